@@ -3,6 +3,7 @@
 #include "ModuleContract.h"
 
 #include <QList>
+#include <QPair>
 
 #include <functional>
 
@@ -31,6 +32,14 @@ public:
     QWidget *CreateForm(const TFormRequest &Request) override;
     void ShowReportWithParam(const TReportRequest &Request) override;
     void ModuleMissing(const QString &Name) override;
+    // Records the call and answers PasswordChanged.
+    bool ChangeUserPassword(qint32 Mid, const QString &Login) override
+    {
+        PasswordChanges.append({Mid, Login});
+        return PasswordChanged;
+    }
+    QList<QPair<qint32, QString>> PasswordChanges;
+    bool PasswordChanged = false;
 
 private:
     TModuleShell *m_previous = nullptr;

@@ -268,7 +268,58 @@ void TxpForm::FitToScreenHeight()
         move(x(), free / 2);
 }
 
+namespace {
+TApplicationExceptionHook *g_exceptionHook = nullptr;
+} // namespace
+
+TApplicationExceptionHook::TApplicationExceptionHook(THandler Handler)
+    : m_handler(std::move(Handler)), m_previous(g_exceptionHook)
+{
+    g_exceptionHook = this;
+}
+
+TApplicationExceptionHook::~TApplicationExceptionHook()
+{
+    if (g_exceptionHook == this) {
+        g_exceptionHook = m_previous;
+        return;
+    }
+    for (TApplicationExceptionHook *h = g_exceptionHook; h; h = h->m_previous)
+        if (h->m_previous == this) {
+            h->m_previous = m_previous;
+            return;
+        }
+}
+
+TApplicationExceptionHook *TApplicationExceptionHook::Current()
+{
+    return g_exceptionHook;
+}
+
+void TApplicationExceptionHook::CallPrevious(const QObject *Sender, const std::exception &E) const
+{
+    if (m_previous && m_previous->m_handler)
+        m_previous->m_handler(Sender, E);
+    else if (m_previous)
+        m_previous->CallPrevious(Sender, E);
+    else
+        TxpForm::StandardApplicationException(Sender, E);
+}
+
 void TxpForm::HandleApplicationException(const QObject *Sender, const std::exception &E)
+{
+    if (g_exceptionHook && g_exceptionHook->m_handler) {
+        try {
+            g_exceptionHook->m_handler(Sender, E);
+        } catch (...) {
+            // Never raises, as the standard handler.
+        }
+        return;
+    }
+    StandardApplicationException(Sender, E);
+}
+
+void TxpForm::StandardApplicationException(const QObject *Sender, const std::exception &E)
 {
     try {
         if (dynamic_cast<const EBusyException *>(&E))

@@ -81,7 +81,10 @@ public:
     // box (the short information box for too many clients); EBusyException
     // is silent. Outside a program (no data module) the bare message goes to
     // the controls' dialogs. Never raises.
+    // While a TApplicationExceptionHook lives, the event goes to it instead.
     static void HandleApplicationException(const QObject *Sender, const std::exception &E);
+    // The standard handling above, whatever hook is installed.
+    static void StandardApplicationException(const QObject *Sender, const std::exception &E);
 
     // Shows modally and returns the modal result (mrOk, mrCancel ...).
     int ShowModal();
@@ -158,3 +161,24 @@ bool hasAssociation(const QString &extension);
 QString helpFolder();
 
 } // namespace xp
+
+// Replaces the application's exception handler while it lives and puts back
+// the one it replaced; hooks nest (a form opened from another form's) and may
+// end in any order.
+class TApplicationExceptionHook
+{
+public:
+    using THandler = std::function<void(const QObject *Sender, const std::exception &E)>;
+    explicit TApplicationExceptionHook(THandler Handler);
+    ~TApplicationExceptionHook();
+    TApplicationExceptionHook(const TApplicationExceptionHook &) = delete;
+    TApplicationExceptionHook &operator=(const TApplicationExceptionHook &) = delete;
+    // The handler this one replaced: an earlier hook, else the standard one.
+    void CallPrevious(const QObject *Sender, const std::exception &E) const;
+    static TApplicationExceptionHook *Current();
+
+private:
+    friend class TxpForm;
+    THandler m_handler;
+    TApplicationExceptionHook *m_previous = nullptr;
+};

@@ -50,6 +50,10 @@ public:
         if (TUserDialogs *d = mainform::dialogs())
             d->ShowWarning(moduleNotAvailableText(Name));
     }
+    bool ChangeUserPassword(qint32 Mid, const QString &Login) override
+    {
+        return shellServices().ChangeUserPassword && shellServices().ChangeUserPassword(Mid, Login);
+    }
 };
 
 } // namespace

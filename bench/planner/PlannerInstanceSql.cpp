@@ -154,7 +154,7 @@ QByteArray plannerInstanceSql(const PlannerInstance &In)
             const int course = StreamCourseBase + streamIndex * 8 + int(m);
             rows.add("curriculum_course", "id_curriculum_course, title, id_curr_detail, status",
                      {num(course), text(QStringLiteral("Поток")), num(CurriculumDetailBase + w.DisciplineId), num(2)});
-            rows.add("complex_thematic_planning_stream_groups", "id, id_ctps, gid, id_curriculum_course, is_main",
+            rows.add("complex_thematic_planning_stream_groups", "id_ctpsg, id_ctps, gid, id_curriculum_course, is_main",
                      {num(course), num(stream.Id), num(stream.GroupIds[m]), num(course), num(m == 0 ? 1 : 0)});
             rows.add("complex_thematic_planning_stream_organizations", "id_ctpso, id_ctps, id_curriculum_course, ctpso_group",
                      {num(course), num(stream.Id), num(course), num(1)});
@@ -261,7 +261,7 @@ QByteArray plannerInstanceSql(const PlannerInstance &In)
         {"complex_thematic_planning_items", "id_ctpi"}, {"complex_thematic_planning_stream", "id_ctps"},
         {"complex_thematic_planning_stream_items", "id_ctpsi"},
         {"complex_thematic_planning_stream_items_groups", "id_ctpsig"},
-        {"complex_thematic_planning_stream_groups", "id"}, {"complex_thematic_planning_stream_organizations", "id_ctpso"},
+        {"complex_thematic_planning_stream_groups", "id_ctpsg"}, {"complex_thematic_planning_stream_organizations", "id_ctpso"},
         {"schedule_teachers", "id_st"}, {"schedule_rooms", "id_sr"}, {"schedule_groups", "id_sg"},
         {"schedule_calendar", "id_si"}, {"schedule_calendar_dates", "id"}};
     for (const auto &key : Keys)

@@ -931,3 +931,11 @@ UNION ALL
 SELECT 3, v.depid, v.pos, v.qty, NULL, NULL, v.code2, v.code, NULL, NULL, NULL, NULL, v.sort
   FROM (VALUES (268435457, 1, 1, '01', '010', 0), (268435458, 3, 1, '02', '010', 0), (268435459, 5, 1, '03', '050', 0),
                (1, 7, 1, '04', '010', 0), (536870913, 10, 3, '0401', '030', 0)) v(depid, pos, qty, code2, code, sort);
+
+-- Certifications of teachers: Лебедев and Савельева in the current school
+-- year, Кузнецов two years before.
+INSERT INTO xp_teacher_certification (mid, date)
+SELECT p.mid, y.begdate + v.days
+  FROM (VALUES ('lebedev', 3, 45), ('saveleva', 3, 80), ('kuznetsov', 1, 120)) v(login, year, days)
+  JOIN people p ON p.login = v.login
+  JOIN school_year y ON y.xp_key = v.year;

@@ -190,6 +190,12 @@ SELECT a.mid, -1, v.status, y.begdate + v.shift, CASE WHEN v.status = 1 THEN c.g
   JOIN school_year y ON y.xp_key = c.first_year + v.year_step
   CROSS JOIN people adm
  WHERE adm.login = 'admin' AND c.first_year + v.year_step <= 3;
+-- Фролова moved from group 121 to 122 forty days into this school year.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                transfer_year, who, "when")
+SELECT p.mid, -1, 2, y.begdate + 40, 7, 9, '121 (2 курс)', '122 (2 курс)', 3, a.mid, y.begdate + 40
+  FROM people p, people a, school_year y
+ WHERE p.lastname = 'Фролова' AND p.firstname = 'Дарья' AND a.login = 'admin' AND y.xp_key = 3;
 
 -- The learners' own homework tasks of the demo lecture (an individual test for
 -- Белов) and their fact tasks of the lecture of the week before.
@@ -341,3 +347,41 @@ SELECT p.mid, 'в/ч 71718', y.enddate + 90, f.id, '5', '4', '5', '4', '5', '5',
        'Больше занятий по эксплуатации современных средств связи.'
   FROM people p, school_year y, xp_troop_formation f
  WHERE p.login = 'tarasov' AND y.xp_key = 2 AND f.name = '20-я гвардейская общевойсковая армия';
+
+-- The adjuncts' group of the current year: Фёдоров of the staff studies in it,
+-- so he is among the teachers being certified.
+INSERT INTO education_levels (ideducationlevel, levelname, shortname, title)
+VALUES (4, 'Подготовка научно-педагогических кадров в адъюнктуре', 'Адъюнктура', 'Адъюнктура')
+ON CONFLICT (ideducationlevel) DO NOTHING;
+INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel, active)
+VALUES ('А-31', 1, 1, 0, 4, true);
+INSERT INTO groupuser (mid, gid, cid)
+SELECT p.mid, g.gid, -1 FROM people p, groupname g WHERE p.login = 'fedorov' AND g.name = 'А-31';
+-- The languages of Белов, for his card.
+INSERT INTO xp_personal_file_lang (mid, language, course_name)
+SELECT p.mid, v.lang, v.course
+  FROM people p,
+       (VALUES ('Английский', 'Английский (читает и переводит со словарём)'),
+               ('Немецкий', 'Немецкий (начальный уровень)')) v(lang, course)
+ WHERE p.login = 'belov';
+-- The documents, sport ranks and languages of the demo learners' files (Белов's
+-- languages are above).
+-- Белов may log in (the administrator's demo password) and sees his own file
+-- from the main window; Ковалёв, expelled, is the former learner a new file
+-- can take its data from.
+UPDATE xp_personal_file pf
+   SET documentwhengive = v.passport, sport = v.sport, sport_rank = v.rank, sport_rank_year = v.rank_year,
+       registry_date = v.registry
+  FROM people p,
+       (VALUES ('belov', DATE '2019-07-02', 'Лёгкая атлетика', '2-й спортивный разряд', '2021', DATE '2022-03-15'),
+               ('orlova', DATE '2020-03-11', 'Плавание', '1-й спортивный разряд', '2022', DATE '2023-02-20'),
+               ('kovalev', DATE '2019-11-05', 'Лыжные гонки', '3-й спортивный разряд', '2020', DATE '2022-04-01'))
+         v(login, passport, sport, rank, rank_year, registry)
+ WHERE p.login = v.login AND pf.mid = p.mid;
+UPDATE people SET password = (SELECT password FROM people WHERE login = 'admin') WHERE login = 'belov';
+INSERT INTO xp_personal_file_lang (mid, course_name)
+SELECT p.mid, v.lang
+  FROM people p,
+       (VALUES ('orlova', 'Английский'), ('orlova', 'Немецкий'), ('kovalev', 'Французский'))
+         v(login, lang)
+ WHERE p.login = v.login;

@@ -219,7 +219,8 @@ SELECT setval('xp_applicant_xp_key_seq', (SELECT max(xp_key) FROM xp_applicant))
 -- Two candidates of the current intake (year 3) for the adjunct programme
 -- (speciality 2.3.5) in the entrance groups 1 and 2, for the grade entry of
 -- its first mode: one with the medical board and the physical test still to
--- enter.
+-- enter. Their scanned grade sheets are in the demo store
+-- (db/demo/store/xp_applicant/9 and 10).
 INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname, sex, child_birth, studyyear, date,
                           category_aplicant, category, idcountry, basis_of_learning, education_level, faculty,
                           training_direct, "MilitaryProfession", edu_program, pers_file_nr, number_in, group_nr,

@@ -174,23 +174,43 @@ SELECT setval('qualif_demands_q_demand_id_seq', (SELECT max(q_demand_id) FROM qu
 -- code computed by a stored query, the field of activity, and a table of the
 -- kinds of activity; project 1 (specialty 1) has its own values.
 UPDATE xp_kt_proekt SET version = 0 WHERE id IN (1, 2);
+-- The second is still a draft.
+UPDATE xp_kt_proekt SET status = 0 WHERE id = 2;
 INSERT INTO xp_kt_query (id, name, query, arguments) VALUES
-  (1, 'Код специальности', 'select shortname from militaryprofession where mpid={&prof} and status={&status}', 'prof, status');
-SELECT setval('xp_kt_query_id_seq', 1);
+  (1, 'Код специальности', 'select shortname from militaryprofession where mpid={&prof} and status={&status}', 'prof, status'),
+  (2, 'Военные специальности', 'select mpid as id, name from militaryprofession where status={&st} order by name', 'st'),
+  (3, 'Дисциплины по состоянию', 'select cid as id, title from courses where status={&st} order by title', 'st');
+SELECT setval('xp_kt_query_id_seq', 3);
+-- The data dictionary offers the specialties as a list source of its own.
+INSERT INTO qdm_datasets (dsname, dstype, dstranslate, dsdescript) VALUES
+  ('militaryprofession', 't', 'Военные специальности (словарь)', 'Перечень военных специальностей');
+INSERT INTO qdm_fields (dataset_id, fname, finprimarykey, ftype, fisidentity, findescription)
+  SELECT dataset_id, 'mpid', 1, 'integer', 1, false FROM qdm_datasets WHERE dsname = 'militaryprofession'
+  UNION ALL
+  SELECT dataset_id, 'name', 0, 'character varying', 0, true FROM qdm_datasets WHERE dsname = 'militaryprofession';
 INSERT INTO xp_kt_tab (id, id_xp_kt_maket, name, d_order) VALUES
   (1, 1, 'Общие положения', 1), (2, 1, 'Требования к подготовке', 2);
 SELECT setval('xp_kt_tab_id_seq', 2);
 INSERT INTO xp_kt_paragraph (id, id_xp_kt_tab, d_order, ptext, sign, ptext_visible, sign_visible, value_visible, new_line,
                              query, query_id, link_name, value_type) VALUES
-  (1, 1, 1, 'Военная специальность', '', true, false, true, false,
-   'select mpid as id, name from militaryprofession where status = 2 order by name', 0, 'spec', 6),
+  (1, 1, 1, 'Военная специальность', '', true, false, true, false, 'st=2', 2, 'spec', 6),
   (2, 1, 2, 'Код специальности', 'по перечню специальностей', true, true, true, false, E'prof={&spec}\r\nstatus=2', 1, '', 7),
-  (3, 2, 1, 'Область профессиональной деятельности', '', true, false, true, true, '', 0, '', 1);
-SELECT setval('xp_kt_paragraph_id_seq', 3);
+  (3, 2, 1, 'Область профессиональной деятельности', '', true, false, true, true, '', 0, '', 1),
+  (4, 1, 3, 'Форма обучения', '', true, false, true, true, E'очная\r\nзаочная', 0, 'form', 5),
+  (5, 1, 4, 'Нормативный срок обучения, лет', '', true, false, true, true, '', 0, '', 2),
+  (6, 1, 5, 'Дата утверждения', '', true, false, true, true, '', 0, '', 3),
+  (7, 1, 6, 'Специальность по перечню', 'из словаря данных', true, true, true, true, '', 0, '', 6);
+-- The dictionary source's key is its dataset's, negated.
+UPDATE xp_kt_paragraph SET query_id = -(SELECT dataset_id FROM qdm_datasets WHERE dsname = 'militaryprofession') WHERE id = 7;
+SELECT setval('xp_kt_paragraph_id_seq', 7);
 INSERT INTO xp_kt_paragraph_data (kt_paragraph, mpid, value, value_id) VALUES
   (1, 1, 'Применение и эксплуатация автоматизированных систем специального назначения', 1),
   (2, 1, '09.05.01', 0),
-  (3, 1, 'Эксплуатация и применение автоматизированных систем управления войсками в мирное и военное время', 0);
+  (3, 1, 'Эксплуатация и применение автоматизированных систем управления войсками в мирное и военное время', 0),
+  (4, 1, 'очная', 1),
+  (5, 1, '5', 50000),
+  (6, 1, '20.06.2024', 45463),
+  (7, 1, 'Применение и эксплуатация автоматизированных систем специального назначения', 1);
 INSERT INTO xp_kt_table (id, id_xp_kt_tab, d_order, name, sign, ptext_visible, sign_visible, count_columns, depth, have_group, use_maket)
   VALUES (1, 2, 2, 'Виды профессиональной деятельности', '', true, false, 3, 1, true, true);
 SELECT setval('xp_kt_table_id_seq', 1);
@@ -219,3 +239,46 @@ INSERT INTO xp_kt_tablerow_value (id_xp_tablerow, d_order, value, id_ref_table, 
   (3, 1, 'Руководство дежурной сменой командного пункта', NULL, NULL),
   (3, 2, '36', 360000, NULL),
   (3, 3, 'Зачёт', NULL, NULL);
+-- A table of two grouping levels: cycles, the disciplines of each (a list
+-- of the curriculum's disciplines), and what a graduate must master in them.
+INSERT INTO xp_kt_table (id, id_xp_kt_tab, d_order, name, sign, ptext_visible, sign_visible, count_columns, depth, have_group, use_maket)
+  VALUES (2, 2, 3, 'Требования к освоению дисциплин', 'по учебному плану', true, true, 3, 2, true, true);
+SELECT setval('xp_kt_table_id_seq', 2);
+INSERT INTO xp_kt_column_header (id, id_xp_kt_table, name, d_order, sql_query, query_id, is_link, link_name, field_type, multivalue, width) VALUES
+  (4, 2, 'Знать, уметь, владеть', 1, '', 0, false, '', 1, false, 0),
+  (5, 2, 'Объём, ч', 2, '', 0, false, '', 2, false, 0),
+  (6, 2, 'Форма контроля', 3, E'Экзамен\r\nЗачёт', 0, false, '', 5, false, 0);
+SELECT setval('xp_kt_column_header_id_seq', 6);
+INSERT INTO xp_kt_table_group_desc (id, id_kt_table, level, name, link_name, query, query_id, field_type) VALUES
+  (2, 2, 1, 'Цикл', '', '', 0, 0),
+  (3, 2, 2, 'Дисциплина', 'disc', 'st=0', 3, 6);
+SELECT setval('xp_kt_table_group_desc_id_seq', 3);
+INSERT INTO xp_kt_table_group_row (id, kt_table, mpid, is_root, id_parent, d_order, name, value_id, group_id) VALUES
+  (4, 2, 1, true, NULL, 0, NULL, 0, 0),
+  (5, 2, 1, false, 4, 1, 'Профессиональный цикл', 0, 2),
+  (6, 2, 1, false, 5, 1, 'Общая тактика', 1, 3),
+  (7, 2, 1, false, 4, 2, 'Гуманитарный цикл', 0, 2),
+  (8, 2, 1, false, 7, 1, 'История России', 4, 3);
+SELECT setval('xp_kt_table_group_row_id_seq', 8);
+INSERT INTO xp_kt_tablerow (id, id_xp_kt_table_group_row, d_order) VALUES (4, 6, 1), (5, 6, 2), (6, 8, 1);
+SELECT setval('xp_kt_tablerow_id_seq', 6);
+INSERT INTO xp_kt_tablerow_value (id_xp_tablerow, d_order, value, id_ref_table, id_ref_list) VALUES
+  (4, 1, 'Знать основы общевойскового боя', NULL, NULL),
+  (4, 2, '108', 1080000, NULL),
+  (4, 3, 'Экзамен', NULL, NULL),
+  (5, 1, 'Уметь организовать взаимодействие подразделений', NULL, NULL),
+  (5, 2, '72', 720000, NULL),
+  (5, 3, 'Зачёт', NULL, NULL),
+  (6, 1, 'Знать основные этапы военной истории России', NULL, NULL),
+  (6, 2, '72', 720000, NULL),
+  (6, 3, 'Зачёт', NULL, NULL);
+
+-- A project of generation 2.0 on the direction 09.05.01: its specialty (now
+-- tied to the direction), the level's volumes and two VUS numbers.
+UPDATE militaryprofession SET edu_direct_id = 1 WHERE mpid = 1 AND edu_direct_id IS NULL;
+INSERT INTO xp_kt_proekt (id, kt_maket, name, num, mpid, status, range_volume, version, edu_direct_id, military_specialization,
+                          qualification_override, budget_credits, budget_hours, fixed_part) VALUES
+  (3, NULL, 'Квалификационные требования 2.0 к выпускнику по специальности 09.05.01', 'КТ2-25/01', 1, 0, false, 1, 1,
+   'Применение автоматизированных систем управления войсками', 'инженер', 300, 10800, 240);
+SELECT setval('xp_kt_proekt_id_seq', 3);
+INSERT INTO xp_kt2_vus (kt_id, vus_id) SELECT 3, id FROM vus WHERE code IN ('042200', '042400');

@@ -153,3 +153,11 @@ INSERT INTO large_mil_prof (id, title, s_year_id, ideducationlevel) VALUES
   (2, 'Тыловое обеспечение', xp_fget_cur_school_year(now()), 2);
 SELECT setval('large_mil_prof_id_seq', 2);
 INSERT INTO large_mil_prof_detail (large_mil_prof_id, mil_prof_id) VALUES (1, 1), (1, 2), (2, 3);
+
+-- General tactics (programme 1) is required before the signal-units
+-- tactics; two themes of Russian history are studied before its first two
+-- sections, and two themes of signal-units tactics rest on them.
+INSERT INTO organization_requirements (mode, idcurriculum, cid, oid, req_cid, req_oid) VALUES
+  (0, 1, 2, NULL, 1, NULL),
+  (0, 1, 4, 10, 1, 9001), (0, 1, 4, 12, 1, 9002),
+  (0, 1, 1, 9001, 2, 9004), (0, 1, 1, 9002, 2, 9005);

@@ -252,3 +252,18 @@ INSERT INTO course_tema_plan (id_curriculum_course, cid, status, ver, name, whoc
   (1, 1, 2, 1, 'Тематический план по общей тактике (проект 2023 г.)', (SELECT min(mid) FROM people), '2023-06-15 16:45:00');
 UPDATE complex_thematic_planning SET course_tema_plan = 3 WHERE id_ctp = 1;
 UPDATE course_tema_detail SET status = 1 WHERE course_tema_plan = 3 AND id IN (5, 6);
+
+-- The stream plans as their editor keeps them: the school year and the
+-- semester, ВИ-21 of the 09.05.01 curriculum in the second course's history
+-- stream on its own programme, a proposal of the lecturer and a file of the
+-- cathedra (db/demo/store/ctps/41).
+UPDATE complex_thematic_planning_stream SET id_school_year = 3, id_termslist = 1 WHERE id_ctps = 41;
+UPDATE complex_thematic_planning_stream SET id_school_year = 3, id_termslist = 3 WHERE id_ctps = 42;
+UPDATE complex_thematic_planning_stream_groups SET is_main = 1 WHERE id_ctps = 41;
+UPDATE complex_thematic_planning_stream_groups SET is_main = 1 WHERE id_ctps = 42;
+INSERT INTO complex_thematic_planning_stream_groups (id_ctps, gid, id_curriculum_course, course_tema_plan, is_main) VALUES
+  (42, 2, 2, NULL, 0);
+UPDATE complex_thematic_planning_stream_items_groups SET gid = gid || 2 WHERE id_ctpsi IN (421, 422, 423);
+INSERT INTO complex_thematic_planning_stream_notes (id_ctps, mid, note, "date") VALUES
+  (41, 7, 'Лекции потока ставить в первую половину дня, до семинаров в группах', '2026-09-02 10:15:00'),
+  (42, 7, 'Группу ВИ-21 включить в поток по согласованию с кафедрой', '2026-09-03 09:40:00');

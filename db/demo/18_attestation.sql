@@ -108,6 +108,10 @@ SELECT 'Э-2/1', 0, 3, s.sheid, 3, 1, v.lesson_date, 4, 1, m.jcid, 0
  WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.pair_type_id = 6 AND s.retake = 1;
 INSERT INTO journalcertificationmembers (jcid, mid, "teacherType")
 SELECT jc.jcid, 3, NULL FROM journalcertification jc WHERE jc.jnumber IN ('Э-2', 'З-1', 'Э-2/1');
+-- The head of the cathedra chairs the exam's and the credit test's commissions.
+INSERT INTO journalcertificationmembers (jcid, mid, "teacherType")
+SELECT jc.jcid, p.mid, 'Председатель комиссии'
+  FROM journalcertification jc, people p WHERE jc.jnumber IN ('Э-2', 'З-1') AND p.login = 'morozov';
 
 -- Admissions and grades of the group's learners, in the term of the week.
 DROP TABLE IF EXISTS demo_cert_learners;
@@ -150,6 +154,17 @@ SELECT r.jcid, s.mid, '4', 3, v.trmid, 1, 9, r.certdate, 1
   JOIN vw_schedule v ON v.sheid = r.f_qdm_schedule AND v.week_id = r.f_qdm_weeks
  WHERE r.jnumber = 'Э-2/1';
 UPDATE journalcertification SET closed = 1 WHERE jnumber = 'Э-2/1';
+-- The second learner sat the exam early on a sheet of its own, now closed;
+-- his grade is that sheet's, and the main sheet is not his.
+INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, whocreate, cid, certdate, gid,
+                                  idcathedra, root_jcid, retake)
+SELECT 'Э-2д', 1, m.f_qdm_weeks, m.f_qdm_schedule, 3, m.cid, m.certdate - 2, m.gid, m.idcathedra, m.jcid, -1
+  FROM journalcertification m WHERE m.jnumber = 'Э-2';
+INSERT INTO jc_retake_students (jcid, mid)
+SELECT e.jcid, l.mid FROM journalcertification e, demo_cert_learners l WHERE e.jnumber = 'Э-2д' AND l.n = 2;
+UPDATE term_grades g SET jcid = e.jcid, retake = -1, "date" = e.certdate
+  FROM journalcertification e, journalcertification m, demo_cert_learners l
+ WHERE e.jnumber = 'Э-2д' AND m.jnumber = 'Э-2' AND l.n = 2 AND g.jcid = m.jcid AND g.mid = l.mid;
 DROP TABLE demo_cert_learners;
 
 -- The learning results the general tactics programme promises for its two
@@ -165,3 +180,15 @@ UPDATE curriculum_course_indicators r
    SET study_result = i.name, know = coalesce(i.know, ''), be_able = coalesce(i.be_able, ''), have = coalesce(i.have, '')
   FROM competence_indicators i
  WHERE i.id = r.indic_code_id AND r.id_curriculum_course = 1;
+
+-- The current-control questions of general tactics belong to its bank
+-- (discipline 1), two more of them are not linked yet, and the results of
+-- two linked questions name what they check: the competence's knowledge
+-- and the skill.
+UPDATE enroll_questions SET cid = 1 WHERE id IN (201, 202, 203, 204, 205, 209) AND cid IS NULL;
+INSERT INTO enroll_questions (id, q_name, question_text, score, status, cid) VALUES
+  (210, 'Охранение', 'Какие виды охранения организуются в обороне?', 2, 0, 1),
+  (211, 'Инженерное оборудование', 'Каков порядок инженерного оборудования опорного пункта взвода?', 2, 0, 1);
+SELECT setval('enroll_questions_id_seq', (SELECT max(id) FROM enroll_questions));
+UPDATE curriculum_course_question_results SET result_type = 0 WHERE id = 201;
+UPDATE curriculum_course_question_results SET result_type = 1 WHERE id = 202;

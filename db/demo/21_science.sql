@@ -67,6 +67,9 @@ SELECT 'O', v.num, CURRENT_DATE - v.age, d.title, 3, st.order_sub_type
                ('о приеме', '209-у', 52)) v(sub, num, age)
   JOIN demo_learner_orders d ON d.sub = v.sub
   JOIN order_sub_type st ON st.name = v.sub AND st.order_type_id = 3;
+-- The recent transfer order concerns the groups of the signal faculty.
+INSERT INTO l_order_division (f_order, f_sdid)
+SELECT idorder, 2 FROM orders WHERE ordernum = '228-у' AND order_type_id = 3;
 WITH need AS (
   SELECT DISTINCT t.xp_date,
          CASE WHEN t.xp_status IN (1, 12) THEN 'о переводе на следующий курс'

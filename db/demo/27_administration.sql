@@ -455,7 +455,8 @@ SELECT t.id, r.xp_key, v.level
 
 -- Roles and their members: the demo administrator is also a security
 -- administrator; the education office, the personnel office and the supply
--- service, whose division is closed now, have members among the staff; the
+-- service, whose division is closed now, have members among the staff (not
+-- ivanova, whose role's two cathedras the staff list's demo shows); the
 -- record form of a role has its own rights object.
 INSERT INTO permission2mid (pmid, mid)
 SELECT g.pmid, p.mid
@@ -522,3 +523,25 @@ INSERT INTO options (name, value) VALUES
   ('Zam5', convert_to('11', 'UTF8')),
   ('Admission_Rules', convert_to('Правила приема 2026.pdf', 'UTF8'))
 ON CONFLICT (name) DO NOTHING;
+
+-- The qualification-requirement projects under the modes, full for the demo
+-- administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name = 'Квалификационные требования'
+  JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+-- The stream plans: their record form reads the rights of the section of
+-- its table; full rights on both sections for the demo administration group.
+UPDATE xp_access_rasdel r SET tablename = 'complex_thematic_planning_stream'
+  FROM xp_access_rasdel p
+ WHERE p.name = 'Справочники' AND p.parent = 0 AND r.parent = p.xp_key AND r.name = 'Комплексный тем.план (КТП) потоков';
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('Комплексный тем.план (КТП) потоков', 'Комплексный тем.план (КТП) потоков. Администратор')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+

@@ -55,6 +55,13 @@ BEGIN
 END
 $$;
 
+-- The short name "Фамилия И.О." of the teacher lists.
+CREATE OR REPLACE FUNCTION xp_fget_short_fio(lastname text, firstname text, patronymic text)
+RETURNS text LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT xp_format_fio(coalesce(lastname, ''), firstname, patronymic, 1)
+$$;
+
 -- The name of a person in one of the forms of xp_format_fio; empty for an
 -- unknown person.
 CREATE OR REPLACE FUNCTION xp_f_get_mid_fio(person integer, form integer)

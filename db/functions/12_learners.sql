@@ -332,3 +332,14 @@ BEGIN
     USING p_from, coalesce(p_to, p_from);
 END
 $$;
+
+-- The status of a learner's newest study-group movement (latest date, then
+-- the newest row); NULL when he has none. Subgroup rows carry status 0.
+CREATE OR REPLACE FUNCTION xp_last_status(p_mid integer)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT t.xp_status FROM groupuser_transfer t
+   WHERE t.mid = p_mid AND coalesce(t.cid, -1) = -1
+   ORDER BY t.xp_date DESC NULLS LAST, t.xp_key DESC
+   LIMIT 1
+$$;

@@ -169,3 +169,46 @@ BEGIN
             sh.lessondate, sh.lesson_date, sh.coursename, sh.closed, sh.retake, sh.teachers, k.mid, k.label;
 END
 $$;
+
+-- The report table of the journal of sheets: one row per sheet of the
+-- session's journal as the attestation form loaded it, with its number of
+-- learners and of each result; with p_percent 1 also each result's share
+-- of the learners in per cent (null otherwise). Absence marks are those of
+-- the scale with absent_sign; "н/д" a learner not admitted without a grade.
+CREATE OR REPLACE FUNCTION xp_fill_report_jornalcert_list(p_percent integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS reporttable;
+  CREATE TEMPORARY TABLE reporttable AS
+  SELECT row_number() OVER (ORDER BY s.lessonfulldate, s.coursename, s.retake, s.jcid)::integer AS npp,
+         s.jcid, s.jnumber, s.coursename, s.lessontype, s.lessondate, s.retake, s.closed,
+         s.learners, s.graded, s.grade5, s.grade4, s.grade3, s.grade2, s.absent, s.not_admitted,
+         CASE WHEN s.graded > 0 THEN round(s.grade_sum / s.graded, 2) END AS avg_grade,
+         CASE WHEN p_percent = 1 AND s.learners > 0 THEN round(100.0 * s.grade5 / s.learners, 1) END AS pct5,
+         CASE WHEN p_percent = 1 AND s.learners > 0 THEN round(100.0 * s.grade4 / s.learners, 1) END AS pct4,
+         CASE WHEN p_percent = 1 AND s.learners > 0 THEN round(100.0 * s.grade3 / s.learners, 1) END AS pct3,
+         CASE WHEN p_percent = 1 AND s.learners > 0 THEN round(100.0 * s.grade2 / s.learners, 1) END AS pct2,
+         CASE WHEN p_percent = 1 AND s.learners > 0
+              THEN round(100.0 * (s.grade5 + s.grade4 + s.grade3) / s.learners, 1) END AS pct_passed
+    FROM (SELECT j.jcid, min(jc.jnumber) AS jnumber, min(j.CourseName) AS coursename,
+                 min(j.LessonShortType) AS lessontype, min(j.LessonDate) AS lessondate,
+                 min(j.LessonFullDate) AS lessonfulldate, min(j.retake) AS retake, max(j.closed) AS closed,
+                 count(*)::integer AS learners,
+                 count(*) FILTER (WHERE trim(j.Grade) IN ('2', '3', '4', '5'))::integer AS graded,
+                 count(*) FILTER (WHERE trim(j.Grade) = '5')::integer AS grade5,
+                 count(*) FILTER (WHERE trim(j.Grade) = '4')::integer AS grade4,
+                 count(*) FILTER (WHERE trim(j.Grade) = '3')::integer AS grade3,
+                 count(*) FILTER (WHERE trim(j.Grade) = '2')::integer AS grade2,
+                 count(*) FILTER (WHERE EXISTS (SELECT 1 FROM schedule_grades_values v
+                                                 WHERE lower(v.value) = lower(trim(j.Grade))
+                                                   AND coalesce(v.absent_sign, 0) <> 0))::integer AS absent,
+                 count(*) FILTER (WHERE coalesce(j.isAllow, '0') <> '1' AND trim(coalesce(j.Grade, '')) = '')::integer
+                   AS not_admitted,
+                 coalesce(sum(trim(j.Grade)::numeric) FILTER (WHERE trim(j.Grade) IN ('2', '3', '4', '5')), 0) AS grade_sum
+            FROM journal j
+            JOIN journalcertification jc ON jc.jcid = j.jcid
+           WHERE j.jcid > 0 AND j.mid > 0
+           GROUP BY j.jcid) s;
+END
+$$;

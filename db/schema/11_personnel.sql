@@ -418,7 +418,7 @@ CREATE TABLE awardkind (
 CREATE TABLE xp_teacher_certification (
   xp_key serial PRIMARY KEY,
   mid integer,
-  cert_date date
+  date date
 );
 -- Qualification improvement of a staff member: a course from dateedubegin
 -- to dateedu; inctraining (повышение квалификации) and profretraining
@@ -776,6 +776,12 @@ ALTER TABLE xp_personal_file
   ADD COLUMN IF NOT EXISTS science_spec integer,
   ADD COLUMN IF NOT EXISTS "ConscriptDate" date,
   ADD COLUMN IF NOT EXISTS qualify_code character varying(50);
+-- The dates the learner's personal file edits beside the staff file's.
+ALTER TABLE xp_personal_file
+  ADD COLUMN IF NOT EXISTS "DateLeavePansion" date,
+  ADD COLUMN IF NOT EXISTS insurancedate date,
+  ADD COLUMN IF NOT EXISTS certificatenumberdate date,
+  ADD COLUMN IF NOT EXISTS registry_date date;
 ALTER TABLE xp_teacher_awards
   ADD COLUMN IF NOT EXISTS okin_group character varying(50),
   ADD COLUMN IF NOT EXISTS president_code character varying(50);

@@ -149,7 +149,7 @@ CREATE TABLE f_career (
 
 -- The learner's personal-file sections, portfolio, medical data, reviews, ratings and groups of additional education.
 CREATE TABLE xp_personal_file_dl (
-  id serial PRIMARY KEY,
+  xp_pf_dl serial PRIMARY KEY,
   mid integer,
   fio character varying(255)
 );
@@ -166,7 +166,7 @@ CREATE TABLE xp_personal_file_grades (
   grade text
 );
 CREATE TABLE xp_personal_file_lang (
-  id serial PRIMARY KEY,
+  xp_pf_l_id serial PRIMARY KEY,
   mid integer,
   language character varying(100),
   -- the language as the personal card shows it, with its level
@@ -288,7 +288,10 @@ CREATE TABLE xp_group_transfer (
   id serial PRIMARY KEY,
   mid integer,
   xp_group integer,
-  xp_date date
+  xp_date date,
+  -- the grouping left and entered (0 none)
+  xp_group_from integer,
+  xp_group_to integer
 );
 -- A group still in use; the diagnostic tests offer only active groups.
 ALTER TABLE groupname ADD COLUMN IF NOT EXISTS active boolean DEFAULT true;

@@ -145,3 +145,20 @@ CREATE TABLE xp_kt_tablerow_value (
   id_ref_list text
 );
 CREATE INDEX xp_kt_tablerow_value_row ON xp_kt_tablerow_value (id_xp_tablerow);
+
+-- The projects of generation 2.0 (version 1): a direction of training, the
+-- military specialization and the volumes of the level of education.
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS edu_direct_id integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS military_specialization character varying(500);
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS qualification_override character varying(255);
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS mandatory_part_hours integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS budget_hours integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS budget_credits numeric;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS fixed_part numeric;
+-- The VUS numbers of a 2.0 project.
+CREATE TABLE IF NOT EXISTS xp_kt2_vus (
+  id serial PRIMARY KEY,
+  kt_id integer NOT NULL,
+  vus_id integer NOT NULL
+);
+CREATE INDEX IF NOT EXISTS xp_kt2_vus_kt_idx ON xp_kt2_vus (kt_id);

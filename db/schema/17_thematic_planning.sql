@@ -30,21 +30,28 @@ CREATE TABLE complex_thematic_planning_stream (
   step_in_weeks integer DEFAULT 0
 );
 
--- The lessons of a stream plan by lesson kind.
+-- The lessons of a stream plan's study scheme; "order" is 1-based, -1 marks
+-- the rows a running save is about to replace.
 CREATE TABLE complex_thematic_planning_stream_items (
   id_ctpsi serial PRIMARY KEY,
   id_ctps integer NOT NULL,
   event_tools_id integer,
   oid integer,
-  hours integer,
+  hours numeric,
   "order" integer,
   -- the set of stream organisations the lessons follow
   ctpso_group integer,
-  hours_per_lesson integer
+  hours_per_lesson numeric,
+  works integer,
+  -- 1 a milestone check
+  checked_work integer
 );
 
+-- The member groups of a stream, each with its programme and thematic plan;
+-- is_main 1 for the stream's own programme, -1 as the generation writes it.
+-- tlid: the semester the term rules read.
 CREATE TABLE complex_thematic_planning_stream_groups (
-  id serial PRIMARY KEY,
+  id_ctpsg serial PRIMARY KEY,
   id_ctps integer NOT NULL,
   gid integer,
   id_curriculum_course integer,
@@ -58,7 +65,17 @@ CREATE TABLE complex_thematic_planning_stream_organizations (
   id_ctps integer NOT NULL,
   id_curriculum_course integer,
   ctpso_group integer,
-  oid integer
+  oid integer,
+  course_tema_detail integer
+);
+
+-- Proposals on a stream plan by their authors.
+CREATE TABLE complex_thematic_planning_stream_notes (
+  ctpsn_id serial PRIMARY KEY,
+  id_ctps integer NOT NULL,
+  mid integer,
+  note text,
+  "date" timestamp
 );
 
 CREATE TABLE complex_thematic_planning_grouping (
@@ -270,3 +287,28 @@ CREATE INDEX IF NOT EXISTS course_tema_detail_plan_idx ON course_tema_detail (co
 -- stream plan: the delete rules of a thematic plan name both.
 ALTER TABLE complex_thematic_planning ADD COLUMN IF NOT EXISTS course_tema_plan integer;
 ALTER TABLE complex_thematic_planning_stream ADD COLUMN IF NOT EXISTS id_school_year integer;
+
+-- A stream plan goes with its groups, scheme lessons, themes and proposals,
+-- and a scheme lesson with its group rows. Triggers rather than foreign keys:
+-- other subsystems empty some of these tables on their own.
+CREATE OR REPLACE FUNCTION xp_ctps_delete_children() RETURNS trigger LANGUAGE plpgsql AS
+$$
+BEGIN
+  DELETE FROM complex_thematic_planning_stream_groups WHERE id_ctps = OLD.id_ctps;
+  DELETE FROM complex_thematic_planning_stream_items WHERE id_ctps = OLD.id_ctps;
+  DELETE FROM complex_thematic_planning_stream_organizations WHERE id_ctps = OLD.id_ctps;
+  DELETE FROM complex_thematic_planning_stream_notes WHERE id_ctps = OLD.id_ctps;
+  RETURN OLD;
+END
+$$;
+CREATE TRIGGER complex_thematic_planning_stream_children AFTER DELETE ON complex_thematic_planning_stream
+  FOR EACH ROW EXECUTE FUNCTION xp_ctps_delete_children();
+CREATE OR REPLACE FUNCTION xp_ctpsi_delete_children() RETURNS trigger LANGUAGE plpgsql AS
+$$
+BEGIN
+  DELETE FROM complex_thematic_planning_stream_items_groups WHERE id_ctpsi = OLD.id_ctpsi;
+  RETURN OLD;
+END
+$$;
+CREATE TRIGGER complex_thematic_planning_stream_items_children AFTER DELETE ON complex_thematic_planning_stream_items
+  FOR EACH ROW EXECUTE FUNCTION xp_ctpsi_delete_children();

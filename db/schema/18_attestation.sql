@@ -223,6 +223,8 @@ CREATE INDEX curriculum_course_enroll_questions_cc_idx ON curriculum_course_enro
 CREATE TABLE curriculum_course_question_results (
   id serial PRIMARY KEY,
   id_cc_question integer NOT NULL,
+  -- 0 know, 1 be able, 2 master, 3 practical experience
+  result_type integer,
   compet_code_id integer,
   indic_code_id integer
 );

@@ -171,3 +171,20 @@ TEST_F(LearnersFunctions, TheMembershipsOfAPeriodAndTheCurrentGroupName)
 }
 
 } // namespace
+
+namespace {
+
+// The newest study-group movement decides; a subgroup row never does.
+TEST_F(LearnersFunctions, TheLastStatusOfALearner)
+{
+    const std::pair<int, const char *> cases[] = {{9101, "11"}, {9102, "4"}, {9103, ""}, {9104, ""}};
+    for (const auto &[mid, status] : cases)
+        EXPECT_EQ(q(QStringLiteral("select coalesce(xp_last_status(%1)::text, '')").arg(mid)), QString::fromLatin1(status))
+            << mid;
+    // two rows of one day: the newer row
+    db->scalar(QStringLiteral("insert into groupuser_transfer (mid, cid, xp_status, xp_date) values (9105, -1, 7, '2025-09-01'),"
+                              " (9105, -1, 10, '2025-09-01'), (9105, 77, 0, '2025-10-01')"));
+    EXPECT_EQ(q(QStringLiteral("select xp_last_status(9105)")), QStringLiteral("10"));
+}
+
+} // namespace

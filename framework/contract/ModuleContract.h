@@ -233,6 +233,16 @@ public:
     virtual void ShowReportWithParam(const TReportRequest &Request) = 0;
     // Tells the user that the named module is not in this build.
     virtual void ModuleMissing(const QString &Name) = 0;
+    // The password change of the account of person Mid (login Login): the
+    // administration's when it is built, else the shell's own. True when a
+    // new password was stored.
+    virtual bool ChangeUserPassword(qint32 Mid, const QString &Login)
+    {
+        Q_UNUSED(Mid);
+        Q_UNUSED(Login);
+        ModuleMissing(QStringLiteral("ChangeUserPassword"));
+        return false;
+    }
 };
 
 // nullptr until start-up wires it.

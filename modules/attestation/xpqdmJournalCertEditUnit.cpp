@@ -9,6 +9,7 @@
 #include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "cxeditors.h"
+#include "cxtreeeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
@@ -75,12 +76,17 @@ bool TxpqdmJournalCertForm::WasInGroupOnLessonDate(TcxTreeListNode *Row, TcxTree
     return !cell || !cell->PeriodEnd.isValid() || cell->PeriodEnd >= info->LessonDate;
 }
 
-bool TxpqdmJournalCertForm::DateBlocked(const TColumnInfo *Info)
+bool TxpqdmJournalCertForm::LessonDateBlocked(const TColumnInfo *Info) const
 {
     if (!Info || FBlockDays < 0)
         return false;
     const QDate server = QDate::fromString(FServerDate, QStringLiteral("dd.MM.yyyy"));
-    if (!server.isValid() || !(Info->LessonDate > server && Info->LessonDate > server.addDays(FBlockDays)))
+    return server.isValid() && Info->LessonDate > server && Info->LessonDate > server.addDays(FBlockDays);
+}
+
+bool TxpqdmJournalCertForm::DateBlocked(const TColumnInfo *Info)
+{
+    if (!LessonDateBlocked(Info))
         return false;
     if (FLastWarnedLessonDate != Info->LessonDate) {
         ShowInformation(QStringLiteral("Изменение оценки на дату занятия заблокировано"));
@@ -123,6 +129,10 @@ void TxpqdmJournalCertForm::GridEditing(TcxTreeListColumn *Column, bool &Allow)
     if (Allow) {
         FPopupNode = Grid->GetFocusedNode();
         FPopupColumn = Column;
+        // The grade menu also on the right button inside the open editor.
+        if (Column)
+            if (auto *editor = dynamic_cast<TCellEditorBase *>(cellEditorOf(Column->GetEditor())))
+                editor->setPopupMenu(PopupMenu1);
     }
 }
 
@@ -284,16 +294,49 @@ void TxpqdmJournalCertForm::GradeMenuItemClick(QAction *Item)
         return;
     }
     QVariant value = Item->toolTip();
-    QString error;
-    bool refused = false;
-    ValidateGradeValue(value, error, refused);
-    if (refused)
-        return;
-    FPopupNode->setValue(FPopupColumn->GetItemIndex(), value.toString());
-    SaveGrade(FPopupColumn, value.toString().trimmed(), QString::number(data->Mid), QString());
+    if (!EditorOpenOn(FPopupNode, FPopupColumn)) {
+        QString error;
+        bool refused = false;
+        ValidateGradeValue(value, error, refused);
+        if (refused)
+            return;
+    }
+    if (!CommitGradeEditor(value.toString()))
+        FPopupNode->setValue(FPopupColumn->GetItemIndex(), value.toString());
+    SaveGrade(FPopupColumn, FPopupNode->getValue(FPopupColumn->GetItemIndex()).toString().trimmed(),
+              QString::number(data->Mid), QString());
     UpdateLearnerAverage(FPopupNode);
     data->SetCellCount(Grid->GetColumnCount());
     data->GetCell(FPopupColumn->GetItemIndex())->GradeDate = xp::today();
+}
+
+bool TxpqdmJournalCertForm::EditorOpenOn(TcxTreeListNode *Row, TcxTreeListColumn *Column) const
+{
+    return Grid->EditorMode() && Grid->EditorVisible() && cellEditorOf(Grid->Editor()) && Row
+           && Row == Grid->GetFocusedNode() && Column == Grid->GetFocusedColumn();
+}
+
+bool TxpqdmJournalCertForm::CommitGradeEditor(const QString &Value)
+{
+    if (!EditorOpenOn(FPopupNode, FPopupColumn))
+        return false;
+    IcxTreeColumnInterface *editor = cellEditorOf(Grid->Editor());
+    const int index = FPopupColumn->GetItemIndex();
+    editor->SetValue(Value);
+    QVariant text;
+    editor->GetValue(text);
+    QString error;
+    bool refused = false;
+    ValidateGradeValue(text, error, refused);
+    if (refused) {
+        editor->SetValue(FPopupNode->getValue(index));
+
+        return true;
+    }
+    FPopupNode->setValue(index, text.toString());
+    editor->SetValue(text);
+    Grid->setEditorMode(false);
+    return true;
 }
 
 bool TxpqdmJournalCertForm::GridKeyDown(int Key, Qt::KeyboardModifiers Shift)

@@ -300,6 +300,9 @@ void TxpqdmJournalCertForm::buildUi()
         Guard(QStringLiteral("GridEdited"), [this, c] { GridEdited(c); });
     });
     clicked(CloseJournalButton, "CloseJournalButtonClick", &TxpqdmJournalCertForm::CloseJournalButtonClick);
+    clicked(XLSImport, "XLSImportClick", &TxpqdmJournalCertForm::XLSImportClick);
+    clicked(PrintButton, "PrintButtonClick", &TxpqdmJournalCertForm::PrintButtonClick);
+    clicked(PrintJournalButton, "PrintJournalButtonClick", &TxpqdmJournalCertForm::PrintJournalButtonClick);
     Grid->setOnMouseUp([this](TcxCustomTreeList *, Qt::MouseButton b, Qt::KeyboardModifiers, int x, int y) {
         Guard(QStringLiteral("GridMouseUp"), [=, this] { GridMouseUp(b, x, y); });
     });

@@ -30,6 +30,8 @@ class TcxTreeListColumn;
 class TcxTreeListNode;
 class TxpFilesFrame;
 class TxpTreeList;
+class TTableApplication;
+class TxpFindIndicatorForm;
 
 // The class journal has global classes of the same names: these stay here.
 namespace attestation {
@@ -221,6 +223,12 @@ public:
     // Delete: clears the focused grade after the edit rules and a question.
     void ClearFocusedGrade();
     void GradeMenuItemClick(QAction *Item);
+    // The grid's in-place editor is shown on that cell.
+    bool EditorOpenOn(TcxTreeListNode *Row, TcxTreeListColumn *Column) const;
+    // A menu grade picked while the editor is open: validated there, written
+    // into the cell and the editor closed, or the stored value put back;
+    // false when no editor is open on the popup cell.
+    bool CommitGradeEditor(const QString &Value);
     // The rules of the grade menu on a mouse release over a cell, with
     // their messages; true when the menu opens.
     bool GradeMenuAllowed(TcxTreeListNode *Row, TcxTreeListColumn *Column, Qt::MouseButton Button);
@@ -228,6 +236,21 @@ public:
     // Tab and Shift+Tab down and up the column, wrapping to the next or
     // previous column; true when the key was consumed.
     bool GridKeyDown(int Key, Qt::KeyboardModifiers Shift);
+    // --- grade import
+    void XLSImportClick();
+    void ImportGrades(const QString &FileName, const QString &Sheet, int FirstRow, int FirstCol);
+    // The grades of the selected sheet of the reader; the problems go to
+    // Errors. Returns the number of grades saved.
+    int ImportSheetGrades(TTableApplication &Reader, QStringList &Errors, TxpFindIndicatorForm *Progress, int FirstCol,
+                          int FirstRow);
+    TcxTreeListNode *FindLearnerRowByName(const QString &Name);
+    // The latest sheet column of the discipline (and form of control).
+    TcxTreeListColumn *FindSheetColumn(const QString &Discipline, const QString &Control);
+    // The lesson is dated beyond the block (CertGradeBlockDays), no notice.
+    bool LessonDateBlocked(const attestation::TColumnInfo *Info) const;
+    // --- prints
+    void PrintButtonClick();
+    void PrintJournalButtonClick();
     void RefreshButtonClick();
     void CancelButtonClick();
     void AdvGlowButton2Click();
@@ -250,7 +273,14 @@ private:
     TcxStyleRepository *m_styleRepository = nullptr;
     QHash<QString, TcxStyle *> m_styles;
     int m_rowCounter = 0;
+    // The filler's statement of the last load, for the journal print.
+    QString m_fillCall;
 };
+
+// Prints one exam or credit sheet after the signing dialog (also the sheet
+// list's print); the caller is not used.
+void PrintExamSheet(qint32 Jcid, const QDate &SheetDate, const QString &TermText, const QString &GroupText, qint32 GroupKey,
+                    QObject *Caller);
 
 // The key of the attestation form's local settings (the class journal's).
 QString JournalCertLocalSettingsKey();

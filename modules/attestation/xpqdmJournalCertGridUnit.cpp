@@ -249,8 +249,9 @@ void TxpqdmJournalCertForm::LoadJournal()
     const QString teacher = FAdminAccess.compare(QStringLiteral("Нет"), Qt::CaseInsensitive) == 0
                                 ? QStringLiteral(" AND ") + QString::number(certGridUser()) + QStringLiteral(" = any(j.TeacherMid) ")
                                 : QString();
-    dataModule().ExecuteSQL(QStringLiteral("CALL qdm_fill_journalcert (") + FTermKeyText + u',' + FDateLiteral + u','
-                            + FCourseKeyText + u',' + FGroupKeyText + u',' + SqlStringLiteral(ExamTypesList()) + u')');
+    m_fillCall = QStringLiteral("CALL qdm_fill_journalcert (") + FTermKeyText + u',' + FDateLiteral + u',' + FCourseKeyText
+                 + u',' + FGroupKeyText + u',' + SqlStringLiteral(ExamTypesList()) + u')';
+    dataModule().ExecuteSQL(m_fillCall);
     progress->StepBy(1);
 
     FEarlySheetLearners.clear();

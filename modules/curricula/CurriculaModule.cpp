@@ -12,6 +12,12 @@
 #include "SelectMetaCourseToCourseFormUnit.h"
 #include "xpBookPPZEditFormUnit.h"
 #include "xpCurriculumModuleEditFormUnit.h"
+#include "xpRecChangesShowFormUnit.h"
+#include "cxComboBox.h"
+#include "cxRxDateEdit.h"
+#include "messagesGUIunit.h"
+
+#include <QPlainTextEdit>
 
 #include "CurriculumDirectories.h"
 
@@ -38,6 +44,28 @@ void registerCurriculaModule(xp::TModuleRegistry &Registry)
     });
     SetTemaPlanUpgrades([](qint32 Plan) { return UpgradeTemaPlan(Plan); },
                         [](qint32 Plan) { return UpgradeTemaPlanQuiet(Plan); });
+    // The proposal dialog of the stream plans.
+    SetProposalDialog([](const QString &Caption, qint32 Cathedra, TProposalData &Proposal) {
+        TxpRecChangesShowFm dialog;
+        dialog.CathedraId = Cathedra;
+        dialog.AuthorMid = Proposal.Author;
+        dialog.AuthorName = Proposal.AuthorName;
+        dialog.setWindowTitle(Caption);
+        dialog.cxRecChangesMemo->setPlainText(Proposal.Text);
+        dialog.edRecDate->setDate(Proposal.Date.date());
+        dialog.SaveButton->show();
+        dialog.SaveButton->setEnabled(true);
+        if (dialog.ShowModal() != mrOk)
+            return false;
+        Proposal.Text = dialog.cxRecChangesMemo->toPlainText();
+        Proposal.Author = qint32(GetSelectedKey(dialog.cbTeacherFIO, 0));
+        Proposal.AuthorName = dialog.cbTeacherFIO->currentText();
+        // The dialog keeps the day; the time stays unless the day changed.
+        const QDate day = dialog.edRecDate->Date();
+        if (day != Proposal.Date.date())
+            Proposal.Date = QDateTime(day, QTime(0, 0));
+        return true;
+    });
     // The discipline picker of the staff file, which cannot name this module:
     // the keys to leave out come in Ids, the result goes back as properties.
     xp::TFormEntry picker;

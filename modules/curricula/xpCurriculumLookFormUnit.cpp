@@ -510,7 +510,7 @@ void TxpCurriculumLookForm::OpenQualifDemand()
         return;
     for (QTabWidget *pages : form->findChildren<QTabWidget *>())
         for (int i = 0; i < pages->count(); ++i)
-            if (pages->tabText(i) == QLatin1String("Главная"))
+            if (pages->tabText(i) == QStringLiteral("Главная"))
                 pages->setCurrentIndex(i);
     form->SetParamText(QStringLiteral("readonly"));
     form->ShowModal();

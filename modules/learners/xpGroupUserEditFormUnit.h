@@ -5,8 +5,10 @@
 // history by school years, whose logic lives in TxpGroupHistory.
 
 #include "xpEditFormUnit.h"
+#include "xpGroupLevelSource.h"
 #include "xpGroupHistory.h"
 
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -19,21 +21,20 @@ class QTabWidget;
 class TAdvGlowButton;
 class TcxComboBox;
 class TcxDBTextEdit;
+class TcxRxDateEdit;
+class TqdmButtonEdit;
+class TcxStyle;
+class TcxStyleRepository;
+class TcxTreeListColumn;
 class TcxTreeListNode;
 class TxpTreeList;
 class TqdmQuery;
 
-// What a list of groups tells the card about itself: its education level.
-class IxpGroupLevelSource
-{
-public:
-    virtual ~IxpGroupLevelSource() = default;
-    virtual qint32 GroupEducationLevel() const = 0;
-};
-
 class TxpGroupUserEditForm : public TxpEditForm
 {
     Q_OBJECT
+    // An order form made from the order picker takes it as its sub-type.
+    Q_PROPERTY(int OrderSubType MEMBER OrderSubType)
 public:
     explicit TxpGroupUserEditForm(QObject *Owner = nullptr);
     ~TxpGroupUserEditForm() override;
@@ -50,16 +51,31 @@ public:
     QLabel *ElectiveYearsLabel = nullptr;
     QListWidget *ElectiveYearsEdit = nullptr;
     // members tab (bound by the movements' handlers)
-    TcxComboBox *StatusEdit = nullptr;
-    QLabel *StatusLabel = nullptr, *DateLabel = nullptr;
-    QLineEdit *DateEdit = nullptr;
-    TAdvGlowButton *TransferButton = nullptr, *TransferInButton = nullptr, *TransferOutButton = nullptr;
+    TcxComboBox *StatusEdit = nullptr, *cbSchoolYear = nullptr, *ClassNameEdit = nullptr;
+    QLabel *StatusLabel = nullptr, *DateLabel = nullptr, *PrikazLabel = nullptr, *SchoolYearLabel = nullptr,
+           *ClassNameLabel = nullptr;
+    TcxRxDateEdit *DateEdit = nullptr;
+    TqdmButtonEdit *PrikazEdit = nullptr;
+    QLineEdit *ClassNameTextEdit = nullptr;
+    TAdvGlowButton *TransferButton = nullptr, *TransferInButton = nullptr, *TransferOutButton = nullptr,
+                   *bCheckAll = nullptr;
+    TxpTreeList *Grid = nullptr;
+    TcxTreeListColumn *IDColumn = nullptr, *StudentColumn = nullptr, *YearColumn = nullptr, *ResultColumn = nullptr,
+                      *ClassColumn = nullptr, *CheckBoxColumn = nullptr;
     // subgroup's teachers and rooms
     QWidget *TeachersRoomsPanel = nullptr;
     QListWidget *TeachersList = nullptr, *RoomsList = nullptr;
     // history tab
     TxpTreeList *HistoryGrid = nullptr;
     TAdvGlowButton *btAddHistory = nullptr, *btDelHistory = nullptr;
+    TAdvGlowButton *AddTeacherButton = nullptr, *AddRoomButton = nullptr;
+    TcxTreeListColumn *hSchoolYearNameColumn = nullptr, *hSchoolYearIDColumn = nullptr, *hNameColumn = nullptr,
+                      *hYearColumn = nullptr, *hLiterColumn = nullptr, *hTermTypeNameColumn = nullptr,
+                      *hTermTypeIDColumn = nullptr, *hTermnameColumn = nullptr, *hTerm2nameColumn = nullptr,
+                      *hTermIDColumn = nullptr, *hTerm2IDColumn = nullptr;
+    // "GrayHeader" for the grid's header and the two period styles.
+    TcxStyleRepository *cxGrayHeaderStyleRep = nullptr;
+    TcxStyle *GrayHeader = nullptr, *StylePeriod = nullptr, *StylePeriodWrong = nullptr;
 
     // form state
     qint32 ViewSchoolYear = 0;
@@ -105,11 +121,50 @@ public:
     void edtYearPropertiesChange();
     void cxDBTextEdit2PropertiesChange();
     void YearGraduationEditPropertiesChange();
+    void AddTeacherClick();
     void RemoveTeacherClick();
+    void AddRoomClick();
     void RemoveRoomClick();
+    void cxGrayHeaderStyleRepLoaded();
+    // handlers of the members tab
+    void TransferButtonClick();
+    void TransferInButtonClick();
+    void TransferOutButtonClick();
+    void StatusEditPropertiesChange();
+    void PrikazEditPropertiesButtonClick();
+    void DateEditChange();
+    void DateEditPropertiesEditValueChanged();
+    void cbSchoolYearChange();
+    void GridClick();
+    void GridDblClick();
+    void GridLoaded();
+    void GridSelectionChanged();
+    void bCheckAllClick();
+    // Status list, target groups and today's date, on every show.
+    void PrepareActions();
+    void FillTargetGroups();
+    // The school year of the chosen action at the chosen date.
+    void FillActionSchoolYear();
+    void UpdateCheckAllButton();
+    QList<qint32> MarkedMids() const;
+    QDate ActionDate() const;
     // handlers of the history tab
+    void HistoryGridLoaded();
+    void HistoryGridcxTreeListStylesGetContentStyle(TcxTreeListColumn *Column, TcxTreeListNode *Node,
+                                                    TcxStyle *&Style);
+    void HistoryGridFocusedNodeChanged(TcxTreeListNode *Node);
+    void HistoryGridEdited(TcxTreeListColumn *Column);
+    void HistoryGridEditValueChanged(TcxTreeListColumn *Column);
+    void HistoryGridDataChanged();
+    void HistoryYearChanged();
+    void HistoryTermChanged(TcxTreeListColumn *Column);
+    void SelectTerm(TcxTreeListColumn *Column);
+    void hTermTypeNameColumnPropertiesChange();
     void btAddHistoryClick();
     void btDelHistoryClick();
+    // The candidates of the two pickers, the likely ones first.
+    QString TeacherCandidatesSQL() const;
+    QString RoomCandidatesSQL() const;
 
     // ElectiveYears into the check list, and the ticked items back.
     void ShowElectiveYears();
@@ -135,10 +190,24 @@ private:
     void WriteHistory();
     void WriteTeachersRooms(qint32 Gid);
     void LoadTeachersRooms();
+    void LoadHistoryPickLists();
+    void FillTermPickLists(qint32 SchoolYear);
+    bool TestRowCalendars(TcxTreeListNode *Node);
+    void RunAction();
+    void LoadActionSchoolYears();
+    // A rule's reason: appended to Messages when it holds text, else shown.
+    void ReportRule(qint32 Mid, QString &Messages, const QString &Appended, const QString &Shown);
+    QString PickerPeopleSQL(const QString &Condition, bool WithClass) const;
+    QList<qint32> PickPeople(const QString &Sql, bool AllowEdit);
+    void AddPicked(QListWidget *List, const QString &Sql, const QString &Caption, const QString &Table,
+                   const QString &Key);
     TcxTreeListNode *AppendHistoryRow(const THistoryRowPlan &Plan, const QVariant &Name, const QVariant &Liter,
                                       qint32 TermType);
     qint32 FieldInt(const char *Name) const;
     std::unique_ptr<TqdmQuery> m_electiveYears;
     bool m_settingName = false;
+    // The school year each loaded row was stored with: a changed one is
+    // tested against approved calendars.
+    QHash<const THistoryData *, qint32> m_storedYears;
     qint32 m_savedCid = 0;
 };

@@ -17,6 +17,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpFilesFrameUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "personnel/trajectoryframeunit.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -176,7 +177,7 @@ void TxpKadryEditForm::FormShow()
         const bool cards =
             learnerAccessIs(AccessObjecLocal(QStringLiteral("Настройка"), QStringLiteral("Привязка RFID-меток")), "Полный")
             && !ReadOnly;
-        for (QWidget *w : std::initializer_list<QWidget *>{cbxPEKOff, cbxPEKBlock, RFIDIDEdit})
+        for (QWidget *w : std::initializer_list<QWidget *>{cbxPEKOff, cbxPEKBlock, RFIDIDEdit, btGetDataFromCard})
             w->setEnabled(cards);
         if (learnerAccessIs(AccessObjecLocal(QStringLiteral("Справочники"),
                                              QStringLiteral("Переменный состав. Записи специалистов")),
@@ -256,6 +257,7 @@ void TxpKadryEditForm::OnDoShow()
 void TxpKadryEditForm::SetSelfViewMode()
 {
     ApplyTabRights = false;
+    OwnFileFlag = false;
     ReadOnly = true;
     TxpEditForm::SetReadOnly();
     for (QWidget *w : findChildren<QWidget *>())
@@ -264,4 +266,9 @@ void TxpKadryEditForm::SetSelfViewMode()
     for (TxpFilesFrame *f : findChildren<TxpFilesFrame *>())
         f->SetReadOnly(true);
     CancelButton->setEnabled(true);
+    if (CareerFrame->CareerGrid) {
+        TcxTreeDataOptions options = CareerFrame->CareerGrid->OptionsData();
+        options.exclude(TcxTreeDataOption::tlEditing);
+        CareerFrame->CareerGrid->setOptionsData(options);
+    }
 }

@@ -18,6 +18,10 @@
 #include "ModuleSql.h"
 #include "VarUtils.h"
 #include "cxCheckComboBox.h"
+#include "cxDBImage.h"
+#include "xpKadryScanViewer.h"
+#include "xpFormUnit.h"
+#include "PoTranslator.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxMaskEdit.h"
@@ -38,6 +42,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QTabBar>
@@ -95,8 +100,7 @@ TxpKadryEditForm::TxpKadryEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferre
 
 TxpKadryEditForm::~TxpKadryEditForm()
 {
-    if (Table->Active() && Table->State() != dsBrowse)
-        Table->Cancel();
+    FormDestroy();
     for (auto &l : m_lookups)
         if (l->Source)
             l->Source->SetDataSet(nullptr);
@@ -208,10 +212,7 @@ void TxpKadryEditForm::buildUi()
     PeopleDataSource = new TDataSource(this);
     PeopleDataSource->setObjectName(QStringLiteral("PeopleDataSource"));
     PeopleDataSource->SetDataSet(PeopleTable.get());
-    connect(PeopleDataSource, &TDataSource::dataChange, this, [this](TField *) {
-        if (m_loaded && TrackChanges)
-            MarkChanged();
-    });
+    connect(PeopleDataSource, &TDataSource::dataChange, this, [this](TField *) { PeopleDataSourceDataChange(); });
 
     tblApplicant = std::make_unique<TqdmTable>();
     tblApplicant->Name = QStringLiteral("tblApplicant");
@@ -329,6 +330,8 @@ void TxpKadryEditForm::buildUi()
     buildSportPage();
     buildListPages();
     buildBottomPanel();
+    buildScanViewer();
+    ScrollBox1->viewport()->installEventFilter(this);
 
     connect(PageControl, &QTabWidget::currentChanged, this,
             [this](int) { Guard(QStringLiteral("PageControlChange"), [this] { PageControlChange(); }); });
@@ -373,6 +376,27 @@ void TxpKadryEditForm::buildMainPage()
     cbxPEKOff = b.check("cbxPEKOff", "ПЭК изъята", DataSource, "PEKOff");
     cbxPEKBlock = b.check("cbxPEKBlock", "ПЭК заблокирована", DataSource, "PEKBlock");
     RFIDIDEdit = b.text("RFIDIDEdit", "RFID-метка", DataSource, "rfidid");
+    btGetDataFromCard = b.button("btGetDataFromCard", "Получить данные с карты");
+    btGetDataFromCard->setEnabled(false);
+    connect(btGetDataFromCard, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("btGetDataFromCardClick"), [this] { btGetDataFromCardClick(); }); });
+    LoginEdit = b.text("LoginEdit", "Логин", PeopleDataSource, "Login");
+    SexEdit = b.add<TcxDBCombobox>("SexEdit", "Пол");
+    SexEdit->addItems({QStringLiteral("мужской"), QStringLiteral("женский")});
+    SexEdit->SetDataSource(DataSource);
+    SexEdit->SetDataField(QStringLiteral("Sex"));
+    BirthplaceEdit = b.text("BirthplaceEdit", "Место рождения", DataSource, "Birthplace");
+    MIdNEdit = b.text("MIdNEdit", "Личный номер", DataSource, "MIdN");
+    NomerEdit = b.text("NomerEdit", "Номер удостоверения", DataSource, "Number");
+    edtRankDate = b.add<TcxRxDBDateEdit>("edtRankDate", "Дата присвоения звания");
+    edtRankDate->SetDataSource(DataSource);
+    edtRankDate->SetDataField(QStringLiteral("rank_assign_date"));
+    edtCertificateNumberDate = b.add<TcxRxDBDateEdit>("edtCertificateNumberDate", "Дата выдачи пропуска");
+    edtCertificateNumberDate->SetDataSource(DataSource);
+    edtCertificateNumberDate->SetDataField(QStringLiteral("CertificateNumberDate"));
+    PhotoEdit = b.add<TcxDBImage>("PhotoEdit", "Фотография");
+    PhotoEdit->SetDataSource(DataSource);
+    PhotoEdit->SetDataField(QStringLiteral("Photo"));
     CardButton = b.button("CardButton", "Считать карту");
     JournalButton = b.button("JournalButton", "Зачетная книжка");
     lblDis_p = new QLabel(QStringLiteral("Причина отчисления"), box);
@@ -393,11 +417,73 @@ void TxpKadryEditForm::buildAdmissionPage()
 {
     TLearnerPageBuilder b(cxTabSheet1);
     StudentPosition = b.add<TqdmButtonEdit>("StudentPosition", "Должность");
+    StudentPosition->setOnButtonClick([this](QObject *) {
+        Guard(QStringLiteral("StudentPositionPropertiesButtonClick"), [this] { StudentPositionPropertiesButtonClick(); });
+    });
+    const auto lookup = [&](const char *Name, const char *Caption, const char *Field, const char *Query,
+                            const char *Key, const char *List) {
+        auto *c = b.add<TcxDBLookupComboBox>(Name, Caption);
+        c->SetDataSource(DataSource);
+        c->SetDataField(QString::fromLatin1(Field));
+        for (const auto &l : m_lookups)
+            if (l->Name == QLatin1String(Query))
+                c->SetLookupSource(l->Source);
+        c->setKeyField(QString::fromLatin1(Key));
+        c->setListField(QString::fromLatin1(List));
+        return c;
+    };
+    MilitaryDistrictArrivalEdit = lookup("MilitaryDistrictArrivalEdit", "Военный округ прибытия ",
+                                         "f_militarydistrictarrival", "qryMilitaryDistrictArrival", "mdid", "name");
+    cbCommissariat = lookup("cbCommissariat", "Военный комиссариат", "f_commissariat", "qryCommissariat", "mcid", "name");
+    cxDBLookupComboBox2 = lookup("cxDBLookupComboBox2", "Отдел военного комиссариата", "f_milstruct", "qryCommDept",
+                                 "idclient", "name");
+    for (TcxDBLookupComboBox *c : {MilitaryDistrictArrivalEdit, cbCommissariat})
+        c->Properties()->setOnEditValueChanged([this](QObject *) {
+            Guard(QStringLiteral("cbCommissariatPropertiesEditValueChanged"),
+                  [this] { cbCommissariatPropertiesEditValueChanged(); });
+        });
+    edtRegistryDate = b.add<TcxRxDBDateEdit>("edtRegistryDate", "Дата постановки на учёт");
+    edtRegistryDate->SetDataSource(DataSource);
+    edtRegistryDate->SetDataField(QStringLiteral("registry_date"));
+    const auto score = [&](const char *Name, const char *Caption) { return b.add<TcxTextEdit>(Name, Caption); };
+    EgeRusLangEdit = score("EgeRusLangEdit", "Русский язык");
+    EgeMathemEdit = score("EgeMathemEdit", "Математика");
+    EgePhysicsEdit = score("EgePhysicsEdit", "Физика");
+    EgeInformatEdit = score("EgeInformatEdit", "Информатика");
+    EgeHistoryEdit = score("EgeHistoryEdit", "История");
+    EgeGeographicEdit = score("EgeGeographicEdit", "География");
+    EgeLangEdit = score("EgeLangEdit", "Иностранный язык");
+    EgeSocialEdit = score("EgeSocialEdit", "Обществознание ");
+    EgeChemistryEdit = score("EgeChemistryEdit", "Химия ");
+    EgeBiologyEdit = score("EgeBiologyEdit", "Биология");
+    pListenerScore = b.add<QFrame>("pListenerScore");
+    TLearnerPageBuilder listener(pListenerScore);
+    EgeGrade1 = listener.add<TcxTextEdit>("EgeGrade1");
+    EgeGrade2 = listener.add<TcxTextEdit>("EgeGrade2");
+    EgeGrade3 = listener.add<TcxTextEdit>("EgeGrade3");
+    EgeGrade4 = listener.add<TcxTextEdit>("EgeGrade4");
+    cxTactTheory = score("cxTactTheory", "Компл. такт. задание (теор. часть)");
+    cxTactPractice = score("cxTactPractice", "Компл. такт. задание (практ. часть)");
+}
+
+QList<TcxTextEdit *> TxpKadryEditForm::StateExamEdits() const
+{
+    return {EgeRusLangEdit, EgeMathemEdit,  EgePhysicsEdit, EgeInformatEdit,  EgeHistoryEdit,
+            EgeGeographicEdit, EgeLangEdit, EgeSocialEdit,  EgeChemistryEdit, EgeBiologyEdit};
 }
 
 void TxpKadryEditForm::buildEducationPage()
 {
     TLearnerPageBuilder b(EducationPage);
+    const auto date = [&](const char *Name, const char *Caption, const char *Field) {
+        auto *e = b.add<TcxRxDBDateEdit>(Name, Caption);
+        e->SetDataSource(DataSource);
+        e->SetDataField(QString::fromLatin1(Field));
+        return e;
+    };
+    GraduationDateEdit3 = date("GraduationDateEdit3", "Дата начала образования", "entrancedate");
+    GraduationDateEdit = date("GraduationDateEdit", "Дата окончания образования", "GraduationDate");
+    DateLeavePansionEdit = date("DateLeavePansionEdit", "Дата выбытия", "DateLeavePansion");
     edtEducation = b.add<TqdmButtonEdit>("edtEducation", "Специальность");
     edtEducationLevel = b.add<TcxComboBox>("edtEducationLevel", "Уровень образования");
     cbPreparationLevel = b.add<TcxComboBox>("cbPreparationLevel", "Уровень подготовки");
@@ -453,6 +539,27 @@ void TxpKadryEditForm::buildGradesPages()
 {
     TLearnerPageBuilder old(GradesTabSheet);
     GradesGrid = old.grid("GradesGrid");
+    // The semester columns by course (course 0 has two of its own), then
+    // the hours, the diploma grade and the discipline.
+    const auto column = [this](const QString &Name, const QString &Caption, qint64 Tag, bool Visible) {
+        TcxTreeListColumn *c = GradesGrid->CreateColumn();
+        c->setName(Name);
+        c->Caption()->setText(Caption);
+        c->setTag(Tag);
+        c->setVisible(Visible);
+    };
+    for (int course = 0; course <= 6; ++course)
+        for (int half = 1; half <= 2; ++half) {
+            const int semester = course == 0 ? half : 2 * (course - 1) + half;
+            column(QStringLiteral("c%1_%2_GradesGridColumn")
+                       .arg(course, 2, 10, QLatin1Char('0'))
+                       .arg(semester, 2, 10, QLatin1Char('0')),
+                   QString::number(semester) + QStringLiteral(" семестр"), 100 + course, course != 0 && course != 6);
+        }
+    column(QStringLiteral("Hours_GradesGridColumn"), QStringLiteral("К-во зач. ед. / акад. ч."), 0, true);
+    column(QStringLiteral("Diplom_GradesGridColumn"), QStringLiteral("Оценка в диплом"), 0, true);
+    column(QStringLiteral("GradeIDColumn"), QString(), 0, false);
+    column(QStringLiteral("GradeNameColumn"), QStringLiteral("Дисциплина"), 0, true);
     SubjectEdit = old.add<TcxTextEdit>("SubjectEdit", "Дисциплина");
     SubjectAddButton = old.button("SubjectAddButton", "Добавить дисциплину");
     TLearnerPageBuilder current(Grades2TabSheet);
@@ -518,6 +625,27 @@ void TxpKadryEditForm::buildDocPage()
                              "Справка взамен военного билета"})
         MilPersIdentityTypeEdit->addItem(QString::fromUtf8(item));
     MilPersIdentityTypeEdit->setCurrentIndex(-1);
+    const auto date = [&](const char *Name, const char *Caption, const char *Field) {
+        auto *e = b.add<TcxRxDBDateEdit>(Name, Caption);
+        e->SetDataSource(DataSource);
+        e->SetDataField(QString::fromLatin1(Field));
+        return e;
+    };
+    DocumentWhenGiveEdit = date("DocumentWhenGiveEdit", "Дата выдачи паспорта", "DocumentWhenGive");
+    PassportDateEdit = date("PassportDateEdit", "Дата выдачи заграничного паспорта", "passportdate");
+    oldDocumentWhenGiveEdit1 = date("oldDocumentWhenGiveEdit1", "Дата выдачи прежнего паспорта", "olddocumentwhengive");
+    InsuranceDateEdit = date("InsuranceDateEdit", "Дата выдачи страхового свидетельства", "insurancedate");
+    MilPersIdentityIssueDateEdit = date("MilPersIdentityIssueDateEdit", "Дата выдачи удостоверения личности",
+                                        "MilPersIdentityIssueDate");
+    MilPersIdentityExpireDateEdit = date("MilPersIdentityExpireDateEdit", "Действительно до",
+                                         "MilPersIdentityExpireDate");
+    MilDocIssueDateEdit = date("MilDocIssueDateEdit", "Дата выдачи документа воинского учёта", "MilDocIssueDate");
+    MilDocExpireDateEdit = date("MilDocExpireDateEdit", "Действителен до", "MilDocExpireDate");
+    DrivingLicenseIssueDateEdit = date("DrivingLicenseIssueDateEdit", "Дата выдачи водительского удостоверения",
+                                       "DrivingLicenseIssueDate");
+    DrivingLicenseExpireDateEdit = date("DrivingLicenseExpireDateEdit", "Срок действия водительского удостоверения",
+                                        "DrivingLicenseExpireDate");
+    ContractDateEdit = date("ContractDateEdit", "Дата контракта", "contractsolderdate");
     CopyDataToOldBtn = b.button("CopyDataToOldBtn", "Скопировать в прежний паспорт");
 }
 
@@ -537,6 +665,8 @@ void TxpKadryEditForm::buildCareerPage()
 void TxpKadryEditForm::buildSportPage()
 {
     TLearnerPageBuilder b(SportResultPage);
+    cxDBTextEdit2 = b.text("cxDBTextEdit2", "Год выполнения", DataSource, "sport_rank_year");
+    cxDBTextEdit2->setMaxLength(4);
     SportEditFrame1 = b.add<TSportEditFrame>("SportEditFrame1");
 }
 
@@ -544,8 +674,29 @@ void TxpKadryEditForm::buildListPages()
 {
     TLearnerPageBuilder(SciencePage).grid("ScienceGrid");
     TLearnerPageBuilder(EquipmentPage).grid("EquipmentGrid");
-    TLearnerPageBuilder(RatingPage).grid("RatingGrid");
+    buildRatingPage();
     TLearnerPageBuilder(TrainingPage).add<QLabel>("TrainingLabel");
+}
+
+void TxpKadryEditForm::buildRatingPage()
+{
+    TLearnerPageBuilder b(RatingPage);
+    b.grid("RatingGrid");
+    const auto label = [&](const char *Name, const char *Caption) {
+        auto *l = new QLabel(RatingPage);
+        l->setObjectName(QString::fromLatin1(Name));
+        b.Form->addRow(QString::fromUtf8(Caption), l);
+        return l;
+    };
+    IndConfName = label("IndConfName", "Наименование документа");
+    IndConfDoc = label("IndConfDoc", "Номер документа");
+    IndConfGrif = label("IndConfGrif", "Гриф");
+    IndConfResult = label("IndConfResult", "Результат");
+    IndConfInfo = label("IndConfInfo", "Дополнительная информация");
+    IndConfFile = label("IndConfFile", "Файл (ссылка)");
+    IndConfDate = label("IndConfDate", "Дата");
+    IndConfTerm = label("IndConfTerm", "Срок");
+    IndicatorDesc = label("IndicatorDesc", "Описание показателя");
 }
 
 void TxpKadryEditForm::buildBottomPanel()
@@ -567,6 +718,8 @@ void TxpKadryEditForm::buildBottomPanel()
         return b;
     };
     ChangePasswordButton = button("ChangePasswordButton", "Пароль");
+    connect(ChangePasswordButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("ChangePasswordButtonClick"), [this] { ChangePasswordButtonClick(); }); });
     btnDepersonalizePF = button("btnDepersonalizePF", "Обезличить л/д");
     btnDepersonalizePF->setVisible(false);
     btnPrintPass = button("btnPrintPass", "Печать пропуска");
@@ -578,8 +731,37 @@ void TxpKadryEditForm::buildBottomPanel()
         add(w);
 }
 
+void TxpKadryEditForm::mouseReleaseEvent(QMouseEvent *Event)
+{
+    // A click on the form (what its panels pass on) acts as the password
+    // button, within its rights: only while that button is shown and enabled.
+    if (Event->button() == Qt::LeftButton && ChangePasswordButton->isVisible() && ChangePasswordButton->isEnabled()) {
+        Guard(QStringLiteral("ChangePasswordButtonClick"), [this] { ChangePasswordButtonClick(); });
+        return;
+    }
+    TxpEditForm::mouseReleaseEvent(Event);
+}
+
+void TxpKadryEditForm::PeopleDataSourceDataChange()
+{
+    if (m_loaded && TrackChanges)
+        MarkChanged();
+}
+
+void TxpKadryEditForm::SyncIdentityDocuments()
+{
+    SyncPersonalDocuments(PersonId);
+}
+
 bool TxpKadryEditForm::eventFilter(QObject *Watched, QEvent *Event)
 {
+    if (Event->type() == QEvent::Wheel) {
+        for (QScrollArea *box : {ScrollBox1, PFScroll})
+            if (box && Watched == box->viewport()) {
+                const auto *wheel = static_cast<QWheelEvent *>(Event);
+                return wheel->angleDelta().y() < 0 ? ScrollBox1MouseWheelDown(box) : ScrollBox1MouseWheelUp(box);
+            }
+    }
     if (Watched == PageControl->tabBar() && Event->type() == QEvent::MouseButtonPress) {
         auto *me = static_cast<QMouseEvent *>(Event);
         const int index = PageControl->tabBar()->tabAt(me->position().toPoint());
@@ -599,11 +781,25 @@ void TxpKadryEditForm::FormCreate()
 {
     TxpEditForm::FormCreate();
     SourcePersonId = 0;
+    // A scoped hook: the handler this form replaced comes back with it.
+    m_errorHook = std::make_unique<TApplicationExceptionHook>(
+        [this](const QObject *Sender, const std::exception &E) { HandleEditError(Sender, E); });
     OpenedLookups.clear();
     m_loaded = false;
+    for (int i = 0; i < GradesGrid->GetColumnCount(); ++i) {
+        TcxTreeListCaption *caption = GradesGrid->Columns()[i]->Caption();
+        QStringList words = caption->Text().split(QLatin1Char(' '));
+        for (QString &w : words)
+            w = ApplyVocabulary(w);
+        caption->setText(words.join(QLatin1Char(' ')));
+    }
+    for (QLabel *l : {IndicatorDesc, IndConfName, IndConfDoc, IndConfGrif, IndConfResult, IndConfInfo, IndConfFile,
+                      IndConfDate, IndConfTerm})
+        l->clear();
     PageControl->setCurrentWidget(MainPage);
     NullColumns.clear();
     ApplyTabRights = true;
+    OwnFileFlag = true;
     TxpDataModule *dm = xpDataModule();
     if (!dm)
         return;
@@ -623,12 +819,20 @@ void TxpKadryEditForm::FormCreate()
     cxEduDocKind->setCurrentIndex(-1);
 }
 
+void TxpKadryEditForm::FormDestroy()
+{
+    if (Table->Active() && Table->State() != dsBrowse)
+        Table->Cancel();
+    m_errorHook.reset();
+}
+
 void TxpKadryEditForm::OpenLookupOnce(TqdmQuery *DataSet)
 {
     if (!DataSet || OpenedLookups.contains(DataSet->Name))
         return;
     DataSet->Close();
     DataSet->SetConnection(dataModule().qdmConnection());
+    // Listed only once open: a failed open is tried again on the next page.
     DataSet->Open();
     OpenedLookups.append(DataSet->Name);
 }
@@ -689,15 +893,54 @@ void TxpKadryEditForm::PageControlChange()
         return;
     OpenPageLookups();
     QWidget *page = PageControl->currentWidget();
-    if (page == PenaltyPage)
+    if (page == cxTabSheet1) {
+        // The category list's row of the learner's category.
+        TField *category = learnerField(Table, "category");
+        TqdmQuery *categories = LookupQuery(QStringLiteral("qryCategory"));
+        bool stateExam = false;
+        if (categories && categories->Active() && !category->IsNull())
+            for (categories->First(); !categories->Eof(); categories->Next())
+                if (categories->FieldByName(QStringLiteral("cid"))->AsInteger() == category->AsInteger()) {
+                    stateExam = category->AsInteger() == 1;
+                    break;
+                }
+        for (TcxTextEdit *e : StateExamEdits())
+            e->setEnabled(stateExam);
+        pListenerScore->setVisible(!stateExam);
+    }
+    if (page == Grades2TabSheet)
+        LoadGrades();
+    else if (page == GradesTabSheet)
+        LoadOldGrades();
+    else if (page == PenaltyPage) {
+        LoadPenalties();
         AwardFrame->EnsureLoaded();
+    } else if (page == EducationPage) {
+        LoadGroupHistory();
+        LoadSubgroupHistory();
+        LoadAcademicDebts();
+    } else if (page == cxTabSheet2)
+        LoadEvents();
     else if (page == VacationPage)
         VacationFrame1->EnsureLoaded();
-    else if (page == CareerPage) {
+    else if (page == DossierPage1) {
+        LoadPrevEducation();
+        LoadScientific();
+        LoadSportArt();
+        LoadSocialLife();
+    } else if (page == CareerPage) {
         CareerFrame->EnsureLoaded();
         MilitaryActionFrame1->EnsureLoaded();
-    } else if (page == SportResultPage)
+    } else if (page == portfolioPage)
+        LoadPortfolioGrid();
+    else if (page == SportResultPage)
         SportEditFrame1->EnsureLoaded();
+    else if (page == SciencePage)
+        LoadScience();
+    else if (page == EquipmentPage)
+        LoadEquipment();
+    else if (page == TrainingPage)
+        SetTrainingFieldStates();
 }
 
 void TxpKadryEditForm::LerningPageControlChange()
@@ -897,6 +1140,7 @@ void TxpKadryEditForm::LoadData()
     initFrame(SportEditFrame1, SportResultPage, Table->ReadOnly);
     initFrame(MilitaryActionFrame1, CareerPage, Table->ReadOnly);
     ResolveImagesFolder();
+    LoadScanPages();
     cxPersTypeChange();
     m_loaded = true;
 }
@@ -955,45 +1199,6 @@ bool TxpKadryEditForm::CheckDuplicateName()
         LastNameEdit->setFocus();
     }
     return false;
-}
-
-bool TxpKadryEditForm::ValidateData()
-{
-    const auto refuse = [this](QWidget *Editor, const QString &Message) {
-        showTab(MainPage);
-        Editor->setFocus();
-        ShowWarning(Message);
-        return false;
-    };
-    TBufDataset *p = PeopleTable.get();
-    if (learnerEditing(p))
-        for (const char *name : {"LastName", "FirstName", "Patronymic"}) {
-            TField *f = learnerField(p, name);
-            if (!f->IsNull() && f->AsString() != f->AsString().trimmed())
-                f->SetAsString(f->AsString().trimmed());
-        }
-    if (!CheckDuplicateName())
-        return false;
-    if (learnerText(p, "LastName").trimmed().isEmpty())
-        return refuse(LastNameEdit, QStringLiteral("Укажите фамилию."));
-    if (learnerText(p, "FirstName").trimmed().isEmpty())
-        return refuse(FirstNameEdit, QStringLiteral("Укажите имя."));
-    if (cbPatronymic->isChecked() && learnerText(p, "Patronymic").trimmed().isEmpty())
-        return refuse(PatronymicEdit, QStringLiteral("Укажите отчество."));
-    TField *birthday = learnerField(Table, "Birthday");
-    if (birthday->IsNull())
-        return refuse(BirthdayEdit, QStringLiteral("Задайте дату рождения"));
-    const qint64 days = birthday->AsDateTime().date().daysTo(xp::now().date());
-    const int age = int(double(days) / 365.2425);
-    if (age < 16)
-        return refuse(BirthdayEdit, QStringLiteral("Возраст обучающегося менее 16 лет"));
-    if (age > 70) {
-        showTab(MainPage);
-        BirthdayEdit->setFocus();
-        if (!ConfirmYesNo(QStringLiteral("Возраст обучающегося более 70 лет. Продолжить?")))
-            return false;
-    }
-    return true;
 }
 
 void TxpKadryEditForm::CopyGraduationData()
@@ -1099,7 +1304,7 @@ void TxpKadryEditForm::SaveData()
             dm.ExecuteSQL(QStringLiteral("UPDATE xp_personal_file SET ") + items.join(QStringLiteral(", "))
                           + QStringLiteral("\r\nWHERE xp_pf_id = ") + storedKey + QStringLiteral("; "));
         }
-        SyncPersonalDocuments(PersonId);
+        SyncIdentityDocuments();
         if (!isNew && bdsGrades2->Active())
             SaveGrades();
         if (isNew)

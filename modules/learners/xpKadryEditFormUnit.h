@@ -7,10 +7,19 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class QCheckBox;
+class QEvent;
+class QMouseEvent;
+class QWheelEvent;
+class TApplicationExceptionHook;
+class TPECReader;
+class TLearnerScanViewer;
+class TcxDBCombobox;
+class TcxDBImage;
 class QFrame;
 class QLabel;
 class QScrollArea;
@@ -84,11 +93,51 @@ public:
     TAdvGlowButton *FIOHistory = nullptr, *JournalButton = nullptr, *CardButton = nullptr;
     TcxRxDBDateEdit *BirthdayEdit = nullptr;
     TcxDBLookupComboBox *edtCategory = nullptr;
-    TcxDBTextEdit *RFIDIDEdit = nullptr;
+    TcxDBTextEdit *RFIDIDEdit = nullptr, *LoginEdit = nullptr, *MIdNEdit = nullptr, *BirthplaceEdit = nullptr,
+                  *NomerEdit = nullptr;
+    TcxDBCombobox *SexEdit = nullptr;
+    // The sport-rank year (sport tab).
+    TcxDBTextEdit *cxDBTextEdit2 = nullptr;
+    TcxDBImage *PhotoEdit = nullptr;
+    TcxRxDBDateEdit *edtRankDate = nullptr, *edtCertificateNumberDate = nullptr;
+    TAdvGlowButton *btGetDataFromCard = nullptr;
     TcxMaskEdit *PhoneHomeEdit = nullptr, *PhoneCellEdit = nullptr, *INILA_cxDBMaskEdit = nullptr,
                 *INNMaskEdit = nullptr, *ResidenceRegPhoneEdit = nullptr;
     QLabel *lblDis_p = nullptr, *lblDis_k = nullptr;
     TcxTextEdit *edtDis_p = nullptr, *edtDis_k = nullptr;
+
+    // --- admission: the commissariat, the registry date and the entrance scores
+    TcxDBLookupComboBox *MilitaryDistrictArrivalEdit = nullptr, *cbCommissariat = nullptr,
+                        *cxDBLookupComboBox2 = nullptr;
+    TcxRxDBDateEdit *edtRegistryDate = nullptr;
+    TcxTextEdit *EgeRusLangEdit = nullptr, *EgeMathemEdit = nullptr, *EgePhysicsEdit = nullptr,
+                *EgeInformatEdit = nullptr, *EgeHistoryEdit = nullptr, *EgeGeographicEdit = nullptr,
+                *EgeLangEdit = nullptr, *EgeSocialEdit = nullptr, *EgeChemistryEdit = nullptr,
+                *EgeBiologyEdit = nullptr, *EgeGrade1 = nullptr, *EgeGrade2 = nullptr, *EgeGrade3 = nullptr,
+                *EgeGrade4 = nullptr, *cxTactTheory = nullptr, *cxTactPractice = nullptr;
+    QFrame *pListenerScore = nullptr;
+    // The ten state-exam editors, in the order of the validation.
+    QList<TcxTextEdit *> StateExamEdits() const;
+
+    // --- education and document dates
+    TcxRxDBDateEdit *GraduationDateEdit3 = nullptr, *GraduationDateEdit = nullptr, *DateLeavePansionEdit = nullptr,
+                    *DocumentWhenGiveEdit = nullptr, *PassportDateEdit = nullptr, *oldDocumentWhenGiveEdit1 = nullptr,
+                    *InsuranceDateEdit = nullptr, *MilPersIdentityIssueDateEdit = nullptr,
+                    *MilPersIdentityExpireDateEdit = nullptr, *MilDocIssueDateEdit = nullptr,
+                    *MilDocExpireDateEdit = nullptr, *DrivingLicenseIssueDateEdit = nullptr,
+                    *DrivingLicenseExpireDateEdit = nullptr, *ContractDateEdit = nullptr;
+
+    // --- the rating-indicator labels
+    QLabel *IndicatorDesc = nullptr, *IndConfName = nullptr, *IndConfDoc = nullptr, *IndConfGrif = nullptr,
+           *IndConfResult = nullptr, *IndConfInfo = nullptr, *IndConfFile = nullptr, *IndConfDate = nullptr,
+           *IndConfTerm = nullptr;
+
+    // --- the scanned pages of the paper file (the viewer owns them)
+    QScrollArea *PFScroll = nullptr;
+    QLabel *cxPFImage = nullptr, *lbNumFromCount = nullptr;
+    TAdvGlowButton *advGlBtBack = nullptr, *advGlBtNext = nullptr, *btnRotateLeft = nullptr,
+                   *btnRotateRight = nullptr;
+    QString ImagesFolder;
 
     // --- admission, education, documents
     TqdmButtonEdit *edtEducation = nullptr, *StudentPosition = nullptr;
@@ -131,6 +180,8 @@ public:
     bool ApplyTabRights = true;
     bool Depersonalised = false;
     bool IsMilitary = false;
+    // Cleared by the own-file view.
+    bool OwnFileFlag = false;
     bool EgeChanged = false;
     // The pen grid's add and delete shortcuts are bound.
     bool PenShortcutsBound = false;
@@ -163,6 +214,33 @@ public:
     void ApplyPresetCategory();
     void CopyGraduationData();
     void SetSelfViewMode();
+    void FormDestroy();
+    void HandleEditError(const QObject *Sender, const std::exception &E);
+    void PeopleDataSourceDataChange();
+    // The wheel over a scroll box: 20 pixels within the range; true (handled).
+    static bool ScrollBox1MouseWheelDown(QScrollArea *Box);
+    static bool ScrollBox1MouseWheelUp(QScrollArea *Box);
+    void ChangePasswordButtonClick();
+    // The validation's pieces.
+    bool CheckDateText(TcxRxDBDateEdit *Edit);
+    bool CheckDateNotBeforeBirth(QWidget *Page, TcxRxDBDateEdit *Edit);
+    bool CheckScoreField(TcxTextEdit *Edit, int Maximum, const QString &Message);
+    static bool IsIntInRange(const QString &Text, int Maximum);
+    // The scanned pages.
+    void LoadScanPages();
+    void advGlBtNextClick();
+    void advGlBtBackClick();
+    void btnRotateLeftClick();
+    void btnRotateRightClick();
+    // The card.
+    void btGetDataFromCardClick();
+    void OnCardRead(TPECReader *Reader);
+    // The card reader of a click; tests give a scripted one.
+    std::function<std::unique_ptr<TPECReader>()> CardReaderFactory;
+    void LangAddButtonClick();
+    // Field handlers of the admission tab.
+    void cbCommissariatPropertiesEditValueChanged();
+    void StudentPositionPropertiesButtonClick();
     // A date editor was cleared or got a date: the column goes into or out
     // of NullColumns, each name once.
     void DateCleared(const QString &Column);
@@ -180,23 +258,42 @@ public:
     void InitFinalRating() {}
     void LoadFitnessLabels() {}
     void FillRatingSchemas() {}
-    void ResolveImagesFolder() {}
+    void ResolveImagesFolder();
     void cxPersTypeChange() {}
-    void SaveEgeGrades() {}
+    virtual void SaveEgeGrades() {}
     void LoadCurrentGroupInfo() {}
-    void SaveGrades() {}
-    void SaveGroupHistorySnapshot() {}
-    void FillFromSourcePerson() {}
-    void CopySourcePersonFiles(qint32) {}
-    void CopySourcePersonRows(qint32, qint32) {}
-    void LoadLanguages() {}
-    void SaveLanguages() {}
+    // The save's hooks, in the order SaveData calls them after the post.
+    virtual void SyncIdentityDocuments();
+    virtual void SaveGrades() {}
+    virtual void SaveGroupHistorySnapshot() {}
+    virtual void CopySourcePersonFiles(qint32 NewPersonId);
+    virtual void CopySourcePersonRows(qint32 NewPersonId, qint32 SourceId);
+    virtual void SaveLanguages();
+    void FillFromSourcePerson();
+    void LoadLanguages();
     void FillDistributionLists() {}
     void PenAddButtonClick() {}
+    // The pages' loaders, called on a page's showing after the load.
+    void LoadGrades() {}
+    void LoadOldGrades() {}
+    void LoadPenalties() {}
+    void LoadGroupHistory() {}
+    void LoadSubgroupHistory() {}
+    void LoadAcademicDebts() {}
+    void LoadEvents() {}
+    void LoadPrevEducation() {}
+    void LoadScientific() {}
+    void LoadSportArt() {}
+    void LoadSocialLife() {}
+    void LoadPortfolioGrid() {}
+    void LoadScience() {}
+    void LoadEquipment() {}
+    void SetTrainingFieldStates() {}
     void PenDeleteButtonClick() {}
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
+    void mouseReleaseEvent(QMouseEvent *Event) override;
 
 private:
     void buildUi();
@@ -217,6 +314,8 @@ private:
     void buildSportPage();
     void buildListPages();
     void buildBottomPanel();
+    void buildScanViewer();
+    void buildRatingPage();
     void addLookup(const QString &Name, const QString &SQL);
     void initFrame(TPersonalTableFrame *Frame, QWidget *Tab, bool ReadOnly);
     void showTab(QWidget *Tab);
@@ -227,4 +326,6 @@ private:
     std::vector<std::unique_ptr<TLookup>> m_lookups;
     QMap<QWidget *, QString> m_tabLevels;
     bool m_loaded = false;
+    std::unique_ptr<TApplicationExceptionHook> m_errorHook;
+    std::unique_ptr<TLearnerScanViewer> m_scans;
 };

@@ -4,13 +4,14 @@
 // course, group, discipline) choose the group and the discipline whose
 // subgroups are listed and to which a new subgroup is added.
 
+#include "xpGroupLevelSource.h"
 #include "xpLookFormUnit.h"
 
 class QLabel;
 class TAdvGlowButton;
 class TcxComboBox;
 
-class TxpSubGroupsLookForm : public TxpLookForm
+class TxpSubGroupsLookForm : public TxpLookForm, public IxpGroupLevelSource
 {
     Q_OBJECT
     // Read by the group record form this list owns.
@@ -30,6 +31,7 @@ public:
 
     // The education level the list is limited to; 0 for all.
     int EducationLevel = 0;
+    qint32 GroupEducationLevel() const override { return EducationLevel; }
 
     void FormShow() override;
     void OnDoShow() override;

@@ -10,6 +10,7 @@
 #include "TaskEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "xpAllTeachersFormUnit.h"
+#include "xpCertTeachersFormUnit.h"
 #include "xpCheckStaffUnit.h"
 #include "xpDutiesOfficialsEditFormUnit.h"
 #include "xpEduOsnEditFormUnit.h"
@@ -19,6 +20,7 @@
 #include "xpDeputyEditFormUnit.h"
 #include "xpPositionsEditFormUnit.h"
 #include "xpSpecNoteEditFormUnit.h"
+#include "xpStaffEditFormUnit.h"
 #include "xpStaffLookFormUnit.h"
 #include "xpVUSEditFormUnit.h"
 #include "xpMilitaryRankEditFormUnit.h"
@@ -57,11 +59,20 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
             form->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TxpAllTeachersForm"), staff);
+    // No menu command opens the certified-teachers list: other forms open it by name.
+    xp::TFormEntry certified;
+    certified.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpCertTeachersForm(r.Owner); };
+    certified.Refresh = [](QWidget *w) {
+        if (auto *form = qobject_cast<TxpCertTeachersForm *>(w))
+            form->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpCertTeachersForm"), certified);
     xp::TFormEntry checks;
     checks.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpCheckStaff(r.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpCheckStaff"), checks);
     Registry.RegisterRecordForm<TxpMilitaryRankEditForm>(QStringLiteral("military_rank"));
     Registry.RegisterTableRules<TxpTableEvents_staff>(QStringLiteral("staff"), QStringLiteral("staffname"));
+    Registry.RegisterRecordForm<TxpStaffEditForm>(QStringLiteral("staff"));
     xp::TFormEntry staffLists;
     staffLists.Create = [](const xp::TFormRequest &r) -> QWidget * {
         auto *form = new TxpStaffLookForm(r.Owner);

@@ -1,5 +1,7 @@
 #include "xpAllTeachersFormUnit.h"
 
+#include "xpPhotoImportUnit.h"
+
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
 #include "Format.h"
@@ -16,6 +18,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpKadry2EditFormUnit.h"
 #include "xpMemParamManagerUnit.h"
+#include "messagesGUIunit.h"
 #include "xpMessageUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
@@ -803,9 +806,29 @@ void TxpAllTeachersForm::Flds83t645ViewClick()
     shell->OpenForm(request, QLatin1Char('N'));
 }
 
+void TxpAllTeachersForm::ListFiles(const QString &Folder, QStringList &Files)
+{
+    ListPhotoFiles(Folder, Files);
+}
+
 void TxpAllTeachersForm::PhotoImportClick()
 {
-    // The photo import comes with its own form.
+    QString folder = SelectFolder(QStringLiteral("Выберите каталог с фотографиями"));
+    folder.replace(u'\\', u'/');
+    if (folder.isEmpty())
+        return;
+    QStringList files, errors, ok;
+    ListFiles(folder, files);
+    const int style = PhotoFileNameStyle(folder);
+    ImportStaffPhotos(this, style, files, errors, ok, m_photoJoin, cxWorkStatus->currentText(), m_photoFilter);
+    const QString output = PhotoOutputFolder();
+    if (!ok.isEmpty())
+        SavePhotoList(ok, output + QStringLiteral("/teacher_photo_ok.txt"));
+    if (!errors.isEmpty()) {
+        const QString path = output + QStringLiteral("/teacher_photo_error.txt");
+        SavePhotoList(errors, path);
+        ShowWarning(QStringLiteral("Список необработанных фотографий сохранён в ") + QStringLiteral("\r\n") + path);
+    }
 }
 
 void TxpAllTeachersForm::SetPhotoJoin(const QString &Text)

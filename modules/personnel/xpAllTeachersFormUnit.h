@@ -116,6 +116,8 @@ public:
     void ImportButtonClick();
     void Flds83t645ViewClick();
     void PhotoImportClick();
+    // Every file under the folder, recursively.
+    static void ListFiles(const QString &Folder, QStringList &Files);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

@@ -4,6 +4,8 @@
 #include "FGOSDPOEditFormUnit.h"
 #include "ModuleContract.h"
 #include "XlsGraficCalendarUnit.h"
+#include "kt/KT2EditFormUnit.h"
+#include "kt/KTLookFormUnit.h"
 #include "kt/ktqueryeditformunit.h"
 #include "curricula/StandardFormsHook.h"
 #include "qdemand/xpQDemandAttEditFormUnit.h"
@@ -27,6 +29,23 @@ void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpCurriculumEditForm>(QStringLiteral("curriculum"));
     Registry.RegisterRecordForm<TxpCourseEditForm>(QStringLiteral("courses"));
     Registry.RegisterRecordForm<TKTQueryEditForm>(QStringLiteral("xp_kt_query"));
+    Registry.RegisterRecordForm<TKT2EditForm>(QStringLiteral("xp_kt_proekt"), QStringLiteral("project2"));
+    // The project lists; the menu item's tag goes into the form.
+    for (const QString &name : {QStringLiteral("TKTLookForm"), QStringLiteral("TKT2LookForm")}) {
+        xp::TFormEntry list;
+        list.Create = [name](const xp::TFormRequest &r) -> QWidget * {
+            TxpLookForm *f = name == QStringLiteral("TKTLookForm") ? static_cast<TxpLookForm *>(new TKTLookForm(r.Owner))
+                                                                   : new TKT2LookForm(r.Owner);
+            if (r.Tag.isValid())
+                f->setProperty("Tag", r.Tag);
+            return f;
+        };
+        list.Refresh = [](QWidget *w) {
+            if (auto *f = qobject_cast<TxpLookForm *>(w))
+                f->Refresh();
+        };
+        Registry.RegisterForm(name, std::move(list));
+    }
     // The row dialogs of the demand form's working tables.
     Registry.RegisterRecordForm<TxpQDemandPracticeEditForm>(QStringLiteral("tmp_q_pract"));
     Registry.RegisterRecordForm<TxpQDemandTSUEditForm>(QStringLiteral("tmp_q_tsu"));

@@ -1,10 +1,12 @@
 #pragma once
 
 // The curricula dialogs the list of thematic plans uses: the copy dialog of
-// a plan and the converters of an old-version plan. The curricula module
+// a plan and the converters of an old-version plan; the stream plans use its
+// proposal dialog. The curricula module
 // installs them from its entry point; not installed, the list names the
 // missing module and does nothing.
 
+#include <QDateTime>
 #include <QString>
 
 #include <functional>
@@ -26,3 +28,15 @@ using TTemaPlanUpgrade = std::function<bool(qint32 Plan)>;
 void SetTemaPlanCloneDialog(TTemaPlanCloneDialog Dialog);
 // The converter with its form, and its automatic mapping without one.
 void SetTemaPlanUpgrades(TTemaPlanUpgrade Upgrade, TTemaPlanUpgrade UpgradeQuiet);
+
+// The proposal dialog of a record: the text, its author among the staff of
+// the cathedra (0 none) and its date; true with the confirmed values.
+struct TProposalData
+{
+    QString Text;
+    qint32 Author = 0;
+    QString AuthorName;
+    QDateTime Date;
+};
+using TProposalDialog = std::function<bool(const QString &Caption, qint32 Cathedra, TProposalData &Proposal)>;
+void SetProposalDialog(TProposalDialog Dialog);

@@ -9,6 +9,8 @@
 #include "LessonPlanLookFormUnit.h"
 #include "ModuleContract.h"
 #include "TemaEditFormUnit.h"
+#include "xpComplexThematicPlanningStreamEditFormUnit.h"
+#include "xpComplexThematicPlanningStreamLookFormUnit.h"
 
 void registerThematicPlanningModule(xp::TModuleRegistry &Registry)
 {
@@ -27,5 +29,10 @@ void registerThematicPlanningModule(xp::TModuleRegistry &Registry)
     Registry.RegisterTableRules<TxpTableEvents_course_tema_plan>(QStringLiteral("course_tema_plan"), QStringLiteral("name"));
     Registry.RegisterForm(QStringLiteral("TLessonPlanLookForm"), xp::ListFormEntry<TLessonPlanLookForm>([](const xp::TFormRequest &r) {
                               return new TLessonPlanLookForm(r.Owner);
+                          }));
+    Registry.RegisterRecordForm<TxpComplexThematicPlanningStreamEditForm>(QStringLiteral("complex_thematic_planning_stream"));
+    Registry.RegisterForm(QStringLiteral("TxpComplexThematicPlanningStreamLookForm"),
+                          xp::ListFormEntry<TxpComplexThematicPlanningStreamLookForm>([](const xp::TFormRequest &r) {
+                              return new TxpComplexThematicPlanningStreamLookForm(r.Owner);
                           }));
 }

@@ -451,7 +451,7 @@ void TxpqdmSchedulingForm::ApplyImportedLesson(QString &ResultText, int NameForm
                                       ? splitAtFirstOf(Teachers, {QStringLiteral(";"), QStringLiteral("\r\n"), QStringLiteral("\n"),
                                                                   QStringLiteral(",")})
                                       : splitAtFirstOf(Teachers, {QStringLiteral(";"), QStringLiteral(",")});
-        const bool learners = NameFormat == 0 && layout == 9 && LessonType == QLatin1String("СР");
+        const bool learners = NameFormat == 0 && layout == 9 && LessonType == QStringLiteral("СР");
         for (const QString &raw : parts) {
             const QString part = CollapseWhitespace(raw).trimmed();
             qint32 mid = 0;

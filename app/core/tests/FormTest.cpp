@@ -220,6 +220,37 @@ TEST_F(RootForm, OtherExceptionsAreLoggedAndShownWithTheErrorReport)
     TxpForm::HandleApplicationException(nullptr, Exception(QStringLiteral("nobody to tell")));
 }
 
+TEST_F(RootForm, AHookTakesTheExceptionsWhileItLivesAndHooksEndInAnyOrder)
+{
+    QStringList seen;
+    auto outer = std::make_unique<TApplicationExceptionHook>([&seen](const QObject *, const std::exception &E) {
+        seen << QStringLiteral("outer:") + QString::fromUtf8(E.what());
+    });
+    TApplicationExceptionHook *outerHook = outer.get();
+    std::unique_ptr<TApplicationExceptionHook> inner;
+    inner = std::make_unique<TApplicationExceptionHook>([&seen, &inner](const QObject *S, const std::exception &E) {
+        seen << QStringLiteral("inner:") + QString::fromUtf8(E.what());
+        inner->CallPrevious(S, E);
+    });
+    TxpForm::HandleApplicationException(nullptr, EConvertError(QStringLiteral("a")));
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("inner:a"), QStringLiteral("outer:a")}));
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    // The outer one ends first: the inner one now hands on to the standard handler.
+    outer.reset();
+    EXPECT_EQ(TApplicationExceptionHook::Current(), inner.get());
+    EXPECT_NE(TApplicationExceptionHook::Current(), outerHook);
+    seen.clear();
+    TxpForm::HandleApplicationException(nullptr, EConvertError(QStringLiteral("b")));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("inner:b")});
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls().at(0).operation, QStringLiteral("ShowErrorReport"));
+    inner.reset();
+    EXPECT_EQ(TApplicationExceptionHook::Current(), nullptr);
+    TxpForm::HandleApplicationException(nullptr, EConvertError(QStringLiteral("c")));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("inner:b")});
+    EXPECT_EQ(m_dialogs.calls().size(), 2);
+}
+
 TEST_F(RootForm, HandlersThatRaiseAreLoggedAndReported)
 {
     TxpForm form;

@@ -2,237 +2,9 @@
 // and the attestation form's rights, filter cascade and local settings, on
 // one fixture of a term with sheets, retakes and an early sheet.
 
-#include "ModalDriver.h"
-#include "ModuleTest.h"
-#include "FakeAccess.h"
-
-#include "AdvGlowButton.h"
-#include "BufDataset.h"
-#include "Clock.h"
-#include "Field.h"
-#include "ModuleContract.h"
-#include "Registry.h"
-#include "cxComboBox.h"
-#include "cxTreeList.h"
-#include "FormatSettings.h"
-#include "cxeditors.h"
-#include "messagesGUIunit.h"
-#include "qdm_data_components.h"
-#include "xpAppUnit.h"
-#include "xpDataModuleUnit.h"
-#include "xpRoleAccessUnit.h"
-#include "xpqdmJournalCertFormUnit.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QCheckBox>
-#include <QMenu>
-#include <QPointer>
-#include <QRadioButton>
-#include <QScopeGuard>
-
-#include <memory>
-
-void registerAttestationModule(xp::TModuleRegistry &Registry);
+#include "JournalCertFixture.h"
 
 namespace {
-
-// A school year with an autumn and a spring term (and a second-type term
-// listed after them), a faculty with two cathedras (and an inactive one),
-// two groups, lesson kinds of summary groups 2, 3 and 6 and of process 62,
-// one week with lessons, a main exam sheet of group 9741 with an early sheet
-// and two retakes, a final exam of group 9742 and its credit sheet.
-const char *const kCertFixture = R"SQL(
-INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9701, '2026/2027', '2026-09-01', '2027-08-31');
-INSERT INTO terms (trmid, title, year, term_begin, term_end, term_type_id) VALUES
-  (9713, 'Модуль 1', 9701, '01.09.2026', '31.10.2026', 2),
-  (9712, 'Весенний семестр', 9701, '01.02.2027', '30.06.2027', 1),
-  (9711, 'Осенний семестр', 9701, '01.09.2026', '31.01.2027', 1);
-INSERT INTO faculty (idfaculty, faculty, state) VALUES (9721, 'Командный факультет', 'Действующий'),
-  (9722, 'Факультет заочного обучения', 'Расформирован');
-INSERT INTO cathedras (idcathedra, cathedra, faculty, cathtype, state) VALUES
-  (9731, 'Кафедра тактики', 9721, 0, 'Действующая'), (9732, 'Кафедра топографии', 9721, 0, 'Действующая'),
-  (9733, 'Кафедра фортификации', 9721, 0, 'Расформирована');
-INSERT INTO educationyears (eyid, name, number) VALUES (9791, '1 курс', 1), (9792, '2 курс', 2);
-INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
-  (9801, 'Андреев', 'Пётр', 'Ильич'), (9802, 'Борисов', 'Иван', 'Петрович'), (9803, 'Васильев', 'Олег', 'Юрьевич'),
-  (9804, 'Григорьев', 'Семён', 'Львович'), (9805, 'Дмитриев', 'Артём', 'Ильич'),
-  (9811, 'Жуков', 'Сергей', 'Павлович'), (9812, 'Зайцев', 'Николай', 'Олегович'), (9813, 'Иванов', 'Роман', 'Ильич');
-INSERT INTO groupname (gid, name, idcathedra, class_teacher) VALUES (9741, 'Т-11', 9731, NULL), (9742, 'Г-21', 9732, 9812);
-INSERT INTO group_history (gid, school_year, name, year, term_type_id) VALUES
-  (9741, 9701, 'Т-11', 1, 1), (9742, 9701, 'Г-21', 2, 1);
-INSERT INTO groupuser (mid, gid) VALUES (9801, 9741), (9802, 9741), (9803, 9741), (9804, 9741);
-INSERT INTO groupuser_transfer (mid, xp_date, group_from, group_to) VALUES
-  (9801, '2026-09-01', 0, 9741), (9802, '2026-09-01', 0, 9741), (9803, '2026-09-01', 0, 9741),
-  (9804, '2026-09-01', 0, 9741), (9805, '2026-09-01', 0, 9741), (9805, '2026-11-02', 9741, 0);
-INSERT INTO courses (cid, title) VALUES (9751, 'Тактика'), (9752, 'Топография');
-INSERT INTO processes (pid, name, summary_group) VALUES (9761, 'Сессия', 2), (9762, 'ГИА', 3), (9763, 'Зачётная неделя', 6),
-  (62, 'Практика', 1);
-INSERT INTO eventtools (typeid, alias, typename, processtypeid, trmtid) VALUES
-  (9771, 'Экз', 'Экзамен', 9761, 9), (9772, 'Зач', 'Зачёт', 9763, 12), (9773, 'ГЭ', 'Государственный экзамен', 9762, 9),
-  (9774, 'Пр', 'Практика', 62, 7);
-INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (9781, 'Сессия', 9701);
-INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, day_start, day_end, sh_var_id) VALUES
-  (9791, 'Сессия', '2026-12-07', '2026-12-13', 1, 6, 9781);
-INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (9791, 9711, 9781);
-INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, pair_type_id) VALUES
-  (9901, 9781, 3, 1, 9741, 9751, '{9811}', 9771), (9902, 9781, 5, 1, 9741, 9751, '{9811}', 9771),
-  (9903, 9781, 1, 1, 9741, 9751, '{9811}', 9771), (9904, 9781, 4, 1, 9742, 9752, '{9813}', 9773),
-  (9905, 9781, 2, 1, 9742, 9752, '{9813}', 9772);
-INSERT INTO journalcertification (jcid, jnumber, cid, certdate, gid, closed, f_qdm_schedule, f_qdm_weeks, root_jcid, retake) VALUES
-  (9601, 'Э-7', 9751, '2026-12-09', 9741, 0, 9901, 9791, NULL, NULL),
-  (9602, 'Э-7д', 9751, '2026-12-07', 9741, 1, 9903, 9791, 9601, -1),
-  (9603, 'Э-7/1', 9751, '2026-12-11', 9741, 0, 9902, 9791, 9601, 0),
-  (9604, 'Э-7/2', 9751, '2026-12-11', 9741, 0, 9902, 9791, 9601, 1),
-  (9605, 'ГЭ-1', 9752, '2026-12-10', 9742, 0, 9904, 9791, 0, 0),
-  (9606, 'З-3', 9752, '2026-12-08', 9742, 1, 9905, 9791, NULL, NULL);
-INSERT INTO jc_retake_students (jcid, mid) VALUES (9602, 9803), (9603, 9802), (9604, 9802);
-INSERT INTO term_grades (jcid, mid, cid, trmid, trmtid, grade) VALUES
-  (0, 9801, 9751, 9711, 11, 'True'), (0, 9802, 9751, 9711, 11, 'True'), (0, 9803, 9751, 9711, 11, 'True'),
-  (0, 9804, 9751, 9711, 11, 'False'), (0, 9805, 9751, 9711, 11, 'True'),
-  (9601, 9801, 9751, 9711, 9, '5'), (9601, 9802, 9751, 9711, 9, '2'), (9602, 9803, 9751, 9711, 9, '5'),
-  (9603, 9802, 9751, 9711, 9, '2'), (9604, 9802, 9751, 9711, 9, '4');
-INSERT INTO schedule_grades_values (value, text, isgrade, absent_sign) VALUES
-  ('5', 'Отлично', -1, 0), ('4', 'Хорошо', -1, 0), ('3', 'Удовлетворительно', -1, 0), ('2', 'Неудовлетворительно', -1, 0),
-  ('н', 'Отсутствовал', 1, -1), ('-', 'Нет оценки', 1, 0);
-INSERT INTO options (name, value) VALUES ('CertGradeBlockDays', convert_to('3', 'UTF8'));
-)SQL";
-
-QDateTime certTestNow()
-{
-    return QDateTime(QDate(2026, 12, 10), QTime(10, 0));
-}
-
-class JournalCert : public xp::testing::ModuleTest
-{
-protected:
-    static void SetUpTestSuite()
-    {
-        ModuleTest::SetUpTestSuite();
-        fixtureError() = db().errorOf(QString::fromUtf8(kCertFixture));
-    }
-    static QString &fixtureError()
-    {
-        static QString error;
-        return error;
-    }
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        ASSERT_TRUE(fixtureError().isEmpty()) << fixtureError().toStdString();
-        xp::setClock(&certTestNow);
-        m_mid = xpApp().GetUserInfo()->Mid;
-        m_security = xpApp().SecurityAdmin;
-        m_adminGroup = xpApp().AdminGroup;
-        m_hidden = xpApp().ShowHidenDivisions;
-        xpApp().GetUserInfo()->Mid = 9811;
-        xpApp().SecurityAdmin = false;
-        xpApp().AdminGroup = false;
-        xpApp().ShowHidenDivisions = false;
-        SetAccessService(&m_access);
-    }
-    void TearDown() override
-    {
-        for (QPointer<TxpqdmJournalCertForm> &f : m_forms)
-            delete f.data();
-        SetAccessService(nullptr);
-        xpApp().GetUserInfo()->Mid = m_mid;
-        xpApp().SecurityAdmin = m_security;
-        xpApp().AdminGroup = m_adminGroup;
-        xpApp().ShowHidenDivisions = m_hidden;
-        xp::setClock(nullptr);
-        ModuleTest::TearDown();
-    }
-
-    TxpqdmJournalCertForm *open(int Mode = 2)
-    {
-        auto *f = new TxpqdmJournalCertForm(nullptr);
-        f->setAttribute(Qt::WA_DeleteOnClose, false);
-        f->FMode = Mode;
-        f->FCaptionBase = Mode == 3 ? QStringLiteral("Итоговая аттестация") : QStringLiteral("Промежуточная аттестация");
-        m_forms.append(f);
-        f->show();
-        QApplication::processEvents();
-        return f;
-    }
-    static QStringList texts(const QComboBox *c)
-    {
-        QStringList out;
-        for (int i = 0; i < c->count(); ++i)
-            out << c->itemText(i);
-        return out;
-    }
-    static QList<qint64> keys(const QComboBox *c)
-    {
-        QList<qint64> out;
-        for (int i = 0; i < c->count(); ++i)
-            out << c->itemData(i, Qt::UserRole).toLongLong();
-        return out;
-    }
-    // The rows of the session's sheet table: "mid:jcid:LessonID:retake:isAllow:Grade".
-    QStringList journalRows(const QString &Call)
-    {
-        dm().ExecuteSQL(Call);
-        const std::unique_ptr<TqdmQuery> q = dm().CreateDataSetFromSQL(QStringLiteral(
-            "select concat_ws(':', mid, jcid, LessonID, retake, isAllow, Grade) as r from journal order by jcid, mid desc"));
-        QStringList out;
-        for (; !q->Eof(); q->Next())
-            out << q->FieldByName(QStringLiteral("r"))->AsString();
-        return out;
-    }
-    QString errMsg()
-    {
-        QString text;
-        dm().GetStringFromSQL(text, QStringLiteral("select ErrMessage from ErrMsg"));
-        return text;
-    }
-    static void writeSettings(const QString &Faculty, const QString &Cathedra)
-    {
-        TRegistry reg;
-        ASSERT_TRUE(reg.OpenKey(JournalCertLocalSettingsKey(), true));
-        if (!Faculty.isNull())
-            reg.WriteString(QStringLiteral("JFaculty"), Faculty);
-        if (!Cathedra.isNull())
-            reg.WriteString(QStringLiteral("JCath"), Cathedra);
-        reg.CloseKey();
-    }
-
-    // A form in term mode on group 9741 and its discipline, loaded.
-    TxpqdmJournalCertForm *loaded(bool Separate = true)
-    {
-        TxpqdmJournalCertForm *f = open();
-        f->cbSeparateRetakes->setChecked(Separate);
-        SelectComboByKey(f->PredmetEdit, 9751);
-        f->RefreshButton->click();
-        return f;
-    }
-    static TcxTreeListNode *row(TxpqdmJournalCertForm *f, qint32 Kind)
-    {
-        for (TcxTreeListNode *n = f->Grid->GetFirstNode(); n; n = n->GetNextSibling())
-            if (TxpqdmJournalCertForm::NodeInfo(n) && TxpqdmJournalCertForm::NodeInfo(n)->Kind == Kind)
-                return n;
-        return nullptr;
-    }
-    static QString cell(TxpqdmJournalCertForm *f, qint32 Kind, const QString &Column)
-    {
-        TcxTreeListNode *n = row(f, Kind);
-        TcxTreeListColumn *c = f->Grid->ColumnByName(Column);
-        return n && c ? n->getValue(c->GetItemIndex()).toString() : QStringLiteral("<none>");
-    }
-    static QStringList sheetCaptions(TxpqdmJournalCertForm *f)
-    {
-        QStringList out;
-        for (TcxTreeListColumn *c : f->SheetColumns())
-            out << c->Name() + u'=' + c->Caption()->Text();
-        return out;
-    }
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    QList<QPointer<TxpqdmJournalCertForm>> m_forms;
-    qint32 m_mid = 0;
-    bool m_security = false;
-    bool m_adminGroup = false;
-    bool m_hidden = false;
-};
 
 TEST_F(JournalCert, FillerListsEveryLearnerPerShownSheetWithSummaries)
 {
@@ -804,6 +576,156 @@ TEST_F(JournalCert, ATypedGradeIsSavedForItsSheetAndCounted)
         QStringLiteral("Ошибка при сохранении итоговой оценки.Ведомость закрыта. Изменение оценки недопустимо.")))
         << boxes.seen().first().text.toStdString();
     dm().ExecuteSQL(QStringLiteral("update journalcertification set closed = 0 where jcid = 9603"));
+}
+
+TEST_F(JournalCert, TheGradeStatementCarriesTheLessonsTermAndCleanTexts)
+{
+    logGradeWrites();
+    const auto stop = qScopeGuard([this] { stopLoggingGradeWrites(); });
+    const auto type = [](TxpqdmJournalCertForm *f, const char *Grade) {
+        TcxTreeListColumn *main = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601"));
+        ASSERT_NE(main, nullptr) << f->windowTitle().toStdString();
+        ASSERT_NE(row(f, 9801), nullptr);
+        f->Grid->SetFocusedColumn(main);
+        f->Grid->SetFocusedNode(row(f, 9801));
+        row(f, 9801)->setValue(main->GetItemIndex(), QString::fromUtf8(Grade));
+        f->GridEditValueChanged(main);
+        f->GridEdited(main);
+    };
+    // Term mode: the term box's term; the client sends CALL as SELECT.
+    TxpqdmJournalCertForm *f = loaded();
+    type(f, "4");
+    EXPECT_EQ(gradeWrites(), QStringLiteral("SELECT xp_upsave_term_grades (9711,9,9751,'4',9801,9811,null,'',9601,0)"));
+    // Apostrophes leave grade and comment, and the comment is cut to 1000 characters.
+    db().errorOf(QStringLiteral("DELETE FROM cert_grade_writes"));
+    f->SaveGrade(f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601")), QStringLiteral("5'"), QStringLiteral("9801"),
+                 QStringLiteral("д'") + QString(1200, u'ж'));
+    EXPECT_EQ(gradeWrites(), QStringLiteral("SELECT xp_upsave_term_grades (9711,9,9751,'5',9801,9811,null,'д")
+                                 + QString(999, u'ж') + QStringLiteral("',9601,0)"));
+    EXPECT_EQ(scalar(QStringLiteral("select concat(grade, ':', length(gradecomment)) from term_grades where jcid = 9601 and mid = 9801")),
+              QStringLiteral("5:1000"));
+    // Date mode: the group's term that holds the lesson date, whatever the term box says.
+    TxpqdmJournalCertForm *d = open();
+    SelectComboByKey(d->TrimestrEdit, 9712);
+    d->JournalRadioButton1->click();
+    d->BegDateEdit->setDate(QDate(2026, 12, 9));
+    SelectComboByKey(d->ClassNameEdit, 9741);
+    SelectComboByKey(d->PredmetEdit, 9751);
+    d->cbSeparateRetakes->setChecked(true);
+    d->RefreshButton->click();
+    db().errorOf(QStringLiteral("DELETE FROM cert_grade_writes"));
+    type(d, "3");
+    EXPECT_EQ(gradeWrites(), QStringLiteral("SELECT xp_upsave_term_grades (9711,9,9751,'3',9801,9811,null,'',9601,0)"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from term_grades where mid = 9801 and cid = 9751 and trmtid = 9 and trmid <> 9711")),
+              QStringLiteral("0"));
+}
+
+TEST_F(JournalCert, AColumnWithoutASheetGetsExactlyOneOnItsFirstGrade)
+{
+    TxpqdmJournalCertForm *f = loaded();
+    const QString before = scalar(QStringLiteral("select count(*) from journalcertification"));
+    // The loader shows sheets only; a lesson column whose sheet is not made yet.
+    TcxTreeListColumn *main = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601"));
+    f->ColumnInfo(main)->Jcid = 0;
+    f->SaveGrade(main, QStringLiteral("5"), QStringLiteral("9801"), QString());
+    const qint32 sheet = f->ColumnInfo(main)->Jcid;
+    ASSERT_GT(sheet, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from journalcertification")), QString::number(before.toInt() + 1));
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws(':', cid, certdate, gid, whocreate, closed, f_qdm_schedule, f_qdm_weeks) "
+                                    "from journalcertification where jcid = %1")
+                         .arg(sheet)),
+              QStringLiteral("9751:2026-12-09:9741:9811:0:9901:9791"));
+    // The second grade goes to the same new sheet.
+    f->SaveGrade(main, QStringLiteral("4"), QStringLiteral("9802"), QString());
+    EXPECT_EQ(f->ColumnInfo(main)->Jcid, sheet);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from journalcertification")), QString::number(before.toInt() + 1));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(mid, '=', grade), ',' order by mid) from term_grades where jcid = %1")
+                         .arg(sheet)),
+              QStringLiteral("9801=5,9802=4"));
+}
+
+TEST_F(JournalCert, ClosingAsksOnlyWhenALearnerOffTheEarlySheetsIsUngraded)
+{
+    // Left ungraded on the main sheet: Григорьев (not admitted, "н/д") and
+    // Дмитриев (left the group); Васильев is on the early sheet.
+    const struct {
+        const char *setup;
+        const char *shown;
+        bool asked;
+    } cases[] = {
+        {"INSERT INTO term_grades (jcid, mid, cid, trmid, trmtid, grade) VALUES "
+         "(9601, 9804, 9751, 9711, 9, '3'), (9601, 9805, 9751, 9711, 9, '4')",
+         "3", false},
+        {"INSERT INTO term_grades (jcid, mid, cid, trmid, trmtid, grade) VALUES (9601, 9805, 9751, 9711, 9, '4')", "н/д", true},
+        {"INSERT INTO term_grades (jcid, mid, cid, trmid, trmtid, grade) VALUES (9601, 9805, 9751, 9711, 9, '4');"
+         "INSERT INTO jc_retake_students (jcid, mid) VALUES (9602, 9804)",
+         "н/д", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setup);
+        ASSERT_EQ(db().errorOf(QString::fromUtf8(c.setup)), QString());
+        const auto undo = qScopeGuard([this] {
+            db().errorOf(QStringLiteral("DELETE FROM term_grades WHERE jcid = 9601 AND mid IN (9804, 9805);"
+                                        "DELETE FROM jc_retake_students WHERE jcid = 9602 AND mid = 9804;"
+                                        "UPDATE journalcertification SET closed = 0 WHERE jcid = 9601"));
+        });
+        TxpqdmJournalCertForm *f = loaded();
+        EXPECT_EQ(cell(f, 9804, "c9901c9751c9601"), QString::fromUtf8(c.shown));
+        f->Grid->SetFocusedColumn(f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601")));
+        xp::testing::ModalDriver boxes;
+        if (c.asked)
+            boxes.press(QStringLiteral("Да"));
+        boxes.press(QStringLiteral("Ок"));
+        f->CloseJournalButtonClick();
+        QStringList seen;
+        for (const auto &b : boxes.seen())
+            seen << b.text;
+        const QStringList expected = c.asked ? QStringList{"В ведомости отсутствуют оценки. Закрыть ведомость", "Ведомость закрыта."}
+                                             : QStringList{"Ведомость закрыта."};
+        EXPECT_EQ(seen, expected);
+        EXPECT_EQ(scalar(QStringLiteral("select closed from journalcertification where jcid = 9601")), QStringLiteral("1"));
+    }
+}
+
+TEST_F(JournalCert, TheGradeMenuInsideTheOpenEditor)
+{
+    TxpqdmJournalCertForm *f = loaded();
+    TcxTreeListColumn *main = f->Grid->ColumnByName(QStringLiteral("c9901c9751c9601"));
+    const auto stored = [this] {
+        return scalar(QStringLiteral("select grade from term_grades where jcid = 9601 and mid = 9801 and trmtid = 9"));
+    };
+    f->Grid->SetFocusedColumn(main);
+    f->Grid->SetFocusedNode(row(f, 9801));
+    f->Grid->setEditorMode(true);
+    ASSERT_TRUE(f->Grid->EditorVisible());
+    auto *editor = dynamic_cast<TCellEditorBase *>(cellEditorOf(f->Grid->Editor()));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->PopupMenu(), f->PopupMenu1);
+    EXPECT_EQ(f->FPopupNode, row(f, 9801));
+    EXPECT_EQ(f->FPopupColumn, main);
+    QAction *three = nullptr;
+    for (QAction *a : f->PopupMenu1->actions())
+        if (a->toolTip() == QLatin1String("3"))
+            three = a;
+    ASSERT_NE(three, nullptr);
+    xp::testing::ModalDriver boxes;
+    f->GradeMenuItemClick(three);
+    EXPECT_FALSE(f->Grid->EditorVisible());
+    EXPECT_EQ(cell(f, 9801, "c9901c9751c9601"), QStringLiteral("3"));
+    EXPECT_EQ(stored(), QStringLiteral("3"));
+    // A value the scale does not hold: the editor shows the stored grade again.
+    f->Grid->setEditorMode(true);
+    ASSERT_TRUE(f->Grid->EditorVisible());
+    QAction seven(QStringLiteral("7"));
+    seven.setToolTip(QStringLiteral("7"));
+    f->GradeMenuItemClick(&seven);
+    QVariant shown;
+    cellEditorOf(f->Grid->Editor())->GetValue(shown);
+    EXPECT_EQ(shown.toString(), QStringLiteral("3"));
+    EXPECT_EQ(cell(f, 9801, "c9901c9751c9601"), QStringLiteral("3"));
+    EXPECT_EQ(stored(), QStringLiteral("3"));
+    EXPECT_TRUE(boxes.seen().isEmpty());
+    f->Grid->setEditorMode(false);
 }
 
 TEST_F(JournalCert, ClosingAMainSheet)

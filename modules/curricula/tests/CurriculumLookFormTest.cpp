@@ -20,6 +20,8 @@
 #include "xpCurriculumAnalyzeFormUnit.h"
 #include "xpCurriculumLookFormUnit.h"
 #include "xpDataModuleUnit.h"
+#include "qdm_data_components.h"
+#include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpRoleAccessUnit.h"
 
@@ -28,6 +30,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QScopeGuard>
+#include <QTabWidget>
 #include <QMenu>
 #include <QTimer>
 
@@ -556,6 +560,48 @@ TEST_F(CurriculumLookForm, WindowsOfOtherLibrariesAreNamedMissing)
     xp::testing::ModalDriver modal;
     f->btnOpenQDemand->click();
     EXPECT_TRUE(modal.seen().isEmpty());
+}
+
+// The demand's record form as its module registers it for qualif_demands; its
+// main page is not the first one here, so the list must pick it by caption.
+class TStandInDemandForm : public TxpEditForm
+{
+public:
+    explicit TStandInDemandForm(QObject *Owner = nullptr) : TxpEditForm(Owner)
+    {
+        Table->SetTableName(QStringLiteral("qualif_demands"));
+        Table->KeyField = QStringLiteral("q_demand_id");
+        auto *pages = new QTabWidget(ClientPanel);
+        pages->addTab(new QWidget(pages), QStringLiteral("Файлы"));
+        pages->addTab(new QWidget(pages), QStringLiteral("Главная"));
+    }
+};
+
+TEST_F(CurriculumLookForm, OpenDemandShowsItsMainPageReadOnly)
+{
+    m_registry.RegisterRecordForm<TStandInDemandForm>(QStringLiteral("qualif_demands"));
+    // Other tests of this program expect no record form of the demands.
+    const auto unregister = qScopeGuard([] { EditFormRegistry().Clear(); });
+    TxpCurriculumLookForm *f = open();
+    select(2);
+    QString page, param;
+    int key = 0;
+    xp::testing::ModalDriver modal;
+    modal.passBusyWindows();
+    modal.then([&](QWidget *w) {
+        auto *form = qobject_cast<TxpEditForm *>(w);
+        ASSERT_TRUE(form) << w->metaObject()->className();
+        auto *pages = form->findChild<QTabWidget *>();
+        ASSERT_TRUE(pages);
+        page = pages->tabText(pages->currentIndex());
+        param = form->ParamText;
+        key = form->ID.toInt();
+        w->close();
+    });
+    f->btnOpenQDemand->click();
+    EXPECT_EQ(page, QStringLiteral("Главная"));
+    EXPECT_EQ(param, QStringLiteral("readonly"));
+    EXPECT_EQ(key, 2);
 }
 
 TEST_F(CurriculumLookForm, TheAllArmsPlanButtonOpensItsWindowOnTheSelectedCurriculum)

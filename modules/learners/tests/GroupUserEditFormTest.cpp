@@ -14,6 +14,7 @@
 #include "xpEditFormUnit.h"
 #include "xpGroupUserEditFormUnit.h"
 #include "xpMemParamManagerUnit.h"
+#include "xpSubGroupsLookFormUnit.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -583,6 +584,31 @@ TEST_F(GroupCardDemo, TheFirstCourseGroupShowsItsMentorCuratorAndYear)
     EXPECT_EQ(m_form->edtHistName->text(), QStringLiteral("ВИ-11"));
     EXPECT_EQ(m_form->edtHistYear->text(), QStringLiteral("1"));
     EXPECT_GE(m_form->HistoryRowCount(), 1);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GroupCard, TheOwnersEducationLevelComesFromAGroupListOnly)
+{
+    auto *list = new TxpSubGroupsLookForm(nullptr);
+    list->EducationLevel = 3;
+    QObject other;
+    struct Case {
+        const char *name;
+        QObject *owner;
+        qint32 level;
+    };
+    const Case cases[] = {{"subgroups list", list, 3}, {"another owner", &other, 0}, {"none", nullptr, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("groupname"), QStringLiteral("gid"), c.owner, QString(), 0);
+        auto *f = qobject_cast<TxpGroupUserEditForm *>(ref.get());
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->OwnerEducationLevel(), c.level);
+    }
+    delete list;
 }
 
 } // namespace

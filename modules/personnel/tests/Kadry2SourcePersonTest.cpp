@@ -52,7 +52,7 @@ const char *const SourceFixture =
     " (9429, 9329, 'Работает', 'мужской', '1970-07-07', 'Руководящий состав', null, 0, null, null, null);"
     "insert into xp_teacher_awards (mid, name, docname) values (9321, 'Медаль «За отличие в учёбе»', 'Приказ 12');"
     "insert into xp_teacher_inyaz (mid, language) values (9321, 'Английский');"
-    "insert into xp_teacher_certification (mid, cert_date) values (9321, '2024-01-15');"
+    "insert into xp_teacher_certification (mid, date) values (9321, '2024-01-15');"
     "insert into xp_personal_file_family (mid) values (9321);"
     "insert into okin (idokin, code, name, idrazdel) values (9381, '05', 'Высшее образование - специалитет', 8);"
     "insert into xp_teacher_edu_osn (mid, obrokin, name) values (9321, 9381, 'Военный институт связи');";

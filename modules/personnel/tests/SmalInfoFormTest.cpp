@@ -37,7 +37,7 @@ protected:
             "insert into xp_personal_file (mid, birthday, birthplace, enteravggrade, photo) values "
             "(7101, '2004-05-17', 'г. Тверь', 4.5, decode('") + QString::fromLatin1(png.toHex())
             + QStringLiteral("', 'hex')); "
-                             "insert into xp_personal_file_lang (id, mid, course_name) values "
+                             "insert into xp_personal_file_lang (xp_pf_l_id, mid, course_name) values "
                              "(97101, 7101, 'Английский (читает и переводит со словарём)'), (97102, 7101, 'Немецкий')"));
     }
     // Shows the card modally, keeps what it showed, closes it with a click.
@@ -102,6 +102,26 @@ TEST_F(SmalInfoForm, TheTransferLineComesFromTheJournal)
     EXPECT_EQ(TxpSmalInfoForm::TransferSQL(5),
               QStringLiteral("select max(concat(ifnull(transfer_cause, ''), ' ', case when transfer_date is null then '' "
                              "else DATE_FORMAT(transfer_date, '%d.%m.%Y') end )) as Transfer from journal where mid = 5"));
+}
+
+TEST_F(SmalInfoForm, TheOpenersFlagSuppressesTheTransferLine)
+{
+    dm().ExecuteSQL(QStringLiteral("create temporary table journal (mid integer, transfer_cause text, transfer_date date); "
+                                   "insert into journal values (7101, 'Отчислен', '2024-05-01');"));
+    TxpSmalInfoForm card;
+    card.Mid = 7101;
+    card.NoTransfer = true;
+    bool shown = true;
+    QString text = QStringLiteral("-");
+    QTimer::singleShot(0, &card, [&] {
+        shown = card.lbTransfer->isVisible();
+        text = card.lbTransfer->text();
+        QTest::mouseClick(card.LastNameLabel, Qt::LeftButton);
+    });
+    card.ShowModal();
+    EXPECT_FALSE(shown);
+    EXPECT_FALSE(text.contains(QStringLiteral("Отчислен")));
+    EXPECT_FALSE(card.isVisible());
 }
 
 TEST_F(SmalInfoForm, EscClosesTheCard)

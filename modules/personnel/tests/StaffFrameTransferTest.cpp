@@ -210,6 +210,50 @@ TEST_F(StaffTransfer, AVacantRowIsNotMovedAndTransfersOutAreRefusedForAnAdminist
     EXPECT_TRUE(m_frame->Pending().isEmpty());
 }
 
+TEST_F(StaffTransfer, ARowOfANegativeKeyIsNeitherTransferredNorMovedOut)
+{
+    // A held row of the work table that was never stored.
+    dm().ExecuteSQL(QStringLiteral("INSERT INTO tmp_division_personnel (dpid, sdid, positionid, mid, rate, pos_overlay) "
+                                   "VALUES (-7, 9301, 9103, 9203, 100, false)"));
+    m_frame->LoadTree();
+    ASSERT_TRUE(m_frame->FindNodeById(-7));
+    ASSERT_FALSE(m_frame->RowOf(m_frame->FindNodeById(-7))->IsVacant());
+    const QString before = workRows(dm());
+    ModalDriver none;
+    m_frame->SelectNode(m_frame->FindNodeById(-7));
+    m_frame->PersonnelEditButton->click();
+    m_frame->PersonnelEditButton1->click();
+    EXPECT_TRUE(none.seen().isEmpty());
+    EXPECT_EQ(workRows(dm()), before);
+    EXPECT_TRUE(m_frame->Pending().isEmpty());
+}
+
+TEST_F(StaffTransfer, ATransferOutEndsTheHoldersDeputyOnTheTransferDate)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE division_personnel SET deputy_type = 'ВРИО', deputy_mid = 9203, "
+                                            "deputy_date_start = '2020-01-10', deputy_orderid = 9981 WHERE dpid = 9402"))
+                    .isEmpty());
+    load(9301);
+    const QStringList texts = move(m_frame->PersonnelEditButton1, 9402,
+                                   [](TxpPersonnelEditForm *f) {
+                                       TxpPersonnelEditForm::SetTag(f->edStructureOutUnit, 9951);
+                                       f->edStructureOutUnit->setText(QStringLiteral("Вектор"));
+                                   },
+                                   {QStringLiteral("Ок")});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Замещение \"Титов П.С. ВРИО с 10.01.2020")) &&
+                texts[0].endsWith(QStringLiteral("\" будет прекращено той же датой")))
+        << texts[0].toStdString();
+    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9402")),
+              QStringLiteral("9203:2030-03-01"));
+    m_frame->ApplyChanges();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM division_personnel "
+                                    "WHERE dpid = 9402")),
+              QStringLiteral("9203:2030-03-01"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT workstatus FROM xp_personal_file WHERE mid = 9202")),
+              QStringLiteral("Переведен к новому месту службы"));
+}
+
 TEST_F(StaffTransfer, ATransferOutBlocksTheLoginOnlyOfAPersonWhoHeldThisOneStoredPosition)
 {
     ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO permission_groups (pmid, name) VALUES (9902, 'Кадры');"

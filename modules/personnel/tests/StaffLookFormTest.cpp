@@ -14,7 +14,11 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "xpStaffEditFormUnit.h"
 #include "xpStaffLookFormUnit.h"
+#include "ModalDriver.h"
+#include "VirtualStringTree.h"
+#include "xpEditFormUnit.h"
 
 #include <QCoreApplication>
 
@@ -270,6 +274,61 @@ TEST_F(StaffLookDemo, TheMainMenuCommandOpensTheListWithTheDemoListsApprovedFirs
     EXPECT_EQ(f->DataSource()->CurrentID(), scalar(QStringLiteral("SELECT id FROM staff WHERE status = 3")).toInt());
     w.reset();
     SetAccessService(nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(StaffLookDemo, EditingTheListInPreparationOpensItsRecordFormWithTheUnitsInOrder)
+{
+    xp::TModuleRegistry modules;
+    EditFormRegistry().Clear();
+    registerPersonnelModule(modules);
+    xp::testing::FakeAccess access{QStringLiteral("Полный")};
+    SetAccessService(&access);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TxpStaffLookForm");
+    request.TableName = QStringLiteral("staff");
+    request.KeyField = QStringLiteral("id");
+    request.AccessGroup = QStringLiteral("Режимы");
+    request.AccessSection = QStringLiteral("Штат образовательной организации");
+    std::unique_ptr<QWidget> w(modules.CreateForm(request));
+    auto *f = qobject_cast<TxpStaffLookForm *>(w.get());
+    ASSERT_TRUE(f);
+    f->DataSource()->ShowIndicator = false;
+    f->show();
+    QCoreApplication::processEvents();
+    const qint32 draft = scalar(QStringLiteral("SELECT id FROM staff WHERE staffname = '13/2027'")).toInt();
+    f->DataSource()->LocateID(draft);
+    ASSERT_EQ(f->DataSource()->CurrentID(), draft);
+    QStringList units, boxes, after;
+    TxpStaffEditForm *record = nullptr;
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *m) {
+        record = qobject_cast<TxpStaffEditForm *>(m);
+        ASSERT_TRUE(record) << m->metaObject()->className();
+        for (QTreeWidgetItem *u : record->StructTreeView->Children(nullptr))
+            units << record->StructTreeView->Text(u, 0);
+        EXPECT_TRUE(record->StructureEditable());
+        record->btnStaffLoad->click();
+    });
+    driver.press(QStringLiteral("Ок"));
+    driver.then([&](QWidget *) {
+        record->CloseWithoutQuestion = true;
+        record->CancelButtonClick();
+    });
+    f->DataSource()->CallEditForm();
+    for (const auto &seen : driver.seen())
+        if (seen.className == QLatin1String("QMessageBox"))
+            boxes << seen.text;
+    EXPECT_EQ(units.join(u','), scalar(QStringLiteral("SELECT string_agg(d.name, ',' ORDER BY sd.sort) FROM staff_divisions sd "
+                                                      "JOIN vw_divisions d ON d.id = sd.depid WHERE sd.staffid = %1")
+                                           .arg(draft)));
+    EXPECT_EQ(units.size(), 8);
+    // The demo's assignments differ from the copied posts.
+    EXPECT_EQ(boxes, QStringList{QStringLiteral("Структура обновлена.")});
+    w.reset();
+    SetAccessService(nullptr);
+    EditFormRegistry().Clear();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

@@ -6,6 +6,9 @@
 #include "StringList.h"
 #include "Utf8.h"
 #include "cxTreeList.h"
+#include "frmKTPageUnit.h"
+#include "frmKTParagraphUnit.h"
+#include "frmKTTableUnit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -13,8 +16,13 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
 #include <QSet>
+#include <QTabWidget>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <memory>
@@ -188,8 +196,10 @@ void KTMaket::ShowProgress(int Level, const QString &Text)
     progress->repaint();
 }
 
-void KTMaket::FreeTabs()
+void KTMaket::FreeTabs(bool FreePages)
 {
+    for (KTTab *tab : std::as_const(tabs))
+        tab->FreePage(FreePages);
     qDeleteAll(tabs);
     tabs.clear();
 }
@@ -224,7 +234,12 @@ KTTab::KTTab(KTMaket *Template, qint32 Id, int Order) : order(Order), maket(Temp
         maket->tabs.append(this);
 }
 
-KTTab::~KTTab() { qDeleteAll(blocks); }
+KTTab::~KTTab()
+{
+    qDeleteAll(blocks);
+    delete pageFrame.data();
+    delete sheet.data();
+}
 
 qint32 KTTab::TemplateId() const { return maket ? maket->id : 0; }
 qint32 KTTab::Mpid() const { return maket ? maket->mpid : 0; }
@@ -365,6 +380,8 @@ void KTTab::Delete()
     deleted = true;
     for (KTBlock *b : std::as_const(blocks))
         b->Delete();
+    delete pageFrame.data();
+    delete sheet.data();
 }
 
 void KTTab::MarkProtected()
@@ -436,6 +453,152 @@ void KTTab::ResolveDependents(const KTLinkRegistry &Registry)
 
 // ---------------------------------------------------------------- frames
 
+namespace {
+
+// The content of a tab's scroll box: the block frames stand one under the
+// other in the order of their tops and take its width, as top-aligned
+// panels do; a frame that grows pushes the ones below it down.
+class KTFrameStack : public QWidget
+{
+public:
+    explicit KTFrameStack(QWidget *Parent) : QWidget(Parent) {}
+
+    void Restack()
+    {
+        if (m_stacking)
+            return;
+        m_stacking = true;
+        QList<QWidget *> frames;
+        for (QObject *o : children())
+            if (auto *w = qobject_cast<QWidget *>(o); w && !w->isHidden() && dynamic_cast<TKTBlockFrame *>(w))
+                frames.append(w);
+        std::stable_sort(frames.begin(), frames.end(), [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+        int top = 0;
+        for (QWidget *w : std::as_const(frames)) {
+            w->setGeometry(0, top, width(), w->height());
+            top += w->height();
+        }
+        setMinimumHeight(top);
+        m_stacking = false;
+    }
+
+protected:
+    bool event(QEvent *Event) override
+    {
+        if (Event->type() == QEvent::ChildAdded)
+            if (auto *w = qobject_cast<QWidget *>(static_cast<QChildEvent *>(Event)->child()))
+                w->installEventFilter(this);
+        if (Event->type() == QEvent::Resize || Event->type() == QEvent::LayoutRequest)
+            Restack();
+        return QWidget::event(Event);
+    }
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Resize || Event->type() == QEvent::Move || Event->type() == QEvent::Show ||
+            Event->type() == QEvent::Hide)
+            Restack();
+        return QWidget::eventFilter(Watched, Event);
+    }
+
+private:
+    bool m_stacking = false;
+};
+
+} // namespace
+
+QWidget *KTTab::FrameParent() const { return scrollBox ? scrollBox->widget() : nullptr; }
+
+void KTTab::BuildView(QWidget *Sheet, bool Editing)
+{
+    sheet = Sheet;
+    Sheet->setProperty("ktTab", QVariant::fromValue(static_cast<void *>(this)));
+    auto *layout = qobject_cast<QVBoxLayout *>(Sheet->layout());
+    if (!layout) {
+        layout = new QVBoxLayout(Sheet);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(0);
+    }
+    auto *editor = new TKTPageEditFrame(this, Sheet);
+    editor->setObjectName(QStringLiteral("PageEditor_%1").arg(id));
+    editor->setVisible(Editing);
+    layout->addWidget(editor);
+    pageFrame = editor;
+    auto *box = new QScrollArea(Sheet);
+    box->setWidgetResizable(true);
+    auto *content = new KTFrameStack(box);
+    box->setWidget(content);
+    layout->addWidget(box, 1);
+    scrollBox = box;
+    editor->scrollBox = content;
+    // "Готово": the editing of the tab ends, the sheet is emptied and hidden.
+    editor->OnHideView = [this] { FreePage(false); };
+}
+
+void KTTab::ShowPage(QTabWidget *PageControl)
+{
+    if (deleted || !PageControl)
+        return;
+    auto *page = new QWidget(PageControl);
+    PageControl->addTab(page, name);
+    BuildView(page, false);
+    SortBlocks();
+    int top = 0;
+    for (KTBlock *b : std::as_const(blocks)) {
+        if (b->deleted)
+            continue;
+        b->CreateFrame(FrameParent(), top);
+        if (b->frame)
+            top += b->frame->height();
+    }
+}
+
+void KTTab::ShowEditor(QWidget *Sheet)
+{
+    if (deleted || !Sheet)
+        return;
+    BuildView(Sheet, true);
+    int top = 0;
+    for (KTBlock *b : std::as_const(blocks)) {
+        if (b->deleted)
+            continue;
+        b->CreateFrame(FrameParent(), top);
+        if (TKTBlockFrame *f = b->frame) {
+            f->ShowEditControls(true);
+            top += f->height();
+        }
+    }
+}
+
+void KTTab::FreePage(bool FreeSheet)
+{
+    // The page editor may be running the click that hides the view.
+    if (QWidget *editor = pageFrame.data()) {
+        editor->hide();
+        editor->setParent(nullptr);
+        editor->deleteLater();
+    }
+    pageFrame = nullptr;
+    for (KTBlock *b : std::as_const(blocks))
+        if (!b->deleted)
+            b->FreeFrame();
+    if (!sheet)
+        return;
+    if (FreeSheet) {
+        delete sheet.data();
+        return;
+    }
+    const QObjectList kids = sheet->children();
+    for (auto it = kids.crbegin(); it != kids.crend(); ++it)
+        if ((*it)->isWidgetType())
+            delete *it;
+    scrollBox = nullptr;
+    if (auto *pc = qobject_cast<QTabWidget *>(sheet->parentWidget() ? sheet->parentWidget()->parentWidget() : nullptr)) {
+        const int at = pc->indexOf(sheet);
+        if (at >= 0)
+            pc->setTabVisible(at, false);
+    }
+}
+
 // ---------------------------------------------------------------- KTBlock
 
 KTBlock::KTBlock(KTTab *Tab, qint32 Id, qint32 DataId, int Order) : tab(Tab), order(Order), dataId(DataId)
@@ -460,7 +623,11 @@ void KTBlock::CreateFrame(QWidget *Parent, int Top)
     needsLayout = false;
 }
 
-void KTBlock::FreeFrame() { delete frame.data(); }
+void KTBlock::FreeFrame()
+{
+    delete frame.data();
+    frame = nullptr;
+}
 
 void KTBlock::Save(TStringList *Log)
 {
@@ -589,6 +756,22 @@ KTParagraph::KTParagraph(KTTab *Tab, qint32 Id, qint32 DataId, int Order) : KTBl
 KTBlock *KTParagraph::NewOfSameClass(KTTab *Tab, qint32 Id, qint32 DataId, int Order) const
 {
     return new KTParagraph(Tab, Id, DataId, Order);
+}
+
+void KTParagraph::CreateFrame(QWidget *Parent, int Top)
+{
+    KTBlock::CreateFrame(Parent, Top);
+    if (deleted || !Parent)
+        return;
+    auto *f = new TKTParFrame(Parent);
+    f->setObjectName(xp::format(QStringLiteral("BLOCK_%d_%d"), {id, order}));
+    f->setGeometry(0, Top, Parent->width(), f->height());
+    f->block = this;
+    frame = f;
+    f->ShowBlock();
+    needsLayout = true;
+    f->Rearrange();
+    f->show();
 }
 
 QString KTParagraph::UpdateStatement() const
@@ -776,6 +959,7 @@ KTTable::KTTable(KTTab *Tab, qint32 Id, qint32 Mpid, int Order) : KTBlock(Tab, I
 
 KTTable::~KTTable()
 {
+    KTTable::FreeFrame();
     delete rootGroupRow;
     qDeleteAll(columns);
     qDeleteAll(groupLevels);
@@ -1021,6 +1205,22 @@ void KTTable::LoadGroupLevels()
 }
 
 void KTTable::LoadGroupRows() { rootGroupRow->LoadChildren(); }
+
+void KTTable::CreateFrame(QWidget *Parent, int Top)
+{
+    KTBlock::CreateFrame(Parent, Top);
+    if (deleted || !Parent)
+        return;
+    auto *f = new TKTTableFrame(Parent);
+    f->setObjectName(xp::format(QStringLiteral("TABLE_%d_%d"), {id, order}));
+    f->setGeometry(0, Top, Parent->width(), f->height());
+    f->block = this;
+    frame = f;
+    f->ShowBlock();
+    needsLayout = true;
+    f->Rearrange();
+    f->show();
+}
 
 void KTTable::FreeFrame()
 {

@@ -15,6 +15,8 @@
 #include <functional>
 #include <utility>
 
+class QScrollArea;
+class QTabWidget;
 class TStringList;
 class TcxTreeList;
 class TcxTreeListColumn;
@@ -95,7 +97,7 @@ public:
     void Changed();
     void AddEditor(QWidget *Control);
     void ShowProgress(int Level, const QString &Text);
-    void FreeTabs();
+    void FreeTabs(bool FreePages = true);
 
     // A copy of the template whose new key is already known: every tab with
     // its blocks and values is inserted under NewId.
@@ -124,6 +126,12 @@ public:
     QList<KTBlock *> blocks;
     bool deleted = false;
     bool needsLayout = true;
+    // The editor objects while the tab is shown: its sheet on the page
+    // control, the page editor (TKTPageEditFrame) and the scroll box whose
+    // content holds the block frames.
+    QPointer<QWidget> sheet;
+    QPointer<QWidget> pageFrame;
+    QPointer<QScrollArea> scrollBox;
 
     void Load();
     void Save(TStringList *Log);
@@ -143,6 +151,15 @@ public:
     void ApplyLayout(QObject *Sender);
     void RegisterLinks(KTLinkRegistry &Registry);
     void ResolveDependents(const KTLinkRegistry &Registry);
+
+    void ShowPage(QTabWidget *PageControl);
+    void ShowEditor(QWidget *Sheet);
+    void FreePage(bool FreeSheet);
+    // The parent of the block frames, nullptr while the tab is not shown.
+    QWidget *FrameParent() const;
+
+private:
+    void BuildView(QWidget *Sheet, bool Editing);
 };
 
 class KTBlock : public TKTObservervable
@@ -218,6 +235,7 @@ public:
     QStringList items;
     QList<KTBlock *> dependents;
 
+    void CreateFrame(QWidget *Parent, int Top) override;
     void Save(TStringList *Log) override;
     bool SaveQuery(TStringList *List) override;
     void Update(TStringList *Log) override;
@@ -415,6 +433,7 @@ public:
     TcxTreeListColumn *firstValueColumn = nullptr;
     TcxTreeListColumn *firstKeyColumn = nullptr;
 
+    void CreateFrame(QWidget *Parent, int Top) override;
     void FreeFrame() override;
     void Save(TStringList *Log) override;
     void MarkProtected() override;

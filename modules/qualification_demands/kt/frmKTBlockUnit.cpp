@@ -93,11 +93,13 @@ TKTBlockFrame::TKTBlockFrame(QWidget *Parent) : QWidget(Parent)
     connect(BtnRemoveBlock, &QToolButton::clicked, this, [this] { BtnRemoveBlockClick(); });
     connect(BtnCloneBlock, &QToolButton::clicked, this, [this] { BtnCloneBlockClick(); });
     // The frame takes its edits over when the focus leaves it.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
+    m_exitBinding = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
         if (Old && isAncestorOf(Old) && !(Now && isAncestorOf(Now)))
             FrameExit();
     });
 }
+
+void TKTBlockFrame::UnbindFrameExit() { disconnect(m_exitBinding); }
 
 void TKTBlockFrame::MarkClientAligned(QWidget *Child) { Child->setProperty(ClientAlignedProperty, true); }
 
@@ -123,6 +125,11 @@ void TKTBlockFrame::Rearrange()
     setMinimumHeight(height);
     resize(width(), height);
     block->needsLayout = false;
+    // The frames under this one follow (the tab's frame stack lays them out).
+    if (QWidget *p = parentWidget()) {
+        QEvent relayout(QEvent::LayoutRequest);
+        QCoreApplication::sendEvent(p, &relayout);
+    }
 }
 
 void TKTBlockFrame::SetDesign(bool On)
@@ -191,14 +198,18 @@ QString TKTBlockFrame::GetQueryText(const QComboBox *Combo)
 {
     if (Combo->currentIndex() < 0)
         return {};
-    const qint64 key = GetSelectedKey(Combo, 0);
+    return QuerySourceText(GetSelectedKey(Combo, 0));
+}
+
+QString TKTBlockFrame::QuerySourceText(qint64 Key)
+{
     QString text;
-    if (key > 0)
-        xpDataModule()->GetStringFromSQL(text, QStringLiteral("select query from xp_kt_query where id=%1").arg(key));
-    else if (key < 0)
+    if (Key > 0)
+        xpDataModule()->GetStringFromSQL(text, QStringLiteral("select query from xp_kt_query where id=%1").arg(Key));
+    else if (Key < 0)
         xpDataModule()->GetStringFromSQL(text, QStringLiteral("select query from (%1) t where id=%2")
                                                    .arg(QString::fromUtf8(DictionarySourcesSQL))
-                                                   .arg(key));
+                                                   .arg(Key));
     return text;
 }
 

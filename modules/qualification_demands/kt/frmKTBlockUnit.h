@@ -44,6 +44,8 @@ public:
     void ShowEditControls(bool Visible);
     static void FillQueryCombo(QComboBox *Combo, qint32 Key);
     static QString GetQueryText(const QComboBox *Combo);
+    // The SQL of a query source by its key (negative: a dictionary dataset).
+    static QString QuerySourceText(qint64 Key);
     static QString ApplyQueryArguments(const QComboBox *Combo, const QString &Lines);
 
     void BtnDesignBlockClick();
@@ -56,6 +58,11 @@ public:
     // A child of BlockDataPanel marked so takes GetDefaultHeight in the layout.
     static void MarkClientAligned(QWidget *Child);
 
+protected:
+    // For frames that take their edits over at save time only.
+    void UnbindFrameExit();
+
 private:
     KTBlock *Neighbour(int Step) const;
+    QMetaObject::Connection m_exitBinding;
 };

@@ -3,7 +3,15 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 #include "kt/KTHelperUnit.h"
+#include "kt/frmKTParagraphUnit.h"
+#include "kt/frmKTTableUnit.h"
+#include "cxTreeList.h"
 #include "xpDataModuleUnit.h"
+
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
 
 namespace ktdemotest {
 namespace {
@@ -22,7 +30,7 @@ TEST_F(KTDemo, ProjectOneShowsAFilledDocument)
     doc.ResolveDependents();
     ASSERT_EQ(doc.TabCount(), 2);
     EXPECT_EQ(doc.GetTab(0)->name, QStringLiteral("Общие положения"));
-    ASSERT_EQ(doc.GetTab(0)->BlockCount(), 2);
+    ASSERT_EQ(doc.GetTab(0)->BlockCount(), 6);
     auto *spec = dynamic_cast<KTParagraph *>(doc.GetTab(0)->GetBlock(0));
     auto *code = dynamic_cast<KTParagraph *>(doc.GetTab(0)->GetBlock(1));
     ASSERT_TRUE(spec && code);
@@ -36,7 +44,7 @@ TEST_F(KTDemo, ProjectOneShowsAFilledDocument)
     EXPECT_EQ(computed, code->value);
 
     KTTab *second = doc.GetTab(1);
-    ASSERT_EQ(second->BlockCount(), 2);
+    ASSERT_EQ(second->BlockCount(), 3);
     EXPECT_FALSE(dynamic_cast<KTParagraph *>(second->GetBlock(0))->value.isEmpty());
     auto *table = dynamic_cast<KTTable *>(second->GetBlock(1));
     ASSERT_TRUE(table);
@@ -48,6 +56,51 @@ TEST_F(KTDemo, ProjectOneShowsAFilledDocument)
     ASSERT_EQ(first->rows.size(), 2);
     EXPECT_DOUBLE_EQ(first->rows[0]->GetValue(table->GetColumn(1))->Number(), 144.0);
     EXPECT_EQ(table->GetColumn(2)->listValues, (QStringList{QStringLiteral("Зачёт"), QStringLiteral("Экзамен")}));
+}
+
+TEST_F(KTDemo, TheEditorShowsTheDemoProjectsBlocks)
+{
+    QTabWidget pages;
+    pages.resize(900, 1400);
+    KTProekt doc(1);
+    doc.mpid = 1;
+    doc.pageControl = &pages;
+    doc.Load();
+    doc.RegisterLinks();
+    doc.ResolveDependents();
+    for (KTTab *t : std::as_const(doc.tabs))
+        t->ShowPage(&pages);
+    ASSERT_EQ(pages.count(), 2);
+    KTTab *first = doc.GetTab(0);
+    for (const KTBlock *b : first->blocks)
+        ASSERT_NE(dynamic_cast<TKTParFrame *>(b->frame.data()), nullptr);
+    // The specialty from its stored query, the code computed from it.
+    auto *spec = dynamic_cast<TKTParFrame *>(first->GetBlock(0)->frame.data());
+    EXPECT_GE(spec->EditText->count(), 3);
+    EXPECT_EQ(spec->EditText->currentIndex(),
+              spec->EditText->findText(QStringLiteral("Применение и эксплуатация автоматизированных систем специального назначения")));
+    EXPECT_EQ(dynamic_cast<TKTParFrame *>(first->GetBlock(1)->frame.data())->EditText->currentText(), QStringLiteral("09.05.01"));
+    EXPECT_EQ(dynamic_cast<TKTParFrame *>(first->GetBlock(2)->frame.data())->EditText->currentText(), QStringLiteral("очная"));
+    EXPECT_DOUBLE_EQ(dynamic_cast<TKTParFrame *>(first->GetBlock(3)->frame.data())->EditNum->value(), 5.0);
+    // The specialty list of the data dictionary.
+    auto *dictionary = dynamic_cast<TKTParFrame *>(first->GetBlock(5)->frame.data());
+    EXPECT_EQ(QString::number(dictionary->EditText->count()), scalar("select count(*) from militaryprofession"));
+    EXPECT_EQ(dictionary->EditText->currentText(),
+              QStringLiteral("Применение и эксплуатация автоматизированных систем специального назначения"));
+
+    // The table of two levels: cycles, disciplines, rows.
+    auto *table = dynamic_cast<KTTable *>(doc.GetTab(1)->GetBlock(2));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->depth, 2);
+    auto *frame = dynamic_cast<TKTTableFrame *>(table->frame.data());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->AddSub->isHidden());
+    TcxTreeListNode *cycle = frame->ValueGrid->GetFirstNode();
+    ASSERT_NE(cycle, nullptr);
+    EXPECT_EQ(cycle->getValue(table->firstValueColumn->ItemIndex()).toString(), QStringLiteral("Профессиональный цикл"));
+    ASSERT_NE(cycle->GetFirstChild(), nullptr);
+    EXPECT_EQ(cycle->GetFirstChild()->getValue(table->firstValueColumn->ItemIndex()).toString(), QStringLiteral("Общая тактика"));
+    EXPECT_EQ(cycle->GetFirstChild()->GetCount(), 2);
 }
 
 } // namespace

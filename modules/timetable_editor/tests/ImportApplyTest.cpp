@@ -363,6 +363,31 @@ TEST_F(ImportApply, TeachersAreMatchedByTheNameFormatCode)
                            QStringLiteral("Ершова (А-12, 01.09.2025, 1 пара)")}));
 }
 
+TEST_F(ImportApply, SelfStudyOfTheShortDayLayoutAlsoFindsTheGroupsLearners)
+{
+    // A learner of А-12 leads the self-study; a learner of another group does not.
+    sql(QStringLiteral(
+        "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9104, 'Соколов', 'Илья', 'Петрович'),"
+        " (9105, 'Белов', 'Артём', 'Игоревич');"
+        "INSERT INTO students (mid) VALUES (9104), (9105);"
+        "INSERT INTO groupuser (mid, gid) VALUES (9104, 9052), (9105, 9051);"
+        "INSERT INTO eventtools (typeid, alias, typename) VALUES (9113, 'СР', 'Самостоятельная работа');"));
+    struct Case
+    {
+        int layout;
+        const char *type, *text, *mids;
+    };
+    for (const Case &c : {Case{9, "СР", "Соколов И.П.", "{9104}"}, Case{9, "СР", "Белов А.И.", "{0}"},
+                          Case{9, "ПЗ", "Соколов И.П.", "{0}"}, Case{0, "СР", "Соколов И.П.", "{0}"},
+                          Case{9, "СР", "Кузнецов О.С.", "{9101}"}}) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.text + " " + std::to_string(c.layout));
+        m_form->cbImportFormat->setCurrentIndex(c.layout);
+        EXPECT_EQ(apply(1, 9021, 9052, QString::fromUtf8(c.type), QString(), QString(), QString(), QString::fromUtf8(c.text)),
+                  QString());
+        EXPECT_EQ(written(1, 9021, 9052, QStringLiteral("teachermid")), QString::fromUtf8(c.mids));
+    }
+}
+
 TEST_F(ImportApply, ACathedraInParenthesesPrefersItsTeacher)
 {
     sql(QStringLiteral("INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9104, 'Кузнецов', 'Олег', 'Семёнович');"

@@ -7,3 +7,7 @@ inline constexpr const char *ControlTypeNames[ControlTypeCount] = {
     "",           "Лекция",      "Семинар",      "Лаб. работа", "Практика",     "Груп. упр.",
     "Груп. зан.", "Тактич. зан.", "Воен. игры", "Контр. раб.", "Курсов. раб.", "Зачёт",
 };
+// The short names the printout's control table shows, by the same code.
+inline constexpr const char *ControlTypeShortNames[ControlTypeCount] = {
+    "", "Л", "С", "ЛР", "Пр", "ГУ", "ГЗ", "ТЗ", "ВИ", "КР", "Кур", "З",
+};

@@ -31,22 +31,24 @@ bool isContentRow(const TContentTreeData *d)
 }
 
 // The theme-link lists keep an entry's own theme key as its first value.
-void filterLinkList(TcxTreeList *List, qint32 Oid)
+// The links of one theme of this discipline: theme rows of that own theme,
+// discipline rows that hold one of them (collapsed); 0 hides all.
+void filterLinkList(TVirtualStringTree *List, qint32 Oid)
 {
-    if (!List || !List->Root())
+    if (!List)
         return;
-    TcxTreeListNode *root = List->Root();
-    for (int g = 0; g < root->GetCount(); ++g) {
-        TcxTreeListNode *group = root->getItem(g);
+    for (int g = 0; g < List->topLevelItemCount(); ++g) {
+        QTreeWidgetItem *group = List->topLevelItem(g);
         bool any = false;
-        for (int i = 0; i < group->GetCount(); ++i) {
-            TcxTreeListNode *entry = group->getItem(i);
-            const bool visible = entry->getValue(0).toInt() == Oid;
-            entry->SetVisible(visible);
+        for (int i = 0; i < group->childCount(); ++i) {
+            QTreeWidgetItem *entry = group->child(i);
+            const TThemeLinkNodeData *d = TxpCurriculumCourseEditForm::ThemeLinkData(entry);
+            const bool visible = Oid != 0 && d && d->OwnTheme == Oid;
+            entry->setHidden(!visible);
             any = any || visible;
         }
-        group->SetVisible(any);
-        group->Collapse();
+        group->setHidden(!any);
+        List->SetExpanded(group, false);
     }
 }
 

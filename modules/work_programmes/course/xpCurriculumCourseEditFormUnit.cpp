@@ -243,6 +243,19 @@ void TxpCurriculumCourseEditForm::buildUi()
         bottom->insertWidget(bottom->indexOf(SaveButton), SaveAndWorkButton);
     connect(SaveAndWorkButton, &QAbstractButton::clicked, this,
             [this] { Guard(QStringLiteral("SaveAndWorkButtonClick"), [this] { SaveAndWorkButtonClick(); }); });
+    PrintButton = new TAdvGlowButton(BottomPanel);
+    PrintButton->setObjectName(QStringLiteral("PrintButton"));
+    PrintButton->setText(QStringLiteral("Печать рабочей программы"));
+    cbRepeatHeaderTable_III_2 = new QCheckBox(QStringLiteral("Повторять шапку таблицы III.2"), BottomPanel);
+    cbRepeatHeaderTable_III_2->setObjectName(QStringLiteral("cbRepeatHeaderTable_III_2"));
+    cbRepeatHeaderTable_III_2->setToolTip(QStringLiteral("Отмечено: на каждой странице печатается вся шапка таблицы III.2, "
+                                                         "иначе только строка нумерации её столбцов"));
+    if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
+        bottom->insertWidget(0, PrintButton);
+        bottom->insertWidget(1, cbRepeatHeaderTable_III_2);
+    }
+    connect(PrintButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
 
     OpenDialog = new QFileDialog(this);
     OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
@@ -452,12 +465,20 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
     // Planned results.
     {
         auto *l = new QVBoxLayout(ResultPage);
-        caption(l, QStringLiteral("Последующие дисциплины"), ResultPage);
-        NextCourseGrid = tree("NextCourseGrid", ResultPage);
-        l->addWidget(NextCourseGrid, 1);
-        AddNextCourse = courseEditButton("AddNextCourse", QStringLiteral("Добавить"), ResultPage);
-        RemoveNextCourse = courseEditButton("RemoveNextCourse", QStringLiteral("Удалить"), ResultPage);
-        buttons(l, {AddNextCourse, RemoveNextCourse});
+        NextCoursePanel = new QWidget(ResultPage);
+        NextCoursePanel->setObjectName(QStringLiteral("NextCoursePanel"));
+        auto *next = new QVBoxLayout(NextCoursePanel);
+        next->setContentsMargins(0, 0, 0, 0);
+        caption(next, QStringLiteral("Учебная дисциплина является предшествующей (обеспечивающей) для дисциплин:"), NextCoursePanel);
+        NextCourseGrid = new TVirtualStringTree(NextCoursePanel);
+        NextCourseGrid->setObjectName(QStringLiteral("NextCourseGrid"));
+        next->addWidget(NextCourseGrid, 1);
+        AddNextCourse = courseEditButton("AddNextCourse", QStringLiteral("Добавить"), NextCoursePanel);
+        RemoveNextCourse = courseEditButton("RemoveNextCourse", QStringLiteral("Удалить"), NextCoursePanel);
+        buttons(next, {AddNextCourse, RemoveNextCourse});
+        l->addWidget(NextCoursePanel, 1);
+        // The list is loaded and saved, but not offered on screen.
+        NextCoursePanel->setVisible(false);
         caption(l, QStringLiteral("Компетенции"), ResultPage);
         CompetenceGrid = new TVirtualStringTree(ResultPage);
         CompetenceGrid->setObjectName(QStringLiteral("CompetenceGrid"));
@@ -547,12 +568,13 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
         auto *links = new QHBoxLayout;
         for (auto [grid, add, remove, name, addName, removeName, title] :
              {std::tuple{&ReqThemes, &AddReqTema, &RemoveReqTema, "ReqThemes", "AddReqTema", "RemoveReqTema",
-                         "Темы предшествующих дисциплин"},
+                         "Предварительно изучаемые темы"},
               std::tuple{&NextThemes, &AddNextTema, &RemoveNextTema, "NextThemes", "AddNextTema", "RemoveNextTema",
-                         "Темы последующих дисциплин"}}) {
+                         "Темы зависящие от данной"}}) {
             auto *v = new QVBoxLayout;
             caption(v, QString::fromUtf8(title), ThemePage);
-            *grid = tree(name, ThemePage);
+            *grid = new TVirtualStringTree(ThemePage);
+            (*grid)->setObjectName(QString::fromLatin1(name));
             v->addWidget(*grid, 1);
             *add = courseEditButton(addName, QStringLiteral("Добавить"), ThemePage);
             *remove = courseEditButton(removeName, QStringLiteral("Удалить"), ThemePage);
@@ -560,6 +582,7 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
             links->addLayout(v);
         }
         l->addLayout(links, 1);
+        setupThemeLinkTrees();
         connect(ImportButton, &QPushButton::clicked, this, [this] { ImportButtonClick(); });
         connect(ExportButton, &QPushButton::clicked, this, [this] { ExportButtonClick(); });
     }
@@ -653,17 +676,20 @@ void TxpCurriculumCourseEditForm::buildOtherPages()
         TemaControlGrid->setObjectName(QStringLiteral("TemaControlGrid"));
         l->addWidget(TemaControlGrid, 2);
         setupThemeControlGrid();
-        caption(l, QStringLiteral("Вопросы текущего контроля"), PageControl);
-        QuestionGrid = new QTreeWidget(PageControl);
-        QuestionGrid->setObjectName(QStringLiteral("QuestionGrid"));
-        QuestionGrid->setHeaderLabels({QStringLiteral("Вопрос"), QStringLiteral("Результат обучения")});
-        l->addWidget(QuestionGrid, 1);
-        btnQuestionsCreate = courseEditButton("btnQuestionsCreate", QStringLiteral("Сформировать"), PageControl);
-        btnQuestionsAdd = courseEditButton("btnQuestionsAdd", QStringLiteral("Добавить вопрос"), PageControl);
-        btnQuestionsDel = courseEditButton("btnQuestionsDel", QStringLiteral("Удалить вопрос"), PageControl);
+        caption(l, QStringLiteral("Справочник вопросов текущего контроля"), PageControl);
+        QuestionsGrid = tree("QuestionsGrid", PageControl);
+        l->addWidget(QuestionsGrid, 1);
+        btnQuestionsCreate = courseEditButton("btnQuestionsCreate", QStringLiteral("Добавить новый"), PageControl);
+        btnQuestionsAdd = courseEditButton("btnQuestionsAdd", QStringLiteral("Выбрать из существующих"), PageControl);
+        btnQuestionsDel = courseEditButton("btnQuestionsDel", QStringLiteral("Отвязать"), PageControl);
         btnQuestionResultAdd = courseEditButton("btnQuestionResultAdd", QStringLiteral("Добавить результат"), PageControl);
-        btnQuestionResultDel = courseEditButton("btnQuestionResultDel", QStringLiteral("Удалить результат"), PageControl);
-        buttons(l, {btnQuestionsCreate, btnQuestionsAdd, btnQuestionsDel, btnQuestionResultAdd, btnQuestionResultDel});
+        btnQuestionResultDel = courseEditButton("btnQuestionResultDel", QStringLiteral("Отвязать результат"), PageControl);
+        btnQuestionsEdit = courseEditButton("btnQuestionsEdit", QStringLiteral("Изменить"), PageControl);
+        btnQuestionsBrowse = courseEditButton("btnQuestionsBrowse", QStringLiteral("Просмотр"), PageControl);
+        btnQuestionsBrowse->setVisible(false);
+        buttons(l, {btnQuestionsCreate, btnQuestionsAdd, btnQuestionsDel, btnQuestionResultAdd, btnQuestionResultDel,
+                    btnQuestionsEdit, btnQuestionsBrowse});
+        setupQuestionsGrid();
         caption(l, QStringLiteral("Описание текущего контроля"), PageControl);
         l->addWidget(memo("edtCurrentControlDesc", "current_control_desc", PageControl));
     }

@@ -5,6 +5,7 @@
 // after the record when one of its controls was marked changed.
 
 #include "StringList.h"
+#include "varcellunit.h"
 #include "xpEditFormUnit.h"
 
 #include <QColor>
@@ -12,6 +13,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -37,6 +39,7 @@ class TcxRxDBDateEdit;
 class TcxTreeList;
 class TqdmQuery;
 class TxpFilesFrame;
+class TxpMemParamManager;
 class TVirtualStringTree;
 class TContentTreeData;
 class QTreeWidgetItem;
@@ -87,6 +90,69 @@ struct TRequirementNodeData
     qint32 Kind = 0;
 };
 
+// A row of the following disciplines: the stored row's key (0 for a row
+// added since loading), the discipline, its index and title.
+struct TNextCourseNodeData
+{
+    qint32 Id = 0;
+    qint32 Cid = 0;
+    QString Text;
+};
+
+// A row of the two theme-link trees: a discipline row (themes 0) with its
+// theme rows; Id is the stored link's key, 0 for a link added since loading
+// and for discipline rows.
+struct TThemeLinkNodeData
+{
+    qint32 Id = 0;
+    qint32 OtherCourse = 0;
+    QString Text;
+    qint32 OtherTheme = 0;
+    qint32 OwnTheme = 0;
+};
+
+// The question text of one linked question; all grid rows of the question
+// carry the same object, so the grid draws one merged cell.
+class TQuestionInfo : public TCellData
+{
+public:
+    explicit TQuestionInfo(const QString &Text) : Text(Text) {}
+    QString GetText() const override { return Text; }
+    QString Text;
+};
+
+// A learning result attached to a question: the programme's competence row
+// or indicator row (0 for none) and what the grid shows of it.
+struct TPendingResultItem
+{
+    qint32 ResultType = 0;
+    qint32 CompetenceRow = 0;
+    qint32 IndicatorRow = 0;
+    QString TypeName;
+    QString Code;
+    QString Text;
+};
+
+// The complete result list of a touched question: a link key, or the
+// temporary key of a question chosen since the last save.
+struct TPendingQuestion
+{
+    qint32 Key = 0;
+    std::vector<std::unique_ptr<TPendingResultItem>> Items;
+};
+
+struct TPendingEnrollAdd
+{
+    qint32 QuestionKey = 0;
+    QString Text;
+    qint32 TempKey = 0;
+};
+
+struct TPendingEnrollDelete
+{
+    qint32 LinkKey = 0;
+};
+
 // A section or theme of the milestone control: the control type's name
 // (empty for none) and the hours.
 struct TThemeControlNodeData
@@ -121,6 +187,9 @@ public:
     QWidget *UMKPage = nullptr;
     QWidget *FilesPage = nullptr;
     TAdvGlowButton *SaveAndWorkButton = nullptr;
+    TAdvGlowButton *PrintButton = nullptr;
+    // The printout repeats the whole header of its table III.2 on each page.
+    QCheckBox *cbRepeatHeaderTable_III_2 = nullptr;
 
     // --- the main page
     TcxDBTextEdit *EditTitle = nullptr;
@@ -160,7 +229,9 @@ public:
     QPushButton *RemoveReq = nullptr;
     QPushButton *AddCompReq = nullptr;
     QPushButton *AddTemaReq = nullptr;
-    TcxTreeList *NextCourseGrid = nullptr;
+    // The group of the following disciplines stays hidden.
+    QWidget *NextCoursePanel = nullptr;
+    TVirtualStringTree *NextCourseGrid = nullptr;
     TVirtualStringTree *CompetenceGrid = nullptr;
     QPushButton *CompetenceAdd = nullptr;
     QPushButton *CompetenceDelete = nullptr;
@@ -168,8 +239,8 @@ public:
     QPushButton *AddNextCourse = nullptr;
     QPushButton *RemoveNextCourse = nullptr;
     TVirtualStringTree *PlanGrid = nullptr;
-    TcxTreeList *ReqThemes = nullptr;
-    TcxTreeList *NextThemes = nullptr;
+    TVirtualStringTree *ReqThemes = nullptr;
+    TVirtualStringTree *NextThemes = nullptr;
     QPushButton *AddOrganizationButton = nullptr;
     QPushButton *DeleteOrganizationButton = nullptr;
     QPushButton *UpButton = nullptr;
@@ -207,8 +278,27 @@ public:
     QWidget *Panel13 = nullptr;
     QWidget *Panel14 = nullptr;
     TVirtualStringTree *TemaControlGrid = nullptr;
-    QTreeWidget *QuestionGrid = nullptr;
+    TcxTreeList *QuestionsGrid = nullptr;
     QPushButton *btnQuestionsCreate = nullptr;
+    QPushButton *btnQuestionsEdit = nullptr;
+    // Hidden; does nothing.
+    QPushButton *btnQuestionsBrowse = nullptr;
+    // The columns of QuestionsGrid by role; their item indexes are bound by
+    // name when the grid is loaded.
+    enum TQuestionColumnRole {
+        qCCEQIDCol,
+        qNameCol,
+        qResultsCol,
+        qCodeCol,
+        qResultTypeCol,
+        qResultIDCol,
+        qResultTypeIntCol,
+        qCompetCodeIDCol,
+        qIndicCodeIDCol,
+        QuestionColumnCount
+    };
+    std::array<int, QuestionColumnCount> QuestionColumns{};
+    int qcol(TQuestionColumnRole Role) const { return QuestionColumns[size_t(Role)]; }
     QPushButton *btnQuestionsAdd = nullptr;
     QPushButton *btnQuestionsDel = nullptr;
     QPushButton *btnQuestionResultAdd = nullptr;
@@ -257,6 +347,12 @@ public:
     int BookSortCol = -1;
     int ExtraBookSortCol = -1;
     qint32 TempKeyCounter = -1;
+    // The current-control questions: the cell objects of the grid (emptied
+    // at every rebuild) and the changes not yet written.
+    std::vector<std::unique_ptr<TQuestionInfo>> QuestionInfos;
+    std::vector<std::unique_ptr<TPendingQuestion>> PendingQuestions;
+    std::vector<std::unique_ptr<TPendingEnrollAdd>> PendingEnrollAdds;
+    std::vector<std::unique_ptr<TPendingEnrollDelete>> PendingEnrollDeletes;
     // Names of the controls whose data are not yet written.
     QStringList ChangedControls;
     // The lesson types of the plan grid: alias with typeid as object.
@@ -346,6 +442,17 @@ public:
     bool ExperienceMode() const { return EducationLevel == 1; }
     void LoadNextCourses();
     void SaveNextCourses();
+    // --- the following disciplines and the theme links
+    static TNextCourseNodeData *NextCourseData(QTreeWidgetItem *Node);
+    static TThemeLinkNodeData *ThemeLinkData(QTreeWidgetItem *Node);
+    void AddNextCourseClick();
+    void RemoveNextCourseClick();
+    void AddReqTemaClick();
+    void RemoveReqTemaClick();
+    void AddNextTemaClick();
+    void RemoveNextTemaClick();
+    void InsertReqThemes();
+    void InsertNextThemes();
     void LoadCompetenceGrid();
     void SaveCompetenceGrid();
     // --- the linked competences and indicators with their learning results
@@ -465,6 +572,20 @@ public:
     void TemaControlGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
     void LoadEnrollQuestions();
     void ApplyPendingEnrollChanges();
+    // --- the current-control questions and their learning results
+    void QuestionsGridLoaded();
+    void btnQuestionsCreateClick();
+    void btnQuestionsAddClick();
+    void btnQuestionsDelClick();
+    void btnQuestionResultAddClick();
+    void btnQuestionResultDelClick();
+    void btnQuestionsEditClick();
+    void ClearQuestionInfos();
+    bool IsPendingEnrollDelete(qint32 Key) const;
+    TPendingQuestion *FindPendingQuestion(qint32 Key) const;
+    TPendingQuestion *GetPendingQuestion(qint32 Key);
+    void AddQuestionRows(qint32 Key, const TPendingQuestion *Pending, TQuestionInfo *Cell);
+    void AddQuestionResults(qint32 Key);
     void LoadAttestationQuestions();
     void LoadAttestationTasks();
     void SaveAttestationQuestions();
@@ -513,6 +634,10 @@ public:
     void LoadUmkDescription();
     void SaveUmkDescription();
     void edtUMKEditingDone();
+    // --- the printout: the session's temporary tables the stored report
+    // reads and its variables (the second list stays empty), then the report
+    void PrintButtonClick();
+    void PreparePrint(TxpMemParamManager &Params, TxpMemParamManager &TextParams);
 
 protected:
     void DoClose() override;
@@ -548,6 +673,14 @@ private:
     void deleteAttestationItem(TVirtualStringTree *List);
     static void renumberAttestationList(TVirtualStringTree *List);
     void setupRoomGrids();
+    void setupThemeLinkTrees();
+    void setupQuestionsGrid();
+    void loadThemeLinks(TVirtualStringTree *Tree, const QString &SQL, bool Next);
+    void addThemeLinks(TVirtualStringTree *Tree, bool Next);
+    void removeThemeLink(TVirtualStringTree *Tree);
+    // The questions tab is marked changed directly (the grid is no working copy).
+    void markQuestionsChanged();
+    qint32 focusedQuestionKey() const;
     void setupFilesFrame(TxpFilesFrame *Frame, const QString &Folder, const QString &Filter);
     void applyMaterialDefault();
     void setMemoScrollBars();
@@ -556,6 +689,9 @@ private:
     void endUmkEdit();
     void loadChangeLabel();
     QString fieldText(const char *Name) const;
+    void FillRequirementPrintTables();
+    void CreateThemeControlPrintTable();
+    void setPrintVariables(TxpMemParamManager &Params);
 
     std::vector<TDataSource *> m_lookupSources;
     QWidget *m_lastPage = nullptr;

@@ -379,13 +379,13 @@ TEST_F(CurriculumCourseEdit, PagesLoadOnTheirFirstVisitAndChangedOnesAreSavedWit
     EXPECT_FALSE(f->IsControlChanged(f->CompetenceGrid));
 
     // A page whose saver leaves its control marked is reported; the save completes.
-    f->MarkControlChanged(f->ReqThemes);
-    f->MarkControlChanged(f->NextCourseGrid);
+    f->MarkControlChanged(f->TemaFiles);
+    f->MarkControlChanged(f->lbTrainingSpec);
     f->cbStatus->setCurrentIndex(1);
     BoxAnswers boxes;
     boxes.press(QStringLiteral("Ок"));
     f->SaveButton->click();
-    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Не удалось сохранить часть данных \r\nSave error ReqThemes\r\nNextCourseGrid")});
+    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Не удалось сохранить часть данных \r\nSave error TemaFiles\r\nlbTrainingSpec")});
     EXPECT_TRUE(f->ChangedControls.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', status, version, whochange_mid, whenchange > now() - interval '1 hour') "
                                     "FROM curriculum_course WHERE id_curriculum_course = 1651")),

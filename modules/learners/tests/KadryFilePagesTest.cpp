@@ -1,0 +1,618 @@
+// The learner file's scanned pages, card reading, languages, a new file made
+// from an earlier person, the order of the save's steps and the admission
+// tab's field handlers, against the real data service and its file store.
+#include "KadryFileFixture.h"
+
+#include "../app/core/tests/FakePcsc.h"
+
+#include "AdvGlowButton.h"
+#include "PEC.h"
+#include "StringList.h"
+#include "Streams.h"
+#include "cxCheckComboBox.h"
+#include "cxDBControls.h"
+#include "cxDBImage.h"
+#include "cxeditors.h"
+#include "localsettings.h"
+#include "pcsc_connector.h"
+#include "personnel/actionframeunit.h"
+#include "personnel/educationframeunit.h"
+#include "personnel/trajectoryframeunit.h"
+#include "personnel/xpLanguageEditFormUnit.h"
+#include "qdmDBClient.h"
+#include "xpDataModuleUnit.h"
+#include "xpKadryScanViewer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace kadryfile {
+namespace {
+
+void putText(TBufDataset *T, const char *Field, const QString &V)
+{
+    if (T->State() == dsBrowse)
+        T->Edit();
+    TField *f = T->FieldByName(QString::fromLatin1(Field));
+    if (V.isEmpty())
+        f->Clear();
+    else
+        f->SetAsString(V);
+}
+
+void putText(TxpKadryEditForm *F, const char *Field, const QString &V)
+{
+    putText(F->Table, Field, V);
+}
+
+// --- scanned pages ----------------------------------------------------------------
+
+class FileScans : public KadryFileTest
+{
+protected:
+    void SetUp() override
+    {
+        KadryFileTest::SetUp();
+        ASSERT_TRUE(m_root.isValid());
+        TLocalSettings::WriteString(QStringLiteral("PFFolder"), m_root.path());
+    }
+    void TearDown() override
+    {
+        TLocalSettings::WriteString(QStringLiteral("PFFolder"), QString());
+        KadryFileTest::TearDown();
+    }
+    // A page of W x H in one colour.
+    void page(const QString &Folder, const QString &Name, int W, int H, Qt::GlobalColor Colour)
+    {
+        QDir().mkpath(m_root.filePath(Folder));
+        QImage img(W, H, QImage::Format_RGB32);
+        img.fill(Colour);
+        img.setPixel(0, 0, qRgb(255, 0, 0));
+        ASSERT_TRUE(img.save(QDir(m_root.filePath(Folder)).filePath(Name), "JPG"));
+    }
+    QTemporaryDir m_root;
+};
+
+TEST_F(FileScans, JpgPagesComeFirstAndTheButtonsFollowThePage)
+{
+    page(QStringLiteral("9531"), QStringLiteral("b.jpg"), 40, 20, Qt::white);
+    page(QStringLiteral("9531"), QStringLiteral("a.jpeg"), 30, 30, Qt::gray);
+    page(QStringLiteral("9531"), QStringLiteral("c.jpg"), 20, 40, Qt::white);
+    // A folder by the full name is not looked at once the key's exists.
+    page(QStringLiteral("Белов Игорь Сергеевич"), QStringLiteral("x.jpg"), 10, 10, Qt::white);
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->ImagesFolder, m_root.filePath(QStringLiteral("9531")));
+    EXPECT_EQ(f->lbNumFromCount->text(), QStringLiteral("Файл 1 из 3"));
+    EXPECT_EQ(f->cxPFImage->size(), QSize(40, 20));
+    EXPECT_FALSE(f->advGlBtBack->isEnabled());
+    EXPECT_TRUE(f->advGlBtNext->isEnabled());
+    f->advGlBtNext->click();
+    EXPECT_EQ(f->lbNumFromCount->text(), QStringLiteral("Файл 2 из 3"));
+    EXPECT_EQ(f->cxPFImage->size(), QSize(20, 40));
+    EXPECT_TRUE(f->advGlBtBack->isEnabled());
+    EXPECT_TRUE(f->advGlBtNext->isEnabled());
+    f->advGlBtNext->click();
+    EXPECT_EQ(f->lbNumFromCount->text(), QStringLiteral("Файл 3 из 3"));
+    EXPECT_EQ(f->cxPFImage->size(), QSize(30, 30));
+    EXPECT_FALSE(f->advGlBtNext->isEnabled());
+    f->advGlBtBack->click();
+    f->advGlBtBack->click();
+    EXPECT_EQ(f->lbNumFromCount->text(), QStringLiteral("Файл 1 из 3"));
+    EXPECT_FALSE(f->advGlBtBack->isEnabled());
+    EXPECT_TRUE(f->advGlBtNext->isEnabled());
+}
+
+TEST_F(FileScans, TurningChangesTheViewOnlyAndFourRightTurnsGiveThePageBack)
+{
+    page(QStringLiteral("belov"), QStringLiteral("p1.jpg"), 40, 20, Qt::white);
+    const QString file = QDir(m_root.filePath(QStringLiteral("belov"))).filePath(QStringLiteral("p1.jpg"));
+    QFile in(file);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray before = in.readAll();
+    in.close();
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    // No folder by the key: the login's.
+    EXPECT_EQ(f->ImagesFolder, m_root.filePath(QStringLiteral("belov")));
+    const QImage loaded = f->cxPFImage->pixmap().toImage();
+    EXPECT_FALSE(f->advGlBtNext->isEnabled());
+    EXPECT_FALSE(f->advGlBtBack->isEnabled());
+    f->btnRotateLeft->click();
+    EXPECT_EQ(f->cxPFImage->size(), QSize(20, 40));
+    EXPECT_EQ(f->cxPFImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              RotatePictureByQuarters(loaded, 3).convertToFormat(QImage::Format_RGB32));
+    f->btnRotateRight->click();
+    for (int i = 0; i < 4; ++i)
+        f->btnRotateRight->click();
+    EXPECT_EQ(f->cxPFImage->size(), QSize(40, 20));
+    EXPECT_EQ(f->cxPFImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+              loaded.convertToFormat(QImage::Format_RGB32));
+    QFile again(file);
+    ASSERT_TRUE(again.open(QIODevice::ReadOnly));
+    EXPECT_EQ(again.readAll(), before);
+}
+
+TEST_F(FileScans, WithoutAFolderTheViewerIsEmpty)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->ImagesFolder.isEmpty());
+    EXPECT_TRUE(f->lbNumFromCount->text().isEmpty());
+    EXPECT_FALSE(f->advGlBtNext->isEnabled());
+    EXPECT_FALSE(f->advGlBtBack->isEnabled());
+    EXPECT_TRUE(RotatePictureByQuarters(QImage(), 1).isNull());
+}
+
+// --- the card ------------------------------------------------------------------------
+
+QByteArray cardText(const QString &Text)
+{
+    QByteArray out;
+    for (QChar c : Text) {
+        const ushort u = c.unicode();
+        out.append(u >= 0x410 && u <= 0x44F ? char(0xC0 + (u - 0x410)) : char(u));
+    }
+    return out + '\0';
+}
+
+// Layout 1 with Орлов Петр Ильич, personal number 1234567890, born
+// 1985-03-14 in г. Москва.
+xp::testing::FakeCard holderCard()
+{
+    xp::testing::FakeCard card = xp::testing::FakeCard::Layout1();
+    card.Pin = QByteArray::fromHex("A1A2A3A4A5A6A7A8");
+    card.PutNumber(0x1001, 0, 5, 1234567890);
+    card.PutNumber(0x1002, 0, 2, 85 * 372 + 2 * 31 + 13);
+    card.PutBytes(0x1002, 2, cardText(QStringLiteral("г. Москва")));
+    card.PutNumber(0x1002, 152, 2, 0);
+    card.PutBytes(0x1002, 304, cardText(QStringLiteral("Петр")));
+    card.PutNumber(0x1002, 344, 1, 2);
+    card.PutBytes(0x1002, 345, cardText(QStringLiteral("Орлов")));
+    card.PutBytes(0x1002, 385, cardText(QStringLiteral("Ильич")));
+    return card;
+}
+
+class FileCard : public KadryFileTest
+{
+protected:
+    void SetUp() override
+    {
+        KadryFileTest::SetUp();
+        TLocalSettings::WriteString(QStringLiteral("PECCardReader"), QStringLiteral("Reader B"));
+        m_pcsc.SetReaders({QStringLiteral("Reader A"), QStringLiteral("Reader B")});
+        m_pcsc.SetCard(holderCard());
+    }
+    TxpKadryEditForm *openWithReader(qint32 Id)
+    {
+        TxpKadryEditForm *f = open(Id);
+        if (!f)
+            return nullptr;
+        f->CardReaderFactory = [this] {
+            ++m_readers;
+            auto reader = std::make_unique<TPECReader>(true, std::make_unique<TPCSCConnector>(m_pcsc.Api()));
+            TPECReaderTimings t;
+            t.SingleReadTimeoutMs = 5;
+            t.ConnectTimeoutMs = 20;
+            t.IdleMs = 1;
+            reader->SetTimings(t);
+            TPECAccessCode code;
+            code.Code = QByteArray::fromHex("A1A2A3A4A5A6A7A8");
+            code.Reference = 0x81;
+            reader->SetAccessCode(code);
+            m_reader = reader.get();
+            return reader;
+        };
+        return f;
+    }
+    QString text(TBufDataset *Set, const char *Field)
+    {
+        return Set->FieldByName(QString::fromLatin1(Field))->AsString();
+    }
+    xp::testing::FakePcsc m_pcsc;
+    int m_readers = 0;
+    TPECReader *m_reader = nullptr;
+};
+
+TEST_F(FileCard, WithoutACardTheReadFails)
+{
+    m_pcsc.SetPresent(false);
+    TxpKadryEditForm *f = openWithReader(9631);
+    ASSERT_TRUE(f);
+    boxes->press(QStringLiteral("Ок"));
+    f->btGetDataFromCardClick();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Ошибка чтения карты")});
+    EXPECT_EQ(m_readers, 1);
+    EXPECT_EQ(text(f->Table, "RFIDID"), QStringLiteral("CARD-9531"));
+}
+
+TEST_F(FileCard, AConfirmedCardFillsWhatItHoldsAndNoKeepsTheRecord)
+{
+    m_pcsc.SetPresent(true);
+    TxpKadryEditForm *f = openWithReader(9631);
+    ASSERT_TRUE(f);
+    boxes->press(QStringLiteral("Нет"));
+    f->btGetDataFromCardClick();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Проверьте данные карты: Орлов Петр Ильич")});
+    EXPECT_EQ(text(f->Table, "RFIDID"), QStringLiteral("CARD-9531"));
+    EXPECT_EQ(text(f->PeopleTable.get(), "LastName"), QStringLiteral("Белов"));
+    EXPECT_EQ(m_reader ? m_reader->ReaderName() : QString(), QStringLiteral("Reader B"));
+
+    putText(f, "Number", QStringLiteral("Ж-123456"));
+    boxes->press(QStringLiteral("Да"));
+    boxes->press(QStringLiteral("Ок"));
+    f->btGetDataFromCardClick();
+    ASSERT_EQ(shown().size(), 3);
+    EXPECT_EQ(shown()[2], QStringLiteral("Орлов Петр Ильич - назначена карта 0102030405060708"));
+    EXPECT_EQ(f->RFIDIDEdit->text(), QStringLiteral("0102030405060708"));
+    EXPECT_EQ(text(f->PeopleTable.get(), "LastName"), QStringLiteral("Орлов"));
+    EXPECT_EQ(text(f->PeopleTable.get(), "FirstName"), QStringLiteral("Петр"));
+    EXPECT_EQ(text(f->PeopleTable.get(), "Patronymic"), QStringLiteral("Ильич"));
+    EXPECT_EQ(f->MIdNEdit->text(), QStringLiteral("1234567890"));
+    EXPECT_EQ(f->BirthplaceEdit->text(), QStringLiteral("г. Москва"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("Birthday"))->AsDateTime().date(), QDate(1985, 3, 14));
+    // The card has no certificate number: the entered one stays.
+    EXPECT_EQ(f->NomerEdit->text(), QStringLiteral("Ж-123456"));
+}
+
+TEST_F(FileCard, ACardReadOnAnotherPageChangesNothing)
+{
+    m_pcsc.SetPresent(true);
+    TxpKadryEditForm *f = openWithReader(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->DocPage);
+    f->btGetDataFromCardClick();
+    EXPECT_EQ(m_readers, 1);
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(text(f->Table, "RFIDID"), QStringLiteral("CARD-9531"));
+}
+
+// --- languages ----------------------------------------------------------------------
+
+QStringList items(const TcxCheckComboBox *C, bool CheckedOnly)
+{
+    QStringList out;
+    for (int i = 0; i < C->Count(); ++i)
+        if (!CheckedOnly || C->Checked(i))
+            out << C->ItemText(i);
+    return out;
+}
+
+void typeLanguage(xp::testing::ModalDriver &Boxes, const QString &Name)
+{
+    Boxes.then([Name](QWidget *w) {
+        auto *d = qobject_cast<TxpLanguageEditForm *>(w);
+        ASSERT_TRUE(d);
+        d->edLanguage->setText(Name);
+        d->SaveButton->click();
+    });
+}
+
+using FileLanguages = KadryFileTest;
+
+TEST_F(FileLanguages, EveryNameIsListedTheOwnTickedAndTheSaveRewritesThem)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(items(f->cxCheckComboLangs, false),
+              (QStringList{"Английский", "Испанский", "Немецкий", "Французский"}));
+    EXPECT_EQ(items(f->cxCheckComboLangs, true), QStringList{"Английский"});
+    // A listed name only ticks; a new one is added ticked.
+    typeLanguage(*boxes, QStringLiteral("Немецкий"));
+    f->LangAddButtonClick();
+    typeLanguage(*boxes, QStringLiteral("Китайский"));
+    f->LangAddButtonClick();
+    EXPECT_EQ(items(f->cxCheckComboLangs, false),
+              (QStringList{"Английский", "Испанский", "Немецкий", "Французский", "Китайский"}));
+    EXPECT_EQ(items(f->cxCheckComboLangs, true), (QStringList{"Английский", "Немецкий", "Китайский"}));
+    f->cxCheckComboLangs->SetChecked(0, false);
+    f->SaveLanguages();
+    EXPECT_EQ(q(QStringLiteral("select string_agg(course_name, ',' order by course_name) from xp_personal_file_lang "
+                               "where mid = 9531")),
+              QStringLiteral("Китайский,Немецкий"));
+    // Nobody else's rows move.
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file_lang where mid <> 9531")), QStringLiteral("4"));
+}
+
+// --- the source person and the save --------------------------------------------
+
+class FileSourcePerson : public KadryFileTest
+{
+protected:
+    void SetUp() override
+    {
+        KadryFileTest::SetUp();
+        // The file store outlives the test's database: new persons get keys
+        // of this test's own and empty folders.
+        m_next = 610000
+                 + int(qHash(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                       % 30000)
+                       * 10;
+        q(QStringLiteral("select setval('people_mid_seq', %1)").arg(m_next));
+        for (int mid = m_next; mid <= m_next + 4; ++mid)
+            clearFolder(mid);
+        q(QStringLiteral("insert into okin (idokin, code, name, idrazdel) values"
+                         " (9581, '05', 'Среднее профессиональное образование', 8);"
+                         "insert into xp_teacher_edu_osn (mid, obrokin, name) values"
+                         " (9534, 9581, 'Рязанский колледж связи')"));
+        upload(QStringLiteral("People\\9534\\attestat.pdf"), QByteArrayLiteral("аттестат"));
+        upload(QStringLiteral("People\\9534\\photo.jpg"), QByteArrayLiteral("фото"));
+    }
+    void upload(const QString &Path, const QByteArray &Data)
+    {
+        TMemoryStream stream(Data);
+        dm().qdmConnection()->UploadStream(stream, Path, false);
+    }
+    void clearFolder(qint32 Mid)
+    {
+        TStringList list;
+        dm().qdmConnection()->GetDirectoryListing(QStringLiteral("People\\%1\\").arg(Mid), list);
+        for (int i = 0; i < list.Count(); ++i)
+            dm().qdmConnection()->RemoveFile(QStringLiteral("People\\%1\\").arg(Mid) + list.Strings(i));
+    }
+    QStringList listing(qint32 Mid)
+    {
+        TStringList list;
+        dm().qdmConnection()->GetDirectoryListing(QStringLiteral("People\\%1\\").arg(Mid), list);
+        QStringList out;
+        for (int i = 0; i < list.Count(); ++i)
+            out << list.Strings(i);
+        out.sort();
+        return out;
+    }
+    QString rows(const QString &Mid)
+    {
+        return q(QStringLiteral("select concat_ws('|', (select count(*) from xp_teacher_awards where mid = %1),"
+                                " (select count(*) from xp_personal_file_family where mid = %1),"
+                                " (select count(*) from portfolio_preveducation where mid = %1),"
+                                " (select count(*) from xp_personal_file_dl where mid = %1),"
+                                " (select count(*) from xp_portfolio where mid = %1),"
+                                " (select string_agg(course_name, ',' order by course_name) from xp_personal_file_lang"
+                                "  where mid = %1))")
+                     .arg(Mid));
+    }
+    int m_next = 0;
+};
+
+TEST_F(FileSourcePerson, ANewFileTakesTheEarlierPersonsDataRowsAndFiles)
+{
+    TxpKadryEditForm *f = open(0, [](TxpKadryEditForm *F) { F->SourcePersonId = 9534; });
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("Birthplace"))->AsString(), QStringLiteral("г. Калуга"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("Birthday"))->AsDateTime().date(), QDate(2001, 3, 3));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("MIdN"))->AsString(), QStringLiteral("123456789012"));
+    EXPECT_EQ(f->PeopleTable->FieldByName(QStringLiteral("LastName"))->AsString(), QStringLiteral("Гусев"));
+    EXPECT_EQ(f->PeopleTable->FieldByName(QStringLiteral("Login"))->AsString(), QStringLiteral("<Авто>"));
+    EXPECT_NE(f->Table->FieldByName(QStringLiteral("xp_pf_id"))->AsInteger(), 9634);
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("mid"))->AsInteger(), 0);
+    for (TPersonalTableFrame *frame : std::initializer_list<TPersonalTableFrame *>{
+             f->CareerFrame, f->MilitaryActionFrame1, f->EducationFrame1}) {
+        EXPECT_EQ(frame->Mid, 9534) << frame->objectName().toStdString();
+        EXPECT_TRUE(frame->Loaded);
+        EXPECT_TRUE(frame->Modified);
+    }
+    // The source's languages are ticked, so the save keeps what stays ticked.
+    EXPECT_EQ(items(f->cxCheckComboLangs, true), (QStringList{"Английский", "Испанский"}));
+    f->cxCheckComboLangs->SetChecked(1, false);
+
+    // The card number came along: it is another file's.
+    boxes->press(QStringLiteral("Ок"));
+    f->SaveButton->click();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Пользователь с таким номером карты уже существует")});
+    EXPECT_TRUE(q(QStringLiteral("select mid from people where old_mid = 9534")).isEmpty());
+    putText(f, "rfidid", QString());
+    f->SaveButton->click();
+    EXPECT_TRUE(f->LastSaveOK);
+    const QString mid = q(QStringLiteral("select mid from people where old_mid = 9534"));
+    ASSERT_FALSE(mid.isEmpty());
+    EXPECT_GE(mid.toInt(), m_next);
+    EXPECT_EQ(f->SourcePersonId, 0);
+    EXPECT_EQ(rows(mid), QStringLiteral("1|1|1|1|0|Английский"));
+    EXPECT_EQ(rows(QStringLiteral("9534")), QStringLiteral("1|1|1|1|0|Английский,Испанский"));
+    EXPECT_EQ(listing(mid.toInt()), (QStringList{"attestat.pdf", "photo.jpg"}));
+    EXPECT_EQ(q(QStringLiteral("select count(*) from students where mid = ") + mid), QStringLiteral("1"));
+    EXPECT_EQ(q(QStringLiteral("select string_agg(name, ';') from xp_teacher_edu_osn where mid = ") + mid),
+              QStringLiteral("Рязанский колледж связи"));
+}
+
+// Records the save's steps with what the database holds at each.
+class TTracedFile : public TxpKadryEditForm
+{
+public:
+    using TxpKadryEditForm::TxpKadryEditForm;
+    std::function<QString(const QString &)> Probe;
+    QStringList Steps;
+    void SyncIdentityDocuments() override
+    {
+        Steps << QStringLiteral("documents ") + Probe(QStringLiteral("cleared"));
+        TxpKadryEditForm::SyncIdentityDocuments();
+    }
+    void SaveGrades() override { Steps << QStringLiteral("grades"); }
+    void SaveGroupHistorySnapshot() override
+    {
+        Steps << QStringLiteral("history ") + Probe(QStringLiteral("students"));
+    }
+    void CopySourcePersonFiles(qint32 New) override
+    {
+        Steps << QStringLiteral("files ") + Probe(QStringLiteral("frames"));
+        TxpKadryEditForm::CopySourcePersonFiles(New);
+    }
+    void CopySourcePersonRows(qint32 New, qint32 Source) override
+    {
+        Steps << QStringLiteral("rows ") + QString::number(Source);
+        TxpKadryEditForm::CopySourcePersonRows(New, Source);
+    }
+    void SaveLanguages() override
+    {
+        Steps << QStringLiteral("languages ") + QString::number(SourcePersonId);
+        TxpKadryEditForm::SaveLanguages();
+    }
+    void SaveEgeGrades() override { Steps << QStringLiteral("entrance"); }
+};
+
+TEST_F(FileSourcePerson, TheSaveRunsItsStepsInOrder)
+{
+    TTracedFile f;
+    f.CloseWithoutQuestion = true;
+    f.ParamText = QStringLiteral("students");
+    f.ID = 0;
+    f.SourcePersonId = 9534;
+    f.Probe = [this, &f](const QString &What) {
+        const QString mid = QString::number(f.PersonId);
+        if (What == QLatin1String("students"))
+            return q(QStringLiteral("select count(*) from students where mid = ") + mid);
+        if (What == QLatin1String("frames"))
+            return q(QStringLiteral("select count(*) from xp_teacher_edu_osn where mid = ") + mid);
+        return q(QStringLiteral("select coalesce(registry_date::text, 'null') from xp_personal_file where mid = ")
+                 + mid);
+    };
+    ASSERT_TRUE(f.ShowIfUnlocked());
+    putText(f.Table, "rfidid", QString());
+    // Cleared after the post, before the documents.
+    if (f.Table->State() == dsBrowse)
+        f.Table->Edit();
+    f.Table->FieldByName(QStringLiteral("registry_date"))->SetAsDateTime(QDateTime(QDate(2021, 9, 1), QTime()));
+    f.DateCleared(QStringLiteral("registry_date"));
+    f.EgeChanged = true;
+    f.SaveButton->click();
+    EXPECT_TRUE(f.LastSaveOK);
+    EXPECT_EQ(f.Steps, (QStringList{QStringLiteral("documents null"), QStringLiteral("history 1"),
+                                    QStringLiteral("files 1"), QStringLiteral("rows 9534"),
+                                    QStringLiteral("languages 0"), QStringLiteral("entrance")}));
+}
+
+TEST_F(FileSourcePerson, AnExistingFileWithItsGradesOpenSavesThemAfterTheDocuments)
+{
+    TTracedFile f;
+    f.CloseWithoutQuestion = true;
+    f.ParamText = QStringLiteral("students");
+    f.ID = 9631;
+    f.Probe = [](const QString &) { return QString(); };
+    ASSERT_TRUE(f.ShowIfUnlocked());
+    f.bdsGrades2->Open();
+    putText(f.Table, "Birthplace", QStringLiteral("г. Тула"));
+    f.SaveButton->click();
+    EXPECT_TRUE(f.LastSaveOK);
+    EXPECT_EQ(f.Steps, (QStringList{QStringLiteral("documents "), QStringLiteral("grades"), QStringLiteral("history "),
+                                    QStringLiteral("languages 0")}));
+}
+
+// --- the admission tab's handlers ------------------------------------------------
+
+using FileAdmission = KadryFileTest;
+
+TEST_F(FileAdmission, TheDepartmentListFollowsTheCommissariat)
+{
+    q(QStringLiteral("insert into militarycommissariat (mcid, name) values (9541, 'Военный комиссариат Рязанской области'),"
+                     " (9542, 'Военный комиссариат Калужской области');"
+                     "insert into xp_clients (idclient, name, is_commisariat, commisariat) values"
+                     " (9551, 'Отдел по Советскому району', true, 9541), (9552, 'Отдел по г. Калуге', true, 9542),"
+                     " (9553, 'ООО «Вектор»', false, 9541)"));
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    TqdmQuery *departments = f->LookupQuery(QStringLiteral("qryCommDept"));
+    ASSERT_TRUE(departments);
+    const auto names = [departments] {
+        QStringList out;
+        for (departments->First(); !departments->Eof(); departments->Next())
+            out << departments->Fields()[1]->AsString();
+        return out;
+    };
+    putText(f, "f_commissariat", QStringLiteral("9541"));
+    f->cbCommissariatPropertiesEditValueChanged();
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Отдел по Советскому району")});
+    putText(f, "f_commissariat", QStringLiteral("0"));
+    f->cbCommissariatPropertiesEditValueChanged();
+    EXPECT_EQ(names().join(u'|'),
+              q(QStringLiteral("select string_agg(name, '|' order by name) from xp_clients where is_commisariat")));
+    EXPECT_EQ(names().size(), 2);
+}
+
+TEST_F(FileAdmission, ThePositionPickerActsOnlyWhileTheRecordIsEdited)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->Table->Cancel();
+    ASSERT_EQ(f->Table->State(), dsBrowse);
+    // No picker opens: a modal window would fail the test.
+    f->StudentPositionPropertiesButtonClick();
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_TRUE(f->Table->FieldByName(QStringLiteral("OfficialCapacity"))->IsNull());
+}
+
+// --- the demo institution ----------------------------------------------------------
+
+class FileDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        EditFormRegistry().Clear();
+        registerLearnersModule(m_modules);
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        for (const QPointer<TxpEditForm> &f : m_open)
+            if (f) {
+                f->CloseWithoutQuestion = true;
+                f->close();
+            }
+        m_refs.clear();
+        SetAccessService(nullptr);
+        EditFormRegistry().Clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DemoModuleTest::TearDown();
+    }
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::vector<TxpEditFormRef> m_refs;
+    QList<QPointer<TxpEditForm>> m_open;
+};
+
+TEST_F(FileDemo, TheLearnerWhoLogsInSeesHisFileAndTheFormerLearnerGivesANewOneHisData)
+{
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from people b, people a where b.login = 'belov' and a.login = "
+                                    "'admin' and b.password = a.password")),
+              QStringLiteral("1"));
+    const int own = scalar(QStringLiteral("select xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
+                                          "where p.login = 'belov'"))
+                        .toInt();
+    ASSERT_GT(own, 0);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TxpKadryEditForm");
+    request.KeyValue = own;
+    request.SelfView = true;
+    std::unique_ptr<QWidget> w(m_modules.FindForm(request.Name)->Create(request));
+    auto *f = qobject_cast<TxpKadryEditForm *>(w.get());
+    ASSERT_TRUE(f);
+    f->CloseWithoutQuestion = true;
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("sport_rank_year"))->AsString(), QStringLiteral("2021"));
+    EXPECT_FALSE(f->SaveButton->isEnabled());
+    EXPECT_TRUE(f->CancelButton->isEnabled());
+    xp::testing::ModalDriver boxes;
+    boxes.passBusyWindows();
+    EXPECT_TRUE(f->ValidateData());
+    EXPECT_TRUE(boxes.seen().isEmpty());
+
+    const QString former = scalar(QStringLiteral("select mid from people where login = 'kovalev'"));
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
+                                        QStringLiteral("students"), 0);
+    auto *g = qobject_cast<TxpKadryEditForm *>(ref.get());
+    ASSERT_TRUE(g);
+    m_open.append(g);
+    m_refs.push_back(std::move(ref));
+    g->SourcePersonId = former.toInt();
+    ASSERT_TRUE(g->ShowIfUnlocked());
+    EXPECT_EQ(g->PeopleTable->FieldByName(QStringLiteral("LastName"))->AsString(), QStringLiteral("Ковалёв"));
+    EXPECT_EQ(g->Table->FieldByName(QStringLiteral("Birthplace"))->AsString(), QStringLiteral("г. Вологда"));
+    EXPECT_EQ(items(g->cxCheckComboLangs, true), QStringList{QStringLiteral("Французский")});
+}
+
+} // namespace
+} // namespace kadryfile

@@ -1,0 +1,244 @@
+// The learner file's checks before a save, case by case: the first failure
+// shows its page and text and keeps the form open; what passes shows nothing.
+#include "KadryFileFixture.h"
+
+#include "Clock.h"
+#include "cxDBControls.h"
+#include "cxDBImage.h"
+#include "cxeditors.h"
+
+#include <QBuffer>
+#include <QDate>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QTabWidget>
+
+namespace kadryfile {
+namespace {
+
+struct TCheckCase
+{
+    const char *Name;
+    std::function<void(TxpKadryEditForm *)> Arrange;
+    // Empty: the check passes without a word.
+    QString Message;
+    // The page shown on failure (by object name).
+    const char *Page = nullptr;
+    // Answers to questions, in order.
+    QStringList Answers = {};
+};
+
+QDate yearsAgo(int Years, int Days = 0)
+{
+    return xp::now().date().addYears(-Years).addDays(Days);
+}
+
+void setDate(TxpKadryEditForm *F, const char *Field, const QDate &D)
+{
+    TBufDataset *t = F->Table;
+    if (t->State() == dsBrowse)
+        t->Edit();
+    TField *f = t->FieldByName(QString::fromLatin1(Field));
+    if (D.isValid())
+        f->SetAsDateTime(QDateTime(D, QTime()));
+    else
+        f->Clear();
+}
+
+void setText(TBufDataset *T, const char *Field, const QString &V)
+{
+    if (T->State() == dsBrowse)
+        T->Edit();
+    T->FieldByName(QString::fromLatin1(Field))->SetAsString(V);
+}
+
+QString sportYearMessage(const QString &Text)
+{
+    return QStringLiteral("Год выполнения спортивного разряда не может быть равен «") + Text
+           + QStringLiteral("»,\r\nтак как допустимый год выражается целым числом от 1900\r\nдо текущего года (")
+           + QString::number(xp::now().date().year()) + QStringLiteral(") включительно.");
+}
+
+
+std::vector<TCheckCase> checkCases()
+{
+    const QString year = QString::number(xp::now().date().year());
+    return {
+        {"Fixture", [](TxpKadryEditForm *) {}, QString()},
+        {"Age15", [](TxpKadryEditForm *f) { setDate(f, "Birthday", yearsAgo(15, -30)); },
+         QStringLiteral("Возраст обучающегося менее 16 лет"), "MainPage"},
+        {"Age16", [](TxpKadryEditForm *f) { setDate(f, "Birthday", yearsAgo(16, -30)); }, QString()},
+        {"Age70", [](TxpKadryEditForm *f) { setDate(f, "Birthday", yearsAgo(70, -30)); }, QString()},
+        {"Age71Declined", [](TxpKadryEditForm *f) { setDate(f, "Birthday", yearsAgo(71, -30)); },
+         QStringLiteral("Возраст обучающегося более 70 лет. Продолжить?"), "MainPage", {QStringLiteral("Нет")}},
+        {"SportYearNow", [year](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", year); }, QString()},
+        {"SportYearNext",
+         [year](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", QString::number(year.toInt() + 1)); },
+         sportYearMessage(QString::number(QDate::currentDate().year() + 1)), "SportResultPage"},
+        {"SportYear1899", [](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", QStringLiteral("1899")); },
+         sportYearMessage(QStringLiteral("1899")), "SportResultPage"},
+        {"SportYearLetter", [](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", QStringLiteral("19a0")); },
+         sportYearMessage(QStringLiteral("19a0")), "SportResultPage"},
+        {"SportYearBeforeBirth", [](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", QStringLiteral("2003")); },
+         QStringLiteral("Год выполнения спортивного разряда не может быть ранее даты рождения"), "SportResultPage"},
+        {"SportYearAtFive",
+         [](TxpKadryEditForm *f) {
+             setDate(f, "Birthday", QDate(2004, 1, 1));
+             setText(f->Table, "sport_rank_year", QStringLiteral("2009"));
+         },
+         QStringLiteral("Спортивные разряды присваиваются с 6 лет"), "SportResultPage"},
+        {"SportYearAtSix",
+         [](TxpKadryEditForm *f) {
+             setDate(f, "Birthday", QDate(2004, 1, 1));
+             setText(f->Table, "sport_rank_year", QStringLiteral("2010"));
+         },
+         QString()},
+        {"BlankDateMask", [](TxpKadryEditForm *f) { f->DocumentWhenGiveEdit->setText(QString()); }, QString()},
+        {"ImpossibleDateShownTab",
+         [](TxpKadryEditForm *f) { f->DocumentWhenGiveEdit->setText(QStringLiteral("31.02.2020")); },
+         QStringLiteral("Установите корректную дату"), "DocPage"},
+        {"ImpossibleDateHiddenTab",
+         [](TxpKadryEditForm *f) {
+             f->PageControl->setTabVisible(f->PageControl->indexOf(f->DocPage), false);
+             f->DocumentWhenGiveEdit->setText(QStringLiteral("31.02.2020"));
+         },
+         QString()},
+        {"DateBeforeBirth", [](TxpKadryEditForm *f) { setDate(f, "registry_date", QDate(2003, 5, 1)); },
+         QStringLiteral("Указанная дата не может быть меньше даты рождения"), "cxTabSheet1"},
+        {"DateBeforeBirthDisabled",
+         [](TxpKadryEditForm *f) {
+             setDate(f, "registry_date", QDate(2003, 5, 1));
+             f->edtRegistryDate->setEnabled(false);
+         },
+         QString()},
+        {"LoginWithBlank", [](TxpKadryEditForm *f) { setText(f->PeopleTable.get(), "Login", QStringLiteral("bel ov")); },
+         QStringLiteral("Логин не должен содержать пробелов."), "MainPage"},
+        {"LoginAutoNotChecked",
+         [](TxpKadryEditForm *f) { setText(f->PeopleTable.get(), "Login", QStringLiteral("<Авто>")); }, QString()},
+        {"LoginOfAnother", [](TxpKadryEditForm *f) { setText(f->PeopleTable.get(), "Login", QStringLiteral("orlova")); },
+         QStringLiteral("*"), "MainPage"},
+        {"UnknownSex", [](TxpKadryEditForm *f) { setText(f->Table, "Sex", QStringLiteral("неизвестно")); },
+         QStringLiteral("Некорректно указан пол"), "MainPage"},
+        {"OldPassportAfterCurrent",
+         [](TxpKadryEditForm *f) {
+             setDate(f, "DocumentWhenGive", QDate(2019, 6, 1));
+             setDate(f, "olddocumentwhengive", QDate(2020, 6, 1));
+         },
+         QStringLiteral("Дата выдачи ранее выданного паспорта должна быть меньше даты выдачи текущего"), "DocPage"},
+        {"DrivingLicenseAfterExpiry",
+         [](TxpKadryEditForm *f) {
+             setDate(f, "DrivingLicenseIssueDate", QDate(2024, 6, 1));
+             setDate(f, "DrivingLicenseExpireDate", QDate(2023, 6, 1));
+         },
+         QStringLiteral("Дата выдачи водительского удостоверения должна быть меньше даты окончания срока действия"),
+         "DocPage"},
+        {"EntranceAfterLeaving",
+         [](TxpKadryEditForm *f) {
+             setDate(f, "entrancedate", QDate(2024, 9, 1));
+             setDate(f, "DateLeavePansion", QDate(2023, 6, 1));
+         },
+         QStringLiteral("Дата начала образования должна быть меньше даты выбытия"), "EducationPage"},
+        {"PersonalNumber11", [](TxpKadryEditForm *f) { setText(f->Table, "MIdN", QStringLiteral("12345678901")); },
+         QStringLiteral("Некорректный ВИН"), "MainPage"},
+        {"PersonalNumber12", [](TxpKadryEditForm *f) { setText(f->Table, "MIdN", QStringLiteral("123456789012")); },
+         QString()},
+        {"CardOfAnotherFile", [](TxpKadryEditForm *f) { setText(f->Table, "rfidid", QStringLiteral("CARD-9532")); },
+         QStringLiteral("Пользователь с таким номером карты уже существует"), "MainPage"},
+        {"OwnCard", [](TxpKadryEditForm *f) { setText(f->Table, "rfidid", QStringLiteral(" CARD-9531 ")); }, QString()},
+        {"Score0", [](TxpKadryEditForm *f) { f->EgeMathemEdit->setText(QStringLiteral("0")); },
+         QStringLiteral("Значение должно быть от 1 до 150 или пустым"), "cxTabSheet1"},
+        {"Score151", [](TxpKadryEditForm *f) { f->EgeGrade4->setText(QStringLiteral("151")); },
+         QStringLiteral("Значение должно быть от 1 до 150 или пустым"), "cxTabSheet1"},
+        {"Score150", [](TxpKadryEditForm *f) {
+             f->EgeMathemEdit->setText(QStringLiteral("150"));
+             f->EgeGrade4->setText(QStringLiteral("1"));
+         },
+         QString()},
+        {"TacticsTooLarge", [](TxpKadryEditForm *f) { f->cxTactPractice->setText(QStringLiteral("100001")); },
+         QStringLiteral("Некорректное значение"), "cxTabSheet1"},
+    };
+}
+
+class FileChecks : public KadryFileTest, public ::testing::WithParamInterface<TCheckCase>
+{
+};
+
+TEST_P(FileChecks, TheFirstFailureShowsItsPageAndTextAndKeepsTheData)
+{
+    const TCheckCase &c = GetParam();
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    c.Arrange(f);
+    for (const QString &a : c.Answers)
+        boxes->press(a);
+    if (!c.Message.isEmpty() && c.Answers.isEmpty())
+        boxes->press(QStringLiteral("Ок"));
+    f->PageControl->setCurrentWidget(f->OtherPage);
+    const bool ok = f->ValidateData();
+    if (c.Message.isEmpty()) {
+        EXPECT_TRUE(ok);
+        EXPECT_TRUE(shown().isEmpty()) << shown().join(u'\n').toStdString();
+        return;
+    }
+    EXPECT_FALSE(ok);
+    ASSERT_FALSE(shown().isEmpty());
+    if (c.Message != QLatin1String("*"))
+        EXPECT_EQ(shown().constFirst(), c.Message);
+    EXPECT_EQ(f->PageControl->currentWidget()->objectName(), QString::fromLatin1(c.Page));
+    EXPECT_TRUE(f->isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileChecks, ::testing::ValuesIn(checkCases()),
+                         [](const ::testing::TestParamInfo<TCheckCase> &i) { return std::string(i.param.Name); });
+
+using FileCheckSteps = KadryFileTest;
+
+TEST_F(FileCheckSteps, ALargePhotoIsMadeSmallerAndNeverRefused)
+{
+    // Noise does not compress: a large JPEG.
+    QImage big(1400, 1400, QImage::Format_RGB32);
+    QRandomGenerator noise(7);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            big.setPixel(x, y, noise.generate());
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(big.save(&buffer, "jpg", 95));
+    ASSERT_GT(jpeg.size(), 0x80000);
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    if (f->Table->State() == dsBrowse)
+        f->Table->Edit();
+    f->Table->FieldByName(QStringLiteral("Photo"))->SetAsBytes(jpeg);
+    EXPECT_TRUE(f->ValidateData());
+    const QByteArray stored = f->Table->FieldByName(QStringLiteral("Photo"))->AsBytes();
+    EXPECT_LE(stored.size(), 0x80000);
+    EXPECT_GT(stored.size(), 0);
+    EXPECT_FALSE(QImage::fromData(stored).isNull());
+    EXPECT_TRUE(shown().isEmpty());
+}
+
+TEST_F(FileCheckSteps, TheChecksRunInOrderAndTheFirstFailureWins)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    // Three faults: the login (step 8) comes before the personal number
+    // (20) and the score (24).
+    setText(f->PeopleTable.get(), "Login", QStringLiteral("a b"));
+    setText(f->Table, "MIdN", QStringLiteral("1"));
+    f->EgeMathemEdit->setText(QStringLiteral("0"));
+    boxes->press(QStringLiteral("Ок"));
+    EXPECT_FALSE(f->ValidateData());
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Логин не должен содержать пробелов.")});
+    setText(f->PeopleTable.get(), "Login", QStringLiteral("belov"));
+    boxes->press(QStringLiteral("Ок"));
+    EXPECT_FALSE(f->ValidateData());
+    EXPECT_EQ(shown().constLast(), QStringLiteral("Некорректный ВИН"));
+    // The entered values stay.
+    EXPECT_EQ(f->EgeMathemEdit->text(), QStringLiteral("0"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("MIdN"))->AsString(), QStringLiteral("1"));
+}
+
+} // namespace
+} // namespace kadryfile

@@ -1,0 +1,506 @@
+// The record form of a stream thematic plan against the real database: the
+// hours source, the cascade of a new stream, lesson kinds, member groups,
+// proposals, the save in one transaction and the rights.
+
+#include "StreamPlanFixture.h"
+
+#include "PgTestDatabase.h"
+#include "TestModuleShell.h"
+#include "cxComboBox.h"
+#include "cxTreeList.h"
+#include "messagesGUIunit.h"
+#include "xpComplexThematicPlanningStreamEditFormUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpFilesFrameUnit.h"
+#include "xpLookupFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTabWidget>
+
+#include <ostream>
+
+void PrintTo(const QString &Text, std::ostream *Out)
+{
+    *Out << '"' << Text.toStdString() << '"';
+}
+void PrintTo(const QStringList &Texts, std::ostream *Out)
+{
+    *Out << '[' << Texts.join(QStringLiteral("; ")).toStdString() << ']';
+}
+
+namespace stream_tests {
+namespace {
+
+using Form = TxpComplexThematicPlanningStreamEditForm;
+
+class StreamEdit : public StreamTest
+{
+protected:
+    Form *open(int Id)
+    {
+        m_ref = CreateEditForm(QStringLiteral("complex_thematic_planning_stream"), QStringLiteral("id_ctps"), nullptr, QString(), Id);
+        auto *f = qobject_cast<Form *>(m_ref.get());
+        EXPECT_TRUE(f);
+        if (f)
+            EXPECT_TRUE(f->ShowIfUnlocked());
+        return f;
+    }
+    // The rows the picker offers as "key|text|..." and picks the keys.
+    QStringList pick(const std::function<void()> &Open, const QString &Keys)
+    {
+        QStringList offered;
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker) << w->metaObject()->className();
+            xp::MemTable *t = picker->DataSource()->MemTable();
+            for (int r = 0; r < t->recordCount(); ++r) {
+                QStringList cells;
+                for (int c = 0; c < t->fieldCount(); ++c)
+                    cells << t->text(r, c);
+                offered << cells.join(u'|');
+            }
+            if (Keys.isEmpty()) {
+                picker->close();
+                return;
+            }
+            picker->MarkKeys(Keys);
+            picker->SelectButtonClick();
+        });
+        Open();
+        return offered;
+    }
+    static QStringList rows(TcxTreeList *Grid, const QList<TcxTreeListColumn *> &Columns)
+    {
+        QStringList r;
+        for (TcxTreeListNode *n : Form::Rows(Grid)) {
+            QStringList cells;
+            for (TcxTreeListColumn *c : Columns)
+                cells << Form::CellText(n, c);
+            r << cells.join(u'|');
+        }
+        return r;
+    }
+    static QStringList groups(Form *F)
+    {
+        return rows(F->GridGroups, {F->ColGroupsGroupId, F->ColGroupsGroup, F->ColGroupsCurriculum, F->ColGroupsCourseId,
+                                    F->ColGroupsCurriculumCourseId, F->ColThemesID, F->ColGroupsIsMain});
+    }
+    static void choose(TcxComboBox *Combo, qint64 Key) { ASSERT_TRUE(SelectComboByKey(Combo, Key)) << Key; }
+    // A new stream of the autumn period with the kinds and the two tactics groups.
+    Form *newStream()
+    {
+        Form *f = open(0);
+        if (!f)
+            return nullptr;
+        f->MainTitle->setText(QStringLiteral("Поток 2 курса 2026: общая тактика"));
+        choose(f->MainSchoolYear, 97001);
+        choose(f->MainTerm, 97011);
+        choose(f->MainCurriculum, 97161);
+        choose(f->MainCourse, 97111);
+        pick([f] { f->MainAddGroupingTypeButtonClick(); }, QStringLiteral("51,47"));
+        pick([f] { f->AddGroupClick(); }, QStringLiteral("97201,97202"));
+        return f;
+    }
+    QString streamGroups(int Stream)
+    {
+        return scalar(QStringLiteral("select string_agg(concat_ws(':', gid, id_curriculum_course, coalesce(course_tema_plan::text, '-'), "
+                                     "is_main), ' ' order by gid) from complex_thematic_planning_stream_groups where id_ctps = %1")
+                          .arg(Stream));
+    }
+};
+
+TEST_F(StreamEdit, TheHoursSourceFollowsTheProgrammeVersion)
+{
+    // Version 1: the old columns, a zero column adds no row; version 2 and a
+    // negative version: the hours per kind.
+    run(QStringLiteral("insert into curriculum_course (id_curriculum_course, title, id_curr_detail, version) values "
+                       "(97184, 'РП старая', 97173, 0), (97185, 'РП отрицательная', 97173, -1)"));
+    EXPECT_EQ(StreamHoursSource(2, 97181), QStringLiteral("curriculum_course_detail_hours"));
+    EXPECT_EQ(StreamHoursSource(-1, 97181), QStringLiteral("curriculum_course_detail_hours"));
+    EXPECT_EQ(StreamHoursSourceFor(97185), QStringLiteral("curriculum_course_detail_hours"));
+    EXPECT_EQ(StreamHoursSourceFor(97184), StreamHoursSource(0, 97184));
+    const struct
+    {
+        QString source;
+        QString rows;
+    } cases[] = {
+        {StreamHoursSource(1, 97183), QStringLiteral("0:0:0 97311:45:6 97311:51:10")},
+        {StreamHoursSource(0, 97182), QStringLiteral("0:0:0 97321:47:12 97321:51:20")},
+        {StreamHoursSourceFor(97183), QStringLiteral("0:0:0 97311:45:6 97311:51:10")},
+        {StreamHoursSourceFor(97181), QStringLiteral("97301:45:0 97301:47:12 97301:51:20 97302:75:8")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', h.id_curriculum_course_details, h.typeid, h.hours), ' ' "
+                                        "order by h.id_curriculum_course_details, h.typeid) from %1 h where h.id_curriculum_course_details in "
+                                        "(0, 97301, 97302, 97311, 97321)")
+                             .arg(c.source)),
+                  c.rows)
+            << c.source.toStdString();
+    ASSERT_EQ(std::size(HourColumnKinds), 9u);
+    EXPECT_STREQ(HourColumnKinds[0].Column, "lecturing");
+    EXPECT_EQ(HourColumnKinds[8].Kind, 56);
+}
+
+TEST_F(StreamEdit, ANewStreamOpensOnTheSchoolYearAndLoneRowsAreChosenAtOnce)
+{
+    Form *f = open(0);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Новая запись")) << "the base caption of a new record";
+    EXPECT_EQ(f->cbStatus->currentText(), QStringLiteral("Проект"));
+    EXPECT_TRUE(f->MainSchoolYear->isEnabled());
+    for (TcxComboBox *c : {f->MainTerm, f->MainCurriculum, f->MainCourse, f->MainCurrCourse, f->MainEducationYear,
+                           f->MainEducationTerm, f->MainWorkPlan})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_FALSE(f->TabGroups->isEnabled());
+    EXPECT_FALSE(f->Pages->isTabEnabled(f->Pages->indexOf(f->TabByThemes)));
+    EXPECT_FALSE(f->Pages->isTabVisible(f->Pages->indexOf(f->tsProposal)));
+    // 2024/2025: one period and one curriculum; both chosen, their combos stay
+    // disabled, the disciplines of the curriculum fill.
+    choose(f->MainSchoolYear, 97003);
+    EXPECT_EQ(GetSelectedKey(f->MainTerm, 0), 97013);
+    EXPECT_FALSE(f->MainTerm->isEnabled());
+    EXPECT_EQ(GetSelectedKey(f->MainCurriculum, 0), 97161);
+    EXPECT_FALSE(f->MainCurriculum->isEnabled());
+    EXPECT_EQ(f->MainCourse->count(), 2);
+    EXPECT_TRUE(f->MainCourse->isEnabled());
+    EXPECT_EQ(f->MainCourse->currentIndex(), -1);
+    // 2026/2027: two periods and two curricula to choose from.
+    choose(f->MainSchoolYear, 97001);
+    EXPECT_EQ(f->MainTerm->count(), 2);
+    EXPECT_EQ(f->MainTerm->itemText(0), QStringLiteral("Осенний семестр 2026")) << "ordered by the start";
+    EXPECT_TRUE(f->MainTerm->isEnabled());
+    EXPECT_EQ(f->MainCurriculum->count(), 2);
+    choose(f->MainTerm, 97011);
+    choose(f->MainCurriculum, 97161);
+    choose(f->MainCourse, 97111);
+    // One course year, the autumn semester of it, one programme, one plan.
+    EXPECT_EQ(GetSelectedKey(f->MainEducationYear, 0), 97032);
+    EXPECT_EQ(GetSelectedKey(f->MainEducationTerm, 0), 97043);
+    EXPECT_EQ(GetSelectedKey(f->MainCurrCourse, 0), 97181);
+    EXPECT_EQ(GetSelectedKey(f->MainWorkPlan, 0), 97401);
+    EXPECT_EQ(f->StreamProgrammeId, 97181);
+    EXPECT_EQ(f->StreamPlanId, 97401);
+    EXPECT_EQ(f->ProgrammeVersion, 2);
+    EXPECT_TRUE(f->TabGroups->isEnabled());
+    // The spring period is the fourth semester, which the discipline has not.
+    choose(f->MainTerm, 97012);
+    EXPECT_EQ(f->MainEducationTerm->count(), 0);
+    EXPECT_FALSE(f->MainEducationTerm->isEnabled());
+}
+
+TEST_F(StreamEdit, AUserOutsideTheAdministratorsSeesOnlyOwnDisciplines)
+{
+    m_access.Levels.insert(QStringLiteral("Комплексный тем.план (КТП) потоков. Администратор"), QStringLiteral("Чтение"));
+    run(QStringLiteral("insert into cathedra_personnel (cid, mid) values (97121, 97702)"));
+    Form *f = open(0);
+    ASSERT_TRUE(f);
+    choose(f->MainSchoolYear, 97003);
+    // Топография belongs to no cathedra of the user: only general tactics, chosen.
+    EXPECT_EQ(f->MainCourse->count(), 1);
+    EXPECT_EQ(GetSelectedKey(f->MainCourse, 0), 97111);
+}
+
+TEST_F(StreamEdit, LessonKindsNeedHoursInTheSemesterAndAreWrittenInGridOrder)
+{
+    Form *f = open(0);
+    ASSERT_TRUE(f);
+    f->MainTitle->setText(QStringLiteral("Поток"));
+    choose(f->MainSchoolYear, 97001);
+    choose(f->MainTerm, 97011);
+    choose(f->MainCurriculum, 97161);
+    choose(f->MainCourse, 97111);
+    // Practical lessons have 0 hours, laboratory works hours in another semester.
+    EXPECT_EQ(pick([f] { f->MainAddGroupingTypeButtonClick(); }, QStringLiteral("51,47")),
+              (QStringList{QStringLiteral("51|Лекция"), QStringLiteral("47|Семинар")}));
+    EXPECT_EQ(rows(f->GridMainStreamEventTypes, {f->ColMainStreamEventTypesEventTypeId, f->ColMainStreamEventTypesEventType,
+                                                 f->ColMainStreamEventTypesGroupingType, f->ColMainStreamEventHours}),
+              (QStringList{QStringLiteral("51|Лекция|Поток|40"), QStringLiteral("47|Семинар|Поток|24")}));
+    EXPECT_TRUE(pick([f] { f->MainAddGroupingTypeButtonClick(); }, QString()).isEmpty()) << "all kinds with hours are listed";
+    pick([f] { f->AddGroupClick(); }, QStringLiteral("97201"));
+    f->SaveData();
+    const QString id = scalar(QStringLiteral("select id_ctps from complex_thematic_planning_stream where title = 'Поток'"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select id_event_type::text from complex_thematic_planning_stream where id_ctps = ") + id),
+              QStringLiteral("{51,47}"));
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws(':', id_school_year, id_term, id_termslist, status) from "
+                                    "complex_thematic_planning_stream where id_ctps = ") + id),
+              QStringLiteral("97001:97011:97043:0"));
+}
+
+TEST_F(StreamEdit, ValidationOfANewStreamGoesInOrder)
+{
+    Form *f = open(0);
+    ASSERT_TRUE(f);
+    auto fails = [&](const QString &Text) {
+        EXPECT_EQ(boxes([f] { EXPECT_FALSE(f->ValidateData()); }), QStringList{Text});
+        EXPECT_EQ(f->Pages->currentWidget(), f->TabMain);
+    };
+    fails(QStringLiteral("Укажите название"));
+    f->MainTitle->setText(QStringLiteral("  Поток  "));
+    fails(QStringLiteral("Укажите учебный год"));
+    choose(f->MainSchoolYear, 97001);
+    fails(QStringLiteral("Укажите учебный период"));
+    choose(f->MainTerm, 97011);
+    fails(QStringLiteral("Укажите учебный план"));
+    choose(f->MainCurriculum, 97161);
+    fails(QStringLiteral("Укажите дисциплину"));
+    choose(f->MainCourse, 97111);
+    fails(QStringLiteral("Не указано ни одного вида занятия в потоке"));
+    pick([f] { f->MainAddGroupingTypeButtonClick(); }, QStringLiteral("51"));
+    fails(QStringLiteral("Не указано ни одной группы"));
+    f->MainGroupsListShowAll->setChecked(true);
+    pick([f] { f->AddGroupClick(); }, QStringLiteral("97204"));
+    // СВ-21 has two programmes to choose from: none is taken.
+    run(QStringLiteral("insert into curriculum_course (id_curriculum_course, title, id_curr_detail, version) values "
+                       "(97186, 'РП по тактике подразделений (новая)', 97172, 2)"));
+    TcxTreeListNode *row = Form::Rows(f->GridGroups).value(0);
+    ASSERT_TRUE(row);
+    row->setValue(f->ColGroupsCurriculumCourseId->ItemIndex(), QVariant());
+    row->setValue(f->ColGroupsCurriculumCourse->ItemIndex(), QVariant());
+    f->GridGroups->SetFocusedNode(row);
+    f->GridGroupsEdited(f->ColGroupsCourse);
+    EXPECT_EQ(Form::CellInt(row, f->ColGroupsCurriculumCourseId), 0);
+    fails(QStringLiteral("Не для всех выбранных групп указана учебная программа"));
+}
+
+TEST_F(StreamEdit, GroupsOfTheProgrammeAndOfOtherCurriculaAreOfferedAndCompleted)
+{
+    Form *f = newStream();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(groups(f), (QStringList{QStringLiteral("97201|МСВ-21|УП МСВ 2024|97111|97181|97401|1"),
+                                      QStringLiteral("97202|МСВ-22|УП МСВ 2024|97111|97181|97401|1")}));
+    EXPECT_TRUE(f->GroupsChanged);
+    bool allow = true;
+    f->PagesChanging(allow);
+    EXPECT_FALSE(allow) << "no page change while the groups changed";
+    // Listed groups are not offered again; the first course is not offered.
+    EXPECT_TRUE(pick([f] { f->AddGroupClick(); }, QString()).isEmpty());
+    // Other curricula: the faculty goes back to "Все"; СВ-21 studies a
+    // discipline of the same meta course in the same semester.
+    SelectComboByKey(f->MainFaculty, 97131);
+    f->MainGroupsListShowAll->click();
+    EXPECT_EQ(GetSelectedKey(f->MainFaculty, -1), 0);
+    EXPECT_EQ(pick([f] { f->AddGroupClick(); }, QStringLiteral("97204")),
+              QStringList{QStringLiteral("97204|СВ-21|2 курс|ФС|УП связи 2025|Тактика подразделений Б1.О.11")});
+    const QStringList all = groups(f);
+    ASSERT_EQ(all.size(), 3);
+    EXPECT_EQ(all[2], QStringLiteral("97204|СВ-21|УП связи 2025|97112|97182|97402|0")) << "discipline, programme and plan filled in";
+    // Only added rows of another curriculum are edited.
+    const QList<TcxTreeListNode *> nodes = Form::Rows(f->GridGroups);
+    const struct
+    {
+        int row;
+        bool editable;
+    } cases[] = {{0, false}, {2, true}};
+    for (const auto &c : cases) {
+        f->GridGroups->SetFocusedNode(nodes[c.row]);
+        bool edit = !c.editable;
+        f->GridGroupsEditing(f->ColGroupsCourse, edit);
+        EXPECT_EQ(edit, c.editable) << c.row;
+    }
+    // A group of a new stream is removed without question; it can be added again.
+    f->GridGroups->SetFocusedNode(nodes[2]);
+    f->RemoveGroupClick();
+    EXPECT_EQ(f->RemovedGroups.size(), 1);
+    EXPECT_EQ(f->RemovedGroups[0].second, 97204);
+    EXPECT_EQ(Form::Rows(f->GridGroups).size(), 2);
+}
+
+TEST_F(StreamEdit, ASavedStreamShowsItsStateAndHidesRowsWithoutHistory)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->MainTitle->text(), QStringLiteral("Поток 2 курса: общая тактика"));
+    EXPECT_EQ(f->StreamProgrammeId, 97181);
+    EXPECT_EQ(f->StreamPlanId, 97401);
+    EXPECT_EQ(f->StreamKindIds, QStringLiteral("0,51,47"));
+    EXPECT_EQ(GetSelectedKey(f->MainCurriculum, 0), 97161);
+    EXPECT_EQ(GetSelectedKey(f->MainCourse, 0), 97111);
+    EXPECT_EQ(GetSelectedKey(f->MainEducationYear, 0), 97032);
+    EXPECT_EQ(GetSelectedKey(f->MainEducationTerm, 0), 97043);
+    EXPECT_EQ(GetSelectedKey(f->MainFaculty, 0), 97131);
+    EXPECT_EQ(GetSelectedKey(f->StartWeek, -1), -1) << "the period has no weeks";
+    for (TcxComboBox *c : {f->MainSchoolYear, f->MainTerm, f->MainCurriculum, f->MainCourse, f->MainCurrCourse})
+        EXPECT_FALSE(c->isEnabled()) << c->objectName().toStdString();
+    EXPECT_FALSE(f->MainAddGroupingTypeButton->isEnabled()) << "the kinds of a saved stream are fixed";
+    EXPECT_TRUE(f->Pages->isTabVisible(f->Pages->indexOf(f->tsFiles)));
+    EXPECT_EQ(f->Files->DefaultFolder(), QStringLiteral("ctps\\97501\\"));
+    // By is_main descending: the generation's -1 comes last.
+    EXPECT_EQ(groups(f), (QStringList{QStringLiteral("97202|МСВ-22|УП МСВ 2024|97111|97181|97401|1"),
+                                      QStringLiteral("97204|СВ-21|УП связи 2025|97112|97182|97402|0"),
+                                      QStringLiteral("97201|МСВ-21|УП МСВ 2024|97111|97181|97401|-1")}));
+    EXPECT_EQ(f->HiddenGroupIds, QList<qint32>{97205});
+    // A group of another course year carries it in its name.
+    run(QStringLiteral("update group_history set year = 1 where gid = 97204"));
+    f->LoadGroups(true);
+    EXPECT_EQ(Form::CellText(Form::Rows(f->GridGroups)[1], f->ColGroupsGroup), QStringLiteral("СВ-21 (1-й курс)"));
+    EXPECT_EQ(Form::CellText(Form::Rows(f->GridGroups)[0], f->ColGroupsGroup), QStringLiteral("МСВ-22"));
+}
+
+TEST_F(StreamEdit, ASaveWithoutGroupChangesLeavesTheMembersAlone)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    const QString before = streamGroups(97501);
+    f->MainTitle->setText(QStringLiteral("Поток лекций"));
+    f->cbStatus->setCurrentIndex(1);
+    f->SaveData();
+    EXPECT_EQ(streamGroups(97501), before);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws(':', title, status) from complex_thematic_planning_stream where id_ctps = 97501")),
+              QStringLiteral("Поток лекций:1"));
+}
+
+TEST_F(StreamEdit, RemovingGroupsOfASavedStreamKeepsHiddenMembersAndTheirLessons)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    QList<TcxTreeListNode *> nodes = Form::Rows(f->GridGroups);
+    // МСВ-22 has a group plan of the programme: refused.
+    f->GridGroups->SetFocusedNode(nodes[0]);
+    EXPECT_EQ(boxes([f] { f->RemoveGroupClick(); }), QStringList{QStringLiteral("Для группы создано КТП по дисциплине КТП МСВ-22: общая тактика, содержащее "
+                                                     "записи потоковых занятий")});
+    EXPECT_EQ(Form::Rows(f->GridGroups).size(), 3);
+    EXPECT_FALSE(f->GroupsChanged);
+    f->GridGroups->SetFocusedNode(nodes[1]);
+    f->RemoveGroupClick();
+    ASSERT_EQ(Form::Rows(f->GridGroups).size(), 2);
+    EXPECT_TRUE(f->GroupsChanged);
+    f->SaveData();
+    // Every listed row is written again (-1 becomes 1); МСВ-23, never shown, stays.
+    EXPECT_EQ(streamGroups(97501), QStringLiteral("97201:97181:97401:1 97202:97181:97401:1 97205:97181:-:-1"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(gid::text, ' ' order by id_ctpsi) from "
+                                    "complex_thematic_planning_stream_items_groups where id_ctpsi in (97601, 97602)")),
+              QStringLiteral("{97201,97202,97205}"))
+        << "the seminar of СВ-21 alone keeps no group row";
+}
+
+TEST_F(StreamEdit, AGroupRemovedAndAddedAgainKeepsItsLessons)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(Form::CellInt(Form::Rows(f->GridGroups)[1], f->ColGroupsGroupId), 97204);
+    f->GridGroups->SetFocusedNode(Form::Rows(f->GridGroups)[1]);
+    f->RemoveGroupClick();
+    f->MainGroupsListShowAll->click();
+    pick([f] { f->AddGroupClick(); }, QStringLiteral("97204"));
+    // Added to a saved stream without a programme: the group checks are for new streams.
+    run(QStringLiteral("insert into curriculum_course (id_curriculum_course, title, id_curr_detail, version) values "
+                       "(97186, 'РП по тактике подразделений (новая)', 97172, 2)"));
+    TcxTreeListNode *row = Form::Rows(f->GridGroups).last();
+    f->GridGroups->SetFocusedNode(row);
+    f->GridGroupsEdited(f->ColGroupsCourse);
+    ASSERT_EQ(Form::CellInt(row, f->ColGroupsCurriculumCourseId), 0);
+    EXPECT_TRUE(f->ValidateData());
+    f->SaveData();
+    EXPECT_EQ(streamGroups(97501), QStringLiteral("97201:97181:97401:1 97202:97181:97401:1 97204:0:-:0 97205:97181:-:-1"));
+    EXPECT_EQ(scalar(QStringLiteral("select gid::text from complex_thematic_planning_stream_items_groups where id_ctpsi = 97602")),
+              QStringLiteral("{97204}"));
+    EXPECT_EQ(scalar(QStringLiteral("select gid::text from complex_thematic_planning_stream_items_groups where id_ctpsi = 97601")),
+              QStringLiteral("{97201,97202,97204,97205}"));
+}
+
+TEST_F(StreamEdit, AFailedSaveRollsBackAndARetrySaves)
+{
+    Form *f = newStream();
+    ASSERT_TRUE(f);
+    const QString count = QStringLiteral("select count(*) from complex_thematic_planning_stream");
+    const QString streams = scalar(count);
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("complex_thematic_planning_stream_groups"), QStringLiteral("INSERT"),
+                                            QStringLiteral("отказано"));
+        EXPECT_ANY_THROW(f->SaveData());
+    }
+    EXPECT_EQ(scalar(count), streams);
+    EXPECT_TRUE(f->IsNewRecord());
+    EXPECT_EQ(Form::Rows(f->GridGroups).size(), 2);
+    EXPECT_EQ(Form::Rows(f->GridMainStreamEventTypes).size(), 2);
+    f->SaveData();
+    EXPECT_FALSE(f->IsNewRecord());
+    const int id = f->StreamId();
+    EXPECT_EQ(scalar(count).toInt(), streams.toInt() + 1);
+    EXPECT_EQ(streamGroups(id), QStringLiteral("97201:97181:97401:1 97202:97181:97401:1"));
+    EXPECT_EQ(scalar(QStringLiteral("select id_event_type::text from complex_thematic_planning_stream where id_ctps = %1").arg(id)),
+              QStringLiteral("{51,47}"));
+}
+
+TEST_F(StreamEdit, ProposalsAreWrittenAndOnlyOwnOnesDeleted)
+{
+    QStringList asked;
+    QList<TProposalData> answers;
+    SetProposalDialog([&](const QString &Caption, qint32 Cathedra, TProposalData &P) {
+        asked << QStringLiteral("%1|%2|%3|%4").arg(Caption).arg(Cathedra).arg(P.Text).arg(P.Author);
+        if (answers.isEmpty())
+            return false;
+        P = answers.takeFirst();
+        return true;
+    });
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    QList<TcxTreeListNode *> notes = Form::Rows(f->GridNotes);
+    ASSERT_EQ(notes.size(), 2);
+    EXPECT_EQ(Form::CellText(notes[0], f->ColNotesTableViewTeacher), scalar(QStringLiteral("select xp_f_get_mid_fio(97701, 1)")));
+    // Another author's proposal stays.
+    f->GridNotes->SetFocusedNode(notes[0]);
+    EXPECT_EQ(boxes([f] { f->NotesDeleteButtonClick(); }), QStringList{QStringLiteral("Удалять можно только записи созданные текущим пользователем.")});
+    EXPECT_EQ(Form::Rows(f->GridNotes).size(), 2);
+    // The own one edited to an empty text goes; an unchanged one is not rewritten.
+    f->GridNotes->SetFocusedNode(notes[1]);
+    TProposalData empty{QString(), 97702, QStringLiteral("Орлов А.В."), notes[1]->getValue(f->ColNotesTableViewDate->ItemIndex()).toDateTime()};
+    answers << empty;
+    f->NotesEditButtonClick();
+    EXPECT_EQ(asked.last(), QStringLiteral("Предложение|0|Перенести семинар на среду|97702"));
+    EXPECT_EQ(Form::Rows(f->GridNotes).size(), 1);
+    f->GridNotes->SetFocusedNode(Form::Rows(f->GridNotes)[0]);
+    TProposalData same{QStringLiteral("Лекции ставить в первую половину дня"), 97701, QString(),
+                       Form::Rows(f->GridNotes)[0]->getValue(f->ColNotesTableViewDate->ItemIndex()).toDateTime()};
+    answers << same;
+    f->NotesEditButtonClick();
+    EXPECT_TRUE(Form::CellText(Form::Rows(f->GridNotes)[0], f->ColNotesTableViewChanged).isEmpty());
+    answers << TProposalData{QStringLiteral("  Добавить лекцию по разведке "), 97702, QStringLiteral("Орлов А.В."),
+                             QDateTime(QDate(2026, 9, 12), QTime(9, 30, 15, 250))};
+    f->NotesAddButtonClick();
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', mid, note, to_char(\"date\", 'DD.MM.YYYY HH24:MI:SS.MS')), ' / ' "
+                                    "order by \"date\") from complex_thematic_planning_stream_notes where id_ctps = 97501")),
+              QStringLiteral("97701|Лекции ставить в первую половину дня|10.09.2026 10:00:00.000 / "
+                             "97702|Добавить лекцию по разведке|12.09.2026 09:30:15.250"));
+    EXPECT_GT(Form::CellInt(Form::Rows(f->GridNotes).last(), f->ColNotesTableViewId), 0) << "the new row takes its key";
+}
+
+TEST_F(StreamEdit, WithoutTheCurriculaModuleTheProposalButtonNamesIt)
+{
+    xp::testing::TestModuleShell shell(&m_modules);
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    f->NotesAddButtonClick();
+    EXPECT_EQ(dialogWarnings(), QStringList{xp::moduleNotAvailableText(QStringLiteral("curricula"))});
+    EXPECT_EQ(Form::Rows(f->GridNotes).size(), 2);
+}
+
+TEST_F(StreamEdit, AReadingAdministratorEditsOnlyStreamsOfOwnDisciplines)
+{
+    m_access.Levels.insert(QStringLiteral("Комплексный тем.план (КТП) потоков. Администратор"), QStringLiteral("Чтение"));
+    {
+        Form *f = open(97501);
+        ASSERT_TRUE(f);
+        EXPECT_TRUE(f->ReadOnly);
+        EXPECT_FALSE(f->AddGroup->isEnabled());
+        EXPECT_FALSE(f->Panel5->isEnabled());
+        EXPECT_FALSE(f->ByThemesAddButton->isEnabled());
+        m_ref.reset();
+    }
+    run(QStringLiteral("insert into cathedra_personnel (cid, mid) values (97121, 97702)"));
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->ReadOnly);
+    EXPECT_TRUE(f->AddGroup->isEnabled());
+    EXPECT_TRUE(f->ByThemesAddButton->isEnabled());
+}
+
+} // namespace
+} // namespace stream_tests

@@ -1,0 +1,343 @@
+// The study scheme of a stream plan against the real database: the theme
+// map with its links, the items and their editor, the group rows and the
+// save of the scheme.
+
+#include "StreamPlanFixture.h"
+
+#include "VirtualStringTree.h"
+#include "cxComboBox.h"
+#include "cxTreeList.h"
+#include "messagesGUIunit.h"
+#include "xpUtilUnit.h"
+#include "xpComplexThematicPlanningStreamEditFormUnit.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
+
+namespace stream_tests {
+namespace {
+
+using Form = TxpComplexThematicPlanningStreamEditForm;
+
+class StreamScheme : public StreamTest
+{
+protected:
+    Form *open(int Id)
+    {
+        m_ref = CreateEditForm(QStringLiteral("complex_thematic_planning_stream"), QStringLiteral("id_ctps"), nullptr, QString(), Id);
+        auto *f = qobject_cast<Form *>(m_ref.get());
+        EXPECT_TRUE(f);
+        if (f)
+            EXPECT_TRUE(f->ShowIfUnlocked());
+        return f;
+    }
+    static QString cell(TcxTreeListNode *Row, TcxTreeListColumn *Column)
+    {
+        const QVariant v = Row->getValue(Column->ItemIndex());
+        return v.isNull() ? QString() : v.toString();
+    }
+    // The map as "level|code|title|left|<kind cells>|<link codes>" per row.
+    static QStringList map(Form *F)
+    {
+        QStringList r;
+        std::function<void(TcxTreeListNode *)> walk = [&](TcxTreeListNode *n) {
+            QStringList cells{QString::number(n->Level()), cell(n, F->ColByThemesPlanCode), cell(n, F->ColByThemesPlanTitle),
+                              cell(n, F->ColByThemesPlanHoursLeftCol)};
+            for (const auto &k : F->KindColumns)
+                cells << cell(n, k.first);
+            for (const auto &l : F->LinkColumns)
+                cells << cell(n, l.Code);
+            r << cells.join(u'|');
+            for (int i = 0; i < n->GetCount(); ++i)
+                walk(n->getItem(i));
+        };
+        if (F->SemesterRow)
+            walk(F->SemesterRow);
+        return r;
+    }
+    // The items as "code|title|kind|groups|hours|teachers|rooms", children indented.
+    static QStringList items(Form *F)
+    {
+        QStringList r;
+        for (PVirtualNode n = F->GridByThemesItems->GetFirst(); n; n = F->GridByThemesItems->GetNext(n)) {
+            QStringList cells;
+            for (int c = 0; c < 7; ++c)
+                cells << F->ItemText(n, c);
+            r << (F->GridByThemesItems->NodeParent(n) ? QStringLiteral("  ") : QString()) + cells.join(u'|');
+        }
+        return r;
+    }
+    static QStringList subRows(Form *F)
+    {
+        QStringList r;
+        for (PVirtualNode n = F->GridByThemesSub->GetFirstChild(nullptr); n; n = F->GridByThemesSub->GetNextSibling(n))
+            r << Form::SubRow(n)->Groups + u'|' + Form::SubRow(n)->Teachers + u'|' + Form::SubRow(n)->Rooms;
+        return r;
+    }
+    // The editor set to a kind, theme key, hours, length and works.
+    static void edit(Form *F, int Kind, int ThemeKey, int Hours, int Length, int Works = 0)
+    {
+        if (!SelectComboByKey(F->ByThemesEventTools, Kind))
+            F->ByThemesEventTools->setCurrentIndex(-1);
+        if (!SelectComboByKey(F->ByThemesTheme, ThemeKey))
+            F->ByThemesTheme->setCurrentIndex(-1);
+        F->ByThemesHours->setValue(Hours);
+        if (!SelectComboByKey(F->ByThemesOneLessonHours, Length))
+            F->ByThemesOneLessonHours->setCurrentIndex(-1);
+        F->ByThemesWorks->setValue(Works);
+    }
+    QString schemeRows(int Stream)
+    {
+        return scalar(QStringLiteral("select string_agg(concat_ws(':', i.\"order\", i.event_tools_id, i.hours, i.hours_per_lesson, "
+                                     "coalesce((select string_agg(g.gid::text, ' ' order by g.id_ctpsig) from "
+                                     "complex_thematic_planning_stream_items_groups g where g.id_ctpsi = i.id_ctpsi), '-')), ' / ' "
+                                     "order by i.\"order\") from complex_thematic_planning_stream_items i where i.id_ctps = %1")
+                          .arg(Stream));
+    }
+    QString links(int Stream)
+    {
+        return scalar(QStringLiteral("select string_agg(concat_ws(':', ctpso_group, id_curriculum_course, oid, coalesce(course_tema_detail, 0)), ' ' "
+                                     "order by ctpso_group, id_curriculum_course) from complex_thematic_planning_stream_organizations "
+                                     "where id_ctps = %1")
+                          .arg(Stream));
+    }
+};
+
+TEST_F(StreamScheme, TheThemeMapShowsThemesLessonsHoursAndStoredLinks)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->KindColumns.size(), 2);
+    EXPECT_EQ(f->KindColumns[0].first->Name(), QStringLiteral("LTColumnUsr51"));
+    EXPECT_EQ(f->KindColumns[0].first->Caption()->Text(), QStringLiteral("Л"));
+    EXPECT_EQ(f->KindColumns[0].first->Width(), 30) << "two kinds";
+    ASSERT_EQ(f->LinkColumns.size(), 1);
+    EXPECT_EQ(f->LinkColumns[0].Code->Name(), QStringLiteral("ColByThemesPlanOid97182"));
+    EXPECT_EQ(f->LinkColumns[0].Id->Name(), QStringLiteral("ColByThemesPlanOidId97182"));
+    EXPECT_EQ(f->LinkColumns[0].Code->Caption()->Text(), QStringLiteral("гр. СВ-21 [РП по тактике подразделений]"));
+    EXPECT_TRUE(f->GridByThemesPlan->Bands().GetItem(1)->Visible());
+    // Programme hours go into the book and the hours left once per lesson row
+    // of a kind; the items loaded take theirs off.
+    EXPECT_EQ(map(f), (QStringList{QStringLiteral("0||3 семестр||26|24|"),
+                                   QStringLiteral("1|1|Основы общевойскового боя|52|6|12|1"),
+                                   QStringLiteral("2|1,2|Современный общевойсковой бой|0|4||1-1"),
+                                   QStringLiteral("2|3|Виды боя|2|2||"),
+                                   QStringLiteral("1|2|Оборона взвода|29.5|20|12|2")}));
+    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 56.0);
+    EXPECT_EQ(f->RemainingHours.GetValue(47).toDouble(), 21.5);
+    TcxTreeListNode *lesson = f->FindPlanRow(97801, 97901);
+    ASSERT_TRUE(lesson);
+    EXPECT_EQ(f->PlanRowStyle(lesson), f->StyleComplete) << "no hours left";
+    EXPECT_EQ(f->PlanRowStyle(f->FindPlanRow(97802, 0)), f->StyleTema);
+    EXPECT_EQ(f->PlanRowStyle(f->SemesterRow), f->GrayStyle);
+    EXPECT_EQ(f->FindPlanRow(97801, 5), f->FindPlanRow(97801, 0)) << "an unknown lesson gives its theme";
+    EXPECT_EQ(f->FindPlanRow(5, 0), nullptr);
+    EXPECT_TRUE(f->CheckThemeLinks());
+}
+
+TEST_F(StreamScheme, LinkCandidatesMatchHoursAndLeaveOutLinkedThemes)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    const Form::TLinkColumns &link = f->LinkColumns[0];
+    auto texts = [](const TStringList &l) {
+        QStringList r;
+        for (int i = 0; i < l.Count(); ++i)
+            r << QString::number(VarToIntDef(l.Objects(i), 0)) + u'|' + l.Strings(i);
+        return r;
+    };
+    // Both themes of the other programme have the same hours; the one linked
+    // on the first theme row is not offered on the second.
+    EXPECT_EQ(texts(f->LinkCandidates(f->FindPlanRow(97802, 0), link)), QStringList{QStringLiteral("97812|2 Оборона узла связи")});
+    EXPECT_EQ(texts(f->LinkCandidates(f->FindPlanRow(97801, 97901), link)), QStringList{QStringLiteral("97911|1 Бой подразделений связи")});
+    EXPECT_TRUE(f->LinkCandidates(f->FindPlanRow(97801, 97902), link).Count() == 0) << "no lesson of 2 hours";
+    // Choosing shows the code and marks the form changed.
+    TcxTreeListNode *theme = f->FindPlanRow(97802, 0);
+    f->ChooseLink(theme, link, 97811);
+    EXPECT_EQ(cell(theme, link.Code), QStringLiteral("1"));
+    EXPECT_EQ(cell(theme, link.Id), QStringLiteral("97811"));
+    EXPECT_TRUE(f->Modified);
+    // An item on a lesson without a link fails the check.
+    TcxTreeListNode *second = f->FindPlanRow(97801, 97902);
+    ASSERT_TRUE(second);
+    f->GridByThemesItems->SetFocusedNode(nullptr);
+    edit(f, 51, -97902, 2, 2);
+    ASSERT_TRUE(f->ApplyItemEditor(nullptr));
+    EXPECT_FALSE(f->CheckThemeLinks());
+    EXPECT_EQ(boxes([f] { EXPECT_FALSE(f->ValidateData()); }),
+              QStringList{QStringLiteral("Не для всех использованных тем указаны записи для всех учебных планов")});
+    EXPECT_EQ(f->Pages->currentWidget(), f->TabByThemes);
+}
+
+TEST_F(StreamScheme, ItemsLoadWithTheirGroupRowsAndTheTotals)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(items(f), (QStringList{QStringLiteral("1-1|Современный общевойсковой бой|Л|МСВ-21,МСВ-22,МСВ-23,СВ-21|4 (2)|Сидоров П.И.|101 Аудитория 101"),
+                                     QStringLiteral("2|Оборона взвода|С|СВ-21|2.5 (2)||"),
+                                     QStringLiteral("|Всего часов|||6.5||")}));
+    PVirtualNode totals = f->TotalsNode();
+    ASSERT_TRUE(totals);
+    EXPECT_EQ(Form::Item(totals)->Theme, 0) << "6.5 of 50 planned hours";
+    // The editor shows the focused item.
+    f->GridByThemesItems->SetFocusedNode(f->GridByThemesItems->GetFirst());
+    EXPECT_EQ(GetSelectedKey(f->ByThemesEventTools, 0), 51);
+    EXPECT_EQ(GetSelectedKey(f->ByThemesTheme, 0), -97901);
+    EXPECT_EQ(f->ByThemesTheme->currentText(), QStringLiteral("1.1 Современный общевойсковой бой"));
+    EXPECT_EQ(f->ByThemesHours->value(), 4);
+    EXPECT_TRUE(f->ByThemesDeleteButton->isEnabled());
+    EXPECT_EQ(subRows(f), QStringList{QStringLiteral("97201,97202,97204,97205|97701|97851")});
+    // The totals row is not deleted and stays last.
+    f->GridByThemesItems->SetFocusedNode(totals);
+    f->ByThemesDeleteButtonClick();
+    f->ByThemesUpButtonClick();
+    EXPECT_EQ(f->TotalsNode(), totals);
+    EXPECT_EQ(f->SchemeItems().size(), 2);
+}
+
+TEST_F(StreamScheme, TheEditorRefusesInOrder)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    f->GridByThemesItems->SetFocusedNode(nullptr);
+    const struct
+    {
+        int kind, theme, hours, length, works;
+        const char *text;
+    } cases[] = {
+        {0, 97802, 4, 2, 0, "Укажите вид занятия"},
+        {51, 0, 4, 2, 0, "Укажите тему занятия"},
+        {51, 97802, 0, 2, 0, "Неверное количество часов"},
+        {51, 97802, 4, 0, 0, "Неверная длительность занятия"},
+        {51, 97802, 6, 4, 0, "Количество часов не кратно длительности одного занятия"},
+        {51, 97802, 4, 2, -1, "Неверное количество работ"},
+        {51, 97802, 22, 2, 0, "Кол-во часов превышает общее кол-во часов по этой теме"},
+        {75, 97802, 2, 2, 0, "Укажите вид занятия"},
+    };
+    for (const auto &c : cases) {
+        edit(f, c.kind, c.theme, c.hours, c.length, c.works);
+        EXPECT_EQ(boxes([f] { EXPECT_FALSE(f->ApplyItemEditor(nullptr)); }), QStringList{QString::fromUtf8(c.text)}) << c.text;
+    }
+    EXPECT_EQ(f->SchemeItems().size(), 2) << "the list is unchanged after a refusal";
+    f->GridByThemesSub->Clear();
+    edit(f, 51, 97802, 4, 2);
+    EXPECT_EQ(boxes([f] { EXPECT_FALSE(f->ApplyItemEditor(nullptr)); }), QStringList{QStringLiteral("Задайте группы")});
+}
+
+TEST_F(StreamScheme, AddingChangingAndDeletingKeepTheBookAndTheHoursLeft)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    TcxTreeListNode *theme = f->FindPlanRow(97802, 0);
+    f->GridByThemesItems->SetFocusedNode(nullptr);
+    // 8 hours in lessons of 4: accepted, shown as "8 (4)".
+    f->GridByThemesPlanClick(theme, f->FindKindColumn(51));
+    EXPECT_EQ(GetSelectedKey(f->ByThemesEventTools, 0), 51);
+    EXPECT_EQ(GetSelectedKey(f->ByThemesTheme, 0), 97802);
+    EXPECT_EQ(f->ByThemesHours->value(), 20);
+    edit(f, 51, 97802, 8, 4, 1);
+    ASSERT_TRUE(f->ApplyItemEditor(nullptr));
+    PVirtualNode added = f->GridByThemesItems->FocusedNode();
+    ASSERT_TRUE(added);
+    EXPECT_EQ(f->ItemText(added, 4), QStringLiteral("8 (4)"));
+    EXPECT_EQ(f->ItemText(added, 0), QStringLiteral("2"));
+    EXPECT_EQ(f->GridByThemesItems->GetNextSibling(added), f->TotalsNode()) << "placed before the totals row";
+    EXPECT_EQ(cell(theme, f->ColByThemesPlanHoursLeftCol), QStringLiteral("21.5"));
+    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 48.0);
+    // Changed without changing its hours: delta 0.
+    edit(f, 51, 97802, 8, 4, 2);
+    ASSERT_TRUE(f->ApplyItemEditor(added));
+    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 48.0);
+    EXPECT_EQ(cell(theme, f->ColByThemesPlanHoursLeftCol), QStringLiteral("21.5"));
+    // To the other kind: the old kind gets its hours back.
+    edit(f, 47, 97802, 8, 4);
+    ASSERT_TRUE(f->ApplyItemEditor(added));
+    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 56.0);
+    EXPECT_EQ(f->RemainingHours.GetValue(47).toDouble(), 13.5);
+    // Deleting gives everything back.
+    f->GridByThemesItems->SetFocusedNode(added);
+    f->ByThemesDeleteButtonClick();
+    EXPECT_EQ(f->RemainingHours.GetValue(47).toDouble(), 21.5);
+    EXPECT_EQ(cell(theme, f->ColByThemesPlanHoursLeftCol), QStringLiteral("29.5"));
+    EXPECT_EQ(f->SchemeItems().size(), 2);
+}
+
+TEST_F(StreamScheme, EditingAGroupRowKeepsEveryGroupInOneRow)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    f->GridByThemesSub->Clear();
+    f->ResetSubRows();
+    EXPECT_EQ(subRows(f), QStringList{QStringLiteral("97201,97202,97204,97205||")});
+    PVirtualNode first = f->GridByThemesSub->GetFirstChild(nullptr);
+    f->GridByThemesSub->SetText(first, 0, QStringLiteral("97201"));
+    EXPECT_EQ(subRows(f), (QStringList{QStringLiteral("97201||"), QStringLiteral("97202,97204,97205||")}));
+    // A second row takes one of the others: it leaves the row it was in.
+    f->ByThemesSubAddItemButtonClick();
+    PVirtualNode third = f->GridByThemesSub->FocusedNode();
+    f->GridByThemesSub->SetText(third, 0, QStringLiteral("97204"));
+    EXPECT_EQ(subRows(f), (QStringList{QStringLiteral("97201||"), QStringLiteral("97202,97205||"), QStringLiteral("97204||")}));
+}
+
+TEST_F(StreamScheme, SavingRecyclesRowsAndAReloadShowsTheSameScheme)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    const QString before = schemeRows(97501);
+    EXPECT_EQ(before, QStringLiteral("1:51:4:2:{97201,97202,97204,97205} / 2:47:2.5:2:{97204}"));
+    // A new item with two group rows, after the first.
+    f->GridByThemesItems->SetFocusedNode(nullptr);
+    edit(f, 51, 97802, 8, 4);
+    f->GridByThemesSub->Clear();
+    f->ResetSubRows();
+    f->GridByThemesSub->SetText(f->GridByThemesSub->GetFirstChild(nullptr), 0, QStringLiteral("97201,97202"));
+    ASSERT_EQ(subRows(f).size(), 2);
+    ASSERT_TRUE(f->ApplyItemEditor(nullptr));
+    f->ByThemesUpButtonClick();
+    f->SaveData();
+    const QString saved = schemeRows(97501);
+    EXPECT_EQ(saved, QStringLiteral("1:51:4:2:{97201,97202,97204,97205} / 2:51:8:4:{97201,97202} {97204,97205} / 3:47:2.5:2:{97204}"));
+    EXPECT_EQ(links(97501), QStringLiteral("0:97181:97801:97901 0:97182:97811:97911 1:97181:97802:0 1:97182:97812:0"));
+    const QString count = QStringLiteral("select count(*) from complex_thematic_planning_stream_items_groups g join "
+                                         "complex_thematic_planning_stream_items i on i.id_ctpsi = g.id_ctpsi where i.id_ctps = 97501");
+    const QString rows = scalar(count);
+    // A reload shows the same scheme; saving again changes nothing.
+    f->LoadData();
+    EXPECT_EQ(items(f).size(), 6) << items(f).join(u'/').toStdString();
+    f->SaveData();
+    EXPECT_EQ(schemeRows(97501), saved);
+    EXPECT_EQ(scalar(count), rows);
+}
+
+TEST_F(StreamScheme, ARemovedGroupIsNotWrittenBackAndAnEmptiedItemStaysWithoutGroups)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    QList<TcxTreeListNode *> groups = Form::Rows(f->GridGroups);
+    ASSERT_EQ(Form::CellInt(groups[1], f->ColGroupsGroupId), 97204);
+    f->GridGroups->SetFocusedNode(groups[1]);
+    f->RemoveGroupClick();
+    f->SaveData();
+    EXPECT_EQ(schemeRows(97501), QStringLiteral("1:51:4:2:{97201,97202,97205} / 2:47:2.5:2:-"));
+    // Loaded again and saved: the seminar is kept, and not as a row of all groups.
+    f->LoadData();
+    EXPECT_EQ(f->SchemeItems().size(), 2);
+    f->SaveData();
+    EXPECT_EQ(schemeRows(97501), QStringLiteral("1:51:4:2:{97201,97202,97205} / 2:47:2.5:2:-"));
+}
+
+TEST_F(StreamScheme, AnItemWithoutALinkRowIsShownAndSavedBack)
+{
+    run(QStringLiteral("insert into complex_thematic_planning_stream_items (id_ctpsi, id_ctps, event_tools_id, hours, hours_per_lesson, "
+                       "\"order\", ctpso_group) values (97603, 97501, 47, 2, 2, 3, 7); "
+                       "insert into complex_thematic_planning_stream_items_groups (id_ctpsi, gid) values (97603, '{97201}')"));
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->SchemeItems().size(), 3);
+    EXPECT_EQ(Form::Item(f->SchemeItems()[2])->Theme, -1);
+    f->SaveData();
+    EXPECT_EQ(schemeRows(97501), QStringLiteral("1:51:4:2:{97201,97202,97204,97205} / 2:47:2.5:2:{97204} / 3:47:2:2:{97201}"));
+}
+
+} // namespace
+} // namespace stream_tests
