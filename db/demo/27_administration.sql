@@ -510,8 +510,8 @@ INSERT INTO options (name, value) VALUES
   ('Email', convert_to('visu@example.mil.ru', 'UTF8')),
   ('SchoolType', convert_to('0', 'UTF8')),
   ('Language', convert_to('ru', 'UTF8')),
-  ('password_length', convert_to('8', 'UTF8')),
-  ('password_case', convert_to('1', 'UTF8')),
+  ('password_length', convert_to('6', 'UTF8')),
+  ('password_case', convert_to('0', 'UTF8')),
   ('password_min', convert_to('10', 'UTF8')),
   ('password_count', convert_to('5', 'UTF8')),
   ('HWSecurity', convert_to('0', 'UTF8')),
@@ -545,3 +545,22 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND r.name IN ('Комплексный тем.план (КТП) потоков', 'Комплексный тем.план (КТП) потоков. Администратор')
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
+-- Accounts: the client addresses the program may be used from (this
+-- computer, the institution's network and the office of the security
+-- administrator), two staff accounts with passwords ("Ivanova2026", to be
+-- changed at the next login; "Kuznetsov2026", a confirmed account) and a
+-- second security administrator.
+INSERT INTO ip_white_list (ip1, ip2, ip3, ip4, comment, mid)
+SELECT v.ip1, v.ip2, v.ip3, v.ip4, v.comment, p.mid
+  FROM (VALUES (127, NULL::smallint, NULL::smallint, NULL::smallint, 'Локальный компьютер'),
+               (10, 20, NULL, NULL, 'Сеть института'),
+               (192, 168, 15, 24, 'Рабочее место администратора безопасности')) v(ip1, ip2, ip3, ip4, comment),
+       people p
+ WHERE p.login = 'admin';
+UPDATE people SET password = '*9E5BC3146BCB2BA7237527C2AF3098B60D3F265A', need_change_password = 1 WHERE login = 'ivanova';
+UPDATE people SET password = '*5E796823BFFDA9530F90B73C3DE1849DDB91EEDB', account_type = 'Подтвержденная'
+ WHERE login = 'kuznetsov';
+INSERT INTO permission2mid (pmid, mid)
+SELECT g.pmid, p.mid
+  FROM permission_groups g, people p
+ WHERE g.name = 'Администраторы безопасности информации' AND p.login = 'titov';

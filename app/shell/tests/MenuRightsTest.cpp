@@ -342,7 +342,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpAbsentTypeLookForm"), QStringLiteral("TxpAllTeachersForm"),
                            QStringLiteral("TxpApplicantForm"), QStringLiteral("TxpCathedraLookForm"),
                            QStringLiteral("TxpCathedrasAttScheduleForm"), QStringLiteral("TxpCertTeachersForm"),
-                           QStringLiteral("TxpCheckStaff"),
+                           QStringLiteral("TxpChangePasswordForm"), QStringLiteral("TxpCheckStaff"),
                            QStringLiteral("TxpComplexThematicPlanningStreamLookForm"), QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
                            QStringLiteral("TxpCurrDetailOVPForm"), QStringLiteral("TxpCurriculumAnalyzeForm"),
                            QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpDiagnosticTestsLookForm"),

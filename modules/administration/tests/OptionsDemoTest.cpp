@@ -38,7 +38,7 @@ TEST_F(OptionsDemo, TheFormShowsTheDemoInstitution)
     EXPECT_EQ(f.DEPNameEdit->text(), QStringLiteral("Департамент военного образования"));
     EXPECT_EQ(f.cbHardwareSecurityPath->text(), QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Informzaschita\\SecretNet"));
     EXPECT_FALSE(f.cbHardwareSecurity->isChecked());
-    EXPECT_EQ(f.minPasswordLengthEdit->value(), 8);
+    EXPECT_EQ(f.minPasswordLengthEdit->value(), 6);
     EXPECT_TRUE(f.PhotoEdit->HasPicture());
     EXPECT_EQ(f.AdmissionRulesPDFedit->text(), QStringLiteral("Правила приема 2026.pdf"));
     EXPECT_TRUE(f.edtPOP3Password->text().isEmpty());
