@@ -752,15 +752,53 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
         }
         return true;
     };
+    // A work whose search placed nothing searches the same slots again on
+    // the next round, and fails again: the grid and the occupancy only fill
+    // up. Only the end dates it read may have moved; while they hold, the
+    // search is skipped.
+    std::vector<TxpSchedulePlannerFailedSearch> &failed = Flat.PartFailed;
+    failed.resize(Cursors.size());
+    for (const int w : Part.Works)
+        failed[std::size_t(w)].Reads = TxpSchedulePlannerFailedSearch::None;
+    TxpSchedulePlannerFailedSearch reads;
+    const auto readsHold = [&](const TxpSchedulePlannerFailedSearch &Search) {
+        for (std::uint8_t k = 0; k < Search.Reads; ++k) {
+            const std::size_t id = std::size_t(Search.Ids[k]);
+            if (ended[id] != Search.Ended[k] || (Search.Ended[k] && ends[id] != Search.Ends[k]))
+                return false;
+        }
+        return true;
+    };
+    const auto recordedHolds = [&](const TxpSchedulePlannerFlatTheme &Theme, TxpPlannerHours &Date) {
+        if (Theme.PrevNumber >= 0 && reads.Reads != TxpSchedulePlannerFailedSearch::None) {
+            if (reads.Reads == TxpSchedulePlannerFailedSearch::MaxReads) {
+                reads.Reads = TxpSchedulePlannerFailedSearch::None;
+            } else {
+                const std::size_t id = std::size_t(Theme.PrevNumber);
+                reads.Ids[reads.Reads] = Theme.PrevNumber;
+                reads.Ended[reads.Reads] = ended[id];
+                reads.Ends[reads.Reads] = ended[id] ? ends[id] : 0;
+                ++reads.Reads;
+            }
+        }
+        return orderHolds(Theme, Date);
+    };
     for (bool placed = true; placed;) {
         placed = false;
         for (const int w : Part.Works) {
+            TxpSchedulePlannerFailedSearch &last = failed[std::size_t(w)];
+            if (last.Reads != TxpSchedulePlannerFailedSearch::None && readsHold(last))
+                continue;
+            reads.Reads = 0;
+            bool kept = false;
             const TxpSchedulePlannerFlatWork &work = Parts.FlatWork(std::size_t(w));
             TxpSchedulePlannerWorkThemeLastState cursor = Cursors[std::size_t(w)];
             if (cursor.Theme) {
                 if (cursor.WorkPairsLeft < 1
-                    || !orderHolds(Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex), cursor.Date))
+                    || !recordedHolds(Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex), cursor.Date)) {
+                    last = reads;
                     continue;
+                }
             } else {
                 cursor.ThemeIndex = -1;
                 cursor.ThemePairsLeft = 0;
@@ -776,8 +814,9 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                     const TxpSchedulePlannerFlatTheme &theme = Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex);
                     cursor.Theme = theme.Theme;
                     cursor.ThemePairsLeft = theme.Pairs;
-                    if (!orderHolds(theme, cursor.Date)) {
+                    if (!recordedHolds(theme, cursor.Date)) {
                         Cursors[std::size_t(w)] = cursor;
+                        kept = true;
                         break;
                     }
                     continue;
@@ -799,8 +838,12 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                     cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
                 Cursors[std::size_t(w)] = cursor;
                 placed = true;
+                kept = true;
                 break;
             }
+            // Nothing written: the same search would come again.
+            if (!kept)
+                last = reads;
         }
     }
 }
