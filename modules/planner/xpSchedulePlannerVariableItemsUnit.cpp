@@ -783,6 +783,35 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
         }
         return orderHolds(Theme, Date);
     };
+    // NextGeneSlot, and the day and pair of its result without dividing again.
+    const auto nextGeneSlot = [](const TxpSchedulePlannerWorkDays &Days, TxpPlannerHours X, TxpPlannerDay &Day,
+                                 int &Pair) {
+        if (Days.empty())
+            individualFault("NextGeneSlot: empty gene list");
+        const TxpPlannerDay date = xp::plannerHoursDay(X);
+        const int c = xp::plannerIsoWeekday(date);
+        const int h = X - date * 24;
+        const TxpSchedulePlannerWorkDay *gene = &Days.front();
+        int week = 7;
+        for (const TxpSchedulePlannerWorkDay &later : Days) {
+            if (later.Day > c || (later.Day == c && later.Pair > h)) {
+                gene = &later;
+                week = 0;
+                break;
+            }
+        }
+        const TxpPlannerHours result = xp::plannerHours(date + gene->Day - c + week, gene->Pair);
+        if (result <= X)
+            individualFault("NextGeneSlot: gene outside the week");
+        if (gene->Pair < 24) {
+            Day = date + gene->Day - c + week;
+            Pair = gene->Pair;
+        } else {
+            Day = xp::plannerHoursDay(result);
+            Pair = xp::plannerHoursPair(result);
+        }
+        return result;
+    };
     for (bool placed = true; placed;) {
         placed = false;
         for (const int w : Part.Works) {
@@ -822,8 +851,10 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                     continue;
                 }
                 const TxpSchedulePlannerFlatTheme &theme = Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex);
-                cursor.Date = NextGeneSlot(Genes[std::size_t(w)], cursor.Date + theme.StepHours);
-                if (!place(theme, work, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date)))
+                TxpPlannerDay day = 0;
+                int pair = 0;
+                cursor.Date = nextGeneSlot(Genes[std::size_t(w)].Days, cursor.Date + theme.StepHours, day, pair);
+                if (!place(theme, work, day, pair))
                     continue;
                 // lessonPlaced
                 cursor.WorkPairsLeft -= std::min(theme.PerLesson, cursor.ThemePairsLeft);
