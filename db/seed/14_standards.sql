@@ -29,6 +29,12 @@ INSERT INTO preparation_level (idpreparationlevel, title, order_lvl) VALUES
   (5, 'Дополнительный', 5);
 SELECT setval('preparation_level_idpreparationlevel_seq', 5);
 
+-- The learners' categories; 4, the doctoral candidates, shows the personal
+-- file's tab of doctoral studies, and the DPO listeners get a person type.
+INSERT INTO prep_struc_category (cid, name) VALUES
+  (1, 'Курсант'), (2, 'Слушатель'), (3, 'Адъюнкт'), (4, 'Докторант'), (5, 'Слушатель ДПО');
+SELECT setval('prep_struc_category_cid_seq', 5);
+
 -- The kinds of the institution's documents: 1 is the licence; the print of
 -- the provision with governing documents looks for five of these titles.
 INSERT INTO f_doc_hs_types (id, title, sorting) VALUES

@@ -346,6 +346,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpComplexThematicPlanningStreamLookForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
                            QStringLiteral("TxpCurrDetailOVPForm"), QStringLiteral("TxpCurriculumAnalyzeForm"),
+                           QStringLiteral("TxpCurriculumCourseLookForm"),
                            QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpDiagnosticTestsLookForm"),
                            QStringLiteral("TxpDisciplineGroupsLookForm"),
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
@@ -369,6 +370,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
                            QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpUsersForm"),
+                           QStringLiteral("TxpqdmJournalCertEditForm"),
                            QStringLiteral("TxpqdmJournalCertForm"), QStringLiteral("TxpqdmJournalForm"),
                            QStringLiteral("TxpqdmJournalStudentForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),
                            QStringLiteral("TxpqdmSchedulingForm"), QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
