@@ -5,6 +5,8 @@
 
 #include "TableEvents.h"
 
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 class TxpTableEvents_curriculum_course : public TxpTableEvents
@@ -21,6 +23,9 @@ public:
     bool CopyDetail = false;
     QString LessonTypes = QStringLiteral("0");
     QString CellFilter;
+    // Set once the copy dialog wrote tmp_termlist_convert; otherwise the
+    // copy maps every term of the source onto itself.
+    bool TermMapWritten = false;
 
     QString GetKeyField() const override;
     bool CanDelete(int Id) override;
@@ -31,6 +36,27 @@ public:
     bool CollectDependents(int Id, TxpDependentList &Dependents) override;
     QString CopySelectList(int Id, const TCopyFields &Fields) override;
     void DeleteOrphans() override;
+    void AfterCopy(int NewId, int OldId) override;
+
+    // Source and target of the copy under way, read from the two records.
+    qint32 SrcCid = 0, SrcCurriculum = 0, SrcDetail = 0;
+    qint32 DstCid = 0, DstCurriculum = 0, DstDetail = 0;
+
+    void ReadCopyParameters(int NewId, int OldId);
+    void MapContentByTitle(int FromCid, int ToCid);
+    void CopyContentTree(int FromCid, int ToCid);
+    void CopyPlanRows(int NewId, int OldId);
+    void CopyLessonHours(int NewId, int OldId, bool CoursesDiffer);
+    void CopyHomeworkRows(int NewId, int OldId);
+    void CopyRequirements();
+    // Lists the stored files to copy; they are copied after everything else.
+    void CopyProgrammeFiles(int OldId, int NewId);
+    void CopyAttestation(int NewId, int OldId);
+    void CopyThematicPlans(int OldId, int NewId, int ToCid);
+    void CopyPlanThemes(int NewId, int FromPlan, int ToPlan);
+
+    // Source and target path of each stored file of the copy.
+    QList<QPair<QString, QString>> PendingFileCopies;
 
     // The server files of the programme whose delete is under way.
     QStringList PendingFileRemovals;
