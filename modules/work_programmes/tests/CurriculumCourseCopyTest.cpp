@@ -267,4 +267,20 @@ TEST_F(CurriculumCourseCopy, WithTheContentTheTreeIsCopiedToTheOtherDiscipline)
               QStringLiteral("20"));
 }
 
+TEST_F(CurriculumCourseCopy, AttestationRowsGoOnlyWhereTheTargetPlanHoldsTheirTerm)
+{
+    // Curriculum 2852 holds the discipline in term 2871 for a group, 2851 in none.
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (2856, 2857, 'КТ 2856'); "
+                  "UPDATE curriculum SET q_demand_id = 2856 WHERE idcurriculum = 2852; "
+                  "INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (2852, 2858); "
+                  "INSERT INTO groupname (gid, name, f_militaryprofession, syid) VALUES (2859, 'Группа 2859', 2857, 2858); "
+                  "INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type) VALUES (28521, 2871, 2881, 72, 't');")),
+              QString());
+    const QString attestation = QStringLiteral("select string_agg(concat_ws(':', tlid, oid, test::int), ',') from curriculum_course_details "
+                                               "where id_curriculum_course = %1 and test is not null");
+    EXPECT_EQ(rows(attestation, copyTo(28521, 928606)), QStringLiteral("2871:-1:2"));
+    EXPECT_EQ(rows(attestation, copyTo(28511, 928607)), QString());
+}
+
 } // namespace
