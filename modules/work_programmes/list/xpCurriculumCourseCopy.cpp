@@ -4,6 +4,8 @@
 // and the stored files.
 #include "xpCurriculumCourseTableEvents.h"
 
+#include "DialogCloneCurriculumCourseUnit.h"
+
 #include "Format.h"
 #include "StringList.h"
 #include "qdmDBClient.h"
@@ -305,6 +307,16 @@ void TxpTableEvents_curriculum_course::CopyPlanThemes(int NewId, int FromPlan, i
                                                           "WHERE course_tema_detail=%1:d ORDER BY id; "),
                                            {copy.toInt(), id}));
     }
+}
+
+bool TxpTableEvents_curriculum_course::CanCopy(int Id)
+{
+    int detail = TargetDetail;
+    if (!ShowCloneCurriculumCourseDialog(Id, NewTitle, detail, CopyOrg, CopyDetail, CopyPlans, LessonTypes, CellFilter))
+        return false;
+    TargetDetail = detail;
+    TermMapWritten = true;
+    return true;
 }
 
 void TxpTableEvents_curriculum_course::AfterCopy(int NewId, int OldId)

@@ -36,6 +36,8 @@ public:
     bool CollectDependents(int Id, TxpDependentList &Dependents) override;
     QString CopySelectList(int Id, const TCopyFields &Fields) override;
     void DeleteOrphans() override;
+    // The copy dialog; false when it was cancelled.
+    bool CanCopy(int Id) override;
     void AfterCopy(int NewId, int OldId) override;
 
     // Source and target of the copy under way, read from the two records.
