@@ -5,6 +5,7 @@
 
 #include "TableEvents.h"
 
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QStringList>
@@ -68,3 +69,33 @@ namespace xp {
 class TModuleRegistry;
 }
 void registerCurriculumCourseTableRules(xp::TModuleRegistry &Registry);
+
+// The delete and copy rules of practice programmes (curriculum_practice).
+class TxpTableEvents_curriculum_practice : public TxpTableEvents
+{
+public:
+    using TxpTableEvents::TxpTableEvents;
+
+    // What the practice copy dialog decides.
+    QString NewTitle;
+    bool CopyDetail = false;
+    bool CopyOrg = false;
+    qint32 TargetCurriculum = 0;
+    qint32 TargetCourse = 0;
+
+    QString GetKeyField() const override;
+    QString GetTitleField() const override;
+    // The child rows; the stored files are removed after the commit.
+    QString DeleteSQLAfter(int Id) override;
+    void AfterDelete(int Id) override;
+    bool CanCopy(int Id) override;
+    QString CopySelectList(int Id, const TCopyFields &Fields) override;
+    void AfterCopy(int NewId, int OldId) override;
+    void DeleteOrphans() override;
+    // Copies a content node after its ancestors, each once per copy.
+    qint32 CopyContentNode(qint32 Oid);
+
+    QStringList PendingFileRemovals;
+    // Source node -> its copy, while the content is copied.
+    QHash<QString, qint32> NodeMap;
+};
