@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuRights, ::testing::ValuesIn(rows()),
 
 TEST(MenuRightsTable, HasEveryRowAndEveryItemExists)
 {
-    ASSERT_EQ(rows().size(), 219u);
+    ASSERT_EQ(rows().size(), 220u);
     xp::TShellServices services;
     TApplicationMainForm form(nullptr, &services);
     for (const RightsRow &r : rows())
@@ -342,20 +342,22 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpAbsentTypeLookForm"), QStringLiteral("TxpAllTeachersForm"),
                            QStringLiteral("TxpApplicantForm"), QStringLiteral("TxpCathedraLookForm"),
                            QStringLiteral("TxpCathedrasAttScheduleForm"), QStringLiteral("TxpCertTeachersForm"),
-                           QStringLiteral("TxpCheckStaff"),
+                           QStringLiteral("TxpChangePasswordForm"), QStringLiteral("TxpCheckStaff"),
+                           QStringLiteral("TxpComplexThematicPlanningLookForm"),
                            QStringLiteral("TxpComplexThematicPlanningStreamLookForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
                            QStringLiteral("TxpCurrDetailOVPForm"), QStringLiteral("TxpCurriculumAnalyzeForm"),
-                           QStringLiteral("TxpCurriculumCourseLookForm"),
-                           QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpDiagnosticTestsLookForm"),
+                           QStringLiteral("TxpCurriculumCourseLookForm"), QStringLiteral("TxpDepartmentsForm"),
+                           QStringLiteral("TxpDiagnosticTestsLookForm"),
                            QStringLiteral("TxpDisciplineGroupsLookForm"),
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpGeniralPrsAccHeadOfDepForm"),
                            QStringLiteral("TxpGroupUserTransfer2EditForm"),
-                           QStringLiteral("TxpGroupUserTransferEditForm"), QStringLiteral("TxpHomeWorkGradesForm"),
-                           QStringLiteral("TxpKadry2EditForm"), QStringLiteral("TxpKadryEditForm"),
-                           QStringLiteral("TxpKoefAchievementForm"), QStringLiteral("TxpLargeMilProfLookForm"),
-                           QStringLiteral("TxpLoadSetupForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
+                           QStringLiteral("TxpGroupUserTransferEditForm"), QStringLiteral("TxpGroupsUserHSLookForm"),
+                           QStringLiteral("TxpHomeWorkGradesForm"), QStringLiteral("TxpKadry2EditForm"),
+                           QStringLiteral("TxpKadryEditForm"), QStringLiteral("TxpKoefAchievementForm"),
+                           QStringLiteral("TxpLargeMilProfLookForm"), QStringLiteral("TxpLoadSetupForm"),
+                           QStringLiteral("TxpMilitaryProfessionLookForm"), QStringLiteral("TxpOptionsForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpReceivePlan2Form"),
                            QStringLiteral("TxpReceivePlanForm"), QStringLiteral("TxpRolesForm"),
                            QStringLiteral("TxpRoomsLookForm"), QStringLiteral("TxpScheduleCathedraRoomsForm"),
@@ -369,9 +371,10 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
                            QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpUsersForm"),
-                           QStringLiteral("TxpqdmJournalCertForm"), QStringLiteral("TxpqdmJournalForm"),
-                           QStringLiteral("TxpqdmJournalStudentForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),
-                           QStringLiteral("TxpqdmSchedulingForm"), QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
+                           QStringLiteral("TxpqdmJournalCertEditForm"), QStringLiteral("TxpqdmJournalCertForm"),
+                           QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmJournalStudentForm"),
+                           QStringLiteral("TxpqdmScheduleTeachersForm"), QStringLiteral("TxpqdmSchedulingForm"),
+                           QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
 }
 
 // --- the portal token
