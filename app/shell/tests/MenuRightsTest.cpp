@@ -343,6 +343,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpApplicantForm"), QStringLiteral("TxpCathedraLookForm"),
                            QStringLiteral("TxpCathedrasAttScheduleForm"), QStringLiteral("TxpCertTeachersForm"),
                            QStringLiteral("TxpCheckStaff"),
+                           QStringLiteral("TxpComplexThematicPlanningLookForm"),
                            QStringLiteral("TxpComplexThematicPlanningStreamLookForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
                            QStringLiteral("TxpCurrDetailOVPForm"), QStringLiteral("TxpCurriculumAnalyzeForm"),
