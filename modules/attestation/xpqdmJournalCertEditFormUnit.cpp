@@ -3,7 +3,9 @@
 #include "AdvGlowButton.h"
 #include "AdvStringGrid.h"
 #include "ModuleContract.h"
+#include "Clock.h"
 #include "cxTreeList.h"
+#include "xpFilesFrameUnit.h"
 #include "xpLookupFormUnit.h"
 #include "TableEventsCatalogue.h"
 #include "xpAppUnit.h"
@@ -217,6 +219,13 @@ void TxpqdmJournalCertEditForm::buildUi()
     sostavButtons->addStretch(1);
     sostav->addLayout(sostavButtons);
     Pages->addTab(SostavPage, QStringLiteral("Экзаменатор"));
+    PageScan = new QWidget(Pages);
+    PageScan->setObjectName(QStringLiteral("PageScan"));
+    auto *scan = new QVBoxLayout(PageScan);
+    xpFilesFrame = new TxpFilesFrame(PageScan);
+    xpFilesFrame->setObjectName(QStringLiteral("xpFilesFrame"));
+    scan->addWidget(xpFilesFrame, 1);
+    Pages->addTab(PageScan, QStringLiteral("Сканы ведомостей"));
     layout->addWidget(Pages, 1);
     RetakeButton = new TAdvGlowButton(BottomPanel);
     RetakeButton->setObjectName(QStringLiteral("RetakeButton"));
@@ -656,6 +665,11 @@ void TxpqdmJournalCertEditForm::LoadData()
         cbRoom->setCurrentIndex(cbRoom->findData(certEditInt(Table, "rid")));
     }
     EditButton->setEnabled(closed != 1);
+    xpFilesFrame->SetConnection(dataModule().qdmConnection());
+    xpFilesFrame->Clear();
+    xpFilesFrame->AddFolder(QStringLiteral("journalcertification\\") + QString::number(FJcid), true, clWindow, 7);
+    xpFilesFrame->LoadData();
+    xpFilesFrame->SetEditable(closed != 1);
     FClosedChanged = false;
     FAdmissionChanged = false;
     if (closed != 1 && !FHasRetakes) {
@@ -665,6 +679,18 @@ void TxpqdmJournalCertEditForm::LoadData()
         RetakeButton->setText(QStringLiteral("Создать ведомость пересдачи"));
         FNewSheetKind = 1;
     }
+}
+
+void TxpqdmJournalCertEditForm::NewData()
+{
+    TxpEditForm::NewData();
+    if (Table->Active() && (Table->State() == dsInsert || Table->State() == dsEdit))
+        Table->FieldByName(QStringLiteral("certdate"))->SetAsDateTime(QDateTime(xp::today(), QTime()));
+    DateEdit->setText(xp::today().toString(QStringLiteral("dd.MM.yyyy")));
+    Pages->setTabVisible(Pages->indexOf(SostavPage), false);
+    Pages->setTabVisible(Pages->indexOf(PageScan), false);
+    FTermId = 0;
+    cbAllowance->setEnabled(false);
 }
 
 void TxpqdmJournalCertEditForm::LoadExaminers()

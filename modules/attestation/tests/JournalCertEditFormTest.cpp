@@ -6,6 +6,7 @@
 #include "BufDataset.h"
 #include "TestModuleShell.h"
 #include "xpEditFormUnit.h"
+#include "xpFilesFrameUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 
@@ -83,6 +84,7 @@ TEST_F(JournalCertEdit, ASheetOpensWithItsFieldsExaminersAndAdmission)
     EXPECT_EQ(f->cxCathedra->itemText(0), QStringLiteral("Кафедра тактики"));
     EXPECT_EQ(f->cbRoom->count(), scalar(QStringLiteral("select count(*) from rooms")).toInt());
     EXPECT_FALSE(f->cbRoom->isEnabled());
+    EXPECT_TRUE(f->xpFilesFrame->btnAddFile->isEnabled());
     // A retake sheet shows "Пересдача".
     f = edit(9603);
     EXPECT_TRUE(f->cxRetake->isVisibleTo(f));
@@ -215,11 +217,12 @@ TEST_F(JournalCertEdit, WhoMayChangeASheet)
         EXPECT_EQ(f->RetakeButton->isEnabled(), c.writable);
         EXPECT_EQ(f->ApplyButton->isVisibleTo(f), c.writable);
     }
-    // Reopening a closed sheet needs its own right.
+    // Reopening a closed sheet needs its own right; its scans are read-only.
     m_access.Levels.clear();
     db().errorOf(QStringLiteral("UPDATE journalcertification SET closed = 1 WHERE jcid = 9601"));
     m_access.Levels.insert(QStringLiteral("Экзамен./зачетные ведомости. Право открыть"), QStringLiteral("Нет"));
     EXPECT_FALSE(edit(9601)->cbIsClosed->isEnabled());
+    EXPECT_FALSE(m_ref.get()->findChild<TxpFilesFrame *>()->btnAddFile->isEnabled());
     m_access.Levels.insert(QStringLiteral("Экзамен./зачетные ведомости. Право открыть"), QStringLiteral("Полный"));
     EXPECT_TRUE(edit(9601)->cbIsClosed->isEnabled());
     db().errorOf(QStringLiteral("UPDATE journalcertification SET closed = 0 WHERE jcid = 9601"));
