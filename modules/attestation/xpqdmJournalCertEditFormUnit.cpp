@@ -622,13 +622,20 @@ void TxpqdmJournalCertEditForm::LoadData()
     const qint32 closed = certEditInt(Table, "closed");
     TField *date = Table->FindField(QStringLiteral("certdate"));
     DateEdit->setText(date && !date->IsNull() ? date->AsDateTime().date().toString(QStringLiteral("dd.MM.yyyy")) : QString());
-    GroupEdit->clear();
     const qint32 gid = certEditInt(Table, "gid");
-    GroupEdit->addItem(certEditText(xp::format(QStringLiteral("SELECT xp_fget_group_name(%0:d, xp_fget_cur_school_year(coalesce("
-                                                              "(SELECT certdate FROM journalcertification WHERE jcid = %1:d), "
-                                                              "now()::date)))"),
-                                               {gid, FJcid})),
-                       gid);
+    {
+        // Every group of the school year of the sheet's date, by name.
+        const QSignalBlocker block(GroupEdit);
+        dataModule().SetComboItemsFromSQL(
+            GroupEdit,
+            xp::format(QStringLiteral("SELECT g.gid, g.name FROM (SELECT gh.gid, xp_fget_group_name(gh.gid, y.sy) AS name FROM "
+                                      "group_history gh, (SELECT xp_fget_cur_school_year(coalesce((SELECT certdate FROM "
+                                      "journalcertification WHERE jcid = %0:d), now()::date)) AS sy) y WHERE gh.school_year = "
+                                      "y.sy) g ORDER BY g.name"),
+                       {FJcid}),
+            false, false);
+        GroupEdit->setCurrentIndex(GroupEdit->findData(gid));
+    }
     LoadGrades();
     UpdateAdmissionDisplay();
     roExamType->setText(certEditText(xp::format(

@@ -68,6 +68,10 @@ TEST_F(JournalCertEdit, ASheetOpensWithItsFieldsExaminersAndAdmission)
     EXPECT_FALSE(f->ReadOnly);
     EXPECT_EQ(f->DateEdit->text(), QStringLiteral("09.12.2026"));
     EXPECT_EQ(f->edtJNumber->text(), QStringLiteral("Э-7"));
+    EXPECT_EQ(f->GroupEdit->count(), 2);
+    EXPECT_EQ(f->GroupEdit->currentData().toInt(), 9741);
+    EXPECT_EQ(f->GroupEdit->currentText(),
+              scalar(QStringLiteral("SELECT xp_fget_group_name(9741, xp_fget_cur_school_year('2026-12-09'))")));
     EXPECT_EQ(f->edtJNumber->maxLength(), 10);
     EXPECT_EQ(f->roExamType->text(), QStringLiteral("Экзамен"));
     EXPECT_EQ(f->mExamPeople->toPlainText(), QStringLiteral("Жуков Сергей Павлович"));
