@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuRights, ::testing::ValuesIn(rows()),
 
 TEST(MenuRightsTable, HasEveryRowAndEveryItemExists)
 {
-    ASSERT_EQ(rows().size(), 219u);
+    ASSERT_EQ(rows().size(), 220u);
     xp::TShellServices services;
     TApplicationMainForm form(nullptr, &services);
     for (const RightsRow &r : rows())
@@ -346,12 +346,14 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpComplexThematicPlanningStreamLookForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
                            QStringLiteral("TxpCurrDetailOVPForm"), QStringLiteral("TxpCurriculumAnalyzeForm"),
+                           QStringLiteral("TxpCurriculumCourseLookForm"),
                            QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpDiagnosticTestsLookForm"),
                            QStringLiteral("TxpDisciplineGroupsLookForm"),
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpGeniralPrsAccHeadOfDepForm"),
                            QStringLiteral("TxpGroupUserTransfer2EditForm"),
-                           QStringLiteral("TxpGroupUserTransferEditForm"), QStringLiteral("TxpHomeWorkGradesForm"),
+                           QStringLiteral("TxpGroupUserTransferEditForm"), QStringLiteral("TxpGroupsUserHSLookForm"),
+                           QStringLiteral("TxpHomeWorkGradesForm"),
                            QStringLiteral("TxpKadry2EditForm"), QStringLiteral("TxpKadryEditForm"),
                            QStringLiteral("TxpKoefAchievementForm"), QStringLiteral("TxpLargeMilProfLookForm"),
                            QStringLiteral("TxpLoadSetupForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
