@@ -362,4 +362,36 @@ TEST_F(JournalCertEdit, AddingOffersWorkingTeachersNotYetOnTheCommission)
               QStringLiteral("9812,9813"));
 }
 
+TEST_F(JournalCertEdit, ControlDebtorsAreAskedAboutAndMayBeLeftOut)
+{
+    // The exam lesson's planned topic is a control; Григорьев failed it and
+    // is not admitted. Андреев is not admitted either but has no debt.
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, iscontrol) VALUES (9901, 9791, 1, 1);"
+                  "INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade) VALUES (9804, 9901, 9791, '2/н'), "
+                  "(9802, 9901, 9791, '5');"
+                  "UPDATE term_grades SET grade = 'False' WHERE mid = 9801 AND trmtid = 11 AND cid = 9751;")),
+              QString());
+    TxpqdmJournalCertEditForm *f = edit(9601);
+    ASSERT_NE(f, nullptr);
+    const QList<QPair<qint32, QString>> debtors = f->ListControlDebtors();
+    ASSERT_EQ(debtors.size(), 1);
+    EXPECT_EQ(debtors.first().first, 9804);
+    EXPECT_EQ(debtors.first().second, QStringLiteral("Григорьев С.Л."));
+    xp::testing::ModalDriver boxes;
+    boxes.press(QStringLiteral("Нет"));
+    f->cbAllowance->setChecked(true);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen().first().text.startsWith(QStringLiteral(
+        "По данной дисциплине имеются курсанты, не прошедшие РК. Выдать допуск? \r\nДа - выдать всем. Нет - выдать всем, кроме "
+        "не прошедших РК. Отмена - не выдавать никому. \r\nГригорьев С.Л.")))
+        << boxes.seen().first().text.toStdString();
+    // Everybody but the debtor.
+    EXPECT_EQ(f->Grades->Cells(3, 1), QStringLiteral("Допуск"));
+    EXPECT_EQ(f->Grades->Cells(3, 4), QStringLiteral("н/д"));
+    EXPECT_TRUE(f->lblNotAllAdmitted->isVisibleTo(f));
+    f->SaveData();
+    EXPECT_EQ(admissions(), QStringLiteral("9801=True,9802=True,9803=True,9804=False,9805=True"));
+}
+
 } // namespace
