@@ -564,3 +564,23 @@ INSERT INTO permission2mid (pmid, mid)
 SELECT g.pmid, p.mid
   FROM permission_groups g, people p
  WHERE g.name = 'Администраторы безопасности информации' AND p.login = 'titov';
+
+-- The file-access log: today's and yesterday's uploads, views and a deletion
+-- of the charter documents, from their record card.
+INSERT INTO user_action_log (action_time, login, mid, action_source, version, action_type, action_info, description, hash,
+                             address, macaddress)
+SELECT now() - v.ago, p.login, p.mid, 'QOVA', '1.0.0.0', v.kind, v.file, v.card, v.hash, v.pc, '00:1A:2B:3C:4D:5E'
+  FROM (VALUES ('admin', interval '20 hours', 1, 'Устав института.txt', 'HSDocuments/2', 'a3f1c2', 'ARM-214'),
+               ('ivanova', interval '5 hours', 2, 'Устав института.txt', 'HSDocuments/2', 'a3f1c2', 'ARM-101'),
+               ('admin', interval '3 hours', 1, 'Лицензия 2893.txt', 'HSDocuments/3', '9b7e04', 'ARM-214'),
+               ('admin', interval '2 hours', 3, 'Приложение 1.txt', 'HSDocuments/3', '55d0aa', 'ARM-214'),
+               ('kuznetsov', interval '40 minutes', 2, 'Лицензия 2893.txt', 'HSDocuments/3', '9b7e04', 'ARM-305'))
+       v(login, ago, kind, file, card, hash, pc)
+  JOIN people p ON p.login = v.login;
+-- The objects of the journals, full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name IN ('Журнал доступа к файлам', 'Реестр пользователей', 'Журнал входов') AND r.parent <> 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

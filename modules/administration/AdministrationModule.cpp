@@ -2,6 +2,9 @@
 // global options.
 #include "IPEditFormUnit.h"
 #include "ModuleContract.h"
+#include "SecurityLogLookFormUnit.h"
+#include "xpFilesLoadLookFormUnit.h"
+#include "xpPrintUserRegistryFormUnit.h"
 #include "xpChangePasswordFormUnit.h"
 #include "xpOptionsFormUnit.h"
 #include "xpRoleEditFormUnit.h"
@@ -34,6 +37,28 @@ void registerAdministrationModule(xp::TModuleRegistry &Registry)
     xp::TFormEntry options;
     options.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpOptionsForm(Request.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpOptionsForm"), options);
+
+    // The security journals.
+    xp::TFormEntry securityLog;
+    securityLog.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TSecurityLogLookForm(Request.Owner);
+        f->SetSQL(Request.SQL);
+        return f;
+    };
+    securityLog.Refresh = roles.Refresh;
+    Registry.RegisterForm(QStringLiteral("TSecurityLogLookForm"), securityLog);
+    xp::TFormEntry filesLog;
+    filesLog.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpFilesLoadLookForm(Request.Owner); };
+    filesLog.Refresh = roles.Refresh;
+    Registry.RegisterForm(QStringLiteral("TxpFilesLoadLookForm"), filesLog);
+    xp::TFormEntry registryList;
+    registryList.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TxpPrintUserRegistryForm(Request.Owner);
+        f->HideEditButtons = Request.HideEditButtons;
+        return f;
+    };
+    registryList.Refresh = roles.Refresh;
+    Registry.RegisterForm(QStringLiteral("TxpPrintUserRegistryForm"), registryList);
 
     // The one password change of every caller, and its dialog by name for
     // the personal files (the person in the request's PersonId).
