@@ -3,6 +3,7 @@
 #include "IPEditFormUnit.h"
 #include "ModuleContract.h"
 #include "SecurityLogLookFormUnit.h"
+#include "xpBlockedLoginsFormUnit.h"
 #include "xpFilesLoadLookFormUnit.h"
 #include "xpPrintUserRegistryFormUnit.h"
 #include "xpChangePasswordFormUnit.h"
@@ -59,6 +60,9 @@ void registerAdministrationModule(xp::TModuleRegistry &Registry)
     };
     registryList.Refresh = roles.Refresh;
     Registry.RegisterForm(QStringLiteral("TxpPrintUserRegistryForm"), registryList);
+    xp::TFormEntry blocked;
+    blocked.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpBlockedLoginsForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpBlockedLoginsForm"), blocked);
 
     // The one password change of every caller, and its dialog by name for
     // the personal files (the person in the request's PersonId).

@@ -341,7 +341,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TStreamJournalForm"), QStringLiteral("TStudentTestResultForm"),
                            QStringLiteral("TTemaEditForm"), QStringLiteral("TXlsGrafikCalendar"),
                            QStringLiteral("TxpAbsentTypeLookForm"), QStringLiteral("TxpAllTeachersForm"),
-                           QStringLiteral("TxpApplicantForm"), QStringLiteral("TxpCathedraLookForm"),
+                           QStringLiteral("TxpApplicantForm"), QStringLiteral("TxpBlockedLoginsForm"), QStringLiteral("TxpCathedraLookForm"),
                            QStringLiteral("TxpCathedrasAttScheduleForm"), QStringLiteral("TxpCertTeachersForm"),
                            QStringLiteral("TxpChangePasswordForm"), QStringLiteral("TxpCheckStaff"),
                            QStringLiteral("TxpComplexThematicPlanningStreamLookForm"), QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),

@@ -20,7 +20,13 @@
 #include "xpRoleAccessUnit.h"
 #include "SecurityLogLookFormUnit.h"
 #include "xpFilesLoadLookFormUnit.h"
+#include "xpChangePasswordFormUnit.h"
+
+#include <QCheckBox>
 #include "xpPrintUserRegistryFormUnit.h"
+#include "xpBlockedLoginsFormUnit.h"
+
+#include <QTreeWidget>
 
 #include <QComboBox>
 
@@ -323,6 +329,107 @@ TEST_F(SecurityJournals, TheUserRegistryListsPersonsOrRolesOfOneSection)
     EXPECT_EQ(members.value(roleNames.indexOf(QStringLiteral("Аа кафедра"))), QStringLiteral("2"));
     // By role.
     EXPECT_LT(roleNames.lastIndexOf(QStringLiteral("Аа кафедра")), roleNames.indexOf(QStringLiteral("Аа учебный отдел")));
+}
+
+TEST_F(SecurityJournals, TheBlockedAccountsOfThePeriodWithTheirReasonAndTheUnblock)
+{
+    sql(QStringLiteral(
+        "INSERT INTO people (mid, lastname, firstname, patronymic, login, blocked, date_blocked, block_mid) VALUES "
+        "(98941, 'Админов', 'Алексей', 'Андреевич', 'adminov', 0, NULL, NULL), "
+        "(98942, 'ivanov', 'Иван', 'Иванович', 'ivanov2', 1, '2026-03-14 12:00', 98942), "
+        "(98943, 'Жуков', 'Жорж', 'Жоржевич', 'zhukov', 1, '2026-03-02 09:00', 98941), "
+        "(98944, 'Архипов', 'Артём', 'Артёмович', 'arkhipov', 1, '2026-02-20 09:00', 98944), "
+        "(98945, 'Belov', 'Борис', 'Борисович', 'belov2', 1, '2026-03-05 10:00', NULL);"
+        "INSERT INTO teachers (mid, cid) VALUES (98943, -1);"));
+    TxpBlockedLoginsForm f;
+    f.show();
+    EXPECT_EQ(f.edFrom->Date(), QDate(2026, 3, 1));
+    EXPECT_EQ(f.edTo->Date(), QDate(2026, 3, 14));
+    EXPECT_EQ(f.cbComposition->count(), 3);
+    EXPECT_FALSE(f.cbGroup->isEnabled());
+    EXPECT_FALSE(f.cbDivision->isEnabled());
+    f.cbComposition->setCurrentIndex(1);
+    EXPECT_TRUE(f.cbDivision->isEnabled());
+    EXPECT_FALSE(f.cbGroup->isEnabled());
+    f.cbComposition->setCurrentIndex(0);
+    auto rows = [&] {
+        QStringList out;
+        for (int i = 0; i < f.Grid->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *it = f.Grid->topLevelItem(i);
+            out << QStringList{it->text(0), it->text(3), it->text(4)}.join(u'|');
+        }
+        return out;
+    };
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        ASSERT_TRUE(f.LoadData());
+    }
+    // Blocked today at noon is listed; the one of February is not.
+    EXPECT_EQ(rows(), (QStringList{"Belov Борис Борисович|05.03.2026|", "ivanov Иван Иванович|14.03.2026|подбор пароля",
+                                   "Жуков Жорж Жоржевич|02.03.2026|Админов А.А."}));
+    f.SortBy(TxpBlockedLoginsForm::colName);
+    EXPECT_EQ(rows().value(0).section(u'|', 0, 0), QStringLiteral("Belov Борис Борисович"));
+    EXPECT_EQ(rows().value(1).section(u'|', 0, 0), QStringLiteral("ivanov Иван Иванович"));
+    f.SortBy(TxpBlockedLoginsForm::colDate);
+    EXPECT_EQ(rows().value(0).section(u'|', 1, 1), QStringLiteral("02.03.2026"));
+
+    // Staff only.
+    f.cbComposition->setCurrentIndex(1);
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        f.LoadData();
+    }
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("Жуков Жорж Жоржевич|02.03.2026|Админов А.А.")});
+
+    // A start after the end loads nothing.
+    f.edFrom->setDate(QDate(2026, 3, 20));
+    {
+        ModalDriver driver;
+        driver.press(QStringLiteral("Ок"));
+        EXPECT_FALSE(f.LoadData());
+        ASSERT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Начальная дата не может быть больше конечной"));
+    }
+    EXPECT_EQ(f.focusWidget(), f.edFrom);
+    f.edFrom->setDate(QDate(2026, 3, 1));
+
+    // "Пароль" unblocks; the account is gone after the reload.
+    // A security administrator may unblock.
+    sql(QStringLiteral("INSERT INTO permission2mid (pmid, mid) SELECT pmid, 98941 FROM permission_groups "
+                       "WHERE name = 'Администраторы безопасности информации'"));
+    xpApp().GetUserInfo()->Mid = 98941;
+    f.Grid->setCurrentItem(f.Grid->topLevelItem(0));
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([](QWidget *w) {
+            auto *d = qobject_cast<TxpChangePasswordForm *>(w);
+            ASSERT_TRUE(d);
+            EXPECT_TRUE(d->cbBlocked->isEnabled());
+            d->cbBlocked->setChecked(false);
+            d->SaveButton->click();
+        });
+        f.btnPassword->click();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', blocked, date_blocked IS NULL, block_mid IS NULL) FROM people WHERE mid = 98943")),
+              QStringLiteral("0|t|t"));
+    EXPECT_TRUE(rows().isEmpty());
+    f.PrintClick();
+    EXPECT_TRUE(m_reports.Calls.isEmpty());
+    f.cbComposition->setCurrentIndex(0);
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        f.LoadData();
+    }
+    f.PrintClick();
+    ASSERT_EQ(m_reports.Calls.size(), 1);
+    EXPECT_EQ(m_reports.Calls[0].Name, QStringLiteral("Журнал заблокированных учётных записей"));
+    ASSERT_FALSE(m_reports.Calls[0].Params.isEmpty());
+    EXPECT_EQ(m_reports.Calls[0].Params[0].second.toString(), QStringLiteral("с 01.03.2026 по 14.03.2026"));
 }
 
 } // namespace
