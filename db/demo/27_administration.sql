@@ -391,12 +391,16 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
 -- The attestation sheets of both modes and their administrator objects,
--- full for the demo administration group.
+-- and the sheets' editor with its cathedra and reopening rights, full for
+-- the demo administration group.
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g
   JOIN xp_access_rasdel r ON r.name IN ('Промежуточная аттестация', 'Промежуточная аттестация.Администратор',
-                                        'Итоговая аттестация', 'Итоговая аттестация. Администратор')
+                                        'Итоговая аттестация', 'Итоговая аттестация. Администратор',
+                                        'Экзамен./зачётные ведомости', 'Экзамен./зачётные ведомости. Администратор',
+                                        'Экзамен./зачётные ведомости. Ответственный кафедры',
+                                        'Экзамен./зачетные ведомости. Право открыть')
   JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
  WHERE g.name = 'Группа администрирования'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
@@ -533,6 +537,7 @@ SELECT g.pmid, r.xp_key, 'Полный'
   JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
  WHERE g.name = 'Группа администрирования'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
 -- The stream plans: their record form reads the rights of the section of
 -- its table; full rights on both sections for the demo administration group.
 UPDATE xp_access_rasdel r SET tablename = 'complex_thematic_planning_stream'
@@ -545,6 +550,17 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND r.name IN ('Комплексный тем.план (КТП) потоков', 'Комплексный тем.план (КТП) потоков. Администратор')
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
+-- The group plans: the record form reads the rights of the section of its
+-- table; full rights on both sections for the demo administration group.
+UPDATE xp_access_rasdel r SET tablename = 'complex_thematic_planning'
+  FROM xp_access_rasdel p
+ WHERE p.name = 'Справочники' AND p.parent = 0 AND r.parent = p.xp_key AND r.name = 'Комплексный тем.план (КТП) по дисциплинам';
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('Комплексный тем.план (КТП) по дисциплинам', 'Комплексный тем.план (КТП) по дисциплинам. Администратор')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 -- Accounts: the client addresses the program may be used from (this
 -- computer, the institution's network and the office of the security
 -- administrator), two staff accounts with passwords ("Ivanova2026", to be

@@ -61,9 +61,3 @@ BEGIN
 END
 $$;
 
--- 1 for a person of the staff (a teachers row), else 0.
-CREATE OR REPLACE FUNCTION xp_fmid_is_teacher(person integer)
-RETURNS integer LANGUAGE sql STABLE AS
-$$
-  SELECT CASE WHEN EXISTS (SELECT 1 FROM teachers t WHERE t.mid = person) THEN 1 ELSE 0 END
-$$;

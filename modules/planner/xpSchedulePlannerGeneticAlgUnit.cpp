@@ -167,26 +167,40 @@ struct GeneticCounts
         Score.LeftPairs.resize(Part.Works.size());
         Score.PlacedPairs.resize(Part.Works.size());
         Score.PlacedPercents.resize(Part.Works.size());
-        for (std::size_t k = 0; k < Part.Works.size(); ++k)
-            workRecord(*Model.Works()[std::size_t(Part.Works[k])], Score.LeftPairs[k], Score.PlacedPairs[k],
-                       Score.PlacedPercents[k]);
+        for (std::size_t k = 0; k < Part.Works.size(); ++k) {
+            if (!parts) {
+                workRecord(*Model.Works()[std::size_t(Part.Works[k])], Score.LeftPairs[k], Score.PlacedPairs[k],
+                           Score.PlacedPercents[k]);
+                continue;
+            }
+            // workRecord on the flat tables: a work's themes are numbered in a row.
+            const TxpSchedulePlannerFlatWork &work = parts->FlatWork(std::size_t(Part.Works[k]));
+            int left = 0;
+            int placedPairs = 0;
+            for (int t = work.ThemeStart; t < work.ThemeStart + work.ThemeCount; ++t) {
+                const int filled = (*partPlaced)[std::size_t(t)];
+                const int pairs = parts->FlatTheme(t).Pairs;
+                left += std::max(0, pairs - filled);
+                placedPairs += std::min(pairs, filled);
+            }
+            Score.LeftPairs[k] = left;
+            Score.PlacedPairs[k] = placedPairs;
+            Score.PlacedPercents[k] = work.Pairs > 0 ? double(placedPairs) / double(work.Pairs) * 100.0 : 100.0;
+        }
     }
 };
 
 // Points the counts of a part's score at the buffers' flat arrays, this
 // part's themes cleared.
 void geneticFlatCounts(GeneticCounts &Counts, TxpSchedulePlannerExpansionBuffers &Buffers,
-                       const TxpSchedulePlannerPart &Part, const TxpSchedulePlannerParts &Parts,
-                       const TxpSchedulePlannerInitial &Model)
+                       const TxpSchedulePlannerPart &Part, const TxpSchedulePlannerParts &Parts)
 {
     Buffers.PartPlaced.resize(Parts.ThemesCount());
     Buffers.PartLastSlots.resize(Parts.ThemesCount());
     for (const int w : Part.Works) {
-        for (const auto &theme : Model.Works()[std::size_t(w)]->Themes()) {
-            const std::size_t index = std::size_t(Parts.ThemeIndex(theme.get()));
-            Buffers.PartPlaced[index] = 0;
-            Buffers.PartLastSlots[index] = -1;
-        }
+        const TxpSchedulePlannerFlatWork &work = Parts.FlatWork(std::size_t(w));
+        std::fill_n(Buffers.PartPlaced.begin() + work.ThemeStart, work.ThemeCount, 0);
+        std::fill_n(Buffers.PartLastSlots.begin() + work.ThemeStart, work.ThemeCount, -1);
     }
     Counts.parts = &Parts;
     Counts.partPlaced = &Buffers.PartPlaced;
@@ -1293,7 +1307,7 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
     const std::uint32_t *words = parts.BitWords();
     GeneticCounts counts;
     counts.orderTerms = &Score.Order;
-    geneticFlatCounts(counts, Buffers, part, parts, model);
+    geneticFlatCounts(counts, Buffers, part, parts);
     // A theme and the one it waits for are of one part.
     std::vector<int> &lastSlots = *counts.partLast;
     for (const int t : part.Rows) {
@@ -1505,7 +1519,7 @@ void TxpSchedulePlannerGeneticAlgStreams::scorePart(TxpSchedulePlannerExpansionB
     const int p = repository.PairsPerDay();
     GeneticCounts counts;
     counts.orderTerms = &Score.Order;
-    geneticFlatCounts(counts, Buffers, part, *Parts(), model);
+    geneticFlatCounts(counts, Buffers, part, *Parts());
     for (const int t : part.Rows)
         counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), model.BusyTheme());
     for (const int t : part.Rows) {

@@ -752,15 +752,82 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
         }
         return true;
     };
+    // A work whose search placed nothing searches the same slots again on
+    // the next round, and fails again: the grid and the occupancy only fill
+    // up. Only the end dates it read may have moved; while they hold, the
+    // search is skipped.
+    std::vector<TxpSchedulePlannerFailedSearch> &failed = Flat.PartFailed;
+    failed.resize(Cursors.size());
+    for (const int w : Part.Works)
+        failed[std::size_t(w)].Reads = TxpSchedulePlannerFailedSearch::None;
+    TxpSchedulePlannerFailedSearch reads;
+    const auto readsHold = [&](const TxpSchedulePlannerFailedSearch &Search) {
+        for (std::uint8_t k = 0; k < Search.Reads; ++k) {
+            const std::size_t id = std::size_t(Search.Ids[k]);
+            if (ended[id] != Search.Ended[k] || (Search.Ended[k] && ends[id] != Search.Ends[k]))
+                return false;
+        }
+        return true;
+    };
+    const auto recordedHolds = [&](const TxpSchedulePlannerFlatTheme &Theme, TxpPlannerHours &Date) {
+        if (Theme.PrevNumber >= 0 && reads.Reads != TxpSchedulePlannerFailedSearch::None) {
+            if (reads.Reads == TxpSchedulePlannerFailedSearch::MaxReads) {
+                reads.Reads = TxpSchedulePlannerFailedSearch::None;
+            } else {
+                const std::size_t id = std::size_t(Theme.PrevNumber);
+                reads.Ids[reads.Reads] = Theme.PrevNumber;
+                reads.Ended[reads.Reads] = ended[id];
+                reads.Ends[reads.Reads] = ended[id] ? ends[id] : 0;
+                ++reads.Reads;
+            }
+        }
+        return orderHolds(Theme, Date);
+    };
+    // NextGeneSlot, and the day and pair of its result without dividing again.
+    const auto nextGeneSlot = [](const TxpSchedulePlannerWorkDays &Days, TxpPlannerHours X, TxpPlannerDay &Day,
+                                 int &Pair) {
+        if (Days.empty())
+            individualFault("NextGeneSlot: empty gene list");
+        const TxpPlannerDay date = xp::plannerHoursDay(X);
+        const int c = xp::plannerIsoWeekday(date);
+        const int h = X - date * 24;
+        const TxpSchedulePlannerWorkDay *gene = &Days.front();
+        int week = 7;
+        for (const TxpSchedulePlannerWorkDay &later : Days) {
+            if (later.Day > c || (later.Day == c && later.Pair > h)) {
+                gene = &later;
+                week = 0;
+                break;
+            }
+        }
+        const TxpPlannerHours result = xp::plannerHours(date + gene->Day - c + week, gene->Pair);
+        if (result <= X)
+            individualFault("NextGeneSlot: gene outside the week");
+        if (gene->Pair < 24) {
+            Day = date + gene->Day - c + week;
+            Pair = gene->Pair;
+        } else {
+            Day = xp::plannerHoursDay(result);
+            Pair = xp::plannerHoursPair(result);
+        }
+        return result;
+    };
     for (bool placed = true; placed;) {
         placed = false;
         for (const int w : Part.Works) {
+            TxpSchedulePlannerFailedSearch &last = failed[std::size_t(w)];
+            if (last.Reads != TxpSchedulePlannerFailedSearch::None && readsHold(last))
+                continue;
+            reads.Reads = 0;
+            bool kept = false;
             const TxpSchedulePlannerFlatWork &work = Parts.FlatWork(std::size_t(w));
             TxpSchedulePlannerWorkThemeLastState cursor = Cursors[std::size_t(w)];
             if (cursor.Theme) {
                 if (cursor.WorkPairsLeft < 1
-                    || !orderHolds(Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex), cursor.Date))
+                    || !recordedHolds(Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex), cursor.Date)) {
+                    last = reads;
                     continue;
+                }
             } else {
                 cursor.ThemeIndex = -1;
                 cursor.ThemePairsLeft = 0;
@@ -776,15 +843,18 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                     const TxpSchedulePlannerFlatTheme &theme = Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex);
                     cursor.Theme = theme.Theme;
                     cursor.ThemePairsLeft = theme.Pairs;
-                    if (!orderHolds(theme, cursor.Date)) {
+                    if (!recordedHolds(theme, cursor.Date)) {
                         Cursors[std::size_t(w)] = cursor;
+                        kept = true;
                         break;
                     }
                     continue;
                 }
                 const TxpSchedulePlannerFlatTheme &theme = Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex);
-                cursor.Date = NextGeneSlot(Genes[std::size_t(w)], cursor.Date + theme.StepHours);
-                if (!place(theme, work, xp::plannerHoursDay(cursor.Date), xp::plannerHoursPair(cursor.Date)))
+                TxpPlannerDay day = 0;
+                int pair = 0;
+                cursor.Date = nextGeneSlot(Genes[std::size_t(w)].Days, cursor.Date + theme.StepHours, day, pair);
+                if (!place(theme, work, day, pair))
                     continue;
                 // lessonPlaced
                 cursor.WorkPairsLeft -= std::min(theme.PerLesson, cursor.ThemePairsLeft);
@@ -799,8 +869,12 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                     cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
                 Cursors[std::size_t(w)] = cursor;
                 placed = true;
+                kept = true;
                 break;
             }
+            // Nothing written: the same search would come again.
+            if (!kept)
+                last = reads;
         }
     }
 }

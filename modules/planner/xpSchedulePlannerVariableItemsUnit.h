@@ -291,6 +291,18 @@ struct TxpSchedulePlannerPartResult
     TxpSchedulePlannerPartScore Score;
 };
 
+// A work's search in a part's expansion that wrote nothing, and the end
+// dates it read (Ids by id number; Ends valid where Ended).
+struct TxpSchedulePlannerFailedSearch
+{
+    static constexpr std::uint8_t MaxReads = 4;
+    static constexpr std::uint8_t None = 0xFF; // no failed search to repeat
+    std::uint8_t Reads = None;
+    std::uint8_t Ended[MaxReads] = {};
+    int Ids[MaxReads] = {};
+    TxpPlannerHours Ends[MaxReads] = {};
+};
+
 // The storage one worker lends to the individuals it expands in turn, so that
 // their grids, cursors and occupancy are written over instead of allocated
 // again. Only the capacity carries over, never a result.
@@ -309,6 +321,8 @@ struct TxpSchedulePlannerExpansionBuffers
     // By id number of the parts: the end date, and whether there is one.
     std::vector<TxpPlannerHours> PartEnds;
     std::vector<std::uint8_t> PartEnded;
+    // By work: its last search when it placed nothing.
+    std::vector<TxpSchedulePlannerFailedSearch> PartFailed;
     // By theme index of the parts, while a part is scored: pairs placed and
     // the last slot (−1: none).
     std::vector<int> PartPlaced;
