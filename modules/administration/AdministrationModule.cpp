@@ -5,6 +5,7 @@
 #include "SecurityLogLookFormUnit.h"
 #include "xpBlockedLoginsFormUnit.h"
 #include "xpFilesLoadLookFormUnit.h"
+#include "xpLoginRegisterFormUnit.h"
 #include "xpPrintUserRegistryFormUnit.h"
 #include "xpChangePasswordFormUnit.h"
 #include "xpOptionsFormUnit.h"
@@ -63,6 +64,9 @@ void registerAdministrationModule(xp::TModuleRegistry &Registry)
     xp::TFormEntry blocked;
     blocked.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpBlockedLoginsForm(Request.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpBlockedLoginsForm"), blocked);
+    xp::TFormEntry logins;
+    logins.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpLoginRegisterForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpLoginRegisterForm"), logins);
 
     // The one password change of every caller, and its dialog by name for
     // the personal files (the person in the request's PersonId).

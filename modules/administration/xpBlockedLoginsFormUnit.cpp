@@ -1,5 +1,6 @@
 #include "xpBlockedLoginsFormUnit.h"
 
+#include "RoleStatements.h"
 #include "xpChangePasswordFormUnit.h"
 
 #include "Clock.h"
@@ -27,19 +28,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// Only the Latin letters a to z are folded; then the UTF-8 bytes compare.
-QByteArray blockedSortKey(const QString &Text)
-{
-    QByteArray bytes = Text.toUtf8();
-    for (char &c : bytes)
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 'a' + 'A');
-    return bytes;
-}
-
-} // namespace
 
 TxpBlockedLoginsForm::TxpBlockedLoginsForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
 {
@@ -225,7 +213,7 @@ void TxpBlockedLoginsForm::SortBy(int Column)
     std::stable_sort(items.begin(), items.end(), [Column](QTreeWidgetItem *a, QTreeWidgetItem *b) {
         if (Column == colDate)
             return a->data(colDate, Qt::UserRole).toDate() < b->data(colDate, Qt::UserRole).toDate();
-        return blockedSortKey(a->text(Column)) < blockedSortKey(b->text(Column));
+        return xp::roles::journalSortKey(a->text(Column)) < xp::roles::journalSortKey(b->text(Column));
     });
     Grid->addTopLevelItems(items);
 }

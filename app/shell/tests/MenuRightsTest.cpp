@@ -358,7 +358,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpHomeWorkGradesForm"),
                            QStringLiteral("TxpKadry2EditForm"), QStringLiteral("TxpKadryEditForm"),
                            QStringLiteral("TxpKoefAchievementForm"), QStringLiteral("TxpLargeMilProfLookForm"),
-                           QStringLiteral("TxpLoadSetupForm"),
+                           QStringLiteral("TxpLoadSetupForm"), QStringLiteral("TxpLoginRegisterForm"),
                            QStringLiteral("TxpMilitaryProfessionLookForm"), QStringLiteral("TxpOptionsForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpPrintUserRegistryForm"),
                            QStringLiteral("TxpReceivePlan2Form"), QStringLiteral("TxpReceivePlanForm"),

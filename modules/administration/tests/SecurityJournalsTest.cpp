@@ -25,6 +25,7 @@
 #include <QCheckBox>
 #include "xpPrintUserRegistryFormUnit.h"
 #include "xpBlockedLoginsFormUnit.h"
+#include "xpLoginRegisterFormUnit.h"
 
 #include <QTreeWidget>
 
@@ -430,6 +431,73 @@ TEST_F(SecurityJournals, TheBlockedAccountsOfThePeriodWithTheirReasonAndTheUnblo
     EXPECT_EQ(m_reports.Calls[0].Name, QStringLiteral("Журнал заблокированных учётных записей"));
     ASSERT_FALSE(m_reports.Calls[0].Params.isEmpty());
     EXPECT_EQ(m_reports.Calls[0].Params[0].second.toString(), QStringLiteral("с 01.03.2026 по 14.03.2026"));
+}
+
+TEST_F(SecurityJournals, TheLoginJournalCountsOwnLoginsWithoutTheKioskAndPrints)
+{
+    sql(QStringLiteral(
+        "INSERT INTO people (mid, lastname, firstname, patronymic, login) VALUES "
+        "(98921, 'Курсантов', 'Кирилл', 'Кириллович', 'kursantov'), (98922, 'Учителев', 'Устин', 'Устинович', 'uchitelev');"
+        "INSERT INTO teachers (mid, cid) VALUES (98922, -1);"
+        "INSERT INTO groupname (gid, cid, name, year, yeargraduation) VALUES (98931, -1, 'Г-21', 2, 0);"
+        "INSERT INTO groupuser (mid, gid) VALUES (98921, 98931);"
+        "INSERT INTO xp_login_register (mid, isparent, dateenter, isweb, frommac, version) VALUES "
+        "(98921, 0, '2026-03-02 09:00', 0, 'AA', '1.0'), (98921, 0, '2026-03-10 09:00', 0, 'AA', NULL), "
+        "(98921, 1, '2026-03-12 20:00', 0, 'AA', '1.0'), (98921, 0, '2026-03-13 08:00', 0, 'AA', '1.0/kiosk'), "
+        "(98922, 0, '2026-03-05 10:00', 1, 'BB', 'web'), (98922, 0, '2026-02-27 10:00', 1, 'BB', 'web')"));
+    TxpLoginRegisterForm f;
+    f.show();
+    EXPECT_EQ(f.edFrom->Date(), QDate(2026, 3, 1));
+    EXPECT_EQ(f.edTo->Date(), QDate(2026, 3, 31));
+    EXPECT_EQ(f.cbComposition->itemText(0), QStringLiteral("Все"));
+    EXPECT_EQ(f.cbRole->itemText(0), QStringLiteral("Все"));
+    EXPECT_FALSE(f.cbGroup->isEnabled());
+    auto rows = [&] {
+        QStringList out;
+        for (int i = 0; i < f.Grid->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *it = f.Grid->topLevelItem(i);
+            out << QStringList{it->text(0), it->text(3), it->text(4), it->text(5), it->text(6)}.join(u'|');
+        }
+        return out;
+    };
+    auto load = [&] {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        return f.LoadData();
+    };
+    ASSERT_TRUE(load());
+    // The kiosk's login and the parent's do not count; a row without a version does.
+    EXPECT_EQ(rows(), (QStringList{"kursantov|Г-21|2|10.03.2026|0", "uchitelev||1|05.03.2026|1"}));
+    f.cbComposition->setCurrentIndex(1);
+    EXPECT_TRUE(f.cbRole->isEnabled());
+    ASSERT_TRUE(load());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("uchitelev||1|05.03.2026|1")});
+    EXPECT_TRUE(f.Grid->isColumnHidden(TxpLoginRegisterForm::colGroup));
+    f.cbComposition->setCurrentIndex(2);
+    f.cbGroup->setCurrentIndex(f.cbGroup->findText(QStringLiteral("Г-21")));
+    ASSERT_TRUE(load());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("kursantov|Г-21|2|10.03.2026|0")});
+    EXPECT_FALSE(f.Grid->isColumnHidden(TxpLoginRegisterForm::colGroup));
+
+    f.PrintClick();
+    ASSERT_EQ(m_reports.Calls.size(), 1);
+    EXPECT_EQ(m_reports.Calls[0].Name, QStringLiteral("Журнал входов в систему"));
+    QStringList params;
+    for (const auto &[name, value] : m_reports.Calls[0].Params)
+        params << name + u'=' + value.toString();
+    EXPECT_TRUE(params.contains(QStringLiteral("MyPeriod=с 01.03.2026 по 31.03.2026"))) << params.join(u';').toStdString();
+    EXPECT_TRUE(params.contains(QStringLiteral("Class=Группа: Г-21")));
+    QString printed;
+    dm().GetStringFromSQL(printed, QStringLiteral("SELECT concat_ws('|', login, name, groupname, logincount, parentlogincount, "
+                                                  "lastlogindate::date) FROM temp_print_login_register"));
+    EXPECT_EQ(printed, QStringLiteral("kursantov|Курсантов Кирилл Кириллович|Г-21|2|1|2026-03-10"));
+
+    f.edTo->setDate(QDate(2026, 2, 1));
+    ModalDriver driver;
+    driver.press(QStringLiteral("Ок"));
+    EXPECT_FALSE(f.LoadData());
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Начальная дата не может быть больше конечной"));
 }
 
 } // namespace
