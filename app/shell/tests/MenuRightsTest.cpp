@@ -348,8 +348,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpComplexThematicPlanningStreamLookForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
                            QStringLiteral("TxpCurrDetailOVPForm"), QStringLiteral("TxpCurriculumAnalyzeForm"),
-                           QStringLiteral("TxpCurriculumCourseLookForm"),
-                           QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpDiagnosticTestsLookForm"),
+                           QStringLiteral("TxpCurriculumCourseLookForm"), QStringLiteral("TxpDepartmentsForm"),
+                           QStringLiteral("TxpDiagnosticTestsLookForm"),
                            QStringLiteral("TxpDisciplineGroupsLookForm"),
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpFilesLoadLookForm"), QStringLiteral("TxpGeniralPrsAccHeadOfDepForm"),
@@ -373,10 +373,10 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
                            QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpUsersForm"),
-                           QStringLiteral("TxpqdmJournalCertEditForm"),
-                           QStringLiteral("TxpqdmJournalCertForm"), QStringLiteral("TxpqdmJournalForm"),
-                           QStringLiteral("TxpqdmJournalStudentForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),
-                           QStringLiteral("TxpqdmSchedulingForm"), QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
+                           QStringLiteral("TxpqdmJournalCertEditForm"), QStringLiteral("TxpqdmJournalCertForm"),
+                           QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmJournalStudentForm"),
+                           QStringLiteral("TxpqdmScheduleTeachersForm"), QStringLiteral("TxpqdmSchedulingForm"),
+                           QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
 }
 
 // --- the portal token
