@@ -365,6 +365,11 @@ bool LoadOptionBlob(const QString &name, QImage &picture);
 // Updates the row or inserts it, in one text; the value is stored as its
 // UTF-8 bytes.
 void SetOption(const QString &name, const QString &value);
+namespace xp {
+// The statement SetOption runs, without its closing ";": every writer of a
+// text option builds it here.
+QString optionUpsertSql(const QString &name, const QString &value);
+} // namespace xp
 // The term of the study year and term type that holds the date, else the one
 // that ended last among those begun by then; 0 when none.
 int FindTermForDate(TDateTime date, int studyYear, int termType);

@@ -119,18 +119,21 @@ bool LoadOptionBlob(const QString &name, QImage &picture)
     return true;
 }
 
-void SetOption(const QString &name, const QString &value)
+QString xp::optionUpsertSql(const QString &name, const QString &value)
 {
     // The text goes in as its UTF-8 bytes: a literal cast to bytea would
     // read backslashes as bytea escapes.
     const QString n = SqlStringLiteral(name);
     const QString v = xp::format(QStringLiteral("convert_to(%s,'UTF8')"), {SqlStringLiteral(value)});
-    dataModule().ExecuteSQL(
-        xp::format(QStringLiteral("UPDATE options SET value = %s WHERE name = %s;\r\nINSERT INTO options (name, value) SELECT "
-                                  "name, value FROM (SELECT %s as name, %s as value) EEE WHERE NOT EXISTS(SELECT name "
-                                  "FROM options WHERE name = %s);"),
-                   {v, n, n, v, n}),
-        true);
+    return xp::format(QStringLiteral("UPDATE options SET value = %s WHERE name = %s;\r\nINSERT INTO options (name, value) SELECT "
+                                     "name, value FROM (SELECT %s as name, %s as value) EEE WHERE NOT EXISTS(SELECT name "
+                                     "FROM options WHERE name = %s)"),
+                      {v, n, n, v, n});
+}
+
+void SetOption(const QString &name, const QString &value)
+{
+    dataModule().ExecuteSQL(xp::optionUpsertSql(name, value) + QLatin1Char(';'), true);
 }
 
 int FindTermForDate(TDateTime date, int studyYear, int termType)

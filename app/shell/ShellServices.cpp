@@ -102,7 +102,10 @@ TShellServices::TShellServices()
     StartProcess = [](const QString &Program, const QStringList &Arguments) {
         return QProcess::startDetached(Program, Arguments);
     };
-    ChangeUserPassword = [](qint32, const QString &) {
+    // The administration's password change, when it is built.
+    ChangeUserPassword = [](qint32 Mid, const QString &Login) {
+        if (const TPasswordChange *change = shellModules().PasswordChange())
+            return (*change)(Mid, Login);
         shellAccess().ModuleMissing(QStringLiteral("ChangeUserPassword"));
         return false;
     };

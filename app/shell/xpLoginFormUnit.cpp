@@ -13,7 +13,7 @@
 #include "qdm_data_components.h"
 #include "smooth.h"
 #include "xpAppUnit.h"
-#include "xpChangePasswordFormUnit.h"
+#include "ShellServices.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -365,7 +365,7 @@ void TxpLoginForm::OKButtonClick()
     QVariant mustChange;
     dataModule().GetValueFromSQL(mustChange, QStringLiteral("SELECT need_change_password FROM people WHERE mid = ")
                                                  + QString::number(user.Mid));
-    if (VarToIntDef(mustChange, 0) != 0 && !ChangeUserPassword(user.Mid, user.Login)) {
+    if (VarToIntDef(mustChange, 0) != 0 && !xp::shellServices().ChangeUserPassword(user.Mid, user.Login)) {
         // Without the new password the run ends: the login does not succeed.
         QCoreApplication::quit();
         close();

@@ -11,7 +11,6 @@
 #include "xpComponent.h"
 #include "xpFormUnit.h"
 #include "xpRoleAccessUnit.h"
-#include "xpChangePasswordFormUnit.h"
 #include "xpFilesFrameDialogs.h"
 #include "xpSendMessageFormUnit.h"
 
@@ -55,7 +54,6 @@ void InstallShellServices()
     xp::setModuleShell(&xp::shellAccess());
 
     xp::TShellServices &services = xp::shellServices();
-    services.ChangeUserPassword = &ChangeUserPassword;
     services.StartProcess = &xp::startDetached;
     // Reports print through the report service a module registered.
     if (const xp::TReportService *reports = xp::shellModules().ReportService()) {

@@ -68,6 +68,9 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const TColumnEh *c = m_grid->Column(index.column());
+        const QColor background = m_grid->CellBackgroundAt(index);
+        if (background.isValid())
+            option->backgroundBrush = background;
         if (c && c->CheckBox) {
             option->features |= QStyleOptionViewItem::HasCheckIndicator;
             option->checkState = option->text == c->CheckedValue ? Qt::Checked : Qt::Unchecked;
@@ -816,6 +819,19 @@ int TDBGridEh::recordOfViewIndex(const QModelIndex &index) const
     if (!index.isValid())
         return -1;
     return xp::MemTable::recordOf(m_proxy->mapToSource(index));
+}
+
+QColor TDBGridEh::CellBackground(TColumnEh *column, int record) const
+{
+    QColor background;
+    if (m_onGetCellParams && column && record >= 0)
+        m_onGetCellParams(column, record, background);
+    return background;
+}
+
+QColor TDBGridEh::CellBackgroundAt(const QModelIndex &index) const
+{
+    return m_onGetCellParams ? CellBackground(Column(index.column()), recordOfViewIndex(index)) : QColor();
 }
 
 int TDBGridEh::currentRecord() const

@@ -5,6 +5,7 @@
 #include "MemTable.h"
 
 #include <QColor>
+#include <functional>
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QList>
@@ -353,6 +354,16 @@ public:
 
     xp::GridHeader *gridHeader() const { return m_header; }
 
+    // --- cell parameters
+    // Asked while a data cell is painted: the background of the cell of a
+    // record and column (left invalid for the grid's own).
+    using CellParamsEvent = std::function<void(TColumnEh *column, int record, QColor &background)>;
+    void setOnGetCellParams(CellParamsEvent handler) { m_onGetCellParams = std::move(handler); }
+    // The background the event gives the cell; invalid without one.
+    QColor CellBackground(TColumnEh *column, int record) const;
+    // The same for a view index, as the painting asks.
+    QColor CellBackgroundAt(const QModelIndex &index) const;
+
 signals:
     // Double click in the grid (on the titles, on a row or below the rows);
     // lastDoubleClickOnTitle tells which.
@@ -398,6 +409,7 @@ private:
     void filterEdited(int column, const QString &text);
     QModelIndex viewIndexOfRecord(int record, int column) const;
     int recordOfViewIndex(const QModelIndex &index) const;
+    CellParamsEvent m_onGetCellParams;
     // Every shown row (column 0) in displayed order, collapsed nodes included.
     QModelIndexList rowsInOrder() const;
     void setHotIndex(const QModelIndex &index);

@@ -129,6 +129,7 @@ void TcxCustomImage::CutToClipboard()
 {
     QGuiApplication::clipboard()->setImage(m_picture);
     m_picture = QImage();
+    m_fileName.clear();
     m_modified = true;
 }
 
@@ -143,12 +144,14 @@ void TcxCustomImage::PasteFromClipboard()
     if (!data || !data->hasImage())
         return;
     m_picture = qvariant_cast<QImage>(data->imageData());
+    m_fileName.clear();
     m_modified = true;
 }
 
 void TcxCustomImage::DeletePicture()
 {
     m_picture = QImage();
+    m_fileName.clear();
     m_modified = true;
 }
 
@@ -201,6 +204,7 @@ void TcxCustomImage::LoadFromFile()
     if (image.isNull())
         throw EInOutError(QStringLiteral("Не удалось загрузить изображение \"%1\": %2").arg(file, reader.errorString()));
     m_picture = std::move(image);
+    m_fileName = file;
     m_modified = true;
 }
 

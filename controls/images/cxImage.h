@@ -40,6 +40,7 @@ public:
     void setVisibleButtons(TVisibleButtons buttons);
     const QString &EmptyText() const { return m_emptyText; }
     void SetEmptyText(const QString &text);
+    // The file the picture was last loaded from; empty after a paste, cut or delete.
     const QString &FileName() const { return m_fileName; }
     void SetFileName(const QString &name) { m_fileName = name; }
     bool Modified() const { return m_modified; }

@@ -756,3 +756,25 @@ TEST_F(GridEhTest, PopupMenuOnContextRequest)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GridEhTest, CellParamsPaintTheBackgroundOfTheCellsTheyName)
+{
+    const QColor salmon(255, 127, 128);
+    grid->setOnGetCellParams([&](TColumnEh *Column, int Record, QColor &Background) {
+        if (Column->FieldName() == QLatin1String("name") && Record == 1)
+            Background = salmon;
+    });
+    const QModelIndex named = grid->model()->index(1, 2);
+    EXPECT_EQ(grid->CellBackgroundAt(named), salmon);
+    EXPECT_FALSE(grid->CellBackgroundAt(grid->model()->index(0, 2)).isValid());
+    EXPECT_FALSE(grid->CellBackgroundAt(grid->model()->index(1, 3)).isValid());
+    const QImage image = grid->viewport()->grab().toImage();
+    const QRect cell = grid->visualRect(named);
+    EXPECT_EQ(QColor(image.pixel(cell.right() - 3, cell.center().y())), salmon);
+    const QRect other = grid->visualRect(grid->model()->index(1, 3));
+    EXPECT_NE(QColor(image.pixel(other.right() - 3, other.center().y())), salmon);
+}
+
+} // namespace

@@ -251,8 +251,8 @@ SELECT setval('calendar_groups_id_seq', 3);
 INSERT INTO cg_assign (calendar_group, school_year)
 SELECT g, y FROM generate_series(1, 3) g, generate_series(2, 3) y;
 
-INSERT INTO xp_countries (idcountry, name, code) VALUES (2, 'Беларусь', 112);
-SELECT setval('xp_countries_idcountry_seq', 2);
+INSERT INTO xp_countries (idcountry, name, code) VALUES (2, 'Беларусь', 112), (3, 'Казахстан', 398);
+SELECT setval('xp_countries_idcountry_seq', 3);
 
 -- Holidays of the current calendar year, one of them with its transfer date.
 INSERT INTO holidays (name, date, fromdate, text, idcountry)

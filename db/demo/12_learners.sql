@@ -385,3 +385,79 @@ SELECT p.mid, v.lang
        (VALUES ('orlova', 'Английский'), ('orlova', 'Немецкий'), ('kovalev', 'Французский'))
          v(login, lang)
  WHERE p.login = v.login;
+
+-- The groups of the lists by education level. The cathedras train their
+-- linked specialties now; an additional-education course of two teachers
+-- with its plan number, group code, study dates and leader; a certification
+-- group of two teachers; a foreign group of Belarus and Kazakhstan; course
+-- chiefs and officers of the first-course groups.
+UPDATE l_cath_milprof SET status = 2 WHERE status IS NULL;
+INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel, dpo_plan_number, dpo_group_code,
+                       dpo_begin, dpo_end)
+SELECT 'ПК-24', 1, 1, 0, 3, 17, 2401, y.begdate + 45, y.begdate + 75 FROM school_year y WHERE y.xp_key = 3;
+INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel)
+VALUES ('АТ-1', 1, 1, 0, 4);
+INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel, foreigngroup, array_country)
+VALUES ('И-11', 1, 2, 0, 1, 1, '{2,3}');
+INSERT INTO group_history (gid, school_year, name, year)
+SELECT g.gid, 3, g.name, 1 FROM groupname g WHERE g.name IN ('ПК-24', 'АТ-1', 'И-11') AND g.cid = -1;
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, transfer_year, who, "when")
+SELECT t.mid, -1, 7, y.begdate + 45, 0, g.gid, g.name, 3, a.mid, y.begdate + 45
+  FROM (SELECT mid, row_number() OVER (ORDER BY mid) AS n FROM teachers WHERE mid NOT IN (SELECT mid FROM groupuser)) t
+  JOIN groupname g ON g.name = CASE WHEN t.n <= 2 THEN 'ПК-24' ELSE 'АТ-1' END AND g.cid = -1
+  CROSS JOIN school_year y CROSS JOIN people a
+ WHERE t.n <= 4 AND y.xp_key = 3 AND a.login = 'admin';
+UPDATE groupname g SET dpo_group_leader = (SELECT min(gu.mid) FROM groupuser gu WHERE gu.gid = g.gid AND gu.cid = -1)
+ WHERE g.name = 'ПК-24' AND g.cid = -1;
+UPDATE groupname SET class_teacher2 = (SELECT class_teacher2 FROM groupname WHERE gid = 4)
+ WHERE name IN ('112', 'И-11') AND cid = -1 AND coalesce(class_teacher2, 0) = 0;
+-- The identity documents of the demo learners: Белов's passport with the one
+-- he had before, his serviceman's identity card and driving licence; three
+-- more learners: a foreign citizen, a civilian DPO listener and a doctoral
+-- candidate with his doctoral studies; the distribution of Орлова.
+UPDATE xp_personal_file pf
+   SET documenttype = 'Паспорт гражданина РФ', documentseria = '2819', documentnumber = '604517',
+       documentwhengive = DATE '2025-07-10', documentwhogive = 'УМВД России по Тверской области',
+       "PassportIssuerEntityCode" = '690-002',
+       olddocumenttype = 'Паспорт гражданина РФ', olddocumentseria = '2819', olddocumentnumber = '118244',
+       olddocumentwhengive = DATE '2019-07-02', olddocumentwhogive = 'ОВД Заволжского района г. Твери',
+       olddocumentcodeofunit = '690-004',
+       "MilPersIdentityType" = 3, "MilPersIdentitySeries" = 'АВ', "MilPersIdentityNumber" = '4417825',
+       "MilPersIdentityIssueDate" = DATE '2024-09-01', "MilPersIdentityExpireDate" = DATE '2029-08-31',
+       "DrivingLicenseNumber" = '6912', drivinglicensetype = 'B', "DrivingLicenseIssueDate" = DATE '2024-03-15',
+       "DrivingLicenseExpireDate" = DATE '2034-03-15', perstype = 'Военный'
+  FROM people p WHERE p.login = 'belov' AND pf.mid = p.mid;
+UPDATE xp_personal_file pf
+   SET dist_militaryregion = (SELECT cmilitaryregion FROM cmilitaryregion WHERE name = 'Южный военный округ'),
+       dist_militarybranch = (SELECT cmilitarybranches FROM cmilitarybranches WHERE name = 'Воздушно-космические силы')
+  FROM people p WHERE p.login = 'orlova' AND pf.mid = p.mid;
+WITH added AS (
+  INSERT INTO people (lastname, firstname, patronymic, birthdate, login, information, address) VALUES
+    ('Азизов', 'Рустам', 'Каримович', DATE '2004-04-22', 'azizov', '', ''),
+    ('Сафонов', 'Евгений', 'Петрович', DATE '1988-12-01', 'safonov', '', ''),
+    ('Воронцов', 'Алексей', 'Игоревич', DATE '1986-02-17', 'vorontsov', '', '')
+  RETURNING mid, login),
+file AS (
+  INSERT INTO xp_personal_file (mid, sex, birthday, category, foreigncitizen, perstype, birthplace, contracttype,
+                                doctoral_studies, doctoral_studies_type_st, doctoral_studies_sid,
+                                whocreate_mid, whencreate)
+  SELECT d.mid, 'мужской', p.birthdate,
+         CASE d.login WHEN 'azizov' THEN 2 WHEN 'safonov' THEN 5 ELSE 4 END,
+         CASE d.login WHEN 'azizov' THEN 1 ELSE 0 END,
+         CASE d.login WHEN 'safonov' THEN 'Гражданский' ELSE 'Военный' END,
+         CASE d.login WHEN 'azizov' THEN 'г. Душанбе' WHEN 'safonov' THEN 'г. Ярославль' ELSE 'г. Санкт-Петербург' END,
+         'Нет',
+         CASE d.login WHEN 'vorontsov' THEN 'Военная докторантура ВВУЗа (НИО)' END,
+         CASE d.login WHEN 'vorontsov' THEN 'основной штат' END,
+         CASE d.login WHEN 'vorontsov' THEN (SELECT min(sid) FROM science_specialization) END,
+         a.mid, TIMESTAMP '2025-09-01 10:00:00'
+    FROM added d JOIN people p ON p.mid = d.mid, people a WHERE a.login = 'admin'
+  RETURNING mid)
+INSERT INTO students (mid) SELECT mid FROM file;
+-- Белов's and Орлова's entrance grades.
+INSERT INTO xp_personal_files_ege_grades (xp_pf_id, mark_russ, mark_math, mark_phys, mark_lang, mark_social,
+                                          f_courses_mark_01, f_courses_mark_02, f_courses_mark_03, f_courses_mark_04)
+SELECT pf.xp_pf_id, v.russ, v.math, v.phys, v.lang, v.social, 0, 0, 0, 0
+  FROM xp_personal_file pf JOIN people p ON p.mid = pf.mid,
+       (VALUES ('belov', 78, 72, 68, NULL, 70), ('orlova', 88, 64, NULL, 81, 76)) v(login, russ, math, phys, lang, social)
+ WHERE p.login = v.login;

@@ -236,3 +236,13 @@ SELECT v.id, v.ln, v.fn, v.mn, 'мужской', v.birth::date, 3,
                (10, 'Орлов', 'Виталий', 'Сергеевич', '1994-12-05', 11, '23002', 'вх-010', 2, NULL, NULL, 2, 61, 66, 59, 70, NULL))
          v(id, ln, fn, mn, birth, h, nr, nin, grp, vvk, fp, gpp, russ, math, info, d1, d2);
 SELECT setval('xp_applicant_xp_key_seq', (SELECT max(xp_key) FROM xp_applicant));
+
+-- Белов was admitted from the applicant record 1: its programme, entrance
+-- disciplines and the advantage he holds, archived since.
+UPDATE xp_personal_file pf SET applicantid = 1, advantage_to_enter = 3
+  FROM people p WHERE p.login = 'belov' AND pf.mid = p.mid;
+UPDATE xp_personal_files_ege_grades g
+   SET f_courses_mark_01 = 11, mark_disc_01 = 82, f_courses_mark_02 = 12, mark_disc_02 = 76,
+       theoretical_part = 80, practical_part = 75
+  FROM xp_personal_file pf JOIN people p ON p.mid = pf.mid
+ WHERE p.login = 'belov' AND g.xp_pf_id = pf.xp_pf_id;

@@ -58,10 +58,9 @@ INSERT INTO f_doc_hs (f_doc_hs, name, c_type_doc, num, date, num_seria, num_ser_
 SELECT setval('f_doc_hs_f_doc_hs_seq', 3);
 INSERT INTO l_doc_hs_train_dir (f_doc_hs, f_training_directions) VALUES (1, 1), (1, 2), (2, 1), (3, 1), (1, 3);
 
--- The listener categories, the duration of the levels, the adjunct level with
--- its FGT programme and the volume requirements of its two blocks.
-INSERT INTO prep_struc_category (cid, name) VALUES (1, 'Курсант'), (2, 'Слушатель'), (3, 'Адъюнкт');
-SELECT setval('prep_struc_category_cid_seq', 3);
+-- The duration of the levels (the listener categories are seeded), the
+-- adjunct level with its FGT programme and the volume requirements of its
+-- two blocks.
 UPDATE preparation_structure SET abbreviation = v.abbr, period_year = v.y, period_month = v.m, period_week = '0', preparation_level = 1
   FROM (VALUES (1, 'ВО', '5', '0'), (2, 'ВО', '2', '0'), (3, 'ДПО', '0', '3')) v(id, abbr, y, m)
  WHERE ps_id = v.id;

@@ -282,3 +282,13 @@ INSERT INTO xp_kt_proekt (id, kt_maket, name, num, mpid, status, range_volume, v
    'Применение автоматизированных систем управления войсками', 'инженер', 300, 10800, 240);
 SELECT setval('xp_kt_proekt_id_seq', 3);
 INSERT INTO xp_kt2_vus (kt_id, vus_id) SELECT 3, id FROM vus WHERE code IN ('042200', '042400');
+
+-- Project 1 was agreed by the head of the tactics cathedra and approved by
+-- the head of the institution; its study period and volumes follow its
+-- programme.
+UPDATE xp_kt_proekt SET sogl_mid = (SELECT mid FROM people WHERE login = 'kuznetsov'), sogl_date = '2024-05-14',
+                        utverd_mid = (SELECT mid FROM people WHERE login = 'morozov'), utverd_date = '2024-05-20',
+                        date = '2024-05-20', p_mastering_y = 5, p_mastering_m = 0, p_mastering_w = 0,
+                        oop_volume = 300, fixed_part = 240, max_year_labour = 70, prof_labour = 120,
+                        winter_vacation = 14, summer_vacation = 30
+ WHERE id = 1;

@@ -267,3 +267,73 @@ UPDATE complex_thematic_planning_stream_items_groups SET gid = gid || 2 WHERE id
 INSERT INTO complex_thematic_planning_stream_notes (id_ctps, mid, note, "date") VALUES
   (41, 7, 'Лекции потока ставить в первую половину дня, до семинаров в группах', '2026-09-02 10:15:00'),
   (42, 7, 'Группу ВИ-21 включить в поток по согласованию с кафедрой', '2026-09-03 09:40:00');
+
+-- The study scheme of the first course's history stream on its programme:
+-- a thematic plan of Russian history with the lectures of its two themes,
+-- the stream's lectures on them (the third read to 111 and 112 apart), the
+-- links of the second course's stream for the programme of ВИ-21, and the
+-- stream of the history circle with the same lectures, which the
+-- unification can fold into the first.
+INSERT INTO course_tema_plan (id_curriculum_course, cid, status, ver, name)
+VALUES (2, 4, 0, 2, 'Тематический план по истории России (2026 г.)');
+INSERT INTO course_tema_detail (course_tema_plan, id_curriculum_course_details, oid, title, tema, eventtool, hours, num)
+SELECT p.id, v.detail, v.oid, v.topic, v.topic, 1, v.hours, v.num
+  FROM course_tema_plan p, (VALUES
+    (102, 10, 'Крещение Руси и его историческое значение', 4, 1),
+    (102, 10, 'Русь в XI–XII веках', 4, 3),
+    (103, 12, 'Становление Московского государства', 4, 1)) v(detail, oid, topic, hours, num)
+ WHERE p.name = 'Тематический план по истории России (2026 г.)';
+UPDATE complex_thematic_planning_stream_groups SET course_tema_plan =
+  (SELECT id FROM course_tema_plan WHERE name = 'Тематический план по истории России (2026 г.)') WHERE id_ctps = 41;
+UPDATE complex_thematic_planning_stream_organizations o SET oid = v.oid, course_tema_detail = d.id
+  FROM (VALUES (1, 10, 'Крещение Руси и его историческое значение'), (2, 10, 'Русь в XI–XII веках'),
+               (3, 12, 'Становление Московского государства')) v(grp, oid, topic)
+  JOIN course_tema_detail d ON d.tema = v.topic
+ WHERE o.id_ctps = 41 AND o.ctpso_group = v.grp;
+UPDATE complex_thematic_planning_stream_items_groups SET gid = ARRAY[4] WHERE id_ctpsig = 4113;
+INSERT INTO complex_thematic_planning_stream_items_groups (id_ctpsi, gid, mid, rid) VALUES (413, ARRAY[5], ARRAY[7], ARRAY[4]);
+INSERT INTO complex_thematic_planning_stream_organizations (id_ctps, id_curriculum_course, ctpso_group, oid, course_tema_detail)
+SELECT 42, 2, v.grp, v.oid, d.id
+  FROM (VALUES (1, 10, 'Крещение Руси и его историческое значение'), (2, 10, 'Русь в XI–XII веках'),
+               (3, 12, 'Становление Московского государства')) v(grp, oid, topic)
+  JOIN course_tema_detail d ON d.tema = v.topic;
+INSERT INTO curriculum_course (title, id_curr_detail, status, version) VALUES ('История России (кружок военной истории)', 2, 2, 2);
+INSERT INTO complex_thematic_planning_stream (id_ctps, title, id_school_year, id_term, id_termslist, status, id_event_type,
+                                              start_from_week, step_in_weeks) VALUES
+  (43, 'Кружок военной истории: История России', 3, 5, 1, 0, ARRAY[1], 0, 1);
+SELECT setval('complex_thematic_planning_stream_id_ctps_seq', (SELECT max(id_ctps) FROM complex_thematic_planning_stream));
+INSERT INTO complex_thematic_planning_stream_groups (id_ctps, gid, id_curriculum_course, is_main)
+SELECT 43, 14, id_curriculum_course, 1 FROM curriculum_course WHERE title = 'История России (кружок военной истории)';
+INSERT INTO complex_thematic_planning_stream_organizations (id_ctps, id_curriculum_course, ctpso_group, oid)
+SELECT 43, c.id_curriculum_course, v.grp, v.oid
+  FROM curriculum_course c, (VALUES (1, 10), (2, 10), (3, 12)) v(grp, oid)
+ WHERE c.title = 'История России (кружок военной истории)';
+INSERT INTO complex_thematic_planning_stream_items (id_ctpsi, id_ctps, event_tools_id, ctpso_group, hours, hours_per_lesson, "order") VALUES
+  (431, 43, 1, 1, 4, 2, 1), (432, 43, 1, 2, 4, 2, 2), (433, 43, 1, 3, 4, 2, 3);
+SELECT setval('complex_thematic_planning_stream_items_id_ctpsi_seq', (SELECT max(id_ctpsi) FROM complex_thematic_planning_stream_items));
+INSERT INTO complex_thematic_planning_stream_items_groups (id_ctpsi, gid, mid, rid) VALUES
+  (431, ARRAY[14], ARRAY[7], ARRAY[3]), (432, ARRAY[14], ARRAY[7], ARRAY[3]), (433, ARRAY[14], ARRAY[7], ARRAY[3]);
+SELECT setval('complex_thematic_planning_stream_items_groups_id_ctpsig_seq',
+              (SELECT max(id_ctpsig) FROM complex_thematic_planning_stream_items_groups));
+
+-- The group plans as their editor keeps them: the semester of each plan, the
+-- approved status, the history plans of 111 and 112 on the thematic plan of
+-- Russian history, the practical lessons of 111's physical training given to
+-- its subgroups, the hours to schedule of 111's history (a practical lesson
+-- added to the programme's lectures and seminars), two proposals and a file
+-- (db/demo/store/ctp/46).
+UPDATE complex_thematic_planning p SET id_termslist = v.tlid
+  FROM (VALUES (41, 1), (42, 1), (46, 1), (47, 1), (48, 1), (49, 1), (43, 3), (50, 3), (51, 3), (52, 3), (53, 3), (44, 5), (45, 5))
+       v(id, tlid)
+ WHERE p.id_ctp = v.id AND p.id_termslist IS NULL;
+UPDATE complex_thematic_planning SET status = 1 WHERE id_ctp BETWEEN 41 AND 53;
+UPDATE complex_thematic_planning SET status = 0 WHERE id_ctp IN (1, 54);
+UPDATE complex_thematic_planning SET course_tema_plan =
+  (SELECT id FROM course_tema_plan WHERE name = 'Тематический план по истории России (2026 г.)') WHERE id_ctp IN (46, 48);
+UPDATE complex_thematic_planning SET start_from_week = 0 WHERE start_from_week IS NULL;
+INSERT INTO complex_thematic_planning_grouping (id_ctp, id_event_type, grouping_type) VALUES (47, 3, 2);
+INSERT INTO complex_thematic_planning_sheduled (id_ctp, id_event_type, scheduled_hours) VALUES
+  (46, 1, 12), (46, 2, 12), (46, 3, 4), (48, 1, 12), (48, 2, 12);
+INSERT INTO complex_thematic_planning_notes (id_ctp, mid, note, date) VALUES
+  (46, 7, 'Семинары по истории ставить не раньше чем через два дня после лекции', '2026-09-03 10:30:00'),
+  (46, 8, 'Практическое занятие провести в музее института', '2026-09-04 14:00:00');

@@ -112,6 +112,10 @@ SELECT jc.jcid, 3, NULL FROM journalcertification jc WHERE jc.jnumber IN ('Э-2'
 INSERT INTO journalcertificationmembers (jcid, mid, "teacherType")
 SELECT jc.jcid, p.mid, 'Председатель комиссии'
   FROM journalcertification jc, people p WHERE jc.jnumber IN ('Э-2', 'З-1') AND p.login = 'morozov';
+-- A teacher of the neighbouring discipline sits on the exam's commission.
+INSERT INTO journalcertificationmembers (jcid, mid, "teacherType")
+SELECT jc.jcid, p.mid, 'Дополнительный'
+  FROM journalcertification jc, people p WHERE jc.jnumber = 'Э-2' AND p.login = 'ershova';
 
 -- Admissions and grades of the group's learners, in the term of the week.
 DROP TABLE IF EXISTS demo_cert_learners;

@@ -391,12 +391,16 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
 -- The attestation sheets of both modes and their administrator objects,
--- full for the demo administration group.
+-- and the sheets' editor with its cathedra and reopening rights, full for
+-- the demo administration group.
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g
   JOIN xp_access_rasdel r ON r.name IN ('Промежуточная аттестация', 'Промежуточная аттестация.Администратор',
-                                        'Итоговая аттестация', 'Итоговая аттестация. Администратор')
+                                        'Итоговая аттестация', 'Итоговая аттестация. Администратор',
+                                        'Экзамен./зачётные ведомости', 'Экзамен./зачётные ведомости. Администратор',
+                                        'Экзамен./зачётные ведомости. Ответственный кафедры',
+                                        'Экзамен./зачетные ведомости. Право открыть')
   JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
  WHERE g.name = 'Группа администрирования'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
@@ -490,6 +494,40 @@ SELECT g.pmid, r.xp_key, 'Полный'
 INSERT INTO people (lastname, firstname, patronymic, birthdate, login) VALUES
   ('Волков', 'Сергей', 'Иванович', '1991-03-15', 'volkov');
 INSERT INTO teachers (mid, cid) SELECT mid, -1 FROM people WHERE login = 'volkov';
+
+-- The global options of the demo institution: the name in the oblique cases,
+-- the department and the command above, contacts, the kind of institution,
+-- the password policy and the lock-out after wrong passwords, a protection
+-- check's registry path (stored with grave accents, the check itself off),
+-- the emblem, the deputies (the head-of-department position is held by two
+-- persons), and the admission rules in the file store. The mail passwords
+-- stay empty: the demo has no protection key.
+INSERT INTO options (name, value) VALUES
+  ('GOU_Name2', convert_to('Военному институту связи и управления', 'UTF8')),
+  ('GOU_Name3', convert_to('Военный институт связи и управления', 'UTF8')),
+  ('GOU_Name4', convert_to('Военным институтом связи и управления', 'UTF8')),
+  ('GOU_Name5', convert_to('Военном институте связи и управления', 'UTF8')),
+  ('Dep_Name', convert_to('Департамент военного образования', 'UTF8')),
+  ('OVU_Name', convert_to('Командование войск связи', 'UTF8')),
+  ('phones', convert_to('(383) 224-15-07, (383) 224-15-10', 'UTF8')),
+  ('PostAddress', convert_to('630117, г. Новосибирск, ул. Кирова, 12', 'UTF8')),
+  ('Email', convert_to('visu@example.mil.ru', 'UTF8')),
+  ('SchoolType', convert_to('0', 'UTF8')),
+  ('Language', convert_to('ru', 'UTF8')),
+  ('password_length', convert_to('6', 'UTF8')),
+  ('password_case', convert_to('0', 'UTF8')),
+  ('password_min', convert_to('10', 'UTF8')),
+  ('password_count', convert_to('5', 'UTF8')),
+  ('HWSecurity', convert_to('0', 'UTF8')),
+  ('HWSecurityPath', convert_to('HKEY_LOCAL_MACHINE`SOFTWARE`Informzaschita`SecretNet', 'UTF8')),
+  ('HWSecurityMessage', convert_to('На рабочем месте не установлено средство защиты информации.', 'UTF8')),
+  ('GOU_Logo', decode('89504e470d0a1a0a0000000d4948445200000020000000200802000000fc18eda3000000894944415478da63f84f63c0408c22399b0aac88520b90cd3ab140030d1169130391aec66f011e3b18880c108216e0b28681c8e026d2024c3b1888319d240bd0eca0a3057834906a01b21d0cc4984e8605703b8687050495926701c40ea80598fa2947a3168c340b689b4c478b0a622ca079713d2c6a347a54faf468b6d0a3e145a7a6233d1abf5401001a73c2bf6cbba9a40000000049454e44ae426082', 'hex')),
+  ('Zam3', convert_to('3', 'UTF8')),
+  ('Zam4', convert_to('6', 'UTF8')),
+  ('Zam5', convert_to('11', 'UTF8')),
+  ('Admission_Rules', convert_to('Правила приема 2026.pdf', 'UTF8'))
+ON CONFLICT (name) DO NOTHING;
+
 -- The qualification-requirement projects under the modes, full for the demo
 -- administration group.
 INSERT INTO xp_access (role, rasdel, value)
@@ -498,6 +536,8 @@ SELECT g.pmid, r.xp_key, 'Полный'
   JOIN xp_access_rasdel r ON r.name = 'Квалификационные требования'
   JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
  WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
 -- The stream plans: their record form reads the rights of the section of
 -- its table; full rights on both sections for the demo administration group.
 UPDATE xp_access_rasdel r SET tablename = 'complex_thematic_planning_stream'
@@ -509,3 +549,34 @@ SELECT g.pmid, r.xp_key, 'Полный'
  WHERE g.name = 'Группа администрирования'
    AND r.name IN ('Комплексный тем.план (КТП) потоков', 'Комплексный тем.план (КТП) потоков. Администратор')
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The group plans: the record form reads the rights of the section of its
+-- table; full rights on both sections for the demo administration group.
+UPDATE xp_access_rasdel r SET tablename = 'complex_thematic_planning'
+  FROM xp_access_rasdel p
+ WHERE p.name = 'Справочники' AND p.parent = 0 AND r.parent = p.xp_key AND r.name = 'Комплексный тем.план (КТП) по дисциплинам';
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('Комплексный тем.план (КТП) по дисциплинам', 'Комплексный тем.план (КТП) по дисциплинам. Администратор')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+-- Accounts: the client addresses the program may be used from (this
+-- computer, the institution's network and the office of the security
+-- administrator), two staff accounts with passwords ("Ivanova2026", to be
+-- changed at the next login; "Kuznetsov2026", a confirmed account) and a
+-- second security administrator.
+INSERT INTO ip_white_list (ip1, ip2, ip3, ip4, comment, mid)
+SELECT v.ip1, v.ip2, v.ip3, v.ip4, v.comment, p.mid
+  FROM (VALUES (127, NULL::smallint, NULL::smallint, NULL::smallint, 'Локальный компьютер'),
+               (10, 20, NULL, NULL, 'Сеть института'),
+               (192, 168, 15, 24, 'Рабочее место администратора безопасности')) v(ip1, ip2, ip3, ip4, comment),
+       people p
+ WHERE p.login = 'admin';
+UPDATE people SET password = '*9E5BC3146BCB2BA7237527C2AF3098B60D3F265A', need_change_password = 1 WHERE login = 'ivanova';
+UPDATE people SET password = '*5E796823BFFDA9530F90B73C3DE1849DDB91EEDB', account_type = 'Подтвержденная'
+ WHERE login = 'kuznetsov';
+INSERT INTO permission2mid (pmid, mid)
+SELECT g.pmid, p.mid
+  FROM permission_groups g, people p
+ WHERE g.name = 'Администраторы безопасности информации' AND p.login = 'titov';

@@ -398,6 +398,14 @@ $$
   SELECT regexp_replace(coalesce(p_grade, ''), '[^0-9]', '', 'g')
 $$;
 
+-- The values of a grade text: its parts between "/", ",", ";" and blanks,
+-- trimmed, empty parts left out ("5/4" gives 5 and 4).
+CREATE OR REPLACE FUNCTION parse_grades(p_grade text)
+RETURNS SETOF text LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT trim(v) FROM regexp_split_to_table(coalesce(p_grade, ''), '[/,;[:space:]]+') AS v WHERE trim(v) <> ''
+$$;
+
 -- The lessons of a learner in a period: the lessons of his groups, and of
 -- the subgroups of his groups that have no members of their own, dated by
 -- the timetable view, with his latest lesson grade. The session table

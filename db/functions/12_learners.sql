@@ -343,3 +343,11 @@ $$
    ORDER BY t.xp_date DESC NULLS LAST, t.xp_key DESC
    LIMIT 1
 $$;
+
+-- 1 when the person is on the staff (a row of teachers), else 0: the
+-- enrolment pickers tell the permanent staff from the learners by it.
+CREATE OR REPLACE FUNCTION xp_fmid_is_teacher(p_mid integer)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT CASE WHEN EXISTS (SELECT 1 FROM teachers WHERE mid = p_mid) THEN 1 ELSE 0 END
+$$;

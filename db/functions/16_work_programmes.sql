@@ -101,3 +101,21 @@ BEGIN
   RETURN n;
 END
 $$;
+
+-- Copies the rows of the table whose foreign key column is src under new
+-- keys with the foreign key dst: every column but the key and the foreign
+-- key (and generated ones) taken over. The names are quoted identifiers.
+CREATE OR REPLACE FUNCTION duplicate_record_by_foreign(tbl text, key text, fk text, src integer, dst integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  cols text;
+BEGIN
+  SELECT string_agg(format('%I', a.attname), ', ' ORDER BY a.attnum) INTO cols
+    FROM pg_attribute a
+   WHERE a.attrelid = format('%I', tbl)::regclass AND a.attnum > 0 AND NOT a.attisdropped
+     AND a.attgenerated = '' AND a.attname NOT IN (key, fk);
+  cols := coalesce(', ' || cols, '');
+  EXECUTE format('INSERT INTO %I (%I%s) SELECT $1%s FROM %I WHERE %I = $2', tbl, fk, cols, cols, tbl, fk) USING dst, src;
+END
+$$;

@@ -474,7 +474,9 @@ CREATE TABLE militaryprofession (
 CREATE TABLE l_cath_milprof (
   l_cath_milprof serial PRIMARY KEY,
   f_cathedras integer NOT NULL,
-  f_militaryprofession integer NOT NULL
+  f_militaryprofession integer NOT NULL,
+  -- 2: the cathedra trains the specialty now
+  status integer
 );
 
 -- The education cycle (module) in which a cathedra teaches a discipline of

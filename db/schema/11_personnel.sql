@@ -781,7 +781,17 @@ ALTER TABLE xp_personal_file
   ADD COLUMN IF NOT EXISTS "DateLeavePansion" date,
   ADD COLUMN IF NOT EXISTS insurancedate date,
   ADD COLUMN IF NOT EXISTS certificatenumberdate date,
-  ADD COLUMN IF NOT EXISTS registry_date date;
+  ADD COLUMN IF NOT EXISTS registry_date date,
+  -- the doctoral studies of a doctoral candidate (category 4), and the
+  -- admission's individual plan and basis of learning
+  ADD COLUMN IF NOT EXISTS doctoral_studies character varying(255),
+  ADD COLUMN IF NOT EXISTS doctoral_studies_type_contract character varying(255),
+  ADD COLUMN IF NOT EXISTS doctoral_studies_sid integer,
+  ADD COLUMN IF NOT EXISTS doctoral_studies_not_dissertation integer DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS doctoral_studies_reason_not_dissertation character varying(255),
+  ADD COLUMN IF NOT EXISTS doctoral_studies_type_st character varying(100),
+  ADD COLUMN IF NOT EXISTS has_individual_plan integer DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS basis_of_learning integer;
 ALTER TABLE xp_teacher_awards
   ADD COLUMN IF NOT EXISTS okin_group character varying(50),
   ADD COLUMN IF NOT EXISTS president_code character varying(50);

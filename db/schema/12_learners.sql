@@ -298,6 +298,19 @@ ALTER TABLE groupname ADD COLUMN IF NOT EXISTS active boolean DEFAULT true;
 
 -- the room of a group's self-study, set by the timetable import's group header
 ALTER TABLE groupname ADD COLUMN IF NOT EXISTS independent_work_rid integer;
+-- The higher-school card's fields: the countries of a foreign group (and its
+-- old single country), the structural division, the intake term, and of an
+-- additional-education group its plan number, group code, study dates and
+-- leader (a member's mid).
+ALTER TABLE groupname ADD COLUMN IF NOT EXISTS array_country integer[];
+ALTER TABLE groupname ADD COLUMN IF NOT EXISTS country integer;
+ALTER TABLE groupname ADD COLUMN IF NOT EXISTS sdid integer;
+ALTER TABLE groupname ADD COLUMN IF NOT EXISTS trmid integer;
+ALTER TABLE groupname ADD COLUMN IF NOT EXISTS dpo_plan_number integer;
+ALTER TABLE groupname ADD COLUMN IF NOT EXISTS dpo_group_code integer;
+ALTER TABLE groupname ADD COLUMN IF NOT EXISTS dpo_begin date;
+ALTER TABLE groupname ADD COLUMN IF NOT EXISTS dpo_end date;
+ALTER TABLE groupname ADD COLUMN IF NOT EXISTS dpo_group_leader integer;
 
 -- The entrance grades of a learner's personal file, one row per file.
 CREATE TABLE IF NOT EXISTS xp_personal_files_ege_grades (

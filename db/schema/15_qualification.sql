@@ -162,3 +162,22 @@ CREATE TABLE IF NOT EXISTS xp_kt2_vus (
   vus_id integer NOT NULL
 );
 CREATE INDEX IF NOT EXISTS xp_kt2_vus_kt_idx ON xp_kt2_vus (kt_id);
+
+-- Who agreed and who approved a project, and when (the title page).
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS sogl_mid integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS utverd_mid integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS sogl_date date;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS utverd_date date;
+
+-- A project made from a template: its approval date, specialization, study
+-- period, volumes (credit units) and vacations (days).
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS date date;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS specialization character varying(250);
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS p_mastering_y integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS p_mastering_m integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS p_mastering_w integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS oop_volume numeric;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS max_year_labour numeric;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS prof_labour numeric;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS winter_vacation integer;
+ALTER TABLE xp_kt_proekt ADD COLUMN IF NOT EXISTS summer_vacation integer;

@@ -99,7 +99,17 @@ CREATE TABLE curriculum_course_questions (
   id serial PRIMARY KEY,
   id_curriculum_course integer,
   tlid integer,
-  question text
+  question text,
+  num integer,
+  title text,
+  razdel integer
+);
+
+-- Rows a programme kept of what was studied before it (the deletes of a
+-- programme name them).
+CREATE TABLE curriculum_course_before (
+  id serial PRIMARY KEY,
+  id_curriculum_course integer
 );
 
 CREATE TABLE curriculum_course_hours (
@@ -183,7 +193,9 @@ CREATE TABLE curriculum_practice (
   cid integer,
   tlid integer,
   -- the kind of practice (qdm_nir)
-  nir_id integer
+  nir_id integer,
+  whochange_mid integer,
+  whenchange timestamp
 );
 -- A practice programme's hours per term and theme.
 CREATE TABLE curriculum_practice_details (

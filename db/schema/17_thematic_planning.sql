@@ -85,19 +85,22 @@ CREATE TABLE complex_thematic_planning_grouping (
   grouping_type integer
 );
 
+-- Proposals on scheduling a group plan by their authors.
 CREATE TABLE complex_thematic_planning_notes (
-  id serial PRIMARY KEY,
+  id_ctpn serial PRIMARY KEY,
   id_ctp integer NOT NULL,
   mid integer,
-  note text,
-  date date
+  note character varying(250),
+  date timestamp
 );
 
+-- Hours of a lesson kind to put into the timetable, whole hours.
 CREATE TABLE complex_thematic_planning_sheduled (
   id serial PRIMARY KEY,
   id_ctp integer NOT NULL,
   id_event_type integer,
-  scheduled_hours integer
+  scheduled_hours integer,
+  id_ctps integer
 );
 
 CREATE TABLE complex_thematic_planning_items (
@@ -108,8 +111,9 @@ CREATE TABLE complex_thematic_planning_items (
   mid integer[],
   rid integer[],
   oid integer,
-  hours integer,
-  works text,
+  -- one decimal
+  hours numeric,
+  works integer,
   checked_work integer,
   "order" integer,
   hours_per_lesson integer,

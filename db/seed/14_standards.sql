@@ -4,6 +4,12 @@ INSERT INTO education_levels (ideducationlevel, levelname, shortname) VALUES
   (2, 'Среднее профессиональное образование', 'СПО'),
   (3, 'Дополнительное профессиональное образование', 'ДПО')
 ON CONFLICT (ideducationlevel) DO NOTHING;
+-- Level 4: the groups whose members are staff (the adjuncts' and the
+-- certification groups); and the titles the group cards list the levels by.
+INSERT INTO education_levels (ideducationlevel, levelname, shortname) VALUES
+  (4, 'Подготовка научно-педагогических кадров в адъюнктуре', 'Адъюнктура')
+ON CONFLICT (ideducationlevel) DO NOTHING;
+UPDATE education_levels SET title = shortname WHERE title IS NULL;
 SELECT setval('education_levels_ideducationlevel_seq', (SELECT max(ideducationlevel) FROM education_levels));
 
 -- The kinds of competences (value group 1) the standard's competence lists
@@ -22,6 +28,12 @@ INSERT INTO preparation_level (idpreparationlevel, title, order_lvl) VALUES
   (1, 'Базовый', 1), (2, 'Углублённый', 2), (3, 'Повышенный', 3), (4, 'Оперативно-тактический', 4),
   (5, 'Дополнительный', 5);
 SELECT setval('preparation_level_idpreparationlevel_seq', 5);
+
+-- The learners' categories; 4, the doctoral candidates, shows the personal
+-- file's tab of doctoral studies, and the DPO listeners get a person type.
+INSERT INTO prep_struc_category (cid, name) VALUES
+  (1, 'Курсант'), (2, 'Слушатель'), (3, 'Адъюнкт'), (4, 'Докторант'), (5, 'Слушатель ДПО');
+SELECT setval('prep_struc_category_cid_seq', 5);
 
 -- The kinds of the institution's documents: 1 is the licence; the print of
 -- the provision with governing documents looks for five of these titles.

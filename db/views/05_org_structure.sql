@@ -84,3 +84,11 @@ CREATE OR REPLACE VIEW vw_terms AS
   SELECT t.trmid, t.title, t.year, str_to_date(t.term_begin, '%d.%m.%Y') AS term_begin,
          str_to_date(t.term_end, '%d.%m.%Y') AS term_end, t.main, t.short_name, t.term_type_id
     FROM terms t;
+
+-- The rooms with the object that houses them and its faculty, for the room
+-- pickers of the group cards.
+CREATE OR REPLACE VIEW vw_rooms AS
+  SELECT r.rid, r.short_name, r.name, o.short_title, f."ShortName", r.tfoid, r.status
+    FROM rooms r
+    LEFT JOIN training_facilites_objects o ON o.tfoid = r.tfoid
+    LEFT JOIN faculty f ON f.idfaculty = o.faculty;

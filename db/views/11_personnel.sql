@@ -57,3 +57,13 @@ SELECT pf.mid,
                       WHERE s.mid = pf.mid AND s.is_main ORDER BY s.id LIMIT 1) m ON true
   LEFT JOIN positions sp ON sp.pid = m.positionid
   LEFT JOIN vw_divisions d ON d.id = m.depid;
+
+-- vw_personnel_with_dep with the military rank, as the group lists' staff
+-- pickers show it: the rank's short name, "" when none.
+CREATE OR REPLACE VIEW vw_personnel_all_with_dep AS
+SELECT w.mid, w.full_fio,
+       coalesce(nullif(btrim(r.short_title), ''), r.shortname, '')::varchar AS rank,
+       w.position AS position_name, w.dep AS division_name, w.workstatus
+  FROM vw_personnel_with_dep w
+  JOIN xp_personal_file pf ON pf.mid = w.mid
+  LEFT JOIN military_rank r ON r.id_mil_rank = pf."MilitaryRank";

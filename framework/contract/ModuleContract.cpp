@@ -248,6 +248,16 @@ const TFacultyPicker *TModuleRegistry::FacultyPicker() const
     return m_facultyPicker ? &m_facultyPicker : nullptr;
 }
 
+void TModuleRegistry::RegisterPasswordChange(TPasswordChange Change)
+{
+    m_passwordChange = std::move(Change);
+}
+
+const TPasswordChange *TModuleRegistry::PasswordChange() const
+{
+    return m_passwordChange ? &m_passwordChange : nullptr;
+}
+
 void TModuleRegistry::RegisterReportService(TReportService Service)
 {
     m_reportService = std::move(Service);

@@ -149,6 +149,8 @@ struct TReportService
 };
 // The faculty picker: a faculty key, 0 for all faculties, -1 when cancelled.
 using TFacultyPicker = std::function<int()>;
+// The password change of a person's account; true when it saved.
+using TPasswordChange = std::function<bool(qint32 Mid, const QString &Login)>;
 
 // What the modules contribute, filled by each module's
 // register<Name>Module(TModuleRegistry &) in the shell's fixed list at
@@ -187,6 +189,11 @@ public:
     void RegisterFacultyPicker(TFacultyPicker Picker);
     const TFacultyPicker *FacultyPicker() const;
 
+    // The one password change of a person's account (key and login): true
+    // when the dialog saved. A second registration replaces the first.
+    void RegisterPasswordChange(TPasswordChange Change);
+    const TPasswordChange *PasswordChange() const;
+
     // What frees the program's record-range locks when the main window goes;
     // a second registration replaces the first.
     void RegisterRangeLockRelease(std::function<void()> Release);
@@ -211,6 +218,7 @@ private:
     std::map<QString, TMenuCommand> m_commands;
     std::map<QString, TReportEntry> m_reports;
     TFacultyPicker m_facultyPicker;
+    TPasswordChange m_passwordChange;
     TReportService m_reportService;
     std::function<void()> m_rangeLockRelease;
 };

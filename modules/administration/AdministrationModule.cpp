@@ -1,5 +1,9 @@
-// Administration and security: the roles with their members and rights.
+// Administration and security: the roles with their members and rights, the
+// global options.
+#include "IPEditFormUnit.h"
 #include "ModuleContract.h"
+#include "xpChangePasswordFormUnit.h"
+#include "xpOptionsFormUnit.h"
 #include "xpRoleEditFormUnit.h"
 #include "xpRoleLookFormUnit.h"
 #include "xpUsersFormUnit.h"
@@ -26,6 +30,23 @@ void registerAdministrationModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpUsersForm"), users);
 
+    // "Общие настройки".
+    xp::TFormEntry options;
+    options.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpOptionsForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpOptionsForm"), options);
+
+    // The one password change of every caller, and its dialog by name for
+    // the personal files (the person in the request's PersonId).
+    Registry.RegisterPasswordChange(&ChangeUserPassword);
+    xp::TFormEntry password;
+    password.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TxpChangePasswordForm(Request.PersonId, Request.Owner);
+        f->WriteOnSave(QStringLiteral("people"), QStringLiteral("mid"), QStringLiteral("password"), true);
+        return f;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpChangePasswordForm"), password);
+
     Registry.RegisterRecordForm<TxpRoleEditForm>(QStringLiteral("permission_groups"));
+    Registry.RegisterRecordForm<TIPEditForm>(QStringLiteral("ip_white_list"));
     registerRolesTableEvents(Registry);
 }

@@ -2,7 +2,9 @@
 // homework editors of the journals open by name with the learner, the
 // question set, the lesson occurrence and the homework row.
 #include "ModuleContract.h"
+#include "qdm_data_components.h"
 #include "StudentTestResultFormUnit.h"
+#include "xpqdmJournalCertEditFormUnit.h"
 #include "xpqdmJournalCertFormUnit.h"
 
 #include <exception>
@@ -38,4 +40,20 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalCertForm"), cert);
+
+    // The record form of a sheet, opened by table name, and by name from the
+    // attestation form's "Экзаменационная комиссия" with the sheet's key.
+    Registry.RegisterRecordForm<TxpqdmJournalCertEditForm>(QStringLiteral("JournalCertification"));
+    xp::TFormEntry sheet;
+    sheet.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpqdmJournalCertEditForm(Request.Owner);
+        form->Table->SetTableName(Request.TableName);
+        form->Table->KeyField = Request.KeyField;
+        form->TableName = Request.TableName;
+        form->ID = QVariant(qint32(Request.KeyValue.toInt()));
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpqdmJournalCertEditForm"), sheet);
 }

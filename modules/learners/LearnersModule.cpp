@@ -6,7 +6,9 @@
 #include "DateFormat.h"
 #include "ModuleContract.h"
 #include "xpGroupUserEditFormUnit.h"
+#include "xpGroupUserHSEditFormUnit.h"
 #include "xpGroupUserTransfer2EditFormUnit.h"
+#include "xpGroupsUserHSLookFormUnit.h"
 #include "xpGroupUserTransferEditFormUnit.h"
 #include "xpKadryEditFormUnit.h"
 #include "xpReviewEditFormUnit.h"
@@ -20,6 +22,9 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpKadryEditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("students"));
     Registry.RegisterRecordForm<TxpReviewEditForm>(QStringLiteral("qdm_review"));
     Registry.RegisterRecordForm<TxpGroupUserEditForm>(QStringLiteral("groupname"));
+    // The lists by education level open their records with the level's text.
+    for (const char *level : {"0", "1", "2", "3", "4"})
+        Registry.RegisterRecordForm<TxpGroupUserHSEditForm>(QStringLiteral("groupname"), QString::fromLatin1(level));
     Registry.RegisterRecordForm<TxpTroopFormationEditForm>(QStringLiteral("xp_troop_formation"));
     xp::TFormEntry file;
     file.Create = [](const xp::TFormRequest &r) -> QWidget * {
@@ -79,6 +84,24 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TxpSubGroupsLookForm"), subgroups);
+
+    // The study groups of one education level.
+    xp::TFormEntry groups;
+    groups.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpGroupsUserHSLookForm(r.Owner);
+        form->SetParamText(r.ParamText);
+        form->EducationLevel = r.EduLevel;
+        if (!r.AccessGroup.isEmpty())
+            form->AccessGroup = r.AccessGroup;
+        if (!r.Caption.isEmpty())
+            form->setWindowTitle(r.Caption);
+        return form;
+    };
+    groups.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpGroupsUserHSLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpGroupsUserHSLookForm"), groups);
 
     registerLearnersTableEvents(Registry);
 }

@@ -111,6 +111,11 @@ TxpGroupUserEditForm::TxpGroupUserEditForm(QObject *Owner) : TxpEditForm(Owner, 
     FinishCreate();
 }
 
+TxpGroupUserEditForm::TxpGroupUserEditForm(QObject *Owner, TDeferredCreate) : TxpEditForm(Owner, TDeferredCreate{})
+{
+    buildUi();
+}
+
 TxpGroupUserEditForm::~TxpGroupUserEditForm() = default;
 
 void TxpGroupUserEditForm::buildUi()
@@ -769,7 +774,7 @@ void TxpGroupUserEditForm::cxDBTextEdit2PropertiesChange()
 
 void TxpGroupUserEditForm::edtYearPropertiesChange()
 {
-    if (m_settingName)
+    if (m_settingName || !m_courseRules)
         return;
     if (CourseTouched && FieldInt("cid") == -1 && FieldInt("iselective") == 0 && edtYear->currentIndex() >= 0) {
         const qint32 before = ChosenKey(edtYear) - 1;

@@ -127,16 +127,16 @@ public:
     void RemoveRoomClick();
     void cxGrayHeaderStyleRepLoaded();
     // handlers of the members tab
-    void TransferButtonClick();
+    virtual void TransferButtonClick();
     void TransferInButtonClick();
     void TransferOutButtonClick();
-    void StatusEditPropertiesChange();
+    virtual void StatusEditPropertiesChange();
     void PrikazEditPropertiesButtonClick();
     void DateEditChange();
     void DateEditPropertiesEditValueChanged();
     void cbSchoolYearChange();
     void GridClick();
-    void GridDblClick();
+    virtual void GridDblClick();
     void GridLoaded();
     void GridSelectionChanged();
     void bCheckAllClick();
@@ -161,7 +161,7 @@ public:
     void SelectTerm(TcxTreeListColumn *Column);
     void hTermTypeNameColumnPropertiesChange();
     void btAddHistoryClick();
-    void btDelHistoryClick();
+    virtual void btDelHistoryClick();
     // The candidates of the two pickers, the likely ones first.
     QString TeacherCandidatesSQL() const;
     QString RoomCandidatesSQL() const;
@@ -174,11 +174,20 @@ public:
     void FillGraduationList();
     // The owner's education level (0 for an owner that is no group list).
     qint32 OwnerEducationLevel() const;
+    qint32 GetOwnerEducationLevel() const { return OwnerEducationLevel(); }
     qint32 ChosenKey(const TcxComboBox *Box) const;
+    // An integer field of the record, 0 when NULL or missing.
+    qint32 FieldInt(const char *Name) const;
     // The grid rows' school years in grid order.
     QList<qint32> HistorySchoolYears() const;
     TcxTreeListNode *HistoryRowNode(int Index) const;
     int HistoryRowCount() const;
+
+protected:
+    // For a descendant: the components only; its constructor calls FinishCreate.
+    TxpGroupUserEditForm(QObject *Owner, TDeferredCreate);
+    // Set by a descendant that has no course-change rule of its own.
+    bool m_courseRules = true;
 
 private:
     void buildUi();
@@ -203,7 +212,6 @@ private:
                    const QString &Key);
     TcxTreeListNode *AppendHistoryRow(const THistoryRowPlan &Plan, const QVariant &Name, const QVariant &Liter,
                                       qint32 TermType);
-    qint32 FieldInt(const char *Name) const;
     std::unique_ptr<TqdmQuery> m_electiveYears;
     bool m_settingName = false;
     // The school year each loaded row was stored with: a changed one is

@@ -141,6 +141,11 @@ void TxpKadryEditForm::FormShow()
         }
     }
     TxpEditForm::FormShow();
+    // The category's rule over the doctoral tab, the type box and the labels;
+    // the type it fills in is no change of the user's.
+    const bool modified = Modified;
+    edtCategoryChange();
+    Modified = modified;
     if (TqdmQuery *q = LookupQuery(QStringLiteral("qryAdvantageToEnter")))
         if (Table->Active())
             q->SetSQL(xp::format(AdvantageToEnterTemplate,

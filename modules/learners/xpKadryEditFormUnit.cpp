@@ -41,6 +41,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QWheelEvent>
 #include <QScrollArea>
@@ -189,6 +190,32 @@ struct TLearnerPageBuilder
     {
         return add<TcxTreeList>(Name);
     }
+    // A named caption label; with an editor, the editor's row.
+    QLabel *caption(const char *Name, const char *Caption, QWidget *Editor = nullptr)
+    {
+        auto *l = new QLabel(QString::fromUtf8(Caption), Page);
+        l->setObjectName(QString::fromLatin1(Name));
+        if (Editor)
+            Form->addRow(l, Editor);
+        else
+            Form->addRow(l);
+        return l;
+    }
+    template <class T> T *labelled(const char *LabelName, QLabel *&Label, const char *Caption, const char *Name)
+    {
+        auto *w = new T(Page);
+        w->setObjectName(QString::fromLatin1(Name));
+        Label = caption(LabelName, Caption, w);
+        return w;
+    }
+    TcxDBTextEdit *bound(TcxDBTextEdit *E, TDataSource *Source, const char *Field, int MaxLength = 0)
+    {
+        E->SetDataSource(Source);
+        E->SetDataField(QString::fromUtf8(Field));
+        if (MaxLength > 0)
+            E->setMaxLength(MaxLength);
+        return E;
+    }
 };
 
 } // namespace
@@ -250,16 +277,22 @@ void TxpKadryEditForm::buildUi()
     addLookup(QStringLiteral("qryCommDept"), QStringLiteral("SELECT idclient, name FROM xp_clients ORDER BY name"));
     addLookup(QStringLiteral("qryFaculty"),
               QStringLiteral("SELECT idfaculty, faculty FROM faculty WHERE coalesce(state, '') <> 'Закрыт' ORDER BY faculty"));
-    addLookup(QStringLiteral("qryedu_program"), QStringLiteral("SELECT edu_direct_id, name FROM edu_direction ORDER BY name"));
+    addLookup(QStringLiteral("qryedu_program"), QStringLiteral("SELECT ps_id, name FROM preparation_structure ORDER BY name"));
     addLookup(QStringLiteral("qrytraining_direct"),
               QStringLiteral("SELECT training_direct_id, training_index, training_direct FROM training_directions ORDER BY 2"));
     addLookup(QStringLiteral("qryMilitaryProfession"),
               QStringLiteral("SELECT mpid, code, name FROM militaryprofession ORDER BY code"));
-    AdvantageToEnterTemplate = QStringLiteral("select 0 as id, 'Нет' as name, 0 as ord union all "
-                                              "select id_advantage, name_advantage, 1 from advantage_to_enter where "
-                                              "coalesce(archive, 0) = 0 or id_advantage = %0:d union all "
-                                              "select -id_advantage, name_advantage, 1 from applicant_advantage where "
-                                              "coalesce(archive, 0) = 0 or id_advantage = %0:d order by ord, name");
+    AdvantageToEnterTemplate = QStringList{
+        QStringLiteral("SELECT 0 AS id_advantage, CAST('Нет' AS  VARCHAR(800)) name_advantage, 0 AS sort_order"),
+        QStringLiteral("UNION"),
+        QStringLiteral("SELECT id_advantage, name_advantage::varchar(800), 1 AS sort_order"),
+        QStringLiteral("FROM advantage_to_enter"),
+        QStringLiteral("where archive = 0 or id_advantage = %0:d"),
+        QStringLiteral("UNION"),
+        QStringLiteral("SELECT -id_advantage, name_advantage::varchar(800), 1 AS sort_order"),
+        QStringLiteral("FROM applicant_advantage"),
+        QStringLiteral("where archive = 0 or id_advantage =  - %0:d"),
+        QStringLiteral("ORDER BY sort_order, name_advantage;")}.join(QStringLiteral("\r\n"));
     addLookup(QStringLiteral("qryAdvantageToEnter"), AdvantageToEnterTemplate);
     addLookup(QStringLiteral("qryBasicOfLearning"),
               QStringLiteral("SELECT id, name FROM svo_codes WHERE razdel_code = '790002' ORDER BY name"));
@@ -350,15 +383,24 @@ void TxpKadryEditForm::buildMainPage()
     box->setObjectName(QStringLiteral("MainBox"));
     ScrollBox1->setWidget(box);
     TLearnerPageBuilder b(box);
-    LastNameEdit = b.text("LastNameEdit", "Фамилия", PeopleDataSource, "LastName");
+    LastNameEdit = b.text("LastNameEdit", "Фамилия *", PeopleDataSource, "LastName");
     FirstNameEdit = b.text("FirstNameEdit", "Имя", PeopleDataSource, "FirstName");
-    PatronymicEdit = b.text("PatronymicEdit", "Отчество", PeopleDataSource, "Patronymic");
-    cbPatronymic = b.check("cbPatronymic", "Есть отчество", PeopleDataSource, "haspatronymic");
+    PatronymicEdit = b.text("PatronymicEdit", nullptr, PeopleDataSource, "Patronymic");
+    for (TcxDBTextEdit *e : {LastNameEdit, FirstNameEdit, PatronymicEdit})
+        e->setMaxLength(255);
+    cbPatronymic = b.check("cbPatronymic", "Отчество", PeopleDataSource, "haspatronymic");
+    cbPatronymic->SetValueChecked(QStringLiteral("1"));
+    cbPatronymic->SetValueUnchecked(QStringLiteral("0"));
+    connect(cbPatronymic, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("cbPatronymicClick"), [this] { cbPatronymicClick(); }); });
+    connect(PatronymicEdit, &QLineEdit::textChanged, this, [this](const QString &) { PatronymicEditChange(); });
     FIOHistory = b.button("FIOHistory", "История ФИО");
+    connect(FIOHistory, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("FIOHistoryClick"), [this] { FIOHistoryClick(); }); });
     BirthdayEdit = b.add<TcxRxDBDateEdit>("BirthdayEdit", "Дата рождения");
     BirthdayEdit->SetDataSource(DataSource);
     BirthdayEdit->SetDataField(QStringLiteral("Birthday"));
-    edtCategory = b.add<TcxDBLookupComboBox>("edtCategory", "Категория");
+    edtCategory = b.add<TcxDBLookupComboBox>("edtCategory", "Категория обучающегося");
     edtCategory->SetDataSource(DataSource);
     edtCategory->SetDataField(QStringLiteral("category"));
     for (const auto &l : m_lookups)
@@ -366,7 +408,44 @@ void TxpKadryEditForm::buildMainPage()
             edtCategory->SetLookupSource(l->Source);
     edtCategory->setKeyField(QStringLiteral("cid"));
     edtCategory->setListField(QStringLiteral("name"));
+    edtCategory->Properties()->setOnEditValueChanged(
+        [this](QObject *) { Guard(QStringLiteral("edtCategoryChange"), [this] { edtCategoryChange(); }); });
+    cxPersType = b.labelled<TcxDBCombobox>("lbType", lbType, "Тип", "cxPersType");
+    cxPersType->addItems({QStringLiteral("Военный"), QStringLiteral("Гражданский")});
+    cxPersType->SetDataSource(DataSource);
+    cxPersType->SetDataField(QStringLiteral("PersType"));
+    connect(cxPersType, &QComboBox::currentIndexChanged, this,
+            [this](int) { Guard(QStringLiteral("cxPersTypeChange"), [this] { cxPersTypeChange(); }); });
     foreigncitizenEdit = b.check("foreigncitizenEdit", "Иностранный гражданин", DataSource, "foreigncitizen");
+    foreigncitizenEdit->SetValueChecked(QStringLiteral("1"));
+    foreigncitizenEdit->SetValueUnchecked(QStringLiteral("0"));
+    connect(foreigncitizenEdit, &QCheckBox::toggled, this, [this](bool) {
+        Guard(QStringLiteral("foreigncitizenEditcxCheckBoxPropertiesEditValueChanged"),
+              [this] { foreigncitizenEditcxCheckBoxPropertiesEditValueChanged(); });
+    });
+    lblCountry = b.caption("lblCountry", "Страна");
+    lblSubject = b.caption("lblSubject", "Субъект РФ");
+    lblNation = b.caption("lblNation", "Национальность");
+    lblIndex = b.caption("lblIndex", "Индекс");
+    lblCity = b.caption("lblCity", "Нас. пункт");
+    lblAddress = b.caption("lblAddress", "Адрес фактического проживания");
+    lblFamily = b.caption("lblFamily", "Семейное положение");
+    lblRegistration = b.caption("lblRegistration", "Адрес по месту постоянной регистрации");
+    const auto mainLookup = [&](const char *LabelName, QLabel *&Label, const char *Caption, const char *Name,
+                                const char *Field, const char *Query, const char *Key, const char *List) {
+        auto *c = b.labelled<TcxDBLookupComboBox>(LabelName, Label, Caption, Name);
+        c->SetDataSource(DataSource);
+        c->SetDataField(QString::fromLatin1(Field));
+        for (const auto &l : m_lookups)
+            if (l->Name == QLatin1String(Query))
+                c->SetLookupSource(l->Source);
+        c->setKeyField(QString::fromLatin1(Key));
+        c->setListField(QString::fromLatin1(List));
+        return c;
+    };
+    MilitaryRankEdit = mainLookup("lblRank", lblRank, "Текущее воинское звание", "MilitaryRankEdit", "MilitaryRank",
+                                  "qryMRank2", "id_mil_rank", "title");
+    SVOCategory = mainLookup("lblCatSVO", lblCatSVO, "Категория", "SVOCategory", "SVORank", "qrySVOCat", "id", "code");
     PhoneHomeEdit = b.mask("PhoneHomeEdit", "Домашний телефон", learnerPhoneMask);
     PhoneCellEdit = b.mask("PhoneCellEdit", "Мобильный телефон", learnerPhoneMask);
     ResidenceRegPhoneEdit = b.mask("ResidenceRegPhoneEdit", "Телефон по месту регистрации", learnerPhoneMask);
@@ -386,7 +465,7 @@ void TxpKadryEditForm::buildMainPage()
     SexEdit->SetDataSource(DataSource);
     SexEdit->SetDataField(QStringLiteral("Sex"));
     BirthplaceEdit = b.text("BirthplaceEdit", "Место рождения", DataSource, "Birthplace");
-    MIdNEdit = b.text("MIdNEdit", "Личный номер", DataSource, "MIdN");
+    MIdNEdit = b.bound(b.labelled<TcxDBTextEdit>("lbNumber", lbNumber, "Личный номер", "MIdNEdit"), DataSource, "MIdN");
     NomerEdit = b.text("NomerEdit", "Номер удостоверения", DataSource, "Number");
     edtRankDate = b.add<TcxRxDBDateEdit>("edtRankDate", "Дата присвоения звания");
     edtRankDate->SetDataSource(DataSource);
@@ -442,6 +521,62 @@ void TxpKadryEditForm::buildAdmissionPage()
             Guard(QStringLiteral("cbCommissariatPropertiesEditValueChanged"),
                   [this] { cbCommissariatPropertiesEditValueChanged(); });
         });
+    // The applicant's record, shown only.
+    const auto applicantLookup = [&](const char *Name, const char *Caption, const char *Field, const char *Query,
+                                     const char *Key, const char *List) {
+        auto *c = lookup(Name, Caption, Field, Query, Key, List);
+        c->SetDataSource(dsApplicant);
+        c->setEnabled(false);
+        return c;
+    };
+    CourseYEarEdit = b.add<TcxDBCombobox>("CourseYEarEdit", "На какой курс поступает");
+    CourseYEarEdit->addItems({QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                              QStringLiteral("4"), QStringLiteral("5")});
+    categoryapplicantedit = b.add<TcxDBCombobox>("categoryapplicantedit", "Категория кандидата *");
+    categoryapplicantedit->addItems(
+        {QStringLiteral("граждане РФ, не проходившие военную службу, - в возрасте от 16 до 22 лет"),
+         QStringLiteral("граждане РФ, прошедшие военную службу, и военнослужащие, проходящие военную службу по "
+                        "призыву, - до достижения ими возраста 24 лет"),
+         QStringLiteral("военнослужащие, проходящие военную службу по контракту (кроме офицеров), - по истечении "
+                        "половины срока военной службы, указанного в первом контракте, для получения высшего "
+                        "образования,-до достижения ими возраста 27 лет"),
+         QStringLiteral("военнослужащие, проходящие военную службу по контракту (кроме офицеров), - по истечении "
+                        "половины срока военной службы, указанного в первом контракте, для получения среднего "
+                        "профессионального образования,-до достижения ими возраста 30 лет"),
+         QStringLiteral("кандидаты из числа офицеров"), QStringLiteral("кандидаты из числа иностранных граждан")});
+    for (const auto &[box, field] : {std::pair<TcxDBCombobox *, const char *>{CourseYEarEdit, "Child_Class"},
+                                     {categoryapplicantedit, "category_aplicant"}}) {
+        box->SetDataSource(dsApplicant);
+        box->SetDataField(QString::fromLatin1(field));
+        box->setEnabled(false);
+    }
+    cbFaculty = applicantLookup("cbFaculty", "Факультет для поступления *", "faculty", "qryFaculty", "idfaculty",
+                                "faculty");
+    edu_program_Edit = applicantLookup("edu_program_Edit", "Образов. программа *", "edu_program", "qryedu_program",
+                                       "ps_id", "name");
+    edu_program_Edit->Properties()->setOnEditValueChanged([this](QObject *) {
+        Guard(QStringLiteral("edu_program_EditcxLookupComboBoxPropertiesChange"),
+              [this] { edu_program_EditcxLookupComboBoxPropertiesChange(); });
+    });
+    training_directEdit = applicantLookup("training_directEdit", "Направление подготовки", "training_direct",
+                                          "qrytraining_direct", "training_direct_id", "training_direct");
+    militaryprofessionEdit = applicantLookup("militaryprofessionEdit", "Военная специальность", "MilitaryProfession",
+                                             "qryMilitaryProfession", "mpid", "name");
+    b.caption("lblApplicantGrades", "Оценки при поступлении");
+    ApplicantVVKEdit = b.text("ApplicantVVKEdit", "ВВК", dsApplicant, "vvk");
+    ApplicantPhisPodEdit = b.text("ApplicantPhisPodEdit", "Физическая подготовка", dsApplicant, "phis_pod");
+    ApplicantGPPEdit = b.text("ApplicantGPPEdit", "ГПП", dsApplicant, "gpp");
+    for (TcxDBTextEdit *e : {ApplicantVVKEdit, ApplicantPhisPodEdit, ApplicantGPPEdit})
+        e->SetReadOnly(true);
+    // The personal file's admission fields.
+    cbAdvantageToEnter = lookup("cbAdvantageToEnter", "Преимущественное право поступления", "advantage_to_enter",
+                                "qryAdvantageToEnter", "id_advantage", "name_advantage");
+    chkIndividualPlan = b.check("chkIndividualPlan", "Индивидуальный план", DataSource, "has_individual_plan");
+    chkIndividualPlan->SetValueChecked(QStringLiteral("1"));
+    chkIndividualPlan->SetValueUnchecked(QStringLiteral("0"));
+    cbBasicOfLearning = lookup("cbBasicOfLearning", "Основа обучения", "basis_of_learning", "qryBasicOfLearning", "id",
+                               "name");
+    EnterAvgGradeEdit = b.text("EnterAvgGradeEdit", "Ср. балл на момент поступления", DataSource, "EnterAvgGrade");
     edtRegistryDate = b.add<TcxRxDBDateEdit>("edtRegistryDate", "Дата постановки на учёт");
     edtRegistryDate->SetDataSource(DataSource);
     edtRegistryDate->SetDataField(QStringLiteral("registry_date"));
@@ -458,12 +593,25 @@ void TxpKadryEditForm::buildAdmissionPage()
     EgeBiologyEdit = score("EgeBiologyEdit", "Биология");
     pListenerScore = b.add<QFrame>("pListenerScore");
     TLearnerPageBuilder listener(pListenerScore);
-    EgeGrade1 = listener.add<TcxTextEdit>("EgeGrade1");
-    EgeGrade2 = listener.add<TcxTextEdit>("EgeGrade2");
-    EgeGrade3 = listener.add<TcxTextEdit>("EgeGrade3");
-    EgeGrade4 = listener.add<TcxTextEdit>("EgeGrade4");
+    const auto discipline = [&](const char *Caption, const char *Box, const char *Grade, TcxComboBox *&BoxOut,
+                                TcxTextEdit *&GradeOut, QLabel *&CaptionOut) {
+        CaptionOut = listener.add<QLabel>(Caption);
+        BoxOut = listener.add<TcxComboBox>(Box);
+        BoxOut->setEnabled(false);
+        GradeOut = listener.add<TcxTextEdit>(Grade);
+        connect(BoxOut, &QComboBox::currentIndexChanged, this, [this](int) { EgeComboBoxPropertiesChange(); });
+    };
+    discipline("EnterDisc01", "cxEgeDisc1", "EgeGrade1", cxEgeDisc1, EgeGrade1, EnterDisc01);
+    discipline("EnterDisc02", "cxEgeDisc2", "EgeGrade2", cxEgeDisc2, EgeGrade2, EnterDisc02);
+    discipline("EnterDisc03", "cxEgeDisc3", "EgeGrade3", cxEgeDisc3, EgeGrade3, EnterDisc03);
+    discipline("EnterDisc04", "cxEgeDisc4", "EgeGrade4", cxEgeDisc4, EgeGrade4, EnterDisc04);
     cxTactTheory = score("cxTactTheory", "Компл. такт. задание (теор. часть)");
     cxTactPractice = score("cxTactPractice", "Компл. такт. задание (практ. часть)");
+    QList<TcxTextEdit *> grades = StateExamEdits();
+    grades << EgeGrade1 << EgeGrade2 << EgeGrade3 << EgeGrade4 << cxTactTheory << cxTactPractice;
+    // Every typed key marks the grades touched; no key is filtered.
+    for (TcxTextEdit *e : grades)
+        connect(e, &QLineEdit::textEdited, this, [this](const QString &) { EgeGradesOnlyNumber(); });
 }
 
 QList<TcxTextEdit *> TxpKadryEditForm::StateExamEdits() const
@@ -481,12 +629,21 @@ void TxpKadryEditForm::buildEducationPage()
         e->SetDataField(QString::fromLatin1(Field));
         return e;
     };
+    lblLevel = b.caption("lblLevel", "Уровень образования");
+    lblVUZ = b.caption("lblVUZ", "Образовательная организация, в котором получено образование");
+    lblDiplom = b.caption("lblDiplom", "Номер документа об образовании");
     GraduationDateEdit3 = date("GraduationDateEdit3", "Дата начала образования", "entrancedate");
-    GraduationDateEdit = date("GraduationDateEdit", "Дата окончания образования", "GraduationDate");
+    GraduationDateEdit = b.labelled<TcxRxDBDateEdit>("lblGradDate", lblGradDate, "Дата окончания образования",
+                                                     "GraduationDateEdit");
+    GraduationDateEdit->SetDataSource(DataSource);
+    GraduationDateEdit->SetDataField(QStringLiteral("GraduationDate"));
     DateLeavePansionEdit = date("DateLeavePansionEdit", "Дата выбытия", "DateLeavePansion");
     edtEducation = b.add<TqdmButtonEdit>("edtEducation", "Специальность");
+    edtEducation->setOnButtonClick(
+        [this](QObject *) { Guard(QStringLiteral("edtEducationButtonClick"), [this] { edtEducationButtonClick(); }); });
     edtEducationLevel = b.add<TcxComboBox>("edtEducationLevel", "Уровень образования");
     cbPreparationLevel = b.add<TcxComboBox>("cbPreparationLevel", "Уровень подготовки");
+    cbPreparationLevel->setEnabled(false);
     cxEduMilitary = b.add<QCheckBox>("cxEduMilitary");
     cxEduMilitary->setText(QStringLiteral("Военное образование"));
     cxEduCountry = b.add<TcxComboBox>("cxEduCountry", "Страна получения образования");
@@ -631,9 +788,42 @@ void TxpKadryEditForm::buildDocPage()
         e->SetDataField(QString::fromLatin1(Field));
         return e;
     };
-    DocumentWhenGiveEdit = date("DocumentWhenGiveEdit", "Дата выдачи паспорта", "DocumentWhenGive");
-    PassportDateEdit = date("PassportDateEdit", "Дата выдачи заграничного паспорта", "passportdate");
-    oldDocumentWhenGiveEdit1 = date("oldDocumentWhenGiveEdit1", "Дата выдачи прежнего паспорта", "olddocumentwhengive");
+    // The passport: "Паспорт гражданина".
+    DocumentTypeEdit = b.bound(b.labelled<TcxDBTextEdit>("lblDocType", lblDocType, "Тип документа", "DocumentTypeEdit"),
+                               DataSource, "DocumentType");
+    DocumentSeriaEdit = b.bound(b.labelled<TcxDBTextEdit>("lblDocSeria", lblDocSeria, "Серия", "DocumentSeriaEdit"),
+                                DataSource, "DocumentSeria", 4);
+    DocumentNumberEdit = b.bound(b.labelled<TcxDBTextEdit>("lblDocNumber", lblDocNumber, "Номер", "DocumentNumberEdit"),
+                                 DataSource, "DocumentNumber", 20);
+    DocumentWhenGiveEdit = b.labelled<TcxRxDBDateEdit>("lblDocDate", lblDocDate, "Когда выдан", "DocumentWhenGiveEdit");
+    DocumentWhenGiveEdit->SetDataSource(DataSource);
+    DocumentWhenGiveEdit->SetDataField(QStringLiteral("DocumentWhenGive"));
+    DocumentWhoGiveEdit = b.bound(b.labelled<TcxDBTextEdit>("lblDocGiver", lblDocGiver, "Кем выдан", "DocumentWhoGiveEdit"),
+                                  DataSource, "DocumentWhoGive", 150);
+    PassportIssuerEntityCodeEdit = b.bound(
+        b.labelled<TcxDBTextEdit>("lblDocUnit", lblDocUnit, "Код подразделения", "PassportIssuerEntityCodeEdit"),
+        DataSource, "PassportIssuerEntityCode", 10);
+    // "Сведения о ранее выданном паспорте".
+    oldDocumentTypeEdit = b.text("oldDocumentTypeEdit", "Тип документа (прежний)", DataSource, "olddocumenttype");
+    oldDocumentSeriaEdit = b.text("oldDocumentSeriaEdit", "Серия (прежний)", DataSource, "olddocumentseria");
+    oldDocumentNumberEdit = b.text("oldDocumentNumberEdit", "Номер (прежний)", DataSource, "olddocumentnumber");
+    PassportDateEdit = date("PassportDateEdit", "Когда выдан (прежний)", "olddocumentwhengive");
+    oldDocumentWhoGiveEdit = b.text("oldDocumentWhoGiveEdit", "Кем выдан (прежний)", DataSource, "olddocumentwhogive");
+    oldPassportIssuerEntityCodeEdit =
+        b.text("oldPassportIssuerEntityCodeEdit", "Код подразделения (прежний)", DataSource, "olddocumentcodeofunit");
+    oldDocumentWhenGiveEdit1 = date("oldDocumentWhenGiveEdit1", "Дата выдачи заграничного паспорта", "passportdate");
+    MilPersIdentityNumberEdit =
+        b.text("MilPersIdentityNumberEdit", "Номер удостоверения личности", DataSource, "MilPersIdentityNumber");
+    MilDocNumberEdit = b.text("MilDocNumberEdit", "Номер документа воинского учёта", DataSource, "MilDocNumber");
+    MilDocTypeEdit = b.text("MilDocTypeEdit", "Тип документа воинского учёта", DataSource, "MilDocType");
+    DrivingLicenseNumberEdit =
+        b.text("DrivingLicenseNumberEdit", "Номер водительского удостоверения", DataSource, "DrivingLicenseNumber");
+    DrivingLicenseTypeEdit =
+        b.text("DrivingLicenseTypeEdit", "Категория водительского удостоверения", DataSource, "DrivingLicenseType");
+    for (TcxDBTextEdit *e : IntValueEdits())
+        connect(e, &QLineEdit::editingFinished, this, [this, e] {
+            Guard(QStringLiteral("IntValueEditingDone"), [this, e] { IntValueEditingDone(e); });
+        });
     InsuranceDateEdit = date("InsuranceDateEdit", "Дата выдачи страхового свидетельства", "insurancedate");
     MilPersIdentityIssueDateEdit = date("MilPersIdentityIssueDateEdit", "Дата выдачи удостоверения личности",
                                         "MilPersIdentityIssueDate");
@@ -646,13 +836,24 @@ void TxpKadryEditForm::buildDocPage()
     DrivingLicenseExpireDateEdit = date("DrivingLicenseExpireDateEdit", "Срок действия водительского удостоверения",
                                         "DrivingLicenseExpireDate");
     ContractDateEdit = date("ContractDateEdit", "Дата контракта", "contractsolderdate");
-    CopyDataToOldBtn = b.button("CopyDataToOldBtn", "Скопировать в прежний паспорт");
+    CopyDataToOldBtn = b.button("CopyDataToOldBtn", "Перенести в «Сведения о ранее выданном паспорте»");
+    connect(CopyDataToOldBtn, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("CopyDataToOldBtnClick"), [this] { CopyDataToOldBtnClick(); }); });
 }
 
 void TxpKadryEditForm::buildOtherPage()
 {
     TLearnerPageBuilder b(OtherPage);
-    b.add<QLabel>("OtherPageLabel");
+    lblSocial1 = b.caption("lblSocial1", "Социальный состав");
+    lblSocial2 = b.caption("lblSocial2", "Социальный статус");
+    b.caption("lblDistribution", "Распределение");
+    sMilitaryRegion = b.add<QListWidget>("sMilitaryRegion");
+    b.caption("lblDistributionBranch", "в виды и рода войск");
+    sMilitaryBranch = b.add<QListWidget>("sMilitaryBranch");
+    connect(sMilitaryRegion, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *) { Guard(QStringLiteral("sMilitaryRegionClick"), [this] { sMilitaryRegionClick(); }); });
+    connect(sMilitaryBranch, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *) { Guard(QStringLiteral("sMilitaryBranchClick"), [this] { sMilitaryBranchClick(); }); });
 }
 
 void TxpKadryEditForm::buildCareerPage()
@@ -665,8 +866,40 @@ void TxpKadryEditForm::buildCareerPage()
 void TxpKadryEditForm::buildSportPage()
 {
     TLearnerPageBuilder b(SportResultPage);
+    lblAge = b.add<QLabel>("lblAge", "Возраст:");
+    lblAgeCategory = b.add<QLabel>("lblAgeCategory", "Возрастная группа:");
+    lblStudentCategory = b.add<QLabel>("lblStudentCategory", "Категория военнослужащего:");
+    cxDBTextEdit1 = b.text("cxDBTextEdit1",
+                           "Сумма баллов/оценка \r\n(квалификационный уровень) \r\nпри поступлении в ВУЗ\r\n(заключении контракта)",
+                           DataSource, "sport_ball");
+    cxDBTextEdit1->setMaxLength(20);
+    cxDBComboBox1 = b.add<TcxDBCombobox>("cxDBComboBox1", "Вид спорта");
+    cxDBComboBox1->addItems({QStringLiteral("нет"), QStringLiteral("Лёгкая атлетика"), QStringLiteral("Плавание"),
+                             QStringLiteral("Лыжные гонки"), QStringLiteral("Гиревой спорт"),
+                             QStringLiteral("Военно-спортивное многоборье"), QStringLiteral("Рукопашный бой"),
+                             QStringLiteral("Стрельба"), QStringLiteral("Футбол"), QStringLiteral("Шахматы")});
+    cxDBComboBox1->SetDataSource(DataSource);
+    cxDBComboBox1->SetDataField(QStringLiteral("sport"));
+    cxDBComboBox2 = b.add<TcxDBCombobox>("cxDBComboBox2", "Спортивный разряд");
+    cxDBComboBox2->addItems(
+        {QStringLiteral("нет"), QStringLiteral("Заслуженный мастер спорта России"),
+         QStringLiteral("Мастер спорта России международного класса (Гроссмейстер России)"),
+         QStringLiteral("Мастер спорта России"), QStringLiteral("Кандидат в мастера спорта России"),
+         QStringLiteral("1-й спортивный разряд"), QStringLiteral("2-й спортивный разряд"),
+         QStringLiteral("3-й спортивный разряд"), QStringLiteral("4-й спортивный разряд по шахматам"),
+         QStringLiteral("1-й юношеский разряд"), QStringLiteral("2-й юношеский разряд"),
+         QStringLiteral("3-й юношеский разряд")});
+    cxDBComboBox2->SetDataSource(DataSource);
+    cxDBComboBox2->SetDataField(QStringLiteral("sport_rank"));
     cxDBTextEdit2 = b.text("cxDBTextEdit2", "Год выполнения", DataSource, "sport_rank_year");
     cxDBTextEdit2->setMaxLength(4);
+    // Only the user's editing ends here: focus leaving a shown value is no edit.
+    connect(cxDBTextEdit2, &QLineEdit::editingFinished, this, [this] {
+        if (!cxDBTextEdit2->isModified())
+            return;
+        cxDBTextEdit2->setModified(false);
+        Guard(QStringLiteral("cxDBTextEdit2EditingDone"), [this] { cxDBTextEdit2EditingDone(); });
+    });
     SportEditFrame1 = b.add<TSportEditFrame>("SportEditFrame1");
 }
 
@@ -675,7 +908,51 @@ void TxpKadryEditForm::buildListPages()
     TLearnerPageBuilder(SciencePage).grid("ScienceGrid");
     TLearnerPageBuilder(EquipmentPage).grid("EquipmentGrid");
     buildRatingPage();
-    TLearnerPageBuilder(TrainingPage).add<QLabel>("TrainingLabel");
+    TLearnerPageBuilder t(TrainingPage);
+    const auto combo = [&](const char *Name, const char *Caption, const char *Field, QStringList Items) {
+        auto *c = t.add<TcxDBCombobox>(Name, Caption);
+        c->addItems(Items);
+        c->SetDataSource(DataSource);
+        c->SetDataField(QString::fromLatin1(Field));
+        return c;
+    };
+    cxDBCombobox3 = combo("cxDBCombobox3", "Докторантура", "doctoral_studies",
+                          {QStringLiteral("Военная докторантура ВВУЗа (НИО)"),
+                           QStringLiteral("Военная докторантура в др. ВУЗе (НИО) Тирса"),
+                           QStringLiteral("Докторантура организации, неподведомственной Тирса"),
+                           QStringLiteral("Вне докторантуры"), QStringLiteral("Нет")});
+    cxDBCombobox4 = combo("cxDBCombobox4", "Тип договора", "doctoral_studies_type_contract",
+                          {QStringLiteral("по договору - на платной основе"),
+                           QStringLiteral("по договору - на безвозмездной основе"),
+                           QStringLiteral("в др. вузе (НИО), неподведомственных Тирса"),
+                           QStringLiteral("без оформления договора, на должности НПР")});
+    cxDBCombobox6 = combo("cxDBCombobox6", "Штат", "doctoral_studies_type_st",
+                          {QStringLiteral("основной штат"), QStringLiteral("целевая"), QStringLiteral("ИВС")});
+    cxDBLookupComboBox3 = t.add<TcxDBLookupComboBox>("cxDBLookupComboBox3", "Научная специальность");
+    cxDBLookupComboBox3->SetDataSource(DataSource);
+    cxDBLookupComboBox3->SetDataField(QStringLiteral("doctoral_studies_sid"));
+    for (const auto &l : m_lookups)
+        if (l->Name == QLatin1String("qryScience_specialization"))
+            cxDBLookupComboBox3->SetLookupSource(l->Source);
+    cxDBLookupComboBox3->setKeyField(QStringLiteral("sid"));
+    cxDBLookupComboBox3->setListField(QStringLiteral("name"));
+    cxDBCheckBox1 = t.check("cxDBCheckBox1", "Завершение подготовки без защиты диссертации", DataSource,
+                            "doctoral_studies_not_dissertation");
+    cxDBCheckBox1->SetValueChecked(QStringLiteral("1"));
+    cxDBCheckBox1->SetValueUnchecked(QStringLiteral("0"));
+    cxDBCombobox5 = combo("cxDBCombobox5", "Причина", "doctoral_studies_reason_not_dissertation",
+                          {QStringLiteral("выпускник докторантуры, завершивший подготовку без защиты диссертации"),
+                           QStringLiteral("из числа соискателей ученой степени доктора наук, прикрепленных до "
+                                          "01.09.2014, завершивших подготовку без защиты диссертации")});
+    for (TcxDBCombobox *c : {cxDBCombobox3, cxDBCombobox6})
+        connect(c, &QComboBox::activated, this, [this](int) {
+            Guard(QStringLiteral("cxDBCombobox3cxComboBoxPropertiesEditValueChanged"),
+                  [this] { cxDBCombobox3cxComboBoxPropertiesEditValueChanged(); });
+        });
+    connect(cxDBCheckBox1, &QAbstractButton::clicked, this, [this] {
+        Guard(QStringLiteral("cxDBCheckBox1cxCheckBoxPropertiesEditValueChanged"),
+              [this] { cxDBCheckBox1cxCheckBoxPropertiesEditValueChanged(); });
+    });
 }
 
 void TxpKadryEditForm::buildRatingPage()
@@ -724,6 +1001,11 @@ void TxpKadryEditForm::buildBottomPanel()
     btnDepersonalizePF->setVisible(false);
     btnPrintPass = button("btnPrintPass", "Печать пропуска");
     btnRptColor = button("btnRptColor", "");
+    btnRptColor->setStyleSheet(QStringLiteral("background-color: #ffffff"));
+    connect(btnPrintPass, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("btnPrintPassClick"), [this] { btnPrintPassClick(); }); });
+    connect(btnRptColor, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("btnRptColorClick"), [this] { btnRptColorClick(); }); });
     lblColor = new QLabel(QStringLiteral("Цвет пропуска"), BottomPanel);
     lblColor->setObjectName(QStringLiteral("lblColor"));
     for (QWidget *w : std::initializer_list<QWidget *>{lblColor, btnRptColor, btnPrintPass, btnDepersonalizePF,
@@ -821,6 +1103,7 @@ void TxpKadryEditForm::FormCreate()
 
 void TxpKadryEditForm::FormDestroy()
 {
+    Destroying = true;
     if (Table->Active() && Table->State() != dsBrowse)
         Table->Cancel();
     m_errorHook.reset();
@@ -940,7 +1223,7 @@ void TxpKadryEditForm::PageControlChange()
     else if (page == EquipmentPage)
         LoadEquipment();
     else if (page == TrainingPage)
-        SetTrainingFieldStates();
+        UpdateDoctoralControls();
 }
 
 void TxpKadryEditForm::LerningPageControlChange()
@@ -1105,6 +1388,7 @@ void TxpKadryEditForm::LoadData()
 
     FillRatingSchemas();
     tblApplicant->Open();
+    edu_program_EditcxLookupComboBoxPropertiesChange();
 
     // Set anew on every load: SetConnection forgets the folders.
     FilesFrame->SetConnection(dm.qdmConnection());

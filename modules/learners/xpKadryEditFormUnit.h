@@ -12,6 +12,7 @@
 #include <vector>
 
 class QCheckBox;
+class QColor;
 class QEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -22,6 +23,7 @@ class TcxDBCombobox;
 class TcxDBImage;
 class QFrame;
 class QLabel;
+class QListWidget;
 class QScrollArea;
 class QSplitter;
 class QTabWidget;
@@ -96,8 +98,20 @@ public:
     TcxDBTextEdit *RFIDIDEdit = nullptr, *LoginEdit = nullptr, *MIdNEdit = nullptr, *BirthplaceEdit = nullptr,
                   *NomerEdit = nullptr;
     TcxDBCombobox *SexEdit = nullptr;
-    // The sport-rank year (sport tab).
-    TcxDBTextEdit *cxDBTextEdit2 = nullptr;
+    // The sport tab: age, age group and category labels, sport data.
+    TcxDBTextEdit *cxDBTextEdit2 = nullptr, *cxDBTextEdit1 = nullptr;
+    TcxDBCombobox *cxDBComboBox1 = nullptr, *cxDBComboBox2 = nullptr;
+    QLabel *lblAge = nullptr, *lblAgeCategory = nullptr, *lblStudentCategory = nullptr;
+    void cxDBTextEdit2EditingDone();
+    void SportFrameAddClick();
+    // The pass in the colour of btnRptColor (an RGB integer, shown as the
+    // button's colour); the colour dialog runs behind a seam for tests.
+    int PassColor = 0xFFFFFF;
+    std::function<bool(QColor &)> ColorDialogRunner;
+    void btnPrintPassClick();
+    void btnRptColorClick();
+    // The age group of an age in full years and a sex.
+    static QString AgeCategory(int Age, const QString &Sex);
     TcxDBImage *PhotoEdit = nullptr;
     TcxRxDBDateEdit *edtRankDate = nullptr, *edtCertificateNumberDate = nullptr;
     TAdvGlowButton *btGetDataFromCard = nullptr;
@@ -109,6 +123,13 @@ public:
     // --- admission: the commissariat, the registry date and the entrance scores
     TcxDBLookupComboBox *MilitaryDistrictArrivalEdit = nullptr, *cbCommissariat = nullptr,
                         *cxDBLookupComboBox2 = nullptr;
+    // The applicant's record (read only) and the file's admission fields.
+    TcxDBCombobox *CourseYEarEdit = nullptr, *categoryapplicantedit = nullptr;
+    TcxDBLookupComboBox *cbFaculty = nullptr, *edu_program_Edit = nullptr, *training_directEdit = nullptr,
+                        *militaryprofessionEdit = nullptr, *cbAdvantageToEnter = nullptr, *cbBasicOfLearning = nullptr;
+    TcxDBTextEdit *ApplicantVVKEdit = nullptr, *ApplicantPhisPodEdit = nullptr, *ApplicantGPPEdit = nullptr,
+                  *EnterAvgGradeEdit = nullptr;
+    TcxDBCheckBox *chkIndividualPlan = nullptr;
     TcxRxDBDateEdit *edtRegistryDate = nullptr;
     TcxTextEdit *EgeRusLangEdit = nullptr, *EgeMathemEdit = nullptr, *EgePhysicsEdit = nullptr,
                 *EgeInformatEdit = nullptr, *EgeHistoryEdit = nullptr, *EgeGeographicEdit = nullptr,
@@ -116,6 +137,17 @@ public:
                 *EgeBiologyEdit = nullptr, *EgeGrade1 = nullptr, *EgeGrade2 = nullptr, *EgeGrade3 = nullptr,
                 *EgeGrade4 = nullptr, *cxTactTheory = nullptr, *cxTactPractice = nullptr;
     QFrame *pListenerScore = nullptr;
+    // The entrance disciplines: subject boxes and the applicant's captions.
+    TcxComboBox *cxEgeDisc1 = nullptr, *cxEgeDisc2 = nullptr, *cxEgeDisc3 = nullptr, *cxEgeDisc4 = nullptr;
+    QLabel *EnterDisc01 = nullptr, *EnterDisc02 = nullptr, *EnterDisc03 = nullptr, *EnterDisc04 = nullptr;
+    void FillEgeSubjects(TcxComboBox *Box);
+    // A grade text as an SQL value: NULL for empty, "0" or no integer.
+    static QString EgeValueSql(const QString &Text);
+    // True for an empty text or an integer from 1 to Maximum.
+    static bool ValidateEgeGrade(const QString &Text, int Maximum);
+    void EgeComboBoxPropertiesChange();
+    void EgeGradesOnlyNumber();
+    void edu_program_EditcxLookupComboBoxPropertiesChange();
     // The ten state-exam editors, in the order of the validation.
     QList<TcxTextEdit *> StateExamEdits() const;
 
@@ -126,6 +158,62 @@ public:
                     *MilPersIdentityExpireDateEdit = nullptr, *MilDocIssueDateEdit = nullptr,
                     *MilDocExpireDateEdit = nullptr, *DrivingLicenseIssueDateEdit = nullptr,
                     *DrivingLicenseExpireDateEdit = nullptr, *ContractDateEdit = nullptr;
+
+    // --- passports and document numbers
+    TcxDBTextEdit *DocumentTypeEdit = nullptr, *DocumentSeriaEdit = nullptr, *DocumentNumberEdit = nullptr,
+                  *DocumentWhoGiveEdit = nullptr, *PassportIssuerEntityCodeEdit = nullptr,
+                  *oldDocumentTypeEdit = nullptr, *oldDocumentSeriaEdit = nullptr, *oldDocumentNumberEdit = nullptr,
+                  *oldDocumentWhoGiveEdit = nullptr, *oldPassportIssuerEntityCodeEdit = nullptr,
+                  *MilPersIdentityNumberEdit = nullptr, *MilDocNumberEdit = nullptr, *MilDocTypeEdit = nullptr,
+                  *DrivingLicenseNumberEdit = nullptr, *DrivingLicenseTypeEdit = nullptr;
+    // The five number editors whose text must be an integer.
+    QList<TcxDBTextEdit *> IntValueEdits() const;
+    void CopyDataToOldBtnClick();
+    void IntValueEditingDone(TcxDBTextEdit *Edit);
+
+    // --- person type, category and the labels of required fields
+    TcxDBCombobox *cxPersType = nullptr;
+    TcxDBLookupComboBox *MilitaryRankEdit = nullptr, *SVOCategory = nullptr;
+    QLabel *lbType = nullptr;
+    QLabel *lbNumber = nullptr, *lblCountry = nullptr, *lblSubject = nullptr, *lblNation = nullptr, *lblIndex = nullptr,
+           *lblCity = nullptr, *lblAddress = nullptr, *lblFamily = nullptr, *lblRegistration = nullptr,
+           *lblRank = nullptr, *lblCatSVO = nullptr, *lblLevel = nullptr, *lblGradDate = nullptr, *lblVUZ = nullptr,
+           *lblDiplom = nullptr, *lblSocial1 = nullptr, *lblSocial2 = nullptr, *lblDocType = nullptr,
+           *lblDocSeria = nullptr, *lblDocNumber = nullptr, *lblDocDate = nullptr, *lblDocGiver = nullptr,
+           *lblDocUnit = nullptr;
+    // The 23 labels in the order of the list of required fields.
+    QList<QLabel *> RequiredLabels() const;
+    void UpdateRequiredLabels();
+    void RefreshRankList();
+    void foreigncitizenEditcxCheckBoxPropertiesEditValueChanged();
+    void foreigncitizenEditClick() {}
+    void PhoneHomeEditChange() {}
+    void edtCategoryChange();
+    // The name of the record's category; empty without one.
+    QString CategoryName() const;
+    // Names.
+    QStringList SavedNames;
+    void cbPatronymicClick();
+    void PatronymicEditChange();
+    void FIOHistoryClick();
+    void btnDepersonalizePFClick();
+    // Distribution.
+    QListWidget *sMilitaryRegion = nullptr, *sMilitaryBranch = nullptr;
+    void sMilitaryRegionClick();
+    void sMilitaryBranchClick();
+    // Doctoral studies.
+    TcxDBCombobox *cxDBCombobox3 = nullptr, *cxDBCombobox4 = nullptr, *cxDBCombobox5 = nullptr,
+                  *cxDBCombobox6 = nullptr;
+    TcxDBCheckBox *cxDBCheckBox1 = nullptr;
+    TcxDBLookupComboBox *cxDBLookupComboBox3 = nullptr;
+    void UpdateDoctoralControls();
+    void cxDBCombobox3cxComboBoxPropertiesEditValueChanged();
+    void cxDBCheckBox1cxCheckBoxPropertiesEditValueChanged();
+    void edtEducationButtonClick();
+    void cxCheckComboLangs1CloseUp() {}
+    void cxCheckComboLangs1ItemChange() {}
+    // Set while the form is destroyed: the change events still fire then.
+    bool Destroying = false;
 
     // --- the rating-indicator labels
     QLabel *IndicatorDesc = nullptr, *IndConfName = nullptr, *IndConfDoc = nullptr, *IndConfGrif = nullptr,
@@ -225,7 +313,6 @@ public:
     bool CheckDateText(TcxRxDBDateEdit *Edit);
     bool CheckDateNotBeforeBirth(QWidget *Page, TcxRxDBDateEdit *Edit);
     bool CheckScoreField(TcxTextEdit *Edit, int Maximum, const QString &Message);
-    static bool IsIntInRange(const QString &Text, int Maximum);
     // The scanned pages.
     void LoadScanPages();
     void advGlBtNextClick();
@@ -252,15 +339,15 @@ public:
     QString TabLevel(QWidget *Tab) const;
 
     // --- steps the next parts of the file fill; empty until then
-    void LoadEgeGrades() {}
-    void LoadEntranceDisciplineCaptions() {}
+    void LoadEgeGrades();
+    void LoadEntranceDisciplineCaptions();
     void FillTermCombo() {}
     void InitFinalRating() {}
-    void LoadFitnessLabels() {}
+    void LoadFitnessLabels();
     void FillRatingSchemas() {}
     void ResolveImagesFolder();
-    void cxPersTypeChange() {}
-    virtual void SaveEgeGrades() {}
+    void cxPersTypeChange();
+    virtual void SaveEgeGrades();
     void LoadCurrentGroupInfo() {}
     // The save's hooks, in the order SaveData calls them after the post.
     virtual void SyncIdentityDocuments();
@@ -271,7 +358,7 @@ public:
     virtual void SaveLanguages();
     void FillFromSourcePerson();
     void LoadLanguages();
-    void FillDistributionLists() {}
+    void FillDistributionLists();
     void PenAddButtonClick() {}
     // The pages' loaders, called on a page's showing after the load.
     void LoadGrades() {}
@@ -288,7 +375,6 @@ public:
     void LoadPortfolioGrid() {}
     void LoadScience() {}
     void LoadEquipment() {}
-    void SetTrainingFieldStates() {}
     void PenDeleteButtonClick() {}
 
 protected:

@@ -12,7 +12,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-QImage RotatePictureByQuarters(const QImage &Picture, int Quarters)
+QImage RotateBitmap(const QImage &Picture, int Quarters)
 {
     QImage copy = Picture.copy();
     RotatePicture(copy, ((Quarters % 4) + 4) % 4 * 90);
@@ -132,7 +132,7 @@ void TLearnerScanViewer::RotateLeft()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_rotation = m_rotation == 0 ? 3 : m_rotation - 1;
-    showPicture(RotatePictureByQuarters(m_page, m_rotation));
+    showPicture(RotateBitmap(m_page, m_rotation));
     QApplication::restoreOverrideCursor();
 }
 
@@ -140,6 +140,6 @@ void TLearnerScanViewer::RotateRight()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_rotation = m_rotation == 3 ? 0 : m_rotation + 1;
-    showPicture(RotatePictureByQuarters(m_page, m_rotation));
+    showPicture(RotateBitmap(m_page, m_rotation));
     QApplication::restoreOverrideCursor();
 }

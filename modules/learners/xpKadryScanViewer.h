@@ -12,7 +12,7 @@ class TAdvGlowButton;
 
 // A new picture turned clockwise by Quarters quarter turns (0 to 3; 0 gives
 // a copy).
-QImage RotatePictureByQuarters(const QImage &Picture, int Quarters);
+QImage RotateBitmap(const QImage &Picture, int Quarters);
 
 // The viewer of the scanned paper file: the JPEG pages of a folder on the
 // workstation, one at a time, turned in quarter turns on the screen only.

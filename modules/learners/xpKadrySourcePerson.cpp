@@ -134,24 +134,30 @@ void TxpKadryEditForm::ResolveImagesFolder()
 {
     ImagesFolder.clear();
     const QString root = TLocalSettings::ReadString(QStringLiteral("PFFolder"), QString());
-    if (root.isEmpty())
-        return;
-    const auto text = [this](const char *Name) {
-        TField *f = PeopleTable->Active() ? PeopleTable->FindField(QString::fromLatin1(Name)) : nullptr;
-        return f && !f->IsNull() ? f->AsString().trimmed() : QString();
-    };
-    const QString fullName =
-        QStringList{text("LastName"), text("FirstName"), text("Patronymic")}.join(QLatin1Char(' ')).trimmed();
-    const QDir base(root);
-    for (const QString &name : {QString::number(PersonId), text("Login"), fullName}) {
-        if (name.isEmpty())
-            continue;
-        const QString path = base.filePath(name);
-        if (QDir(path).exists()) {
-            ImagesFolder = path;
-            return;
+    if (!root.isEmpty()) {
+        const auto name = [this](int Form) {
+            QString text;
+            dataModule().GetStringFromSQL(text, xp::format(QStringLiteral("select xp_f_get_mid_fio(%d,%d)"),
+                                                           {PersonId, Form}));
+            return text.trimmed();
+        };
+        TField *login = PeopleTable->Active() ? PeopleTable->FindField(QStringLiteral("Login")) : nullptr;
+        const QDir base(root);
+        for (const QString &sub : {QString::number(PersonId), login && !login->IsNull() ? login->AsString() : QString(),
+                                   name(0), name(1)}) {
+            if (sub.isEmpty())
+                continue;
+            const QString path = base.filePath(sub);
+            if (QDir(path).exists()) {
+                ImagesFolder = QDir(path).path() + QLatin1Char('/');
+                break;
+            }
         }
     }
+    // Without a folder the tabs take the whole form.
+    const bool shown = !ImagesFolder.isEmpty() && !IsNewRecord();
+    pnlPFImages->setVisible(shown);
+    Splitter->handle(1)->setVisible(shown);
 }
 
 void TxpKadryEditForm::LoadScanPages()

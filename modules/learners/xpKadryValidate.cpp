@@ -104,15 +104,6 @@ void TxpKadryEditForm::ChangePasswordButtonClick()
 
 // --- the checks ------------------------------------------------------------------
 
-bool TxpKadryEditForm::IsIntInRange(const QString &Text, int Maximum)
-{
-    if (Text.isEmpty())
-        return true;
-    bool ok = false;
-    const int value = Text.toInt(&ok);
-    return ok && value >= 1 && value <= Maximum;
-}
-
 bool TxpKadryEditForm::CheckDateText(TcxRxDBDateEdit *Edit)
 {
     const QString shown = Edit->displayText();
@@ -151,7 +142,7 @@ bool TxpKadryEditForm::CheckDateNotBeforeBirth(QWidget *Page, TcxRxDBDateEdit *E
 
 bool TxpKadryEditForm::CheckScoreField(TcxTextEdit *Edit, int Maximum, const QString &Message)
 {
-    if (IsIntInRange(Edit->text(), Maximum))
+    if (ValidateEgeGrade(Edit->text(), Maximum))
         return true;
     showTab(cxTabSheet1);
     Edit->setFocus();
@@ -201,7 +192,7 @@ bool TxpKadryEditForm::ValidateData()
         return refuse(MainPage, PatronymicEdit, QStringLiteral("Укажите отчество."));
     // 7.-8. login
     const QString login = LoginEdit->text();
-    if (login != QLatin1String("<Авто>") && !CheckLoginUnique(PersonId, login, QStringLiteral("student"))) {
+    if (login != QStringLiteral("<Авто>") && !CheckLoginUnique(PersonId, login, QStringLiteral("student"))) {
         showTab(MainPage);
         LoginEdit->setFocus();
         return false;

@@ -5,6 +5,7 @@
 #include "ModuleContract.h"
 #include "XlsGraficCalendarUnit.h"
 #include "kt/KT2EditFormUnit.h"
+#include "kt/KTEditFormUnit.h"
 #include "kt/KTLookFormUnit.h"
 #include "kt/ktqueryeditformunit.h"
 #include "curricula/StandardFormsHook.h"
@@ -30,6 +31,10 @@ void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpCourseEditForm>(QStringLiteral("courses"));
     Registry.RegisterRecordForm<TKTQueryEditForm>(QStringLiteral("xp_kt_query"));
     Registry.RegisterRecordForm<TKT2EditForm>(QStringLiteral("xp_kt_proekt"), QStringLiteral("project2"));
+    Registry.RegisterRecordForm<TKTEditForm>(QStringLiteral("xp_kt_maket"), QStringLiteral("maket"));
+    Registry.RegisterRecordForm<TKTEditForm>(QStringLiteral("xp_kt_proekt"), QStringLiteral("project"));
+    Registry.RegisterTableRules<TxpTableEvents_xp_kt_maket>(QStringLiteral("xp_kt_maket"), QStringLiteral("name"));
+    Registry.RegisterTableRules<TxpTableEvents_xp_kt_proekt>(QStringLiteral("xp_kt_proekt"), QString());
     // The project lists; the menu item's tag goes into the form.
     for (const QString &name : {QStringLiteral("TKTLookForm"), QStringLiteral("TKT2LookForm")}) {
         xp::TFormEntry list;

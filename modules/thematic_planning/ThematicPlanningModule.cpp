@@ -9,6 +9,8 @@
 #include "LessonPlanLookFormUnit.h"
 #include "ModuleContract.h"
 #include "TemaEditFormUnit.h"
+#include "xpComplexThematicPlanningEditFormUnit.h"
+#include "xpComplexThematicPlanningLookFormUnit.h"
 #include "xpComplexThematicPlanningStreamEditFormUnit.h"
 #include "xpComplexThematicPlanningStreamLookFormUnit.h"
 
@@ -34,5 +36,10 @@ void registerThematicPlanningModule(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("TxpComplexThematicPlanningStreamLookForm"),
                           xp::ListFormEntry<TxpComplexThematicPlanningStreamLookForm>([](const xp::TFormRequest &r) {
                               return new TxpComplexThematicPlanningStreamLookForm(r.Owner);
+                          }));
+    Registry.RegisterRecordForm<TxpComplexThematicPlanningEditForm>(QStringLiteral("complex_thematic_planning"));
+    Registry.RegisterForm(QStringLiteral("TxpComplexThematicPlanningLookForm"),
+                          xp::ListFormEntry<TxpComplexThematicPlanningLookForm>([](const xp::TFormRequest &r) {
+                              return new TxpComplexThematicPlanningLookForm(r.Owner);
                           }));
 }

@@ -292,6 +292,8 @@ void TxpComplexThematicPlanningStreamEditForm::buildUi()
     click(NotesDeleteButton, "NotesDeleteButtonClick", &TxpComplexThematicPlanningStreamEditForm::NotesDeleteButtonClick);
     if (ApplyButton)
         click(ApplyButton, "ApplyButtonClick", &TxpComplexThematicPlanningStreamEditForm::ApplyButtonClick);
+    if (UnifyPlans)
+        click(UnifyPlans, "UnifyPlansClick", &TxpComplexThematicPlanningStreamEditForm::UnifyPlansClick);
     const std::pair<TcxComboBox *, void (TxpComplexThematicPlanningStreamEditForm::*)()> changes[] = {
         {MainSchoolYear, &TxpComplexThematicPlanningStreamEditForm::MainSchoolYearPropertiesChange},
         {MainTerm, &TxpComplexThematicPlanningStreamEditForm::MainTermPropertiesChange},
@@ -429,6 +431,16 @@ void TxpComplexThematicPlanningStreamEditForm::FormShow()
         ApplyButton->setEnabled(SaveButton->isEnabled());
         ApplyButton->setVisible(SaveButton->isVisible());
     }
+    UpdateUnifyButton();
+}
+
+void TxpComplexThematicPlanningStreamEditForm::UpdateUnifyButton()
+{
+    if (!UnifyPlans)
+        return;
+    const bool offered = !IsNewRecord() && !ReadOnly;
+    UnifyPlans->setVisible(offered);
+    UnifyPlans->setEnabled(offered);
 }
 
 // --- the main combos
@@ -1579,4 +1591,5 @@ void TxpComplexThematicPlanningStreamEditForm::ApplyButtonClick()
     SaveData();
     LoadData();
     Modified = false;
+    UpdateUnifyButton();
 }

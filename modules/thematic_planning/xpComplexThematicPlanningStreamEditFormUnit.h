@@ -334,6 +334,10 @@ public:
     // --- pages and saving
     void PagesChanging(bool &Allow);
     void ApplyButtonClick();
+    // Folds another stream plan with the same lessons into this one.
+    void UnifyPlansClick();
+    // The unification is offered on a saved stream the user may change.
+    void UpdateUnifyButton();
 
     // The grid's rows in order.
     static QList<TcxTreeListNode *> Rows(TcxTreeList *Grid);

@@ -3,6 +3,8 @@
 // header; the distribution dialog is installed for the curriculum plan.
 #include "ModuleContract.h"
 #include "course/xpCurriculumCourseEditFormUnit.h"
+#include "list/xpCurriculumCourseLookFormUnit.h"
+#include "list/xpCurriculumCourseTableEvents.h"
 #include "misc/indTermEditFormUnit.h"
 #include "misc/xpEduDirectionLookFormUnit.h"
 #include "misc/xplargemilprofeditformunit.h"
@@ -14,5 +16,7 @@ void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
     registerEduDirectionLookForms(Registry);
     registerIndTermForms(Registry);
     registerLargeMilProfForms(Registry);
+    registerCurriculumCourseTableRules(Registry);
+    registerCurriculumCourseLookForm(Registry);
     xp::setDistributeDialog(&ExecuteDistributeDialog);
 }

@@ -9,7 +9,7 @@
 #include "TcpSocket.h"
 #include "TestLog.h"
 #include "cxlogger.h"
-#include "xpChangePasswordFormUnit.h"
+#include "ShellServices.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpLoginFormUnit.h"
 #include "xpMessageUnit.h"
@@ -638,7 +638,7 @@ TEST_F(LoginTest, AfterAPasswordChangeTheReLoginSendsTheNewPassword)
             ASSERT_TRUE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
             xp::testing::ModalDriver driver;
             answerPasswordChange(driver, QStringLiteral("secret"), next);
-            ASSERT_TRUE(ChangeUserPassword(xpApp().UserInfo->Mid, xpApp().UserInfo->Login));
+            ASSERT_TRUE(xp::shellServices().ChangeUserPassword(xpApp().UserInfo->Mid, xpApp().UserInfo->Login));
             ASSERT_EQ(driver.seen().size(), 1);
         }
         ASSERT_EQ(scalar(QStringLiteral("select password from people where mid = %1").arg(m_mid)), PasswordHash(next));

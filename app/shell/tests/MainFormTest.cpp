@@ -710,13 +710,13 @@ TEST_F(MainForm, LevelsGoToTheGroupFormsAndCategoriesToTheLearners)
     show();
     registerFake(QStringLiteral("TxpGroupsUserHSLookForm"), [](FakeModuleForm *m) { QTimer::singleShot(0, m, &QWidget::hide); });
     registerFake(QStringLiteral("TxpAllStudentsForm"), [](FakeModuleForm *m) { QTimer::singleShot(0, m, &QWidget::hide); });
-    for (const char *item : {"mbEduLevel1Groups", "mbEduLevel2Groups", "mbEduLevel3Groups"})
+    for (const char *item : {"mbEduLevel1Groups", "mbEduLevel2Groups", "mbEduLevel3Groups", "mbEduLevel4Groups"})
         form->RunCommand(QLatin1String(item));
-    ASSERT_EQ(created.size(), 3);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(created.size(), 4);
+    for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(created[i].isNull(), true);
     }
-    EXPECT_EQ(refreshes, 3);
+    EXPECT_EQ(refreshes, 4);
     created.clear();
     QStringList seen;
     registerFake(QStringLiteral("TxpAllStudentsForm"), [&seen](FakeModuleForm *m) {

@@ -241,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuRights, ::testing::ValuesIn(rows()),
 
 TEST(MenuRightsTable, HasEveryRowAndEveryItemExists)
 {
-    ASSERT_EQ(rows().size(), 219u);
+    ASSERT_EQ(rows().size(), 220u);
     xp::TShellServices services;
     TApplicationMainForm form(nullptr, &services);
     for (const RightsRow &r : rows())
@@ -333,8 +333,8 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TCompetenceLayoutLookForm"), QStringLiteral("TCompetitiveListForm"),
                            QStringLiteral("TCourseTemaLookForm"), QStringLiteral("TCurriculumPracticeLookForm"),
                            QStringLiteral("TEGEPassGradeLookForm"), QStringLiteral("TExamScheduleLookForm"),
-                           QStringLiteral("TGradesForm"), QStringLiteral("TKT2LookForm"), QStringLiteral("TKTLookForm"),
-                           QStringLiteral("TLessonPlanLookForm"),
+                           QStringLiteral("TGradesForm"), QStringLiteral("TKT2LookForm"),
+                           QStringLiteral("TKTLookForm"), QStringLiteral("TLessonPlanLookForm"),
                            QStringLiteral("TObjectsTFOLookForm"), QStringLiteral("TPersonalTaskLookForm"),
                            QStringLiteral("TPlanHoursCheckForm"), QStringLiteral("TSelectMetaCourseToCourseForm"),
                            QStringLiteral("TStreamJournalForm"), QStringLiteral("TStudentTestResultForm"),
@@ -343,20 +343,23 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpApplicantForm"), QStringLiteral("TxpCathedraLookForm"),
                            QStringLiteral("TxpCathedrasAttScheduleForm"), QStringLiteral("TxpCertTeachersForm"),
                            QStringLiteral("TxpCheckStaff"),
+                           QStringLiteral("TxpComplexThematicPlanningStreamLookForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
                            QStringLiteral("TxpCurrDetailOVPForm"), QStringLiteral("TxpCurriculumAnalyzeForm"),
+                           QStringLiteral("TxpCurriculumCourseLookForm"),
                            QStringLiteral("TxpDepartmentsForm"), QStringLiteral("TxpDiagnosticTestsLookForm"),
                            QStringLiteral("TxpDisciplineGroupsLookForm"),
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpGeniralPrsAccHeadOfDepForm"),
                            QStringLiteral("TxpGroupUserTransfer2EditForm"),
-                           QStringLiteral("TxpGroupUserTransferEditForm"), QStringLiteral("TxpHomeWorkGradesForm"),
+                           QStringLiteral("TxpGroupUserTransferEditForm"), QStringLiteral("TxpGroupsUserHSLookForm"),
+                           QStringLiteral("TxpHomeWorkGradesForm"),
                            QStringLiteral("TxpKadry2EditForm"), QStringLiteral("TxpKadryEditForm"),
                            QStringLiteral("TxpKoefAchievementForm"), QStringLiteral("TxpLargeMilProfLookForm"),
-                           QStringLiteral("TxpLoadSetupForm"),
-                           QStringLiteral("TxpMilitaryProfessionLookForm"), QStringLiteral("TxpPositionsLookForm"),
-                           QStringLiteral("TxpReceivePlan2Form"), QStringLiteral("TxpReceivePlanForm"),
-                           QStringLiteral("TxpRolesForm"), QStringLiteral("TxpRoomsLookForm"), QStringLiteral("TxpScheduleCathedraRoomsForm"),
+                           QStringLiteral("TxpLoadSetupForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
+                           QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpReceivePlan2Form"),
+                           QStringLiteral("TxpReceivePlanForm"), QStringLiteral("TxpRolesForm"),
+                           QStringLiteral("TxpRoomsLookForm"), QStringLiteral("TxpScheduleCathedraRoomsForm"),
                            QStringLiteral("TxpScheduleCathedraRoomsTodayForm"),
                            QStringLiteral("TxpScheduleGroupLookForm"), QStringLiteral("TxpScheduleLabsAndTestsForm"),
                            QStringLiteral("TxpScheduleReplacedLessons"), QStringLiteral("TxpScheduleRoomLookForm"),
@@ -367,10 +370,10 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
                            QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpUsersForm"),
-                           QStringLiteral("TxpqdmJournalCertForm"),
-                           QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmJournalStudentForm"),
-                           QStringLiteral("TxpqdmScheduleTeachersForm"), QStringLiteral("TxpqdmSchedulingForm"),
-                           QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
+                           QStringLiteral("TxpqdmJournalCertEditForm"),
+                           QStringLiteral("TxpqdmJournalCertForm"), QStringLiteral("TxpqdmJournalForm"),
+                           QStringLiteral("TxpqdmJournalStudentForm"), QStringLiteral("TxpqdmScheduleTeachersForm"),
+                           QStringLiteral("TxpqdmSchedulingForm"), QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
 }
 
 // --- the portal token

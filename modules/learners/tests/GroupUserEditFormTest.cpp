@@ -127,8 +127,10 @@ TEST_F(GroupCard, TheRegistryGivesTheCardOnlyWithoutAParameterText)
         SCOPED_TRACE(param);
         TxpEditFormRef ref = CreateEditForm(QStringLiteral("groupname"), QStringLiteral("gid"), nullptr,
                                             QString::fromLatin1(param), 0);
-        const bool card = qobject_cast<TxpGroupUserEditForm *>(ref.get()) != nullptr;
-        EXPECT_EQ(card, *param == 0);
+        // the texts "0" to "4" are the lists by education level's: their own card
+        ASSERT_TRUE(ref);
+        EXPECT_EQ(QString::fromLatin1(ref->metaObject()->className()),
+                  *param == 0 ? QStringLiteral("TxpGroupUserEditForm") : QStringLiteral("TxpGroupUserHSEditForm"));
     }
 }
 

@@ -44,7 +44,6 @@ inline const char *const Fixture =
     " (9832, 'Отчислен', 'Отчисление');"
     "insert into groupuser_transfer (xp_key, mid, cid, xp_status, xp_date, group_to) values"
     " (9861, 9534, -1, 9831, '2019-09-01', 9731), (9862, 9534, -1, 9832, '2021-06-30', 0);"
-    "insert into prep_struc_category (cid, name) values (1, 'Курсанты'), (2, 'Слушатели');"
     "insert into xp_personal_file (xp_pf_id, mid, sex, birthday, birthplace, rfidid, \"MIdN\", category,"
     " contracttype) values"
     " (9631, 9531, 'мужской', '2004-05-10', 'г. Рязань', 'CARD-9531', null, 1, 'Нет'),"

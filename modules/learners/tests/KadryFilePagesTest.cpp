@@ -7,6 +7,9 @@
 
 #include "AdvGlowButton.h"
 #include "PEC.h"
+#include "TestModuleShell.h"
+#include "xpMemParamManagerUnit.h"
+#include "qdmButtonEdit.h"
 #include "StringList.h"
 #include "Streams.h"
 #include "cxCheckComboBox.h"
@@ -23,6 +26,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpKadryScanViewer.h"
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -86,7 +90,8 @@ TEST_F(FileScans, JpgPagesComeFirstAndTheButtonsFollowThePage)
     page(QStringLiteral("Белов Игорь Сергеевич"), QStringLiteral("x.jpg"), 10, 10, Qt::white);
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
-    EXPECT_EQ(f->ImagesFolder, m_root.filePath(QStringLiteral("9531")));
+    EXPECT_EQ(f->ImagesFolder, m_root.filePath(QStringLiteral("9531")) + u'/');
+    EXPECT_TRUE(f->pnlPFImages->isVisibleTo(f));
     EXPECT_EQ(f->lbNumFromCount->text(), QStringLiteral("Файл 1 из 3"));
     EXPECT_EQ(f->cxPFImage->size(), QSize(40, 20));
     EXPECT_FALSE(f->advGlBtBack->isEnabled());
@@ -118,14 +123,14 @@ TEST_F(FileScans, TurningChangesTheViewOnlyAndFourRightTurnsGiveThePageBack)
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
     // No folder by the key: the login's.
-    EXPECT_EQ(f->ImagesFolder, m_root.filePath(QStringLiteral("belov")));
+    EXPECT_EQ(f->ImagesFolder, m_root.filePath(QStringLiteral("belov")) + u'/');
     const QImage loaded = f->cxPFImage->pixmap().toImage();
     EXPECT_FALSE(f->advGlBtNext->isEnabled());
     EXPECT_FALSE(f->advGlBtBack->isEnabled());
     f->btnRotateLeft->click();
     EXPECT_EQ(f->cxPFImage->size(), QSize(20, 40));
     EXPECT_EQ(f->cxPFImage->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
-              RotatePictureByQuarters(loaded, 3).convertToFormat(QImage::Format_RGB32));
+              RotateBitmap(loaded, 3).convertToFormat(QImage::Format_RGB32));
     f->btnRotateRight->click();
     for (int i = 0; i < 4; ++i)
         f->btnRotateRight->click();
@@ -142,10 +147,134 @@ TEST_F(FileScans, WithoutAFolderTheViewerIsEmpty)
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->ImagesFolder.isEmpty());
+    EXPECT_FALSE(f->pnlPFImages->isVisibleTo(f));
     EXPECT_TRUE(f->lbNumFromCount->text().isEmpty());
     EXPECT_FALSE(f->advGlBtNext->isEnabled());
     EXPECT_FALSE(f->advGlBtBack->isEnabled());
-    EXPECT_TRUE(RotatePictureByQuarters(QImage(), 1).isNull());
+    EXPECT_TRUE(RotateBitmap(QImage(), 1).isNull());
+}
+
+TEST_F(FileScans, TheLastFallbackIsTheFolderOfTheNameInItsSecondForm)
+{
+    const QString second = q(QStringLiteral("select xp_f_get_mid_fio(9531,1)")).trimmed();
+    ASSERT_FALSE(second.isEmpty());
+    page(second, QStringLiteral("p.jpg"), 10, 10, Qt::white);
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->ImagesFolder, m_root.filePath(second) + u'/');
+    EXPECT_EQ(f->lbNumFromCount->text(), QStringLiteral("Файл 1 из 1"));
+}
+
+TEST(FileRotation, QuarterTurnsMovePixelsAsThePartSays)
+{
+    QImage src(3, 2, QImage::Format_RGB32);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            src.setPixel(x, y, qRgb(10 * x, 100 + y, 7));
+    const QImage zero = RotateBitmap(src, 0), one = RotateBitmap(src, 1), two = RotateBitmap(src, 2),
+                 three = RotateBitmap(src, 3);
+    EXPECT_EQ(zero, src);
+    EXPECT_EQ(one.format(), src.format());
+    ASSERT_EQ(one.size(), QSize(2, 3));
+    ASSERT_EQ(two.size(), QSize(3, 2));
+    ASSERT_EQ(three.size(), QSize(2, 3));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 2; ++x) {
+            EXPECT_EQ(one.pixel(x, y), src.pixel(y, 2 - 1 - x)) << x << y;
+            EXPECT_EQ(three.pixel(x, y), src.pixel(3 - 1 - y, x)) << x << y;
+        }
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(two.pixel(x, y), src.pixel(3 - 1 - x, 2 - 1 - y)) << x << y;
+}
+
+// --- physical fitness ---------------------------------------------------------------
+
+TEST(FileFitness, AgeGroupsBySex)
+{
+    EXPECT_EQ(TxpKadryEditForm::AgeCategory(30, QStringLiteral("женский")), QStringLiteral("3-я (женщины до 35 лет)"));
+    EXPECT_EQ(TxpKadryEditForm::AgeCategory(45, QStringLiteral("женский")),
+              QStringLiteral("6-я (женщины 45 лет и старше)"));
+    EXPECT_EQ(TxpKadryEditForm::AgeCategory(55, QStringLiteral("мужской")),
+              QStringLiteral("8-я (мужчины 55 лет и старше)"));
+    EXPECT_EQ(TxpKadryEditForm::AgeCategory(54, QString()), QStringLiteral("7-я (мужчины до 55 лет)"));
+    EXPECT_EQ(TxpKadryEditForm::AgeCategory(24, QString()), QStringLiteral("1-я (мужчины до 25 лет)"));
+    EXPECT_EQ(TxpKadryEditForm::AgeCategory(-1, QString()), QStringLiteral("8-я (мужчины 55 лет и старше)"));
+}
+
+using FileFitnessTab = KadryFileTest;
+
+TEST_F(FileFitnessTab, TheLabelsAndAWrongSportRankYear)
+{
+    TxpKadryEditForm *f = open(9632);
+    ASSERT_TRUE(f);
+    const QDate born(2005, 1, 20);
+    const QDate today = QDate::currentDate();
+    int age = today.year() - born.year() - ((today.month() < 1 || (today.month() == 1 && today.day() < 20)) ? 1 : 0);
+    EXPECT_EQ(f->lblAge->text(), QString::number(age));
+    EXPECT_EQ(f->lblAgeCategory->text(), TxpKadryEditForm::AgeCategory(age, QStringLiteral("женский")));
+    // No group history in a current school year.
+    EXPECT_EQ(f->lblStudentCategory->text(), QStringLiteral("Курсанты (слушатели)"));
+    for (const QString &wrong : {QStringLiteral("1899"), QStringLiteral("abc"), QString::number(today.year() + 1)}) {
+        putText(f, "sport_rank_year", wrong);
+        boxes->press(QStringLiteral("Ок"));
+        f->cxDBTextEdit2EditingDone();
+        EXPECT_TRUE(f->Table->FieldByName(QStringLiteral("sport_rank_year"))->IsNull()) << wrong.toStdString();
+    }
+    ASSERT_EQ(shown().size(), 3);
+    EXPECT_TRUE(shown()[0].startsWith(QStringLiteral("Год выполнения спортивного разряда не может быть равен «1899»,\r\n")));
+    putText(f, "sport_rank_year", QString::number(today.year()));
+    f->cxDBTextEdit2EditingDone();
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("sport_rank_year"))->AsString(), QString::number(today.year()));
+    EXPECT_EQ(shown().size(), 3);
+}
+
+// --- the pass -------------------------------------------------------------------------
+
+using FilePass = KadryFileTest;
+
+TEST_F(FilePass, ThePassPrintsInTheChosenColourForASavedLearner)
+{
+    QList<xp::TReportRequest> printed;
+    QStringList params;
+    xp::testing::TestModuleShell shell(nullptr, [&](const xp::TReportRequest &R) {
+        printed << R;
+        if (R.Params)
+            for (int i = 0; i < R.Params->Count(); ++i)
+                params << R.Params->Name(i) + u'=' + R.Params->Value(i).toString();
+    });
+    q(QStringLiteral("update groupuser_transfer set group_from = 9731, group_from_text = '231 (2 курс)' where xp_key = 9862"));
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->ColorDialogRunner = [](QColor &C) {
+        C = QColor(0x12, 0x34, 0x56);
+        return true;
+    };
+    f->btnRptColor->click();
+    EXPECT_EQ(f->PassColor, 0x123456);
+    f->btnPrintPass->click();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].Name, QStringLiteral("Пропуск"));
+    EXPECT_EQ(params, QStringList{QStringLiteral("Color=") + QString::number(0x123456)});
+    QString row;
+    dm().GetStringFromSQL(row, QStringLiteral("select concat_ws('|', lastname, \"FirstName\", \"Patronymic\", name) "
+                                              "from tmp_pass_rpt"));
+    EXPECT_EQ(row, QStringLiteral("Белов|Игорь|Сергеевич|231"));
+    // A learner who left: the group he left, though he is in none now.
+    TxpKadryEditForm *g = open(9634);
+    ASSERT_TRUE(g);
+    g->btnPrintPassClick();
+    ASSERT_EQ(printed.size(), 2);
+    dm().GetStringFromSQL(row, QStringLiteral("select concat_ws('|', lastname, name) from tmp_pass_rpt"));
+    EXPECT_EQ(row, QStringLiteral("Гусев|231 (2 курс)"));
+    // A cancelled colour choice keeps the colour; a new file prints nothing.
+    f->ColorDialogRunner = [](QColor &) { return false; };
+    f->btnRptColor->click();
+    EXPECT_EQ(f->PassColor, 0x123456);
+    TxpKadryEditForm *n = open(0);
+    ASSERT_TRUE(n);
+    n->btnPrintPassClick();
+    EXPECT_EQ(printed.size(), 2);
 }
 
 // --- the card ------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include "cxDBControls.h"
 #include "cxDBImage.h"
 #include "cxeditors.h"
+#include "xpDataModuleUnit.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -114,7 +115,12 @@ std::vector<TCheckCase> checkCases()
         {"LoginWithBlank", [](TxpKadryEditForm *f) { setText(f->PeopleTable.get(), "Login", QStringLiteral("bel ov")); },
          QStringLiteral("Логин не должен содержать пробелов."), "MainPage"},
         {"LoginAutoNotChecked",
-         [](TxpKadryEditForm *f) { setText(f->PeopleTable.get(), "Login", QStringLiteral("<Авто>")); }, QString()},
+         [](TxpKadryEditForm *f) {
+             // Another person's login is "<Авто>" too: no uniqueness check.
+             dataModule().ExecuteSQL(QStringLiteral("UPDATE people SET login = '<Авто>' WHERE mid = 9532"));
+             setText(f->PeopleTable.get(), "Login", QStringLiteral("<Авто>"));
+         },
+         QString()},
         {"LoginOfAnother", [](TxpKadryEditForm *f) { setText(f->PeopleTable.get(), "Login", QStringLiteral("orlova")); },
          QStringLiteral("*"), "MainPage"},
         {"UnknownSex", [](TxpKadryEditForm *f) { setText(f->Table, "Sex", QStringLiteral("неизвестно")); },

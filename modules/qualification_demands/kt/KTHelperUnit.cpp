@@ -10,6 +10,8 @@
 #include "frmKTParagraphUnit.h"
 #include "frmKTTableUnit.h"
 #include "qdm_data_components.h"
+#include "Report.h"
+#include "ReportDataSet.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpUtilUnit.h"
@@ -82,7 +84,11 @@ void TKTObservervable::Notify(const QString &Event) { Q_UNUSED(Event) }
 
 KTMaket::KTMaket(qint32 Id) { id = Id; }
 
-KTMaket::~KTMaket() { FreeTabs(); }
+KTMaket::~KTMaket()
+{
+    FreeTabs();
+    FreeReportDatasets();
+}
 
 void KTMaket::Load(TxpFindIndicatorForm *Progress)
 {

@@ -13,11 +13,21 @@
 #include "frmKTBlockUnit.h"
 
 #include <functional>
+#include <memory>
+#include <vector>
 #include <utility>
 
 class QScrollArea;
 class QTabWidget;
 class TStringList;
+class TqdmQuery;
+class TxpMemParamManager;
+namespace xp::report {
+class Band;
+class BufReportDataSet;
+class Page;
+class Report;
+}
 class TcxTreeList;
 class TcxTreeListColumn;
 class TcxTreeListNode;
@@ -81,6 +91,16 @@ public:
     QWidget *pageControl = nullptr;
     TxpFindIndicatorForm *progress = nullptr;
     std::function<void(KTMaket *)> OnChange;
+    // The printed document: the report (kept until the template is freed),
+    // the title page's dataset and the datasets of the table blocks.
+    std::unique_ptr<xp::report::Report> report;
+    std::unique_ptr<TqdmQuery> titleQuery;
+    std::unique_ptr<xp::report::BufReportDataSet> titleDataSet;
+    std::vector<std::pair<std::unique_ptr<TqdmQuery>, std::unique_ptr<xp::report::BufReportDataSet>>> reportDatasets;
+    // How the prepared report is shown and how the layout is designed;
+    // replaceable (tests), else the preview window and the designer.
+    std::function<void(xp::report::Report &)> ShowPreview;
+    std::function<void(xp::report::Report &)> ShowDesigner;
 
     void Load(TxpFindIndicatorForm *Progress = nullptr);
     virtual void Save(TStringList *Log = nullptr, TxpFindIndicatorForm *Progress = nullptr);
@@ -98,6 +118,14 @@ public:
     void AddEditor(QWidget *Control);
     void ShowProgress(int Level, const QString &Text);
     void FreeTabs(bool FreePages = true);
+
+    // The whole print: the report from the stored layout (Template, the
+    // engine's layout text; empty for none), built, then previewed; in
+    // design mode built anew, designed, and the layout written to Template.
+    void Print(bool Design, QByteArray &Template, TxpFindIndicatorForm *Progress = nullptr);
+    void BuildReport(xp::report::Report &Report, TxpMemParamManager &Params, bool Build,
+                     TxpFindIndicatorForm *Progress = nullptr);
+    void FreeReportDatasets();
 
     // A copy of the template whose new key is already known: every tab with
     // its blocks and values is inserted under NewId.
@@ -152,6 +180,9 @@ public:
     void RegisterLinks(KTLinkRegistry &Registry);
     void ResolveDependents(const KTLinkRegistry &Registry);
 
+    void BuildReport(xp::report::Page *Page, TxpMemParamManager &Params, bool Layout, xp::report::Band *&Last);
+    void PrepareReportData(xp::report::Report &Report);
+
     void ShowPage(QTabWidget *PageControl);
     void ShowEditor(QWidget *Sheet);
     void FreePage(bool FreeSheet);
@@ -198,6 +229,8 @@ public:
     virtual void Delete();
     virtual void Assign(const KTBlock *Source);
     virtual void LinkChanged(const QString &Name) = 0;
+    virtual void BuildReport(xp::report::Page *Page, TxpMemParamManager &Params, bool Layout, double &Y,
+                             xp::report::Band *&Last) = 0;
     virtual void Load() = 0;
 
     KTBlock *Clone();
@@ -245,6 +278,8 @@ public:
     bool UsesLink(const QString &Name) override;
     void Assign(const KTBlock *Source) override;
     void LinkChanged(const QString &Name) override;
+    void BuildReport(xp::report::Page *Page, TxpMemParamManager &Params, bool Layout, double &Y,
+                     xp::report::Band *&Last) override;
     void Load() override;
 
     void AddDependent(KTBlock *Block) { dependents.append(Block); }
@@ -446,7 +481,11 @@ public:
     void Delete() override;
     void Assign(const KTBlock *Source) override;
     void LinkChanged(const QString &Name) override;
+    void BuildReport(xp::report::Page *Page, TxpMemParamManager &Params, bool Layout, double &Y,
+                     xp::report::Band *&Last) override;
     void Load() override {}
+    // The table's temporary report table and its dataset "Q" + id.
+    void PrepareReportData(xp::report::Report &Report);
 
     void LoadColumns();
     void LoadGroupLevels();

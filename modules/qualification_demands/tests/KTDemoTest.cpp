@@ -58,6 +58,20 @@ TEST_F(KTDemo, ProjectOneShowsAFilledDocument)
     EXPECT_EQ(table->GetColumn(2)->listValues, (QStringList{QStringLiteral("Зачёт"), QStringLiteral("Экзамен")}));
 }
 
+TEST_F(KTDemo, ProjectOnesTitlePageNamesItsApprovalsAndItsSpecialty)
+{
+    QString done;
+    xpDataModule()->GetStringFromSQL(done, QStringLiteral("SELECT fill_report_kt_title_page(1); "));
+    ASSERT_EQ(done, QStringLiteral("1"));
+    QString row;
+    xpDataModule()->GetStringFromSQL(row, QStringLiteral("select concat_ws('|', sogl_name, sogl_date, utverd_name, utverd_date, direct, milprof) "
+                                                         "from tmp_kt_title_page"));
+    EXPECT_EQ(row, scalar("select concat_ws('|', xp_f_get_mid_fio(s.mid, 1), '14.05.2024', xp_f_get_mid_fio(u.mid, 1), '20.05.2024', "
+                          "'09.05.01 Применение и эксплуатация автоматизированных систем специального назначения', "
+                          "'Применение и эксплуатация автоматизированных систем специального назначения') "
+                          "from people s, people u where s.login='kuznetsov' and u.login='morozov'"));
+}
+
 TEST_F(KTDemo, TheEditorShowsTheDemoProjectsBlocks)
 {
     QTabWidget pages;

@@ -199,6 +199,23 @@ TEST_F(KTProjects, PrintWithoutACurrentRowDoesNothing)
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), windows);
 }
 
+TEST_F(KTProjects, PrintFromTheListPreviewsTheProjectThroughItsEditor)
+{
+    auto *list = dynamic_cast<TKTLookForm *>(openList("TKTLookForm"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->DataSource()->MemTable()->recordCount(), 1);
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([](QWidget *modal) { modal->close(); });
+    list->PrintButton->click();
+    QApplication::processEvents();
+    QStringList classes;
+    for (const xp::testing::ModalSeen &s : driver.seen())
+        classes << s.className;
+    EXPECT_TRUE(classes.contains(QStringLiteral("xp::report::PreviewWindow"))) << classes.join(u',').toStdString();
+    EXPECT_EQ(scalar("select count(*) from xp_kt_proekt where id=15862"), QStringLiteral("1"));
+}
+
 TEST_F(KTProjects, TheTwoPointZeroListShowsTheLevelOfWellFormedIndexesOnly)
 {
     TxpLookForm *list = openList("TKT2LookForm");

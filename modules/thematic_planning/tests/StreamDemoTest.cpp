@@ -11,6 +11,11 @@
 #include "messagesGUIunit.h"
 #include "xpComplexThematicPlanningStreamEditFormUnit.h"
 #include "xpComplexThematicPlanningStreamLookFormUnit.h"
+#include "ModalDriver.h"
+#include "VirtualStringTree.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
+#include "xpEditFormUnit.h"
 
 void registerThematicPlanningModule(xp::TModuleRegistry &Registry);
 
@@ -69,7 +74,45 @@ TEST_F(StreamDemo, TheHistoryStreamsShowTheirMembersAndProposals)
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', id_ctps, \"Учебный план\", \"Состав\", \"Часов\"), ' / ' "
                                     "order by id_ctps, \"Учебный план\") from (%1) t").arg(sql)),
               QStringLiteral("41|Учебный план 09.05.01 (набор 2024 г.)|111,112|12 / 41|Учебный план 56.05.01 (набор 2024 г.)|111,112|12 / "
-                             "42|Учебный план 56.05.01 (набор 2024 г.)|121,122,ВИ-21|12"));
+                             "42|Учебный план 56.05.01 (набор 2024 г.)|121,122,ВИ-21|12 / "
+                             "43|Учебный план 09.05.01 (набор 2024 г.)|Кружок военной истории|12"));
+}
+
+TEST_F(StreamDemo, TheFirstCoursesSchemeIsFilledAndTheCircleCanBeFoldedIntoIt)
+{
+    using Form = TxpComplexThematicPlanningStreamEditForm;
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("complex_thematic_planning_stream"), QStringLiteral("id_ctps"), nullptr, QString(), 41);
+    auto *f = qobject_cast<Form *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    // Two themes of the programme with the plan's lectures; three stream
+    // lectures, the third with a group row for each group.
+    ASSERT_TRUE(f->SemesterRow);
+    EXPECT_EQ(f->SemesterRow->GetCount(), 2);
+    const QList<PVirtualNode> items = f->SchemeItems();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(f->ItemText(items[0], 1), QStringLiteral("Крещение Руси и его историческое значение"));
+    EXPECT_EQ(f->GridByThemesItems->ChildCount(items[2]), 2);
+    EXPECT_TRUE(f->CheckThemeLinks());
+    EXPECT_TRUE(f->UnifyPlans->isVisible());
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    QStringList offered;
+    driver.then([&](QWidget *w) {
+        auto *picker = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(picker);
+        xp::MemTable *t = picker->DataSource()->MemTable();
+        for (int r = 0; r < t->recordCount(); ++r)
+            offered << t->text(r, 0) + u'|' + t->text(r, 1);
+        picker->DataSource()->LocateID(43);
+        picker->SelectButtonClick();
+    });
+    driver.press(QStringLiteral("Ок"));
+    f->UnifyPlansClick();
+    EXPECT_EQ(offered, QStringList{QStringLiteral("43|Кружок военной истории: История России")});
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(gid::text, ',' order by gid) from complex_thematic_planning_stream_groups where id_ctps = 41")),
+              QStringLiteral("4,5,14"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from complex_thematic_planning_stream where id_ctps = 43")), QStringLiteral("0"));
 }
 
 } // namespace

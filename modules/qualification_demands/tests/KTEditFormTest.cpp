@@ -1,0 +1,383 @@
+// The record form of a KT template or project: the two modes, the document's
+// tabs as pages, the tab list, protection, the hours, the approvals, the
+// save in one transaction, the print's stored layout; the table rules.
+#include "KTEditorFixture.h"
+#include "QStringPrintTo.h"
+#include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "ModuleContract.h"
+#include "Report.h"
+#include "ReportObjects.h"
+#include "ReportXml.h"
+#include "TestModuleShell.h"
+#include "ZipArchive.h"
+#include "kt/KTEditFormUnit.h"
+#include "qdm_data_components.h"
+#include "xpRoleAccessUnit.h"
+#include "xpUtilUnit.h"
+#include "xpDateEdit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+void registerQualificationDemandsModule(xp::TModuleRegistry &Registry);
+
+namespace kteditformtest {
+namespace {
+
+const char *const FormSQL = R"SQL(
+INSERT INTO xp_kt_proekt (id, kt_maket, name, mpid, status, version, oop_volume) VALUES
+  (15702, 15701, 'Проект АСУ', 15701, 1, 0, 1.5), (15703, 15701, 'Второй проект АСУ', 15701, 0, 0, NULL);
+INSERT INTO xp_kt_maket (id, name, educationlevel, protected) VALUES (15705, 'Защищённый макет', 1, true);
+INSERT INTO xp_kt_maket (id, name, educationlevel) VALUES (268451161, 'Макет с меткой', 1);
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (15791, 'Иванов', 'Пётр', 'Сергеевич');
+INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (15781, 1, 'Специалитет');
+INSERT INTO edu_direction (edu_direct_id, program_level, program_name, labour_intensity, p_mastering_y) VALUES (15781, 15781, 'Программа АСУ', 300, 5);
+UPDATE militaryprofession SET edu_direct_id = 15781 WHERE mpid IN (15701, 15702);
+)SQL";
+
+class KTEditFormDb : public kteditortest::KTEditorTest
+{
+protected:
+    void SetUp() override
+    {
+        KTEditorTest::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(FormSQL));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        m_previousAccess = AccessService();
+        SetAccessService(&m_access);
+        registerQualificationDemandsModule(m_registry);
+        m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_registry);
+    }
+    void TearDown() override
+    {
+        m_forms.clear();
+        m_shell.reset();
+        SetAccessService(m_previousAccess);
+        KTEditorTest::TearDown();
+    }
+    TKTEditForm *open(const char *Table, const char *Param, qint32 Key)
+    {
+        xp::testing::ModalDriver driver;
+        driver.leaveOpen();
+        TxpEditFormRef ref = CreateEditForm(QString::fromLatin1(Table), QStringLiteral("id"), nullptr, QString::fromLatin1(Param), Key);
+        auto *f = qobject_cast<TKTEditForm *>(ref.get());
+        EXPECT_TRUE(f);
+        if (!f)
+            return nullptr;
+        m_forms.push_back(std::move(ref));
+        EXPECT_TRUE(f->ShowIfUnlocked());
+        QApplication::processEvents();
+        return f;
+    }
+    static QStringList tabTexts(const QTabWidget *Pages)
+    {
+        QStringList out;
+        for (int i = 4; i < Pages->count(); ++i)
+            if (Pages->isTabVisible(i))
+                out << Pages->tabText(i);
+        return out;
+    }
+    void save(TKTEditForm *F)
+    {
+        F->ShownModal = false;
+        F->SaveButton->click();
+        QApplication::processEvents();
+    }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    TxpAccessService *m_previousAccess = nullptr;
+    xp::TModuleRegistry m_registry;
+    std::unique_ptr<xp::testing::TestModuleShell> m_shell;
+    std::vector<TxpEditFormRef> m_forms;
+};
+
+TEST_F(KTEditFormDb, TemplateModeShowsItsTabsItsProjectsAndDesignsTheTabList)
+{
+    TKTEditForm *f = open("xp_kt_maket", "maket", 15701);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->IsMaket());
+    EXPECT_FALSE(f->MaketPanel->isHidden());
+    EXPECT_TRUE(f->ProjectPanel->isHidden());
+    EXPECT_FALSE(f->cbDesign->isHidden());
+    EXPECT_TRUE(f->cbDesign->isEnabled());
+    EXPECT_EQ(tabTexts(f->PageControl1), (QStringList{QStringLiteral("Основное"), QStringLiteral("Таблицы")}));
+    ASSERT_EQ(f->ProjectList->rowCount(), 2);
+    EXPECT_EQ(f->ProjectList->item(0, 0)->text(), QStringLiteral("Второй проект АСУ"));
+    EXPECT_EQ(f->ProjectList->item(0, 1)->text(), QStringLiteral("Применение АСУ"));
+
+    f->cbDesign->setChecked(true);
+    EXPECT_TRUE(tabTexts(f->PageControl1).isEmpty()) << "the tab pages go while the list is designed";
+    EXPECT_EQ(f->PageControl1->currentIndex(), 2);
+    EXPECT_EQ(f->lbPages->count(), 2);
+    f->edtPageName->setText(QStringLiteral("   "));
+    f->AddPageBtn->click();
+    EXPECT_EQ(f->lbPages->count(), 2) << "blanks only: nothing";
+    f->edtPageName->setText(QStringLiteral("  Требования к выпускнику "));
+    f->AddPageBtn->click();
+    ASSERT_EQ(f->lbPages->count(), 3);
+    EXPECT_EQ(f->lbPages->item(2)->text(), QStringLiteral("Требования к выпускнику"));
+    // The first does not move up; the second moves up and takes order 1.
+    f->lbPages->setCurrentRow(0);
+    f->MovePage(-1);
+    EXPECT_EQ(f->lbPages->item(0)->text(), QStringLiteral("Основное"));
+    f->lbPages->setCurrentRow(1);
+    f->MovePage(-1);
+    EXPECT_EQ(f->lbPages->item(0)->text(), QStringLiteral("Таблицы"));
+    // Renamed to an empty text: accepted.
+    f->lbPages->setCurrentRow(2);
+    f->edtPageName->clear();
+    f->RenamePageBtn->click();
+    EXPECT_EQ(f->lbPages->item(2)->text(), QString());
+    f->cbDesign->setChecked(false);
+    EXPECT_EQ(tabTexts(f->PageControl1), (QStringList{QStringLiteral("Таблицы"), QStringLiteral("Основное"), QString()}));
+    save(f);
+    EXPECT_EQ(scalar("select string_agg(coalesce(name,'<null>')||':'||d_order, ',' order by d_order) from xp_kt_tab where id_xp_kt_maket=15701"),
+              QStringLiteral("Таблицы:1,Основное:2,:3"));
+}
+
+TEST_F(KTEditFormDb, ATabWithProjectValuesIsDeletedOnlyAfterTheQuestion)
+{
+    TKTEditForm *f = open("xp_kt_maket", "maket", 15701);
+    ASSERT_NE(f, nullptr);
+    f->cbDesign->setChecked(true);
+    f->lbPages->setCurrentRow(0);
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Нет"));
+        f->DeletePageBtn->click();
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(QString(driver.seen()[0].text).remove(u'\r'),
+                  QStringLiteral("Вкладка используется в следующих КТ:\nПроект АСУ, Второй проект АСУ\nУдалить вкладку Основное?"));
+    }
+    EXPECT_EQ(f->lbPages->count(), 2);
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Да"));
+        f->DeletePageBtn->click();
+    }
+    EXPECT_EQ(f->lbPages->count(), 1);
+    f->cbDesign->setChecked(false);
+    save(f);
+    EXPECT_EQ(scalar("select count(*) from xp_kt_tab where id=15711"), QStringLiteral("0"));
+    EXPECT_EQ(scalar("select count(*) from xp_kt_paragraph where id_xp_kt_tab=15711"), QStringLiteral("0"));
+}
+
+TEST_F(KTEditFormDb, TheKeyBitMakesATemplateReadOnlyTheStoredFlagStopsItsDeletion)
+{
+    TKTEditForm *marked = open("xp_kt_maket", "maket", 268451161);
+    ASSERT_NE(marked, nullptr);
+    EXPECT_TRUE(marked->Table->ReadOnly);
+    EXPECT_FALSE(marked->cbDesign->isEnabled());
+    EXPECT_TRUE(marked->model->Protected);
+    EXPECT_TRUE(marked->edtMaketName->isReadOnly());
+    EXPECT_FALSE(marked->cbLevel->isEnabled());
+
+    TxpTableEvents_xp_kt_maket rules(nullptr, QStringLiteral("xp_kt_maket"), QStringLiteral("id"), QStringLiteral("name"), QString());
+    struct Case
+    {
+        int id;
+        bool allowed;
+        const char *warning;
+    };
+    const Case cases[] = {
+        {15701, false, "Существуют проекты КТ созданные по данному макету:\r\nПроект АСУ,Второй проект АСУ"},
+        {15705, false, "Макет защищён от удаления"},
+        {268451161, true, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        xp::testing::ModalDriver driver;
+        if (c.warning)
+            driver.press(QStringLiteral("Ок"));
+        EXPECT_EQ(rules.CanDelete(c.id), c.allowed);
+        if (c.warning) {
+            ASSERT_EQ(driver.seen().size(), 1u);
+            EXPECT_EQ(QString(driver.seen()[0].text).remove(u'\r'), QString::fromUtf8(c.warning).remove(u'\r'));
+        }
+    }
+}
+
+TEST_F(KTEditFormDb, TheRulesCopyATemplateWithItsTabsAndDeleteAProjectsValuesOnly)
+{
+    TxpTableEvents_xp_kt_maket rules(nullptr, QStringLiteral("xp_kt_maket"), QStringLiteral("id"), QStringLiteral("name"), QString());
+    rules.CopyName = QStringLiteral("Копия ") + QString(300, u'М');
+    const QString list = rules.CopySelectList(15701, {{QStringLiteral("id"), 0}, {QStringLiteral("name"), 0},
+                                                       {QStringLiteral("protected"), 0}});
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into xp_kt_maket (id, name, protected) select 15709, name, protected from (select ")
+                             + list + QStringLiteral(" from xp_kt_maket where id=15701) s")).isEmpty())
+        << list.toStdString();
+    EXPECT_EQ(scalar("select length(name)||':'||protected from xp_kt_maket where id=15709"),
+              scalar("select character_maximum_length||':false' from information_schema.columns where table_name='xp_kt_maket' "
+                     "and column_name='name'"))
+        << "cut to the column";
+    rules.AfterCopy(15709, 15701);
+    EXPECT_EQ(scalar("select string_agg(name, ',' order by d_order) from xp_kt_tab where id_xp_kt_maket=15709"),
+              QStringLiteral("Основное,Таблицы"));
+
+    TxpTableEvents_xp_kt_proekt projects(nullptr, QStringLiteral("xp_kt_proekt"), QStringLiteral("id"), QString(), QString());
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO xp_kt_paragraph_data (kt_paragraph, mpid, value) VALUES (15723, 15702, 'другая')")).isEmpty());
+    ASSERT_TRUE(db().errorOf(projects.DeleteSQLBefore(15702)).isEmpty());
+    // Only the project's specialty in the project's template goes.
+    EXPECT_EQ(scalar("select string_agg(distinct mpid::text, ',') from xp_kt_paragraph_data where kt_paragraph between 15721 and 15725"),
+              QStringLiteral("15702"));
+    EXPECT_EQ(scalar("select count(*) from xp_kt_table_group_row where kt_table in (15741, 15742) and mpid=15701"), QStringLiteral("0"));
+    EXPECT_EQ(scalar("select count(*) from xp_kt_tablerow where id in (15771, 15772)"), QStringLiteral("0"));
+    EXPECT_EQ(scalar("select count(*) from xp_kt_tablerow_value where id between 15781 and 15785"), QStringLiteral("0"));
+}
+
+TEST_F(KTEditFormDb, ProjectModeValidatesConvertsHoursAndStoresTheApprovals)
+{
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(f->ProjectPanel->isHidden());
+    EXPECT_TRUE(f->cbDesign->isHidden());
+    EXPECT_EQ(f->cbMaket->currentText(), QStringLiteral("Макет редактора"));
+    EXPECT_EQ(f->cbStatus->currentText(), QStringLiteral("Утвержден"));
+    EXPECT_EQ(tabTexts(f->PageControl1), (QStringList{QStringLiteral("Основное"), QStringLiteral("Таблицы")}));
+    EXPECT_EQ(f->model->mpid, 15701);
+
+    // Credit units and hours.
+    f->SetHoursMode(1);
+    f->edtOOP->setText(QStringLiteral("1.5"));
+    f->CreditsToHours(f->edtOOP, f->roOOPHrs);
+    EXPECT_EQ(f->roOOPHrs->text(), QStringLiteral("54"));
+    struct Case
+    {
+        const char *hours, *credits;
+    };
+    for (const Case &c : {Case{"100", "2.78"}, Case{"12.5", "0"}, Case{"72", "2"}}) {
+        f->roFixedHrs->setText(QString::fromLatin1(c.hours));
+        f->HoursToCredits(f->roFixedHrs, f->edtFixed);
+        EXPECT_EQ(f->edtFixed->text(), QString::fromLatin1(c.credits)) << c.hours;
+    }
+    // The key filter: digits and a point; no leading zero.
+    EXPECT_EQ(TKTEditForm::FilterKey(QString(), u'0'), QString());
+    EXPECT_EQ(TKTEditForm::FilterKey(QStringLiteral("1"), u'0'), QStringLiteral("10"));
+    EXPECT_EQ(TKTEditForm::FilterKey(QStringLiteral("1"), u'a'), QStringLiteral("1"));
+    EXPECT_EQ(TKTEditForm::FilterKey(QStringLiteral("1"), u'.'), QStringLiteral("1."));
+
+    // An empty name is refused with the information.
+    f->edtName->clear();
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Ок"));
+        save(f);
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Не заполнено поле \"Наименование\"."));
+    }
+    EXPECT_EQ(scalar("select name from xp_kt_proekt where id=15702"), QStringLiteral("Проект АСУ"));
+
+    f->edtName->setText(QStringLiteral("Проект АСУ (ред.)"));
+    f->edtSogl->setProperty("Tag", 15791);
+    f->edtSoglDate->setDate(QDate(2025, 3, 1));
+    f->edtUtverd->setProperty("Tag", 0);
+    f->edtUtverdDate->setDate(QDate());
+    save(f);
+    EXPECT_EQ(scalar("select concat_ws('|', name, sogl_mid, sogl_date, utverd_mid, coalesce(utverd_date::text,'null'), status) "
+                     "from xp_kt_proekt where id=15702"),
+              QStringLiteral("Проект АСУ (ред.)|15791|2025-03-01|0|null|1"));
+}
+
+TEST_F(KTEditFormDb, ANewProjectTakesTheSpecialtysDefaultsOnceShown)
+{
+    TKTEditForm *f = open("xp_kt_proekt", "project", 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->cbStatus->currentText(), QStringLiteral("Проект"));
+    f->cbMaket->setCurrentIndex(f->cbMaket->findText(QStringLiteral("Макет редактора")));
+    f->cbMaketChange();
+    EXPECT_EQ(tabTexts(f->PageControl1), (QStringList{QStringLiteral("Основное"), QStringLiteral("Таблицы")}));
+    f->cbMilProf->setCurrentIndex(f->cbMilProf->findText(QStringLiteral("09.05.01")));
+    f->cbMilProfChange();
+    EXPECT_EQ(f->edtOOP->text(), QStringLiteral("300"));
+    EXPECT_EQ(f->roOOPHrs->text(), QStringLiteral("10800"));
+    EXPECT_EQ(f->edtYears->text(), QStringLiteral("5"));
+    f->edtName->setText(QStringLiteral("Новый проект"));
+    save(f);
+    EXPECT_EQ(scalar("select concat_ws('|', kt_maket, mpid, status, oop_volume) from xp_kt_proekt where name='Новый проект'"),
+              QStringLiteral("15701|15701|0|300"));
+    EXPECT_EQ(scalar("select count(*) from xp_kt_paragraph_data where mpid=15701"), QStringLiteral("4"))
+        << "a new project's first save stores only its row";
+}
+
+TEST_F(KTEditFormDb, TwoProjectsOfOneTemplateAndSpecialtyShareTheirValues)
+{
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15703);
+    ASSERT_NE(f, nullptr);
+    auto *p = dynamic_cast<KTParagraph *>(f->model->GetTab(0)->GetBlock(2));
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->value, QStringLiteral("заочная")) << "the value the other project's specialty holds";
+}
+
+TEST_F(KTEditFormDb, AFailedSaveWritesNothingOfTheDocumentAndInsertsItsNewTabsNextTime)
+{
+    TKTEditForm *f = open("xp_kt_maket", "maket", 15701);
+    ASSERT_NE(f, nullptr);
+    f->cbDesign->setChecked(true);
+    f->edtPageName->setText(QStringLiteral("Новая"));
+    f->AddPageBtn->click();
+    KTTab *fresh = f->model->GetTab(2);
+    // A name the column cannot hold fails the update of the first tab, after the new tab's insert.
+    f->model->SwapTabs(f->model->GetTab(0), fresh);
+    f->model->GetTab(1)->name = QString(300, u'x');
+    f->model->GetTab(1)->SetNeedsLayout(true);
+    f->cbDesign->setChecked(false);
+    EXPECT_ANY_THROW(f->SaveData());
+    EXPECT_EQ(fresh->id, 0);
+    EXPECT_EQ(scalar("select count(*) from xp_kt_tab where id_xp_kt_maket=15701"), QStringLiteral("2"));
+    f->model->GetTab(1)->name = QStringLiteral("Основное");
+    save(f);
+    EXPECT_GT(fresh->id, 0);
+    EXPECT_EQ(scalar("select count(*) from xp_kt_tab where id_xp_kt_maket=15701 and name='Новая'"), QStringLiteral("1"));
+}
+
+TEST_F(KTEditFormDb, PrintReadsTheTemplatesLayoutWithTheFontsMappedAndDesignStoresIt)
+{
+    // A stored layout of the template with a font to map.
+    {
+        xp::report::Report r;
+        xp::report::Page *page = r.addPage(QStringLiteral("Page_15711"));
+        xp::report::Band *band = page->addBand(xp::report::BandKind::MasterData, QStringLiteral("Own"));
+        xp::report::Memo *m = band->addMemo(QStringLiteral("AuthorMemo"));
+        m->text = QStringLiteral("Составитель");
+        m->font.name = QStringLiteral("PT Astra Serif");
+        xp::ZipWriter writer;
+        writer.add(QStringLiteral("Q.Q"), xp::report::ReportXml::save(r));
+        ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE xp_kt_maket SET report_template = ") + StreamToSqlBytea(writer.closeToBytes())
+                                 + QStringLiteral(" WHERE id=15701")).isEmpty());
+    }
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    QString font;
+    f->model->ShowPreview = [&font](xp::report::Report &R) {
+        if (auto *m = dynamic_cast<xp::report::Memo *>(R.findObject(QStringLiteral("AuthorMemo"))))
+            font = m->font.name;
+    };
+    f->PrintButtonClick();
+    EXPECT_EQ(font, QStringLiteral("Times New Roman")) << "the project prints with its template's layout";
+
+    TKTEditForm *t = open("xp_kt_maket", "maket", 15701);
+    ASSERT_NE(t, nullptr);
+    bool fresh = false;
+    t->model->ShowDesigner = [&fresh](xp::report::Report &R) { fresh = R.findObject(QStringLiteral("AuthorMemo")) == nullptr; };
+    t->cbDesign->setChecked(true);
+    t->PrintButtonClick();
+    EXPECT_TRUE(fresh) << "design starts from the built layout";
+    t->cbDesign->setChecked(false);
+    save(t);
+    const QByteArray stored = QByteArray::fromBase64(scalar("select encode(report_template,'base64') from xp_kt_maket where id=15701").toLatin1());
+    const QByteArray text = xp::ZipReader(stored, QStringLiteral("t")).read(QStringLiteral("Q.Q"));
+    EXPECT_TRUE(text.contains("Page_15712")) << "the designer's layout replaced the stored one";
+    EXPECT_FALSE(text.contains("AuthorMemo"));
+}
+
+} // namespace
+} // namespace kteditformtest
