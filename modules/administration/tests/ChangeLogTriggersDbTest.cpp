@@ -3,6 +3,7 @@
 
 #include "ModuleTest.h"
 
+#include "ChangeLogGeneration.h"
 #include "ChangeLogTriggers.h"
 #include "QStringPrintTo.h"
 #include "xpDataModuleUnit.h"
@@ -101,6 +102,68 @@ TEST_F(ChangeLogTriggersDb, AConnectionWithoutLocalInfoIsLoggedAsWebWhileAnother
     EXPECT_EQ(scalar(QStringLiteral("SELECT length(f.fnew) FROM xp_log_fields f JOIN xp_log l ON l.idlog = f.idlog "
                                     "WHERE l.operation = 'insert' AND f.fname = 'name'")),
               QStringLiteral("255"));
+}
+
+class ChangeLogGeneration : public xp::testing::ModuleTest
+{
+protected:
+    void sql(const QString &Text)
+    {
+        const QString error = db().errorOf(Text);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+};
+
+// From the dictionary: at most 90 logged fields by position; untranslated,
+// text and bytea fields and the key left out.
+TEST_F(ChangeLogGeneration, TheFirstNinetyTranslatedFieldsByPositionAreLogged)
+{
+    QStringList columns{QStringLiteral("id serial PRIMARY KEY"), QStringLiteral("memo text"), QStringLiteral("raw bytea"),
+                        QStringLiteral("bare integer")};
+    for (int i = 1; i <= 95; ++i)
+        columns << QStringLiteral("f%1 integer").arg(i);
+    sql(QStringLiteral("CREATE TABLE zz_log_wide (%1);"
+                       "INSERT INTO qdm_datasets (dataset_id, dsname, dstype) VALUES (98801, 'zz_log_wide', 't');"
+                       "INSERT INTO qdm_fields (dataset_id, fnum, fname, ftype, finprimarykey, ftranslate) VALUES "
+                       "(98801, 1, 'id', 'integer', -1, 'Ключ'), (98801, 2, 'memo', 'text', 0, 'Заметка'), "
+                       "(98801, 3, 'raw', 'bytea', 0, 'Данные'), (98801, 4, 'bare', 'integer', 0, '');"
+                       // Positions run backwards, so the first 90 are f95 down to f6.
+                       "INSERT INTO qdm_fields (dataset_id, fnum, fname, ftype, finprimarykey, ftranslate) "
+                       "SELECT 98801, 200 - i, 'f' || i, 'integer', 0, 'Поле ' || i FROM generate_series(1, 95) i")
+            .arg(columns.join(QStringLiteral(", "))));
+    ASSERT_TRUE(GenerateChangeLogFunctions(QStringLiteral("zz_log_wide")));
+    QStringList values{QStringLiteral("'м'"), QStringLiteral("'\\x01'"), QStringLiteral("1")};
+    for (int i = 1; i <= 95; ++i)
+        values << QString::number(i);
+    QStringList names{QStringLiteral("memo"), QStringLiteral("raw"), QStringLiteral("bare")};
+    for (int i = 1; i <= 95; ++i)
+        names << QStringLiteral("f%1").arg(i);
+    sql(QStringLiteral("INSERT INTO zz_log_wide (%1) VALUES (%2)").arg(names.join(u','), values.join(u',')));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_log_fields f JOIN xp_log l ON l.idlog = f.idlog WHERE l.tablename = 'zz_log_wide'")),
+              QStringLiteral("90"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(f.fname, ',' ORDER BY f.fname) FROM xp_log_fields f JOIN xp_log l ON l.idlog = f.idlog "
+                                    "WHERE l.tablename = 'zz_log_wide' AND f.fname IN ('f5', 'f6', 'f95', 'memo', 'raw', 'bare', 'id')")),
+              QStringLiteral("f6,f95"));
+    // The three triggers exist and are enabled.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(tgname, ',' ORDER BY tgname) FROM pg_trigger WHERE tgrelid = 'zz_log_wide'::regclass "
+                                    "AND NOT tgisinternal AND tgenabled = 'O'")),
+              QStringLiteral("zz_log_wide_delete_log,zz_log_wide_insert_log,zz_log_wide_update_log"));
+}
+
+TEST_F(ChangeLogGeneration, NoKeyOrAnUnfitNameCreatesNothing)
+{
+    sql(QStringLiteral("CREATE TABLE zz_log_nokey (code integer, name character varying(50));"
+                       "INSERT INTO qdm_datasets (dataset_id, dsname, dstype) VALUES (98811, 'zz_log_nokey', 't'), "
+                       "(98812, 'zz_log_q\"uote', 't'), (98813, 'zz_log_badkey', 't');"
+                       "INSERT INTO qdm_fields (dataset_id, fnum, fname, ftype, finprimarykey, ftranslate) VALUES "
+                       "(98811, 2, 'name', 'character varying', 0, 'Имя'), (98812, 1, 'id', 'integer', -1, 'Ключ'), "
+                       "(98813, 1, 'id); DROP TABLE zz_log_nokey; --', 'integer', -1, 'Ключ')"));
+    for (const char *table : {"zz_log_nokey", "zz_log_q\"uote", "zz_log_badkey"}) {
+        SCOPED_TRACE(table);
+        EXPECT_FALSE(GenerateChangeLogFunctions(QString::fromUtf8(table)));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname LIKE 'trigger_LOG_zz_log%'")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'zz_log_nokey'")), QStringLiteral("1"));
 }
 
 } // namespace
