@@ -17,6 +17,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpLookupFormUnit.h"
+#include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
@@ -1022,4 +1023,26 @@ void TxpNewSchoolYearForm::AdvGlowButton1Click()
 
 void TxpNewSchoolYearForm::PrintDebtButtonClick()
 {
+    // every row, or the highlighted ones when groups are chosen
+    QString keys = QStringLiteral("0");
+    if (RunMode->currentIndex() == 1) {
+        for (int i = 0; i < Grid->GetSelectionCount(); ++i)
+            keys += u',' + QString::number(Grid->getSelected(i)->getValue(GidColumn->ItemIndex()).toInt());
+    } else {
+        for (int i = 0; i < Grid->Root()->GetCount(); ++i)
+            keys += u',' + QString::number(Grid->Root()->getItem(i)->getValue(GidColumn->ItemIndex()).toInt());
+    }
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("SELECT xp_fill_report_160(%0:d, 0, 0, ARRAY[%1:s]);"),
+                                       {CurrentSchoolYear, keys}));
+    TxpMemParamManager params;
+    TxpUserInfo *user = xpApp().GetUserInfo();
+    params.SetParam(QStringLiteral("UserName"), user ? user->FullName : QString());
+    // the pictures go by the names the report layer resolves them by
+    params.SetParam(QStringLiteral("GOU_Logo"), QStringLiteral("GOU_Logo"));
+    params.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
+    params.SetParam(QStringLiteral("Dep_Logo"), QStringLiteral("Dep_Logo"));
+    params.SetParam(QStringLiteral("Dep_Name"), xpApp().DepName);
+    params.SetParam(QStringLiteral("Faculty"), KeyOf(cbFaculty) == 0 ? QString() : cbFaculty->currentText());
+    params.SetParam(QStringLiteral("Kurs"), KeyOf(cbKurs) == 0 ? QString() : cbKurs->currentText() + QStringLiteral(" курс"));
+    xp::ShowReportWithParam(QStringLiteral("Академическая задолженность"), params);
 }

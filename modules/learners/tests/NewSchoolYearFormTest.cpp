@@ -21,6 +21,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
+#include "xpMemParamManagerUnit.h"
 #include "xpNewSchoolYearUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
@@ -447,6 +448,55 @@ TEST_F(NewSchoolYear, TheOrderPickerByModeDivisionAndWindow)
     EXPECT_EQ(offered, QStringList{QStringLiteral("8712")});
     EXPECT_EQ(f->edtCommonOrder->KeyValue(), 8712);
     EXPECT_EQ(f->edtCommonOrder->Text(), QStringLiteral("16-у"));
+}
+
+TEST_F(NewSchoolYear, TheDebtsReportOfTheListedOrHighlightedGroups)
+{
+    QList<xp::TReportRequest> printed;
+    QList<QStringList> values;
+    QStringList debts;
+    xp::testing::TestModuleShell shell(&m_modules, [&](const xp::TReportRequest &r) {
+        printed << r;
+        QStringList v;
+        for (const char *name : {"UserName", "GOU_Logo", "GOU_Name", "Dep_Logo", "Dep_Name", "Faculty", "Kurs"})
+            v << QString::fromLatin1(name) + u'=' + r.Params->GetParam(QString::fromLatin1(name)).toString();
+        values << v;
+        // the filler's table lives in the data service's session
+        debts << xp::sqlText(QStringLiteral("select coalesce(string_agg(concat_ws('/', group_name, mid, discipline, grade), ' ' "
+                                            "order by mid), '') from tmp_report_160"));
+    });
+    TxpNewSchoolYearForm *f = open();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into groupuser (mid, gid, cid) select 8681, 8661, -1 where not exists "
+                                            "(select 1 from groupuser where mid = 8681 and gid = 8661);"
+                                            "insert into groupuser (mid, gid, cid) select 8682, 8661, -1 where not exists "
+                                            "(select 1 from groupuser where mid = 8682 and gid = 8661);"))
+                    .isEmpty());
+    f->NextButtonClick();
+    f->cbKurs->setCurrentIndex(f->cbKurs->findData(2));
+    f->PrintDebtButtonClick();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].Name, QStringLiteral("Академическая задолженность"));
+    // 8681's debt was closed by the later attempt
+    EXPECT_EQ(debts[0], QStringLiteral("1141/8682/Электроника/Н8"));
+    EXPECT_EQ(values[0].mid(5), (QStringList{"Faculty=", "Kurs=1 курс"}));
+    EXPECT_EQ(values[0].value(1), QStringLiteral("GOU_Logo=GOU_Logo"));
+    // chosen groups: the highlighted row only, whatever the ticks
+    f->RunMode->setCurrentIndex(1);
+    f->RunModeChange();
+    row(f, 8661)->setValue(f->CheckCol->ItemIndex(), true);
+    f->Grid->SetFocusedNode(row(f, 8663));
+    f->PrintDebtButtonClick();
+    ASSERT_EQ(printed.size(), 2);
+    EXPECT_EQ(debts[1], QString());
+    f->Grid->SetFocusedNode(row(f, 8661));
+    f->PrintDebtButtonClick();
+    ASSERT_EQ(printed.size(), 3);
+    EXPECT_EQ(debts[2], QStringLiteral("1141/8682/Электроника/Н8"));
+    // the stored template the bridge opens
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_report where name = 'Академическая задолженность' and "
+                                    "templatearh is not null")),
+              QStringLiteral("1"));
 }
 
 TEST_F(NewSchoolYear, RunIsEnabledByTheRight)
