@@ -225,6 +225,7 @@ public:
     QLabel *cxPFImage = nullptr, *lbNumFromCount = nullptr;
     TAdvGlowButton *advGlBtBack = nullptr, *advGlBtNext = nullptr, *btnRotateLeft = nullptr,
                    *btnRotateRight = nullptr;
+    QCheckBox *RSCheckBox = nullptr;
     QString ImagesFolder;
 
     // --- admission, education, documents
