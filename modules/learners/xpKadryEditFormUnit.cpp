@@ -955,27 +955,6 @@ void TxpKadryEditForm::buildListPages()
     });
 }
 
-void TxpKadryEditForm::buildRatingPage()
-{
-    TLearnerPageBuilder b(RatingPage);
-    b.grid("RatingGrid");
-    const auto label = [&](const char *Name, const char *Caption) {
-        auto *l = new QLabel(RatingPage);
-        l->setObjectName(QString::fromLatin1(Name));
-        b.Form->addRow(QString::fromUtf8(Caption), l);
-        return l;
-    };
-    IndConfName = label("IndConfName", "Наименование документа");
-    IndConfDoc = label("IndConfDoc", "Номер документа");
-    IndConfGrif = label("IndConfGrif", "Гриф");
-    IndConfResult = label("IndConfResult", "Результат");
-    IndConfInfo = label("IndConfInfo", "Дополнительная информация");
-    IndConfFile = label("IndConfFile", "Файл (ссылка)");
-    IndConfDate = label("IndConfDate", "Дата");
-    IndConfTerm = label("IndConfTerm", "Срок");
-    IndicatorDesc = label("IndicatorDesc", "Описание показателя");
-}
-
 void TxpKadryEditForm::buildBottomPanel()
 {
     auto *row = qobject_cast<QHBoxLayout *>(BottomPanel->layout());
@@ -1075,9 +1054,7 @@ void TxpKadryEditForm::FormCreate()
             w = ApplyVocabulary(w);
         caption->setText(words.join(QLatin1Char(' ')));
     }
-    for (QLabel *l : {IndicatorDesc, IndConfName, IndConfDoc, IndConfGrif, IndConfResult, IndConfInfo, IndConfFile,
-                      IndConfDate, IndConfTerm})
-        l->clear();
+    clearRatingDetails();
     PageControl->setCurrentWidget(MainPage);
     NullColumns.clear();
     ApplyTabRights = true;
