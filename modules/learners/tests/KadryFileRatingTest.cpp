@@ -356,4 +356,39 @@ TEST_F(FileRating, AStoredLinkThatIsNoWebAddressIsNotStarted)
     }
 }
 
+class FileRatingDemo : public KadryFileTest
+{
+};
+
+TEST_F(FileRatingDemo, BelovsOctoberRatingInTheDemoDatabase)
+{
+    const QString error = db().loadDemo();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const qint32 file =
+        q(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid where p.login = 'belov'"))
+            .toInt();
+    ASSERT_GT(file, 0);
+    TxpKadryEditForm *f = open(file);
+    ASSERT_TRUE(f);
+    ASSERT_GE(f->cbRatingSchema->findText(QStringLiteral("Рейтинг курсантов 1 курса")), 0);
+    const auto choose = [](QComboBox *Box, int Index) {
+        ASSERT_LT(Index, Box->count());
+        Box->setCurrentIndex(Index);
+        emit Box->activated(Index);
+    };
+    choose(f->cbRatingSchema, f->cbRatingSchema->findText(QStringLiteral("Рейтинг курсантов 1 курса")));
+    ASSERT_EQ(f->cbRatingYear->count(), 1);
+    choose(f->cbRatingYear, 0);
+    // October, November, then the autumn term that ends in January.
+    ASSERT_EQ(f->cbRatingPeriod->count(), 3);
+    EXPECT_TRUE(f->cbRatingPeriod->itemText(0).startsWith(QStringLiteral("Октябрь ")));
+    EXPECT_TRUE(f->cbRatingPeriod->itemText(2).startsWith(QStringLiteral("Осенний семестр")));
+    choose(f->cbRatingPeriod, 0);
+    EXPECT_EQ(f->RatingItog->text(), QStringLiteral("8,125"));
+    EXPECT_EQ(f->RatingPlace->text(), QStringLiteral("1"));
+    // The tree's own sum gives the stored total.
+    ASSERT_EQ(f->RatingTree->topLevelItemCount(), 1);
+    EXPECT_EQ(f->RatingTree->topLevelItem(0)->text(3), QStringLiteral("8,13"));
+}
+
 } // namespace
