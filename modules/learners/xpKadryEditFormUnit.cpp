@@ -906,7 +906,8 @@ void TxpKadryEditForm::buildSportPage()
 void TxpKadryEditForm::buildListPages()
 {
     TLearnerPageBuilder(SciencePage).grid("ScienceGrid");
-    TLearnerPageBuilder(EquipmentPage).grid("EquipmentGrid");
+    EquipmentGrid = TLearnerPageBuilder(EquipmentPage).grid("EquipmentGrid");
+    buildEquipmentColumns();
     buildRatingPage();
     TLearnerPageBuilder t(TrainingPage);
     const auto combo = [&](const char *Name, const char *Caption, const char *Field, QStringList Items) {

@@ -421,7 +421,10 @@ public:
     void LoadSocialLife() {}
     void LoadPortfolioGrid() {}
     void LoadScience() {}
-    void LoadEquipment() {}
+    void LoadEquipment();
+    // The learner's key and those of all his predecessor person rows, joined by ",".
+    QString GetLinkedMids();
+    TcxTreeList *EquipmentGrid = nullptr;
     void PenDeleteButtonClick() {}
 
 protected:
@@ -449,6 +452,7 @@ private:
     void buildBottomPanel();
     void buildScanViewer();
     void buildRatingPage();
+    void buildEquipmentColumns();
     void addLookup(const QString &Name, const QString &SQL);
     void initFrame(TPersonalTableFrame *Frame, QWidget *Tab, bool ReadOnly);
     void showTab(QWidget *Tab);

@@ -1,0 +1,97 @@
+// The learner's own lists over the chain of his person rows, against the
+// real data service.
+#include "KadryFileFixture.h"
+
+#include "cxTreeList.h"
+
+#include <QDate>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kadryfile::KadryFileTest;
+
+class FileLists : public KadryFileTest
+{
+protected:
+    static QStringList column(TcxTreeList *Grid, const char *Name)
+    {
+        QStringList out;
+        TcxTreeListColumn *c = Grid->ColumnByName(QString::fromLatin1(Name));
+        if (!c)
+            return {QStringLiteral("<no column>")};
+        for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling())
+            out << n->getValue(c->ItemIndex()).toString();
+        return out;
+    }
+};
+
+// 9531 was created from 9535, which was created from 9536.
+const char *const ChainFixture =
+    "insert into people (mid, lastname, firstname, patronymic, login, old_mid) values"
+    " (9536, 'Белов', 'Игорь', 'Сергеевич', 'belov_1', null),"
+    " (9535, 'Белов', 'Игорь', 'Сергеевич', 'belov_2', 9536);"
+    "update people set old_mid = 9535 where mid = 9531;";
+
+TEST_F(FileLists, LinkedPersonsFollowThePredecessorsInOrderAndACycleEnds)
+{
+    const QString error = db().errorOf(QString::fromUtf8(ChainFixture));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->GetLinkedMids(), QStringLiteral("9531,9535,9536"));
+    // The oldest row made from the newest: the walk still ends.
+    dm().ExecuteSQL(QStringLiteral("update people set old_mid = 9531 where mid = 9536"));
+    EXPECT_EQ(f->GetLinkedMids(), QStringLiteral("9531,9535,9536"));
+    // A person without predecessors.
+    TxpKadryEditForm *g = open(9632);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->GetLinkedMids(), QStringLiteral("9532"));
+}
+
+TEST_F(FileLists, EquipmentOfTheWholeChainWithItsIssueStatus)
+{
+    const QDate today = QDate::currentDate();
+    const QString error = db().errorOf(
+        QString::fromUtf8(ChainFixture) +
+        QStringLiteral(
+            "insert into material_values (mvid, nr, name, period_using, norm, condition, date_given) values"
+            " (9871, 'ИН-101', 'Бинокль', 1, '1 на человека', 'Под роспись', '%1'),"
+            " (9872, 'ИН-102', 'Компас', 3, null, null, '%2'),"
+            " (9873, 'ИН-103', 'Планшет', null, null, null, null),"
+            " (9874, 'ИН-104', 'Фонарь', null, null, null, '%1'),"
+            " (9875, 'ИН-105', 'Чужой', null, null, null, null);"
+            "insert into mater_group2material_values (mgid, mvid) values (9881, 9871), (9881, 9873),"
+            " (9882, 9872), (9882, 9874), (9883, 9875);"
+            "insert into mater_group2people (mgid, mid) values (9881, 9531), (9882, 9536), (9883, 9532);")
+            .arg(today.addYears(-2).toString(Qt::ISODate), today.addYears(-1).toString(Qt::ISODate)));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        f->PageControl->setCurrentWidget(f->MainPage);
+        f->PageControl->setCurrentWidget(f->EquipmentPage);
+        EXPECT_EQ(column(f->EquipmentGrid, "EquipmentNameCol"),
+                  (QStringList{QStringLiteral("Бинокль"), QStringLiteral("Компас"), QStringLiteral("Планшет"),
+                               QStringLiteral("Фонарь")}));
+        EXPECT_EQ(column(f->EquipmentGrid, "EquipmentStatusCol"),
+                  (QStringList{QStringLiteral("срок истек"), QStringLiteral("выдано"), QStringLiteral("не выдано"),
+                               QStringLiteral("выдано")}));
+    }
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentIDCol").at(0), QStringLiteral("9871"));
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentInvCol").at(0), QStringLiteral("ИН-101"));
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentYearsCol").at(0), QStringLiteral("1"));
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentNormCol").at(0), QStringLiteral("1 на человека"));
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentCondCol").at(0), QStringLiteral("Под роспись"));
+    TcxTreeListColumn *date = f->EquipmentGrid->ColumnByName(QStringLiteral("EquipmentDateCol"));
+    ASSERT_TRUE(date);
+    EXPECT_EQ(f->EquipmentGrid->GetFirstNode()->getValue(date->ItemIndex()).toDate(), today.addYears(-2));
+    EXPECT_FALSE(f->EquipmentGrid->ColumnByName(QStringLiteral("EquipmentIDCol"))->Visible());
+    EXPECT_EQ(f->EquipmentGrid->ColumnByName(QStringLiteral("EquipmentStatusCol"))->Caption()->Text(),
+              QStringLiteral("Статус состояния"));
+}
+
+} // namespace
