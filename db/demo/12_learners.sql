@@ -516,3 +516,21 @@ SELECT p.mid, v.indicator, v.kind,
          v(login, indicator, kind, shift, value, points, title, number, result, info, link_type, link)
   JOIN people p ON p.login = v.login
  WHERE y.xp_key = 3;
+
+-- Белов's kit: a field bag in date and a flask past its period issued to him,
+-- a sleeping bag not issued yet; the compass came to his earlier person row
+-- at admission and shows in his file too.
+INSERT INTO mater_group (mgid, name) VALUES
+  (2, 'Имущество курсантов группы 111'), (3, 'Имущество кандидатов на поступление');
+SELECT setval('mater_group_mgid_seq', (SELECT max(mgid) FROM mater_group));
+INSERT INTO material_values (mvid, name, nr, period_using, norm, condition, date_given)
+SELECT v.mvid, v.name, v.nr, v.years, v.norm, v.cond, current_date - v.ago
+  FROM (VALUES (3, 'Сумка полевая курсантская', 'ИН-000311', 3, '1 на курсанта', 'Под роспись', 200),
+               (4, 'Фляга алюминиевая', 'ИН-000312', 1, '1 на курсанта', 'Под роспись', 500),
+               (5, 'Спальный мешок', 'ИН-000313', 2, '1 на курсанта', 'Выдаётся перед полевым выходом', NULL),
+               (6, 'Компас Адрианова', 'ИН-000287', NULL, '1 на кандидата', 'Возврат по окончании сборов', 420))
+       v(mvid, name, nr, years, norm, cond, ago);
+SELECT setval('material_values_mvid_seq', (SELECT max(mvid) FROM material_values));
+INSERT INTO mater_group2material_values (mgid, mvid) VALUES (2, 3), (2, 4), (2, 5), (3, 6);
+INSERT INTO mater_group2people (mgid, mid) SELECT 2, mid FROM people WHERE login = 'belov';
+INSERT INTO mater_group2people (mgid, mid) SELECT 3, old_mid FROM people WHERE login = 'belov';

@@ -68,6 +68,7 @@ QString TxpKadryEditForm::GetLinkedMids()
     return mids;
 }
 
+// An item reached through several groups or persons of the chain shows once.
 void TxpKadryEditForm::LoadEquipment()
 {
     EquipmentGrid->Clear();
@@ -76,8 +77,8 @@ void TxpKadryEditForm::LoadEquipment()
             "SELECT mv.mvid, mv.nr, mv.name, mv.period_using, mv.norm, mv.condition, mv.date_given, CASE WHEN "
             "mv.date_given IS NULL THEN 'не выдано' WHEN mv.period_using IS NULL OR mv.date_given + "
             "make_interval(years => mv.period_using) >= now() THEN 'выдано' ELSE 'срок истек' END AS status FROM "
-            "material_values mv JOIN mater_group2material_values mg2mv ON mg2mv.mvid = mv.mvid JOIN mater_group2people "
-            "mg2p ON mg2p.mgid = mg2mv.mgid WHERE mg2p.mid in (%0:s) ORDER BY mv.name, mv.mvid"),
+            "material_values mv WHERE mv.mvid IN (SELECT mg2mv.mvid FROM mater_group2material_values mg2mv JOIN "
+            "mater_group2people mg2p ON mg2p.mgid = mg2mv.mgid WHERE mg2p.mid in (%0:s)) ORDER BY mv.name, mv.mvid"),
         {GetLinkedMids()}));
     const auto field = [&](const char *Name) { return q->FieldByName(QString::fromLatin1(Name))->AsVariant(); };
     for (q->First(); !q->Eof(); q->Next()) {

@@ -51,6 +51,8 @@ TEST_F(FileLists, LinkedPersonsFollowThePredecessorsInOrderAndACycleEnds)
     EXPECT_EQ(g->GetLinkedMids(), QStringLiteral("9532"));
 }
 
+// The binocular is in a group of the learner and in one of his predecessor:
+// it shows once.
 TEST_F(FileLists, EquipmentOfTheWholeChainWithItsIssueStatus)
 {
     const QDate today = QDate::currentDate();
@@ -64,7 +66,7 @@ TEST_F(FileLists, EquipmentOfTheWholeChainWithItsIssueStatus)
             " (9874, 'ИН-104', 'Фонарь', null, null, null, '%1'),"
             " (9875, 'ИН-105', 'Чужой', null, null, null, null);"
             "insert into mater_group2material_values (mgid, mvid) values (9881, 9871), (9881, 9873),"
-            " (9882, 9872), (9882, 9874), (9883, 9875);"
+            " (9882, 9871), (9882, 9872), (9882, 9874), (9883, 9875);"
             "insert into mater_group2people (mgid, mid) values (9881, 9531), (9882, 9536), (9883, 9532);")
             .arg(today.addYears(-2).toString(Qt::ISODate), today.addYears(-1).toString(Qt::ISODate)));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
@@ -92,6 +94,25 @@ TEST_F(FileLists, EquipmentOfTheWholeChainWithItsIssueStatus)
     EXPECT_FALSE(f->EquipmentGrid->ColumnByName(QStringLiteral("EquipmentIDCol"))->Visible());
     EXPECT_EQ(f->EquipmentGrid->ColumnByName(QStringLiteral("EquipmentStatusCol"))->Caption()->Text(),
               QStringLiteral("Статус состояния"));
+}
+
+TEST_F(FileLists, BelovsKitInTheDemoDatabaseIncludesHisEarlierRow)
+{
+    // The fixture's learners use a demo login too: the demo's own keys are small.
+    const QString error = db().loadDemo();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const qint32 file =
+        q(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid where p.login = 'belov' and p.mid < 9500"))
+            .toInt();
+    TxpKadryEditForm *f = open(file);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->EquipmentPage);
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentNameCol"),
+              (QStringList{QStringLiteral("Компас Адрианова"), QStringLiteral("Спальный мешок"),
+                           QStringLiteral("Сумка полевая курсантская"), QStringLiteral("Фляга алюминиевая")}));
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentStatusCol"),
+              (QStringList{QStringLiteral("выдано"), QStringLiteral("не выдано"), QStringLiteral("выдано"),
+                           QStringLiteral("срок истек")}));
 }
 
 } // namespace
