@@ -727,9 +727,12 @@ void TxpKadryEditForm::buildPenaltyPage()
 {
     TLearnerPageBuilder b(PenaltyPage);
     PenGrid = b.grid("PenGrid");
+    buildPenaltyColumns();
     PenAddButton = b.button("PenAddButton", "Добавить");
     PenEditButton = b.button("PenEditButton", "Изменить");
     PenDeleteButton = b.button("PenDeleteButton", "Удалить");
+    connect(PenDeleteButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PenDeleteButtonClick"), [this] { PenDeleteButtonClick(); }); });
     AwardFrame = b.add<TPersonalAwardsFrame>("AwardFrame");
 }
 

@@ -410,7 +410,7 @@ public:
     // The pages' loaders, called on a page's showing after the load.
     void LoadGrades() {}
     void LoadOldGrades() {}
-    void LoadPenalties() {}
+    void LoadPenalties();
     void LoadGroupHistory() {}
     void LoadSubgroupHistory() {}
     void LoadAcademicDebts() {}
@@ -425,7 +425,7 @@ public:
     // The learner's key and those of all his predecessor person rows, joined by ",".
     QString GetLinkedMids();
     TcxTreeList *EquipmentGrid = nullptr;
-    void PenDeleteButtonClick() {}
+    void PenDeleteButtonClick();
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -453,6 +453,7 @@ private:
     void buildScanViewer();
     void buildRatingPage();
     void buildEquipmentColumns();
+    void buildPenaltyColumns();
     void addLookup(const QString &Name, const QString &SQL);
     void initFrame(TPersonalTableFrame *Frame, QWidget *Tab, bool ReadOnly);
     void showTab(QWidget *Tab);

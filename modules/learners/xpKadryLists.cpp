@@ -7,6 +7,7 @@
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpMessageUnit.h"
 
 #include <initializer_list>
 
@@ -92,4 +93,45 @@ void TxpKadryEditForm::LoadEquipment()
         learnerListSet(EquipmentGrid, node, "EquipmentDateCol", field("date_given"));
         learnerListSet(EquipmentGrid, node, "EquipmentStatusCol", field("status"));
     }
+}
+
+void TxpKadryEditForm::buildPenaltyColumns()
+{
+    learnerListColumns(PenGrid, {{"PenIDColumn", "", true},
+                                 {"PenTypeColumn", "", true},
+                                 {"PenDateColumn", "Дата"},
+                                 {"PenReasonVidColumn", "Вид"},
+                                 {"PenReasonColumn", "Основание (причина)"},
+                                 {"PenWhoCreateColumn", "Кто создал"},
+                                 {"PenWhenCreateColumn", "Когда создал"}});
+}
+
+void TxpKadryEditForm::LoadPenalties()
+{
+    PenGrid->Clear();
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT xp.*  FROM xp_personal_file_penalty xp  WHERE xp.mid = ") + QString::number(PersonId) +
+        QStringLiteral(" ORDER BY DatePenatly"));
+    const auto field = [&](const char *Name) { return q->FieldByName(QString::fromLatin1(Name))->AsVariant(); };
+    for (q->First(); !q->Eof(); q->Next()) {
+        TcxTreeListNode *node = PenGrid->Add();
+        learnerListSet(PenGrid, node, "PenIDColumn", field("xp_pf_py"));
+        learnerListSet(PenGrid, node, "PenTypeColumn", field("ispenalty"));
+        learnerListSet(PenGrid, node, "PenDateColumn", field("datepenatly"));
+        learnerListSet(PenGrid, node, "PenReasonColumn", field("reason"));
+        learnerListSet(PenGrid, node, "PenReasonVidColumn", field("reason_vid"));
+        learnerListSet(PenGrid, node, "PenWhoCreateColumn", field("whocreate"));
+        learnerListSet(PenGrid, node, "PenWhenCreateColumn", field("whencreate"));
+    }
+}
+
+void TxpKadryEditForm::PenDeleteButtonClick()
+{
+    TcxTreeListNode *node = PenGrid->GetFocusedNode();
+    TcxTreeListColumn *id = PenGrid->ColumnByName(QStringLiteral("PenIDColumn"));
+    if (!node || !id || !ConfirmYesNo(QStringLiteral("Удалить запись?")))
+        return;
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM xp_personal_file_penalty WHERE xp_pf_py = %d;"),
+                                       {node->getValue(id->ItemIndex()).toInt()}));
+    node->Delete();
 }

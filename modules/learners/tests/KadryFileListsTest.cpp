@@ -115,4 +115,43 @@ TEST_F(FileLists, BelovsKitInTheDemoDatabaseIncludesHisEarlierRow)
                            QStringLiteral("срок истек")}));
 }
 
+TEST_F(FileLists, PenaltiesInDateOrderAndADeleteOnlyAfterYes)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "insert into xp_personal_file_penalty (xp_pf_py, mid, ispenalty, datepenatly, reason_vid, reason, whocreate,"
+        " whencreate) values"
+        " (9891, 9531, '1', '2025-11-05', 'Выговор', 'Опоздание из увольнения', 'Сидоров О. И.', '2025-11-05 10:00'),"
+        " (9892, 9531, '0', '2025-10-01', 'Благодарность', 'Отличная стрельба', 'Сидоров О. И.', '2025-10-01 09:00'),"
+        " (9893, 9532, '1', '2025-09-01', 'Замечание', 'Чужая запись', null, null);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->PenaltyPage);
+    EXPECT_EQ(column(f->PenGrid, "PenIDColumn"), (QStringList{QStringLiteral("9892"), QStringLiteral("9891")}));
+    EXPECT_EQ(column(f->PenGrid, "PenReasonVidColumn"),
+              (QStringList{QStringLiteral("Благодарность"), QStringLiteral("Выговор")}));
+    EXPECT_EQ(column(f->PenGrid, "PenReasonColumn").at(1), QStringLiteral("Опоздание из увольнения"));
+    EXPECT_EQ(column(f->PenGrid, "PenTypeColumn"), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+    EXPECT_EQ(column(f->PenGrid, "PenWhoCreateColumn").at(0), QStringLiteral("Сидоров О. И."));
+    EXPECT_FALSE(f->PenGrid->ColumnByName(QStringLiteral("PenIDColumn"))->Visible());
+
+    f->PenGrid->SetFocusedNode(f->PenGrid->GetFirstNode());
+    boxes->press(QStringLiteral("Нет"));
+    f->PenDeleteButton->click();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Удалить запись?")});
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file_penalty where mid = 9531")), QStringLiteral("2"));
+    EXPECT_EQ(column(f->PenGrid, "PenIDColumn").size(), 2);
+
+    boxes.reset();
+    boxes = std::make_unique<xp::testing::ModalDriver>();
+    boxes->press(QStringLiteral("Да"));
+    f->PenGrid->SetFocusedNode(f->PenGrid->GetFirstNode());
+    ASSERT_EQ(f->PenGrid->GetFocusedNode(), f->PenGrid->GetFirstNode());
+    f->PenDeleteButton->click();
+    EXPECT_EQ(q(QStringLiteral("select string_agg(xp_pf_py::text, ',' order by xp_pf_py) from xp_personal_file_penalty "
+                               "where mid in (9531, 9532)")),
+              QStringLiteral("9891,9893"));
+    EXPECT_EQ(column(f->PenGrid, "PenIDColumn"), QStringList{QStringLiteral("9891")});
+}
+
 } // namespace
