@@ -419,5 +419,26 @@ TEST_F(KTDisciplines, AddedCompetencesAreStoredInTheirOwnColumns)
               QStringLiteral("0"));
 }
 
+class KTDisciplinesDemo : public xp::testing::DemoModuleTest
+{
+};
+
+TEST_F(KTDisciplinesDemo, ProjectOneListsItsDisciplinesWithRangesAndCompetences)
+{
+    QCheckBox range;
+    range.setChecked(true);
+    TKTDisciplinesPage page(nullptr, &range);
+    page.Prepare(1);
+    page.FillTree();
+    QStringList disciplines;
+    for (QTreeWidgetItemIterator it(page.DetailGrid); *it; ++it)
+        if (TKTDisciplinesPage::Data(*it)->level == 3)
+            disciplines << page.DetailGrid->Text(*it, 1) + QStringLiteral(" ") + page.DetailGrid->Text(*it, 2) + QStringLiteral(" [") +
+                               page.DetailGrid->Text(*it, 3) + QStringLiteral("]");
+    EXPECT_TRUE(disciplines.contains(QStringLiteral("Тактика 4 - 6 [ПК-1,ПК-2]"))) << disciplines.join(u'|').toStdString();
+    EXPECT_EQ(disciplines.count(QStringLiteral("История 3 [ПК-2]")), 2) << "history is counted in two groups";
+    EXPECT_TRUE(disciplines.contains(QStringLiteral("Философия 4 []"))) << disciplines.join(u'|').toStdString();
+}
+
 } // namespace
 } // namespace ktdisciplinestest
