@@ -301,3 +301,13 @@ UPDATE xp_kt_proekt SET sogl_mid = (SELECT mid FROM people WHERE login = 'kuznet
                         oop_volume = 300, fixed_part = 240, max_year_labour = 70, prof_labour = 120,
                         winter_vacation = 14, summer_vacation = 30
  WHERE id = 1;
+
+-- The monthly distribution of the 09.05.01 plan's first course in the
+-- current school year: history spread fully over the autumn months, general
+-- tactics over-distributed in the spring, philosophy short, physical
+-- training and the practice not distributed at all.
+INSERT INTO month_theme_plan (idcurriculum, cid, eyid, school_year, month, value)
+SELECT 1, v.cid, 1, 3, v.month, v.value
+  FROM (VALUES (4, 9, 18), (4, 10, 18), (4, 11, 18), (4, 12, 18),
+               (1, 2, 26), (1, 3, 26), (1, 4, 26), (1, 5, 26), (1, 6, 26),
+               (5, 2, 20), (5, 3, 20), (5, 4, 20)) AS v(cid, month, value);
