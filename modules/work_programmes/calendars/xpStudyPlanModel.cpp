@@ -1,0 +1,90 @@
+#include "xpStudyPlanModel.h"
+
+#include "Format.h"
+#include "xpDataModuleUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QVariant>
+
+#include <algorithm>
+
+namespace xp::studyplan {
+
+QDate TermDate(const QDate &Base, int Course)
+{
+    const int year = Base.year() + Course - 1;
+    int day = Base.day();
+    if (Base.month() == 2 && day == 29)
+        day = 28;
+    return QDate(year, Base.month(), day);
+}
+
+int SundaysIn(const QDate &A, const QDate &B)
+{
+    if (!A.isValid() || !B.isValid() || B < A)
+        return 0;
+    const QDate first = A.addDays((7 - A.dayOfWeek()) % 7);
+    return first > B ? 0 : int(first.daysTo(B) / 7) + 1;
+}
+
+int HolidaysIn(const QDate &A, const QDate &B)
+{
+    if (!A.isValid() || !B.isValid() || B < A)
+        return 0;
+    QVariant n;
+    xpDataModule()->GetValueFromSQL(
+        n, xp::format(QStringLiteral("select count(*) from ( select date from holidays where date between %0:s and %1:s and "
+                                     "WeekDay(date)<>6 and fromdate is null union select fromdate from holidays where fromdate "
+                                     "between %0:s and %1:s and WeekDay(fromdate)<>6 ) t"),
+                      {SqlDateLiteral(A), SqlDateLiteral(B)}));
+    return n.toInt();
+}
+
+int CountWorkingDays(const QDate &A, const QDate &B)
+{
+    if (!A.isValid() || !B.isValid() || B < A)
+        return 0;
+    return int(A.daysTo(B)) + 1 - SundaysIn(A, B) - HolidaysIn(A, B);
+}
+
+void RecalcTermStatistics(TTermInterval &Term, QList<TDateInterval> &Intervals)
+{
+    const QDate s = Term.Start, e = Term.End;
+    const bool dated = s.isValid() && e.isValid() && s <= e;
+    Term.CalendarDays = dated ? int(s.daysTo(e)) + 1 : 0;
+    Term.Sundays = SundaysIn(s, e);
+    Term.Holidays = HolidaysIn(s, e);
+    Term.StudyDays = Term.CalendarDays - Term.Sundays - Term.Holidays;
+    Term.LeaveDays = Term.PracticeDays = Term.SessionDays = Term.AttestationDays = 0;
+    for (TDateInterval &i : Intervals) {
+        const QDate from = dated ? std::max(i.DateFrom, s) : QDate();
+        const QDate to = dated ? std::min(i.DateTo, e) : QDate();
+        if (!dated || !i.DateFrom.isValid() || !i.DateTo.isValid() || to < from) {
+            i.CalendarDays = i.WorkingDays = 0;
+            continue;
+        }
+        i.CalendarDays = int(from.daysTo(to)) + 1;
+        i.WorkingDays = CountWorkingDays(from, to);
+        switch (i.SummaryGroup) {
+        case 1:
+            Term.PracticeDays += i.WorkingDays;
+            break;
+        case 2:
+            Term.SessionDays += i.WorkingDays;
+            break;
+        case 3:
+            Term.AttestationDays += i.WorkingDays;
+            break;
+        case 5:
+            Term.LeaveDays += i.WorkingDays;
+            break;
+        default:
+            break;
+        }
+        if (i.SummaryGroup > 0)
+            Term.StudyDays -= i.WorkingDays;
+    }
+    Term.Reserve = Term.StudyDays - (Term.TeacherHours / 6 + Term.PracticeDays + Term.SessionDays + Term.AttestationDays);
+}
+
+} // namespace xp::studyplan
