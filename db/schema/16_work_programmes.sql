@@ -292,8 +292,17 @@ CREATE TABLE studyplans (
   title character varying(255),
   idcurriculum integer,
   syid integer,
-  status integer DEFAULT 0
+  status integer DEFAULT 0,
+  -- true or null for all groups of the curriculum and intake; false for
+  -- the groups of studyplan_groups
+  is_general boolean
 );
+-- The groups of a calendar for selected groups (groupname.gid).
+CREATE TABLE studyplan_groups (
+  studyplan_id integer NOT NULL,
+  group_id integer NOT NULL
+);
+CREATE INDEX studyplan_groups_studyplan_idx ON studyplan_groups (studyplan_id);
 -- The terms of a calendar with their dates; trimid the individual dates
 -- of a school-year term (term_limits.id), or null.
 CREATE TABLE studyplan_terms (
@@ -312,7 +321,12 @@ CREATE TABLE studyplan_dates (
   tlid integer,
   process_id integer,
   date_from date,
-  date_to date
+  date_to date,
+  -- the course year; the demand's process it came from (0 made by hand)
+  eyid integer,
+  qualif_process integer DEFAULT 0,
+  hours integer,
+  units real
 );
 CREATE INDEX studyplan_dates_studyplan_idx ON studyplan_dates (studyplan);
 -- Enlarged groups of specialties: several specialties of one education

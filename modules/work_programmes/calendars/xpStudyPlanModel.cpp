@@ -87,4 +87,68 @@ void RecalcTermStatistics(TTermInterval &Term, QList<TDateInterval> &Intervals)
     Term.Reserve = Term.StudyDays - (Term.TeacherHours / 6 + Term.PracticeDays + Term.SessionDays + Term.AttestationDays);
 }
 
+namespace {
+
+// "0" and the keys of the stored rows, for "not in".
+template <class T> QString storedKeys(const QList<T> &Rows)
+{
+    QString keys = QStringLiteral("0");
+    for (const T &r : Rows)
+        if (r.Id >= 1)
+            keys += QLatin1Char(',') + QString::number(r.Id);
+    return keys;
+}
+
+} // namespace
+
+void SaveGroups(qint32 StudyPlan, bool IsGeneral, const QList<TGroupRecord> &Groups)
+{
+    QString sql = xp::format(QStringLiteral("DELETE FROM studyplan_groups WHERE studyplan_id = %d; "), {StudyPlan});
+    if (!IsGeneral)
+        for (const TGroupRecord &g : Groups)
+            if (g.Selected)
+                sql += QStringLiteral("\r\n") +
+                       xp::format(QStringLiteral("INSERT INTO studyplan_groups(studyplan_id, group_id) VALUES (%0:d, %1:d); "),
+                                  {StudyPlan, g.Gid});
+    xpDataModule()->ExecuteSQL(sql);
+}
+
+void SaveTerms(qint32 StudyPlan, const QList<TTermInterval> &Terms)
+{
+    QString sql = xp::format(QStringLiteral("delete from studyplan_terms where studyplan=%d and id not in (%s); "),
+                             {StudyPlan, storedKeys(Terms)});
+    for (const TTermInterval &t : Terms) {
+        sql += QStringLiteral("\r\n");
+        if (t.Id < 1)
+            sql += xp::format(QStringLiteral("insert into studyplan_terms(studyplan, tlid, period_start, period_finish) values (%d,%d, "
+                                             "%s, %s); "),
+                              {StudyPlan, t.TlId, SqlDateLiteral(t.Start), SqlDateLiteral(t.End)});
+        else
+            sql += xp::format(QStringLiteral("update studyplan_terms p set tlid=%0:d, period_start=%1:s, period_finish=%2:s where "
+                                             "p.id=%3:d; "),
+                              {t.TlId, SqlDateLiteral(t.Start), SqlDateLiteral(t.End), t.Id});
+    }
+    xpDataModule()->ExecuteSQL(sql);
+}
+
+void SaveIntervals(qint32 StudyPlan, const QList<TDateInterval> &Intervals)
+{
+    QString sql = xp::format(QStringLiteral("delete from  studyplan_dates where studyplan=%d and id not in (%s); "),
+                             {StudyPlan, storedKeys(Intervals)});
+    for (const TDateInterval &i : Intervals) {
+        sql += QStringLiteral("\r\n");
+        if (i.Id < 1)
+            sql += xp::format(QStringLiteral("insert into studyplan_dates(studyplan, eyid,tlid, qualif_process, hours,units, "
+                                             "process_id,date_from,date_to) values (%d, %d,%d, %d, %d,%s, %d, %s,%s); "),
+                              {StudyPlan, i.EyId, i.TlId, i.QualifProcess, i.Hours, FloatToSqlStr(i.Units), i.ProcessId,
+                               SqlDateLiteral(i.DateFrom), SqlDateLiteral(i.DateTo)});
+        else
+            sql += xp::format(QStringLiteral("update studyplan_dates set  process_id=%d, hours=%d, units=%s, date_from=%s, date_to=%s "
+                                             "where id=%d; "),
+                              {i.ProcessId, i.Hours, FloatToSqlStr(i.Units), SqlDateLiteral(i.DateFrom), SqlDateLiteral(i.DateTo),
+                               i.Id});
+    }
+    xpDataModule()->ExecuteSQL(sql);
+}
+
 } // namespace xp::studyplan

@@ -76,4 +76,11 @@ int CountWorkingDays(const QDate &A, const QDate &B);
 // The term's counters from its dates, the intervals shown and its hours.
 void RecalcTermStatistics(TTermInterval &Term, QList<TDateInterval> &Intervals);
 
+// The saving batches, each one command: the calendar's group links (a
+// general calendar keeps none), its terms and its intervals; rows not in the
+// lists are deleted, rows with a key updated, the others inserted.
+void SaveGroups(qint32 StudyPlan, bool IsGeneral, const QList<TGroupRecord> &Groups);
+void SaveTerms(qint32 StudyPlan, const QList<TTermInterval> &Terms);
+void SaveIntervals(qint32 StudyPlan, const QList<TDateInterval> &Intervals);
+
 } // namespace xp::studyplan

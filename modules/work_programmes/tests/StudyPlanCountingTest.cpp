@@ -100,3 +100,77 @@ TEST_F(StudyPlanCounting, TermCountersFollowTheSummaryGroups)
 }
 
 } // namespace
+
+namespace {
+
+class StudyPlanSaving : public xp::testing::ModuleTest
+{
+protected:
+    static QList<qint32> ids(const QString &Sql)
+    {
+        QList<qint32> l;
+        for (const QString &v : db().scalar(Sql).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            l << v.toInt();
+        return l;
+    }
+};
+
+TEST_F(StudyPlanSaving, ASecondSaveUpdatesTheRowsAndDropsTheRemovedOnes)
+{
+    TTermInterval first, second;
+    first.TlId = 1;
+    first.Start = QDate(2025, 9, 1);
+    first.End = QDate(2026, 1, 31);
+    second.TlId = 2;
+    second.Start = QDate(2026, 2, 9);
+    second.End = QDate(2026, 6, 30);
+    QList<TTermInterval> terms{first, second};
+    xp::studyplan::SaveTerms(16801, terms);
+    const QList<qint32> termIds = ids(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY tlid) FROM studyplan_terms WHERE studyplan = 16801"));
+    ASSERT_EQ(termIds.size(), 2);
+    terms[0].Id = termIds[0];
+    terms[1].Id = termIds[1];
+    terms[1].End = QDate(2026, 7, 5);
+    xp::studyplan::SaveTerms(16801, terms);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(id || ' ' || tlid || ' ' || period_start || ' ' || period_finish, '; ' "
+                                    "ORDER BY tlid) FROM studyplan_terms WHERE studyplan = 16801")),
+              QStringLiteral("%1 1 2025-09-01 2026-01-31; %2 2 2026-02-09 2026-07-05").arg(termIds[0]).arg(termIds[1]));
+    terms.removeFirst();
+    xp::studyplan::SaveTerms(16801, terms);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(id::text, ',') FROM studyplan_terms WHERE studyplan = 16801")),
+              QString::number(termIds[1]));
+
+    TDateInterval practice;
+    practice.EyId = 1;
+    practice.TlId = 2;
+    practice.QualifProcess = 7;
+    practice.Hours = 108;
+    practice.Units = 1.5f;
+    practice.ProcessId = 4;
+    practice.DateFrom = QDate(2026, 6, 1);
+    practice.DateTo = QDate(2026, 6, 14);
+    QList<TDateInterval> intervals{practice};
+    xp::studyplan::SaveIntervals(16801, intervals);
+    intervals[0].Id = scalar(QStringLiteral("SELECT id FROM studyplan_dates WHERE studyplan = 16801")).toInt();
+    ASSERT_GT(intervals[0].Id, 0);
+    intervals[0].DateTo = QDate(2026, 6, 20);
+    intervals[0].Units = 2.25f;
+    xp::studyplan::SaveIntervals(16801, intervals);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(' ', id, eyid, tlid, qualif_process, hours, units, process_id, "
+                                    "date_from, date_to), '; ') FROM studyplan_dates WHERE studyplan = 16801")),
+              QStringLiteral("%1 1 2 7 108 2.25 4 2026-06-01 2026-06-20").arg(intervals[0].Id));
+}
+
+TEST_F(StudyPlanSaving, AGeneralCalendarKeepsNoGroupLinks)
+{
+    const QList<TGroupRecord> groups{{16811, QStringLiteral("101"), true}, {16812, QStringLiteral("102"), false},
+                                     {16813, QStringLiteral("103"), true}};
+    xp::studyplan::SaveGroups(16802, false, groups);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(group_id::text, ',' ORDER BY group_id) FROM studyplan_groups WHERE "
+                                    "studyplan_id = 16802")),
+              QStringLiteral("16811,16813"));
+    xp::studyplan::SaveGroups(16802, true, groups);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM studyplan_groups WHERE studyplan_id = 16802")), QStringLiteral("0"));
+}
+
+} // namespace
