@@ -343,3 +343,10 @@ CREATE TABLE large_mil_prof_detail (
   mil_prof_id integer NOT NULL
 );
 CREATE INDEX large_mil_prof_detail_group_idx ON large_mil_prof_detail (large_mil_prof_id);
+-- A calendar is general (true or null) or for the groups listed with it.
+ALTER TABLE studyplans ADD COLUMN IF NOT EXISTS is_general boolean;
+CREATE TABLE studyplan_groups (
+  studyplan_id integer NOT NULL,
+  group_id integer NOT NULL
+);
+CREATE INDEX studyplan_groups_studyplan_idx ON studyplan_groups (studyplan_id);

@@ -362,6 +362,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpKadryEditForm"), QStringLiteral("TxpKoefAchievementForm"),
                            QStringLiteral("TxpLargeMilProfLookForm"), QStringLiteral("TxpLoadSetupForm"),
                            QStringLiteral("TxpLoginRegisterForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
+                           QStringLiteral("TxpNewSchoolYearForm"),
                            QStringLiteral("TxpOptionsForm"), QStringLiteral("TxpPlanHoursForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpPrintUserRegistryForm"),
                            QStringLiteral("TxpReceivePlan2Form"), QStringLiteral("TxpReceivePlanForm"),
