@@ -292,17 +292,8 @@ CREATE TABLE studyplans (
   title character varying(255),
   idcurriculum integer,
   syid integer,
-  status integer DEFAULT 0,
-  -- true or null for all groups of the curriculum and intake; false for
-  -- the groups of studyplan_groups
-  is_general boolean
+  status integer DEFAULT 0
 );
--- The groups of a calendar for selected groups (groupname.gid).
-CREATE TABLE studyplan_groups (
-  studyplan_id integer NOT NULL,
-  group_id integer NOT NULL
-);
-CREATE INDEX studyplan_groups_studyplan_idx ON studyplan_groups (studyplan_id);
 -- The terms of a calendar with their dates; trimid the individual dates
 -- of a school-year term (term_limits.id), or null.
 CREATE TABLE studyplan_terms (
