@@ -204,19 +204,76 @@ CREATE TABLE curriculum_practice_details (
   tlid integer,
   oid integer,
   hours numeric,
-  "order" integer
+  "order" integer,
+  work_type text,
+  -- control_forms; null for none
+  control_form integer
 );
 
 CREATE TABLE curriculum_practice_competences (
   id serial PRIMARY KEY,
-  practice_id integer,
-  compet_code_id integer
+  id_curriculum_practice integer,
+  compet_code_id integer,
+  study_result text,
+  know text,
+  be_able text,
+  have text
 );
 
 CREATE TABLE curriculum_practice_indicators (
   id serial PRIMARY KEY,
-  practice_id integer,
-  indicator_id integer
+  id_curriculum_practice integer,
+  -- competence_indicators.id
+  indic_code_id integer,
+  study_result text,
+  know text,
+  be_able text,
+  have text
+);
+
+-- The evaluation fund of a practice programme: theoretical questions and
+-- practical tasks, each possibly with an attached file.
+CREATE TABLE curriculum_practice_attestation_questions (
+  cpaq_id serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  qnumber integer,
+  qtext text,
+  file_name character varying(255)
+);
+
+CREATE TABLE curriculum_practice_attestation_tasks (
+  cpat_id serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  tnumber integer,
+  ttext text,
+  file_name character varying(255)
+);
+
+-- Literature (1 main, 2 additional), information technologies (3, with
+-- their purpose in extra) and internet resources (4) of a practice
+-- programme, from the teaching kit (umk_links).
+CREATE TABLE curriculum_practice_books (
+  id serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  bookid integer,
+  part integer,
+  num integer,
+  extra text
+);
+
+-- The training facilities a practice is held at and its equipment (a
+-- picked piece, or typed when idequipment is null).
+CREATE TABLE curriculum_practice_places (
+  id serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  tfoid integer
+);
+
+CREATE TABLE curriculum_practice_equipment (
+  id serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  name text,
+  idequipment integer
 );
 
 -- The control events of a working programme's themes (the module report).

@@ -206,26 +206,7 @@ void TxpComplexThematicPlanningEditForm::buildUi()
     typeBar->addStretch(1);
     types->addLayout(typeBar);
 
-    // --- "Схема изучения (СЛС)"
-    auto *scheme = new QVBoxLayout(TabByThemes);
-    auto *schemeBar = new QHBoxLayout();
-    schemeBar->addWidget(new QLabel(QStringLiteral("Начало работы СЛС, неделя"), TabByThemes));
-    StartWeek = new TcxComboBox(TabByThemes);
-    StartWeek->setObjectName(QStringLiteral("StartWeek"));
-    StartWeek->setEditable(false);
-    schemeBar->addWidget(StartWeek);
-    schemeBar->addWidget(new QLabel(QStringLiteral("1 зан."), TabByThemes));
-    ByThemesOneLessonHours = new TcxComboBox(TabByThemes);
-    ByThemesOneLessonHours->setObjectName(QStringLiteral("ByThemesOneLessonHours"));
-    ByThemesOneLessonHours->setEditable(false);
-    for (int h : {2, 4, 6, 8})
-        AddComboItem(ByThemesOneLessonHours, h, QStringLiteral("%1ч.").arg(h));
-    schemeBar->addWidget(ByThemesOneLessonHours);
-    ByThemesUpButton = ctpButton(TabByThemes, schemeBar, "ByThemesUpButton", QStringLiteral("Вверх"));
-    ByThemesDownButton = ctpButton(TabByThemes, schemeBar, "ByThemesDownButton", QStringLiteral("Вниз"));
-    schemeBar->addStretch(1);
-    scheme->addLayout(schemeBar);
-    scheme->addStretch(1);
+    buildSchemePage();
 
     // --- "Предложения"
     auto *notes = new QVBoxLayout(TabNotes);
@@ -902,6 +883,7 @@ void TxpComplexThematicPlanningEditForm::LoadData()
     NotesAddButton->setEnabled(!ReadOnly);
     LoadPlanNotes();
     GridNotesFocusTopNode();
+    ShowFocusedSchemeItem();
     // 15
     Pages->setTabVisible(Pages->indexOf(TabNotes), true);
     Pages->setTabVisible(Pages->indexOf(TabFiles), true);
@@ -1142,43 +1124,6 @@ double TxpComplexThematicPlanningEditForm::GetScheduledHoursOfKind(int Kind) con
         if (VarToIntDef(Cell(r, ColByTypeKind), 0) == Kind)
             return ctpEmpty(Cell(r, ColByTypeHoursScheduled)) ? 0.0 : Cell(r, ColByTypeHoursScheduled).toDouble();
     return 0.0;
-}
-
-// --- the study scheme: until its page is built, the plan's stored items
-// answer whether a kind is used, and the loads and the save do nothing
-
-bool TxpComplexThematicPlanningEditForm::IsKindInScheme(int Kind)
-{
-    QVariant used;
-    dataModule().GetValueFromSQLDef(used, xp::format(QStringLiteral("select count(*) from complex_thematic_planning_items where id_ctp = %0:d "
-                                                                    "and event_tools_id = %1:d"),
-                                                     {PlanId(), Kind}),
-                                    0);
-    return VarToIntDef(used, 0) > 0;
-}
-
-void TxpComplexThematicPlanningEditForm::LoadSchemeLessonKinds()
-{
-}
-
-void TxpComplexThematicPlanningEditForm::LoadSchemeTeachers(bool, const QString &)
-{
-}
-
-void TxpComplexThematicPlanningEditForm::LoadSchemeThemes(int, int)
-{
-}
-
-void TxpComplexThematicPlanningEditForm::LoadSchemeItems()
-{
-}
-
-void TxpComplexThematicPlanningEditForm::LoadThemesPlan(int)
-{
-}
-
-void TxpComplexThematicPlanningEditForm::SaveSchemeItems()
-{
 }
 
 // --- proposals

@@ -11,7 +11,10 @@
 #include <QList>
 #include <QString>
 
+class QCheckBox;
 class QLineEdit;
+class QSpinBox;
+class TcxCheckComboBox;
 class QTabWidget;
 class QWidget;
 class TAdvGlowButton;
@@ -73,6 +76,50 @@ public:
     TcxComboBox *ByThemesOneLessonHours = nullptr;
     TAdvGlowButton *ByThemesUpButton = nullptr;
     TAdvGlowButton *ByThemesDownButton = nullptr;
+    TcxTreeList *GridByThemesItems = nullptr;
+    TcxTreeListColumn *ColByThemesItemsCode = nullptr;
+    TcxTreeListColumn *ColByThemesItemsTitle = nullptr;
+    TcxTreeListColumn *ColByThemesItemsEventTools = nullptr;
+    TcxTreeListColumn *ColByThemesItemsGroup = nullptr;
+    TcxTreeListColumn *ColByThemesItemsHours = nullptr;
+    TcxTreeListColumn *ColByThemesItemsOneLessonHours = nullptr;
+    TcxTreeListColumn *ColByThemesItemsTeachers = nullptr;
+    TcxTreeListColumn *ColByThemesItemsRooms = nullptr;
+    TcxTreeListColumn *ColByThemesItemsWorks = nullptr;
+    TcxTreeListColumn *ColByThemesItemsChecked = nullptr;
+    TcxTreeListColumn *ColByThemesItemsKind = nullptr;
+    TcxTreeListColumn *ColByThemesItemsGroupId = nullptr;
+    TcxTreeListColumn *ColByThemesItemsOid = nullptr;
+    TcxTreeListColumn *ColByThemesItemsLesson = nullptr;
+    TcxTreeListColumn *ColByThemesItemsStreamItem = nullptr;
+    TcxTreeListColumn *ColByThemesItemsTeacherIds = nullptr;
+    TcxTreeListColumn *ColByThemesItemsRoomIds = nullptr;
+    QWidget *Panel3Top = nullptr;
+    TcxComboBox *ByThemesEventTools = nullptr;
+    TcxComboBox *ByThemesEditGroup = nullptr;
+    TcxCheckComboBox *ByThemesTeachers = nullptr;
+    TcxCheckComboBox *ByThemesRooms = nullptr;
+    TAdvGlowButton *ByThemesTeacherShowAllButton = nullptr;
+    TAdvGlowButton *ByThemesRoomShowAllButton = nullptr;
+    TAdvGlowButton *ReplaceTeachers = nullptr;
+    TAdvGlowButton *ReplaceRooms = nullptr;
+    TcxComboBox *ByThemesTheme = nullptr;
+    TAdvGlowButton *ByThemesSelectThemeButton = nullptr;
+    QSpinBox *ByThemesHours = nullptr;
+    QSpinBox *ByThemesWorks = nullptr;
+    QCheckBox *ByThemesCheckedWork = nullptr;
+    TAdvGlowButton *ByThemesAddButton = nullptr;
+    TAdvGlowButton *ByThemesChangeButton = nullptr;
+    TAdvGlowButton *ByThemesDeleteButton = nullptr;
+    TcxTreeList *GridByThemesPlan = nullptr;
+    TcxTreeListColumn *ColByThemesPlanKey = nullptr;
+    TcxTreeListColumn *ColByThemesPlanType = nullptr;
+    TcxTreeListColumn *ColByThemesPlanCode = nullptr;
+    TcxTreeListColumn *ColByThemesPlanTitle = nullptr;
+    TcxTreeListColumn *ColByThemesPlanCredit = nullptr;
+    TcxTreeListColumn *ColByThemesPlanSession = nullptr;
+    TcxTreeListColumn *ColByThemesPlanSelfStudy = nullptr;
+    QList<TcxTreeListColumn *> LessonKindColumns;
     // proposals
     TcxTreeList *GridNotes = nullptr;
     TcxTreeListColumn *ColNotesId = nullptr;
@@ -162,7 +209,35 @@ public:
     double GetScheduledHoursOfKind(int Kind) const;
     TcxStyle *ByTypeRowStyle(TcxTreeListNode *Row) const;
 
-    // --- the study scheme (its own page fills these in)
+    // --- the study scheme
+    void buildSchemePage();
+    void BuildLessonKindColumns(int Version);
+    TcxTreeListColumn *FindLessonKindColumn(int Kind) const;
+    TcxStyle *PlanRowStyle(TcxTreeListNode *Row, TcxTreeListColumn *Column) const;
+    TcxStyle *ItemRowStyle(TcxTreeListNode *Row) const;
+    void LoadStreamItems(int Term, int Group, int Programme);
+    void LoadOwnItems();
+    void LoadSchemeRooms(bool All, const QString &Ticked);
+    void ByThemesEventToolsChanged();
+    void GetSelectedTheme(int &Theme, int &Lesson);
+    double GetPlannedThemeHours(int Kind, int Theme, int Lesson) const;
+    double SumSchemeHours(int Kind, int Group, int Theme, int Lesson, bool ThemeToo, TcxTreeListNode *Except) const;
+    static bool IsStreamItem(TcxTreeListNode *Row, TcxTreeListColumn *StreamColumn);
+    bool IsFinalControlItem(TcxTreeListNode *Row) const;
+    bool ApplySchemeItem(TcxTreeListNode *Row);
+    QString TeacherNamesOf(const QString &Keys);
+    QString RoomNamesOf(const QString &Keys);
+    QString ThemeTitleOf(int Theme, int Lesson);
+    QString ThemeCodeOf(int Theme, int Lesson);
+    void CollectExtraTeachersAndRooms();
+    void GridByThemesPlanClick();
+    void ShowFocusedSchemeItem();
+    void ByThemesAddButtonClick();
+    void ByThemesChangeButtonClick();
+    void ByThemesDeleteButtonClick();
+    void ByThemesUpButtonClick();
+    void ByThemesDownButtonClick();
+    void ByThemesSelectThemeButtonClick();
     bool IsKindInScheme(int Kind);
     void LoadSchemeLessonKinds();
     void LoadSchemeTeachers(bool All, const QString &Ticked);

@@ -4,6 +4,7 @@
 
 #include "StreamPlanFixture.h"
 
+#include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
@@ -15,6 +16,9 @@
 
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <functional>
 #include <QTabWidget>
 
 #include <memory>
@@ -237,8 +241,8 @@ TEST_F(GroupPlan, TheHoursToScheduleShowPlannedAddedCreditAndFinalControl)
     f->GridByType->SetFocusedNode(rows[0]);
     f->ByTypeDeleteButtonClick();
     EXPECT_EQ(Plan::GridRows(f->GridByType).size(), 6);
-    run(QStringLiteral("insert into complex_thematic_planning_items (id_ctp, event_tools_id, gid, hours, hours_per_lesson, \"order\") values "
-                       "(97951, 45, 97201, 2, 2, 1)"));
+    // An item of the scheme uses the practical lessons.
+    f->GridByThemesItems->Add()->setValue(f->ColByThemesItemsKind->ItemIndex(), 45);
     f->GridByType->SetFocusedNode(rows[2]);
     EXPECT_EQ(boxes([f] { f->ByTypeDeleteButtonClick(); }),
               QStringList{QStringLiteral("Удаление вида занятия невозможно, он уже используется в СЛС")});
@@ -347,6 +351,130 @@ TEST_F(GroupPlan, TheListCountsOwnAndStreamHoursOfTheYear)
     m_access.Levels.insert(QStringLiteral("Комплексный тем.план (КТП) по дисциплинам. Администратор"), QStringLiteral("Нет"));
     m_list->AdminLevel = QStringLiteral("Нет");
     EXPECT_TRUE(listed().isEmpty()) << "no discipline of the user's cathedra";
+}
+
+
+QStringList planGrid(Plan *F)
+{
+    QStringList r;
+    std::function<void(TcxTreeListNode *)> walk = [&](TcxTreeListNode *n) {
+        QStringList cells{QString::number(n->Level()), Plan::Cell(n, F->ColByThemesPlanCode).toString(), Plan::Cell(n, F->ColByThemesPlanTitle).toString(),
+                          Plan::Cell(n, F->ColByThemesPlanCredit).toString()};
+        for (TcxTreeListColumn *c : F->LessonKindColumns)
+            cells << Plan::Cell(n, c).toString();
+        cells << Plan::Cell(n, F->ColByThemesPlanSession).toString();
+        r << cells.join(u'|');
+        for (int i = 0; i < n->GetCount(); ++i)
+            walk(n->getItem(i));
+    };
+    for (TcxTreeListNode *n : Plan::GridRows(F->GridByThemesPlan))
+        walk(n);
+    return r;
+}
+
+QStringList scheme(Plan *F)
+{
+    QStringList r;
+    for (TcxTreeListNode *n : Plan::GridRows(F->GridByThemesItems)) {
+        QStringList cells;
+        for (TcxTreeListColumn *c : {F->ColByThemesItemsStreamItem, F->ColByThemesItemsCode, F->ColByThemesItemsTitle, F->ColByThemesItemsEventTools,
+                                     F->ColByThemesItemsGroup, F->ColByThemesItemsHours, F->ColByThemesItemsTeachers, F->ColByThemesItemsRooms})
+            cells << Plan::Cell(n, c).toString();
+        r << cells.join(u'|');
+    }
+    return r;
+}
+
+TEST_F(GroupPlan, ThePlanGridShowsTopicsLessonsCreditAndFinalControl)
+{
+    Plan *f = open(97951);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->LessonKindColumns.size(), 2);
+    EXPECT_EQ(f->LessonKindColumns[0]->Name(), QStringLiteral("LTColumnUsr51"));
+    EXPECT_TRUE(f->ColByThemesPlanCredit->IsVisible()) << "the semester has credit hours";
+    EXPECT_EQ(planGrid(f), (QStringList{QStringLiteral("0||3 семестр|2|40|24|"), QStringLiteral("1|1|Основы общевойскового боя||20|12|"),
+                                        QStringLiteral("2|1,2|Современный общевойсковой бой||4||"), QStringLiteral("2|3|Виды боя||2||"),
+                                        QStringLiteral("1|2|Оборона взвода|2|20|12|"), QStringLiteral("1||Экзамен||||36")}));
+    EXPECT_EQ(f->StreamKinds, (QList<int>{47, 51}));
+    // The stream lecture of МСВ-21 first, then the plan's own seminar.
+    EXPECT_EQ(scheme(f), (QStringList{QStringLiteral("97601|1-1|Современный общевойсковой бой|Л||4|Сидоров П.И.|101"),
+                                      QStringLiteral("|2|Оборона взвода|Семинар|МСВ-21|3.5||")}));
+}
+
+TEST_F(GroupPlan, TheSchemeEditorRefusesInOrderAndChecksTheHours)
+{
+    Plan *f = open(97951);
+    ASSERT_TRUE(f);
+    f->GridByThemesItems->SetFocusedNode(nullptr);
+    auto set = [f](int Kind, int ThemeKey, int Hours, int Length, bool Room) {
+        if (!SelectComboByKey(f->ByThemesEventTools, Kind))
+            f->ByThemesEventTools->setCurrentIndex(-1);
+        if (!SelectComboByKey(f->ByThemesTheme, ThemeKey))
+            f->ByThemesTheme->setCurrentIndex(-1);
+        f->ByThemesHours->setValue(Hours);
+        if (!SelectComboByKey(f->ByThemesOneLessonHours, Length))
+            f->ByThemesOneLessonHours->setCurrentIndex(-1);
+        f->ByThemesWorks->setValue(0);
+        f->LoadSchemeRooms(true, Room ? QStringLiteral("97851") : QString());
+    };
+    f->LoadSchemeThemes(-1, -1);
+    const struct
+    {
+        int kind, theme, hours, length;
+        bool room;
+        const char *text;
+    } cases[] = {
+        {0, 97802, 2, 2, true, "Укажите вид занятия"},
+        {51, 97802, 2, 2, false, "Укажите аудиторию"},
+        {51, 97802, 0, 2, true, "Неверное количество часов"},
+        {51, 97802, 2, 0, true, "Неверная длительность занятия"},
+        {51, 97802, 5, 2, true, "Количество часов не кратно длительности одного занятия"},
+        {51, -999, 2, 2, true, "Укажите тему занятия"},
+        {110, -999, 5, 2, true, "Превышена сумма часов по виду занятия"},
+        {51, 97802, 22, 2, true, "Кол-во часов превышает общее кол-во часов по этой теме"},
+    };
+    for (const auto &c : cases) {
+        set(c.kind, c.theme, c.hours, c.length, c.room);
+        EXPECT_EQ(boxes([f] { EXPECT_FALSE(f->ApplySchemeItem(nullptr)); }), QStringList{QString::fromUtf8(c.text)}) << c.text;
+    }
+    EXPECT_EQ(Plan::GridRows(f->GridByThemesItems).size(), 2);
+    // The exam needs no topic: stored with topic -3.
+    run(QStringLiteral("insert into complex_thematic_planning_sheduled (id_ctp, id_event_type, scheduled_hours) values (97951, 54, 2)"));
+    f->LoadHoursByType(f->ProgrammeVersion);
+    f->LoadSchemeLessonKinds();
+    set(54, -999, 2, 2, true);
+    ASSERT_TRUE(f->ApplySchemeItem(nullptr));
+    EXPECT_EQ(Plan::Cell(Plan::GridRows(f->GridByThemesItems).last(), f->ColByThemesItemsOid).toInt(), -3);
+}
+
+TEST_F(GroupPlan, SavingTheSchemeKeepsItsPlaceAmongTheStreamItems)
+{
+    Plan *f = open(97951);
+    ASSERT_TRUE(f);
+    f->GridByThemesItems->SetFocusedNode(nullptr);
+    SelectComboByKey(f->ByThemesEventTools, 51);
+    f->LoadSchemeThemes(97801, 0);
+    f->ByThemesHours->setValue(2);
+    SelectComboByKey(f->ByThemesOneLessonHours, 2);
+    f->LoadSchemeRooms(true, QStringLiteral("97851"));
+    ASSERT_TRUE(f->ApplySchemeItem(nullptr));
+    f->SaveData();
+    const QString items = QStringLiteral("select string_agg(concat_ws(':', id_ctpi, event_tools_id, oid, hours, \"order\", coalesce(after_id_ctpsi, 0), "
+                                         "array_to_string(rid, ',')), ' ' order by \"order\") from complex_thematic_planning_items where id_ctp = 97951");
+    const QString saved = scalar(items);
+    EXPECT_TRUE(saved.startsWith(QStringLiteral("97961:47:97802:3.5:0:97601:"))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains(QStringLiteral(":51:97801:2:1:0:97851"))) << saved.toStdString();
+    // A reload places them the same way; an unchanged save reuses every item.
+    f->LoadData();
+    EXPECT_EQ(scheme(f).size(), 3);
+    EXPECT_TRUE(scheme(f)[1].startsWith(QStringLiteral("|2|Оборона взвода"))) << scheme(f).join(u'/').toStdString();
+    f->SaveData();
+    EXPECT_EQ(scalar(items), saved);
+    // Up past the stream row: first in the scheme, after no stream item.
+    f->GridByThemesItems->SetFocusedNode(Plan::GridRows(f->GridByThemesItems)[1]);
+    f->ByThemesUpButtonClick();
+    f->SaveData();
+    EXPECT_TRUE(scalar(items).startsWith(QStringLiteral("97961:47:97802:3.5:0:0:"))) << scalar(items).toStdString();
 }
 
 } // namespace
