@@ -4,6 +4,7 @@
 #include "JournalCertFixture.h"
 
 #include "BufDataset.h"
+#include "Clock.h"
 #include "TestModuleShell.h"
 #include "xpEditFormUnit.h"
 #include "xpFilesFrameUnit.h"
@@ -440,6 +441,34 @@ TEST_F(JournalCertEdit, AControlLessonOfTheThematicPlanMakesDebtors)
         if (c.debtor && !debtors.isEmpty())
             EXPECT_EQ(debtors.first().first, 9804);
     }
+}
+
+// A sheet opened without a key is a new one: dated today, without the
+// examiners' and scans' pages and outside any term. The rights that follow
+// enable the admission box again for a writer; without learners it refuses.
+TEST_F(JournalCertEdit, ANewSheetStartsTodayWithoutItsPages)
+{
+    TxpqdmJournalCertEditForm *f = edit(0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->DateEdit->text(), xp::today().toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_FALSE(f->Pages->isTabVisible(f->Pages->indexOf(f->SostavPage)));
+    EXPECT_FALSE(f->Pages->isTabVisible(f->Pages->indexOf(f->PageScan)));
+    EXPECT_EQ(f->FTermId, 0);
+    EXPECT_TRUE(f->cbAllowance->isEnabled());
+    xp::testing::ModalDriver boxes;
+    boxes.passBusyWindows();
+    boxes.press(QStringLiteral("Ок"));
+    f->cbAllowance->setChecked(!f->cbAllowance->isChecked());
+    QStringList said;
+    for (const xp::testing::ModalSeen &w : boxes.seen())
+        if (w.title != QStringLiteral("Поиск"))
+            said << w.text;
+    EXPECT_EQ(said, QStringList{QStringLiteral("В ведомости нет обучающихся, нельзя изменить допуск группе")});
+    // An opened sheet has both pages.
+    f = edit(9601);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->Pages->isTabVisible(f->Pages->indexOf(f->SostavPage)));
+    EXPECT_TRUE(f->Pages->isTabVisible(f->Pages->indexOf(f->PageScan)));
 }
 
 } // namespace
