@@ -151,6 +151,10 @@ void TxpqdmJournalCertEditForm::buildUi()
     GroupEdit->setObjectName(QStringLiteral("GroupEdit"));
     GroupEdit->setEnabled(false);
     fields->addRow(QStringLiteral("Группа"), GroupEdit);
+    RxDBLookupCombo2 = new QComboBox(ClientPanel);
+    RxDBLookupCombo2->setObjectName(QStringLiteral("RxDBLookupCombo2"));
+    RxDBLookupCombo2->setEnabled(false);
+    fields->addRow(QStringLiteral("Дисциплина"), RxDBLookupCombo2);
     edtJNumber = line("edtJNumber", QStringLiteral("Номер ведомости"), true);
     edtJNumber->setMaxLength(10);
     roExamType = line("roExamType", QStringLiteral("Форма итогового контроля"), false);
@@ -597,6 +601,17 @@ qint32 certEditLevel(const QString &Level)
     return Level.compare(QStringLiteral("Чтение"), Qt::CaseInsensitive) == 0 ? 1 : 0;
 }
 
+// The disciplines by index and title, the sheet's one chosen.
+void certEditFillCourses(QComboBox *Combo, qint32 Cid)
+{
+    const QSignalBlocker block(Combo);
+    dataModule().SetComboItemsFromSQL(
+        Combo,
+        QStringLiteral("SELECT c.cid, concat(c.course_index, ' ', c.title) AS name FROM courses c ORDER BY name"), false,
+        false);
+    Combo->setCurrentIndex(Combo->findData(Cid));
+}
+
 qint32 certEditInt(TqdmTable *Table, const char *Name)
 {
     TField *f = Table->Active() ? Table->FindField(QString::fromLatin1(Name)) : nullptr;
@@ -636,6 +651,7 @@ void TxpqdmJournalCertEditForm::LoadData()
             false, false);
         GroupEdit->setCurrentIndex(GroupEdit->findData(gid));
     }
+    certEditFillCourses(RxDBLookupCombo2, certEditInt(Table, "cid"));
     LoadGrades();
     UpdateAdmissionDisplay();
     roExamType->setText(certEditText(xp::format(

@@ -69,6 +69,12 @@ TEST_F(JournalCertEdit, ASheetOpensWithItsFieldsExaminersAndAdmission)
     EXPECT_FALSE(f->ReadOnly);
     EXPECT_EQ(f->DateEdit->text(), QStringLiteral("09.12.2026"));
     EXPECT_EQ(f->edtJNumber->text(), QStringLiteral("Э-7"));
+    // The discipline from the list of index and title, not to be changed here.
+    EXPECT_EQ(f->RxDBLookupCombo2->currentData().toInt(), 9751);
+    EXPECT_EQ(f->RxDBLookupCombo2->currentText(),
+              scalar(QStringLiteral("SELECT concat(course_index, ' ', title) FROM courses WHERE cid = 9751")));
+    EXPECT_GE(f->RxDBLookupCombo2->count(), 2);
+    EXPECT_FALSE(f->RxDBLookupCombo2->isEnabled());
     EXPECT_EQ(f->GroupEdit->count(), 2);
     EXPECT_EQ(f->GroupEdit->currentData().toInt(), 9741);
     EXPECT_EQ(f->GroupEdit->currentText(),
