@@ -182,9 +182,7 @@ CREATE TABLE curriculum_course_equipment (
 
 -- Practice programmes of a curriculum's practices with their competences.
 CREATE TABLE curriculum_practice (
-  id serial PRIMARY KEY,
-  -- the key under the name the practice clone dialog reads
-  id_curriculum_practice integer GENERATED ALWAYS AS (id) STORED,
+  id_curriculum_practice serial PRIMARY KEY,
   title character varying(255),
   id_curr_detail integer,
   -- 1 project, 2 approved, 3 archive
@@ -194,6 +192,30 @@ CREATE TABLE curriculum_practice (
   tlid integer,
   -- the kind of practice (qdm_nir)
   nir_id integer,
+  author integer,
+  editor integer,
+  confirm_mid integer,
+  confirm_date date,
+  sign_mid integer,
+  sign_date date,
+  protocol character varying(255),
+  protocol_date date,
+  goal text,
+  necessity text,
+  be_able text,
+  -- the chosen item's text: "стационарная" / "выездная"
+  method character varying(50),
+  -- "непрерывно" / "дискретно"
+  form character varying(50),
+  study_place text,
+  science_tech text,
+  industry_tech text,
+  military_tech text,
+  cert_desc text,
+  extra_equipment text,
+  -- cathedras.idcathedra, 0 for none
+  cathedra integer,
+  practice_type text,
   whochange_mid integer,
   whenchange timestamp
 );
@@ -329,3 +351,10 @@ CREATE TABLE large_mil_prof_detail (
   mil_prof_id integer NOT NULL
 );
 CREATE INDEX large_mil_prof_detail_group_idx ON large_mil_prof_detail (large_mil_prof_id);
+-- A calendar is general (true or null) or for the groups listed with it.
+ALTER TABLE studyplans ADD COLUMN IF NOT EXISTS is_general boolean;
+CREATE TABLE studyplan_groups (
+  studyplan_id integer NOT NULL,
+  group_id integer NOT NULL
+);
+CREATE INDEX studyplan_groups_studyplan_idx ON studyplan_groups (studyplan_id);
