@@ -461,3 +461,76 @@ SELECT pf.xp_pf_id, v.russ, v.math, v.phys, v.lang, v.social, 0, 0, 0, 0
   FROM xp_personal_file pf JOIN people p ON p.mid = pf.mid,
        (VALUES ('belov', 78, 72, 68, NULL, 70), ('orlova', 88, 64, NULL, 81, 76)) v(login, russ, math, phys, lang, social)
  WHERE p.login = v.login;
+
+-- The course's rating of the current school year, as the learner's file shows
+-- it: a total over the average of the studies and the best achievement, a
+-- contest diploma with its file and a publication counted for the grant;
+-- Белов's and Орлова's values for October, November and the autumn term,
+-- with their schema totals under the negated schema key.
+INSERT INTO rating_schema (id, title, description, status, stipend, school_year) VALUES
+  (3, 'Рейтинг курсантов 1 курса', 'Учёба и достижения курсантов первого курса', 0, true, ARRAY[3]);
+SELECT setval('rating_schema_id_seq', (SELECT max(id) FROM rating_schema));
+INSERT INTO personnel_indicators (id, schema, id_group, title, alias, weight, calculated, sorting, value_type,
+    description, forgrant) VALUES
+  (10, 3, 0, 'Итоговый рейтинг', 'ИР', 1, 0, 1, 1, 'Сумма баллов по всем разделам', false),
+  (11, 3, 10, 'Успеваемость', 'УС', 0.5, 1, 1, 1, 'Средний балл текущего контроля и сессии', false),
+  (12, 3, 10, 'Достижения', 'ДС', 1, 2, 2, 1, 'Лучшее из достижений за период', false),
+  (13, 3, 11, 'Средний балл сессии', 'СС', 1, 0, 1, 1, NULL, false),
+  (14, 3, 11, 'Контрольные работы', 'КР', 1, 0, 2, 1, NULL, false),
+  (15, 3, 12, 'Дипломы конкурсов', 'ДК', 2, 0, 1, 1, 'Дипломы призёров конкурсов и олимпиад', false),
+  (16, 3, 12, 'Научные публикации', 'НП', 3, 0, 2, 2, 'Статьи в научных сборниках', true);
+SELECT setval('personnel_indicators_id_seq', (SELECT max(id) FROM personnel_indicators));
+INSERT INTO personnel_rating_values (mid, indicator, period_type, periodend, value, points, title, document_number,
+    document_date, achievement_result, info, classification_mark, link_type, link)
+SELECT p.mid, v.indicator, v.kind,
+       CASE WHEN v.kind = 2 THEN (SELECT t.term_end FROM vw_terms t WHERE t.trmid = 5)
+            ELSE (y.begdate + make_interval(months => v.shift))::date END,
+       v.value, v.points, v.title, v.number,
+       CASE WHEN v.title IS NULL THEN NULL ELSE (y.begdate + interval '1 month 14 days')::date END,
+       v.result, v.info, CASE WHEN v.title IS NULL THEN NULL ELSE 'Несекретно' END, v.link_type, v.link
+  FROM school_year y,
+       (VALUES ('belov', 13, 1, 1, 4.5, 4.5, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('belov', 14, 1, 1, 4, 4, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('belov', 15, 1, 1, 1, 2, 'Диплом III степени', 'К-112', '3 место',
+                'Конкурс «Лучший по специальности»', 1, 'diplom_k112.pdf'),
+               ('belov', 16, 1, 1, 2, 6, NULL, NULL, NULL, 'Две статьи в сборнике курсантских работ', 2,
+                'https://vi.example.ru/sbornik/2'),
+               ('belov', -3, 1, 1, 8.125, 8.125, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('orlova', 13, 1, 1, 5, 5, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('orlova', 14, 1, 1, 4.5, 4.5, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('orlova', 15, 1, 1, 1, 2, 'Диплом участника', 'К-118', 'Участие',
+                'Олимпиада по математике', 1, 'diplom_k118.pdf'),
+               ('orlova', -3, 1, 1, 4.375, 4.375, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('belov', 13, 1, 2, 4, 4, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('belov', 14, 1, 2, 5, 5, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('belov', -3, 1, 2, 2.25, 2.25, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('orlova', 13, 1, 2, 5, 5, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('orlova', 14, 1, 2, 5, 5, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('orlova', -3, 1, 2, 2.5, 2.5, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('belov', 13, 2, 0, 4.5, 4.5, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('belov', 14, 2, 0, 4.5, 4.5, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('belov', -3, 2, 0, 2.25, 2.25, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('orlova', 13, 2, 0, 5, 5, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('orlova', 14, 2, 0, 4, 4, NULL, NULL, NULL, NULL, NULL, NULL),
+               ('orlova', -3, 2, 0, 2.25, 2.25, NULL, NULL, NULL, NULL, NULL, NULL))
+         v(login, indicator, kind, shift, value, points, title, number, result, info, link_type, link)
+  JOIN people p ON p.login = v.login
+ WHERE y.xp_key = 3;
+
+-- Белов's kit: a field bag in date and a flask past its period issued to him,
+-- a sleeping bag not issued yet; the compass came to his earlier person row
+-- at admission and shows in his file too.
+INSERT INTO mater_group (mgid, name) VALUES
+  (2, 'Имущество курсантов группы 111'), (3, 'Имущество кандидатов на поступление');
+SELECT setval('mater_group_mgid_seq', (SELECT max(mgid) FROM mater_group));
+INSERT INTO material_values (mvid, name, nr, period_using, norm, condition, date_given)
+SELECT v.mvid, v.name, v.nr, v.years, v.norm, v.cond, current_date - v.ago
+  FROM (VALUES (3, 'Сумка полевая курсантская', 'ИН-000311', 3, '1 на курсанта', 'Под роспись', 200),
+               (4, 'Фляга алюминиевая', 'ИН-000312', 1, '1 на курсанта', 'Под роспись', 500),
+               (5, 'Спальный мешок', 'ИН-000313', 2, '1 на курсанта', 'Выдаётся перед полевым выходом', NULL),
+               (6, 'Компас Адрианова', 'ИН-000287', NULL, '1 на кандидата', 'Возврат по окончании сборов', 420))
+       v(mvid, name, nr, years, norm, cond, ago);
+SELECT setval('material_values_mvid_seq', (SELECT max(mvid) FROM material_values));
+INSERT INTO mater_group2material_values (mgid, mvid) VALUES (2, 3), (2, 4), (2, 5), (3, 6);
+INSERT INTO mater_group2people (mgid, mid) SELECT 2, mid FROM people WHERE login = 'belov';
+INSERT INTO mater_group2people (mgid, mid) SELECT 3, old_mid FROM people WHERE login = 'belov';

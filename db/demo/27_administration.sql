@@ -580,3 +580,63 @@ INSERT INTO permission2mid (pmid, mid)
 SELECT g.pmid, p.mid
   FROM permission_groups g, people p
  WHERE g.name = 'Администраторы безопасности информации' AND p.login = 'titov';
+
+-- The file-access log: today's and yesterday's uploads, views and a deletion
+-- of the charter documents, from their record card.
+INSERT INTO user_action_log (action_time, login, mid, action_source, version, action_type, action_info, description, hash,
+                             address, macaddress)
+SELECT now() - v.ago, p.login, p.mid, 'QOVA', '1.0.0.0', v.kind, v.file, v.card, v.hash, v.pc, '00:1A:2B:3C:4D:5E'
+  FROM (VALUES ('admin', interval '20 hours', 1, 'Устав института.txt', 'HSDocuments/2', 'a3f1c2', 'ARM-214'),
+               ('ivanova', interval '5 hours', 2, 'Устав института.txt', 'HSDocuments/2', 'a3f1c2', 'ARM-101'),
+               ('admin', interval '3 hours', 1, 'Лицензия 2893.txt', 'HSDocuments/3', '9b7e04', 'ARM-214'),
+               ('admin', interval '2 hours', 3, 'Приложение 1.txt', 'HSDocuments/3', '55d0aa', 'ARM-214'),
+               ('kuznetsov', interval '40 minutes', 2, 'Лицензия 2893.txt', 'HSDocuments/3', '9b7e04', 'ARM-305'))
+       v(login, ago, kind, file, card, hash, pc)
+  JOIN people p ON p.login = v.login;
+-- The objects of the journals, full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name IN ('Журнал доступа к файлам', 'Реестр пользователей', 'Журнал входов') AND r.parent <> 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The security journals: two months of logins (own, a parent's on a
+-- learner's account, web, the kiosk's), security events of every type and
+-- two blocked accounts (one blocked after wrong passwords, one by the
+-- administrator).
+INSERT INTO xp_login_register (subsystem, login, mid, isparent, dateenter, isweb, computername, version, frommac)
+SELECT 'ЭФЦ ВУЗ', p.login, p.mid, v.parent, date_trunc('day', now()) - v.days * interval '1 day' + v.at, v.web, v.pc, v.version, v.mac
+  FROM (VALUES ('admin', 0, 1, time '08:40', 0, 'ARM-214', '1.0.0.0', '00:1A:2B:3C:4D:5E'),
+               ('admin', 0, 9, time '09:05', 0, 'ARM-214', '1.0.0.0', '00:1A:2B:3C:4D:5E'),
+               ('admin', 0, 33, time '14:20', 1, 'web', '1.0.0.0', NULL),
+               ('ivanova', 0, 2, time '08:55', 0, 'ARM-101', '1.0.0.0', '00:1A:2B:3C:11:02'),
+               ('ivanova', 0, 20, time '10:15', 0, 'ARM-101', '1.0.0.0', '00:1A:2B:3C:11:02'),
+               ('kuznetsov', 0, 4, time '13:30', 1, 'web', '1.0.0.0', NULL),
+               ('belov', 0, 3, time '19:10', 1, 'web', '1.0.0.0', NULL),
+               ('belov', 1, 3, time '21:00', 1, 'web', '1.0.0.0', NULL),
+               ('belov', 0, 5, time '07:50', 0, 'KIOSK-1', '1.0.0.0/kiosk', '00:1A:2B:3C:77:01'),
+               ('orlova', 0, 12, time '18:45', 1, 'web', NULL, NULL)) v(login, parent, days, at, web, pc, version, mac)
+  JOIN people p ON p.login = v.login;
+INSERT INTO security_log (issue_time, fromip, mid, username, computername, subsystem, "version", issue_type, messagetype, message, frommac)
+SELECT now() - v.ago, v.ip, p.mid, v.login, v.pc, 'ЭФЦ ВУЗ', '1.0.0.0', v.kind, v.short, v.long, v.mac
+  FROM (VALUES (interval '30 days', '10.20.1.41', 'orlova', 'orlova@ARM-305', 1, 'Неверное имя пользователя или пароль',
+                'Неверное имя пользователя или пароль', '00:1A:2B:3C:30:05'),
+               (interval '30 days' - interval '2 minutes', '10.20.1.41', 'orlova', 'orlova@ARM-305', 6, 'Подбор пароля',
+                'Пользователь заблокирован (подбор пароля)', '00:1A:2B:3C:30:05'),
+               (interval '21 days', '172.16.4.9', 'kuznetsov', 'kuznetsov@HOME-PC', 3, 'Незарегистрированный IP',
+                'Попытка доступа с неверного адреса', NULL),
+               (interval '14 days', '10.20.1.17', 'titov', 'titov@ARM-117', 4, 'Нет аппаратных средств защиты',
+                'Попытка входа с неустановленными средствами защиты информации', '00:1A:2B:3C:11:17'),
+               (interval '10 days', '10.20.1.17', 'titov', 'titov@ARM-117', 4, 'Нет антивирусных средств защиты',
+                'Попытка входа с неустановленными средствами антивирусной защиты', '00:1A:2B:3C:11:17'),
+               (interval '7 days', '10.20.1.23', 'ershova', 'ershova@ARM-123', 4, 'Нет ключа реестра',
+                'Попытка входа с отсутствующим ключом реестра', '00:1A:2B:3C:11:23'),
+               (interval '3 days', '192.168.15.24', 'admin', 'Администратор@ARM-SEC', 5, 'Смена пароля Администратору безопасности',
+                'Смена пароля Администратору безопасности', '00:1A:2B:3C:15:24')) v(ago, ip, login, pc, kind, short, long, mac)
+  LEFT JOIN people p ON p.login = v.login;
+UPDATE people SET blocked = 1, date_blocked = date_trunc('day', now()) - interval '30 days' + interval '10 hours', block_mid = mid
+ WHERE login = 'orlova';
+UPDATE people SET blocked = 1, date_blocked = date_trunc('day', now()) - interval '2 days' + interval '15 hours',
+       block_mid = (SELECT mid FROM people WHERE login = 'admin')
+ WHERE login = 'polyakova';

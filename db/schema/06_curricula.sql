@@ -478,3 +478,12 @@ ALTER TABLE course2cathedra ADD COLUMN IF NOT EXISTS c2cid serial PRIMARY KEY;
 ALTER TABLE curriculum ADD COLUMN IF NOT EXISTS confirm_post integer;
 -- The key of an intake-year link under the name the curriculum card reads.
 ALTER TABLE studyyears2curriculum ADD COLUMN IF NOT EXISTS studyyears2curriculum_id integer GENERATED ALWAYS AS (id) STORED;
+
+-- The hours of a discipline of a curriculum distributed over the months of a
+-- school year, by course year.
+ALTER TABLE month_theme_plan ADD COLUMN IF NOT EXISTS cid integer;
+ALTER TABLE month_theme_plan ADD COLUMN IF NOT EXISTS eyid integer;
+ALTER TABLE month_theme_plan ADD COLUMN IF NOT EXISTS school_year integer;
+ALTER TABLE month_theme_plan ADD COLUMN IF NOT EXISTS month integer;
+ALTER TABLE month_theme_plan ADD COLUMN IF NOT EXISTS value integer;
+CREATE UNIQUE INDEX IF NOT EXISTS month_theme_plan_key_idx ON month_theme_plan (idcurriculum, cid, eyid, school_year, month);

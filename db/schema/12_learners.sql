@@ -203,14 +203,26 @@ CREATE TABLE portfolio_sport (
   mid integer,
   title character varying(255)
 );
--- The values entered for rating indicators; a schema's total is stored
--- under the negated schema key in indicator, so no foreign key.
+-- A learner's value of a rating indicator for a month (period_type 1, the
+-- month's first day) or a term (2, its end), with its supporting document.
+-- A schema's total is stored under the negated schema key: no foreign key.
 CREATE TABLE personnel_rating_values (
   id serial PRIMARY KEY,
   mid integer,
   indicator integer,
+  period_type integer,
   periodend date,
-  value numeric
+  value numeric,
+  points numeric,
+  title text,
+  document_number text,
+  document_date date,
+  document_date_to date,
+  achievement_result text,
+  info text,
+  classification_mark text,
+  link_type integer,
+  link text
 );
 CREATE INDEX personnel_rating_values_indicator_idx ON personnel_rating_values (indicator);
 CREATE TABLE f_medical_info (

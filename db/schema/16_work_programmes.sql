@@ -182,9 +182,7 @@ CREATE TABLE curriculum_course_equipment (
 
 -- Practice programmes of a curriculum's practices with their competences.
 CREATE TABLE curriculum_practice (
-  id serial PRIMARY KEY,
-  -- the key under the name the practice clone dialog reads
-  id_curriculum_practice integer GENERATED ALWAYS AS (id) STORED,
+  id_curriculum_practice serial PRIMARY KEY,
   title character varying(255),
   id_curr_detail integer,
   -- 1 project, 2 approved, 3 archive
@@ -194,6 +192,30 @@ CREATE TABLE curriculum_practice (
   tlid integer,
   -- the kind of practice (qdm_nir)
   nir_id integer,
+  author integer,
+  editor integer,
+  confirm_mid integer,
+  confirm_date date,
+  sign_mid integer,
+  sign_date date,
+  protocol character varying(255),
+  protocol_date date,
+  goal text,
+  necessity text,
+  be_able text,
+  -- the chosen item's text: "стационарная" / "выездная"
+  method character varying(50),
+  -- "непрерывно" / "дискретно"
+  form character varying(50),
+  study_place text,
+  science_tech text,
+  industry_tech text,
+  military_tech text,
+  cert_desc text,
+  extra_equipment text,
+  -- cathedras.idcathedra, 0 for none
+  cathedra integer,
+  practice_type text,
   whochange_mid integer,
   whenchange timestamp
 );
@@ -204,19 +226,76 @@ CREATE TABLE curriculum_practice_details (
   tlid integer,
   oid integer,
   hours numeric,
-  "order" integer
+  "order" integer,
+  work_type text,
+  -- control_forms; null for none
+  control_form integer
 );
 
 CREATE TABLE curriculum_practice_competences (
   id serial PRIMARY KEY,
-  practice_id integer,
-  compet_code_id integer
+  id_curriculum_practice integer,
+  compet_code_id integer,
+  study_result text,
+  know text,
+  be_able text,
+  have text
 );
 
 CREATE TABLE curriculum_practice_indicators (
   id serial PRIMARY KEY,
-  practice_id integer,
-  indicator_id integer
+  id_curriculum_practice integer,
+  -- competence_indicators.id
+  indic_code_id integer,
+  study_result text,
+  know text,
+  be_able text,
+  have text
+);
+
+-- The evaluation fund of a practice programme: theoretical questions and
+-- practical tasks, each possibly with an attached file.
+CREATE TABLE curriculum_practice_attestation_questions (
+  cpaq_id serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  qnumber integer,
+  qtext text,
+  file_name character varying(255)
+);
+
+CREATE TABLE curriculum_practice_attestation_tasks (
+  cpat_id serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  tnumber integer,
+  ttext text,
+  file_name character varying(255)
+);
+
+-- Literature (1 main, 2 additional), information technologies (3, with
+-- their purpose in extra) and internet resources (4) of a practice
+-- programme, from the teaching kit (umk_links).
+CREATE TABLE curriculum_practice_books (
+  id serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  bookid integer,
+  part integer,
+  num integer,
+  extra text
+);
+
+-- The training facilities a practice is held at and its equipment (a
+-- picked piece, or typed when idequipment is null).
+CREATE TABLE curriculum_practice_places (
+  id serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  tfoid integer
+);
+
+CREATE TABLE curriculum_practice_equipment (
+  id serial PRIMARY KEY,
+  id_curriculum_practice integer,
+  name text,
+  idequipment integer
 );
 
 -- The control events of a working programme's themes (the module report).
@@ -272,3 +351,10 @@ CREATE TABLE large_mil_prof_detail (
   mil_prof_id integer NOT NULL
 );
 CREATE INDEX large_mil_prof_detail_group_idx ON large_mil_prof_detail (large_mil_prof_id);
+-- A calendar is general (true or null) or for the groups listed with it.
+ALTER TABLE studyplans ADD COLUMN IF NOT EXISTS is_general boolean;
+CREATE TABLE studyplan_groups (
+  studyplan_id integer NOT NULL,
+  group_id integer NOT NULL
+);
+CREATE INDEX studyplan_groups_studyplan_idx ON studyplan_groups (studyplan_id);

@@ -75,13 +75,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(LearnersFunctions, TheSeedHoldsTheFixedStatusKeysAndTheSequenceGoesOn)
 {
     EXPECT_EQ(q(QStringLiteral("select string_agg(xp_key || ':' || type_id, ',' order by xp_key) from xp_status "
-                               "where xp_key <= 14")),
-              QStringLiteral("1:1,2:4,3:3,4:2,5:2,6:2,7:3,8:2,9:3,10:0,11:-1,12:1,13:3,14:-2"));
+                               "where xp_key <= 15")),
+              QStringLiteral("1:1,2:4,3:3,4:2,5:2,6:2,7:3,8:2,9:3,10:0,11:-1,12:1,13:3,14:-2,15:3"));
     EXPECT_EQ(q(QStringLiteral("select string_agg(xp_key::text, ',' order by xp_key) from xp_status "
                                "where \"Type\" = 'Поступление'")),
               QStringLiteral("11"));
     EXPECT_EQ(q(QStringLiteral("select name from xp_status where xp_key = 14")), QStringLiteral("Архивная запись"));
-    EXPECT_EQ(q(QStringLiteral("insert into xp_status (name) values ('Иной') returning xp_key")), QStringLiteral("15"));
+    EXPECT_EQ(q(QStringLiteral("select name from xp_status where xp_key = 15")), QStringLiteral("Включен в состав группы"));
+    EXPECT_EQ(q(QStringLiteral("insert into xp_status (name) values ('Иной') returning xp_key")), QStringLiteral("16"));
 }
 
 // The memberships of a learner as "gid:cid" pairs, in order.

@@ -2,6 +2,11 @@
 // global options.
 #include "IPEditFormUnit.h"
 #include "ModuleContract.h"
+#include "SecurityLogLookFormUnit.h"
+#include "xpBlockedLoginsFormUnit.h"
+#include "xpFilesLoadLookFormUnit.h"
+#include "xpLoginRegisterFormUnit.h"
+#include "xpPrintUserRegistryFormUnit.h"
 #include "xpChangePasswordFormUnit.h"
 #include "xpOptionsFormUnit.h"
 #include "xpRoleEditFormUnit.h"
@@ -34,6 +39,34 @@ void registerAdministrationModule(xp::TModuleRegistry &Registry)
     xp::TFormEntry options;
     options.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpOptionsForm(Request.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpOptionsForm"), options);
+
+    // The security journals.
+    xp::TFormEntry securityLog;
+    securityLog.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TSecurityLogLookForm(Request.Owner);
+        f->SetSQL(Request.SQL);
+        return f;
+    };
+    securityLog.Refresh = roles.Refresh;
+    Registry.RegisterForm(QStringLiteral("TSecurityLogLookForm"), securityLog);
+    xp::TFormEntry filesLog;
+    filesLog.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpFilesLoadLookForm(Request.Owner); };
+    filesLog.Refresh = roles.Refresh;
+    Registry.RegisterForm(QStringLiteral("TxpFilesLoadLookForm"), filesLog);
+    xp::TFormEntry registryList;
+    registryList.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TxpPrintUserRegistryForm(Request.Owner);
+        f->HideEditButtons = Request.HideEditButtons;
+        return f;
+    };
+    registryList.Refresh = roles.Refresh;
+    Registry.RegisterForm(QStringLiteral("TxpPrintUserRegistryForm"), registryList);
+    xp::TFormEntry blocked;
+    blocked.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpBlockedLoginsForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpBlockedLoginsForm"), blocked);
+    xp::TFormEntry logins;
+    logins.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpLoginRegisterForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpLoginRegisterForm"), logins);
 
     // The one password change of every caller, and its dialog by name for
     // the personal files (the person in the request's PersonId).

@@ -40,4 +40,13 @@ void buildDivisionStruct(const QString &Table)
     xpDataModule()->ExecuteSQL(divisionStructSql(Table));
 }
 
+QByteArray journalSortKey(const QString &Text)
+{
+    QByteArray bytes = Text.toUtf8();
+    for (char &c : bytes)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return bytes;
+}
+
 } // namespace xp::roles

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
-// What the role forms share: the protected names and the division paths.
+// What the role forms and the journals share: the protected names, the
+// division paths and the sort key of the journals.
 namespace xp::roles {
 
 inline const QString DivisionStructTable = QStringLiteral("tmp_division_struct");
@@ -17,5 +19,9 @@ QString protectedRoleName(const QString &Name);
 QString divisionStructSql(const QString &Table);
 // Runs it on the data module.
 void buildDivisionStruct(const QString &Table);
+
+// The sort key of a journal's text column: only the Latin letters a to z
+// folded to upper case, then the UTF-8 bytes compared.
+QByteArray journalSortKey(const QString &Text);
 
 } // namespace xp::roles

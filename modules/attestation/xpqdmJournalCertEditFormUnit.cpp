@@ -3,7 +3,9 @@
 #include "AdvGlowButton.h"
 #include "AdvStringGrid.h"
 #include "ModuleContract.h"
+#include "Clock.h"
 #include "cxTreeList.h"
+#include "xpFilesFrameUnit.h"
 #include "xpLookupFormUnit.h"
 #include "TableEventsCatalogue.h"
 #include "xpAppUnit.h"
@@ -217,6 +219,13 @@ void TxpqdmJournalCertEditForm::buildUi()
     sostavButtons->addStretch(1);
     sostav->addLayout(sostavButtons);
     Pages->addTab(SostavPage, QStringLiteral("Экзаменатор"));
+    PageScan = new QWidget(Pages);
+    PageScan->setObjectName(QStringLiteral("PageScan"));
+    auto *scan = new QVBoxLayout(PageScan);
+    xpFilesFrame = new TxpFilesFrame(PageScan);
+    xpFilesFrame->setObjectName(QStringLiteral("xpFilesFrame"));
+    scan->addWidget(xpFilesFrame, 1);
+    Pages->addTab(PageScan, QStringLiteral("Сканы ведомостей"));
     layout->addWidget(Pages, 1);
     RetakeButton = new TAdvGlowButton(BottomPanel);
     RetakeButton->setObjectName(QStringLiteral("RetakeButton"));
@@ -613,13 +622,20 @@ void TxpqdmJournalCertEditForm::LoadData()
     const qint32 closed = certEditInt(Table, "closed");
     TField *date = Table->FindField(QStringLiteral("certdate"));
     DateEdit->setText(date && !date->IsNull() ? date->AsDateTime().date().toString(QStringLiteral("dd.MM.yyyy")) : QString());
-    GroupEdit->clear();
     const qint32 gid = certEditInt(Table, "gid");
-    GroupEdit->addItem(certEditText(xp::format(QStringLiteral("SELECT xp_fget_group_name(%0:d, xp_fget_cur_school_year(coalesce("
-                                                              "(SELECT certdate FROM journalcertification WHERE jcid = %1:d), "
-                                                              "now()::date)))"),
-                                               {gid, FJcid})),
-                       gid);
+    {
+        // Every group of the school year of the sheet's date, by name.
+        const QSignalBlocker block(GroupEdit);
+        dataModule().SetComboItemsFromSQL(
+            GroupEdit,
+            xp::format(QStringLiteral("SELECT g.gid, g.name FROM (SELECT gh.gid, xp_fget_group_name(gh.gid, y.sy) AS name FROM "
+                                      "group_history gh, (SELECT xp_fget_cur_school_year(coalesce((SELECT certdate FROM "
+                                      "journalcertification WHERE jcid = %0:d), now()::date)) AS sy) y WHERE gh.school_year = "
+                                      "y.sy) g ORDER BY g.name"),
+                       {FJcid}),
+            false, false);
+        GroupEdit->setCurrentIndex(GroupEdit->findData(gid));
+    }
     LoadGrades();
     UpdateAdmissionDisplay();
     roExamType->setText(certEditText(xp::format(
@@ -656,6 +672,11 @@ void TxpqdmJournalCertEditForm::LoadData()
         cbRoom->setCurrentIndex(cbRoom->findData(certEditInt(Table, "rid")));
     }
     EditButton->setEnabled(closed != 1);
+    xpFilesFrame->SetConnection(dataModule().qdmConnection());
+    xpFilesFrame->Clear();
+    xpFilesFrame->AddFolder(QStringLiteral("journalcertification\\") + QString::number(FJcid), true, clWindow, 7);
+    xpFilesFrame->LoadData();
+    xpFilesFrame->SetEditable(closed != 1);
     FClosedChanged = false;
     FAdmissionChanged = false;
     if (closed != 1 && !FHasRetakes) {
@@ -665,6 +686,18 @@ void TxpqdmJournalCertEditForm::LoadData()
         RetakeButton->setText(QStringLiteral("Создать ведомость пересдачи"));
         FNewSheetKind = 1;
     }
+}
+
+void TxpqdmJournalCertEditForm::NewData()
+{
+    TxpEditForm::NewData();
+    if (Table->Active() && (Table->State() == dsInsert || Table->State() == dsEdit))
+        Table->FieldByName(QStringLiteral("certdate"))->SetAsDateTime(QDateTime(xp::today(), QTime()));
+    DateEdit->setText(xp::today().toString(QStringLiteral("dd.MM.yyyy")));
+    Pages->setTabVisible(Pages->indexOf(SostavPage), false);
+    Pages->setTabVisible(Pages->indexOf(PageScan), false);
+    FTermId = 0;
+    cbAllowance->setEnabled(false);
 }
 
 void TxpqdmJournalCertEditForm::LoadExaminers()

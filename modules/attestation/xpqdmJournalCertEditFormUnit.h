@@ -23,6 +23,7 @@ class QWidget;
 class TAdvStringGrid;
 class TcxTreeList;
 class TcxTreeListColumn;
+class TxpFilesFrame;
 class TImageList;
 
 namespace attestation {
@@ -85,6 +86,8 @@ public:
     QComboBox *cxCathedra = nullptr;
     QTabWidget *Pages = nullptr;
     QWidget *SostavPage = nullptr;
+    QWidget *PageScan = nullptr;
+    TxpFilesFrame *xpFilesFrame = nullptr;
     TcxTreeList *Grid = nullptr;
     TcxTreeListColumn *IDColumn = nullptr;
     TcxTreeListColumn *TeacherColumn = nullptr;
@@ -116,6 +119,7 @@ public:
     QString GetAccessGroup() const override;
     QString GetAccessSection() const override;
     void LoadData() override;
+    void NewData() override;
     void SetAccess() override;
     void SaveData() override;
 

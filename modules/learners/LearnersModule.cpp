@@ -11,6 +11,7 @@
 #include "xpGroupsUserHSLookFormUnit.h"
 #include "xpGroupUserTransferEditFormUnit.h"
 #include "xpKadryEditFormUnit.h"
+#include "xpNewSchoolYearUnit.h"
 #include "xpReviewEditFormUnit.h"
 #include "xpSubGroupsLookFormUnit.h"
 #include "xpTroopFormationEditFormUnit.h"
@@ -102,6 +103,10 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TxpGroupsUserHSLookForm"), groups);
+
+    xp::TFormEntry newYear;
+    newYear.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpNewSchoolYearForm(r.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpNewSchoolYearForm"), newYear);
 
     registerLearnersTableEvents(Registry);
 }

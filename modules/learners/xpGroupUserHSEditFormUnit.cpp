@@ -11,6 +11,7 @@
 #include "cxDBControls.h"
 #include "cxRxDateEdit.h"
 #include "cxTreeList.h"
+#include "messagesGUIunit.h"
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"

@@ -727,9 +727,12 @@ void TxpKadryEditForm::buildPenaltyPage()
 {
     TLearnerPageBuilder b(PenaltyPage);
     PenGrid = b.grid("PenGrid");
+    buildPenaltyColumns();
     PenAddButton = b.button("PenAddButton", "Добавить");
     PenEditButton = b.button("PenEditButton", "Изменить");
     PenDeleteButton = b.button("PenDeleteButton", "Удалить");
+    connect(PenDeleteButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PenDeleteButtonClick"), [this] { PenDeleteButtonClick(); }); });
     AwardFrame = b.add<TPersonalAwardsFrame>("AwardFrame");
 }
 
@@ -906,7 +909,8 @@ void TxpKadryEditForm::buildSportPage()
 void TxpKadryEditForm::buildListPages()
 {
     TLearnerPageBuilder(SciencePage).grid("ScienceGrid");
-    TLearnerPageBuilder(EquipmentPage).grid("EquipmentGrid");
+    EquipmentGrid = TLearnerPageBuilder(EquipmentPage).grid("EquipmentGrid");
+    buildEquipmentColumns();
     buildRatingPage();
     TLearnerPageBuilder t(TrainingPage);
     const auto combo = [&](const char *Name, const char *Caption, const char *Field, QStringList Items) {
@@ -953,27 +957,6 @@ void TxpKadryEditForm::buildListPages()
         Guard(QStringLiteral("cxDBCheckBox1cxCheckBoxPropertiesEditValueChanged"),
               [this] { cxDBCheckBox1cxCheckBoxPropertiesEditValueChanged(); });
     });
-}
-
-void TxpKadryEditForm::buildRatingPage()
-{
-    TLearnerPageBuilder b(RatingPage);
-    b.grid("RatingGrid");
-    const auto label = [&](const char *Name, const char *Caption) {
-        auto *l = new QLabel(RatingPage);
-        l->setObjectName(QString::fromLatin1(Name));
-        b.Form->addRow(QString::fromUtf8(Caption), l);
-        return l;
-    };
-    IndConfName = label("IndConfName", "Наименование документа");
-    IndConfDoc = label("IndConfDoc", "Номер документа");
-    IndConfGrif = label("IndConfGrif", "Гриф");
-    IndConfResult = label("IndConfResult", "Результат");
-    IndConfInfo = label("IndConfInfo", "Дополнительная информация");
-    IndConfFile = label("IndConfFile", "Файл (ссылка)");
-    IndConfDate = label("IndConfDate", "Дата");
-    IndConfTerm = label("IndConfTerm", "Срок");
-    IndicatorDesc = label("IndicatorDesc", "Описание показателя");
 }
 
 void TxpKadryEditForm::buildBottomPanel()
@@ -1075,9 +1058,7 @@ void TxpKadryEditForm::FormCreate()
             w = ApplyVocabulary(w);
         caption->setText(words.join(QLatin1Char(' ')));
     }
-    for (QLabel *l : {IndicatorDesc, IndConfName, IndConfDoc, IndConfGrif, IndConfResult, IndConfInfo, IndConfFile,
-                      IndConfDate, IndConfTerm})
-        l->clear();
+    clearRatingDetails();
     PageControl->setCurrentWidget(MainPage);
     NullColumns.clear();
     ApplyTabRights = true;

@@ -22,6 +22,11 @@ class TLearnerScanViewer;
 class TcxDBCombobox;
 class TcxDBImage;
 class QFrame;
+class QFileDialog;
+class QLineEdit;
+class QPlainTextEdit;
+class QTreeWidgetItem;
+class TVirtualStringTree;
 class QLabel;
 class QListWidget;
 class QScrollArea;
@@ -216,15 +221,57 @@ public:
     bool Destroying = false;
 
     // --- the rating-indicator labels
-    QLabel *IndicatorDesc = nullptr, *IndConfName = nullptr, *IndConfDoc = nullptr, *IndConfGrif = nullptr,
-           *IndConfResult = nullptr, *IndConfInfo = nullptr, *IndConfFile = nullptr, *IndConfDate = nullptr,
-           *IndConfTerm = nullptr;
+    // --- the rating indicators of one schema and period
+    TcxComboBox *cbRatingYear = nullptr, *cbRatingSchema = nullptr, *cbRatingPeriod = nullptr;
+    QLabel *RatingItog = nullptr, *RatingPlace = nullptr;
+    TVirtualStringTree *RatingTree = nullptr;
+    QLineEdit *IndConfName = nullptr, *IndConfDoc = nullptr, *IndConfGrif = nullptr, *IndConfResult = nullptr,
+              *IndConfInfo = nullptr, *IndConfFile = nullptr, *IndConfDate = nullptr, *IndConfTerm = nullptr;
+    QPlainTextEdit *IndicatorDesc = nullptr;
+    TAdvGlowButton *SpeedButton1 = nullptr;
+    // The save dialog of a value's document runs through this; tests replace it.
+    // Returns the chosen file, empty when cancelled.
+    std::function<QString(QFileDialog &)> IndicatorSaveDlg;
+    // One indicator of the tree: the form owns it beside its tree item.
+    struct TRatingNode
+    {
+        qint32 Id = 0, GroupId = 0;
+        QString Title, Alias, Description, Hint;
+        double Weight = 0, Value = 0, Points = 0;
+        qint32 ValueType = 0, Calculation = 0, Place = 0, ValueId = 0;
+        bool HasDocument = false;
+        QString DocumentName, DocumentNumber, ClassificationMark, Information, Result, Link;
+        double DocumentDate = 0, ValidUntil = 0;
+        qint32 LinkType = 0;
+        bool ForGrant = false, Stipend = false;
+        QTreeWidgetItem *Item = nullptr;
+    };
+    void cbRatingSchemaChange();
+    void cbRatingYearChange();
+    void cbRatingPeriodChange();
+    void FillRatingYears(qint32 Schema);
+    void FillRatingPeriodList(qint32 Schema, qint32 Year);
+    void LoadRatingTree(qint32 Schema, qint32 Period, const QList<qint32> &Expand = {});
+    void AggregateIndicator(TRatingNode *Node);
+    // The group node of Id: Last first, then the whole tree from the root.
+    TRatingNode *FindIndicatorNode(qint32 Id, TRatingNode *Last) const;
+    TRatingNode *RatingNodeOf(QTreeWidgetItem *Item) const;
+    int RatingTreeGetNodeDataSize() const { return int(sizeof(TRatingNode)); }
+    QString RatingTreeGetText(const TRatingNode *Node, int Column) const;
+    // The cell's background; invalid keeps the tree's own.
+    QColor RatingTreeBeforeCellPaint(const TRatingNode *Node, int Column) const;
+    void RatingTreeFocusChanged(QTreeWidgetItem *Item);
+    void RatingTreeFreeNode();
+    static int RatingTreeCompareNodes(const TRatingNode *, const TRatingNode *) { return 0; }
+    void SpeedButton1Click();
+    const std::vector<std::unique_ptr<TRatingNode>> &RatingNodes() const { return m_ratingNodes; }
 
     // --- the scanned pages of the paper file (the viewer owns them)
     QScrollArea *PFScroll = nullptr;
     QLabel *cxPFImage = nullptr, *lbNumFromCount = nullptr;
     TAdvGlowButton *advGlBtBack = nullptr, *advGlBtNext = nullptr, *btnRotateLeft = nullptr,
                    *btnRotateRight = nullptr;
+    QCheckBox *RSCheckBox = nullptr;
     QString ImagesFolder;
 
     // --- admission, education, documents
@@ -344,7 +391,7 @@ public:
     void FillTermCombo() {}
     void InitFinalRating() {}
     void LoadFitnessLabels();
-    void FillRatingSchemas() {}
+    void FillRatingSchemas();
     void ResolveImagesFolder();
     void cxPersTypeChange();
     virtual void SaveEgeGrades();
@@ -363,7 +410,7 @@ public:
     // The pages' loaders, called on a page's showing after the load.
     void LoadGrades() {}
     void LoadOldGrades() {}
-    void LoadPenalties() {}
+    void LoadPenalties();
     void LoadGroupHistory() {}
     void LoadSubgroupHistory() {}
     void LoadAcademicDebts() {}
@@ -374,8 +421,11 @@ public:
     void LoadSocialLife() {}
     void LoadPortfolioGrid() {}
     void LoadScience() {}
-    void LoadEquipment() {}
-    void PenDeleteButtonClick() {}
+    void LoadEquipment();
+    // The learner's key and those of all his predecessor person rows, joined by ",".
+    QString GetLinkedMids();
+    TcxTreeList *EquipmentGrid = nullptr;
+    void PenDeleteButtonClick();
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;
@@ -402,6 +452,8 @@ private:
     void buildBottomPanel();
     void buildScanViewer();
     void buildRatingPage();
+    void buildEquipmentColumns();
+    void buildPenaltyColumns();
     void addLookup(const QString &Name, const QString &SQL);
     void initFrame(TPersonalTableFrame *Frame, QWidget *Tab, bool ReadOnly);
     void showTab(QWidget *Tab);
@@ -414,4 +466,6 @@ private:
     bool m_loaded = false;
     std::unique_ptr<TApplicationExceptionHook> m_errorHook;
     std::unique_ptr<TLearnerScanViewer> m_scans;
+    std::vector<std::unique_ptr<TRatingNode>> m_ratingNodes;
+    void clearRatingDetails();
 };

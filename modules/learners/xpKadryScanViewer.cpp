@@ -4,6 +4,7 @@
 #include "cxDBImage.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -52,6 +53,9 @@ TLearnerScanViewer::TLearnerScanViewer(QFrame *Panel) : QObject(Panel)
     navigation->addWidget(advGlBtBack);
     navigation->addWidget(lbNumFromCount, 1, Qt::AlignCenter);
     navigation->addWidget(advGlBtNext);
+    RSCheckBox = new QCheckBox(Panel);
+    RSCheckBox->setObjectName(QStringLiteral("RSCheckBox"));
+    navigation->addWidget(RSCheckBox);
     column->addLayout(navigation);
     advGlBtBack->setEnabled(false);
     advGlBtNext->setEnabled(false);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QCheckBox;
 class QFrame;
 class QLabel;
 class QScrollArea;
@@ -27,6 +28,8 @@ public:
     QLabel *cxPFImage = nullptr;
     QLabel *lbNumFromCount = nullptr;
     TAdvGlowButton *advGlBtBack = nullptr, *advGlBtNext = nullptr, *btnRotateLeft = nullptr, *btnRotateRight = nullptr;
+    // Sits on the navigation panel; nothing reads it.
+    QCheckBox *RSCheckBox = nullptr;
 
     // "*.jpg" pages first, then "*.jpeg"; the first page shown.
     void Load(const QString &Folder);

@@ -119,6 +119,7 @@ void TxpKadryEditForm::buildScanViewer()
     advGlBtNext = m_scans->advGlBtNext;
     btnRotateLeft = m_scans->btnRotateLeft;
     btnRotateRight = m_scans->btnRotateRight;
+    RSCheckBox = m_scans->RSCheckBox;
     PFScroll->viewport()->installEventFilter(this);
     const auto bind = [this](TAdvGlowButton *Button, const char *Name, void (TxpKadryEditForm::*Handler)()) {
         connect(Button, &QAbstractButton::clicked, this,

@@ -738,6 +738,18 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
         const int wake = std::clamp(total / MinBatchCost, 1, std::max(1, workers));
         m_batchCost.store(std::max(1, total / (2 * wake)));
         m_queue->PushAll(pending, costs, unsigned(wake));
+        // The caller scores too instead of only waiting, when that writes no
+        // log line of its own: an individual's values are the same whoever
+        // scores it. A thread given here has its buffers in use by it.
+        if (!Thread && !logs(1)) {
+            std::vector<TxpSchedulePlannerIndividual *> batch;
+            while (m_queue->PopBatch(batch, m_batchCost.load(), std::chrono::milliseconds(0))) {
+                for (TxpSchedulePlannerIndividual *item : batch) {
+                    if (item)
+                        score(Thread, *item);
+                }
+            }
+        }
         // Every pushed individual is counted, scored or failed.
         const auto allCounted = [&] {
             int expected = pushed;
@@ -924,8 +936,13 @@ int TxpSchedulePlannerGeneticAlg::scoreCost(const TxpSchedulePlannerIndividual &
 
 void TxpSchedulePlannerGeneticAlg::workerScore(TQThread &Thread, TxpSchedulePlannerIndividual &Individual)
 {
+    score(&Thread, Individual);
+}
+
+void TxpSchedulePlannerGeneticAlg::score(TQThread *Thread, TxpSchedulePlannerIndividual &Individual)
+{
     try {
-        CalcIndFitness(&Thread, Individual);
+        CalcIndFitness(Thread, Individual);
     } catch (...) {
         // Ranked last and, not being −1, never scored again; the caller raises
         // the first failure once the generation is counted.

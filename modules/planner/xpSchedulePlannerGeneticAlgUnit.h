@@ -209,6 +209,9 @@ private:
     // A worker's scoring of one individual: a failure leaves it ranked last
     // and is kept for the caller.
     void workerScore(TQThread &Thread, TxpSchedulePlannerIndividual &Individual);
+    // The same on the given thread's buffers (the caller's without one),
+    // counted as a worker's.
+    void score(TQThread *Thread, TxpSchedulePlannerIndividual &Individual);
 
     QString m_className;
     TxpSchedulePlannerInitial &m_initial;

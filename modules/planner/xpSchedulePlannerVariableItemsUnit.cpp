@@ -812,14 +812,27 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
         }
         return result;
     };
+    // The works still to visit, in their order: one whose failed search read
+    // no end date fails for good and leaves.
+    std::vector<int> &active = Flat.PartActive;
+    active.assign(Part.Works.begin(), Part.Works.end());
     for (bool placed = true; placed;) {
         placed = false;
-        for (const int w : Part.Works) {
+        std::size_t kept = 0;
+        for (std::size_t next = 0; next < active.size(); ++next) {
+            const int w = active[next];
             TxpSchedulePlannerFailedSearch &last = failed[std::size_t(w)];
-            if (last.Reads != TxpSchedulePlannerFailedSearch::None && readsHold(last))
-                continue;
+            if (last.Reads != TxpSchedulePlannerFailedSearch::None) {
+                if (last.Reads == 0)
+                    continue;
+                if (readsHold(last)) {
+                    active[kept++] = w;
+                    continue;
+                }
+            }
+            active[kept++] = w;
             reads.Reads = 0;
-            bool kept = false;
+            bool written = false;
             const TxpSchedulePlannerFlatWork &work = Parts.FlatWork(std::size_t(w));
             TxpSchedulePlannerWorkThemeLastState cursor = Cursors[std::size_t(w)];
             if (cursor.Theme) {
@@ -845,7 +858,7 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                     cursor.ThemePairsLeft = theme.Pairs;
                     if (!recordedHolds(theme, cursor.Date)) {
                         Cursors[std::size_t(w)] = cursor;
-                        kept = true;
+                        written = true;
                         break;
                     }
                     continue;
@@ -869,13 +882,14 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                     cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
                 Cursors[std::size_t(w)] = cursor;
                 placed = true;
-                kept = true;
+                written = true;
                 break;
             }
             // Nothing written: the same search would come again.
-            if (!kept)
+            if (!written)
                 last = reads;
         }
+        active.resize(kept);
     }
 }
 

@@ -323,6 +323,7 @@ struct TxpSchedulePlannerExpansionBuffers
     std::vector<std::uint8_t> PartEnded;
     // By work: its last search when it placed nothing.
     std::vector<TxpSchedulePlannerFailedSearch> PartFailed;
+    std::vector<int> PartActive;
     // By theme index of the parts, while a part is scored: pairs placed and
     // the last slot (−1: none).
     std::vector<int> PartPlaced;

@@ -20,6 +20,7 @@
 #include "xpCurriculumEditFormUnit.h"
 #include "xpQDemandLookFormUnit.h"
 #include "xpQualifDemandEditFormUnit.h"
+#include "xpPlanHoursFormUnit.h"
 
 #include <memory>
 
@@ -35,6 +36,15 @@ void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TKTEditForm>(QStringLiteral("xp_kt_proekt"), QStringLiteral("project"));
     Registry.RegisterTableRules<TxpTableEvents_xp_kt_maket>(QStringLiteral("xp_kt_maket"), QStringLiteral("name"));
     Registry.RegisterTableRules<TxpTableEvents_xp_kt_proekt>(QStringLiteral("xp_kt_proekt"), QString());
+    // The hours of the curricula by course year; the command asks for the filters.
+    xp::TFormEntry planHours;
+    planHours.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *f = new TxpPlanHoursForm(r.Owner);
+        if (r.InitFilters)
+            f->InitFilters();
+        return f;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpPlanHoursForm"), std::move(planHours));
     // The project lists; the menu item's tag goes into the form.
     for (const QString &name : {QStringLiteral("TKTLookForm"), QStringLiteral("TKT2LookForm")}) {
         xp::TFormEntry list;

@@ -6,6 +6,7 @@
 #include "BufDataset.h"
 #include "TestModuleShell.h"
 #include "xpEditFormUnit.h"
+#include "xpFilesFrameUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 
@@ -67,6 +68,10 @@ TEST_F(JournalCertEdit, ASheetOpensWithItsFieldsExaminersAndAdmission)
     EXPECT_FALSE(f->ReadOnly);
     EXPECT_EQ(f->DateEdit->text(), QStringLiteral("09.12.2026"));
     EXPECT_EQ(f->edtJNumber->text(), QStringLiteral("Э-7"));
+    EXPECT_EQ(f->GroupEdit->count(), 2);
+    EXPECT_EQ(f->GroupEdit->currentData().toInt(), 9741);
+    EXPECT_EQ(f->GroupEdit->currentText(),
+              scalar(QStringLiteral("SELECT xp_fget_group_name(9741, xp_fget_cur_school_year('2026-12-09'))")));
     EXPECT_EQ(f->edtJNumber->maxLength(), 10);
     EXPECT_EQ(f->roExamType->text(), QStringLiteral("Экзамен"));
     EXPECT_EQ(f->mExamPeople->toPlainText(), QStringLiteral("Жуков Сергей Павлович"));
@@ -83,6 +88,7 @@ TEST_F(JournalCertEdit, ASheetOpensWithItsFieldsExaminersAndAdmission)
     EXPECT_EQ(f->cxCathedra->itemText(0), QStringLiteral("Кафедра тактики"));
     EXPECT_EQ(f->cbRoom->count(), scalar(QStringLiteral("select count(*) from rooms")).toInt());
     EXPECT_FALSE(f->cbRoom->isEnabled());
+    EXPECT_TRUE(f->xpFilesFrame->btnAddFile->isEnabled());
     // A retake sheet shows "Пересдача".
     f = edit(9603);
     EXPECT_TRUE(f->cxRetake->isVisibleTo(f));
@@ -215,11 +221,12 @@ TEST_F(JournalCertEdit, WhoMayChangeASheet)
         EXPECT_EQ(f->RetakeButton->isEnabled(), c.writable);
         EXPECT_EQ(f->ApplyButton->isVisibleTo(f), c.writable);
     }
-    // Reopening a closed sheet needs its own right.
+    // Reopening a closed sheet needs its own right; its scans are read-only.
     m_access.Levels.clear();
     db().errorOf(QStringLiteral("UPDATE journalcertification SET closed = 1 WHERE jcid = 9601"));
     m_access.Levels.insert(QStringLiteral("Экзамен./зачетные ведомости. Право открыть"), QStringLiteral("Нет"));
     EXPECT_FALSE(edit(9601)->cbIsClosed->isEnabled());
+    EXPECT_FALSE(m_ref.get()->findChild<TxpFilesFrame *>()->btnAddFile->isEnabled());
     m_access.Levels.insert(QStringLiteral("Экзамен./зачетные ведомости. Право открыть"), QStringLiteral("Полный"));
     EXPECT_TRUE(edit(9601)->cbIsClosed->isEnabled());
     db().errorOf(QStringLiteral("UPDATE journalcertification SET closed = 0 WHERE jcid = 9601"));
@@ -353,6 +360,38 @@ TEST_F(JournalCertEdit, AddingOffersWorkingTeachersNotYetOnTheCommission)
     EXPECT_EQ(offer(QStringLiteral("9813")), (QStringList{"Жуков С.П.", "Иванов Р.И."}));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(mid::text, ',' order by mid) from journalcertificationmembers where jcid = 9601")),
               QStringLiteral("9812,9813"));
+}
+
+TEST_F(JournalCertEdit, ControlDebtorsAreAskedAboutAndMayBeLeftOut)
+{
+    // The exam lesson's planned topic is a control; Григорьев failed it and
+    // is not admitted. Андреев is not admitted either but has no debt.
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, iscontrol) VALUES (9901, 9791, 1, 1);"
+                  "INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade) VALUES (9804, 9901, 9791, '2/н'), "
+                  "(9802, 9901, 9791, '5');"
+                  "UPDATE term_grades SET grade = 'False' WHERE mid = 9801 AND trmtid = 11 AND cid = 9751;")),
+              QString());
+    TxpqdmJournalCertEditForm *f = edit(9601);
+    ASSERT_NE(f, nullptr);
+    const QList<QPair<qint32, QString>> debtors = f->ListControlDebtors();
+    ASSERT_EQ(debtors.size(), 1);
+    EXPECT_EQ(debtors.first().first, 9804);
+    EXPECT_EQ(debtors.first().second, QStringLiteral("Григорьев С.Л."));
+    xp::testing::ModalDriver boxes;
+    boxes.press(QStringLiteral("Нет"));
+    f->cbAllowance->setChecked(true);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_TRUE(boxes.seen().first().text.startsWith(QStringLiteral(
+        "По данной дисциплине имеются курсанты, не прошедшие РК. Выдать допуск? \r\nДа - выдать всем. Нет - выдать всем, кроме "
+        "не прошедших РК. Отмена - не выдавать никому. \r\nГригорьев С.Л.")))
+        << boxes.seen().first().text.toStdString();
+    // Everybody but the debtor.
+    EXPECT_EQ(f->Grades->Cells(3, 1), QStringLiteral("Допуск"));
+    EXPECT_EQ(f->Grades->Cells(3, 4), QStringLiteral("н/д"));
+    EXPECT_TRUE(f->lblNotAllAdmitted->isVisibleTo(f));
+    f->SaveData();
+    EXPECT_EQ(admissions(), QStringLiteral("9801=True,9802=True,9803=True,9804=False,9805=True"));
 }
 
 } // namespace

@@ -134,9 +134,9 @@ TEST_F(LoadNormsForm, TheGridCrossesTypesAndLevelsAndTheTabsHoldTheNamedNorms)
     EXPECT_EQ(f->PageControl->tabText(4), QStringLiteral("НОРМЫ ЧИСЛЕННОСТИ (человек) "));
     EXPECT_EQ(f->TypeColumn->Caption()->Text(), QStringLiteral("Циклы учебных дисциплин"));
     // The placeholder column is gone; a level column per level, 0 without a norm.
-    EXPECT_EQ(f->LevelBand->GetColumnCount(), 3);
+    EXPECT_EQ(f->LevelBand->GetColumnCount(), 4);
     EXPECT_EQ(columnOf(f, 2)->Caption()->Text(), QStringLiteral("СПО"));
-    EXPECT_EQ(grid(f), QStringLiteral("14401:1=0 14401:2=0 14401:3=0 14402:1=0 14402:2=300 14402:3=0"));
+    EXPECT_EQ(grid(f), QStringLiteral("14401:1=0 14401:2=0 14401:3=0 14401:4=0 14402:1=0 14402:2=300 14402:3=0 14402:4=0"));
     auto *head = f->LoadBoxes[0]->findChild<QDoubleSpinBox *>(QStringLiteral("LoadEditor_14401_1"));
     ASSERT_TRUE(head);
     EXPECT_EQ(head->value(), 200);
@@ -171,7 +171,7 @@ TEST_F(LoadNormsForm, OneEditedCellOfAnEmptyTableWritesOnePairAndCancelWritesNot
     db().errorOf(QStringLiteral("DELETE FROM c_load_type_level"));
     TxpLoadSetupForm *f = openForm();
     ASSERT_TRUE(f);
-    EXPECT_EQ(grid(f), QStringLiteral("14401:1=0 14401:2=0 14401:3=0 14402:1=0 14402:2=0 14402:3=0"));
+    EXPECT_EQ(grid(f), QStringLiteral("14401:1=0 14401:2=0 14401:3=0 14401:4=0 14402:1=0 14402:2=0 14402:3=0 14402:4=0"));
     edit(f, 14402, 1, 12);
     f->CancelButton->click();
     EXPECT_EQ(stored(), QString());
@@ -190,7 +190,7 @@ TEST_F(LoadNormsForm, WithoutFullRightsEverythingShowsAndNothingIsEditable)
     EXPECT_TRUE(f->ReadOnly);
     EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Справочники/Нормы учебной загрузки по ВУЗу")));
     EXPECT_TRUE(f->SaveButton->isHidden());
-    EXPECT_EQ(grid(f), QStringLiteral("14401:1=0 14401:2=0 14401:3=0 14402:1=0 14402:2=300 14402:3=0"));
+    EXPECT_EQ(grid(f), QStringLiteral("14401:1=0 14401:2=0 14401:3=0 14401:4=0 14402:1=0 14402:2=300 14402:3=0 14402:4=0"));
     auto *head = f->LoadBoxes[0]->findChild<QDoubleSpinBox *>(QStringLiteral("LoadEditor_14401_1"));
     ASSERT_TRUE(head);
     EXPECT_EQ(head->value(), 200);

@@ -52,7 +52,6 @@ const char *const MembersFixture =
     "insert into terms (trmid, title, year, term_begin, term_end) values (9101, 'Осень 2025', 9002, '01.09.2025', '31.01.2026'),"
     " (9102, 'Весна 2026', 9002, '01.02.2026', '30.06.2026');"
     "insert into term_limits (id, trmid, period_start, period_finish) values (9201, 9101, '2025-09-15', '2026-01-20');"
-    "insert into xp_status (xp_key, name, \"Type\", type_id) values (9015, 'Включен в состав группы', 'Зачисление', 3);"
     "insert into courses (cid, title) values (9801, 'Тактика');"
     "insert into groupname (gid, cid, name, year, liter, owner_gid, ideducationlevel) values"
     " (9731, -1, '231', 2, 'А', 0, 0), (9732, -1, '232', 2, 'Б', 0, 0), (9734, -1, '233', 2, 'В', 0, 1),"
@@ -358,7 +357,7 @@ TEST_F(GroupMembers, EnrolmentOffersTheAdmittedLearnersOnly)
 {
     TxpGroupUserEditForm *f = open(9731);
     ASSERT_TRUE(f);
-    chooseAction(f, 9015);
+    chooseAction(f, 15);
     QStringList offered;
     boxes->then([&offered](QWidget *modal) {
         auto *picker = qobject_cast<TxpLookupForm *>(modal);
@@ -375,7 +374,7 @@ TEST_F(GroupMembers, EnrolmentOffersTheAdmittedLearnersOnly)
     ASSERT_FALSE(boxes->seen().isEmpty());
     EXPECT_EQ(boxes->seen().last().text, QStringLiteral("Включить этих ") + ApplyVocabulary(QStringLiteral("обучающихся")) +
                                              QStringLiteral(" в состав группы?\r\n\r\nГолубев Глеб Игоревич"));
-    EXPECT_EQ(movements(9544), QStringLiteral("-1/9015/2025-10-15/0/9731/9002/0"));
+    EXPECT_EQ(movements(9544), QStringLiteral("-1/15/2025-10-15/0/9731/9002/0"));
     EXPECT_EQ(memberships(9544), QStringLiteral("9731/-1"));
     EXPECT_EQ(rows(f).size(), 4);
 }

@@ -81,7 +81,7 @@ TEST_F(StatusMovement, TheStatusesOfferedFollowTheLatestRow)
     // An existing row lists every status, its own chosen.
     TxpGroupUserTransferEditForm *e = open(9502, 9802);
     ASSERT_TRUE(e);
-    EXPECT_EQ(e->StatusEdit->count(), 14);
+    EXPECT_EQ(e->StatusEdit->count(), 15);
     EXPECT_EQ(e->StatusEdit->currentText(), QStringLiteral("Зачислен на первый курс"));
     EXPECT_EQ(e->windowTitle(), QStringLiteral("Изменение"));
     EXPECT_EQ(e->StatusType, QStringLiteral("Зачисление"));

@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -47,9 +48,10 @@ TEST_F(FileFrame, CreationSetsUpTheFormBeforeAnyRecordIsLoaded)
               QStringLiteral("1 триместр"));
     EXPECT_EQ(f.GradesGrid->ColumnByName(QStringLiteral("Diplom_GradesGridColumn"))->Caption()->Text(),
               QStringLiteral("Оценка в диплом"));
-    for (QLabel *l : {f.IndicatorDesc, f.IndConfName, f.IndConfDoc, f.IndConfGrif, f.IndConfResult, f.IndConfInfo,
-                      f.IndConfFile, f.IndConfDate, f.IndConfTerm})
+    for (QLineEdit *l : {f.IndConfName, f.IndConfDoc, f.IndConfGrif, f.IndConfResult, f.IndConfInfo, f.IndConfFile,
+                         f.IndConfDate, f.IndConfTerm})
         EXPECT_TRUE(l->text().isEmpty()) << l->objectName().toStdString();
+    EXPECT_TRUE(f.IndicatorDesc->toPlainText().isEmpty());
     EXPECT_EQ(f.PageControl->currentWidget(), f.MainPage);
     EXPECT_TRUE(f.OpenedLookups.contains(QStringLiteral("qryCategory")));
     EXPECT_FALSE(f.OpenedLookups.contains(QStringLiteral("qryCommissariat")));

@@ -26,6 +26,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpKadryScanViewer.h"
 
+#include <QCheckBox>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -94,6 +95,9 @@ TEST_F(FileScans, JpgPagesComeFirstAndTheButtonsFollowThePage)
     EXPECT_TRUE(f->pnlPFImages->isVisibleTo(f));
     EXPECT_EQ(f->lbNumFromCount->text(), QStringLiteral("Файл 1 из 3"));
     EXPECT_EQ(f->cxPFImage->size(), QSize(40, 20));
+    ASSERT_TRUE(f->RSCheckBox);
+    EXPECT_EQ(f->pnlPFImages->findChild<QCheckBox *>(QStringLiteral("RSCheckBox")), f->RSCheckBox);
+    EXPECT_TRUE(f->RSCheckBox->isVisibleTo(f));
     EXPECT_FALSE(f->advGlBtBack->isEnabled());
     EXPECT_TRUE(f->advGlBtNext->isEnabled());
     f->advGlBtNext->click();

@@ -18,6 +18,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace planner_test;
@@ -609,4 +610,71 @@ TEST(PlannerGeneticAlg, WorksWhoseThemesWereMadeInTurnAreScoredByParts)
         EXPECT_EQ(got.SameRooms, expected.SameRooms);
         EXPECT_EQ(got.PlacedPercents, expected.PlacedPercents);
     }
+}
+
+namespace {
+
+// Notes which thread scores each individual; a worker holds its first one
+// until the caller has scored one (or a time-out), so that the caller finds
+// work left when it may take some.
+class ThreadNotingGroups : public TxpSchedulePlannerGeneticAlgGroups
+{
+public:
+    using TxpSchedulePlannerGeneticAlgGroups::TxpSchedulePlannerGeneticAlgGroups;
+
+    void CalcFitness(TxpSchedulePlannerIndividFitness &Fitness, TQThread *Thread,
+                     const TxpSchedulePlannerIndividual &Individual) override
+    {
+        if (std::this_thread::get_id() == caller) {
+            ++callerCalls;
+        } else {
+            ++workerCalls;
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (holdWorkers && callerCalls.load() == 0 && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        TxpSchedulePlannerGeneticAlgGroups::CalcFitness(Fitness, Thread, Individual);
+    }
+
+    std::thread::id caller = std::this_thread::get_id();
+    bool holdWorkers = false;
+    std::atomic<int> callerCalls{0};
+    std::atomic<int> workerCalls{0};
+};
+
+} // namespace
+
+TEST(PlannerGeneticAlg, CallerScoresBesideTheWorkersOnlyWhenNothingIsLogged)
+{
+    TLogger *logger = geneticLogger();
+    const qint32 level = logger->Level();
+    const auto run = [](unsigned Threads, bool Hold) {
+        GeneticWorld world;
+        ThreadNotingGroups algorithm(*world.model, Threads);
+        algorithm.holdWorkers = Hold;
+        algorithm.SetSeed(33);
+        algorithm.InitializePopulation(nullptr);
+        algorithm.OneGeneration(nullptr, 0.5);
+        TxpSchedulePlannerIndividFitness best;
+        algorithm.SortPopulation(best, nullptr, -1);
+        EXPECT_EQ(algorithm.callerCalls.load() + algorithm.workerCalls.load(), 20 + 40) << Threads;
+        return std::make_pair(genesText(algorithm), algorithm.callerCalls.load());
+    };
+    // The log system is off outside a capture.
+    const auto single = run(1, false);
+    EXPECT_EQ(single.second, 60);
+    const auto quiet = run(3, true);
+    EXPECT_GT(quiet.second, 0);
+    EXPECT_EQ(quiet.first, single.first);
+    // A caller's scoring would write its lines as the caller's: with the log
+    // on, the workers score every individual.
+    logger->SetLevel(3);
+    std::pair<std::string, int> logged;
+    {
+        LogCapture capture;
+        logged = run(3, false);
+    }
+    logger->SetLevel(level);
+    EXPECT_EQ(logged.second, 0);
+    EXPECT_EQ(logged.first, single.first);
 }

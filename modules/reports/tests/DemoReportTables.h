@@ -6,7 +6,7 @@
 
 // The temporary tables the demo report templates read, as their callers
 // fill them before a print: the study card, the rating schema, the grade
-// book and the (empty) review blanks.
+// book, the (empty) review blanks and the pass.
 inline void PrepareDemoReportTables(TxpDataModule &Dm)
 {
     Dm.ExecuteSQL(QStringLiteral("SELECT xp_fill_report_card(0, false)"));
@@ -20,4 +20,8 @@ inline void PrepareDemoReportTables(TxpDataModule &Dm)
     for (int i = 1; i <= 35; ++i)
         columns << QStringLiteral("NULL::text AS p_%1").arg(i);
     Dm.ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE tmp_blank AS SELECT %1 LIMIT 0").arg(columns.join(u',')));
+    Dm.ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE tmp_pass_rpt AS SELECT NULL::text AS lastname, "
+                                 "NULL::text AS \"FirstName\", NULL::text AS \"Patronymic\", NULL::text AS name, "
+                                 "NULL::text AS \"EducationalInstitutionName\", NULL::text AS \"CertificateNumber\", "
+                                 "NULL::text AS \"Phone cell\", NULL::bytea AS \"Photo\" LIMIT 0"));
 }

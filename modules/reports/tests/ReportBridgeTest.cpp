@@ -940,9 +940,9 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
     });
     const QStringList names =
         db().scalar(QStringLiteral("SELECT string_agg(name, '|' ORDER BY \"Order\") FROM xp_report WHERE (whocreate = 'admin' OR name IN "
-                                   "('Порядок использования QR-кода', 'Учебная карточка курсанта', 'Рейтинговая схема', 'Электронная зачетка')) AND templatearh IS NOT NULL"))
+                                   "('Порядок использования QR-кода', 'Учебная карточка курсанта', 'Рейтинговая схема', 'Электронная зачетка', 'Пропуск')) AND templatearh IS NOT NULL"))
             .split(u'|');
-    ASSERT_EQ(names.size(), 7);
+    ASSERT_EQ(names.size(), 8);
 
     TxpApp &app = xpApp();
     const QString oldName = app.GOUName;
@@ -963,6 +963,9 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
         if (name.startsWith(QStringLiteral("Бланк отзыва из войск")))
             for (const char *key : {"Year", "Adress", "GOU_Name_R"})
                 params.SetParam(QString::fromLatin1(key), QString());
+        // What the learner's file hands over with the pass.
+        if (name == QStringLiteral("Пропуск"))
+            params.SetParam(QStringLiteral("Color"), 0xFFE0E0);
         ShowReportWithParam(name, params, nullptr, 1);
         EXPECT_TRUE(none.seen().isEmpty()) << name.toStdString();
         EXPECT_GE(report().prepared().pageCount(), 1) << name.toStdString();

@@ -643,9 +643,9 @@ TEST_F(ReportEditor, EveryDemoTemplateOpensInTheDesignerWithItsDataSetsAndCloses
     ASSERT_TRUE(err.isEmpty()) << err.toStdString();
     const QStringList ids = scalar(QStringLiteral("SELECT string_agg(xp_rpt_id::text, ',' ORDER BY \"Order\") FROM "
                                                   "xp_report WHERE (whocreate = 'admin' OR name IN "
-                                                  "('Порядок использования QR-кода', 'Учебная карточка курсанта', 'Рейтинговая схема', 'Электронная зачетка')) AND templatearh IS NOT NULL"))
+                                                  "('Порядок использования QR-кода', 'Учебная карточка курсанта', 'Рейтинговая схема', 'Электронная зачетка', 'Пропуск')) AND templatearh IS NOT NULL"))
                                 .split(u',');
-    ASSERT_EQ(ids.size(), 7);
+    ASSERT_EQ(ids.size(), 8);
     // The templates' queries read the tables their callers fill.
     PrepareDemoReportTables(dm());
     for (const QString &id : ids) {
@@ -668,6 +668,8 @@ TEST_F(ReportEditor, EveryDemoTemplateOpensInTheDesignerWithItsDataSetsAndCloses
         EXPECT_EQ(LoadReportTemplateNormalizingFonts(e->Table->FieldByName(u"templatearh")->AsBytes()), before)
             << id.toStdString();
         EXPECT_TRUE(dataSets.contains(QStringLiteral("Emblems"))) << dataSets.join(u',').toStdString();
+        if (stored(id.toInt(), QStringLiteral("name")) == QStringLiteral("Пропуск"))
+            EXPECT_TRUE(dataSets.contains(QStringLiteral("Pass"))) << dataSets.join(u',').toStdString();
         if (stored(id.toInt(), QStringLiteral("name")) == QStringLiteral("Разделы прав доступа")) {
             // The sub-query and its master both reach the designer.
             EXPECT_TRUE(dataSets.contains(QStringLiteral("Sections")) && dataSets.contains(QStringLiteral("Objects")))

@@ -201,4 +201,5 @@ void TxpTableEvents_curriculum_course::DeleteOrphans()
 void registerCurriculumCourseTableRules(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterTableRules<TxpTableEvents_curriculum_course>(QStringLiteral("curriculum_course"), QString());
+    Registry.RegisterTableRules<TxpTableEvents_curriculum_practice>(QStringLiteral("curriculum_practice"), QString());
 }

@@ -1,0 +1,157 @@
+// The learner's own lists over the chain of his person rows, against the
+// real data service.
+#include "KadryFileFixture.h"
+
+#include "cxTreeList.h"
+
+#include <QDate>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using kadryfile::KadryFileTest;
+
+class FileLists : public KadryFileTest
+{
+protected:
+    static QStringList column(TcxTreeList *Grid, const char *Name)
+    {
+        QStringList out;
+        TcxTreeListColumn *c = Grid->ColumnByName(QString::fromLatin1(Name));
+        if (!c)
+            return {QStringLiteral("<no column>")};
+        for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling())
+            out << n->getValue(c->ItemIndex()).toString();
+        return out;
+    }
+};
+
+// 9531 was created from 9535, which was created from 9536.
+const char *const ChainFixture =
+    "insert into people (mid, lastname, firstname, patronymic, login, old_mid) values"
+    " (9536, 'Белов', 'Игорь', 'Сергеевич', 'belov_1', null),"
+    " (9535, 'Белов', 'Игорь', 'Сергеевич', 'belov_2', 9536);"
+    "update people set old_mid = 9535 where mid = 9531;";
+
+TEST_F(FileLists, LinkedPersonsFollowThePredecessorsInOrderAndACycleEnds)
+{
+    const QString error = db().errorOf(QString::fromUtf8(ChainFixture));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->GetLinkedMids(), QStringLiteral("9531,9535,9536"));
+    // The oldest row made from the newest: the walk still ends.
+    dm().ExecuteSQL(QStringLiteral("update people set old_mid = 9531 where mid = 9536"));
+    EXPECT_EQ(f->GetLinkedMids(), QStringLiteral("9531,9535,9536"));
+    // A person without predecessors.
+    TxpKadryEditForm *g = open(9632);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->GetLinkedMids(), QStringLiteral("9532"));
+}
+
+// The binocular is in a group of the learner and in one of his predecessor:
+// it shows once.
+TEST_F(FileLists, EquipmentOfTheWholeChainWithItsIssueStatus)
+{
+    const QDate today = QDate::currentDate();
+    const QString error = db().errorOf(
+        QString::fromUtf8(ChainFixture) +
+        QStringLiteral(
+            "insert into material_values (mvid, nr, name, period_using, norm, condition, date_given) values"
+            " (9871, 'ИН-101', 'Бинокль', 1, '1 на человека', 'Под роспись', '%1'),"
+            " (9872, 'ИН-102', 'Компас', 3, null, null, '%2'),"
+            " (9873, 'ИН-103', 'Планшет', null, null, null, null),"
+            " (9874, 'ИН-104', 'Фонарь', null, null, null, '%1'),"
+            " (9875, 'ИН-105', 'Чужой', null, null, null, null);"
+            "insert into mater_group2material_values (mgid, mvid) values (9881, 9871), (9881, 9873),"
+            " (9882, 9871), (9882, 9872), (9882, 9874), (9883, 9875);"
+            "insert into mater_group2people (mgid, mid) values (9881, 9531), (9882, 9536), (9883, 9532);")
+            .arg(today.addYears(-2).toString(Qt::ISODate), today.addYears(-1).toString(Qt::ISODate)));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        f->PageControl->setCurrentWidget(f->MainPage);
+        f->PageControl->setCurrentWidget(f->EquipmentPage);
+        EXPECT_EQ(column(f->EquipmentGrid, "EquipmentNameCol"),
+                  (QStringList{QStringLiteral("Бинокль"), QStringLiteral("Компас"), QStringLiteral("Планшет"),
+                               QStringLiteral("Фонарь")}));
+        EXPECT_EQ(column(f->EquipmentGrid, "EquipmentStatusCol"),
+                  (QStringList{QStringLiteral("срок истек"), QStringLiteral("выдано"), QStringLiteral("не выдано"),
+                               QStringLiteral("выдано")}));
+    }
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentIDCol").at(0), QStringLiteral("9871"));
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentInvCol").at(0), QStringLiteral("ИН-101"));
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentYearsCol").at(0), QStringLiteral("1"));
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentNormCol").at(0), QStringLiteral("1 на человека"));
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentCondCol").at(0), QStringLiteral("Под роспись"));
+    TcxTreeListColumn *date = f->EquipmentGrid->ColumnByName(QStringLiteral("EquipmentDateCol"));
+    ASSERT_TRUE(date);
+    EXPECT_EQ(f->EquipmentGrid->GetFirstNode()->getValue(date->ItemIndex()).toDate(), today.addYears(-2));
+    EXPECT_FALSE(f->EquipmentGrid->ColumnByName(QStringLiteral("EquipmentIDCol"))->Visible());
+    EXPECT_EQ(f->EquipmentGrid->ColumnByName(QStringLiteral("EquipmentStatusCol"))->Caption()->Text(),
+              QStringLiteral("Статус состояния"));
+}
+
+TEST_F(FileLists, BelovsKitInTheDemoDatabaseIncludesHisEarlierRow)
+{
+    // The fixture's learners use a demo login too: the demo's own keys are small.
+    const QString error = db().loadDemo();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const qint32 file =
+        q(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid where p.login = 'belov' and p.mid < 9500"))
+            .toInt();
+    TxpKadryEditForm *f = open(file);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->EquipmentPage);
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentNameCol"),
+              (QStringList{QStringLiteral("Компас Адрианова"), QStringLiteral("Спальный мешок"),
+                           QStringLiteral("Сумка полевая курсантская"), QStringLiteral("Фляга алюминиевая")}));
+    EXPECT_EQ(column(f->EquipmentGrid, "EquipmentStatusCol"),
+              (QStringList{QStringLiteral("выдано"), QStringLiteral("не выдано"), QStringLiteral("выдано"),
+                           QStringLiteral("срок истек")}));
+}
+
+TEST_F(FileLists, PenaltiesInDateOrderAndADeleteOnlyAfterYes)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "insert into xp_personal_file_penalty (xp_pf_py, mid, ispenalty, datepenatly, reason_vid, reason, whocreate,"
+        " whencreate) values"
+        " (9891, 9531, '1', '2025-11-05', 'Выговор', 'Опоздание из увольнения', 'Сидоров О. И.', '2025-11-05 10:00'),"
+        " (9892, 9531, '0', '2025-10-01', 'Благодарность', 'Отличная стрельба', 'Сидоров О. И.', '2025-10-01 09:00'),"
+        " (9893, 9532, '1', '2025-09-01', 'Замечание', 'Чужая запись', null, null);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->PenaltyPage);
+    EXPECT_EQ(column(f->PenGrid, "PenIDColumn"), (QStringList{QStringLiteral("9892"), QStringLiteral("9891")}));
+    EXPECT_EQ(column(f->PenGrid, "PenReasonVidColumn"),
+              (QStringList{QStringLiteral("Благодарность"), QStringLiteral("Выговор")}));
+    EXPECT_EQ(column(f->PenGrid, "PenReasonColumn").at(1), QStringLiteral("Опоздание из увольнения"));
+    EXPECT_EQ(column(f->PenGrid, "PenTypeColumn"), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+    EXPECT_EQ(column(f->PenGrid, "PenWhoCreateColumn").at(0), QStringLiteral("Сидоров О. И."));
+    EXPECT_FALSE(f->PenGrid->ColumnByName(QStringLiteral("PenIDColumn"))->Visible());
+
+    f->PenGrid->SetFocusedNode(f->PenGrid->GetFirstNode());
+    boxes->press(QStringLiteral("Нет"));
+    f->PenDeleteButton->click();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Удалить запись?")});
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file_penalty where mid = 9531")), QStringLiteral("2"));
+    EXPECT_EQ(column(f->PenGrid, "PenIDColumn").size(), 2);
+
+    boxes.reset();
+    boxes = std::make_unique<xp::testing::ModalDriver>();
+    boxes->press(QStringLiteral("Да"));
+    f->PenGrid->SetFocusedNode(f->PenGrid->GetFirstNode());
+    ASSERT_EQ(f->PenGrid->GetFocusedNode(), f->PenGrid->GetFirstNode());
+    f->PenDeleteButton->click();
+    EXPECT_EQ(q(QStringLiteral("select string_agg(xp_pf_py::text, ',' order by xp_pf_py) from xp_personal_file_penalty "
+                               "where mid in (9531, 9532)")),
+              QStringLiteral("9891,9893"));
+    EXPECT_EQ(column(f->PenGrid, "PenIDColumn"), QStringList{QStringLiteral("9891")});
+}
+
+} // namespace
