@@ -339,6 +339,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TPlanHoursCheckForm"), QStringLiteral("TSecurityLogLookForm"),
                            QStringLiteral("TSelectMetaCourseToCourseForm"), QStringLiteral("TStreamJournalForm"),
                            QStringLiteral("TStudentTestResultForm"), QStringLiteral("TTemaEditForm"),
+                           QStringLiteral("TThemePlanToCTPForm"),
                            QStringLiteral("TXlsGrafikCalendar"), QStringLiteral("TxpAbsentTypeLookForm"),
                            QStringLiteral("TxpAllTeachersForm"), QStringLiteral("TxpApplicantForm"),
                            QStringLiteral("TxpBlockedLoginsForm"), QStringLiteral("TxpCathedraLookForm"),
