@@ -60,6 +60,54 @@ QString BaseCondition(const QString &Category)
     return QStringLiteral("WHERE psc.name = ") + SqlStringLiteral(Category);
 }
 
+QString CurrentStatusJoin()
+{
+    return QStringLiteral("left join xp_status st on st.xp_key = (select t.xp_status from groupuser_transfer t"
+                          " where t.mid = p.mid order by t.xp_date desc, t.xp_key desc limit 1)");
+}
+
+QString StatusCondition(const QString &Status, const QString &GroupKeys, int YearKey, bool IsAdministrator,
+                        int UserMid)
+{
+    const QString type = QStringLiteral("COALESCE(st.\"Type\", '')");
+    // The newest movement of any kind inside the chosen school year.
+    const auto inYear = [&]() -> QString {
+        if (YearKey < 1)
+            return QString();
+        return QStringLiteral(" and (select t.xp_date from groupuser_transfer t where t.mid = p.mid"
+                              " order by t.xp_date desc, t.xp_key desc limit 1)"
+                              " between (select begdate from school_year where xp_key = %1)"
+                              " and (select enddate from school_year where xp_key = %1)")
+            .arg(YearKey);
+    };
+    if (Status == QStringLiteral("Текущие"))
+        return QStringLiteral("\n and gn.gid in (%1) and %2 NOT IN ('Отчисление', 'Выпуск', 'Архивная запись')")
+            .arg(GroupKeys.isEmpty() ? QStringLiteral("0") : GroupKeys, type);
+    if (Status == QStringLiteral("Отчислены"))
+        return QStringLiteral("\n and %1 = 'Отчисление'").arg(type) + inYear();
+    if (Status == QStringLiteral("Выпускники"))
+        return QStringLiteral("\n and %1 = 'Выпуск'").arg(type) + inYear();
+    if (Status == QStringLiteral("Архивная запись"))
+        return QStringLiteral("\n and %1 = 'Архивная запись'").arg(type);
+    if (Status == QStringLiteral("Новый")) {
+        QString text = QStringLiteral("\n and %1 IN ('', 'Поступление') and gn.\"name\" IS NULL").arg(type);
+        if (!IsAdministrator) {
+            const auto divisions = [](const QString &Mid) {
+                return QStringLiteral("array_to_string(array(select d from permission2mid pm join permission_groups pg"
+                                      " on pg.pmid = pm.pmid, unnest(pg.sdid) d where pm.mid = %1 order by d), ',')")
+                    .arg(Mid);
+            };
+            const QString user = QString::number(UserMid);
+            text += QStringLiteral(" and (pf.whocreate_mid = %1 or exists (select 1 from permission2mid c"
+                                   " join permission2mid u on u.pmid = c.pmid where c.mid = pf.whocreate_mid and u.mid = %1)"
+                                   " or %2 = %3)")
+                        .arg(user, divisions(QStringLiteral("pf.whocreate_mid")), divisions(user));
+        }
+        return text;
+    }
+    return QString();
+}
+
 QString CompletenessSql()
 {
     const QString military = QStringLiteral("coalesce(pf.perstype, '') = 'Военный'");

@@ -14,6 +14,16 @@ QString CategoryHeading(const QString &Category);
 // name (as a literal).
 QString BaseCondition(const QString &Category);
 
+// The learner's current status: the xp_status row (alias st) of his newest
+// movement, joined to people p.
+QString CurrentStatusJoin();
+
+// The status condition of the list, one line: the group keys as a comma
+// list, the chosen school year's key (0 for "Все"), and for "Новый" the
+// rights of a user who is not the administrator.
+QString StatusCondition(const QString &Status, const QString &GroupKeys, int YearKey, bool IsAdministrator,
+                        int UserMid);
+
 // The completeness figure of the personal file, 0 to 100, over the aliases
 // p (people), pf (xp_personal_file) and psc (prep_struc_category).
 QString CompletenessSql();

@@ -111,4 +111,73 @@ TEST_F(AllStudentsQuery, CompletenessCountsTheFieldSetOfTheFile)
             << c.mid;
 }
 
+// 9941 current in 151, 9942 expelled in 2025/2026, 9949 in 2024/2025,
+// 9943 graduated in 2024/2025, 9944 archived; new files: 9945 by the user
+// 9961, 9946 (admitted) by 9962 of his permission group, 9947 by 9963 of
+// another group with the same divisions, 9948 by 9964 with other divisions.
+const char *const StatusFixture =
+    "insert into school_year (xp_key, name, begdate, enddate, main) values (9011, '2024/2025', '2024-09-01', '2025-08-31', null),"
+    " (9012, '2025/2026', '2025-09-01', '2026-08-31', null);"
+    "insert into groupname (gid, cid, name, year, owner_gid) values (9951, -1, '151', 1, 0);"
+    "insert into people (mid, lastname, firstname) values (9941, 'Акимов', 'Ян'), (9942, 'Быков', 'Ян'),"
+    " (9943, 'Вязов', 'Ян'), (9944, 'Гусев', 'Ян'), (9945, 'Дронов', 'Ян'), (9946, 'Ершов', 'Ян'), (9947, 'Жилин', 'Ян'),"
+    " (9948, 'Зотов', 'Ян'), (9949, 'Исаев', 'Ян'), (9961, 'Кротов', 'Ян'), (9962, 'Лосев', 'Ян'), (9963, 'Мухин', 'Ян'),"
+    " (9964, 'Носков', 'Ян');"
+    "insert into xp_personal_file (mid, whocreate_mid) values (9941, null), (9942, null), (9943, null), (9944, null),"
+    " (9945, 9961), (9946, 9962), (9947, 9963), (9948, 9964), (9949, null);"
+    "insert into groupuser_transfer (mid, xp_status, xp_date) values (9941, 7, '2025-09-01'), (9942, 7, '2024-09-01'),"
+    " (9942, 6, '2025-10-10'), (9949, 5, '2024-10-10'), (9943, 4, '2025-06-30'), (9944, 5, '2025-01-10'),"
+    " (9944, 14, '2025-01-10'), (9946, 11, '2025-08-01');"
+    // after the movements: their trigger keeps the memberships in step
+    "insert into groupuser (mid, gid) values (9941, 9951);"
+    "insert into permission_groups (pmid, name, sdid) values (9971, 'Кафедра 1', '{5}'), (9972, 'Кафедра 1 (б)', '{5}'),"
+    " (9973, 'Кафедра 2', '{7}');"
+    "insert into permission2mid (pmid, mid) values (9971, 9961), (9971, 9962), (9972, 9963), (9973, 9964);";
+
+class AllStudentsStatus : public AllStudentsQuery
+{
+protected:
+    void SetUp() override
+    {
+        AllStudentsQuery::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(StatusFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+};
+
+TEST_F(AllStudentsStatus, EachStatusKeepsItsLearners)
+{
+    const struct {
+        const char *status, *groups;
+        int year;
+        bool admin;
+        const char *listed;
+    } cases[] = {
+        {"Текущие", "0,9951", 0, true, "9941"},
+        {"Текущие", "0", 0, true, ""},
+        {"Текущие", "", 0, true, ""},
+        {"Отчислены", "", 0, true, "9942,9949"},
+        {"Отчислены", "", 9012, true, "9942"},
+        {"Отчислены", "", 9011, true, "9949"},
+        {"Выпускники", "", 0, true, "9943"},
+        {"Выпускники", "", 9012, true, ""},
+        {"Выпускники", "", 9011, true, "9943"},
+        {"Архивная запись", "", 0, true, "9944"},
+        {"Новый", "", 0, true, "9945,9946,9947,9948"},
+        {"Новый", "", 0, false, "9945,9946,9947"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(value(QStringLiteral("select string_agg(distinct p.mid::text, ',') from people p"
+                                       " join xp_personal_file pf on pf.mid = p.mid"
+                                       " left join groupuser gu on gu.mid = p.mid"
+                                       " left join groupname gn on gn.gid = gu.gid and gn.cid = -1 and gn.owner_gid = 0 %1"
+                                       " where p.mid between 9941 and 9949 %2")
+                            .arg(xp::all_students::CurrentStatusJoin(),
+                                 xp::all_students::StatusCondition(QString::fromUtf8(c.status), QString::fromUtf8(c.groups),
+                                                                   c.year, c.admin, 9961))),
+                  QString::fromUtf8(c.listed))
+            << c.status << " " << c.year << " " << c.admin;
+    EXPECT_EQ(xp::all_students::StatusCondition(QStringLiteral("Прочие"), QStringLiteral("1"), 0, true, 9961), QString());
+}
+
 } // namespace
