@@ -334,7 +334,12 @@ CREATE TABLE studyplan_dates (
   tlid integer,
   process_id integer,
   date_from date,
-  date_to date
+  date_to date,
+  -- the course year; the demand's process it came from (0 made by hand)
+  eyid integer,
+  qualif_process integer DEFAULT 0,
+  hours integer,
+  units real
 );
 CREATE INDEX studyplan_dates_studyplan_idx ON studyplan_dates (studyplan);
 -- Enlarged groups of specialties: several specialties of one education
