@@ -833,3 +833,11 @@ CREATE TABLE staff_positions (
   sort integer
 );
 CREATE INDEX staff_positions_staffid ON staff_positions (staffid);
+
+-- The learner file's fields the learners' list counts for completeness and
+-- the record-book number.
+ALTER TABLE xp_personal_file
+  ADD COLUMN IF NOT EXISTS residingtown character varying(100),
+  ADD COLUMN IF NOT EXISTS "SocialSostav" character varying(100),
+  ADD COLUMN IF NOT EXISTS "SocialStatusID" integer,
+  ADD COLUMN IF NOT EXISTS gradebook character varying(15);
