@@ -731,6 +731,10 @@ void TxpKadryEditForm::buildPenaltyPage()
     PenAddButton = b.button("PenAddButton", "Добавить");
     PenEditButton = b.button("PenEditButton", "Изменить");
     PenDeleteButton = b.button("PenDeleteButton", "Удалить");
+    connect(PenAddButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PenAddButtonClick"), [this] { PenAddButtonClick(); }); });
+    connect(PenEditButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PenEditButtonClick"), [this] { PenEditButtonClick(); }); });
     connect(PenDeleteButton, &QAbstractButton::clicked, this,
             [this] { Guard(QStringLiteral("PenDeleteButtonClick"), [this] { PenDeleteButtonClick(); }); });
     AwardFrame = b.add<TPersonalAwardsFrame>("AwardFrame");

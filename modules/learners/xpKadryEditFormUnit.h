@@ -406,7 +406,10 @@ public:
     void FillFromSourcePerson();
     void LoadLanguages();
     void FillDistributionLists();
-    void PenAddButtonClick() {}
+    // The penalty dialog on the record (0 for a new one); the row rewritten from the stored record.
+    void EditPenalty(qint32 Key);
+    void PenAddButtonClick();
+    void PenEditButtonClick();
     // The pages' loaders, called on a page's showing after the load.
     void LoadGrades() {}
     void LoadOldGrades() {}
