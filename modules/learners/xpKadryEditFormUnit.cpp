@@ -690,6 +690,7 @@ void TxpKadryEditForm::buildSpecPage()
     AdvGlowButton1 = b.button("AdvGlowButton1", "Добавить");
     AdvGlowButton2 = b.button("AdvGlowButton2", "Изменить");
     AdvGlowButton3 = b.button("AdvGlowButton3", "Удалить");
+    SpecGrid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("SpecGridDblClick"), [this] { SpecGridDblClick(); }); });
 }
 
 void TxpKadryEditForm::buildGradesPages()
@@ -778,6 +779,8 @@ void TxpKadryEditForm::buildPortfolioPage()
     row->addWidget(btnPortfolioEdit);
     row->addWidget(btnPortfolioPrint);
     GridPortfolio = b.grid("GridPortfolio");
+    GridPortfolio->setOnDblClick(
+        [this](QObject *) { Guard(QStringLiteral("GridPortfolioDblClick"), [this] { GridPortfolioDblClick(); }); });
     PortfolioFiles = b.add<TxpFilesFrame>("PortfolioFiles");
 }
 

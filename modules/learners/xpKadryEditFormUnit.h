@@ -410,6 +410,9 @@ public:
     void EditPenalty(qint32 Key);
     void PenAddButtonClick();
     void PenEditButtonClick();
+    // Double click presses "Изменить" of the tab.
+    void SpecGridDblClick();
+    void GridPortfolioDblClick();
     // The pages' loaders, called on a page's showing after the load.
     void LoadGrades() {}
     void LoadOldGrades() {}

@@ -183,3 +183,24 @@ void TxpKadryEditForm::PenDeleteButtonClick()
                                        {node->getValue(id->ItemIndex()).toInt()}));
     node->Delete();
 }
+
+namespace {
+
+// As the button would take the focus: enabled and shown with its window.
+void learnerPressIfFocusable(QAbstractButton *Button)
+{
+    if (Button && Button->isEnabled() && Button->isVisible() && Button->focusPolicy() != Qt::NoFocus)
+        Button->click();
+}
+
+} // namespace
+
+void TxpKadryEditForm::SpecGridDblClick()
+{
+    learnerPressIfFocusable(AdvGlowButton2);
+}
+
+void TxpKadryEditForm::GridPortfolioDblClick()
+{
+    learnerPressIfFocusable(btnPortfolioEdit);
+}

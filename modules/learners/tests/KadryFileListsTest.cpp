@@ -238,3 +238,40 @@ TEST_F(FileLists, APenaltyDialogClosedWithoutSavingChangesNothing)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileLists, ADoubleClickPressesTheTabsEditButtonOnlyWhenItCanTakeTheFocus)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    struct Case
+    {
+        const char *Name;
+        QWidget *Page;
+        TAdvGlowButton *Button;
+        std::function<void()> DblClick;
+    };
+    const QList<Case> cases{{"notes", f->SpecPage, f->AdvGlowButton2, [f] { f->SpecGridDblClick(); }},
+                            {"portfolio", f->portfolioPage, f->btnPortfolioEdit, [f] { f->GridPortfolioDblClick(); }}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        f->PageControl->setCurrentWidget(c.Page);
+        int pressed = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(c.Button, &QAbstractButton::clicked, [&pressed] { ++pressed; });
+        c.Button->setEnabled(true);
+        c.DblClick();
+        EXPECT_EQ(pressed, 1);
+        c.Button->setEnabled(false);
+        c.DblClick();
+        EXPECT_EQ(pressed, 1);
+        c.Button->setEnabled(true);
+        f->PageControl->setCurrentWidget(f->MainPage);
+        c.DblClick();
+        EXPECT_EQ(pressed, 1);
+        QObject::disconnect(counting);
+    }
+}
+
+} // namespace
