@@ -718,6 +718,15 @@ void TxpKadryEditForm::buildGradesPages()
     column(QStringLiteral("Diplom_GradesGridColumn"), QStringLiteral("Оценка в диплом"), 0, true);
     column(QStringLiteral("GradeIDColumn"), QString(), 0, false);
     column(QStringLiteral("GradeNameColumn"), QStringLiteral("Дисциплина"), 0, true);
+    column(QStringLiteral("GradeValueColumn"), QStringLiteral("Оценка на момент пост."), 0, true);
+    column(QStringLiteral("Grade0ValueColumn"), QStringLiteral("0к"), 0, false);
+    for (int course = 1; course <= 5; ++course)
+        column(QStringLiteral("Grade%1ValueColumn").arg(course), course <= 4 ? QStringLiteral("%1к").arg(course) : QString(),
+               0, true);
+    GradesGrid->ColumnByName(QStringLiteral("GradeValueColumn"))
+        ->setOnGetDisplayText([this](TcxTreeListColumn *Sender, TcxTreeListNode *Node, QString &Value) {
+            GradeValueColumnGetDisplayText(Sender, Node, Value);
+        });
     SubjectEdit = old.add<TcxTextEdit>("SubjectEdit", "Дисциплина");
     SubjectAddButton = old.button("SubjectAddButton", "Добавить дисциплину");
     TLearnerPageBuilder current(Grades2TabSheet);

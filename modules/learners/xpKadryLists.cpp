@@ -204,3 +204,9 @@ void TxpKadryEditForm::GridPortfolioDblClick()
 {
     learnerPressIfFocusable(btnPortfolioEdit);
 }
+
+void TxpKadryEditForm::GradeValueColumnGetDisplayText(TcxTreeListColumn *Sender, TcxTreeListNode *, QString &Value)
+{
+    if (Sender && Sender->Name() == QLatin1String("GradeValueColumn") && Value == QLatin1String("0"))
+        Value.clear();
+}

@@ -275,3 +275,33 @@ TEST_F(FileLists, ADoubleClickPressesTheTabsEditButtonOnlyWhenItCanTakeTheFocus)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileLists, AStoredZeroOnAdmissionShowsAsAnEmptyCellOfTheOldGradeGrid)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    TcxTreeList *g = f->GradesGrid;
+    TcxTreeListColumn *onAdmission = g->ColumnByName(QStringLiteral("GradeValueColumn"));
+    TcxTreeListColumn *course1 = g->ColumnByName(QStringLiteral("Grade1ValueColumn"));
+    ASSERT_TRUE(onAdmission && course1);
+    EXPECT_EQ(onAdmission->Caption()->Text(), QStringLiteral("Оценка на момент пост."));
+    EXPECT_FALSE(g->ColumnByName(QStringLiteral("Grade0ValueColumn"))->Visible());
+    struct Case
+    {
+        TcxTreeListColumn *Column;
+        QString Stored, Shown;
+    };
+    const QList<Case> cases{{onAdmission, QStringLiteral("0"), QString()},
+                            {onAdmission, QStringLiteral("5"), QStringLiteral("5")},
+                            {onAdmission, QStringLiteral("зачтено"), QStringLiteral("зачтено")},
+                            {course1, QStringLiteral("0"), QStringLiteral("0")}};
+    for (const Case &c : cases) {
+        TcxTreeListNode *n = g->Add();
+        n->setValue(c.Column->ItemIndex(), c.Stored);
+        EXPECT_EQ(n->GetDisplayText(c.Column), c.Shown) << c.Column->Name().toStdString() << " " << c.Stored.toStdString();
+    }
+}
+
+} // namespace
