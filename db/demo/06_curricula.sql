@@ -205,9 +205,9 @@ SELECT setval('curriculum_detail_id_curr_detail_seq', 12);
 INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, status) VALUES
   (3, 'Тактика подразделений связи (редакция 2022 г.)', 3, 3), (4, 'Военная топография', 11, 1);
 SELECT setval('curriculum_course_id_curriculum_course_seq', 4);
-INSERT INTO curriculum_practice (id, title, id_curr_detail, status, idcurriculum, cid) VALUES
+INSERT INTO curriculum_practice (id_curriculum_practice, title, id_curr_detail, status, idcurriculum, cid) VALUES
   (1, 'Программа войсковой стажировки', 12, 2, 1, 9);
-SELECT setval('curriculum_practice_id_seq', 1);
+SELECT setval('curriculum_practice_id_curriculum_practice_seq', 1);
 INSERT INTO curriculum_module (id, title, idcurriculum, c_edcycle, status, idcathedra, protocol, protocol_date, finexam, finterm,
                                goal, necessity) VALUES
   (1, 'Рабочая программа модуля «Тактическая подготовка»', 1, 3, 1, 1, '7', '2024-08-28', -3, 2,

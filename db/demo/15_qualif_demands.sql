@@ -137,6 +137,15 @@ UPDATE qualif_demands SET kt_project_id = 1 WHERE q_demand_id = 2;
 -- least 3, philosophy at least 4.
 INSERT INTO kt_metacourses (kt_project, meta_course, labour, labour_to) VALUES
   (1, 1, 40000, 60000), (1, 2, 30000, 0), (1, 4, 40000, 0);
+-- The professional competences this project sets, developed by tactics and
+-- history.
+INSERT INTO competence_codes (compet_code, codetype, study_result, link_fgos) VALUES
+  ('ПК-1', 2, 'Способен организовывать применение подразделения связи в бою', '{1}'),
+  ('ПК-2', 2, 'Способен обобщать опыт военной истории при подготовке подчинённых', '{1}');
+INSERT INTO competence_codes_meta_courses (competence_code_id, meta_course_id)
+SELECT c.compet_code_id, v.meta FROM competence_codes c
+  JOIN (VALUES ('ПК-1', 1), ('ПК-2', 2), ('ПК-2', 1)) AS v(code, meta) ON v.code = c.compet_code
+ WHERE c.codetype = 2 AND c.link_fgos = '{1}';
 -- The second-generation demand of 210602 counts hours: its disciplines, a
 -- cycle and a group entered directly.
 UPDATE q_demand_disciplines SET labour_intensity = hours WHERE q_demand_id = 5;
@@ -292,3 +301,13 @@ UPDATE xp_kt_proekt SET sogl_mid = (SELECT mid FROM people WHERE login = 'kuznet
                         oop_volume = 300, fixed_part = 240, max_year_labour = 70, prof_labour = 120,
                         winter_vacation = 14, summer_vacation = 30
  WHERE id = 1;
+
+-- The monthly distribution of the 09.05.01 plan's first course in the
+-- current school year: history spread fully over the autumn months, general
+-- tactics over-distributed in the spring, philosophy short, physical
+-- training and the practice not distributed at all.
+INSERT INTO month_theme_plan (idcurriculum, cid, eyid, school_year, month, value)
+SELECT 1, v.cid, 1, 3, v.month, v.value
+  FROM (VALUES (4, 9, 18), (4, 10, 18), (4, 11, 18), (4, 12, 18),
+               (1, 2, 26), (1, 3, 26), (1, 4, 26), (1, 5, 26), (1, 6, 26),
+               (5, 2, 20), (5, 3, 20), (5, 4, 20)) AS v(cid, month, value);

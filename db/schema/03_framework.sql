@@ -16,9 +16,16 @@ CREATE INDEX qdm_datasets_dsname_idx ON qdm_datasets (lower(dsname));
 CREATE TABLE qdm_fields (
   field_id serial PRIMARY KEY,
   dataset_id integer NOT NULL REFERENCES qdm_datasets (dataset_id) ON DELETE CASCADE,
+  fnum integer,
   fname character varying(100) NOT NULL,
+  -- The field's name for users; change logging logs only translated fields.
+  ftranslate character varying(255),
+  fdescript text,
   finprimarykey integer DEFAULT 0,
   ftype character varying(50),
+  fdefault text,
+  fisnull integer,
+  linked_dataset_id integer,
   -- The key field and the description fields a list over the dataset shows.
   fisidentity integer DEFAULT 0,
   findescription boolean DEFAULT false

@@ -182,9 +182,7 @@ CREATE TABLE curriculum_course_equipment (
 
 -- Practice programmes of a curriculum's practices with their competences.
 CREATE TABLE curriculum_practice (
-  id serial PRIMARY KEY,
-  -- the key under the name the practice clone dialog reads
-  id_curriculum_practice integer GENERATED ALWAYS AS (id) STORED,
+  id_curriculum_practice serial PRIMARY KEY,
   title character varying(255),
   id_curr_detail integer,
   -- 1 project, 2 approved, 3 archive
@@ -194,6 +192,30 @@ CREATE TABLE curriculum_practice (
   tlid integer,
   -- the kind of practice (qdm_nir)
   nir_id integer,
+  author integer,
+  editor integer,
+  confirm_mid integer,
+  confirm_date date,
+  sign_mid integer,
+  sign_date date,
+  protocol character varying(255),
+  protocol_date date,
+  goal text,
+  necessity text,
+  be_able text,
+  -- the chosen item's text: "стационарная" / "выездная"
+  method character varying(50),
+  -- "непрерывно" / "дискретно"
+  form character varying(50),
+  study_place text,
+  science_tech text,
+  industry_tech text,
+  military_tech text,
+  cert_desc text,
+  extra_equipment text,
+  -- cathedras.idcathedra, 0 for none
+  cathedra integer,
+  practice_type text,
   whochange_mid integer,
   whenchange timestamp
 );
@@ -312,7 +334,12 @@ CREATE TABLE studyplan_dates (
   tlid integer,
   process_id integer,
   date_from date,
-  date_to date
+  date_to date,
+  -- the course year; the demand's process it came from (0 made by hand)
+  eyid integer,
+  qualif_process integer DEFAULT 0,
+  hours integer,
+  units real
 );
 CREATE INDEX studyplan_dates_studyplan_idx ON studyplan_dates (studyplan);
 -- Enlarged groups of specialties: several specialties of one education

@@ -123,6 +123,8 @@ CREATE TABLE journalcertification (
   whencreate timestamp without time zone DEFAULT now(),
   -- 1 prints the sheet with the law-school layout
   template_JURV integer DEFAULT 0,
+  -- 1 asks only the short signing of the sheet (no second chief, no title choice)
+  template_ZEZ integer DEFAULT 0,
   rid integer,
   idcathedra integer,
   to_diplom integer DEFAULT 0

@@ -141,14 +141,29 @@ CREATE TABLE xp_video_config (
   active integer DEFAULT 1
 );
 
--- The change log of tables: who changed which record of which table.
+-- The change log: one row per row change of a logged table, written by the
+-- table's change-logging triggers.
 CREATE TABLE xp_log (
-  id serial PRIMARY KEY,
-  TableName character varying(100),
-  record_id integer,
-  mid integer,
-  changed timestamp without time zone DEFAULT now()
+  idlog serial PRIMARY KEY,
+  operation character varying(10),
+  tablename character varying(100),
+  tablekey character varying(100),
+  who character varying(255),
+  "When" timestamp without time zone DEFAULT now(),
+  description character varying(200),
+  "MacAddress" character varying(50)
 );
+CREATE INDEX xp_log_when_idx ON xp_log ("When");
+CREATE INDEX xp_log_tablename_idx ON xp_log (tablename);
+
+-- The logged fields of an inserted or updated row.
+CREATE TABLE xp_log_fields (
+  idlog integer NOT NULL REFERENCES xp_log (idlog) ON DELETE CASCADE,
+  fname character varying(100),
+  fold character varying(255),
+  fnew character varying(255)
+);
+CREATE INDEX xp_log_fields_idlog_idx ON xp_log_fields (idlog);
 
 -- Typical role types and the level each recommends per access section; the
 -- rights editor raises the rights of roles to them.

@@ -151,6 +151,10 @@ void TxpqdmJournalCertEditForm::buildUi()
     GroupEdit->setObjectName(QStringLiteral("GroupEdit"));
     GroupEdit->setEnabled(false);
     fields->addRow(QStringLiteral("Группа"), GroupEdit);
+    RxDBLookupCombo2 = new QComboBox(ClientPanel);
+    RxDBLookupCombo2->setObjectName(QStringLiteral("RxDBLookupCombo2"));
+    RxDBLookupCombo2->setEnabled(false);
+    fields->addRow(QStringLiteral("Дисциплина"), RxDBLookupCombo2);
     edtJNumber = line("edtJNumber", QStringLiteral("Номер ведомости"), true);
     edtJNumber->setMaxLength(10);
     roExamType = line("roExamType", QStringLiteral("Форма итогового контроля"), false);
@@ -597,6 +601,17 @@ qint32 certEditLevel(const QString &Level)
     return Level.compare(QStringLiteral("Чтение"), Qt::CaseInsensitive) == 0 ? 1 : 0;
 }
 
+// The disciplines by index and title, the sheet's one chosen.
+void certEditFillCourses(QComboBox *Combo, qint32 Cid)
+{
+    const QSignalBlocker block(Combo);
+    dataModule().SetComboItemsFromSQL(
+        Combo,
+        QStringLiteral("SELECT c.cid, concat(c.course_index, ' ', c.title) AS name FROM courses c ORDER BY name"), false,
+        false);
+    Combo->setCurrentIndex(Combo->findData(Cid));
+}
+
 qint32 certEditInt(TqdmTable *Table, const char *Name)
 {
     TField *f = Table->Active() ? Table->FindField(QString::fromLatin1(Name)) : nullptr;
@@ -636,6 +651,7 @@ void TxpqdmJournalCertEditForm::LoadData()
             false, false);
         GroupEdit->setCurrentIndex(GroupEdit->findData(gid));
     }
+    certEditFillCourses(RxDBLookupCombo2, certEditInt(Table, "cid"));
     LoadGrades();
     UpdateAdmissionDisplay();
     roExamType->setText(certEditText(xp::format(
@@ -799,7 +815,15 @@ QList<QPair<qint32, QString>> TxpqdmJournalCertEditForm::ListControlDebtors()
             "sv ON sv.value = pg.val WHERE v.cid = %1:d AND v.trmid = %2:d AND ((sv.isgrade = -1 AND sv.positive_grade IS NOT "
             "TRUE) OR (sv.absent_sign = -1 AND sv.good_reason = 1)) AND (EXISTS (SELECT 1 FROM qdm_sh_module_fact f WHERE "
             "f.sheid = v.sheid AND f.week_id = v.week_id AND f.iscontrol = 1) OR EXISTS (SELECT 1 FROM qdm_schedule_modules m "
-            "WHERE m.sheid = v.sheid AND m.week_id = v.week_id AND m.iscontrol = 1))) ORDER BY fio"),
+            "WHERE m.sheid = v.sheid AND m.week_id = v.week_id AND m.iscontrol = 1) OR EXISTS (SELECT 1 FROM qdm_schedule s "
+            "JOIN course_tema_detail ctd ON ctd.tema_num = s.lesson_num::text AND ctd.oid = s.f_organizations AND ctd.control = 1 "
+            "JOIN course_tema_plan ctp ON ctp.id = ctd.course_tema_plan AND COALESCE(ctp.status, 0) = 0 JOIN "
+            "curriculum_course cc ON cc.id_curriculum_course = ctp.id_curriculum_course AND cc.status = 2 JOIN "
+            "curriculum_detail cd ON (cd.id_curr_detail = cc.id_curr_detail OR cd.id_curr_detail = ANY (cc.id_curr_details)) "
+            "AND cd.cid = v.cid JOIN curriculum cu ON cu.idcurriculum = cd.idcurriculum JOIN qualif_demands qd ON "
+            "qd.q_demand_id = cu.q_demand_id JOIN groupname g ON g.gid = s.gid AND g.f_militaryprofession = qd.mpid JOIN "
+            "studyyears2curriculum s2 ON s2.syid = g.syid AND s2.idcurriculum = cu.idcurriculum WHERE s.sheid = v.sheid))) "
+            "ORDER BY fio"),
         {xp::SafeKeyList(FAllStudents), certEditInt(Table, "cid"), FTermId}));
     for (; !q->Eof(); q->Next())
         out << qMakePair(q->FieldByName(QStringLiteral("mid"))->AsInteger(), q->FieldByName(QStringLiteral("fio"))->AsString());

@@ -71,6 +71,7 @@ public:
 
     QLineEdit *DateEdit = nullptr;
     QComboBox *GroupEdit = nullptr;
+    QComboBox *RxDBLookupCombo2 = nullptr;
     QLineEdit *edtJNumber = nullptr;
     QCheckBox *cbIsClosed = nullptr;
     QCheckBox *ToDiplomEdit = nullptr;

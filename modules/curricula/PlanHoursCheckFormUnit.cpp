@@ -319,11 +319,11 @@ QString hoursCheckListing(bool Practices)
         "AND (%2:d = 0 OR el.ideducationlevel = %2:d) ");
     if (Practices)
         return QStringLiteral("SELECT cu.idcurriculum, cu.cname AS planname, c.cid, c.title AS coursename, "
-                              "coalesce(cp.id, 0) AS id_curriculum_practice, cp.title AS programname, cp.status AS practice_status, "
+                              "coalesce(cp.id_curriculum_practice, 0) AS id_curriculum_practice, cp.title AS programname, cp.status AS practice_status, "
                               "cd.interm_test, coalesce(qdd.hours, qdd.labour_intensity * coalesce(cu.intensity_unit_hrs, 36)) AS plan_hours, ")
             + cathedras + QStringLiteral(", 1 AS in_rup ") + common
             + QStringLiteral("LEFT JOIN curriculum_practice cp ON cp.id_curr_detail = cd.id_curr_detail ") + where
-            + QStringLiteral("AND db.block_type = 1 ORDER BY cu.cname, cu.idcurriculum, c.title, c.cid, cp.title, cp.id");
+            + QStringLiteral("AND db.block_type = 1 ORDER BY cu.cname, cu.idcurriculum, c.title, c.cid, cp.title, cp.id_curriculum_practice");
     return QStringLiteral(
                "SELECT cu.idcurriculum, cu.cname AS planname, c.cid, c.title AS coursename, cd.id_curr_detail, "
                "coalesce(cc.id_curriculum_course, 0) AS id_curriculum_course, cc.title AS programname, "

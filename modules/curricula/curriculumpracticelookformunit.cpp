@@ -62,7 +62,7 @@ void TCurriculumPracticeLookForm::GetSQL(QString &SQL)
 {
     auto key = [](TcxComboBox *c) { return c->currentIndex() > 0 ? GetSelectedKey(c, 0) : 0; };
     SQL = xp::format(QStringLiteral(
-                         "SELECT p.id, el.shortname AS \"Уровень\", p.title AS \"Название\", \r\n"
+                         "SELECT p.id_curriculum_practice, el.shortname AS \"Уровень\", p.title AS \"Название\", \r\n"
                          "  c.cname AS \"Уч. план\", crs.title AS \"Дисциплина\", t.name AS \"Семестр\", n.name AS \"Вид практики\" \r\n"
                          "FROM curriculum_practice p \r\n"
                          "JOIN curriculum_detail cd ON cd.id_curr_detail = p.id_curr_detail \r\n"

@@ -100,7 +100,7 @@ const char *const ModuleCoursesSQL =
 
 const char *const ModulePracticesSQL =
     "SELECT DISTINCT concat_ws(' ', c.title, c.course_index, '(' || p.title || ')') AS txt, \r\n"
-    "  coalesce(p.id, 0) AS id, coalesce(p.status, 0) AS status \r\n"
+    "  coalesce(p.id_curriculum_practice, 0) AS id, coalesce(p.status, 0) AS status \r\n"
     "FROM curriculum cur JOIN q_demand_disciplines qd ON qd.q_demand_id = cur.q_demand_id \r\n"
     "  JOIN courses c ON c.cid = qd.cid \r\n"
     "  JOIN discipline_groups g ON g.dis_group_id = c.dis_group_id \r\n"

@@ -126,7 +126,7 @@ QString TxpCurriculumModuleEditForm::BuildHoursTables(const QString &Courses, co
                        "WHERE d.id_curriculum_course IN (%2:s); \r\n"
                        "INSERT INTO tmp_hours (mode, cid, tlid, oid, id_curriculum_course_details, total) \r\n"
                        "SELECT 1, p.cid, d.tlid, d.oid, d.id_curriculum_practice_details, d.hours \r\n"
-                       "FROM curriculum_practice_details d JOIN curriculum_practice p ON p.id = d.id_curriculum_practice \r\n"
+                       "FROM curriculum_practice_details d JOIN curriculum_practice p ON p.id_curriculum_practice = d.id_curriculum_practice \r\n"
                        "WHERE d.id_curriculum_practice IN (%3:s); "),
         {columns, values, Courses, Practices}));
     dm.ExecuteSQL(xp::format(
@@ -187,7 +187,7 @@ void TxpCurriculumModuleEditForm::BuildPracticeThemes(qint32 Practice)
 {
     TxpDataModule &dm = dataModule();
     QVariant cidValue;
-    dm.GetValueFromSQL(cidValue, xp::format(QStringLiteral("SELECT cid FROM curriculum_practice WHERE id = %d"), {Practice}));
+    dm.GetValueFromSQL(cidValue, xp::format(QStringLiteral("SELECT cid FROM curriculum_practice WHERE id_curriculum_practice = %d"), {Practice}));
     const qint32 cid = xp::varIsEmptyOrNull(cidValue) ? 0 : qint32(xp::varToInt64(cidValue));
     std::unique_ptr<TqdmQuery> terms = dm.CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT d.tlid, t.name FROM curriculum_practice_details d JOIN termslist t ON t.tlid = d.tlid \r\n"
@@ -285,8 +285,8 @@ void TxpCurriculumModuleEditForm::PrintButtonClick()
     dm.ExecuteSQL(xp::format(
         QStringLiteral("DROP TABLE IF EXISTS tmp_courses; CREATE TEMPORARY TABLE tmp_courses AS SELECT id_curriculum_course FROM "
                        "curriculum_course WHERE id_curriculum_course IN (%0:s); \r\n"
-                       "DROP TABLE IF EXISTS tmp_practice; CREATE TEMPORARY TABLE tmp_practice AS SELECT id AS "
-                       "id_curriculum_practice FROM curriculum_practice WHERE id IN (%1:s); "),
+                       "DROP TABLE IF EXISTS tmp_practice; CREATE TEMPORARY TABLE tmp_practice AS SELECT "
+                       "id_curriculum_practice FROM curriculum_practice WHERE id_curriculum_practice IN (%1:s); "),
         {courseList, practiceList}));
     dm.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_control_events; \r\n"
                                  "CREATE TEMPORARY TABLE tmp_control_events AS \r\n"

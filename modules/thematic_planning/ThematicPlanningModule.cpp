@@ -9,6 +9,7 @@
 #include "LessonPlanLookFormUnit.h"
 #include "ModuleContract.h"
 #include "TemaEditFormUnit.h"
+#include "ThemePlanToCTPFormUnit.h"
 #include "xpComplexThematicPlanningEditFormUnit.h"
 #include "xpComplexThematicPlanningLookFormUnit.h"
 #include "xpComplexThematicPlanningStreamEditFormUnit.h"
@@ -42,4 +43,12 @@ void registerThematicPlanningModule(xp::TModuleRegistry &Registry)
                           xp::ListFormEntry<TxpComplexThematicPlanningLookForm>([](const xp::TFormRequest &r) {
                               return new TxpComplexThematicPlanningLookForm(r.Owner);
                           }));
+    // The list of thematic plans opens the generation for its current plan.
+    xp::TFormEntry generation;
+    generation.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TThemePlanToCTPForm(Request.Owner);
+        form->OpenForPlan(Request.KeyValue.toInt());
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("TThemePlanToCTPForm"), generation);
 }

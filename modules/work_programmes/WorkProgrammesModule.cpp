@@ -2,6 +2,7 @@
 // The specialty classifier picker is used through this module's public
 // header; the distribution dialog is installed for the curriculum plan.
 #include "ModuleContract.h"
+#include "calendars/xpStudyPlanLookFormUnit.h"
 #include "course/xpCurriculumCourseEditFormUnit.h"
 #include "list/xpCurriculumCourseLookFormUnit.h"
 #include "list/xpCurriculumCourseTableEvents.h"
@@ -18,5 +19,6 @@ void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
     registerLargeMilProfForms(Registry);
     registerCurriculumCourseTableRules(Registry);
     registerCurriculumCourseLookForm(Registry);
+    registerCalendarLookForms(Registry);
     xp::setDistributeDialog(&ExecuteDistributeDialog);
 }

@@ -4,6 +4,7 @@
 #include "JournalCertFixture.h"
 
 #include "BufDataset.h"
+#include "Clock.h"
 #include "TestModuleShell.h"
 #include "xpEditFormUnit.h"
 #include "xpFilesFrameUnit.h"
@@ -68,6 +69,12 @@ TEST_F(JournalCertEdit, ASheetOpensWithItsFieldsExaminersAndAdmission)
     EXPECT_FALSE(f->ReadOnly);
     EXPECT_EQ(f->DateEdit->text(), QStringLiteral("09.12.2026"));
     EXPECT_EQ(f->edtJNumber->text(), QStringLiteral("Э-7"));
+    // The discipline from the list of index and title, not to be changed here.
+    EXPECT_EQ(f->RxDBLookupCombo2->currentData().toInt(), 9751);
+    EXPECT_EQ(f->RxDBLookupCombo2->currentText(),
+              scalar(QStringLiteral("SELECT concat(course_index, ' ', title) FROM courses WHERE cid = 9751")));
+    EXPECT_GE(f->RxDBLookupCombo2->count(), 2);
+    EXPECT_FALSE(f->RxDBLookupCombo2->isEnabled());
     EXPECT_EQ(f->GroupEdit->count(), 2);
     EXPECT_EQ(f->GroupEdit->currentData().toInt(), 9741);
     EXPECT_EQ(f->GroupEdit->currentText(),
@@ -392,6 +399,82 @@ TEST_F(JournalCertEdit, ControlDebtorsAreAskedAboutAndMayBeLeftOut)
     EXPECT_TRUE(f->lblNotAllAdmitted->isVisibleTo(f));
     f->SaveData();
     EXPECT_EQ(admissions(), QStringLiteral("9801=True,9802=True,9803=True,9804=False,9805=True"));
+}
+
+// The third source of control lessons: the lesson's number and topic are a
+// control lesson of the thematic plan of the group's curriculum.
+TEST_F(JournalCertEdit, AControlLessonOfTheThematicPlanMakesDebtors)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO qualif_demands (q_demand_id, mpid) VALUES (9761, 9762);"
+                  "INSERT INTO curriculum (idcurriculum, q_demand_id) VALUES (9763, 9761);"
+                  "UPDATE groupname SET f_militaryprofession = 9762, syid = 9764 WHERE gid = 9741;"
+                  "INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (9763, 9764);"
+                  "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (9765, 9763, 9751);"
+                  "INSERT INTO curriculum_course (id_curriculum_course, id_curr_detail, status) VALUES (9766, 9765, 2);"
+                  "INSERT INTO course_tema_plan (id, id_curriculum_course, cid, status) VALUES (9767, 9766, 9751, 0);"
+                  "INSERT INTO course_tema_detail (id, course_tema_plan, oid, tema_num, control) VALUES (9768, 9767, 9769, '3', 1);"
+                  "UPDATE qdm_schedule SET lesson_num = 3, f_organizations = 9769 WHERE sheid = 9901;"
+                  "INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade) VALUES (9804, 9901, 9791, '2');")),
+              QString());
+    TxpqdmJournalCertEditForm *f = edit(9601);
+    ASSERT_NE(f, nullptr);
+    struct Case
+    {
+        const char *what, *change, *undo;
+        bool debtor;
+    } cases[] = {
+        {"a control lesson of the plan", "SELECT 1", "SELECT 1", true},
+        {"a lesson of another topic", "UPDATE qdm_schedule SET f_organizations = 9770 WHERE sheid = 9901",
+         "UPDATE qdm_schedule SET f_organizations = 9769 WHERE sheid = 9901", false},
+        {"another lesson number", "UPDATE qdm_schedule SET lesson_num = 4 WHERE sheid = 9901",
+         "UPDATE qdm_schedule SET lesson_num = 3 WHERE sheid = 9901", false},
+        {"a plan that is not in force", "UPDATE course_tema_plan SET status = 1 WHERE id = 9767",
+         "UPDATE course_tema_plan SET status = 0 WHERE id = 9767", false},
+        {"a programme not approved", "UPDATE curriculum_course SET status = 1 WHERE id_curriculum_course = 9766",
+         "UPDATE curriculum_course SET status = 2 WHERE id_curriculum_course = 9766", false},
+        {"a plan lesson that is no control", "UPDATE course_tema_detail SET control = 0 WHERE id = 9768",
+         "UPDATE course_tema_detail SET control = 1 WHERE id = 9768", false},
+        {"a curriculum of another intake", "UPDATE studyyears2curriculum SET syid = 9799 WHERE idcurriculum = 9763",
+         "UPDATE studyyears2curriculum SET syid = 9764 WHERE idcurriculum = 9763", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(db().errorOf(QString::fromUtf8(c.change)), QString());
+        const QList<QPair<qint32, QString>> debtors = f->ListControlDebtors();
+        ASSERT_EQ(db().errorOf(QString::fromUtf8(c.undo)), QString());
+        EXPECT_EQ(debtors.size(), c.debtor ? 1 : 0);
+        if (c.debtor && !debtors.isEmpty())
+            EXPECT_EQ(debtors.first().first, 9804);
+    }
+}
+
+// A sheet opened without a key is a new one: dated today, without the
+// examiners' and scans' pages and outside any term. The rights that follow
+// enable the admission box again for a writer; without learners it refuses.
+TEST_F(JournalCertEdit, ANewSheetStartsTodayWithoutItsPages)
+{
+    TxpqdmJournalCertEditForm *f = edit(0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->DateEdit->text(), xp::today().toString(QStringLiteral("dd.MM.yyyy")));
+    EXPECT_FALSE(f->Pages->isTabVisible(f->Pages->indexOf(f->SostavPage)));
+    EXPECT_FALSE(f->Pages->isTabVisible(f->Pages->indexOf(f->PageScan)));
+    EXPECT_EQ(f->FTermId, 0);
+    EXPECT_TRUE(f->cbAllowance->isEnabled());
+    xp::testing::ModalDriver boxes;
+    boxes.passBusyWindows();
+    boxes.press(QStringLiteral("Ок"));
+    f->cbAllowance->setChecked(!f->cbAllowance->isChecked());
+    QStringList said;
+    for (const xp::testing::ModalSeen &w : boxes.seen())
+        if (w.title != QStringLiteral("Поиск"))
+            said << w.text;
+    EXPECT_EQ(said, QStringList{QStringLiteral("В ведомости нет обучающихся, нельзя изменить допуск группе")});
+    // An opened sheet has both pages.
+    f = edit(9601);
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->Pages->isTabVisible(f->Pages->indexOf(f->SostavPage)));
+    EXPECT_TRUE(f->Pages->isTabVisible(f->Pages->indexOf(f->PageScan)));
 }
 
 } // namespace

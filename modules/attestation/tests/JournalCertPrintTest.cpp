@@ -18,8 +18,6 @@ INSERT INTO xp_personal_file (mid, "MilitaryRank") VALUES (9811, 9891), (9812, 9
 INSERT INTO journalcertificationmembers (jcid, mid, "teacherType") VALUES (9601, 9812, 'Председатель'), (9601, 9813, NULL);
 INSERT INTO jc_retake_students (jcid, mid) VALUES (9603, 9801);
 UPDATE journalcertification SET template_JURV = 1 WHERE jcid = 9606;
-INSERT INTO xp_report (name) VALUES ('Экзаменационная ведомость'), ('Экзаменационная ведомость ЮРВ'),
-  ('Журанал экзаменационных ведомостей');
 )SQL";
 
 class JournalCertPrint : public JournalCert

@@ -131,7 +131,7 @@ INSERT INTO course_tema_plan (id, id_curriculum_course, cid, status, name) VALUE
   (2004, 1002, 102, 1, 'ТП История (черновик)');
 INSERT INTO course_tema_detail (course_tema_plan, oid, hours, in_session) VALUES
   (2001, 1, 40, 0), (2001, 2, 30, NULL), (2001, 2, 8, 1), (2001, 0, 5, 0), (2002, 3, 60, 0), (2003, 3, 50, 0), (2004, 3, 60, 0);
-INSERT INTO curriculum_practice (id, title, id_curr_detail, status, idcurriculum, cid) VALUES
+INSERT INTO curriculum_practice (id_curriculum_practice, title, id_curr_detail, status, idcurriculum, cid) VALUES
   (4001, 'Программа учебной практики', 804, 2, 4, 104), (4002, 'Программа производственной практики', 806, 1, 4, 106);
 INSERT INTO curriculum_practice_details (id_curriculum_practice, tlid, oid, hours) VALUES
   (4001, 2, 1, 30), (4001, 2, 2, 24), (4002, 2, 1, 72);

@@ -145,7 +145,7 @@ INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, fin_exam, fin_
   (7101, 71, 101, ARRAY[71], NULL), (7102, 71, 102, NULL, ARRAY[72]), (7103, 71, 103, NULL, NULL), (7104, 71, 104, NULL, NULL),
   (7105, 71, 14, ARRAY[71], NULL), (7106, 71, 106, NULL, NULL), (7107, 71, 107, NULL, NULL), (7201, 72, 106, NULL, NULL);
 INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, status) VALUES (801, 'РПД Снабжение', 7101, 2), (802, 'РПД Учёт', 7102, 1);
-INSERT INTO curriculum_practice (id, title, idcurriculum, cid, status) VALUES (901, 'РПП Учебная', 71, 104, 2);
+INSERT INTO curriculum_practice (id_curriculum_practice, title, idcurriculum, cid, status) VALUES (901, 'РПП Учебная', 71, 104, 2);
 INSERT INTO curriculum_module (id, title, idcurriculum, c_edcycle, status) VALUES (501, 'РП модуля снабжения', 71, 13, 1);
 INSERT INTO organization_requirements (id, mode, idcurriculum, module, req_cid, req_module, cid) VALUES
   (601, 2, 71, 13, 106, NULL, NULL), (602, 2, 71, 13, NULL, 15, NULL), (603, 1, 71, 13, 107, NULL, NULL), (604, 2, 71, 13, 107, NULL, 101);
@@ -543,7 +543,7 @@ TEST_F(CurriculumModuleForm, ThePrintBuildsTheTablesOfTheApprovedProgrammesAndCa
 TEST_F(CurriculumModuleForm, WithoutApprovedProgrammesTheTablesAreEmptyAndTheReportStillRuns)
 {
     db().errorOf(QStringLiteral("UPDATE curriculum_course SET status = 3 WHERE id_curriculum_course = 801; "
-                                "UPDATE curriculum_practice SET status = 1 WHERE id = 901;"));
+                                "UPDATE curriculum_practice SET status = 1 WHERE id_curriculum_practice = 901;"));
     TxpCurriculumModuleEditForm *f = open(501);
     ASSERT_TRUE(f);
     f->PrintButtonClick();
@@ -551,7 +551,7 @@ TEST_F(CurriculumModuleForm, WithoutApprovedProgrammesTheTablesAreEmptyAndTheRep
         EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(t)), QStringList{QStringLiteral("0")}) << t;
     EXPECT_EQ(m_reports.Calls.size(), 1);
     db().errorOf(QStringLiteral("UPDATE curriculum_course SET status = 2 WHERE id_curriculum_course = 801; "
-                                "UPDATE curriculum_practice SET status = 2 WHERE id = 901;"));
+                                "UPDATE curriculum_practice SET status = 2 WHERE id_curriculum_practice = 901;"));
 }
 
 TEST_F(CurriculumModuleForm, ControlEventsArePagedByThirtyRowsOfADiscipline)

@@ -60,7 +60,7 @@ INSERT INTO q_demand_practice (q_demand_id, cid, tlid) VALUES (1, 11, 83);
 INSERT INTO attestation_forms (id, name) VALUES (1, 'Экзамен'), (2, 'Зачёт');
 SELECT setval('attestation_forms_id_seq', 2);
 INSERT INTO qdm_nir (id, name) VALUES (1, 'Учебная практика'), (2, 'Войсковая стажировка');
-INSERT INTO curriculum_practice (id, title, id_curr_detail, tlid, nir_id, status) VALUES
+INSERT INTO curriculum_practice (id_curriculum_practice, title, id_curr_detail, tlid, nir_id, status) VALUES
   (1, 'Практика по тактике', 91, 82, 1, 2), (2, 'Стажировка', 91, 83, 2, 1);
 )SQL";
 

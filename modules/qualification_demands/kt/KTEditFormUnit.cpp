@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
+#include "KTDisciplinesUnit.h"
 #include "KTHelperUnit.h"
 #include "ModuleSql.h"
 #include "StringList.h"
@@ -296,6 +297,12 @@ void TKTEditForm::buildUi()
         l->addWidget(lbPages, 1);
     }
     new QVBoxLayout(tsTabEdit);
+    {
+        auto *l = new QVBoxLayout(tsDisciplines);
+        Disciplines = new TKTDisciplinesPage(tsDisciplines, cbRange);
+        Disciplines->OnChange = [this] { MarkChanged(); };
+        l->addWidget(Disciplines);
+    }
     PageControl1->setTabVisible(2, false);
     PageControl1->setTabVisible(3, false);
 
@@ -467,6 +474,8 @@ void TKTEditForm::NewData()
         cbMaket->setCurrentIndex(-1);
         LoadSpecialties();
         cbMilProf->setCurrentIndex(-1);
+        Disciplines->Prepare(0);
+        Disciplines->FillTree();
     } else {
         xpDataModule()->FillComboFromSQL(
             cbLevel, QStringLiteral("select ideducationlevel , title::varchar(254) from education_levels order by 2"), false, false);
@@ -522,6 +531,8 @@ void TKTEditForm::LoadData()
             edtUtverdDate->setDate(q->FieldByName(u"utverd_date")->IsNull() ? QDate()
                                                                             : q->FieldByName(u"utverd_date")->AsDateTime().date());
         }
+        Disciplines->Prepare(key);
+        Disciplines->FillTree();
     } else {
         cbDesign->show();
         xpDataModule()->FillComboFromSQL(
@@ -642,6 +653,9 @@ void TKTEditForm::SetAccess()
             for (QCheckBox *c : panel->findChildren<QCheckBox *>())
                 c->setEnabled(false);
         }
+        for (QPushButton *b : Disciplines->findChildren<QPushButton *>())
+            b->setEnabled(false);
+        Disciplines->ReadOnly = true;
     }
 }
 
@@ -867,10 +881,16 @@ void TKTEditForm::SaveData()
                              .arg(id)
                        : QStringLiteral("UPDATE xp_kt_proekt SET %1 = NULL WHERE id = %2;").arg(QString::fromLatin1(Column)).arg(id);
         };
-        const QStringList batch{QStringLiteral("UPDATE xp_kt_proekt SET sogl_mid = %1 WHERE id = %2;").arg(personKey(edtSogl)).arg(id),
+        // The disciplines and the approvals as one transaction text.
+        QStringList batch = Disciplines->WriteStatements(qint32(id));
+        batch << QStringList{QStringLiteral("UPDATE xp_kt_proekt SET sogl_mid = %1 WHERE id = %2;").arg(personKey(edtSogl)).arg(id),
                                 QStringLiteral("UPDATE xp_kt_proekt SET utverd_mid = %1 WHERE id = %2;").arg(personKey(edtUtverd)).arg(id),
                                 date(edtSoglDate, "sogl_date"), date(edtUtverdDate, "utverd_date")};
         TxpTransaction::RunBatch(*xpDataModule(), batch);
+        // The work tables now mirror what is stored: a further save of an
+        // open form must not insert the added rows again.
+        Disciplines->Prepare(qint32(id));
+        Disciplines->FillTree();
     }
 }
 

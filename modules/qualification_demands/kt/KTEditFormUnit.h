@@ -20,6 +20,7 @@ class QTabWidget;
 class QTableWidget;
 class QToolButton;
 class KTMaket;
+class TKTDisciplinesPage;
 namespace xp {
 class DateEdit;
 }
@@ -52,6 +53,8 @@ public:
     QToolButton *bSogl = nullptr, *bSoglClear = nullptr, *bUtverd = nullptr, *bUtverdClear = nullptr;
     xp::DateEdit *edtSoglDate = nullptr, *edtUtverdDate = nullptr;
     QToolButton *bSoglDateClear = nullptr, *bUtverdDateClear = nullptr;
+    // The project's disciplines.
+    TKTDisciplinesPage *Disciplines = nullptr;
     // Bottom of the main page.
     QCheckBox *cbDesign = nullptr, *cbNewMaket = nullptr;
     QPushButton *PrintButton = nullptr, *btnAddCompetences = nullptr;

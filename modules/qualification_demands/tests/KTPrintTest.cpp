@@ -3,12 +3,17 @@
 // variables, script, the table datasets) and what its preparation prints.
 #include "KTEditorFixture.h"
 #include "QStringPrintTo.h"
+#include "PdfExport.h"
 #include "PreparedReport.h"
 #include "Report.h"
 #include "ReportDataSet.h"
 #include "ReportXml.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -103,6 +108,39 @@ TEST_F(KTPrintDb, ThePreparedDocumentPrintsTheValuesTheTitleAndTheTables)
     EXPECT_FALSE(text.contains(QStringLiteral("\r\nТаблицы\r\n")));
     EXPECT_EQ(doc->report->variables.text(QStringLiteral("paragraph_15725")),
               QStringLiteral("'Текст с ''кавычкой''\r\nи второй строкой'"));
+}
+
+TEST_F(KTPrintDb, TheExportedPdfHoldsTheTitleTheValuesAndTheTablesInOrder)
+{
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "poppler-utils (scripts/install-deps.sh) is not installed";
+    Load();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("КТ.pdf"));
+    bool written = false;
+    doc->ShowPreview = [&](Report &R) {
+        PdfExport pdf;
+        written = pdf.exportReport(R, path);
+    };
+    QByteArray none;
+    doc->Print(false, none);
+    ASSERT_TRUE(written);
+    QProcess tool;
+    tool.start(pdftotext, {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    const QString text = QString::fromUtf8(tool.readAllStandardOutput()).simplified();
+    // The title page first, then the tab's paragraphs, then its table's rows in order.
+    qsizetype at = -1;
+    for (const char *expected : {"СОГЛАСОВАНО", "УТВЕРЖДАЮ", "Форма обучения", "заочная", "Дисциплины", "09.05.01", "11.05.02"}) {
+        const qsizetype next = text.indexOf(QString::fromUtf8(expected), at + 1);
+        EXPECT_GT(next, at) << expected << "\n" << text.toStdString();
+        if (next > at)
+            at = next;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("12,5"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("[paragraph_"))) << text.toStdString();
 }
 
 TEST_F(KTPrintDb, AStoredLayoutKeepsItsPagesAndAMissingTabPageIsLaidOut)

@@ -130,5 +130,19 @@ TEST_F(PlanHoursDb, OnlyTheRowIsRecomputedAfterTheMonthlyEditorSaved)
                                    QStringLiteral("2 курс||УП АСУ 2024|0|40|40")}));
 }
 
+class PlanHoursDemo : public xp::testing::DemoModuleTest
+{
+};
+
+TEST_F(PlanHoursDemo, TheDemoPlansFirstCourseIsPartlyDistributedOverTheMonths)
+{
+    // History 72 of 72, tactics 130 of 120, philosophy 60 of 72, physical
+    // training 0 of 60 and the practice 0 of 2.5.
+    QString problem;
+    xpDataModule()->GetStringFromSQL(problem, QStringLiteral("select ") +
+                                                  TxpPlanHoursForm::ProblemSQL(QStringLiteral("3"), QStringLiteral("1"), QStringLiteral("1")));
+    EXPECT_EQ(problem.replace(u',', u'.'), QStringLiteral("84.5"));
+}
+
 } // namespace
 } // namespace planhourstest

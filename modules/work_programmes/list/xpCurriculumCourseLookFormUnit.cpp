@@ -504,7 +504,7 @@ void TxpCurriculumCourseLookForm::GetSQL(QString &SQL)
             curriculum > 0 ? QStringLiteral(", coalesce((SELECT coalesce(qdd.hours, qdd.labour_intensity * coalesce(clm.intensity_unit_hrs, "
                                             "36), 0) FROM q_demand_disciplines qdd WHERE qdd.q_demand_id = clm.q_demand_id AND qdd.cid = "
                                             "p.cid LIMIT 1), 0) - coalesce((SELECT sum(d.hours) FROM curriculum_practice_details d WHERE "
-                                            "d.id_curriculum_practice = p.id), 0) AS \"Нераспределено\"")
+                                            "d.id_curriculum_practice = p.id_curriculum_practice), 0) AS \"Нераспределено\"")
                            : QString();
         SQL = QStringLiteral("SELECT p.id_curriculum_practice, l.shortname AS \"Уровень\", p.title AS \"Название\", clm.cname AS \"Уч. "
                              "план\", c.title AS \"Дисциплина\", mp.\"name\" AS \"ВС\", c.course_index AS \"Индекс\", "

@@ -98,14 +98,12 @@ bool TxpTableEvents_curriculum_practice::CanCopy(int Id)
 QString TxpTableEvents_curriculum_practice::CopySelectList(int, const TCopyFields &Fields)
 {
     TxpUserInfo *user = xpApp().GetUserInfo();
-    // The stored key is generated from id, which takes a new value.
     return FieldListWithOverrides(
         FieldNames(Fields),
-        {QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("status"), QStringLiteral("idcurriculum"), QStringLiteral("cid"),
+        {QStringLiteral("title"), QStringLiteral("status"), QStringLiteral("idcurriculum"), QStringLiteral("cid"),
          QStringLiteral("whochange_mid"), QStringLiteral("whenchange"), QStringLiteral("confirm_mid"), QStringLiteral("confirm_date"),
          QStringLiteral("sign_mid")},
-        {QStringLiteral("nextval(pg_get_serial_sequence('curriculum_practice', 'id'))"),
-         NewTitle.isEmpty() ? QStringLiteral("title") : SqlStringLiteral(NewTitle), QStringLiteral("0"),
+        {NewTitle.isEmpty() ? QStringLiteral("title") : SqlStringLiteral(NewTitle), QStringLiteral("0"),
          TargetCurriculum > 0 ? QString::number(TargetCurriculum) : QStringLiteral("idcurriculum"),
          TargetCourse > 0 ? QString::number(TargetCourse) : QStringLiteral("cid"),
          SqlStringLiteral(QString::number(user ? user->Mid : 0)), SqlDateTimeLiteral(xp::now()), QStringLiteral("null"),

@@ -27,7 +27,7 @@ namespace {
 const char *const kPracticeSql = R"SQL(
 INSERT INTO curriculum (idcurriculum, cname) VALUES (3051, 'План практик'), (3052, 'План практик 2');
 INSERT INTO courses (cid, title) VALUES (3061, 'Учебная практика'), (3062, 'Войсковая стажировка');
-INSERT INTO curriculum_practice (id, title, status, idcurriculum, cid, whochange_mid) VALUES (3050, 'РПП Учебная практика', 2, 3051, 3061, 1);
+INSERT INTO curriculum_practice (id_curriculum_practice, title, status, idcurriculum, cid, whochange_mid) VALUES (3050, 'РПП Учебная практика', 2, 3051, 3061, 1);
 INSERT INTO organizations (oid, cid, title, prev_ref, level) VALUES (30901, 3061, 'Раздел практики', -1, 0),
   (30902, 3061, 'Этап 1', 30901, 1), (30903, 3061, 'Этап 2', 30901, 1);
 INSERT INTO curriculum_practice_details (id_curriculum_practice, tlid, oid, hours, "order", work_type) VALUES
@@ -40,7 +40,7 @@ INSERT INTO curriculum_practice_places (id_curriculum_practice, tfoid) VALUES (3
 INSERT INTO curriculum_practice_equipment (id_curriculum_practice, name) VALUES (3050, 'Радиостанция'), (93050, 'x');
 INSERT INTO organization_requirements (idcurriculum, mode, cid, req_cid) VALUES (3051, 1, 3061, NULL), (3051, 1, 3062, 3061),
   (3051, 0, 3061, NULL);
-INSERT INTO curriculum_practice (id, title, status, idcurriculum, cid) VALUES (3054, 'РПП на удаление', 1, 3051, 3061);
+INSERT INTO curriculum_practice (id_curriculum_practice, title, status, idcurriculum, cid) VALUES (3054, 'РПП на удаление', 1, 3051, 3061);
 SELECT duplicate_record_by_foreign(t, k, 'id_curriculum_practice', 3050, 3054) FROM (VALUES
   ('curriculum_practice_competences', 'id'), ('curriculum_practice_details', 'id_curriculum_practice_details'),
   ('curriculum_practice_attestation_questions', 'cpaq_id'), ('curriculum_practice_attestation_tasks', 'cpat_id'),
@@ -90,7 +90,7 @@ protected:
     // A copy under a key of its own per test case (its files' folder).
     int copyAs(qint32 Key)
     {
-        EXPECT_EQ(db().errorOf(QStringLiteral("SELECT setval(pg_get_serial_sequence('curriculum_practice', 'id'), %1)").arg(Key - 1)), QString());
+        EXPECT_EQ(db().errorOf(QStringLiteral("SELECT setval(pg_get_serial_sequence('curriculum_practice', 'id_curriculum_practice'), %1)").arg(Key - 1)), QString());
         const int copy = rules()->CopyRecord(3050, true);
         EXPECT_EQ(copy, Key);
         return copy;
@@ -118,7 +118,7 @@ TEST_F(CurriculumPracticeTableRules, TheDeleteTakesTheSevenListsAndThenTheStored
     dataModule().qdmConnection()->UploadStream(stream, QStringLiteral("curriculum-practice\\3054\\files\\Отчёт.docx"), false);
     EXPECT_EQ(counts(3054), QStringLiteral("1,2,1,1,1,1,1"));
     ASSERT_TRUE(m_source->DeleteNode(3054));
-    EXPECT_EQ(scalar(QStringLiteral("select string_agg(id::text, ',') from curriculum_practice")), QStringLiteral("3050"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(id_curriculum_practice::text, ',') from curriculum_practice")), QStringLiteral("3050"));
     EXPECT_EQ(counts(3054), QStringLiteral("0,0,0,0,0,0,0"));
     EXPECT_EQ(counts(3050), QStringLiteral("1,2,1,1,1,1,1"));
     EXPECT_EQ(listed(QStringLiteral("curriculum-practice\\3054\\files\\")), QStringList());
@@ -146,10 +146,10 @@ TEST_F(CurriculumPracticeTableRules, ACopyToTheSameDisciplineDuplicatesTheListsW
               QStringLiteral("РПП Учебная практика|0|3052|3061|%1|t").arg(xpApp().GetUserInfo()->Mid));
     // An exact copy keeps the title; otherwise the dialog's title is written.
     TCopyFields fields;
-    for (const char *name : {"title", "status", "whochange_mid", "id", "tlid"})
+    for (const char *name : {"title", "status", "whochange_mid", "tlid"})
         fields.append({QString::fromLatin1(name), 0});
     EXPECT_EQ(rules()->CopySelectList(3050, fields),
-              QStringLiteral("'Копия РПП', 0, '%1', nextval(pg_get_serial_sequence('curriculum_practice', 'id')), \"tlid\"")
+              QStringLiteral("'Копия РПП', 0, '%1', \"tlid\"")
                   .arg(xpApp().GetUserInfo()->Mid));
     EXPECT_EQ(counts(copy), QStringLiteral("1,2,1,1,1,1,1"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat(oid, ':', work_type), ',' order by \"order\") from curriculum_practice_details "

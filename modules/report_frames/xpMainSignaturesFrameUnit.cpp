@@ -1,0 +1,252 @@
+#include "xpMainSignaturesFrameUnit.h"
+
+#include "AdvGlowButton.h"
+#include "cxTreeList.h"
+#include "qdmButtonEdit.h"
+#include "xpAppUnit.h"
+#include "xpDateEdit.h"
+#include "xpMainSignaturesUnit.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+qint32 mainSignatureFrameUserMid()
+{
+    return xpApp().GetUserInfo() ? xpApp().GetUserInfo()->Mid : 0;
+}
+} // namespace
+
+TMainSignatureFrame::TMainSignatureFrame(QWidget *Parent) : QWidget(Parent)
+{
+    setObjectName(QStringLiteral("MainSignatureFrame"));
+    auto *root = new QVBoxLayout(this);
+    auto *approve = new QGridLayout;
+    cbReportAccept = new QCheckBox(QStringLiteral("Утверждает"), this);
+    cbReportAccept->setObjectName(QStringLiteral("cbReportAccept"));
+    approve->addWidget(cbReportAccept, 0, 0, 1, 3);
+    cxLabel1 = new QLabel(QStringLiteral("Должность"), this);
+    cxLabel1->setObjectName(QStringLiteral("cxLabel1"));
+    edtReportAcceptPost = new TqdmButtonEdit(this);
+    edtReportAcceptPost->setObjectName(QStringLiteral("edtReportAcceptPost"));
+    approve->addWidget(cxLabel1, 1, 0);
+    approve->addWidget(edtReportAcceptPost, 1, 1);
+    cxLabel2 = new QLabel(QStringLiteral("ФИО"), this);
+    cxLabel2->setObjectName(QStringLiteral("cxLabel2"));
+    edtReportAcceptFIO = new TqdmButtonEdit(this);
+    edtReportAcceptFIO->setObjectName(QStringLiteral("edtReportAcceptFIO"));
+    approve->addWidget(cxLabel2, 2, 0);
+    approve->addWidget(edtReportAcceptFIO, 2, 1);
+    btnDelReportAccept = new TAdvGlowButton(this);
+    btnDelReportAccept->setObjectName(QStringLiteral("btnDelReportAccept"));
+    btnDelReportAccept->setText(QStringLiteral("X"));
+    btnDelReportAccept->setToolTip(QStringLiteral("Удалить утверждающего"));
+    btnDelReportAccept->setAutoDefault(false);
+    approve->addWidget(btnDelReportAccept, 2, 2);
+    lblReportSignDate1 = new QLabel(QStringLiteral("Дата утверждения"), this);
+    lblReportSignDate1->setObjectName(QStringLiteral("lblReportSignDate1"));
+    ReportSignDate1 = new xp::DateEdit(this);
+    ReportSignDate1->setObjectName(QStringLiteral("ReportSignDate1"));
+    approve->addWidget(lblReportSignDate1, 3, 0);
+    approve->addWidget(ReportSignDate1, 3, 1);
+    root->addLayout(approve);
+    edtReportAcceptPost->setOnButtonClick([this](QObject *) { edtReportAcceptPostPropertiesButtonClick(); });
+    edtReportAcceptFIO->setOnButtonClick([this](QObject *) { edtReportAcceptFIOPropertiesButtonClick(); });
+    connect(edtReportAcceptPost->InnerEdit(), &QLineEdit::editingFinished, this,
+            [this] { edtReportAcceptPostEditingDone(); });
+    connect(edtReportAcceptFIO->InnerEdit(), &QLineEdit::editingFinished, this,
+            [this] { edtReportAcceptFIOEditingDone(); });
+    connect(btnDelReportAccept, &QPushButton::clicked, this, [this] { btnDelReportAcceptClick(); });
+
+    SignTree = new TcxTreeList(this);
+    SignTree->setObjectName(QStringLiteral("SignTree"));
+    TcxTreeListBand *band = SignTree->Bands().Add();
+    struct TDef
+    {
+        const char *name, *caption;
+        bool visible;
+    };
+    static const TDef defs[] = {{"SignPostColumn", "Должность", true},
+                                {"SignFIOColumn", "ФИО", true},
+                                {"SignPostIDCol", "", false},
+                                {"SignFIOIDCol", "", false},
+                                {"SignRoleColumn", "Роль", false},
+                                {"SignTypeColumn", "Приемная комиссия", false},
+                                {"SignReadOnlyColumn", "", false}};
+    for (const TDef &d : defs) {
+        TcxTreeListColumn *c = SignTree->CreateColumn(band);
+        c->setName(QString::fromLatin1(d.name));
+        c->Caption()->setText(QString::fromUtf8(d.caption));
+        c->DataBinding()->setValueType(QStringLiteral("String"));
+        c->setVisible(d.visible);
+        c->setWidth(d.visible ? 220 : 40);
+    }
+    SignTree->setOnLoaded([this](QObject *) { SignTreeLoaded(); });
+    SignTree->loaded();
+    for (TcxTreeListColumn *c : {SignPostColumn, SignFIOColumn})
+        c->Properties()->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);
+    SignPostColumn->Properties()->setOnButtonClick([this](QObject *) { SignPostColumnPropertiesButtonClick(); });
+    SignFIOColumn->Properties()->setOnButtonClick([this](QObject *) { SignFIOColumnPropertiesButtonClick(); });
+    SignTree->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *Column) { SignTreeEdited(Column); });
+    root->addWidget(SignTree, 1);
+
+    auto *buttons = new QHBoxLayout;
+    AddSignature = new TAdvGlowButton(this);
+    AddSignature->setObjectName(QStringLiteral("AddSignature"));
+    AddSignature->setText(QStringLiteral("Добавить подпись"));
+    AddSignature->setAutoDefault(false);
+    RemoveSignature = new TAdvGlowButton(this);
+    RemoveSignature->setObjectName(QStringLiteral("RemoveSignature"));
+    RemoveSignature->setText(QStringLiteral("Удалить подпись"));
+    RemoveSignature->setAutoDefault(false);
+    buttons->addWidget(AddSignature);
+    buttons->addWidget(RemoveSignature);
+    buttons->addStretch(1);
+    root->addLayout(buttons);
+    connect(AddSignature, &QPushButton::clicked, this, [this] { AddSignatureClick(); });
+    connect(RemoveSignature, &QPushButton::clicked, this, [this] { RemoveSignatureClick(); });
+
+    auto *bottom = new QHBoxLayout;
+    cxLabel3 = new QLabel(QStringLiteral("Дата подписи"), this);
+    cxLabel3->setObjectName(QStringLiteral("cxLabel3"));
+    ReportSignDate = new xp::DateEdit(this);
+    ReportSignDate->setObjectName(QStringLiteral("ReportSignDate"));
+    bottom->addWidget(cxLabel3);
+    bottom->addWidget(ReportSignDate);
+    bottom->addStretch(1);
+    root->addLayout(bottom);
+    cbHideBuilder = new QCheckBox(QStringLiteral("Скрыть колонтитулы кто и когда создавал отчет"), this);
+    cbHideBuilder->setObjectName(QStringLiteral("cbHideBuilder"));
+    root->addWidget(cbHideBuilder);
+    ExtraArea = new QWidget(this);
+    ExtraArea->setObjectName(QStringLiteral("ExtraArea"));
+    root->addWidget(ExtraArea);
+}
+
+TMainSignatureFrame::~TMainSignatureFrame() = default;
+
+void TMainSignatureFrame::LoadSignatures()
+{
+    const qint32 mid = mainSignatureFrameUserMid();
+    Boss = std::make_unique<TBoss>(ReportID, mid);
+    Boss->FIOEdit = edtReportAcceptFIO;
+    Boss->PostEdit = edtReportAcceptPost;
+    Boss->CheckBox = cbReportAccept;
+    Boss->DateEdit = ReportSignDate1;
+    Boss->Load(QStringLiteral("Boss"));
+    Footer = std::make_unique<TFooter>(ReportID, mid);
+    Footer->DateEdit = ReportSignDate;
+    Footer->Load(QStringLiteral("Footer"));
+    Body = std::make_unique<TSignTable>(ReportID, mid);
+    Body->Tree = SignTree;
+    Body->PostIDColumn = SignPostIDCol;
+    Body->FIOIDColumn = SignFIOIDCol;
+    Body->PostColumn = SignPostColumn;
+    Body->FIOColumn = SignFIOColumn;
+    Body->ReadOnlyColumn = SignReadOnlyColumn;
+    Body->Load(QStringLiteral("Body"));
+    Hider = std::make_unique<THideSignInf>(ReportID, mid);
+    Hider->CheckBox = cbHideBuilder;
+    Hider->Load(QStringLiteral("Hider"));
+}
+
+void TMainSignatureFrame::SaveSignatures()
+{
+    Boss->Save(QStringLiteral("Boss"));
+    Footer->Save(QStringLiteral("Footer"));
+    Body->Save(QStringLiteral("Body"));
+    Hider->Save(QStringLiteral("Hider"));
+    if (!Params)
+        return;
+    Boss->ToReport(QStringLiteral("Boss"), *Params);
+    Footer->ToReport(QStringLiteral("Footer"), *Params);
+    Body->ToTemporaryTable(QStringLiteral("Body"), *Params);
+    Hider->ToReport(QStringLiteral("Hider"), *Params);
+}
+
+void TMainSignatureFrame::AddSignatureClick()
+{
+    if (Body)
+        Body->AddRow();
+}
+
+void TMainSignatureFrame::RemoveSignatureClick()
+{
+    if (Body)
+        Body->DeleteFocusedRow();
+}
+
+void TMainSignatureFrame::edtReportAcceptFIOPropertiesButtonClick()
+{
+    if (!Boss)
+        return;
+    Boss->SelectPerson();
+    Boss->UpdateTexts();
+}
+
+void TMainSignatureFrame::edtReportAcceptPostPropertiesButtonClick()
+{
+    if (!Boss)
+        return;
+    Boss->SelectPost(false);
+    Boss->UpdateTexts();
+}
+
+void TMainSignatureFrame::btnDelReportAcceptClick()
+{
+    if (!Boss)
+        return;
+    Boss->Clear();
+    Boss->UpdateTexts();
+}
+
+void TMainSignatureFrame::edtReportAcceptPostEditingDone()
+{
+    edtReportAcceptPost->setKeyValue(0);
+}
+
+void TMainSignatureFrame::edtReportAcceptFIOEditingDone()
+{
+    edtReportAcceptFIO->setKeyValue(0);
+}
+
+void TMainSignatureFrame::SignPostColumnPropertiesButtonClick()
+{
+    if (!Body)
+        return;
+    Body->SelectPost(false);
+    Body->UpdateView();
+}
+
+void TMainSignatureFrame::SignFIOColumnPropertiesButtonClick()
+{
+    if (!Body)
+        return;
+    Body->SelectPerson(false);
+    Body->UpdateView();
+}
+
+void TMainSignatureFrame::SignTreeEdited(TcxTreeListColumn *Column)
+{
+    // A typed post has no id.
+    if (Column != SignPostColumn)
+        return;
+    if (TcxTreeListNode *node = SignTree->GetFocusedNode())
+        node->setValue(SignPostIDCol->GetItemIndex(), 0);
+}
+
+void TMainSignatureFrame::SignTreeLoaded()
+{
+    const auto find = [this](const char *Name) { return SignTree->ColumnByName(QString::fromLatin1(Name)); };
+    SignPostColumn = find("SignPostColumn");
+    SignFIOColumn = find("SignFIOColumn");
+    SignPostIDCol = find("SignPostIDCol");
+    SignFIOIDCol = find("SignFIOIDCol");
+    SignRoleColumn = find("SignRoleColumn");
+    SignTypeColumn = find("SignTypeColumn");
+    SignReadOnlyColumn = find("SignReadOnlyColumn");
+}

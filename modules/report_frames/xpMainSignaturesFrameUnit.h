@@ -1,0 +1,74 @@
+#pragma once
+
+// The editor of the standard signature lines: one approving chief, the
+// signer list, the signing date and the hide-builder tick. The dialogs of
+// single reports derive from it and add their own controls.
+
+#include <QWidget>
+
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class TAdvGlowButton;
+class TBoss;
+class TFooter;
+class THideSignInf;
+class TSignTable;
+class TcxTreeList;
+class TcxTreeListColumn;
+class TqdmButtonEdit;
+class TxpMemParamManager;
+
+namespace xp {
+class DateEdit;
+}
+
+class TMainSignatureFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TMainSignatureFrame(QWidget *Parent = nullptr);
+    ~TMainSignatureFrame() override;
+
+    QCheckBox *cbReportAccept = nullptr;
+    TqdmButtonEdit *edtReportAcceptPost = nullptr, *edtReportAcceptFIO = nullptr;
+    TAdvGlowButton *btnDelReportAccept = nullptr;
+    QLabel *lblReportSignDate1 = nullptr, *cxLabel1 = nullptr, *cxLabel2 = nullptr, *cxLabel3 = nullptr;
+    xp::DateEdit *ReportSignDate1 = nullptr, *ReportSignDate = nullptr;
+    TcxTreeList *SignTree = nullptr;
+    TcxTreeListColumn *SignPostColumn = nullptr, *SignFIOColumn = nullptr, *SignPostIDCol = nullptr,
+                      *SignFIOIDCol = nullptr, *SignRoleColumn = nullptr, *SignTypeColumn = nullptr,
+                      *SignReadOnlyColumn = nullptr;
+    TAdvGlowButton *AddSignature = nullptr, *RemoveSignature = nullptr;
+    QCheckBox *cbHideBuilder = nullptr;
+
+    // The blocks exist from LoadSignatures on.
+    std::unique_ptr<TBoss> Boss;
+    std::unique_ptr<TFooter> Footer;
+    std::unique_ptr<TSignTable> Body;
+    std::unique_ptr<THideSignInf> Hider;
+
+    // Set by the hosting dialog before loading; Params may stay null.
+    TxpMemParamManager *Params = nullptr;
+    qint32 ReportID = 0;
+
+    virtual void LoadSignatures();
+    virtual void SaveSignatures();
+
+    void AddSignatureClick();
+    void RemoveSignatureClick();
+    void edtReportAcceptFIOPropertiesButtonClick();
+    void edtReportAcceptPostPropertiesButtonClick();
+    void btnDelReportAcceptClick();
+    void edtReportAcceptPostEditingDone();
+    void edtReportAcceptFIOEditingDone();
+    void SignPostColumnPropertiesButtonClick();
+    void SignFIOColumnPropertiesButtonClick();
+    void SignTreeEdited(TcxTreeListColumn *Column);
+    void SignTreeLoaded();
+
+protected:
+    // The box of the frame's own controls, below the standard ones.
+    QWidget *ExtraArea = nullptr;
+};

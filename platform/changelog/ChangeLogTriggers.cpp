@@ -1,0 +1,150 @@
+#include "ChangeLogTriggers.h"
+
+#include <QRegularExpression>
+
+namespace xp::changelog {
+
+namespace {
+
+// Substitutes "%N:s" in one pass, so that a substituted text is never
+// scanned again.
+QString formatText(const QString &Format, const QStringList &Args)
+{
+    static const QRegularExpression placeholder(QStringLiteral("%(\\d):s"));
+    QString out;
+    qsizetype from = 0;
+    for (auto it = placeholder.globalMatch(Format); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(Format).mid(from, m.capturedStart() - from);
+        out += Args.value(m.captured(1).toInt());
+        from = m.capturedEnd();
+    }
+    out += QStringView(Format).mid(from);
+    return out;
+}
+
+QString lines(std::initializer_list<const char *> Lines)
+{
+    QStringList out;
+    for (const char *l : Lines)
+        out << QString::fromUtf8(l);
+    return out.join(QStringLiteral("\r\n"));
+}
+
+// The connection's own LocalInfo: pg_class would also see the temporary
+// tables of other connections, and the first branch would then fail.
+constexpr const char *LocalInfoTest = " IF to_regclass('pg_temp.localinfo') IS NOT NULL THEN ";
+
+QString insertOrUpdateFormat(bool Update)
+{
+    const QString format = lines({
+        "DROP FUNCTION IF EXISTS \"trigger_LOG_%0:s_insert\"(); CREATE OR REPLACE FUNCTION \"trigger_LOG_%0:s_insert\"()   RETURNS trigger AS $BODY$ ",
+        "DECLARE log_ID integer; ",
+        "BEGIN ",
+        LocalInfoTest,
+        " INSERT INTO xp_log (operation,tablename,tablekey,who,\"When\",description, \"MacAddress\") ",
+        " SELECT 'insert', '%0:s', NEW.%1:s, concat_ws(' @ ',u.UserLogin,u.HostIP) as who, NOW(),",
+        " left(concat_ws(';':: character varying, ",
+        " %3:s), 200), u.MacAddress ",
+        "FROM LocalInfo u ",
+        "RETURNING idlog INTO log_ID; ",
+        "ELSE ",
+        " INSERT INTO xp_log (operation,tablename,tablekey,who,\"When\",description, \"MacAddress\") ",
+        " SELECT 'insert', '%0:s', NEW.%1:s, concat_ws(' @ ',u.UserLogin,u.HostIP) as who, NOW(),",
+        " left(concat_ws(';':: character varying, ",
+        Update ? " %3:s), 200), NULL as MacAddress " : " %3:s), 200), null as MacAddress ",
+        "FROM (SELECT 'Web'::character varying as UserLogin, NULL::character varying as HostIP) u ",
+        "RETURNING idlog INTO log_ID; ",
+        "END IF; ",
+        " %2:s ",
+        "RETURN NEW; ",
+        "END; ",
+        Update ? "$BODY$   LANGUAGE plpgsql VOLATILE  COST 100; ALTER FUNCTION \"trigger_LOG_%0:s_update\"()  OWNER TO postgres; DROP TRIGGER IF EXISTS \"%0:s_update_log\" ON \"%0:s\"; CREATE TRIGGER \"%0:s_update_log\"   AFTER UPDATE ON \"%0:s\"   FOR EACH ROW EXECUTE PROCEDURE \"trigger_LOG_%0:s_update\"(); "
+               : "$BODY$   LANGUAGE plpgsql VOLATILE  COST 100; ALTER FUNCTION \"trigger_LOG_%0:s_insert\"()  OWNER TO postgres; DROP TRIGGER IF EXISTS \"%0:s_insert_log\" ON \"%0:s\"; CREATE TRIGGER \"%0:s_insert_log\"   AFTER INSERT  ON \"%0:s\"   FOR EACH ROW  EXECUTE PROCEDURE \"trigger_LOG_%0:s_insert\"(); ",
+    });
+    if (!Update)
+        return format;
+    QString f = format;
+    f.replace(QStringLiteral("_insert\""), QStringLiteral("_update\""));
+    f.replace(QStringLiteral("'insert'"), QStringLiteral("'update'"));
+    return f;
+}
+
+QString valueList(const QStringList &Fields)
+{
+    QString out = QStringLiteral("NULL");
+    for (const QString &f : Fields)
+        out += formatText(QStringLiteral(", (new.\"%0:s\"::character varying)"), {f}) + QStringLiteral("\r\n");
+    return out;
+}
+
+QString blocks(const QStringList &Fields, bool Update)
+{
+    const QString format =
+        Update ? lines({"IF (NEW.\"%0:s\"<>OLD.\"%0:s\") OR (NEW.\"%0:s\" IS NULL AND OLD.\"%0:s\" IS NOT NULL) OR (NEW.\"%0:s\" IS NOT NULL AND OLD.\"%0:s\" IS NULL) THEN ",
+                        "INSERT INTO xp_log_fields(idlog,fname,fold,fnew) ",
+                        "VALUES (log_ID,'%0:s',NULL,left(NEW.\"%0:s\"::character varying, 255)); ", "END IF;"})
+               : lines({"IF NEW.\"%0:s\" IS NOT NULL THEN ", "INSERT INTO xp_log_fields(idlog,fname,fold,fnew)",
+                        "\tVALUES (log_ID,'%0:s',NULL,left(NEW.\"%0:s\"::character varying, 255));", "END IF;"});
+    QString out;
+    for (const QString &f : Fields)
+        out += formatText(format, {f});
+    return out;
+}
+
+} // namespace
+
+bool IsSafeTableName(const QString &Table)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[\"'\\\\]"));
+    return !Table.trimmed().isEmpty() && !unsafe.match(Table).hasMatch();
+}
+
+bool IsSafeKeyField(const QString &Key)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return plain.match(Key).hasMatch();
+}
+
+QString InsertFunctionText(const QString &Table, const QString &Key, const QStringList &Fields)
+{
+    return formatText(insertOrUpdateFormat(false), {Table, Key, blocks(Fields, false), valueList(Fields)});
+}
+
+QString UpdateFunctionText(const QString &Table, const QString &Key, const QStringList &Fields)
+{
+    return formatText(insertOrUpdateFormat(true), {Table, Key, blocks(Fields, true), valueList(Fields)});
+}
+
+QString DeleteFunctionText(const QString &Table, const QString &Key)
+{
+    return formatText(
+        lines({
+            "DROP FUNCTION IF EXISTS \"trigger_LOG_%0:s_delete\"(); CREATE OR REPLACE FUNCTION \"trigger_LOG_%0:s_delete\"()   RETURNS trigger AS $BODY$ ",
+            "DECLARE log_ID integer; ",
+            "BEGIN ",
+            LocalInfoTest,
+            " INSERT INTO xp_log (operation,tablename,tablekey,who,\"When\",description,\"MacAddress\") ",
+            " SELECT 'delete', '%0:s', OLD.%1:s, concat_ws(' @ ',u.UserLogin,u.HostIP) as who , NOW(), '',u.MacAddress ",
+            "FROM    LocalInfo u ",
+            "RETURNING idlog INTO log_ID; ",
+            "ELSE ",
+            " INSERT INTO xp_log (operation,tablename,tablekey,who,\"When\",description,\"MacAddress\") ",
+            " SELECT 'delete', '%0:s', OLD.%1:s, concat_ws(' @ ',u.UserLogin,u.HostIP) as who , NOW(), '', null as MacAddress ",
+            "FROM    (SELECT 'Web'::character varying as UserLogin, NULL::character varying as HostIP) u ",
+            "RETURNING idlog INTO log_ID; ",
+            "END IF; ",
+            "RETURN NEW; ",
+            "END; ",
+            "$BODY$   LANGUAGE plpgsql VOLATILE  COST 100; ALTER FUNCTION \"trigger_LOG_%0:s_delete\"()  OWNER TO postgres; DROP TRIGGER IF EXISTS \"%0:s_delete_log\" ON \"%0:s\"; CREATE TRIGGER \"%0:s_delete_log\"   AFTER DELETE  ON \"%0:s\"   FOR EACH ROW  EXECUTE PROCEDURE \"trigger_LOG_%0:s_delete\"(); ",
+        }),
+        {Table, Key});
+}
+
+QString DropTriggersText(const QString &Table)
+{
+    return formatText(QStringLiteral(" DROP TRIGGER IF EXISTS \"%0:s_insert_log\" ON \"%0:s\";  DROP TRIGGER IF EXISTS \"%0:s_delete_log\" ON \"%0:s\";  DROP TRIGGER IF EXISTS \"%0:s_update_log\" ON \"%0:s\";  DROP TRIGGER IF EXISTS \"xp_%0:s_insert_log\" ON \"%0:s\";  DROP TRIGGER IF EXISTS \"xp_%0:s_delete_log\" ON \"%0:s\";  DROP TRIGGER IF EXISTS \"xp_%0:s_update_log\" ON \"%0:s\"; "),
+                      {Table});
+}
+
+} // namespace xp::changelog

@@ -1,0 +1,66 @@
+#include "ChangeLogTriggers.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString golden(const QString &Name)
+{
+    QFile f(QStringLiteral(QOVA_CHANGELOG_DATA "/") + Name);
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("<missing ") + Name + u'>';
+    return QString::fromUtf8(f.readAll());
+}
+
+const QStringList Fields{QStringLiteral("name"), QStringLiteral("seats")};
+
+TEST(ChangeLogTriggers, TheThreeFunctionTextsEqualTheGoldenTextsByteForByte)
+{
+    using namespace xp::changelog;
+    EXPECT_EQ(InsertFunctionText(QStringLiteral("zz_log_rooms"), QStringLiteral("id"), Fields), golden(QStringLiteral("zz_log_rooms_insert.sql")));
+    EXPECT_EQ(UpdateFunctionText(QStringLiteral("zz_log_rooms"), QStringLiteral("id"), Fields), golden(QStringLiteral("zz_log_rooms_update.sql")));
+    EXPECT_EQ(DeleteFunctionText(QStringLiteral("zz_log_rooms"), QStringLiteral("id")), golden(QStringLiteral("zz_log_rooms_delete.sql")));
+}
+
+TEST(ChangeLogTriggers, NoLoggedFieldLeavesABareNullValueListAndNoBlocks)
+{
+    const QString text = xp::changelog::InsertFunctionText(QStringLiteral("t"), QStringLiteral("id"), {});
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\n NULL), 200), u.MacAddress \r\n")));
+    EXPECT_TRUE(text.contains(QStringLiteral("END IF; \r\n  \r\nRETURN NEW; ")));
+    EXPECT_FALSE(text.contains(QStringLiteral("xp_log_fields")));
+}
+
+TEST(ChangeLogTriggers, OnlyPlainNamesAreSafe)
+{
+    struct Case {
+        const char *table;
+        const char *key;
+        bool table_ok;
+        bool key_ok;
+    };
+    const Case cases[] = {
+        {"rooms", "id", true, true},
+        {"Rooms Old", "room_id2", true, true},
+        {"ro\"oms", "id", false, true},
+        {"ro'oms", "i d", false, false},
+        {"ro\\oms", "id;drop", false, false},
+        {"", "", false, false},
+        {"rooms", "1id", true, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(xp::changelog::IsSafeTableName(QString::fromUtf8(c.table)), c.table_ok) << c.table;
+        EXPECT_EQ(xp::changelog::IsSafeKeyField(QString::fromUtf8(c.key)), c.key_ok) << c.key;
+    }
+}
+
+TEST(ChangeLogTriggers, TheDropTextCoversBothNamings)
+{
+    const QString text = xp::changelog::DropTriggersText(QStringLiteral("rooms"));
+    for (const char *name : {"rooms_insert_log", "rooms_update_log", "rooms_delete_log", "xp_rooms_insert_log", "xp_rooms_update_log",
+                             "xp_rooms_delete_log"})
+        EXPECT_TRUE(text.contains(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\" ON \"rooms\";").arg(QString::fromUtf8(name)))) << name;
+}
+
+} // namespace
