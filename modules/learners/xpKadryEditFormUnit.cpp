@@ -690,6 +690,7 @@ void TxpKadryEditForm::buildSpecPage()
     AdvGlowButton1 = b.button("AdvGlowButton1", "Добавить");
     AdvGlowButton2 = b.button("AdvGlowButton2", "Изменить");
     AdvGlowButton3 = b.button("AdvGlowButton3", "Удалить");
+    SpecGrid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("SpecGridDblClick"), [this] { SpecGridDblClick(); }); });
 }
 
 void TxpKadryEditForm::buildGradesPages()
@@ -717,6 +718,15 @@ void TxpKadryEditForm::buildGradesPages()
     column(QStringLiteral("Diplom_GradesGridColumn"), QStringLiteral("Оценка в диплом"), 0, true);
     column(QStringLiteral("GradeIDColumn"), QString(), 0, false);
     column(QStringLiteral("GradeNameColumn"), QStringLiteral("Дисциплина"), 0, true);
+    column(QStringLiteral("GradeValueColumn"), QStringLiteral("Оценка на момент пост."), 0, true);
+    column(QStringLiteral("Grade0ValueColumn"), QStringLiteral("0к"), 0, false);
+    for (int course = 1; course <= 5; ++course)
+        column(QStringLiteral("Grade%1ValueColumn").arg(course), course <= 4 ? QStringLiteral("%1к").arg(course) : QString(),
+               0, true);
+    GradesGrid->ColumnByName(QStringLiteral("GradeValueColumn"))
+        ->setOnGetDisplayText([this](TcxTreeListColumn *Sender, TcxTreeListNode *Node, QString &Value) {
+            GradeValueColumnGetDisplayText(Sender, Node, Value);
+        });
     SubjectEdit = old.add<TcxTextEdit>("SubjectEdit", "Дисциплина");
     SubjectAddButton = old.button("SubjectAddButton", "Добавить дисциплину");
     TLearnerPageBuilder current(Grades2TabSheet);
@@ -731,6 +741,10 @@ void TxpKadryEditForm::buildPenaltyPage()
     PenAddButton = b.button("PenAddButton", "Добавить");
     PenEditButton = b.button("PenEditButton", "Изменить");
     PenDeleteButton = b.button("PenDeleteButton", "Удалить");
+    connect(PenAddButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PenAddButtonClick"), [this] { PenAddButtonClick(); }); });
+    connect(PenEditButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("PenEditButtonClick"), [this] { PenEditButtonClick(); }); });
     connect(PenDeleteButton, &QAbstractButton::clicked, this,
             [this] { Guard(QStringLiteral("PenDeleteButtonClick"), [this] { PenDeleteButtonClick(); }); });
     AwardFrame = b.add<TPersonalAwardsFrame>("AwardFrame");
@@ -774,6 +788,8 @@ void TxpKadryEditForm::buildPortfolioPage()
     row->addWidget(btnPortfolioEdit);
     row->addWidget(btnPortfolioPrint);
     GridPortfolio = b.grid("GridPortfolio");
+    GridPortfolio->setOnDblClick(
+        [this](QObject *) { Guard(QStringLiteral("GridPortfolioDblClick"), [this] { GridPortfolioDblClick(); }); });
     PortfolioFiles = b.add<TxpFilesFrame>("PortfolioFiles");
 }
 

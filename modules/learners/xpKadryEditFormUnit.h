@@ -43,6 +43,8 @@ class TcxMaskEdit;
 class TcxRxDBDateEdit;
 class TcxTextEdit;
 class TcxTreeList;
+class TcxTreeListColumn;
+class TcxTreeListNode;
 class TqdmButtonEdit;
 class TqdmQuery;
 class TxpFilesFrame;
@@ -406,7 +408,15 @@ public:
     void FillFromSourcePerson();
     void LoadLanguages();
     void FillDistributionLists();
-    void PenAddButtonClick() {}
+    // The penalty dialog on the record (0 for a new one); the row rewritten from the stored record.
+    void EditPenalty(qint32 Key);
+    void PenAddButtonClick();
+    void PenEditButtonClick();
+    // Double click presses "Изменить" of the tab.
+    void SpecGridDblClick();
+    // The old grade grid: a stored "0" on admission shows as an empty cell.
+    void GradeValueColumnGetDisplayText(TcxTreeListColumn *Sender, TcxTreeListNode *Node, QString &Value);
+    void GridPortfolioDblClick();
     // The pages' loaders, called on a page's showing after the load.
     void LoadGrades() {}
     void LoadOldGrades() {}

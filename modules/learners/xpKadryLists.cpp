@@ -8,6 +8,8 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
+#include "personnel/xpPenatlyEditFormUnit.h"
+#include "xpUtilUnit.h"
 
 #include <initializer_list>
 
@@ -106,23 +108,69 @@ void TxpKadryEditForm::buildPenaltyColumns()
                                  {"PenWhenCreateColumn", "Когда создал"}});
 }
 
+namespace {
+
+void learnerPenaltyRow(TcxTreeList *Grid, TcxTreeListNode *Node, TqdmQuery *Q)
+{
+    const auto field = [&](const char *Name) { return Q->FieldByName(QString::fromLatin1(Name))->AsVariant(); };
+    learnerListSet(Grid, Node, "PenIDColumn", field("xp_pf_py"));
+    learnerListSet(Grid, Node, "PenTypeColumn", field("ispenalty"));
+    learnerListSet(Grid, Node, "PenDateColumn", field("datepenatly"));
+    learnerListSet(Grid, Node, "PenReasonColumn", field("reason"));
+    learnerListSet(Grid, Node, "PenReasonVidColumn", field("reason_vid"));
+    learnerListSet(Grid, Node, "PenWhoCreateColumn", field("whocreate"));
+    learnerListSet(Grid, Node, "PenWhenCreateColumn", field("whencreate"));
+}
+
+} // namespace
+
 void TxpKadryEditForm::LoadPenalties()
 {
     PenGrid->Clear();
     const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         QStringLiteral("SELECT xp.*  FROM xp_personal_file_penalty xp  WHERE xp.mid = ") + QString::number(PersonId) +
         QStringLiteral(" ORDER BY DatePenatly"));
-    const auto field = [&](const char *Name) { return q->FieldByName(QString::fromLatin1(Name))->AsVariant(); };
-    for (q->First(); !q->Eof(); q->Next()) {
-        TcxTreeListNode *node = PenGrid->Add();
-        learnerListSet(PenGrid, node, "PenIDColumn", field("xp_pf_py"));
-        learnerListSet(PenGrid, node, "PenTypeColumn", field("ispenalty"));
-        learnerListSet(PenGrid, node, "PenDateColumn", field("datepenatly"));
-        learnerListSet(PenGrid, node, "PenReasonColumn", field("reason"));
-        learnerListSet(PenGrid, node, "PenReasonVidColumn", field("reason_vid"));
-        learnerListSet(PenGrid, node, "PenWhoCreateColumn", field("whocreate"));
-        learnerListSet(PenGrid, node, "PenWhenCreateColumn", field("whencreate"));
+    for (q->First(); !q->Eof(); q->Next())
+        learnerPenaltyRow(PenGrid, PenGrid->Add(), q.get());
+}
+
+void TxpKadryEditForm::EditPenalty(qint32 Key)
+{
+    // Created before the check and discarded unshown without a birth date.
+    auto dialog = std::make_unique<TxpPenatlyEditForm>(this);
+    dialog->ID = QVariant(Key);
+    dialog->PersonId = PersonId;
+    if (!Table->Active() || Table->FieldByName(QStringLiteral("Birthday"))->IsNull()) {
+        ShowInformation(QStringLiteral("Задайте дату рождения."));
+        return;
     }
+    // The dialog reads the stored birth date itself for its date check.
+    dialog->ShowModal();
+    if (!dialog->LastSaveOK)
+        return;
+    TcxTreeListNode *node = Key == 0 ? PenGrid->Add() : PenGrid->GetFocusedNode();
+    if (!node)
+        return;
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT * FROM xp_personal_file_penalty WHERE xp_pf_py = ") +
+        QString::number(VarToIntDef(dialog->ID, 0)));
+    if (!q->Eof())
+        learnerPenaltyRow(PenGrid, node, q.get());
+    PenGrid->SetFocusedNode(node);
+}
+
+void TxpKadryEditForm::PenAddButtonClick()
+{
+    EditPenalty(0);
+}
+
+void TxpKadryEditForm::PenEditButtonClick()
+{
+    TcxTreeListNode *node = PenGrid->GetFocusedNode();
+    TcxTreeListColumn *id = PenGrid->ColumnByName(QStringLiteral("PenIDColumn"));
+    if (!node || !id || Table->ReadOnly)
+        return;
+    EditPenalty(node->getValue(id->ItemIndex()).toInt());
 }
 
 void TxpKadryEditForm::PenDeleteButtonClick()
@@ -134,4 +182,31 @@ void TxpKadryEditForm::PenDeleteButtonClick()
     dataModule().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM xp_personal_file_penalty WHERE xp_pf_py = %d;"),
                                        {node->getValue(id->ItemIndex()).toInt()}));
     node->Delete();
+}
+
+namespace {
+
+// As the button would take the focus: enabled and shown with its window.
+void learnerPressIfFocusable(QAbstractButton *Button)
+{
+    if (Button && Button->isEnabled() && Button->isVisible() && Button->focusPolicy() != Qt::NoFocus)
+        Button->click();
+}
+
+} // namespace
+
+void TxpKadryEditForm::SpecGridDblClick()
+{
+    learnerPressIfFocusable(AdvGlowButton2);
+}
+
+void TxpKadryEditForm::GridPortfolioDblClick()
+{
+    learnerPressIfFocusable(btnPortfolioEdit);
+}
+
+void TxpKadryEditForm::GradeValueColumnGetDisplayText(TcxTreeListColumn *Sender, TcxTreeListNode *, QString &Value)
+{
+    if (Sender && Sender->Name() == QLatin1String("GradeValueColumn") && Value == QLatin1String("0"))
+        Value.clear();
 }

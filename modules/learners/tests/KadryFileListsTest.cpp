@@ -3,6 +3,10 @@
 #include "KadryFileFixture.h"
 
 #include "cxTreeList.h"
+#include "AdvGlowButton.h"
+#include "cxDBControls.h"
+#include "cxeditors.h"
+#include "personnel/xpPenatlyEditFormUnit.h"
 
 #include <QDate>
 #include <QTabWidget>
@@ -152,6 +156,152 @@ TEST_F(FileLists, PenaltiesInDateOrderAndADeleteOnlyAfterYes)
                                "where mid in (9531, 9532)")),
               QStringLiteral("9891,9893"));
     EXPECT_EQ(column(f->PenGrid, "PenIDColumn"), QStringList{QStringLiteral("9891")});
+}
+
+} // namespace
+
+namespace {
+
+// Fills the penalty dialog and saves it.
+xp::testing::ModalDriver::Action savePenalty(const QString &Kind, const QString &Reason)
+{
+    return [Kind, Reason](QWidget *Modal) {
+        auto *d = qobject_cast<TxpPenatlyEditForm *>(Modal);
+        ASSERT_TRUE(d);
+        d->ReasonVidEdit->setCurrentIndex(d->ReasonVidEdit->findText(Kind));
+        d->ReasonEdit->setPlainText(Reason);
+        d->SaveButton->click();
+    };
+}
+
+TEST_F(FileLists, APenaltyNeedsTheBirthDateAndASavedOneIsListedAndFocused)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->PenaltyPage);
+    ASSERT_EQ(f->PenGrid->GetFirstNode(), nullptr);
+
+    // No birth date: the message only, no dialog.
+    const QVariant born = f->Table->FieldByName(QStringLiteral("Birthday"))->AsVariant();
+    set(f->Table, "Birthday", QVariant());
+    boxes->press(QStringLiteral("Ок"));
+    f->PenAddButton->click();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Задайте дату рождения.")});
+    EXPECT_EQ(f->PenGrid->GetFirstNode(), nullptr);
+    set(f->Table, "Birthday", born);
+
+    boxes.reset();
+    boxes = std::make_unique<xp::testing::ModalDriver>();
+    boxes->then(savePenalty(QStringLiteral("выговор"), QStringLiteral("Нарушение формы одежды")));
+    f->PenAddButton->click();
+    const QString key = q(QStringLiteral("select max(xp_pf_py) from xp_personal_file_penalty where mid = 9531"));
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(column(f->PenGrid, "PenIDColumn"), QStringList{key});
+    EXPECT_EQ(column(f->PenGrid, "PenReasonColumn"), QStringList{QStringLiteral("Нарушение формы одежды")});
+    EXPECT_EQ(column(f->PenGrid, "PenReasonVidColumn"), QStringList{QStringLiteral("выговор")});
+    EXPECT_EQ(f->PenGrid->GetFocusedNode(), f->PenGrid->GetFirstNode());
+
+    // An edit rewrites the focused row from the stored record.
+    boxes.reset();
+    boxes = std::make_unique<xp::testing::ModalDriver>();
+    boxes->then(savePenalty(QStringLiteral("строгий выговор"), QStringLiteral("Опоздание на построение")));
+    f->PenEditButton->click();
+    EXPECT_EQ(q(QStringLiteral("select count(*) || ':' || max(reason) || ':' || max(reason_vid) from "
+                               "xp_personal_file_penalty where mid = 9531")),
+              QStringLiteral("1:Опоздание на построение:строгий выговор"));
+    EXPECT_EQ(column(f->PenGrid, "PenIDColumn"), QStringList{key});
+    EXPECT_EQ(column(f->PenGrid, "PenReasonColumn"), QStringList{QStringLiteral("Опоздание на построение")});
+    EXPECT_EQ(column(f->PenGrid, "PenReasonVidColumn"), QStringList{QStringLiteral("строгий выговор")});
+
+    // A read-only form opens no dialog for the focused row.
+    boxes.reset();
+    boxes = std::make_unique<xp::testing::ModalDriver>();
+    f->Table->ReadOnly = true;
+    f->PenEditButtonClick();
+    EXPECT_TRUE(boxes->seen().isEmpty());
+}
+
+TEST_F(FileLists, APenaltyDialogClosedWithoutSavingChangesNothing)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->PenaltyPage);
+    boxes->then([](QWidget *Modal) {
+        auto *d = qobject_cast<TxpPenatlyEditForm *>(Modal);
+        ASSERT_TRUE(d);
+        d->CancelButton->click();
+    });
+    f->PenAddButton->click();
+    ASSERT_EQ(boxes->seen().size(), 1);
+    EXPECT_EQ(f->PenGrid->GetFirstNode(), nullptr);
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file_penalty where mid = 9531")), QStringLiteral("0"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileLists, ADoubleClickPressesTheTabsEditButtonOnlyWhenItCanTakeTheFocus)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    struct Case
+    {
+        const char *Name;
+        QWidget *Page;
+        TAdvGlowButton *Button;
+        std::function<void()> DblClick;
+    };
+    const QList<Case> cases{{"notes", f->SpecPage, f->AdvGlowButton2, [f] { f->SpecGridDblClick(); }},
+                            {"portfolio", f->portfolioPage, f->btnPortfolioEdit, [f] { f->GridPortfolioDblClick(); }}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        f->PageControl->setCurrentWidget(c.Page);
+        int pressed = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(c.Button, &QAbstractButton::clicked, [&pressed] { ++pressed; });
+        c.Button->setEnabled(true);
+        c.DblClick();
+        EXPECT_EQ(pressed, 1);
+        c.Button->setEnabled(false);
+        c.DblClick();
+        EXPECT_EQ(pressed, 1);
+        c.Button->setEnabled(true);
+        f->PageControl->setCurrentWidget(f->MainPage);
+        c.DblClick();
+        EXPECT_EQ(pressed, 1);
+        QObject::disconnect(counting);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileLists, AStoredZeroOnAdmissionShowsAsAnEmptyCellOfTheOldGradeGrid)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    TcxTreeList *g = f->GradesGrid;
+    TcxTreeListColumn *onAdmission = g->ColumnByName(QStringLiteral("GradeValueColumn"));
+    TcxTreeListColumn *course1 = g->ColumnByName(QStringLiteral("Grade1ValueColumn"));
+    ASSERT_TRUE(onAdmission && course1);
+    EXPECT_EQ(onAdmission->Caption()->Text(), QStringLiteral("Оценка на момент пост."));
+    EXPECT_FALSE(g->ColumnByName(QStringLiteral("Grade0ValueColumn"))->Visible());
+    struct Case
+    {
+        TcxTreeListColumn *Column;
+        QString Stored, Shown;
+    };
+    const QList<Case> cases{{onAdmission, QStringLiteral("0"), QString()},
+                            {onAdmission, QStringLiteral("5"), QStringLiteral("5")},
+                            {onAdmission, QStringLiteral("зачтено"), QStringLiteral("зачтено")},
+                            {course1, QStringLiteral("0"), QStringLiteral("0")}};
+    for (const Case &c : cases) {
+        TcxTreeListNode *n = g->Add();
+        n->setValue(c.Column->ItemIndex(), c.Stored);
+        EXPECT_EQ(n->GetDisplayText(c.Column), c.Shown) << c.Column->Name().toStdString() << " " << c.Stored.toStdString();
+    }
 }
 
 } // namespace
