@@ -9,6 +9,7 @@
 #include "personnel/trajectoryframeunit.h"
 #include "personnel/xpLanguageEditFormUnit.h"
 #include "personnel/xpPositionSelectorUnit.h"
+#include "personnel/xpSourcePersonValues.h"
 
 #include "AdvGlowButton.h"
 #include "Field.h"
@@ -35,46 +36,6 @@
 #include <QTimer>
 
 namespace {
-
-// Zero, false, an empty text, empty or null: nothing to take over.
-bool learnerSourceValueCounts(const QVariant &Value)
-{
-    if (xp::varIsEmptyOrNull(Value))
-        return false;
-    switch (Value.typeId()) {
-    case QMetaType::QString:
-        return !Value.toString().isEmpty();
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Value.toDouble() != 0;
-    default:
-        return true;
-    }
-}
-
-// The source's same-named values of the same type go into Target, but for
-// the fields named in Skip; a type mismatch skips the field.
-void learnerTakeSourceValues(TBufDataset *Target, TBufDataset &Source, const QStringList &Skip)
-{
-    for (int i = 0; i < Target->FieldCount(); ++i) {
-        TField *field = Target->Fields()[i];
-        if (Skip.contains(field->FieldName(), Qt::CaseInsensitive))
-            continue;
-        TField *from = Source.FindField(field->FieldName());
-        if (!from || from->DataType() != field->DataType())
-            continue;
-        const QVariant value = from->AsVariant();
-        if (learnerSourceValueCounts(value))
-            field->SetAsVariant(value);
-    }
-}
 
 struct TLearnerCopiedTable
 {
@@ -317,8 +278,8 @@ void TxpKadryEditForm::FillFromSourcePerson()
             QStringLiteral("select * from people p join xp_personal_file pf on p.mid=pf.mid where p.mid=")
             + QString::number(SourcePersonId));
         if (!source->IsEmpty()) {
-            learnerTakeSourceValues(Table, *source, {Table->KeyField, PeopleTable->KeyField});
-            learnerTakeSourceValues(PeopleTable.get(), *source, {PeopleTable->KeyField});
+            xp::person_copy::TakeSourceValues(Table, *source, {Table->KeyField, PeopleTable->KeyField}, true);
+            xp::person_copy::TakeSourceValues(PeopleTable.get(), *source, {PeopleTable->KeyField}, false);
         }
         if (TField *login = PeopleTable->FindField(QStringLiteral("login")))
             login->SetAsString(QStringLiteral("<Авто>"));

@@ -2,6 +2,7 @@
 // a human being who already has a person row (a former learner, say) starts
 // from that row and, once saved, takes over its files and personal rows.
 #include "xpKadry2EditFormUnit.h"
+#include "xpSourcePersonValues.h"
 
 #include "Field.h"
 #include "Format.h"
@@ -53,9 +54,23 @@ QString sourceValueForLog(const TField *Field, const QVariant &Value)
     return xp::varToStr(Value);
 }
 
-// Takes the source's same-named values of the same type into Target,
-// leaving out the fields named in Skip.
-void takeSourceValues(TBufDataset *Target, TBufDataset &Source, const QStringList &Skip, bool WithFieldNumber)
+struct TCopiedTable
+{
+    const char *Name;
+    const char *Key;
+};
+
+// The personal tables whose rows a new person takes over, in this order.
+const TCopiedTable CopiedTables[] = {
+    {"xp_teacher_edu", "xp_key"},           {"xp_teacher_inyaz", "xp_key"},
+    {"xp_teacher_privelege", "xp_key"},     {"xp_teacher_certification", "xp_key"},
+    {"xp_personal_file_family", "xp_fm_id"}, {"xp_teacher_stag", "xp_key"},
+    {"xp_teacher_otpusk", "xp_key"},        {"xp_teacher_awards", "xp_key"},
+};
+
+} // namespace
+
+void xp::person_copy::TakeSourceValues(TBufDataset *Target, TBufDataset &Source, const QStringList &Skip, bool WithFieldNumber)
 {
     for (int i = 0; i < Target->FieldCount(); ++i) {
         TField *field = Target->Fields()[i];
@@ -80,22 +95,6 @@ void takeSourceValues(TBufDataset *Target, TBufDataset &Source, const QStringLis
     }
 }
 
-struct TCopiedTable
-{
-    const char *Name;
-    const char *Key;
-};
-
-// The personal tables whose rows a new person takes over, in this order.
-const TCopiedTable CopiedTables[] = {
-    {"xp_teacher_edu", "xp_key"},           {"xp_teacher_inyaz", "xp_key"},
-    {"xp_teacher_privelege", "xp_key"},     {"xp_teacher_certification", "xp_key"},
-    {"xp_personal_file_family", "xp_fm_id"}, {"xp_teacher_stag", "xp_key"},
-    {"xp_teacher_otpusk", "xp_key"},        {"xp_teacher_awards", "xp_key"},
-};
-
-} // namespace
-
 void TxpKadry2EditForm::CopyFromSourcePerson()
 {
     if (SourcePersonId == 0)
@@ -111,8 +110,8 @@ void TxpKadry2EditForm::CopyFromSourcePerson()
             QStringLiteral("select * from people p join xp_personal_file pf on p.mid=pf.mid where p.mid=")
             + QString::number(SourcePersonId));
         if (!source->IsEmpty()) {
-            takeSourceValues(Table, *source, {Table->KeyField, PeopleTable->KeyField}, true);
-            takeSourceValues(PeopleTable.get(), *source, {PeopleTable->KeyField}, false);
+            xp::person_copy::TakeSourceValues(Table, *source, {Table->KeyField, PeopleTable->KeyField}, true);
+            xp::person_copy::TakeSourceValues(PeopleTable.get(), *source, {PeopleTable->KeyField}, false);
         }
         if (TField *login = PeopleTable->FindField(QStringLiteral("login")))
             login->SetAsString(QStringLiteral("<Авто>"));
