@@ -1,4 +1,5 @@
 #include "xpBlockedLoginsFormUnit.h"
+#include "xpJournalPeriod.h"
 
 #include "RoleStatements.h"
 #include "xpChangePasswordFormUnit.h"
@@ -137,17 +138,8 @@ void TxpBlockedLoginsForm::CompositionChange()
 
 bool TxpBlockedLoginsForm::LoadData()
 {
-    auto refuse = [this](const QString &Text) {
-        ShowWarning(Text);
-        edFrom->setFocus();
+    if (!xp::admin::journalPeriodAccepted(edFrom, edTo))
         return false;
-    };
-    if (!edFrom->Date().isValid())
-        return refuse(QStringLiteral("Укажите начало периода."));
-    if (!edTo->Date().isValid())
-        return refuse(QStringLiteral("Укажите конец периода."));
-    if (edFrom->Date() > edTo->Date())
-        return refuse(QStringLiteral("Начальная дата не может быть больше конечной"));
     auto busy = std::make_unique<TxpFindIndicatorForm>(this);
     busy->SetTitle(QStringLiteral("Загрузка..."));
     busy->SetDetail(QStringLiteral("Идет загрузка данных"));

@@ -1,4 +1,5 @@
 #include "xpLoginRegisterFormUnit.h"
+#include "xpJournalPeriod.h"
 
 #include "RoleStatements.h"
 
@@ -154,18 +155,8 @@ QString TxpLoginRegisterForm::compositionFilter(const QString &Mid) const
 
 bool TxpLoginRegisterForm::LoadData()
 {
-    if (!edFrom->Date().isValid()) {
-        ShowWarning(QStringLiteral("Укажите начало периода."));
+    if (!xp::admin::journalPeriodAccepted(edFrom, edTo))
         return false;
-    }
-    if (!edTo->Date().isValid()) {
-        ShowWarning(QStringLiteral("Укажите конец периода."));
-        return false;
-    }
-    if (edFrom->Date() > edTo->Date()) {
-        ShowWarning(QStringLiteral("Начальная дата не может быть больше конечной"));
-        return false;
-    }
     auto busy = std::make_unique<TxpFindIndicatorForm>(this);
     busy->SetTitle(QStringLiteral("Загрузка..."));
     busy->SetDetail(QStringLiteral("Идет загрузка данных"));
