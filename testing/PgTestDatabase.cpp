@@ -211,18 +211,30 @@ FROM pg_stat_all_tables s JOIN pg_class c ON c.oid = s.relid
 WHERE c.relpersistence <> 't' AND s.schemaname <> 'pg_toast'
 )SQL";
 
+// pg_class by content: a table emptied (TRUNCATE) or rewritten gets a new
+// file and so a new row there, which is no change of the catalogue; its
+// rows are put back as the rows of a written table.
 const char *const kCatalogueQuery = R"SQL(
 SELECT 'SELECT md5(array_to_string(ARRAY['
-       || string_agg(format('(SELECT count(*) || ''/'' || coalesce(max(xmin::text::bigint), 0) FROM %s%s)',
-                            c.oid::regclass,
-                            CASE WHEN c.oid = 'pg_namespace'::regclass
-                                 THEN ' WHERE nspname !~ ''^pg_(toast_)?temp_''' ELSE '' END),
+       || string_agg(CASE WHEN c.oid = 'pg_class'::regclass
+                          THEN '(SELECT md5(string_agg(r.oid || '':'' || (to_jsonb(r) - ''relfilenode'' - ''relpages'''
+                               || ' - ''reltuples'' - ''relallvisible'' - ''relfrozenxid'' - ''relminmxid'')::text, '','''
+                               || ' ORDER BY r.oid)) FROM pg_class r WHERE r.relpersistence <> ''t'')'
+                          ELSE format('(SELECT count(*) || ''/'' || coalesce(max(xmin::text::bigint), 0) FROM %s%s)',
+                                      c.oid::regclass,
+                                      CASE WHEN c.oid = 'pg_namespace'::regclass
+                                           THEN ' WHERE nspname !~ ''^pg_(toast_)?temp_''' ELSE '' END) END,
                      ', ' ORDER BY c.oid)
        || '], '',''))'
 FROM pg_class c
 WHERE c.relnamespace = 'pg_catalog'::regnamespace AND c.relkind = 'r' AND NOT c.relisshared
   AND c.oid NOT IN ('pg_statistic'::regclass, 'pg_statistic_ext_data'::regclass)
 )SQL";
+
+// The file of each table outside the catalogue.
+const char *const kFilesQuery =
+    "SELECT oid, relfilenode FROM pg_class WHERE relkind IN ('r', 'm') AND relpersistence <> 't'"
+    " AND relnamespace NOT IN ('pg_catalog'::regnamespace, 'information_schema'::regnamespace, 'pg_toast'::regnamespace)";
 
 const char *const kSequencesQuery =
     "SELECT quote_ident(schemaname) || '.' || quote_ident(sequencename),"
@@ -374,6 +386,14 @@ PgTestDatabase::Writes PgTestDatabase::writes()
     return w;
 }
 
+QMap<QString, QString> PgTestDatabase::files()
+{
+    QMap<QString, QString> values;
+    for (const QStringList &row : rowsOf(conn(), QString::fromUtf8(kFilesQuery)))
+        values.insert(row[0], row[1]);
+    return values;
+}
+
 QMap<QString, QString> PgTestDatabase::sequences()
 {
     QMap<QString, QString> values;
@@ -391,6 +411,7 @@ void PgTestDatabase::keepForCases()
     if (!othersLeft())
         throw std::runtime_error("a session stays on the suite's database");
     m_writes = writes();
+    m_files = files();
     m_catalogue = catalogueTrace();
     m_sequences = sequences();
     disconnect();
@@ -424,6 +445,10 @@ bool PgTestDatabase::putBackRows(bool &Changed)
     QStringList tables;
     for (auto it = now.tables.cbegin(); it != now.tables.cend(); ++it)
         if (it.value() != m_writes.tables.value(it.key(), -1))
+            tables << it.key();
+    const QMap<QString, QString> refiled = files();
+    for (auto it = refiled.cbegin(); it != refiled.cend(); ++it)
+        if (it.value() != m_files.value(it.key()) && !tables.contains(it.key()))
             tables << it.key();
     const QMap<QString, QString> moved = sequences();
     QStringList setvals;
@@ -469,6 +494,7 @@ bool PgTestDatabase::putBackRows(bool &Changed)
     if (!othersLeft())
         return false;
     m_writes = writes();
+    m_files = files();
     disconnect();
     return true;
 }
@@ -486,6 +512,7 @@ bool PgTestDatabase::restoreAfterCase()
     }
     cloneFrom(m_snapshot);
     m_writes = writes();
+    m_files = files();
     disconnect();
     return true;
 }

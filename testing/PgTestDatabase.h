@@ -66,6 +66,7 @@ private:
     QString catalogueTrace();
     Writes writes();
     QMap<QString, QString> sequences();
+    QMap<QString, QString> files();
     bool putBackRows(bool &Changed);
     QString m_host;
     int m_port = 0;
@@ -77,6 +78,7 @@ private:
     QString m_catalogueSql;
     Writes m_writes;
     QString m_catalogue;
+    QMap<QString, QString> m_files;
     QMap<QString, QString> m_sequences;
 };
 
