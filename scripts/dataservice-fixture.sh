@@ -89,6 +89,10 @@ Root=$dir/updates
 
 [Backup]
 Folder=$dir/backup
+
+[ServerRun]
+noop=$(command -v true)
+fails=$(command -v false)
 INI
     if ! pid=$(launch "$program" "$dir"); then
       rm -rf "$dir"
