@@ -494,6 +494,21 @@ TEST_F(Publish, TheSamplePackagesClientArchivePublishes)
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM update_file_log WHERE version = '%1'").arg(v)), QStringLiteral("2"));
 }
 
+TEST_F(Publish, EachPublishStartsFromEmptyListsAndTheLaterOfTwoEqualNamesCounts)
+{
+    m_dm->DoServer = false;
+    ASSERT_TRUE(publish(buildZip({{QStringLiteral("first.txt"), "1"}}), QStringLiteral("190.15.0.1")));
+    // Two entries of one name (the second renamed in place in the bytes).
+    QByteArray zip = buildZip({{QStringLiteral("same.txt"), "early"}, {QStringLiteral("samf.txt"), "later"}});
+    zip.replace("samf.txt", "same.txt");
+    const QString v = QStringLiteral("190.15.0.2");
+    ASSERT_TRUE(publish(zip, v)) << log().toStdString();
+    ASSERT_EQ(m_dm->NewClientFiles.Count(), 1);
+    EXPECT_EQ(m_dm->NewClientFiles.Items(0)->FileName, QStringLiteral("/same.txt"));
+    EXPECT_EQ(m_dm->NewClientFiles.Items(0)->Hash, md5("later"));
+    EXPECT_FALSE(storeFile(QStringLiteral("update/%1.xml").arg(v)).contains("first.txt"));
+}
+
 // --- server part ---------------------------------------------------------------------------
 
 class ServerPart : public Publish
