@@ -90,6 +90,10 @@ Root=$dir/updates
 [Backup]
 Folder=$dir/backup
 
+[Databases]
+qova_upd_form_a="Учебная база"
+qova_upd_form_b=Резерв
+
 [ServerRun]
 noop=$(command -v true)
 fails=$(command -v false)
