@@ -354,6 +354,42 @@ TEST_F(UpdaterForm, TheFolderChecksStopTheUpdateBeforeTheLogin)
     EXPECT_TRUE(logFileText(m_settings).contains(QStringLiteral("UpdateFolder=") + m_package + u'\n')) << logFileText(m_settings).toStdString();
 }
 
+TEST_F(UpdaterForm, APortTextThatIsNoNumberIs7079)
+{
+    writeSettings(QString(), QString(), QString());
+    TqdmUpdaterForm &form = open(true);
+    form.edtHost->setText(QStringLiteral("127.0.0.1"));
+    form.edtPort->setEditText(QStringLiteral("70a9"));
+    form.loadbasesClick();
+    EXPECT_EQ(form.DataModule()->Connection()->RemotePort(), 7079);
+    form.edtPort->setEditText(QString::number(m_port));
+    form.loadbasesClick();
+    EXPECT_EQ(form.DataModule()->Connection()->RemotePort(), m_port);
+    EXPECT_EQ(form.cbBase->count(), 2);
+}
+
+TEST_F(UpdaterForm, AFolderWithBothPackageFormsRunsTheEncipheredOne)
+{
+    makeDatabases();
+    writeSettings(QStringLiteral("127.0.0.1"), BaseA, m_package);
+    writePackage(QStringLiteral("5.0.0.9"));
+    QFile dat(m_package + QStringLiteral("/update.dat"));
+    ASSERT_TRUE(dat.open(QIODevice::WriteOnly));
+    dat.write("not an enciphered table of contents");
+    dat.close();
+    TqdmUpdaterForm &form = open(false);
+    HandlerCapture handler;
+    ModalDriver driver;
+    login(driver);
+    form.btnNext->click();
+    // The damaged update.dat fails to open; update.xml's script never runs.
+    EXPECT_EQ(handler.messages.size(), 1) << viewLines().join(u'\n').toStdString();
+    EXPECT_THROW(NamedDatabase(*m_db, BaseA).scalar(QStringLiteral("SELECT count(*) FROM form_marks")), std::runtime_error);
+    EXPECT_EQ(form.NextPicture(), 1);
+    EXPECT_TRUE(form.btnPrev->isVisible());
+    EXPECT_FALSE(form.RunActive());
+}
+
 TEST_F(UpdaterForm, AnOrdinaryUpdateForcesTheOptionsAndRunsTheChosenDatabase)
 {
     makeDatabases();
@@ -381,6 +417,14 @@ TEST_F(UpdaterForm, AnOrdinaryUpdateForcesTheOptionsAndRunsTheChosenDatabase)
     EXPECT_EQ(form.NextPicture(), 1);
     EXPECT_TRUE(form.btnPrev->isVisible());
     EXPECT_FALSE(form.RunActive());
+    // The session log went to the store's update\logs.
+    const QString store = xp::testing::readEnvFile(QFileInfo(qEnvironmentVariable("QOVA_PG_ENV")).dir().filePath(QStringLiteral("service.env")))
+                              .value(QStringLiteral("QOVA_DS_DIR"))
+        + QStringLiteral("/store/");
+    ASSERT_FALSE(dm.SessionLogName.isEmpty());
+    const QString uploaded = logFileText(store + QString(dm.SessionLogName).replace(u'\\', u'/'));
+    EXPECT_TRUE(uploaded.contains(QStringLiteral("Обновление успешно завершено."))) << dm.SessionLogName.toStdString();
+    EXPECT_TRUE(uploaded.endsWith(QStringLiteral("Завершено\n"))) << uploaded.toStdString();
 }
 
 TEST_F(UpdaterForm, WithoutAChosenDatabaseTheOrdinaryRunDoesNothing)
@@ -410,11 +454,14 @@ TEST_F(UpdaterForm, ThePublishingUpdateRunsEachCheckedDatabaseAndListsTheFailed)
     ASSERT_EQ(form.PageControl1->currentIndex(), 3);
     form.cbTables->setChecked(false);
     form.cbServer->setChecked(true);
+    form.cbRestoreFiles->setChecked(true);
+    form.cbRestoreData->setChecked(true);
     ModalDriver driver;
     login(driver);
     form.btnNext->click();
     TUpdaterData &dm = *form.DataModule();
     EXPECT_FALSE(dm.DoData);
+    EXPECT_TRUE(dm.RestoreFiles && dm.RestoreData && dm.DoStructure && dm.DoClient && dm.DoVersion);
     EXPECT_TRUE(shown(QStringLiteral("-- Обновление %1 (Учебная база) (Структура(да), Данные(нет), Клиент(да), Сервер(да), Версия(да) ) --").arg(BaseA)))
         << viewLines().join(u'\n').toStdString();
     // The failed login of the first database; the second runs, the server
