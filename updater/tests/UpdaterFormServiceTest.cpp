@@ -631,6 +631,13 @@ TEST_F(UpdaterForm, TheVersionCheckReadsEachDatabaseWithoutLogin)
     form.LogLines->clear();
     form.btnCheckVersion->click();
     EXPECT_FALSE(viewLines().join(u'\n').contains(BaseB)) << viewLines().join(u'\n').toStdString();
+
+    // An unreachable database is passed over.
+    m_db->scalar(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(BaseA));
+    form.LogLines->clear();
+    form.btnCheckVersion->click();
+    EXPECT_FALSE(viewLines().join(u'\n').contains(QStringLiteral("%1 (Учебная база) - ").arg(BaseA)));
+    EXPECT_TRUE(shown(where.arg(BaseB) + QStringLiteral(" - сведения о версии не обнаружены"))) << viewLines().join(u'\n').toStdString();
 }
 
 TEST_F(UpdaterForm, TheHistoryNeedsThePublishingMode)
