@@ -3,6 +3,9 @@
 #include "IPEditFormUnit.h"
 #include "ModuleContract.h"
 #include "SecurityLogLookFormUnit.h"
+#include "xpDBTablesLookFormUnit.h"
+#include "xpLogSettingFormUnit.h"
+#include "xpLogViewFormUnit.h"
 #include "xpBlockedLoginsFormUnit.h"
 #include "xpFilesLoadLookFormUnit.h"
 #include "xpLoginRegisterFormUnit.h"
@@ -14,6 +17,7 @@
 #include "xpUsersFormUnit.h"
 
 void registerRolesTableEvents(xp::TModuleRegistry &Registry);
+void registerDictionaryTableEvents(xp::TModuleRegistry &Registry);
 
 void registerAdministrationModule(xp::TModuleRegistry &Registry)
 {
@@ -79,7 +83,36 @@ void registerAdministrationModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpChangePasswordForm"), password);
 
+    // The data dictionary, opened with its list query and caption.
+    xp::TFormEntry tables;
+    tables.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TxpDBTablesLookForm(Request.Owner);
+        f->SetSQL(Request.SQL);
+        if (!Request.TableName.isEmpty())
+            f->SetTableName(Request.TableName);
+        if (!Request.KeyField.isEmpty())
+            f->SetKeyField(Request.KeyField);
+        if (!Request.AccessGroup.isEmpty())
+            f->AccessGroup = Request.AccessGroup;
+        if (!Request.Caption.isEmpty())
+            f->setWindowTitle(Request.Caption);
+        return f;
+    };
+    tables.Refresh = roles.Refresh;
+    Registry.RegisterForm(QStringLiteral("TxpDBTablesLookForm"), tables);
+    // Change logging: the logged tables and the log.
+    xp::TFormEntry logSettings;
+    logSettings.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpLogSettingForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpLogSettingForm"), logSettings);
+    xp::TFormEntry logView;
+    logView.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpLogViewForm(Request.Owner); };
+    logView.Refresh = roles.Refresh;
+    Registry.RegisterForm(QStringLiteral("TxpLogViewForm"), logView);
+    Registry.RegisterRecordForm<TxpDatasetEditForm>(QStringLiteral("qdm_datasets"));
+    Registry.RegisterRecordForm<TxpFieldEditForm>(QStringLiteral("qdm_fields"));
+
     Registry.RegisterRecordForm<TxpRoleEditForm>(QStringLiteral("permission_groups"));
     Registry.RegisterRecordForm<TIPEditForm>(QStringLiteral("ip_white_list"));
     registerRolesTableEvents(Registry);
+    registerDictionaryTableEvents(Registry);
 }
