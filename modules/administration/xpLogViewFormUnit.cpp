@@ -33,7 +33,10 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
     QString displayText(const QVariant &Value, const QLocale &Locale) const override
     {
-        const QDateTime t = Value.toDateTime();
+        QDateTime t = Value.typeId() == QMetaType::QString ? QDateTime() : Value.toDateTime();
+        for (const char *format : {"dd.MM.yyyy HH:mm:ss", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss"})
+            if (!t.isValid())
+                t = QDateTime::fromString(Value.toString().left(19), QString::fromLatin1(format));
         if (t.isValid())
             return t.toString(QStringLiteral("dd.MM.yyyy hh:mm"));
         return QStyledItemDelegate::displayText(Value, Locale);
