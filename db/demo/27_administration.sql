@@ -752,3 +752,25 @@ SELECT g.pmid, r.xp_key, 'Полный'
                                         'Описание таблиц: таблицы без описания') AND r.parent <> 0
  WHERE g.name = 'Группа администрирования'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The cameras of the demo rooms (one switched off, one also streamed for
+-- iOS and RTMP) and the start page's information resources, one with the
+-- institution's emblem.
+INSERT INTO xp_video_config (rid, stream, description, enabled, ios_url, rtmp_url) VALUES
+  (1, 'rtsp://10.20.5.11:554/stream1', 'Компьютерный класс 214, обзор рабочих мест', 1, NULL, NULL),
+  (3, 'rtsp://10.20.5.12:554/stream1', 'Лекционная аудитория 301, камера над кафедрой', 1,
+   'https://video.academy.local/hls/301/index.m3u8', 'rtmp://video.academy.local/live/301'),
+  (4, 'rtsp://10.20.5.13:554/stream1', 'Класс групповых занятий 112', 0, NULL, NULL),
+  (6, 'rtsp://10.20.5.14:554/stream1', 'Научная лаборатория 014, стенд', 1, NULL, NULL);
+INSERT INTO ios_links (title, link, icon) VALUES
+  ('Электронная библиотека академии', 'https://library.academy.local', decode('89504e470d0a1a0a0000000d4948445200000010000000100802000000909168360000003d4944415478da6310b1e921093100f107a2c1006a3821a70144c46a80a8c6aa078b0664d5987ad03560aa46d343b106929d448ea7c909d6c1903448420093b1149ff1711f880000000049454e44ae426082', 'hex')),
+  ('Расписание занятий', 'https://portal.academy.local/schedule', NULL),
+  ('Электронный журнал', 'https://portal.academy.local/journal', NULL);
+-- The service forms' objects, full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name IN ('Резервное копирование', 'Подключенные пользователи', 'Локальные настройки')
+                         AND r.parent <> 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

@@ -3,7 +3,12 @@
 #include "IPEditFormUnit.h"
 #include "ModuleContract.h"
 #include "SecurityLogLookFormUnit.h"
+#include "IOSLinkEditFormUnit.h"
+#include "xpAboutFormUnit.h"
 #include "xpDBTablesLookFormUnit.h"
+#include "xpLocalSettingsFormUnit.h"
+#include "xpQOVASpeedFormUnit.h"
+#include "xpVideoSettingsEditFormUnit.h"
 #include "xpLogSettingFormUnit.h"
 #include "xpLogViewFormUnit.h"
 #include "xpBlockedLoginsFormUnit.h"
@@ -110,6 +115,19 @@ void registerAdministrationModule(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("TxpLogViewForm"), logView);
     Registry.RegisterRecordForm<TxpDatasetEditForm>(QStringLiteral("qdm_datasets"));
     Registry.RegisterRecordForm<TxpFieldEditForm>(QStringLiteral("qdm_fields"));
+
+    // The service forms.
+    xp::TFormEntry localSettings;
+    localSettings.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpLocalSettingsForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpLocalSettingsForm"), localSettings);
+    xp::TFormEntry about;
+    about.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpAboutForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpAboutForm"), about);
+    xp::TFormEntry speed;
+    speed.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpQOVASpeedForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpQOVASpeedForm"), speed);
+    Registry.RegisterRecordForm<TxpVideoSettingsEditForm>(QStringLiteral("xp_video_config"));
+    Registry.RegisterRecordForm<TIOSLinkEditForm>(QStringLiteral("ios_links"));
 
     Registry.RegisterRecordForm<TxpRoleEditForm>(QStringLiteral("permission_groups"));
     Registry.RegisterRecordForm<TIPEditForm>(QStringLiteral("ip_white_list"));
