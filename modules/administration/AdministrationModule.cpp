@@ -5,6 +5,7 @@
 #include "SecurityLogLookFormUnit.h"
 #include "IOSLinkEditFormUnit.h"
 #include "xpAboutFormUnit.h"
+#include "xpClientConnectionsFormUnit.h"
 #include "xpDBTablesLookFormUnit.h"
 #include "xpLocalSettingsFormUnit.h"
 #include "xpQOVASpeedFormUnit.h"
@@ -126,6 +127,14 @@ void registerAdministrationModule(xp::TModuleRegistry &Registry)
     xp::TFormEntry speed;
     speed.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpQOVASpeedForm(Request.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpQOVASpeedForm"), speed);
+    // The clients' list comes loaded, as its Execute has it.
+    xp::TFormEntry clients;
+    clients.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TxpClientConnectionsForm(Request.Owner);
+        f->LoadClients();
+        return f;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpClientConnectionsForm"), clients);
     Registry.RegisterRecordForm<TxpVideoSettingsEditForm>(QStringLiteral("xp_video_config"));
     Registry.RegisterRecordForm<TIOSLinkEditForm>(QStringLiteral("ios_links"));
 
