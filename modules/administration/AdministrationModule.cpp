@@ -5,6 +5,7 @@
 #include "SecurityLogLookFormUnit.h"
 #include "IOSLinkEditFormUnit.h"
 #include "xpAboutFormUnit.h"
+#include "xpBackupFormUnit.h"
 #include "xpClientConnectionsFormUnit.h"
 #include "xpDBTablesLookFormUnit.h"
 #include "xpLocalSettingsFormUnit.h"
@@ -135,6 +136,9 @@ void registerAdministrationModule(xp::TModuleRegistry &Registry)
         return f;
     };
     Registry.RegisterForm(QStringLiteral("TxpClientConnectionsForm"), clients);
+    xp::TFormEntry backups;
+    backups.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpBackupForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpBackupForm"), backups);
     Registry.RegisterRecordForm<TxpVideoSettingsEditForm>(QStringLiteral("xp_video_config"));
     Registry.RegisterRecordForm<TIOSLinkEditForm>(QStringLiteral("ios_links"));
 
