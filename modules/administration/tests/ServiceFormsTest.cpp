@@ -14,6 +14,8 @@
 #include "QStringPrintTo.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
+#include "cxDBImage.h"
+#include "xpFileDialogs.h"
 #include "localsettings.h"
 #include "IOSLinkEditFormUnit.h"
 #include "xpAboutFormUnit.h"
@@ -26,6 +28,10 @@
 #include "xpVideoSettingsEditFormUnit.h"
 
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QImage>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -284,10 +290,19 @@ TEST_F(ServiceForms, AResourceNeedsATitleAndALink)
     EXPECT_EQ(save(f, 1), QStringList{"Задайте ссылку"});
     EXPECT_EQ(f->focusWidget(), f->edtLink);
     f->edtLink->setText(QStringLiteral("https://library.example.mil"));
+    // The emblem loaded into the picture is stored as a PNG file.
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("emblem.png"));
+    QImage emblem(8, 8, QImage::Format_RGB32);
+    emblem.fill(Qt::darkBlue);
+    ASSERT_TRUE(emblem.save(file, "PNG"));
+    xp::setFileDialogRunner([&](QFileDialog &) { return file; });
+    const auto restoreDialogs = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    f->imgIcon->LoadFromFile();
     EXPECT_TRUE(save(f, 0).isEmpty());
     EXPECT_TRUE(f->LastSaveOK);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', title, link, coalesce(length(icon), 0)) FROM ios_links")),
-              QStringLiteral("Электронная библиотека|https://library.example.mil|0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', title, link, encode(substr(icon, 2, 3), 'escape')) FROM ios_links")),
+              QStringLiteral("Электронная библиотека|https://library.example.mil|PNG"));
     f->CloseWithoutQuestion = true;
     f->close();
 }
