@@ -18,12 +18,17 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLogSettingFormUnit.h"
 #include "xpLogViewFormUnit.h"
+#include "xpFileDialogs.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyledItemDelegate>
@@ -491,6 +496,21 @@ TEST_F(ChangeLogView, ATableNameWithAQuoteStaysAValue)
                                                          : Qt::Unchecked);
     f->RefreshButtonClick();
     EXPECT_EQ(column(f.get(), QStringLiteral("Действие")), QStringList{"ins'ert"});
+}
+
+TEST_F(ChangeLogView, ExportWritesTheShownRowsToASpreadsheet)
+{
+    auto f = openView();
+    ASSERT_TRUE(f);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("журнал.xlsx"));
+    xp::setFileDialogRunner([&](QFileDialog &) { return file; });
+    const auto restore = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    EXPECT_EQ(f->AdvGlowButton1->text(), QStringLiteral("Экспорт"));
+    f->AdvGlowButton1->click();
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    EXPECT_EQ(out.read(4), QByteArray("PK\x03\x04", 4));
 }
 
 } // namespace
