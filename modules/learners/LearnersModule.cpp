@@ -5,6 +5,7 @@
 // from the form (Accepted, ID and the property StatusType).
 #include "DateFormat.h"
 #include "ModuleContract.h"
+#include "xpAllStudentsFormUnit.h"
 #include "xpGroupUserEditFormUnit.h"
 #include "xpGroupUserHSEditFormUnit.h"
 #include "xpGroupUserTransfer2EditFormUnit.h"
@@ -107,6 +108,19 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
     xp::TFormEntry newYear;
     newYear.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpNewSchoolYearForm(r.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpNewSchoolYearForm"), newYear);
+
+    // The list of learners, of all or of one category.
+    xp::TFormEntry students;
+    students.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpAllStudentsForm(r.Owner);
+        form->Category = r.Category;
+        return form;
+    };
+    students.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpAllStudentsForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpAllStudentsForm"), students);
 
     registerLearnersTableEvents(Registry);
 }
