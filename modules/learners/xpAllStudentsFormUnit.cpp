@@ -242,6 +242,9 @@ void TxpAllStudentsForm::OnDoShow()
     studentsSelectFirst(edtFaculty);
     edtFacultyPropertiesEditValueChanged();
     UpdateStatusButtons();
+    // The first load waits for the filters: before them the group list is
+    // empty and nobody is current.
+    Refresh();
 }
 
 void TxpAllStudentsForm::UpdateButtons()

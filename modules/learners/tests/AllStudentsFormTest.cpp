@@ -12,6 +12,7 @@
 #include "QStringPrintTo.h"
 #include "TestModuleShell.h"
 #include "cxComboBox.h"
+#include "cxRxDateEdit.h"
 #include "xpAllStudentsFormUnit.h"
 #include "xpAllStudentsQuery.h"
 #include "xpAppUnit.h"
@@ -187,12 +188,14 @@ protected:
     QStringList boxes(const std::function<void()> &Act, const QStringList &Presses)
     {
         xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
         for (const QString &p : Presses)
             driver.press(p);
         Act();
         QStringList out;
         for (const auto &seen : driver.seen())
-            out << seen.text;
+            if (seen.className != QStringLiteral("TxpFindIndicatorForm"))
+                out << seen.text;
         EXPECT_EQ(driver.pending(), 0) << out.join(u'\n').toStdString();
         return out;
     }
@@ -556,6 +559,72 @@ TEST_F(AllStudentsForm, CommandsOfMissingModulesWarnAndDoNothing)
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file where dist_militarybranch is not null")),
               QStringLiteral("0"));
+}
+
+TEST_F(AllStudentsForm, ARefusedDeleteLeavesThePersonAsHeWas)
+{
+    // 8467 is a group's curator: refused by the references of the person
+    // after his learner links are removed.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("update groupname set class_teacher = 8467 where gid = 8432")).isEmpty());
+    TxpAllStudentsForm *f = open();
+    ASSERT_TRUE(f);
+    statusList(QStringLiteral("Новый"), 0);
+    mark({8466, 8467, 8468});
+    const QStringList seen = boxes([f] { f->DeleteButtonClick(); }, {QStringLiteral("Да"), QStringLiteral("Ок"), QStringLiteral("Ок")});
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Удалить отмеченные записи?"), QStringLiteral("Невозможно удалить запись преподаватель назначен руководителем группы"),
+                                 QStringLiteral("Некоторые записи не удалены.")}));
+    EXPECT_EQ(f->NotDeletedMids, QList<qint32>{8467});
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(mid::text, ',' order by mid) from xp_personal_file where mid in (8466, 8467, 8468)")),
+              QStringLiteral("8467"));
+    // His learner row and his person are back.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from students where mid = 8467")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from people where mid = 8467")), QStringLiteral("1"));
+    // No archive question for the status "Новый" of an administrator.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from groupuser_transfer where xp_status = 14 and mid = 8467")), QStringLiteral("0"));
+    EXPECT_EQ(listed(), (QList<int>{8467}));
+}
+
+TEST_F(AllStudentsForm, TheNotDeletedAreArchivedOnTheChosenDate)
+{
+    TxpAllStudentsForm *f = open();
+    ASSERT_TRUE(f);
+    statusList(QStringLiteral("Текущие"), 0);
+    mark({8461, 8462});
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.press(QStringLiteral("Да"));
+    for (int i = 0; i < 7; ++i)
+        driver.then([](QWidget *w) {
+            if (auto *date = w->findChild<TcxRxDateEdit *>(QStringLiteral("DateEdit"))) {
+                date->setDate(QDate(2025, 6, 1));
+                xp::testing::clickButton(w, QStringLiteral("Подтвердить"));
+            } else if (xp::testing::findButton(w, QStringLiteral("Да"))) {
+                xp::testing::clickButton(w, QStringLiteral("Да"));
+            } else {
+                xp::testing::clickButton(w, QStringLiteral("Ок"));
+            }
+        });
+    f->DeleteButtonClick();
+    QStringList seen;
+    for (const auto &s : driver.seen())
+        if (s.className != QStringLiteral("TxpFindIndicatorForm"))
+            seen << s.title + QStringLiteral(": ") + s.text;
+    const QString refused = QStringLiteral("Внимание: Невозможно удалить обучающегося, поскольку он включен в список (обучающийся "
+                                           "участвует в переводах\nобучающийся включен в состав группы).");
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("Подтверждение: Удалить отмеченные записи?"), refused, refused,
+                                 QStringLiteral("Внимание: Некоторые записи не удалены."),
+                                 QStringLiteral("Подтверждение: Некоторые обучающиеся не были удалены. Личные дела будут "
+                                                "перемещены в архив и создан статус Архивная запись. Продолжить?"),
+                                 QStringLiteral("Выбор даты архивирования: Дата"),
+                                 QStringLiteral("Информация: Архивирование на указанную дату не возможно. Есть записи во "
+                                                "вкладке \"Обучение\" с более поздней датой"),
+                                 QStringLiteral("Информация: Из списка отмеченных, 1 переведено в архив")}));
+    EXPECT_EQ(f->NotDeletedMids, (QList<qint32>{8462, 8461}));
+    // Both files stay; the archived one leaves the current list.
+    EXPECT_EQ(listed(), (QList<int>{8462}));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(mid || ' ' || xp_date::date || ' ' || cid || ' ' || who, ',' order by mid)"
+                                    " from groupuser_transfer where xp_status = 14 and mid in (8461, 8462)")),
+              QStringLiteral("8461 2025-06-01 -1 8470"));
 }
 
 } // namespace
