@@ -27,6 +27,8 @@
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 #include "Clock.h"
+#include "WorkbookIO.h"
+#include "xpFileDialogs.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -34,6 +36,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -893,14 +896,62 @@ void TxpAllStudentsForm::PrintButtonClick()
     xp::ShowReportWithParam(QStringLiteral("Личное дело (шаблон)"), params);
 }
 
+QString TxpAllStudentsForm::IndicatorsSQL(const QString &Keys)
+{
+    QStringList marks;
+    for (int i = 1; i <= 35; ++i)
+        if (i != 25)
+            marks << QStringLiteral("rv.ch%1::text").arg(i);
+    return QStringLiteral("select pf.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) as fio, pf.sex,"
+                          " pf.birthday,"
+                          " case when coalesce(st.\"Type\", '') in ('Выпуск', 'Отчисление') then"
+                          " (select t.group_from_text from groupuser_transfer t where t.mid = p.mid and t.group_from > 0"
+                          " order by t.xp_date desc, t.xp_status limit 1) else '' end as grp,"
+                          " p.login, st.\"name\" as status, psc.name as category, sub.subject, ") +
+           marks.join(QStringLiteral(", ")) +
+           QStringLiteral(" from xp_personal_file pf join people p on p.mid = pf.mid"
+                          " left join prep_struc_category psc on psc.cid = pf.category"
+                          " left join xp_subjects sub on sub.idsubject = pf.residingsubject ") +
+           xp::all_students::CurrentStatusJoin() +
+           QStringLiteral(" left join qdm_review rv on rv.mid = p.mid where pf.xp_pf_id in (%1) order by 2")
+               .arg(xp::SafeKeyList(Keys));
+}
+
 void TxpAllStudentsForm::ExportIndicatorClick()
 {
     if (!DataGrid->hasDataRows()) {
         ShowInformation(QStringLiteral("Нет данных для экспорта"));
         return;
     }
-    // The export of review indicators is not built yet.
-    ShowWarning(xp::moduleNotAvailableText(QStringLiteral("ExportIndicator")));
+    QFileDialog dialog(this);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("xls"));
+    dialog.setNameFilters(xp::filterToNameFilters(QStringLiteral("Файлы xls|*.xls")));
+    const QString fileName = IndicatorSaveDialog ? IndicatorSaveDialog(dialog) : xp::runFileDialog(dialog);
+    if (fileName.isEmpty())
+        return;
+    QStringList lists;
+    DataSource()->KeyLists(lists, 500, false);
+    xp::Workbook book;
+    xp::Worksheet &sheet = book.addSheet(QStringLiteral("Показатели"));
+    int column = 1;
+    for (const char *caption : {"Фамилия Имя Отчество", "Пол", "Дата рождения", "Группа", "Логин", "Статус", "Категория",
+                                "Субъект РФ"})
+        sheet.setValue(0, column++, QString::fromUtf8(caption));
+    for (int i = 1; i <= 34; ++i)
+        sheet.setValue(0, column++, QStringLiteral("Показ. %1").arg(i));
+    int row = 1;
+    for (const QString &keys : std::as_const(lists)) {
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(IndicatorsSQL(keys));
+        for (q->First(); !q->Eof(); q->Next(), ++row)
+            for (int i = 1; i < q->FieldCount(); ++i)
+                sheet.setValue(row, i, q->Fields()[i]->AsString());
+    }
+    try {
+        xp::writeWorkbook(book, fileName);
+    } catch (const std::exception &) {
+        ShowWarning(QStringLiteral("Не удалось сохранить файл. Возможно, файл занят другим процессом"));
+    }
 }
 
 void TxpAllStudentsForm::Flds83t645ViewClick()

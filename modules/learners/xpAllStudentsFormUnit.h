@@ -15,6 +15,7 @@
 #include <functional>
 
 class QCheckBox;
+class QFileDialog;
 class QLabel;
 class TAdvGlowButton;
 class TcxComboBox;
@@ -47,6 +48,9 @@ public:
     QList<qint32> NotDeletedMids;
     // The picker of an existing person to copy from; tests replace it.
     std::function<int()> PickPersonToCopy;
+    // The save dialog of the indicator export: the chosen file, empty when
+    // cancelled; tests replace it.
+    std::function<QString(QFileDialog &Dialog)> IndicatorSaveDialog;
 
     // --- overrides
     QString GetAccessGroup() const override;
@@ -102,7 +106,9 @@ public:
     static void ApplyDistribution(const QList<qint32> &Keys, const QString &BranchValue, const QString &RegionValue);
     // The batch that prepares the record-book numbering of the keys.
     static QString GradebookNumerationSQL(const QList<qint32> &Keys);
-    // The statement that deletes the person's remaining rows (step 10).
+    // The review indicators of the learners of a comma list of file keys.
+    static QString IndicatorsSQL(const QString &Keys);
+    // The statement that deletes the person's remaining rows.
     static QString RemainingRowsSQL(qint32 Mid);
 
 private:

@@ -23,6 +23,12 @@
 #include "xpRoleAccessUnit.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QCoreApplication>
 #include <QLabel>
 
@@ -625,6 +631,82 @@ TEST_F(AllStudentsForm, TheNotDeletedAreArchivedOnTheChosenDate)
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(mid || ' ' || xp_date::date || ' ' || cid || ' ' || who, ',' order by mid)"
                                     " from groupuser_transfer where xp_status = 14 and mid in (8461, 8462)")),
               QStringLiteral("8461 2025-06-01 -1 8470"));
+}
+
+// Prints the first sheet's non-empty cells as "row,column=text", one a line.
+const char *const IndicatorsReadBack = R"PY(
+import sys, xlrd
+ws = xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)
+for r in range(ws.nrows):
+    for c in range(ws.ncols):
+        v = ws.cell_value(r, c)
+        if v != '':
+            print('%d,%d=%s' % (r, c, v))
+)PY";
+
+QString readBack(const QString &File)
+{
+    QTemporaryFile script(QDir::tempPath() + QStringLiteral("/indicators-readback-XXXXXX.py"));
+    EXPECT_TRUE(script.open());
+    script.write(IndicatorsReadBack);
+    script.flush();
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {script.fileName(), File});
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "python3: " << p.readAllStandardError().toStdString();
+        return QString();
+    }
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+TEST_F(AllStudentsForm, TheIndicatorExportWritesEveryListedLearnersReview)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "update xp_personal_file set sex = 'мужской', birthday = '2001-02-03', residingsubject = 8495"
+                                 " where mid = 8464;"
+                                 "insert into xp_subjects (idsubject, subject) values (8495, 'Тверская область');"
+                                 "update groupuser_transfer set group_from_text = '101 (4 курс)' where mid = 8464 and xp_status = 4;"
+                                 "insert into qdm_review (mid, ch1, ch2, ch24, ch25, ch26, ch35) values (8464, 5, 4, 3, 2, 1, 5);"))
+                    .isEmpty());
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("indicators.xls"));
+    TxpAllStudentsForm *f = open();
+    ASSERT_TRUE(f);
+    QString filter, suffix;
+    f->IndicatorSaveDialog = [&](QFileDialog &Dialog) {
+        filter = Dialog.nameFilters().join(u'|');
+        suffix = Dialog.defaultSuffix();
+        return file;
+    };
+    // Nothing listed: no file.
+    statusList(QStringLiteral("Отчислены"), 8402);
+    ASSERT_TRUE(listed().isEmpty());
+    EXPECT_EQ(boxes([f] { f->ExportIndicatorClick(); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Нет данных для экспорта")});
+    EXPECT_FALSE(QFile::exists(file));
+
+    statusList(QStringLiteral("Выпускники"), 0);
+    f->ExportIndicatorClick();
+    EXPECT_EQ(suffix, QStringLiteral("xls"));
+    EXPECT_EQ(filter, QStringLiteral("Файлы xls (*.xls)"));
+    QStringList golden{QStringLiteral("0,1=Фамилия Имя Отчество"), QStringLiteral("0,2=Пол"), QStringLiteral("0,3=Дата рождения"),
+                       QStringLiteral("0,4=Группа"), QStringLiteral("0,5=Логин"), QStringLiteral("0,6=Статус"),
+                       QStringLiteral("0,7=Категория"), QStringLiteral("0,8=Субъект РФ")};
+    for (int i = 1; i <= 34; ++i)
+        golden << QStringLiteral("0,%1=Показ. %2").arg(8 + i).arg(i);
+    golden << QStringLiteral("1,1=") + scalar(QStringLiteral("select xp_format_fio('Григорьев', 'Ян', 'Ильич', 0)"))
+           << QStringLiteral("1,2=мужской") << QStringLiteral("1,3=") + scalar(QStringLiteral("select to_char(date '2001-02-03', 'DD.MM.YYYY')"))
+           << QStringLiteral("1,4=101 (4 курс)") << QStringLiteral("1,6=Выпуск") << QStringLiteral("1,7=Курсант")
+           << QStringLiteral("1,8=Тверская область")
+           // ch1, ch2, ch24, then ch26 in the 25th place and ch35 in the 34th
+           << QStringLiteral("1,9=5") << QStringLiteral("1,10=4") << QStringLiteral("1,32=3") << QStringLiteral("1,33=1")
+           << QStringLiteral("1,42=5");
+    EXPECT_EQ(readBack(file).split(u'\n'), golden);
+
+    // A file that cannot be written.
+    f->IndicatorSaveDialog = [&](QFileDialog &) { return dir.path(); };
+    EXPECT_EQ(boxes([f] { f->ExportIndicatorClick(); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Не удалось сохранить файл. Возможно, файл занят другим процессом")});
 }
 
 } // namespace
