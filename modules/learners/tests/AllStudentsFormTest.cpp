@@ -20,9 +20,13 @@
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpMemParamManagerUnit.h"
+#include "xpReviewEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "qdm_data_components.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -707,6 +711,63 @@ TEST_F(AllStudentsForm, TheIndicatorExportWritesEveryListedLearnersReview)
     f->IndicatorSaveDialog = [&](QFileDialog &) { return dir.path(); };
     EXPECT_EQ(boxes([f] { f->ExportIndicatorClick(); }, {QStringLiteral("Ок")}),
               QStringList{QStringLiteral("Не удалось сохранить файл. Возможно, файл занят другим процессом")});
+}
+
+TEST_F(AllStudentsForm, RecordBookNumberingFillsItsTableFromTheGridsMarks)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("update xp_personal_file set gradebook = 'З-17' where mid = 8466")).isEmpty());
+    TxpAllStudentsForm *f = open();
+    ASSERT_TRUE(f);
+    statusList(QStringLiteral("Новый"), 0);
+    mark({8466, 8468});
+    f->AddButton1Click();
+    QString rows;
+    dm().GetStringFromSQL(rows, QStringLiteral("select string_agg(mid || '=' || coalesce(gradebook_old, '-'), ',' order by mid)"
+                                                " from gradebook_numeration"));
+    EXPECT_EQ(rows, QStringLiteral("8466=З-17,8468=-"));
+    // The numbering form is not in this build.
+    EXPECT_EQ(m_dialogs.calls().last().texts.join(u'|'), xp::moduleNotAvailableText(QStringLiteral("TGradebookNumerationForm")));
+    // No marks: an empty table (the current row does not count).
+    f->DataGrid->clearMarks();
+    f->AddButton1Click();
+    dm().GetStringFromSQL(rows, QStringLiteral("select count(*) from gradebook_numeration"));
+    EXPECT_EQ(rows, QStringLiteral("0"));
+}
+
+TEST_F(AllStudentsForm, TheRecallOpensTheReviewOfTheGraduateAndWaitsForIt)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into qdm_review (id, mid, is_processed) values (8496, 8464, 0)")).isEmpty());
+    TxpAllStudentsForm *f = open();
+    ASSERT_TRUE(f);
+    statusList(QStringLiteral("Выпускники"), 0);
+    ASSERT_EQ(listed(), QList<int>{8464});
+    QString seen;
+    QTimer poll;
+    int ticks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // Gives up after a while, so that a missing form cannot hang the test.
+        if (++ticks > 200)
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->isVisible() && w != f)
+                    w->close();
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *review = qobject_cast<TxpReviewEditForm *>(w); review && review->isVisible()) {
+                seen = QStringLiteral("%1|%2|%3|%4")
+                           .arg(review->ID.toInt())
+                           .arg(review->GraduationYear)
+                           .arg(review->Table->FieldByName(QStringLiteral("mid"))->AsInteger())
+                           .arg(f->isEnabled() ? 1 : 0);
+                review->close();
+            }
+    });
+    poll.start(20);
+    // Closing asks about the changed record (the person is set on it).
+    xp::testing::ModalDriver driver;
+    driver.press(QStringLiteral("Нет"));
+    f->ReturnButtonClick();
+    poll.stop();
+    EXPECT_EQ(seen, QStringLiteral("8496|2025|8464|0"));
+    EXPECT_TRUE(f->isEnabled());
 }
 
 } // namespace
