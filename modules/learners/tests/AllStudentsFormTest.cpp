@@ -20,6 +20,7 @@
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpMemParamManagerUnit.h"
+#include "xpKadryEditFormUnit.h"
 #include "xpReviewEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "qdm_data_components.h"
@@ -768,6 +769,36 @@ TEST_F(AllStudentsForm, TheRecallOpensTheReviewOfTheGraduateAndWaitsForIt)
     poll.stop();
     EXPECT_EQ(seen, QStringLiteral("8496|2025|8464|0"));
     EXPECT_TRUE(f->isEnabled());
+}
+
+TEST_F(AllStudentsForm, AddingFromAnExistingFileAsksForThePersonFirst)
+{
+    TxpAllStudentsForm *f = open(QStringLiteral("Курсант"));
+    ASSERT_TRUE(f);
+    int asked = 0, chosen = 0;
+    f->PickPersonToCopy = [&] {
+        ++asked;
+        return chosen;
+    };
+    f->cbCopy->setChecked(true);
+    // No choice: nothing opens.
+    f->AddButtonClick();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(f->AddButton->isEnabled());
+
+    chosen = 8463;
+    QString seen;
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *w) {
+        if (auto *file = qobject_cast<TxpKadryEditForm *>(w))
+            seen = QStringLiteral("%1|%2|%3").arg(file->SourcePersonId).arg(file->PresetCategory).arg(f->AddButton->isEnabled());
+        w->close();
+    });
+    f->AddButtonClick();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(seen, QStringLiteral("8463|Курсант|0"));
+    EXPECT_TRUE(f->AddButton->isEnabled());
 }
 
 } // namespace
