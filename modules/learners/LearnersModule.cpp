@@ -5,6 +5,7 @@
 // from the form (Accepted, ID and the property StatusType).
 #include "DateFormat.h"
 #include "ModuleContract.h"
+#include "xpAllFindFormUnit.h"
 #include "xpAllStudentsFormUnit.h"
 #include "xpGroupUserEditFormUnit.h"
 #include "xpGroupUserHSEditFormUnit.h"
@@ -121,6 +122,20 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TxpAllStudentsForm"), students);
+
+    // The search over learners and staff; the main window refreshes it.
+    xp::TFormEntry find;
+    find.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpAllFindForm(r.Owner);
+        form->SetTableName(QStringLiteral("xp_personal_file"));
+        form->SetKeyField(r.KeyField);
+        return form;
+    };
+    find.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpAllFindForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpAllFindForm"), find);
 
     registerLearnersTableEvents(Registry);
 }
