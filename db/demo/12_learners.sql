@@ -625,3 +625,16 @@ UPDATE xp_personal_file pf
    SET dist_militaryregion = (SELECT cmilitaryregion FROM cmilitaryregion WHERE name = 'Западный военный округ'),
        dist_militarybranch = (SELECT cmilitarybranches FROM cmilitarybranches WHERE name = 'Сухопутные войска')
   FROM people p WHERE p.login = 'tarasov' AND pf.mid = p.mid;
+
+-- The passes of the two cadets of 111, the numbers the quick entry goes on
+-- from; and a personal file left without a working or learner status and
+-- without a category, which the search offers to archive.
+UPDATE xp_personal_file pf SET certificatenumber = v.num, certificatenumberdate = y.begdate
+  FROM people p, school_year y, (VALUES ('belov', '1047'), ('orlova', '1048')) v(login, num)
+ WHERE p.login = v.login AND pf.mid = p.mid AND y.xp_key = 3;
+WITH added AS (
+  INSERT INTO people (lastname, firstname, patronymic, birthdate, login, information, address)
+  VALUES ('Горелов', 'Виктор', 'Андреевич', DATE '1979-05-30', NULL, '', '')
+  RETURNING mid, birthdate)
+INSERT INTO xp_personal_file (mid, sex, birthday, whocreate_mid, whencreate)
+SELECT d.mid, 'мужской', d.birthdate, a.mid, TIMESTAMP '2024-03-11 15:20:00' FROM added d, people a WHERE a.login = 'admin';

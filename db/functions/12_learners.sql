@@ -409,3 +409,22 @@ BEGIN
   RETURN (SELECT count(*) FROM tmp_report_personal_files);
 END
 $$;
+
+-- The next pass number: one more than the largest all-digit pass number of
+-- the personal files, '1' when there is none.
+CREATE OR REPLACE FUNCTION xp_fget_new_certificate_number()
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT (coalesce(max(btrim(certificatenumber)::numeric), 0) + 1)::text
+    FROM xp_personal_file
+   WHERE btrim(certificatenumber) ~ '^[0-9]{1,18}$'
+$$;
+
+-- A person of the same three names (trimmed, letter case ignored): the
+-- smallest key, NULL when there is none; kind 1 looks among the staff only,
+-- any other kind among everybody.
+CREATE OR REPLACE FUNCTION find_people_by_name(lname text, fname text, pname text, kind integer)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT find_people_by_name_ex(lname, fname, pname, kind, '{}'::integer[])
+$$;
