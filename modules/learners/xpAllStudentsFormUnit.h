@@ -122,5 +122,4 @@ private:
     bool formMissing(const QString &Name);
     int userMid() const;
     bool deleteChecks(qint32 Mid);
-    bool m_statusCut = false;
 };
