@@ -96,6 +96,9 @@ protected:
         registerLearnersModule(m_modules);
         SetAccessService(&m_access);
         m_mid = xpApp().GetUserInfo()->Mid;
+        m_fullName = xpApp().GetUserInfo()->FullName;
+        m_gouName = xpApp().GOUName;
+        m_depName = xpApp().DepName;
         xpApp().GetUserInfo()->Mid = 8470;
         xpApp().GetUserInfo()->FullName = QStringLiteral("Пользователь Я.И.");
         m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules,
@@ -108,6 +111,9 @@ protected:
         SetAccessService(nullptr);
         EditFormRegistry().Clear();
         xpApp().GetUserInfo()->Mid = m_mid;
+        xpApp().GetUserInfo()->FullName = m_fullName;
+        xpApp().GOUName = m_gouName;
+        xpApp().DepName = m_depName;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ModuleTest::TearDown();
     }
@@ -235,6 +241,7 @@ protected:
     std::unique_ptr<TxpAllStudentsForm> m_form;
     QStringList m_prints;
     int m_mid = 0;
+    QString m_fullName, m_gouName, m_depName;
 };
 
 TEST_F(AllStudentsForm, TheStatusesListTheirLearnersWithTheGroupOfTheYear)
