@@ -16,6 +16,8 @@
 #include "xpAllStudentsFormUnit.h"
 #include "xpAllStudentsQuery.h"
 #include "xpAppUnit.h"
+#include "xpFileDialogs.h"
+#include "xpUtilUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
@@ -27,6 +29,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -806,6 +810,42 @@ TEST_F(AllStudentsForm, AddingFromAnExistingFileAsksForThePersonFirst)
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(seen, QStringLiteral("8463|Курсант|0"));
     EXPECT_TRUE(f->AddButton->isEnabled());
+}
+
+TEST_F(AllStudentsForm, PhotoImportWithoutPhotoIniMatchesByTheFullName)
+{
+    TxpAllStudentsForm *f = open();
+    ASSERT_TRUE(f);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // A sub-folder is searched too.
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("group")));
+    QImage picture(8, 10, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("group/Андреев Иван Олегович.png"))));
+    ASSERT_TRUE(picture.save(dir.filePath(QStringLiteral("Неизвестный Человек.png"))));
+    QStringList files;
+    TxpAllStudentsForm::CollectFiles(dir.path(), files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{dir.path() + QStringLiteral("/group/Андреев Иван Олегович.png"),
+                                  dir.path() + QStringLiteral("/Неизвестный Человек.png")}));
+
+    QString asked;
+    xp::setFileDialogRunner([&](QFileDialog &d) {
+        asked = d.windowTitle();
+        return dir.path();
+    });
+    const auto restore = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    QString folder = GetSpecialFolderPath(7) + QStringLiteral("QOVA");
+    folder.replace(u'\\', u'/');
+    const QStringList seen = boxes([f] { f->PhotoImportClick(); }, {QStringLiteral("Ок")});
+    EXPECT_EQ(asked, QStringLiteral("Выберите каталог с фотографиями"));
+    EXPECT_EQ(seen, QStringList{QStringLiteral("Список необработанных фотографий сохранён в \r\n") + folder +
+                                QStringLiteral("/student_photo_error.txt")});
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/student_photo_ok.txt")));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(mid::text, ',') from xp_personal_file"
+                                    " where coalesce(length(photo), 0) > 0 and mid between 8461 and 8469")),
+              QStringLiteral("8461"));
 }
 
 } // namespace
