@@ -1049,16 +1049,22 @@ void TxpSchedulePlannerGeneticAlg::bucketSlots(const TxpSchedulePlannerIndividua
 
 namespace {
 
-// Marks the slots where a part's lessons in New differ from those in Old.
-// A row holds at most one lesson per slot, its items in slot order.
+// Marks the slots where a part's lessons in New differ from those in Old,
+// adding the newly marked ones to Marked. A row holds at most one lesson per
+// slot, its items in slot order.
 void markChangedSlots(const TxpSchedulePlannerPartResult &Old, const TxpSchedulePlannerPartResult &New,
-                      std::vector<std::uint8_t> &Recount)
+                      std::vector<std::uint8_t> &Recount, std::size_t &Marked)
 {
+    const auto mark = [&](int Slot) {
+        std::uint8_t &flag = Recount[std::size_t(Slot)];
+        Marked += flag ? 0 : 1;
+        flag = 1;
+    };
     if (Old.RowEnds.size() != New.RowEnds.size()) {
         for (const TxpSchedulePlannerPartItem &item : Old.Items)
-            Recount[std::size_t(item.Slot)] = 1;
+            mark(item.Slot);
         for (const TxpSchedulePlannerPartItem &item : New.Items)
-            Recount[std::size_t(item.Slot)] = 1;
+            mark(item.Slot);
         return;
     }
     std::uint32_t i = 0;
@@ -1068,12 +1074,12 @@ void markChangedSlots(const TxpSchedulePlannerPartResult &Old, const TxpSchedule
         const std::uint32_t newEnd = New.RowEnds[r];
         while (i < oldEnd || j < newEnd) {
             if (j == newEnd || (i < oldEnd && Old.Items[i].Slot < New.Items[j].Slot)) {
-                Recount[std::size_t(Old.Items[i++].Slot)] = 1;
+                mark(Old.Items[i++].Slot);
             } else if (i == oldEnd || New.Items[j].Slot < Old.Items[i].Slot) {
-                Recount[std::size_t(New.Items[j++].Slot)] = 1;
+                mark(New.Items[j++].Slot);
             } else {
                 if (Old.Items[i].Theme != New.Items[j].Theme || Old.Items[i].PresetRooms != New.Items[j].PresetRooms)
-                    Recount[std::size_t(New.Items[j].Slot)] = 1;
+                    mark(New.Items[j].Slot);
                 ++i;
                 ++j;
             }
@@ -1095,7 +1101,9 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(const TxpSchedulePlannerIndi
     std::vector<std::uint8_t> &recount = Buffers.RecountSlots;
     recount.assign(slotCount, base ? 0 : 1);
     if (base) {
-        for (std::size_t p = 0; p < partCount; ++p) {
+        // Once every slot is marked, the other parts cannot add one.
+        std::size_t marked = 0;
+        for (std::size_t p = 0; p < partCount && marked < slotCount; ++p) {
             const TxpSchedulePlannerPartResult *now = Individual.PartResults[p].get();
             const TxpSchedulePlannerPartResult *then = base->Parts[p].get();
             if (now == then)
@@ -1104,7 +1112,7 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(const TxpSchedulePlannerIndi
                 recount.assign(slotCount, 1);
                 break;
             }
-            markChangedSlots(*then, *now, recount);
+            markChangedSlots(*then, *now, recount, marked);
         }
     }
     bucketSlots(Individual, Buffers);
