@@ -146,7 +146,9 @@ CREATE TABLE journalcertification_history (
   mid integer,
   note text,
   -- the date the exam sheet was moved to
-  "date" date
+  "date" date,
+  -- why the sheet's date was moved
+  reason text
 );
 
 CREATE TABLE jc_retake_students (
