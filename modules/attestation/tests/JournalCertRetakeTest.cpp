@@ -35,6 +35,7 @@ INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teach
 INSERT INTO journalcertification (jcid, jnumber, cid, certdate, gid, closed, f_qdm_schedule, f_qdm_weeks, to_diplom,
   template_zez, idcathedra) VALUES (9621, '15', 9751, '2026-12-10', 9741, 1, 9921, 9791, 1, 1, 9731);
 INSERT INTO journalcertificationmembers (jcid, mid, "teacherType") VALUES (9621, 9812, 'Дополнительный');
+UPDATE schedule_grades_values SET positive_grade = value IN ('3', '4', '5'), good_reason = 0;
 )SQL";
 
 // What the tests add beyond both fixtures goes, so that every case starts
@@ -52,6 +53,8 @@ UPDATE qdm_schedule SET day_of_week = 5, period = 1, extra_periods = NULL, hours
   WHERE sheid = 9902;
 UPDATE journalcertification SET certdate = '2026-12-11', rid = NULL, f_qdm_weeks = 9791 WHERE jcid = 9603;
 UPDATE journalcertification SET closed = 1 WHERE jcid = 9621;
+DELETE FROM qdm_schedule_modules WHERE sheid = 9921;
+DELETE FROM qdm_sh_grades WHERE sheid = 9921;
 UPDATE term_grades SET grade = CASE WHEN mid = 9804 THEN 'False' ELSE 'True' END WHERE trmtid = 11 AND jcid = 0;
 )SQL";
 
@@ -664,6 +667,57 @@ TEST_F(JournalCertRetake, TheEditorMovesADateWithinTheBoundsOfItsKind)
     EXPECT_EQ(driver.seen().at(1).text, QStringLiteral("Ведомость изменена"));
     EXPECT_EQ(f->DateEdit->text(), QStringLiteral("12.12.2026"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT certdate FROM journalcertification WHERE jcid = 9603")), QStringLiteral("2026-12-12"));
+}
+
+TEST_F(JournalCertRetake, AnEarlySheetForControlDebtorsIsAskedAboutFirst)
+{
+    // The main lesson's topic is a control; Григорьев, not admitted, failed it.
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "UPDATE journalcertification SET closed = 0 WHERE jcid = 9621;"
+                  "INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, iscontrol) VALUES (9921, 9791, 1, 1);"
+                  "INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade) VALUES (9804, 9921, 9791, '2');")),
+              QString());
+    TxpqdmJournalCertEditForm *f = edit(9621);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->FNewSheetKind, -1);
+    // Андреев has no debt: no question.
+    f->GradesMouseDown(0, 1);
+    {
+        xp::testing::ModalDriver driver;
+        driver.then([](QWidget *w) {
+            ASSERT_NE(qobject_cast<TJournalCertRetakeEditForm *>(w), nullptr);
+            static_cast<TJournalCertRetakeEditForm *>(w)->CancelButton->click();
+        });
+        f->RetakeButton->click();
+        EXPECT_EQ(driver.seen().size(), 1);
+    }
+    ASSERT_NE(f->StudentOf(4), nullptr);
+    ASSERT_EQ(f->StudentOf(4)->Mid, 9804);
+    f->GradesMouseDown(0, 4);
+    const QString question = QStringLiteral("Есть обучающиеся, которые не прошли рубежнный контроль, при создании ведомости им будет "
+                                            "выдан допуск. \r\n\r\nГригорьев С.Л.\r\n\r\nПродолжить? ");
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Нет"));
+        f->RetakeButton->click();
+        ASSERT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(driver.seen().first().text, question);
+    }
+    QString learners;
+    {
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Да"));
+        driver.then([&](QWidget *w) {
+            auto *d = qobject_cast<TJournalCertRetakeEditForm *>(w);
+            ASSERT_NE(d, nullptr);
+            learners = d->Learners;
+            d->CancelButton->click();
+        });
+        f->RetakeButton->click();
+        ASSERT_EQ(driver.seen().size(), 2);
+    }
+    EXPECT_EQ(learners, QStringLiteral("0,9801,9804"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journalcertification WHERE root_jcid = 9621")), QStringLiteral("0"));
 }
 
 } // namespace
