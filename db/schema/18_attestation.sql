@@ -151,6 +151,13 @@ CREATE TABLE journalcertification_history (
   reason text
 );
 
+-- The last sheet number given in a term (xp_get_jnumber_by_term); one row per
+-- term, so that the sheets made by one statement get distinct numbers.
+CREATE TABLE journalcertification_numbers (
+  trmid integer PRIMARY KEY,
+  last_number integer NOT NULL DEFAULT 0
+);
+
 CREATE TABLE jc_retake_students (
   id serial PRIMARY KEY,
   jcid integer NOT NULL,

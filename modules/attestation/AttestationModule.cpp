@@ -6,6 +6,7 @@
 #include "StudentTestResultFormUnit.h"
 #include "xpqdmJournalCertEditFormUnit.h"
 #include "xpqdmJournalCertFormUnit.h"
+#include "xpqdmJournalCertLookFormUnit.h"
 
 #include <exception>
 
@@ -56,4 +57,26 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalCertEditForm"), sheet);
+
+    // The main window's list of sheets, with the table, key, rights and
+    // caption of its command.
+    xp::TFormEntry list;
+    list.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        TxpqdmJournalCertLookForm *form = CreateJournalCertLookForm(
+            Request.TableName.isEmpty() ? QStringLiteral("journalcertification") : Request.TableName,
+            Request.KeyField.isEmpty() ? QStringLiteral("jcid") : Request.KeyField, Request.Owner);
+        if (!Request.AccessGroup.isEmpty())
+            form->AccessGroup = Request.AccessGroup;
+        if (!Request.AccessSection.isEmpty())
+            form->AccessObject = Request.AccessSection;
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        form->AutoRefresh = Request.AutoRefresh;
+        return form;
+    };
+    list.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpqdmJournalCertLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateJournalCertLookForm"), list);
 }

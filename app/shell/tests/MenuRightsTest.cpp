@@ -326,7 +326,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("CreateDisciplinesLookForm"),
                            QStringLiteral("CreateDisciplinesSimpleLookForm"), QStringLiteral("CreateFGOSLookForm"),
                            QStringLiteral("CreateFGTLookForm"), QStringLiteral("CreateHSDocumentsLookForm"),
-                           QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
+                           QStringLiteral("CreateJournalCertLookForm"), QStringLiteral("CreateLookForm"), QStringLiteral("CreatePeriodsLookForm"),
                            QStringLiteral("CreateQDemandLookForm"), QStringLiteral("CreateRatingSchemaLookForm"),
                            QStringLiteral("CreateWeekDaysForm"), QStringLiteral("TCathedraSchedule"),
                            QStringLiteral("TCheckCurriculumCourseFilesForm"), QStringLiteral("TCheckTemaPlanForm"),
