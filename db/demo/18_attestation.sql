@@ -196,3 +196,20 @@ INSERT INTO enroll_questions (id, q_name, question_text, score, status, cid) VAL
 SELECT setval('enroll_questions_id_seq', (SELECT max(id) FROM enroll_questions));
 UPDATE curriculum_course_question_results SET result_type = 0 WHERE id = 201;
 UPDATE curriculum_course_question_results SET result_type = 1 WHERE id = 202;
+
+-- The session lessons that have no sheets yet, for the sheet list's
+-- "Сформировать": on Saturdays group 5 sits the exam in general tactics and
+-- group 7 the graded credit test in philosophy.
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,
+                          idcathedra)
+SELECT 1, 6, p.lid, l.gid, l.cid, ARRAY[t.mid], ARRAY[l.rid], 2, 0, l.kind, 1
+  FROM (VALUES (5, 1, 1, 'kuznetsov', 3, 6), (7, 2, 5, 'ivanova', 4, 7)) l(gid, pn, cid, login, rid, kind)
+  JOIN (SELECT lid, row_number() OVER (ORDER BY starttime, lid) AS n FROM periods) p ON p.n = l.pn
+  JOIN people t ON t.login = l.login;
+-- A sheet of group 5 whose lesson belongs to the session's variant, not to
+-- the variant of its week: the list shows it silver.
+INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, whocreate, cid, certdate, gid,
+                                  idcathedra)
+SELECT 'Э-3', 0, 3, s.sheid, 3, s.cid, w.wstart_date, s.gid, 1
+  FROM qdm_schedule s, qdm_weeks w
+ WHERE s.sh_var_id = 2 AND s.gid = 5 AND s.cid = 1 AND s.day_of_week = 1 AND w.week_id = 3;

@@ -15,6 +15,7 @@
 #include "xpqdmJournalCertLookFormUnit.h"
 
 #include <QLabel>
+#include <QSet>
 
 namespace {
 
@@ -526,6 +527,70 @@ TEST_F(JournalCertList, TheExamListDataOfASheet)
     const std::unique_ptr<TqdmQuery> main = dm().CreateDataSetFromSQL(
         QStringLiteral("SELECT string_agg(mid::text, ',' ORDER BY npp) AS r FROM reporttable"));
     EXPECT_EQ(main->FieldByName(u"r")->AsString(), QStringLiteral("9801,9802,9803,9804"));
+}
+
+// The list on the run command's demo institution.
+class JournalCertListDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        delete m_list.data();
+        SetAccessService(nullptr);
+        DemoModuleTest::TearDown();
+    }
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    QPointer<TxpqdmJournalCertLookForm> m_list;
+};
+
+TEST_F(JournalCertListDemo, TheDemoTermListsItsSheetsAndMakesTheMissingOnes)
+{
+    const qint32 term = scalar(QStringLiteral("SELECT v.trmid FROM journalcertification jc JOIN vw_schedule v ON v.sheid = "
+                                              "jc.f_qdm_schedule AND v.week_id = jc.f_qdm_weeks WHERE jc.jnumber = 'Э-2'"))
+                            .toInt();
+    ASSERT_GT(term, 0);
+    m_list = CreateJournalCertLookForm(QStringLiteral("journalcertification"), QStringLiteral("jcid"), nullptr);
+    m_list->AccessGroup = QStringLiteral("Режимы");
+    m_list->AccessObject = QStringLiteral("Экзамен./зачётные ведомости");
+    SelectComboByKey(m_list->cxcbxSchoolYears, scalar(QStringLiteral("SELECT year FROM terms WHERE trmid = %1").arg(term)).toInt());
+    SelectComboByKey(m_list->cbTerm, term);
+    m_list->show();
+    QApplication::processEvents();
+    m_list->Refresh();
+    xp::MemTable *t = m_list->DataSource()->MemTable();
+    QStringList numbers;
+    QSet<int> states;
+    for (int r = 0; r < t->recordCount(); ++r) {
+        for (int c = 0; c < t->fieldCount(); ++c)
+            if (t->column(c).Caption() == QStringLiteral("Номер"))
+                numbers << t->text(r, c);
+        states.insert(m_list->RowState(r));
+    }
+    for (const char *n : {"Э-2", "Э-2д", "Э-2/1", "З-1", "Э-3"})
+        EXPECT_TRUE(numbers.contains(QString::fromUtf8(n))) << n << " in " << numbers.join(u',').toStdString();
+    // Open without grades, partly graded, graded with failures, closed, silver.
+    for (int s : {0, 1, 2, 5, -1})
+        EXPECT_TRUE(states.contains(s)) << s;
+    // The Saturday session lessons of groups 5 and 7 get their sheets.
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([term](QWidget *w) {
+        auto *picker = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(picker);
+        picker->DataSource()->LocateID(term);
+        picker->SelectButtonClick();
+    });
+    driver.press(QStringLiteral("Ок"));
+    m_list->Create_AdvGlowButtonClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(DISTINCT jc.gid::text, ',' ORDER BY jc.gid::text) FROM journalcertification "
+                                    "jc JOIN qdm_schedule s ON s.sheid = jc.f_qdm_schedule WHERE s.day_of_week = 6 AND "
+                                    "s.pair_type_id IN (6, 7) AND s.gid IN (5, 7)")),
+              QStringLiteral("5,7"));
 }
 
 } // namespace
