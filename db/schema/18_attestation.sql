@@ -206,12 +206,40 @@ CREATE TABLE xp_student_project_review (
   mid integer
 );
 
--- Participants of theses.
+-- Participants of theses; the graduates of a defence schedule
+-- (vkr_protection_id) with their average grade, protocol number and defence
+-- date.
 CREATE TABLE vkr_people (
   id serial PRIMARY KEY,
   vkr integer,
-  mid integer
+  mid integer,
+  vkr_protection_id integer,
+  avg_grade integer,
+  protocol_num character varying(50),
+  protect_date date
 );
+CREATE INDEX vkr_people_protection_idx ON vkr_people (vkr_protection_id);
+
+-- A schedule of thesis defences of a faculty in a term: the defence period,
+-- the most defences a day and the average below which graduates are marked.
+CREATE TABLE vkr_protection (
+  id serial PRIMARY KEY,
+  termid integer,
+  idfaculty integer,
+  begindate date,
+  enddate date,
+  graduatecount integer,
+  protocolcount integer
+);
+
+-- The days on which a cathedra holds defences of a schedule.
+CREATE TABLE vkr_schedule (
+  id serial PRIMARY KEY,
+  vkr_protection_id integer NOT NULL,
+  idcathedra integer,
+  sh_date date
+);
+CREATE INDEX vkr_schedule_protection_idx ON vkr_schedule (vkr_protection_id);
 
 -- The question bank as the diagnostic tests read it: a question's name, text,
 -- state (0 usable) and parent (null or 0 for a top-level question), its links

@@ -4,6 +4,7 @@
 #include "ModuleContract.h"
 #include "qdm_data_components.h"
 #include "StudentTestResultFormUnit.h"
+#include "TxpVKRProtectionEditFormUnit.h"
 #include "xpqdmJournalCertEditFormUnit.h"
 #include "xpqdmJournalCertFormUnit.h"
 #include "xpqdmJournalCertLookFormUnit.h"
@@ -79,4 +80,7 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("CreateJournalCertLookForm"), list);
+
+    // The schedule of thesis defences, opened by table name.
+    Registry.RegisterRecordForm<TTxpVKRProtectionEditForm>(QStringLiteral("vkr_protection"));
 }
