@@ -213,3 +213,33 @@ INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, 
 SELECT 'Э-3', 0, 3, s.sheid, 3, s.cid, w.wstart_date, s.gid, 1
   FROM qdm_schedule s, qdm_weeks w
  WHERE s.sh_var_id = 2 AND s.gid = 5 AND s.cid = 1 AND s.day_of_week = 1 AND w.week_id = 3;
+
+-- The thesis defences of the faculty of management at the end of the second
+-- demo year: group 101 (cathedra of tactics) and group 102 (cathedra of the
+-- humanities) graduated, and the schedule gives each cathedra its day.
+INSERT INTO groupname (name, year, idcathedra, f_militaryprofession, idfaculty, yeargraduation, liter, ideducationlevel)
+VALUES ('102', 5, 2, 1, 1, 2, '2', 1);
+WITH added AS (
+  INSERT INTO people (lastname, firstname, patronymic, birthdate, login, information, address)
+  VALUES ('Лебедева', 'Анна', 'Викторовна', DATE '2000-05-14', 'lebedeva', '', ''),
+         ('Кравцов', 'Денис', 'Олегович', DATE '1999-11-03', 'kravtsov', '', '')
+  RETURNING mid, login),
+learner AS (INSERT INTO students (mid) SELECT mid FROM added RETURNING mid)
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, transfer_year, who,
+                                "when")
+SELECT d.mid, -1, 4, y.enddate, g.gid, 0, g.name || ' (5 курс)', 2, a.mid, y.enddate
+  FROM added d
+  JOIN groupname g ON g.name = CASE d.login WHEN 'lebedeva' THEN '101' ELSE '102' END AND g.yeargraduation = 2
+  CROSS JOIN people a CROSS JOIN school_year y
+ WHERE a.login = 'admin' AND y.xp_key = 2;
+INSERT INTO vkr_protection (termid, idfaculty, begindate, enddate, graduatecount, protocolcount)
+SELECT 4, 1, make_date(extract(year FROM enddate)::integer, 6, 20), make_date(extract(year FROM enddate)::integer, 6, 24), 6, 4
+  FROM school_year WHERE xp_key = 2;
+INSERT INTO vkr_people (vkr_protection_id, mid, avg_grade, protocol_num, protect_date)
+SELECT v.id, p.mid, x.grade, x.protocol, v.begindate + x.shift
+  FROM vkr_protection v
+  JOIN (VALUES ('tarasov', 5, '1', 1), ('lebedeva', 4, '2', 1), ('kravtsov', 3, '3', 3)) x(login, grade, protocol, shift)
+    ON true
+  JOIN people p ON p.login = x.login;
+INSERT INTO vkr_schedule (vkr_protection_id, idcathedra, sh_date)
+SELECT v.id, x.cathedra, v.begindate + x.shift FROM vkr_protection v, (VALUES (1, 1), (2, 3)) x(cathedra, shift);

@@ -357,3 +357,53 @@ TEST_F(VKRProtection, TheAverageAndTheDateAreCheckedInTheirCells)
 }
 
 } // namespace
+
+namespace {
+
+class VKRProtectionDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        SetAccessService(&m_access);
+        EditFormRegistry().Clear();
+        registerAttestationModule(m_registry);
+    }
+    void TearDown() override
+    {
+        m_ref.reset();
+        EditFormRegistry().Clear();
+        SetAccessService(nullptr);
+        DemoModuleTest::TearDown();
+    }
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    xp::TModuleRegistry m_registry;
+    TxpEditFormRef m_ref;
+};
+
+TEST_F(VKRProtectionDemo, TheDemoScheduleOpensWithItsGraduatesOfTwoCathedrasAndTheirDays)
+{
+    const qint32 id = scalar(QStringLiteral("SELECT min(id) FROM vkr_protection")).toInt();
+    ASSERT_GT(id, 0);
+    m_ref = CreateEditForm(QStringLiteral("vkr_protection"), QStringLiteral("id"), nullptr, QString(), id);
+    auto *f = qobject_cast<TTxpVKRProtectionEditForm *>(m_ref.get());
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    QApplication::processEvents();
+    QStringList people;
+    for (TcxTreeListNode *n = f->PeopleGrid->GetFirstNode(); n; n = n->GetNextSibling())
+        people << n->getValue(f->PeopleFioColumn->GetItemIndex()).toString() + u'|'
+                      + n->getValue(f->PeopleAvgColumn->GetItemIndex()).toString() + u'|'
+                      + n->getValue(f->PeopleProtocolColumn->GetItemIndex()).toString();
+    EXPECT_EQ(people, (QStringList{"Кравцов Денис Олегович|3|3", "Лебедева Анна Викторовна|4|2",
+                                   "Тарасов Георгий Николаевич|5|1"}));
+    EXPECT_EQ(f->FCathedraColumns.size(), 2);
+    int marked = 0;
+    for (const TVKRScheduleStruct &d : f->FDays)
+        marked += d.Active ? 1 : 0;
+    EXPECT_EQ(marked, 2);
+    EXPECT_EQ(f->edtProtectionCount->value(), 6);
+}
+
+} // namespace
