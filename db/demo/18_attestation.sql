@@ -243,3 +243,38 @@ SELECT v.id, p.mid, x.grade, x.protocol, v.begindate + x.shift
   JOIN people p ON p.login = x.login;
 INSERT INTO vkr_schedule (vkr_protection_id, idcathedra, sh_date)
 SELECT v.id, x.cathedra, v.begindate + x.shift FROM vkr_protection v, (VALUES (1, 1), (2, 3)) x(cathedra, shift);
+-- Their enrolment into the graduating groups, five years before.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, transfer_year, who, "when")
+SELECT p.mid, -1, 7, make_date(extract(year FROM y.begdate)::integer - 3, 9, 1), 0, g.gid, g.name || ' (1 курс)', 0, a.mid,
+       make_date(extract(year FROM y.begdate)::integer - 3, 9, 1)
+  FROM people p
+  JOIN groupname g ON g.name = CASE p.login WHEN 'lebedeva' THEN '101' ELSE '102' END AND g.yeargraduation = 2
+  CROSS JOIN people a CROSS JOIN school_year y
+ WHERE p.login IN ('lebedeva', 'kravtsov') AND a.login = 'admin' AND y.xp_key = 1;
+
+-- The register of issued education documents: the graduates' diplomas (one
+-- with its discipline list, one a duplicate) and an academic certificate.
+INSERT INTO docs_owner_kinds (owner_kind) VALUES ('Выпускник'), ('Отчисленный'), ('Слушатель ДПО');
+INSERT INTO docs_kinds (docname) VALUES ('Академическая справка');
+INSERT INTO docs_journal (owner, owner_kind, doc_kind, registr_nr, series, nr, supplement_series, supplement_nr, date_issued,
+                          "date_GAK", num_protocol, chief_gak, secretary, "bossFIO", "Comment", is_duplicate, is_perfect,
+                          "trainingQualif", educationlevel, p_mastering_y, need_diplom_grades)
+SELECT p.mid, k.oid, d.did, x.reg, x.ser, x.nr, x.ser, x.nr, y.enddate - 30, y.enddate - 35, x.prot, 'Морозов В.А.',
+       'Ершова Т.Н.', 'Соколов И.П.', x.note, x.dup, x.perfect, 'офицер с высшим образованием', 'Специалитет', 5, x.grades
+  FROM (VALUES ('tarasov', 'Выпускник', 'Диплом специалиста', '0001', '107724', '5123456', '1', '', 0, 1, 1),
+               ('lebedeva', 'Выпускник', 'Диплом специалиста', '0002', '107724', '5123457', '1', 'Дубликат взамен утраченного', 1, 0, 1),
+               ('kravtsov', 'Отчисленный', 'Академическая справка', '0003', '', '000145', '', '', 0, 0, 0))
+       x(login, kind, doc, reg, ser, nr, prot, note, dup, perfect, grades)
+  JOIN people p ON p.login = x.login
+  JOIN docs_owner_kinds k ON k.owner_kind = x.kind
+  JOIN docs_kinds d ON d.docname = x.doc
+  CROSS JOIN school_year y
+ WHERE y.xp_key = 2;
+INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_credits, discipline_quantity, discipline_grade,
+                                      discipline_name, discipline_grade_name, discipline_course, discipline_semestr)
+SELECT j.djid, x.type, x.cid, x.credits, x.hours, x.grade, x.name, x.grade_name, x.course, x.term
+  FROM docs_journal j JOIN people p ON p.mid = j.owner AND p.login = 'tarasov',
+       (VALUES (1, 1, '8', '288', '5', 'Общая тактика', 'отлично', 5, 10), (1, 4, '3', '108', '4', 'История России', 'хорошо', 1, 2),
+               (3, 1, '', '', '5', 'Курсовая работа по общей тактике', 'отлично', 4, 8),
+               (21, 7, '3', '108', '5', 'Учебная практика (ознакомительная)', 'отлично', 2, 4))
+       x(type, cid, credits, hours, grade, name, grade_name, course, term);
