@@ -7,6 +7,7 @@
 #include "ModuleSql.h"
 #include "TableEventsCatalogue.h"
 #include "cxRxDateEdit.h"
+#include "xpEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
@@ -184,6 +185,29 @@ void TxpDocsJournalLookForm::SetAccess()
 {
     TxpLookForm::SetAccess();
     btnCopyDisc->setEnabled(!ReadOnly);
+}
+
+bool TxpDocsJournalLookForm::RecordFormPresent() const
+{
+    if (EditFormRegistry().FindForCreate(TableName(), ParamText()))
+        return true;
+    if (xp::TModuleShell *shell = xp::moduleShell())
+        shell->ModuleMissing(QStringLiteral("TxpDocsJournalEditForm"));
+    return false;
+}
+
+void TxpDocsJournalLookForm::BeforeEdit(QObject *Sender, bool &Allow)
+{
+    TxpLookForm::BeforeEdit(Sender, Allow);
+    if (Allow)
+        Allow = RecordFormPresent();
+}
+
+void TxpDocsJournalLookForm::BeforeAdd(QObject *Sender, bool &Allow)
+{
+    TxpLookForm::BeforeAdd(Sender, Allow);
+    if (Allow)
+        Allow = RecordFormPresent();
 }
 
 void TxpDocsJournalLookForm::RefreshButtonClick()

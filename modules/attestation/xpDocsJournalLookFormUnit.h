@@ -39,6 +39,9 @@ public:
     void FormShow() override;
     void GetSQL(QString &SQL) override;
     void SetAccess() override;
+    // Without the document's record form adding and editing name it missing.
+    void BeforeEdit(QObject *Sender, bool &Allow) override;
+    void BeforeAdd(QObject *Sender, bool &Allow) override;
     void RefreshButtonClick();
     void cbxDocKindPropertiesChange();
     void PrintDocButtonClick();
@@ -50,6 +53,7 @@ private:
     // The list's conditions on category, kind and dates (the school year
     // on the given date column).
     QString FilterConditions(const QString &YearDate) const;
+    bool RecordFormPresent() const;
 };
 
 TxpDocsJournalLookForm *CreateDocsJournalLookForm(const QString &TableName, const QString &KeyField, QObject *Owner);

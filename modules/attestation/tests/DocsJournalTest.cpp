@@ -13,6 +13,7 @@
 #include "cxRxDateEdit.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
+#include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -248,6 +249,25 @@ TEST_F(DocsJournal, PrintingOneDocumentByItsKind)
     EXPECT_EQ(printOf(QStringLiteral("9701"), 2, true), QStringList{"Пожалуйста, выберите одного получателя"});
     EXPECT_EQ(printOf(QStringLiteral("9701"), 0, false), QStringList{xp::moduleNotAvailableText(QStringLiteral("Диплом"))});
     EXPECT_EQ(printOf(QStringLiteral("9703"), 0, false), QStringList{xp::moduleNotAvailableText(QStringLiteral("Академ. справка"))});
+}
+
+TEST_F(DocsJournal, AddingAndEditingNameTheMissingRecordForm)
+{
+    xp::TModuleRegistry registry;
+    xp::testing::TestModuleShell shell(&registry);
+    EditFormRegistry().Clear();
+    TxpDocsJournalLookForm *f = list();
+    for (TAdvGlowButton *b : {f->EditButton, f->AddButton}) {
+        const int before = m_dialogs.calls().size();
+        bool allowed = true;
+        if (b == f->EditButton)
+            f->BeforeEdit(f, allowed);
+        else
+            f->BeforeAdd(f, allowed);
+        EXPECT_FALSE(allowed);
+        ASSERT_EQ(m_dialogs.calls().size(), before + 1);
+        EXPECT_EQ(m_dialogs.calls().last().texts.value(0), xp::moduleNotAvailableText(QStringLiteral("TxpDocsJournalEditForm")));
+    }
 }
 
 TEST_F(DocsJournal, CopyingADisciplineListAppendsItsLinesAndFields)
