@@ -363,7 +363,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpLargeMilProfLookForm"), QStringLiteral("TxpLoadSetupForm"),
                            QStringLiteral("TxpLoginRegisterForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
                            QStringLiteral("TxpNewSchoolYearForm"), QStringLiteral("TxpOptionsForm"),
-                           QStringLiteral("TxpPlanHoursForm"), QStringLiteral("TxpPositionsLookForm"),
+                           QStringLiteral("TxpPlanHoursForm"), QStringLiteral("TStreamDistributionForm"), QStringLiteral("TxpPositionsLookForm"),
                            QStringLiteral("TxpPrintUserRegistryForm"), QStringLiteral("TxpReceivePlan2Form"),
                            QStringLiteral("TxpReceivePlanForm"), QStringLiteral("TxpRolesForm"),
                            QStringLiteral("TxpRoomsLookForm"), QStringLiteral("TxpScheduleCathedraRoomsForm"),
