@@ -288,6 +288,59 @@ TEST_F(StreamDistributionDb, TheLoadTablesSplitTheHoursByGroupTypeAndGoToTheRepo
               QStringLiteral("40:16:0"));
     ASSERT_EQ(printed.size(), 2);
     EXPECT_EQ(printed[1].ParamNames.last(), QStringLiteral("**ReportSubTitle=2024/2025_ВО_Кафедра тактики"));
+
+    // The stored template reads these tables.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_report where name = 'Учебная загрузка' and templatearh is not "
+                                    "null")),
+              QStringLiteral("1"));
+    QStringList counts;
+    const QString queries = scalar(QStringLiteral("select string_agg(q.sql, E'\\n' order by q.name) from xp_report_query q join "
+                                                  "xp_report r on r.xp_rpt_id = q.xp_rpt_id where r.name = 'Учебная загрузка'"));
+    for (const QString &sql : queries.split(u'\n'))
+        counts << Read(QStringLiteral("select count(*) from (%1) t").arg(sql));
+    EXPECT_EQ(counts, (QStringList{QStringLiteral("1"), QStringLiteral("1")}));
+}
+
+} // namespace
+} // namespace streamdistributiontest
+
+namespace streamdistributiontest {
+namespace {
+
+class StreamDistributionDemo : public xp::testing::DemoModuleTest
+{
+};
+
+QStringList demoRows(TStreamDistributionForm &Form)
+{
+    QStringList out;
+    TVirtualStringTree *t = Form.CountGrid;
+    for (PVirtualNode n = t->GetFirst(); n; n = t->GetNext(n))
+        if (TStreamDistributionForm::NodeData(n)->type > 0) {
+            QStringList cells;
+            for (int c = 0; c < 7; ++c)
+                cells << t->Text(n, c);
+            out << t->Text(t->NodeParent(n), 0) + u' ' + cells.join(u'|');
+        }
+    return out;
+}
+
+TEST_F(StreamDistributionDemo, TheDemoShowsTheHandSetNumbersAndTheStreamOfTheIntake)
+{
+    TStreamDistributionForm form;
+    const QString stored = QStringLiteral("select count(*) from stream_distributions");
+    const QString before = scalar(stored);
+    form.edtSchoolYear->setCurrentIndex(form.edtSchoolYear->findData(3));
+    form.AdvGlowButton1Click();
+    EXPECT_EQ(demoRows(form), (QStringList{QStringLiteral("1-й курс 09.05.01|5|1|1|1|1|2"),
+                                           QStringLiteral("2-й курс 56.05.01|5|1|1|1|1|2")}));
+    EXPECT_EQ(scalar(stored), before);
+    // The admission year by admission: the stream of two specialties.
+    form.edtSchoolYear->setCurrentIndex(form.edtSchoolYear->findData(5));
+    form.cbApplicant->setChecked(true);
+    form.AdvGlowButton1Click();
+    EXPECT_EQ(demoRows(form), (QStringList{QStringLiteral("1-й курс 56.05.01|1|1|1|1|1|1"),
+                                           QStringLiteral("1-й курс 09.05.01, 11.05.02|5|1|1|1|1|2")}));
 }
 
 } // namespace
