@@ -3,6 +3,8 @@
 // proposals and the list of plans.
 
 #include "StreamPlanFixture.h"
+#include "TestModuleShell.h"
+#include "ThematicPlanOpeners.h"
 
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
@@ -475,6 +477,63 @@ TEST_F(GroupPlan, SavingTheSchemeKeepsItsPlaceAmongTheStreamItems)
     f->ByThemesUpButtonClick();
     f->SaveData();
     EXPECT_TRUE(scalar(items).startsWith(QStringLiteral("97961:47:97802:3.5:0:0:"))) << scalar(items).toStdString();
+}
+
+// Installs a topic picker for the case and puts the one before back.
+class PickerGuard
+{
+public:
+    explicit PickerGuard(TCourseStructurePicker Picker) : m_previous(CourseStructurePicker())
+    {
+        SetCourseStructurePicker(std::move(Picker));
+    }
+    ~PickerGuard() { SetCourseStructurePicker(m_previous); }
+
+private:
+    TCourseStructurePicker m_previous;
+};
+
+TEST_F(GroupPlan, AnotherTopicIsChosenInTheCurriculaPickerAndTheListReloaded)
+{
+    Plan *f = open(97951);
+    ASSERT_TRUE(f);
+    f->Panel3Top->setEnabled(true);
+    f->ByThemesTheme->setEnabled(true);
+    f->LoadSchemeThemes(97801, 0);
+    ASSERT_GE(f->ByThemesTheme->currentIndex(), 0);
+    const int entries = f->ByThemesTheme->count();
+    {
+        xp::testing::TestModuleShell shell;
+        PickerGuard none{TCourseStructurePicker()};
+        const qsizetype before = dialogWarnings().size();
+        f->ByThemesSelectThemeButton->click();
+        EXPECT_EQ(dialogWarnings().mid(before), QStringList{xp::moduleNotAvailableText(QStringLiteral("curricula"))});
+        EXPECT_GE(f->ByThemesTheme->currentIndex(), 0);
+    }
+    QList<std::pair<qint32, qint32>> asked;
+    bool enabledWhileOpen = true;
+    bool choose = false;
+    PickerGuard guard([&](qint32 Curriculum, qint32 Discipline) {
+        asked.append({Curriculum, Discipline});
+        enabledWhileOpen = f->isEnabled();
+        return choose;
+    });
+    // Closed without choosing: the topic stays.
+    f->ByThemesSelectThemeButton->click();
+    EXPECT_GE(f->ByThemesTheme->currentIndex(), 0);
+    choose = true;
+    f->ByThemesSelectThemeButton->click();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1], std::make_pair(f->CurriculumId, f->CourseId));
+    EXPECT_GT(f->CurriculumId, 0);
+    EXPECT_FALSE(enabledWhileOpen);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(f->ByThemesTheme->currentIndex(), -1);
+    EXPECT_EQ(f->ByThemesTheme->count(), entries);
+    // A read-only plan does not open it.
+    f->ReadOnly = true;
+    f->ByThemesSelectThemeButton->click();
+    EXPECT_EQ(asked.size(), 2);
 }
 
 } // namespace
