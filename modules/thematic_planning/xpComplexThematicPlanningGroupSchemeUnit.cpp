@@ -582,6 +582,11 @@ void TxpComplexThematicPlanningEditForm::LoadOwnItems()
             for (TcxTreeListNode *r : GridRows(GridByThemesItems))
                 if (gsInt(Cell(r, ColByThemesItemsStreamItem)) == after)
                     anchor = r;
+            // Own items placed after that stream row come earlier in order:
+            // the new one follows them, so a reload keeps the saved order.
+            while (anchor && anchor->GetNextSibling() &&
+                   gsInt(Cell(anchor->GetNextSibling(), ColByThemesItemsStreamItem)) <= 0)
+                anchor = anchor->GetNextSibling();
             atEnd = anchor == nullptr;
         } else if (previous) {
             anchor = previous;

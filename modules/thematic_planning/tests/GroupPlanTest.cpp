@@ -559,6 +559,39 @@ protected:
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
 };
 
+TEST_F(GroupPlanDemo, TheHistoryPlanOf111MixesItsOwnItemsAmongTheStreamLectures)
+{
+    using Plan = TxpComplexThematicPlanningEditForm;
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("complex_thematic_planning"), QStringLiteral("id_ctp"), nullptr, QString(), 46);
+    auto *f = qobject_cast<Plan *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    QStringList rows;
+    for (TcxTreeListNode *n : Plan::GridRows(f->GridByThemesItems)) {
+        QStringList cells;
+        for (TcxTreeListColumn *c : {f->ColByThemesItemsStreamItem, f->ColByThemesItemsTitle, f->ColByThemesItemsEventTools,
+                                     f->ColByThemesItemsHours})
+            cells << Plan::Cell(n, c).toString();
+        rows << cells.join(u'|');
+    }
+    // After the stream's second lecture its seminar, then the practical
+    // lesson; the seminar and the exam after the third keep their order.
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("411|Крещение Руси и его историческое значение|Л|4"),
+                                 QStringLiteral("|Древняя Русь|Семинар|4"), QStringLiteral("412|Русь в XI–XII веках|Л|4"),
+                                 QStringLiteral("|Образование Древнерусского государства|Семинар|4"),
+                                 QStringLiteral("|Русь в XI–XII веках|Практическое занятие|4"),
+                                 QStringLiteral("413|Становление Московского государства|Л|4"),
+                                 QStringLiteral("|Московское государство|Семинар|4"), QStringLiteral("||Экзамен|2")}));
+    // Saved unchanged and read again: the same places.
+    const QString items = QStringLiteral("select string_agg(id_ctpi || ':' || \"order\" || ':' || coalesce(after_id_ctpsi, 0), ' ' "
+                                         "order by \"order\") from complex_thematic_planning_items where id_ctp = 46");
+    f->SaveData();
+    const QString saved = scalar(items);
+    f->LoadData();
+    f->SaveData();
+    EXPECT_EQ(scalar(items), saved);
+}
+
 TEST_F(GroupPlanDemo, TheHistoryPlanOf111ShowsItsHoursProposalsAndSubgroupsElsewhere)
 {
     using Plan = TxpComplexThematicPlanningEditForm;
