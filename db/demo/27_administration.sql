@@ -773,6 +773,7 @@ SELECT g.pmid, r.xp_key, 'Полный'
   JOIN xp_access_rasdel r ON r.name IN ('Резервное копирование', 'Подключенные пользователи', 'Локальные настройки')
                          AND r.parent <> 0
  WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 -- The learners' list: its administrator object, the personal-file report and
 -- the exchange with other systems, full for the demo administration group.
 INSERT INTO xp_access_rasdel (name, parent)
