@@ -365,7 +365,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpLargeMilProfLookForm"), QStringLiteral("TxpLoadSetupForm"),
                            QStringLiteral("TxpLoginRegisterForm"), QStringLiteral("TxpMilitaryProfessionLookForm"),
                            QStringLiteral("TxpNewSchoolYearForm"), QStringLiteral("TxpOptionsForm"),
-                           QStringLiteral("TxpPlanHoursForm"), QStringLiteral("TxpPositionsLookForm"),
+                           QStringLiteral("TxpPersonPass"), QStringLiteral("TxpPlanHoursForm"), QStringLiteral("TxpPositionsLookForm"),
                            QStringLiteral("TxpPrintUserRegistryForm"), QStringLiteral("TxpReceivePlan2Form"),
                            QStringLiteral("TxpReceivePlanForm"), QStringLiteral("TxpRolesForm"),
                            QStringLiteral("TxpRoomsLookForm"), QStringLiteral("TxpScheduleCathedraRoomsForm"),
