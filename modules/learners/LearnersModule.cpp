@@ -14,6 +14,7 @@
 #include "xpGroupUserTransferEditFormUnit.h"
 #include "xpKadryEditFormUnit.h"
 #include "xpNewSchoolYearUnit.h"
+#include "xpPersonPass.h"
 #include "xpReviewEditFormUnit.h"
 #include "xpSubGroupsLookFormUnit.h"
 #include "xpTroopFormationEditFormUnit.h"
@@ -136,6 +137,11 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TxpAllFindForm"), find);
+
+    // The quick entry of a learner; the main window shows it after its lock.
+    xp::TFormEntry pass;
+    pass.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpPersonPass(r.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpPersonPass"), pass);
 
     registerLearnersTableEvents(Registry);
 }
