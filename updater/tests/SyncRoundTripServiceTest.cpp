@@ -1,0 +1,155 @@
+// The structure synchronisation end to end: a reference exported from the
+// template of db/ (with a trigger fixture), an empty database brought in line
+// with it, exported again and compared; the reference rows loaded.
+#include "StructureFixture.h"
+
+#include "Exception.h"
+#include "db_sync.h"
+#include "pg_structure_export.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+namespace {
+
+using structure_fixture::canonical;
+using structure_fixture::readFileText;
+using structure_fixture::StructureTest;
+
+QString syncData(const char *path)
+{
+    return QStringLiteral(QOVA_UPDATER_TEST_DATA "/sync/") + QString::fromLatin1(path);
+}
+
+// Texts lose their blank lines in a sync (blank script lines are skipped):
+// the comparison leaves them out and numbers the lines afresh.
+void normaliseForComparison(QDomElement e)
+{
+    for (QDomElement c = e.firstChildElement(); !c.isNull();) {
+        QDomElement next = c.nextSiblingElement();
+        if (c.tagName() == u"LINES") {
+            int n = 0;
+            for (QDomElement l = c.firstChildElement(); !l.isNull();) {
+                QDomElement after = l.nextSiblingElement();
+                if (l.attribute(QStringLiteral("sql")).trimmed().isEmpty())
+                    c.removeChild(l);
+                else
+                    l.setAttribute(QStringLiteral("N"), QString::number(n++));
+                l = after;
+            }
+        } else if (c.tagName() == u"ROWDATA") {
+            e.removeChild(c);
+        } else {
+            normaliseForComparison(c);
+        }
+        c = next;
+    }
+}
+
+QString comparable(const QDomDocument &d)
+{
+    QDomDocument copy = d.cloneNode(true).toDocument();
+    QDomElement root = copy.documentElement();
+    for (const char *a : {"DB_Name", "Version", "VDescript", "ExportTablesAndKeys"})
+        root.removeAttribute(QString::fromLatin1(a));
+    normaliseForComparison(root);
+    return canonical(root);
+}
+
+class SyncRoundTrip : public StructureTest
+{
+protected:
+    void SetUp() override
+    {
+        StructureTest::SetUp();
+        m_db->scalar(readFileText(syncData("roundtrip/fixture.sql")));
+        ExportDatabaseStructure(m_reference, ssAllPg, QString(), m_dm.get());
+        // The reference rows of the fixture table.
+        QDomElement table = m_reference.documentElement().firstChildElement(QStringLiteral("TABLES")).firstChildElement();
+        while (!table.isNull() && table.attribute(QStringLiteral("tname")) != u"sync_ref_kinds")
+            table = table.nextSiblingElement();
+        ASSERT_FALSE(table.isNull());
+        const QDomDocument rows = LoadXmlFromString(readFileText(syncData("roundtrip/rowdata.xml")));
+        table.appendChild(m_reference.importNode(rows.documentElement(), true));
+        m_reference.documentElement().setAttribute(QStringLiteral("ExportTablesAndKeys"), QStringLiteral("sync_ref_kinds|id"));
+
+        m_target = std::make_unique<xp::testing::PgTestDatabase>();
+        loadSchema(*m_target, QString());
+        m_targetDm = connect(*m_target);
+        ASSERT_TRUE(m_targetDm);
+        m_targetDm->DoStructure = true;
+        m_targetDm->DoData = true;
+        ASSERT_TRUE(m_work.isValid());
+    }
+    QString folder() const { return m_work.path() + u'/'; }
+
+    QDomDocument m_reference;
+    std::unique_ptr<xp::testing::PgTestDatabase> m_target;
+    std::unique_ptr<TUpdaterData> m_targetDm;
+    QTemporaryDir m_work;
+};
+
+TEST_F(SyncRoundTrip, AnEmptyDatabaseBecomesTheReference)
+{
+    QString error;
+    const bool ok = SynchronizeDatabase(m_reference.toByteArray(1), m_targetDm.get(), folder(), error, true, false);
+    EXPECT_TRUE(ok) << error.toStdString() << "\n" << m_lines.filter(QStringLiteral("0:")).join(u'\n').toStdString();
+    EXPECT_FALSE(QFile::exists(folder() + QStringLiteral("/SQL/_sync.errors.sql")))
+        << readFileText(folder() + QStringLiteral("/SQL/_sync.errors.sql")).left(4000).toStdString();
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("SQL/!!Synchronize_") + m_target->name() + QStringLiteral(".sql")));
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("XML/etalon.xml")));
+    EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("XML/database.xml")));
+
+    auto dm = connect(*m_target);
+    ASSERT_TRUE(dm);
+    QDomDocument again;
+    ExportDatabaseStructure(again, ssAllPg, QString(), dm.get());
+    // A real schema on both sides, not two empty documents.
+    EXPECT_GT(again.elementsByTagName(QStringLiteral("TABLE")).size(), 100);
+    EXPECT_GT(again.elementsByTagName(QStringLiteral("FUNCTION")).size(), 20);
+    EXPECT_GT(again.elementsByTagName(QStringLiteral("VIEW")).size(), 0);
+    EXPECT_GE(again.elementsByTagName(QStringLiteral("TRIGGER")).size(), 2);
+    EXPECT_EQ(again.elementsByTagName(QStringLiteral("FIELD")).size(), m_reference.elementsByTagName(QStringLiteral("FIELD")).size());
+    const QString expected = comparable(m_reference);
+    const QString actual = comparable(again);
+    if (expected != actual) {
+        QFile a(QDir::tempPath() + QStringLiteral("/sync-roundtrip-actual.xml"));
+        QFile e(QDir::tempPath() + QStringLiteral("/sync-roundtrip-expected.xml"));
+        if (a.open(QIODevice::WriteOnly) && e.open(QIODevice::WriteOnly)) {
+            a.write(actual.toUtf8());
+            e.write(expected.toUtf8());
+        }
+    }
+    EXPECT_TRUE(expected == actual) << "see sync-roundtrip-*.xml in the temporary folder";
+
+    // The updater's own comparison finds nothing either.
+    for (int kind : {int(okFunctions), int(okTriggers), int(okViews), int(okTables), int(okConstraints)}) {
+        TDBObjClassCompare result(QStringLiteral("Check"));
+        CompareObjectLists(result, kind, m_reference, again, dm.get());
+        EXPECT_EQ(result.NotINDB1->Items.size(), 0u) << kind;
+        EXPECT_EQ(result.NotINDB2->Items.size(), 0u) << kind;
+        for (size_t i = 0; i < result.InBothDB->Items.size(); ++i) {
+            const auto &item = result.InBothDB->Items[i];
+            qint32 state = -1;
+            if (auto *l = dynamic_cast<TDBObjCompareLines_pg *>(item.Object.get()))
+                state = l->State;
+            else if (auto *t = dynamic_cast<TDBObjCompareTables_pg *>(item.Object.get()))
+                state = t->State;
+            else if (auto *c = dynamic_cast<TDBObjCompareConstraints_pg *>(item.Object.get()))
+                state = c->State;
+            EXPECT_EQ(state, 0) << kind << " " << item.Text.toStdString();
+        }
+    }
+
+    // The reference rows, with the triggers on again.
+    EXPECT_EQ(m_target->scalar(QStringLiteral(
+                  "SELECT string_agg(concat_ws('|', id, code, coalesce(title, ''), coalesce(amount::text, ''), "
+                  "coalesce(active::text, ''), coalesce(stamp::text, '')), E'\\n' ORDER BY id) FROM sync_ref_kinds")) + u'\n',
+              readFileText(syncData("roundtrip/rows-expected.txt")));
+    EXPECT_EQ(m_target->scalar(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgrelid = 'sync_ref_kinds'::regclass "
+                                              "AND NOT tgisinternal AND tgenabled = 'O'")),
+              QStringLiteral("2"));
+    EXPECT_EQ(m_target->scalar(QStringLiteral("SELECT nextval('sync_ref_kinds_id_seq')")), QStringLiteral("8"));
+}
+
+} // namespace
