@@ -570,17 +570,17 @@ void ExportFunctionsXml(QDomDocument &Document, TUpdaterData *Dm)
 
         QString sql = QStringLiteral("CREATE OR REPLACE FUNCTION ") + name + u'(' + QuoteNameListInText(names, arguments)
             + u')' + ExportCrLf + QStringLiteral("  RETURNS ") + ExportCrLf;
-        if (rettype != u"record") {
+        // TABLE columns whatever the return type: a table of one column has
+        // that column's type, and as SETOF it would lose the column's name.
+        QString columnNames;
+        const QString columns = GetFunctionColumnArguments(Dm, oid, QStringLiteral("t"), columnNames);
+        if (!columns.isEmpty())
+            sql += QStringLiteral("TABLE(") + columns + u')';
+        else if (rettype != u"record")
             sql += (returnsSet ? QStringLiteral("SETOF ") : QString()) + rettype;
-        } else {
-            QString columnNames;
-            const QString columns = GetFunctionColumnArguments(Dm, oid, QStringLiteral("t"), columnNames);
-            if (!columns.isEmpty())
-                sql += QStringLiteral("TABLE(") + columns + u')';
-            else
-                // OUT arguments with one row return a plain record.
-                sql += returnsSet ? QStringLiteral("SETOF record") : QStringLiteral("record");
-        }
+        else
+            // OUT arguments with one row return a plain record.
+            sql += returnsSet ? QStringLiteral("SETOF record") : QStringLiteral("record");
         sql += QStringLiteral(" AS ") + ExportCrLf;
         const QString probin = walk.Text("probin");
         if (!probin.isEmpty())

@@ -157,6 +157,8 @@ TEST_F(StructureExport, TheFixtureValuesOneByOne)
     EXPECT_TRUE(linesOf(function(QStringLiteral("fx_pair,integer"))).contains(QStringLiteral("\nrecord AS \n")));
     EXPECT_TRUE(linesOf(function(QStringLiteral("fx_list,integer"))).contains(QStringLiteral("\nTABLE(k integer,v text) AS \n")));
     EXPECT_TRUE(linesOf(function(QStringLiteral("fx_ids,"))).contains(QStringLiteral("\nSETOF integer AS \n")));
+    // A table of one column keeps its column's name.
+    EXPECT_TRUE(linesOf(function(QStringLiteral("fx_one,integer"))).contains(QStringLiteral("\nTABLE(val integer) AS \n")));
     EXPECT_TRUE(linesOf(function(QStringLiteral("fx_add,integer, integer"))).contains(QStringLiteral("IMMUTABLE STRICT\n")));
     EXPECT_TRUE(linesOf(function(QStringLiteral("fx_whois,text"))).startsWith(QStringLiteral("CREATE OR REPLACE FUNCTION fx_whois(\"user\" text)\n")));
     EXPECT_TRUE(function(QStringLiteral("fx_total,integer")).isNull());
@@ -179,6 +181,7 @@ TEST_F(StructureExport, TheFunctionAndTriggerTextsRunBack)
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT provolatile FROM pg_proc WHERE proname = 'fx_label'")), QStringLiteral("s"));
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT fx_label(1)")), QStringLiteral("x,y31"));
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT proretset FROM pg_proc WHERE proname = 'fx_pair'")), QStringLiteral("f"));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT val FROM fx_one(4)")), QStringLiteral("4"));
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname IN ('fx_people_touch_trg', "
                                           "'fx_links_stmt') AND NOT tgisinternal")),
               QStringLiteral("2"));
@@ -194,7 +197,7 @@ TEST_F(StructureExport, ProgressStepsAndPhases)
             phases << line;
     EXPECT_EQ(phases, QStringList({QStringLiteral("4:Таблицы: 6"), QStringLiteral("4:Поля: 22"), QStringLiteral("4:Индексы: 3"),
                                    QStringLiteral("4:Ограничения: 8"), QStringLiteral("4:Представления: 1"),
-                                   QStringLiteral("4:Функции: 7"), QStringLiteral("4:Триггеры: 3")}));
+                                   QStringLiteral("4:Функции: 8"), QStringLiteral("4:Триггеры: 3")}));
     EXPECT_EQ(countLines(QStringLiteral("8:*")), 7 * 79);
     EXPECT_EQ(countLines(QStringLiteral("7:*")), 4);
     EXPECT_EQ(countLines(QStringLiteral("7:OK")), 4);

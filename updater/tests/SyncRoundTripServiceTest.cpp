@@ -8,6 +8,8 @@
 #include "pg_structure_export.h"
 
 #include <QDir>
+#include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 namespace {
@@ -54,6 +56,53 @@ QString comparable(const QDomDocument &d)
         root.removeAttribute(QString::fromLatin1(a));
     normaliseForComparison(root);
     return canonical(root);
+}
+
+// The catalogue snapshot as key -> definition.
+QMap<QString, QString> snapshot(xp::testing::PgTestDatabase &db)
+{
+    QMap<QString, QString> rows;
+    const QString text = db.scalar(readFileText(syncData("catalog_snapshot.sql")));
+    // Definitions may hold line breaks: a row starts with a known kind word.
+    static const QRegularExpression rowStart(QStringLiteral("^(column|constraint|index|function|trigger|view) [^\t]*\t"));
+    QString key;
+    for (const QString &line : text.split(u'\n')) {
+        const auto m = rowStart.match(line);
+        if (m.hasMatch()) {
+            key = line.left(line.indexOf(u'\t'));
+            rows[key] = line.mid(line.indexOf(u'\t') + 1);
+        } else if (!key.isEmpty()) {
+            rows[key] += u'\n' + line;
+        }
+    }
+    return rows;
+}
+
+// The keys whose definitions differ or exist on one side only.
+QStringList snapshotDifference(const QMap<QString, QString> &a, const QMap<QString, QString> &b)
+{
+    QStringList keys;
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        if (!b.contains(it.key()) || b.value(it.key()) != it.value())
+            keys << it.key();
+    for (auto it = b.cbegin(); it != b.cend(); ++it)
+        if (!a.contains(it.key()))
+            keys << it.key();
+    keys.sort();
+    return keys;
+}
+
+// The keys of an expected.txt: "key<TAB>reason" lines, # comments.
+QStringList expectedKeys(const char *path)
+{
+    QStringList keys;
+    for (const QString &line : readFileText(syncData(path)).split(u'\n')) {
+        if (line.trimmed().isEmpty() || line.startsWith(u'#'))
+            continue;
+        keys << line.left(line.indexOf(u'\t'));
+    }
+    keys.sort();
+    return keys;
 }
 
 class SyncRoundTrip : public StructureTest
@@ -150,6 +199,27 @@ TEST_F(SyncRoundTrip, AnEmptyDatabaseBecomesTheReference)
                                               "AND NOT tgisinternal AND tgenabled = 'O'")),
               QStringLiteral("2"));
     EXPECT_EQ(m_target->scalar(QStringLiteral("SELECT nextval('sync_ref_kinds_id_seq')")), QStringLiteral("8"));
+}
+
+// What the document cannot carry, seen by the catalogue: exactly the
+// accepted differences.
+TEST_F(SyncRoundTrip, TheCatalogueDiffersOnlyInWhatTheDocumentCannotCarry)
+{
+    QString error;
+    ASSERT_TRUE(SynchronizeDatabase(m_reference.toByteArray(1), m_targetDm.get(), folder(), error, false, false))
+        << error.toStdString();
+    const QStringList difference = snapshotDifference(snapshot(*m_db), snapshot(*m_target));
+    const QStringList expected = expectedKeys("roundtrip/expected.txt");
+    if (difference != expected) {
+        QFile f(QDir::tempPath() + QStringLiteral("/sync-snapshot-difference.txt"));
+        if (f.open(QIODevice::WriteOnly)) {
+            const auto a = snapshot(*m_db);
+            const auto b = snapshot(*m_target);
+            for (const QString &k : difference)
+                f.write((k + QStringLiteral("\n  < ") + a.value(k) + QStringLiteral("\n  > ") + b.value(k) + u'\n').toUtf8());
+        }
+    }
+    EXPECT_EQ(difference.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
 }
 
 } // namespace

@@ -61,6 +61,8 @@ CREATE FUNCTION fx_pair(x integer, OUT lo integer, OUT hi integer)
   LANGUAGE sql AS $$ SELECT x - 1, x + 1 $$;
 CREATE FUNCTION fx_list(n integer) RETURNS TABLE(k integer, v text)
   LANGUAGE sql AS $$ SELECT g, g::text FROM generate_series(1, n) g $$;
+CREATE FUNCTION fx_one(n integer) RETURNS TABLE(val integer)
+  LANGUAGE sql AS $$ SELECT n $$;
 CREATE FUNCTION fx_ids() RETURNS SETOF integer
   LANGUAGE sql STABLE AS $$ SELECT id FROM fx_people $$;
 CREATE FUNCTION fx_whois("user" text) RETURNS text

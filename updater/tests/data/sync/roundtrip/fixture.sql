@@ -27,3 +27,23 @@ END
 $$;
 CREATE TRIGGER sync_ref_kinds_guard BEFORE DELETE ON sync_ref_kinds
   FOR EACH ROW EXECUTE FUNCTION sync_ref_kinds_guard();
+
+CREATE TABLE sync_ref_items (
+  item_id serial PRIMARY KEY,
+  kind_id integer NOT NULL,
+  name character varying(60) NOT NULL,
+  qty integer DEFAULT 1,
+  price numeric(10,2),
+  note text,
+  counter integer,
+  CONSTRAINT sync_ref_items_qty_check CHECK (qty >= 0),
+  CONSTRAINT sync_ref_items_kind_fk FOREIGN KEY (kind_id) REFERENCES sync_ref_kinds (id) ON DELETE CASCADE DEFERRABLE
+);
+CREATE INDEX sync_ref_items_name_idx ON sync_ref_items (name);
+CREATE INDEX sync_ref_items_kind_idx ON sync_ref_items (kind_id);
+CREATE VIEW sync_ref_items_v AS SELECT item_id, name FROM sync_ref_items;
+CREATE VIEW sync_ref_kinds_v AS SELECT id, code FROM sync_ref_kinds;
+CREATE FUNCTION sync_ref_total(k integer) RETURNS numeric LANGUAGE sql STABLE
+  AS $$ SELECT sum(price * qty) FROM sync_ref_items WHERE kind_id = k $$;
+CREATE FUNCTION sync_ref_label(k integer, p text DEFAULT '-') RETURNS text LANGUAGE sql STABLE
+  AS $$ SELECT p || k::text $$;
