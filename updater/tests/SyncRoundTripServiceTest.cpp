@@ -105,6 +105,41 @@ QStringList expectedKeys(const char *path)
     return keys;
 }
 
+qint32 entryState(const TStringsObject *Object)
+{
+    if (auto *l = dynamic_cast<const TDBObjCompareLines_pg *>(Object))
+        return l->State;
+    if (auto *t = dynamic_cast<const TDBObjCompareTables_pg *>(Object))
+        return t->State;
+    if (auto *c = dynamic_cast<const TDBObjCompareConstraints_pg *>(Object))
+        return c->State;
+    return -1;
+}
+
+struct TKindDifference
+{
+    QStringList OnlyLive, OnlyReference, Changed;
+};
+
+// The updater's own comparison of two documents, kind by kind.
+QMap<int, TKindDifference> compareDocuments(const QDomDocument &Reference, const QDomDocument &Live, TUpdaterData *Dm)
+{
+    QMap<int, TKindDifference> out;
+    for (int kind : {int(okFunctions), int(okTriggers), int(okViews), int(okTables), int(okConstraints)}) {
+        TDBObjClassCompare result(QStringLiteral("Check"));
+        CompareObjectLists(result, kind, Reference, Live, Dm);
+        TKindDifference &d = out[kind];
+        for (const auto &item : result.NotINDB1->Items)
+            d.OnlyLive << item.Text;
+        for (const auto &item : result.NotINDB2->Items)
+            d.OnlyReference << item.Text;
+        for (const auto &item : result.InBothDB->Items)
+            if (entryState(item.Object.get()) != 0)
+                d.Changed << QString::number(kind) + u' ' + item.Text;
+    }
+    return out;
+}
+
 class SyncRoundTrip : public StructureTest
 {
 protected:
@@ -220,6 +255,105 @@ TEST_F(SyncRoundTrip, TheCatalogueDiffersOnlyInWhatTheDocumentCannotCarry)
         }
     }
     EXPECT_EQ(difference.join(u'\n').toStdString(), expected.join(u'\n').toStdString());
+}
+
+// A clone of the reference that drifted: everything the reference holds is
+// brought back; what the rules leave and the live-only objects stay.
+TEST_F(SyncRoundTrip, AChangedDatabaseIsBroughtInLine)
+{
+    xp::testing::PgTestDatabase live;
+    live.scalar(readFileText(syncData("roundtrip/fixture.sql")));
+    live.scalar(readFileText(syncData("changed/mutate.sql")));
+    auto dm = connect(live);
+    ASSERT_TRUE(dm);
+    dm->DoStructure = true;
+    QString error;
+    EXPECT_TRUE(SynchronizeDatabase(m_reference.toByteArray(1), dm.get(), folder(), error, true, false)) << error.toStdString();
+    const QString script = readFileText(folder() + QStringLiteral("SQL/!!Synchronize_") + live.name() + QStringLiteral(".sql"));
+    for (const char *statement :
+         {"ALTER TABLE sync_ref_items ADD COLUMN note text;",
+          "ALTER TABLE sync_ref_items ALTER COLUMN price TYPE numeric(10,2) USING price::numeric(10,2);",
+          "CREATE SEQUENCE IF NOT EXISTS sync_ref_kinds_id_seq START WITH 1 INCREMENT BY 1 NO MINVALUE NO MAXVALUE CACHE 1;",
+          "ALTER TABLE sync_ref_items ALTER COLUMN name SET NOT NULL;", "ALTER TABLE sync_ref_items ALTER COLUMN qty SET DEFAULT 1;",
+          "DROP INDEX sync_ref_items_name_idx;", "ALTER TABLE sync_ref_items DROP CONSTRAINT sync_ref_items_qty_check;",
+          "DROP FUNCTION IF EXISTS sync_ref_label(integer, text); ", "DROP TRIGGER sync_ref_kinds_touch_old ON sync_ref_kinds CASCADE;",
+          "DROP VIEW IF EXISTS sync_ref_items_v CASCADE;", "LOCK TABLE ONLY sync_ref_kinds; ",
+          "ALTER TABLE sync_ref_kinds DISABLE TRIGGER sync_ref_kinds_guard;"})
+        EXPECT_TRUE(script.contains(QString::fromUtf8(statement))) << statement;
+    QDomDocument again;
+    ExportDatabaseStructure(again, ssAllPg, QString(), dm.get());
+    const auto d = compareDocuments(m_reference, again, dm.get());
+    QStringList changed;
+    for (const auto &k : d)
+        changed << k.Changed;
+    changed.sort();
+    QStringList expected;
+    for (const QString &line : readFileText(syncData("changed/expected.txt")).split(u'\n'))
+        if (!line.isEmpty() && !line.startsWith(u'#'))
+            expected << line.left(line.indexOf(u':'));
+    expected.sort();
+    EXPECT_EQ(changed, expected);
+    for (const auto &k : d)
+        EXPECT_TRUE(k.OnlyReference.isEmpty()) << k.OnlyReference.join(u',').toStdString();
+    EXPECT_EQ(d[okTables].OnlyLive, QStringList{QStringLiteral("sync_live_only")});
+    EXPECT_EQ(d[okConstraints].OnlyLive, QStringList{QStringLiteral("sync_live_only")});
+    EXPECT_EQ(d[okViews].OnlyLive, QStringList{QStringLiteral("sync_live_only_v")});
+    EXPECT_TRUE(d[okFunctions].OnlyLive.isEmpty());
+    EXPECT_TRUE(d[okTriggers].OnlyLive.isEmpty());
+    // The live-only objects are still there, the renamed trigger is gone.
+    EXPECT_EQ(live.scalar(QStringLiteral("SELECT count(*) FROM pg_trigger WHERE tgname = 'sync_ref_kinds_touch_old'")), QStringLiteral("0"));
+    EXPECT_EQ(live.scalar(QStringLiteral("SELECT count(*) FROM information_schema.columns WHERE table_name = 'sync_ref_kinds' "
+                                         "AND column_name = 'live_note'")),
+              QStringLiteral("1"));
+    // The changed table's triggers are on again.
+    EXPECT_EQ(live.scalar(QStringLiteral("SELECT string_agg(tgname || tgenabled::text, ',' ORDER BY tgname) FROM pg_trigger "
+                                         "WHERE tgrelid = 'sync_ref_kinds'::regclass AND NOT tgisinternal")),
+              QStringLiteral("sync_ref_kinds_guardO,sync_ref_kinds_touchO"));
+}
+
+// The database as db/ installs it, against the reference of that template:
+// nothing the document cannot carry is touched.
+TEST_F(SyncRoundTrip, TheInstalledDatabaseKeepsWhatTheDocumentCannotCarry)
+{
+    xp::testing::PgTestDatabase installed;
+    auto dm = connect(installed);
+    ASSERT_TRUE(dm);
+    QDomDocument reference;
+    ExportDatabaseStructure(reference, ssAllPg, QString(), dm.get());
+    const auto before = snapshot(installed);
+    dm->DoStructure = true;
+    QString error;
+    EXPECT_TRUE(SynchronizeDatabase(reference.toByteArray(1), dm.get(), folder(), error, false, false)) << error.toStdString();
+    EXPECT_EQ(snapshotDifference(before, snapshot(installed)).join(u'\n').toStdString(), std::string());
+    EXPECT_EQ(installed.scalar(QStringLiteral("SELECT pg_get_constraintdef(oid) FROM pg_constraint WHERE conname = 'permission2mid_pkey'")),
+              QStringLiteral("PRIMARY KEY (pmid, mid)"));
+    EXPECT_EQ(installed.scalar(QStringLiteral("SELECT indexdef FROM pg_indexes WHERE indexname = 'qdm_datasets_dsname_idx'")),
+              QStringLiteral("CREATE INDEX qdm_datasets_dsname_idx ON public.qdm_datasets USING btree (lower((dsname)::text))"));
+    EXPECT_EQ(installed.scalar(QStringLiteral("SELECT proparallel FROM pg_proc WHERE proname = 'ifnull'")), QStringLiteral("s"));
+}
+
+// A second sync of the result changes nothing (the views are re-created the
+// same), and the reference rows already loaded are not loaded again.
+TEST_F(SyncRoundTrip, ASecondSyncChangesNothing)
+{
+    m_targetDm->UpdateFileLogExists = true;
+    QString error;
+    ASSERT_TRUE(SynchronizeDatabase(m_reference.toByteArray(1), m_targetDm.get(), folder(), error, false, false)) << error.toStdString();
+    EXPECT_EQ(m_target->scalar(QStringLiteral("SELECT part_title || ' ' || size || ' ' || (version_number IS NULL) || ' ' || length(hash) "
+                                              "FROM updater_scripts_log")),
+              QStringLiteral("sync_ref_kinds 9 true 40"));
+    const auto first = snapshot(*m_target);
+    m_lines.clear();
+    ASSERT_TRUE(SynchronizeDatabase(m_reference.toByteArray(1), m_targetDm.get(), folder(), error, false, false)) << error.toStdString();
+    EXPECT_EQ(snapshotDifference(first, snapshot(*m_target)).join(u'\n').toStdString(), std::string());
+    EXPECT_EQ(m_lines.filter(QStringLiteral("4:sync_ref_kinds  без изменений: ")).size(), 1);
+    EXPECT_TRUE(m_lines.filter(QStringLiteral("4:Запись данных ")).isEmpty());
+
+    // With RestoreData the rows are loaded again.
+    m_targetDm->RestoreData = true;
+    m_target->scalar(QStringLiteral("UPDATE sync_ref_kinds SET title = 'правка' WHERE id = 2"));
+    ASSERT_TRUE(SynchronizeDatabase(m_reference.toByteArray(1), m_targetDm.get(), folder(), error, false, false)) << error.toStdString();
+    EXPECT_EQ(m_target->scalar(QStringLiteral("SELECT title FROM sync_ref_kinds WHERE id = 2")), QStringLiteral("Лекция «вводная»"));
 }
 
 } // namespace
