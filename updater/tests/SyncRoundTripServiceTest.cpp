@@ -8,6 +8,7 @@
 #include "pg_structure_export.h"
 
 #include <QDir>
+#include <iostream>
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -354,6 +355,61 @@ TEST_F(SyncRoundTrip, ASecondSyncChangesNothing)
     m_target->scalar(QStringLiteral("UPDATE sync_ref_kinds SET title = 'правка' WHERE id = 2"));
     ASSERT_TRUE(SynchronizeDatabase(m_reference.toByteArray(1), m_targetDm.get(), folder(), error, false, false)) << error.toStdString();
     EXPECT_EQ(m_target->scalar(QStringLiteral("SELECT title FROM sync_ref_kinds WHERE id = 2")), QStringLiteral("Лекция «вводная»"));
+}
+
+} // namespace
+
+namespace {
+
+// db/ stays within what the structure document can carry.
+TEST_F(SyncRoundTrip, TheSchemaOfDbHoldsNothingTheDocumentExcludes)
+{
+    struct Check
+    {
+        const char *what;
+        const char *sql;
+    };
+    const Check excluded[] = {
+        {"enum columns", "SELECT c.table_name || '.' || c.column_name FROM information_schema.columns c JOIN pg_type t ON t.typname = "
+                         "c.udt_name AND t.typtype = 'e' WHERE c.table_schema = 'public'"},
+        {"domain columns", "SELECT table_name || '.' || column_name FROM information_schema.columns WHERE table_schema = 'public' "
+                           "AND domain_name IS NOT NULL"},
+        {"EXCLUDE constraints", "SELECT conname FROM pg_constraint WHERE contype = 'x' AND connamespace = 'public'::regnamespace"},
+        {"constraint triggers", "SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE c.relnamespace = "
+                                "'public'::regnamespace AND NOT t.tgisinternal AND t.tgconstraint <> 0"},
+        {"SECURITY DEFINER functions", "SELECT proname FROM pg_proc WHERE pronamespace = 'public'::regnamespace AND prosecdef"},
+        {"trigger functions with arguments", "SELECT t.tgname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE "
+                                             "c.relnamespace = 'public'::regnamespace AND NOT t.tgisinternal AND t.tgnargs > 0"},
+        {"trigger functions shared by tables", "SELECT tgfoid::regproc::text FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                               "WHERE c.relnamespace = 'public'::regnamespace AND NOT t.tgisinternal GROUP BY tgfoid "
+                                               "HAVING count(DISTINCT tgrelid) > 1"},
+    };
+    xp::testing::PgTestDatabase installed;
+    for (const Check &c : excluded)
+        EXPECT_EQ(installed.scalar(QStringLiteral("SELECT coalesce(string_agg(x, ', '), '') FROM (") + QString::fromLatin1(c.sql)
+                                   + QStringLiteral(") s(x)")),
+                  QString())
+            << c.what;
+    // What the document cannot carry and the schema keeps: listed, accepted.
+    const Check accepted[] = {
+        {"PARALLEL or SET options", "SELECT proname FROM pg_proc WHERE pronamespace = 'public'::regnamespace AND prokind = 'f' AND "
+                                    "(proparallel <> 'u' OR proconfig IS NOT NULL) AND prolang <> (SELECT oid FROM pg_language WHERE lanname = 'c')"},
+        {"expression indexes", "SELECT indexrelid::regclass::text FROM pg_index x JOIN pg_class c ON c.oid = x.indrelid WHERE "
+                               "c.relnamespace = 'public'::regnamespace AND x.indexprs IS NOT NULL"},
+        {"composite keys not in alphabetical order",
+         "SELECT conname FROM pg_constraint k WHERE connamespace = 'public'::regnamespace AND contype IN ('p', 'u') AND "
+         "array_length(conkey, 1) > 1 AND (SELECT array_agg(a.attname ORDER BY o) FROM unnest(k.conkey) WITH ORDINALITY u(n, o) "
+         "JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = u.n) <> (SELECT array_agg(a.attname ORDER BY a.attname) "
+         "FROM unnest(k.conkey) u(n) JOIN pg_attribute a ON a.attrelid = k.conrelid AND a.attnum = u.n)"},
+        {"foreign keys not deferrable", "SELECT conname FROM pg_constraint WHERE connamespace = 'public'::regnamespace AND contype = 'f' "
+                                        "AND NOT condeferrable"},
+    };
+    for (const Check &c : accepted)
+        std::cout << c.what << ": "
+                  << installed.scalar(QStringLiteral("SELECT coalesce(string_agg(x, ', ' ORDER BY x), '') FROM (") + QString::fromLatin1(c.sql)
+                                      + QStringLiteral(") s(x)"))
+                         .toStdString()
+                  << '\n';
 }
 
 } // namespace
