@@ -74,6 +74,34 @@ TEST_F(SyncRules, TheScriptOfEveryRule)
               QStringLiteral("rc_mod_trgO"));
 }
 
+// A changed table whose only difference is a live-only column gets its LOCK,
+// DISABLE and ENABLE lines and nothing else; as the script's last lines they
+// are its last command. A LOCK left alone there fails, as the rule writes it.
+TEST_F(SyncRules, TheLinesOfATableChangedOnlyOnTheLiveSide)
+{
+    const QString version = QStringLiteral("CREATE TABLE xp_version (id serial PRIMARY KEY, relise integer NOT NULL DEFAULT 0, "
+                                           "rdate timestamp without time zone, xml bytea);");
+    const QString trigger = QStringLiteral("CREATE FUNCTION t_trg_fn() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RETURN NEW; END $$;"
+                                           "CREATE TRIGGER t_trg BEFORE INSERT ON t_trg FOR EACH ROW EXECUTE FUNCTION t_trg_fn();");
+    loadSchema(*m_db, version + QStringLiteral("CREATE TABLE t_trg (id integer, extra text);") + trigger);
+    const QByteArray reference =
+        referenceOf(version + QStringLiteral("CREATE TABLE t_new (id integer);CREATE TABLE t_trg (id integer);") + trigger);
+    QString error;
+    EXPECT_TRUE(SynchronizeDatabase(reference, m_dm.get(), folder(), error, true, false)) << error.toStdString();
+    const QStringList lines = scriptFile().split(u'\n');
+    const QStringList tail = lines.mid(lines.size() - 4);
+    EXPECT_EQ(tail, QStringList({QStringLiteral("LOCK TABLE ONLY t_trg; "), QStringLiteral("ALTER TABLE t_trg DISABLE TRIGGER t_trg;"),
+                                 QStringLiteral("ALTER TABLE t_trg ENABLE TRIGGER t_trg;"), QString()}));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT tgenabled FROM pg_trigger WHERE tgname = 't_trg'")), QStringLiteral("O"));
+
+    // Without triggers the LOCK stands alone and fails in every pass.
+    loadSchema(*m_db, version + QStringLiteral("CREATE TABLE t_plain (id integer, extra text);"));
+    const QByteArray plain = referenceOf(version + QStringLiteral("CREATE TABLE t_new (id integer);CREATE TABLE t_plain (id integer);"));
+    EXPECT_FALSE(SynchronizeDatabase(plain, m_dm.get(), folder(), error, true, false));
+    EXPECT_EQ(error, QStringLiteral("Выполнение завершено с ошибкой"));
+    EXPECT_TRUE(readFileText(folder() + QStringLiteral("/SQL/_sync.errors.sql")).contains(QStringLiteral("LOCK TABLE can only be used in transaction blocks")));
+}
+
 TEST(SyncViews, SortedByDependencyWithACycleLast)
 {
     const auto view = [](const QString &name, const QStringList &lines) {
