@@ -8,6 +8,7 @@
 #include "actions.h"
 #include "log_triggers.h"
 #include "pg_structure_export.h"
+#include "updconvunit.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -183,6 +184,40 @@ TEST_F(DatabaseCompareAction, FailuresBecomeTheErrorText)
     EXPECT_TRUE(errors.first().startsWith(QStringLiteral("Ошибка разбора XML"))) << errors.first().toStdString();
     EXPECT_TRUE(m_lines.contains(QStringLiteral("2:") + errors.first()));
     EXPECT_FALSE(QFile::exists(script()));
+}
+
+// An update package with a structure entry: the column the reference adds
+// and the dictionary lists is logged once the triggers are made again.
+TEST_F(DatabaseCompareAction, APackageEntrySynchronisesAndLogsTheNewColumn)
+{
+    m_dm->DoStructure = true;
+    m_dm->DoVersion = true;
+    m_db->scalar(QStringLiteral("ALTER TABLE lt_items ADD COLUMN price numeric(10,2)"));
+    QDomDocument reference;
+    ExportDatabaseStructure(reference, ssAllPg, QString(), m_dm.get());
+    m_db->scalar(QStringLiteral("ALTER TABLE lt_items DROP COLUMN price;"
+                                "INSERT INTO qdm_fields (dataset_id, fnum, fname, ftranslate, finprimarykey, ftype) VALUES "
+                                "(9101, 7, 'price', 'Цена', 0, 'numeric');"
+                                "UPDATE xp_version SET xml = convert_to('<Updater><Version Number=\"1.0.0.1\"><Number>1.0.0.1</Number>"
+                                "</Version></Updater>', 'UTF8')"));
+    {
+        QFile f(m_package.filePath(QStringLiteral("etalon.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reference.toByteArray(1));
+        QFile list(m_package.filePath(QStringLiteral("update.xml")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("<Updater><Version><Number>1.0.0.2</Number><Files><File><Name>etalon.xml</Name><FileName>etalon.xml</FileName>"
+                   "<Action>DatabaseCompare</Action></File></Files></Version></Updater>");
+    }
+    m_dm->ReadDbVersionXml(nullptr, nullptr);
+    TUpdateConverter converter(m_package.path(), m_dm.get());
+    converter.OpenCommandList(QStringLiteral("update.xml"));
+    EXPECT_TRUE(converter.Execute(false, folder())) << m_lines.filter(QStringLiteral("0:")).join(u'\n').toStdString();
+    EXPECT_TRUE(readFileText(script()).contains(QStringLiteral("\"price\"")));
+    m_dm->ExecuteSQL(QStringLiteral("INSERT INTO lt_items (id, name, price) VALUES (8, 'Шкаф', 3.25)"));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT string_agg(f.fname || '=' || f.fnew, ',' ORDER BY f.fname) FROM xp_log l JOIN "
+                                          "xp_log_fields f ON f.idlog = l.idlog WHERE l.tablename = 'lt_items' AND l.tablekey = '8'")),
+              QStringLiteral("name=Шкаф,price=3.25"));
 }
 
 } // namespace
