@@ -27,7 +27,8 @@ QString UpdaterInsertText(const QString &Table, const QString &Key, const QStrin
 QString UpdaterUpdateText(const QString &Table, const QString &Key, const QStringList &Fields);
 QString UpdaterDeleteText(const QString &Table, const QString &Key);
 
-// Drops the table's triggers of both namings; the functions stay.
+// Drops the table's triggers of both namings; the functions stay. A double
+// quote in the name is doubled, so even an unfit name drops only them.
 QString DropTriggersText(const QString &Table);
 
 } // namespace xp::changelog
