@@ -1,6 +1,6 @@
 // The MySQL dialect of the structure document: its readers and the pieces
 // of text its export derives, on fixture documents and SHOW CREATE TABLE
-// texts (no MySQL server is part of the stack).
+// texts; MySqlExportServerTest.cpp runs the export itself on a MariaDB server.
 #include "mysql_structure.h"
 #include "pg_structure_export.h"
 
