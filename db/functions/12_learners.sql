@@ -351,3 +351,70 @@ RETURNS integer LANGUAGE sql STABLE AS
 $$
   SELECT CASE WHEN EXISTS (SELECT 1 FROM teachers WHERE mid = p_mid) THEN 1 ELSE 0 END
 $$;
+
+-- The specialist notes of one person into the temporary table
+-- xp_personal_info of the caller's connection, the author as his name.
+-- The note's own columns are named apart from those of terms (title,
+-- term_begin, term_end), which the notes list joins.
+CREATE OR REPLACE FUNCTION xp_personal_info(p_mid integer)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS xp_personal_info;
+  CREATE TEMPORARY TABLE xp_personal_info (
+    piid integer,
+    section character varying(20),
+    author text,
+    modified timestamp without time zone,
+    content text,
+    content2 text,
+    trmid integer
+  );
+  INSERT INTO xp_personal_info (piid, section, author, modified, content, content2, trmid)
+  SELECT pi.piid, pi.section, xp_f_get_mid_fio(pi.author, 1), pi.modified, pi.content, pi.content2, pi.trmid
+    FROM personal_info pi
+   WHERE pi.mid = p_mid;
+  RETURN 1;
+END
+$$;
+
+-- The certification-sheet grades of one learner into the temporary table
+-- tmp_mid_grades of the caller's connection: the discipline, its name (the
+-- meta course's, else the course title), the sheet, the lesson's process
+-- type and the grade's kind by the grade scale (1/0 flags). A negative key
+-- names the same learner: the grade tab passes it so, the list is the same.
+CREATE OR REPLACE FUNCTION xp_mid_grades_table(p_mid integer)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_mid_grades;
+  CREATE TEMPORARY TABLE tmp_mid_grades (
+    id integer,
+    cid integer,
+    grade text,
+    mc_name text,
+    jcid integer,
+    processtypeid integer,
+    isgrade integer,
+    positive_grade integer,
+    absent_sign integer
+  );
+  INSERT INTO tmp_mid_grades (id, cid, grade, mc_name, jcid, processtypeid, isgrade, positive_grade, absent_sign)
+  SELECT tg.id_term_grades, tg.cid, tg.grade, coalesce(mc.name, c.title)::text, tg.jcid, et.processtypeid,
+         CASE WHEN coalesce(v.isgrade, 0) <> 0 THEN 1 ELSE 0 END,
+         CASE WHEN coalesce(v.positive_grade, false) THEN 1 ELSE 0 END,
+         CASE WHEN coalesce(v.absent_sign, 0) <> 0 THEN 1 ELSE 0 END
+    FROM term_grades tg
+    JOIN journalcertification jc ON jc.jcid = tg.jcid
+    LEFT JOIN courses c ON c.cid = tg.cid
+    LEFT JOIN meta_course mc ON mc.id = c.meta_course
+    LEFT JOIN qdm_schedule s ON s.sheid = jc.f_qdm_schedule
+    LEFT JOIN eventtools et ON et.typeid = s.pair_type_id
+    LEFT JOIN LATERAL (SELECT v2.isgrade, v2.positive_grade, v2.absent_sign
+                         FROM schedule_grades_values v2
+                        WHERE lower(v2.value) = lower(tg.grade)
+                        ORDER BY v2.valid LIMIT 1) v ON true
+   WHERE tg.mid = abs(p_mid) AND coalesce(tg.grade, '') <> '';
+  RETURN 1;
+END
+$$;

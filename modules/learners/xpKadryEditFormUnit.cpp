@@ -10,6 +10,7 @@
 #include "personnel/vacationframeunit.h"
 
 #include "AdvGlowButton.h"
+#include "cxStyle.h"
 #include "BufDataset.h"
 #include "Clock.h"
 #include "DataSource.h"
@@ -41,6 +42,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -362,6 +364,13 @@ void TxpKadryEditForm::buildUi()
     buildCareerPage();
     buildSportPage();
     buildListPages();
+    buildListColumns();
+    cxStyleRepository1 = new TcxStyleRepository(this);
+    cxStyleRepository1->setObjectName(QStringLiteral("cxStyleRepository1"));
+    for (const char *name : {"HeaderStyle", "FocusedCell"})
+        cxStyleRepository1->Styles().Add()->setName(QString::fromLatin1(name));
+    cxStyleRepository1->setOnLoaded([this](QObject *) { cxStyleRepository1Loaded(); });
+    cxStyleRepository1->loaded();
     buildBottomPanel();
     buildScanViewer();
     ScrollBox1->viewport()->installEventFilter(this);
@@ -672,6 +681,37 @@ void TxpKadryEditForm::buildEducationPage()
     LerningDeleteButton = groups.button("LerningDeleteButton", "Удалить");
     TLearnerPageBuilder subgroups(SubGroupPage);
     LerningGrid2 = subgroups.grid("LerningGrid2");
+    for (auto [history, name] : {std::pair{&groups, "lblGroupsNote"}, std::pair{&subgroups, "lblSubGroupsNote"}})
+        history->add<QLabel>(name)->setText(QStringLiteral(
+            "Изменения, внесенные в сведения об обучении, применяются автоматически после добавления записи."));
+    DebtGrid = TLearnerPageBuilder(DebtPage).grid("DebtGrid");
+    edtGradeBook = b.text("edtGradeBook", "Номер зачетной книжки", DataSource, "gradebook");
+    edtGradeBook->setMaxLength(15);
+    // The term box and the final rating stay hidden until the load fills them.
+    cbTrimester = b.add<TcxComboBox>("cbTrimester");
+    cxLabel93 = b.add<QLabel>("cxLabel93");
+    cxLabel93->setText(QStringLiteral("Итоговый рейтинг"));
+    rbRatingYear = b.add<QRadioButton>("rbRatingYear");
+    rbRatingYear->setText(QStringLiteral("Учебный год"));
+    rbRatingYear->setChecked(true);
+    rbRatingPeriod = b.add<QRadioButton>("rbRatingPeriod");
+    rbRatingPeriod->setText(QStringLiteral("Учебный период"));
+    cbRaitingYear = b.add<TcxComboBox>("cbRaitingYear");
+    cxRaitingPeriod = b.add<TcxComboBox>("cxRaitingPeriod");
+    const auto figure = [&](const char *Name, const char *Caption) {
+        auto *l = b.add<QLabel>(Name);
+        l->setText(QString::fromUtf8(Caption));
+        return l;
+    };
+    edRatingBall = figure("edRatingBall", "Средний балл:");
+    edRaitnigGroup = figure("edRaitnigGroup", "Рейтинг по группе:");
+    edRaitnigCourse = figure("edRaitnigCourse", "Рейтинг по курсу:");
+    edRaitnigFacult = figure("edRaitnigFacult", "Рейтинг по факультету:");
+    cbTrimester->setVisible(false);
+    for (QWidget *w : FinalRatingControls())
+        w->setVisible(false);
+    connect(cbRaitingYear, &QComboBox::currentIndexChanged, this,
+            [this](int) { Guard(QStringLiteral("FillRatingPeriods"), [this] { FillRatingPeriods(); }); });
     connect(LerningPageControl, &QTabWidget::currentChanged, this, [this](int) { LerningPageControlChange(); });
 }
 
@@ -690,6 +730,11 @@ void TxpKadryEditForm::buildSpecPage()
     AdvGlowButton1 = b.button("AdvGlowButton1", "Добавить");
     AdvGlowButton2 = b.button("AdvGlowButton2", "Изменить");
     AdvGlowButton3 = b.button("AdvGlowButton3", "Удалить");
+    AdvGlowButton4 = b.button("AdvGlowButton4", "Печать");
+    connect(TrimestrEdit, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (m_loaded)
+            Guard(QStringLiteral("LoadSpecNotes"), [this] { LoadSpecNotes(); });
+    });
     SpecGrid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("SpecGridDblClick"), [this] { SpecGridDblClick(); }); });
 }
 
@@ -737,7 +782,6 @@ void TxpKadryEditForm::buildPenaltyPage()
 {
     TLearnerPageBuilder b(PenaltyPage);
     PenGrid = b.grid("PenGrid");
-    buildPenaltyColumns();
     PenAddButton = b.button("PenAddButton", "Добавить");
     PenEditButton = b.button("PenEditButton", "Изменить");
     PenDeleteButton = b.button("PenDeleteButton", "Удалить");
@@ -753,7 +797,7 @@ void TxpKadryEditForm::buildPenaltyPage()
 void TxpKadryEditForm::buildEventsPage()
 {
     TLearnerPageBuilder b(cxTabSheet2);
-    b.grid("EventsGrid");
+    NewsMember = b.grid("NewsMember");
 }
 
 void TxpKadryEditForm::buildScanDocPage()
@@ -772,6 +816,10 @@ void TxpKadryEditForm::buildDossierPage()
 {
     TLearnerPageBuilder b(DossierPage1);
     FamilyFrame1 = b.add<TFamilyFrame>("FamilyFrame1");
+    PrevEducationGrid = b.grid("PrevEducationGrid");
+    ScientificGrid = b.grid("ScientificGrid");
+    SportArtGrid = b.grid("SportArtGrid");
+    SocialLifeGrid = b.grid("SocialLifeGrid");
 }
 
 void TxpKadryEditForm::buildPortfolioPage()
@@ -779,6 +827,13 @@ void TxpKadryEditForm::buildPortfolioPage()
     TLearnerPageBuilder b(portfolioPage);
     Panel10 = b.add<QFrame>("Panel10");
     auto *row = new QHBoxLayout(Panel10);
+    btnPortfolioAdd = new TAdvGlowButton(Panel10);
+    btnPortfolioAdd->setObjectName(QStringLiteral("btnPortfolioAdd"));
+    btnPortfolioAdd->setText(QStringLiteral("Добавить"));
+    btnPortfolioDelete = new TAdvGlowButton(Panel10);
+    btnPortfolioDelete->setObjectName(QStringLiteral("btnPortfolioDelete"));
+    btnPortfolioDelete->setText(QStringLiteral("Удалить"));
+    row->addWidget(btnPortfolioAdd);
     btnPortfolioEdit = new TAdvGlowButton(Panel10);
     btnPortfolioEdit->setObjectName(QStringLiteral("btnPortfolioEdit"));
     btnPortfolioEdit->setText(QStringLiteral("Изменить"));
@@ -786,6 +841,7 @@ void TxpKadryEditForm::buildPortfolioPage()
     btnPortfolioPrint->setObjectName(QStringLiteral("btnPortfolioPrint"));
     btnPortfolioPrint->setText(QStringLiteral("Печать"));
     row->addWidget(btnPortfolioEdit);
+    row->addWidget(btnPortfolioDelete);
     row->addWidget(btnPortfolioPrint);
     GridPortfolio = b.grid("GridPortfolio");
     GridPortfolio->setOnDblClick(
@@ -924,9 +980,8 @@ void TxpKadryEditForm::buildSportPage()
 
 void TxpKadryEditForm::buildListPages()
 {
-    TLearnerPageBuilder(SciencePage).grid("ScienceGrid");
+    ScienceGrid = TLearnerPageBuilder(SciencePage).grid("ScienceGrid");
     EquipmentGrid = TLearnerPageBuilder(EquipmentPage).grid("EquipmentGrid");
-    buildEquipmentColumns();
     buildRatingPage();
     TLearnerPageBuilder t(TrainingPage);
     const auto combo = [&](const char *Name, const char *Caption, const char *Field, QStringList Items) {
@@ -1192,13 +1247,15 @@ void TxpKadryEditForm::PageControlChange()
         LoadGrades();
     else if (page == GradesTabSheet)
         LoadOldGrades();
+    else if (page == SpecPage)
+        LoadSpecNotes();
     else if (page == PenaltyPage) {
         LoadPenalties();
         AwardFrame->EnsureLoaded();
     } else if (page == EducationPage) {
         LoadGroupHistory();
         LoadSubgroupHistory();
-        LoadAcademicDebts();
+        LoadDebts();
     } else if (page == cxTabSheet2)
         LoadEvents();
     else if (page == VacationPage)
@@ -1212,11 +1269,11 @@ void TxpKadryEditForm::PageControlChange()
         CareerFrame->EnsureLoaded();
         MilitaryActionFrame1->EnsureLoaded();
     } else if (page == portfolioPage)
-        LoadPortfolioGrid();
+        LoadPortfolio();
     else if (page == SportResultPage)
         SportEditFrame1->EnsureLoaded();
     else if (page == SciencePage)
-        LoadScience();
+        LoadScienceWorks();
     else if (page == EquipmentPage)
         LoadEquipment();
     else if (page == TrainingPage)

@@ -30,6 +30,7 @@ class TVirtualStringTree;
 class QLabel;
 class QListWidget;
 class QScrollArea;
+class QRadioButton;
 class QSplitter;
 class QTabWidget;
 class QWidget;
@@ -45,6 +46,11 @@ class TcxTextEdit;
 class TcxTreeList;
 class TcxTreeListColumn;
 class TcxTreeListNode;
+class TcxCustomTreeList;
+class TcxTreeListEditCellViewInfo;
+class TcxStyle;
+class TcxStyleRepository;
+class QPainter;
 class TqdmButtonEdit;
 class TqdmQuery;
 class TxpFilesFrame;
@@ -390,8 +396,17 @@ public:
     // --- steps the next parts of the file fill; empty until then
     void LoadEgeGrades();
     void LoadEntranceDisciplineCaptions();
-    void FillTermCombo() {}
-    void InitFinalRating() {}
+    // The learner's terms with certification journals, newest first.
+    void FillTermCombo();
+    // The final-rating controls shown, the latest school year and its terms chosen.
+    void InitFinalRating();
+    void FillRatingPeriods();
+    QList<QWidget *> FinalRatingControls() const;
+    TcxComboBox *cbTrimester = nullptr, *cbRaitingYear = nullptr, *cxRaitingPeriod = nullptr;
+    QLabel *cxLabel93 = nullptr, *edRatingBall = nullptr, *edRaitnigGroup = nullptr, *edRaitnigCourse = nullptr,
+           *edRaitnigFacult = nullptr;
+    QRadioButton *rbRatingYear = nullptr, *rbRatingPeriod = nullptr;
+    TcxDBTextEdit *edtGradeBook = nullptr;
     void LoadFitnessLabels();
     void FillRatingSchemas();
     void ResolveImagesFolder();
@@ -423,15 +438,89 @@ public:
     void LoadPenalties();
     void LoadGroupHistory() {}
     void LoadSubgroupHistory() {}
-    void LoadAcademicDebts() {}
+    void LoadDebts();
     void LoadEvents() {}
     void LoadPrevEducation() {}
     void LoadScientific() {}
     void LoadSportArt() {}
     void LoadSocialLife() {}
-    void LoadPortfolioGrid() {}
-    void LoadScience() {}
+    void LoadPortfolio();
+    void LoadScienceWorks();
     void LoadEquipment();
+    // The notes of the chosen term ("Все": all) from the routine's table of this connection.
+    void LoadSpecNotes();
+    // Re-reads the one note of the node after its dialog.
+    void RefreshSpecNote(TcxTreeListNode *Node);
+    // The highlight of the note-like lists.
+    void SpecGridCustomDrawDataCell(TcxCustomTreeList *Sender, QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo,
+                                    bool &Done);
+    void AwardFrameAddClick();
+    void AwardFrameDeleteClick();
+    void AddRowClick();
+    // After a list loads a stored layout: its columns looked up again by name.
+    void DebtGridLoaded();
+    void EquipmentGridLoaded();
+    void GradesGridLoaded();
+    void GridPortfolioLoaded();
+    void LerningGridLoaded();
+    void LerningGrid2Loaded();
+    void NewsMemberLoaded();
+    void PenGridLoaded();
+    void PrevEducationGridLoaded();
+    void ScienceGridLoaded();
+    void ScientificGridLoaded();
+    void SocialLifeGridLoaded();
+    void SpecGridLoaded();
+    void SportArtGridLoaded();
+    void cxStyleRepository1Loaded();
+    TcxStyleRepository *cxStyleRepository1 = nullptr;
+    TcxStyle *HeaderStyle = nullptr, *FocusedCellStyle = nullptr;
+    TcxTreeList *ScienceGrid = nullptr, *NewsMember = nullptr, *PrevEducationGrid = nullptr,
+                *ScientificGrid = nullptr, *SocialLifeGrid = nullptr, *SportArtGrid = nullptr, *DebtGrid = nullptr;
+    TAdvGlowButton *AdvGlowButton4 = nullptr, *btnPortfolioAdd = nullptr, *btnPortfolioDelete = nullptr;
+    // The columns of the lists, as their "Loaded" handlers find them.
+    TcxTreeListColumn *DebtCourseColumn = nullptr, *DebtDateColumn = nullptr, *DebtGradeColumn = nullptr,
+                      *DebtTeacherColumn = nullptr;
+    TcxTreeListColumn *EquipmentIDCol = nullptr, *EquipmentNameCol = nullptr, *EquipmentYearsCol = nullptr,
+                      *EquipmentNormCol = nullptr, *EquipmentCondCol = nullptr, *EquipmentDateCol = nullptr,
+                      *EquipmentStatusCol = nullptr, *EquipmentInvCol = nullptr;
+    TcxTreeListColumn *GradeIDColumn = nullptr, *GradeNameColumn = nullptr, *GradeValueColumn = nullptr,
+                      *Grade0ValueColumn = nullptr, *Grade1ValueColumn = nullptr, *Grade2ValueColumn = nullptr,
+                      *Grade3ValueColumn = nullptr, *Grade4ValueColumn = nullptr, *Grade5ValueColumn = nullptr,
+                      *c00_01_GradesGridColumn = nullptr, *c00_02_GradesGridColumn = nullptr,
+                      *c01_01_GradesGridColumn = nullptr, *c01_02_GradesGridColumn = nullptr,
+                      *c02_03_GradesGridColumn = nullptr, *c02_04_GradesGridColumn = nullptr,
+                      *c03_05_GradesGridColumn = nullptr, *c03_06_GradesGridColumn = nullptr,
+                      *c04_07_GradesGridColumn = nullptr, *c04_08_GradesGridColumn = nullptr,
+                      *c05_09_GradesGridColumn = nullptr, *c05_10_GradesGridColumn = nullptr,
+                      *c06_11_GradesGridColumn = nullptr, *c06_12_GradesGridColumn = nullptr,
+                      *Hours_GradesGridColumn = nullptr, *Diplom_GradesGridColumn = nullptr;
+    TcxTreeListColumn *PortfolioIdColumn = nullptr, *PortfolioYearColumn = nullptr, *PortfolioClassColumn = nullptr,
+                      *GridPortfolioStatusColumn = nullptr;
+    TcxTreeListColumn *TransDateColumn = nullptr, *TransYearColumn = nullptr, *ResultColumn = nullptr,
+                      *GroupFromColumn = nullptr, *PrikazColumn = nullptr, *GroupToColumn = nullptr,
+                      *LerningIDColumn = nullptr, *GroupToIDColumn = nullptr, *GroupFromIDColumn = nullptr,
+                      *YearFromIDColumn = nullptr, *YearToIDColumn = nullptr;
+    TcxTreeListColumn *LerningIDColumn2 = nullptr, *YearColumn2 = nullptr, *CourseColumn2 = nullptr,
+                      *GroupColumn2 = nullptr, *GroupToColumn2 = nullptr, *ClassColumn2 = nullptr,
+                      *ClassToColumn2 = nullptr, *CIDColumn2 = nullptr, *GroupToIDColumn2 = nullptr;
+    TcxTreeListColumn *NewDate = nullptr, *NameNew = nullptr, *ResultNew = nullptr;
+    TcxTreeListColumn *PenIDColumn = nullptr, *PenTypeColumn = nullptr, *PenDateColumn = nullptr,
+                      *PenReasonColumn = nullptr, *PenReasonVidColumn = nullptr, *PenWhoCreateColumn = nullptr,
+                      *PenWhenCreateColumn = nullptr;
+    TcxTreeListColumn *IDPrevEducationColumn = nullptr, *PeriodsColumn = nullptr, *InstututionColumn = nullptr,
+                      *MajorColumn = nullptr;
+    TcxTreeListColumn *ScienceGridTitleColumn = nullptr, *ScienceGridPartColumn = nullptr,
+                      *ScienceGridTypeColumn = nullptr, *ScienceGridStartColumn = nullptr,
+                      *ScienceGridEndColumn = nullptr;
+    TcxTreeListColumn *IDScientificColumn = nullptr, *NameColumn = nullptr, *ParticipationColumn = nullptr,
+                      *ResultsColumn = nullptr;
+    TcxTreeListColumn *IDSocialLifeColumn = nullptr, *SocialLifeNameColumn = nullptr,
+                      *SocialLifeParticipationColumn = nullptr, *SocialLifeResultsColumn = nullptr;
+    TcxTreeListColumn *IDColumn = nullptr, *SectionColumn = nullptr, *AuthorColumn = nullptr, *WhenColumn = nullptr,
+                      *ContentColumn = nullptr, *Content2Column = nullptr, *TrimestrColumn = nullptr;
+    TcxTreeListColumn *IDSportArtColumn = nullptr, *SportArtNameColumn = nullptr,
+                      *SportArtParticipationColumn = nullptr, *SportArtResultsColumn = nullptr;
     // The learner's key and those of all his predecessor person rows, joined by ",".
     QString GetLinkedMids();
     TcxTreeList *EquipmentGrid = nullptr;
@@ -462,8 +551,7 @@ private:
     void buildBottomPanel();
     void buildScanViewer();
     void buildRatingPage();
-    void buildEquipmentColumns();
-    void buildPenaltyColumns();
+    void buildListColumns();
     void addLookup(const QString &Name, const QString &SQL);
     void initFrame(TPersonalTableFrame *Frame, QWidget *Tab, bool ReadOnly);
     void showTab(QWidget *Tab);
