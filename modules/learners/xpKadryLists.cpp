@@ -2,6 +2,7 @@
 // his person rows.
 #include "xpKadryEditFormUnit.h"
 
+#include "Clock.h"
 #include "Field.h"
 #include "Format.h"
 #include "cxTreeList.h"
@@ -515,10 +516,10 @@ void TxpKadryEditForm::LoadEquipment()
         QStringLiteral(
             "SELECT mv.mvid, mv.nr, mv.name, mv.period_using, mv.norm, mv.condition, mv.date_given, CASE WHEN "
             "mv.date_given IS NULL THEN 'не выдано' WHEN mv.period_using IS NULL OR mv.date_given + "
-            "make_interval(years => mv.period_using) >= now() THEN 'выдано' ELSE 'срок истек' END AS status FROM "
+            "make_interval(years => mv.period_using) >= %1:s THEN 'выдано' ELSE 'срок истек' END AS status FROM "
             "material_values mv WHERE mv.mvid IN (SELECT mg2mv.mvid FROM mater_group2material_values mg2mv JOIN "
             "mater_group2people mg2p ON mg2p.mgid = mg2mv.mgid WHERE mg2p.mid in (%0:s)) ORDER BY mv.name, mv.mvid"),
-        {GetLinkedMids()}));
+        {GetLinkedMids(), SqlDateLiteral(xp::today())}));
     const auto field = [&](const char *Name) { return learnerField(q.get(), Name); };
     for (q->First(); !q->Eof(); q->Next()) {
         TcxTreeListNode *node = EquipmentGrid->Add();
