@@ -352,3 +352,32 @@ TEST_F(FileNotes, AHighlightedNoteCellIsLightBlueAndDarkerInsideTheSelection)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileNotes, BelovsNotesScienceAndPortfoliosInTheDemoDatabase)
+{
+    const QString error = db().loadDemo();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const qint32 file = q(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
+                                         "where p.login = 'belov' and p.mid < 9500"))
+                            .toInt();
+    TxpKadryEditForm *f = open(file);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->SpecPage);
+    EXPECT_EQ(cells(f->SpecGrid, f->AuthorColumn),
+              (QStringList{QStringLiteral("Иванова М.П."), QStringLiteral("Иванова М.П."), QStringLiteral("Ершова Г.П.")}));
+    f->PageControl->setCurrentWidget(f->SciencePage);
+    QStringList kinds = cells(f->ScienceGrid, f->ScienceGridTypeColumn);
+    kinds.sort();
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("Диссертации"), QStringLiteral("НИР"),
+                                  QStringLiteral("Научные объединения"), QStringLiteral("Научные объединения"),
+                                  QStringLiteral("Статья — Сборник научных трудов")}));
+    f->PageControl->setCurrentWidget(f->PenaltyPage);
+    EXPECT_EQ(cells(f->PenGrid, f->PenTypeColumn).size(), 3);
+    f->PageControl->setCurrentWidget(f->portfolioPage);
+    EXPECT_EQ(cells(f->GridPortfolio, f->PortfolioClassColumn), (QStringList{QStringLiteral("ПК-1"), QStringLiteral("111 (1 курс)")}));
+    EXPECT_EQ(cells(f->GridPortfolio, f->GridPortfolioStatusColumn), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+}
+
+} // namespace
