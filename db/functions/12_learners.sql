@@ -418,3 +418,62 @@ BEGIN
   RETURN 1;
 END
 $$;
+
+-- The grade tab of the learner's file on the caller's connection: one row
+-- per discipline of the journal grades (tmp_mid_grades) and of the working
+-- copy of his other grades (tmp_pfg) in tmp_mid_grades2, with the copy's
+-- grades per semester ("_1" .. "_12", several joined by ";", each with the
+-- key of its first row in "_N_info"), the control form and the journal's
+-- grades, and the diploma grade with its row's key; tmp_mid_grades2_titles
+-- gives the grid's columns (caption, field) in order. Either source table
+-- may be missing.
+CREATE OR REPLACE FUNCTION xp_mid_grades_table_view(p_mid integer)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+  cols text := '';
+  sels text := '';
+  pfg text := 'SELECT NULL::integer AS xp_pf_g_id, NULL::integer AS cid, NULL::text AS grade, NULL::integer AS semestr, '
+              'NULL::integer AS to_diplom, NULL::text AS course_name WHERE false';
+  tmg text := 'SELECT NULL::integer AS cid, NULL::text AS grade, NULL::integer AS processtypeid WHERE false';
+BEGIN
+  IF to_regclass('pg_temp.tmp_pfg') IS NOT NULL THEN
+    pfg := format('SELECT xp_pf_g_id, cid, grade, semestr, to_diplom, course_name::text FROM tmp_pfg WHERE mid = %s',
+                  abs(p_mid));
+  END IF;
+  IF to_regclass('pg_temp.tmp_mid_grades') IS NOT NULL THEN
+    tmg := 'SELECT cid, grade, processtypeid FROM tmp_mid_grades';
+  END IF;
+  FOR n IN 1..12 LOOP
+    cols := cols || format('"_%1$s" text, "_%1$s_info" integer, ', n);
+    sels := sels || format('(SELECT string_agg(p.grade, '';'' ORDER BY p.xp_pf_g_id) FROM pfg p WHERE p.cid = d.cid '
+                           'AND p.semestr = %1$s), (SELECT min(p.xp_pf_g_id) FROM pfg p WHERE p.cid = d.cid AND '
+                           'p.semestr = %1$s), ', n);
+  END LOOP;
+  DROP TABLE IF EXISTS tmp_mid_grades2;
+  EXECUTE 'CREATE TEMPORARY TABLE tmp_mid_grades2 (cid integer, mc_name text, processtypeid integer, ' || cols
+          || 'process_name text, journal text, diplom text, diplom_info integer)';
+  EXECUTE 'WITH pfg AS (' || pfg || '), tmg AS (' || tmg || '), '
+          'd AS (SELECT cid FROM tmg WHERE cid IS NOT NULL UNION SELECT cid FROM pfg WHERE cid IS NOT NULL) '
+          'INSERT INTO tmp_mid_grades2 '
+          'SELECT d.cid, coalesce(mc.name, c.title, (SELECT max(p.course_name) FROM pfg p WHERE p.cid = d.cid))::text, '
+          '       (SELECT min(t.processtypeid) FROM tmg t WHERE t.cid = d.cid), ' || sels ||
+          '       (SELECT pr.name FROM processes pr WHERE pr.pid = (SELECT min(t.processtypeid) FROM tmg t WHERE t.cid = d.cid)), '
+          '       (SELECT string_agg(t.grade, '', '') FROM tmg t WHERE t.cid = d.cid), '
+          '       dp.grade, dp.xp_pf_g_id '
+          '  FROM d '
+          '  LEFT JOIN courses c ON c.cid = d.cid '
+          '  LEFT JOIN meta_course mc ON mc.id = c.meta_course '
+          '  LEFT JOIN LATERAL (SELECT p.grade, p.xp_pf_g_id FROM pfg p WHERE p.cid = d.cid AND p.to_diplom = 1 '
+          '                      ORDER BY p.xp_pf_g_id DESC LIMIT 1) dp ON true';
+  DROP TABLE IF EXISTS tmp_mid_grades2_titles;
+  CREATE TEMPORARY TABLE tmp_mid_grades2_titles (caption text, field text, ord integer);
+  INSERT INTO tmp_mid_grades2_titles (caption, field, ord)
+  SELECT 'Дисциплина', 'mc_name', 0
+  UNION ALL SELECT n || ' семестр', '_' || n, n FROM generate_series(1, 12) n
+  UNION ALL SELECT 'Форма контроля', 'process_name', 13
+  UNION ALL SELECT 'Оценки по журналу', 'journal', 14
+  UNION ALL SELECT 'Оценка в диплом', 'diplom', 15;
+  RETURN 1;
+END
+$$;

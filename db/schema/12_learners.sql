@@ -159,12 +159,27 @@ CREATE TABLE xp_personal_file_ege (
   subject character varying(255),
   grade integer
 );
+-- A learner's final grades from outside the institution's sheets (earlier
+-- study, grades set before admission): per discipline and semester, with
+-- the control type (eventtools), the sheet and who set it; to_diplom 1 when
+-- the grade goes into the diploma.
 CREATE TABLE xp_personal_file_grades (
-  id serial PRIMARY KEY,
+  xp_pf_g_id serial PRIMARY KEY,
   mid integer,
-  subject character varying(255),
-  grade text
+  cid integer,
+  grade text,
+  course_name character varying(255),
+  -- the study year 0..6 and the semester 1..12
+  klass integer,
+  lid integer,
+  semestr integer,
+  typeid integer DEFAULT 54,
+  cert_date date,
+  cert_number character varying(50),
+  teacher_mid integer,
+  to_diplom integer DEFAULT 0
 );
+CREATE INDEX xp_personal_file_grades_mid_idx ON xp_personal_file_grades (mid);
 CREATE TABLE xp_personal_file_lang (
   xp_pf_l_id serial PRIMARY KEY,
   mid integer,

@@ -10,6 +10,8 @@
 #include "personnel/vacationframeunit.h"
 
 #include "AdvGlowButton.h"
+#include "DBGridEh.h"
+#include "MemTable.h"
 #include "cxStyle.h"
 #include "BufDataset.h"
 #include "Clock.h"
@@ -744,30 +746,42 @@ void TxpKadryEditForm::buildGradesPages()
     GradesGrid = old.grid("GradesGrid");
     // The semester columns by course (course 0 has two of its own), then
     // the hours, the diploma grade and the discipline.
-    const auto column = [this](const QString &Name, const QString &Caption, qint64 Tag, bool Visible) {
-        TcxTreeListColumn *c = GradesGrid->CreateColumn();
+    // The bands "0 курс" (hidden) to "6 курс" (hidden) over the semesters,
+    // between the discipline and the other columns.
+    GradesGrid->OptionsView()->setBands(true);
+    TcxTreeListBand *nameBand = GradesGrid->Bands().Add();
+    const auto column = [this](TcxTreeListBand *Band, const QString &Name, const QString &Caption, qint64 Tag,
+                               bool Visible) {
+        TcxTreeListColumn *c = GradesGrid->CreateColumn(Band);
         c->setName(Name);
         c->Caption()->setText(Caption);
         c->setTag(Tag);
         c->setVisible(Visible);
     };
-    for (int course = 0; course <= 6; ++course)
+    column(nameBand, QStringLiteral("GradeNameColumn"),
+           QStringLiteral("Наименование дисциплин (модулей) программы, вид практики"), 0, true);
+    for (int course = 0; course <= 6; ++course) {
+        TcxTreeListBand *band = GradesGrid->Bands().Add();
+        band->Caption()->setText(QStringLiteral("%1 курс").arg(course));
+        band->setVisible(course != 0 && course != 6);
         for (int half = 1; half <= 2; ++half) {
             const int semester = course == 0 ? half : 2 * (course - 1) + half;
-            column(QStringLiteral("c%1_%2_GradesGridColumn")
+            column(band,
+                   QStringLiteral("c%1_%2_GradesGridColumn")
                        .arg(course, 2, 10, QLatin1Char('0'))
                        .arg(semester, 2, 10, QLatin1Char('0')),
                    QString::number(semester) + QStringLiteral(" семестр"), 100 + course, course != 0 && course != 6);
         }
-    column(QStringLiteral("Hours_GradesGridColumn"), QStringLiteral("К-во зач. ед. / акад. ч."), 0, true);
-    column(QStringLiteral("Diplom_GradesGridColumn"), QStringLiteral("Оценка в диплом"), 0, true);
-    column(QStringLiteral("GradeIDColumn"), QString(), 0, false);
-    column(QStringLiteral("GradeNameColumn"), QStringLiteral("Дисциплина"), 0, true);
-    column(QStringLiteral("GradeValueColumn"), QStringLiteral("Оценка на момент пост."), 0, true);
-    column(QStringLiteral("Grade0ValueColumn"), QStringLiteral("0к"), 0, false);
+    }
+    TcxTreeListBand *restBand = GradesGrid->Bands().Add();
+    column(restBand, QStringLiteral("Hours_GradesGridColumn"), QStringLiteral("К-во зач. ед. / акад. ч."), 0, true);
+    column(restBand, QStringLiteral("Diplom_GradesGridColumn"), QStringLiteral("Оценка в диплом"), 0, true);
+    column(restBand, QStringLiteral("GradeIDColumn"), QString(), 0, false);
+    column(restBand, QStringLiteral("GradeValueColumn"), QStringLiteral("Оценка на момент пост."), 0, true);
+    column(restBand, QStringLiteral("Grade0ValueColumn"), QStringLiteral("0к"), 0, false);
     for (int course = 1; course <= 5; ++course)
-        column(QStringLiteral("Grade%1ValueColumn").arg(course), course <= 4 ? QStringLiteral("%1к").arg(course) : QString(),
-               0, true);
+        column(restBand, QStringLiteral("Grade%1ValueColumn").arg(course),
+               course <= 4 ? QStringLiteral("%1к").arg(course) : QString(), 0, true);
     GradesGrid->ColumnByName(QStringLiteral("GradeValueColumn"))
         ->setOnGetDisplayText([this](TcxTreeListColumn *Sender, TcxTreeListNode *Node, QString &Value) {
             GradeValueColumnGetDisplayText(Sender, Node, Value);
@@ -775,7 +789,25 @@ void TxpKadryEditForm::buildGradesPages()
     SubjectEdit = old.add<TcxTextEdit>("SubjectEdit", "Дисциплина");
     SubjectAddButton = old.button("SubjectAddButton", "Добавить дисциплину");
     TLearnerPageBuilder current(Grades2TabSheet);
-    current.grid("Grades2Grid");
+    current.add<QLabel>("lblGrades2Caption")->setText(QStringLiteral("Оценки на момент поступления"));
+    GradesGrid2 = current.add<TDBGridEh>("GradesGrid2");
+    GradesGrid2->setReadOnly(true);
+    GradesGrid2->setMultiTitle(true);
+    GradesGrid2View = new xp::MemTable(GradesGrid2);
+    bGradeAdd = current.button("bGradeAdd", "Добавить");
+    EditButton = current.button("EditButton", "Изменить");
+    bGradeDelete = current.button("bGradeDelete", "Удалить");
+    // Nothing shows these two.
+    bGradeDisciplineAdd = current.button("bGradeDisciplineAdd", "Добавить дисциплину");
+    bGradeDisciplineDel = current.button("bGradeDisciplineDel", "Удалить дисциплину");
+    bGradeDisciplineAdd->setVisible(false);
+    bGradeDisciplineDel->setVisible(false);
+    connect(bGradeAdd, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("bGradeAddClick"), [this] { bGradeAddClick(); }); });
+    connect(EditButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("EditButtonClick"), [this] { EditButtonClick(); }); });
+    connect(bGradeDelete, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("bGradeDeleteClick"), [this] { bGradeDeleteClick(); }); });
 }
 
 void TxpKadryEditForm::buildPenaltyPage()

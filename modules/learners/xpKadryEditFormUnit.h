@@ -35,6 +35,10 @@ class QSplitter;
 class QTabWidget;
 class QWidget;
 class TBufDataset;
+class TDBGridEh;
+namespace xp {
+class MemTable;
+}
 class TcxCheckComboBox;
 class TcxComboBox;
 class TcxDBCheckBox;
@@ -433,7 +437,26 @@ public:
     void GradeValueColumnGetDisplayText(TcxTreeListColumn *Sender, TcxTreeListNode *Node, QString &Value);
     void GridPortfolioDblClick();
     // The pages' loaders, called on a page's showing after the load.
-    void LoadGrades() {}
+    // The intermediate-attestation tab: the working copy tmp_pfg, bdsGrades2
+    // and the grid of its title columns (a column's index is its semester).
+    void LoadGrades();
+    void RefreshGradesGrid2();
+    // The grid's selected column, -1 without one.
+    int SelectedGradeColumn() const;
+    void bGradeAddClick();
+    void EditButtonClick();
+    void bGradeDeleteClick();
+    // The grade dialog of attestation by name; nullptr (and the module
+    // warning) when it is not registered.
+    std::unique_ptr<TxpEditForm> CreateGradeDialog(qint32 Key, qint32 Course, qint32 Semester);
+    TDBGridEh *GradesGrid2 = nullptr;
+    // Owned by the grid.
+    xp::MemTable *GradesGrid2View = nullptr;
+    QStringList GradesGrid2Fields, GradesGrid2Captions;
+    TAdvGlowButton *bGradeAdd = nullptr, *EditButton = nullptr, *bGradeDelete = nullptr,
+                   *bGradeDisciplineAdd = nullptr, *bGradeDisciplineDel = nullptr;
+    // The first grid column at or after the admission.
+    qint32 AdmissionTermColumn = 0;
     void LoadOldGrades() {}
     void LoadPenalties();
     void LoadGroupHistory() {}

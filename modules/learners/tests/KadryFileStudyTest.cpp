@@ -6,6 +6,12 @@
 #include "cxDBControls.h"
 #include "xpDataModuleUnit.h"
 #include "cxTreeList.h"
+#include "DBGridEh.h"
+#include "MemTable.h"
+#include "TestModuleShell.h"
+#include "cxeditors.h"
+#include "qdmButtonEdit.h"
+#include "attestation/StartGradeEditFormUnit.h"
 
 #include <QDate>
 #include <QLabel>
@@ -15,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+void registerAttestationModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -197,6 +205,265 @@ TEST_F(FileStudy, TheHistoryListsCarryTheirColumnsAndTheNote)
         })) << page->objectName().toStdString();
     }
     EXPECT_EQ(f->edtGradeBook->maxLength(), 15);
+}
+
+} // namespace
+
+namespace {
+
+// Group 9731 studies by a curriculum of its speciality: Тактика (exam in
+// semesters 1 and 2, credit in 3), Огневая подготовка and Военная история
+// (credit in 1). The learner was admitted on 01.09.2025, in
+// the group's second year, whose first year had one term: semester 1 lies
+// before his admission. His
+// grades outside the sheets: Тактика 4 in semester 1 (into the diploma) and
+// 5 in semester 2 (transferred, no control type stored).
+const char *const GradesFixture =
+    "insert into termslist (tlid, eyid, name, sorting, \"number\") values (1, 1, '1 семестр', 1, '1'),"
+    " (2, 1, '2 семестр', 2, '2'), (3, 2, '3 семестр', 3, '3'), (4, 2, '4 семестр', 4, '4');"
+    "insert into courses (cid, title, meta_course, dis_group_id) values (9615, 'Военная история', null, 9705);"
+    "update courses set dis_group_id = 9705 where cid in (9611, 9613);"
+    "insert into militaryprofession (mpid, name) values (9701, 'Применение мотострелковых подразделений');"
+    "update groupname set f_militaryprofession = 9701, syid = 9702 where gid = 9731;"
+    "insert into qualif_demands (q_demand_id, mpid, name) values (9703, 9701, 'Квалификационные требования');"
+    "insert into curriculum (idcurriculum, cname, q_demand_id) values (9704, 'Учебный план 2024', 9703);"
+    "insert into q_demand_disciplines (q_demand_id, cid) values (9703, 9611), (9703, 9613), (9703, 9615);"
+    "insert into discipline_blocks (id, name, block_type) values (9707, 'Блок 1', 0);"
+    "insert into discipline_cycles (dis_cycle_id, dis_cycle, block) values (9706, 'Профессиональный цикл', 9707);"
+    "insert into discipline_groups (dis_group_id, discipline_group, dis_cycle_id) values (9705, 'Базовая часть', 9706);"
+    "insert into studyyears2curriculum (idcurriculum, syid) values (9704, 9702);"
+    "insert into curriculum_detail (idcurriculum, cid, fin_exam, fin_test) values (9704, 9611, '{1,2}', '{3}'),"
+    " (9704, 9613, null, '{1}'), (9704, 9615, null, '{1}');"
+    "insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_to) values (9531, -1, 7, '2025-09-01', 9731);"
+    "insert into xp_personal_file_grades (xp_pf_g_id, mid, cid, grade, course_name, klass, semestr, typeid, to_diplom)"
+    " values (9711, 9531, 9611, '4', 'Тактика', 1, 1, 54, 1), (9712, 9531, 9611, '5', 'Тактика', 1, 2, null, 0),"
+    " (9713, 9532, 9611, '3', 'Тактика', 1, 1, 54, 0);"
+    "select setval('xp_personal_file_grades_xp_pf_g_id_seq', 9720);"
+    "insert into term_grades (jcid, mid, cid, grade) values (9652, 9531, 9613, '5');";
+
+class FileGrades : public FileStudy
+{
+protected:
+    void SetUp() override
+    {
+        FileStudy::SetUp();
+        registerAttestationModule(m_modules);
+        m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules);
+    }
+    void TearDown() override
+    {
+        m_shell.reset();
+        FileStudy::TearDown();
+    }
+    TxpKadryEditForm *openGrades()
+    {
+        load(QString::fromUtf8(SheetsFixture) + QString::fromUtf8(TermsFixture) + QString::fromUtf8(GradesFixture));
+        TxpKadryEditForm *f = open(9631);
+        if (f)
+            f->PageControl->setCurrentWidget(f->Grades2TabSheet);
+        return f;
+    }
+    // The grid's cell of the discipline and column.
+    static void select(TxpKadryEditForm *F, qint32 Cid, int Column)
+    {
+        int row = -1;
+        F->bdsGrades2->First();
+        for (int r = 0; !F->bdsGrades2->Eof(); F->bdsGrades2->Next(), ++r)
+            if (F->bdsGrades2->FieldByName(QStringLiteral("cid"))->AsInteger() == Cid)
+                row = r;
+        ASSERT_GE(row, 0);
+        F->GradesGrid2->setCurrentRecord(row);
+        F->GradesGrid2->SetSelectedColumn(F->GradesGrid2->Column(Column));
+    }
+    // The row of bdsGrades2 of the discipline: field=value pairs of the fields asked.
+    static QString row(TxpKadryEditForm *F, qint32 Cid, const QStringList &Fields)
+    {
+        QStringList out;
+        for (F->bdsGrades2->First(); !F->bdsGrades2->Eof(); F->bdsGrades2->Next())
+            if (F->bdsGrades2->FieldByName(QStringLiteral("cid"))->AsInteger() == Cid)
+                for (const QString &name : Fields) {
+                    const TField *f = F->bdsGrades2->FieldByName(name);
+                    out << name + u'=' + (f->IsNull() ? QStringLiteral("<null>") : f->AsString());
+                }
+        return out.join(u' ');
+    }
+    QString pfg(const QString &Sql)
+    {
+        QString text;
+        dm().GetStringFromSQL(text, Sql);
+        return text;
+    }
+    std::unique_ptr<xp::testing::TestModuleShell> m_shell;
+};
+
+TEST_F(FileGrades, TheTabCopiesTheLearnersGradesAndShowsOneColumnPerSemester)
+{
+    TxpKadryEditForm *f = openGrades();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->AdmissionTermColumn, 2);
+    ASSERT_TRUE(f->bdsGrades2->Active());
+    EXPECT_EQ(f->bdsGrades2->RecordCount(), 2);
+    // By process type (the journal's discipline has one), then name.
+    f->bdsGrades2->First();
+    EXPECT_EQ(f->bdsGrades2->FieldByName(QStringLiteral("mc_name"))->AsString(), QStringLiteral("Огневая подготовка"));
+    EXPECT_EQ(row(f, 9611, {QStringLiteral("mc_name"), QStringLiteral("_1"), QStringLiteral("_1_info"), QStringLiteral("_2"),
+                            QStringLiteral("_2_info"), QStringLiteral("_3"), QStringLiteral("diplom"),
+                            QStringLiteral("diplom_info"), QStringLiteral("edited")}),
+              QStringLiteral("mc_name=Тактика общая _1=4 _1_info=9711 _2=5 _2_info=9712 _3=<null> diplom=4 "
+                             "diplom_info=9711 edited=0"));
+    EXPECT_EQ(row(f, 9613, {QStringLiteral("journal"), QStringLiteral("_1")}), QStringLiteral("journal=5 _1=<null>"));
+    // The working copy: the learner's rows only, a missing type as 54.
+    EXPECT_EQ(pfg(QStringLiteral("select string_agg(xp_pf_g_id || ':' || typeid, ',' order by xp_pf_g_id) from tmp_pfg")),
+              QStringLiteral("9711:54,9712:54"));
+    ASSERT_EQ(f->GradesGrid2->columnsCount(), 16);
+    EXPECT_EQ(f->GradesGrid2->Column(0)->Title(), QStringLiteral("Дисциплина"));
+    EXPECT_EQ(f->GradesGrid2->Column(0)->Width(), 400);
+    EXPECT_EQ(f->GradesGrid2->Column(2)->FieldName(), QStringLiteral("_2"));
+    EXPECT_EQ(f->GradesGrid2->Column(2)->Title(), QStringLiteral("2 семестр"));
+    EXPECT_EQ(f->GradesGrid2->Column(2)->Width(), 80);
+    EXPECT_EQ(f->GradesGrid2->Column(15)->FieldName(), QStringLiteral("diplom"));
+    EXPECT_TRUE(f->bGradeDisciplineAdd->isHidden());
+    EXPECT_TRUE(f->bGradeDisciplineDel->isHidden());
+}
+
+TEST_F(FileGrades, AGradeAtOrAfterTheAdmissionIsRefusedWithoutADialog)
+{
+    TxpKadryEditForm *f = openGrades();
+    ASSERT_TRUE(f);
+    select(f, 9611, 2);
+    boxes->press(QStringLiteral("Ок"));
+    f->bGradeAdd->click();
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Оценки можно ставить за семестры до поступления. ")});
+    EXPECT_EQ(pfg(QStringLiteral("select count(*) from tmp_pfg")), QStringLiteral("2"));
+}
+
+TEST_F(FileGrades, AnAddedGradeOfANewDisciplineAppendsItsRowWithTheDiplomaGrade)
+{
+    TxpKadryEditForm *f = openGrades();
+    ASSERT_TRUE(f);
+    select(f, 9611, 1);
+    boxes->then([](QWidget *Modal) {
+        auto *d = qobject_cast<TStartGradeEditForm *>(Modal);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->cxSemestr->currentText(), QStringLiteral("1 семестр"));
+        EXPECT_EQ(d->cxCourse->currentText(), QStringLiteral("Тактика общая"));
+        EXPECT_EQ(d->cxTeacher->Text(), QStringLiteral("Сидоров Олег Ильич"));
+        d->cxCourse->setCurrentIndex(d->cxCourse->findText(QStringLiteral("Военная история")));
+        d->cxFinTestType->setCurrentIndex(d->cxFinTestType->findText(QStringLiteral("Зачет")));
+        d->cxGrade->setCurrentIndex(d->cxGrade->findText(QStringLiteral("Зач.")));
+        d->cxDiplom->setChecked(true);
+        d->SaveButton->click();
+    });
+    f->bGradeAdd->click();
+    const QString key = pfg(QStringLiteral("select max(xp_pf_g_id) from tmp_pfg"));
+    EXPECT_EQ(key, QStringLiteral("9721"));
+    EXPECT_EQ(pfg(QStringLiteral("select concat_ws('/', mid, cid, course_name, klass, semestr, typeid, grade, to_diplom, "
+                                 "teacher_mid, coalesce(cert_date::text, 'null')) from tmp_pfg where xp_pf_g_id = 9721")),
+              QStringLiteral("9531/9615/Военная история/1/1/49/Зач./1/9539/null"));
+    EXPECT_EQ(row(f, 9615, {QStringLiteral("mc_name"), QStringLiteral("_1"), QStringLiteral("_1_info"),
+                            QStringLiteral("diplom"), QStringLiteral("diplom_info")}),
+              QStringLiteral("mc_name=Военная история _1=Зач. _1_info=9721 diplom=Зач. diplom_info=9721"));
+    EXPECT_EQ(f->GradesGrid2View->recordCount(), 3);
+    // The other disciplines are as they were.
+    EXPECT_EQ(row(f, 9611, {QStringLiteral("diplom"), QStringLiteral("diplom_info")}),
+              QStringLiteral("diplom=4 diplom_info=9711"));
+}
+
+namespace {
+
+xp::testing::ModalDriver::Action editGrade(const char *Grade, bool Diplom)
+{
+    return [Grade, Diplom](QWidget *Modal) {
+        auto *d = qobject_cast<TStartGradeEditForm *>(Modal);
+        ASSERT_TRUE(d);
+        d->cxGrade->setCurrentIndex(d->cxGrade->findText(QString::fromUtf8(Grade)));
+        d->cxDiplom->setChecked(Diplom);
+        d->SaveButton->click();
+    };
+}
+
+} // namespace
+
+TEST_F(FileGrades, ClearingTheDiplomaFlagClearsTheDiplomaOnlyOnItsSourceGrade)
+{
+    TxpKadryEditForm *f = openGrades();
+    ASSERT_TRUE(f);
+    const QStringList fields{QStringLiteral("_1"), QStringLiteral("_2"), QStringLiteral("diplom"),
+                             QStringLiteral("diplom_info")};
+    // Not the source: the diploma stays.
+    select(f, 9611, 2);
+    boxes->then(editGrade("3", false));
+    f->EditButton->click();
+    EXPECT_EQ(row(f, 9611, fields), QStringLiteral("_1=4 _2=3 diplom=4 diplom_info=9711"));
+    EXPECT_EQ(pfg(QStringLiteral("select grade || '/' || to_diplom from tmp_pfg where xp_pf_g_id = 9712")),
+              QStringLiteral("3/0"));
+    // The source: both diploma fields cleared.
+    boxes.reset();
+    boxes = std::make_unique<xp::testing::ModalDriver>();
+    select(f, 9611, 1);
+    boxes->then(editGrade("5", false));
+    f->EditButton->click();
+    EXPECT_EQ(row(f, 9611, fields), QStringLiteral("_1=5 _2=3 diplom=<null> diplom_info=<null>"));
+    // With the flag the edited grade becomes the diploma's.
+    boxes.reset();
+    boxes = std::make_unique<xp::testing::ModalDriver>();
+    select(f, 9611, 2);
+    boxes->then(editGrade("4", true));
+    f->EditButton->click();
+    EXPECT_EQ(row(f, 9611, fields), QStringLiteral("_1=5 _2=4 diplom=4 diplom_info=9712"));
+}
+
+TEST_F(FileGrades, DeletingAskNothingAndClearsTheDiplomaOnlyWithItsSource)
+{
+    TxpKadryEditForm *f = openGrades();
+    ASSERT_TRUE(f);
+    const QStringList fields{QStringLiteral("_1"), QStringLiteral("_1_info"), QStringLiteral("_2"),
+                             QStringLiteral("_2_info"), QStringLiteral("diplom"), QStringLiteral("diplom_info")};
+    select(f, 9611, 2);
+    f->bGradeDelete->click();
+    EXPECT_EQ(row(f, 9611, fields), QStringLiteral("_1=4 _1_info=9711 _2=<null> _2_info=<null> diplom=4 diplom_info=9711"));
+    EXPECT_EQ(pfg(QStringLiteral("select string_agg(xp_pf_g_id::text, ',') from tmp_pfg")), QStringLiteral("9711"));
+    select(f, 9611, 1);
+    f->bGradeDelete->click();
+    EXPECT_EQ(row(f, 9611, fields),
+              QStringLiteral("_1=<null> _1_info=<null> _2=<null> _2_info=<null> diplom=<null> diplom_info=<null>"));
+    EXPECT_EQ(pfg(QStringLiteral("select count(*) from tmp_pfg")), QStringLiteral("0"));
+    EXPECT_TRUE(boxes->seen().isEmpty());
+    // Nothing happens on the discipline column, on an empty cell, or in the diploma column.
+    for (int column : {0, 4, 15}) {
+        SCOPED_TRACE(column);
+        select(f, 9613, column);
+        f->bGradeDelete->click();
+        f->EditButton->click();
+    }
+    EXPECT_TRUE(boxes->seen().isEmpty());
+    EXPECT_EQ(row(f, 9613, {QStringLiteral("mc_name"), QStringLiteral("journal")}),
+              QStringLiteral("mc_name=Огневая подготовка journal=5"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FileStudy, TheOldGradeGridHasACourseBandPerYearWithTwoSemestersEach)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    TcxTreeList *g = f->GradesGrid;
+    EXPECT_TRUE(g->OptionsView()->Bands());
+    QStringList bands;
+    for (int i = 0; i < g->Bands().Count(); ++i)
+        if (!g->Bands()[i]->Caption()->Text().isEmpty())
+            bands << g->Bands()[i]->Caption()->Text() + (g->Bands()[i]->Visible() ? QString() : QStringLiteral(" (скрыт)"));
+    EXPECT_EQ(bands, (QStringList{QStringLiteral("0 курс (скрыт)"), QStringLiteral("1 курс"), QStringLiteral("2 курс"),
+                                  QStringLiteral("3 курс"), QStringLiteral("4 курс"), QStringLiteral("5 курс"),
+                                  QStringLiteral("6 курс (скрыт)")}));
+    EXPECT_EQ(f->c03_06_GradesGridColumn->Position()->Band()->Caption()->Text(), QStringLiteral("3 курс"));
+    EXPECT_EQ(f->c00_02_GradesGridColumn->Position()->Band()->Caption()->Text(), QStringLiteral("0 курс"));
+    EXPECT_EQ(f->c06_12_GradesGridColumn->Caption()->Text(), QStringLiteral("12 семестр"));
+    EXPECT_EQ(f->c06_12_GradesGridColumn->Tag(), 106);
+    EXPECT_EQ(f->GradeNameColumn->Caption()->Text(),
+              QStringLiteral("Наименование дисциплин (модулей) программы, вид практики"));
 }
 
 } // namespace
