@@ -606,3 +606,13 @@ SELECT p.old_mid, -1, s.xp_key, y.begdate + v.shift, 0, 0, v.from_text, v.to_tex
        (VALUES ('Поступление', 0, NULL, 'ПК-1'), ('Отчисление', 240, 'ПК-1', NULL)) v(kind, shift, from_text, to_text)
   JOIN LATERAL (SELECT st.xp_key FROM xp_status st WHERE st."Type" = v.kind ORDER BY st.xp_key LIMIT 1) s ON true
  WHERE a.login = 'admin' AND y.xp_key = 2;
+
+-- Grades Белов brought from the preparatory course before his admission:
+-- history and philosophy of the first semester, history into the diploma.
+INSERT INTO xp_personal_file_grades (mid, cid, grade, course_name, klass, semestr, typeid, cert_date, cert_number,
+                                     teacher_mid, to_diplom)
+SELECT l.mid, v.cid, v.grade, c.title, 1, 1, v.typeid, DATE '2025-01-24', v.sheet, t.mid, v.diplom
+  FROM (VALUES (4, '5', 54, 'ПК-7', 1), (5, 'Зач.', 49, 'ПК-8', 0)) v(cid, grade, typeid, sheet, diplom)
+  JOIN courses c ON c.cid = v.cid
+  JOIN people l ON l.login = 'belov'
+  JOIN people t ON t.login = 'ershova';

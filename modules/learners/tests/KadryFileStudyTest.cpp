@@ -467,3 +467,34 @@ TEST_F(FileStudy, TheOldGradeGridHasACourseBandPerYearWithTwoSemestersEach)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileStudy, BelovsDebtsAndEarlierGradesInTheDemoDatabase)
+{
+    const QString error = db().loadDemo();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const qint32 file = q(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
+                                         "where p.login = 'belov' and p.mid < 9500"))
+                            .toInt();
+    TxpKadryEditForm *f = open(file);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->EducationPage);
+    EXPECT_TRUE(debtTabShown(f));
+    QStringList grades;
+    for (TcxTreeListNode *n = f->DebtGrid->GetFirstNode(); n; n = n->GetNextSibling())
+        grades << n->getValue(f->DebtGradeColumn->ItemIndex()).toString();
+    grades.sort();
+    EXPECT_EQ(grades, (QStringList{QStringLiteral("2"), QStringLiteral("Н")}));
+    f->PageControl->setCurrentWidget(f->Grades2TabSheet);
+    ASSERT_TRUE(f->bdsGrades2->Active());
+    QStringList first;
+    for (f->bdsGrades2->First(); !f->bdsGrades2->Eof(); f->bdsGrades2->Next())
+        if (!f->bdsGrades2->FieldByName(QStringLiteral("_1"))->IsNull())
+            first << f->bdsGrades2->FieldByName(QStringLiteral("mc_name"))->AsString() + u'=' +
+                         f->bdsGrades2->FieldByName(QStringLiteral("_1"))->AsString();
+    first.sort();
+    EXPECT_EQ(first, (QStringList{QStringLiteral("История=5"), QStringLiteral("Философия=Зач.")}));
+}
+
+} // namespace
