@@ -180,6 +180,16 @@ CREATE TABLE xp_personal_file_grades (
   to_diplom integer DEFAULT 0
 );
 CREATE INDEX xp_personal_file_grades_mid_idx ON xp_personal_file_grades (mid);
+-- The snapshot of a learner's education history the personal file writes:
+-- per movement its date, status, source group and order number.
+CREATE TABLE xp_personal_file_perevod (
+  id serial PRIMARY KEY,
+  mid integer,
+  "Year" date,
+  "Result" character varying(255),
+  "Klass" character varying(255),
+  "Prikaz" character varying(255)
+);
 CREATE TABLE xp_personal_file_lang (
   xp_pf_l_id serial PRIMARY KEY,
   mid integer,

@@ -683,6 +683,28 @@ void TxpKadryEditForm::buildEducationPage()
     LerningDeleteButton = groups.button("LerningDeleteButton", "Удалить");
     TLearnerPageBuilder subgroups(SubGroupPage);
     LerningGrid2 = subgroups.grid("LerningGrid2");
+    for (auto [button, handler] :
+         {std::pair{LerningAddButton, &TxpKadryEditForm::LerningAddButtonClick},
+          std::pair{LerningEditButton, &TxpKadryEditForm::LerningEditButtonClick},
+          std::pair{LerningDeleteButton, &TxpKadryEditForm::LerningDeleteButtonClick}})
+        connect(button, &QAbstractButton::clicked, this, [this, handler, button] {
+            Guard(button->objectName() + QStringLiteral("Click"), [this, handler] { (this->*handler)(); });
+        });
+    LerningGrid->setOnDblClick(
+        [this](QObject *) { Guard(QStringLiteral("LerningGridDblClick"), [this] { LerningGridDblClick(); }); });
+    LerningGrid2->setOnDblClick(
+        [this](QObject *) { Guard(QStringLiteral("LerningGrid2DblClick"), [this] { LerningGrid2DblClick(); }); });
+    const auto current = [&](const char *Name, const char *Caption) {
+        auto *e = b.add<TcxTextEdit>(Name, Caption);
+        e->setReadOnly(true);
+        return e;
+    };
+    edtCurGroup = current("edtCurGroup", "Группа");
+    edtCurCathedra = current("edtCurCathedra", "Кафедра");
+    edtCurFaculty = current("edtCurFaculty", "Факультет");
+    edtCurMilitaryProf = current("edtCurMilitaryProf", "Военная специальность");
+    edtCurEduProgram = current("edtCurEduProgram", "Уровень образования");
+    edtCurTraining = current("edtCurTraining", "Направление подготовки (специальность)");
     for (auto [history, name] : {std::pair{&groups, "lblGroupsNote"}, std::pair{&subgroups, "lblSubGroupsNote"}})
         history->add<QLabel>(name)->setText(QStringLiteral(
             "Изменения, внесенные в сведения об обучении, применяются автоматически после добавления записи."));
@@ -1310,15 +1332,6 @@ void TxpKadryEditForm::PageControlChange()
         LoadEquipment();
     else if (page == TrainingPage)
         UpdateDoctoralControls();
-}
-
-void TxpKadryEditForm::LerningPageControlChange()
-{
-    // The history buttons belong to the group list only.
-    const bool groups = LerningPageControl->currentWidget() == ClassPage;
-    for (QWidget *b : {static_cast<QWidget *>(LerningAddButton), static_cast<QWidget *>(LerningEditButton),
-                       static_cast<QWidget *>(LerningDeleteButton)})
-        enableByRule(b, groups && !Table->ReadOnly);
 }
 
 void TxpKadryEditForm::showTab(QWidget *Tab)

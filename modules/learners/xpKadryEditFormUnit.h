@@ -400,6 +400,28 @@ public:
     // --- steps the next parts of the file fill; empty until then
     void LoadEgeGrades();
     void LoadEntranceDisciplineCaptions();
+    // --- the education history ("Обучение"): the grids' Tag is the property "Tag"
+    TcxTextEdit *edtCurGroup = nullptr, *edtCurCathedra = nullptr, *edtCurFaculty = nullptr,
+                *edtCurMilitaryProf = nullptr, *edtCurEduProgram = nullptr, *edtCurTraining = nullptr;
+    QList<TcxTextEdit *> CurrentGroupFields() const;
+    // The history's query with its condition on gut (groupuser_transfer).
+    static QString GroupHistorySQL(const QString &Condition);
+    static QString SubgroupHistorySQL(const QString &Condition);
+    void LerningAddButtonClick();
+    void LerningEditButtonClick();
+    void LerningDeleteButtonClick();
+    void LerningGridDblClick();
+    void LerningGrid2DblClick();
+    void EditGroupMovement(qint32 Key);
+    void EditSubgroupMovement(qint32 Key);
+    // The current education into the previous education, the fields refilled.
+    void MoveCurrentEducation();
+    // The refusal of a deletion, empty when it may go.
+    QString GroupMovementRefusal(qint32 Key);
+    QString SubgroupMovementRefusal(qint32 Key);
+    // The statements of a group movement's deletion, in order.
+    QStringList GroupMovementDeletion(qint32 Key);
+    QString GroupHistorySnapshotSQL();
     // The learner's terms with certification journals, newest first.
     void FillTermCombo();
     // The final-rating controls shown, the latest school year and its terms chosen.
@@ -416,11 +438,11 @@ public:
     void ResolveImagesFolder();
     void cxPersTypeChange();
     virtual void SaveEgeGrades();
-    void LoadCurrentGroupInfo() {}
+    void LoadCurrentGroupInfo();
     // The save's hooks, in the order SaveData calls them after the post.
     virtual void SyncIdentityDocuments();
     virtual void SaveGrades() {}
-    virtual void SaveGroupHistorySnapshot() {}
+    virtual void SaveGroupHistorySnapshot();
     virtual void CopySourcePersonFiles(qint32 NewPersonId);
     virtual void CopySourcePersonRows(qint32 NewPersonId, qint32 SourceId);
     virtual void SaveLanguages();
@@ -459,8 +481,8 @@ public:
     qint32 AdmissionTermColumn = 0;
     void LoadOldGrades() {}
     void LoadPenalties();
-    void LoadGroupHistory() {}
-    void LoadSubgroupHistory() {}
+    void LoadGroupHistory();
+    void LoadSubgroupHistory();
     void LoadDebts();
     void LoadEvents() {}
     void LoadPrevEducation() {}
@@ -575,6 +597,8 @@ private:
     void buildScanViewer();
     void buildRatingPage();
     void buildListColumns();
+    void groupHistoryRow(TcxTreeListNode *Node, TqdmQuery *Q);
+    void subgroupHistoryRow(TcxTreeListNode *Node, TqdmQuery *Q);
     void addLookup(const QString &Name, const QString &SQL);
     void initFrame(TPersonalTableFrame *Frame, QWidget *Tab, bool ReadOnly);
     void showTab(QWidget *Tab);

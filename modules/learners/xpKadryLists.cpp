@@ -161,9 +161,10 @@ void TxpKadryEditForm::buildListColumns()
         {SocialLifeGrid, &TxpKadryEditForm::SocialLifeGridLoaded},
         {SpecGrid, &TxpKadryEditForm::SpecGridLoaded},
         {SportArtGrid, &TxpKadryEditForm::SportArtGridLoaded}};
+    // Loaded once now: the grid lays its columns out and the handler binds them.
     for (const auto &[grid, handler] : handlers) {
         grid->setOnLoaded([this, handler](QObject *) { (this->*handler)(); });
-        (this->*handler)();
+        grid->loaded();
     }
     for (TcxTreeList *grid : {SpecGrid, NewsMember, LerningGrid, LerningGrid2})
         grid->setOnCustomDrawDataCell(
