@@ -489,6 +489,10 @@ void TxpKadryEditForm::buildMainPage()
     PhotoEdit->SetDataField(QStringLiteral("Photo"));
     CardButton = b.button("CardButton", "Считать карту");
     JournalButton = b.button("JournalButton", "Зачетная книжка");
+    connect(JournalButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("JournalButtonClick"), [this] { JournalButtonClick(); }); });
+    connect(CardButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("CardButtonClick"), [this] { CardButtonClick(); }); });
     lblDis_p = new QLabel(QStringLiteral("Причина отчисления"), box);
     lblDis_p->setObjectName(QStringLiteral("lblDis_p"));
     edtDis_p = new TcxTextEdit(box);
@@ -734,8 +738,18 @@ void TxpKadryEditForm::buildEducationPage()
     cbTrimester->setVisible(false);
     for (QWidget *w : FinalRatingControls())
         w->setVisible(false);
-    connect(cbRaitingYear, &QComboBox::currentIndexChanged, this,
-            [this](int) { Guard(QStringLiteral("FillRatingPeriods"), [this] { FillRatingPeriods(); }); });
+    connect(cbRaitingYear, &QComboBox::currentIndexChanged, this, [this](int) {
+        Guard(QStringLiteral("cbRaitingYearPropertiesChange"), [this] { cbRaitingYearPropertiesChange(); });
+    });
+    connect(cxRaitingPeriod, &QComboBox::currentIndexChanged, this, [this](int) {
+        Guard(QStringLiteral("cxRaitingPeriodPropertiesChange"), [this] { cxRaitingPeriodPropertiesChange(); });
+    });
+    connect(rbRatingYear, &QRadioButton::clicked, this,
+            [this] { Guard(QStringLiteral("rbRatingYearClick"), [this] { rbRatingYearClick(); }); });
+    connect(rbRatingPeriod, &QRadioButton::clicked, this,
+            [this] { Guard(QStringLiteral("rbRatingPeriodClick"), [this] { rbRatingPeriodClick(); }); });
+    cbNeedFillRecordBook = b.add<QCheckBox>("cbNeedFillRecordBook");
+    cbNeedFillRecordBook->setText(QStringLiteral("Печать незаполненной зачетной книжки"));
     connect(LerningPageControl, &QTabWidget::currentChanged, this, [this](int) { LerningPageControlChange(); });
 }
 
@@ -816,6 +830,8 @@ void TxpKadryEditForm::buildGradesPages()
     GradesGrid2->setReadOnly(true);
     GradesGrid2->setMultiTitle(true);
     GradesGrid2View = new xp::MemTable(GradesGrid2);
+    GradesGrid2->setOnGetCellParams(
+        [this](TColumnEh *Column, int Record, QColor &Background) { GradesGrid2AdvDrawDataCell(Column, Record, Background); });
     bGradeAdd = current.button("bGradeAdd", "Добавить");
     EditButton = current.button("EditButton", "Изменить");
     bGradeDelete = current.button("bGradeDelete", "Удалить");

@@ -36,6 +36,7 @@ class QTabWidget;
 class QWidget;
 class TBufDataset;
 class TDBGridEh;
+class TColumnEh;
 namespace xp {
 class MemTable;
 }
@@ -428,6 +429,19 @@ public:
     void InitFinalRating();
     void FillRatingPeriods();
     QList<QWidget *> FinalRatingControls() const;
+    // The rating of the chosen year or term: average and ranks in group, course and faculty.
+    void CalcRating();
+    QString RatingGradesSQL(const QString &Terms) const;
+    void cbRaitingYearPropertiesChange();
+    void cxRaitingPeriodPropertiesChange();
+    void rbRatingYearClick();
+    void rbRatingPeriodClick();
+    // The record book and the study card.
+    QCheckBox *cbNeedFillRecordBook = nullptr;
+    void JournalButtonClick();
+    void CardButtonClick();
+    QString SaveGradesSQL() const;
+    void GradesGrid2AdvDrawDataCell(TColumnEh *Column, int Record, QColor &Background);
     TcxComboBox *cbTrimester = nullptr, *cbRaitingYear = nullptr, *cxRaitingPeriod = nullptr;
     QLabel *cxLabel93 = nullptr, *edRatingBall = nullptr, *edRaitnigGroup = nullptr, *edRaitnigCourse = nullptr,
            *edRaitnigFacult = nullptr;
@@ -441,7 +455,7 @@ public:
     void LoadCurrentGroupInfo();
     // The save's hooks, in the order SaveData calls them after the post.
     virtual void SyncIdentityDocuments();
-    virtual void SaveGrades() {}
+    virtual void SaveGrades();
     virtual void SaveGroupHistorySnapshot();
     virtual void CopySourcePersonFiles(qint32 NewPersonId);
     virtual void CopySourcePersonRows(qint32 NewPersonId, qint32 SourceId);

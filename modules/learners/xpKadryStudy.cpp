@@ -66,7 +66,11 @@ void TxpKadryEditForm::InitFinalRating()
         const QSignalBlocker quiet(cbRaitingYear);
         cbRaitingYear->setCurrentIndex(cbRaitingYear->count() - 1);
     }
-    FillRatingPeriods();
+    {
+        const QSignalBlocker quiet(cxRaitingPeriod);
+        FillRatingPeriods();
+    }
+    CalcRating();
 }
 
 void TxpKadryEditForm::FillRatingPeriods()
