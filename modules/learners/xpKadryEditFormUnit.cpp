@@ -822,8 +822,17 @@ void TxpKadryEditForm::buildGradesPages()
         ->setOnGetDisplayText([this](TcxTreeListColumn *Sender, TcxTreeListNode *Node, QString &Value) {
             GradeValueColumnGetDisplayText(Sender, Node, Value);
         });
-    SubjectEdit = old.add<TcxTextEdit>("SubjectEdit", "Дисциплина");
+    SubjectEdit = old.add<TcxComboBox>("SubjectEdit", "Дисциплина");
     SubjectAddButton = old.button("SubjectAddButton", "Добавить дисциплину");
+    connect(SubjectAddButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("SubjectAddButtonClick"), [this] { SubjectAddButtonClick(); }); });
+    GradesGrid->setOnCustomDrawDataCell(
+        [this](TcxCustomTreeList *Sender, QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo, bool &Done) {
+            GradesGridCustomDrawDataCell(Sender, Canvas, ViewInfo, Done);
+        });
+    GradesGrid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *) {
+        Guard(QStringLiteral("GradesGridEdited"), [this] { GradesGridEdited(); });
+    });
     TLearnerPageBuilder current(Grades2TabSheet);
     current.add<QLabel>("lblGrades2Caption")->setText(QStringLiteral("Оценки на момент поступления"));
     GradesGrid2 = current.add<TDBGridEh>("GradesGrid2");

@@ -303,7 +303,7 @@ public:
     TcxComboBox *TrimestrEdit = nullptr;
     QLabel *TrimLabel = nullptr;
     TAdvGlowButton *AdvGlowButton1 = nullptr, *AdvGlowButton2 = nullptr, *AdvGlowButton3 = nullptr;
-    TcxTextEdit *SubjectEdit = nullptr;
+    TcxComboBox *SubjectEdit = nullptr;
     TAdvGlowButton *SubjectAddButton = nullptr, *PenAddButton = nullptr, *PenEditButton = nullptr,
                    *PenDeleteButton = nullptr, *btnPortfolioEdit = nullptr, *btnPortfolioPrint = nullptr;
 
@@ -493,7 +493,15 @@ public:
                    *bGradeDisciplineAdd = nullptr, *bGradeDisciplineDel = nullptr;
     // The first grid column at or after the admission.
     qint32 AdmissionTermColumn = 0;
-    void LoadOldGrades() {}
+    // The old grade matrix (only while the grid's "Tag" property is 0).
+    void LoadOldGrades();
+    QString OldGradesSQL() const;
+    static bool OldGradeColumnEditable(const TcxTreeListColumn *Column);
+    void GradesGridCustomDrawDataCell(TcxCustomTreeList *Sender, QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo,
+                                      bool &Done);
+    bool IsSubjectInGrid();
+    void SubjectAddButtonClick();
+    void GradesGridEdited();
     void LoadPenalties();
     void LoadGroupHistory();
     void LoadSubgroupHistory();

@@ -2,7 +2,9 @@
 // rating and the two printed records, against the real data service.
 #include "KadryFileFixture.h"
 
+#include "AdvGlowButton.h"
 #include "DBGridEh.h"
+#include "cxTreeList.h"
 #include "TestModuleShell.h"
 #include "cxComboBox.h"
 #include "xpAppUnit.h"
@@ -10,11 +12,15 @@
 #include "xpMemParamManagerUnit.h"
 
 #include <QCheckBox>
+#include <QImage>
+#include <QPainter>
 #include <QLabel>
 #include <QRadioButton>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 namespace {
 
@@ -215,6 +221,129 @@ TEST_F(FilePrints, TheStudyCardNeedsTheRightAndAFile)
                                     QStringLiteral("Печатать с фото?")}));
     EXPECT_EQ(printed, QStringList{QStringLiteral("Учебная карточка курсанта")});
     EXPECT_EQ(params.value(QStringLiteral("Dep_Name")), QStringLiteral("Учебный отдел курсантов"));
+}
+
+} // namespace
+
+namespace {
+
+// The closed exam sheet 9651 of group 231 (its grades into the diploma),
+// an open sheet 9652; 9531 entered 231 (second year) on 01.09.2025; he
+// brought a grade of course 0 (semester 2).
+const char *const OldGradesFixture =
+    "insert into courses (cid, title) values (9611, 'Тактика'), (9613, 'Связь'), (9615, 'Военная история');"
+    "insert into school_year (xp_key, name, begdate, enddate) values (9661, '2025/2026', '2025-09-01', '2026-08-31');"
+    "insert into terms (trmid, title, year, term_begin, term_end) values"
+    " (9671, 'Осенний семестр', 9661, '01.09.2025', '31.12.2025'), (9672, 'Весенний семестр', 9661, '12.01.2026', '30.06.2026');"
+    "insert into group_history (gid, school_year, name, year) values (9731, 9661, '231', 2);"
+    "insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_to) values (9531, -1, 7, '2025-09-01', 9731);"
+    "insert into processes (pid, name, shortname, summary_group) values (9601, 'Экзамен', 'экз', 2);"
+    "insert into eventtools (typeid, name, processtypeid) values (9602, 'Экзамен', 9601);"
+    "insert into qdm_schedule (sheid, day_of_week, gid, cid, pair_type_id) values (9641, 1, 9731, 9611, 9602);"
+    "insert into journalcertification (jcid, closed, f_qdm_schedule, gid, cid, to_diplom) values"
+    " (9651, 1, 9641, 9731, 9611, 1), (9652, 0, 9641, 9731, 9611, 0);"
+    "insert into schedule_grades_values (valid, value, text, isgrade, positive_grade) values (9691, '5', 'Отлично', -1, true);"
+    "insert into term_grades (jcid, mid, cid, grade, trmid, trmtid) values (9651, 9531, 9611, '5', 9671, 9),"
+    " (9651, 9531, 9613, 'True', 9672, 7), (9652, 9531, 9613, '4', 9671, 9), (9651, 9531, 9615, '3', 9671, 11);"
+    "insert into xp_personal_file_grades (mid, cid, grade, course_name, klass, semestr) values"
+    " (9531, 9615, '4', 'Военная история', 0, 2);";
+
+class FileOldGrades : public FileRecords
+{
+protected:
+    static QString cell(TxpKadryEditForm *F, TcxTreeListNode *Node, const char *Column)
+    {
+        TcxTreeListColumn *c = F->GradesGrid->ColumnByName(QString::fromLatin1(Column));
+        return c && Node ? Node->getValue(c->ItemIndex()).toString() : QStringLiteral("<none>");
+    }
+    static bool editable(TxpKadryEditForm *F, const char *Column)
+    {
+        return TxpKadryEditForm::OldGradeColumnEditable(F->GradesGrid->ColumnByName(QString::fromLatin1(Column)));
+    }
+};
+
+TEST_F(FileOldGrades, FinalGradesOfClosedSheetsAndOwnGradesFillTheMatrix)
+{
+    load(QString::fromUtf8(OldGradesFixture));
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->GradesTabSheet);
+    QStringList names;
+    for (TcxTreeListNode *n = f->GradesGrid->GetFirstNode(); n; n = n->GetNextSibling())
+        names << cell(f, n, "GradeNameColumn");
+    // A grade in an earlier semester column first, then by title.
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Военная история"), QStringLiteral("Тактика"), QStringLiteral("Связь")}));
+    TcxTreeListNode *history = f->GradesGrid->GetFirstNode();
+    TcxTreeListNode *tactics = history->GetNextSibling();
+    TcxTreeListNode *signal = tactics->GetNextSibling();
+    EXPECT_EQ(cell(f, history, "c00_02_GradesGridColumn"), QStringLiteral("4"));
+    // The autumn term begins in the school year's year: the course's first semester.
+    EXPECT_EQ(cell(f, tactics, "c02_03_GradesGridColumn"), QStringLiteral("Отлично"));
+    EXPECT_EQ(cell(f, tactics, "Diplom_GradesGridColumn"), QStringLiteral("Отлично"));
+    EXPECT_EQ(cell(f, signal, "c02_04_GradesGridColumn"), QStringLiteral("Зачёт"));
+    // Open sheets and other attestation types do not count.
+    EXPECT_EQ(cell(f, signal, "c02_03_GradesGridColumn"), QString());
+    EXPECT_EQ(cell(f, history, "c02_03_GradesGridColumn"), QString());
+    // Course 0 has a grade: its band shows; course 6 none.
+    for (int i = 0; i < f->GradesGrid->Bands().Count(); ++i) {
+        TcxTreeListBand *band = f->GradesGrid->Bands()[i];
+        if (band->Caption()->Text() == QStringLiteral("0 курс"))
+            EXPECT_TRUE(band->Visible());
+        if (band->Caption()->Text() == QStringLiteral("6 курс"))
+            EXPECT_FALSE(band->Visible());
+    }
+    // Typing only before the first course with a final grade (course 2).
+    EXPECT_TRUE(editable(f, "c00_01_GradesGridColumn"));
+    EXPECT_TRUE(editable(f, "c01_02_GradesGridColumn"));
+    EXPECT_FALSE(editable(f, "c02_03_GradesGridColumn"));
+    EXPECT_FALSE(editable(f, "c06_12_GradesGridColumn"));
+    // Editable unselected cells are light with black text; others draw as usual.
+    const QColor plain(1, 2, 3);
+    for (auto [column, selected, expected] :
+         {std::tuple{"c01_01_GradesGridColumn", false, QColor(0xFF, 0xFB, 0xF0)},
+          std::tuple{"c01_01_GradesGridColumn", true, plain}, std::tuple{"c03_05_GradesGridColumn", false, plain}}) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        QPainter canvas(&image);
+        canvas.setBrush(plain);
+        TcxTreeListEditCellViewInfo info;
+        info.Node = tactics;
+        info.Column = f->GradesGrid->ColumnByName(QString::fromLatin1(column));
+        info.Selected = selected;
+        bool done = false;
+        f->GradesGridCustomDrawDataCell(f->GradesGrid, canvas, &info, done);
+        EXPECT_EQ(canvas.brush().color(), expected) << column << selected;
+    }
+    // A loaded grid whose Tag is set is not refilled.
+    f->GradesGrid->setProperty("Tag", 1);
+    dm().ExecuteSQL(QStringLiteral("delete from xp_personal_file_grades where mid = 9531"));
+    f->LoadOldGrades();
+    EXPECT_EQ(cell(f, f->GradesGrid->GetFirstNode(), "c00_02_GradesGridColumn"), QStringLiteral("4"));
+}
+
+TEST_F(FileOldGrades, OwnGradesOnlyLeaveEveryColumnEditableAndADisciplineIsAddedOnce)
+{
+    load(QString::fromUtf8(OldGradesFixture) +
+         QStringLiteral("insert into xp_personal_file_grades (mid, cid, grade, course_name, klass, semestr) values"
+                        " (9532, 9611, '5', 'Тактика', 1, 1);"));
+    TxpKadryEditForm *f = open(9632);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->GradesTabSheet);
+    EXPECT_TRUE(editable(f, "c06_12_GradesGridColumn"));
+    EXPECT_TRUE(editable(f, "c03_05_GradesGridColumn"));
+    f->SubjectEdit->addItem(QStringLiteral("Связь"), 9613);
+    f->SubjectEdit->setCurrentIndex(f->SubjectEdit->count() - 1);
+    f->SubjectAddButton->click();
+    f->SubjectAddButton->click();
+    QStringList names;
+    for (TcxTreeListNode *n = f->GradesGrid->GetFirstNode(); n; n = n->GetNextSibling())
+        names << cell(f, n, "GradeNameColumn") + u'/' + cell(f, n, "GradeIDColumn");
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Тактика/9611"), QStringLiteral("Связь/9613")}));
+    EXPECT_EQ(f->GradesGrid->property("Tag").toInt(), 1);
+    EXPECT_TRUE(f->Modified);
+    // The old grid is not written by the save.
+    f->GradesGridEdited();
+    EXPECT_TRUE(f->SaveButton->isEnabled());
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file_grades where mid = 9532")), QStringLiteral("1"));
 }
 
 } // namespace
