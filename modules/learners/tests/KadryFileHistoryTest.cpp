@@ -4,9 +4,14 @@
 #include "KadryFileFixture.h"
 
 #include "AdvGlowButton.h"
+#include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "cxeditors.h"
+#include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <QDate>
 #include <QTabWidget>
@@ -292,6 +297,91 @@ TEST_F(FileHistory, TheSnapshotIsWrittenOnlyWithTheGridsTagSet)
                                "by \"Year\" desc nulls last) from xp_personal_file_perevod where mid = 9531")),
               QStringLiteral("2025-09-01/Перевод на следующий курс/131/77-к;2025-02-01/Академический отпуск/131(1-й "
                              "курс)/40-к;2024-09-02/Зачислен на первый курс//12-к;2024-09-01/Зачислен в учебное заведение//"));
+}
+
+} // namespace
+
+namespace {
+
+// 9531 was expelled from 231 on 01.03.2026 by order П-7.
+const char *const ExpulsionFixture =
+    "insert into orders (idorder, ordernum, orderdate) values (9891, 'П-7', '2026-02-27');"
+    "insert into groupuser_transfer (xp_key, mid, cid, xp_status, xp_date, group_from, group_to, transfer_year, prikaz,"
+    " order_id) values (9881, 9531, -1, 5, '2026-03-01', 9731, 0, 9661, 'П-7', 9891);"
+    "insert into dismissed_people (mid, name, gid) values (9531, 'Неуспеваемость', 9731);"
+    "update xp_personal_file set \"EducationalInstitutionName\" = 'Рязанский лицей', educationalspeciality = 'Общее', "
+    "\"GraduationCertificateNumber\" = 'А-123' where xp_pf_id = 9631;";
+
+class FileMovementEdit : public FileHistory
+{
+protected:
+    // The expulsion's dialog saved as it stands.
+    static xp::testing::ModalDriver::Action saveAsIs()
+    {
+        return [](QWidget *Modal) {
+            auto *d = qobject_cast<TxpEditForm *>(Modal);
+            ASSERT_TRUE(d);
+            d->SaveButtonClick();
+        };
+    }
+};
+
+TEST_F(FileMovementEdit, TheLastPlaceOfStudyQuestionCancelledOrDeclinedMovesNothing)
+{
+    ASSERT_TRUE(db().errorOf(QString::fromUtf8(ExpulsionFixture)).isEmpty());
+    TxpKadryEditForm *f = openHistory();
+    ASSERT_TRUE(f);
+    focus(f->LerningGrid, f->LerningIDColumn, 9881);
+    f->LerningGrid->GetFocusedNode()->setValue(f->ResultColumn->ItemIndex(), QStringLiteral("x"));
+    // Отмена: the row stays as it is, the file open.
+    boxes->then(saveAsIs());
+    boxes->press(QStringLiteral("Отмена"));
+    f->EditGroupMovement(9881);
+    ASSERT_GE(shown().size(), 2);
+    EXPECT_TRUE(shown().at(1).startsWith(QStringLiteral("Обновить информацию о последнем месте обучения?\r\n\r\nДля")));
+    EXPECT_EQ(f->LerningGrid->GetFocusedNode()->getValue(f->ResultColumn->ItemIndex()).toString(), QStringLiteral("x"));
+    EXPECT_TRUE(f->isVisible());
+    // Нет: the row read again, the education stays.
+    boxes.reset();
+    boxes = std::make_unique<xp::testing::ModalDriver>();
+    boxes->then(saveAsIs());
+    boxes->press(QStringLiteral("Нет"));
+    f->EditGroupMovement(9881);
+    EXPECT_EQ(f->LerningGrid->GetFocusedNode()->getValue(f->ResultColumn->ItemIndex()).toString(),
+              QStringLiteral("Отчислен за неуспеваемость"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("EducationalInstitutionName"))->AsString(), QStringLiteral("Рязанский лицей"));
+    EXPECT_TRUE(f->isVisible());
+}
+
+TEST_F(FileMovementEdit, YesMovesTheEducationIntoThePreviousOneAndSavesAndClosesTheFile)
+{
+    ASSERT_TRUE(db().errorOf(QString::fromUtf8(ExpulsionFixture)).isEmpty());
+    TxpKadryEditForm *f = openHistory();
+    ASSERT_TRUE(f);
+    // The seed's education level of that name.
+    const QString level = q(QStringLiteral("select o.idokin from okin o join okin_razdel r on r.idrazdel = o.idrazdel "
+                                           "where r.code in ('30', '34') and o.name = 'Среднее общее образование'"));
+    ASSERT_FALSE(level.isEmpty());
+    f->edtEducationLevel->addItem(QStringLiteral("Среднее общее образование"));
+    f->edtEducationLevel->setCurrentIndex(f->edtEducationLevel->count() - 1);
+    const QString gou = xpApp().GOUName;
+    xpApp().GOUName = QStringLiteral("Военная академия");
+    const auto restore = qScopeGuard([gou] { xpApp().GOUName = gou; });
+    focus(f->LerningGrid, f->LerningIDColumn, 9881);
+    const int before = q(QStringLiteral("select count(*) from xp_teacher_edu_osn where mid = 9531")).toInt();
+    boxes->then(saveAsIs());
+    boxes->press(QStringLiteral("Да"));
+    f->EditGroupMovement(9881);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_teacher_edu_osn where mid = 9531")).toInt(), before + 1);
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('/', obrokin, name, docnum, specname) from xp_teacher_edu_osn where "
+                               "mid = 9531 order by 1 desc limit 1")),
+              level + QStringLiteral("/Рязанский лицей/А-123/Общее"));
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('/', \"EducationalInstitutionName\", coalesce(educationalspeciality, "
+                               "'-'), coalesce(\"GraduationCertificateNumber\", '-'), coalesce(\"GraduationDate\"::text, "
+                               "'-')) from xp_personal_file where xp_pf_id = 9631")),
+              QStringLiteral("Военная академия/-/-/-"));
+    EXPECT_FALSE(f->isVisible());
 }
 
 } // namespace
