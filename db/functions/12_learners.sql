@@ -477,3 +477,27 @@ BEGIN
   RETURN 1;
 END
 $$;
+
+-- The report table of the specialist notes of one learner in one term:
+-- tmp_report_spec on the caller's connection, the section by its text,
+-- the author's name, newest first within a section. The third argument
+-- (the caller's "0") is kept for the report's callers and not used.
+CREATE OR REPLACE FUNCTION xp_fill_report_spec(p_term integer, p_mid integer, p_kind text)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_spec;
+  CREATE TEMPORARY TABLE tmp_report_spec AS
+  SELECT pi.piid, xp_f_get_mid_fio(pi.mid, 0) AS learner, t.title AS term,
+         CASE pi.section WHEN 'm321101' THEN 'Раздел методиста' WHEN 'm321102' THEN 'Раздел медика'
+                         WHEN 'm321103' THEN 'Раздел психолога' WHEN 'm321104' THEN 'Раздел курсового офицера'
+                         WHEN 'm321105' THEN 'Раздел научного руководителя' WHEN 'm321106' THEN 'Раздел тьютора'
+                         ELSE pi.section END::text AS section,
+         xp_f_get_mid_fio(pi.author, 1) AS author, pi.modified, pi.content, pi.content2
+    FROM personal_info pi
+    LEFT JOIN terms t ON t.trmid = pi.trmid
+   WHERE pi.mid = p_mid AND pi.trmid = p_term
+   ORDER BY pi.section, pi.modified DESC;
+  RETURN 1;
+END
+$$;

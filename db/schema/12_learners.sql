@@ -228,6 +228,20 @@ CREATE TABLE portfolio_sport (
   mid integer,
   title character varying(255)
 );
+-- The dossier lists of a learner: his previous education, and his scientific,
+-- sport and creative, and social activities.
+ALTER TABLE portfolio_preveducation ADD COLUMN periods character varying(50);
+ALTER TABLE portfolio_preveducation ADD COLUMN instutution character varying(500);
+ALTER TABLE portfolio_preveducation ADD COLUMN major character varying(500);
+ALTER TABLE portfolio_scientific ADD COLUMN name character varying(500);
+ALTER TABLE portfolio_scientific ADD COLUMN participation character varying(255);
+ALTER TABLE portfolio_scientific ADD COLUMN results character varying(500);
+ALTER TABLE portfolio_sport ADD COLUMN name character varying(500);
+ALTER TABLE portfolio_sport ADD COLUMN participation character varying(255);
+ALTER TABLE portfolio_sport ADD COLUMN results character varying(500);
+ALTER TABLE portfolio_sociallife ADD COLUMN name character varying(500);
+ALTER TABLE portfolio_sociallife ADD COLUMN participation character varying(255);
+ALTER TABLE portfolio_sociallife ADD COLUMN results character varying(500);
 -- A learner's value of a rating indicator for a month (period_type 1, the
 -- month's first day) or a term (2, its end), with its supporting document.
 -- A schema's total is stored under the negated schema key: no foreign key.

@@ -771,8 +771,15 @@ void TxpKadryEditForm::buildSpecPage()
     AdvGlowButton4 = b.button("AdvGlowButton4", "Печать");
     connect(TrimestrEdit, &QComboBox::currentIndexChanged, this, [this](int) {
         if (m_loaded)
-            Guard(QStringLiteral("LoadSpecNotes"), [this] { LoadSpecNotes(); });
+            Guard(QStringLiteral("TrimestrEditPropertiesChange"), [this] { TrimestrEditPropertiesChange(); });
     });
+    for (auto [button, handler] : {std::pair{AdvGlowButton1, &TxpKadryEditForm::AdvGlowButton1Click},
+                                   std::pair{AdvGlowButton2, &TxpKadryEditForm::AdvGlowButton2Click},
+                                   std::pair{AdvGlowButton3, &TxpKadryEditForm::AdvGlowButton3Click},
+                                   std::pair{AdvGlowButton4, &TxpKadryEditForm::AdvGlowButton4Click}})
+        connect(button, &QAbstractButton::clicked, this, [this, handler, button] {
+            Guard(button->objectName() + QStringLiteral("Click"), [this, handler] { (this->*handler)(); });
+        });
     SpecGrid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("SpecGridDblClick"), [this] { SpecGridDblClick(); }); });
 }
 
@@ -1327,7 +1334,7 @@ void TxpKadryEditForm::PageControlChange()
     else if (page == GradesTabSheet)
         LoadOldGrades();
     else if (page == SpecPage)
-        LoadSpecNotes();
+        SpecPageShow();
     else if (page == PenaltyPage) {
         LoadPenalties();
         AwardFrame->EnsureLoaded();

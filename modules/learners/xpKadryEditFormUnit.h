@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -506,11 +507,21 @@ public:
     void LoadGroupHistory();
     void LoadSubgroupHistory();
     void LoadDebts();
-    void LoadEvents() {}
-    void LoadPrevEducation() {}
-    void LoadScientific() {}
-    void LoadSportArt() {}
-    void LoadSocialLife() {}
+    void LoadEvents();
+    void LoadPrevEducation();
+    void LoadScientific();
+    void LoadSportArt();
+    void LoadSocialLife();
+    // The notes tab: the term list filled once, then the notes of the term.
+    void SpecPageShow();
+    void TrimestrEditPropertiesChange();
+    void AdvGlowButton1Click();
+    void AdvGlowButton2Click();
+    void AdvGlowButton3Click();
+    void AdvGlowButton4Click();
+    void PrintSpecialistNotes();
+    void PenGridCustomDrawDataCell(TcxCustomTreeList *Sender, QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo,
+                                   bool &Done);
     void LoadPortfolio();
     void LoadScienceWorks();
     void LoadEquipment();
@@ -619,6 +630,7 @@ private:
     void buildScanViewer();
     void buildRatingPage();
     void buildListColumns();
+    void loadDossierList(TcxTreeList *Grid, const QString &SQL, std::initializer_list<TcxTreeListColumn *> Columns);
     void groupHistoryRow(TcxTreeListNode *Node, TqdmQuery *Q);
     void subgroupHistoryRow(TcxTreeListNode *Node, TqdmQuery *Q);
     void addLookup(const QString &Name, const QString &SQL);

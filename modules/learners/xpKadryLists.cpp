@@ -166,6 +166,10 @@ void TxpKadryEditForm::buildListColumns()
         grid->setOnLoaded([this, handler](QObject *) { (this->*handler)(); });
         grid->loaded();
     }
+    PenGrid->setOnCustomDrawDataCell(
+        [this](TcxCustomTreeList *Sender, QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo, bool &Done) {
+            PenGridCustomDrawDataCell(Sender, Canvas, ViewInfo, Done);
+        });
     for (TcxTreeList *grid : {SpecGrid, NewsMember, LerningGrid, LerningGrid2})
         grid->setOnCustomDrawDataCell(
             [this](TcxCustomTreeList *Sender, QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo, bool &Done) {

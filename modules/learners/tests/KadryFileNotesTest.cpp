@@ -99,6 +99,7 @@ TEST_F(FileNotes, RefreshingANoteRewritesOnlyItsRow)
     load(QString::fromUtf8(NotesFixture));
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
+    f->TrimestrEdit->addItem(QStringLiteral("Все"), 0);
     f->PageControl->setCurrentWidget(f->SpecPage);
     ASSERT_EQ(cells(f->SpecGrid, f->IDColumn).size(), 4);
     dm().ExecuteSQL(QStringLiteral("update personal_info set content = 'Новый текст', section = 'Врач', trmid = 9542 "
@@ -365,8 +366,10 @@ TEST_F(FileNotes, BelovsNotesScienceAndPortfoliosInTheDemoDatabase)
     TxpKadryEditForm *f = open(file);
     ASSERT_TRUE(f);
     f->PageControl->setCurrentWidget(f->SpecPage);
-    EXPECT_EQ(cells(f->SpecGrid, f->AuthorColumn),
-              (QStringList{QStringLiteral("Иванова М.П."), QStringLiteral("Иванова М.П."), QStringLiteral("Ершова Г.П.")}));
+    f->TrimestrEdit->setCurrentIndex(f->TrimestrEdit->findData(5));
+    EXPECT_EQ(cells(f->SpecGrid, f->AuthorColumn), (QStringList{QStringLiteral("Иванова М.П."), QStringLiteral("Иванова М.П.")}));
+    f->TrimestrEdit->setCurrentIndex(f->TrimestrEdit->findData(6));
+    EXPECT_EQ(cells(f->SpecGrid, f->AuthorColumn), QStringList{QStringLiteral("Ершова Г.П.")});
     f->PageControl->setCurrentWidget(f->SciencePage);
     QStringList kinds = cells(f->ScienceGrid, f->ScienceGridTypeColumn);
     kinds.sort();

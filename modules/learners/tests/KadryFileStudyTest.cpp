@@ -171,7 +171,8 @@ TEST_F(FileStudy, TheFinalRatingEndsOnTheLatestYearAndItsLastTerm)
     EXPECT_EQ(f->FinalRatingControls().size(), 9);
     EXPECT_EQ(f->cxLabel93->text(), QStringLiteral("Итоговый рейтинг"));
     EXPECT_TRUE(f->rbRatingYear->isChecked());
-    EXPECT_EQ(f->edRaitnigFacult->text(), QStringLiteral("Рейтинг по факультету:"));
+    // The rank follows the label's own text once the rating is computed.
+    EXPECT_TRUE(f->edRaitnigFacult->text().startsWith(QStringLiteral("Рейтинг по факультету: "))) << f->edRaitnigFacult->text().toStdString();
     // A subordinate year is not a year of the box.
     EXPECT_EQ(items(f->cbRaitingYear), (QStringList{QStringLiteral("2024/2025"), QStringLiteral("2025/2026")}));
     EXPECT_EQ(f->cbRaitingYear->currentIndex(), 1);
