@@ -501,3 +501,27 @@ BEGIN
   RETURN 1;
 END
 $$;
+
+-- The text pages of portfolios for the report "Портфолио" into
+-- tmp_report_portfolio2 on the caller's connection: the learner's file
+-- hands its personal-file key (all portfolios of that person), the staff
+-- file the key of one portfolio, taken when no personal file has the key.
+CREATE OR REPLACE FUNCTION xp_fill_report_portfolio2(p_key integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_portfolio2;
+  CREATE TEMPORARY TABLE tmp_report_portfolio2 AS
+  SELECT p.xp_key, p.mid, xp_f_get_mid_fio(p.mid, 0) AS fio, sy.name AS year_name, sy.begdate AS year_begin,
+         p.teachers, p.incuryear, p.i_family, p.inpeople, p.ipride, p.likecourse, p.iwantyear, p.imast, p.mydo,
+         p.ihopedo, p.dost1, p.vpechat1, p.dumayu1, p.dost2, p.vpechat2, p.dumayu2, p.dost3, p.vpechat3, p.dumayu3,
+         p.dost4, p.vpechat4, p.dumayu4, p.kd_pansion, p.kd_edu, p.kd_sport, p.kd_social, p.kd_other, p.kd_i,
+         p.mch_1, p.mch_2, p.mch_3, p.mch_4, p.mch_5, p.mch_6, p.mch_7, p.mch_8, p.parent1, p.parent2
+    FROM xp_portfolio p
+    LEFT JOIN school_year sy ON sy.xp_key = p.year
+   WHERE CASE WHEN EXISTS (SELECT 1 FROM xp_personal_file f WHERE f.xp_pf_id = p_key)
+              THEN p.mid = (SELECT f.mid FROM xp_personal_file f WHERE f.xp_pf_id = p_key)
+              ELSE p.xp_key = p_key END
+   ORDER BY sy.begdate, p.xp_key;
+END
+$$;

@@ -206,8 +206,50 @@ CREATE TABLE xp_portfolio (
 CREATE TABLE xp_portfolio_view_log (
   id serial PRIMARY KEY,
   mid integer,
-  viewed timestamp without time zone DEFAULT now()
+  viewed timestamp without time zone DEFAULT now(),
+  -- the moment the record was opened
+  "date" timestamp without time zone
 );
+-- The texts of a portfolio: the wishes of the superior or course officer, and
+-- the pages of the person and of the administration.
+ALTER TABLE xp_portfolio ADD COLUMN teachers text;
+ALTER TABLE xp_portfolio ADD COLUMN i_family text;
+ALTER TABLE xp_portfolio ADD COLUMN inpeople text;
+ALTER TABLE xp_portfolio ADD COLUMN incuryear text;
+ALTER TABLE xp_portfolio ADD COLUMN ipride text;
+ALTER TABLE xp_portfolio ADD COLUMN likecourse text;
+ALTER TABLE xp_portfolio ADD COLUMN iwantyear text;
+ALTER TABLE xp_portfolio ADD COLUMN imast text;
+ALTER TABLE xp_portfolio ADD COLUMN mydo text;
+ALTER TABLE xp_portfolio ADD COLUMN ihopedo text;
+ALTER TABLE xp_portfolio ADD COLUMN dost1 text;
+ALTER TABLE xp_portfolio ADD COLUMN vpechat1 text;
+ALTER TABLE xp_portfolio ADD COLUMN dumayu1 text;
+ALTER TABLE xp_portfolio ADD COLUMN dost2 text;
+ALTER TABLE xp_portfolio ADD COLUMN vpechat2 text;
+ALTER TABLE xp_portfolio ADD COLUMN dumayu2 text;
+ALTER TABLE xp_portfolio ADD COLUMN dost3 text;
+ALTER TABLE xp_portfolio ADD COLUMN vpechat3 text;
+ALTER TABLE xp_portfolio ADD COLUMN dumayu3 text;
+ALTER TABLE xp_portfolio ADD COLUMN kd_pansion text;
+ALTER TABLE xp_portfolio ADD COLUMN kd_edu text;
+ALTER TABLE xp_portfolio ADD COLUMN kd_sport text;
+ALTER TABLE xp_portfolio ADD COLUMN kd_social text;
+ALTER TABLE xp_portfolio ADD COLUMN kd_other text;
+ALTER TABLE xp_portfolio ADD COLUMN kd_i text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_1 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_2 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_3 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_4 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_5 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_6 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_7 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_8 text;
+ALTER TABLE xp_portfolio ADD COLUMN parent1 text;
+ALTER TABLE xp_portfolio ADD COLUMN parent2 text;
+ALTER TABLE xp_portfolio ADD COLUMN dost4 text;
+ALTER TABLE xp_portfolio ADD COLUMN dumayu4 text;
+ALTER TABLE xp_portfolio ADD COLUMN vpechat4 text;
 CREATE TABLE portfolio_preveducation (
   id serial PRIMARY KEY,
   mid integer,

@@ -930,6 +930,13 @@ void TxpKadryEditForm::buildPortfolioPage()
     row->addWidget(btnPortfolioDelete);
     row->addWidget(btnPortfolioPrint);
     GridPortfolio = b.grid("GridPortfolio");
+    for (auto [button, handler] : {std::pair{btnPortfolioAdd, &TxpKadryEditForm::btnPortfolioAddClick},
+                                   std::pair{btnPortfolioEdit, &TxpKadryEditForm::btnPortfolioEditClick},
+                                   std::pair{btnPortfolioDelete, &TxpKadryEditForm::btnPortfolioDeleteClick},
+                                   std::pair{btnPortfolioPrint, &TxpKadryEditForm::btnPortfolioPrintClick}})
+        connect(button, &QAbstractButton::clicked, this, [this, handler, button] {
+            Guard(button->objectName() + QStringLiteral("Click"), [this, handler] { (this->*handler)(); });
+        });
     GridPortfolio->setOnDblClick(
         [this](QObject *) { Guard(QStringLiteral("GridPortfolioDblClick"), [this] { GridPortfolioDblClick(); }); });
     PortfolioFiles = b.add<TxpFilesFrame>("PortfolioFiles");

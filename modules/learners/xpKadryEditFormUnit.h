@@ -520,6 +520,10 @@ public:
     void AdvGlowButton3Click();
     void AdvGlowButton4Click();
     void PrintSpecialistNotes();
+    void btnPortfolioAddClick();
+    void btnPortfolioEditClick();
+    void btnPortfolioDeleteClick();
+    void btnPortfolioPrintClick();
     void PenGridCustomDrawDataCell(TcxCustomTreeList *Sender, QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo,
                                    bool &Done);
     void LoadPortfolio();

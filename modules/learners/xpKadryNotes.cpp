@@ -9,7 +9,10 @@
 #include "ModuleContract.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
+#include "PoTranslator.h"
+#include "personnel/xpPortfolioDataUnit.h"
 #include "personnel/xpSpecNoteEditFormUnit.h"
+#include "xpPortfolioEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -209,4 +212,68 @@ void TxpKadryEditForm::PenGridCustomDrawDataCell(TcxCustomTreeList *Sender, QPai
         if (Sender && ViewInfo->Node == Sender->GetFocusedNode() && ViewInfo->Column == Sender->GetFocusedColumn())
             Canvas.setBrush(xp::tcolorToQColor(0xEFCAAB));
     }
+}
+
+// --- the portfolio tab -----------------------------------------------------------
+
+void TxpKadryEditForm::btnPortfolioAddClick()
+{
+    auto form = std::make_unique<TxpPortfolioEditForm>();
+    form->ID = QVariant(qint32(0));
+    form->Mid = PersonId;
+    form->AllYears = false;
+    form->ShowModal();
+    if (!form->Accepted)
+        return;
+    const qint32 key = VarToIntDef(form->ID, 0);
+    LoadPortfolio();
+    for (TcxTreeListNode *n = GridPortfolio->GetFirstNode(); n; n = n->GetNextSibling())
+        if (PortfolioIdColumn && n->getValue(PortfolioIdColumn->ItemIndex()).toInt() == key)
+            GridPortfolio->SetFocusedNode(n);
+}
+
+void TxpKadryEditForm::btnPortfolioEditClick()
+{
+    TcxTreeListNode *node = GridPortfolio->GetFocusedNode();
+    if (!node || !PortfolioIdColumn)
+        return;
+    auto form = std::make_unique<TxpPortfolioEditForm>();
+    form->ID = QVariant(node->getValue(PortfolioIdColumn->ItemIndex()).toInt());
+    form->Mid = PersonId;
+    const bool left = GridPortfolioStatusColumn && node->getValue(GridPortfolioStatusColumn->ItemIndex()).toInt() == 0;
+    form->ViewOnly = btnPortfolioAdd->isEnabled() ? left : true;
+    form->AllYears = false;
+    form->ShowModal();
+    if (form->Accepted)
+        GridPortfolio->UpdateView();
+}
+
+void TxpKadryEditForm::btnPortfolioDeleteClick()
+{
+    TcxTreeListNode *node = GridPortfolio->GetFocusedNode();
+    if (!node || !PortfolioIdColumn)
+        return;
+    const qint32 key = node->getValue(PortfolioIdColumn->ItemIndex()).toInt();
+    if (PortfolioHasData(key)) {
+        ShowWarning(ApplyVocabulary(QStringLiteral("Нельзя удалить портфолио, в котором заполнены страницы администрации.")));
+        return;
+    }
+    if (!ConfirmYesNo(QStringLiteral("Удалить портфолио?")))
+        return;
+    dataModule().ExecuteSQL(QStringLiteral("DELETE FROM xp_portfolio WHERE xp_Key = ") + QString::number(key));
+    node->Delete();
+}
+
+void TxpKadryEditForm::btnPortfolioPrintClick()
+{
+    if (GetAccess(QStringLiteral("Отчётность"), QStringLiteral("Портфолио"))
+            .compare(QStringLiteral("Нет"), Qt::CaseInsensitive) == 0) {
+        ShowWarning(QStringLiteral("Вы не имеете права составлять данный отчёт."));
+        return;
+    }
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
+    params.SetParam(QStringLiteral("Dep_Name"), xpApp().DepName);
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("SELECT xp_fill_report_portfolio2(%0:d); "), {VarToIntDef(ID, 0)}));
+    xp::ShowReportWithParam(QStringLiteral("Портфолио"), params);
 }

@@ -10,6 +10,8 @@
 #include "cxeditors.h"
 #include <QScopeGuard>
 #include "personnel/xpSpecNoteEditFormUnit.h"
+#include "xpPortfolioEditFormUnit.h"
+#include "cxDBControls.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -231,6 +233,122 @@ TEST_F(FileDossier, PenaltiesArePinkRewardsWhiteAndTheFocusedCellBlue)
         EXPECT_EQ(canvas.brush().color(), c.Background);
         EXPECT_EQ(canvas.pen().color(), c.Selected ? f->palette().color(QPalette::WindowText) : QColor(1, 2, 3));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Group 231 (9731, graduating in 2027) in 2024/2025 and 2025/2026; a
+// portfolio of 2024/2025 with an administration page filled.
+const char *const PortfolioFixture =
+    "insert into school_year (xp_key, name, begdate, enddate) values (9661, '2025/2026', '2025-09-01', '2026-08-31'),"
+    " (9662, '2024/2025', '2024-09-01', '2025-08-31'), (9663, '2023/2024', '2023-09-01', '2024-08-31');"
+    "update groupname set yeargraduation = 2027 where gid = 9731;"
+    "insert into group_history (gid, school_year, name, year) values (9731, 9661, '231', 2), (9731, 9662, '131', 1);"
+    "insert into xp_portfolio (xp_key, mid, year, dost1, teachers) values (9681, 9531, 9662, 'Победа в олимпиаде', null);";
+
+class FilePortfolio : public FileDossier
+{
+protected:
+    void SetUp() override
+    {
+        FileDossier::SetUp();
+        ASSERT_TRUE(db().errorOf(QString::fromUtf8(PortfolioFixture)).isEmpty());
+    }
+};
+
+TEST_F(FilePortfolio, AddingOffersTheYearsWithoutAPortfolioAndFocusesTheNewRow)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->portfolioPage);
+    QStringList years;
+    boxes->then([&years](QWidget *Modal) {
+        auto *d = qobject_cast<TxpPortfolioEditForm *>(Modal);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->lbBossWishes->text(), QStringLiteral("Пожелания курсового офицера"));
+        EXPECT_FALSE(d->Pages->isTabVisible(d->Pages->indexOf(d->FilesPage)));
+        for (int i = 0; i < d->YearEdit->count(); ++i)
+            years << d->YearEdit->itemText(i);
+        d->TeachersMemo->setPlainText(QStringLiteral("Уделить внимание физической подготовке"));
+        d->SaveButton->click();
+    });
+    f->btnPortfolioAdd->click();
+    EXPECT_EQ(years, QStringList{QStringLiteral("2025/2026")});
+    const QString key = q(QStringLiteral("select xp_key from xp_portfolio where mid = 9531 and year = 9661"));
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(q(QStringLiteral("select teachers from xp_portfolio where xp_key = ") + key),
+              QStringLiteral("Уделить внимание физической подготовке"));
+    ASSERT_TRUE(f->GridPortfolio->GetFocusedNode());
+    EXPECT_EQ(f->GridPortfolio->GetFocusedNode()->getValue(f->PortfolioIdColumn->ItemIndex()).toString(), key);
+}
+
+TEST_F(FilePortfolio, AYearWhoseLearnerLeftOpensViewOnlyAndStillLogsTheView)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_from, "
+                                            "group_to) values (9531, -1, 5, '2025-06-01', 9731, 0)"))
+                    .isEmpty());
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->portfolioPage);
+    ASSERT_EQ(f->GridPortfolio->GetFirstNode()->getValue(f->GridPortfolioStatusColumn->ItemIndex()).toInt(), 0);
+    bool viewOnly = false, yearEnabled = true;
+    boxes->then([&](QWidget *Modal) {
+        auto *d = qobject_cast<TxpPortfolioEditForm *>(Modal);
+        ASSERT_TRUE(d);
+        viewOnly = d->Table->ReadOnly;
+        yearEnabled = d->YearEdit->isEnabled();
+        d->CloseWithoutQuestion = true;
+        d->CancelButton->click();
+    });
+    f->btnPortfolioEdit->click();
+    EXPECT_TRUE(viewOnly);
+    // The page of the administration holds text: the year stays.
+    EXPECT_FALSE(yearEnabled);
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_portfolio_view_log where mid = 9531 and date is not null")),
+              QStringLiteral("1"));
+    EXPECT_EQ(TxpPortfolioEditForm::MatchRecordPath(QStringLiteral("Portfolio\\9681\\")), 9681);
+    EXPECT_EQ(TxpPortfolioEditForm::MatchRecordPath(QStringLiteral("Portfolio\\9681")), 0);
+}
+
+TEST_F(FilePortfolio, APortfolioWithAdministrationTextIsNotDeleted)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into xp_portfolio (xp_key, mid, year, dost1, teachers) values "
+                                            "(9682, 9531, 9661, '   ', 'Только пожелания')"))
+                    .isEmpty());
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->portfolioPage);
+    // 2024/2025 (data) first, then 2025/2026 (blanks and wishes only).
+    boxes->press(QStringLiteral("Ок"));
+    f->btnPortfolioDelete->click();
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_portfolio where mid = 9531")), QStringLiteral("2"));
+    f->GridPortfolio->SetFocusedNode(f->GridPortfolio->GetFirstNode()->GetNextSibling());
+    boxes->press(QStringLiteral("Да"));
+    f->btnPortfolioDelete->click();
+    EXPECT_EQ(shown(), (QStringList{QStringLiteral("Нельзя удалить портфолио, в котором заполнены страницы администрации."),
+                                    QStringLiteral("Удалить портфолио?")}));
+    EXPECT_EQ(q(QStringLiteral("select string_agg(xp_key::text, ',') from xp_portfolio where mid = 9531")),
+              QStringLiteral("9681"));
+}
+
+TEST_F(FilePortfolio, ThePrintNeedsTheRightAndFillsThePortfoliosOfTheFile)
+{
+    m_access.Levels.insert(QStringLiteral("Портфолио"), QStringLiteral("Нет"));
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    boxes->press(QStringLiteral("Ок"));
+    f->btnPortfolioPrintClick();
+    EXPECT_TRUE(printed.isEmpty());
+    m_access.Levels.remove(QStringLiteral("Портфолио"));
+    f->btnPortfolioPrintClick();
+    EXPECT_EQ(printed, QStringList{QStringLiteral("Портфолио")});
+    EXPECT_TRUE(params.contains(QStringLiteral("GOU_Name")) && params.contains(QStringLiteral("Dep_Name")));
+    QString filled;
+    dm().GetStringFromSQL(filled, QStringLiteral("select string_agg(xp_key || ':' || year_name || ':' || dost1, ',') "
+                                                 "from tmp_report_portfolio2"));
+    EXPECT_EQ(filled, QStringLiteral("9681:2024/2025:Победа в олимпиаде"));
 }
 
 } // namespace
