@@ -616,6 +616,7 @@ SELECT l.mid, v.cid, v.grade, c.title, 1, 1, v.typeid, DATE '2025-01-24', v.shee
   JOIN courses c ON c.cid = v.cid
   JOIN people l ON l.login = 'belov'
   JOIN people t ON t.login = 'ershova';
+
 -- The list of learners: a learner of every category in the current groups,
 -- the adjuncts' group with its current year, a learner expelled and one
 -- archived in the last school year, the distribution of the graduate

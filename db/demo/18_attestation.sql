@@ -205,6 +205,7 @@ SELECT jc.jcid, p.mid, 'Н', 3, v.trmid, jc.cid, 9, v.lesson_date, 0
   JOIN vw_schedule v ON v.sheid = jc.f_qdm_schedule AND v.week_id = jc.f_qdm_weeks
   JOIN people p ON p.login = 'belov'
  WHERE jc.jnumber = 'Э-1';
+
 -- The session lessons that have no sheets yet, for the sheet list's
 -- "Сформировать": on Saturdays group 5 sits the exam in general tactics and
 -- group 7 the graded credit test in philosophy.

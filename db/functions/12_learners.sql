@@ -524,6 +524,8 @@ BEGIN
               ELSE p.xp_key = p_key END
    ORDER BY sy.begdate, p.xp_key;
 END
+$$;
+
 -- What forbids deleting a learner outright, '' when nothing: he is the
 -- curator or mentor of a study group (the groups named).
 CREATE OR REPLACE FUNCTION xp_CheckStudent1(p_mid integer)
