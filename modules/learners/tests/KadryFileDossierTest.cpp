@@ -23,8 +23,6 @@
 
 #include <gtest/gtest.h>
 
-void registerPersonnelModule(xp::TModuleRegistry &Registry);
-
 namespace {
 
 using kadryfile::KadryFileTest;
@@ -117,7 +115,8 @@ TEST_F(FileDossier, ANoteIsDeletedOnlyAfterYesAndTheEditWithoutTheNoteFormWarns)
 
 TEST_F(FileDossier, AnEditedNoteIsReadAgainAfterItsFormSaved)
 {
-    registerPersonnelModule(m_modules);
+    // The note form alone: the fixture clears the record-form registry after the case.
+    m_modules.RegisterRecordForm<TxpSpecNoteEditForm>(QStringLiteral("personal_info"));
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
     f->PageControl->setCurrentWidget(f->SpecPage);
