@@ -7,6 +7,7 @@
 #include "list/xpCurriculumCourseLookFormUnit.h"
 #include "list/xpCurriculumCourseTableEvents.h"
 #include "misc/indTermEditFormUnit.h"
+#include "practice/xpcurriculumpracticeeditformunit.h"
 #include "misc/xpEduDirectionLookFormUnit.h"
 #include "misc/xplargemilprofeditformunit.h"
 #include "work_programmes/DistributeDialogFormUnit.h"
@@ -14,6 +15,7 @@
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
 {
     registerCurriculumCourseForms(Registry);
+    registerCurriculumPracticeForms(Registry);
     registerEduDirectionLookForms(Registry);
     registerIndTermForms(Registry);
     registerLargeMilProfForms(Registry);

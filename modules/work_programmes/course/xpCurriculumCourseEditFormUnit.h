@@ -7,6 +7,7 @@
 #include "StringList.h"
 #include "varcellunit.h"
 #include "xpEditFormUnit.h"
+#include "xpProgrammeHelpers.h"
 
 #include <QColor>
 #include <QString>
@@ -456,18 +457,8 @@ public:
     void LoadCompetenceGrid();
     void SaveCompetenceGrid();
     // --- the linked competences and indicators with their learning results
-    // A node of CompetenceGrid. Kind: 0 category, 1 competence, 2 indicator,
-    // 3 the indicators' group, 4 result, 5 know, 6 be able, 7 master or
-    // experience. RowKey: the stored course row (0 linked since loading),
-    // the category of a category node, the competence's row of a group.
-    struct TCompetenceNodeData
-    {
-        quint8 Kind = 0;
-        QString Caption;
-        qint32 RowKey = 0;
-        qint32 DirKey = 0;
-        QString Value;
-    };
+    // A node of CompetenceGrid (kinds and keys: xpProgrammeHelpers.h).
+    using TCompetenceNodeData = xp::work_programmes::TCompetenceNodeData;
     static TCompetenceNodeData *CompetenceData(QTreeWidgetItem *Node);
     void CompetenceAddClick();
     void CompetenceDeleteClick();

@@ -1,0 +1,56 @@
+#pragma once
+
+// What the editors of discipline and practice programmes share: the person
+// lists of the main page and the look of the competence tree.
+
+#include <QColor>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class IVTEditLink;
+class TVirtualStringTree;
+class QTreeWidgetItem;
+class QWidget;
+
+namespace xp::work_programmes {
+
+// The teachers with their division and position, plus the person stored in
+// the column (StoredMid, 0 for none), ordered by "ФИО".
+QString ProgrammePersonListSQL(qint32 StoredMid);
+
+// A node of a competence tree. Kind: 0 category, 1 competence, 2 indicator,
+// 3 the indicators' group, 4 result, 5 know, 6 be able, 7 master or
+// experience. RowKey: the stored programme row (0 linked since loading),
+// the category of a category node, the competence's row of a group.
+enum TCompetenceKind : quint8 {
+    ckCategory = 0,
+    ckCompetence = 1,
+    ckIndicator = 2,
+    ckGroup = 3,
+    ckResult = 4,
+    ckKnow = 5,
+    ckBeAble = 6,
+    ckMaster = 7,
+};
+
+struct TCompetenceNodeData
+{
+    quint8 Kind = 0;
+    QString Caption;
+    qint32 RowKey = 0;
+    qint32 DirKey = 0;
+    QString Value;
+};
+
+TCompetenceNodeData *CompetenceNode(QTreeWidgetItem *Node);
+// The fill of a cell of the tree; invalid for none.
+QColor CompetenceCellColor(quint8 Kind, int Column);
+// Columns "Код" and "Описание", the texts, the multi-line heights and the
+// row colours.
+void SetupCompetenceTreeLook(TVirtualStringTree *Tree);
+// The several-line editor of a result text; OnEdited after the cell took it.
+std::shared_ptr<IVTEditLink> CreateCompetenceTextEditor(const QString &Text, std::function<void()> OnEdited);
+
+} // namespace xp::work_programmes
