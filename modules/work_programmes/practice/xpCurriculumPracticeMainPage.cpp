@@ -132,14 +132,18 @@ void TxpCurriculumPracticeEditForm::LoadSpecialtyTexts()
 
 void TxpCurriculumPracticeEditForm::LoadLabour()
 {
+    // The demand's rows of the discipline and its practice rows are summed
+    // each on its own: joined, a practice held in two terms counted its
+    // hours twice and a practice with two discipline rows its weeks twice.
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("select sum(coalesce(d.hours,d.labour_intensity*coalesce(clm.intensity_unit_hrs,36))) as hours, "
                        "sum(d.labour_intensity) as labour_intensity, \r\n"
-                       "       weeks2string(sum(p.weeks_duration)) as weeks \r\n"
+                       "       (select weeks2string(sum(p.weeks_duration)) from q_demand_practice p \r\n"
+                       "         join curriculum c2 on c2.q_demand_id = p.q_demand_id where c2.idcurriculum=%0:d and p.cid=%1:d) as weeks \r\n"
                        " from q_demand_disciplines d \r\n"
                        "  join curriculum clm on clm.q_demand_id=d.q_demand_id \r\n"
-                       "  join q_demand_practice p on p.q_demand_id = clm.q_demand_id and p.cid=d.cid \r\n"
-                       "where clm.idcurriculum=%d and d.cid=%d"),
+                       "where clm.idcurriculum=%0:d and d.cid=%1:d \r\n"
+                       "  and exists (select 1 from q_demand_practice p where p.q_demand_id = clm.q_demand_id and p.cid=d.cid)"),
         {CurriculumId, CourseId}));
     TField *hours = q->FieldByName(QStringLiteral("hours"));
     TField *labour = q->FieldByName(QStringLiteral("labour_intensity"));
