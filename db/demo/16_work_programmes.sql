@@ -161,3 +161,56 @@ INSERT INTO organization_requirements (mode, idcurriculum, cid, oid, req_cid, re
   (0, 1, 2, NULL, 1, NULL),
   (0, 1, 4, 10, 1, 9001), (0, 1, 4, 12, 1, 9002),
   (0, 1, 1, 9001, 2, 9004), (0, 1, 1, 9002, 2, 9005);
+
+-- The practice programmes of the 09.05.01 plan. The troop internship (the
+-- approved programme) is held in the seventh and eighth terms at two troop
+-- units; its content runs over both terms with the sections and themes of
+-- its course structure, the kinds of work, the forms of current control
+-- and the 216 hours of the demand; it forms УК-3 and ПК-1 with one
+-- indicator. The training practice stays a project.
+INSERT INTO q_demand_practice (q_demand_id, practice_type, cid, tlid, weeks_duration, study_place, laborcontent, hours) VALUES
+  (2, 2, 9, 7, 2, 'Войсковая часть 11111', 3, 108),
+  (2, 2, 9, 8, 2, 'Войсковая часть 22222', 3, 108);
+INSERT INTO organizations (oid, cid, title_index, title, level, prev_ref) VALUES
+  (9201, 9, '2', 'Основной этап стажировки', 0, -1),
+  (9202, 9, '2.1', 'Изучение порядка несения службы в подразделении', 1, 9201),
+  (9203, 9, '2.2', 'Проведение занятий с личным составом', 1, 9201),
+  (9204, 9, '3', 'Подготовка отчёта о стажировке', 0, -1);
+SELECT setval('organizations_oid_seq', (SELECT max(oid) FROM organizations));
+UPDATE curriculum_practice cp
+   SET author = (SELECT mid FROM people WHERE login = 'kuznetsov'),
+       editor = (SELECT mid FROM people WHERE login = 'morozov'),
+       confirm_mid = (SELECT mid FROM people WHERE login = 'morozov'),
+       sign_mid = (SELECT mid FROM people WHERE login = 'admin'),
+       confirm_date = CASE WHEN cp.status = 2 THEN '2024-08-30'::date END,
+       cathedra = 1, protocol = v.protocol, protocol_date = '2024-08-28',
+       goal = v.goal, necessity = v.necessity, be_able = v.activity,
+       method = v.method, form = v.form, study_place = v.place,
+       science_tech = 'Сбор и обработка сведений о подразделении, анализ результатов занятий.',
+       industry_tech = 'Эксплуатация вооружения и военной техники подразделения.',
+       military_tech = 'Планирование и организация повседневной деятельности подразделения.',
+       cert_desc = 'Зачёт с оценкой выставляется по отчёту о практике, отзыву руководителя и собеседованию.',
+       extra_equipment = 'учебно-материальная база войсковой части',
+       whochange_mid = (SELECT mid FROM people WHERE login = 'kuznetsov'),
+       whenchange = v.whenchange::timestamp
+  FROM (VALUES
+    (1, '3', 'закрепление знаний и приобретение опыта управления взводом в войсках',
+     'освоение обязанностей командира взвода; проведение занятий с личным составом',
+     'служебная и боевая деятельность подразделения', 'выездная', 'непрерывно',
+     'Войсковая часть 11111, Войсковая часть 22222', '2024-08-30 12:00:00'),
+    (2, '3', 'получение первичных навыков работы с техникой связи',
+     'ознакомление с организацией связи в подразделении', 'эксплуатация техники связи', 'стационарная', 'дискретно',
+     'Учебный центр', '2024-09-02 09:30:00')) v(id, protocol, goal, necessity, activity, method, form, place, whenchange)
+ WHERE cp.id_curriculum_practice = v.id;
+UPDATE curriculum_practice SET status = 1 WHERE id_curriculum_practice = 2;
+DELETE FROM curriculum_practice_details WHERE id_curriculum_practice = 1;
+INSERT INTO curriculum_practice_details (id_curriculum_practice, tlid, oid, "order", work_type, control_form, hours) VALUES
+  (1, 7, 13, 1, 'Приём дел и должности, изучение личного состава', 1, 36),
+  (1, 7, 9202, 2, 'Несение службы дежурным по подразделению', 1, 72),
+  (1, 8, 9203, 3, 'Подготовка и проведение занятий по боевой подготовке', 5, 72),
+  (1, 8, 9204, 4, 'Оформление отчёта и дневника стажировки', 2, 36);
+INSERT INTO curriculum_practice_competences (id_curriculum_practice, compet_code_id, study_result, know, be_able, have)
+SELECT 1, compet_code_id, study_result, know, be_able, have FROM competence_codes WHERE compet_code_id IN (2, 3);
+INSERT INTO curriculum_practice_indicators (id_curriculum_practice, indic_code_id, study_result, know, be_able, have) VALUES
+  (1, 3, 'Оценивает обстановку и принимает решение', 'порядок оценки обстановки', 'принимать решение',
+   'навыками управления подразделением');
