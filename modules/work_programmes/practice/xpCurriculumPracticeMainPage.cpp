@@ -186,7 +186,7 @@ void TxpCurriculumPracticeEditForm::cbConfirmChange()
         cbStatus->setCurrentIndex(1);
 }
 
-QString TxpCurriculumPracticeEditForm::AppendPlaces(const QString &Former, const QString &Titles)
+QString TxpCurriculumPracticeEditForm::JoinPlaceText(const QString &Former, const QString &Titles)
 {
     const QString former = Former.trimmed();
     return former.isEmpty() ? Titles : former + QStringLiteral(", ") + Titles;
@@ -214,7 +214,7 @@ void TxpCurriculumPracticeEditForm::btnTFOBButtonClick()
     if (Table->State() != dsEdit && Table->State() != dsInsert)
         Table->Edit();
     TField *place = Table->FieldByName(QStringLiteral("study_place"));
-    place->SetAsString(AppendPlaces(place->AsString(), titles));
+    place->SetAsString(JoinPlaceText(place->AsString(), titles));
 }
 
 bool TxpCurriculumPracticeEditForm::ValidateData()

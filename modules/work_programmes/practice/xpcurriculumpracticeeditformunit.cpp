@@ -394,39 +394,8 @@ void TxpCurriculumPracticeEditForm::buildOtherPages()
         v->addWidget(practiceButtonRow(tsAttestation, {bAttestationTaskAdd, bAttestationTaskEdit, bAttestationTaskDelete, bAttestationTaskUp,
                                                        bAttestationTaskDown}));
     }
-    {
-        auto *v = new QVBoxLayout(TabSheet2);
-        AddBook1 = practiceEditButton("AddBook1", QStringLiteral("Добавить"), TabSheet2);
-        DeleteBook1 = practiceEditButton("DeleteBook1", QStringLiteral("Удалить"), TabSheet2);
-        AddExtra = practiceEditButton("AddExtra", QStringLiteral("Добавить"), TabSheet2);
-        DeleteExtra = practiceEditButton("DeleteExtra", QStringLiteral("Удалить"), TabSheet2);
-        AddBook2 = practiceEditButton("AddBook2", QStringLiteral("Добавить"), TabSheet2);
-        RemoveBook2 = practiceEditButton("RemoveBook2", QStringLiteral("Удалить"), TabSheet2);
-        AddBook3 = practiceEditButton("AddBook3", QStringLiteral("Добавить"), TabSheet2);
-        RemoveBook3 = practiceEditButton("RemoveBook3", QStringLiteral("Удалить"), TabSheet2);
-        v->addWidget(new QLabel(QStringLiteral("Основная литература"), TabSheet2));
-        v->addWidget(practiceButtonRow(TabSheet2, {AddBook1, DeleteBook1}));
-        v->addWidget(new QLabel(QStringLiteral("Дополнительная литература"), TabSheet2));
-        v->addWidget(practiceButtonRow(TabSheet2, {AddExtra, DeleteExtra}));
-        v->addWidget(new QLabel(QStringLiteral("Информационные технологии"), TabSheet2));
-        v->addWidget(practiceButtonRow(TabSheet2, {AddBook2, RemoveBook2}));
-        v->addWidget(new QLabel(QStringLiteral("Ресурсы сети Интернет"), TabSheet2));
-        v->addWidget(practiceButtonRow(TabSheet2, {AddBook3, RemoveBook3}));
-        v->addStretch(1);
-    }
-    {
-        AddRoom = practiceEditButton("AddRoom", QStringLiteral("Добавить"), TabSheet5);
-        RemoveRoom = practiceEditButton("RemoveRoom", QStringLiteral("Удалить"), TabSheet5);
-        AddTool = practiceEditButton("AddTool", QStringLiteral("Добавить"), TabSheet5);
-        bAddEquipment = practiceEditButton("bAddEquipment", QStringLiteral("Из справочника"), TabSheet5);
-        AdvGlowButton12 = practiceEditButton("AdvGlowButton12", QStringLiteral("Удалить"), TabSheet5);
-        auto *v = new QVBoxLayout(TabSheet5);
-        v->addWidget(new QLabel(QStringLiteral("Места проведения практики"), TabSheet5));
-        v->addWidget(practiceButtonRow(TabSheet5, {AddRoom, RemoveRoom}));
-        v->addWidget(new QLabel(QStringLiteral("Оборудование"), TabSheet5));
-        v->addWidget(practiceButtonRow(TabSheet5, {AddTool, bAddEquipment, AdvGlowButton12}));
-        memoPage(TabSheet5, {{"DBMemo4", "extra_equipment", QStringLiteral("А также"), &DBMemo4}});
-    }
+    buildBookPage();
+    buildRoomPage();
 }
 
 void TxpCurriculumPracticeEditForm::reopen(TqdmQuery *Query, const QString &SQL)
@@ -566,6 +535,12 @@ void TxpCurriculumPracticeEditForm::LoadData()
     TField *status = Table->FindField(QStringLiteral("status"));
     cbStatus->setCurrentIndex(status && !status->IsNull() ? status->AsInteger() - 1 : -1);
     LoadCompetenceGrid();
+    LoadBooks(BookGrid);
+    LoadBooks(ExtraBooks);
+    LoadInfoTech();
+    LoadSites();
+    LoadPlaces();
+    LoadEquipment();
     EditCurriculum->setEnabled(false);
     EditCourse->setEnabled(false);
     AddOrganizationButton->setEnabled(true);
@@ -608,6 +583,12 @@ void TxpCurriculumPracticeEditForm::SaveData()
     TxpEditForm::SaveData();
     SaveContentTree();
     SaveCompetenceGrid();
+    SaveBooks(BookGrid);
+    SaveBooks(ExtraBooks);
+    SaveInfoTech();
+    SaveSites();
+    SavePlaces();
+    SaveEquipment();
 }
 
 void TxpCurriculumPracticeEditForm::SaveAndWorkButtonClick()

@@ -34,6 +34,8 @@ class TcxDBTextEdit;
 class TcxRxDBDateEdit;
 class TqdmQuery;
 class TVirtualStringTree;
+class TcxTreeList;
+class TAdvStringGrid;
 
 // A row of the content tree. Kind: 2 term, 4 section, 0 practice row (a
 // theme of a term). Id: the term's tlid, or the stored row's key (0 for a
@@ -49,6 +51,23 @@ struct TPracticeContentNodeData
     qint32 ControlFormId = 0;
     qint32 Oid = 0;
     quint8 Kind = 0;
+};
+
+// A place of the material base: the stored row (0 since loading), the
+// training facility and its short title.
+struct TPracticePlaceData
+{
+    qint32 Id = 0;
+    QString Name;
+    qint32 Tfoid = 0;
+};
+
+// An equipment row: a picked piece (Reid) or a typed entry (Reid null).
+struct TPracticeToolData
+{
+    qint32 Id = 0;
+    QVariant Reid;
+    QString Name;
 };
 
 class TxpCurriculumPracticeEditForm : public TxpEditForm
@@ -162,6 +181,18 @@ public:
     QPushButton *bAttestationTaskUp = nullptr;
     QPushButton *bAttestationTaskDown = nullptr;
     QPushButton *bAttestationTaskEdit = nullptr;
+    // The literature lists share BookGrid's column positions.
+    enum TBookColumn { BookIDCol, BookNumCol, BookDescCol, BookGroupCol, BookBookIdCol };
+    TcxTreeList *BookGrid = nullptr;
+    TcxTreeList *ExtraBooks = nullptr;
+    TAdvStringGrid *InfoTechGrid = nullptr;
+    TAdvStringGrid *SitesGrid = nullptr;
+    QWidget *Panel11 = nullptr;
+    QWidget *Panel12 = nullptr;
+    QWidget *Panel13 = nullptr;
+    QWidget *Panel14 = nullptr;
+    TVirtualStringTree *RoomGrid = nullptr;
+    TVirtualStringTree *ToolGrid = nullptr;
     QPushButton *AddRoom = nullptr;
     QPushButton *RemoveRoom = nullptr;
     QPushButton *AddTool = nullptr;
@@ -182,6 +213,9 @@ public:
     QString ScanFolder;
     QString ScanFileName;
     bool ScanChanged = false;
+    // The hidden sort column of each literature grid.
+    int BookSortCol = -1;
+    int ExtraBookSortCol = -1;
     // The section the structure picker's selection must lie in; 0 any.
     qint32 SectionPreset = 0;
 
@@ -210,7 +244,7 @@ public:
     void cbConfirmChange();
     void btnTFOBButtonClick();
     // The place text with the picked titles after it.
-    static QString AppendPlaces(const QString &Former, const QString &Titles);
+    static QString JoinPlaceText(const QString &Former, const QString &Titles);
 
     // --- the content tree
     static TPracticeContentNodeData *ContentData(QTreeWidgetItem *Node);
@@ -235,6 +269,45 @@ public:
     void PlanGridEdited(QTreeWidgetItem *Node, int Column);
     void PlanGridKeyPress(QKeyEvent *Event, bool &Handled);
     void PlanGridFocusChanged(QTreeWidgetItem *Node, int Column);
+
+    // --- literature, technologies, internet resources (parts 1 to 4)
+    int BookSortColumn(const TcxTreeList *Grid) const;
+    void LoadBooks(TcxTreeList *Grid);
+    void SaveBooks(TcxTreeList *Grid);
+    void RenumberBooks(TcxTreeList *Grid);
+    void AddBooksFromKit(TcxTreeList *Grid, int Subtype);
+    // Appends the chosen kit entries and moves the last one to its place.
+    void AppendKitBooks(TcxTreeList *Grid, int Subtype, const QString &Keys);
+    void LoadInfoTech();
+    void LoadSites();
+    void SaveInfoTech();
+    void SaveSites();
+    // The chosen entries into the grid's empty keyless row, then appended.
+    void AppendKitEntries(TAdvStringGrid *Grid, const QString &Keys);
+    void AddBook1Click();
+    void DeleteBook1Click();
+    void AddExtraClick();
+    void DeleteExtraClick();
+    void AddBook2Click();
+    void RemoveBook2Click();
+    void AddBook3Click();
+    void RemoveBook3Click();
+    void btnOrderClick(QObject *Button);
+    QWidget *BookListOfButton(const QObject *Button) const;
+    // --- places and equipment
+    static TPracticePlaceData *PlaceData(QTreeWidgetItem *Node);
+    static TPracticeToolData *ToolData(QTreeWidgetItem *Node);
+    void LoadPlaces();
+    void LoadEquipment();
+    void SavePlaces();
+    void SaveEquipment();
+    void AppendPlaceRows(const QString &Keys);
+    void AppendEquipmentRows(const QString &Keys);
+    void AddRoomClick();
+    void RemoveRoomClick();
+    void bAddEquipmentClick();
+    void AddToolClick();
+    void AdvGlowButton12Click();
 
     // --- the competences and indicators
     using TCompetenceNodeData = xp::work_programmes::TCompetenceNodeData;
@@ -264,6 +337,11 @@ private:
     void buildOtherPages();
     void setupPlanGrid();
     void setupCompetenceGrid();
+    void buildBookPage();
+    void buildRoomPage();
+    void loadKitGrid(TAdvStringGrid *Grid, const QString &ListSQL, const char *Second);
+    void saveKitGrid(TAdvStringGrid *Grid, int Part);
+    void removeKitRow(TAdvStringGrid *Grid);
     void loadChangeLabel();
     void reopen(TqdmQuery *Query, const QString &SQL);
     QTreeWidgetItem *addContentRow(QTreeWidgetItem *Parent, const TPracticeContentNodeData &Data);

@@ -195,7 +195,7 @@ TEST_F(CurriculumPracticeEdit, PickedPlacesFollowTheTextThePlaceHolds)
                  {"", "Автодром, Танкодром"},
                  {"   ", "Автодром, Танкодром"}};
     for (const auto &c : cases)
-        EXPECT_EQ(TxpCurriculumPracticeEditForm::AppendPlaces(QString::fromUtf8(c.Former), QStringLiteral("Автодром, Танкодром")),
+        EXPECT_EQ(TxpCurriculumPracticeEditForm::JoinPlaceText(QString::fromUtf8(c.Former), QStringLiteral("Автодром, Танкодром")),
                   QString::fromUtf8(c.Expected))
             << c.Former;
 }

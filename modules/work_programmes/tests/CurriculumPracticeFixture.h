@@ -67,6 +67,21 @@ INSERT INTO terms (trmid, title, year) VALUES (5874, 'Осенний семес�
 INSERT INTO qdm_weeks (week_id, week_name, sh_var_id) VALUES (5873, '1 неделя', 5872);
 INSERT INTO term_weeks (week_id, trmid) VALUES (5873, 5874);
 INSERT INTO qdm_schedule (sh_var_id, cid, teacher_mid) VALUES (5872, 5814, '{5891}');
+INSERT INTO umk (id, cid) VALUES (5855, 5811);
+INSERT INTO umk_links (id, umk, umk_subtype, link_type, sorting, description, razdel, code, link) VALUES
+  (58551, 5855, 1, 3, 1, 'Устройство автомобиля', 'Р1', 'ISBN 978-5-01', NULL),
+  (58552, 5855, 1, 3, 2, 'Ремонт автомобиля', 'Р1', 'ISBN 978-5-02', NULL),
+  (58553, 5855, 1, 3, 3, 'Вождение автомобиля', 'Р2', 'ISBN 978-5-03', NULL),
+  (58554, 5855, 1, 3, NULL, 'Справочник водителя', 'Р3', 'ISBN 978-5-04', NULL),
+  (58555, 5855, 2, 3, 1, 'Журнал «Автомобильная техника»', 'Р1', 'ISSN 0000-0001', NULL),
+  (58561, 5855, 5, 1, 1, 'Справочная правовая система', 'Р1', NULL, NULL),
+  (58562, 5855, 5, 1, 2, 'Электронный тренажёр вождения', 'Р1', NULL, NULL),
+  (58571, 5855, 4, 0, 1, 'Портал Минобороны', 'Р1', NULL, 'https://mil.ru'),
+  (58572, 5855, 4, 0, 2, 'Библиотека «Ратник»', 'Р1', NULL, 'https://ratnik.example');
+INSERT INTO training_facilites_objects (tfoid, short_title, isactive) VALUES (5856, 'Автопарк', 1), (5857, 'Ремонтная мастерская', 1);
+INSERT INTO rooms (rid, "name", tfoid) VALUES (5858, 'Бокс 1', 5856);
+INSERT INTO equipment (idequipment, equipname, inventnumber) VALUES (5859, 'Подъёмник', 'ИН-01'), (5860, 'Компрессор', 'ИН-02');
+INSERT INTO rooms_equipment (rid, idequipment) VALUES (5858, 5859), (5858, 5860);
 INSERT INTO competence_category (id, title, sorting) VALUES (5881, 'Профессиональные', 1);
 INSERT INTO competence_codes (compet_code_id, compet_code, category, study_result, know, be_able, have) VALUES
   (5882, 'ПК-58', 5881, 'Обслуживает технику', 'устройство машин', 'обслуживать', 'навыками ремонта'),
@@ -85,6 +100,12 @@ DELETE FROM curriculum_practice_competences WHERE id_curriculum_practice IN
   (SELECT id_curriculum_practice FROM curriculum_practice WHERE idcurriculum BETWEEN 5801 AND 5805);
 DELETE FROM curriculum_practice_indicators WHERE id_curriculum_practice IN
   (SELECT id_curriculum_practice FROM curriculum_practice WHERE idcurriculum BETWEEN 5801 AND 5805);
+DELETE FROM curriculum_practice_books WHERE id_curriculum_practice IN
+  (SELECT id_curriculum_practice FROM curriculum_practice WHERE idcurriculum BETWEEN 5801 AND 5805);
+DELETE FROM curriculum_practice_places WHERE id_curriculum_practice IN
+  (SELECT id_curriculum_practice FROM curriculum_practice WHERE idcurriculum BETWEEN 5801 AND 5805);
+DELETE FROM curriculum_practice_equipment WHERE id_curriculum_practice IN
+  (SELECT id_curriculum_practice FROM curriculum_practice WHERE idcurriculum BETWEEN 5801 AND 5805);
 DELETE FROM curriculum_practice WHERE idcurriculum BETWEEN 5801 AND 5805;
 INSERT INTO curriculum_practice (id_curriculum_practice, title, status, idcurriculum, cid, cathedra, study_place, method, form) VALUES
   (5850, 'РПП Учебная практика', 2, 5801, 5811, 5831, 'Полигон', 'выездная', 'непрерывно'),
@@ -101,6 +122,14 @@ INSERT INTO curriculum_practice_competences (id, id_curriculum_practice, compet_
   (58901, 5850, 5882, 'Обслуживает автомобили', 'устройство', 'обслуживать', 'навыками');
 INSERT INTO curriculum_practice_indicators (id, id_curriculum_practice, indic_code_id, study_result, know, be_able, have) VALUES
   (58951, 5850, 5885, 'Готовит', 'порядок', 'готовить', 'приёмами');
+INSERT INTO curriculum_practice_books (id, id_curriculum_practice, bookid, part, num, extra) VALUES
+  (58701, 5850, 58552, 1, 1, NULL), (58702, 5850, 58553, 1, 2, NULL), (58703, 5850, 58561, 3, 1, 'для поиска документов');
+INSERT INTO curriculum_practice_places (id, id_curriculum_practice, tfoid) VALUES (58711, 5850, 5856);
+INSERT INTO curriculum_practice_equipment (id, id_curriculum_practice, name, idequipment) VALUES
+  (58721, 5850, NULL, 5859), (58722, 5850, 'Набор инструмента', NULL);
+SELECT setval('curriculum_practice_books_id_seq', 590000);
+SELECT setval('curriculum_practice_places_id_seq', 590000);
+SELECT setval('curriculum_practice_equipment_id_seq', 590000);
 SELECT setval('curriculum_practice_id_curriculum_practice_seq', 59000);
 SELECT setval('curriculum_practice_details_id_curriculum_practice_details_seq', 590000);
 SELECT setval('curriculum_practice_competences_id_seq', 590000);
