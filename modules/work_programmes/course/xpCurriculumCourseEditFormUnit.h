@@ -91,14 +91,6 @@ struct TRequirementNodeData
     qint32 Kind = 0;
 };
 
-// A row of the following disciplines: the stored row's key (0 for a row
-// added since loading), the discipline, its index and title.
-struct TNextCourseNodeData
-{
-    qint32 Id = 0;
-    qint32 Cid = 0;
-    QString Text;
-};
 
 // A row of the two theme-link trees: a discipline row (themes 0) with its
 // theme rows; Id is the stored link's key, 0 for a link added since loading

@@ -14,6 +14,15 @@ class TVirtualStringTree;
 class QTreeWidgetItem;
 class QWidget;
 
+// A row of the following disciplines of both programme editors: the stored
+// row's key (0 for a row added since loading), the discipline, its text.
+struct TNextCourseNodeData
+{
+    qint32 Id = 0;
+    qint32 Cid = 0;
+    QString Text;
+};
+
 namespace xp::work_programmes {
 
 // The teachers with their division and position, plus the person stored in

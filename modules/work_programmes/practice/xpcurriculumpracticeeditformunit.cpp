@@ -279,17 +279,7 @@ void TxpCurriculumPracticeEditForm::buildOtherPages()
     };
     memoPage(Page1, {{"cxDBMemo4", "goal", QStringLiteral("Целями практики являются"), &cxDBMemo4},
                      {"cxDBMemo1", "necessity", QStringLiteral("Задачами практики являются"), &cxDBMemo1}});
-    {
-        AddReq = practiceEditButton("AddReq", QStringLiteral("Добавить"), StructPage);
-        RemoveReq = practiceEditButton("RemoveReq", QStringLiteral("Удалить"), StructPage);
-        AddNextCourse = practiceEditButton("AddNextCourse", QStringLiteral("Добавить"), StructPage);
-        RemoveNextCourse = practiceEditButton("RemoveNextCourse", QStringLiteral("Удалить"), StructPage);
-        QVBoxLayout *v = memoPage(StructPage, {{"cxDBMemo2", "be_able", QStringLiteral("Виды профессиональной деятельности"), &cxDBMemo2}});
-        v->addWidget(new QLabel(QStringLiteral("Обеспечивающие дисциплины"), StructPage));
-        v->addWidget(practiceButtonRow(StructPage, {AddReq, RemoveReq}));
-        v->addWidget(new QLabel(QStringLiteral("Обеспечиваемые дисциплины"), StructPage));
-        v->addWidget(practiceButtonRow(StructPage, {AddNextCourse, RemoveNextCourse}));
-    }
+    buildStructPage();
     {
         auto *grid = new QGridLayout(Page3);
         int row = 0;
@@ -365,35 +355,7 @@ void TxpCurriculumPracticeEditForm::buildOtherPages()
     memoPage(TabSheet6, {{"DBMemo1", "science_tech", QStringLiteral("Научно-исследовательские технологии"), &DBMemo1},
                          {"DBMemo2", "industry_tech", QStringLiteral("Производственные технологии"), &DBMemo2},
                          {"DBMemo3", "military_tech", QStringLiteral("Технологии военного управления"), &DBMemo3}});
-    {
-        vtQuestions = new TVirtualStringTree(tsAttestation);
-        vtQuestions->setObjectName(QStringLiteral("vtQuestions"));
-        vtTasks = new TVirtualStringTree(tsAttestation);
-        vtTasks->setObjectName(QStringLiteral("vtTasks"));
-        for (TVirtualStringTree *t : {vtQuestions, vtTasks}) {
-            t->setColumnCount(2);
-            t->setHeaderLabels({QStringLiteral("№"), QStringLiteral("Текст")});
-        }
-        bAttestationQuestionAdd = practiceEditButton("bAttestationQuestionAdd", QStringLiteral("Добавить"), tsAttestation);
-        bAttestationQuestionEdit = practiceEditButton("bAttestationQuestionEdit", QStringLiteral("Изменить"), tsAttestation);
-        bAttestationQuestionDelete = practiceEditButton("bAttestationQuestionDelete", QStringLiteral("Удалить"), tsAttestation);
-        bAttestationQuestionUp = practiceEditButton("bAttestationQuestionUp", QStringLiteral("Вверх"), tsAttestation);
-        bAttestationQuestionDown = practiceEditButton("bAttestationQuestionDown", QStringLiteral("Вниз"), tsAttestation);
-        bAttestationTaskAdd = practiceEditButton("bAttestationTaskAdd", QStringLiteral("Добавить"), tsAttestation);
-        bAttestationTaskEdit = practiceEditButton("bAttestationTaskEdit", QStringLiteral("Изменить"), tsAttestation);
-        bAttestationTaskDelete = practiceEditButton("bAttestationTaskDelete", QStringLiteral("Удалить"), tsAttestation);
-        bAttestationTaskUp = practiceEditButton("bAttestationTaskUp", QStringLiteral("Вверх"), tsAttestation);
-        bAttestationTaskDown = practiceEditButton("bAttestationTaskDown", QStringLiteral("Вниз"), tsAttestation);
-        QVBoxLayout *v = memoPage(tsAttestation, {{"edtCertDesc", "cert_desc", QStringLiteral("Критерии промежуточной аттестации"), &edtCertDesc}});
-        v->addWidget(new QLabel(QStringLiteral("Теоретические вопросы"), tsAttestation));
-        v->addWidget(vtQuestions, 1);
-        v->addWidget(practiceButtonRow(tsAttestation, {bAttestationQuestionAdd, bAttestationQuestionEdit, bAttestationQuestionDelete,
-                                                       bAttestationQuestionUp, bAttestationQuestionDown}));
-        v->addWidget(new QLabel(QStringLiteral("Практические задания"), tsAttestation));
-        v->addWidget(vtTasks, 1);
-        v->addWidget(practiceButtonRow(tsAttestation, {bAttestationTaskAdd, bAttestationTaskEdit, bAttestationTaskDelete, bAttestationTaskUp,
-                                                       bAttestationTaskDown}));
-    }
+    buildAttestationPage();
     buildBookPage();
     buildRoomPage();
 }
@@ -534,6 +496,8 @@ void TxpCurriculumPracticeEditForm::LoadData()
     LoadLabour();
     TField *status = Table->FindField(QStringLiteral("status"));
     cbStatus->setCurrentIndex(status && !status->IsNull() ? status->AsInteger() - 1 : -1);
+    LoadRequirements();
+    LoadNextCourses();
     LoadCompetenceGrid();
     LoadBooks(BookGrid);
     LoadBooks(ExtraBooks);
@@ -541,6 +505,9 @@ void TxpCurriculumPracticeEditForm::LoadData()
     LoadSites();
     LoadPlaces();
     LoadEquipment();
+    LoadControlFormText();
+    LoadAttestationQuestions();
+    LoadAttestationTasks();
     EditCurriculum->setEnabled(false);
     EditCourse->setEnabled(false);
     AddOrganizationButton->setEnabled(true);
@@ -556,6 +523,7 @@ void TxpCurriculumPracticeEditForm::LoadData()
     FillCathedraCombo();
     TField *cathedra = Table->FindField(QStringLiteral("cathedra"));
     SelectComboByKey(cbCathedra, cathedra && !cathedra->IsNull() ? cathedra->AsInteger() : 0);
+    UpdateRequirementButtons();
     // Loading is no change of the record.
     Modified = false;
 }
@@ -583,12 +551,16 @@ void TxpCurriculumPracticeEditForm::SaveData()
     TxpEditForm::SaveData();
     SaveContentTree();
     SaveCompetenceGrid();
+    SaveRequirements();
+    SaveNextCourses();
     SaveBooks(BookGrid);
     SaveBooks(ExtraBooks);
     SaveInfoTech();
     SaveSites();
     SavePlaces();
     SaveEquipment();
+    SaveAttestationQuestions();
+    SaveAttestationTasks();
 }
 
 void TxpCurriculumPracticeEditForm::SaveAndWorkButtonClick()
@@ -613,6 +585,7 @@ void TxpCurriculumPracticeEditForm::ApplyReadOnlyToButtons()
              sbScanUpload, sbScanDelete, sbScanDownload, SaveAndWorkButton, AddReq, RemoveReq, AddNextCourse, RemoveNextCourse,
              AddBook1, DeleteBook1, AddExtra, DeleteExtra, AddBook2, RemoveBook2, AddBook3, RemoveBook3})
         w->setEnabled(e);
+    UpdateRequirementButtons();
     for (QWidget *w : std::initializer_list<QWidget *>{bAttestationQuestionAdd, bAttestationQuestionDelete, bAttestationQuestionUp,
                                                        bAttestationQuestionDown, bAttestationTaskAdd, bAttestationTaskDelete,
                                                        bAttestationTaskUp, bAttestationTaskDown, AddRoom, RemoveRoom, bAddEquipment,

@@ -70,6 +70,23 @@ struct TPracticeToolData
     QString Name;
 };
 
+// A required discipline with the text of what the practice needs of it.
+struct TPracticeRequirementNodeData
+{
+    qint32 Cid = 0;
+    QString Code;
+    QString Title;
+    QString Text;
+};
+
+// A question or task of the evaluation fund; FileName empty for none.
+struct TPracticeAttestationItemData
+{
+    qint32 Number = 0;
+    QString Text;
+    QString FileName;
+};
+
 class TxpCurriculumPracticeEditForm : public TxpEditForm
 {
     Q_OBJECT
@@ -156,6 +173,13 @@ public:
     QPushButton *DownButton = nullptr;
     QLabel *lblContentTotal = nullptr;
 
+    // --- the place of the practice and the evaluation fund
+    TVirtualStringTree *ReqGrid = nullptr;
+    QPlainTextEdit *mDisciplineText = nullptr;
+    QPushButton *AddReqTheme = nullptr;
+    QPushButton *AddReqCompetence = nullptr;
+    TVirtualStringTree *NextCourseGrid = nullptr;
+    QPlainTextEdit *roControlForm = nullptr;
     // --- the editing buttons of the other lists
     QPushButton *AddReq = nullptr;
     QPushButton *RemoveReq = nullptr;
@@ -294,6 +318,47 @@ public:
     void RemoveBook3Click();
     void btnOrderClick(QObject *Button);
     QWidget *BookListOfButton(const QObject *Button) const;
+    // --- required and following disciplines, attestation forms, questions and tasks
+    static TPracticeRequirementNodeData *RequirementData(QTreeWidgetItem *Node);
+    static TNextCourseNodeData *NextCourseData(QTreeWidgetItem *Node);
+    static TPracticeAttestationItemData *AttestationItem(QTreeWidgetItem *Node);
+    void LoadRequirements();
+    void SaveRequirements();
+    void AppendRequirements(const QString &Keys);
+    void AddReqClick();
+    void RemoveReqClick();
+    void ReqGridFocusChanging(QTreeWidgetItem *Node);
+    void ReqGridFocusChanged(QTreeWidgetItem *Node);
+    void mDisciplineTextExit();
+    void UpdateRequirementButtons();
+    // The lines of the chosen competences and indicators (indicators with
+    // bit 268435456), CR LF between them, into the memo at the cursor.
+    void InsertCompetenceTexts(const QString &Keys);
+    void AddReqCompetenceClick();
+    void LoadNextCourses();
+    void SaveNextCourses();
+    void AppendNextCourses(const QString &Keys);
+    void AddNextCourseClick();
+    void RemoveNextCourseClick();
+    void LoadControlFormText();
+    void LoadAttestationQuestions();
+    void LoadAttestationTasks();
+    void SaveAttestationQuestions();
+    void SaveAttestationTasks();
+    void RenumberAttestationQuestions();
+    void RenumberAttestationTasks();
+    void bAttestationTasksAdd();
+    void bAttestationQuestionEditClick();
+    void bAttestationQuestionDeleteClick();
+    void bAttestationQuestionUpClick();
+    void bAttestationQuestionDownClick();
+    void bAttestationTaskAddClick();
+    void bAttestationTaskEditClick();
+    void bAttestationTaskDeleteClick();
+    void bAttestationTaskUpClick();
+    void bAttestationTaskDownClick();
+    // True when no question or task names the file.
+    bool AttestationFileFree(const QString &FileName);
     // --- places and equipment
     static TPracticePlaceData *PlaceData(QTreeWidgetItem *Node);
     static TPracticeToolData *ToolData(QTreeWidgetItem *Node);
@@ -338,6 +403,14 @@ private:
     void setupPlanGrid();
     void setupCompetenceGrid();
     void buildBookPage();
+    void buildStructPage();
+    void buildAttestationPage();
+    void loadAttestationList(TVirtualStringTree *List);
+    void saveAttestationList(TVirtualStringTree *List);
+    void editAttestationItem(TVirtualStringTree *List, bool Add);
+    void deleteAttestationItem(TVirtualStringTree *List);
+    void moveAttestationItem(TVirtualStringTree *List, bool Up);
+    static void renumberAttestationList(TVirtualStringTree *List);
     void buildRoomPage();
     void loadKitGrid(TAdvStringGrid *Grid, const QString &ListSQL, const char *Second);
     void saveKitGrid(TAdvStringGrid *Grid, int Part);

@@ -236,15 +236,21 @@ TEST_F(CurriculumPracticeEdit, SavingANewProgrammeStoresTheMainPage)
     // An emptied place gets the demand's places back; no cathedra is 0.
     f->Table->FieldByName(QStringLiteral("study_place"))->SetAsString(QStringLiteral("  "));
     f->cbCathedra->setCurrentIndex(-1);
+    const QDateTime before = xp::now().addSecs(-1);
     f->SaveAndWorkButtonClick();
+    const QDateTime after = xp::now().addSecs(1);
     const qint32 key = qint32(xp::varToInt64(f->ID));
     ASSERT_GT(key, 59000);
-    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', title, status, idcurriculum, cid, cathedra, study_place, whochange_mid, "
-                                    "to_char(whenchange, 'YYYY-MM-DD HH24:MI:SS')) from curriculum_practice where "
-                                    "id_curriculum_practice = %1")
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', title, status, idcurriculum, cid, cathedra, study_place, whochange_mid) from "
+                                    "curriculum_practice where id_curriculum_practice = %1")
                          .arg(key)),
-              QStringLiteral("РПП производственной практики|1|5801|5812|0|Войсковая часть|5891|")
-                  + xp::now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+              QStringLiteral("РПП производственной практики|1|5801|5812|0|Войсковая часть|5891"));
+    // The moment of the program's clock.
+    const QDateTime when = QDateTime::fromString(
+        scalar(QStringLiteral("select to_char(whenchange, 'YYYY-MM-DD HH24:MI:SS') from curriculum_practice where id_curriculum_practice = %1")
+                   .arg(key)),
+        QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_TRUE(when >= before && when <= after) << when.toString().toStdString();
     EXPECT_TRUE(f->Accepted);
     // Reloaded: every tab, the curriculum and practice fixed, nothing changed.
     EXPECT_TRUE(f->PageControl1->isTabVisible(6));

@@ -82,11 +82,14 @@ INSERT INTO training_facilites_objects (tfoid, short_title, isactive) VALUES (58
 INSERT INTO rooms (rid, "name", tfoid) VALUES (5858, 'Бокс 1', 5856);
 INSERT INTO equipment (idequipment, equipname, inventnumber) VALUES (5859, 'Подъёмник', 'ИН-01'), (5860, 'Компрессор', 'ИН-02');
 INSERT INTO rooms_equipment (rid, idequipment) VALUES (5858, 5859), (5858, 5860);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, fin_exam, fin_test_with_grade, fin_test) VALUES
+  (58061, 5801, 5811, '{5822}', '{5821}', NULL), (58062, 5801, 5811, NULL, NULL, '{5821}'), (58063, 5801, 5813, NULL, NULL, NULL);
 INSERT INTO competence_category (id, title, sorting) VALUES (5881, 'Профессиональные', 1);
 INSERT INTO competence_codes (compet_code_id, compet_code, category, study_result, know, be_able, have) VALUES
   (5882, 'ПК-58', 5881, 'Обслуживает технику', 'устройство машин', 'обслуживать', 'навыками ремонта'),
   (5883, 'ПК-59', 5881, 'Водит машины', 'правила вождения', 'водить', 'приёмами вождения'),
-  (5884, 'УК-58', NULL, 'Работает в команде', 'принципы', 'взаимодействовать', 'навыками общения');
+  (5884, 'УК-58', NULL, 'Работает в команде', 'принципы', 'взаимодействовать', 'навыками общения'),
+  (5887, 'ОК-58', NULL, 'Соблюдает порядок', NULL, 'соблюдать порядок', 'навыками');
 INSERT INTO competence_indicators (id, compet_code_id, code, name, study_result, know, be_able, have) VALUES
   (5885, 5882, 'ПК-58.1', 'Готовит технику к выходу', 'подготовка', 'порядок подготовки', 'готовить', 'приёмами подготовки'),
   (5886, 5883, 'ПК-59.1', 'Водит в колонне', 'вождение в колонне', 'дистанции', 'держать дистанцию', 'навыком');
@@ -106,12 +109,18 @@ DELETE FROM curriculum_practice_places WHERE id_curriculum_practice IN
   (SELECT id_curriculum_practice FROM curriculum_practice WHERE idcurriculum BETWEEN 5801 AND 5805);
 DELETE FROM curriculum_practice_equipment WHERE id_curriculum_practice IN
   (SELECT id_curriculum_practice FROM curriculum_practice WHERE idcurriculum BETWEEN 5801 AND 5805);
+DELETE FROM curriculum_practice_attestation_questions WHERE id_curriculum_practice IN
+  (SELECT id_curriculum_practice FROM curriculum_practice WHERE idcurriculum BETWEEN 5801 AND 5805);
+DELETE FROM curriculum_practice_attestation_tasks WHERE id_curriculum_practice IN
+  (SELECT id_curriculum_practice FROM curriculum_practice WHERE idcurriculum BETWEEN 5801 AND 5805);
+DELETE FROM organization_requirements WHERE idcurriculum BETWEEN 5801 AND 5805;
 DELETE FROM curriculum_practice WHERE idcurriculum BETWEEN 5801 AND 5805;
 INSERT INTO curriculum_practice (id_curriculum_practice, title, status, idcurriculum, cid, cathedra, study_place, method, form) VALUES
   (5850, 'РПП Учебная практика', 2, 5801, 5811, 5831, 'Полигон', 'выездная', 'непрерывно'),
   (5851, 'РПП Производственная практика', 1, 5801, 5812, 0, NULL, NULL, NULL),
   (5852, 'РПП Войсковая стажировка', 1, 5801, 5814, 0, NULL, NULL, NULL),
   (5853, 'РПП Преддипломная практика', 1, 5801, 5815, 0, NULL, NULL, NULL),
+  (5854, 'РПП Учебная практика (вторая редакция)', 1, 5801, 5811, 0, NULL, NULL, NULL),
   (5860, 'РПП Учебная практика (командиры)', 1, 5802, 5811, NULL, NULL, NULL, NULL);
 INSERT INTO curriculum_practice_details (id_curriculum_practice_details, id_curriculum_practice, tlid, oid, hours, "order", work_type,
                                          control_form) VALUES
@@ -127,6 +136,13 @@ INSERT INTO curriculum_practice_books (id, id_curriculum_practice, bookid, part,
 INSERT INTO curriculum_practice_places (id, id_curriculum_practice, tfoid) VALUES (58711, 5850, 5856);
 INSERT INTO curriculum_practice_equipment (id, id_curriculum_practice, name, idequipment) VALUES
   (58721, 5850, NULL, 5859), (58722, 5850, 'Набор инструмента', NULL);
+INSERT INTO organization_requirements (id, mode, idcurriculum, cid, req_cid, descript) VALUES
+  (58801, 1, 5801, 5811, 5813, 'тактику подразделений'), (58802, 1, 5801, 5812, 5811, NULL), (58803, 0, 5801, 5811, 5812, 'не практика');
+INSERT INTO curriculum_practice_attestation_questions (id_curriculum_practice, qnumber, qtext, file_name) VALUES
+  (5850, 1, 'Устройство двигателя', NULL), (5850, 2, 'Порядок ТО-1', 'ТО-1.docx'), (5850, 3, 'Порядок ТО-2', NULL);
+INSERT INTO curriculum_practice_attestation_tasks (id_curriculum_practice, tnumber, ttext, file_name) VALUES
+  (5850, 1, 'Заменить колесо', 'колесо д''Артаньяна.pdf');
+SELECT setval('organization_requirements_id_seq', 590000);
 SELECT setval('curriculum_practice_books_id_seq', 590000);
 SELECT setval('curriculum_practice_places_id_seq', 590000);
 SELECT setval('curriculum_practice_equipment_id_seq', 590000);
