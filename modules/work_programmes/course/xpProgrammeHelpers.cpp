@@ -1,6 +1,11 @@
 #include "xpProgrammeHelpers.h"
 
+#include "Clock.h"
+#include "DateFormat.h"
 #include "Format.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpMemParamManagerUnit.h"
 #include "VirtualStringTree.h"
 #include "xpVSTComboBox.h"
 
@@ -44,6 +49,44 @@ protected:
 };
 
 } // namespace
+
+void SetProgrammeSignatureVariables(TxpDataModule &Dm, TxpMemParamManager &Params, const TProgrammeSignatures &Signatures)
+{
+    const auto text = [&Dm](const QString &Sql) {
+        QString s;
+        Dm.GetStringFromSQL(s, Sql);
+        return s;
+    };
+    TxpUserInfo *user = xpApp().GetUserInfo();
+    Params.SetParam(QStringLiteral("UserName"), user ? user->FullName : QString());
+    Params.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
+    Params.SetParam(QStringLiteral("Dep_Name"), xpApp().DepName);
+    Params.SetParam(QStringLiteral("Year"), xp::today().year());
+    const bool approved = Signatures.Confirm && Signatures.Approver != 0;
+    const bool signedBy = Signatures.Sign && Signatures.Signer != 0;
+    Params.SetParam(QStringLiteral("Approved"), approved);
+    Params.SetParam(QStringLiteral("Signed"), signedBy);
+    if (approved) {
+        QString fio = text(xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%d,21); "), {Signatures.Approver}));
+        if (fio.isEmpty())
+            fio = Signatures.ApproverText;
+        Params.SetParam(QStringLiteral("Approval_FIO"), fio);
+        Params.SetParam(QStringLiteral("Approval_Post"),
+                        text(xp::format(QStringLiteral("SELECT position FROM vw_personnel WHERE mid = %d;"), {Signatures.Approver})));
+        Params.SetParam(QStringLiteral("Approval_Rank"),
+                        text(xp::format(QStringLiteral("SELECT NULLIF(title, 'без звания') FROM vw_personnel WHERE mid = %d;"),
+                                        {Signatures.Approver})));
+        Params.SetParam(QStringLiteral("Approval_Date"), DocumentDateText(Signatures.ConfirmDate));
+    }
+    if (signedBy) {
+        QString fio = text(xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%d,21); "), {Signatures.Signer}));
+        if (fio.isEmpty())
+            fio = Signatures.SignerText;
+        Params.SetParam(QStringLiteral("Signer_FIO"), fio);
+        Params.SetParam(QStringLiteral("Signer_Post"),
+                        text(xp::format(QStringLiteral("SELECT position FROM vw_personnel WHERE mid = %d;"), {Signatures.Signer})));
+    }
+}
 
 std::shared_ptr<IVTEditLink> CreateCompetenceTextEditor(const QString &Text, std::function<void()> OnEdited)
 {

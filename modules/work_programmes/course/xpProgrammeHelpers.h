@@ -9,7 +9,11 @@
 #include <functional>
 #include <memory>
 
+#include "DateUtils.h"
+
 class IVTEditLink;
+class TxpDataModule;
+class TxpMemParamManager;
 class TVirtualStringTree;
 class QTreeWidgetItem;
 class QWidget;
@@ -59,6 +63,24 @@ QColor CompetenceCellColor(quint8 Kind, int Column);
 // Columns "Код" and "Описание", the texts, the multi-line heights and the
 // row colours.
 void SetupCompetenceTreeLook(TVirtualStringTree *Tree);
+// Who approves and who signs a printed programme: the boxes on the form,
+// the persons stored (0 for none), the approval date and the texts the
+// person boxes show (used when the database names nobody).
+struct TProgrammeSignatures
+{
+    bool Confirm = false;
+    qint32 Approver = 0;
+    TDateTime ConfirmDate = 0;
+    QString ApproverText;
+    bool Sign = false;
+    qint32 Signer = 0;
+    QString SignerText;
+};
+// The printout's variables UserName, GOU_Name, Dep_Name, Year, Approved,
+// Signed and, when approved or signed, those of the approving and the
+// signing person.
+void SetProgrammeSignatureVariables(TxpDataModule &Dm, TxpMemParamManager &Params, const TProgrammeSignatures &Signatures);
+
 // The several-line editor of a result text; OnEdited after the cell took it.
 std::shared_ptr<IVTEditLink> CreateCompetenceTextEditor(const QString &Text, std::function<void()> OnEdited);
 

@@ -148,6 +148,7 @@ void TxpCurriculumPracticeEditForm::buildUi()
     }
     connect(SaveAndWorkButton, &QAbstractButton::clicked, this,
             [this] { Guard(QStringLiteral("SaveAndWorkButtonClick"), [this] { SaveAndWorkButtonClick(); }); });
+    connect(PrintButton, &QAbstractButton::clicked, this, [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
 }
 
 void TxpCurriculumPracticeEditForm::buildMainPage()

@@ -34,6 +34,7 @@ class TcxDBTextEdit;
 class TcxRxDBDateEdit;
 class TqdmQuery;
 class TVirtualStringTree;
+class TxpMemParamManager;
 class TcxTreeList;
 class TAdvStringGrid;
 
@@ -373,6 +374,11 @@ public:
     void bAddEquipmentClick();
     void AddToolClick();
     void AdvGlowButton12Click();
+
+    // --- the printout
+    void BuildPrintContent();
+    void PreparePrint(TxpMemParamManager &Params, TxpMemParamManager &TextParams);
+    void PrintButtonClick();
 
     // --- the competences and indicators
     using TCompetenceNodeData = xp::work_programmes::TCompetenceNodeData;
