@@ -597,6 +597,7 @@ void TxpCurriculumPracticeEditForm::editAttestationItem(TVirtualStringTree *List
         dialog->Text = AttestationItem(focused)->Text;
         dialog->FileName = AttestationItem(focused)->FileName;
     }
+    dialog->FilesFrame = CourseFiles;
     if (dialog->ShowModal() != mrOk)
         return;
     if (Add) {

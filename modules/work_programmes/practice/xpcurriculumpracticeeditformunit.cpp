@@ -359,6 +359,7 @@ void TxpCurriculumPracticeEditForm::buildOtherPages()
     buildAttestationPage();
     buildBookPage();
     buildRoomPage();
+    buildFilePages();
 }
 
 void TxpCurriculumPracticeEditForm::reopen(TqdmQuery *Query, const QString &SQL)
@@ -464,8 +465,7 @@ void TxpCurriculumPracticeEditForm::LoadData()
     }
     loadChangeLabel();
     FillCurriculumCombo(false);
-    ScanFolder = xp::format(QStringLiteral("curriculum-practice\\%d\\scan\\"), {key()});
-    ScanChanged = false;
+    SetupScanAndFiles();
 
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("select clm.idcurriculum, cc.cid, q.q_demand_id, mp.mpid,cc.practice_type, cc.tlid, \r\n"
@@ -562,6 +562,8 @@ void TxpCurriculumPracticeEditForm::SaveData()
     SaveEquipment();
     SaveAttestationQuestions();
     SaveAttestationTasks();
+    if (ScanChanged)
+        SyncScan();
 }
 
 void TxpCurriculumPracticeEditForm::SaveAndWorkButtonClick()

@@ -16,6 +16,8 @@
 #include <vector>
 
 class QCheckBox;
+class QFileDialog;
+class TxpFilesFrame;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -141,6 +143,11 @@ public:
     QPushButton *sbScanDelete = nullptr;
     QPushButton *sbScanDownload = nullptr;
     QLabel *WhoChangeLabel = nullptr;
+    QFileDialog *OpenDialog = nullptr;
+    QFileDialog *SaveDialog = nullptr;
+    // The attached files and the teaching kit's description.
+    TxpFilesFrame *CourseFiles = nullptr;
+    QPlainTextEdit *edtUMK = nullptr;
     std::unique_ptr<TqdmQuery> qryAuthor, qryEditor, qryApprove, qryPeopleSign;
 
     // --- the bound pages
@@ -238,6 +245,8 @@ public:
     QString ScanFolder;
     QString ScanFileName;
     bool ScanChanged = false;
+    // The local file chosen for the scan (the save sends it).
+    QString ScanLocalFile;
     // The hidden sort column of each literature grid.
     int BookSortCol = -1;
     int ExtraBookSortCol = -1;
@@ -375,6 +384,20 @@ public:
     void AddToolClick();
     void AdvGlowButton12Click();
 
+    // --- the signed document, the attached files, the kit description
+    void SetupScanAndFiles();
+    void sbScanUploadClick();
+    void sbScanDeleteClick();
+    void sbScanDownloadClick();
+    void DownloadScan();
+    // The chosen scan file to the scan folder; false when refused or not sent.
+    bool UploadScan();
+    // Brings the scan folder in line with the chosen or cleared scan.
+    void SyncScan();
+    void btnDeleteFileClick();
+    void LoadUmkDescription();
+    void SaveUmkDescription();
+
     // --- the printout
     void BuildPrintContent();
     void PreparePrint(TxpMemParamManager &Params, TxpMemParamManager &TextParams);
@@ -410,6 +433,7 @@ private:
     void setupCompetenceGrid();
     void buildBookPage();
     void buildStructPage();
+    void buildFilePages();
     void buildAttestationPage();
     void loadAttestationList(TVirtualStringTree *List);
     void saveAttestationList(TVirtualStringTree *List);
