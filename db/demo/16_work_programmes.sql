@@ -214,3 +214,44 @@ SELECT 1, compet_code_id, study_result, know, be_able, have FROM competence_code
 INSERT INTO curriculum_practice_indicators (id_curriculum_practice, indic_code_id, study_result, know, be_able, have) VALUES
   (1, 3, 'Оценивает обстановку и принимает решение', 'порядок оценки обстановки', 'принимать решение',
    'навыками управления подразделением');
+
+-- The internship's other pages: literature, a technology and an internet
+-- resource from the kit of the internship; the two bases it is held at,
+-- with equipment of their rooms and one typed entry; what it needs of the
+-- disciplines before it and what it prepares for; the questions and the
+-- task of its evaluation fund (the task names a file of its files folder).
+INSERT INTO umk (idcurriculum, cid, desc_plan, desc_program)
+SELECT 1, 9, 'Стажировка проводится в 7 и 8 семестрах в войсковых частях.',
+       'Рабочая программа войсковой стажировки входит в ЭУМК как основной документ.'
+ WHERE NOT EXISTS (SELECT 1 FROM umk WHERE cid = 9);
+INSERT INTO umk_links (umk, umk_subtype, sorting, description, link_type, razdel, code, link)
+SELECT u.id, v.subtype, v.sorting, v.description, v.link_type, v.razdel, v.code, v.link
+  FROM umk u,
+       (VALUES (1, 1, 'Боевой устав по подготовке и ведению общевойскового боя. Часть 3. — М.: Воениздат, 2021.', 3, 'Основная',
+                'ISBN 978-5-203-02121-3', NULL),
+               (1, 2, 'Методика боевой подготовки: учебник / под ред. А.В. Петрова. — М.: ВУ, 2020.', 3, 'Основная',
+                'ISBN 978-5-907-11203-4', NULL),
+               (2, 1, 'Военная педагогика и психология: учебное пособие. — СПб.: ВАС, 2019.', 3, 'Дополнительная',
+                'ISBN 978-5-00-041120-9', NULL),
+               (5, 1, 'Справочная правовая система «КонсультантПлюс»', 1, 'Программное обеспечение', NULL, NULL),
+               (4, 1, 'Официальный сайт Министерства обороны Российской Федерации', 0, 'Интернет', NULL, 'https://mil.ru'))
+         v(subtype, sorting, description, link_type, razdel, code, link)
+ WHERE u.cid = 9;
+INSERT INTO curriculum_practice_books (id_curriculum_practice, bookid, part, num, extra)
+SELECT 1, l.id, CASE WHEN l.link_type = 0 THEN 4 WHEN l.umk_subtype = 5 THEN 3 ELSE l.umk_subtype END, l.sorting,
+       CASE WHEN l.umk_subtype = 5 THEN 'поиск руководящих документов' END
+  FROM umk_links l JOIN umk u ON u.id = l.umk WHERE u.cid = 9;
+INSERT INTO curriculum_practice_places (id_curriculum_practice, tfoid) VALUES (1, 2), (1, 3);
+INSERT INTO curriculum_practice_equipment (id_curriculum_practice, name, idequipment)
+SELECT 1, NULL, re.idequipment FROM rooms_equipment re WHERE re.rid = 4 AND re.idequipment IN (5, 6);
+INSERT INTO curriculum_practice_equipment (id_curriculum_practice, name, idequipment) VALUES
+  (1, 'Комплект полевой формы и снаряжения стажёра', NULL);
+INSERT INTO organization_requirements (mode, idcurriculum, cid, req_cid, descript) VALUES
+  (1, 1, 9, 1, 'Раздел 1. Основы общевойскового боя; Раздел 2. Оборона'),
+  (1, 1, 9, 8, 'чтение топографических карт, ориентирование на местности');
+INSERT INTO organization_requirements (mode, idcurriculum, cid, req_cid) VALUES (1, 1, 4, 9);
+INSERT INTO curriculum_practice_attestation_questions (id_curriculum_practice, qnumber, qtext, file_name) VALUES
+  (1, 1, 'Обязанности командира взвода в повседневной деятельности.', NULL),
+  (1, 2, 'Порядок подготовки и проведения занятия по тактической подготовке.', NULL);
+INSERT INTO curriculum_practice_attestation_tasks (id_curriculum_practice, tnumber, ttext, file_name) VALUES
+  (1, 1, 'Составить план-конспект занятия с личным составом взвода.', 'План-конспект (образец).pdf');

@@ -5,7 +5,9 @@
 
 #include "FakeAccess.h"
 #include "ModuleContract.h"
+#include "AdvStringGrid.h"
 #include "VirtualStringTree.h"
+#include "cxTreeList.h"
 #include "practice/xpcurriculumpracticeeditformunit.h"
 #include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -74,6 +76,17 @@ TEST_F(CurriculumPracticeDemo, TheApprovedInternshipShowsItsTermsHoursAndCompete
         if (const auto *d = TxpCurriculumPracticeEditForm::CompetenceData(n); d->Kind == 1 || d->Kind == 2)
             competences << d->Caption;
     EXPECT_EQ(competences, QStringList({QStringLiteral("УК-3"), QStringLiteral("ПК-1"), QStringLiteral("ПК-1.1")}));
+    // The other pages.
+    EXPECT_EQ(m_form->ReqGrid->topLevelItemCount(), 2);
+    EXPECT_EQ(m_form->NextCourseGrid->topLevelItemCount(), 1);
+    EXPECT_EQ(m_form->BookGrid->Root()->GetCount(), 2);
+    EXPECT_EQ(m_form->ExtraBooks->Root()->GetCount(), 1);
+    EXPECT_EQ(m_form->InfoTechGrid->Cells(2, 1), QStringLiteral("поиск руководящих документов"));
+    EXPECT_EQ(m_form->SitesGrid->Cells(2, 1), QStringLiteral("https://mil.ru"));
+    EXPECT_EQ(m_form->RoomGrid->topLevelItemCount(), 2);
+    EXPECT_EQ(m_form->ToolGrid->topLevelItemCount(), 3);
+    EXPECT_EQ(m_form->vtQuestions->topLevelItemCount(), 2);
+    EXPECT_EQ(m_form->vtTasks->topLevelItemCount(), 1);
 }
 
 } // namespace
