@@ -2,6 +2,7 @@
 // The specialty classifier picker is used through this module's public
 // header; the distribution dialog is installed for the curriculum plan.
 #include "ModuleContract.h"
+#include "calendars/xpStudyPlanEditFormUnit.h"
 #include "calendars/xpStudyPlanLookFormUnit.h"
 #include "course/xpCurriculumCourseEditFormUnit.h"
 #include "list/xpCurriculumCourseLookFormUnit.h"
@@ -22,5 +23,6 @@ void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
     registerCurriculumCourseTableRules(Registry);
     registerCurriculumCourseLookForm(Registry);
     registerCalendarLookForms(Registry);
+    registerStudyPlanEditForm(Registry);
     xp::setDistributeDialog(&ExecuteDistributeDialog);
 }

@@ -1,0 +1,98 @@
+#pragma once
+
+// An academic calendar (studyplans): its curriculum and admission year, its
+// terms with their dates and the dated intervals of the study processes
+// inside them, and the groups a calendar of selected groups is for.
+
+#include "xpEditFormUnit.h"
+#include "xpStudyPlanModel.h"
+
+#include <QDate>
+#include <QList>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+class TAdvStringGrid;
+class TcxComboBox;
+class TcxDBTextEdit;
+
+class TStudyPlanEditForm : public TxpEditForm
+{
+    Q_OBJECT
+public:
+    explicit TStudyPlanEditForm(QObject *Owner = nullptr);
+    ~TStudyPlanEditForm() override;
+
+    QTabWidget *PageControl = nullptr;
+    QWidget *tshMain = nullptr;
+    QWidget *tshGroups = nullptr;
+    TcxDBTextEdit *edtTitle = nullptr;
+    TcxComboBox *cbPlan = nullptr;
+    TcxComboBox *cbYear = nullptr;
+    TcxComboBox *cbStatus = nullptr;
+    // The two items of the choice: "Общий (для всех групп)", "Для выбранных групп".
+    QCheckBox *chkGeneral = nullptr;
+    QCheckBox *chkGroups = nullptr;
+    TAdvStringGrid *TermsGrid = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *CloneButton = nullptr;
+    QPushButton *ApplyButton = nullptr;
+    QLineEdit *edtSearchGroup = nullptr;
+    QTreeWidget *GroupsGrid = nullptr;
+
+    QList<TDateInterval> Intervals;
+    QList<TTermInterval> Terms;
+    QList<TTermInterval> YearRows;
+    QList<TGroupRecord> Groups;
+    bool GroupsLoaded = false;
+    QDate FirstTermStart, FirstTermEnd, SecondTermStart, SecondTermEnd;
+
+    static int MatchRecordPath(const QString &) { return 0; }
+    QString GetAccessGroup() const override { return QStringLiteral("Режимы"); }
+    QString GetAccessSection() const override { return QStringLiteral("Учебные календари"); }
+
+    void FormCreate() override;
+    void NewData() override;
+    void LoadData() override;
+    bool ValidateData() override;
+    void SaveData() override;
+    void OnDoShow() override;
+
+    qint32 CurriculumId() const;
+    qint32 YearId() const;
+    bool IsGeneral() const;
+    void cbPlanChange();
+    void LoadTerms();
+    void LoadIntervals();
+    void BuildYearRows();
+    void RecalcYearRow(TTermInterval &Year);
+    // A term's start or end from the base dates (odd terms the first, even
+    // the second), moved to its course year.
+    QDate BaseTermDate(int TermNumber, int Course, bool End) const;
+    bool ReadBaseDates();
+    void GenerateTerms();
+    void GenerateIntervals();
+    void Button1Click();
+    void CloneButtonClick();
+    // The copy of another calendar's intervals into this one, then a reload.
+    void CopyIntervalsFrom(qint32 Source);
+    void ApplyButtonClick();
+    void chkgrIsGeneralItemClick(QCheckBox *Clicked);
+    void LoadGroups();
+    void FillGroupsGrid();
+    void CopyGroupTicks();
+    void edtSearchGroupChange();
+    void SaveTermLimits();
+    void FillTermsGrid();
+
+private:
+    void buildUi();
+};
+
+namespace xp {
+class TModuleRegistry;
+}
+void registerStudyPlanEditForm(xp::TModuleRegistry &Registry);
