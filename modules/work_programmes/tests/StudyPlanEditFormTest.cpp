@@ -62,10 +62,12 @@ INSERT INTO studyplans (id, title, idcurriculum, syid, status, is_general) VALUE
   (6183, 'Календарь группы СВ-11', 6101, 6111, 1, false);
 INSERT INTO studyplan_groups (studyplan_id, group_id) VALUES (6183, 6191);
 INSERT INTO studyplan_terms (id, studyplan, tlid, period_start, period_finish) VALUES
-  (61901, 6181, 6141, '2024-09-01', '2025-01-31'), (61903, 6181, 6143, '2025-09-01', '2026-01-31');
+  (61901, 6181, 6141, '2024-09-01', '2025-01-31'), (61903, 6181, 6143, '2025-09-01', '2026-01-31'),
+  (61911, 6182, 6141, '2024-09-02', '2025-01-31'), (61912, 6182, 6142, '2025-02-01', '2025-06-30');
 INSERT INTO studyplan_dates (id, studyplan, eyid, tlid, process_id, qualif_process, hours, units, date_from, date_to) VALUES
   (61951, 6181, 6151, 6141, 6161, 0, 0, 0, '2024-10-07', '2024-10-12'),
-  (61953, 6181, 6152, 6143, 6162, 0, 0, 0, '2026-01-12', '2026-01-25');
+  (61953, 6181, 6152, 6143, 6162, 0, 0, 0, '2026-01-12', '2026-01-25'),
+  (61961, 6182, 6151, 6141, 6161, 0, 0, 0, '2024-11-01', '2024-11-02');
 SELECT setval('studyplans_id_seq', 62000);
 SELECT setval('studyplan_terms_id_seq', 620000);
 SELECT setval('studyplan_dates_id_seq', 620000);
@@ -263,6 +265,26 @@ TEST_F(StudyPlanEditFormTest, TermsOffTheSchoolYearsDatesGetTheirLimits)
     // Saved again: no second limit.
     f->SaveData();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from term_limits where trmid = 6131")), QStringLiteral("1"));
+}
+
+TEST_F(StudyPlanEditFormTest, CopyingTakesTheOtherCalendarsIntervalsIntoItsOwnTerms)
+{
+    const QString target = QStringLiteral("select string_agg(concat_ws(':', tlid, process_id, date_from, date_to), ',' order by date_from) "
+                                          "from studyplan_dates where studyplan = 6182");
+    // A 29 February that the target's year has not: the batch fails whole.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO studyplan_dates (studyplan, eyid, tlid, process_id, qualif_process, hours, units, "
+                                            "date_from, date_to) VALUES (6181, 6151, 6142, 6162, 0, 0, 0, '2024-02-29', '2024-03-02'), "
+                                            "(6181, 6151, 6141, 6162, 0, 0, 0, '2024-08-26', '2024-09-06')"))
+                    .isEmpty());
+    TStudyPlanEditForm *f = open(6182);
+    ASSERT_TRUE(f);
+    EXPECT_ANY_THROW(f->CopyIntervalsFrom(6181));
+    EXPECT_EQ(scalar(target), QStringLiteral("6141:6161:2024-11-01:2024-11-02"));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM studyplan_dates WHERE studyplan = 6181 AND tlid = 6142")).isEmpty());
+    f->CopyIntervalsFrom(6181);
+    // The start before the target term's moves to it; a term it lacks is left out.
+    EXPECT_EQ(scalar(target), QStringLiteral("6141:6162:2024-09-02:2024-09-06,6141:6161:2024-10-07:2024-10-12"));
+    EXPECT_EQ(intervals(f).size(), 2);
 }
 
 } // namespace
