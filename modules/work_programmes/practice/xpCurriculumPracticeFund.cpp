@@ -12,6 +12,7 @@
 #include "cxDBControls.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "DBGridEh.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpRecordFormControls.h"
@@ -157,6 +158,7 @@ void TxpCurriculumPracticeEditForm::buildStructPage()
     } handlers[] = {{AddReq, &TxpCurriculumPracticeEditForm::AddReqClick, "AddReqClick"},
                     {RemoveReq, &TxpCurriculumPracticeEditForm::RemoveReqClick, "RemoveReqClick"},
                     {AddReqCompetence, &TxpCurriculumPracticeEditForm::AddReqCompetenceClick, "AddReqCompetenceClick"},
+                    {AddReqTheme, &TxpCurriculumPracticeEditForm::AddReqThemeClick, "AddReqThemeClick"},
                     {AddNextCourse, &TxpCurriculumPracticeEditForm::AddNextCourseClick, "AddNextCourseClick"},
                     {RemoveNextCourse, &TxpCurriculumPracticeEditForm::RemoveNextCourseClick, "RemoveNextCourseClick"}};
     for (const auto &h : handlers)
@@ -362,6 +364,48 @@ void TxpCurriculumPracticeEditForm::InsertCompetenceTexts(const QString &Keys)
     cursor.insertText(text);
     mDisciplineText->setTextCursor(cursor);
     mDisciplineTextExit();
+}
+
+void TxpCurriculumPracticeEditForm::InsertThemeTexts(const QString &Keys)
+{
+    const QString keys = practiceFundKeys(Keys);
+    if (keys.isEmpty())
+        return;
+    QString text;
+    dataModule().GetStringFromSQL(
+        text, xp::format(QStringLiteral("SELECT STRING_AGG(title_index || '. ' || title, ', ') FROM organizations WHERE oid IN (%0:s) "), {keys}));
+    QTextCursor cursor = mDisciplineText->textCursor();
+    cursor.insertText(text);
+    mDisciplineText->setTextCursor(cursor);
+    mDisciplineTextExit();
+}
+
+void TxpCurriculumPracticeEditForm::AddReqThemeClick()
+{
+    if (!ReqGrid->currentItem())
+        return;
+    // The sections and themes used by the approved programmes of the
+    // curriculum, in the order of their structures.
+    const QString sql = xp::format(
+        QStringLiteral("SELECT o.oid, repeat('  ', coalesce(o.level, 0)) || concat_ws('. ', o.title_index, o.title) AS \"Раздел/тема\" "
+                       "FROM organizations o WHERE o.oid IN (SELECT ccd.oid FROM curriculum_course cc JOIN curriculum_detail cd ON "
+                       "cd.id_curr_detail = ANY(cc.id_curr_detail || cc.id_curr_details) JOIN curriculum_course_details ccd ON "
+                       "ccd.id_curriculum_course = cc.id_curriculum_course JOIN organizations t ON t.oid = ccd.oid AND t.cid = cd.cid JOIN "
+                       "curriculum_practice p ON p.id_curriculum_practice = %0:d WHERE cc.status = 2 AND cd.idcurriculum = p.idcurriculum "
+                       "UNION SELECT d.oid FROM curriculum_practice o2 JOIN curriculum_practice_details d ON d.id_curriculum_practice = "
+                       "o2.id_curriculum_practice JOIN organizations t ON t.oid = d.oid AND t.cid = o2.cid JOIN curriculum_practice p ON "
+                       "p.id_curriculum_practice = %0:d WHERE o2.status = 2 AND o2.idcurriculum = p.idcurriculum) ORDER BY o.cid, "
+                       "o.title_index, o.oid"),
+        {key()});
+    QString chosen;
+    const auto setup = [](TxpLookupForm *Picker) {
+        // A click on a column title must not re-sort the rows.
+        if (Picker && Picker->DataGrid)
+            Picker->DataGrid->setSortingEnabled(false);
+    };
+    if (!SelectValueWithFilter(sql, QStringLiteral("organizations"), QStringLiteral("oid"), this, chosen, setup, setup, nullptr))
+        return;
+    InsertThemeTexts(chosen);
 }
 
 void TxpCurriculumPracticeEditForm::AddReqCompetenceClick()

@@ -345,6 +345,10 @@ public:
     // bit 268435456), CR LF between them, into the memo at the cursor.
     void InsertCompetenceTexts(const QString &Keys);
     void AddReqCompetenceClick();
+    // The index and title of the chosen sections and themes into the memo
+    // at the cursor.
+    void InsertThemeTexts(const QString &Keys);
+    void AddReqThemeClick();
     void LoadNextCourses();
     void SaveNextCourses();
     void AppendNextCourses(const QString &Keys);

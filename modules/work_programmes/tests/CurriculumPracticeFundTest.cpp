@@ -122,6 +122,22 @@ TEST_F(CurriculumPracticeFund, CompetenceTextsGoInAsLinesAtTheCursor)
               QStringLiteral("Знать\nПК-58.1, знать: порядок подготовки, уметь: готовить, владеть: приёмами подготовки"));
 }
 
+TEST_F(CurriculumPracticeFund, ThemeTextsGoInAtTheCursor)
+{
+    TxpCurriculumPracticeEditForm *f = open(5854);
+    ASSERT_TRUE(f);
+    f->ReqGrid->setCurrentItem(f->ReqGrid->topLevelItem(0));
+    f->mDisciplineText->setPlainText(QStringLiteral("Изучить: "));
+    f->mDisciplineText->moveCursor(QTextCursor::End);
+    f->InsertThemeTexts(QStringLiteral("5842,5843"));
+    const QString text = f->mDisciplineText->toPlainText();
+    ASSERT_TRUE(text.startsWith(QStringLiteral("Изучить: "))) << text.toStdString();
+    QStringList parts = text.mid(9).split(QStringLiteral(", "));
+    parts.sort();
+    EXPECT_EQ(parts, QStringList({QStringLiteral("1.1. Инструктаж"), QStringLiteral("1.2. Изучение техники")}));
+    EXPECT_EQ(TxpCurriculumPracticeEditForm::RequirementData(f->ReqGrid->topLevelItem(0))->Text, text);
+}
+
 TEST_F(CurriculumPracticeFund, TheAttestationFormsComeFromTheFirstDetailByTerm)
 {
     TxpCurriculumPracticeEditForm *f = open(5850);
