@@ -6,13 +6,19 @@
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
+#include "DMReportUnit.h"
+#include "ModalDriver.h"
+#include "PreviewWindow.h"
+#include "ReportBridge.h"
 #include "TestModuleShell.h"
 #include "VirtualStringTree.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 
 using practice_test::PracticeTest;
 
@@ -137,6 +143,59 @@ TEST_F(CurriculumPracticePrint, AReadOnlyProgrammePrintsToo)
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->ReadOnly);
     EXPECT_EQ(print(f).size(), 1);
+}
+
+// The stored report lays the programme out: title, content as shown, the
+// attestation form, questions and tasks, literature and the material base.
+TEST_F(CurriculumPracticePrint, TheStoredReportEndsInADocument)
+{
+    const QString gou = xpApp().GOUName;
+    xpApp().GOUName = QStringLiteral("Военная академия связи");
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    setReportSleeper([](int) { QCoreApplication::processEvents(); });
+    const auto restore = qScopeGuard([gou] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<xp::report::PreviewWindow *>(w))
+                w->close();
+        if (TDMReport *dm = DMReportIfExists()) {
+            dm->frxReport.prepared().clear();
+            dm->Preview = nullptr;
+        }
+        setReportSleeper(nullptr);
+        xpApp().GOUName = gou;
+    });
+    {
+        xp::testing::TestModuleShell shell(nullptr, &ShowReportRequest);
+        xp::testing::ModalDriver none; // any box fails the test
+        f->PrintButton->click();
+        EXPECT_TRUE(none.seen().isEmpty()) << none.seen().value(0).text.toStdString();
+    }
+    TDMReport *dm = DMReportIfExists();
+    ASSERT_TRUE(dm && dm->Preview);
+    QStringList lines;
+    for (int i = 0; i < dm->Preview->pages().pageCount(); ++i)
+        for (const auto &o : dm->Preview->pages().page(i).objects)
+            lines << o.text.simplified();
+    const QString shown = lines.join(u'\n');
+    const QStringList expected{QStringLiteral("Военная академия связи"), QStringLiteral("РАБОЧАЯ ПРОГРАММА ПРАКТИКИ"),
+                               QStringLiteral("«РПП Учебная практика»"), QStringLiteral("Подготовительный этап"),
+                               QStringLiteral("1. Инструктаж"), QStringLiteral("Инструктаж по технике безопасности; Отчёт"),
+                               QStringLiteral("Объём, часов"), QStringLiteral("Зачет с оценкой - Семестр 3, Экзамен - Семестр 4"),
+                               QStringLiteral("Теоретические вопросы"), QStringLiteral("Устройство двигателя"),
+                               QStringLiteral("Практические задания"), QStringLiteral("Заменить колесо"),
+                               QStringLiteral("Основная литература"), QStringLiteral("Ремонт автомобиля"),
+                               QStringLiteral("Дополнительная литература"), QStringLiteral("Справочная правовая система")};
+    for (const QString &t : expected)
+        EXPECT_TRUE(lines.contains(t)) << t.toStdString() << " not in:\n" << shown.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Место практики: Автопарк"))) << shown.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Оборудование: Набор инструмента"))) << shown.toStdString();
+    // The content in the tree's order, the questions by number, then the literature.
+    EXPECT_LT(shown.indexOf(QStringLiteral("Подготовительный этап")), shown.indexOf(QStringLiteral("1. Инструктаж")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("2. Изучение техники")), shown.indexOf(QStringLiteral("3. Отчёт по практике")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("Устройство двигателя")), shown.indexOf(QStringLiteral("Порядок ТО-1")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("Порядок ТО-2")), shown.indexOf(QStringLiteral("Заменить колесо")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("Заменить колесо")), shown.indexOf(QStringLiteral("Ремонт автомобиля")));
 }
 
 } // namespace
