@@ -13,6 +13,8 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "DBGridEh.h"
+#include "MemTable.h"
+#include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpRecordFormControls.h"
@@ -435,10 +437,31 @@ void TxpCurriculumPracticeEditForm::AddReqCompetenceClick()
                        "ci.compet_code_id JOIN curriculum_practice p ON p.id_curriculum_practice = %0:d WHERE o.idcurriculum = "
                        "p.idcurriculum AND o.id_curriculum_practice <> p.id_curriculum_practice) t ORDER BY _sort"),
         {key()});
-    if (!SelectValues(sql, QString(), QStringLiteral("id"), this, QVariant(), chosen, QString(), QStringLiteral("Выбор значения"), false,
-                      true, 0, QString(), QString(), QString(), false, false))
+    const auto setup = [this](TxpLookupForm *Picker) { SetupCompetencePicker(Picker); };
+    if (!SelectValueWithFilter(sql, QString(), QStringLiteral("id"), this, chosen, setup, nullptr, nullptr))
         return;
     InsertCompetenceTexts(chosen);
+}
+
+void TxpCurriculumPracticeEditForm::SetupCompetencePicker(TxpLookupForm *Picker)
+{
+    if (!Picker || !Picker->DataGrid)
+        return;
+    Picker->setWindowTitle(QStringLiteral("Выбор значения"));
+    Picker->DataGrid->setSortingEnabled(false);
+    Picker->DataGrid->setOnGetCellParams(
+        [this, Picker](TColumnEh *, int Record, QColor &Background) { PaintPickerRow(Picker, Record, Background); });
+}
+
+void TxpCurriculumPracticeEditForm::PaintPickerRow(TxpLookupForm *Picker, int Record, QColor &Background)
+{
+    xp::MemTable *t = Picker && Picker->DataSource() ? Picker->DataSource()->MemTable() : nullptr;
+    if (!t || Record < 0 || Record >= t->recordCount())
+        return;
+    const int kind = t->indexOfField(u"_row_type");
+    // $F0CAA6 of the original palette is blue-green-red: RGB A6CAF0.
+    if (kind >= 0 && !t->value(Record, kind).isNull() && t->value(Record, kind).toInt() == 0)
+        Background = QColor(0xA6, 0xCA, 0xF0);
 }
 
 void TxpCurriculumPracticeEditForm::SaveRequirements()

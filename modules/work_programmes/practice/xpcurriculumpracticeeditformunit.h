@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class TxpLookupForm;
+class QColor;
 class QCheckBox;
 class QFileDialog;
 class TxpFilesFrame;
@@ -345,6 +347,10 @@ public:
     // bit 268435456), CR LF between them, into the memo at the cursor.
     void InsertCompetenceTexts(const QString &Keys);
     void AddReqCompetenceClick();
+    // The competence picker: no re-sorting by a title click, competence
+    // rows (_row_type 0) painted sky blue above their indicators.
+    void SetupCompetencePicker(TxpLookupForm *Picker);
+    void PaintPickerRow(TxpLookupForm *Picker, int Record, QColor &Background);
     // The index and title of the chosen sections and themes into the memo
     // at the cursor.
     void InsertThemeTexts(const QString &Keys);

@@ -5,8 +5,13 @@
 #include "CurriculumPracticeFixture.h"
 #include "QStringPrintTo.h"
 
+#include "DBGridEh.h"
+#include "MemTable.h"
+#include "ModalDriver.h"
 #include "VirtualStringTree.h"
 #include "cxComboBox.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -120,6 +125,66 @@ TEST_F(CurriculumPracticeFund, CompetenceTextsGoInAsLinesAtTheCursor)
     f->InsertCompetenceTexts(QString::number(5885 | 268435456));
     EXPECT_EQ(f->mDisciplineText->toPlainText(),
               QStringLiteral("Знать\nПК-58.1, знать: порядок подготовки, уметь: готовить, владеть: приёмами подготовки"));
+}
+
+// The competence picker: competences sky blue, their indicators plain and
+// right below them; a title click does not re-sort; the chosen key goes in.
+TEST_F(CurriculumPracticeFund, TheCompetencePickerPaintsCompetencesAboveTheirIndicators)
+{
+    TxpCurriculumPracticeEditForm *f = open(5854);
+    ASSERT_TRUE(f);
+    f->ReqGrid->setCurrentItem(f->ReqGrid->topLevelItem(0));
+    f->mDisciplineText->clear();
+    QStringList rows;
+    bool sorting = true;
+    QString title;
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *w) {
+        auto *picker = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(picker);
+        title = picker->windowTitle();
+        sorting = picker->DataGrid->isSortingEnabled();
+        xp::MemTable *t = picker->DataSource()->MemTable();
+        TColumnEh *column = picker->DataGrid->ColumnsByPosition().value(0);
+        const int kind = t->indexOfField(u"_row_type");
+        int code = -1;
+        QStringList names;
+        for (int i = 0; i < t->fieldCount(); ++i) {
+            names << t->column(i).Name + u'=' + t->column(i).DisplayLabel;
+            if (t->column(i).DisplayLabel == QStringLiteral("Код"))
+                code = i;
+        }
+        ASSERT_GE(kind, 0) << names.join(u',').toStdString();
+        ASSERT_GE(code, 0) << names.join(u',').toStdString();
+        for (int r = 0; r < t->recordCount(); ++r) {
+            const QColor c = picker->DataGrid->CellBackground(column, r);
+            rows << QStringLiteral("%1:%2:%3").arg(t->value(r, kind).toString(), t->value(r, code).toString(),
+                                                    c.isValid() ? c.name() : QStringLiteral("-"));
+        }
+        picker->MarkKeys(QStringLiteral("5882"));
+        picker->ConfirmSelection();
+    });
+    f->AddReqCompetenceClick();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(title, QStringLiteral("Выбор значения"));
+    EXPECT_FALSE(sorting);
+    ASSERT_FALSE(rows.isEmpty());
+    // Each indicator stands right after its competence and keeps the grid's colour.
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList r = rows[i].split(u':');
+        if (r[0] == QStringLiteral("0"))
+            EXPECT_EQ(r[2], QStringLiteral("#a6caf0")) << rows.join(u' ').toStdString();
+        else {
+            EXPECT_EQ(r[2], QStringLiteral("-")) << rows.join(u' ').toStdString();
+            ASSERT_GT(i, 0);
+            EXPECT_TRUE(r[1].startsWith(rows[i - 1].section(u':', 1, 1)) || rows[i - 1].startsWith(QStringLiteral("1:")))
+                << rows.join(u' ').toStdString();
+        }
+    }
+    EXPECT_TRUE(rows.contains(QStringLiteral("1:ПК-58.1:-"))) << rows.join(u' ').toStdString();
+    EXPECT_TRUE(f->mDisciplineText->toPlainText().startsWith(QStringLiteral("ПК-58, знать: устройство машин")))
+        << f->mDisciplineText->toPlainText().toStdString();
 }
 
 TEST_F(CurriculumPracticeFund, ThemeTextsGoInAtTheCursor)
