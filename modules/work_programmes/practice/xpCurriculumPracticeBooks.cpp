@@ -19,6 +19,7 @@
 #include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -169,7 +170,27 @@ void TxpCurriculumPracticeEditForm::buildRoomPage()
         if (const TPracticePlaceData *d = PlaceData(Node))
             Text = d->Name;
     };
-    RoomGrid->OnEditing = [](TVirtualStringTree *, PVirtualNode, TColumnIndex, bool &Allowed) { Allowed = false; };
+    // The name cell picks another active facility from a list.
+    RoomGrid->OnCreateEditor = [this](TVirtualStringTree *, PVirtualNode, TColumnIndex) -> std::shared_ptr<IVTEditLink> {
+        QStringList names;
+        QList<qint32> keys;
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+            QStringLiteral("select tfoid, short_title from training_facilites_objects where isactive = 1 order by 2"));
+        for (; !q->Eof(); q->Next()) {
+            keys << q->FieldByName(QStringLiteral("tfoid"))->AsInteger();
+            names << q->FieldByName(QStringLiteral("short_title"))->AsString();
+        }
+        auto link = std::make_shared<TVirtualEditComboLink>(
+            names, [this](TVirtualStringTree *, PVirtualNode, TColumnIndex, QWidget *Editor) { RoomGridOnEditValueChanged(Editor); });
+        link->Combo()->setEditable(false);
+        for (int i = 0; i < keys.size(); ++i)
+            link->Combo()->setItemData(i, keys[i]);
+        return link;
+    };
+    RoomGrid->OnNewText = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex, const QString &Text) {
+        if (TPracticePlaceData *d = PlaceData(Node))
+            d->Name = Text;
+    };
     ToolGrid = new TVirtualStringTree(TabSheet5);
     ToolGrid->setObjectName(QStringLiteral("ToolGrid"));
     ToolGrid->setColumnCount(1);
@@ -651,6 +672,21 @@ void TxpCurriculumPracticeEditForm::RemoveRoomClick()
 {
     if (PVirtualNode node = RoomGrid->FocusedNode())
         RoomGrid->DeleteNode(node);
+}
+
+void TxpCurriculumPracticeEditForm::RoomGridOnEditValueChanged(QWidget *Editor)
+{
+    TPracticePlaceData *d = PlaceData(RoomGrid->FocusedNode());
+    if (d && Editor) {
+        if (auto *combo = qobject_cast<QComboBox *>(Editor)) {
+            // No item chosen: the place keeps its facility.
+            if (combo->currentIndex() >= 0)
+                d->Tfoid = combo->currentData().toInt();
+        } else if (const QVariant value = Editor->property("text"); value.isValid()) {
+            d->Tfoid = value.toInt();
+        }
+    }
+    RoomGrid->setFocus();
 }
 
 void TxpCurriculumPracticeEditForm::SavePlaces()

@@ -390,6 +390,9 @@ public:
     void AppendEquipmentRows(const QString &Keys);
     void AddRoomClick();
     void RemoveRoomClick();
+    // The facility chosen in the name cell's editor becomes the focused
+    // place's key.
+    void RoomGridOnEditValueChanged(QWidget *Editor);
     void bAddEquipmentClick();
     void AddToolClick();
     void AdvGlowButton12Click();

@@ -8,6 +8,7 @@
 #include "VirtualStringTree.h"
 #include "cxTreeList.h"
 
+#include <QComboBox>
 #include <QPushButton>
 
 using practice_test::PracticeTest;
@@ -145,6 +146,37 @@ TEST_F(CurriculumPracticeBooks, PlacesAndEquipmentAreReplacedOnSave)
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', coalesce(idequipment, 0), coalesce(name, '~')), ',' order by id) from "
                                     "curriculum_practice_equipment where id_curriculum_practice = 5850")),
               QStringLiteral("5859:Подъёмник ИН-01,5860:Компрессор ИН-02,0:Домкрат 'большой'"));
+}
+
+// Choosing another facility in a place's name cell changes the key it is
+// saved with; the list offers the active facilities only.
+TEST_F(CurriculumPracticeBooks, APlaceTakesTheFacilityChosenInItsNameCell)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO training_facilites_objects (tfoid, short_title, isactive) VALUES "
+                                            "(5858, 'Закрытый склад', 0)"))
+                    .isEmpty());
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->RoomGrid->topLevelItemCount(), 1);
+    PVirtualNode node = f->RoomGrid->topLevelItem(0);
+    f->RoomGrid->SetFocusedNode(node);
+    ASSERT_TRUE(f->RoomGrid->EditNode(node, 0));
+    ASSERT_TRUE(f->RoomGrid->EditLink());
+    auto *combo = qobject_cast<QComboBox *>(f->RoomGrid->EditLink()->EditorWidget());
+    ASSERT_TRUE(combo);
+    QStringList offered;
+    for (int i = 0; i < combo->count(); ++i)
+        offered << combo->itemText(i);
+    EXPECT_FALSE(offered.contains(QStringLiteral("Закрытый склад")));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Автопарк"));
+    const int at = combo->findText(QStringLiteral("Ремонтная мастерская"));
+    ASSERT_GE(at, 0);
+    combo->setCurrentIndex(at);
+    ASSERT_TRUE(f->RoomGrid->EndEditNode());
+    EXPECT_EQ(f->RoomGrid->Text(node, 0), QStringLiteral("Ремонтная мастерская"));
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(tfoid::text, ',') from curriculum_practice_places where id_curriculum_practice = 5850")),
+              QStringLiteral("5857"));
 }
 
 TEST_F(CurriculumPracticeBooks, EquipmentIsPickedOnlyForListedPlaces)
