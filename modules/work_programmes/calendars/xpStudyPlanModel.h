@@ -62,7 +62,29 @@ struct TGroupRecord
     bool Selected = false;
 };
 
+// A study process as a range of days takes it.
+struct TProcessChoice
+{
+    qint32 Id = 0;
+    qint32 SummaryGroup = 0;
+    qint32 Color = 0;
+    QString Name;
+};
+
 namespace xp::studyplan {
+
+// The process key of ordinary study: days without an interval.
+constexpr qint32 StudyProcess = 2;
+
+// Gives the days F..T process P among the intervals of the shown terms
+// (ShownTerms holds their tlid); the others are left alone. Intervals inside
+// the range go, a containing one is recoloured, cut or split, neighbours of
+// P grow over the range and others are cut; a new interval of the current
+// term covers the range unless P is ordinary study or a neighbour of P was
+// grown over it. The shown intervals end up in date order. Returns the index
+// of the interval to select after a split, else -1.
+int ApplyProcess(QList<TDateInterval> &Intervals, const QList<qint32> &ShownTerms, const TTermInterval &CurrentTerm,
+                 QDate F, QDate T, const TProcessChoice &P);
 
 // The base date moved to the given course year; 29 February becomes 28
 // February in every course year, the first included.
