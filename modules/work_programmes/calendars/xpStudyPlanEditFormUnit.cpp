@@ -143,6 +143,16 @@ void TStudyPlanEditForm::buildUi()
         TermsGrid->setCells(c, 0, QString::fromUtf8(captions[c]));
     grid->addWidget(TermsGrid, row++, 0, 1, 2);
     grid->setRowStretch(row - 1, 1);
+    trmInfo = new TAdvStringGrid(tshMain);
+    trmInfo->setObjectName(QStringLiteral("trmInfo"));
+    trmInfo->setColCount(3);
+    trmInfo->setRowCount(2);
+    trmInfo->setFixedRows(1);
+    trmInfo->setFixedCols(0);
+    trmInfo->setCells(1, 0, QStringLiteral("Тип процесса"));
+    trmInfo->setCells(2, 0, QStringLiteral("дней"));
+    trmInfo->setCells(1, 1, QStringLiteral("Занятия по расписанию"));
+    grid->addWidget(trmInfo, row++, 0, 1, 2);
 
     auto *g = new QVBoxLayout(tshGroups);
     edtSearchGroup = new QLineEdit(tshGroups);
@@ -445,6 +455,67 @@ void TStudyPlanEditForm::FillTermsGrid()
                                 QString::number(t.Reserve)};
         for (int c = 0; c < cells.size(); ++c)
             TermsGrid->setCells(c, r + 1, cells[c]);
+    }
+}
+
+// --- giving days a process and the summary
+
+QList<qint32> TStudyPlanEditForm::ShownTermIds() const
+{
+    QList<qint32> ids;
+    if (CurrentTerm < 0 || CurrentTerm >= Terms.size())
+        return ids;
+    for (const TTermInterval &t : Terms)
+        if (t.EyId == Terms[CurrentTerm].EyId)
+            ids << t.TlId;
+    return ids;
+}
+
+void TStudyPlanEditForm::ApplyProcess(QDate F, QDate T, qint32 Process)
+{
+    if (CurrentTerm < 0 || CurrentTerm >= Terms.size() || !F.isValid() || !T.isValid())
+        return;
+    if (T < F)
+        std::swap(F, T);
+    TProcessChoice p;
+    p.Id = Process;
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("select color,summary_group,name from processes where pid=%d"), {Process}));
+    if (!q->Eof()) {
+        p.Color = q->FieldByName(QStringLiteral("color"))->AsInteger();
+        p.SummaryGroup = q->FieldByName(QStringLiteral("summary_group"))->AsInteger();
+        p.Name = q->FieldByName(QStringLiteral("name"))->AsString();
+    }
+    xp::studyplan::ApplyProcess(Intervals, ShownTermIds(), Terms[CurrentTerm], F, T, p);
+    xp::studyplan::RecalcTermStatistics(Terms[CurrentTerm], Intervals);
+    FillTermsGrid();
+    FillProcessSummary();
+}
+
+void TStudyPlanEditForm::FillProcessSummary()
+{
+    trmInfo->setRowCount(2);
+    trmInfo->setCells(2, 1, QString());
+    if (CurrentTerm < 0 || CurrentTerm >= Terms.size())
+        return;
+    const qint32 eyid = Terms[CurrentTerm].EyId;
+    QDate start, end;
+    for (const TTermInterval &y : YearRows)
+        if (y.EyId == eyid) {
+            start = y.Start;
+            end = y.End;
+        }
+    const QList<qint32> shownTerms = ShownTermIds();
+    QList<TDateInterval> shown;
+    for (const TDateInterval &i : Intervals)
+        if (shownTerms.contains(i.TlId))
+            shown << i;
+    const QList<TProcessDays> rows = xp::studyplan::ProcessSummary(start, end, shown);
+    trmInfo->setRowCount(2 + int(rows.size()));
+    trmInfo->setCells(2, 1, QString::number(Terms[CurrentTerm].StudyDays));
+    for (int r = 0; r < rows.size(); ++r) {
+        trmInfo->setCells(1, r + 2, rows[r].Name);
+        trmInfo->setCells(2, r + 2, QString::number(rows[r].Days));
     }
 }
 

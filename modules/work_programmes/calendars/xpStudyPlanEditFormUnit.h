@@ -40,6 +40,8 @@ public:
     QPushButton *Button1 = nullptr;
     QPushButton *CloneButton = nullptr;
     QPushButton *ApplyButton = nullptr;
+    // The days of the course year by process; row 1 the scheduled study.
+    TAdvStringGrid *trmInfo = nullptr;
     QLineEdit *edtSearchGroup = nullptr;
     QTreeWidget *GroupsGrid = nullptr;
 
@@ -49,6 +51,9 @@ public:
     QList<TGroupRecord> Groups;
     bool GroupsLoaded = false;
     QDate FirstTermStart, FirstTermEnd, SecondTermStart, SecondTermEnd;
+    // The chosen term (an index into Terms), -1 when none; its course
+    // year's terms are the shown ones.
+    int CurrentTerm = -1;
 
     static int MatchRecordPath(const QString &) { return 0; }
     QString GetAccessGroup() const override { return QStringLiteral("Режимы"); }
@@ -87,6 +92,10 @@ public:
     void edtSearchGroupChange();
     void SaveTermLimits();
     void FillTermsGrid();
+    QList<qint32> ShownTermIds() const;
+    // Gives the days F..T the process; only with a chosen term.
+    void ApplyProcess(QDate F, QDate T, qint32 Process);
+    void FillProcessSummary();
 
 private:
     void buildUi();

@@ -153,6 +153,27 @@ void SaveIntervals(qint32 StudyPlan, const QList<TDateInterval> &Intervals)
     xpDataModule()->ExecuteSQL(sql);
 }
 
+QList<TProcessDays> ProcessSummary(const QDate &Start, const QDate &End, const QList<TDateInterval> &Intervals)
+{
+    QList<TProcessDays> out;
+    if (!Start.isValid() || !End.isValid() || End < Start)
+        return out;
+    for (const TDateInterval &i : Intervals) {
+        if (!i.DateFrom.isValid() || !i.DateTo.isValid())
+            continue;
+        const QDate from = std::max(i.DateFrom, Start), to = std::min(i.DateTo, End);
+        if (to < from)
+            continue;
+        const int days = i.SummaryGroup == 5 ? int(from.daysTo(to)) + 1 : CountWorkingDays(from, to);
+        auto it = std::find_if(out.begin(), out.end(), [&i](const TProcessDays &D) { return D.Process == i.ProcessId; });
+        if (it == out.end())
+            out.append({i.ProcessId, i.ProcessName, i.Color, days});
+        else
+            it->Days += days;
+    }
+    return out;
+}
+
 int ApplyProcess(QList<TDateInterval> &Intervals, const QList<qint32> &ShownTerms, const TTermInterval &CurrentTerm,
                  QDate F, QDate T, const TProcessChoice &P)
 {

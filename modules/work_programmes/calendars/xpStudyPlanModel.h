@@ -71,6 +71,15 @@ struct TProcessChoice
     QString Name;
 };
 
+// One process's days in a course year.
+struct TProcessDays
+{
+    qint32 Process = 0;
+    QString Name;
+    qint32 Color = 0;
+    qint32 Days = 0;
+};
+
 namespace xp::studyplan {
 
 // The process key of ordinary study: days without an interval.
@@ -83,6 +92,9 @@ constexpr qint32 StudyProcess = 2;
 // term covers the range unless P is ordinary study or a neighbour of P was
 // grown over it. The shown intervals end up in date order. Returns the index
 // of the interval to select after a split, else -1.
+// The days of the intervals inside Start..End by process, in order of first
+// appearance: calendar days for summary group 5 (leave), else working days.
+QList<TProcessDays> ProcessSummary(const QDate &Start, const QDate &End, const QList<TDateInterval> &Intervals);
 int ApplyProcess(QList<TDateInterval> &Intervals, const QList<qint32> &ShownTerms, const TTermInterval &CurrentTerm,
                  QDate F, QDate T, const TProcessChoice &P);
 

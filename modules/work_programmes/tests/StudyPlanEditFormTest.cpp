@@ -5,6 +5,7 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 
+#include "AdvStringGrid.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
@@ -285,6 +286,40 @@ TEST_F(StudyPlanEditFormTest, CopyingTakesTheOtherCalendarsIntervalsIntoItsOwnTe
     // The start before the target term's moves to it; a term it lacks is left out.
     EXPECT_EQ(scalar(target), QStringLiteral("6141:6162:2024-09-02:2024-09-06,6141:6161:2024-10-07:2024-10-12"));
     EXPECT_EQ(intervals(f).size(), 2);
+}
+
+// Days given a process on the form: a new interval of the chosen term, a
+// split by another process, the counters and the summary of the course
+// year, and the save; with no term chosen nothing is made.
+TEST_F(StudyPlanEditFormTest, DaysGivenAProcessMakeIntervalsOfTheChosenTerm)
+{
+    TStudyPlanEditForm *f = open(6182);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->Terms.size(), 2);
+    f->ApplyProcess(QDate(2024, 10, 14), QDate(2024, 10, 19), 6161);
+    EXPECT_EQ(intervals(f), QStringList({"6141:61961:6161:2024-11-01..2024-11-02"})) << "no term chosen";
+
+    f->CurrentTerm = 0;
+    f->ApplyProcess(QDate(2024, 10, 19), QDate(2024, 10, 14), 6161);
+    f->ApplyProcess(QDate(2024, 10, 16), QDate(2024, 10, 17), 6162);
+    EXPECT_EQ(intervals(f), QStringList({"6141:0:6161:2024-10-14..2024-10-15", "6141:0:6162:2024-10-16..2024-10-17",
+                                         "6141:0:6161:2024-10-18..2024-10-19", "6141:61961:6161:2024-11-01..2024-11-02"}));
+    EXPECT_EQ(f->Intervals[1].EyId, 6151);
+    EXPECT_EQ(f->Intervals[1].ProcessName, QStringLiteral("Экзаменационная сессия"));
+    EXPECT_EQ(f->Intervals[1].Color, 65280);
+    EXPECT_EQ(f->Terms[0].PracticeDays, 6);
+    EXPECT_EQ(f->Terms[0].SessionDays, 2);
+    ASSERT_EQ(f->trmInfo->RowCount(), 4);
+    EXPECT_EQ(f->trmInfo->Cells(1, 1), QStringLiteral("Занятия по расписанию"));
+    EXPECT_EQ(f->trmInfo->Cells(2, 1), QString::number(f->Terms[0].StudyDays));
+    EXPECT_EQ(f->trmInfo->Cells(1, 2) + u'=' + f->trmInfo->Cells(2, 2), QStringLiteral("Учебная практика=6"));
+    EXPECT_EQ(f->trmInfo->Cells(1, 3) + u'=' + f->trmInfo->Cells(2, 3), QStringLiteral("Экзаменационная сессия=2"));
+
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', tlid, eyid, process_id, date_from, date_to), ',' order by date_from) "
+                                    "from studyplan_dates where studyplan = 6182")),
+              QStringLiteral("6141:6151:6161:2024-10-14:2024-10-15,6141:6151:6162:2024-10-16:2024-10-17,"
+                             "6141:6151:6161:2024-10-18:2024-10-19,6141:6151:6161:2024-11-01:2024-11-02"));
 }
 
 } // namespace
