@@ -153,6 +153,41 @@ void TStudyPlanEditForm::buildUi()
     trmInfo->setCells(2, 0, QStringLiteral("дней"));
     trmInfo->setCells(1, 1, QStringLiteral("Занятия по расписанию"));
     grid->addWidget(trmInfo, row++, 0, 1, 2);
+    {
+        auto *w = new QWidget(tshMain);
+        auto *h = new QHBoxLayout(w);
+        h->setContentsMargins(0, 0, 0, 0);
+        const auto button = [&](QPushButton *&B, const char *Name, const char *Caption, const char *Hint, int Tag) {
+            B = new QPushButton(QString::fromUtf8(Caption), w);
+            B->setObjectName(QString::fromLatin1(Name));
+            B->setToolTip(QString::fromUtf8(Hint));
+            B->setProperty("Tag", Tag);
+            B->setEnabled(false);
+            h->addWidget(B);
+        };
+        button(ShiftPast7, "ShiftPast7", "<<", "На неделю раньше", 6);
+        button(ShiftPast, "ShiftPast", "<", "На день раньше", 0);
+        button(ShiftFuture, "ShiftFuture", ">", "На день позже", 0);
+        button(ShiftFuture7, "ShiftFuture7", ">>", "На неделю позже", 6);
+        button(MinusDay7, "MinusDay7", "--", "На неделю короче", 6);
+        button(MinusDay, "MinusDay", "-", "На день короче", 0);
+        button(PlusDay, "PlusDay", "+", "На день длиннее", 0);
+        button(PlusDay7, "PlusDay7", "++", "На неделю длиннее", 6);
+        button(RemoveInterval, "RemoveInterval", "Удалить", "Удалить", 0);
+        h->addStretch(1);
+        grid->addWidget(w, row++, 0, 1, 2);
+        for (QPushButton *b : {ShiftPast, ShiftPast7})
+            connect(b, &QPushButton::clicked, this, [this, b] { Guard(QStringLiteral("ShiftPastClick"), [this, b] { ShiftPastClick(b); }); });
+        for (QPushButton *b : {ShiftFuture, ShiftFuture7})
+            connect(b, &QPushButton::clicked, this,
+                    [this, b] { Guard(QStringLiteral("ShiftFutureClick"), [this, b] { ShiftFutureClick(b); }); });
+        for (QPushButton *b : {PlusDay, PlusDay7})
+            connect(b, &QPushButton::clicked, this, [this, b] { Guard(QStringLiteral("PlusDayClick"), [this, b] { PlusDayClick(b); }); });
+        for (QPushButton *b : {MinusDay, MinusDay7})
+            connect(b, &QPushButton::clicked, this, [this, b] { Guard(QStringLiteral("MinusDayClick"), [this, b] { MinusDayClick(b); }); });
+        connect(RemoveInterval, &QPushButton::clicked, this,
+                [this] { Guard(QStringLiteral("RemoveIntervalClick"), [this] { RemoveIntervalClick(); }); });
+    }
 
     auto *g = new QVBoxLayout(tshGroups);
     edtSearchGroup = new QLineEdit(tshGroups);
@@ -517,6 +552,63 @@ void TStudyPlanEditForm::FillProcessSummary()
         trmInfo->setCells(1, r + 2, rows[r].Name);
         trmInfo->setCells(2, r + 2, QString::number(rows[r].Days));
     }
+}
+
+void TStudyPlanEditForm::StepSelectedInterval(xp::studyplan::TIntervalStep Step, int Tag)
+{
+    if (SelectedInterval < 0 || SelectedInterval >= Intervals.size() || CurrentTerm < 0 || CurrentTerm >= Terms.size())
+        return;
+    QDate start, end;
+    for (const TTermInterval &y : YearRows)
+        if (y.EyId == Terms[CurrentTerm].EyId) {
+            start = y.Start;
+            end = y.End;
+        }
+    const QList<qint32> shown = ShownTermIds();
+    for (int i = 0; i <= Tag; ++i)
+        xp::studyplan::StepInterval(Intervals, SelectedInterval, shown, start, end, Step);
+    xp::studyplan::RecalcTermStatistics(Terms[CurrentTerm], Intervals);
+    FillTermsGrid();
+    FillProcessSummary();
+}
+
+void TStudyPlanEditForm::ShiftPastClick(QPushButton *Sender)
+{
+    StepSelectedInterval(xp::studyplan::TIntervalStep::Earlier, Sender ? Sender->property("Tag").toInt() : 0);
+}
+
+void TStudyPlanEditForm::ShiftFutureClick(QPushButton *Sender)
+{
+    StepSelectedInterval(xp::studyplan::TIntervalStep::Later, Sender ? Sender->property("Tag").toInt() : 0);
+}
+
+void TStudyPlanEditForm::PlusDayClick(QPushButton *Sender)
+{
+    StepSelectedInterval(xp::studyplan::TIntervalStep::Longer, Sender ? Sender->property("Tag").toInt() : 0);
+}
+
+void TStudyPlanEditForm::MinusDayClick(QPushButton *Sender)
+{
+    StepSelectedInterval(xp::studyplan::TIntervalStep::Shorter, Sender ? Sender->property("Tag").toInt() : 0);
+}
+
+void TStudyPlanEditForm::SelectInterval(int Index)
+{
+    SelectedInterval = Index >= 0 && Index < Intervals.size() ? Index : -1;
+    for (QPushButton *b : {ShiftPast, ShiftPast7, ShiftFuture, ShiftFuture7, PlusDay, PlusDay7, MinusDay, MinusDay7, RemoveInterval})
+        b->setEnabled(SelectedInterval >= 0 && !ReadOnly);
+}
+
+void TStudyPlanEditForm::RemoveIntervalClick()
+{
+    if (SelectedInterval < 0 || SelectedInterval >= Intervals.size())
+        return;
+    Intervals.removeAt(SelectedInterval);
+    SelectInterval(-1);
+    if (CurrentTerm >= 0 && CurrentTerm < Terms.size())
+        xp::studyplan::RecalcTermStatistics(Terms[CurrentTerm], Intervals);
+    FillTermsGrid();
+    FillProcessSummary();
 }
 
 // --- filling from the RUP and copying

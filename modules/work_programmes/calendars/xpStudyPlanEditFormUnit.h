@@ -42,6 +42,16 @@ public:
     QPushButton *ApplyButton = nullptr;
     // The days of the course year by process; row 1 the scheduled study.
     TAdvStringGrid *trmInfo = nullptr;
+    // The date panel's buttons; Tag 0 a day, Tag 6 a week.
+    QPushButton *ShiftPast = nullptr;
+    QPushButton *ShiftPast7 = nullptr;
+    QPushButton *ShiftFuture = nullptr;
+    QPushButton *ShiftFuture7 = nullptr;
+    QPushButton *PlusDay = nullptr;
+    QPushButton *PlusDay7 = nullptr;
+    QPushButton *MinusDay = nullptr;
+    QPushButton *MinusDay7 = nullptr;
+    QPushButton *RemoveInterval = nullptr;
     QLineEdit *edtSearchGroup = nullptr;
     QTreeWidget *GroupsGrid = nullptr;
 
@@ -54,6 +64,8 @@ public:
     // The chosen term (an index into Terms), -1 when none; its course
     // year's terms are the shown ones.
     int CurrentTerm = -1;
+    // The chosen interval (an index into Intervals), -1 when none.
+    int SelectedInterval = -1;
 
     static int MatchRecordPath(const QString &) { return 0; }
     QString GetAccessGroup() const override { return QStringLiteral("Режимы"); }
@@ -96,6 +108,15 @@ public:
     // Gives the days F..T the process; only with a chosen term.
     void ApplyProcess(QDate F, QDate T, qint32 Process);
     void FillProcessSummary();
+    // The chosen interval's steps, Tag + 1 times, then the term recounted.
+    void StepSelectedInterval(xp::studyplan::TIntervalStep Step, int Tag);
+    void ShiftPastClick(QPushButton *Sender);
+    void ShiftFutureClick(QPushButton *Sender);
+    void PlusDayClick(QPushButton *Sender);
+    void MinusDayClick(QPushButton *Sender);
+    void RemoveIntervalClick();
+    // Chooses an interval (-1 none); the step buttons act only on one.
+    void SelectInterval(int Index);
 
 private:
     void buildUi();

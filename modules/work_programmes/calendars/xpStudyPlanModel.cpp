@@ -174,6 +174,49 @@ QList<TProcessDays> ProcessSummary(const QDate &Start, const QDate &End, const Q
     return out;
 }
 
+void StepInterval(QList<TDateInterval> &Intervals, int Index, const QList<qint32> &ShownTerms, const QDate &S, const QDate &E,
+                  TIntervalStep Step)
+{
+    if (Index < 0 || Index >= Intervals.size())
+        return;
+    const auto free = [&](const QDate &D) {
+        if (!D.isValid() || D < S || E < D)
+            return false;
+        for (int i = 0; i < Intervals.size(); ++i)
+            if (i != Index && ShownTerms.contains(Intervals[i].TlId) && Intervals[i].DateFrom <= D && D <= Intervals[i].DateTo)
+                return false;
+        return true;
+    };
+    TDateInterval &d = Intervals[Index];
+    const bool longerThanADay = d.DateFrom < d.DateTo;
+    switch (Step) {
+    case TIntervalStep::Later:
+        if (free(d.DateTo.addDays(1))) {
+            d.DateFrom = d.DateFrom.addDays(1);
+            d.DateTo = d.DateTo.addDays(1);
+        } else if (longerThanADay)
+            d.DateFrom = d.DateFrom.addDays(1);
+        break;
+    case TIntervalStep::Earlier:
+        if (d.DateTo <= S)
+            break;
+        if (free(d.DateFrom.addDays(-1))) {
+            d.DateFrom = d.DateFrom.addDays(-1);
+            d.DateTo = d.DateTo.addDays(-1);
+        } else if (longerThanADay)
+            d.DateTo = d.DateTo.addDays(-1);
+        break;
+    case TIntervalStep::Longer:
+        if (free(d.DateTo.addDays(1)))
+            d.DateTo = d.DateTo.addDays(1);
+        break;
+    case TIntervalStep::Shorter:
+        if (longerThanADay && S < d.DateTo)
+            d.DateTo = d.DateTo.addDays(-1);
+        break;
+    }
+}
+
 int ApplyProcess(QList<TDateInterval> &Intervals, const QList<qint32> &ShownTerms, const TTermInterval &CurrentTerm,
                  QDate F, QDate T, const TProcessChoice &P)
 {

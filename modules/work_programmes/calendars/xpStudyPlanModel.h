@@ -95,6 +95,14 @@ constexpr qint32 StudyProcess = 2;
 // The days of the intervals inside Start..End by process, in order of first
 // appearance: calendar days for summary group 5 (leave), else working days.
 QList<TProcessDays> ProcessSummary(const QDate &Start, const QDate &End, const QList<TDateInterval> &Intervals);
+// The one-day steps of an interval inside the year grid's days S..E: later
+// and earlier move it when the day it moves onto is free, else shrink it
+// from the front (later) or the back (earlier) while longer than a day;
+// longer grows it onto a free next day; shorter drops its last day. A step
+// never covers a day of another shown interval nor leaves S..E.
+enum class TIntervalStep { Later, Earlier, Longer, Shorter };
+void StepInterval(QList<TDateInterval> &Intervals, int Index, const QList<qint32> &ShownTerms, const QDate &S, const QDate &E,
+                  TIntervalStep Step);
 int ApplyProcess(QList<TDateInterval> &Intervals, const QList<qint32> &ShownTerms, const TTermInterval &CurrentTerm,
                  QDate F, QDate T, const TProcessChoice &P);
 

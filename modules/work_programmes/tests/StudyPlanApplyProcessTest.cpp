@@ -136,4 +136,45 @@ TEST(StudyPlanApplyProcess, ASplitKeepsTheFrontAsANewRecordAndMakesTheRangeATerm
     EXPECT_EQ(whole[0].Color, 4242);
 }
 
+// The day steps of an interval: they move it onto free days, shrink it where
+// the way is taken, and stop at the grid's edges (here 1 to 30 September).
+TEST(StudyPlanApplyProcess, TheDayStepsMoveOrShrinkAndStopAtOthersAndTheEdges)
+{
+    using Step = xp::studyplan::TIntervalStep;
+    struct StepCase
+    {
+        const char *What;
+        const char *Before;
+        Step How;
+        int Times;
+        const char *After;
+    };
+    const StepCase cases[] = {
+        {"later onto free days", "5:3-5", Step::Later, 1, "5:4-6"},
+        {"a week later", "5:3-5", Step::Later, 7, "5:10-12"},
+        {"later against another shrinks from the front", "5:3-5,6:6-8", Step::Later, 1, "5:4-5,6:6-8"},
+        {"later against another stops at one day", "5:3-5,6:6-8", Step::Later, 7, "5:5-5,6:6-8"},
+        {"later at the grid's end shrinks", "5:28-30", Step::Later, 1, "5:29-30"},
+        {"another term's interval is no obstacle", "5:3-5,6:6-8@9", Step::Later, 1, "5:4-6,6:6-8@9"},
+        {"earlier onto free days", "5:10-12", Step::Earlier, 7, "5:3-5"},
+        {"earlier against another shrinks from the back", "6:1-4,5:5-7", Step::Earlier, 1, "6:1-4,5:5-6"},
+        {"earlier at the grid's start shrinks", "5:1-3", Step::Earlier, 1, "5:1-2"},
+        {"earlier on the first day does nothing", "5:1-1", Step::Earlier, 1, "5:1-1"},
+        {"longer onto a free day", "5:3-5", Step::Longer, 1, "5:3-6"},
+        {"a week longer stops before another", "5:3-5,6:9-10", Step::Longer, 7, "5:3-8,6:9-10"},
+        {"longer at the grid's end", "5:29-30", Step::Longer, 1, "5:29-30"},
+        {"shorter", "5:3-5", Step::Shorter, 1, "5:3-4"},
+        {"shorter stops at one day", "5:3-5", Step::Shorter, 7, "5:3-3"},
+    };
+    for (const StepCase &c : cases) {
+        SCOPED_TRACE(c.What);
+        QList<TDateInterval> list = intervals(QString::fromUtf8(c.Before));
+        const int index = list[0].ProcessId == 5 ? 0 : 1;
+        for (int i = 0; i < c.Times; ++i)
+            xp::studyplan::StepInterval(list, index, {1}, day(1), day(30), c.How);
+        EXPECT_EQ(shown(list), QString::fromUtf8(c.After));
+        EXPECT_TRUE(overlapFree(list));
+    }
+}
+
 } // namespace

@@ -322,4 +322,29 @@ TEST_F(StudyPlanEditFormTest, DaysGivenAProcessMakeIntervalsOfTheChosenTerm)
                              "6141:6151:6161:2024-10-18:2024-10-19,6141:6151:6161:2024-11-01:2024-11-02"));
 }
 
+// The date panel's buttons step the chosen interval a day or a week and
+// remove it; without a chosen interval they are off.
+TEST_F(StudyPlanEditFormTest, TheStepButtonsMoveAndRemoveTheChosenInterval)
+{
+    TStudyPlanEditForm *f = open(6182);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->ShiftFuture7->isEnabled());
+    f->CurrentTerm = 0;
+    f->SelectInterval(0);
+    ASSERT_TRUE(f->ShiftFuture7->isEnabled());
+    EXPECT_EQ(f->ShiftFuture7->toolTip(), QStringLiteral("На неделю позже"));
+    f->ShiftFuture7->click();
+    EXPECT_EQ(intervals(f), QStringList({"6141:61961:6161:2024-11-08..2024-11-09"}));
+    f->PlusDay->click();
+    f->ShiftPast->click();
+    EXPECT_EQ(intervals(f), QStringList({"6141:61961:6161:2024-11-07..2024-11-09"}));
+    EXPECT_EQ(f->Terms[0].PracticeDays, 3);
+    f->RemoveInterval->click();
+    EXPECT_TRUE(f->Intervals.isEmpty());
+    EXPECT_EQ(f->Terms[0].PracticeDays, 0);
+    EXPECT_FALSE(f->ShiftPast->isEnabled());
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from studyplan_dates where studyplan = 6182")), QStringLiteral("0"));
+}
+
 } // namespace
