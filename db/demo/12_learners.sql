@@ -436,12 +436,12 @@ WITH added AS (
     ('Азизов', 'Рустам', 'Каримович', DATE '2004-04-22', 'azizov', '', ''),
     ('Сафонов', 'Евгений', 'Петрович', DATE '1988-12-01', 'safonov', '', ''),
     ('Воронцов', 'Алексей', 'Игоревич', DATE '1986-02-17', 'vorontsov', '', '')
-  RETURNING mid, login),
+  RETURNING mid, login, birthdate),
 file AS (
   INSERT INTO xp_personal_file (mid, sex, birthday, category, foreigncitizen, perstype, birthplace, contracttype,
                                 doctoral_studies, doctoral_studies_type_st, doctoral_studies_sid,
                                 whocreate_mid, whencreate)
-  SELECT d.mid, 'мужской', p.birthdate,
+  SELECT d.mid, 'мужской', d.birthdate,
          CASE d.login WHEN 'azizov' THEN 2 WHEN 'safonov' THEN 5 ELSE 4 END,
          CASE d.login WHEN 'azizov' THEN 1 ELSE 0 END,
          CASE d.login WHEN 'safonov' THEN 'Гражданский' ELSE 'Военный' END,
@@ -451,7 +451,7 @@ file AS (
          CASE d.login WHEN 'vorontsov' THEN 'основной штат' END,
          CASE d.login WHEN 'vorontsov' THEN (SELECT min(sid) FROM science_specialization) END,
          a.mid, TIMESTAMP '2025-09-01 10:00:00'
-    FROM added d JOIN people p ON p.mid = d.mid, people a WHERE a.login = 'admin'
+    FROM added d, people a WHERE a.login = 'admin'
   RETURNING mid)
 INSERT INTO students (mid) SELECT mid FROM file;
 -- Белов's and Орлова's entrance grades.
@@ -534,3 +534,107 @@ SELECT setval('material_values_mvid_seq', (SELECT max(mvid) FROM material_values
 INSERT INTO mater_group2material_values (mgid, mvid) VALUES (2, 3), (2, 4), (2, 5), (3, 6);
 INSERT INTO mater_group2people (mgid, mid) SELECT 2, mid FROM people WHERE login = 'belov';
 INSERT INTO mater_group2people (mgid, mid) SELECT 3, old_mid FROM people WHERE login = 'belov';
+
+-- The list of learners: a learner of every category in the current groups,
+-- the adjuncts' group with its current year, a learner expelled and one
+-- archived in the last school year, the distribution of the graduate
+-- Тарасов, and two new files not yet in a group.
+INSERT INTO group_history (gid, school_year, name, year)
+SELECT g.gid, 3, g.name, 1 FROM groupname g WHERE g.name = 'А-31' AND g.cid = -1;
+WITH added AS (
+  INSERT INTO people (lastname, firstname, patronymic, birthdate, login, information, address) VALUES
+    ('Никитин', 'Андрей', 'Сергеевич', DATE '1994-06-14', 'nikitin', '', ''),
+    ('Соколов', 'Денис', 'Андреевич', DATE '2004-02-09', 'sokolov', '', ''),
+    ('Лебедев', 'Артём', 'Викторович', DATE '2003-11-27', 'lebedev', '', ''),
+    ('Морозова', 'Анна', 'Павловна', DATE '2007-03-05', 'morozova', '', ''),
+    ('Зуев', 'Кирилл', 'Олегович', DATE '2007-08-19', 'zuev', '', '')
+  RETURNING mid, login, birthdate),
+file AS (
+  INSERT INTO xp_personal_file (mid, sex, birthday, category, foreigncitizen, perstype, birthplace, whocreate_mid, whencreate)
+  SELECT d.mid, CASE d.login WHEN 'morozova' THEN 'женский' ELSE 'мужской' END, d.birthdate,
+         CASE d.login WHEN 'nikitin' THEN 3 ELSE 1 END, 0, 'Военный',
+         CASE d.login WHEN 'nikitin' THEN 'г. Омск' WHEN 'sokolov' THEN 'г. Томск' WHEN 'lebedev' THEN 'г. Барнаул'
+                      WHEN 'morozova' THEN 'г. Бердск' ELSE 'г. Искитим' END,
+         -- Зуев's file was entered by Титов, who shares a role with the administrator.
+         CASE d.login WHEN 'zuev' THEN (SELECT mid FROM people WHERE login = 'titov') ELSE a.mid END,
+         TIMESTAMP '2025-09-01 10:00:00'
+    FROM added d, people a WHERE a.login = 'admin'
+  RETURNING mid)
+INSERT INTO students (mid) SELECT mid FROM file;
+
+-- Никитин's file is complete: residence, documents, education and family
+-- data, with his privileges, the district he came from and his parents'
+-- service branches.
+UPDATE xp_personal_file pf
+   SET number = 'Ж-418233', residingcountry = 1, residingsubject = 3, residingindex = '630108',
+       residingaddress = 'ул. Станционная, д. 12, кв. 4', residingtown = 'Новосибирск', nationality = 8,
+       familystatus = 'Женат', registrationaddress = 'г. Новосибирск, ул. Станционная, д. 12, кв. 4',
+       "MilitaryRank" = (SELECT id_mil_rank FROM military_rank WHERE name = 'рядовой'),
+       svorank = (SELECT min(id) FROM c_svo_category_personal),
+       "EducationLevel" = 'Высшее образование - специалитет', "GraduationDate" = DATE '2016-06-30',
+       "EducationalInstitutionName" = 'Новосибирское высшее военное командное училище',
+       "GraduationCertificateNumber" = '105424 0123456', "SocialSostav" = 'Военнослужащие', "SocialStatusID" = 1,
+       documentwhogive = 'ГУ МВД России по Новосибирской области', documentwhengive = DATE '2014-07-02',
+       documenttype = 'Паспорт гражданина РФ', documentnumber = '512874', documentseria = '5014',
+       "PassportIssuerEntityCode" = '540-003', f_militarydistrictarrival = 2
+  FROM people p WHERE p.login = 'nikitin' AND pf.mid = p.mid;
+-- Сафонов's file is filled by half: his document only.
+UPDATE xp_personal_file pf
+   SET documenttype = 'Паспорт гражданина РФ', documentseria = '7809', documentnumber = '334512'
+  FROM people p WHERE p.login = 'safonov' AND pf.mid = p.mid;
+INSERT INTO xp_personal_file_privilege (mid, privilegecode, privilegename)
+SELECT p.mid, v.code, v.name
+  FROM people p, (VALUES ('СВО', 'Участник специальной военной операции'), ('МС', 'Из многодетной семьи')) v(code, name)
+ WHERE p.login = 'nikitin';
+INSERT INTO xp_personal_file_family (mid, lastname, firstname, patronymic, relationship, militarybranch)
+SELECT p.mid, v.last, v.first, v.middle, v.rel, v.branch
+  FROM people p, (VALUES ('Никитин', 'Сергей', 'Иванович', 'Отец', 'Воздушно-десантные войска'),
+                         ('Никитина', 'Елена', 'Петровна', 'Мать', 'Военно-морской флот')) v(last, first, middle, rel, branch)
+ WHERE p.login = 'nikitin';
+
+-- Admitted and enrolled at the start of the current year: Азизов into ВИ-21,
+-- Сафонов into ВИ-31, Никитин and Воронцов into the adjuncts' group.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, transfer_year,
+                                who, "when")
+SELECT p.mid, -1, v.status, y.begdate + v.shift, 0, CASE WHEN v.status = 7 THEN g.gid ELSE 0 END,
+       CASE WHEN v.status = 7 THEN g.name END, CASE WHEN v.status = 7 THEN 3 ELSE 0 END, a.mid, y.begdate + v.shift
+  FROM (VALUES ('azizov', 'ВИ-21'), ('safonov', 'ВИ-31'), ('nikitin', 'А-31'), ('vorontsov', 'А-31')) l(login, grp)
+  JOIN people p ON p.login = l.login
+  JOIN groupname g ON g.name = l.grp AND g.cid = -1 AND g.owner_gid = 0,
+       people a, school_year y, (VALUES (11, -31), (7, 0)) v(status, shift)
+ WHERE a.login = 'admin' AND y.xp_key = 3;
+-- Соколов studied in 121 last year and left at his own wish in February;
+-- Лебедев's file was moved to the archive last autumn.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                transfer_year, who, "when")
+SELECT p.mid, -1, v.status, y.begdate + v.shift, CASE WHEN v.status = 6 THEN g.gid ELSE 0 END,
+       CASE WHEN v.status = 7 THEN g.gid ELSE 0 END, CASE WHEN v.status = 6 THEN g.name END,
+       CASE WHEN v.status = 7 THEN g.name END, 2, a.mid, y.begdate + v.shift
+  FROM (VALUES ('sokolov', 11, -31), ('sokolov', 7, 0), ('sokolov', 6, 160), ('lebedev', 11, -396),
+               ('lebedev', 14, 40)) v(login, status, shift)
+  JOIN people p ON p.login = v.login
+  JOIN groupname g ON g.name = '121' AND g.cid = -1 AND g.owner_gid = 0,
+       people a, school_year y
+ WHERE a.login = 'admin' AND y.xp_key = 2;
+-- Зуев is admitted to the institution but in no group yet.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, transfer_year, who, "when")
+SELECT p.mid, -1, 11, y.begdate - 5, 0, 0, 3, a.mid, y.begdate - 5
+  FROM people p, people a, school_year y WHERE p.login = 'zuev' AND a.login = 'admin' AND y.xp_key = 3;
+-- Тарасов went to the ground forces of the Western military district.
+UPDATE xp_personal_file pf
+   SET dist_militaryregion = (SELECT cmilitaryregion FROM cmilitaryregion WHERE name = 'Западный военный округ'),
+       dist_militarybranch = (SELECT cmilitarybranches FROM cmilitarybranches WHERE name = 'Сухопутные войска')
+  FROM people p WHERE p.login = 'tarasov' AND pf.mid = p.mid;
+
+-- The passes of the two cadets of 111, the numbers the quick entry goes on
+-- from; and a personal file left without a working or learner status and
+-- without a category, which the search offers to archive.
+UPDATE xp_personal_file pf SET certificatenumber = v.num, certificatenumberdate = y.begdate
+  FROM people p, school_year y, (VALUES ('belov', '1047'), ('orlova', '1048')) v(login, num)
+ WHERE p.login = v.login AND pf.mid = p.mid AND y.xp_key = 3;
+WITH added AS (
+  INSERT INTO people (lastname, firstname, patronymic, birthdate, login, information, address)
+  VALUES ('Горелов', 'Виктор', 'Андреевич', DATE '1979-05-30', NULL, '', '')
+  RETURNING mid, birthdate)
+INSERT INTO xp_personal_file (mid, sex, birthday, whocreate_mid, whencreate)
+SELECT d.mid, 'мужской', d.birthdate, a.mid, TIMESTAMP '2024-03-11 15:20:00' FROM added d, people a WHERE a.login = 'admin';

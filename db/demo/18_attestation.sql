@@ -196,3 +196,85 @@ INSERT INTO enroll_questions (id, q_name, question_text, score, status, cid) VAL
 SELECT setval('enroll_questions_id_seq', (SELECT max(id) FROM enroll_questions));
 UPDATE curriculum_course_question_results SET result_type = 0 WHERE id = 201;
 UPDATE curriculum_course_question_results SET result_type = 1 WHERE id = 202;
+
+-- The session lessons that have no sheets yet, for the sheet list's
+-- "Сформировать": on Saturdays group 5 sits the exam in general tactics and
+-- group 7 the graded credit test in philosophy.
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,
+                          idcathedra)
+SELECT 1, 6, p.lid, l.gid, l.cid, ARRAY[t.mid], ARRAY[l.rid], 2, 0, l.kind, 1
+  FROM (VALUES (5, 1, 1, 'kuznetsov', 3, 6), (7, 2, 5, 'ivanova', 4, 7)) l(gid, pn, cid, login, rid, kind)
+  JOIN (SELECT lid, row_number() OVER (ORDER BY starttime, lid) AS n FROM periods) p ON p.n = l.pn
+  JOIN people t ON t.login = l.login;
+-- A sheet of group 5 whose lesson belongs to the session's variant, not to
+-- the variant of its week: the list shows it silver.
+INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, whocreate, cid, certdate, gid,
+                                  idcathedra)
+SELECT 'Э-3', 0, 3, s.sheid, 3, s.cid, w.wstart_date, s.gid, 1
+  FROM qdm_schedule s, qdm_weeks w
+ WHERE s.sh_var_id = 2 AND s.gid = 5 AND s.cid = 1 AND s.day_of_week = 1 AND w.week_id = 3;
+
+-- The thesis defences of the faculty of management at the end of the second
+-- demo year: group 101 (cathedra of tactics) and group 102 (cathedra of the
+-- humanities) graduated, and the schedule gives each cathedra its day.
+INSERT INTO groupname (name, year, idcathedra, f_militaryprofession, idfaculty, yeargraduation, liter, ideducationlevel)
+VALUES ('102', 5, 2, 1, 1, 2, '2', 1);
+WITH added AS (
+  INSERT INTO people (lastname, firstname, patronymic, birthdate, login, information, address)
+  VALUES ('Лебедева', 'Анна', 'Викторовна', DATE '2000-05-14', 'lebedeva', '', ''),
+         ('Кравцов', 'Денис', 'Олегович', DATE '1999-11-03', 'kravtsov', '', '')
+  RETURNING mid, login),
+learner AS (INSERT INTO students (mid) SELECT mid FROM added RETURNING mid)
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, transfer_year, who,
+                                "when")
+SELECT d.mid, -1, 4, y.enddate, g.gid, 0, g.name || ' (5 курс)', 2, a.mid, y.enddate
+  FROM added d
+  JOIN groupname g ON g.name = CASE d.login WHEN 'lebedeva' THEN '101' ELSE '102' END AND g.yeargraduation = 2
+  CROSS JOIN people a CROSS JOIN school_year y
+ WHERE a.login = 'admin' AND y.xp_key = 2;
+INSERT INTO vkr_protection (termid, idfaculty, begindate, enddate, graduatecount, protocolcount)
+SELECT 4, 1, make_date(extract(year FROM enddate)::integer, 6, 20), make_date(extract(year FROM enddate)::integer, 6, 24), 6, 4
+  FROM school_year WHERE xp_key = 2;
+INSERT INTO vkr_people (vkr_protection_id, mid, avg_grade, protocol_num, protect_date)
+SELECT v.id, p.mid, x.grade, x.protocol, v.begindate + x.shift
+  FROM vkr_protection v
+  JOIN (VALUES ('tarasov', 5, '1', 1), ('lebedeva', 4, '2', 1), ('kravtsov', 3, '3', 3)) x(login, grade, protocol, shift)
+    ON true
+  JOIN people p ON p.login = x.login;
+INSERT INTO vkr_schedule (vkr_protection_id, idcathedra, sh_date)
+SELECT v.id, x.cathedra, v.begindate + x.shift FROM vkr_protection v, (VALUES (1, 1), (2, 3)) x(cathedra, shift);
+-- Their enrolment into the graduating groups, five years before.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, transfer_year, who, "when")
+SELECT p.mid, -1, 7, make_date(extract(year FROM y.begdate)::integer - 3, 9, 1), 0, g.gid, g.name || ' (1 курс)', 0, a.mid,
+       make_date(extract(year FROM y.begdate)::integer - 3, 9, 1)
+  FROM people p
+  JOIN groupname g ON g.name = CASE p.login WHEN 'lebedeva' THEN '101' ELSE '102' END AND g.yeargraduation = 2
+  CROSS JOIN people a CROSS JOIN school_year y
+ WHERE p.login IN ('lebedeva', 'kravtsov') AND a.login = 'admin' AND y.xp_key = 1;
+
+-- The register of issued education documents: the graduates' diplomas (one
+-- with its discipline list, one a duplicate) and an academic certificate.
+INSERT INTO docs_owner_kinds (owner_kind) VALUES ('Выпускник'), ('Отчисленный'), ('Слушатель ДПО');
+INSERT INTO docs_kinds (docname) VALUES ('Академическая справка');
+INSERT INTO docs_journal (owner, owner_kind, doc_kind, registr_nr, series, nr, supplement_series, supplement_nr, date_issued,
+                          "date_GAK", num_protocol, chief_gak, secretary, "bossFIO", "Comment", is_duplicate, is_perfect,
+                          "trainingQualif", educationlevel, p_mastering_y, need_diplom_grades)
+SELECT p.mid, k.oid, d.did, x.reg, x.ser, x.nr, x.ser, x.nr, y.enddate - 30, y.enddate - 35, x.prot, 'Морозов В.А.',
+       'Ершова Т.Н.', 'Соколов И.П.', x.note, x.dup, x.perfect, 'офицер с высшим образованием', 'Специалитет', 5, x.grades
+  FROM (VALUES ('tarasov', 'Выпускник', 'Диплом специалиста', '0001', '107724', '5123456', '1', '', 0, 1, 1),
+               ('lebedeva', 'Выпускник', 'Диплом специалиста', '0002', '107724', '5123457', '1', 'Дубликат взамен утраченного', 1, 0, 1),
+               ('kravtsov', 'Отчисленный', 'Академическая справка', '0003', '', '000145', '', '', 0, 0, 0))
+       x(login, kind, doc, reg, ser, nr, prot, note, dup, perfect, grades)
+  JOIN people p ON p.login = x.login
+  JOIN docs_owner_kinds k ON k.owner_kind = x.kind
+  JOIN docs_kinds d ON d.docname = x.doc
+  CROSS JOIN school_year y
+ WHERE y.xp_key = 2;
+INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_credits, discipline_quantity, discipline_grade,
+                                      discipline_name, discipline_grade_name, discipline_course, discipline_semestr)
+SELECT j.djid, x.type, x.cid, x.credits, x.hours, x.grade, x.name, x.grade_name, x.course, x.term
+  FROM docs_journal j JOIN people p ON p.mid = j.owner AND p.login = 'tarasov',
+       (VALUES (1, 1, '8', '288', '5', 'Общая тактика', 'отлично', 5, 10), (1, 4, '3', '108', '4', 'История России', 'хорошо', 1, 2),
+               (3, 1, '', '', '5', 'Курсовая работа по общей тактике', 'отлично', 4, 8),
+               (21, 7, '3', '108', '5', 'Учебная практика (ознакомительная)', 'отлично', 2, 4))
+       x(type, cid, credits, hours, grade, name, grade_name, course, term);

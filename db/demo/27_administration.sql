@@ -391,8 +391,8 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
 -- The attestation sheets of both modes and their administrator objects,
--- and the sheets' editor with its cathedra and reopening rights, full for
--- the demo administration group.
+-- the sheets' editor with its cathedra and reopening rights and the list's
+-- making and deleting of sheets, full for the demo administration group.
 INSERT INTO xp_access (role, rasdel, value)
 SELECT g.pmid, r.xp_key, 'Полный'
   FROM permission_groups g
@@ -400,6 +400,7 @@ SELECT g.pmid, r.xp_key, 'Полный'
                                         'Итоговая аттестация', 'Итоговая аттестация. Администратор',
                                         'Экзамен./зачётные ведомости', 'Экзамен./зачётные ведомости. Администратор',
                                         'Экзамен./зачётные ведомости. Ответственный кафедры',
+                                        'Экзамен./зачётные ведомости. Сформировать и Удалить',
                                         'Экзамен./зачетные ведомости. Право открыть')
   JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
  WHERE g.name = 'Группа администрирования'
@@ -773,4 +774,21 @@ SELECT g.pmid, r.xp_key, 'Полный'
   JOIN xp_access_rasdel r ON r.name IN ('Резервное копирование', 'Подключенные пользователи', 'Локальные настройки')
                          AND r.parent <> 0
  WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The learners' list: its administrator object, the personal-file report and
+-- the exchange with other systems, full for the demo administration group.
+INSERT INTO xp_access_rasdel (name, parent)
+SELECT o.name, p.xp_key
+  FROM (VALUES ('Справочники', 'Переменный состав. Администратор'), ('Отчётность', 'Личное дело (шаблон)'),
+               ('Режимы', 'Взаимодействие со сторонними информационными системами')) AS o(section, name)
+  JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel r WHERE r.parent = p.xp_key AND r.name = o.name);
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+  JOIN xp_access_rasdel p ON p.xp_key = r.parent AND p.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND (p.name, r.name) IN (('Справочники', 'Переменный состав. Администратор'), ('Отчётность', 'Личное дело (шаблон)'),
+                            ('Режимы', 'Взаимодействие со сторонними информационными системами'))
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

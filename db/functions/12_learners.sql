@@ -351,3 +351,80 @@ RETURNS integer LANGUAGE sql STABLE AS
 $$
   SELECT CASE WHEN EXISTS (SELECT 1 FROM teachers WHERE mid = p_mid) THEN 1 ELSE 0 END
 $$;
+
+-- What forbids deleting a learner outright, '' when nothing: he is the
+-- curator or mentor of a study group (the groups named).
+CREATE OR REPLACE FUNCTION xp_CheckStudent1(p_mid integer)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce(string_agg(reason, E'\r\n' ORDER BY n), '')
+    FROM (SELECT 1 AS n, 'Куратор или наставник учебной группы: ' || string_agg(g.name, ', ' ORDER BY g.name) AS reason
+            FROM groupname g
+           WHERE p_mid IN (g.class_teacher, g.class_teacher2)
+          HAVING count(*) > 0) r
+$$;
+
+-- The sections of the personal file that still hold the learner's rows,
+-- '' when none: distance learning, grades, penalties, privileges, exam
+-- results, personal data, portfolio; separated by ", ".
+CREATE OR REPLACE FUNCTION xp_CheckStudent2(p_mid integer)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce(string_agg(section, ', ' ORDER BY n), '')
+    FROM (SELECT 1 AS n, 'Дистанционное обучение' AS section WHERE EXISTS (SELECT 1 FROM xp_personal_file_dl WHERE mid = p_mid)
+          UNION ALL SELECT 2, 'Оценки' WHERE EXISTS (SELECT 1 FROM xp_personal_file_grades WHERE mid = p_mid)
+          UNION ALL SELECT 3, 'Взыскания' WHERE EXISTS (SELECT 1 FROM xp_personal_file_penalty WHERE mid = p_mid)
+          UNION ALL SELECT 4, 'Льготы' WHERE EXISTS (SELECT 1 FROM xp_personal_file_privilege WHERE mid = p_mid)
+          UNION ALL SELECT 5, 'Результаты ЕГЭ' WHERE EXISTS (SELECT 1 FROM xp_personal_file_ege WHERE mid = p_mid)
+          UNION ALL SELECT 6, 'Личные сведения' WHERE EXISTS (SELECT 1 FROM personal_info WHERE mid = p_mid)
+          UNION ALL SELECT 7, 'Портфолио' WHERE EXISTS (SELECT 1 FROM xp_portfolio WHERE mid = p_mid)) s
+$$;
+
+-- The data of the personal-file report: one row per person of the list
+-- "|id,id,...|" (person ids; anything but digits separates them) in
+-- tmp_report_personal_files, in the order of the list.
+CREATE OR REPLACE FUNCTION xp_fill_report_personal_files(p_mids text)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_personal_files;
+  CREATE TEMPORARY TABLE tmp_report_personal_files (n integer, mid integer, lastname text, firstname text,
+    patronymic text, birthday date, sex text, military_rank text, category text, group_name text, login text,
+    country text, subject text, address text, photo bytea);
+  INSERT INTO tmp_report_personal_files
+  SELECT ids.n, p.mid, p.lastname, p.firstname, p.patronymic, pf.birthday, pf.sex, mr.title, psc.name,
+         (SELECT g.name FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND g.owner_gid = 0
+           WHERE gu.mid = p.mid ORDER BY g.gid LIMIT 1),
+         p.login, co.name, sub.subject, pf.registrationaddress, pf.photo
+    FROM (SELECT x::integer AS mid, min(o) AS n
+            FROM regexp_split_to_table(coalesce(p_mids, ''), '[^0-9]+') WITH ORDINALITY AS t(x, o)
+           WHERE x <> ''
+           GROUP BY x) ids
+    JOIN people p ON p.mid = ids.mid
+    LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
+    LEFT JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank"
+    LEFT JOIN prep_struc_category psc ON psc.cid = pf.category
+    LEFT JOIN xp_countries co ON co.idcountry = pf.residingcountry
+    LEFT JOIN xp_subjects sub ON sub.idsubject = pf.residingsubject;
+  RETURN (SELECT count(*) FROM tmp_report_personal_files);
+END
+$$;
+
+-- The next pass number: one more than the largest all-digit pass number of
+-- the personal files, '1' when there is none.
+CREATE OR REPLACE FUNCTION xp_fget_new_certificate_number()
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT (coalesce(max(btrim(certificatenumber)::numeric), 0) + 1)::text
+    FROM xp_personal_file
+   WHERE btrim(certificatenumber) ~ '^[0-9]{1,18}$'
+$$;
+
+-- A person of the same three names (trimmed, letter case ignored): the
+-- smallest key, NULL when there is none; kind 1 looks among the staff only,
+-- any other kind among everybody.
+CREATE OR REPLACE FUNCTION find_people_by_name(lname text, fname text, pname text, kind integer)
+RETURNS integer LANGUAGE sql STABLE AS
+$$
+  SELECT find_people_by_name_ex(lname, fname, pname, kind, '{}'::integer[])
+$$;

@@ -212,3 +212,134 @@ BEGIN
            GROUP BY j.jcid) s;
 END
 $$;
+
+-- A grade text that passes: a positive value of the grade scale, or one that
+-- starts with the digit 3, 4 or 5.
+CREATE OR REPLACE FUNCTION xp_fis_positive_grade(p_grade text)
+RETURNS boolean LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce(trim(p_grade), '') ~ '^[345]'
+      OR EXISTS (SELECT 1 FROM schedule_grades_values v
+                  WHERE lower(v.value) = lower(trim(p_grade)) AND v.positive_grade IS TRUE)
+$$;
+
+-- The statistics of the sheet list for the terms: per sheet (listed in the
+-- term of its main sheet's date) its learners (a main sheet: the group on
+-- the date without the learners of its early sheets; a retake or early
+-- sheet: its own list), the positive grades on it, the learners who passed
+-- it or a later retake of the same main sheet (what a closed sheet counts),
+-- and the state colour: 0 open without grades, 1 open partly graded, 2 open
+-- all graded with failures, 3 open all passed, 4 closed with failures,
+-- 5 closed all passed.
+CREATE OR REPLACE FUNCTION xp_fill_journalcertification_grades2(p_terms integer[])
+RETURNS void LANGUAGE plpgsql VOLATILE AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_jc_stat;
+  CREATE TEMPORARY TABLE tmp_jc_stat (jcid integer PRIMARY KEY, mid_cnt integer, pos_grade_cnt integer,
+                                      closed_pos_grade_cnt integer, graded_cnt integer, color integer);
+  INSERT INTO tmp_jc_stat (jcid, mid_cnt, pos_grade_cnt, closed_pos_grade_cnt, graded_cnt, color)
+  WITH sheets AS (
+    SELECT DISTINCT ON (jc.jcid) jc.jcid, jc.gid, jc.cid, jc.certdate, coalesce(jc.closed, 0) AS closed,
+           coalesce(jc.retake, 0) AS retake, nullif(jc.root_jcid, 0) AS root, coalesce(r.certdate, jc.certdate) AS main_date
+      FROM journalcertification jc
+      LEFT JOIN journalcertification r ON r.jcid = nullif(jc.root_jcid, 0)
+      JOIN vw_group_terms gt ON gt.gid = jc.gid AND coalesce(r.certdate, jc.certdate) BETWEEN gt.term_begin AND gt.term_end
+     WHERE gt.trmid = ANY (coalesce(p_terms, '{}'::integer[]))
+     ORDER BY jc.jcid),
+  learners AS (
+    SELECT s.jcid, gu.mid
+      FROM sheets s
+      JOIN groupuser gu ON gu.gid = s.gid AND coalesce(gu.cid, -1) = -1
+     WHERE s.root IS NULL
+       AND NOT EXISTS (SELECT 1 FROM groupuser_transfer t
+                        WHERE t.mid = gu.mid AND t.group_to = gu.gid AND t.xp_date > s.certdate
+                          AND NOT EXISTS (SELECT 1 FROM groupuser_transfer e
+                                           WHERE e.mid = gu.mid AND e.group_to = gu.gid AND e.xp_date <= s.certdate))
+       AND NOT EXISTS (SELECT 1 FROM journalcertification ej JOIN jc_retake_students er ON er.jcid = ej.jcid
+                        WHERE ej.root_jcid = s.jcid AND coalesce(ej.retake, 0) < 0 AND er.mid = gu.mid)
+    UNION
+    SELECT s.jcid, rs.mid FROM sheets s JOIN jc_retake_students rs ON rs.jcid = s.jcid WHERE s.root IS NOT NULL),
+  counted AS (
+    SELECT s.jcid, s.closed,
+           count(l.mid)::integer AS mid_cnt,
+           count(l.mid) FILTER (WHERE EXISTS (SELECT 1 FROM term_grades g WHERE g.jcid = s.jcid AND g.mid = l.mid
+                                                AND coalesce(g.trmtid, 0) <> 11 AND xp_fis_positive_grade(g.grade)))::integer
+             AS pos_grade_cnt,
+           count(l.mid) FILTER (WHERE EXISTS (
+             SELECT 1 FROM term_grades g JOIN journalcertification o ON o.jcid = g.jcid
+              WHERE g.mid = l.mid AND coalesce(g.trmtid, 0) <> 11 AND xp_fis_positive_grade(g.grade)
+                AND (o.jcid = s.jcid
+                     OR (o.root_jcid = coalesce(s.root, s.jcid) AND coalesce(o.retake, 0) >= 0 AND o.certdate >= s.certdate))))::integer
+             AS closed_pos_grade_cnt,
+           count(l.mid) FILTER (WHERE EXISTS (SELECT 1 FROM term_grades g WHERE g.jcid = s.jcid AND g.mid = l.mid
+                                                AND coalesce(g.trmtid, 0) <> 11 AND trim(coalesce(g.grade, '')) <> ''))::integer
+             AS graded_cnt
+      FROM sheets s
+      LEFT JOIN learners l ON l.jcid = s.jcid
+     GROUP BY s.jcid, s.closed)
+  SELECT c.jcid, c.mid_cnt, c.pos_grade_cnt, c.closed_pos_grade_cnt, c.graded_cnt,
+         CASE WHEN c.closed = 1 THEN CASE WHEN c.pos_grade_cnt >= c.mid_cnt THEN 5 ELSE 4 END
+              WHEN c.graded_cnt = 0 THEN 0
+              WHEN c.graded_cnt < c.mid_cnt THEN 1
+              WHEN c.pos_grade_cnt >= c.mid_cnt THEN 3
+              ELSE 2 END
+    FROM counted c;
+END
+$$;
+
+-- The next sheet number of a term: one more than the last one given (at
+-- first the largest whole number a sheet of the term starts with). The
+-- counter row is updated in place, so that every call of one statement sees
+-- the number of the call before it.
+CREATE OR REPLACE FUNCTION xp_get_jnumber_by_term(p_term integer)
+RETURNS character varying LANGUAGE plpgsql VOLATILE AS
+$$
+DECLARE
+  n integer;
+BEGIN
+  INSERT INTO journalcertification_numbers (trmid, last_number)
+  SELECT p_term, coalesce(max(substring(jc.jnumber FROM '^\s*([0-9]{1,9})')::integer), 0)
+    FROM journalcertification jc
+    JOIN vw_group_terms gt ON gt.gid = jc.gid AND jc.certdate BETWEEN gt.term_begin AND gt.term_end
+   WHERE gt.trmid = p_term
+  ON CONFLICT (trmid) DO NOTHING;
+  UPDATE journalcertification_numbers SET last_number = last_number + 1 WHERE trmid = p_term
+  RETURNING last_number INTO n;
+  RETURN n::character varying;
+END
+$$;
+
+-- The report data of the exam list of a sheet: the sheet's header with one
+-- row per learner of it (a main sheet: the group on the date; a retake or
+-- early sheet: its own list), by name.
+CREATE OR REPLACE FUNCTION xp_fill_report_jornalcert_examlist(p_jcid integer)
+RETURNS void LANGUAGE plpgsql VOLATILE AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS reporttable;
+  CREATE TEMPORARY TABLE reporttable AS
+  SELECT row_number() OVER (ORDER BY xp_f_get_mid_fio(l.mid, 0), l.mid)::integer AS npp,
+         l.mid, xp_f_get_mid_fio(l.mid, 0) AS student,
+         jc.jcid, jc.jnumber, c.title AS coursename,
+         coalesce((SELECT gt.name FROM vw_group_terms gt
+                    WHERE gt.gid = jc.gid AND coalesce(r.certdate, jc.certdate) BETWEEN gt.term_begin AND gt.term_end
+                    ORDER BY gt.term_begin LIMIT 1), g.name) AS groupname,
+         to_char(jc.certdate, 'DD.MM.YYYY') AS certdate, e.typename AS lessontype,
+         (SELECT t.title FROM vw_group_terms gt JOIN terms t ON t.trmid = gt.trmid
+           WHERE gt.gid = jc.gid AND coalesce(r.certdate, jc.certdate) BETWEEN gt.term_begin AND gt.term_end
+           ORDER BY gt.term_begin LIMIT 1) AS termtitle,
+         coalesce(jc.retake, 0) AS retake
+    FROM journalcertification jc
+    LEFT JOIN journalcertification r ON r.jcid = nullif(jc.root_jcid, 0)
+    LEFT JOIN courses c ON c.cid = jc.cid
+    LEFT JOIN groupname g ON g.gid = jc.gid
+    LEFT JOIN qdm_schedule s ON s.sheid = jc.f_qdm_schedule
+    LEFT JOIN eventtools e ON e.typeid = s.pair_type_id
+    JOIN (SELECT rs.mid FROM jc_retake_students rs WHERE rs.jcid = p_jcid
+           UNION
+          SELECT gu.mid FROM journalcertification m JOIN groupuser gu ON gu.gid = m.gid AND coalesce(gu.cid, -1) = -1
+           WHERE m.jcid = p_jcid AND coalesce(m.root_jcid, 0) = 0) l ON true
+   WHERE jc.jcid = p_jcid;
+END
+$$;

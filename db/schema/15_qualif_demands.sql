@@ -169,3 +169,32 @@ CREATE TABLE IF NOT EXISTS q_demand_semester (
   day_length integer
 );
 ALTER TABLE qualif_summary ADD COLUMN IF NOT EXISTS tlid integer;
+
+-- Specialties taught together on a course: stream_num numbers the streams
+-- of one school year.
+CREATE TABLE streams (
+  id serial PRIMARY KEY,
+  mpid integer,
+  year integer,
+  school_year integer,
+  stream_num integer
+);
+CREATE INDEX streams_school_year_idx ON streams (school_year, year);
+
+-- The planned numbers of streams, groups and subgroups of one specialty
+-- (type 1, profid = mpid) or stream (type 2, profid = stream number) on a
+-- course of a level in a school year.
+CREATE TABLE stream_distributions (
+  id serial PRIMARY KEY,
+  school_year integer,
+  type integer,
+  ps_id integer,
+  profid integer,
+  kurs integer,
+  cnt_stream integer,
+  cnt_group integer,
+  cnt_less integer,
+  cnt_15 integer,
+  cnt_8 integer
+);
+CREATE INDEX stream_distributions_school_year_idx ON stream_distributions (school_year);

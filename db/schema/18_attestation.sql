@@ -146,7 +146,16 @@ CREATE TABLE journalcertification_history (
   mid integer,
   note text,
   -- the date the exam sheet was moved to
-  "date" date
+  "date" date,
+  -- why the sheet's date was moved
+  reason text
+);
+
+-- The last sheet number given in a term (xp_get_jnumber_by_term); one row per
+-- term, so that the sheets made by one statement get distinct numbers.
+CREATE TABLE journalcertification_numbers (
+  trmid integer PRIMARY KEY,
+  last_number integer NOT NULL DEFAULT 0
 );
 
 CREATE TABLE jc_retake_students (
@@ -197,12 +206,40 @@ CREATE TABLE xp_student_project_review (
   mid integer
 );
 
--- Participants of theses.
+-- Participants of theses; the graduates of a defence schedule
+-- (vkr_protection_id) with their average grade, protocol number and defence
+-- date.
 CREATE TABLE vkr_people (
   id serial PRIMARY KEY,
   vkr integer,
-  mid integer
+  mid integer,
+  vkr_protection_id integer,
+  avg_grade integer,
+  protocol_num character varying(50),
+  protect_date date
 );
+CREATE INDEX vkr_people_protection_idx ON vkr_people (vkr_protection_id);
+
+-- A schedule of thesis defences of a faculty in a term: the defence period,
+-- the most defences a day and the average below which graduates are marked.
+CREATE TABLE vkr_protection (
+  id serial PRIMARY KEY,
+  termid integer,
+  idfaculty integer,
+  begindate date,
+  enddate date,
+  graduatecount integer,
+  protocolcount integer
+);
+
+-- The days on which a cathedra holds defences of a schedule.
+CREATE TABLE vkr_schedule (
+  id serial PRIMARY KEY,
+  vkr_protection_id integer NOT NULL,
+  idcathedra integer,
+  sh_date date
+);
+CREATE INDEX vkr_schedule_protection_idx ON vkr_schedule (vkr_protection_id);
 
 -- The question bank as the diagnostic tests read it: a question's name, text,
 -- state (0 usable) and parent (null or 0 for a top-level question), its links
@@ -232,11 +269,69 @@ CREATE TABLE curriculum_course_question_results (
 );
 CREATE INDEX curriculum_course_question_results_q_idx ON curriculum_course_question_results (id_cc_question);
 
--- The register of issued education documents: series and number of the
--- document a person (owner) was given.
+-- Categories of the holders of issued education documents.
+CREATE TABLE docs_owner_kinds (
+  oid serial PRIMARY KEY,
+  owner_kind character varying(255)
+);
+
+-- The register of issued education documents: the holder (owner) and his
+-- category, the kind, registration number, series and number of the
+-- document and its supplement, the commission's decision and what the
+-- document prints; need_diplom_grades 1 when it carries a list of
+-- disciplines (docs_journal_disciplines).
 CREATE TABLE docs_journal (
   djid serial PRIMARY KEY,
   owner integer,
   series character varying(20),
-  nr character varying(20)
+  nr character varying(20),
+  owner_kind integer,
+  doc_kind integer,
+  registr_nr character varying(20),
+  supplement_series character varying(20),
+  supplement_nr character varying(20),
+  date_issued date,
+  "date_GAK" date,
+  num_protocol character varying(20),
+  chief_gak character varying(100),
+  secretary character varying(100),
+  "bossFIO" character varying(250),
+  "Comment" character varying(200),
+  is_duplicate integer DEFAULT 0,
+  is_perfect integer DEFAULT 0,
+  depart_series character varying(20),
+  depart_number character varying(20),
+  representative_fio character varying(100),
+  "graduationCertificate" character varying(100),
+  "trainingDirect" text,
+  "trainingQualif" character varying(150),
+  "additionalInf" text,
+  educationlevel text,
+  p_mastering_y integer,
+  p_mastering_m integer,
+  p_mastering_w integer,
+  need_diplom_grades integer DEFAULT 0,
+  idcurriculum integer,
+  mpid integer
 );
+CREATE INDEX docs_journal_owner_idx ON docs_journal (owner);
+
+-- The lines of a document's discipline list: type 1 disciplines, 3 course
+-- works, 21 educational practice, 22 internship, above 21 the final
+-- attestation; a grade name "-1" is none.
+CREATE TABLE docs_journal_disciplines (
+  id serial PRIMARY KEY,
+  djid integer NOT NULL,
+  type integer,
+  discipline_id integer,
+  discipline_credits character varying(20),
+  discipline_quantity character varying(20),
+  discipline_grade character varying(20),
+  discipline_name text,
+  discipline_grade_name character varying(100),
+  discipline_course integer,
+  discipline_semestr integer,
+  means_education text,
+  place_training text
+);
+CREATE INDEX docs_journal_disciplines_djid_idx ON docs_journal_disciplines (djid);

@@ -4,8 +4,11 @@
 #include "ModuleContract.h"
 #include "qdm_data_components.h"
 #include "StudentTestResultFormUnit.h"
+#include "TxpVKRProtectionEditFormUnit.h"
+#include "xpDocsJournalLookFormUnit.h"
 #include "xpqdmJournalCertEditFormUnit.h"
 #include "xpqdmJournalCertFormUnit.h"
+#include "xpqdmJournalCertLookFormUnit.h"
 
 #include <exception>
 
@@ -56,4 +59,51 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalCertEditForm"), sheet);
+
+    // The main window's list of sheets, with the table, key, rights and
+    // caption of its command.
+    xp::TFormEntry list;
+    list.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        TxpqdmJournalCertLookForm *form = CreateJournalCertLookForm(
+            Request.TableName.isEmpty() ? QStringLiteral("journalcertification") : Request.TableName,
+            Request.KeyField.isEmpty() ? QStringLiteral("jcid") : Request.KeyField, Request.Owner);
+        if (!Request.AccessGroup.isEmpty())
+            form->AccessGroup = Request.AccessGroup;
+        if (!Request.AccessSection.isEmpty())
+            form->AccessObject = Request.AccessSection;
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        form->AutoRefresh = Request.AutoRefresh;
+        return form;
+    };
+    list.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpqdmJournalCertLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateJournalCertLookForm"), list);
+
+    // The schedule of thesis defences, opened by table name.
+    Registry.RegisterRecordForm<TTxpVKRProtectionEditForm>(QStringLiteral("vkr_protection"));
+
+    // The register of issued education documents, with the table, key,
+    // rights object and caption of the main window's command.
+    xp::TFormEntry docs;
+    docs.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        TxpDocsJournalLookForm *form = CreateDocsJournalLookForm(
+            Request.TableName.isEmpty() ? QStringLiteral("docs_journal") : Request.TableName,
+            Request.KeyField.isEmpty() ? QStringLiteral("djid") : Request.KeyField, Request.Owner);
+        if (!Request.AccessGroup.isEmpty())
+            form->AccessGroup = Request.AccessGroup;
+        if (!Request.AccessSection.isEmpty())
+            form->AccessObject = Request.AccessSection;
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        form->AutoRefresh = Request.AutoRefresh;
+        return form;
+    };
+    docs.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpDocsJournalLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateDocsJournalLookForm"), docs);
 }

@@ -1,5 +1,7 @@
 #include "xpqdmJournalCertEditFormUnit.h"
 
+#include "JournalCertRetakeEditFormUnit.h"
+
 #include "AdvGlowButton.h"
 #include "AdvStringGrid.h"
 #include "ModuleContract.h"
@@ -625,6 +627,15 @@ QString certEditText(const QString &Sql)
     return v;
 }
 
+// The sheet's stored date; invalid for none.
+QDate certEditDate(qint32 Jcid)
+{
+    return QDate::fromString(certEditText(xp::format(QStringLiteral("SELECT coalesce(to_char(certdate, 'YYYY-MM-DD'), '') FROM "
+                                                                    "journalcertification WHERE jcid = %0:d"),
+                                                     {Jcid})),
+                             QStringLiteral("yyyy-MM-dd"));
+}
+
 } // namespace
 
 void TxpqdmJournalCertEditForm::LoadData()
@@ -1135,8 +1146,31 @@ void TxpqdmJournalCertEditForm::RetakeButtonClick()
         ShowInformation(xp::format(QStringLiteral("Есть незакрытые ведомости (%s) для выбранных обучающихся"), {open}));
         return;
     }
-    if (xp::TModuleShell *shell = xp::moduleShell())
-        shell->ModuleMissing(QStringLiteral("TJournalCertRetakeEditForm"));
+    const QDate day = certEditDate(FJcid);
+    TJournalCertRetakeEditForm dialog(this);
+    dialog.SheetKind = FNewSheetKind;
+    dialog.SheetKey = 0;
+    dialog.MainSheetKey = FJcid;
+    dialog.Learners = QStringLiteral("0,") + chosen.join(u',');
+    if (FNewSheetKind == -1)
+        dialog.LatestDate = day;
+    else
+        dialog.EarliestDate = day;
+    if (FNewSheetKind == -1) {
+        QStringList names;
+        for (const auto &d : ListControlDebtors())
+            if (chosen.contains(QString::number(d.first)))
+                names << d.second;
+        if (!names.isEmpty()
+            && !ConfirmYesNo(QStringLiteral("Есть обучающиеся, которые не прошли рубежнный контроль, при создании ведомости им "
+                                            "будет выдан допуск. \r\n")
+                             + QStringLiteral("\r\n") + names.join(QStringLiteral("\r\n"))
+                             + QStringLiteral("\r\n\r\nПродолжить? ")))
+            return;
+    }
+    dialog.ShowModal();
+    if (dialog.Saved)
+        SaveAdmission();
 }
 
 void TxpqdmJournalCertEditForm::EditButtonClick()
@@ -1149,6 +1183,44 @@ void TxpqdmJournalCertEditForm::EditButtonClick()
         ShowInformation(QStringLiteral("Ведомость закрыта, исправление невозможно"));
         return;
     }
-    if (xp::TModuleShell *shell = xp::moduleShell())
-        shell->ModuleMissing(QStringLiteral("TJournalCertRetakeEditForm"));
+    const qint32 root = certEditInt(Table, "root_jcid");
+    const qint32 retake = certEditInt(Table, "retake");
+    TJournalCertRetakeEditForm dialog(this);
+    dialog.SheetKey = FJcid;
+    dialog.Learners.clear();
+    dialog.setWindowTitle(QStringLiteral("Изменение"));
+    dialog.MainNumber = root > 0 ? certEditText(xp::format(QStringLiteral("SELECT jnumber FROM journalcertification WHERE "
+                                                                          "jcid = %0:d"),
+                                                           {root}))
+                                 : edtJNumber->text();
+    dialog.SheetKind = root <= 0 ? 0 : (retake < 0 ? -1 : 1);
+    const auto boundOf = [](const QString &Sql) {
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(Sql);
+        return q && !q->Eof() ? xp::fieldDate(*q, "coalesce") : QDate();
+    };
+    if (dialog.SheetKind == -1) {
+        dialog.LatestDate = certEditDate(root);
+    } else if (dialog.SheetKind == 0) {
+        dialog.EarliestDate = boundOf(xp::format(
+            QStringLiteral("SELECT COALESCE((SELECT MAX(certdate) FROM journalcertification WHERE retake < 0 AND root_jcid = "
+                           "%0:d), %1:s) "),
+            {FJcid, SqlDateLiteral(TJournalCertRetakeEditForm::LowestDate())}));
+        dialog.LatestDate = boundOf(xp::format(
+            QStringLiteral("SELECT COALESCE((SELECT MIN(certdate) FROM journalcertification WHERE retake >= 0 AND root_jcid = "
+                           "%0:d), %1:s) "),
+            {FJcid, SqlDateLiteral(TJournalCertRetakeEditForm::HighestDate())}));
+        if (!dialog.EarliestDate.isValid())
+            dialog.EarliestDate = TJournalCertRetakeEditForm::LowestDate();
+        if (!dialog.LatestDate.isValid())
+            dialog.LatestDate = TJournalCertRetakeEditForm::HighestDate();
+    } else {
+        dialog.EarliestDate = certEditDate(root);
+    }
+    dialog.ShowModal();
+    if (!dialog.Saved)
+        return;
+    DateEdit->setText(certEditDate(FJcid).toString(QStringLiteral("dd.MM.yyyy")));
+    SaveData();
+    LoadData();
+    ShowInformation(QStringLiteral("Ведомость изменена"));
 }

@@ -129,7 +129,7 @@ public:
     void TransferInButtonClick();
     void TransferOutButtonClick();
     // The new early-exam or retake sheet and the moved date go through the
-    // retake dialog, which is not in this build yet.
+    // retake dialog.
     void RetakeButtonClick();
     void EditButtonClick();
     // Shows whether every learner is admitted; the box set without its handler.

@@ -5,6 +5,8 @@
 // from the form (Accepted, ID and the property StatusType).
 #include "DateFormat.h"
 #include "ModuleContract.h"
+#include "xpAllFindFormUnit.h"
+#include "xpAllStudentsFormUnit.h"
 #include "xpGroupUserEditFormUnit.h"
 #include "xpGroupUserHSEditFormUnit.h"
 #include "xpGroupUserTransfer2EditFormUnit.h"
@@ -12,6 +14,7 @@
 #include "xpGroupUserTransferEditFormUnit.h"
 #include "xpKadryEditFormUnit.h"
 #include "xpNewSchoolYearUnit.h"
+#include "xpPersonPass.h"
 #include "xpReviewEditFormUnit.h"
 #include "xpSubGroupsLookFormUnit.h"
 #include "xpTroopFormationEditFormUnit.h"
@@ -107,6 +110,38 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
     xp::TFormEntry newYear;
     newYear.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpNewSchoolYearForm(r.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpNewSchoolYearForm"), newYear);
+
+    // The list of learners, of all or of one category.
+    xp::TFormEntry students;
+    students.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpAllStudentsForm(r.Owner);
+        form->Category = r.Category;
+        return form;
+    };
+    students.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpAllStudentsForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpAllStudentsForm"), students);
+
+    // The search over learners and staff; the main window refreshes it.
+    xp::TFormEntry find;
+    find.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TxpAllFindForm(r.Owner);
+        form->SetTableName(QStringLiteral("xp_personal_file"));
+        form->SetKeyField(r.KeyField);
+        return form;
+    };
+    find.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpAllFindForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpAllFindForm"), find);
+
+    // The quick entry of a learner; the main window shows it after its lock.
+    xp::TFormEntry pass;
+    pass.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpPersonPass(r.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpPersonPass"), pass);
 
     registerLearnersTableEvents(Registry);
 }

@@ -29,3 +29,37 @@ QString StatusCondition(const QString &Status, const QString &GroupKeys, int Yea
 QString CompletenessSql();
 
 } // namespace xp::all_students
+
+namespace xp::all_students {
+
+// What the list query depends on: the filters and the user's rights.
+struct TListFilter
+{
+    QString Category;
+    QString Status;
+    // Comma list of group keys; empty becomes "0".
+    QString GroupKeys;
+    // The chosen school year's key, 0 for "Все".
+    int YearKey = 0;
+    bool IsAdministrator = false;
+    int UserMid = 0;
+};
+
+// The whole list query of the learners' list.
+QString ListSql(const TListFilter &Filter);
+
+// The rights condition on study groups (alias gn) for a user who is not the
+// administrator; empty for the administrator.
+QString GroupRightsFilter(bool IsAdministrator, int UserMid);
+
+// The filter lists: key and text of each row.
+QString FacultiesSql(bool IsAdministrator, bool ShowHidden, int UserMid);
+QString CathedrasSql(bool IsAdministrator, bool ShowHidden, int UserMid, int FacultyKey);
+QString CoursesSql(bool IsAdministrator, int UserMid, int YearKey, int FacultyKey, int CathedraKey);
+// YearChosen: the year combo's index is at least 1 (then YearKey applies).
+QString GroupsSql(bool IsAdministrator, int UserMid, bool YearChosen, int YearKey, int FacultyKey, int CathedraKey,
+                  int CourseKey);
+// The curator's (class_teacher) or the mentor's (class_teacher2) label text.
+QString TeacherLabelSql(const QString &Caption, const QString &Column, int GroupKey);
+
+} // namespace xp::all_students

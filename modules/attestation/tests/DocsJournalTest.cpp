@@ -1,0 +1,341 @@
+// The register of issued education documents: the list and its filters,
+// which print a document's kind leads to, and the copy of a discipline list.
+
+#include "ModuleTest.h"
+#include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "TestModuleShell.h"
+
+#include "DBGridEh.h"
+#include "MemTable.h"
+#include "ModuleContract.h"
+#include "Registry.h"
+#include "cxRxDateEdit.h"
+#include "messagesGUIunit.h"
+#include "xpDataModuleUnit.h"
+#include "xpEditFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include "AdvGlowButton.h"
+#include "xpDocsJournalLookFormUnit.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPointer>
+
+namespace {
+
+// Holders with their last groups (one without a group), the kinds (one never
+// listed), two categories and the documents; diploma 9701 carries a
+// discipline list.
+const char *const kDocsFixture = R"SQL(
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9791, '2026/2027', '2026-09-01', '2027-08-31'),
+  (9792, '2025/2026', '2025-09-01', '2026-08-31');
+INSERT INTO education_levels (ideducationlevel, levelname, shortname, title) VALUES (9781, 'Высшее образование', 'ВО', 'ВО');
+INSERT INTO groupname (gid, name, ideducationlevel) VALUES (9741, 'Т-51', 9781), (9742, 'Т-52', NULL);
+INSERT INTO xp_status (xp_key, name, "Type") VALUES (9751, 'Выпуск из академии', 'Выпуск');
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9801, 'Волков', 'Андрей', 'Петрович'),
+  (9802, 'Белов', 'Игорь', 'Сергеевич'), (9803, 'Гусев', 'Олег', 'Иванович'), (9804, 'Дроздов', 'Павел', 'Юрьевич');
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) VALUES
+  (9801, -1, 7, '2022-09-01', 0, 9741), (9802, -1, 7, '2022-09-01', 0, 9741), (9803, -1, 7, '2022-09-01', 0, 9742),
+  (9803, -1, 2, '2023-09-01', 9742, 9741), (9801, -1, 9751, '2027-06-25', 9741, 0), (9802, -1, 9751, '2026-06-25', 9741, 0);
+INSERT INTO docs_kinds (did, docname) VALUES (9761, 'Диплом бакалавра'), (9762, 'Академическая справка'),
+  (9763, 'Свидетельство о повышении квалификации'), (9764, 'зачетка'), (9765, 'Удостоверение');
+INSERT INTO docs_owner_kinds (oid, owner_kind) VALUES (9771, 'Выпускник'), (9772, 'Отчисленный');
+INSERT INTO docs_journal (djid, owner, owner_kind, doc_kind, registr_nr, series, nr, date_issued, need_diplom_grades,
+                          educationlevel, "trainingDirect", "trainingQualif", p_mastering_y, p_mastering_m, p_mastering_w,
+                          "bossFIO") VALUES
+  (9701, 9801, 9771, 9761, '17', '107724', '0000001', '2027-06-30', 1, 'Бакалавриат', 'Тактика', 'бакалавр', 4, 0, 2,
+   'Соколов И.П.'),
+  (9702, 9802, 9771, 9761, '18', '107724', '0000002', '2026-07-01', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (9703, 9803, 9772, 9762, '19', '', '000145', '2026-12-10', 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (9704, 9801, 9771, 9764, '20', '', '1', '2026-10-01', 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (9705, 9804, 9771, 9761, '21', '107724', '0000003', '2026-10-01', 1, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (9706, 9802, 9772, 9765, '22', '', '7', '2025-05-05', 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL),
+  (9707, 9803, 9772, 9763, '23', '', '8', '2026-11-11', 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_name, discipline_grade_name) VALUES
+  (9701, 1, 5, 'Общая тактика', 'отлично'), (9701, 3, 6, 'Курсовая работа', 'хорошо'),
+  (9701, 22, 7, 'Войсковая стажировка', 'отлично'), (9701, 1, 0, 'Без дисциплины', 'хорошо'),
+  (9701, 2, 8, 'Прочее', 'хорошо');
+)SQL";
+
+class DocsJournal : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        fixtureError() = db().errorOf(QString::fromUtf8(kDocsFixture));
+    }
+    static QString &fixtureError()
+    {
+        static QString error;
+        return error;
+    }
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        ASSERT_TRUE(fixtureError().isEmpty()) << fixtureError().toStdString();
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        delete m_list.data();
+        SetAccessService(nullptr);
+        db().errorOf(QStringLiteral("DELETE FROM docs_journal_disciplines WHERE djid <> 9701; UPDATE docs_journal SET "
+                                    "educationlevel = NULL, \"trainingDirect\" = NULL, \"trainingQualif\" = NULL, p_mastering_y "
+                                    "= NULL, p_mastering_m = NULL, p_mastering_w = NULL, \"bossFIO\" = NULL WHERE djid <> 9701"));
+        ModuleTest::TearDown();
+    }
+    TxpDocsJournalLookForm *list()
+    {
+        delete m_list.data();
+        m_list = CreateDocsJournalLookForm(QStringLiteral("docs_journal"), QStringLiteral("djid"), nullptr);
+        m_list->AccessGroup = QStringLiteral("Режимы");
+        m_list->AccessObject = QStringLiteral("Документы об образовании. Книга регистрации выданных документов об образовании");
+        m_list->show();
+        QApplication::processEvents();
+        m_list->edtDateTo->setDate(QDate(2027, 12, 31));
+        m_list->Refresh();
+        return m_list.data();
+    }
+    static QStringList keys(TxpDocsJournalLookForm *f)
+    {
+        xp::MemTable *t = f->DataSource()->MemTable();
+        const int key = t->indexOfField(u"djid");
+        QStringList out;
+        for (int r = 0; r < t->recordCount(); ++r)
+            out << t->text(r, key);
+        return out;
+    }
+    static QStringList texts(const xp::testing::ModalDriver &Driver)
+    {
+        QStringList out;
+        for (const xp::testing::ModalSeen &s : Driver.seen())
+            if (s.title != QStringLiteral("Загрузка..."))
+                out << s.text;
+        return out;
+    }
+    QString lines(qint32 Djid)
+    {
+        return scalar(QStringLiteral("SELECT coalesce(string_agg(concat(type, ':', discipline_id, ':', discipline_name), ',' ORDER "
+                                     "BY id), '') FROM docs_journal_disciplines WHERE djid = %1")
+                          .arg(Djid));
+    }
+    // Runs the copy from the current document, choosing the keys in the picker.
+    QStringList copy(TxpDocsJournalLookForm *f, const QString &Keys)
+    {
+        QStringList offered;
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Выбор значения"));
+            xp::MemTable *t = picker->DataSource()->MemTable();
+            for (int r = 0; r < t->recordCount(); ++r)
+                offered << t->text(r, t->indexOfField(u"djid"));
+            picker->MarkKeys(Keys);
+            picker->SelectButtonClick();
+        });
+        f->btnCopyDisc->click();
+        return offered;
+    }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    QPointer<TxpDocsJournalLookForm> m_list;
+};
+
+TEST_F(DocsJournal, TheListAndItsFilters)
+{
+    TxpDocsJournalLookForm *f = list();
+    // Never the record book, nor a holder without a group or a group without a level.
+    EXPECT_EQ(keys(f), (QStringList{"9706", "9702", "9707", "9703", "9701"}));
+    QStringList kinds;
+    for (int i = 0; i < f->cbxDocKind->count(); ++i)
+        kinds << f->cbxDocKind->itemText(i);
+    EXPECT_TRUE(kinds.contains(QStringLiteral("Все")));
+    EXPECT_FALSE(kinds.contains(QStringLiteral("зачетка")));
+    struct Case
+    {
+        const char *name;
+        qint32 year, ownerKind, docKind;
+        QDate from;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"year", 9791, 0, 0, QDate(), {"9707", "9703", "9701"}},
+        {"category", 0, 9772, 0, QDate(), {"9706", "9707", "9703"}},
+        {"kind", 0, 0, 9761, QDate(), {"9702", "9701"}},
+        {"from", 0, 0, 0, QDate(2026, 11, 1), {"9707", "9703", "9701"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SelectComboByKey(f->school_year_TcxComboBox, c.year);
+        if (!c.year)
+            f->school_year_TcxComboBox->setCurrentIndex(0);
+        SelectComboByKey(f->cbxOwnerKind, c.ownerKind);
+        if (!c.ownerKind)
+            f->cbxOwnerKind->setCurrentIndex(0);
+        SelectComboByKey(f->cbxDocKind, c.docKind);
+        if (!c.docKind)
+            f->cbxDocKind->setCurrentIndex(0);
+        f->edtDateFrom->setDate(c.from);
+        f->RefreshButton->click();
+        EXPECT_EQ(keys(f), c.rows);
+    }
+    xp::MemTable *t = f->DataSource()->MemTable();
+    QStringList captions;
+    for (int i = 0; i < t->fieldCount(); ++i)
+        captions << t->column(i).Caption();
+    EXPECT_EQ(captions, (QStringList{"djid", "Категория", "ФИО", "Регистр. номер", "Вид документа", "Дата выдачи", "Серия", "Номер",
+                                     "Дата принятия решения ГАК", "Примечание", "ООП"}));
+    EXPECT_FALSE(f->CloneButton->isVisible());
+    EXPECT_FALSE(f->btnPEKControl->isVisible());
+}
+
+TEST_F(DocsJournal, TheKindDecidesThePrintWhateverItsLetterCase)
+{
+    struct Case
+    {
+        const char *kind;
+        const char *print;
+    };
+    const Case cases[] = {
+        {"Диплом бакалавра", "diploma"},
+        {"Диплом и справка", "diploma"},
+        {"Академическая справка", "reference"},
+        {"СВИДЕТЕЛЬСТВО о повышении", "certificate"},
+        {"Удостоверение", ""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(TxpDocsJournalLookForm::PrintKindOf(QString::fromUtf8(c.kind)), QString::fromUtf8(c.print)) << c.kind;
+    TxpDocsJournalLookForm *f = list();
+    EXPECT_FALSE(f->PrintButton->isEnabled());
+    SelectComboByKey(f->cbxDocKind, 9761);
+    EXPECT_TRUE(f->PrintButton->isEnabled());
+    SelectComboByKey(f->cbxDocKind, 9762);
+    EXPECT_FALSE(f->PrintButton->isEnabled());
+}
+
+TEST_F(DocsJournal, PrintingOneDocumentByItsKind)
+{
+    xp::TModuleRegistry registry;
+    xp::testing::TestModuleShell shell(&registry);
+    TxpDocsJournalLookForm *f = list();
+    const auto printOf = [&](const QString &Key, int Mark, bool Modal) {
+        xp::MemTable *t = f->DataSource()->MemTable();
+        const int key = t->indexOfField(u"djid");
+        f->DataGrid->clearMarks();
+        for (int r = 0; r < t->recordCount(); ++r)
+            if (t->text(r, key) == Key)
+                f->DataGrid->setCurrentRecord(r);
+        for (int r = 0; r < Mark && r < t->recordCount(); ++r)
+            f->DataGrid->setMarked(r, true);
+        const int before = m_dialogs.calls().size();
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        if (Modal)
+            driver.press(QStringLiteral("Ок"));
+        f->PrintDocButton->click();
+        QStringList shown = texts(driver);
+        for (int i = before; i < m_dialogs.calls().size(); ++i)
+            shown << m_dialogs.calls().at(i).texts.value(0);
+        return shown;
+    };
+    EXPECT_EQ(printOf(QStringLiteral("9706"), 0, true), QStringList{"Для данного типа документа печать не предусмотрена"});
+    EXPECT_EQ(printOf(QStringLiteral("9701"), 2, true), QStringList{"Пожалуйста, выберите одного получателя"});
+    EXPECT_EQ(printOf(QStringLiteral("9701"), 0, false), QStringList{xp::moduleNotAvailableText(QStringLiteral("Диплом"))});
+    EXPECT_EQ(printOf(QStringLiteral("9703"), 0, false), QStringList{xp::moduleNotAvailableText(QStringLiteral("Академ. справка"))});
+}
+
+TEST_F(DocsJournal, AddingAndEditingNameTheMissingRecordForm)
+{
+    xp::TModuleRegistry registry;
+    xp::testing::TestModuleShell shell(&registry);
+    EditFormRegistry().Clear();
+    TxpDocsJournalLookForm *f = list();
+    for (TAdvGlowButton *b : {f->EditButton, f->AddButton}) {
+        const int before = m_dialogs.calls().size();
+        bool allowed = true;
+        if (b == f->EditButton)
+            f->BeforeEdit(f, allowed);
+        else
+            f->BeforeAdd(f, allowed);
+        EXPECT_FALSE(allowed);
+        ASSERT_EQ(m_dialogs.calls().size(), before + 1);
+        EXPECT_EQ(m_dialogs.calls().last().texts.value(0), xp::moduleNotAvailableText(QStringLiteral("TxpDocsJournalEditForm")));
+    }
+}
+
+TEST_F(DocsJournal, CopyingADisciplineListAppendsItsLinesAndFields)
+{
+    TxpDocsJournalLookForm *f = list();
+    xp::MemTable *t = f->DataSource()->MemTable();
+    const auto focus = [&](const QString &Key) {
+        for (int r = 0; r < t->recordCount(); ++r)
+            if (t->text(r, t->indexOfField(u"djid")) == Key)
+                f->DataGrid->setCurrentRecord(r);
+    };
+    focus(QStringLiteral("9701"));
+    // Only the other documents with a discipline list.
+    EXPECT_EQ(copy(f, QStringLiteral("9702")), (QStringList{"9702", "9705"}));
+    EXPECT_EQ(lines(9702), QStringLiteral("1:5:Общая тактика,22:7:Войсковая стажировка"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', educationlevel, \"trainingDirect\", \"trainingQualif\", p_mastering_y, "
+                                    "p_mastering_m, p_mastering_w, \"bossFIO\") FROM docs_journal WHERE djid = 9702")),
+              QStringLiteral("Бакалавриат|Тактика|бакалавр|4|0|2|Соколов И.П."));
+    // Twice: appended twice.
+    copy(f, QStringLiteral("9702"));
+    EXPECT_EQ(lines(9702), QStringLiteral("1:5:Общая тактика,22:7:Войсковая стажировка,1:5:Общая тактика,22:7:Войсковая стажировка"));
+    // From a document without a list: the picker shows, nothing changes.
+    focus(QStringLiteral("9703"));
+    copy(f, QStringLiteral("9705"));
+    EXPECT_EQ(lines(9705), QString());
+}
+
+// The register on the run command's demo institution.
+class DocsJournalDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        delete m_list.data();
+        SetAccessService(nullptr);
+        DemoModuleTest::TearDown();
+    }
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    QPointer<TxpDocsJournalLookForm> m_list;
+};
+
+TEST_F(DocsJournalDemo, TheGraduatesDocumentsAreListed)
+{
+    m_list = CreateDocsJournalLookForm(QStringLiteral("docs_journal"), QStringLiteral("djid"), nullptr);
+    m_list->show();
+    QApplication::processEvents();
+    m_list->edtDateTo->setDate(QDate(2100, 1, 1));
+    m_list->Refresh();
+    xp::MemTable *t = m_list->DataSource()->MemTable();
+    int fio = -1;
+    for (int i = 0; i < t->fieldCount(); ++i)
+        if (t->column(i).Caption() == QStringLiteral("ФИО"))
+            fio = i;
+    ASSERT_GE(fio, 0);
+    QStringList names;
+    for (int r = 0; r < t->recordCount(); ++r)
+        names << t->text(r, fio);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Кравцов Денис Олегович", "Лебедева Анна Викторовна", "Тарасов Георгий Николаевич"}));
+    // The diploma kind of the demo begins with a capital and still prints as one.
+    SelectComboByKey(m_list->cbxDocKind,
+                     scalar(QStringLiteral("SELECT did FROM docs_kinds WHERE docname = 'Диплом специалиста'")).toInt());
+    EXPECT_TRUE(m_list->PrintButton->isEnabled());
+}
+
+} // namespace

@@ -1,0 +1,59 @@
+#pragma once
+
+// The register of issued education documents: the list with its filters,
+// the document prints, the register book and the copy of a document's
+// discipline list to other documents.
+
+#include "xpLookFormUnit.h"
+
+#include <QString>
+
+class QComboBox;
+class TAdvGlowButton;
+class TcxRxDateEdit;
+
+class TxpDocsJournalLookForm : public TxpLookForm
+{
+    Q_OBJECT
+public:
+    explicit TxpDocsJournalLookForm(QObject *Owner = nullptr);
+    ~TxpDocsJournalLookForm() override;
+
+    QComboBox *cbxOwnerKind = nullptr;
+    QComboBox *cbxDocKind = nullptr;
+    QComboBox *school_year_TcxComboBox = nullptr;
+    TcxRxDateEdit *edtDateFrom = nullptr;
+    TcxRxDateEdit *edtDateTo = nullptr;
+    TAdvGlowButton *RefreshButton = nullptr;
+    TAdvGlowButton *PrintDocButton = nullptr;
+    TAdvGlowButton *btnReference = nullptr;
+    TAdvGlowButton *PrintButton = nullptr;
+    TAdvGlowButton *btnCopyDisc = nullptr;
+    TAdvGlowButton *btnPEKControl = nullptr;
+    TAdvGlowButton *btnPEKWrite = nullptr;
+
+    // Which print a kind name leads to: "diploma", "reference", "certificate"
+    // or empty; every letter lowered first.
+    static QString PrintKindOf(const QString &KindName);
+
+    void FormShow() override;
+    void GetSQL(QString &SQL) override;
+    void SetAccess() override;
+    // Without the document's record form adding and editing name it missing.
+    void BeforeEdit(QObject *Sender, bool &Allow) override;
+    void BeforeAdd(QObject *Sender, bool &Allow) override;
+    void RefreshButtonClick();
+    void cbxDocKindPropertiesChange();
+    void PrintDocButtonClick();
+    void PrintButtonClick();
+    void btnCopyDiscClick();
+
+private:
+    void buildUi();
+    // The list's conditions on category, kind and dates (the school year
+    // on the given date column).
+    QString FilterConditions(const QString &YearDate) const;
+    bool RecordFormPresent() const;
+};
+
+TxpDocsJournalLookForm *CreateDocsJournalLookForm(const QString &TableName, const QString &KeyField, QObject *Owner);
