@@ -54,6 +54,17 @@ PGconn *connectOrThrow(const QString &info)
     return c;
 }
 
+void ignoreNotice(void *, const char *) {}
+
+// The connection to the cluster's own database, for making and dropping the
+// test databases: its notices ("does not exist, skipping") say nothing.
+PGconn *connectAdmin(const QString &Host, int Port)
+{
+    PGconn *c = connectOrThrow(connInfoFor(Host, Port, QStringLiteral("postgres")));
+    PQsetNoticeProcessor(c, ignoreNotice, nullptr);
+    return c;
+}
+
 // The first column of the first row as text (empty for NULL or no rows).
 QString execOrThrow(PGconn *c, const QString &sql)
 {
@@ -170,7 +181,7 @@ const char *const kDemoTemplate = "qova_demo_template";
 // that asks builds it, the others wait on the lock); an error text.
 QString ensureDemoTemplate(const QString &Host, int Port, const QString &BaseTemplate)
 {
-    PGconn *admin = connectOrThrow(connInfoFor(Host, Port, QStringLiteral("postgres")));
+    PGconn *admin = connectAdmin(Host, Port);
     QString error;
     try {
         execOrThrow(admin, QStringLiteral("SELECT pg_advisory_lock(hashtext('qova_demo_template'))"));
@@ -319,6 +330,7 @@ PgTestDatabase::~PgTestDatabase()
                live.end());
     disconnect();
     PGconn *admin = PQconnectdb(connInfoFor(m_host, m_port, QStringLiteral("postgres")).toUtf8().constData());
+    PQsetNoticeProcessor(admin, ignoreNotice, nullptr);
     if (PQstatus(admin) == CONNECTION_OK) {
         PQclear(PQexec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name).toUtf8().constData()));
         if (!m_snapshot.isEmpty())
@@ -332,7 +344,7 @@ PgTestDatabase::~PgTestDatabase()
 void PgTestDatabase::cloneFrom(const QString &Template)
 {
     disconnect();
-    PGconn *admin = connectOrThrow(connInfoFor(m_host, m_port, QStringLiteral("postgres")));
+    PGconn *admin = connectAdmin(m_host, m_port);
     try {
         execOrThrow(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
         execOrThrow(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, Template));
@@ -416,7 +428,7 @@ void PgTestDatabase::keepForCases()
     m_sequences = sequences();
     disconnect();
     const QString snapshot = m_name + QStringLiteral("_s");
-    PGconn *admin = connectOrThrow(connInfoFor(m_host, m_port, QStringLiteral("postgres")));
+    PGconn *admin = connectAdmin(m_host, m_port);
     try {
         execOrThrow(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(snapshot));
         execOrThrow(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(snapshot, m_name));

@@ -311,3 +311,14 @@ SELECT 1, v.cid, 1, 3, v.month, v.value
   FROM (VALUES (4, 9, 18), (4, 10, 18), (4, 11, 18), (4, 12, 18),
                (1, 2, 26), (1, 3, 26), (1, 4, 26), (1, 5, 26), (1, 6, 26),
                (5, 2, 20), (5, 3, 20), (5, 4, 20)) AS v(cid, month, value);
+
+-- The load planning of the current and the admission year: the intake of
+-- 09.05.01 and 11.05.02 is taught as one stream on the first course, and the
+-- planned numbers were set by hand (two small subgroups where one would do).
+INSERT INTO streams (mpid, year, school_year, stream_num) VALUES (1, 1, 5, 1), (2, 1, 5, 1);
+SELECT setval('streams_id_seq', (SELECT max(id) FROM streams));
+INSERT INTO stream_distributions (school_year, type, ps_id, profid, kurs, cnt_stream, cnt_group, cnt_less, cnt_15, cnt_8)
+SELECT v.school_year, v.type, ed.program_level, v.profid, v.kurs, 1, 1, 2, 1, 1
+  FROM (VALUES (3, 1, 1, 1, 1), (3, 1, 3, 3, 2), (5, 2, 1, 1, 1)) AS v(school_year, type, mpid, profid, kurs)
+  JOIN militaryprofession m ON m.mpid = v.mpid
+  JOIN edu_direction ed ON ed.edu_direct_id = m.edu_direct_id;

@@ -337,3 +337,13 @@ INSERT INTO complex_thematic_planning_sheduled (id_ctp, id_event_type, scheduled
 INSERT INTO complex_thematic_planning_notes (id_ctp, mid, note, date) VALUES
   (46, 7, 'Семинары по истории ставить не раньше чем через два дня после лекции', '2026-09-03 10:30:00'),
   (46, 8, 'Практическое занятие провести в музее института', '2026-09-04 14:00:00');
+
+-- 111's own practical lesson on "Русь в XI–XII веках" of the history plan,
+-- in the institute's museum after the stream's second lecture and its
+-- seminar; the seminar and the exam after the third lecture move one place on.
+UPDATE complex_thematic_planning_items SET "order" = "order" + 1 WHERE id_ctp = 46 AND "order" >= 3;
+INSERT INTO complex_thematic_planning_items (id_ctp, event_tools_id, gid, mid, rid, oid, hours, hours_per_lesson, after_id_ctpsi,
+                                             "order", course_tema_detail)
+SELECT 46, 3, 4, ARRAY[7], ARRAY[4], d.oid, 4, 2, 412, 3, d.id
+  FROM course_tema_detail d JOIN course_tema_plan p ON p.id = d.course_tema_plan
+ WHERE p.name = 'Тематический план по истории России (2026 г.)' AND d.tema = 'Русь в XI–XII веках';

@@ -158,3 +158,32 @@ CREATE TABLE kt_metacourses (
   labour_to integer DEFAULT 0
 );
 CREATE INDEX kt_metacourses_kt_project_idx ON kt_metacourses (kt_project);
+
+-- Specialties taught together on a course: stream_num numbers the streams
+-- of one school year.
+CREATE TABLE streams (
+  id serial PRIMARY KEY,
+  mpid integer,
+  year integer,
+  school_year integer,
+  stream_num integer
+);
+CREATE INDEX streams_school_year_idx ON streams (school_year, year);
+
+-- The planned numbers of streams, groups and subgroups of one specialty
+-- (type 1, profid = mpid) or stream (type 2, profid = stream number) on a
+-- course of a level in a school year.
+CREATE TABLE stream_distributions (
+  id serial PRIMARY KEY,
+  school_year integer,
+  type integer,
+  ps_id integer,
+  profid integer,
+  kurs integer,
+  cnt_stream integer,
+  cnt_group integer,
+  cnt_less integer,
+  cnt_15 integer,
+  cnt_8 integer
+);
+CREATE INDEX stream_distributions_school_year_idx ON stream_distributions (school_year);

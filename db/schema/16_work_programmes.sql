@@ -363,3 +363,18 @@ CREATE TABLE studyplan_groups (
   group_id integer NOT NULL
 );
 CREATE INDEX studyplan_groups_studyplan_idx ON studyplan_groups (studyplan_id);
+
+-- The group type (0 stream, 1 study group, 2 up to 15, 3 up to 8, 4 small
+-- subgroup) each lesson type of the programme is taught to; null: the
+-- lesson type's default (the teaching-load calculation).
+ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS lecturing integer;
+ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS seminar integer;
+ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS laboratory_works integer;
+ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS practical_training integer;
+ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS group_exercises integer;
+ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS group_classes integer;
+ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS tactical_exercises integer;
+ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS war_games integer;
+ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS control_work integer;
+ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS course_work integer;
+ALTER TABLE curriculum_course ADD COLUMN IF NOT EXISTS interm_test integer;

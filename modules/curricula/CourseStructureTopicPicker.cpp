@@ -1,9 +1,10 @@
 // The discipline structure form as the picker of a lesson's topic in the
-// weekly timetable editor.
+// weekly timetable editor and in the study scheme of a group's thematic plan.
 
 #include "CourseStructureTopicPicker.h"
 
 #include "VirtualStringTree.h"
+#include "thematic_planning/ThematicPlanOpeners.h"
 #include "timetable_editor/xpSchedulingTopicPicker.h"
 #include "xpCourseStructureFormUnit.h"
 
@@ -45,4 +46,32 @@ private:
 void registerCourseStructureTopicPicker()
 {
     SetScheduleTopicPicker([] { return std::make_unique<CourseStructureTopicPicker>(); });
+    registerThematicPlanTopicPicker();
+}
+
+void registerThematicPlanTopicPicker()
+{
+    // Its select button is enabled while a node is chosen and closes it.
+    SetCourseStructurePicker([](qint32 Curriculum, qint32 Discipline) {
+        TxpCourseStructureForm form;
+        bool chosen = false;
+        const auto selectButton = [&form] {
+            return form.findChild<QWidget *>(QStringLiteral("CurriculumCourseEditSelectButton"));
+        };
+        form.SetupAsSelector(
+            Curriculum, Discipline,
+            [&](QObject *) {
+                chosen = true;
+                form.SetModalResult(mrOk);
+            },
+            {},
+            [&](QObject *) {
+                if (QWidget *b = selectButton())
+                    b->setEnabled(form.Grid->FocusedNode() != nullptr);
+            });
+        if (QWidget *b = selectButton())
+            b->setEnabled(form.Grid->FocusedNode() != nullptr);
+        form.ShowModal();
+        return chosen;
+    });
 }

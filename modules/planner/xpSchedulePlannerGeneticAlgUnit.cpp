@@ -809,6 +809,8 @@ void TxpSchedulePlannerGeneticAlg::inheritParts(TxpSchedulePlannerIndividual &Ch
     const auto &parts = m_parts->Parts();
     Child.PartResults.assign(parts.size(), nullptr);
     Child.SameGenesFitness.reset();
+    Child.SlotClashes.reset();
+    Child.ClashBase.reset();
     bool allOfA = true;
     bool allOfB = true;
     for (std::size_t p = 0; p < parts.size(); ++p) {
@@ -829,6 +831,20 @@ void TxpSchedulePlannerGeneticAlg::inheritParts(TxpSchedulePlannerIndividual &Ch
         allOfA = allOfA && ofA;
         allOfB = allOfB && ofB;
     }
+    // The clashes are counted again only where the child's parts differ
+    // from those of the parent it keeps more of.
+    const auto kept = [&](const TxpSchedulePlannerIndividual &Parent) {
+        if (!Parent.SlotClashes || Parent.SlotClashes->Parts.size() != parts.size())
+            return -1;
+        int count = 0;
+        for (std::size_t p = 0; p < parts.size(); ++p)
+            count += Child.PartResults[p] && Child.PartResults[p] == Parent.SlotClashes->Parts[p] ? 1 : 0;
+        return count;
+    };
+    const int keptOfA = kept(A);
+    const int keptOfB = kept(B);
+    if (keptOfA >= 0 || keptOfB >= 0)
+        Child.ClashBase = keptOfA >= keptOfB ? A.SlotClashes : B.SlotClashes;
     // Every work is of a part: a child that keeps all parts of one parent has
     // its genes. Only the model's own fitness may take its record.
     const bool stock = typeid(*this) == typeid(TxpSchedulePlannerGeneticAlgGroups)
@@ -850,6 +866,8 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
         if (Individual.SameGenesFitness) {
             Individual.Fitness = *Individual.SameGenesFitness;
             Individual.SameGenesFitness.reset();
+            // Counts of a parent's parts stay true for them.
+            Individual.SlotClashes = std::move(Individual.ClashBase);
             Log(Thread, [&] {
                 return xp::format(QStringLiteral("CalcIndFitness(%x)=%f "), {Individual.Id(), Individual.Fitness.Penalty});
             });
@@ -894,8 +912,11 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
             Individual.PartResults[p] = std::move(result);
         }
         TxpSchedulePlannerIndividFitness fitness;
+        buffers.Clashes.reset();
         CalcFitness(fitness, Thread, Individual);
         Individual.Fitness = std::move(fitness);
+        Individual.SlotClashes = std::move(buffers.Clashes);
+        Individual.ClashBase.reset();
         Log(Thread, [&] {
             return xp::format(QStringLiteral("CalcIndFitness(%x)=%f "), {Individual.Id(), Individual.Fitness.Penalty});
         });
@@ -949,6 +970,8 @@ void TxpSchedulePlannerGeneticAlg::score(TQThread *Thread, TxpSchedulePlannerInd
         Individual.Fitness = TxpSchedulePlannerIndividFitness();
         Individual.Fitness.Penalty = std::numeric_limits<double>::infinity();
         Individual.PartResults.clear();
+        Individual.SlotClashes.reset();
+        Individual.ClashBase.reset();
         const std::lock_guard lock(m_doneLock);
         if (!m_scoreFailure)
             m_scoreFailure = std::current_exception();
@@ -1004,25 +1027,114 @@ void TxpSchedulePlannerGeneticAlg::bucketSlots(const TxpSchedulePlannerIndividua
         const std::uint32_t begin = r == 0 ? 0 : result->RowEnds[r - 1];
         return std::span<const TxpSchedulePlannerPartItem>(result->Items.data() + begin, result->RowEnds[r] - begin);
     };
+    const std::uint8_t *recount = Buffers.RecountSlots.data();
     for (std::size_t t = 0; t < rows; ++t) {
         for (const TxpSchedulePlannerPartItem &item : rowItems(t))
-            ++starts[std::size_t(item.Slot) + 1];
+            starts[std::size_t(item.Slot) + 1] += recount[item.Slot];
     }
     for (std::size_t s = 1; s <= slotCount; ++s)
         starts[s] += starts[s - 1];
     Buffers.SlotItems.resize(starts[slotCount]);
     // Filled row after row, each slot's start moving to its end.
     for (std::size_t t = 0; t < rows; ++t) {
-        for (const TxpSchedulePlannerPartItem &item : rowItems(t))
-            Buffers.SlotItems[starts[std::size_t(item.Slot)]++] = {int(t), item.PresetRooms, item.Theme};
+        for (const TxpSchedulePlannerPartItem &item : rowItems(t)) {
+            if (recount[item.Slot])
+                Buffers.SlotItems[starts[std::size_t(item.Slot)]++] = {int(t), item.PresetRooms, item.Theme};
+        }
     }
     for (std::size_t s = slotCount; s > 0; --s)
         starts[s] = starts[s - 1];
     starts[0] = 0;
 }
 
-void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset,
+namespace {
+
+// Marks the slots where a part's lessons in New differ from those in Old,
+// adding the newly marked ones to Marked. A row holds at most one lesson per
+// slot, its items in slot order.
+void markChangedSlots(const TxpSchedulePlannerPartResult &Old, const TxpSchedulePlannerPartResult &New,
+                      std::vector<std::uint8_t> &Recount, std::size_t &Marked)
+{
+    const auto mark = [&](int Slot) {
+        std::uint8_t &flag = Recount[std::size_t(Slot)];
+        Marked += flag ? 0 : 1;
+        flag = 1;
+    };
+    if (Old.RowEnds.size() != New.RowEnds.size()) {
+        for (const TxpSchedulePlannerPartItem &item : Old.Items)
+            mark(item.Slot);
+        for (const TxpSchedulePlannerPartItem &item : New.Items)
+            mark(item.Slot);
+        return;
+    }
+    std::uint32_t i = 0;
+    std::uint32_t j = 0;
+    for (std::size_t r = 0; r < Old.RowEnds.size(); ++r) {
+        const std::uint32_t oldEnd = Old.RowEnds[r];
+        const std::uint32_t newEnd = New.RowEnds[r];
+        while (i < oldEnd || j < newEnd) {
+            if (j == newEnd || (i < oldEnd && Old.Items[i].Slot < New.Items[j].Slot)) {
+                mark(Old.Items[i++].Slot);
+            } else if (i == oldEnd || New.Items[j].Slot < Old.Items[i].Slot) {
+                mark(New.Items[j++].Slot);
+            } else {
+                if (Old.Items[i].Theme != New.Items[j].Theme || Old.Items[i].PresetRooms != New.Items[j].PresetRooms)
+                    mark(New.Items[j].Slot);
+                ++i;
+                ++j;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void TxpSchedulePlannerGeneticAlg::countSlotClashes(const TxpSchedulePlannerIndividual &Individual,
+                                                    TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset,
                                                     int &SameTeachers, int &SameRooms) const
+{
+    const std::size_t partCount = m_parts->Parts().size();
+    const std::size_t slotCount = std::size_t(m_initial.Repository().SlotsCount());
+    const TxpSchedulePlannerSlotClashes *base = Individual.ClashBase.get();
+    if (base && (base->Parts.size() != partCount || base->Teachers.size() != slotCount || base->Rooms.size() != slotCount))
+        base = nullptr;
+    std::vector<std::uint8_t> &recount = Buffers.RecountSlots;
+    recount.assign(slotCount, base ? 0 : 1);
+    if (base) {
+        // Once every slot is marked, the other parts cannot add one.
+        std::size_t marked = 0;
+        for (std::size_t p = 0; p < partCount && marked < slotCount; ++p) {
+            const TxpSchedulePlannerPartResult *now = Individual.PartResults[p].get();
+            const TxpSchedulePlannerPartResult *then = base->Parts[p].get();
+            if (now == then)
+                continue;
+            if (!now || !then) {
+                recount.assign(slotCount, 1);
+                break;
+            }
+            markChangedSlots(*then, *now, recount, marked);
+        }
+    }
+    bucketSlots(Individual, Buffers);
+    auto clashes = std::make_shared<TxpSchedulePlannerSlotClashes>();
+    clashes->Parts = Individual.PartResults;
+    if (base) {
+        clashes->Teachers = base->Teachers;
+        clashes->Rooms = base->Rooms;
+    } else {
+        clashes->Teachers.assign(slotCount, 0);
+        clashes->Rooms.assign(slotCount, 0);
+    }
+    countSlots(Buffers, Preset, *clashes);
+    for (std::size_t s = 0; s < slotCount; ++s) {
+        SameTeachers += clashes->Teachers[s];
+        SameRooms += clashes->Rooms[s];
+    }
+    Buffers.Clashes = std::move(clashes);
+}
+
+void TxpSchedulePlannerGeneticAlg::countSlots(TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset,
+                                              TxpSchedulePlannerSlotClashes &Clashes) const
 {
     const TxpSchedulePlannerRepository &repository = m_initial.Repository();
     const TxpSchedulePlannerInitialRoomsAlternatives &alternatives = m_initial.RoomsAlternatives();
@@ -1041,6 +1153,12 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
         Buffers.Mark = 0;
     }
     for (std::size_t s = 0; s < slotCount; ++s) {
+        if (!Buffers.RecountSlots[s])
+            continue;
+        std::int32_t &teachers = Clashes.Teachers[s];
+        std::int32_t &rooms = Clashes.Rooms[s];
+        teachers = 0;
+        rooms = 0;
         const std::uint32_t begin = Buffers.SlotStarts[s];
         const std::uint32_t end = Buffers.SlotStarts[s + 1];
         if (begin == end)
@@ -1052,7 +1170,7 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
             for (const std::int32_t teacher : m_parts->ThemeTeachers(entry.Theme)) {
                 std::uint32_t &seen = Buffers.TeacherMarks[std::size_t(teacher)];
                 if (seen == mark)
-                    ++SameTeachers;
+                    ++teachers;
                 seen = mark;
             }
             const std::span<const std::int32_t> own = m_parts->ThemeRooms(entry.Theme);
@@ -1084,10 +1202,10 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(TxpSchedulePlannerExpansionB
                 // The clashes of the settled rooms: a count, whatever the order.
                 std::uint32_t &seen = Buffers.RoomMarks[std::size_t(room)];
                 if (seen == mark)
-                    ++SameRooms;
+                    ++rooms;
                 seen = mark;
                 if (Preset && presetHit)
-                    ++SameRooms;
+                    ++rooms;
             }
         }
     }
@@ -1248,8 +1366,7 @@ void TxpSchedulePlannerGeneticAlgGroups::CalcFitness(TxpSchedulePlannerIndividFi
             pairsOnWeekend += result->Score.PairsOnWeekend;
             sameTeachers += result->Score.PresetTeachers;
         }
-        bucketSlots(Individual, buffers);
-        countSlotClashes(buffers, preset, sameTeachers, sameRooms);
+        countSlotClashes(Individual, buffers, preset, sameTeachers, sameRooms);
         recordParts(Individual, Fitness);
         Fitness.SameTeachers = sameTeachers;
         Fitness.SameRooms = sameRooms;
@@ -1464,8 +1581,7 @@ void TxpSchedulePlannerGeneticAlgStreams::CalcFitness(TxpSchedulePlannerIndividF
             fourthPairs += result->Score.FourthPairs;
             pairsOnWeekend += result->Score.PairsOnWeekend;
         }
-        bucketSlots(Individual, buffers);
-        countSlotClashes(buffers, false, sameTeachers, sameRooms);
+        countSlotClashes(Individual, buffers, false, sameTeachers, sameRooms);
         recordParts(Individual, Fitness);
         Fitness.SameTeachers = sameTeachers;
         Fitness.SameRooms = sameRooms;

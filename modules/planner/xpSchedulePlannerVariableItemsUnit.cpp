@@ -75,6 +75,8 @@ void TxpSchedulePlannerIndividual::Renew(std::int32_t Id)
     Fitness = TxpSchedulePlannerIndividFitness();
     PartResults.clear();
     SameGenesFitness.reset();
+    SlotClashes.reset();
+    ClashBase.reset();
     TxpSchedulePlannerFullSchedule().swap(m_fullSchedule);
 }
 

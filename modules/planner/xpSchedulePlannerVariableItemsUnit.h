@@ -291,6 +291,16 @@ struct TxpSchedulePlannerPartResult
     TxpSchedulePlannerPartScore Score;
 };
 
+// The clashes between rows counted slot by slot, and the parts they were
+// counted from: a child recounts only the slots where its parts' lessons
+// differ from these.
+struct TxpSchedulePlannerSlotClashes
+{
+    std::vector<std::shared_ptr<const TxpSchedulePlannerPartResult>> Parts;
+    std::vector<std::int32_t> Teachers; // per slot
+    std::vector<std::int32_t> Rooms;    // per slot
+};
+
 // A work's search in a part's expansion that wrote nothing, and the end
 // dates it read (Ids by id number; Ends valid where Ended).
 struct TxpSchedulePlannerFailedSearch
@@ -336,6 +346,9 @@ struct TxpSchedulePlannerExpansionBuffers
     std::vector<std::uint32_t> RoomMarks;
     std::vector<std::uint32_t> UsedMarks;
     std::uint32_t Mark = 0;
+    // Per slot: whether its clashes are counted again; and the counts made.
+    std::vector<std::uint8_t> RecountSlots;
+    std::shared_ptr<TxpSchedulePlannerSlotClashes> Clashes;
     std::vector<TxpSchedulePlannerOrderTerm> Order;
 };
 
@@ -442,6 +455,10 @@ public:
     // The record of a parent whose every part it keeps: the same genes, so
     // the same score. Null otherwise.
     std::shared_ptr<const TxpSchedulePlannerIndividFitness> SameGenesFitness;
+    // The clashes of its last scoring by parts; before that, a parent's to
+    // recount from (null: every slot is counted).
+    std::shared_ptr<const TxpSchedulePlannerSlotClashes> SlotClashes;
+    std::shared_ptr<const TxpSchedulePlannerSlotClashes> ClashBase;
 
 private:
     void sizeGrid(TxpSchedulePlannerFullSchedule &Grid) const;

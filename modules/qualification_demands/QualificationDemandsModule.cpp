@@ -20,6 +20,7 @@
 #include "xpCurriculumEditFormUnit.h"
 #include "xpQDemandLookFormUnit.h"
 #include "xpQualifDemandEditFormUnit.h"
+#include "StreamDistributionFormUnit.h"
 #include "xpPlanHoursFormUnit.h"
 
 #include <memory>
@@ -45,6 +46,10 @@ void registerQualificationDemandsModule(xp::TModuleRegistry &Registry)
         return f;
     };
     Registry.RegisterForm(QStringLiteral("TxpPlanHoursForm"), std::move(planHours));
+    // The numbers of learners, streams, groups and subgroups of a school year.
+    xp::TFormEntry streamDistribution;
+    streamDistribution.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TStreamDistributionForm(r.Owner); };
+    Registry.RegisterForm(QStringLiteral("TStreamDistributionForm"), std::move(streamDistribution));
     // The project lists; the menu item's tag goes into the form.
     for (const QString &name : {QStringLiteral("TKTLookForm"), QStringLiteral("TKT2LookForm")}) {
         xp::TFormEntry list;

@@ -1,5 +1,6 @@
 #include "xpPlanHoursFormUnit.h"
 
+#include "HoursEditFormUnit.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
@@ -104,6 +105,7 @@ void TxpPlanHoursForm::buildUi()
             [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { RefreshButtonClick(); }); });
     connect(btnEditHours, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("BtnEditHoursClick"), [this] { BtnEditHoursClick(); }); });
+    HoursGrid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("BtnEditHoursClick"), [this] { BtnEditHoursClick(); }); });
     connect(cbYear, &QComboBox::activated, this, [this] { FillPlans(); });
     connect(cbFaculty, &QComboBox::activated, this, [this] { FillPlans(); });
 }
@@ -197,12 +199,25 @@ void TxpPlanHoursForm::RefreshButtonClick()
 void TxpPlanHoursForm::BtnEditHoursClick()
 {
     TcxTreeListNode *n = HoursGrid->GetFocusedNode();
-    if (!n || !OpenMonthlyEditor)
+    if (!n)
         return;
     const qint32 year = qint32(GetSelectedKey(cbYear, 0));
     const qint32 plan = n->getValue(idCurriculumCol->ItemIndex()).toInt();
     const int kurs = n->getValue(idKursCol->ItemIndex()).toInt();
-    if (!OpenMonthlyEditor(year, plan, kurs, n->getValue(idFacultyCol->ItemIndex()).toInt()))
+    const qint32 faculty = n->getValue(idFacultyCol->ItemIndex()).toInt();
+    bool saved = false;
+    if (OpenMonthlyEditor) {
+        saved = OpenMonthlyEditor(year, plan, kurs, faculty);
+    } else {
+        const std::unique_ptr<THoursEditForm> editor = std::make_unique<THoursEditForm>(this);
+        editor->SchoolYear = year;
+        editor->Curriculum = plan;
+        editor->Kurs = kurs;
+        editor->Faculty = faculty;
+        editor->LoadData();
+        saved = editor->ShowModal() == mrOk;
+    }
+    if (!saved)
         return;
     QString value;
     dataModule().GetStringFromSQL(value, QStringLiteral("select ") +

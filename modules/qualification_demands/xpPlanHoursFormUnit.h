@@ -32,7 +32,7 @@ public:
 
     // The monthly editor of a row (school year, curriculum, course-year
     // number, faculty); true when it was closed with "Сохранить". Unset:
-    // the editor is not in this build and nothing opens.
+    // THoursEditForm, shown modally.
     std::function<bool(qint32 SchoolYear, qint32 Curriculum, int Kurs, qint32 Faculty)> OpenMonthlyEditor;
 
     void InitFilters();

@@ -40,3 +40,11 @@ struct TProposalData
 };
 using TProposalDialog = std::function<bool(const QString &Caption, qint32 Cathedra, TProposalData &Proposal)>;
 void SetProposalDialog(TProposalDialog Dialog);
+
+// The discipline-structure picker of a curriculum and discipline for the
+// study scheme's "Выбрать другую", shown modally; true when its select
+// button closed it.
+using TCourseStructurePicker = std::function<bool(qint32 Curriculum, qint32 Discipline)>;
+void SetCourseStructurePicker(TCourseStructurePicker Picker);
+// The one installed; empty when the curricula module is not in the build.
+const TCourseStructurePicker &CourseStructurePicker();

@@ -4,6 +4,9 @@
 
 #include "xpComplexThematicPlanningEditFormUnit.h"
 
+#include "ModuleContract.h"
+#include "ThematicPlanOpeners.h"
+
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
@@ -579,6 +582,11 @@ void TxpComplexThematicPlanningEditForm::LoadOwnItems()
             for (TcxTreeListNode *r : GridRows(GridByThemesItems))
                 if (gsInt(Cell(r, ColByThemesItemsStreamItem)) == after)
                     anchor = r;
+            // Own items placed after that stream row come earlier in order:
+            // the new one follows them, so a reload keeps the saved order.
+            while (anchor && anchor->GetNextSibling() &&
+                   gsInt(Cell(anchor->GetNextSibling(), ColByThemesItemsStreamItem)) <= 0)
+                anchor = anchor->GetNextSibling();
             atEnd = anchor == nullptr;
         } else if (previous) {
             anchor = previous;
@@ -753,13 +761,48 @@ void TxpComplexThematicPlanningEditForm::GetSelectedTheme(int &Theme, int &Lesso
     Theme = VarToIntDef(v, 0);
 }
 
+namespace {
+
+TCourseStructurePicker &groupSchemeStructurePicker()
+{
+    static TCourseStructurePicker picker;
+    return picker;
+}
+
+} // namespace
+
+void SetCourseStructurePicker(TCourseStructurePicker Picker)
+{
+    groupSchemeStructurePicker() = std::move(Picker);
+}
+
+const TCourseStructurePicker &CourseStructurePicker()
+{
+    return groupSchemeStructurePicker();
+}
+
 void TxpComplexThematicPlanningEditForm::ByThemesSelectThemeButtonClick()
 {
-    // The discipline-structure picker lives in the curricula module; the
-    // list of topics is reloaded with nothing chosen.
     if (ReadOnly || !ByThemesTheme->isEnabled())
         return;
-    LoadSchemeThemes(-1, -1);
+    const TCourseStructurePicker &picker = CourseStructurePicker();
+    if (!picker) {
+        if (xp::TModuleShell *shell = xp::moduleShell())
+            shell->ModuleMissing(QStringLiteral("curricula"));
+        return;
+    }
+    // The editor waits disabled while the picker is open.
+    setEnabled(false);
+    bool chosen = false;
+    try {
+        chosen = picker(CurriculumId, CourseId);
+    } catch (...) {
+        setEnabled(true);
+        throw;
+    }
+    setEnabled(true);
+    if (chosen)
+        LoadSchemeThemes(-1, -1);
 }
 
 // --- the plan grid's click and the focused item

@@ -17,6 +17,8 @@
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpCourseStructureFormUnit.h"
+#include "CourseStructureTopicPicker.h"
+#include "thematic_planning/ThematicPlanOpeners.h"
 #include "xpDataModuleUnit.h"
 #include "xpAppUnit.h"
 #include "xpFileDialogs.h"
@@ -442,6 +444,40 @@ TEST_F(CourseStructureForm, ThePickerShowsTheWholeStructureReadOnly)
     // FormShow afterwards keeps the tree.
     m_form->FormShow();
     EXPECT_EQ(m_form->TopLevelCount(), 3);
+}
+
+TEST_F(CourseStructureForm, TheStudySchemesPickerClosesThroughItsSelectButton)
+{
+    const TCourseStructurePicker previous = CourseStructurePicker();
+    registerThematicPlanTopicPicker();
+    struct Restore
+    {
+        TCourseStructurePicker Previous;
+        ~Restore() { SetCourseStructurePicker(Previous); }
+    } restore{previous};
+    ASSERT_TRUE(CourseStructurePicker());
+    bool selectWasDisabled = false, selectGotEnabled = false;
+    {
+        xp::testing::ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            auto *form = qobject_cast<TxpCourseStructureForm *>(w);
+            ASSERT_NE(form, nullptr);
+            auto *select = form->findChild<TAdvGlowButton *>(QStringLiteral("CurriculumCourseEditSelectButton"));
+            ASSERT_NE(select, nullptr);
+            selectWasDisabled = !select->isEnabled();
+            form->Grid->setCurrentItem(form->Grid->topLevelItem(1)->child(0));
+            selectGotEnabled = select->isEnabled();
+            select->click();
+        });
+        EXPECT_TRUE(CourseStructurePicker()(0, 202));
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_TRUE(selectWasDisabled);
+    EXPECT_TRUE(selectGotEnabled);
+    // Closed otherwise: nothing chosen.
+    xp::testing::ModalDriver driver;
+    driver.closeWindow();
+    EXPECT_FALSE(CourseStructurePicker()(0, 202));
 }
 
 TEST_F(CourseStructureForm, ExportAndImportOfTheSameStructureAddNothing)

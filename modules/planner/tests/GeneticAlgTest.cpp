@@ -678,3 +678,55 @@ TEST(PlannerGeneticAlg, CallerScoresBesideTheWorkersOnlyWhenNothingIsLogged)
     EXPECT_EQ(logged.second, 0);
     EXPECT_EQ(logged.first, single.first);
 }
+
+TEST(PlannerGeneticAlg, ClashesRecountedOnlyWhereAChildDiffersMatchAFullCount)
+{
+    geneticLogger();
+    // Groups sharing teachers and rooms, with and without rooms to move to.
+    for (const bool alternatives : {false, true}) {
+        SCOPED_TRACE(alternatives ? "with alternative rooms" : "without alternative rooms");
+        World world;
+        for (int group = 0; group < 4; ++group) {
+            TxpSchedulePlannerInitialWork *lectures = world.work(20 + group, 200 + 2 * group);
+            TxpSchedulePlannerInitialWork *practice = world.work(20 + group, 201 + 2 * group, 2);
+            World::theme(lectures, 10 * group + 1, 6, 1, "500", group % 2 ? "300" : "301");
+            World::theme(practice, 10 * group + 2, 5, 1, group < 2 ? "501" : "500", "302");
+            World::theme(lectures, 10 * group + 3, 4, 2, "501", "300")->PrevThemeId = 10 * group + 1;
+        }
+        if (alternatives) {
+            world.model->RoomsAlternatives().Add(500, 502);
+            world.model->RoomsAlternatives().Add(501, 503);
+        }
+        world.complete();
+        TxpSchedulePlannerGeneticAlgGroups algorithm(*world.model, 1);
+        algorithm.SetSeed(21);
+        algorithm.InitializePopulation(nullptr);
+        ASSERT_NE(algorithm.Parts(), nullptr);
+        int fromParent = 0;
+        int clashing = 0;
+        for (int generation = 0; generation < 6; ++generation) {
+            algorithm.OneGeneration(nullptr, 0.5);
+            for (const auto &individual : algorithm.Population())
+                fromParent += individual && individual->Fitness.Penalty == -1 && individual->ClashBase ? 1 : 0;
+            TxpSchedulePlannerIndividFitness best;
+            algorithm.SortPopulation(best, nullptr, -1);
+            for (const auto &individual : algorithm.Population()) {
+                ASSERT_TRUE(individual);
+                EXPECT_EQ(individual->ClashBase, nullptr);
+                ASSERT_NE(individual->SlotClashes, nullptr);
+                TxpSchedulePlannerIndividual whole(*world.model, &algorithm.PresetTemplate(), 1);
+                whole.Genes = individual->Genes;
+                whole.ExpandFullSchedule();
+                TxpSchedulePlannerIndividFitness expected;
+                algorithm.CalcFitness(expected, nullptr, whole);
+                EXPECT_EQ(individual->Fitness.SameTeachers, expected.SameTeachers);
+                EXPECT_EQ(individual->Fitness.SameRooms, expected.SameRooms);
+                EXPECT_EQ(individual->Fitness.Penalty, expected.Penalty);
+                clashing += expected.SameTeachers + expected.SameRooms > 0 ? 1 : 0;
+            }
+        }
+        // The recount from a parent ran, on plans that have clashes.
+        EXPECT_GT(fromParent, 0);
+        EXPECT_GT(clashing, 0);
+    }
+}

@@ -99,9 +99,9 @@ TEST_F(SigningEntryPoints, AMissingCertificateReportIsToldAndRefused)
     TxpMemParamManager params;
     xp::testing::ModalDriver boxes;
     boxes.press(QStringLiteral("Ок"));
-    EXPECT_FALSE(UniversalSign().ShowReportCertSignatures(QStringLiteral("Экзаменационый лист"), params));
+    EXPECT_FALSE(UniversalSign().ShowReportCertSignatures(QStringLiteral("Сводная ведомость прошлых лет"), params));
     ASSERT_EQ(boxes.seen().size(), 1);
-    EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Отчет \"Экзаменационый лист\" не найден в системе."));
+    EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Отчет \"Сводная ведомость прошлых лет\" не найден в системе."));
     EXPECT_TRUE(m_runs.isEmpty());
 }
 

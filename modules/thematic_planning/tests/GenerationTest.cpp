@@ -387,3 +387,33 @@ TEST_F(Generation, EveryOneOfManyTickedGroupsGetsItsPlan)
 
 } // namespace
 } // namespace stream_tests
+
+namespace {
+
+class GenerationDemo : public xp::testing::DemoModuleTest
+{
+};
+
+TEST_F(GenerationDemo, TheLessonPlanOfGeneralTacticsServesBothFirstCourseGroups)
+{
+    TThemePlanToCTPForm f;
+    f.OpenForPlan(scalar(QStringLiteral("select id from course_tema_plan where name = 'Поурочный тематический план по общей тактике'")).toInt());
+    EXPECT_EQ(f.cbKurs->currentText(), QStringLiteral("1 курс"));
+    EXPECT_EQ(f.cbTerm->currentText(), QStringLiteral("2 семестр"));
+    QStringList groups;
+    for (int i = 0; i < f.GroupList->topLevelItemCount(); ++i) {
+        groups << f.GroupList->topLevelItem(i)->text(0);
+        f.GroupList->topLevelItem(i)->setCheckState(0, Qt::Checked);
+    }
+    EXPECT_EQ(groups, (QStringList{QStringLiteral("111"), QStringLiteral("112")}));
+    f.LoadTypesButton->click();
+    QStringList kinds;
+    TVirtualStringTree *t = f.GridTypes;
+    for (PVirtualNode n = t->GetFirstChild(nullptr); n; n = t->GetNextSibling(n))
+        kinds << t->Text(n, 0) + u'/' + QString::number(t->ChildCount(n));
+    EXPECT_EQ(kinds, (QStringList{QStringLiteral("Лекция/2"), QStringLiteral("Групповое упражнение/2"),
+                                  QStringLiteral("Практическое занятие/2")}));
+    EXPECT_TRUE(f.ProduceCTP->isEnabled());
+}
+
+} // namespace

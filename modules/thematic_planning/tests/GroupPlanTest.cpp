@@ -3,6 +3,8 @@
 // proposals and the list of plans.
 
 #include "StreamPlanFixture.h"
+#include "TestModuleShell.h"
+#include "ThematicPlanOpeners.h"
 
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
@@ -477,6 +479,63 @@ TEST_F(GroupPlan, SavingTheSchemeKeepsItsPlaceAmongTheStreamItems)
     EXPECT_TRUE(scalar(items).startsWith(QStringLiteral("97961:47:97802:3.5:0:0:"))) << scalar(items).toStdString();
 }
 
+// Installs a topic picker for the case and puts the one before back.
+class PickerGuard
+{
+public:
+    explicit PickerGuard(TCourseStructurePicker Picker) : m_previous(CourseStructurePicker())
+    {
+        SetCourseStructurePicker(std::move(Picker));
+    }
+    ~PickerGuard() { SetCourseStructurePicker(m_previous); }
+
+private:
+    TCourseStructurePicker m_previous;
+};
+
+TEST_F(GroupPlan, AnotherTopicIsChosenInTheCurriculaPickerAndTheListReloaded)
+{
+    Plan *f = open(97951);
+    ASSERT_TRUE(f);
+    f->Panel3Top->setEnabled(true);
+    f->ByThemesTheme->setEnabled(true);
+    f->LoadSchemeThemes(97801, 0);
+    ASSERT_GE(f->ByThemesTheme->currentIndex(), 0);
+    const int entries = f->ByThemesTheme->count();
+    {
+        xp::testing::TestModuleShell shell;
+        PickerGuard none{TCourseStructurePicker()};
+        const qsizetype before = dialogWarnings().size();
+        f->ByThemesSelectThemeButton->click();
+        EXPECT_EQ(dialogWarnings().mid(before), QStringList{xp::moduleNotAvailableText(QStringLiteral("curricula"))});
+        EXPECT_GE(f->ByThemesTheme->currentIndex(), 0);
+    }
+    QList<std::pair<qint32, qint32>> asked;
+    bool enabledWhileOpen = true;
+    bool choose = false;
+    PickerGuard guard([&](qint32 Curriculum, qint32 Discipline) {
+        asked.append({Curriculum, Discipline});
+        enabledWhileOpen = f->isEnabled();
+        return choose;
+    });
+    // Closed without choosing: the topic stays.
+    f->ByThemesSelectThemeButton->click();
+    EXPECT_GE(f->ByThemesTheme->currentIndex(), 0);
+    choose = true;
+    f->ByThemesSelectThemeButton->click();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_EQ(asked[1], std::make_pair(f->CurriculumId, f->CourseId));
+    EXPECT_GT(f->CurriculumId, 0);
+    EXPECT_FALSE(enabledWhileOpen);
+    EXPECT_TRUE(f->isEnabled());
+    EXPECT_EQ(f->ByThemesTheme->currentIndex(), -1);
+    EXPECT_EQ(f->ByThemesTheme->count(), entries);
+    // A read-only plan does not open it.
+    f->ReadOnly = true;
+    f->ByThemesSelectThemeButton->click();
+    EXPECT_EQ(asked.size(), 2);
+}
+
 } // namespace
 } // namespace stream_tests
 
@@ -499,6 +558,39 @@ protected:
     xp::TModuleRegistry m_modules;
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
 };
+
+TEST_F(GroupPlanDemo, TheHistoryPlanOf111MixesItsOwnItemsAmongTheStreamLectures)
+{
+    using Plan = TxpComplexThematicPlanningEditForm;
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("complex_thematic_planning"), QStringLiteral("id_ctp"), nullptr, QString(), 46);
+    auto *f = qobject_cast<Plan *>(ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    QStringList rows;
+    for (TcxTreeListNode *n : Plan::GridRows(f->GridByThemesItems)) {
+        QStringList cells;
+        for (TcxTreeListColumn *c : {f->ColByThemesItemsStreamItem, f->ColByThemesItemsTitle, f->ColByThemesItemsEventTools,
+                                     f->ColByThemesItemsHours})
+            cells << Plan::Cell(n, c).toString();
+        rows << cells.join(u'|');
+    }
+    // After the stream's second lecture its seminar, then the practical
+    // lesson; the seminar and the exam after the third keep their order.
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("411|Крещение Руси и его историческое значение|Л|4"),
+                                 QStringLiteral("|Древняя Русь|Семинар|4"), QStringLiteral("412|Русь в XI–XII веках|Л|4"),
+                                 QStringLiteral("|Образование Древнерусского государства|Семинар|4"),
+                                 QStringLiteral("|Русь в XI–XII веках|Практическое занятие|4"),
+                                 QStringLiteral("413|Становление Московского государства|Л|4"),
+                                 QStringLiteral("|Московское государство|Семинар|4"), QStringLiteral("||Экзамен|2")}));
+    // Saved unchanged and read again: the same places.
+    const QString items = QStringLiteral("select string_agg(id_ctpi || ':' || \"order\" || ':' || coalesce(after_id_ctpsi, 0), ' ' "
+                                         "order by \"order\") from complex_thematic_planning_items where id_ctp = 46");
+    f->SaveData();
+    const QString saved = scalar(items);
+    f->LoadData();
+    f->SaveData();
+    EXPECT_EQ(scalar(items), saved);
+}
 
 TEST_F(GroupPlanDemo, TheHistoryPlanOf111ShowsItsHoursProposalsAndSubgroupsElsewhere)
 {
