@@ -2,6 +2,9 @@
 // checks before a deletion, the current group's fields, the buttons' rights
 // and the snapshot, against the real data service.
 #include "KadryFileFixture.h"
+#include "xpGroupUserTransfer2EditFormUnit.h"
+#include "messagesGUIunit.h"
+#include "cxComboBox.h"
 
 #include "AdvGlowButton.h"
 #include "cxComboBox.h"
@@ -225,6 +228,35 @@ TEST_F(FileHistory, AnEnrolmentFromOutsideIsHeldByIndividualGradesAndAdditionalE
     EXPECT_EQ(f->GroupMovementRefusal(9874), QString());
     EXPECT_EQ(f->GroupMovementRefusal(9872),
               QStringLiteral("Существуют записи с более поздней датой. Удалить можно только запись с последней датой."));
+}
+
+TEST_F(FileHistory, ASubgroupMovementAddedThroughItsDialogIsAppendedAndFocused)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into groupname (gid, cid, name, year, owner_gid) values (9742, 9611, "
+                                            "'231/2', 2, 9731)"))
+                    .isEmpty());
+    TxpKadryEditForm *f = openHistory();
+    ASSERT_TRUE(f);
+    f->LerningPageControl->setCurrentWidget(f->SubGroupPage);
+    f->LerningPageControlChange();
+    bool saved = false;
+    boxes->then([&saved](QWidget *Modal) {
+        auto *d = qobject_cast<TxpGroupUserTransfer2EditForm *>(Modal);
+        ASSERT_TRUE(d);
+        set(d->Table, "xp_date", QDate(2025, 11, 3).startOfDay());
+        d->DateEditPropertiesEditValueChanged();
+        ASSERT_TRUE(SelectComboByKey(d->CourseEdit, 9611));
+        d->GroupToEdit->setCurrentIndex(d->GroupToEdit->findText(QStringLiteral("231/2")));
+        d->SaveButtonClick();
+        saved = d->Accepted;
+    });
+    f->LerningAddButton->click();
+    ASSERT_TRUE(saved);
+    const QString key = q(QStringLiteral("select xp_key from groupuser_transfer where mid = 9531 and group_to = 9742"));
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(cells(f->LerningGrid2, f->GroupToColumn2), (QStringList{QStringLiteral("231/1"), QStringLiteral("231/2")}));
+    ASSERT_TRUE(f->LerningGrid2->GetFocusedNode());
+    EXPECT_EQ(f->LerningGrid2->GetFocusedNode()->getValue(f->LerningIDColumn2->ItemIndex()).toString(), key);
 }
 
 TEST_F(FileHistory, TwoMovementsOfOneDayGoInEitherOrderAndATransferBackKeepsTheSubgroups)
