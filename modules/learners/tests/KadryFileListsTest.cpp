@@ -7,6 +7,7 @@
 #include "cxDBControls.h"
 #include "cxeditors.h"
 #include "personnel/xpPenatlyEditFormUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QTabWidget>
@@ -59,7 +60,7 @@ TEST_F(FileLists, LinkedPersonsFollowThePredecessorsInOrderAndACycleEnds)
 // it shows once.
 TEST_F(FileLists, EquipmentOfTheWholeChainWithItsIssueStatus)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = xp::today();
     const QString error = db().errorOf(
         QString::fromUtf8(ChainFixture) +
         QStringLiteral(

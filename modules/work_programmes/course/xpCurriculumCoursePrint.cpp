@@ -17,6 +17,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -483,7 +484,7 @@ void TxpCurriculumCourseEditForm::setPrintVariables(TxpMemParamManager &Params)
     Params.SetParam(QStringLiteral("UserName"), user ? user->FullName : QString());
     Params.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
     Params.SetParam(QStringLiteral("Dep_Name"), xpApp().DepName);
-    Params.SetParam(QStringLiteral("Year"), QDate::currentDate().year());
+    Params.SetParam(QStringLiteral("Year"), xp::today().year());
     const qint32 approver = person("confirm_mid"), signer = person("sign_mid");
     const bool approved = cbConfirm->isChecked() && approver != 0;
     const bool signedBy = cbSign->isChecked() && signer != 0;
