@@ -1,6 +1,11 @@
+#include "Clock.h"
+
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef QOVA_TEST_GUI
 #include <QApplication>
@@ -27,6 +32,25 @@ class SuiteSetUpFailure : public ::testing::EmptyTestEventListener
     }
 };
 
+// Every case starts on this moment, the same one the test cluster's clock
+// starts on: by default a Wednesday of the autumn term of the school year it
+// falls in, in the second pair of the demo's day, far from any day's, week's
+// or year's end; QOVA_TEST_NOW moves both (scripts/clock-sweep.sh). A case
+// that needs another moment sets its own and returns with setClock(nullptr).
+QDateTime fixedTestNow()
+{
+    static const QDateTime at = [] {
+        const QString text = qEnvironmentVariable("QOVA_TEST_NOW", QStringLiteral(QOVA_TEST_NOW));
+        const QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!t.isValid()) {
+            std::fprintf(stderr, "QOVA_TEST_NOW \"%s\" is not yyyy-MM-dd HH:mm:ss\n", qPrintable(text));
+            std::exit(2);
+        }
+        return t;
+    }();
+    return at;
+}
+
 } // namespace
 
 #ifdef __SANITIZE_THREAD__
@@ -51,5 +75,8 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SuiteSetUpFailure);
     TestApplication app(argc, argv);
+    fixedTestNow();
+    xp::setBaseClock(&fixedTestNow);
+    xp::setClock(nullptr);
     return RUN_ALL_TESTS();
 }
