@@ -89,6 +89,14 @@ Root=$dir/updates
 
 [Backup]
 Folder=$dir/backup
+
+[Databases]
+qova_upd_form_a="Учебная база"
+qova_upd_form_b=Резерв
+
+[ServerRun]
+noop=$(command -v true)
+fails=$(command -v false)
 INI
     if ! pid=$(launch "$program" "$dir"); then
       rm -rf "$dir"

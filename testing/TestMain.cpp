@@ -1,5 +1,7 @@
 #include "Clock.h"
+#include "TestRun.h"
 
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -72,11 +74,17 @@ int main(int argc, char **argv)
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    xp::testing::prepareFlags();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SuiteSetUpFailure);
+    xp::testing::prepareTestRun();
     TestApplication app(argc, argv);
     fixedTestNow();
     xp::setBaseClock(&fixedTestNow);
     xp::setClock(nullptr);
-    return RUN_ALL_TESTS();
+    QElapsedTimer clock;
+    clock.start();
+    const int result = RUN_ALL_TESTS();
+    xp::testing::recordCost(double(clock.elapsed()) / 1000.0);
+    return result;
 }

@@ -10,10 +10,33 @@
 
 namespace xp::testing {
 
+namespace {
+
+// The home folders of the program's cases, removed when it ends.
+struct LeftHomes
+{
+    QStringList paths;
+    ~LeftHomes()
+    {
+        for (const QString &p : paths)
+            QDir(p).removeRecursively();
+    }
+};
+
+LeftHomes &leftHomes()
+{
+    static LeftHomes homes;
+    return homes;
+}
+
+} // namespace
+
 TestModuleHome::TestModuleHome() : m_oldHome(qgetenv("HOME"))
 {
     if (!m_home.isValid())
         return;
+    m_home.setAutoRemove(false);
+    leftHomes().paths << m_home.path();
     qputenv("HOME", QFile::encodeName(m_home.path()));
     QStandardPaths::setTestModeEnabled(true);
     qputenv("QOVA_SETTINGS_KEY", "settings-key-of-the-tests");

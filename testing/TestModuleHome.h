@@ -11,7 +11,9 @@ namespace xp::testing {
 
 // A home folder of its own (settings file, registry) with the tests'
 // settings key and a fresh user on the application object, for as long as
-// it lives; HOME is restored after.
+// it lives; HOME is restored after. The folder itself stays until the
+// program ends: the process's loggers keep writing where an earlier case
+// made them.
 class TestModuleHome
 {
 public:

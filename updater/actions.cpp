@@ -40,6 +40,7 @@ std::map<QString, TActionClass> &actionClasses()
         {QStringLiteral("SQL"), actionClassOf<TSQLAction>()},
         {QStringLiteral("DatabaseVersionXML"), actionClassOf<TVersionAction>()},
         {QStringLiteral("Service"), actionClassOf<TServiceAction>()},
+        {QStringLiteral("DatabaseVersionFile"), actionClassOf<TClientAction>()},
     };
     return classes;
 }
@@ -196,6 +197,30 @@ bool TVersionAction::Execute(bool Demo, const QString &, QStringList &Errors, co
         return false;
     }
     return true;
+}
+
+bool TClientAction::Execute(bool Demo, const QString &, QStringList &Errors, const TPackageReader &Reader,
+                            void *Context)
+{
+    bool result = false;
+    try {
+        if (Demo) {
+            result = true;
+        } else {
+            TMemoryStream package;
+            ReadFile(package, Reader, Context);
+            TUpdaterData *dm = Owner->DataModule;
+            result = dm->PublishPackage(package, dm->PackageVersion);
+        }
+        if (result)
+            Owner->Log(QStringLiteral("Обновление файлов программы завершено"), LevelInfo);
+        else
+            Errors << QStringLiteral("Возникла ошибка при обновлении файлов программы");
+    } catch (const std::exception &e) {
+        Errors << ExceptionText(e);
+        result = false;
+    }
+    return result;
 }
 
 // --- the list ----------------------------------------------------------------------------

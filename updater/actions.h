@@ -67,6 +67,15 @@ public:
     QString GetCaption() const override { return QStringLiteral("Обновление версии"); }
 };
 
+// Publishes the package's client archive into the file store.
+class TClientAction : public TUpdateAction
+{
+public:
+    using TUpdateAction::TUpdateAction;
+    bool Execute(bool Demo, const QString &WorkFolder, QStringList &Errors, const TPackageReader &Reader,
+                 void *Context) override;
+};
+
 // No work of its own: ends the run with false.
 class TServiceAction : public TUpdateAction
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UpdaterSeams.h"
+#include "ZipArchive.h"
 
 #include <QObject>
 #include <QString>
@@ -14,6 +15,9 @@
 class TDCP_sha1;
 class TqdmConnection;
 class TqdmQuery;
+class TMemoryStream;
+class TStream;
+class TStreamUnZipper;
 class TUpdaterSettings;
 
 // One file of an update list.
@@ -38,6 +42,7 @@ public:
     TUpdateFileInfo *Items(int Index) const { return m_items.at(size_t(Index)).get(); }
     TUpdateFileInfo *Add();
     void Clear() { m_items.clear(); }
+    void Delete(int Index) { m_items.erase(m_items.begin() + Index); }
 
 private:
     std::vector<std::unique_ptr<TUpdateFileInfo>> m_items;
@@ -141,7 +146,44 @@ public:
     static bool IsNewerVersion(const QString &Current, const QString &Candidate);
     QString Sha1OfStrings(const QStringList &List);
 
+    // --- publishing a client package to the file store (updater_publish.cpp)
+    // The package the current step reads; the caller's, never freed here.
+    TMemoryStream *PackageStream = nullptr;
+    // The unzipper callbacks: hand over the package stream, take it back.
+    TStream *OpenPackageStream();
+    void ClosePackageStream(TStream *&Stream);
+    // An unzipper over the package stream through the two callbacks.
+    TStreamUnZipper PackageUnZipper();
+    // The package's entries in archive order.
+    std::vector<xp::ZipReader::Entry> PackageEntries() const;
+    // A one-entry archive of the content (the caller owns it), at position 0.
+    std::unique_ptr<TMemoryStream> ZipStream(TStream &Content, const QString &FileName);
+    bool PublishPackage(TMemoryStream &Package, const QString &Version);
+    void ReadPackageEntries(TMemoryStream &Package, TUpdateList &ClientList, TUpdateList &UpdaterList);
+    // The new list's entries against the previous list's (same content keeps
+    // the stored copy; otherwise it goes up under Version).
+    void MergeFileList(TUpdateList &NewList, const TUpdateList &OldList, const QString &Version);
+    bool PublishClientFiles(TMemoryStream &Package, const QString &Version);
+    bool PublishUpdaterFiles(TMemoryStream &Package);
+    bool SaveClientFileListXml(const QString &Version);
+    bool SaveUpdaterFileListXml(const QString &Version);
+    void BuildUpdaterListXml(const QString &Version, QStringList &Lines);
+    void UploadProgress(const QString &Text, double Fraction);
+
+    // --- server components and commands (updater_server.cpp)
+    bool UpdateServerFiles(TMemoryStream &Package);
+    void ReadServerComponentVersions(const std::vector<xp::ZipReader::Entry> &Entries, QStringList &SkipList);
+    void UploadServerFile(int Position, const QString &Path);
+    static QString DecodeServerPath(const QString &Text);
+    void RunServerCommands(const QStringList &Lines);
+    // Component folders whose files this run does not upload.
+    QStringList ServerSkipList;
+
 private:
+    bool PublishEntries(TMemoryStream &Package, bool UpdaterPart, const QString &Version);
+    bool SaveFileListXml(const TUpdateList &List, const QString &Version, bool UpdaterPart);
+    int m_uploadSteps = 0;
+
     // The query of ReadValueFromSQL that logs no SQL text (it carries a
     // stored password form): no level-5 line, a masked failure line.
     QVariant ReadValueQuietly(const QString &SQL, const QVariant &Default);

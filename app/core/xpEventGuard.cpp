@@ -1,13 +1,15 @@
 #include "xpEventGuard.h"
 
-#include "Exception.h"
-#include "cxlogger.h"
 #include "xpFormUnit.h"
 
 namespace xp {
 namespace {
 
 TUserDialogs *g_controlDialogs = nullptr;
+
+// The client's error box for what leaves a guarded handler.
+const bool g_clientHandlerInstalled =
+    (setApplicationExceptionHandler(&TxpForm::HandleApplicationException), true);
 
 } // namespace
 
@@ -19,24 +21,6 @@ void setControlDialogs(TUserDialogs *dialogs)
 TUserDialogs *controlDialogs()
 {
     return g_controlDialogs;
-}
-
-bool isSilentAbort(const std::exception &e)
-{
-    return dynamic_cast<const EAbort *>(&e) != nullptr;
-}
-
-void runGuarded(const QObject *sender, const QString &name, const QString &logger,
-                const std::function<void()> &handler)
-{
-    try {
-        handler();
-    } catch (const std::exception &e) {
-        if (isSilentAbort(e))
-            return;
-        TLogSystem::GetLogger(logger)->LogException(sender, e, name);
-        TxpForm::HandleApplicationException(sender, e);
-    }
 }
 
 } // namespace xp

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "xpGuardCore.h"
 
-#include <exception>
-#include <functional>
+#include <QString>
 
 class QObject;
 class TUserDialogs;
@@ -15,16 +14,7 @@ namespace xp {
 void setControlDialogs(TUserDialogs *dialogs);
 TUserDialogs *controlDialogs();
 
-// The silent abort: EAbort and what derives from it (the busy exception, a
-// command the user cancelled) ends a handler without a word.
-bool isSilentAbort(const std::exception &e);
-
-// The one event guard: runs a handler so that nothing it raises reaches the
-// event loop. The silent abort ends it quietly; any other failure is logged
-// to the named logger ("!!!ERROR!!!" with sender and name) and handed to the
-// application's exception handler (TxpForm::HandleApplicationException),
-// which shows the error box.
-void runGuarded(const QObject *sender, const QString &name, const QString &logger,
-                const std::function<void()> &handler);
+// isSilentAbort and runGuarded: the one event guard of xpGuardCore.h; the
+// client's forms (TxpForm::HandleApplicationException) are its handler.
 
 } // namespace xp

@@ -527,7 +527,7 @@ void TApplicationMainForm::DBTablesMenuButtonClick()
             .compare(QStringLiteral("Нет"), Qt::CaseInsensitive)
         == 0)
         sql += QStringLiteral("\r\n") + xp::mainsql::DBTablesDescribedOnly;
-    QString caption = QStringLiteral("Описание таблиц");
+    QString caption = QStringLiteral("Таблицы");
     QVariant count;
     dm().GetValueFromSQLDef(count, xp::mainsql::DBTablesNewCount, 0);
     if (count.toInt() > 0)

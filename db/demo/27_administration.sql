@@ -640,3 +640,137 @@ UPDATE people SET blocked = 1, date_blocked = date_trunc('day', now()) - interva
 UPDATE people SET blocked = 1, date_blocked = date_trunc('day', now()) - interval '2 days' + interval '15 hours',
        block_mid = (SELECT mid FROM people WHERE login = 'admin')
  WHERE login = 'polyakova';
+
+-- The data dictionary: a dozen described tables with their fields (one key
+-- each; the groups' and cathedras' references point to tables with a
+-- describing field), two tables not yet described and one that was dropped.
+INSERT INTO qdm_datasets (dsname, dstype, dstranslate, dsdescript)
+SELECT v.name, 't', v.tr, v.descr
+  FROM (VALUES ('faculty', 'Факультеты', 'Факультеты и центры института'),
+               ('cathedras', 'Кафедры', 'Кафедры и иные учебные подразделения факультетов'),
+               ('rooms', 'Аудитории', 'Аудиторный фонд: учебные аудитории, классы и лаборатории'),
+               ('people', 'Персоналии', 'Сотрудники, преподаватели и обучающиеся'),
+               ('groupname', 'Учебные группы', 'Учебные группы и потоки обучающихся'),
+               ('positions', 'Должности', 'Штатные должности сотрудников'),
+               ('military_rank', 'Воинские звания', 'Воинские и специальные звания'),
+               ('school_year', 'Учебные годы', 'Учебные годы с датами начала и окончания'),
+               ('courses', 'Дисциплины', 'Учебные дисциплины кафедр'),
+               ('equipment', 'Оборудование', 'Учебное и лабораторное оборудование аудиторий'),
+               ('orders', 'Приказы', 'Приказы начальника института'),
+               ('course2cathedra', 'Закрепление дисциплин за кафедрами', NULL),
+               ('rooms2course', 'Аудитории дисциплин', ''),
+               ('rooms_archive_2019', 'Архив аудиторного фонда (2019)', 'Таблица удалена при переходе на новый аудиторный фонд'))
+       v(name, tr, descr);
+INSERT INTO qdm_fields (dataset_id, fnum, fname, ftranslate, fdescript, ftype, fdefault, fisnull, finprimarykey, fisidentity,
+                        linked_dataset_id, findescription)
+SELECT d.dataset_id, v.num, v.fname, v.tr, v.descr, v.ftype, v.def, v.nullable, v.pk, v.ident,
+       (SELECT l.dataset_id FROM qdm_datasets l WHERE l.dsname = v.link), v.describes
+  FROM (VALUES
+    ('faculty', 1, 'idfaculty', 'Код', 'Ключ факультета', 'integer', 'nextval(''faculty_idfaculty_seq''::regclass)', 0, -1, -1, NULL, false),
+    ('faculty', 2, 'faculty', 'Наименование', 'Полное наименование факультета', 'character varying', NULL, -1, 0, 0, NULL, true),
+    ('faculty', 3, 'prefix_code', 'Префикс', 'Префикс номеров групп', 'character varying', NULL, -1, 0, 0, NULL, false),
+    ('faculty', 5, 'state', 'Состояние', NULL, 'character varying', NULL, -1, 0, 0, NULL, false),
+    ('cathedras', 1, 'idcathedra', 'Код', 'Ключ кафедры', 'integer', 'nextval(''cathedras_idcathedra_seq''::regclass)', 0, -1, -1, NULL, false),
+    ('cathedras', 2, 'cathedra', 'Наименование', 'Полное наименование кафедры', 'character varying', NULL, -1, 0, 0, NULL, true),
+    ('cathedras', 5, 'faculty', '#фак Факультет', 'Факультет, в который входит кафедра', 'integer', NULL, -1, 0, 0, 'faculty', false),
+    ('rooms', 1, 'rid', 'Код', 'Ключ аудитории', 'integer', 'nextval(''rooms_rid_seq''::regclass)', 0, -1, -1, NULL, false),
+    ('rooms', 2, 'name', 'Наименование', 'Номер и назначение аудитории', 'character varying', NULL, -1, 0, 0, NULL, true),
+    ('rooms', 4, 'volume', 'Вместимость', 'Число посадочных мест', 'integer', NULL, -1, 0, 0, NULL, false),
+    ('rooms', 5, 'short_name', '#ном Номер', 'Краткий номер на табличке', 'character varying', NULL, -1, 0, 0, NULL, false),
+    ('people', 1, 'mid', 'Код', 'Ключ персоны', 'integer', 'nextval(''people_mid_seq''::regclass)', 0, -1, -1, NULL, false),
+    ('people', 2, 'lastname', 'Фамилия', NULL, 'character varying', NULL, -1, 0, 0, NULL, true),
+    ('people', 3, 'firstname', 'Имя', NULL, 'character varying', NULL, -1, 0, 0, NULL, false),
+    ('people', 4, 'patronymic', 'Отчество', NULL, 'character varying', NULL, -1, 0, 0, NULL, false),
+    ('people', 7, 'login', 'Учётная запись', 'Имя для входа в систему', 'character varying', NULL, -1, 0, 0, NULL, false),
+    ('groupname', 1, 'gid', 'Код', 'Ключ группы', 'integer', 'nextval(''groupname_gid_seq''::regclass)', 0, -1, -1, NULL, false),
+    ('groupname', 3, 'name', 'Номер группы', NULL, 'character varying', NULL, -1, 0, 0, NULL, true),
+    ('groupname', 4, 'year', 'Курс', NULL, 'integer', '0', -1, 0, 0, NULL, false),
+    ('groupname', 8, 'f_militaryprofession', '#спец Военная специальность', 'Специальность, по которой обучается группа',
+     'integer', NULL, -1, 0, 0, 'militaryprofession', false),
+    ('positions', 1, 'pid', 'Код', NULL, 'integer', 'nextval(''positions_pid_seq''::regclass)', 0, -1, -1, NULL, false),
+    ('positions', 2, 'name', 'Наименование должности', NULL, 'character varying', NULL, -1, 0, 0, NULL, true),
+    ('military_rank', 1, 'id_mil_rank', 'Код', NULL, 'integer', NULL, 0, -1, -1, NULL, false),
+    ('school_year', 1, 'xp_key', 'Код', NULL, 'integer', NULL, 0, -1, -1, NULL, false),
+    ('courses', 1, 'cid', 'Код', 'Ключ дисциплины', 'integer', 'nextval(''courses_cid_seq''::regclass)', 0, -1, -1, NULL, false),
+    ('courses', 2, 'title', 'Наименование дисциплины', NULL, 'character varying', NULL, -1, 0, 0, NULL, true),
+    ('courses', 3, 'alias', 'Сокращение', NULL, 'character varying', NULL, -1, 0, 0, NULL, false),
+    ('equipment', 1, 'idequipment', 'Код', NULL, 'integer', NULL, 0, -1, -1, NULL, false),
+    ('orders', 1, 'idorder', 'Код', NULL, 'integer', NULL, 0, -1, -1, NULL, false),
+    ('orders', 2, 'ordernum', 'Номер приказа', NULL, 'character varying', NULL, -1, 0, 0, NULL, true),
+    ('course2cathedra', 1, 'cid', 'Дисциплина', NULL, 'integer', NULL, 0, -1, 0, 'courses', false),
+    ('rooms2course', 1, 'rid', 'Аудитория', NULL, 'integer', NULL, 0, -1, 0, 'rooms', false),
+    ('rooms_archive_2019', 1, 'rid', 'Код', NULL, 'integer', NULL, 0, -1, 0, NULL, false))
+       v(ds, num, fname, tr, descr, ftype, def, nullable, pk, ident, link, describes)
+  JOIN qdm_datasets d ON d.dsname = v.ds;
+
+-- The change log as the logging triggers write it: rooms, groups and
+-- divisions changed today and on the days before, by the administrator and
+-- the methodist, one change through the web access.
+CREATE TEMPORARY TABLE demo_log (n integer, op text, tname text, tkey text, login text, addr text, mac text, at timestamp,
+                                 descr text);
+-- Today's changes lie between midnight and now, the older ones at their hours.
+INSERT INTO demo_log
+SELECT v.n, v.op, v.tname, v.tkey, v.login, v.addr, v.mac,
+       CASE WHEN v.days = 0 THEN greatest(date_trunc('day', now()), now() - v.ago)
+            ELSE date_trunc('day', now()) - v.days * interval '1 day' + v.ago END,
+       v.descr
+  FROM (VALUES (1, 'insert', 'rooms', '2', 'admin', '10.20.1.14', '00:1A:2B:3C:4D:5E', 3, interval '9 hours 12 minutes',
+                'Серверная;2;109'),
+               (2, 'update', 'rooms', '1', 'admin', '10.20.1.14', '00:1A:2B:3C:4D:5E', 0, interval '3 hours 40 minutes',
+                '214 Компьютерный класс;24;214'),
+               (3, 'update', 'groupname', '1', 'ivanova', '10.20.1.101', '00:1A:2B:3C:11:02', 0, interval '2 hours 5 minutes',
+                'ВИ-11;1;1'),
+               (4, 'insert', 'faculty', '3', 'ivanova', '10.20.1.101', '00:1A:2B:3C:11:02', 1, interval '11 hours 40 minutes',
+                'Центр переподготовки и повышения квалификации;ЦПК;Закрыт'),
+               (5, 'delete', 'rooms', '3', 'admin', '10.20.1.14', '00:1A:2B:3C:4D:5E', 0, interval '1 hour 15 minutes', ''),
+               (6, 'update', 'cathedras', '1', NULL, NULL, NULL, 0, interval '25 minutes',
+                'Кафедра тактики и общевойсковой подготовки;1')) v(n, op, tname, tkey, login, addr, mac, days, ago, descr);
+CREATE TEMPORARY TABLE demo_log_ids AS SELECT 0 AS n, 0 AS idlog WHERE false;
+WITH ins AS (
+  INSERT INTO xp_log (operation, tablename, tablekey, who, "When", description, "MacAddress")
+  SELECT op, tname, tkey, CASE WHEN login IS NULL THEN 'Web' ELSE concat_ws(' @ ', login, addr) END, at, descr, mac
+    FROM demo_log ORDER BY n
+  RETURNING idlog, tablename, tablekey, "When")
+INSERT INTO demo_log_ids SELECT l.n, i.idlog FROM ins i JOIN demo_log l ON l.tname = i.tablename AND l.tkey = i.tablekey AND l.at = i."When";
+INSERT INTO xp_log_fields (idlog, fname, fold, fnew)
+SELECT i.idlog, v.fname, NULL, v.fnew
+  FROM (VALUES (1, 'name', 'Серверная'), (1, 'volume', '2'), (1, 'short_name', '109'),
+               (2, 'volume', '24'),
+               (3, 'f_militaryprofession', '1'),
+               (4, 'faculty', 'Центр переподготовки и повышения квалификации'), (4, 'prefix_code', 'ЦПК'), (4, 'state', 'Закрыт'),
+               (6, 'faculty', '1')) v(n, fname, fnew)
+  JOIN demo_log_ids i ON i.n = v.n;
+DROP TABLE demo_log_ids;
+DROP TABLE demo_log;
+
+-- The dictionary's and change logging's objects, full for the demo
+-- administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name IN ('Описание таблиц', 'Настройка журнализации', 'Журнал изменения данных',
+                                        'Описание таблиц: таблицы без описания') AND r.parent <> 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The cameras of the demo rooms (one switched off, one also streamed for
+-- iOS and RTMP) and the start page's information resources, one with the
+-- institution's emblem.
+INSERT INTO xp_video_config (rid, stream, description, enabled, ios_url, rtmp_url) VALUES
+  (1, 'rtsp://10.20.5.11:554/stream1', 'Компьютерный класс 214, обзор рабочих мест', 1, NULL, NULL),
+  (3, 'rtsp://10.20.5.12:554/stream1', 'Лекционная аудитория 301, камера над кафедрой', 1,
+   'https://video.academy.local/hls/301/index.m3u8', 'rtmp://video.academy.local/live/301'),
+  (4, 'rtsp://10.20.5.13:554/stream1', 'Класс групповых занятий 112', 0, NULL, NULL),
+  (6, 'rtsp://10.20.5.14:554/stream1', 'Научная лаборатория 014, стенд', 1, NULL, NULL);
+INSERT INTO ios_links (title, link, icon) VALUES
+  ('Электронная библиотека академии', 'https://library.academy.local', decode('89504e470d0a1a0a0000000d4948445200000010000000100802000000909168360000003d4944415478da6310b1e921093100f107a2c1006a3821a70144c46a80a8c6aa078b0664d5987ad03560aa46d343b106929d448ea7c909d6c1903448420093b1149ff1711f880000000049454e44ae426082', 'hex')),
+  ('Расписание занятий', 'https://portal.academy.local/schedule', NULL),
+  ('Электронный журнал', 'https://portal.academy.local/journal', NULL);
+-- The service forms' objects, full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name IN ('Резервное копирование', 'Подключенные пользователи', 'Локальные настройки')
+                         AND r.parent <> 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

@@ -81,7 +81,7 @@ BEGIN
       FROM information_schema.tables t
      WHERE t.table_schema = 'public' AND t.table_catalog = current_database() AND t.table_type = 'BASE TABLE'
        AND t.table_name NOT IN ('qdm_datasets', 'qdm_fields', 'xp_log', 'xp_log_fields', 'xp_log_settings')
-       AND NOT EXISTS (SELECT 1 FROM qdm_datasets d WHERE lower(d.dsname) = t.table_name::text)
+       AND NOT EXISTS (SELECT 1 FROM qdm_datasets d WHERE lower(d.dsname) = lower(t.table_name::text))
      ORDER BY 1
   LOOP
     INSERT INTO qdm_datasets (dsname, dstype) VALUES (c.tname, 't');
@@ -97,9 +97,13 @@ BEGIN
          CASE WHEN EXISTS (SELECT 1 FROM pg_index i WHERE i.indrelid = rel.oid AND i.indisprimary
                                                      AND att.attnum = ANY (i.indkey)) THEN -1 ELSE 0 END AS fkey,
          CASE WHEN att.attidentity <> '' OR coalesce(pg_get_expr(def.adbin, def.adrelid), '') LIKE 'nextval(%' THEN -1 ELSE 0 END
-           AS fidentity
+           AS fidentity,
+         -- Dictionary rows may differ in case from a column unless another
+         -- column of the table has the same name in lower case.
+         NOT EXISTS (SELECT 1 FROM pg_attribute a2 WHERE a2.attrelid = rel.oid AND a2.attnum > 0 AND NOT a2.attisdropped
+                        AND a2.attnum <> att.attnum AND lower(a2.attname) = lower(att.attname)) AS caseless
     FROM qdm_datasets d
-    JOIN pg_class rel ON rel.relname = lower(d.dsname) AND rel.relkind IN ('r', 'p')
+    JOIN pg_class rel ON lower(rel.relname) = lower(d.dsname) AND rel.relkind IN ('r', 'p')
     JOIN pg_namespace n ON n.oid = rel.relnamespace AND n.nspname = 'public'
     JOIN pg_attribute att ON att.attrelid = rel.oid AND att.attnum > 0 AND NOT att.attisdropped
     LEFT JOIN pg_attrdef def ON def.adrelid = rel.oid AND def.adnum = att.attnum
@@ -109,7 +113,7 @@ BEGIN
   INSERT INTO tmp_sync_log (TName, FName, Sync_action)
   SELECT c2.dsname, c2.fname, 'u'
     FROM tmp_sync_columns c2
-    JOIN qdm_fields f ON f.dataset_id = c2.dataset_id AND lower(f.fname) = c2.fname
+    JOIN qdm_fields f ON f.dataset_id = c2.dataset_id AND (f.fname = c2.fname OR (c2.caseless AND lower(f.fname) = lower(c2.fname)))
    WHERE f.ftype IS DISTINCT FROM c2.ftype OR f.fnum IS DISTINCT FROM c2.fnum
       OR (coalesce(f.finprimarykey, 0) <> 0) <> (c2.fkey <> 0)
    ORDER BY c2.dsname, c2.fnum;
@@ -119,19 +123,19 @@ BEGIN
      SET ftype = c2.ftype, fnum = c2.fnum,
          finprimarykey = CASE WHEN (coalesce(f.finprimarykey, 0) <> 0) = (c2.fkey <> 0) THEN f.finprimarykey ELSE c2.fkey END
     FROM tmp_sync_columns c2
-   WHERE f.dataset_id = c2.dataset_id AND lower(f.fname) = c2.fname
+   WHERE f.dataset_id = c2.dataset_id AND (f.fname = c2.fname OR (c2.caseless AND lower(f.fname) = lower(c2.fname)))
      AND (f.ftype IS DISTINCT FROM c2.ftype OR f.fnum IS DISTINCT FROM c2.fnum
           OR (coalesce(f.finprimarykey, 0) <> 0) <> (c2.fkey <> 0));
 
   INSERT INTO tmp_sync_log (TName, FName, Sync_action)
   SELECT c2.dsname, c2.fname, 'i'
     FROM tmp_sync_columns c2
-   WHERE NOT EXISTS (SELECT 1 FROM qdm_fields f WHERE f.dataset_id = c2.dataset_id AND lower(f.fname) = c2.fname)
+   WHERE NOT EXISTS (SELECT 1 FROM qdm_fields f WHERE f.dataset_id = c2.dataset_id AND (f.fname = c2.fname OR (c2.caseless AND lower(f.fname) = lower(c2.fname))))
    ORDER BY c2.dsname, c2.fnum;
   INSERT INTO qdm_fields (dataset_id, fnum, fname, ftype, fdefault, fisnull, finprimarykey, fisidentity)
   SELECT c2.dataset_id, c2.fnum, c2.fname, c2.ftype, c2.fdefault, c2.fisnull, c2.fkey, c2.fidentity
     FROM tmp_sync_columns c2
-   WHERE NOT EXISTS (SELECT 1 FROM qdm_fields f WHERE f.dataset_id = c2.dataset_id AND lower(f.fname) = c2.fname);
+   WHERE NOT EXISTS (SELECT 1 FROM qdm_fields f WHERE f.dataset_id = c2.dataset_id AND (f.fname = c2.fname OR (c2.caseless AND lower(f.fname) = lower(c2.fname))));
 
   DROP TABLE tmp_sync_columns;
 END

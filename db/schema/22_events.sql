@@ -75,13 +75,6 @@ CREATE TABLE xp_news_levels (
   news_level character varying(255)
 );
 
-CREATE TABLE ios_links (
-  id serial PRIMARY KEY,
-  name character varying(255),
-  url character varying(1024),
-  logo bytea
-);
-
 CREATE TABLE educdirection (
   edid serial PRIMARY KEY,
   name character varying(255)

@@ -135,10 +135,20 @@ CREATE TABLE options (
 -- Cameras of the rooms.
 CREATE TABLE xp_video_config (
   camid serial PRIMARY KEY,
-  room character varying(100),
-  stream_url character varying(1024),
+  rid integer,
+  stream character varying(1024),
   description character varying(255),
-  active integer DEFAULT 1
+  enabled integer DEFAULT 1,
+  ios_url character varying(1024),
+  rtmp_url character varying(1024)
+);
+
+-- The information resources of the learning environment's start page.
+CREATE TABLE ios_links (
+  id serial PRIMARY KEY,
+  title character varying(255),
+  link character varying(1024),
+  icon bytea
 );
 
 -- The change log: one row per row change of a logged table, written by the

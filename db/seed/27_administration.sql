@@ -271,3 +271,14 @@ SELECT o.name, p.xp_key
     ('Отчётность', 'СПИСОК кандидатов, которым отказано в приеме')
   ) AS o(section, name)
   JOIN xp_access_rasdel p ON p.name = o.section AND p.parent = 0;
+
+-- The data dictionary's list and the change-log view take their rights
+-- from the sections of their menu items.
+UPDATE xp_access_rasdel SET tablename = 'qdm_datasets'
+ WHERE name = 'Описание таблиц' AND parent = (SELECT xp_key FROM xp_access_rasdel WHERE name = 'Настройка' AND parent = 0);
+UPDATE xp_access_rasdel SET tablename = 'xp_log'
+ WHERE name = 'Журнал изменения данных' AND parent = (SELECT xp_key FROM xp_access_rasdel WHERE name = 'Настройка' AND parent = 0);
+-- Without this object's right the dictionary and the log settings list only
+-- the described tables.
+INSERT INTO xp_access_rasdel (name, parent)
+SELECT 'Описание таблиц: таблицы без описания', xp_key FROM xp_access_rasdel WHERE name = 'Справочники' AND parent = 0;

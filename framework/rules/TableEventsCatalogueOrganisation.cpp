@@ -1,4 +1,4 @@
-// Rules of staff and personal files, orders and data sets, and of
+// Rules of staff and personal files, orders, and of
 // the small dictionaries of groups and exports.
 
 #include "TableEventsCatalogueSupport.h"
@@ -140,31 +140,6 @@ public:
     }
 };
 
-std::shared_ptr<const TxpTableRules> DatasetsRules()
-{
-    static const auto rules = [] {
-        TxpTableRules r;
-        r.KeyField = QStringLiteral("dataset_id");
-        r.UsageChecks = {
-            Use(P(QStringLiteral("SELECT Count(*) FROM xp_log l inner join qdm_datasets d on (l.TableName = d.DSName and "
-                                 "d.DSType = 't' and d.dataset_id = "),
-                  QStringLiteral(")")),
-                QStringLiteral("Нельзя удалить таблицу %s. Имеются данные в журнале событий.")),
-            Use(P(QStringLiteral("SELECT Count(*)\r\nFROM INFORMATION_SCHEMA.TABLES t inner join qdm_datasets d on "
-                                 "(t.TABLE_NAME = d.DSName\r\n"
-                                 "and d.DSType = 't'\r\n"
-                                 "and t.TABLE_SCHEMA = current_schema\r\n"
-                                 "and t.table_catalog = current_database()\r\n"
-                                 "and d.dataset_id = "),
-                  QStringLiteral(")")),
-                QStringLiteral("Нельзя удалить таблицу. Таблица присутствует в базе данных.")),
-        };
-        r.DeleteAfter = {P(QStringLiteral("DELETE FROM qdm_fields WHERE dataset_id = "))};
-        return std::make_shared<const TxpTableRules>(std::move(r));
-    }();
-    return rules;
-}
-
 struct SimpleEntry
 {
     const char16_t *Table;
@@ -204,7 +179,6 @@ void RegisterOrganisationTableEvents()
     RegisterTableEvents<TxpTableEvents_xp_personal_file>(QStringLiteral("xp_personal_file"),
                                                          QStringLiteral("xp_f_get_mid_fio(mid,0)"));
     RegisterTableEvents<TxpTableEvents_orders>(QStringLiteral("orders"), QStringLiteral("ordernum"));
-    RegisterTableRules(QStringLiteral("qdm_datasets"), QStringLiteral("dsname"), *DatasetsRules());
     for (SimpleEntry &e : SimpleEntries())
         RegisterTableRules(QString::fromUtf16(e.Table), e.TitleField ? QString::fromUtf16(e.TitleField) : QString(),
                            std::move(e.Rules));

@@ -3,6 +3,16 @@
 #include "IPEditFormUnit.h"
 #include "ModuleContract.h"
 #include "SecurityLogLookFormUnit.h"
+#include "IOSLinkEditFormUnit.h"
+#include "xpAboutFormUnit.h"
+#include "xpBackupFormUnit.h"
+#include "xpClientConnectionsFormUnit.h"
+#include "xpDBTablesLookFormUnit.h"
+#include "xpLocalSettingsFormUnit.h"
+#include "xpQOVASpeedFormUnit.h"
+#include "xpVideoSettingsEditFormUnit.h"
+#include "xpLogSettingFormUnit.h"
+#include "xpLogViewFormUnit.h"
 #include "xpBlockedLoginsFormUnit.h"
 #include "xpFilesLoadLookFormUnit.h"
 #include "xpLoginRegisterFormUnit.h"
@@ -14,6 +24,7 @@
 #include "xpUsersFormUnit.h"
 
 void registerRolesTableEvents(xp::TModuleRegistry &Registry);
+void registerDictionaryTableEvents(xp::TModuleRegistry &Registry);
 
 void registerAdministrationModule(xp::TModuleRegistry &Registry)
 {
@@ -79,7 +90,60 @@ void registerAdministrationModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpChangePasswordForm"), password);
 
+    // The data dictionary, opened with its list query and caption.
+    xp::TFormEntry tables;
+    tables.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TxpDBTablesLookForm(Request.Owner);
+        f->SetSQL(Request.SQL);
+        if (!Request.TableName.isEmpty())
+            f->SetTableName(Request.TableName);
+        if (!Request.KeyField.isEmpty())
+            f->SetKeyField(Request.KeyField);
+        if (!Request.AccessGroup.isEmpty())
+            f->AccessGroup = Request.AccessGroup;
+        if (!Request.Caption.isEmpty())
+            f->setWindowTitle(Request.Caption);
+        return f;
+    };
+    tables.Refresh = roles.Refresh;
+    Registry.RegisterForm(QStringLiteral("TxpDBTablesLookForm"), tables);
+    // Change logging: the logged tables and the log.
+    xp::TFormEntry logSettings;
+    logSettings.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpLogSettingForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpLogSettingForm"), logSettings);
+    xp::TFormEntry logView;
+    logView.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpLogViewForm(Request.Owner); };
+    logView.Refresh = roles.Refresh;
+    Registry.RegisterForm(QStringLiteral("TxpLogViewForm"), logView);
+    Registry.RegisterRecordForm<TxpDatasetEditForm>(QStringLiteral("qdm_datasets"));
+    Registry.RegisterRecordForm<TxpFieldEditForm>(QStringLiteral("qdm_fields"));
+
+    // The service forms.
+    xp::TFormEntry localSettings;
+    localSettings.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpLocalSettingsForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpLocalSettingsForm"), localSettings);
+    xp::TFormEntry about;
+    about.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpAboutForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpAboutForm"), about);
+    xp::TFormEntry speed;
+    speed.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpQOVASpeedForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpQOVASpeedForm"), speed);
+    // The clients' list comes loaded, as its Execute has it.
+    xp::TFormEntry clients;
+    clients.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TxpClientConnectionsForm(Request.Owner);
+        f->LoadClients();
+        return f;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpClientConnectionsForm"), clients);
+    xp::TFormEntry backups;
+    backups.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpBackupForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpBackupForm"), backups);
+    Registry.RegisterRecordForm<TxpVideoSettingsEditForm>(QStringLiteral("xp_video_config"));
+    Registry.RegisterRecordForm<TIOSLinkEditForm>(QStringLiteral("ios_links"));
+
     Registry.RegisterRecordForm<TxpRoleEditForm>(QStringLiteral("permission_groups"));
     Registry.RegisterRecordForm<TIPEditForm>(QStringLiteral("ip_white_list"));
     registerRolesTableEvents(Registry);
+    registerDictionaryTableEvents(Registry);
 }

@@ -143,8 +143,11 @@ QString DeleteFunctionText(const QString &Table, const QString &Key)
 
 QString DropTriggersText(const QString &Table)
 {
+    // The name stands only inside double quotes here: doubled, any name
+    // stays one identifier (the triggers of an unfit name are dropped too).
+    const QString name = QString(Table).replace(u'"', QStringLiteral("\"\""));
     return formatText(QStringLiteral(" DROP TRIGGER IF EXISTS \"%0:s_insert_log\" ON \"%0:s\";  DROP TRIGGER IF EXISTS \"%0:s_delete_log\" ON \"%0:s\";  DROP TRIGGER IF EXISTS \"%0:s_update_log\" ON \"%0:s\";  DROP TRIGGER IF EXISTS \"xp_%0:s_insert_log\" ON \"%0:s\";  DROP TRIGGER IF EXISTS \"xp_%0:s_delete_log\" ON \"%0:s\";  DROP TRIGGER IF EXISTS \"xp_%0:s_update_log\" ON \"%0:s\"; "),
-                      {Table});
+                      {name});
 }
 
 } // namespace xp::changelog

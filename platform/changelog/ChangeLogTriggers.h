@@ -20,7 +20,8 @@ QString InsertFunctionText(const QString &Table, const QString &Key, const QStri
 QString UpdateFunctionText(const QString &Table, const QString &Key, const QStringList &Fields);
 QString DeleteFunctionText(const QString &Table, const QString &Key);
 
-// Drops the table's triggers of both namings; the functions stay.
+// Drops the table's triggers of both namings; the functions stay. A double
+// quote in the name is doubled, so even an unfit name drops only them.
 QString DropTriggersText(const QString &Table);
 
 } // namespace xp::changelog

@@ -1134,7 +1134,7 @@ TEST_F(MainForm, TableDescriptionsWarnOfNewTablesAndHideUndescribedOnesWithoutTh
     form->RunCommand(QStringLiteral("DBTablesMenuButton"));
     ASSERT_EQ(args.size(), 2);
     EXPECT_EQ(args[0].value(QStringLiteral("Caption")).toString(),
-              QStringLiteral("Описание таблиц    Внимание! В базе присутствуют новые таблицы!"));
+              QStringLiteral("Таблицы    Внимание! В базе присутствуют новые таблицы!"));
     EXPECT_EQ(args[0].value(QStringLiteral("AccessGroup")).toString(), QStringLiteral("Настройка"));
     EXPECT_EQ(rowsSeen, (QList<int>{2, 3})) << "without the right only described tables";
     EXPECT_TRUE(args[1].value(QStringLiteral("SQL")).toString().endsWith(QStringLiteral("'xp_log_settings')")));

@@ -89,4 +89,24 @@ TEST_F(DictionarySync, KeyMarksOfOtherWritersStayAndTheKeynessFollowsTheTable)
     EXPECT_EQ(fields(QStringLiteral("zz_sync_kinds")).value(0), QStringLiteral("1|code|integer|1|0|null|-"));
 }
 
+// Mixed-case names (quoted identifiers), also two columns differing only in
+// case, are found again on the next run, so a second run over the whole
+// schema changes nothing.
+TEST_F(DictionarySync, ASecondRunOverTheWholeSchemaFindsNothing)
+{
+    sql(QStringLiteral("CREATE TABLE \"zz_sync_Mixed\" (id serial PRIMARY KEY, \"MacAddress\" character varying(20), "
+                       "note text, \"Note\" integer)"));
+    dataModule().ExecuteSQL(QStringLiteral("call qdm_synchronize_db_struct();"));
+    EXPECT_EQ(fields(QStringLiteral("zz_sync_Mixed")),
+              (QStringList{"1|id|integer|-1|-1|0|-", "2|MacAddress|character varying|0|0|-1|-", "3|note|text|0|0|-1|-",
+                           "4|Note|integer|0|0|-1|-"}));
+    dataModule().ExecuteSQL(QStringLiteral("drop table if exists tmp_sync_log;"));
+    dataModule().ExecuteSQL(QStringLiteral("call qdm_synchronize_db_struct();"));
+    QString again;
+    dm().GetStringFromSQL(again, QStringLiteral("select string_agg(concat_ws('|', TName, FName, Sync_action), ';' order by id) "
+                                                "from tmp_sync_log"));
+    dataModule().ExecuteSQL(QStringLiteral("drop table if exists tmp_sync_log;"));
+    EXPECT_TRUE(again.isEmpty()) << again.left(400).toStdString();
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 #include "TestModuleShell.h"
 #include "xpAppUnit.h"
 #include "xpBlockedLoginsFormUnit.h"
+#include "xpDBTablesLookFormUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpLoginRegisterFormUnit.h"
@@ -198,6 +199,39 @@ TEST_F(JournalPrints, TheLoginJournalPrintsOwnAndParentLoginsOfTheGroup)
     // The web and MAC variants make one printed row; the other learner is not in the group.
     EXPECT_EQ(shown.count(QStringLiteral("Морозов Илья Андреевич")), 1);
     EXPECT_FALSE(shown.contains(QStringLiteral("volkova")));
+}
+
+// The dictionary's print: each described table with its fields in order,
+// under the institution's name.
+TEST_F(JournalPrints, TheDictionaryPrintsItsTablesWithTheirFields)
+{
+    sql(QStringLiteral(
+        "DELETE FROM qdm_fields; DELETE FROM qdm_datasets;"
+        "INSERT INTO qdm_datasets (dataset_id, dsname, dstype, dstranslate, dsdescript) VALUES "
+        "(98981, 'zz_rooms', 't', 'Аудитории', 'Учебные аудитории'), (98982, 'zz_kinds', 't', 'Виды', NULL), "
+        "(98983, 'xp_log', 't', 'Журнал', NULL);"
+        "INSERT INTO qdm_fields (dataset_id, fnum, fname, ftranslate, fdescript, ftype, finprimarykey, linked_dataset_id) VALUES "
+        "(98981, 1, 'id', 'Код', 'Ключ аудитории', 'integer', -1, NULL), (98981, 12, 'kind', 'Вид', NULL, 'integer', 0, 98982), "
+        "(98982, 1, 'kid', 'Код вида', NULL, 'integer', -1, NULL), (98983, 1, 'idlog', 'Код записи', NULL, 'integer', -1, NULL)"));
+    TxpDBTablesLookForm f;
+    f.SetSQL(QStringLiteral("select dataset_id, dsname from qdm_datasets"));
+    f.show();
+    f.Refresh();
+    {
+        ModalDriver boxes;
+        f.PrintButtonPlan->click();
+        EXPECT_TRUE(boxes.seen().isEmpty()) << boxes.seen().value(0).text.toStdString();
+    }
+    const QString shown = previewOf(QStringLiteral("Описание таблиц БД"));
+    const QStringList lines = linesOf(shown);
+    for (const QString &t : {QStringLiteral("Военная академия связи"), QStringLiteral("ОПИСАНИЕ ТАБЛИЦ БАЗЫ ДАННЫХ"),
+                             QStringLiteral("Таблица zz_rooms — Аудитории. Учебные аудитории"), QStringLiteral("Ключ аудитории"),
+                             QStringLiteral("12"), QStringLiteral("zz_kinds"), QStringLiteral("Код вида"), QStringLiteral("Да")})
+        EXPECT_TRUE(lines.contains(t)) << t.toStdString() << " not in:\n" << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("Код записи")));
+    // By table name, the fields by position.
+    EXPECT_LT(shown.indexOf(QStringLiteral("Код вида")), shown.indexOf(QStringLiteral("Ключ аудитории")));
+    EXPECT_LT(shown.indexOf(QStringLiteral("Ключ аудитории")), shown.indexOf(QStringLiteral("\n12\n")));
 }
 
 } // namespace

@@ -73,10 +73,30 @@ TEST_F(RolesRules, RoleCopyGetsAUniqueNameAndEveryRightOfTheSource)
               QStringLiteral("11:Полный,12:Чтение:4:2"));
 }
 
+// A described table stays while the log holds rows of it or the table
+// exists; a free one goes with its fields.
+TEST_F(RolesRules, ADescribedTableStaysWhileLoggedOrPresent)
+{
+    const UsageCase cases[] = {
+        {"qdm_datasets", "insert into qdm_datasets(dsname, dstype) values ('gone_table', 't') returning dataset_id",
+         "insert into xp_log(tablename) values ('gone_table')",
+         "Нельзя удалить таблицу gone_table. Имеются данные в журнале событий."},
+        {"qdm_datasets", "insert into qdm_datasets(dsname, dstype) values ('rooms_copy', 't') returning dataset_id",
+         "update qdm_datasets set dsname = 'rooms' where dataset_id = %1",
+         "Нельзя удалить таблицу. Таблица присутствует в базе данных."},
+    };
+    checkUsageCases(cases);
+    const DeleteStatementCase deletes[] = {
+        {"qdm_datasets", "insert into qdm_datasets(dsname) values ('x') returning dataset_id",
+         "insert into qdm_fields(dataset_id, fname) values (%1, 'f')", "select count(*) from qdm_fields where dataset_id = %1"},
+    };
+    checkDeleteStatementCases(deletes);
+}
+
 TEST(RolesRulesRegistry, TheRolesHaveTheirKeyAndTitle)
 {
     RolesRules::RegisterOnce();
-    const RegistryEntry entries[] = {{"permission_groups", "pmid", "name"}};
+    const RegistryEntry entries[] = {{"permission_groups", "pmid", "name"}, {"qdm_datasets", "dataset_id", "dsname"}};
     expectRegisteredRules(entries);
 }
 

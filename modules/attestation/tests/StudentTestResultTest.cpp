@@ -57,14 +57,14 @@ INSERT INTO question_answers (question, questionset, mid, answer_id, answer_text
 class StudentTestResult : public xp::testing::ModuleTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        db().scalar(QString::fromUtf8(kFixture) + QStringLiteral("select 1"));
+    }
     void SetUp() override
     {
         ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            db().scalar(QString::fromUtf8(kFixture) + QStringLiteral("select 1"));
-            loaded = true;
-        }
         db().scalar(QStringLiteral("delete from question_result; select 1"));
         registerAttestationModule(m_registry);
     }

@@ -64,17 +64,17 @@ QStringList listed(const QListWidget *List)
 class HomeWorkGrades : public xp::testing::ModuleTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        QFile f(QStringLiteral(QOVA_HOMEWORK_GRADES_FIXTURE));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString error = db().errorOf(QString::fromUtf8(f.readAll()));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
     void SetUp() override
     {
         ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            QFile f(QStringLiteral(QOVA_HOMEWORK_GRADES_FIXTURE));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            const QString error = db().errorOf(QString::fromUtf8(f.readAll()));
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            loaded = true;
-        }
         SetAccessService(&m_access);
         ASSERT_NE(xpApp().GetUserInfo(), nullptr);
         m_mid = xpApp().GetUserInfo()->Mid;

@@ -52,16 +52,16 @@ const int L1 = 8291, L2 = 8292, L3 = 8293;
 class HomeworkEdit : public xp::testing::ModuleTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        QFile f(QStringLiteral(QOVA_HOMEWORK_FIXTURE));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        db().scalar(QString::fromUtf8(f.readAll()));
+    }
     void SetUp() override
     {
         ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            QFile f(QStringLiteral(QOVA_HOMEWORK_FIXTURE));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            db().scalar(QString::fromUtf8(f.readAll()));
-            loaded = true;
-        }
         db().scalar(QStringLiteral("delete from qdm_homework; delete from qdm_homework_fact; "
                                    "delete from qdm_homework_student; select 1"));
         for (int sheid : {Lesson, Bare, Held}) {

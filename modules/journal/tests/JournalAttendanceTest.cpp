@@ -79,21 +79,21 @@ TEST(JournalAttendanceTexts, PeriodNamesAndStatements)
 class JournalAttendance : public xp::testing::ModuleTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        QFile f(QStringLiteral(QOVA_JOURNAL_FIXTURE));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        db().scalar(QString::fromUtf8(f.readAll()));
+        db().scalar(QStringLiteral("UPDATE periods SET short_name = '2-ая пара' WHERE lid = 991;"
+                                   "UPDATE xp_personal_file SET rfidid = 'C3D4' WHERE mid = 952;"
+                                   // The card mode writes the capital mark: a reference that has it.
+                                   "UPDATE schedule_grades_values SET value = 'Н' WHERE value = 'н';"
+                                   "UPDATE qdm_sh_grades SET grade = 'Н' WHERE grade = 'н';"));
+    }
     void SetUp() override
     {
         ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            QFile f(QStringLiteral(QOVA_JOURNAL_FIXTURE));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            db().scalar(QString::fromUtf8(f.readAll()));
-            db().scalar(QStringLiteral("UPDATE periods SET short_name = '2-ая пара' WHERE lid = 991;"
-                                       "UPDATE xp_personal_file SET rfidid = 'C3D4' WHERE mid = 952;"
-                                       // The card mode writes the capital mark: a reference that has it.
-                                       "UPDATE schedule_grades_values SET value = 'Н' WHERE value = 'н';"
-                                       "UPDATE qdm_sh_grades SET grade = 'Н' WHERE grade = 'н';"));
-            loaded = true;
-        }
         xp::setClock(&attendanceNow);
         m_mid = xpApp().GetUserInfo()->Mid;
         m_name = xpApp().GetUserInfo()->FullName;

@@ -257,17 +257,17 @@ const char *const kInspections =
 class JournalDisplay : public xp::testing::ModuleTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        QFile f(QStringLiteral(QOVA_JOURNAL_FIXTURE));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        db().scalar(QString::fromUtf8(f.readAll()));
+        db().scalar(QString::fromUtf8(kInspections));
+    }
     void SetUp() override
     {
         ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            QFile f(QStringLiteral(QOVA_JOURNAL_FIXTURE));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            db().scalar(QString::fromUtf8(f.readAll()));
-            db().scalar(QString::fromUtf8(kInspections));
-            loaded = true;
-        }
         xp::setClock(&displayTestNow);
         m_mid = xpApp().GetUserInfo()->Mid;
         xpApp().GetUserInfo()->Mid = 954;

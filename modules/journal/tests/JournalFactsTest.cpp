@@ -80,17 +80,17 @@ const char *const kFacts =
 class JournalFacts : public xp::testing::ModuleTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        QFile f(QStringLiteral(QOVA_JOURNAL_FIXTURE));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        db().scalar(QString::fromUtf8(f.readAll()));
+        db().scalar(QString::fromUtf8(kFacts));
+    }
     void SetUp() override
     {
         ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            QFile f(QStringLiteral(QOVA_JOURNAL_FIXTURE));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            db().scalar(QString::fromUtf8(f.readAll()));
-            db().scalar(QString::fromUtf8(kFacts));
-            loaded = true;
-        }
         // Every case starts from the plan alone.
         db().scalar(QStringLiteral(
             "DELETE FROM qdm_schedule_modules_parts WHERE isfact; DELETE FROM qdm_homework_student WHERE type = 4;"

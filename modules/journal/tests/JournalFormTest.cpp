@@ -54,16 +54,16 @@ QDateTime journalTestNow()
 class JournalForm : public xp::testing::ModuleTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        QFile f(QStringLiteral(QOVA_JOURNAL_FIXTURE));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        db().scalar(QString::fromUtf8(f.readAll()));
+    }
     void SetUp() override
     {
         ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            QFile f(QStringLiteral(QOVA_JOURNAL_FIXTURE));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            db().scalar(QString::fromUtf8(f.readAll()));
-            loaded = true;
-        }
         xp::setClock(&journalTestNow);
         m_mid = xpApp().GetUserInfo()->Mid;
         xpApp().GetUserInfo()->Mid = 954;

@@ -121,23 +121,23 @@ QDateTime gradesTestNow()
 class JournalGrades : public xp::testing::ModuleTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        QFile f(QStringLiteral(QOVA_JOURNAL_FIXTURE));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        db().scalar(QString::fromUtf8(f.readAll()));
+        // Two more learners, so that a column holds four values.
+        db().scalar(QStringLiteral(
+            "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES "
+            "(956, 'Егоров', 'Илья', 'Львович'), (957, 'Жукова', 'Мария', 'Олеговна');"
+            "INSERT INTO groupuser (mid, gid) VALUES (956, 941), (957, 941);"
+            "INSERT INTO terms (trmid, title, year, term_begin, term_end, term_type_id) VALUES "
+            "(919, 'Без года', NULL, '01.02.2024', '30.06.2024', 1);"));
+    }
     void SetUp() override
     {
         ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            QFile f(QStringLiteral(QOVA_JOURNAL_FIXTURE));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            db().scalar(QString::fromUtf8(f.readAll()));
-            // Two more learners, so that a column holds four values.
-            db().scalar(QStringLiteral(
-                "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES "
-                "(956, 'Егоров', 'Илья', 'Львович'), (957, 'Жукова', 'Мария', 'Олеговна');"
-                "INSERT INTO groupuser (mid, gid) VALUES (956, 941), (957, 941);"
-                "INSERT INTO terms (trmid, title, year, term_begin, term_end, term_type_id) VALUES "
-                "(919, 'Без года', NULL, '01.02.2024', '30.06.2024', 1);"));
-            loaded = true;
-        }
         xp::setClock(&gradesTestNow);
         xp::setTickSource(&testTick);
         m_mid = xpApp().GetUserInfo()->Mid;

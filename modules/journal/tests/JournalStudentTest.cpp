@@ -55,17 +55,17 @@ QString cell(const TcxTreeListNode *Node, const TcxTreeListColumn *Column)
 class JournalStudent : public xp::testing::ModuleTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        QFile f(QStringLiteral(QOVA_GRADEBOOK_FIXTURE));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString error = db().errorOf(QString::fromUtf8(f.readAll()));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
     void SetUp() override
     {
         ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            QFile f(QStringLiteral(QOVA_GRADEBOOK_FIXTURE));
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            const QString error = db().errorOf(QString::fromUtf8(f.readAll()));
-            ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-            loaded = true;
-        }
         SetAccessService(&m_access);
         setReportShower(&m_reports);
         ASSERT_NE(xpApp().GetUserInfo(), nullptr);

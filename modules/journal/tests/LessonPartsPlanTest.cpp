@@ -45,14 +45,14 @@ INSERT INTO lesson_parts (id, course_tema_detail, part, num, name, content, ques
 class LessonPartsPlan : public xp::testing::ModuleTest
 {
 protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        db().scalar(QString::fromUtf8(PartsFixture));
+    }
     void SetUp() override
     {
         ModuleTest::SetUp();
-        static bool loaded = false;
-        if (!loaded) {
-            db().scalar(QString::fromUtf8(PartsFixture));
-            loaded = true;
-        }
         m_plan = std::make_unique<TLessonPartsPlan>();
         m_plan->ExecuteSQL = [this](const QString &sql) {
             m_sent << sql;

@@ -304,8 +304,10 @@ TEST_F(DepartmentsForm, UpAndDownNumberEverySiblingAndTheEndsWriteNothing)
               QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("select sortorder from departments where did = ") + QString::number(first)),
               QStringLiteral("2"));
+    // The reload makes the nodes anew: keep the key, not the node.
+    const qint32 secondDid = second->Did();
     m_form->FormShow();
-    EXPECT_EQ(TxpDepartmentsForm::NodeOf(node(0)->child(0))->Did(), second->Did());
+    EXPECT_EQ(TxpDepartmentsForm::NodeOf(node(0)->child(0))->Did(), secondDid);
 }
 
 TEST_F(DepartmentsForm, ClosedStructureAndReadOnlyRights)

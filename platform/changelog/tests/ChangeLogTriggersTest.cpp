@@ -61,6 +61,11 @@ TEST(ChangeLogTriggers, TheDropTextCoversBothNamings)
     for (const char *name : {"rooms_insert_log", "rooms_update_log", "rooms_delete_log", "xp_rooms_insert_log", "xp_rooms_update_log",
                              "xp_rooms_delete_log"})
         EXPECT_TRUE(text.contains(QStringLiteral("DROP TRIGGER IF EXISTS \"%1\" ON \"rooms\";").arg(QString::fromUtf8(name)))) << name;
+    // A double quote in the name stays inside its identifier.
+    const QString odd = xp::changelog::DropTriggersText(QStringLiteral("a\"; DROP TABLE people; --"));
+    EXPECT_TRUE(odd.startsWith(QStringLiteral(" DROP TRIGGER IF EXISTS \"a\"\"; DROP TABLE people; --_insert_log\" ON "
+                                              "\"a\"\"; DROP TABLE people; --\";  DROP TRIGGER")))
+        << odd.toStdString();
 }
 
 } // namespace
