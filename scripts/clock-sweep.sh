@@ -65,7 +65,7 @@ while IFS= read -r moment; do
   total=$(grep -Eo '[0-9]+% tests passed, [0-9]+ tests failed out of [0-9]+' "$log" | tail -1 || true)
   {
     echo "== $moment ($(date -d "$moment" +%A)): ${total:-no result (ctest rc $rc)}"
-    [ -n "$failed" ] && echo "$failed" | sed 's/^/   /'
+    if [ -n "$failed" ]; then echo "$failed" | sed 's/^/   /'; fi
   } | tee -a "$summary"
   if [ "$rc" -ne 0 ]; then status=1; fi
 done <<<"$moments"
