@@ -21,6 +21,8 @@ PACKAGES=(
   libqrencode-dev libreoffice-writer-nogui python3-odf zbar-tools
   # metric-compatible Arial / Times New Roman faces for report layout tests
   fonts-liberation2
+  # the updater's MySQL export is tested against a throwaway MariaDB server
+  mariadb-server libmariadb-dev
 )
 
 missing=()

@@ -14,6 +14,8 @@
 #include "xpGroupUserTransferEditFormUnit.h"
 #include "xpKadryEditFormUnit.h"
 #include "xpNewSchoolYearUnit.h"
+#include "xpPersonPass.h"
+#include "xpPortfolioEditFormUnit.h"
 #include "xpReviewEditFormUnit.h"
 #include "xpSubGroupsLookFormUnit.h"
 #include "xpTroopFormationEditFormUnit.h"
@@ -24,6 +26,7 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpKadryEditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("students"));
     Registry.RegisterRecordForm<TxpReviewEditForm>(QStringLiteral("qdm_review"));
+    Registry.RegisterRecordForm<TxpPortfolioEditForm>(QStringLiteral("xp_portfolio"));
     Registry.RegisterRecordForm<TxpGroupUserEditForm>(QStringLiteral("groupname"));
     // The lists by education level open their records with the level's text.
     for (const char *level : {"0", "1", "2", "3", "4"})
@@ -136,6 +139,11 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TxpAllFindForm"), find);
+
+    // The quick entry of a learner; the main window shows it after its lock.
+    xp::TFormEntry pass;
+    pass.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpPersonPass(r.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpPersonPass"), pass);
 
     registerLearnersTableEvents(Registry);
 }

@@ -369,7 +369,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpLocalSettingsForm"), QStringLiteral("TxpLogSettingForm"),
                            QStringLiteral("TxpLogViewForm"), QStringLiteral("TxpLoginRegisterForm"),
                            QStringLiteral("TxpMilitaryProfessionLookForm"), QStringLiteral("TxpNewSchoolYearForm"),
-                           QStringLiteral("TxpOptionsForm"), QStringLiteral("TxpPlanHoursForm"),
+                           QStringLiteral("TxpOptionsForm"), QStringLiteral("TxpPersonPass"), QStringLiteral("TxpPlanHoursForm"),
                            QStringLiteral("TxpPositionsLookForm"), QStringLiteral("TxpPrintUserRegistryForm"),
                            QStringLiteral("TxpQOVASpeedForm"), QStringLiteral("TxpReceivePlan2Form"),
                            QStringLiteral("TxpReceivePlanForm"), QStringLiteral("TxpRolesForm"),
