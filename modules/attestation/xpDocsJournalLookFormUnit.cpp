@@ -243,6 +243,53 @@ void TxpDocsJournalLookForm::PrintDocButtonClick()
                                                                   : QStringLiteral("Свидетельство"));
 }
 
+void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo)
+{
+    // "-1" in a line's hours, credits or grade means none.
+    const QString hours = QStringLiteral("nullif(l.discipline_quantity, '-1')");
+    const QString credits = QStringLiteral("nullif(l.discipline_credits, '-1')");
+    const QString intens = Spo ? hours + QStringLiteral(" || ' час.'")
+                               : QStringLiteral("CASE WHEN coalesce(nullif(l.discipline_quantity, '-1'), '0') ~ '^[0-9]+([.,][0-9]+)?$' AND "
+                                                "replace(coalesce(nullif(l.discipline_quantity, '-1'), '0'), ',', '.')::numeric > 0 "
+                                                "THEN l.discipline_quantity || ' час.' ELSE ")
+                                     + credits + QStringLiteral(" || ' з.е.' END");
+    const QString from = QStringLiteral(" FROM docs_journal_disciplines l JOIN docs_journal d ON d.djid = l.djid WHERE l.djid = %0:d ");
+    const QString grade = QStringLiteral("xp_fget_grade_in_word(l.discipline_grade_name)");
+    const QString text =
+        QStringLiteral("DROP TABLE IF EXISTS reporttablediplom; \r\n"
+                       "CREATE TEMP TABLE reporttablediplom AS SELECT d.owner AS mid, 0 AS cid, l.discipline_name AS course, ")
+        + grade + QStringLiteral(" AS grade, ") + hours + QStringLiteral(" AS hours, ") + intens + QStringLiteral(" AS intens")
+        + from + QStringLiteral("AND coalesce(l.type, 0) <> 3 ORDER BY l.type, l.id; \r\n"
+                                "DROP TABLE IF EXISTS reporttablereference; \r\n"
+                                "CREATE TEMP TABLE reporttablereference AS SELECT d.owner AS mid, 0 AS cid, l.discipline_name AS course, ")
+        + grade + QStringLiteral(" AS grade, ") + hours + QStringLiteral(" AS hours, ") + credits
+        + QStringLiteral(" AS intens, l.discipline_course AS \"yearNum\", "
+                         "CASE WHEN l.discipline_course > 0 THEN l.discipline_course || '-й курс' END AS \"yearName\", "
+                         "l.discipline_semestr AS \"CourseNum\", "
+                         "CASE WHEN l.discipline_semestr > 0 THEN l.discipline_semestr || '-й семестр' END AS \"CourseName\", "
+                         "CASE WHEN l.type = 1 THEN concat(l.discipline_course, '-й курс ', l.discipline_semestr, '-й семестр') "
+                         "ELSE 'Практики' END AS \"CourseYearName\"")
+        + from + QStringLiteral("AND l.type IN (1, 21) ORDER BY l.type, l.discipline_name, l.discipline_semestr, l.id; \r\n"
+                                "DROP TABLE IF EXISTS reporttablecourseworks; \r\n"
+                                "CREATE TEMP TABLE reporttablecourseworks AS SELECT l.discipline_name AS course, ")
+        + grade + QStringLiteral(" AS grade") + from
+        + QStringLiteral("AND l.type = 3 ORDER BY l.id; \r\n"
+                         "DROP TABLE IF EXISTS reporttableitog; \r\n"
+                         "CREATE TEMP TABLE reporttableitog AS SELECT l.discipline_name AS course, ")
+        + grade + QStringLiteral(" AS grade") + from
+        + QStringLiteral("AND l.type > 21 ORDER BY l.type, l.id; \r\n"
+                         "DROP TABLE IF EXISTS reporttableeducationalpractice; \r\n"
+                         "CREATE TEMP TABLE reporttableeducationalpractice AS SELECT d.owner AS mid, l.discipline_name, "
+                         "l.means_education, l.place_training")
+        + from
+        + QStringLiteral("AND l.type = 21 AND coalesce(l.discipline_id, 0) <> 0 ORDER BY l.id; \r\n"
+                         "DROP TABLE IF EXISTS reporttableinternship; \r\n"
+                         "CREATE TEMP TABLE reporttableinternship AS SELECT d.owner AS mid, l.discipline_name, "
+                         "l.means_education, l.place_training")
+        + from + QStringLiteral("AND l.type = 22 AND coalesce(l.discipline_id, 0) <> 0 ORDER BY l.id; ");
+    dataModule().ExecuteSQL(xp::format(text, {Djid}));
+}
+
 // A date of the book's period: the day without a leading zero (5.09.2023).
 static QString docsBookDate(const QDate &Date)
 {

@@ -47,6 +47,9 @@ public:
     void PrintDocButtonClick();
     void PrintButtonClick();
     void btnCopyDiscClick();
+    // The diploma's grade tables of one document, on this connection; Spo
+    // counts every line in hours.
+    void BuildDiplomaGradeTables(qint32 Djid, bool Spo);
 
 private:
     void buildUi();

@@ -450,4 +450,47 @@ TEST_F(DocsJournalDemo, TheGraduatesDocumentsAreListed)
     EXPECT_TRUE(m_list->PrintButton->isEnabled());
 }
 
+TEST_F(DocsJournal, TheDiplomaGradeTablesOfADocument)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_name, discipline_grade_name, "
+                  "discipline_quantity, discipline_credits, discipline_course, discipline_semestr, means_education, "
+                  "place_training) VALUES "
+                  "(9705, 1, 11, 'Тактика', '5', '144', '4', 2, 3, NULL, NULL), "
+                  "(9705, 1, 12, 'Огневая подготовка', 'зач', '0', '3', 1, 0, NULL, NULL), "
+                  "(9705, 3, 13, 'Курсовая работа по тактике', '4', '-1', '-1', 3, 5, NULL, NULL), "
+                  "(9705, 21, 14, 'Учебная практика', '-1', '-1', '-1', 0, 0, 'полигон', 'в/ч 11111'), "
+                  "(9705, 22, 15, 'Войсковая стажировка', '5', '72', '2', 4, 8, 'стажировка', 'в/ч 22222'), "
+                  "(9705, 22, 0, 'Итоговая аттестация', '5', '-1', '-1', 0, 0, NULL, NULL)")),
+              QString());
+    TxpDocsJournalLookForm *f = list();
+    auto rows = [](const QString &Sql) { return xp::sqlText(Sql); };
+
+    f->BuildDiplomaGradeTables(9705, false);
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(concat_ws('|', mid, cid, course, coalesce(grade, '-'), coalesce(hours, '-'), "
+                                  "coalesce(intens, '-')), ';') FROM reporttablediplom")),
+              QStringLiteral("9804|0|Тактика|отлично|144|144 час.;9804|0|Огневая подготовка|зачтено|0|3 з.е.;"
+                             "9804|0|Учебная практика|-|-|-;9804|0|Войсковая стажировка|отлично|72|72 час.;"
+                             "9804|0|Итоговая аттестация|отлично|-|-"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(concat_ws('|', course, coalesce(\"yearName\", '-'), coalesce(\"CourseName\", '-'), "
+                                  "\"CourseYearName\"), ';') FROM reporttablereference")),
+              QStringLiteral("Огневая подготовка|1-й курс|-|1-й курс 0-й семестр;Тактика|2-й курс|3-й семестр|2-й курс "
+                             "3-й семестр;Учебная практика|-|-|Практики"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(concat_ws('|', course, grade), ';') FROM reporttablecourseworks")),
+              QStringLiteral("Курсовая работа по тактике|хорошо"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(course, ';') FROM reporttableitog")),
+              QStringLiteral("Войсковая стажировка;Итоговая аттестация"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(concat_ws('|', mid, discipline_name, means_education, place_training), ';') "
+                                  "FROM reporttableeducationalpractice")),
+              QStringLiteral("9804|Учебная практика|полигон|в/ч 11111"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(discipline_name, ';') FROM reporttableinternship")),
+              QStringLiteral("Войсковая стажировка"));
+
+    // Vocational education counts every line in hours.
+    f->BuildDiplomaGradeTables(9705, true);
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(coalesce(intens, '-'), ';') FROM reporttablediplom")),
+              QStringLiteral("144 час.;0 час.;-;72 час.;-"));
+}
+
 } // namespace
+
