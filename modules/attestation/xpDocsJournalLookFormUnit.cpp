@@ -243,6 +243,56 @@ void TxpDocsJournalLookForm::PrintDocButtonClick()
                                                                   : QStringLiteral("Свидетельство"));
 }
 
+void TxpDocsJournalLookForm::BuildDiplomaReportTable(qint32 Djid)
+{
+    // The personal file's education level by its start names the school
+    // certificate the holder entered with.
+    const QString text = QStringLiteral(
+        "DROP TABLE IF EXISTS reporttable; \r\n"
+        "CREATE TEMP TABLE reporttable AS \r\n"
+        "SELECT d.owner AS mid, d.owner, p.lastname AS familia, p.firstname AS imya, p.patronymic AS otchestvo, "
+        "datetostr(p.birthdate) || ' года' AS birthday, td.training_direct_id, td.training_index AS spec_code, "
+        "td.training_direct AS spec_name, d.\"trainingDirect\", d.\"trainingQualif\", po.classificationname AS spec_rank, "
+        "CASE ed.program_level WHEN 2 THEN 'бакалавра' WHEN 18 THEN 'магистра' WHEN 19 THEN 'специалиста' ELSE 'н/д' END AS spec_type, "
+        "CASE WHEN d.is_perfect = 1 THEN 'с отличием' ELSE '' END AS spec_perfect, "
+        "concat_ws(' ', CASE WHEN coalesce(d.p_mastering_y, 0) <> 0 THEN d.p_mastering_y || ' ' || period_year_inflect(d.p_mastering_y) END, "
+        "CASE WHEN coalesce(d.p_mastering_m, 0) <> 0 THEN d.p_mastering_m || ' ' || period_month_inflect(d.p_mastering_m) END, "
+        "CASE WHEN coalesce(d.p_mastering_w, 0) <> 0 THEN d.p_mastering_w || ' ' || period_week_inflect(d.p_mastering_w) END) AS obuch_let, "
+        "ed.\"EduForm\" AS ochnost, extract(day FROM d.\"date_GAK\")::integer AS date_gak_day, "
+        "coalesce(xp_fget_rus_month_flex(d.\"date_GAK\", 2), 'н/д') AS date_gak_month, "
+        "extract(year FROM d.\"date_GAK\")::integer AS date_gak_year, "
+        "datetostr(d.date_issued) || CASE WHEN position('диплом' in lower(coalesce(k.docname, ''))) > 0 THEN ' года' ELSE '' END AS date_exit, "
+        "d.registr_nr AS num_reg, d.num_protocol, d.chief_gak, extract(year FROM pf.\"GraduationDate\")::integer AS attestat_year, "
+        "CASE WHEN starts_with(pf.\"EducationLevel\", 'Среднее (полное)') THEN 'Аттестат о среднем (полном) общем образовании' "
+        "WHEN starts_with(pf.\"EducationLevel\", 'Основное общее') THEN 'Аттестат об основном общем образовании' "
+        "WHEN starts_with(pf.\"EducationLevel\", 'Начальное проф') THEN 'Диплом о начальном профессиональном образовании' "
+        "WHEN starts_with(pf.\"EducationLevel\", 'Среднее профес') THEN 'Диплом о среднем профессиональном образовании' "
+        "WHEN starts_with(pf.\"EducationLevel\", 'Высшее образование - бак') THEN 'Диплом о высшем образовании - бакалавриат' "
+        "WHEN starts_with(pf.\"EducationLevel\", 'Высшее образование - под') THEN "
+        "'Диплом о высшем образовании - подготовка специалиста или магистратура' "
+        "WHEN starts_with(pf.\"EducationLevel\", 'Дополнительное проф') THEN 'Диплом о дополнительном профессиональном образовании' "
+        "ELSE 'н/д' END AS attestat_name, "
+        "CASE WHEN g.ideducationlevel = 1 THEN 'ВО' ELSE 'СПО' END AS spo_do, d.need_diplom_grades, "
+        "(SELECT extract(year FROM t.xp_date)::integer FROM groupuser_transfer t WHERE t.mid = d.owner AND coalesce(t.group_to, 0) <> 0 "
+        "ORDER BY t.xp_date, t.xp_key LIMIT 1) AS input_year, "
+        "concat_ws(' ', p.lastname, p.firstname, p.patronymic) || ' | ' || concat_ws(' ', nullif(d.series, ''), nullif(d.nr, '')) "
+        "|| ' | ' || coalesce(to_char(d.date_issued, 'DD.MM.YYYY'), '') AS qr, d.\"additionalInf\" \r\n"
+        "FROM docs_journal d \r\n"
+        "JOIN people p ON p.mid = d.owner \r\n"
+        "LEFT JOIN docs_kinds k ON k.did = d.doc_kind \r\n"
+        "LEFT JOIN militaryprofession mp ON mp.mpid = d.mpid \r\n"
+        "LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id \r\n"
+        "LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id \r\n"
+        "LEFT JOIN pek_okso po ON po.code = ed.code \r\n"
+        "LEFT JOIN LATERAL (SELECT x.\"GraduationDate\", x.\"EducationLevel\" FROM xp_personal_file x WHERE x.mid = d.owner "
+        "ORDER BY x.xp_pf_id DESC LIMIT 1) pf ON true \r\n"
+        "LEFT JOIN groupname g ON g.gid = coalesce((SELECT u.gid FROM groupuser u WHERE u.mid = d.owner ORDER BY u.id DESC LIMIT 1), "
+        "(SELECT t.group_to FROM groupuser_transfer t WHERE t.mid = d.owner AND coalesce(t.group_to, 0) <> 0 "
+        "ORDER BY t.xp_date DESC, t.xp_key DESC LIMIT 1)) \r\n"
+        "WHERE d.djid = %0:d; ");
+    dataModule().ExecuteSQL(xp::format(text, {Djid}));
+}
+
 void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo)
 {
     // "-1" in a line's hours, credits or grade means none.

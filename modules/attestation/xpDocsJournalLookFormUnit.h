@@ -49,6 +49,9 @@ public:
     void btnCopyDiscClick();
     // The diploma's grade tables of one document, on this connection; Spo
     // counts every line in hours.
+    // The diploma's holder row (reporttable) of one document, on this
+    // connection.
+    void BuildDiplomaReportTable(qint32 Djid);
     void BuildDiplomaGradeTables(qint32 Djid, bool Spo);
 
 private:
