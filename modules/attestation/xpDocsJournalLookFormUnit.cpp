@@ -15,6 +15,8 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
+#include "DialogConstructorUnit.h"
+#include "xpAppUnit.h"
 #include "xpUtilUnit.h"
 
 #include <QBoxLayout>
@@ -236,11 +238,76 @@ void TxpDocsJournalLookForm::PrintDocButtonClick()
         ShowWarning(QStringLiteral("Для данного типа документа печать не предусмотрена"));
         return;
     }
-    // The document prints and their report data are not in this build.
+    if (kind == QLatin1String("diploma")
+        && xp::sqlText(xp::format(QStringLiteral("SELECT count(*) FROM docs_journal d JOIN militaryprofession mp ON mp.mpid = d.mpid "
+                                                 "JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id JOIN "
+                                                 "preparation_structure ps ON ps.ps_id = ed.ps_id WHERE d.djid = %0:d AND "
+                                                 "ed.program_type IN (1, 2) AND ps.education_level = 3"),
+                                  {djid}))
+               == QLatin1String("0")) {
+        PrintDiploma(djid);
+        return;
+    }
+    // The retraining diploma and the certificates are not in this build.
     if (xp::TModuleShell *shell = xp::moduleShell())
         shell->ModuleMissing(kind == QLatin1String("diploma")     ? QStringLiteral("Диплом")
                              : kind == QLatin1String("reference") ? QStringLiteral("Академ. справка")
                                                                   : QStringLiteral("Свидетельство"));
+}
+
+void TxpDocsJournalLookForm::PrintDiploma(qint32 Djid)
+{
+    BuildDiplomaReportTable(Djid);
+    dataModule().ExecuteSQL(
+        xp::format(QStringLiteral("SELECT xp_fill_curriculum_new2((SELECT idcurriculum FROM docs_journal WHERE djid = %0:d)); "),
+                   {Djid}));
+    const bool spo = xp::sqlText(QStringLiteral("SELECT spo_do FROM reporttable LIMIT 1")) == QStringLiteral("СПО");
+
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
+    params.SetParam(QStringLiteral("ResidingTown"), xpApp().ResidingTown);
+    params.LoadFromQueries(xp::format(QStringLiteral("SELECT is_duplicate AS \"IsDuplicate\", \"bossFIO\" AS \"Director_FamIO\", "
+                                                     "chief_gak AS \"Chief_GAK\", secretary AS \"Secretary\" FROM docs_journal "
+                                                     "WHERE djid = %0:d"),
+                                      {Djid}));
+    for (const QString &name : {QStringLiteral("IsDuplicate"), QStringLiteral("Director_FamIO"), QStringLiteral("Chief_GAK"),
+                                QStringLiteral("Secretary")})
+        if (params.IndexOf(name) < 0 || xp::varIsEmptyOrNull(params.GetParam(name)))
+            params.SetParam(name, name == QLatin1String("IsDuplicate") ? QStringLiteral("0") : QString());
+    params.SetParam(QStringLiteral("Document_unit"), spo ? QStringLiteral(" час.") : QStringLiteral(" з.е."));
+
+    if (xp::sqlText(QStringLiteral("SELECT need_diplom_grades FROM reporttable LIMIT 1")) == QLatin1String("1"))
+        BuildDiplomaGradeTables(Djid, spo);
+
+    TDialogConstructor dialog;
+    dialog.setCaption(QStringLiteral("Настройка печати"));
+    dialog.setOkButtonType(TDCOkButtonType::dcokPrint);
+    dialog.AddCheckBox(QStringLiteral("Diplom"), QStringLiteral("Диплом"), true);
+    dialog.AddCheckBox(QStringLiteral("DiplomAdd"), QStringLiteral("Приложение"), true);
+    if (!dialog.Execute())
+        return;
+    const bool face = dialog.ResultText(QStringLiteral("Diplom")) == QLatin1String("TRUE");
+    const bool supplement = dialog.ResultText(QStringLiteral("DiplomAdd")) == QLatin1String("TRUE");
+
+    QString first = QStringLiteral("Диплом СПО. Часть 1.");
+    QString second = QStringLiteral("Диплом СПО. Часть 2.");
+    if (!spo) {
+        // The curriculum keeps no speciality of its own: the document's.
+        const QString level = xp::sqlText(xp::format(
+            QStringLiteral("SELECT coalesce((SELECT ps.okin_level FROM docs_journal d JOIN militaryprofession mp ON mp.mpid = d.mpid "
+                           "JOIN edu_direction ed ON "
+                           "ed.edu_direct_id = mp.edu_direct_id JOIN preparation_structure ps ON ps.ps_id = ed.ps_id WHERE "
+                           "d.djid = %0:d LIMIT 1), '')"),
+            {Djid}));
+        params.SetParam(QStringLiteral("Document_magistracy"),
+                        level.contains(QStringLiteral("Высшее образование - магистратура")) ? 1 : 0);
+        first = QStringLiteral("Диплом. Часть 1");
+        second = QStringLiteral("Диплом. Часть 2");
+    }
+    if (face)
+        xp::ShowReportWithParam(first, params);
+    if (supplement)
+        xp::ShowReportWithParam(second, params);
 }
 
 void TxpDocsJournalLookForm::BuildDiplomaReportTable(qint32 Djid)

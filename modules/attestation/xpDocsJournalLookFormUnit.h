@@ -52,6 +52,8 @@ public:
     // The diploma's holder row (reporttable) of one document, on this
     // connection.
     void BuildDiplomaReportTable(qint32 Djid);
+    // The diploma of higher or vocational education of one document.
+    void PrintDiploma(qint32 Djid);
     void BuildDiplomaGradeTables(qint32 Djid, bool Spo);
 
 private:

@@ -254,7 +254,6 @@ TEST_F(DocsJournal, PrintingOneDocumentByItsKind)
     };
     EXPECT_EQ(printOf(QStringLiteral("9706"), 0, true), QStringList{"Для данного типа документа печать не предусмотрена"});
     EXPECT_EQ(printOf(QStringLiteral("9701"), 2, true), QStringList{"Пожалуйста, выберите одного получателя"});
-    EXPECT_EQ(printOf(QStringLiteral("9701"), 0, false), QStringList{xp::moduleNotAvailableText(QStringLiteral("Диплом"))});
     EXPECT_EQ(printOf(QStringLiteral("9703"), 0, false), QStringList{xp::moduleNotAvailableText(QStringLiteral("Академ. справка"))});
 }
 
@@ -553,6 +552,69 @@ TEST_F(DocsJournal, TheDiplomaHolderRow)
                              "СПО|0|2022|"
                              "Гусев Олег Иванович | 000146 | 03.07.2027")
                   .toStdString());
+}
+
+// The diploma: its check-box dialog decides the pages; a vocational holder
+// (group level other than 1) gets the vocational reports counted in hours.
+TEST_F(DocsJournal, TheDiplomaPrintsTheTickedPages)
+{
+    QList<QPair<QString, QHash<QString, QString>>> runs;
+    xp::TModuleRegistry registry;
+    xp::testing::TestModuleShell shell(&registry, [&](const xp::TReportRequest &r) {
+        QHash<QString, QString> params;
+        if (r.Params)
+            for (int i = 0; i < r.Params->Count(); ++i)
+                params.insert(r.Params->Name(i), r.Params->Value(i).toString());
+        runs << qMakePair(r.Name, params);
+    });
+    TxpDocsJournalLookForm *f = list();
+    xp::MemTable *t = f->DataSource()->MemTable();
+    for (int r = 0; r < t->recordCount(); ++r)
+        if (t->text(r, t->indexOfField(u"djid")) == QLatin1String("9701"))
+            f->DataGrid->setCurrentRecord(r);
+
+    const struct
+    {
+        bool diplom, supplement, confirm;
+        QStringList reports;
+    } cases[] = {
+        {true, true, true, {"Диплом СПО. Часть 1.", "Диплом СПО. Часть 2."}},
+        {true, false, true, {"Диплом СПО. Часть 1."}},
+        {false, true, true, {"Диплом СПО. Часть 2."}},
+        {true, true, false, {}},
+    };
+    for (const auto &c : cases) {
+        runs.clear();
+        QString caption;
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            caption = w->windowTitle();
+            for (QCheckBox *box : w->findChildren<QCheckBox *>()) {
+                if (box->text() == QStringLiteral("Диплом"))
+                    box->setChecked(c.diplom);
+                if (box->text() == QStringLiteral("Приложение"))
+                    box->setChecked(c.supplement);
+            }
+            xp::testing::clickButton(w, c.confirm ? QStringLiteral("Печать") : QStringLiteral("Отменить"));
+        });
+        f->PrintDocButton->click();
+        EXPECT_EQ(caption, QStringLiteral("Настройка печати"));
+        QStringList names;
+        for (const auto &r : runs)
+            names << r.first;
+        EXPECT_EQ(names.join(u'|').toStdString(), c.reports.join(u'|').toStdString()) << c.diplom << c.supplement << c.confirm;
+        for (const auto &r : runs) {
+            EXPECT_EQ(r.second.value(QStringLiteral("Document_unit")), QStringLiteral(" час."));
+            EXPECT_EQ(r.second.value(QStringLiteral("IsDuplicate")), QStringLiteral("0"));
+            EXPECT_EQ(r.second.value(QStringLiteral("Director_FamIO")), QStringLiteral("Соколов И.П."));
+            EXPECT_FALSE(r.second.contains(QStringLiteral("Document_magistracy")));
+        }
+    }
+    // The holder row and, with a discipline list, its grade tables are there.
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT concat(familia, '|', spo_do) FROM reporttable")), QStringLiteral("Волков|СПО"));
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(course, ';') FROM reporttablecourseworks")),
+              QStringLiteral("Курсовая работа"));
 }
 
 } // namespace
