@@ -23,6 +23,9 @@ PACKAGES=(
   fonts-liberation2
   # the updater's MySQL export is tested against a throwaway MariaDB server
   mariadb-server libmariadb-dev
+  # libfaketime: the test cluster's clock starts on the tests' fixed moment;
+  # scripts/clock-sweep.sh runs the suites at other moments
+  faketime
 )
 
 missing=()

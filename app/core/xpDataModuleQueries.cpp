@@ -15,6 +15,7 @@
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -504,7 +505,7 @@ void TxpDataModule::WriteServerLinkFile(const QString &Folder, const QString &Na
     lines.Add(QStringLiteral("$link: "));
     lines.Add(Target);
     lines.Add(app.UserInfo->Login + u'@' + app.ComputerName);
-    lines.Add(xp::dateTimeToStr(xp::dateTimeToDays(QDateTime::currentDateTime())));
+    lines.Add(xp::dateTimeToStr(xp::dateTimeToDays(xp::now())));
     const QByteArray bytes = lines.Text().toUtf8();
     TMemoryStream stream;
     stream.WriteBuffer(bytes.constData(), bytes.size());

@@ -720,3 +720,35 @@ WITH added AS (
   RETURNING mid, birthdate)
 INSERT INTO xp_personal_file (mid, sex, birthday, whocreate_mid, whencreate)
 SELECT d.mid, 'мужской', d.birthdate, a.mid, TIMESTAMP '2024-03-11 15:20:00' FROM added d, people a WHERE a.login = 'admin';
+
+-- Белов's dossier: previous education, scientific, sport and social activities.
+INSERT INTO portfolio_preveducation (mid, periods, instutution, major)
+SELECT p.mid, v.periods, v.inst, v.major
+  FROM (VALUES ('2011-2018', 'МБОУ «Средняя общеобразовательная школа № 12», г. Тверь', NULL),
+               ('2018-2020', 'МБОУ «Лицей № 2», г. Тверь', 'физико-математический класс')) v(periods, inst, major)
+  JOIN people p ON p.login = 'belov';
+INSERT INTO portfolio_scientific (mid, name, participation, results)
+SELECT p.mid, v.name, v.part, v.res
+  FROM (VALUES ('Региональная олимпиада школьников по физике, 2019', 'индивидуальное', 'призёр'),
+               ('Военно-научная конференция курсантов «Связь в бою»', 'индивидуальное', 'диплом II степени')) v(name, part, res)
+  JOIN people p ON p.login = 'belov';
+INSERT INTO portfolio_sport (mid, name, participation, results)
+SELECT p.mid, v.name, v.part, v.res
+  FROM (VALUES ('Первенство области по плаванию, 2019', 'индивидуальное', '3 место'),
+               ('Спартакиада института', 'командное', '2 место')) v(name, part, res)
+  JOIN people p ON p.login = 'belov';
+INSERT INTO portfolio_sociallife (mid, name, participation, results)
+SELECT p.mid, 'Волонтёрский отряд «Память»', 'индивидуальное', 'благодарственное письмо'
+  FROM people p WHERE p.login = 'belov';
+
+-- Белов's portfolio texts: the current year's with a page of the
+-- administration filled; the earlier one with the course officer's wishes only.
+UPDATE xp_portfolio pf
+   SET teachers = 'Уделить больше внимания огневой подготовке.',
+       kd_edu = 'Учится на «хорошо» и «отлично», пропусков занятий без уважительной причины нет.',
+       kd_social = 'Активный участник волонтёрского отряда.',
+       iwantyear = 'Подготовить доклад на конференцию и сдать сессию без троек.'
+  FROM people p WHERE p.login = 'belov' AND pf.mid = p.mid AND pf.year = 3;
+UPDATE xp_portfolio pf
+   SET teachers = 'Определиться с выбором специальности до конца подготовительного курса.'
+  FROM people p WHERE p.login = 'belov' AND pf.mid = p.old_mid AND pf.year = 2;

@@ -161,3 +161,97 @@ INSERT INTO organization_requirements (mode, idcurriculum, cid, oid, req_cid, re
   (0, 1, 2, NULL, 1, NULL),
   (0, 1, 4, 10, 1, 9001), (0, 1, 4, 12, 1, 9002),
   (0, 1, 1, 9001, 2, 9004), (0, 1, 1, 9002, 2, 9005);
+
+-- The practice programmes of the 09.05.01 plan. The troop internship (the
+-- approved programme) is held in the seventh and eighth terms at two troop
+-- units; its content runs over both terms with the sections and themes of
+-- its course structure, the kinds of work, the forms of current control
+-- and the 216 hours of the demand; it forms УК-3 and ПК-1 with one
+-- indicator. The training practice stays a project.
+INSERT INTO q_demand_practice (q_demand_id, practice_type, cid, tlid, weeks_duration, study_place, laborcontent, hours) VALUES
+  (2, 2, 9, 7, 2, 'Войсковая часть 11111', 3, 108),
+  (2, 2, 9, 8, 2, 'Войсковая часть 22222', 3, 108);
+INSERT INTO organizations (oid, cid, title_index, title, level, prev_ref) VALUES
+  (9201, 9, '2', 'Основной этап стажировки', 0, -1),
+  (9202, 9, '2.1', 'Изучение порядка несения службы в подразделении', 1, 9201),
+  (9203, 9, '2.2', 'Проведение занятий с личным составом', 1, 9201),
+  (9204, 9, '3', 'Подготовка отчёта о стажировке', 0, -1);
+SELECT setval('organizations_oid_seq', (SELECT max(oid) FROM organizations));
+UPDATE curriculum_practice cp
+   SET author = (SELECT mid FROM people WHERE login = 'kuznetsov'),
+       editor = (SELECT mid FROM people WHERE login = 'morozov'),
+       confirm_mid = (SELECT mid FROM people WHERE login = 'morozov'),
+       sign_mid = (SELECT mid FROM people WHERE login = 'admin'),
+       confirm_date = CASE WHEN cp.status = 2 THEN '2024-08-30'::date END,
+       cathedra = 1, protocol = v.protocol, protocol_date = '2024-08-28',
+       goal = v.goal, necessity = v.necessity, be_able = v.activity,
+       method = v.method, form = v.form, study_place = v.place,
+       science_tech = 'Сбор и обработка сведений о подразделении, анализ результатов занятий.',
+       industry_tech = 'Эксплуатация вооружения и военной техники подразделения.',
+       military_tech = 'Планирование и организация повседневной деятельности подразделения.',
+       cert_desc = 'Зачёт с оценкой выставляется по отчёту о практике, отзыву руководителя и собеседованию.',
+       extra_equipment = 'учебно-материальная база войсковой части',
+       whochange_mid = (SELECT mid FROM people WHERE login = 'kuznetsov'),
+       whenchange = v.whenchange::timestamp
+  FROM (VALUES
+    (1, '3', 'закрепление знаний и приобретение опыта управления взводом в войсках',
+     'освоение обязанностей командира взвода; проведение занятий с личным составом',
+     'служебная и боевая деятельность подразделения', 'выездная', 'непрерывно',
+     'Войсковая часть 11111, Войсковая часть 22222', '2024-08-30 12:00:00'),
+    (2, '3', 'получение первичных навыков работы с техникой связи',
+     'ознакомление с организацией связи в подразделении', 'эксплуатация техники связи', 'стационарная', 'дискретно',
+     'Учебный центр', '2024-09-02 09:30:00')) v(id, protocol, goal, necessity, activity, method, form, place, whenchange)
+ WHERE cp.id_curriculum_practice = v.id;
+UPDATE curriculum_practice SET status = 1 WHERE id_curriculum_practice = 2;
+DELETE FROM curriculum_practice_details WHERE id_curriculum_practice = 1;
+INSERT INTO curriculum_practice_details (id_curriculum_practice, tlid, oid, "order", work_type, control_form, hours) VALUES
+  (1, 7, 13, 1, 'Приём дел и должности, изучение личного состава', 1, 36),
+  (1, 7, 9202, 2, 'Несение службы дежурным по подразделению', 1, 72),
+  (1, 8, 9203, 3, 'Подготовка и проведение занятий по боевой подготовке', 5, 72),
+  (1, 8, 9204, 4, 'Оформление отчёта и дневника стажировки', 2, 36);
+INSERT INTO curriculum_practice_competences (id_curriculum_practice, compet_code_id, study_result, know, be_able, have)
+SELECT 1, compet_code_id, study_result, know, be_able, have FROM competence_codes WHERE compet_code_id IN (2, 3);
+INSERT INTO curriculum_practice_indicators (id_curriculum_practice, indic_code_id, study_result, know, be_able, have) VALUES
+  (1, 3, 'Оценивает обстановку и принимает решение', 'порядок оценки обстановки', 'принимать решение',
+   'навыками управления подразделением');
+
+-- The internship's other pages: literature, a technology and an internet
+-- resource from the kit of the internship; the two bases it is held at,
+-- with equipment of their rooms and one typed entry; what it needs of the
+-- disciplines before it and what it prepares for; the questions and the
+-- task of its evaluation fund (the task names a file of its files folder).
+INSERT INTO umk (idcurriculum, cid, desc_plan, desc_program)
+SELECT 1, 9, 'Стажировка проводится в 7 и 8 семестрах в войсковых частях.',
+       'Рабочая программа войсковой стажировки входит в ЭУМК как основной документ.'
+ WHERE NOT EXISTS (SELECT 1 FROM umk WHERE cid = 9);
+INSERT INTO umk_links (umk, umk_subtype, sorting, description, link_type, razdel, code, link)
+SELECT u.id, v.subtype, v.sorting, v.description, v.link_type, v.razdel, v.code, v.link
+  FROM umk u,
+       (VALUES (1, 1, 'Боевой устав по подготовке и ведению общевойскового боя. Часть 3. — М.: Воениздат, 2021.', 3, 'Основная',
+                'ISBN 978-5-203-02121-3', NULL),
+               (1, 2, 'Методика боевой подготовки: учебник / под ред. А.В. Петрова. — М.: ВУ, 2020.', 3, 'Основная',
+                'ISBN 978-5-907-11203-4', NULL),
+               (2, 1, 'Военная педагогика и психология: учебное пособие. — СПб.: ВАС, 2019.', 3, 'Дополнительная',
+                'ISBN 978-5-00-041120-9', NULL),
+               (5, 1, 'Справочная правовая система «КонсультантПлюс»', 1, 'Программное обеспечение', NULL, NULL),
+               (4, 1, 'Официальный сайт Министерства обороны Российской Федерации', 0, 'Интернет', NULL, 'https://mil.ru'))
+         v(subtype, sorting, description, link_type, razdel, code, link)
+ WHERE u.cid = 9;
+INSERT INTO curriculum_practice_books (id_curriculum_practice, bookid, part, num, extra)
+SELECT 1, l.id, CASE WHEN l.link_type = 0 THEN 4 WHEN l.umk_subtype = 5 THEN 3 ELSE l.umk_subtype END, l.sorting,
+       CASE WHEN l.umk_subtype = 5 THEN 'поиск руководящих документов' END
+  FROM umk_links l JOIN umk u ON u.id = l.umk WHERE u.cid = 9;
+INSERT INTO curriculum_practice_places (id_curriculum_practice, tfoid) VALUES (1, 2), (1, 3);
+INSERT INTO curriculum_practice_equipment (id_curriculum_practice, name, idequipment)
+SELECT 1, NULL, re.idequipment FROM rooms_equipment re WHERE re.rid = 4 AND re.idequipment IN (5, 6);
+INSERT INTO curriculum_practice_equipment (id_curriculum_practice, name, idequipment) VALUES
+  (1, 'Комплект полевой формы и снаряжения стажёра', NULL);
+INSERT INTO organization_requirements (mode, idcurriculum, cid, req_cid, descript) VALUES
+  (1, 1, 9, 1, 'Раздел 1. Основы общевойскового боя; Раздел 2. Оборона'),
+  (1, 1, 9, 8, 'чтение топографических карт, ориентирование на местности');
+INSERT INTO organization_requirements (mode, idcurriculum, cid, req_cid) VALUES (1, 1, 4, 9);
+INSERT INTO curriculum_practice_attestation_questions (id_curriculum_practice, qnumber, qtext, file_name) VALUES
+  (1, 1, 'Обязанности командира взвода в повседневной деятельности.', NULL),
+  (1, 2, 'Порядок подготовки и проведения занятия по тактической подготовке.', NULL);
+INSERT INTO curriculum_practice_attestation_tasks (id_curriculum_practice, tnumber, ttext, file_name) VALUES
+  (1, 1, 'Составить план-конспект занятия с личным составом взвода.', 'План-конспект (образец).pdf');

@@ -159,6 +159,17 @@ CREATE TABLE kt_metacourses (
 );
 CREATE INDEX kt_metacourses_kt_project_idx ON kt_metacourses (kt_project);
 
+-- The length in days of each term of a qualification demand, and the term
+-- a summary row is for (null: every term of its course year); the
+-- academic calendars read them.
+CREATE TABLE IF NOT EXISTS q_demand_semester (
+  id serial PRIMARY KEY,
+  q_demand_id integer,
+  tlid integer,
+  day_length integer
+);
+ALTER TABLE qualif_summary ADD COLUMN IF NOT EXISTS tlid integer;
+
 -- Specialties taught together on a course: stream_num numbers the streams
 -- of one school year.
 CREATE TABLE streams (

@@ -2,11 +2,13 @@
 // The specialty classifier picker is used through this module's public
 // header; the distribution dialog is installed for the curriculum plan.
 #include "ModuleContract.h"
+#include "calendars/xpStudyPlanEditFormUnit.h"
 #include "calendars/xpStudyPlanLookFormUnit.h"
 #include "course/xpCurriculumCourseEditFormUnit.h"
 #include "list/xpCurriculumCourseLookFormUnit.h"
 #include "list/xpCurriculumCourseTableEvents.h"
 #include "misc/indTermEditFormUnit.h"
+#include "practice/xpcurriculumpracticeeditformunit.h"
 #include "misc/xpEduDirectionLookFormUnit.h"
 #include "misc/xplargemilprofeditformunit.h"
 #include "work_programmes/DistributeDialogFormUnit.h"
@@ -14,11 +16,13 @@
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
 {
     registerCurriculumCourseForms(Registry);
+    registerCurriculumPracticeForms(Registry);
     registerEduDirectionLookForms(Registry);
     registerIndTermForms(Registry);
     registerLargeMilProfForms(Registry);
     registerCurriculumCourseTableRules(Registry);
     registerCurriculumCourseLookForm(Registry);
     registerCalendarLookForms(Registry);
+    registerStudyPlanEditForm(Registry);
     xp::setDistributeDialog(&ExecuteDistributeDialog);
 }

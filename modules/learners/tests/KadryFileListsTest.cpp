@@ -8,6 +8,7 @@
 #include "cxDBControls.h"
 #include "cxeditors.h"
 #include "personnel/xpPenatlyEditFormUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QTabWidget>

@@ -7,6 +7,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace xp::studyplan {
 
@@ -149,6 +151,196 @@ void SaveIntervals(qint32 StudyPlan, const QList<TDateInterval> &Intervals)
                                i.Id});
     }
     xpDataModule()->ExecuteSQL(sql);
+}
+
+QList<TProcessDays> ProcessSummary(const QDate &Start, const QDate &End, const QList<TDateInterval> &Intervals)
+{
+    QList<TProcessDays> out;
+    if (!Start.isValid() || !End.isValid() || End < Start)
+        return out;
+    for (const TDateInterval &i : Intervals) {
+        if (!i.DateFrom.isValid() || !i.DateTo.isValid())
+            continue;
+        const QDate from = std::max(i.DateFrom, Start), to = std::min(i.DateTo, End);
+        if (to < from)
+            continue;
+        const int days = i.SummaryGroup == 5 ? int(from.daysTo(to)) + 1 : CountWorkingDays(from, to);
+        auto it = std::find_if(out.begin(), out.end(), [&i](const TProcessDays &D) { return D.Process == i.ProcessId; });
+        if (it == out.end())
+            out.append({i.ProcessId, i.ProcessName, i.Color, days});
+        else
+            it->Days += days;
+    }
+    return out;
+}
+
+void StepInterval(QList<TDateInterval> &Intervals, int Index, const QList<qint32> &ShownTerms, const QDate &S, const QDate &E,
+                  TIntervalStep Step)
+{
+    if (Index < 0 || Index >= Intervals.size())
+        return;
+    const auto free = [&](const QDate &D) {
+        if (!D.isValid() || D < S || E < D)
+            return false;
+        for (int i = 0; i < Intervals.size(); ++i)
+            if (i != Index && ShownTerms.contains(Intervals[i].TlId) && Intervals[i].DateFrom <= D && D <= Intervals[i].DateTo)
+                return false;
+        return true;
+    };
+    TDateInterval &d = Intervals[Index];
+    const bool longerThanADay = d.DateFrom < d.DateTo;
+    switch (Step) {
+    case TIntervalStep::Later:
+        if (free(d.DateTo.addDays(1))) {
+            d.DateFrom = d.DateFrom.addDays(1);
+            d.DateTo = d.DateTo.addDays(1);
+        } else if (longerThanADay)
+            d.DateFrom = d.DateFrom.addDays(1);
+        break;
+    case TIntervalStep::Earlier:
+        if (d.DateTo <= S)
+            break;
+        if (free(d.DateFrom.addDays(-1))) {
+            d.DateFrom = d.DateFrom.addDays(-1);
+            d.DateTo = d.DateTo.addDays(-1);
+        } else if (longerThanADay)
+            d.DateTo = d.DateTo.addDays(-1);
+        break;
+    case TIntervalStep::Longer:
+        if (free(d.DateTo.addDays(1)))
+            d.DateTo = d.DateTo.addDays(1);
+        break;
+    case TIntervalStep::Shorter:
+        if (longerThanADay && S < d.DateTo)
+            d.DateTo = d.DateTo.addDays(-1);
+        break;
+    }
+}
+
+int ApplyProcess(QList<TDateInterval> &Intervals, const QList<qint32> &ShownTerms, const TTermInterval &CurrentTerm,
+                 QDate F, QDate T, const TProcessChoice &P)
+{
+    const auto shown = [&](int i) { return ShownTerms.contains(Intervals[i].TlId); };
+    const auto take = [&P](TDateInterval &I) {
+        I.ProcessId = P.Id;
+        I.SummaryGroup = P.SummaryGroup;
+        I.ProcessName = P.Name;
+        I.Color = P.Color;
+    };
+    int container = -1, left = -1, right = -1;
+    QList<int> inside;
+    for (int i = Intervals.size() - 1; i >= 0; --i) {
+        if (!shown(i))
+            continue;
+        const TDateInterval &d = Intervals[i];
+        if (d.DateFrom <= F && T <= d.DateTo) {
+            container = i;
+            break;
+        }
+        if (F <= d.DateFrom && d.DateTo <= T)
+            inside << i;
+        else if (d.DateFrom <= F && F <= d.DateTo)
+            left = i;
+        else if (d.DateFrom <= T && T <= d.DateTo)
+            right = i;
+    }
+    if (container >= 0 && Intervals[container].ProcessId == P.Id)
+        return -1;
+    TDateInterval *c = container >= 0 ? &Intervals[container] : nullptr;
+    TDateInterval *l = left >= 0 ? &Intervals[left] : nullptr;
+    TDateInterval *r = right >= 0 ? &Intervals[right] : nullptr;
+    bool makeNew = false;
+    bool removeContainer = false, removeRight = false;
+    std::optional<TDateInterval> split;
+    if (c) {
+        if (c->DateFrom == F && c->DateTo == T) {
+            if (P.Id == StudyProcess)
+                removeContainer = true;
+            else
+                take(*c);
+        } else {
+            if (F == c->DateFrom)
+                c->DateFrom = T.addDays(1);
+            else if (T == c->DateTo)
+                c->DateTo = F.addDays(-1);
+            else {
+                TDateInterval copy = *c;
+                copy.Id = 0;
+                copy.QualifProcess = 0;
+                copy.DateTo = F.addDays(-1);
+                split = copy;
+                c->DateFrom = T.addDays(1);
+            }
+            makeNew = P.Id != StudyProcess;
+        }
+    } else if (l && r && l->ProcessId == P.Id && r->ProcessId == P.Id) {
+        l->DateTo = r->DateTo;
+        removeRight = true;
+    } else {
+        bool grown = false;
+        if (l) {
+            if (l->ProcessId == P.Id) {
+                l->DateTo = T;
+                grown = true;
+            } else
+                l->DateTo = F.addDays(-1);
+        }
+        if (r) {
+            if (r->ProcessId == P.Id) {
+                r->DateFrom = F;
+                grown = true;
+            } else
+                r->DateFrom = T.addDays(1);
+        }
+        // A neighbour of P grown over the range already covers it.
+        makeNew = P.Id != StudyProcess && !grown;
+    }
+    QList<int> gone = inside;
+    if (removeContainer)
+        gone << container;
+    if (removeRight)
+        gone << right;
+    std::sort(gone.begin(), gone.end(), std::greater<int>());
+    for (int i : gone)
+        Intervals.removeAt(i);
+    int selected = -1;
+    if (split) {
+        Intervals.append(*split);
+        selected = int(Intervals.size()) - 1;
+    }
+    if (makeNew) {
+        TDateInterval n;
+        n.TlId = CurrentTerm.TlId;
+        n.EyId = CurrentTerm.EyId;
+        take(n);
+        n.DateFrom = F;
+        n.DateTo = T;
+        Intervals.append(n);
+    }
+    // The shown intervals in date order, in the places they hold.
+    QList<int> places;
+    QList<TDateInterval> ordered;
+    for (int i = 0; i < Intervals.size(); ++i)
+        if (shown(i)) {
+            places << i;
+            ordered << Intervals[i];
+        }
+    const TDateInterval *chosen = selected >= 0 ? &Intervals[selected] : nullptr;
+    const QDate chosenFrom = chosen ? chosen->DateFrom : QDate();
+    std::stable_sort(ordered.begin(), ordered.end(), [](const TDateInterval &A, const TDateInterval &B) {
+        return A.DateFrom != B.DateFrom ? A.DateFrom < B.DateFrom : A.DateTo < B.DateTo;
+    });
+    for (int k = 0; k < places.size(); ++k)
+        Intervals[places[k]] = ordered[k];
+    if (chosen) {
+        selected = -1;
+        for (int i : places)
+            if (Intervals[i].DateFrom == chosenFrom) {
+                selected = i;
+                break;
+            }
+    }
+    return selected;
 }
 
 } // namespace xp::studyplan

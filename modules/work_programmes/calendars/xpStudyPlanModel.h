@@ -62,7 +62,49 @@ struct TGroupRecord
     bool Selected = false;
 };
 
+// A study process as a range of days takes it.
+struct TProcessChoice
+{
+    qint32 Id = 0;
+    qint32 SummaryGroup = 0;
+    qint32 Color = 0;
+    QString Name;
+};
+
+// One process's days in a course year.
+struct TProcessDays
+{
+    qint32 Process = 0;
+    QString Name;
+    qint32 Color = 0;
+    qint32 Days = 0;
+};
+
 namespace xp::studyplan {
+
+// The process key of ordinary study: days without an interval.
+constexpr qint32 StudyProcess = 2;
+
+// Gives the days F..T process P among the intervals of the shown terms
+// (ShownTerms holds their tlid); the others are left alone. Intervals inside
+// the range go, a containing one is recoloured, cut or split, neighbours of
+// P grow over the range and others are cut; a new interval of the current
+// term covers the range unless P is ordinary study or a neighbour of P was
+// grown over it. The shown intervals end up in date order. Returns the index
+// of the interval to select after a split, else -1.
+// The days of the intervals inside Start..End by process, in order of first
+// appearance: calendar days for summary group 5 (leave), else working days.
+QList<TProcessDays> ProcessSummary(const QDate &Start, const QDate &End, const QList<TDateInterval> &Intervals);
+// The one-day steps of an interval inside the year grid's days S..E: later
+// and earlier move it when the day it moves onto is free, else shrink it
+// from the front (later) or the back (earlier) while longer than a day;
+// longer grows it onto a free next day; shorter drops its last day. A step
+// never covers a day of another shown interval nor leaves S..E.
+enum class TIntervalStep { Later, Earlier, Longer, Shorter };
+void StepInterval(QList<TDateInterval> &Intervals, int Index, const QList<qint32> &ShownTerms, const QDate &S, const QDate &E,
+                  TIntervalStep Step);
+int ApplyProcess(QList<TDateInterval> &Intervals, const QList<qint32> &ShownTerms, const TTermInterval &CurrentTerm,
+                 QDate F, QDate T, const TProcessChoice &P);
 
 // The base date moved to the given course year; 29 February becomes 28
 // February in every course year, the first included.

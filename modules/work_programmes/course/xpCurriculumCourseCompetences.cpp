@@ -22,16 +22,14 @@
 
 namespace {
 
-enum TCompetenceKind : quint8 {
-    ckCategory = 0,
-    ckCompetence = 1,
-    ckIndicator = 2,
-    ckGroup = 3,
-    ckResult = 4,
-    ckKnow = 5,
-    ckBeAble = 6,
-    ckMaster = 7,
-};
+using xp::work_programmes::ckBeAble;
+using xp::work_programmes::ckCategory;
+using xp::work_programmes::ckCompetence;
+using xp::work_programmes::ckGroup;
+using xp::work_programmes::ckIndicator;
+using xp::work_programmes::ckKnow;
+using xp::work_programmes::ckMaster;
+using xp::work_programmes::ckResult;
 
 const char *const CompetenceLoadSQL =
     "SELECT cat.sorting, coalesce(cat.id,0) as cat_id, coalesce(cat.title,'<без категории>') as cat_name, c.compet_code_id, "
@@ -46,20 +44,6 @@ const char *const CompetenceLoadSQL =
     "WHERE c32.id_curriculum_course=%d \r\n"
     "ORDER BY sorting, cat_name,compet_code,code, indicator";
 
-// The cell editor of a result text: several lines.
-class TCompetenceTextEditLink : public TStringEditLink
-{
-public:
-    using TStringEditLink::TStringEditLink;
-
-protected:
-    QString EditorText() const override
-    {
-        const auto *memo = qobject_cast<const QPlainTextEdit *>(FEdit.data());
-        return memo ? memo->toPlainText() : QString();
-    }
-};
-
 QString competenceText(TqdmQuery &Q, const char *Field)
 {
     TField *f = Q.FieldByName(QString::fromLatin1(Field));
@@ -70,54 +54,13 @@ QString competenceText(TqdmQuery &Q, const char *Field)
 
 TxpCurriculumCourseEditForm::TCompetenceNodeData *TxpCurriculumCourseEditForm::CompetenceData(QTreeWidgetItem *Node)
 {
-    return Node ? TVirtualStringTree::GetNodeData<TCompetenceNodeData>(Node) : nullptr;
+    return xp::work_programmes::CompetenceNode(Node);
 }
 
 void TxpCurriculumCourseEditForm::setupCompetenceGrid()
 {
     TVirtualStringTree *g = CompetenceGrid;
-    g->setColumnCount(2);
-    g->setHeaderLabels({QStringLiteral("Код"), QStringLiteral("Описание")});
-    g->setColumnWidth(0, 220);
-    g->setWordWrap(true);
-    g->header()->setStretchLastSection(true);
-    g->OnGetText = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, QString &Text) {
-        if (const TCompetenceNodeData *d = CompetenceData(Node))
-            Text = Column == 0 ? d->Caption : d->Value;
-    };
-    g->OnMeasureItem = [](TVirtualStringTree *Sender, QPainter *, PVirtualNode Node, int &Height) {
-        Height = std::max(Sender->ComputeCellTextHeight(Node, 0), Sender->ComputeCellTextHeight(Node, 1)) + 12;
-    };
-    g->OnBeforeCellPaint = [](TVirtualStringTree *, QPainter *Canvas, PVirtualNode Node, TColumnIndex Column, TVTCellPaintMode,
-                              const QRect &CellRect, QRect &) {
-        const TCompetenceNodeData *d = CompetenceData(Node);
-        if (!d)
-            return;
-        QColor c;
-        switch (d->Kind) {
-        case ckCategory:
-        case ckGroup:
-            c = QColor(128, 128, 128);
-            break;
-        case ckCompetence:
-        case ckIndicator:
-            c = QColor(192, 192, 192);
-            break;
-        case ckResult:
-            c = Column == 0 ? QColor(243, 225, 122) : QColor();
-            break;
-        case ckKnow:
-            c = Column == 0 ? QColor(155, 208, 240) : QColor();
-            break;
-        case ckBeAble:
-            c = Column == 0 ? QColor(179, 226, 150) : QColor();
-            break;
-        default:
-            c = Column == 0 ? QColor(247, 200, 193) : QColor();
-        }
-        if (c.isValid())
-            Canvas->fillRect(CellRect, c);
-    };
+    xp::work_programmes::SetupCompetenceTreeLook(g);
     g->OnEditing = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, bool &Allowed) {
         const TCompetenceNodeData *d = CompetenceData(Node);
         Allowed = Column == 1 && d && d->Kind >= ckResult;
@@ -130,10 +73,7 @@ void TxpCurriculumCourseEditForm::setupCompetenceGrid()
         const TCompetenceNodeData *d = CompetenceData(Node);
         if (!d)
             return nullptr;
-        auto *memo = new QPlainTextEdit;
-        memo->setPlainText(d->Value);
-        return std::make_shared<TCompetenceTextEditLink>(
-            memo, [this](QWidget *, TVirtualStringTree *, PVirtualNode, TColumnIndex) { MarkControlChanged(CompetenceGrid); });
+        return xp::work_programmes::CreateCompetenceTextEditor(d->Value, [this] { MarkControlChanged(CompetenceGrid); });
     };
     g->OnNewText = [this](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, const QString &Text) {
         CompetenceGridNewText(Node, Column, Text);

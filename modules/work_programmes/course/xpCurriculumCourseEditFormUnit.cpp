@@ -28,6 +28,7 @@
 #include "xpMessageUnit.h"
 #include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -94,21 +95,6 @@ protected:
 private:
     std::function<void()> m_onEditingDone;
 };
-
-const char *const CourseEditPersonSQL =
-    "SELECT x.mid, x.\"ФИО\" FROM ( \r\n"
-    "SELECT DISTINCT t.mid, cast(concat(xp_f_get_mid_fio(t.mid, 0), ' (', d.shortname, ',', \r\n"
-    "  coalesce(nullif(pos.shortname, ''), pos.name), ')') as varchar(254)) AS \"ФИО\" \r\n"
-    "  FROM teachers t JOIN xp_personal_file pf ON pf.mid = t.mid \r\n"
-    "  JOIN vw_staff s ON s.mid = t.mid \r\n"
-    "  JOIN positions pos ON pos.pid = s.positionid AND pos.pid = pf.\"Position\" \r\n"
-    "  JOIN vw_divisions d ON d.id = s.depid \r\n"
-    "UNION \r\n"
-    "SELECT %0:d, cast(xp_f_get_mid_fio(%0:d, 0) as varchar(254)) \r\n"
-    " WHERE %0:d NOT IN (SELECT t.mid FROM teachers t JOIN xp_personal_file pf ON pf.mid = t.mid \r\n"
-    "   JOIN vw_staff s ON s.mid = t.mid JOIN positions pos ON pos.pid = s.positionid AND pos.pid = pf.\"Position\" \r\n"
-    "   JOIN vw_divisions d ON d.id = s.depid) \r\n"
-    ") x ORDER BY 2";
 
 const char *const CourseEditMethodFilter =
     "Все файлы для загрузки|*.xlsx;*.xls;*.ods|Докумет Microsoft Excel 2007 (*.xlsx)|*.xlsx|"
@@ -193,7 +179,7 @@ int TxpCurriculumCourseEditForm::GosGenerationCode(const QString &GenGos)
 
 QString TxpCurriculumCourseEditForm::PersonListSQL(qint32 StoredMid)
 {
-    return xp::format(QString::fromUtf8(CourseEditPersonSQL), {StoredMid});
+    return xp::work_programmes::ProgrammePersonListSQL(StoredMid);
 }
 
 // --- building
@@ -1251,7 +1237,7 @@ void TxpCurriculumCourseEditForm::SaveData()
     if (writable) {
         if (TxpUserInfo *user = xpApp().GetUserInfo())
             Table->FieldByName(QStringLiteral("whochange_mid"))->SetAsInteger(user->Mid);
-        Table->FieldByName(QStringLiteral("whenchange"))->SetAsDateTime(QDateTime::currentDateTime());
+        Table->FieldByName(QStringLiteral("whenchange"))->SetAsDateTime(xp::now());
         Table->FieldByName(QStringLiteral("status"))->SetAsInteger(cbStatus->currentIndex() + 1);
         Table->FieldByName(QStringLiteral("version"))->SetAsInteger(2);
     }

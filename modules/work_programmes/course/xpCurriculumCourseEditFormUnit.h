@@ -7,6 +7,7 @@
 #include "StringList.h"
 #include "varcellunit.h"
 #include "xpEditFormUnit.h"
+#include "xpProgrammeHelpers.h"
 
 #include <QColor>
 #include <QString>
@@ -90,14 +91,6 @@ struct TRequirementNodeData
     qint32 Kind = 0;
 };
 
-// A row of the following disciplines: the stored row's key (0 for a row
-// added since loading), the discipline, its index and title.
-struct TNextCourseNodeData
-{
-    qint32 Id = 0;
-    qint32 Cid = 0;
-    QString Text;
-};
 
 // A row of the two theme-link trees: a discipline row (themes 0) with its
 // theme rows; Id is the stored link's key, 0 for a link added since loading
@@ -456,18 +449,8 @@ public:
     void LoadCompetenceGrid();
     void SaveCompetenceGrid();
     // --- the linked competences and indicators with their learning results
-    // A node of CompetenceGrid. Kind: 0 category, 1 competence, 2 indicator,
-    // 3 the indicators' group, 4 result, 5 know, 6 be able, 7 master or
-    // experience. RowKey: the stored course row (0 linked since loading),
-    // the category of a category node, the competence's row of a group.
-    struct TCompetenceNodeData
-    {
-        quint8 Kind = 0;
-        QString Caption;
-        qint32 RowKey = 0;
-        qint32 DirKey = 0;
-        QString Value;
-    };
+    // A node of CompetenceGrid (kinds and keys: xpProgrammeHelpers.h).
+    using TCompetenceNodeData = xp::work_programmes::TCompetenceNodeData;
     static TCompetenceNodeData *CompetenceData(QTreeWidgetItem *Node);
     void CompetenceAddClick();
     void CompetenceDeleteClick();

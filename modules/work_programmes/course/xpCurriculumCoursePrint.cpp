@@ -479,35 +479,10 @@ void TxpCurriculumCourseEditForm::setPrintVariables(TxpMemParamManager &Params)
         Params.SetParam(QStringLiteral("years"), none ? QStringLiteral("_____") : printFieldText(*q, "years"));
         Params.SetParam(QStringLiteral("semesters"), none ? QStringLiteral("_____") : printFieldText(*q, "semesters"));
     }
-    TxpUserInfo *user = xpApp().GetUserInfo();
-    Params.SetParam(QStringLiteral("UserName"), user ? user->FullName : QString());
-    Params.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
-    Params.SetParam(QStringLiteral("Dep_Name"), xpApp().DepName);
-    Params.SetParam(QStringLiteral("Year"), QDate::currentDate().year());
-    const qint32 approver = person("confirm_mid"), signer = person("sign_mid");
-    const bool approved = cbConfirm->isChecked() && approver != 0;
-    const bool signedBy = cbSign->isChecked() && signer != 0;
-    Params.SetParam(QStringLiteral("Approved"), approved);
-    Params.SetParam(QStringLiteral("Signed"), signedBy);
-    if (approved) {
-        QString fio = text(xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%d,21); "), {approver}));
-        if (fio.isEmpty())
-            fio = cbApprove->DisplayText();
-        Params.SetParam(QStringLiteral("Approval_FIO"), fio);
-        Params.SetParam(QStringLiteral("Approval_Post"), text(xp::format(QStringLiteral("SELECT position FROM vw_personnel WHERE mid = %d;"),
-                                                                         {approver})));
-        Params.SetParam(QStringLiteral("Approval_Rank"),
-                        text(xp::format(QStringLiteral("SELECT NULLIF(title, 'без звания') FROM vw_personnel WHERE mid = %d;"), {approver})));
-        Params.SetParam(QStringLiteral("Approval_Date"), DocumentDateText(date("confirm_date")));
-    }
-    if (signedBy) {
-        QString fio = text(xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%d,21); "), {signer}));
-        if (fio.isEmpty())
-            fio = cbPeopleSign->DisplayText();
-        Params.SetParam(QStringLiteral("Signer_FIO"), fio);
-        Params.SetParam(QStringLiteral("Signer_Post"),
-                        text(xp::format(QStringLiteral("SELECT position FROM vw_personnel WHERE mid = %d;"), {signer})));
-    }
+    xp::work_programmes::SetProgrammeSignatureVariables(
+        dm, Params,
+        {cbConfirm->isChecked(), person("confirm_mid"), date("confirm_date"), cbApprove->DisplayText(), cbSign->isChecked(),
+         person("sign_mid"), cbPeopleSign->DisplayText()});
     Params.SetParam(QStringLiteral("HoursLecturing"),
                     text(QString::fromUtf8(PrintHoursLecturingSQL)) + text(QString::fromUtf8(PrintWithLecturerSQL)));
     const int withLecturer = int(std::lround(text(QString::fromUtf8(PrintWithLecturerHoursSQL)).toDouble()));

@@ -4,6 +4,7 @@
 // competences, and for two small ones.
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
+#include "Clock.h"
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
@@ -20,6 +21,7 @@
 #include "xpEditFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "Clock.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -421,7 +423,7 @@ TEST_F(CurriculumCoursePrint, TheVariablesOfAnApprovedAndSignedProgramme)
         EXPECT_EQ(v(c.Name).toString(), QString::fromUtf8(c.Value)) << c.Name;
     EXPECT_EQ(v("Approval_FIO").toString(), approverBox);
     EXPECT_EQ(v("trainingDirection").toString(), f->lblTrainingDirection->text());
-    EXPECT_EQ(v("Year"), QVariant(QDate::currentDate().year()));
+    EXPECT_EQ(v("Year"), QVariant(xp::today().year()));
     EXPECT_EQ(v("HoursPersonalWork"), QVariant(50));
     for (const char *flag : {"Approved", "Signed", "RepeatHeaderTableIII2"}) {
         EXPECT_EQ(v(flag).typeId(), QMetaType::Bool) << flag;

@@ -1,0 +1,360 @@
+// The competences and indicators a practice forms, with the learning results
+// the programme promises for each.
+#include "xpcurriculumpracticeeditformunit.h"
+
+#include "Format.h"
+#include "ModuleSql.h"
+#include "xpUtilUnit.h"
+#include "VarUtils.h"
+#include "VirtualStringTree.h"
+#include "curricula/CompetenceTreeFormUnit.h"
+#include "qdm_data_components.h"
+#include "xpDataModuleUnit.h"
+#include "xpMessageUnit.h"
+
+#include <QMenu>
+#include <QPushButton>
+
+namespace {
+
+using xp::work_programmes::ckBeAble;
+using xp::work_programmes::ckCategory;
+using xp::work_programmes::ckCompetence;
+using xp::work_programmes::ckGroup;
+using xp::work_programmes::ckIndicator;
+using xp::work_programmes::ckKnow;
+using xp::work_programmes::ckMaster;
+using xp::work_programmes::ckResult;
+
+const char *const PracticeCompetenceLoadSQL =
+    "SELECT cat.sorting, coalesce(cat.id,0) as cat_id, coalesce(cat.title,'<без категории>') as cat_name, c.compet_code_id, "
+    "c.compet_code, \r\n"
+    "c32.id as comp_id, c32.study_result, c32.know, c32.be_able, c32.have, \r\n"
+    "i32.id as ind_id, coalesce(i.id,0) as indicator_id, i.code, i.name as indicator, i32.study_result as ind_result, \r\n"
+    "i32.know as ind_know, i32.be_able as ind_be_able, i32.have as ind_have \r\n"
+    "FROM curriculum_practice cc \r\n"
+    "JOIN curriculum_practice_competences c32 ON c32.id_curriculum_practice=cc.id_curriculum_practice \r\n"
+    "JOIN competence_codes c ON c.compet_code_id=c32.compet_code_id \r\n"
+    "LEFT JOIN competence_category cat ON cat.id=c.category \r\n"
+    "LEFT JOIN (competence_indicators i JOIN curriculum_practice_indicators i32 ON i32.indic_code_id=i.id) \r\n"
+    "  ON i.compet_code_id=c.compet_code_id AND i32.id_curriculum_practice=cc.id_curriculum_practice \r\n"
+    "WHERE cc.id_curriculum_practice=%0:d \r\n"
+    "ORDER BY sorting, cat_name,compet_code,code, indicator";
+
+QString practiceCompetenceText(TqdmQuery &Q, const char *Field)
+{
+    TField *f = Q.FieldByName(QString::fromLatin1(Field));
+    return f->IsNull() ? QString() : f->AsString();
+}
+
+} // namespace
+
+TxpCurriculumPracticeEditForm::TCompetenceNodeData *TxpCurriculumPracticeEditForm::CompetenceData(QTreeWidgetItem *Node)
+{
+    return xp::work_programmes::CompetenceNode(Node);
+}
+
+void TxpCurriculumPracticeEditForm::setupCompetenceGrid()
+{
+    TVirtualStringTree *g = CompetenceGrid;
+    xp::work_programmes::SetupCompetenceTreeLook(g);
+    g->OnEditing = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, bool &Allowed) {
+        const TCompetenceNodeData *d = CompetenceData(Node);
+        Allowed = Column == 1 && d && d->Kind >= ckResult;
+    };
+    g->OnFocusChanged = [](TVirtualStringTree *Sender, PVirtualNode Node, TColumnIndex Column) {
+        if (Node && Column == 1 && !Sender->IsEditing() && Sender->isEnabled())
+            Sender->EditNode(Node, Column);
+    };
+    // The tree is written on every save: its edits mark nothing.
+    g->OnCreateEditor = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex) -> std::shared_ptr<IVTEditLink> {
+        const TCompetenceNodeData *d = CompetenceData(Node);
+        return d ? xp::work_programmes::CreateCompetenceTextEditor(d->Value, nullptr) : nullptr;
+    };
+    g->OnNewText = [this](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, const QString &Text) {
+        CompetenceGridNewText(Node, Column, Text);
+    };
+    pmCompetence = new QMenu(g);
+    pmCompetence->setObjectName(QStringLiteral("pmCompetence"));
+    QAction *all = pmCompetence->addAction(QStringLiteral("Вернуть все значения из справочника компетенций"));
+    QAction *one = pmCompetence->addAction(QStringLiteral("Вернуть значение из справочника компетенций"));
+    connect(all, &QAction::triggered, this,
+            [this] { Guard(QStringLiteral("pmCompetenceRevertAllClick"), [this] { pmCompetenceRevertAllClick(); }); });
+    connect(one, &QAction::triggered, this, [this] { Guard(QStringLiteral("pmCompetenceRevertClick"), [this] { pmCompetenceRevertClick(); }); });
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(g, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint &At) { pmCompetence->popup(CompetenceGrid->viewport()->mapToGlobal(At)); });
+    connect(CompetenceAdd, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("CompetenceAddClick"), [this] { CompetenceAddClick(); }); });
+    connect(CompetenceDelete, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("CompetenceDeleteClick"), [this] { CompetenceDeleteClick(); }); });
+}
+
+QTreeWidgetItem *TxpCurriculumPracticeEditForm::addCompetenceRow(QTreeWidgetItem *Parent, const TCompetenceNodeData &Data)
+{
+    PVirtualNode node = CompetenceGrid->AddChild(Parent);
+    *CompetenceData(node) = Data;
+    return node;
+}
+
+void TxpCurriculumPracticeEditForm::addCompetenceResults(QTreeWidgetItem *Node, const QString &ResultCaption, const QString &Result,
+                                                         const QString &Know, const QString &BeAble, const QString &Have)
+{
+    addCompetenceRow(Node, {ckResult, ResultCaption, 0, 0, Result});
+    addCompetenceRow(Node, {ckKnow, QStringLiteral("Знать"), 0, 0, Know});
+    addCompetenceRow(Node, {ckBeAble, QStringLiteral("Уметь"), 0, 0, BeAble});
+    addCompetenceRow(Node, {ckMaster, QStringLiteral("Владеть"), 0, 0, Have});
+}
+
+void TxpCurriculumPracticeEditForm::LoadCompetenceGrid()
+{
+    CompetenceGrid->Clear();
+    std::unique_ptr<TqdmQuery> q =
+        dataModule().CreateDataSetFromSQL(xp::format(QString::fromUtf8(PracticeCompetenceLoadSQL), {key()}));
+    QTreeWidgetItem *category = nullptr;
+    QTreeWidgetItem *competence = nullptr;
+    QTreeWidgetItem *group = nullptr;
+    CompetenceGrid->BeginUpdate();
+    for (; !q->Eof(); q->Next()) {
+        const qint32 cat = q->FieldByName(QStringLiteral("cat_id"))->AsInteger();
+        if (!category || CompetenceData(category)->RowKey != cat) {
+            category = addCompetenceRow(nullptr, {ckCategory, QString(), cat, 0, practiceCompetenceText(*q, "cat_name")});
+            competence = nullptr;
+        }
+        const qint32 comp = q->FieldByName(QStringLiteral("comp_id"))->AsInteger();
+        if (!competence || CompetenceData(competence)->RowKey != comp) {
+            competence = addCompetenceRow(category, {ckCompetence, practiceCompetenceText(*q, "compet_code"), comp,
+                                                     q->FieldByName(QStringLiteral("compet_code_id"))->AsInteger(), QString()});
+            group = nullptr;
+            addCompetenceResults(competence, QStringLiteral("Результаты освоения"), practiceCompetenceText(*q, "study_result"),
+                                 practiceCompetenceText(*q, "know"), practiceCompetenceText(*q, "be_able"),
+                                 practiceCompetenceText(*q, "have"));
+        }
+        const qint32 indicator = q->FieldByName(QStringLiteral("indicator_id"))->AsInteger();
+        if (indicator > 0) {
+            if (!group)
+                group = addCompetenceRow(competence, {ckGroup, QStringLiteral("Показатели"), comp, 0, QString()});
+            // An indicator node's own value stays empty.
+            QTreeWidgetItem *node = addCompetenceRow(
+                group, {ckIndicator, practiceCompetenceText(*q, "code"), q->FieldByName(QStringLiteral("ind_id"))->AsInteger(), indicator,
+                        QString()});
+            addCompetenceResults(node, QStringLiteral("Индикатор достижения"), practiceCompetenceText(*q, "ind_result"),
+                                 practiceCompetenceText(*q, "ind_know"), practiceCompetenceText(*q, "ind_be_able"),
+                                 practiceCompetenceText(*q, "ind_have"));
+        }
+    }
+    CompetenceGrid->EndUpdate();
+    CompetenceGrid->collapseAll();
+}
+
+QTreeWidgetItem *TxpCurriculumPracticeEditForm::AddCompetenceNode(qint32 CategoryKey, const QString &CategoryName,
+                                                                 qint32 CompetenceKey, const QString &Code, const QString &Result,
+                                                                 const QString &Know, const QString &BeAble, const QString &Have)
+{
+    QTreeWidgetItem *category = nullptr;
+    for (int i = 0; i < CompetenceGrid->topLevelItemCount() && !category; ++i)
+        if (const TCompetenceNodeData *d = CompetenceData(CompetenceGrid->topLevelItem(i));
+            d->Kind == ckCategory && d->RowKey == CategoryKey)
+            category = CompetenceGrid->topLevelItem(i);
+    if (!category)
+        category = addCompetenceRow(nullptr, {ckCategory, QString(), CategoryKey, 0, CategoryName});
+    QTreeWidgetItem *node = addCompetenceRow(category, {ckCompetence, Code, 0, CompetenceKey, QString()});
+    addCompetenceResults(node, QStringLiteral("Результат освоения"), Result, Know, BeAble, Have);
+    CompetenceGrid->SetExpanded(category, true);
+    CompetenceGrid->SetExpanded(node, true);
+    return node;
+}
+
+void TxpCurriculumPracticeEditForm::AddIndicatorNode(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code,
+                                                     const QString &Name, const QString &Know, const QString &BeAble, const QString &Have)
+{
+    QTreeWidgetItem *group = nullptr;
+    for (int i = 0; i < Competence->childCount() && !group; ++i)
+        if (CompetenceData(Competence->child(i))->Kind == ckGroup)
+            group = Competence->child(i);
+    if (!group)
+        group = addCompetenceRow(Competence, {ckGroup, QStringLiteral("Показатели"), CompetenceData(Competence)->RowKey, 0, QString()});
+    QTreeWidgetItem *node = addCompetenceRow(group, {ckIndicator, Code, 0, IndicatorKey, QString()});
+    addCompetenceResults(node, QStringLiteral("Индикатор достижения"), Name, Know, BeAble, Have);
+    CompetenceGrid->SetExpanded(Competence, true);
+    CompetenceGrid->SetExpanded(group, true);
+    CompetenceGrid->SetExpanded(node, true);
+}
+
+QTreeWidgetItem *TxpCurriculumPracticeEditForm::FindCompetenceNode(qint32 CompetenceKey) const
+{
+    for (int i = 0; i < CompetenceGrid->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *category = CompetenceGrid->topLevelItem(i);
+        if (CompetenceData(category)->Kind != ckCategory)
+            continue;
+        for (int j = 0; j < category->childCount(); ++j)
+            if (const TCompetenceNodeData *d = CompetenceData(category->child(j)); d->Kind == ckCompetence && d->DirKey == CompetenceKey)
+                return category->child(j);
+    }
+    return nullptr;
+}
+
+void TxpCurriculumPracticeEditForm::CollectLinkedCompetences(QString &Competences, QString &Indicators) const
+{
+    Competences = QStringLiteral("0");
+    Indicators = QStringLiteral("0");
+    for (PVirtualNode n = CompetenceGrid->GetFirst(); n; n = CompetenceGrid->GetNext(n)) {
+        const TCompetenceNodeData *d = CompetenceData(n);
+        if (d->Kind == ckCompetence)
+            Competences += u',' + QString::number(d->DirKey);
+        else if (d->Kind == ckIndicator)
+            Indicators += u',' + QString::number(d->DirKey);
+    }
+}
+
+void TxpCurriculumPracticeEditForm::CompetenceAddClick()
+{
+    QString competences, indicators;
+    CollectLinkedCompetences(competences, indicators);
+    auto picker = std::make_unique<TCompetenceTreeForm>(this);
+    picker->UsedCompetenceIds = competences;
+    picker->UsedIndicatorIds = indicators;
+    picker->DisciplineId = CourseId;
+    picker->LoadCompetences();
+    if (picker->ShowModal() != mrOk)
+        return;
+    QString ticked, tickedIndicators;
+    if (!picker->GetCompetenceQueries(ticked, tickedIndicators))
+        return;
+    {
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+            QStringLiteral("select c.*, cat.id as cat_id, coalesce(cat.title,'<без категории>') as cat_name  from competence_codes c left "
+                           "join competence_category cat on cat.id=c.category where c.compet_code_id in (%s) order by cat.sorting, "
+                           "cat.title, cat.id, c.compet_code "),
+            {ticked}));
+        for (; !q->Eof(); q->Next())
+            AddCompetenceNode(q->FieldByName(QStringLiteral("cat_id"))->AsInteger(), practiceCompetenceText(*q, "cat_name"),
+                              q->FieldByName(QStringLiteral("compet_code_id"))->AsInteger(), practiceCompetenceText(*q, "compet_code"),
+                              practiceCompetenceText(*q, "study_result"), practiceCompetenceText(*q, "know"),
+                              practiceCompetenceText(*q, "be_able"), practiceCompetenceText(*q, "have"));
+    }
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("select i.*  from competence_indicators i where i.id in (%s) order by i.code, i.name "), {tickedIndicators}));
+    for (; !q->Eof(); q->Next())
+        if (QTreeWidgetItem *competence = FindCompetenceNode(q->FieldByName(QStringLiteral("compet_code_id"))->AsInteger()))
+            AddIndicatorNode(competence, q->FieldByName(QStringLiteral("id"))->AsInteger(), practiceCompetenceText(*q, "code"),
+                             practiceCompetenceText(*q, "name"), practiceCompetenceText(*q, "know"),
+                             practiceCompetenceText(*q, "be_able"), practiceCompetenceText(*q, "have"));
+}
+
+void TxpCurriculumPracticeEditForm::CompetenceDeleteClick()
+{
+    PVirtualNode node = CompetenceGrid->FocusedNode();
+    if (!node || !ConfirmYesNo(QStringLiteral("Отвязать компетенцию (показатель)?")))
+        return;
+    CompetenceGrid->DeleteNode(node);
+}
+
+void TxpCurriculumPracticeEditForm::CompetenceGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text)
+{
+    if (TCompetenceNodeData *d = CompetenceData(Node); d && Column == 1)
+        d->Value = Text;
+}
+
+void TxpCurriculumPracticeEditForm::RevertCompetenceNode(QTreeWidgetItem *Node)
+{
+    TCompetenceNodeData *d = CompetenceData(Node);
+    if (!d)
+        return;
+    static const char *const columns[] = {"study_result", "know", "be_able", "have"};
+    if (d->Kind == ckCompetence || d->Kind == ckIndicator) {
+        const bool competence = d->Kind == ckCompetence;
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+            competence ? QStringLiteral("select study_result,know,be_able,have from competence_codes where compet_code_id=%d")
+                       : QStringLiteral("select study_result,know,be_able,have from competence_indicators where id=%d"),
+            {d->DirKey}));
+        if (!q->Eof())
+            for (int i = 0; i < Node->childCount(); ++i)
+                if (TCompetenceNodeData *row = CompetenceData(Node->child(i)); row->Kind >= ckResult && row->Kind <= ckMaster)
+                    row->Value = practiceCompetenceText(*q, columns[row->Kind - ckResult]);
+    } else if (d->Kind >= ckResult) {
+        const TCompetenceNodeData *parent = CompetenceData(Node->parent());
+        if (parent && (parent->Kind == ckCompetence || parent->Kind == ckIndicator)) {
+            const QString column = QString::fromLatin1(columns[d->Kind - ckResult]);
+            QString text;
+            dataModule().GetStringFromSQL(
+                text, xp::format(parent->Kind == ckCompetence ? QStringLiteral("select %s as r from competence_codes where compet_code_id=%d")
+                                                              : QStringLiteral("select %s as r from competence_indicators where id=%d"),
+                                 {column, parent->DirKey}));
+            d->Value = text;
+        }
+    }
+    for (int i = 0; i < Node->childCount(); ++i)
+        if (const quint8 kind = CompetenceData(Node->child(i))->Kind; kind == ckCompetence || kind == ckIndicator || kind == ckGroup)
+            RevertCompetenceNode(Node->child(i));
+    CompetenceGrid->viewport()->update();
+}
+
+void TxpCurriculumPracticeEditForm::pmCompetenceRevertAllClick()
+{
+    for (int i = 0; i < CompetenceGrid->topLevelItemCount(); ++i)
+        RevertCompetenceNode(CompetenceGrid->topLevelItem(i));
+}
+
+void TxpCurriculumPracticeEditForm::pmCompetenceRevertClick()
+{
+    if (PVirtualNode node = CompetenceGrid->FocusedNode())
+        RevertCompetenceNode(node);
+}
+
+void TxpCurriculumPracticeEditForm::AddCompetenceStatements(QTreeWidgetItem *Node, QString &Competences, QString &Indicators,
+                                                            QStringList &Statements) const
+{
+    const TCompetenceNodeData *d = CompetenceData(Node);
+    if (d && (d->Kind == ckCompetence || d->Kind == ckIndicator)) {
+        QString texts[4];
+        for (int i = 0; i < Node->childCount(); ++i)
+            if (const TCompetenceNodeData *row = CompetenceData(Node->child(i)); row->Kind >= ckResult && row->Kind <= ckMaster)
+                texts[row->Kind - ckResult] = row->Value;
+        const bool competence = d->Kind == ckCompetence;
+        (competence ? Competences : Indicators) += u',' + QString::number(d->DirKey);
+        if (d->RowKey > 0) {
+            Statements << xp::format(competence ? QStringLiteral("UPDATE curriculum_practice_competences SET  study_result = %1:s, know = "
+                                                                 "%2:s, be_able = %3:s, have = %4:s WHERE id=%0:d; ")
+                                                : QStringLiteral("UPDATE curriculum_practice_indicators SET  study_result = %1:s, know = "
+                                                                 "%2:s, be_able = %3:s, have = %4:s WHERE id=%0:d; "),
+                                     {d->RowKey, SqlStringLiteral(texts[0]), SqlStringLiteral(texts[1]), SqlStringLiteral(texts[2]),
+                                      SqlStringLiteral(texts[3])});
+        } else {
+            // A save that failed after this statement left the node at key 0:
+            // the next save must not store the pair a second time.
+            Statements << xp::format(
+                competence ? QStringLiteral("INSERT INTO curriculum_practice_competences(id_curriculum_practice,compet_code_id, "
+                                            "study_result,know,be_able,have) SELECT %0:d,%1:d, %2:s,%3:s,%4:s,%5:s WHERE NOT EXISTS "
+                                            "(SELECT 1 FROM curriculum_practice_competences WHERE id_curriculum_practice=%0:d AND "
+                                            "compet_code_id=%1:d); UPDATE curriculum_practice_competences SET  study_result = %2:s, "
+                                            "know = %3:s, be_able = %4:s, have = %5:s WHERE id_curriculum_practice=%0:d AND "
+                                            "compet_code_id=%1:d; ")
+                           : QStringLiteral("INSERT INTO curriculum_practice_indicators(id_curriculum_practice,indic_code_id, "
+                                            "study_result,know,be_able,have) SELECT %0:d,%1:d, %2:s,%3:s,%4:s,%5:s WHERE NOT EXISTS "
+                                            "(SELECT 1 FROM curriculum_practice_indicators WHERE id_curriculum_practice=%0:d AND "
+                                            "indic_code_id=%1:d); UPDATE curriculum_practice_indicators SET  study_result = %2:s, "
+                                            "know = %3:s, be_able = %4:s, have = %5:s WHERE id_curriculum_practice=%0:d AND "
+                                            "indic_code_id=%1:d; "),
+                {key(), d->DirKey, SqlStringLiteral(texts[0]), SqlStringLiteral(texts[1]), SqlStringLiteral(texts[2]),
+                 SqlStringLiteral(texts[3])});
+        }
+    }
+    for (int i = 0; i < Node->childCount(); ++i)
+        AddCompetenceStatements(Node->child(i), Competences, Indicators, Statements);
+}
+
+void TxpCurriculumPracticeEditForm::SaveCompetenceGrid()
+{
+    QString competences = QStringLiteral("0"), indicators = QStringLiteral("0");
+    QStringList statements;
+    for (int i = 0; i < CompetenceGrid->topLevelItemCount(); ++i)
+        AddCompetenceStatements(CompetenceGrid->topLevelItem(i), competences, indicators, statements);
+    statements.prepend(xp::format(QStringLiteral("delete from curriculum_practice_competences where id_curriculum_practice=%d and "
+                                                 "compet_code_id not in (%s); "),
+                                  {key(), competences}));
+    statements.prepend(xp::format(QStringLiteral("delete from curriculum_practice_indicators where id_curriculum_practice=%d and "
+                                                 "indic_code_id not in (%s); "),
+                                  {key(), indicators}));
+    // One transaction: a failing statement leaves the stored links as they were.
+    TxpTransaction::RunBatch(dataModule(), statements);
+}

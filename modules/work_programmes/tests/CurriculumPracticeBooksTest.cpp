@@ -1,0 +1,192 @@
+// The lists the practice takes from the teaching kit and the material base,
+// against the real data service: loading, placing by the kit's sorting,
+// the string grids' empty row, moving, removing and the savers.
+#include "CurriculumPracticeFixture.h"
+#include "QStringPrintTo.h"
+
+#include "AdvStringGrid.h"
+#include "VirtualStringTree.h"
+#include "cxTreeList.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+using practice_test::PracticeTest;
+
+namespace {
+
+class CurriculumPracticeBooks : public PracticeTest
+{
+protected:
+    // "№ title|code|kit key" per row.
+    static QStringList books(TxpCurriculumPracticeEditForm *f, TcxTreeList *Grid)
+    {
+        QStringList l;
+        for (int i = 0; i < Grid->Root()->GetCount(); ++i) {
+            const TcxTreeListNode *n = Grid->Root()->getItem(i);
+            l << QStringLiteral("%1 %2|%3|%4")
+                     .arg(n->getValue(f->BookNumCol).toString(), n->getValue(f->BookDescCol).toString(),
+                          n->getValue(f->BookGroupCol).toString(), n->getValue(f->BookBookIdCol).toString());
+        }
+        return l;
+    }
+    // "№|text|text|key" per data row.
+    static QStringList rows(TAdvStringGrid *Grid)
+    {
+        QStringList l;
+        for (int r = 1; r < Grid->RowCount(); ++r)
+            l << QStringLiteral("%1|%2|%3|%4").arg(Grid->Cells(0, r), Grid->Cells(1, r), Grid->Cells(2, r), Grid->GetCellObject(0, r).toString());
+        return l;
+    }
+    QString stored(int Part)
+    {
+        return scalar(QStringLiteral("select string_agg(concat_ws(':', bookid, num, extra), ',' order by num) from curriculum_practice_books "
+                                     "where id_curriculum_practice = 5850 and part = %1")
+                          .arg(Part));
+    }
+};
+
+TEST_F(CurriculumPracticeBooks, KitEntriesTakeThePlaceTheirSortingGives)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(books(f, f->BookGrid), QStringList({"1 Ремонт автомобиля|ISBN 978-5-02|58552", "2 Вождение автомобиля|ISBN 978-5-03|58553"}));
+    f->Modified = false;
+    // Sorting 1 goes first: the stored rows move down.
+    f->AppendKitBooks(f->BookGrid, 1, QStringLiteral("58551"));
+    EXPECT_EQ(books(f, f->BookGrid), QStringList({"1 Устройство автомобиля|Р1|58551", "2 Ремонт автомобиля|ISBN 978-5-02|58552",
+                                                  "3 Вождение автомобиля|ISBN 978-5-03|58553"}));
+    EXPECT_TRUE(f->Modified);
+    // No sorting: the end.
+    f->AppendKitBooks(f->BookGrid, 1, QStringLiteral("58554"));
+    EXPECT_EQ(books(f, f->BookGrid).last(), QStringLiteral("4 Справочник водителя|Р3|58554"));
+    // A key of another subtype is not taken.
+    f->AppendKitBooks(f->BookGrid, 1, QStringLiteral("58555, x"));
+    EXPECT_EQ(f->BookGrid->Root()->GetCount(), 4);
+
+    f->AppendKitBooks(f->ExtraBooks, 2, QStringLiteral("58555"));
+    f->BookGrid->SetFocusedNode(f->BookGrid->Root()->getItem(2));
+    f->DeleteBook1Click();
+    f->SaveAndWorkButtonClick();
+    EXPECT_EQ(stored(1), QStringLiteral("58551:1,58552:2,58554:3"));
+    EXPECT_EQ(stored(2), QStringLiteral("58555:1"));
+    // Reloaded: the code column shows the entry's code.
+    EXPECT_EQ(books(f, f->BookGrid).first(), QStringLiteral("1 Устройство автомобиля|ISBN 978-5-01|58551"));
+}
+
+TEST_F(CurriculumPracticeBooks, WithoutAKitTheUserIsTold)
+{
+    TxpCurriculumPracticeEditForm *f = open(5851);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(answering({QStringLiteral("Ок")}, [f] { f->AddBook1Click(); }),
+              QStringList{QStringLiteral("Для данной дисциплины РПД нет записи в Электронном учебном методическом комплексе.")});
+    EXPECT_EQ(f->BookGrid->Root()->GetCount(), 0);
+}
+
+TEST_F(CurriculumPracticeBooks, TheStringGridsKeepOneEmptyRowAndSaveTheirEntriesOnce)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->InfoTechGrid->Cells(1, 0), QStringLiteral("Название технологии"));
+    EXPECT_EQ(rows(f->InfoTechGrid), QStringList({"1|Справочная правовая система|для поиска документов|58561"}));
+    // No resources: one empty row.
+    EXPECT_EQ(rows(f->SitesGrid), QStringList({"|||"}));
+    f->AppendKitEntries(f->SitesGrid, QStringLiteral("58572,58571"));
+    EXPECT_EQ(rows(f->SitesGrid), QStringList({"1|Портал Минобороны|https://mil.ru|58571", "2|Библиотека «Ратник»|https://ratnik.example|58572"}));
+    // Moving the first row up does nothing; down renumbers from the top.
+    f->SitesGrid->setRow(1);
+    f->btnOrderClick(f->findChild<QPushButton *>(QStringLiteral("btnOrderUp3")));
+    EXPECT_EQ(f->SitesGrid->Cells(1, 1), QStringLiteral("Портал Минобороны"));
+    f->btnOrderClick(f->findChild<QPushButton *>(QStringLiteral("btnOrderDown3")));
+    EXPECT_EQ(rows(f->SitesGrid), QStringList({"1|Библиотека «Ратник»|https://ratnik.example|58572", "2|Портал Минобороны|https://mil.ru|58571"}));
+    EXPECT_EQ(f->SitesGrid->Row(), 2);
+
+    // Deleting the only technology empties its row and keeps it.
+    f->InfoTechGrid->setRow(1);
+    f->RemoveBook2Click();
+    EXPECT_EQ(rows(f->InfoTechGrid), QStringList({"|||"}));
+    f->AppendKitEntries(f->InfoTechGrid, QStringLiteral("58562"));
+    EXPECT_EQ(rows(f->InfoTechGrid), QStringList({"1|Электронный тренажёр вождения||58562"}));
+    f->InfoTechGrid->setCells(2, 1, QStringLiteral("для отработки д'вижений"));
+    f->SaveData();
+    f->SaveData();
+    EXPECT_EQ(stored(3), QStringLiteral("58562:1:для отработки д'вижений"));
+    EXPECT_EQ(stored(4), QStringLiteral("58572:1,58571:2"));
+
+    // A middle row removed: the rows below move up.
+    f->SitesGrid->setRow(1);
+    f->RemoveBook3Click();
+    EXPECT_EQ(rows(f->SitesGrid), QStringList({"1|Портал Минобороны|https://mil.ru|58571"}));
+}
+
+TEST_F(CurriculumPracticeBooks, PlacesAndEquipmentAreReplacedOnSave)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->RoomGrid->topLevelItemCount(), 1);
+    EXPECT_EQ(f->RoomGrid->Text(f->RoomGrid->topLevelItem(0), 0), QStringLiteral("Автопарк"));
+    QStringList tools;
+    for (int i = 0; i < f->ToolGrid->topLevelItemCount(); ++i)
+        tools << f->ToolGrid->Text(f->ToolGrid->topLevelItem(i), 0);
+    EXPECT_EQ(tools, QStringList({"Подъёмник ИН-01", "Набор инструмента"}));
+
+    f->AppendPlaceRows(QStringLiteral("5857"));
+    f->AppendEquipmentRows(QStringLiteral("5860"));
+    // A typed row without a name is dropped; a cleared one too.
+    f->AddToolClick();
+    f->ToolGrid->SetText(f->ToolGrid->topLevelItem(1), 0, QStringLiteral("  "));
+    f->AddToolClick();
+    f->ToolGrid->SetText(f->ToolGrid->FocusedNode(), 0, QStringLiteral("Домкрат 'большой'"));
+    f->RoomGrid->SetFocusedNode(f->RoomGrid->topLevelItem(0));
+    f->RemoveRoomClick();
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(tfoid::text, ',' order by tfoid) from curriculum_practice_places where "
+                                    "id_curriculum_practice = 5850")),
+              QStringLiteral("5857"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', coalesce(idequipment, 0), coalesce(name, '~')), ',' order by id) from "
+                                    "curriculum_practice_equipment where id_curriculum_practice = 5850")),
+              QStringLiteral("5859:Подъёмник ИН-01,5860:Компрессор ИН-02,0:Домкрат 'большой'"));
+}
+
+// Choosing another facility in a place's name cell changes the key it is
+// saved with; the list offers the active facilities only.
+TEST_F(CurriculumPracticeBooks, APlaceTakesTheFacilityChosenInItsNameCell)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO training_facilites_objects (tfoid, short_title, isactive) VALUES "
+                                            "(5858, 'Закрытый склад', 0)"))
+                    .isEmpty());
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->RoomGrid->topLevelItemCount(), 1);
+    PVirtualNode node = f->RoomGrid->topLevelItem(0);
+    f->RoomGrid->SetFocusedNode(node);
+    ASSERT_TRUE(f->RoomGrid->EditNode(node, 0));
+    ASSERT_TRUE(f->RoomGrid->EditLink());
+    auto *combo = qobject_cast<QComboBox *>(f->RoomGrid->EditLink()->EditorWidget());
+    ASSERT_TRUE(combo);
+    QStringList offered;
+    for (int i = 0; i < combo->count(); ++i)
+        offered << combo->itemText(i);
+    EXPECT_FALSE(offered.contains(QStringLiteral("Закрытый склад")));
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Автопарк"));
+    const int at = combo->findText(QStringLiteral("Ремонтная мастерская"));
+    ASSERT_GE(at, 0);
+    combo->setCurrentIndex(at);
+    ASSERT_TRUE(f->RoomGrid->EndEditNode());
+    EXPECT_EQ(f->RoomGrid->Text(node, 0), QStringLiteral("Ремонтная мастерская"));
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(tfoid::text, ',') from curriculum_practice_places where id_curriculum_practice = 5850")),
+              QStringLiteral("5857"));
+}
+
+TEST_F(CurriculumPracticeBooks, EquipmentIsPickedOnlyForListedPlaces)
+{
+    TxpCurriculumPracticeEditForm *f = open(5851);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->RoomGrid->topLevelItemCount(), 0);
+    // No place: no picker (the driver fails on any window).
+    answering({}, [f] { f->bAddEquipmentClick(); });
+    EXPECT_EQ(f->ToolGrid->topLevelItemCount(), 0);
+}
+
+} // namespace

@@ -1,0 +1,270 @@
+// The place of the practice and its evaluation fund against the real data
+// service: the required and following disciplines shared by the practice's
+// programmes, the requirement memo, the inserted competence texts, the forms
+// of interim attestation, and the questions and tasks with their save.
+#include "CurriculumPracticeFixture.h"
+#include "QStringPrintTo.h"
+
+#include "DBGridEh.h"
+#include "MemTable.h"
+#include "ModalDriver.h"
+#include "VirtualStringTree.h"
+#include "cxComboBox.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTextCursor>
+
+using practice_test::PracticeTest;
+
+namespace {
+
+class CurriculumPracticeFund : public PracticeTest
+{
+protected:
+    static QStringList requirements(TxpCurriculumPracticeEditForm *f)
+    {
+        QStringList l;
+        for (int i = 0; i < f->ReqGrid->topLevelItemCount(); ++i) {
+            const TPracticeRequirementNodeData *d = TxpCurriculumPracticeEditForm::RequirementData(f->ReqGrid->topLevelItem(i));
+            l << QStringLiteral("%1 %2|%3").arg(d->Code, d->Title, d->Text);
+        }
+        return l;
+    }
+    static QStringList items(TVirtualStringTree *List)
+    {
+        QStringList l;
+        for (int i = 0; i < List->topLevelItemCount(); ++i) {
+            const TPracticeAttestationItemData *d = TxpCurriculumPracticeEditForm::AttestationItem(List->topLevelItem(i));
+            l << QStringLiteral("%1 %2|%3").arg(d->Number).arg(d->Text, d->FileName);
+        }
+        return l;
+    }
+    QString storedQuestions()
+    {
+        return scalar(QStringLiteral("select string_agg(concat_ws(':', qnumber, qtext, file_name), ',' order by qnumber) from "
+                                     "curriculum_practice_attestation_questions where id_curriculum_practice = 5850"));
+    }
+};
+
+TEST_F(CurriculumPracticeFund, ProgrammesOfOnePracticeShareTheirDisciplines)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(requirements(f), QStringList{QStringLiteral("Б1.О.58 Тактика|тактику подразделений")});
+    ASSERT_EQ(f->NextCourseGrid->topLevelItemCount(), 1);
+    EXPECT_EQ(f->NextCourseGrid->Text(f->NextCourseGrid->topLevelItem(0), 0), QStringLiteral("Производственная практика Б2.О.02"));
+    EXPECT_EQ(f->ReqGrid->currentItem(), nullptr);
+
+    // The second programme of the practice changes them.
+    TxpCurriculumPracticeEditForm *g = open(5854);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(requirements(g), requirements(f));
+    g->AppendRequirements(QStringLiteral("5814"));
+    g->ReqGrid->setCurrentItem(g->ReqGrid->topLevelItem(1));
+    g->mDisciplineText->setPlainText(QStringLiteral("порядок стажировки"));
+    // Clicking another row keeps the text with the first one.
+    g->ReqGrid->setCurrentItem(g->ReqGrid->topLevelItem(0));
+    EXPECT_EQ(g->mDisciplineText->toPlainText(), QStringLiteral("тактику подразделений"));
+    g->NextCourseGrid->SetFocusedNode(g->NextCourseGrid->topLevelItem(0));
+    g->RemoveNextCourseClick();
+    g->AppendNextCourses(QStringLiteral("5815"));
+    EXPECT_EQ(g->NextCourseGrid->Text(g->NextCourseGrid->topLevelItem(0), 0), QStringLiteral("Б2.О.04 Преддипломная практика"));
+    g->SaveData();
+    g->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', cid, req_cid, coalesce(descript, '~')), ',' order by req_cid, cid) "
+                                    "from organization_requirements where idcurriculum = 5801 and mode = 1")),
+              QStringLiteral("5815:5811:~,5811:5813:тактику подразделений,5811:5814:порядок стажировки"));
+    // The discipline programmes' row (mode 0) is left alone.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from organization_requirements where id = 58803")), QStringLiteral("1"));
+    TxpCurriculumPracticeEditForm *again = open(5850);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(requirements(again), QStringList({"Б2.О.03 Войсковая стажировка|порядок стажировки", "Б1.О.58 Тактика|тактику подразделений"}));
+    EXPECT_EQ(again->NextCourseGrid->Text(again->NextCourseGrid->topLevelItem(0), 0), QStringLiteral("Преддипломная практика Б2.О.04"));
+}
+
+TEST_F(CurriculumPracticeFund, TheMemoIsEditedOnlyOnAProjectWithARowFocused)
+{
+    TxpCurriculumPracticeEditForm *approved = open(5850);
+    ASSERT_TRUE(approved);
+    approved->ReqGrid->setCurrentItem(approved->ReqGrid->topLevelItem(0));
+    EXPECT_TRUE(approved->mDisciplineText->isReadOnly());
+    EXPECT_FALSE(approved->AddReqTheme->isEnabled());
+    EXPECT_FALSE(approved->AddReqCompetence->isEnabled());
+    EXPECT_TRUE(approved->AddReq->isEnabled());
+    EXPECT_TRUE(approved->RemoveReq->isEnabled());
+
+    TxpCurriculumPracticeEditForm *project = open(5854);
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(project->mDisciplineText->isReadOnly());
+    project->ReqGrid->setCurrentItem(project->ReqGrid->topLevelItem(0));
+    EXPECT_FALSE(project->mDisciplineText->isReadOnly());
+    EXPECT_TRUE(project->AddReqCompetence->isEnabled());
+    project->RemoveReqClick();
+    EXPECT_EQ(project->ReqGrid->topLevelItemCount(), 0);
+    EXPECT_FALSE(project->AddReqTheme->isEnabled());
+}
+
+TEST_F(CurriculumPracticeFund, CompetenceTextsGoInAsLinesAtTheCursor)
+{
+    TxpCurriculumPracticeEditForm *f = open(5854);
+    ASSERT_TRUE(f);
+    f->ReqGrid->setCurrentItem(f->ReqGrid->topLevelItem(0));
+    f->mDisciplineText->clear();
+    f->InsertCompetenceTexts(QStringLiteral("5882,5887"));
+    const QString lines = QStringLiteral("ПК-58, знать: устройство машин, уметь: обслуживать, владеть: навыками ремонта\r\n"
+                                         "ОК-58, уметь: соблюдать порядок, владеть: навыками");
+    EXPECT_EQ(f->mDisciplineText->toPlainText(), QString(lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    EXPECT_EQ(TxpCurriculumPracticeEditForm::RequirementData(f->ReqGrid->topLevelItem(0))->Text, f->mDisciplineText->toPlainText());
+    // After text on the same line a line break comes first; an indicator by its bit.
+    f->mDisciplineText->setPlainText(QStringLiteral("Знать"));
+    f->mDisciplineText->moveCursor(QTextCursor::End);
+    f->InsertCompetenceTexts(QString::number(5885 | 268435456));
+    EXPECT_EQ(f->mDisciplineText->toPlainText(),
+              QStringLiteral("Знать\nПК-58.1, знать: порядок подготовки, уметь: готовить, владеть: приёмами подготовки"));
+}
+
+// The competence picker: competences sky blue, their indicators plain and
+// right below them; a title click does not re-sort; the chosen key goes in.
+TEST_F(CurriculumPracticeFund, TheCompetencePickerPaintsCompetencesAboveTheirIndicators)
+{
+    TxpCurriculumPracticeEditForm *f = open(5854);
+    ASSERT_TRUE(f);
+    f->ReqGrid->setCurrentItem(f->ReqGrid->topLevelItem(0));
+    f->mDisciplineText->clear();
+    QStringList rows;
+    bool sorting = true;
+    QString title;
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *w) {
+        auto *picker = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(picker);
+        title = picker->windowTitle();
+        sorting = picker->DataGrid->isSortingEnabled();
+        xp::MemTable *t = picker->DataSource()->MemTable();
+        TColumnEh *column = picker->DataGrid->ColumnsByPosition().value(0);
+        const int kind = t->indexOfField(u"_row_type");
+        int code = -1;
+        QStringList names;
+        for (int i = 0; i < t->fieldCount(); ++i) {
+            names << t->column(i).Name + u'=' + t->column(i).DisplayLabel;
+            if (t->column(i).DisplayLabel == QStringLiteral("Код"))
+                code = i;
+        }
+        ASSERT_GE(kind, 0) << names.join(u',').toStdString();
+        ASSERT_GE(code, 0) << names.join(u',').toStdString();
+        for (int r = 0; r < t->recordCount(); ++r) {
+            const QColor c = picker->DataGrid->CellBackground(column, r);
+            rows << QStringLiteral("%1:%2:%3").arg(t->value(r, kind).toString(), t->value(r, code).toString(),
+                                                    c.isValid() ? c.name() : QStringLiteral("-"));
+        }
+        picker->MarkKeys(QStringLiteral("5882"));
+        picker->ConfirmSelection();
+    });
+    f->AddReqCompetenceClick();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(title, QStringLiteral("Выбор значения"));
+    EXPECT_FALSE(sorting);
+    ASSERT_FALSE(rows.isEmpty());
+    // Each indicator stands right after its competence and keeps the grid's colour.
+    for (int i = 0; i < rows.size(); ++i) {
+        const QStringList r = rows[i].split(u':');
+        if (r[0] == QStringLiteral("0"))
+            EXPECT_EQ(r[2], QStringLiteral("#a6caf0")) << rows.join(u' ').toStdString();
+        else {
+            EXPECT_EQ(r[2], QStringLiteral("-")) << rows.join(u' ').toStdString();
+            ASSERT_GT(i, 0);
+            EXPECT_TRUE(r[1].startsWith(rows[i - 1].section(u':', 1, 1)) || rows[i - 1].startsWith(QStringLiteral("1:")))
+                << rows.join(u' ').toStdString();
+        }
+    }
+    EXPECT_TRUE(rows.contains(QStringLiteral("1:ПК-58.1:-"))) << rows.join(u' ').toStdString();
+    EXPECT_TRUE(f->mDisciplineText->toPlainText().startsWith(QStringLiteral("ПК-58, знать: устройство машин")))
+        << f->mDisciplineText->toPlainText().toStdString();
+}
+
+TEST_F(CurriculumPracticeFund, ThemeTextsGoInAtTheCursor)
+{
+    TxpCurriculumPracticeEditForm *f = open(5854);
+    ASSERT_TRUE(f);
+    f->ReqGrid->setCurrentItem(f->ReqGrid->topLevelItem(0));
+    f->mDisciplineText->setPlainText(QStringLiteral("Изучить: "));
+    f->mDisciplineText->moveCursor(QTextCursor::End);
+    f->InsertThemeTexts(QStringLiteral("5842,5843"));
+    const QString text = f->mDisciplineText->toPlainText();
+    ASSERT_TRUE(text.startsWith(QStringLiteral("Изучить: "))) << text.toStdString();
+    QStringList parts = text.mid(9).split(QStringLiteral(", "));
+    parts.sort();
+    EXPECT_EQ(parts, QStringList({QStringLiteral("1.1. Инструктаж"), QStringLiteral("1.2. Изучение техники")}));
+    EXPECT_EQ(TxpCurriculumPracticeEditForm::RequirementData(f->ReqGrid->topLevelItem(0))->Text, text);
+}
+
+TEST_F(CurriculumPracticeFund, TheAttestationFormsComeFromTheFirstDetailByTerm)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->roControlForm->toPlainText(), QStringLiteral("Зачет с оценкой - Семестр 3, \nЭкзамен - Семестр 4"));
+    EXPECT_TRUE(f->roControlForm->isReadOnly());
+    TxpCurriculumPracticeEditForm *g = open(5853);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->roControlForm->toPlainText(), QString());
+}
+
+TEST_F(CurriculumPracticeFund, QuestionsAreRenumberedAndWrittenOnlyWhenChanged)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(items(f->vtQuestions), QStringList({"1 Устройство двигателя|", "2 Порядок ТО-1|ТО-1.docx", "3 Порядок ТО-2|"}));
+    EXPECT_EQ(items(f->vtTasks), QStringList{QStringLiteral("1 Заменить колесо|колесо д'Артаньяна.pdf")});
+    // Unchanged: not written (a row put in meanwhile stays).
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO curriculum_practice_attestation_questions (id_curriculum_practice, qnumber, qtext) "
+                                            "VALUES (5850, 4, 'Добавлен другим')"))
+                    .isEmpty());
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from curriculum_practice_attestation_questions where id_curriculum_practice = 5850")),
+              QStringLiteral("4"));
+
+    f->vtQuestions->SetFocusedNode(f->vtQuestions->topLevelItem(1));
+    f->bAttestationQuestionDeleteClick();
+    f->vtQuestions->SetFocusedNode(f->vtQuestions->topLevelItem(0));
+    f->bAttestationQuestionDownClick();
+    EXPECT_EQ(items(f->vtQuestions), QStringList({"1 Порядок ТО-2|", "2 Устройство двигателя|"}));
+    f->SaveData();
+    EXPECT_EQ(storedQuestions(), QStringLiteral("1:Порядок ТО-2:,2:Устройство двигателя:"));
+    EXPECT_EQ(f->vtQuestions->property("Tag").toInt(), 0);
+}
+
+TEST_F(CurriculumPracticeFund, AFailingQuestionSaveKeepsTheStoredListAndTheMark)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(db().errorOf(QStringLiteral("ALTER TABLE curriculum_practice_attestation_questions ADD CONSTRAINT practice_test_no_ts "
+                                            "CHECK (qtext <> 'Устройство двигателя') NOT VALID"))
+                    .isEmpty());
+    auto back = qScopeGuard([&] {
+        db().errorOf(QStringLiteral("ALTER TABLE curriculum_practice_attestation_questions DROP CONSTRAINT practice_test_no_ts"));
+    });
+    // The list is changed so that it is written; its first row now breaks the check.
+    f->vtQuestions->SetFocusedNode(f->vtQuestions->topLevelItem(2));
+    f->bAttestationQuestionDeleteClick();
+    EXPECT_ANY_THROW(f->SaveAttestationQuestions());
+    EXPECT_EQ(f->vtQuestions->property("Tag").toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from curriculum_practice_attestation_questions where id_curriculum_practice = 5850")),
+              QStringLiteral("3"));
+}
+
+TEST_F(CurriculumPracticeFund, AFileTheFundNamesCannotBeDeleted)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(answering({QStringLiteral("Ок")}, [f] { EXPECT_FALSE(f->AttestationFileFree(QStringLiteral("колесо д'Артаньяна.pdf"))); }),
+              QStringList{QStringLiteral("Невозможно удалить файл, так как он используется в промежуточной аттестации")});
+    EXPECT_EQ(answering({QStringLiteral("Ок")}, [f] { EXPECT_FALSE(f->AttestationFileFree(QStringLiteral("ТО-1.docx"))); }).size(), 1);
+    answering({}, [f] { EXPECT_TRUE(f->AttestationFileFree(QStringLiteral("ТО-2.docx"))); });
+}
+
+} // namespace

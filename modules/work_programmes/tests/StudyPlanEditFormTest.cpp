@@ -1,0 +1,350 @@
+// The academic calendar's record form against the real data service: the
+// terms it loads (every stored one too), filling from the demand's
+// processes, the checks before saving, and the saving of the record, its
+// groups, terms, term limits and intervals.
+#include "ModuleTest.h"
+#include "QStringPrintTo.h"
+
+#include "AdvStringGrid.h"
+#include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "ModuleContract.h"
+#include "calendars/xpStudyPlanEditFormUnit.h"
+#include "cxComboBox.h"
+#include "messagesGUIunit.h"
+#include "qdm_data_components.h"
+#include "xpEditFormUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <functional>
+#include <vector>
+
+void registerWorkProgrammesModule(xp::TModuleRegistry &Registry);
+
+namespace {
+
+const char *const kCalendarSql = R"SQL(
+INSERT INTO edu_direction (edu_direct_id, name, p_mastering_y) VALUES (6101, 'Эксплуатация связи', 1);
+INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (6101, 'Связист', 6101);
+INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (6101, 6101, 'КТ-6101');
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (6101, 'План связистов 2024', 6101);
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (6121, '2024/2025', '2024-09-01', '2025-08-31');
+INSERT INTO StudyYears (syid, number, name, school_year) VALUES (6111, '2024', 'Набор 2024', 6121);
+INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (6101, 6111);
+INSERT INTO terms (trmid, title, year, term_begin, term_end) VALUES
+  (6131, 'Осенний', 6121, '01.09.2024', '31.01.2025'), (6132, 'Весенний', 6121, '01.02.2025', '30.06.2025');
+INSERT INTO educationyears (eyid, name, number) VALUES (6151, '1 курс', 1), (6152, '2 курс', 2);
+INSERT INTO termslist (tlid, eyid, name, sorting, "number") VALUES
+  (6141, 6151, 'Семестр 1', 1, '1'), (6142, 6151, 'Семестр 2', 2, '2'), (6143, 6152, 'Семестр 3', 3, '3'), (6144, 6152, 'Семестр 4', 4, '4');
+INSERT INTO processes (pid, name, summary_group, on_calendar, color) VALUES
+  (6161, 'Учебная практика', 1, true, 255), (6162, 'Экзаменационная сессия', 2, true, 65280);
+INSERT INTO q_demand_processes (qpid, q_demand, process, weeks, week_start, day_of_week, eyid, tlid, hours, units) VALUES
+  (6171, 6101, 6162, 2, 20, 1, 6151, 6141, 0, 3);
+INSERT INTO q_demand_semester (q_demand_id, tlid, day_length) VALUES (6101, 6141, 140);
+INSERT INTO groupname (gid, name, f_militaryprofession, syid, yeargraduation) VALUES
+  (6191, 'СВ-11', 6101, 6111, 0), (6192, 'СВ-12', 6101, 6111, 0);
+)SQL";
+
+const char *const kPlansSql = R"SQL(
+DELETE FROM studyplan_dates WHERE studyplan IN (SELECT id FROM studyplans WHERE idcurriculum = 6101);
+DELETE FROM studyplan_terms WHERE studyplan IN (SELECT id FROM studyplans WHERE idcurriculum = 6101);
+DELETE FROM studyplan_groups WHERE studyplan_id IN (SELECT id FROM studyplans WHERE idcurriculum = 6101);
+DELETE FROM studyplans WHERE idcurriculum = 6101;
+DELETE FROM term_limits WHERE trmid IN (6131, 6132);
+INSERT INTO studyplans (id, title, idcurriculum, syid, status, is_general) VALUES
+  (6181, 'Календарь связистов', 6101, 6111, 1, true), (6182, 'Второй общий', 6101, 6111, 0, true),
+  (6183, 'Календарь группы СВ-11', 6101, 6111, 1, false);
+INSERT INTO studyplan_groups (studyplan_id, group_id) VALUES (6183, 6191);
+INSERT INTO studyplan_terms (id, studyplan, tlid, period_start, period_finish) VALUES
+  (61901, 6181, 6141, '2024-09-01', '2025-01-31'), (61903, 6181, 6143, '2025-09-01', '2026-01-31'),
+  (61911, 6182, 6141, '2024-09-02', '2025-01-31'), (61912, 6182, 6142, '2025-02-01', '2025-06-30');
+INSERT INTO studyplan_dates (id, studyplan, eyid, tlid, process_id, qualif_process, hours, units, date_from, date_to) VALUES
+  (61951, 6181, 6151, 6141, 6161, 0, 0, 0, '2024-10-07', '2024-10-12'),
+  (61953, 6181, 6152, 6143, 6162, 0, 0, 0, '2026-01-12', '2026-01-25'),
+  (61961, 6182, 6151, 6141, 6161, 0, 0, 0, '2024-11-01', '2024-11-02');
+SELECT setval('studyplans_id_seq', 62000);
+SELECT setval('studyplan_terms_id_seq', 620000);
+SELECT setval('studyplan_dates_id_seq', 620000);
+)SQL";
+
+class StudyPlanEditFormTest : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        const QString error = db().errorOf(QString::fromUtf8(kCalendarSql));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(kPlansSql));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EditFormRegistry().Clear();
+        registerWorkProgrammesModule(m_modules);
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        for (TxpEditForm *f : m_open)
+            if (f) {
+                f->CloseWithoutQuestion = true;
+                f->close();
+            }
+        m_refs.clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        SetAccessService(nullptr);
+        EditFormRegistry().Clear();
+        ModuleTest::TearDown();
+    }
+    TStudyPlanEditForm *open(qint32 Id)
+    {
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("studyplans"), QStringLiteral("id"), nullptr, QString(), Id);
+        auto *f = qobject_cast<TStudyPlanEditForm *>(ref.get());
+        EXPECT_TRUE(f);
+        if (!f)
+            return nullptr;
+        m_open.append(f);
+        m_refs.push_back(std::move(ref));
+        EXPECT_TRUE(f->ShowIfUnlocked());
+        return f;
+    }
+    static QStringList answering(const QStringList &Captions, const std::function<void()> &Action)
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        for (const QString &c : Captions)
+            driver.press(c);
+        Action();
+        QStringList texts;
+        for (const xp::testing::ModalSeen &s : driver.seen())
+            texts << s.text;
+        return texts;
+    }
+    static QStringList terms(const TStudyPlanEditForm *f)
+    {
+        QStringList l;
+        for (const TTermInterval &t : f->Terms)
+            l << QStringLiteral("%1:%2:%3:%4").arg(t.Term).arg(t.Id).arg(t.Start.toString(Qt::ISODate), t.End.toString(Qt::ISODate));
+        return l;
+    }
+    static QStringList intervals(const TStudyPlanEditForm *f)
+    {
+        QStringList l;
+        for (const TDateInterval &i : f->Intervals)
+            l << QStringLiteral("%1:%2:%3:%4..%5").arg(i.TlId).arg(i.Id).arg(i.ProcessId).arg(i.DateFrom.toString(Qt::ISODate),
+                                                                                               i.DateTo.toString(Qt::ISODate));
+        return l;
+    }
+
+    xp::TModuleRegistry m_modules;
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    QList<QPointer<TxpEditForm>> m_open;
+    std::vector<TxpEditFormRef> m_refs;
+};
+
+TEST_F(StudyPlanEditFormTest, AStoredCalendarLoadsEveryStoredTermAndKeepsThemOnSave)
+{
+    TStudyPlanEditForm *f = open(6181);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->GetAccessGroup(), QStringLiteral("Режимы"));
+    EXPECT_EQ(f->GetAccessSection(), QStringLiteral("Учебные календари"));
+    EXPECT_FALSE(f->cbPlan->isEnabled());
+    EXPECT_EQ(f->cbStatus->currentIndex(), 1);
+    EXPECT_TRUE(f->chkGeneral->isChecked());
+    // One year of study counts two terms; the stored third term loads too.
+    EXPECT_EQ(terms(f), QStringList({"1:61901:2024-09-01:2025-01-31", "2:0::", "3:61903:2025-09-01:2026-01-31"}));
+    EXPECT_EQ(f->Terms[0].RupDays, 140);
+    EXPECT_EQ(intervals(f), QStringList({"6141:61951:6161:2024-10-07..2024-10-12", "6143:61953:6162:2026-01-12..2026-01-25"}));
+    ASSERT_EQ(f->YearRows.size(), 2);
+    // A practice of six working days in term 1.
+    EXPECT_EQ(f->Terms[0].PracticeDays, 6);
+    f->SaveData();
+    // The stored terms stay; the second, shown without dates, is stored without them.
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', tlid, period_start), ',' order by tlid) from studyplan_terms where "
+                                    "studyplan = 6181")),
+              QStringLiteral("6141:2024-09-01,6142:1900-01-01,6143:2025-09-01"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from studyplan_terms where id in (61901, 61903)")), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from studyplan_dates where studyplan = 6181")), QStringLiteral("2"));
+}
+
+TEST_F(StudyPlanEditFormTest, TheChecksRefuseInOrder)
+{
+    TStudyPlanEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->CloneButton->isVisible());
+    const auto refusal = [f] {
+        bool valid = true;
+        const QStringList texts = answering({QStringLiteral("Ок")}, [&] { valid = f->ValidateData(); });
+        EXPECT_FALSE(valid);
+        return texts.value(0);
+    };
+    EXPECT_EQ(refusal(), QStringLiteral("Заполните название"));
+    f->Table->FieldByName(QStringLiteral("title"))->SetAsString(QStringLiteral("Новый календарь"));
+    EXPECT_EQ(refusal(), QStringLiteral("Укажите учебный план"));
+    SelectComboByKey(f->cbPlan, 6101);
+    EXPECT_EQ(refusal(), QStringLiteral("Укажите год набора"));
+    SelectComboByKey(f->cbYear, 6111);
+    // Another general calendar is approved, whatever this one's status.
+    EXPECT_EQ(refusal(), QStringLiteral("Может быть только один утверждённый общий календарь для данного учебного плана и года набора."));
+    f->chkGroups->click();
+    EXPECT_FALSE(f->chkGeneral->isChecked());
+    EXPECT_TRUE(f->PageControl->isTabVisible(f->PageControl->indexOf(f->tshGroups)));
+    ASSERT_EQ(f->GroupsGrid->topLevelItemCount(), 2);
+    EXPECT_EQ(refusal(), QStringLiteral("Для календаря \"Для выбранных групп\" необходимо выбрать хотя бы одну группу."));
+    f->GroupsGrid->topLevelItem(0)->setCheckState(1, Qt::Checked);
+    EXPECT_EQ(refusal(), QStringLiteral("Конфликт: выбранные группы уже входят в утверждённые календари: Календарь группы СВ-11"));
+    f->GroupsGrid->topLevelItem(0)->setCheckState(1, Qt::Unchecked);
+    f->GroupsGrid->topLevelItem(1)->setCheckState(1, Qt::Checked);
+    EXPECT_TRUE(f->ValidateData());
+}
+
+TEST_F(StudyPlanEditFormTest, FillingFromTheDemandMakesTermsAndIntervalsWrittenByTheSave)
+{
+    TStudyPlanEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(answering({QStringLiteral("Ок")}, [f] { f->Button1Click(); }), QStringList{QStringLiteral("Выберите учебный план")});
+    f->Table->FieldByName(QStringLiteral("title"))->SetAsString(QStringLiteral("Календарь СВ-12"));
+    SelectComboByKey(f->cbPlan, 6101);
+    EXPECT_EQ(answering({QStringLiteral("Ок")}, [f] { f->Button1Click(); }), QStringList{QStringLiteral("Выберите год набора")});
+    SelectComboByKey(f->cbYear, 6111);
+    f->Button1Click();
+    EXPECT_EQ(terms(f), QStringList({"1:0:2024-09-01:2025-01-31", "2:0:2025-02-01:2025-06-30"}));
+    // Week 20, day 1 of term 1: 133 days after its start, two weeks long.
+    EXPECT_EQ(intervals(f), QStringList{QStringLiteral("6141:0:6162:2025-01-12..2025-01-25")});
+    EXPECT_EQ(f->Terms[0].SessionDays, 12);
+
+    f->chkGroups->click();
+    f->GroupsGrid->topLevelItem(1)->setCheckState(1, Qt::Checked);
+    EXPECT_EQ(answering({}, [f] { f->ApplyButtonClick(); }), QStringList());
+    const qint32 key = qint32(f->ID.toInt());
+    ASSERT_GT(key, 62000);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', status, is_general, idcurriculum, syid) from studyplans where id = %1").arg(key)),
+              QStringLiteral("0|f|6101|6111"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(group_id::text, ',') from studyplan_groups where studyplan_id = %1").arg(key)),
+              QStringLiteral("6192"));
+    const QString stored = QStringLiteral("select concat_ws('/', (select string_agg(concat_ws(':', id, tlid, period_start), ',' order by id) "
+                                          "from studyplan_terms where studyplan = %1), (select string_agg(concat_ws(':', id, date_from, "
+                                          "date_to, qualif_process, units), ',' order by id) from studyplan_dates where studyplan = %1))")
+                               .arg(key);
+    const QString first = scalar(stored);
+    EXPECT_TRUE(first.contains(QStringLiteral(":2025-01-12:2025-01-25:6171:3"))) << first.toStdString();
+    // Reloaded: a second save updates the same rows.
+    EXPECT_GT(f->Terms[0].Id, 0);
+    f->ApplyButtonClick();
+    EXPECT_EQ(scalar(stored), first);
+
+    // Switched to general and saved: its group links go.
+    f->chkGeneral->click();
+    f->Table->FieldByName(QStringLiteral("status"))->SetAsInteger(0);
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE studyplans SET status = 0 WHERE id = 6181")).isEmpty());
+    f->ApplyButtonClick();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from studyplan_groups where studyplan_id = %1").arg(key)), QStringLiteral("0"));
+}
+
+TEST_F(StudyPlanEditFormTest, TermsOffTheSchoolYearsDatesGetTheirLimits)
+{
+    TStudyPlanEditForm *f = open(6181);
+    ASSERT_TRUE(f);
+    // Term 1 starts a day late; term 3 (course 2) has no school-year term.
+    f->Terms[0].Start = QDate(2024, 9, 2);
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', trmid, period_start, period_finish), ',') from term_limits where trmid "
+                                    "in (6131, 6132)")),
+              QStringLiteral("6131:2024-09-02:2025-01-31"));
+    EXPECT_EQ(scalar(QStringLiteral("select (select trimid from studyplan_terms where id = 61901) = (select id from term_limits where trmid = "
+                                    "6131)")),
+              QStringLiteral("t"));
+    // Saved again: no second limit.
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from term_limits where trmid = 6131")), QStringLiteral("1"));
+}
+
+TEST_F(StudyPlanEditFormTest, CopyingTakesTheOtherCalendarsIntervalsIntoItsOwnTerms)
+{
+    const QString target = QStringLiteral("select string_agg(concat_ws(':', tlid, process_id, date_from, date_to), ',' order by date_from) "
+                                          "from studyplan_dates where studyplan = 6182");
+    // A 29 February that the target's year has not: the batch fails whole.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO studyplan_dates (studyplan, eyid, tlid, process_id, qualif_process, hours, units, "
+                                            "date_from, date_to) VALUES (6181, 6151, 6142, 6162, 0, 0, 0, '2024-02-29', '2024-03-02'), "
+                                            "(6181, 6151, 6141, 6162, 0, 0, 0, '2024-08-26', '2024-09-06')"))
+                    .isEmpty());
+    TStudyPlanEditForm *f = open(6182);
+    ASSERT_TRUE(f);
+    EXPECT_ANY_THROW(f->CopyIntervalsFrom(6181));
+    EXPECT_EQ(scalar(target), QStringLiteral("6141:6161:2024-11-01:2024-11-02"));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM studyplan_dates WHERE studyplan = 6181 AND tlid = 6142")).isEmpty());
+    f->CopyIntervalsFrom(6181);
+    // The start before the target term's moves to it; a term it lacks is left out.
+    EXPECT_EQ(scalar(target), QStringLiteral("6141:6162:2024-09-02:2024-09-06,6141:6161:2024-10-07:2024-10-12"));
+    EXPECT_EQ(intervals(f).size(), 2);
+}
+
+// Days given a process on the form: a new interval of the chosen term, a
+// split by another process, the counters and the summary of the course
+// year, and the save; with no term chosen nothing is made.
+TEST_F(StudyPlanEditFormTest, DaysGivenAProcessMakeIntervalsOfTheChosenTerm)
+{
+    TStudyPlanEditForm *f = open(6182);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->Terms.size(), 2);
+    f->ApplyProcess(QDate(2024, 10, 14), QDate(2024, 10, 19), 6161);
+    EXPECT_EQ(intervals(f), QStringList({"6141:61961:6161:2024-11-01..2024-11-02"})) << "no term chosen";
+
+    f->CurrentTerm = 0;
+    f->ApplyProcess(QDate(2024, 10, 19), QDate(2024, 10, 14), 6161);
+    f->ApplyProcess(QDate(2024, 10, 16), QDate(2024, 10, 17), 6162);
+    EXPECT_EQ(intervals(f), QStringList({"6141:0:6161:2024-10-14..2024-10-15", "6141:0:6162:2024-10-16..2024-10-17",
+                                         "6141:0:6161:2024-10-18..2024-10-19", "6141:61961:6161:2024-11-01..2024-11-02"}));
+    EXPECT_EQ(f->Intervals[1].EyId, 6151);
+    EXPECT_EQ(f->Intervals[1].ProcessName, QStringLiteral("Экзаменационная сессия"));
+    EXPECT_EQ(f->Intervals[1].Color, 65280);
+    EXPECT_EQ(f->Terms[0].PracticeDays, 6);
+    EXPECT_EQ(f->Terms[0].SessionDays, 2);
+    ASSERT_EQ(f->trmInfo->RowCount(), 4);
+    EXPECT_EQ(f->trmInfo->Cells(1, 1), QStringLiteral("Занятия по расписанию"));
+    EXPECT_EQ(f->trmInfo->Cells(2, 1), QString::number(f->Terms[0].StudyDays));
+    EXPECT_EQ(f->trmInfo->Cells(1, 2) + u'=' + f->trmInfo->Cells(2, 2), QStringLiteral("Учебная практика=6"));
+    EXPECT_EQ(f->trmInfo->Cells(1, 3) + u'=' + f->trmInfo->Cells(2, 3), QStringLiteral("Экзаменационная сессия=2"));
+
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', tlid, eyid, process_id, date_from, date_to), ',' order by date_from) "
+                                    "from studyplan_dates where studyplan = 6182")),
+              QStringLiteral("6141:6151:6161:2024-10-14:2024-10-15,6141:6151:6162:2024-10-16:2024-10-17,"
+                             "6141:6151:6161:2024-10-18:2024-10-19,6141:6151:6161:2024-11-01:2024-11-02"));
+}
+
+// The date panel's buttons step the chosen interval a day or a week and
+// remove it; without a chosen interval they are off.
+TEST_F(StudyPlanEditFormTest, TheStepButtonsMoveAndRemoveTheChosenInterval)
+{
+    TStudyPlanEditForm *f = open(6182);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->ShiftFuture7->isEnabled());
+    f->CurrentTerm = 0;
+    f->SelectInterval(0);
+    ASSERT_TRUE(f->ShiftFuture7->isEnabled());
+    EXPECT_EQ(f->ShiftFuture7->toolTip(), QStringLiteral("На неделю позже"));
+    f->ShiftFuture7->click();
+    EXPECT_EQ(intervals(f), QStringList({"6141:61961:6161:2024-11-08..2024-11-09"}));
+    f->PlusDay->click();
+    f->ShiftPast->click();
+    EXPECT_EQ(intervals(f), QStringList({"6141:61961:6161:2024-11-07..2024-11-09"}));
+    EXPECT_EQ(f->Terms[0].PracticeDays, 3);
+    f->RemoveInterval->click();
+    EXPECT_TRUE(f->Intervals.isEmpty());
+    EXPECT_EQ(f->Terms[0].PracticeDays, 0);
+    EXPECT_FALSE(f->ShiftPast->isEnabled());
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from studyplan_dates where studyplan = 6182")), QStringLiteral("0"));
+}
+
+} // namespace
