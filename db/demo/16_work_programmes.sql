@@ -161,3 +161,13 @@ INSERT INTO organization_requirements (mode, idcurriculum, cid, oid, req_cid, re
   (0, 1, 2, NULL, 1, NULL),
   (0, 1, 4, 10, 1, 9001), (0, 1, 4, 12, 1, 9002),
   (0, 1, 1, 9001, 2, 9004), (0, 1, 1, 9002, 2, 9005);
+
+-- The study calendar of the communications group 5211 (intake of the last
+-- school year): its third and fourth terms fall in the current year.
+INSERT INTO studyplans (id, title, idcurriculum, syid, status, is_general) VALUES
+  (30, 'Календарный учебный график 11.03.02 (группа 5211)', 30, 2, 1, false);
+INSERT INTO studyplan_groups (studyplan_id, group_id) VALUES (30, 901);
+INSERT INTO studyplan_terms (studyplan, tlid, period_start, period_finish)
+SELECT 30, tl.tlid, to_date(t.term_begin, 'DD.MM.YYYY'), to_date(t.term_end, 'DD.MM.YYYY')
+  FROM termslist tl JOIN terms t ON t.trmid = tl.tlid + 2
+ WHERE tl.tlid IN (3, 4);
