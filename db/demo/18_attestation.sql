@@ -292,9 +292,10 @@ SELECT j.djid, x.type, x.cid, x.credits, x.hours, x.grade, x.name, x.grade_name,
 -- year and its retake, both journals closed: Кудрявцев failed it twice (he
 -- moves to the next course conditionally), Макаров passed the retake.
 INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, hours, xp_part, pair_type_id,
-                          idcathedra, retake, title) VALUES
-  (901, NULL, 2, NULL, 902, 13, ARRAY[3], 2, 0, 6, 3, 0, 'Экзамен'),
-  (902, NULL, 4, NULL, 902, 13, ARRAY[3], 2, 0, 6, 3, 1, 'Пересдача экзамена');
+                          idcathedra, retake, title)
+SELECT v.sheid, NULL, v.day, p.lid, 902, 13, ARRAY[3], 2, 0, 6, 3, v.retake, v.title
+  FROM (VALUES (901, 2, 0, 'Экзамен'), (902, 4, 1, 'Пересдача экзамена')) v(sheid, day, retake, title)
+  CROSS JOIN (SELECT lid FROM periods ORDER BY starttime, lid LIMIT 1) p;
 INSERT INTO journalcertification (jcid, jnumber, closed, f_qdm_weeks, f_qdm_schedule, whocreate, cid, certdate, gid,
                                   idcathedra, root_jcid, retake)
 SELECT v.jcid, v.num, 1, 3, v.sheid, 3, 13, y.enddate - v.before, 902, 3, v.root, v.retake
