@@ -145,6 +145,19 @@ INSERT INTO edu_direction (name, training_direct_id, code, program_name, dir_reg
    false, 'Очное', 'нет');
 SELECT setval('edu_direction_edu_direct_id_seq', (SELECT max(edu_direct_id) FROM edu_direction));
 
+-- The field exits of the 09.05.01 plan: general tactics (two units of the
+-- demand) and military topography (one unit), their hours with a teacher,
+-- by lesson type and by term over the first and the second course years.
+INSERT INTO q_demand_tsu (q_demand_id, cid, labour_intensity) VALUES (2, 8, 1);
+INSERT INTO curriculum_detail_tsu (idcurriculum, cid, with_lecturer) VALUES (1, 1, 56), (1, 8, 24);
+INSERT INTO study_by_terms_tsu (id_curr_detail_tsu, tlid, eyid, trim_time, tt_type)
+SELECT d.id_curr_detail_tsu, v.tlid, t.eyid, v.hours, v.kind
+  FROM (VALUES (1, 2, 30, 't'), (1, 2, 8, 's'), (1, 3, 26, 't'), (1, 3, 8, 's'), (8, 1, 24, 't'), (8, 1, 12, 's'))
+       v(cid, tlid, hours, kind)
+  JOIN curriculum_detail_tsu d ON d.idcurriculum = 1 AND d.cid = v.cid
+  JOIN termslist t ON t.tlid = v.tlid;
+INSERT INTO curr_detail_assign_tsu (idcurriculum, cid, lesson_class, units) VALUES (1, 1, 3, 20), (1, 1, 5, 36), (1, 8, 3, 24);
+
 -- Enlarged groups of specialties of the current school year for the load
 -- calculation: the command and engineering specialties together, and the
 -- rear-service one of the secondary level on its own.

@@ -615,4 +615,53 @@ TEST_F(CurrDetailTSU, TheRegisteredFormReadsTheRequest)
     f->hide();
 }
 
+// The demo institution: the 09.05.01 plan opens with its field exits.
+class CurrDetailTSUDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        SetAccessService(nullptr);
+        DemoModuleTest::TearDown();
+    }
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    std::unique_ptr<TxpCurrDetailTSUForm> m_form;
+};
+
+TEST_F(CurrDetailTSUDemo, ThePlanOfTheDemoCurriculumOpensWithItsNumbers)
+{
+    m_form = std::make_unique<TxpCurrDetailTSUForm>();
+    m_form->CurriculumId = 1;
+    m_form->GenGos = QStringLiteral("3++");
+    dm().ExecuteSQL(QStringLiteral("select xp_fill_curriculum_tsu_new(1);"));
+    m_form->LoadPlan();
+    TcxTreeList *g = m_form->PlanGrid;
+    QStringList rows;
+    for (TcxTreeListNode *n = g->GetFirstNode(); n; n = n->GetNextSibling()) {
+        QStringList cells;
+        for (TcxTreeListColumn *c : {m_form->cxTLNPPCol, m_form->cxTLDisciplCol, m_form->cxTLAllHours, m_form->cxTLwith_lecturer,
+                                     m_form->cxTLindependent_work})
+            cells << n->getValue(c->ItemIndex()).toString();
+        rows << cells.join(u'|');
+    }
+    EXPECT_EQ(rows, (QStringList{"|Полевые выходы и ТСУ|108|80|28", "1|Общая тактика|72|56|16", "2|Военная топография|36|24|12"}));
+    EXPECT_EQ(m_form->CourseYearBands().size(), 2u);
+    EXPECT_TRUE(g->Bands().GetItem(5)->Visible());
+    // Every discipline is within its limits.
+    for (TcxTreeListNode *n = g->GetFirstNode(); n; n = n->GetNextSibling()) {
+        if (n->getValue(m_form->cxTLCID->ItemIndex()).toInt() == 0)
+            continue;
+        for (TcxTreeListColumn *c : m_form->TermColumnList())
+            EXPECT_EQ(m_form->CheckEditedValue(n, c, n->getValue(c->ItemIndex()).toString()), QString()) << c->Name().toStdString();
+        for (TcxTreeListColumn *c : m_form->LessonTypeColumns())
+            EXPECT_EQ(m_form->CheckEditedValue(n, c, n->getValue(c->ItemIndex()).toString()), QString()) << c->Name().toStdString();
+    }
+}
+
 } // namespace
