@@ -21,6 +21,7 @@
 
 #include <QFileDialog>
 #include <QImage>
+#include <QLineEdit>
 #include <QLocale>
 #include <QPainter>
 #include <QProcess>
@@ -126,6 +127,20 @@ protected:
         QString text;
         dm().GetStringFromSQL(text, Sql);
         return text;
+    }
+    // The grid's own path: the editor opens on the cell and takes the keys.
+    QLineEdit *type(int Cid, const QString &Column, const QString &Keys)
+    {
+        TcxTreeList *g = m_form->PlanGrid;
+        g->setFocus();
+        g->FocusCell(col(Column)->GridCol(), row(Cid)->Row());
+        auto *editor = qobject_cast<QLineEdit *>(g->Editor());
+        if (!editor || !g->EditorVisible())
+            return nullptr;
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Delete);
+        QTest::keyClicks(editor, Keys);
+        return editor;
     }
     QString check(int Cid, const QString &Column, const QString &Value) const
     {
@@ -421,6 +436,43 @@ TEST_F(CurrDetailTSU, EachAcceptedEditWritesTheWorkTable)
     EXPECT_EQ(cell(16611, QStringLiteral("TermCol16603_1")), QString());
     EXPECT_EQ(cell(16611, QStringLiteral("TermCol16602_2")), QString());
     EXPECT_EQ(cell(16612, QStringLiteral("TermCol16603_2")), QStringLiteral("4.3"));
+}
+
+TEST_F(CurrDetailTSU, TypingInTheGridFiltersTheKeysAndWritesOnEnter)
+{
+    const QString separator = QLocale().decimalPoint();
+    open("2");
+    QLineEdit *editor = type(16612, QStringLiteral("cxTLwith_lecturer"), QStringLiteral("20"));
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(session(QStringLiteral("select with_lecturer::text from tmp_plan_tsu where cid = 16612")), QStringLiteral("20"));
+    EXPECT_EQ(cell(16612, QStringLiteral("cxTLindependent_work")), QStringLiteral("16"));
+    EXPECT_TRUE(m_form->IsModified());
+    m_form->PlanGrid->setEditorMode(false);
+    ASSERT_NE(editor = type(16612, QStringLiteral("TermCol16602_1"), QStringLiteral("1") + separator + QStringLiteral("2x")), nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(term(16612, 16602, "t"), QStringLiteral("12"));
+    m_form->PlanGrid->setEditorMode(false);
+    // Above the hours with a teacher: the message, nothing written.
+    ASSERT_NE(editor = type(16612, QStringLiteral("TermCol16601_1"), QStringLiteral("9")), nullptr);
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Превышение суммы по семестрам общего количества учебных занятий с "
+                                                       "преподавателем.\r\nПревышение на 1 часов"));
+    }
+    EXPECT_EQ(term(16612, 16601, "t"), QStringLiteral("null"));
+    m_form->PlanGrid->setEditorMode(false);
+    open("3");
+    ASSERT_NE(editor = type(16612, QStringLiteral("cxTLwith_lecturer"), QStringLiteral("1") + separator + QStringLiteral("5")), nullptr);
+    EXPECT_EQ(editor->text(), QStringLiteral("1") + separator + QStringLiteral("5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_EQ(session(QStringLiteral("select with_lecturer::text from tmp_plan_tsu where cid = 16612")), QStringLiteral("1.5"));
+    EXPECT_EQ(cell(16612, QStringLiteral("cxTLindependent_work")), QStringLiteral("34.5"));
+    m_form->PlanGrid->setEditorMode(false);
 }
 
 TEST_F(CurrDetailTSU, SaveSendsTheThreeBatchesAndCloses)
