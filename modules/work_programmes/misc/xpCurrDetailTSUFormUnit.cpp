@@ -572,7 +572,9 @@ void TxpCurrDetailTSUForm::PlanGridEdited(TcxTreeListNode *Node, TcxTreeListColu
         Node->setValue(cxTLindependent_work->ItemIndex(), tsuNumberText(rest));
     }
     TxpDataModule &dm = dataModule();
-    if (typeColumn && Column->Tag() != 0) {
+    // Every lesson-type column writes its work table, a type keyed 0 too:
+    // the field update below knows only the hours with a teacher.
+    if (typeColumn) {
         dm.ExecuteSQL(xp::format(
             QStringLiteral("UPDATE tmp_plan_types SET  units = %3:s WHERE cid=%0:s AND lcid=%1:d; INSERT INTO tmp_plan_types "
                            "(cid,lcid,lcname,alias,sorting,units) SELECT  t.cid,lc.typeid,lc.typename,lc.alias,p.sorting,%3:s FROM "

@@ -438,6 +438,18 @@ TEST_F(CurrDetailTSU, EachAcceptedEditWritesTheWorkTable)
     EXPECT_EQ(cell(16612, QStringLiteral("TermCol16603_2")), QStringLiteral("4.3"));
 }
 
+TEST_F(CurrDetailTSU, ALessonTypeKeyedZeroIsWrittenToItsWorkTable)
+{
+    open("3");
+    dm().ExecuteSQL(QStringLiteral("INSERT INTO tmp_plan_types (cid, lcid, lcname, alias, sorting, units) VALUES (16611, 0, 'Прочие', 'П', 0, "
+                                   "NULL), (16612, 0, 'Прочие', 'П', 0, NULL)"));
+    m_form->LoadPlan();
+    ASSERT_NE(col(QStringLiteral("LTColumnStd0")), nullptr);
+    EXPECT_TRUE(commit(16611, QStringLiteral("LTColumnStd0"), QStringLiteral("4")).isEmpty());
+    EXPECT_EQ(session(QStringLiteral("select units::text from tmp_plan_types where cid = 16611 and lcid = 0")), QStringLiteral("4"));
+    EXPECT_EQ(session(QStringLiteral("select with_lecturer::text from tmp_plan_tsu where cid = 16611")), QStringLiteral("40"));
+}
+
 TEST_F(CurrDetailTSU, TypingInTheGridFiltersTheKeysAndWritesOnEnter)
 {
     const QString separator = QLocale().decimalPoint();
