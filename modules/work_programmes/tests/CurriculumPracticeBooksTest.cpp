@@ -9,6 +9,8 @@
 #include "cxTreeList.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QTabWidget>
 #include <QPushButton>
 
 using practice_test::PracticeTest;
@@ -124,19 +126,19 @@ TEST_F(CurriculumPracticeBooks, PlacesAndEquipmentAreReplacedOnSave)
     TxpCurriculumPracticeEditForm *f = open(5850);
     ASSERT_TRUE(f);
     ASSERT_EQ(f->RoomGrid->topLevelItemCount(), 1);
-    EXPECT_EQ(f->RoomGrid->Text(f->RoomGrid->topLevelItem(0), 0), QStringLiteral("Автопарк"));
+    EXPECT_EQ(f->RoomGrid->Text(f->RoomGrid->topLevelItem(0), TxpCurriculumPracticeEditForm::RoomNameCol), QStringLiteral("Автопарк"));
     QStringList tools;
     for (int i = 0; i < f->ToolGrid->topLevelItemCount(); ++i)
-        tools << f->ToolGrid->Text(f->ToolGrid->topLevelItem(i), 0);
+        tools << f->ToolGrid->Text(f->ToolGrid->topLevelItem(i), TxpCurriculumPracticeEditForm::ToolNameCol);
     EXPECT_EQ(tools, QStringList({"Подъёмник ИН-01", "Набор инструмента"}));
 
     f->AppendPlaceRows(QStringLiteral("5857"));
     f->AppendEquipmentRows(QStringLiteral("5860"));
     // A typed row without a name is dropped; a cleared one too.
     f->AddToolClick();
-    f->ToolGrid->SetText(f->ToolGrid->topLevelItem(1), 0, QStringLiteral("  "));
+    f->ToolGrid->SetText(f->ToolGrid->topLevelItem(1), TxpCurriculumPracticeEditForm::ToolNameCol, QStringLiteral("  "));
     f->AddToolClick();
-    f->ToolGrid->SetText(f->ToolGrid->FocusedNode(), 0, QStringLiteral("Домкрат 'большой'"));
+    f->ToolGrid->SetText(f->ToolGrid->FocusedNode(), TxpCurriculumPracticeEditForm::ToolNameCol, QStringLiteral("Домкрат 'большой'"));
     f->RoomGrid->SetFocusedNode(f->RoomGrid->topLevelItem(0));
     f->RemoveRoomClick();
     f->SaveData();
@@ -160,7 +162,7 @@ TEST_F(CurriculumPracticeBooks, APlaceTakesTheFacilityChosenInItsNameCell)
     ASSERT_EQ(f->RoomGrid->topLevelItemCount(), 1);
     PVirtualNode node = f->RoomGrid->topLevelItem(0);
     f->RoomGrid->SetFocusedNode(node);
-    ASSERT_TRUE(f->RoomGrid->EditNode(node, 0));
+    ASSERT_TRUE(f->RoomGrid->EditNode(node, TxpCurriculumPracticeEditForm::RoomNameCol));
     ASSERT_TRUE(f->RoomGrid->EditLink());
     auto *combo = qobject_cast<QComboBox *>(f->RoomGrid->EditLink()->EditorWidget());
     ASSERT_TRUE(combo);
@@ -173,10 +175,46 @@ TEST_F(CurriculumPracticeBooks, APlaceTakesTheFacilityChosenInItsNameCell)
     ASSERT_GE(at, 0);
     combo->setCurrentIndex(at);
     ASSERT_TRUE(f->RoomGrid->EndEditNode());
-    EXPECT_EQ(f->RoomGrid->Text(node, 0), QStringLiteral("Ремонтная мастерская"));
+    EXPECT_EQ(f->RoomGrid->Text(node, TxpCurriculumPracticeEditForm::RoomNameCol), QStringLiteral("Ремонтная мастерская"));
     f->SaveData();
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(tfoid::text, ',') from curriculum_practice_places where id_curriculum_practice = 5850")),
               QStringLiteral("5857"));
+}
+
+// The name columns take the grids' client width less 50, also after the
+// form is resized; the keys sit in hidden columns.
+TEST_F(CurriculumPracticeBooks, TheNameColumnsFollowTheGridWidth)
+{
+    using F = TxpCurriculumPracticeEditForm;
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    f->PageControl1->setCurrentWidget(f->TabSheet5);
+    QList<int> widths;
+    for (const int width : {1700, 1300}) {
+        f->resize(width, 760);
+        QCoreApplication::processEvents();
+        for (const auto &[grid, column] : {std::pair{f->RoomGrid, int(F::RoomNameCol)}, std::pair{f->ToolGrid, int(F::ToolNameCol)}}) {
+            ASSERT_GT(grid->viewport()->width(), 50) << width;
+            EXPECT_EQ(grid->columnWidth(column), grid->viewport()->width() - 50) << grid->objectName().toStdString() << ' ' << width;
+        }
+        widths << f->RoomGrid->viewport()->width();
+    }
+    EXPECT_NE(widths[0], widths[1]);
+    EXPECT_TRUE(f->RoomGrid->isColumnHidden(F::RoomIDCol));
+    EXPECT_TRUE(f->RoomGrid->isColumnHidden(F::RoomRIDCOl));
+    EXPECT_FALSE(f->RoomGrid->isColumnHidden(F::RoomNameCol));
+    EXPECT_TRUE(f->ToolGrid->isColumnHidden(F::ToolIdCol));
+    EXPECT_TRUE(f->ToolGrid->isColumnHidden(F::ToolReidCol));
+    EXPECT_FALSE(f->ToolGrid->isColumnHidden(F::ToolNameCol));
+    PVirtualNode place = f->RoomGrid->topLevelItem(0);
+    EXPECT_EQ(f->RoomGrid->Text(place, F::RoomIDCol), QStringLiteral("58711"));
+    EXPECT_EQ(f->RoomGrid->Text(place, F::RoomRIDCOl), QStringLiteral("5856"));
+    EXPECT_EQ(f->ToolGrid->Text(f->ToolGrid->topLevelItem(0), F::ToolReidCol), QStringLiteral("5859"));
+    // Only the name cells are edited.
+    EXPECT_FALSE(f->RoomGrid->EditNode(place, F::RoomRIDCOl));
+    EXPECT_FALSE(f->ToolGrid->EditNode(f->ToolGrid->topLevelItem(1), F::ToolReidCol));
+    f->AddToolClick();
+    EXPECT_EQ(f->ToolGrid->FocusedColumn(), F::ToolNameCol);
 }
 
 TEST_F(CurriculumPracticeBooks, EquipmentIsPickedOnlyForListedPlaces)
