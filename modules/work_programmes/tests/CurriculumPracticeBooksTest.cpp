@@ -6,7 +6,12 @@
 
 #include "AdvStringGrid.h"
 #include "VirtualStringTree.h"
+#include "DBGridEh.h"
+#include "MemTable.h"
+#include "ModalDriver.h"
 #include "cxTreeList.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -74,6 +79,41 @@ TEST_F(CurriculumPracticeBooks, KitEntriesTakeThePlaceTheirSortingGives)
     EXPECT_EQ(stored(2), QStringLiteral("58555:1"));
     // Reloaded: the code column shows the entry's code.
     EXPECT_EQ(books(f, f->BookGrid).first(), QStringLiteral("1 Устройство автомобиля|ISBN 978-5-01|58551"));
+}
+
+// An entry lands at the position its sorting gives, the rows below move
+// down; entries added together come in their sorting order.
+TEST_F(CurriculumPracticeBooks, AnEntryMovesUpToItsSortingInALongerList)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO umk_links (id, umk, umk_subtype, link_type, sorting, description, razdel, code) VALUES "
+                                            "(58556, 5855, 1, 3, 7, 'Техническое обслуживание', 'Р4', NULL), "
+                                            "(58557, 5855, 1, 3, 8, 'Эксплуатация в зимних условиях', 'Р4', NULL), "
+                                            "(58558, 5855, 1, 3, 2, 'Топливо и смазочные материалы', 'Р1', NULL)"))
+                    .isEmpty());
+    const auto keys = [](TxpCurriculumPracticeEditForm *f) {
+        QStringList l;
+        for (int i = 0; i < f->BookGrid->Root()->GetCount(); ++i) {
+            const TcxTreeListNode *n = f->BookGrid->Root()->getItem(i);
+            l << n->getValue(f->BookNumCol).toString() + u':' + n->getValue(f->BookBookIdCol).toString();
+        }
+        return l;
+    };
+    // Three at once into an empty list: in their sorting order.
+    TxpCurriculumPracticeEditForm *g = open(5854);
+    ASSERT_TRUE(g);
+    ASSERT_EQ(g->BookGrid->Root()->GetCount(), 0);
+    g->AppendKitBooks(g->BookGrid, 1, QStringLiteral("58553,58551,58552"));
+    EXPECT_EQ(keys(g), QStringList({"1:58551", "2:58552", "3:58553"}));
+
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    f->AppendKitBooks(f->BookGrid, 1, QStringLiteral("58554,58556,58557"));
+    ASSERT_EQ(keys(f), QStringList({"1:58552", "2:58553", "3:58556", "4:58557", "5:58554"}));
+    f->AppendKitBooks(f->BookGrid, 1, QStringLiteral("58558"));
+    EXPECT_EQ(keys(f), QStringList({"1:58552", "2:58558", "3:58553", "4:58556", "5:58557", "6:58554"}));
+    EXPECT_EQ(f->BookGrid->GetFocusedNode(), f->BookGrid->Root()->getItem(1));
+    f->SaveData();
+    EXPECT_EQ(stored(1), QStringLiteral("58552:1,58558:2,58553:3,58556:4,58557:5,58554:6"));
 }
 
 TEST_F(CurriculumPracticeBooks, WithoutAKitTheUserIsTold)
@@ -215,6 +255,40 @@ TEST_F(CurriculumPracticeBooks, TheNameColumnsFollowTheGridWidth)
     EXPECT_FALSE(f->ToolGrid->EditNode(f->ToolGrid->topLevelItem(1), F::ToolReidCol));
     f->AddToolClick();
     EXPECT_EQ(f->ToolGrid->FocusedColumn(), F::ToolNameCol);
+}
+
+// The equipment picker offers what the rooms of the listed places hold and
+// the grid does not list yet; the chosen piece is appended.
+TEST_F(CurriculumPracticeBooks, EquipmentIsPickedFromTheRoomsOfThePlaces)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO rooms (rid, \"name\", tfoid) VALUES (5868, 'Цех 2', 5857); "
+                                            "INSERT INTO equipment (idequipment, equipname, inventnumber) VALUES (5869, 'Стенд', 'ИН-03'); "
+                                            "INSERT INTO rooms_equipment (rid, idequipment) VALUES (5868, 5869)"))
+                    .isEmpty());
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    QStringList offered;
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *w) {
+        auto *picker = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(picker);
+        xp::MemTable *t = picker->DataSource()->MemTable();
+        const int key = t->indexOfField(u"idequipment");
+        ASSERT_GE(key, 0);
+        for (int r = 0; r < t->recordCount(); ++r)
+            offered << t->value(r, key).toString();
+        picker->MarkKeys(QStringLiteral("5860"));
+        picker->ConfirmSelection();
+    });
+    f->bAddEquipmentClick();
+    EXPECT_EQ(driver.pending(), 0);
+    // 5859 is listed already; the stand stands in a room of a place not listed.
+    EXPECT_EQ(offered, QStringList{QStringLiteral("5860")});
+    QStringList tools;
+    for (int i = 0; i < f->ToolGrid->topLevelItemCount(); ++i)
+        tools << f->ToolGrid->Text(f->ToolGrid->topLevelItem(i), TxpCurriculumPracticeEditForm::ToolNameCol);
+    EXPECT_EQ(tools, QStringList({"Подъёмник ИН-01", "Набор инструмента", "Компрессор ИН-02"}));
 }
 
 TEST_F(CurriculumPracticeBooks, EquipmentIsPickedOnlyForListedPlaces)

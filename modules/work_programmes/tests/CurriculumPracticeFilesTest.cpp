@@ -8,9 +8,11 @@
 #include "StringList.h"
 #include "qdmDBClient.h"
 #include "xpDataModuleUnit.h"
+#include "xpFileDialogs.h"
 #include "xpFilesFrameUnit.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -133,6 +135,22 @@ TEST_F(CurriculumPracticeFiles, TheFileListShowsBothFoldersAndGuardsTheFundsFile
     EXPECT_EQ(answering({QStringLiteral("Ок")}, [f] { f->CourseFiles->btnDeleteFile->click(); }),
               QStringList{QStringLiteral("Невозможно удалить файл, так как он используется в промежуточной аттестации")});
     EXPECT_EQ(listing(practice), QStringList{QStringLiteral("задание д'Арк.docx")});
+
+    // The discipline programme's folder first, the practice's folder the
+    // default: an upload lands there.
+    EXPECT_EQ(f->CourseFiles->Folders(), QStringList({course, practice}));
+    EXPECT_EQ(f->CourseFiles->DefaultFolder(), practice);
+    EXPECT_EQ(f->CourseFiles->Options(), 6);
+    EXPECT_TRUE(f->CourseFiles->Editable());
+    const QStringList filters = f->CourseFiles->OpenDialog->nameFilters();
+    ASSERT_EQ(filters.size(), 6);
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Все файлы для загрузки"))) << filters[0].toStdString();
+    const QString report = localFile(QStringLiteral("отчёт.docx"), "report");
+    xp::setFileDialogRunner([report](QFileDialog &) { return report; });
+    const auto runner = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    answering({}, [f] { f->CourseFiles->UploadFiles(); });
+    EXPECT_EQ(listing(practice), QStringList({QStringLiteral("задание д'Арк.docx"), QStringLiteral("отчёт.docx")}));
+    EXPECT_EQ(listing(course), QStringList{QStringLiteral("план.docx")});
 }
 
 TEST_F(CurriculumPracticeFiles, TheKitDescriptionIsReadAndWrittenOnlyForTheOpenersKit)

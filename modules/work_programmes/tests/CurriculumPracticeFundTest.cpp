@@ -133,6 +133,11 @@ TEST_F(CurriculumPracticeFund, CompetenceTextsGoInAsLinesAtTheCursor)
     f->InsertCompetenceTexts(QString::number(5885 | 268435456));
     EXPECT_EQ(f->mDisciplineText->toPlainText(),
               QStringLiteral("Знать\nПК-58.1, знать: порядок подготовки, уметь: готовить, владеть: приёмами подготовки"));
+    // At the start of a line: no line break before.
+    f->mDisciplineText->setPlainText(QStringLiteral("Знать\n"));
+    f->mDisciplineText->moveCursor(QTextCursor::End);
+    f->InsertCompetenceTexts(QStringLiteral("5887"));
+    EXPECT_EQ(f->mDisciplineText->toPlainText(), QStringLiteral("Знать\nОК-58, уметь: соблюдать порядок, владеть: навыками"));
 }
 
 // The competence picker: competences sky blue, their indicators plain and
