@@ -16,6 +16,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTabWidget>
+
+#include <functional>
 #include <QPushButton>
 
 using practice_test::PracticeTest;
@@ -114,6 +116,55 @@ TEST_F(CurriculumPracticeBooks, AnEntryMovesUpToItsSortingInALongerList)
     EXPECT_EQ(f->BookGrid->GetFocusedNode(), f->BookGrid->Root()->getItem(1));
     f->SaveData();
     EXPECT_EQ(stored(1), QStringLiteral("58552:1,58558:2,58553:3,58556:4,58557:5,58554:6"));
+}
+
+// The kit pickers offer the entries of their kind not listed yet, in the
+// kit's order; the first one offered is taken.
+TEST_F(CurriculumPracticeBooks, TheKitPickersOfferTheUnlistedEntriesOfTheirKind)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    const struct
+    {
+        const char *Button;
+        const char *Caption; // nullptr: not compared
+        QStringList Offered;
+        std::function<QString()> Last;
+    } cases[] = {
+        {"AddBook1", "Выбор значения из ЭУМК дисциплины", {"58551", "58554"},
+         [&] { return books(f, f->BookGrid).first(); }},
+        {"AddExtra", "Выбор значения из ЭУМК дисциплины", {"58555"}, [&] { return books(f, f->ExtraBooks).last(); }},
+        {"AddBook2", nullptr, {"58562"}, [&] { return rows(f->InfoTechGrid).last(); }},
+        {"AddBook3", "Выбор ресурсов сети интернет", {"58571", "58572"}, [&] { return rows(f->SitesGrid).last(); }},
+    };
+    const QStringList taken{"1 Устройство автомобиля|Р1|58551", "1 Журнал «Автомобильная техника»|Р1|58555",
+                            "2|Электронный тренажёр вождения||58562", "1|Портал Минобороны|https://mil.ru|58571"};
+    int i = 0;
+    for (const auto &c : cases) {
+        QStringList offered;
+        QString caption;
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            caption = picker->windowTitle();
+            xp::MemTable *t = picker->DataSource()->MemTable();
+            const int key = t->indexOfField(u"id");
+            ASSERT_GE(key, 0);
+            for (int r = 0; r < t->recordCount(); ++r)
+                offered << t->value(r, key).toString();
+            if (!offered.isEmpty())
+                picker->MarkKeys(offered.first());
+            picker->ConfirmSelection();
+        });
+        f->findChild<QPushButton *>(QString::fromLatin1(c.Button))->click();
+        EXPECT_EQ(driver.pending(), 0) << c.Button;
+        EXPECT_EQ(offered, c.Offered) << c.Button;
+        if (c.Caption)
+            EXPECT_EQ(caption, QString::fromUtf8(c.Caption)) << c.Button;
+        EXPECT_EQ(c.Last(), taken[i++]) << c.Button;
+    }
 }
 
 TEST_F(CurriculumPracticeBooks, WithoutAKitTheUserIsTold)
