@@ -103,6 +103,46 @@ TEST_F(CurriculumPracticeFiles, AScanIsSentBeforeTheStoredOneGoesAndARefusedOneK
     EXPECT_FALSE(f->ScanChanged);
 }
 
+// Choosing a scan: the dialog first, then the question when one is stored,
+// then the size check; only an accepted choice marks the scan changed.
+TEST_F(CurriculumPracticeFiles, ChoosingAScanAsksBeforeReplacingAndChecksTheSize)
+{
+    const QString scan = QStringLiteral("curriculum-practice\\5852\\scan\\");
+    emptyFolder(scan);
+    auto clean = qScopeGuard([&] {
+        emptyFolder(scan);
+        db().errorOf(QStringLiteral("DELETE FROM options WHERE name = 'MaxFileSize'"));
+    });
+    dm().qdmConnection()->UploadFile(localFile(QStringLiteral("подписан.pdf"), "%PDF signed"), scan + QStringLiteral("подписан.pdf"), false,
+                                     nullptr);
+    QString chosen;
+    xp::setFileDialogRunner([&chosen](QFileDialog &) { return chosen; });
+    const auto runner = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    TxpCurriculumPracticeEditForm *f = open(5852);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->cxScan->text(), QStringLiteral("подписан.pdf"));
+
+    // The dialog cancelled: nothing asked.
+    answering({}, [f] { f->sbScanUpload->click(); });
+    EXPECT_FALSE(f->ScanChanged);
+    chosen = localFile(QStringLiteral("скан д'Арк.pdf"), "%PDF new");
+    EXPECT_EQ(answering({QStringLiteral("Нет")}, [f] { f->sbScanUpload->click(); }), QStringList{QStringLiteral("Заменить файл на сервере?")});
+    EXPECT_FALSE(f->ScanChanged);
+    EXPECT_EQ(f->cxScan->text(), QStringLiteral("подписан.pdf"));
+
+    setMaxFileSize("0");
+    EXPECT_EQ(answering({QStringLiteral("Да"), QStringLiteral("Ок")}, [f] { f->sbScanUpload->click(); }),
+              QStringList({QStringLiteral("Заменить файл на сервере?"), QStringLiteral("Невозможно загрузить файл, файл слишком велик")}));
+    EXPECT_FALSE(f->ScanChanged);
+
+    db().errorOf(QStringLiteral("DELETE FROM options WHERE name = 'MaxFileSize'"));
+    answering({QStringLiteral("Да")}, [f] { f->sbScanUpload->click(); });
+    EXPECT_TRUE(f->ScanChanged);
+    EXPECT_EQ(f->cxScan->text(), QStringLiteral("скан д'Арк.pdf"));
+    f->SaveData();
+    EXPECT_EQ(listing(scan), QStringList{QStringLiteral("скан д'Арк.pdf")});
+}
+
 TEST_F(CurriculumPracticeFiles, TheFileListShowsBothFoldersAndGuardsTheFundsFiles)
 {
     const QString course = QStringLiteral("curriculum-course\\5851\\files\\");
