@@ -143,6 +143,39 @@ TEST_F(CurriculumPracticeFiles, ChoosingAScanAsksBeforeReplacingAndChecksTheSize
     EXPECT_EQ(listing(scan), QStringList{QStringLiteral("скан д'Арк.pdf")});
 }
 
+// Downloading the stored scan: the save dialog offers its name without the
+// extension, the extension is put back, an existing file is overwritten only
+// after the question.
+TEST_F(CurriculumPracticeFiles, TheStoredScanIsDownloadedUnderTheChosenName)
+{
+    const QString scan = QStringLiteral("curriculum-practice\\5853\\scan\\");
+    emptyFolder(scan);
+    auto clean = qScopeGuard([&] { emptyFolder(scan); });
+    dm().qdmConnection()->UploadFile(localFile(QStringLiteral("приказ.pdf"), "%PDF order"), scan + QStringLiteral("приказ.pdf"), false, nullptr);
+    QStringList offered;
+    const QString target = m_dir.filePath(QStringLiteral("копия"));
+    xp::setFileDialogRunner([&](QFileDialog &d) {
+        offered << d.selectedFiles().value(0).section(u'/', -1);
+        return target;
+    });
+    const auto runner = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    TxpCurriculumPracticeEditForm *f = open(5853);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->cxScan->text(), QStringLiteral("приказ.pdf"));
+    answering({}, [f] { f->sbScanDownload->click(); });
+    EXPECT_EQ(offered, QStringList{QStringLiteral("приказ")});
+    QFile copy(target + QStringLiteral(".pdf"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("%PDF order"));
+    copy.close();
+
+    localFile(QStringLiteral("копия.pdf"), "mine");
+    EXPECT_EQ(answering({QStringLiteral("Нет")}, [f] { f->sbScanDownload->click(); }),
+              QStringList{QStringLiteral("Файл \"") + target + QStringLiteral(".pdf\" существует. Перезаписать?")});
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("mine"));
+}
+
 TEST_F(CurriculumPracticeFiles, TheFileListShowsBothFoldersAndGuardsTheFundsFiles)
 {
     const QString course = QStringLiteral("curriculum-course\\5851\\files\\");
