@@ -8,9 +8,11 @@
 #include "TestDataService.h"
 #include "UpdaterSeams.h"
 #include "UpdaterSettings.h"
+#include "db_sync.h"
 #include "pg_structure_export.h"
 #include "qdmDBClient.h"
 #include "qdmUpdaterFormUnit.h"
+#include "qdmXMLCommon.h"
 #include "updater_dm.h"
 #include "xpGuardCore.h"
 
@@ -30,6 +32,7 @@
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -638,6 +641,107 @@ TEST_F(UpdaterForm, TheStructureRunSynchronisesTheChosenDatabase)
     form.btnStructureClick();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(viewLines().size(), before);
+}
+
+const QString SampleReference = QStringLiteral(QOVA_UPDATER_SAMPLES "/update-1.1.97.3/pg_etalon.xml");
+const char *const RegenerateHint = "the sample package's pg_etalon.xml no longer matches the demo database: "
+                                   "run updater/samples/make-reference.sh and commit the files it writes";
+
+// What a structure run with Reference would create or rebuild in the database
+// Dm is connected to: objects of the reference missing there or differing.
+QStringList structureDifferences(const QByteArray &Reference, TUpdaterData &Dm)
+{
+    TDBSynchronizer sync(&Dm, QString(), false, true);
+    sync.Reference = xp::loadXml(Reference);
+    ExportDatabaseStructure(sync.LiveDocument, ssAllPg, QString(), &Dm);
+    sync.CreateResults();
+    sync.CompareAll();
+    static const char *const kinds[] = {"function", "trigger", "view", "table", "constraints of"};
+    QStringList out;
+    for (size_t k = 0; k < sync.Results.size(); ++k) {
+        const TDBObjClassCompare &result = *sync.Results[k];
+        const QString kind = QString::fromLatin1(kinds[k]);
+        for (const auto &item : result.NotINDB2->Items)
+            out << kind + QStringLiteral(" missing: ") + item.Text;
+        for (int i = 0; i < int(result.InBothDB->Items.size()); ++i) {
+            qint32 state = csEqual;
+            if (k == 3)
+                state = ItemObject<TDBObjCompareTables_pg>(*result.InBothDB, i)->State;
+            else if (k == 4)
+                state = ItemObject<TDBObjCompareConstraints_pg>(*result.InBothDB, i)->State;
+            else
+                state = ItemObject<TDBObjCompareLines_pg>(*result.InBothDB, i)->State;
+            if (state == csChanged)
+                out << kind + QStringLiteral(" changed: ") + result.InBothDB->Items[size_t(i)].Text;
+        }
+    }
+    return out;
+}
+
+// The structure sections of an export, without the root's version and
+// release attributes, which a run writes.
+QByteArray structureSections(TUpdaterData &Dm)
+{
+    QDomDocument document;
+    ExportDatabaseStructure(document, ssAllPg, QString(), &Dm);
+    QByteArray out;
+    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        QString text;
+        QTextStream stream(&text);
+        e.save(stream, 1);
+        out += text.toUtf8();
+    }
+    return out;
+}
+
+// The sample package's reference, chosen for a structure run of the demo
+// database, finds nothing to do there and the run ends with its success line.
+TEST_F(UpdaterForm, TheSampleReferenceRunsCleanOnTheDemoDatabase)
+{
+    ASSERT_EQ(m_db->loadDemo(), QString());
+    const QString demo = m_db->name();
+    m_db->disconnect();
+    {
+        NamedDatabase admin(*m_db, QStringLiteral("postgres"));
+        admin.scalar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(BaseA));
+        admin.scalar(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(BaseA, demo));
+        m_made << BaseA;
+    }
+    QFile file(SampleReference);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << RegenerateHint;
+    const QByteArray reference = file.readAll();
+
+    TUpdaterData dm(QStringList{QStringLiteral("updater")});
+    dm.OnLog = [](const QString &, int) { return true; };
+    TqdmConnection &c = *dm.Connection();
+    c.SetRemoteHost(m_host);
+    c.SetRemotePort(m_port);
+    c.Database = BaseA;
+    ASSERT_TRUE(dm.ConnectDatabase());
+    const QStringList differences = structureDifferences(reference, dm);
+    EXPECT_TRUE(differences.isEmpty()) << RegenerateHint << "\n" << differences.join(u'\n').toStdString();
+    const QByteArray before = structureSections(dm);
+    dm.Disconnect();
+
+    writeSettings(QStringLiteral("127.0.0.1"), BaseA, QStringLiteral(QOVA_UPDATER_SAMPLES "/update-1.1.97.3"));
+    TqdmUpdaterForm &form = open(false);
+    ASSERT_EQ(form.PageControl1->currentIndex(), 3);
+    form.EtalonDialog = [] { return SampleReference; };
+    HandlerCapture handler;
+    ModalDriver driver;
+    login(driver, QStringLiteral("admin"), QStringLiteral("Qova2026"));
+    form.btnStructureClick();
+    EXPECT_TRUE(handler.messages.isEmpty()) << handler.messages.join(u'\n').toStdString();
+    EXPECT_EQ(viewLines().last(), QStringLiteral("Структура БД успешно обновлена"))
+        << RegenerateHint << "\n" << viewLines().join(u'\n').toStdString();
+    m_form.reset();
+
+    ASSERT_TRUE(dm.ConnectDatabase());
+    EXPECT_TRUE(structureSections(dm) == before) << "the run changed the demo database's structure; " << RegenerateHint;
+    // A column the demo database lost is one the run would add back.
+    dm.ExecuteSQL(QStringLiteral("ALTER TABLE absent_type DROP COLUMN sort"));
+    EXPECT_EQ(structureDifferences(reference, dm), QStringList{QStringLiteral("table changed: absent_type")});
+    dm.Disconnect();
 }
 
 TEST_F(UpdaterForm, ThePublishingStructureRunSynchronisesEachCheckedDatabase)
