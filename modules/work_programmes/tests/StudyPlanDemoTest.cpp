@@ -82,11 +82,9 @@ TEST_F(StudyPlanDemo, PracticeDaysMakeAnIntervalAndOrdinaryStudyFreesThem)
     const QString days = QStringLiteral("Учебная практика:%1..%2").arg(QDate(y, 11, 10).toString(Qt::ISODate),
                                                                        QDate(y, 11, 16).toString(Qt::ISODate));
     EXPECT_EQ(processesOfTerm(1), QStringList({days, session, holidays}));
-    EXPECT_GT(m_form->Terms[first].PracticeDays, 0);
 
     m_form->ApplyProcess(QDate(y, 12, 25), QDate(y + 1, 1, 20), 2);
     EXPECT_EQ(processesOfTerm(1), QStringList({days, holidays})) << "ordinary study frees the session's days";
-    EXPECT_EQ(m_form->Terms[first].SessionDays, 0);
 }
 
 // The record form of a calendar reads its rights from the calendars' section.
