@@ -8,6 +8,7 @@
 #include "Streams.h"
 #include "Variants.h"
 #include "xpadressutil.h"
+#include "Clock.h"
 
 #include <cmath>
 
@@ -191,7 +192,7 @@ TTestCommand::TTestCommand()
     MessageType = TypeTest;
     Code = qint32Of(TCommandCode::Test);
     Variant = 1;
-    AddVar(QStringLiteral("when"), int64(TestValue(QDateTime::currentDateTime())));
+    AddVar(QStringLiteral("when"), int64(TestValue(xp::now())));
 }
 
 qint64 TTestCommand::TestValue(const QDateTime &Now)

@@ -452,7 +452,8 @@ void DataServer::sendAnswer(Session &session, const TPacketStruct &request, Answ
     finishHeader(h, payload, payloadCRC);
 
     bool badHeader = false;
-    switch (takeFault(session.clientId())) {
+    qint64 cutAfter = -1;
+    switch (takeFault(session.clientId(), cutAfter)) {
     case Fault::None:
         break;
     case Fault::PayloadCRC:
@@ -473,8 +474,10 @@ void DataServer::sendAnswer(Session &session, const TPacketStruct &request, Answ
     case Fault::WrongCode:
         h.CommandCode += 1000;
         break;
+    case Fault::Cut:
+        break;
     }
-    if (!session.sendPacket(h, payload, m_config.sendTimeoutMs, badHeader))
+    if (!session.sendPacket(h, payload, m_config.sendTimeoutMs, badHeader, cutAfter))
         m_log->line(QStringLiteral("[%1] answer to %2 not delivered").arg(session.clientId()).arg(request.CommandCode));
     session.recycleAnswerBuffer(std::move(payload));
 }
@@ -623,13 +626,23 @@ void DataServer::hookNextAnswerFault(Fault fault, qint64 clientId)
     m_faultClient = clientId;
 }
 
-DataServer::Fault DataServer::takeFault(qint64 clientId)
+void DataServer::hookNextAnswerCut(qint64 bytes, qint64 clientId)
+{
+    std::lock_guard lock(m_hooksLock);
+    m_fault = Fault::Cut;
+    m_faultClient = clientId;
+    m_cutAfter = std::max<qint64>(bytes, 0);
+}
+
+DataServer::Fault DataServer::takeFault(qint64 clientId, qint64 &cutAfter)
 {
     std::lock_guard lock(m_hooksLock);
     if (m_fault == Fault::None || (m_faultClient != 0 && m_faultClient != clientId))
         return Fault::None;
     const Fault f = m_fault;
     m_fault = Fault::None;
+    if (f == Fault::Cut)
+        cutAfter = m_cutAfter;
     return f;
 }
 

@@ -105,11 +105,14 @@ public:
     const SessionMemory &sessionMemory() const { return m_memory; }
 
     // ----- Test hooks (in-process only). Each "next answer" hook fires once.
-    enum class Fault { None, PayloadCRC, HeaderCRC, WrongSequence, WrongVariant, WrongVersion, WrongCode };
+    enum class Fault { None, PayloadCRC, HeaderCRC, WrongSequence, WrongVariant, WrongVersion, WrongCode, Cut };
     // Delays every answer to this command code (0 ms clears).
     void hookDelayAnswers(qint32 commandCode, int delayMs);
     // The next answer (to clientId, or to anyone for 0) goes out damaged this way.
     void hookNextAnswerFault(Fault fault, qint64 clientId = 0);
+    // The next answer (to clientId, or to anyone for 0) breaks off after its
+    // first bytes (header included) and the connection is closed.
+    void hookNextAnswerCut(qint64 bytes, qint64 clientId = 0);
     // Closes the client's socket from the service's side.
     bool hookDropClient(qint64 clientId);
     // While on, connections wait in the listen queue instead of being accepted.
@@ -141,7 +144,7 @@ private:
     // Joins the threads of ended sessions (all: every session's); how many.
     int reapFinished(bool all);
     void dispatch(Session &session, const TPacketStruct &header, const RequestData &data, Answer &answer);
-    Fault takeFault(qint64 clientId);
+    Fault takeFault(qint64 clientId, qint64 &cutAfter);
     int answerDelay(qint32 code) const;
 
     ServerConfig m_config;
@@ -173,6 +176,7 @@ private:
     std::map<qint32, int> m_delays;
     Fault m_fault = Fault::None;
     qint64 m_faultClient = 0;
+    qint64 m_cutAfter = 0;
     std::atomic<bool> m_recording{false};
     std::atomic<bool> m_holdAccepts{false};
     std::vector<RecordedRequest> m_recorded;

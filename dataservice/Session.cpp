@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <libpq-fe.h>
@@ -134,7 +135,8 @@ bool Session::writeAll(const char *data, qint64 size, qint64 deadlineMs)
     return true;
 }
 
-bool Session::sendPacket(TPacketStruct header, const QByteArray &payload, int timeoutMs, bool corruptHeaderCRC)
+bool Session::sendPacket(TPacketStruct header, const QByteArray &payload, int timeoutMs, bool corruptHeaderCRC,
+                         qint64 cutAfter)
 {
     QByteArray head;
     BuildPacketHeader(head, header, true);
@@ -145,7 +147,11 @@ bool Session::sendPacket(TPacketStruct header, const QByteArray &payload, int ti
         return false;
     const qint64 deadline = sessionNowMs() + timeoutMs;
     bool ok;
-    if (payload.size() > 0 && payload.size() <= 64 * 1024) {
+    if (cutAfter >= 0) {
+        const QByteArray all = head + payload;
+        writeAll(all.constData(), std::min<qint64>(cutAfter, all.size()), deadline);
+        ok = false;
+    } else if (payload.size() > 0 && payload.size() <= 64 * 1024) {
         // One segment for small answers.
         QByteArray all = head + payload;
         ok = writeAll(all.constData(), all.size(), deadline);

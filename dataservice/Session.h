@@ -97,9 +97,11 @@ public:
 
     // Writes one packet whose PayloadLength and PayloadCRC the caller has set;
     // false when the client is gone or does not take it within timeoutMs (the
-    // socket is then shut down). Safe from any thread. corruptHeaderCRC is a
-    // test fault.
-    bool sendPacket(TPacketStruct header, const QByteArray &payload, int timeoutMs, bool corruptHeaderCRC = false);
+    // socket is then shut down). Safe from any thread. corruptHeaderCRC and
+    // cutAfter (write only that many bytes, then shut the socket down; -1 for
+    // all) are test faults.
+    bool sendPacket(TPacketStruct header, const QByteArray &payload, int timeoutMs, bool corruptHeaderCRC = false,
+                    qint64 cutAfter = -1);
     // Wakes the session's reader and makes further reads and writes fail.
     void shutdownSocket();
     int socketFd() const { return m_fd; }

@@ -21,6 +21,11 @@ PACKAGES=(
   libqrencode-dev libreoffice-writer-nogui python3-odf zbar-tools
   # metric-compatible Arial / Times New Roman faces for report layout tests
   fonts-liberation2
+  # the updater's MySQL export is tested against a throwaway MariaDB server
+  mariadb-server libmariadb-dev
+  # libfaketime: the test cluster's clock starts on the tests' fixed moment;
+  # scripts/clock-sweep.sh runs the suites at other moments
+  faketime
 )
 
 missing=()

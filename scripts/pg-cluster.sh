@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # PostgreSQL 15 clusters for the tests and for the local run.
 #
-#   pg-cluster.sh test-start STATE_DIR DB_DIR   throwaway cluster + template database
+#   pg-cluster.sh test-start STATE_DIR DB_DIR [MOMENT]
+#                                               throwaway cluster + template database; with
+#                                               MOMENT ("YYYY-MM-DD hh:mm:ss") the server's
+#                                               clock starts there (libfaketime) and runs on;
+#                                               QOVA_TEST_NOW overrides MOMENT
 #   pg-cluster.sh test-stop  STATE_DIR          stop it and remove its files
 #   pg-cluster.sh local-start DB_DIR            persistent cluster with the demo database
 #   pg-cluster.sh local-stop
@@ -54,15 +58,24 @@ max_connections = ${QOVA_PG_MAX_CONNECTIONS:-200}
 CONF
 }
 
+FAKETIME_LIB=${FAKETIME_LIB:-/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1}
+
 start_cluster() {
-  local data=$1 extra=${2:-}
-  as_server_user "$PGBIN/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 ${extra:+-o "$extra"} start >/dev/null \
+  local data=$1 extra=${2:-} moment=${3:-}
+  local clock=()
+  if [ -n "$moment" ]; then
+    [ -f "$FAKETIME_LIB" ] || { echo "pg-cluster: $FAKETIME_LIB missing (scripts/install-deps.sh installs faketime)"; exit 1; }
+    # The tests' clock: now() and current_date of the server follow the
+    # moment the test programs start on, whatever the machine's clock says.
+    clock=(env -u FAKETIME_SHARED LD_PRELOAD="$FAKETIME_LIB" FAKETIME="@$moment" FAKETIME_DONT_FAKE_MONOTONIC=1)
+  fi
+  as_server_user "${clock[@]}" "$PGBIN/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 ${extra:+-o "$extra"} start >/dev/null \
     || { cat "$data/server.log"; exit 1; }
 }
 
 case "${1:-}" in
   test-start)
-    state=$2; dbdir=$3
+    state=$2; dbdir=$3; moment=${QOVA_TEST_NOW:-${4:-}}
     ensure_locale
     mkdir -p "$state"
     [ -f "$state/cluster.env" ] && "$0" test-stop "$state" || true
@@ -70,7 +83,7 @@ case "${1:-}" in
     port=$(free_port)
     # Messages in C keep the server's error texts stable for the tests.
     init_cluster "$data" "$port" C
-    start_cluster "$data" "-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+    start_cluster "$data" "-c fsync=off -c synchronous_commit=off -c full_page_writes=off" "$moment"
     bash "$dbdir/build-db.sh" 127.0.0.1 "$port" qova_template
     cat >"$state/cluster.env" <<ENV
 PGHOST=127.0.0.1

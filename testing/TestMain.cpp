@@ -1,9 +1,13 @@
+#include "Clock.h"
 #include "TestRun.h"
 
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
+#include <QDateTime>
+
 #include <cstdio>
+#include <cstdlib>
 
 #ifdef QOVA_TEST_GUI
 #include <QApplication>
@@ -29,6 +33,25 @@ class SuiteSetUpFailure : public ::testing::EmptyTestEventListener
             ADD_FAILURE() << "the set-up of " << m_suite->name() << " failed (see above)";
     }
 };
+
+// Every case starts on this moment, the same one the test cluster's clock
+// starts on: by default a Wednesday of the autumn term of the school year it
+// falls in, in the second pair of the demo's day, far from any day's, week's
+// or year's end; QOVA_TEST_NOW moves both (scripts/clock-sweep.sh). A case
+// that needs another moment sets its own and returns with setClock(nullptr).
+QDateTime fixedTestNow()
+{
+    static const QDateTime at = [] {
+        const QString text = qEnvironmentVariable("QOVA_TEST_NOW", QStringLiteral(QOVA_TEST_NOW));
+        const QDateTime t = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!t.isValid()) {
+            std::fprintf(stderr, "QOVA_TEST_NOW \"%s\" is not yyyy-MM-dd HH:mm:ss\n", qPrintable(text));
+            std::exit(2);
+        }
+        return t;
+    }();
+    return at;
+}
 
 } // namespace
 
@@ -56,6 +79,9 @@ int main(int argc, char **argv)
     ::testing::UnitTest::GetInstance()->listeners().Append(new SuiteSetUpFailure);
     xp::testing::prepareTestRun();
     TestApplication app(argc, argv);
+    fixedTestNow();
+    xp::setBaseClock(&fixedTestNow);
+    xp::setClock(nullptr);
     QElapsedTimer clock;
     clock.start();
     const int result = RUN_ALL_TESTS();

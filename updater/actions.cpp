@@ -5,6 +5,7 @@
 #include "Streams.h"
 #include "UpdaterSettings.h"
 #include "UtilsUnit.h"
+#include "db_action.h"
 #include "genmessagesunit.h"
 #include "qdmXMLCommon.h"
 #include "updater_dm.h"
@@ -40,6 +41,7 @@ std::map<QString, TActionClass> &actionClasses()
         {QStringLiteral("SQL"), actionClassOf<TSQLAction>()},
         {QStringLiteral("DatabaseVersionXML"), actionClassOf<TVersionAction>()},
         {QStringLiteral("Service"), actionClassOf<TServiceAction>()},
+        {QStringLiteral("DatabaseCompare"), actionClassOf<TDBAction>()},
         {QStringLiteral("DatabaseVersionFile"), actionClassOf<TClientAction>()},
     };
     return classes;

@@ -267,6 +267,14 @@ QVariant TUpdaterData::ReadValueQuietly(const QString &SQL, const QVariant &Defa
 
 std::unique_ptr<TqdmQuery> TUpdaterData::CreateDataSetFromSQL(const QString &SQL)
 {
+    if (QuerySource) {
+        try {
+            return QuerySource(SQL);
+        } catch (...) {
+            Log(QStringLiteral("ERROR CreateDataSetFromSQL: ") + SQL, 0);
+            throw;
+        }
+    }
     auto query = std::make_unique<TqdmQuery>();
     try {
         EnsureConnected();

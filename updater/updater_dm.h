@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -123,6 +124,9 @@ public:
     QVariant ReadValueFromSQL(const QString &SQL, const QVariant &Default);
     // Open; the caller owns it.
     std::unique_ptr<TqdmQuery> CreateDataSetFromSQL(const QString &SQL);
+    // When set, CreateDataSetFromSQL asks it instead of the connection: the
+    // tests reach a server the data service does not speak to (MySQL).
+    std::function<std::unique_ptr<TqdmQuery>(const QString &)> QuerySource;
     static QString QuoteSQLString(const QString &Text);
     void ExecuteSQL(const QString &SQL);
 

@@ -15,6 +15,7 @@
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>
@@ -504,7 +505,7 @@ void TxpDataModule::WriteServerLinkFile(const QString &Folder, const QString &Na
     lines.Add(QStringLiteral("$link: "));
     lines.Add(Target);
     lines.Add(app.UserInfo->Login + u'@' + app.ComputerName);
-    lines.Add(xp::dateTimeToStr(xp::dateTimeToDays(QDateTime::currentDateTime())));
+    lines.Add(xp::dateTimeToStr(xp::dateTimeToDays(xp::now())));
     const QByteArray bytes = lines.Text().toUtf8();
     TMemoryStream stream;
     stream.WriteBuffer(bytes.constData(), bytes.size());
@@ -587,81 +588,13 @@ bool CheckUploadFileSize(const QString &FileName)
 
 // TxpTransaction
 
-const TxpTransaction::Texts &TxpTransaction::Lower()
+TxpTransaction::TxpTransaction(TxpDataModule &Dm, const Texts &T)
+    : m_transaction(Dm.qdmConnection(), [&Dm](const QString &SQL) { Dm.ExecuteSQL(SQL); }, T)
 {
-    static const Texts texts{QStringLiteral("start transaction; "), QStringLiteral("commit; "),
-                             QStringLiteral("rollback; ")};
-    return texts;
 }
 
-const TxpTransaction::Texts &TxpTransaction::Upper()
+void TxpTransaction::RunBatch(TxpDataModule &Dm, const QStringList &Statements, const Texts &T, const QString &Separator)
 {
-    static const Texts texts{QStringLiteral("START TRANSACTION; "), QStringLiteral("COMMIT; "),
-                             QStringLiteral("ROLLBACK; ")};
-    return texts;
-}
-
-namespace {
-
-// The connection refuses the transaction's statements once its session was
-// renewed, so that none of them runs outside it.
-void holdTransaction(TxpDataModule &Dm, bool Open)
-{
-    if (TqdmConnection *c = Dm.qdmConnection())
-        c->SetTransactionOpen(Open);
-}
-
-} // namespace
-
-TxpTransaction::TxpTransaction(TxpDataModule &Dm, const Texts &T) : m_dm(Dm), m_texts(T)
-{
-    m_dm.ExecuteSQL(m_texts.Begin);
-    holdTransaction(m_dm, true);
-}
-
-TxpTransaction::~TxpTransaction()
-{
-    if (!m_open)
-        return;
-    holdTransaction(m_dm, false);
-    try {
-        m_dm.ExecuteSQL(m_texts.Rollback);
-    } catch (...) {
-        // Logged to "data" already; the first failure is the one to report.
-    }
-}
-
-void TxpTransaction::Commit()
-{
-    m_dm.ExecuteSQL(m_texts.Commit);
-    m_open = false;
-    holdTransaction(m_dm, false);
-}
-
-void TxpTransaction::RunBatch(TxpDataModule &Dm, const QStringList &Statements, const Texts &T,
-                              const QString &Separator)
-{
-    // Every piece ends with ";", or a piece without it would run into the next.
-    QString text = T.Begin;
-    for (const QString &statement : Statements) {
-        const QString trimmed = statement.trimmed();
-        if (trimmed.isEmpty())
-            continue;
-        text += statement;
-        if (!trimmed.endsWith(u';'))
-            text += u';';
-        text += Separator;
-    }
-    text += T.Commit;
-    try {
-        Dm.ExecuteSQL(text);
-    } catch (...) {
-        try {
-            Dm.ExecuteSQL(T.Rollback);
-        } catch (...) {
-            // Logged to "data" already; the first failure is the one to report.
-        }
-        throw;
-    }
+    TqdmTransaction::RunBatch([&Dm](const QString &SQL) { Dm.ExecuteSQL(SQL); }, Statements, T, Separator);
 }
 

@@ -5,6 +5,7 @@
 #include "genmessagesunit.h"
 #include "qdmDBClient.h"
 #include "qdmDataSet.h"
+#include "SqlTransaction.h"
 
 #include <QObject>
 #include <QPointer>
@@ -208,20 +209,16 @@ template <class T> void ClearObjectList(QList<T *> &List)
 class TxpTransaction
 {
 public:
-    struct Texts
-    {
-        QString Begin, Commit, Rollback;
-    };
+    using Texts = TqdmTransaction::Texts;
     // "start transaction; ", "commit; ", "rollback; ".
-    static const Texts &Lower();
+    static const Texts &Lower() { return TqdmTransaction::Lower(); }
     // "START TRANSACTION; ", "COMMIT; ", "ROLLBACK; ".
-    static const Texts &Upper();
+    static const Texts &Upper() { return TqdmTransaction::Upper(); }
 
     explicit TxpTransaction(TxpDataModule &Dm, const Texts &T = Lower());
-    ~TxpTransaction();
     TxpTransaction(const TxpTransaction &) = delete;
     TxpTransaction &operator=(const TxpTransaction &) = delete;
-    void Commit();
+    void Commit() { m_transaction.Commit(); }
 
     // Begin, then each statement that is not blank, as given, with ";" added
     // where it does not end with one, and Separator; then Commit.
@@ -229,7 +226,5 @@ public:
                          const QString &Separator = QStringLiteral("\r\n"));
 
 private:
-    TxpDataModule &m_dm;
-    Texts m_texts;
-    bool m_open = true;
+    TqdmTransaction m_transaction;
 };

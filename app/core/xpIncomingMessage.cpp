@@ -2,6 +2,7 @@
 
 #include "DateFormat.h"
 #include "DateUtils.h"
+#include "Clock.h"
 
 #include <QDateTime>
 #include <QMessageBox>
@@ -34,7 +35,7 @@ void ShowIncomingMessage(qint32 IdClient, const QString &SenderHost, const QStri
         handler()(IdClient, SenderHost, SenderTag, Msg);
         return;
     }
-    const QString text = xp::dateTimeToStr(xp::dateTimeToDays(QDateTime::currentDateTime()))
+    const QString text = xp::dateTimeToStr(xp::dateTimeToDays(xp::now()))
                          + QStringLiteral("  Входящее сообщение. IP: ") + SenderHost + u'\n'
                          + QStringLiteral("  ") + SenderTag + u'\n' + Msg;
     auto *box = new QMessageBox(QMessageBox::Information, QStringLiteral("Информация"), text, QMessageBox::Ok);

@@ -5,6 +5,7 @@
 #include "FloatText.h"
 #include "StringList.h"
 #include "VarUtils.h"
+#include "Clock.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -358,7 +359,7 @@ void TDateCellEditor::setDateTimeValue(double value)
 void TDateCellEditor::setValueText(const QString &text)
 {
     if (text.isEmpty())
-        setDateTimeValue(xp::dateTimeToDays(QDateTime::currentDateTime()));
+        setDateTimeValue(xp::dateTimeToDays(xp::now()));
     else
         setDateTimeValue(xp::strToDate(text));
 }
@@ -415,7 +416,7 @@ TTimeCellEditor::TTimeCellEditor(QWidget *parent) : QTimeEdit(parent), TCellEdit
 void TTimeCellEditor::setValueText(const QString &text)
 {
     if (text.isEmpty())
-        setTime(QTime::currentTime());
+        setTime(xp::now().time());
     else
         setTime(xp::daysToDateTime(xp::strToTime(text)).time());
 }

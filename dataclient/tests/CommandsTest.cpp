@@ -8,6 +8,7 @@
 #include "Streams.h"
 #include "Variants.h"
 #include "xpadressutil.h"
+#include "Clock.h"
 
 #include <gtest/gtest.h>
 
@@ -185,9 +186,9 @@ TEST(Commands, EveryCommandCarriesItsCodeAndItsRequestVariablesInOrder)
 
 TEST(Commands, TestCommandIsTypeTestAndSendsTenthsOfASecondSinceDayZero)
 {
-    const qint64 before = TTestCommand::TestValue(QDateTime::currentDateTime());
+    const qint64 before = TTestCommand::TestValue(xp::now());
     TTestCommand command;
-    const qint64 after = TTestCommand::TestValue(QDateTime::currentDateTime());
+    const qint64 after = TTestCommand::TestValue(xp::now());
     EXPECT_EQ(command.MessageType, qint32(TMessageType::Test));
     EXPECT_EQ(command.Code, 1);
     EXPECT_EQ(command.Variant, 1);

@@ -11,6 +11,7 @@
 #include "TestLog.h"
 #include "Variants.h"
 #include "qdmDataSet.h"
+#include "Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,6 +75,7 @@ TEST_F(Services, ALockHeldByOneClientIsRefusedToAnotherUntilItsHolderLeaves)
     EXPECT_EQ(lock->KeyField, QStringLiteral("id"));
     EXPECT_EQ(lock->KeyValue, 5);
     ASSERT_TRUE(lock->Time.isValid());
+    // The time is the data service's stamp, on the machine's real clock.
     EXPECT_LT(std::abs(lock->Time.secsTo(QDateTime::currentDateTime())), 120);
     EXPECT_EQ(e->message(), QStringLiteral("Запись редактируется другим пользователем. Время: %1.")
                                 .arg(xp::formatDateTime(QStringLiteral("c"), xp::dateTimeToDays(lock->Time))));
@@ -258,7 +260,7 @@ TEST_F(Services, ListingsSeparateFilesFromFoldersAndExistenceIgnoresCase)
     {
         QFile old(docs + QStringLiteral("old.txt"));
         ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-        old.setFileTime(QDateTime::currentDateTime().addDays(-3), QFileDevice::FileModificationTime);
+        old.setFileTime(xp::now().addDays(-3), QFileDevice::FileModificationTime);
     }
 
     TStringList files;

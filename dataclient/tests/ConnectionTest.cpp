@@ -287,8 +287,20 @@ TEST_F(Connection, ACommandEndedWithoutAnAnswerRaisesItsFailureInsteadOfPassingF
     // The answer goes astray, then the service drops the client while the
     // caller waits.
     server().hookNextAnswerFault(DataServer::Fault::WrongSequence, id);
-    std::thread drop([this, id] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    record();
+    // Dropped once the ping has reached the service, however slow the machine.
+    const auto pinged = [this] {
+        for (const RecordedRequest &r : server().recordedRequests())
+            if (r.header.MessageType == qint32(TMessageType::Test))
+                return true;
+        return false;
+    };
+    std::thread drop([this, id, pinged] {
+        QElapsedTimer t;
+        t.start();
+        while (!pinged() && t.elapsed() < 30000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         server().hookDropClient(id);
     });
     TTestCommand ping;
@@ -482,8 +494,14 @@ TEST_F(Connection, CancelAllEndsAWaitSilently)
 {
     auto c = connection(rmStandard);
     server().hookDelayAnswers(QueryCode, 3000);
+    record();
+    // Cancelled while the query waits at the service: a cancellation that
+    // came before the call would not end it.
     std::thread cancel([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        QElapsedTimer t;
+        t.start();
+        while (requests(QueryCode).empty() && t.elapsed() < 30000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         c->CancelAll();
     });
     QElapsedTimer timer;
@@ -526,13 +544,19 @@ TEST_F(Connection, AReconnectionEndsAtItsDeadlineOrOnCancelAll)
         c->ReconnectTimeOut = 600;
         server().stop();
         ASSERT_TRUE(waitDisconnected(*c));
+        // Again and again until the call ends: one that came before the call
+        // began would not end its wait.
+        std::atomic<bool> ended{false};
         std::thread cancel([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
-            c->CancelAll();
+            while (!ended.load()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                c->CancelAll();
+            }
         });
         QElapsedTimer timer;
         timer.start();
         auto e = raisedBy([&] { scalarOf(*c, QStringLiteral("select 1")); });
+        ended.store(true);
         cancel.join();
         EXPECT_TRUE(as<QdmDbClientConnectionException>(e)) << describe(e.get());
         EXPECT_LT(timer.elapsed(), 60000);

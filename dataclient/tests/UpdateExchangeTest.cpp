@@ -6,14 +6,10 @@
 #include "Streams.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 
 namespace xp::ds::testing {
 namespace {
@@ -112,32 +108,18 @@ TEST_F(UpdateExchange, AnUpdateThatDoesNotComeLeavesTheOlderLocalFileIntact)
     EXPECT_TRUE(none) << "a missing update passed";
     EXPECT_EQ(filesIn(local.path()), QStringList{QStringLiteral("qova.zip")});
 
-    // The service stops while the answer is on its way.
+    // The answer breaks off on its way: the header and the first part of the
+    // file come, then the service closes the connection.
     c->ReconnectTimeOut = 1;
-    record();
-    server().hookDelayAnswers(GetUpdateCode, 60000);
-    std::atomic<bool> stopped{false};
-    std::thread stopper([&] {
-        QElapsedTimer timer;
-        timer.start();
-        while (requests(GetUpdateCode).empty() && timer.elapsed() < 30000)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        server().stop();
-        stopped.store(true);
-    });
+    server().hookNextAnswerCut(256 * 1024);
     auto broken = raisedBy([&] { c->GetUpdateToFile(name, fileName, target); });
-    stopper.join();
-    server().hookDelayAnswers(GetUpdateCode, 0);
-    ASSERT_TRUE(stopped.load());
-    ASSERT_TRUE(broken) << "the update came although the service stopped";
+    ASSERT_TRUE(broken) << "the update came although its answer broke off";
     EXPECT_TRUE(as<QdmDbClientConnectionException>(broken)) << describe(broken.get());
     EXPECT_EQ(readFile(target), QByteArray("старая версия"));
     EXPECT_EQ(filesIn(local.path()), QStringList{QStringLiteral("qova.zip")});
     EXPECT_EQ(fileName, QStringLiteral("qova.zip"));
 
-    // With the service back and the connection restored (the update calls
-    // themselves send nothing while it is down) the update replaces the old copy.
-    server().start();
+    // With the connection restored the update replaces the old copy.
     c->Reconnect(false, false);
     ASSERT_TRUE(c->Connected());
     c->GetUpdateToFile(name, fileName, target);

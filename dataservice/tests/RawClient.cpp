@@ -290,6 +290,24 @@ std::optional<Reply> RawClient::nextMessage(int timeoutMs)
     return std::nullopt;
 }
 
+std::optional<QByteArray> RawClient::readUntilClosed(int timeoutMs)
+{
+    const qint64 deadline = nowMs() + timeoutMs;
+    QByteArray got;
+    char b[4096];
+    while (nowMs() < deadline) {
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) <= 0)
+            continue;
+        const ssize_t r = ::recv(m_fd, b, sizeof b, 0);
+        if (r > 0)
+            got.append(b, qsizetype(r));
+        else if (r == 0 || (errno != EINTR && errno != EAGAIN))
+            return got;
+    }
+    return std::nullopt;
+}
+
 bool RawClient::waitClosed(int timeoutMs)
 {
     const qint64 deadline = nowMs() + timeoutMs;

@@ -81,6 +81,9 @@ public:
     std::optional<Reply> nextMessage(int timeoutMs = 5000);
     // True when the service closes the socket within the time.
     bool waitClosed(int timeoutMs = 5000);
+    // Every byte that comes until the service closes the socket; nullopt
+    // when it does not close it within the time.
+    std::optional<QByteArray> readUntilClosed(int timeoutMs = 5000);
 
     qint32 lastSequence() const { return m_sequence; }
     // Reads at most piece bytes at a time with a pause before each read, as

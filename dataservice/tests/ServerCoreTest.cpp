@@ -235,6 +235,23 @@ TEST_F(Core, FaultHooksDamageExactlyTheNextAnswer)
     }
 }
 
+TEST_F(Core, CutHookBreaksTheNextAnswerOffAtTheChosenByteAndClosesTheConnection)
+{
+    const QByteArray payload = RawClient::encode({{QStringLiteral("when"), i64(7)}});
+    // Within the header, at its end and within the payload.
+    for (const qint64 cut : {qint64(0), qint64(10), qint64(PacketHeaderSize), qint64(PacketHeaderSize) + 3}) {
+        RawClient c = client(false);
+        server().hookNextAnswerCut(cut);
+        ASSERT_TRUE(c.sendRaw(RawClient::frame(0, 1, 1, payload)));
+        const std::optional<QByteArray> got = c.readUntilClosed();
+        ASSERT_TRUE(got) << "not closed after " << cut << " bytes";
+        EXPECT_EQ(got->size(), cut);
+    }
+    // It fires once: the next client's answer is whole.
+    RawClient d = client(false);
+    EXPECT_EQ(d.call(1, {{QStringLiteral("when"), i64(8)}}, {}, 0).var(QStringLiteral("when")).toLongLong(), 8);
+}
+
 TEST_F(Core, FaultForAnotherClientLeavesThisOneAlone)
 {
     RawClient a = client(false), b = client(false);

@@ -535,6 +535,88 @@ INSERT INTO mater_group2material_values (mgid, mvid) VALUES (2, 3), (2, 4), (2, 
 INSERT INTO mater_group2people (mgid, mid) SELECT 2, mid FROM people WHERE login = 'belov';
 INSERT INTO mater_group2people (mgid, mid) SELECT 3, old_mid FROM people WHERE login = 'belov';
 
+-- Белов's file: the specialist notes of the autumn and spring terms of the
+-- current school year, by the medic, the psychologist and the methodist.
+INSERT INTO personal_info (mid, section, content, content2, author, modified, trmid)
+SELECT l.mid, v.section, v.content, v.content2, a.mid, to_date(t.term_begin, 'DD.MM.YYYY') + v.days + time '10:30', t.trmid
+  FROM (VALUES ('m321102', 5, 20, 'ivanova', 'Годен к обучению без ограничений, хронических заболеваний не выявлено.',
+                'Продолжить занятия плаванием в секции.'),
+               ('m321103', 5, 45, 'ivanova', 'Адаптирован к условиям обучения, в коллективе взвода пользуется авторитетом.',
+                NULL),
+               ('m321101', 6, 15, 'ershova', 'Курсовую работу по тактике выполняет по графику, конспекты ведёт аккуратно.',
+                'Подготовить доклад на научно-практическую конференцию курсантов.'))
+       v(section, trmid, days, author, content, content2)
+  JOIN people l ON l.login = 'belov'
+  JOIN people a ON a.login = v.author
+  JOIN terms t ON t.trmid = v.trmid;
+
+-- A second penalty of Белов, entered by the administrator.
+INSERT INTO xp_personal_file_penalty (mid, ispenalty, penremove, datepenatly, reason_vid, reason, officerset,
+                                      officersettext, officerremove, officerremovetext, whocreate, whencreate, midcreate)
+SELECT l.mid, '1', '0', timestamp '2026-02-12 09:15', 'замечание', 'Неопрятный внешний вид на утреннем осмотре', o.mid,
+       xp_format_fio(o.lastname, o.firstname, o.patronymic, 0), 0, '', 'Соколов А.В.', timestamp '2026-02-12 09:15', a.mid
+  FROM people l, people o, people a
+ WHERE l.login = 'belov' AND o.login = 'morozov' AND a.login = 'admin';
+
+-- Белов's science work: a phase of a research work, a dissertation in
+-- preparation, the cadets' military science society (member) and the tactics
+-- circle he leads, an article in a collection of papers.
+WITH nir AS (
+  INSERT INTO orders (doc_type, ordernum, orderdate, nir_name, title)
+  VALUES ('O', '57/НИР', DATE '2025-09-20', 'Совершенствование методики огневой подготовки курсантов',
+          'О выполнении научно-исследовательской работы')
+  RETURNING idorder),
+phase_type AS (
+  INSERT INTO order_okr_phase_types (title) VALUES ('Исполнитель этапа') RETURNING id)
+INSERT INTO order_okr_phases (id_order, title, mids, id_phase_type, begin_date, end_date)
+SELECT nir.idorder, 'Этап 2. Экспериментальная проверка', ARRAY[l.mid], phase_type.id, DATE '2025-10-01', DATE '2026-05-31'
+  FROM nir, phase_type, people l WHERE l.login = 'belov';
+INSERT INTO dissertations (mid, title, topic, type, dissertationstate, begdate, enddate)
+SELECT l.mid, 'Тактика действий мотострелкового взвода в городе', 'Тактика действий мотострелкового взвода в городе',
+       'кандидатская', 'Подготовка первой главы', DATE '2025-11-01', DATE '2028-06-30'
+  FROM people l WHERE l.login = 'belov';
+WITH society AS (
+  INSERT INTO science_assoc (name, assocname) VALUES ('ВНОК', 'Военно-научное общество курсантов') RETURNING said)
+INSERT INTO science_assoc_mids (assoc, mid, state)
+SELECT society.said, l.mid, 'Член общества' FROM society, people l WHERE l.login = 'belov';
+INSERT INTO science_assoc (name, assocname, chief)
+SELECT 'Кружок тактики', 'Кружок тактики 1 курса', l.mid FROM people l WHERE l.login = 'belov';
+WITH work_type AS (
+  INSERT INTO publication_work_types (name) VALUES ('Статья') RETURNING id),
+pub_type AS (
+  INSERT INTO publication_pub_types (name) VALUES ('Сборник научных трудов') RETURNING id),
+paper AS (
+  INSERT INTO publications (work_type, pub_type, pub_date, name)
+  SELECT work_type.id, pub_type.id, DATE '2026-03-16', 'Опыт применения тренажёров в огневой подготовке'
+    FROM work_type, pub_type
+  RETURNING id)
+INSERT INTO publication_mids (publication, mid) SELECT paper.id, l.mid FROM paper, people l WHERE l.login = 'belov';
+
+-- Белов's portfolios: the current school year's, and the previous year's of
+-- his earlier (applicant's) person row, who left the preparatory course that
+-- year.
+INSERT INTO xp_portfolio (mid, year)
+SELECT p.mid, 3 FROM people p WHERE p.login = 'belov'
+UNION
+SELECT p.old_mid, 2 FROM people p WHERE p.login = 'belov' AND p.old_mid > 0;
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                transfer_year, who, "when")
+SELECT p.old_mid, -1, s.xp_key, y.begdate + v.shift, 0, 0, v.from_text, v.to_text, 2, a.mid, y.begdate + v.shift
+  FROM (SELECT DISTINCT old_mid FROM people WHERE login = 'belov' AND old_mid > 0) p, people a, school_year y,
+       (VALUES ('Поступление', 0, NULL, 'ПК-1'), ('Отчисление', 240, 'ПК-1', NULL)) v(kind, shift, from_text, to_text)
+  JOIN LATERAL (SELECT st.xp_key FROM xp_status st WHERE st."Type" = v.kind ORDER BY st.xp_key LIMIT 1) s ON true
+ WHERE a.login = 'admin' AND y.xp_key = 2;
+
+-- Grades Белов brought from the preparatory course before his admission:
+-- history and philosophy of the first semester, history into the diploma.
+INSERT INTO xp_personal_file_grades (mid, cid, grade, course_name, klass, semestr, typeid, cert_date, cert_number,
+                                     teacher_mid, to_diplom)
+SELECT l.mid, v.cid, v.grade, c.title, 1, 1, v.typeid, DATE '2025-01-24', v.sheet, t.mid, v.diplom
+  FROM (VALUES (4, '5', 54, 'ПК-7', 1), (5, 'Зач.', 49, 'ПК-8', 0)) v(cid, grade, typeid, sheet, diplom)
+  JOIN courses c ON c.cid = v.cid
+  JOIN people l ON l.login = 'belov'
+  JOIN people t ON t.login = 'ershova';
+
 -- The list of learners: a learner of every category in the current groups,
 -- the adjuncts' group with its current year, a learner expelled and one
 -- archived in the last school year, the distribution of the graduate

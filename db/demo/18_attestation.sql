@@ -197,6 +197,15 @@ SELECT setval('enroll_questions_id_seq', (SELECT max(id) FROM enroll_questions))
 UPDATE curriculum_course_question_results SET result_type = 0 WHERE id = 201;
 UPDATE curriculum_course_question_results SET result_type = 1 WHERE id = 202;
 
+-- Белов missed the closed tactics exam sheet Э-1: with the failed exam on
+-- Э-2 the absence is his academic debt in the personal file.
+INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, "date", retake)
+SELECT jc.jcid, p.mid, 'Н', 3, v.trmid, jc.cid, 9, v.lesson_date, 0
+  FROM journalcertification jc
+  JOIN vw_schedule v ON v.sheid = jc.f_qdm_schedule AND v.week_id = jc.f_qdm_weeks
+  JOIN people p ON p.login = 'belov'
+ WHERE jc.jnumber = 'Э-1';
+
 -- The session lessons that have no sheets yet, for the sheet list's
 -- "Сформировать": on Saturdays group 5 sits the exam in general tactics and
 -- group 7 the graded credit test in philosophy.

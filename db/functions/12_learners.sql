@@ -352,6 +352,180 @@ $$
   SELECT CASE WHEN EXISTS (SELECT 1 FROM teachers WHERE mid = p_mid) THEN 1 ELSE 0 END
 $$;
 
+-- The specialist notes of one person into the temporary table
+-- xp_personal_info of the caller's connection, the author as his name.
+-- The note's own columns are named apart from those of terms (title,
+-- term_begin, term_end), which the notes list joins.
+CREATE OR REPLACE FUNCTION xp_personal_info(p_mid integer)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS xp_personal_info;
+  CREATE TEMPORARY TABLE xp_personal_info (
+    piid integer,
+    section character varying(20),
+    author text,
+    modified timestamp without time zone,
+    content text,
+    content2 text,
+    trmid integer
+  );
+  INSERT INTO xp_personal_info (piid, section, author, modified, content, content2, trmid)
+  SELECT pi.piid, pi.section, xp_f_get_mid_fio(pi.author, 1), pi.modified, pi.content, pi.content2, pi.trmid
+    FROM personal_info pi
+   WHERE pi.mid = p_mid;
+  RETURN 1;
+END
+$$;
+
+-- The certification-sheet grades of one learner into the temporary table
+-- tmp_mid_grades of the caller's connection: the discipline, its name (the
+-- meta course's, else the course title), the sheet, the lesson's process
+-- type and the grade's kind by the grade scale (1/0 flags). A negative key
+-- names the same learner: the grade tab passes it so, the list is the same.
+CREATE OR REPLACE FUNCTION xp_mid_grades_table(p_mid integer)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_mid_grades;
+  CREATE TEMPORARY TABLE tmp_mid_grades (
+    id integer,
+    cid integer,
+    grade text,
+    mc_name text,
+    jcid integer,
+    processtypeid integer,
+    isgrade integer,
+    positive_grade integer,
+    absent_sign integer
+  );
+  INSERT INTO tmp_mid_grades (id, cid, grade, mc_name, jcid, processtypeid, isgrade, positive_grade, absent_sign)
+  SELECT tg.id_term_grades, tg.cid, tg.grade, coalesce(mc.name, c.title)::text, tg.jcid, et.processtypeid,
+         CASE WHEN coalesce(v.isgrade, 0) <> 0 THEN 1 ELSE 0 END,
+         CASE WHEN coalesce(v.positive_grade, false) THEN 1 ELSE 0 END,
+         CASE WHEN coalesce(v.absent_sign, 0) <> 0 THEN 1 ELSE 0 END
+    FROM term_grades tg
+    JOIN journalcertification jc ON jc.jcid = tg.jcid
+    LEFT JOIN courses c ON c.cid = tg.cid
+    LEFT JOIN meta_course mc ON mc.id = c.meta_course
+    LEFT JOIN qdm_schedule s ON s.sheid = jc.f_qdm_schedule
+    LEFT JOIN eventtools et ON et.typeid = s.pair_type_id
+    LEFT JOIN LATERAL (SELECT v2.isgrade, v2.positive_grade, v2.absent_sign
+                         FROM schedule_grades_values v2
+                        WHERE lower(v2.value) = lower(tg.grade)
+                        ORDER BY v2.valid LIMIT 1) v ON true
+   WHERE tg.mid = abs(p_mid) AND coalesce(tg.grade, '') <> '';
+  RETURN 1;
+END
+$$;
+
+-- The grade tab of the learner's file on the caller's connection: one row
+-- per discipline of the journal grades (tmp_mid_grades) and of the working
+-- copy of his other grades (tmp_pfg) in tmp_mid_grades2, with the copy's
+-- grades per semester ("_1" .. "_12", several joined by ";", each with the
+-- key of its first row in "_N_info"), the control form and the journal's
+-- grades, and the diploma grade with its row's key; tmp_mid_grades2_titles
+-- gives the grid's columns (caption, field) in order. Either source table
+-- may be missing.
+CREATE OR REPLACE FUNCTION xp_mid_grades_table_view(p_mid integer)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+  cols text := '';
+  sels text := '';
+  pfg text := 'SELECT NULL::integer AS xp_pf_g_id, NULL::integer AS cid, NULL::text AS grade, NULL::integer AS semestr, '
+              'NULL::integer AS to_diplom, NULL::text AS course_name WHERE false';
+  tmg text := 'SELECT NULL::integer AS cid, NULL::text AS grade, NULL::integer AS processtypeid WHERE false';
+BEGIN
+  IF to_regclass('pg_temp.tmp_pfg') IS NOT NULL THEN
+    pfg := format('SELECT xp_pf_g_id, cid, grade, semestr, to_diplom, course_name::text FROM tmp_pfg WHERE mid = %s',
+                  abs(p_mid));
+  END IF;
+  IF to_regclass('pg_temp.tmp_mid_grades') IS NOT NULL THEN
+    tmg := 'SELECT cid, grade, processtypeid FROM tmp_mid_grades';
+  END IF;
+  FOR n IN 1..12 LOOP
+    cols := cols || format('"_%1$s" text, "_%1$s_info" integer, ', n);
+    sels := sels || format('(SELECT string_agg(p.grade, '';'' ORDER BY p.xp_pf_g_id) FROM pfg p WHERE p.cid = d.cid '
+                           'AND p.semestr = %1$s), (SELECT min(p.xp_pf_g_id) FROM pfg p WHERE p.cid = d.cid AND '
+                           'p.semestr = %1$s), ', n);
+  END LOOP;
+  DROP TABLE IF EXISTS tmp_mid_grades2;
+  EXECUTE 'CREATE TEMPORARY TABLE tmp_mid_grades2 (cid integer, mc_name text, processtypeid integer, ' || cols
+          || 'process_name text, journal text, diplom text, diplom_info integer)';
+  EXECUTE 'WITH pfg AS (' || pfg || '), tmg AS (' || tmg || '), '
+          'd AS (SELECT cid FROM tmg WHERE cid IS NOT NULL UNION SELECT cid FROM pfg WHERE cid IS NOT NULL) '
+          'INSERT INTO tmp_mid_grades2 '
+          'SELECT d.cid, coalesce(mc.name, c.title, (SELECT max(p.course_name) FROM pfg p WHERE p.cid = d.cid))::text, '
+          '       (SELECT min(t.processtypeid) FROM tmg t WHERE t.cid = d.cid), ' || sels ||
+          '       (SELECT pr.name FROM processes pr WHERE pr.pid = (SELECT min(t.processtypeid) FROM tmg t WHERE t.cid = d.cid)), '
+          '       (SELECT string_agg(t.grade, '', '') FROM tmg t WHERE t.cid = d.cid), '
+          '       dp.grade, dp.xp_pf_g_id '
+          '  FROM d '
+          '  LEFT JOIN courses c ON c.cid = d.cid '
+          '  LEFT JOIN meta_course mc ON mc.id = c.meta_course '
+          '  LEFT JOIN LATERAL (SELECT p.grade, p.xp_pf_g_id FROM pfg p WHERE p.cid = d.cid AND p.to_diplom = 1 '
+          '                      ORDER BY p.xp_pf_g_id DESC LIMIT 1) dp ON true';
+  DROP TABLE IF EXISTS tmp_mid_grades2_titles;
+  CREATE TEMPORARY TABLE tmp_mid_grades2_titles (caption text, field text, ord integer);
+  INSERT INTO tmp_mid_grades2_titles (caption, field, ord)
+  SELECT 'Дисциплина', 'mc_name', 0
+  UNION ALL SELECT n || ' семестр', '_' || n, n FROM generate_series(1, 12) n
+  UNION ALL SELECT 'Форма контроля', 'process_name', 13
+  UNION ALL SELECT 'Оценки по журналу', 'journal', 14
+  UNION ALL SELECT 'Оценка в диплом', 'diplom', 15;
+  RETURN 1;
+END
+$$;
+
+-- The report table of the specialist notes of one learner in one term:
+-- tmp_report_spec on the caller's connection, the section by its text,
+-- the author's name, newest first within a section. The third argument
+-- (the caller's "0") is kept for the report's callers and not used.
+CREATE OR REPLACE FUNCTION xp_fill_report_spec(p_term integer, p_mid integer, p_kind text)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_spec;
+  CREATE TEMPORARY TABLE tmp_report_spec AS
+  SELECT pi.piid, xp_f_get_mid_fio(pi.mid, 0) AS learner, t.title AS term,
+         CASE pi.section WHEN 'm321101' THEN 'Раздел методиста' WHEN 'm321102' THEN 'Раздел медика'
+                         WHEN 'm321103' THEN 'Раздел психолога' WHEN 'm321104' THEN 'Раздел курсового офицера'
+                         WHEN 'm321105' THEN 'Раздел научного руководителя' WHEN 'm321106' THEN 'Раздел тьютора'
+                         ELSE pi.section END::text AS section,
+         xp_f_get_mid_fio(pi.author, 1) AS author, pi.modified, pi.content, pi.content2
+    FROM personal_info pi
+    LEFT JOIN terms t ON t.trmid = pi.trmid
+   WHERE pi.mid = p_mid AND pi.trmid = p_term
+   ORDER BY pi.section, pi.modified DESC;
+  RETURN 1;
+END
+$$;
+
+-- The text pages of portfolios for the report "Портфолио" into
+-- tmp_report_portfolio2 on the caller's connection: the learner's file
+-- hands its personal-file key (all portfolios of that person), the staff
+-- file the key of one portfolio, taken when no personal file has the key.
+CREATE OR REPLACE FUNCTION xp_fill_report_portfolio2(p_key integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_portfolio2;
+  CREATE TEMPORARY TABLE tmp_report_portfolio2 AS
+  SELECT p.xp_key, p.mid, xp_f_get_mid_fio(p.mid, 0) AS fio, sy.name AS year_name, sy.begdate AS year_begin,
+         p.teachers, p.incuryear, p.i_family, p.inpeople, p.ipride, p.likecourse, p.iwantyear, p.imast, p.mydo,
+         p.ihopedo, p.dost1, p.vpechat1, p.dumayu1, p.dost2, p.vpechat2, p.dumayu2, p.dost3, p.vpechat3, p.dumayu3,
+         p.dost4, p.vpechat4, p.dumayu4, p.kd_pansion, p.kd_edu, p.kd_sport, p.kd_social, p.kd_other, p.kd_i,
+         p.mch_1, p.mch_2, p.mch_3, p.mch_4, p.mch_5, p.mch_6, p.mch_7, p.mch_8, p.parent1, p.parent2
+    FROM xp_portfolio p
+    LEFT JOIN school_year sy ON sy.xp_key = p.year
+   WHERE CASE WHEN EXISTS (SELECT 1 FROM xp_personal_file f WHERE f.xp_pf_id = p_key)
+              THEN p.mid = (SELECT f.mid FROM xp_personal_file f WHERE f.xp_pf_id = p_key)
+              ELSE p.xp_key = p_key END
+   ORDER BY sy.begdate, p.xp_key;
+END
+$$;
+
 -- What forbids deleting a learner outright, '' when nothing: he is the
 -- curator or mentor of a study group (the groups named).
 CREATE OR REPLACE FUNCTION xp_CheckStudent1(p_mid integer)

@@ -343,3 +343,59 @@ BEGIN
    WHERE jc.jcid = p_jcid;
 END
 $$;
+
+-- The documents of the register print dates as "5 сентября 2023" (form 0,
+-- followed by " года" where the document wants it); any other form gives
+-- DD.MM.YYYY. A null date gives null.
+CREATE OR REPLACE FUNCTION datetostr(d date, form integer DEFAULT 0)
+RETURNS text LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT CASE WHEN d IS NULL THEN NULL
+              WHEN coalesce(form, 0) = 0
+                THEN extract(day FROM d)::int || ' ' || xp_fget_rus_month_flex(d, 2) || ' ' || extract(year FROM d)::int
+              ELSE to_char(d, 'DD.MM.YYYY') END
+$$;
+
+-- The word that follows a number of years, months or weeks of study in a
+-- diploma's length of study ("4 года", "5 лет", "1 месяц", "2 недели").
+CREATE OR REPLACE FUNCTION xp_number_word_form(n integer, one text, few text, many text)
+RETURNS text LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT CASE WHEN n IS NULL THEN NULL
+              WHEN abs(n) % 100 BETWEEN 11 AND 14 THEN many
+              WHEN abs(n) % 10 = 1 THEN one
+              WHEN abs(n) % 10 BETWEEN 2 AND 4 THEN few
+              ELSE many END
+$$;
+
+CREATE OR REPLACE FUNCTION period_year_inflect(n integer)
+RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT xp_number_word_form(n, 'год', 'года', 'лет') $$;
+
+CREATE OR REPLACE FUNCTION period_month_inflect(n integer)
+RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT xp_number_word_form(n, 'месяц', 'месяца', 'месяцев') $$;
+
+CREATE OR REPLACE FUNCTION period_week_inflect(n integer)
+RETURNS text LANGUAGE sql IMMUTABLE AS
+$$ SELECT xp_number_word_form(n, 'неделя', 'недели', 'недель') $$;
+
+-- A grade as a diploma writes it: the marks 5 to 2 and the pass signs in
+-- words, another value by its name in the grade catalogue (lower case),
+-- else as given; none (null, empty or "-1") gives null.
+CREATE OR REPLACE FUNCTION xp_fget_grade_in_word(p_grade text)
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT CASE
+           WHEN g IS NULL OR g IN ('', '-1') THEN NULL
+           WHEN g = '5' THEN 'отлично'
+           WHEN g = '4' THEN 'хорошо'
+           WHEN g = '3' THEN 'удовлетворительно'
+           WHEN g = '2' THEN 'неудовлетворительно'
+           WHEN lower(g) IN ('зач', 'зачет', 'зачтено') THEN 'зачтено'
+           WHEN lower(g) IN ('незач', 'не зач', 'незачет', 'не зачтено') THEN 'не зачтено'
+           ELSE coalesce((SELECT lower(v.text) FROM schedule_grades_values v
+                           WHERE v.value = g AND coalesce(v.text, '') > '' ORDER BY v.valid LIMIT 1), g)
+         END
+    FROM (SELECT trim(p_grade) AS g) x
+$$;

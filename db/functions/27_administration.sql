@@ -15,6 +15,14 @@ BEGIN
 END
 $$;
 
+-- An option read as text; unset gives the default.
+CREATE OR REPLACE FUNCTION options_get_string_value(option_name text, default_value text DEFAULT '')
+RETURNS text LANGUAGE sql STABLE AS
+$$
+  SELECT coalesce((SELECT convert_from(o.value, 'UTF8') FROM options o WHERE o.name = option_name LIMIT 1),
+                  default_value)
+$$;
+
 -- An option's text (stored as UTF-8 bytes); null when the option is not set.
 CREATE OR REPLACE FUNCTION read_option(option_name text)
 RETURNS text LANGUAGE sql STABLE AS

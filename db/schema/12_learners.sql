@@ -159,11 +159,36 @@ CREATE TABLE xp_personal_file_ege (
   subject character varying(255),
   grade integer
 );
+-- A learner's final grades from outside the institution's sheets (earlier
+-- study, grades set before admission): per discipline and semester, with
+-- the control type (eventtools), the sheet and who set it; to_diplom 1 when
+-- the grade goes into the diploma.
 CREATE TABLE xp_personal_file_grades (
+  xp_pf_g_id serial PRIMARY KEY,
+  mid integer,
+  cid integer,
+  grade text,
+  course_name character varying(255),
+  -- the study year 0..6 and the semester 1..12
+  klass integer,
+  lid integer,
+  semestr integer,
+  typeid integer DEFAULT 54,
+  cert_date date,
+  cert_number character varying(50),
+  teacher_mid integer,
+  to_diplom integer DEFAULT 0
+);
+CREATE INDEX xp_personal_file_grades_mid_idx ON xp_personal_file_grades (mid);
+-- The snapshot of a learner's education history the personal file writes:
+-- per movement its date, status, source group and order number.
+CREATE TABLE xp_personal_file_perevod (
   id serial PRIMARY KEY,
   mid integer,
-  subject character varying(255),
-  grade text
+  "Year" date,
+  "Result" character varying(255),
+  "Klass" character varying(255),
+  "Prikaz" character varying(255)
 );
 CREATE TABLE xp_personal_file_lang (
   xp_pf_l_id serial PRIMARY KEY,
@@ -181,8 +206,50 @@ CREATE TABLE xp_portfolio (
 CREATE TABLE xp_portfolio_view_log (
   id serial PRIMARY KEY,
   mid integer,
-  viewed timestamp without time zone DEFAULT now()
+  viewed timestamp without time zone DEFAULT now(),
+  -- the moment the record was opened
+  "date" timestamp without time zone
 );
+-- The texts of a portfolio: the wishes of the superior or course officer, and
+-- the pages of the person and of the administration.
+ALTER TABLE xp_portfolio ADD COLUMN teachers text;
+ALTER TABLE xp_portfolio ADD COLUMN i_family text;
+ALTER TABLE xp_portfolio ADD COLUMN inpeople text;
+ALTER TABLE xp_portfolio ADD COLUMN incuryear text;
+ALTER TABLE xp_portfolio ADD COLUMN ipride text;
+ALTER TABLE xp_portfolio ADD COLUMN likecourse text;
+ALTER TABLE xp_portfolio ADD COLUMN iwantyear text;
+ALTER TABLE xp_portfolio ADD COLUMN imast text;
+ALTER TABLE xp_portfolio ADD COLUMN mydo text;
+ALTER TABLE xp_portfolio ADD COLUMN ihopedo text;
+ALTER TABLE xp_portfolio ADD COLUMN dost1 text;
+ALTER TABLE xp_portfolio ADD COLUMN vpechat1 text;
+ALTER TABLE xp_portfolio ADD COLUMN dumayu1 text;
+ALTER TABLE xp_portfolio ADD COLUMN dost2 text;
+ALTER TABLE xp_portfolio ADD COLUMN vpechat2 text;
+ALTER TABLE xp_portfolio ADD COLUMN dumayu2 text;
+ALTER TABLE xp_portfolio ADD COLUMN dost3 text;
+ALTER TABLE xp_portfolio ADD COLUMN vpechat3 text;
+ALTER TABLE xp_portfolio ADD COLUMN dumayu3 text;
+ALTER TABLE xp_portfolio ADD COLUMN kd_pansion text;
+ALTER TABLE xp_portfolio ADD COLUMN kd_edu text;
+ALTER TABLE xp_portfolio ADD COLUMN kd_sport text;
+ALTER TABLE xp_portfolio ADD COLUMN kd_social text;
+ALTER TABLE xp_portfolio ADD COLUMN kd_other text;
+ALTER TABLE xp_portfolio ADD COLUMN kd_i text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_1 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_2 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_3 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_4 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_5 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_6 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_7 text;
+ALTER TABLE xp_portfolio ADD COLUMN mch_8 text;
+ALTER TABLE xp_portfolio ADD COLUMN parent1 text;
+ALTER TABLE xp_portfolio ADD COLUMN parent2 text;
+ALTER TABLE xp_portfolio ADD COLUMN dost4 text;
+ALTER TABLE xp_portfolio ADD COLUMN dumayu4 text;
+ALTER TABLE xp_portfolio ADD COLUMN vpechat4 text;
 CREATE TABLE portfolio_preveducation (
   id serial PRIMARY KEY,
   mid integer,
@@ -203,6 +270,20 @@ CREATE TABLE portfolio_sport (
   mid integer,
   title character varying(255)
 );
+-- The dossier lists of a learner: his previous education, and his scientific,
+-- sport and creative, and social activities.
+ALTER TABLE portfolio_preveducation ADD COLUMN periods character varying(50);
+ALTER TABLE portfolio_preveducation ADD COLUMN instutution character varying(500);
+ALTER TABLE portfolio_preveducation ADD COLUMN major character varying(500);
+ALTER TABLE portfolio_scientific ADD COLUMN name character varying(500);
+ALTER TABLE portfolio_scientific ADD COLUMN participation character varying(255);
+ALTER TABLE portfolio_scientific ADD COLUMN results character varying(500);
+ALTER TABLE portfolio_sport ADD COLUMN name character varying(500);
+ALTER TABLE portfolio_sport ADD COLUMN participation character varying(255);
+ALTER TABLE portfolio_sport ADD COLUMN results character varying(500);
+ALTER TABLE portfolio_sociallife ADD COLUMN name character varying(500);
+ALTER TABLE portfolio_sociallife ADD COLUMN participation character varying(255);
+ALTER TABLE portfolio_sociallife ADD COLUMN results character varying(500);
 -- A learner's value of a rating indicator for a month (period_type 1, the
 -- month's first day) or a term (2, its end), with its supporting document.
 -- A schema's total is stored under the negated schema key: no foreign key.

@@ -271,6 +271,8 @@ ALTER TABLE dissertations ADD COLUMN topic character varying(1000);
 ALTER TABLE dissertations ADD COLUMN chief integer;
 ALTER TABLE dissertations ADD COLUMN begdate date;
 ALTER TABLE dissertations ADD COLUMN enddate date;
+-- the stage the dissertation has reached, as the learner's file shows it
+ALTER TABLE dissertations ADD COLUMN dissertationstate character varying(255);
 ALTER TABLE science_assoc_mids ADD COLUMN state character varying(255);
 CREATE TABLE publication_work_types (
   id serial PRIMARY KEY,

@@ -124,6 +124,10 @@ CREATE TABLE notify_messages_grades (
 ALTER TABLE news2 ADD COLUMN nid serial UNIQUE;
 ALTER TABLE news2 ADD COLUMN "date" date;
 ALTER TABLE newsteachers ADD COLUMN nid integer;
+-- A person's part in an event: its event, his comment, and -1 when he took part.
+ALTER TABLE newsmembers ADD COLUMN nid integer;
+ALTER TABLE newsmembers ADD COLUMN comment text;
+ALTER TABLE newsmembers ADD COLUMN isfact integer DEFAULT 0;
 -- The groups an event is addressed to: gid with its kind in the bits from 28.
 CREATE TABLE newsclass (
   id serial PRIMARY KEY,

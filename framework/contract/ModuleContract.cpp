@@ -81,6 +81,8 @@ const std::pair<const char *, TRequestField> kFormRequestFields[] = {
     {"ForeignCitizen", &TFormRequest::ForeignCitizen},
     {"StatusTypes", &TFormRequest::StatusTypes},
     {"FromPersonalFile", &TFormRequest::FromPersonalFile},
+    {"Semester", &TFormRequest::Semester},
+    {"AdmissionTerm", &TFormRequest::AdmissionTerm},
 };
 
 // A value of the command table in the type of its field; false when it is

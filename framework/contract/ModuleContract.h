@@ -91,6 +91,10 @@ struct TFormRequest
     int ForeignCitizen = 0;
     QString StatusTypes;
     bool FromPersonalFile = false;
+    // A learner's grade before admission: the semester of the cell and the
+    // first semester at or after the admission.
+    int Semester = 0;
+    int AdmissionTerm = 0;
 };
 
 // Sets the request's value of that name; false, leaving the request as it

@@ -330,6 +330,7 @@ TEST_F(EditForms, RecordHeldByAnotherDesktopOpensReadOnlyNamingTheHolder)
             const QString when = text.mid(prefix.size(), text.size() - prefix.size() - 1);
             const QDateTime at = QDateTime::fromString(when, QStringLiteral("dd.MM.yyyy HH:mm:ss"));
             ASSERT_TRUE(at.isValid()) << qPrintable(when);
+            // The data service stamps the lock on the machine's real clock.
             EXPECT_LT(qAbs(at.secsTo(QDateTime::currentDateTime())), 120);
         } else {
             EXPECT_FALSE(text.contains(QStringLiteral("Петров-АРМ"))) << qPrintable(text);

@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "messagesGUIunit.h"
 #include "xpMessageUnit.h"
+#include "Clock.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -52,7 +53,7 @@ protected:
     {
         DataModuleTest::SetUp();
         connectModule();
-        today = QDate::currentDate();
+        today = xp::today();
         const QDate thisStart = today.addDays(-100), thisEnd = today.addDays(200);
         sql(QStringLiteral("insert into school_year (xp_key, name, main, begdate, enddate) values "
                            "(10, 'Прошлый год', null, %1, %2), (11, 'Этот год', null, %3, %4), "

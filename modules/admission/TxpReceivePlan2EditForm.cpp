@@ -11,6 +11,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QDialog>
 #include <QGridLayout>
@@ -398,7 +399,7 @@ void TxpReceivePlan2EditForm::NewData()
                                 0);
     if (!SelectComboByKey(cbStudyYear, year))
         cbStudyYear->setCurrentIndex(-1);
-    const QDate start = QDate::currentDate().addMonths(12);
+    const QDate start = xp::today().addMonths(12);
     edDateFrom->setDate(start);
     edDateTo->setDate(start.addMonths(1));
     m_level = 0;

@@ -13,6 +13,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -222,7 +223,7 @@ bool TxpReceivePlanEditForm::InitPlanSet(const QVariant &Year, const QVariant &S
         if (v.metaType().id() == QMetaType::QDate || v.metaType().id() == QMetaType::QDateTime)
             begin = v.toDate();
     }
-    const QDate today = QDate::currentDate();
+    const QDate today = xp::today();
     QDate from = Start.isNull() ? (begin.isValid() ? QDate(begin.year(), 7, 1) : QDate(today.year(), today.month(), 1))
                                 : Start.toDate();
     QDate to = End.isNull() ? (begin.isValid() ? QDate(begin.year(), 8, 1).addDays(-1)

@@ -3,6 +3,7 @@
 // question set, the lesson occurrence and the homework row.
 #include "ModuleContract.h"
 #include "qdm_data_components.h"
+#include "StartGradeEditFormUnit.h"
 #include "StudentTestResultFormUnit.h"
 #include "TxpVKRProtectionEditFormUnit.h"
 #include "xpDocsJournalLookFormUnit.h"
@@ -59,6 +60,20 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpqdmJournalCertEditForm"), sheet);
+
+    // A learner's grade before admission, opened by the personal file by name
+    // on its working copy of the grades.
+    xp::TFormEntry startGrade;
+    startGrade.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TStartGradeEditForm(Request.Owner);
+        form->PersonId = Request.PersonId;
+        form->AdmissionTerm = Request.AdmissionTerm;
+        form->InitialCourse = Request.CourseId;
+        form->InitialSemester = Request.Semester;
+        form->ID = QVariant(qint32(Request.KeyValue.toInt()));
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("TStartGradeEditForm"), startGrade);
 
     // The main window's list of sheets, with the table, key, rights and
     // caption of its command.

@@ -10,13 +10,17 @@
 #include "xpEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "report_frames/xpDocsJournalPrintFormUnit.h"
+#include "xpMemParamManagerUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QLabel>
 
 namespace {
@@ -142,7 +146,7 @@ void TxpDocsJournalLookForm::cbxDocKindPropertiesChange()
     PrintButton->setEnabled(PrintKindOf(cbxDocKind->currentText()) == QLatin1String("diploma"));
 }
 
-QString TxpDocsJournalLookForm::FilterConditions(const QString &YearDate) const
+QString TxpDocsJournalLookForm::FilterConditions(const QString &YearDate, const QString &RowFilter) const
 {
     QString sql;
     if (const qint32 year = docsComboKey(school_year_TcxComboBox))
@@ -155,6 +159,8 @@ QString TxpDocsJournalLookForm::FilterConditions(const QString &YearDate) const
         sql += xp::format(QStringLiteral(" AND dj.doc_kind = %0:d"), {doc});
     else
         sql += QStringLiteral(" AND coalesce(dk.docname, '') NOT IN ('зачетка', 'письмо')");
+    if (!RowFilter.isEmpty())
+        sql += QStringLiteral(" ") + RowFilter;
     // An empty "Дата с" is the literal writer's 1900-01-01.
     const QDate from = edtDateFrom->Date();
     sql += xp::format(QStringLiteral(" AND dj.date_issued BETWEEN %0:s AND %1:s"),
@@ -237,11 +243,63 @@ void TxpDocsJournalLookForm::PrintDocButtonClick()
                                                                   : QStringLiteral("Свидетельство"));
 }
 
+// A date of the book's period: the day without a leading zero (5.09.2023).
+static QString docsBookDate(const QDate &Date)
+{
+    return Date.isValid() ? QString::number(Date.day()) + Date.toString(QStringLiteral(".MM.yyyy")) : QString();
+}
+
 void TxpDocsJournalLookForm::PrintButtonClick()
 {
-    // The register book needs the print options dialog of the report frames.
-    if (xp::TModuleShell *shell = xp::moduleShell())
-        shell->ModuleMissing(QStringLiteral("TxpDocsJournalPrintForm"));
+    TxpDocsJournalPrintForm options(this);
+    if (options.ShowModal() != mrOk)
+        return;
+    QString rows;
+    if (options.cxBasicJournal->isChecked() && !options.cxBasicDuplicate->isChecked())
+        rows = QStringLiteral("AND is_duplicate = 0 ");
+    else if (options.cxDuplicateJournal->isChecked())
+        rows = QStringLiteral("AND is_duplicate = 1 ");
+    else if (options.cxDepartJournal->isChecked())
+        rows = QStringLiteral("AND (COALESCE(depart_series, '') > '' OR COALESCE(depart_number, '') > '') ");
+    const bool departBox = options.cxBasicDepart->isChecked() || options.cxDuplicateDepart->isChecked();
+    const bool depart = departBox || options.cxDepartJournal->isChecked();
+
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("PrintDepart"), depart ? QStringLiteral("1") : QStringLiteral("0"));
+    params.SetParam(QStringLiteral("ShowDepartColumn"),
+                    depart && !options.cxDepartJournal->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
+    const QDate from = edtDateFrom->Date().isValid() ? edtDateFrom->Date() : QDate(1900, 1, 1);
+    const QDate to = edtDateTo->Date();
+    params.SetParam(QStringLiteral("Period"), from == to ? QStringLiteral("на дату ") + docsBookDate(from)
+                                                         : QStringLiteral("за период с ") + docsBookDate(from)
+                                                               + QStringLiteral(" по ") + docsBookDate(to));
+
+    // The leaving transfer (status 4, out of a group into none) gives the
+    // group, its faculty and speciality; a document without one still counts.
+    dataModule().ExecuteSQL(
+        QStringLiteral(
+            "DROP TABLE IF EXISTS reporttable; \r\n"
+            "CREATE TEMP TABLE reporttable AS \r\n"
+            "SELECT dj.djid, ok.owner_kind, dj.owner AS mid, concat_ws(' ', p.lastname, p.firstname, p.patronymic) AS \"FIO\", "
+            "dj.registr_nr, dk.docname, dj.date_issued, concat_ws(' ', nullif(dj.series, ''), nullif(dj.nr, '')) AS ser_nr, "
+            "concat_ws(' ', nullif(dj.supplement_series, ''), nullif(dj.supplement_nr, '')) AS supplement_ser_nr, "
+            "to_char(dj.\"date_GAK\", 'DD.MM.YYYY') AS \"date_GAK\", dj.num_protocol, dj.\"Comment\", f.faculty, mp.name AS mp, "
+            "CASE WHEN dj.is_duplicate = 1 THEN 'Дубликат' ELSE '' END AS duplicate_text, dj.depart_series, "
+            "dj.depart_number, dj.\"trainingQualif\" AS qual \r\n"
+            "FROM docs_journal dj \r\n"
+            "JOIN people p ON p.mid = dj.owner \r\n"
+            "LEFT JOIN docs_owner_kinds ok ON ok.oid = dj.owner_kind \r\n"
+            "LEFT JOIN docs_kinds dk ON dk.did = dj.doc_kind \r\n"
+            "LEFT JOIN LATERAL (SELECT t.group_from, t.xp_date FROM groupuser_transfer t WHERE t.mid = dj.owner AND "
+            "coalesce(t.cid, -1) = -1 AND coalesce(t.group_to, 0) = 0 AND coalesce(t.group_from, 0) <> 0 AND t.xp_status = 4 "
+            "ORDER BY t.xp_date DESC, t.xp_key DESC LIMIT 1) lt ON true \r\n"
+            "LEFT JOIN groupname g ON g.gid = lt.group_from \r\n"
+            "LEFT JOIN faculty f ON f.idfaculty = g.idfaculty \r\n"
+            "LEFT JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession \r\n"
+            "WHERE true")
+        + FilterConditions(QStringLiteral("lt.xp_date"), rows) + QStringLiteral(" \r\nORDER BY dj.date_issued, dj.djid; "));
+    TxpMemParamManager second;
+    xp::ShowReportWithParam(QStringLiteral("Книга выдачи дипломов"), params, &second);
 }
 
 void TxpDocsJournalLookForm::btnCopyDiscClick()

@@ -52,7 +52,7 @@ private:
     void buildUi();
     // The list's conditions on category, kind and dates (the school year
     // on the given date column).
-    QString FilterConditions(const QString &YearDate) const;
+    QString FilterConditions(const QString &YearDate, const QString &RowFilter = QString()) const;
     bool RecordFormPresent() const;
 };
 

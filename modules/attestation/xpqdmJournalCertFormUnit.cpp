@@ -397,7 +397,11 @@ void TxpqdmJournalCertForm::FormShow()
     dataModule().GetStringFromSQL(days, QStringLiteral("SELECT COALESCE((SELECT ENCODE(value::bytea, 'escape')::int \r\n"
                                                        "FROM \"options\" WHERE name = 'CertGradeBlockDays'), 0)"));
     FBlockDays = days.trimmed().toInt();
-    dataModule().GetStringFromSQL(FServerDate, QStringLiteral("SELECT to_char(NOW()::date, 'DD.MM.YYYY'); "));
+    FServerDate = xp::serverToday([this] {
+                      QString date;
+                      dataModule().GetStringFromSQL(date, QStringLiteral("SELECT to_char(NOW()::date, 'DD.MM.YYYY'); "));
+                      return QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));
+                  }).toString(QStringLiteral("dd.MM.yyyy"));
     if (ReadOnly)
         for (QWidget *w : {static_cast<QWidget *>(AdvGlowButton2), static_cast<QWidget *>(AddStudentsButton),
                            static_cast<QWidget *>(MembersButton), static_cast<QWidget *>(CloseJournalButton),

@@ -8,6 +8,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -70,7 +71,7 @@ void TxpRecChangesShowFm::FormShow()
     TxpForm::FormShow();
     LoadAuthors();
     if (cxRecChangesMemo->toPlainText().isEmpty())
-        edRecDate->setDate(QDate::currentDate());
+        edRecDate->setDate(xp::today());
 }
 
 void TxpRecChangesShowFm::LoadAuthors()

@@ -15,6 +15,7 @@
 #include "xpHSDocsAndTrainDirLinkEditFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpRecordFormControls.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QPainter>
@@ -337,7 +338,7 @@ bool TxpHSDocumentsEditForm::ValidateData()
             return false;
         }
     }
-    if (hasEnd && end < QDate::currentDate() && StatusCombo->currentIndex() == 0
+    if (hasEnd && end < xp::today() && StatusCombo->currentIndex() == 0
         && !ConfirmYesNo(QStringLiteral("Статус у документа \"Действует\", хотя срок окончания\n"
                                         "действия документа истек. Сохранить в таком виде?"))) {
         StatusCombo->setFocus();

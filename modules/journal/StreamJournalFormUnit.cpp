@@ -483,9 +483,11 @@ void TStreamJournalForm::LoadTeachers(qint32 Year, qint32 Period, const QDate &D
 void TStreamJournalForm::LoadJournalOptions()
 {
     FGradeBlockDays = GetOptionInt(QStringLiteral("JournalGradeBlockDays"), 0);
-    QVariant today;
-    xpDataModule()->GetValueFromSQL(today, QStringLiteral("SELECT NOW()::date; "));
-    FServerDate = today.toDate();
+    FServerDate = xp::serverToday([] {
+        QVariant today;
+        xpDataModule()->GetValueFromSQL(today, QStringLiteral("SELECT NOW()::date; "));
+        return today.toDate();
+    });
     FPeriodEnd = GetOption(QStringLiteral("educ_periodend"), QStringLiteral("01.01.2000"));
     if (!QDate::fromString(FPeriodEnd, QStringLiteral("dd.MM.yyyy")).isValid())
         FPeriodEnd = QStringLiteral("01.01.1900");

@@ -767,7 +767,7 @@ void TxpqdmJournalForm::FormShow()
     ProcessTypeEdit->setCurrentIndex(0);
     ProcessTypeEdit->SetEventsLocked(false, false);
     FGradeBlockDays = GetOptionInt(QStringLiteral("JournalGradeBlockDays"), 0);
-    FServerDate = xp::sqlValue(QStringLiteral("SELECT NOW()::date; ")).toDate();
+    FServerDate = xp::serverToday([] { return xp::sqlValue(QStringLiteral("SELECT NOW()::date; ")).toDate(); });
     LimitGradePanel();
     int fontSize = 10;
     {

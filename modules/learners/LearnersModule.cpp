@@ -15,6 +15,7 @@
 #include "xpKadryEditFormUnit.h"
 #include "xpNewSchoolYearUnit.h"
 #include "xpPersonPass.h"
+#include "xpPortfolioEditFormUnit.h"
 #include "xpReviewEditFormUnit.h"
 #include "xpSubGroupsLookFormUnit.h"
 #include "xpTroopFormationEditFormUnit.h"
@@ -25,6 +26,7 @@ void registerLearnersModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TxpKadryEditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("students"));
     Registry.RegisterRecordForm<TxpReviewEditForm>(QStringLiteral("qdm_review"));
+    Registry.RegisterRecordForm<TxpPortfolioEditForm>(QStringLiteral("xp_portfolio"));
     Registry.RegisterRecordForm<TxpGroupUserEditForm>(QStringLiteral("groupname"));
     // The lists by education level open their records with the level's text.
     for (const char *level : {"0", "1", "2", "3", "4"})

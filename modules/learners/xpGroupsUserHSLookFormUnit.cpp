@@ -8,6 +8,7 @@
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
+#include "xpUtilUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpGroupUserEditFormUnit.h"

@@ -10,6 +10,9 @@
 #include "personnel/vacationframeunit.h"
 
 #include "AdvGlowButton.h"
+#include "DBGridEh.h"
+#include "MemTable.h"
+#include "cxStyle.h"
 #include "BufDataset.h"
 #include "Clock.h"
 #include "DataSource.h"
@@ -41,6 +44,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -362,6 +366,13 @@ void TxpKadryEditForm::buildUi()
     buildCareerPage();
     buildSportPage();
     buildListPages();
+    buildListColumns();
+    cxStyleRepository1 = new TcxStyleRepository(this);
+    cxStyleRepository1->setObjectName(QStringLiteral("cxStyleRepository1"));
+    for (const char *name : {"HeaderStyle", "FocusedCell"})
+        cxStyleRepository1->Styles().Add()->setName(QString::fromLatin1(name));
+    cxStyleRepository1->setOnLoaded([this](QObject *) { cxStyleRepository1Loaded(); });
+    cxStyleRepository1->loaded();
     buildBottomPanel();
     buildScanViewer();
     ScrollBox1->viewport()->installEventFilter(this);
@@ -478,6 +489,10 @@ void TxpKadryEditForm::buildMainPage()
     PhotoEdit->SetDataField(QStringLiteral("Photo"));
     CardButton = b.button("CardButton", "Считать карту");
     JournalButton = b.button("JournalButton", "Зачетная книжка");
+    connect(JournalButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("JournalButtonClick"), [this] { JournalButtonClick(); }); });
+    connect(CardButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("CardButtonClick"), [this] { CardButtonClick(); }); });
     lblDis_p = new QLabel(QStringLiteral("Причина отчисления"), box);
     lblDis_p->setObjectName(QStringLiteral("lblDis_p"));
     edtDis_p = new TcxTextEdit(box);
@@ -672,6 +687,69 @@ void TxpKadryEditForm::buildEducationPage()
     LerningDeleteButton = groups.button("LerningDeleteButton", "Удалить");
     TLearnerPageBuilder subgroups(SubGroupPage);
     LerningGrid2 = subgroups.grid("LerningGrid2");
+    for (auto [button, handler] :
+         {std::pair{LerningAddButton, &TxpKadryEditForm::LerningAddButtonClick},
+          std::pair{LerningEditButton, &TxpKadryEditForm::LerningEditButtonClick},
+          std::pair{LerningDeleteButton, &TxpKadryEditForm::LerningDeleteButtonClick}})
+        connect(button, &QAbstractButton::clicked, this, [this, handler, button] {
+            Guard(button->objectName() + QStringLiteral("Click"), [this, handler] { (this->*handler)(); });
+        });
+    LerningGrid->setOnDblClick(
+        [this](QObject *) { Guard(QStringLiteral("LerningGridDblClick"), [this] { LerningGridDblClick(); }); });
+    LerningGrid2->setOnDblClick(
+        [this](QObject *) { Guard(QStringLiteral("LerningGrid2DblClick"), [this] { LerningGrid2DblClick(); }); });
+    const auto current = [&](const char *Name, const char *Caption) {
+        auto *e = b.add<TcxTextEdit>(Name, Caption);
+        e->setReadOnly(true);
+        return e;
+    };
+    edtCurGroup = current("edtCurGroup", "Группа");
+    edtCurCathedra = current("edtCurCathedra", "Кафедра");
+    edtCurFaculty = current("edtCurFaculty", "Факультет");
+    edtCurMilitaryProf = current("edtCurMilitaryProf", "Военная специальность");
+    edtCurEduProgram = current("edtCurEduProgram", "Уровень образования");
+    edtCurTraining = current("edtCurTraining", "Направление подготовки (специальность)");
+    for (auto [history, name] : {std::pair{&groups, "lblGroupsNote"}, std::pair{&subgroups, "lblSubGroupsNote"}})
+        history->add<QLabel>(name)->setText(QStringLiteral(
+            "Изменения, внесенные в сведения об обучении, применяются автоматически после добавления записи."));
+    DebtGrid = TLearnerPageBuilder(DebtPage).grid("DebtGrid");
+    edtGradeBook = b.text("edtGradeBook", "Номер зачетной книжки", DataSource, "gradebook");
+    edtGradeBook->setMaxLength(15);
+    // The term box and the final rating stay hidden until the load fills them.
+    cbTrimester = b.add<TcxComboBox>("cbTrimester");
+    cxLabel93 = b.add<QLabel>("cxLabel93");
+    cxLabel93->setText(QStringLiteral("Итоговый рейтинг"));
+    rbRatingYear = b.add<QRadioButton>("rbRatingYear");
+    rbRatingYear->setText(QStringLiteral("Учебный год"));
+    rbRatingYear->setChecked(true);
+    rbRatingPeriod = b.add<QRadioButton>("rbRatingPeriod");
+    rbRatingPeriod->setText(QStringLiteral("Учебный период"));
+    cbRaitingYear = b.add<TcxComboBox>("cbRaitingYear");
+    cxRaitingPeriod = b.add<TcxComboBox>("cxRaitingPeriod");
+    const auto figure = [&](const char *Name, const char *Caption) {
+        auto *l = b.add<QLabel>(Name);
+        l->setText(QString::fromUtf8(Caption));
+        return l;
+    };
+    edRatingBall = figure("edRatingBall", "Средний балл:");
+    edRaitnigGroup = figure("edRaitnigGroup", "Рейтинг по группе:");
+    edRaitnigCourse = figure("edRaitnigCourse", "Рейтинг по курсу:");
+    edRaitnigFacult = figure("edRaitnigFacult", "Рейтинг по факультету:");
+    cbTrimester->setVisible(false);
+    for (QWidget *w : FinalRatingControls())
+        w->setVisible(false);
+    connect(cbRaitingYear, &QComboBox::currentIndexChanged, this, [this](int) {
+        Guard(QStringLiteral("cbRaitingYearPropertiesChange"), [this] { cbRaitingYearPropertiesChange(); });
+    });
+    connect(cxRaitingPeriod, &QComboBox::currentIndexChanged, this, [this](int) {
+        Guard(QStringLiteral("cxRaitingPeriodPropertiesChange"), [this] { cxRaitingPeriodPropertiesChange(); });
+    });
+    connect(rbRatingYear, &QRadioButton::clicked, this,
+            [this] { Guard(QStringLiteral("rbRatingYearClick"), [this] { rbRatingYearClick(); }); });
+    connect(rbRatingPeriod, &QRadioButton::clicked, this,
+            [this] { Guard(QStringLiteral("rbRatingPeriodClick"), [this] { rbRatingPeriodClick(); }); });
+    cbNeedFillRecordBook = b.add<QCheckBox>("cbNeedFillRecordBook");
+    cbNeedFillRecordBook->setText(QStringLiteral("Печать незаполненной зачетной книжки"));
     connect(LerningPageControl, &QTabWidget::currentChanged, this, [this](int) { LerningPageControlChange(); });
 }
 
@@ -690,6 +768,18 @@ void TxpKadryEditForm::buildSpecPage()
     AdvGlowButton1 = b.button("AdvGlowButton1", "Добавить");
     AdvGlowButton2 = b.button("AdvGlowButton2", "Изменить");
     AdvGlowButton3 = b.button("AdvGlowButton3", "Удалить");
+    AdvGlowButton4 = b.button("AdvGlowButton4", "Печать");
+    connect(TrimestrEdit, &QComboBox::currentIndexChanged, this, [this](int) {
+        if (m_loaded)
+            Guard(QStringLiteral("TrimestrEditPropertiesChange"), [this] { TrimestrEditPropertiesChange(); });
+    });
+    for (auto [button, handler] : {std::pair{AdvGlowButton1, &TxpKadryEditForm::AdvGlowButton1Click},
+                                   std::pair{AdvGlowButton2, &TxpKadryEditForm::AdvGlowButton2Click},
+                                   std::pair{AdvGlowButton3, &TxpKadryEditForm::AdvGlowButton3Click},
+                                   std::pair{AdvGlowButton4, &TxpKadryEditForm::AdvGlowButton4Click}})
+        connect(button, &QAbstractButton::clicked, this, [this, handler, button] {
+            Guard(button->objectName() + QStringLiteral("Click"), [this, handler] { (this->*handler)(); });
+        });
     SpecGrid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("SpecGridDblClick"), [this] { SpecGridDblClick(); }); });
 }
 
@@ -699,45 +789,85 @@ void TxpKadryEditForm::buildGradesPages()
     GradesGrid = old.grid("GradesGrid");
     // The semester columns by course (course 0 has two of its own), then
     // the hours, the diploma grade and the discipline.
-    const auto column = [this](const QString &Name, const QString &Caption, qint64 Tag, bool Visible) {
-        TcxTreeListColumn *c = GradesGrid->CreateColumn();
+    // The bands "0 курс" (hidden) to "6 курс" (hidden) over the semesters,
+    // between the discipline and the other columns.
+    GradesGrid->OptionsView()->setBands(true);
+    TcxTreeListBand *nameBand = GradesGrid->Bands().Add();
+    const auto column = [this](TcxTreeListBand *Band, const QString &Name, const QString &Caption, qint64 Tag,
+                               bool Visible) {
+        TcxTreeListColumn *c = GradesGrid->CreateColumn(Band);
         c->setName(Name);
         c->Caption()->setText(Caption);
         c->setTag(Tag);
         c->setVisible(Visible);
     };
-    for (int course = 0; course <= 6; ++course)
+    column(nameBand, QStringLiteral("GradeNameColumn"),
+           QStringLiteral("Наименование дисциплин (модулей) программы, вид практики"), 0, true);
+    for (int course = 0; course <= 6; ++course) {
+        TcxTreeListBand *band = GradesGrid->Bands().Add();
+        band->Caption()->setText(QStringLiteral("%1 курс").arg(course));
+        band->setVisible(course != 0 && course != 6);
         for (int half = 1; half <= 2; ++half) {
             const int semester = course == 0 ? half : 2 * (course - 1) + half;
-            column(QStringLiteral("c%1_%2_GradesGridColumn")
+            column(band,
+                   QStringLiteral("c%1_%2_GradesGridColumn")
                        .arg(course, 2, 10, QLatin1Char('0'))
                        .arg(semester, 2, 10, QLatin1Char('0')),
                    QString::number(semester) + QStringLiteral(" семестр"), 100 + course, course != 0 && course != 6);
         }
-    column(QStringLiteral("Hours_GradesGridColumn"), QStringLiteral("К-во зач. ед. / акад. ч."), 0, true);
-    column(QStringLiteral("Diplom_GradesGridColumn"), QStringLiteral("Оценка в диплом"), 0, true);
-    column(QStringLiteral("GradeIDColumn"), QString(), 0, false);
-    column(QStringLiteral("GradeNameColumn"), QStringLiteral("Дисциплина"), 0, true);
-    column(QStringLiteral("GradeValueColumn"), QStringLiteral("Оценка на момент пост."), 0, true);
-    column(QStringLiteral("Grade0ValueColumn"), QStringLiteral("0к"), 0, false);
+    }
+    TcxTreeListBand *restBand = GradesGrid->Bands().Add();
+    column(restBand, QStringLiteral("Hours_GradesGridColumn"), QStringLiteral("К-во зач. ед. / акад. ч."), 0, true);
+    column(restBand, QStringLiteral("Diplom_GradesGridColumn"), QStringLiteral("Оценка в диплом"), 0, true);
+    column(restBand, QStringLiteral("GradeIDColumn"), QString(), 0, false);
+    column(restBand, QStringLiteral("GradeValueColumn"), QStringLiteral("Оценка на момент пост."), 0, true);
+    column(restBand, QStringLiteral("Grade0ValueColumn"), QStringLiteral("0к"), 0, false);
     for (int course = 1; course <= 5; ++course)
-        column(QStringLiteral("Grade%1ValueColumn").arg(course), course <= 4 ? QStringLiteral("%1к").arg(course) : QString(),
-               0, true);
+        column(restBand, QStringLiteral("Grade%1ValueColumn").arg(course),
+               course <= 4 ? QStringLiteral("%1к").arg(course) : QString(), 0, true);
     GradesGrid->ColumnByName(QStringLiteral("GradeValueColumn"))
         ->setOnGetDisplayText([this](TcxTreeListColumn *Sender, TcxTreeListNode *Node, QString &Value) {
             GradeValueColumnGetDisplayText(Sender, Node, Value);
         });
-    SubjectEdit = old.add<TcxTextEdit>("SubjectEdit", "Дисциплина");
+    SubjectEdit = old.add<TcxComboBox>("SubjectEdit", "Дисциплина");
     SubjectAddButton = old.button("SubjectAddButton", "Добавить дисциплину");
+    connect(SubjectAddButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("SubjectAddButtonClick"), [this] { SubjectAddButtonClick(); }); });
+    GradesGrid->setOnCustomDrawDataCell(
+        [this](TcxCustomTreeList *Sender, QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo, bool &Done) {
+            GradesGridCustomDrawDataCell(Sender, Canvas, ViewInfo, Done);
+        });
+    GradesGrid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *) {
+        Guard(QStringLiteral("GradesGridEdited"), [this] { GradesGridEdited(); });
+    });
     TLearnerPageBuilder current(Grades2TabSheet);
-    current.grid("Grades2Grid");
+    current.add<QLabel>("lblGrades2Caption")->setText(QStringLiteral("Оценки на момент поступления"));
+    GradesGrid2 = current.add<TDBGridEh>("GradesGrid2");
+    GradesGrid2->setReadOnly(true);
+    GradesGrid2->setMultiTitle(true);
+    GradesGrid2View = new xp::MemTable(GradesGrid2);
+    GradesGrid2->setOnGetCellParams(
+        [this](TColumnEh *Column, int Record, QColor &Background) { GradesGrid2AdvDrawDataCell(Column, Record, Background); });
+    bGradeAdd = current.button("bGradeAdd", "Добавить");
+    EditButton = current.button("EditButton", "Изменить");
+    bGradeDelete = current.button("bGradeDelete", "Удалить");
+    // Nothing shows these two.
+    bGradeDisciplineAdd = current.button("bGradeDisciplineAdd", "Добавить дисциплину");
+    bGradeDisciplineDel = current.button("bGradeDisciplineDel", "Удалить дисциплину");
+    bGradeDisciplineAdd->setVisible(false);
+    bGradeDisciplineDel->setVisible(false);
+    connect(bGradeAdd, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("bGradeAddClick"), [this] { bGradeAddClick(); }); });
+    connect(EditButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("EditButtonClick"), [this] { EditButtonClick(); }); });
+    connect(bGradeDelete, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("bGradeDeleteClick"), [this] { bGradeDeleteClick(); }); });
 }
 
 void TxpKadryEditForm::buildPenaltyPage()
 {
     TLearnerPageBuilder b(PenaltyPage);
     PenGrid = b.grid("PenGrid");
-    buildPenaltyColumns();
     PenAddButton = b.button("PenAddButton", "Добавить");
     PenEditButton = b.button("PenEditButton", "Изменить");
     PenDeleteButton = b.button("PenDeleteButton", "Удалить");
@@ -753,7 +883,7 @@ void TxpKadryEditForm::buildPenaltyPage()
 void TxpKadryEditForm::buildEventsPage()
 {
     TLearnerPageBuilder b(cxTabSheet2);
-    b.grid("EventsGrid");
+    NewsMember = b.grid("NewsMember");
 }
 
 void TxpKadryEditForm::buildScanDocPage()
@@ -772,6 +902,10 @@ void TxpKadryEditForm::buildDossierPage()
 {
     TLearnerPageBuilder b(DossierPage1);
     FamilyFrame1 = b.add<TFamilyFrame>("FamilyFrame1");
+    PrevEducationGrid = b.grid("PrevEducationGrid");
+    ScientificGrid = b.grid("ScientificGrid");
+    SportArtGrid = b.grid("SportArtGrid");
+    SocialLifeGrid = b.grid("SocialLifeGrid");
 }
 
 void TxpKadryEditForm::buildPortfolioPage()
@@ -779,6 +913,13 @@ void TxpKadryEditForm::buildPortfolioPage()
     TLearnerPageBuilder b(portfolioPage);
     Panel10 = b.add<QFrame>("Panel10");
     auto *row = new QHBoxLayout(Panel10);
+    btnPortfolioAdd = new TAdvGlowButton(Panel10);
+    btnPortfolioAdd->setObjectName(QStringLiteral("btnPortfolioAdd"));
+    btnPortfolioAdd->setText(QStringLiteral("Добавить"));
+    btnPortfolioDelete = new TAdvGlowButton(Panel10);
+    btnPortfolioDelete->setObjectName(QStringLiteral("btnPortfolioDelete"));
+    btnPortfolioDelete->setText(QStringLiteral("Удалить"));
+    row->addWidget(btnPortfolioAdd);
     btnPortfolioEdit = new TAdvGlowButton(Panel10);
     btnPortfolioEdit->setObjectName(QStringLiteral("btnPortfolioEdit"));
     btnPortfolioEdit->setText(QStringLiteral("Изменить"));
@@ -786,8 +927,16 @@ void TxpKadryEditForm::buildPortfolioPage()
     btnPortfolioPrint->setObjectName(QStringLiteral("btnPortfolioPrint"));
     btnPortfolioPrint->setText(QStringLiteral("Печать"));
     row->addWidget(btnPortfolioEdit);
+    row->addWidget(btnPortfolioDelete);
     row->addWidget(btnPortfolioPrint);
     GridPortfolio = b.grid("GridPortfolio");
+    for (auto [button, handler] : {std::pair{btnPortfolioAdd, &TxpKadryEditForm::btnPortfolioAddClick},
+                                   std::pair{btnPortfolioEdit, &TxpKadryEditForm::btnPortfolioEditClick},
+                                   std::pair{btnPortfolioDelete, &TxpKadryEditForm::btnPortfolioDeleteClick},
+                                   std::pair{btnPortfolioPrint, &TxpKadryEditForm::btnPortfolioPrintClick}})
+        connect(button, &QAbstractButton::clicked, this, [this, handler, button] {
+            Guard(button->objectName() + QStringLiteral("Click"), [this, handler] { (this->*handler)(); });
+        });
     GridPortfolio->setOnDblClick(
         [this](QObject *) { Guard(QStringLiteral("GridPortfolioDblClick"), [this] { GridPortfolioDblClick(); }); });
     PortfolioFiles = b.add<TxpFilesFrame>("PortfolioFiles");
@@ -924,9 +1073,8 @@ void TxpKadryEditForm::buildSportPage()
 
 void TxpKadryEditForm::buildListPages()
 {
-    TLearnerPageBuilder(SciencePage).grid("ScienceGrid");
+    ScienceGrid = TLearnerPageBuilder(SciencePage).grid("ScienceGrid");
     EquipmentGrid = TLearnerPageBuilder(EquipmentPage).grid("EquipmentGrid");
-    buildEquipmentColumns();
     buildRatingPage();
     TLearnerPageBuilder t(TrainingPage);
     const auto combo = [&](const char *Name, const char *Caption, const char *Field, QStringList Items) {
@@ -1192,13 +1340,15 @@ void TxpKadryEditForm::PageControlChange()
         LoadGrades();
     else if (page == GradesTabSheet)
         LoadOldGrades();
+    else if (page == SpecPage)
+        SpecPageShow();
     else if (page == PenaltyPage) {
         LoadPenalties();
         AwardFrame->EnsureLoaded();
     } else if (page == EducationPage) {
         LoadGroupHistory();
         LoadSubgroupHistory();
-        LoadAcademicDebts();
+        LoadDebts();
     } else if (page == cxTabSheet2)
         LoadEvents();
     else if (page == VacationPage)
@@ -1212,24 +1362,15 @@ void TxpKadryEditForm::PageControlChange()
         CareerFrame->EnsureLoaded();
         MilitaryActionFrame1->EnsureLoaded();
     } else if (page == portfolioPage)
-        LoadPortfolioGrid();
+        LoadPortfolio();
     else if (page == SportResultPage)
         SportEditFrame1->EnsureLoaded();
     else if (page == SciencePage)
-        LoadScience();
+        LoadScienceWorks();
     else if (page == EquipmentPage)
         LoadEquipment();
     else if (page == TrainingPage)
         UpdateDoctoralControls();
-}
-
-void TxpKadryEditForm::LerningPageControlChange()
-{
-    // The history buttons belong to the group list only.
-    const bool groups = LerningPageControl->currentWidget() == ClassPage;
-    for (QWidget *b : {static_cast<QWidget *>(LerningAddButton), static_cast<QWidget *>(LerningEditButton),
-                       static_cast<QWidget *>(LerningDeleteButton)})
-        enableByRule(b, groups && !Table->ReadOnly);
 }
 
 void TxpKadryEditForm::showTab(QWidget *Tab)

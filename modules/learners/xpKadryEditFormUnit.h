@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -30,10 +31,16 @@ class TVirtualStringTree;
 class QLabel;
 class QListWidget;
 class QScrollArea;
+class QRadioButton;
 class QSplitter;
 class QTabWidget;
 class QWidget;
 class TBufDataset;
+class TDBGridEh;
+class TColumnEh;
+namespace xp {
+class MemTable;
+}
 class TcxCheckComboBox;
 class TcxComboBox;
 class TcxDBCheckBox;
@@ -45,6 +52,11 @@ class TcxTextEdit;
 class TcxTreeList;
 class TcxTreeListColumn;
 class TcxTreeListNode;
+class TcxCustomTreeList;
+class TcxTreeListEditCellViewInfo;
+class TcxStyle;
+class TcxStyleRepository;
+class QPainter;
 class TqdmButtonEdit;
 class TqdmQuery;
 class TxpFilesFrame;
@@ -292,7 +304,7 @@ public:
     TcxComboBox *TrimestrEdit = nullptr;
     QLabel *TrimLabel = nullptr;
     TAdvGlowButton *AdvGlowButton1 = nullptr, *AdvGlowButton2 = nullptr, *AdvGlowButton3 = nullptr;
-    TcxTextEdit *SubjectEdit = nullptr;
+    TcxComboBox *SubjectEdit = nullptr;
     TAdvGlowButton *SubjectAddButton = nullptr, *PenAddButton = nullptr, *PenEditButton = nullptr,
                    *PenDeleteButton = nullptr, *btnPortfolioEdit = nullptr, *btnPortfolioPrint = nullptr;
 
@@ -390,18 +402,62 @@ public:
     // --- steps the next parts of the file fill; empty until then
     void LoadEgeGrades();
     void LoadEntranceDisciplineCaptions();
-    void FillTermCombo() {}
-    void InitFinalRating() {}
+    // --- the education history ("Обучение"): the grids' Tag is the property "Tag"
+    TcxTextEdit *edtCurGroup = nullptr, *edtCurCathedra = nullptr, *edtCurFaculty = nullptr,
+                *edtCurMilitaryProf = nullptr, *edtCurEduProgram = nullptr, *edtCurTraining = nullptr;
+    QList<TcxTextEdit *> CurrentGroupFields() const;
+    // The history's query with its condition on gut (groupuser_transfer).
+    static QString GroupHistorySQL(const QString &Condition);
+    static QString SubgroupHistorySQL(const QString &Condition);
+    void LerningAddButtonClick();
+    void LerningEditButtonClick();
+    void LerningDeleteButtonClick();
+    void LerningGridDblClick();
+    void LerningGrid2DblClick();
+    void EditGroupMovement(qint32 Key);
+    void EditSubgroupMovement(qint32 Key);
+    // The current education into the previous education, the fields refilled.
+    void MoveCurrentEducation();
+    // The refusal of a deletion, empty when it may go.
+    QString GroupMovementRefusal(qint32 Key);
+    QString SubgroupMovementRefusal(qint32 Key);
+    // The statements of a group movement's deletion, in order.
+    QStringList GroupMovementDeletion(qint32 Key);
+    QString GroupHistorySnapshotSQL();
+    // The learner's terms with certification journals, newest first.
+    void FillTermCombo();
+    // The final-rating controls shown, the latest school year and its terms chosen.
+    void InitFinalRating();
+    void FillRatingPeriods();
+    QList<QWidget *> FinalRatingControls() const;
+    // The rating of the chosen year or term: average and ranks in group, course and faculty.
+    void CalcRating();
+    QString RatingGradesSQL(const QString &Terms) const;
+    void cbRaitingYearPropertiesChange();
+    void cxRaitingPeriodPropertiesChange();
+    void rbRatingYearClick();
+    void rbRatingPeriodClick();
+    // The record book and the study card.
+    QCheckBox *cbNeedFillRecordBook = nullptr;
+    void JournalButtonClick();
+    void CardButtonClick();
+    QString SaveGradesSQL() const;
+    void GradesGrid2AdvDrawDataCell(TColumnEh *Column, int Record, QColor &Background);
+    TcxComboBox *cbTrimester = nullptr, *cbRaitingYear = nullptr, *cxRaitingPeriod = nullptr;
+    QLabel *cxLabel93 = nullptr, *edRatingBall = nullptr, *edRaitnigGroup = nullptr, *edRaitnigCourse = nullptr,
+           *edRaitnigFacult = nullptr;
+    QRadioButton *rbRatingYear = nullptr, *rbRatingPeriod = nullptr;
+    TcxDBTextEdit *edtGradeBook = nullptr;
     void LoadFitnessLabels();
     void FillRatingSchemas();
     void ResolveImagesFolder();
     void cxPersTypeChange();
     virtual void SaveEgeGrades();
-    void LoadCurrentGroupInfo() {}
+    void LoadCurrentGroupInfo();
     // The save's hooks, in the order SaveData calls them after the post.
     virtual void SyncIdentityDocuments();
-    virtual void SaveGrades() {}
-    virtual void SaveGroupHistorySnapshot() {}
+    virtual void SaveGrades();
+    virtual void SaveGroupHistorySnapshot();
     virtual void CopySourcePersonFiles(qint32 NewPersonId);
     virtual void CopySourcePersonRows(qint32 NewPersonId, qint32 SourceId);
     virtual void SaveLanguages();
@@ -418,20 +474,135 @@ public:
     void GradeValueColumnGetDisplayText(TcxTreeListColumn *Sender, TcxTreeListNode *Node, QString &Value);
     void GridPortfolioDblClick();
     // The pages' loaders, called on a page's showing after the load.
-    void LoadGrades() {}
-    void LoadOldGrades() {}
+    // The intermediate-attestation tab: the working copy tmp_pfg, bdsGrades2
+    // and the grid of its title columns (a column's index is its semester).
+    void LoadGrades();
+    void RefreshGradesGrid2();
+    // The grid's selected column, -1 without one.
+    int SelectedGradeColumn() const;
+    void bGradeAddClick();
+    void EditButtonClick();
+    void bGradeDeleteClick();
+    // The grade dialog of attestation by name; nullptr (and the module
+    // warning) when it is not registered.
+    std::unique_ptr<TxpEditForm> CreateGradeDialog(qint32 Key, qint32 Course, qint32 Semester);
+    TDBGridEh *GradesGrid2 = nullptr;
+    // Owned by the grid.
+    xp::MemTable *GradesGrid2View = nullptr;
+    QStringList GradesGrid2Fields, GradesGrid2Captions;
+    TAdvGlowButton *bGradeAdd = nullptr, *EditButton = nullptr, *bGradeDelete = nullptr,
+                   *bGradeDisciplineAdd = nullptr, *bGradeDisciplineDel = nullptr;
+    // The first grid column at or after the admission.
+    qint32 AdmissionTermColumn = 0;
+    // The old grade matrix (only while the grid's "Tag" property is 0).
+    void LoadOldGrades();
+    QString OldGradesSQL() const;
+    static bool OldGradeColumnEditable(const TcxTreeListColumn *Column);
+    void GradesGridCustomDrawDataCell(TcxCustomTreeList *Sender, QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo,
+                                      bool &Done);
+    bool IsSubjectInGrid();
+    void SubjectAddButtonClick();
+    void GradesGridEdited();
     void LoadPenalties();
-    void LoadGroupHistory() {}
-    void LoadSubgroupHistory() {}
-    void LoadAcademicDebts() {}
-    void LoadEvents() {}
-    void LoadPrevEducation() {}
-    void LoadScientific() {}
-    void LoadSportArt() {}
-    void LoadSocialLife() {}
-    void LoadPortfolioGrid() {}
-    void LoadScience() {}
+    void LoadGroupHistory();
+    void LoadSubgroupHistory();
+    void LoadDebts();
+    void LoadEvents();
+    void LoadPrevEducation();
+    void LoadScientific();
+    void LoadSportArt();
+    void LoadSocialLife();
+    // The notes tab: the term list filled once, then the notes of the term.
+    void SpecPageShow();
+    void TrimestrEditPropertiesChange();
+    void AdvGlowButton1Click();
+    void AdvGlowButton2Click();
+    void AdvGlowButton3Click();
+    void AdvGlowButton4Click();
+    void PrintSpecialistNotes();
+    void btnPortfolioAddClick();
+    void btnPortfolioEditClick();
+    void btnPortfolioDeleteClick();
+    void btnPortfolioPrintClick();
+    void PenGridCustomDrawDataCell(TcxCustomTreeList *Sender, QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo,
+                                   bool &Done);
+    void LoadPortfolio();
+    void LoadScienceWorks();
     void LoadEquipment();
+    // The notes of the chosen term ("Все": all) from the routine's table of this connection.
+    void LoadSpecNotes();
+    // Re-reads the one note of the node after its dialog.
+    void RefreshSpecNote(TcxTreeListNode *Node);
+    // The highlight of the note-like lists.
+    void SpecGridCustomDrawDataCell(TcxCustomTreeList *Sender, QPainter &Canvas, TcxTreeListEditCellViewInfo *ViewInfo,
+                                    bool &Done);
+    void AwardFrameAddClick();
+    void AwardFrameDeleteClick();
+    void AddRowClick();
+    // After a list loads a stored layout: its columns looked up again by name.
+    void DebtGridLoaded();
+    void EquipmentGridLoaded();
+    void GradesGridLoaded();
+    void GridPortfolioLoaded();
+    void LerningGridLoaded();
+    void LerningGrid2Loaded();
+    void NewsMemberLoaded();
+    void PenGridLoaded();
+    void PrevEducationGridLoaded();
+    void ScienceGridLoaded();
+    void ScientificGridLoaded();
+    void SocialLifeGridLoaded();
+    void SpecGridLoaded();
+    void SportArtGridLoaded();
+    void cxStyleRepository1Loaded();
+    TcxStyleRepository *cxStyleRepository1 = nullptr;
+    TcxStyle *HeaderStyle = nullptr, *FocusedCellStyle = nullptr;
+    TcxTreeList *ScienceGrid = nullptr, *NewsMember = nullptr, *PrevEducationGrid = nullptr,
+                *ScientificGrid = nullptr, *SocialLifeGrid = nullptr, *SportArtGrid = nullptr, *DebtGrid = nullptr;
+    TAdvGlowButton *AdvGlowButton4 = nullptr, *btnPortfolioAdd = nullptr, *btnPortfolioDelete = nullptr;
+    // The columns of the lists, as their "Loaded" handlers find them.
+    TcxTreeListColumn *DebtCourseColumn = nullptr, *DebtDateColumn = nullptr, *DebtGradeColumn = nullptr,
+                      *DebtTeacherColumn = nullptr;
+    TcxTreeListColumn *EquipmentIDCol = nullptr, *EquipmentNameCol = nullptr, *EquipmentYearsCol = nullptr,
+                      *EquipmentNormCol = nullptr, *EquipmentCondCol = nullptr, *EquipmentDateCol = nullptr,
+                      *EquipmentStatusCol = nullptr, *EquipmentInvCol = nullptr;
+    TcxTreeListColumn *GradeIDColumn = nullptr, *GradeNameColumn = nullptr, *GradeValueColumn = nullptr,
+                      *Grade0ValueColumn = nullptr, *Grade1ValueColumn = nullptr, *Grade2ValueColumn = nullptr,
+                      *Grade3ValueColumn = nullptr, *Grade4ValueColumn = nullptr, *Grade5ValueColumn = nullptr,
+                      *c00_01_GradesGridColumn = nullptr, *c00_02_GradesGridColumn = nullptr,
+                      *c01_01_GradesGridColumn = nullptr, *c01_02_GradesGridColumn = nullptr,
+                      *c02_03_GradesGridColumn = nullptr, *c02_04_GradesGridColumn = nullptr,
+                      *c03_05_GradesGridColumn = nullptr, *c03_06_GradesGridColumn = nullptr,
+                      *c04_07_GradesGridColumn = nullptr, *c04_08_GradesGridColumn = nullptr,
+                      *c05_09_GradesGridColumn = nullptr, *c05_10_GradesGridColumn = nullptr,
+                      *c06_11_GradesGridColumn = nullptr, *c06_12_GradesGridColumn = nullptr,
+                      *Hours_GradesGridColumn = nullptr, *Diplom_GradesGridColumn = nullptr;
+    TcxTreeListColumn *PortfolioIdColumn = nullptr, *PortfolioYearColumn = nullptr, *PortfolioClassColumn = nullptr,
+                      *GridPortfolioStatusColumn = nullptr;
+    TcxTreeListColumn *TransDateColumn = nullptr, *TransYearColumn = nullptr, *ResultColumn = nullptr,
+                      *GroupFromColumn = nullptr, *PrikazColumn = nullptr, *GroupToColumn = nullptr,
+                      *LerningIDColumn = nullptr, *GroupToIDColumn = nullptr, *GroupFromIDColumn = nullptr,
+                      *YearFromIDColumn = nullptr, *YearToIDColumn = nullptr;
+    TcxTreeListColumn *LerningIDColumn2 = nullptr, *YearColumn2 = nullptr, *CourseColumn2 = nullptr,
+                      *GroupColumn2 = nullptr, *GroupToColumn2 = nullptr, *ClassColumn2 = nullptr,
+                      *ClassToColumn2 = nullptr, *CIDColumn2 = nullptr, *GroupToIDColumn2 = nullptr;
+    TcxTreeListColumn *NewDate = nullptr, *NameNew = nullptr, *ResultNew = nullptr;
+    TcxTreeListColumn *PenIDColumn = nullptr, *PenTypeColumn = nullptr, *PenDateColumn = nullptr,
+                      *PenReasonColumn = nullptr, *PenReasonVidColumn = nullptr, *PenWhoCreateColumn = nullptr,
+                      *PenWhenCreateColumn = nullptr;
+    TcxTreeListColumn *IDPrevEducationColumn = nullptr, *PeriodsColumn = nullptr, *InstututionColumn = nullptr,
+                      *MajorColumn = nullptr;
+    TcxTreeListColumn *ScienceGridTitleColumn = nullptr, *ScienceGridPartColumn = nullptr,
+                      *ScienceGridTypeColumn = nullptr, *ScienceGridStartColumn = nullptr,
+                      *ScienceGridEndColumn = nullptr;
+    TcxTreeListColumn *IDScientificColumn = nullptr, *NameColumn = nullptr, *ParticipationColumn = nullptr,
+                      *ResultsColumn = nullptr;
+    TcxTreeListColumn *IDSocialLifeColumn = nullptr, *SocialLifeNameColumn = nullptr,
+                      *SocialLifeParticipationColumn = nullptr, *SocialLifeResultsColumn = nullptr;
+    TcxTreeListColumn *IDColumn = nullptr, *SectionColumn = nullptr, *AuthorColumn = nullptr, *WhenColumn = nullptr,
+                      *ContentColumn = nullptr, *Content2Column = nullptr, *TrimestrColumn = nullptr;
+    TcxTreeListColumn *IDSportArtColumn = nullptr, *SportArtNameColumn = nullptr,
+                      *SportArtParticipationColumn = nullptr, *SportArtResultsColumn = nullptr;
     // The learner's key and those of all his predecessor person rows, joined by ",".
     QString GetLinkedMids();
     TcxTreeList *EquipmentGrid = nullptr;
@@ -462,8 +633,10 @@ private:
     void buildBottomPanel();
     void buildScanViewer();
     void buildRatingPage();
-    void buildEquipmentColumns();
-    void buildPenaltyColumns();
+    void buildListColumns();
+    void loadDossierList(TcxTreeList *Grid, const QString &SQL, std::initializer_list<TcxTreeListColumn *> Columns);
+    void groupHistoryRow(TcxTreeListNode *Node, TqdmQuery *Q);
+    void subgroupHistoryRow(TcxTreeListNode *Node, TqdmQuery *Q);
     void addLookup(const QString &Name, const QString &SQL);
     void initFrame(TPersonalTableFrame *Frame, QWidget *Tab, bool ReadOnly);
     void showTab(QWidget *Tab);

@@ -24,6 +24,7 @@
 #include "xpPositionSelectorUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QDateTime>
 #include <QHBoxLayout>
@@ -1251,7 +1252,7 @@ QStringList staffHeadClearing(qint32 Person)
 
 QString staffToday()
 {
-    return SqlStringLiteral(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    return SqlStringLiteral(xp::today().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
 } // namespace
@@ -1637,7 +1638,7 @@ QDate staffIsoDate(const QString &Text)
 // More than 7 calendar days before today.
 bool staffTooOld(const QDate &Date)
 {
-    return Date.isValid() && Date.daysTo(QDate::currentDate()) > 7;
+    return Date.isValid() && Date.daysTo(xp::today()) > 7;
 }
 
 const QString staffOrderText = QStringLiteral("concat('№ ', o.ordernum, ' от ', to_char(o.orderdate, 'DD.MM.YYYY'))");

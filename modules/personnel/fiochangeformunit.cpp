@@ -9,6 +9,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -106,7 +107,7 @@ void TFIOChangeForm::Prepare(qint32 PersonKey, const std::optional<TFIOCurrentNa
     cbPatronymic->setChecked(HasPatronymic);
     edtPatronymic->setEnabled(HasPatronymic);
     edtReason->clear();
-    edtDate->setDate(QDate::currentDate());
+    edtDate->setDate(xp::today());
     LoadHistory();
 }
 
@@ -169,7 +170,7 @@ void TFIOChangeForm::OKButtonClick()
         edtReason->setFocus();
         return;
     }
-    const QDate date = edtDate->Date().isValid() ? edtDate->Date() : QDate::currentDate();
+    const QDate date = edtDate->Date().isValid() ? edtDate->Date() : xp::today();
     QVariant id;
     dataModule().GetValueFromSQL(
         id, xp::format(QStringLiteral("INSERT INTO name_change_history(mid,change_date,reason,lastname,firstname,"

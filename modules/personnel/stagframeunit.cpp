@@ -14,6 +14,7 @@
 #include "xpMessageUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -152,7 +153,7 @@ void TStagFrame::Init(qint32 PersonKey, bool ReadOnly, TqdmTable *People, TqdmTa
     Load();
     ExperienceFrame1->Mid = PersonKey;
     ExperienceFrame1->setEnabled(!ReadOnly);
-    ExperienceFrame1->eEndStagDate->setDate(QDate::currentDate());
+    ExperienceFrame1->eEndStagDate->setDate(xp::today());
     ExperienceFrame1->Recalculate();
     if (ReadOnly)
         StagGrid->setOptionsData({});

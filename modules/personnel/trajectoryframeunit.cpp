@@ -10,6 +10,7 @@
 #include "xpEventGuard.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QStringList>
 #include <QVBoxLayout>
@@ -86,7 +87,7 @@ bool TFrameTrajectory::AppendRow()
     TcxTreeListNode *first = CareerGrid->GetFirstNode();
     TcxTreeListNode *node = first ? CareerGrid->Insert(first) : CareerGrid->Add();
     node->setValue(CareerIDColumn->ItemIndex(), QVariant());
-    node->setValue(CareerDateColumn->ItemIndex(), QDate::currentDate());
+    node->setValue(CareerDateColumn->ItemIndex(), xp::today());
     CareerGrid->SetFocusedNode(node);
     return true;
 }

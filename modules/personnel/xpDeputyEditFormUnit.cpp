@@ -12,6 +12,7 @@
 #include "xpEventGuard.h"
 #include "xpLookupFormUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QFormLayout>
 #include <QLabel>
@@ -155,7 +156,7 @@ void TxpDeputyEditForm::LoadData()
         // A finished substitution opened to appoint the next one.
         PeopleId = 0;
         OrderId = 0;
-        edDate->setDate(QDate::currentDate());
+        edDate->setDate(xp::today());
         deputy_type->setCurrentIndex(deputy_type->findText(QStringLiteral("Врио")));
     }
     showTexts();

@@ -9,6 +9,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpEventGuard.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QGridLayout>
@@ -170,7 +171,7 @@ void TExperienceFrame::Recalculate()
     TxpDataModule &dm = dataModule();
     if (!WorkTableExists())
         BuildWorkTable(Mid);
-    const QDate asOf = eEndStagDate->Date().isValid() ? eEndStagDate->Date() : QDate::currentDate();
+    const QDate asOf = eEndStagDate->Date().isValid() ? eEndStagDate->Date() : xp::today();
     const QString D = SqlDateLiteral(asOf);
     dm.ExecuteSQL(xp::format(
         QStringLiteral(
@@ -249,8 +250,8 @@ void TExperienceFrame::LoadFromPersonalFile(qint32 PersonKey)
 {
     const QVariant date = xp::sqlValue(
         xp::format(QStringLiteral("SELECT COALESCE((SELECT StagDate FROM xp_Personal_File WHERE mid = %0:d),%1:s)"),
-                   {PersonKey, SqlDateLiteral(QDate::currentDate())}));
-    eEndStagDate->setDate(xp::varIsEmptyOrNull(date) ? QDate::currentDate() : date.toDate());
+                   {PersonKey, SqlDateLiteral(xp::today())}));
+    eEndStagDate->setDate(xp::varIsEmptyOrNull(date) ? xp::today() : date.toDate());
     const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT COALESCE(MIN(vysldays), 0) AS d, COALESCE(MIN(vyslmonths), 0) AS m, "
                        "COALESCE(MIN(vyslyears), 0) AS y FROM xp_Personal_File WHERE mid = %0:d"),
@@ -270,7 +271,7 @@ void TExperienceFrame::SaveToPersonalFile(qint32 PersonKey)
         const int v = Text.trimmed().toInt(&ok);
         return ok ? v : 0;
     };
-    const QDate asOf = eEndStagDate->Date().isValid() ? eEndStagDate->Date() : QDate::currentDate();
+    const QDate asOf = eEndStagDate->Date().isValid() ? eEndStagDate->Date() : xp::today();
     dataModule().ExecuteSQL(xp::format(
         QStringLiteral("UPDATE xp_Personal_File SET vysldays = %1:d, vyslmonths = %2:d, vyslyears = %3:d, "
                        "StagDate = %4:s, TotalDays = %5:d, TotalMonths = %6:d, TotalYears = %7:d, ContDays = %8:d, "

@@ -35,6 +35,7 @@
 #include "xpFilesFrameUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -1105,7 +1106,7 @@ void TxpKadry2EditForm::NewData()
         kadryField(Table, "external_worker")->SetAsInteger(0);
         kadryField(Table, "Sex")->SetAsString(kadrySexes().at(0));
         kadryField(Table, "ContractType")->SetAsString(QStringLiteral("Нет"));
-        kadryField(Table, "StagDate")->SetAsDateTime(QDateTime(QDate::currentDate(), QTime()));
+        kadryField(Table, "StagDate")->SetAsDateTime(QDateTime(xp::today(), QTime()));
     }
     // A new person copying an earlier record of the same human being; the
     // file's defaults stay where that record has nothing.
@@ -1520,7 +1521,7 @@ bool TxpKadry2EditForm::GetDateRangeError()
         {DateIncludingPansionEdit, DocPage, "Указана неверная дата трудового договора."},
         {ContractEndDateEdit, DocPage, "Указана неверная дата приказа (распоряжения) трудового договора."},
     };
-    const int maxYear = QDate::currentDate().year() + 50;
+    const int maxYear = xp::today().year() + 50;
     for (const auto &r : ranges) {
         QString text = r.Editor->displayText();
         text.remove(u' ');
@@ -1816,7 +1817,7 @@ void TxpKadry2EditForm::SaveData()
     if (!Table->ReadOnly) {
         if (!kadryEditing(Table))
             Table->Edit();
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = xp::now();
         if (isNew) {
             kadryField(Table, "WhenCreate")->SetAsDateTime(now);
         } else {

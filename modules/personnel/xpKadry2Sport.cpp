@@ -12,6 +12,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QFormLayout>
@@ -176,7 +177,7 @@ void TxpKadry2EditForm::LoadSport()
     int age = 0;
     if (born && !born->IsNull()) {
         const QDate birthday = born->AsDateTime().date();
-        const QDate today = QDate::currentDate();
+        const QDate today = xp::today();
         age = today.year() - birthday.year();
         if (today.month() < birthday.month() || (today.month() == birthday.month() && today.day() < birthday.day()))
             --age;

@@ -10,6 +10,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -211,7 +212,7 @@ void TxpPenatlyEditForm::NewData()
     Table->FieldByName(u"IsPenalty")->SetAsString(QStringLiteral("0"));
     Table->FieldByName(u"penremove")->SetAsString(QStringLiteral("0"));
     Table->FieldByName(u"mid")->SetAsInteger(PersonId);
-    Table->FieldByName(u"DatePenatly")->SetAsDateTime(QDateTime::currentDateTime());
+    Table->FieldByName(u"DatePenatly")->SetAsDateTime(xp::now());
     Table->FieldByName(u"Reason_Vid")->SetAsString(QString());
     Table->FieldByName(u"Reason")->SetAsString(QString());
     Table->FieldByName(u"officerset")->SetAsInteger(0);
@@ -335,7 +336,7 @@ void TxpPenatlyEditForm::SaveData()
         QString who;
         const qint32 user = xpApp().GetUserInfo()->Mid;
         dataModule().GetStringFromSQL(who, xp::format(QStringLiteral("select xp_f_get_mid_fio(%d,1)"), {user}));
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = xp::now();
         Table->FieldByName(isNew ? u"WhoCreate" : u"WhoChange")->SetAsString(who);
         Table->FieldByName(isNew ? u"WhenCreate" : u"WhenChange")->SetAsDateTime(now);
         Table->FieldByName(isNew ? u"MidCreate" : u"MidChange")->SetAsInteger(user);

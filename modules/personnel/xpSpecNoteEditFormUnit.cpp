@@ -8,6 +8,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
+#include "Clock.h"
 
 #include <QDateTime>
 #include <QGridLayout>
@@ -174,7 +175,7 @@ void TxpSpecNoteEditForm::SaveData()
         Table->FieldByName(u"author")->SetAsInteger(xpApp().GetUserInfo()->Mid);
         Table->FieldByName(u"mid")->SetAsInteger(PersonId);
         Table->FieldByName(u"section")->SetAsString(Sections().at(section).first);
-        Table->FieldByName(u"modified")->SetAsDateTime(QDateTime::currentDateTime());
+        Table->FieldByName(u"modified")->SetAsDateTime(xp::now());
         Table->FieldByName(u"trmid")->SetAsInteger(int(GetSelectedKey(cbTerm, 0)));
         Modified = true;
     }

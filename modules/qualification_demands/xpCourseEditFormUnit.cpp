@@ -16,6 +16,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
+#include "Clock.h"
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -374,7 +375,7 @@ void TxpCourseEditForm::NewData()
 {
     cbStatus->setCurrentIndex(0);
     TxpEditForm::NewData();
-    setField(QStringLiteral("createdate"), QDateTime::currentDateTime());
+    setField(QStringLiteral("createdate"), xp::now());
     const TxpUserInfo *user = xpApp().GetUserInfo();
     setField(QStringLiteral("createby"), QString::number(user ? user->Mid : 0));
     setField(QStringLiteral("xp_split"), QString());

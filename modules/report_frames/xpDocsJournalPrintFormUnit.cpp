@@ -1,8 +1,96 @@
 #include "xpDocsJournalPrintFormUnit.h"
 
+#include "AdvGlowButton.h"
 #include "Exception.h"
 
+#include <QCheckBox>
 #include <QFile>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+TxpDocsJournalPrintForm::TxpDocsJournalPrintForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+{
+    buildUi();
+    FinishCreate();
+}
+
+void TxpDocsJournalPrintForm::buildUi()
+{
+    setObjectName(QStringLiteral("xpDocsJournalPrintForm"));
+    setWindowTitle(QStringLiteral("Настройка печати"));
+    auto *layout = new QVBoxLayout(ClientArea());
+    const auto radio = [this, layout](const QString &text, const char *name) {
+        auto *r = new QRadioButton(text, ClientArea());
+        r->setObjectName(QLatin1String(name));
+        layout->addWidget(r);
+        return r;
+    };
+    const auto box = [this, layout](const QString &text, const char *name) {
+        auto *c = new QCheckBox(text, ClientArea());
+        c->setObjectName(QLatin1String(name));
+        layout->addWidget(c);
+        c->setContentsMargins(20, 0, 0, 0);
+        return c;
+    };
+    const QString depart = QStringLiteral("Выводить сведения о ведомственном дипломе");
+    cxBasicJournal = radio(QStringLiteral("Основной журнал дипломов"), "cxBasicJournal");
+    cxBasicDepart = box(depart, "cxBasicDepart");
+    cxBasicDuplicate = box(QStringLiteral("Учитывать дубликаты"), "cxBasicDuplicate");
+    cxDuplicateJournal = radio(QStringLiteral("Журнал дубликатов дипломов"), "cxDuplicateJournal");
+    cxDuplicateDepart = box(depart, "cxDuplicateDepart");
+    cxDepartJournal = radio(QStringLiteral("Журнал ведомственных дипломов"), "cxDepartJournal");
+    cxBasicJournal->setChecked(true);
+    cxDuplicateDepart->setEnabled(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    SaveButton = new TAdvGlowButton(ClientArea());
+    SaveButton->setObjectName(QStringLiteral("SaveButton"));
+    SaveButton->setText(QStringLiteral("Печать"));
+    CancelButton = new TAdvGlowButton(ClientArea());
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    CancelButton->setText(QStringLiteral("Отмена"));
+    CancelButton->setProperty("cancel", true);
+    buttons->addWidget(SaveButton);
+    buttons->addWidget(CancelButton);
+    layout->addLayout(buttons);
+    connect(cxBasicJournal, &QRadioButton::toggled, this,
+            [this] { Guard(QStringLiteral("cxBasicJournalChange"), [this] { cxBasicJournalChange(); }); });
+    connect(cxDuplicateJournal, &QRadioButton::toggled, this,
+            [this] { Guard(QStringLiteral("cxDuplicateJournalChange"), [this] { cxDuplicateJournalChange(); }); });
+    connect(SaveButton, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("SaveButtonClick"), [this] { SaveButtonClick(); }); });
+    connect(CancelButton, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("CancelButtonClick"), [this] { CancelButtonClick(); }); });
+}
+
+void TxpDocsJournalPrintForm::cxBasicJournalChange()
+{
+    cxBasicDepart->setEnabled(cxBasicJournal->isChecked());
+    cxBasicDuplicate->setEnabled(cxBasicJournal->isChecked());
+}
+
+void TxpDocsJournalPrintForm::cxDuplicateJournalChange()
+{
+    cxDuplicateDepart->setEnabled(cxDuplicateJournal->isChecked());
+}
+
+void TxpDocsJournalPrintForm::SaveButtonClick()
+{
+    // The boxes of a register not chosen must not reach the caller.
+    if (!cxBasicJournal->isChecked()) {
+        cxBasicDepart->setChecked(false);
+        cxBasicDuplicate->setChecked(false);
+    }
+    if (!cxDuplicateJournal->isChecked())
+        cxDuplicateDepart->setChecked(false);
+    SetModalResult(mrOk);
+}
+
+void TxpDocsJournalPrintForm::CancelButtonClick()
+{
+    SetModalResult(mrCancel);
+}
 
 int DetectBOM(const QByteArray &Bytes)
 {

@@ -1,7 +1,40 @@
 #pragma once
 
+#include "xpFormUnit.h"
+
 #include <QByteArray>
 #include <QString>
+
+class QCheckBox;
+class QRadioButton;
+class TAdvGlowButton;
+
+// The options of the register book of issued education documents: which
+// register to print and what it includes. The caller reads the boxes after
+// the modal result OK.
+class TxpDocsJournalPrintForm : public TxpForm
+{
+    Q_OBJECT
+public:
+    explicit TxpDocsJournalPrintForm(QObject *Owner = nullptr);
+
+    QRadioButton *cxBasicJournal = nullptr;
+    QRadioButton *cxDuplicateJournal = nullptr;
+    QRadioButton *cxDepartJournal = nullptr;
+    QCheckBox *cxBasicDepart = nullptr;
+    QCheckBox *cxBasicDuplicate = nullptr;
+    QCheckBox *cxDuplicateDepart = nullptr;
+    TAdvGlowButton *SaveButton = nullptr;
+    TAdvGlowButton *CancelButton = nullptr;
+
+    void cxBasicJournalChange();
+    void cxDuplicateJournalChange();
+    void SaveButtonClick();
+    void CancelButtonClick();
+
+private:
+    void buildUi();
+};
 
 // Which of the two text encodings users' import files come in: UTF-8 or
 // the Windows Cyrillic code page.

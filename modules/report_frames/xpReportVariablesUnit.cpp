@@ -6,6 +6,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QVariant>
@@ -131,7 +132,7 @@ void GetPeriodBoundsSQL(int Key, int Kind, QString &Begin, QString &End)
         QVariant v;
         dataModule().GetValueFromSQL(v, Sql);
         const QDate d = v.isNull() || !v.isValid() ? QDate() : v.toDate();
-        return SqlDateLiteral(d.isValid() ? d : QDate::currentDate());
+        return SqlDateLiteral(d.isValid() ? d : xp::today());
     };
     const QString key = QString::number(Key);
     if (Kind == 0) {

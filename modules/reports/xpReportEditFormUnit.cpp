@@ -29,6 +29,7 @@
 #include "Field.h"
 #include "ReportError.h"
 #include "cxDBControls.h"
+#include "Clock.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -371,7 +372,7 @@ bool TxpReportEditForm::ProcessSave(bool Post)
             return false;
         const TxpUserInfo *user = xpApp().GetUserInfo();
         const QString login = user ? user->Login : QString();
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = xp::now();
         const bool isNew = IsNewRecord();
         Table->FieldByName(isNew ? u"WhenCreate" : u"WhenChange")->SetAsDateTime(now);
         Table->FieldByName(isNew ? u"WhoCreate" : u"WhoChange")->SetAsString(login);

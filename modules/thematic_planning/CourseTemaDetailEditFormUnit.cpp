@@ -20,6 +20,7 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -1691,7 +1692,7 @@ void TCourseTemaDetailEditForm::SaveData()
         if (Table->State() == dsBrowse)
             Table->Edit();
         setLessonField(Table, "whochange_mid", qint32(xpApp().GetUserInfo()->Mid));
-        setLessonField(Table, "whenchange", QDateTime::currentDateTime());
+        setLessonField(Table, "whenchange", xp::now());
     }
     if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert)) {
         for (const LessonBound &b : lessonBindings(this))
@@ -1823,7 +1824,7 @@ void TCourseTemaDetailEditForm::PrintButtonClick(int Tag)
     params.SetParam(QStringLiteral("Dep_Logo"), QStringLiteral("Dep_Logo"));
     params.SetParam(QStringLiteral("Dep_Name"), xpApp().DepName);
     params.SetParam(QStringLiteral("city"), ReadOptionText(QStringLiteral("ResidingTown")));
-    params.SetParam(QStringLiteral("year"), QString::number(QDate::currentDate().year()));
+    params.SetParam(QStringLiteral("year"), QString::number(xp::today().year()));
     auto docDate = [](const QDateEdit *e) {
         return DocumentDateTextZero(e->date() <= LessonNoDate ? TDateTime(0) : xp::dateToDays(e->date()));
     };

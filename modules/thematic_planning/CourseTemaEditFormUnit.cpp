@@ -19,6 +19,7 @@
 #include "xpReadOnlyLookFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -613,7 +614,7 @@ void TCourseTemaEditForm::LoadData()
     TField *single = Table->FindField(QStringLiteral("is_single_number"));
     cbOneNumber->setChecked(single && !single->IsNull() && single->AsVariant().toBool());
     TField *date = Table->FindField(QStringLiteral("dateApproved"));
-    dateApproved->setDate(date && !date->IsNull() ? date->AsVariant().toDate() : QDate::currentDate());
+    dateApproved->setDate(date && !date->IsNull() ? date->AsVariant().toDate() : xp::today());
 
     qint32 course = 0;
     if (TField *f = Table->FindField(QStringLiteral("cid")); f && !f->IsNull())
@@ -713,7 +714,7 @@ void TCourseTemaEditForm::SaveData()
                 f->SetAsVariant(v);
         };
         set("whochange_mid", qint32(xpApp().GetUserInfo()->Mid));
-        set("whenchange", QDateTime::currentDateTime());
+        set("whenchange", xp::now());
         if (cbCourse->isEnabled())
             set("cid", qint32(GetSelectedKey(cbCourse, 0)));
         if (cbProgram->isEnabled())

@@ -23,6 +23,7 @@
 #include "xpReadOnlyLookFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QApplication>
 #include <QFormLayout>
@@ -1166,7 +1167,7 @@ void TxpComplexThematicPlanningEditForm::NotesAddButtonClick()
 {
     QString text, name;
     qint32 author = 0;
-    QDateTime date = QDateTime::currentDateTime();
+    QDateTime date = xp::now();
     if (!EditPlanNote(text, author, name, date) || text.isEmpty())
         return;
     TcxTreeListNode *n = GridNotes->Add();

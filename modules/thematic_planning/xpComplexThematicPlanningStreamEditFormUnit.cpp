@@ -21,6 +21,7 @@
 #include "xpReadOnlyLookFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1368,7 +1369,7 @@ void TxpComplexThematicPlanningStreamEditForm::NotesAddButtonClick()
 {
     QString text, name;
     qint32 author = 0;
-    QDateTime date = QDateTime::currentDateTime();
+    QDateTime date = xp::now();
     if (!EditProposal(text, author, name, date) || text.isEmpty())
         return;
     TcxTreeListNode *n = GridNotes->Add();

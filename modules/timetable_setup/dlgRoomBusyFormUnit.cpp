@@ -8,6 +8,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpStringGrid.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -124,7 +125,7 @@ void TdlgRoomBusy::LoadWeek(const QString &Rooms, qint32 Variant, qint32 Week, q
     }
     // No week chosen, or one that is gone: the current week.
     if (!monday.isValid()) {
-        const QDate today = QDate::currentDate();
+        const QDate today = xp::today();
         monday = today.addDays(1 - today.dayOfWeek());
     }
     const QDate next = monday.addDays(7);

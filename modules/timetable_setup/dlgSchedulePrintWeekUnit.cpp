@@ -7,6 +7,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -79,7 +80,7 @@ void TdlgSchedulePrintWeek::buildUi()
         Post->setMaximumHeight(48);
         weekDialogLimitMemo(Post);
         form->addRow(QStringLiteral("Должность"), Post);
-        Date = new QDateEdit(QDate::currentDate(), gbSign);
+        Date = new QDateEdit(xp::today(), gbSign);
         Date->setCalendarPopup(true);
         form->addRow(QStringLiteral("Дата"), Date);
         signs->addLayout(form);

@@ -10,6 +10,7 @@
 #include "xpDataModuleUnit.h"
 #include "report_frames/xpMainSignaturesUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -214,8 +215,8 @@ void TxpPrintGroupScheduleForm::presetBoss()
         "select convert_from(o.value, 'UTF8') from (values (1, 'Родительный')) c(id, name) "
         "left join options o on o.name = 'GOU_Name' || c.id"));
     edtBossPos->setText((QStringLiteral("Начальник ") + genitive).trimmed());
-    edtBossDateApprove->setDate(QDate::currentDate());
-    edtSignDateApprove->setDate(QDate::currentDate());
+    edtBossDateApprove->setDate(xp::today());
+    edtSignDateApprove->setDate(xp::today());
 }
 
 void TxpPrintGroupScheduleForm::SetPresetGroups(const QString &GroupIds)
@@ -255,8 +256,8 @@ void TxpPrintGroupScheduleForm::FillYearsAndFaculties()
             cbWeeks->setCurrentIndex(begun);
     }
     const QSignalBlocker from(edtDateFrom), to(edtDateTo);
-    edtDateFrom->setDate(QDate::currentDate().addMonths(-1));
-    edtDateTo->setDate(QDate::currentDate());
+    edtDateFrom->setDate(xp::today().addMonths(-1));
+    edtDateTo->setDate(xp::today());
 }
 
 void TxpPrintGroupScheduleForm::SchoolYearChange()

@@ -22,6 +22,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -989,7 +990,7 @@ void TxpScheduleCalendarEditForm::StatusPropertiesEditValueChanged()
         if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert)) {
             TField *f = Table->FieldByName(field);
             if (f->IsNull())
-                f->SetAsDateTime(QDateTime::currentDateTime());
+                f->SetAsDateTime(xp::now());
         }
     }
     const bool signers = status == 1 && !ReadOnly;
@@ -1107,7 +1108,7 @@ void TxpScheduleCalendarEditForm::AdvGlowButton1Click()
 
 void TxpScheduleCalendarEditForm::FillWeekendsAndHolidays()
 {
-    QDate first = QDate::currentDate(), last = QDate::currentDate();
+    QDate first = xp::today(), last = xp::today();
     if (selectedTerm() > 0) {
         auto dayOf = [this](const char *Column) {
             QVariant v;

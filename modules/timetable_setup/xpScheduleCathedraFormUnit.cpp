@@ -12,6 +12,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -75,7 +76,7 @@ void TxpScheduleCathedraForm::buildUi()
     labelled(QStringLiteral("Кафедра"), cbCathedra);
     edDate = new TcxDateEdit(ClientArea());
     edDate->setObjectName(QStringLiteral("edDate"));
-    edDate->setDate(QDate::currentDate());
+    edDate->setDate(xp::today());
     labelled(QStringLiteral("Дата"), edDate);
     cbCourseNameType = new TcxComboBox(ClientArea());
     cbCourseNameType->setObjectName(QStringLiteral("cbCourseNameType"));

@@ -14,6 +14,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ void TxpScheduleCathedraRoomsTodayForm::buildUi()
         auto *label = new QLabel(QStringLiteral("Дата"), box);
         edDate = new TcxDateEdit(box);
         edDate->setObjectName(QStringLiteral("edDate"));
-        edDate->setDate(QDate::currentDate());
+        edDate->setDate(xp::today());
         label->setBuddy(edDate);
         column->addWidget(label);
         column->addWidget(edDate);
@@ -102,7 +103,7 @@ void TxpScheduleCathedraRoomsTodayForm::UpdateAccess()
 void TxpScheduleCathedraRoomsTodayForm::ApplyPresets()
 {
     m_presets.PresetCathedra(cbCathedra);
-    edDate->setDate(QDate::currentDate());
+    edDate->setDate(xp::today());
     FillRooms();
 }
 

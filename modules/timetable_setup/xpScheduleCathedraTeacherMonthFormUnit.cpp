@@ -13,6 +13,7 @@
 #include "xpFileDialogs.h"
 #include "ProgramMessages.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QFileDialog>
 #include <QHBoxLayout>
@@ -154,7 +155,7 @@ void TxpScheduleCathedraTeacherMonth::FillMonths()
         AddComboItem(cbMonth, qint64(xp::dateToDays(d)), MonthNameCase(d.month(), true, 0));
     if (cbMonth->count() > 0)
         cbMonth->setCurrentIndex(0);
-    const QDate today = QDate::currentDate();
+    const QDate today = xp::today();
     SelectComboByKey(cbMonth, qint64(xp::dateToDays(QDate(today.year(), today.month(), 1))));
     if (cbMonth->currentIndex() < 0 && cbMonth->count() > 0)
         cbMonth->setCurrentIndex(0);

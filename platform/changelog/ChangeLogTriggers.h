@@ -20,6 +20,13 @@ QString InsertFunctionText(const QString &Table, const QString &Key, const QStri
 QString UpdateFunctionText(const QString &Table, const QString &Key, const QStringList &Fields);
 QString DeleteFunctionText(const QString &Table, const QString &Key);
 
+// The updater's regeneration of the same functions: the five statements of
+// one event (drop trigger, drop function, create function, owner, create
+// trigger) with unquoted names.
+QString UpdaterInsertText(const QString &Table, const QString &Key, const QStringList &Fields);
+QString UpdaterUpdateText(const QString &Table, const QString &Key, const QStringList &Fields);
+QString UpdaterDeleteText(const QString &Table, const QString &Key);
+
 // Drops the table's triggers of both namings; the functions stay. A double
 // quote in the name is doubled, so even an unfit name drops only them.
 QString DropTriggersText(const QString &Table);

@@ -4,10 +4,13 @@
 
 #include <QElapsedTimer>
 
+#include <utility>
+
 namespace xp {
 
 namespace {
 Clock g_clock = nullptr;
+Clock g_base = nullptr;
 TickSource g_ticks = nullptr;
 }
 
@@ -16,15 +19,27 @@ void setClock(Clock clock)
     g_clock = clock;
 }
 
+Clock setBaseClock(Clock clock)
+{
+    return std::exchange(g_base, clock);
+}
+
 QDateTime now()
 {
     // The wall clock of this machine, as a naive value like every other.
-    return asNaive(g_clock ? g_clock() : QDateTime::currentDateTime());
+    if (const Clock clock = g_clock ? g_clock : g_base)
+        return asNaive(clock());
+    return asNaive(QDateTime::currentDateTime());
 }
 
 QDate today()
 {
     return now().date();
+}
+
+QDate serverToday(const std::function<QDate()> &fromDatabase)
+{
+    return g_clock ? asNaive(g_clock()).date() : fromDatabase();
 }
 
 void setTickSource(TickSource source)

@@ -96,9 +96,9 @@ TEST(UpdatePackage, CommandListsLoadByTheirRules)
 TEST(UpdatePackage, AnUnknownActionRaisesTheAbstractErrorWhenRun)
 {
     TActionsList list(QDir::tempPath(), nullptr);
-    TUpdateAction *a = list.AddAction(TActionsList::ActionClassFor(QStringLiteral("DatabaseCompare")),
-                                      QStringLiteral("Database structure XML"), QStringLiteral("s.xml"),
-                                      QStringLiteral("DatabaseCompare"), -1, QString());
+    // An action text no class is registered for.
+    TUpdateAction *a = list.AddAction(TActionsList::ActionClassFor(QStringLiteral("NoSuchAction")), QStringLiteral("Something"),
+                                      QStringLiteral("s.xml"), QStringLiteral("NoSuchAction"), -1, QString());
     QStringList errors;
     EXPECT_THROW(a->Execute(false, QString(), errors, TPackageReader(), nullptr), EAbstractError);
     TUpdateAction *service = list.NewAction(TActionsList::ActionClassFor(QStringLiteral("Service")), QStringLiteral("Service"));

@@ -218,7 +218,7 @@ TEST_F(UpdateRun, AnUnknownActionEndsTheRunAfterTheErrorsAreLogged)
 {
     setDbVersion(QStringLiteral("1.0.0.0"));
     m_dm->RequestStop();
-    writeCommandList(QStringLiteral("1.0.0.2"), {{QStringLiteral("x"), QStringLiteral("DatabaseCompare")}});
+    writeCommandList(QStringLiteral("1.0.0.2"), {{QStringLiteral("x"), QStringLiteral("NoSuchAction")}});
     EXPECT_FALSE(run());
     EXPECT_TRUE(logged(QStringLiteral("0:Обновление прервано ппользователем")));
     m_dm->ClearStop();

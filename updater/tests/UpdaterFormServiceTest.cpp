@@ -8,6 +8,7 @@
 #include "TestDataService.h"
 #include "UpdaterSeams.h"
 #include "UpdaterSettings.h"
+#include "pg_structure_export.h"
 #include "qdmDBClient.h"
 #include "qdmUpdaterFormUnit.h"
 #include "updater_dm.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -199,6 +201,33 @@ protected:
     }
     QString config() const { return m_home.path() + QStringLiteral("/.selvaro/qova/updater/"); }
     void checkBase(int row) { m_form->cbBase->item(row)->setCheckState(Qt::Checked); }
+    // The structure of the first database with a column the databases then
+    // lose, written as the reference a structure run reads.
+    QString writeReference()
+    {
+        NamedDatabase(*m_db, BaseA).scalar(QStringLiteral("ALTER TABLE people ADD COLUMN form_mark integer"));
+        TUpdaterData dm(QStringList{QStringLiteral("updater")});
+        dm.OnLog = [](const QString &, int) { return true; };
+        TqdmConnection &c = *dm.Connection();
+        c.SetRemoteHost(m_host);
+        c.SetRemotePort(m_port);
+        c.Database = BaseA;
+        EXPECT_TRUE(dm.ConnectDatabase());
+        QDomDocument document;
+        ExportDatabaseStructure(document, ssAllPg, QString(), &dm);
+        dm.Disconnect();
+        NamedDatabase(*m_db, BaseA).scalar(QStringLiteral("ALTER TABLE people DROP COLUMN form_mark"));
+        const QString path = m_home.filePath(QStringLiteral("pg_etalon.xml"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(document.toByteArray(1));
+        return path;
+    }
+    QString hasMark(const QString &base) const
+    {
+        return NamedDatabase(*m_db, base).scalar(QStringLiteral(
+            "SELECT count(*) FROM information_schema.columns WHERE table_name = 'people' AND column_name = 'form_mark'"));
+    }
 
     QString m_host;
     quint16 m_port = 0;
@@ -571,41 +600,70 @@ TEST_F(UpdaterForm, ThePublishingModeShowsDebugLines)
     EXPECT_EQ(viewLines(), QStringList{QStringLiteral("отладка")});
 }
 
-TEST_F(UpdaterForm, TheStructureRunEndsWithTheAbstractActionThroughTheGuard)
+// The structure run on the reference chosen through the dialog: the column
+// the reference has and the databases lack is there afterwards.
+TEST_F(UpdaterForm, TheStructureRunSynchronisesTheChosenDatabase)
 {
     makeDatabases();
+    const QString reference = writeReference();
     writeSettings(QStringLiteral("127.0.0.1"), BaseA, m_package);
-    TqdmUpdaterForm &form = open(true);
-    checkBase(0);
-    form.btnNext->click();
-    form.btnNext->click();
-    ASSERT_TRUE(form.btnStructure->isEnabled());
-    QString reference = m_home.filePath(QStringLiteral("pg_etalon.xml"));
-    QFile(reference).open(QIODevice::WriteOnly);
+    TqdmUpdaterForm &form = open(false);
+    ASSERT_EQ(form.PageControl1->currentIndex(), 3);
     int asked = 0;
+    QString chosen = reference;
     form.EtalonDialog = [&] {
         ++asked;
-        return reference;
+        return chosen;
     };
     HandlerCapture handler;
     ModalDriver driver;
     login(driver);
-    form.btnStructure->click();
+    // The ordinary mode keeps the run panel hidden; the handler runs as its button would.
+    form.btnStructureClick();
     EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(handler.messages.isEmpty()) << handler.messages.join(u'\n').toStdString();
     EXPECT_EQ(form.DataModule()->PackageVersion, QStringLiteral("9999.9999.9999.9999"));
     EXPECT_TRUE(shown(QStringLiteral("127.0.0.1:%1/%2 (Учебная база) обновление структуры БД из файла %3").arg(m_port).arg(BaseA, reference)))
         << viewLines().join(u'\n').toStdString();
-    ASSERT_EQ(handler.messages.size(), 1);
-    EXPECT_TRUE(handler.messages[0].contains(QStringLiteral("DatabaseCompare"))) << handler.messages[0].toStdString();
+    EXPECT_EQ(viewLines().last(), QStringLiteral("Структура БД успешно обновлена")) << viewLines().join(u'\n').toStdString();
+    EXPECT_EQ(hasMark(BaseA), QStringLiteral("1"));
+    EXPECT_EQ(hasMark(BaseB), QStringLiteral("0"));
     EXPECT_EQ(form.NextPicture(), 1);
     EXPECT_TRUE(form.btnPrev->isVisible());
     EXPECT_FALSE(form.RunActive());
 
     // A cancelled dialog starts nothing.
-    reference.clear();
+    chosen.clear();
     const qsizetype before = viewLines().size();
-    form.btnStructure->click();
+    form.btnStructureClick();
+    EXPECT_EQ(asked, 2);
     EXPECT_EQ(viewLines().size(), before);
+}
+
+TEST_F(UpdaterForm, ThePublishingStructureRunSynchronisesEachCheckedDatabase)
+{
+    makeDatabases();
+    const QString reference = writeReference();
+    writeSettings(QStringLiteral("127.0.0.1"), BaseA, m_package);
+    TqdmUpdaterForm &form = open(true);
+    checkBase(0);
+    checkBase(1);
+    form.btnNext->click();
+    form.btnNext->click();
+    form.EtalonDialog = [&] { return reference; };
+    HandlerCapture handler;
+    ModalDriver driver;
+    login(driver);
+    form.btnStructure->click();
+    EXPECT_TRUE(handler.messages.isEmpty()) << handler.messages.join(u'\n').toStdString();
+    const QString where = QStringLiteral("127.0.0.1:%1/%2 (%3) обновление структуры БД из файла %4");
+    EXPECT_TRUE(shown(where.arg(m_port).arg(BaseA, QStringLiteral("Учебная база"), reference))) << viewLines().join(u'\n').toStdString();
+    EXPECT_TRUE(shown(where.arg(m_port).arg(BaseB, QStringLiteral("Резерв"), reference)));
+    EXPECT_EQ(viewLines().last(), QStringLiteral("Процесс синхронизации структуры БД завершен, все базы успешно синхронизировны"))
+        << viewLines().join(u'\n').toStdString();
+    EXPECT_EQ(hasMark(BaseA), QStringLiteral("1"));
+    EXPECT_EQ(hasMark(BaseB), QStringLiteral("1"));
+    EXPECT_EQ(form.ProgressBar1->isVisible(), false);
 }
 
 TEST_F(UpdaterForm, TheVersionCheckReadsEachDatabaseWithoutLogin)

@@ -21,6 +21,7 @@
 #include "xpLoginFormUnit.h"
 #include "xpLookFormUnit.h"
 #include "xpStartup.h"
+#include "Clock.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -429,7 +430,7 @@ TEST_F(CommandWalk, TheDefaultChoicesLandOnTheDemoLessons)
     // The week holding today, and the variant that week runs on.
     auto *week = timetable->findChild<QComboBox *>(QStringLiteral("cbWeek"));
     ASSERT_TRUE(week);
-    const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+    const QDate monday = xp::today().addDays(1 - xp::today().dayOfWeek());
     EXPECT_EQ(week->currentText(), monday.toString(QStringLiteral("dd.MM")) + QStringLiteral(" - ") +
                                        monday.addDays(6).toString(QStringLiteral("dd.MM")));
     auto *variants = timetable->findChild<QComboBox *>(QStringLiteral("cxcbxScheduleVariants"));

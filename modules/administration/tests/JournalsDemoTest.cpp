@@ -8,6 +8,7 @@
 #include "xpBlockedLoginsFormUnit.h"
 #include "xpLoginRegisterFormUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "Clock.h"
 
 #include <QTreeWidget>
 
@@ -33,7 +34,7 @@ TEST_F(JournalsDemo, TheDemoHasEveryEventTypeBlockedAccountsAndLogins)
     TxpBlockedLoginsForm blocked;
     blocked.show();
     // The automatic block lies a month back: from the first day of last month.
-    blocked.edFrom->setDate(QDate::currentDate().addMonths(-2));
+    blocked.edFrom->setDate(xp::today().addMonths(-2));
     {
         xp::testing::ModalDriver driver;
         driver.passBusyWindows();
@@ -47,8 +48,8 @@ TEST_F(JournalsDemo, TheDemoHasEveryEventTypeBlockedAccountsAndLogins)
 
     TxpLoginRegisterForm logins;
     logins.show();
-    logins.edFrom->setDate(QDate::currentDate().addMonths(-2));
-    logins.edTo->setDate(QDate::currentDate());
+    logins.edFrom->setDate(xp::today().addMonths(-2));
+    logins.edTo->setDate(xp::today());
     {
         xp::testing::ModalDriver driver;
         driver.passBusyWindows();

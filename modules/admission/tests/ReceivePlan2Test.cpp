@@ -11,6 +11,7 @@
 #include "cxTreeList.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
+#include "Clock.h"
 
 #include <QGroupBox>
 #include <QListWidget>
@@ -139,7 +140,7 @@ TEST_F(ReceivePlan2, ANewPlanProposesTheYearAheadAndAPeriodInAYearWithoutBlocks)
     TxpReceivePlan2EditForm *f = record(0);
     ASSERT_TRUE(f);
     EXPECT_EQ(GetSelectedKey(f->cbStudyYear, 0), 902);
-    const QDate start = QDate::currentDate().addMonths(12);
+    const QDate start = xp::today().addMonths(12);
     EXPECT_EQ(f->edDateFrom->Date(), start);
     EXPECT_EQ(f->edDateTo->Date(), start.addMonths(1));
     EXPECT_EQ(f->ShownKind(), 0);

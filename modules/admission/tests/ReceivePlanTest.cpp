@@ -11,6 +11,7 @@
 #include "cxTreeList.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
+#include "Clock.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -176,7 +177,7 @@ TEST_F(ReceivePlan, ANewSetProposesJulyOfItsSchoolYearOrTheCurrentMonth)
     EXPECT_FALSE(e.Changed());
     TxpReceivePlanEditForm without;
     ASSERT_TRUE(without.InitPlanSet(903, QVariant(), QVariant(), QVariant(), true));
-    const QDate today = QDate::currentDate();
+    const QDate today = xp::today();
     EXPECT_EQ(without.edDateFrom->Date(), QDate(today.year(), today.month(), 1));
     EXPECT_EQ(without.edDateTo->Date(), QDate(today.year(), today.month(), today.daysInMonth()));
     TxpReceivePlanEditForm none;

@@ -20,9 +20,16 @@
 
 #include "AdvGlowButton.h"
 #include "xpDocsJournalLookFormUnit.h"
+#include "report_frames/xpDocsJournalPrintFormUnit.h"
+
+#include "ModuleSql.h"
+#include "xpMemParamManagerUnit.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHash>
+#include <QRadioButton>
 #include <QPointer>
 
 namespace {
@@ -249,6 +256,111 @@ TEST_F(DocsJournal, PrintingOneDocumentByItsKind)
     EXPECT_EQ(printOf(QStringLiteral("9701"), 2, true), QStringList{"Пожалуйста, выберите одного получателя"});
     EXPECT_EQ(printOf(QStringLiteral("9701"), 0, false), QStringList{xp::moduleNotAvailableText(QStringLiteral("Диплом"))});
     EXPECT_EQ(printOf(QStringLiteral("9703"), 0, false), QStringList{xp::moduleNotAvailableText(QStringLiteral("Академ. справка"))});
+}
+
+// The register book: the options dialog decides the rows and the
+// departmental columns; the period is written as 5.09.2023; the leaving
+// transfer gives the faculty and the speciality.
+TEST_F(DocsJournal, TheRegisterBookByTheChosenRegister)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO faculty (idfaculty, faculty) VALUES (9795, 'Факультет управления'); "
+                  "INSERT INTO militaryprofession (mpid, name) VALUES (9796, 'Управление подразделениями'); "
+                  "UPDATE groupname SET idfaculty = 9795, f_militaryprofession = 9796 WHERE gid = 9741; "
+                  "INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) VALUES "
+                  "(9802, -1, 4, '2026-06-30', 9741, 0); "
+                  "UPDATE docs_journal SET is_duplicate = 1 WHERE djid = 9702; "
+                  "UPDATE docs_journal SET depart_series = 'ВД', depart_number = '15' WHERE djid = 9705")),
+              QString());
+    struct BookRun
+    {
+        QStringList rows;
+        QHash<QString, QString> params;
+        QString faculty;
+        int printed = 0;
+    };
+    BookRun run;
+    xp::testing::TestModuleShell shell(nullptr, [&](const xp::TReportRequest &r) {
+        EXPECT_EQ(r.Name, QStringLiteral("Книга выдачи дипломов"));
+        ++run.printed;
+        if (r.Params)
+            for (int i = 0; i < r.Params->Count(); ++i)
+                run.params.insert(r.Params->Name(i), r.Params->Value(i).toString());
+        run.rows = xp::sqlText(QStringLiteral("SELECT string_agg(djid::text, ',' ORDER BY date_issued, djid) FROM reporttable"))
+                       .split(u',', Qt::SkipEmptyParts);
+        run.faculty = xp::sqlText(QStringLiteral(
+            "SELECT concat(faculty, '|', mp, '|', duplicate_text, '|', ser_nr) FROM reporttable WHERE djid = 9702"));
+    });
+    TxpDocsJournalLookForm *f = list();
+    // Which register, and the boxes ticked before printing.
+    struct BookCase
+    {
+        const char *journal;
+        bool basicDepart, basicDuplicate, duplicateDepart;
+        QStringList rows;
+        const char *printDepart, *showDepart;
+    };
+    const BookCase cases[] = {
+        {"cxBasicJournal", false, false, false, {"9706", "9705", "9707", "9703", "9701"}, "0", "0"},
+        {"cxBasicJournal", true, true, false, {"9706", "9702", "9705", "9707", "9703", "9701"}, "1", "1"},
+        {"cxDuplicateJournal", false, false, true, {"9702"}, "1", "1"},
+        // The boxes of the main register ticked, then another register chosen:
+        // they are cleared and count for nothing.
+        {"cxDuplicateJournal", true, true, false, {"9702"}, "0", "0"},
+        {"cxDepartJournal", true, false, false, {"9705"}, "1", "0"},
+    };
+    for (const BookCase &c : cases) {
+        run = BookRun{};
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            auto *d = qobject_cast<TxpDocsJournalPrintForm *>(w);
+            ASSERT_TRUE(d);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Настройка печати"));
+            d->cxBasicDepart->setChecked(c.basicDepart);
+            d->cxBasicDuplicate->setChecked(c.basicDuplicate);
+            d->findChild<QRadioButton *>(QString::fromLatin1(c.journal))->setChecked(true);
+            EXPECT_EQ(d->cxDuplicateDepart->isEnabled(), d->cxDuplicateJournal->isChecked());
+            EXPECT_EQ(d->cxBasicDepart->isEnabled(), d->cxBasicJournal->isChecked());
+            d->cxDuplicateDepart->setChecked(c.duplicateDepart);
+            d->SaveButton->click();
+        });
+        f->PrintButton->setEnabled(true);
+        f->PrintButton->click();
+        EXPECT_EQ(run.printed, 1) << c.journal;
+        EXPECT_EQ(run.rows, c.rows) << c.journal;
+        EXPECT_EQ(run.params.value(QStringLiteral("PrintDepart")), QString::fromLatin1(c.printDepart)) << c.journal;
+        EXPECT_EQ(run.params.value(QStringLiteral("ShowDepartColumn")), QString::fromLatin1(c.showDepart)) << c.journal;
+        EXPECT_EQ(run.params.value(QStringLiteral("Period")), QStringLiteral("за период с 1.01.1900 по 31.12.2027"));
+    }
+    EXPECT_EQ(run.faculty, QString());
+    // Equal dates: "на дату"; the duplicate's leaving transfer gives its faculty.
+    f->edtDateFrom->setDate(QDate(2026, 7, 1));
+    f->edtDateTo->setDate(QDate(2026, 7, 1));
+    run = BookRun{};
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([](QWidget *w) {
+            auto *d = qobject_cast<TxpDocsJournalPrintForm *>(w);
+            ASSERT_TRUE(d);
+            d->cxBasicDuplicate->setChecked(true);
+            d->SaveButton->click();
+        });
+        f->PrintButton->click();
+    }
+    EXPECT_EQ(run.params.value(QStringLiteral("Period")), QStringLiteral("на дату 1.07.2026"));
+    EXPECT_EQ(run.rows, QStringList{QStringLiteral("9702")});
+    EXPECT_EQ(run.faculty, QStringLiteral("Факультет управления|Управление подразделениями|Дубликат|107724 0000002"));
+    // Cancelling the options prints nothing.
+    run = BookRun{};
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.press(QStringLiteral("Отмена"));
+        f->PrintButton->click();
+    }
+    EXPECT_EQ(run.printed, 0);
 }
 
 TEST_F(DocsJournal, AddingAndEditingNameTheMissingRecordForm)

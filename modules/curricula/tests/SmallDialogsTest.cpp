@@ -17,6 +17,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpRecChangesShowFormUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "Clock.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
@@ -131,7 +132,7 @@ TEST_F(SmallDialogs, TheProposalListsTheCurrentUserFirstAndDatesANewOneToday)
                                                   QStringLiteral("Петров Пётр Петрович")}))
         << items(f.cbTeacherFIO).join('|').toStdString();
     EXPECT_EQ(GetSelectedKey(f.cbTeacherFIO, 0), 4901);
-    EXPECT_EQ(f.edRecDate->Date(), QDate::currentDate());
+    EXPECT_EQ(f.edRecDate->Date(), xp::today());
     EXPECT_FALSE(f.cbTeacherFIO->ShowHint());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Изменение записи"));
 

@@ -275,6 +275,8 @@ TEST_F(JournalGrades, ControlCellChecks)
 TEST_F(JournalGrades, WhenEditingMayStart)
 {
     TxpqdmJournalForm *f = loadedJournal();
+    // The server's date past the week: no lesson of it is locked by the date.
+    f->FServerDate = QDate(2024, 3, 20);
     auto allowed = [&](qint32 Key, const char *name) {
         bool allow = true;
         if (Key > 0) {
@@ -934,6 +936,8 @@ TEST_F(JournalGrades, RightClickOpensTheValueMenu)
         f->PopupMenu1->hide();
         return open;
     };
+    // The server's date past the week: no lesson of it is locked by the date.
+    f->FServerDate = QDate(2024, 3, 20);
     EXPECT_TRUE(press(Qt::RightButton, 951, "c3c1059"));
     EXPECT_EQ(f->FPopupMode, u'A');
     EXPECT_EQ(f->FPopupNode, f->FindRowByKey(951));

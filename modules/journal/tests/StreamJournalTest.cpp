@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -209,6 +210,48 @@ TEST_F(StreamJournal, TeacherStaysChosenOrTheFirstOfSeveralIsTaken)
     EXPECT_EQ(f->FWeekID, kWeek);
 }
 
+TEST_F(StreamJournal, ThePairTheClockChoseHandsItsTeacherOnOnlyWhereHeIsListed)
+{
+    // The third pair lasts all day, so the clock chooses it whatever the hour;
+    // the others never run.
+    db().scalar(QStringLiteral("update periods set starttime = 0, stoptime = 1439 where lid = 8393"));
+    db().scalar(QStringLiteral("update periods set starttime = 1, stoptime = 0 where lid <> 8393"));
+    // The suite's other cases share the fixture's day.
+    const auto restore = qScopeGuard([this] {
+        db().scalar(QStringLiteral("update periods p set starttime = v.s, stoptime = v.e from (values (8391, 540, 630), "
+                                   "(8392, 640, 730), (8393, 740, 830), (8394, 840, 930)) v(lid, s, e) "
+                                   "where p.lid = v.lid"));
+    });
+    const struct
+    {
+        qint32 chosen;   // in the third pair, before the fourth is chosen
+        qint32 inPair4;  // chosen in the fourth pair afterwards (0: none)
+    } cases[] = {
+        // Of the third pair's two the first is taken; the fourth lists him: kept.
+        {0, kTeacher},
+        // The other one chosen, whom the fourth pair does not list: its one
+        // teacher is not chosen by itself.
+        {kOtherTeacher, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chosen);
+        TStreamJournalForm *f = openJournal();
+        ASSERT_EQ(GetSelectedKey(f->cbYear, 0), kYear);
+        ASSERT_EQ(f->edtDate->Date(), lessonDate());
+        ASSERT_EQ(GetSelectedKey(f->cbPair, 0), kPair3);
+        ASSERT_EQ(keys(f->cbTeacher), (QList<qint64>{kTeacher, kOtherTeacher}));
+        EXPECT_EQ(GetSelectedKey(f->cbTeacher, 0), kTeacher);
+        if (c.chosen)
+            ASSERT_TRUE(SelectComboByKey(f->cbTeacher, c.chosen));
+        ASSERT_TRUE(SelectComboByKey(f->cbPair, kPair4));
+        EXPECT_EQ(keys(f->cbTeacher), QList<qint64>{kTeacher});
+        if (c.inPair4)
+            EXPECT_EQ(GetSelectedKey(f->cbTeacher, 0), c.inPair4);
+        else
+            EXPECT_EQ(f->cbTeacher->currentIndex(), -1);
+    }
+}
+
 TEST_F(StreamJournal, ShowingSetsTodayTheCurrentPairAndTheDateState)
 {
     // The second pair runs all day long, as far as the service's clock goes,
@@ -264,8 +307,8 @@ TEST_F(StreamJournal, OptionsAndAbsenceSignsAreReadAtCreation)
         TStreamJournalForm f;
         EXPECT_EQ(f.FPeriodEnd, c.expected);
         EXPECT_EQ(f.FGradeBlockDays, 3);
-        EXPECT_EQ(f.FServerDate, QDate::fromString(db().scalar(QStringLiteral("select current_date::text")),
-                                                   QStringLiteral("yyyy-MM-dd")));
+        // The date of the clock the fixture set stands in for the server's.
+        EXPECT_EQ(f.FServerDate, lessonDate());
         EXPECT_EQ(f.FAbsenceSigns, QStringList{QStringLiteral("н")});
     }
     dropOption(QStringLiteral("JournalGradeBlockDays"));

@@ -28,6 +28,7 @@
 #include "xpFilesFrameUnit.h"
 #include "xpKadryEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "Clock.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -424,7 +425,7 @@ TEST_P(KadryValidation, TheSaveIsRefusedWithItsWarning)
     set(f->PeopleTable.get(), "LastName", QString::fromUtf8(c.last));
     set(f->PeopleTable.get(), "FirstName", QString::fromUtf8(c.first));
     set(f->PeopleTable.get(), "Patronymic", QString::fromUtf8(c.patronymic));
-    set(f->Table, "Birthday", c.ageYears ? QVariant(QDate::currentDate().addYears(-c.ageYears).addDays(-3)) : QVariant());
+    set(f->Table, "Birthday", c.ageYears ? QVariant(xp::today().addYears(-c.ageYears).addDays(-3)) : QVariant());
     boxes->press(QString::fromUtf8(c.button));
     EXPECT_FALSE(f->ValidateData());
     ASSERT_FALSE(boxes->seen().isEmpty());
@@ -449,7 +450,7 @@ TEST_F(KadryEditForm, NamesAreTrimmedAndAnAgeOverSeventyMayGoOn)
     TxpKadryEditForm *f = open(9601);
     ASSERT_TRUE(f);
     set(f->PeopleTable.get(), "FirstName", QStringLiteral(" Артём "));
-    set(f->Table, "Birthday", QDate::currentDate().addYears(-72));
+    set(f->Table, "Birthday", xp::today().addYears(-72));
     boxes->press(QStringLiteral("Да"));
     EXPECT_TRUE(f->ValidateData());
     EXPECT_EQ(f->PeopleTable->FieldByName(QStringLiteral("FirstName"))->AsString(), QStringLiteral("Артём"));

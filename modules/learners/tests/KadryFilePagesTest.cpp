@@ -25,6 +25,7 @@
 #include "qdmDBClient.h"
 #include "xpDataModuleUnit.h"
 #include "xpKadryScanViewer.h"
+#include "Clock.h"
 
 #include <QCheckBox>
 #include <QColor>
@@ -213,7 +214,7 @@ TEST_F(FileFitnessTab, TheLabelsAndAWrongSportRankYear)
     TxpKadryEditForm *f = open(9632);
     ASSERT_TRUE(f);
     const QDate born(2005, 1, 20);
-    const QDate today = QDate::currentDate();
+    const QDate today = xp::today();
     int age = today.year() - born.year() - ((today.month() < 1 || (today.month() == 1 && today.day() < 20)) ? 1 : 0);
     EXPECT_EQ(f->lblAge->text(), QString::number(age));
     EXPECT_EQ(f->lblAgeCategory->text(), TxpKadryEditForm::AgeCategory(age, QStringLiteral("женский")));

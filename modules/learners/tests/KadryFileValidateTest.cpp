@@ -75,7 +75,7 @@ std::vector<TCheckCase> checkCases()
         {"SportYearNow", [year](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", year); }, QString()},
         {"SportYearNext",
          [year](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", QString::number(year.toInt() + 1)); },
-         sportYearMessage(QString::number(QDate::currentDate().year() + 1)), "SportResultPage"},
+         sportYearMessage(QString::number(xp::today().year() + 1)), "SportResultPage"},
         {"SportYear1899", [](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", QStringLiteral("1899")); },
          sportYearMessage(QStringLiteral("1899")), "SportResultPage"},
         {"SportYearLetter", [](TxpKadryEditForm *f) { setText(f->Table, "sport_rank_year", QStringLiteral("19a0")); },

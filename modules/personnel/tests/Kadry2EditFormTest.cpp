@@ -2,6 +2,7 @@
 // the registry, loading, a new file, the checks before saving, the status
 // rules of the Save button and the order of the save as the database sees it.
 #include "ModalDriver.h"
+#include "Clock.h"
 #include "ModuleTest.h"
 
 #include "AdvGlowButton.h"
@@ -601,7 +602,7 @@ const CheckCase checkCases[] = {
      "ShowWarning:Указана неверная дата рождения.", "MainPage", "BirthdayEdit"},
     {"birth_year_after_the_current_year_plus_50",
      [](Kadry2EditForm *t, TxpKadry2EditForm *f) {
-         t->set(f->Table, "Birthday", kadryBirth(QDate::currentDate().year() + 51, 1, 1));
+         t->set(f->Table, "Birthday", kadryBirth(xp::today().year() + 51, 1, 1));
      },
      "ShowWarning:Указана неверная дата рождения.", "MainPage", "BirthdayEdit"},
     {"contract_order_date_out_of_range",

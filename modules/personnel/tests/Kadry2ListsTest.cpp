@@ -20,6 +20,7 @@
 #include "xpFormUnit.h"
 #include "xpKadry2EditFormUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "Clock.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -362,7 +363,7 @@ TEST_F(Kadry2Lists, ScienceWorkOfTheLinkedRecordsComesFromEverySourceByDate)
 
 TEST_F(Kadry2Lists, EquipmentShowsWhetherItIsIssuedAndInDate)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = xp::today();
     const QString error = db().errorOf(
         QStringLiteral("insert into material_values (mvid, nr, name, period_using, norm, condition, date_given) values"
                        " (9861, 'ИН-001', 'Бинокль', 1, '1 на человека', 'Под роспись', '%1'),"

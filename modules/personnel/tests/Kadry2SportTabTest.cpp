@@ -9,6 +9,7 @@
 #include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "qdm_data_components.h"
+#include "Clock.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -151,7 +152,7 @@ TEST_F(Kadry2SportTab, EditingOpensTheResultFormAndReloadsWhenSaved)
     EXPECT_EQ(id, 9762);
     EXPECT_EQ(group, 0);
     EXPECT_EQ(mid, 9741);
-    EXPECT_EQ(born, QDate::currentDate().addYears(-45));
+    EXPECT_EQ(born, xp::today().addYears(-45));
     EXPECT_EQ(results(f).value(1).section(u'|', 1, 1), QStringLiteral("7а"));
 }
 

@@ -11,6 +11,7 @@
 #include "fiochangeformunit.h"
 #include "qdm_data_components.h"
 #include "xpDepersonalizePFunit.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QKeyEvent>
@@ -97,7 +98,7 @@ TEST_F(NameChange, TheDialogShowsTheFormerNameAndTheHistoryLatestFirst)
         header = gridRow(f, 0);
         first = gridRow(f, 1);
         second = gridRow(f, 2);
-        EXPECT_EQ(f->edtDate->Date(), QDate::currentDate());
+        EXPECT_EQ(f->edtDate->Date(), xp::today());
         EXPECT_TRUE(f->edtReason->text().isEmpty());
         f->CancekButton->click();
     });

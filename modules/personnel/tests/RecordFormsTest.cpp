@@ -28,6 +28,7 @@
 #include "xpPrivilegeEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpSpecNoteEditFormUnit.h"
+#include "Clock.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -145,7 +146,7 @@ protected:
 
 TEST_F(RecordForms, ANewPenaltyStartsAsARewardWithTheKindsInTheirOrder)
 {
-    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime before = xp::now().addSecs(-1);
     auto *f = make<TxpPenatlyEditForm>(0, [](TxpPenatlyEditForm *p) { p->PersonId = 9721; });
     ASSERT_TRUE(f);
     EXPECT_EQ(f->Table->FieldByName(u"IsPenalty")->AsString(), QStringLiteral("0"));

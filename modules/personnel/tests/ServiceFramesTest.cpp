@@ -13,6 +13,7 @@
 #include "trajectoryframeunit.h"
 #include "vacationframeunit.h"
 #include "xpDataModuleUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QTabWidget>
@@ -275,7 +276,7 @@ TEST_F(ServiceFrames, ServiceHistoryLoadsLatestFirstWithTheRankAndDistrictLists)
     TcxTreeListNode *top = f->CareerGrid->GetFirstNode();
     EXPECT_EQ(f->CareerGrid->GetFocusedNode(), top);
     EXPECT_TRUE(xp::varIsEmptyOrNull(top->getValue(f->CareerIDColumn->ItemIndex())));
-    EXPECT_EQ(personalCellDate(top->getValue(f->CareerDateColumn->ItemIndex())), QDate::currentDate());
+    EXPECT_EQ(personalCellDate(top->getValue(f->CareerDateColumn->ItemIndex())), xp::today());
     EXPECT_EQ(f->CareerGrid->GetRowsCount(), 4);
     EXPECT_TRUE(f->Modified);
 }

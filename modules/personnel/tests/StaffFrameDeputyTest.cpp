@@ -18,6 +18,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpEditFormUnit.h"
+#include "Clock.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -577,7 +578,7 @@ TEST_F(StaffDeputyForm, AppointingAfterAFinishedSubstitutionStartsAfreshAndAddsA
         EXPECT_EQ(f->PeopleId, 0);
         EXPECT_EQ(f->OrderId, 0);
         EXPECT_EQ(f->edPeople->Text(), QString());
-        EXPECT_EQ(f->edDate->Date(), QDate::currentDate());
+        EXPECT_EQ(f->edDate->Date(), xp::today());
         EXPECT_EQ(f->deputy_type->currentText(), QStringLiteral("Врио"));
         EXPECT_TRUE(f->edOrder->isVisibleTo(f));
         f->PeopleId = 9201;

@@ -13,6 +13,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpPersonnelEditFormUnit.h"
+#include "Clock.h"
 
 #include <functional>
 
@@ -76,7 +77,7 @@ protected:
     }
     static QString day(int DaysAgo)
     {
-        return QDate::currentDate().addDays(-DaysAgo).toString(QStringLiteral("dd.MM.yyyy"));
+        return xp::today().addDays(-DaysAgo).toString(QStringLiteral("dd.MM.yyyy"));
     }
 };
 

@@ -16,6 +16,7 @@
 #include "xpExperienceFrameUnit.h"
 #include "xpEventGuard.h"
 #include "xpRoleAccessUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -210,7 +211,7 @@ TEST_F(StagFrames, TheGridShowsTheVisibleRowsOfTheWorkTableInDateOrder)
     // The bonus service comes from the personal file.
     EXPECT_EQ(f->ExperienceFrame1->AddYears->value(), 11);
     EXPECT_EQ(f->ExperienceFrame1->AddDays->value(), 4);
-    EXPECT_EQ(f->ExperienceFrame1->eEndStagDate->Date(), QDate::currentDate());
+    EXPECT_EQ(f->ExperienceFrame1->eEndStagDate->Date(), xp::today());
 }
 
 TEST_F(StagFrames, RightsDecideWhatTheButtonsAndTheDialogAllow)

@@ -16,6 +16,7 @@
 #include "xpSchedulePlannerInitialItemsUnit.h"
 #include "xpqdmSchedulingFormUnit_v_2_0.h"
 #include "ModuleContract.h"
+#include "Clock.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -137,8 +138,8 @@ TEST_F(SchedulingWizard, OpeningSelectsTheCurrentYearAndItsFirstTermByDate)
     EXPECT_EQ(f->terms_cxComboBox->currentText(), QStringLiteral("Осенний семестр"));
     EXPECT_EQ(f->TermId, 7202);
     EXPECT_EQ(f->PairsPerDay, 3);
-    EXPECT_EQ(f->TermStart, QDate(QDate::currentDate().year(), 1, 1).addDays(-120));
-    EXPECT_EQ(f->TermEnd, QDate(QDate::currentDate().year(), 1, 1).addDays(-10));
+    EXPECT_EQ(f->TermStart, QDate(xp::today().year(), 1, 1).addDays(-120));
+    EXPECT_EQ(f->TermEnd, QDate(xp::today().year(), 1, 1).addDays(-10));
     EXPECT_EQ(enabled(*f), QStringLiteral("I"));
     EXPECT_GT(f->ThreadsCount, 0);
     EXPECT_TRUE(dialogs().isEmpty());

@@ -6,6 +6,7 @@
 #include "xpAppUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpReportVariablesUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 
@@ -99,7 +100,7 @@ TEST_F(ReportVariables, PeriodBounds)
     QString begin, end;
     GetPeriodBoundsSQL(1, 1, begin, end);
     EXPECT_EQ(begin.toStdString(), "'2024-09-01'");
-    EXPECT_EQ(end.toStdString(), ("'" + QDate::currentDate().toString(Qt::ISODate) + "'").toStdString())
+    EXPECT_EQ(end.toStdString(), ("'" + xp::today().toString(Qt::ISODate) + "'").toStdString())
         << "a missing date is today";
     GetPeriodBoundsSQL(1, 5, begin, end);
     EXPECT_EQ(begin.toStdString(), "'1900-01-01'");

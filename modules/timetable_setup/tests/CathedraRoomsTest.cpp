@@ -22,6 +22,7 @@
 #include "xpScheduleReplacedLessonsForm.h"
 #include "xpScheduleCathedraRoomsFormUnit.h"
 #include "xpScheduleCathedraRoomsTodayFormUnit.h"
+#include "Clock.h"
 
 #include <QApplication>
 #include <QFile>
@@ -296,7 +297,7 @@ TEST_F(CathedraRooms, DateViewEntriesPerRoomAndPairWithTheGroupsJoined)
     TxpScheduleCathedraRoomsTodayForm form(&owner);
     form.show();
     QApplication::processEvents();
-    EXPECT_EQ(form.edDate->Date(), QDate::currentDate());
+    EXPECT_EQ(form.edDate->Date(), xp::today());
     QStringList rooms;
     for (int i = 0; i < form.cbRoom->count(); ++i)
         rooms << form.cbRoom->itemText(i) + QLatin1Char('=') + QString::number(form.cbRoom->itemData(i).toLongLong());

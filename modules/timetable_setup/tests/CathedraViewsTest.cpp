@@ -21,6 +21,7 @@
 #include "xpScheduleCathedraGroupFormUnit.h"
 #include "xpScheduleCathedraTeacherFormUnit.h"
 #include "xpScheduleCathedraTeacherMonthFormUnit.h"
+#include "Clock.h"
 
 #include <QFileDialog>
 #include <QPushButton>
@@ -116,7 +117,7 @@ TEST_F(CathedraViews, DayViewSendsTheChoicesAndBuildsOneBandPerPair)
     // Standing alone, the view loads the lists of the cabinet itself.
     EXPECT_EQ(viewItems(f->cbCathedra), QStringList({"Кафедра автоматики", "Кафедра связи"}));
     EXPECT_EQ(f->cbCourseNameType->currentIndex(), 0);
-    EXPECT_EQ(f->edDate->Date(), QDate::currentDate());
+    EXPECT_EQ(f->edDate->Date(), xp::today());
     SelectComboByKey(f->cbCathedra, 96051);
     f->edDate->setDate(QDate(2024, 9, 2));
     f->cbCourseNameType->setCurrentIndex(1);
@@ -551,7 +552,7 @@ TEST_F(CathedraViews, MonthViewListsTheMonthsOfTheYear)
     f->show();
     // The current year of the presets; its current month chosen.
     EXPECT_EQ(GetSelectedKey(f->cbSchoolYears, 0), 96004);
-    const QDate today = QDate::currentDate();
+    const QDate today = xp::today();
     EXPECT_EQ(GetSelectedKey(f->cbMonth, 0), qint64(xp::dateToDays(QDate(today.year(), today.month(), 1))));
     SelectComboByKey(f->cbSchoolYears, 96003);
     EXPECT_EQ(viewItems(f->cbMonth),

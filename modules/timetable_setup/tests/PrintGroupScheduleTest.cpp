@@ -12,6 +12,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpPrintGroupScheduleFormUnit.h"
+#include "Clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,8 +154,8 @@ protected:
 
 TEST_F(PrintGroupSchedule, PresetsListsTitleAndSignaturesByGroup)
 {
-    const QString today = QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy"));
-    const QString monthAgo = QDate::currentDate().addMonths(-1).toString(QStringLiteral("dd.MM.yyyy"));
+    const QString today = xp::today().toString(QStringLiteral("dd.MM.yyyy"));
+    const QString monthAgo = xp::today().addMonths(-1).toString(QStringLiteral("dd.MM.yyyy"));
     QString shownTitle;
     GroupCall c;
     run(c, [&](TxpPrintGroupScheduleForm *f) {
@@ -179,8 +180,8 @@ TEST_F(PrintGroupSchedule, PresetsListsTitleAndSignaturesByGroup)
         EXPECT_EQ(f->edtBossFio->Text(), QStringLiteral("Морозов Андрей Петрович"));
         EXPECT_EQ(f->edtBossFio->KeyValue(), 9301);
         EXPECT_EQ(f->edtBossPos->text(), QStringLiteral("Начальник  Военного института связи"));
-        EXPECT_EQ(f->edtBossDateApprove->date(), QDate::currentDate());
-        EXPECT_EQ(f->edtSignDateApprove->date(), QDate::currentDate());
+        EXPECT_EQ(f->edtBossDateApprove->date(), xp::today());
+        EXPECT_EQ(f->edtSignDateApprove->date(), xp::today());
 
         f->rbDateToDate->setChecked(true);
         EXPECT_EQ(f->edtTitle->text(), QStringLiteral("учебных занятий с курсантами связи факультета на период с ") +
@@ -206,8 +207,8 @@ TEST_F(PrintGroupSchedule, PresetsListsTitleAndSignaturesByGroup)
     EXPECT_EQ(c.Week, -1);
     EXPECT_EQ(c.GroupIds, QStringLiteral("9442"));
     EXPECT_EQ(c.Title, shownTitle);
-    EXPECT_EQ(c.DateFrom, QDate::currentDate().addMonths(-1));
-    EXPECT_EQ(c.DateTo, QDate::currentDate());
+    EXPECT_EQ(c.DateFrom, xp::today().addMonths(-1));
+    EXPECT_EQ(c.DateTo, xp::today());
     EXPECT_EQ(signRows(), QStringList({"0|9301|Морозов Андрей Петрович|Начальник 'главный'|01.09.2024",
                                        "1|9302|Белова И.С.|диспетчер|30.08.2024"}));
 }

@@ -7,6 +7,7 @@
 #include "dlgRoomBusyFormUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpStringGrid.h"
+#include "Clock.h"
 
 #include <QDate>
 #include <QLabel>
@@ -114,7 +115,7 @@ TEST_F(RoomBusy, AWorkTableNameThatIsNoIdentifierIsRefused)
 // current week.
 TEST_F(RoomBusy, WithoutAWeekOrWithAnUnknownOneTheCurrentWeekShows)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = xp::today();
     const QDate monday = today.addDays(1 - today.dayOfWeek());
     for (const qint32 week : {0, 9999}) {
         SCOPED_TRACE(week);

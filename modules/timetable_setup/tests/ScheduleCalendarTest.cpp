@@ -28,6 +28,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpScheduleCalendarEditFormUnit.h"
+#include "Clock.h"
 
 #include <QApplication>
 #include <QFile>
@@ -414,7 +415,7 @@ TEST_F(ScheduleCalendar, ANewCalendarTakesTheCurrentYearAndTermAndStaysUnmodifie
     EXPECT_EQ(f->StatusDate->DataField(), QStringLiteral("create_date"));
     TField *created = f->Table->FieldByName(u"create_date");
     ASSERT_FALSE(created->IsNull());
-    EXPECT_LE(std::abs(created->AsDateTime().secsTo(QDateTime::currentDateTime())), 120);
+    EXPECT_LE(std::abs(created->AsDateTime().secsTo(xp::now())), 120);
     EXPECT_EQ(f->InSchedule->text(), QStringLiteral("Нет"));
     EXPECT_FALSE(f->Modified);
     EXPECT_FALSE(f->Rebuild->isEnabled()) << "no rows under key 0";

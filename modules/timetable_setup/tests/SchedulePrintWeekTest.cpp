@@ -10,6 +10,7 @@
 #include "MemTable.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
+#include "Clock.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -106,7 +107,7 @@ protected:
 
 TEST_F(SchedulePrintWeek, FirstUseStoresOnlyTheCheckedBlockAndUncheckingKeepsIt)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = xp::today();
     // First use: nothing stored, both blocks off and empty.
     WeekResult r = run([&](TdlgSchedulePrintWeek *d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("Печать расписания на неделю"));

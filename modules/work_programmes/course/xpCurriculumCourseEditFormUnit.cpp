@@ -28,6 +28,7 @@
 #include "xpMessageUnit.h"
 #include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1236,7 +1237,7 @@ void TxpCurriculumCourseEditForm::SaveData()
     if (writable) {
         if (TxpUserInfo *user = xpApp().GetUserInfo())
             Table->FieldByName(QStringLiteral("whochange_mid"))->SetAsInteger(user->Mid);
-        Table->FieldByName(QStringLiteral("whenchange"))->SetAsDateTime(QDateTime::currentDateTime());
+        Table->FieldByName(QStringLiteral("whenchange"))->SetAsDateTime(xp::now());
         Table->FieldByName(QStringLiteral("status"))->SetAsInteger(cbStatus->currentIndex() + 1);
         Table->FieldByName(QStringLiteral("version"))->SetAsInteger(2);
     }

@@ -12,6 +12,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "Clock.h"
 
 #include <QDate>
 
@@ -180,7 +181,7 @@ QString TxpTableEvents_curriculum_course::CopySelectList(int, const TCopyFields 
         FieldNames(Fields),
         {QStringLiteral("title"), QStringLiteral("id_curr_detail"), QStringLiteral("status"), QStringLiteral("whochange_mid"),
          QStringLiteral("whenchange"), QStringLiteral("confirm_mid"), QStringLiteral("confirm_date"), QStringLiteral("sign_mid")},
-        {title, detail, QStringLiteral("1"), QString::number(user ? user->Mid : 0), SqlDateLiteral(QDate::currentDate()),
+        {title, detail, QStringLiteral("1"), QString::number(user ? user->Mid : 0), SqlDateLiteral(xp::today()),
          QStringLiteral("null"), QStringLiteral("null"), QStringLiteral("null")});
 }
 

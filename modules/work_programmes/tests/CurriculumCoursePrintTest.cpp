@@ -21,6 +21,7 @@
 #include "xpEditFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "Clock.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "Clock.h"
 #include "DateFormat.h"
+#include "DateUtils.h"
 #include "Exception.h"
 #include "TextUtils.h"
 #include "Utf8.h"
@@ -24,6 +25,43 @@ protected:
 std::string s(const QString &q)
 {
     return q.toStdString();
+}
+
+QDateTime baseNow()
+{
+    return QDateTime(QDate(2027, 1, 4), QTime(23, 59, 30));
+}
+
+TEST(Clock, SetClockNullReturnsToTheBaseClockAndANullBaseToTheSystemClock)
+{
+    const xp::Clock before = xp::setBaseClock(&baseNow);
+    xp::setClock(&fixedNow);
+    EXPECT_EQ(xp::now(), xp::asNaive(fixedNow()));
+    xp::setClock(nullptr);
+    EXPECT_EQ(xp::now(), xp::asNaive(baseNow()));
+    EXPECT_EQ(xp::today(), QDate(2027, 1, 4));
+    EXPECT_EQ(xp::setBaseClock(nullptr), &baseNow);
+    // The system clock: neither of the two fixed moments.
+    EXPECT_NE(xp::now(), xp::asNaive(baseNow()));
+    EXPECT_NE(xp::now(), xp::asNaive(fixedNow()));
+    xp::setBaseClock(before);
+}
+
+TEST(Clock, TheServersDateIsAskedForUnlessATestSetItsOwnClock)
+{
+    int asked = 0;
+    const auto server = [&asked] {
+        ++asked;
+        return QDate(2030, 6, 1);
+    };
+    EXPECT_EQ(xp::serverToday(server), QDate(2030, 6, 1));
+    EXPECT_EQ(asked, 1);
+    xp::setClock(&fixedNow);
+    EXPECT_EQ(xp::serverToday(server), QDate(2026, 3, 5));
+    EXPECT_EQ(asked, 1);
+    xp::setClock(nullptr);
+    EXPECT_EQ(xp::serverToday(server), QDate(2030, 6, 1));
+    EXPECT_EQ(asked, 2);
 }
 
 TEST(Utf8, CountsCharactersNotBytes)

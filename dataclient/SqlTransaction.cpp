@@ -1,0 +1,76 @@
+#include "SqlTransaction.h"
+
+#include "qdmDBClient.h"
+
+const TqdmTransaction::Texts &TqdmTransaction::Lower()
+{
+    static const Texts texts{QStringLiteral("start transaction; "), QStringLiteral("commit; "), QStringLiteral("rollback; ")};
+    return texts;
+}
+
+const TqdmTransaction::Texts &TqdmTransaction::Upper()
+{
+    static const Texts texts{QStringLiteral("START TRANSACTION; "), QStringLiteral("COMMIT; "), QStringLiteral("ROLLBACK; ")};
+    return texts;
+}
+
+TqdmTransaction::TqdmTransaction(TqdmConnection *Connection, TExecutor Exec, const Texts &T)
+    : m_connection(Connection), m_exec(std::move(Exec)), m_texts(T)
+{
+    m_exec(m_texts.Begin);
+    hold(true);
+}
+
+TqdmTransaction::~TqdmTransaction()
+{
+    if (!m_open)
+        return;
+    hold(false);
+    try {
+        m_exec(m_texts.Rollback);
+    } catch (...) {
+        // The executor logged it; the first failure is the one to report.
+    }
+}
+
+void TqdmTransaction::hold(bool Open)
+{
+    // The connection refuses the transaction's statements once its session
+    // was renewed, so that none of them runs outside it.
+    if (m_connection)
+        m_connection->SetTransactionOpen(Open);
+}
+
+void TqdmTransaction::Commit()
+{
+    m_exec(m_texts.Commit);
+    m_open = false;
+    hold(false);
+}
+
+void TqdmTransaction::RunBatch(const TExecutor &Exec, const QStringList &Statements, const Texts &T,
+                               const QString &Separator)
+{
+    // Every piece ends with ";", or a piece without it would run into the next.
+    QString text = T.Begin;
+    for (const QString &statement : Statements) {
+        const QString trimmed = statement.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        text += statement;
+        if (!trimmed.endsWith(u';'))
+            text += u';';
+        text += Separator;
+    }
+    text += T.Commit;
+    try {
+        Exec(text);
+    } catch (...) {
+        try {
+            Exec(T.Rollback);
+        } catch (...) {
+            // The executor logged it; the first failure is the one to report.
+        }
+        throw;
+    }
+}
