@@ -599,3 +599,9 @@ INSERT INTO cmilitaryregion (name, shortname, branch_order, archived) VALUES
 INSERT INTO cmilitarybranches (name, shortname, branch_order, archived) VALUES
   ('Сухопутные войска', 'СВ', 1, false), ('Воздушно-космические силы', 'ВКС', 2, false),
   ('Военно-морской флот', 'ВМФ', 3, false), ('Ракетные войска стратегического назначения', 'РВСН', 4, false);
+
+-- A four-year programme of the radio communications cathedra, studied by the
+-- groups that finished the last school year and still await the new one.
+INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id, status) VALUES
+  (30, '11.03.02', 'Инфокоммуникационные технологии и системы связи', NULL, 2);
+INSERT INTO l_cath_milprof (f_cathedras, f_militaryprofession) VALUES (3, 30);

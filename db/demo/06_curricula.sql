@@ -409,3 +409,11 @@ UPDATE courses SET title_curriculum = 'История (история Росси
 UPDATE courses SET title_curriculum = 'Общая тактика', m_group = 'Тактическая подготовка, 1-я подгруппа', xp_split = 'title'
  WHERE cid = 1;
 INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (4, 1, 0), (1, 4, 0);
+
+-- The curriculum of the four-year communications programme, for the intakes
+-- of the last two years.
+INSERT INTO qualif_demands (q_demand_id, mpid, name, d_num) VALUES
+  (30, 30, 'Рабочий учебный план 11.03.02 (2024)', 'РУП-24/С4');
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES
+  (30, 'Учебный план 11.03.02 (набор 2024–2025 гг.)', 30);
+INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (30, 1), (30, 2);

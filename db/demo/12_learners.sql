@@ -720,3 +720,90 @@ WITH added AS (
   RETURNING mid, birthdate)
 INSERT INTO xp_personal_file (mid, sex, birthday, whocreate_mid, whencreate)
 SELECT d.mid, 'мужской', d.birthdate, a.mid, TIMESTAMP '2024-03-11 15:20:00' FROM added d, people a WHERE a.login = 'admin';
+
+-- Белов's dossier: previous education, scientific, sport and social activities.
+INSERT INTO portfolio_preveducation (mid, periods, instutution, major)
+SELECT p.mid, v.periods, v.inst, v.major
+  FROM (VALUES ('2011-2018', 'МБОУ «Средняя общеобразовательная школа № 12», г. Тверь', NULL),
+               ('2018-2020', 'МБОУ «Лицей № 2», г. Тверь', 'физико-математический класс')) v(periods, inst, major)
+  JOIN people p ON p.login = 'belov';
+INSERT INTO portfolio_scientific (mid, name, participation, results)
+SELECT p.mid, v.name, v.part, v.res
+  FROM (VALUES ('Региональная олимпиада школьников по физике, 2019', 'индивидуальное', 'призёр'),
+               ('Военно-научная конференция курсантов «Связь в бою»', 'индивидуальное', 'диплом II степени')) v(name, part, res)
+  JOIN people p ON p.login = 'belov';
+INSERT INTO portfolio_sport (mid, name, participation, results)
+SELECT p.mid, v.name, v.part, v.res
+  FROM (VALUES ('Первенство области по плаванию, 2019', 'индивидуальное', '3 место'),
+               ('Спартакиада института', 'командное', '2 место')) v(name, part, res)
+  JOIN people p ON p.login = 'belov';
+INSERT INTO portfolio_sociallife (mid, name, participation, results)
+SELECT p.mid, 'Волонтёрский отряд «Память»', 'индивидуальное', 'благодарственное письмо'
+  FROM people p WHERE p.login = 'belov';
+
+-- Белов's portfolio texts: the current year's with a page of the
+-- administration filled; the earlier one with the course officer's wishes only.
+UPDATE xp_portfolio pf
+   SET teachers = 'Уделить больше внимания огневой подготовке.',
+       kd_edu = 'Учится на «хорошо» и «отлично», пропусков занятий без уважительной причины нет.',
+       kd_social = 'Активный участник волонтёрского отряда.',
+       iwantyear = 'Подготовить доклад на конференцию и сдать сессию без троек.'
+  FROM people p WHERE p.login = 'belov' AND pf.mid = p.mid AND pf.year = 3;
+UPDATE xp_portfolio pf
+   SET teachers = 'Определиться с выбором специальности до конца подготовительного курса.'
+  FROM people p WHERE p.login = 'belov' AND pf.mid = p.old_mid AND pf.year = 2;
+-- The communications groups of courses 1 to 4 of the four-year programme and
+-- an additional-education group finished the last school year (key 2) and
+-- have not been moved to the current one yet: the new school year's window
+-- lists three for the transfer and two for the graduation. Own keys (9xx)
+-- keep the serial keys of the other demo rows where they were.
+INSERT INTO groupname (gid, name, year, idcathedra, f_militaryprofession, idfaculty, yeargraduation, liter,
+                       ideducationlevel, syid) VALUES
+  (901, '5211', 1, 3, 30, 2, 0, '1', 1, 2),
+  (902, '5212', 2, 3, 30, 2, 0, '1', 1, 1),
+  (903, '5213', 3, 3, 30, 2, 0, '1', 1, NULL),
+  (904, '5214', 4, 3, 30, 2, 0, '1', 1, NULL);
+INSERT INTO groupname (gid, name, year, idfaculty, f_militaryprofession, yeargraduation, ideducationlevel, dpo_plan_number,
+                       dpo_group_code, dpo_begin, dpo_end)
+SELECT 905, 'ПК-25', 1, 3, 6, 0, 3, 12, 2501, y.begdate + 60, y.begdate + 102 FROM school_year y WHERE y.xp_key = 2;
+-- Their history: the last year and, for the older ones, the year before,
+-- the name following the course.
+INSERT INTO group_history (gid, school_year, name, year, liter, term_type_id, trmid, trmid2)
+SELECT g.gid, y.k, left(g.name, 3) || (g.year - 2 + y.k), g.year - 2 + y.k, '1', 1, 2 * y.k - 1, 2 * y.k
+  FROM groupname g, (VALUES (1), (2)) y(k)
+ WHERE g.gid BETWEEN 901 AND 904 AND g.year - 2 + y.k >= 1;
+INSERT INTO group_history (gid, school_year, name, year, term_type_id, trmid) VALUES (905, 2, 'ПК-25', 1, 1, 3);
+
+-- Two learners a group, admitted a month before their intake's first year
+-- and enrolled into the group at its start (no school year recorded on the
+-- movements, so the date alone places them).
+WITH learners(mid, lastname, firstname, patronymic, birthdate, gid) AS (
+  VALUES (901, 'Карпов', 'Егор', 'Денисович', DATE '2007-02-11', 901),
+         (902, 'Белякова', 'Ксения', 'Андреевна', DATE '2007-06-23', 901),
+         (903, 'Кудрявцев', 'Тимофей', 'Олегович', DATE '2006-04-08', 902),
+         (904, 'Макаров', 'Глеб', 'Ильич', DATE '2006-09-15', 902),
+         (905, 'Осипов', 'Арсений', 'Витальевич', DATE '2005-01-27', 903),
+         (906, 'Тарасова', 'Вероника', 'Сергеевна', DATE '2005-08-04', 903),
+         (907, 'Шубин', 'Роман', 'Евгеньевич', DATE '2004-03-19', 904),
+         (908, 'Медведев', 'Никита', 'Алексеевич', DATE '2004-11-02', 904),
+         (909, 'Ковалёв', 'Сергей', 'Петрович', DATE '1988-05-12', 905),
+         (910, 'Рябов', 'Алексей', 'Николаевич', DATE '1990-10-30', 905)),
+added AS (
+  INSERT INTO people (mid, lastname, firstname, patronymic, birthdate, information, address)
+  SELECT mid, lastname, firstname, patronymic, birthdate, '', '' FROM learners RETURNING mid)
+INSERT INTO groupuser_transfer (xp_key, mid, cid, xp_status, xp_date, group_from, group_to, group_to_text,
+                                transfer_year, who, "when")
+SELECT 900 + 2 * (l.mid - 900) - 1 + v.n, l.mid, -1, v.status,
+       CASE WHEN g.ideducationlevel = 3 THEN g.dpo_begin ELSE make_date(extract(year FROM y.begdate)::integer - g.year + 1, 9, 1) END
+         + v.shift,
+       0, CASE WHEN v.status = 11 THEN 0 ELSE g.gid END,
+       CASE WHEN v.status = 11 THEN NULL WHEN g.ideducationlevel = 3 THEN g.name
+            ELSE left(g.name, 3) || '1 (1 курс)' END, 0, a.mid,
+       CASE WHEN g.ideducationlevel = 3 THEN g.dpo_begin ELSE make_date(extract(year FROM y.begdate)::integer - g.year + 1, 9, 1) END
+         + v.shift
+  FROM learners l
+  JOIN groupname g ON g.gid = l.gid
+  CROSS JOIN (VALUES (0, 11, -31), (1, 7, 0)) v(n, status, shift)
+  CROSS JOIN school_year y
+  CROSS JOIN people a
+ WHERE y.xp_key = 2 AND a.login = 'admin';

@@ -262,3 +262,10 @@ UPDATE meta_course m SET comment = v.note, reportname = v.report
                (4, 'Философия (архивная дисциплина)', 'Философия')) v(id, note, report)
  WHERE m.id = v.id;
 INSERT INTO l_metacourse_exam (meta_course, study_year, mil_prof) VALUES (2, 3, 1), (2, 3, 2), (2, 2, 1);
+
+-- The standard of the four-year communications programme (4 years, no months
+-- or weeks: its fourth course graduates).
+INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num, "Gen_GOS", ps_id, program_level,
+                           dir_state, dir_reg_date, code, p_mastering_y, p_mastering_m, p_mastering_w, "EduForm") VALUES
+  (30, 'ФГОС ВО 11.03.02', 2, '0930', '3++', 1, 1, true, '2017-10-19', '11.03.02', 4, 0, 0, 'Очное');
+UPDATE militaryprofession SET edu_direct_id = 30 WHERE mpid = 30;

@@ -287,3 +287,21 @@ SELECT j.djid, x.type, x.cid, x.credits, x.hours, x.grade, x.name, x.grade_name,
                (3, 1, '', '', '5', 'Курсовая работа по общей тактике', 'отлично', 4, 8),
                (21, 7, '3', '108', '5', 'Учебная практика (ознакомительная)', 'отлично', 2, 4))
        x(type, cid, credits, hours, grade, name, grade_name, course, term);
+
+-- The spring exam in radio communications of group 5212 in the last school
+-- year and its retake, both journals closed: Кудрявцев failed it twice (he
+-- moves to the next course conditionally), Макаров passed the retake.
+INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, hours, xp_part, pair_type_id,
+                          idcathedra, retake, title)
+SELECT v.sheid, NULL, v.day, p.lid, 902, 13, ARRAY[3], 2, 0, 6, 3, v.retake, v.title
+  FROM (VALUES (901, 2, 0, 'Экзамен'), (902, 4, 1, 'Пересдача экзамена')) v(sheid, day, retake, title)
+  CROSS JOIN (SELECT lid FROM periods ORDER BY starttime, lid LIMIT 1) p;
+INSERT INTO journalcertification (jcid, jnumber, closed, f_qdm_weeks, f_qdm_schedule, whocreate, cid, certdate, gid,
+                                  idcathedra, root_jcid, retake)
+SELECT v.jcid, v.num, 1, 3, v.sheid, 3, 13, y.enddate - v.before, 902, 3, v.root, v.retake
+  FROM (VALUES (901, 'Э-5212', 901, 50, NULL::integer, 0), (902, 'Э-5212/1', 902, 38, 901, 1))
+       v(jcid, num, sheid, before, root, retake)
+  CROSS JOIN school_year y WHERE y.xp_key = 2;
+INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, retake)
+SELECT v.jcid, v.mid, v.grade, 3, 4, 13, v.retake
+  FROM (VALUES (901, 903, '2', 0), (901, 904, '2', 0), (902, 903, '2', 1), (902, 904, '4', 1)) v(jcid, mid, grade, retake);

@@ -105,3 +105,15 @@ SELECT 'O', v.num, make_date(c.y + 1, v.m, v.d), make_date(c.y + 1, 8, 1), v.tit
   FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) c,
        (VALUES ('215', 7, 28, 'О зачислении кандидатов в число курсантов'),
                ('231', 8, 12, 'О зачислении кандидатов из числа иностранных граждан')) v(num, m, d, title);
+
+-- The orders of the end of the last school year for the communications
+-- faculty (ФЭС): the move to the next course and the graduation, which the
+-- new school year's window offers.
+INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_sub_type)
+SELECT v.id, 'O', v.num, y.enddate - v.before, v.title, 3, st.order_sub_type
+  FROM (VALUES (901, 'о переводе на следующий курс', '196-у', 10, 'О переводе курсантов факультета связи на следующий курс'),
+               (902, 'о выпуске', '194-у', 14, 'О выпуске курсантов и слушателей факультета связи')) v(id, sub, num, before, title)
+  JOIN order_sub_type st ON st.name = v.sub AND st.order_type_id = 3
+  CROSS JOIN school_year y
+ WHERE y.xp_key = 2;
+INSERT INTO l_order_division (f_order, f_sdid) VALUES (901, 2), (902, 2);

@@ -506,10 +506,16 @@ $$;
 -- tmp_report_portfolio2 on the caller's connection: the learner's file
 -- hands its personal-file key (all portfolios of that person), the staff
 -- file the key of one portfolio, taken when no personal file has the key.
+-- The report "Портфолио" serves both files and reads the staff title rows
+-- of these portfolios too: the title table is made (empty) when a learner's
+-- print comes first on the connection.
 CREATE OR REPLACE FUNCTION xp_fill_report_portfolio2(p_key integer)
 RETURNS void LANGUAGE plpgsql AS
 $$
 BEGIN
+  CREATE TEMP TABLE IF NOT EXISTS tmp_report_portfolio (
+    xp_key integer, mid integer, fio text, year_name text, year_begin date, year_end date, position text, division text
+  );
   DROP TABLE IF EXISTS tmp_report_portfolio2;
   CREATE TEMPORARY TABLE tmp_report_portfolio2 AS
   SELECT p.xp_key, p.mid, xp_f_get_mid_fio(p.mid, 0) AS fio, sy.name AS year_name, sy.begdate AS year_begin,

@@ -14,6 +14,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpTimeText.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -37,16 +38,6 @@ TAdvGlowButton *backupButton(QWidget *Parent, const char *Name, const QString &C
     b->setText(Caption);
     b->setAutoDefault(false);
     return b;
-}
-
-QTime scheduleTime(const QString &Text)
-{
-    for (const QString &format : {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
-        const QTime t = QTime::fromString(Text.trimmed(), format);
-        if (t.isValid())
-            return t;
-    }
-    return QTime();
 }
 
 } // namespace
@@ -258,7 +249,7 @@ void TxpBackupForm::btnScheduleSaveClick()
     if (!ConfirmYesNo(QStringLiteral("Сохранить настройки резервного копирования?")))
         return;
     TqdmConnection &c = *dataModule().qdmConnection();
-    const QTime at = scheduleTime(edScheduleTime->text());
+    const QTime at = xp::admin::timeFromText(edScheduleTime->text());
     if (!edScheduleTime->text().trimmed().isEmpty() && at.isValid())
         c.SetBackupSchedule(QStringLiteral("Backup\\autobackup_{date}_{time}"), at.msecsSinceStartOfDay() / 86400000.0);
     else

@@ -10,6 +10,7 @@
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpMessageUnit.h"
+#include "xpTimeText.h"
 #include "xpUtilUnit.h"
 
 #include <QBoxLayout>
@@ -17,20 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-
-namespace {
-
-QTime filesLogTime(const QString &Text)
-{
-    for (const QString &format : {QStringLiteral("H:mm:ss"), QStringLiteral("H:mm")}) {
-        const QTime t = QTime::fromString(Text.trimmed(), format);
-        if (t.isValid())
-            return t;
-    }
-    return QTime();
-}
-
-} // namespace
 
 TxpFilesLoadLookForm::TxpFilesLoadLookForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
 {
@@ -134,13 +121,13 @@ bool TxpFilesLoadLookForm::CheckPeriod()
     };
     if (!cxFromDate->Date().isValid())
         return refuse(cxFromDate, QStringLiteral("Установите корректную дату"));
-    if (!filesLogTime(cxFromTime->text()).isValid())
+    if (!xp::admin::timeFromText(cxFromTime->text()).isValid())
         return refuse(cxFromTime, QStringLiteral("Установите корректное время"));
     if (!cxToDate->Date().isValid())
         return refuse(cxToDate, QStringLiteral("Установите корректную дату"));
-    if (!filesLogTime(cxToTime->text()).isValid())
+    if (!xp::admin::timeFromText(cxToTime->text()).isValid())
         return refuse(cxToTime, QStringLiteral("Установите корректное время"));
-    if (QDateTime(cxFromDate->Date(), filesLogTime(cxFromTime->text())) > QDateTime(cxToDate->Date(), filesLogTime(cxToTime->text())))
+    if (QDateTime(cxFromDate->Date(), xp::admin::timeFromText(cxFromTime->text())) > QDateTime(cxToDate->Date(), xp::admin::timeFromText(cxToTime->text())))
         return refuse(cxToTime, QStringLiteral("Установите корректный период"));
     return true;
 }
@@ -155,8 +142,8 @@ void TxpFilesLoadLookForm::Refresh()
 
 void TxpFilesLoadLookForm::GetSQL(QString &SQL)
 {
-    const QDateTime from(cxFromDate->Date(), filesLogTime(cxFromTime->text()));
-    const QDateTime to(cxToDate->Date(), filesLogTime(cxToTime->text()));
+    const QDateTime from(cxFromDate->Date(), xp::admin::timeFromText(cxFromTime->text()));
+    const QDateTime to(cxToDate->Date(), xp::admin::timeFromText(cxToTime->text()));
     if (!from.isValid() || !to.isValid() || from > to) {
         SQL.clear();
         return;

@@ -13,6 +13,36 @@
 
 #include <exception>
 
+namespace {
+
+// A list opened by a main-window command: its table, key, rights and caption
+// as the command gives them, else the list's own.
+template <class Form>
+xp::TFormEntry commandListEntry(Form *(*Create)(const QString &, const QString &, QObject *), const QString &Table,
+                                const QString &Key)
+{
+    xp::TFormEntry entry;
+    entry.Create = [Create, Table, Key](const xp::TFormRequest &Request) -> QWidget * {
+        Form *form = Create(Request.TableName.isEmpty() ? Table : Request.TableName,
+                            Request.KeyField.isEmpty() ? Key : Request.KeyField, Request.Owner);
+        if (!Request.AccessGroup.isEmpty())
+            form->AccessGroup = Request.AccessGroup;
+        if (!Request.AccessSection.isEmpty())
+            form->AccessObject = Request.AccessSection;
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        form->AutoRefresh = Request.AutoRefresh;
+        return form;
+    };
+    entry.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<Form *>(w))
+            f->Refresh();
+    };
+    return entry;
+}
+
+} // namespace
+
 void registerAttestationModule(xp::TModuleRegistry &Registry)
 {
     xp::TFormEntry result;
@@ -77,48 +107,17 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
 
     // The main window's list of sheets, with the table, key, rights and
     // caption of its command.
-    xp::TFormEntry list;
-    list.Create = [](const xp::TFormRequest &Request) -> QWidget * {
-        TxpqdmJournalCertLookForm *form = CreateJournalCertLookForm(
-            Request.TableName.isEmpty() ? QStringLiteral("journalcertification") : Request.TableName,
-            Request.KeyField.isEmpty() ? QStringLiteral("jcid") : Request.KeyField, Request.Owner);
-        if (!Request.AccessGroup.isEmpty())
-            form->AccessGroup = Request.AccessGroup;
-        if (!Request.AccessSection.isEmpty())
-            form->AccessObject = Request.AccessSection;
-        if (!Request.Caption.isEmpty())
-            form->setWindowTitle(Request.Caption);
-        form->AutoRefresh = Request.AutoRefresh;
-        return form;
-    };
-    list.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<TxpqdmJournalCertLookForm *>(w))
-            f->Refresh();
-    };
-    Registry.RegisterForm(QStringLiteral("CreateJournalCertLookForm"), list);
+    Registry.RegisterForm(QStringLiteral("CreateJournalCertLookForm"),
+                          commandListEntry<TxpqdmJournalCertLookForm>(&CreateJournalCertLookForm,
+                                                                      QStringLiteral("journalcertification"),
+                                                                      QStringLiteral("jcid")));
 
     // The schedule of thesis defences, opened by table name.
     Registry.RegisterRecordForm<TTxpVKRProtectionEditForm>(QStringLiteral("vkr_protection"));
 
     // The register of issued education documents, with the table, key,
     // rights object and caption of the main window's command.
-    xp::TFormEntry docs;
-    docs.Create = [](const xp::TFormRequest &Request) -> QWidget * {
-        TxpDocsJournalLookForm *form = CreateDocsJournalLookForm(
-            Request.TableName.isEmpty() ? QStringLiteral("docs_journal") : Request.TableName,
-            Request.KeyField.isEmpty() ? QStringLiteral("djid") : Request.KeyField, Request.Owner);
-        if (!Request.AccessGroup.isEmpty())
-            form->AccessGroup = Request.AccessGroup;
-        if (!Request.AccessSection.isEmpty())
-            form->AccessObject = Request.AccessSection;
-        if (!Request.Caption.isEmpty())
-            form->setWindowTitle(Request.Caption);
-        form->AutoRefresh = Request.AutoRefresh;
-        return form;
-    };
-    docs.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<TxpDocsJournalLookForm *>(w))
-            f->Refresh();
-    };
-    Registry.RegisterForm(QStringLiteral("CreateDocsJournalLookForm"), docs);
+    Registry.RegisterForm(QStringLiteral("CreateDocsJournalLookForm"),
+                          commandListEntry<TxpDocsJournalLookForm>(&CreateDocsJournalLookForm,
+                                                                   QStringLiteral("docs_journal"), QStringLiteral("djid")));
 }

@@ -15,6 +15,8 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
+#include "DialogConstructorUnit.h"
+#include "xpAppUnit.h"
 #include "xpUtilUnit.h"
 
 #include <QBoxLayout>
@@ -236,11 +238,173 @@ void TxpDocsJournalLookForm::PrintDocButtonClick()
         ShowWarning(QStringLiteral("Для данного типа документа печать не предусмотрена"));
         return;
     }
-    // The document prints and their report data are not in this build.
+    if (kind == QLatin1String("diploma")
+        && xp::sqlText(xp::format(QStringLiteral("SELECT count(*) FROM docs_journal d JOIN militaryprofession mp ON mp.mpid = d.mpid "
+                                                 "JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id JOIN "
+                                                 "preparation_structure ps ON ps.ps_id = ed.ps_id WHERE d.djid = %0:d AND "
+                                                 "ed.program_type IN (1, 2) AND ps.education_level = 3"),
+                                  {djid}))
+               == QLatin1String("0")) {
+        PrintDiploma(djid);
+        return;
+    }
+    // The retraining diploma and the certificates are not in this build.
     if (xp::TModuleShell *shell = xp::moduleShell())
         shell->ModuleMissing(kind == QLatin1String("diploma")     ? QStringLiteral("Диплом")
                              : kind == QLatin1String("reference") ? QStringLiteral("Академ. справка")
                                                                   : QStringLiteral("Свидетельство"));
+}
+
+void TxpDocsJournalLookForm::PrintDiploma(qint32 Djid)
+{
+    BuildDiplomaReportTable(Djid);
+    dataModule().ExecuteSQL(
+        xp::format(QStringLiteral("SELECT xp_fill_curriculum_new2((SELECT idcurriculum FROM docs_journal WHERE djid = %0:d)); "),
+                   {Djid}));
+    const bool spo = xp::sqlText(QStringLiteral("SELECT spo_do FROM reporttable LIMIT 1")) == QStringLiteral("СПО");
+
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
+    params.SetParam(QStringLiteral("ResidingTown"), xpApp().ResidingTown);
+    params.LoadFromQueries(xp::format(QStringLiteral("SELECT is_duplicate AS \"IsDuplicate\", \"bossFIO\" AS \"Director_FamIO\", "
+                                                     "chief_gak AS \"Chief_GAK\", secretary AS \"Secretary\" FROM docs_journal "
+                                                     "WHERE djid = %0:d"),
+                                      {Djid}));
+    for (const QString &name : {QStringLiteral("IsDuplicate"), QStringLiteral("Director_FamIO"), QStringLiteral("Chief_GAK"),
+                                QStringLiteral("Secretary")})
+        if (params.IndexOf(name) < 0 || xp::varIsEmptyOrNull(params.GetParam(name)))
+            params.SetParam(name, name == QLatin1String("IsDuplicate") ? QStringLiteral("0") : QString());
+    params.SetParam(QStringLiteral("Document_unit"), spo ? QStringLiteral(" час.") : QStringLiteral(" з.е."));
+
+    if (xp::sqlText(QStringLiteral("SELECT need_diplom_grades FROM reporttable LIMIT 1")) == QLatin1String("1"))
+        BuildDiplomaGradeTables(Djid, spo);
+
+    TDialogConstructor dialog;
+    dialog.setCaption(QStringLiteral("Настройка печати"));
+    dialog.setOkButtonType(TDCOkButtonType::dcokPrint);
+    dialog.AddCheckBox(QStringLiteral("Diplom"), QStringLiteral("Диплом"), true);
+    dialog.AddCheckBox(QStringLiteral("DiplomAdd"), QStringLiteral("Приложение"), true);
+    if (!dialog.Execute())
+        return;
+    const bool face = dialog.ResultText(QStringLiteral("Diplom")) == QLatin1String("TRUE");
+    const bool supplement = dialog.ResultText(QStringLiteral("DiplomAdd")) == QLatin1String("TRUE");
+
+    QString first = QStringLiteral("Диплом СПО. Часть 1.");
+    QString second = QStringLiteral("Диплом СПО. Часть 2.");
+    if (!spo) {
+        // The curriculum keeps no speciality of its own: the document's.
+        const QString level = xp::sqlText(xp::format(
+            QStringLiteral("SELECT coalesce((SELECT ps.okin_level FROM docs_journal d JOIN militaryprofession mp ON mp.mpid = d.mpid "
+                           "JOIN edu_direction ed ON "
+                           "ed.edu_direct_id = mp.edu_direct_id JOIN preparation_structure ps ON ps.ps_id = ed.ps_id WHERE "
+                           "d.djid = %0:d LIMIT 1), '')"),
+            {Djid}));
+        params.SetParam(QStringLiteral("Document_magistracy"),
+                        level.contains(QStringLiteral("Высшее образование - магистратура")) ? 1 : 0);
+        first = QStringLiteral("Диплом. Часть 1");
+        second = QStringLiteral("Диплом. Часть 2");
+    }
+    if (face)
+        xp::ShowReportWithParam(first, params);
+    if (supplement)
+        xp::ShowReportWithParam(second, params);
+}
+
+void TxpDocsJournalLookForm::BuildDiplomaReportTable(qint32 Djid)
+{
+    // The personal file's education level by its start names the school
+    // certificate the holder entered with.
+    const QString text = QStringLiteral(
+        "DROP TABLE IF EXISTS reporttable; \r\n"
+        "CREATE TEMP TABLE reporttable AS \r\n"
+        "SELECT d.owner AS mid, d.owner, p.lastname AS familia, p.firstname AS imya, p.patronymic AS otchestvo, "
+        "datetostr(p.birthdate) || ' года' AS birthday, td.training_direct_id, td.training_index AS spec_code, "
+        "td.training_direct AS spec_name, d.\"trainingDirect\", d.\"trainingQualif\", po.classificationname AS spec_rank, "
+        "CASE ed.program_level WHEN 2 THEN 'бакалавра' WHEN 18 THEN 'магистра' WHEN 19 THEN 'специалиста' ELSE 'н/д' END AS spec_type, "
+        "CASE WHEN d.is_perfect = 1 THEN 'с отличием' ELSE '' END AS spec_perfect, "
+        "concat_ws(' ', CASE WHEN coalesce(d.p_mastering_y, 0) <> 0 THEN d.p_mastering_y || ' ' || period_year_inflect(d.p_mastering_y) END, "
+        "CASE WHEN coalesce(d.p_mastering_m, 0) <> 0 THEN d.p_mastering_m || ' ' || period_month_inflect(d.p_mastering_m) END, "
+        "CASE WHEN coalesce(d.p_mastering_w, 0) <> 0 THEN d.p_mastering_w || ' ' || period_week_inflect(d.p_mastering_w) END) AS obuch_let, "
+        "ed.\"EduForm\" AS ochnost, extract(day FROM d.\"date_GAK\")::integer AS date_gak_day, "
+        "coalesce(xp_fget_rus_month_flex(d.\"date_GAK\", 2), 'н/д') AS date_gak_month, "
+        "extract(year FROM d.\"date_GAK\")::integer AS date_gak_year, "
+        "datetostr(d.date_issued) || CASE WHEN position('диплом' in lower(coalesce(k.docname, ''))) > 0 THEN ' года' ELSE '' END AS date_exit, "
+        "d.registr_nr AS num_reg, d.num_protocol, d.chief_gak, extract(year FROM pf.\"GraduationDate\")::integer AS attestat_year, "
+        "CASE WHEN starts_with(pf.\"EducationLevel\", 'Среднее (полное)') THEN 'Аттестат о среднем (полном) общем образовании' "
+        "WHEN starts_with(pf.\"EducationLevel\", 'Основное общее') THEN 'Аттестат об основном общем образовании' "
+        "WHEN starts_with(pf.\"EducationLevel\", 'Начальное проф') THEN 'Диплом о начальном профессиональном образовании' "
+        "WHEN starts_with(pf.\"EducationLevel\", 'Среднее профес') THEN 'Диплом о среднем профессиональном образовании' "
+        "WHEN starts_with(pf.\"EducationLevel\", 'Высшее образование - бак') THEN 'Диплом о высшем образовании - бакалавриат' "
+        "WHEN starts_with(pf.\"EducationLevel\", 'Высшее образование - под') THEN "
+        "'Диплом о высшем образовании - подготовка специалиста или магистратура' "
+        "WHEN starts_with(pf.\"EducationLevel\", 'Дополнительное проф') THEN 'Диплом о дополнительном профессиональном образовании' "
+        "ELSE 'н/д' END AS attestat_name, "
+        "CASE WHEN g.ideducationlevel = 1 THEN 'ВО' ELSE 'СПО' END AS spo_do, d.need_diplom_grades, "
+        "(SELECT extract(year FROM t.xp_date)::integer FROM groupuser_transfer t WHERE t.mid = d.owner AND coalesce(t.group_to, 0) <> 0 "
+        "ORDER BY t.xp_date, t.xp_key LIMIT 1) AS input_year, "
+        "concat_ws(' ', p.lastname, p.firstname, p.patronymic) || ' | ' || concat_ws(' ', nullif(d.series, ''), nullif(d.nr, '')) "
+        "|| ' | ' || coalesce(to_char(d.date_issued, 'DD.MM.YYYY'), '') AS qr, d.\"additionalInf\" \r\n"
+        "FROM docs_journal d \r\n"
+        "JOIN people p ON p.mid = d.owner \r\n"
+        "LEFT JOIN docs_kinds k ON k.did = d.doc_kind \r\n"
+        "LEFT JOIN militaryprofession mp ON mp.mpid = d.mpid \r\n"
+        "LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id \r\n"
+        "LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id \r\n"
+        "LEFT JOIN pek_okso po ON po.code = ed.code \r\n"
+        "LEFT JOIN LATERAL (SELECT x.\"GraduationDate\", x.\"EducationLevel\" FROM xp_personal_file x WHERE x.mid = d.owner "
+        "ORDER BY x.xp_pf_id DESC LIMIT 1) pf ON true \r\n"
+        "LEFT JOIN groupname g ON g.gid = coalesce((SELECT u.gid FROM groupuser u WHERE u.mid = d.owner ORDER BY u.id DESC LIMIT 1), "
+        "(SELECT t.group_to FROM groupuser_transfer t WHERE t.mid = d.owner AND coalesce(t.group_to, 0) <> 0 "
+        "ORDER BY t.xp_date DESC, t.xp_key DESC LIMIT 1)) \r\n"
+        "WHERE d.djid = %0:d; ");
+    dataModule().ExecuteSQL(xp::format(text, {Djid}));
+}
+
+void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo)
+{
+    // "-1" in a line's hours, credits or grade means none.
+    const QString hours = QStringLiteral("nullif(l.discipline_quantity, '-1')");
+    const QString credits = QStringLiteral("nullif(l.discipline_credits, '-1')");
+    const QString intens = Spo ? hours + QStringLiteral(" || ' час.'")
+                               : QStringLiteral("CASE WHEN coalesce(nullif(l.discipline_quantity, '-1'), '0') ~ '^[0-9]+([.,][0-9]+)?$' AND "
+                                                "replace(coalesce(nullif(l.discipline_quantity, '-1'), '0'), ',', '.')::numeric > 0 "
+                                                "THEN l.discipline_quantity || ' час.' ELSE ")
+                                     + credits + QStringLiteral(" || ' з.е.' END");
+    const QString from = QStringLiteral(" FROM docs_journal_disciplines l JOIN docs_journal d ON d.djid = l.djid WHERE l.djid = %0:d ");
+    const QString grade = QStringLiteral("xp_fget_grade_in_word(l.discipline_grade_name)");
+    const QString text =
+        QStringLiteral("DROP TABLE IF EXISTS reporttablediplom; \r\n"
+                       "CREATE TEMP TABLE reporttablediplom AS SELECT d.owner AS mid, 0 AS cid, l.discipline_name AS course, ")
+        + grade + QStringLiteral(" AS grade, ") + hours + QStringLiteral(" AS hours, ") + intens + QStringLiteral(" AS intens")
+        + from + QStringLiteral("AND coalesce(l.type, 0) <> 3 ORDER BY l.type, l.id; \r\n"
+                                "DROP TABLE IF EXISTS reporttablereference; \r\n"
+                                "CREATE TEMP TABLE reporttablereference AS SELECT d.owner AS mid, 0 AS cid, l.discipline_name AS course, ")
+        + grade + QStringLiteral(" AS grade, ") + hours + QStringLiteral(" AS hours, ") + credits
+        + QStringLiteral(" AS intens, l.discipline_course AS \"yearNum\", "
+                         "CASE WHEN l.discipline_course > 0 THEN l.discipline_course || '-й курс' END AS \"yearName\", "
+                         "l.discipline_semestr AS \"CourseNum\", "
+                         "CASE WHEN l.discipline_semestr > 0 THEN l.discipline_semestr || '-й семестр' END AS \"CourseName\", "
+                         "CASE WHEN l.type = 1 THEN concat(l.discipline_course, '-й курс ', l.discipline_semestr, '-й семестр') "
+                         "ELSE 'Практики' END AS \"CourseYearName\"")
+        + from + QStringLiteral("AND l.type IN (1, 21) ORDER BY l.type, l.discipline_name, l.discipline_semestr, l.id; \r\n"
+                                "DROP TABLE IF EXISTS reporttablecourseworks; \r\n"
+                                "CREATE TEMP TABLE reporttablecourseworks AS SELECT l.discipline_name AS course, ")
+        + grade + QStringLiteral(" AS grade") + from
+        + QStringLiteral("AND l.type = 3 ORDER BY l.id; \r\n"
+                         "DROP TABLE IF EXISTS reporttableitog; \r\n"
+                         "CREATE TEMP TABLE reporttableitog AS SELECT l.discipline_name AS course, ")
+        + grade + QStringLiteral(" AS grade") + from
+        + QStringLiteral("AND l.type > 21 ORDER BY l.type, l.id; \r\n"
+                         "DROP TABLE IF EXISTS reporttableeducationalpractice; \r\n"
+                         "CREATE TEMP TABLE reporttableeducationalpractice AS SELECT d.owner AS mid, l.discipline_name, "
+                         "l.means_education, l.place_training")
+        + from
+        + QStringLiteral("AND l.type = 21 AND coalesce(l.discipline_id, 0) <> 0 ORDER BY l.id; \r\n"
+                         "DROP TABLE IF EXISTS reporttableinternship; \r\n"
+                         "CREATE TEMP TABLE reporttableinternship AS SELECT d.owner AS mid, l.discipline_name, "
+                         "l.means_education, l.place_training")
+        + from + QStringLiteral("AND l.type = 22 AND coalesce(l.discipline_id, 0) <> 0 ORDER BY l.id; ");
+    dataModule().ExecuteSQL(xp::format(text, {Djid}));
 }
 
 // A date of the book's period: the day without a leading zero (5.09.2023).

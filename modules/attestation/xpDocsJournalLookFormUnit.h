@@ -47,6 +47,14 @@ public:
     void PrintDocButtonClick();
     void PrintButtonClick();
     void btnCopyDiscClick();
+    // The diploma's grade tables of one document, on this connection; Spo
+    // counts every line in hours.
+    // The diploma's holder row (reporttable) of one document, on this
+    // connection.
+    void BuildDiplomaReportTable(qint32 Djid);
+    // The diploma of higher or vocational education of one document.
+    void PrintDiploma(qint32 Djid);
+    void BuildDiplomaGradeTables(qint32 Djid, bool Spo);
 
 private:
     void buildUi();

@@ -4,6 +4,7 @@
 #include "DBGridEh.h"
 #include "MemTable.h"
 #include "ModuleContract.h"
+#include "personnel/PersonnelListCommands.h"
 #include "Variants.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -135,15 +136,10 @@ void TxpAllFindForm::bOpenAsTeacherClick()
         return;
     const qint32 id = currentValue(QStringLiteral("_xp_pf_id")).toInt();
     if (!status.toString().trimmed().isEmpty()) {
-        xp::TModuleShell *shell = xp::moduleShell();
         const QString name = QStringLiteral("TxpKadry2EditForm");
-        if (!shell || !shell->HasForm(name)) {
-            if (shell)
-                shell->ModuleMissing(name);
-            else
-                ShowWarning(xp::moduleNotAvailableText(name));
+        if (personnelFormMissing(name))
             return;
-        }
+        xp::TModuleShell *shell = xp::moduleShell();
         xp::TFormRequest request;
         request.Name = name;
         request.Owner = this;

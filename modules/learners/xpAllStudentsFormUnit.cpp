@@ -6,6 +6,7 @@
 #include "Format.h"
 #include "MemTable.h"
 #include "ModuleContract.h"
+#include "personnel/PersonnelListCommands.h"
 #include "PoTranslator.h"
 #include "StringList.h"
 #include "TableEventsCatalogue.h"
@@ -625,34 +626,12 @@ QString TxpAllStudentsForm::markedPersonIds()
 {
     QString pfIds;
     DataSource()->SelectedIDs(pfIds);
-    QString mids;
-    SortedMidList(mids, xp::SafeKeyList(pfIds));
-    return mids.trimmed();
-}
-
-bool TxpAllStudentsForm::formMissing(const QString &Name)
-{
-    xp::TModuleShell *shell = xp::moduleShell();
-    if (shell && shell->HasForm(Name))
-        return false;
-    if (shell)
-        shell->ModuleMissing(Name);
-    else
-        ShowWarning(xp::moduleNotAvailableText(Name));
-    return true;
+    return PersonMidsOfFiles(pfIds);
 }
 
 void TxpAllStudentsForm::PEKButtonClick()
 {
-    const QString ids = markedPersonIds();
-    if (ids.isEmpty()) {
-        ShowInformation(QStringLiteral("Не отмечено ни одного личного дела."));
-        return;
-    }
-    dataModule().ExecuteSQL(QStringLiteral("UPDATE xp_personal_file SET \"PEKBlock\" = 1 WHERE mid in (") +
-                            xp::SafeKeyList(ids) + QStringLiteral(")"));
-    const int count = int(ids.split(QLatin1Char(','), Qt::SkipEmptyParts).size());
-    ShowInformation(QStringLiteral("Установлена блокировка ") + QString::number(count) + QStringLiteral(" ПЭК."));
+    BlockPersonalFilesPEK(markedPersonIds());
 }
 
 void TxpAllStudentsForm::CollectFiles(const QString &Folder, QStringList &Files)
@@ -671,14 +650,7 @@ void TxpAllStudentsForm::PhotoImportClick()
     const int style = PhotoFileNameStyle(folder);
     ImportLearnerPhotos(this, style, files, errors, ok, studentsKey(edtFaculty), studentsKey(edtCathedra),
                         studentsKey(ClassNameEdit));
-    const QString output = PhotoOutputFolder();
-    if (!ok.isEmpty())
-        SavePhotoList(ok, output + QStringLiteral("/student_photo_ok.txt"));
-    if (!errors.isEmpty()) {
-        const QString path = output + QStringLiteral("/student_photo_error.txt");
-        SavePhotoList(errors, path);
-        ShowWarning(QStringLiteral("Список необработанных фотографий сохранён в ") + QStringLiteral("\r\n") + path);
-    }
+    SavePhotoImportLists(ok, errors, QStringLiteral("student"));
 }
 
 void TxpAllStudentsForm::btnExportADClick()
@@ -686,7 +658,7 @@ void TxpAllStudentsForm::btnExportADClick()
     if (!DataGrid->hasDataRows())
         return;
     const QString name = QStringLiteral("TxpExportADDialog");
-    if (formMissing(name))
+    if (personnelFormMissing(name))
         return;
     xp::TFormRequest request;
     request.Name = name;
@@ -728,7 +700,7 @@ void TxpAllStudentsForm::AddButton1Click()
     TxpDataModule &dm = dataModule();
     dm.ExecuteSQL(GradebookNumerationSQL(keys));
     const QString name = QStringLiteral("TGradebookNumerationForm");
-    if (formMissing(name))
+    if (personnelFormMissing(name))
         return;
     xp::TFormRequest request;
     request.Name = name;
@@ -780,7 +752,7 @@ void TxpAllStudentsForm::DistributeStudentsClick()
     if (!DataGrid->hasDataRows())
         return;
     const QString name = QStringLiteral("TxpDistSelectionForm");
-    if (formMissing(name))
+    if (personnelFormMissing(name))
         return;
     const QList<qint32> keys = markedKeys();
     QStringList texts;
@@ -960,7 +932,7 @@ void TxpAllStudentsForm::Flds83t645ViewClick()
     if (id <= 0)
         return;
     const QString name = QStringLiteral("Txp83t645FieldsForm");
-    if (formMissing(name))
+    if (personnelFormMissing(name))
         return;
     QVariant mid;
     dataModule().GetValueFromSQLDef(mid, xp::format(QStringLiteral("select mid from xp_personal_file where xp_pf_id = %d;"), {id}),
@@ -977,7 +949,7 @@ void TxpAllStudentsForm::Flds83t645ViewClick()
 void TxpAllStudentsForm::ImportButtonClick()
 {
     const QString name = QStringLiteral("TxpTeachersImportForm");
-    if (formMissing(name))
+    if (personnelFormMissing(name))
         return;
     qint32 year = ChosenYear();
     if (cbYear->currentIndex() < 1) {

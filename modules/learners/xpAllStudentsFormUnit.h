@@ -119,7 +119,6 @@ private:
     QString markedPersonIds();
     // The keys of the marked rows (the current row when none).
     QList<qint32> markedKeys();
-    bool formMissing(const QString &Name);
     int userMid() const;
     bool deleteChecks(qint32 Mid);
 };

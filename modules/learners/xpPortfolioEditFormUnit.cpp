@@ -93,6 +93,7 @@ void TxpPortfolioEditForm::SetAccess()
             Table->Cancel();
         Table->ReadOnly = true;
     }
+    Files->SetEditable(!ViewOnly);
     SetReadOnly();
 }
 
@@ -106,6 +107,14 @@ void TxpPortfolioEditForm::LoadData()
 {
     TxpEditForm::LoadData();
     YearEdit->setEnabled(!PortfolioHasData(ID));
+    // The files of this record live in its own store folder, the one the
+    // personal files list beside the person's portfolio folder.
+    Files->SetConnection(dataModule().qdmConnection());
+    Files->SetOptions(1);
+    Files->AddFolder(xp::format(QStringLiteral("Portfolio\\%d"), {VarToIntDef(ID, 0)}) + QLatin1Char('\\'), true,
+                     TColor(0x80000005), 7);
+    Files->SetEditable(!ViewOnly);
+    Files->LoadData();
     dataModule().ExecuteSQL(xp::format(QStringLiteral("INSERT INTO xp_portfolio_view_log (mid, Date) VALUES (%d, %s)"),
                                        {Mid, SqlDateTimeLiteral(xp::now())}));
 }

@@ -1,5 +1,6 @@
 #include "xpAllTeachersFormUnit.h"
 
+#include "PersonnelListCommands.h"
 #include "xpPhotoImportUnit.h"
 
 #include "AdvGlowButton.h"
@@ -664,23 +665,12 @@ QString TxpAllTeachersForm::selectedPersonIds()
 {
     QString pfIds;
     DataSource()->SelectedIDs(pfIds);
-    pfIds = xp::SafeKeyList(pfIds);
-    QString mids;
-    SortedMidList(mids, pfIds);
-    return mids.trimmed();
+    return PersonMidsOfFiles(pfIds);
 }
 
 void TxpAllTeachersForm::PEKButtonClick()
 {
-    const QString ids = selectedPersonIds();
-    if (ids.isEmpty()) {
-        ShowInformation(QStringLiteral("Не отмечено ни одного личного дела."));
-        return;
-    }
-    xpDataModule()->ExecuteSQL(QStringLiteral("UPDATE xp_personal_file SET \"PEKBlock\" = 1 WHERE mid in (")
-                               + xp::SafeKeyList(ids) + QStringLiteral(")"));
-    const int count = CountOccurrences(QStringLiteral(","), ids) + 1;
-    ShowInformation(QStringLiteral("Установлена блокировка ") + QString::number(count) + QStringLiteral(" ПЭК."));
+    BlockPersonalFilesPEK(selectedPersonIds());
 }
 
 void TxpAllTeachersForm::btnPrintT2Click()
@@ -737,18 +727,12 @@ void TxpAllTeachersForm::PrintStaffReport()
 
 void TxpAllTeachersForm::openModuleForm(const QString &Name, QChar Mode)
 {
-    xp::TModuleShell *shell = xp::moduleShell();
-    if (!shell || !shell->HasForm(Name)) {
-        if (shell)
-            shell->ModuleMissing(Name);
-        else
-            ShowWarning(xp::moduleNotAvailableText(Name));
+    if (personnelFormMissing(Name))
         return;
-    }
     xp::TFormRequest request;
     request.Name = Name;
     request.Owner = this;
-    shell->OpenForm(request, Mode);
+    xp::moduleShell()->OpenForm(request, Mode);
 }
 
 void TxpAllTeachersForm::btnExportADClick()
@@ -756,12 +740,10 @@ void TxpAllTeachersForm::btnExportADClick()
     if (!DataGrid->hasDataRows())
         return;
     const QString ids = selectedPersonIds();
-    xp::TModuleShell *shell = xp::moduleShell();
     const QString name = QStringLiteral("TxpExportADDialog");
-    if (!shell || !shell->HasForm(name)) {
-        openModuleForm(name, QLatin1Char('M'));
+    if (personnelFormMissing(name))
         return;
-    }
+    xp::TModuleShell *shell = xp::moduleShell();
     xp::TFormRequest request;
     request.Name = name;
     request.Owner = this;
@@ -771,12 +753,10 @@ void TxpAllTeachersForm::btnExportADClick()
 
 void TxpAllTeachersForm::ImportButtonClick()
 {
-    xp::TModuleShell *shell = xp::moduleShell();
     const QString name = QStringLiteral("TxpTeachersImportForm");
-    if (!shell || !shell->HasForm(name)) {
-        openModuleForm(name, QLatin1Char('M'));
+    if (personnelFormMissing(name))
         return;
-    }
+    xp::TModuleShell *shell = xp::moduleShell();
     xp::TFormRequest request;
     request.Name = name;
     request.Owner = this;
@@ -790,12 +770,10 @@ void TxpAllTeachersForm::Flds83t645ViewClick()
     const qint32 id = DataSource()->CurrentID();
     if (id <= 0)
         return;
-    xp::TModuleShell *shell = xp::moduleShell();
     const QString name = QStringLiteral("Txp83t645FieldsForm");
-    if (!shell || !shell->HasForm(name)) {
-        openModuleForm(name, QLatin1Char('N'));
+    if (personnelFormMissing(name))
         return;
-    }
+    xp::TModuleShell *shell = xp::moduleShell();
     QVariant mid;
     xpDataModule()->GetValueFromSQL(mid, xp::format(QStringLiteral("select mid from xp_personal_file where xp_pf_id=%d"), {id}));
     xp::TFormRequest request;
@@ -821,14 +799,7 @@ void TxpAllTeachersForm::PhotoImportClick()
     ListFiles(folder, files);
     const int style = PhotoFileNameStyle(folder);
     ImportStaffPhotos(this, style, files, errors, ok, m_photoJoin, cxWorkStatus->currentText(), m_photoFilter);
-    const QString output = PhotoOutputFolder();
-    if (!ok.isEmpty())
-        SavePhotoList(ok, output + QStringLiteral("/teacher_photo_ok.txt"));
-    if (!errors.isEmpty()) {
-        const QString path = output + QStringLiteral("/teacher_photo_error.txt");
-        SavePhotoList(errors, path);
-        ShowWarning(QStringLiteral("Список необработанных фотографий сохранён в ") + QStringLiteral("\r\n") + path);
-    }
+    SavePhotoImportLists(ok, errors, QStringLiteral("teacher"));
 }
 
 void TxpAllTeachersForm::SetPhotoJoin(const QString &Text)

@@ -3,6 +3,7 @@
 #include "xpKadry2EditFormUnit.h"
 
 #include "Field.h"
+#include "PersonnelListCommands.h"
 #include "Format.h"
 #include "ModuleContract.h"
 #include "VarUtils.h"
@@ -131,14 +132,9 @@ void TxpKadry2EditForm::AddCourseButtonClick()
         listed << CourseKeyOf(n);
     // The picker belongs to a module built after this one: by its name.
     const QString name = QStringLiteral("TSelectMetaCourseToCourseForm");
-    xp::TModuleShell *shell = xp::moduleShell();
-    if (!shell || !shell->HasForm(name)) {
-        if (shell)
-            shell->ModuleMissing(name);
-        else
-            ShowWarning(xp::moduleNotAvailableText(name));
+    if (personnelFormMissing(name))
         return;
-    }
+    xp::TModuleShell *shell = xp::moduleShell();
     xp::TFormRequest request;
     request.Name = name;
     request.Owner = this;

@@ -211,6 +211,18 @@ void SavePhotoList(const QStringList &Lines, const QString &FileName)
         file.write((line + QStringLiteral("\r\n")).toUtf8());
 }
 
+void SavePhotoImportLists(const QStringList &Ok, const QStringList &Errors, const QString &Kind)
+{
+    const QString output = PhotoOutputFolder();
+    if (!Ok.isEmpty())
+        SavePhotoList(Ok, output + QLatin1Char('/') + Kind + QStringLiteral("_photo_ok.txt"));
+    if (!Errors.isEmpty()) {
+        const QString path = output + QLatin1Char('/') + Kind + QStringLiteral("_photo_error.txt");
+        SavePhotoList(Errors, path);
+        ShowWarning(QStringLiteral("Список необработанных фотографий сохранён в ") + QStringLiteral("\r\n") + path);
+    }
+}
+
 int ReadPhotoConfig(const QString &FileName, std::vector<TPhotoConfigEntry> &Records)
 {
     QFile file(FileName);

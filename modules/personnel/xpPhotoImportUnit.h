@@ -31,6 +31,10 @@ int PhotoFileNameStyle(const QString &Folder);
 QString PhotoOutputFolder();
 // Writes the lines into the file, one a line.
 void SavePhotoList(const QStringList &Lines, const QString &FileName);
+// The stored and the unmatched files of an import into
+// <output folder>/<Kind>_photo_ok.txt and _photo_error.txt, each when it has
+// lines; the user is told where the unmatched ones are.
+void SavePhotoImportLists(const QStringList &Ok, const QStringList &Errors, const QString &Kind);
 
 // The records of the table file after its header line, at most 5000; the
 // number read. A birth date that is no date raises.

@@ -463,8 +463,8 @@ TEST_F(MainForm, AModuleNotBuiltIsNamedAndNothingOpens)
 {
     show();
     const int before = int(QApplication::topLevelWidgets().size());
-    form->RunCommand(QStringLiteral("mnuPersonPass"));
-    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{xp::moduleNotAvailableText(QStringLiteral("TxpPersonPass"))});
+    form->RunCommand(QStringLiteral("mnuTheses"));
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{xp::moduleNotAvailableText(QStringLiteral("TxpThesesLookForm"))});
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
 }
 

@@ -3,6 +3,8 @@
 
 #include "ModuleTest.h"
 
+#include "LookFormProbes.h"
+
 #include "AdvGlowButton.h"
 #include "Clock.h"
 #include "DBGridEh.h"
@@ -39,6 +41,9 @@
 void registerAdministrationModule(xp::TModuleRegistry &Registry);
 
 namespace {
+
+using xp::admin_probes::column;
+using xp::admin_probes::visibleTitles;
 
 using xp::testing::ModalDriver;
 
@@ -111,23 +116,6 @@ protected:
             if (List->item(i)->text() == Text)
                 return List->item(i);
         return nullptr;
-    }
-    static QStringList column(const TxpLookForm *F, const QString &Title)
-    {
-        QStringList out;
-        const int c = F->DataSource()->IndexOfColumn(Title);
-        const xp::MemTable *t = F->DataSource()->MemTable();
-        for (int r = 0; c >= 0 && r < t->recordCount(); ++r)
-            out << t->text(r, c);
-        return out;
-    }
-    static QStringList visibleTitles(const TxpLookForm *F)
-    {
-        QStringList out;
-        for (TColumnEh *c : F->DataGrid->ColumnsByPosition())
-            if (c->Visible())
-                out << c->Title();
-        return out;
     }
     // Enabled, non-internal triggers of the table whose names end in "_log".
     QString logTriggers(const QString &Table)

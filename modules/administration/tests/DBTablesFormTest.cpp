@@ -4,6 +4,8 @@
 
 #include "ModuleTest.h"
 
+#include "LookFormProbes.h"
+
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
 #include "EnvFile.h"
@@ -34,6 +36,9 @@
 void registerAdministrationModule(xp::TModuleRegistry &Registry);
 
 namespace {
+
+using xp::admin_probes::column;
+using xp::admin_probes::visibleTitles;
 
 using xp::testing::ModalDriver;
 
@@ -83,23 +88,6 @@ protected:
             m_registry.FindForm(request.Name)->Refresh(f.get());
         }
         return f;
-    }
-    static QStringList column(const TxpLookForm *F, const QString &Title)
-    {
-        QStringList out;
-        const int c = F->DataSource()->IndexOfColumn(Title);
-        const xp::MemTable *t = F->DataSource()->MemTable();
-        for (int r = 0; c >= 0 && r < t->recordCount(); ++r)
-            out << t->text(r, c);
-        return out;
-    }
-    static QStringList visibleTitles(const TxpLookForm *F)
-    {
-        QStringList out;
-        for (TColumnEh *c : F->DataGrid->ColumnsByPosition())
-            if (c->Visible())
-                out << c->Title();
-        return out;
     }
     // The rooms table of the fixture with its fields, and a kinds table a
     // field points to.

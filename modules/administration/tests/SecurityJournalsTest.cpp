@@ -3,6 +3,8 @@
 
 #include "ModuleTest.h"
 
+#include "LookFormProbes.h"
+
 #include "Clock.h"
 #include "DBGridEh.h"
 #include "FakeAccess.h"
@@ -42,6 +44,9 @@
 void registerAdministrationModule(xp::TModuleRegistry &Registry);
 
 namespace {
+
+using xp::admin_probes::column;
+using xp::admin_probes::visibleTitles;
 
 using xp::testing::ModalDriver;
 
@@ -92,23 +97,6 @@ protected:
     {
         const QString error = db().errorOf(Text);
         EXPECT_TRUE(error.isEmpty()) << error.toStdString();
-    }
-    static QStringList column(const TxpLookForm *F, const QString &Title)
-    {
-        QStringList out;
-        const int c = F->DataSource()->IndexOfColumn(Title);
-        const xp::MemTable *t = F->DataSource()->MemTable();
-        for (int r = 0; c >= 0 && r < t->recordCount(); ++r)
-            out << t->text(r, c);
-        return out;
-    }
-    static QStringList visibleTitles(const TxpLookForm *F)
-    {
-        QStringList out;
-        for (TColumnEh *c : F->DataGrid->ColumnsByPosition())
-            if (c->Visible())
-                out << c->Title();
-        return out;
     }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};

@@ -254,7 +254,6 @@ TEST_F(DocsJournal, PrintingOneDocumentByItsKind)
     };
     EXPECT_EQ(printOf(QStringLiteral("9706"), 0, true), QStringList{"Для данного типа документа печать не предусмотрена"});
     EXPECT_EQ(printOf(QStringLiteral("9701"), 2, true), QStringList{"Пожалуйста, выберите одного получателя"});
-    EXPECT_EQ(printOf(QStringLiteral("9701"), 0, false), QStringList{xp::moduleNotAvailableText(QStringLiteral("Диплом"))});
     EXPECT_EQ(printOf(QStringLiteral("9703"), 0, false), QStringList{xp::moduleNotAvailableText(QStringLiteral("Академ. справка"))});
 }
 
@@ -450,4 +449,173 @@ TEST_F(DocsJournalDemo, TheGraduatesDocumentsAreListed)
     EXPECT_TRUE(m_list->PrintButton->isEnabled());
 }
 
+TEST_F(DocsJournal, TheDiplomaGradeTablesOfADocument)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_name, discipline_grade_name, "
+                  "discipline_quantity, discipline_credits, discipline_course, discipline_semestr, means_education, "
+                  "place_training) VALUES "
+                  "(9705, 1, 11, 'Тактика', '5', '144', '4', 2, 3, NULL, NULL), "
+                  "(9705, 1, 12, 'Огневая подготовка', 'зач', '0', '3', 1, 0, NULL, NULL), "
+                  "(9705, 3, 13, 'Курсовая работа по тактике', '4', '-1', '-1', 3, 5, NULL, NULL), "
+                  "(9705, 21, 14, 'Учебная практика', '-1', '-1', '-1', 0, 0, 'полигон', 'в/ч 11111'), "
+                  "(9705, 22, 15, 'Войсковая стажировка', '5', '72', '2', 4, 8, 'стажировка', 'в/ч 22222'), "
+                  "(9705, 22, 0, 'Итоговая аттестация', '5', '-1', '-1', 0, 0, NULL, NULL)")),
+              QString());
+    TxpDocsJournalLookForm *f = list();
+    auto rows = [](const QString &Sql) { return xp::sqlText(Sql); };
+
+    f->BuildDiplomaGradeTables(9705, false);
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(concat_ws('|', mid, cid, course, coalesce(grade, '-'), coalesce(hours, '-'), "
+                                  "coalesce(intens, '-')), ';') FROM reporttablediplom")),
+              QStringLiteral("9804|0|Тактика|отлично|144|144 час.;9804|0|Огневая подготовка|зачтено|0|3 з.е.;"
+                             "9804|0|Учебная практика|-|-|-;9804|0|Войсковая стажировка|отлично|72|72 час.;"
+                             "9804|0|Итоговая аттестация|отлично|-|-"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(concat_ws('|', course, coalesce(\"yearName\", '-'), coalesce(\"CourseName\", '-'), "
+                                  "\"CourseYearName\"), ';') FROM reporttablereference")),
+              QStringLiteral("Огневая подготовка|1-й курс|-|1-й курс 0-й семестр;Тактика|2-й курс|3-й семестр|2-й курс "
+                             "3-й семестр;Учебная практика|-|-|Практики"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(concat_ws('|', course, grade), ';') FROM reporttablecourseworks")),
+              QStringLiteral("Курсовая работа по тактике|хорошо"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(course, ';') FROM reporttableitog")),
+              QStringLiteral("Войсковая стажировка;Итоговая аттестация"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(concat_ws('|', mid, discipline_name, means_education, place_training), ';') "
+                                  "FROM reporttableeducationalpractice")),
+              QStringLiteral("9804|Учебная практика|полигон|в/ч 11111"));
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(discipline_name, ';') FROM reporttableinternship")),
+              QStringLiteral("Войсковая стажировка"));
+
+    // Vocational education counts every line in hours.
+    f->BuildDiplomaGradeTables(9705, true);
+    EXPECT_EQ(rows(QStringLiteral("SELECT string_agg(coalesce(intens, '-'), ';') FROM reporttablediplom")),
+              QStringLiteral("144 час.;0 час.;-;72 час.;-"));
+}
+
+TEST_F(DocsJournal, TheDiplomaHolderRow)
+{
+    // A document of its own with the speciality's standard and direction;
+    // removed whatever the checks find.
+    struct Cleanup
+    {
+        ~Cleanup()
+        {
+            xp::testing::ModuleTest::db().errorOf(QStringLiteral(
+                "DELETE FROM docs_journal WHERE djid IN (9708, 9709); DELETE FROM militaryprofession WHERE mpid = 9721; "
+                "DELETE FROM edu_direction WHERE edu_direct_id = 9722; DELETE FROM training_directions WHERE "
+                "training_direct_id = 9723; DELETE FROM pek_okso WHERE code = '9724'; DELETE FROM xp_personal_file WHERE "
+                "mid IN (9801, 9803); DELETE FROM groupuser WHERE mid = 9801; UPDATE groupname SET "
+                "ideducationlevel = NULL WHERE gid = 9742; UPDATE people SET birthdate = NULL WHERE mid IN (9801, 9803)"));
+        }
+    } cleanup;
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO pek_okso (code, number, name, classificationname) VALUES ('9724', '56.05.01', 'Тактика', "
+                  "'Специалист'); "
+                  "INSERT INTO training_directions (training_direct_id, training_index, training_direct) VALUES (9723, "
+                  "'56.05.01', 'Тыловое обеспечение'); "
+                  "INSERT INTO edu_direction (edu_direct_id, training_direct_id, program_level, code, \"EduForm\") VALUES "
+                  "(9722, 9723, 19, '9724', 'очная'); "
+                  "INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (9721, 'Тыловое обеспечение', 9722); "
+                  "INSERT INTO groupuser (mid, gid) VALUES (9801, 9742); UPDATE groupname SET ideducationlevel = 1 WHERE "
+                  "gid = 9742; "
+                  "UPDATE people SET birthdate = '2004-03-05' WHERE mid IN (9801, 9803); "
+                  "INSERT INTO xp_personal_file (mid, \"GraduationDate\", \"EducationLevel\") VALUES (9801, '2021-06-25', "
+                  "'Среднее (полное) общее образование'), (9803, '2020-06-20', 'Незаконченное'); "
+                  "INSERT INTO docs_journal (djid, owner, doc_kind, registr_nr, series, nr, date_issued, \"date_GAK\", "
+                  "num_protocol, chief_gak, is_perfect, p_mastering_y, p_mastering_m, p_mastering_w, mpid, "
+                  "\"trainingQualif\", need_diplom_grades, \"additionalInf\") VALUES "
+                  "(9708, 9801, 9761, '31', '107724', '0000031', '2027-07-02', '2027-06-21', '12', 'Орлов В.В.', 1, 5, 1, 0, "
+                  "9721, 'специалист', 1, 'Программа освоена'), "
+                  "(9709, 9803, 9762, '32', '', '000146', '2027-07-03', NULL, NULL, NULL, 0, 0, 6, 3, NULL, NULL, 0, NULL)")),
+              QString());
+    TxpDocsJournalLookForm *f = list();
+    const QString columns = QStringLiteral(
+        "SELECT concat_ws('|', mid, owner, familia, imya, otchestvo, birthday, training_direct_id, spec_code, spec_name, "
+        "\"trainingQualif\", spec_rank, spec_type, spec_perfect, obuch_let, ochnost, date_gak_day, date_gak_month, date_gak_year, "
+        "date_exit, num_reg, num_protocol, chief_gak, attestat_year, attestat_name, spo_do, need_diplom_grades, input_year, qr, "
+        "\"additionalInf\") FROM reporttable");
+
+    f->BuildDiplomaReportTable(9708);
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT count(*) FROM reporttable")), QStringLiteral("1"));
+    // The current group (level 1) makes it higher education.
+    EXPECT_EQ(xp::sqlText(columns),
+              QStringLiteral("9801|9801|Волков|Андрей|Петрович|5 марта 2004 года|9723|56.05.01|Тыловое обеспечение|специалист|"
+                             "Специалист|специалиста|с отличием|5 лет 1 месяц|очная|21|июня|2027|2 июля 2027 года|31|12|"
+                             "Орлов В.В.|2021|Аттестат о среднем (полном) общем образовании|ВО|1|2022|"
+                             "Волков Андрей Петрович | 107724 0000031 | 02.07.2027|Программа освоена"));
+
+    // No speciality, no defence date, an unknown school certificate, not a
+    // diploma (no " года"); the latest transfer's group (level 9781) makes
+    // it vocational. Empty values drop out of the joined text.
+    f->BuildDiplomaReportTable(9709);
+    EXPECT_EQ(xp::sqlText(columns).toStdString(),
+              QStringLiteral("9803|9803|Гусев|Олег|Иванович|5 марта 2004 года|н/д||6 месяцев 3 недели|н/д|3 июля 2027|32|2020|н/д|"
+                             "СПО|0|2022|"
+                             "Гусев Олег Иванович | 000146 | 03.07.2027")
+                  .toStdString());
+}
+
+// The diploma: its check-box dialog decides the pages; a vocational holder
+// (group level other than 1) gets the vocational reports counted in hours.
+TEST_F(DocsJournal, TheDiplomaPrintsTheTickedPages)
+{
+    QList<QPair<QString, QHash<QString, QString>>> runs;
+    xp::TModuleRegistry registry;
+    xp::testing::TestModuleShell shell(&registry, [&](const xp::TReportRequest &r) {
+        QHash<QString, QString> params;
+        if (r.Params)
+            for (int i = 0; i < r.Params->Count(); ++i)
+                params.insert(r.Params->Name(i), r.Params->Value(i).toString());
+        runs << qMakePair(r.Name, params);
+    });
+    TxpDocsJournalLookForm *f = list();
+    xp::MemTable *t = f->DataSource()->MemTable();
+    for (int r = 0; r < t->recordCount(); ++r)
+        if (t->text(r, t->indexOfField(u"djid")) == QLatin1String("9701"))
+            f->DataGrid->setCurrentRecord(r);
+
+    const struct
+    {
+        bool diplom, supplement, confirm;
+        QStringList reports;
+    } cases[] = {
+        {true, true, true, {"Диплом СПО. Часть 1.", "Диплом СПО. Часть 2."}},
+        {true, false, true, {"Диплом СПО. Часть 1."}},
+        {false, true, true, {"Диплом СПО. Часть 2."}},
+        {true, true, false, {}},
+    };
+    for (const auto &c : cases) {
+        runs.clear();
+        QString caption;
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            caption = w->windowTitle();
+            for (QCheckBox *box : w->findChildren<QCheckBox *>()) {
+                if (box->text() == QStringLiteral("Диплом"))
+                    box->setChecked(c.diplom);
+                if (box->text() == QStringLiteral("Приложение"))
+                    box->setChecked(c.supplement);
+            }
+            xp::testing::clickButton(w, c.confirm ? QStringLiteral("Печать") : QStringLiteral("Отменить"));
+        });
+        f->PrintDocButton->click();
+        EXPECT_EQ(caption, QStringLiteral("Настройка печати"));
+        QStringList names;
+        for (const auto &r : runs)
+            names << r.first;
+        EXPECT_EQ(names.join(u'|').toStdString(), c.reports.join(u'|').toStdString()) << c.diplom << c.supplement << c.confirm;
+        for (const auto &r : runs) {
+            EXPECT_EQ(r.second.value(QStringLiteral("Document_unit")), QStringLiteral(" час."));
+            EXPECT_EQ(r.second.value(QStringLiteral("IsDuplicate")), QStringLiteral("0"));
+            EXPECT_EQ(r.second.value(QStringLiteral("Director_FamIO")), QStringLiteral("Соколов И.П."));
+            EXPECT_FALSE(r.second.contains(QStringLiteral("Document_magistracy")));
+        }
+    }
+    // The holder row and, with a discipline list, its grade tables are there.
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT concat(familia, '|', spo_do) FROM reporttable")), QStringLiteral("Волков|СПО"));
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(course, ';') FROM reporttablecourseworks")),
+              QStringLiteral("Курсовая работа"));
+}
+
 } // namespace
+

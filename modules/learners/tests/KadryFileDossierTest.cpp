@@ -11,6 +11,7 @@
 #include <QScopeGuard>
 #include "personnel/xpSpecNoteEditFormUnit.h"
 #include "xpPortfolioEditFormUnit.h"
+#include "xpFilesFrameUnit.h"
 #include "cxDBControls.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -348,6 +349,90 @@ TEST_F(FilePortfolio, ThePrintNeedsTheRightAndFillsThePortfoliosOfTheFile)
     dm().GetStringFromSQL(filled, QStringLiteral("select string_agg(xp_key || ':' || year_name || ':' || dost1, ',') "
                                                  "from tmp_report_portfolio2"));
     EXPECT_EQ(filled, QStringLiteral("9681:2024/2025:Победа в олимпиаде"));
+    // The stored report reads its pages and, on a connection where no staff
+    // portfolio was printed, finds an empty staff title.
+    QString rows;
+    dm().GetStringFromSQL(rows, QStringLiteral("select string_agg(q.name, ',' order by q.name) from xp_report_query q "
+                                               "join xp_report r on r.xp_rpt_id = q.xp_rpt_id where r.name = 'Портфолио' "
+                                               "and r.templatearh is not null"));
+    ASSERT_EQ(rows, QStringLiteral("Pages,Portfolio"));
+    for (const auto &[name, expected] : {std::pair{"Pages", "1"}, std::pair{"Portfolio", "0"}}) {
+        QString sql;
+        dm().GetStringFromSQL(sql, QStringLiteral("select q.sql from xp_report_query q join xp_report r on r.xp_rpt_id = "
+                                                  "q.xp_rpt_id where r.name = 'Портфолио' and q.name = '%1'")
+                                       .arg(QLatin1String(name)));
+        QString count;
+        dm().GetStringFromSQL(count, QStringLiteral("select count(*) from (%1) q").arg(sql));
+        EXPECT_EQ(count, QLatin1String(expected)) << name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+using FilePortfolioForm = FilePortfolio;
+
+TEST_F(FilePortfolioForm, WithEveryYearTakenTheSaveAsksForTheYearAndKeepsTheForm)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into xp_portfolio (xp_key, mid, year) values (9683, 9531, 9661)"))
+                    .isEmpty());
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->portfolioPage);
+    int years = -1;
+    bool stillOpen = false;
+    boxes->then([&years](QWidget *Modal) {
+        auto *d = qobject_cast<TxpPortfolioEditForm *>(Modal);
+        ASSERT_TRUE(d);
+        years = d->YearEdit->count();
+        d->TeachersMemo->setPlainText(QStringLiteral("Без года"));
+        d->SaveButton->click();
+    });
+    boxes->press(QStringLiteral("Ок"));
+    boxes->then([&stillOpen](QWidget *Modal) {
+        auto *d = qobject_cast<TxpPortfolioEditForm *>(Modal);
+        ASSERT_TRUE(d);
+        stillOpen = d->isVisible();
+        d->CloseWithoutQuestion = true;
+        d->CancelButton->click();
+    });
+    f->btnPortfolioAdd->click();
+    EXPECT_EQ(years, 0);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(shown().count(QStringLiteral("Укажите учебный год.")), 1);
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_portfolio where mid = 9531")), QStringLiteral("2"));
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_portfolio where teachers = 'Без года'")), QStringLiteral("0"));
+}
+
+TEST_F(FilePortfolioForm, TheFilesPageListsTheRecordsOwnFolderAndIsLockedViewOnly)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->portfolioPage);
+    for (bool viewOnly : {false, true}) {
+        SCOPED_TRACE(viewOnly);
+        if (viewOnly)
+            ASSERT_TRUE(db().errorOf(QStringLiteral("insert into groupuser_transfer (mid, cid, xp_status, xp_date, "
+                                                    "group_from, group_to) values (9531, -1, 5, '2025-06-01', 9731, 0)"))
+                            .isEmpty());
+        f->LoadPortfolio();
+        QStringList folders;
+        bool canAdd = !viewOnly, visible = false;
+        boxes->then([&](QWidget *Modal) {
+            auto *d = qobject_cast<TxpPortfolioEditForm *>(Modal);
+            ASSERT_TRUE(d);
+            folders = d->Files->Folders();
+            canAdd = d->Files->btnAddFile->isEnabled();
+            visible = d->Pages->isTabVisible(d->Pages->indexOf(d->FilesPage));
+            d->CloseWithoutQuestion = true;
+            d->CancelButton->click();
+        });
+        f->btnPortfolioEdit->click();
+        EXPECT_EQ(folders, QStringList{QStringLiteral("Portfolio\\9681\\")});
+        EXPECT_EQ(canAdd, !viewOnly);
+        EXPECT_TRUE(visible);
+    }
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 // checks before a deletion, the current group's fields, the buttons' rights
 // and the snapshot, against the real data service.
 #include "KadryFileFixture.h"
+#include "xpGroupUserTransfer2EditFormUnit.h"
+#include "messagesGUIunit.h"
+#include "cxComboBox.h"
 
 #include "AdvGlowButton.h"
 #include "cxComboBox.h"
@@ -181,6 +184,79 @@ TEST_F(FileHistory, OnlyTheNewestMovementIsDeletedAndOnlyWithoutLaterGrades)
     boxes->press(QStringLiteral("Нет"));
     f->LerningDeleteButtonClick();
     EXPECT_EQ(cells(f->LerningGrid, f->LerningIDColumn).size(), 3);
+}
+
+TEST_F(FileHistory, AnEnrolmentFromOutsideIsHeldByIndividualGradesAndAdditionalEducationATransferIsNot)
+{
+    // The enrolment 9872 (from outside) and the transfer 9874 each the newest in turn.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("delete from groupuser_transfer where xp_key in (9873, 9875);"
+                                            "insert into terms (trmid, title, year, term_begin, term_end) values"
+                                            " (9543, 'Осенний семестр', 9662, '01.09.2024', '31.12.2024')"))
+                    .isEmpty());
+    TxpKadryEditForm *f = openHistory();
+    ASSERT_TRUE(f);
+    struct TCase
+    {
+        const char *Rows;
+        qint32 Key;
+        QString Refusal;
+    };
+    const TCase cases[] = {
+        {"insert into qdm_ind_term_grades (mid, cid, grade, trmid) values (9531, 9611, '5', 9543)", 9872,
+         QStringLiteral("Удаление запрещено! Существуют итоговые оценки по инд. расписанию по этой группе (Тактика).")},
+        {"insert into xp_group_transfer (mid, xp_group, xp_date, xp_group_from, xp_group_to) values"
+         " (9531, 9732, '2024-10-01', 0, 9732)",
+         9872, QStringLiteral("Удаление запрещено! Существуют зачисления в группах по Доп. образованию")},
+        {"", 9872, QString()},
+    };
+    for (const TCase &c : cases) {
+        SCOPED_TRACE(c.Rows);
+        ASSERT_TRUE(db().errorOf(QStringLiteral("delete from qdm_ind_term_grades where mid = 9531; delete from "
+                                                "xp_group_transfer where mid = 9531; delete from groupuser_transfer "
+                                                "where xp_key = 9874;") + QString::fromUtf8(c.Rows))
+                        .isEmpty());
+        EXPECT_EQ(f->GroupMovementRefusal(c.Key), c.Refusal);
+    }
+    // A transfer (source group set) with both rows after its date: not held by them.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into groupuser_transfer (xp_key, mid, cid, xp_status, xp_date, "
+                                            "group_from, group_to, transfer_year) values (9874, 9531, -1, 1, "
+                                            "'2024-09-03', 9732, 9731, 9662);"
+                                            "insert into qdm_ind_term_grades (mid, cid, grade, trmid) values (9531, 9611, '5', 9543);"
+                                            "insert into xp_group_transfer (mid, xp_group, xp_date, xp_group_from, xp_group_to)"
+                                            " values (9531, 9732, '2024-10-01', 0, 9732)"))
+                    .isEmpty());
+    EXPECT_EQ(f->GroupMovementRefusal(9874), QString());
+    EXPECT_EQ(f->GroupMovementRefusal(9872),
+              QStringLiteral("Существуют записи с более поздней датой. Удалить можно только запись с последней датой."));
+}
+
+TEST_F(FileHistory, ASubgroupMovementAddedThroughItsDialogIsAppendedAndFocused)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into groupname (gid, cid, name, year, owner_gid) values (9742, 9611, "
+                                            "'231/2', 2, 9731)"))
+                    .isEmpty());
+    TxpKadryEditForm *f = openHistory();
+    ASSERT_TRUE(f);
+    f->LerningPageControl->setCurrentWidget(f->SubGroupPage);
+    f->LerningPageControlChange();
+    bool saved = false;
+    boxes->then([&saved](QWidget *Modal) {
+        auto *d = qobject_cast<TxpGroupUserTransfer2EditForm *>(Modal);
+        ASSERT_TRUE(d);
+        set(d->Table, "xp_date", QDate(2025, 11, 3).startOfDay());
+        d->DateEditPropertiesEditValueChanged();
+        ASSERT_TRUE(SelectComboByKey(d->CourseEdit, 9611));
+        d->GroupToEdit->setCurrentIndex(d->GroupToEdit->findText(QStringLiteral("231/2")));
+        d->SaveButtonClick();
+        saved = d->Accepted;
+    });
+    f->LerningAddButton->click();
+    ASSERT_TRUE(saved);
+    const QString key = q(QStringLiteral("select xp_key from groupuser_transfer where mid = 9531 and group_to = 9742"));
+    ASSERT_FALSE(key.isEmpty());
+    EXPECT_EQ(cells(f->LerningGrid2, f->GroupToColumn2), (QStringList{QStringLiteral("231/1"), QStringLiteral("231/2")}));
+    ASSERT_TRUE(f->LerningGrid2->GetFocusedNode());
+    EXPECT_EQ(f->LerningGrid2->GetFocusedNode()->getValue(f->LerningIDColumn2->ItemIndex()).toString(), key);
 }
 
 TEST_F(FileHistory, TwoMovementsOfOneDayGoInEitherOrderAndATransferBackKeepsTheSubgroups)

@@ -2,6 +2,7 @@
 // column binding of the lists and the highlight of the note-like lists,
 // against the real data service.
 #include "KadryFileFixture.h"
+#include "personnel/xpPortfolioDataUnit.h"
 
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -381,6 +382,22 @@ TEST_F(FileNotes, BelovsNotesScienceAndPortfoliosInTheDemoDatabase)
     f->PageControl->setCurrentWidget(f->portfolioPage);
     EXPECT_EQ(cells(f->GridPortfolio, f->PortfolioClassColumn), (QStringList{QStringLiteral("ПК-1"), QStringLiteral("111 (1 курс)")}));
     EXPECT_EQ(cells(f->GridPortfolio, f->GridPortfolioStatusColumn), (QStringList{QStringLiteral("0"), QStringLiteral("1")}));
+    // The earlier portfolio holds only the officer's wishes, the current one
+    // a page of the administration.
+    const QStringList keys = cells(f->GridPortfolio, f->PortfolioIdColumn);
+    ASSERT_EQ(keys.size(), 2);
+    EXPECT_FALSE(PortfolioHasData(keys.at(0)));
+    EXPECT_FALSE(q(QStringLiteral("select teachers from xp_portfolio where xp_key = ") + keys.at(0)).isEmpty());
+    EXPECT_TRUE(PortfolioHasData(keys.at(1)));
+    f->PageControl->setCurrentWidget(f->cxTabSheet2);
+    EXPECT_EQ(cells(f->NewsMember, f->ResultNew),
+              (QStringList{QString(), QStringLiteral("2 место в плавании на 100 м"),
+                           QStringLiteral("Доклад «Помехозащищённость полевых радиосетей», диплом II степени")}));
+    f->PageControl->setCurrentWidget(f->DossierPage1);
+    EXPECT_EQ(cells(f->PrevEducationGrid, f->PeriodsColumn), (QStringList{QStringLiteral("2011-2018"), QStringLiteral("2018-2020")}));
+    EXPECT_EQ(cells(f->ScientificGrid, f->NameColumn).size(), 2);
+    EXPECT_EQ(cells(f->SportArtGrid, f->SportArtResultsColumn), (QStringList{QStringLiteral("3 место"), QStringLiteral("2 место")}));
+    EXPECT_EQ(cells(f->SocialLifeGrid, f->SocialLifeNameColumn), QStringList{QStringLiteral("Волонтёрский отряд «Память»")});
 }
 
 } // namespace
