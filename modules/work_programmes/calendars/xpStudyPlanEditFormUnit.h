@@ -4,20 +4,41 @@
 // terms with their dates and the dated intervals of the study processes
 // inside them, and the groups a calendar of selected groups is for.
 
+#include "AdvStringGrid.h"
 #include "xpEditFormUnit.h"
 #include "xpStudyPlanModel.h"
 
 #include <QDate>
 #include <QList>
+#include <QPoint>
+
+#include <functional>
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QStackedWidget;
 class QTabWidget;
 class QTreeWidget;
-class TAdvStringGrid;
 class TcxComboBox;
 class TcxDBTextEdit;
+class TcxRxDateEdit;
+
+// A string grid whose cells the calendar form paints itself (a handler that
+// returns false leaves the cell to the grid) and whose mouse presses it sees
+// after the grid has moved its current cell.
+class TStudyPlanGrid : public TAdvStringGrid
+{
+public:
+    using TAdvStringGrid::TAdvStringGrid;
+    std::function<bool(QPainter &, int, int, const QRect &)> OnPaintCell;
+    std::function<void(Qt::KeyboardModifiers, int, int)> OnMouseDownCell;
+
+protected:
+    void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
+    void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &pos) override;
+};
 
 class TStudyPlanEditForm : public TxpEditForm
 {
@@ -36,12 +57,24 @@ public:
     // The two items of the choice: "Общий (для всех групп)", "Для выбранных групп".
     QCheckBox *chkGeneral = nullptr;
     QCheckBox *chkGroups = nullptr;
-    TAdvStringGrid *TermsGrid = nullptr;
+    TStudyPlanGrid *TermsGrid = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *CloneButton = nullptr;
     QPushButton *ApplyButton = nullptr;
     // The days of the course year by process; row 1 the scheduled study.
-    TAdvStringGrid *trmInfo = nullptr;
+    TStudyPlanGrid *trmInfo = nullptr;
+    // One row per month of the chosen course year, a column per day.
+    TStudyPlanGrid *YearGrid = nullptr;
+    // Each panel shows its prompt (page 0) until there is something to show.
+    QStackedWidget *pnlTerm = nullptr;
+    QStackedWidget *pnlYear = nullptr;
+    QStackedWidget *Panel7 = nullptr;
+    TcxComboBox *cbProcess = nullptr;
+    TcxRxDateEdit *edtFrom = nullptr;
+    TcxRxDateEdit *edtTo = nullptr;
+    QLineEdit *roDays = nullptr;
+    QLineEdit *roWrkDays = nullptr;
+    QLineEdit *roRUPDays = nullptr;
     // The date panel's buttons; Tag 0 a day, Tag 6 a week.
     QPushButton *ShiftPast = nullptr;
     QPushButton *ShiftPast7 = nullptr;
@@ -66,6 +99,16 @@ public:
     int CurrentTerm = -1;
     // The chosen interval (an index into Intervals), -1 when none.
     int SelectedInterval = -1;
+    // The chosen course year (an index into YearRows), -1 when none.
+    int CurrentYear = -1;
+    // The year grid's selection cells (column, row), -1 when none.
+    QPoint SelStart{-1, -1};
+    QPoint SelEnd{-1, -1};
+    // The range of free days chosen and not yet given a process.
+    bool PendingShown = false;
+    TDateInterval Pending;
+    // How far the shown interval may move its dates.
+    QDate LowerBound, UpperBound;
 
     static int MatchRecordPath(const QString &) { return 0; }
     QString GetAccessGroup() const override { return QStringLiteral("Режимы"); }
@@ -118,8 +161,39 @@ public:
     // Chooses an interval (-1 none); the step buttons act only on one.
     void SelectInterval(int Index);
 
+    // The terms grid: a course year chosen, a term row recounted, the painting.
+    void TermsGridClick();
+    void RecalcTermRow(int Row);
+    void WriteTermsGridRow(int Row, const TTermInterval &T, int FromCol, int ToCol);
+    int TermsGridRowOfTerm(int Term) const;
+    int TermsGridRowOfYear(int Year) const;
+    bool TermsGridDrawCell(QPainter &Painter, int Col, int Row, const QRect &Rect);
+    void TermChanged(int Term);
+    // The year grid: its days from S to E, what a cell holds, the painting
+    // and the choice of days.
+    void BuildYearGrid(const QDate &S, const QDate &E);
+    void AssignYearGridCells();
+    void RebuildCurrentYear();
+    QDate YearGridDate(int Col, int Row) const;
+    QPoint YearGridCellOf(const QDate &Date) const;
+    int YearGridInterval(int Col, int Row) const;
+    bool YearGridDrawCell(QPainter &Painter, int Col, int Row, const QRect &Rect);
+    bool YearGridSelectCell(int Col, int Row);
+    void YearGridMouseDown(Qt::KeyboardModifiers Shift, int Col, int Row);
+    void YearGridClick();
+    // The date panel: the chosen interval (or none), the pending range.
+    void ShowInterval();
+    void ShowPendingSelection();
+    void cbProcessChange();
+    void edtFromAcceptDate();
+    void edtToAcceptDate();
+    bool trmInfoDrawCell(QPainter &Painter, int Col, int Row, const QRect &Rect);
+    qint32 CurrentYearEyId() const;
+
 private:
     void buildUi();
+    // Set while the form itself writes the date panel's fields.
+    bool m_panelUpdating = false;
 };
 
 namespace xp {
