@@ -146,6 +146,13 @@ void TStudyPlanEditForm::buildUi()
         TermsGrid->setCells(c, 0, QString::fromUtf8(captions[c]));
     TermsGrid->OnPaintCell = [this](QPainter &P, int C, int R, const QRect &Rect) { return TermsGridDrawCell(P, C, R, Rect); };
     TermsGrid->setOnClick([this](QObject *) { Guard(QStringLiteral("TermsGridClick"), [this] { TermsGridClick(); }); });
+    cxRxDateEdit1 = new TStudyPlanDateCellEditor(TermsGrid->viewport());
+    cxRxDateEdit1->setObjectName(QStringLiteral("cxRxDateEdit1"));
+    cxRxDateEdit1->hide();
+    TermsGrid->OnSelectEditor = [this](int C, int R) { return TermsGridSelectEditor(C, R); };
+    TermsGrid->OnEditingDone = [this] { Guard(QStringLiteral("cxRxDateEdit1EditingDone"), [this] { cxRxDateEdit1EditingDone(); }); };
+    TermsGrid->setOnEditButtonClick(
+        [this](QObject *) { Guard(QStringLiteral("TermsGridButtonClick"), [this] { TermsGridButtonClick(); }); });
     grid->addWidget(TermsGrid, row++, 0, 1, 2);
     grid->setRowStretch(row - 1, 1);
 
@@ -958,6 +965,12 @@ void TStudyPlanEditForm::OnDoShow()
     for (QWidget *w : std::initializer_list<QWidget *>{Button1, CloneButton})
         w->setEnabled(!ReadOnly);
     ApplyButton->setVisible(!ReadOnly);
+    TGridOptions options = TermsGrid->Options();
+    if (ReadOnly)
+        options.exclude(TGridOption::goEditing);
+    else
+        options.include(TGridOption::goEditing);
+    TermsGrid->setOptions(options);
 }
 
 void registerStudyPlanEditForm(xp::TModuleRegistry &Registry)

@@ -5,6 +5,7 @@
 // inside them, and the groups a calendar of selected groups is for.
 
 #include "AdvStringGrid.h"
+#include "cxRxDateEdit.h"
 #include "xpEditFormUnit.h"
 #include "xpStudyPlanModel.h"
 
@@ -23,7 +24,31 @@ class QTabWidget;
 class QTreeWidget;
 class TcxComboBox;
 class TcxDBTextEdit;
-class TcxRxDateEdit;
+
+// The terms grid's date editor over a "Начало" or "Окончание" cell: the
+// cell's text in, the date typed or picked out.
+class TStudyPlanDateCellEditor : public TcxRxDateEdit, public xp::IGridEditor
+{
+public:
+    explicit TStudyPlanDateCellEditor(QWidget *parent = nullptr);
+    void setGrid(xp::StringGrid *grid) override { m_grid = grid; }
+    void setPosition(int, int) override {}
+    void setCellBounds(const QRect &cell) override { setGeometry(cell); }
+    void setValueText(const QString &text) override { setText(text); }
+    QString valueText() const override { return text(); }
+    void selectAll() override { QLineEdit::selectAll(); }
+    void setMask(const QString &) override {}
+    quint32 editorOptions() const override
+    {
+        return xp::EO_AUTOSIZE | xp::EO_HOOKKEYDOWN | xp::EO_HOOKKEYPRESS | xp::EO_SELECTALL | xp::EO_IMPLEMENTED;
+    }
+    // The calendar is the cell's button; a date picked ends the editing.
+    void ShowCalendarPopup() override;
+
+private:
+    xp::StringGrid *m_grid = nullptr;
+    bool m_calendarHooked = false;
+};
 
 // A string grid whose cells the calendar form paints itself (a handler that
 // returns false leaves the cell to the grid) and whose mouse presses it sees
@@ -34,8 +59,13 @@ public:
     using TAdvStringGrid::TAdvStringGrid;
     std::function<bool(QPainter &, int, int, const QRect &)> OnPaintCell;
     std::function<void(Qt::KeyboardModifiers, int, int)> OnMouseDownCell;
+    // The editor of a cell (nullptr: none), and the editing ended.
+    std::function<QWidget *(int, int)> OnSelectEditor;
+    std::function<void()> OnEditingDone;
+    void EditingDone() override;
 
 protected:
+    void SelectEditor() override;
     void DrawCell(QPainter &painter, int col, int row, const QRect &rect, TGridDrawState state) override;
     void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &pos) override;
 };
@@ -58,6 +88,7 @@ public:
     QCheckBox *chkGeneral = nullptr;
     QCheckBox *chkGroups = nullptr;
     TStudyPlanGrid *TermsGrid = nullptr;
+    TStudyPlanDateCellEditor *cxRxDateEdit1 = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *CloneButton = nullptr;
     QPushButton *ApplyButton = nullptr;
@@ -169,6 +200,11 @@ public:
     int TermsGridRowOfYear(int Year) const;
     bool TermsGridDrawCell(QPainter &Painter, int Col, int Row, const QRect &Rect);
     void TermChanged(int Term);
+    QWidget *TermsGridSelectEditor(int Col, int Row);
+    void cxRxDateEdit1EditingDone();
+    void TermsGridButtonClick();
+    // The year grid and summary of the course year of a terms-grid row.
+    void ShowYearOfTermsRow(int Row);
     // The year grid: its days from S to E, what a cell holds, the painting
     // and the choice of days.
     void BuildYearGrid(const QDate &S, const QDate &E);

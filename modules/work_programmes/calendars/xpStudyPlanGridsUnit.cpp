@@ -13,6 +13,7 @@
 #include "xpUtilUnit.h"
 
 #include <QCalendarWidget>
+#include <QMetaObject>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -41,6 +42,47 @@ void TStudyPlanGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shi
     const QPoint cell = MouseToCell(pos);
     if (button == Qt::LeftButton && OnMouseDownCell && cell.x() >= 0 && cell.y() >= 0)
         OnMouseDownCell(shift, cell.x(), cell.y());
+}
+
+void TStudyPlanGrid::SelectEditor()
+{
+    if (OnSelectEditor)
+        setEditor(OnSelectEditor(Col(), Row()));
+    else
+        TAdvStringGrid::SelectEditor();
+}
+
+void TStudyPlanGrid::EditingDone()
+{
+    const bool shown = EditorVisible();
+    TAdvStringGrid::EditingDone();
+    if (shown && !EditorVisible() && OnEditingDone)
+        OnEditingDone();
+}
+
+TStudyPlanDateCellEditor::TStudyPlanDateCellEditor(QWidget *parent) : TcxRxDateEdit(parent)
+{
+    setFrame(false);
+    connect(this, &QLineEdit::editingFinished, this, [this] {
+        if (m_grid && !PopupVisible())
+            m_grid->EditingDone();
+    });
+}
+
+void TStudyPlanDateCellEditor::ShowCalendarPopup()
+{
+    if (m_grid)
+        m_grid->EditButtonClicked(this);
+    TcxRxDateEdit::ShowCalendarPopup();
+    if (!m_calendarHooked && Calendar()) {
+        m_calendarHooked = true;
+        const auto done = [this] {
+            if (m_grid)
+                QMetaObject::invokeMethod(m_grid, [g = m_grid] { g->EditingDone(); }, Qt::QueuedConnection);
+        };
+        connect(Calendar(), &QCalendarWidget::clicked, this, done);
+        connect(Calendar(), &QCalendarWidget::activated, this, done);
+    }
 }
 
 // --- the terms grid
@@ -186,6 +228,60 @@ void TStudyPlanEditForm::TermChanged(int Term)
     if (Term < 0 || Term >= Terms.size())
         return;
     RecalcTermRow(TermsGridRowOfTerm(Term));
+}
+
+QWidget *TStudyPlanEditForm::TermsGridSelectEditor(int Col, int Row)
+{
+    const QVariant o = TermsGrid->GetCellObject(0, Row);
+    if (ReadOnly || !o.isValid() || o.toInt() < 0 || o.toInt() >= Terms.size())
+        return nullptr;
+    CurrentTerm = o.toInt();
+    return Col == 2 || Col == 3 ? cxRxDateEdit1 : nullptr;
+}
+
+void TStudyPlanEditForm::ShowYearOfTermsRow(int Row)
+{
+    int yearRow = Row;
+    while (yearRow >= 1 && TermsGrid->GetCellObject(0, yearRow).toInt() >= 0)
+        --yearRow;
+    if (yearRow < 1)
+        return;
+    const int year = -TermsGrid->GetCellObject(0, yearRow).toInt() - 1;
+    if (year < 0 || year >= YearRows.size())
+        return;
+    const int term = CurrentTerm;
+    CurrentYear = year;
+    BuildYearGrid(YearRows[year].Start, YearRows[year].End);
+    CurrentTerm = term;
+    if (CurrentTerm >= 0 && CurrentTerm < Terms.size())
+        xp::studyplan::RecalcTermStatistics(Terms[CurrentTerm], Intervals);
+    FillProcessSummary();
+    pnlTerm->setCurrentIndex(1);
+    pnlYear->setCurrentIndex(1);
+}
+
+void TStudyPlanEditForm::cxRxDateEdit1EditingDone()
+{
+    const int col = TermsGrid->Col(), row = TermsGrid->Row();
+    const QVariant o = TermsGrid->GetCellObject(0, row);
+    if ((col != 2 && col != 3) || !o.isValid() || o.toInt() < 0 || o.toInt() >= Terms.size())
+        return;
+    TTermInterval &t = Terms[o.toInt()];
+    const QDate d = QDate::fromString(TermsGrid->Cells(col, row), QStringLiteral("dd.MM.yyyy"));
+    (col == 2 ? t.Start : t.End) = d.isValid() && d > QDate(1900, 4, 9) ? d : QDate();
+    CurrentTerm = o.toInt();
+    RecalcTermRow(row);
+    ShowYearOfTermsRow(row);
+}
+
+void TStudyPlanEditForm::TermsGridButtonClick()
+{
+    const int row = TermsGrid->Row();
+    const QVariant o = TermsGrid->GetCellObject(0, row);
+    if (!o.isValid() || o.toInt() < 0)
+        return;
+    RecalcTermRow(row);
+    ShowYearOfTermsRow(row);
 }
 
 bool TStudyPlanEditForm::TermsGridDrawCell(QPainter &Painter, int Col, int Row, const QRect &Rect)

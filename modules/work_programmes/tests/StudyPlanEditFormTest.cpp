@@ -601,4 +601,51 @@ TEST_F(StudyPlanEditFormTest, TheGridsPaintProcessesMarksAndTheSelection)
     EXPECT_EQ(painted(f->trmInfo, 0, 3, 2, 2), QColor(255, 0, 0));
 }
 
+// A term's start or end typed into its cell: the term, its row and its
+// course year's row are recounted and the year grid follows the new dates;
+// course-year rows and the other columns get no editor.
+TEST_F(StudyPlanEditFormTest, ATermsDatesAreEditedInTheTermsGrid)
+{
+    TStudyPlanEditForm *f = open(6182);
+    ASSERT_TRUE(f);
+    f->resize(1600, 1000);
+    QCoreApplication::processEvents();
+    const int row = f->TermsGridRowOfTerm(0);
+    ASSERT_EQ(row, 2);
+    const auto editorAt = [f](int Col, int Row) {
+        f->TermsGrid->MoveTo(Col, Row);
+        f->TermsGrid->setEditorMode(true);
+        QWidget *e = f->TermsGrid->EditorVisible() ? f->TermsGrid->Editor() : nullptr;
+        f->TermsGrid->EditorCancel();
+        return e;
+    };
+    EXPECT_EQ(editorAt(2, 1), nullptr) << "a course-year row";
+    EXPECT_EQ(editorAt(5, row), nullptr) << "a counted column";
+    EXPECT_EQ(editorAt(3, row), f->cxRxDateEdit1);
+
+    EXPECT_EQ(f->YearGridDate(9, 1), QDate(2024, 9, 9));
+    EXPECT_EQ(f->YearGrid->Cells(5, 1), QStringLiteral("4")) << "2 September is the first day shown";
+    f->TermsGrid->MoveTo(2, row);
+    f->TermsGrid->setEditorMode(true);
+    ASSERT_TRUE(f->cxRxDateEdit1->isVisible());
+    EXPECT_EQ(f->cxRxDateEdit1->text(), QStringLiteral("02.09.2024"));
+    f->cxRxDateEdit1->setText(QStringLiteral("09.09.2024"));
+    QTest::keyClick(f->cxRxDateEdit1, Qt::Key_Return);
+    EXPECT_FALSE(f->cxRxDateEdit1->isVisible());
+    EXPECT_EQ(f->Terms[0].Start, QDate(2024, 9, 9));
+    EXPECT_EQ(f->CurrentTerm, 0);
+    EXPECT_EQ(f->TermsGrid->Cells(2, row), QStringLiteral("09.09.2024"));
+    EXPECT_EQ(f->TermsGrid->Cells(4, row), QString::number(QDate(2024, 9, 9).daysTo(QDate(2025, 1, 31)) + 1));
+    EXPECT_EQ(f->TermsGrid->Cells(5, row), QString::number(f->Terms[0].StudyDays));
+    EXPECT_EQ(f->TermsGrid->Cells(2, 1), QStringLiteral("09.09.2024")) << "the course year's start";
+    EXPECT_EQ(f->YearGrid->Cells(8, 1), QStringLiteral("-"));
+    EXPECT_EQ(f->YearGrid->Cells(9, 1), QStringLiteral("1"));
+    EXPECT_EQ(f->pnlYear->currentIndex(), 1);
+    // The intervals keep their dates.
+    EXPECT_EQ(intervals(f), QStringList({"6141:61961:6161:2024-11-01..2024-11-02"}));
+
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select period_start from studyplan_terms where id = 61911")), QStringLiteral("2024-09-09"));
+}
+
 } // namespace
