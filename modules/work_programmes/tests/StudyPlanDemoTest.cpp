@@ -6,6 +6,7 @@
 
 #include "FakeAccess.h"
 #include "ModuleContract.h"
+#include "AdvStringGrid.h"
 #include "calendars/xpStudyPlanEditFormUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -85,6 +86,53 @@ TEST_F(StudyPlanDemo, PracticeDaysMakeAnIntervalAndOrdinaryStudyFreesThem)
 
     m_form->ApplyProcess(QDate(y, 12, 25), QDate(y + 1, 1, 20), 2);
     EXPECT_EQ(processesOfTerm(1), QStringList({days, holidays})) << "ordinary study frees the session's days";
+}
+
+// The demo calendar opens on its first course year: the terms' dates, the
+// year grid from September to June with the session's days in its colour.
+TEST_F(StudyPlanDemo, TheCalendarsYearGridShowsItsProcessesDays)
+{
+    m_ref = CreateEditForm(QStringLiteral("studyplans"), QStringLiteral("id"), nullptr, QString(), 1);
+    m_form = qobject_cast<TStudyPlanEditForm *>(m_ref.get());
+    ASSERT_TRUE(m_form);
+    ASSERT_TRUE(m_form->ShowIfUnlocked());
+    const int y = scalar(QStringLiteral("SELECT extract(year FROM begdate)::integer FROM school_year WHERE xp_key = 3")).toInt();
+    ASSERT_EQ(m_form->CurrentYear, 0);
+    ASSERT_GE(m_form->Terms.size(), 2);
+    EXPECT_EQ(m_form->Terms[0].Start, QDate(y, 9, 1));
+    EXPECT_EQ(m_form->Terms[1].End, QDate(y + 1, 6, 30));
+    ASSERT_EQ(m_form->YearGrid->RowCount(), 11);
+    EXPECT_EQ(m_form->YearGrid->Cells(0, 1), QStringLiteral("Сентябрь"));
+    EXPECT_EQ(m_form->YearGrid->Cells(0, 10), QStringLiteral("Июнь"));
+    const QPoint day = m_form->YearGridCellOf(QDate(y, 12, 27));
+    const int i = m_form->YearGridInterval(day.x(), day.y());
+    ASSERT_GE(i, 0);
+    EXPECT_EQ(m_form->Intervals[i].ProcessName, QStringLiteral("Экзаменационная сессия"));
+    EXPECT_EQ(m_form->Intervals[i].Color, scalar(QStringLiteral("SELECT color FROM processes WHERE pid = 3")).toInt());
+    EXPECT_EQ(m_form->Intervals[i].EyId, 1);
+    EXPECT_EQ(m_form->Intervals[i].Hours, 54);
+    EXPECT_GT(m_form->Terms[0].SessionDays, 0);
+}
+
+// The draft's spring term starts a week late: its limit period is the one
+// the demo stores, and saving the calendar finds it again.
+TEST_F(StudyPlanDemo, TheDraftsShortTermKeepsItsLimitPeriod)
+{
+    const QString limits = QStringLiteral("SELECT count(*) FROM term_limits WHERE trmid = 6");
+    ASSERT_EQ(scalar(limits), QStringLiteral("1"));
+    const QString trimid = QStringLiteral("SELECT trimid FROM studyplan_terms WHERE studyplan = 2 AND tlid = 2");
+    const QString stored = scalar(trimid);
+    EXPECT_EQ(stored, scalar(QStringLiteral("SELECT id FROM term_limits WHERE trmid = 6")));
+    m_ref = CreateEditForm(QStringLiteral("studyplans"), QStringLiteral("id"), nullptr, QString(), 2);
+    m_form = qobject_cast<TStudyPlanEditForm *>(m_ref.get());
+    ASSERT_TRUE(m_form);
+    ASSERT_TRUE(m_form->ShowIfUnlocked());
+    const QDate begin = QDate::fromString(scalar(QStringLiteral("SELECT term_begin FROM terms WHERE trmid = 6")), QStringLiteral("dd.MM.yyyy"));
+    ASSERT_GE(m_form->Terms.size(), 2);
+    EXPECT_EQ(m_form->Terms[1].Start, begin.addDays(7));
+    m_form->SaveData();
+    EXPECT_EQ(scalar(limits), QStringLiteral("1"));
+    EXPECT_EQ(scalar(trimid), stored);
 }
 
 // The record form of a calendar reads its rights from the calendars' section.
