@@ -144,6 +144,8 @@ void TStudyPlanEditForm::buildUi()
                               "Практики", "Сессия", "ГИА",    "Занятия/СР", "УП",   "Резерв"};
     for (int c = 0; c < 13; ++c)
         TermsGrid->setCells(c, 0, QString::fromUtf8(captions[c]));
+    for (const int c : {0, 2, 3, 10})
+        TermsGrid->setColWidths(c, 90);
     TermsGrid->OnPaintCell = [this](QPainter &P, int C, int R, const QRect &Rect) { return TermsGridDrawCell(P, C, R, Rect); };
     TermsGrid->setOnClick([this](QObject *) { Guard(QStringLiteral("TermsGridClick"), [this] { TermsGridClick(); }); });
     cxRxDateEdit1 = new TStudyPlanDateCellEditor(TermsGrid->viewport());
