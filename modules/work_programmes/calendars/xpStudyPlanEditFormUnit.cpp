@@ -215,8 +215,8 @@ void TStudyPlanEditForm::buildUi()
         cbProcess->setStyle(TComboBoxStyle::csDropDownList);
         cbProcess->setMinimumWidth(200);
         h->addWidget(cbProcess);
-        const auto dateEdit = [&](TcxRxDateEdit *&E, const char *Name) {
-            E = new TcxRxDateEdit(w);
+        const auto dateEdit = [&](TStudyPlanBoundedDateEdit *&E, const char *Name) {
+            E = new TStudyPlanBoundedDateEdit(w);
             E->setObjectName(QString::fromLatin1(Name));
             E->setReadOnly(true);
             h->addWidget(E);

@@ -50,6 +50,22 @@ private:
     bool m_calendarHooked = false;
 };
 
+// A date edit whose calendar offers only the days from Lowest to Highest
+// (an invalid bound leaves that side open).
+class TStudyPlanBoundedDateEdit : public TcxRxDateEdit
+{
+public:
+    using TcxRxDateEdit::TcxRxDateEdit;
+    void SetBounds(const QDate &Lowest, const QDate &Highest);
+    QDate Lowest() const { return m_lowest; }
+    QDate Highest() const { return m_highest; }
+    void ShowCalendarPopup() override;
+
+private:
+    void applyBounds();
+    QDate m_lowest, m_highest;
+};
+
 // A string grid whose cells the calendar form paints itself (a handler that
 // returns false leaves the cell to the grid) and whose mouse presses it sees
 // after the grid has moved its current cell.
@@ -101,8 +117,8 @@ public:
     QStackedWidget *pnlYear = nullptr;
     QStackedWidget *Panel7 = nullptr;
     TcxComboBox *cbProcess = nullptr;
-    TcxRxDateEdit *edtFrom = nullptr;
-    TcxRxDateEdit *edtTo = nullptr;
+    TStudyPlanBoundedDateEdit *edtFrom = nullptr;
+    TStudyPlanBoundedDateEdit *edtTo = nullptr;
     QLineEdit *roDays = nullptr;
     QLineEdit *roWrkDays = nullptr;
     QLineEdit *roRUPDays = nullptr;

@@ -85,6 +85,25 @@ void TStudyPlanDateCellEditor::ShowCalendarPopup()
     }
 }
 
+void TStudyPlanBoundedDateEdit::SetBounds(const QDate &Lowest, const QDate &Highest)
+{
+    m_lowest = Lowest;
+    m_highest = Highest;
+    applyBounds();
+}
+
+void TStudyPlanBoundedDateEdit::applyBounds()
+{
+    if (QCalendarWidget *c = Calendar())
+        c->setDateRange(m_lowest.isValid() ? m_lowest : QDate(100, 1, 1), m_highest.isValid() ? m_highest : QDate(9999, 12, 31));
+}
+
+void TStudyPlanBoundedDateEdit::ShowCalendarPopup()
+{
+    TcxRxDateEdit::ShowCalendarPopup();
+    applyBounds();
+}
+
 // --- the terms grid
 
 namespace {
@@ -578,10 +597,8 @@ void TStudyPlanEditForm::ShowInterval()
         roDays->setText(QString::number(d.DateFrom.daysTo(d.DateTo) + 1));
         roWrkDays->setText(QString::number(xp::studyplan::CountWorkingDays(d.DateFrom, d.DateTo)));
         roRUPDays->setText(QString::number(d.RupLength));
-        if (QCalendarWidget *c = edtFrom->Calendar())
-            c->setDateRange(LowerBound.isValid() ? LowerBound : QDate(100, 1, 1), d.DateTo);
-        if (QCalendarWidget *c = edtTo->Calendar())
-            c->setDateRange(d.DateFrom, UpperBound.isValid() ? UpperBound : QDate(9999, 12, 31));
+        edtFrom->SetBounds(LowerBound, d.DateTo);
+        edtTo->SetBounds(d.DateFrom, UpperBound);
     } else {
         cbProcess->setCurrentIndex(-1);
         edtFrom->setDate(QDate());
@@ -589,6 +606,8 @@ void TStudyPlanEditForm::ShowInterval()
         roDays->clear();
         roWrkDays->clear();
         roRUPDays->clear();
+        edtFrom->SetBounds(QDate(), QDate());
+        edtTo->SetBounds(QDate(), QDate());
     }
     for (TcxRxDateEdit *e : {edtFrom, edtTo})
         e->setReadOnly(!some || ReadOnly);

@@ -17,6 +17,7 @@
 #include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QImage>
@@ -521,6 +522,17 @@ TEST_F(StudyPlanEditFormTest, TheIntervalsDatesStayWithinTheirBounds)
     f->SelectInterval(1);
     EXPECT_EQ(f->LowerBound, QDate(2024, 10, 20));
     EXPECT_EQ(f->UpperBound, QDate(2025, 1, 31));
+    // The pickers offer only the days the interval may take.
+    f->edtFrom->ShowCalendarPopup();
+    ASSERT_TRUE(f->edtFrom->Calendar());
+    EXPECT_EQ(f->edtFrom->Calendar()->minimumDate(), QDate(2024, 10, 20));
+    EXPECT_EQ(f->edtFrom->Calendar()->maximumDate(), QDate(2024, 11, 2));
+    f->edtFrom->ClosePopup();
+    f->edtTo->ShowCalendarPopup();
+    ASSERT_TRUE(f->edtTo->Calendar());
+    EXPECT_EQ(f->edtTo->Calendar()->minimumDate(), QDate(2024, 11, 1));
+    EXPECT_EQ(f->edtTo->Calendar()->maximumDate(), QDate(2025, 1, 31));
+    f->edtTo->ClosePopup();
     const struct
     {
         TcxRxDateEdit *edit;
