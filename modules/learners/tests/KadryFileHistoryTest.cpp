@@ -201,7 +201,21 @@ TEST_F(FileHistory, AnEnrolmentFromOutsideIsHeldByIndividualGradesAndAdditionalE
         qint32 Key;
         QString Refusal;
     };
+    // An individual lesson of tactics on Wednesday: in the week of 06.10.2025 (after the
+    // enrolment) or of 26.08.2024 (before it).
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into qdm_weeks (week_id, wstart_date, wend_date, day_start) values"
+                                            " (9622, '2024-08-26', '2024-09-01', null);"
+                                            "insert into qdm_schedule_students (sheid, day_of_week, cid, student_mid)"
+                                            " values (9642, 3, 9611, 9531)"))
+                    .isEmpty());
     const TCase cases[] = {
+        {"insert into qdm_ind_sh_grades (sheid, student_mid, grade, week_id) values (9642, 9531, '4', 9621)", 9872,
+         QStringLiteral("Удаление запрещено! Существуют оценки по инд. расписанию по этой группе (Тактика).")},
+        {"insert into qdm_ind_sh_grades (sheid, student_mid, grade, week_id) values (9642, 9531, '4', 9621);"
+         "insert into qdm_ind_term_grades (mid, cid, grade, trmid) values (9531, 9611, '5', 9543)",
+         9872, QStringLiteral("Удаление запрещено! Существуют оценки по инд. расписанию по этой группе (Тактика).")},
+        {"insert into qdm_ind_sh_grades (sheid, student_mid, grade, week_id) values (9642, 9531, '4', 9622)", 9872,
+         QString()},
         {"insert into qdm_ind_term_grades (mid, cid, grade, trmid) values (9531, 9611, '5', 9543)", 9872,
          QStringLiteral("Удаление запрещено! Существуют итоговые оценки по инд. расписанию по этой группе (Тактика).")},
         {"insert into xp_group_transfer (mid, xp_group, xp_date, xp_group_from, xp_group_to) values"
@@ -212,6 +226,7 @@ TEST_F(FileHistory, AnEnrolmentFromOutsideIsHeldByIndividualGradesAndAdditionalE
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Rows);
         ASSERT_TRUE(db().errorOf(QStringLiteral("delete from qdm_ind_term_grades where mid = 9531; delete from "
+                                                "qdm_ind_sh_grades where student_mid = 9531; delete from "
                                                 "xp_group_transfer where mid = 9531; delete from groupuser_transfer "
                                                 "where xp_key = 9874;") + QString::fromUtf8(c.Rows))
                         .isEmpty());
@@ -222,6 +237,8 @@ TEST_F(FileHistory, AnEnrolmentFromOutsideIsHeldByIndividualGradesAndAdditionalE
                                             "group_from, group_to, transfer_year) values (9874, 9531, -1, 1, "
                                             "'2024-09-03', 9732, 9731, 9662);"
                                             "insert into qdm_ind_term_grades (mid, cid, grade, trmid) values (9531, 9611, '5', 9543);"
+                                            "insert into qdm_ind_sh_grades (sheid, student_mid, grade, week_id) values"
+                                            " (9642, 9531, '4', 9621);"
                                             "insert into xp_group_transfer (mid, xp_group, xp_date, xp_group_from, xp_group_to)"
                                             " values (9531, 9732, '2024-10-01', 0, 9732)"))
                     .isEmpty());
