@@ -347,3 +347,63 @@ TEST_F(FileOldGrades, OwnGradesOnlyLeaveEveryColumnEditableAndADisciplineIsAdded
 }
 
 } // namespace
+
+namespace {
+
+class FileRecordsDemo : public KadryFileTest
+{
+protected:
+    static QStringList cells(TcxTreeList *Grid, std::initializer_list<TcxTreeListColumn *> Columns)
+    {
+        QStringList out;
+        for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling()) {
+            QStringList row;
+            for (TcxTreeListColumn *c : Columns)
+                row << n->getValue(c->ItemIndex()).toString();
+            out << row.join(u'|');
+        }
+        return out;
+    }
+};
+
+TEST_F(FileRecordsDemo, BelovsHistorySubgroupsAndRanksInTheDemoDatabase)
+{
+    const QString error = db().loadDemo();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const qint32 file = q(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
+                                         "where p.login = 'belov' and p.mid < 9500"))
+                            .toInt();
+    TxpKadryEditForm *f = open(file);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->EducationPage);
+    // Admitted and enrolled a year earlier, moved on to the second course,
+    // then into the first course's new 111.
+    EXPECT_EQ(cells(f->LerningGrid, {f->TransYearColumn, f->ResultColumn, f->GroupFromColumn, f->GroupToColumn}),
+              (QStringList{QStringLiteral("2026-2027|Перевод в другую группу|121 (2 курс)|111 (1 курс)"),
+                           QStringLiteral("2026-2027|Перевод на следующий курс|111 (1 курс)|121 (2 курс)"),
+                           QStringLiteral("2025-2026|Зачислен на первый курс||111 (1 курс)"),
+                           QStringLiteral("|Зачислен в учебное заведение||")}));
+    EXPECT_EQ(cells(f->LerningGrid2, {f->CourseColumn2, f->GroupColumn2, f->GroupToColumn2, f->ClassColumn2,
+                                      f->ClassToColumn2}),
+              (QStringList{QStringLiteral("Военная топография|111/1|111/2|111|111"),
+                           QStringLiteral("Военная топография||111/1||111")}));
+    EXPECT_EQ(f->edtCurGroup->text(), QStringLiteral("111"));
+    // The newest movement cannot go while his subgroup rows of 111 follow it.
+    EXPECT_EQ(f->GroupMovementRefusal(f->LerningGrid->GetFirstNode()->getValue(f->LerningIDColumn->ItemIndex()).toInt()),
+              QStringLiteral("Существуют записи по подгруппам по этой группе. Удалите сначала их."));
+    // The autumn term: Белов 4.50 above Орлова's 4.42 in 111, below Громов
+    // (112, 5.00) on the first course and Никитин (121, 5.00) on the faculty.
+    // The fixture's own learners share the demo's logins and took its marks: left out.
+    dm().ExecuteSQL(QStringLiteral("delete from qdm_sh_grades where student_mid >= 9500"));
+    f->cbRaitingYear->setCurrentIndex(f->cbRaitingYear->findData(3));
+    f->cbRaitingYearPropertiesChange();
+    f->rbRatingPeriod->setChecked(true);
+    f->cxRaitingPeriod->setCurrentIndex(f->cxRaitingPeriod->findData(5));
+    f->CalcRating();
+    EXPECT_EQ(QStringList({f->edRatingBall->text(), f->edRaitnigGroup->text(), f->edRaitnigCourse->text(),
+                           f->edRaitnigFacult->text()}),
+              (QStringList{QStringLiteral("Средний балл: 4.50"), QStringLiteral("Рейтинг по группе: 1"),
+                           QStringLiteral("Рейтинг по курсу: 2"), QStringLiteral("Рейтинг по факультету: 3")}));
+}
+
+} // namespace
