@@ -320,6 +320,44 @@ TEST_F(FileOldGrades, FinalGradesOfClosedSheetsAndOwnGradesFillTheMatrix)
     EXPECT_EQ(cell(f, f->GradesGrid->GetFirstNode(), "c00_02_GradesGridColumn"), QStringLiteral("4"));
 }
 
+TEST_F(FileOldGrades, TheHoursOfADisciplineAreItsUnitsAndHoursByTheStandardsGeneration)
+{
+    // 231 studies by a curriculum of the demand of its specialty: tactics 4 units.
+    load(QString::fromUtf8(OldGradesFixture) +
+         QStringLiteral("insert into edu_direction (edu_direct_id, name, \"Gen_GOS\") values (9601, 'Управление', '2');"
+                        "insert into militaryprofession (mpid, name, edu_direct_id) values (9601, 'Управление', 9601);"
+                        "insert into qualif_demands (q_demand_id, mpid) values (9601, 9601);"
+                        "insert into curriculum (idcurriculum, q_demand_id) values (9601, 9601);"
+                        "insert into studyyears2curriculum (idcurriculum, syid) values (9601, 9691);"
+                        "insert into q_demand_disciplines (q_demand_id, cid, labour_intensity) values (9601, 9611, 4);"
+                        "update groupname set f_militaryprofession = 9601, syid = 9691 where gid = 9731;"));
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->GradesTabSheet);
+    struct TCase
+    {
+        const char *Gen;
+        const char *UnitHours;
+        const char *Tactics;
+    };
+    // The units themselves for generation 2; from 3 on the curriculum's hours per unit, 36 without one.
+    for (const TCase &c : {TCase{"2", "null", "4 з.е. / 4 а.ч."}, TCase{"3", "null", "4 з.е. / 144 а.ч."},
+                           TCase{"3+", "27", "4 з.е. / 108 а.ч."}}) {
+        SCOPED_TRACE(c.Gen);
+        dm().ExecuteSQL(QStringLiteral("update edu_direction set \"Gen_GOS\" = '%1' where edu_direct_id = 9601; update "
+                                       "curriculum set intensity_unit_hrs = %2 where idcurriculum = 9601")
+                            .arg(QString::fromLatin1(c.Gen), QString::fromLatin1(c.UnitHours)));
+        f->LoadOldGrades();
+        QStringList hours;
+        for (TcxTreeListNode *n = f->GradesGrid->GetFirstNode(); n; n = n->GetNextSibling())
+            hours << cell(f, n, "GradeNameColumn") + u'=' + cell(f, n, "Hours_GradesGridColumn");
+        // A discipline outside the demand has no hours.
+        EXPECT_EQ(hours, (QStringList{QStringLiteral("Военная история="), QStringLiteral("Тактика=") +
+                                                                           QString::fromUtf8(c.Tactics),
+                                      QStringLiteral("Связь=")}));
+    }
+}
+
 TEST_F(FileOldGrades, OwnGradesOnlyLeaveEveryColumnEditableAndADisciplineIsAddedOnce)
 {
     load(QString::fromUtf8(OldGradesFixture) +
