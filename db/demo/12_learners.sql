@@ -113,15 +113,26 @@ SELECT s.sheid, p.mid, '5', s.teacher_mid[1], 3
 -- their study calendar is found by it.
 UPDATE groupname SET syid = 3 WHERE name IN ('111', '112') AND cid = -1 AND syid IS NULL;
 
--- The two learners study in group 111, so its class journal lists them:
--- admitted to the institution and enrolled into the group at the start of
--- the current school year; the database derives their membership.
+-- The two learners study in group 111, so its class journal lists them; the
+-- database derives their membership. Орлова was admitted to the institution
+-- and enrolled into the group at the start of the current school year.
 INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, transfer_year,
                                 who, "when")
 SELECT p.mid, -1, v.status, y.begdate + v.shift, 0, v.gid, v.gtext, v.year, a.mid, y.begdate + v.shift
   FROM people p, people a, school_year y,
        (VALUES (11, -31, 0, NULL, 0), (7, 0, 4, '111 (1 курс)', 3)) v(status, shift, gid, gtext, year)
- WHERE p.login IN ('belov', 'orlova') AND a.login = 'admin' AND y.xp_key = 3;
+ WHERE p.login = 'orlova' AND a.login = 'admin' AND y.xp_key = 3;
+-- Белов was admitted a year earlier into the first course's 111 of then (now
+-- 121), moved on with it to the second course and, five days into the current
+-- year, transferred to the new 111 to study the first course again.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                transfer_year, who, "when")
+SELECT p.mid, -1, v.status, y.begdate + v.shift, v.gfrom, v.gto, v.tfrom, v.tto, v.year, a.mid, y.begdate + v.shift
+  FROM people p, people a, school_year y,
+       (VALUES (2, 11, -31, 0, 0, NULL, NULL, 0), (2, 7, 0, 0, 7, NULL, '111 (1 курс)', 2),
+               (3, 1, 0, 7, 7, '111 (1 курс)', '121 (2 курс)', 3), (3, 2, 5, 7, 4, '121 (2 курс)', '111 (1 курс)', 3))
+         v(year_key, status, shift, gfrom, gto, tfrom, tto, year)
+ WHERE p.login = 'belov' AND a.login = 'admin' AND y.xp_key = v.year_key;
 -- Their marks in the class journal: the lecture of the week before, with a
 -- teacher's comment, an absence at the demo week's lecture and the grades of
 -- the control exercise.
@@ -196,6 +207,17 @@ INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_
 SELECT p.mid, -1, 2, y.begdate + 40, 7, 9, '121 (2 курс)', '122 (2 курс)', 3, a.mid, y.begdate + 40
   FROM people p, people a, school_year y
  WHERE p.lastname = 'Фролова' AND p.firstname = 'Дарья' AND a.login = 'admin' AND y.xp_key = 3;
+
+-- Marks of the demo week in the class journals of 112 and 121, so that a
+-- learner's rating in the personal file compares him across his course and
+-- his faculty: Громов answered twice at the tactics lecture, Никитин at the
+-- first lesson of his group.
+INSERT INTO qdm_sh_grades (sheid, student_mid, grade, teacher_mid, week_id, grade_type)
+SELECT s.sheid, p.mid, v.grade, s.teacher_mid[1], 3, 0
+  FROM (VALUES ('Громов', 'Илья', 5, 1, 1, '5'), ('Громов', 'Илья', 5, 1, 1, '5'), ('Никитин', 'Артём', 7, 1, 2, '5'))
+         v(lastname, firstname, gid, day, cid, grade)
+  JOIN people p ON p.lastname = v.lastname AND p.firstname = v.firstname
+  JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = v.gid AND s.day_of_week = v.day AND s.cid = v.cid;
 
 -- The learners' own homework tasks of the demo lecture (an individual test for
 -- Белов) and their fact tasks of the lecture of the week before.
@@ -592,20 +614,20 @@ paper AS (
   RETURNING id)
 INSERT INTO publication_mids (publication, mid) SELECT paper.id, l.mid FROM paper, people l WHERE l.login = 'belov';
 
--- Белов's portfolios: the current school year's, and the previous year's of
--- his earlier (applicant's) person row, who left the preparatory course that
--- year.
+-- Белов's portfolios: the current school year's, and the one of the first
+-- demo year of his earlier (applicant's) person row, who left the preparatory
+-- course that year.
 INSERT INTO xp_portfolio (mid, year)
 SELECT p.mid, 3 FROM people p WHERE p.login = 'belov'
 UNION
-SELECT p.old_mid, 2 FROM people p WHERE p.login = 'belov' AND p.old_mid > 0;
+SELECT p.old_mid, 1 FROM people p WHERE p.login = 'belov' AND p.old_mid > 0;
 INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
                                 transfer_year, who, "when")
-SELECT p.old_mid, -1, s.xp_key, y.begdate + v.shift, 0, 0, v.from_text, v.to_text, 2, a.mid, y.begdate + v.shift
+SELECT p.old_mid, -1, s.xp_key, y.begdate + v.shift, 0, 0, v.from_text, v.to_text, 1, a.mid, y.begdate + v.shift
   FROM (SELECT DISTINCT old_mid FROM people WHERE login = 'belov' AND old_mid > 0) p, people a, school_year y,
        (VALUES ('Поступление', 0, NULL, 'ПК-1'), ('Отчисление', 240, 'ПК-1', NULL)) v(kind, shift, from_text, to_text)
   JOIN LATERAL (SELECT st.xp_key FROM xp_status st WHERE st."Type" = v.kind ORDER BY st.xp_key LIMIT 1) s ON true
- WHERE a.login = 'admin' AND y.xp_key = 2;
+ WHERE a.login = 'admin' AND y.xp_key = 1;
 
 -- Grades Белов brought from the preparatory course before his admission:
 -- history and philosophy of the first semester, history into the diploma.
@@ -751,7 +773,7 @@ UPDATE xp_portfolio pf
   FROM people p WHERE p.login = 'belov' AND pf.mid = p.mid AND pf.year = 3;
 UPDATE xp_portfolio pf
    SET teachers = 'Определиться с выбором специальности до конца подготовительного курса.'
-  FROM people p WHERE p.login = 'belov' AND pf.mid = p.old_mid AND pf.year = 2;
+  FROM people p WHERE p.login = 'belov' AND pf.mid = p.old_mid AND pf.year = 1;
 -- The communications groups of courses 1 to 4 of the four-year programme and
 -- an additional-education group finished the last school year (key 2) and
 -- have not been moved to the current one yet: the new school year's window
