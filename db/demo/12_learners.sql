@@ -431,6 +431,17 @@ SELECT t.mid, v.cid, v.status, y.begdate + v.shift, coalesce(gf.gid, 0), gt.gid,
   LEFT JOIN groupname gf ON gf.name = v.gfrom
   CROSS JOIN school_year y CROSS JOIN people t CROSS JOIN people a
  WHERE y.xp_key = 3 AND t.login = 'titov' AND a.login = 'admin';
+-- The subgroup ПК-24/2 has its tactics class on Saturdays with Лебедев of the
+-- tactics cathedra; Титов got a five at the demo week's class.
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,
+                          idcathedra, lesson_num)
+SELECT 1, 6, (SELECT lid FROM periods WHERE s_year_id = 3 AND status = 1 ORDER BY starttime LIMIT 1), g.gid, 2,
+       ARRAY[l.mid], ARRAY[1], 2, 0, 3, 1, 1
+  FROM groupname g, people l WHERE g.name = 'ПК-24/2' AND l.login = 'lebedev';
+INSERT INTO qdm_sh_grades (sheid, week_id, student_mid, grade, teacher_mid, grade_type)
+SELECT s.sheid, 3, t.mid, '5', s.teacher_mid[1], 1
+  FROM qdm_schedule s JOIN groupname g ON g.gid = s.gid AND g.name = 'ПК-24/2', people t
+ WHERE t.login = 'titov';
 UPDATE groupname SET class_teacher2 = (SELECT class_teacher2 FROM groupname WHERE gid = 4)
  WHERE name IN ('112', 'И-11') AND cid = -1 AND coalesce(class_teacher2, 0) = 0;
 -- The identity documents of the demo learners: Белов's passport with the one

@@ -420,6 +420,24 @@ TEST_F(PersonnelDemo, AServicemansLearningHistoryAndAdministrationPagesAreFilled
               (QStringList{QStringLiteral("Тактика подразделений связи|ПК-24/1|ПК-24/2"),
                            QStringLiteral("Тактика подразделений связи||ПК-24/1")}));
     EXPECT_EQ(f->edtCurGroup->text(), QStringLiteral("ПК-24"));
+    EXPECT_TRUE(boxes.seen().isEmpty());
+    // His grade in ПК-24/2 holds the move into it.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from qdm_sh_grades gr join qdm_schedule s on s.sheid = gr.sheid "
+                                    "join groupname g on g.gid = s.gid join people p on p.mid = gr.student_mid "
+                                    "where g.name = 'ПК-24/2' and p.login = 'titov'")),
+              QStringLiteral("1"));
+    f->EduLerningPageControl->setCurrentWidget(f->EduSubGroupPage);
+    f->EduLerningGrid2->GetFirstNode()->SetFocused();
+    f->Table->ReadOnly = false;
+    boxes.press(QStringLiteral("Да"));
+    boxes.press(QStringLiteral("Ок"));
+    f->EduLerningDeleteButtonClick();
+    ASSERT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(boxes.seen().at(1).text,
+              QStringLiteral("Удаление запрещено! Существуют текущие оценки с более поздней датой (Тактика подразделений связи)."));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from groupuser_transfer t join people p on p.mid = t.mid "
+                                    "where p.login = 'titov'")),
+              QStringLiteral("3"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(g.name, ',' order by g.name) from groupuser gu join groupname g "
                                     "on g.gid = gu.gid join people p on p.mid = gu.mid where p.login = 'titov'")),
               QStringLiteral("ПК-24,ПК-24/2"));
@@ -428,7 +446,6 @@ TEST_F(PersonnelDemo, AServicemansLearningHistoryAndAdministrationPagesAreFilled
                                                   "where p.login = 'titov' and f.year = 3"));
     ASSERT_FALSE(current.isEmpty());
     EXPECT_TRUE(PortfolioHasData(current.toInt()));
-    EXPECT_TRUE(boxes.seen().isEmpty());
 }
 
 } // namespace
