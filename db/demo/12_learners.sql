@@ -14,6 +14,11 @@ INSERT INTO students (mid) SELECT mid FROM people WHERE login IN ('belov', 'orlo
 -- Portfolios of Титов, who studies at the institute too: the current school
 -- year's and the previous one's.
 INSERT INTO xp_portfolio (mid, year) SELECT p.mid, v.year FROM people p, (VALUES (2), (3)) v(year) WHERE p.login = 'titov';
+UPDATE xp_portfolio f
+   SET teachers = 'Подготовить к изданию учебное пособие по тактике подразделений связи.',
+       kd_edu = 'Проходит обучение на курсах повышения квалификации ПК-24, успевает на «отлично».',
+       kd_social = 'Руководил военно-патриотическим кружком курсантов второго курса.'
+  FROM people p WHERE p.login = 'titov' AND f.mid = p.mid AND f.year = 3;
 
 -- A reward of Белов by Морозов and a penalty by Кузнецов, both entered by the
 -- administrator.
@@ -431,6 +436,34 @@ SELECT t.mid, -1, 7, y.begdate + 45, 0, g.gid, g.name, 3, a.mid, y.begdate + 45
  WHERE t.n <= 4 AND y.xp_key = 3 AND a.login = 'admin';
 UPDATE groupname g SET dpo_group_leader = (SELECT min(gu.mid) FROM groupuser gu WHERE gu.gid = g.gid AND gu.cid = -1)
  WHERE g.name = 'ПК-24' AND g.cid = -1;
+-- Титов of the staff joins the course ПК-24 too, after its leader was chosen
+-- (the same day and order as the others); of its two subgroups in tactics of
+-- signal units he is moved from the first to the second a fortnight later.
+INSERT INTO groupname (cid, name, year, owner_gid, idfaculty, yeargraduation, liter)
+SELECT 2, v.name, 1, g.gid, 1, 0, v.liter
+  FROM groupname g, (VALUES ('ПК-24/1', '1'), ('ПК-24/2', '2')) v(name, liter)
+ WHERE g.name = 'ПК-24' AND g.cid = -1;
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                transfer_year, who, "when")
+SELECT t.mid, v.cid, v.status, y.begdate + v.shift, coalesce(gf.gid, 0), gt.gid, v.gfrom, v.gto,
+       CASE WHEN v.cid = -1 THEN 3 END, a.mid, y.begdate + v.shift
+  FROM (VALUES (-1, 7, 45, NULL, 'ПК-24'), (2, 0, 45, NULL, 'ПК-24/1'),
+               (2, 0, 59, 'ПК-24/1', 'ПК-24/2')) v(cid, status, shift, gfrom, gto)
+  JOIN groupname gt ON gt.name = v.gto
+  LEFT JOIN groupname gf ON gf.name = v.gfrom
+  CROSS JOIN school_year y CROSS JOIN people t CROSS JOIN people a
+ WHERE y.xp_key = 3 AND t.login = 'titov' AND a.login = 'admin';
+-- The subgroup ПК-24/2 has its tactics class on Saturdays with Лебедев of the
+-- tactics cathedra; Титов got a five at the demo week's class.
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,
+                          idcathedra, lesson_num)
+SELECT 1, 6, (SELECT lid FROM periods WHERE s_year_id = 3 AND status = 1 ORDER BY starttime LIMIT 1), g.gid, 2,
+       ARRAY[l.mid], ARRAY[1], 2, 0, 3, 1, 1
+  FROM groupname g, people l WHERE g.name = 'ПК-24/2' AND l.login = 'lebedev';
+INSERT INTO qdm_sh_grades (sheid, week_id, student_mid, grade, teacher_mid, grade_type)
+SELECT s.sheid, 3, t.mid, '5', s.teacher_mid[1], 1
+  FROM qdm_schedule s JOIN groupname g ON g.gid = s.gid AND g.name = 'ПК-24/2', people t
+ WHERE t.login = 'titov';
 UPDATE groupname SET class_teacher2 = (SELECT class_teacher2 FROM groupname WHERE gid = 4)
  WHERE name IN ('112', 'И-11') AND cid = -1 AND coalesce(class_teacher2, 0) = 0;
 -- The identity documents of the demo learners: Белов's passport with the one
