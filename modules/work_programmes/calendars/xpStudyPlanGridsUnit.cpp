@@ -5,9 +5,11 @@
 #include "xpStudyPlanEditFormUnit.h"
 
 #include "Colors.h"
+#include "DateFormat.h"
 #include "Format.h"
 #include "cxComboBox.h"
 #include "cxRxDateEdit.h"
+#include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpUtilUnit.h"
