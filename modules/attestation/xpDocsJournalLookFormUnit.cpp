@@ -281,8 +281,10 @@ void TxpDocsJournalLookForm::PrintDiploma(qint32 Djid)
     LoadDocumentParams(Djid, params);
     params.SetParam(QStringLiteral("Document_unit"), spo ? QStringLiteral(" час.") : QStringLiteral(" з.е."));
 
-    if (xp::sqlText(QStringLiteral("SELECT need_diplom_grades FROM reporttable LIMIT 1")) == QLatin1String("1"))
-        BuildDiplomaGradeTables(Djid, spo);
+    // Without a discipline list the tables stay, empty: the supplement then
+    // reads no lines of a document printed before.
+    BuildDiplomaGradeTables(Djid, spo,
+                            xp::sqlText(QStringLiteral("SELECT need_diplom_grades FROM reporttable LIMIT 1")) == QLatin1String("1"));
 
     TDialogConstructor dialog;
     dialog.setCaption(QStringLiteral("Настройка печати"));
@@ -365,7 +367,7 @@ void TxpDocsJournalLookForm::BuildDiplomaReportTable(qint32 Djid)
     dataModule().ExecuteSQL(xp::format(text, {Djid}));
 }
 
-void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo)
+void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo, bool Lines)
 {
     // "-1" in a line's hours, credits or grade means none.
     const QString hours = QStringLiteral("nullif(l.discipline_quantity, '-1')");
@@ -375,7 +377,8 @@ void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo)
                                                 "replace(coalesce(nullif(l.discipline_quantity, '-1'), '0'), ',', '.')::numeric > 0 "
                                                 "THEN l.discipline_quantity || ' час.' ELSE ")
                                      + credits + QStringLiteral(" || ' з.е.' END");
-    const QString from = QStringLiteral(" FROM docs_journal_disciplines l JOIN docs_journal d ON d.djid = l.djid WHERE l.djid = %0:d ");
+    const QString from = QStringLiteral(" FROM docs_journal_disciplines l JOIN docs_journal d ON d.djid = l.djid WHERE l.djid = %0:d ")
+                         + (Lines ? QString() : QStringLiteral("AND false "));
     const QString grade = QStringLiteral("xp_fget_grade_in_word(l.discipline_grade_name)");
     const QString text =
         QStringLiteral("DROP TABLE IF EXISTS reporttablediplom; \r\n"

@@ -54,8 +54,8 @@ public:
     // The diploma of higher or vocational education of one document.
     void PrintDiploma(qint32 Djid);
     // The diploma's grade tables of one document, on this connection; Spo
-    // counts every line in hours.
-    void BuildDiplomaGradeTables(qint32 Djid, bool Spo);
+    // counts every line in hours; without Lines the tables are made empty.
+    void BuildDiplomaGradeTables(qint32 Djid, bool Spo, bool Lines = true);
     // The retraining diploma's tmp_diplom and tmp_diplom_grades of one
     // document, on this connection; empty unless the holder's latest group
     // learns a retraining programme.

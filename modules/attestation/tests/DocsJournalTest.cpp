@@ -32,6 +32,7 @@
 #include <QHash>
 #include <QRadioButton>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -619,6 +620,23 @@ TEST_F(DocsJournal, TheDiplomaPrintsTheTickedPages)
     EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT concat(familia, '|', spo_do) FROM reporttable")), QStringLiteral("Волков|СПО"));
     EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(course, ';') FROM reporttablecourseworks")),
               QStringLiteral("Курсовая работа"));
+
+    // A diploma without a discipline list prints after it: its supplement
+    // reads no line of the one before.
+    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE docs_journal SET need_diplom_grades = 0 WHERE djid = 9702")), QString());
+    const auto restore = qScopeGuard(
+        [] { xp::testing::ModuleTest::db().errorOf(QStringLiteral("UPDATE docs_journal SET need_diplom_grades = 1 WHERE djid = 9702")); });
+    for (int r = 0; r < t->recordCount(); ++r)
+        if (t->text(r, t->indexOfField(u"djid")) == QLatin1String("9702"))
+            f->DataGrid->setCurrentRecord(r);
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([](QWidget *w) { xp::testing::clickButton(w, QStringLiteral("Печать")); });
+    f->PrintDocButton->click();
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT concat(familia, '|', need_diplom_grades) FROM reporttable")), QStringLiteral("Белов|0"));
+    for (const char *table : {"reporttablediplom", "reporttablereference", "reporttablecourseworks", "reporttableitog",
+                              "reporttableeducationalpractice", "reporttableinternship"})
+        EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(table))), QStringLiteral("0")) << table;
 }
 
 
