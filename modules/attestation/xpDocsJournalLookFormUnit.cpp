@@ -275,6 +275,7 @@ void TxpDocsJournalLookForm::PrintDiploma(qint32 Djid)
     dataModule().ExecuteSQL(
         xp::format(QStringLiteral("SELECT xp_fill_curriculum_new2((SELECT idcurriculum FROM docs_journal WHERE djid = %0:d)); "),
                    {Djid}));
+    BuildGouDocsTable();
     const bool spo = xp::sqlText(QStringLiteral("SELECT spo_do FROM reporttable LIMIT 1")) == QStringLiteral("СПО");
 
     TxpMemParamManager params;
@@ -365,6 +366,19 @@ void TxpDocsJournalLookForm::BuildDiplomaReportTable(qint32 Djid)
         "ORDER BY t.xp_date DESC, t.xp_key DESC LIMIT 1)) \r\n"
         "WHERE d.djid = %0:d; ");
     dataModule().ExecuteSQL(xp::format(text, {Djid}));
+}
+
+void TxpDocsJournalLookForm::BuildGouDocsTable()
+{
+    // The institution's documents (licence, accreditation) that cover the
+    // holder's training direction.
+    dataModule().ExecuteSQL(QStringLiteral(
+        "DROP TABLE IF EXISTS reporttablegoudocs; \r\n"
+        "CREATE TEMP TABLE reporttablegoudocs AS SELECT h.name, datetostr(h.date) AS doc_date, h.num, r.owner \r\n"
+        "FROM reporttable r \r\n"
+        "JOIN l_doc_hs_train_dir l ON l.f_training_directions = r.training_direct_id \r\n"
+        "JOIN f_doc_hs h ON h.f_doc_hs = l.f_doc_hs \r\n"
+        "ORDER BY h.c_type_doc, h.date, h.f_doc_hs; "));
 }
 
 void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo, bool Lines)

@@ -51,6 +51,9 @@ public:
     // The diploma's holder row (reporttable) of one document, on this
     // connection.
     void BuildDiplomaReportTable(qint32 Djid);
+    // The institution's documents of the holder's training direction
+    // (reporttablegoudocs), from the holder row.
+    void BuildGouDocsTable();
     // The diploma of higher or vocational education of one document.
     void PrintDiploma(qint32 Djid);
     // The diploma's grade tables of one document, on this connection; Spo

@@ -509,7 +509,9 @@ TEST_F(DocsJournal, TheDiplomaHolderRow)
                 "DELETE FROM edu_direction WHERE edu_direct_id = 9722; DELETE FROM training_directions WHERE "
                 "training_direct_id = 9723; DELETE FROM pek_okso WHERE code = '9724'; DELETE FROM xp_personal_file WHERE "
                 "mid IN (9801, 9803); DELETE FROM groupuser WHERE mid = 9801; UPDATE groupname SET "
-                "ideducationlevel = NULL WHERE gid = 9742; UPDATE people SET birthdate = NULL WHERE mid IN (9801, 9803)"));
+                "ideducationlevel = NULL WHERE gid = 9742; UPDATE people SET birthdate = NULL WHERE mid IN (9801, 9803); "
+                "DELETE FROM l_doc_hs_train_dir WHERE f_doc_hs IN (9725, 9726, 9727); DELETE FROM f_doc_hs WHERE f_doc_hs IN "
+                "(9725, 9726, 9727)"));
         }
     } cleanup;
     ASSERT_EQ(db().errorOf(QStringLiteral(
@@ -541,6 +543,18 @@ TEST_F(DocsJournal, TheDiplomaHolderRow)
 
     f->BuildDiplomaReportTable(9708);
     EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT count(*) FROM reporttable")), QStringLiteral("1"));
+    // The institution's documents of his training direction only, the
+    // licences (type 1) first.
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO f_doc_hs (f_doc_hs, name, c_type_doc, num, date) VALUES (9725, 'Свидетельство об аккредитации', 2, "
+                  "'301', '2022-05-04'), (9726, 'Лицензия', 1, '2417', '2016-11-01'), (9727, 'Лицензия другого направления', 1, "
+                  "'9', '2019-01-01'); "
+                  "INSERT INTO l_doc_hs_train_dir (f_doc_hs, f_training_directions) VALUES (9725, 9723), (9726, 9723), "
+                  "(9727, 9799)")),
+              QString());
+    f->BuildGouDocsTable();
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(concat_ws('|', name, doc_date, num, owner), ';') FROM reporttablegoudocs")),
+              QStringLiteral("Лицензия|1 ноября 2016|2417|9801;Свидетельство об аккредитации|4 мая 2022|301|9801"));
     // The current group (level 1) makes it higher education.
     EXPECT_EQ(xp::sqlText(columns),
               QStringLiteral("9801|9801|Волков|Андрей|Петрович|5 марта 2004 года|9723|56.05.01|Тыловое обеспечение|специалист|"

@@ -206,7 +206,8 @@ TEST_F(DocsPrints, TheDiplomaAndItsSupplement)
     const QStringList supplement = printed(QStringLiteral("Диплом. Часть 2"), print, tick({QStringLiteral("Приложение")}));
     expectTexts(supplement, {QStringLiteral("ПРИЛОЖЕНИЕ К ДИПЛОМУ"), QStringLiteral("Тарасов"), QStringLiteral("Объём, з.е."),
                              QStringLiteral("Общая тактика 288 час. отлично"), QStringLiteral("История России 108 час. хорошо"),
-                             QStringLiteral("Курсовая работа по общей тактике отлично")});
+                             QStringLiteral("Курсовая работа по общей тактике отлично"),
+                             QStringLiteral("Лицензия на осуществление образовательной деятельности № 2417 от 1 ноября 2016")});
 
     // The duplicate says so.
     makeCurrent(QStringLiteral("SELECT d.djid FROM docs_journal d WHERE d.registr_nr = '0002'"));
