@@ -68,6 +68,16 @@ INSERT INTO docs_journal (djid, owner, owner_kind, doc_kind, registr_nr, series,
    NULL, 'оператор связи');
 INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_name, discipline_grade_name) VALUES
   (9712, 1, 9751, 'Радиосвязь в тактическом звене', '5');
+INSERT INTO groupname (gid, name, ideducationlevel) VALUES (9745, 'С-31', 2);
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9807, 'Лаптев', 'Семён', 'Андреевич');
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) VALUES
+  (9807, -1, 7, '2022-09-01', 0, 9745);
+INSERT INTO docs_journal (djid, owner, owner_kind, doc_kind, registr_nr, series, nr, date_issued, "trainingQualif",
+                          need_diplom_grades, "bossFIO") VALUES
+  (9713, 9807, 1, (SELECT did FROM docs_kinds WHERE docname = 'Диплом о среднем профессиональном образовании'), 'С-044',
+   '117724', '0000044', '2025-06-30', 'техник', 1, 'Соколов И.П.');
+INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_name, discipline_grade_name, discipline_quantity)
+  VALUES (9713, 1, 9752, 'Основы управления', '4', '96');
 )SQL";
 
 class DocsPrints : public xp::testing::ModuleTest
@@ -212,6 +222,20 @@ TEST_F(DocsPrints, TheDiplomaAndItsSupplement)
     // The duplicate says so.
     makeCurrent(QStringLiteral("SELECT d.djid FROM docs_journal d WHERE d.registr_nr = '0002'"));
     expectTexts(printed(QStringLiteral("Диплом. Часть 1"), print, tick({QStringLiteral("Диплом")})), {QStringLiteral("ДУБЛИКАТ")});
+}
+
+// A holder of a vocational group: the vocational pages, counted in hours.
+TEST_F(DocsPrints, TheVocationalDiplomaAndItsSupplement)
+{
+    TxpDocsJournalLookForm *f = list();
+    const auto print = [f] { f->PrintDocButton->click(); };
+    makeCurrent(QStringLiteral("SELECT 9713"));
+    expectTexts(printed(QStringLiteral("Диплом СПО. Часть 1."), print, tick({QStringLiteral("Диплом")})),
+                {QStringLiteral("ДИПЛОМ О СРЕДНЕМ ПРОФЕССИОНАЛЬНОМ ОБРАЗОВАНИИ"), QStringLiteral("Лаптев Семён Андреевич"),
+                 QStringLiteral("техник"), QStringLiteral("Регистрационный номер С-044")});
+    expectTexts(printed(QStringLiteral("Диплом СПО. Часть 2."), print, tick({QStringLiteral("Приложение")})),
+                {QStringLiteral("ПРИЛОЖЕНИЕ К ДИПЛОМУ О СРЕДНЕМ ПРОФЕССИОНАЛЬНОМ ОБРАЗОВАНИИ"), QStringLiteral("Объём, час."),
+                 QStringLiteral("Основы управления 96 час. хорошо")});
 }
 
 TEST_F(DocsPrints, TheAcademicCertificateAndTheCertificate)
