@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -68,6 +69,7 @@ INSERT INTO docs_journal (djid, owner, owner_kind, doc_kind, registr_nr, series,
    NULL, 'оператор связи');
 INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_name, discipline_grade_name) VALUES
   (9712, 1, 9751, 'Радиосвязь в тактическом звене', '5');
+UPDATE docs_journal SET depart_series = 'ВД', depart_number = '0017' WHERE djid = 9710;
 INSERT INTO groupname (gid, name, ideducationlevel) VALUES (9745, 'С-31', 2);
 INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9807, 'Лаптев', 'Семён', 'Андреевич');
 INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) VALUES
@@ -293,6 +295,24 @@ TEST_F(DocsPrints, TheRegisterBook)
                        QStringLiteral("Тарасов"), QStringLiteral("107724 5123456")});
     EXPECT_FALSE(book.join(u' ').contains(QStringLiteral("5123457")));
     EXPECT_FALSE(book.join(u' ').contains(QStringLiteral("Ведомственный диплом")));
+
+    // With the departmental diplomas shown: their own column.
+    const QStringList shown = printed(QStringLiteral("Книга выдачи дипломов"), [f] { f->PrintButton->click(); }, [](QWidget *w) {
+        w->findChild<QCheckBox *>(QStringLiteral("cxBasicDepart"))->setChecked(true);
+        xp::testing::clickButton(w, QStringLiteral("Печать"));
+    });
+    expectTexts(shown, {QStringLiteral("Ведомственный диплом"), QStringLiteral("Зайцев Максим Олегович Диплом специалиста 7727 0000041 25.03.2025 ВД 0017"),
+                        QStringLiteral("107724 5123456 26.06.2026 № 1 01.07.2026")});
+    // The departmental register: only those, their series and number in the
+    // document's column.
+    const QStringList depart = printed(QStringLiteral("Книга выдачи дипломов"), [f] { f->PrintButton->click(); }, [](QWidget *w) {
+        w->findChild<QRadioButton *>(QStringLiteral("cxDepartJournal"))->setChecked(true);
+        xp::testing::clickButton(w, QStringLiteral("Печать"));
+    });
+    expectTexts(depart, {QStringLiteral("Журнал ведомственных дипломов за период"), QStringLiteral("Зайцев"), QStringLiteral("ВД 0017")});
+    EXPECT_FALSE(depart.join(u' ').contains(QStringLiteral("Тарасов")));
+    EXPECT_FALSE(depart.join(u' ').contains(QStringLiteral("7727 0000041")));
+    EXPECT_FALSE(depart.join(u' ').contains(QStringLiteral("Ведомственный диплом")));
 }
 
 } // namespace
