@@ -13,13 +13,12 @@
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpCellKeyFilter.h"
 
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -130,7 +129,7 @@ TxpCurrDetailOVPForm::TxpCurrDetailOVPForm(QObject *Owner) : TxpForm(Owner, TDef
         [this](TcxCustomTreeList *, TcxTreeListColumn *column, TcxTreeListNode *node, TcxStyle *&style) {
             PlanGridStylesGetContentStyle(column, node, style);
         });
-    PlanGrid->installEventFilter(this);
+    m_keyFilter = new xp::TCellKeyFilter(PlanGrid, [this](QChar &Key) { PlanGridKeyPress(Key); });
     resize(1100, 640);
     FinishCreate();
 }
@@ -161,10 +160,7 @@ void TxpCurrDetailOVPForm::wireColumn(TcxTreeListColumn *Column)
         [this](TcxTreeListColumn *c, QWidget *, QVariant &v, QString &text, bool &error) { ValidateCell(c, v, text, error); });
     // The key filter sits on the cell editor itself.
     Column->Properties()->setOnInitEditor([this](TcxTreeListNode *, TcxTreeListColumn *, IcxTreeColumnInterface *) {
-        if (QWidget *editor = PlanGrid->Editor()) {
-            editor->removeEventFilter(this);
-            editor->installEventFilter(this);
-        }
+        m_keyFilter->Watch(PlanGrid->Editor());
     });
 }
 
@@ -328,25 +324,6 @@ void TxpCurrDetailOVPForm::PlanGridKeyPress(QChar &Key)
     if (CreditUnits() && QString(Key) == QLocale().decimalPoint())
         return;
     Key = QChar();
-}
-
-bool TxpCurrDetailOVPForm::eventFilter(QObject *Watched, QEvent *Event)
-{
-    // The grid's editors come and go: every child gets the key filter.
-    if (Event->type() == QEvent::ChildAdded) {
-        if (QObject *child = static_cast<QChildEvent *>(Event)->child(); child && child->isWidgetType())
-            child->installEventFilter(this);
-    } else if (Event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(Event);
-        const QString text = key->text();
-        if (text.size() == 1 && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            QChar c = text.at(0);
-            PlanGridKeyPress(c);
-            if (c.isNull())
-                return true;
-        }
-    }
-    return TxpForm::eventFilter(Watched, Event);
 }
 
 bool TxpCurrDetailOVPForm::parseValue(const QString &Text, bool &Empty, double &Value) const

@@ -14,14 +14,13 @@
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpCellKeyFilter.h"
 
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
@@ -123,7 +122,7 @@ TxpCurrDetailTSUForm::TxpCurrDetailTSUForm(QObject *Owner) : TxpForm(Owner, TDef
     PlanGrid->setOnCustomDrawDataCell([this](TcxCustomTreeList *, QPainter &p, TcxTreeListEditCellViewInfo *v, bool &d) {
         PlanGridCustomDrawDataCell(p, v, d);
     });
-    PlanGrid->installEventFilter(this);
+    m_keyFilter = new xp::TCellKeyFilter(PlanGrid, [this](QChar &Key) { PlanGridKeyPress(Key); });
     resize(1200, 640);
     FinishCreate();
 }
@@ -152,10 +151,7 @@ void TxpCurrDetailTSUForm::wireColumn(TcxTreeListColumn *Column)
 {
     // The key filter sits on the cell editor itself.
     Column->Properties()->setOnInitEditor([this](TcxTreeListNode *, TcxTreeListColumn *, IcxTreeColumnInterface *) {
-        if (QWidget *editor = PlanGrid->Editor()) {
-            editor->removeEventFilter(this);
-            editor->installEventFilter(this);
-        }
+        m_keyFilter->Watch(PlanGrid->Editor());
     });
 }
 
@@ -439,25 +435,6 @@ void TxpCurrDetailTSUForm::PlanGridKeyPress(QChar &Key)
     if (DecimalHours() && QString(Key) == QLocale().decimalPoint())
         return;
     Key = QChar();
-}
-
-bool TxpCurrDetailTSUForm::eventFilter(QObject *Watched, QEvent *Event)
-{
-    // The grid's editors come and go: every child gets the key filter.
-    if (Event->type() == QEvent::ChildAdded) {
-        if (QObject *child = static_cast<QChildEvent *>(Event)->child(); child && child->isWidgetType())
-            child->installEventFilter(this);
-    } else if (Event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(Event);
-        const QString text = key->text();
-        if (text.size() == 1 && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            QChar c = text.at(0);
-            PlanGridKeyPress(c);
-            if (c.isNull())
-                return true;
-        }
-    }
-    return TxpForm::eventFilter(Watched, Event);
 }
 
 double TxpCurrDetailTSUForm::cellNumber(TcxTreeListNode *Node, TcxTreeListColumn *Column) const
