@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Colors.h"
+#include "CurriculumPlanGrid.h"
 #include "Field.h"
 #include "Format.h"
 #include "Variants.h"
@@ -28,6 +29,9 @@
 #include <map>
 #include <memory>
 
+using xp::curriculum_plan::NumberText;
+using xp::curriculum_plan::RoundTo;
+
 namespace {
 
 TAdvGlowButton *ovpButton(QWidget *Parent, QHBoxLayout *Row, const char *Name, const QString &Caption)
@@ -37,18 +41,6 @@ TAdvGlowButton *ovpButton(QWidget *Parent, QHBoxLayout *Row, const char *Name, c
     b->setText(Caption);
     Row->addWidget(b);
     return b;
-}
-
-// Half away from zero.
-double roundTo(double Value, int Places)
-{
-    const double f = std::pow(10.0, Places);
-    return std::round(Value * f) / f;
-}
-
-QString numberLiteral(double Value)
-{
-    return QString::number(Value, 'g', 15);
 }
 
 const char *const kBands[] = {"", "Трудоемкость", "", "Распределение учебного времени по видам учебных занятий", ""};
@@ -83,14 +75,7 @@ TxpCurrDetailOVPForm::TxpCurrDetailOVPForm(QObject *Owner) : TxpForm(Owner, TDef
     PlanGrid->setObjectName(QStringLiteral("PlanGrid"));
     PlanGrid->setStyleRepository(m_styles);
     layout->addWidget(PlanGrid, 1);
-    int i = 0;
-    for (const char *caption : kBands) {
-        TcxTreeListBand *b = PlanGrid->Bands().Add();
-        b->Caption()->setText(QString::fromUtf8(caption));
-        b->Caption()->setAlignHorz(taCenter);
-        b->Caption()->setMultiline(true);
-        b->Position()->setColIndex(i++);
-    }
+    xp::curriculum_plan::AddBands(PlanGrid, kBands);
     cxTLNPPCol = addColumn("cxTLNPPCol", QStringLiteral("№ п/п"), 0, 40);
     cxTLDisciplCol = addColumn("cxTLDisciplCol", QStringLiteral("Наименование учебных дисциплин"), 0, 429);
     cxTLAllHours = addColumn("cxTLAllHours", QStringLiteral("часов"), 1, 60);
@@ -210,7 +195,7 @@ QString TxpCurrDetailOVPForm::formatValue(const QVariant &Value) const
         return QString();
     if (GenGos == QLatin1String("2"))
         return QString::number(qint64(std::llround(v)));
-    return QString::number(roundTo(v, 2), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    return QString::number(RoundTo(v, 2), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 
 bool TxpCurrDetailOVPForm::isLessonClassColumn(const TcxTreeListColumn *Column) const
@@ -317,13 +302,7 @@ void TxpCurrDetailOVPForm::PlanGridEditing(TcxTreeListColumn *Column, bool &Allo
 
 void TxpCurrDetailOVPForm::PlanGridKeyPress(QChar &Key)
 {
-    if (Key >= QLatin1Char('0') && Key <= QLatin1Char('9'))
-        return;
-    if (Key == QLatin1Char('\b'))
-        return;
-    if (CreditUnits() && QString(Key) == QLocale().decimalPoint())
-        return;
-    Key = QChar();
+    xp::curriculum_plan::HoursKey(Key, CreditUnits());
 }
 
 bool TxpCurrDetailOVPForm::parseValue(const QString &Text, bool &Empty, double &Value) const
@@ -356,7 +335,7 @@ double TxpCurrDetailOVPForm::cellNumber(TcxTreeListNode *Node, TcxTreeListColumn
         return 0;
     QString t = v.toString().trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return roundTo(t.toDouble(), 4);
+    return RoundTo(t.toDouble(), 4);
 }
 
 double TxpCurrDetailOVPForm::lessonClassSum(TcxTreeListNode *Node, TcxTreeListColumn *Except) const
@@ -382,7 +361,7 @@ void TxpCurrDetailOVPForm::ValidateCell(TcxTreeListColumn *Column, QVariant &Val
     }
     if (empty)
         return;
-    value = roundTo(value, 4);
+    value = RoundTo(value, 4);
     if (Column == cxTLwith_lecturer) {
         if (value > cellNumber(row, cxTLAllHours)) {
             ErrorText = QStringLiteral("Кол-во учебных занятий с преподавателем не может быть больше общего количества учебных занятий.");
@@ -415,7 +394,7 @@ void TxpCurrDetailOVPForm::PlanGridEdited(TcxTreeListNode *Node, TcxTreeListColu
     // The cell went through the validation; a value that still is no number is not written.
     if (!parseValue(xp::varIsEmptyOrNull(raw) ? QString() : raw.toString(), empty, value))
         return;
-    const QString literal = empty ? QStringLiteral("NULL") : numberLiteral(value);
+    const QString literal = empty ? QStringLiteral("NULL") : NumberText(value);
     TxpDataModule &dm = dataModule();
     if (lessonClass) {
         const qint64 lcid = Column->Tag();
@@ -438,7 +417,7 @@ void TxpCurrDetailOVPForm::PlanGridEdited(TcxTreeListNode *Node, TcxTreeListColu
         dm.ExecuteSQL(QStringLiteral("update tmp_plan_ovp set with_lecturer = ") + literal + QStringLiteral("\r\nwhere cid = ") +
                       QString::number(cid));
         double rest = cellNumber(Node, cxTLAllHours) - value;
-        rest = CreditUnits() ? roundTo(rest, 2) : double(std::llround(rest));
+        rest = CreditUnits() ? RoundTo(rest, 2) : double(std::llround(rest));
         Node->setValue(cxTLindependent_work->ItemIndex(), formatValue(rest));
         Node->UpdateCell(cxTLindependent_work);
     }

@@ -7,6 +7,7 @@
 #include "SqlText.h"
 #include "VarUtils.h"
 #include "Variants.h"
+#include "curricula/CurriculumPlanGrid.h"
 #include "cxTreeList.h"
 #include "data_exchange/office/treelistexporthelperunit.h"
 #include "messagesGUIunit.h"
@@ -33,6 +34,8 @@
 
 using qdmDataSet::FloatToSqlStr;
 using qdmDataSet::SqlStringLiteral;
+using xp::curriculum_plan::NumberText;
+using xp::curriculum_plan::RoundTo;
 
 namespace {
 
@@ -43,18 +46,6 @@ TAdvGlowButton *tsuButton(QWidget *Parent, QHBoxLayout *Row, const char *Name, c
     b->setText(Caption);
     Row->addWidget(b);
     return b;
-}
-
-// Half away from zero.
-double tsuRound(double Value, int Places)
-{
-    const double f = std::pow(10.0, Places);
-    return std::round(Value * f) / f;
-}
-
-QString tsuNumberText(double Value)
-{
-    return QString::number(Value, 'g', 15);
 }
 
 const char *const kTsuBands[] = {"", "Трудоемкость", "", "Распределение учебного времени по видам учебных занятий", "",
@@ -73,14 +64,7 @@ TxpCurrDetailTSUForm::TxpCurrDetailTSUForm(QObject *Owner) : TxpForm(Owner, TDef
     PlanGrid = new TcxTreeList(ClientArea());
     PlanGrid->setObjectName(QStringLiteral("PlanGrid"));
     layout->addWidget(PlanGrid, 1);
-    int i = 0;
-    for (const char *caption : kTsuBands) {
-        TcxTreeListBand *b = PlanGrid->Bands().Add();
-        b->Caption()->setText(QString::fromUtf8(caption));
-        b->Caption()->setAlignHorz(taCenter);
-        b->Caption()->setMultiline(true);
-        b->Position()->setColIndex(i++);
-    }
+    xp::curriculum_plan::AddBands(PlanGrid, kTsuBands);
     addColumn("cxTLNPPCol", QStringLiteral("№ п/п"), 0, 40);
     addColumn("cxTLDisciplCol", QStringLiteral("Наименование учебных дисциплин"), 0, 400);
     addColumn("cxTLCID", QString(), 0, 40, false);
@@ -292,7 +276,7 @@ QString TxpCurrDetailTSUForm::formatValue(const QVariant &Value) const
         return QString();
     if (GenGos == QLatin1String("2"))
         return QString::number(qint64(std::llround(v)));
-    return tsuNumberText(tsuRound(v, 1));
+    return NumberText(RoundTo(v, 1));
 }
 
 bool TxpCurrDetailTSUForm::isTypeColumn(const TcxTreeListColumn *Column) const
@@ -367,7 +351,7 @@ void TxpCurrDetailTSUForm::LoadPlan()
             n->setValue(cxTLAllHours->ItemIndex(), formatValue(q->FieldByName(u"hours_total")->AsVariant()));
             n->setValue(cxTLwith_lecturer->ItemIndex(), formatValue(q->FieldByName(u"with_lecturer")->AsVariant()));
             const double rest = cellNumber(n, cxTLAllHours) - cellNumber(n, cxTLwith_lecturer);
-            n->setValue(cxTLindependent_work->ItemIndex(), rest > 0 ? formatValue(DecimalHours() ? tsuRound(rest, 2) : rest)
+            n->setValue(cxTLindependent_work->ItemIndex(), rest > 0 ? formatValue(DecimalHours() ? RoundTo(rest, 2) : rest)
                                                                     : QStringLiteral("0"));
         }
     }
@@ -428,13 +412,7 @@ void TxpCurrDetailTSUForm::PlanGridEditing(TcxTreeListColumn *Column, bool &Allo
 
 void TxpCurrDetailTSUForm::PlanGridKeyPress(QChar &Key)
 {
-    if (Key >= QLatin1Char('0') && Key <= QLatin1Char('9'))
-        return;
-    if (Key == QLatin1Char('\b'))
-        return;
-    if (DecimalHours() && QString(Key) == QLocale().decimalPoint())
-        return;
-    Key = QChar();
+    xp::curriculum_plan::HoursKey(Key, DecimalHours());
 }
 
 double TxpCurrDetailTSUForm::cellNumber(TcxTreeListNode *Node, TcxTreeListColumn *Column) const
@@ -448,7 +426,7 @@ double TxpCurrDetailTSUForm::cellNumber(TcxTreeListNode *Node, TcxTreeListColumn
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double d = t.toDouble(&ok);
-    return ok ? tsuRound(d, 4) : 0;
+    return ok ? RoundTo(d, 4) : 0;
 }
 
 // Kind 0: the lesson types; 1 and 2: the term columns with a teacher and of self-study.
@@ -458,7 +436,7 @@ double TxpCurrDetailTSUForm::rowSum(TcxTreeListNode *Node, int Kind) const
     for (TcxTreeListColumn *c : Kind == 0 ? TypeColumns : TermColumns)
         if (Kind == 0 || c->Tag() == Kind)
             sum += cellNumber(Node, c);
-    return tsuRound(sum, 4);
+    return RoundTo(sum, 4);
 }
 
 QString TxpCurrDetailTSUForm::CheckEditedValue(TcxTreeListNode *Node, TcxTreeListColumn *Column, const QString &Value) const
@@ -466,7 +444,7 @@ QString TxpCurrDetailTSUForm::CheckEditedValue(TcxTreeListNode *Node, TcxTreeLis
     if (!Node || !Column)
         return QString();
     const QString text = Value.trimmed();
-    const double value = tsuRound(text.toDouble(), 4);
+    const double value = RoundTo(text.toDouble(), 4);
     // The row as it would be with the new value.
     auto number = [&](TcxTreeListColumn *C) { return C == Column ? value : cellNumber(Node, C); };
     auto sum = [&](int Kind) {
@@ -474,7 +452,7 @@ QString TxpCurrDetailTSUForm::CheckEditedValue(TcxTreeListNode *Node, TcxTreeLis
         for (TcxTreeListColumn *c : Kind == 0 ? TypeColumns : TermColumns)
             if (Kind == 0 || c->Tag() == Kind)
                 s += number(c);
-        return tsuRound(s, 4);
+        return RoundTo(s, 4);
     };
     auto whole = [this](double V) { return DecimalHours() ? V : std::trunc(V); };
     const double lecturer = number(cxTLwith_lecturer);
@@ -542,11 +520,11 @@ void TxpCurrDetailTSUForm::PlanGridEdited(TcxTreeListNode *Node, TcxTreeListColu
     // Only the number parsed above reaches the SQL text.
     const QString literal = text.isEmpty() ? QStringLiteral("null") : FloatToSqlStr(value);
     const QString key = QString::number(cid);
-    Node->setValue(Column->ItemIndex(), text.isEmpty() ? QString() : tsuNumberText(value));
+    Node->setValue(Column->ItemIndex(), text.isEmpty() ? QString() : NumberText(value));
     if (Column == cxTLwith_lecturer) {
         double rest = cellNumber(Node, cxTLAllHours) - value;
-        rest = DecimalHours() ? tsuRound(rest, 2) : std::trunc(cellNumber(Node, cxTLAllHours)) - std::trunc(value);
-        Node->setValue(cxTLindependent_work->ItemIndex(), tsuNumberText(rest));
+        rest = DecimalHours() ? RoundTo(rest, 2) : std::trunc(cellNumber(Node, cxTLAllHours)) - std::trunc(value);
+        Node->setValue(cxTLindependent_work->ItemIndex(), NumberText(rest));
     }
     TxpDataModule &dm = dataModule();
     // Every lesson-type column writes its work table, a type keyed 0 too:
@@ -720,15 +698,5 @@ void TxpCurrDetailTSUForm::closeEvent(QCloseEvent *Event)
 
 void registerCurrDetailTSUForm(xp::TModuleRegistry &Registry)
 {
-    xp::TFormEntry entry;
-    entry.Create = [](const xp::TFormRequest &r) -> QWidget * {
-        auto *f = new TxpCurrDetailTSUForm(r.Owner);
-        f->CurriculumId = qint32(xp::varToInt64(r.KeyValue));
-        f->GenGos = r.Kind;
-        f->OpenReadOnly = r.ParamText == QStringLiteral("readonly");
-        f->setWindowTitle(f->windowTitle() + r.Caption);
-        f->LoadPlan();
-        return f;
-    };
-    Registry.RegisterForm(QStringLiteral("TxpCurrDetailTSUForm"), entry);
+    Registry.RegisterForm(QStringLiteral("TxpCurrDetailTSUForm"), xp::curriculum_plan::FormEntry<TxpCurrDetailTSUForm>());
 }
