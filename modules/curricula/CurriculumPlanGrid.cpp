@@ -31,6 +31,22 @@ void AddBands(TcxTreeList *Grid, std::span<const char *const> Captions)
     }
 }
 
+TcxTreeListColumn *AddHoursColumn(TcxTreeList *Grid, TcxTreeListBand *Band, const QString &Name, const QString &Caption,
+                                  qint64 Tag, int Width, TAlignment Align)
+{
+    TcxTreeListColumn *c = Grid->CreateColumn(Band);
+    c->setName(Name);
+    c->Caption()->setText(Caption);
+    c->Caption()->setMultiline(true);
+    c->Caption()->setAlignHorz(taCenter);
+    c->Properties()->Alignment()->setHorz(Align);
+    c->DataBinding()->setValueType(QStringLiteral("String"));
+    c->setTag(Tag);
+    c->setWidth(Width);
+    c->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    return c;
+}
+
 void HoursKey(QChar &Key, bool Fractions)
 {
     if (Key >= QLatin1Char('0') && Key <= QLatin1Char('9'))

@@ -6,6 +6,7 @@
 
 #include "ModuleContract.h"
 #include "VarUtils.h"
+#include "xpComponent.h"
 
 #include <QChar>
 #include <QString>
@@ -13,6 +14,8 @@
 #include <span>
 
 class TcxTreeList;
+class TcxTreeListBand;
+class TcxTreeListColumn;
 
 namespace xp::curriculum_plan {
 
@@ -22,6 +25,10 @@ double RoundTo(double Value, int Places);
 QString NumberText(double Value);
 // Adds the bands left to right, their captions centred and wrapped.
 void AddBands(TcxTreeList *Grid, std::span<const char *const> Captions);
+// An editable hours column under Band: its caption centred and wrapped, its
+// values kept as text, its tag the lesson class or the term's kind.
+TcxTreeListColumn *AddHoursColumn(TcxTreeList *Grid, TcxTreeListBand *Band, const QString &Name, const QString &Caption,
+                                  qint64 Tag, int Width, TAlignment Align);
 // Digits and backspace pass, the locale's decimal point too where the plan
 // keeps fractions; any other key is cleared.
 void HoursKey(QChar &Key, bool Fractions);

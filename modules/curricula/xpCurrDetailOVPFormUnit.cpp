@@ -230,16 +230,8 @@ void TxpCurrDetailOVPForm::LoadPlan()
             "ORDER BY sorting, alias, lcname, lcid"));
         for (q->First(); !q->Eof(); q->Next()) {
             const qint32 lcid = q->FieldByName(u"lcid")->AsInteger();
-            TcxTreeListColumn *c = PlanGrid->CreateColumn(band);
-            c->setName(QStringLiteral("LTColumnOvp%1").arg(lcid));
-            c->Caption()->setText(q->FieldByName(u"alias")->AsString());
-            c->Caption()->setMultiline(true);
-            c->Caption()->setAlignHorz(taCenter);
-            c->Properties()->Alignment()->setHorz(taRightJustify);
-            c->DataBinding()->setValueType(QStringLiteral("String"));
-            c->setTag(lcid);
-            c->setWidth(60);
-            c->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+            TcxTreeListColumn *c = xp::curriculum_plan::AddHoursColumn(PlanGrid, band, QStringLiteral("LTColumnOvp%1").arg(lcid),
+                                                                      q->FieldByName(u"alias")->AsString(), lcid, 60, taRightJustify);
             wireColumn(c);
             TypeColumns.push_back(c);
         }

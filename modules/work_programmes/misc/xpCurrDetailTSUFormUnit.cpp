@@ -201,16 +201,7 @@ void TxpCurrDetailTSUForm::BuildDynamicColumns(const QString &Caption1, const QS
 {
     TxpDataModule &dm = dataModule();
     auto numberColumn = [this](TcxTreeListBand *Band, const QString &Name, const QString &Caption, qint64 Tag, int Width) {
-        TcxTreeListColumn *c = PlanGrid->CreateColumn(Band);
-        c->setName(Name);
-        c->Caption()->setText(Caption);
-        c->Caption()->setMultiline(true);
-        c->Caption()->setAlignHorz(taCenter);
-        c->Properties()->Alignment()->setHorz(taCenter);
-        c->DataBinding()->setValueType(QStringLiteral("String"));
-        c->setTag(Tag);
-        c->setWidth(Width);
-        c->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+        TcxTreeListColumn *c = xp::curriculum_plan::AddHoursColumn(PlanGrid, Band, Name, Caption, Tag, Width, taCenter);
         wireColumn(c);
         return c;
     };
@@ -234,24 +225,24 @@ void TxpCurrDetailTSUForm::BuildDynamicColumns(const QString &Caption1, const QS
         TcxTreeListBand *year = nullptr;
         TcxTreeListBand *term = nullptr;
         const QStringList captions{Caption1, Caption2};
+        auto subBand = [this](TcxTreeListBand *Parent, qint64 Tag, const QString &Caption) {
+            TcxTreeListBand *b = PlanGrid->Bands().Add();
+            b->setTag(Tag);
+            b->Caption()->setText(Caption);
+            b->Caption()->setAlignHorz(taCenter);
+            b->Position()->setBandIndex(Parent->Index());
+            return b;
+        };
         for (q->First(); !q->Eof(); q->Next()) {
             const qint32 eyid = q->FieldByName(u"eyid")->AsInteger();
             const qint32 tlid = q->FieldByName(u"tlid")->AsInteger();
             if (!year || year->Tag() != eyid) {
-                year = PlanGrid->Bands().Add();
-                year->setTag(eyid);
-                year->Caption()->setText(q->FieldByName(u"year_name")->AsString());
-                year->Caption()->setAlignHorz(taCenter);
-                year->Position()->setBandIndex(terms->Index());
+                year = subBand(terms, eyid, q->FieldByName(u"year_name")->AsString());
                 YearBands.push_back(year);
                 term = nullptr;
             }
             if (!term || term->Tag() != tlid) {
-                term = PlanGrid->Bands().Add();
-                term->setTag(tlid);
-                term->Caption()->setText(q->FieldByName(u"term_name")->AsString());
-                term->Caption()->setAlignHorz(taCenter);
-                term->Position()->setBandIndex(year->Index());
+                term = subBand(year, tlid, q->FieldByName(u"term_name")->AsString());
                 TermBands.push_back(term);
             }
             for (int k = 0; k < captions.size(); ++k)
