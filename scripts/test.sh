@@ -17,7 +17,7 @@ command -v ccache >/dev/null && ccache -s | grep -E 'Hits|Misses' | head -3 || t
 echo "== tests under AddressSanitizer"
 # The unit tests, and the data-service stand-in's tests against the cluster.
 asan_log=$QOVA_ROOT/build/asan/ctest.log
-if ! ctest --test-dir "$QOVA_ROOT/build/asan" -L 'unit|database' -j "$QOVA_JOBS" --output-on-failure --timeout 300 >"$asan_log" 2>&1; then
+if ! ctest --test-dir "$QOVA_ROOT/build/asan" -L 'unit|database' -j "$QOVA_TEST_JOBS" --output-on-failure --timeout 300 >"$asan_log" 2>&1; then
   cat "$asan_log"
   exit 1
 fi
@@ -36,4 +36,4 @@ echo "== fuzzing"
 bash "$QOVA_ROOT/scripts/fuzz.sh" "${QOVA_FUZZ_SECONDS:-15}"
 
 echo "== tests"
-ctest --test-dir "$QOVA_ROOT/build/default" -j "$QOVA_JOBS" --output-on-failure --timeout 600
+ctest --test-dir "$QOVA_ROOT/build/default" -j "$QOVA_TEST_JOBS" --output-on-failure --timeout 600

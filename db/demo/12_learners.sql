@@ -807,26 +807,28 @@ UPDATE xp_portfolio pf
 UPDATE xp_portfolio pf
    SET teachers = 'Определиться с выбором специальности до конца подготовительного курса.'
   FROM people p WHERE p.login = 'belov' AND pf.mid = p.old_mid AND pf.year = 1;
--- The communications groups of courses 1 to 4 of the four-year programme and
--- an additional-education group finished the last school year (key 2) and
--- have not been moved to the current one yet: the new school year's window
--- lists three for the transfer and two for the graduation. Own keys (9xx)
+-- The communications groups of courses 1 to 4 of the four-year programme
+-- (two groups of the first course) and an additional-education group
+-- finished the last school year (key 2) and have not been moved to the
+-- current one yet: the new school year's window lists four for the transfer
+-- and two for the graduation. Own keys (9xx)
 -- keep the serial keys of the other demo rows where they were.
 INSERT INTO groupname (gid, name, year, idcathedra, f_militaryprofession, idfaculty, yeargraduation, liter,
                        ideducationlevel, syid) VALUES
   (901, '5211', 1, 3, 30, 2, 0, '1', 1, 2),
   (902, '5212', 2, 3, 30, 2, 0, '1', 1, 1),
   (903, '5213', 3, 3, 30, 2, 0, '1', 1, NULL),
-  (904, '5214', 4, 3, 30, 2, 0, '1', 1, NULL);
+  (904, '5214', 4, 3, 30, 2, 0, '1', 1, NULL),
+  (906, '5221', 1, 3, 30, 2, 0, '2', 1, 2);
 INSERT INTO groupname (gid, name, year, idfaculty, f_militaryprofession, yeargraduation, ideducationlevel, dpo_plan_number,
                        dpo_group_code, dpo_begin, dpo_end)
 SELECT 905, 'ПК-25', 1, 3, 6, 0, 3, 12, 2501, y.begdate + 60, y.begdate + 102 FROM school_year y WHERE y.xp_key = 2;
 -- Their history: the last year and, for the older ones, the year before,
 -- the name following the course.
 INSERT INTO group_history (gid, school_year, name, year, liter, term_type_id, trmid, trmid2)
-SELECT g.gid, y.k, left(g.name, 3) || (g.year - 2 + y.k), g.year - 2 + y.k, '1', 1, 2 * y.k - 1, 2 * y.k
+SELECT g.gid, y.k, left(g.name, 3) || (g.year - 2 + y.k), g.year - 2 + y.k, g.liter, 1, 2 * y.k - 1, 2 * y.k
   FROM groupname g, (VALUES (1), (2)) y(k)
- WHERE g.gid BETWEEN 901 AND 904 AND g.year - 2 + y.k >= 1;
+ WHERE g.gid IN (901, 902, 903, 904, 906) AND g.year - 2 + y.k >= 1;
 INSERT INTO group_history (gid, school_year, name, year, term_type_id, trmid) VALUES (905, 2, 'ПК-25', 1, 1, 3);
 
 -- Two learners a group, admitted a month before their intake's first year
@@ -842,7 +844,9 @@ WITH learners(mid, lastname, firstname, patronymic, birthdate, gid) AS (
          (907, 'Шубин', 'Роман', 'Евгеньевич', DATE '2004-03-19', 904),
          (908, 'Медведев', 'Никита', 'Алексеевич', DATE '2004-11-02', 904),
          (909, 'Ковалёв', 'Сергей', 'Петрович', DATE '1988-05-12', 905),
-         (910, 'Рябов', 'Алексей', 'Николаевич', DATE '1990-10-30', 905)),
+         (910, 'Рябов', 'Алексей', 'Николаевич', DATE '1990-10-30', 905),
+         (911, 'Воронин', 'Матвей', 'Игоревич', DATE '2007-01-19', 906),
+         (912, 'Лаврентьева', 'Дарья', 'Максимовна', DATE '2006-12-05', 906)),
 added AS (
   INSERT INTO people (mid, lastname, firstname, patronymic, birthdate, information, address)
   SELECT mid, lastname, firstname, patronymic, birthdate, '', '' FROM learners RETURNING mid)

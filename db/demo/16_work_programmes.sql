@@ -284,11 +284,11 @@ INSERT INTO curriculum_practice_attestation_questions (id_curriculum_practice, q
   (1, 2, 'Порядок подготовки и проведения занятия по тактической подготовке.', NULL);
 INSERT INTO curriculum_practice_attestation_tasks (id_curriculum_practice, tnumber, ttext, file_name) VALUES
   (1, 1, 'Составить план-конспект занятия с личным составом взвода.', 'План-конспект (образец).pdf');
--- The study calendar of the communications group 5211 (intake of the last
--- school year): its third and fourth terms fall in the current year.
+-- The study calendar of the communications groups 5211 and 5221 (intake of
+-- the last school year): their third and fourth terms fall in the current year.
 INSERT INTO studyplans (id, title, idcurriculum, syid, status, is_general) VALUES
-  (30, 'Календарный учебный график 11.03.02 (группа 5211)', 30, 2, 1, false);
-INSERT INTO studyplan_groups (studyplan_id, group_id) VALUES (30, 901);
+  (30, 'Календарный учебный график 11.03.02 (группы 5211, 5221)', 30, 2, 1, false);
+INSERT INTO studyplan_groups (studyplan_id, group_id) VALUES (30, 901), (30, 906);
 INSERT INTO studyplan_terms (studyplan, tlid, period_start, period_finish)
 SELECT 30, tl.tlid, to_date(t.term_begin, 'DD.MM.YYYY'), to_date(t.term_end, 'DD.MM.YYYY')
   FROM termslist tl JOIN terms t ON t.trmid = tl.tlid + 2

@@ -8,11 +8,13 @@
 #include "ModuleContract.h"
 #include "AdvStringGrid.h"
 #include "calendars/xpStudyPlanEditFormUnit.h"
+#include "cxDBControls.h"
 #include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QTreeWidget>
 
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry);
 
@@ -133,6 +135,26 @@ TEST_F(StudyPlanDemo, TheDraftsShortTermKeepsItsLimitPeriod)
     m_form->SaveData();
     EXPECT_EQ(scalar(limits), QStringLiteral("1"));
     EXPECT_EQ(scalar(trimid), stored);
+}
+
+// The demo's calendar of selected groups offers the two first-course groups
+// of its intake and lists both of its links as selected.
+TEST_F(StudyPlanDemo, TheCalendarOfSelectedGroupsListsItsTwoLinks)
+{
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(group_id::text, ',' ORDER BY group_id) FROM studyplan_groups "
+                                    "WHERE studyplan_id = 30")),
+              QStringLiteral("901,906"));
+    m_ref = CreateEditForm(QStringLiteral("studyplans"), QStringLiteral("id"), nullptr, QString(), 30);
+    m_form = qobject_cast<TStudyPlanEditForm *>(m_ref.get());
+    ASSERT_TRUE(m_form);
+    ASSERT_TRUE(m_form->ShowIfUnlocked());
+    EXPECT_EQ(m_form->edtTitle->text(), QStringLiteral("Календарный учебный график 11.03.02 (группы 5211, 5221)"));
+    QStringList rows;
+    for (int i = 0; i < m_form->GroupsGrid->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *it = m_form->GroupsGrid->topLevelItem(i);
+        rows << QStringLiteral("%1/%2/%3").arg(it->text(2), it->text(0), it->checkState(1) == Qt::Checked ? "+" : "-");
+    }
+    EXPECT_EQ(rows, QStringList({"901/5211/+", "906/5221/+"}));
 }
 
 // The record form of a calendar reads its rights from the calendars' section.
