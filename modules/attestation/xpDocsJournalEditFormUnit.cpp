@@ -30,6 +30,14 @@ QString docsFolder(qint32 Owner, qint32 Djid)
     return QStringLiteral("People\\%1\\Documents\\%2\\").arg(Owner).arg(Djid);
 }
 
+// The combo's list: the second column of each row the query gives.
+void docsFillItems(TcxDBCombobox *Combo, const QString &Sql)
+{
+    Combo->Items().Clear();
+    for (std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(Sql); !q->Eof(); q->Next())
+        Combo->Items().Add(q->Fields()[1]->AsString());
+}
+
 bool docsWholeNumber(const QString &Text, qint64 &Value)
 {
     bool ok = false;
@@ -75,6 +83,13 @@ TxpDocsJournalEditForm::TxpDocsJournalEditForm(QObject *Owner) : TxpEditForm(Own
     auto *g = new QGridLayout(tsMain);
     int row = 0;
     auto text = [this](const char *Name, const char *Field, int Length) { return DBText(tsMain, DataSource, Name, Field, Length); };
+    auto combo = [this](const char *Name, const char *Field) {
+        auto *c = new TcxDBCombobox(tsMain);
+        c->setObjectName(QString::fromLatin1(Name));
+        c->SetDataSource(DataSource);
+        c->SetDataField(QString::fromLatin1(Field));
+        return c;
+    };
     auto readOnlyText = [this](const char *Name) {
         auto *e = new QLineEdit(tsMain);
         e->setObjectName(QString::fromLatin1(Name));
@@ -127,10 +142,7 @@ TxpDocsJournalEditForm::TxpDocsJournalEditForm(QObject *Owner) : TxpEditForm(Own
     AddRow(g, row, tsMain, QStringLiteral("Фамилия И.О. секретаря"), edSecretary);
     edComment = text("edComment", "Comment", 200);
     AddRow(g, row, tsMain, QStringLiteral("Примечание"), edComment);
-    cbxEducationLevel = new TcxDBCombobox(tsMain);
-    cbxEducationLevel->setObjectName(QStringLiteral("cbxEducationLevel"));
-    cbxEducationLevel->SetDataSource(DataSource);
-    cbxEducationLevel->SetDataField(QStringLiteral("educationlevel"));
+    cbxEducationLevel = combo("cbxEducationLevel", "educationlevel");
     AddRow(g, row, tsMain, QStringLiteral("Уровень программы"), cbxEducationLevel);
     edSupplementSeries = text("edSupplementSeries", "supplement_series", 20);
     AddRow(g, row, tsMain, QStringLiteral("Серия приложения"), edSupplementSeries);
@@ -147,10 +159,7 @@ TxpDocsJournalEditForm::TxpDocsJournalEditForm(QObject *Owner) : TxpEditForm(Own
     AddRow(g, row, tsMain, QString(), cbDuplicate);
     edGraduationCertificate = text("edGraduationCertificate", "graduationCertificate", 100);
     AddRow(g, row, tsMain, QStringLiteral("Предыдущий документ об образовании"), edGraduationCertificate);
-    cbxTrainingDirect = new TcxDBCombobox(tsMain);
-    cbxTrainingDirect->setObjectName(QStringLiteral("cbxTrainingDirect"));
-    cbxTrainingDirect->SetDataSource(DataSource);
-    cbxTrainingDirect->SetDataField(QStringLiteral("trainingDirect"));
+    cbxTrainingDirect = combo("cbxTrainingDirect", "trainingDirect");
     AddRow(g, row, tsMain, QStringLiteral("Специальность"), cbxTrainingDirect);
     edTrainingQualif = text("edTrainingQualif", "trainingQualif", 150);
     AddRow(g, row, tsMain, QStringLiteral("Квалификация"), edTrainingQualif);
@@ -252,11 +261,8 @@ void TxpDocsJournalEditForm::FormCreate()
         q->Open();
     }
     eFIO->setEnabled(false);
-    cbxTrainingDirect->Items().Clear();
-    for (std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(QStringLiteral(
-             "select training_direct_id, CONCAT(training_index, ' ', training_direct) from training_directions"));
-         !q->Eof(); q->Next())
-        cbxTrainingDirect->Items().Add(q->Fields()[1]->AsString());
+    docsFillItems(cbxTrainingDirect,
+                  QStringLiteral("select training_direct_id, CONCAT(training_index, ' ', training_direct) from training_directions"));
 }
 
 void TxpDocsJournalEditForm::OnDoShow()
@@ -265,10 +271,7 @@ void TxpDocsJournalEditForm::OnDoShow()
     setWindowTitle(QStringLiteral("Документ об образовании"));
     CourseListSQL = QStringLiteral("SELECT mc.id,   mc.name AS \"Название\" FROM meta_course mc ");
     PageControl->setCurrentWidget(tsMain);
-    cbxEducationLevel->Items().Clear();
-    for (std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(QStringLiteral("select ps_id, name from preparation_structure"));
-         !q->Eof(); q->Next())
-        cbxEducationLevel->Items().Add(q->Fields()[1]->AsString());
+    docsFillItems(cbxEducationLevel, QStringLiteral("select ps_id, name from preparation_structure"));
     if (Table->Active())
         cbxEducationLevel->SetComboText(Table->FieldByName(QStringLiteral("educationlevel"))->AsString());
 }

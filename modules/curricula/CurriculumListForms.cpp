@@ -3,6 +3,7 @@
 #include "CurriculumListForms.h"
 
 #include "MetaCourseResources.h"
+#include "CurriculumPlanGrid.h"
 #include "ModuleContract.h"
 #include "TableEventsCatalogue.h"
 #include "VarUtils.h"
@@ -71,17 +72,7 @@ void registerCurriculumListForms(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("CreateCurriculumLookForm"), list);
 
     // The all-arms plan as the list's button opens it, its tables filled.
-    xp::TFormEntry ovp;
-    ovp.Create = [](const xp::TFormRequest &r) -> QWidget * {
-        auto *f = new TxpCurrDetailOVPForm(r.Owner);
-        f->CurriculumId = qint32(xp::varToInt64(r.KeyValue));
-        f->GenGos = r.Kind;
-        f->OpenReadOnly = r.ParamText == QStringLiteral("readonly");
-        f->setWindowTitle(f->windowTitle() + r.Caption);
-        f->LoadPlan();
-        return f;
-    };
-    Registry.RegisterForm(QStringLiteral("TxpCurrDetailOVPForm"), ovp);
+    Registry.RegisterForm(QStringLiteral("TxpCurrDetailOVPForm"), xp::curriculum_plan::FormEntry<TxpCurrDetailOVPForm>());
 
     // The analysis of the curricula the list marks (all it shows when none).
     xp::TFormEntry analyze;

@@ -11,8 +11,6 @@
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
-#include <QChildEvent>
-#include <QKeyEvent>
 #include <QLocale>
 
 #include <cmath>
@@ -170,25 +168,6 @@ void TxpCurrDetailForm::PlanGridKeyPress(QChar &Key)
     if (StandardGeneration >= QLatin1String("3") && QString(Key) == QLocale().decimalPoint())
         return;
     Key = QChar();
-}
-
-bool TxpCurrDetailForm::eventFilter(QObject *Watched, QEvent *Event)
-{
-    // The grid's editors come and go: every child gets the key filter.
-    if (Event->type() == QEvent::ChildAdded) {
-        if (QObject *child = static_cast<QChildEvent *>(Event)->child(); child && child->isWidgetType())
-            child->installEventFilter(this);
-    } else if (Event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(Event);
-        const QString text = key->text();
-        if (text.size() == 1 && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            QChar c = text.at(0);
-            PlanGridKeyPress(c);
-            if (c.isNull())
-                return true;
-        }
-    }
-    return TxpForm::eventFilter(Watched, Event);
 }
 
 int TxpCurrDetailForm::DemandedHours(int Cid) const

@@ -16,6 +16,7 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpCellKeyFilter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -225,7 +226,7 @@ void TxpCurrDetailForm::buildUi()
             PlanGridStylesGetContentStyle(column, node, style);
         });
     PlanGrid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("PlanGridDblClick"), [this] { PlanGridDblClick(); }); });
-    PlanGrid->installEventFilter(this);
+    m_keyFilter = new xp::TCellKeyFilter(PlanGrid, [this](QChar &Key) { PlanGridKeyPress(Key); });
     for (TcxTreeListColumn *c : {cxTLwith_lecturer, cxTLind_with_lecturer, cxTCertificate_Test})
         wireColumnValidation(c);
     PlanGrid->setContextMenuPolicy(Qt::CustomContextMenu);

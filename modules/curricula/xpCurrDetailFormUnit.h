@@ -33,6 +33,10 @@ class TcxTreeListNode;
 class TField;
 class TPlanNodeData;
 
+namespace xp {
+class TCellKeyFilter;
+}
+
 // "Режим печати": the cathedra and the grouping of the cathedra print.
 class TPrintCurriculumCathedraDialog : public TxpForm
 {
@@ -231,6 +235,6 @@ private:
     QVariant m_changedOld;
     bool m_inRecompute = false;
     void wireColumnValidation(TcxTreeListColumn *Column);
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
+    xp::TCellKeyFilter *m_keyFilter = nullptr;
     QHash<const TcxTreeListBand *, int> m_bandKeys;
 };

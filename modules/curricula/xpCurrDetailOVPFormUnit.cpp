@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Colors.h"
+#include "CurriculumPlanGrid.h"
 #include "Field.h"
 #include "Format.h"
 #include "Variants.h"
@@ -13,13 +14,12 @@
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpCellKeyFilter.h"
 
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -28,6 +28,9 @@
 #include <cmath>
 #include <map>
 #include <memory>
+
+using xp::curriculum_plan::NumberText;
+using xp::curriculum_plan::RoundTo;
 
 namespace {
 
@@ -38,18 +41,6 @@ TAdvGlowButton *ovpButton(QWidget *Parent, QHBoxLayout *Row, const char *Name, c
     b->setText(Caption);
     Row->addWidget(b);
     return b;
-}
-
-// Half away from zero.
-double roundTo(double Value, int Places)
-{
-    const double f = std::pow(10.0, Places);
-    return std::round(Value * f) / f;
-}
-
-QString numberLiteral(double Value)
-{
-    return QString::number(Value, 'g', 15);
 }
 
 const char *const kBands[] = {"", "Трудоемкость", "", "Распределение учебного времени по видам учебных занятий", ""};
@@ -84,14 +75,7 @@ TxpCurrDetailOVPForm::TxpCurrDetailOVPForm(QObject *Owner) : TxpForm(Owner, TDef
     PlanGrid->setObjectName(QStringLiteral("PlanGrid"));
     PlanGrid->setStyleRepository(m_styles);
     layout->addWidget(PlanGrid, 1);
-    int i = 0;
-    for (const char *caption : kBands) {
-        TcxTreeListBand *b = PlanGrid->Bands().Add();
-        b->Caption()->setText(QString::fromUtf8(caption));
-        b->Caption()->setAlignHorz(taCenter);
-        b->Caption()->setMultiline(true);
-        b->Position()->setColIndex(i++);
-    }
+    xp::curriculum_plan::AddBands(PlanGrid, kBands);
     cxTLNPPCol = addColumn("cxTLNPPCol", QStringLiteral("№ п/п"), 0, 40);
     cxTLDisciplCol = addColumn("cxTLDisciplCol", QStringLiteral("Наименование учебных дисциплин"), 0, 429);
     cxTLAllHours = addColumn("cxTLAllHours", QStringLiteral("часов"), 1, 60);
@@ -130,7 +114,7 @@ TxpCurrDetailOVPForm::TxpCurrDetailOVPForm(QObject *Owner) : TxpForm(Owner, TDef
         [this](TcxCustomTreeList *, TcxTreeListColumn *column, TcxTreeListNode *node, TcxStyle *&style) {
             PlanGridStylesGetContentStyle(column, node, style);
         });
-    PlanGrid->installEventFilter(this);
+    m_keyFilter = new xp::TCellKeyFilter(PlanGrid, [this](QChar &Key) { PlanGridKeyPress(Key); });
     resize(1100, 640);
     FinishCreate();
 }
@@ -161,10 +145,7 @@ void TxpCurrDetailOVPForm::wireColumn(TcxTreeListColumn *Column)
         [this](TcxTreeListColumn *c, QWidget *, QVariant &v, QString &text, bool &error) { ValidateCell(c, v, text, error); });
     // The key filter sits on the cell editor itself.
     Column->Properties()->setOnInitEditor([this](TcxTreeListNode *, TcxTreeListColumn *, IcxTreeColumnInterface *) {
-        if (QWidget *editor = PlanGrid->Editor()) {
-            editor->removeEventFilter(this);
-            editor->installEventFilter(this);
-        }
+        m_keyFilter->Watch(PlanGrid->Editor());
     });
 }
 
@@ -214,7 +195,7 @@ QString TxpCurrDetailOVPForm::formatValue(const QVariant &Value) const
         return QString();
     if (GenGos == QLatin1String("2"))
         return QString::number(qint64(std::llround(v)));
-    return QString::number(roundTo(v, 2), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
+    return QString::number(RoundTo(v, 2), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 
 bool TxpCurrDetailOVPForm::isLessonClassColumn(const TcxTreeListColumn *Column) const
@@ -249,16 +230,8 @@ void TxpCurrDetailOVPForm::LoadPlan()
             "ORDER BY sorting, alias, lcname, lcid"));
         for (q->First(); !q->Eof(); q->Next()) {
             const qint32 lcid = q->FieldByName(u"lcid")->AsInteger();
-            TcxTreeListColumn *c = PlanGrid->CreateColumn(band);
-            c->setName(QStringLiteral("LTColumnOvp%1").arg(lcid));
-            c->Caption()->setText(q->FieldByName(u"alias")->AsString());
-            c->Caption()->setMultiline(true);
-            c->Caption()->setAlignHorz(taCenter);
-            c->Properties()->Alignment()->setHorz(taRightJustify);
-            c->DataBinding()->setValueType(QStringLiteral("String"));
-            c->setTag(lcid);
-            c->setWidth(60);
-            c->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+            TcxTreeListColumn *c = xp::curriculum_plan::AddHoursColumn(PlanGrid, band, QStringLiteral("LTColumnOvp%1").arg(lcid),
+                                                                      q->FieldByName(u"alias")->AsString(), lcid, 60, taRightJustify);
             wireColumn(c);
             TypeColumns.push_back(c);
         }
@@ -321,32 +294,7 @@ void TxpCurrDetailOVPForm::PlanGridEditing(TcxTreeListColumn *Column, bool &Allo
 
 void TxpCurrDetailOVPForm::PlanGridKeyPress(QChar &Key)
 {
-    if (Key >= QLatin1Char('0') && Key <= QLatin1Char('9'))
-        return;
-    if (Key == QLatin1Char('\b'))
-        return;
-    if (CreditUnits() && QString(Key) == QLocale().decimalPoint())
-        return;
-    Key = QChar();
-}
-
-bool TxpCurrDetailOVPForm::eventFilter(QObject *Watched, QEvent *Event)
-{
-    // The grid's editors come and go: every child gets the key filter.
-    if (Event->type() == QEvent::ChildAdded) {
-        if (QObject *child = static_cast<QChildEvent *>(Event)->child(); child && child->isWidgetType())
-            child->installEventFilter(this);
-    } else if (Event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(Event);
-        const QString text = key->text();
-        if (text.size() == 1 && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            QChar c = text.at(0);
-            PlanGridKeyPress(c);
-            if (c.isNull())
-                return true;
-        }
-    }
-    return TxpForm::eventFilter(Watched, Event);
+    xp::curriculum_plan::HoursKey(Key, CreditUnits());
 }
 
 bool TxpCurrDetailOVPForm::parseValue(const QString &Text, bool &Empty, double &Value) const
@@ -379,7 +327,7 @@ double TxpCurrDetailOVPForm::cellNumber(TcxTreeListNode *Node, TcxTreeListColumn
         return 0;
     QString t = v.toString().trimmed();
     t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return roundTo(t.toDouble(), 4);
+    return RoundTo(t.toDouble(), 4);
 }
 
 double TxpCurrDetailOVPForm::lessonClassSum(TcxTreeListNode *Node, TcxTreeListColumn *Except) const
@@ -405,7 +353,7 @@ void TxpCurrDetailOVPForm::ValidateCell(TcxTreeListColumn *Column, QVariant &Val
     }
     if (empty)
         return;
-    value = roundTo(value, 4);
+    value = RoundTo(value, 4);
     if (Column == cxTLwith_lecturer) {
         if (value > cellNumber(row, cxTLAllHours)) {
             ErrorText = QStringLiteral("Кол-во учебных занятий с преподавателем не может быть больше общего количества учебных занятий.");
@@ -438,7 +386,7 @@ void TxpCurrDetailOVPForm::PlanGridEdited(TcxTreeListNode *Node, TcxTreeListColu
     // The cell went through the validation; a value that still is no number is not written.
     if (!parseValue(xp::varIsEmptyOrNull(raw) ? QString() : raw.toString(), empty, value))
         return;
-    const QString literal = empty ? QStringLiteral("NULL") : numberLiteral(value);
+    const QString literal = empty ? QStringLiteral("NULL") : NumberText(value);
     TxpDataModule &dm = dataModule();
     if (lessonClass) {
         const qint64 lcid = Column->Tag();
@@ -461,7 +409,7 @@ void TxpCurrDetailOVPForm::PlanGridEdited(TcxTreeListNode *Node, TcxTreeListColu
         dm.ExecuteSQL(QStringLiteral("update tmp_plan_ovp set with_lecturer = ") + literal + QStringLiteral("\r\nwhere cid = ") +
                       QString::number(cid));
         double rest = cellNumber(Node, cxTLAllHours) - value;
-        rest = CreditUnits() ? roundTo(rest, 2) : double(std::llround(rest));
+        rest = CreditUnits() ? RoundTo(rest, 2) : double(std::llround(rest));
         Node->setValue(cxTLindependent_work->ItemIndex(), formatValue(rest));
         Node->UpdateCell(cxTLindependent_work);
     }

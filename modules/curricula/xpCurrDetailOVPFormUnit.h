@@ -14,6 +14,10 @@ class TcxTreeList;
 class TcxTreeListColumn;
 class TcxTreeListNode;
 
+namespace xp {
+class TCellKeyFilter;
+}
+
 // The all-arms training plan (ОВП) of one curriculum: the hours with a
 // teacher per discipline and per lesson class. The opener fills
 // tmp_plan_ovp and tmp_plan_types_ovp (xp_fill_curriculum_ovp), sets the
@@ -75,7 +79,6 @@ public:
     TcxStyle *HeadingOverStyle = nullptr;
 
 protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
 
 private:
@@ -96,4 +99,5 @@ private:
     bool Modified = false;
     std::vector<TcxTreeListColumn *> TypeColumns;
     TcxStyleRepository *m_styles = nullptr;
+    xp::TCellKeyFilter *m_keyFilter = nullptr;
 };

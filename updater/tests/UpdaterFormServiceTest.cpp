@@ -205,18 +205,23 @@ protected:
     }
     QString config() const { return m_home.path() + QStringLiteral("/.selvaro/qova/updater/"); }
     void checkBase(int row) { m_form->cbBase->item(row)->setCheckState(Qt::Checked); }
+    // The updater's own data module on the first database, its log quiet.
+    bool connectBaseA(TUpdaterData &dm) const
+    {
+        dm.OnLog = [](const QString &, int) { return true; };
+        TqdmConnection &c = *dm.Connection();
+        c.SetRemoteHost(m_host);
+        c.SetRemotePort(m_port);
+        c.Database = BaseA;
+        return dm.ConnectDatabase();
+    }
     // The structure of the first database with a column the databases then
     // lose, written as the reference a structure run reads.
     QString writeReference()
     {
         NamedDatabase(*m_db, BaseA).scalar(QStringLiteral("ALTER TABLE people ADD COLUMN form_mark integer"));
         TUpdaterData dm(QStringList{QStringLiteral("updater")});
-        dm.OnLog = [](const QString &, int) { return true; };
-        TqdmConnection &c = *dm.Connection();
-        c.SetRemoteHost(m_host);
-        c.SetRemotePort(m_port);
-        c.Database = BaseA;
-        EXPECT_TRUE(dm.ConnectDatabase());
+        EXPECT_TRUE(connectBaseA(dm));
         QDomDocument document;
         ExportDatabaseStructure(document, ssAllPg, QString(), &dm);
         dm.Disconnect();
@@ -716,12 +721,7 @@ TEST_F(UpdaterForm, TheSampleReferenceRunsCleanOnTheDemoDatabase)
     const QByteArray reference = file.readAll();
 
     TUpdaterData dm(QStringList{QStringLiteral("updater")});
-    dm.OnLog = [](const QString &, int) { return true; };
-    TqdmConnection &c = *dm.Connection();
-    c.SetRemoteHost(m_host);
-    c.SetRemotePort(m_port);
-    c.Database = BaseA;
-    ASSERT_TRUE(dm.ConnectDatabase());
+    ASSERT_TRUE(connectBaseA(dm));
     const QStringList differences = structureDifferences(reference, dm);
     EXPECT_TRUE(differences.isEmpty()) << RegenerateHint << "\n" << differences.join(u'\n').toStdString();
     const QByteArray before = structureSections(dm);

@@ -2,6 +2,7 @@
 // register, its checks in their order, the recipient chosen by category with
 // the programme data of his group, the period boxes, saving and reopening.
 
+#include "AttestationTestSupport.h"
 #include "ModuleTest.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
@@ -70,23 +71,14 @@ INSERT INTO docs_journal (djid, owner, owner_kind, doc_kind, registr_nr, series,
   (9521, 9501, 1, 9561, '77', '107724', '0000077', '2027-06-30', 'Специалитет', 1, 0, 1, 9536, 9534);
 )SQL";
 
-class DocsJournalEdit : public xp::testing::ModuleTest
+class DocsJournalEdit : public attestation_testing::RowsModuleTest<&kEditFixture>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ModuleTest::SetUpTestSuite();
-        fixtureError() = db().errorOf(QString::fromUtf8(kEditFixture));
-    }
-    static QString &fixtureError()
-    {
-        static QString error;
-        return error;
-    }
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        ASSERT_TRUE(fixtureError().isEmpty()) << fixtureError().toStdString();
+        RowsModuleTest::SetUp();
+        if (HasFatalFailure())
+            return;
         SetAccessService(&m_access);
         EditFormRegistry().Clear();
         registerAttestationModule(m_registry);
@@ -101,15 +93,7 @@ protected:
     }
     TxpDocsJournalEditForm *open(qint32 Djid)
     {
-        m_ref.reset();
-        m_ref = CreateEditForm(QStringLiteral("docs_journal"), QStringLiteral("djid"), nullptr, QString(), Djid);
-        auto *f = qobject_cast<TxpDocsJournalEditForm *>(m_ref.get());
-        EXPECT_NE(f, nullptr);
-        if (!f)
-            return nullptr;
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        QApplication::processEvents();
-        return f;
+        return attestation_testing::OpenRecordForm<TxpDocsJournalEditForm>(m_ref, QStringLiteral("docs_journal"), QStringLiteral("djid"), Djid);
     }
     static TField *field(TxpDocsJournalEditForm *f, const char *Name)
     {

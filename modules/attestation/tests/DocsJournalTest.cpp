@@ -1,6 +1,7 @@
 // The register of issued education documents: the list and its filters,
 // which print a document's kind leads to, and the copy of a discipline list.
 
+#include "AttestationTestSupport.h"
 #include "ModuleTest.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
@@ -72,23 +73,14 @@ INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_name
   (9701, 2, 8, 'Прочее', 'хорошо');
 )SQL";
 
-class DocsJournal : public xp::testing::ModuleTest
+class DocsJournal : public attestation_testing::RowsModuleTest<&kDocsFixture>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ModuleTest::SetUpTestSuite();
-        fixtureError() = db().errorOf(QString::fromUtf8(kDocsFixture));
-    }
-    static QString &fixtureError()
-    {
-        static QString error;
-        return error;
-    }
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        ASSERT_TRUE(fixtureError().isEmpty()) << fixtureError().toStdString();
+        RowsModuleTest::SetUp();
+        if (HasFatalFailure())
+            return;
         SetAccessService(&m_access);
     }
     void TearDown() override

@@ -42,16 +42,9 @@ protected:
     }
     TxpqdmJournalCertEditForm *edit(qint32 Jcid)
     {
-        m_ref.reset();
         // The table name in any letter case.
-        m_ref = CreateEditForm(QStringLiteral("journalcertification"), QStringLiteral("jcid"), nullptr, QString(), Jcid);
-        auto *f = qobject_cast<TxpqdmJournalCertEditForm *>(m_ref.get());
-        EXPECT_NE(f, nullptr);
-        if (!f)
-            return nullptr;
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        QApplication::processEvents();
-        return f;
+        return attestation_testing::OpenRecordForm<TxpqdmJournalCertEditForm>(m_ref, QStringLiteral("journalcertification"),
+                                                                              QStringLiteral("jcid"), Jcid);
     }
     QString admissions()
     {

@@ -4,6 +4,7 @@
 // sheet, and the form opened on it.
 
 #include "ModalDriver.h"
+#include "AttestationTestSupport.h"
 #include "ModuleTest.h"
 #include "FakeAccess.h"
 
@@ -105,23 +106,14 @@ QDateTime certTestNow()
     return QDateTime(QDate(2026, 12, 10), QTime(10, 0));
 }
 
-class JournalCert : public xp::testing::ModuleTest
+class JournalCert : public attestation_testing::RowsModuleTest<&kCertFixture>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ModuleTest::SetUpTestSuite();
-        fixtureError() = db().errorOf(QString::fromUtf8(kCertFixture));
-    }
-    static QString &fixtureError()
-    {
-        static QString error;
-        return error;
-    }
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        ASSERT_TRUE(fixtureError().isEmpty()) << fixtureError().toStdString();
+        RowsModuleTest::SetUp();
+        if (HasFatalFailure())
+            return;
         xp::setClock(&certTestNow);
         m_mid = xpApp().GetUserInfo()->Mid;
         m_security = xpApp().SecurityAdmin;

@@ -162,15 +162,8 @@ protected:
     }
     TxpqdmJournalCertEditForm *edit(qint32 Jcid)
     {
-        m_ref.reset();
-        m_ref = CreateEditForm(QStringLiteral("JournalCertification"), QStringLiteral("jcid"), nullptr, QString(), Jcid);
-        auto *f = qobject_cast<TxpqdmJournalCertEditForm *>(m_ref.get());
-        EXPECT_NE(f, nullptr);
-        if (!f)
-            return nullptr;
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        QApplication::processEvents();
-        return f;
+        return attestation_testing::OpenRecordForm<TxpqdmJournalCertEditForm>(m_ref, QStringLiteral("JournalCertification"),
+                                                                              QStringLiteral("jcid"), Jcid);
     }
 
     std::unique_ptr<TJournalCertRetakeEditForm> m_dialog;

@@ -1,6 +1,7 @@
 // The schedule of thesis defences: the terms of a year, the graduates of a
 // faculty, the calendar of defence days, saving and reopening.
 
+#include "AttestationTestSupport.h"
 #include "ModuleTest.h"
 #include "FakeAccess.h"
 
@@ -52,23 +53,14 @@ INSERT INTO groupuser_transfer (mid, xp_status, xp_date, group_from, group_to) V
   (9804, 9792, '2027-06-25', 9741, 9742), (9805, 9791, '2026-06-25', 9741, 0), (9806, 9791, '2027-06-25', 9741, 0);
 )SQL";
 
-class VKRProtection : public xp::testing::ModuleTest
+class VKRProtection : public attestation_testing::RowsModuleTest<&kVkrFixture>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        ModuleTest::SetUpTestSuite();
-        fixtureError() = db().errorOf(QString::fromUtf8(kVkrFixture));
-    }
-    static QString &fixtureError()
-    {
-        static QString error;
-        return error;
-    }
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        ASSERT_TRUE(fixtureError().isEmpty()) << fixtureError().toStdString();
+        RowsModuleTest::SetUp();
+        if (HasFatalFailure())
+            return;
         SetAccessService(&m_access);
         EditFormRegistry().Clear();
         registerAttestationModule(m_registry);
@@ -84,15 +76,7 @@ protected:
     }
     TTxpVKRProtectionEditForm *open(qint32 Id)
     {
-        m_ref.reset();
-        m_ref = CreateEditForm(QStringLiteral("vkr_protection"), QStringLiteral("id"), nullptr, QString(), Id);
-        auto *f = qobject_cast<TTxpVKRProtectionEditForm *>(m_ref.get());
-        EXPECT_NE(f, nullptr);
-        if (!f)
-            return nullptr;
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        QApplication::processEvents();
-        return f;
+        return attestation_testing::OpenRecordForm<TTxpVKRProtectionEditForm>(m_ref, QStringLiteral("vkr_protection"), QStringLiteral("id"), Id);
     }
     // A new schedule of the faculty over the period, its graduates fetched.
     TTxpVKRProtectionEditForm *fresh(const QDate &From, const QDate &To, qint32 Faculty = 9721)
@@ -386,11 +370,10 @@ TEST_F(VKRProtectionDemo, TheDemoScheduleOpensWithItsGraduatesOfTwoCathedrasAndT
 {
     const qint32 id = scalar(QStringLiteral("SELECT min(id) FROM vkr_protection")).toInt();
     ASSERT_GT(id, 0);
-    m_ref = CreateEditForm(QStringLiteral("vkr_protection"), QStringLiteral("id"), nullptr, QString(), id);
-    auto *f = qobject_cast<TTxpVKRProtectionEditForm *>(m_ref.get());
+    auto *f = attestation_testing::OpenRecordForm<TTxpVKRProtectionEditForm>(m_ref, QStringLiteral("vkr_protection"),
+                                                                             QStringLiteral("id"), id);
     ASSERT_NE(f, nullptr);
-    ASSERT_TRUE(f->ShowIfUnlocked());
-    QApplication::processEvents();
+    ASSERT_FALSE(HasFailure());
     QStringList people;
     for (TcxTreeListNode *n = f->PeopleGrid->GetFirstNode(); n; n = n->GetNextSibling())
         people << n->getValue(f->PeopleFioColumn->GetItemIndex()).toString() + u'|'

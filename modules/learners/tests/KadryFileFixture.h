@@ -123,6 +123,20 @@ protected:
             f->SetAsVariant(V);
     }
     QString q(const QString &Sql) { return scalar(Sql); }
+    // The demo database loaded and Belov's file opened from it. The fixture's
+    // learners use a demo login too: the demo's own keys are small.
+    TxpKadryEditForm *openDemoBelov()
+    {
+        const QString error = db().loadDemo();
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        if (!error.isEmpty())
+            return nullptr;
+        const qint32 file = q(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
+                                             "where p.login = 'belov' and p.mid < 9500"))
+                                .toInt();
+        EXPECT_GT(file, 0);
+        return file > 0 ? open(file) : nullptr;
+    }
 
     std::unique_ptr<xp::testing::ModalDriver> boxes;
     xp::TModuleRegistry m_modules;

@@ -104,13 +104,7 @@ TEST_F(FileLists, EquipmentOfTheWholeChainWithItsIssueStatus)
 
 TEST_F(FileLists, BelovsKitInTheDemoDatabaseIncludesHisEarlierRow)
 {
-    // The fixture's learners use a demo login too: the demo's own keys are small.
-    const QString error = db().loadDemo();
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    const qint32 file =
-        q(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid where p.login = 'belov' and p.mid < 9500"))
-            .toInt();
-    TxpKadryEditForm *f = open(file);
+    TxpKadryEditForm *f = openDemoBelov();
     ASSERT_TRUE(f);
     f->PageControl->setCurrentWidget(f->EquipmentPage);
     EXPECT_EQ(column(f->EquipmentGrid, "EquipmentNameCol"),

@@ -359,12 +359,7 @@ namespace {
 
 TEST_F(FileNotes, BelovsNotesScienceAndPortfoliosInTheDemoDatabase)
 {
-    const QString error = db().loadDemo();
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    const qint32 file = q(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
-                                         "where p.login = 'belov' and p.mid < 9500"))
-                            .toInt();
-    TxpKadryEditForm *f = open(file);
+    TxpKadryEditForm *f = openDemoBelov();
     ASSERT_TRUE(f);
     f->PageControl->setCurrentWidget(f->SpecPage);
     f->TrimestrEdit->setCurrentIndex(f->TrimestrEdit->findData(5));

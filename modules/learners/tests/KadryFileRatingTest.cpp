@@ -362,14 +362,7 @@ class FileRatingDemo : public KadryFileTest
 
 TEST_F(FileRatingDemo, BelovsOctoberRatingInTheDemoDatabase)
 {
-    // The fixture's learners use a demo login too: the demo's own keys are small.
-    const QString error = db().loadDemo();
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    const qint32 file =
-        q(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid where p.login = 'belov' and p.mid < 9500"))
-            .toInt();
-    ASSERT_GT(file, 0);
-    TxpKadryEditForm *f = open(file);
+    TxpKadryEditForm *f = openDemoBelov();
     ASSERT_TRUE(f);
     ASSERT_GE(f->cbRatingSchema->findText(QStringLiteral("Рейтинг курсантов 1 курса")), 0);
     const auto choose = [](QComboBox *Box, int Index) {

@@ -473,12 +473,7 @@ namespace {
 
 TEST_F(FileStudy, BelovsDebtsAndEarlierGradesInTheDemoDatabase)
 {
-    const QString error = db().loadDemo();
-    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    const qint32 file = q(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
-                                         "where p.login = 'belov' and p.mid < 9500"))
-                            .toInt();
-    TxpKadryEditForm *f = open(file);
+    TxpKadryEditForm *f = openDemoBelov();
     ASSERT_TRUE(f);
     f->PageControl->setCurrentWidget(f->EducationPage);
     EXPECT_TRUE(debtTabShown(f));

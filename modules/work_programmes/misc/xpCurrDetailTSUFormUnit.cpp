@@ -7,6 +7,7 @@
 #include "SqlText.h"
 #include "VarUtils.h"
 #include "Variants.h"
+#include "curricula/CurriculumPlanGrid.h"
 #include "cxTreeList.h"
 #include "data_exchange/office/treelistexporthelperunit.h"
 #include "messagesGUIunit.h"
@@ -14,14 +15,13 @@
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpCellKeyFilter.h"
 
-#include <QChildEvent>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QRegularExpression>
@@ -34,6 +34,8 @@
 
 using qdmDataSet::FloatToSqlStr;
 using qdmDataSet::SqlStringLiteral;
+using xp::curriculum_plan::NumberText;
+using xp::curriculum_plan::RoundTo;
 
 namespace {
 
@@ -44,18 +46,6 @@ TAdvGlowButton *tsuButton(QWidget *Parent, QHBoxLayout *Row, const char *Name, c
     b->setText(Caption);
     Row->addWidget(b);
     return b;
-}
-
-// Half away from zero.
-double tsuRound(double Value, int Places)
-{
-    const double f = std::pow(10.0, Places);
-    return std::round(Value * f) / f;
-}
-
-QString tsuNumberText(double Value)
-{
-    return QString::number(Value, 'g', 15);
 }
 
 const char *const kTsuBands[] = {"", "Трудоемкость", "", "Распределение учебного времени по видам учебных занятий", "",
@@ -74,14 +64,7 @@ TxpCurrDetailTSUForm::TxpCurrDetailTSUForm(QObject *Owner) : TxpForm(Owner, TDef
     PlanGrid = new TcxTreeList(ClientArea());
     PlanGrid->setObjectName(QStringLiteral("PlanGrid"));
     layout->addWidget(PlanGrid, 1);
-    int i = 0;
-    for (const char *caption : kTsuBands) {
-        TcxTreeListBand *b = PlanGrid->Bands().Add();
-        b->Caption()->setText(QString::fromUtf8(caption));
-        b->Caption()->setAlignHorz(taCenter);
-        b->Caption()->setMultiline(true);
-        b->Position()->setColIndex(i++);
-    }
+    xp::curriculum_plan::AddBands(PlanGrid, kTsuBands);
     addColumn("cxTLNPPCol", QStringLiteral("№ п/п"), 0, 40);
     addColumn("cxTLDisciplCol", QStringLiteral("Наименование учебных дисциплин"), 0, 400);
     addColumn("cxTLCID", QString(), 0, 40, false);
@@ -123,7 +106,7 @@ TxpCurrDetailTSUForm::TxpCurrDetailTSUForm(QObject *Owner) : TxpForm(Owner, TDef
     PlanGrid->setOnCustomDrawDataCell([this](TcxCustomTreeList *, QPainter &p, TcxTreeListEditCellViewInfo *v, bool &d) {
         PlanGridCustomDrawDataCell(p, v, d);
     });
-    PlanGrid->installEventFilter(this);
+    m_keyFilter = new xp::TCellKeyFilter(PlanGrid, [this](QChar &Key) { PlanGridKeyPress(Key); });
     resize(1200, 640);
     FinishCreate();
 }
@@ -152,10 +135,7 @@ void TxpCurrDetailTSUForm::wireColumn(TcxTreeListColumn *Column)
 {
     // The key filter sits on the cell editor itself.
     Column->Properties()->setOnInitEditor([this](TcxTreeListNode *, TcxTreeListColumn *, IcxTreeColumnInterface *) {
-        if (QWidget *editor = PlanGrid->Editor()) {
-            editor->removeEventFilter(this);
-            editor->installEventFilter(this);
-        }
+        m_keyFilter->Watch(PlanGrid->Editor());
     });
 }
 
@@ -221,16 +201,7 @@ void TxpCurrDetailTSUForm::BuildDynamicColumns(const QString &Caption1, const QS
 {
     TxpDataModule &dm = dataModule();
     auto numberColumn = [this](TcxTreeListBand *Band, const QString &Name, const QString &Caption, qint64 Tag, int Width) {
-        TcxTreeListColumn *c = PlanGrid->CreateColumn(Band);
-        c->setName(Name);
-        c->Caption()->setText(Caption);
-        c->Caption()->setMultiline(true);
-        c->Caption()->setAlignHorz(taCenter);
-        c->Properties()->Alignment()->setHorz(taCenter);
-        c->DataBinding()->setValueType(QStringLiteral("String"));
-        c->setTag(Tag);
-        c->setWidth(Width);
-        c->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+        TcxTreeListColumn *c = xp::curriculum_plan::AddHoursColumn(PlanGrid, Band, Name, Caption, Tag, Width, taCenter);
         wireColumn(c);
         return c;
     };
@@ -254,24 +225,24 @@ void TxpCurrDetailTSUForm::BuildDynamicColumns(const QString &Caption1, const QS
         TcxTreeListBand *year = nullptr;
         TcxTreeListBand *term = nullptr;
         const QStringList captions{Caption1, Caption2};
+        auto subBand = [this](TcxTreeListBand *Parent, qint64 Tag, const QString &Caption) {
+            TcxTreeListBand *b = PlanGrid->Bands().Add();
+            b->setTag(Tag);
+            b->Caption()->setText(Caption);
+            b->Caption()->setAlignHorz(taCenter);
+            b->Position()->setBandIndex(Parent->Index());
+            return b;
+        };
         for (q->First(); !q->Eof(); q->Next()) {
             const qint32 eyid = q->FieldByName(u"eyid")->AsInteger();
             const qint32 tlid = q->FieldByName(u"tlid")->AsInteger();
             if (!year || year->Tag() != eyid) {
-                year = PlanGrid->Bands().Add();
-                year->setTag(eyid);
-                year->Caption()->setText(q->FieldByName(u"year_name")->AsString());
-                year->Caption()->setAlignHorz(taCenter);
-                year->Position()->setBandIndex(terms->Index());
+                year = subBand(terms, eyid, q->FieldByName(u"year_name")->AsString());
                 YearBands.push_back(year);
                 term = nullptr;
             }
             if (!term || term->Tag() != tlid) {
-                term = PlanGrid->Bands().Add();
-                term->setTag(tlid);
-                term->Caption()->setText(q->FieldByName(u"term_name")->AsString());
-                term->Caption()->setAlignHorz(taCenter);
-                term->Position()->setBandIndex(year->Index());
+                term = subBand(year, tlid, q->FieldByName(u"term_name")->AsString());
                 TermBands.push_back(term);
             }
             for (int k = 0; k < captions.size(); ++k)
@@ -296,7 +267,7 @@ QString TxpCurrDetailTSUForm::formatValue(const QVariant &Value) const
         return QString();
     if (GenGos == QLatin1String("2"))
         return QString::number(qint64(std::llround(v)));
-    return tsuNumberText(tsuRound(v, 1));
+    return NumberText(RoundTo(v, 1));
 }
 
 bool TxpCurrDetailTSUForm::isTypeColumn(const TcxTreeListColumn *Column) const
@@ -371,7 +342,7 @@ void TxpCurrDetailTSUForm::LoadPlan()
             n->setValue(cxTLAllHours->ItemIndex(), formatValue(q->FieldByName(u"hours_total")->AsVariant()));
             n->setValue(cxTLwith_lecturer->ItemIndex(), formatValue(q->FieldByName(u"with_lecturer")->AsVariant()));
             const double rest = cellNumber(n, cxTLAllHours) - cellNumber(n, cxTLwith_lecturer);
-            n->setValue(cxTLindependent_work->ItemIndex(), rest > 0 ? formatValue(DecimalHours() ? tsuRound(rest, 2) : rest)
+            n->setValue(cxTLindependent_work->ItemIndex(), rest > 0 ? formatValue(DecimalHours() ? RoundTo(rest, 2) : rest)
                                                                     : QStringLiteral("0"));
         }
     }
@@ -432,32 +403,7 @@ void TxpCurrDetailTSUForm::PlanGridEditing(TcxTreeListColumn *Column, bool &Allo
 
 void TxpCurrDetailTSUForm::PlanGridKeyPress(QChar &Key)
 {
-    if (Key >= QLatin1Char('0') && Key <= QLatin1Char('9'))
-        return;
-    if (Key == QLatin1Char('\b'))
-        return;
-    if (DecimalHours() && QString(Key) == QLocale().decimalPoint())
-        return;
-    Key = QChar();
-}
-
-bool TxpCurrDetailTSUForm::eventFilter(QObject *Watched, QEvent *Event)
-{
-    // The grid's editors come and go: every child gets the key filter.
-    if (Event->type() == QEvent::ChildAdded) {
-        if (QObject *child = static_cast<QChildEvent *>(Event)->child(); child && child->isWidgetType())
-            child->installEventFilter(this);
-    } else if (Event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(Event);
-        const QString text = key->text();
-        if (text.size() == 1 && text.at(0).isPrint() && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            QChar c = text.at(0);
-            PlanGridKeyPress(c);
-            if (c.isNull())
-                return true;
-        }
-    }
-    return TxpForm::eventFilter(Watched, Event);
+    xp::curriculum_plan::HoursKey(Key, DecimalHours());
 }
 
 double TxpCurrDetailTSUForm::cellNumber(TcxTreeListNode *Node, TcxTreeListColumn *Column) const
@@ -471,7 +417,7 @@ double TxpCurrDetailTSUForm::cellNumber(TcxTreeListNode *Node, TcxTreeListColumn
     t.replace(QLatin1Char(','), QLatin1Char('.'));
     bool ok = false;
     const double d = t.toDouble(&ok);
-    return ok ? tsuRound(d, 4) : 0;
+    return ok ? RoundTo(d, 4) : 0;
 }
 
 // Kind 0: the lesson types; 1 and 2: the term columns with a teacher and of self-study.
@@ -481,7 +427,7 @@ double TxpCurrDetailTSUForm::rowSum(TcxTreeListNode *Node, int Kind) const
     for (TcxTreeListColumn *c : Kind == 0 ? TypeColumns : TermColumns)
         if (Kind == 0 || c->Tag() == Kind)
             sum += cellNumber(Node, c);
-    return tsuRound(sum, 4);
+    return RoundTo(sum, 4);
 }
 
 QString TxpCurrDetailTSUForm::CheckEditedValue(TcxTreeListNode *Node, TcxTreeListColumn *Column, const QString &Value) const
@@ -489,7 +435,7 @@ QString TxpCurrDetailTSUForm::CheckEditedValue(TcxTreeListNode *Node, TcxTreeLis
     if (!Node || !Column)
         return QString();
     const QString text = Value.trimmed();
-    const double value = tsuRound(text.toDouble(), 4);
+    const double value = RoundTo(text.toDouble(), 4);
     // The row as it would be with the new value.
     auto number = [&](TcxTreeListColumn *C) { return C == Column ? value : cellNumber(Node, C); };
     auto sum = [&](int Kind) {
@@ -497,7 +443,7 @@ QString TxpCurrDetailTSUForm::CheckEditedValue(TcxTreeListNode *Node, TcxTreeLis
         for (TcxTreeListColumn *c : Kind == 0 ? TypeColumns : TermColumns)
             if (Kind == 0 || c->Tag() == Kind)
                 s += number(c);
-        return tsuRound(s, 4);
+        return RoundTo(s, 4);
     };
     auto whole = [this](double V) { return DecimalHours() ? V : std::trunc(V); };
     const double lecturer = number(cxTLwith_lecturer);
@@ -565,11 +511,11 @@ void TxpCurrDetailTSUForm::PlanGridEdited(TcxTreeListNode *Node, TcxTreeListColu
     // Only the number parsed above reaches the SQL text.
     const QString literal = text.isEmpty() ? QStringLiteral("null") : FloatToSqlStr(value);
     const QString key = QString::number(cid);
-    Node->setValue(Column->ItemIndex(), text.isEmpty() ? QString() : tsuNumberText(value));
+    Node->setValue(Column->ItemIndex(), text.isEmpty() ? QString() : NumberText(value));
     if (Column == cxTLwith_lecturer) {
         double rest = cellNumber(Node, cxTLAllHours) - value;
-        rest = DecimalHours() ? tsuRound(rest, 2) : std::trunc(cellNumber(Node, cxTLAllHours)) - std::trunc(value);
-        Node->setValue(cxTLindependent_work->ItemIndex(), tsuNumberText(rest));
+        rest = DecimalHours() ? RoundTo(rest, 2) : std::trunc(cellNumber(Node, cxTLAllHours)) - std::trunc(value);
+        Node->setValue(cxTLindependent_work->ItemIndex(), NumberText(rest));
     }
     TxpDataModule &dm = dataModule();
     // Every lesson-type column writes its work table, a type keyed 0 too:
@@ -743,15 +689,5 @@ void TxpCurrDetailTSUForm::closeEvent(QCloseEvent *Event)
 
 void registerCurrDetailTSUForm(xp::TModuleRegistry &Registry)
 {
-    xp::TFormEntry entry;
-    entry.Create = [](const xp::TFormRequest &r) -> QWidget * {
-        auto *f = new TxpCurrDetailTSUForm(r.Owner);
-        f->CurriculumId = qint32(xp::varToInt64(r.KeyValue));
-        f->GenGos = r.Kind;
-        f->OpenReadOnly = r.ParamText == QStringLiteral("readonly");
-        f->setWindowTitle(f->windowTitle() + r.Caption);
-        f->LoadPlan();
-        return f;
-    };
-    Registry.RegisterForm(QStringLiteral("TxpCurrDetailTSUForm"), entry);
+    Registry.RegisterForm(QStringLiteral("TxpCurrDetailTSUForm"), xp::curriculum_plan::FormEntry<TxpCurrDetailTSUForm>());
 }

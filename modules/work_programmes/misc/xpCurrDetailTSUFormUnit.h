@@ -16,6 +16,7 @@ class TcxTreeListEditCellViewInfo;
 class TcxTreeListNode;
 
 namespace xp {
+class TCellKeyFilter;
 class TModuleRegistry;
 }
 
@@ -84,7 +85,6 @@ public:
     void FormDestroy();
 
 protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override;
     void closeEvent(QCloseEvent *Event) override;
 
 private:
@@ -109,6 +109,7 @@ private:
     std::vector<TcxTreeListBand *> YearBands;
     std::vector<TcxTreeListBand *> TermBands;
     std::vector<TcxTreeListColumn *> TermColumns;
+    xp::TCellKeyFilter *m_keyFilter = nullptr;
 };
 
 // Makes the plan the curriculum list opens by the name "TxpCurrDetailTSUForm".

@@ -51,6 +51,26 @@ protected:
         }
         return l;
     }
+    // The first requirement's text typed up to the cursor, where the themes go in.
+    static void typeRequirementPrefix(TxpCurriculumPracticeEditForm *f)
+    {
+        f->ReqGrid->setCurrentItem(f->ReqGrid->topLevelItem(0));
+        f->mDisciplineText->setPlainText(QString::fromUtf8(kPrefix));
+        f->mDisciplineText->moveCursor(QTextCursor::End);
+    }
+    // The prefix, then the themes in any order, the text kept in the requirement.
+    static void expectThemesAfterPrefix(TxpCurriculumPracticeEditForm *f, QStringList Themes)
+    {
+        const QString text = f->mDisciplineText->toPlainText();
+        const QString prefix = QString::fromUtf8(kPrefix);
+        ASSERT_TRUE(text.startsWith(prefix)) << text.toStdString();
+        QStringList parts = text.mid(prefix.size()).split(QStringLiteral(", "));
+        parts.sort();
+        Themes.sort();
+        EXPECT_EQ(parts, Themes);
+        EXPECT_EQ(TxpCurriculumPracticeEditForm::RequirementData(f->ReqGrid->topLevelItem(0))->Text, text);
+    }
+    static constexpr const char *kPrefix = "Изучить: ";
     QString storedQuestions()
     {
         return scalar(QStringLiteral("select string_agg(concat_ws(':', qnumber, qtext, file_name), ',' order by qnumber) from "
@@ -204,16 +224,9 @@ TEST_F(CurriculumPracticeFund, ThemeTextsGoInAtTheCursor)
 {
     TxpCurriculumPracticeEditForm *f = open(5854);
     ASSERT_TRUE(f);
-    f->ReqGrid->setCurrentItem(f->ReqGrid->topLevelItem(0));
-    f->mDisciplineText->setPlainText(QStringLiteral("Изучить: "));
-    f->mDisciplineText->moveCursor(QTextCursor::End);
+    typeRequirementPrefix(f);
     f->InsertThemeTexts(QStringLiteral("5842,5843"));
-    const QString text = f->mDisciplineText->toPlainText();
-    ASSERT_TRUE(text.startsWith(QStringLiteral("Изучить: "))) << text.toStdString();
-    QStringList parts = text.mid(9).split(QStringLiteral(", "));
-    parts.sort();
-    EXPECT_EQ(parts, QStringList({QStringLiteral("1.1. Инструктаж"), QStringLiteral("1.2. Изучение техники")}));
-    EXPECT_EQ(TxpCurriculumPracticeEditForm::RequirementData(f->ReqGrid->topLevelItem(0))->Text, text);
+    expectThemesAfterPrefix(f, {QStringLiteral("1.1. Инструктаж"), QStringLiteral("1.2. Изучение техники")});
 }
 
 // The theme picker offers the used sections and themes of the approved
@@ -231,10 +244,8 @@ TEST_F(CurriculumPracticeFund, TheThemePickerOffersTheThemesOfApprovedProgrammes
                     .isEmpty());
     TxpCurriculumPracticeEditForm *f = open(5854);
     ASSERT_TRUE(f);
-    f->ReqGrid->setCurrentItem(f->ReqGrid->topLevelItem(0));
+    typeRequirementPrefix(f);
     ASSERT_TRUE(f->AddReqTheme->isEnabled());
-    f->mDisciplineText->setPlainText(QStringLiteral("Изучить: "));
-    f->mDisciplineText->moveCursor(QTextCursor::End);
     QStringList rows;
     bool sorting = true;
     QString title;
@@ -265,12 +276,7 @@ TEST_F(CurriculumPracticeFund, TheThemePickerOffersTheThemesOfApprovedProgrammes
     // Not offered: the theme of the project programme and of the practice project.
     EXPECT_EQ(rows, QStringList({"5842|  1.1. Инструктаж", "5843|  1.2. Изучение техники", "5847|3. Отчёт по практике",
                                  "5849|  4.1. Взвод в обороне"}));
-    const QString memo = f->mDisciplineText->toPlainText();
-    ASSERT_TRUE(memo.startsWith(QStringLiteral("Изучить: "))) << memo.toStdString();
-    QStringList parts = memo.mid(9).split(QStringLiteral(", "));
-    parts.sort();
-    EXPECT_EQ(parts, QStringList({QStringLiteral("1.2. Изучение техники"), QStringLiteral("4.1. Взвод в обороне")}));
-    EXPECT_EQ(TxpCurriculumPracticeEditForm::RequirementData(f->ReqGrid->topLevelItem(0))->Text, memo);
+    expectThemesAfterPrefix(f, {QStringLiteral("1.2. Изучение техники"), QStringLiteral("4.1. Взвод в обороне")});
 }
 
 // The item dialog adds and edits questions and tasks: the list's caption, the
