@@ -231,15 +231,16 @@ INSERT INTO periods (name, short_name, s_year_id, starttime, stoptime, status, c
   ('Самоподготовка', 'СП', 3, 1020, 1200, 0, 0, 0);
 
 -- Kinds of the educational process, one of each kind; colours $00BBGGRR.
-INSERT INTO processes (name, shortname, summary_group, out_schedule, on_calendar, color, is_exam, on_sessions,
+-- Key 2 is ordinary study: the calendars treat it by its key.
+INSERT INTO processes (pid, name, shortname, summary_group, out_schedule, on_calendar, color, is_exam, on_sessions,
                        is_independent) VALUES
-  ('Теоретическое обучение', 'Т', 0, false, true, 13561798, false, true, false),
-  ('Учебная практика', 'У', 1, false, true, 10079487, false, false, false),
-  ('Экзаменационная сессия', 'Э', 2, false, true, 13421823, true, false, false),
-  ('Государственная итоговая аттестация', 'Г', 3, false, true, 16764057, true, false, false),
-  ('Самостоятельная работа', 'СР', 4, false, true, 15132390, false, false, true),
-  ('Каникулы', 'К', 5, true, true, 16777215, false, false, false),
-  ('Контрольные мероприятия', 'КМ', 6, false, false, 10092543, false, false, false);
+  (1, 'Учебная практика', 'У', 1, false, true, 10079487, false, false, false),
+  (2, 'Теоретическое обучение', 'Т', 0, false, true, 13561798, false, true, false),
+  (3, 'Экзаменационная сессия', 'Э', 2, false, true, 13421823, true, false, false),
+  (4, 'Государственная итоговая аттестация', 'Г', 3, false, true, 16764057, true, false, false),
+  (5, 'Самостоятельная работа', 'СР', 4, false, true, 15132390, false, false, true),
+  (6, 'Каникулы', 'К', 5, true, true, 16777215, false, false, false),
+  (7, 'Контрольные мероприятия', 'КМ', 6, false, false, 10092543, false, false, false);
 
 -- A calendar group of the first course with its two streams, assigned to
 -- the last two years.

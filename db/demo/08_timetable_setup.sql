@@ -103,8 +103,10 @@ SELECT setval('processes_pid_seq', (SELECT max(pid) FROM processes));
 
 -- The calendar of the teaching process of the current autumn term (5),
 -- approved: the study groups of the year study until the session of the
--- last three weeks; Sundays and holidays are days off. The two streams of
--- the first course's calendar group have their practice and session.
+-- last three weeks; Sundays and holidays are days off. Ordinary study days
+-- (process 2) are not stored: the calendar shows them as "нет". The two
+-- streams of the first course's calendar group have their practice and
+-- session.
 INSERT INTO schedule_calendar (id_si, title, term_id, status, create_date, sign_date, archive_date, sign_mid,
                                approve_mid, in_schedule)
 SELECT 1, '№ 1 График учебного процесса на ' || t.title, 5, 1, str_to_date(t.term_begin, 'dd.mm.yyyy') - 20,
@@ -118,7 +120,7 @@ SELECT g.gid, d::date AS day,
             WHEN extract(dow FROM d) = 0 THEN 24
             WHEN d::date > str_to_date(t.term_end, 'dd.mm.yyyy') - 21
               THEN (SELECT pid FROM processes WHERE name = 'Экзаменационная сессия')
-            ELSE (SELECT pid FROM processes WHERE name = 'Теоретическое обучение') END AS process_id
+            END AS process_id
   FROM terms t,
        generate_series(str_to_date(t.term_begin, 'dd.mm.yyyy'), str_to_date(t.term_end, 'dd.mm.yyyy'), interval '1 day') d,
        (VALUES (1), (2), (3)) g(gid)
@@ -126,7 +128,7 @@ SELECT g.gid, d::date AS day,
 INSERT INTO schedule_calendar_dates (id_si, gid, process_id, date_from, date_to, transfer_term)
 SELECT 1, r.gid, r.process_id, min(r.day), max(r.day), 0
   FROM (SELECT gid, day, process_id, day - (row_number() OVER (PARTITION BY gid, process_id ORDER BY day))::integer AS run
-          FROM demo_calendar_days) r
+          FROM demo_calendar_days WHERE process_id IS NOT NULL) r
  GROUP BY r.gid, r.process_id, r.run;
 DROP TABLE demo_calendar_days;
 
@@ -147,13 +149,12 @@ SELECT DISTINCT w.week_id, l.id
   JOIN term_limits l ON l.trmid = tw.trmid AND periodoverlaps(l.period_start, l.period_finish, w.wstart_date, w.wend_date);
 SELECT setval('ind_term_weeks_id_seq', greatest((SELECT max(id) FROM ind_term_weeks), 1));
 -- The groups 111, 112, 121 and 122 follow the same calendar; their rows
--- hold only the study and session days (Sundays and holidays are gaps), the
--- days the timetable planner may use.
+-- hold only the session (study days, Sundays and holidays are gaps).
 INSERT INTO schedule_calendar_dates (id_si, gid, process_id, date_from, date_to, transfer_term)
 SELECT d.id_si, g.gid, d.process_id, d.date_from, d.date_to, 0
   FROM schedule_calendar_dates d, (VALUES (4), (5), (7), (9)) g(gid)
  WHERE d.id_si = 1 AND d.gid = 1
-   AND d.process_id IN (SELECT pid FROM processes WHERE name IN ('Теоретическое обучение', 'Экзаменационная сессия'));
+   AND d.process_id IN (SELECT pid FROM processes WHERE name = 'Экзаменационная сессия');
 
 
 -- The first two weeks of the spring term (6), each on its own variant, with the

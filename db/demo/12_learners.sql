@@ -14,6 +14,11 @@ INSERT INTO students (mid) SELECT mid FROM people WHERE login IN ('belov', 'orlo
 -- Portfolios of Титов, who studies at the institute too: the current school
 -- year's and the previous one's.
 INSERT INTO xp_portfolio (mid, year) SELECT p.mid, v.year FROM people p, (VALUES (2), (3)) v(year) WHERE p.login = 'titov';
+UPDATE xp_portfolio f
+   SET teachers = 'Подготовить к изданию учебное пособие по тактике подразделений связи.',
+       kd_edu = 'Проходит обучение на курсах повышения квалификации ПК-24, успевает на «отлично».',
+       kd_social = 'Руководил военно-патриотическим кружком курсантов второго курса.'
+  FROM people p WHERE p.login = 'titov' AND f.mid = p.mid AND f.year = 3;
 
 -- A reward of Белов by Морозов and a penalty by Кузнецов, both entered by the
 -- administrator.
@@ -113,15 +118,26 @@ SELECT s.sheid, p.mid, '5', s.teacher_mid[1], 3
 -- their study calendar is found by it.
 UPDATE groupname SET syid = 3 WHERE name IN ('111', '112') AND cid = -1 AND syid IS NULL;
 
--- The two learners study in group 111, so its class journal lists them:
--- admitted to the institution and enrolled into the group at the start of
--- the current school year; the database derives their membership.
+-- The two learners study in group 111, so its class journal lists them; the
+-- database derives their membership. Орлова was admitted to the institution
+-- and enrolled into the group at the start of the current school year.
 INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, transfer_year,
                                 who, "when")
 SELECT p.mid, -1, v.status, y.begdate + v.shift, 0, v.gid, v.gtext, v.year, a.mid, y.begdate + v.shift
   FROM people p, people a, school_year y,
        (VALUES (11, -31, 0, NULL, 0), (7, 0, 4, '111 (1 курс)', 3)) v(status, shift, gid, gtext, year)
- WHERE p.login IN ('belov', 'orlova') AND a.login = 'admin' AND y.xp_key = 3;
+ WHERE p.login = 'orlova' AND a.login = 'admin' AND y.xp_key = 3;
+-- Белов was admitted a year earlier into the first course's 111 of then (now
+-- 121), moved on with it to the second course and, five days into the current
+-- year, transferred to the new 111 to study the first course again.
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                transfer_year, who, "when")
+SELECT p.mid, -1, v.status, y.begdate + v.shift, v.gfrom, v.gto, v.tfrom, v.tto, v.year, a.mid, y.begdate + v.shift
+  FROM people p, people a, school_year y,
+       (VALUES (2, 11, -31, 0, 0, NULL, NULL, 0), (2, 7, 0, 0, 7, NULL, '111 (1 курс)', 2),
+               (3, 1, 0, 7, 7, '111 (1 курс)', '121 (2 курс)', 3), (3, 2, 5, 7, 4, '121 (2 курс)', '111 (1 курс)', 3))
+         v(year_key, status, shift, gfrom, gto, tfrom, tto, year)
+ WHERE p.login = 'belov' AND a.login = 'admin' AND y.xp_key = v.year_key;
 -- Their marks in the class journal: the lecture of the week before, with a
 -- teacher's comment, an absence at the demo week's lecture and the grades of
 -- the control exercise.
@@ -196,6 +212,17 @@ INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_
 SELECT p.mid, -1, 2, y.begdate + 40, 7, 9, '121 (2 курс)', '122 (2 курс)', 3, a.mid, y.begdate + 40
   FROM people p, people a, school_year y
  WHERE p.lastname = 'Фролова' AND p.firstname = 'Дарья' AND a.login = 'admin' AND y.xp_key = 3;
+
+-- Marks of the demo week in the class journals of 112 and 121, so that a
+-- learner's rating in the personal file compares him across his course and
+-- his faculty: Громов answered twice at the tactics lecture, Никитин at the
+-- first lesson of his group.
+INSERT INTO qdm_sh_grades (sheid, student_mid, grade, teacher_mid, week_id, grade_type)
+SELECT s.sheid, p.mid, v.grade, s.teacher_mid[1], 3, 0
+  FROM (VALUES ('Громов', 'Илья', 5, 1, 1, '5'), ('Громов', 'Илья', 5, 1, 1, '5'), ('Никитин', 'Артём', 7, 1, 2, '5'))
+         v(lastname, firstname, gid, day, cid, grade)
+  JOIN people p ON p.lastname = v.lastname AND p.firstname = v.firstname
+  JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = v.gid AND s.day_of_week = v.day AND s.cid = v.cid;
 
 -- The learners' own homework tasks of the demo lecture (an individual test for
 -- Белов) and their fact tasks of the lecture of the week before.
@@ -409,6 +436,34 @@ SELECT t.mid, -1, 7, y.begdate + 45, 0, g.gid, g.name, 3, a.mid, y.begdate + 45
  WHERE t.n <= 4 AND y.xp_key = 3 AND a.login = 'admin';
 UPDATE groupname g SET dpo_group_leader = (SELECT min(gu.mid) FROM groupuser gu WHERE gu.gid = g.gid AND gu.cid = -1)
  WHERE g.name = 'ПК-24' AND g.cid = -1;
+-- Титов of the staff joins the course ПК-24 too, after its leader was chosen
+-- (the same day and order as the others); of its two subgroups in tactics of
+-- signal units he is moved from the first to the second a fortnight later.
+INSERT INTO groupname (cid, name, year, owner_gid, idfaculty, yeargraduation, liter)
+SELECT 2, v.name, 1, g.gid, 1, 0, v.liter
+  FROM groupname g, (VALUES ('ПК-24/1', '1'), ('ПК-24/2', '2')) v(name, liter)
+ WHERE g.name = 'ПК-24' AND g.cid = -1;
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
+                                transfer_year, who, "when")
+SELECT t.mid, v.cid, v.status, y.begdate + v.shift, coalesce(gf.gid, 0), gt.gid, v.gfrom, v.gto,
+       CASE WHEN v.cid = -1 THEN 3 END, a.mid, y.begdate + v.shift
+  FROM (VALUES (-1, 7, 45, NULL, 'ПК-24'), (2, 0, 45, NULL, 'ПК-24/1'),
+               (2, 0, 59, 'ПК-24/1', 'ПК-24/2')) v(cid, status, shift, gfrom, gto)
+  JOIN groupname gt ON gt.name = v.gto
+  LEFT JOIN groupname gf ON gf.name = v.gfrom
+  CROSS JOIN school_year y CROSS JOIN people t CROSS JOIN people a
+ WHERE y.xp_key = 3 AND t.login = 'titov' AND a.login = 'admin';
+-- The subgroup ПК-24/2 has its tactics class on Saturdays with Лебедев of the
+-- tactics cathedra; Титов got a five at the demo week's class.
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,
+                          idcathedra, lesson_num)
+SELECT 1, 6, (SELECT lid FROM periods WHERE s_year_id = 3 AND status = 1 ORDER BY starttime LIMIT 1), g.gid, 2,
+       ARRAY[l.mid], ARRAY[1], 2, 0, 3, 1, 1
+  FROM groupname g, people l WHERE g.name = 'ПК-24/2' AND l.login = 'lebedev';
+INSERT INTO qdm_sh_grades (sheid, week_id, student_mid, grade, teacher_mid, grade_type)
+SELECT s.sheid, 3, t.mid, '5', s.teacher_mid[1], 1
+  FROM qdm_schedule s JOIN groupname g ON g.gid = s.gid AND g.name = 'ПК-24/2', people t
+ WHERE t.login = 'titov';
 UPDATE groupname SET class_teacher2 = (SELECT class_teacher2 FROM groupname WHERE gid = 4)
  WHERE name IN ('112', 'И-11') AND cid = -1 AND coalesce(class_teacher2, 0) = 0;
 -- The identity documents of the demo learners: Белов's passport with the one
@@ -592,20 +647,20 @@ paper AS (
   RETURNING id)
 INSERT INTO publication_mids (publication, mid) SELECT paper.id, l.mid FROM paper, people l WHERE l.login = 'belov';
 
--- Белов's portfolios: the current school year's, and the previous year's of
--- his earlier (applicant's) person row, who left the preparatory course that
--- year.
+-- Белов's portfolios: the current school year's, and the one of the first
+-- demo year of his earlier (applicant's) person row, who left the preparatory
+-- course that year.
 INSERT INTO xp_portfolio (mid, year)
 SELECT p.mid, 3 FROM people p WHERE p.login = 'belov'
 UNION
-SELECT p.old_mid, 2 FROM people p WHERE p.login = 'belov' AND p.old_mid > 0;
+SELECT p.old_mid, 1 FROM people p WHERE p.login = 'belov' AND p.old_mid > 0;
 INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
                                 transfer_year, who, "when")
-SELECT p.old_mid, -1, s.xp_key, y.begdate + v.shift, 0, 0, v.from_text, v.to_text, 2, a.mid, y.begdate + v.shift
+SELECT p.old_mid, -1, s.xp_key, y.begdate + v.shift, 0, 0, v.from_text, v.to_text, 1, a.mid, y.begdate + v.shift
   FROM (SELECT DISTINCT old_mid FROM people WHERE login = 'belov' AND old_mid > 0) p, people a, school_year y,
        (VALUES ('Поступление', 0, NULL, 'ПК-1'), ('Отчисление', 240, 'ПК-1', NULL)) v(kind, shift, from_text, to_text)
   JOIN LATERAL (SELECT st.xp_key FROM xp_status st WHERE st."Type" = v.kind ORDER BY st.xp_key LIMIT 1) s ON true
- WHERE a.login = 'admin' AND y.xp_key = 2;
+ WHERE a.login = 'admin' AND y.xp_key = 1;
 
 -- Grades Белов brought from the preparatory course before his admission:
 -- history and philosophy of the first semester, history into the diploma.
@@ -751,27 +806,29 @@ UPDATE xp_portfolio pf
   FROM people p WHERE p.login = 'belov' AND pf.mid = p.mid AND pf.year = 3;
 UPDATE xp_portfolio pf
    SET teachers = 'Определиться с выбором специальности до конца подготовительного курса.'
-  FROM people p WHERE p.login = 'belov' AND pf.mid = p.old_mid AND pf.year = 2;
--- The communications groups of courses 1 to 4 of the four-year programme and
--- an additional-education group finished the last school year (key 2) and
--- have not been moved to the current one yet: the new school year's window
--- lists three for the transfer and two for the graduation. Own keys (9xx)
+  FROM people p WHERE p.login = 'belov' AND pf.mid = p.old_mid AND pf.year = 1;
+-- The communications groups of courses 1 to 4 of the four-year programme
+-- (two groups of the first course) and an additional-education group
+-- finished the last school year (key 2) and have not been moved to the
+-- current one yet: the new school year's window lists four for the transfer
+-- and two for the graduation. Own keys (9xx)
 -- keep the serial keys of the other demo rows where they were.
 INSERT INTO groupname (gid, name, year, idcathedra, f_militaryprofession, idfaculty, yeargraduation, liter,
                        ideducationlevel, syid) VALUES
   (901, '5211', 1, 3, 30, 2, 0, '1', 1, 2),
   (902, '5212', 2, 3, 30, 2, 0, '1', 1, 1),
   (903, '5213', 3, 3, 30, 2, 0, '1', 1, NULL),
-  (904, '5214', 4, 3, 30, 2, 0, '1', 1, NULL);
+  (904, '5214', 4, 3, 30, 2, 0, '1', 1, NULL),
+  (906, '5221', 1, 3, 30, 2, 0, '2', 1, 2);
 INSERT INTO groupname (gid, name, year, idfaculty, f_militaryprofession, yeargraduation, ideducationlevel, dpo_plan_number,
                        dpo_group_code, dpo_begin, dpo_end)
 SELECT 905, 'ПК-25', 1, 3, 6, 0, 3, 12, 2501, y.begdate + 60, y.begdate + 102 FROM school_year y WHERE y.xp_key = 2;
 -- Their history: the last year and, for the older ones, the year before,
 -- the name following the course.
 INSERT INTO group_history (gid, school_year, name, year, liter, term_type_id, trmid, trmid2)
-SELECT g.gid, y.k, left(g.name, 3) || (g.year - 2 + y.k), g.year - 2 + y.k, '1', 1, 2 * y.k - 1, 2 * y.k
+SELECT g.gid, y.k, left(g.name, 3) || (g.year - 2 + y.k), g.year - 2 + y.k, g.liter, 1, 2 * y.k - 1, 2 * y.k
   FROM groupname g, (VALUES (1), (2)) y(k)
- WHERE g.gid BETWEEN 901 AND 904 AND g.year - 2 + y.k >= 1;
+ WHERE g.gid IN (901, 902, 903, 904, 906) AND g.year - 2 + y.k >= 1;
 INSERT INTO group_history (gid, school_year, name, year, term_type_id, trmid) VALUES (905, 2, 'ПК-25', 1, 1, 3);
 
 -- Two learners a group, admitted a month before their intake's first year
@@ -787,7 +844,9 @@ WITH learners(mid, lastname, firstname, patronymic, birthdate, gid) AS (
          (907, 'Шубин', 'Роман', 'Евгеньевич', DATE '2004-03-19', 904),
          (908, 'Медведев', 'Никита', 'Алексеевич', DATE '2004-11-02', 904),
          (909, 'Ковалёв', 'Сергей', 'Петрович', DATE '1988-05-12', 905),
-         (910, 'Рябов', 'Алексей', 'Николаевич', DATE '1990-10-30', 905)),
+         (910, 'Рябов', 'Алексей', 'Николаевич', DATE '1990-10-30', 905),
+         (911, 'Воронин', 'Матвей', 'Игоревич', DATE '2007-01-19', 906),
+         (912, 'Лаврентьева', 'Дарья', 'Максимовна', DATE '2006-12-05', 906)),
 added AS (
   INSERT INTO people (mid, lastname, firstname, patronymic, birthdate, information, address)
   SELECT mid, lastname, firstname, patronymic, birthdate, '', '' FROM learners RETURNING mid)

@@ -69,28 +69,28 @@ SELECT setval('qualif_summary_id_seq', 11);
 
 -- The academic calendar of the 2024 demand of 09.05.01: theory, the winter
 -- session of two and a half weeks, holidays, the summer session, the
--- practice (processes by their order in the dictionary).
+-- practice (processes by key, 2 the theory).
 INSERT INTO q_demand_processes (qpid, q_demand, process, weeks, week_start, day_of_week, eyid) VALUES
-  (1, 2, 1, 17, 1, 1, 1),
+  (1, 2, 2, 17, 1, 1, 1),
   (2, 2, 3, 2.5, 18, 1, 1),
   (3, 2, 6, 2, 21, 1, 1),
-  (4, 2, 1, 17, 23, 1, 1),
+  (4, 2, 2, 17, 23, 1, 1),
   (5, 2, 3, 3, 40, 1, 1),
-  (6, 2, 2, 2, 43, 1, 1),
+  (6, 2, 1, 2, 43, 1, 1),
   (7, 2, 6, 6, 45, 1, 1),
-  (8, 3, 1, 18, 1, 1, 1),
+  (8, 3, 2, 18, 1, 1, 1),
   (9, 3, 3, 2, 19, 3, 1),
-  (10, 4, 1, 20, 1, 1, 1),
+  (10, 4, 2, 20, 1, 1, 1),
   (11, 4, 3, 1.5, 21, 1, 1);
 -- The second course year of the same demand: two terms of theory with their
 -- sessions, the practice before the holidays.
 INSERT INTO q_demand_processes (qpid, q_demand, process, weeks, week_start, day_of_week, eyid) VALUES
-  (12, 2, 1, 18, 1, 1, 2),
+  (12, 2, 2, 18, 1, 1, 2),
   (13, 2, 3, 2, 19, 1, 2),
   (14, 2, 6, 2, 21, 1, 2),
-  (15, 2, 1, 16, 23, 1, 2),
+  (15, 2, 2, 16, 23, 1, 2),
   (16, 2, 3, 3, 39, 1, 2),
-  (17, 2, 2, 4, 42, 1, 2),
+  (17, 2, 1, 4, 42, 1, 2),
   (18, 2, 6, 5, 46, 1, 2);
 SELECT setval('q_demand_processes_qpid_seq', 18);
 

@@ -1,6 +1,7 @@
 -- The study calendar of the current intake by the 09.05.01 curriculum, in
 -- force, with the process intervals of its first two terms (the current
--- school year), and a draft of the next calendar.
+-- school year), and a draft of the next calendar. Days of no interval are
+-- ordinary study (process 2), which owns no interval.
 INSERT INTO studyplans (id, title, idcurriculum, syid, status) VALUES
   (1, 'Календарный учебный график 09.05.01 (набор ' || (SELECT number FROM StudyYears WHERE syid = 3) || ' г.)', 1, 3, 1),
   (2, 'Проект календарного учебного графика 09.05.01', 1, 3, 0);
@@ -9,17 +10,32 @@ SELECT setval('studyplans_id_seq', 2);
 INSERT INTO studyplan_dates (studyplan, tlid, process_id, date_from, date_to)
 SELECT 1, v.tlid, p.pid, make_date(y.y + v.fy, v.fm, v.fd), make_date(y.y + v.ty, v.tm, v.td)
   FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) y,
-       (VALUES (1, 'Теоретическое обучение', 0, 9, 1, 0, 12, 24),
-               (1, 'Экзаменационная сессия', 0, 12, 25, 1, 1, 20),
+       (VALUES (1, 'Экзаменационная сессия', 0, 12, 25, 1, 1, 20),
                (1, 'Каникулы', 1, 1, 21, 1, 1, 31),
-               (2, 'Теоретическое обучение', 1, 2, 1, 1, 5, 31),
                (2, 'Учебная практика', 1, 6, 1, 1, 6, 14),
                (2, 'Экзаменационная сессия', 1, 6, 15, 1, 6, 30),
                (2, 'Каникулы', 1, 7, 1, 1, 8, 31)) v(tlid, process, fy, fm, fd, ty, tm, td)
   JOIN processes p ON p.name = v.process;
 INSERT INTO studyplan_dates (studyplan, tlid, process_id, date_from, date_to)
-SELECT 2, 1, p.pid, make_date(extract(year FROM begdate)::integer, 9, 1), make_date(extract(year FROM begdate)::integer, 12, 31)
-  FROM school_year, processes p WHERE xp_key = 3 AND p.name = 'Теоретическое обучение';
+SELECT 2, 1, p.pid, make_date(extract(year FROM begdate)::integer, 12, 22), make_date(extract(year FROM begdate)::integer, 12, 31)
+  FROM school_year, processes p WHERE xp_key = 3 AND p.name = 'Экзаменационная сессия';
+-- Both calendars' first course: the autumn and spring terms of the current
+-- school year. The draft's spring term starts a week late, a limit period
+-- of its own. The intervals name their course year, and the practice and
+-- sessions their hours and credit units.
+INSERT INTO term_limits (trmid, period_start, period_finish)
+SELECT 6, str_to_date(term_begin, 'dd.mm.yyyy') + 7, str_to_date(term_end, 'dd.mm.yyyy') FROM terms WHERE trmid = 6;
+INSERT INTO studyplan_terms (studyplan, tlid, period_start, period_finish, trimid)
+SELECT sp.id, tl.tlid, coalesce(l.period_start, str_to_date(t.term_begin, 'dd.mm.yyyy')), str_to_date(t.term_end, 'dd.mm.yyyy'), l.id
+  FROM studyplans sp
+  JOIN termslist tl ON tl.tlid IN (1, 2)
+  JOIN terms t ON t.trmid = tl.tlid + 4
+  LEFT JOIN term_limits l ON sp.id = 2 AND l.trmid = t.trmid AND l.period_start > str_to_date(t.term_begin, 'dd.mm.yyyy')
+ WHERE sp.id IN (1, 2);
+UPDATE studyplan_dates d SET eyid = tl.eyid, hours = 0, units = 0 FROM termslist tl WHERE tl.tlid = d.tlid AND d.studyplan IN (1, 2);
+UPDATE studyplan_dates d SET hours = v.hours, units = v.units
+  FROM processes p, (VALUES ('Учебная практика', 108, 3.0), ('Экзаменационная сессия', 54, 1.5)) v(name, hours, units)
+ WHERE d.studyplan IN (1, 2) AND p.pid = d.process_id AND p.name = v.name;
 
 -- The work programmes of the 09.05.01 plan with their authors, approval and
 -- texts, so that the editor opens on a filled main page: general tactics
@@ -145,6 +161,19 @@ INSERT INTO edu_direction (name, training_direct_id, code, program_name, dir_reg
    false, 'Очное', 'нет');
 SELECT setval('edu_direction_edu_direct_id_seq', (SELECT max(edu_direct_id) FROM edu_direction));
 
+-- The field exits of the 09.05.01 plan: general tactics (two units of the
+-- demand) and military topography (one unit), their hours with a teacher,
+-- by lesson type and by term over the first and the second course years.
+INSERT INTO q_demand_tsu (q_demand_id, cid, labour_intensity) VALUES (2, 8, 1);
+INSERT INTO curriculum_detail_tsu (idcurriculum, cid, with_lecturer) VALUES (1, 1, 56), (1, 8, 24);
+INSERT INTO study_by_terms_tsu (id_curr_detail_tsu, tlid, eyid, trim_time, tt_type)
+SELECT d.id_curr_detail_tsu, v.tlid, t.eyid, v.hours, v.kind
+  FROM (VALUES (1, 2, 30, 't'), (1, 2, 8, 's'), (1, 3, 26, 't'), (1, 3, 8, 's'), (8, 1, 24, 't'), (8, 1, 12, 's'))
+       v(cid, tlid, hours, kind)
+  JOIN curriculum_detail_tsu d ON d.idcurriculum = 1 AND d.cid = v.cid
+  JOIN termslist t ON t.tlid = v.tlid;
+INSERT INTO curr_detail_assign_tsu (idcurriculum, cid, lesson_class, units) VALUES (1, 1, 3, 20), (1, 1, 5, 36), (1, 8, 3, 24);
+
 -- Enlarged groups of specialties of the current school year for the load
 -- calculation: the command and engineering specialties together, and the
 -- rear-service one of the secondary level on its own.
@@ -255,11 +284,11 @@ INSERT INTO curriculum_practice_attestation_questions (id_curriculum_practice, q
   (1, 2, 'Порядок подготовки и проведения занятия по тактической подготовке.', NULL);
 INSERT INTO curriculum_practice_attestation_tasks (id_curriculum_practice, tnumber, ttext, file_name) VALUES
   (1, 1, 'Составить план-конспект занятия с личным составом взвода.', 'План-конспект (образец).pdf');
--- The study calendar of the communications group 5211 (intake of the last
--- school year): its third and fourth terms fall in the current year.
+-- The study calendar of the communications groups 5211 and 5221 (intake of
+-- the last school year): their third and fourth terms fall in the current year.
 INSERT INTO studyplans (id, title, idcurriculum, syid, status, is_general) VALUES
-  (30, 'Календарный учебный график 11.03.02 (группа 5211)', 30, 2, 1, false);
-INSERT INTO studyplan_groups (studyplan_id, group_id) VALUES (30, 901);
+  (30, 'Календарный учебный график 11.03.02 (группы 5211, 5221)', 30, 2, 1, false);
+INSERT INTO studyplan_groups (studyplan_id, group_id) VALUES (30, 901), (30, 906);
 INSERT INTO studyplan_terms (studyplan, tlid, period_start, period_finish)
 SELECT 30, tl.tlid, to_date(t.term_begin, 'DD.MM.YYYY'), to_date(t.term_end, 'DD.MM.YYYY')
   FROM termslist tl JOIN terms t ON t.trmid = tl.tlid + 2

@@ -267,9 +267,12 @@ INSERT INTO docs_owner_kinds (owner_kind) VALUES ('Выпускник'), ('От�
 INSERT INTO docs_kinds (docname) VALUES ('Академическая справка');
 INSERT INTO docs_journal (owner, owner_kind, doc_kind, registr_nr, series, nr, supplement_series, supplement_nr, date_issued,
                           "date_GAK", num_protocol, chief_gak, secretary, "bossFIO", "Comment", is_duplicate, is_perfect,
-                          "trainingQualif", educationlevel, p_mastering_y, need_diplom_grades)
+                          "trainingQualif", educationlevel, p_mastering_y, need_diplom_grades, mpid)
 SELECT p.mid, k.oid, d.did, x.reg, x.ser, x.nr, x.ser, x.nr, y.enddate - 30, y.enddate - 35, x.prot, 'Морозов В.А.',
-       'Ершова Т.Н.', 'Соколов И.П.', x.note, x.dup, x.perfect, 'офицер с высшим образованием', 'Специалитет', 5, x.grades
+       'Ершова Т.Н.', 'Соколов И.П.', x.note, x.dup, x.perfect, 'офицер с высшим образованием', 'Специалитет', 5, x.grades,
+       -- the speciality of the holder's last group
+       (SELECT g.f_militaryprofession FROM groupuser_transfer t JOIN groupname g ON g.gid = coalesce(nullif(t.group_to, 0), t.group_from)
+         WHERE t.mid = p.mid ORDER BY t.xp_date DESC, t.xp_key DESC LIMIT 1)
   FROM (VALUES ('tarasov', 'Выпускник', 'Диплом специалиста', '0001', '107724', '5123456', '1', '', 0, 1, 1),
                ('lebedeva', 'Выпускник', 'Диплом специалиста', '0002', '107724', '5123457', '1', 'Дубликат взамен утраченного', 1, 0, 1),
                ('kravtsov', 'Отчисленный', 'Академическая справка', '0003', '', '000145', '', '', 0, 0, 0))

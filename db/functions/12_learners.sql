@@ -503,9 +503,8 @@ END
 $$;
 
 -- The text pages of portfolios for the report "Портфолио" into
--- tmp_report_portfolio2 on the caller's connection: the learner's file
--- hands its personal-file key (all portfolios of that person), the staff
--- file the key of one portfolio, taken when no personal file has the key.
+-- tmp_report_portfolio2 on the caller's connection: all portfolios of the
+-- person of the personal file p_key (learner's or staff member's file).
 -- The report "Портфолио" serves both files and reads the staff title rows
 -- of these portfolios too: the title table is made (empty) when a learner's
 -- print comes first on the connection.
@@ -525,9 +524,7 @@ BEGIN
          p.mch_1, p.mch_2, p.mch_3, p.mch_4, p.mch_5, p.mch_6, p.mch_7, p.mch_8, p.parent1, p.parent2
     FROM xp_portfolio p
     LEFT JOIN school_year sy ON sy.xp_key = p.year
-   WHERE CASE WHEN EXISTS (SELECT 1 FROM xp_personal_file f WHERE f.xp_pf_id = p_key)
-              THEN p.mid = (SELECT f.mid FROM xp_personal_file f WHERE f.xp_pf_id = p_key)
-              ELSE p.xp_key = p_key END
+   WHERE p.mid = (SELECT f.mid FROM xp_personal_file f WHERE f.xp_pf_id = p_key)
    ORDER BY sy.begdate, p.xp_key;
 END
 $$;

@@ -203,7 +203,7 @@ CREATE TABLE curr_detail_assign_tsu (
   idcurriculum integer,
   cid integer,
   lesson_class integer,
-  units integer
+  units numeric
 );
 
 CREATE TABLE curriculum_detail_ovp (
@@ -226,7 +226,7 @@ CREATE TABLE study_by_terms_tsu (
   id_curr_detail_tsu integer,
   tlid integer,
   eyid integer,
-  trim_time integer,
+  trim_time numeric,
   tt_type character varying(1)
 );
 

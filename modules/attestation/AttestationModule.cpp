@@ -6,6 +6,7 @@
 #include "StartGradeEditFormUnit.h"
 #include "StudentTestResultFormUnit.h"
 #include "TxpVKRProtectionEditFormUnit.h"
+#include "xpDocsJournalEditFormUnit.h"
 #include "xpDocsJournalLookFormUnit.h"
 #include "xpqdmJournalCertEditFormUnit.h"
 #include "xpqdmJournalCertFormUnit.h"
@@ -120,4 +121,6 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("CreateDocsJournalLookForm"),
                           commandListEntry<TxpDocsJournalLookForm>(&CreateDocsJournalLookForm,
                                                                    QStringLiteral("docs_journal"), QStringLiteral("djid")));
+    // Its record form, which the list's add and edit open.
+    Registry.RegisterRecordForm<TxpDocsJournalEditForm>(QStringLiteral("docs_journal"));
 }

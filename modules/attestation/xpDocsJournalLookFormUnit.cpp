@@ -15,6 +15,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
+#include "DCControlsUnit.h"
 #include "DialogConstructorUnit.h"
 #include "xpAppUnit.h"
 #include "xpUtilUnit.h"
@@ -238,21 +239,34 @@ void TxpDocsJournalLookForm::PrintDocButtonClick()
         ShowWarning(QStringLiteral("Для данного типа документа печать не предусмотрена"));
         return;
     }
-    if (kind == QLatin1String("diploma")
-        && xp::sqlText(xp::format(QStringLiteral("SELECT count(*) FROM docs_journal d JOIN militaryprofession mp ON mp.mpid = d.mpid "
-                                                 "JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id JOIN "
-                                                 "preparation_structure ps ON ps.ps_id = ed.ps_id WHERE d.djid = %0:d AND "
-                                                 "ed.program_type IN (1, 2) AND ps.education_level = 3"),
-                                  {djid}))
-               == QLatin1String("0")) {
-        PrintDiploma(djid);
+    if (kind == QLatin1String("diploma")) {
+        const qint32 programType = xp::sqlInt(xp::format(
+            QStringLiteral("SELECT coalesce((SELECT ed.program_type FROM docs_journal d JOIN militaryprofession mp ON mp.mpid = "
+                           "d.mpid JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id JOIN preparation_structure ps ON "
+                           "ps.ps_id = ed.ps_id WHERE d.djid = %0:d AND ed.program_type IN (1, 2) AND ps.education_level = 3 "
+                           "LIMIT 1), 0)"),
+            {djid}));
+        if (programType == 0)
+            PrintDiploma(djid);
+        else
+            PrintRetrainingDiploma(djid, programType);
         return;
     }
-    // The retraining diploma and the certificates are not in this build.
-    if (xp::TModuleShell *shell = xp::moduleShell())
-        shell->ModuleMissing(kind == QLatin1String("diploma")     ? QStringLiteral("Диплом")
-                             : kind == QLatin1String("reference") ? QStringLiteral("Академ. справка")
-                                                                  : QStringLiteral("Свидетельство"));
+    PrintCertificate(djid, kind == QLatin1String("reference"));
+}
+
+void TxpDocsJournalLookForm::LoadDocumentParams(qint32 Djid, TxpMemParamManager &Params)
+{
+    Params.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
+    Params.SetParam(QStringLiteral("ResidingTown"), xpApp().ResidingTown);
+    Params.LoadFromQueries(xp::format(QStringLiteral("SELECT is_duplicate AS \"IsDuplicate\", \"bossFIO\" AS \"Director_FamIO\", "
+                                                     "chief_gak AS \"Chief_GAK\", secretary AS \"Secretary\" FROM docs_journal "
+                                                     "WHERE djid = %0:d"),
+                                      {Djid}));
+    for (const QString &name : {QStringLiteral("IsDuplicate"), QStringLiteral("Director_FamIO"), QStringLiteral("Chief_GAK"),
+                                QStringLiteral("Secretary")})
+        if (Params.IndexOf(name) < 0 || xp::varIsEmptyOrNull(Params.GetParam(name)))
+            Params.SetParam(name, name == QLatin1String("IsDuplicate") ? QStringLiteral("0") : QString());
 }
 
 void TxpDocsJournalLookForm::PrintDiploma(qint32 Djid)
@@ -261,23 +275,17 @@ void TxpDocsJournalLookForm::PrintDiploma(qint32 Djid)
     dataModule().ExecuteSQL(
         xp::format(QStringLiteral("SELECT xp_fill_curriculum_new2((SELECT idcurriculum FROM docs_journal WHERE djid = %0:d)); "),
                    {Djid}));
+    BuildGouDocsTable();
     const bool spo = xp::sqlText(QStringLiteral("SELECT spo_do FROM reporttable LIMIT 1")) == QStringLiteral("СПО");
 
     TxpMemParamManager params;
-    params.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
-    params.SetParam(QStringLiteral("ResidingTown"), xpApp().ResidingTown);
-    params.LoadFromQueries(xp::format(QStringLiteral("SELECT is_duplicate AS \"IsDuplicate\", \"bossFIO\" AS \"Director_FamIO\", "
-                                                     "chief_gak AS \"Chief_GAK\", secretary AS \"Secretary\" FROM docs_journal "
-                                                     "WHERE djid = %0:d"),
-                                      {Djid}));
-    for (const QString &name : {QStringLiteral("IsDuplicate"), QStringLiteral("Director_FamIO"), QStringLiteral("Chief_GAK"),
-                                QStringLiteral("Secretary")})
-        if (params.IndexOf(name) < 0 || xp::varIsEmptyOrNull(params.GetParam(name)))
-            params.SetParam(name, name == QLatin1String("IsDuplicate") ? QStringLiteral("0") : QString());
+    LoadDocumentParams(Djid, params);
     params.SetParam(QStringLiteral("Document_unit"), spo ? QStringLiteral(" час.") : QStringLiteral(" з.е."));
 
-    if (xp::sqlText(QStringLiteral("SELECT need_diplom_grades FROM reporttable LIMIT 1")) == QLatin1String("1"))
-        BuildDiplomaGradeTables(Djid, spo);
+    // Without a discipline list the tables stay, empty: the supplement then
+    // reads no lines of a document printed before.
+    BuildDiplomaGradeTables(Djid, spo,
+                            xp::sqlText(QStringLiteral("SELECT need_diplom_grades FROM reporttable LIMIT 1")) == QLatin1String("1"));
 
     TDialogConstructor dialog;
     dialog.setCaption(QStringLiteral("Настройка печати"));
@@ -360,7 +368,20 @@ void TxpDocsJournalLookForm::BuildDiplomaReportTable(qint32 Djid)
     dataModule().ExecuteSQL(xp::format(text, {Djid}));
 }
 
-void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo)
+void TxpDocsJournalLookForm::BuildGouDocsTable()
+{
+    // The institution's documents (licence, accreditation) that cover the
+    // holder's training direction.
+    dataModule().ExecuteSQL(QStringLiteral(
+        "DROP TABLE IF EXISTS reporttablegoudocs; \r\n"
+        "CREATE TEMP TABLE reporttablegoudocs AS SELECT h.name, datetostr(h.date) AS doc_date, h.num, r.owner \r\n"
+        "FROM reporttable r \r\n"
+        "JOIN l_doc_hs_train_dir l ON l.f_training_directions = r.training_direct_id \r\n"
+        "JOIN f_doc_hs h ON h.f_doc_hs = l.f_doc_hs \r\n"
+        "ORDER BY h.c_type_doc, h.date, h.f_doc_hs; "));
+}
+
+void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo, bool Lines)
 {
     // "-1" in a line's hours, credits or grade means none.
     const QString hours = QStringLiteral("nullif(l.discipline_quantity, '-1')");
@@ -370,7 +391,8 @@ void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo)
                                                 "replace(coalesce(nullif(l.discipline_quantity, '-1'), '0'), ',', '.')::numeric > 0 "
                                                 "THEN l.discipline_quantity || ' час.' ELSE ")
                                      + credits + QStringLiteral(" || ' з.е.' END");
-    const QString from = QStringLiteral(" FROM docs_journal_disciplines l JOIN docs_journal d ON d.djid = l.djid WHERE l.djid = %0:d ");
+    const QString from = QStringLiteral(" FROM docs_journal_disciplines l JOIN docs_journal d ON d.djid = l.djid WHERE l.djid = %0:d ")
+                         + (Lines ? QString() : QStringLiteral("AND false "));
     const QString grade = QStringLiteral("xp_fget_grade_in_word(l.discipline_grade_name)");
     const QString text =
         QStringLiteral("DROP TABLE IF EXISTS reporttablediplom; \r\n"
@@ -405,6 +427,132 @@ void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo)
                          "l.means_education, l.place_training")
         + from + QStringLiteral("AND l.type = 22 AND coalesce(l.discipline_id, 0) <> 0 ORDER BY l.id; ");
     dataModule().ExecuteSQL(xp::format(text, {Djid}));
+}
+
+void TxpDocsJournalLookForm::BuildRetrainingTables(qint32 Djid)
+{
+    // The holder's latest group, and only when its speciality is a
+    // retraining programme; its dates written "5 сентября 2023".
+    const QString dateText = QStringLiteral(
+        "nullif(concat_ws(' ', extract(day FROM g.%1)::integer, xp_fget_rus_month_flex(g.%1, 2), extract(year FROM g.%1)::integer), '')");
+    // A learner's grade of a sheet: the text of its scale value when there is one.
+    const QString gradeText = QStringLiteral("coalesce((SELECT v.text FROM schedule_grades_values v WHERE v.value = %1 ORDER BY "
+                                             "v.valid LIMIT 1), %1)");
+    const QString text =
+        QStringLiteral("DROP TABLE IF EXISTS tmp_diplom; \r\nDROP TABLE IF EXISTS tmp_diplom_grades; \r\n"
+                       "CREATE TEMP TABLE tmp_diplom AS \r\n"
+                       "SELECT d.owner AS mid, g.gid, p.lastname, concat_ws(' ', p.firstname, p.patronymic) AS firstame_patronymic, "
+                       "d.\"graduationCertificate\", ")
+        + dateText.arg(QStringLiteral("dpo_begin")) + QStringLiteral(" AS begin_str, ") + dateText.arg(QStringLiteral("dpo_end"))
+        + QStringLiteral(
+              " AS end_str, g.dpo_begin, g.dpo_end, options_get_string_value('GOU_Name') AS gou_name, "
+              "options_get_string_value('GOU_Name5') AS gou_name5, options_get_string_value('ResidingTown') AS residing_town, "
+              "ed.program_name, ed.hours_total, d.registr_nr, CASE WHEN d.is_duplicate = 1 THEN 'Дубликат' ELSE '' END AS "
+              "is_duplicate, d.date_issued, d.chief_gak, d.\"bossFIO\", d.secretary \r\n"
+              "FROM docs_journal d \r\n"
+              "JOIN people p ON p.mid = d.owner \r\n"
+              "JOIN LATERAL (SELECT t.group_to FROM groupuser_transfer t WHERE t.mid = d.owner AND t.group_to > 0 AND "
+              "coalesce(t.cid, -1) = -1 ORDER BY t.xp_key DESC LIMIT 1) lg ON true \r\n"
+              "JOIN groupname g ON g.gid = lg.group_to \r\n"
+              "JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession \r\n"
+              "JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id \r\n"
+              "JOIN preparation_structure ps ON ps.ps_id = ed.ps_id \r\n"
+              "WHERE d.djid = %0:d AND ed.program_type IN (1, 2) AND ps.education_level = 3; \r\n"
+              "CREATE TEMP TABLE tmp_diplom_grades AS \r\n"
+              "SELECT (row_number() OVER (ORDER BY c_1_1_to_c_001_001(b.index), c_1_1_to_c_001_001(dc.dis_cycle_index), "
+              "c_1_1_to_c_001_001(dg.discipline_index), c_1_1_to_c_001_001(c.course_index), coalesce(m.name, c.title), "
+              "qd.q_discipline_id))::integer AS rn, qd.cid, coalesce(m.name, c.title) AS course_name, qd.hours, \r\n"
+              // A retake decides over its main sheet: the latest one the learner has a grade in.
+              "(SELECT coalesce((SELECT ")
+        + gradeText.arg(QStringLiteral("rg.grade"))
+        + QStringLiteral(" FROM journalcertification r JOIN term_grades rg ON rg.jcid = r.jcid AND rg.mid = t.mid WHERE r.root_jcid "
+                         "= j.jcid AND r.jcid <> j.jcid AND coalesce(rg.grade, '') <> '' ORDER BY r.certdate DESC NULLS LAST, "
+                         "r.jcid DESC LIMIT 1), ")
+        + gradeText.arg(QStringLiteral("tg.grade"))
+        + QStringLiteral(
+              ") FROM journalcertification j JOIN term_grades tg ON tg.jcid = j.jcid AND tg.mid = t.mid WHERE j.gid = t.gid AND "
+              "j.cid = qd.cid AND j.to_diplom = 1 AND coalesce(j.root_jcid, 0) = 0 ORDER BY j.certdate DESC NULLS LAST, j.jcid "
+              "DESC LIMIT 1) AS grade \r\n"
+              "FROM tmp_diplom t \r\n"
+              "JOIN groupname g ON g.gid = t.gid \r\n"
+              "JOIN LATERAL (SELECT q.q_demand_id FROM qualif_demands q WHERE q.mpid = g.f_militaryprofession ORDER BY "
+              "q.q_demand_id DESC LIMIT 1) q ON true \r\n"
+              "JOIN q_demand_disciplines qd ON qd.q_demand_id = q.q_demand_id \r\n"
+              "LEFT JOIN courses c ON c.cid = qd.cid \r\n"
+              "LEFT JOIN meta_course m ON m.id = c.meta_course \r\n"
+              "LEFT JOIN discipline_groups dg ON dg.dis_group_id = qd.dis_group_id \r\n"
+              "LEFT JOIN discipline_cycles dc ON dc.dis_cycle_id = coalesce(qd.dis_cycle_id, dg.dis_cycle_id) \r\n"
+              "LEFT JOIN discipline_blocks b ON b.id = dc.block; ");
+    dataModule().ExecuteSQL(xp::format(text, {Djid}));
+}
+
+void TxpDocsJournalLookForm::PrintRetrainingDiploma(qint32 Djid, qint32 ProgramType)
+{
+    BuildRetrainingTables(Djid);
+    TxpMemParamManager params;
+    LoadDocumentParams(Djid, params);
+    const QString report = QStringLiteral("Диплом о профессиональной переподготовке");
+    if (ProgramType == 1) {
+        // A qualification programme: its one page at once.
+        for (const QString &name : {QStringLiteral("Diplom"), QStringLiteral("AddFace"), QStringLiteral("AddBack")})
+            params.SetParam(name, QStringLiteral("FALSE"));
+        params.SetParam(QStringLiteral("Qualification"), QStringLiteral("TRUE"));
+        xp::ShowReportWithParam(report, params);
+        return;
+    }
+    const QStringList pages{QStringLiteral("Diplom"), QStringLiteral("AddFace"), QStringLiteral("AddBack")};
+    TDialogConstructor dialog;
+    dialog.setCaption(QStringLiteral("Выберите страницы для печати"));
+    dialog.setOkButtonType(TDCOkButtonType::dcokPrint);
+    dialog.AddCheckBox(pages[0], QStringLiteral("Диплом"));
+    dialog.AddCheckBox(pages[1], QStringLiteral("Приложение, лицо"));
+    dialog.AddCheckBox(pages[2], QStringLiteral("Приложение, оборот"));
+    dialog.setOnOkClose([pages](TDialogConstructor *Dc, bool &Result, QString &ErrorMsg) {
+        Result = false;
+        for (const QString &name : pages)
+            if (TDCControl *c = Dc->ControlByName(name); c && c->GetText() == QLatin1String("TRUE"))
+                Result = true;
+        if (!Result)
+            ErrorMsg = QStringLiteral("Выберите страницу для печати");
+    });
+    if (!dialog.Execute())
+        return;
+    for (const QString &name : pages)
+        params.SetParam(name, dialog.ResultText(name));
+    params.SetParam(QStringLiteral("Qualification"), QStringLiteral("FALSE"));
+    xp::ShowReportWithParam(report, params);
+}
+
+void TxpDocsJournalLookForm::BuildCertificateTables(qint32 Djid, bool Academic)
+{
+    BuildDiplomaReportTable(Djid);
+    QString text;
+    if (!Academic)
+        // The certificate's shorter holder row; its kind is no diploma, so no " года".
+        text = QStringLiteral("CREATE TEMP TABLE reporttable_short AS SELECT mid, owner, familia, imya, otchestvo, birthday, "
+                              "spec_code, spec_name, date_exit, num_reg, \"trainingQualif\", \"additionalInf\" FROM reporttable; "
+                              "\r\nDROP TABLE reporttable; \r\nALTER TABLE reporttable_short RENAME TO reporttable; \r\n");
+    text += QStringLiteral("DROP TABLE IF EXISTS reporttablediplom; \r\n"
+                           "CREATE TEMP TABLE reporttablediplom AS SELECT d.owner AS mid, l.discipline_name AS course, "
+                           "xp_fget_grade_in_word(l.discipline_grade_name) AS grade");
+    if (Academic)
+        text += QStringLiteral(", l.discipline_quantity AS hours, l.discipline_credits AS intens");
+    text += QStringLiteral(" FROM docs_journal_disciplines l JOIN docs_journal d ON d.djid = l.djid WHERE l.djid = %0:d AND "
+                           "coalesce(l.type, 0) <> 3 AND coalesce(l.discipline_grade_name, '') NOT IN ('', '-1') ORDER BY l.type, "
+                           "l.discipline_course, l.discipline_semestr, l.id; ");
+    dataModule().ExecuteSQL(xp::format(text, {Djid}));
+}
+
+void TxpDocsJournalLookForm::PrintCertificate(qint32 Djid, bool Academic)
+{
+    BuildCertificateTables(Djid, Academic);
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("GOU_Name"), xpApp().GOUName);
+    params.SetParam(QStringLiteral("ResidingTown"), xpApp().ResidingTown);
+    if (Academic)
+        xp::ShowReportWithParam(QStringLiteral("Академ. справка"), params);
+    else
+        xp::ShowReportWithParam(QStringLiteral("Свидетельство"), params);
 }
 
 // A date of the book's period: the day without a leading zero (5.09.2023).

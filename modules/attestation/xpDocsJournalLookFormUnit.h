@@ -11,6 +11,7 @@
 class QComboBox;
 class TAdvGlowButton;
 class TcxRxDateEdit;
+class TxpMemParamManager;
 
 class TxpDocsJournalLookForm : public TxpLookForm
 {
@@ -47,14 +48,28 @@ public:
     void PrintDocButtonClick();
     void PrintButtonClick();
     void btnCopyDiscClick();
-    // The diploma's grade tables of one document, on this connection; Spo
-    // counts every line in hours.
     // The diploma's holder row (reporttable) of one document, on this
     // connection.
     void BuildDiplomaReportTable(qint32 Djid);
+    // The institution's documents of the holder's training direction
+    // (reporttablegoudocs), from the holder row.
+    void BuildGouDocsTable();
     // The diploma of higher or vocational education of one document.
     void PrintDiploma(qint32 Djid);
-    void BuildDiplomaGradeTables(qint32 Djid, bool Spo);
+    // The diploma's grade tables of one document, on this connection; Spo
+    // counts every line in hours; without Lines the tables are made empty.
+    void BuildDiplomaGradeTables(qint32 Djid, bool Spo, bool Lines = true);
+    // The retraining diploma's tmp_diplom and tmp_diplom_grades of one
+    // document, on this connection; empty unless the holder's latest group
+    // learns a retraining programme.
+    void BuildRetrainingTables(qint32 Djid);
+    // The retraining diploma; ProgramType 1 prints its qualification page at
+    // once, else the pages are chosen.
+    void PrintRetrainingDiploma(qint32 Djid, qint32 ProgramType);
+    // The academic certificate's (Academic) or the certificate's holder row
+    // and graded lines.
+    void BuildCertificateTables(qint32 Djid, bool Academic);
+    void PrintCertificate(qint32 Djid, bool Academic);
 
 private:
     void buildUi();
@@ -62,6 +77,8 @@ private:
     // on the given date column).
     QString FilterConditions(const QString &YearDate, const QString &RowFilter = QString()) const;
     bool RecordFormPresent() const;
+    // The institution and the document's signatures, as every diploma prints them.
+    void LoadDocumentParams(qint32 Djid, TxpMemParamManager &Params);
 };
 
 TxpDocsJournalLookForm *CreateDocsJournalLookForm(const QString &TableName, const QString &KeyField, QObject *Owner);

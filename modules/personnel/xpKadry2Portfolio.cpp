@@ -174,6 +174,9 @@ void TxpKadry2EditForm::btnPortfolioPrintClick()
     params.SetParam(QStringLiteral("Position"), EmployerNameEdit->text() + u' ' + ePosition->text());
     params.SetParam(QStringLiteral("IsTeacher"), QStringLiteral("1"));
     dm.ExecuteSQL(xp::format(QStringLiteral("SELECT xp_fill_report_portfolio(%s); "), {key}));
-    dm.ExecuteSQL(xp::format(QStringLiteral("SELECT xp_fill_report_portfolio2(%s); "), {key}));
+    // The pages' filler serves the learner's file too and takes a personal
+    // file (all portfolios of its person), not a portfolio: this file's key.
+    dm.ExecuteSQL(xp::format(QStringLiteral("SELECT xp_fill_report_portfolio2(%s); "),
+                             {QString::number(VarToIntDef(ID, 0))}));
     xp::ShowReportWithParam(QStringLiteral("Портфолио"), params);
 }

@@ -26,6 +26,22 @@ const TxpScedulePlannerInitialWorkTheme *lessonAt(const TxpSchedulePlannerInitia
     return Item.Theme;
 }
 
+// Whether two lessons at one slot are the same stream lesson: a groups run
+// holds a copy of the stream's work, and so of its theme, in each group's row.
+bool sameLesson(const TxpScedulePlannerInitialWorkTheme *A, const TxpScedulePlannerInitialWorkTheme *B)
+{
+    if (A == B)
+        return true;
+    const TxpSchedulePlannerInitialWork *a = A->Work();
+    const TxpSchedulePlannerInitialWork *b = B->Work();
+    const auto ofStream = [](const TxpSchedulePlannerInitialWork *Work) {
+        const auto &works = Work->Task()->StreamWorks();
+        return std::any_of(works.begin(), works.end(), [Work](const auto &W) { return W.get() == Work; });
+    };
+    return A->Id == B->Id && a->PlanId() == b->PlanId() && a->CourseId() == b->CourseId()
+           && a->EventToolId() == b->EventToolId() && ofStream(a) && ofStream(b);
+}
+
 } // namespace
 
 int TxpSchedulePlannerDiagnosis::taskSlots(int Row) const
@@ -251,7 +267,7 @@ std::vector<TxpSchedulePlannerFinding> TxpSchedulePlannerDiagnosis::RunFindings(
                                int Index, int Row, const TxpScedulePlannerInitialWorkTheme *Theme) {
             const auto [it, first] = Seen.emplace(Index, std::make_pair(Row, Theme));
             // One stream lesson held by several rows is no clash.
-            if (first || it->second.second == Theme)
+            if (first || sameLesson(it->second.second, Theme))
                 return;
             TxpSchedulePlannerFinding f;
             f.Kind = K;

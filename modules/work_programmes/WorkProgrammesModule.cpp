@@ -8,6 +8,7 @@
 #include "list/xpCurriculumCourseLookFormUnit.h"
 #include "list/xpCurriculumCourseTableEvents.h"
 #include "misc/indTermEditFormUnit.h"
+#include "misc/xpCurrDetailTSUFormUnit.h"
 #include "practice/xpcurriculumpracticeeditformunit.h"
 #include "misc/xpEduDirectionLookFormUnit.h"
 #include "misc/xplargemilprofeditformunit.h"
@@ -24,5 +25,6 @@ void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
     registerCurriculumCourseLookForm(Registry);
     registerCalendarLookForms(Registry);
     registerStudyPlanEditForm(Registry);
+    registerCurrDetailTSUForm(Registry);
     xp::setDistributeDialog(&ExecuteDistributeDialog);
 }

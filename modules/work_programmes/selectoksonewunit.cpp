@@ -124,13 +124,14 @@ bool TSelectOKSONew::filtered(int Level) const
 }
 
 // Walks up from the entry; the version is known only when it has a parent.
+// A group that leads back to an entry already on the path ends the walk.
 void TSelectOKSONew::PreparePath(int Id)
 {
     clearSearch();
     Version = 0;
     Path.clear();
     TxpDataModule *dm = xpDataModule();
-    while (Id > 0 && dm && Path.size() < MaxLevels) {
+    while (Id > 0 && dm && Path.size() < MaxLevels && !Path.contains(Id)) {
         Path.append(Id);
         const std::unique_ptr<TqdmQuery> q = dm->CreateDataSetFromSQL(
             xp::format(QStringLiteral("select id_group,version,level from c_okso where id=%d and id_group>0"), {Id}));

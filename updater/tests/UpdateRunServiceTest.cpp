@@ -235,6 +235,10 @@ TEST_F(UpdateRun, TheSamplePackageBringsTheDemoDatabaseToItsVersion)
     converter.OpenCommandList(QStringLiteral("update.xml"));
     EXPECT_TRUE(converter.Execute(false, m_work.filePath(QStringLiteral("1.1.97.3/")))) << m_lines.join(u'\n').toStdString();
     EXPECT_TRUE(logged(QStringLiteral("3:Обновление с версии 1.1.97.2 на версию 1.1.97.3 (деморежим-нет).")));
+    // Its structure step runs through on the demo database.
+    const TqdmConnection &c = *m_dm->Connection();
+    EXPECT_TRUE(logged(QStringLiteral("3:Синхронизация БД %1:%2/%3 завершена").arg(c.RemoteHost()).arg(c.RemotePort()).arg(m_db->name())))
+        << "updater/samples/make-reference.sh writes the package's reference again\n" << m_lines.join(u'\n').toStdString();
     EXPECT_EQ(m_dm->ReadDbVersionXml(nullptr, nullptr), QStringLiteral("1.1.97.3"));
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM update_file_log WHERE version = '1.1.97.3'")),
               QStringLiteral("1"));

@@ -8,9 +8,11 @@
 #include "TestDataService.h"
 #include "UpdaterSeams.h"
 #include "UpdaterSettings.h"
+#include "db_sync.h"
 #include "pg_structure_export.h"
 #include "qdmDBClient.h"
 #include "qdmUpdaterFormUnit.h"
+#include "qdmXMLCommon.h"
 #include "updater_dm.h"
 #include "xpGuardCore.h"
 
@@ -26,10 +28,12 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextStream>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -222,6 +226,17 @@ protected:
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(document.toByteArray(1));
         return path;
+    }
+    // The first listed database as db/build-db.sh --demo makes it; its
+    // administrator passes the updater's user check.
+    void makeDemoDatabase()
+    {
+        ASSERT_EQ(m_db->loadDemo(), QString());
+        m_db->disconnect();
+        NamedDatabase admin(*m_db, QStringLiteral("postgres"));
+        admin.scalar(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(BaseA));
+        admin.scalar(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(BaseA, m_db->name()));
+        m_made << BaseA;
     }
     QString hasMark(const QString &base) const
     {
@@ -638,6 +653,159 @@ TEST_F(UpdaterForm, TheStructureRunSynchronisesTheChosenDatabase)
     form.btnStructureClick();
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(viewLines().size(), before);
+}
+
+const QString SampleReference = QStringLiteral(QOVA_UPDATER_SAMPLES "/update-1.1.97.3/pg_etalon.xml");
+const char *const RegenerateHint = "the sample package's pg_etalon.xml no longer matches the demo database: "
+                                   "run updater/samples/make-reference.sh and commit the files it writes";
+
+// What a structure run with Reference would create or rebuild in the database
+// Dm is connected to: objects of the reference missing there or differing.
+QStringList structureDifferences(const QByteArray &Reference, TUpdaterData &Dm)
+{
+    TDBSynchronizer sync(&Dm, QString(), false, true);
+    sync.Reference = xp::loadXml(Reference);
+    ExportDatabaseStructure(sync.LiveDocument, ssAllPg, QString(), &Dm);
+    sync.CreateResults();
+    sync.CompareAll();
+    static const char *const kinds[] = {"function", "trigger", "view", "table", "constraints of"};
+    QStringList out;
+    for (size_t k = 0; k < sync.Results.size(); ++k) {
+        const TDBObjClassCompare &result = *sync.Results[k];
+        const QString kind = QString::fromLatin1(kinds[k]);
+        for (const auto &item : result.NotINDB2->Items)
+            out << kind + QStringLiteral(" missing: ") + item.Text;
+        for (int i = 0; i < int(result.InBothDB->Items.size()); ++i) {
+            qint32 state = csEqual;
+            if (k == 3)
+                state = ItemObject<TDBObjCompareTables_pg>(*result.InBothDB, i)->State;
+            else if (k == 4)
+                state = ItemObject<TDBObjCompareConstraints_pg>(*result.InBothDB, i)->State;
+            else
+                state = ItemObject<TDBObjCompareLines_pg>(*result.InBothDB, i)->State;
+            if (state == csChanged)
+                out << kind + QStringLiteral(" changed: ") + result.InBothDB->Items[size_t(i)].Text;
+        }
+    }
+    return out;
+}
+
+// The structure sections of an export, without the root's version and
+// release attributes, which a run writes.
+QByteArray structureSections(TUpdaterData &Dm)
+{
+    QDomDocument document;
+    ExportDatabaseStructure(document, ssAllPg, QString(), &Dm);
+    QByteArray out;
+    for (QDomElement e = document.documentElement().firstChildElement(); !e.isNull(); e = e.nextSiblingElement()) {
+        QString text;
+        QTextStream stream(&text);
+        e.save(stream, 1);
+        out += text.toUtf8();
+    }
+    return out;
+}
+
+// The sample package's reference, chosen for a structure run of the demo
+// database, finds nothing to do there and the run ends with its success line.
+TEST_F(UpdaterForm, TheSampleReferenceRunsCleanOnTheDemoDatabase)
+{
+    ASSERT_NO_FATAL_FAILURE(makeDemoDatabase());
+    QFile file(SampleReference);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << RegenerateHint;
+    const QByteArray reference = file.readAll();
+
+    TUpdaterData dm(QStringList{QStringLiteral("updater")});
+    dm.OnLog = [](const QString &, int) { return true; };
+    TqdmConnection &c = *dm.Connection();
+    c.SetRemoteHost(m_host);
+    c.SetRemotePort(m_port);
+    c.Database = BaseA;
+    ASSERT_TRUE(dm.ConnectDatabase());
+    const QStringList differences = structureDifferences(reference, dm);
+    EXPECT_TRUE(differences.isEmpty()) << RegenerateHint << "\n" << differences.join(u'\n').toStdString();
+    const QByteArray before = structureSections(dm);
+    dm.Disconnect();
+
+    writeSettings(QStringLiteral("127.0.0.1"), BaseA, QStringLiteral(QOVA_UPDATER_SAMPLES "/update-1.1.97.3"));
+    TqdmUpdaterForm &form = open(false);
+    ASSERT_EQ(form.PageControl1->currentIndex(), 3);
+    form.EtalonDialog = [] { return SampleReference; };
+    HandlerCapture handler;
+    ModalDriver driver;
+    login(driver, QStringLiteral("admin"), QStringLiteral("Qova2026"));
+    form.btnStructureClick();
+    EXPECT_TRUE(handler.messages.isEmpty()) << handler.messages.join(u'\n').toStdString();
+    EXPECT_EQ(viewLines().last(), QStringLiteral("Структура БД успешно обновлена"))
+        << RegenerateHint << "\n" << viewLines().join(u'\n').toStdString();
+    m_form.reset();
+
+    ASSERT_TRUE(dm.ConnectDatabase());
+    EXPECT_TRUE(structureSections(dm) == before) << "the run changed the demo database's structure; " << RegenerateHint;
+    // A column the demo database lost is one the run would add back.
+    dm.ExecuteSQL(QStringLiteral("ALTER TABLE absent_type DROP COLUMN sort"));
+    EXPECT_EQ(structureDifferences(reference, dm), QStringList{QStringLiteral("table changed: absent_type")});
+    dm.Disconnect();
+}
+
+// The walk-through of the README: the server, the database and the sample
+// package typed in step by step, the update started with the demo
+// administrator's login; then the publishing mode's history lists the run.
+TEST_F(UpdaterForm, TheSamplePackageUpdatesTheDemoDatabaseStepByStep)
+{
+    ASSERT_NO_FATAL_FAILURE(makeDemoDatabase());
+    const QString sample = QStringLiteral(QOVA_UPDATER_SAMPLES "/update-1.1.97.3");
+    writeSettings(QString(), QString(), QString());
+    TqdmUpdaterForm &form = open(false);
+    ASSERT_EQ(form.PageControl1->currentIndex(), 0);
+    QTest::keyClicks(form.edtHost, QStringLiteral("127.0.0.1"));
+    form.btnNext->click();
+    ASSERT_EQ(form.PageControl1->currentIndex(), 1);
+    form.edtBase->setCurrentIndex(form.edtBase->findText(QStringLiteral("Учебная база")));
+    form.btnNext->click();
+    ASSERT_EQ(form.PageControl1->currentIndex(), 2);
+    form.updateLocation->setText(sample);
+    form.btnNext->click();
+    ASSERT_EQ(form.PageControl1->currentIndex(), 3);
+    EXPECT_EQ(form.lbBase->text(), QStringLiteral("Учебная база"));
+    HandlerCapture handler;
+    {
+        ModalDriver driver;
+        login(driver, QStringLiteral("admin"), QStringLiteral("Qova2026"));
+        form.btnNext->click();
+    }
+    EXPECT_TRUE(handler.messages.isEmpty()) << handler.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(shown(QStringLiteral("127.0.0.1:%1/%2 (Учебная база) обновление БД до версии 1.1.97.3 из каталога %3")
+                          .arg(m_port)
+                          .arg(BaseA, sample)))
+        << viewLines().join(u'\n').toStdString();
+    EXPECT_TRUE(shown(QStringLiteral("Синхронизация БД 127.0.0.1:%1/%2 завершена").arg(m_port).arg(BaseA)))
+        << "updater/samples/make-reference.sh writes the sample's reference again";
+    EXPECT_TRUE(shown(QStringLiteral("Обновление успешно завершено."))) << viewLines().join(u'\n').toStdString();
+    NamedDatabase db(*m_db, BaseA);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM update_file_log WHERE file_name = 'samples/update-1.1.97.3'")),
+              QStringLiteral("1"));
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT convert_from(xml, 'UTF8') FROM xp_version"))
+                    .contains(QStringLiteral("<Number>1.1.97.3</Number>")));
+    const QString session = QFileInfo(QString(form.DataModule()->SessionLogName).replace(u'\\', u'/')).fileName();
+    ASSERT_FALSE(session.isEmpty());
+    m_form.reset();
+
+    // The history, in the publishing mode, lists that session log by its time and workstation.
+    TqdmUpdaterForm &admin = open(true);
+    checkBase(0);
+    admin.btnNext->click();
+    admin.btnNext->click();
+    ModalDriver driver;
+    login(driver, QStringLiteral("admin"), QStringLiteral("Qova2026"));
+    admin.btnHisory->click();
+    const QRegularExpression name(QStringLiteral("^(\\d{4})(\\d{2})(\\d{2})_(\\d{2})(\\d{2})(\\d{2})-(.+)\\.log$"));
+    const QRegularExpressionMatch m = name.match(session);
+    ASSERT_TRUE(m.hasMatch()) << session.toStdString();
+    const QString line = QStringLiteral("%1.%2.%3 %4:%5:%6 %7")
+                             .arg(m.captured(3), m.captured(2), m.captured(1), m.captured(4), m.captured(5), m.captured(6), m.captured(7));
+    EXPECT_TRUE(shown(QStringLiteral("История обновления Учебная база"))) << viewLines().join(u'\n').toStdString();
+    EXPECT_TRUE(shown(line)) << line.toStdString() << "\n" << viewLines().join(u'\n').toStdString();
 }
 
 TEST_F(UpdaterForm, ThePublishingStructureRunSynchronisesEachCheckedDatabase)

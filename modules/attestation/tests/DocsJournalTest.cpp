@@ -17,6 +17,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "xpEventGuard.h"
 
 #include "AdvGlowButton.h"
 #include "xpDocsJournalLookFormUnit.h"
@@ -31,6 +32,9 @@
 #include <QHash>
 #include <QRadioButton>
 #include <QPointer>
+#include <QScopeGuard>
+
+#include <functional>
 
 namespace {
 
@@ -254,7 +258,8 @@ TEST_F(DocsJournal, PrintingOneDocumentByItsKind)
     };
     EXPECT_EQ(printOf(QStringLiteral("9706"), 0, true), QStringList{"Для данного типа документа печать не предусмотрена"});
     EXPECT_EQ(printOf(QStringLiteral("9701"), 2, true), QStringList{"Пожалуйста, выберите одного получателя"});
-    EXPECT_EQ(printOf(QStringLiteral("9703"), 0, false), QStringList{xp::moduleNotAvailableText(QStringLiteral("Академ. справка"))});
+    // The academic certificate prints without a question.
+    EXPECT_EQ(printOf(QStringLiteral("9703"), 0, false), QStringList{});
 }
 
 // The register book: the options dialog decides the rows and the
@@ -504,7 +509,9 @@ TEST_F(DocsJournal, TheDiplomaHolderRow)
                 "DELETE FROM edu_direction WHERE edu_direct_id = 9722; DELETE FROM training_directions WHERE "
                 "training_direct_id = 9723; DELETE FROM pek_okso WHERE code = '9724'; DELETE FROM xp_personal_file WHERE "
                 "mid IN (9801, 9803); DELETE FROM groupuser WHERE mid = 9801; UPDATE groupname SET "
-                "ideducationlevel = NULL WHERE gid = 9742; UPDATE people SET birthdate = NULL WHERE mid IN (9801, 9803)"));
+                "ideducationlevel = NULL WHERE gid = 9742; UPDATE people SET birthdate = NULL WHERE mid IN (9801, 9803); "
+                "DELETE FROM l_doc_hs_train_dir WHERE f_doc_hs IN (9725, 9726, 9727); DELETE FROM f_doc_hs WHERE f_doc_hs IN "
+                "(9725, 9726, 9727)"));
         }
     } cleanup;
     ASSERT_EQ(db().errorOf(QStringLiteral(
@@ -536,6 +543,18 @@ TEST_F(DocsJournal, TheDiplomaHolderRow)
 
     f->BuildDiplomaReportTable(9708);
     EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT count(*) FROM reporttable")), QStringLiteral("1"));
+    // The institution's documents of his training direction only, the
+    // licences (type 1) first.
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO f_doc_hs (f_doc_hs, name, c_type_doc, num, date) VALUES (9725, 'Свидетельство об аккредитации', 2, "
+                  "'301', '2022-05-04'), (9726, 'Лицензия', 1, '2417', '2016-11-01'), (9727, 'Лицензия другого направления', 1, "
+                  "'9', '2019-01-01'); "
+                  "INSERT INTO l_doc_hs_train_dir (f_doc_hs, f_training_directions) VALUES (9725, 9723), (9726, 9723), "
+                  "(9727, 9799)")),
+              QString());
+    f->BuildGouDocsTable();
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(concat_ws('|', name, doc_date, num, owner), ';') FROM reporttablegoudocs")),
+              QStringLiteral("Лицензия|1 ноября 2016|2417|9801;Свидетельство об аккредитации|4 мая 2022|301|9801"));
     // The current group (level 1) makes it higher education.
     EXPECT_EQ(xp::sqlText(columns),
               QStringLiteral("9801|9801|Волков|Андрей|Петрович|5 марта 2004 года|9723|56.05.01|Тыловое обеспечение|специалист|"
@@ -615,6 +634,279 @@ TEST_F(DocsJournal, TheDiplomaPrintsTheTickedPages)
     EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT concat(familia, '|', spo_do) FROM reporttable")), QStringLiteral("Волков|СПО"));
     EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(course, ';') FROM reporttablecourseworks")),
               QStringLiteral("Курсовая работа"));
+
+    // A diploma without a discipline list prints after it: its supplement
+    // reads no line of the one before.
+    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE docs_journal SET need_diplom_grades = 0 WHERE djid = 9702")), QString());
+    const auto restore = qScopeGuard(
+        [] { xp::testing::ModuleTest::db().errorOf(QStringLiteral("UPDATE docs_journal SET need_diplom_grades = 1 WHERE djid = 9702")); });
+    for (int r = 0; r < t->recordCount(); ++r)
+        if (t->text(r, t->indexOfField(u"djid")) == QLatin1String("9702"))
+            f->DataGrid->setCurrentRecord(r);
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([](QWidget *w) { xp::testing::clickButton(w, QStringLiteral("Печать")); });
+    f->PrintDocButton->click();
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT concat(familia, '|', need_diplom_grades) FROM reporttable")), QStringLiteral("Белов|0"));
+    for (const char *table : {"reporttablediplom", "reporttablereference", "reporttablecourseworks", "reporttableitog",
+                              "reporttableeducationalpractice", "reporttableinternship"})
+        EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(table))), QStringLiteral("0")) << table;
+}
+
+
+// The runs of the report centre with their named values.
+struct ReportRuns
+{
+    QList<QPair<QString, QHash<QString, QString>>> runs;
+    std::function<void(const xp::TReportRequest &)> recorder()
+    {
+        return [this](const xp::TReportRequest &r) {
+            QHash<QString, QString> params;
+            if (r.Params)
+                for (int i = 0; i < r.Params->Count(); ++i)
+                    params.insert(r.Params->Name(i), r.Params->Value(i).toString());
+            runs << qMakePair(r.Name, params);
+        };
+    }
+    QStringList names() const
+    {
+        QStringList out;
+        for (const auto &r : runs)
+            out << r.first;
+        return out;
+    }
+};
+
+void makeCurrent(TxpDocsJournalLookForm *f, const QString &Key)
+{
+    xp::MemTable *t = f->DataSource()->MemTable();
+    for (int r = 0; r < t->recordCount(); ++r)
+        if (t->text(r, t->indexOfField(u"djid")) == Key)
+            f->DataGrid->setCurrentRecord(r);
+}
+
+// A retraining speciality (level 3) learnt by group 9743 with its
+// qualification demand of three disciplines, the group's sheets (one with
+// two retakes, one not for the diploma) and two diplomas of its graduate;
+// removed whatever the checks find.
+class DocsRetraining : public DocsJournal
+{
+protected:
+    void SetUp() override
+    {
+        DocsJournal::SetUp();
+        ASSERT_EQ(db().errorOf(QStringLiteral(
+                      "INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (9731, 3, 'Профессиональная "
+                      "переподготовка'); "
+                      "INSERT INTO edu_direction (edu_direct_id, ps_id, program_type, program_name, hours_total) VALUES (9732, 9731, "
+                      "2, 'Управление подразделениями связи', 520), (9735, 9731, 1, 'Эксплуатация узлов связи', 260); "
+                      "INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (9733, 'Связь', 9732), (9736, 'Узлы "
+                      "связи', 9735); "
+                      "INSERT INTO groupname (gid, name, ideducationlevel, f_militaryprofession, dpo_begin, dpo_end) VALUES "
+                      "(9743, 'ПП-1', 9781, 9733, '2026-09-05', '2027-03-20'), (9744, 'ПП-2', 9781, 9736, NULL, NULL); "
+                      "INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9805, 'Зайцев', 'Максим', 'Олегович'), "
+                      "(9806, 'Котов', 'Илья', 'Денисович'); "
+                      "INSERT INTO groupuser_transfer (xp_key, mid, cid, xp_status, xp_date, group_from, group_to) VALUES "
+                      "(97901, 9805, -1, 7, '2026-09-05', 0, 9741), (97902, 9805, -1, 2, '2026-09-04', 9741, 9743), "
+                      "(97903, 9806, -1, 7, '2026-09-05', 0, 9744); "
+                      "INSERT INTO discipline_blocks (id, index, name) VALUES (9737, 'Б1', 'Дисциплины'); "
+                      "INSERT INTO discipline_cycles (dis_cycle_id, dis_cycle_index, block) VALUES (9738, 'Б1.О', 9737); "
+                      "INSERT INTO discipline_groups (dis_group_id, discipline_index, dis_cycle_id) VALUES (9739, 'Б1.О', 9738); "
+                      "INSERT INTO meta_course (id, name) VALUES (9757, 'Общая тактика'); "
+                      "INSERT INTO courses (cid, title, course_index, meta_course) VALUES (9751, 'Связь', 'Б1.О.10', NULL), "
+                      "(9752, 'Тактика', 'Б1.О.2', 9757), (9753, 'Физподготовка', 'Б1.О.2', NULL); "
+                      "INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (9734, 9733, 'Требования'); "
+                      "INSERT INTO q_demand_disciplines (q_discipline_id, q_demand_id, cid, hours, dis_group_id) VALUES "
+                      "(9761, 9734, 9751, 120, 9739), (9762, 9734, 9752, 80, 9739), (9763, 9734, 9753, 40, 9739); "
+                      "INSERT INTO schedule_grades_values (valid, value, text) VALUES (9781, '5', 'отлично'), (9782, '4', "
+                      "'хорошо'); "
+                      "INSERT INTO journalcertification (jcid, gid, cid, to_diplom, root_jcid, certdate) VALUES "
+                      "(9771, 9743, 9751, 1, NULL, '2027-01-10'), (9772, 9743, 9751, 0, 9771, '2027-01-25'), "
+                      "(9773, 9743, 9751, 0, 9771, '2027-02-01'), (9774, 9743, 9752, 1, 0, '2027-01-12'), "
+                      "(9775, 9743, 9753, 0, NULL, '2027-01-14'); "
+                      "INSERT INTO term_grades (jcid, mid, grade) VALUES (9771, 9805, '2'), (9772, 9805, '5'), (9773, 9806, '3'), "
+                      "(9774, 9805, '4'), (9775, 9805, '5'); "
+                      "INSERT INTO docs_journal (djid, owner, owner_kind, doc_kind, registr_nr, series, nr, date_issued, mpid, "
+                      "is_duplicate, \"graduationCertificate\", chief_gak, \"bossFIO\", secretary) VALUES "
+                      "(9710, 9805, 9771, 9761, '41', '7727', '0000041', '2027-03-25', 9733, 1, 'Диплом № 123, 2019 год', "
+                      "'Орлов В.В.', 'Соколов И.П.', 'Лисина А.А.'), "
+                      "(9711, 9806, 9771, 9761, '42', '7727', '0000042', '2027-03-25', 9736, 0, NULL, NULL, NULL, NULL)")),
+                  QString());
+    }
+    void TearDown() override
+    {
+        db().errorOf(QStringLiteral(
+            "DELETE FROM docs_journal WHERE djid IN (9710, 9711); DELETE FROM term_grades WHERE jcid BETWEEN 9771 AND 9775; "
+            "DELETE FROM journalcertification WHERE jcid BETWEEN 9771 AND 9775; DELETE FROM schedule_grades_values WHERE valid "
+            "IN (9781, 9782); DELETE FROM q_demand_disciplines WHERE q_demand_id = 9734; DELETE FROM qualif_demands WHERE "
+            "q_demand_id = 9734; DELETE FROM courses WHERE cid BETWEEN 9751 AND 9753; DELETE FROM meta_course WHERE id = 9757; "
+            "DELETE FROM discipline_groups WHERE dis_group_id = 9739; DELETE FROM discipline_cycles WHERE dis_cycle_id = 9738; "
+            "DELETE FROM discipline_blocks WHERE id = 9737; DELETE FROM groupuser_transfer WHERE xp_key BETWEEN 97901 AND "
+            "97903; DELETE FROM people WHERE mid IN (9805, 9806); DELETE FROM groupname WHERE gid IN (9743, 9744); DELETE FROM "
+            "militaryprofession WHERE mpid IN (9733, 9736); DELETE FROM edu_direction WHERE edu_direct_id IN (9732, 9735); "
+            "DELETE FROM preparation_structure WHERE ps_id = 9731"));
+        DocsJournal::TearDown();
+    }
+};
+
+TEST_F(DocsRetraining, TheRetrainingTablesOfTheHoldersLatestGroup)
+{
+    TxpDocsJournalLookForm *f = list();
+    f->BuildRetrainingTables(9710);
+    EXPECT_EQ(xp::sqlText(QStringLiteral(
+                  "SELECT string_agg(concat_ws('|', mid, gid, lastname, firstame_patronymic, \"graduationCertificate\", "
+                  "begin_str, end_str, dpo_begin, dpo_end, program_name, hours_total, registr_nr, is_duplicate, date_issued, "
+                  "chief_gak, \"bossFIO\", secretary), ';') FROM tmp_diplom")),
+              QStringLiteral("9805|9743|Зайцев|Максим Олегович|Диплом № 123, 2019 год|5 сентября 2026|20 марта 2027|"
+                             "2026-09-05|2027-03-20|Управление подразделениями связи|520|41|Дубликат|2027-03-25|Орлов В.В.|"
+                             "Соколов И.П.|Лисина А.А."));
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT count(*) FROM tmp_diplom WHERE gou_name = options_get_string_value('GOU_Name') "
+                                         "AND gou_name5 = options_get_string_value('GOU_Name5') AND residing_town = "
+                                         "options_get_string_value('ResidingTown')")),
+              QStringLiteral("1"));
+    // By the normalised indexes (…2 before …10), then the name; the latest
+    // retake he sat decides; a sheet not for the diploma gives no grade.
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(concat_ws('|', rn, cid, course_name, hours, coalesce(grade, '-')), ';' "
+                                         "ORDER BY rn) FROM tmp_diplom_grades")),
+              QStringLiteral("1|9752|Общая тактика|80|хорошо;2|9753|Физподготовка|40|-;3|9751|Связь|120|отлично"));
+
+    // A holder whose latest group learns no retraining programme: both empty.
+    f->BuildRetrainingTables(9701);
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT (SELECT count(*) FROM tmp_diplom) + (SELECT count(*) FROM tmp_diplom_grades)")),
+              QStringLiteral("0"));
+}
+
+TEST_F(DocsRetraining, TheRetrainingDiplomaAsksForPagesUnlessAQualificationProgramme)
+{
+    ReportRuns runs;
+    xp::TModuleRegistry registry;
+    xp::testing::TestModuleShell shell(&registry, runs.recorder());
+    TxpDocsJournalLookForm *f = list();
+
+    // Programme type 1: the qualification page at once, no question.
+    makeCurrent(f, QStringLiteral("9711"));
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        f->PrintDocButton->click();
+        EXPECT_TRUE(texts(driver).isEmpty());
+    }
+    ASSERT_EQ(runs.names(), QStringList{"Диплом о профессиональной переподготовке"});
+    const QHash<QString, QString> once = runs.runs.first().second;
+    EXPECT_EQ(once.value(QStringLiteral("Qualification")), QStringLiteral("TRUE"));
+    for (const char *page : {"Diplom", "AddFace", "AddBack"})
+        EXPECT_EQ(once.value(QString::fromLatin1(page)), QStringLiteral("FALSE")) << page;
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(concat(lastname, '|', program_name, '|', coalesce(begin_str, '-')), "
+                                         "';') FROM tmp_diplom")),
+              QStringLiteral("Котов|Эксплуатация узлов связи|-"));
+
+    // Programme type 2: the pages ticked; none ticked is refused and the
+    // dialog stays; cancelling prints nothing. The dialog's refusals go to
+    // the controls' message service.
+    struct TScope
+    {
+        TUserDialogs *before = xp::controlDialogs();
+        ~TScope() { xp::setControlDialogs(before); }
+    } scope;
+    xp::setControlDialogs(&m_dialogs);
+    makeCurrent(f, QStringLiteral("9710"));
+    const struct
+    {
+        QStringList ticked;
+        bool confirm;
+        const char *diplom, *face, *back;
+    } cases[] = {
+        {{"Диплом", "Приложение, оборот"}, true, "TRUE", "FALSE", "TRUE"},
+        {{"Приложение, лицо"}, true, "FALSE", "TRUE", "FALSE"},
+        {{"Диплом"}, false, "", "", ""},
+    };
+    for (const auto &c : cases) {
+        runs.runs.clear();
+        QString caption;
+        QStringList boxes;
+        QStringList refusals;
+        bool stayed = false;
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            caption = w->windowTitle();
+            for (QCheckBox *box : w->findChildren<QCheckBox *>())
+                boxes << box->text() + (box->isChecked() ? QStringLiteral("+") : QString());
+            const int before = m_dialogs.calls().size();
+            xp::testing::clickButton(w, QStringLiteral("Печать"));
+            for (int i = before; i < m_dialogs.calls().size(); ++i)
+                refusals << m_dialogs.calls().at(i).texts.value(0);
+            stayed = w->isVisible();
+            for (QCheckBox *box : w->findChildren<QCheckBox *>())
+                box->setChecked(c.ticked.contains(box->text()));
+            xp::testing::clickButton(w, c.confirm ? QStringLiteral("Печать") : QStringLiteral("Отменить"));
+        });
+        f->PrintDocButton->click();
+        EXPECT_EQ(caption, QStringLiteral("Выберите страницы для печати"));
+        EXPECT_EQ(boxes, (QStringList{"Диплом", "Приложение, лицо", "Приложение, оборот"}));
+        EXPECT_EQ(refusals, QStringList{"Выберите страницу для печати"});
+        EXPECT_TRUE(stayed);
+        if (!c.confirm) {
+            EXPECT_TRUE(runs.runs.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(runs.names(), QStringList{"Диплом о профессиональной переподготовке"});
+        const QHash<QString, QString> p = runs.runs.first().second;
+        EXPECT_EQ(p.value(QStringLiteral("Diplom")), QString::fromLatin1(c.diplom));
+        EXPECT_EQ(p.value(QStringLiteral("AddFace")), QString::fromLatin1(c.face));
+        EXPECT_EQ(p.value(QStringLiteral("AddBack")), QString::fromLatin1(c.back));
+        EXPECT_EQ(p.value(QStringLiteral("Qualification")), QStringLiteral("FALSE"));
+        EXPECT_EQ(p.value(QStringLiteral("IsDuplicate")), QStringLiteral("1"));
+        EXPECT_EQ(p.value(QStringLiteral("Director_FamIO")), QStringLiteral("Соколов И.П."));
+        EXPECT_EQ(p.value(QStringLiteral("Secretary")), QStringLiteral("Лисина А.А."));
+        EXPECT_FALSE(p.contains(QStringLiteral("Document_unit")));
+    }
+}
+
+// The academic certificate keeps the diploma's holder row and the hours of
+// its graded lines; the certificate a shorter row and no hours.
+TEST_F(DocsJournal, TheCertificatesPrintTheirGradedLines)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_name, discipline_grade_name, "
+                  "discipline_quantity, discipline_credits, discipline_course, discipline_semestr) VALUES "
+                  "(9703, 1, 21, 'Философия', '4', '72', '2', 2, 3), (9703, 1, 22, 'История', 'зач', '36', '1', 1, 1), "
+                  "(9703, 3, 23, 'Курсовая работа', '5', '-1', '-1', 1, 2), (9703, 1, 24, 'Без оценки', '-1', '10', '1', 1, 1), "
+                  "(9703, 21, 25, 'Учебная практика', '5', '108', '3', 1, 2), (9703, 1, 26, 'Пустая', '', '10', '1', 1, 1), "
+                  "(9707, 1, 27, 'Правоведение', '5', '48', '1', 1, 1)")),
+              QString());
+    ReportRuns runs;
+    xp::TModuleRegistry registry;
+    xp::testing::TestModuleShell shell(&registry, runs.recorder());
+    TxpDocsJournalLookForm *f = list();
+    const QString columns = QStringLiteral("SELECT string_agg(a.attname, ',' ORDER BY a.attnum) FROM pg_attribute a WHERE a.attrelid = "
+                                           "'reporttable'::regclass AND a.attnum > 0 AND NOT a.attisdropped");
+
+    makeCurrent(f, QStringLiteral("9703"));
+    f->PrintDocButton->click();
+    EXPECT_EQ(runs.names(), QStringList{"Академ. справка"});
+    EXPECT_TRUE(runs.runs.value(0).second.contains(QStringLiteral("GOU_Name")));
+    EXPECT_TRUE(runs.runs.value(0).second.contains(QStringLiteral("ResidingTown")));
+    EXPECT_TRUE(xp::sqlText(columns).contains(QStringLiteral(",spec_rank,spec_type,spec_perfect,obuch_let,")));
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT concat(familia, '|', date_exit) FROM reporttable")),
+              QStringLiteral("Гусев|10 декабря 2026"));
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(concat_ws('|', mid, course, grade, hours, intens), ';') FROM "
+                                         "reporttablediplom")),
+              QStringLiteral("9803|История|зачтено|36|1;9803|Философия|хорошо|72|2;9803|Учебная практика|отлично|108|3"));
+
+    runs.runs.clear();
+    makeCurrent(f, QStringLiteral("9707"));
+    f->PrintDocButton->click();
+    EXPECT_EQ(runs.names(), QStringList{"Свидетельство"});
+    EXPECT_EQ(xp::sqlText(columns), QStringLiteral("mid,owner,familia,imya,otchestvo,birthday,spec_code,spec_name,date_exit,"
+                                                   "num_reg,trainingQualif,additionalInf"));
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT concat(familia, '|', date_exit, '|', num_reg) FROM reporttable")),
+              QStringLiteral("Гусев|11 ноября 2026|23"));
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(a.attname, ',' ORDER BY a.attnum) FROM pg_attribute a WHERE "
+                                         "a.attrelid = 'reporttablediplom'::regclass AND a.attnum > 0 AND NOT a.attisdropped")),
+              QStringLiteral("mid,course,grade"));
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(concat_ws('|', course, grade), ';') FROM reporttablediplom")),
+              QStringLiteral("Правоведение|отлично"));
 }
 
 } // namespace

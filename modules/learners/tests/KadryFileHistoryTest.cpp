@@ -3,7 +3,9 @@
 // and the snapshot, against the real data service.
 #include "KadryFileFixture.h"
 #include "xpGroupUserTransfer2EditFormUnit.h"
+#include "xpGroupUserTransferEditFormUnit.h"
 #include "messagesGUIunit.h"
+#include "qdmButtonEdit.h"
 #include "cxComboBox.h"
 
 #include "AdvGlowButton.h"
@@ -201,7 +203,21 @@ TEST_F(FileHistory, AnEnrolmentFromOutsideIsHeldByIndividualGradesAndAdditionalE
         qint32 Key;
         QString Refusal;
     };
+    // An individual lesson of tactics on Wednesday: in the week of 06.10.2025 (after the
+    // enrolment) or of 26.08.2024 (before it).
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into qdm_weeks (week_id, wstart_date, wend_date, day_start) values"
+                                            " (9622, '2024-08-26', '2024-09-01', null);"
+                                            "insert into qdm_schedule_students (sheid, day_of_week, cid, student_mid)"
+                                            " values (9642, 3, 9611, 9531)"))
+                    .isEmpty());
     const TCase cases[] = {
+        {"insert into qdm_ind_sh_grades (sheid, student_mid, grade, week_id) values (9642, 9531, '4', 9621)", 9872,
+         QStringLiteral("Удаление запрещено! Существуют оценки по инд. расписанию по этой группе (Тактика).")},
+        {"insert into qdm_ind_sh_grades (sheid, student_mid, grade, week_id) values (9642, 9531, '4', 9621);"
+         "insert into qdm_ind_term_grades (mid, cid, grade, trmid) values (9531, 9611, '5', 9543)",
+         9872, QStringLiteral("Удаление запрещено! Существуют оценки по инд. расписанию по этой группе (Тактика).")},
+        {"insert into qdm_ind_sh_grades (sheid, student_mid, grade, week_id) values (9642, 9531, '4', 9622)", 9872,
+         QString()},
         {"insert into qdm_ind_term_grades (mid, cid, grade, trmid) values (9531, 9611, '5', 9543)", 9872,
          QStringLiteral("Удаление запрещено! Существуют итоговые оценки по инд. расписанию по этой группе (Тактика).")},
         {"insert into xp_group_transfer (mid, xp_group, xp_date, xp_group_from, xp_group_to) values"
@@ -212,6 +228,7 @@ TEST_F(FileHistory, AnEnrolmentFromOutsideIsHeldByIndividualGradesAndAdditionalE
     for (const TCase &c : cases) {
         SCOPED_TRACE(c.Rows);
         ASSERT_TRUE(db().errorOf(QStringLiteral("delete from qdm_ind_term_grades where mid = 9531; delete from "
+                                                "qdm_ind_sh_grades where student_mid = 9531; delete from "
                                                 "xp_group_transfer where mid = 9531; delete from groupuser_transfer "
                                                 "where xp_key = 9874;") + QString::fromUtf8(c.Rows))
                         .isEmpty());
@@ -222,6 +239,8 @@ TEST_F(FileHistory, AnEnrolmentFromOutsideIsHeldByIndividualGradesAndAdditionalE
                                             "group_from, group_to, transfer_year) values (9874, 9531, -1, 1, "
                                             "'2024-09-03', 9732, 9731, 9662);"
                                             "insert into qdm_ind_term_grades (mid, cid, grade, trmid) values (9531, 9611, '5', 9543);"
+                                            "insert into qdm_ind_sh_grades (sheid, student_mid, grade, week_id) values"
+                                            " (9642, 9531, '4', 9621);"
                                             "insert into xp_group_transfer (mid, xp_group, xp_date, xp_group_from, xp_group_to)"
                                             " values (9531, 9732, '2024-10-01', 0, 9732)"))
                     .isEmpty());
@@ -257,6 +276,74 @@ TEST_F(FileHistory, ASubgroupMovementAddedThroughItsDialogIsAppendedAndFocused)
     EXPECT_EQ(cells(f->LerningGrid2, f->GroupToColumn2), (QStringList{QStringLiteral("231/1"), QStringLiteral("231/2")}));
     ASSERT_TRUE(f->LerningGrid2->GetFocusedNode());
     EXPECT_EQ(f->LerningGrid2->GetFocusedNode()->getValue(f->LerningIDColumn2->ItemIndex()).toString(), key);
+}
+
+TEST_F(FileHistory, AGroupMovementAddedThroughItsDialogIsListedAndMakesTheCurrentGroup)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into groupname (gid, cid, name, year, owner_gid) values (9733, -1, "
+                                            "'232', 2, 0);"
+                                            "insert into orders (idorder, ordernum, orderdate) values (9892, 'П-9', "
+                                            "'2026-02-09')"))
+                    .isEmpty());
+    TxpKadryEditForm *f = openHistory();
+    ASSERT_TRUE(f);
+    f->LerningPageControl->setCurrentWidget(f->ClassPage);
+    f->LerningPageControlChange();
+    bool saved = false;
+    boxes->then([&saved](QWidget *Modal) {
+        auto *d = qobject_cast<TxpGroupUserTransferEditForm *>(Modal);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->Mid, 9531);
+        // After his subgroup row only an entry is offered: into 232.
+        ASSERT_TRUE(SelectComboByKey(d->StatusEdit, 3));
+        set(d->Table, "xp_date", QDate(2026, 2, 10).startOfDay());
+        d->DateEditChange();
+        d->GroupToEdit->setCurrentIndex(d->GroupToEdit->findText(QStringLiteral("232 (2 курс)")));
+        d->PrikazEdit->setText(QStringLiteral("П-9 от 09.02.26"));
+        set(d->Table, "prikaz", QStringLiteral("П-9 от 09.02.26"));
+        set(d->Table, "order_id", 9892);
+        d->SaveButtonClick();
+        saved = d->Accepted;
+    });
+    f->LerningAddButton->click();
+    ASSERT_TRUE(saved) << shown().join(u';').toStdString();
+    const QString key = q(QStringLiteral("select xp_key from groupuser_transfer where mid = 9531 and xp_status = 3"));
+    ASSERT_FALSE(key.isEmpty());
+    // Reloaded newest first: the entry above the four earlier rows.
+    const QStringList keys = cells(f->LerningGrid, f->LerningIDColumn);
+    ASSERT_EQ(keys.size(), 5);
+    EXPECT_EQ(keys.first(), key);
+    EXPECT_EQ(cells(f->LerningGrid, f->ResultColumn).first(), QStringLiteral("Зачислен в группу"));
+    EXPECT_EQ(cells(f->LerningGrid, f->PrikazColumn).first(), QStringLiteral("П-9"));
+    EXPECT_EQ(f->edtCurGroup->text(), QStringLiteral("232"));
+}
+
+TEST_F(FileHistory, ASubgroupMovementEditedThroughItsDialogRewritesTheFocusedRow)
+{
+    TxpKadryEditForm *f = openHistory();
+    ASSERT_TRUE(f);
+    f->LerningPageControl->setCurrentWidget(f->SubGroupPage);
+    f->LerningPageControlChange();
+    focus(f->LerningGrid2, f->LerningIDColumn2, 9875);
+    bool saved = false;
+    boxes->then([&saved](QWidget *Modal) {
+        auto *d = qobject_cast<TxpGroupUserTransfer2EditForm *>(Modal);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->ID.toInt(), 9875);
+        set(d->Table, "xp_date", QDate(2025, 10, 20).startOfDay());
+        d->DateEditPropertiesEditValueChanged();
+        d->SaveButtonClick();
+        saved = d->Accepted;
+    });
+    f->LerningEditButton->click();
+    ASSERT_TRUE(saved) << shown().join(u';').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select xp_date::date from groupuser_transfer where xp_key = 9875")),
+              QStringLiteral("2025-10-20"));
+    // The same row rewritten, no second one.
+    EXPECT_EQ(cells(f->LerningGrid2, f->LerningIDColumn2), QStringList{QStringLiteral("9875")});
+    ASSERT_TRUE(f->LerningGrid2->GetFocusedNode());
+    EXPECT_EQ(f->LerningGrid2->GetFocusedNode()->getValue(f->YearColumn2->ItemIndex()).toDate(), QDate(2025, 10, 20));
+    EXPECT_EQ(cells(f->LerningGrid2, f->GroupToColumn2), QStringList{QStringLiteral("231/1")});
 }
 
 TEST_F(FileHistory, TwoMovementsOfOneDayGoInEitherOrderAndATransferBackKeepsTheSubgroups)

@@ -320,6 +320,44 @@ TEST_F(FileOldGrades, FinalGradesOfClosedSheetsAndOwnGradesFillTheMatrix)
     EXPECT_EQ(cell(f, f->GradesGrid->GetFirstNode(), "c00_02_GradesGridColumn"), QStringLiteral("4"));
 }
 
+TEST_F(FileOldGrades, TheHoursOfADisciplineAreItsUnitsAndHoursByTheStandardsGeneration)
+{
+    // 231 studies by a curriculum of the demand of its specialty: tactics 4 units.
+    load(QString::fromUtf8(OldGradesFixture) +
+         QStringLiteral("insert into edu_direction (edu_direct_id, name, \"Gen_GOS\") values (9601, 'Управление', '2');"
+                        "insert into militaryprofession (mpid, name, edu_direct_id) values (9601, 'Управление', 9601);"
+                        "insert into qualif_demands (q_demand_id, mpid) values (9601, 9601);"
+                        "insert into curriculum (idcurriculum, q_demand_id) values (9601, 9601);"
+                        "insert into studyyears2curriculum (idcurriculum, syid) values (9601, 9691);"
+                        "insert into q_demand_disciplines (q_demand_id, cid, labour_intensity) values (9601, 9611, 4);"
+                        "update groupname set f_militaryprofession = 9601, syid = 9691 where gid = 9731;"));
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->GradesTabSheet);
+    struct TCase
+    {
+        const char *Gen;
+        const char *UnitHours;
+        const char *Tactics;
+    };
+    // The units themselves for generation 2; from 3 on the curriculum's hours per unit, 36 without one.
+    for (const TCase &c : {TCase{"2", "null", "4 з.е. / 4 а.ч."}, TCase{"3", "null", "4 з.е. / 144 а.ч."},
+                           TCase{"3+", "27", "4 з.е. / 108 а.ч."}}) {
+        SCOPED_TRACE(c.Gen);
+        dm().ExecuteSQL(QStringLiteral("update edu_direction set \"Gen_GOS\" = '%1' where edu_direct_id = 9601; update "
+                                       "curriculum set intensity_unit_hrs = %2 where idcurriculum = 9601")
+                            .arg(QString::fromLatin1(c.Gen), QString::fromLatin1(c.UnitHours)));
+        f->LoadOldGrades();
+        QStringList hours;
+        for (TcxTreeListNode *n = f->GradesGrid->GetFirstNode(); n; n = n->GetNextSibling())
+            hours << cell(f, n, "GradeNameColumn") + u'=' + cell(f, n, "Hours_GradesGridColumn");
+        // A discipline outside the demand has no hours.
+        EXPECT_EQ(hours, (QStringList{QStringLiteral("Военная история="), QStringLiteral("Тактика=") +
+                                                                           QString::fromUtf8(c.Tactics),
+                                      QStringLiteral("Связь=")}));
+    }
+}
+
 TEST_F(FileOldGrades, OwnGradesOnlyLeaveEveryColumnEditableAndADisciplineIsAddedOnce)
 {
     load(QString::fromUtf8(OldGradesFixture) +
@@ -344,6 +382,66 @@ TEST_F(FileOldGrades, OwnGradesOnlyLeaveEveryColumnEditableAndADisciplineIsAdded
     f->GradesGridEdited();
     EXPECT_TRUE(f->SaveButton->isEnabled());
     EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file_grades where mid = 9532")), QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+class FileRecordsDemo : public KadryFileTest
+{
+protected:
+    static QStringList cells(TcxTreeList *Grid, std::initializer_list<TcxTreeListColumn *> Columns)
+    {
+        QStringList out;
+        for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling()) {
+            QStringList row;
+            for (TcxTreeListColumn *c : Columns)
+                row << n->getValue(c->ItemIndex()).toString();
+            out << row.join(u'|');
+        }
+        return out;
+    }
+};
+
+TEST_F(FileRecordsDemo, BelovsHistorySubgroupsAndRanksInTheDemoDatabase)
+{
+    const QString error = db().loadDemo();
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const qint32 file = q(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
+                                         "where p.login = 'belov' and p.mid < 9500"))
+                            .toInt();
+    TxpKadryEditForm *f = open(file);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->EducationPage);
+    // Admitted and enrolled a year earlier, moved on to the second course,
+    // then into the first course's new 111.
+    EXPECT_EQ(cells(f->LerningGrid, {f->TransYearColumn, f->ResultColumn, f->GroupFromColumn, f->GroupToColumn}),
+              (QStringList{QStringLiteral("2026-2027|Перевод в другую группу|121 (2 курс)|111 (1 курс)"),
+                           QStringLiteral("2026-2027|Перевод на следующий курс|111 (1 курс)|121 (2 курс)"),
+                           QStringLiteral("2025-2026|Зачислен на первый курс||111 (1 курс)"),
+                           QStringLiteral("|Зачислен в учебное заведение||")}));
+    EXPECT_EQ(cells(f->LerningGrid2, {f->CourseColumn2, f->GroupColumn2, f->GroupToColumn2, f->ClassColumn2,
+                                      f->ClassToColumn2}),
+              (QStringList{QStringLiteral("Военная топография|111/1|111/2|111|111"),
+                           QStringLiteral("Военная топография||111/1||111")}));
+    EXPECT_EQ(f->edtCurGroup->text(), QStringLiteral("111"));
+    // The newest movement cannot go while his subgroup rows of 111 follow it.
+    EXPECT_EQ(f->GroupMovementRefusal(f->LerningGrid->GetFirstNode()->getValue(f->LerningIDColumn->ItemIndex()).toInt()),
+              QStringLiteral("Существуют записи по подгруппам по этой группе. Удалите сначала их."));
+    // The autumn term: Белов 4.50 above Орлова's 4.42 in 111, below Громов
+    // (112, 5.00) on the first course and Никитин (121, 5.00) on the faculty.
+    // The fixture's own learners share the demo's logins and took its marks: left out.
+    dm().ExecuteSQL(QStringLiteral("delete from qdm_sh_grades where student_mid >= 9500"));
+    f->cbRaitingYear->setCurrentIndex(f->cbRaitingYear->findData(3));
+    f->cbRaitingYearPropertiesChange();
+    f->rbRatingPeriod->setChecked(true);
+    f->cxRaitingPeriod->setCurrentIndex(f->cxRaitingPeriod->findData(5));
+    f->CalcRating();
+    EXPECT_EQ(QStringList({f->edRatingBall->text(), f->edRaitnigGroup->text(), f->edRaitnigCourse->text(),
+                           f->edRaitnigFacult->text()}),
+              (QStringList{QStringLiteral("Средний балл: 4.50"), QStringLiteral("Рейтинг по группе: 1"),
+                           QStringLiteral("Рейтинг по курсу: 2"), QStringLiteral("Рейтинг по факультету: 3")}));
 }
 
 } // namespace

@@ -93,12 +93,13 @@ TEST_F(NewSchoolYearDemo, TheLastYearsGroupsAreListedForTransferAndGraduation)
                                         Qt::ISODate);
     ASSERT_TRUE(end.isValid());
     EXPECT_EQ(f->edtCommonDate->Date(), end.addDays(15 - end.dayOfWeek()));
-    // the communications groups of courses 1 to 3 move on with the course
-    // in their names; 111 and 112 were moved already
+    // the communications groups of courses 1 to 3 (two of the first) move on
+    // with the course in their names; 111 and 112 were moved already
     const QStringList transfer = rows(f);
     EXPECT_TRUE(transfer.contains(QStringLiteral("901|5211|1|5212|2|2|2"))) << transfer.join(u' ').toStdString();
     EXPECT_TRUE(transfer.contains(QStringLiteral("902|5212|2|5213|3|2|2"))) << transfer.join(u' ').toStdString();
     EXPECT_TRUE(transfer.contains(QStringLiteral("903|5213|3|5214|4|2|2"))) << transfer.join(u' ').toStdString();
+    EXPECT_TRUE(transfer.contains(QStringLiteral("906|5221|1|5222|2|2|2"))) << transfer.join(u' ').toStdString();
     EXPECT_FALSE(transfer.join(u' ').contains(QStringLiteral("5214|4|5")));
     // the fourth course of the four-year programme and the one-course
     // additional-education group graduate

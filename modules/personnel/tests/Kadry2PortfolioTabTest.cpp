@@ -1,6 +1,7 @@
 // The staff file's portfolio tab against the real data service: the list
-// per school year with its status, the portfolio form reached through the
-// edit-form registry, deleting, the rights of a read-only file and printing.
+// per school year with its status, deleting, the rights of a read-only file
+// and printing. The portfolio form belongs to the learners' module, whose
+// tests drive this tab with it.
 #include "Kadry2FormFixture.h"
 #include "QStringPrintTo.h"
 
@@ -11,6 +12,7 @@
 #include "cxTreeList.h"
 #include "cxeditors.h"
 #include "qdm_data_components.h"
+#include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpPortfolioDataUnit.h"
 
@@ -19,8 +21,8 @@
 namespace {
 
 // 9761 was expelled in the school year 9611 and works on in 9612, with a
-// portfolio of each; 9769 is the user. The text columns of the portfolio's
-// pages come with the learners' portfolio form: this suite adds them.
+// portfolio of each; 9769 is the user. The learner 9765's file has the key
+// of 9761's second portfolio and his portfolio the key of 9761's file.
 const char *const PortfolioFixture =
     "insert into people (mid, lastname, firstname, patronymic, login, haspatronymic) values"
     " (9761, 'Фомин', 'Глеб', 'Аркадьевич', 'fomin', 1), (9769, 'Сидоров', 'Олег', 'Ильич', 'sidorov6', 1);"
@@ -34,44 +36,17 @@ const char *const PortfolioFixture =
     " (9613, 'Осень 9612', 9612, '01.09.2025', '31.01.2026'), (9614, 'Весна 9612', 9612, '01.02.2026', '30.06.2026');"
     "insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) values"
     " (9761, -1, 5, '2025-03-01', 0, 0);"
-    "insert into xp_portfolio (xp_key, mid, year) values (9711, 9761, 9611), (9712, 9761, 9612);";
-
-const char *const PortfolioPageColumns[] = {
-    "I_Family", "InPeople", "InCurYear", "IPride", "LikeCourse", "IWantYear", "IMast", "MyDO", "IHopeDO", "Dost1",
-    "Vpechat1", "Dumayu1", "Dost2", "Vpechat2", "Dumayu2", "Dost3", "Vpechat3", "Dumayu3", "KD_Pansion", "KD_Edu",
-    "KD_Sport", "KD_Social", "KD_Other", "KD_I", "MCH_1", "MCH_2", "MCH_3", "MCH_4", "MCH_5", "MCH_6", "MCH_7",
-    "MCH_8", "Parent1", "Parent2", "Dost4", "Dumayu4", "Vpechat4"};
-
-// The portfolio form as the learners' module registers it for xp_portfolio.
-class TStandInPortfolioForm : public TxpEditForm
-{
-public:
-    explicit TStandInPortfolioForm(QObject *Owner = nullptr) : TxpEditForm(Owner)
-    {
-        Table->SetTableName(QStringLiteral("xp_portfolio"));
-        Table->KeyField = QStringLiteral("xp_key");
-    }
-    void SaveData() override
-    {
-        Accepted = true;
-        TxpEditForm::SaveData();
-    }
-};
+    "insert into xp_portfolio (xp_key, mid, year) values (9711, 9761, 9611), (9712, 9761, 9612);"
+    "insert into people (mid, lastname, firstname, patronymic, login, haspatronymic) values"
+    " (9765, 'Белов', 'Игорь', 'Сергеевич', 'belov6', 1);"
+    "insert into students (mid) values (9765);"
+    "insert into xp_personal_file (xp_pf_id, mid, sex, birthday) values (9712, 9765, 'мужской', '2004-05-10');"
+    "insert into xp_portfolio (xp_key, mid, year) values (9861, 9765, 9612);";
 
 class Kadry2PortfolioTab : public Kadry2FormTest
 {
 protected:
     Kadry2PortfolioTab() : Kadry2FormTest(PortfolioFixture, 9769) {}
-    void SetUp() override
-    {
-        Kadry2FormTest::SetUp();
-        QStringList columns;
-        for (const char *c : PortfolioPageColumns)
-            columns << QStringLiteral("add column if not exists %1 text").arg(QString::fromLatin1(c));
-        const QString error = db().errorOf(QStringLiteral("alter table xp_portfolio ") + columns.join(u','));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        m_modules.RegisterRecordForm<TStandInPortfolioForm>(QStringLiteral("xp_portfolio"));
-    }
     TxpKadry2EditForm *openOnPortfolio(qint32 Id)
     {
         TxpKadry2EditForm *f = open(Id);
@@ -96,37 +71,6 @@ protected:
             if (n->getValue(f->GridPortfolio->ColumnByName(QStringLiteral("PortfolioIdColumn"))->ItemIndex()).toInt() == Key)
                 n->SetFocused();
     }
-    struct Opened
-    {
-        qint32 Id = -1;
-        bool ReadOnly = false;
-        qint32 Person = 0;
-        bool Staff = false;
-    };
-    // Edits (or adds) through the form; Fill acts on it before its save,
-    // none closes it unsaved.
-    Opened drive(const std::function<void()> &Press, const std::function<void(TxpEditForm *)> &Fill = {})
-    {
-        boxes.reset();
-        Opened seen;
-        xp::testing::ModalDriver d;
-        d.passBusyWindows();
-        d.then([&](QWidget *w) {
-            auto *p = dynamic_cast<TStandInPortfolioForm *>(w);
-            ASSERT_TRUE(p);
-            seen = Opened{p->ID.toInt(), p->Table->ReadOnly, p->property("PersonId").toInt(),
-                          p->property("IsStaff").toBool()};
-            if (Fill) {
-                Fill(p);
-                p->SaveButtonClick();
-            } else {
-                p->CloseWithoutQuestion = true;
-                p->close();
-            }
-        });
-        Press();
-        return seen;
-    }
     void sql(const QString &Text)
     {
         const QString error = db().errorOf(Text);
@@ -140,36 +84,6 @@ TEST_F(Kadry2PortfolioTab, TheListShowsEachYearWithItsStatusAndFocusesTheFirst)
     ASSERT_TRUE(f);
     EXPECT_EQ(rows(f), (QStringList{QStringLiteral("9711|Год 9611|0"), QStringLiteral("9712|Год 9612|1")}));
     EXPECT_EQ(f->GridPortfolio->GetFocusedNode(), f->GridPortfolio->GetFirstNode());
-}
-
-TEST_F(Kadry2PortfolioTab, TheFormOpensForTheStaffAndReadOnlyForAFinishedYear)
-{
-    TxpKadry2EditForm *f = openOnPortfolio(9861);
-    ASSERT_TRUE(f);
-    focus(f, 9711);
-    Opened o = drive([f] { f->btnPortfolioEdit->click(); });
-    EXPECT_EQ(o.Id, 9711);
-    EXPECT_TRUE(o.ReadOnly) << "expelled that year";
-    EXPECT_EQ(o.Person, 9761);
-    EXPECT_TRUE(o.Staff);
-    focus(f, 9712);
-    o = drive([f] { f->btnPortfolioEdit->click(); });
-    EXPECT_EQ(o.Id, 9712);
-    EXPECT_FALSE(o.ReadOnly);
-
-    // A new portfolio: saved, listed again and focused.
-    sql(QStringLiteral("insert into school_year (xp_key, name, begdate, enddate) values (9615, 'Год 9615', '2026-09-01', "
-                       "'2027-07-31')"));
-    o = drive([f] { f->btnPortfolioAdd->click(); },
-              [](TxpEditForm *p) {
-                  p->Table->FieldByName(u"mid")->SetAsInteger(p->property("PersonId").toInt());
-                  p->Table->FieldByName(u"year")->SetAsInteger(9615);
-              });
-    EXPECT_EQ(o.Id, 0);
-    EXPECT_TRUE(o.Staff);
-    ASSERT_EQ(rows(f).size(), 3);
-    EXPECT_EQ(rows(f).last().section(u'|', 1), QStringLiteral("Год 9615|1"));
-    EXPECT_EQ(f->GridPortfolio->GetFocusedNode(), f->GridPortfolio->GetFirstNode()->GetNextSibling()->GetNextSibling());
 }
 
 TEST_F(Kadry2PortfolioTab, APortfolioIsDeletedOnlyWithEmptyAdministrationPages)
@@ -218,10 +132,6 @@ TEST_F(Kadry2PortfolioTab, AReadOnlyFileNeitherAddsNorDeletesAndOpensPortfoliosT
     f->btnPortfolioDeleteClick();
     f->btnPortfolioAddClick();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_portfolio where mid = 9761")), QStringLiteral("2"));
-    // Editing is the portfolio rights' matter: the form opens, to look.
-    const Opened o = drive([f] { f->btnPortfolioEditClick(); });
-    EXPECT_EQ(o.Id, 9712);
-    EXPECT_TRUE(o.ReadOnly);
 }
 
 TEST_F(Kadry2PortfolioTab, PrintingChecksTheRightFirstThenFillsAndShowsTheReport)
@@ -233,11 +143,6 @@ TEST_F(Kadry2PortfolioTab, PrintingChecksTheRightFirstThenFillsAndShowsTheReport
         for (int i = 0; r.Params && i < r.Params->Count(); ++i)
             params << r.Params->Name(i) + u'=' + r.Params->GetParam(r.Params->Name(i)).toString();
     });
-    // The second filler comes with the learners' portfolio report: a stand-in
-    // that notes its call.
-    sql(QStringLiteral("create table filled_9761 (key integer);"
-                       "create or replace function xp_fill_report_portfolio2(p_key integer) returns void language sql "
-                       "as 'insert into filled_9761 values (p_key)'"));
     xpApp().GetUserInfo()->FullName = QStringLiteral("Сидоров Олег Ильич");
     xpApp().EduPeriod = QStringLiteral("Семестр");
     xpApp().GOUName = QStringLiteral("Военная академия");
@@ -271,7 +176,15 @@ TEST_F(Kadry2PortfolioTab, PrintingChecksTheRightFirstThenFillsAndShowsTheReport
                                    QStringLiteral("GOU_Name=Военная академия"), QStringLiteral("Dep_Name=Учебный отдел"),
                                    QStringLiteral("Position=Военная академия Преподаватель"),
                                    QStringLiteral("IsTeacher=1")}));
-    EXPECT_EQ(scalar(QStringLiteral("select string_agg(key::text, ',') from filled_9761")), QStringLiteral("9712"));
+    // The title is the focused portfolio, the pages all of this person's:
+    // not the learner's whose file has the focused portfolio's key.
+    QString title, pages;
+    dataModule().GetStringFromSQL(title, QStringLiteral("select string_agg(xp_key || ':' || fio || ':' || year_name, ',') "
+                                                        "from tmp_report_portfolio"));
+    dataModule().GetStringFromSQL(pages, QStringLiteral("select string_agg(xp_key || ':' || mid, ',' order by xp_key) "
+                                                        "from tmp_report_portfolio2"));
+    EXPECT_EQ(title, QStringLiteral("9712:Фомин Глеб Аркадьевич:Год 9612"));
+    EXPECT_EQ(pages, QStringLiteral("9711:9761,9712:9761"));
 }
 
 } // namespace

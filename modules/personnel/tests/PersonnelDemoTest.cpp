@@ -5,6 +5,7 @@
 // checks find what the demo leaves to repair.
 #include "ModalDriver.h"
 #include "ModuleTest.h"
+#include "QStringPrintTo.h"
 
 #include "PersonalTaskLookFormUnit.h"
 #include "SportGroupEditFormUnit.h"
@@ -26,6 +27,7 @@
 #include "xpAppUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpKadry2EditFormUnit.h"
+#include "xpPortfolioDataUnit.h"
 #include "FakeAccess.h"
 #include "MemTable.h"
 #include "xpAllTeachersFormUnit.h"
@@ -380,6 +382,70 @@ TEST_F(PersonnelDemo, AServicemansSportTabAndPortfoliosAreFilled)
         ++portfolios;
     EXPECT_EQ(portfolios, 2);
     EXPECT_TRUE(boxes.seen().isEmpty());
+}
+
+TEST_F(PersonnelDemo, AServicemansLearningHistoryAndAdministrationPagesAreFilled)
+{
+    EditFormRegistry().Clear();
+    RegisterEditForm<TxpKadry2EditForm>(QStringLiteral("xp_personal_file"), QStringLiteral("teachers"));
+    const int file = scalar(QStringLiteral("select pf.xp_pf_id from xp_personal_file pf join people p on p.mid = pf.mid "
+                                           "where p.login = 'titov'")).toInt();
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
+                                        QStringLiteral("teachers"), file);
+    auto *f = qobject_cast<TxpKadry2EditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    xp::testing::ModalDriver boxes;
+    f->Table->ReadOnly = true;
+    f->OnDoShow();
+    f->PageControl->setCurrentWidget(f->cxEduSheet);
+    const auto rows = [](TcxTreeList *Grid, std::initializer_list<const char *> Columns) {
+        QStringList out;
+        for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling()) {
+            QStringList cells;
+            for (const char *c : Columns)
+                cells << n->getValue(Grid->ColumnByName(QString::fromLatin1(c))->ItemIndex()).toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    // Enrolled with the course's other members, by their order.
+    const QString order = scalar(QStringLiteral("select min(t.prikaz) from groupuser_transfer t join groupname g on g.gid = "
+                                                "t.group_to join people p on p.mid = t.mid where g.name = 'ПК-24' "
+                                                "and p.login = 'admin'"));
+    ASSERT_FALSE(order.isEmpty());
+    EXPECT_EQ(rows(f->EduLerningGrid, {"EduResultColumn", "EduPrikazColumn", "EduGroupToColumn", "TransYearColumn"}),
+              QStringList{QStringLiteral("Зачислен на первый курс|") + order + QStringLiteral("|ПК-24|")
+                          + scalar(QStringLiteral("select name from school_year where xp_key = 3"))});
+    EXPECT_EQ(rows(f->EduLerningGrid2, {"EduCourseColumn2", "EduGroupColumn2", "EduGroupToColumn2"}),
+              (QStringList{QStringLiteral("Тактика подразделений связи|ПК-24/1|ПК-24/2"),
+                           QStringLiteral("Тактика подразделений связи||ПК-24/1")}));
+    EXPECT_EQ(f->edtCurGroup->text(), QStringLiteral("ПК-24"));
+    EXPECT_TRUE(boxes.seen().isEmpty());
+    // His grade in ПК-24/2 holds the move into it.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from qdm_sh_grades gr join qdm_schedule s on s.sheid = gr.sheid "
+                                    "join groupname g on g.gid = s.gid join people p on p.mid = gr.student_mid "
+                                    "where g.name = 'ПК-24/2' and p.login = 'titov'")),
+              QStringLiteral("1"));
+    f->EduLerningPageControl->setCurrentWidget(f->EduSubGroupPage);
+    f->EduLerningGrid2->GetFirstNode()->SetFocused();
+    f->Table->ReadOnly = false;
+    boxes.press(QStringLiteral("Да"));
+    boxes.press(QStringLiteral("Ок"));
+    f->EduLerningDeleteButtonClick();
+    ASSERT_EQ(boxes.seen().size(), 2);
+    EXPECT_EQ(boxes.seen().at(1).text,
+              QStringLiteral("Удаление запрещено! Существуют текущие оценки с более поздней датой (Тактика подразделений связи)."));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from groupuser_transfer t join people p on p.mid = t.mid "
+                                    "where p.login = 'titov'")),
+              QStringLiteral("3"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(g.name, ',' order by g.name) from groupuser gu join groupname g "
+                                    "on g.gid = gu.gid join people p on p.mid = gu.mid where p.login = 'titov'")),
+              QStringLiteral("ПК-24,ПК-24/2"));
+    // The current year's portfolio holds administration text, so it stays.
+    const QString current = scalar(QStringLiteral("select f.xp_key from xp_portfolio f join people p on p.mid = f.mid "
+                                                  "where p.login = 'titov' and f.year = 3"));
+    ASSERT_FALSE(current.isEmpty());
+    EXPECT_TRUE(PortfolioHasData(current.toInt()));
 }
 
 } // namespace

@@ -216,6 +216,46 @@ TEST(PlannerDiagnosis, AStreamsPlanReportsTwoLinkedStreamsAtOneSlot)
     EXPECT_TRUE(TxpSchedulePlannerDiagnosis(*world.model).RunFindings(best).empty());
 }
 
+TEST(PlannerDiagnosis, AStreamLessonInItsGroupsRowsIsNoClashWithItself)
+{
+    // The streams result: teacher 530 reads a lecture in room 320 to groups
+    // 17 and 18 at Monday pair 1; each group's task of the streams run holds
+    // its own copy of the stream's work.
+    World streams;
+    std::map<int, TxpScedulePlannerInitialWorkTheme *> lecture;
+    for (const int group : {17, 18})
+        lecture[group] = World::theme(streams.work(group, 900), 1, 1, 1, "320", "530");
+    streams.complete();
+    std::map<int, TxpSchedulePlannerGroupSchedule> rows;
+    const std::size_t slotCount = std::size_t(streams.repo().SlotsCount());
+    const std::size_t monday = std::size_t(streams.slot(0, 1));
+    for (const int group : {17, 18}) {
+        rows[group].resize(slotCount);
+        rows[group].Set(monday, lecture[group], lecture[group]->Rooms());
+    }
+
+    // Group 17's own seminar is on Tuesday; group 19's, with the same
+    // teacher and room, meets the lecture.
+    World world;
+    World::theme(world.work(17, 170), 2, 1, 1, "321", "531");
+    world.model->GetOrAddGroupTask(18, 18);
+    World::theme(world.work(19, 190), 3, 1, 1, "320", "530");
+    world.model->ApplyStreamSchedules(rows, *streams.model);
+    world.complete();
+    ASSERT_EQ(world.model->Works().size(), 2u);
+
+    TxpSchedulePlannerIndividual best(*world.model, nullptr, 1);
+    best.Genes = {genes({{Tue, 1}}), genes({{Mon, 1}})};
+    const std::vector<std::string> expected{
+        "teacherclash task=17 teacher=530 slot=0 with=19",
+        "roomclash task=17 room=320 slot=0 with=19",
+    };
+    EXPECT_EQ(lines(world, TxpSchedulePlannerDiagnosis(*world.model).RunFindings(best)), expected);
+    // Apart from the lecture, nothing is found.
+    best.Genes = {genes({{Tue, 1}}), genes({{Tue, 2}})};
+    EXPECT_TRUE(TxpSchedulePlannerDiagnosis(*world.model).RunFindings(best).empty());
+}
+
 TEST(PlannerDiagnosis, ATeachersStreamLessonsCountOncePerSlotInThePreCheck)
 {
     // The streams result: teacher 520 reads one lecture to groups 17 and 18

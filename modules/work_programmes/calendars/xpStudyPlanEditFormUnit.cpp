@@ -7,6 +7,7 @@
 #include "VarUtils.h"
 #include "Variants.h"
 #include "cxComboBox.h"
+#include "cxRxDateEdit.h"
 #include "cxDBControls.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
@@ -21,9 +22,11 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -131,7 +134,7 @@ void TStudyPlanEditForm::buildUi()
         connect(CloneButton, &QPushButton::clicked, this,
                 [this] { Guard(QStringLiteral("CloneButtonClick"), [this] { CloneButtonClick(); }); });
     }
-    TermsGrid = new TAdvStringGrid(tshMain);
+    TermsGrid = new TStudyPlanGrid(tshMain);
     TermsGrid->setObjectName(QStringLiteral("TermsGrid"));
     TermsGrid->setColCount(13);
     TermsGrid->setRowCount(2);
@@ -141,9 +144,31 @@ void TStudyPlanEditForm::buildUi()
                               "Практики", "Сессия", "ГИА",    "Занятия/СР", "УП",   "Резерв"};
     for (int c = 0; c < 13; ++c)
         TermsGrid->setCells(c, 0, QString::fromUtf8(captions[c]));
+    for (const int c : {0, 2, 3, 10})
+        TermsGrid->setColWidths(c, 90);
+    TermsGrid->OnPaintCell = [this](QPainter &P, int C, int R, const QRect &Rect) { return TermsGridDrawCell(P, C, R, Rect); };
+    TermsGrid->setOnClick([this](QObject *) { Guard(QStringLiteral("TermsGridClick"), [this] { TermsGridClick(); }); });
+    cxRxDateEdit1 = new TStudyPlanDateCellEditor(TermsGrid->viewport());
+    cxRxDateEdit1->setObjectName(QStringLiteral("cxRxDateEdit1"));
+    cxRxDateEdit1->hide();
+    TermsGrid->OnSelectEditor = [this](int C, int R) { return TermsGridSelectEditor(C, R); };
+    TermsGrid->OnEditingDone = [this] { Guard(QStringLiteral("cxRxDateEdit1EditingDone"), [this] { cxRxDateEdit1EditingDone(); }); };
+    TermsGrid->setOnEditButtonClick(
+        [this](QObject *) { Guard(QStringLiteral("TermsGridButtonClick"), [this] { TermsGridButtonClick(); }); });
     grid->addWidget(TermsGrid, row++, 0, 1, 2);
     grid->setRowStretch(row - 1, 1);
-    trmInfo = new TAdvStringGrid(tshMain);
+
+    const auto prompted = [](QWidget *Parent, const char *Name, const QString &Prompt) {
+        auto *s = new QStackedWidget(Parent);
+        s->setObjectName(QString::fromLatin1(Name));
+        auto *l = new QLabel(Prompt, s);
+        l->setAlignment(Qt::AlignCenter);
+        s->addWidget(l);
+        return s;
+    };
+    auto *days = new QHBoxLayout();
+    pnlTerm = prompted(tshMain, "pnlTerm", QStringLiteral("<< Выберите учебный период"));
+    trmInfo = new TStudyPlanGrid(pnlTerm);
     trmInfo->setObjectName(QStringLiteral("trmInfo"));
     trmInfo->setColCount(3);
     trmInfo->setRowCount(2);
@@ -152,11 +177,63 @@ void TStudyPlanEditForm::buildUi()
     trmInfo->setCells(1, 0, QStringLiteral("Тип процесса"));
     trmInfo->setCells(2, 0, QStringLiteral("дней"));
     trmInfo->setCells(1, 1, QStringLiteral("Занятия по расписанию"));
-    grid->addWidget(trmInfo, row++, 0, 1, 2);
+    trmInfo->setColWidths(0, 20);
+    trmInfo->setColWidths(1, std::max(40, 320 - 20 - 34));
+    trmInfo->setColWidths(2, 30);
+    trmInfo->OnPaintCell = [this](QPainter &P, int C, int R, const QRect &Rect) { return trmInfoDrawCell(P, C, R, Rect); };
+    pnlTerm->addWidget(trmInfo);
+    pnlTerm->setFixedWidth(330);
+    days->addWidget(pnlTerm);
+    pnlYear = prompted(tshMain, "pnlYear", QStringLiteral("^ Выберите учебный период ^"));
+    YearGrid = new TStudyPlanGrid(pnlYear);
+    YearGrid->setObjectName(QStringLiteral("YearGrid"));
+    YearGrid->setColCount(32);
+    YearGrid->setRowCount(2);
+    YearGrid->setFixedRows(1);
+    YearGrid->setFixedCols(1);
+    YearGrid->setDefaultColWidth(18);
+    YearGrid->setDefaultRowHeight(18);
+    YearGrid->setColWidths(0, 120);
+    YearGrid->OnPaintCell = [this](QPainter &P, int C, int R, const QRect &Rect) { return YearGridDrawCell(P, C, R, Rect); };
+    YearGrid->setOnSelectCell([this](QObject *, int C, int R, bool &Can) { Can = YearGridSelectCell(C, R); });
+    YearGrid->OnMouseDownCell = [this](Qt::KeyboardModifiers Shift, int C, int R) {
+        Guard(QStringLiteral("YearGridMouseDown"), [this, Shift, C, R] { YearGridMouseDown(Shift, C, R); });
+    };
+    YearGrid->setOnClick([this](QObject *) { Guard(QStringLiteral("YearGridClick"), [this] { YearGridClick(); }); });
+    pnlYear->addWidget(YearGrid);
+    days->addWidget(pnlYear, 1);
+    grid->addLayout(days, row++, 0, 1, 2);
+    grid->setRowStretch(row - 1, 2);
+
+    Panel7 = prompted(tshMain, "Panel7", QStringLiteral("<< Выберите дату"));
     {
-        auto *w = new QWidget(tshMain);
+        auto *w = new QWidget(Panel7);
         auto *h = new QHBoxLayout(w);
         h->setContentsMargins(0, 0, 0, 0);
+        cbProcess = new TcxComboBox(w);
+        cbProcess->setObjectName(QStringLiteral("cbProcess"));
+        cbProcess->setStyle(TComboBoxStyle::csDropDownList);
+        cbProcess->setMinimumWidth(200);
+        h->addWidget(cbProcess);
+        const auto dateEdit = [&](TStudyPlanBoundedDateEdit *&E, const char *Name) {
+            E = new TStudyPlanBoundedDateEdit(w);
+            E->setObjectName(QString::fromLatin1(Name));
+            E->setReadOnly(true);
+            h->addWidget(E);
+        };
+        dateEdit(edtFrom, "edtFrom");
+        dateEdit(edtTo, "edtTo");
+        const auto readOnly = [&](QLineEdit *&E, const char *Name, const QString &Caption) {
+            h->addWidget(new QLabel(Caption, w));
+            E = new QLineEdit(w);
+            E->setObjectName(QString::fromLatin1(Name));
+            E->setReadOnly(true);
+            E->setMaximumWidth(50);
+            h->addWidget(E);
+        };
+        readOnly(roDays, "roDays", QStringLiteral("Дней"));
+        readOnly(roWrkDays, "roWrkDays", QStringLiteral("Рабочих"));
+        readOnly(roRUPDays, "roRUPDays", QStringLiteral("Дней в РУП"));
         const auto button = [&](QPushButton *&B, const char *Name, const char *Caption, const char *Hint, int Tag) {
             B = new QPushButton(QString::fromUtf8(Caption), w);
             B->setObjectName(QString::fromLatin1(Name));
@@ -175,7 +252,8 @@ void TStudyPlanEditForm::buildUi()
         button(PlusDay7, "PlusDay7", "++", "На неделю длиннее", 6);
         button(RemoveInterval, "RemoveInterval", "Удалить", "Удалить", 0);
         h->addStretch(1);
-        grid->addWidget(w, row++, 0, 1, 2);
+        Panel7->addWidget(w);
+        grid->addWidget(Panel7, row++, 0, 1, 2);
         for (QPushButton *b : {ShiftPast, ShiftPast7})
             connect(b, &QPushButton::clicked, this, [this, b] { Guard(QStringLiteral("ShiftPastClick"), [this, b] { ShiftPastClick(b); }); });
         for (QPushButton *b : {ShiftFuture, ShiftFuture7})
@@ -187,6 +265,9 @@ void TStudyPlanEditForm::buildUi()
             connect(b, &QPushButton::clicked, this, [this, b] { Guard(QStringLiteral("MinusDayClick"), [this, b] { MinusDayClick(b); }); });
         connect(RemoveInterval, &QPushButton::clicked, this,
                 [this] { Guard(QStringLiteral("RemoveIntervalClick"), [this] { RemoveIntervalClick(); }); });
+        cbProcess->Properties()->setOnChange([this](QObject *) { Guard(QStringLiteral("cbProcessChange"), [this] { cbProcessChange(); }); });
+        connect(edtFrom, &QLineEdit::textChanged, this, [this] { Guard(QStringLiteral("edtFromAcceptDate"), [this] { edtFromAcceptDate(); }); });
+        connect(edtTo, &QLineEdit::textChanged, this, [this] { Guard(QStringLiteral("edtToAcceptDate"), [this] { edtToAcceptDate(); }); });
     }
 
     auto *g = new QVBoxLayout(tshGroups);
@@ -219,6 +300,11 @@ void TStudyPlanEditForm::FormCreate()
         dataModule().FillComboFromSQL(cbPlan, QStringLiteral("select idcurriculum,cname from curriculum order by 2"), false, false);
         cbPlan->setCurrentIndex(-1);
         cbPlan->SetEventsLocked(false, false);
+        cbProcess->SetEventsLocked(true, false);
+        dataModule().FillComboFromSQL(cbProcess, QStringLiteral("select pid,name from processes where on_calendar order by pid<>2, name"),
+                                      false, false);
+        cbProcess->setCurrentIndex(-1);
+        cbProcess->SetEventsLocked(false, false);
     }
     PageControl->setCurrentWidget(tshMain);
 }
@@ -458,53 +544,7 @@ void TStudyPlanEditForm::RecalcYearRow(TTermInterval &Year)
     Year = sum;
 }
 
-void TStudyPlanEditForm::FillTermsGrid()
-{
-    for (TTermInterval &y : YearRows)
-        RecalcYearRow(y);
-    QList<const TTermInterval *> rows;
-    for (const TTermInterval &y : YearRows) {
-        rows << &y;
-        for (const TTermInterval &t : Terms)
-            if (t.EyId == y.EyId)
-                rows << &t;
-    }
-    TermsGrid->setRowCount(std::max(2, int(rows.size()) + 1));
-    for (int c = 0; c < TermsGrid->ColCount(); ++c)
-        TermsGrid->setCells(c, 1, QString());
-    const auto date = [](const QDate &d) { return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString(); };
-    for (int r = 0; r < rows.size(); ++r) {
-        const TTermInterval &t = *rows[r];
-        const QStringList cells{t.Name,
-                                QString::number(t.RupDays),
-                                date(t.Start),
-                                date(t.End),
-                                QString::number(t.CalendarDays),
-                                QString::number(t.StudyDays),
-                                QString::number(t.Sundays + t.Holidays + t.LeaveDays),
-                                QString::number(t.PracticeDays),
-                                QString::number(t.SessionDays),
-                                QString::number(t.AttestationDays),
-                                xp::format(QStringLiteral("%d/%d"), {t.TeacherHours, t.SelfHours}),
-                                QString::number(t.TeacherHours / 6),
-                                QString::number(t.Reserve)};
-        for (int c = 0; c < cells.size(); ++c)
-            TermsGrid->setCells(c, r + 1, cells[c]);
-    }
-}
-
 // --- giving days a process and the summary
-
-QList<qint32> TStudyPlanEditForm::ShownTermIds() const
-{
-    QList<qint32> ids;
-    if (CurrentTerm < 0 || CurrentTerm >= Terms.size())
-        return ids;
-    for (const TTermInterval &t : Terms)
-        if (t.EyId == Terms[CurrentTerm].EyId)
-            ids << t.TlId;
-    return ids;
-}
 
 void TStudyPlanEditForm::ApplyProcess(QDate F, QDate T, qint32 Process)
 {
@@ -522,13 +562,15 @@ void TStudyPlanEditForm::ApplyProcess(QDate F, QDate T, qint32 Process)
         p.Name = q->FieldByName(QStringLiteral("name"))->AsString();
     }
     xp::studyplan::ApplyProcess(Intervals, ShownTermIds(), Terms[CurrentTerm], F, T, p);
-    xp::studyplan::RecalcTermStatistics(Terms[CurrentTerm], Intervals);
-    FillTermsGrid();
-    FillProcessSummary();
+    const int term = CurrentTerm;
+    RebuildCurrentYear();
+    CurrentTerm = term;
+    TermChanged(CurrentTerm);
 }
 
 void TStudyPlanEditForm::FillProcessSummary()
 {
+    trmInfo->ClearCellProperties();
     trmInfo->setRowCount(2);
     trmInfo->setCells(2, 1, QString());
     if (CurrentTerm < 0 || CurrentTerm >= Terms.size())
@@ -549,6 +591,7 @@ void TStudyPlanEditForm::FillProcessSummary()
     trmInfo->setRowCount(2 + int(rows.size()));
     trmInfo->setCells(2, 1, QString::number(Terms[CurrentTerm].StudyDays));
     for (int r = 0; r < rows.size(); ++r) {
+        trmInfo->SetCellObject(0, r + 2, rows[r].Color);
         trmInfo->setCells(1, r + 2, rows[r].Name);
         trmInfo->setCells(2, r + 2, QString::number(rows[r].Days));
     }
@@ -567,9 +610,17 @@ void TStudyPlanEditForm::StepSelectedInterval(xp::studyplan::TIntervalStep Step,
     const QList<qint32> shown = ShownTermIds();
     for (int i = 0; i <= Tag; ++i)
         xp::studyplan::StepInterval(Intervals, SelectedInterval, shown, start, end, Step);
-    xp::studyplan::RecalcTermStatistics(Terms[CurrentTerm], Intervals);
-    FillTermsGrid();
-    FillProcessSummary();
+    AssignYearGridCells();
+    ShowInterval();
+    const TDateInterval &d = Intervals[SelectedInterval];
+    SelStart = YearGridCellOf(d.DateFrom);
+    SelEnd = YearGridCellOf(d.DateTo);
+    TermChanged(CurrentTerm);
+    const bool shift = Step == xp::studyplan::TIntervalStep::Later || Step == xp::studyplan::TIntervalStep::Earlier;
+    const QPoint current = shift ? SelStart : SelEnd;
+    if (current.x() >= 0)
+        YearGrid->MoveTo(current.x(), current.y());
+    YearGrid->InvalidateGrid();
 }
 
 void TStudyPlanEditForm::ShiftPastClick(QPushButton *Sender)
@@ -595,8 +646,13 @@ void TStudyPlanEditForm::MinusDayClick(QPushButton *Sender)
 void TStudyPlanEditForm::SelectInterval(int Index)
 {
     SelectedInterval = Index >= 0 && Index < Intervals.size() ? Index : -1;
-    for (QPushButton *b : {ShiftPast, ShiftPast7, ShiftFuture, ShiftFuture7, PlusDay, PlusDay7, MinusDay, MinusDay7, RemoveInterval})
-        b->setEnabled(SelectedInterval >= 0 && !ReadOnly);
+    PendingShown = false;
+    if (SelectedInterval >= 0) {
+        SelStart = YearGridCellOf(Intervals[SelectedInterval].DateFrom);
+        SelEnd = YearGridCellOf(Intervals[SelectedInterval].DateTo);
+    }
+    ShowInterval();
+    YearGrid->InvalidateGrid();
 }
 
 void TStudyPlanEditForm::RemoveIntervalClick()
@@ -604,11 +660,11 @@ void TStudyPlanEditForm::RemoveIntervalClick()
     if (SelectedInterval < 0 || SelectedInterval >= Intervals.size())
         return;
     Intervals.removeAt(SelectedInterval);
-    SelectInterval(-1);
-    if (CurrentTerm >= 0 && CurrentTerm < Terms.size())
-        xp::studyplan::RecalcTermStatistics(Terms[CurrentTerm], Intervals);
-    FillTermsGrid();
-    FillProcessSummary();
+    SelectedInterval = -1;
+    const int term = CurrentTerm;
+    TermChanged(CurrentTerm);
+    RebuildCurrentYear();
+    CurrentTerm = term;
 }
 
 // --- filling from the RUP and copying
@@ -911,6 +967,12 @@ void TStudyPlanEditForm::OnDoShow()
     for (QWidget *w : std::initializer_list<QWidget *>{Button1, CloneButton})
         w->setEnabled(!ReadOnly);
     ApplyButton->setVisible(!ReadOnly);
+    TGridOptions options = TermsGrid->Options();
+    if (ReadOnly)
+        options.exclude(TGridOption::goEditing);
+    else
+        options.include(TGridOption::goEditing);
+    TermsGrid->setOptions(options);
 }
 
 void registerStudyPlanEditForm(xp::TModuleRegistry &Registry)

@@ -20,11 +20,15 @@
 #include "xpUtilUnit.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -67,6 +71,25 @@ void practiceClearGridRow(TAdvStringGrid *Grid, int Row)
         Grid->SetCellObject(c, Row, QVariant());
     }
 }
+
+// Calls back when the watched widget is resized; owned by that widget.
+class PracticeGridResizeWatch : public QObject
+{
+public:
+    PracticeGridResizeWatch(QWidget *Watched, std::function<void()> OnResize) : QObject(Watched), m_onResize(std::move(OnResize))
+    {
+        Watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Resize && m_onResize)
+            m_onResize();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    std::function<void()> m_onResize;
+};
 
 } // namespace
 
@@ -164,12 +187,13 @@ void TxpCurriculumPracticeEditForm::buildRoomPage()
     AdvGlowButton12 = practiceBookButton("AdvGlowButton12", QStringLiteral("Удалить"), TabSheet5);
     RoomGrid = new TVirtualStringTree(TabSheet5);
     RoomGrid->setObjectName(QStringLiteral("RoomGrid"));
-    RoomGrid->setColumnCount(1);
-    RoomGrid->setHeaderLabels({QStringLiteral("Наименование")});
-    RoomGrid->OnGetText = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex, QString &Text) {
+    RoomGrid->setColumnCount(3);
+    RoomGrid->setHeaderLabels({QStringLiteral("RoomIDCol"), QStringLiteral("Наименование"), QStringLiteral("RoomRIDCOl")});
+    RoomGrid->OnGetText = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, QString &Text) {
         if (const TPracticePlaceData *d = PlaceData(Node))
-            Text = d->Name;
+            Text = Column == RoomNameCol ? d->Name : QString::number(Column == RoomIDCol ? d->Id : d->Tfoid);
     };
+    RoomGrid->OnEditing = [](TVirtualStringTree *, PVirtualNode, TColumnIndex Column, bool &Allowed) { Allowed = Column == RoomNameCol; };
     // The name cell picks another active facility from a list.
     RoomGrid->OnCreateEditor = [this](TVirtualStringTree *, PVirtualNode, TColumnIndex) -> std::shared_ptr<IVTEditLink> {
         QStringList names;
@@ -187,25 +211,38 @@ void TxpCurriculumPracticeEditForm::buildRoomPage()
             link->Combo()->setItemData(i, keys[i]);
         return link;
     };
-    RoomGrid->OnNewText = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex, const QString &Text) {
-        if (TPracticePlaceData *d = PlaceData(Node))
+    RoomGrid->OnNewText = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, const QString &Text) {
+        if (TPracticePlaceData *d = PlaceData(Node); d && Column == RoomNameCol)
             d->Name = Text;
     };
     ToolGrid = new TVirtualStringTree(TabSheet5);
     ToolGrid->setObjectName(QStringLiteral("ToolGrid"));
-    ToolGrid->setColumnCount(1);
-    ToolGrid->setHeaderLabels({QStringLiteral("Наименование")});
-    ToolGrid->OnGetText = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex, QString &Text) {
+    ToolGrid->setColumnCount(3);
+    ToolGrid->setHeaderLabels({QStringLiteral("ToolIdCol"), QStringLiteral("ToolReidCol"), QStringLiteral("Наименование")});
+    ToolGrid->OnGetText = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, QString &Text) {
         if (const TPracticeToolData *d = ToolData(Node))
-            Text = d->Name;
+            Text = Column == ToolNameCol ? d->Name : Column == ToolIdCol ? QString::number(d->Id) : d->Reid.toString();
     };
+    ToolGrid->OnEditing = [](TVirtualStringTree *, PVirtualNode, TColumnIndex Column, bool &Allowed) { Allowed = Column == ToolNameCol; };
     ToolGrid->OnCreateEditor = [](TVirtualStringTree *, PVirtualNode, TColumnIndex) -> std::shared_ptr<IVTEditLink> {
         return std::make_shared<TVirtualEditStringLink>(0, QString());
     };
-    ToolGrid->OnNewText = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex, const QString &Text) {
-        if (TPracticeToolData *d = ToolData(Node))
+    ToolGrid->OnNewText = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, const QString &Text) {
+        if (TPracticeToolData *d = ToolData(Node); d && Column == ToolNameCol)
             d->Name = Text;
     };
+    // The keys stay in hidden columns; the name column follows the grid's
+    // width (set by the resize handlers, so the last column does not stretch).
+    for (TVirtualStringTree *g : {RoomGrid, ToolGrid}) {
+        g->setRootIsDecorated(false);
+        g->header()->setStretchLastSection(false);
+    }
+    RoomGrid->setColumnHidden(RoomIDCol, true);
+    RoomGrid->setColumnHidden(RoomRIDCOl, true);
+    ToolGrid->setColumnHidden(ToolIdCol, true);
+    ToolGrid->setColumnHidden(ToolReidCol, true);
+    new PracticeGridResizeWatch(RoomGrid->viewport(), [this] { RoomGridResize(); });
+    new PracticeGridResizeWatch(ToolGrid->viewport(), [this] { ToolGridResize(); });
     auto buttons = [&](std::initializer_list<QPushButton *> List) {
         auto *h = new QHBoxLayout;
         for (QPushButton *b : List)
@@ -689,6 +726,16 @@ void TxpCurriculumPracticeEditForm::RoomGridOnEditValueChanged(QWidget *Editor)
     RoomGrid->setFocus();
 }
 
+void TxpCurriculumPracticeEditForm::RoomGridResize()
+{
+    RoomGrid->setColumnWidth(RoomNameCol, std::max(0, RoomGrid->viewport()->width() - 50));
+}
+
+void TxpCurriculumPracticeEditForm::ToolGridResize()
+{
+    ToolGrid->setColumnWidth(ToolNameCol, std::max(0, ToolGrid->viewport()->width() - 50));
+}
+
 void TxpCurriculumPracticeEditForm::SavePlaces()
 {
     QString keys = QStringLiteral("0");
@@ -764,7 +811,7 @@ void TxpCurriculumPracticeEditForm::AddToolClick()
 {
     PVirtualNode node = ToolGrid->AddChild(nullptr);
     *ToolData(node) = {};
-    ToolGrid->SetFocusedNode(node);
+    ToolGrid->SetFocusedNode(node, ToolNameCol);
 }
 
 void TxpCurriculumPracticeEditForm::AdvGlowButton12Click()

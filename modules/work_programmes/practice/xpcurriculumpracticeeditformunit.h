@@ -225,6 +225,9 @@ public:
     QWidget *Panel12 = nullptr;
     QWidget *Panel13 = nullptr;
     QWidget *Panel14 = nullptr;
+    // The key columns of the two grids are hidden.
+    enum TRoomColumn { RoomIDCol, RoomNameCol, RoomRIDCOl };
+    enum TToolColumn { ToolIdCol, ToolReidCol, ToolNameCol };
     TVirtualStringTree *RoomGrid = nullptr;
     TVirtualStringTree *ToolGrid = nullptr;
     QPushButton *AddRoom = nullptr;
@@ -393,6 +396,9 @@ public:
     // The facility chosen in the name cell's editor becomes the focused
     // place's key.
     void RoomGridOnEditValueChanged(QWidget *Editor);
+    // The name column takes the grid's client width less 50.
+    void RoomGridResize();
+    void ToolGridResize();
     void bAddEquipmentClick();
     void AddToolClick();
     void AdvGlowButton12Click();

@@ -8,9 +8,11 @@
 #include "StringList.h"
 #include "qdmDBClient.h"
 #include "xpDataModuleUnit.h"
+#include "xpFileDialogs.h"
 #include "xpFilesFrameUnit.h"
 
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -101,6 +103,79 @@ TEST_F(CurriculumPracticeFiles, AScanIsSentBeforeTheStoredOneGoesAndARefusedOneK
     EXPECT_FALSE(f->ScanChanged);
 }
 
+// Choosing a scan: the dialog first, then the question when one is stored,
+// then the size check; only an accepted choice marks the scan changed.
+TEST_F(CurriculumPracticeFiles, ChoosingAScanAsksBeforeReplacingAndChecksTheSize)
+{
+    const QString scan = QStringLiteral("curriculum-practice\\5852\\scan\\");
+    emptyFolder(scan);
+    auto clean = qScopeGuard([&] {
+        emptyFolder(scan);
+        db().errorOf(QStringLiteral("DELETE FROM options WHERE name = 'MaxFileSize'"));
+    });
+    dm().qdmConnection()->UploadFile(localFile(QStringLiteral("подписан.pdf"), "%PDF signed"), scan + QStringLiteral("подписан.pdf"), false,
+                                     nullptr);
+    QString chosen;
+    xp::setFileDialogRunner([&chosen](QFileDialog &) { return chosen; });
+    const auto runner = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    TxpCurriculumPracticeEditForm *f = open(5852);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->cxScan->text(), QStringLiteral("подписан.pdf"));
+
+    // The dialog cancelled: nothing asked.
+    answering({}, [f] { f->sbScanUpload->click(); });
+    EXPECT_FALSE(f->ScanChanged);
+    chosen = localFile(QStringLiteral("скан д'Арк.pdf"), "%PDF new");
+    EXPECT_EQ(answering({QStringLiteral("Нет")}, [f] { f->sbScanUpload->click(); }), QStringList{QStringLiteral("Заменить файл на сервере?")});
+    EXPECT_FALSE(f->ScanChanged);
+    EXPECT_EQ(f->cxScan->text(), QStringLiteral("подписан.pdf"));
+
+    setMaxFileSize("0");
+    EXPECT_EQ(answering({QStringLiteral("Да"), QStringLiteral("Ок")}, [f] { f->sbScanUpload->click(); }),
+              QStringList({QStringLiteral("Заменить файл на сервере?"), QStringLiteral("Невозможно загрузить файл, файл слишком велик")}));
+    EXPECT_FALSE(f->ScanChanged);
+
+    db().errorOf(QStringLiteral("DELETE FROM options WHERE name = 'MaxFileSize'"));
+    answering({QStringLiteral("Да")}, [f] { f->sbScanUpload->click(); });
+    EXPECT_TRUE(f->ScanChanged);
+    EXPECT_EQ(f->cxScan->text(), QStringLiteral("скан д'Арк.pdf"));
+    f->SaveData();
+    EXPECT_EQ(listing(scan), QStringList{QStringLiteral("скан д'Арк.pdf")});
+}
+
+// Downloading the stored scan: the save dialog offers its name without the
+// extension, the extension is put back, an existing file is overwritten only
+// after the question.
+TEST_F(CurriculumPracticeFiles, TheStoredScanIsDownloadedUnderTheChosenName)
+{
+    const QString scan = QStringLiteral("curriculum-practice\\5853\\scan\\");
+    emptyFolder(scan);
+    auto clean = qScopeGuard([&] { emptyFolder(scan); });
+    dm().qdmConnection()->UploadFile(localFile(QStringLiteral("приказ.pdf"), "%PDF order"), scan + QStringLiteral("приказ.pdf"), false, nullptr);
+    QStringList offered;
+    const QString target = m_dir.filePath(QStringLiteral("копия"));
+    xp::setFileDialogRunner([&](QFileDialog &d) {
+        offered << d.selectedFiles().value(0).section(u'/', -1);
+        return target;
+    });
+    const auto runner = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    TxpCurriculumPracticeEditForm *f = open(5853);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->cxScan->text(), QStringLiteral("приказ.pdf"));
+    answering({}, [f] { f->sbScanDownload->click(); });
+    EXPECT_EQ(offered, QStringList{QStringLiteral("приказ")});
+    QFile copy(target + QStringLiteral(".pdf"));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("%PDF order"));
+    copy.close();
+
+    localFile(QStringLiteral("копия.pdf"), "mine");
+    EXPECT_EQ(answering({QStringLiteral("Нет")}, [f] { f->sbScanDownload->click(); }),
+              QStringList{QStringLiteral("Файл \"") + target + QStringLiteral(".pdf\" существует. Перезаписать?")});
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("mine"));
+}
+
 TEST_F(CurriculumPracticeFiles, TheFileListShowsBothFoldersAndGuardsTheFundsFiles)
 {
     const QString course = QStringLiteral("curriculum-course\\5851\\files\\");
@@ -133,6 +208,22 @@ TEST_F(CurriculumPracticeFiles, TheFileListShowsBothFoldersAndGuardsTheFundsFile
     EXPECT_EQ(answering({QStringLiteral("Ок")}, [f] { f->CourseFiles->btnDeleteFile->click(); }),
               QStringList{QStringLiteral("Невозможно удалить файл, так как он используется в промежуточной аттестации")});
     EXPECT_EQ(listing(practice), QStringList{QStringLiteral("задание д'Арк.docx")});
+
+    // The discipline programme's folder first, the practice's folder the
+    // default: an upload lands there.
+    EXPECT_EQ(f->CourseFiles->Folders(), QStringList({course, practice}));
+    EXPECT_EQ(f->CourseFiles->DefaultFolder(), practice);
+    EXPECT_EQ(f->CourseFiles->Options(), 6);
+    EXPECT_TRUE(f->CourseFiles->Editable());
+    const QStringList filters = f->CourseFiles->OpenDialog->nameFilters();
+    ASSERT_EQ(filters.size(), 6);
+    EXPECT_TRUE(filters[0].startsWith(QStringLiteral("Все файлы для загрузки"))) << filters[0].toStdString();
+    const QString report = localFile(QStringLiteral("отчёт.docx"), "report");
+    xp::setFileDialogRunner([report](QFileDialog &) { return report; });
+    const auto runner = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    answering({}, [f] { f->CourseFiles->UploadFiles(); });
+    EXPECT_EQ(listing(practice), QStringList({QStringLiteral("задание д'Арк.docx"), QStringLiteral("отчёт.docx")}));
+    EXPECT_EQ(listing(course), QStringList{QStringLiteral("план.docx")});
 }
 
 TEST_F(CurriculumPracticeFiles, TheKitDescriptionIsReadAndWrittenOnlyForTheOpenersKit)

@@ -9,13 +9,21 @@
 #include "MemTable.h"
 #include "ModalDriver.h"
 #include "VirtualStringTree.h"
+#include "AdvGlowButton.h"
 #include "cxComboBox.h"
+#include "qdmDBClient.h"
+#include "course/xpCurriculumCourseAttestationEditFormUnit.h"
+#include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 
+#include <QComboBox>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextCursor>
 
 using practice_test::PracticeTest;
@@ -125,6 +133,11 @@ TEST_F(CurriculumPracticeFund, CompetenceTextsGoInAsLinesAtTheCursor)
     f->InsertCompetenceTexts(QString::number(5885 | 268435456));
     EXPECT_EQ(f->mDisciplineText->toPlainText(),
               QStringLiteral("Знать\nПК-58.1, знать: порядок подготовки, уметь: готовить, владеть: приёмами подготовки"));
+    // At the start of a line: no line break before.
+    f->mDisciplineText->setPlainText(QStringLiteral("Знать\n"));
+    f->mDisciplineText->moveCursor(QTextCursor::End);
+    f->InsertCompetenceTexts(QStringLiteral("5887"));
+    EXPECT_EQ(f->mDisciplineText->toPlainText(), QStringLiteral("Знать\nОК-58, уметь: соблюдать порядок, владеть: навыками"));
 }
 
 // The competence picker: competences sky blue, their indicators plain and
@@ -201,6 +214,154 @@ TEST_F(CurriculumPracticeFund, ThemeTextsGoInAtTheCursor)
     parts.sort();
     EXPECT_EQ(parts, QStringList({QStringLiteral("1.1. Инструктаж"), QStringLiteral("1.2. Изучение техники")}));
     EXPECT_EQ(TxpCurriculumPracticeEditForm::RequirementData(f->ReqGrid->topLevelItem(0))->Text, text);
+}
+
+// The theme picker offers the used sections and themes of the approved
+// discipline and practice programmes of the curriculum, indented by level,
+// and does not re-sort; the chosen rows' index and title go in.
+TEST_F(CurriculumPracticeFund, TheThemePickerOffersTheThemesOfApprovedProgrammes)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO organizations (oid, cid, title_index, title, level, prev_ref) VALUES "
+                                 "(5848, 5813, '4', 'Тактика взвода', 0, -1), (5849, 5813, '4.1', 'Взвод в обороне', 1, 5848); "
+                                 "INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, status) VALUES "
+                                 "(5871, 'РПД Тактика', 58063, 2), (5872, 'РПД Тактика (проект)', 58063, 1); "
+                                 "INSERT INTO curriculum_course_details (id_curriculum_course, oid) VALUES (5871, 5849), (5872, 5848); "
+                                 "INSERT INTO curriculum_practice_details (id_curriculum_practice, tlid, oid, hours) VALUES (5854, 5821, 5845, 4)"))
+                    .isEmpty());
+    TxpCurriculumPracticeEditForm *f = open(5854);
+    ASSERT_TRUE(f);
+    f->ReqGrid->setCurrentItem(f->ReqGrid->topLevelItem(0));
+    ASSERT_TRUE(f->AddReqTheme->isEnabled());
+    f->mDisciplineText->setPlainText(QStringLiteral("Изучить: "));
+    f->mDisciplineText->moveCursor(QTextCursor::End);
+    QStringList rows;
+    bool sorting = true;
+    QString title;
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *w) {
+        auto *picker = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(picker);
+        title = picker->windowTitle();
+        sorting = picker->DataGrid->isSortingEnabled();
+        xp::MemTable *t = picker->DataSource()->MemTable();
+        const int oid = t->indexOfField(u"oid");
+        int text = -1;
+        for (int i = 0; i < t->fieldCount(); ++i)
+            if (t->column(i).DisplayLabel == QStringLiteral("Раздел/тема"))
+                text = i;
+        ASSERT_GE(oid, 0);
+        ASSERT_GE(text, 0);
+        for (int r = 0; r < t->recordCount(); ++r)
+            rows << t->value(r, oid).toString() + u'|' + t->value(r, text).toString();
+        picker->MarkKeys(QStringLiteral("5843,5849"));
+        picker->ConfirmSelection();
+    });
+    f->AddReqTheme->click();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(title, QStringLiteral("Выбор значения"));
+    EXPECT_FALSE(sorting);
+    // Not offered: the theme of the project programme and of the practice project.
+    EXPECT_EQ(rows, QStringList({"5842|  1.1. Инструктаж", "5843|  1.2. Изучение техники", "5847|3. Отчёт по практике",
+                                 "5849|  4.1. Взвод в обороне"}));
+    const QString memo = f->mDisciplineText->toPlainText();
+    ASSERT_TRUE(memo.startsWith(QStringLiteral("Изучить: "))) << memo.toStdString();
+    QStringList parts = memo.mid(9).split(QStringLiteral(", "));
+    parts.sort();
+    EXPECT_EQ(parts, QStringList({QStringLiteral("1.2. Изучение техники"), QStringLiteral("4.1. Взвод в обороне")}));
+    EXPECT_EQ(TxpCurriculumPracticeEditForm::RequirementData(f->ReqGrid->topLevelItem(0))->Text, memo);
+}
+
+// The item dialog adds and edits questions and tasks: the list's caption, the
+// item's text and file, the files of the programme on offer. A page change
+// before the save keeps the mark, so the edits are written.
+TEST_F(CurriculumPracticeFund, TheItemDialogAddsAndEditsQuestionsAndTasks)
+{
+    const QString folder = QStringLiteral("curriculum-practice\\5854\\files\\");
+    const QString file = QStringLiteral("Билеты д'Арк.docx");
+    QTemporaryDir dir;
+    QFile local(dir.filePath(QStringLiteral("b.docx")));
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+    local.write("PK билеты");
+    local.close();
+    dm().qdmConnection()->UploadFile(local.fileName(), folder + file, false, nullptr);
+    const auto clean = qScopeGuard([&] { dm().qdmConnection()->RemoveFile(folder + file); });
+
+    TxpCurriculumPracticeEditForm *f = open(5854);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(items(f->vtQuestions).isEmpty());
+    struct Seen
+    {
+        QString Caption, Text, File;
+        QStringList Offered;
+    };
+    // Notes what the dialog shows, then types the text and picks the file
+    // ("" = none) and confirms; a null text cancels.
+    const auto dialog = [](Seen &S, const QString &Text, const QString &File) {
+        return [&S, Text, File](QWidget *w) {
+            auto *d = qobject_cast<TxpCurriculumCourseAttestationFormEdit *>(w);
+            if (!d) {
+                ADD_FAILURE() << xp::testing::ModalDriver::describe(w).className.toStdString();
+                w->close();
+                return;
+            }
+            S.Caption = d->windowTitle();
+            S.Text = d->Memo->toPlainText();
+            S.File = d->cbFiles->currentIndex() > 0 ? d->cbFiles->currentText() : QString();
+            for (int i = 0; i < d->cbFiles->count(); ++i)
+                S.Offered << d->cbFiles->itemText(i);
+            if (Text.isNull()) {
+                d->CancelButton->click();
+                return;
+            }
+            d->Memo->setPlainText(Text);
+            d->cbFiles->setCurrentIndex(File.isEmpty() ? 0 : d->cbFiles->findText(File));
+            d->SaveButton->click();
+        };
+    };
+    const auto run = [&](QPushButton *Button, Seen &S, const QString &Text, const QString &File) {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then(dialog(S, Text, File));
+        Button->click();
+        EXPECT_EQ(driver.pending(), 0) << Button->objectName().toStdString();
+    };
+    Seen first, second, edit, task, cancelled;
+    run(f->bAttestationQuestionAdd, first, QStringLiteral("Устройство КамАЗа"), QString());
+    run(f->bAttestationQuestionAdd, second, QStringLiteral("Порядок ЕТО"), file);
+    EXPECT_EQ(first.Caption, QStringLiteral("Вопросы к экзамену (зачёту)"));
+    EXPECT_EQ(first.Text, QString());
+    EXPECT_TRUE(first.Offered.contains(file)) << first.Offered.join(u',').toStdString();
+    // With a file the dialog ends the text with a line break.
+    EXPECT_EQ(items(f->vtQuestions), QStringList({"1 Устройство КамАЗа|", "2 Порядок ЕТО\n|" + file}));
+    EXPECT_EQ(f->vtQuestions->property("Tag").toInt(), 1);
+
+    f->vtQuestions->SetFocusedNode(f->vtQuestions->topLevelItem(1));
+    run(f->bAttestationQuestionEdit, edit, QStringLiteral("Порядок ЕТО и ТО-1"), QString());
+    EXPECT_EQ(edit.Caption, QStringLiteral("Вопросы к экзамену (зачёту)"));
+    EXPECT_EQ(edit.Text, QStringLiteral("Порядок ЕТО\n"));
+    EXPECT_EQ(edit.File, file);
+    EXPECT_EQ(items(f->vtQuestions), QStringList({"1 Устройство КамАЗа|", "2 Порядок ЕТО и ТО-1|"}));
+
+    run(f->bAttestationTaskAdd, task, QStringLiteral("Заменить фильтр"), file);
+    EXPECT_EQ(task.Caption, QStringLiteral("Практические к экзамену (зачёту)"));
+    f->vtTasks->SetFocusedNode(f->vtTasks->topLevelItem(0));
+    run(f->bAttestationTaskEdit, cancelled, QString(), QString());
+    EXPECT_EQ(cancelled.Text, QStringLiteral("Заменить фильтр\n"));
+    EXPECT_EQ(items(f->vtTasks), QStringList{"1 Заменить фильтр\n|" + file});
+
+    f->PageControl1->setCurrentWidget(f->TabSheet5);
+    f->PageControl1->setCurrentWidget(f->tsAttestation);
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', qnumber, qtext, file_name), ',' order by qnumber) from "
+                                    "curriculum_practice_attestation_questions where id_curriculum_practice = 5854")),
+              QStringLiteral("1:Устройство КамАЗа:,2:Порядок ЕТО и ТО-1:"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', tnumber, ttext, file_name), ',' order by tnumber) from "
+                                    "curriculum_practice_attestation_tasks where id_curriculum_practice = 5854")),
+              "1:Заменить фильтр\n:" + file);
+    EXPECT_EQ(f->vtQuestions->property("Tag").toInt(), 0);
+    EXPECT_EQ(f->vtTasks->property("Tag").toInt(), 0);
 }
 
 TEST_F(CurriculumPracticeFund, TheAttestationFormsComeFromTheFirstDetailByTerm)

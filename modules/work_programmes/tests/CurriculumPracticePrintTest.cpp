@@ -65,6 +65,36 @@ protected:
         f->PrintButton->click();
         return shown;
     }
+    // Prints through the report centre and gives the texts of the preview's
+    // pages; no message box may come up.
+    QStringList preview(TxpCurriculumPracticeEditForm *f)
+    {
+        setReportSleeper([](int) { QCoreApplication::processEvents(); });
+        const auto restore = qScopeGuard([] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (qobject_cast<xp::report::PreviewWindow *>(w))
+                    w->close();
+            if (TDMReport *dm = DMReportIfExists()) {
+                dm->frxReport.prepared().clear();
+                dm->Preview = nullptr;
+            }
+            setReportSleeper(nullptr);
+        });
+        {
+            xp::testing::TestModuleShell shell(nullptr, &ShowReportRequest);
+            xp::testing::ModalDriver none; // any box fails the test
+            f->PrintButton->click();
+            EXPECT_TRUE(none.seen().isEmpty()) << none.seen().value(0).text.toStdString();
+        }
+        QStringList lines;
+        TDMReport *dm = DMReportIfExists();
+        EXPECT_TRUE(dm && dm->Preview);
+        if (dm && dm->Preview)
+            for (int i = 0; i < dm->Preview->pages().pageCount(); ++i)
+                for (const auto &o : dm->Preview->pages().page(i).objects)
+                    lines << o.text.simplified();
+        return lines;
+    }
 };
 
 TEST_F(CurriculumPracticePrint, TheContentTreeAsShownGoesToTheSessionTable)
@@ -151,32 +181,10 @@ TEST_F(CurriculumPracticePrint, TheStoredReportEndsInADocument)
 {
     const QString gou = xpApp().GOUName;
     xpApp().GOUName = QStringLiteral("Военная академия связи");
+    const auto restore = qScopeGuard([gou] { xpApp().GOUName = gou; });
     TxpCurriculumPracticeEditForm *f = open(5850);
     ASSERT_TRUE(f);
-    setReportSleeper([](int) { QCoreApplication::processEvents(); });
-    const auto restore = qScopeGuard([gou] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (qobject_cast<xp::report::PreviewWindow *>(w))
-                w->close();
-        if (TDMReport *dm = DMReportIfExists()) {
-            dm->frxReport.prepared().clear();
-            dm->Preview = nullptr;
-        }
-        setReportSleeper(nullptr);
-        xpApp().GOUName = gou;
-    });
-    {
-        xp::testing::TestModuleShell shell(nullptr, &ShowReportRequest);
-        xp::testing::ModalDriver none; // any box fails the test
-        f->PrintButton->click();
-        EXPECT_TRUE(none.seen().isEmpty()) << none.seen().value(0).text.toStdString();
-    }
-    TDMReport *dm = DMReportIfExists();
-    ASSERT_TRUE(dm && dm->Preview);
-    QStringList lines;
-    for (int i = 0; i < dm->Preview->pages().pageCount(); ++i)
-        for (const auto &o : dm->Preview->pages().page(i).objects)
-            lines << o.text.simplified();
+    const QStringList lines = preview(f);
     const QString shown = lines.join(u'\n');
     const QStringList expected{QStringLiteral("Военная академия связи"), QStringLiteral("РАБОЧАЯ ПРОГРАММА ПРАКТИКИ"),
                                QStringLiteral("«РПП Учебная практика»"), QStringLiteral("Подготовительный этап"),
@@ -196,6 +204,20 @@ TEST_F(CurriculumPracticePrint, TheStoredReportEndsInADocument)
     EXPECT_LT(shown.indexOf(QStringLiteral("Устройство двигателя")), shown.indexOf(QStringLiteral("Порядок ТО-1")));
     EXPECT_LT(shown.indexOf(QStringLiteral("Порядок ТО-2")), shown.indexOf(QStringLiteral("Заменить колесо")));
     EXPECT_LT(shown.indexOf(QStringLiteral("Заменить колесо")), shown.indexOf(QStringLiteral("Ремонт автомобиля")));
+}
+
+// A programme without questions and tasks still prints its form of interim
+// attestation under its heading.
+TEST_F(CurriculumPracticePrint, TheAttestationFormPrintsWithoutQuestionsAndTasks)
+{
+    TxpCurriculumPracticeEditForm *f = open(5854);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->vtQuestions->topLevelItemCount() + f->vtTasks->topLevelItemCount(), 0);
+    const QStringList lines = preview(f);
+    const QString shown = lines.join(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("4. Форма проведения промежуточной аттестации."))) << shown.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Зачет с оценкой - Семестр 3, Экзамен - Семестр 4"))) << shown.toStdString();
+    EXPECT_FALSE(lines.contains(QStringLiteral("Теоретические вопросы"))) << shown.toStdString();
 }
 
 } // namespace

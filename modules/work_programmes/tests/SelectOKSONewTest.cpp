@@ -202,4 +202,45 @@ TEST_F(SelectOKSONew, SelectWithGroupReturnsTheEntryAndItsParentGroupAndEmptyFor
     }
 }
 
+// Version 2: a chain of six levels 9031 > ... > 9036, each with one child
+// but the last; two entries of version 1 that name each other as groups,
+// and a chain of ten levels that goes beyond what the picker walks.
+const char *const OksoDeepFixture =
+    "INSERT INTO c_okso (id, version, code, title, qualification, id_group, level) VALUES "
+    "(9031, 2, '01', 'Уровень 1', NULL, NULL, 1), (9032, 2, '01.1', 'Уровень 2', NULL, 9031, 2),"
+    "(9033, 2, '01.1.1', 'Уровень 3', NULL, 9032, 3), (9034, 2, '01.1.1.1', 'Уровень 4', NULL, 9033, 4),"
+    "(9035, 2, '01.1.1.1.1', 'Уровень 5', NULL, 9034, 5), (9036, 2, '01.1.1.1.1.1', 'Уровень 6', 'Рабочий', 9035, 6),"
+    "(9041, 1, '0101', 'Петля А', NULL, 9042, 2), (9042, 1, '0102', 'Петля Б', NULL, 9041, 2);"
+    "INSERT INTO c_okso (id, version, code, title, id_group, level) "
+    "SELECT 9050 + g, 1, '02.' || g, 'Цепочка ' || g, CASE WHEN g = 1 THEN NULL ELSE 9049 + g END, g "
+    "FROM generate_series(1, 10) g;";
+
+TEST_F(SelectOKSONew, NodesWithChildrenAreGreyByDepthDownToTheFourthLevel)
+{
+    ASSERT_TRUE(db().errorOf(QString::fromUtf8(OksoDeepFixture)).isEmpty());
+    TSelectOKSONew p;
+    p.PreparePath(9036);
+    EXPECT_EQ(p.cbRasdel->currentText(), QStringLiteral("Классификатор (ОКНПО) ОК 023-95"));
+    EXPECT_EQ(p.FocusedId(), 9036);
+    EXPECT_EQ(p.FocusedGroupText(), QStringLiteral("01.1.1.1.1 Уровень 5"));
+    QStringList colours;
+    for (QTreeWidgetItem *n = p.OKSOGrid->topLevelItem(0); n; n = n->childCount() ? n->child(0) : nullptr) {
+        const QBrush b = n->background(2);
+        colours << (b.style() == Qt::NoBrush ? QStringLiteral("none") : b.color().name());
+    }
+    EXPECT_EQ(colours, (QStringList{"#a0a0a0", "#c0c0c0", "#d0d0d0", "#e0e0e0", "none", "none"}));
+}
+
+TEST_F(SelectOKSONew, TheWalkUpStopsOnARepeatedGroupAndAfterEightLevels)
+{
+    ASSERT_TRUE(db().errorOf(QString::fromUtf8(OksoDeepFixture)).isEmpty());
+    TSelectOKSONew p;
+    p.PreparePath(9041);
+    EXPECT_EQ(p.Path, (QList<int>{9041, 9042}));
+    EXPECT_EQ(p.Version, 1);
+    p.PreparePath(9060);
+    EXPECT_EQ(p.Path, (QList<int>{9060, 9059, 9058, 9057, 9056, 9055, 9054, 9053}));
+    EXPECT_EQ(p.Version, 1);
+}
+
 } // namespace

@@ -11,19 +11,26 @@
 #include "ModuleContract.h"
 #include "calendars/xpStudyPlanEditFormUnit.h"
 #include "cxComboBox.h"
+#include "cxRxDateEdit.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTest>
 #include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 
 #include <functional>
+#include <tuple>
 #include <vector>
 
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry);
@@ -143,6 +150,23 @@ protected:
             l << QStringLiteral("%1:%2:%3:%4..%5").arg(i.TlId).arg(i.Id).arg(i.ProcessId).arg(i.DateFrom.toString(Qt::ISODate),
                                                                                                i.DateTo.toString(Qt::ISODate));
         return l;
+    }
+
+    // A press and release on the year grid's cell of the day.
+    static void clickDay(TStudyPlanEditForm *f, const QDate &Day, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+    {
+        const QPoint cell = f->YearGridCellOf(Day);
+        ASSERT_GE(cell.x(), 1) << Day.toString(Qt::ISODate).toStdString();
+        f->YearGrid->ScrollToCell(cell.x(), cell.y());
+        QTest::mouseClick(f->YearGrid->viewport(), Qt::LeftButton, Modifiers, f->YearGrid->CellRect(cell.x(), cell.y()).center());
+    }
+    // The colour painted at a point of a cell (dx, dy from its top left).
+    static QColor painted(TAdvStringGrid *Grid, int Col, int Row, int Dx, int Dy)
+    {
+        Grid->ScrollToCell(Col, Row);
+        const QImage image = Grid->viewport()->grab().toImage();
+        const QRect r = Grid->CellRect(Col, Row);
+        return image.pixelColor(r.left() + Dx, r.top() + Dy);
     }
 
     xp::TModuleRegistry m_modules;
@@ -296,6 +320,7 @@ TEST_F(StudyPlanEditFormTest, DaysGivenAProcessMakeIntervalsOfTheChosenTerm)
     TStudyPlanEditForm *f = open(6182);
     ASSERT_TRUE(f);
     ASSERT_EQ(f->Terms.size(), 2);
+    f->CurrentTerm = -1;
     f->ApplyProcess(QDate(2024, 10, 14), QDate(2024, 10, 19), 6161);
     EXPECT_EQ(intervals(f), QStringList({"6141:61961:6161:2024-11-01..2024-11-02"})) << "no term chosen";
 
@@ -339,12 +364,300 @@ TEST_F(StudyPlanEditFormTest, TheStepButtonsMoveAndRemoveTheChosenInterval)
     f->ShiftPast->click();
     EXPECT_EQ(intervals(f), QStringList({"6141:61961:6161:2024-11-07..2024-11-09"}));
     EXPECT_EQ(f->Terms[0].PracticeDays, 3);
+    // The year grid's cells follow the interval (rows from September 2024).
+    EXPECT_EQ(f->YearGridInterval(7, 3), 0);
+    EXPECT_EQ(f->YearGridInterval(10, 3), -1);
+    EXPECT_EQ(f->YearGridInterval(1, 3), -1);
+    EXPECT_EQ(f->YearGrid->Col(), 7) << "a shift leaves the current cell on the first day";
     f->RemoveInterval->click();
     EXPECT_TRUE(f->Intervals.isEmpty());
     EXPECT_EQ(f->Terms[0].PracticeDays, 0);
     EXPECT_FALSE(f->ShiftPast->isEnabled());
     f->SaveData();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from studyplan_dates where studyplan = 6182")), QStringLiteral("0"));
+}
+
+// Choosing a course year in the terms grid shows only its terms and builds
+// its year grid: a row per month, ISO weekdays, holidays negated, "-"
+// outside the range, the cells holding their intervals.
+TEST_F(StudyPlanEditFormTest, ACourseYearShowsItsTermsAndItsDaysByMonth)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO holidays (date) VALUES ('2025-11-04'), ('2026-01-04')")).isEmpty());
+    TStudyPlanEditForm *f = open(6181);
+    ASSERT_TRUE(f);
+    // Rows: course 1, its terms 1 and 2, course 2, its term 3.
+    ASSERT_EQ(f->TermsGrid->RowCount(), 6);
+    EXPECT_EQ(f->TermsGrid->Cells(0, 1), QStringLiteral("1-й курс "));
+    EXPECT_EQ(f->TermsGrid->Cells(0, 4), QStringLiteral("2-й курс "));
+    EXPECT_EQ(f->TermsGrid->Cells(2, 3), QStringLiteral("нет данных"));
+    EXPECT_EQ(f->TermsGrid->Cells(2, 2), QStringLiteral("01.09.2024"));
+    const TTermInterval &t1 = f->Terms[0];
+    EXPECT_EQ(f->TermsGrid->Cells(10, 2), QStringLiteral("%1/%2").arg(t1.StudyDays * 6).arg(t1.StudyDays * 3));
+    EXPECT_EQ(f->TermsGrid->Cells(11, 2), QStringLiteral("0/0"));
+    EXPECT_EQ(f->CurrentYear, 0);
+    EXPECT_EQ(f->CurrentTerm, 0);
+    const int shown = f->TermsGrid->DefaultRowHeight();
+    EXPECT_EQ(f->TermsGrid->RowHeights(2), shown);
+    EXPECT_EQ(f->TermsGrid->RowHeights(5), 0);
+    EXPECT_EQ(f->TermsGrid->RowHeights(4), shown) << "course-year rows stay";
+
+    f->TermsGrid->MoveTo(0, 4);
+    f->TermsGridClick();
+    EXPECT_EQ(f->TermsGrid->RowHeights(2), 0);
+    EXPECT_EQ(f->TermsGrid->RowHeights(3), 0);
+    EXPECT_EQ(f->TermsGrid->RowHeights(5), shown);
+    EXPECT_EQ(f->CurrentTerm, 2);
+    EXPECT_EQ(f->pnlYear->currentIndex(), 1);
+    EXPECT_EQ(f->Panel7->currentIndex(), 0) << "the date panel prompts until a day is chosen";
+    // September 2025 .. January 2026.
+    ASSERT_EQ(f->YearGrid->RowCount(), 6);
+    EXPECT_EQ(f->YearGrid->Cells(0, 0), QStringLiteral("Месяц"));
+    EXPECT_EQ(f->YearGrid->Cells(0, 1), QStringLiteral("Сентябрь"));
+    EXPECT_EQ(f->YearGrid->GetCellObject(0, 1).toInt(), 2025 * 16 + 9);
+    const std::vector<std::tuple<int, int, QString>> cells{
+        {1, 1, "1"},   // Monday 1 September
+        {7, 1, "7"},   // Sunday
+        {31, 1, "-"},  // September has 30 days
+        {4, 3, "-2"},  // a Tuesday holiday
+        {4, 5, "-7"},  // a Sunday holiday
+        {31, 5, "6"},  // the last day of the range
+    };
+    for (const auto &[c, r, text] : cells)
+        EXPECT_EQ(f->YearGrid->Cells(c, r), text) << c << "," << r;
+    // The session of term 3 covers 12..25 January.
+    const int session = 1;
+    ASSERT_EQ(f->Intervals[session].Id, 61953);
+    EXPECT_EQ(f->YearGridInterval(12, 5), session);
+    EXPECT_EQ(f->YearGridInterval(25, 5), session);
+    EXPECT_EQ(f->YearGridInterval(26, 5), -1);
+    EXPECT_FALSE(f->YearGridSelectCell(31, 1));
+    EXPECT_TRUE(f->YearGridSelectCell(30, 1));
+
+    // A range ending on the first of a month shows that month with only day 1.
+    f->BuildYearGrid(QDate(2025, 9, 15), QDate(2025, 11, 1));
+    ASSERT_EQ(f->YearGrid->RowCount(), 4);
+    EXPECT_EQ(f->YearGrid->Cells(14, 1), QStringLiteral("-"));
+    EXPECT_EQ(f->YearGrid->Cells(15, 1), QStringLiteral("1"));
+    EXPECT_EQ(f->YearGridDate(1, 3), QDate(2025, 11, 1));
+    EXPECT_EQ(f->YearGrid->Cells(2, 3), QStringLiteral("-"));
+}
+
+// Days chosen by mouse become a pending range shown on the date panel;
+// a process makes it an interval, another recolours it, ordinary study
+// frees it; a range across two terms is cut at the first term's end.
+TEST_F(StudyPlanEditFormTest, DaysChosenByMouseTakeTheProcessChosen)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO processes (pid, name, summary_group, on_calendar, color) VALUES (2, "
+                                            "'Теоретическое обучение', 0, true, 16777215) ON CONFLICT (pid) DO UPDATE SET on_calendar = true"))
+                    .isEmpty());
+    TStudyPlanEditForm *f = open(6182);
+    ASSERT_TRUE(f);
+    f->resize(1600, 1000);
+    QCoreApplication::processEvents();
+    ASSERT_GT(f->cbProcess->count(), 2);
+    EXPECT_EQ(f->cbProcess->currentIndex(), -1) << "no process shown yet";
+    EXPECT_EQ(GetComboKeyAt(f->cbProcess, 0, 0), 2) << "ordinary study first";
+
+    clickDay(f, QDate(2024, 10, 14));
+    clickDay(f, QDate(2024, 10, 19), Qt::ShiftModifier);
+    EXPECT_EQ(f->Panel7->currentIndex(), 1);
+    EXPECT_TRUE(f->PendingShown);
+    EXPECT_EQ(f->edtFrom->Date(), QDate(2024, 10, 14));
+    EXPECT_EQ(f->edtTo->Date(), QDate(2024, 10, 19));
+    EXPECT_EQ(f->roDays->text(), QStringLiteral("6"));
+    EXPECT_EQ(f->cbProcess->currentIndex(), -1);
+    EXPECT_FALSE(f->ShiftFuture->isEnabled());
+    EXPECT_TRUE(f->edtFrom->isReadOnly());
+
+    SelectComboByKey(f->cbProcess, 6161);
+    EXPECT_EQ(intervals(f), QStringList({"6141:0:6161:2024-10-14..2024-10-19", "6141:61961:6161:2024-11-01..2024-11-02"}));
+    // The new interval is the chosen one now.
+    EXPECT_EQ(f->SelectedInterval, 0);
+    EXPECT_FALSE(f->PendingShown);
+    EXPECT_EQ(f->YearGridInterval(16, 2), 0);
+    EXPECT_EQ(f->roWrkDays->text(), QStringLiteral("6"));
+    EXPECT_EQ(f->roRUPDays->text(), QStringLiteral("0"));
+    EXPECT_TRUE(f->ShiftFuture->isEnabled());
+    EXPECT_FALSE(f->edtFrom->isReadOnly());
+    EXPECT_EQ(f->Terms[0].PracticeDays, 8);
+
+    // Another process recolours it; ordinary study removes it.
+    clickDay(f, QDate(2024, 10, 16));
+    ASSERT_EQ(f->SelectedInterval, 0);
+    SelectComboByKey(f->cbProcess, 6162);
+    EXPECT_EQ(f->Intervals[0].ProcessId, 6162);
+    EXPECT_EQ(f->Intervals[0].Color, 65280);
+    EXPECT_EQ(f->Terms[0].SessionDays, 6);
+    EXPECT_EQ(f->TermsGrid->Cells(8, 2), QStringLiteral("6"));
+    f->cbProcess->setCurrentIndex(0);
+    EXPECT_EQ(intervals(f), QStringList({"6141:61961:6161:2024-11-01..2024-11-02"}));
+    EXPECT_EQ(f->Terms[0].SessionDays, 0);
+
+    // 29 January .. 3 February: cut at term 1's last day.
+    clickDay(f, QDate(2025, 1, 29));
+    clickDay(f, QDate(2025, 2, 3), Qt::ShiftModifier);
+    EXPECT_EQ(f->edtTo->Date(), QDate(2025, 1, 31));
+    EXPECT_EQ(f->roDays->text(), QStringLiteral("3"));
+    EXPECT_EQ(f->CurrentTerm, 0);
+    SelectComboByKey(f->cbProcess, 6162);
+    EXPECT_EQ(intervals(f).value(1), QStringLiteral("6141:0:6162:2025-01-29..2025-01-31"));
+
+    // A day in no term chooses no term, and nothing is made.
+    f->Terms[1].Start = QDate(2025, 2, 10);
+    const QStringList before = intervals(f);
+    clickDay(f, QDate(2025, 2, 5));
+    EXPECT_EQ(f->CurrentTerm, -1);
+    SelectComboByKey(f->cbProcess, 6161);
+    EXPECT_EQ(intervals(f), before);
+}
+
+// The dates of the chosen interval can move only up to its neighbours and
+// the term's bounds, and never past each other.
+TEST_F(StudyPlanEditFormTest, TheIntervalsDatesStayWithinTheirBounds)
+{
+    TStudyPlanEditForm *f = open(6182);
+    ASSERT_TRUE(f);
+    f->ApplyProcess(QDate(2024, 10, 14), QDate(2024, 10, 19), 6162);
+    ASSERT_EQ(intervals(f).size(), 2);
+    f->SelectInterval(1);
+    EXPECT_EQ(f->LowerBound, QDate(2024, 10, 20));
+    EXPECT_EQ(f->UpperBound, QDate(2025, 1, 31));
+    // The pickers offer only the days the interval may take.
+    f->edtFrom->ShowCalendarPopup();
+    ASSERT_TRUE(f->edtFrom->Calendar());
+    EXPECT_EQ(f->edtFrom->Calendar()->minimumDate(), QDate(2024, 10, 20));
+    EXPECT_EQ(f->edtFrom->Calendar()->maximumDate(), QDate(2024, 11, 2));
+    f->edtFrom->ClosePopup();
+    f->edtTo->ShowCalendarPopup();
+    ASSERT_TRUE(f->edtTo->Calendar());
+    EXPECT_EQ(f->edtTo->Calendar()->minimumDate(), QDate(2024, 11, 1));
+    EXPECT_EQ(f->edtTo->Calendar()->maximumDate(), QDate(2025, 1, 31));
+    f->edtTo->ClosePopup();
+    const struct
+    {
+        TcxRxDateEdit *edit;
+        QDate typed;
+        QString expected;
+    } cases[] = {
+        {f->edtFrom, QDate(2024, 10, 1), "2024-10-20..2024-11-02"},  // before the neighbour's end
+        {f->edtFrom, QDate(2024, 11, 30), "2024-11-02..2024-11-02"}, // after its own end
+        {f->edtTo, QDate(2024, 10, 1), "2024-11-02..2024-11-02"},    // before its own start
+        {f->edtTo, QDate(2026, 6, 30), "2024-11-02..2025-01-31"},    // past the term
+        {f->edtFrom, QDate(2024, 10, 25), "2024-10-25..2025-01-31"},
+    };
+    for (const auto &c : cases) {
+        c.edit->setDate(c.typed);
+        const TDateInterval &d = f->Intervals[1];
+        EXPECT_EQ(d.DateFrom.toString(Qt::ISODate) + QStringLiteral("..") + d.DateTo.toString(Qt::ISODate), c.expected)
+            << c.typed.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(f->edtFrom->Date(), d.DateFrom);
+        EXPECT_EQ(f->edtTo->Date(), d.DateTo);
+        EXPECT_EQ(f->roDays->text(), QString::number(d.DateFrom.daysTo(d.DateTo) + 1));
+    }
+    EXPECT_EQ(f->YearGridInterval(25, 2), 1);
+    EXPECT_EQ(f->YearGridInterval(24, 2), -1);
+    // The term is recounted with the moved dates.
+    EXPECT_EQ(f->Terms[0].PracticeDays, xp::studyplan::CountWorkingDays(QDate(2024, 10, 25), QDate(2025, 1, 31)));
+}
+
+// The painting: a day in its interval's colour, "-" grey, a Sunday's red
+// mark, the chosen range hatched; the terms grid's reserve in green or red;
+// the summary's swatch in the process colour.
+TEST_F(StudyPlanEditFormTest, TheGridsPaintProcessesMarksAndTheSelection)
+{
+    TStudyPlanEditForm *f = open(6182);
+    ASSERT_TRUE(f);
+    f->resize(1600, 1000);
+    QCoreApplication::processEvents();
+    f->ApplyProcess(QDate(2024, 10, 14), QDate(2024, 10, 19), 6162);
+    // Rows from September 2024; session green ($00FF00), practice red ($0000FF).
+    EXPECT_EQ(painted(f->YearGrid, 15, 2, 2, 2), QColor(0, 255, 0));
+    EXPECT_EQ(painted(f->YearGrid, 1, 3, 2, 2), QColor(255, 0, 0)) << "1 November, practice";
+    EXPECT_EQ(painted(f->YearGrid, 31, 1, 9, 9), QColor(128, 128, 128)) << "no 31 September";
+    EXPECT_EQ(painted(f->YearGrid, 1, 1, 9, 9), QColor(128, 128, 128)) << "before the range";
+    EXPECT_EQ(painted(f->YearGrid, 8, 1, 2, 2), QColor(255, 255, 255)) << "a day without an interval";
+    EXPECT_EQ(painted(f->YearGrid, 8, 1, 9, 9), QColor(255, 0, 0)) << "Sunday 8 September";
+    EXPECT_EQ(painted(f->YearGrid, 9, 1, 9, 9), QColor(255, 255, 255)) << "Monday";
+    // A chosen free range is hatched in the contrasting colour.
+    const auto hatched = [f](int Col, int Row) {
+        f->YearGrid->ScrollToCell(Col, Row);
+        const QImage image = f->YearGrid->viewport()->grab().toImage();
+        const QRect r = f->YearGrid->InnerCellRect(Col, Row);
+        int dark = 0;
+        for (int x = r.left(); x <= r.right(); ++x)
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                dark += image.pixelColor(x, y).lightness() < 64 ? 1 : 0;
+        return dark;
+    };
+    EXPECT_EQ(hatched(10, 1), 0);
+    clickDay(f, QDate(2024, 9, 10));
+    clickDay(f, QDate(2024, 9, 12), Qt::ShiftModifier);
+    EXPECT_GT(hatched(10, 1), 0);
+    EXPECT_GT(hatched(12, 1), 0);
+    EXPECT_EQ(hatched(13, 1), 0);
+
+    // Term 1's row: its reserve's colour follows its sign; the swatches.
+    const int row = f->TermsGridRowOfTerm(0);
+    ASSERT_GT(row, 0);
+    EXPECT_GE(f->Terms[0].Reserve, 0);
+    EXPECT_EQ(painted(f->TermsGrid, 12, row, 2, 2), QColor(0, 128, 0));
+    f->Terms[0].TeacherHours = 6000;
+    f->RecalcTermRow(row);
+    EXPECT_LT(f->Terms[0].Reserve, 0);
+    EXPECT_EQ(f->TermsGrid->Cells(12, row), QString::number(f->Terms[0].Reserve));
+    EXPECT_EQ(painted(f->TermsGrid, 12, row, 2, 2), QColor(255, 0, 0));
+    EXPECT_EQ(painted(f->TermsGrid, 5, row, 2, 2), QColor(255, 255, 255));
+    ASSERT_EQ(f->trmInfo->RowCount(), 4);
+    EXPECT_EQ(painted(f->trmInfo, 0, 1, 2, 2), QColor(255, 255, 255));
+    EXPECT_EQ(painted(f->trmInfo, 0, 2, 2, 2), QColor(0, 255, 0));
+    EXPECT_EQ(painted(f->trmInfo, 0, 3, 2, 2), QColor(255, 0, 0));
+}
+
+// A term's start or end typed into its cell: the term, its row and its
+// course year's row are recounted and the year grid follows the new dates;
+// course-year rows and the other columns get no editor.
+TEST_F(StudyPlanEditFormTest, ATermsDatesAreEditedInTheTermsGrid)
+{
+    TStudyPlanEditForm *f = open(6182);
+    ASSERT_TRUE(f);
+    f->resize(1600, 1000);
+    QCoreApplication::processEvents();
+    const int row = f->TermsGridRowOfTerm(0);
+    ASSERT_EQ(row, 2);
+    const auto editorAt = [f](int Col, int Row) {
+        f->TermsGrid->MoveTo(Col, Row);
+        f->TermsGrid->setEditorMode(true);
+        QWidget *e = f->TermsGrid->EditorVisible() ? f->TermsGrid->Editor() : nullptr;
+        f->TermsGrid->EditorCancel();
+        return e;
+    };
+    EXPECT_EQ(editorAt(2, 1), nullptr) << "a course-year row";
+    EXPECT_EQ(editorAt(5, row), nullptr) << "a counted column";
+    EXPECT_EQ(editorAt(3, row), f->cxRxDateEdit1);
+
+    EXPECT_EQ(f->YearGridDate(9, 1), QDate(2024, 9, 9));
+    EXPECT_EQ(f->YearGrid->Cells(5, 1), QStringLiteral("4")) << "2 September is the first day shown";
+    f->TermsGrid->MoveTo(2, row);
+    f->TermsGrid->setEditorMode(true);
+    ASSERT_TRUE(f->cxRxDateEdit1->isVisible());
+    EXPECT_EQ(f->cxRxDateEdit1->text(), QStringLiteral("02.09.2024"));
+    f->cxRxDateEdit1->setText(QStringLiteral("09.09.2024"));
+    QTest::keyClick(f->cxRxDateEdit1, Qt::Key_Return);
+    EXPECT_FALSE(f->cxRxDateEdit1->isVisible());
+    EXPECT_EQ(f->Terms[0].Start, QDate(2024, 9, 9));
+    EXPECT_EQ(f->CurrentTerm, 0);
+    EXPECT_EQ(f->TermsGrid->Cells(2, row), QStringLiteral("09.09.2024"));
+    EXPECT_EQ(f->TermsGrid->Cells(4, row), QString::number(QDate(2024, 9, 9).daysTo(QDate(2025, 1, 31)) + 1));
+    EXPECT_EQ(f->TermsGrid->Cells(5, row), QString::number(f->Terms[0].StudyDays));
+    EXPECT_EQ(f->TermsGrid->Cells(2, 1), QStringLiteral("09.09.2024")) << "the course year's start";
+    EXPECT_EQ(f->YearGrid->Cells(8, 1), QStringLiteral("-"));
+    EXPECT_EQ(f->YearGrid->Cells(9, 1), QStringLiteral("1"));
+    EXPECT_EQ(f->pnlYear->currentIndex(), 1);
+    // The intervals keep their dates.
+    EXPECT_EQ(intervals(f), QStringList({"6141:61961:6161:2024-11-01..2024-11-02"}));
+
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select period_start from studyplan_terms where id = 61911")), QStringLiteral("2024-09-09"));
 }
 
 } // namespace
