@@ -11,7 +11,6 @@
 #include "TestLog.h"
 #include "Variants.h"
 #include "qdmDataSet.h"
-#include "Clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,9 +257,12 @@ TEST_F(Services, ListingsSeparateFilesFromFoldersAndExistenceIgnoresCase)
     writeFile(docs + QStringLiteral("sub/inner.txt"), QByteArray("x"));
     QDir().mkpath(docs + QStringLiteral("sub2/deeper"));
     {
+        // Older than the new file by the file system's clock, which stamped it.
+        const QDateTime stamped = QFileInfo(docs + QStringLiteral("New.TXT")).lastModified();
+        ASSERT_TRUE(stamped.isValid());
         QFile old(docs + QStringLiteral("old.txt"));
         ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-        old.setFileTime(xp::now().addDays(-3), QFileDevice::FileModificationTime);
+        old.setFileTime(stamped.addDays(-3), QFileDevice::FileModificationTime);
     }
 
     TStringList files;

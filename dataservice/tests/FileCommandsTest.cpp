@@ -173,11 +173,14 @@ TEST_F(FileCommands, AStoredFileComesBackWholeInPartsAndInTheListing)
     EXPECT_EQ(files.column(s("Size"))->type, ElementType::Int64);
     EXPECT_EQ(files.column(s("Type"))->type, ElementType::Int32);
     EXPECT_EQ(files.column(s("Age"))->type, ElementType::DateTime);
-    // Age is the local wall-clock time of the last change.
+    // Age is the local wall-clock time of the last change, as the file system
+    // keeps it (not the process's clock, which a test may have moved).
     const QDateTime age = files.field(s("Age")).toDateTime();
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime nowAsSent(now.date(), now.time(), Qt::UTC);
-    EXPECT_LE(qAbs(age.secsTo(nowAsSent)), 60) << age.toString(Qt::ISODate).toStdString();
+    const QDateTime changed = QFileInfo(storeRoot + s("/pkg/sub/data.bin")).lastModified();
+    ASSERT_TRUE(changed.isValid());
+    const QDateTime changedAsSent(changed.date(), changed.time(), Qt::UTC);
+    EXPECT_LE(qAbs(age.msecsTo(changedAsSent)), 1000)
+        << age.toString(Qt::ISODateWithMs).toStdString() << " vs " << changedAsSent.toString(Qt::ISODateWithMs).toStdString();
 
     Reply folders = c.call(kDirectoryListing, {{s("Path"), s("pkg")}});
     ASSERT_EQ(folders.rowCount(), 1);

@@ -222,10 +222,11 @@ TEST_F(FileStoreTest, ListingShowsFoldersAndFilesButNotTheTemporaryFolder)
     EXPECT_EQ(find(QStringLiteral("b.txt")).type, 2);
     EXPECT_EQ(find(QStringLiteral("b.txt")).size, 2048);
     EXPECT_EQ(find(QStringLiteral("c.txt")).size, 2048);
-    const QDateTime now = QDateTime::currentDateTime();
+    // The change time as the file system keeps it, cut to whole seconds.
+    const QDateTime changed = QFileInfo(store->root() + QStringLiteral("/b.txt")).lastModified();
     const QDateTime age = find(QStringLiteral("b.txt")).modified;
     EXPECT_EQ(age.time().msec(), 0);
-    EXPECT_LE(qAbs(age.secsTo(now)), 5);
+    EXPECT_EQ(age.toSecsSinceEpoch(), changed.toSecsSinceEpoch());
 }
 
 TEST_F(FileStoreTest, PartsWalkTheFileAndReportWhatIsLeft)

@@ -69,7 +69,10 @@ protected:
         ModuleTest::SetUpTestSuite();
         QFile f(QStringLiteral(QOVA_HOMEWORK_GRADES_FIXTURE));
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QString error = db().errorOf(QString::fromUtf8(f.readAll()));
+        // The fixture's dates count from the client's today, which the form
+        // reads, not from the server's.
+        const QString today = QStringLiteral("DATE '%1'").arg(xp::today().toString(Qt::ISODate));
+        const QString error = db().errorOf(QString::fromUtf8(f.readAll()).replace(QStringLiteral("current_date"), today));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
     void SetUp() override
@@ -390,9 +393,9 @@ TEST_F(HomeWorkGrades, AGradeCellWritesAtEachChangeOfItsEditor)
     auto *line = qobject_cast<QLineEdit *>(f->HWGrades->Editor());
     ASSERT_NE(line, nullptr);
     const QString stored = QStringLiteral(
-        "select string_agg(concat_ws('|', grade, grade_date::date = current_date, teacher_mid), ';' order by "
+        "select string_agg(concat_ws('|', grade, grade_date::date = '%1'::date, teacher_mid), ';' order by "
         "id_sh_grade) from qdm_sh_grades where student_mid = 7642 and sheid = 7685 and week_id = 7672 and "
-        "grade_type = 32");
+        "grade_type = 32").arg(xp::today().toString(Qt::ISODate));
     const QString lastId = QStringLiteral("select max(id_sh_grade) from qdm_sh_grades where student_mid = 7642 and "
                                           "sheid = 7685 and grade_type = 32");
     line->setText(QStringLiteral("4"));

@@ -379,9 +379,11 @@ TEST_F(Kadry2EditForm, ANewFileForANewPersonMakesThePersonAStaffMember)
                 + mid),
               QStringLiteral("a") + mid + QStringLiteral("|''|''||0"));
     EXPECT_EQ(q(QStringLiteral("select string_agg(cid::text, ',') from teachers where mid = ") + mid), QStringLiteral("-1"));
+    // The service start date is the client's today.
     EXPECT_EQ(q(QStringLiteral("select concat_ws('|', workstatus, sex, contracttype, external_worker, "
-                               "stagdate = current_date, whocreate_mid, whencreate is not null) from xp_personal_file "
+                               "stagdate = '%1'::date, whocreate_mid, whencreate is not null) from xp_personal_file "
                                "where mid = ")
+                    .arg(xp::today().toString(Qt::ISODate))
                 + mid),
               QStringLiteral("Работает|мужской|Нет|0|t|9309|t"));
 }

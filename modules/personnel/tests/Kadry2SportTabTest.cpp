@@ -25,7 +25,7 @@ const char *const SportFixture =
     "insert into teachers (mid, cid) values (9741, -1), (9749, -1);"
     "insert into c_svo_category_personal (id, code) values (9791, '644581');"
     "insert into xp_personal_file (xp_pf_id, mid, workstatus, sex, birthday, category_stat, svorank) values"
-    " (9841, 9741, 'Работает', 'женский', (current_date - interval '45 years')::date, 'Иной персонал', 9791),"
+    " (9841, 9741, 'Работает', 'женский', null, 'Иной персонал', 9791),"
     " (9849, 9749, 'Работает', 'мужской', '1970-07-07', 'Руководящий состав', null);"
     "insert into sport_tests (id, num, name) values (9771, 1, 'Бег 100 м'), (9772, 4, 'Подтягивание'),"
     " (9773, 7, 'Бег 3 км');"
@@ -41,6 +41,14 @@ class Kadry2SportTab : public Kadry2FormTest
 {
 protected:
     Kadry2SportTab() : Kadry2FormTest(SportFixture, 9749) {}
+    void SetUp() override
+    {
+        Kadry2FormTest::SetUp();
+        // 45 by the client's today, which the age is counted from.
+        const QString error = db().errorOf(QStringLiteral("UPDATE xp_personal_file SET birthday = '%1' WHERE xp_pf_id = 9841")
+                                               .arg(xp::today().addYears(-45).toString(Qt::ISODate)));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
 
     TxpKadry2EditForm *openOnSport(qint32 Id)
     {

@@ -6,6 +6,7 @@
 #include "StaffFrameFixture.h"
 
 #include "AdvGlowButton.h"
+#include "Clock.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
 #include "Format.h"
@@ -196,8 +197,10 @@ TEST_F(StaffMoves, ALinkedPartTimePositionIsTakenAndLeftWithThePosition)
         m_frame->AddPending(p);
     m_frame->ApplyChanges();
     // The vacant row stored with person 0 is the one taken: no second row.
-    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, mid, rate, pos_overlay, date = current_date), ',' "
-                                    "ORDER BY dpid) FROM division_personnel WHERE positionid = 9105")),
+    // The appointment's date is the client's today.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, mid, rate, pos_overlay, date = '%1'::date), ',' "
+                                    "ORDER BY dpid) FROM division_personnel WHERE positionid = 9105")
+                         .arg(xp::today().toString(Qt::ISODate))),
               QStringLiteral("9409:9203:50:t:t"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', post, structpodr, linked_move, sdid, positionid) "
                                     "FROM xp_teacher_stag WHERE linked_move IS NOT NULL")),

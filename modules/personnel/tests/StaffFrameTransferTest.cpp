@@ -4,6 +4,7 @@
 #include "StaffFrameFixture.h"
 
 #include "AdvGlowButton.h"
+#include "Clock.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
 #include "VarUtils.h"
@@ -286,9 +287,11 @@ TEST_F(StaffTransfer, ATransferOutBlocksTheLoginOnlyOfAPersonWhoHeldThisOneStore
         EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', \"Position\", workstatus) FROM xp_personal_file WHERE mid = %1")
                              .arg(c.Person)),
                   QStringLiteral("%1:Переведен к новому месту службы").arg(QLatin1String(c.Position)));
-        EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(blocked, 0), block_mid, date_blocked = current_date) "
+        // The block's date is the client's today, not the server's.
+        EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(blocked, 0), block_mid, date_blocked = '%2'::date) "
                                         "FROM people WHERE mid = %1")
-                             .arg(c.Person)),
+                             .arg(c.Person)
+                             .arg(xp::today().toString(Qt::ISODate))),
                   QString::fromUtf8(c.Blocked));
         EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM permission2mid WHERE mid = %1").arg(c.Person)),
                   QString::fromUtf8(c.Roles));

@@ -47,13 +47,19 @@ protected:
     void SetUp() override
     {
         StaffFrame::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(UndoFixture));
+        const QString error = db().errorOf(clientDated(QString::fromUtf8(UndoFixture)));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         load(9301);
     }
+    // The rows' dates count from the client's today, which the "too long ago"
+    // checks read, not from the server's.
+    static QString clientDated(QString Sql)
+    {
+        return Sql.replace(QStringLiteral("current_date"), QStringLiteral("DATE '%1'").arg(xp::today().toString(Qt::ISODate)));
+    }
     void exec(const QString &Sql)
     {
-        const QString error = db().errorOf(Sql);
+        const QString error = db().errorOf(clientDated(Sql));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
     QString work(const QString &Sql)

@@ -4,6 +4,7 @@
 #include "QStringPrintTo.h"
 #include "QualifDemandFixture.h"
 
+#include "Clock.h"
 #include "Field.h"
 #include "PgTestDatabase.h"
 #include "qdm_data_components.h"
@@ -149,9 +150,10 @@ TEST_F(CourseForm, ANewDisciplineTakesItsGroupsCathedrasAndDefaults)
     EXPECT_EQ(seenSince(mark), QStringList{QStringLiteral("Не указана дисциплина. Продолжить сохранение?")});
     const QString cid = sql(QStringLiteral("SELECT cid FROM courses WHERE title = 'Основы связи'"));
     EXPECT_EQ(sql(QStringLiteral("SELECT concat_ws('/', dis_group_ids::text, dis_group_id, meta_course, status, xp_split, "
-                                 "createby, createdate::date = current_date, xp_paired, isindividual, isparallelcourse, "
+                                 "createby, createdate::date = '%1'::date, xp_paired, isindividual, isparallelcourse, "
                                  "inentranceexamuse, coalesce(before_exam_space::text, 'null'), "
                                  "coalesce(before_test_space::text, 'null')) FROM courses WHERE cid = ")
+                      .arg(xp::today().toString(Qt::ISODate)) // the client stamps the creation
                   + cid),
               QStringLiteral("{0,14562,14561}/14562/0/0/title/14599/t/0/0/0/0/null/null"));
     EXPECT_EQ(links(cid.toInt()), QStringLiteral("14591:0,14592:1"));

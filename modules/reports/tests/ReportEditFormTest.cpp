@@ -8,6 +8,7 @@
 #include "TestLog.h"
 
 #include "AdvGlowButton.h"
+#include "Clock.h"
 #include "DMReportUnit.h"
 #include "Designer.h"
 #include "Field.h"
@@ -235,7 +236,7 @@ TEST_F(ReportEditor, ChecksTheNameAndStampsTheSaveKeepingTheChangeLog)
     EXPECT_EQ(stored(id, QStringLiteral("name")), QStringLiteral("журнал"));
     EXPECT_EQ(stored(id, QStringLiteral("\"Order\"")), QStringLiteral("5"));
     EXPECT_EQ(stored(id, QStringLiteral("whocreate")), QStringLiteral("metodist"));
-    EXPECT_EQ(stored(id, QStringLiteral("whencreate::date = current_date")), QStringLiteral("true"));
+    EXPECT_EQ(stored(id, QStringLiteral("whencreate::date = '%1'::date").arg(xp::today().toString(Qt::ISODate))), QStringLiteral("true"));
     EXPECT_EQ(stored(id, QStringLiteral("whochange")), QStringLiteral("<null>"));
 
     scalar(QStringLiteral("INSERT INTO qdm_datasets (dsname) VALUES ('xp_report')"));
@@ -248,7 +249,7 @@ TEST_F(ReportEditor, ChecksTheNameAndStampsTheSaveKeepingTheChangeLog)
     g->SaveButtonClick();
     EXPECT_EQ(stored(id, QStringLiteral("key_table")), QStringLiteral("groupname"));
     EXPECT_EQ(stored(id, QStringLiteral("whochange")), QStringLiteral("admin2"));
-    EXPECT_EQ(stored(id, QStringLiteral("whenchange::date = current_date")), QStringLiteral("true"));
+    EXPECT_EQ(stored(id, QStringLiteral("whenchange::date = '%1'::date").arg(xp::today().toString(Qt::ISODate))), QStringLiteral("true"));
     EXPECT_EQ(stored(id, QStringLiteral("whocreate")), QStringLiteral("metodist"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM fill_log WHERE field_id = %1 AND record_id = %2")
                          .arg(fieldId)

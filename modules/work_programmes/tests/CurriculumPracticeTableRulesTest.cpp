@@ -4,6 +4,7 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 
+#include "Clock.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
@@ -141,8 +142,11 @@ TEST_F(CurriculumPracticeTableRules, ACopyToTheSameDisciplineDuplicatesTheListsW
     rules()->TargetCurriculum = 3052;
     rules()->TargetCourse = 3061;
     const int copy = copyAs(93061);
-    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', title, status, idcurriculum, cid, whochange_mid, whenchange::date = current_date) "
-                                    "from curriculum_practice where id_curriculum_practice = %1").arg(copy)),
+    // The copy is stamped by the client's clock.
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', title, status, idcurriculum, cid, whochange_mid, whenchange::date = '%2'::date) "
+                                    "from curriculum_practice where id_curriculum_practice = %1")
+                         .arg(copy)
+                         .arg(xp::today().toString(Qt::ISODate))),
               QStringLiteral("РПП Учебная практика|0|3052|3061|%1|t").arg(xpApp().GetUserInfo()->Mid));
     // An exact copy keeps the title; otherwise the dialog's title is written.
     TCopyFields fields;
