@@ -56,9 +56,12 @@ while IFS= read -r moment; do
   # The wrapper "faketime" keeps its shared clock only while it lives, and
   # the cluster outlives the ctest step that starts it: the library is
   # preloaded by hand instead. Monotonic clocks stay real, so that time-outs
-  # and waits keep their length.
+  # and waits keep their length; without FAKETIME_FORCE_MONOTONIC_FIX=0 the
+  # library ends every timed wait on a condition variable at once
+  # (QThread::wait, QWaitCondition).
   rc=0
-  env LD_PRELOAD="$FAKETIME_LIB" FAKETIME="@$moment" FAKETIME_DONT_FAKE_MONOTONIC=1 QOVA_TEST_NOW="$moment" \
+  env LD_PRELOAD="$FAKETIME_LIB" FAKETIME="@$moment" FAKETIME_DONT_FAKE_MONOTONIC=1 FAKETIME_FORCE_MONOTONIC_FIX=0 \
+    QOVA_TEST_NOW="$moment" \
     ctest --test-dir "$build" -L "$labels" -j"$jobs" --output-on-failure "$@" </dev/null >"$log" 2>&1 || rc=$?
   failed=$(sed -n '/The following tests FAILED:/,$p' "$log" | grep -E '^[[:space:]]+[0-9]+ - ' \
              | sed -E 's/^[[:space:]]+[0-9]+ - //' || true)

@@ -67,7 +67,8 @@ start_cluster() {
     [ -f "$FAKETIME_LIB" ] || { echo "pg-cluster: $FAKETIME_LIB missing (scripts/install-deps.sh installs faketime)"; exit 1; }
     # The tests' clock: now() and current_date of the server follow the
     # moment the test programs start on, whatever the machine's clock says.
-    clock=(env -u FAKETIME_SHARED LD_PRELOAD="$FAKETIME_LIB" FAKETIME="@$moment" FAKETIME_DONT_FAKE_MONOTONIC=1)
+    clock=(env -u FAKETIME_SHARED LD_PRELOAD="$FAKETIME_LIB" FAKETIME="@$moment" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+           FAKETIME_FORCE_MONOTONIC_FIX=0)
   fi
   as_server_user "${clock[@]}" "$PGBIN/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 ${extra:+-o "$extra"} start >/dev/null \
     || { cat "$data/server.log"; exit 1; }
