@@ -5,7 +5,7 @@
 #   mariadb-fixture.sh stop  STATE_DIR              stop it and remove its files
 #
 # No system service is used. The server listens on 127.0.0.1 and on a socket
-# in STATE_DIR; root logs in without password: it holds fixture rows only.
+# in its own folder under /tmp; root logs in without password: it holds fixture rows only.
 # STATE_DIR/mariadb.env gets QOVA_MARIADB_SOCKET, QOVA_MARIADB_PORT and
 # QOVA_MARIADB_DB for the tests.
 set -euo pipefail
@@ -23,44 +23,51 @@ server_user() {
 }
 
 start() {
-  local dir=$1 schema=$2 user port
+  local dir=$1 schema=$2 user port root
   user=$(server_user)
   stop "$dir" 2>/dev/null || true
-  mkdir -p "$dir/data" "$dir/run"
-  if [ "$(id -u)" -eq 0 ]; then chown -R "$user" "$dir/data" "$dir/run"; fi
-  mariadb-install-db --no-defaults --user="$user" --datadir="$dir/data" \
+  mkdir -p "$dir"
+  # The server's files live under /tmp, as the test cluster's do: the server
+  # user may not pass through the folders of the build tree (a clone in a
+  # root-only folder).
+  root=$(mktemp -d /tmp/qova-mariadb.XXXXXX)
+  echo "$root" >"$dir/root"
+  mkdir -p "$root/data" "$root/run"
+  if [ "$(id -u)" -eq 0 ]; then chown -R "$user" "$root"; fi
+  mariadb-install-db --no-defaults --user="$user" --datadir="$root/data" \
     --auth-root-authentication-method=normal --skip-test-db >"$dir/install.log" 2>&1 \
     || { cat "$dir/install.log" >&2; return 1; }
   port=$(free_port)
-  setsid "$MARIADBD" --no-defaults --user="$user" --datadir="$dir/data" --port="$port" \
-    --bind-address=127.0.0.1 --socket="$dir/run/mariadb.sock" --pid-file="$dir/run/mariadb.pid" \
-    --skip-name-resolve --log-error="$dir/server.log" </dev/null >/dev/null 2>&1 &
+  setsid "$MARIADBD" --no-defaults --user="$user" --datadir="$root/data" --port="$port" \
+    --bind-address=127.0.0.1 --socket="$root/run/mariadb.sock" --pid-file="$root/run/mariadb.pid" \
+    --skip-name-resolve --log-error="$root/server.log" </dev/null >/dev/null 2>&1 &
   echo $! >"$dir/server.pid"
   for _ in $(seq 1 200); do
-    if mariadb --no-defaults --socket="$dir/run/mariadb.sock" -uroot -e 'SELECT 1' >/dev/null 2>&1; then
-      mariadb --no-defaults --socket="$dir/run/mariadb.sock" -uroot \
+    if mariadb --no-defaults --socket="$root/run/mariadb.sock" -uroot -e 'SELECT 1' >/dev/null 2>&1; then
+      mariadb --no-defaults --socket="$root/run/mariadb.sock" -uroot \
         -e "CREATE DATABASE $DATABASE CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci"
-      mariadb --no-defaults --socket="$dir/run/mariadb.sock" -uroot "$DATABASE" <"$schema"
+      mariadb --no-defaults --socket="$root/run/mariadb.sock" -uroot "$DATABASE" <"$schema"
       printf 'QOVA_MARIADB_SOCKET=%s\nQOVA_MARIADB_PORT=%s\nQOVA_MARIADB_DB=%s\n' \
-        "$dir/run/mariadb.sock" "$port" "$DATABASE" >"$dir/mariadb.env"
+        "$root/run/mariadb.sock" "$port" "$DATABASE" >"$dir/mariadb.env"
       return 0
     fi
     if ! kill -0 "$(cat "$dir/server.pid")" 2>/dev/null; then
-      cat "$dir/server.log" >&2 || true
+      cat "$root/server.log" >&2 || true
       return 1
     fi
     sleep 0.1
   done
   echo "mariadb-fixture: the server does not answer" >&2
-  cat "$dir/server.log" >&2 || true
+  cat "$root/server.log" >&2 || true
   return 1
 }
 
 # Stops only the process this fixture started (its command line names our folder).
 stop() {
-  local dir=$1 pid=""
+  local dir=$1 pid="" root=""
   [ -f "$dir/server.pid" ] && pid=$(cat "$dir/server.pid")
-  if [ -n "$pid" ] && grep -qs "$dir/data" "/proc/$pid/cmdline"; then
+  [ -f "$dir/root" ] && root=$(cat "$dir/root")
+  if [ -n "$pid" ] && [ -n "$root" ] && grep -qs "$root/data" "/proc/$pid/cmdline"; then
     kill -TERM "$pid" 2>/dev/null || true
     for _ in $(seq 1 200); do
       kill -0 "$pid" 2>/dev/null || break
@@ -68,6 +75,9 @@ stop() {
     done
     kill -KILL "$pid" 2>/dev/null || true
   fi
+  case "$root" in
+    /tmp/qova-mariadb.*) rm -rf "$root" ;;
+  esac
   rm -rf "$dir"
 }
 
