@@ -105,6 +105,17 @@ protected:
             QFileInfo(qEnvironmentVariable("QOVA_PG_ENV")).dir().filePath(QStringLiteral("service.env")));
         m_store = env.value(QStringLiteral("QOVA_DS_DIR")) + QStringLiteral("/store");
         ASSERT_TRUE(QFileInfo(m_store).isDir()) << m_store.toStdString();
+        // The store outlives a run of this program (ctest --repeat): its
+        // versions (190.*) and server components (c190*) start empty.
+        for (const QString &folder : {QStringLiteral("update"), QStringLiteral("updater"), QString()}) {
+            const QString pattern = folder.isEmpty() ? QStringLiteral("c190*") : QStringLiteral("190.*");
+            for (const QFileInfo &e : QDir(store(folder)).entryInfoList({pattern}, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot)) {
+                if (e.isDir())
+                    ASSERT_TRUE(QDir(e.filePath()).removeRecursively()) << e.filePath().toStdString();
+                else
+                    ASSERT_TRUE(QFile::remove(e.filePath())) << e.filePath().toStdString();
+            }
+        }
         m_db = std::make_unique<PgTestDatabase>();
         m_dm = std::make_unique<TUpdaterData>(QStringList{QStringLiteral("updater")});
         m_dm->Sleep = [this](int ms) { m_sleeps << ms; };
