@@ -303,7 +303,21 @@ TEST_F(CathedraLists, ReplacedLessonsExportNamesFileAndSheetByStatusAndTerm)
     const xp::Workbook book = xp::Workbook::load(file);
     EXPECT_EQ(book.sheet(0).name(), QStringLiteral("Замена (Осенний семестр)"));
     EXPECT_EQ(book.sheet(0).value(0, 10).toString(), QStringLiteral("ФИО замещаемого"));
-    EXPECT_EQ(book.sheet(0).value(2, 2).toString(), QStringLiteral("2 пара"));
+    // The list orders by weekday, teacher and room only: lessons alike in
+    // those come in any order, so the pairs are compared as a set.
+    QStringList pairs;
+    for (int r = 1; r < book.sheet(0).rowCount(); ++r)
+        pairs << book.sheet(0).value(r, 2).toString();
+    pairs.sort();
+    QStringList listed;
+    const xp::MemTable *t = form.DataSource()->MemTable();
+    for (int r = 0; r < t->recordCount(); ++r)
+        for (int c = 0; c < t->fieldCount(); ++c)
+            if (t->column(c).Caption() == QStringLiteral("Пара"))
+                listed << t->text(r, c);
+    listed.sort();
+    EXPECT_EQ(pairs, listed);
+    EXPECT_TRUE(pairs.contains(QStringLiteral("2 пара"))) << pairs.join(u',').toStdString();
 
     const QString blocked = m_dir.filePath(QStringLiteral("нет/repl.xlsx"));
     answerSave(blocked);
