@@ -878,25 +878,22 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
                 continue;
             Individual.ExpandPart(*m_parts, p, buffers);
             auto result = std::make_shared<TxpSchedulePlannerPartResult>();
-            const TxpSchedulePlannerFullSchedule &grid = buffers.PartGrid;
+            const std::size_t slotCount = std::size_t(m_initial.Repository().SlotsCount());
             const bool preset = !m_initial.Schedule().empty();
-            const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
+            const std::int32_t *cells = buffers.PartCells.data();
+            const std::size_t cellCount = parts[p].Rows.size() * slotCount;
             std::size_t count = 0;
-            for (const int row : parts[p].Rows) {
-                const TxpScedulePlannerScheduleItem *items = grid[std::size_t(row)];
-                for (std::size_t s = 0; s < grid.SlotCount(); ++s)
-                    count += items[s].Theme && items[s].Theme != busyTheme ? 1 : 0;
-            }
+            for (std::size_t c = 0; c < cellCount; ++c)
+                count += cells[c] > 0 ? 1 : 0;
             result->Items.reserve(count);
             result->RowEnds.reserve(parts[p].Rows.size());
-            for (const int row : parts[p].Rows) {
-                const TxpScedulePlannerScheduleItem *items = grid[std::size_t(row)];
-                for (std::size_t s = 0; s < grid.SlotCount(); ++s) {
-                    const TxpScedulePlannerInitialWorkTheme *theme = items[s].Theme;
-                    if (!theme || theme == busyTheme)
+            for (std::size_t r = 0; r < parts[p].Rows.size(); ++r) {
+                const std::int32_t *items = cells + r * slotCount;
+                for (std::size_t s = 0; s < slotCount; ++s) {
+                    if (items[s] <= 0)
                         continue;
-                    const int index = TxpSchedulePlannerParts::PartThemeIndex(items[s]);
-                    if (index < 0 || std::size_t(index) >= m_parts->ThemesCount())
+                    const int index = items[s] - 1;
+                    if (std::size_t(index) >= m_parts->ThemesCount())
                         throw EAssertionFailed(QStringLiteral("CalcIndFitness: a theme of another model"));
                     std::uint32_t busy = 0;
                     if (preset) {
@@ -1430,13 +1427,14 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
 {
     const TxpSchedulePlannerInitial &model = Initial();
     const TxpSchedulePlannerRepository &repository = model.Repository();
-    const TxpSchedulePlannerFullSchedule &grid = Buffers.PartGrid;
     const TxpSchedulePlannerPart &part = Parts()->Parts()[Part];
     const int days = repository.DaysCount();
     const int p = repository.PairsPerDay();
     const TxpSchedulePlannerParts &parts = *Parts();
     const int r = repository.SlotsCount();
-    const TxpScedulePlannerInitialWorkTheme *busy = model.BusyTheme();
+    const std::size_t slotCount = std::size_t(r);
+    const std::int32_t *cells = Buffers.PartCells.data();
+    constexpr std::int32_t busy = TxpSchedulePlannerParts::BusyCell;
     const bool preset = !model.Schedule().empty();
     const std::uint32_t *words = parts.BitWords();
     GeneticCounts counts;
@@ -1444,13 +1442,13 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
     geneticFlatCounts(counts, Buffers, part, parts);
     // A theme and the one it waits for are of one part.
     std::vector<int> &lastSlots = *counts.partLast;
-    for (const int t : part.Rows) {
-        const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
-        for (std::size_t s = 0; s < grid.SlotCount(); ++s) {
-            if (!row[s].Theme || row[s].Theme == busy)
-                continue;
-            int &last = lastSlots[std::size_t(TxpSchedulePlannerParts::PartThemeIndex(row[s]))];
-            last = std::max(last, int(s));
+    for (std::size_t u = 0; u < part.Rows.size(); ++u) {
+        const std::int32_t *row = cells + u * slotCount;
+        for (std::size_t s = 0; s < slotCount; ++s) {
+            if (row[s] > 0) {
+                int &last = lastSlots[std::size_t(row[s] - 1)];
+                last = std::max(last, int(s));
+            }
         }
     }
     std::vector<int> &placed = *counts.partPlaced;
@@ -1462,8 +1460,9 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
         return last < 0 ? r : last;
     };
     // groupsSlot over the part's rows, its lookups made from the parts' tables.
-    for (const int t : part.Rows) {
-        const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
+    for (std::size_t u = 0; u < part.Rows.size(); ++u) {
+        const int t = part.Rows[u];
+        const std::int32_t *row = cells + u * slotCount;
         const std::uint32_t presetWord = parts.PresetWord(std::size_t(t));
         const auto presetSlot = [&](int S) { return ((words[presetWord + (unsigned(S) >> 5)] >> (unsigned(S) & 31u)) & 1u) != 0; };
         for (int d = 0; d < days; ++d) {
@@ -1472,21 +1471,21 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
             // lesson comes later the same day.
             int last = -1;
             for (int q = p - 1; q >= 0; --q) {
-                if (row[d * p + q].Theme && !presetSlot(d * p + q)) {
+                if (row[d * p + q] != 0 && !presetSlot(d * p + q)) {
                     last = q;
                     break;
                 }
             }
             for (int pair = 0; pair < p; ++pair) {
                 const int s = d * p + pair;
-                const TxpScedulePlannerScheduleItem &item = row[s];
-                if (item.Theme == busy)
+                const std::int32_t item = row[s];
+                if (item == busy)
                     continue;
-                if (!item.Theme) {
+                if (item == 0) {
                     counts.gaps += pair < last ? 1 : 0;
                     continue;
                 }
-                const int index = TxpSchedulePlannerParts::PartThemeIndex(item);
+                const int index = item - 1;
                 const TxpSchedulePlannerFlatTheme &theme = parts.FlatTheme(index);
                 ++placed[std::size_t(index)];
                 if (weekend)
@@ -1511,7 +1510,7 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
                             ++counts.sameTeachers;
                     }
                 }
-                counts.cost += item.Cost;
+                // A part's lessons cost 0 (and so do those of its start rows).
             }
         }
     }
@@ -1646,20 +1645,67 @@ void TxpSchedulePlannerGeneticAlgStreams::scorePart(TxpSchedulePlannerExpansionB
 {
     const TxpSchedulePlannerInitial &model = Initial();
     const TxpSchedulePlannerRepository &repository = model.Repository();
-    const TxpSchedulePlannerFullSchedule &grid = Buffers.PartGrid;
     const TxpSchedulePlannerPart &part = Parts()->Parts()[Part];
+    const TxpSchedulePlannerParts &parts = *Parts();
     const int days = repository.DaysCount();
     const int p = repository.PairsPerDay();
+    const int r = repository.SlotsCount();
+    const std::size_t slotCount = std::size_t(r);
+    const std::int32_t *cells = Buffers.PartCells.data();
     GeneticCounts counts;
     counts.orderTerms = &Score.Order;
-    geneticFlatCounts(counts, Buffers, part, *Parts());
-    for (const int t : part.Rows)
-        counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), model.BusyTheme());
-    for (const int t : part.Rows) {
+    geneticFlatCounts(counts, Buffers, part, parts);
+    std::vector<int> &lastSlots = *counts.partLast;
+    for (std::size_t u = 0; u < part.Rows.size(); ++u) {
+        const std::int32_t *row = cells + u * slotCount;
+        for (std::size_t s = 0; s < slotCount; ++s) {
+            if (row[s] > 0) {
+                int &last = lastSlots[std::size_t(row[s] - 1)];
+                last = std::max(last, int(s));
+            }
+        }
+    }
+    std::vector<int> &placed = *counts.partPlaced;
+    // streamsSlot over the part's rows; the rows linked to one share a
+    // group with it, so they are of its part.
+    for (std::size_t u = 0; u < part.Rows.size(); ++u) {
+        const int t = part.Rows[u];
+        const std::int32_t *row = cells + u * slotCount;
+        const TXBitArray &linked = LinkedTasks[std::size_t(t)];
         for (int d = 0; d < days; ++d) {
             const bool weekend = xp::plannerIsoWeekday(repository.StartDay() + d) >= 6;
-            for (int pair = 0; pair < p; ++pair)
-                streamsSlot(counts, model, grid, t, d, pair, weekend, LinkedTasks[std::size_t(t)], Score.LinkedClashes);
+            for (int pair = 0; pair < p; ++pair) {
+                const int s = d * p + pair;
+                const std::int32_t item = row[s];
+                if (item == TxpSchedulePlannerParts::BusyCell)
+                    continue;
+                if (item == 0) {
+                    for (int q = pair + 1; q < p; ++q) {
+                        if (row[d * p + q] != 0) {
+                            ++counts.gaps;
+                            break;
+                        }
+                    }
+                    continue;
+                }
+                const int index = item - 1;
+                ++placed[std::size_t(index)];
+                for (std::size_t v = 0; v < part.Rows.size(); ++v) {
+                    if (v != u && linked.Bits(part.Rows[v]) && cells[v * slotCount + std::size_t(s)] != 0)
+                        ++Score.LinkedClashes;
+                }
+                if (weekend)
+                    ++counts.pairsOnWeekend;
+                if (pair == p - 1)
+                    ++counts.fourthPairs;
+                const TxpSchedulePlannerFlatTheme &theme = parts.FlatTheme(index);
+                if (theme.PrevNumber >= 0) {
+                    int last = -1;
+                    for (const int k : parts.ThemesOfId(theme.PrevNumber))
+                        last = std::max(last, lastSlots[std::size_t(k)]);
+                    counts.orderTerm(s, last < 0 ? r : last, r, t, 0);
+                }
+            }
         }
     }
     counts.recordPart(Score, model, part);

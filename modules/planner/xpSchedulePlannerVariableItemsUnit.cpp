@@ -590,59 +590,59 @@ void TxpSchedulePlannerIndividual::ExpandPart(const TxpSchedulePlannerParts &Par
     const TxpSchedulePlannerPart &part = Parts.Parts()[Part];
     if (Genes.size() != works.size())
         individualFault("ExpandFullSchedule: one gene list per work");
+    // The cells of the start rows are those of the parts' own start state.
+    if (m_start && m_start != Parts.Start())
+        individualFault("ExpandPart: a start state the parts were not built from");
 
-    TxpSchedulePlannerFullSchedule &grid = Buffers.PartGrid;
-    if (grid.size() != m_initial.Tasks().size() || grid.SlotCount() != slotCount)
-        grid.assign(m_initial.Tasks().size(), slotCount);
-    grid.DropRooms();
-    const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
-    for (const int row : part.Rows) {
-        TxpScedulePlannerScheduleItem *to = grid[std::size_t(row)];
-        if (m_start && m_start == Parts.Start()) {
-            std::copy_n(Parts.StartRow(std::size_t(row)), slotCount, to);
-        } else if (m_start) {
-            std::copy_n(m_start->Schedule[std::size_t(row)], slotCount, to);
-            for (std::size_t s = 0; s < slotCount; ++s) {
-                const TxpScedulePlannerInitialWorkTheme *theme = to[s].Theme;
-                const int index = theme && theme != busyTheme ? Parts.ThemeIndex(theme) : 0;
-                to[s] = TxpScedulePlannerScheduleItem{theme, to[s].Cost, std::uint32_t(std::max(0, index)), 0};
-            }
-        } else {
-            std::fill_n(to, slotCount, TxpScedulePlannerScheduleItem());
+    // Only the part's rows and groups, side by side: what one expansion
+    // writes stays in the cache for the next part.
+    std::vector<std::int32_t> &cells = Buffers.PartCells;
+    cells.resize(part.Rows.size() * slotCount);
+    for (std::size_t r = 0; r < part.Rows.size(); ++r) {
+        std::int32_t *to = cells.data() + r * slotCount;
+        const std::int32_t *from = m_start ? Parts.StartCells(std::size_t(part.Rows[r])) : nullptr;
+        if (from)
+            std::copy_n(from, slotCount, to);
+        else
+            std::fill_n(to, slotCount, 0);
+    }
+    const std::size_t words = (slotCount + 31) / 32;
+    std::vector<std::uint32_t> &occupancy = Buffers.PartGroupWords;
+    occupancy.assign(part.Groups.size() * words, 0u);
+    if (m_start) {
+        for (std::size_t k = 0; k < part.Groups.size(); ++k) {
+            const std::size_t g = std::size_t(part.Groups[k]);
+            if (g >= m_start->Occupancy.size())
+                continue;
+            const std::vector<std::uint32_t> &from = m_start->Occupancy[g].Words();
+            std::copy_n(from.begin(), std::min(words, from.size()), occupancy.begin() + std::ptrdiff_t(k * words));
         }
     }
-    TxpSchedulePlannerGroupsOccupancy &occupancy = Buffers.PartOccupancy;
-    const std::size_t groups = std::size_t(repository.Groups.Count());
-    if (occupancy.size() != groups)
-        occupancy.assign(groups, TXBitArray(int(slotCount)));
-    for (const int g : part.Groups) {
-        TXBitArray &bits = occupancy[std::size_t(g)];
-        const TXBitArray *from = m_start && std::size_t(g) < m_start->Occupancy.size() ? &m_start->Occupancy[std::size_t(g)] : nullptr;
-        if (from && from->BitsCount() == int(slotCount))
-            bits = *from;
-        else if (from)
-            bits = TXBitArray(int(slotCount), *from);
-        else if (bits.BitsCount() == int(slotCount))
-            bits.Clear();
-        else
-            bits = TXBitArray(int(slotCount));
+    std::vector<TxpSchedulePlannerPartCursor> &cursors = Buffers.PartCursors;
+    cursors.resize(part.Works.size());
+    for (std::size_t k = 0; k < part.Works.size(); ++k) {
+        TxpSchedulePlannerPartCursor &cursor = cursors[k];
+        if (!m_start || !m_start->Cursors[std::size_t(part.Works[k])].Theme) {
+            cursor = TxpSchedulePlannerPartCursor();
+            continue;
+        }
+        const TxpSchedulePlannerWorkThemeLastState &from = m_start->Cursors[std::size_t(part.Works[k])];
+        cursor.Started = true;
+        cursor.ThemeIndex = from.ThemeIndex;
+        cursor.ThemePairsLeft = from.ThemePairsLeft;
+        cursor.Date = from.Date;
+        cursor.WorkPairsLeft = from.WorkPairsLeft;
     }
-    std::vector<TxpSchedulePlannerWorkThemeLastState> &cursors = Buffers.PartCursors;
-    cursors.resize(works.size());
-    for (const int w : part.Works)
-        cursors[std::size_t(w)] = m_start ? m_start->Cursors[std::size_t(w)] : TxpSchedulePlannerWorkThemeLastState();
-    Buffers.PartEnds.resize(Parts.IdNumbersCount());
-    Buffers.PartEnded.resize(Parts.IdNumbersCount());
-    for (const int id : part.IdNumbers)
-        Buffers.PartEnded[std::size_t(id)] = 0;
+    Buffers.PartEnds.assign(part.IdNumbers.size(), 0);
+    Buffers.PartEnded.assign(part.IdNumbers.size(), 0);
     if (m_start) {
-        for (const auto &[id, date] : part.StartEnds) {
+        for (const auto &[id, date] : part.LocalStartEnds) {
             Buffers.PartEnds[std::size_t(id)] = date;
             Buffers.PartEnded[std::size_t(id)] = 1;
         }
     }
 
-    expandPart(Parts, part, grid, occupancy, cursors, Buffers);
+    expandPart(Parts, part, Buffers);
 }
 
 namespace {
@@ -655,9 +655,6 @@ bool flatBit(const std::uint32_t *Words, std::uint32_t Start, int Index)
 } // namespace
 
 void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Parts, const TxpSchedulePlannerPart &Part,
-                                              TxpSchedulePlannerFullSchedule &Grid,
-                                              TxpSchedulePlannerGroupsOccupancy &Occupancy,
-                                              std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
                                               TxpSchedulePlannerExpansionBuffers &Flat) const
 {
     // expandWorks and TryPlace as they go without refusals, on the flat
@@ -667,24 +664,27 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
     const TxpPlannerDay startDay = repository.StartDay();
     const TxpPlannerDay endDay = repository.EndDay();
     const int daysCount = repository.DaysCount();
-    const std::uint32_t *words = Parts.BitWords();
-    const std::int32_t *allGroups = Parts.FlatGroups();
-    const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
+    const std::size_t slotCount = std::size_t(repository.SlotsCount());
+    const std::size_t rowWords = (slotCount + 31) / 32;
+    const std::uint32_t *words = Parts.PlaceWords();
+    const std::int32_t *localGroups = Parts.FlatLocalGroups();
+    std::int32_t *const cells = Flat.PartCells.data();
+    std::uint32_t *const occupancy = Flat.PartGroupWords.data();
     std::vector<TxpPlannerHours> &ends = Flat.PartEnds;
     std::vector<std::uint8_t> &ended = Flat.PartEnded;
-    const auto orderHolds = [&](const TxpSchedulePlannerFlatTheme &Theme, TxpPlannerHours &Date) {
+    const auto orderHolds = [&](const TxpSchedulePlannerPlaceTheme &Theme, TxpPlannerHours &Date) {
         TxpPlannerHours date = Date;
-        if (Theme.PrevNumber >= 0) {
-            if (!ended[std::size_t(Theme.PrevNumber)])
+        if (Theme.LocalPrev >= 0) {
+            if (!ended[std::size_t(Theme.LocalPrev)])
                 return false;
-            date = std::max(date, ends[std::size_t(Theme.PrevNumber)]);
+            date = std::max(date, ends[std::size_t(Theme.LocalPrev)]);
         }
         if (Theme.HasStream)
             date = std::max(date, Theme.Stream);
         Date = date;
         return true;
     };
-    const auto place = [&](const TxpSchedulePlannerFlatTheme &Theme, const TxpSchedulePlannerFlatWork &Work,
+    const auto place = [&](const TxpSchedulePlannerPlaceTheme &Theme, const TxpSchedulePlannerFlatWork &Work,
                            TxpPlannerDay Day, int Pair) {
         const int perLesson = Theme.PerLesson;
         if (perLesson < 1)
@@ -707,22 +707,22 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
             return false;
         for (int i = 0; i < days; ++i) {
             const int d = Day + i - startDay;
-            if (d < 0 || d >= daysCount || !flatBit(words, Work.DaysWord, d))
+            if (d < 0 || d >= daysCount || !flatBit(words, Work.PlaceDaysWord, d))
                 return false;
         }
         const int base = (Day - startDay) * p + first - 1;
-        if (Work.Row < 0 || std::size_t(Work.Row) >= Grid.size())
+        if (Work.LocalRow < 0 || std::size_t(Work.LocalRow) >= Part.Rows.size())
             individualFault("TryPlace: row outside the grid");
-        TxpScedulePlannerScheduleItem *row = Grid[std::size_t(Work.Row)];
-        if (base < 0 || std::size_t(base + length - 1) >= Grid.SlotCount())
+        std::int32_t *row = cells + std::size_t(Work.LocalRow) * slotCount;
+        if (base < 0 || std::size_t(base + length - 1) >= slotCount)
             individualFault("TryPlace: slot outside the row");
-        const std::int32_t *groups = allGroups + Work.GroupStart;
-        const std::uint32_t preset = Parts.PresetWord(std::size_t(Work.Row));
+        const std::int32_t *groups = localGroups + Work.GroupStart;
+        const std::uint32_t preset = Work.PlacePresetWord;
         for (int s = base; s < base + length; ++s) {
-            if (row[std::size_t(s)].Theme || flatBit(words, preset, s))
+            if (row[s] != 0 || flatBit(words, preset, s))
                 return false;
             for (std::uint32_t g = 0; g < Work.GroupCount; ++g) {
-                if (Occupancy[std::size_t(groups[g])].Bits(s))
+                if (flatBit(occupancy, std::uint32_t(std::size_t(groups[g]) * rowWords), s))
                     return false;
             }
         }
@@ -733,24 +733,25 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
             if (d < 0 || d >= daysCount || pair < 1 || pair > p || flatBit(words, Theme.BusyWord, d * p + pair - 1))
                 return false;
         }
-        const auto write = [&](int Slot, const TxpScedulePlannerInitialWorkTheme *Placed) {
-            row[Slot] = TxpScedulePlannerScheduleItem{Placed, 0, Placed == busyTheme ? 0u : std::uint32_t(Theme.Index), 0};
+        const auto write = [&](int Slot, std::int32_t Cell) {
+            row[Slot] = Cell;
             for (std::uint32_t g = 0; g < Work.GroupCount; ++g)
-                Occupancy[std::size_t(groups[g])].SetBits(Slot, true);
+                occupancy[std::size_t(groups[g]) * rowWords + (unsigned(Slot) >> 5)] |= std::uint32_t(1) << (unsigned(Slot) & 31u);
         };
+        const std::int32_t lesson = Theme.Cell;
         if (Theme.ExamBlock) {
             int s = base;
             const int before = base + Theme.BeforeExamSpace * p;
             const int examEnd = before + p;
             for (; s < before; ++s)
-                write(s, busyTheme);
+                write(s, TxpSchedulePlannerParts::BusyCell);
             for (int q = 0; q < perLesson; ++q, ++s)
-                write(s, Theme.Theme);
+                write(s, lesson);
             for (; s < examEnd; ++s)
-                write(s, busyTheme);
+                write(s, TxpSchedulePlannerParts::BusyCell);
         } else {
             for (int s = base; s < base + perLesson; ++s)
-                write(s, Theme.Theme);
+                write(s, lesson);
         }
         return true;
     };
@@ -759,9 +760,9 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
     // up. Only the end dates it read may have moved; while they hold, the
     // search is skipped.
     std::vector<TxpSchedulePlannerFailedSearch> &failed = Flat.PartFailed;
-    failed.resize(Cursors.size());
-    for (const int w : Part.Works)
-        failed[std::size_t(w)].Reads = TxpSchedulePlannerFailedSearch::None;
+    failed.resize(Part.Works.size());
+    for (TxpSchedulePlannerFailedSearch &search : failed)
+        search.Reads = TxpSchedulePlannerFailedSearch::None;
     TxpSchedulePlannerFailedSearch reads;
     const auto readsHold = [&](const TxpSchedulePlannerFailedSearch &Search) {
         for (std::uint8_t k = 0; k < Search.Reads; ++k) {
@@ -771,13 +772,13 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
         }
         return true;
     };
-    const auto recordedHolds = [&](const TxpSchedulePlannerFlatTheme &Theme, TxpPlannerHours &Date) {
-        if (Theme.PrevNumber >= 0 && reads.Reads != TxpSchedulePlannerFailedSearch::None) {
+    const auto recordedHolds = [&](const TxpSchedulePlannerPlaceTheme &Theme, TxpPlannerHours &Date) {
+        if (Theme.LocalPrev >= 0 && reads.Reads != TxpSchedulePlannerFailedSearch::None) {
             if (reads.Reads == TxpSchedulePlannerFailedSearch::MaxReads) {
                 reads.Reads = TxpSchedulePlannerFailedSearch::None;
             } else {
-                const std::size_t id = std::size_t(Theme.PrevNumber);
-                reads.Ids[reads.Reads] = Theme.PrevNumber;
+                const std::size_t id = std::size_t(Theme.LocalPrev);
+                reads.Ids[reads.Reads] = Theme.LocalPrev;
                 reads.Ended[reads.Reads] = ended[id];
                 reads.Ends[reads.Reads] = ended[id] ? ends[id] : 0;
                 ++reads.Reads;
@@ -814,32 +815,38 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
         }
         return result;
     };
-    // The works still to visit, in their order: one whose failed search read
-    // no end date fails for good and leaves.
+    // The works still to visit (their places in the part), in their order:
+    // one whose failed search read no end date fails for good and leaves.
     std::vector<int> &active = Flat.PartActive;
-    active.assign(Part.Works.begin(), Part.Works.end());
+    active.resize(Part.Works.size());
+    for (std::size_t k = 0; k < active.size(); ++k)
+        active[k] = int(k);
     for (bool placed = true; placed;) {
         placed = false;
         std::size_t kept = 0;
         for (std::size_t next = 0; next < active.size(); ++next) {
-            const int w = active[next];
-            TxpSchedulePlannerFailedSearch &last = failed[std::size_t(w)];
+            const int k = active[next];
+            TxpSchedulePlannerFailedSearch &last = failed[std::size_t(k)];
             if (last.Reads != TxpSchedulePlannerFailedSearch::None) {
                 if (last.Reads == 0)
                     continue;
                 if (readsHold(last)) {
-                    active[kept++] = w;
+                    active[kept++] = k;
                     continue;
                 }
             }
-            active[kept++] = w;
+            active[kept++] = k;
             reads.Reads = 0;
             bool written = false;
-            const TxpSchedulePlannerFlatWork &work = Parts.FlatWork(std::size_t(w));
-            TxpSchedulePlannerWorkThemeLastState cursor = Cursors[std::size_t(w)];
-            if (cursor.Theme) {
+            const std::size_t w = std::size_t(Part.Works[std::size_t(k)]);
+            const TxpSchedulePlannerFlatWork &work = Parts.FlatWork(w);
+            const TxpSchedulePlannerWorkDays &genes = Genes[w].Days;
+            const TxpSchedulePlannerPlaceTheme *themes = Parts.PlaceThemes() + work.PlaceThemeStart;
+            TxpSchedulePlannerPartCursor &saved = Flat.PartCursors[std::size_t(k)];
+            TxpSchedulePlannerPartCursor cursor = saved;
+            if (cursor.Started) {
                 if (cursor.WorkPairsLeft < 1
-                    || !recordedHolds(Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex), cursor.Date)) {
+                    || !recordedHolds(themes[cursor.ThemeIndex], cursor.Date)) {
                     last = reads;
                     continue;
                 }
@@ -855,34 +862,34 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                     ++cursor.ThemeIndex;
                     if (cursor.ThemeIndex >= work.ThemeCount)
                         break;
-                    const TxpSchedulePlannerFlatTheme &theme = Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex);
-                    cursor.Theme = theme.Theme;
+                    const TxpSchedulePlannerPlaceTheme &theme = themes[cursor.ThemeIndex];
+                    cursor.Started = true;
                     cursor.ThemePairsLeft = theme.Pairs;
                     if (!recordedHolds(theme, cursor.Date)) {
-                        Cursors[std::size_t(w)] = cursor;
+                        saved = cursor;
                         written = true;
                         break;
                     }
                     continue;
                 }
-                const TxpSchedulePlannerFlatTheme &theme = Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex);
+                const TxpSchedulePlannerPlaceTheme &theme = themes[cursor.ThemeIndex];
                 TxpPlannerDay day = 0;
                 int pair = 0;
-                cursor.Date = nextGeneSlot(Genes[std::size_t(w)].Days, cursor.Date + theme.StepHours, day, pair);
+                cursor.Date = nextGeneSlot(genes, cursor.Date + theme.StepHours, day, pair);
                 if (!place(theme, work, day, pair))
                     continue;
                 // lessonPlaced
-                cursor.WorkPairsLeft -= std::min(theme.PerLesson, cursor.ThemePairsLeft);
+                cursor.WorkPairsLeft -= std::min(int(theme.PerLesson), cursor.ThemePairsLeft);
                 cursor.ThemePairsLeft -= theme.PerLesson;
                 if (cursor.ThemePairsLeft <= 0) {
-                    const std::size_t id = std::size_t(theme.IdNumber);
+                    const std::size_t id = std::size_t(theme.LocalId);
                     const TxpPlannerHours end = cursor.Date + theme.PerLesson - 1;
                     ends[id] = ended[id] ? std::max(ends[id], end) : end;
                     ended[id] = 1;
                 }
                 if (work.StepInWeeks > 0)
                     cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
-                Cursors[std::size_t(w)] = cursor;
+                saved = cursor;
                 placed = true;
                 written = true;
                 break;
@@ -1086,14 +1093,15 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
             }
         }
         parts->m_start = Start;
-        parts->m_startRows.assign(rows, slotCount);
+        parts->m_startCellRows.assign(rows, -1);
         for (std::size_t k = 0; k < rows; ++k) {
             const TxpScedulePlannerScheduleItem *from = Start->Schedule[k];
-            TxpScedulePlannerScheduleItem *to = parts->m_startRows[k];
+            if (std::none_of(from, from + slotCount, [](const TxpScedulePlannerScheduleItem &Item) { return Item.Theme; }))
+                continue;
+            parts->m_startCellRows[k] = std::ptrdiff_t(parts->m_startCells.size());
             for (std::size_t s = 0; s < slotCount; ++s) {
                 const TxpScedulePlannerInitialWorkTheme *theme = from[s].Theme;
-                const int index = theme && theme != busy ? parts->ThemeIndex(theme) : 0;
-                to[s] = TxpScedulePlannerScheduleItem{theme, from[s].Cost, std::uint32_t(index), 0};
+                parts->m_startCells.push_back(!theme ? 0 : theme == busy ? BusyCell : parts->ThemeIndex(theme) + 1);
             }
         }
     }
@@ -1158,6 +1166,7 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
             }
         }
     }
+    parts->m_flatLocalGroups.assign(parts->m_flatGroups.size(), 0);
     for (TxpSchedulePlannerPart &part : parts->m_parts) {
         for (const int w : part.Works) {
             for (const auto &theme : works[std::size_t(w)]->Themes()) {
@@ -1169,10 +1178,71 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
         }
         std::sort(part.IdNumbers.begin(), part.IdNumbers.end());
         part.IdNumbers.erase(std::unique(part.IdNumbers.begin(), part.IdNumbers.end()), part.IdNumbers.end());
+        const auto local = [&part](int Number) {
+            return int(std::lower_bound(part.IdNumbers.begin(), part.IdNumbers.end(), Number) - part.IdNumbers.begin());
+        };
         for (const auto &[id, date] : part.StartEndDates) {
-            if (const auto found = idNumbers.find(id); found != idNumbers.end())
+            if (const auto found = idNumbers.find(id); found != idNumbers.end()) {
                 part.StartEnds.emplace_back(found->second, date);
+                // Every id number a start end date is kept for is the part's.
+                part.LocalStartEnds.emplace_back(local(found->second), date);
+            }
         }
+        // A part's expansion works on its own rows, groups and id numbers.
+        for (const int w : part.Works) {
+            TxpSchedulePlannerFlatWork &flat = parts->m_flatWorks[std::size_t(w)];
+            flat.LocalRow = parts->m_rowInPart[std::size_t(flat.Row)];
+            for (std::uint32_t g = flat.GroupStart; g < flat.GroupStart + flat.GroupCount; ++g) {
+                const auto at = std::find(part.Groups.begin(), part.Groups.end(), parts->m_flatGroups[g]);
+                parts->m_flatLocalGroups[g] = std::int32_t(at - part.Groups.begin());
+            }
+            for (int t = flat.ThemeStart; t < flat.ThemeStart + flat.ThemeCount; ++t) {
+                TxpSchedulePlannerFlatTheme &theme = parts->m_flatThemes[std::size_t(t)];
+                theme.LocalId = local(theme.IdNumber);
+                theme.LocalPrev = theme.PrevNumber >= 0 ? local(theme.PrevNumber) : -1;
+            }
+        }
+        // The placement tables of the part, one run each; a run of bit
+        // words once however many themes or works read it.
+        std::unordered_map<std::uint32_t, std::uint32_t> copied;
+        part.PlaceWordStart = std::uint32_t(parts->m_placeWords.size());
+        const std::size_t dayWords = (std::size_t(days) + 31) / 32;
+        const std::size_t slotWords = (slotCount + 31) / 32;
+        const auto copyWords = [&](std::uint32_t At, std::size_t Count) {
+            const auto [found, added] = copied.try_emplace(At, std::uint32_t(parts->m_placeWords.size()));
+            if (added)
+                parts->m_placeWords.insert(parts->m_placeWords.end(), parts->m_bitWords.begin() + At,
+                                           parts->m_bitWords.begin() + At + std::ptrdiff_t(Count));
+            return found->second;
+        };
+        part.PlaceThemeStart = std::uint32_t(parts->m_placeThemes.size());
+        for (const int w : part.Works) {
+            TxpSchedulePlannerFlatWork &flat = parts->m_flatWorks[std::size_t(w)];
+            flat.PlaceThemeStart = std::uint32_t(parts->m_placeThemes.size());
+            flat.PlaceDaysWord = copyWords(flat.DaysWord, dayWords);
+            flat.PlacePresetWord = copyWords(parts->m_presetWords[std::size_t(flat.Row)], slotWords);
+            for (int t = flat.ThemeStart; t < flat.ThemeStart + flat.ThemeCount; ++t) {
+                const TxpSchedulePlannerFlatTheme &theme = parts->m_flatThemes[std::size_t(t)];
+                // Only a whole grid takes a theme the small table cannot hold.
+                if (theme.BeforeExamSpace < -1 || theme.BeforeExamSpace > 0x7FFF || theme.PerLesson > 0xFF)
+                    return nullptr;
+                TxpSchedulePlannerPlaceTheme place;
+                place.BusyWord = copyWords(theme.BusyWord, slotWords);
+                place.Stream = theme.HasStream ? theme.Stream : 0;
+                place.StepHours = theme.StepHours;
+                place.Cell = theme.Index + 1;
+                place.LocalPrev = theme.LocalPrev;
+                place.LocalId = theme.LocalId;
+                place.Pairs = std::uint16_t(theme.Pairs);
+                place.BeforeExamSpace = std::int16_t(theme.BeforeExamSpace);
+                place.PerLesson = std::uint8_t(theme.PerLesson);
+                place.HasStream = theme.HasStream;
+                place.ExamBlock = theme.ExamBlock;
+                parts->m_placeThemes.push_back(place);
+            }
+        }
+        part.PlaceThemeEnd = std::uint32_t(parts->m_placeThemes.size());
+        part.PlaceWordEnd = std::uint32_t(parts->m_placeWords.size());
     }
     return parts;
 }
