@@ -177,9 +177,11 @@ struct GeneticCounts
             const TxpSchedulePlannerFlatWork &work = parts->FlatWork(std::size_t(Part.Works[k]));
             int left = 0;
             int placedPairs = 0;
+            // The part's placement themes are near in memory, in the same order.
+            const TxpSchedulePlannerPlaceTheme *placeThemes = parts->PlaceThemes() + work.PlaceThemeStart;
             for (int t = work.ThemeStart; t < work.ThemeStart + work.ThemeCount; ++t) {
                 const int filled = (*partPlaced)[std::size_t(t)];
-                const int pairs = parts->FlatTheme(t).Pairs;
+                const int pairs = placeThemes[t - work.ThemeStart].Pairs;
                 left += std::max(0, pairs - filled);
                 placedPairs += std::min(pairs, filled);
             }
@@ -887,6 +889,14 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
                 count += cells[c] > 0 ? 1 : 0;
             result->Items.reserve(count);
             result->RowEnds.reserve(parts[p].Rows.size());
+            const TxpSchedulePlannerScoreTheme *scoreThemes = m_parts->ScoreThemes();
+            for (const int w : parts[p].Works) {
+                const TxpSchedulePlannerFlatWork &work = m_parts->FlatWork(std::size_t(w));
+                const char *at = reinterpret_cast<const char *>(scoreThemes + work.ThemeStart);
+                const char *end = reinterpret_cast<const char *>(scoreThemes + work.ThemeStart + work.ThemeCount);
+                for (; at < end; at += 64)
+                    __builtin_prefetch(at);
+            }
             for (std::size_t r = 0; r < parts[p].Rows.size(); ++r) {
                 const std::int32_t *items = cells + r * slotCount;
                 for (std::size_t s = 0; s < slotCount; ++s) {
@@ -901,7 +911,8 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
                         for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
                             busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
                     }
-                    result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, index});
+                    const TxpSchedulePlannerScoreTheme &people = scoreThemes[index];
+                    result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, index, people.Teacher, people.Room});
                 }
                 result->RowEnds.push_back(std::uint32_t(result->Items.size()));
             }
@@ -1036,7 +1047,8 @@ void TxpSchedulePlannerGeneticAlg::bucketSlots(const TxpSchedulePlannerIndividua
     for (std::size_t t = 0; t < rows; ++t) {
         for (const TxpSchedulePlannerPartItem &item : rowItems(t)) {
             if (recount[item.Slot])
-                Buffers.SlotItems[starts[std::size_t(item.Slot)]++] = {int(t), item.PresetRooms, item.Theme};
+                Buffers.SlotItems[starts[std::size_t(item.Slot)]++] = {int(t), item.PresetRooms, item.Theme, item.Teacher,
+                                                                       item.Room};
         }
     }
     for (std::size_t s = slotCount; s > 0; --s)
@@ -1164,13 +1176,20 @@ void TxpSchedulePlannerGeneticAlg::countSlots(TxpSchedulePlannerExpansionBuffers
         // Later rows first, as the settling of rooms goes.
         for (std::uint32_t k = end; k-- > begin;) {
             const TxpSchedulePlannerPartItem &entry = Buffers.SlotItems[k];
-            for (const std::int32_t teacher : m_parts->ThemeTeachers(entry.Theme)) {
+            const std::span<const std::int32_t> ownTeachers =
+                entry.Teacher >= 0 ? std::span<const std::int32_t>(&entry.Teacher, 1)
+                : entry.Teacher == TxpSchedulePlannerScoreTheme::Several ? m_parts->ThemeTeachers(entry.Theme)
+                                                                          : std::span<const std::int32_t>();
+            for (const std::int32_t teacher : ownTeachers) {
                 std::uint32_t &seen = Buffers.TeacherMarks[std::size_t(teacher)];
                 if (seen == mark)
                     ++teachers;
                 seen = mark;
             }
-            const std::span<const std::int32_t> own = m_parts->ThemeRooms(entry.Theme);
+            const std::span<const std::int32_t> own =
+                entry.Room >= 0 ? std::span<const std::int32_t>(&entry.Room, 1)
+                : entry.Room == TxpSchedulePlannerScoreTheme::Several ? m_parts->ThemeRooms(entry.Theme)
+                                                                       : std::span<const std::int32_t>();
             for (std::size_t q = 0; q < own.size(); ++q) {
                 std::int32_t room = own[q];
                 bool presetHit = presetGrid
@@ -1437,6 +1456,15 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
     constexpr std::int32_t busy = TxpSchedulePlannerParts::BusyCell;
     const bool preset = !model.Schedule().empty();
     const std::uint32_t *words = parts.BitWords();
+    // Its themes' entries are read lesson by lesson: asked for at once.
+    const TxpSchedulePlannerScoreTheme *scoreThemes = parts.ScoreThemes();
+    for (const int w : part.Works) {
+        const TxpSchedulePlannerFlatWork &work = parts.FlatWork(std::size_t(w));
+        const char *at = reinterpret_cast<const char *>(scoreThemes + work.ThemeStart);
+        const char *end = reinterpret_cast<const char *>(scoreThemes + work.ThemeStart + work.ThemeCount);
+        for (; at < end; at += 64)
+            __builtin_prefetch(at);
+    }
     GeneticCounts counts;
     counts.orderTerms = &Score.Order;
     geneticFlatCounts(counts, Buffers, part, parts);
@@ -1453,10 +1481,11 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
     }
     std::vector<int> &placed = *counts.partPlaced;
     // The last slot of the themes of the id the theme waits for, or R.
-    const auto lastOfPrevious = [&](const TxpSchedulePlannerFlatTheme &Theme) {
+    const int *idThemes = parts.IdThemes();
+    const auto lastOfPrevious = [&](const TxpSchedulePlannerScoreTheme &Theme) {
         int last = -1;
-        for (const int k : parts.ThemesOfId(Theme.PrevNumber))
-            last = std::max(last, lastSlots[std::size_t(k)]);
+        for (std::int32_t k = Theme.PrevStart; k < Theme.PrevEnd; ++k)
+            last = std::max(last, lastSlots[std::size_t(idThemes[k])]);
         return last < 0 ? r : last;
     };
     // groupsSlot over the part's rows, its lookups made from the parts' tables.
@@ -1486,20 +1515,21 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
                     continue;
                 }
                 const int index = item - 1;
-                const TxpSchedulePlannerFlatTheme &theme = parts.FlatTheme(index);
+                const TxpSchedulePlannerScoreTheme &theme = scoreThemes[index];
                 ++placed[std::size_t(index)];
                 if (weekend)
                     ++counts.pairsOnWeekend;
                 if (pair == p - 1)
                     ++counts.fourthPairs;
-                if (theme.PrevNumber >= 0)
+                if (theme.HasPrev)
                     counts.orderTerm(s, lastOfPrevious(theme), r, t, 0);
                 if (theme.AfterStream) {
                     int stream = r;
+                    const int afterStream = parts.FlatTheme(index).Theme->AfterStreamThemeId;
                     if (parts.ThemeRow(index) == t) {
                         stream = parts.StreamSlot(index);
-                    } else if (!model.ThemeSlotInRow(t, theme.Theme->AfterStreamThemeId, stream)) {
-                        const auto found = model.ThemeSlots().find(theme.Theme->AfterStreamThemeId);
+                    } else if (!model.ThemeSlotInRow(t, afterStream, stream)) {
+                        const auto found = model.ThemeSlots().find(afterStream);
                         stream = found == model.ThemeSlots().end() ? r : found->second;
                     }
                     counts.orderTerm(s, stream, r, t, 1);

@@ -594,6 +594,18 @@ void TxpSchedulePlannerIndividual::ExpandPart(const TxpSchedulePlannerParts &Par
     if (m_start && m_start != Parts.Start())
         individualFault("ExpandPart: a start state the parts were not built from");
 
+    // The part's tables are read all through its expansion: asked for at
+    // once, they come in while the grid is laid.
+    {
+        const char *themes = reinterpret_cast<const char *>(Parts.PlaceThemes() + part.PlaceThemeStart);
+        const char *themesEnd = reinterpret_cast<const char *>(Parts.PlaceThemes() + part.PlaceThemeEnd);
+        for (const char *at = themes; at < themesEnd; at += 64)
+            __builtin_prefetch(at);
+        const char *bits = reinterpret_cast<const char *>(Parts.PlaceWords() + part.PlaceWordStart);
+        const char *bitsEnd = reinterpret_cast<const char *>(Parts.PlaceWords() + part.PlaceWordEnd);
+        for (const char *at = bits; at < bitsEnd; at += 64)
+            __builtin_prefetch(at);
+    }
     // Only the part's rows and groups, side by side: what one expansion
     // writes stays in the cache for the next part.
     std::vector<std::int32_t> &cells = Buffers.PartCells;
@@ -1027,6 +1039,7 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
         for (const TXBitArray &busy : parts->m_busy)
             busyWords.push_back(appendBits(busy));
         parts->m_flatThemes.resize(parts->m_themeWork.size());
+        parts->m_scoreThemes.resize(parts->m_themeWork.size());
         for (std::size_t w = 0; w < works.size(); ++w) {
             const TxpSchedulePlannerInitialWork &work = *works[w];
             TxpSchedulePlannerFlatWork flat;
@@ -1054,6 +1067,18 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
                 entry.ExamBlock = theme.IsExam && theme.BeforeExamSpace >= 0;
                 entry.BeforeExamSpace = theme.BeforeExamSpace;
                 entry.BusyWord = busyWords[std::size_t(parts->m_themeBusy[std::size_t(index)])];
+                TxpSchedulePlannerScoreTheme &score = parts->m_scoreThemes[std::size_t(index)];
+                score.HasPrev = entry.PrevNumber >= 0;
+                score.PrevStart = score.HasPrev ? std::int32_t(parts->m_idThemeStarts[std::size_t(entry.PrevNumber)]) : 0;
+                score.PrevEnd = score.HasPrev ? std::int32_t(parts->m_idThemeStarts[std::size_t(entry.PrevNumber) + 1]) : 0;
+                score.AfterStream = entry.AfterStream;
+                const auto single = [](const std::vector<std::int32_t> &List) {
+                    return List.empty() ? TxpSchedulePlannerScoreTheme::NoPerson
+                           : List.size() == 1 ? List.front()
+                                              : TxpSchedulePlannerScoreTheme::Several;
+                };
+                score.Teacher = single(theme.Teachers());
+                score.Room = single(theme.Rooms());
             }
             flat.Row = parts->m_workRows[w];
             flat.Pairs = work.Pairs();

@@ -166,6 +166,23 @@ struct TxpSchedulePlannerPlaceTheme
 };
 static_assert(sizeof(TxpSchedulePlannerPlaceTheme) <= 32);
 
+// What scoring a lesson reads of its theme, by theme index: the themes of
+// the id it waits for (PrevStart … PrevEnd − 1 in IdThemes, none when
+// HasPrev is false) and whether it follows a stream theme.
+struct TxpSchedulePlannerScoreTheme
+{
+    std::int32_t PrevStart = 0;
+    std::int32_t PrevEnd = 0;
+    bool HasPrev = false;
+    bool AfterStream = false;
+    // Its only teacher and its only room; NoPerson without one, Several
+    // when the lists are to be read.
+    std::int32_t Teacher = -1;
+    std::int32_t Room = -1;
+    static constexpr std::int32_t NoPerson = -1;
+    static constexpr std::int32_t Several = -2;
+};
+
 struct TxpSchedulePlannerFlatWork
 {
     int ThemeStart = 0; // theme indices ThemeStart … ThemeStart + ThemeCount − 1
@@ -239,6 +256,8 @@ public:
     const TxpSchedulePlannerFlatTheme &FlatTheme(int ThemeIndex) const { return m_flatThemes[std::size_t(ThemeIndex)]; }
     const TxpSchedulePlannerFlatWork &FlatWork(std::size_t Work) const { return m_flatWorks[Work]; }
     const TxpSchedulePlannerPlaceTheme &PlaceTheme(std::size_t Index) const { return m_placeThemes[Index]; }
+    const TxpSchedulePlannerScoreTheme *ScoreThemes() const { return m_scoreThemes.data(); }
+    const int *IdThemes() const { return m_idThemes.data(); }
     const TxpSchedulePlannerPlaceTheme *PlaceThemes() const { return m_placeThemes.data(); }
     // The bit words of BitWords again, those of each part in one run.
     const std::uint32_t *PlaceWords() const { return m_placeWords.data(); }
@@ -270,6 +289,7 @@ private:
     std::vector<std::int32_t> m_flatLocalGroups;
     std::vector<TxpSchedulePlannerPlaceTheme> m_placeThemes;
     std::vector<std::uint32_t> m_placeWords;
+    std::vector<TxpSchedulePlannerScoreTheme> m_scoreThemes;
     std::vector<std::int32_t> m_startCells;
     std::vector<std::ptrdiff_t> m_startCellRows; // −1: an empty row
     std::vector<std::uint32_t> m_bitWords;
@@ -306,6 +326,10 @@ struct TxpSchedulePlannerPartItem
     // the first 32 rooms; the rest are asked each time).
     std::uint32_t PresetRooms = 0;
     int Theme = 0; // ThemeIndex of the parts
+    // Its theme's Teacher and Room of TxpSchedulePlannerScoreTheme, so that
+    // counting clashes reads no table of the themes for them.
+    std::int32_t Teacher = -1;
+    std::int32_t Room = -1;
 };
 
 // One summand of the order coefficient; the fitness adds them in the order of
