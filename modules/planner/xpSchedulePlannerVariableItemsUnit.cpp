@@ -619,6 +619,38 @@ void TxpSchedulePlannerIndividual::ExpandPart(const TxpSchedulePlannerParts &Par
             std::fill_n(to, slotCount, 0);
     }
     const std::size_t words = (slotCount + 31) / 32;
+    std::vector<std::uint32_t> &rowWords = Buffers.PartRowWords;
+    rowWords.assign(part.Rows.size() * words, 0u);
+    for (std::size_t r = 0; r < part.Rows.size(); ++r) {
+        if (!m_start || !Parts.StartCells(std::size_t(part.Rows[r])))
+            continue;
+        const std::int32_t *row = cells.data() + r * slotCount;
+        for (std::size_t s = 0; s < slotCount; ++s)
+            rowWords[r * words + (s >> 5)] |= row[s] != 0 ? std::uint32_t(1) << (s & 31u) : 0u;
+    }
+    // A work's gene slots over the term, when every gene is on a weekday;
+    // otherwise its search goes gene by gene (and stops on a bad gene).
+    std::vector<std::uint32_t> &geneWords = Buffers.PartGeneWords;
+    geneWords.assign(part.Works.size() * words, 0u);
+    Buffers.PartGenesMade.assign(part.Works.size(), 0);
+    const int p = repository.PairsPerDay();
+    for (std::size_t k = 0; k < part.Works.size(); ++k) {
+        const TxpSchedulePlannerWorkDays &days = Genes[std::size_t(part.Works[k])].Days;
+        if (days.empty() || !std::all_of(days.begin(), days.end(), [](const TxpSchedulePlannerWorkDay &Gene) {
+                return Gene.Day >= 1 && Gene.Day <= 7;
+            }))
+            continue;
+        Buffers.PartGenesMade[k] = 1;
+        std::uint32_t *to = geneWords.data() + k * words;
+        for (const TxpSchedulePlannerWorkDay &gene : days) {
+            // A gene outside the day's pairs never places a lesson.
+            if (gene.Pair < 1 || gene.Pair > p)
+                continue;
+            const std::uint32_t *from = Parts.WeekSlotWords(gene.Day, gene.Pair);
+            for (std::size_t i = 0; i < words; ++i)
+                to[i] |= from[i];
+        }
+    }
     std::vector<std::uint32_t> &occupancy = Buffers.PartGroupWords;
     occupancy.assign(part.Groups.size() * words, 0u);
     if (m_start) {
@@ -677,11 +709,12 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
     const TxpPlannerDay endDay = repository.EndDay();
     const int daysCount = repository.DaysCount();
     const std::size_t slotCount = std::size_t(repository.SlotsCount());
-    const std::size_t rowWords = (slotCount + 31) / 32;
+    const std::size_t rowWordCount = (slotCount + 31) / 32;
     const std::uint32_t *words = Parts.PlaceWords();
     const std::int32_t *localGroups = Parts.FlatLocalGroups();
     std::int32_t *const cells = Flat.PartCells.data();
     std::uint32_t *const occupancy = Flat.PartGroupWords.data();
+    std::uint32_t *const rowWords = Flat.PartRowWords.data();
     std::vector<TxpPlannerHours> &ends = Flat.PartEnds;
     std::vector<std::uint8_t> &ended = Flat.PartEnded;
     const auto orderHolds = [&](const TxpSchedulePlannerPlaceTheme &Theme, TxpPlannerHours &Date) {
@@ -734,7 +767,7 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
             if (row[s] != 0 || flatBit(words, preset, s))
                 return false;
             for (std::uint32_t g = 0; g < Work.GroupCount; ++g) {
-                if (flatBit(occupancy, std::uint32_t(std::size_t(groups[g]) * rowWords), s))
+                if (flatBit(occupancy, std::uint32_t(std::size_t(groups[g]) * rowWordCount), s))
                     return false;
             }
         }
@@ -745,10 +778,12 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
             if (d < 0 || d >= daysCount || pair < 1 || pair > p || flatBit(words, Theme.BusyWord, d * p + pair - 1))
                 return false;
         }
+        std::uint32_t *taken = rowWords + std::size_t(Work.LocalRow) * rowWordCount;
         const auto write = [&](int Slot, std::int32_t Cell) {
             row[Slot] = Cell;
+            taken[unsigned(Slot) >> 5] |= std::uint32_t(1) << (unsigned(Slot) & 31u);
             for (std::uint32_t g = 0; g < Work.GroupCount; ++g)
-                occupancy[std::size_t(groups[g]) * rowWords + (unsigned(Slot) >> 5)] |= std::uint32_t(1) << (unsigned(Slot) & 31u);
+                occupancy[std::size_t(groups[g]) * rowWordCount + (unsigned(Slot) >> 5)] |= std::uint32_t(1) << (unsigned(Slot) & 31u);
         };
         const std::int32_t lesson = Theme.Cell;
         if (Theme.ExamBlock) {
@@ -766,6 +801,65 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                 write(s, lesson);
         }
         return true;
+    };
+    // The first slot after X where a lesson of the theme passes every check
+    // of place, −1 when there is none in the term. The tries go gene slot by
+    // gene slot in time order, and what they check is held in the theme's
+    // static words, the row's taken slots and the groups' occupancy, so the
+    // first slot in all of them is where the tries would place. A theme with
+    // a step (each try steps on from the one before), of an exam block or of
+    // more than 32 pairs a lesson is tried gene by gene.
+    const auto firstFree = [&](const TxpSchedulePlannerPlaceTheme &Theme, const TxpSchedulePlannerFlatWork &Work,
+                               const std::uint32_t *GeneWords, TxpPlannerHours X) -> int {
+        const TxpPlannerDay xd = xp::plannerHoursDay(X);
+        const int h = X - xd * 24;
+        const std::int64_t start = std::int64_t(xd - startDay) * p + std::min(h, p);
+        if (start >= std::int64_t(slotCount))
+            return -1;
+        const std::size_t from = start < 0 ? 0 : std::size_t(start);
+        const std::uint32_t *statics = words + Theme.StaticWord;
+        const std::uint32_t *taken = rowWords + std::size_t(Work.LocalRow) * rowWordCount;
+        const std::int32_t *groups = localGroups + Work.GroupStart;
+        const int length = Theme.PerLesson;
+        const auto freeWord = [&](std::size_t I) -> std::uint32_t {
+            if (I >= rowWordCount)
+                return 0;
+            std::uint32_t busy = taken[I];
+            for (std::uint32_t g = 0; g < Work.GroupCount; ++g)
+                busy |= occupancy[std::size_t(groups[g]) * rowWordCount + I];
+            return ~busy;
+        };
+        for (std::size_t i = from >> 5; i < rowWordCount; ++i) {
+            std::uint32_t candidates = GeneWords[i] & statics[i];
+            if (i == (from >> 5))
+                candidates &= ~std::uint32_t(0) << (from & 31u);
+            if (!candidates)
+                continue;
+            std::uint32_t free = freeWord(i);
+            if (length > 1) {
+                const std::uint64_t both = std::uint64_t(free) | (std::uint64_t(freeWord(i + 1)) << 32);
+                std::uint64_t all = both;
+                for (int q = 1; q < length; ++q)
+                    all &= both >> q;
+                free = std::uint32_t(all);
+            }
+            candidates &= free;
+            if (candidates)
+                return int(i * 32 + std::size_t(__builtin_ctz(candidates)));
+        }
+        return -1;
+    };
+    const auto placeAt = [&](const TxpSchedulePlannerPlaceTheme &Theme, const TxpSchedulePlannerFlatWork &Work, int Slot) {
+        std::int32_t *row = cells + std::size_t(Work.LocalRow) * slotCount;
+        std::uint32_t *taken = rowWords + std::size_t(Work.LocalRow) * rowWordCount;
+        const std::int32_t *groups = localGroups + Work.GroupStart;
+        for (int s = Slot; s < Slot + Theme.PerLesson; ++s) {
+            row[s] = Theme.Cell;
+            const std::uint32_t bit = std::uint32_t(1) << (unsigned(s) & 31u);
+            taken[unsigned(s) >> 5] |= bit;
+            for (std::uint32_t g = 0; g < Work.GroupCount; ++g)
+                occupancy[std::size_t(groups[g]) * rowWordCount + (unsigned(s) >> 5)] |= bit;
+        }
     };
     // A work whose search placed nothing searches the same slots again on
     // the next round, and fails again: the grid and the occupancy only fill
@@ -854,6 +948,8 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
             const TxpSchedulePlannerFlatWork &work = Parts.FlatWork(w);
             const TxpSchedulePlannerWorkDays &genes = Genes[w].Days;
             const TxpSchedulePlannerPlaceTheme *themes = Parts.PlaceThemes() + work.PlaceThemeStart;
+            const bool made = Flat.PartGenesMade[std::size_t(k)] != 0;
+            const std::uint32_t *geneWords = Flat.PartGeneWords.data() + std::size_t(k) * rowWordCount;
             TxpSchedulePlannerPartCursor &saved = Flat.PartCursors[std::size_t(k)];
             TxpSchedulePlannerPartCursor cursor = saved;
             if (cursor.Started) {
@@ -885,11 +981,22 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                     continue;
                 }
                 const TxpSchedulePlannerPlaceTheme &theme = themes[cursor.ThemeIndex];
-                TxpPlannerDay day = 0;
-                int pair = 0;
-                cursor.Date = nextGeneSlot(genes, cursor.Date + theme.StepHours, day, pair);
-                if (!place(theme, work, day, pair))
-                    continue;
+                if (made && theme.StepHours == 0 && !theme.ExamBlock && theme.PerLesson <= 32) {
+                    if (work.LocalRow < 0 || std::size_t(work.LocalRow) >= Part.Rows.size())
+                        individualFault("TryPlace: row outside the grid");
+                    const int slot = firstFree(theme, work, geneWords, cursor.Date + theme.StepHours);
+                    // The tries would run past the term.
+                    if (slot < 0)
+                        break;
+                    cursor.Date = xp::plannerHours(startDay + slot / p, slot % p + 1);
+                    placeAt(theme, work, slot);
+                } else {
+                    TxpPlannerDay day = 0;
+                    int pair = 0;
+                    cursor.Date = nextGeneSlot(genes, cursor.Date + theme.StepHours, day, pair);
+                    if (!place(theme, work, day, pair))
+                        continue;
+                }
                 // lessonPlaced
                 cursor.WorkPairsLeft -= std::min(int(theme.PerLesson), cursor.ThemePairsLeft);
                 cursor.ThemePairsLeft -= theme.PerLesson;
@@ -1192,6 +1299,17 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
         }
     }
     parts->m_flatLocalGroups.assign(parts->m_flatGroups.size(), 0);
+    // The slots of each weekday and pair over the term.
+    parts->m_pairs = p;
+    parts->m_slotWords = (slotCount + 31) / 32;
+    parts->m_weekSlotWords.assign(std::size_t(7 * std::max(p, 0)) * parts->m_slotWords, 0u);
+    for (std::size_t slot = 0; slot < slotCount; ++slot) {
+        const int day = xp::plannerIsoWeekday(repository.StartDay() + int(slot / std::size_t(p)));
+        const int pair = int(slot % std::size_t(p)) + 1;
+        std::uint32_t *words = parts->m_weekSlotWords.data()
+                               + (std::size_t(day - 1) * std::size_t(p) + std::size_t(pair - 1)) * parts->m_slotWords;
+        words[slot >> 5] |= std::uint32_t(1) << (slot & 31u);
+    }
     for (TxpSchedulePlannerPart &part : parts->m_parts) {
         for (const int w : part.Works) {
             for (const auto &theme : works[std::size_t(w)]->Themes()) {
@@ -1240,6 +1358,27 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
                                            parts->m_bitWords.begin() + At + std::ptrdiff_t(Count));
             return found->second;
         };
+        std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, int>, std::uint32_t> statics;
+        const auto placeBit = [&](std::uint32_t At, std::size_t Index) {
+            return ((parts->m_placeWords[At + (Index >> 5)] >> (Index & 31u)) & 1u) != 0;
+        };
+        const auto staticWords = [&](std::uint32_t Busy, std::uint32_t Days, std::uint32_t Preset, int PerLesson) {
+            const auto [found, added] =
+                statics.try_emplace(std::make_tuple(Busy, Days, Preset, PerLesson), std::uint32_t(parts->m_placeWords.size()));
+            if (!added)
+                return found->second;
+            std::vector<std::uint32_t> bits(slotWords, 0u);
+            for (std::size_t slot = 0; slot < slotCount; ++slot) {
+                const int pair = int(slot % std::size_t(p)) + 1;
+                bool ok = pair + PerLesson - 1 <= p && placeBit(Days, slot / std::size_t(p));
+                for (int q = 0; ok && q < PerLesson; ++q)
+                    ok = !placeBit(Preset, slot + std::size_t(q)) && !placeBit(Busy, slot + std::size_t(q));
+                if (ok)
+                    bits[slot >> 5] |= std::uint32_t(1) << (slot & 31u);
+            }
+            parts->m_placeWords.insert(parts->m_placeWords.end(), bits.begin(), bits.end());
+            return found->second;
+        };
         part.PlaceThemeStart = std::uint32_t(parts->m_placeThemes.size());
         for (const int w : part.Works) {
             TxpSchedulePlannerFlatWork &flat = parts->m_flatWorks[std::size_t(w)];
@@ -1263,6 +1402,8 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
                 place.PerLesson = std::uint8_t(theme.PerLesson);
                 place.HasStream = theme.HasStream;
                 place.ExamBlock = theme.ExamBlock;
+                place.StaticWord = theme.ExamBlock ? 0 : staticWords(place.BusyWord, flat.PlaceDaysWord, flat.PlacePresetWord,
+                                                                     place.PerLesson);
                 parts->m_placeThemes.push_back(place);
             }
         }

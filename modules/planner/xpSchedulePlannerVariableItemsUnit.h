@@ -163,8 +163,12 @@ struct TxpSchedulePlannerPlaceTheme
     std::uint8_t PerLesson = 1;
     bool HasStream = false;
     bool ExamBlock = false;
+    // In PlaceWords, per slot: a lesson of the theme starting there passes
+    // every check that does not depend on the lessons placed (the day, the
+    // pairs of the day, the preset and the busy slots).
+    std::uint32_t StaticWord = 0;
 };
-static_assert(sizeof(TxpSchedulePlannerPlaceTheme) <= 32);
+static_assert(sizeof(TxpSchedulePlannerPlaceTheme) <= 40);
 
 // What scoring a lesson reads of its theme, by theme index: the themes of
 // the id it waits for (PrevStart … PrevEnd − 1 in IdThemes, none when
@@ -261,6 +265,12 @@ public:
     const TxpSchedulePlannerPlaceTheme *PlaceThemes() const { return m_placeThemes.data(); }
     // The bit words of BitWords again, those of each part in one run.
     const std::uint32_t *PlaceWords() const { return m_placeWords.data(); }
+    // The slots of a weekday (1 … 7) and pair (1 … PairsPerDay) over the
+    // term, (SlotsCount + 31) / 32 words each.
+    const std::uint32_t *WeekSlotWords(int Day, int Pair) const
+    {
+        return m_weekSlotWords.data() + (std::size_t(Day - 1) * std::size_t(m_pairs) + std::size_t(Pair - 1)) * m_slotWords;
+    }
     const std::int32_t *FlatGroups() const { return m_flatGroups.data(); }
     // The same groups as places in their part's Groups.
     const std::int32_t *FlatLocalGroups() const { return m_flatLocalGroups.data(); }
@@ -290,6 +300,9 @@ private:
     std::vector<TxpSchedulePlannerPlaceTheme> m_placeThemes;
     std::vector<std::uint32_t> m_placeWords;
     std::vector<TxpSchedulePlannerScoreTheme> m_scoreThemes;
+    std::vector<std::uint32_t> m_weekSlotWords;
+    int m_pairs = 0;
+    std::size_t m_slotWords = 0;
     std::vector<std::int32_t> m_startCells;
     std::vector<std::ptrdiff_t> m_startCellRows; // −1: an empty row
     std::vector<std::uint32_t> m_bitWords;
@@ -414,6 +427,11 @@ struct TxpSchedulePlannerExpansionBuffers
     std::vector<std::int32_t> PartCells;
     std::vector<std::uint32_t> PartGroupWords;
     std::vector<TxpSchedulePlannerPartCursor> PartCursors;
+    // Per row of the part its taken slots, and per work its genes' slots
+    // over the term (with whether they were made: genes on days 1 … 7).
+    std::vector<std::uint32_t> PartRowWords;
+    std::vector<std::uint32_t> PartGeneWords;
+    std::vector<std::uint8_t> PartGenesMade;
     // By place in the part's IdNumbers: the end date, and whether there is one.
     std::vector<TxpPlannerHours> PartEnds;
     std::vector<std::uint8_t> PartEnded;
