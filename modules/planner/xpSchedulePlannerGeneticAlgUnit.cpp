@@ -916,7 +916,9 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
                 }
                 result->RowEnds.push_back(std::uint32_t(result->Items.size()));
             }
+            buffers.ScoredPart = result.get();
             scorePart(buffers, p, Individual, result->Score);
+            buffers.ScoredPart = nullptr;
             Individual.PartResults[p] = std::move(result);
         }
         TxpSchedulePlannerIndividFitness fitness;
@@ -1453,9 +1455,13 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
     const int r = repository.SlotsCount();
     const std::size_t slotCount = std::size_t(r);
     const std::int32_t *cells = Buffers.PartCells.data();
-    constexpr std::int32_t busy = TxpSchedulePlannerParts::BusyCell;
     const bool preset = !model.Schedule().empty();
     const std::uint32_t *words = parts.BitWords();
+    // The part's lessons as CalcIndFitness took them from its cells: row
+    // after row, slots ascending, as the scan of a row meets them.
+    const TxpSchedulePlannerPartResult *lessons = Buffers.ScoredPart;
+    if (!lessons || lessons->RowEnds.size() != part.Rows.size())
+        throw EAssertionFailed(QStringLiteral("CalcFitness: a part's lessons not taken"));
     // Its themes' entries are read lesson by lesson: asked for at once.
     const TxpSchedulePlannerScoreTheme *scoreThemes = parts.ScoreThemes();
     for (const int w : part.Works) {
@@ -1470,79 +1476,76 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
     geneticFlatCounts(counts, Buffers, part, parts);
     // A theme and the one it waits for are of one part.
     std::vector<int> &lastSlots = *counts.partLast;
-    for (std::size_t u = 0; u < part.Rows.size(); ++u) {
-        const std::int32_t *row = cells + u * slotCount;
-        for (std::size_t s = 0; s < slotCount; ++s) {
-            if (row[s] > 0) {
-                int &last = lastSlots[std::size_t(row[s] - 1)];
-                last = std::max(last, int(s));
-            }
-        }
+    for (const TxpSchedulePlannerPartItem &item : lessons->Items) {
+        int &last = lastSlots[std::size_t(item.Theme)];
+        last = std::max(last, item.Slot);
     }
     std::vector<int> &placed = *counts.partPlaced;
-    // The last slot of the themes of the id the theme waits for, or R.
     const int *idThemes = parts.IdThemes();
+    // The last slot of the themes of the id the theme waits for, or R.
     const auto lastOfPrevious = [&](const TxpSchedulePlannerScoreTheme &Theme) {
         int last = -1;
         for (std::int32_t k = Theme.PrevStart; k < Theme.PrevEnd; ++k)
             last = std::max(last, lastSlots[std::size_t(idThemes[k])]);
         return last < 0 ? r : last;
     };
-    // groupsSlot over the part's rows, its lookups made from the parts' tables.
+    // groupsSlot over the part's rows, its lookups made from the parts'
+    // tables: the gaps day by day from the cells, the rest lesson by lesson.
+    std::uint32_t begin = 0;
     for (std::size_t u = 0; u < part.Rows.size(); ++u) {
         const int t = part.Rows[u];
         const std::int32_t *row = cells + u * slotCount;
         const std::uint32_t presetWord = parts.PresetWord(std::size_t(t));
         const auto presetSlot = [&](int S) { return ((words[presetWord + (unsigned(S) >> 5)] >> (unsigned(S) & 31u)) & 1u) != 0; };
         for (int d = 0; d < days; ++d) {
-            const bool weekend = xp::plannerIsoWeekday(repository.StartDay() + d) >= 6;
             // An empty slot is a gap when a lesson that is no preset stream
             // lesson comes later the same day.
+            const std::int32_t *day = row + std::size_t(d) * std::size_t(p);
             int last = -1;
             for (int q = p - 1; q >= 0; --q) {
-                if (row[d * p + q] != 0 && !presetSlot(d * p + q)) {
+                if (day[q] != 0 && !presetSlot(d * p + q)) {
                     last = q;
                     break;
                 }
             }
-            for (int pair = 0; pair < p; ++pair) {
-                const int s = d * p + pair;
-                const std::int32_t item = row[s];
-                if (item == busy)
-                    continue;
-                if (item == 0) {
-                    counts.gaps += pair < last ? 1 : 0;
-                    continue;
-                }
-                const int index = item - 1;
-                const TxpSchedulePlannerScoreTheme &theme = scoreThemes[index];
-                ++placed[std::size_t(index)];
-                if (weekend)
-                    ++counts.pairsOnWeekend;
-                if (pair == p - 1)
-                    ++counts.fourthPairs;
-                if (theme.HasPrev)
-                    counts.orderTerm(s, lastOfPrevious(theme), r, t, 0);
-                if (theme.AfterStream) {
-                    int stream = r;
-                    const int afterStream = parts.FlatTheme(index).Theme->AfterStreamThemeId;
-                    if (parts.ThemeRow(index) == t) {
-                        stream = parts.StreamSlot(index);
-                    } else if (!model.ThemeSlotInRow(t, afterStream, stream)) {
-                        const auto found = model.ThemeSlots().find(afterStream);
-                        stream = found == model.ThemeSlots().end() ? r : found->second;
-                    }
-                    counts.orderTerm(s, stream, r, t, 1);
-                }
-                if (preset) {
-                    for (const std::int32_t teacher : parts.ThemeTeachers(index)) {
-                        if (model.TeacherPresetBusy(teacher, s))
-                            ++counts.sameTeachers;
-                    }
-                }
-                // A part's lessons cost 0 (and so do those of its start rows).
-            }
+            for (int q = 0; q < last; ++q)
+                counts.gaps += day[q] == 0 ? 1 : 0;
         }
+        const std::uint32_t end = lessons->RowEnds[u];
+        for (std::uint32_t k = begin; k < end; ++k) {
+            const TxpSchedulePlannerPartItem &item = lessons->Items[k];
+            const int s = item.Slot;
+            const int d = s / p;
+            const int pair = s - d * p;
+            const int index = item.Theme;
+            const TxpSchedulePlannerScoreTheme &theme = scoreThemes[index];
+            ++placed[std::size_t(index)];
+            if (xp::plannerIsoWeekday(repository.StartDay() + d) >= 6)
+                ++counts.pairsOnWeekend;
+            if (pair == p - 1)
+                ++counts.fourthPairs;
+            if (theme.HasPrev)
+                counts.orderTerm(s, lastOfPrevious(theme), r, t, 0);
+            if (theme.AfterStream) {
+                int stream = r;
+                const int afterStream = parts.FlatTheme(index).Theme->AfterStreamThemeId;
+                if (parts.ThemeRow(index) == t) {
+                    stream = parts.StreamSlot(index);
+                } else if (!model.ThemeSlotInRow(t, afterStream, stream)) {
+                    const auto found = model.ThemeSlots().find(afterStream);
+                    stream = found == model.ThemeSlots().end() ? r : found->second;
+                }
+                counts.orderTerm(s, stream, r, t, 1);
+            }
+            if (preset) {
+                for (const std::int32_t teacher : parts.ThemeTeachers(index)) {
+                    if (model.TeacherPresetBusy(teacher, s))
+                        ++counts.sameTeachers;
+                }
+            }
+            // A part's lessons cost 0 (and so do those of its start rows).
+        }
+        begin = end;
     }
     counts.recordPart(Score, model, part);
 }

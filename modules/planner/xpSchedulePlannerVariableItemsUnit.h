@@ -432,6 +432,8 @@ struct TxpSchedulePlannerExpansionBuffers
     std::vector<std::uint32_t> PartRowWords;
     std::vector<std::uint32_t> PartGeneWords;
     std::vector<std::uint8_t> PartGenesMade;
+    // While a part is scored: its lessons as taken from its cells.
+    const TxpSchedulePlannerPartResult *ScoredPart = nullptr;
     // By place in the part's IdNumbers: the end date, and whether there is one.
     std::vector<TxpPlannerHours> PartEnds;
     std::vector<std::uint8_t> PartEnded;
