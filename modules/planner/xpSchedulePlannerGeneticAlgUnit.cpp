@@ -1507,6 +1507,7 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
     };
     // groupsSlot over the part's rows, its lookups made from the parts'
     // tables: the gaps day by day from the cells, the rest lesson by lesson.
+    const TxpSchedulePlannerParts::SlotPlace *slotPlaces = parts.SlotPlaces();
     std::uint32_t begin = 0;
     for (std::size_t u = 0; u < part.Rows.size(); ++u) {
         const int t = part.Rows[u];
@@ -1531,14 +1532,13 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
         for (std::uint32_t k = begin; k < end; ++k) {
             const TxpSchedulePlannerPartItem &item = lessons->Items[k];
             const int s = item.Slot;
-            const int d = s / p;
-            const int pair = s - d * p;
+            const TxpSchedulePlannerParts::SlotPlace at = slotPlaces[s];
             const int index = item.Theme;
             const TxpSchedulePlannerScoreTheme &theme = scoreThemes[index];
             ++placed[std::size_t(index)];
-            if (xp::plannerIsoWeekday(repository.StartDay() + d) >= 6)
+            if (at.Weekend)
                 ++counts.pairsOnWeekend;
-            if (pair == p - 1)
+            if (at.Pair == p - 1)
                 ++counts.fourthPairs;
             if (theme.HasPrev)
                 counts.orderTerm(s, lastOfPrevious(theme), r, t, 0);

@@ -715,6 +715,7 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
     std::int32_t *const cells = Flat.PartCells.data();
     std::uint32_t *const occupancy = Flat.PartGroupWords.data();
     std::uint32_t *const rowWords = Flat.PartRowWords.data();
+    const TxpSchedulePlannerParts::SlotPlace *slotPlaces = Parts.SlotPlaces();
     std::vector<TxpPlannerHours> &ends = Flat.PartEnds;
     std::vector<std::uint8_t> &ended = Flat.PartEnded;
     const auto orderHolds = [&](const TxpSchedulePlannerPlaceTheme &Theme, TxpPlannerHours &Date) {
@@ -988,7 +989,8 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                     // The tries would run past the term.
                     if (slot < 0)
                         break;
-                    cursor.Date = xp::plannerHours(startDay + slot / p, slot % p + 1);
+                    const TxpSchedulePlannerParts::SlotPlace at = slotPlaces[slot];
+                    cursor.Date = xp::plannerHours(startDay + at.Day, at.Pair + 1);
                     placeAt(theme, work, slot);
                 } else {
                     TxpPlannerDay day = 0;
@@ -1303,8 +1305,13 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
     parts->m_pairs = p;
     parts->m_slotWords = (slotCount + 31) / 32;
     parts->m_weekSlotWords.assign(std::size_t(7 * std::max(p, 0)) * parts->m_slotWords, 0u);
+    // A day index beyond 16 bits would not fit the slots' places.
+    if (days > 0xFFFF || p > 0xFF)
+        return nullptr;
+    parts->m_slotPlaces.resize(slotCount);
     for (std::size_t slot = 0; slot < slotCount; ++slot) {
         const int day = xp::plannerIsoWeekday(repository.StartDay() + int(slot / std::size_t(p)));
+        parts->m_slotPlaces[slot] = SlotPlace{std::uint16_t(slot / std::size_t(p)), std::uint8_t(slot % std::size_t(p)), day >= 6};
         const int pair = int(slot % std::size_t(p)) + 1;
         std::uint32_t *words = parts->m_weekSlotWords.data()
                                + (std::size_t(day - 1) * std::size_t(p) + std::size_t(pair - 1)) * parts->m_slotWords;

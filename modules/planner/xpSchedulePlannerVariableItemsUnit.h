@@ -265,6 +265,15 @@ public:
     const TxpSchedulePlannerPlaceTheme *PlaceThemes() const { return m_placeThemes.data(); }
     // The bit words of BitWords again, those of each part in one run.
     const std::uint32_t *PlaceWords() const { return m_placeWords.data(); }
+    // A slot's day index, its pair − 1 and whether its day is a Saturday or
+    // a Sunday, without dividing.
+    struct SlotPlace
+    {
+        std::uint16_t Day = 0;
+        std::uint8_t Pair = 0;
+        bool Weekend = false;
+    };
+    const SlotPlace *SlotPlaces() const { return m_slotPlaces.data(); }
     // The slots of a weekday (1 … 7) and pair (1 … PairsPerDay) over the
     // term, (SlotsCount + 31) / 32 words each.
     const std::uint32_t *WeekSlotWords(int Day, int Pair) const
@@ -301,6 +310,7 @@ private:
     std::vector<std::uint32_t> m_placeWords;
     std::vector<TxpSchedulePlannerScoreTheme> m_scoreThemes;
     std::vector<std::uint32_t> m_weekSlotWords;
+    std::vector<SlotPlace> m_slotPlaces;
     int m_pairs = 0;
     std::size_t m_slotWords = 0;
     std::vector<std::int32_t> m_startCells;
