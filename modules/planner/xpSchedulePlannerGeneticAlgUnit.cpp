@@ -877,6 +877,7 @@ void TxpSchedulePlannerGeneticAlg::inheritParts(TxpSchedulePlannerIndividual &Ch
 void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpSchedulePlannerIndividual &Individual)
 {
     TxpSchedulePlannerExpansionBuffers &buffers = buffersOf(Thread);
+    Individual.ReleaseRenewed();
     if (m_parts && Individual.Start() == &m_presetTemplate) {
         // Only the parts a parent could not give are expanded.
         const auto &parts = m_parts->Parts();

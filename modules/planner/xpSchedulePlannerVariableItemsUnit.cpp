@@ -72,12 +72,24 @@ void TxpSchedulePlannerIndividual::Renew(std::int32_t Id)
     Genes.resize(m_initial.Works().size());
     for (TxpScedulePlannerWorkSchedule &genes : Genes)
         genes.Days.clear();
+    // The storage of the lists taken before stays for the next ones.
+    ReleaseRenewed();
+    m_renewedParts.swap(PartResults);
+    m_renewedPercents.swap(Fitness.PlacedPercents);
+    m_renewedClashes = std::move(SlotClashes);
     Fitness = TxpSchedulePlannerIndividFitness();
     PartResults.clear();
     SameGenesFitness.reset();
     SlotClashes.reset();
     ClashBase.reset();
     TxpSchedulePlannerFullSchedule().swap(m_fullSchedule);
+}
+
+void TxpSchedulePlannerIndividual::ReleaseRenewed()
+{
+    m_renewedParts.clear();
+    m_renewedClashes.reset();
+    m_renewedPercents.clear();
 }
 
 TxpSchedulePlannerIndividual::~TxpSchedulePlannerIndividual()

@@ -511,7 +511,10 @@ public:
     std::int32_t Id() const { return m_id; }
     // An individual made again with a new id and empty gene lists (their
     // memory kept): as newly constructed from the same model and start.
+    // The results it held are only let go of by ReleaseRenewed, so that the
+    // scoring thread frees them rather than the breeding one.
     void Renew(std::int32_t Id);
+    void ReleaseRenewed();
     const TxpSchedulePlannerInitial &Initial() const { return m_initial; }
     const TxpSchedulePlannerPresetState *Start() const { return m_start; }
 
@@ -599,4 +602,8 @@ private:
     const TxpSchedulePlannerPresetState *m_start;
     std::int32_t m_id;
     TxpSchedulePlannerFullSchedule m_fullSchedule;
+    // What Renew took from it, until ReleaseRenewed.
+    std::vector<std::shared_ptr<const TxpSchedulePlannerPartResult>> m_renewedParts;
+    std::shared_ptr<const TxpSchedulePlannerSlotClashes> m_renewedClashes;
+    std::vector<double> m_renewedPercents;
 };
