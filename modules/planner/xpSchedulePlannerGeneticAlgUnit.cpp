@@ -279,15 +279,8 @@ void TxpSchedulePlannerIndividualQueue::Push(TxpSchedulePlannerIndividual *Item,
         std::unique_lock lock(m_lock);
         m_notFull.wait(lock, [this] { return m_items.size() < m_depth; });
         m_items.push_back(Entry{Item, Cost});
-        m_cost += Cost;
     }
     m_notEmpty.notify_one();
-}
-
-void TxpSchedulePlannerIndividualQueue::SetShares(int Shares)
-{
-    const std::lock_guard lock(m_lock);
-    m_shares = std::max(1, Shares);
 }
 
 void TxpSchedulePlannerIndividualQueue::PushAll(std::span<TxpSchedulePlannerIndividual *const> Items,
@@ -298,10 +291,8 @@ void TxpSchedulePlannerIndividualQueue::PushAll(std::span<TxpSchedulePlannerIndi
         {
             std::unique_lock lock(m_lock);
             m_notFull.wait(lock, [this] { return m_items.size() < m_depth; });
-            for (; next < Items.size() && m_items.size() < m_depth; ++next) {
+            for (; next < Items.size() && m_items.size() < m_depth; ++next)
                 m_items.push_back(Entry{Items[next], next < Costs.size() ? Costs[next] : 1});
-                m_cost += m_items.back().Cost;
-            }
         }
         if (next < Items.size()) {
             m_notEmpty.notify_one();
@@ -319,7 +310,6 @@ bool TxpSchedulePlannerIndividualQueue::TryPush(TxpSchedulePlannerIndividual *It
         if (m_items.size() >= m_depth)
             return false;
         m_items.push_back(Entry{Item, 1});
-        m_cost += 1;
     }
     m_notEmpty.notify_one();
     return true;
@@ -333,7 +323,6 @@ bool TxpSchedulePlannerIndividualQueue::Pop(TxpSchedulePlannerIndividual *&Item,
         if (!m_notEmpty.wait_for(lock, Stop, Timeout, [this] { return !m_items.empty(); }))
             return false;
         Item = m_items.front().Item;
-        m_cost -= m_items.front().Cost;
         m_items.pop_front();
     }
     m_notFull.notify_one();
@@ -350,12 +339,9 @@ bool TxpSchedulePlannerIndividualQueue::PopBatch(std::vector<TxpSchedulePlannerI
         if (!m_notEmpty.wait_for(lock, Stop, Timeout, [this] { return !m_items.empty(); }))
             return false;
         int cost = 0;
-        const int batch = m_shares > 1 ? int(std::min<std::int64_t>(Batch, std::max<std::int64_t>(1, (m_cost + m_shares - 1) / m_shares)))
-                                       : Batch;
         // A null item wakes one worker alone.
-        while (!m_items.empty() && (Items.empty() || (cost < batch && Items.back() && m_items.front().Item))) {
+        while (!m_items.empty() && (Items.empty() || (cost < Batch && Items.back() && m_items.front().Item))) {
             cost += m_items.front().Cost;
-            m_cost -= m_items.front().Cost;
             Items.push_back(m_items.front().Item);
             m_items.pop_front();
         }
@@ -753,8 +739,6 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
         const int workers = int(m_calculateThreads.size());
         const int wake = std::clamp(total / MinBatchCost, 1, std::max(1, workers));
         m_batchCost.store(std::max(1, total / (2 * wake)));
-        // The woken workers and the caller take shrinking batches.
-        m_queue->SetShares(2 * (wake + 1));
         m_queue->PushAll(pending, costs, unsigned(wake));
         // The caller scores too instead of only waiting, when that writes no
         // log line of its own: an individual's values are the same whoever

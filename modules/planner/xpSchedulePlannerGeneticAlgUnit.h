@@ -57,14 +57,9 @@ public:
     // False when nothing came within the time-out or a stop was requested.
     bool Pop(TxpSchedulePlannerIndividual *&Item, std::chrono::milliseconds Timeout, std::stop_token Stop = {});
     // Items from the front until their cost reaches Batch (at least one);
-    // false as Pop. With shares set, never more than a share of the cost
-    // still queued: the batches shrink as the queue empties, so that the
-    // takers end at about the same time.
+    // false as Pop.
     bool PopBatch(std::vector<TxpSchedulePlannerIndividual *> &Items, int Batch, std::chrono::milliseconds Timeout,
                   std::stop_token Stop = {});
-
-    // The number of shares of SetShares; 1 (the default) leaves Batch alone.
-    void SetShares(int Shares);
 
 private:
     struct Entry
@@ -72,8 +67,6 @@ private:
         TxpSchedulePlannerIndividual *Item;
         int Cost;
     };
-    int m_shares = 1;         // under m_lock
-    std::int64_t m_cost = 0;  // under m_lock: the cost of the queued items
     const std::size_t m_depth;
     mutable std::mutex m_lock;
     std::condition_variable_any m_notEmpty; // also woken by a stop request
