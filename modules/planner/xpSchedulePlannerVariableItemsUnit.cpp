@@ -640,8 +640,9 @@ void TxpSchedulePlannerIndividual::ExpandPart(const TxpSchedulePlannerParts &Par
         for (std::size_t s = 0; s < slotCount; ++s)
             rowWords[r * words + (s >> 5)] |= row[s] != 0 ? std::uint32_t(1) << (s & 31u) : 0u;
     }
-    // A work's gene slots over the term, when every gene is on a weekday;
-    // otherwise its search goes gene by gene (and stops on a bad gene).
+    // A work's gene slots over the term, when every gene is on a weekday and
+    // within its day's hours; otherwise its search goes gene by gene (and
+    // stops on a bad gene, or finds the next day through a pair of 24 or more).
     std::vector<std::uint32_t> &geneWords = Buffers.PartGeneWords;
     geneWords.assign(part.Works.size() * words, 0u);
     Buffers.PartGenesMade.assign(part.Works.size(), 0);
@@ -649,7 +650,7 @@ void TxpSchedulePlannerIndividual::ExpandPart(const TxpSchedulePlannerParts &Par
     for (std::size_t k = 0; k < part.Works.size(); ++k) {
         const TxpSchedulePlannerWorkDays &days = Genes[std::size_t(part.Works[k])].Days;
         if (days.empty() || !std::all_of(days.begin(), days.end(), [](const TxpSchedulePlannerWorkDay &Gene) {
-                return Gene.Day >= 1 && Gene.Day <= 7;
+                return Gene.Day >= 1 && Gene.Day <= 7 && Gene.Pair < 24;
             }))
             continue;
         Buffers.PartGenesMade[k] = 1;
