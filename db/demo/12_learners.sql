@@ -417,16 +417,13 @@ SELECT p.mid, v.lang
 -- The groups of the lists by education level. The cathedras train their
 -- linked specialties now; an additional-education course of two teachers
 -- with its plan number, group code, study dates and leader (it runs now: it
--- began a fortnight before the demo week, not before the school year, and
--- lasts a month); a certification
+-- began a fortnight before the demo week and lasts a month); a certification
 -- group of two teachers; a foreign group of Belarus and Kazakhstan; course
 -- chiefs and officers of the first-course groups.
 UPDATE l_cath_milprof SET status = 2 WHERE status IS NULL;
 INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel, dpo_plan_number, dpo_group_code,
                        dpo_begin, dpo_end)
-SELECT 'ПК-24', 1, 1, 0, 3, 17, 2401, c.b, c.b + 30
-  FROM (SELECT greatest(y.begdate, w.wstart_date - 14) AS b FROM school_year y, qdm_weeks w
-         WHERE y.xp_key = 3 AND w.week_id = 3) c;
+SELECT 'ПК-24', 1, 1, 0, 3, 17, 2401, w.wstart_date - 14, w.wstart_date + 16 FROM qdm_weeks w WHERE w.week_id = 3;
 INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel)
 VALUES ('АТ-1', 1, 1, 0, 4);
 INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel, foreigngroup, array_country)
@@ -443,8 +440,8 @@ UPDATE groupname g SET dpo_group_leader = (SELECT min(gu.mid) FROM groupuser gu 
  WHERE g.name = 'ПК-24' AND g.cid = -1;
 -- Титов of the staff joins the course ПК-24 too, after its leader was chosen
 -- (the same day and order as the others); of its two subgroups in tactics of
--- signal units he is moved from the first to the second on Monday of the demo
--- week (the day after the course began, when it began later).
+-- signal units he is moved from the first to the second a fortnight later,
+-- on Monday of the demo week.
 INSERT INTO groupname (cid, name, year, owner_gid, idfaculty, yeargraduation, liter)
 SELECT 2, v.name, 1, g.gid, 1, 0, v.liter
   FROM groupname g, (VALUES ('ПК-24/1', '1'), ('ПК-24/2', '2')) v(name, liter)
@@ -458,9 +455,8 @@ SELECT t.mid, v.cid, v.status, d.d, coalesce(gf.gid, 0), gt.gid, v.gfrom, v.gto,
   JOIN groupname gt ON gt.name = v.gto
   LEFT JOIN groupname gf ON gf.name = v.gfrom
   CROSS JOIN people t CROSS JOIN people a
-  CROSS JOIN (SELECT g.dpo_begin, w.wstart_date FROM groupname g, qdm_weeks w
-               WHERE g.name = 'ПК-24' AND g.cid = -1 AND w.week_id = 3) c
-  CROSS JOIN LATERAL (SELECT CASE WHEN v.moved THEN greatest(c.dpo_begin + 1, c.wstart_date) ELSE c.dpo_begin END AS d) d
+  CROSS JOIN (SELECT g.dpo_begin FROM groupname g WHERE g.name = 'ПК-24' AND g.cid = -1) c
+  CROSS JOIN LATERAL (SELECT c.dpo_begin + CASE WHEN v.moved THEN 14 ELSE 0 END AS d) d
  WHERE t.login = 'titov' AND a.login = 'admin';
 -- The subgroup ПК-24/2 has its tactics class on Saturdays with Лебедев of the
 -- tactics cathedra; Титов got a five at the demo week's class.
