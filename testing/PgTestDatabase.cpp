@@ -197,15 +197,14 @@ struct Look
 };
 
 // A database of the process, and the copy of its template that its rows
-// come back from. Shared catalogues (pg_database, pg_authid ...) are written
+// come back from (one for the cluster, only read). Shared catalogues (pg_database, pg_authid ...) are written
 // by every program of the run and do not count; the temporary tables of
 // sessions neither.
 struct PoolEntry
 {
     QString templ;
     QString name;
-    QString pristine;       // a copy of the template, made when first needed
-    bool pristineMade = false;
+    QString pristine;       // the template's copy
     Counts counts;          // taken when the database was last as the template
     Look look;              // the template's
     QString shared;         // the database's own settings and comment
@@ -305,6 +304,8 @@ struct Pool
     int port = 0;
     PGconn *admin = nullptr;
     std::vector<PoolEntry> free;
+    QStringList copies; // of the templates, known to exist
+    QMap<QString, Look> looks; // of the templates
     bool demoReady = false;
     bool closed = false;
     QString catalogueSql;
@@ -365,18 +366,50 @@ void dropEntry(PoolEntry &E)
     finish(E.conn);
     finish(E.source);
     dropQuietly(E.name);
-    if (E.pristineMade)
-        dropQuietly(E.pristine);
+}
+
+// Where the databases that ended programs handed back wait for the next
+// program, each put back as its template made it: dropping a database
+// costs the whole cluster a checkpoint, renaming one a row.
+QString freeName(const QString &Template, const QString &Name = QString())
+{
+    return QStringLiteral("qova_free_%1_%2").arg(Template, Name);
 }
 
 void drainPool()
 {
     Pool &p = pool();
     p.closed = true;
-    for (PoolEntry &e : p.free)
-        dropEntry(e);
+    for (PoolEntry &e : p.free) {
+        finish(e.conn);
+        finish(e.source);
+        try {
+            adminExec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(e.name, freeName(e.templ, e.name)));
+        } catch (const std::exception &) {
+            dropQuietly(e.name);
+        }
+    }
     p.free.clear();
     finish(p.admin);
+}
+
+// Takes a database that an ended program handed back under Name; false
+// when there is none.
+bool claimFree(const QString &Template, const QString &Name)
+{
+    adminExec(QStringLiteral("SELECT 1"));
+    const QList<QStringList> names = rowsOf(
+        pool().admin,
+        QStringLiteral("SELECT datname FROM pg_database WHERE starts_with(datname, '%1')").arg(freeName(Template)));
+    for (const QStringList &row : names) {
+        try {
+            adminExec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(row[0], Name));
+            return true;
+        } catch (const std::runtime_error &) {
+            // Another program took it first.
+        }
+    }
+    return false;
 }
 
 // Makes Name a copy of Template.
@@ -386,6 +419,33 @@ void createDatabase(const QString &Name, const QString &Template)
     adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(Name, Template));
     // Per-database settings are not copied from a template.
     adminExec(QStringLiteral("ALTER DATABASE %1 SET datestyle = 'ISO, DMY'").arg(Name));
+}
+
+// The copy of Template that the databases made from it get their rows back
+// from: one for the cluster, made by the first program that needs it (the
+// others wait on the lock), only ever read, so that the template itself has
+// no sessions and stays free to be copied.
+void ensureCopy(const QString &Template, const QString &Copy)
+{
+    Pool &p = pool();
+    if (p.copies.contains(Copy))
+        return;
+    const QString unlock = QStringLiteral("SELECT pg_advisory_unlock(hashtext('%1'))").arg(Copy);
+    adminExec(QStringLiteral("SELECT pg_advisory_lock(hashtext('%1'))").arg(Copy));
+    try {
+        const QString exists =
+            execOrThrow(p.admin, QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(Copy));
+        if (exists == QLatin1String("0")) {
+            const QString build = Copy + QStringLiteral("_%1").arg(QCoreApplication::applicationPid());
+            createDatabase(build, Template);
+            adminExec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(build, Copy));
+        }
+    } catch (...) {
+        adminExec(unlock);
+        throw;
+    }
+    adminExec(unlock);
+    p.copies << Copy;
 }
 
 struct LiveDatabase
@@ -490,6 +550,9 @@ struct PgTestDatabase::State
     PGconn *source = nullptr; // on the copy the rows come back from
     QString snapshot;         // that copy: the template's or the suite's own
     bool ownSnapshot = false;
+    // The suite's own copy when it is one of the process's databases, its
+    // set-up's rows written into it.
+    std::unique_ptr<PgTestDatabase> copy;
     isolation::Counts since; // taken after the last put-back
     isolation::Look kept;    // the snapshot's
     bool touched = false; // the tests used our session since the last check
@@ -500,7 +563,9 @@ bool PgTestDatabase::available()
     return readClusterInfo().port > 0;
 }
 
-PgTestDatabase::PgTestDatabase() : m(std::make_unique<State>())
+PgTestDatabase::PgTestDatabase() : PgTestDatabase(QString(), true) {}
+
+PgTestDatabase::PgTestDatabase(const QString &Template, bool ForCases) : m(std::make_unique<State>())
 {
     const ClusterInfo info = readClusterInfo();
     if (info.port <= 0)
@@ -510,7 +575,9 @@ PgTestDatabase::PgTestDatabase() : m(std::make_unique<State>())
     m_template = info.templateName;
     pool().host = m_host;
     pool().port = m_port;
-    acquire(m_template);
+    acquire(Template.isEmpty() ? m_template : Template);
+    if (!ForCases)
+        return;
     installCaseIsolation();
     liveDatabases().push_back({this, !insideCase()});
 }
@@ -523,7 +590,8 @@ PgTestDatabase::~PgTestDatabase()
     release();
 }
 
-// Takes a database of the process made from Template, or makes one.
+// Takes a database made from Template that the process or an ended program
+// handed back, or makes one.
 void PgTestDatabase::acquire(const QString &Template)
 {
     // The one handed back last first.
@@ -543,12 +611,18 @@ void PgTestDatabase::acquire(const QString &Template)
     m_name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
     m->entry.templ = Template;
     m->entry.name = m_name;
-    m->entry.pristine = m_name + QStringLiteral("_p");
-    createDatabase(m_name, Template);
+    m->entry.pristine = Template + QStringLiteral("_rows");
+    if (!claimFree(Template, m_name))
+        createDatabase(m_name, Template);
     if (pool().catalogueSql.isEmpty())
         pool().catalogueSql = ownScalar(QString::fromUtf8(kCatalogueQuery));
-    m->entry.look.catalogue = ownScalar(pool().catalogueSql);
-    m->entry.look.sequences = sequenceValuesOf(own(), {});
+    if (!pool().looks.contains(Template)) {
+        Look look;
+        look.catalogue = ownScalar(pool().catalogueSql);
+        look.sequences = sequenceValuesOf(own(), {});
+        pool().looks.insert(Template, look);
+    }
+    m->entry.look = pool().looks.value(Template);
     m->entry.shared = ownScalar(QString::fromUtf8(kSharedQuery));
     settle();
     m->entry.counts = countsOf(own());
@@ -569,7 +643,10 @@ void PgTestDatabase::release()
     }
     if (m->ownSnapshot) {
         finish(m->source);
-        dropQuietly(m->snapshot);
+        if (m->copy)
+            m->copy.reset();
+        else
+            dropQuietly(m->snapshot);
     }
     if (keep && m->source && QString::fromUtf8(PQdb(m->source)) != m->entry.pristine)
         finish(m->source);
@@ -693,10 +770,8 @@ bool PgTestDatabase::putBack(bool ToPristine, bool &Changed)
     Changed = true;
     if (!m->source || PQstatus(m->source) != CONNECTION_OK || QString::fromUtf8(PQdb(m->source)) != source) {
         finish(m->source);
-        if (source == m->entry.pristine && !m->entry.pristineMade) {
-            createDatabase(source, m->entry.templ);
-            m->entry.pristineMade = true;
-        }
+        if (source == m->entry.pristine)
+            ensureCopy(m->entry.templ, source);
         m->source = connectOrThrow(connInfoFor(m_host, m_port, source));
     }
     PGconn *work = own();
@@ -735,8 +810,10 @@ void PgTestDatabase::makeAgain()
 {
     finish(m->source);
     disconnect();
-    const bool fromTemplate = m->snapshot == m->entry.pristine && !m->entry.pristineMade;
-    createDatabase(m_name, fromTemplate ? m->entry.templ : m->snapshot);
+    if (m->copy)
+        m->copy->disconnect();
+    // The template's copy is read by other programs' sessions: it cannot be copied.
+    createDatabase(m_name, m->ownSnapshot ? m->snapshot : m->entry.templ);
     m_used = false;
     m->touched = false;
     settle();
@@ -763,7 +840,10 @@ void PgTestDatabase::keepForCases()
         m->since = now;
         return;
     }
-    // The set-up wrote: a copy of its own.
+    // The set-up wrote rows: a database of the process gets them. Or the
+    // catalogue: a copy of its own.
+    if (m->reusable && copySetUpRows(now))
+        return;
     Look look;
     look.catalogue = ownScalar(pool().catalogueSql);
     look.sequences = sequenceValuesOf(own(), {});
@@ -776,6 +856,62 @@ void PgTestDatabase::keepForCases()
     m->kept = look;
     settle();
     m->since = countsOf(own());
+}
+
+// Writes the tables and sequences the suite's set-up wrote into another
+// database of the process; false when the set-up did more than that.
+bool PgTestDatabase::copySetUpRows(const Counts &Now)
+{
+    const Counts &made = m->entry.counts;
+    if (Now.tables.keys() != made.tables.keys() || Now.sequences.keys() != made.sequences.keys()
+        || m->entry.look.sequences.size() != Now.sequences.size())
+        return false;
+    if (Now.catalogue != made.catalogue && ownScalar(pool().catalogueSql) != m->entry.look.catalogue)
+        return false;
+    QList<qint64> tables;
+    for (auto it = Now.tables.cbegin(); it != Now.tables.cend(); ++it)
+        if (it.value() != made.tables.value(it.key()) || Now.files.value(it.key()) != made.files.value(it.key()))
+            tables << it.key();
+    QList<qint64> read;
+    for (auto it = Now.sequences.cbegin(); it != Now.sequences.cend(); ++it)
+        if (it.value() != made.sequences.value(it.key()))
+            read << it.key();
+    Look look = m->entry.look;
+    QStringList setvals;
+    const QMap<qint64, QString> values = sequenceValuesOf(own(), read);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.value() != look.sequences.value(it.key())) {
+            look.sequences.insert(it.key(), it.value());
+            setvals << QStringLiteral("setval(%1::oid::regclass, %2)").arg(it.key()).arg(it.value());
+        }
+    auto copy = std::unique_ptr<PgTestDatabase>(new PgTestDatabase(m->entry.templ, false));
+    copy->m->touched = true; // its session is reset before it is handed on
+    PGconn *from = own();
+    PGconn *to = copy->own();
+    execOrThrow(to, QStringLiteral("SET session_replication_role = replica"));
+    execOrThrow(to, QStringLiteral("BEGIN"));
+    for (qint64 relid : tables) {
+        const QStringList names = rowsOf(from, QStringLiteral(
+            "SELECT c.oid::regclass::text, (SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum)"
+            " FROM pg_attribute WHERE attrelid = c.oid AND attnum > 0 AND NOT attisdropped AND attgenerated = '')"
+            " FROM pg_class c WHERE c.oid = %1").arg(relid)).value(0);
+        if (names.size() != 2)
+            throw std::runtime_error("a table of the set-up is gone");
+        execOrThrow(to, QStringLiteral("DELETE FROM %1").arg(names[0]));
+        if (!names[1].isEmpty())
+            copyRows(from, to, names[0], names[1]);
+    }
+    if (!setvals.isEmpty())
+        execOrThrow(to, QStringLiteral("SELECT ") + setvals.join(QStringLiteral(", ")));
+    execOrThrow(to, QStringLiteral("COMMIT"));
+    execOrThrow(to, QStringLiteral("SET session_replication_role = DEFAULT"));
+    m->snapshot = copy->name();
+    m->ownSnapshot = true;
+    m->copy = std::move(copy);
+    m->kept = look;
+    settle();
+    m->since = countsOf(own());
+    return true;
 }
 
 bool PgTestDatabase::restoreAfterCase()

@@ -8,9 +8,13 @@ struct pg_conn;
 
 namespace xp::testing {
 
-// A fresh database cloned from the template that the cluster fixture built
-// from db/. Made on construction, dropped on destruction. The cluster's
-// address comes from the file named by QOVA_PG_ENV.
+namespace isolation {
+struct Counts;
+}
+
+// A database of its own as the template that the cluster fixture built from
+// db/ made it, for the object's lifetime. The cluster's address comes from
+// the file named by QOVA_PG_ENV.
 //
 // The cases of a test program run one after another in one process. A
 // database made outside a case (a suite's, in SetUpTestSuite) is kept as it
@@ -18,9 +22,11 @@ namespace xp::testing {
 // (rows, sequences or the catalogue) it is put back as it was, or made again
 // from a copy under the same name: no case sees another case's data.
 //
-// Copying a database costs far more than a case, so the process keeps the
-// ones it is done with, put back to the template's state, and the next
-// object made from the same template gets one of those.
+// Copying a database costs far more than a case, so the databases objects
+// are done with are put back to their template's state and handed to the
+// next object made from the same template, of this program or of one that
+// starts later (PgTestDatabase.cpp); one changed in a way that cannot be put
+// back is dropped.
 class PgTestDatabase
 {
 public:
@@ -62,6 +68,9 @@ public:
 
 private:
     struct State;
+    // A database of the process not put back after each case: a suite's
+    // copy to put its database back from.
+    PgTestDatabase(const QString &Template, bool ForCases);
     pg_conn *conn();
     pg_conn *own();
     QString ownScalar(const QString &sql);
@@ -70,6 +79,7 @@ private:
     void settle();
     bool othersLeft(int WaitMs);
     bool putBack(bool ToPristine, bool &Changed);
+    bool copySetUpRows(const isolation::Counts &Now);
     void makeAgain();
     QString m_host;
     int m_port = 0;

@@ -1,12 +1,18 @@
 // The test database of a suite as each case finds it: what one case changed
 // is gone in the next, a database handed back reaches the next suite as the
 // template made it, and a demo database comes from the demo template.
+#include "EnvFile.h"
 #include "PgTestDatabase.h"
 #include "QStringPrintTo.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -187,6 +193,49 @@ TEST_F(UntouchedDatabase, AndTheOneAfterItToo)
     EXPECT_EQ(yearsOf(*db), asMade);
 }
 
+// A suite whose set-up writes rows: each case finds them, not what the case
+// before wrote; and the databases handed back after the suite are as the
+// template made them.
+class SetUpRowsDatabase : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        db = std::make_unique<PgTestDatabase>();
+        asMade = yearsOf(*db);
+        ASSERT_EQ(db->errorOf(QStringLiteral("INSERT INTO school_year (name) VALUES ('2026/2027'), ('2027/2028')")),
+                  QString());
+        asSetUp = yearsOf(*db);
+    }
+    static void TearDownTestSuite()
+    {
+        db.reset();
+        // The suite's database and the one its rows came back from.
+        PgTestDatabase next, other;
+        EXPECT_EQ(yearsOf(next), asMade);
+        EXPECT_EQ(yearsOf(other), asMade);
+    }
+    static std::unique_ptr<PgTestDatabase> db;
+    static QString asMade, asSetUp;
+};
+std::unique_ptr<PgTestDatabase> SetUpRowsDatabase::db;
+QString SetUpRowsDatabase::asMade;
+QString SetUpRowsDatabase::asSetUp;
+
+TEST_F(SetUpRowsDatabase, AFirstCaseWritesMoreAndEmptiesTheTable)
+{
+    EXPECT_NE(asSetUp, asMade);
+    EXPECT_EQ(yearsOf(*db), asSetUp);
+    ASSERT_EQ(db->errorOf(QStringLiteral("INSERT INTO school_year (name) VALUES ('2028/2029');"
+                                         "TRUNCATE school_year CASCADE")),
+              QString());
+}
+
+TEST_F(SetUpRowsDatabase, TheNextCaseFindsWhatTheSetUpWrote)
+{
+    EXPECT_EQ(yearsOf(*db), asSetUp);
+}
+
 // A database handed back goes to the next one made from its template, put
 // back as the template made it, unless it changed in a way that rows and
 // sequences do not put back.
@@ -238,6 +287,69 @@ TEST(HandedBackDatabase, ReachesTheNextOneAsTheTemplateMadeIt)
     PgTestDatabase next;
     EXPECT_NE(next.name(), name);
     EXPECT_EQ(yearsOf(next), asMade);
+}
+
+// Run by the case below in processes of their own: what the database is
+// found as, and then a row written, and the program ends.
+TEST(HandedBackDatabase, DISABLED_InAProgramThatEnds)
+{
+    PgTestDatabase db;
+    std::printf("found %s %s\n",
+                qPrintable(db.scalar(QStringLiteral("SELECT oid FROM pg_database WHERE datname = current_database()"))),
+                qPrintable(yearsOf(db)));
+    ASSERT_EQ(db.errorOf(QStringLiteral("INSERT INTO school_year (name) VALUES ('2026/2027')")), QString());
+}
+
+// A program that ends hands its databases on to the next program, put back
+// as their template made them. Made from a template of the case's own, so
+// that no other program of the run takes them.
+TEST(HandedBackDatabase, OfAnEndedProgramGoesToTheNextOne)
+{
+    PgTestDatabase admin;
+    const QString templ = QStringLiteral("qova_t_%1").arg(QCoreApplication::applicationPid());
+    ASSERT_EQ(admin.errorOf(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2")
+                                .arg(templ, xp::testing::readEnvFile(qEnvironmentVariable("QOVA_PG_ENV"))
+                                                .value(QStringLiteral("QOVA_TEMPLATE_DB")))),
+              QString());
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QFile env(home.filePath(QStringLiteral("cluster.env")));
+    ASSERT_TRUE(env.open(QIODevice::WriteOnly));
+    env.write(QStringLiteral("PGHOST=%1\nPGPORT=%2\nQOVA_TEMPLATE_DB=%3\n").arg(admin.host()).arg(admin.port()).arg(templ)
+                  .toUtf8());
+    env.close();
+    const auto runProgram = [&] {
+        QProcess program;
+        QProcessEnvironment vars = QProcessEnvironment::systemEnvironment();
+        vars.remove(QStringLiteral("QOVA_TEST_SHARD"));
+        vars.remove(QStringLiteral("GTEST_FILTER"));
+        vars.insert(QStringLiteral("QOVA_PG_ENV"), env.fileName());
+        program.setProcessEnvironment(vars);
+        program.start(QCoreApplication::applicationFilePath(),
+                      {QStringLiteral("--gtest_also_run_disabled_tests"),
+                       QStringLiteral("--gtest_filter=HandedBackDatabase.DISABLED_InAProgramThatEnds")});
+        EXPECT_TRUE(program.waitForFinished(60000));
+        EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+        const QString out = QString::fromUtf8(program.readAllStandardOutput());
+        const qsizetype at = out.indexOf(QStringLiteral("found "));
+        return at < 0 ? QString() : out.mid(at + 6).section(u'\n', 0, 0);
+    };
+    const QString asMade = yearsOf(admin);
+    const QString first = runProgram();
+    const QString second = runProgram();
+    const QString third = runProgram();
+    EXPECT_EQ(first.section(u' ', 1), asMade);
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(third, first);
+    EXPECT_EQ(admin.scalar(QStringLiteral("SELECT count(*) FROM pg_database WHERE starts_with(datname, 'qova_free_%1_')")
+                               .arg(templ)),
+              QStringLiteral("1"));
+    EXPECT_EQ(admin.errorOf(QStringLiteral("DROP DATABASE %1").arg(templ)), QString());
+    EXPECT_EQ(admin.errorOf(QStringLiteral("DROP DATABASE IF EXISTS %1_rows").arg(templ)), QString());
+    const QString left = admin.scalar(QStringLiteral(
+        "SELECT string_agg(datname, ' ') FROM pg_database WHERE starts_with(datname, 'qova_free_%1_')").arg(templ));
+    for (const QString &name : left.split(u' ', Qt::SkipEmptyParts))
+        EXPECT_EQ(admin.errorOf(QStringLiteral("DROP DATABASE %1 WITH (FORCE)").arg(name)), QString());
 }
 
 TEST(DemoDatabase, ComesFromTheDemoTemplateOrFromTheFiles)
