@@ -93,7 +93,11 @@ case "${1:-}" in
     port=$(free_port)
     # Messages in C keep the server's error texts stable for the tests.
     init_cluster "$data" "$port" C
-    start_cluster "$data" "-c fsync=off -c synchronous_commit=off -c full_page_writes=off" "$moment"
+    # Nothing of it outlives the run: no durability. No autovacuum either: its
+    # workers visit every test database in turn, and a database with a
+    # session on it can be neither copied nor put back (testing/PgTestDatabase).
+    start_cluster "$data" "-c fsync=off -c synchronous_commit=off -c full_page_writes=off -c autovacuum=off -c jit=off" \
+      "$moment"
     bash "$dbdir/build-db.sh" 127.0.0.1 "$port" qova_template
     cat >"$state/cluster.env" <<ENV
 PGHOST=127.0.0.1
