@@ -7,14 +7,31 @@ seconds=${1:-60}
 bash "$QOVA_ROOT/scripts/build.sh" fuzz >/dev/null
 out=$QOVA_ROOT/build/fuzz/runs
 mkdir -p "$out"
-status=0
-for target in fuzz_bson fuzz_packet fuzz_exif fuzz_request; do
-  corpus=$out/$target.corpus
+# The targets run side by side, as many at once as there are jobs: each is
+# single-threaded and runs for a fixed time.
+run_target() {
+  local target=$1 corpus=$out/$1.corpus seeds=$QOVA_ROOT/fuzz/corpus/$1
   mkdir -p "$corpus"
-  seeds=$QOVA_ROOT/fuzz/corpus/$target
-  args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/$target-" "$corpus")
+  local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -artifact_prefix="$out/$target-" "$corpus")
   [ -d "$seeds" ] && args+=("$seeds")
   if "$QOVA_ROOT/build/fuzz/fuzz/$target" "${args[@]}" >"$out/$target.log" 2>&1; then
+    echo ok >"$out/$target.status"
+  else
+    echo failed >"$out/$target.status"
+  fi
+}
+targets=(fuzz_bson fuzz_packet fuzz_exif fuzz_request)
+running=0
+for target in "${targets[@]}"; do
+  rm -f "$out/$target.status"
+  run_target "$target" &
+  running=$((running + 1))
+  if [ "$running" -ge "$QOVA_JOBS" ]; then wait -n || true; running=$((running - 1)); fi
+done
+wait
+status=0
+for target in "${targets[@]}"; do
+  if [ "$(cat "$out/$target.status" 2>/dev/null)" = ok ]; then
     runs=$(grep -Eo 'Done [0-9]+ runs' "$out/$target.log" | tail -1 | grep -Eo '[0-9]+' || true)
     echo "fuzz: $target ok (${runs:-?} runs in ${seconds}s)"
   else

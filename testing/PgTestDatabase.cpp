@@ -5,6 +5,7 @@
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcessEnvironment>
 #include <QThread>
@@ -112,7 +113,340 @@ QString loadDemoFiles(PGconn *c)
     return QString();
 }
 
+// The rows of a query, each a list of its texts.
+QList<QStringList> rowsOf(PGconn *c, const QString &sql)
+{
+    PGresult *r = PQexec(c, sql.toUtf8().constData());
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        std::string msg = PQresultErrorMessage(r);
+        PQclear(r);
+        throw std::runtime_error(msg);
+    }
+    QList<QStringList> rows;
+    for (int i = 0; i < PQntuples(r); ++i) {
+        QStringList row;
+        for (int j = 0; j < PQnfields(r); ++j)
+            row << QString::fromUtf8(PQgetvalue(r, i, j));
+        rows << row;
+    }
+    PQclear(r);
+    return rows;
+}
+
+// Copies the rows of Table from one database into the other (same table).
+void copyRows(PGconn *From, PGconn *To, const QString &Table, const QString &Columns)
+{
+    PGresult *out = PQexec(From, QStringLiteral("COPY (SELECT %1 FROM %2) TO STDOUT").arg(Columns, Table).toUtf8().constData());
+    const bool outOk = PQresultStatus(out) == PGRES_COPY_OUT;
+    const std::string outError = outOk ? std::string() : PQresultErrorMessage(out);
+    PQclear(out);
+    if (!outOk)
+        throw std::runtime_error(outError);
+    PGresult *in = PQexec(To, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(Table, Columns).toUtf8().constData());
+    const bool inOk = PQresultStatus(in) == PGRES_COPY_IN;
+    const std::string inError = inOk ? std::string() : PQresultErrorMessage(in);
+    PQclear(in);
+    if (!inOk)
+        throw std::runtime_error(inError);
+    char *buffer = nullptr;
+    int n = 0;
+    while ((n = PQgetCopyData(From, &buffer, 0)) > 0) {
+        PQputCopyData(To, buffer, n);
+        PQfreemem(buffer);
+    }
+    PQclear(PQgetResult(From));
+    PQputCopyEnd(To, nullptr);
+    PGresult *done = PQgetResult(To);
+    const bool ok = PQresultStatus(done) == PGRES_COMMAND_OK;
+    const std::string error = ok ? std::string() : PQresultErrorMessage(done);
+    PQclear(done);
+    if (!ok)
+        throw std::runtime_error(error);
+}
+
 QAtomicInt counter;
+
+} // namespace
+
+// The state of a database as the case isolation sees it.
+namespace isolation {
+
+// What the server counts per relation of a database, to tell what was
+// written since the counts were taken. A session's counts reach the server
+// when it ends (and when it asks, pg_stat_force_next_flush); so they are
+// final once every other session on the database has left.
+struct Counts
+{
+    QMap<qint64, qint64> tables;    // rows inserted, updated or deleted, by table oid
+    QMap<qint64, qint64> files;     // the file of each table: a new one after TRUNCATE or a rewrite
+    QMap<qint64, qint64> sequences; // blocks read, by sequence oid: nextval and setval read theirs
+    qint64 catalogue = 0;           // rows written in the database's own catalogue
+};
+
+bool sameCounts(const Counts &A, const Counts &B)
+{
+    return A.tables == B.tables && A.files == B.files && A.sequences == B.sequences && A.catalogue == B.catalogue;
+}
+
+// A state of the database to put it back to: the catalogue's trace and the
+// sequences' values ("value, is_called").
+struct Look
+{
+    QString catalogue;
+    QMap<qint64, QString> sequences;
+};
+
+// A database of the process, and the copy of its template that its rows
+// come back from (one for the cluster, only read). Shared catalogues (pg_database, pg_authid ...) are written
+// by every program of the run and do not count; the temporary tables of
+// sessions neither.
+struct PoolEntry
+{
+    QString templ;
+    QString name;
+    QString pristine;       // the template's copy
+    Counts counts;          // taken when the database was last as the template
+    Look look;              // the template's
+    QString shared;         // the database's own settings and comment
+    PGconn *conn = nullptr; // our sessions, kept for the next user
+    PGconn *source = nullptr;
+};
+
+} // namespace isolation
+
+namespace {
+
+using namespace isolation;
+
+const char *const kCountsQuery = R"SQL(
+SELECT c.oid,
+       CASE WHEN c.relkind = 'S' THEN 's'
+            WHEN n.nspname IN ('pg_catalog', 'information_schema') THEN 'c' ELSE 't' END,
+       CASE WHEN c.relkind = 'S' THEN pg_stat_get_blocks_fetched(c.oid)
+            ELSE pg_stat_get_tuples_inserted(c.oid) + pg_stat_get_tuples_updated(c.oid)
+                 + pg_stat_get_tuples_deleted(c.oid) END,
+       c.relfilenode
+FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace
+WHERE c.relkind IN ('r', 'm', 'p', 'S') AND c.relpersistence <> 't' AND NOT c.relisshared AND n.nspname <> 'pg_toast'
+)SQL";
+
+const char *const kSequenceValuesQuery =
+    "SELECT c.oid, coalesce(pg_sequence_last_value(c.oid)::text || ', true', s.seqstart::text || ', false')"
+    " FROM pg_sequence s JOIN pg_class c ON c.oid = s.seqrelid WHERE c.relpersistence <> 't'";
+
+const char *const kSharedQuery =
+    "SELECT concat_ws('|', d.datconnlimit, d.datallowconn, d.datistemplate, d.datdba,"
+    " shobj_description(d.oid, 'pg_database'), (SELECT string_agg(s.setrole || ':' || array_to_string(s.setconfig, ','),"
+    " ';' ORDER BY s.setrole) FROM pg_db_role_setting s WHERE s.setdatabase = d.oid))"
+    " FROM pg_database d WHERE d.datname = current_database()";
+
+// pg_class by content: a table emptied (TRUNCATE) or rewritten gets a new
+// file and so a new row there, which is no change of the catalogue; its
+// rows are put back as the rows of a written table.
+const char *const kCatalogueQuery = R"SQL(
+SELECT 'SELECT md5(array_to_string(ARRAY['
+       || string_agg(CASE WHEN c.oid = 'pg_class'::regclass
+                          THEN '(SELECT md5(string_agg(r.oid || '':'' || (to_jsonb(r) - ''relfilenode'' - ''relpages'''
+                               || ' - ''reltuples'' - ''relallvisible'' - ''relfrozenxid'' - ''relminmxid'')::text, '','''
+                               || ' ORDER BY r.oid)) FROM pg_class r WHERE r.relpersistence <> ''t'')'
+                          ELSE format('(SELECT count(*) || ''/'' || coalesce(max(xmin::text::bigint), 0) FROM %s%s)',
+                                      c.oid::regclass,
+                                      CASE WHEN c.oid = 'pg_namespace'::regclass
+                                           THEN ' WHERE nspname !~ ''^pg_(toast_)?temp_''' ELSE '' END) END,
+                     ', ' ORDER BY c.oid)
+       || '], '',''))'
+FROM pg_class c
+WHERE c.relnamespace = 'pg_catalog'::regnamespace AND c.relkind = 'r' AND NOT c.relisshared
+  AND c.oid NOT IN ('pg_statistic'::regclass, 'pg_statistic_ext_data'::regclass)
+)SQL";
+
+Counts countsOf(PGconn *C)
+{
+    Counts n;
+    for (const QStringList &row : rowsOf(C, QString::fromUtf8(kCountsQuery))) {
+        const qint64 oid = row[0].toLongLong();
+        if (row[1] == QLatin1String("s"))
+            n.sequences.insert(oid, row[2].toLongLong());
+        else if (row[1] == QLatin1String("c"))
+            n.catalogue += row[2].toLongLong();
+        else {
+            n.tables.insert(oid, row[2].toLongLong());
+            n.files.insert(oid, row[3].toLongLong());
+        }
+    }
+    return n;
+}
+
+QMap<qint64, QString> sequenceValuesOf(PGconn *C, const QList<qint64> &Oids)
+{
+    QString sql = QString::fromUtf8(kSequenceValuesQuery);
+    if (!Oids.isEmpty()) {
+        QStringList list;
+        for (qint64 oid : Oids)
+            list << QString::number(oid);
+        sql += QStringLiteral(" AND c.oid IN (%1)").arg(list.join(u','));
+    }
+    QMap<qint64, QString> values;
+    for (const QStringList &row : rowsOf(C, sql))
+        values.insert(row[0].toLongLong(), row[1]);
+    return values;
+}
+
+const char *const kDemoTemplate = "qova_demo_template";
+
+// The databases the process is done with, its connection for making and
+// dropping them, and what it found out once. Never destroyed: a database
+// may still be handed back while statics go; the free ones are dropped at
+// exit.
+struct Pool
+{
+    QString host;
+    int port = 0;
+    PGconn *admin = nullptr;
+    std::vector<PoolEntry> free;
+    QStringList copies; // of the templates, known to exist
+    QMap<QString, Look> looks; // of the templates
+    bool demoReady = false;
+    bool closed = false;
+    QString catalogueSql;
+};
+
+void drainPool();
+
+Pool &pool()
+{
+    static Pool *p = [] {
+        auto *made = new Pool;
+        std::atexit(drainPool);
+        return made;
+    }();
+    return *p;
+}
+
+// Runs SQL on the cluster's own database, again on a new connection when
+// the kept one was lost.
+void adminExec(const QString &Sql)
+{
+    Pool &p = pool();
+    for (int attempt = 0;; ++attempt) {
+        if (!p.admin || PQstatus(p.admin) != CONNECTION_OK) {
+            if (p.admin)
+                PQfinish(p.admin);
+            p.admin = nullptr;
+            p.admin = connectAdmin(p.host, p.port);
+        }
+        try {
+            execOrThrow(p.admin, Sql);
+            return;
+        } catch (const std::runtime_error &) {
+            if (attempt > 0 || PQstatus(p.admin) == CONNECTION_OK)
+                throw;
+        }
+    }
+}
+
+void dropQuietly(const QString &Name)
+{
+    try {
+        adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name));
+    } catch (const std::exception &) {
+        // The cluster goes with the run.
+    }
+}
+
+void finish(PGconn *&C)
+{
+    if (C)
+        PQfinish(C);
+    C = nullptr;
+}
+
+void dropEntry(PoolEntry &E)
+{
+    finish(E.conn);
+    finish(E.source);
+    dropQuietly(E.name);
+}
+
+// Where the databases that ended programs handed back wait for the next
+// program, each put back as its template made it: dropping a database
+// costs the whole cluster a checkpoint, renaming one a row.
+QString freeName(const QString &Template, const QString &Name = QString())
+{
+    return QStringLiteral("qova_free_%1_%2").arg(Template, Name);
+}
+
+void drainPool()
+{
+    Pool &p = pool();
+    p.closed = true;
+    for (PoolEntry &e : p.free) {
+        finish(e.conn);
+        finish(e.source);
+        try {
+            adminExec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(e.name, freeName(e.templ, e.name)));
+        } catch (const std::exception &) {
+            dropQuietly(e.name);
+        }
+    }
+    p.free.clear();
+    finish(p.admin);
+}
+
+// Takes a database that an ended program handed back under Name; false
+// when there is none.
+bool claimFree(const QString &Template, const QString &Name)
+{
+    adminExec(QStringLiteral("SELECT 1"));
+    const QList<QStringList> names = rowsOf(
+        pool().admin,
+        QStringLiteral("SELECT datname FROM pg_database WHERE starts_with(datname, '%1')").arg(freeName(Template)));
+    for (const QStringList &row : names) {
+        try {
+            adminExec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(row[0], Name));
+            return true;
+        } catch (const std::runtime_error &) {
+            // Another program took it first.
+        }
+    }
+    return false;
+}
+
+// Makes Name a copy of Template.
+void createDatabase(const QString &Name, const QString &Template)
+{
+    adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(Name));
+    adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(Name, Template));
+    // Per-database settings are not copied from a template.
+    adminExec(QStringLiteral("ALTER DATABASE %1 SET datestyle = 'ISO, DMY'").arg(Name));
+}
+
+// The copy of Template that the databases made from it get their rows back
+// from: one for the cluster, made by the first program that needs it (the
+// others wait on the lock), only ever read, so that the template itself has
+// no sessions and stays free to be copied.
+void ensureCopy(const QString &Template, const QString &Copy)
+{
+    Pool &p = pool();
+    if (p.copies.contains(Copy))
+        return;
+    const QString unlock = QStringLiteral("SELECT pg_advisory_unlock(hashtext('%1'))").arg(Copy);
+    adminExec(QStringLiteral("SELECT pg_advisory_lock(hashtext('%1'))").arg(Copy));
+    try {
+        const QString exists =
+            execOrThrow(p.admin, QStringLiteral("SELECT count(*) FROM pg_database WHERE datname = '%1'").arg(Copy));
+        if (exists == QLatin1String("0")) {
+            const QString build = Copy + QStringLiteral("_%1").arg(QCoreApplication::applicationPid());
+            createDatabase(build, Template);
+            adminExec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(build, Copy));
+        }
+    } catch (...) {
+        adminExec(unlock);
+        throw;
+    }
+    adminExec(unlock);
+    p.copies << Copy;
+}
 
 struct LiveDatabase
 {
@@ -175,8 +509,6 @@ void installCaseIsolation()
     ::testing::UnitTest::GetInstance()->listeners().Append(new CaseIsolation);
 }
 
-const char *const kDemoTemplate = "qova_demo_template";
-
 // Builds the demo template once for the cluster (the first test program
 // that asks builds it, the others wait on the lock); an error text.
 QString ensureDemoTemplate(const QString &Host, int Port, const QString &BaseTemplate)
@@ -207,109 +539,33 @@ QString ensureDemoTemplate(const QString &Host, int Port, const QString &BaseTem
     return error;
 }
 
-// What a case can change. The rows of the tables come from the server's
-// counts of rows written per table (final once every other session on the
-// database has ended); the catalogue (a new or changed table, function,
-// comment ...) from the number and newest writing transaction of the rows of
-// each catalogue table, looked at only when the catalogue had writes, as
-// the temporary tables of a session also write there; the sequences from
-// their values. The temporary schemas that ended sessions leave behind do
-// not count.
-const char *const kRowWritesQuery = R"SQL(
-SELECT s.relid, s.n_tup_ins + s.n_tup_upd + s.n_tup_del,
-       CASE WHEN s.schemaname IN ('pg_catalog', 'information_schema') THEN 'c' ELSE 't' END
-FROM pg_stat_all_tables s JOIN pg_class c ON c.oid = s.relid
-WHERE c.relpersistence <> 't' AND s.schemaname <> 'pg_toast'
-)SQL";
-
-// pg_class by content: a table emptied (TRUNCATE) or rewritten gets a new
-// file and so a new row there, which is no change of the catalogue; its
-// rows are put back as the rows of a written table.
-const char *const kCatalogueQuery = R"SQL(
-SELECT 'SELECT md5(array_to_string(ARRAY['
-       || string_agg(CASE WHEN c.oid = 'pg_class'::regclass
-                          THEN '(SELECT md5(string_agg(r.oid || '':'' || (to_jsonb(r) - ''relfilenode'' - ''relpages'''
-                               || ' - ''reltuples'' - ''relallvisible'' - ''relfrozenxid'' - ''relminmxid'')::text, '','''
-                               || ' ORDER BY r.oid)) FROM pg_class r WHERE r.relpersistence <> ''t'')'
-                          ELSE format('(SELECT count(*) || ''/'' || coalesce(max(xmin::text::bigint), 0) FROM %s%s)',
-                                      c.oid::regclass,
-                                      CASE WHEN c.oid = 'pg_namespace'::regclass
-                                           THEN ' WHERE nspname !~ ''^pg_(toast_)?temp_''' ELSE '' END) END,
-                     ', ' ORDER BY c.oid)
-       || '], '',''))'
-FROM pg_class c
-WHERE c.relnamespace = 'pg_catalog'::regnamespace AND c.relkind = 'r' AND NOT c.relisshared
-  AND c.oid NOT IN ('pg_statistic'::regclass, 'pg_statistic_ext_data'::regclass)
-)SQL";
-
-// The file of each table outside the catalogue.
-const char *const kFilesQuery =
-    "SELECT oid, relfilenode FROM pg_class WHERE relkind IN ('r', 'm') AND relpersistence <> 't'"
-    " AND relnamespace NOT IN ('pg_catalog'::regnamespace, 'information_schema'::regnamespace, 'pg_toast'::regnamespace)";
-
-const char *const kSequencesQuery =
-    "SELECT quote_ident(schemaname) || '.' || quote_ident(sequencename),"
-    " coalesce(last_value::text || ', true', start_value::text || ', false') FROM pg_sequences ORDER BY 1";
-
-// The rows of a query, each a list of its texts.
-QList<QStringList> rowsOf(PGconn *c, const QString &sql)
-{
-    PGresult *r = PQexec(c, sql.toUtf8().constData());
-    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
-        std::string msg = PQresultErrorMessage(r);
-        PQclear(r);
-        throw std::runtime_error(msg);
-    }
-    QList<QStringList> rows;
-    for (int i = 0; i < PQntuples(r); ++i) {
-        QStringList row;
-        for (int j = 0; j < PQnfields(r); ++j)
-            row << QString::fromUtf8(PQgetvalue(r, i, j));
-        rows << row;
-    }
-    PQclear(r);
-    return rows;
-}
-
-// Copies the rows of Table from one database into the other (same table).
-void copyRows(PGconn *From, PGconn *To, const QString &Table, const QString &Columns)
-{
-    PGresult *out = PQexec(From, QStringLiteral("COPY (SELECT %1 FROM %2) TO STDOUT").arg(Columns, Table).toUtf8().constData());
-    const bool outOk = PQresultStatus(out) == PGRES_COPY_OUT;
-    const std::string outError = outOk ? std::string() : PQresultErrorMessage(out);
-    PQclear(out);
-    if (!outOk)
-        throw std::runtime_error(outError);
-    PGresult *in = PQexec(To, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(Table, Columns).toUtf8().constData());
-    const bool inOk = PQresultStatus(in) == PGRES_COPY_IN;
-    const std::string inError = inOk ? std::string() : PQresultErrorMessage(in);
-    PQclear(in);
-    if (!inOk)
-        throw std::runtime_error(inError);
-    char *buffer = nullptr;
-    int n = 0;
-    while ((n = PQgetCopyData(From, &buffer, 0)) > 0) {
-        PQputCopyData(To, buffer, n);
-        PQfreemem(buffer);
-    }
-    PQclear(PQgetResult(From));
-    PQputCopyEnd(To, nullptr);
-    PGresult *done = PQgetResult(To);
-    const bool ok = PQresultStatus(done) == PGRES_COMMAND_OK;
-    const std::string error = ok ? std::string() : PQresultErrorMessage(done);
-    PQclear(done);
-    if (!ok)
-        throw std::runtime_error(error);
-}
-
 } // namespace
+
+struct PgTestDatabase::State
+{
+    isolation::PoolEntry entry;
+    // False once the database may differ from the template in a way the
+    // counts do not show (made again from a suite's own copy).
+    bool reusable = true;
+    PGconn *source = nullptr; // on the copy the rows come back from
+    QString snapshot;         // that copy: the template's or the suite's own
+    bool ownSnapshot = false;
+    // The suite's own copy when it is one of the process's databases, its
+    // set-up's rows written into it.
+    std::unique_ptr<PgTestDatabase> copy;
+    isolation::Counts since; // taken after the last put-back
+    isolation::Look kept;    // the snapshot's
+    bool touched = false; // the tests used our session since the last check
+};
 
 bool PgTestDatabase::available()
 {
     return readClusterInfo().port > 0;
 }
 
-PgTestDatabase::PgTestDatabase()
+PgTestDatabase::PgTestDatabase() : PgTestDatabase(QString(), true) {}
+
+PgTestDatabase::PgTestDatabase(const QString &Template, bool ForCases) : m(std::make_unique<State>())
 {
     const ClusterInfo info = readClusterInfo();
     if (info.port <= 0)
@@ -317,8 +573,11 @@ PgTestDatabase::PgTestDatabase()
     m_host = info.host;
     m_port = info.port;
     m_template = info.templateName;
-    m_name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
-    cloneFrom(m_template);
+    pool().host = m_host;
+    pool().port = m_port;
+    acquire(Template.isEmpty() ? m_template : Template);
+    if (!ForCases)
+        return;
     installCaseIsolation();
     liveDatabases().push_back({this, !insideCase()});
 }
@@ -328,204 +587,345 @@ PgTestDatabase::~PgTestDatabase()
     auto &live = liveDatabases();
     live.erase(std::remove_if(live.begin(), live.end(), [this](const LiveDatabase &d) { return d.db == this; }),
                live.end());
-    disconnect();
-    PGconn *admin = PQconnectdb(connInfoFor(m_host, m_port, QStringLiteral("postgres")).toUtf8().constData());
-    PQsetNoticeProcessor(admin, ignoreNotice, nullptr);
-    if (PQstatus(admin) == CONNECTION_OK) {
-        PQclear(PQexec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name).toUtf8().constData()));
-        if (!m_snapshot.isEmpty())
-            PQclear(PQexec(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(m_snapshot).toUtf8().constData()));
-    }
-    PQfinish(admin);
+    release();
 }
 
-// Drops this database (with whoever is still on it) and makes it again as a
-// copy of Template.
-void PgTestDatabase::cloneFrom(const QString &Template)
+// Takes a database made from Template that the process or an ended program
+// handed back, or makes one.
+void PgTestDatabase::acquire(const QString &Template)
 {
-    disconnect();
-    PGconn *admin = connectAdmin(m_host, m_port);
-    try {
-        execOrThrow(admin, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
-        execOrThrow(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_name, Template));
-        // Per-database settings are not copied from a template.
-        execOrThrow(admin, QStringLiteral("ALTER DATABASE %1 SET datestyle = 'ISO, DMY'").arg(m_name));
-    } catch (...) {
-        PQfinish(admin);
-        throw;
-    }
-    PQfinish(admin);
+    // The one handed back last first.
+    auto &free = pool().free;
+    const auto it = std::find_if(free.rbegin(), free.rend(), [&](const PoolEntry &e) { return e.templ == Template; });
+    *m = State();
     m_used = false;
+    if (it != free.rend()) {
+        m->entry = *it;
+        free.erase(std::next(it).base());
+        m_name = m->entry.name;
+        m_conn = m->entry.conn;
+        m->source = m->entry.source;
+        m->entry.conn = m->entry.source = nullptr;
+        return;
+    }
+    m_name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
+    m->entry.templ = Template;
+    m->entry.name = m_name;
+    m->entry.pristine = Template + QStringLiteral("_rows");
+    if (!claimFree(Template, m_name))
+        createDatabase(m_name, Template);
+    if (pool().catalogueSql.isEmpty())
+        pool().catalogueSql = ownScalar(QString::fromUtf8(kCatalogueQuery));
+    if (!pool().looks.contains(Template)) {
+        Look look;
+        look.catalogue = ownScalar(pool().catalogueSql);
+        look.sequences = sequenceValuesOf(own(), {});
+        pool().looks.insert(Template, look);
+    }
+    m->entry.look = pool().looks.value(Template);
+    m->entry.shared = ownScalar(QString::fromUtf8(kSharedQuery));
+    settle();
+    m->entry.counts = countsOf(own());
+}
+
+// Hands the database back to the process, put back to the template's
+// state, or drops it when that cannot be done.
+void PgTestDatabase::release()
+{
+    bool keep = m->reusable && !pool().closed;
+    if (keep) {
+        try {
+            bool changed = false;
+            keep = ownScalar(QString::fromUtf8(kSharedQuery)) == m->entry.shared && putBack(true, changed);
+        } catch (const std::exception &) {
+            keep = false;
+        }
+    }
+    if (m->ownSnapshot) {
+        finish(m->source);
+        if (m->copy)
+            m->copy.reset();
+        else
+            dropQuietly(m->snapshot);
+    }
+    if (keep && m->source && QString::fromUtf8(PQdb(m->source)) != m->entry.pristine)
+        finish(m->source);
+    m->entry.conn = m_conn;
+    m->entry.source = m->source;
+    m_conn = nullptr;
+    m->source = nullptr;
+    if (keep)
+        pool().free.push_back(m->entry);
+    else
+        dropEntry(m->entry);
+    m->entry = PoolEntry();
 }
 
 void PgTestDatabase::disconnect()
 {
-    if (m_conn)
-        PQfinish(m_conn);
-    m_conn = nullptr;
+    finish(m_conn);
 }
 
-// False when another session is still on the database after some seconds.
-bool PgTestDatabase::othersLeft()
+pg_conn *PgTestDatabase::own()
 {
-    for (int i = 0; i < 500; ++i) {
-        if (scalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
-                                  " AND pid <> pg_backend_pid()"))
+    if (m_conn && PQstatus(m_conn) != CONNECTION_OK)
+        disconnect();
+    if (!m_conn)
+        m_conn = connectOrThrow(connInfo());
+    return m_conn;
+}
+
+QString PgTestDatabase::ownScalar(const QString &sql)
+{
+    return execOrThrow(own(), sql);
+}
+
+// Our session as a new one would be, its counts with the server; again on
+// a new connection when a case ended it.
+void PgTestDatabase::settle()
+{
+    for (int attempt = 0;; ++attempt) {
+        try {
+            PGconn *c = own();
+            // A case may have left a transaction, settings, temporary tables or locks.
+            if (PQtransactionStatus(c) != PQTRANS_IDLE)
+                execOrThrow(c, QStringLiteral("ROLLBACK"));
+            if (m->touched)
+                execOrThrow(c, QStringLiteral("DISCARD ALL"));
+            m->touched = false;
+            execOrThrow(c, QStringLiteral("SELECT pg_stat_force_next_flush()"));
+            return;
+        } catch (const std::runtime_error &) {
+            if (attempt > 0 || (m_conn && PQstatus(m_conn) == CONNECTION_OK))
+                throw;
+            disconnect();
+        }
+    }
+}
+
+// False when another session is still on the database after WaitMs.
+bool PgTestDatabase::othersLeft(int WaitMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (int pause = 1;; pause = std::min(pause * 2, 20)) {
+        settle();
+        if (ownScalar(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE datname = current_database()"
+                                     " AND pid <> pg_backend_pid()"))
             == QLatin1String("0"))
             return true;
-        QThread::msleep(20);
+        if (waited.elapsed() > WaitMs)
+            return false;
+        QThread::msleep(pause);
     }
-    return false;
 }
 
-QString PgTestDatabase::catalogueTrace()
-{
-    if (m_catalogueSql.isEmpty())
-        m_catalogueSql = scalar(QString::fromUtf8(kCatalogueQuery));
-    return scalar(m_catalogueSql);
-}
-
-// The rows written per table so far, and in the catalogue together.
-PgTestDatabase::Writes PgTestDatabase::writes()
-{
-    Writes w;
-    for (const QStringList &row : rowsOf(conn(), QString::fromUtf8(kRowWritesQuery))) {
-        if (row[2] == QLatin1String("c"))
-            w.catalogue += row[1].toLongLong();
-        else
-            w.tables.insert(row[0], row[1].toLongLong());
-    }
-    return w;
-}
-
-QMap<QString, QString> PgTestDatabase::files()
-{
-    QMap<QString, QString> values;
-    for (const QStringList &row : rowsOf(conn(), QString::fromUtf8(kFilesQuery)))
-        values.insert(row[0], row[1]);
-    return values;
-}
-
-QMap<QString, QString> PgTestDatabase::sequences()
-{
-    QMap<QString, QString> values;
-    for (const QStringList &row : rowsOf(conn(), QString::fromUtf8(kSequencesQuery)))
-        values.insert(row[0], row[1]);
-    return values;
-}
-
-void PgTestDatabase::keepForCases()
-{
-    if (!m_snapshot.isEmpty())
-        return;
-    // Our own session, and those the suite's set-up left, first end.
-    disconnect();
-    if (!othersLeft())
-        throw std::runtime_error("a session stays on the suite's database");
-    m_writes = writes();
-    m_files = files();
-    m_catalogue = catalogueTrace();
-    m_sequences = sequences();
-    disconnect();
-    const QString snapshot = m_name + QStringLiteral("_s");
-    PGconn *admin = connectAdmin(m_host, m_port);
-    try {
-        execOrThrow(admin, QStringLiteral("DROP DATABASE IF EXISTS %1").arg(snapshot));
-        execOrThrow(admin, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(snapshot, m_name));
-    } catch (...) {
-        PQfinish(admin);
-        throw;
-    }
-    PQfinish(admin);
-    m_snapshot = snapshot;
-}
-
-// Puts back the rows of the tables the case wrote to and the sequences it
-// moved, from the kept copy; false when the catalogue changed (or a session
-// stayed), which only a new copy of the whole database puts back.
-bool PgTestDatabase::putBackRows(bool &Changed)
+// Puts back the rows of the tables written since the counts were taken and
+// the sequences that moved: to the kept state after a case, to the
+// template's (ToPristine) when the database is handed back. False when the
+// catalogue changed or a session stayed, which only a new copy puts back.
+bool PgTestDatabase::putBack(bool ToPristine, bool &Changed)
 {
     Changed = false;
-    disconnect();
-    if (!othersLeft())
+    const Counts &since = ToPristine ? m->entry.counts : m->since;
+    const Look &target = ToPristine ? m->entry.look : m->kept;
+    const QString source = ToPristine ? m->entry.pristine : m->snapshot;
+    if (!othersLeft(ToPristine ? 500 : 10000))
         return false;
-    const Writes now = writes();
-    if (now.catalogue != m_writes.catalogue) {
-        if (catalogueTrace() != m_catalogue)
-            return false;
-    }
-    QStringList tables;
+    settle();
+    const Counts now = countsOf(own());
+    if (now.catalogue != since.catalogue && ownScalar(pool().catalogueSql) != target.catalogue)
+        return false;
+    QList<qint64> tables;
     for (auto it = now.tables.cbegin(); it != now.tables.cend(); ++it)
-        if (it.value() != m_writes.tables.value(it.key(), -1))
+        if (it.value() != since.tables.value(it.key(), -1) || now.files.value(it.key()) != since.files.value(it.key(), -1))
             tables << it.key();
-    const QMap<QString, QString> refiled = files();
-    for (auto it = refiled.cbegin(); it != refiled.cend(); ++it)
-        if (it.value() != m_files.value(it.key()) && !tables.contains(it.key()))
-            tables << it.key();
-    const QMap<QString, QString> moved = sequences();
+    QList<qint64> read;
+    for (auto it = now.sequences.cbegin(); it != now.sequences.cend(); ++it) {
+        if (!target.sequences.contains(it.key()))
+            return false; // a sequence came
+        if (it.value() != since.sequences.value(it.key(), -1))
+            read << it.key();
+    }
+    if (now.sequences.size() != target.sequences.size())
+        return false; // one went
     QStringList setvals;
-    for (auto it = m_sequences.cbegin(); it != m_sequences.cend(); ++it)
-        if (moved.value(it.key()) != it.value())
-            setvals << QStringLiteral("setval('%1', %2)").arg(QString(it.key()).replace(u'\'', QStringLiteral("''")),
-                                                             it.value());
-    if (moved.size() != m_sequences.size())
-        return false;
+    if (!read.isEmpty()) {
+        const QMap<qint64, QString> values = sequenceValuesOf(own(), read);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (it.value() != target.sequences.value(it.key()))
+                setvals << QStringLiteral("setval(%1::oid::regclass, %2)").arg(it.key()).arg(target.sequences.value(it.key()));
+    }
+    Counts &baseline = ToPristine ? m->entry.counts : m->since;
     if (tables.isEmpty() && setvals.isEmpty()) {
-        m_writes.catalogue = now.catalogue; // only temporary tables came and went
-        disconnect();
+        // Only temporary tables came and went, or a sequence was read.
+        if (read.isEmpty()) {
+            baseline = now;
+        } else {
+            settle();
+            baseline = countsOf(own());
+        }
         return true;
     }
     Changed = true;
-    PGconn *work = conn();
+    if (!m->source || PQstatus(m->source) != CONNECTION_OK || QString::fromUtf8(PQdb(m->source)) != source) {
+        finish(m->source);
+        if (source == m->entry.pristine)
+            ensureCopy(m->entry.templ, source);
+        m->source = connectOrThrow(connInfoFor(m_host, m_port, source));
+    }
+    PGconn *work = own();
     // No triggers and no foreign-key checks: the rows are put back as they were.
-    execOrThrow(work, QStringLiteral("SET session_replication_role = replica; BEGIN"));
-    PGconn *kept = connectOrThrow(connInfoFor(m_host, m_port, m_snapshot));
+    execOrThrow(work, QStringLiteral("SET session_replication_role = replica"));
     try {
-        for (const QString &relid : tables) {
+        execOrThrow(work, QStringLiteral("BEGIN"));
+        for (qint64 relid : tables) {
             const QStringList names = rowsOf(work, QStringLiteral(
                 "SELECT c.oid::regclass::text, (SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum)"
                 " FROM pg_attribute WHERE attrelid = c.oid AND attnum > 0 AND NOT attisdropped AND attgenerated = '')"
-                " FROM pg_class c WHERE c.oid = %1").arg(relid.toLongLong())).value(0);
+                " FROM pg_class c WHERE c.oid = %1").arg(relid)).value(0);
             if (names.size() != 2)
                 throw std::runtime_error("a table of the case is gone");
             execOrThrow(work, QStringLiteral("DELETE FROM %1").arg(names[0]));
             if (!names[1].isEmpty())
-                copyRows(kept, work, names[0], names[1]);
+                copyRows(m->source, work, names[0], names[1]);
         }
         if (!setvals.isEmpty())
             execOrThrow(work, QStringLiteral("SELECT ") + setvals.join(QStringLiteral(", ")));
         execOrThrow(work, QStringLiteral("COMMIT"));
     } catch (...) {
-        PQfinish(kept);
-        disconnect();
+        m->touched = true; // the next settle rolls back and resets
+        finish(m->source);
         throw;
     }
-    PQfinish(kept);
-    // What we wrote counts too: the counts after our session has ended.
+    execOrThrow(work, QStringLiteral("SET session_replication_role = DEFAULT"));
+    // What we wrote counts too.
+    settle();
+    baseline = countsOf(work);
+    return true;
+}
+
+// Makes the database again from the kept copy, under the same name.
+void PgTestDatabase::makeAgain()
+{
+    finish(m->source);
     disconnect();
-    if (!othersLeft())
+    if (m->copy)
+        m->copy->disconnect();
+    // The template's copy is read by other programs' sessions: it cannot be copied.
+    createDatabase(m_name, m->ownSnapshot ? m->snapshot : m->entry.templ);
+    m_used = false;
+    m->touched = false;
+    settle();
+    m->since = countsOf(own());
+    if (m->ownSnapshot)
+        m->reusable = false;
+    else
+        m->entry.counts = m->since;
+}
+
+void PgTestDatabase::keepForCases()
+{
+    if (!m->snapshot.isEmpty())
+        return;
+    // The sessions the suite's set-up left first end.
+    if (!othersLeft(10000))
+        throw std::runtime_error("a session stays on the suite's database");
+    settle();
+    const Counts now = countsOf(own());
+    if (m->reusable && sameCounts(now, m->entry.counts)) {
+        // As the template: the rows come back from the template's copy.
+        m->snapshot = m->entry.pristine;
+        m->kept = m->entry.look;
+        m->since = now;
+        return;
+    }
+    // The set-up wrote rows: a database of the process gets them. Or the
+    // catalogue: a copy of its own.
+    if (m->reusable && copySetUpRows(now))
+        return;
+    Look look;
+    look.catalogue = ownScalar(pool().catalogueSql);
+    look.sequences = sequenceValuesOf(own(), {});
+    disconnect(); // a database is copied with no session on it
+    const QString snapshot = m_name + QStringLiteral("_s");
+    adminExec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(snapshot));
+    adminExec(QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(snapshot, m_name));
+    m->snapshot = snapshot;
+    m->ownSnapshot = true;
+    m->kept = look;
+    settle();
+    m->since = countsOf(own());
+}
+
+// Writes the tables and sequences the suite's set-up wrote into another
+// database of the process; false when the set-up did more than that.
+bool PgTestDatabase::copySetUpRows(const Counts &Now)
+{
+    const Counts &made = m->entry.counts;
+    if (Now.tables.keys() != made.tables.keys() || Now.sequences.keys() != made.sequences.keys()
+        || m->entry.look.sequences.size() != Now.sequences.size())
         return false;
-    m_writes = writes();
-    m_files = files();
-    disconnect();
+    if (Now.catalogue != made.catalogue && ownScalar(pool().catalogueSql) != m->entry.look.catalogue)
+        return false;
+    QList<qint64> tables;
+    for (auto it = Now.tables.cbegin(); it != Now.tables.cend(); ++it)
+        if (it.value() != made.tables.value(it.key()) || Now.files.value(it.key()) != made.files.value(it.key()))
+            tables << it.key();
+    QList<qint64> read;
+    for (auto it = Now.sequences.cbegin(); it != Now.sequences.cend(); ++it)
+        if (it.value() != made.sequences.value(it.key()))
+            read << it.key();
+    Look look = m->entry.look;
+    QStringList setvals;
+    const QMap<qint64, QString> values = sequenceValuesOf(own(), read);
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (it.value() != look.sequences.value(it.key())) {
+            look.sequences.insert(it.key(), it.value());
+            setvals << QStringLiteral("setval(%1::oid::regclass, %2)").arg(it.key()).arg(it.value());
+        }
+    auto copy = std::unique_ptr<PgTestDatabase>(new PgTestDatabase(m->entry.templ, false));
+    copy->m->touched = true; // its session is reset before it is handed on
+    PGconn *from = own();
+    PGconn *to = copy->own();
+    execOrThrow(to, QStringLiteral("SET session_replication_role = replica"));
+    execOrThrow(to, QStringLiteral("BEGIN"));
+    for (qint64 relid : tables) {
+        const QStringList names = rowsOf(from, QStringLiteral(
+            "SELECT c.oid::regclass::text, (SELECT string_agg(quote_ident(attname), ', ' ORDER BY attnum)"
+            " FROM pg_attribute WHERE attrelid = c.oid AND attnum > 0 AND NOT attisdropped AND attgenerated = '')"
+            " FROM pg_class c WHERE c.oid = %1").arg(relid)).value(0);
+        if (names.size() != 2)
+            throw std::runtime_error("a table of the set-up is gone");
+        execOrThrow(to, QStringLiteral("DELETE FROM %1").arg(names[0]));
+        if (!names[1].isEmpty())
+            copyRows(from, to, names[0], names[1]);
+    }
+    if (!setvals.isEmpty())
+        execOrThrow(to, QStringLiteral("SELECT ") + setvals.join(QStringLiteral(", ")));
+    execOrThrow(to, QStringLiteral("COMMIT"));
+    execOrThrow(to, QStringLiteral("SET session_replication_role = DEFAULT"));
+    m->snapshot = copy->name();
+    m->ownSnapshot = true;
+    m->copy = std::move(copy);
+    m->kept = look;
+    settle();
+    m->since = countsOf(own());
     return true;
 }
 
 bool PgTestDatabase::restoreAfterCase()
 {
-    if (m_snapshot.isEmpty())
+    if (m->snapshot.isEmpty())
         return false;
     bool changed = false;
     try {
-        if (putBackRows(changed))
+        if (putBack(false, changed))
             return changed;
     } catch (const std::exception &) {
         // Made again whole below.
     }
-    cloneFrom(m_snapshot);
-    m_writes = writes();
-    m_files = files();
-    disconnect();
+    makeAgain();
     return true;
 }
 
@@ -536,10 +936,9 @@ QString PgTestDatabase::connInfo() const
 
 pg_conn *PgTestDatabase::conn()
 {
-    if (!m_conn)
-        m_conn = connectOrThrow(connInfo());
     m_used = true;
-    return m_conn;
+    m->touched = true;
+    return own();
 }
 
 QString PgTestDatabase::scalar(const QString &sql)
@@ -555,11 +954,17 @@ QString PgTestDatabase::errorOf(const QString &sql)
 QString PgTestDatabase::loadDemo()
 {
     // Loading the files takes seconds, a copy of the demo template a fraction.
-    if (!m_used && m_snapshot.isEmpty()) {
-        const QString error = ensureDemoTemplate(m_host, m_port, m_template);
-        if (!error.isEmpty())
-            return error;
-        cloneFrom(QString::fromLatin1(kDemoTemplate));
+    if (!m_used && m->snapshot.isEmpty()) {
+        if (!pool().demoReady) {
+            const QString error = ensureDemoTemplate(m_host, m_port, m_template);
+            if (!error.isEmpty())
+                return error;
+            pool().demoReady = true;
+        }
+        if (m->entry.templ != QLatin1String(kDemoTemplate)) {
+            release();
+            acquire(QString::fromLatin1(kDemoTemplate));
+        }
         return QString();
     }
     return loadDemoFiles(conn());

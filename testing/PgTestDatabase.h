@@ -8,15 +8,25 @@ struct pg_conn;
 
 namespace xp::testing {
 
-// A fresh database cloned from the template that the cluster fixture built
-// from db/. Made on construction, dropped on destruction. The cluster's
-// address comes from the file named by QOVA_PG_ENV.
+namespace isolation {
+struct Counts;
+}
+
+// A database of its own as the template that the cluster fixture built from
+// db/ made it, for the object's lifetime. The cluster's address comes from
+// the file named by QOVA_PG_ENV.
 //
 // The cases of a test program run one after another in one process. A
 // database made outside a case (a suite's, in SetUpTestSuite) is kept as it
 // stands when the next case starts, and after each case that changed it
-// (rows, sequences or the catalogue) it is made again from that copy under
-// the same name: no case sees another case's data.
+// (rows, sequences or the catalogue) it is put back as it was, or made again
+// from a copy under the same name: no case sees another case's data.
+//
+// Copying a database costs far more than a case, so the databases objects
+// are done with are put back to their template's state and handed to the
+// next object made from the same template, of this program or of one that
+// starts later (PgTestDatabase.cpp); one changed in a way that cannot be put
+// back is dropped.
 class PgTestDatabase
 {
 public:
@@ -38,8 +48,9 @@ public:
     QString errorOf(const QString &sql);
     // Adds the demo institution of db/demo, as the run command's database
     // has it; the file and the error message, or an empty text on success.
-    // A database nothing was done to yet becomes a copy of the demo template,
-    // which the first caller in the cluster builds from the same files.
+    // A database nothing was done to yet is exchanged for a copy of the demo
+    // template (under another name), which the first caller in the cluster
+    // builds from the same files.
     QString loadDemo();
 
     // Closes this object's own connection (the next call opens it again).
@@ -49,37 +60,34 @@ public:
     static bool available();
 
     // For the case isolation (PgTestDatabase.cpp).
-    // Keeps a copy of the database as it is now (once).
+    // Keeps the database as it is now, to put it back to after each case
+    // (once).
     void keepForCases();
-    // True when the database differs from the copy and was made again from it.
+    // True when the database differed from what was kept and was put back.
     bool restoreAfterCase();
 
 private:
+    struct State;
+    // A database of the process not put back after each case: a suite's
+    // copy to put its database back from.
+    PgTestDatabase(const QString &Template, bool ForCases);
     pg_conn *conn();
-    void cloneFrom(const QString &Template);
-    struct Writes
-    {
-        QMap<QString, qint64> tables; // by table oid
-        qint64 catalogue = 0;
-    };
-    bool othersLeft();
-    QString catalogueTrace();
-    Writes writes();
-    QMap<QString, QString> sequences();
-    QMap<QString, QString> files();
-    bool putBackRows(bool &Changed);
+    pg_conn *own();
+    QString ownScalar(const QString &sql);
+    void acquire(const QString &Template);
+    void release();
+    void settle();
+    bool othersLeft(int WaitMs);
+    bool putBack(bool ToPristine, bool &Changed);
+    bool copySetUpRows(const isolation::Counts &Now);
+    void makeAgain();
     QString m_host;
     int m_port = 0;
     QString m_name;
     QString m_template;
     pg_conn *m_conn = nullptr;
     bool m_used = false;
-    QString m_snapshot;
-    QString m_catalogueSql;
-    Writes m_writes;
-    QString m_catalogue;
-    QMap<QString, QString> m_files;
-    QMap<QString, QString> m_sequences;
+    std::unique_ptr<State> m;
 };
 
 // A trigger that refuses Event ("INSERT", "DELETE" ...) on every row of

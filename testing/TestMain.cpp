@@ -1,7 +1,10 @@
 #include "Clock.h"
 #include "TestRun.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <QDateTime>
@@ -78,6 +81,12 @@ int main(int argc, char **argv)
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SuiteSetUpFailure);
     xp::testing::prepareTestRun();
+    // A home of the program's own: the client's logs and settings under the
+    // home are otherwise shared by the programs ctest runs side by side, and
+    // a log made anew empties the file another program is writing.
+    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/qova-test-home-XXXXXX"));
+    if (home.isValid())
+        qputenv("HOME", QFile::encodeName(home.path()));
     TestApplication app(argc, argv);
     fixedTestNow();
     xp::setBaseClock(&fixedTestNow);

@@ -335,6 +335,10 @@ TxpEditForm::~TxpEditForm()
 {
     liveForms().removeOne(this);
     ChangeList.reset();
+    // The derived form is gone by now: the controls its handlers listen to
+    // are refilled as the table detaches and must not call back into it.
+    for (QWidget *child : findChildren<QWidget *>())
+        child->blockSignals(true);
     // The data source goes with the widgets; detach the table first so that
     // no link outlives it.
     if (DataSource)

@@ -69,6 +69,26 @@ public:
     explicit TEfOtherForm(QObject *Owner = nullptr) : TxpEditForm(Owner) {}
 };
 
+// A form whose handler of a control's change would reach its own members:
+// the handler counts the calls that come once the form's own part is gone.
+class TEfWatchedForm : public TEfPeopleForm
+{
+    Q_OBJECT
+public:
+    explicit TEfWatchedForm(QObject *Owner = nullptr) : TEfPeopleForm(Owner)
+    {
+        Gone = false;
+        connect(eName, &QLineEdit::textChanged, this, [] {
+            if (Gone)
+                ++CallsWhenGone;
+        });
+    }
+    ~TEfWatchedForm() override { Gone = true; }
+
+    static inline bool Gone = false;
+    static inline int CallsWhenGone = 0;
+};
+
 namespace xp::ds::testing {
 namespace {
 
@@ -213,6 +233,27 @@ TEST_F(EditForms, LiveHiddenInstanceIsReusedButNeverFreedByTheSecondCaller)
     third.reset();
     first.reset();
     EXPECT_TRUE(EditFormInstances().isEmpty());
+}
+
+TEST_F(EditForms, ClosingFormCallsNoHandlerOfItsOwnPartOnceThatIsGone)
+{
+    EditFormRegistry().Clear();
+    RegisterEditForm<TEfWatchedForm>(QStringLiteral("ef_people"));
+    const int id = addRow(QStringLiteral("Ann"));
+    TEfWatchedForm::CallsWhenGone = 0;
+    TxpEditFormRef f = open(id);
+    ASSERT_TRUE(f);
+    auto *form = qobject_cast<TEfWatchedForm *>(f.get());
+    ASSERT_TRUE(form);
+    show(f);
+    ASSERT_EQ(form->eName->text(), QStringLiteral("Ann"));
+    form->CloseWithoutQuestion = true;
+    form->close();
+    f.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(TEfWatchedForm::Gone);
+    // Detaching the table empties the name box; its handler must not run then.
+    EXPECT_EQ(TEfWatchedForm::CallsWhenGone, 0);
 }
 
 TEST_F(EditForms, RecordPathOpensTheClaimingClassWithTheKey)

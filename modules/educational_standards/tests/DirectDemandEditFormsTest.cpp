@@ -126,6 +126,10 @@ protected:
         return f;
     }
     // The message boxes shown while Action ran, "caption: text", each confirmed.
+    // A box is answered once it is the active window, as by a user: the
+    // editor under it has lost its focus to it by then. Answered earlier (a
+    // slow machine), the box would be gone when that focus change came, and
+    // the editor's end of editing would raise a box of its own.
     static QStringList boxes(const std::function<void()> &Action)
     {
         QStringList seen;
@@ -134,7 +138,8 @@ protected:
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || met.contains(QPointer<QMessageBox>(box)))
+            if (!box || !box->isVisible() || QApplication::activeWindow() != box
+                || met.contains(QPointer<QMessageBox>(box)))
                 return;
             met << box;
             seen << box->windowTitle() + QStringLiteral(": ") + box->text();
