@@ -1,5 +1,6 @@
 // The four requirement-row forms over the working copies, against the real
 // data service.
+#include "QStringPrintTo.h"
 #include "ModuleTest.h"
 
 #include "FakeAccess.h"
@@ -31,12 +32,6 @@
 #include <ostream>
 
 void registerEducationalStandardsModule(xp::TModuleRegistry &Registry);
-
-// Readable texts in the failure messages.
-inline void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 
