@@ -140,6 +140,27 @@ void expectRanked(const TxpSchedulePlannerGeneticAlg &Algorithm, int Last)
     }
 }
 
+// An individual scored by parts has the fitness the whole grid gives its genes.
+void expectScoredAsTheWholeGrid(const World &W, TxpSchedulePlannerGeneticAlgGroups &Algorithm,
+                                const TxpSchedulePlannerIndividual &Individual, const char *Label)
+{
+    TxpSchedulePlannerIndividual whole(*W.model, &Algorithm.PresetTemplate(), 1);
+    whole.Genes = Individual.Genes;
+    whole.ExpandFullSchedule();
+    TxpSchedulePlannerIndividFitness expected;
+    Algorithm.CalcFitness(expected, nullptr, whole);
+    const TxpSchedulePlannerIndividFitness &got = Individual.Fitness;
+    EXPECT_EQ(got.Penalty, expected.Penalty) << Label;
+    EXPECT_EQ(got.LeftPairs, expected.LeftPairs) << Label;
+    EXPECT_EQ(got.PlacedPairs, expected.PlacedPairs) << Label;
+    EXPECT_EQ(got.StudySchemeViolations, expected.StudySchemeViolations) << Label;
+    EXPECT_EQ(got.SameTeachers, expected.SameTeachers) << Label;
+    EXPECT_EQ(got.SameRooms, expected.SameRooms) << Label;
+    EXPECT_EQ(got.PlacedPercents, expected.PlacedPercents) << Label;
+    // Some lessons are placed.
+    EXPECT_GT(expected.PlacedPairs, 0) << Label;
+}
+
 } // namespace
 
 TEST(PlannerGeneticAlg, WorkersByRequestedCount)
@@ -596,19 +617,7 @@ TEST(PlannerGeneticAlg, WorksWhoseThemesWereMadeInTurnAreScoredByParts)
     }
     for (const auto &individual : algorithm.Population()) {
         ASSERT_TRUE(individual);
-        TxpSchedulePlannerIndividual whole(*world.model, &algorithm.PresetTemplate(), 1);
-        whole.Genes = individual->Genes;
-        whole.ExpandFullSchedule();
-        TxpSchedulePlannerIndividFitness expected;
-        algorithm.CalcFitness(expected, nullptr, whole);
-        const TxpSchedulePlannerIndividFitness &got = individual->Fitness;
-        EXPECT_EQ(got.Penalty, expected.Penalty);
-        EXPECT_EQ(got.LeftPairs, expected.LeftPairs);
-        EXPECT_EQ(got.PlacedPairs, expected.PlacedPairs);
-        EXPECT_EQ(got.StudySchemeViolations, expected.StudySchemeViolations);
-        EXPECT_EQ(got.SameTeachers, expected.SameTeachers);
-        EXPECT_EQ(got.SameRooms, expected.SameRooms);
-        EXPECT_EQ(got.PlacedPercents, expected.PlacedPercents);
+        expectScoredAsTheWholeGrid(world, algorithm, *individual, "bred");
     }
 }
 
@@ -650,19 +659,7 @@ TEST(PlannerGeneticAlg, UnusualGenesAreScoredByPartsAsTheWholeGrid)
         individual.ClashBase.reset();
         algorithm.CalcIndFitness(nullptr, individual);
         ASSERT_EQ(individual.PartResults.size(), algorithm.Parts()->Parts().size()) << c.name;
-        TxpSchedulePlannerIndividual whole(*world.model, &algorithm.PresetTemplate(), 1);
-        whole.Genes = individual.Genes;
-        whole.ExpandFullSchedule();
-        TxpSchedulePlannerIndividFitness expected;
-        algorithm.CalcFitness(expected, nullptr, whole);
-        const TxpSchedulePlannerIndividFitness &got = individual.Fitness;
-        EXPECT_EQ(got.Penalty, expected.Penalty) << c.name;
-        EXPECT_EQ(got.LeftPairs, expected.LeftPairs) << c.name;
-        EXPECT_EQ(got.PlacedPairs, expected.PlacedPairs) << c.name;
-        EXPECT_EQ(got.StudySchemeViolations, expected.StudySchemeViolations) << c.name;
-        EXPECT_EQ(got.PlacedPercents, expected.PlacedPercents) << c.name;
-        // Some lessons are placed in every case.
-        EXPECT_GT(expected.PlacedPairs, 0) << c.name;
+        expectScoredAsTheWholeGrid(world, algorithm, individual, c.name);
     }
 }
 
