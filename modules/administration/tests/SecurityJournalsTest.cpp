@@ -217,7 +217,8 @@ TEST_F(SecurityJournals, TheFileLogFollowsNowChecksThePeriodAndOpensTheCard)
     // The timer moves the end until one is picked.
     f.cxToTime->setText(QStringLiteral("00:00:00"));
     QCoreApplication::processEvents();
-    QTest::qWait(50);
+    // However slow the machine, the timer's next tick comes.
+    QTest::qWaitFor([&] { return f.cxToTime->text() == QStringLiteral("10:30:00"); }, 10000);
     EXPECT_EQ(f.cxToTime->text(), QStringLiteral("10:30:00"));
     EXPECT_EQ(f.cxToDate->Date(), QDate(2026, 3, 14));
     f.StopTimer();

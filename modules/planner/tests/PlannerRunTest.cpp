@@ -410,12 +410,14 @@ TEST_F(PlannerRun, StepThreeRunsTheStreamsAndKeepsTheGroupSchedules)
             disabledDuringRun = !f->isEnabled();
     });
     for (int round = 0; round < 2; ++round) {
-        const TxpSchedulePlannerInitial *previous = f->StreamGroupsModel.get();
+        // Kept alive over the step (which lets it go first anyway), so that
+        // the new model cannot be given the freed one's address.
+        const std::unique_ptr<TxpSchedulePlannerInitial> previous = std::move(f->StreamGroupsModel);
         f->DoRunStreamsStep();
         EXPECT_TRUE(f->isEnabled()) << round;
         EXPECT_TRUE(disabledDuringRun) << round;
         ASSERT_TRUE(f->StreamGroupSchedules && f->StreamGroupsModel) << round;
-        EXPECT_NE(f->StreamGroupsModel.get(), previous) << round;
+        EXPECT_NE(f->StreamGroupsModel.get(), previous.get()) << round;
         EXPECT_EQ(f->Planner, nullptr) << round;
         EXPECT_EQ(f->StagnationCount, 6) << round;
         std::vector<int> groups;
