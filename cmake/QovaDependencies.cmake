@@ -36,16 +36,78 @@ if(QOVA_PCH)
   target_precompile_headers(qova_pch_test PRIVATE ${QOVA_PCH_CORE_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 endif()
 
+# The headers nearly every module unit parses besides those: the framework's
+# forms, dialogs and data components, the bound controls and the widgets they
+# use. A module's library units and its test programs compile against a set
+# with them (qova_use_pch MODULE, test programs on qova_testing_module): it
+# saves a sixth to a quarter of such a unit's compile time.
+set(QOVA_PCH_MODULE_HEADERS
+  ${PROJECT_SOURCE_DIR}/platform/rtl/Format.h
+  ${PROJECT_SOURCE_DIR}/platform/rtl/VarUtils.h
+  ${PROJECT_SOURCE_DIR}/platform/dataset/Field.h
+  ${PROJECT_SOURCE_DIR}/dataclient/qdm_data_components.h
+  ${PROJECT_SOURCE_DIR}/app/core/xpDataModuleUnit.h
+  ${PROJECT_SOURCE_DIR}/app/core/xpUtilUnit.h
+  ${PROJECT_SOURCE_DIR}/app/core/xpAppUnit.h
+  ${PROJECT_SOURCE_DIR}/app/core/xpRoleAccessUnit.h
+  ${PROJECT_SOURCE_DIR}/controls/editors/AdvGlowButton.h
+  ${PROJECT_SOURCE_DIR}/controls/editors/cxComboBox.h
+  ${PROJECT_SOURCE_DIR}/controls/treelist/cxTreeList.h
+  ${PROJECT_SOURCE_DIR}/controls/binding/cxDBControls.h
+  ${PROJECT_SOURCE_DIR}/framework/contract/ModuleContract.h
+  ${PROJECT_SOURCE_DIR}/framework/dialogs/xpMessageUnit.h
+  ${PROJECT_SOURCE_DIR}/framework/dialogs/messagesGUIunit.h
+  ${PROJECT_SOURCE_DIR}/framework/forms/xpEditFormUnit.h
+  ${PROJECT_SOURCE_DIR}/framework/forms/xpGridEhDataSourseUnit.h
+  <QLabel> <QHBoxLayout> <QVBoxLayout> <QGridLayout> <QCheckBox> <QLineEdit> <QPushButton>
+  <QTabWidget> <QComboBox> <QMessageBox> <QHeaderView>)
+set(QOVA_PCH_MODULE_TEST_HEADERS
+  ${PROJECT_SOURCE_DIR}/testing/ModuleTest.h
+  ${PROJECT_SOURCE_DIR}/testing/ModalDriver.h
+  ${PROJECT_SOURCE_DIR}/testing/FakeAccess.h
+  ${PROJECT_SOURCE_DIR}/testing/TestModuleShell.h
+  ${PROJECT_SOURCE_DIR}/testing/QStringPrintTo.h
+  ${PROJECT_SOURCE_DIR}/controls/editors/cxeditors.h
+  ${PROJECT_SOURCE_DIR}/controls/editors/qdmButtonEdit.h
+  ${PROJECT_SOURCE_DIR}/controls/grids/MemTable.h
+  ${PROJECT_SOURCE_DIR}/framework/forms/xpLookupFormUnit.h
+  ${PROJECT_SOURCE_DIR}/app/core/xpMemParamManagerUnit.h
+  <QApplication> <QTemporaryDir> <QScopeGuard> <QPointer>)
+if(QOVA_PCH AND NOT QOVA_LOW_LAYERS_ONLY)
+  add_library(qova_pch_module STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
+  target_link_libraries(qova_pch_module PUBLIC qova_framework)
+  target_precompile_headers(qova_pch_module PRIVATE ${QOVA_PCH_CORE_HEADERS} ${QOVA_PCH_MODULE_HEADERS})
+  add_library(qova_pch_module_test STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
+  # Only the framework's definitions: a header set is used only by units that
+  # define every macro it was made with alike (Qt's test library defines one
+  # with the program's folder).
+  target_link_libraries(qova_pch_module_test PUBLIC qova_framework PostgreSQL::PostgreSQL GTest::gtest GTest::gmock)
+  target_include_directories(qova_pch_module_test PRIVATE ${PROJECT_SOURCE_DIR}/testing)
+  target_compile_options(qova_pch_module_test PRIVATE ${QOVA_TEST_CODE_OPTIONS})
+  target_precompile_headers(qova_pch_module_test PRIVATE ${QOVA_PCH_CORE_HEADERS} <gtest/gtest.h> <gmock/gmock.h>
+    ${QOVA_PCH_MODULE_HEADERS} ${QOVA_PCH_MODULE_TEST_HEADERS})
+endif()
+
+# qova_use_pch(target [MODULE]): MODULE for a library on the framework.
 function(qova_use_pch target)
   if(QOVA_PCH)
-    target_precompile_headers(${target} REUSE_FROM qova_pch_core)
+    if("MODULE" IN_LIST ARGN AND TARGET qova_pch_module)
+      target_precompile_headers(${target} REUSE_FROM qova_pch_module)
+    else()
+      target_precompile_headers(${target} REUSE_FROM qova_pch_core)
+    endif()
   endif()
 endfunction()
 
-# Test code: unoptimised, on the GoogleTest header set.
+# Test code: unoptimised, on the GoogleTest header set (MODULE: with the
+# module set and the module fixtures).
 function(qova_use_test_pch target)
   target_compile_options(${target} PRIVATE ${QOVA_TEST_CODE_OPTIONS})
   if(QOVA_PCH)
-    target_precompile_headers(${target} REUSE_FROM qova_pch_test)
+    if("MODULE" IN_LIST ARGN AND TARGET qova_pch_module_test)
+      target_precompile_headers(${target} REUSE_FROM qova_pch_module_test)
+    else()
+      target_precompile_headers(${target} REUSE_FROM qova_pch_test)
+    endif()
   endif()
 endfunction()

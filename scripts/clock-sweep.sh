@@ -47,6 +47,18 @@ mkdir -p "$out"
 summary=$out/summary.txt
 : >"$summary"
 
+# libfaketime names its shared clock after the creating process and cannot
+# remove it when that process is killed or replaced by exec; a later process
+# of the same pid then finds it. The files of processes gone are dropped.
+drop_stale_clocks() {
+  local f pid
+  for f in /dev/shm/sem.faketime_sem_* /dev/shm/faketime_shm_*; do
+    [ -e "$f" ] || continue
+    pid=${f##*_}
+    [ -d "/proc/$pid" ] || rm -f "$f"
+  done
+}
+
 status=0
 while IFS= read -r moment; do
   [ -n "$moment" ] || continue
@@ -60,6 +72,7 @@ while IFS= read -r moment; do
   # library ends every timed wait on a condition variable at once
   # (QThread::wait, QWaitCondition).
   rc=0
+  drop_stale_clocks
   env LD_PRELOAD="$FAKETIME_LIB" FAKETIME="@$moment" FAKETIME_DONT_FAKE_MONOTONIC=1 FAKETIME_FORCE_MONOTONIC_FIX=0 \
     QOVA_TEST_NOW="$moment" \
     ctest --test-dir "$build" -L "$labels" -j"$jobs" --output-on-failure "$@" </dev/null >"$log" 2>&1 || rc=$?

@@ -22,8 +22,17 @@ PGBIN=${PGBIN:-/usr/lib/postgresql/15/bin}
 HERE=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 LOCALE=ru_RU.UTF-8
 
+# The caller's libfaketime (the clock sweep preloads it into the whole ctest
+# tree) stays on this side: a server-user process handed root's shared clock
+# (FAKETIME_SHARED) cannot open it and makes one of its own under its pid,
+# which fails when an earlier run left a root-owned one of that pid in
+# /dev/shm. The server's own clock is set by start_cluster.
 as_server_user() {
-  if [ "$(id -u)" -eq 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
+  if [ "$(id -u)" -eq 0 ]; then
+    env -u LD_PRELOAD -u FAKETIME_SHARED runuser -u postgres -- "$@"
+  else
+    env -u LD_PRELOAD -u FAKETIME_SHARED "$@"
+  fi
 }
 
 own_for_server() {
@@ -67,7 +76,7 @@ start_cluster() {
     [ -f "$FAKETIME_LIB" ] || { echo "pg-cluster: $FAKETIME_LIB missing (scripts/install-deps.sh installs faketime)"; exit 1; }
     # The tests' clock: now() and current_date of the server follow the
     # moment the test programs start on, whatever the machine's clock says.
-    clock=(env -u FAKETIME_SHARED LD_PRELOAD="$FAKETIME_LIB" FAKETIME="@$moment" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+    clock=(env LD_PRELOAD="$FAKETIME_LIB" FAKETIME="@$moment" FAKETIME_DONT_FAKE_MONOTONIC=1 \
            FAKETIME_FORCE_MONOTONIC_FIX=0)
   fi
   as_server_user "${clock[@]}" "$PGBIN/pg_ctl" -D "$data" -l "$data/server.log" -w -t 60 ${extra:+-o "$extra"} start >/dev/null \

@@ -27,6 +27,18 @@ bool TestDataService::available()
     return serviceEnv().value(QStringLiteral("QOVA_DS_PORT")).toInt() > 0;
 }
 
+bool TestDataService::emptyStoreFolder(const QString &ClientPath)
+{
+    const QString root = serviceEnv().value(QStringLiteral("QOVA_DS_DIR"));
+    QString path = ClientPath;
+    path.replace(u'\\', u'/');
+    const QStringList names = path.split(u'/', Qt::SkipEmptyParts);
+    if (root.isEmpty() || names.isEmpty() || QDir::isAbsolutePath(path) || names.contains(QStringLiteral(".."))
+        || names.contains(QStringLiteral(".")))
+        return false;
+    return QDir(root + QStringLiteral("/store/") + names.join(u'/')).removeRecursively();
+}
+
 TestDataService::TestDataService()
 {
     const QMap<QString, QString> env = serviceEnv();

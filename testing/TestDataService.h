@@ -24,6 +24,12 @@ public:
     // True when the fixture's service is available.
     static bool available();
 
+    // Empties a folder of the service's file store, given as a client path
+    // ("\" or "/" between names). The store outlives a run of a program
+    // (ctest --repeat): a case that leaves files there starts from none.
+    // False when there is no service or the folder cannot be removed.
+    static bool emptyStoreFolder(const QString &ClientPath);
+
 private:
     QString m_host;
     quint16 m_port = 0;

@@ -128,14 +128,15 @@ SELECT p.mid, -1, v.status, y.begdate + v.shift, 0, v.gid, v.gtext, v.year, a.mi
        (VALUES (11, -31, 0, NULL, 0), (7, 0, 4, '111 (1 курс)', 3)) v(status, shift, gid, gtext, year)
  WHERE p.login = 'orlova' AND a.login = 'admin' AND y.xp_key = 3;
 -- Белов was admitted a year earlier into the first course's 111 of then (now
--- 121), moved on with it to the second course and, five days into the current
--- year, transferred to the new 111 to study the first course again.
+-- 121), moved on with it to the second course and, on the second day of the
+-- current year, transferred to the new 111 to study the first course again
+-- (so that he sits the demo week's exams even when that week is the first).
 INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
                                 transfer_year, who, "when")
 SELECT p.mid, -1, v.status, y.begdate + v.shift, v.gfrom, v.gto, v.tfrom, v.tto, v.year, a.mid, y.begdate + v.shift
   FROM people p, people a, school_year y,
        (VALUES (2, 11, -31, 0, 0, NULL, NULL, 0), (2, 7, 0, 0, 7, NULL, '111 (1 курс)', 2),
-               (3, 1, 0, 7, 7, '111 (1 курс)', '121 (2 курс)', 3), (3, 2, 5, 7, 4, '121 (2 курс)', '111 (1 курс)', 3))
+               (3, 1, 0, 7, 7, '111 (1 курс)', '121 (2 курс)', 3), (3, 2, 1, 7, 4, '121 (2 курс)', '111 (1 курс)', 3))
          v(year_key, status, shift, gfrom, gto, tfrom, tto, year)
  WHERE p.login = 'belov' AND a.login = 'admin' AND y.xp_key = v.year_key;
 -- Their marks in the class journal: the lecture of the week before, with a
@@ -415,13 +416,14 @@ SELECT p.mid, v.lang
 
 -- The groups of the lists by education level. The cathedras train their
 -- linked specialties now; an additional-education course of two teachers
--- with its plan number, group code, study dates and leader; a certification
+-- with its plan number, group code, study dates and leader (it runs now: it
+-- began a fortnight before the demo week and lasts a month); a certification
 -- group of two teachers; a foreign group of Belarus and Kazakhstan; course
 -- chiefs and officers of the first-course groups.
 UPDATE l_cath_milprof SET status = 2 WHERE status IS NULL;
 INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel, dpo_plan_number, dpo_group_code,
                        dpo_begin, dpo_end)
-SELECT 'ПК-24', 1, 1, 0, 3, 17, 2401, y.begdate + 45, y.begdate + 75 FROM school_year y WHERE y.xp_key = 3;
+SELECT 'ПК-24', 1, 1, 0, 3, 17, 2401, w.wstart_date - 14, w.wstart_date + 16 FROM qdm_weeks w WHERE w.week_id = 3;
 INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel)
 VALUES ('АТ-1', 1, 1, 0, 4);
 INSERT INTO groupname (name, year, idfaculty, yeargraduation, ideducationlevel, foreigngroup, array_country)
@@ -429,7 +431,7 @@ VALUES ('И-11', 1, 2, 0, 1, 1, '{2,3}');
 INSERT INTO group_history (gid, school_year, name, year)
 SELECT g.gid, 3, g.name, 1 FROM groupname g WHERE g.name IN ('ПК-24', 'АТ-1', 'И-11') AND g.cid = -1;
 INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, transfer_year, who, "when")
-SELECT t.mid, -1, 7, y.begdate + 45, 0, g.gid, g.name, 3, a.mid, y.begdate + 45
+SELECT t.mid, -1, 7, coalesce(g.dpo_begin, y.begdate + 45), 0, g.gid, g.name, 3, a.mid, coalesce(g.dpo_begin, y.begdate + 45)
   FROM (SELECT mid, row_number() OVER (ORDER BY mid) AS n FROM teachers WHERE mid NOT IN (SELECT mid FROM groupuser)) t
   JOIN groupname g ON g.name = CASE WHEN t.n <= 2 THEN 'ПК-24' ELSE 'АТ-1' END AND g.cid = -1
   CROSS JOIN school_year y CROSS JOIN people a
@@ -438,21 +440,24 @@ UPDATE groupname g SET dpo_group_leader = (SELECT min(gu.mid) FROM groupuser gu 
  WHERE g.name = 'ПК-24' AND g.cid = -1;
 -- Титов of the staff joins the course ПК-24 too, after its leader was chosen
 -- (the same day and order as the others); of its two subgroups in tactics of
--- signal units he is moved from the first to the second a fortnight later.
+-- signal units he is moved from the first to the second a fortnight later,
+-- on Monday of the demo week.
 INSERT INTO groupname (cid, name, year, owner_gid, idfaculty, yeargraduation, liter)
 SELECT 2, v.name, 1, g.gid, 1, 0, v.liter
   FROM groupname g, (VALUES ('ПК-24/1', '1'), ('ПК-24/2', '2')) v(name, liter)
  WHERE g.name = 'ПК-24' AND g.cid = -1;
 INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_from_text, group_to_text,
                                 transfer_year, who, "when")
-SELECT t.mid, v.cid, v.status, y.begdate + v.shift, coalesce(gf.gid, 0), gt.gid, v.gfrom, v.gto,
-       CASE WHEN v.cid = -1 THEN 3 END, a.mid, y.begdate + v.shift
-  FROM (VALUES (-1, 7, 45, NULL, 'ПК-24'), (2, 0, 45, NULL, 'ПК-24/1'),
-               (2, 0, 59, 'ПК-24/1', 'ПК-24/2')) v(cid, status, shift, gfrom, gto)
+SELECT t.mid, v.cid, v.status, d.d, coalesce(gf.gid, 0), gt.gid, v.gfrom, v.gto,
+       CASE WHEN v.cid = -1 THEN 3 END, a.mid, d.d
+  FROM (VALUES (-1, 7, false, NULL, 'ПК-24'), (2, 0, false, NULL, 'ПК-24/1'),
+               (2, 0, true, 'ПК-24/1', 'ПК-24/2')) v(cid, status, moved, gfrom, gto)
   JOIN groupname gt ON gt.name = v.gto
   LEFT JOIN groupname gf ON gf.name = v.gfrom
-  CROSS JOIN school_year y CROSS JOIN people t CROSS JOIN people a
- WHERE y.xp_key = 3 AND t.login = 'titov' AND a.login = 'admin';
+  CROSS JOIN people t CROSS JOIN people a
+  CROSS JOIN (SELECT g.dpo_begin FROM groupname g WHERE g.name = 'ПК-24' AND g.cid = -1) c
+  CROSS JOIN LATERAL (SELECT c.dpo_begin + CASE WHEN v.moved THEN 14 ELSE 0 END AS d) d
+ WHERE t.login = 'titov' AND a.login = 'admin';
 -- The subgroup ПК-24/2 has its tactics class on Saturdays with Лебедев of the
 -- tactics cathedra; Титов got a five at the demo week's class.
 INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, hours, xp_part, pair_type_id,

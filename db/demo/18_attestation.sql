@@ -1,3 +1,10 @@
+-- The sheets of the demo week are dated inside the term the week belongs to
+-- (the sheet list finds a sheet's term by its date): a lesson of the week
+-- before the term's first day or after its last gets the sheet of that day.
+CREATE TEMP TABLE demo_cert_term AS
+SELECT to_date(t.term_begin, 'DD.MM.YYYY') AS b, to_date(t.term_end, 'DD.MM.YYYY') AS e
+  FROM term_weeks tw JOIN terms t ON t.trmid = tw.trmid WHERE tw.week_id = 3;
+
 -- A certification sheet, still without grades, of the seminar of group 111
 -- on Monday: the lesson edit form locks its kind and discipline.
 INSERT INTO journalcertification (closed, f_qdm_weeks, f_qdm_schedule, whocreate)
@@ -75,9 +82,9 @@ SELECT setval('curriculum_course_question_results_id_seq', (SELECT max(id) FROM 
 -- The two sheets of group 111 above get their dates, group, discipline,
 -- numbers and cathedra, as the sheet list writes them.
 UPDATE journalcertification jc
-   SET certdate = v.lesson_date, gid = v.main_gid, cid = v.cid, idcathedra = 1,
+   SET certdate = greatest(c.b, least(c.e, v.lesson_date)), gid = v.main_gid, cid = v.cid, idcathedra = 1,
        jnumber = coalesce(jc.jnumber, 'С-1')
-  FROM vw_schedule v
+  FROM vw_schedule v, demo_cert_term c
  WHERE v.sheid = jc.f_qdm_schedule AND v.week_id = jc.f_qdm_weeks AND jc.certdate IS NULL;
 
 -- The attestation of the demo week: group 111 sits the exam in general
@@ -95,16 +102,19 @@ SELECT 1, 6, p.lid, 4, 1, ARRAY[3], ARRAY[3], 2, 0, 6, 1, 1
   FROM (SELECT lid FROM periods ORDER BY starttime, lid OFFSET 1 LIMIT 1) p;
 INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, whocreate, cid, certdate, gid,
                                   idcathedra, to_diplom)
-SELECT CASE s.pair_type_id WHEN 6 THEN 'Э-2' ELSE 'З-1' END, 0, 3, s.sheid, 3, s.cid, v.lesson_date, 4, 1, 1
+SELECT CASE s.pair_type_id WHEN 6 THEN 'Э-2' ELSE 'З-1' END, 0, 3, s.sheid, 3, s.cid,
+       greatest(c.b, least(c.e, v.lesson_date)), 4, 1, 1
   FROM qdm_schedule s
   JOIN vw_schedule v ON v.sheid = s.sheid AND v.week_id = 3
+  CROSS JOIN demo_cert_term c
  WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.pair_type_id IN (6, 7) AND coalesce(s.retake, 0) = 0;
 INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, whocreate, cid, certdate, gid,
                                   idcathedra, root_jcid, retake)
-SELECT 'Э-2/1', 0, 3, s.sheid, 3, 1, v.lesson_date, 4, 1, m.jcid, 0
+SELECT 'Э-2/1', 0, 3, s.sheid, 3, 1, greatest(c.b, least(c.e, v.lesson_date)), 4, 1, m.jcid, 0
   FROM qdm_schedule s
   JOIN vw_schedule v ON v.sheid = s.sheid AND v.week_id = 3
   JOIN journalcertification m ON m.jnumber = 'Э-2'
+  CROSS JOIN demo_cert_term c
  WHERE s.sh_var_id = 1 AND s.gid = 4 AND s.pair_type_id = 6 AND s.retake = 1;
 INSERT INTO journalcertificationmembers (jcid, mid, "teacherType")
 SELECT jc.jcid, 3, NULL FROM journalcertification jc WHERE jc.jnumber IN ('Э-2', 'З-1', 'Э-2/1');
@@ -127,7 +137,7 @@ INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, "dat
 SELECT 0, l.mid, CASE WHEN l.n = l.total AND c.cid = 4 THEN 'False' ELSE 'True' END, 3, v.trmid, c.cid, 11,
        v.lesson_date, 0
   FROM demo_cert_learners l
-  CROSS JOIN (SELECT v.trmid, v.lesson_date FROM journalcertification jc
+  CROSS JOIN (SELECT v.trmid, jc.certdate AS lesson_date FROM journalcertification jc
                 JOIN vw_schedule v ON v.sheid = jc.f_qdm_schedule AND v.week_id = jc.f_qdm_weeks
                WHERE jc.jnumber = 'Э-2') v
   CROSS JOIN (VALUES (1), (4)) c(cid)
@@ -162,8 +172,8 @@ UPDATE journalcertification SET closed = 1 WHERE jnumber = 'Э-2/1';
 -- his grade is that sheet's, and the main sheet is not his.
 INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, whocreate, cid, certdate, gid,
                                   idcathedra, root_jcid, retake)
-SELECT 'Э-2д', 1, m.f_qdm_weeks, m.f_qdm_schedule, 3, m.cid, m.certdate - 2, m.gid, m.idcathedra, m.jcid, -1
-  FROM journalcertification m WHERE m.jnumber = 'Э-2';
+SELECT 'Э-2д', 1, m.f_qdm_weeks, m.f_qdm_schedule, 3, m.cid, greatest(c.b, m.certdate - 2), m.gid, m.idcathedra, m.jcid, -1
+  FROM journalcertification m, demo_cert_term c WHERE m.jnumber = 'Э-2';
 INSERT INTO jc_retake_students (jcid, mid)
 SELECT e.jcid, l.mid FROM journalcertification e, demo_cert_learners l WHERE e.jnumber = 'Э-2д' AND l.n = 2;
 UPDATE term_grades g SET jcid = e.jcid, retake = -1, "date" = e.certdate
@@ -200,7 +210,7 @@ UPDATE curriculum_course_question_results SET result_type = 1 WHERE id = 202;
 -- Белов missed the closed tactics exam sheet Э-1: with the failed exam on
 -- Э-2 the absence is his academic debt in the personal file.
 INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, "date", retake)
-SELECT jc.jcid, p.mid, 'Н', 3, v.trmid, jc.cid, 9, v.lesson_date, 0
+SELECT jc.jcid, p.mid, 'Н', 3, v.trmid, jc.cid, 9, jc.certdate, 0
   FROM journalcertification jc
   JOIN vw_schedule v ON v.sheid = jc.f_qdm_schedule AND v.week_id = jc.f_qdm_weeks
   JOIN people p ON p.login = 'belov'
@@ -219,9 +229,10 @@ SELECT 1, 6, p.lid, l.gid, l.cid, ARRAY[t.mid], ARRAY[l.rid], 2, 0, l.kind, 1
 -- the variant of its week: the list shows it silver.
 INSERT INTO journalcertification (jnumber, closed, f_qdm_weeks, f_qdm_schedule, whocreate, cid, certdate, gid,
                                   idcathedra)
-SELECT 'Э-3', 0, 3, s.sheid, 3, s.cid, w.wstart_date, s.gid, 1
-  FROM qdm_schedule s, qdm_weeks w
+SELECT 'Э-3', 0, 3, s.sheid, 3, s.cid, greatest(c.b, least(c.e, w.wstart_date)), s.gid, 1
+  FROM qdm_schedule s, qdm_weeks w, demo_cert_term c
  WHERE s.sh_var_id = 2 AND s.gid = 5 AND s.cid = 1 AND s.day_of_week = 1 AND w.week_id = 3;
+DROP TABLE demo_cert_term;
 
 -- The thesis defences of the faculty of management at the end of the second
 -- demo year: group 101 (cathedra of tactics) and group 102 (cathedra of the

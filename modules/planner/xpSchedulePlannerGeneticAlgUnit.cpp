@@ -177,9 +177,11 @@ struct GeneticCounts
             const TxpSchedulePlannerFlatWork &work = parts->FlatWork(std::size_t(Part.Works[k]));
             int left = 0;
             int placedPairs = 0;
+            // The part's placement themes are near in memory, in the same order.
+            const TxpSchedulePlannerPlaceTheme *placeThemes = parts->PlaceThemes() + work.PlaceThemeStart;
             for (int t = work.ThemeStart; t < work.ThemeStart + work.ThemeCount; ++t) {
                 const int filled = (*partPlaced)[std::size_t(t)];
-                const int pairs = parts->FlatTheme(t).Pairs;
+                const int pairs = placeThemes[t - work.ThemeStart].Pairs;
                 left += std::max(0, pairs - filled);
                 placedPairs += std::min(pairs, filled);
             }
@@ -859,6 +861,7 @@ void TxpSchedulePlannerGeneticAlg::inheritParts(TxpSchedulePlannerIndividual &Ch
 void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpSchedulePlannerIndividual &Individual)
 {
     TxpSchedulePlannerExpansionBuffers &buffers = buffersOf(Thread);
+    Individual.ReleaseRenewed();
     if (m_parts && Individual.Start() == &m_presetTemplate) {
         // Only the parts a parent could not give are expanded.
         const auto &parts = m_parts->Parts();
@@ -878,25 +881,30 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
                 continue;
             Individual.ExpandPart(*m_parts, p, buffers);
             auto result = std::make_shared<TxpSchedulePlannerPartResult>();
-            const TxpSchedulePlannerFullSchedule &grid = buffers.PartGrid;
+            const std::size_t slotCount = std::size_t(m_initial.Repository().SlotsCount());
             const bool preset = !m_initial.Schedule().empty();
-            const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
+            const std::int32_t *cells = buffers.PartCells.data();
+            const std::size_t cellCount = parts[p].Rows.size() * slotCount;
             std::size_t count = 0;
-            for (const int row : parts[p].Rows) {
-                const TxpScedulePlannerScheduleItem *items = grid[std::size_t(row)];
-                for (std::size_t s = 0; s < grid.SlotCount(); ++s)
-                    count += items[s].Theme && items[s].Theme != busyTheme ? 1 : 0;
-            }
+            for (std::size_t c = 0; c < cellCount; ++c)
+                count += cells[c] > 0 ? 1 : 0;
             result->Items.reserve(count);
             result->RowEnds.reserve(parts[p].Rows.size());
-            for (const int row : parts[p].Rows) {
-                const TxpScedulePlannerScheduleItem *items = grid[std::size_t(row)];
-                for (std::size_t s = 0; s < grid.SlotCount(); ++s) {
-                    const TxpScedulePlannerInitialWorkTheme *theme = items[s].Theme;
-                    if (!theme || theme == busyTheme)
+            const TxpSchedulePlannerScoreTheme *scoreThemes = m_parts->ScoreThemes();
+            for (const int w : parts[p].Works) {
+                const TxpSchedulePlannerFlatWork &work = m_parts->FlatWork(std::size_t(w));
+                const char *at = reinterpret_cast<const char *>(scoreThemes + work.ThemeStart);
+                const char *end = reinterpret_cast<const char *>(scoreThemes + work.ThemeStart + work.ThemeCount);
+                for (; at < end; at += 64)
+                    __builtin_prefetch(at);
+            }
+            for (std::size_t r = 0; r < parts[p].Rows.size(); ++r) {
+                const std::int32_t *items = cells + r * slotCount;
+                for (std::size_t s = 0; s < slotCount; ++s) {
+                    if (items[s] <= 0)
                         continue;
-                    const int index = TxpSchedulePlannerParts::PartThemeIndex(items[s]);
-                    if (index < 0 || std::size_t(index) >= m_parts->ThemesCount())
+                    const int index = items[s] - 1;
+                    if (std::size_t(index) >= m_parts->ThemesCount())
                         throw EAssertionFailed(QStringLiteral("CalcIndFitness: a theme of another model"));
                     std::uint32_t busy = 0;
                     if (preset) {
@@ -904,11 +912,14 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
                         for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
                             busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
                     }
-                    result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, index});
+                    const TxpSchedulePlannerScoreTheme &people = scoreThemes[index];
+                    result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, index, people.Teacher, people.Room});
                 }
                 result->RowEnds.push_back(std::uint32_t(result->Items.size()));
             }
+            buffers.ScoredPart = result.get();
             scorePart(buffers, p, Individual, result->Score);
+            buffers.ScoredPart = nullptr;
             Individual.PartResults[p] = std::move(result);
         }
         TxpSchedulePlannerIndividFitness fitness;
@@ -1039,7 +1050,8 @@ void TxpSchedulePlannerGeneticAlg::bucketSlots(const TxpSchedulePlannerIndividua
     for (std::size_t t = 0; t < rows; ++t) {
         for (const TxpSchedulePlannerPartItem &item : rowItems(t)) {
             if (recount[item.Slot])
-                Buffers.SlotItems[starts[std::size_t(item.Slot)]++] = {int(t), item.PresetRooms, item.Theme};
+                Buffers.SlotItems[starts[std::size_t(item.Slot)]++] = {int(t), item.PresetRooms, item.Theme, item.Teacher,
+                                                                       item.Room};
         }
     }
     for (std::size_t s = slotCount; s > 0; --s)
@@ -1167,13 +1179,20 @@ void TxpSchedulePlannerGeneticAlg::countSlots(TxpSchedulePlannerExpansionBuffers
         // Later rows first, as the settling of rooms goes.
         for (std::uint32_t k = end; k-- > begin;) {
             const TxpSchedulePlannerPartItem &entry = Buffers.SlotItems[k];
-            for (const std::int32_t teacher : m_parts->ThemeTeachers(entry.Theme)) {
+            const std::span<const std::int32_t> ownTeachers =
+                entry.Teacher >= 0 ? std::span<const std::int32_t>(&entry.Teacher, 1)
+                : entry.Teacher == TxpSchedulePlannerScoreTheme::Several ? m_parts->ThemeTeachers(entry.Theme)
+                                                                          : std::span<const std::int32_t>();
+            for (const std::int32_t teacher : ownTeachers) {
                 std::uint32_t &seen = Buffers.TeacherMarks[std::size_t(teacher)];
                 if (seen == mark)
                     ++teachers;
                 seen = mark;
             }
-            const std::span<const std::int32_t> own = m_parts->ThemeRooms(entry.Theme);
+            const std::span<const std::int32_t> own =
+                entry.Room >= 0 ? std::span<const std::int32_t>(&entry.Room, 1)
+                : entry.Room == TxpSchedulePlannerScoreTheme::Several ? m_parts->ThemeRooms(entry.Theme)
+                                                                       : std::span<const std::int32_t>();
             for (std::size_t q = 0; q < own.size(); ++q) {
                 std::int32_t room = own[q];
                 bool presetHit = presetGrid
@@ -1430,90 +1449,104 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
 {
     const TxpSchedulePlannerInitial &model = Initial();
     const TxpSchedulePlannerRepository &repository = model.Repository();
-    const TxpSchedulePlannerFullSchedule &grid = Buffers.PartGrid;
     const TxpSchedulePlannerPart &part = Parts()->Parts()[Part];
     const int days = repository.DaysCount();
     const int p = repository.PairsPerDay();
     const TxpSchedulePlannerParts &parts = *Parts();
     const int r = repository.SlotsCount();
-    const TxpScedulePlannerInitialWorkTheme *busy = model.BusyTheme();
+    const std::size_t slotCount = std::size_t(r);
+    const std::int32_t *cells = Buffers.PartCells.data();
     const bool preset = !model.Schedule().empty();
     const std::uint32_t *words = parts.BitWords();
+    // The part's lessons as CalcIndFitness took them from its cells: row
+    // after row, slots ascending, as the scan of a row meets them.
+    const TxpSchedulePlannerPartResult *lessons = Buffers.ScoredPart;
+    if (!lessons || lessons->RowEnds.size() != part.Rows.size())
+        throw EAssertionFailed(QStringLiteral("CalcFitness: a part's lessons not taken"));
+    // Its themes' entries are read lesson by lesson: asked for at once.
+    const TxpSchedulePlannerScoreTheme *scoreThemes = parts.ScoreThemes();
+    for (const int w : part.Works) {
+        const TxpSchedulePlannerFlatWork &work = parts.FlatWork(std::size_t(w));
+        const char *at = reinterpret_cast<const char *>(scoreThemes + work.ThemeStart);
+        const char *end = reinterpret_cast<const char *>(scoreThemes + work.ThemeStart + work.ThemeCount);
+        for (; at < end; at += 64)
+            __builtin_prefetch(at);
+    }
     GeneticCounts counts;
     counts.orderTerms = &Score.Order;
     geneticFlatCounts(counts, Buffers, part, parts);
     // A theme and the one it waits for are of one part.
     std::vector<int> &lastSlots = *counts.partLast;
-    for (const int t : part.Rows) {
-        const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
-        for (std::size_t s = 0; s < grid.SlotCount(); ++s) {
-            if (!row[s].Theme || row[s].Theme == busy)
-                continue;
-            int &last = lastSlots[std::size_t(TxpSchedulePlannerParts::PartThemeIndex(row[s]))];
-            last = std::max(last, int(s));
-        }
+    for (const TxpSchedulePlannerPartItem &item : lessons->Items) {
+        int &last = lastSlots[std::size_t(item.Theme)];
+        last = std::max(last, item.Slot);
     }
     std::vector<int> &placed = *counts.partPlaced;
+    const int *idThemes = parts.IdThemes();
     // The last slot of the themes of the id the theme waits for, or R.
-    const auto lastOfPrevious = [&](const TxpSchedulePlannerFlatTheme &Theme) {
+    const auto lastOfPrevious = [&](const TxpSchedulePlannerScoreTheme &Theme) {
         int last = -1;
-        for (const int k : parts.ThemesOfId(Theme.PrevNumber))
-            last = std::max(last, lastSlots[std::size_t(k)]);
+        for (std::int32_t k = Theme.PrevStart; k < Theme.PrevEnd; ++k)
+            last = std::max(last, lastSlots[std::size_t(idThemes[k])]);
         return last < 0 ? r : last;
     };
-    // groupsSlot over the part's rows, its lookups made from the parts' tables.
-    for (const int t : part.Rows) {
-        const TxpScedulePlannerScheduleItem *row = grid[std::size_t(t)];
+    // groupsSlot over the part's rows, its lookups made from the parts'
+    // tables: the gaps day by day from the cells, the rest lesson by lesson.
+    const TxpSchedulePlannerParts::SlotPlace *slotPlaces = parts.SlotPlaces();
+    std::uint32_t begin = 0;
+    for (std::size_t u = 0; u < part.Rows.size(); ++u) {
+        const int t = part.Rows[u];
+        const std::int32_t *row = cells + u * slotCount;
         const std::uint32_t presetWord = parts.PresetWord(std::size_t(t));
         const auto presetSlot = [&](int S) { return ((words[presetWord + (unsigned(S) >> 5)] >> (unsigned(S) & 31u)) & 1u) != 0; };
         for (int d = 0; d < days; ++d) {
-            const bool weekend = xp::plannerIsoWeekday(repository.StartDay() + d) >= 6;
             // An empty slot is a gap when a lesson that is no preset stream
             // lesson comes later the same day.
+            const std::int32_t *day = row + std::size_t(d) * std::size_t(p);
             int last = -1;
             for (int q = p - 1; q >= 0; --q) {
-                if (row[d * p + q].Theme && !presetSlot(d * p + q)) {
+                if (day[q] != 0 && !presetSlot(d * p + q)) {
                     last = q;
                     break;
                 }
             }
-            for (int pair = 0; pair < p; ++pair) {
-                const int s = d * p + pair;
-                const TxpScedulePlannerScheduleItem &item = row[s];
-                if (item.Theme == busy)
-                    continue;
-                if (!item.Theme) {
-                    counts.gaps += pair < last ? 1 : 0;
-                    continue;
-                }
-                const int index = TxpSchedulePlannerParts::PartThemeIndex(item);
-                const TxpSchedulePlannerFlatTheme &theme = parts.FlatTheme(index);
-                ++placed[std::size_t(index)];
-                if (weekend)
-                    ++counts.pairsOnWeekend;
-                if (pair == p - 1)
-                    ++counts.fourthPairs;
-                if (theme.PrevNumber >= 0)
-                    counts.orderTerm(s, lastOfPrevious(theme), r, t, 0);
-                if (theme.AfterStream) {
-                    int stream = r;
-                    if (parts.ThemeRow(index) == t) {
-                        stream = parts.StreamSlot(index);
-                    } else if (!model.ThemeSlotInRow(t, theme.Theme->AfterStreamThemeId, stream)) {
-                        const auto found = model.ThemeSlots().find(theme.Theme->AfterStreamThemeId);
-                        stream = found == model.ThemeSlots().end() ? r : found->second;
-                    }
-                    counts.orderTerm(s, stream, r, t, 1);
-                }
-                if (preset) {
-                    for (const std::int32_t teacher : parts.ThemeTeachers(index)) {
-                        if (model.TeacherPresetBusy(teacher, s))
-                            ++counts.sameTeachers;
-                    }
-                }
-                counts.cost += item.Cost;
-            }
+            for (int q = 0; q < last; ++q)
+                counts.gaps += day[q] == 0 ? 1 : 0;
         }
+        const std::uint32_t end = lessons->RowEnds[u];
+        for (std::uint32_t k = begin; k < end; ++k) {
+            const TxpSchedulePlannerPartItem &item = lessons->Items[k];
+            const int s = item.Slot;
+            const TxpSchedulePlannerParts::SlotPlace at = slotPlaces[s];
+            const int index = item.Theme;
+            const TxpSchedulePlannerScoreTheme &theme = scoreThemes[index];
+            ++placed[std::size_t(index)];
+            if (at.Weekend)
+                ++counts.pairsOnWeekend;
+            if (at.Pair == p - 1)
+                ++counts.fourthPairs;
+            if (theme.HasPrev)
+                counts.orderTerm(s, lastOfPrevious(theme), r, t, 0);
+            if (theme.AfterStream) {
+                int stream = r;
+                const int afterStream = parts.FlatTheme(index).Theme->AfterStreamThemeId;
+                if (parts.ThemeRow(index) == t) {
+                    stream = parts.StreamSlot(index);
+                } else if (!model.ThemeSlotInRow(t, afterStream, stream)) {
+                    const auto found = model.ThemeSlots().find(afterStream);
+                    stream = found == model.ThemeSlots().end() ? r : found->second;
+                }
+                counts.orderTerm(s, stream, r, t, 1);
+            }
+            if (preset) {
+                for (const std::int32_t teacher : parts.ThemeTeachers(index)) {
+                    if (model.TeacherPresetBusy(teacher, s))
+                        ++counts.sameTeachers;
+                }
+            }
+            // A part's lessons cost 0 (and so do those of its start rows).
+        }
+        begin = end;
     }
     counts.recordPart(Score, model, part);
 }
@@ -1646,20 +1679,67 @@ void TxpSchedulePlannerGeneticAlgStreams::scorePart(TxpSchedulePlannerExpansionB
 {
     const TxpSchedulePlannerInitial &model = Initial();
     const TxpSchedulePlannerRepository &repository = model.Repository();
-    const TxpSchedulePlannerFullSchedule &grid = Buffers.PartGrid;
     const TxpSchedulePlannerPart &part = Parts()->Parts()[Part];
+    const TxpSchedulePlannerParts &parts = *Parts();
     const int days = repository.DaysCount();
     const int p = repository.PairsPerDay();
+    const int r = repository.SlotsCount();
+    const std::size_t slotCount = std::size_t(r);
+    const std::int32_t *cells = Buffers.PartCells.data();
     GeneticCounts counts;
     counts.orderTerms = &Score.Order;
-    geneticFlatCounts(counts, Buffers, part, *Parts());
-    for (const int t : part.Rows)
-        counts.collectLastSlots(grid[std::size_t(t)], grid.SlotCount(), model.BusyTheme());
-    for (const int t : part.Rows) {
+    geneticFlatCounts(counts, Buffers, part, parts);
+    std::vector<int> &lastSlots = *counts.partLast;
+    for (std::size_t u = 0; u < part.Rows.size(); ++u) {
+        const std::int32_t *row = cells + u * slotCount;
+        for (std::size_t s = 0; s < slotCount; ++s) {
+            if (row[s] > 0) {
+                int &last = lastSlots[std::size_t(row[s] - 1)];
+                last = std::max(last, int(s));
+            }
+        }
+    }
+    std::vector<int> &placed = *counts.partPlaced;
+    // streamsSlot over the part's rows; the rows linked to one share a
+    // group with it, so they are of its part.
+    for (std::size_t u = 0; u < part.Rows.size(); ++u) {
+        const int t = part.Rows[u];
+        const std::int32_t *row = cells + u * slotCount;
+        const TXBitArray &linked = LinkedTasks[std::size_t(t)];
         for (int d = 0; d < days; ++d) {
             const bool weekend = xp::plannerIsoWeekday(repository.StartDay() + d) >= 6;
-            for (int pair = 0; pair < p; ++pair)
-                streamsSlot(counts, model, grid, t, d, pair, weekend, LinkedTasks[std::size_t(t)], Score.LinkedClashes);
+            for (int pair = 0; pair < p; ++pair) {
+                const int s = d * p + pair;
+                const std::int32_t item = row[s];
+                if (item == TxpSchedulePlannerParts::BusyCell)
+                    continue;
+                if (item == 0) {
+                    for (int q = pair + 1; q < p; ++q) {
+                        if (row[d * p + q] != 0) {
+                            ++counts.gaps;
+                            break;
+                        }
+                    }
+                    continue;
+                }
+                const int index = item - 1;
+                ++placed[std::size_t(index)];
+                for (std::size_t v = 0; v < part.Rows.size(); ++v) {
+                    if (v != u && linked.Bits(part.Rows[v]) && cells[v * slotCount + std::size_t(s)] != 0)
+                        ++Score.LinkedClashes;
+                }
+                if (weekend)
+                    ++counts.pairsOnWeekend;
+                if (pair == p - 1)
+                    ++counts.fourthPairs;
+                const TxpSchedulePlannerFlatTheme &theme = parts.FlatTheme(index);
+                if (theme.PrevNumber >= 0) {
+                    int last = -1;
+                    for (const int k : parts.ThemesOfId(theme.PrevNumber))
+                        last = std::max(last, lastSlots[std::size_t(k)]);
+                    counts.orderTerm(s, last < 0 ? r : last, r, t, 0);
+                }
+            }
         }
     }
     counts.recordPart(Score, model, part);

@@ -181,7 +181,7 @@ protected:
 
     // Whether CalcFitness can add up the parts' scores of scorePart.
     virtual bool scoresParts() const { return false; }
-    // The score of one part from its expansion in the buffers' PartGrid.
+    // The score of one part from its expansion in the buffers' PartCells.
     virtual void scorePart(TxpSchedulePlannerExpansionBuffers &Buffers, std::size_t Part,
                            const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerPartScore &Score) const;
     // The individual has its parts' results to be added up by CalcFitness.

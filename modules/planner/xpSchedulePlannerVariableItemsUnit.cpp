@@ -72,12 +72,24 @@ void TxpSchedulePlannerIndividual::Renew(std::int32_t Id)
     Genes.resize(m_initial.Works().size());
     for (TxpScedulePlannerWorkSchedule &genes : Genes)
         genes.Days.clear();
+    // The storage of the lists taken before stays for the next ones.
+    ReleaseRenewed();
+    m_renewedParts.swap(PartResults);
+    m_renewedPercents.swap(Fitness.PlacedPercents);
+    m_renewedClashes = std::move(SlotClashes);
     Fitness = TxpSchedulePlannerIndividFitness();
     PartResults.clear();
     SameGenesFitness.reset();
     SlotClashes.reset();
     ClashBase.reset();
     TxpSchedulePlannerFullSchedule().swap(m_fullSchedule);
+}
+
+void TxpSchedulePlannerIndividual::ReleaseRenewed()
+{
+    m_renewedParts.clear();
+    m_renewedClashes.reset();
+    m_renewedPercents.clear();
 }
 
 TxpSchedulePlannerIndividual::~TxpSchedulePlannerIndividual()
@@ -590,59 +602,104 @@ void TxpSchedulePlannerIndividual::ExpandPart(const TxpSchedulePlannerParts &Par
     const TxpSchedulePlannerPart &part = Parts.Parts()[Part];
     if (Genes.size() != works.size())
         individualFault("ExpandFullSchedule: one gene list per work");
+    // The cells of the start rows are those of the parts' own start state.
+    if (m_start && m_start != Parts.Start())
+        individualFault("ExpandPart: a start state the parts were not built from");
 
-    TxpSchedulePlannerFullSchedule &grid = Buffers.PartGrid;
-    if (grid.size() != m_initial.Tasks().size() || grid.SlotCount() != slotCount)
-        grid.assign(m_initial.Tasks().size(), slotCount);
-    grid.DropRooms();
-    const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
-    for (const int row : part.Rows) {
-        TxpScedulePlannerScheduleItem *to = grid[std::size_t(row)];
-        if (m_start && m_start == Parts.Start()) {
-            std::copy_n(Parts.StartRow(std::size_t(row)), slotCount, to);
-        } else if (m_start) {
-            std::copy_n(m_start->Schedule[std::size_t(row)], slotCount, to);
-            for (std::size_t s = 0; s < slotCount; ++s) {
-                const TxpScedulePlannerInitialWorkTheme *theme = to[s].Theme;
-                const int index = theme && theme != busyTheme ? Parts.ThemeIndex(theme) : 0;
-                to[s] = TxpScedulePlannerScheduleItem{theme, to[s].Cost, std::uint32_t(std::max(0, index)), 0};
-            }
-        } else {
-            std::fill_n(to, slotCount, TxpScedulePlannerScheduleItem());
+    // The part's tables are read all through its expansion: asked for at
+    // once, they come in while the grid is laid.
+    {
+        const char *themes = reinterpret_cast<const char *>(Parts.PlaceThemes() + part.PlaceThemeStart);
+        const char *themesEnd = reinterpret_cast<const char *>(Parts.PlaceThemes() + part.PlaceThemeEnd);
+        for (const char *at = themes; at < themesEnd; at += 64)
+            __builtin_prefetch(at);
+        const char *bits = reinterpret_cast<const char *>(Parts.PlaceWords() + part.PlaceWordStart);
+        const char *bitsEnd = reinterpret_cast<const char *>(Parts.PlaceWords() + part.PlaceWordEnd);
+        for (const char *at = bits; at < bitsEnd; at += 64)
+            __builtin_prefetch(at);
+    }
+    // Only the part's rows and groups, side by side: what one expansion
+    // writes stays in the cache for the next part.
+    std::vector<std::int32_t> &cells = Buffers.PartCells;
+    cells.resize(part.Rows.size() * slotCount);
+    for (std::size_t r = 0; r < part.Rows.size(); ++r) {
+        std::int32_t *to = cells.data() + r * slotCount;
+        const std::int32_t *from = m_start ? Parts.StartCells(std::size_t(part.Rows[r])) : nullptr;
+        if (from)
+            std::copy_n(from, slotCount, to);
+        else
+            std::fill_n(to, slotCount, 0);
+    }
+    const std::size_t words = (slotCount + 31) / 32;
+    std::vector<std::uint32_t> &rowWords = Buffers.PartRowWords;
+    rowWords.assign(part.Rows.size() * words, 0u);
+    for (std::size_t r = 0; r < part.Rows.size(); ++r) {
+        if (!m_start || !Parts.StartCells(std::size_t(part.Rows[r])))
+            continue;
+        const std::int32_t *row = cells.data() + r * slotCount;
+        for (std::size_t s = 0; s < slotCount; ++s)
+            rowWords[r * words + (s >> 5)] |= row[s] != 0 ? std::uint32_t(1) << (s & 31u) : 0u;
+    }
+    // A work's gene slots over the term, when every gene is on a weekday and
+    // within its day's hours; otherwise its search goes gene by gene (and
+    // stops on a bad gene, or finds the next day through a pair of 24 or more).
+    std::vector<std::uint32_t> &geneWords = Buffers.PartGeneWords;
+    geneWords.assign(part.Works.size() * words, 0u);
+    Buffers.PartGenesMade.assign(part.Works.size(), 0);
+    const int p = repository.PairsPerDay();
+    for (std::size_t k = 0; k < part.Works.size(); ++k) {
+        const TxpSchedulePlannerWorkDays &days = Genes[std::size_t(part.Works[k])].Days;
+        if (days.empty() || !std::all_of(days.begin(), days.end(), [](const TxpSchedulePlannerWorkDay &Gene) {
+                return Gene.Day >= 1 && Gene.Day <= 7 && Gene.Pair < 24;
+            }))
+            continue;
+        Buffers.PartGenesMade[k] = 1;
+        std::uint32_t *to = geneWords.data() + k * words;
+        for (const TxpSchedulePlannerWorkDay &gene : days) {
+            // A gene outside the day's pairs never places a lesson.
+            if (gene.Pair < 1 || gene.Pair > p)
+                continue;
+            const std::uint32_t *from = Parts.WeekSlotWords(gene.Day, gene.Pair);
+            for (std::size_t i = 0; i < words; ++i)
+                to[i] |= from[i];
         }
     }
-    TxpSchedulePlannerGroupsOccupancy &occupancy = Buffers.PartOccupancy;
-    const std::size_t groups = std::size_t(repository.Groups.Count());
-    if (occupancy.size() != groups)
-        occupancy.assign(groups, TXBitArray(int(slotCount)));
-    for (const int g : part.Groups) {
-        TXBitArray &bits = occupancy[std::size_t(g)];
-        const TXBitArray *from = m_start && std::size_t(g) < m_start->Occupancy.size() ? &m_start->Occupancy[std::size_t(g)] : nullptr;
-        if (from && from->BitsCount() == int(slotCount))
-            bits = *from;
-        else if (from)
-            bits = TXBitArray(int(slotCount), *from);
-        else if (bits.BitsCount() == int(slotCount))
-            bits.Clear();
-        else
-            bits = TXBitArray(int(slotCount));
-    }
-    std::vector<TxpSchedulePlannerWorkThemeLastState> &cursors = Buffers.PartCursors;
-    cursors.resize(works.size());
-    for (const int w : part.Works)
-        cursors[std::size_t(w)] = m_start ? m_start->Cursors[std::size_t(w)] : TxpSchedulePlannerWorkThemeLastState();
-    Buffers.PartEnds.resize(Parts.IdNumbersCount());
-    Buffers.PartEnded.resize(Parts.IdNumbersCount());
-    for (const int id : part.IdNumbers)
-        Buffers.PartEnded[std::size_t(id)] = 0;
+    std::vector<std::uint32_t> &occupancy = Buffers.PartGroupWords;
+    occupancy.assign(part.Groups.size() * words, 0u);
     if (m_start) {
-        for (const auto &[id, date] : part.StartEnds) {
+        for (std::size_t k = 0; k < part.Groups.size(); ++k) {
+            const std::size_t g = std::size_t(part.Groups[k]);
+            if (g >= m_start->Occupancy.size())
+                continue;
+            const std::vector<std::uint32_t> &from = m_start->Occupancy[g].Words();
+            std::copy_n(from.begin(), std::min(words, from.size()), occupancy.begin() + std::ptrdiff_t(k * words));
+        }
+    }
+    std::vector<TxpSchedulePlannerPartCursor> &cursors = Buffers.PartCursors;
+    cursors.resize(part.Works.size());
+    for (std::size_t k = 0; k < part.Works.size(); ++k) {
+        TxpSchedulePlannerPartCursor &cursor = cursors[k];
+        if (!m_start || !m_start->Cursors[std::size_t(part.Works[k])].Theme) {
+            cursor = TxpSchedulePlannerPartCursor();
+            continue;
+        }
+        const TxpSchedulePlannerWorkThemeLastState &from = m_start->Cursors[std::size_t(part.Works[k])];
+        cursor.Started = true;
+        cursor.ThemeIndex = from.ThemeIndex;
+        cursor.ThemePairsLeft = from.ThemePairsLeft;
+        cursor.Date = from.Date;
+        cursor.WorkPairsLeft = from.WorkPairsLeft;
+    }
+    Buffers.PartEnds.assign(part.IdNumbers.size(), 0);
+    Buffers.PartEnded.assign(part.IdNumbers.size(), 0);
+    if (m_start) {
+        for (const auto &[id, date] : part.LocalStartEnds) {
             Buffers.PartEnds[std::size_t(id)] = date;
             Buffers.PartEnded[std::size_t(id)] = 1;
         }
     }
 
-    expandPart(Parts, part, grid, occupancy, cursors, Buffers);
+    expandPart(Parts, part, Buffers);
 }
 
 namespace {
@@ -655,9 +712,6 @@ bool flatBit(const std::uint32_t *Words, std::uint32_t Start, int Index)
 } // namespace
 
 void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Parts, const TxpSchedulePlannerPart &Part,
-                                              TxpSchedulePlannerFullSchedule &Grid,
-                                              TxpSchedulePlannerGroupsOccupancy &Occupancy,
-                                              std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
                                               TxpSchedulePlannerExpansionBuffers &Flat) const
 {
     // expandWorks and TryPlace as they go without refusals, on the flat
@@ -667,24 +721,29 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
     const TxpPlannerDay startDay = repository.StartDay();
     const TxpPlannerDay endDay = repository.EndDay();
     const int daysCount = repository.DaysCount();
-    const std::uint32_t *words = Parts.BitWords();
-    const std::int32_t *allGroups = Parts.FlatGroups();
-    const TxpScedulePlannerInitialWorkTheme *busyTheme = m_initial.BusyTheme();
+    const std::size_t slotCount = std::size_t(repository.SlotsCount());
+    const std::size_t rowWordCount = (slotCount + 31) / 32;
+    const std::uint32_t *words = Parts.PlaceWords();
+    const std::int32_t *localGroups = Parts.FlatLocalGroups();
+    std::int32_t *const cells = Flat.PartCells.data();
+    std::uint32_t *const occupancy = Flat.PartGroupWords.data();
+    std::uint32_t *const rowWords = Flat.PartRowWords.data();
+    const TxpSchedulePlannerParts::SlotPlace *slotPlaces = Parts.SlotPlaces();
     std::vector<TxpPlannerHours> &ends = Flat.PartEnds;
     std::vector<std::uint8_t> &ended = Flat.PartEnded;
-    const auto orderHolds = [&](const TxpSchedulePlannerFlatTheme &Theme, TxpPlannerHours &Date) {
+    const auto orderHolds = [&](const TxpSchedulePlannerPlaceTheme &Theme, TxpPlannerHours &Date) {
         TxpPlannerHours date = Date;
-        if (Theme.PrevNumber >= 0) {
-            if (!ended[std::size_t(Theme.PrevNumber)])
+        if (Theme.LocalPrev >= 0) {
+            if (!ended[std::size_t(Theme.LocalPrev)])
                 return false;
-            date = std::max(date, ends[std::size_t(Theme.PrevNumber)]);
+            date = std::max(date, ends[std::size_t(Theme.LocalPrev)]);
         }
         if (Theme.HasStream)
             date = std::max(date, Theme.Stream);
         Date = date;
         return true;
     };
-    const auto place = [&](const TxpSchedulePlannerFlatTheme &Theme, const TxpSchedulePlannerFlatWork &Work,
+    const auto place = [&](const TxpSchedulePlannerPlaceTheme &Theme, const TxpSchedulePlannerFlatWork &Work,
                            TxpPlannerDay Day, int Pair) {
         const int perLesson = Theme.PerLesson;
         if (perLesson < 1)
@@ -707,22 +766,22 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
             return false;
         for (int i = 0; i < days; ++i) {
             const int d = Day + i - startDay;
-            if (d < 0 || d >= daysCount || !flatBit(words, Work.DaysWord, d))
+            if (d < 0 || d >= daysCount || !flatBit(words, Work.PlaceDaysWord, d))
                 return false;
         }
         const int base = (Day - startDay) * p + first - 1;
-        if (Work.Row < 0 || std::size_t(Work.Row) >= Grid.size())
+        if (Work.LocalRow < 0 || std::size_t(Work.LocalRow) >= Part.Rows.size())
             individualFault("TryPlace: row outside the grid");
-        TxpScedulePlannerScheduleItem *row = Grid[std::size_t(Work.Row)];
-        if (base < 0 || std::size_t(base + length - 1) >= Grid.SlotCount())
+        std::int32_t *row = cells + std::size_t(Work.LocalRow) * slotCount;
+        if (base < 0 || std::size_t(base + length - 1) >= slotCount)
             individualFault("TryPlace: slot outside the row");
-        const std::int32_t *groups = allGroups + Work.GroupStart;
-        const std::uint32_t preset = Parts.PresetWord(std::size_t(Work.Row));
+        const std::int32_t *groups = localGroups + Work.GroupStart;
+        const std::uint32_t preset = Work.PlacePresetWord;
         for (int s = base; s < base + length; ++s) {
-            if (row[std::size_t(s)].Theme || flatBit(words, preset, s))
+            if (row[s] != 0 || flatBit(words, preset, s))
                 return false;
             for (std::uint32_t g = 0; g < Work.GroupCount; ++g) {
-                if (Occupancy[std::size_t(groups[g])].Bits(s))
+                if (flatBit(occupancy, std::uint32_t(std::size_t(groups[g]) * rowWordCount), s))
                     return false;
             }
         }
@@ -733,35 +792,97 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
             if (d < 0 || d >= daysCount || pair < 1 || pair > p || flatBit(words, Theme.BusyWord, d * p + pair - 1))
                 return false;
         }
-        const auto write = [&](int Slot, const TxpScedulePlannerInitialWorkTheme *Placed) {
-            row[Slot] = TxpScedulePlannerScheduleItem{Placed, 0, Placed == busyTheme ? 0u : std::uint32_t(Theme.Index), 0};
+        std::uint32_t *taken = rowWords + std::size_t(Work.LocalRow) * rowWordCount;
+        const auto write = [&](int Slot, std::int32_t Cell) {
+            row[Slot] = Cell;
+            taken[unsigned(Slot) >> 5] |= std::uint32_t(1) << (unsigned(Slot) & 31u);
             for (std::uint32_t g = 0; g < Work.GroupCount; ++g)
-                Occupancy[std::size_t(groups[g])].SetBits(Slot, true);
+                occupancy[std::size_t(groups[g]) * rowWordCount + (unsigned(Slot) >> 5)] |= std::uint32_t(1) << (unsigned(Slot) & 31u);
         };
+        const std::int32_t lesson = Theme.Cell;
         if (Theme.ExamBlock) {
             int s = base;
             const int before = base + Theme.BeforeExamSpace * p;
             const int examEnd = before + p;
             for (; s < before; ++s)
-                write(s, busyTheme);
+                write(s, TxpSchedulePlannerParts::BusyCell);
             for (int q = 0; q < perLesson; ++q, ++s)
-                write(s, Theme.Theme);
+                write(s, lesson);
             for (; s < examEnd; ++s)
-                write(s, busyTheme);
+                write(s, TxpSchedulePlannerParts::BusyCell);
         } else {
             for (int s = base; s < base + perLesson; ++s)
-                write(s, Theme.Theme);
+                write(s, lesson);
         }
         return true;
+    };
+    // The first slot after X where a lesson of the theme passes every check
+    // of place, −1 when there is none in the term. The tries go gene slot by
+    // gene slot in time order, and what they check is held in the theme's
+    // static words, the row's taken slots and the groups' occupancy, so the
+    // first slot in all of them is where the tries would place. A theme with
+    // a step (each try steps on from the one before), of an exam block or of
+    // more than 32 pairs a lesson is tried gene by gene.
+    const auto firstFree = [&](const TxpSchedulePlannerPlaceTheme &Theme, const TxpSchedulePlannerFlatWork &Work,
+                               const std::uint32_t *GeneWords, TxpPlannerHours X) -> int {
+        const TxpPlannerDay xd = xp::plannerHoursDay(X);
+        const int h = X - xd * 24;
+        const std::int64_t start = std::int64_t(xd - startDay) * p + std::min(h, p);
+        if (start >= std::int64_t(slotCount))
+            return -1;
+        const std::size_t from = start < 0 ? 0 : std::size_t(start);
+        const std::uint32_t *statics = words + Theme.StaticWord;
+        const std::uint32_t *taken = rowWords + std::size_t(Work.LocalRow) * rowWordCount;
+        const std::int32_t *groups = localGroups + Work.GroupStart;
+        const int length = Theme.PerLesson;
+        const auto freeWord = [&](std::size_t I) -> std::uint32_t {
+            if (I >= rowWordCount)
+                return 0;
+            std::uint32_t busy = taken[I];
+            for (std::uint32_t g = 0; g < Work.GroupCount; ++g)
+                busy |= occupancy[std::size_t(groups[g]) * rowWordCount + I];
+            return ~busy;
+        };
+        for (std::size_t i = from >> 5; i < rowWordCount; ++i) {
+            std::uint32_t candidates = GeneWords[i] & statics[i];
+            if (i == (from >> 5))
+                candidates &= ~std::uint32_t(0) << (from & 31u);
+            if (!candidates)
+                continue;
+            std::uint32_t free = freeWord(i);
+            if (length > 1) {
+                const std::uint64_t both = std::uint64_t(free) | (std::uint64_t(freeWord(i + 1)) << 32);
+                std::uint64_t all = both;
+                for (int q = 1; q < length; ++q)
+                    all &= both >> q;
+                free = std::uint32_t(all);
+            }
+            candidates &= free;
+            if (candidates)
+                return int(i * 32 + std::size_t(__builtin_ctz(candidates)));
+        }
+        return -1;
+    };
+    const auto placeAt = [&](const TxpSchedulePlannerPlaceTheme &Theme, const TxpSchedulePlannerFlatWork &Work, int Slot) {
+        std::int32_t *row = cells + std::size_t(Work.LocalRow) * slotCount;
+        std::uint32_t *taken = rowWords + std::size_t(Work.LocalRow) * rowWordCount;
+        const std::int32_t *groups = localGroups + Work.GroupStart;
+        for (int s = Slot; s < Slot + Theme.PerLesson; ++s) {
+            row[s] = Theme.Cell;
+            const std::uint32_t bit = std::uint32_t(1) << (unsigned(s) & 31u);
+            taken[unsigned(s) >> 5] |= bit;
+            for (std::uint32_t g = 0; g < Work.GroupCount; ++g)
+                occupancy[std::size_t(groups[g]) * rowWordCount + (unsigned(s) >> 5)] |= bit;
+        }
     };
     // A work whose search placed nothing searches the same slots again on
     // the next round, and fails again: the grid and the occupancy only fill
     // up. Only the end dates it read may have moved; while they hold, the
     // search is skipped.
     std::vector<TxpSchedulePlannerFailedSearch> &failed = Flat.PartFailed;
-    failed.resize(Cursors.size());
-    for (const int w : Part.Works)
-        failed[std::size_t(w)].Reads = TxpSchedulePlannerFailedSearch::None;
+    failed.resize(Part.Works.size());
+    for (TxpSchedulePlannerFailedSearch &search : failed)
+        search.Reads = TxpSchedulePlannerFailedSearch::None;
     TxpSchedulePlannerFailedSearch reads;
     const auto readsHold = [&](const TxpSchedulePlannerFailedSearch &Search) {
         for (std::uint8_t k = 0; k < Search.Reads; ++k) {
@@ -771,13 +892,13 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
         }
         return true;
     };
-    const auto recordedHolds = [&](const TxpSchedulePlannerFlatTheme &Theme, TxpPlannerHours &Date) {
-        if (Theme.PrevNumber >= 0 && reads.Reads != TxpSchedulePlannerFailedSearch::None) {
+    const auto recordedHolds = [&](const TxpSchedulePlannerPlaceTheme &Theme, TxpPlannerHours &Date) {
+        if (Theme.LocalPrev >= 0 && reads.Reads != TxpSchedulePlannerFailedSearch::None) {
             if (reads.Reads == TxpSchedulePlannerFailedSearch::MaxReads) {
                 reads.Reads = TxpSchedulePlannerFailedSearch::None;
             } else {
-                const std::size_t id = std::size_t(Theme.PrevNumber);
-                reads.Ids[reads.Reads] = Theme.PrevNumber;
+                const std::size_t id = std::size_t(Theme.LocalPrev);
+                reads.Ids[reads.Reads] = Theme.LocalPrev;
                 reads.Ended[reads.Reads] = ended[id];
                 reads.Ends[reads.Reads] = ended[id] ? ends[id] : 0;
                 ++reads.Reads;
@@ -814,32 +935,40 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
         }
         return result;
     };
-    // The works still to visit, in their order: one whose failed search read
-    // no end date fails for good and leaves.
+    // The works still to visit (their places in the part), in their order:
+    // one whose failed search read no end date fails for good and leaves.
     std::vector<int> &active = Flat.PartActive;
-    active.assign(Part.Works.begin(), Part.Works.end());
+    active.resize(Part.Works.size());
+    for (std::size_t k = 0; k < active.size(); ++k)
+        active[k] = int(k);
     for (bool placed = true; placed;) {
         placed = false;
         std::size_t kept = 0;
         for (std::size_t next = 0; next < active.size(); ++next) {
-            const int w = active[next];
-            TxpSchedulePlannerFailedSearch &last = failed[std::size_t(w)];
+            const int k = active[next];
+            TxpSchedulePlannerFailedSearch &last = failed[std::size_t(k)];
             if (last.Reads != TxpSchedulePlannerFailedSearch::None) {
                 if (last.Reads == 0)
                     continue;
                 if (readsHold(last)) {
-                    active[kept++] = w;
+                    active[kept++] = k;
                     continue;
                 }
             }
-            active[kept++] = w;
+            active[kept++] = k;
             reads.Reads = 0;
             bool written = false;
-            const TxpSchedulePlannerFlatWork &work = Parts.FlatWork(std::size_t(w));
-            TxpSchedulePlannerWorkThemeLastState cursor = Cursors[std::size_t(w)];
-            if (cursor.Theme) {
+            const std::size_t w = std::size_t(Part.Works[std::size_t(k)]);
+            const TxpSchedulePlannerFlatWork &work = Parts.FlatWork(w);
+            const TxpSchedulePlannerWorkDays &genes = Genes[w].Days;
+            const TxpSchedulePlannerPlaceTheme *themes = Parts.PlaceThemes() + work.PlaceThemeStart;
+            const bool made = Flat.PartGenesMade[std::size_t(k)] != 0;
+            const std::uint32_t *geneWords = Flat.PartGeneWords.data() + std::size_t(k) * rowWordCount;
+            TxpSchedulePlannerPartCursor &saved = Flat.PartCursors[std::size_t(k)];
+            TxpSchedulePlannerPartCursor cursor = saved;
+            if (cursor.Started) {
                 if (cursor.WorkPairsLeft < 1
-                    || !recordedHolds(Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex), cursor.Date)) {
+                    || !recordedHolds(themes[cursor.ThemeIndex], cursor.Date)) {
                     last = reads;
                     continue;
                 }
@@ -855,34 +984,46 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
                     ++cursor.ThemeIndex;
                     if (cursor.ThemeIndex >= work.ThemeCount)
                         break;
-                    const TxpSchedulePlannerFlatTheme &theme = Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex);
-                    cursor.Theme = theme.Theme;
+                    const TxpSchedulePlannerPlaceTheme &theme = themes[cursor.ThemeIndex];
+                    cursor.Started = true;
                     cursor.ThemePairsLeft = theme.Pairs;
                     if (!recordedHolds(theme, cursor.Date)) {
-                        Cursors[std::size_t(w)] = cursor;
+                        saved = cursor;
                         written = true;
                         break;
                     }
                     continue;
                 }
-                const TxpSchedulePlannerFlatTheme &theme = Parts.FlatTheme(work.ThemeStart + cursor.ThemeIndex);
-                TxpPlannerDay day = 0;
-                int pair = 0;
-                cursor.Date = nextGeneSlot(Genes[std::size_t(w)].Days, cursor.Date + theme.StepHours, day, pair);
-                if (!place(theme, work, day, pair))
-                    continue;
+                const TxpSchedulePlannerPlaceTheme &theme = themes[cursor.ThemeIndex];
+                if (made && theme.StepHours == 0 && !theme.ExamBlock && theme.PerLesson <= 32) {
+                    if (work.LocalRow < 0 || std::size_t(work.LocalRow) >= Part.Rows.size())
+                        individualFault("TryPlace: row outside the grid");
+                    const int slot = firstFree(theme, work, geneWords, cursor.Date + theme.StepHours);
+                    // The tries would run past the term.
+                    if (slot < 0)
+                        break;
+                    const TxpSchedulePlannerParts::SlotPlace at = slotPlaces[slot];
+                    cursor.Date = xp::plannerHours(startDay + at.Day, at.Pair + 1);
+                    placeAt(theme, work, slot);
+                } else {
+                    TxpPlannerDay day = 0;
+                    int pair = 0;
+                    cursor.Date = nextGeneSlot(genes, cursor.Date + theme.StepHours, day, pair);
+                    if (!place(theme, work, day, pair))
+                        continue;
+                }
                 // lessonPlaced
-                cursor.WorkPairsLeft -= std::min(theme.PerLesson, cursor.ThemePairsLeft);
+                cursor.WorkPairsLeft -= std::min(int(theme.PerLesson), cursor.ThemePairsLeft);
                 cursor.ThemePairsLeft -= theme.PerLesson;
                 if (cursor.ThemePairsLeft <= 0) {
-                    const std::size_t id = std::size_t(theme.IdNumber);
+                    const std::size_t id = std::size_t(theme.LocalId);
                     const TxpPlannerHours end = cursor.Date + theme.PerLesson - 1;
                     ends[id] = ended[id] ? std::max(ends[id], end) : end;
                     ended[id] = 1;
                 }
                 if (work.StepInWeeks > 0)
                     cursor.Date = mondayWeeksLater(cursor.Date, work.StepInWeeks);
-                Cursors[std::size_t(w)] = cursor;
+                saved = cursor;
                 placed = true;
                 written = true;
                 break;
@@ -1020,6 +1161,7 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
         for (const TXBitArray &busy : parts->m_busy)
             busyWords.push_back(appendBits(busy));
         parts->m_flatThemes.resize(parts->m_themeWork.size());
+        parts->m_scoreThemes.resize(parts->m_themeWork.size());
         for (std::size_t w = 0; w < works.size(); ++w) {
             const TxpSchedulePlannerInitialWork &work = *works[w];
             TxpSchedulePlannerFlatWork flat;
@@ -1047,6 +1189,18 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
                 entry.ExamBlock = theme.IsExam && theme.BeforeExamSpace >= 0;
                 entry.BeforeExamSpace = theme.BeforeExamSpace;
                 entry.BusyWord = busyWords[std::size_t(parts->m_themeBusy[std::size_t(index)])];
+                TxpSchedulePlannerScoreTheme &score = parts->m_scoreThemes[std::size_t(index)];
+                score.HasPrev = entry.PrevNumber >= 0;
+                score.PrevStart = score.HasPrev ? std::int32_t(parts->m_idThemeStarts[std::size_t(entry.PrevNumber)]) : 0;
+                score.PrevEnd = score.HasPrev ? std::int32_t(parts->m_idThemeStarts[std::size_t(entry.PrevNumber) + 1]) : 0;
+                score.AfterStream = entry.AfterStream;
+                const auto single = [](const std::vector<std::int32_t> &List) {
+                    return List.empty() ? TxpSchedulePlannerScoreTheme::NoPerson
+                           : List.size() == 1 ? List.front()
+                                              : TxpSchedulePlannerScoreTheme::Several;
+                };
+                score.Teacher = single(theme.Teachers());
+                score.Room = single(theme.Rooms());
             }
             flat.Row = parts->m_workRows[w];
             flat.Pairs = work.Pairs();
@@ -1086,14 +1240,15 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
             }
         }
         parts->m_start = Start;
-        parts->m_startRows.assign(rows, slotCount);
+        parts->m_startCellRows.assign(rows, -1);
         for (std::size_t k = 0; k < rows; ++k) {
             const TxpScedulePlannerScheduleItem *from = Start->Schedule[k];
-            TxpScedulePlannerScheduleItem *to = parts->m_startRows[k];
+            if (std::none_of(from, from + slotCount, [](const TxpScedulePlannerScheduleItem &Item) { return Item.Theme; }))
+                continue;
+            parts->m_startCellRows[k] = std::ptrdiff_t(parts->m_startCells.size());
             for (std::size_t s = 0; s < slotCount; ++s) {
                 const TxpScedulePlannerInitialWorkTheme *theme = from[s].Theme;
-                const int index = theme && theme != busy ? parts->ThemeIndex(theme) : 0;
-                to[s] = TxpScedulePlannerScheduleItem{theme, from[s].Cost, std::uint32_t(index), 0};
+                parts->m_startCells.push_back(!theme ? 0 : theme == busy ? BusyCell : parts->ThemeIndex(theme) + 1);
             }
         }
     }
@@ -1158,6 +1313,23 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
             }
         }
     }
+    parts->m_flatLocalGroups.assign(parts->m_flatGroups.size(), 0);
+    // The slots of each weekday and pair over the term.
+    parts->m_pairs = p;
+    parts->m_slotWords = (slotCount + 31) / 32;
+    parts->m_weekSlotWords.assign(std::size_t(7 * std::max(p, 0)) * parts->m_slotWords, 0u);
+    // A day index beyond 16 bits would not fit the slots' places.
+    if (days > 0xFFFF || p > 0xFF)
+        return nullptr;
+    parts->m_slotPlaces.resize(slotCount);
+    for (std::size_t slot = 0; slot < slotCount; ++slot) {
+        const int day = xp::plannerIsoWeekday(repository.StartDay() + int(slot / std::size_t(p)));
+        parts->m_slotPlaces[slot] = SlotPlace{std::uint16_t(slot / std::size_t(p)), std::uint8_t(slot % std::size_t(p)), day >= 6};
+        const int pair = int(slot % std::size_t(p)) + 1;
+        std::uint32_t *words = parts->m_weekSlotWords.data()
+                               + (std::size_t(day - 1) * std::size_t(p) + std::size_t(pair - 1)) * parts->m_slotWords;
+        words[slot >> 5] |= std::uint32_t(1) << (slot & 31u);
+    }
     for (TxpSchedulePlannerPart &part : parts->m_parts) {
         for (const int w : part.Works) {
             for (const auto &theme : works[std::size_t(w)]->Themes()) {
@@ -1169,10 +1341,94 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
         }
         std::sort(part.IdNumbers.begin(), part.IdNumbers.end());
         part.IdNumbers.erase(std::unique(part.IdNumbers.begin(), part.IdNumbers.end()), part.IdNumbers.end());
+        const auto local = [&part](int Number) {
+            return int(std::lower_bound(part.IdNumbers.begin(), part.IdNumbers.end(), Number) - part.IdNumbers.begin());
+        };
         for (const auto &[id, date] : part.StartEndDates) {
-            if (const auto found = idNumbers.find(id); found != idNumbers.end())
+            if (const auto found = idNumbers.find(id); found != idNumbers.end()) {
                 part.StartEnds.emplace_back(found->second, date);
+                // Every id number a start end date is kept for is the part's.
+                part.LocalStartEnds.emplace_back(local(found->second), date);
+            }
         }
+        // A part's expansion works on its own rows, groups and id numbers.
+        for (const int w : part.Works) {
+            TxpSchedulePlannerFlatWork &flat = parts->m_flatWorks[std::size_t(w)];
+            flat.LocalRow = parts->m_rowInPart[std::size_t(flat.Row)];
+            for (std::uint32_t g = flat.GroupStart; g < flat.GroupStart + flat.GroupCount; ++g) {
+                const auto at = std::find(part.Groups.begin(), part.Groups.end(), parts->m_flatGroups[g]);
+                parts->m_flatLocalGroups[g] = std::int32_t(at - part.Groups.begin());
+            }
+            for (int t = flat.ThemeStart; t < flat.ThemeStart + flat.ThemeCount; ++t) {
+                TxpSchedulePlannerFlatTheme &theme = parts->m_flatThemes[std::size_t(t)];
+                theme.LocalId = local(theme.IdNumber);
+                theme.LocalPrev = theme.PrevNumber >= 0 ? local(theme.PrevNumber) : -1;
+            }
+        }
+        // The placement tables of the part, one run each; a run of bit
+        // words once however many themes or works read it.
+        std::unordered_map<std::uint32_t, std::uint32_t> copied;
+        part.PlaceWordStart = std::uint32_t(parts->m_placeWords.size());
+        const std::size_t dayWords = (std::size_t(days) + 31) / 32;
+        const std::size_t slotWords = (slotCount + 31) / 32;
+        const auto copyWords = [&](std::uint32_t At, std::size_t Count) {
+            const auto [found, added] = copied.try_emplace(At, std::uint32_t(parts->m_placeWords.size()));
+            if (added)
+                parts->m_placeWords.insert(parts->m_placeWords.end(), parts->m_bitWords.begin() + At,
+                                           parts->m_bitWords.begin() + At + std::ptrdiff_t(Count));
+            return found->second;
+        };
+        std::map<std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, int>, std::uint32_t> statics;
+        const auto placeBit = [&](std::uint32_t At, std::size_t Index) {
+            return ((parts->m_placeWords[At + (Index >> 5)] >> (Index & 31u)) & 1u) != 0;
+        };
+        const auto staticWords = [&](std::uint32_t Busy, std::uint32_t Days, std::uint32_t Preset, int PerLesson) {
+            const auto [found, added] =
+                statics.try_emplace(std::make_tuple(Busy, Days, Preset, PerLesson), std::uint32_t(parts->m_placeWords.size()));
+            if (!added)
+                return found->second;
+            std::vector<std::uint32_t> bits(slotWords, 0u);
+            for (std::size_t slot = 0; slot < slotCount; ++slot) {
+                const int pair = int(slot % std::size_t(p)) + 1;
+                bool ok = pair + PerLesson - 1 <= p && placeBit(Days, slot / std::size_t(p));
+                for (int q = 0; ok && q < PerLesson; ++q)
+                    ok = !placeBit(Preset, slot + std::size_t(q)) && !placeBit(Busy, slot + std::size_t(q));
+                if (ok)
+                    bits[slot >> 5] |= std::uint32_t(1) << (slot & 31u);
+            }
+            parts->m_placeWords.insert(parts->m_placeWords.end(), bits.begin(), bits.end());
+            return found->second;
+        };
+        part.PlaceThemeStart = std::uint32_t(parts->m_placeThemes.size());
+        for (const int w : part.Works) {
+            TxpSchedulePlannerFlatWork &flat = parts->m_flatWorks[std::size_t(w)];
+            flat.PlaceThemeStart = std::uint32_t(parts->m_placeThemes.size());
+            flat.PlaceDaysWord = copyWords(flat.DaysWord, dayWords);
+            flat.PlacePresetWord = copyWords(parts->m_presetWords[std::size_t(flat.Row)], slotWords);
+            for (int t = flat.ThemeStart; t < flat.ThemeStart + flat.ThemeCount; ++t) {
+                const TxpSchedulePlannerFlatTheme &theme = parts->m_flatThemes[std::size_t(t)];
+                // Only a whole grid takes a theme the small table cannot hold.
+                if (theme.BeforeExamSpace < -1 || theme.BeforeExamSpace > 0x7FFF || theme.PerLesson > 0xFF)
+                    return nullptr;
+                TxpSchedulePlannerPlaceTheme place;
+                place.BusyWord = copyWords(theme.BusyWord, slotWords);
+                place.Stream = theme.HasStream ? theme.Stream : 0;
+                place.StepHours = theme.StepHours;
+                place.Cell = theme.Index + 1;
+                place.LocalPrev = theme.LocalPrev;
+                place.LocalId = theme.LocalId;
+                place.Pairs = std::uint16_t(theme.Pairs);
+                place.BeforeExamSpace = std::int16_t(theme.BeforeExamSpace);
+                place.PerLesson = std::uint8_t(theme.PerLesson);
+                place.HasStream = theme.HasStream;
+                place.ExamBlock = theme.ExamBlock;
+                place.StaticWord = theme.ExamBlock ? 0 : staticWords(place.BusyWord, flat.PlaceDaysWord, flat.PlacePresetWord,
+                                                                     place.PerLesson);
+                parts->m_placeThemes.push_back(place);
+            }
+        }
+        part.PlaceThemeEnd = std::uint32_t(parts->m_placeThemes.size());
+        part.PlaceWordEnd = std::uint32_t(parts->m_placeWords.size());
     }
     return parts;
 }

@@ -116,6 +116,14 @@ struct TxpSchedulePlannerPart
     // number the part writes or reads.
     std::vector<std::pair<int, TxpPlannerHours>> StartEnds;
     std::vector<int> IdNumbers;
+    // StartEnds by the id numbers' places in IdNumbers.
+    std::vector<std::pair<int, TxpPlannerHours>> LocalStartEnds;
+    // Its works' placement themes and bit words (see PlaceTheme and
+    // PlaceWords): one run each, read as the part is expanded.
+    std::uint32_t PlaceThemeStart = 0;
+    std::uint32_t PlaceThemeEnd = 0;
+    std::uint32_t PlaceWordStart = 0;
+    std::uint32_t PlaceWordEnd = 0;
 };
 
 // What a part's expansion reads of a theme and of a work, side by side in
@@ -130,6 +138,9 @@ struct TxpSchedulePlannerFlatTheme
     int StepHours = 0;   // StepInDays × 24 when above 0
     int PrevNumber = -1; // the id number it waits for, −1: none
     int IdNumber = 0;
+    // The same as places in its part's IdNumbers.
+    int LocalPrev = -1;
+    int LocalId = 0;
     bool HasStream = false;
     bool ExamBlock = false; // an exam with its free days before it
     int BeforeExamSpace = -1;
@@ -137,17 +148,62 @@ struct TxpSchedulePlannerFlatTheme
     std::uint32_t BusyWord = 0; // its busy slots in BitWords
 };
 
+// What placing a lesson reads of its theme, small and in the order of the
+// parts, so that a part's expansion reads a few cache lines in a row.
+struct TxpSchedulePlannerPlaceTheme
+{
+    std::uint32_t BusyWord = 0; // its busy slots in PlaceWords
+    TxpPlannerHours Stream = 0;
+    std::int32_t StepHours = 0;
+    std::int32_t Cell = 0; // the cell of its lessons: theme index + 1
+    std::int32_t LocalPrev = -1;
+    std::int32_t LocalId = 0;
+    std::uint16_t Pairs = 0;
+    std::int16_t BeforeExamSpace = -1;
+    std::uint8_t PerLesson = 1;
+    bool HasStream = false;
+    bool ExamBlock = false;
+    // In PlaceWords, per slot: a lesson of the theme starting there passes
+    // every check that does not depend on the lessons placed (the day, the
+    // pairs of the day, the preset and the busy slots).
+    std::uint32_t StaticWord = 0;
+};
+static_assert(sizeof(TxpSchedulePlannerPlaceTheme) <= 40);
+
+// What scoring a lesson reads of its theme, by theme index: the themes of
+// the id it waits for (PrevStart … PrevEnd − 1 in IdThemes, none when
+// HasPrev is false) and whether it follows a stream theme.
+struct TxpSchedulePlannerScoreTheme
+{
+    std::int32_t PrevStart = 0;
+    std::int32_t PrevEnd = 0;
+    bool HasPrev = false;
+    bool AfterStream = false;
+    // Its only teacher and its only room; NoPerson without one, Several
+    // when the lists are to be read.
+    std::int32_t Teacher = -1;
+    std::int32_t Room = -1;
+    static constexpr std::int32_t NoPerson = -1;
+    static constexpr std::int32_t Several = -2;
+};
+
 struct TxpSchedulePlannerFlatWork
 {
     int ThemeStart = 0; // theme indices ThemeStart … ThemeStart + ThemeCount − 1
     int ThemeCount = 0;
     int Row = 0;
+    int LocalRow = 0; // its row's place in its part's Rows
     int Pairs = 0;
     int StepInWeeks = 0;
     TxpPlannerHours StartDate = 0;
     std::uint32_t GroupStart = 0; // its task's groups in FlatGroups
     std::uint32_t GroupCount = 0;
     std::uint32_t DaysWord = 0; // its days in BitWords
+    // Its first theme in PlaceTheme, and its days and its row's preset
+    // slots in PlaceWords.
+    std::uint32_t PlaceThemeStart = 0;
+    std::uint32_t PlaceDaysWord = 0;
+    std::uint32_t PlacePresetWord = 0;
 };
 
 class TxpSchedulePlannerParts
@@ -203,28 +259,66 @@ public:
     int StreamSlot(int ThemeIndex) const { return m_themeStreamSlot[std::size_t(ThemeIndex)]; }
     const TxpSchedulePlannerFlatTheme &FlatTheme(int ThemeIndex) const { return m_flatThemes[std::size_t(ThemeIndex)]; }
     const TxpSchedulePlannerFlatWork &FlatWork(std::size_t Work) const { return m_flatWorks[Work]; }
+    const TxpSchedulePlannerPlaceTheme &PlaceTheme(std::size_t Index) const { return m_placeThemes[Index]; }
+    const TxpSchedulePlannerScoreTheme *ScoreThemes() const { return m_scoreThemes.data(); }
+    const int *IdThemes() const { return m_idThemes.data(); }
+    const TxpSchedulePlannerPlaceTheme *PlaceThemes() const { return m_placeThemes.data(); }
+    // The bit words of BitWords again, those of each part in one run.
+    const std::uint32_t *PlaceWords() const { return m_placeWords.data(); }
+    // A slot's day index, its pair − 1 and whether its day is a Saturday or
+    // a Sunday, without dividing.
+    struct SlotPlace
+    {
+        std::uint16_t Day = 0;
+        std::uint8_t Pair = 0;
+        bool Weekend = false;
+    };
+    const SlotPlace *SlotPlaces() const { return m_slotPlaces.data(); }
+    // The slots of a weekday (1 … 7) and pair (1 … PairsPerDay) over the
+    // term, (SlotsCount + 31) / 32 words each.
+    const std::uint32_t *WeekSlotWords(int Day, int Pair) const
+    {
+        return m_weekSlotWords.data() + (std::size_t(Day - 1) * std::size_t(m_pairs) + std::size_t(Pair - 1)) * m_slotWords;
+    }
     const std::int32_t *FlatGroups() const { return m_flatGroups.data(); }
+    // The same groups as places in their part's Groups.
+    const std::int32_t *FlatLocalGroups() const { return m_flatLocalGroups.data(); }
+    // A part's grid holds per slot a cell: 0 empty, BusyCell the model's
+    // busy marker, else the lesson's theme index + 1.
+    static constexpr std::int32_t BusyCell = -1;
+    // The start state's row as cells; null when it is empty or there is
+    // no start state.
+    const std::int32_t *StartCells(std::size_t Row) const
+    {
+        return m_startCellRows.empty() || m_startCellRows[Row] < 0
+                   ? nullptr
+                   : m_startCells.data() + std::size_t(m_startCellRows[Row]);
+    }
     // The work days, busy slots and preset slots as bits, word by word.
     const std::uint32_t *BitWords() const { return m_bitWords.data(); }
     // Where the row's slots taken by the preset grid begin in BitWords.
     std::uint32_t PresetWord(std::size_t Row) const { return m_presetWords[Row]; }
-    // The start state the parts were built from, and its row as a part's
-    // grid holds it (see PartThemeIndex); null without one.
+    // The start state the parts were built from; null without one.
     const TxpSchedulePlannerPresetState *Start() const { return m_start; }
-    const TxpScedulePlannerScheduleItem *StartRow(std::size_t Row) const { return m_startRows[Row]; }
-    // A part's grid keeps no rooms: the room offset of its lessons holds
-    // their theme index instead, so that scoring need not visit the themes.
-    static int PartThemeIndex(const TxpScedulePlannerScheduleItem &Item) { return int(Item.RoomsOffset); }
 
 private:
     std::vector<TxpSchedulePlannerFlatTheme> m_flatThemes;
     std::vector<TxpSchedulePlannerFlatWork> m_flatWorks;
     std::vector<std::int32_t> m_flatGroups;
+    std::vector<std::int32_t> m_flatLocalGroups;
+    std::vector<TxpSchedulePlannerPlaceTheme> m_placeThemes;
+    std::vector<std::uint32_t> m_placeWords;
+    std::vector<TxpSchedulePlannerScoreTheme> m_scoreThemes;
+    std::vector<std::uint32_t> m_weekSlotWords;
+    std::vector<SlotPlace> m_slotPlaces;
+    int m_pairs = 0;
+    std::size_t m_slotWords = 0;
+    std::vector<std::int32_t> m_startCells;
+    std::vector<std::ptrdiff_t> m_startCellRows; // −1: an empty row
     std::vector<std::uint32_t> m_bitWords;
     std::vector<std::uint32_t> m_presetWords;
     std::vector<int> m_themeStreamSlot;
     const TxpSchedulePlannerPresetState *m_start = nullptr;
-    TxpSchedulePlannerFullSchedule m_startRows;
     std::vector<TxpSchedulePlannerPart> m_parts;
     std::vector<int> m_numberIndex; // theme Number → index
     std::vector<int> m_themeWork;
@@ -255,6 +349,10 @@ struct TxpSchedulePlannerPartItem
     // the first 32 rooms; the rest are asked each time).
     std::uint32_t PresetRooms = 0;
     int Theme = 0; // ThemeIndex of the parts
+    // Its theme's Teacher and Room of TxpSchedulePlannerScoreTheme, so that
+    // counting clashes reads no table of the themes for them.
+    std::int32_t Teacher = -1;
+    std::int32_t Room = -1;
 };
 
 // One summand of the order coefficient; the fitness adds them in the order of
@@ -313,6 +411,17 @@ struct TxpSchedulePlannerFailedSearch
     TxpPlannerHours Ends[MaxReads] = {};
 };
 
+// A work's cursor in a part's expansion: as its
+// TxpSchedulePlannerWorkThemeLastState, Started for a theme set.
+struct TxpSchedulePlannerPartCursor
+{
+    bool Started = false;
+    int ThemeIndex = -1;
+    int ThemePairsLeft = -1;
+    TxpPlannerHours Date = 0;
+    int WorkPairsLeft = 0;
+};
+
 // The storage one worker lends to the individuals it expands in turn, so that
 // their grids, cursors and occupancy are written over instead of allocated
 // again. Only the capacity carries over, never a result.
@@ -322,16 +431,23 @@ struct TxpSchedulePlannerExpansionBuffers
     std::vector<TxpSchedulePlannerWorkThemeLastState> Cursors;
     TxpSchedulePlannerGroupsOccupancy Occupancy;
     TxpSchedulePlannerThemeEndDates ThemeEndDates;
-    // A part's expansion: only its rows and groups are valid. The grid's
-    // rooms are never read.
-    TxpSchedulePlannerFullSchedule PartGrid;
-    TxpSchedulePlannerGroupsOccupancy PartOccupancy;
-    std::vector<TxpSchedulePlannerWorkThemeLastState> PartCursors;
-    TxpSchedulePlannerThemeEndDates PartEndDates;
-    // By id number of the parts: the end date, and whether there is one.
+    // A part's expansion: its rows' cells one row after the other (see
+    // TxpSchedulePlannerParts::BusyCell), its groups' busy slots as words,
+    // and the cursors of its works.
+    std::vector<std::int32_t> PartCells;
+    std::vector<std::uint32_t> PartGroupWords;
+    std::vector<TxpSchedulePlannerPartCursor> PartCursors;
+    // Per row of the part its taken slots, and per work its genes' slots
+    // over the term (with whether they were made: genes on days 1 … 7).
+    std::vector<std::uint32_t> PartRowWords;
+    std::vector<std::uint32_t> PartGeneWords;
+    std::vector<std::uint8_t> PartGenesMade;
+    // While a part is scored: its lessons as taken from its cells.
+    const TxpSchedulePlannerPartResult *ScoredPart = nullptr;
+    // By place in the part's IdNumbers: the end date, and whether there is one.
     std::vector<TxpPlannerHours> PartEnds;
     std::vector<std::uint8_t> PartEnded;
-    // By work: its last search when it placed nothing.
+    // By place in the part's Works: its last search when it placed nothing.
     std::vector<TxpSchedulePlannerFailedSearch> PartFailed;
     std::vector<int> PartActive;
     // By theme index of the parts, while a part is scored: pairs placed and
@@ -395,7 +511,10 @@ public:
     std::int32_t Id() const { return m_id; }
     // An individual made again with a new id and empty gene lists (their
     // memory kept): as newly constructed from the same model and start.
+    // The results it held are only let go of by ReleaseRenewed, so that the
+    // scoring thread frees them rather than the breeding one.
     void Renew(std::int32_t Id);
+    void ReleaseRenewed();
     const TxpSchedulePlannerInitial &Initial() const { return m_initial; }
     const TxpSchedulePlannerPresetState *Start() const { return m_start; }
 
@@ -445,7 +564,7 @@ public:
     // Moves rooms used twice at a slot to free alternatives, later tasks first.
     void ResolveRoomConflicts(TxpSchedulePlannerFullSchedule &Grid) const;
 
-    // Expands the works of one part alone into the buffers' PartGrid (its
+    // Expands the works of one part alone into the buffers' PartCells (its
     // rows) as ExpandFullSchedule would, the rooms left unsettled.
     void ExpandPart(const TxpSchedulePlannerParts &Parts, std::size_t Part,
                     TxpSchedulePlannerExpansionBuffers &Buffers) const;
@@ -469,8 +588,6 @@ private:
                      TxpSchedulePlannerThemeEndDates &EndDates, const TxpSchedulePlannerRefusalSink *Refusals) const;
     // The passes of ExpandPart on the parts' flat tables.
     void expandPart(const TxpSchedulePlannerParts &Parts, const TxpSchedulePlannerPart &Part,
-                    TxpSchedulePlannerFullSchedule &Grid, TxpSchedulePlannerGroupsOccupancy &Occupancy,
-                    std::vector<TxpSchedulePlannerWorkThemeLastState> &Cursors,
                     TxpSchedulePlannerExpansionBuffers &Flat) const;
     // Finishing a theme: its end date, the later of the stored one and the
     // last pair of this lesson.
@@ -485,4 +602,8 @@ private:
     const TxpSchedulePlannerPresetState *m_start;
     std::int32_t m_id;
     TxpSchedulePlannerFullSchedule m_fullSchedule;
+    // What Renew took from it, until ReleaseRenewed.
+    std::vector<std::shared_ptr<const TxpSchedulePlannerPartResult>> m_renewedParts;
+    std::shared_ptr<const TxpSchedulePlannerSlotClashes> m_renewedClashes;
+    std::vector<double> m_renewedPercents;
 };

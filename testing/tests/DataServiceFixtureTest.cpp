@@ -8,6 +8,7 @@
 #include "PgTestDatabase.h"
 #include "Serializers.h"
 #include "SimpleEvent.h"
+#include "Streams.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -111,4 +112,31 @@ TEST(DataServiceFixture, TwoProgramsMeetInTheirSuitesDatabaseThroughTheRunningSe
         ids << rows.FieldByName(u"ID")->AsLargeInt();
     EXPECT_TRUE(ids.contains(writerId));
     EXPECT_TRUE(ids.contains(readerId));
+}
+
+TEST(DataServiceFixture, AStoreFolderIsEmptiedAndAPathOutOfTheStoreIsRefused)
+{
+    ASSERT_TRUE(TestDataService::available());
+    const TestDataService service;
+    PgTestDatabase db;
+    Client client(service);
+    client.open(db.name(), QStringLiteral("store"));
+    TMemoryStream content(QByteArray("оставлено прошлым прогоном"));
+    TSetFileCommand put(QStringLiteral("fixture_store\\left\\a.txt"), QString(), content);
+    client.run(put);
+    TMemoryStream kept(QByteArray("рядом"));
+    TSetFileCommand beside(QStringLiteral("fixture_store\\kept.txt"), QString(), kept);
+    client.run(beside);
+
+    EXPECT_TRUE(TestDataService::emptyStoreFolder(QStringLiteral("fixture_store\\left\\")));
+    TGetFileCommand gone(QStringLiteral("fixture_store\\left\\a.txt"));
+    EXPECT_ANY_THROW(client.run(gone));
+    TGetFileCommand stays(QStringLiteral("fixture_store\\kept.txt"));
+    EXPECT_NO_THROW(client.run(stays));
+    // A folder that is not there is empty already.
+    EXPECT_TRUE(TestDataService::emptyStoreFolder(QStringLiteral("fixture_store/never")));
+
+    for (const char *path : {"", "\\", "..", "fixture_store\\..\\..", "/tmp", "fixture_store/./left"})
+        EXPECT_FALSE(TestDataService::emptyStoreFolder(QString::fromUtf8(path))) << path;
+    EXPECT_NO_THROW(client.run(stays));
 }

@@ -1,5 +1,6 @@
 // The four requirement-row forms over the working copies, against the real
 // data service.
+#include "QStringPrintTo.h"
 #include "ModuleTest.h"
 
 #include "FakeAccess.h"
@@ -31,12 +32,6 @@
 #include <ostream>
 
 void registerEducationalStandardsModule(xp::TModuleRegistry &Registry);
-
-// Readable texts in the failure messages.
-inline void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 
 namespace {
 
@@ -126,6 +121,10 @@ protected:
         return f;
     }
     // The message boxes shown while Action ran, "caption: text", each confirmed.
+    // A box is answered once it is the active window, as by a user: the
+    // editor under it has lost its focus to it by then. Answered earlier (a
+    // slow machine), the box would be gone when that focus change came, and
+    // the editor's end of editing would raise a box of its own.
     static QStringList boxes(const std::function<void()> &Action)
     {
         QStringList seen;
@@ -134,7 +133,8 @@ protected:
         timer.setInterval(5);
         QObject::connect(&timer, &QTimer::timeout, [&] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || met.contains(QPointer<QMessageBox>(box)))
+            if (!box || !box->isVisible() || QApplication::activeWindow() != box
+                || met.contains(QPointer<QMessageBox>(box)))
                 return;
             met << box;
             seen << box->windowTitle() + QStringLiteral(": ") + box->text();

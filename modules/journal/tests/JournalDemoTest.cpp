@@ -72,12 +72,15 @@ TEST_F(JournalDemo, TheStreamLecturesFactPartsShowUnderTheirHeadings)
 TEST_F(JournalDemo, AnAbsenceMarkedByCardCountsInTheJournalOfADemoGroup)
 {
     // Group 111 in general tactics: the first lesson of the demo week on a working day without marks yet (an
-    // exam's lesson is the attestation sheet's, not the journal's); its teacher.
+    // exam's lesson is the attestation sheet's, not the journal's) from the day Белов is in the group on (a
+    // demo week that begins before the school year has lessons before it); its teacher.
     const QString lesson = scalar(QStringLiteral(
         "SELECT s.sheid || ',' || s.teacher_mid[1] FROM qdm_schedule s JOIN vw_schedule w ON w.sheid = s.sheid "
         "AND w.week_id = 3 WHERE s.gid = 4 AND s.cid = 1 AND NOT EXISTS (SELECT 1 FROM holidays h WHERE h.date = "
         "w.lesson_date) AND NOT EXISTS (SELECT 1 FROM qdm_sh_grades g WHERE g.sheid = s.sheid AND g.week_id = 3) "
         "AND NOT EXISTS (SELECT 1 FROM journalcertification j WHERE j.f_qdm_schedule = s.sheid) "
+        "AND w.lesson_date >= (SELECT max(t.xp_date) FROM groupuser_transfer t JOIN people p ON p.mid = t.mid "
+        "WHERE p.login = 'belov' AND t.group_to = 4) "
         "ORDER BY w.lesson_date, s.period LIMIT 1"));
     ASSERT_FALSE(lesson.isEmpty());
     const QString column = QStringLiteral("c3c") + lesson.section(u',', 0, 0);

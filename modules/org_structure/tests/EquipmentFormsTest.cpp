@@ -8,6 +8,7 @@
 #include "FacilityTestDriver.h"
 #include "MemTable.h"
 #include "RefBookForm.h"
+#include "TestDataService.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "TestModuleShell.h"
@@ -339,6 +340,9 @@ TEST_F(EquipmentForms, ResponsibleListKeepsTheSavedPersonWhateverHisStatus)
 
 TEST_F(EquipmentForms, DocumentsAreStoredLowerCaseAndASecondUploadAsksBeforeOverwriting)
 {
+    // The store outlives a run of this program (ctest --repeat): the item's
+    // folder starts empty, or the first upload would ask as well.
+    ASSERT_TRUE(xp::testing::TestDataService::emptyStoreFolder(QStringLiteral("equipment\\9801")));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString local = dir.filePath(QStringLiteral("Passport.PDF"));

@@ -5,9 +5,9 @@
 #include "OrgFormFixture.h"
 
 #include "DBGridEh.h"
-#include "EnvFile.h"
 #include "FacilityTestDriver.h"
 #include "RefBookForm.h"
+#include "TestDataService.h"
 #include "xpDataModuleUnit.h"
 #include "Field.h"
 #include "MemTable.h"
@@ -337,10 +337,7 @@ TEST_F(RoomForms, APanoramaUploadStoresTheFitPictureAndSkipsTheOthersQuietly)
 {
     // The data service's store outlives a run of this program (ctest
     // --repeat): the room's folders start empty.
-    const QMap<QString, QString> service = xp::testing::readEnvFile(
-        QFileInfo(qEnvironmentVariable("QOVA_PG_ENV")).dir().filePath(QStringLiteral("service.env")));
-    ASSERT_FALSE(service.value(QStringLiteral("QOVA_DS_DIR")).isEmpty());
-    ASSERT_TRUE(QDir(service.value(QStringLiteral("QOVA_DS_DIR")) + QStringLiteral("/store/rooms/9501")).removeRecursively());
+    ASSERT_TRUE(xp::testing::TestDataService::emptyStoreFolder(QStringLiteral("rooms\\9501")));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     QStringList files;

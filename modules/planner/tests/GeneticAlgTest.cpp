@@ -612,6 +612,60 @@ TEST(PlannerGeneticAlg, WorksWhoseThemesWereMadeInTurnAreScoredByParts)
     }
 }
 
+// Genes the search by slot words does not take (a pair of 24 or more reaches
+// into the next day, a pair 0 or past the day's last, a Sunday) and lessons
+// of two pairs: scored by parts as the whole grid scores them.
+TEST(PlannerGeneticAlg, UnusualGenesAreScoredByPartsAsTheWholeGrid)
+{
+    geneticLogger();
+    World world;
+    TxpSchedulePlannerInitialWork *a = world.work(10, 100);
+    TxpSchedulePlannerInitialWork *b = world.work(10, 101, 2);
+    World::theme(a, 1, 3, 1, "300", "500");
+    World::theme(a, 2, 2, 1, "300", "500")->PrevThemeId = 1;
+    World::theme(b, 3, 4, 2, "301", "501");
+    world.complete();
+    TxpSchedulePlannerGeneticAlgGroups algorithm(*world.model, 1);
+    algorithm.SetSeed(3);
+    algorithm.InitializePopulation(nullptr);
+    ASSERT_NE(algorithm.Parts(), nullptr);
+    const struct
+    {
+        const char *name;
+        TxpScedulePlannerWorkSchedule a;
+        TxpScedulePlannerWorkSchedule b;
+    } cases[] = {
+        {"a pair of 25 is the next day's first", genes({{Mon, 25}}), genes({{Wed, 1}})},
+        {"a Sunday gene", genes({{Mon, 1}, {Sun, 2}}), genes({{Sun, 1}})},
+        {"pair 0 and a pair past the last", genes({{Tue, 0}, {Wed, 3}}), genes({{Mon, 5}, {Thu, 2}})},
+        {"two pairs from the last pair", genes({{Mon, 4}, {Tue, 2}}), genes({{Mon, 4}, {Tue, 4}})},
+        {"both on one slot", genes({{Thu, 2}}), genes({{Thu, 1}, {Thu, 2}})},
+    };
+    for (const auto &c : cases) {
+        TxpSchedulePlannerIndividual &individual = *algorithm.Population().front();
+        individual.Genes = {c.a, c.b};
+        individual.Fitness = TxpSchedulePlannerIndividFitness();
+        individual.PartResults.clear();
+        individual.SameGenesFitness.reset();
+        individual.ClashBase.reset();
+        algorithm.CalcIndFitness(nullptr, individual);
+        ASSERT_EQ(individual.PartResults.size(), algorithm.Parts()->Parts().size()) << c.name;
+        TxpSchedulePlannerIndividual whole(*world.model, &algorithm.PresetTemplate(), 1);
+        whole.Genes = individual.Genes;
+        whole.ExpandFullSchedule();
+        TxpSchedulePlannerIndividFitness expected;
+        algorithm.CalcFitness(expected, nullptr, whole);
+        const TxpSchedulePlannerIndividFitness &got = individual.Fitness;
+        EXPECT_EQ(got.Penalty, expected.Penalty) << c.name;
+        EXPECT_EQ(got.LeftPairs, expected.LeftPairs) << c.name;
+        EXPECT_EQ(got.PlacedPairs, expected.PlacedPairs) << c.name;
+        EXPECT_EQ(got.StudySchemeViolations, expected.StudySchemeViolations) << c.name;
+        EXPECT_EQ(got.PlacedPercents, expected.PlacedPercents) << c.name;
+        // Some lessons are placed in every case.
+        EXPECT_GT(expected.PlacedPairs, 0) << c.name;
+    }
+}
+
 namespace {
 
 // Notes which thread scores each individual; a worker holds its first one

@@ -3,6 +3,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
+#include "TestDataService.h"
 
 #include "StringList.h"
 #include "Streams.h"
@@ -28,11 +29,13 @@ protected:
         m_frame.FlagColumn = QStringLiteral("plan_table");
     }
     // The store outlives the tests of the suite, and they run side by side:
-    // each test works in a folder of its own.
-    void use(int Record)
+    // each test works in a folder of its own, empty at the start (a run
+    // repeated finds the files of the run before otherwise).
+    [[nodiscard]] bool use(int Record)
     {
         m_folder = QStringLiteral("frame_files\\%1\\").arg(Record);
         m_frame.FolderPath = m_folder;
+        return xp::testing::TestDataService::emptyStoreFolder(m_folder);
     }
     void put(const QString &Name)
     {
@@ -61,7 +64,7 @@ protected:
 
 TEST_F(FilesInfoFrame, SyncNumbersNewFilesAndDropsRowsOfFilesGone)
 {
-    use(96001);
+    ASSERT_TRUE(use(96001));
     // A row of a file no longer in the folder, and one of the same name in
     // another folder that must stay.
     const QString error = db().errorOf(QStringLiteral(
@@ -82,7 +85,7 @@ TEST_F(FilesInfoFrame, SyncNumbersNewFilesAndDropsRowsOfFilesGone)
 
 TEST_F(FilesInfoFrame, TheFilesAsTextAndAsNumberedItems)
 {
-    use(96002);
+    ASSERT_TRUE(use(96002));
     QString text = QStringLiteral("stale");
     m_frame.FillList();
     m_frame.GetFilesText(text);
@@ -104,7 +107,7 @@ TEST_F(FilesInfoFrame, TheFilesAsTextAndAsNumberedItems)
 
 TEST_F(FilesInfoFrame, UploadingAListedNameAnsweredNoChangesNothing)
 {
-    use(96003);
+    ASSERT_TRUE(use(96003));
     put(QStringLiteral("plan.txt"));
     m_frame.SyncWithServer();
     const QString before = rows();
@@ -125,7 +128,7 @@ TEST_F(FilesInfoFrame, UploadingAListedNameAnsweredNoChangesNothing)
 
 TEST_F(FilesInfoFrame, DeletingRemovesTheFileAndItsRow)
 {
-    use(96004);
+    ASSERT_TRUE(use(96004));
     put(QStringLiteral("a.txt"));
     put(QStringLiteral("b.txt"));
     m_frame.SyncWithServer();

@@ -2,6 +2,7 @@
 // plan table, the literature of the lesson plan with its undo, saving,
 // the approved plan, the lessons held and the prints.
 
+#include "QStringPrintTo.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
@@ -39,10 +40,6 @@
 
 void registerThematicPlanningModule(xp::TModuleRegistry &Registry);
 
-void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 void PrintTo(const QStringList &Texts, std::ostream *Out)
 {
     *Out << '[' << Texts.join(QStringLiteral("; ")).toStdString() << ']';

@@ -2,6 +2,7 @@
 // generators, the numbering and the operations on lessons, against the real
 // database.
 
+#include "QStringPrintTo.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
@@ -34,10 +35,6 @@
 void registerThematicPlanningModule(xp::TModuleRegistry &Registry);
 
 // Readable texts in the failure messages.
-void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 void PrintTo(const QStringList &Texts, std::ostream *Out)
 {
     *Out << '[' << Texts.join(QStringLiteral("; ")).toStdString() << ']';

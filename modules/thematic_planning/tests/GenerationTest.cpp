@@ -2,6 +2,7 @@
 // against the real database: the cascade, the tree of kinds, the checks and
 // the rows the run writes.
 
+#include "QStringPrintTo.h"
 #include "StreamPlanFixture.h"
 
 #include "ThemePlanToCTPFormUnit.h"
@@ -17,10 +18,6 @@
 #include <memory>
 #include <ostream>
 
-void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 void PrintTo(const QStringList &Texts, std::ostream *Out)
 {
     *Out << '[' << Texts.join(QStringLiteral("; ")).toStdString() << ']';

@@ -2,6 +2,7 @@
 // plan's cascade, validation and first save, the hours to schedule, the
 // proposals and the list of plans.
 
+#include "QStringPrintTo.h"
 #include "StreamPlanFixture.h"
 #include "TestModuleShell.h"
 #include "ThematicPlanOpeners.h"
@@ -26,10 +27,6 @@
 #include <memory>
 #include <ostream>
 
-void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 void PrintTo(const QStringList &Texts, std::ostream *Out)
 {
     *Out << '[' << Texts.join(QStringLiteral("; ")).toStdString() << ']';

@@ -2,6 +2,7 @@
 // hours source, the cascade of a new stream, lesson kinds, member groups,
 // proposals, the save in one transaction and the rights.
 
+#include "QStringPrintTo.h"
 #include "StreamPlanFixture.h"
 
 #include "PgTestDatabase.h"
@@ -22,10 +23,6 @@
 
 #include <ostream>
 
-void PrintTo(const QString &Text, std::ostream *Out)
-{
-    *Out << '"' << Text.toStdString() << '"';
-}
 void PrintTo(const QStringList &Texts, std::ostream *Out)
 {
     *Out << '[' << Texts.join(QStringLiteral("; ")).toStdString() << ']';
