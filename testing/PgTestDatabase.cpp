@@ -208,8 +208,6 @@ struct PoolEntry
     Counts counts;          // taken when the database was last as the template
     Look look;              // the template's
     QString shared;         // the database's own settings and comment
-    PGconn *conn = nullptr; // our sessions, kept for the next user
-    PGconn *source = nullptr;
 };
 
 } // namespace isolation
@@ -363,8 +361,6 @@ void finish(PGconn *&C)
 
 void dropEntry(PoolEntry &E)
 {
-    finish(E.conn);
-    finish(E.source);
     dropQuietly(E.name);
 }
 
@@ -381,8 +377,6 @@ void drainPool()
     Pool &p = pool();
     p.closed = true;
     for (PoolEntry &e : p.free) {
-        finish(e.conn);
-        finish(e.source);
         try {
             adminExec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(e.name, freeName(e.templ, e.name)));
         } catch (const std::exception &) {
@@ -603,9 +597,6 @@ void PgTestDatabase::acquire(const QString &Template)
         m->entry = *it;
         free.erase(std::next(it).base());
         m_name = m->entry.name;
-        m_conn = m->entry.conn;
-        m->source = m->entry.source;
-        m->entry.conn = m->entry.source = nullptr;
         return;
     }
     m_name = QStringLiteral("t_%1_%2").arg(QCoreApplication::applicationPid()).arg(counter.fetchAndAddRelaxed(1));
@@ -648,12 +639,10 @@ void PgTestDatabase::release()
         else
             dropQuietly(m->snapshot);
     }
-    if (keep && m->source && QString::fromUtf8(PQdb(m->source)) != m->entry.pristine)
-        finish(m->source);
-    m->entry.conn = m_conn;
-    m->entry.source = m->source;
-    m_conn = nullptr;
-    m->source = nullptr;
+    // A database waiting for its next user keeps no session: a run of many
+    // programs side by side stays far from the cluster's connection limit.
+    finish(m->source);
+    disconnect();
     if (keep)
         pool().free.push_back(m->entry);
     else
