@@ -3,7 +3,10 @@
 // What the attestation tests share: a suite's rows loaded once before its
 // cases, and a record form opened as the registers open it.
 
+#include "FakeAccess.h"
+#include "ModuleContract.h"
 #include "ModuleTest.h"
+#include "xpRoleAccessUnit.h"
 
 #include "xpEditFormUnit.h"
 
@@ -11,6 +14,8 @@
 #include <QString>
 
 #include <gtest/gtest.h>
+
+void registerAttestationModule(xp::TModuleRegistry &Registry);
 
 namespace attestation_testing {
 
@@ -35,6 +40,36 @@ protected:
         ModuleTest::SetUp();
         ASSERT_TRUE(fixtureError().isEmpty()) << fixtureError().toStdString();
     }
+};
+
+// A module test with the module's record forms registered, under full
+// rights; the open form goes first, then the rows a subclass cleans up.
+template <class Base>
+class WithAttestationForms : public Base
+{
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (this->HasFatalFailure())
+            return;
+        SetAccessService(&m_access);
+        EditFormRegistry().Clear();
+        registerAttestationModule(m_registry);
+    }
+    void TearDown() override
+    {
+        m_ref.reset();
+        EditFormRegistry().Clear();
+        SetAccessService(nullptr);
+        cleanUpRows();
+        Base::TearDown();
+    }
+    virtual void cleanUpRows() {}
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    xp::TModuleRegistry m_registry;
+    TxpEditFormRef m_ref;
 };
 
 // The record form of the row Id of Table, shown; a form of another class

@@ -29,7 +29,6 @@
 #include <QPointer>
 #include <QTabWidget>
 
-void registerAttestationModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -71,26 +70,11 @@ INSERT INTO docs_journal (djid, owner, owner_kind, doc_kind, registr_nr, series,
   (9521, 9501, 1, 9561, '77', '107724', '0000077', '2027-06-30', 'Специалитет', 1, 0, 1, 9536, 9534);
 )SQL";
 
-class DocsJournalEdit : public attestation_testing::RowsModuleTest<&kEditFixture>
+class DocsJournalEdit
+    : public attestation_testing::WithAttestationForms<attestation_testing::RowsModuleTest<&kEditFixture>>
 {
 protected:
-    void SetUp() override
-    {
-        RowsModuleTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        SetAccessService(&m_access);
-        EditFormRegistry().Clear();
-        registerAttestationModule(m_registry);
-    }
-    void TearDown() override
-    {
-        m_ref.reset();
-        EditFormRegistry().Clear();
-        SetAccessService(nullptr);
-        db().errorOf(QStringLiteral("DELETE FROM docs_journal WHERE djid <> 9521"));
-        ModuleTest::TearDown();
-    }
+    void cleanUpRows() override { db().errorOf(QStringLiteral("DELETE FROM docs_journal WHERE djid <> 9521")); }
     TxpDocsJournalEditForm *open(qint32 Djid)
     {
         return attestation_testing::OpenRecordForm<TxpDocsJournalEditForm>(m_ref, QStringLiteral("docs_journal"), QStringLiteral("djid"), Djid);
@@ -131,9 +115,6 @@ protected:
         return driver.seen().isEmpty() ? QString() : driver.seen().last().text;
     }
 
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    xp::TModuleRegistry m_registry;
-    TxpEditFormRef m_ref;
 };
 
 TEST_F(DocsJournalEdit, TheRegisterOpensItAndTheFileStorePathLeadsToIt)

@@ -22,7 +22,6 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-void registerAttestationModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -53,26 +52,14 @@ INSERT INTO groupuser_transfer (mid, xp_status, xp_date, group_from, group_to) V
   (9804, 9792, '2027-06-25', 9741, 9742), (9805, 9791, '2026-06-25', 9741, 0), (9806, 9791, '2027-06-25', 9741, 0);
 )SQL";
 
-class VKRProtection : public attestation_testing::RowsModuleTest<&kVkrFixture>
+class VKRProtection
+    : public attestation_testing::WithAttestationForms<attestation_testing::RowsModuleTest<&kVkrFixture>>
 {
 protected:
-    void SetUp() override
+    void cleanUpRows() override
     {
-        RowsModuleTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        SetAccessService(&m_access);
-        EditFormRegistry().Clear();
-        registerAttestationModule(m_registry);
-    }
-    void TearDown() override
-    {
-        m_ref.reset();
-        EditFormRegistry().Clear();
-        SetAccessService(nullptr);
         db().errorOf(QStringLiteral("DELETE FROM vkr_schedule; DELETE FROM vkr_people WHERE vkr_protection_id IS NOT NULL; "
                                     "DELETE FROM vkr_protection;"));
-        ModuleTest::TearDown();
     }
     TTxpVKRProtectionEditForm *open(qint32 Id)
     {
@@ -146,9 +133,6 @@ protected:
         f->PeopleGridEdited(Column);
     }
 
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    xp::TModuleRegistry m_registry;
-    TxpEditFormRef m_ref;
 };
 
 TEST_F(VKRProtection, TheTermsOfAYearComeByTheirStart)
@@ -344,27 +328,7 @@ TEST_F(VKRProtection, TheAverageAndTheDateAreCheckedInTheirCells)
 
 namespace {
 
-class VKRProtectionDemo : public xp::testing::DemoModuleTest
-{
-protected:
-    void SetUp() override
-    {
-        DemoModuleTest::SetUp();
-        SetAccessService(&m_access);
-        EditFormRegistry().Clear();
-        registerAttestationModule(m_registry);
-    }
-    void TearDown() override
-    {
-        m_ref.reset();
-        EditFormRegistry().Clear();
-        SetAccessService(nullptr);
-        DemoModuleTest::TearDown();
-    }
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    xp::TModuleRegistry m_registry;
-    TxpEditFormRef m_ref;
-};
+using VKRProtectionDemo = attestation_testing::WithAttestationForms<xp::testing::DemoModuleTest>;
 
 TEST_F(VKRProtectionDemo, TheDemoScheduleOpensWithItsGraduatesOfTwoCathedrasAndTheirDays)
 {
