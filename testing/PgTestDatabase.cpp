@@ -180,7 +180,7 @@ struct Counts
     QMap<qint64, qint64> tables;    // rows inserted, updated or deleted, by table oid
     QMap<qint64, qint64> files;     // the file of each table: a new one after TRUNCATE or a rewrite
     QMap<qint64, qint64> sequences; // blocks read, by sequence oid: nextval and setval read theirs
-    qint64 catalogue = 0;           // rows written in the database's own catalogue
+    QMap<qint64, qint64> catalogue; // rows written in the database's own catalogue, by catalogue table
 };
 
 bool sameCounts(const Counts &A, const Counts &B)
@@ -188,11 +188,11 @@ bool sameCounts(const Counts &A, const Counts &B)
     return A.tables == B.tables && A.files == B.files && A.sequences == B.sequences && A.catalogue == B.catalogue;
 }
 
-// A state of the database to put it back to: the catalogue's trace and the
-// sequences' values ("value, is_called").
+// A state of the database to put it back to: the trace of each catalogue
+// table and the sequences' values ("value, is_called").
 struct Look
 {
-    QString catalogue;
+    QMap<qint64, QString> catalogue;
     QMap<qint64, QString> sequences;
 };
 
@@ -238,21 +238,25 @@ const char *const kSharedQuery =
     " ';' ORDER BY s.setrole) FROM pg_db_role_setting s WHERE s.setdatabase = d.oid))"
     " FROM pg_database d WHERE d.datname = current_database()";
 
-// pg_class by content: a table emptied (TRUNCATE) or rewritten gets a new
-// file and so a new row there, which is no change of the catalogue; its
-// rows are put back as the rows of a written table.
+// The trace of each catalogue table, as an expression: its rows' count and
+// newest writer. pg_class by content: a table emptied (TRUNCATE) or
+// rewritten gets a new file and so a new row there, which is no change of
+// the catalogue; its rows are put back as the rows of a written table.
+// Statistics are no part of the schema.
 const char *const kCatalogueQuery = R"SQL(
-SELECT 'SELECT md5(array_to_string(ARRAY['
-       || string_agg(CASE WHEN c.oid = 'pg_class'::regclass
-                          THEN '(SELECT md5(string_agg(r.oid || '':'' || (to_jsonb(r) - ''relfilenode'' - ''relpages'''
-                               || ' - ''reltuples'' - ''relallvisible'' - ''relfrozenxid'' - ''relminmxid'')::text, '','''
-                               || ' ORDER BY r.oid)) FROM pg_class r WHERE r.relpersistence <> ''t'')'
-                          ELSE format('(SELECT count(*) || ''/'' || coalesce(max(xmin::text::bigint), 0) FROM %s%s)',
-                                      c.oid::regclass,
-                                      CASE WHEN c.oid = 'pg_namespace'::regclass
-                                           THEN ' WHERE nspname !~ ''^pg_(toast_)?temp_''' ELSE '' END) END,
-                     ', ' ORDER BY c.oid)
-       || '], '',''))'
+SELECT c.oid,
+       CASE WHEN c.oid = 'pg_class'::regclass
+            THEN '(SELECT md5(string_agg(row('
+                 || (SELECT string_agg('r.' || quote_ident(a.attname), ', ' ORDER BY a.attnum)
+                     FROM pg_attribute a
+                     WHERE a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped
+                       AND a.attname NOT IN ('relfilenode', 'relpages', 'reltuples', 'relallvisible',
+                                             'relfrozenxid', 'relminmxid'))
+                 || ')::text, '','' ORDER BY r.oid)) FROM pg_class r WHERE r.relpersistence <> ''t'')'
+            ELSE format('(SELECT count(*) || ''/'' || coalesce(max(xmin::text::bigint), 0) FROM %s%s)',
+                        c.oid::regclass,
+                        CASE WHEN c.oid = 'pg_namespace'::regclass
+                             THEN ' WHERE nspname !~ ''^pg_(toast_)?temp_''' ELSE '' END) END
 FROM pg_class c
 WHERE c.relnamespace = 'pg_catalog'::regnamespace AND c.relkind = 'r' AND NOT c.relisshared
   AND c.oid NOT IN ('pg_statistic'::regclass, 'pg_statistic_ext_data'::regclass)
@@ -266,7 +270,7 @@ Counts countsOf(PGconn *C)
         if (row[1] == QLatin1String("s"))
             n.sequences.insert(oid, row[2].toLongLong());
         else if (row[1] == QLatin1String("c"))
-            n.catalogue += row[2].toLongLong();
+            n.catalogue.insert(oid, row[2].toLongLong());
         else {
             n.tables.insert(oid, row[2].toLongLong());
             n.files.insert(oid, row[3].toLongLong());
@@ -306,7 +310,7 @@ struct Pool
     QMap<QString, Look> looks; // of the templates
     bool demoReady = false;
     bool closed = false;
-    QString catalogueSql;
+    QMap<qint64, QString> catalogueTraces; // the expression of each catalogue table's trace
 };
 
 void drainPool();
@@ -319,6 +323,43 @@ Pool &pool()
         return made;
     }();
     return *p;
+}
+
+// The traces of the catalogue tables Oids (all of them when empty). Tables
+// without a trace (statistics, the information schema) are left out.
+QMap<qint64, QString> catalogueTraces(PGconn *C, const QList<qint64> &Oids)
+{
+    QMap<qint64, QString> &traces = pool().catalogueTraces;
+    if (traces.isEmpty())
+        for (const QStringList &row : rowsOf(C, QString::fromUtf8(kCatalogueQuery)))
+            traces.insert(row[0].toLongLong(), row[1]);
+    QStringList parts;
+    for (auto it = traces.cbegin(); it != traces.cend(); ++it)
+        if (Oids.isEmpty() || Oids.contains(it.key()))
+            parts << QStringLiteral("SELECT %1, %2").arg(it.key()).arg(it.value());
+    QMap<qint64, QString> found;
+    if (parts.isEmpty())
+        return found;
+    for (const QStringList &row : rowsOf(C, parts.join(QStringLiteral(" UNION ALL "))))
+        found.insert(row[0].toLongLong(), row[1]);
+    return found;
+}
+
+// Whether the catalogue is as in Target, of which it was when the counts
+// Since were taken: only the tables written since are traced again.
+bool catalogueAsIn(PGconn *C, const Counts &Now, const Counts &Since, const Look &Target)
+{
+    QList<qint64> written;
+    for (auto it = Now.catalogue.cbegin(); it != Now.catalogue.cend(); ++it)
+        if (it.value() != Since.catalogue.value(it.key(), -1))
+            written << it.key();
+    if (written.isEmpty())
+        return true;
+    const QMap<qint64, QString> now = catalogueTraces(C, written);
+    for (auto it = now.cbegin(); it != now.cend(); ++it)
+        if (Target.catalogue.value(it.key()) != it.value())
+            return false;
+    return true;
 }
 
 // Runs SQL on the cluster's own database, again on a new connection when
@@ -605,11 +646,9 @@ void PgTestDatabase::acquire(const QString &Template)
     m->entry.pristine = Template + QStringLiteral("_rows");
     if (!claimFree(Template, m_name))
         createDatabase(m_name, Template);
-    if (pool().catalogueSql.isEmpty())
-        pool().catalogueSql = ownScalar(QString::fromUtf8(kCatalogueQuery));
     if (!pool().looks.contains(Template)) {
         Look look;
-        look.catalogue = ownScalar(pool().catalogueSql);
+        look.catalogue = catalogueTraces(own(), {});
         look.sequences = sequenceValuesOf(own(), {});
         pool().looks.insert(Template, look);
     }
@@ -723,7 +762,7 @@ bool PgTestDatabase::putBack(bool ToPristine, bool &Changed)
         return false;
     settle();
     const Counts now = countsOf(own());
-    if (now.catalogue != since.catalogue && ownScalar(pool().catalogueSql) != target.catalogue)
+    if (!catalogueAsIn(own(), now, since, target))
         return false;
     QList<qint64> tables;
     for (auto it = now.tables.cbegin(); it != now.tables.cend(); ++it)
@@ -834,7 +873,7 @@ void PgTestDatabase::keepForCases()
     if (m->reusable && copySetUpRows(now))
         return;
     Look look;
-    look.catalogue = ownScalar(pool().catalogueSql);
+    look.catalogue = catalogueTraces(own(), {});
     look.sequences = sequenceValuesOf(own(), {});
     disconnect(); // a database is copied with no session on it
     const QString snapshot = m_name + QStringLiteral("_s");
@@ -855,7 +894,7 @@ bool PgTestDatabase::copySetUpRows(const Counts &Now)
     if (Now.tables.keys() != made.tables.keys() || Now.sequences.keys() != made.sequences.keys()
         || m->entry.look.sequences.size() != Now.sequences.size())
         return false;
-    if (Now.catalogue != made.catalogue && ownScalar(pool().catalogueSql) != m->entry.look.catalogue)
+    if (!catalogueAsIn(own(), Now, made, m->entry.look))
         return false;
     QList<qint64> tables;
     for (auto it = Now.tables.cbegin(); it != Now.tables.cend(); ++it)

@@ -61,6 +61,8 @@ TEST(CaseIsolation, AChangeOfRowsSequencesOrCatalogueIsPutBackAndReadingIsNot)
         {"a new table", "CREATE TABLE extra (id int)", true},
         {"a changed function", "CREATE OR REPLACE FUNCTION probe_f() RETURNS int LANGUAGE sql AS 'SELECT 2'", true},
         {"a comment", "COMMENT ON TABLE probe IS 'x'", true},
+        {"a comment beside a temporary table", "CREATE TEMP TABLE t2 (id int); COMMENT ON TABLE probe IS 'y'", true},
+        {"an option of a table", "ALTER TABLE probe SET (fillfactor = 70)", true},
         {"emptied tables", "TRUNCATE probe CASCADE", true},
     };
     PgTestDatabase db;
