@@ -25,12 +25,14 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 # tests spend their time in the database, not in the client's code. The sanitizer and fuzz trees keep line tables for
 # their reports; the default tree needs none (the error log's call stacks
 # name functions from the dynamic symbols) and saves a sixth of its compile
-# time without them. Their libraries are shared (see QOVA_SHARED_LIBS).
+# time without them. Their libraries are shared (see QOVA_SHARED_LIBS). The
+# AddressSanitizer tree is not optimised: it compiles in two thirds of the
+# time, and its tests run about as long.
 tree_args() {
   local check="-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
   case "$1" in
     default) printf '%s\n' -DQOVA_BENCH=OFF -DQOVA_SHARED_LIBS=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -DNDEBUG" ;;
-    asan) printf '%s\n' -DQOVA_SANITIZE=ON -DQOVA_SHARED_LIBS=ON "$check" ;;
+    asan) printf '%s\n' -DQOVA_SANITIZE=ON -DQOVA_SHARED_LIBS=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" ;;
     tsan) printf '%s\n' -DQOVA_SANITIZE_THREAD=ON -DQOVA_SHARED_LIBS=ON "$check" ;;
     fuzz) printf '%s\n' -DQOVA_FUZZ=ON "$check" ;;
     bench) printf '%s\n' -DQOVA_BENCH=ON -DCMAKE_BUILD_TYPE=Release ;;
