@@ -88,10 +88,20 @@ if(QOVA_PCH AND NOT QOVA_LOW_LAYERS_ONLY)
     ${QOVA_PCH_MODULE_HEADERS} ${QOVA_PCH_MODULE_TEST_HEADERS})
 endif()
 
+# Loading a module header set costs a unit more than a second before it
+# reads a line of its own: units on them take twice as many sources.
+function(qova_module_unity_batch target)
+  if(QOVA_UNITY_BATCH GREATER 0)
+    math(EXPR batch "${QOVA_UNITY_BATCH} * 2")
+    set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${batch})
+  endif()
+endfunction()
+
 # qova_use_pch(target [MODULE]): MODULE for a library on the framework.
 function(qova_use_pch target)
   if(QOVA_PCH)
     if("MODULE" IN_LIST ARGN AND TARGET qova_pch_module)
+      qova_module_unity_batch(${target})
       target_precompile_headers(${target} REUSE_FROM qova_pch_module)
     else()
       target_precompile_headers(${target} REUSE_FROM qova_pch_core)
@@ -105,6 +115,7 @@ function(qova_use_test_pch target)
   target_compile_options(${target} PRIVATE ${QOVA_TEST_CODE_OPTIONS})
   if(QOVA_PCH)
     if("MODULE" IN_LIST ARGN AND TARGET qova_pch_module_test)
+      qova_module_unity_batch(${target})
       target_precompile_headers(${target} REUSE_FROM qova_pch_module_test)
     else()
       target_precompile_headers(${target} REUSE_FROM qova_pch_test)

@@ -91,7 +91,7 @@ QString schemeArray(const QString &Ids)
     return QStringLiteral("array[") + schemeJoin(schemeIds(Ids)) + QStringLiteral("]::integer[]");
 }
 
-QString hoursText(double Hours)
+QString schemeHoursText(double Hours)
 {
     return QString::number(Hours, 'g', 10);
 }
@@ -1138,7 +1138,7 @@ QString TxpComplexThematicPlanningStreamEditForm::ItemText(PVirtualNode Node, in
         text = IdsToNames(StreamGroupList, d->Groups);
         break;
     case SicHours:
-        text = hoursText(d->Hours);
+        text = schemeHoursText(d->Hours);
         if (d->Kind != -1 && d->LessonHours != 0 && d->Hours != d->LessonHours)
             text += QStringLiteral(" (") + QString::number(d->LessonHours) + QStringLiteral(")");
         break;

@@ -210,7 +210,7 @@ TEST_F(ServiceFrames, VacationSaveRewritesTheRowsDropsEmptyOnesAndStoresUnparsed
               QStringLiteral("3"));
 }
 
-struct VacationCase
+struct ServiceVacationCase
 {
     const char *label;
     bool modified;
@@ -219,13 +219,13 @@ struct VacationCase
     const char *message; // "" passes
 };
 
-class VacationRules : public ServiceFrames, public ::testing::WithParamInterface<VacationCase>
+class VacationRules : public ServiceFrames, public ::testing::WithParamInterface<ServiceVacationCase>
 {
 };
 
 TEST_P(VacationRules, ValidateAppliesTheDateRulesOnlyWhenModified)
 {
-    const VacationCase &c = GetParam();
+    const ServiceVacationCase &c = GetParam();
     auto *f = frame<TVacationFrame>(1, 9802);
     TcxTreeListNode *n = f->VacationGrid->Add();
     put(n, f->VacationDateFromColumn, QString::fromUtf8(c.from));
@@ -242,15 +242,15 @@ TEST_P(VacationRules, ValidateAppliesTheDateRulesOnlyWhenModified)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, VacationRules,
-    ::testing::Values(VacationCase{"startBeforeBirth", true, "31.12.1994", "10.01.1995",
+    ::testing::Values(ServiceVacationCase{"startBeforeBirth", true, "31.12.1994", "10.01.1995",
                                    "Дата начала меньшая, чем дата рождения"},
-                      VacationCase{"endBeforeBirth", true, "", "31.12.1994", "Дата окончания меньшая, чем дата рождения"},
-                      VacationCase{"startAfterEnd", true, "10.02.2016", "09.02.2016",
+                      ServiceVacationCase{"endBeforeBirth", true, "", "31.12.1994", "Дата окончания меньшая, чем дата рождения"},
+                      ServiceVacationCase{"startAfterEnd", true, "10.02.2016", "09.02.2016",
                                    "Дата начала должна быть меньше даты окончания"},
-                      VacationCase{"endEqualsStart", true, "10.02.2016", "10.02.2016", ""},
-                      VacationCase{"onBirthday", true, "01.01.1995", "02.01.1995", ""},
-                      VacationCase{"textIsNoDate", true, "1.1.1990", "завтра", ""},
-                      VacationCase{"notModified", false, "31.12.1980", "01.01.1970", ""}),
+                      ServiceVacationCase{"endEqualsStart", true, "10.02.2016", "10.02.2016", ""},
+                      ServiceVacationCase{"onBirthday", true, "01.01.1995", "02.01.1995", ""},
+                      ServiceVacationCase{"textIsNoDate", true, "1.1.1990", "завтра", ""},
+                      ServiceVacationCase{"notModified", false, "31.12.1980", "01.01.1970", ""}),
     [](const auto &info) { return std::string(info.param.label); });
 
 // --- service history ----------------------------------------------------------------
