@@ -112,15 +112,25 @@ public:
 class EditForms : public DataModuleTest
 {
 protected:
+    // The tables once for the suite: a case that changes the schema costs a
+    // new copy of the database, one that changes rows only has them put back.
+    static void SetUpTestSuite()
+    {
+        DataModuleTest::SetUpTestSuite();
+        const QString error = db().errorOf(QStringLiteral(
+            "CREATE TABLE ef_people (id serial PRIMARY KEY, name character varying(50) CHECK (name <> 'bad'), "
+            "note character varying(200), code integer); "
+            "CREATE TABLE ef_staff (id integer, fio character varying(50), dep character varying(50), "
+            "path character varying(100));"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
     void SetUp() override
     {
         xp::testing::useTestLogFolder();
         DataModuleTest::SetUp();
         connectModule();
         sql(QStringLiteral(
-            "DROP TABLE IF EXISTS ef_people; "
-            "CREATE TABLE ef_people (id serial PRIMARY KEY, name character varying(50) CHECK (name <> 'bad'), "
-            "note character varying(200), code integer); "
             "DELETE FROM fill_log; DELETE FROM qdm_datasets WHERE dsname = 'ef_people'; "
             "DELETE FROM xp_access_rasdel WHERE tablename IN ('ef_people', 'files');"));
         const QString ds = scalar(QStringLiteral("INSERT INTO qdm_datasets (dsname, dstype) VALUES ('ef_people', 't') "
@@ -698,9 +708,6 @@ protected:
     {
         EditForms::SetUp();
         sql(QStringLiteral(
-            "DROP TABLE IF EXISTS ef_staff; "
-            "CREATE TABLE ef_staff (id integer, fio character varying(50), dep character varying(50), "
-            "path character varying(100)); "
             "INSERT INTO ef_staff VALUES (1, 'Антонов', 'Кафедра 1', 'Институт / Кафедра 1'), "
             "(2, 'Борисов', 'Кафедра 2', 'Институт / Кафедра 2'), (3, 'Власов', 'Кафедра 1', 'Институт / Кафедра 1')"));
     }

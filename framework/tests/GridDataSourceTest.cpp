@@ -51,6 +51,25 @@ class GridTestOwner : public QWidget
 class GridDataSource : public DataModuleTest
 {
 protected:
+    // The tables once for the suite: a case that changes the schema costs a
+    // new copy of the database, one that changes rows only has them put back.
+    static void SetUpTestSuite()
+    {
+        DataModuleTest::SetUpTestSuite();
+        const QString error = db().errorOf(QStringLiteral(
+            "create table grid_parent (id integer primary key, name text, done boolean, amount integer, "
+            "created timestamp, index_group integer, _hidden integer);"
+            "create table grid_child (cid serial primary key, parent_id integer references grid_parent(id));"
+            "insert into grid_parent values "
+            "(1, 'Первый', true, 30, '2024-01-02 03:04:05', 7, 1), "
+            "(2, 'Второй', false, 10, null, 7, 2), "
+            "(3, 'Третий', null, 20, null, 8, 3), "
+            "(4, 'Четвёртый', true, 10, null, 8, 4), "
+            "(5, 'Пятый ''с кавычкой''', false, null, null, 9, 5);"
+            "insert into grid_child (parent_id) values (2), (4)"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
     void SetUp() override
     {
         DataModuleTest::SetUp();
@@ -59,16 +78,6 @@ protected:
         xpApp().UserInfo->Mid = 77;
         registryDir = std::make_unique<QTemporaryDir>();
         RegistryStore::setFileName(RootCurrentUser, registryDir->filePath(QStringLiteral("hkcu.ini")));
-        sql(QStringLiteral("create table grid_parent (id integer primary key, name text, done boolean, amount integer, "
-                           "created timestamp, index_group integer, _hidden integer)"));
-        sql(QStringLiteral("create table grid_child (cid serial primary key, parent_id integer references grid_parent(id))"));
-        sql(QStringLiteral("insert into grid_parent values "
-                           "(1, 'Первый', true, 30, '2024-01-02 03:04:05', 7, 1), "
-                           "(2, 'Второй', false, 10, null, 7, 2), "
-                           "(3, 'Третий', null, 20, null, 8, 3), "
-                           "(4, 'Четвёртый', true, 10, null, 8, 4), "
-                           "(5, 'Пятый ''с кавычкой''', false, null, null, 9, 5)"));
-        sql(QStringLiteral("insert into grid_child (parent_id) values (2), (4)"));
         SetAccessService(&access);
         grid = new TDBGridEh(&owner);
         grid->setGeometry(0, 0, 600, 300);
