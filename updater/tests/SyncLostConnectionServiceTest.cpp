@@ -77,6 +77,9 @@ TEST_F(SyncLostConnection, TheCommandRunsAgainInTheNewSession)
     QDir().mkpath(m_work.filePath(QStringLiteral("SQL")));
     TqdmConnection &c = *m_dm->Connection();
     c.SetTimeOut(5);
+    // The client's own reconnection gives up at once, so that the run notices
+    // the loss (and the service is started again) without its two minutes.
+    c.ReconnectTimeOut = 1;
     // The service ends before the first command and is back when the run
     // has noticed the loss.
     int restarts = 0;
