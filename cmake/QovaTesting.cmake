@@ -14,27 +14,6 @@
 # database test, at most 6; one otherwise). The process starts, and each
 # suite sets up, once per shard instead of once per case. One case:
 #   GTEST_FILTER='Suite.Case' ctest --test-dir build/default -R '^NAME(/|$)'
-# Most test programs declare no QObject class of their own, yet AUTOMOC
-# would still give each an empty moc unit that compiles against the
-# precompiled headers: on a cold build of a few cores that costs minutes.
-# AUTOMOC stays on where a listed source, or the header beside a listed
-# source (the files AUTOMOC itself reads), declares one.
-function(qova_automoc_if_needed target)
-  foreach(src IN LISTS ARGN)
-    get_filename_component(abs ${src} ABSOLUTE)
-    get_filename_component(dir ${abs} DIRECTORY)
-    get_filename_component(base ${abs} NAME_WE)
-    foreach(file IN ITEMS ${abs} ${dir}/${base}.h ${dir}/${base}.hpp)
-      if(EXISTS ${file})
-        file(STRINGS ${file} hits REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
-        if(hits)
-          return()
-        endif()
-      endif()
-    endforeach()
-  endforeach()
-  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
-endfunction()
 
 function(qova_add_test name)
   cmake_parse_arguments(T "DATABASE;DATASERVICE;GUI" "LABEL;RESOURCE_LOCK;SHARDS" "SOURCES;LIBS" ${ARGN})
@@ -42,7 +21,6 @@ function(qova_add_test name)
     set(T_DATABASE ON)
   endif()
   add_executable(${name} ${T_SOURCES})
-  qova_automoc_if_needed(${name} ${T_SOURCES})
   set(main qova_test_main)
   if(T_GUI)
     set(main qova_test_main_gui)
