@@ -28,17 +28,25 @@ QStringList columnsOf(const RecordedRequest &r)
 class DataSets : public ConnectionTest
 {
 protected:
+    // The tables once for the suite: a case that changes the schema costs a
+    // new copy of the database, one that changes rows only has them put back.
+    static void SetUpTestSuite()
+    {
+        ConnectionTest::SetUpTestSuite();
+        const QString error = db().errorOf(QStringLiteral(
+            "create table ds_people (id serial primary key, name varchar(50), note text, photo bytea,"
+            " grade int check (grade is null or grade >= 0));"
+            "insert into ds_people values (1, 'Иванов', null, '\\x0102'::bytea, 4),"
+            " (2, 'Петров', 'староста', null, 5), (3, 'Сидоров', '', null, null),"
+            " (42, 'Кузнецов', null, null, 3);"
+            "select setval('ds_people_id_seq', 100);"
+            "create table ds_loose (id int, name text)"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+
     void SetUp() override
     {
         ConnectionTest::SetUp();
-        // Every test starts from the same rows, also when one process runs them all.
-        sql(QStringLiteral("drop table if exists ds_people; drop table if exists ds_loose"));
-        sql(QStringLiteral("create table ds_people (id serial primary key, name varchar(50), note text, photo bytea,"
-                           " grade int check (grade is null or grade >= 0))"));
-        sql(QStringLiteral("insert into ds_people values (1, 'Иванов', null, '\\x0102'::bytea, 4),"
-                           " (2, 'Петров', 'староста', null, 5), (3, 'Сидоров', '', null, null),"
-                           " (42, 'Кузнецов', null, null, 3)"));
-        sql(QStringLiteral("select setval('ds_people_id_seq', 100)"));
         m_conn = connection(rmStandard);
     }
     void TearDown() override
@@ -280,7 +288,6 @@ TEST_F(DataSets, DeleteSendsTheTableDeleteAndARowWithoutKeyGoesLocallyWithoutEve
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from ds_people where id = 3")), QStringLiteral("0"));
     EXPECT_EQ(t->RecordCount(), 3);
 
-    sql(QStringLiteral("create table ds_loose (id int, name text)"));
     sql(QStringLiteral("insert into ds_loose values (null, 'без ключа'), (1, 'с ключом')"));
     TqdmTable loose;
     loose.SetConnection(m_conn.get());
