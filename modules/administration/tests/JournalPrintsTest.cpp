@@ -12,7 +12,7 @@
 #include "PreparedReport.h"
 #include "PreviewWindow.h"
 #include "QStringPrintTo.h"
-#include "ReportBridge.h"
+#include "reports/ReportBridge.h"
 #include "SecurityLogLookFormUnit.h"
 #include "TestModuleShell.h"
 #include "xpAppUnit.h"

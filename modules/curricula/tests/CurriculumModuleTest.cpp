@@ -1,5 +1,6 @@
 // The theme tree, and the module programme's record form with its print
 // against the real data service.
+#include "QStringPrintTo.h"
 #include "ModuleTest.h"
 
 #include "AdvGlowButton.h"
@@ -34,14 +35,6 @@
 #include <QTest>
 
 void registerCurriculaModule(xp::TModuleRegistry &Registry);
-
-QT_BEGIN_NAMESPACE
-// Readable lists in failure messages.
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '[' << l.join(QStringLiteral(" ; ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 namespace {
 

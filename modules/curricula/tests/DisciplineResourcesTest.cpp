@@ -32,7 +32,7 @@ namespace {
 // 723); head discipline 72 with discipline 713. Section 1 holds a shared
 // resource and three of one subsection name in two spellings; section 2 an
 // archived one; section 4 the resources whose kit copies change.
-const char *const kResourcesSql = R"SQL(
+const char *const kDisciplineResourcesSql = R"SQL(
 INSERT INTO meta_course (id, name) VALUES (71, 'Тактика'), (72, 'История');
 INSERT INTO courses (cid, title, meta_course) VALUES (711, 'Общая тактика', 71), (712, 'Тактика связи', 71), (713, 'История войн', 72);
 INSERT INTO umk (id, cid) VALUES (721, 711), (722, 712), (723, 712), (724, 713);
@@ -60,7 +60,7 @@ protected:
     static void SetUpTestSuite()
     {
         ModuleTest::SetUpTestSuite();
-        const QString error = db().errorOf(QString::fromUtf8(kResourcesSql));
+        const QString error = db().errorOf(QString::fromUtf8(kDisciplineResourcesSql));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
     void SetUp() override

@@ -1,5 +1,6 @@
 // The level of educational programme and the federal-requirements
 // programme forms against the real data service.
+#include "QStringPrintTo.h"
 #include "ModuleTest.h"
 
 #include "AdvGlowButton.h"
@@ -34,13 +35,6 @@
 #include <QTreeWidget>
 
 void registerCurriculaModule(xp::TModuleRegistry &Registry);
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QStringList &l, std::ostream *os)
-{
-    *os << '[' << l.join(QStringLiteral(" ; ")).toStdString() << ']';
-}
-QT_END_NAMESPACE
 
 namespace {
 

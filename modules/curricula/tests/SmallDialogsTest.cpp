@@ -27,7 +27,7 @@ void registerCurriculaModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
-const char *const kDialogsSql = R"SQL(
+const char *const kSmallDialogsSql = R"SQL(
 INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (4901, 'Иванов', 'Иван', 'Иванович'),
   (4902, 'Петров', 'Пётр', 'Петрович'), (4903, 'Андреев', 'Андрей', 'Андреевич');
 INSERT INTO cathedras (idcathedra, cathedra, "ShortName") VALUES (4911, 'Кафедра тактики', 'КТ'), (4912, 'Кафедра связи', NULL),
@@ -52,7 +52,7 @@ protected:
     static void SetUpTestSuite()
     {
         ModuleTest::SetUpTestSuite();
-        const QString error = db().errorOf(QString::fromUtf8(kDialogsSql));
+        const QString error = db().errorOf(QString::fromUtf8(kSmallDialogsSql));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
     void SetUp() override

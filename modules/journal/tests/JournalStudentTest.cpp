@@ -37,7 +37,7 @@ void registerJournalModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
-using Form = TxpqdmJournalStudentForm;
+using StudentForm = TxpqdmJournalStudentForm;
 
 QStringList comboKeys(const QComboBox *Combo)
 {
@@ -80,9 +80,9 @@ protected:
         xpApp().GetUserInfo()->Mid = m_mid;
         ModuleTest::TearDown();
     }
-    Form *open(qint32 StudentMid)
+    StudentForm *open(qint32 StudentMid)
     {
-        m_form = std::make_unique<Form>(nullptr);
+        m_form = std::make_unique<StudentForm>(nullptr);
         m_form->StudentMid = StudentMid;
         m_form->show();
         QApplication::processEvents();
@@ -111,7 +111,7 @@ protected:
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     TReportShowRecorder m_reports;
-    std::unique_ptr<Form> m_form;
+    std::unique_ptr<StudentForm> m_form;
     qint32 m_mid = 0;
     // Prints reach the bridge through the shell, as in the program.
     xp::testing::TestModuleShell m_printShell{nullptr, &ShowReportRequest};
@@ -119,7 +119,7 @@ protected:
 
 TEST_F(JournalStudent, OpenedForALearnerPreselectsHisGroupTermAndHimself)
 {
-    Form *f = open(7031);
+    StudentForm *f = open(7031);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Электронная зачетка"));
     EXPECT_EQ(GetSelectedKey(f->YearEdit, 0), 7001);
     // The appended empty entry of the year list.
@@ -158,7 +158,7 @@ TEST_F(JournalStudent, GroupsFollowTheUsersRights)
         SCOPED_TRACE((QString::number(c.User) + u' ' + c.Level).toStdString());
         xpApp().GetUserInfo()->Mid = c.User;
         m_access.Levels[QStringLiteral("Классный журнал.Администратор")] = c.Level;
-        Form *f = open(0);
+        StudentForm *f = open(0);
         EXPECT_EQ(f->JournalAdminAccess(), c.Level);
         QStringList groups = comboKeys(f->ClassNameEdit);
         groups.sort();
@@ -170,7 +170,7 @@ TEST_F(JournalStudent, GroupsFollowTheUsersRights)
 TEST_F(JournalStudent, LearnerUserSeesOnlyHimselfWhateverStudentMidHolds)
 {
     xpApp().GetUserInfo()->Mid = 7031;
-    Form *f = open(7032);
+    StudentForm *f = open(7032);
     EXPECT_TRUE(f->IsLearnerUser());
     EXPECT_EQ(comboKeys(f->ClassNameEdit), QStringList{QStringLiteral("7021")});
     EXPECT_EQ(comboKeys(f->StudentEdit), QStringList{QStringLiteral("7031")});
@@ -188,7 +188,7 @@ TEST_F(JournalStudent, LearnerUserSeesOnlyHimselfWhateverStudentMidHolds)
 
 TEST_F(JournalStudent, SummaryHasDayCommentAndFinalColumns)
 {
-    Form *f = open(7031);
+    StudentForm *f = open(7031);
     f->NextButton->click();
     EXPECT_TRUE(f->Loaded());
     EXPECT_EQ(f->PageControl->currentWidget(), f->Page1);
@@ -236,7 +236,7 @@ TEST_F(JournalStudent, SummaryHasDayCommentAndFinalColumns)
 
 TEST_F(JournalStudent, FinalColumnsFollowTheTermsGradeKinds)
 {
-    Form *f = open(7031);
+    StudentForm *f = open(7031);
     struct Case
     {
         qint64 Term;
@@ -254,7 +254,7 @@ TEST_F(JournalStudent, FinalColumnsFollowTheTermsGradeKinds)
 
 TEST_F(JournalStudent, MonthModeHidesTheFinalBandAndEmptyResultShowsThePanel)
 {
-    Form *f = open(7031);
+    StudentForm *f = open(7031);
     f->RadioButton2->setChecked(true);
     const QDate back = xp::today().addDays(-14);
     f->ToYearEdit->setValue(back.year());
@@ -274,7 +274,7 @@ TEST_F(JournalStudent, MonthModeHidesTheFinalBandAndEmptyResultShowsThePanel)
 
 TEST_F(JournalStudent, DetailListsLessonsThenFinalRowsAndIsReachedByDoubleClick)
 {
-    Form *f = open(7031);
+    StudentForm *f = open(7031);
     f->NextButton->click();
     TcxTreeListNode *tactics = row(f->Grid, QStringLiteral("Тактика"), f->StudentColumn);
     ASSERT_NE(tactics, nullptr);
@@ -310,7 +310,7 @@ TEST_F(JournalStudent, DetailListsLessonsThenFinalRowsAndIsReachedByDoubleClick)
 
 TEST_F(JournalStudent, DoubleClickOnADisciplineOpensItsDetail)
 {
-    Form *f = open(7031);
+    StudentForm *f = open(7031);
     f->NextButton->click();
     TcxTreeListNode *history = row(f->Grid, QStringLiteral("История"), f->StudentColumn);
     ASSERT_NE(history, nullptr);
@@ -329,7 +329,7 @@ TEST_F(JournalStudent, DoubleClickOnADisciplineOpensItsDetail)
 
 TEST_F(JournalStudent, WarningsOfAMissingTermLearnerAndLoad)
 {
-    Form *f = open(7031);
+    StudentForm *f = open(7031);
     f->PrintButton->click();
     f->TrimestrEdit->setCurrentIndex(-1);
     f->NextButton->click();
@@ -350,7 +350,7 @@ TEST_F(JournalStudent, WarningsOfAMissingTermLearnerAndLoad)
 
 TEST_F(JournalStudent, F5RefreshesAndModifiedF5DoesNothing)
 {
-    Form *f = open(7031);
+    StudentForm *f = open(7031);
     for (Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier)}) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_F5, mods);
         QApplication::sendEvent(f, &key);
@@ -366,7 +366,7 @@ TEST_F(JournalStudent, F5RefreshesAndModifiedF5DoesNothing)
 
 TEST_F(JournalStudent, PrintRunsTheReportWithItsParameters)
 {
-    Form *f = open(7031);
+    StudentForm *f = open(7031);
     f->NextButton->click();
     m_dialogs.addAnswer(true);
     f->PrintButton->click();

@@ -17,7 +17,7 @@ void registerLearnersModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
-class GroupCardDemo : public xp::testing::DemoModuleTest
+class GroupCardEnrolmentDemo : public xp::testing::DemoModuleTest
 {
 protected:
     void SetUp() override
@@ -45,7 +45,7 @@ protected:
     std::unique_ptr<xp::testing::ModalDriver> boxes;
 };
 
-TEST_F(GroupCardDemo, TheCardOffersEnrolmentIntoTheGroup)
+TEST_F(GroupCardEnrolmentDemo, TheCardOffersEnrolmentIntoTheGroup)
 {
     const qint32 gid = scalar(QStringLiteral("select gid from groupname where name = 'ВИ-11' and cid = -1")).toInt();
     ASSERT_GT(gid, 0);

@@ -32,7 +32,7 @@ namespace {
 // specialty whose curriculum is not confirmed), 9742 graduated in 2024/2025,
 // 9746 current and foreign (a confirmed curriculum); 9743 has no level;
 // 9744 is a graduated certification group; 9745 is of level 1.
-const char *const ListFixture =
+const char *const HsListFixture =
     "insert into school_year (xp_key, name, begdate, enddate, main) values (9001, '2024/2025', '2024-09-01', '2025-08-31', null),"
     " (9002, '2025/2026', '2025-09-01', '2026-08-31', null), (9004, '2025/2026 I', '2025-09-01', '2026-01-31', 9002);"
     "insert into studyyears (syid, number, name, school_year) values (9961, '2024', '2024 набор', 9001);"
@@ -62,7 +62,7 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(ListFixture));
+        const QString error = db().errorOf(QString::fromUtf8(HsListFixture));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         EditFormRegistry().Clear();
         registerLearnersModule(m_modules);

@@ -31,7 +31,7 @@ using kadryfile::KadryFileTest;
 // 2024/2025), on leave inside it, moved on to 231 (9731, 2025/2026). The
 // groups' histories name their course per year; a subgroup 9741 of 231 in
 // tactics.
-const char *const HistoryFixture =
+const char *const FileHistoryFixture =
     "insert into school_year (xp_key, name, begdate, enddate) values"
     " (9661, '2025/2026', '2025-09-01', '2026-08-31'), (9662, '2024/2025', '2024-09-01', '2025-08-31');"
     "insert into groupname (gid, cid, name, year, owner_gid) values (9732, -1, '131', 1, 0), (9741, 9611, '231/1', 2, 9731);"
@@ -52,7 +52,7 @@ protected:
     void SetUp() override
     {
         KadryFileTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(HistoryFixture));
+        const QString error = db().errorOf(QString::fromUtf8(FileHistoryFixture));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
     static QStringList cells(TcxTreeList *Grid, TcxTreeListColumn *Column)

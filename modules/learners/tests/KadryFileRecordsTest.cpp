@@ -99,7 +99,7 @@ TEST_F(FileRecords, GradeCellsOfTheCopyAndCellsWithSeveralGradesAreColoured)
 // The faculty 9752 with group 231 (9731, second year) and group 232 (9733,
 // second year) under its cathedra 9751; group 141 (9734, first year) too.
 // Grades of the autumn term's week.
-const char *const RatingFixture =
+const char *const RecordsRatingFixture =
     "insert into faculty (idfaculty, faculty) values (9752, 'Командный факультет');"
     "insert into cathedras (idcathedra, cathedra, faculty) values (9751, 'Кафедра тактики', 9752);"
     "update groupname set idcathedra = 9751 where gid = 9731;"
@@ -119,7 +119,7 @@ TEST_F(FileRecords, TheRatingComparesAveragesAsTextsInGroupCourseAndFaculty)
     // 9531: 4 and 5 = 4.50; 9532 (same group): 5, 4, "н" (no digits) and an
     // empty grade (0) = 3.00; 9537 (same course): "5/4" and 5 = 4.67;
     // 9538 (another course): 5 = 5.00; a spring grade counts only for the year.
-    load(QString::fromUtf8(RatingFixture) +
+    load(QString::fromUtf8(RecordsRatingFixture) +
          QStringLiteral("insert into qdm_sh_grades (student_mid, week_id, grade) values (9531, 9621, '4'), (9531, 9621, '5'),"
                         " (9532, 9621, '5'), (9532, 9621, '4'), (9532, 9621, 'н'), (9532, 9621, null),"
                         " (9537, 9621, '5/4'), (9537, 9621, '5'), (9538, 9621, '5'), (9531, 9622, '2');"));
@@ -141,7 +141,7 @@ TEST_F(FileRecords, TheRatingComparesAveragesAsTextsInGroupCourseAndFaculty)
 
 TEST_F(FileRecords, WithoutGradesTheAverageIsEmptyAndEveryRankIsOne)
 {
-    load(QString::fromUtf8(RatingFixture));
+    load(QString::fromUtf8(RecordsRatingFixture));
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
     f->CalcRating();

@@ -19,7 +19,7 @@ namespace {
 
 // 9741 is a woman of exactly 45 today, a civilian (code 644581), with two
 // statement results and one whose third exercise is gone; 9749 the user.
-const char *const SportFixture =
+const char *const SportTabFixture =
     "insert into people (mid, lastname, firstname, patronymic, login, haspatronymic) values"
     " (9741, 'Полякова', 'Ирина', 'Викторовна', 'polyakova', 1), (9749, 'Сидоров', 'Олег', 'Ильич', 'sidorov4', 1);"
     "insert into teachers (mid, cid) values (9741, -1), (9749, -1);"
@@ -40,7 +40,7 @@ const char *const SportFixture =
 class Kadry2SportTab : public Kadry2FormTest
 {
 protected:
-    Kadry2SportTab() : Kadry2FormTest(SportFixture, 9749) {}
+    Kadry2SportTab() : Kadry2FormTest(SportTabFixture, 9749) {}
     void SetUp() override
     {
         Kadry2FormTest::SetUp();

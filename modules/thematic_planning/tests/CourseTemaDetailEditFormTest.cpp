@@ -40,11 +40,6 @@
 
 void registerThematicPlanningModule(xp::TModuleRegistry &Registry);
 
-void PrintTo(const QStringList &Texts, std::ostream *Out)
-{
-    *Out << '[' << Texts.join(QStringLiteral("; ")).toStdString() << ']';
-}
-
 namespace {
 
 // A programme of general tactics with one topic (6 lecture hours), three

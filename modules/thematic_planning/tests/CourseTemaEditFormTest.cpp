@@ -34,12 +34,6 @@
 
 void registerThematicPlanningModule(xp::TModuleRegistry &Registry);
 
-// Readable texts in the failure messages.
-void PrintTo(const QStringList &Texts, std::ostream *Out)
-{
-    *Out << '[' << Texts.join(QStringLiteral("; ")).toStdString() << ']';
-}
-
 namespace {
 
 // A programme of general tactics: term 1 with a section, its subsection and

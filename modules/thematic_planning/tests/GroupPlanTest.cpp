@@ -27,11 +27,6 @@
 #include <memory>
 #include <ostream>
 
-void PrintTo(const QStringList &Texts, std::ostream *Out)
-{
-    *Out << '[' << Texts.join(QStringLiteral("; ")).toStdString() << ']';
-}
-
 namespace stream_tests {
 namespace {
 

@@ -23,11 +23,6 @@
 
 #include <ostream>
 
-void PrintTo(const QStringList &Texts, std::ostream *Out)
-{
-    *Out << '[' << Texts.join(QStringLiteral("; ")).toStdString() << ']';
-}
-
 namespace stream_tests {
 namespace {
 

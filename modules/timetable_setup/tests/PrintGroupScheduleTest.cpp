@@ -82,7 +82,7 @@ struct GroupCall
     bool Result = false;
 };
 
-QStringList items(const QComboBox *Combo)
+QStringList groupComboItems(const QComboBox *Combo)
 {
     QStringList out;
     for (int i = 0; i < Combo->count(); ++i)
@@ -163,11 +163,11 @@ TEST_F(PrintGroupSchedule, PresetsListsTitleAndSignaturesByGroup)
         EXPECT_EQ(f->cxcbxSchoolYears->currentText(), QStringLiteral("2024-2025"));
         EXPECT_EQ(f->cxCbxFacult->itemText(0), QStringLiteral("Все"));
         EXPECT_EQ(f->cxCbxFacult->currentText(), QStringLiteral("Факультет связи"));
-        EXPECT_EQ(items(f->TrimestrEdit), QStringList({"Осенний семестр (01.09.2024 - 31.01.2025)",
+        EXPECT_EQ(groupComboItems(f->TrimestrEdit), QStringList({"Осенний семестр (01.09.2024 - 31.01.2025)",
                                                        "Мартовские сборы (01.03.2025 - 28.03.2025)"}));
         EXPECT_EQ(f->TrimestrEdit->currentIndex(), 0);
         // No "Все" with a preset month; the months of the term in their order.
-        EXPECT_EQ(items(f->cxCbxMonth), QStringList({"сентябрь", "октябрь", "ноябрь", "декабрь", "январь"}));
+        EXPECT_EQ(groupComboItems(f->cxCbxMonth), QStringList({"сентябрь", "октябрь", "ноябрь", "декабрь", "январь"}));
         EXPECT_EQ(f->cxCbxMonth->currentText(), QStringLiteral("октябрь"));
         EXPECT_EQ(GetSelectedKey(f->cbWeeks, 0), 9421);
         EXPECT_EQ(groups(f->clbGroup), QStringList({"Все", "С-11", "С-21+"}));
@@ -300,7 +300,7 @@ TEST_F(PrintGroupSchedule, TermWithinOneMonthOffersNoMonth)
         c.Month = t.Month;
         run(c, [&](TxpPrintGroupScheduleForm *f) {
             SelectComboByKey(f->TrimestrEdit, 9412);
-            EXPECT_EQ(items(f->cxCbxMonth), t.Months) << t.Month;
+            EXPECT_EQ(groupComboItems(f->cxCbxMonth), t.Months) << t.Month;
         });
         EXPECT_FALSE(c.Result);
     }

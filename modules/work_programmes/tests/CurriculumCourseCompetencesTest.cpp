@@ -136,7 +136,7 @@ protected:
     QString m_stored;
 };
 
-const QStringList kLoaded{"0 0 |Общепрофессиональные", "1 1 ОПК-1|", "2 4 Результат освоения|Стреляет метко",
+const QStringList kLoadedCompetences{"0 0 |Общепрофессиональные", "1 1 ОПК-1|", "2 4 Результат освоения|Стреляет метко",
                           "2 5 Знать|оружие и патроны", "2 6 Уметь|стрелять", "2 7 Владеть|приёмами", "2 3 Показатели|",
                           "3 2 1.1|Выбирает позицию", "4 4 Индикатор достижения|Выбирает позицию", "4 5 Знать|местность",
                           "4 6 Уметь|", "4 7 Владеть|глазомером", "0 0 |<без категории>", "1 1 УК-1|",
@@ -146,7 +146,7 @@ TEST_F(CurriculumCourseCompetences, TheTreeShowsCategoriesCompetencesTheirResult
 {
     TxpCurriculumCourseEditForm *f = open();
     ASSERT_TRUE(f);
-    EXPECT_EQ(tree(), kLoaded);
+    EXPECT_EQ(tree(), kLoadedCompetences);
     EXPECT_TRUE(f->CompetenceGrid->Expanded(node(7)));
     EXPECT_FALSE(f->IsControlChanged(f->CompetenceGrid));
 }
@@ -249,7 +249,7 @@ TEST_F(CurriculumCourseCompetences, UnlinkingACategoryAsksAndItsRowsGoWithTheSav
         ASSERT_EQ(driver.seen().size(), 1);
         EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Отвязать компетенцию (показатель)?"));
     }
-    EXPECT_EQ(tree(), kLoaded.mid(12));
+    EXPECT_EQ(tree(), kLoadedCompetences.mid(12));
     // A deleted "Знать" row is stored as an empty text.
     f->CompetenceGrid->SetFocusedNode(node(3));
     {

@@ -56,7 +56,7 @@ protected:
     }
 };
 
-const QStringList kLoaded{
+const QStringList kLoadedContent{
     "0 2  Семестр 3||:0|36",
     "1 4  Подготовительный этап||:0|30",
     "2 0 1 Инструктаж|Инструктаж по технике безопасности|Отчёт:5861|10",
@@ -69,7 +69,7 @@ TEST_F(CurriculumPracticeContent, EveryTermOfTheDemandShowsWithSectionsAndSums)
 {
     TxpCurriculumPracticeEditForm *f = open(5850);
     ASSERT_TRUE(f);
-    EXPECT_EQ(tree(f), kLoaded);
+    EXPECT_EQ(tree(f), kLoadedContent);
     EXPECT_EQ(f->PlanGrid->headerItem()->text(4), QStringLiteral("Трудоемкость (в часах)"));
     // 36 of 108 planned hours.
     EXPECT_TRUE(red(f->lblContentTotal));
@@ -168,7 +168,7 @@ TEST_F(CurriculumPracticeContent, OnlyPracticeRowsMoveAndOnlyAmongSiblings)
     f->DownButtonClick();
     f->PlanGrid->SetFocusedNode(row(f, QStringLiteral("Изучение техники")));
     f->DownButtonClick();
-    EXPECT_EQ(tree(f), kLoaded);
+    EXPECT_EQ(tree(f), kLoadedContent);
     f->UpButtonClick();
     EXPECT_EQ(tree(f).mid(2, 2), QStringList({"2 0 1 Изучение техники|Практическая работа|:0|20",
                                               "2 0 2 Инструктаж|Инструктаж по технике безопасности|Отчёт:5861|10"}));
