@@ -21,6 +21,7 @@
 #include <span>
 #include <stop_token>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 // The genetic algorithm of the planner: a population of individuals, bred on
@@ -34,44 +35,38 @@ class TxpSchedulePlannerGeneticAlg;
 // The population is GenerationLength × this.
 constexpr int PopulationLengthMultiplier = 3;
 
-// A bounded blocking queue of individuals to score. A null item only wakes a
-// worker. Each item carries a cost (the work its scoring takes, in any unit):
-// a worker takes items in order until their cost reaches the batch's, so that
-// cheap individuals go out in one hand-off.
+// A bounded blocking queue of individuals to score, handed out one at a
+// time. A null item, or a wake-up without an item, only wakes a worker.
 class TxpSchedulePlannerIndividualQueue
 {
 public:
     explicit TxpSchedulePlannerIndividualQueue(std::size_t Depth) : m_depth(Depth) {}
 
     std::size_t Depth() const { return m_depth; }
+    // The items queued; wake-ups are not counted.
     std::size_t Length() const;
     bool Empty() const { return Length() == 0; }
 
     // Waits while the queue is full.
-    void Push(TxpSchedulePlannerIndividual *Item, int Cost = 1);
+    void Push(TxpSchedulePlannerIndividual *Item);
     // False when the queue is full; never waits.
     bool TryPush(TxpSchedulePlannerIndividual *Item);
     // Pushes the items in turn, waiting while the queue is full, and wakes
     // at most Wake workers (one per push when the queue fills up).
-    void PushAll(std::span<TxpSchedulePlannerIndividual *const> Items, std::span<const int> Costs, unsigned Wake);
+    void PushAll(std::span<TxpSchedulePlannerIndividual *const> Items, unsigned Wake);
+    // Wakes up to N waiting workers without an item: each gets a null one.
+    // Wake-ups nobody took are kept, at most Depth of them.
+    void Wake(unsigned N);
     // False when nothing came within the time-out or a stop was requested.
     bool Pop(TxpSchedulePlannerIndividual *&Item, std::chrono::milliseconds Timeout, std::stop_token Stop = {});
-    // Items from the front until their cost reaches Batch (at least one);
-    // false as Pop.
-    bool PopBatch(std::vector<TxpSchedulePlannerIndividual *> &Items, int Batch, std::chrono::milliseconds Timeout,
-                  std::stop_token Stop = {});
 
 private:
-    struct Entry
-    {
-        TxpSchedulePlannerIndividual *Item;
-        int Cost;
-    };
     const std::size_t m_depth;
     mutable std::mutex m_lock;
     std::condition_variable_any m_notEmpty; // also woken by a stop request
     std::condition_variable m_notFull;
-    std::deque<Entry> m_items;
+    std::deque<TxpSchedulePlannerIndividual *> m_items;
+    std::size_t m_wakeUps = 0;
 };
 
 // A worker: pops individuals and scores them until it is asked to stop.
@@ -228,11 +223,6 @@ private:
     TLogger *m_logger = nullptr;
     std::mt19937 m_random;
     std::atomic<std::int64_t> m_waitDelay{0}; // milliseconds; the workers read it
-    // The cost of a batch a worker takes at once, set before each round.
-    std::atomic<int> m_batchCost{1};
-    // The cost of scoring the individual: rows to expand, and the rows the
-    // fitness goes over.
-    int scoreCost(const TxpSchedulePlannerIndividual &Individual) const;
     TxpSchedulePlannerExpansionBuffers m_callerBuffers;
     std::unique_ptr<TxpSchedulePlannerParts> m_parts;
     // The children a generation dropped, made again as the next ones: their
@@ -242,6 +232,56 @@ private:
     // A child keeps the result of every part whose genes equal a parent's.
     void inheritParts(TxpSchedulePlannerIndividual &Child, const TxpSchedulePlannerIndividual &A,
                       const TxpSchedulePlannerIndividual &B) const;
+
+    // With workers the breeding thread only draws: what a child's draws
+    // decided is kept here, and its gene lists are made from its parents by
+    // the thread that scores it. The parents are survivors, left as they are
+    // until the generation is scored.
+    struct Breeding
+    {
+        const TxpSchedulePlannerIndividual *A = nullptr;
+        const TxpSchedulePlannerIndividual *B = nullptr;
+        // Per gene place of every work in turn: taken from A, else from B.
+        std::vector<std::uint8_t> FromA;
+        std::vector<std::uint32_t> WorkStarts; // per work its first place in FromA, and the end
+        int Mutated = -1;                      // the work made on the breeding thread
+        bool Made = false;                     // written by the thread that made the child
+    };
+    std::vector<std::unique_ptr<Breeding>> m_breedings; // kept for their memory
+    std::size_t m_bred = 0;                             // of m_breedings in use
+    // Read by every scoring thread, changed only while no one scores.
+    std::unordered_map<const TxpSchedulePlannerIndividual *, Breeding *> m_breedingOf;
+    std::unique_ptr<TxpSchedulePlannerIndividual> crossover(TQThread *Thread, int A, int B, Breeding *Record);
+    void mutation(TQThread *Thread, TxpSchedulePlannerIndividual &Child, double MutationProbability, Breeding *Record);
+    // The child's gene list of work I from its parents and the draws.
+    void makeWork(const Breeding &Record, TxpSchedulePlannerIndividual &Child, std::size_t I) const;
+    // All its gene lists but the mutated one, and what it keeps of its parents.
+    void makeChild(Breeding &Record, TxpSchedulePlannerIndividual &Child) const;
+    // Makes every child of the records not made yet, and lets go of them.
+    void settleChildren();
+
+    // One part expanded and scored on the given buffers.
+    std::shared_ptr<const TxpSchedulePlannerPartResult>
+    expandScoredPart(const TxpSchedulePlannerIndividual &Individual, std::size_t Part,
+                     TxpSchedulePlannerExpansionBuffers &Buffers) const;
+    // The parts of a child being scored, taken one at a time by its scoring
+    // thread and by threads that have nothing else to do.
+    struct SharedParts
+    {
+        TxpSchedulePlannerIndividual *Individual = nullptr;
+        std::vector<std::size_t> Parts;
+        std::atomic<std::size_t> Next{0};
+        int Helpers = 0;            // under m_boardLock
+        std::exception_ptr Failure; // under m_boardLock
+    };
+    void expandShared(SharedParts &Shared, TxpSchedulePlannerExpansionBuffers &Buffers);
+    // Expands parts of a shared child, if one has parts left; false if none.
+    bool helpParts(TxpSchedulePlannerExpansionBuffers &Buffers);
+    std::atomic<bool> m_sharing{false}; // while a generation is scored by the pool
+    std::atomic<int> m_boardOpen{0};    // shared children on the board
+    std::mutex m_boardLock;
+    std::condition_variable m_boardChanged; // a helper left
+    std::vector<SharedParts *> m_board;     // under m_boardLock
 
     std::atomic<int> m_processedCount{0};
     std::mutex m_doneLock;

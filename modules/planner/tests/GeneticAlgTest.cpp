@@ -375,6 +375,36 @@ TEST(PlannerGeneticAlg, GenerationScoresOnlyTheChildren)
     }
 }
 
+// With workers a child's gene lists are made by the thread that scores it:
+// the children a scoring leaves out, and those a generation drops unscored,
+// have theirs all the same.
+TEST(PlannerGeneticAlg, ChildrenLeftUnscoredHaveTheirGenes)
+{
+    geneticLogger();
+    const auto run = [](unsigned Threads) {
+        GeneticWorld world;
+        CountingGroups algorithm(*world.model, Threads);
+        algorithm.SetSeed(12);
+        algorithm.InitializePopulation(nullptr);
+        TxpSchedulePlannerIndividFitness best;
+        algorithm.OneGeneration(nullptr, 0.5);
+        algorithm.SortPopulation(best, nullptr, 29);
+        for (std::size_t i = 30; i < 60; ++i)
+            EXPECT_EQ(algorithm.Population()[i]->Fitness.Penalty, -1) << Threads << ' ' << i;
+        std::string text = genesText(algorithm);
+        // Bred from, then dropped unscored by the next generation.
+        algorithm.OneGeneration(nullptr, 0.5);
+        algorithm.OneGeneration(nullptr, 0.5);
+        algorithm.SortPopulation(best, nullptr, -1);
+        text += genesText(algorithm);
+        EXPECT_EQ(algorithm.calls.load(), 20 + 10 + 40) << Threads;
+        return text;
+    };
+    const std::string single = run(1);
+    EXPECT_EQ(run(3), single);
+    EXPECT_EQ(run(8), single);
+}
+
 TEST(PlannerGeneticAlg, MutationProbabilityHasAFloor)
 {
     geneticLogger();
@@ -519,48 +549,32 @@ TEST(PlannerGeneticAlg, DestroyWithMoreWorkersThanTheQueueHolds)
     EXPECT_EQ(finished, 64);
 }
 
-TEST(PlannerGeneticAlg, AWorkerTakesItemsInOrderUntilTheirCostReachesTheBatch)
+TEST(PlannerGeneticAlg, AWorkerTakesOneItemAtATimeAndAWakeUpGivesANullOne)
 {
     GeneticWorld world;
     std::vector<std::unique_ptr<TxpSchedulePlannerIndividual>> owned;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 3; ++i)
         owned.push_back(std::make_unique<TxpSchedulePlannerIndividual>(*world.model, nullptr, i));
-    const auto item = [&](int I) { return I < 0 ? nullptr : owned[std::size_t(I)].get(); };
-    struct Case
-    {
-        const char *name;
-        std::vector<int> items; // −1: a null item
-        std::vector<int> costs;
-        int batch;
-        std::vector<std::vector<int>> pops;
-    };
-    const std::vector<Case> cases = {
-        {"cheap ones together", {0, 1, 2, 3}, {1, 1, 1, 1}, 3, {{0, 1, 2}, {3}}},
-        {"a dear one alone", {0, 1, 2}, {5, 1, 1}, 3, {{0}, {1, 2}}},
-        {"the cost reached by the last taken", {0, 1, 2}, {2, 2, 2}, 3, {{0, 1}, {2}}},
-        {"batch of one", {0, 1}, {1, 1}, 1, {{0}, {1}}},
-        {"a null item wakes one worker alone", {0, -1, 1, 2}, {1, 1, 1, 1}, 10, {{0}, {-1}, {1, 2}}},
-    };
-    for (const Case &c : cases) {
-        TxpSchedulePlannerIndividualQueue queue(60);
-        std::vector<TxpSchedulePlannerIndividual *> pushed;
-        for (const int i : c.items)
-            pushed.push_back(item(i));
-        queue.PushAll(pushed, c.costs, 2);
-        EXPECT_EQ(queue.Length(), c.items.size()) << c.name;
-        for (const std::vector<int> &expected : c.pops) {
-            std::vector<TxpSchedulePlannerIndividual *> got;
-            ASSERT_TRUE(queue.PopBatch(got, c.batch, std::chrono::milliseconds(10))) << c.name;
-            std::vector<TxpSchedulePlannerIndividual *> want;
-            for (const int i : expected)
-                want.push_back(item(i));
-            EXPECT_EQ(got, want) << c.name;
-        }
-        EXPECT_TRUE(queue.Empty()) << c.name;
-        std::vector<TxpSchedulePlannerIndividual *> none;
-        EXPECT_FALSE(queue.PopBatch(none, c.batch, std::chrono::milliseconds(1))) << c.name;
-        EXPECT_TRUE(none.empty()) << c.name;
+    TxpSchedulePlannerIndividualQueue queue(4);
+    std::vector<TxpSchedulePlannerIndividual *> pushed{owned[0].get(), nullptr, owned[1].get(), owned[2].get()};
+    queue.PushAll(pushed, 2);
+    EXPECT_EQ(queue.Length(), 4u);
+    // Wake-ups beyond the depth are not kept; they do not count as items.
+    queue.Wake(6);
+    EXPECT_EQ(queue.Length(), 4u);
+    for (TxpSchedulePlannerIndividual *expected : pushed) {
+        TxpSchedulePlannerIndividual *got = owned[0].get();
+        ASSERT_TRUE(queue.Pop(got, std::chrono::milliseconds(10)));
+        EXPECT_EQ(got, expected);
     }
+    EXPECT_TRUE(queue.Empty());
+    for (int i = 0; i < 4; ++i) {
+        TxpSchedulePlannerIndividual *got = owned[0].get();
+        ASSERT_TRUE(queue.Pop(got, std::chrono::milliseconds(10))) << i;
+        EXPECT_EQ(got, nullptr) << i;
+    }
+    TxpSchedulePlannerIndividual *none = nullptr;
+    EXPECT_FALSE(queue.Pop(none, std::chrono::milliseconds(1)));
 }
 
 // Dropped children are made again as the next generation's: a scored one,
