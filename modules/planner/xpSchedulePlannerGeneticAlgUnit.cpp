@@ -1161,6 +1161,9 @@ void TxpSchedulePlannerGeneticAlg::Stop()
 void TxpSchedulePlannerGeneticAlg::FreePopulation(TQThread *Thread)
 {
     Log(Thread, QStringLiteral("FreePopulation ") + QString::number(m_population.size()));
+    // Children not made yet go with their parents.
+    m_breedingOf.clear();
+    m_bred = 0;
     for (auto &individual : m_population)
         individual.reset();
     m_population.clear();
