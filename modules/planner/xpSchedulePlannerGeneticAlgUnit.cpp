@@ -643,9 +643,12 @@ std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::cros
         const std::size_t count = std::max(da.size(), db.size());
         if (Record) {
             // Only the draws; the genes are copied where the child is scored.
-            Record->WorkStarts.push_back(std::uint32_t(Record->FromA.size()));
+            const std::size_t start = Record->FromA.size();
+            Record->WorkStarts.push_back(std::uint32_t(start));
+            Record->FromA.resize(start + count);
+            std::uint8_t *fromA = Record->FromA.data() + start;
             for (std::size_t j = 0; j < count; ++j)
-                Record->FromA.push_back(w > Real() ? 1 : 0);
+                fromA[j] = w > Real() ? 1 : 0;
             continue;
         }
         TxpSchedulePlannerWorkDays &days = child->Genes[i].Days;

@@ -35,6 +35,58 @@ class TxpSchedulePlannerGeneticAlg;
 // The population is GenerationLength × this.
 constexpr int PopulationLengthMultiplier = 3;
 
+// The 32-bit Mersenne twister: the numbers of std::mt19937 seeded alike,
+// from a state of 32-bit words whose refill the compiler can vectorise.
+class TxpSchedulePlannerRandom
+{
+public:
+    explicit TxpSchedulePlannerRandom(std::uint32_t Seed = 5489u) { seed(Seed); }
+
+    void seed(std::uint32_t Seed)
+    {
+        m_state[0] = Seed;
+        for (std::uint32_t i = 1; i < Size; ++i)
+            m_state[i] = 1812433253u * (m_state[i - 1] ^ (m_state[i - 1] >> 30)) + i;
+        m_next = Size;
+    }
+    std::uint32_t operator()()
+    {
+        if (m_next >= Size)
+            refill();
+        std::uint32_t y = m_state[m_next++];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        return y ^ (y >> 18);
+    }
+    // Uniform below N: (32-bit draw × N) >> 32, 0 for N ≤ 0.
+    int Below(int N) { return N <= 0 ? 0 : int((std::uint64_t((*this)()) * std::uint64_t(N)) >> 32); }
+    // Uniform in [0, 1).
+    double Real() { return double((*this)()) / 4294967296.0; }
+
+private:
+    static constexpr std::uint32_t Size = 624;
+    static constexpr std::uint32_t Shift = 397;
+    static std::uint32_t mix(std::uint32_t Upper, std::uint32_t Lower, std::uint32_t Far)
+    {
+        const std::uint32_t y = (Upper & 0x80000000u) | (Lower & 0x7fffffffu);
+        return Far ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
+    }
+    void refill()
+    {
+        std::uint32_t i = 0;
+        for (; i < Size - Shift; ++i)
+            m_state[i] = mix(m_state[i], m_state[i + 1], m_state[i + Shift]);
+        for (; i < Size - 1; ++i)
+            m_state[i] = mix(m_state[i], m_state[i + 1], m_state[i + Shift - Size]);
+        m_state[Size - 1] = mix(m_state[Size - 1], m_state[0], m_state[Shift - 1]);
+        m_next = 0;
+    }
+
+    std::uint32_t m_state[Size];
+    std::uint32_t m_next = Size;
+};
+
 // A bounded blocking queue of individuals to score, handed out one at a
 // time. A null item, or a wake-up without an item, only wakes a worker.
 class TxpSchedulePlannerIndividualQueue
@@ -165,11 +217,9 @@ protected:
     // ClassName names the derived class in the log lines.
     TxpSchedulePlannerGeneticAlg(const QString &ClassName, TxpSchedulePlannerInitial &Initial, unsigned ThreadsCount);
 
-    std::uint32_t Draw() { return std::uint32_t(m_random()); }
-    // Uniform below N: (32-bit draw × N) >> 32, 0 for N ≤ 0.
-    int Below(int N) { return N <= 0 ? 0 : int((std::uint64_t(Draw()) * std::uint64_t(N)) >> 32); }
-    // Uniform in [0, 1).
-    double Real() { return double(Draw()) / 4294967296.0; }
+    std::uint32_t Draw() { return m_random(); }
+    int Below(int N) { return m_random.Below(N); }
+    double Real() { return m_random.Real(); }
     std::int32_t NewIndividualId() { return Below(268435455); }
 
     std::vector<std::unique_ptr<TxpSchedulePlannerIndividual>> m_population;
@@ -221,7 +271,7 @@ private:
     unsigned m_calculateThreadsCount = 0; // set in the constructor, after its first log line
     int m_generationLength = 20;
     TLogger *m_logger = nullptr;
-    std::mt19937 m_random;
+    TxpSchedulePlannerRandom m_random;
     std::atomic<std::int64_t> m_waitDelay{0}; // milliseconds; the workers read it
     TxpSchedulePlannerExpansionBuffers m_callerBuffers;
     std::unique_ptr<TxpSchedulePlannerParts> m_parts;

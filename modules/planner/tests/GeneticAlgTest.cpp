@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <random>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -547,6 +548,39 @@ TEST(PlannerGeneticAlg, DestroyWithMoreWorkersThanTheQueueHolds)
     }
     EXPECT_EQ(wakeUps, 64);
     EXPECT_EQ(finished, 64);
+}
+
+// The algorithm's generator is std::mt19937 under another form: the same raw
+// numbers from the same seed, over many refills of its state, and the same
+// values of the two mappings the algorithm draws through.
+TEST(PlannerGeneticAlg, GeneratorDrawsAsTheStandardTwister)
+{
+    for (const std::uint32_t seed : {0u, 1u, 5489u, 73u, 20261218u, 0x80000000u, 0xFFFFFFFFu}) {
+        TxpSchedulePlannerRandom own(seed);
+        std::mt19937 standard(seed);
+        for (int i = 0; i < 5000; ++i)
+            ASSERT_EQ(own(), std::uint32_t(standard())) << seed << ' ' << i;
+        // Below N and [0, 1), from the next draws of each; below N ≤ 0 is 0
+        // and takes no draw.
+        for (const int n : {0, -3, 1, 2, 3, 6, 7, 1000, 268435455, std::numeric_limits<int>::max()}) {
+            for (int i = 0; i < 300; ++i) {
+                const int expected = n <= 0 ? 0 : int((std::uint64_t(std::uint32_t(standard())) * std::uint64_t(n)) >> 32);
+                ASSERT_EQ(own.Below(n), expected) << seed << ' ' << n;
+            }
+        }
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_EQ(own.Real(), double(std::uint32_t(standard())) / 4294967296.0) << seed << ' ' << i;
+        // Seeded again, from the start.
+        own.seed(seed + 1);
+        standard.seed(seed + 1);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(own(), std::uint32_t(standard())) << seed + 1 << ' ' << i;
+    }
+    // Without a seed: std::mt19937's default one.
+    TxpSchedulePlannerRandom own;
+    std::mt19937 standard;
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(own(), std::uint32_t(standard())) << i;
 }
 
 TEST(PlannerGeneticAlg, AWorkerTakesOneItemAtATimeAndAWakeUpGivesANullOne)
