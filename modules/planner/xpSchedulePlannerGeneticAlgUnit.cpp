@@ -615,6 +615,30 @@ std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::Cros
     return crossover(Thread, A, B, nullptr);
 }
 
+namespace {
+
+// The weight of parent A in the crossover of a work: a parent whose scoring
+// failed has no percentages and counts as 0.
+double geneticCrossoverWeight(const TxpSchedulePlannerIndividual &A, const TxpSchedulePlannerIndividual &B,
+                              std::size_t Work)
+{
+    const auto percent = [](const TxpSchedulePlannerIndividual &Parent, std::size_t W) {
+        return W < Parent.Fitness.PlacedPercents.size() ? Parent.Fitness.PlacedPercents[W] : 0.0;
+    };
+    const double pa = percent(A, Work);
+    const double s = pa + percent(B, Work);
+    return s > 0 ? pa / s * 0.8 + 0.1 : 0.5;
+}
+
+// One draw per gene place of the longer parent's list.
+std::size_t geneticCrossoverDraws(const TxpSchedulePlannerIndividual &A, const TxpSchedulePlannerIndividual &B,
+                                  std::size_t Work)
+{
+    return std::max(A.Genes[Work].Days.size(), B.Genes[Work].Days.size());
+}
+
+} // namespace
+
 std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::crossover(TQThread *Thread, int A, int B,
                                                                                       Breeding *Record)
 {
@@ -622,36 +646,25 @@ std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::cros
     const TxpSchedulePlannerIndividual &b = *m_population[std::size_t(B)];
     Log(Thread, [&] { return xp::format(QStringLiteral("Crossover(%x,%x)"), {a.Id(), b.Id()}); });
     std::unique_ptr<TxpSchedulePlannerIndividual> child = newIndividual(NewIndividualId());
-    // A parent whose scoring failed has no percentages: it counts as 0.
-    const auto percent = [](const TxpSchedulePlannerIndividual &Parent, std::size_t Work) {
-        return Work < Parent.Fitness.PlacedPercents.size() ? Parent.Fitness.PlacedPercents[Work] : 0.0;
-    };
     if (Record) {
+        // Only the count of the draws here; they are drawn where the child is made.
         Record->A = &a;
         Record->B = &b;
-        Record->FromA.clear();
-        Record->WorkStarts.clear();
+        Record->Draws = m_random;
         Record->Mutated = -1;
         Record->Made = false;
+        std::uint64_t draws = 0;
+        for (std::size_t i = 0; i < child->Genes.size(); ++i)
+            draws += geneticCrossoverDraws(a, b, i);
+        m_random.Advance(draws);
+        return child;
     }
     for (std::size_t i = 0; i < child->Genes.size(); ++i) {
-        const double pa = percent(a, i);
-        const double s = pa + percent(b, i);
-        const double w = s > 0 ? pa / s * 0.8 + 0.1 : 0.5;
+        const double w = geneticCrossoverWeight(a, b, i);
         const TxpSchedulePlannerWorkDays &da = a.Genes[i].Days;
         const TxpSchedulePlannerWorkDays &db = b.Genes[i].Days;
-        const std::size_t count = std::max(da.size(), db.size());
-        if (Record) {
-            // Only the draws; the genes are copied where the child is scored.
-            const std::size_t start = Record->FromA.size();
-            Record->WorkStarts.push_back(std::uint32_t(start));
-            Record->FromA.resize(start + count);
-            std::uint8_t *fromA = Record->FromA.data() + start;
-            for (std::size_t j = 0; j < count; ++j)
-                fromA[j] = w > Real() ? 1 : 0;
-            continue;
-        }
         TxpSchedulePlannerWorkDays &days = child->Genes[i].Days;
+        const std::size_t count = std::max(da.size(), db.size());
         days.reserve(count);
         for (std::size_t j = 0; j < count; ++j) {
             const TxpSchedulePlannerWorkDays &source = w > Real() ? da : db;
@@ -660,23 +673,21 @@ std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::cros
         }
         m_initial.WorkDaysSorter().Sort(child->Genes[i]);
     }
-    if (Record)
-        Record->WorkStarts.push_back(std::uint32_t(Record->FromA.size()));
     return child;
 }
 
 void TxpSchedulePlannerGeneticAlg::makeWork(const Breeding &Record, TxpSchedulePlannerIndividual &Child,
-                                            std::size_t I) const
+                                            std::size_t I, TxpSchedulePlannerRandom &Draws) const
 {
+    const double w = geneticCrossoverWeight(*Record.A, *Record.B, I);
     const TxpSchedulePlannerWorkDays &da = Record.A->Genes[I].Days;
     const TxpSchedulePlannerWorkDays &db = Record.B->Genes[I].Days;
-    const std::uint8_t *fromA = Record.FromA.data() + Record.WorkStarts[I];
-    const std::size_t count = Record.WorkStarts[I + 1] - Record.WorkStarts[I];
+    const std::size_t count = std::max(da.size(), db.size());
     TxpSchedulePlannerWorkDays &days = Child.Genes[I].Days;
     days.clear();
     days.reserve(count);
     for (std::size_t j = 0; j < count; ++j) {
-        const TxpSchedulePlannerWorkDays &source = fromA[j] ? da : db;
+        const TxpSchedulePlannerWorkDays &source = w > Draws.Real() ? da : db;
         if (j < source.size())
             days.push_back(source[j]);
     }
@@ -685,9 +696,12 @@ void TxpSchedulePlannerGeneticAlg::makeWork(const Breeding &Record, TxpScheduleP
 
 void TxpSchedulePlannerGeneticAlg::makeChild(Breeding &Record, TxpSchedulePlannerIndividual &Child) const
 {
+    TxpSchedulePlannerRandom draws = Record.Draws;
     for (std::size_t i = 0; i < Child.Genes.size(); ++i) {
-        if (int(i) != Record.Mutated)
-            makeWork(Record, Child, i);
+        if (int(i) == Record.Mutated)
+            draws.Advance(geneticCrossoverDraws(*Record.A, *Record.B, i));
+        else
+            makeWork(Record, Child, i, draws);
     }
     inheritParts(Child, *Record.A, *Record.B);
     Record.Made = true;
@@ -721,7 +735,12 @@ void TxpSchedulePlannerGeneticAlg::mutation(TQThread *Thread, TxpSchedulePlanner
     const int i = Below(int(Child.Genes.size()));
     // The draws below read the list as the crossover left it.
     if (Record && std::size_t(i) < Child.Genes.size()) {
-        makeWork(*Record, Child, std::size_t(i));
+        TxpSchedulePlannerRandom draws = Record->Draws;
+        std::uint64_t before = 0;
+        for (std::size_t w = 0; w < std::size_t(i); ++w)
+            before += geneticCrossoverDraws(*Record->A, *Record->B, w);
+        draws.Advance(before);
+        makeWork(*Record, Child, std::size_t(i), draws);
         Record->Mutated = i;
     }
     TxpScedulePlannerWorkSchedule &genes = Child.Genes[std::size_t(i)];

@@ -63,6 +63,17 @@ public:
     int Below(int N) { return N <= 0 ? 0 : int((std::uint64_t((*this)()) * std::uint64_t(N)) >> 32); }
     // Uniform in [0, 1).
     double Real() { return double((*this)()) / 4294967296.0; }
+    // As N draws thrown away, without their tempering.
+    void Advance(std::uint64_t N)
+    {
+        while (N > 0) {
+            if (m_next >= Size)
+                refill();
+            const std::uint32_t step = std::uint32_t(std::min<std::uint64_t>(N, Size - m_next));
+            m_next += step;
+            N -= step;
+        }
+    }
 
 private:
     static constexpr std::uint32_t Size = 624;
@@ -291,20 +302,21 @@ private:
     {
         const TxpSchedulePlannerIndividual *A = nullptr;
         const TxpSchedulePlannerIndividual *B = nullptr;
-        // Per gene place of every work in turn: taken from A, else from B.
-        std::vector<std::uint8_t> FromA;
-        std::vector<std::uint32_t> WorkStarts; // per work its first place in FromA, and the end
-        int Mutated = -1;                      // the work made on the breeding thread
-        bool Made = false;                     // written by the thread that made the child
+        // The generator at the crossover's first draw: the breeding thread
+        // steps over the crossover's draws, the child's thread draws them.
+        TxpSchedulePlannerRandom Draws;
+        int Mutated = -1;  // the work made on the breeding thread
+        bool Made = false; // written by the thread that made the child
     };
-    std::vector<std::unique_ptr<Breeding>> m_breedings; // kept for their memory
+    std::vector<std::unique_ptr<Breeding>> m_breedings; // reused
     std::size_t m_bred = 0;                             // of m_breedings in use
     // Read by every scoring thread, changed only while no one scores.
     std::unordered_map<const TxpSchedulePlannerIndividual *, Breeding *> m_breedingOf;
     std::unique_ptr<TxpSchedulePlannerIndividual> crossover(TQThread *Thread, int A, int B, Breeding *Record);
     void mutation(TQThread *Thread, TxpSchedulePlannerIndividual &Child, double MutationProbability, Breeding *Record);
-    // The child's gene list of work I from its parents and the draws.
-    void makeWork(const Breeding &Record, TxpSchedulePlannerIndividual &Child, std::size_t I) const;
+    // The child's gene list of work I from its parents and the next draws.
+    void makeWork(const Breeding &Record, TxpSchedulePlannerIndividual &Child, std::size_t I,
+                  TxpSchedulePlannerRandom &Draws) const;
     // All its gene lists but the mutated one, and what it keeps of its parents.
     void makeChild(Breeding &Record, TxpSchedulePlannerIndividual &Child) const;
     // Makes every child of the records not made yet, and lets go of them.

@@ -551,8 +551,9 @@ TEST(PlannerGeneticAlg, DestroyWithMoreWorkersThanTheQueueHolds)
 }
 
 // The algorithm's generator is std::mt19937 under another form: the same raw
-// numbers from the same seed, over many refills of its state, and the same
-// values of the two mappings the algorithm draws through.
+// numbers from the same seed, over many refills of its state, the same values
+// of the two mappings the algorithm draws through, and the same numbers after
+// draws stepped over (as the breeding thread steps over a child's).
 TEST(PlannerGeneticAlg, GeneratorDrawsAsTheStandardTwister)
 {
     for (const std::uint32_t seed : {0u, 1u, 5489u, 73u, 20261218u, 0x80000000u, 0xFFFFFFFFu}) {
@@ -570,6 +571,17 @@ TEST(PlannerGeneticAlg, GeneratorDrawsAsTheStandardTwister)
         }
         for (int i = 0; i < 3000; ++i)
             ASSERT_EQ(own.Real(), double(std::uint32_t(standard())) / 4294967296.0) << seed << ' ' << i;
+        // Stepping over draws, and a copy going on alike.
+        for (const std::uint64_t n : {0ull, 1ull, 7ull, 623ull, 624ull, 625ull, 1248ull, 5000ull}) {
+            own.Advance(n);
+            standard.discard(n);
+            TxpSchedulePlannerRandom copy = own;
+            for (int i = 0; i < 700; ++i) {
+                const std::uint32_t expected = std::uint32_t(standard());
+                ASSERT_EQ(own(), expected) << seed << ' ' << n << ' ' << i;
+                ASSERT_EQ(copy(), expected) << seed << ' ' << n << ' ' << i;
+            }
+        }
         // Seeded again, from the start.
         own.seed(seed + 1);
         standard.seed(seed + 1);
