@@ -26,8 +26,10 @@
 
 // The genetic algorithm of the planner: a population of individuals, bred on
 // the caller's thread and scored on a pool of worker threads. Every random
-// draw happens on the caller's thread, so a seed and a model give the same
-// run whatever the number of workers.
+// draw takes its place in the caller's sequence of draws (a child's crossover
+// draws are stepped over there and drawn by the thread that makes the child
+// from a copy of the generator at that place), so a seed and a model give the
+// same run whatever the number of workers.
 
 class TLogger;
 class TxpSchedulePlannerGeneticAlg;
