@@ -18,10 +18,6 @@ namespace {
 
 const QString geneticCategory = QStringLiteral("genetic");
 
-// The least work, in rows to expand, worth waking a worker for: a row takes
-// some ten microseconds, a wake-up on a busy machine as long as many rows.
-constexpr int MinBatchCost = 24;
-
 QString geneticHex8(std::int32_t Id)
 {
     return QString::number(std::uint32_t(Id), 16).toUpper().rightJustified(8, QLatin1Char('0'));
@@ -273,18 +269,17 @@ std::size_t TxpSchedulePlannerIndividualQueue::Length() const
     return m_items.size();
 }
 
-void TxpSchedulePlannerIndividualQueue::Push(TxpSchedulePlannerIndividual *Item, int Cost)
+void TxpSchedulePlannerIndividualQueue::Push(TxpSchedulePlannerIndividual *Item)
 {
     {
         std::unique_lock lock(m_lock);
         m_notFull.wait(lock, [this] { return m_items.size() < m_depth; });
-        m_items.push_back(Entry{Item, Cost});
+        m_items.push_back(Item);
     }
     m_notEmpty.notify_one();
 }
 
-void TxpSchedulePlannerIndividualQueue::PushAll(std::span<TxpSchedulePlannerIndividual *const> Items,
-                                                std::span<const int> Costs, unsigned Wake)
+void TxpSchedulePlannerIndividualQueue::PushAll(std::span<TxpSchedulePlannerIndividual *const> Items, unsigned Wake)
 {
     std::size_t next = 0;
     while (next < Items.size()) {
@@ -292,7 +287,7 @@ void TxpSchedulePlannerIndividualQueue::PushAll(std::span<TxpSchedulePlannerIndi
             std::unique_lock lock(m_lock);
             m_notFull.wait(lock, [this] { return m_items.size() < m_depth; });
             for (; next < Items.size() && m_items.size() < m_depth; ++next)
-                m_items.push_back(Entry{Items[next], next < Costs.size() ? Costs[next] : 1});
+                m_items.push_back(Items[next]);
         }
         if (next < Items.size()) {
             m_notEmpty.notify_one();
@@ -303,13 +298,23 @@ void TxpSchedulePlannerIndividualQueue::PushAll(std::span<TxpSchedulePlannerIndi
     }
 }
 
+void TxpSchedulePlannerIndividualQueue::Wake(unsigned N)
+{
+    {
+        const std::lock_guard lock(m_lock);
+        m_wakeUps = std::min(m_depth, m_wakeUps + N);
+    }
+    for (unsigned i = 0; i < N; ++i)
+        m_notEmpty.notify_one();
+}
+
 bool TxpSchedulePlannerIndividualQueue::TryPush(TxpSchedulePlannerIndividual *Item)
 {
     {
         const std::lock_guard lock(m_lock);
         if (m_items.size() >= m_depth)
             return false;
-        m_items.push_back(Entry{Item, 1});
+        m_items.push_back(Item);
     }
     m_notEmpty.notify_one();
     return true;
@@ -320,37 +325,17 @@ bool TxpSchedulePlannerIndividualQueue::Pop(TxpSchedulePlannerIndividual *&Item,
 {
     {
         std::unique_lock lock(m_lock);
-        if (!m_notEmpty.wait_for(lock, Stop, Timeout, [this] { return !m_items.empty(); }))
+        if (!m_notEmpty.wait_for(lock, Stop, Timeout, [this] { return !m_items.empty() || m_wakeUps > 0; }))
             return false;
-        Item = m_items.front().Item;
+        if (m_items.empty()) {
+            --m_wakeUps;
+            Item = nullptr;
+            return true;
+        }
+        Item = m_items.front();
         m_items.pop_front();
     }
     m_notFull.notify_one();
-    return true;
-}
-
-bool TxpSchedulePlannerIndividualQueue::PopBatch(std::vector<TxpSchedulePlannerIndividual *> &Items, int Batch,
-                                                 std::chrono::milliseconds Timeout, std::stop_token Stop)
-{
-    Items.clear();
-    bool more = false;
-    {
-        std::unique_lock lock(m_lock);
-        if (!m_notEmpty.wait_for(lock, Stop, Timeout, [this] { return !m_items.empty(); }))
-            return false;
-        int cost = 0;
-        // A null item wakes one worker alone.
-        while (!m_items.empty() && (Items.empty() || (cost < Batch && Items.back() && m_items.front().Item))) {
-            cost += m_items.front().Cost;
-            Items.push_back(m_items.front().Item);
-            m_items.pop_front();
-        }
-        more = !m_items.empty();
-    }
-    m_notFull.notify_all();
-    // What is left goes on to a worker that may still sleep.
-    if (more)
-        m_notEmpty.notify_one();
     return true;
 }
 
@@ -407,25 +392,25 @@ void TQThread::Execute(std::stop_token Stop)
 {
     Log(QStringLiteral("started"));
     TxpSchedulePlannerIndividualQueue &queue = *m_algorithm.m_queue;
-    std::vector<TxpSchedulePlannerIndividual *> batch;
     while (!Stop.stop_requested()) {
+        // The parts of the last children go before waiting for more.
+        if (m_algorithm.helpParts(Buffers))
+            continue;
         const std::chrono::milliseconds delay = m_algorithm.WaitDelay();
+        TxpSchedulePlannerIndividual *item = nullptr;
         // A stop request ends the wait at once; the time-out bounds it anyway.
-        if (!queue.PopBatch(batch, m_algorithm.m_batchCost.load(), std::chrono::milliseconds(100), Stop)) {
+        if (!queue.Pop(item, std::chrono::milliseconds(100), Stop)) {
             if (delay.count() > 0)
                 std::this_thread::sleep_for(delay);
             continue;
         }
-        for (TxpSchedulePlannerIndividual *item : batch) {
-            if (!item)
-                continue;
-            if (m_algorithm.logs(3))
-                Log(QStringLiteral("POP ") + geneticHex8(item->Id()) + QStringLiteral(" = ")
-                    + QString::number(queue.Length()));
-            m_algorithm.workerScore(*this, *item);
-            if (delay.count() > 0)
-                std::this_thread::sleep_for(delay);
-        }
+        if (!item)
+            continue;
+        if (m_algorithm.logs(3))
+            Log(QStringLiteral("POP ") + geneticHex8(item->Id()) + QStringLiteral(" = ") + QString::number(queue.Length()));
+        m_algorithm.workerScore(*this, *item);
+        if (delay.count() > 0)
+            std::this_thread::sleep_for(delay);
     }
     Log(QStringLiteral("Finished"));
     {
@@ -589,10 +574,14 @@ void TxpSchedulePlannerGeneticAlg::OneGeneration(TQThread *Thread, double Mutati
     const int length = int(m_population.size());
     if (length < survivors)
         throw EAssertionFailed(QStringLiteral("OneGeneration: the population is not initialized"));
+    // Children of a generation not scored yet are made before they go.
+    settleChildren();
     for (int i = survivors; i < length; ++i) {
         if (m_population[std::size_t(i)])
             m_spare.push_back(std::move(m_population[std::size_t(i)]));
     }
+    // With workers, the children are made by the threads that score them.
+    const bool defer = m_queue != nullptr;
     int next = survivors;
     while (next < length) {
         for (int a = 0; a < survivors && next < length; ++a) {
@@ -600,9 +589,18 @@ void TxpSchedulePlannerGeneticAlg::OneGeneration(TQThread *Thread, double Mutati
                 const double r = Real();
                 if (double(j) / double(survivors) > r + 0.1)
                     continue;
-                std::unique_ptr<TxpSchedulePlannerIndividual> child = Crossover(Thread, a, j);
-                Mutation(Thread, *child, p);
-                inheritParts(*child, *m_population[std::size_t(a)], *m_population[std::size_t(j)]);
+                Breeding *record = nullptr;
+                if (defer) {
+                    if (m_bred == m_breedings.size())
+                        m_breedings.push_back(std::make_unique<Breeding>());
+                    record = m_breedings[m_bred++].get();
+                }
+                std::unique_ptr<TxpSchedulePlannerIndividual> child = crossover(Thread, a, j, record);
+                mutation(Thread, *child, p, record);
+                if (record)
+                    m_breedingOf.emplace(child.get(), record);
+                else
+                    inheritParts(*child, *m_population[std::size_t(a)], *m_population[std::size_t(j)]);
                 const std::int32_t id = child->Id();
                 m_population[std::size_t(next)] = std::move(child);
                 Log(Thread, [&] { return xp::format(QStringLiteral("Population[%d]=%x"), {next, id}); });
@@ -614,18 +612,55 @@ void TxpSchedulePlannerGeneticAlg::OneGeneration(TQThread *Thread, double Mutati
 
 std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::Crossover(TQThread *Thread, int A, int B)
 {
+    return crossover(Thread, A, B, nullptr);
+}
+
+namespace {
+
+// The weight of parent A in the crossover of a work: a parent whose scoring
+// failed has no percentages and counts as 0.
+double geneticCrossoverWeight(const TxpSchedulePlannerIndividual &A, const TxpSchedulePlannerIndividual &B,
+                              std::size_t Work)
+{
+    const auto percent = [](const TxpSchedulePlannerIndividual &Parent, std::size_t W) {
+        return W < Parent.Fitness.PlacedPercents.size() ? Parent.Fitness.PlacedPercents[W] : 0.0;
+    };
+    const double pa = percent(A, Work);
+    const double s = pa + percent(B, Work);
+    return s > 0 ? pa / s * 0.8 + 0.1 : 0.5;
+}
+
+// One draw per gene place of the longer parent's list.
+std::size_t geneticCrossoverDraws(const TxpSchedulePlannerIndividual &A, const TxpSchedulePlannerIndividual &B,
+                                  std::size_t Work)
+{
+    return std::max(A.Genes[Work].Days.size(), B.Genes[Work].Days.size());
+}
+
+} // namespace
+
+std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::crossover(TQThread *Thread, int A, int B,
+                                                                                      Breeding *Record)
+{
     const TxpSchedulePlannerIndividual &a = *m_population[std::size_t(A)];
     const TxpSchedulePlannerIndividual &b = *m_population[std::size_t(B)];
     Log(Thread, [&] { return xp::format(QStringLiteral("Crossover(%x,%x)"), {a.Id(), b.Id()}); });
     std::unique_ptr<TxpSchedulePlannerIndividual> child = newIndividual(NewIndividualId());
-    // A parent whose scoring failed has no percentages: it counts as 0.
-    const auto percent = [](const TxpSchedulePlannerIndividual &Parent, std::size_t Work) {
-        return Work < Parent.Fitness.PlacedPercents.size() ? Parent.Fitness.PlacedPercents[Work] : 0.0;
-    };
+    if (Record) {
+        // Only the count of the draws here; they are drawn where the child is made.
+        Record->A = &a;
+        Record->B = &b;
+        Record->Draws = m_random;
+        Record->Mutated = -1;
+        Record->Made = false;
+        std::uint64_t draws = 0;
+        for (std::size_t i = 0; i < child->Genes.size(); ++i)
+            draws += geneticCrossoverDraws(a, b, i);
+        m_random.Advance(draws);
+        return child;
+    }
     for (std::size_t i = 0; i < child->Genes.size(); ++i) {
-        const double pa = percent(a, i);
-        const double s = pa + percent(b, i);
-        const double w = s > 0 ? pa / s * 0.8 + 0.1 : 0.5;
+        const double w = geneticCrossoverWeight(a, b, i);
         const TxpSchedulePlannerWorkDays &da = a.Genes[i].Days;
         const TxpSchedulePlannerWorkDays &db = b.Genes[i].Days;
         TxpSchedulePlannerWorkDays &days = child->Genes[i].Days;
@@ -641,8 +676,55 @@ std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::Cros
     return child;
 }
 
+void TxpSchedulePlannerGeneticAlg::makeWork(const Breeding &Record, TxpSchedulePlannerIndividual &Child,
+                                            std::size_t I, TxpSchedulePlannerRandom &Draws) const
+{
+    const double w = geneticCrossoverWeight(*Record.A, *Record.B, I);
+    const TxpSchedulePlannerWorkDays &da = Record.A->Genes[I].Days;
+    const TxpSchedulePlannerWorkDays &db = Record.B->Genes[I].Days;
+    const std::size_t count = std::max(da.size(), db.size());
+    TxpSchedulePlannerWorkDays &days = Child.Genes[I].Days;
+    days.clear();
+    days.reserve(count);
+    for (std::size_t j = 0; j < count; ++j) {
+        const TxpSchedulePlannerWorkDays &source = w > Draws.Real() ? da : db;
+        if (j < source.size())
+            days.push_back(source[j]);
+    }
+    m_initial.WorkDaysSorter().Sort(Child.Genes[I]);
+}
+
+void TxpSchedulePlannerGeneticAlg::makeChild(Breeding &Record, TxpSchedulePlannerIndividual &Child) const
+{
+    TxpSchedulePlannerRandom draws = Record.Draws;
+    for (std::size_t i = 0; i < Child.Genes.size(); ++i) {
+        if (int(i) == Record.Mutated)
+            draws.Advance(geneticCrossoverDraws(*Record.A, *Record.B, i));
+        else
+            makeWork(Record, Child, i, draws);
+    }
+    inheritParts(Child, *Record.A, *Record.B);
+    Record.Made = true;
+}
+
+void TxpSchedulePlannerGeneticAlg::settleChildren()
+{
+    for (auto &[child, record] : m_breedingOf) {
+        if (!record->Made)
+            makeChild(*record, *const_cast<TxpSchedulePlannerIndividual *>(child));
+    }
+    m_breedingOf.clear();
+    m_bred = 0;
+}
+
 void TxpSchedulePlannerGeneticAlg::Mutation(TQThread *Thread, TxpSchedulePlannerIndividual &Child,
                                             double MutationProbability)
+{
+    mutation(Thread, Child, MutationProbability, nullptr);
+}
+
+void TxpSchedulePlannerGeneticAlg::mutation(TQThread *Thread, TxpSchedulePlannerIndividual &Child,
+                                            double MutationProbability, Breeding *Record)
 {
     if (!(MutationProbability >= Real()))
         return;
@@ -651,6 +733,16 @@ void TxpSchedulePlannerGeneticAlg::Mutation(TQThread *Thread, TxpSchedulePlanner
         return QStringLiteral("Mutation ") + QString::number(k) + QLatin1Char(' ') + geneticHex8(Child.Id());
     });
     const int i = Below(int(Child.Genes.size()));
+    // The draws below read the list as the crossover left it.
+    if (Record && std::size_t(i) < Child.Genes.size()) {
+        TxpSchedulePlannerRandom draws = Record->Draws;
+        std::uint64_t before = 0;
+        for (std::size_t w = 0; w < std::size_t(i); ++w)
+            before += geneticCrossoverDraws(*Record->A, *Record->B, w);
+        draws.Advance(before);
+        makeWork(*Record, Child, std::size_t(i), draws);
+        Record->Mutated = i;
+    }
     TxpScedulePlannerWorkSchedule &genes = Child.Genes[std::size_t(i)];
     TxpSchedulePlannerWorkDays &days = genes.Days;
     const int pairs = m_initial.Repository().PairsPerDay();
@@ -714,8 +806,6 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
         m_processedCount.store(0);
         Log(Thread, QStringLiteral("for i := 0 to toIndex do begin"));
         std::vector<TxpSchedulePlannerIndividual *> pending;
-        std::vector<int> costs;
-        int total = 0;
         for (int i = 0; i <= n; ++i) {
             TxpSchedulePlannerIndividual &individual = at(i);
             Log(Thread, [&] { return xp::format(QStringLiteral("ind %f"), {individual.Fitness.Penalty}); });
@@ -726,30 +816,24 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
                                   {int(m_queue->Length()), int(m_queue->Depth())});
             });
             pending.push_back(&individual);
-            costs.push_back(scoreCost(individual));
-            total += costs.back();
             Log(Thread, [&] {
                 return xp::format(QStringLiteral("Push %d %x = %d"), {i, individual.Id(), int(pending.size())});
             });
         }
         const int pushed = int(pending.size());
-        // A hand-off costs a wake-up: only as many workers as the work is
-        // worth, each taking about half its share at a time so that the
-        // shares even out.
-        const int workers = int(m_calculateThreads.size());
-        const int wake = std::clamp(total / MinBatchCost, 1, std::max(1, workers));
-        m_batchCost.store(std::max(1, total / (2 * wake)));
-        m_queue->PushAll(pending, costs, unsigned(wake));
+        const std::chrono::milliseconds delay = WaitDelay();
+        // Paused workers keep to whole individuals.
+        m_sharing.store(delay.count() == 0);
+        m_queue->PushAll(pending, unsigned(std::min(pushed, int(m_calculateThreads.size()))));
         // The caller scores too instead of only waiting, when that writes no
         // log line of its own: an individual's values are the same whoever
         // scores it. A thread given here has its buffers in use by it.
-        if (!Thread && !logs(1)) {
-            std::vector<TxpSchedulePlannerIndividual *> batch;
-            while (m_queue->PopBatch(batch, m_batchCost.load(), std::chrono::milliseconds(0))) {
-                for (TxpSchedulePlannerIndividual *item : batch) {
-                    if (item)
-                        score(Thread, *item);
-                }
+        const bool callerScores = !Thread && !logs(1);
+        if (callerScores) {
+            TxpSchedulePlannerIndividual *item = nullptr;
+            while (m_queue->Pop(item, std::chrono::milliseconds(0))) {
+                if (item)
+                    score(Thread, *item);
             }
         }
         // Every pushed individual is counted, scored or failed.
@@ -757,15 +841,26 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
             int expected = pushed;
             return m_queue->Empty() && m_processedCount.compare_exchange_strong(expected, 0);
         };
-        if (const std::chrono::milliseconds delay = WaitDelay(); delay.count() > 0) {
+        if (delay.count() > 0) {
             while (!allCounted())
                 std::this_thread::sleep_for(delay);
         } else {
             std::unique_lock lock(m_doneLock);
-            // Woken once, by the last of them.
+            // Woken by the last of them, and when a child's parts are shared.
             m_awaited = pushed;
-            m_done.wait(lock, allCounted);
+            while (!allCounted()) {
+                if (callerScores && m_boardOpen.load() > 0) {
+                    lock.unlock();
+                    helpParts(m_callerBuffers);
+                    lock.lock();
+                    continue;
+                }
+                m_done.wait(lock);
+            }
         }
+        m_sharing.store(false);
+        // The children left out of the scoring get their genes all the same.
+        settleChildren();
         std::exception_ptr failure;
         {
             const std::lock_guard lock(m_doneLock);
@@ -876,51 +971,47 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
             });
             return;
         }
+        SharedParts shared;
+        shared.Individual = &Individual;
         for (std::size_t p = 0; p < parts.size(); ++p) {
-            if (Individual.PartResults[p])
-                continue;
-            Individual.ExpandPart(*m_parts, p, buffers);
-            auto result = std::make_shared<TxpSchedulePlannerPartResult>();
-            const std::size_t slotCount = std::size_t(m_initial.Repository().SlotsCount());
-            const bool preset = !m_initial.Schedule().empty();
-            const std::int32_t *cells = buffers.PartCells.data();
-            const std::size_t cellCount = parts[p].Rows.size() * slotCount;
-            std::size_t count = 0;
-            for (std::size_t c = 0; c < cellCount; ++c)
-                count += cells[c] > 0 ? 1 : 0;
-            result->Items.reserve(count);
-            result->RowEnds.reserve(parts[p].Rows.size());
-            const TxpSchedulePlannerScoreTheme *scoreThemes = m_parts->ScoreThemes();
-            for (const int w : parts[p].Works) {
-                const TxpSchedulePlannerFlatWork &work = m_parts->FlatWork(std::size_t(w));
-                const char *at = reinterpret_cast<const char *>(scoreThemes + work.ThemeStart);
-                const char *end = reinterpret_cast<const char *>(scoreThemes + work.ThemeStart + work.ThemeCount);
-                for (; at < end; at += 64)
-                    __builtin_prefetch(at);
+            if (!Individual.PartResults[p])
+                shared.Parts.push_back(p);
+        }
+        // Among the last children, threads without one of their own expand
+        // parts of this one.
+        const int workers = int(m_calculateThreads.size());
+        if (shared.Parts.size() > 1 && m_sharing.load() && m_queue && m_queue->Empty()) {
+            {
+                const std::lock_guard lock(m_boardLock);
+                m_board.push_back(&shared);
             }
-            for (std::size_t r = 0; r < parts[p].Rows.size(); ++r) {
-                const std::int32_t *items = cells + r * slotCount;
-                for (std::size_t s = 0; s < slotCount; ++s) {
-                    if (items[s] <= 0)
-                        continue;
-                    const int index = items[s] - 1;
-                    if (std::size_t(index) >= m_parts->ThemesCount())
-                        throw EAssertionFailed(QStringLiteral("CalcIndFitness: a theme of another model"));
-                    std::uint32_t busy = 0;
-                    if (preset) {
-                        const std::span<const std::int32_t> rooms = m_parts->ThemeRooms(index);
-                        for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
-                            busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
-                    }
-                    const TxpSchedulePlannerScoreTheme &people = scoreThemes[index];
-                    result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, index, people.Teacher, people.Room});
-                }
-                result->RowEnds.push_back(std::uint32_t(result->Items.size()));
+            m_boardOpen.fetch_add(1);
+            m_queue->Wake(unsigned(std::min<std::size_t>(shared.Parts.size() - 1, std::size_t(workers))));
+            {
+                // Through the lock the caller waits with: no wake-up is lost.
+                const std::lock_guard lock(m_doneLock);
             }
-            buffers.ScoredPart = result.get();
-            scorePart(buffers, p, Individual, result->Score);
-            buffers.ScoredPart = nullptr;
-            Individual.PartResults[p] = std::move(result);
+            m_done.notify_all();
+            try {
+                expandShared(shared, buffers);
+            } catch (...) {
+                const std::lock_guard lock(m_boardLock);
+                if (!shared.Failure)
+                    shared.Failure = std::current_exception();
+            }
+            std::exception_ptr failure;
+            {
+                std::unique_lock lock(m_boardLock);
+                m_board.erase(std::find(m_board.begin(), m_board.end(), &shared));
+                m_boardOpen.fetch_sub(1);
+                m_boardChanged.wait(lock, [&] { return shared.Helpers == 0; });
+                failure = shared.Failure;
+            }
+            if (failure)
+                std::rethrow_exception(failure);
+        } else {
+            for (const std::size_t p : shared.Parts)
+                Individual.PartResults[p] = expandScoredPart(Individual, p, buffers);
         }
         TxpSchedulePlannerIndividFitness fitness;
         buffers.Clashes.reset();
@@ -950,20 +1041,101 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
     });
 }
 
-int TxpSchedulePlannerGeneticAlg::scoreCost(const TxpSchedulePlannerIndividual &Individual) const
+std::shared_ptr<const TxpSchedulePlannerPartResult>
+TxpSchedulePlannerGeneticAlg::expandScoredPart(const TxpSchedulePlannerIndividual &Individual, std::size_t p,
+                                               TxpSchedulePlannerExpansionBuffers &buffers) const
 {
-    const int rows = int(m_initial.Tasks().size());
-    if (Individual.SameGenesFitness)
-        return 1;
-    // The fitness over all rows costs about an eighth of expanding them.
-    int cost = 1 + rows / 8;
-    if (!m_parts || Individual.PartResults.size() != m_parts->Parts().size())
-        return cost + rows;
-    for (std::size_t p = 0; p < Individual.PartResults.size(); ++p) {
-        if (!Individual.PartResults[p])
-            cost += int(m_parts->Parts()[p].Rows.size());
+    const auto &parts = m_parts->Parts();
+    Individual.ExpandPart(*m_parts, p, buffers);
+    auto result = std::make_shared<TxpSchedulePlannerPartResult>();
+    const std::size_t slotCount = std::size_t(m_initial.Repository().SlotsCount());
+    const bool preset = !m_initial.Schedule().empty();
+    const std::int32_t *cells = buffers.PartCells.data();
+    const std::size_t cellCount = parts[p].Rows.size() * slotCount;
+    std::size_t count = 0;
+    for (std::size_t c = 0; c < cellCount; ++c)
+        count += cells[c] > 0 ? 1 : 0;
+    result->Items.reserve(count);
+    result->RowEnds.reserve(parts[p].Rows.size());
+    const TxpSchedulePlannerScoreTheme *scoreThemes = m_parts->ScoreThemes();
+    for (const int w : parts[p].Works) {
+        const TxpSchedulePlannerFlatWork &work = m_parts->FlatWork(std::size_t(w));
+        const char *at = reinterpret_cast<const char *>(scoreThemes + work.ThemeStart);
+        const char *end = reinterpret_cast<const char *>(scoreThemes + work.ThemeStart + work.ThemeCount);
+        for (; at < end; at += 64)
+            __builtin_prefetch(at);
     }
-    return cost;
+    for (std::size_t r = 0; r < parts[p].Rows.size(); ++r) {
+        const std::int32_t *items = cells + r * slotCount;
+        for (std::size_t s = 0; s < slotCount; ++s) {
+            if (items[s] <= 0)
+                continue;
+            const int index = items[s] - 1;
+            if (std::size_t(index) >= m_parts->ThemesCount())
+                throw EAssertionFailed(QStringLiteral("CalcIndFitness: a theme of another model"));
+            std::uint32_t busy = 0;
+            if (preset) {
+                const std::span<const std::int32_t> rooms = m_parts->ThemeRooms(index);
+                for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
+                    busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
+            }
+            const TxpSchedulePlannerScoreTheme &people = scoreThemes[index];
+            result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, index, people.Teacher, people.Room});
+        }
+        result->RowEnds.push_back(std::uint32_t(result->Items.size()));
+    }
+    buffers.ScoredPart = result.get();
+    scorePart(buffers, p, Individual, result->Score);
+    buffers.ScoredPart = nullptr;
+    return result;
+}
+
+void TxpSchedulePlannerGeneticAlg::expandShared(SharedParts &Shared, TxpSchedulePlannerExpansionBuffers &Buffers)
+{
+    try {
+        for (std::size_t k = Shared.Next.fetch_add(1); k < Shared.Parts.size(); k = Shared.Next.fetch_add(1)) {
+            const std::size_t p = Shared.Parts[k];
+            // Each part's place is written by one thread alone.
+            Shared.Individual->PartResults[p] = expandScoredPart(*Shared.Individual, p, Buffers);
+        }
+    } catch (...) {
+        // The others stop too; the child's thread raises it.
+        Shared.Next.store(Shared.Parts.size());
+        throw;
+    }
+}
+
+bool TxpSchedulePlannerGeneticAlg::helpParts(TxpSchedulePlannerExpansionBuffers &Buffers)
+{
+    if (m_boardOpen.load() == 0)
+        return false;
+    SharedParts *shared = nullptr;
+    {
+        const std::lock_guard lock(m_boardLock);
+        for (SharedParts *entry : m_board) {
+            if (entry->Next.load() < entry->Parts.size()) {
+                shared = entry;
+                break;
+            }
+        }
+        if (!shared)
+            return false;
+        ++shared->Helpers;
+    }
+    std::exception_ptr failure;
+    try {
+        expandShared(*shared, Buffers);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    {
+        const std::lock_guard lock(m_boardLock);
+        if (failure && !shared->Failure)
+            shared->Failure = failure;
+        --shared->Helpers;
+    }
+    m_boardChanged.notify_all();
+    return true;
 }
 
 void TxpSchedulePlannerGeneticAlg::workerScore(TQThread &Thread, TxpSchedulePlannerIndividual &Individual)
@@ -974,6 +1146,8 @@ void TxpSchedulePlannerGeneticAlg::workerScore(TQThread &Thread, TxpSchedulePlan
 void TxpSchedulePlannerGeneticAlg::score(TQThread *Thread, TxpSchedulePlannerIndividual &Individual)
 {
     try {
+        if (const auto found = m_breedingOf.find(&Individual); found != m_breedingOf.end())
+            makeChild(*found->second, Individual);
         CalcIndFitness(Thread, Individual);
     } catch (...) {
         // Ranked last and, not being −1, never scored again; the caller raises
@@ -1009,6 +1183,9 @@ void TxpSchedulePlannerGeneticAlg::Stop()
 void TxpSchedulePlannerGeneticAlg::FreePopulation(TQThread *Thread)
 {
     Log(Thread, QStringLiteral("FreePopulation ") + QString::number(m_population.size()));
+    // Children not made yet go with their parents.
+    m_breedingOf.clear();
+    m_bred = 0;
     for (auto &individual : m_population)
         individual.reset();
     m_population.clear();

@@ -21,12 +21,15 @@
 #include <span>
 #include <stop_token>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 // The genetic algorithm of the planner: a population of individuals, bred on
 // the caller's thread and scored on a pool of worker threads. Every random
-// draw happens on the caller's thread, so a seed and a model give the same
-// run whatever the number of workers.
+// draw takes its place in the caller's sequence of draws (a child's crossover
+// draws are stepped over there and drawn by the thread that makes the child
+// from a copy of the generator at that place), so a seed and a model give the
+// same run whatever the number of workers.
 
 class TLogger;
 class TxpSchedulePlannerGeneticAlg;
@@ -34,44 +37,101 @@ class TxpSchedulePlannerGeneticAlg;
 // The population is GenerationLength × this.
 constexpr int PopulationLengthMultiplier = 3;
 
-// A bounded blocking queue of individuals to score. A null item only wakes a
-// worker. Each item carries a cost (the work its scoring takes, in any unit):
-// a worker takes items in order until their cost reaches the batch's, so that
-// cheap individuals go out in one hand-off.
+// The 32-bit Mersenne twister: the numbers of std::mt19937 seeded alike,
+// from a state of 32-bit words whose refill the compiler can vectorise.
+class TxpSchedulePlannerRandom
+{
+public:
+    explicit TxpSchedulePlannerRandom(std::uint32_t Seed = 5489u) { seed(Seed); }
+
+    void seed(std::uint32_t Seed)
+    {
+        m_state[0] = Seed;
+        for (std::uint32_t i = 1; i < Size; ++i)
+            m_state[i] = 1812433253u * (m_state[i - 1] ^ (m_state[i - 1] >> 30)) + i;
+        m_next = Size;
+    }
+    std::uint32_t operator()()
+    {
+        if (m_next >= Size)
+            refill();
+        std::uint32_t y = m_state[m_next++];
+        y ^= y >> 11;
+        y ^= (y << 7) & 0x9d2c5680u;
+        y ^= (y << 15) & 0xefc60000u;
+        return y ^ (y >> 18);
+    }
+    // Uniform below N: (32-bit draw × N) >> 32, 0 for N ≤ 0.
+    int Below(int N) { return N <= 0 ? 0 : int((std::uint64_t((*this)()) * std::uint64_t(N)) >> 32); }
+    // Uniform in [0, 1).
+    double Real() { return double((*this)()) / 4294967296.0; }
+    // As N draws thrown away, without their tempering.
+    void Advance(std::uint64_t N)
+    {
+        while (N > 0) {
+            if (m_next >= Size)
+                refill();
+            const std::uint32_t step = std::uint32_t(std::min<std::uint64_t>(N, Size - m_next));
+            m_next += step;
+            N -= step;
+        }
+    }
+
+private:
+    static constexpr std::uint32_t Size = 624;
+    static constexpr std::uint32_t Shift = 397;
+    static std::uint32_t mix(std::uint32_t Upper, std::uint32_t Lower, std::uint32_t Far)
+    {
+        const std::uint32_t y = (Upper & 0x80000000u) | (Lower & 0x7fffffffu);
+        return Far ^ (y >> 1) ^ ((0u - (y & 1u)) & 0x9908b0dfu);
+    }
+    void refill()
+    {
+        std::uint32_t i = 0;
+        for (; i < Size - Shift; ++i)
+            m_state[i] = mix(m_state[i], m_state[i + 1], m_state[i + Shift]);
+        for (; i < Size - 1; ++i)
+            m_state[i] = mix(m_state[i], m_state[i + 1], m_state[i + Shift - Size]);
+        m_state[Size - 1] = mix(m_state[Size - 1], m_state[0], m_state[Shift - 1]);
+        m_next = 0;
+    }
+
+    std::uint32_t m_state[Size];
+    std::uint32_t m_next = Size;
+};
+
+// A bounded blocking queue of individuals to score, handed out one at a
+// time. A null item, or a wake-up without an item, only wakes a worker.
 class TxpSchedulePlannerIndividualQueue
 {
 public:
     explicit TxpSchedulePlannerIndividualQueue(std::size_t Depth) : m_depth(Depth) {}
 
     std::size_t Depth() const { return m_depth; }
+    // The items queued; wake-ups are not counted.
     std::size_t Length() const;
     bool Empty() const { return Length() == 0; }
 
     // Waits while the queue is full.
-    void Push(TxpSchedulePlannerIndividual *Item, int Cost = 1);
+    void Push(TxpSchedulePlannerIndividual *Item);
     // False when the queue is full; never waits.
     bool TryPush(TxpSchedulePlannerIndividual *Item);
     // Pushes the items in turn, waiting while the queue is full, and wakes
     // at most Wake workers (one per push when the queue fills up).
-    void PushAll(std::span<TxpSchedulePlannerIndividual *const> Items, std::span<const int> Costs, unsigned Wake);
+    void PushAll(std::span<TxpSchedulePlannerIndividual *const> Items, unsigned Wake);
+    // Wakes up to N waiting workers without an item: each gets a null one.
+    // Wake-ups nobody took are kept, at most Depth of them.
+    void Wake(unsigned N);
     // False when nothing came within the time-out or a stop was requested.
     bool Pop(TxpSchedulePlannerIndividual *&Item, std::chrono::milliseconds Timeout, std::stop_token Stop = {});
-    // Items from the front until their cost reaches Batch (at least one);
-    // false as Pop.
-    bool PopBatch(std::vector<TxpSchedulePlannerIndividual *> &Items, int Batch, std::chrono::milliseconds Timeout,
-                  std::stop_token Stop = {});
 
 private:
-    struct Entry
-    {
-        TxpSchedulePlannerIndividual *Item;
-        int Cost;
-    };
     const std::size_t m_depth;
     mutable std::mutex m_lock;
     std::condition_variable_any m_notEmpty; // also woken by a stop request
     std::condition_variable m_notFull;
-    std::deque<Entry> m_items;
+    std::deque<TxpSchedulePlannerIndividual *> m_items;
+    std::size_t m_wakeUps = 0;
 };
 
 // A worker: pops individuals and scores them until it is asked to stop.
@@ -170,11 +230,9 @@ protected:
     // ClassName names the derived class in the log lines.
     TxpSchedulePlannerGeneticAlg(const QString &ClassName, TxpSchedulePlannerInitial &Initial, unsigned ThreadsCount);
 
-    std::uint32_t Draw() { return std::uint32_t(m_random()); }
-    // Uniform below N: (32-bit draw × N) >> 32, 0 for N ≤ 0.
-    int Below(int N) { return N <= 0 ? 0 : int((std::uint64_t(Draw()) * std::uint64_t(N)) >> 32); }
-    // Uniform in [0, 1).
-    double Real() { return double(Draw()) / 4294967296.0; }
+    std::uint32_t Draw() { return m_random(); }
+    int Below(int N) { return m_random.Below(N); }
+    double Real() { return m_random.Real(); }
     std::int32_t NewIndividualId() { return Below(268435455); }
 
     std::vector<std::unique_ptr<TxpSchedulePlannerIndividual>> m_population;
@@ -226,13 +284,8 @@ private:
     unsigned m_calculateThreadsCount = 0; // set in the constructor, after its first log line
     int m_generationLength = 20;
     TLogger *m_logger = nullptr;
-    std::mt19937 m_random;
+    TxpSchedulePlannerRandom m_random;
     std::atomic<std::int64_t> m_waitDelay{0}; // milliseconds; the workers read it
-    // The cost of a batch a worker takes at once, set before each round.
-    std::atomic<int> m_batchCost{1};
-    // The cost of scoring the individual: rows to expand, and the rows the
-    // fitness goes over.
-    int scoreCost(const TxpSchedulePlannerIndividual &Individual) const;
     TxpSchedulePlannerExpansionBuffers m_callerBuffers;
     std::unique_ptr<TxpSchedulePlannerParts> m_parts;
     // The children a generation dropped, made again as the next ones: their
@@ -242,6 +295,57 @@ private:
     // A child keeps the result of every part whose genes equal a parent's.
     void inheritParts(TxpSchedulePlannerIndividual &Child, const TxpSchedulePlannerIndividual &A,
                       const TxpSchedulePlannerIndividual &B) const;
+
+    // With workers the breeding thread only draws: what a child's draws
+    // decided is kept here, and its gene lists are made from its parents by
+    // the thread that scores it. The parents are survivors, left as they are
+    // until the generation is scored.
+    struct Breeding
+    {
+        const TxpSchedulePlannerIndividual *A = nullptr;
+        const TxpSchedulePlannerIndividual *B = nullptr;
+        // The generator at the crossover's first draw: the breeding thread
+        // steps over the crossover's draws, the child's thread draws them.
+        TxpSchedulePlannerRandom Draws;
+        int Mutated = -1;  // the work made on the breeding thread
+        bool Made = false; // written by the thread that made the child
+    };
+    std::vector<std::unique_ptr<Breeding>> m_breedings; // reused
+    std::size_t m_bred = 0;                             // of m_breedings in use
+    // Read by every scoring thread, changed only while no one scores.
+    std::unordered_map<const TxpSchedulePlannerIndividual *, Breeding *> m_breedingOf;
+    std::unique_ptr<TxpSchedulePlannerIndividual> crossover(TQThread *Thread, int A, int B, Breeding *Record);
+    void mutation(TQThread *Thread, TxpSchedulePlannerIndividual &Child, double MutationProbability, Breeding *Record);
+    // The child's gene list of work I from its parents and the next draws.
+    void makeWork(const Breeding &Record, TxpSchedulePlannerIndividual &Child, std::size_t I,
+                  TxpSchedulePlannerRandom &Draws) const;
+    // All its gene lists but the mutated one, and what it keeps of its parents.
+    void makeChild(Breeding &Record, TxpSchedulePlannerIndividual &Child) const;
+    // Makes every child of the records not made yet, and lets go of them.
+    void settleChildren();
+
+    // One part expanded and scored on the given buffers.
+    std::shared_ptr<const TxpSchedulePlannerPartResult>
+    expandScoredPart(const TxpSchedulePlannerIndividual &Individual, std::size_t Part,
+                     TxpSchedulePlannerExpansionBuffers &Buffers) const;
+    // The parts of a child being scored, taken one at a time by its scoring
+    // thread and by threads that have nothing else to do.
+    struct SharedParts
+    {
+        TxpSchedulePlannerIndividual *Individual = nullptr;
+        std::vector<std::size_t> Parts;
+        std::atomic<std::size_t> Next{0};
+        int Helpers = 0;            // under m_boardLock
+        std::exception_ptr Failure; // under m_boardLock
+    };
+    void expandShared(SharedParts &Shared, TxpSchedulePlannerExpansionBuffers &Buffers);
+    // Expands parts of a shared child, if one has parts left; false if none.
+    bool helpParts(TxpSchedulePlannerExpansionBuffers &Buffers);
+    std::atomic<bool> m_sharing{false}; // while a generation is scored by the pool
+    std::atomic<int> m_boardOpen{0};    // shared children on the board
+    std::mutex m_boardLock;
+    std::condition_variable m_boardChanged; // a helper left
+    std::vector<SharedParts *> m_board;     // under m_boardLock
 
     std::atomic<int> m_processedCount{0};
     std::mutex m_doneLock;

@@ -15,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <random>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -375,6 +376,36 @@ TEST(PlannerGeneticAlg, GenerationScoresOnlyTheChildren)
     }
 }
 
+// With workers a child's gene lists are made by the thread that scores it:
+// the children a scoring leaves out, and those a generation drops unscored,
+// have theirs all the same.
+TEST(PlannerGeneticAlg, ChildrenLeftUnscoredHaveTheirGenes)
+{
+    geneticLogger();
+    const auto run = [](unsigned Threads) {
+        GeneticWorld world;
+        CountingGroups algorithm(*world.model, Threads);
+        algorithm.SetSeed(12);
+        algorithm.InitializePopulation(nullptr);
+        TxpSchedulePlannerIndividFitness best;
+        algorithm.OneGeneration(nullptr, 0.5);
+        algorithm.SortPopulation(best, nullptr, 29);
+        for (std::size_t i = 30; i < 60; ++i)
+            EXPECT_EQ(algorithm.Population()[i]->Fitness.Penalty, -1) << Threads << ' ' << i;
+        std::string text = genesText(algorithm);
+        // Bred from, then dropped unscored by the next generation.
+        algorithm.OneGeneration(nullptr, 0.5);
+        algorithm.OneGeneration(nullptr, 0.5);
+        algorithm.SortPopulation(best, nullptr, -1);
+        text += genesText(algorithm);
+        EXPECT_EQ(algorithm.calls.load(), 20 + 10 + 40) << Threads;
+        return text;
+    };
+    const std::string single = run(1);
+    EXPECT_EQ(run(3), single);
+    EXPECT_EQ(run(8), single);
+}
+
 TEST(PlannerGeneticAlg, MutationProbabilityHasAFloor)
 {
     geneticLogger();
@@ -519,48 +550,77 @@ TEST(PlannerGeneticAlg, DestroyWithMoreWorkersThanTheQueueHolds)
     EXPECT_EQ(finished, 64);
 }
 
-TEST(PlannerGeneticAlg, AWorkerTakesItemsInOrderUntilTheirCostReachesTheBatch)
+// The algorithm's generator is std::mt19937 under another form: the same raw
+// numbers from the same seed, over many refills of its state, the same values
+// of the two mappings the algorithm draws through, and the same numbers after
+// draws stepped over (as the breeding thread steps over a child's).
+TEST(PlannerGeneticAlg, GeneratorDrawsAsTheStandardTwister)
+{
+    for (const std::uint32_t seed : {0u, 1u, 5489u, 73u, 20261218u, 0x80000000u, 0xFFFFFFFFu}) {
+        TxpSchedulePlannerRandom own(seed);
+        std::mt19937 standard(seed);
+        for (int i = 0; i < 5000; ++i)
+            ASSERT_EQ(own(), std::uint32_t(standard())) << seed << ' ' << i;
+        // Below N and [0, 1), from the next draws of each; below N ≤ 0 is 0
+        // and takes no draw.
+        for (const int n : {0, -3, 1, 2, 3, 6, 7, 1000, 268435455, std::numeric_limits<int>::max()}) {
+            for (int i = 0; i < 300; ++i) {
+                const int expected = n <= 0 ? 0 : int((std::uint64_t(std::uint32_t(standard())) * std::uint64_t(n)) >> 32);
+                ASSERT_EQ(own.Below(n), expected) << seed << ' ' << n;
+            }
+        }
+        for (int i = 0; i < 3000; ++i)
+            ASSERT_EQ(own.Real(), double(std::uint32_t(standard())) / 4294967296.0) << seed << ' ' << i;
+        // Stepping over draws, and a copy going on alike.
+        for (const std::uint64_t n : {0ull, 1ull, 7ull, 623ull, 624ull, 625ull, 1248ull, 5000ull}) {
+            own.Advance(n);
+            standard.discard(n);
+            TxpSchedulePlannerRandom copy = own;
+            for (int i = 0; i < 700; ++i) {
+                const std::uint32_t expected = std::uint32_t(standard());
+                ASSERT_EQ(own(), expected) << seed << ' ' << n << ' ' << i;
+                ASSERT_EQ(copy(), expected) << seed << ' ' << n << ' ' << i;
+            }
+        }
+        // Seeded again, from the start.
+        own.seed(seed + 1);
+        standard.seed(seed + 1);
+        for (int i = 0; i < 2000; ++i)
+            ASSERT_EQ(own(), std::uint32_t(standard())) << seed + 1 << ' ' << i;
+    }
+    // Without a seed: std::mt19937's default one.
+    TxpSchedulePlannerRandom own;
+    std::mt19937 standard;
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(own(), std::uint32_t(standard())) << i;
+}
+
+TEST(PlannerGeneticAlg, AWorkerTakesOneItemAtATimeAndAWakeUpGivesANullOne)
 {
     GeneticWorld world;
     std::vector<std::unique_ptr<TxpSchedulePlannerIndividual>> owned;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 3; ++i)
         owned.push_back(std::make_unique<TxpSchedulePlannerIndividual>(*world.model, nullptr, i));
-    const auto item = [&](int I) { return I < 0 ? nullptr : owned[std::size_t(I)].get(); };
-    struct Case
-    {
-        const char *name;
-        std::vector<int> items; // −1: a null item
-        std::vector<int> costs;
-        int batch;
-        std::vector<std::vector<int>> pops;
-    };
-    const std::vector<Case> cases = {
-        {"cheap ones together", {0, 1, 2, 3}, {1, 1, 1, 1}, 3, {{0, 1, 2}, {3}}},
-        {"a dear one alone", {0, 1, 2}, {5, 1, 1}, 3, {{0}, {1, 2}}},
-        {"the cost reached by the last taken", {0, 1, 2}, {2, 2, 2}, 3, {{0, 1}, {2}}},
-        {"batch of one", {0, 1}, {1, 1}, 1, {{0}, {1}}},
-        {"a null item wakes one worker alone", {0, -1, 1, 2}, {1, 1, 1, 1}, 10, {{0}, {-1}, {1, 2}}},
-    };
-    for (const Case &c : cases) {
-        TxpSchedulePlannerIndividualQueue queue(60);
-        std::vector<TxpSchedulePlannerIndividual *> pushed;
-        for (const int i : c.items)
-            pushed.push_back(item(i));
-        queue.PushAll(pushed, c.costs, 2);
-        EXPECT_EQ(queue.Length(), c.items.size()) << c.name;
-        for (const std::vector<int> &expected : c.pops) {
-            std::vector<TxpSchedulePlannerIndividual *> got;
-            ASSERT_TRUE(queue.PopBatch(got, c.batch, std::chrono::milliseconds(10))) << c.name;
-            std::vector<TxpSchedulePlannerIndividual *> want;
-            for (const int i : expected)
-                want.push_back(item(i));
-            EXPECT_EQ(got, want) << c.name;
-        }
-        EXPECT_TRUE(queue.Empty()) << c.name;
-        std::vector<TxpSchedulePlannerIndividual *> none;
-        EXPECT_FALSE(queue.PopBatch(none, c.batch, std::chrono::milliseconds(1))) << c.name;
-        EXPECT_TRUE(none.empty()) << c.name;
+    TxpSchedulePlannerIndividualQueue queue(4);
+    std::vector<TxpSchedulePlannerIndividual *> pushed{owned[0].get(), nullptr, owned[1].get(), owned[2].get()};
+    queue.PushAll(pushed, 2);
+    EXPECT_EQ(queue.Length(), 4u);
+    // Wake-ups beyond the depth are not kept; they do not count as items.
+    queue.Wake(6);
+    EXPECT_EQ(queue.Length(), 4u);
+    for (TxpSchedulePlannerIndividual *expected : pushed) {
+        TxpSchedulePlannerIndividual *got = owned[0].get();
+        ASSERT_TRUE(queue.Pop(got, std::chrono::milliseconds(10)));
+        EXPECT_EQ(got, expected);
     }
+    EXPECT_TRUE(queue.Empty());
+    for (int i = 0; i < 4; ++i) {
+        TxpSchedulePlannerIndividual *got = owned[0].get();
+        ASSERT_TRUE(queue.Pop(got, std::chrono::milliseconds(10))) << i;
+        EXPECT_EQ(got, nullptr) << i;
+    }
+    TxpSchedulePlannerIndividual *none = nullptr;
+    EXPECT_FALSE(queue.Pop(none, std::chrono::milliseconds(1)));
 }
 
 // Dropped children are made again as the next generation's: a scored one,
