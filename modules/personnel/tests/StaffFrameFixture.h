@@ -17,7 +17,9 @@
 
 #include <memory>
 
-namespace {
+// A named namespace: the fixture class is one class in every unit that
+// includes it, as GoogleTest wants of one suite.
+namespace personnel_staff_frame_test {
 
 // Two divisions: 9301 with a main row and its part, an orphan part, a vacant
 // slot without a rate and a second slot of the head; 9302 with one head.
@@ -104,4 +106,6 @@ inline QString workRows(TxpDataModule &Dm)
     return v.toString();
 }
 
-} // namespace
+} // namespace personnel_staff_frame_test
+
+using namespace personnel_staff_frame_test;
