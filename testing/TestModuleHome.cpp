@@ -33,6 +33,11 @@ LeftHomes &leftHomes()
 
 TestModuleHome::TestModuleHome() : m_oldHome(qgetenv("HOME"))
 {
+    const TxpApp &a = xpApp();
+    m_oldApp = {a.MenuMode, a.ConsMode, a.IsLessonPair, a.ShowKioskWebFooter, a.SchoolTypeIsOne,
+                a.ShowHidenDivisions, a.CheckVus, a.SecurityAdmin, a.AdminGroup, a.SchoolType,
+                a.GOUName, a.GOUShort, a.DepName, a.EduPeriod, a.ResidingTown, a.Language,
+                a.DomainName, a.DomainLoginUser, a.DatabaseVersion, a.GOULogo, a.DepLogo};
     if (!m_home.isValid())
         return;
     m_home.setAutoRemove(false);
@@ -51,6 +56,29 @@ TestModuleHome::TestModuleHome() : m_oldHome(qgetenv("HOME"))
 TestModuleHome::~TestModuleHome()
 {
     qputenv("HOME", m_oldHome);
+    TxpApp &a = xpApp();
+    const AppState &o = m_oldApp;
+    a.MenuMode = o.MenuMode;
+    a.ConsMode = o.ConsMode;
+    a.IsLessonPair = o.IsLessonPair;
+    a.ShowKioskWebFooter = o.ShowKioskWebFooter;
+    a.SchoolTypeIsOne = o.SchoolTypeIsOne;
+    a.ShowHidenDivisions = o.ShowHidenDivisions;
+    a.CheckVus = o.CheckVus;
+    a.SecurityAdmin = o.SecurityAdmin;
+    a.AdminGroup = o.AdminGroup;
+    a.SchoolType = o.SchoolType;
+    a.GOUName = o.GOUName;
+    a.GOUShort = o.GOUShort;
+    a.DepName = o.DepName;
+    a.EduPeriod = o.EduPeriod;
+    a.ResidingTown = o.ResidingTown;
+    a.Language = o.Language;
+    a.DomainName = o.DomainName;
+    a.DomainLoginUser = o.DomainLoginUser;
+    a.DatabaseVersion = o.DatabaseVersion;
+    a.GOULogo = o.GOULogo;
+    a.DepLogo = o.DepLogo;
 }
 
 void prepareTestModule(TxpDataModule &Module, TUserDialogs *Dialogs)

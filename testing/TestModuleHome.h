@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -11,7 +12,9 @@ namespace xp::testing {
 
 // A home folder of its own (settings file, registry) with the tests'
 // settings key and a fresh user on the application object, for as long as
-// it lives; HOME is restored after. The folder itself stays until the
+// it lives; HOME and the application object's institution and options are
+// restored after, so that no case leaves them to the cases after it in the
+// same program. The folder itself stays until the
 // program ends: the process's loggers keep writing where an earlier case
 // made them.
 class TestModuleHome
@@ -27,8 +30,19 @@ public:
     QString filePath(const QString &Name) const { return m_home.filePath(Name); }
 
 private:
+    struct AppState
+    {
+        bool MenuMode, ConsMode, IsLessonPair, ShowKioskWebFooter, SchoolTypeIsOne, ShowHidenDivisions, CheckVus,
+            SecurityAdmin, AdminGroup;
+        int SchoolType;
+        QString GOUName, GOUShort, DepName, EduPeriod, ResidingTown, Language, DomainName, DomainLoginUser,
+            DatabaseVersion;
+        QImage GOULogo, DepLogo;
+    };
+
     QTemporaryDir m_home;
     QByteArray m_oldHome;
+    AppState m_oldApp;
 };
 
 // A data module as the tests use it: these dialogs, short pauses.
