@@ -89,10 +89,11 @@ if(QOVA_PCH AND NOT QOVA_LOW_LAYERS_ONLY)
 endif()
 
 # Loading a module header set costs a unit more than a second before it
-# reads a line of its own: units on them take twice as many sources.
+# reads a line of its own (two on the test set): units on them take four
+# times as many sources.
 function(qova_module_unity_batch target)
   if(QOVA_UNITY_BATCH GREATER 0)
-    math(EXPR batch "${QOVA_UNITY_BATCH} * 2")
+    math(EXPR batch "${QOVA_UNITY_BATCH} * 4")
     set_target_properties(${target} PROPERTIES UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()
