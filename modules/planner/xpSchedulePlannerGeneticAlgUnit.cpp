@@ -659,29 +659,18 @@ std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::cros
         m_random.Advance(draws);
         return child;
     }
-    for (std::size_t i = 0; i < child->Genes.size(); ++i) {
-        const double w = geneticCrossoverWeight(a, b, i);
-        const TxpSchedulePlannerWorkDays &da = a.Genes[i].Days;
-        const TxpSchedulePlannerWorkDays &db = b.Genes[i].Days;
-        TxpSchedulePlannerWorkDays &days = child->Genes[i].Days;
-        const std::size_t count = std::max(da.size(), db.size());
-        days.reserve(count);
-        for (std::size_t j = 0; j < count; ++j) {
-            const TxpSchedulePlannerWorkDays &source = w > Real() ? da : db;
-            if (j < source.size())
-                days.push_back(source[j]);
-        }
-        m_initial.WorkDaysSorter().Sort(child->Genes[i]);
-    }
+    for (std::size_t i = 0; i < child->Genes.size(); ++i)
+        makeWork(a, b, *child, i, m_random);
     return child;
 }
 
-void TxpSchedulePlannerGeneticAlg::makeWork(const Breeding &Record, TxpSchedulePlannerIndividual &Child,
-                                            std::size_t I, TxpSchedulePlannerRandom &Draws) const
+void TxpSchedulePlannerGeneticAlg::makeWork(const TxpSchedulePlannerIndividual &A, const TxpSchedulePlannerIndividual &B,
+                                            TxpSchedulePlannerIndividual &Child, std::size_t I,
+                                            TxpSchedulePlannerRandom &Draws) const
 {
-    const double w = geneticCrossoverWeight(*Record.A, *Record.B, I);
-    const TxpSchedulePlannerWorkDays &da = Record.A->Genes[I].Days;
-    const TxpSchedulePlannerWorkDays &db = Record.B->Genes[I].Days;
+    const double w = geneticCrossoverWeight(A, B, I);
+    const TxpSchedulePlannerWorkDays &da = A.Genes[I].Days;
+    const TxpSchedulePlannerWorkDays &db = B.Genes[I].Days;
     const std::size_t count = std::max(da.size(), db.size());
     TxpSchedulePlannerWorkDays &days = Child.Genes[I].Days;
     days.clear();
@@ -701,7 +690,7 @@ void TxpSchedulePlannerGeneticAlg::makeChild(Breeding &Record, TxpSchedulePlanne
         if (int(i) == Record.Mutated)
             draws.Advance(geneticCrossoverDraws(*Record.A, *Record.B, i));
         else
-            makeWork(Record, Child, i, draws);
+            makeWork(*Record.A, *Record.B, Child, i, draws);
     }
     inheritParts(Child, *Record.A, *Record.B);
     Record.Made = true;
@@ -740,7 +729,7 @@ void TxpSchedulePlannerGeneticAlg::mutation(TQThread *Thread, TxpSchedulePlanner
         for (std::size_t w = 0; w < std::size_t(i); ++w)
             before += geneticCrossoverDraws(*Record->A, *Record->B, w);
         draws.Advance(before);
-        makeWork(*Record, Child, std::size_t(i), draws);
+        makeWork(*Record->A, *Record->B, Child, std::size_t(i), draws);
         Record->Mutated = i;
     }
     TxpScedulePlannerWorkSchedule &genes = Child.Genes[std::size_t(i)];
@@ -1047,16 +1036,15 @@ TxpSchedulePlannerGeneticAlg::expandScoredPart(const TxpSchedulePlannerIndividua
 {
     const auto &parts = m_parts->Parts();
     Individual.ExpandPart(*m_parts, p, buffers);
-    auto result = std::make_shared<TxpSchedulePlannerPartResult>();
     const std::size_t slotCount = std::size_t(m_initial.Repository().SlotsCount());
+    const std::size_t words = (slotCount + 31) / 32;
     const bool preset = !m_initial.Schedule().empty();
     const std::int32_t *cells = buffers.PartCells.data();
-    const std::size_t cellCount = parts[p].Rows.size() * slotCount;
-    std::size_t count = 0;
-    for (std::size_t c = 0; c < cellCount; ++c)
-        count += cells[c] > 0 ? 1 : 0;
-    result->Items.reserve(count);
-    result->RowEnds.reserve(parts[p].Rows.size());
+    const std::uint32_t *taken = buffers.PartRowWords.data();
+    std::vector<TxpSchedulePlannerPartItem> &items = buffers.PartItems;
+    std::vector<std::uint32_t> &rowEnds = buffers.PartRowEnds;
+    items.clear();
+    rowEnds.clear();
     const TxpSchedulePlannerScoreTheme *scoreThemes = m_parts->ScoreThemes();
     for (const int w : parts[p].Works) {
         const TxpSchedulePlannerFlatWork &work = m_parts->FlatWork(std::size_t(w));
@@ -1066,28 +1054,38 @@ TxpSchedulePlannerGeneticAlg::expandScoredPart(const TxpSchedulePlannerIndividua
             __builtin_prefetch(at);
     }
     for (std::size_t r = 0; r < parts[p].Rows.size(); ++r) {
-        const std::int32_t *items = cells + r * slotCount;
-        for (std::size_t s = 0; s < slotCount; ++s) {
-            if (items[s] <= 0)
-                continue;
-            const int index = items[s] - 1;
-            if (std::size_t(index) >= m_parts->ThemesCount())
-                throw EAssertionFailed(QStringLiteral("CalcIndFitness: a theme of another model"));
-            std::uint32_t busy = 0;
-            if (preset) {
-                const std::span<const std::int32_t> rooms = m_parts->ThemeRooms(index);
-                for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
-                    busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
+        const std::int32_t *row = cells + r * slotCount;
+        // A lesson's slot is among the row's taken ones, in slot order.
+        for (std::size_t i = 0; i < words; ++i) {
+            for (std::uint32_t bits = taken[r * words + i]; bits != 0; bits &= bits - 1) {
+                const std::size_t s = i * 32 + std::size_t(__builtin_ctz(bits));
+                if (row[s] <= 0)
+                    continue;
+                const int index = row[s] - 1;
+                if (std::size_t(index) >= m_parts->ThemesCount())
+                    throw EAssertionFailed(QStringLiteral("CalcIndFitness: a theme of another model"));
+                std::uint32_t busy = 0;
+                if (preset) {
+                    const std::span<const std::int32_t> rooms = m_parts->ThemeRooms(index);
+                    for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
+                        busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
+                }
+                const TxpSchedulePlannerScoreTheme &people = scoreThemes[index];
+                items.push_back(TxpSchedulePlannerPartItem{int(s), busy, index, people.Teacher, people.Room});
             }
-            const TxpSchedulePlannerScoreTheme &people = scoreThemes[index];
-            result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, index, people.Teacher, people.Room});
         }
-        result->RowEnds.push_back(std::uint32_t(result->Items.size()));
+        rowEnds.push_back(std::uint32_t(items.size()));
     }
-    buffers.ScoredPart = result.get();
-    scorePart(buffers, p, Individual, result->Score);
+    // Scored from the buffers, then kept in a block of the exact size.
+    TxpSchedulePlannerPartResult lessons;
+    lessons.Items = items;
+    lessons.RowEnds = rowEnds;
+    TxpSchedulePlannerPartScore &score = buffers.PartScore;
+    score.Clear();
+    buffers.ScoredPart = &lessons;
+    scorePart(buffers, p, Individual, score);
     buffers.ScoredPart = nullptr;
-    return result;
+    return TxpSchedulePlannerPartResult::Make(items, rowEnds, score);
 }
 
 void TxpSchedulePlannerGeneticAlg::expandShared(SharedParts &Shared, TxpSchedulePlannerExpansionBuffers &Buffers)
@@ -1287,6 +1285,15 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(const TxpSchedulePlannerIndi
     const TxpSchedulePlannerSlotClashes *base = Individual.ClashBase.get();
     if (base && (base->Parts.size() != partCount || base->Teachers.size() != slotCount || base->Rooms.size() != slotCount))
         base = nullptr;
+    if (base) {
+        // A child that differs in many parts has every slot to count again:
+        // finding the slots that differ would cost more than it saves.
+        std::size_t changed = 0;
+        for (std::size_t p = 0; p < partCount; ++p)
+            changed += Individual.PartResults[p] != base->Parts[p] ? 1 : 0;
+        if (changed * 4 > partCount)
+            base = nullptr;
+    }
     std::vector<std::uint8_t> &recount = Buffers.RecountSlots;
     recount.assign(slotCount, base ? 0 : 1);
     if (base) {
@@ -1326,10 +1333,8 @@ void TxpSchedulePlannerGeneticAlg::countSlots(TxpSchedulePlannerExpansionBuffers
                                               TxpSchedulePlannerSlotClashes &Clashes) const
 {
     const TxpSchedulePlannerRepository &repository = m_initial.Repository();
-    const TxpSchedulePlannerInitialRoomsAlternatives &alternatives = m_initial.RoomsAlternatives();
-    const bool resolve = alternatives.HasAny();
+    const bool resolve = m_initial.RoomsAlternatives().HasAny();
     const bool presetGrid = !m_initial.Schedule().empty();
-    const int p = repository.PairsPerDay();
     const std::size_t slotCount = std::size_t(repository.SlotsCount());
     Buffers.TeacherMarks.resize(std::size_t(repository.Teachers.Count()));
     Buffers.RoomMarks.resize(std::size_t(repository.Rooms.Count()));
@@ -1376,16 +1381,14 @@ void TxpSchedulePlannerGeneticAlg::countSlots(TxpSchedulePlannerExpansionBuffers
                                  && (q < 32 ? ((entry.PresetRooms >> q) & 1u) != 0 : m_initial.RoomPresetBusy(room, int(s)));
                 if (resolve) {
                     std::uint32_t &used = Buffers.UsedMarks[std::size_t(room)];
-                    const TXArray *others = used != mark && !presetHit ? nullptr : alternatives.Get(room);
-                    if (!others) {
+                    const std::span<const std::int32_t> others =
+                        used != mark && !presetHit ? std::span<const std::int32_t>() : m_parts->RoomAlternatives(room);
+                    if (others.empty()) {
                         used = mark;
                     } else {
-                        const TxpPlannerDay day = repository.StartDay() + int(s) / p;
-                        const int pair = int(s) % p + 1;
-                        for (const std::int32_t other : *others) {
+                        for (const std::int32_t other : others) {
                             std::uint32_t &otherUsed = Buffers.UsedMarks[std::size_t(other)];
-                            if (otherUsed == mark || (presetGrid && m_initial.RoomPresetBusy(other, int(s)))
-                                || m_initial.RoomsBusy().IsBusy(other, day, pair))
+                            if (otherUsed == mark || m_parts->RoomBlocked(other, int(s)))
                                 continue;
                             // Taken only when not busy in the preset grid.
                             room = other;
@@ -1431,7 +1434,7 @@ void TxpSchedulePlannerGeneticAlg::recordParts(const TxpSchedulePlannerIndividua
     Fitness.PlacedPairs = 0;
     const auto &parts = m_parts->Parts();
     for (std::size_t p = 0; p < parts.size(); ++p) {
-        const TxpSchedulePlannerPartScore &score = Individual.PartResults[p]->Score;
+        const TxpSchedulePlannerPartResult::KeptScore &score = Individual.PartResults[p]->Score;
         for (std::size_t k = 0; k < parts[p].Works.size(); ++k) {
             Fitness.PlacedPercents[std::size_t(parts[p].Works[k])] = score.PlacedPercents[k];
             Fitness.LeftPairs += score.LeftPairs[k];
