@@ -1671,17 +1671,37 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
         return last < 0 ? r : last;
     };
     // groupsSlot over the part's rows, its lookups made from the parts'
-    // tables: the gaps day by day from the cells, the rest lesson by lesson.
+    // tables: the gaps day by day from the row's taken slots (its cells
+    // that are not 0), the rest lesson by lesson.
     const TxpSchedulePlannerParts::SlotPlace *slotPlaces = parts.SlotPlaces();
+    const std::size_t rowWordCount = (slotCount + 31) / 32;
+    // The P bits from slot S on (P ≤ 32; the slots up to S + P − 1 exist).
+    const auto dayBits = [p](const std::uint32_t *Words, int S) {
+        const unsigned at = unsigned(S) & 31u;
+        std::uint64_t bits = Words[unsigned(S) >> 5] >> at;
+        if (at + unsigned(p) > 32)
+            bits |= std::uint64_t(Words[(unsigned(S) >> 5) + 1]) << (32 - at);
+        return std::uint32_t(bits & ((std::uint64_t(1) << p) - 1));
+    };
     std::uint32_t begin = 0;
     for (std::size_t u = 0; u < part.Rows.size(); ++u) {
         const int t = part.Rows[u];
         const std::int32_t *row = cells + u * slotCount;
+        const std::uint32_t *taken = Buffers.PartRowWords.data() + u * rowWordCount;
         const std::uint32_t presetWord = parts.PresetWord(std::size_t(t));
         const auto presetSlot = [&](int S) { return ((words[presetWord + (unsigned(S) >> 5)] >> (unsigned(S) & 31u)) & 1u) != 0; };
         for (int d = 0; d < days; ++d) {
             // An empty slot is a gap when a lesson that is no preset stream
             // lesson comes later the same day.
+            if (p <= 32) {
+                const std::uint32_t lessonsOfDay = dayBits(taken, d * p);
+                const std::uint32_t closing = lessonsOfDay & ~dayBits(words + presetWord, d * p);
+                if (closing != 0) {
+                    const int last = 31 - __builtin_clz(closing);
+                    counts.gaps += last - __builtin_popcount(lessonsOfDay & ((std::uint32_t(1) << last) - 1));
+                }
+                continue;
+            }
             const std::int32_t *day = row + std::size_t(d) * std::size_t(p);
             int last = -1;
             for (int q = p - 1; q >= 0; --q) {

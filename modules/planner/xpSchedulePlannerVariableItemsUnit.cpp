@@ -894,19 +894,26 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
         }
         return true;
     };
+    // Only the ids are noted while the search goes: a search that writes
+    // nothing changes no end date, so their values are taken at its end.
     const auto recordedHolds = [&](const TxpSchedulePlannerPlaceTheme &Theme, TxpPlannerHours &Date) {
         if (Theme.LocalPrev >= 0 && reads.Reads != TxpSchedulePlannerFailedSearch::None) {
-            if (reads.Reads == TxpSchedulePlannerFailedSearch::MaxReads) {
+            if (reads.Reads == TxpSchedulePlannerFailedSearch::MaxReads)
                 reads.Reads = TxpSchedulePlannerFailedSearch::None;
-            } else {
-                const std::size_t id = std::size_t(Theme.LocalPrev);
-                reads.Ids[reads.Reads] = Theme.LocalPrev;
-                reads.Ended[reads.Reads] = ended[id];
-                reads.Ends[reads.Reads] = ended[id] ? ends[id] : 0;
-                ++reads.Reads;
-            }
+            else
+                reads.Ids[reads.Reads++] = Theme.LocalPrev;
         }
         return orderHolds(Theme, Date);
+    };
+    const auto keepReads = [&](TxpSchedulePlannerFailedSearch &Search) {
+        if (reads.Reads != TxpSchedulePlannerFailedSearch::None) {
+            for (std::uint8_t k = 0; k < reads.Reads; ++k) {
+                const std::size_t id = std::size_t(reads.Ids[k]);
+                reads.Ended[k] = ended[id];
+                reads.Ends[k] = ended[id] ? ends[id] : 0;
+            }
+        }
+        Search = reads;
     };
     // NextGeneSlot, and the day and pair of its result without dividing again.
     const auto nextGeneSlot = [](const TxpSchedulePlannerWorkDays &Days, TxpPlannerHours X, TxpPlannerDay &Day,
@@ -971,7 +978,7 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
             if (cursor.Started) {
                 if (cursor.WorkPairsLeft < 1
                     || !recordedHolds(themes[cursor.ThemeIndex], cursor.Date)) {
-                    last = reads;
+                    keepReads(last);
                     continue;
                 }
             } else {
@@ -1032,7 +1039,7 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
             }
             // Nothing written: the same search would come again.
             if (!written)
-                last = reads;
+                keepReads(last);
         }
         active.resize(kept);
     }
