@@ -1697,8 +1697,13 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
                 const std::uint32_t lessonsOfDay = dayBits(taken, d * p);
                 const std::uint32_t closing = lessonsOfDay & ~dayBits(words + presetWord, d * p);
                 if (closing != 0) {
+                    // The empty slots before the last: a few bits, counted
+                    // one by one (no popcount instruction is assumed).
                     const int last = 31 - __builtin_clz(closing);
-                    counts.gaps += last - __builtin_popcount(lessonsOfDay & ((std::uint32_t(1) << last) - 1));
+                    int before = 0;
+                    for (std::uint32_t bits = lessonsOfDay & ((std::uint32_t(1) << last) - 1); bits != 0; bits &= bits - 1)
+                        ++before;
+                    counts.gaps += last - before;
                 }
                 continue;
             }
