@@ -1198,42 +1198,6 @@ void TxpSchedulePlannerGeneticAlg::scorePart(TxpSchedulePlannerExpansionBuffers 
 {
 }
 
-void TxpSchedulePlannerGeneticAlg::bucketSlots(const TxpSchedulePlannerIndividual &Individual,
-                                               TxpSchedulePlannerExpansionBuffers &Buffers) const
-{
-    const std::size_t slotCount = std::size_t(m_initial.Repository().SlotsCount());
-    const std::size_t rows = m_initial.Tasks().size();
-    std::vector<std::uint32_t> &starts = Buffers.SlotStarts;
-    starts.assign(slotCount + 1, 0);
-    const auto rowItems = [&](std::size_t Row) {
-        const TxpSchedulePlannerPartResult *result = Individual.PartResults[std::size_t(m_parts->RowPart(Row))].get();
-        if (!result)
-            throw EAssertionFailed(QStringLiteral("CalcFitness: a part not expanded"));
-        const std::size_t r = std::size_t(m_parts->RowInPart(Row));
-        const std::uint32_t begin = r == 0 ? 0 : result->RowEnds[r - 1];
-        return std::span<const TxpSchedulePlannerPartItem>(result->Items.data() + begin, result->RowEnds[r] - begin);
-    };
-    const std::uint8_t *recount = Buffers.RecountSlots.data();
-    for (std::size_t t = 0; t < rows; ++t) {
-        for (const TxpSchedulePlannerPartItem &item : rowItems(t))
-            starts[std::size_t(item.Slot) + 1] += recount[item.Slot];
-    }
-    for (std::size_t s = 1; s <= slotCount; ++s)
-        starts[s] += starts[s - 1];
-    Buffers.SlotItems.resize(starts[slotCount]);
-    // Filled row after row, each slot's start moving to its end.
-    for (std::size_t t = 0; t < rows; ++t) {
-        for (const TxpSchedulePlannerPartItem &item : rowItems(t)) {
-            if (recount[item.Slot])
-                Buffers.SlotItems[starts[std::size_t(item.Slot)]++] = {int(t), item.PresetRooms, item.Theme, item.Teacher,
-                                                                       item.Room};
-        }
-    }
-    for (std::size_t s = slotCount; s > 0; --s)
-        starts[s] = starts[s - 1];
-    starts[0] = 0;
-}
-
 namespace {
 
 // Marks the slots where a part's lessons in New differ from those in Old,
@@ -1311,7 +1275,6 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(const TxpSchedulePlannerIndi
             markChangedSlots(*then, *now, recount, marked);
         }
     }
-    bucketSlots(Individual, Buffers);
     auto clashes = std::make_shared<TxpSchedulePlannerSlotClashes>();
     clashes->Parts = Individual.PartResults;
     if (base) {
@@ -1321,7 +1284,7 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(const TxpSchedulePlannerIndi
         clashes->Teachers.assign(slotCount, 0);
         clashes->Rooms.assign(slotCount, 0);
     }
-    countSlots(Buffers, Preset, *clashes);
+    countSlots(Individual, Buffers, Preset, *clashes);
     for (std::size_t s = 0; s < slotCount; ++s) {
         SameTeachers += clashes->Teachers[s];
         SameRooms += clashes->Rooms[s];
@@ -1329,47 +1292,54 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(const TxpSchedulePlannerIndi
     Buffers.Clashes = std::move(clashes);
 }
 
-void TxpSchedulePlannerGeneticAlg::countSlots(TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset,
+void TxpSchedulePlannerGeneticAlg::countSlots(const TxpSchedulePlannerIndividual &Individual,
+                                              TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset,
                                               TxpSchedulePlannerSlotClashes &Clashes) const
 {
     const TxpSchedulePlannerRepository &repository = m_initial.Repository();
     const bool resolve = m_initial.RoomsAlternatives().HasAny();
     const bool presetGrid = !m_initial.Schedule().empty();
     const std::size_t slotCount = std::size_t(repository.SlotsCount());
-    Buffers.TeacherMarks.resize(std::size_t(repository.Teachers.Count()));
-    Buffers.RoomMarks.resize(std::size_t(repository.Rooms.Count()));
-    Buffers.UsedMarks.resize(std::size_t(repository.Rooms.Count()));
-    // A mark per slot stands for clearing the sets; a wrap clears them.
-    if (Buffers.Mark > 0xFFFF0000u) {
-        std::fill(Buffers.TeacherMarks.begin(), Buffers.TeacherMarks.end(), 0u);
-        std::fill(Buffers.RoomMarks.begin(), Buffers.RoomMarks.end(), 0u);
-        std::fill(Buffers.UsedMarks.begin(), Buffers.UsedMarks.end(), 0u);
-        Buffers.Mark = 0;
-    }
+    const std::size_t words = (slotCount + 31) / 32;
+    const std::size_t rows = m_initial.Tasks().size();
+    Buffers.TeacherSlots.assign(std::size_t(repository.Teachers.Count()) * words, 0u);
+    Buffers.RoomSlots.assign(std::size_t(repository.Rooms.Count()) * words, 0u);
+    Buffers.TakenRoomSlots.assign(resolve ? std::size_t(repository.Rooms.Count()) * words : 0, 0u);
+    std::uint32_t *const teacherSlots = Buffers.TeacherSlots.data();
+    std::uint32_t *const roomSlots = Buffers.RoomSlots.data();
+    std::uint32_t *const takenRoomSlots = Buffers.TakenRoomSlots.data();
+    const std::uint8_t *recount = Buffers.RecountSlots.data();
     for (std::size_t s = 0; s < slotCount; ++s) {
-        if (!Buffers.RecountSlots[s])
-            continue;
-        std::int32_t &teachers = Clashes.Teachers[s];
-        std::int32_t &rooms = Clashes.Rooms[s];
-        teachers = 0;
-        rooms = 0;
-        const std::uint32_t begin = Buffers.SlotStarts[s];
-        const std::uint32_t end = Buffers.SlotStarts[s + 1];
-        if (begin == end)
-            continue;
-        const std::uint32_t mark = ++Buffers.Mark;
-        // Later rows first, as the settling of rooms goes.
-        for (std::uint32_t k = end; k-- > begin;) {
-            const TxpSchedulePlannerPartItem &entry = Buffers.SlotItems[k];
+        if (recount[s]) {
+            Clashes.Teachers[s] = 0;
+            Clashes.Rooms[s] = 0;
+        }
+    }
+    // Row after row from the last, so that each slot meets its lessons later
+    // rows first, as the settling of rooms goes (a row holds at most one
+    // lesson per slot).
+    for (std::size_t t = rows; t-- > 0;) {
+        const TxpSchedulePlannerPartResult *result = Individual.PartResults[std::size_t(m_parts->RowPart(t))].get();
+        if (!result)
+            throw EAssertionFailed(QStringLiteral("CalcFitness: a part not expanded"));
+        const std::size_t r = std::size_t(m_parts->RowInPart(t));
+        const std::uint32_t first = r == 0 ? 0 : result->RowEnds[r - 1];
+        for (const TxpSchedulePlannerPartItem &entry : result->Items.subspan(first, result->RowEnds[r] - first)) {
+            const int s = entry.Slot;
+            if (!recount[s])
+                continue;
+            const std::size_t word = unsigned(s) >> 5;
+            const std::uint32_t bit = std::uint32_t(1) << (unsigned(s) & 31u);
+            std::int32_t &teachers = Clashes.Teachers[std::size_t(s)];
+            std::int32_t &rooms = Clashes.Rooms[std::size_t(s)];
             const std::span<const std::int32_t> ownTeachers =
                 entry.Teacher >= 0 ? std::span<const std::int32_t>(&entry.Teacher, 1)
                 : entry.Teacher == TxpSchedulePlannerScoreTheme::Several ? m_parts->ThemeTeachers(entry.Theme)
                                                                           : std::span<const std::int32_t>();
             for (const std::int32_t teacher : ownTeachers) {
-                std::uint32_t &seen = Buffers.TeacherMarks[std::size_t(teacher)];
-                if (seen == mark)
-                    ++teachers;
-                seen = mark;
+                std::uint32_t &met = teacherSlots[std::size_t(teacher) * words + word];
+                teachers += (met & bit) != 0 ? 1 : 0;
+                met |= bit;
             }
             const std::span<const std::int32_t> own =
                 entry.Room >= 0 ? std::span<const std::int32_t>(&entry.Room, 1)
@@ -1378,31 +1348,31 @@ void TxpSchedulePlannerGeneticAlg::countSlots(TxpSchedulePlannerExpansionBuffers
             for (std::size_t q = 0; q < own.size(); ++q) {
                 std::int32_t room = own[q];
                 bool presetHit = presetGrid
-                                 && (q < 32 ? ((entry.PresetRooms >> q) & 1u) != 0 : m_initial.RoomPresetBusy(room, int(s)));
+                                 && (q < 32 ? ((entry.PresetRooms >> q) & 1u) != 0 : m_initial.RoomPresetBusy(room, s));
                 if (resolve) {
-                    std::uint32_t &used = Buffers.UsedMarks[std::size_t(room)];
-                    const std::span<const std::int32_t> others =
-                        used != mark && !presetHit ? std::span<const std::int32_t>() : m_parts->RoomAlternatives(room);
+                    std::uint32_t &taken = takenRoomSlots[std::size_t(room) * words + word];
+                    const std::span<const std::int32_t> others = (taken & bit) == 0 && !presetHit
+                                                                     ? std::span<const std::int32_t>()
+                                                                     : m_parts->RoomAlternatives(room);
                     if (others.empty()) {
-                        used = mark;
+                        taken |= bit;
                     } else {
                         for (const std::int32_t other : others) {
-                            std::uint32_t &otherUsed = Buffers.UsedMarks[std::size_t(other)];
-                            if (otherUsed == mark || m_parts->RoomBlocked(other, int(s)))
+                            std::uint32_t &otherTaken = takenRoomSlots[std::size_t(other) * words + word];
+                            if ((otherTaken & bit) != 0 || m_parts->RoomBlocked(other, s))
                                 continue;
                             // Taken only when not busy in the preset grid.
                             room = other;
                             presetHit = false;
-                            otherUsed = mark;
+                            otherTaken |= bit;
                             break;
                         }
                     }
                 }
                 // The clashes of the settled rooms: a count, whatever the order.
-                std::uint32_t &seen = Buffers.RoomMarks[std::size_t(room)];
-                if (seen == mark)
-                    ++rooms;
-                seen = mark;
+                std::uint32_t &met = roomSlots[std::size_t(room) * words + word];
+                rooms += (met & bit) != 0 ? 1 : 0;
+                met |= bit;
                 if (Preset && presetHit)
                     ++rooms;
             }

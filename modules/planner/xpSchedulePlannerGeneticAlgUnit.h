@@ -247,9 +247,6 @@ protected:
         return m_parts && Individual.FullSchedule().empty() && Individual.PartResults.size() == m_parts->Parts().size();
     }
     TxpSchedulePlannerExpansionBuffers &buffersOf(TQThread *Thread) { return Thread ? Thread->Buffers : m_callerBuffers; }
-    // The lessons of all parts at the slots marked in RecountSlots, by slot
-    // (rows ascending within a slot), in SlotStarts and SlotItems.
-    void bucketSlots(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerExpansionBuffers &Buffers) const;
     // The rooms of every lesson settled as ResolveRoomConflicts settles them,
     // counted as the fitness counts room clashes (Preset: with the preset
     // grid's rooms); the lessons' teachers counted likewise. Each slot is
@@ -258,10 +255,10 @@ protected:
     // the buffers' Clashes.
     void countSlotClashes(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerExpansionBuffers &Buffers,
                           bool Preset, int &SameTeachers, int &SameRooms) const;
-    // The counts of the slots marked in RecountSlots, from SlotStarts and
-    // SlotItems, into Clashes.
-    void countSlots(TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset,
-                    TxpSchedulePlannerSlotClashes &Clashes) const;
+    // The counts of the slots marked in RecountSlots, from the lessons of
+    // all parts, into Clashes.
+    void countSlots(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerExpansionBuffers &Buffers,
+                    bool Preset, TxpSchedulePlannerSlotClashes &Clashes) const;
     // The parts' order terms added in the order of a scan of the grid.
     double addOrderTerms(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerExpansionBuffers &Buffers) const;
     // The placed pairs, pairs left and placed percents of every work.

@@ -500,14 +500,12 @@ struct TxpSchedulePlannerExpansionBuffers
     // the last slot (−1: none).
     std::vector<int> PartPlaced;
     std::vector<int> PartLastSlots;
-    // The fitness over all parts: the slots' lessons, and marks of the
-    // teachers and rooms met at the current slot.
-    std::vector<std::uint32_t> SlotStarts;
-    std::vector<TxpSchedulePlannerPartItem> SlotItems; // Slot holds the row here
-    std::vector<std::uint32_t> TeacherMarks;
-    std::vector<std::uint32_t> RoomMarks;
-    std::vector<std::uint32_t> UsedMarks;
-    std::uint32_t Mark = 0;
+    // The fitness over all parts: per teacher and per room the slots where
+    // it was met, and per room those where the settling of rooms took it, as
+    // bit words (the slot count's words each).
+    std::vector<std::uint32_t> TeacherSlots;
+    std::vector<std::uint32_t> RoomSlots;
+    std::vector<std::uint32_t> TakenRoomSlots;
     // Per slot: whether its clashes are counted again; and the counts made.
     std::vector<std::uint8_t> RecountSlots;
     std::shared_ptr<TxpSchedulePlannerSlotClashes> Clashes;
