@@ -659,29 +659,18 @@ std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::cros
         m_random.Advance(draws);
         return child;
     }
-    for (std::size_t i = 0; i < child->Genes.size(); ++i) {
-        const double w = geneticCrossoverWeight(a, b, i);
-        const TxpSchedulePlannerWorkDays &da = a.Genes[i].Days;
-        const TxpSchedulePlannerWorkDays &db = b.Genes[i].Days;
-        TxpSchedulePlannerWorkDays &days = child->Genes[i].Days;
-        const std::size_t count = std::max(da.size(), db.size());
-        days.reserve(count);
-        for (std::size_t j = 0; j < count; ++j) {
-            const TxpSchedulePlannerWorkDays &source = w > Real() ? da : db;
-            if (j < source.size())
-                days.push_back(source[j]);
-        }
-        m_initial.WorkDaysSorter().Sort(child->Genes[i]);
-    }
+    for (std::size_t i = 0; i < child->Genes.size(); ++i)
+        makeWork(a, b, *child, i, m_random);
     return child;
 }
 
-void TxpSchedulePlannerGeneticAlg::makeWork(const Breeding &Record, TxpSchedulePlannerIndividual &Child,
-                                            std::size_t I, TxpSchedulePlannerRandom &Draws) const
+void TxpSchedulePlannerGeneticAlg::makeWork(const TxpSchedulePlannerIndividual &A, const TxpSchedulePlannerIndividual &B,
+                                            TxpSchedulePlannerIndividual &Child, std::size_t I,
+                                            TxpSchedulePlannerRandom &Draws) const
 {
-    const double w = geneticCrossoverWeight(*Record.A, *Record.B, I);
-    const TxpSchedulePlannerWorkDays &da = Record.A->Genes[I].Days;
-    const TxpSchedulePlannerWorkDays &db = Record.B->Genes[I].Days;
+    const double w = geneticCrossoverWeight(A, B, I);
+    const TxpSchedulePlannerWorkDays &da = A.Genes[I].Days;
+    const TxpSchedulePlannerWorkDays &db = B.Genes[I].Days;
     const std::size_t count = std::max(da.size(), db.size());
     TxpSchedulePlannerWorkDays &days = Child.Genes[I].Days;
     days.clear();
@@ -701,7 +690,7 @@ void TxpSchedulePlannerGeneticAlg::makeChild(Breeding &Record, TxpSchedulePlanne
         if (int(i) == Record.Mutated)
             draws.Advance(geneticCrossoverDraws(*Record.A, *Record.B, i));
         else
-            makeWork(Record, Child, i, draws);
+            makeWork(*Record.A, *Record.B, Child, i, draws);
     }
     inheritParts(Child, *Record.A, *Record.B);
     Record.Made = true;
@@ -740,7 +729,7 @@ void TxpSchedulePlannerGeneticAlg::mutation(TQThread *Thread, TxpSchedulePlanner
         for (std::size_t w = 0; w < std::size_t(i); ++w)
             before += geneticCrossoverDraws(*Record->A, *Record->B, w);
         draws.Advance(before);
-        makeWork(*Record, Child, std::size_t(i), draws);
+        makeWork(*Record->A, *Record->B, Child, std::size_t(i), draws);
         Record->Mutated = i;
     }
     TxpScedulePlannerWorkSchedule &genes = Child.Genes[std::size_t(i)];
@@ -1047,16 +1036,15 @@ TxpSchedulePlannerGeneticAlg::expandScoredPart(const TxpSchedulePlannerIndividua
 {
     const auto &parts = m_parts->Parts();
     Individual.ExpandPart(*m_parts, p, buffers);
-    auto result = std::make_shared<TxpSchedulePlannerPartResult>();
     const std::size_t slotCount = std::size_t(m_initial.Repository().SlotsCount());
+    const std::size_t words = (slotCount + 31) / 32;
     const bool preset = !m_initial.Schedule().empty();
     const std::int32_t *cells = buffers.PartCells.data();
-    const std::size_t cellCount = parts[p].Rows.size() * slotCount;
-    std::size_t count = 0;
-    for (std::size_t c = 0; c < cellCount; ++c)
-        count += cells[c] > 0 ? 1 : 0;
-    result->Items.reserve(count);
-    result->RowEnds.reserve(parts[p].Rows.size());
+    const std::uint32_t *taken = buffers.PartRowWords.data();
+    std::vector<TxpSchedulePlannerPartItem> &items = buffers.PartItems;
+    std::vector<std::uint32_t> &rowEnds = buffers.PartRowEnds;
+    items.clear();
+    rowEnds.clear();
     const TxpSchedulePlannerScoreTheme *scoreThemes = m_parts->ScoreThemes();
     for (const int w : parts[p].Works) {
         const TxpSchedulePlannerFlatWork &work = m_parts->FlatWork(std::size_t(w));
@@ -1066,28 +1054,38 @@ TxpSchedulePlannerGeneticAlg::expandScoredPart(const TxpSchedulePlannerIndividua
             __builtin_prefetch(at);
     }
     for (std::size_t r = 0; r < parts[p].Rows.size(); ++r) {
-        const std::int32_t *items = cells + r * slotCount;
-        for (std::size_t s = 0; s < slotCount; ++s) {
-            if (items[s] <= 0)
-                continue;
-            const int index = items[s] - 1;
-            if (std::size_t(index) >= m_parts->ThemesCount())
-                throw EAssertionFailed(QStringLiteral("CalcIndFitness: a theme of another model"));
-            std::uint32_t busy = 0;
-            if (preset) {
-                const std::span<const std::int32_t> rooms = m_parts->ThemeRooms(index);
-                for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
-                    busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
+        const std::int32_t *row = cells + r * slotCount;
+        // A lesson's slot is among the row's taken ones, in slot order.
+        for (std::size_t i = 0; i < words; ++i) {
+            for (std::uint32_t bits = taken[r * words + i]; bits != 0; bits &= bits - 1) {
+                const std::size_t s = i * 32 + std::size_t(__builtin_ctz(bits));
+                if (row[s] <= 0)
+                    continue;
+                const int index = row[s] - 1;
+                if (std::size_t(index) >= m_parts->ThemesCount())
+                    throw EAssertionFailed(QStringLiteral("CalcIndFitness: a theme of another model"));
+                std::uint32_t busy = 0;
+                if (preset) {
+                    const std::span<const std::int32_t> rooms = m_parts->ThemeRooms(index);
+                    for (std::size_t k = 0; k < rooms.size() && k < 32; ++k)
+                        busy |= m_initial.RoomPresetBusy(rooms[k], int(s)) ? std::uint32_t(1) << k : 0;
+                }
+                const TxpSchedulePlannerScoreTheme &people = scoreThemes[index];
+                items.push_back(TxpSchedulePlannerPartItem{int(s), busy, index, people.Teacher, people.Room});
             }
-            const TxpSchedulePlannerScoreTheme &people = scoreThemes[index];
-            result->Items.push_back(TxpSchedulePlannerPartItem{int(s), busy, index, people.Teacher, people.Room});
         }
-        result->RowEnds.push_back(std::uint32_t(result->Items.size()));
+        rowEnds.push_back(std::uint32_t(items.size()));
     }
-    buffers.ScoredPart = result.get();
-    scorePart(buffers, p, Individual, result->Score);
+    // Scored from the buffers, then kept in a block of the exact size.
+    TxpSchedulePlannerPartResult lessons;
+    lessons.Items = items;
+    lessons.RowEnds = rowEnds;
+    TxpSchedulePlannerPartScore &score = buffers.PartScore;
+    score.Clear();
+    buffers.ScoredPart = &lessons;
+    scorePart(buffers, p, Individual, score);
     buffers.ScoredPart = nullptr;
-    return result;
+    return TxpSchedulePlannerPartResult::Make(items, rowEnds, score);
 }
 
 void TxpSchedulePlannerGeneticAlg::expandShared(SharedParts &Shared, TxpSchedulePlannerExpansionBuffers &Buffers)
@@ -1200,42 +1198,6 @@ void TxpSchedulePlannerGeneticAlg::scorePart(TxpSchedulePlannerExpansionBuffers 
 {
 }
 
-void TxpSchedulePlannerGeneticAlg::bucketSlots(const TxpSchedulePlannerIndividual &Individual,
-                                               TxpSchedulePlannerExpansionBuffers &Buffers) const
-{
-    const std::size_t slotCount = std::size_t(m_initial.Repository().SlotsCount());
-    const std::size_t rows = m_initial.Tasks().size();
-    std::vector<std::uint32_t> &starts = Buffers.SlotStarts;
-    starts.assign(slotCount + 1, 0);
-    const auto rowItems = [&](std::size_t Row) {
-        const TxpSchedulePlannerPartResult *result = Individual.PartResults[std::size_t(m_parts->RowPart(Row))].get();
-        if (!result)
-            throw EAssertionFailed(QStringLiteral("CalcFitness: a part not expanded"));
-        const std::size_t r = std::size_t(m_parts->RowInPart(Row));
-        const std::uint32_t begin = r == 0 ? 0 : result->RowEnds[r - 1];
-        return std::span<const TxpSchedulePlannerPartItem>(result->Items.data() + begin, result->RowEnds[r] - begin);
-    };
-    const std::uint8_t *recount = Buffers.RecountSlots.data();
-    for (std::size_t t = 0; t < rows; ++t) {
-        for (const TxpSchedulePlannerPartItem &item : rowItems(t))
-            starts[std::size_t(item.Slot) + 1] += recount[item.Slot];
-    }
-    for (std::size_t s = 1; s <= slotCount; ++s)
-        starts[s] += starts[s - 1];
-    Buffers.SlotItems.resize(starts[slotCount]);
-    // Filled row after row, each slot's start moving to its end.
-    for (std::size_t t = 0; t < rows; ++t) {
-        for (const TxpSchedulePlannerPartItem &item : rowItems(t)) {
-            if (recount[item.Slot])
-                Buffers.SlotItems[starts[std::size_t(item.Slot)]++] = {int(t), item.PresetRooms, item.Theme, item.Teacher,
-                                                                       item.Room};
-        }
-    }
-    for (std::size_t s = slotCount; s > 0; --s)
-        starts[s] = starts[s - 1];
-    starts[0] = 0;
-}
-
 namespace {
 
 // Marks the slots where a part's lessons in New differ from those in Old,
@@ -1287,6 +1249,15 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(const TxpSchedulePlannerIndi
     const TxpSchedulePlannerSlotClashes *base = Individual.ClashBase.get();
     if (base && (base->Parts.size() != partCount || base->Teachers.size() != slotCount || base->Rooms.size() != slotCount))
         base = nullptr;
+    if (base) {
+        // A child that differs in many parts has every slot to count again:
+        // finding the slots that differ would cost more than it saves.
+        std::size_t changed = 0;
+        for (std::size_t p = 0; p < partCount; ++p)
+            changed += Individual.PartResults[p] != base->Parts[p] ? 1 : 0;
+        if (changed * 4 > partCount)
+            base = nullptr;
+    }
     std::vector<std::uint8_t> &recount = Buffers.RecountSlots;
     recount.assign(slotCount, base ? 0 : 1);
     if (base) {
@@ -1304,7 +1275,6 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(const TxpSchedulePlannerIndi
             markChangedSlots(*then, *now, recount, marked);
         }
     }
-    bucketSlots(Individual, Buffers);
     auto clashes = std::make_shared<TxpSchedulePlannerSlotClashes>();
     clashes->Parts = Individual.PartResults;
     if (base) {
@@ -1314,7 +1284,7 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(const TxpSchedulePlannerIndi
         clashes->Teachers.assign(slotCount, 0);
         clashes->Rooms.assign(slotCount, 0);
     }
-    countSlots(Buffers, Preset, *clashes);
+    countSlots(Individual, Buffers, Preset, *clashes);
     for (std::size_t s = 0; s < slotCount; ++s) {
         SameTeachers += clashes->Teachers[s];
         SameRooms += clashes->Rooms[s];
@@ -1322,49 +1292,54 @@ void TxpSchedulePlannerGeneticAlg::countSlotClashes(const TxpSchedulePlannerIndi
     Buffers.Clashes = std::move(clashes);
 }
 
-void TxpSchedulePlannerGeneticAlg::countSlots(TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset,
+void TxpSchedulePlannerGeneticAlg::countSlots(const TxpSchedulePlannerIndividual &Individual,
+                                              TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset,
                                               TxpSchedulePlannerSlotClashes &Clashes) const
 {
     const TxpSchedulePlannerRepository &repository = m_initial.Repository();
-    const TxpSchedulePlannerInitialRoomsAlternatives &alternatives = m_initial.RoomsAlternatives();
-    const bool resolve = alternatives.HasAny();
+    const bool resolve = m_initial.RoomsAlternatives().HasAny();
     const bool presetGrid = !m_initial.Schedule().empty();
-    const int p = repository.PairsPerDay();
     const std::size_t slotCount = std::size_t(repository.SlotsCount());
-    Buffers.TeacherMarks.resize(std::size_t(repository.Teachers.Count()));
-    Buffers.RoomMarks.resize(std::size_t(repository.Rooms.Count()));
-    Buffers.UsedMarks.resize(std::size_t(repository.Rooms.Count()));
-    // A mark per slot stands for clearing the sets; a wrap clears them.
-    if (Buffers.Mark > 0xFFFF0000u) {
-        std::fill(Buffers.TeacherMarks.begin(), Buffers.TeacherMarks.end(), 0u);
-        std::fill(Buffers.RoomMarks.begin(), Buffers.RoomMarks.end(), 0u);
-        std::fill(Buffers.UsedMarks.begin(), Buffers.UsedMarks.end(), 0u);
-        Buffers.Mark = 0;
-    }
+    const std::size_t words = (slotCount + 31) / 32;
+    const std::size_t rows = m_initial.Tasks().size();
+    Buffers.TeacherSlots.assign(std::size_t(repository.Teachers.Count()) * words, 0u);
+    Buffers.RoomSlots.assign(std::size_t(repository.Rooms.Count()) * words, 0u);
+    Buffers.TakenRoomSlots.assign(resolve ? std::size_t(repository.Rooms.Count()) * words : 0, 0u);
+    std::uint32_t *const teacherSlots = Buffers.TeacherSlots.data();
+    std::uint32_t *const roomSlots = Buffers.RoomSlots.data();
+    std::uint32_t *const takenRoomSlots = Buffers.TakenRoomSlots.data();
+    const std::uint8_t *recount = Buffers.RecountSlots.data();
     for (std::size_t s = 0; s < slotCount; ++s) {
-        if (!Buffers.RecountSlots[s])
-            continue;
-        std::int32_t &teachers = Clashes.Teachers[s];
-        std::int32_t &rooms = Clashes.Rooms[s];
-        teachers = 0;
-        rooms = 0;
-        const std::uint32_t begin = Buffers.SlotStarts[s];
-        const std::uint32_t end = Buffers.SlotStarts[s + 1];
-        if (begin == end)
-            continue;
-        const std::uint32_t mark = ++Buffers.Mark;
-        // Later rows first, as the settling of rooms goes.
-        for (std::uint32_t k = end; k-- > begin;) {
-            const TxpSchedulePlannerPartItem &entry = Buffers.SlotItems[k];
+        if (recount[s]) {
+            Clashes.Teachers[s] = 0;
+            Clashes.Rooms[s] = 0;
+        }
+    }
+    // Row after row from the last, so that each slot meets its lessons later
+    // rows first, as the settling of rooms goes (a row holds at most one
+    // lesson per slot).
+    for (std::size_t t = rows; t-- > 0;) {
+        const TxpSchedulePlannerPartResult *result = Individual.PartResults[std::size_t(m_parts->RowPart(t))].get();
+        if (!result)
+            throw EAssertionFailed(QStringLiteral("CalcFitness: a part not expanded"));
+        const std::size_t r = std::size_t(m_parts->RowInPart(t));
+        const std::uint32_t first = r == 0 ? 0 : result->RowEnds[r - 1];
+        for (const TxpSchedulePlannerPartItem &entry : result->Items.subspan(first, result->RowEnds[r] - first)) {
+            const int s = entry.Slot;
+            if (!recount[s])
+                continue;
+            const std::size_t word = unsigned(s) >> 5;
+            const std::uint32_t bit = std::uint32_t(1) << (unsigned(s) & 31u);
+            std::int32_t &teachers = Clashes.Teachers[std::size_t(s)];
+            std::int32_t &rooms = Clashes.Rooms[std::size_t(s)];
             const std::span<const std::int32_t> ownTeachers =
                 entry.Teacher >= 0 ? std::span<const std::int32_t>(&entry.Teacher, 1)
                 : entry.Teacher == TxpSchedulePlannerScoreTheme::Several ? m_parts->ThemeTeachers(entry.Theme)
                                                                           : std::span<const std::int32_t>();
             for (const std::int32_t teacher : ownTeachers) {
-                std::uint32_t &seen = Buffers.TeacherMarks[std::size_t(teacher)];
-                if (seen == mark)
-                    ++teachers;
-                seen = mark;
+                std::uint32_t &met = teacherSlots[std::size_t(teacher) * words + word];
+                teachers += (met & bit) != 0 ? 1 : 0;
+                met |= bit;
             }
             const std::span<const std::int32_t> own =
                 entry.Room >= 0 ? std::span<const std::int32_t>(&entry.Room, 1)
@@ -1373,33 +1348,31 @@ void TxpSchedulePlannerGeneticAlg::countSlots(TxpSchedulePlannerExpansionBuffers
             for (std::size_t q = 0; q < own.size(); ++q) {
                 std::int32_t room = own[q];
                 bool presetHit = presetGrid
-                                 && (q < 32 ? ((entry.PresetRooms >> q) & 1u) != 0 : m_initial.RoomPresetBusy(room, int(s)));
+                                 && (q < 32 ? ((entry.PresetRooms >> q) & 1u) != 0 : m_initial.RoomPresetBusy(room, s));
                 if (resolve) {
-                    std::uint32_t &used = Buffers.UsedMarks[std::size_t(room)];
-                    const TXArray *others = used != mark && !presetHit ? nullptr : alternatives.Get(room);
-                    if (!others) {
-                        used = mark;
+                    std::uint32_t &taken = takenRoomSlots[std::size_t(room) * words + word];
+                    const std::span<const std::int32_t> others = (taken & bit) == 0 && !presetHit
+                                                                     ? std::span<const std::int32_t>()
+                                                                     : m_parts->RoomAlternatives(room);
+                    if (others.empty()) {
+                        taken |= bit;
                     } else {
-                        const TxpPlannerDay day = repository.StartDay() + int(s) / p;
-                        const int pair = int(s) % p + 1;
-                        for (const std::int32_t other : *others) {
-                            std::uint32_t &otherUsed = Buffers.UsedMarks[std::size_t(other)];
-                            if (otherUsed == mark || (presetGrid && m_initial.RoomPresetBusy(other, int(s)))
-                                || m_initial.RoomsBusy().IsBusy(other, day, pair))
+                        for (const std::int32_t other : others) {
+                            std::uint32_t &otherTaken = takenRoomSlots[std::size_t(other) * words + word];
+                            if ((otherTaken & bit) != 0 || m_parts->RoomBlocked(other, s))
                                 continue;
                             // Taken only when not busy in the preset grid.
                             room = other;
                             presetHit = false;
-                            otherUsed = mark;
+                            otherTaken |= bit;
                             break;
                         }
                     }
                 }
                 // The clashes of the settled rooms: a count, whatever the order.
-                std::uint32_t &seen = Buffers.RoomMarks[std::size_t(room)];
-                if (seen == mark)
-                    ++rooms;
-                seen = mark;
+                std::uint32_t &met = roomSlots[std::size_t(room) * words + word];
+                rooms += (met & bit) != 0 ? 1 : 0;
+                met |= bit;
                 if (Preset && presetHit)
                     ++rooms;
             }
@@ -1431,7 +1404,7 @@ void TxpSchedulePlannerGeneticAlg::recordParts(const TxpSchedulePlannerIndividua
     Fitness.PlacedPairs = 0;
     const auto &parts = m_parts->Parts();
     for (std::size_t p = 0; p < parts.size(); ++p) {
-        const TxpSchedulePlannerPartScore &score = Individual.PartResults[p]->Score;
+        const TxpSchedulePlannerPartResult::KeptScore &score = Individual.PartResults[p]->Score;
         for (std::size_t k = 0; k < parts[p].Works.size(); ++k) {
             Fitness.PlacedPercents[std::size_t(parts[p].Works[k])] = score.PlacedPercents[k];
             Fitness.LeftPairs += score.LeftPairs[k];
@@ -1668,17 +1641,42 @@ void TxpSchedulePlannerGeneticAlgGroups::scorePart(TxpSchedulePlannerExpansionBu
         return last < 0 ? r : last;
     };
     // groupsSlot over the part's rows, its lookups made from the parts'
-    // tables: the gaps day by day from the cells, the rest lesson by lesson.
+    // tables: the gaps day by day from the row's taken slots (its cells
+    // that are not 0), the rest lesson by lesson.
     const TxpSchedulePlannerParts::SlotPlace *slotPlaces = parts.SlotPlaces();
+    const std::size_t rowWordCount = (slotCount + 31) / 32;
+    // The P bits from slot S on (P ≤ 32; the slots up to S + P − 1 exist).
+    const auto dayBits = [p](const std::uint32_t *Words, int S) {
+        const unsigned at = unsigned(S) & 31u;
+        std::uint64_t bits = Words[unsigned(S) >> 5] >> at;
+        if (at + unsigned(p) > 32)
+            bits |= std::uint64_t(Words[(unsigned(S) >> 5) + 1]) << (32 - at);
+        return std::uint32_t(bits & ((std::uint64_t(1) << p) - 1));
+    };
     std::uint32_t begin = 0;
     for (std::size_t u = 0; u < part.Rows.size(); ++u) {
         const int t = part.Rows[u];
         const std::int32_t *row = cells + u * slotCount;
+        const std::uint32_t *taken = Buffers.PartRowWords.data() + u * rowWordCount;
         const std::uint32_t presetWord = parts.PresetWord(std::size_t(t));
         const auto presetSlot = [&](int S) { return ((words[presetWord + (unsigned(S) >> 5)] >> (unsigned(S) & 31u)) & 1u) != 0; };
         for (int d = 0; d < days; ++d) {
             // An empty slot is a gap when a lesson that is no preset stream
             // lesson comes later the same day.
+            if (p <= 32) {
+                const std::uint32_t lessonsOfDay = dayBits(taken, d * p);
+                const std::uint32_t closing = lessonsOfDay & ~dayBits(words + presetWord, d * p);
+                if (closing != 0) {
+                    // The empty slots before the last: a few bits, counted
+                    // one by one (no popcount instruction is assumed).
+                    const int last = 31 - __builtin_clz(closing);
+                    int before = 0;
+                    for (std::uint32_t bits = lessonsOfDay & ((std::uint32_t(1) << last) - 1); bits != 0; bits &= bits - 1)
+                        ++before;
+                    counts.gaps += last - before;
+                }
+                continue;
+            }
             const std::int32_t *day = row + std::size_t(d) * std::size_t(p);
             int last = -1;
             for (int q = p - 1; q >= 0; --q) {

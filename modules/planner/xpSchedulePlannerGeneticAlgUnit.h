@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -17,7 +18,6 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <span>
 #include <stop_token>
 #include <thread>
@@ -230,7 +230,6 @@ protected:
     // ClassName names the derived class in the log lines.
     TxpSchedulePlannerGeneticAlg(const QString &ClassName, TxpSchedulePlannerInitial &Initial, unsigned ThreadsCount);
 
-    std::uint32_t Draw() { return m_random(); }
     int Below(int N) { return m_random.Below(N); }
     double Real() { return m_random.Real(); }
     std::int32_t NewIndividualId() { return Below(268435455); }
@@ -248,9 +247,6 @@ protected:
         return m_parts && Individual.FullSchedule().empty() && Individual.PartResults.size() == m_parts->Parts().size();
     }
     TxpSchedulePlannerExpansionBuffers &buffersOf(TQThread *Thread) { return Thread ? Thread->Buffers : m_callerBuffers; }
-    // The lessons of all parts at the slots marked in RecountSlots, by slot
-    // (rows ascending within a slot), in SlotStarts and SlotItems.
-    void bucketSlots(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerExpansionBuffers &Buffers) const;
     // The rooms of every lesson settled as ResolveRoomConflicts settles them,
     // counted as the fitness counts room clashes (Preset: with the preset
     // grid's rooms); the lessons' teachers counted likewise. Each slot is
@@ -259,10 +255,10 @@ protected:
     // the buffers' Clashes.
     void countSlotClashes(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerExpansionBuffers &Buffers,
                           bool Preset, int &SameTeachers, int &SameRooms) const;
-    // The counts of the slots marked in RecountSlots, from SlotStarts and
-    // SlotItems, into Clashes.
-    void countSlots(TxpSchedulePlannerExpansionBuffers &Buffers, bool Preset,
-                    TxpSchedulePlannerSlotClashes &Clashes) const;
+    // The counts of the slots marked in RecountSlots, from the lessons of
+    // all parts, into Clashes.
+    void countSlots(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerExpansionBuffers &Buffers,
+                    bool Preset, TxpSchedulePlannerSlotClashes &Clashes) const;
     // The parts' order terms added in the order of a scan of the grid.
     double addOrderTerms(const TxpSchedulePlannerIndividual &Individual, TxpSchedulePlannerExpansionBuffers &Buffers) const;
     // The placed pairs, pairs left and placed percents of every work.
@@ -316,9 +312,9 @@ private:
     std::unordered_map<const TxpSchedulePlannerIndividual *, Breeding *> m_breedingOf;
     std::unique_ptr<TxpSchedulePlannerIndividual> crossover(TQThread *Thread, int A, int B, Breeding *Record);
     void mutation(TQThread *Thread, TxpSchedulePlannerIndividual &Child, double MutationProbability, Breeding *Record);
-    // The child's gene list of work I from its parents and the next draws.
-    void makeWork(const Breeding &Record, TxpSchedulePlannerIndividual &Child, std::size_t I,
-                  TxpSchedulePlannerRandom &Draws) const;
+    // The child's gene list of work I from parents A and B and the next draws.
+    void makeWork(const TxpSchedulePlannerIndividual &A, const TxpSchedulePlannerIndividual &B,
+                  TxpSchedulePlannerIndividual &Child, std::size_t I, TxpSchedulePlannerRandom &Draws) const;
     // All its gene lists but the mutated one, and what it keeps of its parents.
     void makeChild(Breeding &Record, TxpSchedulePlannerIndividual &Child) const;
     // Makes every child of the records not made yet, and lets go of them.

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <map>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 
 namespace {
@@ -892,19 +894,26 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
         }
         return true;
     };
+    // Only the ids are noted while the search goes: a search that writes
+    // nothing changes no end date, so their values are taken at its end.
     const auto recordedHolds = [&](const TxpSchedulePlannerPlaceTheme &Theme, TxpPlannerHours &Date) {
         if (Theme.LocalPrev >= 0 && reads.Reads != TxpSchedulePlannerFailedSearch::None) {
-            if (reads.Reads == TxpSchedulePlannerFailedSearch::MaxReads) {
+            if (reads.Reads == TxpSchedulePlannerFailedSearch::MaxReads)
                 reads.Reads = TxpSchedulePlannerFailedSearch::None;
-            } else {
-                const std::size_t id = std::size_t(Theme.LocalPrev);
-                reads.Ids[reads.Reads] = Theme.LocalPrev;
-                reads.Ended[reads.Reads] = ended[id];
-                reads.Ends[reads.Reads] = ended[id] ? ends[id] : 0;
-                ++reads.Reads;
-            }
+            else
+                reads.Ids[reads.Reads++] = Theme.LocalPrev;
         }
         return orderHolds(Theme, Date);
+    };
+    const auto keepReads = [&](TxpSchedulePlannerFailedSearch &Search) {
+        if (reads.Reads != TxpSchedulePlannerFailedSearch::None) {
+            for (std::uint8_t k = 0; k < reads.Reads; ++k) {
+                const std::size_t id = std::size_t(reads.Ids[k]);
+                reads.Ended[k] = ended[id];
+                reads.Ends[k] = ended[id] ? ends[id] : 0;
+            }
+        }
+        Search = reads;
     };
     // NextGeneSlot, and the day and pair of its result without dividing again.
     const auto nextGeneSlot = [](const TxpSchedulePlannerWorkDays &Days, TxpPlannerHours X, TxpPlannerDay &Day,
@@ -969,7 +978,7 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
             if (cursor.Started) {
                 if (cursor.WorkPairsLeft < 1
                     || !recordedHolds(themes[cursor.ThemeIndex], cursor.Date)) {
-                    last = reads;
+                    keepReads(last);
                     continue;
                 }
             } else {
@@ -1030,13 +1039,63 @@ void TxpSchedulePlannerIndividual::expandPart(const TxpSchedulePlannerParts &Par
             }
             // Nothing written: the same search would come again.
             if (!written)
-                last = reads;
+                keepReads(last);
         }
         active.resize(kept);
     }
 }
 
 // ---- parts
+
+void TxpSchedulePlannerPartScore::Clear()
+{
+    Gaps = 0;
+    FourthPairs = 0;
+    PairsOnWeekend = 0;
+    PresetTeachers = 0;
+    LinkedClashes = 0;
+    Order.clear();
+    LeftPairs.clear();
+    PlacedPairs.clear();
+    PlacedPercents.clear();
+}
+
+std::shared_ptr<const TxpSchedulePlannerPartResult>
+TxpSchedulePlannerPartResult::Make(std::span<const TxpSchedulePlannerPartItem> Items, std::span<const std::uint32_t> RowEnds,
+                                   const TxpSchedulePlannerPartScore &Score)
+{
+    static_assert(std::is_trivially_copyable_v<TxpSchedulePlannerPartItem>);
+    static_assert(std::is_trivially_copyable_v<TxpSchedulePlannerOrderTerm>);
+    // The arrays of 8-byte alignment go first; new[] aligns the block for them.
+    static_assert(alignof(TxpSchedulePlannerOrderTerm) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__);
+    static_assert(alignof(TxpSchedulePlannerPartItem) <= alignof(double) && alignof(int) <= alignof(double));
+    const std::size_t bytes = Score.Order.size() * sizeof(TxpSchedulePlannerOrderTerm)
+                              + Score.PlacedPercents.size() * sizeof(double)
+                              + Items.size() * sizeof(TxpSchedulePlannerPartItem) + RowEnds.size() * sizeof(std::uint32_t)
+                              + (Score.LeftPairs.size() + Score.PlacedPairs.size()) * sizeof(int);
+    auto result = std::make_shared<TxpSchedulePlannerPartResult>();
+    result->m_block = std::make_unique_for_overwrite<std::byte[]>(bytes);
+    std::byte *at = result->m_block.get();
+    const auto put = [&at]<class T>(std::span<const T> From) {
+        const T *to = reinterpret_cast<const T *>(at);
+        if (!From.empty())
+            std::memcpy(at, From.data(), From.size_bytes());
+        at += From.size_bytes();
+        return std::span<const T>(to, From.size());
+    };
+    result->Score.Order = put(std::span<const TxpSchedulePlannerOrderTerm>(Score.Order));
+    result->Score.PlacedPercents = put(std::span<const double>(Score.PlacedPercents));
+    result->Items = put(Items);
+    result->RowEnds = put(RowEnds);
+    result->Score.LeftPairs = put(std::span<const int>(Score.LeftPairs));
+    result->Score.PlacedPairs = put(std::span<const int>(Score.PlacedPairs));
+    result->Score.Gaps = Score.Gaps;
+    result->Score.FourthPairs = Score.FourthPairs;
+    result->Score.PairsOnWeekend = Score.PairsOnWeekend;
+    result->Score.PresetTeachers = Score.PresetTeachers;
+    result->Score.LinkedClashes = Score.LinkedClashes;
+    return result;
+}
 
 namespace {
 
@@ -1429,6 +1488,34 @@ std::unique_ptr<TxpSchedulePlannerParts> TxpSchedulePlannerParts::Build(const Tx
         }
         part.PlaceThemeEnd = std::uint32_t(parts->m_placeThemes.size());
         part.PlaceWordEnd = std::uint32_t(parts->m_placeWords.size());
+    }
+    // The rooms' alternatives, and the slots where each room is no
+    // alternative to move to, as counting the clashes asks them.
+    const TxpSchedulePlannerInitialRoomsAlternatives &alternatives = Initial.RoomsAlternatives();
+    if (alternatives.HasAny()) {
+        const int roomCount = repository.Rooms.Count();
+        const bool presetGrid = !Initial.Schedule().empty();
+        parts->m_alternativeStarts.assign(1, 0);
+        for (int room = 0; room < roomCount; ++room) {
+            if (const TXArray *others = alternatives.Get(room)) {
+                for (const std::int32_t other : *others) {
+                    if (other < 0 || other >= roomCount)
+                        return nullptr;
+                    parts->m_alternatives.push_back(other);
+                }
+            }
+            parts->m_alternativeStarts.push_back(std::uint32_t(parts->m_alternatives.size()));
+        }
+        parts->m_roomBlocked.assign(std::size_t(roomCount) * parts->m_slotWords, 0u);
+        for (int room = 0; room < roomCount; ++room) {
+            std::uint32_t *words = parts->m_roomBlocked.data() + std::size_t(room) * parts->m_slotWords;
+            for (std::size_t slot = 0; slot < slotCount; ++slot) {
+                const TxpPlannerDay day = repository.StartDay() + int(slot / std::size_t(p));
+                const int pair = int(slot % std::size_t(p)) + 1;
+                if ((presetGrid && Initial.RoomPresetBusy(room, int(slot))) || Initial.RoomsBusy().IsBusy(room, day, pair))
+                    words[slot >> 5] |= std::uint32_t(1) << (slot & 31u);
+            }
+        }
     }
     return parts;
 }

@@ -253,6 +253,21 @@ public:
                 m_roomStarts[std::size_t(Index) + 1] - m_roomStarts[std::size_t(Index)]};
     }
 
+    // The rooms that may replace a room (RoomsAlternatives), and whether a
+    // room cannot take a lesson moved to it at the slot: busy in the preset
+    // grid or busy then.
+    std::span<const std::int32_t> RoomAlternatives(std::int32_t Room) const
+    {
+        if (Room < 0 || std::size_t(Room) + 1 >= m_alternativeStarts.size())
+            return {};
+        return {m_alternatives.data() + m_alternativeStarts[std::size_t(Room)],
+                m_alternativeStarts[std::size_t(Room) + 1] - m_alternativeStarts[std::size_t(Room)]};
+    }
+    bool RoomBlocked(std::int32_t Room, int Slot) const
+    {
+        return (m_roomBlocked[std::size_t(Room) * m_slotWords + (unsigned(Slot) >> 5)] >> (unsigned(Slot) & 31u)) & 1u;
+    }
+
     // The row of the theme's work, and the slot of the stream theme it follows
     // as seen from that row (the slot count when none).
     int ThemeRow(int ThemeIndex) const { return m_workRows[std::size_t(m_themeWork[std::size_t(ThemeIndex)])]; }
@@ -335,6 +350,9 @@ private:
     std::vector<std::int32_t> m_teachers;
     std::vector<std::uint32_t> m_roomStarts{0};
     std::vector<std::int32_t> m_rooms;
+    std::vector<std::uint32_t> m_alternativeStarts;
+    std::vector<std::int32_t> m_alternatives;
+    std::vector<std::uint32_t> m_roomBlocked; // per room, the slots' words
     std::vector<int> m_workRows;
     std::vector<int> m_rowParts;
     std::vector<int> m_rowInPart;
@@ -378,15 +396,39 @@ struct TxpSchedulePlannerPartScore
     std::vector<int> LeftPairs;
     std::vector<int> PlacedPairs;
     std::vector<double> PlacedPercents;
+
+    // As a new one, the vectors' memory kept.
+    void Clear();
 };
 
 // The expansion of one part and its score, shared read-only by an individual
-// and the children that keep it.
+// and the children that keep it. Its arrays lie in one block of its own, or,
+// while the part is scored, in the scoring thread's buffers.
 struct TxpSchedulePlannerPartResult
 {
-    std::vector<TxpSchedulePlannerPartItem> Items; // the part's rows' lessons one row after the other, slots ascending
-    std::vector<std::uint32_t> RowEnds;            // per row of the part: the end of its items
-    TxpSchedulePlannerPartScore Score;
+    std::span<const TxpSchedulePlannerPartItem> Items; // the part's rows' lessons one row after the other, slots ascending
+    std::span<const std::uint32_t> RowEnds;            // per row of the part: the end of its items
+    // TxpSchedulePlannerPartScore as kept.
+    struct KeptScore
+    {
+        int Gaps = 0;
+        int FourthPairs = 0;
+        int PairsOnWeekend = 0;
+        int PresetTeachers = 0;
+        int LinkedClashes = 0;
+        std::span<const TxpSchedulePlannerOrderTerm> Order;
+        std::span<const int> LeftPairs;
+        std::span<const int> PlacedPairs;
+        std::span<const double> PlacedPercents;
+    } Score;
+
+    // The lessons and the score copied into one block.
+    static std::shared_ptr<const TxpSchedulePlannerPartResult> Make(std::span<const TxpSchedulePlannerPartItem> Items,
+                                                                    std::span<const std::uint32_t> RowEnds,
+                                                                    const TxpSchedulePlannerPartScore &Score);
+
+private:
+    std::unique_ptr<std::byte[]> m_block;
 };
 
 // The clashes between rows counted slot by slot, and the parts they were
@@ -442,8 +484,12 @@ struct TxpSchedulePlannerExpansionBuffers
     std::vector<std::uint32_t> PartRowWords;
     std::vector<std::uint32_t> PartGeneWords;
     std::vector<std::uint8_t> PartGenesMade;
-    // While a part is scored: its lessons as taken from its cells.
+    // While a part is scored: its lessons as taken from its cells (in
+    // PartItems and PartRowEnds), and its score as written.
     const TxpSchedulePlannerPartResult *ScoredPart = nullptr;
+    std::vector<TxpSchedulePlannerPartItem> PartItems;
+    std::vector<std::uint32_t> PartRowEnds;
+    TxpSchedulePlannerPartScore PartScore;
     // By place in the part's IdNumbers: the end date, and whether there is one.
     std::vector<TxpPlannerHours> PartEnds;
     std::vector<std::uint8_t> PartEnded;
@@ -454,14 +500,12 @@ struct TxpSchedulePlannerExpansionBuffers
     // the last slot (−1: none).
     std::vector<int> PartPlaced;
     std::vector<int> PartLastSlots;
-    // The fitness over all parts: the slots' lessons, and marks of the
-    // teachers and rooms met at the current slot.
-    std::vector<std::uint32_t> SlotStarts;
-    std::vector<TxpSchedulePlannerPartItem> SlotItems; // Slot holds the row here
-    std::vector<std::uint32_t> TeacherMarks;
-    std::vector<std::uint32_t> RoomMarks;
-    std::vector<std::uint32_t> UsedMarks;
-    std::uint32_t Mark = 0;
+    // The fitness over all parts: per teacher and per room the slots where
+    // it was met, and per room those where the settling of rooms took it, as
+    // bit words (the slot count's words each).
+    std::vector<std::uint32_t> TeacherSlots;
+    std::vector<std::uint32_t> RoomSlots;
+    std::vector<std::uint32_t> TakenRoomSlots;
     // Per slot: whether its clashes are counted again; and the counts made.
     std::vector<std::uint8_t> RecountSlots;
     std::shared_ptr<TxpSchedulePlannerSlotClashes> Clashes;

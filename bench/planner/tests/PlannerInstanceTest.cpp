@@ -21,6 +21,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -581,6 +582,58 @@ TEST(RealisticPlannedWeek, StreamsThenGroups)
                                    << score.StreamClashes;
         EXPECT_EQ(score.Order, 0);
     }
+}
+
+// The parts' tables of the rooms' alternatives say slot by slot what the
+// model says: the same alternatives, and a room blocked where it is busy in
+// the preset grid or busy then.
+TEST(RealisticInstanceParts, RoomAlternativesAndBlockedSlotsAsTheModel)
+{
+    const PlannerInstance in = generatePlannerInstance(FixedSeed, 16, PlannerInstanceProfile::Realistic);
+    // The groups phase's model, its preset grid the streams phase's plan.
+    std::unique_ptr<TxpSchedulePlannerInitial> streamsModel = buildPlannerInstanceModel(in, PlannerModelTasks::Streams);
+    std::map<int, TxpSchedulePlannerGroupSchedule> schedules;
+    std::unique_ptr<TxpSchedulePlannerInitial> streamGroups;
+    {
+        TxpSchedulePlannerGeneticAlgStreams streams(*streamsModel, 1);
+        addPlannerInstanceStreamGroups(in, streams);
+        streams.SetSeed(FixedSeed);
+        streams.InitializePopulation(nullptr);
+        streams.BuildGroupSchedules(nullptr, schedules, streamGroups);
+    }
+    std::unique_ptr<TxpSchedulePlannerInitial> model =
+        buildPlannerInstanceModel(in, PlannerModelTasks::Groups, &schedules, streamGroups.get());
+    ASSERT_FALSE(model->Schedule().empty());
+    ASSERT_TRUE(model->RoomsAlternatives().HasAny());
+    TxpSchedulePlannerGeneticAlgGroups algorithm(*model, 1);
+    algorithm.SetSeed(FixedSeed);
+    algorithm.InitializePopulation(nullptr);
+    const TxpSchedulePlannerParts *parts = algorithm.Parts();
+    ASSERT_NE(parts, nullptr);
+    const TxpSchedulePlannerRepository &repository = model->Repository();
+    const int p = repository.PairsPerDay();
+    int presetBusy = 0;
+    int busy = 0;
+    int free = 0;
+    for (int room = 0; room < repository.Rooms.Count(); ++room) {
+        const TXArray *others = model->RoomsAlternatives().Get(room);
+        const std::span<const std::int32_t> flat = parts->RoomAlternatives(room);
+        EXPECT_EQ(TXArray(flat.begin(), flat.end()), others ? *others : TXArray()) << room;
+        for (int s = 0; s < repository.SlotsCount(); ++s) {
+            const bool inPreset = model->RoomPresetBusy(room, s);
+            const bool isBusy = model->RoomsBusy().IsBusy(room, repository.StartDay() + s / p, s % p + 1);
+            presetBusy += inPreset ? 1 : 0;
+            busy += isBusy ? 1 : 0;
+            free += inPreset || isBusy ? 0 : 1;
+            EXPECT_EQ(parts->RoomBlocked(room, s), inPreset || isBusy) << room << " " << s;
+        }
+    }
+    // Each kind of slot is met.
+    EXPECT_GT(presetBusy, 0);
+    EXPECT_GT(busy, 0);
+    EXPECT_GT(free, 0);
+    EXPECT_TRUE(parts->RoomAlternatives(-1).empty());
+    EXPECT_TRUE(parts->RoomAlternatives(repository.Rooms.Count()).empty());
 }
 
 // The realistic rows: the same seed the same bytes, with the examination
