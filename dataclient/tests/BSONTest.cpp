@@ -1,4 +1,5 @@
 #include "BSON.h"
+#include "ScriptedPeer.h"
 #include "DateUtils.h"
 
 #include <QTemporaryDir>
@@ -7,6 +8,8 @@
 
 #include <functional>
 #include <thread>
+
+using xp::test::BsonBytes;
 
 namespace {
 
@@ -38,13 +41,6 @@ QByteArray docOf(const QByteArray &elements)
 QByteArray element(quint8 kind, const char *name, const QByteArray &value)
 {
     return QByteArray(1, char(kind)) + QByteArray(name) + QByteArray(1, '\0') + value;
-}
-
-QByteArray bytesOf(const TBSONDocument &doc)
-{
-    TMemoryStream stream;
-    doc.WriteStream(stream);
-    return stream.Bytes();
 }
 
 std::unique_ptr<TBSONDocument> read(const QByteArray &bytes)
@@ -110,7 +106,7 @@ TEST(BSONDocument, EmptyDocumentIsFiveBytes)
 {
     TBSONDocument doc;
     EXPECT_EQ(doc.GetSize(), 5);
-    EXPECT_EQ(bytesOf(doc), hex("05000000 00"));
+    EXPECT_EQ(BsonBytes(doc), hex("05000000 00"));
     auto back = read(hex("05000000 00"));
     EXPECT_EQ(back->Count(), 0);
     EXPECT_EQ(back->ToString(), QStringLiteral("{}"));
@@ -185,7 +181,7 @@ TEST(BSONDocument, EveryKindEncodesAndRoundTrips)
         TBSONItem *item = doc.SetValue("k", c.make());
         const QByteArray expected = docOf(element(c.kind, "k", c.value));
         EXPECT_EQ(item->Kind(), c.kind);
-        EXPECT_EQ(bytesOf(doc).toHex(' '), expected.toHex(' '));
+        EXPECT_EQ(BsonBytes(doc).toHex(' '), expected.toHex(' '));
         EXPECT_EQ(doc.GetSize(), expected.size());
 
         // The element alone: kind, name, value.
@@ -198,14 +194,14 @@ TEST(BSONDocument, EveryKindEncodesAndRoundTrips)
         ASSERT_EQ(back->Count(), 1);
         EXPECT_EQ(back->Items(0)->Kind(), c.kind);
         EXPECT_EQ(back->Items(0)->Name(), QStringLiteral("k"));
-        EXPECT_EQ(bytesOf(*back), expected);
+        EXPECT_EQ(BsonBytes(*back), expected);
 
         // A clone writes the same value, under no name of its own.
         auto clone = item->Clone();
         EXPECT_TRUE(clone->Name().isEmpty());
         TBSONDocument cloned;
         cloned.SetValue("k", std::move(clone));
-        EXPECT_EQ(bytesOf(cloned), expected);
+        EXPECT_EQ(BsonBytes(cloned), expected);
     }
 }
 
@@ -237,7 +233,7 @@ TEST(BSONDocument, ReadNormalisesWhatItDoesNotKeep)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(bytesOf(*read(docOf(c.in))).toHex(' '), docOf(c.rewritten).toHex(' '));
+        EXPECT_EQ(BsonBytes(*read(docOf(c.in))).toHex(' '), docOf(c.rewritten).toHex(' '));
     }
     EXPECT_EQ(read(docOf(element(9, "t", le64(2500))))->Items(0)->GetAsDateTime(),
               xp::naiveDateTime(QDate(1970, 1, 1), QTime(0, 0, 2)));
@@ -261,7 +257,7 @@ TEST(BSONDatetimeItem, WritingDropsTheMilliseconds)
     for (const Case &c : cases) {
         TBSONDocument doc;
         TBSONItem *item = doc.SetValue("t", std::make_unique<TBSONDatetimeItem>(c.value));
-        EXPECT_EQ(bytesOf(doc), docOf(element(9, "t", le64(c.written)))) << c.value.toString().toStdString();
+        EXPECT_EQ(BsonBytes(doc), docOf(element(9, "t", le64(c.written)))) << c.value.toString().toStdString();
         if (c.value.isValid()) {
             EXPECT_EQ(item->GetAsDateTime(), c.value); // kept until written
         }
@@ -343,10 +339,10 @@ TEST(BSONDocument, EveryTruncationFails)
     code->Scope().SetValue("q", std::make_unique<TBSONDoubleItem>(1));
     doc.SetValue("c", std::move(code));
     doc.SetValue("t", std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2000, 1, 1), QTime(0, 0))));
-    const QByteArray full = bytesOf(doc);
+    const QByteArray full = BsonBytes(doc);
     for (qsizetype n = 0; n < full.size(); ++n)
         EXPECT_NE(readError(full.left(n)), QStringLiteral("<no error>")) << "prefix " << n;
-    EXPECT_EQ(bytesOf(*read(full)), full);
+    EXPECT_EQ(BsonBytes(*read(full)), full);
 }
 
 TEST(BSONDocument, NestingIsCapped)
@@ -357,7 +353,7 @@ TEST(BSONDocument, NestingIsCapped)
             d = docOf(element(3, "n", d));
         return d;
     };
-    EXPECT_EQ(bytesOf(*read(nested(100))), nested(100));
+    EXPECT_EQ(BsonBytes(*read(nested(100))), nested(100));
     EXPECT_EQ(readError(nested(101)), QStringLiteral("_ReadDocument: nested deeper than 100 levels"));
     // Far deeper input (as a fuzzer would make) fails the same way, on a small stack.
     QByteArray deep;
@@ -399,8 +395,8 @@ TEST(BSONDocument, DuplicateNamesKeepBothAndTheFirstWins)
     EXPECT_EQ(doc->Items(0)->GetAsString(), QStringLiteral("new"));
     EXPECT_EQ(doc->Items(0)->Name(), QStringLiteral("x"));
     EXPECT_EQ(doc->Items(2)->GetAsInteger(), 3);
-    EXPECT_EQ(bytesOf(*doc), docOf(element(2, "x", hex("04000000 6E6577 00")) + element(16, "y", le32(2))
-                                   + element(16, "x", le32(3))));
+    EXPECT_EQ(BsonBytes(*doc), docOf(element(2, "x", hex("04000000 6E6577 00")) + element(16, "y", le32(2))
+                                     + element(16, "x", le32(3))));
 }
 
 TEST(BSONDocument, SetValueReplacesInPlaceAndFreesTheOldElement)
@@ -569,7 +565,7 @@ TEST(BSONBinaryItem, StorageFollowsTheLength)
     TBSONDocument doc;
     doc.SetValue("a", std::make_unique<TBSONBinaryItem>(at));
     doc.SetValue("b", std::make_unique<TBSONBinaryItem>(over));
-    const QByteArray bytes = bytesOf(doc);
+    const QByteArray bytes = BsonBytes(doc);
     EXPECT_EQ(bytes, docOf(element(5, "a", le32(1024) + hex("00") + at) + element(5, "b", le32(1025) + hex("00") + over)));
     auto back = read(bytes);
     auto *ra = static_cast<TBSONBinaryItem *>(back->Values("a"));
@@ -684,7 +680,7 @@ TEST(BSONDocument, CloneIsDeepAndKeepsTheNames)
     bin->SetSubtype(4);
     doc.SetValue("b", std::move(bin));
     auto copy = doc.Clone();
-    EXPECT_EQ(bytesOf(*copy), bytesOf(doc));
+    EXPECT_EQ(BsonBytes(*copy), BsonBytes(doc));
     copy->Values("d")->SetValue(QStringLiteral("i"), std::make_unique<TBSONIntItem>(2));
     EXPECT_EQ(doc.Values("d")->GetValue(QStringLiteral("i"))->GetAsInteger(), 1);
     EXPECT_EQ(static_cast<TBSONBinaryItem *>(copy->Values("b"))->Subtype(), 4);
@@ -730,7 +726,7 @@ TEST(BSONDocument, LargeDocumentsWriteThroughTheStream)
     out.SetPosition(4);
     TBSONDocument back;
     back.ReadStream(out);
-    EXPECT_EQ(bytesOf(back), bytesOf(doc));
+    EXPECT_EQ(BsonBytes(back), BsonBytes(doc));
     EXPECT_EQ(back.Values("d4")->GetValue(QStringLiteral("b"))->GetAsBinary(), QByteArray(600 * 1024, 'e'));
 }
 
@@ -828,6 +824,6 @@ TEST(BsonBuilder, WritesTheBytesOfTheSameDocument)
     doc.SetValue("c", std::move(scoped));
     doc.SetValue("after", std::make_unique<TBSONInt64Item>(5));
     const QByteArray bytes = b.finish();
-    EXPECT_EQ(bytes.toHex(' '), bytesOf(doc).toHex(' '));
+    EXPECT_EQ(bytes.toHex(' '), BsonBytes(doc).toHex(' '));
     EXPECT_EQ(read(bytes)->Values("2")->GetAsString(), texts[2]);
 }

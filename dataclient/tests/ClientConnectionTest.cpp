@@ -21,6 +21,7 @@
 
 using namespace std::chrono_literals;
 using xp::test::AnswerHeader;
+using xp::test::NodePayload;
 using xp::test::PacketImage;
 using xp::test::PeerLink;
 using xp::test::ScriptedPeer;
@@ -49,13 +50,6 @@ private:
     xp::SimpleEvent m_ended;
 };
 
-QByteArray encode(TDataNode &node)
-{
-    QByteArray bytes;
-    TDataFormatFactory(dfBSON).Serialize(bytes, &node);
-    return bytes;
-}
-
 std::unique_ptr<TDataNode> decode(const QByteArray &bytes)
 {
     return TDataFormatFactory(dfBSON).Deserialize(bytes, false);
@@ -65,7 +59,7 @@ QByteArray varPayload(const QString &name, const QVariant &value)
 {
     TDataNode node;
     node.Vars.Add(name, value);
-    return encode(node);
+    return NodePayload(node);
 }
 
 QStringList varNames(const TDataNode &node)
@@ -503,7 +497,7 @@ TEST_F(ClientConnection, BrokenServerMessagesAreDroppedAndAFailingHandlerIsConta
     damaged[damaged.size() - 3] = char(damaged[damaged.size() - 3] ^ 0x01);
     TDataNode noRows;
     noRows.Vars.Add(QStringLiteral("x"), 1);
-    const QByteArray stream = damaged + PacketImage(messageHeader(), encode(noRows))
+    const QByteArray stream = damaged + PacketImage(messageHeader(), NodePayload(noRows))
         + PacketImage(messageHeader(), QByteArray("\xff\xff\xff\x7fnot a document"))
         + messagePacket(2, QStringLiteral("10.0.0.9"), QStringLiteral("a"), QStringLiteral("boom"))
         + messagePacket(3, QStringLiteral("10.0.0.3"), QStringLiteral("a"), QStringLiteral("ok"));

@@ -15,7 +15,7 @@ namespace {
 
 using ::xp::testing::logOccurrences;
 
-constexpr qint32 QueryCode = 5, RemoveLockCode = 10, TableCode = 18, InsertUpdateCode = 19, DeleteCode = 20;
+constexpr qint32 TableCode = 18, InsertUpdateCode = 19, DeleteCode = 20;
 
 QStringList columnsOf(const RecordedRequest &r)
 {

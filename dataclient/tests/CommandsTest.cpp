@@ -14,6 +14,8 @@
 
 #include <functional>
 
+using xp::test::NodePayload;
+
 namespace {
 
 struct Var
@@ -131,19 +133,12 @@ std::vector<Var> varsOf(const TDataNode *node)
     return vars;
 }
 
-QByteArray encode(TDataNode &node)
-{
-    QByteArray bytes;
-    TDataFormatFactory(dfBSON).Serialize(bytes, &node);
-    return bytes;
-}
-
 QByteArray answerWithVars(const std::vector<Var> &vars)
 {
     TDataNode node;
     for (const Var &v : vars)
         node.Vars.Add(v.Name, v.Value);
-    return encode(node);
+    return NodePayload(node);
 }
 
 // A command as it comes back from the connection: answered with these bytes.

@@ -14,6 +14,9 @@
 
 namespace xp::ds::testing {
 
+// Command codes that several suites look for among the requests the service got.
+constexpr qint32 QueryCode = 5, RemoveLockCode = 10;
+
 // The connection component against the in-process service and the suite's
 // database; the service keeps a file store and an update store in temporary
 // folders.

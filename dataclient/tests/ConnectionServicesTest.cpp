@@ -24,8 +24,8 @@ namespace {
 
 using ::xp::testing::logOccurrences;
 
-constexpr qint32 RemoveLockCode = 10, GetFileCode = 13, SetFileCode = 14, GetFilePartCode = 33, GetFileInfoCode = 34,
-                 StartFileCode = 37, FilePartCode = 38, VersionInfoCode = 62, QueryCode = 5, AddLockCode = 9;
+constexpr qint32 GetFileCode = 13, SetFileCode = 14, GetFilePartCode = 33, GetFileInfoCode = 34, StartFileCode = 37,
+                 FilePartCode = 38, VersionInfoCode = 62, AddLockCode = 9;
 
 QStringList namesOf(const TStringList &list)
 {

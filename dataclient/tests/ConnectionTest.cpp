@@ -19,8 +19,8 @@ namespace {
 using ::xp::testing::logOccurrences;
 using ::xp::testing::waitForLog;
 
-constexpr qint32 IdentifyCode = 1, ConnectCode = 3, DisconnectCode = 4, QueryCode = 5, ExecCode = 6,
-                 OptionReadCode = 60, LoginCode = 63;
+constexpr qint32 IdentifyCode = 1, ConnectCode = 3, DisconnectCode = 4, ExecCode = 6, OptionReadCode = 60,
+                 LoginCode = 63;
 
 // One scalar through the component.
 QVariant scalarOf(TqdmConnection &c, const QString &sql)

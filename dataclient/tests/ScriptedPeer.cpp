@@ -1,6 +1,7 @@
 #include "ScriptedPeer.h"
 
 #include "BSON.h"
+#include "Serializers.h"
 #include "Streams.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,20 @@ QByteArray ServicePayload(const std::vector<std::pair<QString, QVariant>> &vars,
     TMemoryStream stream;
     doc.WriteStream(stream);
     return stream.Bytes();
+}
+
+QByteArray BsonBytes(const TBSONDocument &doc)
+{
+    TMemoryStream stream;
+    doc.WriteStream(stream);
+    return stream.Bytes();
+}
+
+QByteArray NodePayload(TDataNode &node)
+{
+    QByteArray bytes;
+    TDataFormatFactory(dfBSON).Serialize(bytes, &node);
+    return bytes;
 }
 
 std::unique_ptr<TBSONDocument> ParseBson(const QByteArray &payload)

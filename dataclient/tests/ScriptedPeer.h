@@ -14,6 +14,7 @@
 
 class TBSONDocument;
 class TBSONItem;
+class TDataNode;
 
 namespace xp::test {
 
@@ -96,6 +97,10 @@ QByteArray ServicePayload(const std::vector<std::pair<QString, QVariant>> &vars,
                           const std::vector<std::vector<QVariant>> &rows = {});
 // The document of a payload as it travelled.
 std::unique_ptr<TBSONDocument> ParseBson(const QByteArray &payload);
+// The bytes of a document as it travels.
+QByteArray BsonBytes(const TBSONDocument &doc);
+// A data node as the client's BSON serializer writes it.
+QByteArray NodePayload(TDataNode &node);
 // Elements of an array element; -1 for any other kind.
 int ArrayCount(const TBSONItem *item);
 

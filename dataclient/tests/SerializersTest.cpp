@@ -1,6 +1,7 @@
 #include "Serializers.h"
 
 #include "BSON.h"
+#include "ScriptedPeer.h"
 #include "BufDataset.h"
 #include "DateUtils.h"
 #include "Exceptions.h"
@@ -14,6 +15,8 @@
 #include <ctime>
 #include <functional>
 
+using xp::test::BsonBytes;
+
 namespace {
 
 std::unique_ptr<TBSONDocument> parse(const QByteArray &bytes)
@@ -22,13 +25,6 @@ std::unique_ptr<TBSONDocument> parse(const QByteArray &bytes)
     TBytesStream in(bytes);
     doc->ReadStream(in);
     return doc;
-}
-
-QByteArray bytesOf(const TBSONDocument &doc)
-{
-    TMemoryStream out;
-    doc.WriteStream(out);
-    return out.Bytes();
 }
 
 QByteArray serialize(TDataNode &node)
@@ -99,7 +95,7 @@ public:
     }
 
     TBSONArrayItem &data() { return *m_data; }
-    QByteArray bytes() const { return bytesOf(m_doc); }
+    QByteArray bytes() const { return BsonBytes(m_doc); }
 
 private:
     TBSONDocument m_doc;
@@ -536,7 +532,7 @@ TEST(DataNode, NullsEmptyBlobsAndLongTextsSurviveTheRoundTrip)
         entry->SetValue(QStringLiteral("Size"), int32Of(c.size));
         structure->SetItem(structure->Count(), std::move(entry));
     }
-    auto back = deserialize(bytesOf(*doc));
+    auto back = deserialize(BsonBytes(*doc));
     ASSERT_NE(back, nullptr);
     TBufDataset &b = *back->DataSet();
     ASSERT_EQ(b.RecordCount(), 2);
@@ -971,7 +967,7 @@ QByteArray richPayload()
     row->SetValue(QStringLiteral("b"), std::make_unique<TBSONBinaryItem>(QByteArray("\x01\x02", 2)));
     row->SetValue(QStringLiteral("t"), std::make_unique<TBSONDatetimeItem>(xp::naiveDateTime(QDate(2024, 1, 2), QTime(3, 4, 5))));
     data->SetItem(0, std::move(row));
-    return bytesOf(doc);
+    return BsonBytes(doc);
 }
 
 } // namespace

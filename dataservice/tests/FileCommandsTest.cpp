@@ -53,18 +53,6 @@ void writeScript(const QString &path, const QByteArray &body)
     f.setPermissions(f.permissions() | QFile::ExeOwner | QFile::ExeUser);
 }
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 bool waitForFile(const QString &path, int timeoutMs)
 {
     return waitUntil([&] { return QFileInfo::exists(path); }, timeoutMs);

@@ -52,18 +52,6 @@ qint64 selfRssKiB()
     return -1;
 }
 
-bool waitUntilCore(const std::function<bool()> &done)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > 30000)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 TEST_F(Core, TestEchoesWhenWithoutIdentifyOrDatabase)
 {
     RawClient c = client(false);
@@ -370,7 +358,7 @@ TEST_F(Core, ACrowdConnectingAtOnceWaitsInTheListenQueueAndIsAcceptedWhole)
         fds.push_back(fd);
         ::connect(fd, reinterpret_cast<const sockaddr *>(&to), sizeof to);
     }
-    EXPECT_TRUE(waitUntilCore([&] { return establishedOnPort(server().port()) >= Crowd; }))
+    EXPECT_TRUE(waitUntil([&] { return establishedOnPort(server().port()) >= Crowd; }))
         << establishedOnPort(server().port()) << " of " << Crowd << " queued";
     server().hookHoldAccepts(false);
     EXPECT_TRUE(server().waitForClients([](size_t n) { return n >= size_t(Crowd); }, 30000))
@@ -397,7 +385,7 @@ TEST_F(Core, DatabaseSessionsAreOpenedAFewAtATimeAndTheRestWaitTheirTurn)
             codes[size_t(i)] = c.call(3, {{QStringLiteral("Database"), db().name()}}).code();
             answered.fetch_add(1);
         });
-    const bool queued = waitUntilCore([&] { return gate.waiting() == Waiting; });
+    const bool queued = waitUntil([&] { return gate.waiting() == Waiting; });
     EXPECT_TRUE(queued) << gate.waiting() << " waiting";
     EXPECT_EQ(answered.load(), 0);
     EXPECT_EQ(gate.inside(), gate.limit());
@@ -426,7 +414,7 @@ TEST_F(Core, TheMemoryOfSessionsThatEndedGoesBackOnceTheyAreGone)
             ASSERT_EQ(c.call(5, {{QStringLiteral("Query"), big}}).code(), 0);
     }
     ASSERT_TRUE(server().waitForClients([](size_t n) { return n == 0; }, 30000));
-    const bool back = waitUntilCore([&] { return selfRssKiB() < before + 16 * 1024; });
+    const bool back = waitUntil([&] { return selfRssKiB() < before + 16 * 1024; });
     EXPECT_TRUE(back) << "before " << before << " KiB, now " << selfRssKiB() << " KiB";
 }
 

@@ -7,9 +7,13 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace xp::ds::testing {
+
+// Polls done() every 10 ms until it holds; false when timeoutMs pass first.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000);
 
 // A 64-bit integer value, as the client sends one.
 inline QVariant i64(qint64 v)

@@ -68,18 +68,6 @@ qint64 voluntarySwitches()
     return sum;
 }
 
-bool waitUntil(const std::function<bool()> &done, int timeoutMs = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
-}
-
 // Sessions at once, each with a query whose rows the session thread
 // allocates in its arena, then all gone.
 void runCrowd(const std::function<RawClient()> &connect, int sessions, const QString &query,

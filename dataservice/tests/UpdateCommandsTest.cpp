@@ -10,7 +10,7 @@
 namespace xp::ds::testing {
 namespace {
 
-constexpr qint32 kSetUpdateInfo = 23, kGetUpdate = 24, kUpdateClient = 32, kGetFile = 13;
+constexpr qint32 kSetUpdateInfo = 23, kGetUpdate = 24, kUpdateClient = 32, kGetStoreFile = 13;
 
 QString u(const char *text)
 {
@@ -214,7 +214,7 @@ TEST_F(UpdateCommands, WithoutAnUpdateStoreTheCommandsFailAndTheFileStoreStillSe
         EXPECT_EQ(r.code(), 1);
         EXPECT_EQ(r.error(), u("The update store is not configured."));
     }
-    EXPECT_EQ(raw.call(kGetFile, {{u("Path"), u("doc.txt")}}).field(u("File")).toByteArray(), QByteArray("документ"));
+    EXPECT_EQ(raw.call(kGetStoreFile, {{u("Path"), u("doc.txt")}}).field(u("File")).toByteArray(), QByteArray("документ"));
 }
 
 } // namespace
