@@ -260,6 +260,9 @@ namespace {
 // pairs a day, stored out of their time order. The calendar covers the term
 // with another process than the lessons', which leaves them every day. Lectures with a teacher who
 // has two cathedra rows and a room, seminars with neither.
+// The run's generator is seeded from the clock; 30 cycles without improvement
+// before it stops place both themes for any seed (with 5, about one seed in 70
+// ended before a seminar was placed).
 const char *const SaveFixture = R"SQL(
 DELETE FROM school_year; DELETE FROM terms; DELETE FROM periods; DELETE FROM groupname; DELETE FROM courses;
 DELETE FROM curriculum_detail; DELETE FROM curriculum_course; DELETE FROM complex_thematic_planning;
@@ -290,7 +293,7 @@ INSERT INTO rooms (rid, name, type, status) VALUES (9311, '101', 1, 1);
 INSERT INTO schedule_calendar (id_si, term_id, status) VALUES (1, 7205, 1);
 INSERT INTO schedule_calendar_dates (id_si, gid, process_id, date_from, date_to) VALUES (1, 7301, 3, '2030-09-04', '2030-09-22');
 INSERT INTO cathedra_personnel (cpid, cid, mid) VALUES (9402, 32, 9301), (9401, 31, 9301);
-INSERT INTO options (name, value) VALUES ('FxCount', convert_to('5', 'UTF8'));
+INSERT INTO options (name, value) VALUES ('FxCount', convert_to('30', 'UTF8'));
 )SQL";
 
 // Every insert into the three tables notes its transaction and the text the
