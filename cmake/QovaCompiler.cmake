@@ -5,25 +5,35 @@ if(QOVA_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${QOVA_CCACHE})
 endif()
 
-add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+# Without missing-field-initializers: an aggregate may leave its trailing
+# members to their defaults.
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # Needed for ccache to hit on precompiled headers.
   add_compile_options(-fpch-preprocess)
+elseif(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  # Needed for ccache to hit on a header set clang made.
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 endif()
 
 if(QOVA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # What the code asks whether it runs under a sanitizer by (gcc and clang
+  # name it differently).
+  add_compile_definitions(QOVA_SANITIZER_ADDRESS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
 if(QOVA_SANITIZE_THREAD)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_compile_definitions(QOVA_SANITIZER_THREAD)
   add_link_options(-fsanitize=thread)
 endif()
 
 if(QOVA_FUZZ)
   # Coverage for the fuzzer inside the libraries too, not only in the harness.
   add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_compile_definitions(QOVA_SANITIZER_ADDRESS)
   add_link_options(-fsanitize=address,undefined)
 endif()
 

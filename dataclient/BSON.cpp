@@ -11,14 +11,9 @@
 #include <cstring>
 #include <limits>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QOVA_SANITIZER_ADDRESS)
 #define XP_BSON_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define XP_BSON_POOL 0
-#endif
-#endif
-#ifndef XP_BSON_POOL
+#else
 #define XP_BSON_POOL 1
 #endif
 

@@ -9,6 +9,7 @@
 
 #include "Format.h"
 #include "ModalDriver.h"
+#include "ModuleContract.h"
 #include "TableEvents.h"
 #include "TableEventsCatalogue.h"
 #include "TestLog.h"

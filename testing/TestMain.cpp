@@ -58,7 +58,7 @@ QDateTime fixedTestNow()
 
 } // namespace
 
-#ifdef __SANITIZE_THREAD__
+#ifdef QOVA_SANITIZER_THREAD
 // Qt is not built with ThreadSanitizer: the hand-over inside QThread's own
 // end (its wait condition woken by the ending thread, then destroyed by the
 // thread that waited for it) is invisible to it and reported as a race.

@@ -143,7 +143,8 @@ TEST(CommandException, CopyWithDetailAndThroughBasePointer)
     const DatabaseException db(QStringLiteral("syntax"));
     const CommandException &base = db;
     const auto copy = base.CopyWithDetail(QStringLiteral("select 1"));
-    EXPECT_EQ(std::type_index(typeid(*copy)), std::type_index(typeid(CommandException)));
+    const auto &copied = *copy;
+    EXPECT_EQ(std::type_index(typeid(copied)), std::type_index(typeid(CommandException)));
     EXPECT_EQ(copy->Code, 104);
     EXPECT_EQ(copy->message(), QStringLiteral("SQL error: syntax\nselect 1"));
     EXPECT_EQ(copy->Origin, nullptr);
@@ -154,7 +155,8 @@ TEST(CommandException, CopyWithDetailAndThroughBasePointer)
     const ReconnectToDatabaseException rc(QStringLiteral("b"));
     const CommandException &rcBase = rc;
     const auto rcCopy = rcBase.CopyWithDetail(QStringLiteral("ignored"));
-    ASSERT_EQ(std::type_index(typeid(*rcCopy)), std::type_index(typeid(ReconnectToDatabaseException)));
+    const auto &rcCopied = *rcCopy;
+    ASSERT_EQ(std::type_index(typeid(rcCopied)), std::type_index(typeid(ReconnectToDatabaseException)));
     EXPECT_EQ(rcCopy->message(), QStringLiteral("Reconnect to database [b]"));
     EXPECT_EQ(static_cast<ReconnectToDatabaseException &>(*rcCopy).Database, QStringLiteral("b"));
     EXPECT_EQ(rcCopy->Code, 105);

@@ -399,7 +399,7 @@ TEST_F(Core, DatabaseSessionsAreOpenedAFewAtATimeAndTheRestWaitTheirTurn)
 
 TEST_F(Core, TheMemoryOfSessionsThatEndedGoesBackOnceTheyAreGone)
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(QOVA_SANITIZER_ADDRESS)
     GTEST_SKIP() << "the sanitizer's allocator holds freed memory back on purpose";
 #endif
     constexpr int Sessions = 32;

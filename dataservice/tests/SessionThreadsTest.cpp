@@ -114,7 +114,7 @@ TEST_F(SessionThreads, IdleSessionsSleepUntilTheirClientSends)
 
 TEST_F(SessionThreads, ShareOneArenaPerCore)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(QOVA_SANITIZER_ADDRESS) || defined(QOVA_SANITIZER_THREAD)
     GTEST_SKIP() << "the sanitizer has an allocator of its own";
 #endif
     const int limit = SessionMemory::arenaLimit();
@@ -132,7 +132,7 @@ TEST_F(SessionThreads, ShareOneArenaPerCore)
 
 TEST_F(SessionThreads, EndedSessionsLeaveNoMoreThanALittlePerArena)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(QOVA_SANITIZER_ADDRESS) || defined(QOVA_SANITIZER_THREAD)
     GTEST_SKIP() << "the sanitizer's allocator holds freed memory back on purpose";
 #endif
     // Rows of a few hundred bytes: the session's result blocks and answer

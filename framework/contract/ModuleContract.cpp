@@ -172,7 +172,7 @@ QVariantMap FormRequestValues(const TFormRequest &Request)
     QVariantMap out;
     for (const auto &[name, field] : kFormRequestFields)
         std::visit(
-            [&](auto member) {
+            [&, name = name](auto member) {
                 const auto &value = Request.*member;
                 // A text set empty on purpose (a list without a title field) counts as set.
                 bool set = !(value == defaults.*member);

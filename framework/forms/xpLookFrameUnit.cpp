@@ -130,7 +130,7 @@ void TxpLookFrame::Init(const QString &TableName_, const QString &KeyField_, con
                 {DeleteButton, &TxpLookFrame::DeleteButtonClick},
                 {CloneButton, &TxpLookFrame::CloneButtonClick}};
             for (const auto &[button, handler] : handlers)
-                connect(button, &QPushButton::clicked, this, [this, button, handler] {
+                connect(button, &QPushButton::clicked, this, [this, button = button, handler = handler] {
                     guard(button->objectName() + QStringLiteral("Click"), [this, handler] { (this->*handler)(); });
                 });
         }

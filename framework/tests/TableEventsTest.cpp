@@ -88,7 +88,8 @@ TEST(TableEventsRegistry, UnknownTableGetsThePlainRules)
     std::unique_ptr<TxpTableEvents> events =
         CreateTableEventsFor(nullptr, QStringLiteral("never_registered"), QStringLiteral("id"), QString());
     ASSERT_NE(events, nullptr);
-    EXPECT_EQ(typeid(*events), typeid(TxpTableEvents));
+    const TxpTableEvents &made = *events;
+    EXPECT_EQ(typeid(made), typeid(TxpTableEvents));
     EXPECT_EQ(events->TitleField, QString());
     EXPECT_TRUE(events->CanDelete(1));
     EXPECT_TRUE(events->CanEdit(1));

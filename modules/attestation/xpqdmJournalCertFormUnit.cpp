@@ -397,7 +397,7 @@ void TxpqdmJournalCertForm::FormShow()
     dataModule().GetStringFromSQL(days, QStringLiteral("SELECT COALESCE((SELECT ENCODE(value::bytea, 'escape')::int \r\n"
                                                        "FROM \"options\" WHERE name = 'CertGradeBlockDays'), 0)"));
     FBlockDays = days.trimmed().toInt();
-    FServerDate = xp::serverToday([this] {
+    FServerDate = xp::serverToday([] {
                       QString date;
                       dataModule().GetStringFromSQL(date, QStringLiteral("SELECT to_char(NOW()::date, 'DD.MM.YYYY'); "));
                       return QDate::fromString(date, QStringLiteral("dd.MM.yyyy"));

@@ -232,7 +232,7 @@ void TxpCompCodesEditForm::buildUi()
     IndicatorsList->loaded();
     ind->addWidget(IndicatorsList, 1);
     auto *ib = new QHBoxLayout;
-    auto button = [this](TAdvGlowButton *&B, QWidget *Parent, QBoxLayout *Layout, const char *Name, const QString &Caption) {
+    auto button = [](TAdvGlowButton *&B, QWidget *Parent, QBoxLayout *Layout, const char *Name, const QString &Caption) {
         B = new TAdvGlowButton(Parent);
         B->setObjectName(QString::fromLatin1(Name));
         B->setCaption(Caption);

@@ -147,7 +147,7 @@ public:
     void FormShow() override;
 
     // --- frame
-    void FormCreate();
+    void FormCreate() override;
     void ApplyButtonClick();
     void cxFGOS_WPOPageControlChange();
     void LevelButtonClick();

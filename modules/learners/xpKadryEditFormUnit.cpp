@@ -691,8 +691,8 @@ void TxpKadryEditForm::buildEducationPage()
          {std::pair{LerningAddButton, &TxpKadryEditForm::LerningAddButtonClick},
           std::pair{LerningEditButton, &TxpKadryEditForm::LerningEditButtonClick},
           std::pair{LerningDeleteButton, &TxpKadryEditForm::LerningDeleteButtonClick}})
-        connect(button, &QAbstractButton::clicked, this, [this, handler, button] {
-            Guard(button->objectName() + QStringLiteral("Click"), [this, handler] { (this->*handler)(); });
+        connect(button, &QAbstractButton::clicked, this, [this, handler = handler, button = button] {
+            Guard(button->objectName() + QStringLiteral("Click"), [this, handler = handler] { (this->*handler)(); });
         });
     LerningGrid->setOnDblClick(
         [this](QObject *) { Guard(QStringLiteral("LerningGridDblClick"), [this] { LerningGridDblClick(); }); });
@@ -777,8 +777,8 @@ void TxpKadryEditForm::buildSpecPage()
                                    std::pair{AdvGlowButton2, &TxpKadryEditForm::AdvGlowButton2Click},
                                    std::pair{AdvGlowButton3, &TxpKadryEditForm::AdvGlowButton3Click},
                                    std::pair{AdvGlowButton4, &TxpKadryEditForm::AdvGlowButton4Click}})
-        connect(button, &QAbstractButton::clicked, this, [this, handler, button] {
-            Guard(button->objectName() + QStringLiteral("Click"), [this, handler] { (this->*handler)(); });
+        connect(button, &QAbstractButton::clicked, this, [this, handler = handler, button = button] {
+            Guard(button->objectName() + QStringLiteral("Click"), [this, handler = handler] { (this->*handler)(); });
         });
     SpecGrid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("SpecGridDblClick"), [this] { SpecGridDblClick(); }); });
 }
@@ -934,8 +934,8 @@ void TxpKadryEditForm::buildPortfolioPage()
                                    std::pair{btnPortfolioEdit, &TxpKadryEditForm::btnPortfolioEditClick},
                                    std::pair{btnPortfolioDelete, &TxpKadryEditForm::btnPortfolioDeleteClick},
                                    std::pair{btnPortfolioPrint, &TxpKadryEditForm::btnPortfolioPrintClick}})
-        connect(button, &QAbstractButton::clicked, this, [this, handler, button] {
-            Guard(button->objectName() + QStringLiteral("Click"), [this, handler] { (this->*handler)(); });
+        connect(button, &QAbstractButton::clicked, this, [this, handler = handler, button = button] {
+            Guard(button->objectName() + QStringLiteral("Click"), [this, handler = handler] { (this->*handler)(); });
         });
     GridPortfolio->setOnDblClick(
         [this](QObject *) { Guard(QStringLiteral("GridPortfolioDblClick"), [this] { GridPortfolioDblClick(); }); });

@@ -163,7 +163,7 @@ void TxpKadryEditForm::buildListColumns()
         {SportArtGrid, &TxpKadryEditForm::SportArtGridLoaded}};
     // Loaded once now: the grid lays its columns out and the handler binds them.
     for (const auto &[grid, handler] : handlers) {
-        grid->setOnLoaded([this, handler](QObject *) { (this->*handler)(); });
+        grid->setOnLoaded([this, handler = handler](QObject *) { (this->*handler)(); });
         grid->loaded();
     }
     PenGrid->setOnCustomDrawDataCell(

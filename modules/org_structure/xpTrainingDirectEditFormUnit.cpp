@@ -134,7 +134,7 @@ bool TxpTrainingDirectEditForm::ValidateData()
         return false;
     if (!IndexValid)
         return false;
-    const auto missing = [this](TcxDBTextEdit *Edit, const QString &Message) {
+    const auto missing = [](TcxDBTextEdit *Edit, const QString &Message) {
         Edit->setText(QString());
         return xp::refuseCheck(Edit, Message, xp::TRefBookBox::Information);
     };

@@ -89,7 +89,7 @@ void TxpPersonnelEditForm::buildUi()
     auto *root = new QVBoxLayout(ClientArea());
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
-    auto buttonEdit = [this](QWidget *Parent, const char *Name) {
+    auto buttonEdit = [](QWidget *Parent, const char *Name) {
         auto *e = new TqdmButtonEdit(Parent);
         e->setObjectName(QLatin1String(Name));
         return e;

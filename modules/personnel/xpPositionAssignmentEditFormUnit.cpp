@@ -318,7 +318,7 @@ void TxpPositionAssignmentEditForm::LoadData()
                        "xp_personal_file pf ON pf.mid=p.mid WHERE p.mid IN (SELECT mid FROM teachers)  AND p.mid=%0:d "
                        "ORDER BY 2 "),
         {mid}));
-    auto nameOf = [this](const QString &SQL, const QString &Key) {
+    auto nameOf = [](const QString &SQL, const QString &Key) {
         if (Key.isEmpty())
             return QString();
         QVariant v;

@@ -50,7 +50,7 @@ public:
     TcxDBTextEdit *edtTariff = nullptr;
     QComboBox *cbControl = nullptr;
 
-    void FormCreate();
+    void FormCreate() override;
     void FormShow() override;
     void LoadData() override;
     bool ValidateData() override;

@@ -56,15 +56,6 @@ QLabel *qualifDemandLabel(QWidget *Parent, const char *Name, const QString &Text
     return l;
 }
 
-TAdvGlowButton *qualifDemandButton(QWidget *Parent, QLayout *Layout, const char *Name, const QString &Caption)
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setText(Caption);
-    Layout->addWidget(b);
-    return b;
-}
-
 } // namespace
 
 TxpQualifDemandEditForm::TxpQualifDemandEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})

@@ -64,7 +64,7 @@ void TxpSchedulingGroupForm::PrintButtonClick()
     if (!cbStatus0->isChecked())
         dm.ExecuteSQL(QStringLiteral("DELETE FROM tmpGrSchedule WHERE lid IN (SELECT lid FROM periods WHERE status = 0); "));
     xp::ShowReportWithParam(QStringLiteral("Расписание по группе"), params, nullptr, 0,
-                        [this](QVariant &Result, const QString &, const QString &FieldName, const QVariant &Value) {
+                        [](QVariant &Result, const QString &, const QString &FieldName, const QVariant &Value) {
                             Result = PrintFieldValue(FieldName, Value);
                         });
 }

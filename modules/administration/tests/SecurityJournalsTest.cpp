@@ -218,7 +218,7 @@ TEST_F(SecurityJournals, TheFileLogFollowsNowChecksThePeriodAndOpensTheCard)
     f.cxToTime->setText(QStringLiteral("00:00:00"));
     QCoreApplication::processEvents();
     // However slow the machine, the timer's next tick comes.
-    QTest::qWaitFor([&] { return f.cxToTime->text() == QStringLiteral("10:30:00"); }, 10000);
+    (void)QTest::qWaitFor([&] { return f.cxToTime->text() == QStringLiteral("10:30:00"); }, 10000);
     EXPECT_EQ(f.cxToTime->text(), QStringLiteral("10:30:00"));
     EXPECT_EQ(f.cxToDate->Date(), QDate(2026, 3, 14));
     f.StopTimer();

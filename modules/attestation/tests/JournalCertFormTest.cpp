@@ -664,7 +664,7 @@ TEST_F(JournalCert, ClosingAsksOnlyWhenALearnerOffTheEarlySheetsIsUngraded)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.setup);
         ASSERT_EQ(db().errorOf(QString::fromUtf8(c.setup)), QString());
-        const auto undo = qScopeGuard([this] {
+        const auto undo = qScopeGuard([] {
             db().errorOf(QStringLiteral("DELETE FROM term_grades WHERE jcid = 9601 AND mid IN (9804, 9805);"
                                         "DELETE FROM jc_retake_students WHERE jcid = 9602 AND mid = 9804;"
                                         "UPDATE journalcertification SET closed = 0 WHERE jcid = 9601"));

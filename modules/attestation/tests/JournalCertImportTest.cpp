@@ -122,7 +122,7 @@ TEST_F(JournalCertImport, GradesGoToTheLatestSheetOfTheirDisciplineWithTheProble
     const QString allFormats = cases[0].message;
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.extension) + " " + c.sheet + " " + c.setup);
-        const auto undo = qScopeGuard([this] { db().errorOf(QString::fromUtf8(kImportUndo)); });
+        const auto undo = qScopeGuard([] { db().errorOf(QString::fromUtf8(kImportUndo)); });
         if (*c.setup)
             ASSERT_EQ(db().errorOf(QString::fromUtf8(c.setup)), QString());
         TxpqdmJournalCertForm *f = loadedAll();
@@ -193,7 +193,7 @@ TEST_F(JournalCertImport, AFileThatCannotBeOpenedIsTriedTwice)
 TEST_F(JournalCertImport, TheButtonAsksForTheFileSheetRowAndColumn)
 {
     TxpqdmJournalCertForm *f = loadedAll();
-    const auto undo = qScopeGuard([this] { db().errorOf(QString::fromUtf8(kImportUndo)); });
+    const auto undo = qScopeGuard([] { db().errorOf(QString::fromUtf8(kImportUndo)); });
     QStringList filters;
     xp::setFileDialogRunner([&filters](QFileDialog &d) {
         filters = d.nameFilters();

@@ -467,7 +467,7 @@ TEST_F(CurrDetailForm, TheKitViewRunsModallyAndWritesItsTextBackAfterClosing)
     // Closed unchanged, the text shown is written back all the same.
     {
         xp::testing::ModalDriver driver;
-        driver.then([this](QWidget *w) {
+        driver.then([](QWidget *w) {
             EXPECT_EQ(db().errorOf(QStringLiteral("update umk set desc_plan = 'Правка из другого окна' where id = 5")),
                       QString());
             w->close();

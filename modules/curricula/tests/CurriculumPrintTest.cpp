@@ -731,7 +731,7 @@ TEST_F(CurriculumPrint, AFailureFreesTheProgressWindow)
     TxpCurriculumLookForm *f = open();
     ASSERT_TRUE(db().errorOf(QStringLiteral("ALTER TABLE qualif_summary RENAME TO qualif_summary_away")).isEmpty());
     const auto restore = qScopeGuard(
-        [this] { EXPECT_TRUE(db().errorOf(QStringLiteral("ALTER TABLE qualif_summary_away RENAME TO qualif_summary")).isEmpty()); });
+        [] { EXPECT_TRUE(db().errorOf(QStringLiteral("ALTER TABLE qualif_summary_away RENAME TO qualif_summary")).isEmpty()); });
     EXPECT_ANY_THROW(f->PrintCurriculum(1));
     EXPECT_TRUE(f->findChildren<TxpFindIndicatorForm *>().isEmpty());
     EXPECT_TRUE(m_reports.Calls.isEmpty());
@@ -849,7 +849,7 @@ TEST_F(CurriculumPrint, FieldExitsAndAllArmsFillsReadTheStoredRows)
                                  "INSERT INTO curriculum_detail_ovp (id, cid, idcurriculum, with_lecturer) VALUES (902, 1, 1, 12.5);"
                                  "INSERT INTO curr_detail_assign_ovp (cid, idcurriculum, typeid, units) VALUES (1, 1, 1, 12.5);"))
                     .isEmpty());
-    const auto cleanup = qScopeGuard([this] {
+    const auto cleanup = qScopeGuard([] {
         db().errorOf(QStringLiteral("DELETE FROM study_by_terms_tsu WHERE id_curr_detail_tsu = 901; DELETE FROM "
                                     "curriculum_detail_tsu WHERE id_curr_detail_tsu = 901; DELETE FROM curr_detail_assign_tsu; "
                                     "DELETE FROM curriculum_detail_ovp WHERE id = 902; DELETE FROM curr_detail_assign_ovp;"));

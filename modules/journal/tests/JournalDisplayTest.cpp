@@ -794,7 +794,7 @@ TEST_F(JournalDisplay, PrintFillsReportTableAndCallsTheBridge)
     EXPECT_EQ(call.Params.at(0).second.toString(), QStringLiteral("Тактика"));
     EXPECT_EQ(call.Params.at(5).second.toString(), f->TrimestrEdit->currentText());
     // The rows of the lesson of 05.03 (1058): grades joined, the mean, the counts.
-    auto rows = [this](const QString &where) {
+    auto rows = [](const QString &where) {
         QString out;
         xpDataModule()->GetStringFromSQL(
             out, QStringLiteral("select string_agg(mid || '=' || coalesce(grade, ''), ',' order by mid) from ReportTable "

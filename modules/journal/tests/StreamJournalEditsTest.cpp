@@ -833,12 +833,12 @@ TEST_F(StreamJournalEdits, ABandCaptionOpensThePlanTopicAndItsResultReachesTheTi
 
 TEST_F(StreamJournalEdits, SavingTheTopicKeepsAHomeworkWithATestAndNoText)
 {
-    const auto restore = qScopeGuard([this] {
+    const auto restore = qScopeGuard([] {
         db().scalar(QStringLiteral("UPDATE qdm_homework SET text = 'Прочитать гл. 3 боевого устава', questionset = NULL "
                                    "WHERE sheid = 84111; select 1"));
     });
     db().scalar(QStringLiteral("UPDATE qdm_homework SET text = '', questionset = 84611 WHERE sheid = 84111; select 1"));
-    auto homework = [this] {
+    auto homework = [] {
         return db().scalar(QStringLiteral("SELECT string_agg(concat_ws(':', text, questionset), ',') FROM qdm_homework "
                                           "WHERE sheid = 84111 AND week_id = 8381"));
     };

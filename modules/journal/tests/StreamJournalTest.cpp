@@ -217,7 +217,7 @@ TEST_F(StreamJournal, ThePairTheClockChoseHandsItsTeacherOnOnlyWhereHeIsListed)
     db().scalar(QStringLiteral("update periods set starttime = 0, stoptime = 1439 where lid = 8393"));
     db().scalar(QStringLiteral("update periods set starttime = 1, stoptime = 0 where lid <> 8393"));
     // The suite's other cases share the fixture's day.
-    const auto restore = qScopeGuard([this] {
+    const auto restore = qScopeGuard([] {
         db().scalar(QStringLiteral("update periods p set starttime = v.s, stoptime = v.e from (values (8391, 540, 630), "
                                    "(8392, 640, 730), (8393, 740, 830), (8394, 840, 930)) v(lid, s, e) "
                                    "where p.lid = v.lid"));

@@ -176,7 +176,7 @@ TEST_F(PersonPassForm, ValidationAsksForTheEntriesInOrder)
         std::function<void()> clear, restore;
         QWidget *focus;
     };
-    auto field = [f](TqdmTable *T, const char *Name) {
+    auto field = [](TqdmTable *T, const char *Name) {
         return std::make_pair(T, QString::fromLatin1(Name));
     };
     auto clearing = [](std::pair<TqdmTable *, QString> F) {

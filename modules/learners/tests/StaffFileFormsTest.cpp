@@ -212,7 +212,7 @@ TEST_F(StaffFileForms, EachFilePrintsThePortfoliosOfItsOwnPerson)
 {
     QStringList printed;
     xp::testing::TestModuleShell shell(&m_modules, [&](const xp::TReportRequest &r) { printed << r.Name; });
-    const auto pages = [this] {
+    const auto pages = [] {
         QString out;
         dataModule().GetStringFromSQL(out, QStringLiteral("select string_agg(xp_key || ':' || fio, ',' order by xp_key) "
                                                           "from tmp_report_portfolio2"));

@@ -264,7 +264,7 @@ TEST_F(EquipmentForms, ServiceLifeAndOutcomeDateFollowEachOther)
 
 TEST_F(EquipmentForms, RoomListFollowsTheOpenerAndTheUsersRights)
 {
-    const auto rooms = [this](TxpEquipmentEditForm *f) {
+    const auto rooms = [](TxpEquipmentEditForm *f) {
         QStringList r = listRows(f->lcbRoom, "rid", "name");
         r.sort();
         return r;
@@ -434,7 +434,7 @@ TEST_F(EquipmentForms, EditOpensTheRecordFormAndRefreshesOntoTheSavedItem)
     list->DataSource()->LocateID(9802);
     ModalDriver driver;
     driver.passBusyWindows();
-    facility_tests::onWindow(driver, [&driver](QWidget *w) {
+    facility_tests::onWindow(driver, [](QWidget *w) {
         auto *f = qobject_cast<TxpEquipmentEditForm *>(w);
         ASSERT_TRUE(f) << w->metaObject()->className();
         EXPECT_EQ(f->ID.toInt(), 9802);
@@ -464,7 +464,7 @@ TEST_F(EquipmentForms, AddOpensTheRecordFormItselfAndRefreshesOntoTheNewItem)
     list->DataSource()->LocateID(9801);
     ModalDriver driver;
     driver.passBusyWindows();
-    facility_tests::onWindow(driver, [&driver](QWidget *w) {
+    facility_tests::onWindow(driver, [](QWidget *w) {
         auto *f = qobject_cast<TxpEquipmentEditForm *>(w);
         ASSERT_TRUE(f) << w->metaObject()->className();
         EXPECT_EQ(f->ID.toInt(), 0);

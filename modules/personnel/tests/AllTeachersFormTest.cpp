@@ -616,7 +616,7 @@ TEST_F(AllTeachersForm, AFailingArchiveStatementLeavesEveryRow)
         "$$ BEGIN RAISE EXCEPTION 'account locked by test'; END $$; "
         "CREATE TRIGGER staff_test_refuse BEFORE UPDATE ON people FOR EACH ROW WHEN (OLD.mid = 9801) "
         "EXECUTE FUNCTION staff_test_refuse();"));
-    const auto drop = qScopeGuard([this] {
+    const auto drop = qScopeGuard([] {
         db().errorOf(QStringLiteral("DROP TRIGGER staff_test_refuse ON people; DROP FUNCTION staff_test_refuse();"));
     });
     m_form->DataSource()->LocateID(9901);
@@ -682,7 +682,7 @@ TEST_F(AllTeachersForm, TheFormsOfTheDataExchangeAreNamedWhenMissing)
                                                            {m_form->ImportButton, QStringLiteral("TxpTeachersImportForm")},
                                                            {m_form->Flds83t645View, QStringLiteral("Txp83t645FieldsForm")}}) {
         const int before = int(m_dialogs.calls().size());
-        const QStringList seen = boxes([&] { button->click(); });
+        const QStringList seen = boxes([&, button = button] { button->click(); });
         QStringList texts = seen;
         for (int i = before; i < int(m_dialogs.calls().size()); ++i)
             texts << m_dialogs.calls()[i].texts.join(u'|');

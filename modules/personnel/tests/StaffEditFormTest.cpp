@@ -692,7 +692,7 @@ TEST_F(StaffPostDialog, ConfirmChecksTheVusOnlyWithTheOptionAndCancelReturnsUnco
         TxpStaffPositionEditForm d;
         xpApp().CheckVus = check;
         EXPECT_TRUE(run(
-            [&](TxpStaffPositionEditForm *f) {
+            [&, vus = vus](TxpStaffPositionEditForm *f) {
                 f->edtVUS->setText(QString::fromUtf8(vus));
                 f->edtQuantity->setValue(6);
                 f->edtMilRank->setCurrentIndex(f->edtMilRank->findText(QStringLiteral("майор")));

@@ -934,7 +934,7 @@ TEST_F(ReportBridge, DemoTemplatesAreGeneratedFromTheirTextsAndAllPrepare)
 
     const QString err = db().errorOf(QString::fromUtf8(sql));
     ASSERT_TRUE(err.isEmpty()) << err.toStdString();
-    const auto cleanup = qScopeGuard([this] {
+    const auto cleanup = qScopeGuard([] {
         db().errorOf(QStringLiteral("DELETE FROM xp_report_query WHERE xp_rpt_id IN (SELECT xp_rpt_id FROM xp_report "
                                     "WHERE whocreate = 'admin'); DELETE FROM xp_report WHERE whocreate = 'admin'"));
     });

@@ -442,7 +442,7 @@ TEST_F(SchedulingEditForm, AFailureWhilePreparingIsReportedAboveAFailingCleanUp)
         "CREATE EVENT TRIGGER test_refuse_drop ON ddl_command_start WHEN TAG IN ('DROP TABLE') "
         "EXECUTE FUNCTION test_refuse_drop()"));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-    const auto restore = qScopeGuard([this] {
+    const auto restore = qScopeGuard([] {
         db().errorOf(QStringLiteral("DROP EVENT TRIGGER test_refuse_drop; DROP FUNCTION test_refuse_drop();"
                                     "DROP VIEW study_states; DROP FUNCTION test_state_colour();"
                                     "ALTER TABLE test_study_states_away RENAME TO study_states; DROP SEQUENCE test_failed"));

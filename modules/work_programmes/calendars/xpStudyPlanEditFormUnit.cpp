@@ -859,7 +859,7 @@ void TStudyPlanEditForm::chkgrIsGeneralItemClick(QCheckBox *Clicked)
 
 bool TStudyPlanEditForm::ValidateData()
 {
-    auto refuse = [this](QWidget *Control, const QString &Text) {
+    auto refuse = [](QWidget *Control, const QString &Text) {
         Control->setFocus();
         ShowWarning(Text);
         return false;

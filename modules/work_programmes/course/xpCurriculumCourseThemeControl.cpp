@@ -102,7 +102,7 @@ void TxpCurriculumCourseEditForm::setupThemeControlGrid()
     g->OnEditing = [](TVirtualStringTree *, PVirtualNode, TColumnIndex Column, bool &Allowed) {
         Allowed = Column == tccType || Column == tccHours;
     };
-    g->OnFocusChanged = [this](TVirtualStringTree *Sender, PVirtualNode Node, TColumnIndex Column) {
+    g->OnFocusChanged = [](TVirtualStringTree *Sender, PVirtualNode Node, TColumnIndex Column) {
         if (Node && (Column == tccType || Column == tccHours) && !Sender->IsEditing() && Sender->isEnabled())
             Sender->EditNode(Node, Column);
     };

@@ -337,7 +337,7 @@ TEST_F(CurriculumCourseAttestation, AFileAnItemOfAnyTermNamesCannotBeDeleted)
     TqdmConnection *c = dm().qdmConnection();
     QTemporaryDir dir;
     const QString folder = QStringLiteral("curriculum-course\\1960\\files\\");
-    for (const QString name : {QStringLiteral("схема.pdf"), QStringLiteral("лишний.pdf")}) {
+    for (const QString &name : {QStringLiteral("схема.pdf"), QStringLiteral("лишний.pdf")}) {
         QFile file(dir.filePath(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("%PDF-1.4");
