@@ -98,6 +98,18 @@ function(qova_module_unity_batch target)
   endif()
 endfunction()
 
+# Code a user waits on, however the tree is optimised (the default tree's
+# QOVA_HOT_CODE_OPTIONS, e.g. -O2): such a target compiles without a header
+# set, which does not load into a unit optimised otherwise than itself.
+set(QOVA_HOT_CODE_OPTIONS "" CACHE STRING "Compile options of the hot targets (qova_hot_code)")
+function(qova_hot_code target)
+  if(QOVA_HOT_CODE_OPTIONS)
+    target_compile_options(${target} PRIVATE ${QOVA_HOT_CODE_OPTIONS})
+  else()
+    qova_use_pch(${target})
+  endif()
+endfunction()
+
 # qova_use_pch(target [MODULE]): MODULE for a library on the framework.
 function(qova_use_pch target)
   if(QOVA_PCH)

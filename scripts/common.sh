@@ -20,22 +20,27 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 #   fuzz     the libFuzzer targets (clang)
 #   bench    the benchmarks, optimised (built only by bench.sh)
 # The trees that are built to be tested get light optimisation: compile time
-# dominates a fresh machine. The default tree's code is optimised for
-# debugging (-Og): its units compile a fifth faster than at -O1, and its
-# tests spend their time in the database, not in the client's code. The sanitizer and fuzz trees keep line tables for
-# their reports; the default tree needs none (the error log's call stacks
-# name functions from the dynamic symbols) and saves a sixth of its compile
-# time without them. Their libraries are shared (see QOVA_SHARED_LIBS). The
-# AddressSanitizer tree is not optimised: it compiles in two thirds of the
-# time, and its tests run about as long.
+# dominates a fresh machine. The default tree is compiled by clang without
+# optimisation: its units take half the time they take gcc at -Og (gcc's -O0
+# is slower still), and its tests spend their time in the database, not in
+# the client's code; the hot path a user waits on (the planner's search) is
+# optimised on its own (QOVA_HOT_CODE_OPTIONS). The sanitizer and fuzz trees
+# keep line tables for their reports; the default tree needs none (the error
+# log's call stacks name functions from the dynamic symbols). Their libraries
+# are shared (see QOVA_SHARED_LIBS). The AddressSanitizer tree, by clang too,
+# is not optimised: it compiles in two thirds of the time, and its tests run
+# about as long. The ThreadSanitizer tree stays with gcc: clang 14's runtime
+# stops at the first fork of a program with threads (QProcess).
 tree_args() {
   local check="-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  local clang=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++) gcc=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++)
   case "$1" in
-    default) printf '%s\n' -DQOVA_BENCH=OFF -DQOVA_SHARED_LIBS=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-Og -DNDEBUG" ;;
-    asan) printf '%s\n' -DQOVA_SANITIZE=ON -DQOVA_SHARED_LIBS=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" ;;
-    tsan) printf '%s\n' -DQOVA_SANITIZE_THREAD=ON -DQOVA_SHARED_LIBS=ON "$check" ;;
-    fuzz) printf '%s\n' -DQOVA_FUZZ=ON "$check" ;;
-    bench) printf '%s\n' -DQOVA_BENCH=ON -DCMAKE_BUILD_TYPE=Release ;;
+    default) printf '%s\n' "${clang[@]}" -DQOVA_BENCH=OFF -DQOVA_SHARED_LIBS=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -DNDEBUG" \
+      -DQOVA_HOT_CODE_OPTIONS=-O2 ;;
+    asan) printf '%s\n' "${clang[@]}" -DQOVA_SANITIZE=ON -DQOVA_SHARED_LIBS=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g1 -DNDEBUG" ;;
+    tsan) printf '%s\n' "${gcc[@]}" -DQOVA_SANITIZE_THREAD=ON -DQOVA_SHARED_LIBS=ON "$check" ;;
+    fuzz) printf '%s\n' "${clang[@]}" -DQOVA_FUZZ=ON "$check" ;;
+    bench) printf '%s\n' "${gcc[@]}" -DQOVA_BENCH=ON -DCMAKE_BUILD_TYPE=Release ;;
     *) echo "unknown build tree: $1" >&2; return 2 ;;
   esac
 }
@@ -44,7 +49,6 @@ tree_args() {
 configure_at() {
   local name=$1 dir=$2 args
   mapfile -t args < <(tree_args "$name")
-  [ "$name" = fuzz ] && export CC=clang CXX=clang++
   cmake -S "$QOVA_ROOT" -B "$dir" -G Ninja "${args[@]}" >/dev/null
 }
 
@@ -53,6 +57,8 @@ configure_tree() {
   local dir=$QOVA_ROOT/build/$1 args
   args=$(tree_args "$1") || exit 2
   if [ ! -f "$dir/build.ninja" ] || [ "$(cat "$dir/.tree-args" 2>/dev/null)" != "$args" ]; then
+    # A cache keeps its compiler: one the arguments change needs a new cache.
+    rm -f "$dir/CMakeCache.txt"
     (configure_at "$1" "$dir")
     printf '%s' "$args" >"$dir/.tree-args"
   fi
