@@ -29,15 +29,38 @@ LeftHomes &leftHomes()
     return homes;
 }
 
+// Each(field of the application object, its saved copy): one list for the
+// saving and the putting back.
+template <class State, class F> void eachAppField(TxpApp &A, State &S, F Each)
+{
+    Each(A.MenuMode, S.MenuMode);
+    Each(A.ConsMode, S.ConsMode);
+    Each(A.IsLessonPair, S.IsLessonPair);
+    Each(A.ShowKioskWebFooter, S.ShowKioskWebFooter);
+    Each(A.SchoolTypeIsOne, S.SchoolTypeIsOne);
+    Each(A.ShowHidenDivisions, S.ShowHidenDivisions);
+    Each(A.CheckVus, S.CheckVus);
+    Each(A.SecurityAdmin, S.SecurityAdmin);
+    Each(A.AdminGroup, S.AdminGroup);
+    Each(A.SchoolType, S.SchoolType);
+    Each(A.GOUName, S.GOUName);
+    Each(A.GOUShort, S.GOUShort);
+    Each(A.DepName, S.DepName);
+    Each(A.EduPeriod, S.EduPeriod);
+    Each(A.ResidingTown, S.ResidingTown);
+    Each(A.Language, S.Language);
+    Each(A.DomainName, S.DomainName);
+    Each(A.DomainLoginUser, S.DomainLoginUser);
+    Each(A.DatabaseVersion, S.DatabaseVersion);
+    Each(A.GOULogo, S.GOULogo);
+    Each(A.DepLogo, S.DepLogo);
+}
+
 } // namespace
 
 TestModuleHome::TestModuleHome() : m_oldHome(qgetenv("HOME"))
 {
-    const TxpApp &a = xpApp();
-    m_oldApp = {a.MenuMode, a.ConsMode, a.IsLessonPair, a.ShowKioskWebFooter, a.SchoolTypeIsOne,
-                a.ShowHidenDivisions, a.CheckVus, a.SecurityAdmin, a.AdminGroup, a.SchoolType,
-                a.GOUName, a.GOUShort, a.DepName, a.EduPeriod, a.ResidingTown, a.Language,
-                a.DomainName, a.DomainLoginUser, a.DatabaseVersion, a.GOULogo, a.DepLogo};
+    eachAppField(xpApp(), m_oldApp, [](const auto &Field, auto &Saved) { Saved = Field; });
     if (!m_home.isValid())
         return;
     m_home.setAutoRemove(false);
@@ -56,29 +79,7 @@ TestModuleHome::TestModuleHome() : m_oldHome(qgetenv("HOME"))
 TestModuleHome::~TestModuleHome()
 {
     qputenv("HOME", m_oldHome);
-    TxpApp &a = xpApp();
-    const AppState &o = m_oldApp;
-    a.MenuMode = o.MenuMode;
-    a.ConsMode = o.ConsMode;
-    a.IsLessonPair = o.IsLessonPair;
-    a.ShowKioskWebFooter = o.ShowKioskWebFooter;
-    a.SchoolTypeIsOne = o.SchoolTypeIsOne;
-    a.ShowHidenDivisions = o.ShowHidenDivisions;
-    a.CheckVus = o.CheckVus;
-    a.SecurityAdmin = o.SecurityAdmin;
-    a.AdminGroup = o.AdminGroup;
-    a.SchoolType = o.SchoolType;
-    a.GOUName = o.GOUName;
-    a.GOUShort = o.GOUShort;
-    a.DepName = o.DepName;
-    a.EduPeriod = o.EduPeriod;
-    a.ResidingTown = o.ResidingTown;
-    a.Language = o.Language;
-    a.DomainName = o.DomainName;
-    a.DomainLoginUser = o.DomainLoginUser;
-    a.DatabaseVersion = o.DatabaseVersion;
-    a.GOULogo = o.GOULogo;
-    a.DepLogo = o.DepLogo;
+    eachAppField(xpApp(), m_oldApp, [](auto &Field, const auto &Saved) { Field = Saved; });
 }
 
 void prepareTestModule(TxpDataModule &Module, TUserDialogs *Dialogs)

@@ -10,6 +10,7 @@
 #include <thread>
 
 using xp::test::BsonBytes;
+using xp::test::ParseBson;
 
 namespace {
 
@@ -43,18 +44,10 @@ QByteArray element(quint8 kind, const char *name, const QByteArray &value)
     return QByteArray(1, char(kind)) + QByteArray(name) + QByteArray(1, '\0') + value;
 }
 
-std::unique_ptr<TBSONDocument> read(const QByteArray &bytes)
-{
-    auto doc = std::make_unique<TBSONDocument>();
-    TBytesStream stream(bytes);
-    doc->ReadStream(stream);
-    return doc;
-}
-
 QString readError(const QByteArray &bytes, QString *className = nullptr)
 {
     try {
-        read(bytes);
+        ParseBson(bytes);
     } catch (const Exception &e) {
         if (className)
             *className = e.className();
@@ -107,7 +100,7 @@ TEST(BSONDocument, EmptyDocumentIsFiveBytes)
     TBSONDocument doc;
     EXPECT_EQ(doc.GetSize(), 5);
     EXPECT_EQ(BsonBytes(doc), hex("05000000 00"));
-    auto back = read(hex("05000000 00"));
+    auto back = ParseBson(hex("05000000 00"));
     EXPECT_EQ(back->Count(), 0);
     EXPECT_EQ(back->ToString(), QStringLiteral("{}"));
 }
@@ -190,7 +183,7 @@ TEST(BSONDocument, EveryKindEncodesAndRoundTrips)
         EXPECT_EQ(one.Bytes(), element(c.kind, "k", c.value));
         EXPECT_EQ(item->GetSize(), one.Size());
 
-        auto back = read(expected);
+        auto back = ParseBson(expected);
         ASSERT_EQ(back->Count(), 1);
         EXPECT_EQ(back->Items(0)->Kind(), c.kind);
         EXPECT_EQ(back->Items(0)->Name(), QStringLiteral("k"));
@@ -233,9 +226,9 @@ TEST(BSONDocument, ReadNormalisesWhatItDoesNotKeep)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(BsonBytes(*read(docOf(c.in))).toHex(' '), docOf(c.rewritten).toHex(' '));
+        EXPECT_EQ(BsonBytes(*ParseBson(docOf(c.in))).toHex(' '), docOf(c.rewritten).toHex(' '));
     }
-    EXPECT_EQ(read(docOf(element(9, "t", le64(2500))))->Items(0)->GetAsDateTime(),
+    EXPECT_EQ(ParseBson(docOf(element(9, "t", le64(2500))))->Items(0)->GetAsDateTime(),
               xp::naiveDateTime(QDate(1970, 1, 1), QTime(0, 0, 2)));
 }
 
@@ -342,7 +335,7 @@ TEST(BSONDocument, EveryTruncationFails)
     const QByteArray full = BsonBytes(doc);
     for (qsizetype n = 0; n < full.size(); ++n)
         EXPECT_NE(readError(full.left(n)), QStringLiteral("<no error>")) << "prefix " << n;
-    EXPECT_EQ(BsonBytes(*read(full)), full);
+    EXPECT_EQ(BsonBytes(*ParseBson(full)), full);
 }
 
 TEST(BSONDocument, NestingIsCapped)
@@ -353,7 +346,7 @@ TEST(BSONDocument, NestingIsCapped)
             d = docOf(element(3, "n", d));
         return d;
     };
-    EXPECT_EQ(BsonBytes(*read(nested(100))), nested(100));
+    EXPECT_EQ(BsonBytes(*ParseBson(nested(100))), nested(100));
     EXPECT_EQ(readError(nested(101)), QStringLiteral("_ReadDocument: nested deeper than 100 levels"));
     // Far deeper input (as a fuzzer would make) fails the same way, on a small stack.
     QByteArray deep;
@@ -385,7 +378,7 @@ TEST(BSONDocument, ReadingLeavesTheStreamAfterTheDocument)
 
 TEST(BSONDocument, DuplicateNamesKeepBothAndTheFirstWins)
 {
-    auto doc = read(docOf(element(16, "x", le32(1)) + element(16, "y", le32(2)) + element(16, "x", le32(3))));
+    auto doc = ParseBson(docOf(element(16, "x", le32(1)) + element(16, "y", le32(2)) + element(16, "x", le32(3))));
     ASSERT_EQ(doc->Count(), 3);
     EXPECT_EQ(doc->IndexOf("x"), 0);
     EXPECT_EQ(doc->Values("x")->GetAsInteger(), 1);
@@ -438,7 +431,7 @@ TEST(BSONDocument, LongDocumentsFindTheFirstOfEachName)
         names.push_back(n);
         elements += element(16, n.c_str(), le32(i));
     }
-    auto doc = read(docOf(elements));
+    auto doc = ParseBson(docOf(elements));
     for (int i = 0; i < 170; ++i)
         EXPECT_EQ(doc->IndexOf(names[size_t(i)]), i);
     EXPECT_EQ(doc->IndexOf("n170"), -1);
@@ -567,7 +560,7 @@ TEST(BSONBinaryItem, StorageFollowsTheLength)
     doc.SetValue("b", std::make_unique<TBSONBinaryItem>(over));
     const QByteArray bytes = BsonBytes(doc);
     EXPECT_EQ(bytes, docOf(element(5, "a", le32(1024) + hex("00") + at) + element(5, "b", le32(1025) + hex("00") + over)));
-    auto back = read(bytes);
+    auto back = ParseBson(bytes);
     auto *ra = static_cast<TBSONBinaryItem *>(back->Values("a"));
     auto *rb = static_cast<TBSONBinaryItem *>(back->Values("b"));
     EXPECT_EQ(ra->StreamData(), nullptr);
@@ -756,7 +749,7 @@ TEST(BSONDocument, DocumentsMayChangeThreads)
     std::vector<std::unique_ptr<TBSONDocument>> docs(8);
     std::thread reader([&] {
         for (auto &d : docs) {
-            d = read(bytes);
+            d = ParseBson(bytes);
             d->SetValue("extra", std::make_unique<TBSONStringItem>(QString(40, QLatin1Char('x'))));
         }
     });
@@ -825,5 +818,5 @@ TEST(BsonBuilder, WritesTheBytesOfTheSameDocument)
     doc.SetValue("after", std::make_unique<TBSONInt64Item>(5));
     const QByteArray bytes = b.finish();
     EXPECT_EQ(bytes.toHex(' '), BsonBytes(doc).toHex(' '));
-    EXPECT_EQ(read(bytes)->Values("2")->GetAsString(), texts[2]);
+    EXPECT_EQ(ParseBson(bytes)->Values("2")->GetAsString(), texts[2]);
 }

@@ -233,9 +233,7 @@ QByteArray ServicePayload(const std::vector<std::pair<QString, QVariant>> &vars,
             row->SetValue(columns[c].Name, itemOf(rows[r][c]));
         dataItem->SetItem(int(r), std::move(row));
     }
-    TMemoryStream stream;
-    doc.WriteStream(stream);
-    return stream.Bytes();
+    return BsonBytes(doc);
 }
 
 QByteArray BsonBytes(const TBSONDocument &doc)

@@ -16,16 +16,9 @@
 #include <functional>
 
 using xp::test::BsonBytes;
+using xp::test::ParseBson;
 
 namespace {
-
-std::unique_ptr<TBSONDocument> parse(const QByteArray &bytes)
-{
-    auto doc = std::make_unique<TBSONDocument>();
-    TBytesStream in(bytes);
-    doc->ReadStream(in);
-    return doc;
-}
 
 QByteArray serialize(TDataNode &node)
 {
@@ -179,7 +172,7 @@ TEST(DataNode, ARepeatedNameTravelsOnceWithItsLastValue)
     t.CreateDataset();
     t.AppendRow({1, QStringLiteral("why"), QStringLiteral("ex")});
 
-    const auto doc = parse(serialize(node));
+    const auto doc = ParseBson(serialize(node));
     const TBSONDocument &vars = *doc->Values("Vars")->GetAsDocument();
     ASSERT_EQ(vars.Count(), 3);
     EXPECT_EQ(vars.Items(0)->Name(), QStringLiteral("a"));
@@ -214,7 +207,7 @@ TEST(DataNode, VariablesTravelByTheirType)
     node.Vars.Add(QStringLiteral("bytes"), QByteArray("xyz"));
     node.Vars.Add(QStringLiteral("list"), QVariantList{1, 2});
 
-    auto doc = parse(serialize(node));
+    auto doc = ParseBson(serialize(node));
     ASSERT_EQ(doc->Count(), 3);
     EXPECT_EQ(doc->Items(0)->Name(), QStringLiteral("Vars"));
     EXPECT_EQ(doc->Items(1)->Name(), QStringLiteral("DataStruct"));
@@ -466,7 +459,7 @@ TEST(DataNode, RowsTravelByFieldType)
     t.Append(); // every field Null
     t.Post();
 
-    auto doc = parse(serialize(node));
+    auto doc = ParseBson(serialize(node));
     EXPECT_TRUE(t.Eof()); // the cursor is left past the last row
     EXPECT_EQ(doc->Values("Vars")->GetAsDocument()->Count(), 0);
     auto *data = static_cast<TBSONArrayItem *>(doc->Values("Data"));
@@ -518,7 +511,7 @@ TEST(DataNode, NullsEmptyBlobsAndLongTextsSurviveTheRoundTrip)
     t.FieldByName(u"n")->SetAsInteger(0);
     t.Post();
 
-    auto doc = parse(serialize(node));
+    auto doc = ParseBson(serialize(node));
     auto *structure = static_cast<TBSONArrayItem *>(doc->Values("DataStruct"));
     const struct
     {
@@ -763,7 +756,7 @@ TEST(DataNode, DateTimesThatLocalTimeSkipsArriveWhole)
     t.Edit();
     t.FieldByName(u"at")->SetAsDateTime(QDateTime(QDate(2010, 3, 28), QTime(2, 45)));
     t.Post();
-    const auto doc = parse(serialize(*node));
+    const auto doc = ParseBson(serialize(*node));
     const TBSONItem *row = static_cast<TBSONArrayItem *>(doc->Values("Data"))->GetItem(0);
     EXPECT_EQ(static_cast<const TBSONDatetimeItem *>(row->GetValue(QStringLiteral("at")))->MSecs(), ms + 15 * 60000);
     EXPECT_EQ(doc->Values("Vars")->GetValue(QStringLiteral("when"))->GetAsDateTime().time(), QTime(2, 30));
@@ -882,7 +875,7 @@ TEST(DataNode, AGivenTableIsNotOwned)
         node.SetDataSet(own.get());
         EXPECT_FALSE(node.OwnsDataSet());
         EXPECT_EQ(node.DataSet(), own.get());
-        auto doc = parse(serialize(node));
+        auto doc = ParseBson(serialize(node));
         EXPECT_EQ(static_cast<TBSONArrayItem *>(doc->Values("Data"))->GetItem(0)->GetValue(QStringLiteral("a"))->GetAsInteger(), 9);
     }
     EXPECT_EQ(own->RecordCount(), 1); // still ours after the node is gone
