@@ -52,6 +52,11 @@ void TestModuleShell::ShowReportWithParam(const TReportRequest &Request)
         Printer(Request);
 }
 
+std::shared_ptr<const void> TestModuleShell::FindService(std::type_index Type)
+{
+    return Registry ? Registry->FindService(Type) : nullptr;
+}
+
 void TestModuleShell::ModuleMissing(const QString &Name)
 {
     program_messages::Warning(moduleNotAvailableText(Name));

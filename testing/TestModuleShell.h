@@ -3,16 +3,15 @@
 #include "ModuleContract.h"
 
 #include <QList>
-#include <QPair>
 
 #include <functional>
 
 namespace xp::testing {
 
 // The module shell of a module's tests, installed while it lives (the one
-// before it comes back after): forms are made from the test's own registry,
-// a name it lacks is warned about as the shell does, and report runs go to
-// the registry's report entries, else to Printer.
+// before it comes back after): forms are made and services found in the
+// test's own registry, a name it lacks is warned about as the shell does,
+// and report runs go to the registry's report entries, else to Printer.
 class TestModuleShell : public TModuleShell
 {
 public:
@@ -32,14 +31,7 @@ public:
     QWidget *CreateForm(const TFormRequest &Request) override;
     void ShowReportWithParam(const TReportRequest &Request) override;
     void ModuleMissing(const QString &Name) override;
-    // Records the call and answers PasswordChanged.
-    bool ChangeUserPassword(qint32 Mid, const QString &Login) override
-    {
-        PasswordChanges.append({Mid, Login});
-        return PasswordChanged;
-    }
-    QList<QPair<qint32, QString>> PasswordChanges;
-    bool PasswordChanged = false;
+    std::shared_ptr<const void> FindService(std::type_index Type) override;
 
 private:
     TModuleShell *m_previous = nullptr;

@@ -50,9 +50,9 @@ public:
         if (TUserDialogs *d = mainform::dialogs())
             d->ShowWarning(moduleNotAvailableText(Name));
     }
-    bool ChangeUserPassword(qint32 Mid, const QString &Login) override
+    std::shared_ptr<const void> FindService(std::type_index Type) override
     {
-        return shellServices().ChangeUserPassword && shellServices().ChangeUserPassword(Mid, Login);
+        return shellModules().FindService(Type);
     }
 };
 

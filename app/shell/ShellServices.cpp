@@ -2,6 +2,7 @@
 
 #include "IniFile.h"
 #include "ModuleContract.h"
+#include "ModuleServices.h"
 #include "RequestAuthToken.h"
 #include "ShellModules.h"
 #include "qdm_data_components.h"
@@ -90,7 +91,7 @@ TShellServices::TShellServices()
     GetAccess = [](const QString &Group, const QString &Section) { return ::GetAccess(Group, Section); };
     // The picker a module registered; without one, all faculties.
     SelectFaculty = [](QWidget *) {
-        const TFacultyPicker *picker = shellModules().FacultyPicker();
+        const auto picker = shellModules().Service<TFacultyPicker>();
         return picker ? (*picker)() : 0;
     };
     SelectValues = plainSelectValues;
@@ -104,15 +105,15 @@ TShellServices::TShellServices()
     };
     // The administration's password change, when it is built.
     ChangeUserPassword = [](qint32 Mid, const QString &Login) {
-        if (const TPasswordChange *change = shellModules().PasswordChange())
+        if (const auto change = shellModules().Service<TPasswordChange>())
             return (*change)(Mid, Login);
         shellAccess().ModuleMissing(QStringLiteral("ChangeUserPassword"));
         return false;
     };
-    // The journal keeps the range locks and registers their release; without
+    // The journal keeps the range locks and provides their release; without
     // it there are none.
     RangeLockReleaseAll = [] {
-        if (const std::function<void()> *release = shellModules().RangeLockRelease())
+        if (const auto release = shellModules().Service<TRangeLockRelease>())
             (*release)();
     };
     SelectFolder = [](QWidget *Owner, const QString &Caption) {

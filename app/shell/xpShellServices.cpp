@@ -1,5 +1,6 @@
 // Start-up wires the services that lower layers reach through hooks.
 #include "xpStartup.h"
+#include "ModuleServices.h"
 
 #include "ShellModules.h"
 #include "ShellServices.h"
@@ -56,7 +57,7 @@ void InstallShellServices()
     xp::TShellServices &services = xp::shellServices();
     services.StartProcess = &xp::startDetached;
     // Reports print through the report service a module registered.
-    if (const xp::TReportService *reports = xp::shellModules().ReportService()) {
+    if (const auto reports = xp::shellModules().Service<xp::TReportService>(); reports && reports->Show) {
         services.ShowReportWithParam = reports->Show;
         services.PreviewPreparedReport = reports->PreviewPrepared;
     }

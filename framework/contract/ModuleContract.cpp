@@ -240,44 +240,10 @@ const TReportEntry *TModuleRegistry::FindReport(const QString &Name) const
     return findIn(m_reports, Name);
 }
 
-void TModuleRegistry::RegisterFacultyPicker(TFacultyPicker Picker)
+std::shared_ptr<const void> TModuleRegistry::FindService(std::type_index Type) const
 {
-    m_facultyPicker = std::move(Picker);
-}
-
-const TFacultyPicker *TModuleRegistry::FacultyPicker() const
-{
-    return m_facultyPicker ? &m_facultyPicker : nullptr;
-}
-
-void TModuleRegistry::RegisterPasswordChange(TPasswordChange Change)
-{
-    m_passwordChange = std::move(Change);
-}
-
-const TPasswordChange *TModuleRegistry::PasswordChange() const
-{
-    return m_passwordChange ? &m_passwordChange : nullptr;
-}
-
-void TModuleRegistry::RegisterReportService(TReportService Service)
-{
-    m_reportService = std::move(Service);
-}
-
-const TReportService *TModuleRegistry::ReportService() const
-{
-    return m_reportService.Show ? &m_reportService : nullptr;
-}
-
-void TModuleRegistry::RegisterRangeLockRelease(std::function<void()> Release)
-{
-    m_rangeLockRelease = std::move(Release);
-}
-
-const std::function<void()> *TModuleRegistry::RangeLockRelease() const
-{
-    return m_rangeLockRelease ? &m_rangeLockRelease : nullptr;
+    const auto it = m_services.find(Type);
+    return it == m_services.end() ? nullptr : it->second;
 }
 
 void TModuleRegistry::RegisterRecordForm(const TxpEditFormClass &FormClass, const QString &TableName,
@@ -294,26 +260,6 @@ void TModuleRegistry::RegisterTableRules(const QString &TableName, const QString
 TModuleShell *moduleShell()
 {
     return shellSlot();
-}
-
-namespace {
-
-TDistributeDialog &distributeDialogSlot()
-{
-    static TDistributeDialog dialog;
-    return dialog;
-}
-
-} // namespace
-
-void setDistributeDialog(TDistributeDialog Dialog)
-{
-    distributeDialogSlot() = std::move(Dialog);
-}
-
-const TDistributeDialog &distributeDialog()
-{
-    return distributeDialogSlot();
 }
 
 void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params, const TxpMemParamManager *TextParams,

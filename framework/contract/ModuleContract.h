@@ -10,6 +10,10 @@
 
 #include <functional>
 #include <map>
+#include <memory>
+#include <type_traits>
+#include <typeindex>
+#include <typeinfo>
 
 class QWidget;
 class TxpMemParamManager;
@@ -144,17 +148,6 @@ struct TCommandRequest
 };
 using TMenuCommand = std::function<void(const TCommandRequest &)>;
 using TReportEntry = std::function<void(const TReportRequest &)>;
-// The report engine: Show prints the runs no module registered an entry
-// for, PreviewPrepared shows the pages prepared so far.
-struct TReportService
-{
-    TReportEntry Show;
-    std::function<void()> PreviewPrepared;
-};
-// The faculty picker: a faculty key, 0 for all faculties, -1 when cancelled.
-using TFacultyPicker = std::function<int()>;
-// The password change of a person's account; true when it saved.
-using TPasswordChange = std::function<bool(qint32 Mid, const QString &Login)>;
 
 // What the modules contribute, filled by each module's
 // register<Name>Module(TModuleRegistry &) in the shell's fixed list at
@@ -183,25 +176,31 @@ public:
     void RegisterReport(const QString &Name, TReportEntry Entry);
     const TReportEntry *FindReport(const QString &Name) const;
 
-    // The report engine the shell prints through; a second registration
-    // replaces the first.
-    void RegisterReportService(TReportService Service);
-    const TReportService *ReportService() const;
-
-    // The one faculty picker the shell asks before a per-faculty module; a
-    // second registration replaces the first.
-    void RegisterFacultyPicker(TFacultyPicker Picker);
-    const TFacultyPicker *FacultyPicker() const;
-
-    // The one password change of a person's account (key and login): true
-    // when the dialog saved. A second registration replaces the first.
-    void RegisterPasswordChange(TPasswordChange Change);
-    const TPasswordChange *PasswordChange() const;
-
-    // What frees the program's record-range locks when the main window goes;
-    // a second registration replaces the first.
-    void RegisterRangeLockRelease(std::function<void()> Release);
-    const std::function<void()> *RangeLockRelease() const;
+    // Services by their type: a module offers one to the modules below it
+    // (or to the shell and the framework) under a type declared in a small
+    // header of the lowest module that needs it, or in framework/contract/
+    // for the shell's and the framework's; users ask through service<T>().
+    // One per type: a second replaces the first, and an empty one (a
+    // function service without a function) withdraws it. A user holding the
+    // old one keeps it alive until it lets go.
+    template <class T> void Provide(std::type_identity_t<T> Service)
+    {
+        static_assert(std::is_same_v<T, std::remove_cvref_t<T>>, "provide under the plain service type");
+        if constexpr (std::is_constructible_v<bool, const T &>) {
+            if (!Service) {
+                Withdraw<T>();
+                return;
+            }
+        }
+        m_services[std::type_index(typeid(T))] = std::make_shared<const T>(std::move(Service));
+    }
+    template <class T> void Withdraw() { m_services.erase(std::type_index(typeid(T))); }
+    // None when no module provided one.
+    template <class T> std::shared_ptr<const T> Service() const
+    {
+        return std::static_pointer_cast<const T>(FindService(std::type_index(typeid(T))));
+    }
+    std::shared_ptr<const void> FindService(std::type_index Type) const;
 
     // Record forms and table rules go to the framework's registries.
     void RegisterRecordForm(const TxpEditFormClass &FormClass, const QString &TableName,
@@ -221,10 +220,7 @@ private:
     std::map<QString, TFormEntry> m_forms;
     std::map<QString, TMenuCommand> m_commands;
     std::map<QString, TReportEntry> m_reports;
-    TFacultyPicker m_facultyPicker;
-    TPasswordChange m_passwordChange;
-    TReportService m_reportService;
-    std::function<void()> m_rangeLockRelease;
+    std::map<std::type_index, std::shared_ptr<const void>> m_services;
 };
 
 // What a module needs of the shell, wired by start-up (as the data module's
@@ -245,16 +241,9 @@ public:
     virtual void ShowReportWithParam(const TReportRequest &Request) = 0;
     // Tells the user that the named module is not in this build.
     virtual void ModuleMissing(const QString &Name) = 0;
-    // The password change of the account of person Mid (login Login): the
-    // administration's when it is built, else the shell's own. True when a
-    // new password was stored.
-    virtual bool ChangeUserPassword(qint32 Mid, const QString &Login)
-    {
-        Q_UNUSED(Mid);
-        Q_UNUSED(Login);
-        ModuleMissing(QStringLiteral("ChangeUserPassword"));
-        return false;
-    }
+    // The service of that type in the run's registry (see
+    // TModuleRegistry::Provide); none when its owner is not built.
+    virtual std::shared_ptr<const void> FindService(std::type_index Type) = 0;
 };
 
 // nullptr until start-up wires it.
@@ -266,14 +255,14 @@ void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params,
                          const TReportFieldValueEvent &OnGetFieldValue = TReportFieldValueEvent());
 void setModuleShell(TModuleShell *Shell);
 
-// The pieces of later subsystems that earlier modules use, installed by the
-// owners' entry points; empty until then.
-// Distributes Total over the rows (id, name, share) of ItemSql: on OK the SQL
-// text of a derived table (id, value), empty when cancelled (work programmes).
-using TDistributeDialog = std::function<QString(const QString &Caption, const QString &HeaderText,
-                                                const QString &ItemSql, int Total)>;
-void setDistributeDialog(TDistributeDialog Dialog);
-const TDistributeDialog &distributeDialog();
+// The service a module provided under type T, through the shell wired at
+// start-up; none without a shell or when the owner is not built (the caller
+// then shows ModuleMissing). GUI thread.
+template <class T> std::shared_ptr<const T> service()
+{
+    TModuleShell *shell = moduleShell();
+    return shell ? std::static_pointer_cast<const T>(shell->FindService(std::type_index(typeid(T)))) : nullptr;
+}
 
 // The warning shown for a name without a registered module.
 QString moduleNotAvailableText(const QString &Name);

@@ -1,8 +1,11 @@
 #include "ModuleContract.h"
+#include "ModuleServices.h"
 #include "ModuleSql.h"
 
 #include "BufDataset.h"
 #include "Variants.h"
+
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
 
@@ -86,6 +89,99 @@ TEST(FormRequest, ValuesReadBackAreThoseSetIncludingAnEmptyText)
     for (auto i = in.begin(); i != in.end(); ++i)
         EXPECT_EQ(out.value(i.key()).toString(), i.value().toString()) << i.key().toStdString();
     EXPECT_TRUE(FormRequestValues(TFormRequest{}).isEmpty());
+}
+
+// A service that is no function, and one of the same signature as the
+// range-lock release, to be told apart by type.
+struct TTestGreeting
+{
+    QString Text;
+};
+struct TTestRelease : std::function<void()>
+{
+    using std::function<void()>::function;
+};
+
+TEST(ModuleServices, ProvidedFoundByTypeReplacedAndWithdrawn)
+{
+    TModuleRegistry registry;
+    EXPECT_FALSE(registry.Service<TFacultyPicker>());
+    EXPECT_FALSE(registry.Service<TTestGreeting>());
+
+    registry.Provide<TFacultyPicker>([] { return 3; });
+    registry.Provide<TTestGreeting>({QStringLiteral("первый")});
+    const auto first = registry.Service<TFacultyPicker>();
+    ASSERT_TRUE(first);
+    EXPECT_EQ((*first)(), 3);
+    ASSERT_TRUE(registry.Service<TTestGreeting>());
+    EXPECT_EQ(registry.Service<TTestGreeting>()->Text, QStringLiteral("первый"));
+
+    // A second replaces the first; who holds the first still can call it.
+    registry.Provide<TFacultyPicker>([] { return 5; });
+    registry.Provide<TTestGreeting>({QStringLiteral("второй")});
+    EXPECT_EQ((*registry.Service<TFacultyPicker>())(), 5);
+    EXPECT_EQ(registry.Service<TTestGreeting>()->Text, QStringLiteral("второй"));
+    EXPECT_EQ((*first)(), 3);
+
+    // Withdrawn, or provided empty: none, and the others stay.
+    registry.Withdraw<TTestGreeting>();
+    EXPECT_FALSE(registry.Service<TTestGreeting>());
+    registry.Provide<TFacultyPicker>(nullptr);
+    EXPECT_FALSE(registry.Service<TFacultyPicker>());
+    registry.Provide<TTestGreeting>({QStringLiteral("снова")});
+    EXPECT_EQ(registry.Service<TTestGreeting>()->Text, QStringLiteral("снова"));
+}
+
+TEST(ModuleServices, OneSignatureUnderTwoTypesKeepsTwoServices)
+{
+    TModuleRegistry registry;
+    int released = 0, other = 0;
+    registry.Provide<TRangeLockRelease>([&released] { ++released; });
+    EXPECT_FALSE(registry.Service<TTestRelease>());
+    registry.Provide<TTestRelease>([&other] { ++other; });
+    (*registry.Service<TRangeLockRelease>())();
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(other, 0);
+    (*registry.Service<TTestRelease>())();
+    EXPECT_EQ(released, 1);
+    EXPECT_EQ(other, 1);
+}
+
+// The shell of the run finds services in its registry.
+class TServiceShell : public TModuleShell
+{
+public:
+    explicit TServiceShell(const TModuleRegistry &Registry) : m_registry(Registry) {}
+    void OpenForm(const TFormRequest &, QChar) override {}
+    bool HasForm(const QString &) override { return false; }
+    QWidget *CreateForm(const TFormRequest &) override { return nullptr; }
+    void ShowReportWithParam(const TReportRequest &) override {}
+    void ModuleMissing(const QString &) override {}
+    std::shared_ptr<const void> FindService(std::type_index Type) override { return m_registry.FindService(Type); }
+
+private:
+    const TModuleRegistry &m_registry;
+};
+
+TEST(ModuleServices, AUserAsksTheShellAndGetsNoneWhenTheOwnerIsNotBuilt)
+{
+    TModuleShell *before = moduleShell();
+    const auto restore = qScopeGuard([before] { setModuleShell(before); });
+    setModuleShell(nullptr);
+    EXPECT_FALSE(service<TPasswordChange>());
+
+    TModuleRegistry registry;
+    TServiceShell shell(registry);
+    setModuleShell(&shell);
+    EXPECT_FALSE(service<TPasswordChange>());
+    registry.Provide<TPasswordChange>([](qint32 Mid, const QString &Login) {
+        return Mid == 7 && Login == QStringLiteral("ivanov");
+    });
+    const auto change = service<TPasswordChange>();
+    ASSERT_TRUE(change);
+    EXPECT_TRUE((*change)(7, QStringLiteral("ivanov")));
+    EXPECT_FALSE((*change)(8, QStringLiteral("ivanov")));
+    EXPECT_FALSE(service<TFacultyPicker>());
 }
 
 // One field of the current row: its value, or "" / 0 for a Null value and

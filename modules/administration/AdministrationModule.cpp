@@ -2,6 +2,7 @@
 // global options.
 #include "IPEditFormUnit.h"
 #include "ModuleContract.h"
+#include "ModuleServices.h"
 #include "SecurityLogLookFormUnit.h"
 #include "IOSLinkEditFormUnit.h"
 #include "xpAboutFormUnit.h"
@@ -81,7 +82,7 @@ void registerAdministrationModule(xp::TModuleRegistry &Registry)
 
     // The one password change of every caller, and its dialog by name for
     // the personal files (the person in the request's PersonId).
-    Registry.RegisterPasswordChange(&ChangeUserPassword);
+    Registry.Provide<xp::TPasswordChange>(&ChangeUserPassword);
     xp::TFormEntry password;
     password.Create = [](const xp::TFormRequest &Request) -> QWidget * {
         auto *f = new TxpChangePasswordForm(Request.PersonId, Request.Owner);

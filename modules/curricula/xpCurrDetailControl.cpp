@@ -4,6 +4,7 @@
 #include "xpCurrDetailFormUnit.h"
 #include "StandardFormsHook.h"
 #include "ModuleContract.h"
+#include "CurriculaServices.h"
 
 #include "Field.h"
 #include "Format.h"
@@ -432,11 +433,12 @@ void TxpCurrDetailForm::DistributeLessonTypeUnits()
     const int total = int(currControlNumber(v));
     if (total == 0)
         return;
-    if (!xp::distributeDialog()) {
+    const auto distribute = xp::service<xp::TDistributeDialog>();
+    if (!distribute) {
         StandardFormMissing(QStringLiteral("TDistributeDialogForm"));
         return;
     }
-    const QString values = xp::distributeDialog()(
+    const QString values = (*distribute)(
         QStringLiteral("Распределите часы"), QStringLiteral("Кафедры"),
         xp::format(QStringLiteral("SELECT \r\n  c.idcathedra, \r\n  c.cathedra, \r\n  pt.units \r\n"
                                   "FROM course2cathedra cc \r\n"
@@ -483,11 +485,12 @@ void TxpCurrDetailForm::DistributeTermHours()
     const int total = int(currControlNumber(v));
     if (total == 0)
         return;
-    if (!xp::distributeDialog()) {
+    const auto distribute = xp::service<xp::TDistributeDialog>();
+    if (!distribute) {
         StandardFormMissing(QStringLiteral("TDistributeDialogForm"));
         return;
     }
-    const QString values = xp::distributeDialog()(
+    const QString values = (*distribute)(
         QStringLiteral("Распределите часы"), QStringLiteral("Кафедры"),
         xp::format(QStringLiteral("select cs.idcathedra, cs.cathedra, d.trim_time from cathedras cs  join "
                                   "course2cathedra c2c on c2c.cathedraid=cs.idcathedra and c2c.cid=%0:d  left join "

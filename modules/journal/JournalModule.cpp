@@ -5,6 +5,7 @@
 #include "DateFormat.h"
 #include "HomeworkShared.h"
 #include "ModuleContract.h"
+#include "ModuleServices.h"
 #include "RatingSchemaLookFormUnit.h"
 #include "StreamJournalFormUnit.h"
 #include "internallockunit.h"
@@ -23,7 +24,7 @@ void registerJournalModule(xp::TModuleRegistry &Registry)
     // The list exists before any form asks for it.
     InternalRangeLocks();
     LockInfoUnitInitialize();
-    Registry.RegisterRangeLockRelease(&RangeLockReleaseAll);
+    Registry.Provide<xp::TRangeLockRelease>(&RangeLockReleaseAll);
 
     xp::TFormEntry journal;
     journal.Create = [](const xp::TFormRequest &Request) -> QWidget * {

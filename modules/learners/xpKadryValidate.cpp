@@ -13,6 +13,7 @@
 #include "MaskEdit.h"
 #include "cxMaskEdit.h"
 #include "ModuleContract.h"
+#include "ModuleServices.h"
 #include "Streams.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
@@ -98,8 +99,11 @@ bool TxpKadryEditForm::ScrollBox1MouseWheelUp(QScrollArea *Box)
 
 void TxpKadryEditForm::ChangePasswordButtonClick()
 {
-    if (xp::TModuleShell *shell = xp::moduleShell())
-        shell->ChangeUserPassword(PersonId, LoginEdit->text());
+    // The administration's password change, when it is built.
+    if (const auto change = xp::service<xp::TPasswordChange>())
+        (*change)(PersonId, LoginEdit->text());
+    else if (xp::TModuleShell *shell = xp::moduleShell())
+        shell->ModuleMissing(QStringLiteral("ChangeUserPassword"));
 }
 
 // --- the checks ------------------------------------------------------------------

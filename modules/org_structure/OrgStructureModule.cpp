@@ -1,6 +1,7 @@
 // The organisation structure and its reference books: the entry point the
 // shell's fixed list calls at start-up.
 #include "ModuleContract.h"
+#include "ModuleServices.h"
 
 #include "xpAcademicDegreeEditFormUnit.h"
 #include "xpCathedraLookFormUnit.h"
@@ -84,7 +85,7 @@ void registerOrgStructureModule(xp::TModuleRegistry &Registry)
     registerOrgListForm<TxpFacultyLookForm>(Registry, QStringLiteral("TxpFacultyLookForm"));
     registerOrgListForm<TxpCathedraLookForm>(Registry, QStringLiteral("TxpCathedraLookForm"));
     registerOrgListForm<TxpPositionsLookForm>(Registry, QStringLiteral("TxpPositionsLookForm"));
-    Registry.RegisterFacultyPicker([] { return TxpSelectFacultyForm::Execute(); });
+    Registry.Provide<xp::TFacultyPicker>([] { return TxpSelectFacultyForm::Execute(); });
 
     registerCalendarReferenceBooks(Registry);
     registerDepartmentForms(Registry);

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "Format.h"
 #include "ModuleContract.h"
+#include "ModuleServices.h"
 #include "PreviewWindow.h"
 #include "Report.h"
 #include "Variants.h"
@@ -315,5 +316,5 @@ void registerReportsModule(xp::TModuleRegistry &Registry)
     // The list of templates opens its records here; jobs are made apart.
     RegisterEditForm<TxpReportEditForm>(QStringLiteral("xp_report"));
     registerReportsTableEvents(Registry);
-    Registry.RegisterReportService({&ShowReportRequest, [] { PreviewPreparedReport(); }});
+    Registry.Provide<xp::TReportService>({&ShowReportRequest, [] { PreviewPreparedReport(); }});
 }

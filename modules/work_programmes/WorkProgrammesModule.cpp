@@ -13,6 +13,7 @@
 #include "misc/xpEduDirectionLookFormUnit.h"
 #include "misc/xplargemilprofeditformunit.h"
 #include "work_programmes/DistributeDialogFormUnit.h"
+#include "curricula/CurriculaServices.h"
 
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
 {
@@ -26,5 +27,5 @@ void registerWorkProgrammesModule(xp::TModuleRegistry &Registry)
     registerCalendarLookForms(Registry);
     registerStudyPlanEditForm(Registry);
     registerCurrDetailTSUForm(Registry);
-    xp::setDistributeDialog(&ExecuteDistributeDialog);
+    Registry.Provide<xp::TDistributeDialog>(&ExecuteDistributeDialog);
 }

@@ -10,6 +10,7 @@
 #include "FakeAccess.h"
 #include "Format.h"
 #include "ApplicationMainFormTables.h"
+#include "ModuleServices.h"
 #include "ShellModules.h"
 #include "ShellServices.h"
 #include "ShellTestSupport.h"
@@ -657,12 +658,12 @@ TEST_F(MainForm, CancelledFacultyPickerOpensNothingOtherwiseTheKeyAndLevelPass)
 TEST(ShellFacultyPicker, TheDefaultAsksThePickerAModuleRegistered)
 {
     // This build's organisation module registers one at start-up.
-    const xp::TFacultyPicker *built = xp::shellModules().FacultyPicker();
+    const auto built = xp::shellModules().Service<xp::TFacultyPicker>();
     ASSERT_TRUE(built);
     const xp::TFacultyPicker kept = *built;
-    const auto restore = qScopeGuard([&kept] { xp::shellModules().RegisterFacultyPicker(kept); });
+    const auto restore = qScopeGuard([&kept] { xp::shellModules().Provide<xp::TFacultyPicker>(kept); });
     int asked = 0;
-    xp::shellModules().RegisterFacultyPicker([&asked] {
+    xp::shellModules().Provide<xp::TFacultyPicker>([&asked] {
         ++asked;
         return 7;
     });
@@ -670,19 +671,19 @@ TEST(ShellFacultyPicker, TheDefaultAsksThePickerAModuleRegistered)
     EXPECT_EQ(services.SelectFaculty(nullptr), 7);
     EXPECT_EQ(asked, 1);
     // Without a picker every faculty is meant.
-    xp::shellModules().RegisterFacultyPicker(nullptr);
+    xp::shellModules().Provide<xp::TFacultyPicker>(nullptr);
     EXPECT_EQ(services.SelectFaculty(nullptr), 0);
 }
 
 TEST_F(MainForm, ItsDestructionReleasesTheRangeLocksTheJournalRegistered)
 {
     // This build's journal module registers the release at start-up.
-    const std::function<void()> *built = xp::shellModules().RangeLockRelease();
+    const auto built = xp::shellModules().Service<xp::TRangeLockRelease>();
     ASSERT_TRUE(built);
-    const std::function<void()> kept = *built;
-    const auto restore = qScopeGuard([&kept] { xp::shellModules().RegisterRangeLockRelease(kept); });
+    const xp::TRangeLockRelease kept = *built;
+    const auto restore = qScopeGuard([&kept] { xp::shellModules().Provide<xp::TRangeLockRelease>(kept); });
     int released = 0;
-    xp::shellModules().RegisterRangeLockRelease([&released] { ++released; });
+    xp::shellModules().Provide<xp::TRangeLockRelease>([&released] { ++released; });
     show();
     EXPECT_EQ(released, 0);
     form.reset();

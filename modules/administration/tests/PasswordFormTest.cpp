@@ -7,6 +7,7 @@
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
+#include "ModuleServices.h"
 #include "QStringPrintTo.h"
 #include "cxDBControls.h"
 #include "qdmDBClient.h"
@@ -363,7 +364,7 @@ TEST_F(Passwords, EveryCallerFindsTheOneChangeAndTheDialogByName)
 {
     xp::TModuleRegistry registry;
     registerAdministrationModule(registry);
-    ASSERT_TRUE(registry.PasswordChange());
+    ASSERT_TRUE(registry.Service<xp::TPasswordChange>());
     xp::TFormRequest request;
     request.Name = QStringLiteral("TxpChangePasswordForm");
     request.PersonId = 98702;
@@ -384,7 +385,7 @@ TEST_F(Passwords, EveryCallerFindsTheOneChangeAndTheDialogByName)
     EXPECT_EQ(q(QStringLiteral("SELECT need_change_password FROM people WHERE mid = 98702")), QStringLiteral("1"));
     ModalDriver entry;
     entry.then([](QWidget *m) { qobject_cast<TxpChangePasswordForm *>(m)->CancelButton->click(); });
-    EXPECT_FALSE((*registry.PasswordChange())(98702, QStringLiteral("borisova")));
+    EXPECT_FALSE((*registry.Service<xp::TPasswordChange>())(98702, QStringLiteral("borisova")));
 }
 
 TEST_F(Passwords, AnAllowedAddressTakesNumbersOrAsterisks)

@@ -8,6 +8,7 @@
 #include "Colors.h"
 #include "cxStyle.h"
 #include "work_programmes/DistributeDialogFormUnit.h"
+#include "CurriculaServices.h"
 #include "xpCurrFinTestEditFormUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 
@@ -57,11 +58,12 @@ protected:
     {
         CurrDetailForm::SetUp();
         // What the work programmes module installs at start-up.
-        xp::setDistributeDialog(&ExecuteDistributeDialog);
+        m_services.Provide<xp::TDistributeDialog>(&ExecuteDistributeDialog);
+        m_printShell.Registry = &m_services;
     }
     void TearDown() override
     {
-        xp::setDistributeDialog(nullptr);
+        m_printShell.Registry = nullptr;
         dm().ExecuteSQL(QStringLiteral("delete from options where name like 'ScheduleMaxNum%'; "));
         CurrDetailForm::TearDown();
     }
@@ -99,6 +101,9 @@ protected:
         dm().ExecuteSQL(QStringLiteral("insert into options (name, value) values ('%1', convert_to('%2', 'UTF8')); ")
                             .arg(QLatin1String(Name), QLatin1String(Value)));
     }
+
+    // The services the shell finds for the plan.
+    xp::TModuleRegistry m_services;
 };
 
 TEST_F(CurrDetailEdit, OnlyDisciplineRowsAreEditedAndPracticesOnlyInTheirColumns)

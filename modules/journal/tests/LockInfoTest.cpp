@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "ModuleContract.h"
+#include "ModuleServices.h"
 #include "TestDataService.h"
 #include "internallockunit.h"
 #include "lockinfounit.h"
@@ -355,7 +356,7 @@ TEST_F(RangeLocks, TheModulesRegistrationReleasesTheListAndReadsWindows1251)
 {
     xp::TModuleRegistry registry;
     registerJournalModule(registry);
-    const std::function<void()> *release = registry.RangeLockRelease();
+    const auto release = registry.Service<xp::TRangeLockRelease>();
     ASSERT_TRUE(release);
     RangeLockAdd(lockOn({1}, 1));
     RangeLockAdd(lockOn({2}, 2));

@@ -2,6 +2,7 @@
 // mask-edit errors, pages loaded on demand, the wheel, cancel, the own-file
 // view and the password button.
 #include "KadryFileFixture.h"
+#include "ModuleServices.h"
 
 #include "AdvGlowButton.h"
 #include "MaskEdit.h"
@@ -245,15 +246,20 @@ TEST_F(FileFrame, TheOwnFileViewLeavesOnlyCancel)
 
 TEST_F(FileFrame, ThePasswordButtonAndAClickOnTheFormAskTheShellForTheLearnersAccount)
 {
+    // The administration's password change, as its entry point provides it.
+    QList<QPair<qint32, QString>> changes;
+    m_modules.Provide<xp::TPasswordChange>([&changes](qint32 Mid, const QString &Login) {
+        changes.append({Mid, Login});
+        return true;
+    });
     xp::testing::TestModuleShell shell(&m_modules);
-    shell.PasswordChanged = true;
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->ChangePasswordButton->isVisible() && f->ChangePasswordButton->isEnabled());
     f->ChangePasswordButton->click();
-    ASSERT_EQ(shell.PasswordChanges.size(), 1);
-    EXPECT_EQ(shell.PasswordChanges[0].first, 9531);
-    EXPECT_EQ(shell.PasswordChanges[0].second, QStringLiteral("belov"));
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes[0].first, 9531);
+    EXPECT_EQ(changes[0].second, QStringLiteral("belov"));
     // The form's own click: a click on a bare spot of a panel reaches it.
     QPoint at;
     bool found = false;
@@ -265,11 +271,19 @@ TEST_F(FileFrame, ThePasswordButtonAndAClickOnTheFormAskTheShellForTheLearnersAc
             }
     ASSERT_TRUE(found);
     QTest::mouseClick(f->BottomPanel, Qt::LeftButton, {}, at);
-    EXPECT_EQ(shell.PasswordChanges.size(), 2);
+    EXPECT_EQ(changes.size(), 2);
     // Without the right the button is hidden, and the form's click does nothing.
     f->ChangePasswordButton->setVisible(false);
     QTest::mouseClick(f->BottomPanel, Qt::LeftButton, {}, at);
-    EXPECT_EQ(shell.PasswordChanges.size(), 2);
+    EXPECT_EQ(changes.size(), 2);
+    // Without the administration in the build the button warns.
+    f->ChangePasswordButton->setVisible(true);
+    m_modules.Withdraw<xp::TPasswordChange>();
+    f->ChangePasswordButton->click();
+    EXPECT_EQ(changes.size(), 2);
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowWarning"));
+    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), xp::moduleNotAvailableText(QStringLiteral("ChangeUserPassword")));
 }
 
 TEST_F(FileFrame, ALookupThatFailsToOpenIsTriedAgainOnTheNextPage)

@@ -6,6 +6,7 @@
 #include "AdvGlowButton.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
+#include "ModuleServices.h"
 #include "xpSelectFacultyFormUnit.h"
 
 #include <QFontMetrics>
@@ -37,7 +38,7 @@ protected:
     // Runs the picker through the registered hook; Act sees the dialog.
     int pick(const std::function<void(TxpSelectFacultyForm *)> &Act)
     {
-        const xp::TFacultyPicker *picker = m_modules.FacultyPicker();
+        const auto picker = m_modules.Service<xp::TFacultyPicker>();
         if (!picker) {
             ADD_FAILURE() << "no faculty picker registered";
             return -2;

@@ -9,6 +9,7 @@
 
 #include "DMReportUnit.h"
 #include "ModuleContract.h"
+#include "ModuleServices.h"
 #include "PreviewWindow.h"
 #include "Report.h"
 #include "ReportBridge.h"
@@ -668,9 +669,9 @@ TEST_F(ReportBridge, ShellRequestsBecomeParamsInOrderWithThePartAsMode)
     const auto restore = qScopeGuard([] { setReportShower(nullptr); });
     xp::TModuleRegistry registry;
     registerReportsModule(registry);
-    ASSERT_NE(registry.ReportService(), nullptr);
-    const xp::TReportEntry show = registry.ReportService()->Show;
-    const std::function<void()> preview = registry.ReportService()->PreviewPrepared;
+    ASSERT_NE(registry.Service<xp::TReportService>(), nullptr);
+    const xp::TReportEntry show = registry.Service<xp::TReportService>()->Show;
+    const std::function<void()> preview = registry.Service<xp::TReportService>()->PreviewPrepared;
     show({QStringLiteral("Учебная карточка курсанта"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")},
           {1, QStringLiteral("два")}, 2});
     preview();
