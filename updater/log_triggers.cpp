@@ -27,6 +27,10 @@ QStringList readLoggedFields(TUpdaterData *Dm, const QString &Table, bool Update
     if (!query->IsEmpty())
         for (query->First(); !query->Eof(); query->Next())
             fields << query->Fields()[0]->AsString();
+    QStringList refused;
+    fields = xp::changelog::PlainNames(fields, refused);
+    for (const QString &f : refused)
+        Dm->Log(xp::format(QStringLiteral("Поле %s таблицы %s не годится для триггеров журнализации"), {f, Table}), 2);
     return fields;
 }
 
@@ -51,7 +55,7 @@ void buildLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &Scri
     if (key.isEmpty())
         return;
     // The names stand unquoted inside the texts.
-    if (!xp::changelog::IsSafeTableName(Table) || !xp::changelog::IsSafeKeyField(key)) {
+    if (!xp::changelog::IsPlainName(Table) || !xp::changelog::IsPlainName(key)) {
         Dm->Log(QStringLiteral("Имя таблицы или ключа не годится для триггеров журнализации: ") + Table, 2);
         return;
     }
