@@ -183,10 +183,59 @@ protected:
                                                QStringLiteral("Database structure XML"), file,
                                                QStringLiteral("DatabaseCompare"), -1, QString());
         EXPECT_EQ(action->GetCaption(), QStringLiteral("Обновление БД"));
-        return action->Execute(false, folder(), errors, nullptr, nullptr);
+        return action->Execute(m_demo, folder(), errors, nullptr, nullptr);
+    }
+    void writeReference()
+    {
+        QDomDocument reference;
+        ExportDatabaseStructure(reference, ssAllPg, QString(), m_dm.get());
+        QFile f(m_package.filePath(QStringLiteral("etalon.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reference.toByteArray(1));
     }
     QTemporaryDir m_package;
+    bool m_demo = false;
 };
+
+// A demo run writes the statements it would run and runs none of them: the
+// triggers, their functions and the version row stay as they were.
+TEST_F(DatabaseCompareAction, ADemoRunLeavesTheTriggersTheirFunctionsAndTheVersionRow)
+{
+    m_dm->DoStructure = true;
+    m_dm->DoData = false;
+    m_dm->LoginRegisterKey = 4711;
+    writeReference();
+    // Since the reference: a column the dictionary lists, which a real run would log.
+    m_db->scalar(QStringLiteral("ALTER TABLE lt_items ADD COLUMN price numeric(10,2);"
+                                "INSERT INTO qdm_fields (dataset_id, fnum, fname, ftranslate, finprimarykey, ftype) VALUES "
+                                "(9101, 7, 'price', 'Цена', 0, 'numeric');"
+                                "UPDATE xp_version SET rdate = '2001-01-01', relise = 1"));
+    const QString state = QStringLiteral(
+        "SELECT (SELECT string_agg(c.relname || ':' || t.tgname || ':' || t.tgfoid, ',' ORDER BY c.relname, t.tgname) "
+        "FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE NOT t.tgisinternal) || ' | ' || "
+        "(SELECT string_agg(p.oid || ':' || p.proname || ':' || md5(p.prosrc), ',' ORDER BY p.proname) FROM pg_proc p "
+        "WHERE p.proname ILIKE 'trigger_log_%') || ' | ' || "
+        "(SELECT string_agg(relise || ':' || rdate, ',') FROM xp_version)");
+    const QString before = m_db->scalar(state);
+    ASSERT_TRUE(before.contains(QStringLiteral("lt_items:lt_items_insert_log:")));
+
+    m_demo = true;
+    QStringList errors;
+    EXPECT_TRUE(runAction(QStringLiteral("etalon.xml"), errors)) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(m_db->scalar(state), before);
+    // Scripted, not run: the trigger statements in their file, the version
+    // statement in the log.
+    EXPECT_TRUE(readFileText(script()).contains(QStringLiteral("-- lt_items\n")));
+    EXPECT_TRUE(readFileText(script()).contains(QStringLiteral("\"price\"")));
+    EXPECT_TRUE(m_lines.contains(QStringLiteral("4:Деморежим, не выполнено: ") + script()));
+    EXPECT_TRUE(m_lines.contains(QStringLiteral("4:Деморежим, не выполнено: update xp_version set rdate=current_date,relise=4711; ")));
+
+    // The same action outside the demo mode changes both.
+    m_demo = false;
+    EXPECT_TRUE(runAction(QStringLiteral("etalon.xml"), errors)) << errors.join(u'\n').toStdString();
+    EXPECT_NE(m_db->scalar(state), before);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT relise || ' ' || (rdate::date = current_date) FROM xp_version")), QStringLiteral("4711 true"));
+}
 
 TEST_F(DatabaseCompareAction, SynchronisesThenMakesTheTriggersAgain)
 {
