@@ -407,6 +407,23 @@ TEST_F(RoleAccessForm, ComparisonWithTypicalRole)
     EXPECT_FALSE(again.Accepted());
 }
 
+// A stored general row may carry report 0 instead of none: the typical role
+// raises that row and adds no second one beside it.
+TEST_F(RoleAccessForm, ATypicalRoleRaisesAGeneralRowStoredWithReportZero)
+{
+    scalar(QStringLiteral("INSERT INTO xp_access (role, rasdel, value, report_id, syid) VALUES (901, 5002, 'Чтение', 0, 0)"));
+    open({901});
+    TxpRoleTypeAccessesForm cmp(m_form.get(), m_form->RoleIds(), 1);
+    cmp.ApplyRoleTypeAccess();
+    EXPECT_EQ(work(QStringLiteral("SELECT string_agg(coalesce(Report_id::text, '-') || ':' || Value, ',') FROM xp_Access_tmp "
+                                  "WHERE Rasdel = 5002 AND role_id = 901")),
+              QStringLiteral("0:Полный"));
+    m_form->SaveAccess();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(coalesce(report_id::text, '-') || ':' || value, ',') FROM xp_access "
+                                    "WHERE role = 901 AND rasdel = 5002")),
+              QStringLiteral("0:Полный"));
+}
+
 TEST_F(RoleAccessForm, FailingApplyRollsBackAndConnectionGoesOn)
 {
     open({901});
