@@ -132,7 +132,9 @@ TEST_F(UpdateRun, NewerScriptsRunOnceAndTheVersionIsStored)
     EXPECT_TRUE(run());
     EXPECT_EQ(marks(), QStringLiteral("a,b,part"));
     EXPECT_TRUE(logged(QStringLiteral("2:Скрипт был выполнен ранее 1.10.0.7.sql")));
-    EXPECT_FALSE(m_lines.join(u'\n').contains(QStringLiteral("999.999.999.999.sql ")));
+    // Never run, never reported.
+    EXPECT_FALSE(logged(QStringLiteral("4:Запуск на исполнение 999.999.999.999.sql")));
+    EXPECT_FALSE(logged(QStringLiteral("2:Скрипт был выполнен ранее 999.999.999.999.sql")));
 
     // The version document goes to xp_version.
     writeFile(QStringLiteral("version.xml"), "<Updater><Version><Number>1.10.0.7</Number></Version></Updater>");
