@@ -19,7 +19,7 @@ bool TDBAction::Execute(bool Demo, const QString &WorkFolder, QStringList &Error
         ReadFile(stream, Reader, Context);
         result = SynchronizeDatabase(stream.Bytes(), dm, WorkFolder, error, dm->Settings()->Log, Demo);
         if (result && dm->DoStructure)
-            UpdateLogTriggers(dm, WorkFolder + QStringLiteral("SQL/__triggers.sql"));
+            UpdateLogTriggers(dm, WorkFolder + QStringLiteral("SQL/__triggers.sql"), Demo);
     } catch (const std::exception &e) {
         error = ExceptionText(e);
         result = false;

@@ -252,7 +252,12 @@ bool TDBSynchronizer::Run(const QByteArray &ReferenceBytes, QString &ErrorText)
         m_dm->Log(xp::format(QStringLiteral("Синхронизация БД %s:%d/%s завершена"), {c.RemoteHost(), int(c.RemotePort()), c.Database}), 3);
         m_dm->Disconnect();
         m_dm->ConnectDatabase();
-        m_dm->ExecuteSQL(xp::format(QStringLiteral("update xp_version set rdate=current_date,relise=%d; "), {m_dm->LoginRegisterKey}));
+        const QString version = xp::format(QStringLiteral("update xp_version set rdate=current_date,relise=%d; "), {m_dm->LoginRegisterKey});
+        // A demo run changes nothing, the version row included.
+        if (m_noExecute)
+            m_dm->Log(TUpdaterData::DemoNotRunText() + version, 4);
+        else
+            m_dm->ExecuteSQL(version);
     } else {
         m_dm->Log(xp::format(QStringLiteral("Синхронизация БД %s:%d/%s завершена  с ошибкой"),
                              {c.RemoteHost(), int(c.RemotePort()), c.Database}),

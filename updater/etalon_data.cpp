@@ -51,6 +51,14 @@ bool etalonPlainBoolean(const QString &Value)
         || Value.compare(u"false", Qt::CaseInsensitive) == 0;
 }
 
+// Only a type name goes after "::": words, blanks, a length or precision
+// in parentheses, array brackets.
+bool etalonTypeName(const QString &Type)
+{
+    static const QRegularExpression name(QStringLiteral("^[A-Za-z_](?:[A-Za-z0-9_ ]|\\([0-9][0-9, ]*\\)|\\[\\])*$"));
+    return name.match(Type).hasMatch();
+}
+
 struct TEtalonColumn
 {
     QString Quoted;
@@ -62,6 +70,8 @@ struct TEtalonColumn
 
 QString EtalonValueSql(const QString &FieldType, const QString &Value)
 {
+    if (!etalonTypeName(FieldType))
+        return SqlStringLiteral(Value);
     switch (etalonKindOf(FieldType)) {
     case TEtalonKind::Integer:
         return (etalonPlainNumber(Value) ? Value : SqlStringLiteral(Value)) + QStringLiteral("::bigint");
@@ -126,6 +136,13 @@ bool ImportEtalonData(const QDomDocument &Document, const QString &TableName, co
         const QString quoted = QuoteSqlName(f.attribute(QStringLiteral("name")));
         const QString type = f.attribute(QStringLiteral("type"));
         Dm->Log(xp::format(QStringLiteral("%s::%s"), {quoted, type}), 6);
+        // Refused before any statement: the rows of a table are replaced
+        // whole or not at all.
+        if (!etalonTypeName(type)) {
+            ErrorText = xp::format(QStringLiteral("Недопустимый тип поля %s таблицы %s: %s"), {quoted, quotedTable, type});
+            Dm->Log(ErrorText, 2);
+            return false;
+        }
         const TEtalonKind kind = etalonKindOf(type);
         if (kind == TEtalonKind::Blob)
             blobColumns << quoted;

@@ -27,6 +27,10 @@ QStringList readLoggedFields(TUpdaterData *Dm, const QString &Table, bool Update
     if (!query->IsEmpty())
         for (query->First(); !query->Eof(); query->Next())
             fields << query->Fields()[0]->AsString();
+    QStringList refused;
+    fields = xp::changelog::PlainNames(fields, refused);
+    for (const QString &f : refused)
+        Dm->Log(xp::format(QStringLiteral("Поле %s таблицы %s не годится для триггеров журнализации"), {f, Table}), 2);
     return fields;
 }
 
@@ -45,13 +49,13 @@ void appendToLogTriggersScript(const QString &ScriptPath, const QString &Table, 
 
 enum class TLogEvent { Insert, Update, Delete };
 
-void buildLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath, TLogEvent Event)
+void buildLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath, TLogEvent Event, bool NoExecute)
 {
     const QString key = ReadKeyFields(Dm, Table);
     if (key.isEmpty())
         return;
     // The names stand unquoted inside the texts.
-    if (!xp::changelog::IsSafeTableName(Table) || !xp::changelog::IsSafeKeyField(key)) {
+    if (!xp::changelog::IsPlainName(Table) || !xp::changelog::IsPlainName(key)) {
         Dm->Log(QStringLiteral("Имя таблицы или ключа не годится для триггеров журнализации: ") + Table, 2);
         return;
     }
@@ -71,7 +75,8 @@ void buildLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &Scri
         break;
     }
     appendToLogTriggersScript(ScriptPath, Table, text);
-    Dm->Connection()->Exec(text, QStringLiteral(";"));
+    if (!NoExecute)
+        Dm->Connection()->Exec(text, QStringLiteral(";"));
 }
 
 } // namespace
@@ -96,22 +101,22 @@ QString ReadKeyFields(TUpdaterData *Dm, const QString &Table)
         .toString();
 }
 
-void BuildInsertLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath)
+void BuildInsertLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath, bool NoExecute)
 {
-    buildLogTrigger(Dm, Table, ScriptPath, TLogEvent::Insert);
+    buildLogTrigger(Dm, Table, ScriptPath, TLogEvent::Insert, NoExecute);
 }
 
-void BuildUpdateLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath)
+void BuildUpdateLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath, bool NoExecute)
 {
-    buildLogTrigger(Dm, Table, ScriptPath, TLogEvent::Update);
+    buildLogTrigger(Dm, Table, ScriptPath, TLogEvent::Update, NoExecute);
 }
 
-void BuildDeleteLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath)
+void BuildDeleteLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath, bool NoExecute)
 {
-    buildLogTrigger(Dm, Table, ScriptPath, TLogEvent::Delete);
+    buildLogTrigger(Dm, Table, ScriptPath, TLogEvent::Delete, NoExecute);
 }
 
-void UpdateLogTriggers(TUpdaterData *Dm, const QString &ScriptPath)
+void UpdateLogTriggers(TUpdaterData *Dm, const QString &ScriptPath, bool NoExecute)
 {
     // Servers write every action statement as EXECUTE FUNCTION, also for
     // triggers made with EXECUTE PROCEDURE; letter case counts in both.
@@ -129,9 +134,11 @@ void UpdateLogTriggers(TUpdaterData *Dm, const QString &ScriptPath)
     }
     for (const QString &table : tables) {
         Dm->Log(QStringLiteral("Обновление триггеров журнализации ") + table, 3);
-        BuildInsertLogTrigger(Dm, table, ScriptPath);
-        BuildUpdateLogTrigger(Dm, table, ScriptPath);
-        BuildDeleteLogTrigger(Dm, table, ScriptPath);
+        BuildInsertLogTrigger(Dm, table, ScriptPath, NoExecute);
+        BuildUpdateLogTrigger(Dm, table, ScriptPath, NoExecute);
+        BuildDeleteLogTrigger(Dm, table, ScriptPath, NoExecute);
     }
+    if (NoExecute && !tables.isEmpty())
+        Dm->Log(TUpdaterData::DemoNotRunText() + ScriptPath, 4);
     Dm->Connection()->Exec(QStringLiteral("DROP TABLE IF EXISTS tmp_trigger_fields; "), QStringLiteral(";"));
 }

@@ -10,9 +10,10 @@ class TUpdaterData;
 
 // Before the synchronisation: the dictionary fields of the tables with triggers.
 void PrepareTriggerFields(TUpdaterData *Dm);
-void UpdateLogTriggers(TUpdaterData *Dm, const QString &ScriptPath);
+// NoExecute (a demo run): the statements go to the script file only.
+void UpdateLogTriggers(TUpdaterData *Dm, const QString &ScriptPath, bool NoExecute = false);
 // The table's first key field in the dictionary; empty when it has none.
 QString ReadKeyFields(TUpdaterData *Dm, const QString &Table);
-void BuildInsertLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath);
-void BuildUpdateLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath);
-void BuildDeleteLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath);
+void BuildInsertLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath, bool NoExecute = false);
+void BuildUpdateLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath, bool NoExecute = false);
+void BuildDeleteLogTrigger(TUpdaterData *Dm, const QString &Table, const QString &ScriptPath, bool NoExecute = false);

@@ -64,6 +64,8 @@ public:
     ~TUpdaterData() override;
 
     static const QStringList &LevelNames();
+    // The head of the log line of a statement a demo run leaves unexecuted.
+    static QString DemoNotRunText() { return QStringLiteral("Деморежим, не выполнено: "); }
     static QString ApplicationTitle() { return QStringLiteral("Люмера: служба обновления"); }
     static QString UpdaterVersion() { return QStringLiteral("1.0.4.44"); }
 

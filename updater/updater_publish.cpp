@@ -260,10 +260,13 @@ bool TUpdaterData::PublishEntries(TMemoryStream &Package, bool UpdaterPart, cons
                 Sleep(attempt * 200);
             }
         }
-        Log(QStringLiteral("OK"), PublishRestart);
-        if (!sent) {
-            // Go on with the others, but a version with a missing copy is no success.
+        if (sent) {
+            Log(QStringLiteral("OK"), PublishRestart);
+        } else {
+            // Go on with the others, but a version with a missing copy is no
+            // success; the bar starts again without an "OK".
             Log(failure, PublishError);
+            Log(QString(), PublishRestart);
             failed = true;
         }
     }

@@ -35,6 +35,10 @@ QStringList logFields(const QString &Table, bool Update)
     std::unique_ptr<TqdmQuery> q(dataModule().CreateDataSetFromSQL(sql.arg(literal)));
     for (q->First(); !q->Eof(); q->Next())
         out << q->Fields()[0]->AsString();
+    QStringList refused;
+    out = xp::changelog::PlainNames(out, refused);
+    for (const QString &f : refused)
+        qWarning("change logging: field %s of table %s is not a plain name; not logged", qUtf8Printable(f), qUtf8Printable(Table));
     return out;
 }
 
@@ -47,7 +51,7 @@ bool GenerateChangeLogFunctions(const QString &Table)
     if (key.isEmpty())
         return false;
     // These texts are DDL run with the service's rights: only plain names.
-    if (!IsSafeTableName(Table) || !IsSafeKeyField(key)) {
+    if (!IsPlainName(Table) || !IsPlainName(key)) {
         qWarning("change logging: table %s or its key field is not a plain name; not logged", qUtf8Printable(Table));
         return false;
     }

@@ -154,11 +154,11 @@ QStringList applyRoleTypeStatements(const QList<qint32> &RoleIds, qint32 RoleTyp
                               "SELECT ra.access_rasdel_id, ra.access_value, 0, %2 FROM role_type_access ra "
                               "JOIN xp_access_rasdel r ON r.xp_key = ra.access_rasdel_id WHERE %3 "
                               "AND NOT EXISTS (SELECT 1 FROM xp_Access_tmp t WHERE t.role_id = %2 "
-                              "AND t.Rasdel = ra.access_rasdel_id AND t.Report_id IS NULL AND coalesce(t.%1, 0) = 0);")
+                              "AND t.Rasdel = ra.access_rasdel_id AND coalesce(t.Report_id, 0) = 0 AND coalesce(t.%1, 0) = 0);")
                    .arg(col, role, recommended);
         out << QStringLiteral("UPDATE xp_Access_tmp t SET Value = ra.access_value FROM role_type_access ra "
                               "WHERE %1 AND t.role_id = %2 AND t.Rasdel = ra.access_rasdel_id "
-                              "AND t.Report_id IS NULL AND coalesce(t.%3, 0) = 0 AND %4 > %5;")
+                              "AND coalesce(t.Report_id, 0) = 0 AND coalesce(t.%3, 0) = 0 AND %4 > %5;")
                    .arg(recommended, role, col, rankOf(QStringLiteral("ra.access_value")),
                         rankOf(QStringLiteral("coalesce(t.Value, 'Нет')")));
     }

@@ -345,9 +345,8 @@ QString TCourseTemaEditForm::GetAccessSection() const
 void TCourseTemaEditForm::SetAccess()
 {
     TxpEditForm::SetAccess();
-    // Any administrator level short of full limits editing to the user's
-    // own disciplines.
-    if (!IsNewRecord() && !ReadOnly && GetAccess(GetAccessGroup(), PlanAdminSection) != QStringLiteral("Полный")) {
+    // Reading administration limits editing to the user's own disciplines.
+    if (!IsNewRecord() && !ReadOnly && GetAccess(GetAccessGroup(), PlanAdminSection) == QStringLiteral("Чтение")) {
         QVariant own;
         dataModule().GetValueFromSQL(
             own, xp::format(QStringLiteral("SELECT 1 WHERE %0:d IN(%1:s)"), {PlanId(), GetUserCathedraPlansFilter()}));

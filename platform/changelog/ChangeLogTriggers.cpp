@@ -144,16 +144,18 @@ QString blocks(const QStringList &Fields, bool Update)
 
 } // namespace
 
-bool IsSafeTableName(const QString &Table)
-{
-    static const QRegularExpression unsafe(QStringLiteral("[\"'\\\\]"));
-    return !Table.trimmed().isEmpty() && !unsafe.match(Table).hasMatch();
-}
-
-bool IsSafeKeyField(const QString &Key)
+bool IsPlainName(const QString &Name)
 {
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    return plain.match(Key).hasMatch();
+    return plain.match(Name).hasMatch();
+}
+
+QStringList PlainNames(const QStringList &Fields, QStringList &Refused)
+{
+    QStringList out;
+    for (const QString &f : Fields)
+        (IsPlainName(f) ? out : Refused) << f;
+    return out;
 }
 
 QString InsertFunctionText(const QString &Table, const QString &Key, const QStringList &Fields)

@@ -9,11 +9,14 @@
 
 namespace xp::changelog {
 
-// A table name fit to stand inside the quotes of the texts (no quote of
-// either kind, no backslash, not empty) and a key field that is a plain
-// identifier. Tables that fail it get no functions.
-bool IsSafeTableName(const QString &Table);
-bool IsSafeKeyField(const QString &Key);
+// A plain identifier, [A-Za-z_][A-Za-z0-9_]*. The texts hold their names
+// unquoted (the updater's form), inside double quotes, in string literals
+// and between $BODY$ markers: only such names are fit for all of them.
+// Tables, key fields and logged fields alike; the others get no functions
+// (a table or key) or are not logged (a field).
+bool IsPlainName(const QString &Name);
+// The plain names of Fields in order; the others are appended to Refused.
+QStringList PlainNames(const QStringList &Fields, QStringList &Refused);
 
 // Fields are the logged fields in the order of the field query.
 QString InsertFunctionText(const QString &Table, const QString &Key, const QStringList &Fields);

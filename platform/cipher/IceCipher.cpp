@@ -2,6 +2,8 @@
 
 #include "Streams.h"
 
+#include <QScopeGuard>
+
 #include <cstring>
 
 namespace {
@@ -161,11 +163,15 @@ void TDCP_ice::InitStr(const QByteArray &Secret)
     if (Secret.isEmpty())
         throw ECipherError(QStringLiteral("ICE: the passphrase is empty"));
     QByteArray digest = TDCP_sha1::Digest(Secret);
-    const QByteArray key = digest.left(KeyBytes());
+    QByteArray key = digest.left(KeyBytes());
+    // Neither the digest nor the key copy outlives the schedule, also on a failure.
+    const auto wipe = qScopeGuard([&] {
+        digest.fill('\0');
+        key.fill('\0');
+    });
     if (key.size() < KeyBytes())
         throw ECipherError(QStringLiteral("ICE: the level's key is longer than a SHA-1 digest"));
     Init(key);
-    digest.fill('\0');
 }
 
 void TDCP_ice::Burn()

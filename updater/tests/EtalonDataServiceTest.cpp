@@ -139,6 +139,53 @@ TEST_F(EtalonData, DocumentProblemsAppendNothing)
     EXPECT_EQ(out, QStringList({QStringLiteral("kept")}));
 }
 
+// A field type that is no type name would stand in the statements after
+// "::": the table is refused before any statement, with a log line.
+TEST_F(EtalonData, AFieldTypeThatIsNoTypeNameRefusesTheTable)
+{
+    struct Case
+    {
+        const char *column;
+        const char *type;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"amount", "numeric(10, 2)", true},
+        {"amount", "numeric(10,2)); DELETE FROM ref_plain; --", false},
+        {"qty", "integer[]", true},
+        {"qty", "integer]", false},
+        {"active", "boolean;", false},
+        {"code", "character varying(20)::text", false},
+        {"stamp", "timestamp(3) without time zone", true},
+        {"stamp", "timestamp with time zone $$", false},
+        {"born", "date -- x", false},
+        {"extra", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.type);
+        QDomDocument doc;
+        doc.setContent(QStringLiteral("<DATABASE><TABLES><TABLE tname=\"ref_items\"><FIELDS><FIELD name=\"id\" type=\"integer\"/>"
+                                      "<FIELD name=\"%1\"/></FIELDS><ROWDATA><ROW id=\"1\" %1=\"1\"/></ROWDATA></TABLE>"
+                                      "</TABLES></DATABASE>")
+                           .arg(QLatin1String(c.column)));
+        doc.documentElement().firstChildElement().firstChildElement().firstChildElement().lastChildElement().setAttribute(
+            QStringLiteral("type"), QString::fromLatin1(c.type));
+        QStringList out{QStringLiteral("kept")};
+        QString error;
+        m_lines.clear();
+        EXPECT_EQ(ImportEtalonData(doc, QStringLiteral("ref_items"), QStringLiteral("id"), out, error, m_dm.get()), c.accepted);
+        if (c.accepted) {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_GT(out.size(), 1);
+            continue;
+        }
+        const QString text = QStringLiteral("Недопустимый тип поля %1 таблицы ref_items: %2").arg(QLatin1String(c.column), QLatin1String(c.type));
+        EXPECT_EQ(error, text);
+        EXPECT_TRUE(m_lines.contains(QStringLiteral("2:") + text));
+        EXPECT_EQ(out, QStringList{QStringLiteral("kept")});
+    }
+}
+
 // Values that are not of their column's form fail as values: nothing of
 // them runs, the old rows stay.
 TEST_F(EtalonData, AValueOfTheWrongFormFailsAsAValue)

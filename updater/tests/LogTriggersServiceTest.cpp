@@ -127,6 +127,52 @@ TEST_F(LogTriggers, NinetyFieldsAtMost)
               QStringLiteral("90 c90 0"));
 }
 
+// Names outside [A-Za-z_][A-Za-z0-9_]*, tables and fields alike, never reach
+// the texts: a blank, a ";" and the body's own "$BODY$" marker.
+TEST_F(LogTriggers, UnfitTableAndFieldNamesAreRefusedAndTheOthersMadeAgain)
+{
+    m_db->scalar(QStringLiteral(
+        "ALTER TABLE lt_items ADD COLUMN \"a b\" integer, ADD COLUMN \"x;y\" integer, ADD COLUMN \"p$BODY$q\" integer;"
+        "INSERT INTO qdm_fields (dataset_id, fnum, fname, ftranslate, finprimarykey, ftype) VALUES "
+        "(9101, 7, 'a b', 'Пробел', 0, 'integer'), (9101, 8, 'x;y', 'Точка с запятой', 0, 'integer'), "
+        "(9101, 9, 'p$BODY$q', 'Маркер', 0, 'integer');"));
+    // Tables of such names with a trigger that calls a logging function.
+    const QStringList odd{QStringLiteral("lt odd"), QStringLiteral("lt;odd"), QStringLiteral("lt$BODY$odd")};
+    for (int i = 0; i < odd.size(); ++i) {
+        const QString quoted = u'"' + odd[i] + u'"';
+        m_db->scalar(QStringLiteral("CREATE TABLE %1 (id integer PRIMARY KEY, name character varying(50));"
+                                    "CREATE TRIGGER odd_log AFTER INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION trigger_log_lt_nokey_insert();"
+                                    "INSERT INTO qdm_datasets (dataset_id, dsname) VALUES (%2, '%3');"
+                                    "INSERT INTO qdm_fields (dataset_id, fnum, fname, ftranslate, finprimarykey, ftype) VALUES "
+                                    "(%2, 1, 'id', 'Код', 1, 'integer'), (%2, 2, 'name', 'Наименование', 0, 'character varying')")
+                         .arg(quoted, QString::number(9111 + i), odd[i]));
+    }
+    const QString triggers = QStringLiteral("SELECT string_agg(c.relname || ':' || t.tgname || ':' || t.tgfoid::regproc::text, ',' "
+                                            "ORDER BY c.relname, t.tgname) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                            "WHERE NOT t.tgisinternal AND c.relname LIKE 'lt%odd'");
+    const QString oddBefore = m_db->scalar(triggers);
+    ASSERT_EQ(oddBefore.count(u','), 2);
+    PrepareTriggerFields(m_dm.get());
+    UpdateLogTriggers(m_dm.get(), script());
+
+    for (const QString &t : odd)
+        EXPECT_TRUE(m_lines.contains(QStringLiteral("2:Имя таблицы или ключа не годится для триггеров журнализации: ") + t)) << t.toStdString();
+    EXPECT_EQ(m_db->scalar(triggers), oddBefore);
+    for (const char *f : {"a b", "x;y", "p$BODY$q"})
+        EXPECT_TRUE(m_lines.contains(QStringLiteral("2:Поле %1 таблицы lt_items не годится для триггеров журнализации").arg(QLatin1String(f))))
+            << f;
+    const QString text = readFileText(script());
+    EXPECT_FALSE(text.contains(QStringLiteral("odd")));
+    EXPECT_FALSE(text.contains(QStringLiteral("a b")));
+    EXPECT_FALSE(text.contains(QStringLiteral("x;y")));
+
+    // The table's plain fields are logged; the refused ones are not.
+    m_dm->ExecuteSQL(QStringLiteral("INSERT INTO lt_items (id, name, qty, \"a b\", \"x;y\", \"p$BODY$q\") VALUES (6, 'Стул', 4, 1, 2, 3)"));
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT string_agg(f.fname || '=' || f.fnew, ',' ORDER BY f.fname) FROM xp_log l JOIN "
+                                          "xp_log_fields f ON f.idlog = l.idlog WHERE l.tablename = 'lt_items' AND l.tablekey = '6'")),
+              QStringLiteral("name=Стул,qty=4"));
+}
+
 class DatabaseCompareAction : public LogTriggers
 {
 protected:
@@ -137,10 +183,59 @@ protected:
                                                QStringLiteral("Database structure XML"), file,
                                                QStringLiteral("DatabaseCompare"), -1, QString());
         EXPECT_EQ(action->GetCaption(), QStringLiteral("Обновление БД"));
-        return action->Execute(false, folder(), errors, nullptr, nullptr);
+        return action->Execute(m_demo, folder(), errors, nullptr, nullptr);
+    }
+    void writeReference()
+    {
+        QDomDocument reference;
+        ExportDatabaseStructure(reference, ssAllPg, QString(), m_dm.get());
+        QFile f(m_package.filePath(QStringLiteral("etalon.xml")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reference.toByteArray(1));
     }
     QTemporaryDir m_package;
+    bool m_demo = false;
 };
+
+// A demo run writes the statements it would run and runs none of them: the
+// triggers, their functions and the version row stay as they were.
+TEST_F(DatabaseCompareAction, ADemoRunLeavesTheTriggersTheirFunctionsAndTheVersionRow)
+{
+    m_dm->DoStructure = true;
+    m_dm->DoData = false;
+    m_dm->LoginRegisterKey = 4711;
+    writeReference();
+    // Since the reference: a column the dictionary lists, which a real run would log.
+    m_db->scalar(QStringLiteral("ALTER TABLE lt_items ADD COLUMN price numeric(10,2);"
+                                "INSERT INTO qdm_fields (dataset_id, fnum, fname, ftranslate, finprimarykey, ftype) VALUES "
+                                "(9101, 7, 'price', 'Цена', 0, 'numeric');"
+                                "UPDATE xp_version SET rdate = '2001-01-01', relise = 1"));
+    const QString state = QStringLiteral(
+        "SELECT (SELECT string_agg(c.relname || ':' || t.tgname || ':' || t.tgfoid, ',' ORDER BY c.relname, t.tgname) "
+        "FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE NOT t.tgisinternal) || ' | ' || "
+        "(SELECT string_agg(p.oid || ':' || p.proname || ':' || md5(p.prosrc), ',' ORDER BY p.proname) FROM pg_proc p "
+        "WHERE p.proname ILIKE 'trigger_log_%') || ' | ' || "
+        "(SELECT string_agg(relise || ':' || rdate, ',') FROM xp_version)");
+    const QString before = m_db->scalar(state);
+    ASSERT_TRUE(before.contains(QStringLiteral("lt_items:lt_items_insert_log:")));
+
+    m_demo = true;
+    QStringList errors;
+    EXPECT_TRUE(runAction(QStringLiteral("etalon.xml"), errors)) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(m_db->scalar(state), before);
+    // Scripted, not run: the trigger statements in their file, the version
+    // statement in the log.
+    EXPECT_TRUE(readFileText(script()).contains(QStringLiteral("-- lt_items\n")));
+    EXPECT_TRUE(readFileText(script()).contains(QStringLiteral("\"price\"")));
+    EXPECT_TRUE(m_lines.contains(QStringLiteral("4:Деморежим, не выполнено: ") + script()));
+    EXPECT_TRUE(m_lines.contains(QStringLiteral("4:Деморежим, не выполнено: update xp_version set rdate=current_date,relise=4711; ")));
+
+    // The same action outside the demo mode changes both.
+    m_demo = false;
+    EXPECT_TRUE(runAction(QStringLiteral("etalon.xml"), errors)) << errors.join(u'\n').toStdString();
+    EXPECT_NE(m_db->scalar(state), before);
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT relise || ' ' || (rdate::date = current_date) FROM xp_version")), QStringLiteral("4711 true"));
+}
 
 TEST_F(DatabaseCompareAction, SynchronisesThenMakesTheTriggersAgain)
 {

@@ -10,12 +10,14 @@
 #include "actions.h"
 #include "qdmDBClient.h"
 #include "updater_dm.h"
+#include "updconvunit.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -420,6 +422,20 @@ TEST_F(Publish, ARefusedClientUploadIsRetriedThenTheWholePublishFails)
     EXPECT_TRUE(logged(QStringLiteral("0:Ошибка выгрузки [/b.txt] в (update\\%1\\%2)").arg(v, client(QStringLiteral("/b.txt"))->Name)));
     EXPECT_FALSE(QFileInfo::exists(store(QStringLiteral("update/%1.xml").arg(v))));
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT coalesce(encode(updaterxml, 'hex'), '-') FROM xp_version")), before);
+    // A failed entry is never called "OK": after its sending line come its
+    // failure and the bar's restart without a text.
+    for (const QString &file : {QStringLiteral("a.txt"), QStringLiteral("b.txt")}) {
+        SCOPED_TRACE(file.toStdString());
+        const qsizetype sent = m_lines.indexOf(QStringLiteral("5:Посылка %1 в update\\%2\\%3").arg(file, v, client(u'/' + file)->Name));
+        ASSERT_GE(sent, 0) << log().toStdString();
+        QStringList after;
+        for (qsizetype i = sent + 1; i < m_lines.size() && !m_lines[i].startsWith(QStringLiteral("5:Посылка ")); ++i)
+            if (!m_lines[i].startsWith(QStringLiteral("8:")) && !m_lines[i].startsWith(QStringLiteral("5:")))
+                after << m_lines[i];
+        EXPECT_EQ(after.value(0), QStringLiteral("0:Ошибка выгрузки [/%1] в (update\\%2\\%3)").arg(file, v, client(u'/' + file)->Name));
+        EXPECT_FALSE(after.contains(QStringLiteral("7:OK"))) << after.join(u'\n').toStdString();
+        EXPECT_EQ(after.value(1), QStringLiteral("7:"));
+    }
 
     // Through the action: the failure is the action's error.
     QStringList errors;
@@ -432,6 +448,27 @@ TEST_F(Publish, ARefusedClientUploadIsRetriedThenTheWholePublishFails)
     m_dm->PackageVersion = v;
     EXPECT_FALSE(action.Execute(false, QString(), errors, reader, nullptr));
     EXPECT_EQ(errors, QStringList{QStringLiteral("Возникла ошибка при обновлении файлов программы")});
+
+    // And a whole update run with that entry reports it and fails.
+    QTemporaryDir package;
+    {
+        QFile list(package.filePath(QStringLiteral("update.xml")));
+        ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write("<Updater><Version><Number>" + v.toUtf8() + "</Number><Files><File><Name>client.zip</Name>"
+                   "<FileName>client.zip</FileName><Action>DatabaseVersionFile</Action></File></Files></Version></Updater>");
+        QFile archive(package.filePath(QStringLiteral("client.zip")));
+        ASSERT_TRUE(archive.open(QIODevice::WriteOnly));
+        archive.write(zip);
+    }
+    QTemporaryDir work;
+    m_lines.clear();
+    TUpdateConverter converter(package.path(), m_dm.get());
+    converter.OpenCommandList(QStringLiteral("update.xml"));
+    EXPECT_FALSE(converter.Execute(false, work.path() + u'/'));
+    EXPECT_TRUE(logged(QStringLiteral("0:Ошибка выгрузки [/a.txt] в (update\\%1\\%2)").arg(v, client(QStringLiteral("/a.txt"))->Name)))
+        << log().toStdString();
+    EXPECT_TRUE(logged(QStringLiteral("0:Возникла ошибка при обновлении файлов программы")));
+    EXPECT_FALSE(logged(QStringLiteral("3:Обновление файлов программы завершено")));
 }
 
 TEST_F(Publish, TheClientActionPublishesOrReports)

@@ -152,7 +152,7 @@ TEST_F(SyncRun, DataOnlyComparesNothingButWaitsAndLoads)
                                             {m_dm->Connection()->RemoteHost(), int(m_dm->Connection()->RemotePort()), m_db->name()})));
 }
 
-TEST_F(SyncRun, NoExecuteRunsNothingAndStillRecordsTheVersion)
+TEST_F(SyncRun, NoExecuteRunsNothingAndLogsTheVersionStatementInstead)
 {
     m_dm->DoStructure = true;
     m_dm->DoData = true;
@@ -165,7 +165,9 @@ TEST_F(SyncRun, NoExecuteRunsNothingAndStillRecordsTheVersion)
     // The reference lacks every template table: nothing of them is dropped.
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM information_schema.tables WHERE table_name = 'permission2mid'")),
               QStringLiteral("1"));
-    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT relise || ' ' || (rdate::date = current_date) FROM xp_version")), QStringLiteral("4711 true"));
+    // A demo run writes nothing, the version row included.
+    EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT relise || ' ' || rdate::date FROM xp_version")), QStringLiteral("1 2001-01-01"));
+    EXPECT_TRUE(m_lines.contains(QStringLiteral("4:Деморежим, не выполнено: update xp_version set rdate=current_date,relise=4711; ")));
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("SQL/!!Synchronize_") + m_db->name() + QStringLiteral(".sql")));
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("SQL/") + m_db->name() + QStringLiteral("-sync_data_items.sql")));
     EXPECT_TRUE(QFile::exists(folder() + QStringLiteral("XML/etalon.xml")));

@@ -328,6 +328,12 @@ TEST(ReferenceValues, TheSqlValueOfEachKind)
         {"timestamp without time zone", "2024-03-05 14:07:09.125", "'2024-03-05 14:07:09.125'::timestamp without time zone"},
         {"time without time zone", "08:30:15", "'08:30:15'::time without time zone"},
         {"uuid", "a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11", "'a0eebc99-9c0b-4ef8-bb6d-6bb9bd380a11'"},
+        // Only a type name follows "::".
+        {"numeric(12, 2)", "2.5", "2.5::numeric(12, 2)"},
+        {"character varying(20)[]", "x", "'x'::character varying(20)[]"},
+        {"numeric); DELETE FROM t; --", "1", "'1'"},
+        {"boolean'", "true", "'true'"},
+        {"text$$", "x", "'x'"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(EtalonValueSql(QString::fromLatin1(c.type), QString::fromUtf8(c.value)), QString::fromUtf8(c.sql))

@@ -153,7 +153,19 @@ TEST(UpdatePackage, AnEncipheredPackageIsReadCheckedAndItsFilesDeciphered)
     EXPECT_EQ(stream.Position(), 0);
     EXPECT_EQ(stream.Bytes(), QByteArray("select 1;"));
 
-    // An altered byte, then a missing file.
+    // A byte changed inside an enciphered body, the same size kept; then
+    // the file back as it was; then a byte appended; then a missing file.
+    QFile body(package.dir.filePath(package.disks[0]));
+    ASSERT_TRUE(body.open(QIODevice::ReadOnly));
+    const QByteArray sealed = body.readAll();
+    body.close();
+    ASSERT_GT(sealed.size(), 2);
+    QByteArray altered = sealed;
+    altered[altered.size() / 2] = char(altered.at(altered.size() / 2) ^ 0x01);
+    writeFile(body.fileName(), altered);
+    EXPECT_FALSE(converter.CheckUpdatePackage());
+    writeFile(body.fileName(), sealed);
+    EXPECT_TRUE(converter.CheckUpdatePackage());
     QFile f(package.dir.filePath(package.disks[1]));
     ASSERT_TRUE(f.open(QIODevice::Append));
     f.write("x");

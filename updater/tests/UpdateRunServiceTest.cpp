@@ -100,18 +100,28 @@ TEST_F(UpdateRun, NewerScriptsRunOnceAndTheVersionIsStored)
 {
     setDbVersion(QStringLiteral("1.9.0.0"));
     writeFile(QStringLiteral("1.8.0.0.sql"), "INSERT INTO run_marks VALUES ('older');");
+    // The database's own version: it has the script, though no log row says so.
+    writeFile(QStringLiteral("1.9.0.0.sql"), "INSERT INTO run_marks VALUES ('own');");
     writeFile(QStringLiteral("1.10.0.7.sql"), "INSERT INTO run_marks VALUES ('a'); INSERT INTO run_marks VALUES ('b');");
     writeFile(QStringLiteral("1.10.0.7.part.sql"), "INSERT INTO run_marks VALUES ('part');");
     writeFile(QStringLiteral("999.999.999.999.sql"), "INSERT INTO run_marks VALUES ('never');");
     writeCommandList(QStringLiteral("1.10.0.7"), {{QStringLiteral("1.8.0.0.sql"), QStringLiteral("SQL")},
+                                                  {QStringLiteral("1.9.0.0.sql"), QStringLiteral("SQL")},
                                                   {QStringLiteral("1.10.0.7.sql"), QStringLiteral("SQL")},
                                                   {QStringLiteral("1.10.0.7.part.sql"), QStringLiteral("SQL")},
                                                   {QStringLiteral("999.999.999.999.sql"), QStringLiteral("SQL")}});
+    ASSERT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM updater_scripts_log")), QStringLiteral("0"));
     EXPECT_TRUE(run()) << m_lines.join(u'\n').toStdString();
     EXPECT_EQ(marks(), QStringLiteral("a,b,part"));
     EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT string_agg(version_number || ':' || coalesce(part_title, '-'), ',' "
                                           "ORDER BY part_title NULLS FIRST) FROM updater_scripts_log")),
               QStringLiteral("7:-,7:part"));
+    // Passed over silently, the older and the database's own alike.
+    for (const char *file : {"1.8.0.0.sql", "1.9.0.0.sql"}) {
+        EXPECT_FALSE(logged(QStringLiteral("4:Запуск на исполнение ") + QLatin1String(file))) << file;
+        EXPECT_FALSE(logged(QStringLiteral("2:Скрипт был выполнен ранее ") + QLatin1String(file))) << file;
+    }
+    EXPECT_TRUE(logged(QStringLiteral("4:Запуск на исполнение 1.10.0.7.sql"))) << m_lines.join(u'\n').toStdString();
     EXPECT_TRUE(logged(QStringLiteral("3:Обновление с версии 1.9.0.0 на версию 1.10.0.7 (деморежим-нет).")));
     EXPECT_TRUE(logged(QStringLiteral("5:Состав обновления:")));
     EXPECT_TRUE(logged(QStringLiteral("5:Скрипт 1.10.0.7.sql")));
@@ -122,7 +132,9 @@ TEST_F(UpdateRun, NewerScriptsRunOnceAndTheVersionIsStored)
     EXPECT_TRUE(run());
     EXPECT_EQ(marks(), QStringLiteral("a,b,part"));
     EXPECT_TRUE(logged(QStringLiteral("2:Скрипт был выполнен ранее 1.10.0.7.sql")));
-    EXPECT_FALSE(m_lines.join(u'\n').contains(QStringLiteral("999.999.999.999.sql ")));
+    // Never run, never reported.
+    EXPECT_FALSE(logged(QStringLiteral("4:Запуск на исполнение 999.999.999.999.sql")));
+    EXPECT_FALSE(logged(QStringLiteral("2:Скрипт был выполнен ранее 999.999.999.999.sql")));
 
     // The version document goes to xp_version.
     writeFile(QStringLiteral("version.xml"), "<Updater><Version><Number>1.10.0.7</Number></Version></Updater>");

@@ -166,4 +166,41 @@ TEST_F(ChangeLogGeneration, NoKeyOrAnUnfitNameCreatesNothing)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'zz_log_nokey'")), QStringLiteral("1"));
 }
 
+// Tables and fields whose names hold a blank, a ";" or the body's own
+// "$BODY$" marker: such a table gets no functions, such a field is not
+// logged, the table's other fields are.
+TEST_F(ChangeLogGeneration, NamesOutsidePlainIdentifiersAreRefusedTablesAndFieldsAlike)
+{
+    const QStringList odd{QStringLiteral("zz log"), QStringLiteral("zz;log"), QStringLiteral("zz$BODY$log")};
+    for (int i = 0; i < odd.size(); ++i)
+        sql(QStringLiteral("CREATE TABLE \"%1\" (id integer PRIMARY KEY, name character varying(50));"
+                           "INSERT INTO qdm_datasets (dataset_id, dsname, dstype) VALUES (%2, '%1', 't');"
+                           "INSERT INTO qdm_fields (dataset_id, fnum, fname, ftype, finprimarykey, ftranslate) VALUES "
+                           "(%2, 1, 'id', 'integer', -1, 'Ключ'), (%2, 2, 'name', 'character varying', 0, 'Имя')")
+                .arg(odd[i], QString::number(98821 + i)));
+    for (const QString &table : odd) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_FALSE(GenerateChangeLogFunctions(table));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_proc WHERE proname LIKE '%zz log%' OR proname LIKE '%zz;log%' "
+                                    "OR proname LIKE '%zz$BODY$log%'")),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE c.relname IN "
+                                    "('zz log', 'zz;log', 'zz$BODY$log') AND NOT t.tgisinternal")),
+              QStringLiteral("0"));
+
+    sql(QStringLiteral("CREATE TABLE zz_log_odd (id integer PRIMARY KEY, name character varying(50), \"a b\" integer, "
+                       "\"x;y\" integer, \"p$BODY$q\" integer);"
+                       "INSERT INTO qdm_datasets (dataset_id, dsname, dstype) VALUES (98831, 'zz_log_odd', 't');"
+                       "INSERT INTO qdm_fields (dataset_id, fnum, fname, ftype, finprimarykey, ftranslate) VALUES "
+                       "(98831, 1, 'id', 'integer', -1, 'Ключ'), (98831, 2, 'name', 'character varying', 0, 'Имя'), "
+                       "(98831, 3, 'a b', 'integer', 0, 'Пробел'), (98831, 4, 'x;y', 'integer', 0, 'Точка с запятой'), "
+                       "(98831, 5, 'p$BODY$q', 'integer', 0, 'Маркер')"));
+    ASSERT_TRUE(GenerateChangeLogFunctions(QStringLiteral("zz_log_odd")));
+    sql(QStringLiteral("INSERT INTO zz_log_odd VALUES (1, 'Стол', 1, 2, 3)"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(f.fname || '=' || f.fnew, ',' ORDER BY f.fname) FROM xp_log_fields f "
+                                    "JOIN xp_log l ON l.idlog = f.idlog WHERE l.tablename = 'zz_log_odd'")),
+              QStringLiteral("name=Стол"));
+}
+
 } // namespace

@@ -240,6 +240,37 @@ TEST_F(RoleAccessForm, ChangeWritesEveryRoleAndSaveStoresIt)
     EXPECT_EQ(row(QStringLiteral("2025-2026"))->getValue(1).toString(), LevelFull);
 }
 
+// Saving the edited role writes its rows only: another role's rights on the
+// same objects stay as they were, row by row.
+TEST_F(RoleAccessForm, SavingOneRoleLeavesTheOtherRolesRows)
+{
+    scalar(QStringLiteral("INSERT INTO xp_access (role, rasdel, value, report_id, syid) VALUES "
+                          "(901, 5002, 'Чтение', NULL, 0), (902, 5002, 'Полный', NULL, 0), "
+                          "(901, 5003, 'Нет', 0, 0), (902, 5003, 'Чтение', 0, 0), "
+                          "(901, 21, 'Чтение', 7201, 0), (902, 21, 'Нет', 7201, 0), "
+                          "(901, 337, 'Нет', NULL, 7101), (902, 337, 'Полный', NULL, 7101), "
+                          "(903, 5002, 'Чтение', NULL, 0)"));
+    const QString rowsOfOthers = QStringLiteral(
+        "SELECT string_agg(concat_ws(':', role, rasdel, value, coalesce(report_id::text, '-'), coalesce(syid::text, '-'), "
+        "coalesce(org_id::text, '-')), ',' ORDER BY role, rasdel, report_id, syid) FROM xp_access WHERE role <> 901");
+    const QString before = scalar(rowsOfOthers);
+    open({901});
+    focusSection(QStringLiteral("Учебный процесс"));
+    m_form->LevelChosen(row(QStringLiteral("Журнал")), LevelNone);
+    m_form->LevelChosen(row(QStringLiteral("Расписание")), LevelFull);
+    m_form->LevelChosen(row(QStringLiteral("Ведомости")), LevelRead);
+    focusSection(QStringLiteral("Отчётность"));
+    m_form->LevelChosen(row(QStringLiteral("Сводка успеваемости")), LevelFull);
+    focusSection(QStringLiteral("Учебные годы"));
+    m_form->LevelChosen(row(QStringLiteral("2025-2026")), LevelRead);
+    m_form->SaveAccess();
+    EXPECT_TRUE(m_form->Saved());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(rasdel || ':' || value, ',' ORDER BY rasdel, report_id, syid) FROM xp_access "
+                                    "WHERE role = 901 AND rasdel IN (5002, 5003, 5004, 21, 337)")),
+              QStringLiteral("21:Полный,337:Чтение,5002:Нет,5003:Полный,5004:Чтение"));
+    EXPECT_EQ(scalar(rowsOfOthers), before);
+}
+
 TEST_F(RoleAccessForm, SameLevelSendsNothing)
 {
     open({901});
@@ -405,6 +436,23 @@ TEST_F(RoleAccessForm, ComparisonWithTypicalRole)
               QStringLiteral("Права уже соответствуют типовой роли «Преподаватель» или превышают её.\r\nИзменение данных не требуется."));
     EXPECT_TRUE(again.isVisible());
     EXPECT_FALSE(again.Accepted());
+}
+
+// A stored general row may carry report 0 instead of none: the typical role
+// raises that row and adds no second one beside it.
+TEST_F(RoleAccessForm, ATypicalRoleRaisesAGeneralRowStoredWithReportZero)
+{
+    scalar(QStringLiteral("INSERT INTO xp_access (role, rasdel, value, report_id, syid) VALUES (901, 5002, 'Чтение', 0, 0)"));
+    open({901});
+    TxpRoleTypeAccessesForm cmp(m_form.get(), m_form->RoleIds(), 1);
+    cmp.ApplyRoleTypeAccess();
+    EXPECT_EQ(work(QStringLiteral("SELECT string_agg(coalesce(Report_id::text, '-') || ':' || Value, ',') FROM xp_Access_tmp "
+                                  "WHERE Rasdel = 5002 AND role_id = 901")),
+              QStringLiteral("0:Полный"));
+    m_form->SaveAccess();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(coalesce(report_id::text, '-') || ':' || value, ',') FROM xp_access "
+                                    "WHERE role = 901 AND rasdel = 5002")),
+              QStringLiteral("0:Полный"));
 }
 
 TEST_F(RoleAccessForm, FailingApplyRollsBackAndConnectionGoesOn)

@@ -279,6 +279,8 @@ TEST_F(StatusMovement, EachCheckRefusesWithItsMessageInOrder)
          "Внимание"},
         {"a later status", 9502, 2, false, true, true, true, "2024-08-25",
          "Создание запрещено! Существуют статусы с более поздней датой!", "Внимание"},
+        // Not later: the date passes, the next check speaks.
+        {"a status on the same day", 9502, 2, false, true, false, true, "2024-09-01", "Укажите группу Куда.", "Внимание"},
         {"no group entered", 9501, 3, false, true, false, true, "", "Укажите группу Куда.", "Внимание"},
         {"no school year", 9501, 3, false, true, true, true, "2027-08-01", "Не выбран учебный год.", "Внимание"},
         {"after a graduation", 9504, 11, false, true, false, true, "",

@@ -357,15 +357,33 @@ TEST_F(QualifDemandTest, ValidationRefusesMissingProfessionNumberAndOpenCurricul
                                             "14703, '2019-09-01');"
                                             "UPDATE curriculum SET close_date = '2020-01-01' WHERE idcurriculum = 14803;"))
                     .isEmpty());
-    f = open(14703);
-    f->cbStatus->setCurrentIndex(1);
-    mark = m_boxes->seen().size();
-    m_boxes->press(QStringLiteral("Ок"));
-    EXPECT_FALSE(f->ValidateData());
-    const QStringList boxes = seenSince(mark);
-    ASSERT_FALSE(boxes.isEmpty());
-    EXPECT_EQ(boxes.last(), QStringLiteral("Есть действующие учебные планы: \nУП действующий"));
-    EXPECT_EQ(f->cxQualifDemandPageControl->currentWidget(), f->cxTabSheetMain);
+    // Closing or archiving a demand with an open curriculum is refused;
+    // keeping it in force is not.
+    struct Case
+    {
+        const char *status;
+        bool refused;
+    };
+    const Case cases[] = {{"закрыт", true}, {"архив", true}, {"действующий", false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status);
+        f = open(14703);
+        const int index = f->cbStatus->findText(QString::fromUtf8(c.status));
+        ASSERT_GE(index, 0);
+        f->cbStatus->setCurrentIndex(index);
+        mark = m_boxes->seen().size();
+        if (c.refused)
+            m_boxes->press(QStringLiteral("Ок"));
+        EXPECT_EQ(f->ValidateData(), !c.refused);
+        const QStringList boxes = seenSince(mark);
+        if (!c.refused) {
+            EXPECT_TRUE(boxes.isEmpty()) << boxes.join(u'\n').toStdString();
+            continue;
+        }
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_EQ(boxes.last(), QStringLiteral("Есть действующие учебные планы: \nУП действующий"));
+        EXPECT_EQ(f->cxQualifDemandPageControl->currentWidget(), f->cxTabSheetMain);
+    }
 }
 
 TEST_F(QualifDemandTest, TheSelectorAddsTheChosenDisciplinesUnderNewKeysOnBothTabs)

@@ -582,23 +582,39 @@ TEST_F(CourseTemaEdit, StatusAndRightsDecideWhatMayBeChanged)
     f->cbStatus->setCurrentIndex(2);
     EXPECT_TRUE(f->dateApproved->isHidden());
     m_ref.reset();
-    // Short of full administration a plan of another's discipline is read-only.
-    for (const QString &level : {QStringLiteral("Чтение"), QStringLiteral("Нет")}) {
-        SCOPED_TRACE(level.toStdString());
-        m_access.Levels[QStringLiteral("Тематическое планирование. Администратор")] = level;
-        f = plan(96951);
+}
+
+// A saved plan by the levels of the section and of its administration: at
+// "Чтение" administration only the user's own disciplines stay editable.
+TEST_F(CourseTemaEdit, TheRightsOfASavedPlanByTheLevels)
+{
+    struct Case
+    {
+        const char *section;
+        const char *admin;
+        bool own;
+        bool readOnly;
+    };
+    const Case cases[] = {
+        {"Полный", "Полный", false, false}, {"Полный", "Чтение", false, true}, {"Полный", "Нет", false, false},
+        {"Полный", "Чтение", true, false},  {"Чтение", "Нет", true, true},     {"Чтение", "Полный", false, false},
+        {"Нет", "Чтение", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " / " + c.admin + (c.own ? " / own" : " / another's"));
+        m_access.Levels[QStringLiteral("Тематическое планирование")] = QString::fromUtf8(c.section);
+        m_access.Levels[QStringLiteral("Тематическое планирование. Администратор")] = QString::fromUtf8(c.admin);
+        run(c.own ? QStringLiteral("INSERT INTO cathedra_personnel (cid, mid) VALUES (96811, 96501)")
+                  : QStringLiteral("DELETE FROM cathedra_personnel WHERE cid = 96811 AND mid = 96501"));
+        TCourseTemaEditForm *f = plan(96951);
         ASSERT_TRUE(f);
-        EXPECT_TRUE(f->ReadOnly);
-        EXPECT_FALSE(f->LessonsBar->isEnabled());
-        EXPECT_FALSE(f->SaveAndWorkButton->isEnabled());
-        EXPECT_FALSE(f->Files->btnAddFile->isEnabled());
+        EXPECT_EQ(f->ReadOnly, c.readOnly);
+        EXPECT_EQ(f->LessonsBar->isEnabled(), !c.readOnly);
+        EXPECT_EQ(f->SaveAndWorkButton->isEnabled(), !c.readOnly);
+        EXPECT_EQ(f->Files->btnAddFile->isEnabled(), !c.readOnly);
         m_ref.reset();
+        run(QStringLiteral("DELETE FROM cathedra_personnel WHERE cid = 96811 AND mid = 96501"));
     }
-    // The user's own discipline stays editable.
-    run(QStringLiteral("INSERT INTO cathedra_personnel (cid, mid) VALUES (96811, 96501)"));
-    f = plan(96951);
-    ASSERT_TRUE(f);
-    EXPECT_FALSE(f->ReadOnly);
 }
 
 TEST_F(CourseTemaEdit, SaveAndContinueKeepsTheFormOpenForEditing)

@@ -567,6 +567,28 @@ TEST_F(CurriculumCourseEdit, TheFurtherCurriculaAreWrittenOnlyInTheMainCurriculu
     db().errorOf(QStringLiteral("UPDATE curriculum_course SET id_curr_details = ARRAY[0, 16042] WHERE id_curriculum_course = 1650"));
 }
 
+// A detail that no longer matches, still ticked, stays linked under its own
+// key; the list item carries it negated.
+TEST_F(CurriculumCourseEdit, ATickedMismatchStaysLinkedUnderItsOwnKey)
+{
+    TxpCurriculumCourseEditForm *f = open(1650);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->ExtraPrograms->count(), 3);
+    for (int i = 0; i < f->ExtraPrograms->count(); ++i) {
+        QListWidgetItem *item = f->ExtraPrograms->item(i);
+        const int detail = item->data(Qt::UserRole).toInt();
+        item->setCheckState(detail == 16041 || detail == -16042 ? Qt::Checked : Qt::Unchecked);
+    }
+    ASSERT_TRUE(f->ExtraPrograms->item(2)->text().startsWith(QStringLiteral("- расхождение УП: ")));
+    ASSERT_EQ(f->ExtraPrograms->item(2)->checkState(), Qt::Checked);
+    f->SaveExtraPrograms();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT id_curr_details::text FROM curriculum_course WHERE id_curriculum_course = 1650")),
+              QStringLiteral("{0,16041,16042}"));
+    f->CloseWithoutQuestion = true;
+    f->close();
+    db().errorOf(QStringLiteral("UPDATE curriculum_course SET id_curr_details = ARRAY[0, 16042] WHERE id_curriculum_course = 1650"));
+}
+
 TEST_F(CurriculumCourseEdit, AFullUserOfAnotherCathedraSeesTheProgrammeReadOnly)
 {
     m_access.Levels.insert(QStringLiteral("Рабочие программы дисциплин (модулей). Администратор"), QStringLiteral("Чтение"));

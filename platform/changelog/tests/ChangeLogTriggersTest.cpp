@@ -32,27 +32,30 @@ TEST(ChangeLogTriggers, NoLoggedFieldLeavesABareNullValueListAndNoBlocks)
     EXPECT_FALSE(text.contains(QStringLiteral("xp_log_fields")));
 }
 
-TEST(ChangeLogTriggers, OnlyPlainNamesAreSafe)
+TEST(ChangeLogTriggers, OnlyPlainNamesAreFit)
 {
     struct Case {
-        const char *table;
-        const char *key;
-        bool table_ok;
-        bool key_ok;
+        const char *name;
+        bool fit;
     };
     const Case cases[] = {
-        {"rooms", "id", true, true},
-        {"Rooms Old", "room_id2", true, true},
-        {"ro\"oms", "id", false, true},
-        {"ro'oms", "i d", false, false},
-        {"ro\\oms", "id;drop", false, false},
-        {"", "", false, false},
-        {"rooms", "1id", true, false},
+        {"rooms", true},     {"Rooms_Old2", true}, {"_x", true},          {"Rooms Old", false}, {"rooms;", false},
+        {"a$BODY$b", false}, {"ro\"oms", false},   {"ro'oms", false},     {"ro\\oms", false},  {"1id", false},
+        {"", false},         {"комнаты", false},   {"id);drop", false},
     };
+    QStringList fields;
+    QStringList expected;
     for (const Case &c : cases) {
-        EXPECT_EQ(xp::changelog::IsSafeTableName(QString::fromUtf8(c.table)), c.table_ok) << c.table;
-        EXPECT_EQ(xp::changelog::IsSafeKeyField(QString::fromUtf8(c.key)), c.key_ok) << c.key;
+        const QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(xp::changelog::IsPlainName(name), c.fit) << c.name;
+        fields << name;
+        if (c.fit)
+            expected << name;
     }
+    QStringList refused{QStringLiteral("earlier")};
+    EXPECT_EQ(xp::changelog::PlainNames(fields, refused), expected);
+    EXPECT_EQ(refused.size(), 1 + fields.size() - expected.size());
+    EXPECT_EQ(refused.value(1), QStringLiteral("Rooms Old"));
 }
 
 TEST(ChangeLogTriggers, TheDropTextCoversBothNamings)
