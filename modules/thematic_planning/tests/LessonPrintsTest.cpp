@@ -139,6 +139,12 @@ TEST_F(LessonPrints, EveryTemplateOfBothListsPrintsTheLesson)
         for (const QString &t : expected)
             EXPECT_TRUE(text.contains(t)) << "not printed: " << t.toStdString() << "\nin: " << text.toStdString();
     }
+    // Not approved: the new templates leave the approval out.
+    f->cxDBCheckBox1->setChecked(false);
+    f->cbTemplateText->setCurrentIndex(1);
+    const QString text = printed(f, 1, QStringLiteral("Задание на семинар"));
+    EXPECT_TRUE(text.contains(QStringLiteral("ЗАДАНИЕ НА СЕМИНАР"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("УТВЕРЖДАЮ"))) << text.toStdString();
 }
 
 } // namespace
