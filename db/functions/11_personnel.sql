@@ -34,6 +34,10 @@ BEGIN
     RETURN btrim(CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END
                  || CASE WHEN p = '' THEN '' ELSE left(p, 1) || '.' END
                  || CASE WHEN l = '' THEN '' ELSE ' ' || l END);
+  ELSIF form = 7 THEN
+    -- The signature of military papers: the first initial before the last
+    -- name without a blank, "И.Фамилия".
+    RETURN btrim(CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END || l);
   ELSIF form = 147 THEN
     -- Last and first name: "Фамилия Имя".
     RETURN btrim(concat_ws(' ', nullif(l, ''), nullif(f, '')));

@@ -399,3 +399,64 @@ $$
          END
     FROM (SELECT trim(p_grade) AS g) x
 $$;
+
+-- The grade tables of a diploma's supplement from the holder's own record:
+-- every discipline of the curriculum that xp_fill_curriculum_new2 has just
+-- put into tmp_plan, with its volume and the grade of the holder's latest
+-- graded sheet of it among the sheets that go into the diploma and their
+-- retake and early sheets. The course works, final attestation and
+-- practices start empty; a document that carries its own discipline list
+-- has its tables built from that list afterwards. The volume reads in hours
+-- for vocational education (spo_do of reporttable), else in hours when
+-- there are any, else in credits. Returns the number of disciplines.
+CREATE OR REPLACE FUNCTION xp_fill_report_diplom(p_owner integer)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+  spo boolean := false;
+  n integer := 0;
+BEGIN
+  IF to_regclass('pg_temp.reporttable') IS NOT NULL THEN
+    EXECUTE 'SELECT coalesce((SELECT spo_do = ''СПО'' FROM reporttable WHERE owner = $1 LIMIT 1), false)'
+      INTO spo USING p_owner;
+  END IF;
+  DROP TABLE IF EXISTS reporttablediplom;
+  DROP TABLE IF EXISTS reporttablereference;
+  DROP TABLE IF EXISTS reporttablecourseworks;
+  DROP TABLE IF EXISTS reporttableitog;
+  DROP TABLE IF EXISTS reporttableeducationalpractice;
+  DROP TABLE IF EXISTS reporttableinternship;
+  CREATE TEMPORARY TABLE reporttablediplom (mid integer, cid integer, course text, grade text, hours text, intens text);
+  CREATE TEMPORARY TABLE reporttablereference (mid integer, cid integer, course text, grade text, hours text, intens text,
+                                               "yearNum" integer, "yearName" text, "CourseNum" integer, "CourseName" text,
+                                               "CourseYearName" text);
+  CREATE TEMPORARY TABLE reporttablecourseworks (course text, grade text);
+  CREATE TEMPORARY TABLE reporttableitog (course text, grade text);
+  CREATE TEMPORARY TABLE reporttableeducationalpractice (mid integer, discipline_name text, means_education text,
+                                                         place_training text);
+  CREATE TEMPORARY TABLE reporttableinternship (mid integer, discipline_name text, means_education text,
+                                                place_training text);
+  IF p_owner IS NULL OR to_regclass('pg_temp.tmp_plan') IS NULL THEN
+    RETURN 0;
+  END IF;
+  EXECUTE $q$
+    INSERT INTO reporttablediplom (mid, cid, course, grade, hours, intens)
+    SELECT $1, p.cid, p.discipline,
+           (SELECT xp_fget_grade_in_word(g.grade)
+              FROM journalcertification j
+              JOIN journalcertification s ON s.jcid = j.jcid OR s.root_jcid = j.jcid
+              JOIN term_grades g ON g.jcid = s.jcid AND g.mid = $1
+             WHERE j.cid = p.cid AND j.to_diplom = 1 AND coalesce(j.root_jcid, 0) = 0
+               AND coalesce(trim(g.grade), '') <> ''
+             ORDER BY s.certdate DESC NULLS LAST, s.jcid DESC LIMIT 1),
+           trim_scale(p.hrs)::text,
+           CASE WHEN $2 OR coalesce(p.hrs, 0) > 0 THEN trim_scale(p.hrs) || ' час.'
+                ELSE trim_scale(p.labour_intensity) || ' з.е.' END
+      FROM tmp_plan p
+     WHERE p.cid > 0 AND p.null_flag = 0
+     ORDER BY p.id_row
+  $q$ USING p_owner, spo;
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
+END
+$$;

@@ -47,6 +47,9 @@ TEST_F(Functions, FormatFioFullNameAndInitials)
         {"select xp_format_fio('Иванов', 'Иван', 'Иванович', 21)", "И.И. Иванов"},
         {"select xp_format_fio(' Ёлкин ', 'Пётр', null, 21)", "П. Ёлкин"},
         {"select xp_format_fio('Сидоров', '', '', 21)", "Сидоров"},
+        // The signature of military papers: the first initial, no blank.
+        {"select xp_format_fio('Иванов', 'Иван', 'Иванович', 7)", "И.Иванов"},
+        {"select xp_format_fio('Сидоров', '', null, 7)", "Сидоров"},
         // The staff lists' full name: nobody reads empty, not "Нет".
         {"select xp_format_fio('Иванов', 'Иван', 'Иванович', 2)", "Иванов Иван Иванович"},
         {"select xp_format_fio(null, null, null, 2)", ""},

@@ -223,12 +223,17 @@ void TxpReceivePlanForm::EditButtonClick()
     openEditor(NodeData(focused->Parent())->id, d->periodStart, d->periodEnd, d->id, false);
 }
 
-QString TxpReceivePlanForm::DeleteSetSQL(qint32 Year, qint32 Level, const QDateTime &Start, const QDateTime &End)
+QStringList TxpReceivePlanForm::DeleteSetSQL(qint32 Year, qint32 Level, const QDateTime &Start, const QDateTime &End)
 {
-    return xp::format(QStringLiteral("DELETE FROM receiveplan rp WHERE  rp.yearid=%0:d  AND rp.date_start=%2:s AND "
-                                     "rp.date_finish=%3:s  AND rp.edudirection IN (SELECT edu_direct_id FROM "
-                                     "edu_direction WHERE program_level=%1:d); "),
-                      {Year, Level, SqlDateLiteral(Start.date()), SqlDateLiteral(End.date())});
+    const QString set = xp::format(QStringLiteral("rp.yearid=%0:d  AND rp.date_start=%2:s AND rp.date_finish=%3:s  AND "
+                                                  "rp.edudirection IN (SELECT edu_direct_id FROM edu_direction WHERE "
+                                                  "program_level=%1:d)"),
+                                   {Year, Level, SqlDateLiteral(Start.date()), SqlDateLiteral(End.date())});
+    // The pass grades hang on the plans by key only: they go first.
+    const QString plans = QStringLiteral("(SELECT rp.planid FROM receiveplan rp WHERE ") + set + QStringLiteral(")");
+    return {QStringLiteral("DELETE FROM receive_pass_grade WHERE planid IN ") + plans + QStringLiteral("; "),
+            QStringLiteral("DELETE FROM receive_pass_grade_hs WHERE planid IN ") + plans + QStringLiteral("; "),
+            QStringLiteral("DELETE FROM receiveplan rp WHERE  ") + set + QStringLiteral("; ")};
 }
 
 void TxpReceivePlanForm::DeleteButtonClick()
@@ -240,20 +245,20 @@ void TxpReceivePlanForm::DeleteButtonClick()
     if (d->kind == 1) {
         if (!ConfirmYesNo(QStringLiteral("Удалить запись?")))
             return;
-        dataModule().ExecuteSQL(DeleteSetSQL(NodeData(focused->Parent())->id, d->id, d->periodStart, d->periodEnd));
+        TxpTransaction::RunBatch(dataModule(), DeleteSetSQL(NodeData(focused->Parent())->id, d->id, d->periodStart, d->periodEnd));
         LoadPlans();
         return;
     }
     if (!ConfirmYesNo(QStringLiteral("Удалить все планы набора на год?")))
         return;
-    QString sql;
+    QStringList statements;
     for (TcxTreeListNode *child = focused->GetLastChild(); child; child = child->GetPrevSibling()) {
         const TPlanTreeNode *c = NodeData(child);
-        sql += DeleteSetSQL(d->id, c->id, c->periodStart, c->periodEnd);
+        statements << DeleteSetSQL(d->id, c->id, c->periodStart, c->periodEnd);
     }
-    if (sql.isEmpty())
+    if (statements.isEmpty())
         return;
-    dataModule().ExecuteSQL(sql);
+    TxpTransaction::RunBatch(dataModule(), statements);
     PlanGrid1->BeginUpdate();
     while (focused->HasChildren())
         focused->GetLastChild()->Delete();

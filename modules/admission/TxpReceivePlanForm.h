@@ -66,8 +66,8 @@ public:
     // The year the editor of a new set opens with: that of the focused level
     // node, else the first year whose school year begins after now, else 0.
     qint32 YearForNewSet();
-    // The statement that deletes the plans of one set.
-    static QString DeleteSetSQL(qint32 Year, qint32 Level, const QDateTime &Start, const QDateTime &End);
+    // The statements that delete the plans of one set with their pass grades.
+    static QStringList DeleteSetSQL(qint32 Year, qint32 Level, const QDateTime &Start, const QDateTime &End);
 
     // Tests replace the modal show of the editor; the default shows it.
     using TEditorRunner = std::function<void(class TxpReceivePlanEditForm &Editor)>;

@@ -521,8 +521,8 @@ void TxpApplicantEditForm::buildUi()
         reasons->setVisible(false);
         cbRefusalReasons = reasons;
     }
-    edtCauseFailure = lookup(tsEnter, "edtCauseFailure", "CauseFailureID", qryCauseFailureEmpty.get(), "id", "name");
-    e->addRow(QStringLiteral("Причина отказа"), edtCauseFailure);
+    edtCauseFailure = lookup(tsEnter, "edtCauseFailure", "CauseFailureID", qryCauseFailureEmpty.get(), "id", "shortname");
+    e->addRow(QStringLiteral("Причина отказа в приеме"), edtCauseFailure);
     edtGroundsRefusal = lookup(tsEnter, "edtGroundsRefusal", "reason_for_refusal", qryCauseFailureEmpty.get(), "id", "name");
     edtRightToEnter = lookup(tsEnter, "edtRightToEnter", "right_to_enter", qryRightToEnter.get(), "id", "name");
     edtRightToEnter->setEnabled(false);
@@ -842,8 +842,9 @@ void TxpApplicantEditForm::FormCreate()
                QStringLiteral("select idclient, name from xp_clients where is_commisariat order by name"));
     openLookup(*qryCauseFailure,
                QStringLiteral("select id, name from svo_codes where razdel_code = '790034' order by name"));
-    openLookup(*qryCauseFailureEmpty, QStringLiteral("select 0 as id, '' as name, 0 as ord union all select id, name, 1 "
-                                                     "from svo_codes where razdel_code = '790034' order by ord, name"));
+    openLookup(*qryCauseFailureEmpty, QStringLiteral("select 0 as id, '' as name, ''::varchar as shortname, 0 as ord union all "
+                                                     "select id, name, shortname, 1 from svo_codes where razdel_code = "
+                                                     "'790034' order by ord, name"));
     openLookup(*qryBasisOfLearning,
                QStringLiteral("select id, name from svo_codes where razdel_code = '790002' order by name"));
     openLookup(*qryOrderPositions,

@@ -238,7 +238,7 @@ public:
                   *cbMedCard = nullptr, *cbSSGT = nullptr, *cbMVD = nullptr, *cbCriminal = nullptr;
     TxpDBIndexCombobox *comboPrivBuss = nullptr, *comboSSGT = nullptr;
     // The course of admission.
-    TcxDBCheckBox *cbAllowedToSurrend = nullptr, *cbIncCompList = nullptr;
+    TcxDBCheckBox *cbAllowedToSurrend = nullptr, *cbIncCompList = nullptr, *cbTestReady = nullptr;
     TcxDBLookupComboBox *edtGroundsRefusal = nullptr, *edtReasonNotArrived = nullptr;
     // The social profile: each list's code is its index plus 1.
     TcxComboBox *cbSchoolLevel = nullptr, *cbFamilyExt = nullptr, *cbFamilyStatus = nullptr, *cbDidBefore = nullptr,

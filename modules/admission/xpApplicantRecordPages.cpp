@@ -240,6 +240,8 @@ void TxpApplicantEditForm::buildRecordPages(QFormLayout *Main, QFormLayout *Ente
     check(enter, cbIncCompList, "cbIncCompList", "included_in_competition_list",
           QStringLiteral("Включен в конкурсный список"));
     Enter->addRow(QString(), cbIncCompList);
+    check(enter, cbTestReady, "cbTestReady", "testready", QStringLiteral("Готов к поступлению"));
+    Enter->addRow(QString(), cbTestReady);
     for (TcxDBCheckBox *b : {cbAllowedToSurrend, cbIncCompList})
         connect(b, &QCheckBox::toggled, this,
                 [this] { Guard(QStringLiteral("cbAllowedToSurrendClick"), [this] { UpdateAdmissionControls(); }); });

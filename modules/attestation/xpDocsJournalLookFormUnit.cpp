@@ -275,6 +275,7 @@ void TxpDocsJournalLookForm::PrintDiploma(qint32 Djid)
     dataModule().ExecuteSQL(
         xp::format(QStringLiteral("SELECT xp_fill_curriculum_new2((SELECT idcurriculum FROM docs_journal WHERE djid = %0:d)); "),
                    {Djid}));
+    dataModule().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_diplom((select owner from reporttable limit 1)); "));
     BuildGouDocsTable();
     const bool spo = xp::sqlText(QStringLiteral("SELECT spo_do FROM reporttable LIMIT 1")) == QStringLiteral("СПО");
 
@@ -282,10 +283,10 @@ void TxpDocsJournalLookForm::PrintDiploma(qint32 Djid)
     LoadDocumentParams(Djid, params);
     params.SetParam(QStringLiteral("Document_unit"), spo ? QStringLiteral(" час.") : QStringLiteral(" з.е."));
 
-    // Without a discipline list the tables stay, empty: the supplement then
-    // reads no lines of a document printed before.
-    BuildDiplomaGradeTables(Djid, spo,
-                            xp::sqlText(QStringLiteral("SELECT need_diplom_grades FROM reporttable LIMIT 1")) == QLatin1String("1"));
+    // A document with a discipline list of its own prints that list; any
+    // other keeps what the server filled from the holder's sheets.
+    if (xp::sqlText(QStringLiteral("SELECT need_diplom_grades FROM reporttable LIMIT 1")) == QLatin1String("1"))
+        BuildDiplomaGradeTables(Djid, spo);
 
     TDialogConstructor dialog;
     dialog.setCaption(QStringLiteral("Настройка печати"));
@@ -378,10 +379,11 @@ void TxpDocsJournalLookForm::BuildGouDocsTable()
         "FROM reporttable r \r\n"
         "JOIN l_doc_hs_train_dir l ON l.f_training_directions = r.training_direct_id \r\n"
         "JOIN f_doc_hs h ON h.f_doc_hs = l.f_doc_hs \r\n"
-        "ORDER BY h.c_type_doc, h.date, h.f_doc_hs; "));
+        "ORDER BY h.c_type_doc, h.date, h.f_doc_hs; \r\n"
+        "SELECT xp_fill_report_diplom((select owner from reporttable limit 1)); "));
 }
 
-void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo, bool Lines)
+void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo)
 {
     // "-1" in a line's hours, credits or grade means none.
     const QString hours = QStringLiteral("nullif(l.discipline_quantity, '-1')");
@@ -391,8 +393,7 @@ void TxpDocsJournalLookForm::BuildDiplomaGradeTables(qint32 Djid, bool Spo, bool
                                                 "replace(coalesce(nullif(l.discipline_quantity, '-1'), '0'), ',', '.')::numeric > 0 "
                                                 "THEN l.discipline_quantity || ' час.' ELSE ")
                                      + credits + QStringLiteral(" || ' з.е.' END");
-    const QString from = QStringLiteral(" FROM docs_journal_disciplines l JOIN docs_journal d ON d.djid = l.djid WHERE l.djid = %0:d ")
-                         + (Lines ? QString() : QStringLiteral("AND false "));
+    const QString from = QStringLiteral(" FROM docs_journal_disciplines l JOIN docs_journal d ON d.djid = l.djid WHERE l.djid = %0:d ");
     const QString grade = QStringLiteral("xp_fget_grade_in_word(l.discipline_grade_name)");
     const QString text =
         QStringLiteral("DROP TABLE IF EXISTS reporttablediplom; \r\n"

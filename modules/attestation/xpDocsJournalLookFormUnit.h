@@ -52,13 +52,14 @@ public:
     // connection.
     void BuildDiplomaReportTable(qint32 Djid);
     // The institution's documents of the holder's training direction
-    // (reporttablegoudocs), from the holder row.
+    // (reporttablegoudocs), from the holder row; the server fills the grade
+    // tables from the holder's sheets again in the same request.
     void BuildGouDocsTable();
     // The diploma of higher or vocational education of one document.
     void PrintDiploma(qint32 Djid);
-    // The diploma's grade tables of one document, on this connection; Spo
-    // counts every line in hours; without Lines the tables are made empty.
-    void BuildDiplomaGradeTables(qint32 Djid, bool Spo, bool Lines = true);
+    // The diploma's grade tables from one document's discipline list, on
+    // this connection; Spo counts every line in hours.
+    void BuildDiplomaGradeTables(qint32 Djid, bool Spo);
     // The retraining diploma's tmp_diplom and tmp_diplom_grades of one
     // document, on this connection; empty unless the holder's latest group
     // learns a retraining programme.

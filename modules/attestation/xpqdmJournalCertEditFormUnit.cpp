@@ -850,6 +850,7 @@ void TxpqdmJournalCertEditForm::cbAllowanceChange()
     };
     if (certEditInt(Table, "closed") == 1) {
         ShowInformation(QStringLiteral("Ведомость закрыта, нельзя изменить допуск группе"));
+        back();
         return;
     }
     if (FStudentCount == 0) {

@@ -684,8 +684,10 @@ void TxpqdmJournalCertForm::GridFocusedColumnChanged()
     if (info && info->Jcid > 0) {
         xpFilesFrame1->AddFolder(QStringLiteral("journalcertification\\") + QString::number(info->Jcid), true, clWindow, 7);
         xpFilesFrame1->LoadData();
-        xpFilesFrame1->SetEditable(!info->Closed);
-        xpFilesFrame1->btnAddFile->setEnabled(!info->Closed);
+        // A reader only looks at the scans.
+        const bool open = !info->Closed && !ReadOnly;
+        xpFilesFrame1->SetEditable(open);
+        xpFilesFrame1->btnAddFile->setEnabled(open);
     } else {
         xpFilesFrame1->SetEditable(false);
     }

@@ -691,7 +691,9 @@ void TxpTableEvents_course_tema_plan::CopyFolder(const QString &From, const QStr
 
 void TxpTableEvents_course_tema_plan::AfterCopy(int NewId, int OldId)
 {
-    CopyFolder(xp::format(QStringLiteral("lesson_detail\\%d\\"), {OldId}), xp::format(QStringLiteral("lesson_detail\\%d\\"), {NewId}));
+    // Files an older version kept under the lessons' prefix come into the
+    // copy's own folder: under that prefix they would belong to a lesson.
+    CopyFolder(TCourseTemaEditForm::OldPlanFilesFolder(OldId), TCourseTemaEditForm::PlanFilesFolder(NewId));
     CopyFolder(TCourseTemaEditForm::PlanFilesFolder(OldId), TCourseTemaEditForm::PlanFilesFolder(NewId));
     if (!m_copyLessons || m_mapping.trimmed().isEmpty())
         return;

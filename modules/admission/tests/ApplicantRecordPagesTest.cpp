@@ -14,6 +14,7 @@
 #include "xpFileDialogs.h"
 
 #include <QApplication>
+#include <QFormLayout>
 #include <QBuffer>
 #include <QFileDialog>
 #include <QImageReader>
@@ -218,6 +219,38 @@ TEST_F(ApplicantRecordPages, TheAdmissionControlsFollowTheTestsAndTheState)
     ASSERT_TRUE(f->LastSaveOK);
     EXPECT_EQ(stored(key, QStringLiteral("state, allowed_to_surrender, included_in_competition_list")),
               QStringLiteral("1|0|1"));
+}
+
+// The refusal cause is captioned as the cause of refusing admission and
+// shows its short name; the readiness for admission is bound and saved.
+TEST_F(ApplicantRecordPages, TheRefusalShowsItsShortNameAndTheReadinessIsSaved)
+{
+    const int key = applicant(QStringLiteral("Шубин"), 18, QStringLiteral(", CauseFailureID, testready"),
+                              QStringLiteral(", 801, 0"));
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    auto *form = qobject_cast<QFormLayout *>(f->tsEnter->layout());
+    ASSERT_TRUE(form);
+    auto *caption = qobject_cast<QLabel *>(form->labelForField(f->edtCauseFailure));
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->text(), QStringLiteral("Причина отказа в приеме"));
+    EXPECT_EQ(f->edtCauseFailure->DisplayText(), QStringLiteral("ВВК"));
+    EXPECT_EQ(f->stateEdit->currentText(), QStringLiteral("Отказано"));
+    ASSERT_TRUE(f->cbTestReady);
+    EXPECT_EQ(f->cbTestReady->text(), QStringLiteral("Готов к поступлению"));
+    EXPECT_FALSE(f->cbTestReady->isChecked());
+    f->cbTestReady->click();
+    EXPECT_EQ(save(f), QStringList());
+    ASSERT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(stored(key, QStringLiteral("testready, CauseFailureID")), QStringLiteral("1|801"));
+    m_ref.reset();
+
+    f = record(key);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->cbTestReady->isChecked());
+    f->cbTestReady->click();
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(stored(key, QStringLiteral("testready")), QStringLiteral("0"));
 }
 
 TEST_F(ApplicantRecordPages, TheSocialProfileStoresOneBasedCodes)

@@ -136,6 +136,47 @@ TEST_F(ReceivePlan, ALevelDeleteRemovesItsSetAndAYearDeleteAllItsSetsWithoutRere
     EXPECT_EQ(rows(f), QStringList{QStringLiteral("Набор 2025 года|01.06.2025 - 30.06.2025|11/0/0")});
 }
 
+// The pass grades of the plans of a deleted set go with them, in one
+// transaction: when the plans stay, so do their grades.
+TEST_F(ReceivePlan, ADeletedSetTakesItsPassGradesWithIt)
+{
+    const int first = plan(901, "2025-07-01", "2025-07-31", QStringLiteral("901"), 901, 25);
+    const int second = plan(901, "2025-07-01", "2025-07-31", QStringLiteral("902"), 902, 20);
+    const int other = plan(901, "2025-08-15", "2025-08-31", QStringLiteral("NULL"), 903, 6);
+    run(QStringLiteral("INSERT INTO receive_pass_grade (planid, russ_pass) VALUES (%1, 40), (%2, 42), (%3, 44); "
+                       "INSERT INTO receive_pass_grade_hs (planid, taghs, val_min) VALUES (%1, 100, 30), (%1, 101, 35), "
+                       "(%3, 100, 50);")
+            .arg(first)
+            .arg(second)
+            .arg(other));
+    const auto grades = [this] {
+        return scalar(QStringLiteral("SELECT concat((SELECT string_agg(planid::text, ',' ORDER BY planid) FROM receive_pass_grade), "
+                                     "'|', (SELECT string_agg(planid || ':' || taghs, ',' ORDER BY planid, taghs) FROM "
+                                     "receive_pass_grade_hs))"));
+    };
+    TxpReceivePlanForm *f = openList();
+    ASSERT_TRUE(f);
+    TcxTreeListNode *year = f->PlanGrid1->GetFirstNode();
+    ASSERT_EQ(year->GetCount(), 2);
+    // The July set of the specialist level.
+    year->getItem(0)->SetFocused();
+    EXPECT_EQ(boxes([&] { f->DeleteButtonClick(); }, {QStringLiteral("Да")}), QStringList{QStringLiteral("Удалить запись?")});
+    EXPECT_EQ(count(QStringLiteral("receiveplan")), 1);
+    EXPECT_EQ(grades(), QStringLiteral("%1|%1:100").arg(other));
+
+    // A plan that refuses to go keeps its grades.
+    run(QStringLiteral("CREATE OR REPLACE FUNCTION receiveplan_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "RAISE EXCEPTION 'refused'; END $$; CREATE TRIGGER receiveplan_refuse BEFORE DELETE ON receiveplan "
+                       "FOR EACH ROW EXECUTE FUNCTION receiveplan_refuse();"));
+    year = f->PlanGrid1->GetFirstNode();
+    year->SetFocused();
+    xp::testing::ModalDriver yes;
+    yes.press(QStringLiteral("Да"));
+    EXPECT_ANY_THROW(f->DeleteButtonClick());
+    EXPECT_EQ(count(QStringLiteral("receiveplan")), 1);
+    EXPECT_EQ(grades(), QStringLiteral("%1|%1:100").arg(other));
+}
+
 TEST_F(ReceivePlan, AddTakesTheFocusedYearElseTheFirstFutureYearElseWarns)
 {
     plan(901, "2025-07-01", "2025-07-31", QStringLiteral("901"), 901, 25);

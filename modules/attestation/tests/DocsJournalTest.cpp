@@ -646,6 +646,67 @@ TEST_F(DocsJournal, TheDiplomaPrintsTheTickedPages)
 }
 
 
+// A diploma without a discipline list of its own: the server lists the
+// disciplines of its curriculum with the holder's grades of the sheets that
+// go into the diploma, a retake over its main sheet.
+TEST_F(DocsJournal, ADiplomaWithoutItsOwnListTakesTheHoldersSheets)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO edu_direction (edu_direct_id, name, \"Gen_GOS\", program_level) VALUES (9631, 'ФГОС 3++', '3++', 2); "
+                  "INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (9632, 'Связь', 9631); "
+                  "INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (9633, 9632, 'КТ связи'); "
+                  "INSERT INTO courses (cid, title, course_index) VALUES (9634, 'Радиосвязь', 'Б1.О.01'), (9635, 'Тактика', "
+                  "'Б1.О.02'), (9636, 'Электротехника', 'Б1.О.03'); "
+                  "INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity) VALUES (9633, 9634, 144, 4), "
+                  "(9633, 9635, 0, 3), (9633, 9636, 72, 2); "
+                  "INSERT INTO curriculum (idcurriculum, cname, q_demand_id, lazarus_version) VALUES (9637, 'УП связи', 9633, 2); "
+                  "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (9638, 9637, 9634), (9639, 9637, 9635), "
+                  "(9640, 9637, 9636); "
+                  "INSERT INTO journalcertification (jcid, cid, to_diplom, certdate, root_jcid, retake) VALUES "
+                  "(9641, 9634, 1, '2027-01-15', NULL, NULL), (9642, 9634, 0, '2027-02-01', 9641, 0), "
+                  "(9643, 9635, 1, '2027-01-20', NULL, NULL), (9644, 9636, 0, '2027-01-25', NULL, NULL); "
+                  "INSERT INTO term_grades (jcid, mid, cid, grade) VALUES (9641, 9802, 9634, '3'), (9642, 9802, 9634, '5'), "
+                  "(9643, 9802, 9635, 'зач'), (9644, 9802, 9636, '4'), (9642, 9801, 9634, '2'); "
+                  "UPDATE groupname SET ideducationlevel = 1 WHERE gid = 9741; "
+                  "UPDATE docs_journal SET idcurriculum = 9637, need_diplom_grades = 0 WHERE djid = 9702")),
+              QString());
+    QStringList reports;
+    xp::TModuleRegistry registry;
+    xp::testing::TestModuleShell shell(&registry, [&reports](const xp::TReportRequest &r) { reports << r.Name; });
+    TxpDocsJournalLookForm *f = list();
+    xp::MemTable *t = f->DataSource()->MemTable();
+    for (int r = 0; r < t->recordCount(); ++r)
+        if (t->text(r, t->indexOfField(u"djid")) == QLatin1String("9702"))
+            f->DataGrid->setCurrentRecord(r);
+    const auto print = [f] {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([](QWidget *w) { xp::testing::clickButton(w, QStringLiteral("Печать")); });
+        f->PrintDocButton->click();
+    };
+    print();
+    EXPECT_EQ(reports, (QStringList{QStringLiteral("Диплом. Часть 1"), QStringLiteral("Диплом. Часть 2")}));
+    const QString lines = QStringLiteral(
+        "SELECT string_agg(concat_ws('|', mid, cid, course, coalesce(grade, '-'), hours, intens), ';') FROM reporttablediplom");
+    EXPECT_EQ(xp::sqlText(lines), QStringLiteral("9802|9634|Радиосвязь|отлично|144|144 час.;9802|9635|Тактика|зачтено|0|3 з.е.;"
+                                                 "9802|9636|Электротехника|-|72|72 час."));
+    for (const char *table : {"reporttablereference", "reporttablecourseworks", "reporttableitog",
+                              "reporttableeducationalpractice", "reporttableinternship"})
+        EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT count(*) FROM %1").arg(QString::fromLatin1(table))), QStringLiteral("0")) << table;
+    // Vocational education counts every discipline in hours.
+    dataModule().ExecuteSQL(QStringLiteral("UPDATE reporttable SET spo_do = 'СПО'; SELECT xp_fill_report_diplom(9802)"));
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(intens, ';') FROM reporttablediplom")),
+              QStringLiteral("144 час.;0 час.;72 час."));
+    // A document with its own list prints that list instead.
+    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE docs_journal SET need_diplom_grades = 1 WHERE djid = 9702; INSERT INTO "
+                                          "docs_journal_disciplines (djid, type, discipline_id, discipline_name, "
+                                          "discipline_grade_name) VALUES (9702, 1, 9635, 'Тактика (спецкурс)', '4')")),
+              QString());
+    print();
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(concat_ws('|', course, grade), ';') FROM reporttablediplom")),
+              QStringLiteral("Тактика (спецкурс)|хорошо"));
+}
+
 // The runs of the report centre with their named values.
 struct ReportRuns
 {

@@ -150,6 +150,47 @@ TEST_F(JournalCertEdit, TheAdmissionIsNotTakenFromGradedLearners)
     EXPECT_TRUE(f->cbAllowance->isChecked());
 }
 
+// A closed sheet refuses a change of the group admission and shows the box
+// as it was, whichever way it was turned.
+TEST_F(JournalCertEdit, AClosedSheetPutsTheAdmissionBoxBack)
+{
+    const auto reopen = qScopeGuard([] {
+        xp::testing::ModuleTest::db().errorOf(QStringLiteral(
+            "UPDATE journalcertification SET closed = 0 WHERE jcid = 9601; UPDATE term_grades SET grade = 'False' "
+            "WHERE mid = 9804 AND trmtid = 11 AND cid = 9751"));
+    });
+    const struct {
+        const char *admission;
+        bool checked;
+    } cases[] = {
+        // Григорьев not admitted: the box is clear and gets ticked.
+        {"False", false},
+        // Everyone admitted: the box is ticked and gets cleared.
+        {"True", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.admission);
+        ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE journalcertification SET closed = 1 WHERE jcid = 9601; UPDATE term_grades "
+                                              "SET grade = '%1' WHERE mid = 9804 AND trmtid = 11 AND cid = 9751")
+                                   .arg(QString::fromLatin1(c.admission))),
+                  QString());
+        TxpqdmJournalCertEditForm *f = edit(9601);
+        ASSERT_NE(f, nullptr);
+        ASSERT_TRUE(f->cbAllowance->isEnabled());
+        ASSERT_EQ(f->cbAllowance->isChecked(), c.checked);
+        const QString before = admissions();
+        xp::testing::ModalDriver boxes;
+        boxes.press(QStringLiteral("Ок"));
+        f->cbAllowance->click();
+        ASSERT_EQ(boxes.seen().size(), 1);
+        EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Ведомость закрыта, нельзя изменить допуск группе"));
+        EXPECT_EQ(f->cbAllowance->isChecked(), c.checked);
+        EXPECT_FALSE(f->FAdmissionChanged);
+        f->SaveData();
+        EXPECT_EQ(admissions(), before);
+    }
+}
+
 TEST_F(JournalCertEdit, ClosingChecksTheSheetFirst)
 {
     const struct {

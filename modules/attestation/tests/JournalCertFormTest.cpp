@@ -4,6 +4,13 @@
 
 #include "JournalCertFixture.h"
 
+#include "Streams.h"
+#include "TestDataService.h"
+#include "qdmDBClient.h"
+#include "xpFilesFrameUnit.h"
+
+#include <QListWidget>
+
 namespace {
 
 TEST_F(JournalCert, FillerListsEveryLearnerPerShownSheetWithSummaries)
@@ -918,6 +925,49 @@ TEST_F(JournalCert, GradeMenuOpensOnTheRightButtonOverAnEditableCell)
     EXPECT_FALSE(f->GradeMenuAllowed(row(f, 9802), f->Grid->ColumnByName(QStringLiteral("c9901c9751c9603")), Qt::LeftButton));
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Изменение оценки на дату занятия заблокировано"));
+}
+
+// The scans of a sheet: added and deleted only while the sheet is open, and
+// never by a user who may only read the sheets.
+TEST_F(JournalCert, ScansChangeOnlyOnAnOpenSheetOfAWritableForm)
+{
+    const QStringList folders{QStringLiteral("journalcertification\\9601\\"), QStringLiteral("journalcertification\\9602\\")};
+    const auto clear = [folders] {
+        for (const QString &folder : folders)
+            xp::testing::TestDataService::emptyStoreFolder(folder);
+    };
+    clear();
+    const auto cleanup = qScopeGuard(clear);
+    for (const QString &folder : folders) {
+        TMemoryStream scan(QByteArray("%PDF-1.4"));
+        dm().qdmConnection()->UploadStream(scan, folder + QStringLiteral("ведомость.pdf"), false);
+    }
+    m_access.Levels.insert(QStringLiteral("Промежуточная аттестация.Администратор"), QStringLiteral("Нет"));
+    const struct {
+        const char *section, *column;
+        bool changes;
+    } cases[] = {
+        {"Полный", "c9901c9751c9601", true},
+        {"Полный", "c9901c9751c9602", false},
+        {"Чтение", "c9901c9751c9601", false},
+        {"Чтение", "c9901c9751c9602", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.section) + " " + c.column);
+        m_access.Levels.insert(QStringLiteral("Промежуточная аттестация"), QString::fromUtf8(c.section));
+        TxpqdmJournalCertForm *f = loaded();
+        ASSERT_EQ(f->ReadOnly, !qstrcmp(c.section, "Чтение"));
+        f->Grid->SetFocusedColumn(f->Grid->ColumnByName(QString::fromLatin1(c.column)));
+        TxpFilesFrame *files = f->xpFilesFrame1;
+        // The scan is shown either way, chosen.
+        ASSERT_EQ(files->lbFiles->count(), 1);
+        ASSERT_TRUE(files->lbFiles->item(0)->isSelected());
+        EXPECT_EQ(files->Editable(), c.changes);
+        EXPECT_EQ(files->btnAddFile->isEnabled(), c.changes);
+        EXPECT_EQ(files->btnDeleteFile->isEnabled(), c.changes);
+        EXPECT_EQ(files->btnScan->isEnabled(), c.changes);
+        delete f;
+    }
 }
 
 } // namespace

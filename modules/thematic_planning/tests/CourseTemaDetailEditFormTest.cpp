@@ -584,7 +584,9 @@ TEST_F(CourseTemaDetailEdit, PrintingFillsTheTablesAndRunsTheTemplate)
             EXPECT_EQ(r.TextParams->Count(), 0);
         runs.append({r.Name, params});
     });
-    run(QStringLiteral("INSERT INTO xp_report (name) VALUES ('Задание на семинар');"));
+    // Without its own template the seminar's plan falls back to the lecture's.
+    run(QStringLiteral("DELETE FROM xp_report_query WHERE xp_rpt_id IN (SELECT xp_rpt_id FROM xp_report WHERE name = "
+                       "'План проведения семинара'); DELETE FROM xp_report WHERE name = 'План проведения семинара';"));
     TCourseTemaDetailEditForm *f = lesson(97962);
     ASSERT_TRUE(f);
     f->cbTemplateText->setCurrentIndex(1);

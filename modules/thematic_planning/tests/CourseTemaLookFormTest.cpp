@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
+#include "TestDataService.h"
 #include "TestModuleShell.h"
 
 #include "CourseTemaLookFormUnit.h"
@@ -15,12 +16,16 @@
 #include "cxComboBox.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "messagesGUIunit.h"
+#include "Streams.h"
+#include "StringList.h"
+#include "qdmDBClient.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
@@ -316,6 +321,47 @@ TEST_F(CourseTemaList, ACopyTakesTheMappedLessonsAndTheirParts)
                                     "ppz_literature l WHERE l.id_course_tema_detail = d.id), d.whochange_mid), ' ; ') "
                                     "FROM course_tema_detail d WHERE d.course_tema_plan = %1").arg(copied)),
               QStringLiteral("95912|Оборона (новая)|51|1|0|95501"));
+}
+
+// A copy takes the plan's files, those of its own folder and those an older
+// version kept under the lessons' prefix, into the new plan's own folder:
+// a lesson whose key is the new plan's never sees them.
+TEST_F(CourseTemaList, ACopiedPlansFilesGoToItsOwnFolder)
+{
+    const QStringList folders{QStringLiteral("lesson_detail\\95951\\"), QStringLiteral("course_tema_plan\\95951\\"),
+                              QStringLiteral("lesson_detail\\95993\\"), QStringLiteral("course_tema_plan\\95993\\")};
+    const auto clear = [folders] {
+        for (const QString &folder : folders)
+            xp::testing::TestDataService::emptyStoreFolder(folder);
+    };
+    clear();
+    const auto cleanup = qScopeGuard(clear);
+    const QList<QPair<QString, QString>> stored{{folders[0], QStringLiteral("методичка.doc")},
+                                               {folders[1], QStringLiteral("план.doc")}};
+    for (const auto &[folder, name] : stored) {
+        TMemoryStream file(name.toUtf8());
+        dm().qdmConnection()->UploadStream(file, folder + name, false);
+        const QString error = db().errorOf(
+            QStringLiteral("INSERT INTO files (file_path, file_name, file_description, teacher_access) VALUES (%1, %2, %3, 1)")
+                .arg(SqlStringLiteral(folder), SqlStringLiteral(name), SqlStringLiteral(QStringLiteral("к плану"))));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO course_tema_plan (id, cid, id_curriculum_course, name, status, ver) VALUES (95993, 95801, 95883, "
+        "'ТП тактика (копия)', 2, 2)"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpTableEvents_course_tema_plan rules(nullptr, QStringLiteral("course_tema_plan"), QStringLiteral("id"),
+                                          QStringLiteral("name"), QString());
+    rules.AfterCopy(95993, 95951);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('|', file_path, file_name, file_description, teacher_access), "
+                                    "' ; ' ORDER BY file_name) FROM files WHERE file_path LIKE '%\\\\95993\\\\%'")),
+              QStringLiteral("course_tema_plan\\95993\\|методичка.doc|к плану|1 ; course_tema_plan\\95993\\|план.doc|к плану|1"));
+    TStringList names;
+    dm().qdmConnection()->GetDirectoryListing(folders[3], names);
+    EXPECT_EQ(names.Count(), 2);
+    names.Clear();
+    dm().qdmConnection()->GetDirectoryListing(folders[2], names);
+    EXPECT_EQ(names.Count(), 0);
 }
 
 TEST_F(CourseTemaList, TheRollbackItemFollowsTheOption)
