@@ -127,10 +127,12 @@ TEST_F(StaffTransfer, InsideTheUnitTheTargetIsSplitTheRowLeftIsVacantAndTheDeput
               QStringLiteral("9402:-1:0:100:f:-1:2030-03-01,9408:-1:9202:50:t:1:2030-03-01,9501:9408:-1:50:f:-1:-"));
     EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9408))->mid, 9202);
     EXPECT_TRUE(m_frame->RowOf(m_frame->FindNodeById(9402))->IsVacant());
+    const QString others = storedRowsBut({9402, 9408, 9501});
     m_frame->ApplyChanges();
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(mid, 0), rate) FROM division_personnel "
                                     "WHERE dpid IN (9402, 9408) ORDER BY dpid")),
               QStringLiteral("0:100"));
+    EXPECT_EQ(storedRowsBut({9402, 9408, 9501}), others);
     EXPECT_EQ(stored(9301).contains(QStringLiteral("9408:50:9202")), true) << stored(9301).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', name, osnovanie, datebeginstag, post, structpodr, sdid, positionid, "
                                     "idorder, is_overlay) FROM xp_teacher_stag WHERE mid = 9202")),
@@ -252,12 +254,7 @@ TEST_F(StaffTransfer, ATransferOutEndsTheHoldersDeputyOnTheTransferDate)
                                             "deputy_date_start = '2020-01-10', deputy_orderid = 9981 WHERE dpid = 9402"))
                     .isEmpty());
     load(9301);
-    const QStringList texts = move(m_frame->PersonnelEditButton1, 9402,
-                                   [](TxpPersonnelEditForm *f) {
-                                       TxpPersonnelEditForm::SetTag(f->edStructureOutUnit, 9951);
-                                       f->edStructureOutUnit->setText(QStringLiteral("Вектор"));
-                                   },
-                                   {QStringLiteral("Ок")});
+    const QStringList texts = move(m_frame->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Ок")});
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Замещение \"Титов П.С. ВРИО с 10.01.2020")) &&
                 texts[0].endsWith(QStringLiteral("\" будет прекращено той же датой")))
@@ -370,11 +367,7 @@ TEST_F(StaffTransfer, LessonsAfterTheDateAreClearedOnlyWithTheOwnersSaveOrKeptWi
                                  "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid) VALUES "
                                  "(9951, 9901, 2, 1, 9961, 9971, ARRAY[9202, 9201]);"))
                     .isEmpty());
-    auto out = [](TxpPersonnelEditForm *f) {
-        TxpPersonnelEditForm::SetTag(f->edStructureOutUnit, 9951);
-        f->edStructureOutUnit->setText(QStringLiteral("Вектор"));
-    };
-    const QStringList kept = move(m_frame->PersonnelEditButton1, 9402, out, {QStringLiteral("Нет")});
+    const QStringList kept = move(m_frame->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Нет")});
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(kept[0].startsWith(QStringLiteral("Невозможно перевести сотрудника, поскольку он включен в список (")) &&
                 kept[0].endsWith(QStringLiteral("). Очистить расписание?")))
@@ -382,7 +375,7 @@ TEST_F(StaffTransfer, LessonsAfterTheDateAreClearedOnlyWithTheOwnersSaveOrKeptWi
     EXPECT_TRUE(m_frame->Pending().isEmpty());
     EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9402))->mid, 9202);
 
-    move(m_frame->PersonnelEditButton1, 9402, out, {QStringLiteral("Да")});
+    move(m_frame->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Да")});
     // The owner not saved yet (or cancelled): the lessons are still hers.
     EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(teacher_mid, '/') FROM qdm_schedule WHERE sheid = 9951")),
               QStringLiteral("9202/9201"));
