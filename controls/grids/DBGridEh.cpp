@@ -76,11 +76,14 @@ protected:
         p.fillRect(rect(), palette().button());
         p.setPen(palette().mid().color());
         p.drawLine(rect().topRight(), rect().bottomRight());
+        // The rows are found through the first column in sight.
         const QHeaderView *h = m_grid->header();
         int x = -1;
-        for (int v = 0; v < h->count() && x < 0; ++v)
-            if (!h->isSectionHidden(h->logicalIndex(v)))
-                x = h->sectionViewportPosition(h->logicalIndex(v));
+        for (int v = 0; v < h->count() && x < 0; ++v) {
+            const int logical = h->logicalIndex(v);
+            if (!h->isSectionHidden(logical) && h->sectionViewportPosition(logical) + h->sectionSize(logical) > 0)
+                x = std::max(0, h->sectionViewportPosition(logical));
+        }
         if (x < 0)
             return;
         const QWidget *cells = m_grid->viewport();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -313,16 +314,26 @@ TEST_F(GridEhTest, RowNumbersCountTheShownRowsInDisplayedOrder)
     EXPECT_EQ(grid->header()->geometry().bottom() + 1, cells.top());
     QWidget *beside = grid->childAt(cellsLeft + 1, cells.top() + 2);
     ASSERT_TRUE(beside && beside != grid->viewport() && !grid->viewport()->isAncestorOf(beside));
-    // Something is written beside the first row, nothing below the last.
-    const QImage painted = beside->grab().toImage();
-    const QRect first = grid->visualRect(grid->model()->index(0, 0));
-    const int rowTop = cells.top() - beside->geometry().top() + first.top();
-    const QRgb fill = painted.pixel(2, painted.height() - 2);
-    int marks = 0;
-    for (int y = rowTop; y < rowTop + first.height(); ++y)
-        for (int x = 0; x < painted.width() - 2; ++x)
-            marks += painted.pixel(x, y) != fill;
-    EXPECT_GT(marks, 0);
+    // Something is written beside the first row (the background shows
+    // below the last), also with the first columns scrolled away.
+    const auto marksBesideFirstRow = [&] {
+        const QImage painted = beside->grab().toImage();
+        const QRect first = grid->visualRect(grid->model()->index(0, 0));
+        const int rowTop = cells.top() - beside->geometry().top() + first.top();
+        const QRgb fill = painted.pixel(2, painted.height() - 2);
+        int marks = 0;
+        for (int y = rowTop; y < rowTop + first.height(); ++y)
+            for (int x = 0; x < painted.width() - 2; ++x)
+                marks += painted.pixel(x, y) != fill;
+        return marks;
+    };
+    EXPECT_GT(marksBesideFirstRow(), 0);
+    for (TColumnEh *c : grid->Columns())
+        c->SetWidth(300);
+    QCoreApplication::processEvents();
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    ASSERT_LT(grid->header()->sectionViewportPosition(1), 0);
+    EXPECT_GT(marksBesideFirstRow(), 0);
     EXPECT_EQ(numbers(), (QList<int>{1, 2, 3, 4, 5}));
     // By the displayed order: sorted, and without the rows filtered out.
     grid->Column(0)->SetSortMarker(TSortMarkerEh::smUpEh);
