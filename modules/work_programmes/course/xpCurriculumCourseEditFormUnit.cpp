@@ -379,7 +379,7 @@ void TxpCurriculumCourseEditForm::buildMainPage()
         h->addWidget(sbScanUpload);
         h->addWidget(sbScanDelete);
         h->addWidget(sbScanDownload);
-        add(QStringLiteral("Подписанный экземпляр"), w);
+        add(QStringLiteral("Подписанный документ"), w);
     }
     WhoChangeLabel = new QLabel(MainPage);
     WhoChangeLabel->setObjectName(QStringLiteral("WhoChangeLabel"));
