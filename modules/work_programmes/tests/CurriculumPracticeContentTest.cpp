@@ -5,6 +5,9 @@
 #include "CurriculumPracticeFixture.h"
 #include "QStringPrintTo.h"
 
+#include "ModalDriver.h"
+#include "curricula/CompetenceTreeFormUnit.h"
+
 #include "VarUtils.h"
 #include "VirtualStringTree.h"
 #include "qdm_data_components.h"
@@ -12,6 +15,8 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QTreeWidgetItemIterator>
 #include <QTreeWidgetItem>
 
 using practice_test::PracticeTest;
@@ -292,6 +297,48 @@ TEST_F(CurriculumPracticeCompetences, ALinkedCompetenceIsStoredOnceAndReadsAsLoa
     const QStringList reloaded = tree(f);
     ASSERT_GT(reloaded.size(), 14);
     EXPECT_EQ(reloaded.at(13), QStringLiteral("2 4 Результаты освоения|Водит машины"));
+}
+
+// The picker is offered what is linked; the ticked competence comes with
+// the directory's texts, its ticked indicator below it.
+TEST_F(CurriculumPracticeCompetences, ThePickerLinksWhatIsTickedWithTheDirectoryTexts)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    QString used;
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *w) {
+        auto *p = qobject_cast<TCompetenceTreeForm *>(w);
+        if (!p) {
+            ADD_FAILURE() << xp::testing::ModalDriver::describe(w).className.toStdString();
+            w->close();
+            return;
+        }
+        used = p->UsedCompetenceIds + u'|' + p->UsedIndicatorIds;
+        if (!p->cbAll->isChecked())
+            p->cbAll->click();
+        for (QTreeWidgetItemIterator it(p->CompTree); *it; ++it)
+            if (const auto *d = p->NodeData(*it); d && d->kind == 3 && d->code == QStringLiteral("ПК-59")) {
+                p->CompTreeExpanding(*it);
+                (*it)->setCheckState(0, Qt::Checked);
+            }
+        for (QTreeWidgetItemIterator it(p->CompTree); *it; ++it)
+            if (const auto *d = p->NodeData(*it); d && d->kind == 4 && d->code == QStringLiteral("ПК-59.1"))
+                (*it)->setCheckState(0, Qt::Checked);
+        p->SelectButton->click();
+    });
+    f->CompetenceAdd->click();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(used, QStringLiteral("0,5882|0,5885"));
+    const QStringList all = tree(f);
+    ASSERT_GE(all.size(), 20);
+    EXPECT_EQ(all.mid(12), QStringList({"1 1 ПК-59|", "2 4 Результат освоения|Водит машины", "2 5 Знать|правила вождения",
+                                        "2 6 Уметь|водить", "2 7 Владеть|приёмами вождения", "2 3 Показатели|", "3 2 ПК-59.1|",
+                                        "4 4 Индикатор достижения|Водит в колонне", "4 5 Знать|дистанции", "4 6 Уметь|держать дистанцию",
+                                        "4 7 Владеть|навыком"}));
+    // Linking marks nothing: the tree is written on every save.
+    EXPECT_FALSE(f->Modified);
 }
 
 TEST_F(CurriculumPracticeCompetences, EditsAndRevertsAreWrittenByTheSaveAndMarkNothing)
