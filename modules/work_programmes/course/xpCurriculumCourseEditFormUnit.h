@@ -338,8 +338,6 @@ public:
     QStringList ChangedControls;
     // The lesson types of the plan grid: alias with typeid as object.
     TStringList LessonTypes;
-    // The section whose themes the course-structure picker offers; 0 all.
-    qint32 SectionPreset = 0;
     // The theme the theme-link lists are filtered to.
     qint32 CurrentReqTheme = 0;
     qint32 CurrentNextTheme = 0;
@@ -487,9 +485,7 @@ public:
     void DeleteOrganizationButtonClick();
     void UpButtonClick();
     void DownButtonClick();
-    void PickerSelectionChanged(QObject *Sender);
-    void PickerSelectClick(QObject *Sender);
-    void AddThemes(const QList<qint32> &Oids);
+    void AddThemes(const QList<qint32> &Oids) override;
     bool CanDeleteContentRows(QTreeWidgetItem *Row);
     void ShowRowFiles(QTreeWidgetItem *Row);
     void FilterReqThemes(qint32 Oid);

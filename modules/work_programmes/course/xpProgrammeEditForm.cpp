@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "VirtualStringTree.h"
 #include "curricula/CompetenceTreeFormUnit.h"
+#include "curricula/xpCourseStructureFormUnit.h"
 #include "qdm_data_components.h"
 #include "StringList.h"
 #include "qdmDBClient.h"
@@ -228,4 +229,80 @@ void TxpProgrammeEditForm::AddPickedCompetences(const QString &Ticked, const QSt
             AddIndicatorNode(competence, q->FieldByName(QStringLiteral("id"))->AsInteger(), CompetenceText(*q, "code"),
                              CompetenceText(*q, "name"), CompetenceText(*q, "know"), CompetenceText(*q, "be_able"),
                              CompetenceText(*q, "have"));
+}
+
+TxpCourseStructureForm *TxpProgrammeEditForm::ThemePickerOf(QObject *Sender)
+{
+    for (QObject *o = Sender; o; o = o->parent())
+        if (auto *f = qobject_cast<TxpCourseStructureForm *>(o))
+            return f;
+    return nullptr;
+}
+
+void TxpProgrammeEditForm::ShowThemePicker(qint32 Curriculum, qint32 Course, const std::function<void(QObject *)> &OnSelectionChanged)
+{
+    auto picker = std::make_unique<TxpCourseStructureForm>(this);
+    picker->SetupAsSelector(
+        Curriculum, Course, [this](QObject *s) { PickerSelectClick(s); }, [this](QObject *s) { PickerSelectClick(s); }, OnSelectionChanged);
+    setEnabled(false);
+    picker->ShowModal();
+    setEnabled(true);
+    raise();
+    activateWindow();
+}
+
+void TxpProgrammeEditForm::PickerSelectionChanged(QObject *Sender)
+{
+    TxpCourseStructureForm *picker = ThemePickerOf(Sender);
+    if (!picker)
+        return;
+    auto *select = picker->findChild<QPushButton *>(QStringLiteral("CurriculumCourseEditSelectButton"));
+    if (!select)
+        return;
+    const QList<PVirtualNode> nodes = picker->Grid->GetSelectedNodes();
+    bool ok = !nodes.isEmpty();
+    for (PVirtualNode n : nodes) {
+        const TStructureNodeData *d = TxpCourseStructureForm::NodeData(n);
+        if (!d || d->oid < 1 || (SectionPreset >= 1 && !picker->NodeChainHasId(n, SectionPreset))) {
+            ok = false;
+            break;
+        }
+    }
+    select->setEnabled(ok);
+}
+
+void TxpProgrammeEditForm::PickerSelectClick(QObject *Sender)
+{
+    TxpCourseStructureForm *picker = ThemePickerOf(Sender);
+    if (!picker)
+        return;
+    auto *select = picker->findChild<QPushButton *>(QStringLiteral("CurriculumCourseEditSelectButton"));
+    if (!select || !select->isEnabled())
+        return;
+    // Of a section and a theme inside it only the theme counts.
+    for (PVirtualNode n : picker->Grid->GetSelectedNodes())
+        for (PVirtualNode p = n->parent(); p; p = p->parent())
+            picker->Grid->SetSelected(p, false);
+    if (picker->FModified) {
+        switch (ConfirmYesNoCancel(QStringLiteral("Есть несохраненные данные. Сохранить изменения?"))) {
+        case mrCancel:
+            return;
+        case mrYes: {
+            bool saved = false;
+            picker->SaveStructure(saved);
+            if (!saved)
+                return;
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    QList<qint32> oids;
+    for (PVirtualNode n : picker->Grid->GetSelectedNodes())
+        if (const TStructureNodeData *d = TxpCourseStructureForm::NodeData(n))
+            oids.append(d->oid);
+    picker->SetModalResult(mrCancel);
+    picker->close();
+    AddThemes(oids);
 }

@@ -8,6 +8,7 @@
 #include "xpEditFormUnit.h"
 #include "xpProgrammeHelpers.h"
 
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -17,6 +18,7 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidgetItem;
 class TCompetenceTreeForm;
+class TxpCourseStructureForm;
 class TqdmQuery;
 class TVirtualStringTree;
 
@@ -54,6 +56,19 @@ public:
     // The directory keys of the linked competences and indicators, each
     // list led by 0.
     void CollectLinkedCompetences(QString &Competences, QString &Indicators) const;
+    // The section whose themes the course-structure picker accepts; 0 any.
+    qint32 SectionPreset = 0;
+    // The themes picked from the course structure into the content tree.
+    virtual void AddThemes(const QList<qint32> &Oids) = 0;
+    // The structure picker's "Выбрать" is enabled for themes only, each
+    // inside SectionPreset when one is set.
+    void PickerSelectionChanged(QObject *Sender);
+    // The picked themes (of a section with a theme inside only the theme)
+    // to AddThemes, once the picker's own unsaved changes are saved or
+    // dropped; the picker closes.
+    void PickerSelectClick(QObject *Sender);
+    static TxpCourseStructureForm *ThemePickerOf(QObject *Sender);
+
     virtual void AddIndicatorNode(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code, const QString &Name,
                                   const QString &Know, const QString &BeAble, const QString &Have) = 0;
 
@@ -63,6 +78,9 @@ protected:
     void ConnectScanButtons();
     // The scan stored in Folder, nothing chosen yet.
     void LoadScan(const QString &Folder);
+    // The course structure of the discipline Course of Curriculum as a
+    // modal theme picker; OnSelectionChanged follows its selection.
+    void ShowThemePicker(qint32 Curriculum, qint32 Course, const std::function<void(QObject *)> &OnSelectionChanged);
     // The picker over the competences of the discipline, the linked ones
     // marked; Prepare sets what else it needs. False unless something was
     // ticked and accepted; Ticked and TickedIndicators then hold the keys.

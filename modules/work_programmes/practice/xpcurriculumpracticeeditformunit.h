@@ -243,8 +243,6 @@ public:
     // The hidden sort column of each literature grid.
     int BookSortCol = -1;
     int ExtraBookSortCol = -1;
-    // The section the structure picker's selection must lie in; 0 any.
-    qint32 SectionPreset = 0;
 
     static int MatchRecordPath(const QString &Path);
     static int EducationLevelCode(const QVariant &StoredLevel);
@@ -279,13 +277,12 @@ public:
     void UpdateContentTotal();
     QTreeWidgetItem *EnsureSectionChain(TSectionChainMode Mode, QTreeWidgetItem *TermRow, qint32 Oid, qint32 Level);
     QTreeWidgetItem *FindContentNodeByTheme(QTreeWidgetItem *Row, qint32 Oid) const;
-    void AddThemes(const QList<qint32> &Oids);
+    void AddThemes(const QList<qint32> &Oids) override;
     QList<qint32> CollectContentThemes(QTreeWidgetItem *Row) const;
     void RecalcContentHours();
     void AddContentRowStatements(QTreeWidgetItem *Row, qint32 &Term, QString &Keys, QStringList &Statements) const;
     QString ContentRowStatement(QTreeWidgetItem *Row, qint32 Term) const;
     void SaveContentTree();
-    void AcceptPickedThemes(QObject *Sender);
     void UpdatePickerSelectButton(QObject *Sender);
     void AddOrganizationButtonClick();
     void DeleteOrganizationButtonClick();

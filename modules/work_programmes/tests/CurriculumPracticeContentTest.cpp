@@ -7,12 +7,14 @@
 
 #include "ModalDriver.h"
 #include "curricula/CompetenceTreeFormUnit.h"
+#include "curricula/xpCourseStructureFormUnit.h"
 
 #include "VarUtils.h"
 #include "VirtualStringTree.h"
 #include "qdm_data_components.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QPalette>
 #include <QPushButton>
 #include <QCheckBox>
@@ -160,6 +162,46 @@ TEST_F(CurriculumPracticeContent, PickedThemesBuildTheirSectionsAndSkipThoseTher
     f->PlanGrid->SetFocusedNode(f->PlanGrid->topLevelItem(1));
     f->AddThemes({5842});
     EXPECT_EQ(tree(f).mid(9), QStringList({"1 4  Подготовительный этап||:0|0", "2 0 6 Инструктаж||:0|0"}));
+}
+
+// The structure picker accepts themes only, inside the preset section when
+// one is set; a section picked with its theme hands over the theme alone.
+TEST_F(CurriculumPracticeContent, ThePickerAcceptsThemesOfThePresetSectionAndHandsOverTheInnermost)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    f->SectionPreset = 5844;
+    TxpCourseStructureForm picker(f);
+    picker.SetupAsSelector(
+        f->CurriculumId, f->CourseId, [f](QObject *s) { f->PickerSelectClick(s); }, nullptr,
+        [f](QObject *s) { f->UpdatePickerSelectButton(s); });
+    auto *select = picker.findChild<QPushButton *>(QStringLiteral("CurriculumCourseEditSelectButton"));
+    ASSERT_TRUE(select);
+    QMap<int, PVirtualNode> nodes;
+    for (PVirtualNode n : picker.AllNodes())
+        if (const TStructureNodeData *d = TxpCourseStructureForm::NodeData(n))
+            nodes.insert(d->oid, n);
+    ASSERT_TRUE(nodes.contains(5843) && nodes.contains(5844) && nodes.contains(5846));
+    picker.Grid->SetMultiSelect(true);
+    const auto choose = [&](const QList<int> &Oids) {
+        picker.Grid->clearSelection();
+        for (int oid : Oids)
+            picker.Grid->SetSelected(nodes.value(oid), true);
+        f->UpdatePickerSelectButton(picker.Grid);
+        return select->isEnabled();
+    };
+    EXPECT_FALSE(choose({}));
+    EXPECT_TRUE(choose({5846}));
+    EXPECT_TRUE(choose({5844}));
+    EXPECT_FALSE(choose({5843, 5846})) << "a theme outside the preset";
+    f->SectionPreset = 0;
+    EXPECT_TRUE(choose({5843, 5846}));
+
+    // The section and its theme picked together: the theme only.
+    f->PlanGrid->SetFocusedNode(f->PlanGrid->topLevelItem(1));
+    EXPECT_TRUE(choose({5844, 5846}));
+    f->PickerSelectClick(select);
+    EXPECT_EQ(tree(f).mid(6), QStringList({"1 4  Основной этап||:0|0", "2 0 4 Вождение||:0|0"}));
 }
 
 TEST_F(CurriculumPracticeContent, OnlyPracticeRowsMoveAndOnlyAmongSiblings)
