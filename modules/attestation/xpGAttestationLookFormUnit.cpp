@@ -15,17 +15,17 @@
 
 namespace {
 
-// The first item of the combo whose key is among the rows of the query
-// (key, condition) in the combo's order with the condition true; -1 for none.
-int gaFirstWhere(QComboBox *Combo, const QString &SQL)
+// The combo's index of the first key the query (column k) gives; -1 when
+// it gives none that the combo holds.
+int gaIndexOfFirst(QComboBox *Combo, const QString &SQL)
 {
-    QList<qint64> keys;
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(SQL);
-    for (; q && !q->Eof(); q->Next())
-        keys << xp::fieldInt(*q, "k");
-    for (int i = 0; i < Combo->count(); ++i)
-        if (keys.contains(Combo->itemData(i).toLongLong()))
-            return i;
+    for (; q && !q->Eof(); q->Next()) {
+        const qint64 key = xp::fieldInt(*q, "k");
+        for (int i = 0; i < Combo->count(); ++i)
+            if (Combo->itemData(i).toLongLong() == key)
+                return i;
+    }
     return -1;
 }
 
@@ -101,14 +101,16 @@ void TxpGAttestationLookForm::FillYears()
         dataModule().FillComboFromSQL(cxYear, QStringLiteral("SELECT xp_key, \"name\" FROM school_year ORDER BY begdate DESC"),
                                       false, false);
         const QString today = SqlDateLiteral(xp::today());
-        int index = gaFirstWhere(cxYear, xp::format(QStringLiteral("SELECT xp_key AS k FROM school_year WHERE %0:s BETWEEN "
-                                                                   "begdate AND enddate"),
-                                                    {today}));
-        if (index < 0) {
-            // The latest year begun: the combo lists the newest first.
-            index = gaFirstWhere(cxYear, xp::format(QStringLiteral("SELECT xp_key AS k FROM school_year WHERE begdate < %0:s"),
-                                                    {today}));
-        }
+        // A year's own part (a sub-year of the graduates) holds the same
+        // days: the year itself goes first.
+        int index = gaIndexOfFirst(cxYear, xp::format(QStringLiteral("SELECT xp_key AS k FROM school_year WHERE %0:s BETWEEN "
+                                                                     "begdate AND enddate ORDER BY (main IS NULL) DESC, begdate "
+                                                                     "DESC, xp_key"),
+                                                      {today}));
+        if (index < 0)
+            index = gaIndexOfFirst(cxYear, xp::format(QStringLiteral("SELECT xp_key AS k FROM school_year WHERE begdate < %0:s "
+                                                                     "ORDER BY begdate DESC, (main IS NULL) DESC, xp_key"),
+                                                      {today}));
         cxYear->setCurrentIndex(index);
     }
     FillTerms();
@@ -125,17 +127,18 @@ void TxpGAttestationLookForm::FillTerms()
         cxTerm, xp::format(QStringLiteral("SELECT trmid, title FROM terms WHERE year = %0:d ORDER BY term_begin::date DESC"), {year}),
         false, false);
     const QString today = SqlDateLiteral(xp::today());
-    int index = gaFirstWhere(cxTerm, xp::format(QStringLiteral("SELECT trmid AS k FROM terms WHERE year = %0:d AND %1:s BETWEEN "
-                                                               "to_date(term_begin, 'dd.mm.yyyy') AND to_date(term_end, "
-                                                               "'dd.mm.yyyy')"),
-                                                {year, today}));
+    const QString terms = xp::format(QStringLiteral("SELECT trmid AS k FROM terms WHERE year = %0:d "), {year});
+    int index = gaIndexOfFirst(cxTerm, terms + xp::format(QStringLiteral("AND %0:s BETWEEN to_date(term_begin, 'dd.mm.yyyy') AND "
+                                                                         "to_date(term_end, 'dd.mm.yyyy') ORDER BY "
+                                                                         "to_date(term_begin, 'dd.mm.yyyy') DESC, trmid"),
+                                                          {today}));
     if (index < 0)
-        index = gaFirstWhere(cxTerm, xp::format(QStringLiteral("SELECT trmid AS k FROM terms WHERE year = %0:d AND "
-                                                               "to_date(term_begin, 'dd.mm.yyyy') < %1:s"),
-                                                {year, today}));
-    // None begun yet: the earliest, last in the list.
+        index = gaIndexOfFirst(cxTerm, terms + xp::format(QStringLiteral("AND to_date(term_begin, 'dd.mm.yyyy') < %0:s ORDER BY "
+                                                                         "to_date(term_begin, 'dd.mm.yyyy') DESC, trmid"),
+                                                          {today}));
+    // None begun yet: the earliest.
     if (index < 0)
-        index = cxTerm->count() - 1;
+        index = gaIndexOfFirst(cxTerm, terms + QStringLiteral("ORDER BY to_date(term_begin, 'dd.mm.yyyy'), trmid"));
     cxTerm->setCurrentIndex(index);
 }
 

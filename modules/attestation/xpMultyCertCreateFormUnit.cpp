@@ -477,7 +477,7 @@ void TxpMultyCertCreateForm::CreateCertSheet(qint32 Cid, qint32 Gid, qint32 Lid,
             + xp::format(QStringLiteral("\r\nUPDATE term_grades SET grade = 'True' WHERE trmtid = 11 AND cid = %0:d AND trmid = "
                                         "%1:d AND mid IN (SELECT mid FROM groupuser_period); "
                                         "\r\nINSERT INTO term_grades (mid, cid, trmid, trmtid, grade, mid_teacher, \"date\", jcid, "
-                                        "retake) SELECT DISTINCT g.mid, %0:d, %1:d, 11, 'True', %2:d, %3:s, 0, 0 FROM "
+                                        "retake) SELECT DISTINCT g.mid, %0:d, %1:d, 11, 'True', %2:d, %3:s::date, 0, 0 FROM "
                                         "groupuser_period g WHERE NOT EXISTS (SELECT 1 FROM term_grades t WHERE t.mid = g.mid "
                                         "AND t.cid = %0:d AND t.trmid = %1:d AND t.trmtid = 11); "),
                          {Cid, term, firstTeacher, day}));
