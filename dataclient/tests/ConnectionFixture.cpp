@@ -1,5 +1,6 @@
 #include "ConnectionFixture.h"
 
+#include "FixtureLogin.h"
 #include "TestLog.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ void ConnectionTest::restartWith(const ServerConfig &config, const std::function
     m_server->start();
 }
 
-std::unique_ptr<TqdmConnection> ConnectionTest::connection(TClientRunMode mode, bool open)
+std::unique_ptr<TqdmConnection> ConnectionTest::connection(TClientRunMode mode, bool open, bool logIn)
 {
     auto c = std::make_unique<TqdmConnection>();
     c->SetRemoteHost(QStringLiteral("127.0.0.1"));
@@ -57,8 +58,11 @@ std::unique_ptr<TqdmConnection> ConnectionTest::connection(TClientRunMode mode, 
     c->Timings.PartPauseMs = 0;
     c->SetTimeOut(20);
     c->ReconnectTimeOut = 20;
-    if (open)
+    if (open) {
         c->Open();
+        if (logIn)
+            EXPECT_TRUE(xp::testing::logInAsFixture(*c));
+    }
     return c;
 }
 

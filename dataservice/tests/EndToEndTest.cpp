@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "DateUtils.h"
 #include "Exceptions.h"
+#include "FixtureLogin.h"
 #include "Protocol.h"
 #include "Serializers.h"
 #include "SimpleEvent.h"
@@ -128,12 +129,21 @@ public:
         run(c);
     }
 
-    // Connect, identify, open the database.
+    // The fixtures' domain login; the user number.
+    qint32 logIn()
+    {
+        Call<TLoginCommand> c(1, ::xp::testing::DomainLoginMode, ::xp::testing::fixtureAccount(), QString());
+        run(c);
+        return c.cmd.InputData->DataSet()->FieldByName(u"UserID")->AsInteger();
+    }
+
+    // Connect, identify, open the database, log in.
     void start(const QString &database, const QString &name)
     {
         ASSERT_TRUE(conn.Connect(true));
         identify(name);
         open(database);
+        ASSERT_EQ(logIn(), ::xp::testing::FixtureUserId);
     }
 
     qint64 id() const { return conn.ClientID; }
@@ -412,6 +422,7 @@ TEST_F(EndToEnd, TemporaryTableLivesInItsOwnSessionOnly)
     ASSERT_TRUE(a->conn.Connect(true));
     a->identify(QStringLiteral("a again"));
     a->open(db().name());
+    ASSERT_EQ(a->logIn(), ::xp::testing::FixtureUserId);
     auto again = raisedBy([&] { a->query(QStringLiteral("select name from e2e_tmp")); });
     EXPECT_TRUE(is<DatabaseException>(again.get())) << describe(again.get());
 }
@@ -730,6 +741,9 @@ TEST_F(EndToEnd, LoginWithTheStoredPasswordFormGivesThePersonsMid)
         ASSERT_NO_THROW(mid = login(c.login, c.password)) << c.login.toStdString();
         EXPECT_EQ(mid, c.mid) << c.login.toStdString();
     }
+    // The session is logged in to the user of its last login: nobody after a refusal.
+    EXPECT_EQ(server().findSession(a->id()) ? server().clients().front().userId : -1, 0);
+    EXPECT_EQ(login(QStringLiteral("КУЗНЕЦОВА"), storedPasswordForm(QStringLiteral("пароль"))), 502);
     EXPECT_EQ(server().findSession(a->id()) ? server().clients().front().userId : -1, 502);
 }
 

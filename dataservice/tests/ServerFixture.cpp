@@ -1,5 +1,7 @@
 #include "ServerFixture.h"
 
+#include "FixtureLogin.h"
+
 #include <QElapsedTimer>
 
 #include <chrono>
@@ -46,6 +48,7 @@ ServerConfig ServerTest::baseConfig() const
     c.databases.push_back(DatabaseEntry{db().name(), QStringLiteral("Тестовая"), QString()});
     c.databases.push_back(DatabaseEntry{QStringLiteral("old_db"), QString(), db().name()});
     c.logFolder = m_logDir->path();
+    c.domainLogins[xp::testing::fixtureAccountKey()] = xp::testing::FixtureUserId;
     return c;
 }
 
@@ -70,10 +73,21 @@ void ServerTest::restartWith(const ServerConfig &config)
 
 RawClient ServerTest::client(bool openDb, const QString &name)
 {
+    if (!openDb) {
+        RawClient c;
+        EXPECT_TRUE(c.connectTo(m_server->port()));
+        return c;
+    }
+    RawClient c = anonymousClient(name);
+    EXPECT_EQ(c.loginAsFixture(), xp::testing::FixtureUserId);
+    return c;
+}
+
+RawClient ServerTest::anonymousClient(const QString &name)
+{
     RawClient c;
     EXPECT_TRUE(c.connectTo(m_server->port()));
-    if (openDb)
-        c.identifyAndConnect(db().name(), name);
+    c.identifyAndConnect(db().name(), name);
     return c;
 }
 

@@ -1,6 +1,8 @@
 // Query, Exec and the table commands through the service into PostgreSQL.
 #include "ServerFixture.h"
 
+#include "FixtureLogin.h"
+
 #include "DateUtils.h"
 #include "Variants.h"
 
@@ -360,6 +362,7 @@ TEST_F(Sql, LoginMatchesLoginIgnoringCaseAndTheStoredForm)
     };
     if (tableAbsent(QStringLiteral("people"))) {
         EXPECT_EQ(login(0, QStringLiteral("admin"), storedForm(QStringLiteral("x"))), 0);
+        ASSERT_EQ(c.loginAsFixture(), xp::testing::FixtureUserId);
     }
 
     ASSERT_EQ(c.call(6, execVars(QStringLiteral(
@@ -385,7 +388,10 @@ TEST_F(Sql, LoginMatchesLoginIgnoringCaseAndTheStoredForm)
     };
     for (const Case &k : cases)
         EXPECT_EQ(login(0, k.login, k.password), k.expected) << k.login.toStdString();
-    // The session knows its user now; the client list shows it.
+    // The session knows the user of its last login, the client list shows it;
+    // a refused one leaves it logged in to nobody.
+    EXPECT_EQ(server().clients().front().userId, 0);
+    EXPECT_EQ(login(0, QStringLiteral("кузнецов"), storedForm(QStringLiteral("пароль"))), 13);
     EXPECT_EQ(server().clients().front().userId, 13);
     // Domain login: nothing mapped by default.
     EXPECT_EQ(login(-1, QStringLiteral("CORP\\ivanov"), QString()), 0);
