@@ -34,4 +34,15 @@ template <class Connection> bool logInAsFixture(Connection &C)
     return C.Login(DomainLoginMode, fixtureAccount(), QString()) == FixtureUserId;
 }
 
+// Opens a connection component, logs it in as the fixture and closes it
+// again: the credentials it keeps let a program that opens its connection
+// anew by itself (the updater's connect and reconnect) log in again.
+template <class Connection> bool keepFixtureLogin(Connection &C)
+{
+    C.Open();
+    const bool loggedIn = logInAsFixture(C);
+    C.Close();
+    return loggedIn;
+}
+
 } // namespace xp::testing
