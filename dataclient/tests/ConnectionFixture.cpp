@@ -9,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 
 #include <chrono>
@@ -92,15 +91,6 @@ bool ConnectionTest::waitUntil(const std::function<bool()> &done)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
-}
-
-QString ConnectionTest::storedPasswordForm(const QString &password)
-{
-    QString p = password;
-    p.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    const QByteArray once = QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha1);
-    return QLatin1Char('*')
-        + QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Sha1).toHex().toUpper());
 }
 
 void ConnectionTest::ensurePeople()

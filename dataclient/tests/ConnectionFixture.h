@@ -45,8 +45,6 @@ protected:
     QString storePath() const { return m_store.path(); }
     QString updateStorePath() const { return m_updates.path(); }
 
-    // The password form the service compares logins with.
-    static QString storedPasswordForm(const QString &password);
     // A people table with the login "kursant" (mid 601) and this password.
     static QString kursantPassword() { return QStringLiteral("пароль-1"); }
     void ensurePeople();

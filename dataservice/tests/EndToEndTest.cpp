@@ -17,7 +17,6 @@
 #include "cxlogger.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -202,14 +201,6 @@ QByteArray fakeAnswerHeader()
     QByteArray bytes;
     BuildPacketHeader(bytes, h, true);
     return bytes;
-}
-
-QString storedPasswordForm(const QString &password)
-{
-    QString p = password;
-    p.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    const QByteArray once = QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha1);
-    return QLatin1Char('*') + QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Sha1).toHex().toUpper());
 }
 
 class EndToEnd : public ServerTest

@@ -2,6 +2,7 @@
 
 #include "FixtureLogin.h"
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 
 #include <chrono>
@@ -89,6 +90,15 @@ RawClient ServerTest::anonymousClient(const QString &name)
     EXPECT_TRUE(c.connectTo(m_server->port()));
     c.identifyAndConnect(db().name(), name);
     return c;
+}
+
+QString ServerTest::storedPasswordForm(const QString &password)
+{
+    QString p = password;
+    p.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    const QByteArray once = QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha1);
+    return QLatin1Char('*')
+        + QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Sha1).toHex().toUpper());
 }
 
 void ServerTest::sql(const QString &text)

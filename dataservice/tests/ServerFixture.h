@@ -47,6 +47,9 @@ protected:
     QString scalar(const QString &text);
 
     static xp::testing::PgTestDatabase &db() { return *suiteDatabase(); }
+    // The stored password form the client sends and the service compares:
+    // "*" and the upper-case hex of SHA-1 of SHA-1, backslashes doubled first.
+    static QString storedPasswordForm(const QString &password);
     // Later schema files may bring tables such as people or options; tests
     // then use temporary ones, which the session sees first.
     bool tableAbsent(const QString &table) { return scalar(QStringLiteral("select to_regclass('%1') is null").arg(table)) == QLatin1String("t"); }
