@@ -198,6 +198,25 @@ TEST_F(LoginTest, CardRefusalsShowTheirRedStateTextAndCode)
     EXPECT_EQ(count(QStringLiteral("xp_login_register")), QStringLiteral("0"));
 }
 
+// The domain login after the workstation's account look-up (which needs
+// Windows): the service maps the account, and the person is read over the
+// session it opened; an account it does not map logs nobody in.
+TEST_F(LoginTest, ADomainAccountTheServiceMapsOpensTheSessionForTheUserLookUp)
+{
+    ServerConfig config = storeConfig();
+    config.domainLogins[QStringLiteral("ivanov@corp")] = m_mid;
+    restartWith(config);
+    connectModule(false);
+    const QString sid = QStringLiteral("S-1-5-21-1004336348-1177238915-682003330-1001");
+    EXPECT_FALSE(dm().Login(-1, QStringLiteral("petrov@CORP"), sid));
+    EXPECT_EQ(server().clients().front().userId, 0);
+    ASSERT_TRUE(dm().Login(-1, QStringLiteral("ivanov@CORP"), sid));
+    EXPECT_EQ(server().clients().front().userId, m_mid);
+    ASSERT_TRUE(xpApp().FindUserByLogin(QStringLiteral("ivanov")));
+    EXPECT_EQ(xpApp().UserInfo->Mid, m_mid);
+    EXPECT_EQ(xpApp().UserInfo->FullName.left(6), QStringLiteral("Иванов"));
+}
+
 TEST_F(LoginTest, BlockedAccountIsFoundByThePersonNotTheTypedLetterCase)
 {
     sql(QStringLiteral("update people set blocked = 1 where mid = %1").arg(m_mid));
