@@ -35,6 +35,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -1107,8 +1108,9 @@ void TMethodPlanEditForm::LoadEvents(qint32 FocusKey)
             n->setText(c, c < 5 ? d->Texts[c] : QStringLiteral(" "));
             n->setBackground(c, EventNodeColor(*d));
         }
+        // The done mark is the image of column 5; its text stays blank.
         if (!d->IsSection && !d->IsGroup && d->IsDone == 1)
-            n->setText(5, QStringLiteral("✓"));
+            n->setIcon(5, QApplication::style()->standardIcon(QStyle::SP_DialogApplyButton));
         n->setTextAlignment(5, Qt::AlignCenter);
     }
     vtEvents->expandAll();

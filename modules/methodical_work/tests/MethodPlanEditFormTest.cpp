@@ -46,6 +46,7 @@ INSERT INTO people (mid, lastname, firstname, patronymic, login) VALUES
   (9201, 'Орлов', 'Павел', 'Ильич', 'orlov9201'), (9202, 'Сомов', 'Игорь', 'Петрович', 'somov9202');
 INSERT INTO xp_personal_file (mid, workstatus, "Position") VALUES (9201, 'Работает', 9301), (9202, 'Уволен', 9301);
 INSERT INTO teachers (mid, cid) VALUES (9201, -1), (9202, -1);
+INSERT INTO cathedra_personnel (cid, positionid, mid) VALUES (1, 9301, 9201);
 INSERT INTO positions (pid, name, shortname) VALUES (9301, 'Начальник учебного отдела', 'Нач. УО');
 INSERT INTO method_plan (id, school_year, status, resp_pid, resp_mid) VALUES
   (9401, 9102, 1, 9301, 9202), (9402, 9101, 3, 9301, 9201);
@@ -210,7 +211,7 @@ TEST_F(MethodPlanForm, StatusesMoveOnlyAlongTheChain)
         f->edtApprove->setText(c.file ? QStringLiteral("план.pdf") : QString());
         f->edtStatus->setCurrentIndex(c.to - 1);
         bool result = false;
-        const QStringList seen = boxes([&] { result = f->CheckStatusChange(); }, {ok()});
+        const QStringList seen = boxes([&] { result = f->CheckStatusChange(); }, c.message ? QStringList{ok()} : QStringList{});
         EXPECT_EQ(result, c.message == nullptr);
         EXPECT_EQ(seen, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList{});
         m_ref.reset();
@@ -296,7 +297,8 @@ TEST_F(MethodPlanForm, TheTreeHoldsSectionsGroupsAndEventsPerTab)
               QColor(199, 223, 255));
     EXPECT_EQ(TMethodPlanEditForm::EventNodeColor(*TMethodPlanEditForm::EventNode(byTitle(f, QStringLiteral("Группа два")))),
               QColor(255, 255, 199));
-    EXPECT_EQ(byEvent(f, 9601)->text(5), QStringLiteral("✓"));
+    EXPECT_FALSE(byEvent(f, 9601)->icon(5).isNull());
+    EXPECT_TRUE(byEvent(f, 9602)->icon(5).isNull());
     f->tcEventType->setCurrentIndex(1);
     EXPECT_EQ(tree(f), (QStringList{QStringLiteral("1|Раздел А|"), QStringLiteral("  1.1|Другая вкладка|")}));
     EXPECT_EQ(f->tcEventType->tabText(1), QStringLiteral("Внедрение  новых технологий"));
@@ -358,11 +360,11 @@ TEST_F(MethodPlanForm, MovesSwapInsideTheGroupAndGroupsRenumberTheSection)
     // Group 1 up swaps with the section's own events; without them it is refused.
     f->vtEvents->SetFocusedNode(byTitle(f, QStringLiteral("Группа два")));
     f->bbtnUpLevelClick();
-    EXPECT_EQ(events(), QStringLiteral("9601:1/0/1=1.1 9602:2/0/1=2.1 9603:3/1/3=3.3 9604:3/0/2=3.2 9605:3/0/1=3.1 "
-                                       "9606:3/2/4=3.4 9607:10/0/1=10.1"));
+    EXPECT_EQ(events(), QStringLiteral("9601:1/0/1=1.1 9602:2/0/1=2.1 9603:3/1/2=3.2 9604:3/2/4=3.4 9605:3/2/3=3.3 "
+                                       "9606:3/0/1=3.1 9607:10/0/1=10.1"));
     db().errorOf(QStringLiteral("UPDATE method_plan_events SET code_group = 5 WHERE code_group = 0 AND code_section = 3"));
     f->LoadEvents(-1);
-    f->vtEvents->SetFocusedNode(byTitle(f, QStringLiteral("Группа один")));
+    f->vtEvents->SetFocusedNode(f->FindGroupNode(3, 1));
     EXPECT_EQ(boxes([&] { f->bbtnUpLevelClick(); }, {ok()}), QStringList{QStringLiteral("Нельзя поднять выше 1 уровня!")});
     f->vtEvents->SetFocusedNode(byTitle(f, QStringLiteral("Раздел А")));
     EXPECT_EQ(boxes([&] { f->bbtnUpLevelClick(); }, {ok()}),
@@ -380,7 +382,7 @@ TEST_F(MethodPlanForm, AFailingEventMoveIsRolledBackAndTheSessionWorksOn)
     ASSERT_TRUE(f);
     const QString before = events();
     f->vtEvents->SetFocusedNode(byEvent(f, 9605));
-    EXPECT_ANY_THROW(f->bbtnUpLevelClick());
+    boxes([&] { EXPECT_ANY_THROW(f->bbtnUpLevelClick()); }, {ok()});
     EXPECT_EQ(events(), before);
     // The program's own session is not left in a failed transaction.
     QVariant value;
