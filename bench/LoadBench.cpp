@@ -508,9 +508,8 @@ private:
         QString sql = QStringLiteral("start transaction; ");
         for (int item = 1; item <= BatchItems; ++item) {
             sql += QStringLiteral("insert into bench_batch (run_key, client, seq, item, note) values (%1, %2, %3);\r\n")
-                       .arg(keyValues(seq))
-                       .arg(item)
-                       .arg(qdmDataSet::SqlStringLiteral(QStringLiteral("пакет, строка %1").arg(item)));
+                       .arg(keyValues(seq), QString::number(item),
+                            qdmDataSet::SqlStringLiteral(QStringLiteral("пакет, строка %1").arg(item)));
             if (item == BatchItems / 2 + 1 && m_shared.options->batchPauseMs > 0)
                 sql += QStringLiteral("select pg_sleep(%1);\r\n").arg(m_shared.options->batchPauseMs / 1000.0);
         }

@@ -459,6 +459,32 @@ bool TqdmUpdaterForm::applyConnection()
     return true;
 }
 
+void TqdmUpdaterForm::runOnCheckedDatabases(
+    const std::function<TDatabaseStep(const QString &Name, const QString &Title)> &Step, const QString &AllDone,
+    const QString &SomeFailed)
+{
+    ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(true);
+    QStringList titles;
+    const QStringList names = checkedNames(&titles);
+    QStringList failed;
+    for (int i = 0; i < names.size(); ++i) {
+        m_dm->ResetSessionLog();
+        const TDatabaseStep step = Step(names[i], titles[i]);
+        if (step != TDatabaseStep::Done)
+            failed << titles[i];
+        if (step == TDatabaseStep::Refused)
+            continue;
+        if (m_dm->StopRequested)
+            return;
+        ProgressBar1->setValue(ProgressBar1->value() + 1);
+    }
+    if (failed.isEmpty())
+        m_dm->Log(AllDone, 3);
+    else
+        m_dm->Log(SomeFailed + commaText(failed) + QStringLiteral("\r\nподробнее в ") + LogFile, 0);
+}
+
 QStringList TqdmUpdaterForm::checkedNames(QStringList *Titles) const
 {
     QStringList names;
@@ -806,54 +832,32 @@ void TqdmUpdaterForm::btnUpdateClick()
     };
 
     if (Admin()) {
-        ProgressBar1->setValue(0);
-        ProgressBar1->setVisible(true);
-        QStringList titles;
-        const QStringList names = checkedNames(&titles);
-        QStringList failed;
-        bool stopped = false;
-        for (int i = 0; i < names.size(); ++i) {
-            m_dm->ResetSessionLog();
-            m_dm->Log(xp::format(QStringLiteral("-- Обновление %s (%s) (Структура(%s), Данные(%s), Клиент(%s), "
-                                                "Сервер(%s), Версия(%s) ) --"),
-                                 {names[i], titles[i], yesNo(m_dm->DoStructure), yesNo(m_dm->DoData),
-                                  yesNo(m_dm->DoClient), yesNo(m_dm->DoServer), yesNo(m_dm->DoVersion)}),
-                      3);
-            m_dm->Log(QStringLiteral("Рабочий каталог ") + config, 5);
-            m_dm->Connection()->Database = names[i];
-            const QString work = versionFolder();
-            TUpdaterData::AppendSqlLog(QStringLiteral("*****"), LogFile);
-            m_dm->Log(runLine(), 3);
-            if (!m_dm->CheckUserLogin(login, password, true)) {
-                failed << titles[i];
-                continue;
-            }
-            {
+        runOnCheckedDatabases(
+            [&](const QString &Name, const QString &Title) {
+                m_dm->Log(xp::format(QStringLiteral("-- Обновление %s (%s) (Структура(%s), Данные(%s), Клиент(%s), "
+                                                    "Сервер(%s), Версия(%s) ) --"),
+                                     {Name, Title, yesNo(m_dm->DoStructure), yesNo(m_dm->DoData), yesNo(m_dm->DoClient),
+                                      yesNo(m_dm->DoServer), yesNo(m_dm->DoVersion)}),
+                          3);
+                m_dm->Log(QStringLiteral("Рабочий каталог ") + config, 5);
+                m_dm->Connection()->Database = Name;
+                const QString work = versionFolder();
+                TUpdaterData::AppendSqlLog(QStringLiteral("*****"), LogFile);
+                m_dm->Log(runLine(), 3);
+                if (!m_dm->CheckUserLogin(login, password, true))
+                    return TDatabaseStep::Refused;
                 const auto finish = qScopeGuard([this] {
                     m_dm->AddToSessionLog(QStringLiteral("Завершено"), true);
                     m_dm->Disconnect();
                 });
-                if (converter->Execute(demo, work)) {
-                    m_dm->Log(xp::format(QStringLiteral("Обновление %s (%s) успешно завершено."), {names[i], titles[i]}), 3);
-                    m_dm->DoServer = false;
-                } else {
-                    failed << titles[i];
-                }
-            }
-            if (m_dm->StopRequested) {
-                stopped = true;
-                break;
-            }
-            ProgressBar1->setValue(ProgressBar1->value() + 1);
-        }
-        if (!stopped) {
-            if (failed.isEmpty())
-                m_dm->Log(QStringLiteral("Процесс обновления БД завершен, все базы успешно обновлены"), 3);
-            else
-                m_dm->Log(QStringLiteral("Некоторые базы не обновлены: ") + commaText(failed)
-                              + QStringLiteral("\r\nподробнее в ") + LogFile,
-                          0);
-        }
+                if (!converter->Execute(demo, work))
+                    return TDatabaseStep::Failed;
+                m_dm->Log(xp::format(QStringLiteral("Обновление %s (%s) успешно завершено."), {Name, Title}), 3);
+                m_dm->DoServer = false;
+                return TDatabaseStep::Done;
+            },
+            QStringLiteral("Процесс обновления БД завершен, все базы успешно обновлены"),
+            QStringLiteral("Некоторые базы не обновлены: "));
     } else {
         m_dm->ResetSessionLog();
         m_dm->DoStructure = true;
@@ -937,32 +941,14 @@ void TqdmUpdaterForm::btnStructureClick()
         return actions->ExecuteActions(demo, config, nullptr, nullptr);
     };
     if (Admin()) {
-        ProgressBar1->setValue(0);
-        ProgressBar1->setVisible(true);
-        QStringList titles;
-        const QStringList names = checkedNames(&titles);
-        QStringList failed;
-        bool stopped = false;
-        for (int i = 0; i < names.size(); ++i) {
-            m_dm->ResetSessionLog();
-            m_dm->Connection()->Database = names[i];
-            bool passed = false;
-            if (!runOne(titles[i], passed) || !passed)
-                failed << titles[i];
-            if (m_dm->StopRequested) {
-                stopped = true;
-                break;
-            }
-            ProgressBar1->setValue(ProgressBar1->value() + 1);
-        }
-        if (!stopped) {
-            if (failed.isEmpty())
-                m_dm->Log(QStringLiteral("Процесс синхронизации структуры БД завершен, все базы успешно синхронизировны"), 3);
-            else
-                m_dm->Log(QStringLiteral("Некоторые базы не синхронизированы: ") + commaText(failed)
-                              + QStringLiteral("\r\nподробнее в ") + LogFile,
-                          0);
-        }
+        runOnCheckedDatabases(
+            [&](const QString &Name, const QString &Title) {
+                m_dm->Connection()->Database = Name;
+                bool passed = false;
+                return runOne(Title, passed) && passed ? TDatabaseStep::Done : TDatabaseStep::Failed;
+            },
+            QStringLiteral("Процесс синхронизации структуры БД завершен, все базы успешно синхронизировны"),
+            QStringLiteral("Некоторые базы не синхронизированы: "));
     } else {
         m_dm->ResetSessionLog();
         bool passed = false;

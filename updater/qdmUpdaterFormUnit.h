@@ -146,6 +146,14 @@ private:
     bool applyConnection();
     int portNumber() const;
     QStringList checkedNames(QStringList *Titles) const;
+    // One database's step of a run over the checked ones: done, failed, or
+    // refused at the login (failed, the progress not moved, no stop asked).
+    enum class TDatabaseStep { Done, Failed, Refused };
+    // Step for every checked database, each with a fresh session log and the
+    // progress bar; a stop ends the run, else AllDone or SomeFailed with the
+    // titles that failed and the log file.
+    void runOnCheckedDatabases(const std::function<TDatabaseStep(const QString &Name, const QString &Title)> &Step,
+                               const QString &AllDone, const QString &SomeFailed);
     QString selectedTitle() const;
     // Runs a handler inside the one event guard.
     void guarded(const QString &Name, const std::function<void()> &Handler);

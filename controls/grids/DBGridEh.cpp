@@ -55,6 +55,54 @@ private:
     TDBGridEh *m_grid;
 };
 
+// The numbers of the shown rows, in a column left of the cells; its top
+// lies beside the titles.
+class GridRowNumbers : public QWidget
+{
+public:
+    explicit GridRowNumbers(TDBGridEh *grid) : QWidget(grid), m_grid(grid) { setAutoFillBackground(true); }
+
+    int preferredWidth() const
+    {
+        const int rows = m_grid->model() ? m_grid->model()->rowCount() : 0;
+        const int digits = int(QString::number(std::max(rows, 99)).size());
+        return fontMetrics().horizontalAdvance(QString(digits, u'9')) + 10;
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().button());
+        p.setPen(palette().mid().color());
+        p.drawLine(rect().topRight(), rect().bottomRight());
+        // The rows are found through the first column in sight.
+        const QHeaderView *h = m_grid->header();
+        int x = -1;
+        for (int v = 0; v < h->count() && x < 0; ++v) {
+            const int logical = h->logicalIndex(v);
+            if (!h->isSectionHidden(logical) && h->sectionViewportPosition(logical) + h->sectionSize(logical) > 0)
+                x = std::max(0, h->sectionViewportPosition(logical));
+        }
+        if (x < 0)
+            return;
+        const QWidget *cells = m_grid->viewport();
+        const int offset = cells->geometry().top() - geometry().top();
+        p.setPen(palette().buttonText().color());
+        for (QModelIndex i = m_grid->indexAt(QPoint(x, 0)); i.isValid(); i = m_grid->indexBelow(i)) {
+            const QRect r = m_grid->visualRect(i);
+            if (r.top() >= cells->height())
+                break;
+            if (!i.parent().isValid())
+                p.drawText(QRect(0, r.top() + offset, width() - 4, r.height()), Qt::AlignVCenter | Qt::AlignRight,
+                           QString::number(i.row() + 1));
+        }
+    }
+
+private:
+    TDBGridEh *m_grid;
+};
+
 namespace {
 
 // Check-box columns draw a read-only check mark instead of their text.
@@ -625,6 +673,8 @@ TDBGridEh::TDBGridEh(QWidget *parent) : QTreeView(parent), m_proxy(std::make_uni
     setContextMenuPolicy(Qt::DefaultContextMenu);
     m_footer = new xp::GridFooter(this);
     m_footer->hide();
+    m_rowNumbers = new xp::GridRowNumbers(this);
+    m_rowNumbers->hide();
     m_detailPanel = new QFrame(viewport());
     m_detailPanel->setObjectName(QStringLiteral("RowDetailPanel"));
     m_detailPanel->setFrameShape(QFrame::StyledPanel);
@@ -1035,6 +1085,41 @@ void TDBGridEh::setFooterVisible(bool visible)
     updateGeometries();
 }
 
+void TDBGridEh::setRowNumbersVisible(bool visible)
+{
+    m_rowNumbers->setVisible(visible);
+    updateGeometries();
+}
+
+void TDBGridEh::placeRowNumbers()
+{
+    // The view keeps only the titles' margin: the numbers take theirs
+    // left of the cells, and the titles move back over the cells.
+    const QMargins margins = viewportMargins();
+    const int w = m_rowNumbers->preferredWidth();
+    if (margins.left() != w) {
+        setViewportMargins(w, margins.top(), margins.right(), margins.bottom());
+        const QRect cells = viewport()->geometry();
+        m_header->setGeometry(cells.left(), cells.top() - margins.top(), cells.width(), margins.top());
+    }
+    const QRect cells = viewport()->geometry();
+    const int top = m_header->isHidden() ? cells.top() : m_header->geometry().top();
+    m_rowNumbers->setGeometry(cells.left() - w, top, w, cells.bottom() + 1 - top);
+    m_rowNumbers->raise();
+    m_rowNumbers->update();
+}
+
+bool TDBGridEh::rowNumbersVisible() const
+{
+    return !m_rowNumbers->isHidden();
+}
+
+int TDBGridEh::RowNumber(int record) const
+{
+    const QModelIndex index = viewIndexOfRecord(record, 0);
+    return index.isValid() && !index.parent().isValid() ? index.row() + 1 : 0;
+}
+
 bool TDBGridEh::footerVisible() const
 {
     return !m_footer->isHidden();
@@ -1168,6 +1253,8 @@ void TDBGridEh::contextMenuEvent(QContextMenuEvent *event)
 void TDBGridEh::updateGeometries()
 {
     QTreeView::updateGeometries();
+    if (m_rowNumbers && m_header && rowNumbersVisible())
+        placeRowNumbers();
     if (m_footer && footerVisible()) {
         const int h = m_footer->preferredHeight();
         if (contentsMargins().bottom() != h)
@@ -1198,6 +1285,8 @@ void TDBGridEh::scrollContentsBy(int dx, int dy)
     QTreeView::scrollContentsBy(dx, dy);
     if (dx != 0)
         updateFooter();
+    if (dy != 0 && rowNumbersVisible())
+        m_rowNumbers->update();
     placeRowDetail();
 }
 

@@ -27,6 +27,7 @@ class TDBGridEh;
 namespace xp {
 class GridFooter;
 class GridFindDialog;
+class GridRowNumbers;
 }
 
 // The sort marker of a grid column.
@@ -275,6 +276,14 @@ public:
     // The footer text under a column.
     QString FooterText(const TColumnEh *column) const;
 
+    // --- row numbers
+    // A column left of the cells numbering the shown rows from 1 in
+    // displayed order (in a tree, its top-level rows).
+    void setRowNumbersVisible(bool visible);
+    bool rowNumbersVisible() const;
+    // The number beside a record's row; 0 when it shows none.
+    int RowNumber(int record) const;
+
     // --- popup menu, clipboard, hit tests
     // Not owned; shown on the context menu request.
     void setPopupMenu(QMenu *menu);
@@ -405,6 +414,7 @@ private:
     void rebuildColumns();
     void tableReset();
     void updateFooter();
+    void placeRowNumbers();
     void sectionClicked(int logicalIndex);
     void filterEdited(int column, const QString &text);
     QModelIndex viewIndexOfRecord(int record, int column) const;
@@ -422,6 +432,7 @@ private:
     QStringList m_columnNames;
     xp::GridHeader *m_header = nullptr;
     xp::GridFooter *m_footer = nullptr;
+    xp::GridRowNumbers *m_rowNumbers = nullptr;
     QPointer<QMenu> m_popup;
     TColumnEh *m_countColumn = nullptr;
     QList<int> m_sortOrder;                 // columns with a marker, in marker order

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -292,6 +293,58 @@ TEST_F(GridEhTest, FooterCountFollowsFilterAndColumnMoves)
     EXPECT_EQ(grid->FooterText(grid->Column(0)), QString());
     grid->ClearFilter();
     EXPECT_EQ(grid->FooterText(grid->Column(2)), QStringLiteral("5"));
+}
+
+TEST_F(GridEhTest, RowNumbersCountTheShownRowsInDisplayedOrder)
+{
+    const auto numbers = [&] {
+        QList<int> list;
+        for (int r = 0; r < table.recordCount(); ++r)
+            list << grid->RowNumber(r);
+        return list;
+    };
+    EXPECT_FALSE(grid->rowNumbersVisible());
+    const int cellsLeft = grid->viewport()->geometry().left();
+    grid->setRowNumbersVisible(true);
+    ASSERT_TRUE(grid->rowNumbersVisible());
+    // The numbers stand left of the cells and of the titles.
+    const QRect cells = grid->viewport()->geometry();
+    EXPECT_GT(cells.left(), cellsLeft);
+    EXPECT_EQ(grid->header()->geometry().left(), cells.left());
+    EXPECT_EQ(grid->header()->geometry().bottom() + 1, cells.top());
+    QWidget *beside = grid->childAt(cellsLeft + 1, cells.top() + 2);
+    ASSERT_TRUE(beside && beside != grid->viewport() && !grid->viewport()->isAncestorOf(beside));
+    // Something is written beside the first row (the background shows
+    // below the last), also with the first columns scrolled away.
+    const auto marksBesideFirstRow = [&] {
+        const QImage painted = beside->grab().toImage();
+        const QRect first = grid->visualRect(grid->model()->index(0, 0));
+        const int rowTop = cells.top() - beside->geometry().top() + first.top();
+        const QRgb fill = painted.pixel(2, painted.height() - 2);
+        int marks = 0;
+        for (int y = rowTop; y < rowTop + first.height(); ++y)
+            for (int x = 0; x < painted.width() - 2; ++x)
+                marks += painted.pixel(x, y) != fill;
+        return marks;
+    };
+    EXPECT_GT(marksBesideFirstRow(), 0);
+    for (TColumnEh *c : grid->Columns())
+        c->SetWidth(300);
+    QCoreApplication::processEvents();
+    grid->horizontalScrollBar()->setValue(grid->horizontalScrollBar()->maximum());
+    ASSERT_LT(grid->header()->sectionViewportPosition(1), 0);
+    EXPECT_GT(marksBesideFirstRow(), 0);
+    EXPECT_EQ(numbers(), (QList<int>{1, 2, 3, 4, 5}));
+    // By the displayed order: sorted, and without the rows filtered out.
+    grid->Column(0)->SetSortMarker(TSortMarkerEh::smUpEh);
+    grid->ApplySorting();
+    EXPECT_EQ(numbers(), (QList<int>{5, 4, 3, 2, 1}));
+    grid->Column(2)->SetFilter({FilterOperator::Contains, QStringLiteral("a")});
+    grid->ApplyFilter();
+    EXPECT_EQ(numbers(), (QList<int>{4, 3, 2, 1, 0}));
+    grid->setRowNumbersVisible(false);
+    EXPECT_EQ(grid->viewport()->geometry().left(), cellsLeft);
+    EXPECT_EQ(grid->header()->geometry().left(), cellsLeft);
 }
 
 TEST_F(GridEhTest, TitleClicksSetSortMarkers)

@@ -652,8 +652,8 @@ TEST_F(DataSets, TheOtherLiteralsAreReadAsMeant)
                             qdmDataSet::VariantAsSQL(true), qdmDataSet::VariantAsSQL(xp::varFromCurrency(12.5)),
                             qdmDataSet::VariantAsSQL(2.5), qdmDataSet::StreamToSqlBytea(bytes),
                             qdmDataSet::VariantAsSQL(xp::varNull()), qdmDataSet::IntArrayToSqlArray({}),
-                            qdmDataSet::IntArrayToSqlArray({3, -1, 20}))
-                       .arg(qdmDataSet::VariantAsSQL(qlonglong(9000000000LL))));
+                            qdmDataSet::IntArrayToSqlArray({3, -1, 20}),
+                            qdmDataSet::VariantAsSQL(qlonglong(9000000000LL))));
     EXPECT_EQ(q->FieldByName(u"d")->AsString(), QStringLiteral("2023-03-15"));
     EXPECT_EQ(q->FieldByName(u"d0")->AsString(), QStringLiteral("1900-01-01"));
     EXPECT_TRUE(q->FieldByName(u"b")->AsBoolean());

@@ -30,100 +30,31 @@
 
 #include <algorithm>
 
-TxpLoginRegisterForm::TxpLoginRegisterForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+TxpLoginRegisterForm::TxpLoginRegisterForm(QObject *Owner)
+    : TxpSecurityJournalForm(Owner, {"xpLoginRegisterForm",
+                                     "Журнал входов",
+                                     "Роль",
+                                     "Преподаватели",
+                                     "Обучающиеся",
+                                     "cbRole",
+                                     "Роль пользователя",
+                                     {QStringLiteral("Логин"), QStringLiteral("ФИО"), QStringLiteral("MAC-адрес"),
+                                      QStringLiteral("Группа"), QStringLiteral("Кол. вх."), QStringLiteral("Дата посл. вх."),
+                                      QStringLiteral("Web")},
+                                     {TSortKind::Text, TSortKind::Text, TSortKind::Text, TSortKind::Text, TSortKind::Number,
+                                      TSortKind::Date, TSortKind::Text},
+                                     false,
+                                     true,
+                                     QSize(960, 540)})
 {
-    setObjectName(QStringLiteral("xpLoginRegisterForm"));
-    setWindowTitle(QStringLiteral("Журнал входов"));
-    auto *root = new QVBoxLayout(ClientArea());
-    auto *top = new QHBoxLayout;
-    edFrom = new TcxRxDateEdit(ClientArea());
-    edFrom->setObjectName(QStringLiteral("edFrom"));
-    edTo = new TcxRxDateEdit(ClientArea());
-    edTo->setObjectName(QStringLiteral("edTo"));
-    cbComposition = new QComboBox(ClientArea());
-    cbComposition->setObjectName(QStringLiteral("cbComposition"));
-    lblGroup = new QLabel(QStringLiteral("Группа"), ClientArea());
-    cbGroup = new QComboBox(ClientArea());
-    cbGroup->setObjectName(QStringLiteral("cbGroup"));
-    lblRole = new QLabel(QStringLiteral("Роль пользователя"), ClientArea());
-    cbRole = new QComboBox(ClientArea());
-    cbRole->setObjectName(QStringLiteral("cbRole"));
-    btnRefresh = new QPushButton(QStringLiteral("Обновить"), ClientArea());
-    btnRefresh->setObjectName(QStringLiteral("btnRefresh"));
-    btnRefresh->setAutoDefault(false);
-    top->addWidget(new QLabel(QStringLiteral("Период с"), ClientArea()));
-    top->addWidget(edFrom);
-    top->addWidget(new QLabel(QStringLiteral("по"), ClientArea()));
-    top->addWidget(edTo);
-    top->addWidget(new QLabel(QStringLiteral("Роль"), ClientArea()));
-    top->addWidget(cbComposition);
-    top->addWidget(lblGroup);
-    top->addWidget(cbGroup);
-    top->addWidget(lblRole);
-    top->addWidget(cbRole);
-    top->addWidget(btnRefresh);
-    root->addLayout(top);
-    Grid = new QTreeWidget(ClientArea());
-    Grid->setObjectName(QStringLiteral("Grid"));
-    Grid->setRootIsDecorated(false);
-    Grid->setHeaderLabels({QStringLiteral("Логин"), QStringLiteral("ФИО"), QStringLiteral("MAC-адрес"), QStringLiteral("Группа"),
-                           QStringLiteral("Кол. вх."), QStringLiteral("Дата посл. вх."), QStringLiteral("Web")});
-    Grid->header()->setSectionsClickable(true);
-    root->addWidget(Grid, 1);
-    auto *buttons = new QHBoxLayout;
-    btnPrint = new QPushButton(QStringLiteral("Печать"), ClientArea());
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnClose = new QPushButton(QStringLiteral("Закрыть"), ClientArea());
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    for (QPushButton *b : {btnPrint, btnClose})
-        b->setAutoDefault(false);
-    buttons->addWidget(btnPrint);
-    buttons->addStretch(1);
-    buttons->addWidget(btnClose);
-    root->addLayout(buttons);
-    connect(btnRefresh, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("btnRefreshClick"), [this] { LoadData(); }); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("btnPrintClick"), [this] { PrintClick(); }); });
-    connect(btnClose, &QPushButton::clicked, this, [this] { close(); });
-    connect(cbComposition, &QComboBox::currentIndexChanged, this,
-            [this] { Guard(QStringLiteral("cbCompositionChange"), [this] { CompositionChange(); }); });
-    connect(Grid->header(), &QHeaderView::sectionClicked, this,
-            [this](int Column) { Guard(QStringLiteral("GridTitleClick"), [this, Column] { SortBy(Column); }); });
-    resize(960, 540);
+    lblRole = lblFilter;
+    cbRole = cbFilter;
     FinishCreate();
 }
 
-void TxpLoginRegisterForm::FormShow()
+void TxpLoginRegisterForm::FillFilter()
 {
-    TxpForm::FormShow();
-    const QDate yesterday = xp::today().addDays(-1);
-    const QDate first(yesterday.year(), yesterday.month(), 1);
-    edFrom->setDate(first);
-    edTo->setDate(first.addMonths(1).addDays(-1));
-    const QSignalBlocker block(cbComposition);
-    cbComposition->clear();
-    cbComposition->addItems({QStringLiteral("Все"), ApplyVocabulary(QStringLiteral("Преподаватели")),
-                             ApplyVocabulary(QStringLiteral("Обучающиеся"))});
-    cbGroup->clear();
-    AddComboItem(cbGroup, 0, QStringLiteral("Все"));
-    std::unique_ptr<TqdmQuery> groups(dataModule().CreateDataSetFromSQL(
-        QStringLiteral("SELECT gid, name FROM groupname WHERE cid = -1 AND coalesce(yeargraduation, 0) <= 0 ORDER BY year, liter, name")));
-    for (groups->First(); !groups->Eof(); groups->Next())
-        AddComboItem(cbGroup, groups->Fields()[0]->AsLargeInt(), groups->Fields()[1]->AsString());
     dataModule().FillComboFromSQL(cbRole, QStringLiteral("SELECT pmid AS xp_key, name FROM permission_groups ORDER BY name"), true, false);
-    cbComposition->setCurrentIndex(0);
-    cbGroup->setCurrentIndex(0);
-    cbRole->setCurrentIndex(0);
-    CompositionChange();
-}
-
-void TxpLoginRegisterForm::CompositionChange()
-{
-    const bool learners = cbComposition->currentIndex() == 2;
-    const bool teachers = cbComposition->currentIndex() == 1;
-    lblGroup->setEnabled(learners);
-    cbGroup->setEnabled(learners);
-    lblRole->setEnabled(teachers);
-    cbRole->setEnabled(teachers);
 }
 
 QString TxpLoginRegisterForm::periodFilter() const
@@ -157,12 +88,7 @@ bool TxpLoginRegisterForm::LoadData()
 {
     if (!xp::admin::journalPeriodAccepted(edFrom, edTo))
         return false;
-    auto busy = std::make_unique<TxpFindIndicatorForm>(this);
-    busy->SetTitle(QStringLiteral("Загрузка..."));
-    busy->SetDetail(QStringLiteral("Идет загрузка данных"));
-    busy->SetMax(4);
-    busy->SetPosition(1);
-    busy->show();
+    const auto busy = showLoading();
     dataModule().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_xp_login_register;\r\n"
                                            "CREATE TEMPORARY TABLE tmp_xp_login_register AS\r\n"
                                            "SELECT r.mid, r.isparent, r.dateenter, r.isweb, r.frommac FROM xp_login_register r\r\n"
@@ -212,21 +138,6 @@ bool TxpLoginRegisterForm::LoadData()
     return true;
 }
 
-void TxpLoginRegisterForm::SortBy(int Column)
-{
-    QList<QTreeWidgetItem *> items;
-    while (Grid->topLevelItemCount() > 0)
-        items << Grid->takeTopLevelItem(0);
-    std::stable_sort(items.begin(), items.end(), [Column](QTreeWidgetItem *a, QTreeWidgetItem *b) {
-        if (Column == colCount)
-            return a->data(colCount, Qt::UserRole).toInt() < b->data(colCount, Qt::UserRole).toInt();
-        if (Column == colLast)
-            return a->data(colLast, Qt::UserRole).toDate() < b->data(colLast, Qt::UserRole).toDate();
-        return xp::roles::journalSortKey(a->text(Column)) < xp::roles::journalSortKey(b->text(Column));
-    });
-    Grid->addTopLevelItems(items);
-}
-
 void TxpLoginRegisterForm::PrintClick()
 {
     dataModule().ExecuteSQL(
@@ -247,21 +158,10 @@ void TxpLoginRegisterForm::PrintClick()
         + QStringLiteral("\r\n GROUP BY p.login, r.mid, concat_ws(' ', p.lastname, p.firstname, p.patronymic), g.name;"));
     TxpMemParamManager params;
     params.SetParam(QStringLiteral("Role"), cbComposition->currentText());
-    params.SetParam(QStringLiteral("MyPeriod"), QStringLiteral("с ") + edFrom->Date().toString(QStringLiteral("dd.MM.yyyy"))
-                                                    + QStringLiteral(" по ") + edTo->Date().toString(QStringLiteral("dd.MM.yyyy")));
+    params.SetParam(QStringLiteral("MyPeriod"), periodText());
     const qint64 group = GetSelectedKey(cbGroup, 0);
     params.SetParam(QStringLiteral("Class"), cbComposition->currentIndex() == 2 && group != 0
                                                  ? QStringLiteral("Группа: ") + cbGroup->currentText()
                                                  : QString());
     xp::ShowReportWithParam(QStringLiteral("Журнал входов в систему"), params);
-}
-
-void TxpLoginRegisterForm::keyPressEvent(QKeyEvent *E)
-{
-    if (E->key() == Qt::Key_F5 && E->modifiers() == Qt::NoModifier) {
-        Guard(QStringLiteral("FormKeyDown"), [this] { LoadData(); });
-        E->accept();
-        return;
-    }
-    TxpForm::keyPressEvent(E);
 }

@@ -1,15 +1,9 @@
 #pragma once
 
-#include "xpFormUnit.h"
-
-class QComboBox;
-class QLabel;
-class QPushButton;
-class QTreeWidget;
-class TcxRxDateEdit;
+#include "xpSecurityJournalForm.h"
 
 // "Журнал входов": the logins of a period per person, without the kiosk's.
-class TxpLoginRegisterForm : public TxpForm
+class TxpLoginRegisterForm : public TxpSecurityJournalForm
 {
     Q_OBJECT
 public:
@@ -17,26 +11,14 @@ public:
 
     explicit TxpLoginRegisterForm(QObject *Owner = nullptr);
 
-    TcxRxDateEdit *edFrom = nullptr;
-    TcxRxDateEdit *edTo = nullptr;
-    QComboBox *cbComposition = nullptr;
-    QLabel *lblGroup = nullptr;
-    QComboBox *cbGroup = nullptr;
     QLabel *lblRole = nullptr;
     QComboBox *cbRole = nullptr;
-    QPushButton *btnRefresh = nullptr;
-    QTreeWidget *Grid = nullptr;
-    QPushButton *btnPrint = nullptr;
-    QPushButton *btnClose = nullptr;
 
-    void FormShow() override;
-    bool LoadData();
-    void CompositionChange();
-    void SortBy(int Column);
-    void PrintClick();
+    bool LoadData() override;
+    void PrintClick() override;
 
 protected:
-    void keyPressEvent(QKeyEvent *E) override;
+    void FillFilter() override;
 
 private:
     // The composition filter over the person key column Mid.

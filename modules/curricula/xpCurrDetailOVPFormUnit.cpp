@@ -34,25 +34,14 @@ using xp::curriculum_plan::RoundTo;
 
 namespace {
 
-TAdvGlowButton *ovpButton(QWidget *Parent, QHBoxLayout *Row, const char *Name, const QString &Caption)
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setText(Caption);
-    Row->addWidget(b);
-    return b;
-}
-
 const char *const kBands[] = {"", "Трудоемкость", "", "Распределение учебного времени по видам учебных занятий", ""};
 
 } // namespace
 
-TxpCurrDetailOVPForm::TxpCurrDetailOVPForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+TxpCurrDetailOVPForm::TxpCurrDetailOVPForm(QObject *Owner) : TxpCurriculumPlanForm(Owner, taRightJustify)
 {
     setObjectName(QStringLiteral("xpCurrDetailOVPForm"));
     setWindowTitle(QStringLiteral("План ОВП"));
-    AccessGroup = QStringLiteral("Справочники");
-    auto *layout = new QVBoxLayout(ClientArea());
     m_styles = new TcxStyleRepository(this);
     auto style = [this](const char *Name, bool Bold, bool Over) {
         TcxStyle *s = m_styles->Styles().Add();
@@ -71,11 +60,8 @@ TxpCurrDetailOVPForm::TxpCurrDetailOVPForm(QObject *Owner) : TxpForm(Owner, TDef
     HeadingStyle = style("StyleHeading", true, false);
     OverStyle = style("StyleOver", false, true);
     HeadingOverStyle = style("StyleHeadingOver", true, true);
-    PlanGrid = new TcxTreeList(ClientArea());
-    PlanGrid->setObjectName(QStringLiteral("PlanGrid"));
+    makePlanGrid(kBands);
     PlanGrid->setStyleRepository(m_styles);
-    layout->addWidget(PlanGrid, 1);
-    xp::curriculum_plan::AddBands(PlanGrid, kBands);
     cxTLNPPCol = addColumn("cxTLNPPCol", QStringLiteral("№ п/п"), 0, 40);
     cxTLDisciplCol = addColumn("cxTLDisciplCol", QStringLiteral("Наименование учебных дисциплин"), 0, 429);
     cxTLAllHours = addColumn("cxTLAllHours", QStringLiteral("часов"), 1, 60);
@@ -89,32 +75,11 @@ TxpCurrDetailOVPForm::TxpCurrDetailOVPForm(QObject *Owner) : TxpForm(Owner, TDef
     PlanGrid->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     PlanGrid->ApplyBands(0);
 
-    auto *buttons = new QHBoxLayout;
-    RefreshButton = ovpButton(ClientArea(), buttons, "RefreshButton", QStringLiteral("Обновить"));
-    Export_AdvGlowButton = ovpButton(ClientArea(), buttons, "Export_AdvGlowButton", QStringLiteral("Экспорт в эл. таблицу"));
-    buttons->addStretch();
-    OkButton = ovpButton(ClientArea(), buttons, "OkButton", QStringLiteral("Сохранить"));
-    CancelButton = ovpButton(ClientArea(), buttons, "CancelButton", QStringLiteral("Закрыть"));
-    CancelButton->setProperty("cancel", true);
-    layout->addLayout(buttons);
-
-    connect(OkButton, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("OkButtonClick"), [this] { OkButtonClick(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
-    connect(RefreshButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { RefreshButtonClick(); }); });
-    connect(Export_AdvGlowButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("Export_AdvGlowButtonClick"), [this] { Export_AdvGlowButtonClick(); }); });
-    PlanGrid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *column, bool &allow) {
-        Guard(QStringLiteral("PlanGridEditing"), [&] { PlanGridEditing(column, allow); });
-    });
-    PlanGrid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *column) {
-        Guard(QStringLiteral("PlanGridEdited"), [&] { PlanGridEdited(PlanGrid->GetFocusedNode(), column); });
-    });
+    makeButtons();
     PlanGrid->Styles()->setOnGetContentStyle(
         [this](TcxCustomTreeList *, TcxTreeListColumn *column, TcxTreeListNode *node, TcxStyle *&style) {
             PlanGridStylesGetContentStyle(column, node, style);
         });
-    m_keyFilter = new xp::TCellKeyFilter(PlanGrid, [this](QChar &Key) { PlanGridKeyPress(Key); });
     resize(1100, 640);
     FinishCreate();
 }
@@ -124,56 +89,16 @@ TxpCurrDetailOVPForm::~TxpCurrDetailOVPForm()
     FormDestroy();
 }
 
-TcxTreeListColumn *TxpCurrDetailOVPForm::addColumn(const char *Name, const QString &Caption, int Band, int Width, bool Visible)
-{
-    TcxTreeListColumn *c = PlanGrid->CreateColumn(PlanGrid->Bands().GetItem(Band));
-    c->setName(QString::fromLatin1(Name));
-    c->Caption()->setText(Caption);
-    c->Caption()->setMultiline(true);
-    c->Caption()->setAlignHorz(taCenter);
-    c->DataBinding()->setValueType(QStringLiteral("String"));
-    c->setVisible(Visible);
-    c->setWidth(Width);
-    if (Band > 0)
-        c->Properties()->Alignment()->setHorz(taRightJustify);
-    return c;
-}
-
 void TxpCurrDetailOVPForm::wireColumn(TcxTreeListColumn *Column)
 {
     Column->Properties()->setOnValidate(
         [this](TcxTreeListColumn *c, QWidget *, QVariant &v, QString &text, bool &error) { ValidateCell(c, v, text, error); });
-    // The key filter sits on the cell editor itself.
-    Column->Properties()->setOnInitEditor([this](TcxTreeListNode *, TcxTreeListColumn *, IcxTreeColumnInterface *) {
-        m_keyFilter->Watch(PlanGrid->Editor());
-    });
-}
-
-void TxpCurrDetailOVPForm::FormCreate()
-{
-    TxpForm::FormCreate();
-    TypeColumns.clear();
-    Modified = false;
+    watchKeys(Column);
 }
 
 void TxpCurrDetailOVPForm::FormDestroy()
 {
     removeTypeColumns();
-}
-
-void TxpCurrDetailOVPForm::SetAccess()
-{
-    TxpForm::SetAccess();
-    if (OpenReadOnly)
-        ReadOnly = true;
-    OkButton->setEnabled(!ReadOnly);
-    if (ReadOnly)
-        PlanGrid->setOptionsData(TcxTreeDataOptions{});
-}
-
-bool TxpCurrDetailOVPForm::CreditUnits() const
-{
-    return !(GenGos < QLatin1String("3"));
 }
 
 void TxpCurrDetailOVPForm::removeTypeColumns()
@@ -185,25 +110,9 @@ void TxpCurrDetailOVPForm::removeTypeColumns()
     TypeColumns.clear();
 }
 
-QString TxpCurrDetailOVPForm::formatValue(const QVariant &Value) const
+QString TxpCurrDetailOVPForm::DecimalText(double Value) const
 {
-    if (xp::varIsEmptyOrNull(Value))
-        return QString();
-    bool ok = false;
-    const double v = Value.toString().trimmed().toDouble(&ok);
-    if (!ok)
-        return QString();
-    if (GenGos == QLatin1String("2"))
-        return QString::number(qint64(std::llround(v)));
-    return QString::number(RoundTo(v, 2), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
-}
-
-bool TxpCurrDetailOVPForm::isLessonClassColumn(const TcxTreeListColumn *Column) const
-{
-    for (const TcxTreeListColumn *c : TypeColumns)
-        if (c == Column)
-            return true;
-    return false;
+    return QString::number(RoundTo(Value, 2), 'f', 2).remove(QRegularExpression(QStringLiteral("\\.?0+$")));
 }
 
 void TxpCurrDetailOVPForm::LoadPlan()
@@ -285,49 +194,17 @@ void TxpCurrDetailOVPForm::PlanGridEditing(TcxTreeListColumn *Column, bool &Allo
     TcxTreeListNode *row = PlanGrid->GetFocusedNode();
     // Only the hours with a teacher and the lesson classes are the plan's own.
     if (ReadOnly || !row || row->getValue(cxTLCID->ItemIndex()).toInt() == 0 ||
-        !(Column == cxTLwith_lecturer || isLessonClassColumn(Column))) {
+        !(Column == cxTLwith_lecturer || isTypeColumn(Column))) {
         Allow = false;
         return;
     }
     Modified = true;
 }
 
-void TxpCurrDetailOVPForm::PlanGridKeyPress(QChar &Key)
-{
-    xp::curriculum_plan::HoursKey(Key, CreditUnits());
-}
-
 bool TxpCurrDetailOVPForm::parseValue(const QString &Text, bool &Empty, double &Value) const
 {
-    QString t = Text.trimmed();
-    Empty = t.isEmpty();
-    Value = 0;
-    if (Empty)
-        return true;
-    if (!CreditUnits()) {
-        static const QRegularExpression whole(QStringLiteral("^[0-9]+$"));
-        if (!whole.match(t).hasMatch())
-            return false;
-    } else {
-        t.replace(QLocale().decimalPoint(), QStringLiteral("."));
-        t.replace(QLatin1Char(','), QLatin1Char('.'));
-        static const QRegularExpression decimal(QStringLiteral("^([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-        if (!decimal.match(t).hasMatch())
-            return false;
-    }
-    bool ok = false;
-    Value = t.toDouble(&ok);
-    return ok;
-}
-
-double TxpCurrDetailOVPForm::cellNumber(TcxTreeListNode *Node, TcxTreeListColumn *Column) const
-{
-    const QVariant v = Node->getValue(Column->ItemIndex());
-    if (xp::varIsEmptyOrNull(v))
-        return 0;
-    QString t = v.toString().trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    return RoundTo(t.toDouble(), 4);
+    QString t = Text;
+    return parseHours(t, Empty, Value);
 }
 
 double TxpCurrDetailOVPForm::lessonClassSum(TcxTreeListNode *Node, TcxTreeListColumn *Except) const
@@ -362,7 +239,7 @@ void TxpCurrDetailOVPForm::ValidateCell(TcxTreeListColumn *Column, QVariant &Val
             ErrorText = QStringLiteral("Превышение общего количества учебных занятий с преподавателем.");
             Error = true;
         }
-    } else if (isLessonClassColumn(Column)) {
+    } else if (isTypeColumn(Column)) {
         if (lessonClassSum(row, Column) + value > cellNumber(row, cxTLwith_lecturer)) {
             ErrorText = QStringLiteral("Превышение общего количества учебных занятий с преподавателем.");
             Error = true;
@@ -377,7 +254,7 @@ void TxpCurrDetailOVPForm::PlanGridEdited(TcxTreeListNode *Node, TcxTreeListColu
     const qint32 cid = Node->getValue(cxTLCID->ItemIndex()).toInt();
     if (cid == 0)
         return;
-    const bool lessonClass = isLessonClassColumn(Column);
+    const bool lessonClass = isTypeColumn(Column);
     if (!lessonClass && Column != cxTLwith_lecturer)
         return;
     const QVariant raw = Node->getValue(Column->ItemIndex());
@@ -431,18 +308,9 @@ void TxpCurrDetailOVPForm::PlanGridStylesGetContentStyle(TcxTreeListColumn *, Tc
 
 // --- saving, refresh, export ------------------------------------------------------------
 
-void TxpCurrDetailOVPForm::savePlan()
+void TxpCurrDetailOVPForm::SavePlan()
 {
-    if (PlanGrid->EditorVisible())
-        PlanGrid->setEditorMode(false);
-    auto *progress = new TxpFindIndicatorForm();
-    progress->SetTitle(QStringLiteral("Сохранение..."));
-    progress->show();
-    QCoreApplication::processEvents();
-    auto finish = qScopeGuard([progress] {
-        progress->close();
-        delete progress;
-    });
+    const auto progress = showSaving();
     const qint32 c = CurriculumId;
     TxpTransaction::RunBatch(
         dataModule(),
@@ -477,52 +345,18 @@ void TxpCurrDetailOVPForm::refreshPlan()
 
 void TxpCurrDetailOVPForm::OkButtonClick()
 {
-    savePlan();
+    SavePlan();
     refreshPlan();
 }
 
 void TxpCurrDetailOVPForm::RefreshButtonClick()
 {
     if (Modified && ConfirmYesNo(QStringLiteral("Данные были изменены. Сохранить изменения?")))
-        savePlan();
+        SavePlan();
     refreshPlan();
 }
 
-void TxpCurrDetailOVPForm::Export_AdvGlowButtonClick()
+QString TxpCurrDetailOVPForm::ExportSheetName(const QString &) const
 {
-    if (PlanGrid->Root()->GetCount() == 0)
-        return;
-    if (!SaveDialog)
-        SaveDialog = new QFileDialog(this);
-    const QString fileName = ChooseSpreadsheetFileName(SaveDialog, windowTitle());
-    if (fileName.isEmpty())
-        return;
-    TcxTreeListExportHelper exporter(PlanGrid);
-    exporter.SaveToFile(QStringLiteral("План ОВП"), fileName);
-}
-
-void TxpCurrDetailOVPForm::CancelButtonClick()
-{
-    close();
-}
-
-void TxpCurrDetailOVPForm::FormClose()
-{
-    if (Modified && ConfirmYesNo(QStringLiteral("Данные были изменены. Сохранить изменения?")))
-        savePlan();
-}
-
-void TxpCurrDetailOVPForm::closeEvent(QCloseEvent *Event)
-{
-    // A save that failed keeps the form open with its edits.
-    bool done = false;
-    Guard(QStringLiteral("FormClose"), [this, &done] {
-        FormClose();
-        done = true;
-    });
-    if (!done) {
-        Event->ignore();
-        return;
-    }
-    TxpForm::closeEvent(Event);
+    return QStringLiteral("План ОВП");
 }

@@ -108,9 +108,8 @@ qint32 FindOrCreateDisciplineGroup(const QString &Index, const QString &Name, qi
         if (id == 0) {
             dataModule().ExecuteSQL(QStringLiteral("insert into discipline_groups (discipline_group, dis_cycle_id, "
                                                    "discipline_index) values (%1, %2, %3)")
-                                        .arg(SqlStringLiteral(Name + QString::fromUtf8(ImportMark)))
-                                        .arg(CycleId)
-                                        .arg(importIndexOrNull(Index)));
+                                        .arg(SqlStringLiteral(Name + QString::fromUtf8(ImportMark)),
+                                             QString::number(CycleId), importIndexOrNull(Index)));
             id = importId(QStringLiteral("select currval('discipline_groups_dis_group_id_seq') as f;"));
         }
         return id;
@@ -152,8 +151,7 @@ qint32 FindOrCreateCompetenceCode(const QString &Code, qint32 CourseId)
         if (id == 0) {
             dataModule().ExecuteSQL(QStringLiteral("insert into competence_codes (compet_code, cid, study_result) values "
                                                    "(%1, %2, '(импорт)')")
-                                        .arg(SqlStringLiteral(Code))
-                                        .arg(CourseId));
+                                        .arg(SqlStringLiteral(Code), QString::number(CourseId)));
             id = importId(QStringLiteral("select currval('competence_codes_compet_code_id_seq') as f;"));
         }
         return id;

@@ -270,8 +270,7 @@ QString TeacherLabelSql(const QString &Caption, const QString &Column, int Group
     return QStringLiteral("select trim(%1 || coalesce((select trim(trim(coalesce(t.lastname, '')) || ' ' ||"
                           " trim(coalesce(t.firstname, '')) || ' ' || trim(coalesce(t.patronymic, '')))"
                           " from groupname g join people t on t.mid = g.%2 where g.gid = %3), ''))::varchar(255)")
-        .arg(SqlStringLiteral(Caption), Column)
-        .arg(GroupKey);
+        .arg(SqlStringLiteral(Caption), Column, QString::number(GroupKey));
 }
 
 QString ListSql(const TListFilter &Filter)

@@ -54,6 +54,33 @@ QString historyPeriodColumns(const char *Term, const char *Limit, const char *Su
 
 } // namespace
 
+QString TxpGroupHistory::PlanPeriodsSQL(qint32 Gid, qint32 Syid, qint32 MilitaryProfession, qint32 SchoolYear)
+{
+    // The plan's term numbered n is the n-th term counted from the intake's
+    // first school year on; a plan of the group comes before a general one.
+    return xp::format(
+        QStringLiteral("select t.trmid, coalesce(spt.trimid, 0) as trimid,\r\n") +
+            historyPeriodColumns("t", "l", "") +
+            QStringLiteral(
+                "\r\nfrom (select sp.id from studyplans sp\r\n"
+                "  join curriculum cl on cl.idcurriculum = sp.idcurriculum\r\n"
+                "  join qualif_demands q on q.q_demand_id = cl.q_demand_id and q.mpid = %2:d\r\n"
+                "  left join studyplan_groups spg on spg.studyplan_id = sp.id and spg.group_id = %0:d\r\n"
+                "  where sp.syid = %1:d and sp.status = 1 and (spg.group_id is not null or coalesce(sp.is_general, true))\r\n"
+                "  order by (spg.group_id is null), sp.id limit 1) p\r\n"
+                "join studyplan_terms spt on spt.studyplan = p.id\r\n"
+                "join termslist tl on tl.tlid = spt.tlid\r\n"
+                "join (select tr.trmid, tr.year, tr.term_begin, tr.term_end, row_number() over (order by sy.begdate,\r\n"
+                "        to_date(nullif(tr.term_begin,''),'dd.mm.yyyy'), tr.trmid) as n\r\n"
+                "      from school_year fy join school_year sy on sy.begdate >= fy.begdate\r\n"
+                "      join terms tr on tr.year = sy.xp_key\r\n"
+                "      where fy.xp_key = (select min(school_year) from studyyears where syid = %1:d)) t\r\n"
+                "  on t.year = %3:d and t.n = case when tl.\"number\" ~ '^[0-9]+$' then tl.\"number\"::integer end\r\n"
+                "left join term_limits l on l.id = spt.trimid\r\n"
+                "order by t.n\r\nlimit 2"),
+        {qint64(Gid), qint64(Syid), qint64(MilitaryProfession), qint64(SchoolYear)});
+}
+
 QString TxpGroupHistory::LoadSQL(qint32 Gid)
 {
     return QStringLiteral("select h.school_year as school_year_id, sy.name as school_year, h.name, h.year, h.liter,\r\n"

@@ -78,6 +78,10 @@ public:
     // linked to the one before it; the states are computed.
     QList<THistoryRowValues> Load(TxpDataModule &Dm, qint32 Gid);
     static QString LoadSQL(qint32 Gid);
+    // The first two terms of the group's active study plan (of its intake
+    // year Syid and specialty) in a school year: trmid, trimid, start,
+    // finish and term_name, none without such a plan.
+    static QString PlanPeriodsSQL(qint32 Gid, qint32 Syid, qint32 MilitaryProfession, qint32 SchoolYear);
 
     // A new row object owned by the history, linked after Prev when given.
     THistoryData *Append(THistoryData *Prev);

@@ -1162,25 +1162,40 @@ void TxpGroupUserEditForm::HistoryYearChanged()
     d->EndDate = q && !q->Eof() ? xp::fieldDate(*q, "enddate") : QDate();
     n->setValue(gcSchoolYearID, year);
     FillTermPickLists(year);
-    // the two periods: the school year's first two terms by date
     n->setValue(gcTerm1Name, QString());
     n->setValue(gcTerm2Name, QString());
     n->setValue(gcTerm1ID, 0);
     n->setValue(gcTerm2ID, 0);
-    std::unique_ptr<TqdmQuery> terms = dm.CreateDataSetFromSQL(xp::format(
-        QStringLiteral("select trmid, term_begin, term_end from terms where year=%d order by to_date(term_begin,'dd.mm.yyyy') "
-                       "limit 2"),
-        {year}));
-    for (int period = 0; terms && !terms->Eof() && period < 2; ++period, terms->Next()) {
-        const qint32 trmid = xp::fieldInt(*terms, "trmid");
-        const QString begin = xp::fieldText(*terms, "term_begin"), end = xp::fieldText(*terms, "term_end");
-        const QDate start = QDate::fromString(begin, QStringLiteral("dd.MM.yyyy"));
-        const QDate finish = QDate::fromString(end, QStringLiteral("dd.MM.yyyy"));
-        (period == 0 ? d->Term1 : d->Term2) = trmid;
-        (period == 0 ? d->Start1 : d->Start2) = start;
-        (period == 0 ? d->Finish1 : d->Finish2) = finish;
-        n->setValue(period == 0 ? gcTerm1ID : gcTerm2ID, trmid);
-        n->setValue(period == 0 ? gcTerm1Name : gcTerm2Name, xp::format(QStringLiteral("%s-%s"), {begin, end}));
+    const auto period = [&](int Period, qint32 Term, qint32 Limit, const QDate &Start, const QDate &Finish,
+                            const QString &Text) {
+        (Period == 0 ? d->Term1 : d->Term2) = Term;
+        (Period == 0 ? d->Limit1 : d->Limit2) = Limit;
+        (Period == 0 ? d->Start1 : d->Start2) = Start;
+        (Period == 0 ? d->Finish1 : d->Finish2) = Finish;
+        n->setValue(Period == 0 ? gcTerm1ID : gcTerm2ID, Term);
+        n->setValue(Period == 0 ? gcTerm1Name : gcTerm2Name, Text);
+    };
+    // The two periods: the group's study plan for that year, else the
+    // school year's first two terms by date.
+    const qint32 syid = ChosenKey(SyidEdit) > 0 ? ChosenKey(SyidEdit) : FieldInt("syid");
+    const std::unique_ptr<TqdmQuery> planned = dm.CreateDataSetFromSQL(
+        TxpGroupHistory::PlanPeriodsSQL(FieldInt("gid"), syid, FieldInt("f_militaryprofession"), year));
+    if (!planned->IsEmpty()) {
+        int i = 0;
+        for (planned->First(); !planned->Eof() && i < 2; planned->Next(), ++i)
+            period(i, xp::fieldInt(*planned, "trmid"), xp::fieldInt(*planned, "trimid"), xp::fieldDate(*planned, "start"),
+                   xp::fieldDate(*planned, "finish"), xp::fieldText(*planned, "term_name"));
+    } else {
+        const std::unique_ptr<TqdmQuery> terms = dm.CreateDataSetFromSQL(xp::format(
+            QStringLiteral("select trmid, term_begin, term_end from terms where year=%d order by "
+                           "to_date(term_begin,'dd.mm.yyyy') limit 2"),
+            {year}));
+        int i = 0;
+        for (terms->First(); !terms->Eof() && i < 2; terms->Next(), ++i) {
+            const QString begin = xp::fieldText(*terms, "term_begin"), end = xp::fieldText(*terms, "term_end");
+            period(i, xp::fieldInt(*terms, "trmid"), 0, QDate::fromString(begin, QStringLiteral("dd.MM.yyyy")),
+                   QDate::fromString(end, QStringLiteral("dd.MM.yyyy")), xp::format(QStringLiteral("%s-%s"), {begin, end}));
+        }
     }
     // the row takes the place its dates give it in the chain
     TxpGroupHistory::Unlink(*d);

@@ -243,8 +243,7 @@ void TxpKadryEditForm::OnDoShow()
                                                        AdvGlowButton1, AdvGlowButton2, AdvGlowButton3, SubjectEdit,
                                                        SubjectAddButton, PenAddButton, PenEditButton, PenDeleteButton})
         enableByRule(w, !r);
-    if (!r)
-        GradesGrid->setEnabled(GradesGrid->isEnabled());
+    GradesGrid->setOptionsData(r ? TcxTreeDataOptions{} : TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     // The grid's shortcuts act as its buttons do, and no further.
     PenShortcutsBound = !r && PenAddButton->isEnabled() && PenDeleteButton->isEnabled();
     if (PenShortcutsBound) {

@@ -150,7 +150,9 @@ void TxpKadryEditForm::LoadOldGrades()
             c->setOptions(c->Tag() < 100 + first ? TcxTreeDataOptions{TcxTreeDataOption::tlEditing}
                                                  : TcxTreeDataOptions{});
         }
-    GradesGrid->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    // Grades are typed only into a file the user may change.
+    GradesGrid->setOptionsData(Table->ReadOnly ? TcxTreeDataOptions{}
+                                               : TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     GradesGrid->ApplyBestFit();
 }
 
@@ -205,6 +207,9 @@ void TxpKadryEditForm::SubjectAddButtonClick()
 
 void TxpKadryEditForm::GradesGridEdited()
 {
+    // A read-only file, the learner's own among them, offers no save.
+    if (Table->ReadOnly)
+        return;
     GradesGrid->setProperty("Tag", 1);
     MarkChanged();
     SaveButton->setEnabled(true);

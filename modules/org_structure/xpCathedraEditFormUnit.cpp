@@ -89,7 +89,7 @@ const char *const CathedraMilProfCathedras =
 } // namespace
 
 TxpCathedraEditForm::TxpCathedraEditForm(QObject *Owner)
-    : TxpOrgUnitEditForm(Owner, cathedraFormKind())
+    : TxpOrgUnitEditForm(Owner, cathedraFormKind(), "faculty")
 {
     buildUi();
     FinishCreate();
@@ -97,8 +97,6 @@ TxpCathedraEditForm::TxpCathedraEditForm(QObject *Owner)
 
 TxpCathedraEditForm::~TxpCathedraEditForm()
 {
-    if (PersonnelAssignmentFrame)
-        PersonnelAssignmentFrame->FreeLists();
     for (auto &list : LoadEditors)
         list.clear();
 }
@@ -224,7 +222,6 @@ void TxpCathedraEditForm::buildUi()
     qryDivisions =
         std::make_unique<xp::TRefBookLookup>(this, QStringLiteral("SELECT ID, NAME from vw_divisions where kind in (0, 2)"));
     qryKadry = std::make_unique<xp::TRefBookLookup>(this, HeadListSQL(0));
-    qrySuperiorHeads = std::make_unique<xp::TRefBookLookup>(this, xp::TOrgUnitPattern::SuperiorHeadSQL(0, 0));
 
     makePages({
         {&tsMain, "tsMain", " Главная "},
@@ -259,33 +256,15 @@ void TxpCathedraEditForm::buildUi()
     edtParental = e.Text(QStringLiteral("edtParental"), QStringLiteral("Название для отчетов \r\n(в родительном падеже)"),
                          QStringLiteral("parental"), 255);
 
-    auto *topBox = new QWidget(tsMain);
-    auto *topRow = new QHBoxLayout(topBox);
-    topRow->setContentsMargins(0, 0, 0, 0);
-    edtTopDivision = new TqdmButtonEdit(topBox);
-    edtTopDivision->setObjectName(QStringLiteral("edtTopDivision"));
-    edtTopDivision->setReadOnly(true);
-    sbTopDivisionClear = xp::TOrgUnitPattern::ClearButton(topBox, "sbTopDivisionClear");
-    topRow->addWidget(edtTopDivision, 1);
-    topRow->addWidget(sbTopDivisionClear);
-    e.AddRow(QStringLiteral("Код подчиненности"), topBox, edtTopDivision);
+    makeSuperiorRow(e);
 
     chbFictive = e.Check(QStringLiteral("chbFictive"), QStringLiteral("Не учитывать в структуре вуза"),
                          QStringLiteral("fictive"));
     chbFictive->SetValueChecked(QStringLiteral("true"));
     chbFictive->SetValueUnchecked(QStringLiteral("false"));
-    chbAllowPlans = e.Check(QStringLiteral("chbAllowPlans"),
-                            QStringLiteral("Включать в перечень Индивидуальных планов работ преподавателей"),
-                            QStringLiteral("allow_plans"));
-    chbAllowUmk = e.Check(QStringLiteral("chbAllowUmk"),
-                          QStringLiteral("Включать в перечень Электронно-методического кабинета"),
-                          QStringLiteral("allow_umk"));
-    for (TcxDBCheckBox *c : {ckCommon, chbAllowPlans, chbAllowUmk}) {
-        c->SetValueChecked(QStringLiteral("1"));
-        c->SetValueUnchecked(QStringLiteral("0"));
-    }
-
-    xp::TOrgUnitPattern::MakeOwnerMidRow(e, tsMain, DataSource, *qrySuperiorHeads, edtOwnerMid, sbOwnerMidClear);
+    ckCommon->SetValueChecked(QStringLiteral("1"));
+    ckCommon->SetValueUnchecked(QStringLiteral("0"));
+    makeListRows(e, false);
 
     Unit.MakeStaffTotals(e);
 
@@ -302,40 +281,16 @@ void TxpCathedraEditForm::buildUi()
 
     buildAddWorkPage();
 
-    auto *staffLayout = new QVBoxLayout(tsStaff);
-    staffLayout->setContentsMargins(0, 0, 0, 0);
-    PersonnelAssignmentFrame = new TPersonnelAssignmentFrame(tsStaff);
-    PersonnelAssignmentFrame->setObjectName(QStringLiteral("PersonnelAssignmentFrame"));
-    staffLayout->addWidget(PersonnelAssignmentFrame);
+    makeStaffPage();
+    makeFilesPage();
+    makeEquipmentPage();
 
-    auto *filesLayout = new QVBoxLayout(tsFiles);
-    filesLayout->setContentsMargins(0, 0, 0, 0);
-    Files = new TxpFilesFrame(tsFiles);
-    Files->setObjectName(QStringLiteral("Files"));
-    filesLayout->addWidget(Files);
-
-    auto *equipmentLayout = new QVBoxLayout(tsEquipment);
-    equipmentLayout->setContentsMargins(0, 0, 0, 0);
-    MaterialFrame = new TxpLookFrame(tsEquipment);
-    MaterialFrame->setObjectName(QStringLiteral("MaterialFrame"));
-    MaterialFrame->CloneButton->setVisible(false);
-    equipmentLayout->addWidget(MaterialFrame);
-
-    disconnect(CancelButton, &QAbstractButton::clicked, this, nullptr);
-    connect(CancelButton, &QAbstractButton::clicked, this,
-            [this] { Guard(QStringLiteral("CancelButtonClick"), [this] { CancelButtonClick(); }); });
-    edtTopDivision->setOnButtonClick([this](QObject *) { edtTopDivisionButtonClick(); });
-    connect(sbTopDivisionClear, &QToolButton::clicked, this,
-            [this] { Guard(QStringLiteral("sbTopDivisionClearClick"), [this] { sbTopDivisionClearClick(); }); });
-    connect(sbOwnerMidClear, &QToolButton::clicked, this,
-            [this] { Guard(QStringLiteral("sbOwnerMidClearClick"), [this] { sbOwnerMidClearClick(); }); });
+    connectUnitHandlers();
     edtSubdivisionCode->setOnKeyPress([this](QObject *Sender, QChar &Key) { edtSubdivisionCodeKeyPress(Sender, Key); });
     edtSubdivisionCode->setOnEditingDone([this](QObject *) { edtSubdivisionCodeExit(); });
     connect(ckCommon, &QCheckBox::toggled, this,
             [this] { Guard(QStringLiteral("ckCommonPropertiesChange"), [this] { ckCommonPropertiesChange(); }); });
     Unit.cbCalendarYears->Properties()->setOnChange([this](QObject *) { cbCalendarYearsPropertiesChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this,
-            [this](int Index) { Guard(QStringLiteral("PageControlChange"), [this, Index] { PageControlChange(Index); }); });
     connect(AddWorkPC, &QTabWidget::currentChanged, this,
             [this](int Index) { Guard(QStringLiteral("AddWorkPCChange"), [this, Index] { AddWorkPCChange(Index); }); });
 }
@@ -514,14 +469,7 @@ void TxpCathedraEditForm::FormShow()
     qryKadry->Query()->Close();
     qryKadry->Query()->SetSQL(HeadListSQL(key()));
     qryKadry->Open();
-    QTreeWidgetItem *node = PositionToFocus != 0 ? PersonnelAssignmentFrame->FindNodeById(PositionToFocus) : nullptr;
-    if (PositionToFocus != 0) {
-        PageControl->setCurrentWidget(tsStaff);
-        if (node)
-            PersonnelAssignmentFrame->SelectNode(node);
-    } else {
-        PageControl->setCurrentWidget(tsMain);
-    }
+    showFocusedPosition();
     AddWorkPC->setCurrentIndex(0);
 }
 
@@ -538,8 +486,7 @@ void TxpCathedraEditForm::NewData()
     PersonnelAssignmentFrame->LoadTree();
     setPageVisible(tsFiles, false);
     setPageVisible(tsEquipment, false);
-    edtTopDivision->setKeyValue(0);
-    edtTopDivision->setText(QString());
+    showSuperior(0, QString());
     setField("allow_plans", true);
     setField("allow_umk", true);
     for (QWidget *w : {static_cast<QWidget *>(CourseAddButton), static_cast<QWidget *>(CourseDelButton),
@@ -555,17 +502,9 @@ void TxpCathedraEditForm::LoadData()
 {
     TxpEditForm::LoadData();
     const qint32 k = key();
-    TxpDataModule &dm = dataModule();
 
     // 1. The equipment of the cathedra's rooms; the list has no add.
-    const int level = xp::TOrgUnitPattern::AccessLevel(
-        GetAccess(QStringLiteral("Справочники"), QStringLiteral("Материально-технические средства")));
-    MaterialFrame->Init(QStringLiteral("equipment"), QStringLiteral("idequipment"), QStringLiteral("division"),
-                        QStringLiteral("division"), level, xp::TOrgUnitPattern::EquipmentSQL(Unit.StructureId(k)), {});
-    disconnect(MaterialFrame->AddButton, &QAbstractButton::clicked, MaterialFrame, nullptr);
-    MaterialFrame->CloneButton->setVisible(false);
-    MaterialFrame->Refresh();
-    setPageVisible(tsEquipment, true);
+    loadEquipment(false);
 
     // 2. The disciplines.
     LoadCourses();
@@ -585,12 +524,7 @@ void TxpCathedraEditForm::LoadData()
     setPageVisible(tsAddWork, true);
 
     // 7. The attached files.
-    Files->SetOptions(4);
-    Files->SetConnection(dm.qdmConnection());
-    Files->AddFolder(xp::format(QStringLiteral("cathedra\\%d\\"), {qint64(k)}), true, clWindow, 7);
-    Files->LoadData();
-    Files->SetEditable(true);
-    setPageVisible(tsFiles, true);
+    loadFiles(xp::format(QStringLiteral("cathedra\\%d\\"), {qint64(k)}));
 
     // 8.
     Unit.ShowStaffTotals(*PersonnelAssignmentFrame);
@@ -598,8 +532,7 @@ void TxpCathedraEditForm::LoadData()
     // 9. The superior unit.
     TField *owner = xp::rowField(this, QStringLiteral("faculty"));
     TField *orgCode = xp::rowField(this, QStringLiteral("subdivision_code_orgstaff"));
-    edtTopDivision->setKeyValue(owner && !owner->IsNull() ? owner->AsInteger() : 0);
-    edtTopDivision->setText(orgCode ? orgCode->AsString() : QString());
+    showSuperior(owner && !owner->IsNull() ? owner->AsInteger() : 0, orgCode ? orgCode->AsString() : QString());
 
     // 10.
     for (QWidget *w : {static_cast<QWidget *>(CourseAddButton), static_cast<QWidget *>(CourseDelButton),
@@ -620,12 +553,8 @@ void TxpCathedraEditForm::GridDepartmentsLoaded()
 void TxpCathedraEditForm::SetAccess()
 {
     TxpEditForm::SetAccess();
-    const bool staff = !IsNewRecord() && PersonnelAssignmentFrame->SetOwnerAndAccess(key()) >= 1;
-    setPageVisible(tsStaff, staff);
+    setStaffAccess();
     Files->SetReadOnly(ReadOnly);
-    const bool lists = AdminLevel == 2 && !ReadOnly;
-    chbAllowPlans->setEnabled(lists);
-    chbAllowUmk->setEnabled(lists);
 }
 
 void TxpCathedraEditForm::SetReadOnly()
@@ -708,12 +637,6 @@ void TxpCathedraEditForm::SaveData()
     DropLoadWorkTable();
 }
 
-void TxpCathedraEditForm::CancelButtonClick()
-{
-    TxpEditForm::CancelButtonClick();
-    PersonnelAssignmentFrame->DeleteAddedRows();
-}
-
 // --- the superior unit and head
 
 void TxpCathedraEditForm::edtTopDivisionButtonClick()
@@ -743,28 +666,6 @@ void TxpCathedraEditForm::edtTopDivisionButtonClick()
     RefreshSuperiorHeadList();
 }
 
-void TxpCathedraEditForm::sbTopDivisionClearClick()
-{
-    edtTopDivision->setKeyValue(0);
-    edtTopDivision->setText(QString());
-    setField("faculty", QVariant());
-    MarkModified();
-    RefreshSuperiorHeadList();
-}
-
-void TxpCathedraEditForm::sbOwnerMidClearClick()
-{
-    if (!ReadOnly)
-        setField("f_owner_mid", QVariant());
-    RefreshSuperiorHeadList();
-}
-
-void TxpCathedraEditForm::RefreshSuperiorHeadList()
-{
-    TField *ownerMid = xp::rowField(this, QStringLiteral("f_owner_mid"));
-    Unit.RefreshSuperiorHeadList(*qrySuperiorHeads, SuperiorId(), ownerMid ? ownerMid->AsVariant() : QVariant());
-}
-
 void TxpCathedraEditForm::ckCommonPropertiesChange()
 {
     // The box counts in the picker and in the checks only.
@@ -791,12 +692,6 @@ void TxpCathedraEditForm::cbCalendarYearsPropertiesChange()
 {
     if (isVisible())
         Unit.LoadRetrainingPlans(Unit.StructureId(key()));
-}
-
-void TxpCathedraEditForm::PageControlChange(int Index)
-{
-    if (Index == PageControl->indexOf(tsMain))
-        Unit.ShowStaffTotals(*PersonnelAssignmentFrame);
 }
 
 void TxpCathedraEditForm::AddWorkPCChange(int Index)

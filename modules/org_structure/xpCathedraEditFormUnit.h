@@ -43,14 +43,10 @@ public:
     static constexpr std::array<qint32, 5> LoadKinds{11, 12, 13, 14, 15};
 
     // --- components
-    QWidget *tsMain = nullptr;
     QWidget *tsSubordinates = nullptr;
     QWidget *tsMilitarySpec = nullptr;
     QWidget *tsCourses = nullptr;
     QWidget *tsAddWork = nullptr;
-    QWidget *tsStaff = nullptr;
-    QWidget *tsFiles = nullptr;
-    QWidget *tsEquipment = nullptr;
     // The inner pages of "Дополнительная учебная работа".
     QTabWidget *AddWorkPC = nullptr;
     std::array<QWidget *, 5> tsLoad{};
@@ -68,12 +64,7 @@ public:
     TcxDBLookupComboBox *edtChief = nullptr;
     TcxDBLookupComboBox *edtTfo = nullptr;
     TcxDBTextEdit *edtParental = nullptr;
-    QToolButton *sbTopDivisionClear = nullptr;
     TcxDBCheckBox *chbFictive = nullptr;
-    TcxDBCheckBox *chbAllowPlans = nullptr;
-    TcxDBCheckBox *chbAllowUmk = nullptr;
-    TcxDBLookupComboBox *edtOwnerMid = nullptr;
-    QToolButton *sbOwnerMidClear = nullptr;
 
     TcxTreeList *GridMilitarySpecAndUP = nullptr;
     TcxTreeListColumn *GridMilitarySpecAndUPIDCol = nullptr;
@@ -94,9 +85,6 @@ public:
     QCheckBox *cbIsArchive = nullptr;
     QCheckBox *cbInModule = nullptr;
 
-    TPersonnelAssignmentFrame *PersonnelAssignmentFrame = nullptr;
-    TxpFilesFrame *Files = nullptr;
-    TxpLookFrame *MaterialFrame = nullptr;
 
     // --- change state of the link pages
     QString AddedCourseIds;
@@ -123,15 +111,11 @@ public:
     static int MatchRecordPath(const QString &Path);
 
     // --- handlers
-    void CancelButtonClick();
-    void edtTopDivisionButtonClick();
-    void sbTopDivisionClearClick();
-    void sbOwnerMidClearClick();
+    void edtTopDivisionButtonClick() override;
     void edtSubdivisionCodeKeyPress(QObject *Sender, QChar &Key);
     void edtSubdivisionCodeExit();
     void ckCommonPropertiesChange();
     void cbCalendarYearsPropertiesChange();
-    void PageControlChange(int Index);
     void AddWorkPCChange(int Index);
     void GridDepartmentsLoaded();
 
@@ -178,11 +162,9 @@ private:
     QWidget *buildMilitarySpecPage();
     QWidget *buildCoursesPage();
     void buildAddWorkPage();
-    void RefreshSuperiorHeadList();
     void addMilitarySpecRows(const QString &SQL);
 
     std::unique_ptr<xp::TRefBookLookup> m_facilities;
     std::unique_ptr<xp::TRefBookLookup> qryDivisions;
     std::unique_ptr<xp::TRefBookLookup> qryKadry;
-    std::unique_ptr<xp::TRefBookLookup> qrySuperiorHeads;
 };

@@ -52,11 +52,7 @@ TxpFacultyEditForm::TxpFacultyEditForm(QObject *Owner) : TxpOrgUnitEditForm(Owne
     FinishCreate();
 }
 
-TxpFacultyEditForm::~TxpFacultyEditForm()
-{
-    if (PersonnelAssignmentFrame)
-        PersonnelAssignmentFrame->FreeLists();
-}
+TxpFacultyEditForm::~TxpFacultyEditForm() = default;
 
 // --- the fixed texts
 
@@ -103,7 +99,6 @@ void TxpFacultyEditForm::buildUi()
     qryDivisions = std::make_unique<xp::TRefBookLookup>(this, OwnerListSQL());
     qryKadry = std::make_unique<xp::TRefBookLookup>(this, HeadListSQL(0));
     qryKadryZam = std::make_unique<xp::TRefBookLookup>(this, HeadListSQL(0));
-    qrySuperiorHeads = std::make_unique<xp::TRefBookLookup>(this, xp::TOrgUnitPattern::SuperiorHeadSQL(0, 0));
 
     makePages({
         {&tsMain, "tsMain", "Главная"},
@@ -138,29 +133,8 @@ void TxpFacultyEditForm::buildUi()
     edtParental = e.Text(QStringLiteral("edtParental"), QStringLiteral("Название для отчетов \r\n(в родительном падеже)"),
                          QStringLiteral("parental"), 255);
 
-    auto *topBox = new QWidget(tsMain);
-    auto *topRow = new QHBoxLayout(topBox);
-    topRow->setContentsMargins(0, 0, 0, 0);
-    edtTopDivision = new TqdmButtonEdit(topBox);
-    edtTopDivision->setObjectName(QStringLiteral("edtTopDivision"));
-    edtTopDivision->setReadOnly(true);
-    sbTopDivisionClear = xp::TOrgUnitPattern::ClearButton(topBox, "sbTopDivisionClear");
-    topRow->addWidget(edtTopDivision, 1);
-    topRow->addWidget(sbTopDivisionClear);
-    e.AddRow(QStringLiteral("Код подчиненности"), topBox, edtTopDivision);
-
-    chbAllowUmk = e.Check(QStringLiteral("chbAllowUmk"),
-                          QStringLiteral("Включать в перечень Электронно-методического кабинета"),
-                          QStringLiteral("allow_umk"));
-    chbAllowPlans = e.Check(QStringLiteral("chbAllowPlans"),
-                            QStringLiteral("Включать в перечень Индивидуальных планов работ преподавателей"),
-                            QStringLiteral("allow_plans"));
-    for (TcxDBCheckBox *c : {chbAllowPlans, chbAllowUmk}) {
-        c->SetValueChecked(QStringLiteral("1"));
-        c->SetValueUnchecked(QStringLiteral("0"));
-    }
-
-    xp::TOrgUnitPattern::MakeOwnerMidRow(e, tsMain, DataSource, *qrySuperiorHeads, edtOwnerMid, sbOwnerMidClear);
+    makeSuperiorRow(e);
+    makeListRows(e, true);
 
     // The two course lookups exist hidden.
     edtEducationYearOfficer = e.Lookup(QStringLiteral("edtEducationYearOfficer"), QStringLiteral("Курсовой офицер"),
@@ -182,35 +156,17 @@ void TxpFacultyEditForm::buildUi()
     // The faculty names its grid after the cathedras it mostly holds.
     Unit.GridDepartments->setObjectName(QStringLiteral("GridCathedras"));
 
-    auto *staffLayout = new QVBoxLayout(tsStaff);
-    staffLayout->setContentsMargins(0, 0, 0, 0);
-    PersonnelAssignmentFrame = new TPersonnelAssignmentFrame(tsStaff);
-    PersonnelAssignmentFrame->setObjectName(QStringLiteral("PersonnelAssignmentFrame"));
-    staffLayout->addWidget(PersonnelAssignmentFrame);
+    makeStaffPage();
 
     Unit.MakeRetrainingPage(tsRetraining);
 
-    auto *equipmentLayout = new QVBoxLayout(tsEquipment);
-    equipmentLayout->setContentsMargins(0, 0, 0, 0);
-    MaterialFrame = new TxpLookFrame(tsEquipment);
-    MaterialFrame->setObjectName(QStringLiteral("MaterialFrame"));
-    MaterialFrame->CloneButton->setVisible(false);
-    equipmentLayout->addWidget(MaterialFrame);
+    makeEquipmentPage();
 
-    disconnect(CancelButton, &QAbstractButton::clicked, this, nullptr);
-    connect(CancelButton, &QAbstractButton::clicked, this,
-            [this] { Guard(QStringLiteral("CancelButtonClick"), [this] { CancelButtonClick(); }); });
-    edtTopDivision->setOnButtonClick([this](QObject *) { edtTopDivisionButtonClick(); });
+    connectUnitHandlers();
     edtTopDivision->setOnChange([this](QObject *) { edtTopDivisionChange(); });
-    connect(sbTopDivisionClear, &QToolButton::clicked, this,
-            [this] { Guard(QStringLiteral("sbTopDivisionClearClick"), [this] { sbTopDivisionClearClick(); }); });
-    connect(sbOwnerMidClear, &QToolButton::clicked, this,
-            [this] { Guard(QStringLiteral("sbOwnerMidClearClick"), [this] { sbOwnerMidClearClick(); }); });
     edtSubdivisionCode->setOnKeyPress([this](QObject *Sender, QChar &Key) { edtSubdivisionCodeKeyPress(Sender, Key); });
     edtSubdivisionCode->setOnEditingDone([this](QObject *) { edtSubdivisionCodeExit(); });
     Unit.cbCalendarYears->Properties()->setOnChange([this](QObject *) { cbCalendarYearscxComboBoxPropertiesChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this,
-            [this](int Index) { Guard(QStringLiteral("PageControlChange"), [this, Index] { PageControlChange(Index); }); });
 }
 
 // --- create and show
@@ -240,14 +196,7 @@ void TxpFacultyEditForm::FormShow()
         q->Query()->SetSQL(teachers);
         q->Open();
     }
-    QTreeWidgetItem *node = PositionToFocus != 0 ? PersonnelAssignmentFrame->FindNodeById(PositionToFocus) : nullptr;
-    if (PositionToFocus != 0) {
-        PageControl->setCurrentWidget(tsStaff);
-        if (node)
-            PersonnelAssignmentFrame->SelectNode(node);
-    } else {
-        PageControl->setCurrentWidget(tsMain);
-    }
+    showFocusedPosition();
     // A new faculty gets the plans of structure id 0 too.
     Unit.LoadRetrainingPlans(key());
 }
@@ -262,8 +211,7 @@ void TxpFacultyEditForm::NewData()
     PersonnelAssignmentFrame->LoadTree();
     setPageVisible(tsEquipment, false);
     Unit.LoadSubordinateUnits(0, true);
-    edtTopDivision->setKeyValue(0);
-    edtTopDivision->setText(QString());
+    showSuperior(0, QString());
     setField("allow_plans", true);
     setField("allow_umk", true);
     Unit.ShowStaffTotals(*PersonnelAssignmentFrame);
@@ -277,13 +225,7 @@ void TxpFacultyEditForm::LoadData()
     TxpDataModule &dm = dataModule();
 
     // 1. The equipment of the faculty's rooms; the list keeps its own add.
-    const int level =
-        xp::TOrgUnitPattern::AccessLevel(GetAccess(QStringLiteral("Справочники"), QStringLiteral("Материально-технические средства")));
-    MaterialFrame->Init(QStringLiteral("equipment"), QStringLiteral("idequipment"), QStringLiteral("division"),
-                        QStringLiteral("division"), level, xp::TOrgUnitPattern::EquipmentSQL(Unit.StructureId(k)), {});
-    MaterialFrame->CloneButton->setVisible(false);
-    MaterialFrame->Refresh();
-    setPageVisible(tsEquipment, true);
+    loadEquipment(true);
 
     // 2. The units below.
     GridCathedrasLoaded();
@@ -316,8 +258,7 @@ void TxpFacultyEditForm::LoadData()
     Unit.LoadRetrainingPlans(k);
 
     // 7.
-    edtTopDivision->setKeyValue(owner && !owner->IsNull() ? owner->AsInteger() : 0);
-    edtTopDivision->setText(orgCode ? orgCode->AsString() : QString());
+    showSuperior(owner && !owner->IsNull() ? owner->AsInteger() : 0, orgCode ? orgCode->AsString() : QString());
     RefreshSuperiorHeadList();
 }
 
@@ -331,11 +272,7 @@ void TxpFacultyEditForm::GridCathedrasLoaded()
 void TxpFacultyEditForm::SetAccess()
 {
     TxpEditForm::SetAccess();
-    const bool staff = !IsNewRecord() && PersonnelAssignmentFrame->SetOwnerAndAccess(key()) >= 1;
-    setPageVisible(tsStaff, staff);
-    const bool lists = AdminLevel == 2 && !ReadOnly;
-    chbAllowPlans->setEnabled(lists);
-    chbAllowUmk->setEnabled(lists);
+    setStaffAccess();
     edtTopDivision->setEnabled(!ReadOnly);
     sbTopDivisionClear->setEnabled(!ReadOnly);
 }
@@ -385,12 +322,6 @@ void TxpFacultyEditForm::SaveData()
     PersonnelAssignmentFrame->CheckFractionalRates();
 }
 
-void TxpFacultyEditForm::CancelButtonClick()
-{
-    TxpEditForm::CancelButtonClick();
-    PersonnelAssignmentFrame->DeleteAddedRows();
-}
-
 // --- the superior unit and head
 
 void TxpFacultyEditForm::edtTopDivisionButtonClick()
@@ -408,28 +339,6 @@ void TxpFacultyEditForm::edtTopDivisionButtonClick()
 void TxpFacultyEditForm::edtTopDivisionChange()
 {
     RefreshSuperiorHeadList();
-}
-
-void TxpFacultyEditForm::sbTopDivisionClearClick()
-{
-    edtTopDivision->setKeyValue(0);
-    edtTopDivision->setText(QString());
-    setField("f_owner", QVariant());
-    MarkModified();
-    RefreshSuperiorHeadList();
-}
-
-void TxpFacultyEditForm::sbOwnerMidClearClick()
-{
-    if (!ReadOnly)
-        setField("f_owner_mid", QVariant());
-    RefreshSuperiorHeadList();
-}
-
-void TxpFacultyEditForm::RefreshSuperiorHeadList()
-{
-    TField *ownerMid = xp::rowField(this, QStringLiteral("f_owner_mid"));
-    Unit.RefreshSuperiorHeadList(*qrySuperiorHeads, SuperiorId(), ownerMid ? ownerMid->AsVariant() : QVariant());
 }
 
 // --- the code
@@ -453,10 +362,4 @@ void TxpFacultyEditForm::cbCalendarYearscxComboBoxPropertiesChange()
 {
     if (isVisible())
         Unit.LoadRetrainingPlans(key());
-}
-
-void TxpFacultyEditForm::PageControlChange(int Index)
-{
-    if (Index == PageControl->indexOf(tsMain))
-        Unit.ShowStaffTotals(*PersonnelAssignmentFrame);
 }

@@ -28,11 +28,8 @@ public:
     ~TxpFacultyEditForm() override;
 
     // --- components
-    QWidget *tsMain = nullptr;
     QWidget *tsSubordinates = nullptr;
-    QWidget *tsStaff = nullptr;
     QWidget *tsRetraining = nullptr;
-    QWidget *tsEquipment = nullptr;
     TcxDBTextEdit *edtName = nullptr;
     TcxDBTextEdit *edtPrefixCode = nullptr;
     TcxDBCombobox *cbState = nullptr;
@@ -45,13 +42,6 @@ public:
     TcxDBLookupComboBox *edtEducationYearChief = nullptr;
     TcxDBLookupComboBox *edtTfo = nullptr;
     TcxDBTextEdit *edtParental = nullptr;
-    QToolButton *sbTopDivisionClear = nullptr;
-    TcxDBCheckBox *chbAllowUmk = nullptr;
-    TcxDBCheckBox *chbAllowPlans = nullptr;
-    TcxDBLookupComboBox *edtOwnerMid = nullptr;
-    QToolButton *sbOwnerMidClear = nullptr;
-    TPersonnelAssignmentFrame *PersonnelAssignmentFrame = nullptr;
-    TxpLookFrame *MaterialFrame = nullptr;
 
 
     // --- overrides
@@ -64,15 +54,11 @@ public:
     void SaveData() override;
 
     // --- handlers
-    void CancelButtonClick();
-    void edtTopDivisionButtonClick();
+    void edtTopDivisionButtonClick() override;
     void edtTopDivisionChange();
-    void sbTopDivisionClearClick();
-    void sbOwnerMidClearClick();
     void edtSubdivisionCodeKeyPress(QObject *Sender, QChar &Key);
     void edtSubdivisionCodeExit();
     void cbCalendarYearscxComboBoxPropertiesChange();
-    void PageControlChange(int Index);
     void GridCathedrasLoaded();
 
     // The fixed texts.
@@ -85,11 +71,9 @@ public:
 
 private:
     void buildUi();
-    void RefreshSuperiorHeadList();
 
     std::unique_ptr<xp::TRefBookLookup> m_facilities;
     std::unique_ptr<xp::TRefBookLookup> qryDivisions;
     std::unique_ptr<xp::TRefBookLookup> qryKadry;
     std::unique_ptr<xp::TRefBookLookup> qryKadryZam;
-    std::unique_ptr<xp::TRefBookLookup> qrySuperiorHeads;
 };

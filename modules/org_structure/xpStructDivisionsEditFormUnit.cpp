@@ -58,12 +58,7 @@ TxpStructDivisionsEditForm::TxpStructDivisionsEditForm(QObject *Owner)
     FinishCreate();
 }
 
-TxpStructDivisionsEditForm::~TxpStructDivisionsEditForm()
-{
-    // FormDestroy: the staff frame frees its lists.
-    if (PersonnelAssignmentFrame)
-        PersonnelAssignmentFrame->FreeLists();
-}
+TxpStructDivisionsEditForm::~TxpStructDivisionsEditForm() = default;
 
 // --- the fixed lists
 
@@ -121,7 +116,6 @@ void TxpStructDivisionsEditForm::buildUi()
         this, QStringLiteral("SELECT tfoid,full_title FROM training_facilites_objects ORDER BY 2"));
     qryDivisions = std::make_unique<xp::TRefBookLookup>(this, OwnerListSQL());
     qryKadry = std::make_unique<xp::TRefBookLookup>(this, HeadListSQL(0));
-    qrySuperiorHeads = std::make_unique<xp::TRefBookLookup>(this, xp::TOrgUnitPattern::SuperiorHeadSQL(0, 0));
 
     TcxPageControl *pageControl = xp::addFormPageControl(this);
     PageControl = pageControl;
@@ -150,16 +144,7 @@ void TxpStructDivisionsEditForm::buildUi()
     edtShortName =
         e.Text(QStringLiteral("edtShortName"), QStringLiteral("Краткое название"), QStringLiteral("shortname"), 255);
 
-    auto *topBox = new QWidget(tsMain);
-    auto *topRow = new QHBoxLayout(topBox);
-    topRow->setContentsMargins(0, 0, 0, 0);
-    edtTopDivision = new TqdmButtonEdit(topBox);
-    edtTopDivision->setObjectName(QStringLiteral("edtTopDivision"));
-    edtTopDivision->setReadOnly(true);
-    sbTopDivisionClear = xp::TOrgUnitPattern::ClearButton(topBox, "sbTopDivisionClear");
-    topRow->addWidget(edtTopDivision, 1);
-    topRow->addWidget(sbTopDivisionClear);
-    e.AddRow(QStringLiteral("Код подчиненности"), topBox, edtTopDivision);
+    makeSuperiorRow(e);
 
     edtTfo = e.Lookup(QStringLiteral("edtTfo"), QStringLiteral("Размещение\r\nна объекте УМБ"), QStringLiteral("tfoid"),
                       *m_facilities, QStringLiteral("tfoid"), QStringLiteral("full_title"));
@@ -168,18 +153,7 @@ void TxpStructDivisionsEditForm::buildUi()
                             {QStringLiteral("Действующее"), QStringLiteral("Закрыто")});
     edtParental = e.Text(QStringLiteral("edtParental"), QStringLiteral("Название для отчетов \r\n(в родительном падеже)"),
                          QStringLiteral("parental"), 255);
-    chbAllowPlans = e.Check(QStringLiteral("chbAllowPlans"),
-                            QStringLiteral("Включать в перечень Индивидуальных планов работ преподавателей"),
-                            QStringLiteral("allow_plans"));
-    chbAllowUmk = e.Check(QStringLiteral("chbAllowUmk"),
-                          QStringLiteral("Включать в перечень Электронно-методического кабинета"),
-                          QStringLiteral("allow_umk"));
-    for (TcxDBCheckBox *c : {chbAllowPlans, chbAllowUmk}) {
-        c->SetValueChecked(QStringLiteral("1"));
-        c->SetValueUnchecked(QStringLiteral("0"));
-    }
-
-    xp::TOrgUnitPattern::MakeOwnerMidRow(e, tsMain, DataSource, *qrySuperiorHeads, edtOwnerMid, sbOwnerMidClear);
+    makeListRows(e, false);
 
     Unit.MakeStaffTotals(e);
 
@@ -187,48 +161,21 @@ void TxpStructDivisionsEditForm::buildUi()
     auto *subLayout = new QVBoxLayout(tsSubordinates);
     subLayout->addWidget(Unit.MakeSubordinateGrid(tsSubordinates));
 
-    // "Штат"
-    auto *staffLayout = new QVBoxLayout(tsStaff);
-    staffLayout->setContentsMargins(0, 0, 0, 0);
-    PersonnelAssignmentFrame = new TPersonnelAssignmentFrame(tsStaff);
-    PersonnelAssignmentFrame->setObjectName(QStringLiteral("PersonnelAssignmentFrame"));
-    staffLayout->addWidget(PersonnelAssignmentFrame);
-
-    // "Файлы"
-    auto *filesLayout = new QVBoxLayout(tsFiles);
-    filesLayout->setContentsMargins(0, 0, 0, 0);
-    Files = new TxpFilesFrame(tsFiles);
-    Files->setObjectName(QStringLiteral("Files"));
-    filesLayout->addWidget(Files);
+    makeStaffPage();
+    makeFilesPage();
 
     // "Переподготовка и ПК"
     Unit.MakeRetrainingPage(tsRetraining);
 
-    // "Материально-технические средства"
-    auto *equipmentLayout = new QVBoxLayout(tsEquipment);
-    equipmentLayout->setContentsMargins(0, 0, 0, 0);
-    MaterialFrame = new TxpLookFrame(tsEquipment);
-    MaterialFrame->setObjectName(QStringLiteral("MaterialFrame"));
-    MaterialFrame->CloneButton->setVisible(false);
-    equipmentLayout->addWidget(MaterialFrame);
+    makeEquipmentPage();
 
     // The handlers.
-    // The cancel of this form replaces the base's.
-    disconnect(CancelButton, &QAbstractButton::clicked, this, nullptr);
-    connect(CancelButton, &QAbstractButton::clicked, this,
-            [this] { Guard(QStringLiteral("CancelButtonClick"), [this] { CancelButtonClick(); }); });
-    edtTopDivision->setOnButtonClick([this](QObject *) { edtTopDivisionButtonClick(); });
-    connect(sbTopDivisionClear, &QToolButton::clicked, this,
-            [this] { Guard(QStringLiteral("sbTopDivisionClearClick"), [this] { sbTopDivisionClearClick(); }); });
-    connect(sbOwnerMidClear, &QToolButton::clicked, this,
-            [this] { Guard(QStringLiteral("sbOwnerMidClearClick"), [this] { sbOwnerMidClearClick(); }); });
+    connectUnitHandlers();
     edtOwner->Properties()->setOnEditValueChanged(
         [this](QObject *) { edtOwnercxLookupComboBoxPropertiesEditValueChanged(); });
     edtCode->setOnKeyPress([this](QObject *Sender, QChar &Key) { edtCodeKeyPress(Sender, Key); });
     edtCode->setOnEditingDone([this](QObject *) { edtCodeExit(); });
     Unit.cbCalendarYears->Properties()->setOnChange([this](QObject *) { cbCalendarYearscxComboBoxPropertiesChange(); });
-    connect(PageControl, &QTabWidget::currentChanged, this,
-            [this](int Index) { Guard(QStringLiteral("PageControlChange"), [this, Index] { PageControlChange(Index); }); });
 }
 
 // --- create and show
@@ -257,14 +204,7 @@ void TxpStructDivisionsEditForm::FormShow()
     qryKadry->Query()->Close();
     qryKadry->Query()->SetSQL(HeadListSQL(key()));
     qryKadry->Open();
-    QTreeWidgetItem *node = PositionToFocus != 0 ? PersonnelAssignmentFrame->FindNodeById(PositionToFocus) : nullptr;
-    if (PositionToFocus != 0) {
-        PageControl->setCurrentWidget(tsStaff);
-        if (node)
-            PersonnelAssignmentFrame->SelectNode(node);
-    } else {
-        PageControl->setCurrentWidget(tsMain);
-    }
+    showFocusedPosition();
 }
 
 // --- new and load
@@ -277,8 +217,7 @@ void TxpStructDivisionsEditForm::NewData()
     setPageVisible(tsEquipment, false);
     PersonnelAssignmentFrame->PrepareWorkTables(0);
     PersonnelAssignmentFrame->LoadTree();
-    edtTopDivision->setKeyValue(0);
-    edtTopDivision->setText(QString());
+    showSuperior(0, QString());
     setField("allow_plans", true);
     setField("allow_umk", true);
     Unit.LoadSubordinateUnits(0, true);
@@ -292,17 +231,9 @@ void TxpStructDivisionsEditForm::LoadData()
 {
     TxpEditForm::LoadData();
     const qint32 k = key();
-    TxpDataModule &dm = dataModule();
 
-    // 1. The equipment of the division's rooms.
-    const int level = xp::TOrgUnitPattern::AccessLevel(GetAccess(QStringLiteral("Справочники"), QStringLiteral("Материально-технические средства")));
-    MaterialFrame->Init(QStringLiteral("equipment"), QStringLiteral("idequipment"), QStringLiteral("division"),
-                        QStringLiteral("division"), level, EquipmentSQL(Unit.StructureId(k)), {});
-    // Its add button has no action.
-    disconnect(MaterialFrame->AddButton, &QAbstractButton::clicked, MaterialFrame, nullptr);
-    MaterialFrame->CloneButton->setVisible(false);
-    MaterialFrame->Refresh();
-    setPageVisible(tsEquipment, true);
+    // 1. The equipment of the division's rooms; its add button has no action.
+    loadEquipment(false);
 
     // 2. The staff.
     PersonnelAssignmentFrame->PrepareWorkTables(k);
@@ -321,12 +252,7 @@ void TxpStructDivisionsEditForm::LoadData()
     qryDivisions->Open();
 
     // 6. The attached files.
-    Files->SetOptions(4);
-    Files->SetConnection(dm.qdmConnection());
-    Files->AddFolder(xp::format(QStringLiteral("StructDivisions\\%d\\"), {qint64(k)}), true, clWindow, 7);
-    Files->LoadData();
-    Files->SetEditable(true);
-    setPageVisible(tsFiles, true);
+    loadFiles(xp::format(QStringLiteral("StructDivisions\\%d\\"), {qint64(k)}));
 
     // 7. The totals and the plans.
     Unit.ShowStaffTotals(*PersonnelAssignmentFrame);
@@ -336,8 +262,7 @@ void TxpStructDivisionsEditForm::LoadData()
     // 8. The superior unit.
     TField *owner = xp::rowField(this, QStringLiteral("f_owner"));
     TField *orgCode = xp::rowField(this, QStringLiteral("org_code"));
-    edtTopDivision->setKeyValue(owner && !owner->IsNull() ? owner->AsInteger() : 0);
-    edtTopDivision->setText(orgCode ? orgCode->AsString() : QString());
+    showSuperior(owner && !owner->IsNull() ? owner->AsInteger() : 0, orgCode ? orgCode->AsString() : QString());
 
     // 9.
     RefreshSuperiorHeadList();
@@ -348,13 +273,8 @@ void TxpStructDivisionsEditForm::LoadData()
 void TxpStructDivisionsEditForm::SetAccess()
 {
     TxpEditForm::SetAccess();
-    // The base makes the form editable for full rights on the administrator object.
-    const bool staff = !IsNewRecord() && PersonnelAssignmentFrame->SetOwnerAndAccess(key()) >= 1;
-    setPageVisible(tsStaff, staff);
+    setStaffAccess();
     Files->SetReadOnly(ReadOnly);
-    const bool lists = AdminLevel == 2 && !ReadOnly;
-    chbAllowPlans->setEnabled(lists);
-    chbAllowUmk->setEnabled(lists);
 }
 
 // --- checks and saving
@@ -408,12 +328,6 @@ void TxpStructDivisionsEditForm::SaveData()
     PersonnelAssignmentFrame->CheckFractionalRates();
 }
 
-void TxpStructDivisionsEditForm::CancelButtonClick()
-{
-    TxpEditForm::CancelButtonClick();
-    PersonnelAssignmentFrame->DeleteAddedRows();
-}
-
 // --- the superior unit and head
 
 void TxpStructDivisionsEditForm::edtTopDivisionButtonClick()
@@ -428,22 +342,6 @@ void TxpStructDivisionsEditForm::edtTopDivisionButtonClick()
     edtTopDivision->setText(code);
     setField("f_owner", chosen);
     MarkModified();
-    RefreshSuperiorHeadList();
-}
-
-void TxpStructDivisionsEditForm::sbTopDivisionClearClick()
-{
-    edtTopDivision->setText(QString());
-    edtTopDivision->setKeyValue(0);
-    setField("f_owner", QVariant());
-    MarkModified();
-    RefreshSuperiorHeadList();
-}
-
-void TxpStructDivisionsEditForm::sbOwnerMidClearClick()
-{
-    if (!ReadOnly)
-        setField("f_owner_mid", QVariant());
     RefreshSuperiorHeadList();
 }
 
@@ -482,10 +380,4 @@ void TxpStructDivisionsEditForm::cbCalendarYearscxComboBoxPropertiesChange()
 {
     if (isVisible() && !IsNewRecord())
         Unit.LoadRetrainingPlans(Unit.StructureId(key()));
-}
-
-void TxpStructDivisionsEditForm::PageControlChange(int Index)
-{
-    if (Index == PageControl->indexOf(tsMain))
-        Unit.ShowStaffTotals(*PersonnelAssignmentFrame);
 }

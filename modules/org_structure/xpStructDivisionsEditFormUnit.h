@@ -30,30 +30,18 @@ public:
     ~TxpStructDivisionsEditForm() override;
 
     // --- components
-    QWidget *tsMain = nullptr;
     QWidget *tsSubordinates = nullptr;
-    QWidget *tsStaff = nullptr;
-    QWidget *tsFiles = nullptr;
     QWidget *tsRetraining = nullptr;
-    QWidget *tsEquipment = nullptr;
     TcxDBTextEdit *edtName = nullptr;
     TcxDBLookupComboBox *edtLevel = nullptr;
     TcxDBLookupComboBox *edtDirector = nullptr;
     TcxDBLookupComboBox *edtOwner = nullptr;
     TcxDBTextEdit *edtCode = nullptr;
     TcxDBTextEdit *edtShortName = nullptr;
-    QToolButton *sbTopDivisionClear = nullptr;
     TcxDBLookupComboBox *edtTfo = nullptr;
     TcxDBTextEdit *edtOkpo = nullptr;
     TcxComboBox *cbStatus = nullptr;
     TcxDBTextEdit *edtParental = nullptr;
-    TcxDBCheckBox *chbAllowPlans = nullptr;
-    TcxDBCheckBox *chbAllowUmk = nullptr;
-    TcxDBLookupComboBox *edtOwnerMid = nullptr;
-    QToolButton *sbOwnerMidClear = nullptr;
-    TPersonnelAssignmentFrame *PersonnelAssignmentFrame = nullptr;
-    TxpFilesFrame *Files = nullptr;
-    TxpLookFrame *MaterialFrame = nullptr;
     // The shared pieces: subordinate grid, staff totals, retraining plans.
 
     // The superior unit: its structure id (0 the institution or none) and code.
@@ -70,15 +58,11 @@ public:
     static int MatchRecordPath(const QString &Path);
 
     // --- handlers
-    void CancelButtonClick();
-    void edtTopDivisionButtonClick();
-    void sbTopDivisionClearClick();
-    void sbOwnerMidClearClick();
+    void edtTopDivisionButtonClick() override;
     void edtOwnercxLookupComboBoxPropertiesEditValueChanged();
     void edtCodeKeyPress(QObject *Sender, QChar &Key);
     void edtCodeExit();
     void cbCalendarYearscxComboBoxPropertiesChange();
-    void PageControlChange(int Index);
 
     // The texts of the fixed lists.
     static QString HeadListSQL(qint32 Key);
@@ -89,11 +73,10 @@ public:
 
 private:
     void buildUi();
-    void RefreshSuperiorHeadList();
+    void RefreshSuperiorHeadList() override;
 
     std::unique_ptr<xp::TRefBookLookup> m_levels;
     std::unique_ptr<xp::TRefBookLookup> m_facilities;
     std::unique_ptr<xp::TRefBookLookup> qryDivisions;
     std::unique_ptr<xp::TRefBookLookup> qryKadry;
-    std::unique_ptr<xp::TRefBookLookup> qrySuperiorHeads;
 };

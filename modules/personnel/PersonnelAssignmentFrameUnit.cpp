@@ -1844,6 +1844,9 @@ void TPersonnelAssignmentFrame::TransferToNewPlace()
     if (!deputy.isEmpty()) {
         ShowInformation(xp::format(QStringLiteral("Замещение \"%0:s\" будет прекращено той же датой"), {deputy}));
         EditDeputy(false, day);
+        // Ending the deputy rebuilt the tree: the old item is gone, and its
+        // address may now belong to another row.
+        node = FindNodeById(id);
     }
     ReleaseVacatedPart(node);
     LoadTree();

@@ -190,8 +190,10 @@ void TFamilyFrame::RefreshEditedRow()
 
 void TFamilyFrame::Save(qint32 PersonKey)
 {
-    // Copying a person's members onto himself would double them.
-    Q_ASSERT(PersonKey != Mid);
+    // The members are stored by their own form: only a copy to another
+    // person is left to do. Onto the same person it would double them.
+    if (PersonKey == Mid)
+        return;
     dataModule().ExecuteSQL(xp::format(
         QStringLiteral("insert into xp_personal_file_family(mid,firstname,lastname,patronymic,maidenname,birthday, "
                        "isdead,isperish, ethnicity, relationship,socialstatus,idmarriage,nationality,burialplace,"

@@ -202,8 +202,12 @@ TPersonalTableFrame *TPersFrameCollection::GetFrame(const TFrameTest &IsOfClass,
                                                     TPersonalTableFrame::TChangeEvent Change)
 {
     for (TPersonalTableFrame *f : Frames)
-        if (IsOfClass(f))
+        if (IsOfClass(f)) {
+            // One whose load failed shows an empty grid that is not the
+            // person's: it reads again before it is shown.
+            f->EnsureLoaded();
             return f;
+        }
     TPersonalTableFrame *frame = Create(Owner);
     Frames.append(frame);
     if (Parent) {
@@ -238,8 +242,10 @@ bool TPersFrameCollection::ValidateAll()
 
 void TPersFrameCollection::SaveAll(qint32 PersonKey)
 {
+    // A frame that never loaded holds no rows of the person: its save
+    // would replace them with what was typed into the empty grid.
     for (TPersonalTableFrame *f : Frames)
-        if (f->Modified)
+        if (f->Modified && f->Loaded)
             f->Save(PersonKey);
 }
 

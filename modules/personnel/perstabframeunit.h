@@ -99,8 +99,8 @@ public:
     // In creation order.
     QList<TPersonalTableFrame *> Frames;
 
-    // The first frame of class T (or derived), else a new one placed on
-    // Parent, initialised and loaded.
+    // The first frame of class T (or derived), loaded again when its last
+    // load failed; else a new one placed on Parent, initialised and loaded.
     template <class T>
     T *GetFrame(qint32 PersonKey, bool ReadOnly, TqdmTable *People, TqdmTable *PersonalFile, QWidget *Parent,
                 QWidget *Tab, TPersonalTableFrame::TChangeEvent Change)
@@ -114,6 +114,7 @@ public:
                                   bool ReadOnly, TqdmTable *People, TqdmTable *PersonalFile, QWidget *Parent,
                                   QWidget *Tab, TPersonalTableFrame::TChangeEvent Change);
     bool ValidateAll();
+    // Saves the modified frames that loaded.
     void SaveAll(qint32 PersonKey);
     void Clear();
 };

@@ -56,6 +56,7 @@ TxpCheckStaff::TxpCheckStaff(QObject *Owner) : TxpLookForm(Owner, TDeferredLookC
     dbgCheck->setReadOnly(true);
     dbgCheck->setRowSelect(true);
     dbgCheck->setMultiSelect(false);
+    dbgCheck->setRowNumbersVisible(true);
     if (auto *root = qobject_cast<QBoxLayout *>(client->layout())) {
         root->insertWidget(0, Panel1);
         root->insertWidget(1, dbgCheck, 1);
@@ -154,13 +155,14 @@ QString TxpCheckStaff::FillTemplate(const QString &Template, const QString &Mark
     qsizetype from = 0;
     // One pass from left to right: the values put in are never searched.
     for (;;) {
-        const qsizetype open = Template.indexOf(Marker, from);
+        // Markers and field names alike are matched without regard to case.
+        const qsizetype open = Template.indexOf(Marker, from, Qt::CaseInsensitive);
         if (open < 0) {
             out += Template.mid(from);
             break;
         }
         const qsizetype nameStart = open + Marker.size();
-        const qsizetype close = Template.indexOf(Marker, nameStart);
+        const qsizetype close = Template.indexOf(Marker, nameStart, Qt::CaseInsensitive);
         if (close < 0)
             throw Exception(QStringLiteral("Ограничитель поля шаблона без пары"));
         const QString name = Template.mid(nameStart, close - nameStart);

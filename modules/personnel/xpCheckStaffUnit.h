@@ -41,9 +41,9 @@ public:
     void bResolveClick();
     void HideServiceColumns();
     // The repair statement of the current finding: every token (marker,
-    // field name, marker) replaced by that field's value with its single
-    // quotes doubled. Raises on an unpaired or empty marker and on an
-    // unknown field.
+    // field name, marker; both in any case) replaced by that field's value
+    // with its single quotes doubled. Raises on an unpaired or empty marker
+    // and on an unknown field.
     QString FillTemplate(const QString &Template, const QString &Marker) const;
 
     xp::MemTable *Findings() const { return m_findings.get(); }

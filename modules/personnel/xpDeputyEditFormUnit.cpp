@@ -2,6 +2,7 @@
 
 #include "Field.h"
 #include "Format.h"
+#include "RecordSaveRollback.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
 #include "cxRxDateEdit.h"
@@ -187,13 +188,27 @@ void TxpDeputyEditForm::SaveData()
     if (!ending)
         setField(QStringLiteral("deputy_date_end"), QVariant());
     const QVariant key = field(Table->KeyField);
-    dataModule().ExecuteSQL(HistorySQL(xp::varIsEmptyOrNull(key) ? 0 : key.toInt(), getParam(QStringLiteral("DepType")),
-                                       deputy_type->currentText(), PeopleId, OrderId,
-                                       deputyFormDate(field(QStringLiteral("deputy_date_start"))),
-                                       deputyFormDate(field(QStringLiteral("deputy_date_end")))));
+    const qint32 slot = xp::varIsEmptyOrNull(key) ? 0 : key.toInt();
+    const QString history = HistorySQL(slot, getParam(QStringLiteral("DepType")), deputy_type->currentText(), PeopleId,
+                                       OrderId, deputyFormDate(field(QStringLiteral("deputy_date_start"))),
+                                       deputyFormDate(field(QStringLiteral("deputy_date_end"))));
+    const bool wasNew = IsNewRecord();
+    if (Table->State() == dsEdit || Table->State() == dsInsert)
+        Table->UpdateRecord();
+    const QVariantList values = xp::record_form::FieldValues(*Table);
     MarkModified();
     Accepted = true;
-    TxpEditForm::SaveData();
+    // The history and the row stand or fall together.
+    try {
+        TxpTransaction transaction(dataModule());
+        dataModule().ExecuteSQL(history);
+        TxpEditForm::SaveData();
+        transaction.Commit();
+    } catch (...) {
+        Accepted = false;
+        xp::record_form::RestoreAfterFailedSave(*this, wasNew, slot, values);
+        throw;
+    }
 }
 
 void TxpDeputyEditForm::edPeoplePropertiesButtonClick()

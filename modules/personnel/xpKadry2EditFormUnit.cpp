@@ -1801,11 +1801,13 @@ void TxpKadry2EditForm::SaveButtonClick()
 
 void TxpKadry2EditForm::BlockAccount()
 {
-    TxpDataModule &dm = dataModule();
-    dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM permission2mid p2m WHERE p2m.mid = %0:d"), {personKey()}));
-    dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE people SET blocked = 1, date_blocked = NOW(), block_mid = %1:d "
-                                            "WHERE (mid = %0:d)"),
-                             {personKey(), xpApp().GetUserInfo()->Mid}));
+    // Both or neither: an account must not lose its roles and stay open.
+    TxpTransaction::RunBatch(
+        dataModule(),
+        {xp::format(QStringLiteral("DELETE FROM permission2mid p2m WHERE p2m.mid = %0:d"), {personKey()}),
+         xp::format(QStringLiteral("UPDATE people SET blocked = 1, date_blocked = NOW(), block_mid = %1:d "
+                                   "WHERE (mid = %0:d)"),
+                    {personKey(), xpApp().GetUserInfo()->Mid})});
 }
 
 void TxpKadry2EditForm::SaveData()

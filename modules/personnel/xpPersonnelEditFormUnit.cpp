@@ -56,10 +56,21 @@ const TMovementUnit &movementUnit(qint32 Kind)
     return MovementUnits[Kind < 0 || Kind > 2 ? 0 : Kind];
 }
 
-QFrame *movementPanel(QWidget *Parent, const char *Name)
+// The panels' heights, as the form's design gives them: the dialog is as
+// high as the panels it shows.
+constexpr int MovementOrderHeight = 76;
+constexpr int MovementPositionHeight = 88;
+constexpr int MovementRateHeight = 96;
+constexpr int MovementHireHeight = 48;
+constexpr int MovementFireHeight = 64;
+constexpr int MovementTransferHeight = 132;
+constexpr int MovementTransferOutHeight = 68;
+
+QFrame *movementPanel(QWidget *Parent, const char *Name, int Height)
 {
     auto *f = new QFrame(Parent);
     f->setObjectName(QLatin1String(Name));
+    f->setFixedHeight(Height);
     return f;
 }
 
@@ -107,7 +118,7 @@ void TxpPersonnelEditForm::buildUi()
         return l;
     };
 
-    OrderPanel = movementPanel(ClientArea(), "OrderPanel");
+    OrderPanel = movementPanel(ClientArea(), "OrderPanel", MovementOrderHeight);
     auto *order = new QFormLayout(OrderPanel);
     edOrder = buttonEdit(OrderPanel, "edOrder");
     edOrderDate = new TcxRxDateEdit(OrderPanel);
@@ -115,7 +126,7 @@ void TxpPersonnelEditForm::buildUi()
     order->addRow(QStringLiteral("Приказ"), edOrder);
     order->addRow(QStringLiteral("Дата"), edOrderDate);
 
-    PositionPanel = movementPanel(ClientArea(), "PositionPanel");
+    PositionPanel = movementPanel(ClientArea(), "PositionPanel", MovementPositionHeight);
     auto *position = new QFormLayout(PositionPanel);
     lblAction = label(PositionPanel, "lblAction");
     lbStructUnit = label(PositionPanel, "lbStructUnit");
@@ -125,7 +136,7 @@ void TxpPersonnelEditForm::buildUi()
     position->addRow(QStringLiteral("Подразделение"), lbStructUnit);
     position->addRow(QStringLiteral("Должность"), lbPosition);
 
-    pRate = movementPanel(ClientArea(), "pRate");
+    pRate = movementPanel(ClientArea(), "pRate", MovementRateHeight);
     auto *rate = new QFormLayout(pRate);
     cxOverlay = combo(pRate, "cxOverlay", {QStringLiteral("Основное"), QStringLiteral("Другое")});
     cxOverlayType = combo(pRate, "cxOverlayType", {QStringLiteral("Совмещение"), QStringLiteral("Внутреннее совместительство")});
@@ -136,19 +147,19 @@ void TxpPersonnelEditForm::buildUi()
     rate->addRow(QString(), cxOverlayType);
     rate->addRow(QStringLiteral("Ставка"), cxRate);
 
-    PnlHire = movementPanel(ClientArea(), "PnlHire");
+    PnlHire = movementPanel(ClientArea(), "PnlHire", MovementHireHeight);
     auto *hire = new QFormLayout(PnlHire);
     edPerson = buttonEdit(PnlHire, "edPerson");
     hire->addRow(QStringLiteral("Сотрудник"), edPerson);
 
-    PnlFire = movementPanel(ClientArea(), "PnlFire");
+    PnlFire = movementPanel(ClientArea(), "PnlFire", MovementFireHeight);
     auto *fire = new QFormLayout(PnlFire);
     edReason = combo(PnlFire, "edReason", {});
     lbPersonFire = label(PnlFire, "lbPersonFire");
     fire->addRow(QStringLiteral("Причина увольнения"), edReason);
     fire->addRow(QStringLiteral("Сотрудник"), lbPersonFire);
 
-    PnlTransfer = movementPanel(ClientArea(), "PnlTransfer");
+    PnlTransfer = movementPanel(ClientArea(), "PnlTransfer", MovementTransferHeight);
     auto *transfer = new QVBoxLayout(PnlTransfer);
     auto *transferFields = new QFormLayout;
     lbPersonTrans = label(PnlTransfer, "lbPersonTrans");
@@ -166,7 +177,7 @@ void TxpPersonnelEditForm::buildUi()
     transferFields->addRow(QStringLiteral("на должность"), edPosition);
     transfer->addLayout(transferFields);
 
-    PnlTransferOut = movementPanel(ClientArea(), "PnlTransferOut");
+    PnlTransferOut = movementPanel(ClientArea(), "PnlTransferOut", MovementTransferOutHeight);
     auto *out = new QFormLayout(PnlTransferOut);
     edStructureOutUnit = buttonEdit(PnlTransferOut, "edStructureOutUnit");
     lbPersonTransOut = label(PnlTransferOut, "lbPersonTransOut");
@@ -286,7 +297,7 @@ void TxpPersonnelEditForm::resizeToPanels()
                        static_cast<QWidget *>(pRate), static_cast<QWidget *>(PnlHire), static_cast<QWidget *>(PnlFire),
                        static_cast<QWidget *>(PnlTransfer), static_cast<QWidget *>(PnlTransferOut)})
         if (w->isVisibleTo(this) && w->parentWidget() == ClientArea())
-            height += w->sizeHint().height();
+            height += w->height();
     height += SaveButton->sizeHint().height();
     resize(width(), height);
 }
@@ -324,8 +335,10 @@ void TxpPersonnelEditForm::SetupAction()
     for (int i = 0; i < 4; ++i)
         panels[i]->setVisible(i == action);
     pRate->setVisible(action == 0 || action == 2);
-    if (action == 2 && pRate->parentWidget() != PnlTransfer)
+    if (action == 2 && pRate->parentWidget() != PnlTransfer) {
         static_cast<QVBoxLayout *>(PnlTransfer->layout())->addWidget(pRate);
+        PnlTransfer->setFixedHeight(MovementTransferHeight + MovementRateHeight);
+    }
 
     const TMovementUnit &unit = movementUnit(UnitKind);
     m_unitTable = QLatin1String(unit.Table);

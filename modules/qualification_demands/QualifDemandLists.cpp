@@ -66,6 +66,20 @@ QString listsHundredths(double Value)
     return t.replace(u'.', xp::formatSettings().decimalSeparator);
 }
 
+// A cell from a field, Null as an empty cell.
+void listsCell(TcxTreeListNode *Node, TcxTreeListColumn *Column, TqdmQuery &Q, const char16_t *Field)
+{
+    TField *f = Q.FieldByName(QStringView(Field));
+    Node->setValue(Column->GetItemIndex(), f->IsNull() ? QVariant() : f->AsVariant());
+}
+
+// The load of a practice or an attestation: credit units for the higher
+// programmes, else hours.
+QString listsLoadText(TqdmQuery &Q, bool CreditUnits)
+{
+    return CreditUnits ? listsHundredths(Q.FieldByName(u"laborcontent")->AsFloat()) : Q.FieldByName(u"hours")->AsString();
+}
+
 TOnProgress listsFileProgress()
 {
     return [](QObject *Sender, const QString &Name, float Fraction, QObject *&Form) {
@@ -299,10 +313,7 @@ void TxpQualifDemandEditForm::LoadPractices()
     GridDemandPractice->Clear();
     for (q->First(); !q->Eof(); q->Next()) {
         TcxTreeListNode *n = GridDemandPractice->Add();
-        auto set = [n, &q](TcxTreeListColumn *C, const char16_t *Field) {
-            TField *f = q->FieldByName(QStringView(Field));
-            n->setValue(C->GetItemIndex(), f->IsNull() ? QVariant() : f->AsVariant());
-        };
+        auto set = [n, &q](TcxTreeListColumn *C, const char16_t *Field) { listsCell(n, C, *q, Field); };
         set(q_practice_id_Column, u"q_practice_id");
         set(p_type_Column, u"p_type");
         set(pr_cid_Column, u"cid");
@@ -313,9 +324,7 @@ void TxpQualifDemandEditForm::LoadPractices()
         set(week_duration_Column, u"weeks_duration");
         n->setValue(strweek_duration_Column->GetItemIndex(), FormatWeeks(q->FieldByName(u"weeks_duration")->AsFloat()));
         set(study_place_Column, u"study_place");
-        n->setValue(ZE_Pract_Column->GetItemIndex(),
-                    ProgramKind == 2 ? listsHundredths(q->FieldByName(u"laborcontent")->AsFloat())
-                                     : q->FieldByName(u"hours")->AsString());
+        n->setValue(ZE_Pract_Column->GetItemIndex(), listsLoadText(*q, ProgramKind == 2));
     }
     GridDemandPractice->EndUpdate();
     GridDemandPractice->FullRefresh();
@@ -336,10 +345,7 @@ void TxpQualifDemandEditForm::LoadAttestations()
     GridDemandAttestation->Clear();
     for (q->First(); !q->Eof(); q->Next()) {
         TcxTreeListNode *n = GridDemandAttestation->Add();
-        auto set = [n, &q](TcxTreeListColumn *C, const char16_t *Field) {
-            TField *f = q->FieldByName(QStringView(Field));
-            n->setValue(C->GetItemIndex(), f->IsNull() ? QVariant() : f->AsVariant());
-        };
+        auto set = [n, &q](TcxTreeListColumn *C, const char16_t *Field) { listsCell(n, C, *q, Field); };
         set(q_attestat_id_Column, u"q_attestat_id");
         set(attestat_type_id_Column, u"attestat_type_id");
         set(q_demand_id_Column, u"q_demand_id");
@@ -349,9 +355,7 @@ void TxpQualifDemandEditForm::LoadAttestations()
         set(q_att_demands_Column, u"q_att_demands");
         set(term_name_Column, u"name");
         n->setValue(AttestatWeekColumn->GetItemIndex(), FormatWeeks(q->FieldByName(u"weeks")->AsFloat()));
-        n->setValue(ZE_att_column->GetItemIndex(), ProgramKind == 2
-                                                       ? listsHundredths(q->FieldByName(u"laborcontent")->AsFloat())
-                                                       : q->FieldByName(u"hours")->AsString());
+        n->setValue(ZE_att_column->GetItemIndex(), listsLoadText(*q, ProgramKind == 2));
     }
     GridDemandAttestation->EndUpdate();
     GridDemandAttestation->FullRefresh();
@@ -479,183 +483,148 @@ QString TxpQualifDemandEditForm::BuildAddedCIDs() const
 
 // --- row forms --------------------------------------------------------------------------
 
-bool TxpQualifDemandEditForm::editListRow(const QString &Table, const QString &KeyField, qint32 Key,
-                                          const std::function<void(TxpEditForm *)> &Params)
+TxpQualifDemandEditForm::TWorkListInfo TxpQualifDemandEditForm::workList(TWorkList List) const
 {
-    TxpEditFormRef form = CreateEditForm(Table, KeyField, this, QString(), Key);
+    switch (List) {
+    case TWorkList::Practices:
+        return {GridDemandPractice, q_practice_id_Column, "tmp_q_pract", "q_practice_id",
+                &TxpQualifDemandEditForm::LoadPractices};
+    case TWorkList::Attestations:
+        return {GridDemandAttestation, q_attestat_id_Column, "tmp_q_att", "q_attestat_id",
+                &TxpQualifDemandEditForm::LoadAttestations};
+    case TWorkList::TSU:
+        return {TSU_cxTreeList, TSU_id_cxTreeListColumn, "tmp_q_tsu", "q_tsu_id", &TxpQualifDemandEditForm::LoadTSU};
+    case TWorkList::OVP:
+        return {OVP_cxTreeList, OVP_id_cxTreeListColumn, "tmp_q_ovp", "q_ovp_id", &TxpQualifDemandEditForm::LoadOVP};
+    case TWorkList::Requirements:
+        break;
+    }
+    return {AddReq_grid, CompReqIDColumn, "tmp_q_req", "q_req_id", &TxpQualifDemandEditForm::LoadRequirements};
+}
+
+void TxpQualifDemandEditForm::editListRow(TWorkList List, qint32 Key)
+{
+    const TWorkListInfo list = workList(List);
+    TxpEditFormRef form =
+        CreateEditForm(QString::fromLatin1(list.Table), QString::fromLatin1(list.KeyField), this, QString(), Key);
     if (!form)
-        return false;
-    Params(form.get());
+        return;
+    TxpEditForm *f = form.get();
+    f->setParam(QStringLiteral("LEVEL"), ProgramKind);
+    if (List == TWorkList::Practices || List == TWorkList::Attestations)
+        f->setParam(QStringLiteral("fgoslevel"), StandardGeneration);
+    if (List == TWorkList::OVP)
+        f->setParam(QStringLiteral("intensity_unit"), UnitHours);
+    if (List != TWorkList::Requirements)
+        f->GetParamManager()->SetParam(QStringLiteral("AllowedCIDs"), BuildAllowedCIDs());
+    // Only a new row of the all-arms list is told which disciplines it already has.
+    if (List == TWorkList::OVP && Key == 0)
+        f->GetParamManager()->SetParam(QStringLiteral("AddedCIDs"), BuildAddedCIDs());
     form->ShowModal();
     if (!form || !form->Accepted)
-        return false;
+        return;
     MarkChanged();
-    return true;
+    (this->*list.Load)();
 }
 
-qint32 TxpQualifDemandEditForm::focusedKey(TcxTreeList *Grid, TcxTreeListColumn *KeyColumn) const
+qint32 TxpQualifDemandEditForm::focusedKey(TWorkList List) const
 {
-    TcxTreeListNode *n = Grid->GetFocusedNode();
-    return n ? qint32(xp::varToInt64(n->getValue(KeyColumn->GetItemIndex()))) : 0;
+    const TWorkListInfo list = workList(List);
+    TcxTreeListNode *n = list.Grid->GetFocusedNode();
+    return n ? qint32(xp::varToInt64(n->getValue(list.KeyColumn->GetItemIndex()))) : 0;
 }
 
-void TxpQualifDemandEditForm::deleteListRow(const QString &Text, qint32 Key)
+void TxpQualifDemandEditForm::editFocusedRow(TWorkList List)
 {
-    dataModule().ExecuteSQL(Text + QString::number(Key));
+    if (const qint32 key = focusedKey(List))
+        editListRow(List, key);
+}
+
+void TxpQualifDemandEditForm::deleteFocusedRow(TWorkList List)
+{
+    const qint32 key = focusedKey(List);
+    if (key == 0)
+        return;
+    const TWorkListInfo list = workList(List);
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM %s WHERE %s = %d"),
+                                       {QString::fromLatin1(list.Table), QString::fromLatin1(list.KeyField), qint64(key)}));
     MarkChanged();
+    (this->*list.Load)();
 }
 
 void TxpQualifDemandEditForm::AddPracticeButtonClick()
 {
-    if (editListRow(QStringLiteral("tmp_q_pract"), QStringLiteral("q_practice_id"), 0, [this](TxpEditForm *F) {
-            F->setParam(QStringLiteral("LEVEL"), ProgramKind);
-            F->setParam(QStringLiteral("fgoslevel"), StandardGeneration);
-            F->GetParamManager()->SetParam(QStringLiteral("AllowedCIDs"), BuildAllowedCIDs());
-        }))
-        LoadPractices();
+    editListRow(TWorkList::Practices, 0);
 }
 
 void TxpQualifDemandEditForm::EditPracticeButtonClick()
 {
-    const qint32 key = focusedKey(GridDemandPractice, q_practice_id_Column);
-    if (key == 0)
-        return;
-    if (editListRow(QStringLiteral("tmp_q_pract"), QStringLiteral("q_practice_id"), key, [this](TxpEditForm *F) {
-            F->setParam(QStringLiteral("LEVEL"), ProgramKind);
-            F->setParam(QStringLiteral("fgoslevel"), StandardGeneration);
-            F->GetParamManager()->SetParam(QStringLiteral("AllowedCIDs"), BuildAllowedCIDs());
-        }))
-        LoadPractices();
+    editFocusedRow(TWorkList::Practices);
 }
 
 void TxpQualifDemandEditForm::DeletePracticeButtonClick()
 {
-    const qint32 key = focusedKey(GridDemandPractice, q_practice_id_Column);
-    if (key == 0)
-        return;
-    deleteListRow(QStringLiteral("delete from tmp_q_pract where q_practice_id = "), key);
-    LoadPractices();
+    deleteFocusedRow(TWorkList::Practices);
 }
 
 void TxpQualifDemandEditForm::AddAttButtonClick()
 {
-    if (editListRow(QStringLiteral("tmp_q_att"), QStringLiteral("q_attestat_id"), 0, [this](TxpEditForm *F) {
-            F->setParam(QStringLiteral("LEVEL"), ProgramKind);
-            F->setParam(QStringLiteral("fgoslevel"), StandardGeneration);
-            F->GetParamManager()->SetParam(QStringLiteral("AllowedCIDs"), BuildAllowedCIDs());
-        }))
-        LoadAttestations();
+    editListRow(TWorkList::Attestations, 0);
 }
 
 void TxpQualifDemandEditForm::EditAttButtonClick()
 {
-    const qint32 key = focusedKey(GridDemandAttestation, q_attestat_id_Column);
-    if (key == 0)
-        return;
-    if (editListRow(QStringLiteral("tmp_q_att"), QStringLiteral("q_attestat_id"), key, [this](TxpEditForm *F) {
-            F->setParam(QStringLiteral("LEVEL"), ProgramKind);
-            F->setParam(QStringLiteral("fgoslevel"), StandardGeneration);
-            F->GetParamManager()->SetParam(QStringLiteral("AllowedCIDs"), BuildAllowedCIDs());
-        }))
-        LoadAttestations();
+    editFocusedRow(TWorkList::Attestations);
 }
 
 void TxpQualifDemandEditForm::DeleteAttButtonClick()
 {
-    const qint32 key = focusedKey(GridDemandAttestation, q_attestat_id_Column);
-    if (key == 0)
-        return;
-    deleteListRow(QStringLiteral("delete from tmp_q_att where q_attestat_id = "), key);
-    LoadAttestations();
+    deleteFocusedRow(TWorkList::Attestations);
 }
 
 void TxpQualifDemandEditForm::TSU_add_AdvGlowButtonClick()
 {
-    if (editListRow(QStringLiteral("tmp_q_tsu"), QStringLiteral("q_tsu_id"), 0, [this](TxpEditForm *F) {
-            F->setParam(QStringLiteral("LEVEL"), ProgramKind);
-            F->GetParamManager()->SetParam(QStringLiteral("AllowedCIDs"), BuildAllowedCIDs());
-        }))
-        LoadTSU();
+    editListRow(TWorkList::TSU, 0);
 }
 
 void TxpQualifDemandEditForm::TSU_edit_AdvGlowButtonClick()
 {
-    const qint32 key = focusedKey(TSU_cxTreeList, TSU_id_cxTreeListColumn);
-    if (key == 0)
-        return;
-    if (editListRow(QStringLiteral("tmp_q_tsu"), QStringLiteral("q_tsu_id"), key, [this](TxpEditForm *F) {
-            F->setParam(QStringLiteral("LEVEL"), ProgramKind);
-            F->GetParamManager()->SetParam(QStringLiteral("AllowedCIDs"), BuildAllowedCIDs());
-        }))
-        LoadTSU();
+    editFocusedRow(TWorkList::TSU);
 }
 
 void TxpQualifDemandEditForm::TSU_del_AdvGlowButtonClick()
 {
-    const qint32 key = focusedKey(TSU_cxTreeList, TSU_id_cxTreeListColumn);
-    if (key == 0)
-        return;
-    deleteListRow(QStringLiteral(" DELETE FROM tmp_q_tsu WHERE q_tsu_id = "), key);
-    LoadTSU();
+    deleteFocusedRow(TWorkList::TSU);
 }
 
 void TxpQualifDemandEditForm::OVP_add_AdvGlowButtonClick()
 {
-    if (editListRow(QStringLiteral("tmp_q_ovp"), QStringLiteral("q_ovp_id"), 0, [this](TxpEditForm *F) {
-            F->setParam(QStringLiteral("LEVEL"), ProgramKind);
-            F->setParam(QStringLiteral("intensity_unit"), UnitHours);
-            F->GetParamManager()->SetParam(QStringLiteral("AllowedCIDs"), BuildAllowedCIDs());
-            F->GetParamManager()->SetParam(QStringLiteral("AddedCIDs"), BuildAddedCIDs());
-        }))
-        LoadOVP();
+    editListRow(TWorkList::OVP, 0);
 }
 
 void TxpQualifDemandEditForm::OVP_edit_AdvGlowButtonClick()
 {
-    const qint32 key = focusedKey(OVP_cxTreeList, OVP_id_cxTreeListColumn);
-    if (key == 0)
-        return;
-    if (editListRow(QStringLiteral("tmp_q_ovp"), QStringLiteral("q_ovp_id"), key, [this](TxpEditForm *F) {
-            F->setParam(QStringLiteral("LEVEL"), ProgramKind);
-            F->setParam(QStringLiteral("intensity_unit"), UnitHours);
-            F->GetParamManager()->SetParam(QStringLiteral("AllowedCIDs"), BuildAllowedCIDs());
-        }))
-        LoadOVP();
+    editFocusedRow(TWorkList::OVP);
 }
 
 void TxpQualifDemandEditForm::OVP_del_AdvGlowButtonClick()
 {
-    const qint32 key = focusedKey(OVP_cxTreeList, OVP_id_cxTreeListColumn);
-    if (key == 0)
-        return;
-    deleteListRow(QStringLiteral(" DELETE FROM tmp_q_ovp WHERE q_ovp_id = "), key);
-    LoadOVP();
+    deleteFocusedRow(TWorkList::OVP);
 }
 
 void TxpQualifDemandEditForm::Req_addClick()
 {
-    if (editListRow(QStringLiteral("tmp_q_req"), QStringLiteral("q_req_id"), 0,
-                    [this](TxpEditForm *F) { F->setParam(QStringLiteral("LEVEL"), ProgramKind); }))
-        LoadRequirements();
+    editListRow(TWorkList::Requirements, 0);
 }
 
 void TxpQualifDemandEditForm::Req_editClick()
 {
-    const qint32 key = focusedKey(AddReq_grid, CompReqIDColumn);
-    if (key == 0)
-        return;
-    if (editListRow(QStringLiteral("tmp_q_req"), QStringLiteral("q_req_id"), key,
-                    [this](TxpEditForm *F) { F->setParam(QStringLiteral("LEVEL"), ProgramKind); }))
-        LoadRequirements();
+    editFocusedRow(TWorkList::Requirements);
 }
 
 void TxpQualifDemandEditForm::Req_deleteClick()
 {
-    const qint32 key = focusedKey(AddReq_grid, CompReqIDColumn);
-    if (key == 0)
-        return;
-    deleteListRow(QStringLiteral(" DELETE FROM tmp_q_req WHERE q_req_id = "), key);
-    LoadRequirements();
+    deleteFocusedRow(TWorkList::Requirements);
 }
 
 // --- files -----------------------------------------------------------------------------

@@ -365,11 +365,22 @@ private:
     void buildBudgetTab();
     void buildListTabs();
     void buildFilesTab();
-    // Opens the row form of a working table; true when it saved.
-    bool editListRow(const QString &Table, const QString &KeyField, qint32 Key,
-                     const std::function<void(TxpEditForm *)> &Params);
-    qint32 focusedKey(TcxTreeList *Grid, TcxTreeListColumn *KeyColumn) const;
-    void deleteListRow(const QString &Text, qint32 Key);
+    // The lists of the working tables that row forms edit.
+    enum class TWorkList { Practices, Attestations, TSU, OVP, Requirements };
+    struct TWorkListInfo
+    {
+        TcxTreeList *Grid;
+        TcxTreeListColumn *KeyColumn;
+        const char *Table;
+        const char *KeyField;
+        void (TxpQualifDemandEditForm::*Load)();
+    };
+    TWorkListInfo workList(TWorkList List) const;
+    // The row form of a list (Key 0 adds one); the list reloads when it saved.
+    void editListRow(TWorkList List, qint32 Key);
+    qint32 focusedKey(TWorkList List) const;
+    void editFocusedRow(TWorkList List);
+    void deleteFocusedRow(TWorkList List);
     void layoutBudget();
     void updateBudgetTotalState();
     void selectYears(QStringList &Eyids, QStringList &Names);

@@ -489,6 +489,42 @@ TEST_F(SecurityJournals, TheLoginJournalCountsOwnLoginsWithoutTheKioskAndPrints)
     EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Начальная дата не может быть больше конечной"));
 }
 
+TEST_F(SecurityJournals, TheLoginJournalSortsCountsAndDatesByValueAndReloadsOnF5)
+{
+    // Ten logins against two, and a last login in February against one in March:
+    // as texts both would sort the other way round.
+    QStringList logins;
+    for (int day = 1; day <= 10; ++day)
+        logins << QStringLiteral("(98951, 0, '2026-02-%1 09:00', 0, 'AA', '1.0')").arg(day, 2, 10, QLatin1Char('0'));
+    logins << QStringLiteral("(98952, 0, '2026-03-01 09:00', 0, 'BB', '1.0')")
+           << QStringLiteral("(98952, 0, '2026-03-02 09:00', 0, 'BB', '1.0')");
+    sql(QStringLiteral("INSERT INTO people (mid, lastname, firstname, patronymic, login) VALUES "
+                       "(98951, 'Много', 'Марк', 'Маркович', 'mnogo'), (98952, 'Мало', 'Иван', 'Ильич', 'malo');"
+                       "INSERT INTO xp_login_register (mid, isparent, dateenter, isweb, frommac, version) VALUES ")
+        + logins.join(u',') + u';');
+    TxpLoginRegisterForm f;
+    f.show();
+    f.edFrom->setDate(QDate(2026, 2, 1));
+    auto column = [&](int Column) {
+        QStringList out;
+        for (int i = 0; i < f.Grid->topLevelItemCount(); ++i)
+            out << f.Grid->topLevelItem(i)->text(Column);
+        return out;
+    };
+    {
+        ModalDriver driver;
+        driver.passBusyWindows();
+        QTest::keyClick(&f, Qt::Key_F5);
+    }
+    ASSERT_EQ(column(TxpLoginRegisterForm::colLogin), (QStringList{"malo", "mnogo"}));
+    f.SortBy(TxpLoginRegisterForm::colCount);
+    EXPECT_EQ(column(TxpLoginRegisterForm::colCount), (QStringList{"2", "10"}));
+    f.SortBy(TxpLoginRegisterForm::colLast);
+    EXPECT_EQ(column(TxpLoginRegisterForm::colLast), (QStringList{"10.02.2026", "02.03.2026"}));
+    f.SortBy(TxpLoginRegisterForm::colLogin);
+    EXPECT_EQ(column(TxpLoginRegisterForm::colLogin), (QStringList{"malo", "mnogo"}));
+}
+
 } // namespace
 
 #include "SecurityJournalsTest.moc"

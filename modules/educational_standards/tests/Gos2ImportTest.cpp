@@ -237,6 +237,28 @@ TEST_F(Gos2Import, WithoutErrorsNoListIsShown)
     EXPECT_EQ(copy(), QStringLiteral("-1:Физика:100"));
 }
 
+TEST_F(Gos2Import, CellsHoldingPlaceholdersAreStoredAsTyped)
+{
+    TxpFGOS_WPOEditForm *f = open(14231);
+    ASSERT_TRUE(f);
+    // A later arg() of a statement would read these as its own placeholders.
+    const QString group = QStringLiteral("Группа 10%1 раз, %2 и %10");
+    const std::vector<QStringList> rows{{QStringLiteral("Ц%1"), QStringLiteral("Цикл %2"), QStringLiteral("C")},
+                                        {QStringLiteral("Г.%1%2%10"), group, QStringLiteral("G")},
+                                        {QStringLiteral("Г.%1.1"), QStringLiteral("Предмет %10"), QStringLiteral("30")}};
+    const TResult r = run(
+        [f, &rows] {
+            f->RunGos2Import([&rows](int Col, int Row) { return Row <= 3 ? rows[Row - 1].value(Col - 1) : QString(); });
+        },
+        false);
+    EXPECT_EQ(r.Shown, QStringList{QStringLiteral("Импортировано 1 записей.")});
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', g.discipline_group, g.discipline_index, c.dis_cycle, "
+                                    "c.dis_cycle_index) from discipline_groups g join discipline_cycles c on "
+                                    "c.dis_cycle_id = g.dis_cycle_id where g.discipline_index like 'Г.%'")),
+              group + QStringLiteral(" (импорт)|Г.%1%2%10|ЦИКЛ %2 (импорт)|Ц%1"));
+    EXPECT_EQ(copy(), QStringLiteral("-1:Предмет %10 (импорт):30"));
+}
+
 TEST_F(Gos2Import, AnEmptyFilterWarnsAndAFailureStillDropsTheErrorTable)
 {
     TxpFGOS_WPOEditForm *f = open(14231);

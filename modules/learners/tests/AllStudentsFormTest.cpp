@@ -44,6 +44,7 @@
 #include <set>
 
 void registerLearnersModule(xp::TModuleRegistry &Registry);
+void registerDataExchangeModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -97,6 +98,9 @@ protected:
         const QString error = db().errorOf(QString::fromUtf8(ListFixture));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         EditFormRegistry().Clear();
+        // The person-usage checks the shell wires: the table rules of
+        // another suite of this program may ask for them.
+        registerDataExchangeModule(m_modules);
         registerLearnersModule(m_modules);
         SetAccessService(&m_access);
         m_mid = xpApp().GetUserInfo()->Mid;

@@ -88,6 +88,17 @@ TEST_F(AllStudentsQuery, TheBaseConditionListsLearnersOrTheCategoryByName)
     EXPECT_EQ(listed(BaseCondition(QStringLiteral("Курсант' or '1'='1"))), QString());
 }
 
+TEST_F(AllStudentsQuery, TheTeacherLabelKeepsACaptionHoldingPlaceholders)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("insert into groupname (gid, name, class_teacher) values (9941, '9941', 9934);")),
+              QString());
+    // A later arg() of the statement would read these as its own placeholders.
+    const QString caption = QStringLiteral("Куратор 10%1 раз, %2 и %10: ");
+    EXPECT_EQ(value(xp::all_students::TeacherLabelSql(caption, QStringLiteral("class_teacher"), 9941)),
+              caption + QStringLiteral("Громов Пётр Ильич"));
+    EXPECT_EQ(value(xp::all_students::TeacherLabelSql(caption, QStringLiteral("class_teacher"), 9942)), caption.trimmed());
+}
+
 TEST_F(AllStudentsQuery, CompletenessCountsTheFieldSetOfTheFile)
 {
     const struct {

@@ -337,6 +337,57 @@ TEST_F(GroupHistoryGrid, ARowMovedToAnotherYearTakesItsTermsAndPlaceAndMeetsAppr
     EXPECT_EQ(f->PageControl->currentWidget(), f->tsHistory);
 }
 
+TEST_F(GroupHistoryGrid, ARowMovedToAnotherYearTakesThePeriodsOfTheGroupsStudyPlan)
+{
+    // 9711 entered in 2023/2024 (intake 9611) in specialty 9621. Its own
+    // approved plan comes before the general one; a draft counts for
+    // nothing. Plan terms are numbered from the intake's first term on:
+    // 1 and 2 fall in 2023/2024, 3 in 2024/2025.
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "insert into studyyears (syid, number, name, school_year) values (9611, '2023', '2023', 9005);"
+                                 "insert into militaryprofession (mpid, name) values (9621, 'Связь');"
+                                 "insert into qualif_demands (q_demand_id, mpid) values (9631, 9621);"
+                                 "insert into curriculum (idcurriculum, q_demand_id) values (9641, 9631);"
+                                 "insert into termslist (tlid, number) values (9651, '1'), (9652, '2'), (9653, '3');"
+                                 "insert into term_limits (id, trmid, period_start, period_finish) values"
+                                 " (9203, 9108, '2023-09-15', '2024-01-20'), (9204, 9108, '2023-10-01', '2024-01-31');"
+                                 "insert into studyplans (id, title, idcurriculum, syid, status, is_general) values"
+                                 " (9661, 'Общий', 9641, 9611, 1, true), (9662, 'Группы 242', 9641, 9611, 1, false),"
+                                 " (9663, 'Проект', 9641, 9611, 0, false);"
+                                 "insert into studyplan_groups (studyplan_id, group_id) values (9662, 9711), (9663, 9711);"
+                                 "insert into studyplan_terms (studyplan, tlid, trimid) values"
+                                 " (9661, 9651, 9204), (9661, 9652, null),"
+                                 " (9662, 9653, null), (9662, 9652, null), (9662, 9651, 9203),"
+                                 " (9663, 9651, null);"
+                                 "update groupname set syid = 9611, f_militaryprofession = 9621 where gid = 9711;"))
+                    .isEmpty());
+    const auto moved = [this](qint32 Gid) {
+        TxpGroupUserEditForm *f = open(Gid);
+        EXPECT_TRUE(f);
+        if (!f)
+            return QString();
+        TcxTreeListNode *n = focus(f, 1);
+        f->HistoryGridFocusedNodeChanged(n);
+        n->setValue(f->hSchoolYearNameColumn->ItemIndex(), QStringLiteral("2023/2024"));
+        f->HistoryYearChanged();
+        const THistoryData *d = data(n);
+        return QStringLiteral("%1/%2:%3/%4 %5 | %6/%7:%8/%9 %10")
+            .arg(d->Term1)
+            .arg(d->Limit1)
+            .arg(d->Start1.toString(Qt::ISODate), d->Finish1.toString(Qt::ISODate), cell(n, f->hTermnameColumn))
+            .arg(d->Term2)
+            .arg(d->Limit2)
+            .arg(d->Start2.toString(Qt::ISODate), d->Finish2.toString(Qt::ISODate), cell(n, f->hTerm2nameColumn));
+    };
+    EXPECT_EQ(moved(9711), QStringLiteral("9108/9203:2023-09-15/2024-01-20 15.09.2023-20.01.2024 | "
+                                          "9109/0:2024-02-01/2024-06-30 01.02.2024-30.06.2024"));
+    // Another group of the intake and specialty takes the general plan.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("update groupname set syid = 9611, f_militaryprofession = 9621 where gid = 9712"))
+                    .isEmpty());
+    EXPECT_EQ(moved(9712), QStringLiteral("9108/9204:2023-10-01/2024-01-31 01.10.2023-31.01.2024 | "
+                                          "9109/0:2024-02-01/2024-06-30 01.02.2024-30.06.2024"));
+}
+
 // 9720 is a subgroup of 9711 for discipline 9801.
 const char *const PickerFixture =
     "insert into people (mid, lastname, firstname, patronymic) values (9511, 'Яковлев', 'Ян', 'Ильич'),"

@@ -320,6 +320,45 @@ TEST_F(FileOldGrades, FinalGradesOfClosedSheetsAndOwnGradesFillTheMatrix)
     EXPECT_EQ(cell(f, f->GradesGrid->GetFirstNode(), "c00_02_GradesGridColumn"), QStringLiteral("4"));
 }
 
+TEST_F(FileOldGrades, OldGradesAreTypedOnlyInAFileTheUserMayChange)
+{
+    load(QString::fromUtf8(OldGradesFixture));
+    const auto editing = [](TxpKadryEditForm *F) {
+        return F->GradesGrid->OptionsData().contains(TcxTreeDataOption::tlEditing);
+    };
+    struct Case
+    {
+        const char *Label;
+        bool ReadOnly, SelfView;
+    };
+    for (const Case &c : {Case{"editable", false, false}, Case{"read-only", true, false}, Case{"own file", true, true}}) {
+        SCOPED_TRACE(c.Label);
+        TxpKadryEditForm *f = nullptr;
+        std::unique_ptr<QWidget> own;
+        if (c.SelfView) {
+            xp::TFormRequest request;
+            request.Name = QStringLiteral("TxpKadryEditForm");
+            request.KeyValue = 9631;
+            request.SelfView = true;
+            own.reset(m_modules.FindForm(request.Name)->Create(request));
+            f = qobject_cast<TxpKadryEditForm *>(own.get());
+            ASSERT_TRUE(f);
+            f->CloseWithoutQuestion = true;
+        } else {
+            f = open(9631, [&c](TxpKadryEditForm *F) { F->ReadOnly = c.ReadOnly; });
+            ASSERT_TRUE(f);
+        }
+        EXPECT_EQ(editing(f), !c.ReadOnly) << "after showing";
+        f->PageControl->setCurrentWidget(f->GradesTabSheet);
+        ASSERT_TRUE(f->GradesGrid->GetFirstNode());
+        EXPECT_EQ(editing(f), !c.ReadOnly) << "after loading the grades";
+        f->SaveButton->setEnabled(false);
+        f->GradesGridEdited();
+        EXPECT_EQ(f->SaveButton->isEnabled(), !c.ReadOnly);
+        EXPECT_EQ(f->GradesGrid->property("Tag").toInt(), c.ReadOnly ? 0 : 1);
+    }
+}
+
 TEST_F(FileOldGrades, TheHoursOfADisciplineAreItsUnitsAndHoursByTheStandardsGeneration)
 {
     // 231 studies by a curriculum of the demand of its specialty: tactics 4 units.

@@ -708,12 +708,16 @@ TEST_F(AllTeachersForm, ANewFileOpensEmptyOrFromAChosenLearnerAndRefreshesOnlyWh
     m_form->OpenPersonalFile();
     EXPECT_EQ(picks, 1);
     EXPECT_EQ(TRecordingKadryForm::Seen.size(), 1) << "a cancelled pick opens nothing";
-    // Saved: the list reloads (a row added meanwhile shows).
+    // A row added meanwhile shows only once a file was saved: closing
+    // without saving leaves the list as it was.
     db().errorOf(QStringLiteral("INSERT INTO teachers (mid, cid) VALUES (9810, -1); "
                                 "UPDATE xp_personal_file SET workstatus = 'Работает' WHERE mid = 9810"));
-    TRecordingKadryForm::SaveOnShow = true;
     m_form->AddButton->click();
     EXPECT_EQ(TRecordingKadryForm::Seen.value(1), QStringLiteral("0|0|9810|Личное дело. Добавление."));
+    EXPECT_EQ(ids().count(9910), 0u);
+    TRecordingKadryForm::SaveOnShow = true;
+    m_form->AddButton->click();
+    EXPECT_EQ(TRecordingKadryForm::Seen.value(2), QStringLiteral("0|0|9810|Личное дело. Добавление."));
     EXPECT_EQ(ids().count(9910), 1u);
 }
 

@@ -119,6 +119,12 @@ TEST_F(CheckStaff, TheFindingsHideTheServiceColumnsAndAFailingQueryKeepsTheRows)
     m_form->bRefresh->click();
     EXPECT_EQ(findingIds(), (QStringList{"1", "2", "3", "4"}));
     EXPECT_EQ(visibleColumns(), (QStringList{"id", "name"}));
+    // The rows are numbered.
+    EXPECT_TRUE(m_form->dbgCheck->rowNumbersVisible());
+    QList<int> numbers;
+    for (int r = 0; r < m_form->Findings()->recordCount(); ++r)
+        numbers << m_form->dbgCheck->RowNumber(r);
+    EXPECT_EQ(numbers, (QList<int>{1, 2, 3, 4}));
     // An empty prefix hides nothing.
     choose(3);
     m_form->bRefresh->click();
@@ -151,6 +157,10 @@ TEST_F(CheckStaff, TheTemplateTakesTheValuesExactlyInOnePass)
         m_form->dbgCheck->setCurrentRecord(c.Record);
         EXPECT_EQ(m_form->FillTemplate(c.Template, QStringLiteral("##")), c.Statement) << c.Template.toStdString();
     }
+    // A marker of letters, written in either case.
+    m_form->dbgCheck->setCurrentRecord(0);
+    EXPECT_EQ(m_form->FillTemplate(QStringLiteral("id = FLDidfld or fldIDFld"), QStringLiteral("fld")),
+              QStringLiteral("id = 1 or 1"));
     for (const auto &[text, marker] : std::vector<std::pair<QString, QString>>{
              {QStringLiteral("id = ##id"), QStringLiteral("##")},
              {QStringLiteral("id = 1"), QString()},

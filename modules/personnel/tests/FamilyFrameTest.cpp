@@ -251,6 +251,10 @@ TEST_F(FamilyFrames, SaveCopiesEveryMemberToTheOtherPerson)
               QStringLiteral("Елена|Жена|0|0;Илья|Отец|Полковник|1|1"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file_family where mid = 9501")),
               QStringLiteral("2"));
+    // Onto the person the members came from nothing is copied: they are his already.
+    f->Save(9501);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file_family where mid = 9501")),
+              QStringLiteral("2"));
 }
 
 TEST_F(FamilyFrames, TheMemberFormsListsAndSwitches)

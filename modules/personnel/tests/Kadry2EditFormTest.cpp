@@ -34,6 +34,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTabWidget>
 
@@ -822,6 +823,31 @@ TEST_F(Kadry2EditForm, ADismissalBlocksTheAccountAndReleasesThePosts)
                                "block_mid, date_blocked > '2001-01-01', password = ")
                 + QStringLiteral("'") + password + QStringLiteral("') from people where mid = 9304")),
               QStringLiteral("0|9309|t|t"));
+}
+
+TEST_F(Kadry2EditForm, ABlockThatFailsLeavesTheRolesOfTheOpenAccount)
+{
+    TxpKadry2EditForm *f = open(9404);
+    ASSERT_TRUE(f);
+    // Only the block itself is refused; the person's own post goes through.
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "CREATE FUNCTION kadry_test_refuse_block() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$ BEGIN RAISE EXCEPTION 'блокировка отклонена'; END $$; "
+                                 "CREATE TRIGGER kadry_test_refuse_block BEFORE UPDATE ON people FOR EACH ROW "
+                                 "WHEN (OLD.mid = 9304 AND NEW.blocked = 1) EXECUTE FUNCTION kadry_test_refuse_block();"))
+                    .isEmpty());
+    const auto drop = qScopeGuard([] {
+        db().errorOf(QStringLiteral("DROP TRIGGER kadry_test_refuse_block ON people; "
+                                    "DROP FUNCTION kadry_test_refuse_block();"));
+    });
+    f->cxWorkStatus->setCurrentIndex(1);
+    set(f->Table, "WorkStatus", QStringLiteral("Уволен"));
+    f->SaveButton->click();
+    EXPECT_TRUE(errors().join(u'\n').contains(QStringLiteral("блокировка отклонена"))) << errors().join(u'\n').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select workstatus from xp_personal_file where mid = 9304")), QStringLiteral("Уволен"));
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', (select count(*) from permission2mid where mid = 9304), "
+                               "coalesce(blocked, 0), coalesce(block_mid, 0)) from people where mid = 9304")),
+              QStringLiteral("2|0|0"));
 }
 
 TEST_F(Kadry2EditForm, AStatusWithoutAnItemSavesOnlyAsAnArchivedRecord)

@@ -1,9 +1,11 @@
 // The vacations and privileges frames against the real data service, on a
 // small host page: loading, the replace-all saves, the row checks against
-// the birth date, the digits-only days column.
+// the birth date, the digits-only days column, and a frame whose load
+// failed in the staff file's collection.
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
+#include "AdvGlowButton.h"
 #include "cxTreeList.h"
 #include "otpuskframeunit.h"
 #include "privelegeframeunit.h"
@@ -260,6 +262,47 @@ INSTANTIATE_TEST_SUITE_P(
                       PrivilegeCase{"beforeBirth", "Льгота", "08.09.1990", "Дата документа меньше даты рождения", false},
                       PrivilegeCase{"onBirthday", "Льгота", "09.09.1990", "", false}),
     [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(LeaveFrames, AFrameWhoseLoadFailedNeverSavesAndReadsAgainWhenShownAgain)
+{
+    file->SetKeyFilter(QStringLiteral("9451"));
+    file->SetActive(true);
+    TPersFrameCollection frames(host.get(), pages);
+    const auto stored = [this] {
+        return scalar(QStringLiteral("select string_agg(concat_ws('|', \"Type\", dayscount), ';' order by xp_key) "
+                                     "from xp_teacher_otpusk where mid = 9401"));
+    };
+    const QString before = stored();
+    const auto typeRow = [](TOtpuskFrame *F, const QString &Type) {
+        F->AddRow->click();
+        TcxTreeListNode *added = F->OtpuskGrid->GetFocusedNode();
+        ASSERT_TRUE(added);
+        set(added, F->OtpuskTypeColumn, Type);
+    };
+    // The read fails: the frame stands on its tab with an empty grid.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("alter table xp_teacher_otpusk rename to xp_teacher_otpusk_away")).isEmpty());
+    EXPECT_ANY_THROW(frames.GetFrame<TOtpuskFrame>(9401, false, nullptr, file.get(), tab, tab, {}));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("alter table xp_teacher_otpusk_away rename to xp_teacher_otpusk")).isEmpty());
+    ASSERT_EQ(frames.Frames.size(), 1);
+    auto *f = qobject_cast<TOtpuskFrame *>(frames.Frames.first());
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->Loaded);
+    typeRow(f, QStringLiteral("Учебный"));
+    EXPECT_TRUE(f->Modified);
+    frames.SaveAll(9401);
+    EXPECT_EQ(stored(), before) << "the person's rows are not replaced by the empty grid's";
+
+    // Shown again: the person's rows are read, and a row added now joins them.
+    EXPECT_EQ(frames.GetFrame<TOtpuskFrame>(9401, false, nullptr, file.get(), tab, tab, {}), f);
+    EXPECT_TRUE(f->Loaded);
+    int rows = 0;
+    for (TcxTreeListNode *n = f->OtpuskGrid->GetFirstNode(); n; n = n->GetNext())
+        ++rows;
+    EXPECT_EQ(rows, 2);
+    typeRow(f, QStringLiteral("Учебный"));
+    frames.SaveAll(9401);
+    EXPECT_EQ(stored(), QStringLiteral("Дополнительный|10;Основной|45;Учебный|0"));
+}
 
 TEST_F(LeaveFrames, ValidateShowsTheTabFocusesTheCellAndWarns)
 {

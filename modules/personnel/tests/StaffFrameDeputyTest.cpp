@@ -6,6 +6,7 @@
 
 #include "AdvGlowButton.h"
 #include "ModalDriver.h"
+#include "PgTestDatabase.h"
 #include "QStringPrintTo.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
@@ -589,6 +590,39 @@ TEST_F(StaffDeputyForm, AppointingAfterAFinishedSubstitutionStartsAfreshAndAddsA
     EXPECT_EQ(slot(9402), QStringLiteral("Врио:9201:2030-03-01:-:9982"));
     EXPECT_EQ(history(), QStringLiteral("9402:0:9203:2020-01-10:2020-02-10:9981:Врид:,"
                                         "9402:0:9201:2030-03-01:-:9982:Врио:"));
+}
+
+TEST_F(StaffDeputyForm, ARefusedPostOfTheSlotLeavesItsHistoryAsItWas)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "UPDATE division_personnel SET deputy_type = 'Врио', deputy_mid = 9203, "
+                                 "deputy_date_start = '2026-01-10', deputy_orderid = 9981 WHERE dpid = 9402;"
+                                 "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, orderid, deputy_type) "
+                                 "VALUES (9402, 0, 9203, '2026-01-10', 9981, 'Врио')"))
+                    .isEmpty());
+    const QString before = history();
+    const QString row = slot(9402);
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("division_personnel"), QStringLiteral("INSERT OR UPDATE"),
+                                            QStringLiteral("отказано в записи"));
+        open(9402, 1, [](TxpDeputyEditForm *f) {
+            f->edDate->setDate(QDate(2026, 2, 20));
+            f->SaveButton->click();
+            EXPECT_FALSE(f->Accepted);
+            f->CloseWithoutQuestion = true;
+        });
+        ASSERT_FALSE(m_dialogs.calls().isEmpty()) << "the refusal reaches the error box";
+        EXPECT_TRUE(m_dialogs.calls().last().texts.join(u'|').contains(QStringLiteral("отказано в записи")));
+    }
+    EXPECT_EQ(history(), before);
+    EXPECT_EQ(slot(9402), row);
+    // Without the refusal the same save ends the substitution in both.
+    open(9402, 1, [](TxpDeputyEditForm *f) {
+        f->edDate->setDate(QDate(2026, 2, 20));
+        f->SaveButtonClick();
+    });
+    EXPECT_EQ(slot(9402), QStringLiteral("Врио:9203:2026-01-10:2026-02-20:9981"));
+    EXPECT_EQ(history(), QStringLiteral("9402:0:9203:2026-01-10:2026-02-20:9981:Врио:"));
 }
 
 TEST_F(StaffDeputy, AnOrderNamesItsUnitsOrNone)

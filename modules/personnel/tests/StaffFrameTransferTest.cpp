@@ -74,6 +74,23 @@ protected:
                 texts << seen.text;
         return texts;
     }
+    // Every stored staff row of both divisions but the given ones, in full.
+    QString storedRowsBut(const QList<qint32> &Left)
+    {
+        QStringList keys;
+        for (qint32 k : Left)
+            keys << QString::number(k);
+        return scalar(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), sdid, positionid, "
+                                     "coalesce(mid, 0), coalesce(rate, -1), pos_overlay, coalesce(date::text, '-'), "
+                                     "coalesce(orderid, 0), coalesce(deputy_mid, 0), coalesce(deputy_date_end::text, '-')), "
+                                     "',' ORDER BY dpid) FROM division_personnel WHERE dpid NOT IN (%1)")
+                          .arg(keys.join(u',')));
+    }
+    static void outTo(TxpPersonnelEditForm *f)
+    {
+        TxpPersonnelEditForm::SetTag(f->edStructureOutUnit, 9951);
+        f->edStructureOutUnit->setText(QStringLiteral("Вектор"));
+    }
     static std::function<void(TxpPersonnelEditForm *)> to(int Kind, qint32 Unit, qint32 Row, const char *Rate)
     {
         return [=](TxpPersonnelEditForm *f) {
@@ -110,10 +127,12 @@ TEST_F(StaffTransfer, InsideTheUnitTheTargetIsSplitTheRowLeftIsVacantAndTheDeput
               QStringLiteral("9402:-1:0:100:f:-1:2030-03-01,9408:-1:9202:50:t:1:2030-03-01,9501:9408:-1:50:f:-1:-"));
     EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9408))->mid, 9202);
     EXPECT_TRUE(m_frame->RowOf(m_frame->FindNodeById(9402))->IsVacant());
+    const QString others = storedRowsBut({9402, 9408, 9501});
     m_frame->ApplyChanges();
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(mid, 0), rate) FROM division_personnel "
                                     "WHERE dpid IN (9402, 9408) ORDER BY dpid")),
               QStringLiteral("0:100"));
+    EXPECT_EQ(storedRowsBut({9402, 9408, 9501}), others);
     EXPECT_EQ(stored(9301).contains(QStringLiteral("9408:50:9202")), true) << stored(9301).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', name, osnovanie, datebeginstag, post, structpodr, sdid, positionid, "
                                     "idorder, is_overlay) FROM xp_teacher_stag WHERE mid = 9202")),
@@ -235,23 +254,57 @@ TEST_F(StaffTransfer, ATransferOutEndsTheHoldersDeputyOnTheTransferDate)
                                             "deputy_date_start = '2020-01-10', deputy_orderid = 9981 WHERE dpid = 9402"))
                     .isEmpty());
     load(9301);
-    const QStringList texts = move(m_frame->PersonnelEditButton1, 9402,
-                                   [](TxpPersonnelEditForm *f) {
-                                       TxpPersonnelEditForm::SetTag(f->edStructureOutUnit, 9951);
-                                       f->edStructureOutUnit->setText(QStringLiteral("Вектор"));
-                                   },
-                                   {QStringLiteral("Ок")});
+    const QStringList texts = move(m_frame->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Ок")});
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Замещение \"Титов П.С. ВРИО с 10.01.2020")) &&
                 texts[0].endsWith(QStringLiteral("\" будет прекращено той же датой")))
         << texts[0].toStdString();
     EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9402")),
               QStringLiteral("9203:2030-03-01"));
+    const QString others = storedRowsBut({9402});
     m_frame->ApplyChanges();
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM division_personnel "
                                     "WHERE dpid = 9402")),
               QStringLiteral("9203:2030-03-01"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT workstatus FROM xp_personal_file WHERE mid = 9202")),
+              QStringLiteral("Переведен к новому месту службы"));
+    // The row left is vacant at its full rate; nobody else lost a post.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(mid, 0), rate, coalesce(date::text, '-')) "
+                                    "FROM division_personnel WHERE dpid = 9402")),
+              QStringLiteral("0:100:-"));
+    EXPECT_EQ(storedRowsBut({9402}), others);
+}
+
+TEST_F(StaffTransfer, ATransferOutOfAPartsHolderWithADeputyMergesThatPartAndTouchesNoOtherRow)
+{
+    // The half-rate part 9403 (Титов) has a deputy; a vacant half part of
+    // the same post lies beside it.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE division_personnel SET deputy_type = 'ВРИО', deputy_mid = 9201, "
+                                            "deputy_date_start = '2020-01-10', deputy_orderid = 9981 WHERE dpid = 9403;"
+                                            "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, orderid, "
+                                            "deputy_type) VALUES (9403, 0, 9201, '2020-01-10', 9981, 'ВРИО');"
+                                            "INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, rate, "
+                                            "pos_overlay) VALUES (9410, 9402, 9301, 9102, NULL, 50, false)"))
+                    .isEmpty());
+    load(9301);
+    const QString others = storedRowsBut({9403, 9410});
+    const QStringList texts = move(m_frame->PersonnelEditButton1, 9403, outTo, {QStringLiteral("Ок")});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Замещение \"Морозов А.П. ВРИО с 10.01.2020"))) << texts[0].toStdString();
+    // In the work table already: the part left went into the vacant one.
+    EXPECT_EQ(m_frame->FindNodeById(9403), nullptr);
+    ASSERT_TRUE(m_frame->FindNodeById(9410));
+    EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9410))->rate_percent, 100);
+    EXPECT_TRUE(m_frame->RowOf(m_frame->FindNodeById(9410))->IsVacant());
+    m_frame->ApplyChanges();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, 0), rate), "
+                                    "',' ORDER BY dpid) FROM division_personnel WHERE dpid IN (9403, 9410)")),
+              QStringLiteral("9410:9402:0:100"));
+    EXPECT_EQ(storedRowsBut({9403, 9410}), others);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', mid, date_start, date_end) FROM deputy_history "
+                                    "WHERE id_position = 9403")),
+              QStringLiteral("9201:2020-01-10:2030-03-01"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT workstatus FROM xp_personal_file WHERE mid = 9203")),
               QStringLiteral("Переведен к новому месту службы"));
 }
 
@@ -314,11 +367,7 @@ TEST_F(StaffTransfer, LessonsAfterTheDateAreClearedOnlyWithTheOwnersSaveOrKeptWi
                                  "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid) VALUES "
                                  "(9951, 9901, 2, 1, 9961, 9971, ARRAY[9202, 9201]);"))
                     .isEmpty());
-    auto out = [](TxpPersonnelEditForm *f) {
-        TxpPersonnelEditForm::SetTag(f->edStructureOutUnit, 9951);
-        f->edStructureOutUnit->setText(QStringLiteral("Вектор"));
-    };
-    const QStringList kept = move(m_frame->PersonnelEditButton1, 9402, out, {QStringLiteral("Нет")});
+    const QStringList kept = move(m_frame->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Нет")});
     ASSERT_EQ(kept.size(), 1);
     EXPECT_TRUE(kept[0].startsWith(QStringLiteral("Невозможно перевести сотрудника, поскольку он включен в список (")) &&
                 kept[0].endsWith(QStringLiteral("). Очистить расписание?")))
@@ -326,7 +375,7 @@ TEST_F(StaffTransfer, LessonsAfterTheDateAreClearedOnlyWithTheOwnersSaveOrKeptWi
     EXPECT_TRUE(m_frame->Pending().isEmpty());
     EXPECT_EQ(m_frame->RowOf(m_frame->FindNodeById(9402))->mid, 9202);
 
-    move(m_frame->PersonnelEditButton1, 9402, out, {QStringLiteral("Да")});
+    move(m_frame->PersonnelEditButton1, 9402, outTo, {QStringLiteral("Да")});
     // The owner not saved yet (or cancelled): the lessons are still hers.
     EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(teacher_mid, '/') FROM qdm_schedule WHERE sheid = 9951")),
               QStringLiteral("9202/9201"));

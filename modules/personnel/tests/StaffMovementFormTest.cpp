@@ -138,20 +138,28 @@ TEST_F(StaffMovement, CreationFillsTheReasonsAndSetUpShowsTheActionsPanel)
 
 TEST_F(StaffMovement, TheFormIsAsHighAsItsVisiblePanels)
 {
-    for (const auto &[action, slot] : {std::pair{0, 9405}, std::pair{1, 9402}, std::pair{2, 9402}, std::pair{3, 9402}}) {
-        auto m = form(action, slot);
-        int expected = m->SaveButton->sizeHint().height();
-        if (m->StatusBar1 && m->StatusBar1->isVisibleTo(m.get()))
-            expected += m->StatusBar1->sizeHint().height();
-        // The rate panel moved into the transfer panel counts with it, not twice.
-        for (QWidget *w : {static_cast<QWidget *>(m->OrderPanel), static_cast<QWidget *>(m->PositionPanel),
-                           static_cast<QWidget *>(m->pRate), static_cast<QWidget *>(m->PnlHire),
-                           static_cast<QWidget *>(m->PnlFire), static_cast<QWidget *>(m->PnlTransfer),
-                           static_cast<QWidget *>(m->PnlTransferOut)})
-            if (w->isVisibleTo(m.get()) && w->parentWidget() != m->PnlTransfer)
-                expected += w->sizeHint().height();
-        EXPECT_EQ(m->height(), expected) << action;
+    // Order 76 and position 88 always; rate 96 with hire 48; dismissal 64;
+    // transfer 132, with the rate moved into it 228 (counted once); transfer
+    // out 68. The buttons stand under the panels. Dismissal after the
+    // transfer: the rate stays in the transfer panel, which is hidden.
+    struct Case
+    {
+        int Action;
+        qint32 Slot;
+        int Panels;
+    };
+    std::unique_ptr<TxpPersonnelEditForm> again;
+    for (const Case &c : {Case{0, 9405, 76 + 88 + 96 + 48}, Case{1, 9402, 76 + 88 + 64},
+                          Case{2, 9402, 76 + 88 + 228}, Case{3, 9402, 76 + 88 + 68}}) {
+        auto m = form(c.Action, c.Slot);
+        ASSERT_FALSE(m->StatusBar1 && m->StatusBar1->isVisibleTo(m.get()));
+        EXPECT_EQ(m->height(), c.Panels + m->SaveButton->sizeHint().height()) << c.Action;
+        if (c.Action == 2)
+            again = std::move(m);
     }
+    again->Action = 1;
+    again->SetupAction();
+    EXPECT_EQ(again->height(), 76 + 88 + 64 + again->SaveButton->sizeHint().height());
 }
 
 TEST_F(StaffMovement, APresetOrderStaysAndAClearedOneGoes)

@@ -2,6 +2,7 @@
 
 #include "DateUtils.h"
 #include "Format.h"
+#include "ModuleSql.h"
 #include "Field.h"
 #include "StringList.h"
 #include "Utf8.h"
@@ -31,14 +32,12 @@
 
 namespace {
 
-TxpDataModule &ktDm() { return *xpDataModule(); }
-
 // A statement run at once, logged first when a log is given.
 void ktRun(TStringList *Log, const QString &Sql)
 {
     if (Log)
         Log->Add(Sql);
-    ktDm().ExecuteSQL(Sql);
+    dataModule().ExecuteSQL(Sql);
 }
 
 // An insert ending in "returning id as new_id"; the new key.
@@ -47,7 +46,7 @@ qint32 ktInsert(TStringList *Log, const QString &Sql)
     if (Log)
         Log->Add(Sql);
     QVariant v;
-    ktDm().GetValueFromSQL(v, Sql);
+    dataModule().GetValueFromSQL(v, Sql);
     return v.toInt();
 }
 
@@ -96,15 +95,15 @@ void KTMaket::Load(TxpFindIndicatorForm *Progress)
         return;
     progress = Progress;
     {
-        const std::unique_ptr<TqdmQuery> q =
-            ktDm().CreateDataSetFromSQL(QStringLiteral("select name, educationlevel from xp_kt_maket where id=%1").arg(id));
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+            QStringLiteral("select name, educationlevel from xp_kt_maket where id=%1").arg(id));
         q->First();
         if (!q->Eof()) {
             name = q->FieldByName(u"name")->AsString();
             educationlevel = q->FieldByName(u"educationlevel")->AsInteger();
         }
     }
-    const std::unique_ptr<TqdmQuery> q = ktDm().CreateDataSetFromSQL(
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         QStringLiteral("select id, name from xp_kt_tab where id_xp_kt_maket=%1 order by d_order").arg(id));
     int n = 0;
     for (q->First(); !q->Eof(); q->Next()) {
@@ -261,7 +260,7 @@ void KTTab::Load()
         maket->ShowProgress(0, name);
     const qint32 mpid = Mpid();
     {
-        const std::unique_ptr<TqdmQuery> q = ktDm().CreateDataSetFromSQL(
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
             QStringLiteral(
                 "select p.*, q.query as query_text, q.arguments, d.id as prj_id, d.value as prj_val, "
                 "d.value_id as prj_val_id, case p.id_xp_kt_tab when %1 then p.d_order else c.block_order end  as sort_order "
@@ -295,7 +294,7 @@ void KTTab::Load()
                 maket->RegisterLink(p->link_name, p);
         }
     }
-    const std::unique_ptr<TqdmQuery> q = ktDm().CreateDataSetFromSQL(
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         QStringLiteral(
             "select t.*, coalesce((select min(g.id) from xp_kt_table_group_row g where g.kt_table=t.id and g.is_root "
             "and g.id_parent is null and coalesce(g.mpid,0)=%2),0) as top_group, "
@@ -786,8 +785,8 @@ QString KTParagraph::UpdateStatement() const
                           "sign_visible=%6, value_visible=%7, new_line=%8, query=%9, query_id=%10, link_name=%11, "
                           "value_type=%12 where id=%13; ")
         .arg(ktInt(TabId()), ktInt(order), ktStr(ptext), ktStr(sign), ktBool(ptext_visible), ktBool(sign_visible),
-             ktBool(value_visible), ktBool(new_line), ktStr(query))
-        .arg(ktInt(query_id), ktStr(link_name), ktInt(value_type), ktInt(id));
+             ktBool(value_visible), ktBool(new_line), ktStr(query), ktInt(query_id), ktStr(link_name),
+             ktInt(value_type), ktInt(id));
 }
 
 QString KTParagraph::DeleteStatement() const
@@ -856,8 +855,8 @@ void KTParagraph::Insert(TStringList *Log)
                                       "value_visible, new_line, query, query_id, link_name, value_type) values "
                                       "(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, %12) returning id as new_id")
                            .arg(ktInt(TabId()), ktInt(order), ktStr(ptext), ktStr(sign), ktBool(ptext_visible),
-                                ktBool(sign_visible), ktBool(value_visible), ktBool(new_line), ktStr(query))
-                           .arg(ktInt(query_id), ktStr(link_name), ktInt(value_type)));
+                                ktBool(sign_visible), ktBool(value_visible), ktBool(new_line), ktStr(query),
+                                ktInt(query_id), ktStr(link_name), ktInt(value_type)));
     dataId = ktInsert(Log, QStringLiteral("insert into xp_kt_paragraph_data (kt_paragraph, mpid, value, value_id) values "
                                           "(%1, %2, %3, %4) returning id as new_id")
                                .arg(ktInt(ktUnmarked(id)), ktInt(Mpid()), ktStr(value), ktInt(value_id)));
@@ -874,9 +873,10 @@ bool KTParagraph::SaveQuery(TStringList *List)
 
 bool KTParagraph::ValuedMpids(QString &Codes)
 {
-    ktDm().GetStringFromSQL(Codes, QStringLiteral("select string_agg(mpid::character varying,',') as codes from  "
-                                                  "xp_kt_paragraph_data where kt_paragraph=%1 and (value<>'' or value_id<>0) ")
-                                       .arg(ktUnmarked(id)));
+    dataModule().GetStringFromSQL(Codes, QStringLiteral("select string_agg(mpid::character varying,',') as codes from  "
+                                                        "xp_kt_paragraph_data where kt_paragraph=%1 and (value<>'' or "
+                                                        "value_id<>0) ")
+                                             .arg(ktUnmarked(id)));
     return !Codes.isEmpty();
 }
 
@@ -932,7 +932,7 @@ void KTParagraph::RefreshDependents()
 
 void KTParagraph::Load()
 {
-    const std::unique_ptr<TqdmQuery> q = ktDm().CreateDataSetFromSQL(
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         QStringLiteral("select p.*, q.query as query_text, q.arguments, d.value as prj_val, d.value_id as prj_val_id "
                        "from xp_kt_paragraph p left join xp_kt_query q on q.id=p.query_id "
                        "left join xp_kt_paragraph_data d on d.kt_paragraph=p.id and d.mpid=%1 where p.id=%2")
@@ -990,8 +990,7 @@ QString KTTable::UpdateStatement() const
     return QStringLiteral("update xp_kt_table set name=%1, id_xp_kt_tab=%2, d_order=%3, count_columns=%4, have_group=%5, "
                           "use_maket=%6, depth=%7, sign=%8, ptext_visible=%9, sign_visible=%10 where id=%11; ")
         .arg(ktStr(ptext), ktInt(TabId()), ktInt(order), ktInt(count_columns), ktBool(depth > 0), ktBool(true), ktInt(depth),
-             ktStr(sign), ktBool(ptext_visible))
-        .arg(ktBool(sign_visible), ktInt(id));
+             ktStr(sign), ktBool(ptext_visible), ktBool(sign_visible), ktInt(id));
 }
 
 void KTTable::Save(TStringList *Log)
@@ -1086,7 +1085,7 @@ void KTTable::MarkProtected()
 
 bool KTTable::ValuedMpids(QString &Codes)
 {
-    ktDm().GetStringFromSQL(
+    dataModule().GetStringFromSQL(
         Codes, QStringLiteral("select string_agg(distinct g.mpid::character varying,',') as codes from xp_kt_table_group_row g "
                               "where g.kt_table=%1 and (coalesce(g.name,'')<>'' or g.value_id>0 or exists (select 1 from "
                               "xp_kt_tablerow r join xp_kt_tablerow_value v on v.id_xp_tablerow=r.id "
@@ -1165,7 +1164,7 @@ void KTTable::LinkChanged(const QString &Name)
 
 void KTTable::LoadColumns()
 {
-    const std::unique_ptr<TqdmQuery> q = ktDm().CreateDataSetFromSQL(
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         QStringLiteral("select h.*,q.query,q.arguments from xp_kt_column_header h  left join xp_kt_query q on q.id=h.query_id "
                        "where h.id_xp_kt_table=%1 order by d_order")
             .arg(ktUnmarked(id)));
@@ -1189,7 +1188,7 @@ void KTTable::LoadGroupLevels()
 {
     for (int l = 1; l <= depth; ++l)
         new KTTableGroupDesc(l, this);
-    const std::unique_ptr<TqdmQuery> q = ktDm().CreateDataSetFromSQL(
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         QStringLiteral("SELECT g.*,q.query as query_text,q.arguments FROM xp_kt_table_group_desc g left join xp_kt_query q "
                        "on q.id=g.query_id WHERE g.id_kt_table=%1 and level>0 ORDER BY level ")
             .arg(ktUnmarked(id)));
@@ -1364,8 +1363,8 @@ void KTColumnHeader::Insert(TStringList *Log)
                                       "link_name, field_type, multivalue, width) values (%1, %2, %3, %4, %5, %6, %7, %8, %9, %10) "
                                       "returning id as new_id")
                            .arg(ktStr(name), ktInt(order), ktInt(table ? table->id : 0), ktStr(query), ktInt(query_id),
-                                ktBool(query_id != 0), ktStr(link_name), ktInt(kind), BoolToSqlStr(multivalue))
-                           .arg(width));
+                                ktBool(query_id != 0), ktStr(link_name), ktInt(kind), BoolToSqlStr(multivalue),
+                                ktInt(width)));
 }
 
 void KTColumnHeader::Update(TStringList *Log)
@@ -1377,7 +1376,8 @@ void KTColumnHeader::Update(TStringList *Log)
         return;
     }
     if (!deleted)
-        ktRun(Log, QStringLiteral("update xp_kt_column_header set %1 where id=%2; ").arg(Columns(true, true)).arg(id));
+        ktRun(Log, QStringLiteral("update xp_kt_column_header set %1 where id=%2; ")
+                       .arg(Columns(true, true), ktInt(id)));
     else
         ktRun(Log, QStringLiteral("delete from xp_kt_column_header where id=%1; ").arg(id));
 }
@@ -1387,7 +1387,8 @@ bool KTColumnHeader::SaveQuery(TStringList *List)
     if (id < 1)
         return false;
     ktCollect(List, deleted ? QStringLiteral("delete from xp_kt_column_header where id=%1; ").arg(id)
-                            : QStringLiteral("update xp_kt_column_header set %1 where id=%2; ").arg(Columns(false, true)).arg(id));
+                            : QStringLiteral("update xp_kt_column_header set %1 where id=%2; ")
+                                  .arg(Columns(false, true), ktInt(id)));
     return true;
 }
 
@@ -1396,13 +1397,14 @@ void KTColumnHeader::LoadListValues()
     // Selected by the table: the rows right under the root group row belong
     // to no stored level.
     TStringList items;
-    ktDm().SetItemsFromSQL(&items,
-                           QStringLiteral("select 0 as id, v.value from xp_kt_tablerow_value v  join xp_kt_tablerow r on "
-                                          "r.id=v.id_xp_tablerow   join xp_kt_table_group_row g on g.id=r.id_xp_kt_table_group_row "
-                                          "   where g.kt_table=%1 and v.d_order=%2  group by v.value order by v.value ")
-                               .arg(table ? ktUnmarked(table->id) : 0)
-                               .arg(order),
-                           false, false);
+    dataModule().SetItemsFromSQL(&items,
+                                 QStringLiteral("select 0 as id, v.value from xp_kt_tablerow_value v  join xp_kt_tablerow r on "
+                                                "r.id=v.id_xp_tablerow   join xp_kt_table_group_row g on "
+                                                "g.id=r.id_xp_kt_table_group_row "
+                                                "   where g.kt_table=%1 and v.d_order=%2  group by v.value order by v.value ")
+                                     .arg(table ? ktUnmarked(table->id) : 0)
+                                     .arg(order),
+                                 false, false);
     listValues = items.toStringList();
 }
 
@@ -1548,7 +1550,7 @@ bool KTTableGroupDesc::SaveQuery(TStringList *List)
 void KTTableGroupDesc::LoadListValues()
 {
     TStringList items;
-    ktDm().SetItemsFromSQL(
+    dataModule().SetItemsFromSQL(
         &items, QStringLiteral("select 0 as id, name from xp_kt_table_group_row where group_id=%1 group by name order by name; ")
                     .arg(ktUnmarked(id)),
         false, false);
@@ -1585,7 +1587,7 @@ void KTTableGroupRow::LoadChildren()
     const qint32 tableId = table ? ktUnmarked(table->id) : 0;
     const qint32 mpid = table ? table->Mpid() : 0;
     {
-        const std::unique_ptr<TqdmQuery> q = ktDm().CreateDataSetFromSQL(
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
             QStringLiteral("select * from xp_kt_table_group_row where id_parent=%1 and kt_table=%2 and coalesce(mpid,0)=%3  "
                            "order by d_order")
                 .arg(id)
@@ -1602,7 +1604,7 @@ void KTTableGroupRow::LoadChildren()
         for (KTTableGroupRow *c : std::as_const(loaded))
             c->LoadChildren();
     }
-    const std::unique_ptr<TqdmQuery> q = ktDm().CreateDataSetFromSQL(
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         QStringLiteral("select * from xp_kt_tablerow where id_xp_kt_table_group_row=%1 order by d_order").arg(id));
     QList<KTRow *> loaded;
     for (q->First(); !q->Eof(); q->Next())
@@ -1813,7 +1815,7 @@ KTRow::~KTRow() { qDeleteAll(values); }
 void KTRow::LoadValues()
 {
     KTTable *table = groupRow ? groupRow->table : nullptr;
-    const std::unique_ptr<TqdmQuery> q = ktDm().CreateDataSetFromSQL(
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         QStringLiteral("select v.id, v.d_order, v.value,v.id_ref_table, v.id_ref_list from xp_kt_tablerow r  join "
                        "xp_kt_tablerow_value v on v.id_xp_tablerow=r.id where r.id=%1 order by v.d_order")
             .arg(id));
@@ -1957,7 +1959,7 @@ void KTRow::ComputeValue(KTColumnHeader *Column, const QString &Text)
                 sql.replace(ph, QString::number(GetValue(c)->id_ref_table));
         }
     QString result;
-    ktDm().GetStringFromSQL(result, sql);
+    dataModule().GetStringFromSQL(result, sql);
     GetValue(Column)->value = result;
 }
 

@@ -60,5 +60,7 @@ bool TKTQueryEditForm::ValidateData()
         ShowWarning(QStringLiteral("Введите текст запроса"));
         result = false;
     }
+    // The base save writes the record only when it was accepted.
+    Accepted = result;
     return result;
 }

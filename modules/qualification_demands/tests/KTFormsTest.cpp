@@ -88,6 +88,50 @@ TEST_F(KTForms, QueryValidationRunsBothChecks)
     }
 }
 
+TEST_F(KTForms, QuerySaveWritesTheRecordAndARefusedOneWritesNothing)
+{
+    xp::TModuleRegistry registry;
+    registerQualificationDemandsModule(registry);
+    xp::testing::TestModuleShell shell(&registry);
+    m_boxes->passBusyWindows();
+    const auto stored = [this](int Id) {
+        return scalar(QStringLiteral("select concat_ws('|', name, arguments, query) from xp_kt_query where id=%1").arg(Id));
+    };
+    // Opens the record (0: a new one), types the texts and presses "Сохранить".
+    const auto save = [](int Id, const char *Name, const char *Arguments, const char *Query) {
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_kt_query"), QStringLiteral("id"), nullptr, QString(), Id);
+        auto *form = qobject_cast<TKTQueryEditForm *>(ref.get());
+        EXPECT_TRUE(form && form->ShowIfUnlocked());
+        if (!form)
+            return std::pair{false, 0};
+        form->edtName->setText(QString::fromUtf8(Name));
+        form->cxDBTextEdit2->setText(QString::fromUtf8(Arguments));
+        form->edtQuery->setPlainText(QString::fromUtf8(Query));
+        form->SaveButton->click();
+        return std::pair{!form->isVisible(), form->ID.toInt()};
+    };
+
+    const QString before = scalar(QStringLiteral("select count(*) from xp_kt_query"));
+    const auto [newClosed, id] = save(0, "Дисциплины", "spec, k", "select cid as id, title from courses where {&k}>0");
+    EXPECT_TRUE(newClosed);
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(stored(id), QStringLiteral("Дисциплины|spec, k|select cid as id, title from courses where {&k}>0"));
+
+    const auto [editClosed, same] = save(id, "Курсы", "spec", "select 1");
+    EXPECT_TRUE(editClosed);
+    EXPECT_EQ(same, id);
+    EXPECT_EQ(stored(id), QStringLiteral("Курсы|spec|select 1"));
+
+    // A refused save keeps the form open and the row as it was.
+    warnings();
+    expectBoxes(1);
+    const bool refusedClosed = save(id, "Пусто", "x", "  \r\n ").first;
+    EXPECT_FALSE(refusedClosed);
+    EXPECT_TRUE(warnings().contains(QStringLiteral("Введите текст запроса")));
+    EXPECT_EQ(stored(id), QStringLiteral("Курсы|spec|select 1"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) - %1 from xp_kt_query").arg(before)), QStringLiteral("1"));
+}
+
 TEST_F(KTForms, RangeDialogAcceptsEqualValuesAndRefusesADescendingRange)
 {
     struct Case

@@ -272,5 +272,65 @@ TEST_F(KTPersistence, ValuedMpidsOfAParagraphAndOfATable)
     EXPECT_EQ(codes, QString());
 }
 
+TEST_F(KTPersistence, TextsHoldingPlaceholdersAreStoredAsTyped)
+{
+    // A later arg() of a statement would read these as its own placeholders.
+    const QString text = QStringLiteral("скидка 10%1 раз, %2 и %10");
+    KTMaket m(15601);
+    m.Load();
+    KTTab *tab = m.GetTab(0);
+    auto *note = dynamic_cast<KTParagraph *>(tab->GetBlock(2));
+    auto *table = dynamic_cast<KTTable *>(tab->GetBlock(3));
+    ASSERT_TRUE(note && table && note->id == 15623 && table->id == 15641);
+    note->ptext = text;
+    note->sign = text + QStringLiteral(" (подпись)");
+    note->query = text + QStringLiteral(" (параметры)");
+    note->MarkChanged();
+    table->ptext = text;
+    table->sign = text + QStringLiteral(" (подпись)");
+    table->columns[1]->name = text;
+    table->columns[1]->query = text + QStringLiteral(" (запрос)");
+    table->MarkChanged();
+    auto *added = new KTParagraph(tab, 0, 0, 5);
+    added->ptext = text;
+    added->sign = text + QStringLiteral(" (подпись)");
+    added->link_name = text + QStringLiteral(" (связь)");
+    auto *column = new KTColumnHeader(table, 0, 40);
+    column->name = text;
+    column->query = text + QStringLiteral(" (запрос)");
+    column->width = 70;
+    m.Save();
+    ASSERT_GT(added->id, 0);
+    ASSERT_GT(column->id, 0);
+
+    struct Case
+    {
+        const char *statement;
+        QString sql, expected;
+    } cases[] = {
+        {"update of a paragraph", QStringLiteral("select concat_ws('|', ptext, sign, query, query_id, value_type) "
+                                                 "from xp_kt_paragraph where id=15623"),
+         QStringLiteral("%1|%1 (подпись)|%1 (параметры)|0|1").arg(text)},
+        {"insert of a paragraph",
+         QStringLiteral("select concat_ws('|', id_xp_kt_tab, d_order, ptext, sign, link_name, value_type) "
+                        "from xp_kt_paragraph where id=%1")
+             .arg(added->id),
+         QStringLiteral("15611|5|%1|%1 (подпись)|%1 (связь)|0").arg(text)},
+        {"update of a table", QStringLiteral("select concat_ws('|', name, sign, ptext_visible, sign_visible) "
+                                             "from xp_kt_table where id=15641"),
+         QStringLiteral("%1|%1 (подпись)|t|f").arg(text)},
+        {"update of a column", QStringLiteral("select concat_ws('|', name, sql_query, d_order, width) "
+                                              "from xp_kt_column_header where id=15652"),
+         QStringLiteral("%1|%1 (запрос)|2|80").arg(text)},
+        {"insert of a column",
+         QStringLiteral("select concat_ws('|', name, sql_query, d_order, id_xp_kt_table, width) "
+                        "from xp_kt_column_header where id=%1")
+             .arg(column->id),
+         QStringLiteral("%1|%1 (запрос)|40|15641|70").arg(text)},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(scalar(c.sql), c.expected) << c.statement;
+}
+
 } // namespace
 } // namespace ktpersisttest

@@ -7,6 +7,7 @@
 
 #include "PgTestDatabase.h"
 #include "TZexApplication.h"
+#include "educational_standards/xpFGOS_WPOImport.h"
 #include "office_auto.h"
 #include "xpFileDialogs.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -157,6 +158,31 @@ TEST_F(QualifDemandImportTest, BothImportsFindOrCreateTheRowsAndListWhatTheyCann
                                  "топография (импорт)'")),
               QStringLiteral("14561|Б1.О.05"));
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM competence_codes WHERE compet_code = ''")), QStringLiteral("1"));
+}
+
+TEST_F(QualifDemandImportTest, ACompetenceCodeHoldingPlaceholdersIsStoredAsTyped)
+{
+    TxpQualifDemandEditForm *f = open(14701);
+    // A later arg() of the statement would read these as its own placeholders.
+    const QString code = QStringLiteral("ПК-%1, %2 и %10");
+    const std::vector<QStringList> rows{
+        {QStringLiteral("Ц%1"), QStringLiteral("Цикл"), QStringLiteral("C")},
+        {QStringLiteral("Ц%1.Г"), QStringLiteral("Группа"), QStringLiteral("G")},
+        {QStringLiteral("Ц%1.Г.1"), QStringLiteral("Предмет %2"), QStringLiteral("3"), code},
+    };
+    const QStringList errors = importErrors([f, &rows] {
+        f->runDisciplineImport(true, [&rows](int Col, int Row) {
+            return Row <= int(rows.size()) ? rows[Row - 1].value(Col - 1) : QString();
+        });
+        DropImportErrorTable();
+    });
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(sql(QStringLiteral("SELECT string_agg(concat_ws('|', k.compet_code, k.study_result, c.title), ',') FROM "
+                                 "competence_codes k JOIN courses c ON c.cid = k.cid WHERE c.course_index = 'Ц%1.Г.1'")),
+              code + QStringLiteral("|(импорт)|Предмет %2 (импорт)"));
+    EXPECT_EQ(work(QStringLiteral("select string_agg(k.compet_code, ',') from tmp_q_dd3 d join competence_codes k on "
+                                  "k.compet_code_id = d.compet_code_id where d.q_discipline_id < 0")),
+              code);
 }
 
 TEST_F(QualifDemandImportTest, CancellingTheDialogImportsNothing)

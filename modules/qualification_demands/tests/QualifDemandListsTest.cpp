@@ -211,8 +211,13 @@ TEST_F(QualifDemandListsTest, TheRowFormsGetTheirParametersAndAChangeReloadsTheL
         {&TxpQualifDemandEditForm::EditAttButtonClick, &TxpQualifDemandEditForm::GridDemandAttestation,
          &TxpQualifDemandEditForm::q_attestat_id_Column, 14751,
          QStringLiteral("14751 LEVEL=2 fgoslevel=5 intensity_unit=0 AllowedCIDs=%1 AddedCIDs=(none)").arg(allowed)},
+        {&TxpQualifDemandEditForm::AddAttButtonClick, nullptr, nullptr, 0,
+         QStringLiteral("0 LEVEL=2 fgoslevel=5 intensity_unit=0 AllowedCIDs=%1 AddedCIDs=(none)").arg(allowed)},
         {&TxpQualifDemandEditForm::TSU_add_AdvGlowButtonClick, nullptr, nullptr, 0,
          QStringLiteral("0 LEVEL=2 fgoslevel=0 intensity_unit=0 AllowedCIDs=%1 AddedCIDs=(none)").arg(allowed)},
+        {&TxpQualifDemandEditForm::TSU_edit_AdvGlowButtonClick, &TxpQualifDemandEditForm::TSU_cxTreeList,
+         &TxpQualifDemandEditForm::TSU_id_cxTreeListColumn, 14761,
+         QStringLiteral("14761 LEVEL=2 fgoslevel=0 intensity_unit=0 AllowedCIDs=%1 AddedCIDs=(none)").arg(allowed)},
         {&TxpQualifDemandEditForm::OVP_add_AdvGlowButtonClick, nullptr, nullptr, 0,
          QStringLiteral("0 LEVEL=2 fgoslevel=0 intensity_unit=36 AllowedCIDs=%1 AddedCIDs=14583").arg(allowed)},
         {&TxpQualifDemandEditForm::OVP_edit_AdvGlowButtonClick, &TxpQualifDemandEditForm::OVP_cxTreeList,
@@ -220,6 +225,9 @@ TEST_F(QualifDemandListsTest, TheRowFormsGetTheirParametersAndAChangeReloadsTheL
          QStringLiteral("14771 LEVEL=2 fgoslevel=0 intensity_unit=36 AllowedCIDs=%1 AddedCIDs=(none)").arg(allowed)},
         {&TxpQualifDemandEditForm::Req_addClick, nullptr, nullptr, 0,
          QStringLiteral("0 LEVEL=2 fgoslevel=0 intensity_unit=0 AllowedCIDs=(none) AddedCIDs=(none)")},
+        {&TxpQualifDemandEditForm::Req_editClick, &TxpQualifDemandEditForm::AddReq_grid,
+         &TxpQualifDemandEditForm::CompReqIDColumn, 14781,
+         QStringLiteral("14781 LEVEL=2 fgoslevel=0 intensity_unit=0 AllowedCIDs=(none) AddedCIDs=(none)")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Seen.toStdString());

@@ -49,6 +49,37 @@ QString studyPlanDateLiteral(const QDate &Date)
     return Date.isValid() ? SqlDateLiteral(xp::dateToDays(Date)) : QStringLiteral("NULL");
 }
 
+// The columns a term row has both when loaded and when generated from the RUP.
+TTermInterval studyPlanTerm(TqdmQuery &Q)
+{
+    TTermInterval t;
+    t.TlId = Q.FieldByName(QStringLiteral("tlid"))->AsInteger();
+    t.EyId = Q.FieldByName(QStringLiteral("eyid"))->AsInteger();
+    t.Name = Q.FieldByName(QStringLiteral("name"))->AsString();
+    t.Course = Q.FieldByName(QStringLiteral("course"))->AsInteger();
+    t.Term = Q.FieldByName(QStringLiteral("term"))->AsInteger();
+    t.RupDays = Q.FieldByName(QStringLiteral("rup_days"))->AsInteger();
+    return t;
+}
+
+// The process columns an interval row has both when loaded and when generated.
+TDateInterval studyPlanInterval(TqdmQuery &Q)
+{
+    TDateInterval i;
+    i.QualifProcess = Q.FieldByName(QStringLiteral("qpid"))->AsInteger();
+    i.EyId = Q.FieldByName(QStringLiteral("eyid"))->AsInteger();
+    i.TlId = Q.FieldByName(QStringLiteral("tlid"))->AsInteger();
+    i.Hours = Q.FieldByName(QStringLiteral("hours"))->AsInteger();
+    i.Units = float(Q.FieldByName(QStringLiteral("units"))->AsFloat());
+    i.RupStart = Q.FieldByName(QStringLiteral("q_start"))->AsInteger();
+    i.RupLength = Q.FieldByName(QStringLiteral("q_duration"))->AsInteger();
+    i.ProcessId = Q.FieldByName(QStringLiteral("pid"))->AsInteger();
+    i.ProcessName = Q.FieldByName(QStringLiteral("name"))->AsString();
+    i.Color = Q.FieldByName(QStringLiteral("color"))->AsInteger();
+    i.SummaryGroup = Q.FieldByName(QStringLiteral("summary_group"))->AsInteger();
+    return i;
+}
+
 // The school-year terms from the admission year's school year on, numbered
 // 1, 2, ... by their school year's start and their own (%1:d the year).
 const char *const StudyPlanSchoolTermsSQL =
@@ -439,14 +470,8 @@ void TStudyPlanEditForm::LoadTerms()
             "WHERE StrToInt(tl.\"number\") BETWEEN 1 AND b.n ORDER BY StrToInt(tl.\"number\")"),
         {key, CurriculumId()}));
     for (; !q->Eof(); q->Next()) {
-        TTermInterval t;
+        TTermInterval t = studyPlanTerm(*q);
         t.Id = q->FieldByName(QStringLiteral("id"))->AsInteger();
-        t.TlId = q->FieldByName(QStringLiteral("tlid"))->AsInteger();
-        t.EyId = q->FieldByName(QStringLiteral("eyid"))->AsInteger();
-        t.Name = q->FieldByName(QStringLiteral("name"))->AsString();
-        t.Course = q->FieldByName(QStringLiteral("course"))->AsInteger();
-        t.Term = q->FieldByName(QStringLiteral("term"))->AsInteger();
-        t.RupDays = q->FieldByName(QStringLiteral("rup_days"))->AsInteger();
         t.Start = studyPlanDate(q->FieldByName(QStringLiteral("period_start")));
         t.End = studyPlanDate(q->FieldByName(QStringLiteral("period_finish")));
         t.TeacherHours = q->FieldByName(QStringLiteral("teacher_hours"))->AsInteger();
@@ -475,21 +500,10 @@ void TStudyPlanEditForm::LoadIntervals()
                        "where pln.id=%0:d  order by date_from,date_to "),
         {qint32(xp::varToInt64(ID)), rows}));
     for (; !q->Eof(); q->Next()) {
-        TDateInterval i;
+        TDateInterval i = studyPlanInterval(*q);
         i.Id = q->FieldByName(QStringLiteral("id"))->AsInteger();
-        i.EyId = q->FieldByName(QStringLiteral("eyid"))->AsInteger();
-        i.TlId = q->FieldByName(QStringLiteral("tlid"))->AsInteger();
-        i.QualifProcess = q->FieldByName(QStringLiteral("qpid"))->AsInteger();
-        i.Hours = q->FieldByName(QStringLiteral("hours"))->AsInteger();
-        i.Units = float(q->FieldByName(QStringLiteral("units"))->AsFloat());
         i.DateFrom = studyPlanDate(q->FieldByName(QStringLiteral("date_from")));
         i.DateTo = studyPlanDate(q->FieldByName(QStringLiteral("date_to")));
-        i.ProcessId = q->FieldByName(QStringLiteral("pid"))->AsInteger();
-        i.ProcessName = q->FieldByName(QStringLiteral("name"))->AsString();
-        i.Color = q->FieldByName(QStringLiteral("color"))->AsInteger();
-        i.SummaryGroup = q->FieldByName(QStringLiteral("summary_group"))->AsInteger();
-        i.RupStart = q->FieldByName(QStringLiteral("q_start"))->AsInteger();
-        i.RupLength = q->FieldByName(QStringLiteral("q_duration"))->AsInteger();
         Intervals << i;
     }
 }
@@ -686,13 +700,7 @@ void TStudyPlanEditForm::GenerateTerms()
             "q_demand_semester qs ON qs.q_demand_id = n.q_demand_id AND qs.tlid = tl.tlid ORDER BY StrToInt(tl.\"number\")"),
         {CurriculumId()}));
     for (; !q->Eof(); q->Next()) {
-        TTermInterval t;
-        t.TlId = q->FieldByName(QStringLiteral("tlid"))->AsInteger();
-        t.EyId = q->FieldByName(QStringLiteral("eyid"))->AsInteger();
-        t.Name = q->FieldByName(QStringLiteral("name"))->AsString();
-        t.Course = q->FieldByName(QStringLiteral("course"))->AsInteger();
-        t.Term = q->FieldByName(QStringLiteral("term"))->AsInteger();
-        t.RupDays = q->FieldByName(QStringLiteral("rup_days"))->AsInteger();
+        TTermInterval t = studyPlanTerm(*q);
         t.Start = BaseTermDate(t.Term, t.Course, false);
         t.End = BaseTermDate(t.Term, t.Course, true);
         Terms << t;
@@ -709,18 +717,7 @@ void TStudyPlanEditForm::GenerateIntervals()
                        "= %d ORDER BY ey.number, StrToInt(tl.\"number\"), qp.week_start, qp.day_of_week"),
         {CurriculumId()}));
     for (; !q->Eof(); q->Next()) {
-        TDateInterval i;
-        i.QualifProcess = q->FieldByName(QStringLiteral("qpid"))->AsInteger();
-        i.EyId = q->FieldByName(QStringLiteral("eyid"))->AsInteger();
-        i.TlId = q->FieldByName(QStringLiteral("tlid"))->AsInteger();
-        i.Hours = q->FieldByName(QStringLiteral("hours"))->AsInteger();
-        i.Units = float(q->FieldByName(QStringLiteral("units"))->AsFloat());
-        i.RupStart = q->FieldByName(QStringLiteral("q_start"))->AsInteger();
-        i.RupLength = q->FieldByName(QStringLiteral("q_duration"))->AsInteger();
-        i.ProcessId = q->FieldByName(QStringLiteral("pid"))->AsInteger();
-        i.ProcessName = q->FieldByName(QStringLiteral("name"))->AsString();
-        i.Color = q->FieldByName(QStringLiteral("color"))->AsInteger();
-        i.SummaryGroup = q->FieldByName(QStringLiteral("summary_group"))->AsInteger();
+        TDateInterval i = studyPlanInterval(*q);
         const QDate start = BaseTermDate(q->FieldByName(QStringLiteral("term"))->AsInteger(), q->FieldByName(QStringLiteral("course"))->AsInteger(),
                                          false);
         if (start.isValid()) {

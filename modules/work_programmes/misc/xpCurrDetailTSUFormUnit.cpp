@@ -39,32 +39,16 @@ using xp::curriculum_plan::RoundTo;
 
 namespace {
 
-TAdvGlowButton *tsuButton(QWidget *Parent, QHBoxLayout *Row, const char *Name, const QString &Caption)
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setText(Caption);
-    Row->addWidget(b);
-    return b;
-}
-
 const char *const kTsuBands[] = {"", "Трудоемкость", "", "Распределение учебного времени по видам учебных занятий", "",
                                  "Распределение учебного времени по курсам и семестрам"};
 
-const QString kTsuModifiedQuestion = QStringLiteral("Данные были изменены. Сохранить изменения?");
-
 } // namespace
 
-TxpCurrDetailTSUForm::TxpCurrDetailTSUForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+TxpCurrDetailTSUForm::TxpCurrDetailTSUForm(QObject *Owner) : TxpCurriculumPlanForm(Owner, taCenter)
 {
     setObjectName(QStringLiteral("xpCurrDetailTSUForm"));
     setWindowTitle(QStringLiteral("План ТСУ"));
-    AccessGroup = QStringLiteral("Справочники");
-    auto *layout = new QVBoxLayout(ClientArea());
-    PlanGrid = new TcxTreeList(ClientArea());
-    PlanGrid->setObjectName(QStringLiteral("PlanGrid"));
-    layout->addWidget(PlanGrid, 1);
-    xp::curriculum_plan::AddBands(PlanGrid, kTsuBands);
+    makePlanGrid(kTsuBands);
     addColumn("cxTLNPPCol", QStringLiteral("№ п/п"), 0, 40);
     addColumn("cxTLDisciplCol", QStringLiteral("Наименование учебных дисциплин"), 0, 400);
     addColumn("cxTLCID", QString(), 0, 40, false);
@@ -76,37 +60,16 @@ TxpCurrDetailTSUForm::TxpCurrDetailTSUForm(QObject *Owner) : TxpForm(Owner, TDef
     addColumn("cxTLindependent_work", QStringLiteral("Самост. работа"), 4, 70);
     addColumn("cxTLTermsStub", QString(), 5, 20, false);
     lecturer->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
-    wireColumn(lecturer);
+    watchKeys(lecturer);
     PlanGrid->OptionsView()->setBands(true);
     PlanGrid->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     PlanGrid->ApplyBands(0);
     PlanGridLoaded();
 
-    auto *buttons = new QHBoxLayout;
-    RefreshButton = tsuButton(ClientArea(), buttons, "RefreshButton", QStringLiteral("Обновить"));
-    Export_AdvGlowButton = tsuButton(ClientArea(), buttons, "Export_AdvGlowButton", QStringLiteral("Экспорт в эл. таблицу"));
-    buttons->addStretch();
-    OkButton = tsuButton(ClientArea(), buttons, "OkButton", QStringLiteral("Сохранить"));
-    CancelButton = tsuButton(ClientArea(), buttons, "CancelButton", QStringLiteral("Закрыть"));
-    CancelButton->setProperty("cancel", true);
-    layout->addLayout(buttons);
-
-    connect(OkButton, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("OkButtonClick"), [this] { OkButtonClick(); }); });
-    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
-    connect(RefreshButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { RefreshButtonClick(); }); });
-    connect(Export_AdvGlowButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("Export_AdvGlowButtonClick"), [this] { Export_AdvGlowButtonClick(); }); });
-    PlanGrid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *column, bool &allow) {
-        Guard(QStringLiteral("PlanGridEditing"), [&] { PlanGridEditing(column, allow); });
-    });
-    PlanGrid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *column) {
-        Guard(QStringLiteral("PlanGridEdited"), [&] { PlanGridEdited(PlanGrid->GetFocusedNode(), column); });
-    });
+    makeButtons();
     PlanGrid->setOnCustomDrawDataCell([this](TcxCustomTreeList *, QPainter &p, TcxTreeListEditCellViewInfo *v, bool &d) {
         PlanGridCustomDrawDataCell(p, v, d);
     });
-    m_keyFilter = new xp::TCellKeyFilter(PlanGrid, [this](QChar &Key) { PlanGridKeyPress(Key); });
     resize(1200, 640);
     FinishCreate();
 }
@@ -114,29 +77,6 @@ TxpCurrDetailTSUForm::TxpCurrDetailTSUForm(QObject *Owner) : TxpForm(Owner, TDef
 TxpCurrDetailTSUForm::~TxpCurrDetailTSUForm()
 {
     FormDestroy();
-}
-
-TcxTreeListColumn *TxpCurrDetailTSUForm::addColumn(const char *Name, const QString &Caption, int Band, int Width, bool Visible)
-{
-    TcxTreeListColumn *c = PlanGrid->CreateColumn(PlanGrid->Bands().GetItem(Band));
-    c->setName(QString::fromLatin1(Name));
-    c->Caption()->setText(Caption);
-    c->Caption()->setMultiline(true);
-    c->Caption()->setAlignHorz(taCenter);
-    c->DataBinding()->setValueType(QStringLiteral("String"));
-    c->setVisible(Visible);
-    c->setWidth(Width);
-    if (Band > 0)
-        c->Properties()->Alignment()->setHorz(taCenter);
-    return c;
-}
-
-void TxpCurrDetailTSUForm::wireColumn(TcxTreeListColumn *Column)
-{
-    // The key filter sits on the cell editor itself.
-    Column->Properties()->setOnInitEditor([this](TcxTreeListNode *, TcxTreeListColumn *, IcxTreeColumnInterface *) {
-        m_keyFilter->Watch(PlanGrid->Editor());
-    });
 }
 
 void TxpCurrDetailTSUForm::PlanGridLoaded()
@@ -151,32 +91,15 @@ void TxpCurrDetailTSUForm::PlanGridLoaded()
 
 void TxpCurrDetailTSUForm::FormCreate()
 {
-    TxpForm::FormCreate();
-    TypeColumns.clear();
+    TxpCurriculumPlanForm::FormCreate();
     YearBands.clear();
     TermBands.clear();
     TermColumns.clear();
-    Modified = false;
 }
 
 void TxpCurrDetailTSUForm::FormDestroy()
 {
     removeDynamic();
-}
-
-void TxpCurrDetailTSUForm::SetAccess()
-{
-    TxpForm::SetAccess();
-    if (OpenReadOnly)
-        ReadOnly = true;
-    OkButton->setEnabled(!ReadOnly);
-    if (ReadOnly)
-        PlanGrid->setOptionsData(TcxTreeDataOptions{});
-}
-
-bool TxpCurrDetailTSUForm::DecimalHours() const
-{
-    return !(GenGos < QLatin1String("3"));
 }
 
 // --- columns and bands made at loading -----------------------------------------------
@@ -202,7 +125,7 @@ void TxpCurrDetailTSUForm::BuildDynamicColumns(const QString &Caption1, const QS
     TxpDataModule &dm = dataModule();
     auto numberColumn = [this](TcxTreeListBand *Band, const QString &Name, const QString &Caption, qint64 Tag, int Width) {
         TcxTreeListColumn *c = xp::curriculum_plan::AddHoursColumn(PlanGrid, Band, Name, Caption, Tag, Width, taCenter);
-        wireColumn(c);
+        watchKeys(c);
         return c;
     };
     {
@@ -257,25 +180,9 @@ void TxpCurrDetailTSUForm::BuildDynamicColumns(const QString &Caption1, const QS
 
 // --- loading --------------------------------------------------------------------------
 
-QString TxpCurrDetailTSUForm::formatValue(const QVariant &Value) const
+QString TxpCurrDetailTSUForm::DecimalText(double Value) const
 {
-    if (xp::varIsEmptyOrNull(Value))
-        return QString();
-    bool ok = false;
-    const double v = Value.toString().trimmed().toDouble(&ok);
-    if (!ok)
-        return QString();
-    if (GenGos == QLatin1String("2"))
-        return QString::number(qint64(std::llround(v)));
-    return NumberText(RoundTo(v, 1));
-}
-
-bool TxpCurrDetailTSUForm::isTypeColumn(const TcxTreeListColumn *Column) const
-{
-    for (const TcxTreeListColumn *c : TypeColumns)
-        if (c == Column)
-            return true;
-    return false;
+    return NumberText(RoundTo(Value, 1));
 }
 
 int TxpCurrDetailTSUForm::termKind(const TcxTreeListColumn *Column) const
@@ -401,25 +308,6 @@ void TxpCurrDetailTSUForm::PlanGridEditing(TcxTreeListColumn *Column, bool &Allo
     Modified = true;
 }
 
-void TxpCurrDetailTSUForm::PlanGridKeyPress(QChar &Key)
-{
-    xp::curriculum_plan::HoursKey(Key, DecimalHours());
-}
-
-double TxpCurrDetailTSUForm::cellNumber(TcxTreeListNode *Node, TcxTreeListColumn *Column) const
-{
-    if (!Node || !Column)
-        return 0;
-    const QVariant v = Node->getValue(Column->ItemIndex());
-    if (xp::varIsEmptyOrNull(v))
-        return 0;
-    QString t = v.toString().trimmed();
-    t.replace(QLatin1Char(','), QLatin1Char('.'));
-    bool ok = false;
-    const double d = t.toDouble(&ok);
-    return ok ? RoundTo(d, 4) : 0;
-}
-
 // Kind 0: the lesson types; 1 and 2: the term columns with a teacher and of self-study.
 double TxpCurrDetailTSUForm::rowSum(TcxTreeListNode *Node, int Kind) const
 {
@@ -486,28 +374,18 @@ void TxpCurrDetailTSUForm::PlanGridEdited(TcxTreeListNode *Node, TcxTreeListColu
     if (cid == 0 || !(typeColumn || kind != 0 || Column == cxTLwith_lecturer))
         return;
     const QVariant raw = Node->getValue(Column->ItemIndex());
-    QString text = xp::varIsEmptyOrNull(raw) ? QString() : raw.toString().trimmed();
-    if (DecimalHours()) {
-        text.replace(QLatin1Char(','), QLatin1Char('.'));
-        text.replace(QLocale().decimalPoint(), QStringLiteral("."));
-        static const QRegularExpression decimal(QStringLiteral("^([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
-        if (!text.isEmpty() && !decimal.match(text).hasMatch()) {
-            ShowWarning(QStringLiteral("Недопустимый символ."));
-            return;
-        }
-    } else {
-        static const QRegularExpression wholeNumber(QStringLiteral("^[0-9]+$"));
-        if (!text.isEmpty() && !wholeNumber.match(text).hasMatch()) {
-            ShowWarning(QStringLiteral("Недопустимый символ."));
-            return;
-        }
+    QString text = xp::varIsEmptyOrNull(raw) ? QString() : raw.toString();
+    bool empty = false;
+    double value = 0;
+    if (!parseHours(text, empty, value)) {
+        ShowWarning(QStringLiteral("Недопустимый символ."));
+        return;
     }
     const QString message = CheckEditedValue(Node, Column, text);
     if (!message.isEmpty()) {
         ShowWarning(message);
         return;
     }
-    const double value = text.toDouble();
     // Only the number parsed above reaches the SQL text.
     const QString literal = text.isEmpty() ? QStringLiteral("null") : FloatToSqlStr(value);
     const QString key = QString::number(cid);
@@ -583,20 +461,13 @@ void TxpCurrDetailTSUForm::PlanGridCustomDrawDataCell(QPainter &Canvas, TcxTreeL
 
 // --- saving, refresh, export ----------------------------------------------------------
 
-void TxpCurrDetailTSUForm::saveBatches()
+void TxpCurrDetailTSUForm::SavePlan()
 {
-    if (PlanGrid->EditorVisible())
-        PlanGrid->setEditorMode(false);
-    auto *progress = new TxpFindIndicatorForm();
-    progress->SetTitle(QStringLiteral("Сохранение..."));
-    progress->show();
-    QCoreApplication::processEvents();
+    const auto progress = showSaving();
     PlanGrid->BeginUpdate();
-    auto finish = qScopeGuard([this, progress] {
+    auto finish = qScopeGuard([this] {
         if (PlanGrid->IsUpdating())
             PlanGrid->EndUpdate();
-        progress->close();
-        delete progress;
     });
     TxpDataModule &dm = dataModule();
     const QString key = QString::number(CurriculumId);
@@ -634,13 +505,13 @@ void TxpCurrDetailTSUForm::saveBatches()
 
 void TxpCurrDetailTSUForm::OkButtonClick()
 {
-    saveBatches();
+    SavePlan();
     close();
 }
 
 void TxpCurrDetailTSUForm::RefreshButtonClick()
 {
-    if (Modified && ConfirmYesNo(kTsuModifiedQuestion))
+    if (Modified && ConfirmYesNo(QStringLiteral("Данные были изменены. Сохранить изменения?")))
         OkButtonClick();
     dataModule().ExecuteSQL(QStringLiteral("select xp_fill_curriculum_tsu_new(") + QString::number(CurriculumId) +
                             QStringLiteral(");"));
@@ -648,43 +519,9 @@ void TxpCurrDetailTSUForm::RefreshButtonClick()
     Modified = false;
 }
 
-void TxpCurrDetailTSUForm::Export_AdvGlowButtonClick()
+QString TxpCurrDetailTSUForm::ExportSheetName(const QString &FileName) const
 {
-    if (PlanGrid->Root()->GetCount() == 0)
-        return;
-    if (!SaveDialog)
-        SaveDialog = new QFileDialog(this);
-    const QString fileName = ChooseSpreadsheetFileName(SaveDialog, windowTitle());
-    if (fileName.isEmpty())
-        return;
-    TcxTreeListExportHelper exporter(PlanGrid);
-    exporter.SaveToFile(QFileInfo(fileName).fileName(), fileName);
-}
-
-void TxpCurrDetailTSUForm::CancelButtonClick()
-{
-    close();
-}
-
-void TxpCurrDetailTSUForm::FormClose()
-{
-    if (Modified && ConfirmYesNo(kTsuModifiedQuestion))
-        saveBatches();
-}
-
-void TxpCurrDetailTSUForm::closeEvent(QCloseEvent *Event)
-{
-    // A save that failed keeps the form open with its edits.
-    bool done = false;
-    Guard(QStringLiteral("FormClose"), [this, &done] {
-        FormClose();
-        done = true;
-    });
-    if (!done) {
-        Event->ignore();
-        return;
-    }
-    TxpForm::closeEvent(Event);
+    return QFileInfo(FileName).fileName();
 }
 
 void registerCurrDetailTSUForm(xp::TModuleRegistry &Registry)

@@ -56,7 +56,7 @@ QWidget *practiceButtonRow(QWidget *Parent, std::initializer_list<QPushButton *>
 
 } // namespace
 
-TxpCurriculumPracticeEditForm::TxpCurriculumPracticeEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
+TxpCurriculumPracticeEditForm::TxpCurriculumPracticeEditForm(QObject *Owner) : TxpProgrammeEditForm(Owner)
 {
     buildUi();
     FinishCreate();
@@ -247,7 +247,7 @@ void TxpCurriculumPracticeEditForm::buildMainPage()
         h->addWidget(sbScanUpload);
         h->addWidget(sbScanDelete);
         h->addWidget(sbScanDownload);
-        add(QStringLiteral("Подписанный экземпляр"), w);
+        add(QStringLiteral("Подписанный документ"), w);
     }
     WhoChangeLabel = new QLabel(MainPage);
     WhoChangeLabel->setObjectName(QStringLiteral("WhoChangeLabel"));

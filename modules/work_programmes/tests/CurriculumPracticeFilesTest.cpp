@@ -13,6 +13,8 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -60,6 +62,35 @@ protected:
     const QString m_scan = QStringLiteral("curriculum-practice\\5851\\scan\\");
     QTemporaryDir m_dir;
 };
+
+// The caption of the grid row that holds the editor (directly or in a row widget).
+QString practiceFilesRowCaption(QWidget *Editor)
+{
+    for (QWidget *w = Editor; w && w->parentWidget(); w = w->parentWidget()) {
+        auto *grid = qobject_cast<QGridLayout *>(w->parentWidget()->layout());
+        const int index = grid ? grid->indexOf(w) : -1;
+        if (index < 0)
+            continue;
+        int row = 0, column = 0, rows = 0, columns = 0;
+        grid->getItemPosition(index, &row, &column, &rows, &columns);
+        QLayoutItem *item = grid->itemAtPosition(row, 0);
+        auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+        return label ? label->text() : QString();
+    }
+    return QString();
+}
+
+TEST_F(CurriculumPracticeFiles, TheSignedDocumentIsCaptionedSoInBothEditors)
+{
+    for (const auto &[table, key] : {std::pair{"curriculum_practice", "id_curriculum_practice"},
+                                     std::pair{"curriculum_course", "id_curriculum_course"}}) {
+        TxpEditFormRef ref = CreateEditForm(QString::fromLatin1(table), QString::fromLatin1(key), nullptr, QString(), 0);
+        ASSERT_TRUE(ref) << table;
+        auto *scan = ref->findChild<QLineEdit *>(QStringLiteral("cxScan"));
+        ASSERT_TRUE(scan) << table;
+        EXPECT_EQ(practiceFilesRowCaption(scan), QStringLiteral("Подписанный документ")) << table;
+    }
+}
 
 TEST_F(CurriculumPracticeFiles, AScanIsSentBeforeTheStoredOneGoesAndARefusedOneKeepsIt)
 {
