@@ -1,6 +1,7 @@
 #include "MethodPlanEditFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "Exception.h"
 #include "Field.h"
 #include "MethodPlanServices.h"
 #include "ModuleContract.h"
@@ -25,6 +26,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -42,7 +44,6 @@
 #include <QVBoxLayout>
 
 #include <exception>
-#include <typeinfo>
 
 namespace {
 
@@ -815,8 +816,10 @@ void TMethodPlanEditForm::sbApproveViewClick()
     if (name.isEmpty())
         return;
     QString folder;
-    GetAppTempFolder(folder);
-    const QString local = ConcatPaths({folder, QFileInfo(name).fileName()});
+    if (!GetAppTempFolder(folder))
+        return;
+    // A local path: joined by the platform's rules, not the store's.
+    const QString local = QDir(folder).filePath(QFileInfo(name).fileName());
     dataModule().DownloadFile(ConcatPaths({PlanFolder(PlanID()), name}), local);
     xp::openDocument(local);
 }
@@ -1351,9 +1354,11 @@ void TMethodPlanEditForm::moveLevel(int Step)
                                          {k, n});
             }
         TxpTransaction::RunBatch(dataModule(), statements, TxpTransaction::Upper());
+    } catch (const Exception &e) {
+        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {e.className(), e.message()}));
+        return;
     } catch (const std::exception &e) {
-        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {QString::fromLatin1(typeid(e).name()),
-                                                                       QString::fromUtf8(e.what())}));
+        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {QStringLiteral("Exception"), QString::fromUtf8(e.what())}));
         return;
     }
     LoadEvents(-1);

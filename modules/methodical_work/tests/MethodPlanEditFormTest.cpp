@@ -381,13 +381,20 @@ TEST_F(MethodPlanForm, AFailingEventMoveIsRolledBackAndTheSessionWorksOn)
     TMethodPlanEditForm *f = open(9401);
     ASSERT_TRUE(f);
     const QString before = events();
+    // An event move raises the error to the application's handler.
     f->vtEvents->SetFocusedNode(byEvent(f, 9605));
-    boxes([&] { EXPECT_ANY_THROW(f->bbtnUpLevelClick()); }, {ok()});
+    EXPECT_EQ(boxes([&] { EXPECT_ANY_THROW(f->bbtnUpLevelClick()); }), QStringList{});
     EXPECT_EQ(events(), before);
     // The program's own session is not left in a failed transaction.
     QVariant value;
     EXPECT_NO_THROW(dataModule().GetValueFromSQL(value, QStringLiteral("SELECT count(*) FROM method_plan_events")));
     EXPECT_EQ(value.toInt(), 8);
+    // A group move names the error with its class and changes nothing.
+    f->vtEvents->SetFocusedNode(byTitle(f, QStringLiteral("Группа один")));
+    const QStringList seen = boxes([&] { EXPECT_NO_THROW(f->bbtnDownLevelClick()); }, {ok()});
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(seen[0].contains(QStringLiteral("\nОшибка (CommandException): SQL error: refused\n"))) << seen[0].toStdString();
+    EXPECT_EQ(events(), before);
 }
 
 TEST_F(MethodPlanForm, TheSignedCopyIsTheOnlyFileOfThePlanFolder)
@@ -416,12 +423,16 @@ TEST_F(MethodPlanForm, TheSignedCopyIsTheOnlyFileOfThePlanFolder)
     ASSERT_EQ(names.Count(), 1);
     EXPECT_EQ(names.Strings(0), QStringLiteral("план-2.txt"));
     EXPECT_EQ(f->edtApprove->text(), QStringLiteral("план-2.txt"));
-    // A failing upload keeps the signed copy stored.
-    xp::setFileDialogRunner([&](QFileDialog &) { return m_dir.filePath(QStringLiteral("нет-такого.txt")); });
+    // A failing upload (the store refuses a colon in a name) keeps the
+    // signed copy stored.
+    const QString refused = write(QStringLiteral("план:3.txt"), "third");
+    xp::setFileDialogRunner([&](QFileDialog &) { return refused; });
     EXPECT_ANY_THROW(f->bApproveClick());
     names.Clear();
     dataModule().qdmConnection()->GetDirectoryListing(QStringLiteral("methodplans\\9401\\"), names);
-    EXPECT_EQ(names.Count(), 1);
+    ASSERT_EQ(names.Count(), 1);
+    EXPECT_EQ(names.Strings(0), QStringLiteral("план-2.txt"));
+    EXPECT_EQ(f->edtApprove->text(), QStringLiteral("план-2.txt"));
     // "Открыть файл" downloads into the temporary folder and opens it there.
     QString opened;
     xp::setDocumentOpener([&](const QString &Target) {
@@ -444,8 +455,16 @@ TEST_F(MethodPlanForm, TheSignedCopyIsTheOnlyFileOfThePlanFolder)
 
 TEST_F(MethodPlanForm, ThePrintSignsPreparesAndShowsTheReport)
 {
+    // The request's parameters live only during the print: kept by value.
     QList<xp::TReportRequest> printed;
-    xp::testing::TestModuleShell shell(&m_registry, [&](const xp::TReportRequest &r) { printed << r; });
+    QList<QVariantMap> values;
+    xp::testing::TestModuleShell shell(&m_registry, [&](const xp::TReportRequest &r) {
+        printed << r;
+        QVariantMap m;
+        for (int i = 0; r.Params && i < r.Params->Count(); ++i)
+            m.insert(r.Params->Name(i), r.Params->Value(i));
+        values << m;
+    });
     bool confirm = false;
     bool numbering = false;
     SetSigningDialogFactory(QStringLiteral("TExtendedSignaturesForm"), [&](TSigningDialogRun &r) {
@@ -462,9 +481,9 @@ TEST_F(MethodPlanForm, ThePrintSignsPreparesAndShowsTheReport)
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].Name, QStringLiteral("План методической работы вуза новый"));
     ASSERT_TRUE(printed[0].Params);
-    EXPECT_EQ(printed[0].Params->GetParam(QStringLiteral("sYear")).toString(), QStringLiteral("2024-2025"));
+    EXPECT_EQ(values[0].value(QStringLiteral("sYear")).toString(), QStringLiteral("2024-2025"));
     for (const char *name : {"Dep_Name", "GOU_Name", "GOU_Short"})
-        EXPECT_GE(printed[0].Params->IndexOf(QString::fromLatin1(name)), 0) << name;
+        EXPECT_TRUE(values[0].contains(QString::fromLatin1(name))) << name;
     QVariant rows;
     dataModule().GetValueFromSQL(rows, QStringLiteral("SELECT count(*) FROM tmp_methodplan_events"));
     EXPECT_EQ(rows.toInt(), 8);
