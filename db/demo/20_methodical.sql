@@ -69,3 +69,97 @@ INSERT INTO methodical_room (mrid, mr_name, mid, idfaculty, mr_parent, mr_isfile
   (5, 'План-конспект группового занятия.docx', (SELECT mid FROM people WHERE login = 'admin'), 536870913, 0, 1, 0, 1),
   (6, 'Положение о курсовых работах.pdf', (SELECT mid FROM people WHERE login = 'admin'), 1, 0, 1, 1, 1);
 SELECT setval('methodical_room_mrid_seq', 6);
+
+-- The institution's methodical work plans: the archived plan of the first
+-- demo year (its author has left since), the approved plan of the past
+-- year, a ready plan and a project of the current year. The approved and
+-- archived plans keep their signed copies in "methodplans\<id>\".
+INSERT INTO method_plan (id, school_year, status, resp_pid, resp_mid, shorts, description,
+                         goal1_name, goal1_desc, goal2_name, goal2_desc, goal3_name, goal3_desc,
+                         goal4_name, goal4_desc, goal5_name, goal5_desc, goal6_name, goal6_desc, ukaz, complement)
+SELECT v.id, v.year, v.status, v.pid, p.mid,
+       'ППС - профессорско-преподавательский состав; УМК - учебно-методический комплекс; ПМС - плановое методическое совещание',
+       v.descr,
+       'Методическую деятельность филиала в учебном году проводить', 'в соответствии с требованиями федеральных государственных образовательных стандартов и планом работы института на ' || y.name || ' учебный год.',
+       'Основное внимание при организации и проведении методической деятельности обратить:', 'на повышение качества проведения практических занятий и внедрение активных методов обучения.',
+       'Основные задачи методической деятельности в учебном году:', 'обновление учебно-методических комплексов дисциплин; подготовка учебных пособий по тактике.',
+       'Основными формами методической деятельности в филиале считать:', 'методические совещания, показные и открытые занятия, контроль учебных занятий.',
+       'Методическую деятельность ориентировать на:', 'совершенствование практической подготовки обучающихся.',
+       'Добиться совершенствования методического мастерства преподавательского состава, командиров подразделений за счет:', 'проведения инструкторско-методических занятий и взаимных посещений занятий.',
+       'Планы методической работы кафедр представить на утверждение до 15 сентября.', NULL
+  FROM (VALUES (1, 1, 4, 10, 'grigoriev', 'План прошлых лет (архив)'),
+               (2, 2, 3, 9, 'morozov', 'Утвержденный план'),
+               (3, 3, 2, 9, 'morozov', 'План текущего учебного года'),
+               (4, 3, 1, 10, 'lebedev', 'Проект изменений плана текущего года')) v(id, year, status, pid, login, descr)
+  JOIN school_year y ON y.xp_key = v.year
+  -- learners may share a staff login: the staff member is the teacher
+  LEFT JOIN people p ON p.login = v.login AND p.mid IN (SELECT mid FROM teachers);
+SELECT setval('method_plan_id_seq', 4);
+
+INSERT INTO method_plan_event_changes (mp_id, change_number, punkt, before, after, doc) VALUES
+  (2, 1, '1.2', 'Провести показное занятие в октябре', 'Провести показное занятие в ноябре', 'Решение ПМС № 3 от 12.10'),
+  (2, 2, '2.1', 'Ответственный: начальник кафедры тактики', 'Ответственный: заместитель начальника кафедры тактики', 'Приказ начальника института № 115');
+
+INSERT INTO method_plan_event_sections (id, title) VALUES
+  (1, 'Организационно-методические мероприятия'),
+  (2, 'Учебно-методическая работа'),
+  (3, 'Контроль учебного процесса');
+SELECT setval('method_plan_event_sections_id_seq', 3);
+INSERT INTO method_plan_event_groups (id, title) VALUES
+  (1, 'Методические совещания'),
+  (2, 'Показные и открытые занятия'),
+  (3, 'Разработка учебных пособий');
+SELECT setval('method_plan_event_groups_id_seq', 3);
+
+-- The events of the current plans (3 and 2): sections 1 and 2, events of a
+-- section itself (group 0) and of its groups, numbered across the section.
+INSERT INTO method_plan_events (mpid, event_type, event_level, event_section, event_group, code_section, code_group,
+                                event_number, code, title, from_day, from_month, from_year, to_day, to_month, to_year,
+                                from_date, to_date, is_done)
+SELECT pl.id, v.etype, 0, v.sec, v.grp, v.csec, v.cgrp, v.num, v.csec || '.' || v.num, v.title,
+       v.fd, v.fm, y0 + v.fy, v.td, v.tm, y0 + v.ty,
+       CASE WHEN v.fd > 0 THEN lpad(v.fd::text, 2, '0') || '.' || lpad(v.fm::text, 2, '0') || '.' || (y0 + v.fy) END,
+       CASE WHEN v.td > 0 THEN lpad(v.td::text, 2, '0') || '.' || lpad(v.tm::text, 2, '0') || '.' || (y0 + v.ty) END,
+       v.done
+  FROM (SELECT p.id, extract(year FROM y.begdate)::int AS y0
+          FROM method_plan p JOIN school_year y ON y.xp_key = p.school_year WHERE p.id IN (2, 3)) pl,
+       (VALUES (0, 1, 0, 1, 0, 1, 'Утверждение плана методической работы института', 1, 9, 0, 15, 9, 0, 1),
+               (0, 1, 1, 1, 1, 2, 'Плановое методическое совещание по итогам сессии', 20, 1, 1, 31, 1, 1, 0),
+               (0, 1, 1, 1, 1, 3, 'Методическое совещание по подготовке к итоговой аттестации', 10, 4, 1, 10, 4, 1, 0),
+               (0, 2, 2, 2, 2, 1, 'Показное занятие по общей тактике', 14, 11, 0, 14, 11, 0, 1),
+               (0, 2, 3, 2, 3, 2, 'Подготовка учебного пособия «Тактика подразделений связи»', 1, 10, 0, 30, 6, 1, 0),
+               (1, 2, 0, 1, 0, 1, 'Внедрение тренажерного комплекса в учебный процесс', 1, 2, 1, 31, 5, 1, 0),
+               (2, 1, 0, 1, 0, 1, 'Смотр-конкурс учебно-материальной базы кафедр', 15, 5, 1, 15, 5, 1, 0))
+       v(etype, sec, grp, csec, cgrp, num, title, fd, fm, fy, td, tm, ty, done)
+ ORDER BY pl.id, v.etype, v.csec, v.num;
+
+INSERT INTO method_plan_events_responsibles (mpe_id, resp_type, resp_year, resp_month, resp_id, title)
+SELECT e.mpeid, 3, 0, 0, p.mid, xp_f_get_mid_fio(p.mid, 1)
+  FROM method_plan_events e, people p
+ WHERE p.login = 'morozov' AND p.mid IN (SELECT mid FROM teachers) AND e.code_section = 1;
+INSERT INTO method_plan_events_responsibles (mpe_id, resp_type, resp_year, resp_month, resp_id, title)
+SELECT e.mpeid, 1, e.from_year, e.from_month, 1 | 536870912, 'Кафедра тактики'
+  FROM method_plan_events e WHERE e.code_section = 2 AND e.event_type = 0;
+INSERT INTO method_plan_events_members (mpe_id, mem_type, mem_year, mem_month, mem_id, title)
+SELECT e.mpeid, 4, 0, 0, 0, 'Преподаватели кафедр'
+  FROM method_plan_events e WHERE e.event_type = 0;
+INSERT INTO method_plan_events_members (mpe_id, mem_type, mem_year, mem_month, mem_id, title)
+SELECT e.mpeid, 3, e.from_year, e.from_month, p.mid, xp_f_get_mid_fio(p.mid, 1)
+  FROM method_plan_events e, people p
+ WHERE p.login IN ('ivanova', 'lebedev') AND p.mid IN (SELECT mid FROM teachers) AND e.code_section = 2 AND e.event_type = 0;
+INSERT INTO method_plan_events_tocalendar (mpeid, struct_id, struct_type)
+SELECT e.mpeid, 1 | 536870912, 2 FROM method_plan_events e WHERE e.code = '2.1' AND e.event_type = 0;
+
+-- The individual plans of two teachers of the current year and the
+-- accounting of their methodical work in its autumn term.
+INSERT INTO individual_plans (school_year, mid, depid)
+SELECT 3, p.mid, 1 | 536870912 FROM people p WHERE p.login IN ('ivanova', 'lebedev') AND p.mid IN (SELECT mid FROM teachers);
+INSERT INTO methodical_work_accounting (mid, kind, cid, school_year, trmid, hours, plan, gids)
+SELECT p.mid, k.kid, v.cid, 0, 5, v.fact, v.plan, v.gids
+  FROM (VALUES ('ivanova', 'Разработка учебного пособия', 5, 10000, 20000, ARRAY[1, 2]),
+               ('ivanova', 'Рецензирование методических материалов', 0, 15000, 20000, NULL::integer[]),
+               ('lebedev', 'Рецензирование методических материалов', 0, 5000, 10000, NULL::integer[]),
+               ('lebedev', 'Подготовка научной статьи', 0, 0, 10000, NULL::integer[]),
+               ('lebedev', 'Участие в конференции', 0, 1, 1, NULL::integer[])) v(login, kind, cid, fact, plan, gids)
+  JOIN people p ON p.login = v.login AND p.mid IN (SELECT mid FROM teachers)
+  JOIN methodical_work_kinds k ON k.kind_name = v.kind;

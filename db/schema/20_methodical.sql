@@ -19,13 +19,118 @@ CREATE TABLE teaching_kits (
   cid integer
 );
 
--- status 0 draft, 1 approved, 2 archived.
+-- The institution's methodical work plan of a school year: status 1 project,
+-- 2 ready, 3 approved, 4 archived; the author's position and person; the
+-- texts of the plan's pages. The signed copy lies in "methodplans\<id>\".
 CREATE TABLE method_plan (
   id serial PRIMARY KEY,
   school_year integer,
-  status integer DEFAULT 0,
-  resp_mid integer
+  status integer DEFAULT 1,
+  resp_mid integer,
+  resp_pid integer,
+  shorts character varying(2000),
+  description text,
+  goal1_name text, goal1_desc text,
+  goal2_name text, goal2_desc text,
+  goal3_name text, goal3_desc text,
+  goal4_name text, goal4_desc text,
+  goal5_name text, goal5_desc text,
+  goal6_name text, goal6_desc text,
+  ukaz text,
+  complement text
 );
+
+-- The recorded changes of a plan, numbered from 1 in change_number.
+CREATE TABLE method_plan_event_changes (
+  mpec_id serial PRIMARY KEY,
+  mp_id integer,
+  change_number integer,
+  punkt text,
+  before text,
+  after text,
+  doc text
+);
+CREATE INDEX method_plan_event_changes_mp ON method_plan_event_changes (mp_id);
+
+CREATE TABLE method_plan_event_sections (
+  id serial PRIMARY KEY,
+  title character varying(500)
+);
+
+CREATE TABLE method_plan_event_groups (
+  id serial PRIMARY KEY,
+  title character varying(500)
+);
+
+-- The events of a plan: event_type is the tab (0 main, 1 new technologies,
+-- 2 additional); code_section numbers the section, code_group the group
+-- inside it (0 the section itself), event_number runs across the section's
+-- groups and code is code_section '.' event_number. The periods are kept as
+-- numbers (day and month 0 when open) and as texts.
+CREATE TABLE method_plan_events (
+  mpeid serial PRIMARY KEY,
+  mpid integer,
+  event_type integer DEFAULT 0,
+  event_level integer DEFAULT 0,
+  event_section integer DEFAULT 0,
+  event_group integer DEFAULT 0,
+  code_section integer DEFAULT 0,
+  code_group integer DEFAULT 0,
+  event_number integer DEFAULT 0,
+  code character varying(50),
+  code_vuz integer DEFAULT 0,
+  code_faculty integer DEFAULT 0,
+  code_cathedra integer DEFAULT 0,
+  code_division integer DEFAULT 0,
+  title text,
+  from_day integer DEFAULT 0,
+  from_month integer DEFAULT 0,
+  from_year integer DEFAULT 0,
+  to_day integer DEFAULT 0,
+  to_month integer DEFAULT 0,
+  to_year integer DEFAULT 0,
+  from_date character varying(100),
+  to_date character varying(100),
+  responsibles text,
+  members text,
+  is_done integer DEFAULT 0,
+  nid integer,
+  event_text text,
+  evint_owner integer,
+  from_month_plan_id integer,
+  tocalendar integer DEFAULT 0
+);
+CREATE INDEX method_plan_events_mpid ON method_plan_events (mpid, event_type);
+
+-- Members and responsibles of an event per month (year and month 0 the
+-- whole period); the key is a person, a position or an encoded unit by type.
+CREATE TABLE method_plan_events_members (
+  mpe_id integer,
+  mem_type integer,
+  mem_year integer DEFAULT 0,
+  mem_month integer DEFAULT 0,
+  mem_id integer,
+  title character varying(255)
+);
+CREATE INDEX method_plan_events_members_mpe ON method_plan_events_members (mpe_id);
+
+CREATE TABLE method_plan_events_responsibles (
+  mpe_id integer,
+  resp_type integer,
+  resp_year integer DEFAULT 0,
+  resp_month integer DEFAULT 0,
+  resp_id integer,
+  title character varying(255)
+);
+CREATE INDEX method_plan_events_responsibles_mpe ON method_plan_events_responsibles (mpe_id);
+
+-- The units whose calendar an event is sent to (struct_id an encoded unit).
+CREATE TABLE method_plan_events_tocalendar (
+  mpeid integer,
+  struct_id integer,
+  struct_type integer
+);
+CREATE INDEX method_plan_events_tocalendar_mpe ON method_plan_events_tocalendar (mpeid);
 
 -- Kinds of work of the individual plan; mode 0 methodical, 1 science,
 -- 2 educational, 3 teaching, 4 professional training.
@@ -86,13 +191,21 @@ CREATE TABLE year_load (
   load_civ numeric
 );
 
+-- The accounting of a teacher's work by kind, discipline (0 for kinds not
+-- kept per discipline) and term: hours the fact and plan the plan, numbers
+-- in ten-thousandths (1.5 is 15000), yes/no kinds 0 or 1; gids the study
+-- groups.
 CREATE TABLE methodical_work_accounting (
   aid serial PRIMARY KEY,
   mid integer,
   school_year integer,
   cid integer,
   kind integer,
-  tlid integer
+  tlid integer,
+  trmid integer,
+  hours integer DEFAULT 0,
+  plan integer DEFAULT 0,
+  gids integer[]
 );
 
 -- Members of methodical associations, methodical cabinets and their access, participants of methodical measures.

@@ -22,6 +22,12 @@ SELECT cp.cpid, cp.mid, cp.cid | 536870912, cp.positionid, cp.rate, NOT coalesce
   LEFT JOIN positions ps ON ps.pid = cp.positionid
  WHERE coalesce(cp.mid, 0) > 0;
 
+-- Every staff post held, in any kind of unit: the person, the position and
+-- the unit's structure id (encoded as in vw_staff).
+CREATE OR REPLACE VIEW vw_all_staff AS
+SELECT s.mid, s.positionid, s.depid
+  FROM vw_staff s;
+
 -- A person of the staff with the main position's division, the position of
 -- the personal file and the military rank ("без звания" when none): the
 -- signature blocks and pickers of the reports read it; degree is the

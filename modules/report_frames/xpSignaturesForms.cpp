@@ -101,6 +101,15 @@ bool TUniversalSign::ShowReportCertSignatures(const QString &ReportName, TxpMemP
     return run(QStringLiteral("TReportCertSignaturesForm"), r, true);
 }
 
+bool TUniversalSign::ShowExtendedSignatures(const QString &ReportName, TxpMemParamManager &Params, bool ShowNumbering)
+{
+    TSigningDialogRun r;
+    r.ReportName = ReportName;
+    r.Params = &Params;
+    r.ShowNumbering = ShowNumbering;
+    return run(QStringLiteral("TExtendedSignaturesForm"), r, false);
+}
+
 TUniversalSign &UniversalSign()
 {
     static TUniversalSign sign;

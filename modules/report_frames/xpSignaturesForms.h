@@ -40,6 +40,8 @@ struct TSigningDialogRun
     bool TitleE = false;
     bool TitleZ = false;
     bool AddSignatures = false;
+    // The extended dialog: whether its numbering check box is shown.
+    bool ShowNumbering = false;
 };
 // Shows the dialog modally; true when the user confirmed it.
 using TSigningDialogFactory = std::function<bool(TSigningDialogRun &Run)>;
@@ -52,6 +54,9 @@ public:
                                  const TActiveCommands *Commands = nullptr);
     bool ShowJournalCertSignatures(const QString &ReportName, TxpMemParamManager &Params, qint32 SheetId);
     bool ShowReportCertSignatures(const QString &ReportName, TxpMemParamManager &Params);
+    // The approving and executing signers ("Подписание"); ShowNumbering
+    // shows the dialog's numbering check box.
+    bool ShowExtendedSignatures(const QString &ReportName, TxpMemParamManager &Params, bool ShowNumbering);
 
 private:
     bool run(const QString &DialogClass, TSigningDialogRun &Run, bool ReportMissingIsMessage);

@@ -370,6 +370,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpLargeMilProfLookForm"), QStringLiteral("TxpLoadSetupForm"),
                            QStringLiteral("TxpLocalSettingsForm"), QStringLiteral("TxpLogSettingForm"),
                            QStringLiteral("TxpLogViewForm"), QStringLiteral("TxpLoginRegisterForm"),
+                           QStringLiteral("TxpMethodicalWorkForm"),
                            QStringLiteral("TxpMilitaryProfessionLookForm"), QStringLiteral("TxpMultyCertCreateForm"), QStringLiteral("TxpNewSchoolYearForm"),
                            QStringLiteral("TxpOptionsForm"), QStringLiteral("TxpPersonPass"),
                            QStringLiteral("TxpPlanHoursForm"), QStringLiteral("TxpPositionsLookForm"),

@@ -24,7 +24,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *c : {"TUniversalSignaturesForm", "TxpSignaturesJournalCertForm", "TReportCertSignaturesForm"})
+        for (const char *c : {"TUniversalSignaturesForm", "TxpSignaturesJournalCertForm", "TReportCertSignaturesForm",
+                              "TExtendedSignaturesForm"})
             SetSigningDialogFactory(QString::fromLatin1(c), nullptr);
         ModuleTest::TearDown();
     }
@@ -91,6 +92,31 @@ TEST_F(SigningEntryPoints, TheSheetDialogSetsTheTitleOnlyWhenConfirmed)
         else
             EXPECT_EQ(params.IndexOf(QStringLiteral("ReportTitle")), -1);
     }
+}
+
+TEST_F(SigningEntryPoints, TheExtendedDialogGetsTheReportAndTheNumberingFlag)
+{
+    for (const bool numbering : {true, false}) {
+        for (const bool confirm : {true, false}) {
+            SCOPED_TRACE(numbering ? "numbering shown" : "numbering hidden");
+            install("TExtendedSignaturesForm", confirm);
+            TxpMemParamManager params;
+            EXPECT_EQ(UniversalSign().ShowExtendedSignatures(QStringLiteral("План методической работы вуза новый"), params,
+                                                             numbering),
+                      confirm);
+            ASSERT_FALSE(m_runs.isEmpty());
+            EXPECT_EQ(m_runs.last().ShowNumbering, numbering);
+            EXPECT_EQ(m_runs.last().ReportId,
+                      db().scalar(QStringLiteral("SELECT xp_rpt_id FROM xp_report WHERE name = 'План методической работы вуза новый'"))
+                          .toInt());
+            EXPECT_EQ(params.GetParam(QStringLiteral("UCheked_UniversalOneIsChecked")).toString(), QStringLiteral("1"));
+        }
+    }
+    // A name not stored fails before any dialog.
+    const int runs = int(m_runs.size());
+    TxpMemParamManager params;
+    EXPECT_ANY_THROW(UniversalSign().ShowExtendedSignatures(QStringLiteral("План методической работы"), params, true));
+    EXPECT_EQ(m_runs.size(), runs);
 }
 
 TEST_F(SigningEntryPoints, AMissingCertificateReportIsToldAndRefused)

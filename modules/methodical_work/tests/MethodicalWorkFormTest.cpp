@@ -1,0 +1,290 @@
+// The accounting of methodical work against the real data service: who may
+// choose whom, the grid of kinds with its discipline rows, the typed values,
+// the save and the print's refusals and parameters.
+#include "ModalDriver.h"
+#include "ModuleTest.h"
+#include "TestModuleShell.h"
+
+#include "ModuleContract.h"
+#include "VirtualStringTree.h"
+#include "cxComboBox.h"
+#include "genmessagesunit.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpmethodicalworkformunit.h"
+
+#include <QApplication>
+
+#include <memory>
+
+void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
+
+namespace {
+
+// A school year around the tests' clock with its autumn term, two teachers
+// of one cathedra, three kinds of the methodical section (one kept per
+// discipline, one yes/no) and a kind of another section.
+const char *const WorkFixture = R"sql(
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES
+  (9701, '2026-2027', '2026-09-01', '2027-07-31'), (9702, '2025-2026', '2025-09-01', '2026-07-31');
+INSERT INTO terms (trmid, title, year, term_begin, term_end) VALUES
+  (9712, 'Весенний', 9701, '01.02.2027', '30.06.2027'), (9711, 'Осенний', 9701, '01.09.2026', '31.01.2027');
+INSERT INTO faculty (idfaculty, faculty, "ShortName") VALUES (9721, 'Командный факультет', 'КФ');
+INSERT INTO cathedras (idcathedra, cathedra, faculty, cathtype) VALUES (9731, 'Кафедра тактики', 9721, 0);
+INSERT INTO positions (pid, name) VALUES (9741, 'Преподаватель');
+INSERT INTO people (mid, lastname, firstname, patronymic, login) VALUES
+  (9601, 'Орлов', 'Павел', 'Ильич', 'orlov9601'), (9602, 'Белов', 'Иван', 'Петрович', 'belov9602');
+INSERT INTO xp_personal_file (mid, workstatus, "Position") VALUES (9601, 'Работает', 9741), (9602, 'Работает', 9741);
+INSERT INTO cathedra_personnel (cid, positionid, mid) VALUES (9731, 9741, 9601), (9731, 9741, 9602);
+INSERT INTO courses (cid, title, course_index) VALUES (9901, 'Тактика', 'Б1'), (9902, 'Связь', 'Б2');
+INSERT INTO teachers (mid, cid) VALUES (9601, 9901), (9601, 9902), (9602, 9901);
+INSERT INTO group_history (gid, school_year, name, year) VALUES (9951, 9701, 'ТВ-11', 1), (9952, 9701, 'ТВ-21', 2);
+INSERT INTO methodical_work_kinds (kid, kind_name, mode, bycourses, value_type, sorting) VALUES
+  (9801, 'Пособие', 0, true, 1, 1), (9802, 'Рецензия', 0, false, 1, 2), (9803, 'Конференция', 0, false, 0, 3),
+  (9804, 'Статья', 1, false, 1, 1);
+INSERT INTO methodical_work_accounting (aid, mid, kind, cid, school_year, trmid, hours, plan, gids) VALUES
+  (9851, 9601, 9801, 9901, 0, 9711, 10000, 20000, '{9951}'), (9852, 9601, 9801, 9902, 0, 9711, 5000, 5000, NULL),
+  (9853, 9601, 9803, 0, 0, 9711, 2, 0, NULL), (9854, 9601, 9802, 0, 0, 9712, 70000, 70000, NULL);
+INSERT INTO individual_plans (school_year, mid) VALUES (9701, 9601);
+)sql";
+
+class MethodicalWorkForm : public xp::testing::ModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(WorkFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        registerMethodicalWorkModule(m_registry);
+        TxpUserInfo *u = xpApp().GetUserInfo();
+        ASSERT_TRUE(u);
+        m_saved = *u;
+        u->Mid = 9601;
+        u->FullName = QStringLiteral("Орлов Павел Ильич");
+        u->Roles = QStringLiteral("Преподаватели");
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        if (TxpUserInfo *u = xpApp().GetUserInfo()) {
+            u->Mid = m_saved.Mid;
+            u->FullName = m_saved.FullName;
+            u->Roles = m_saved.Roles;
+        }
+        ModuleTest::TearDown();
+    }
+    TxpMethodicalWorkForm *open(int Mode = 0)
+    {
+        xp::TFormRequest r;
+        r.Name = QStringLiteral("TxpMethodicalWorkForm");
+        r.Mode = Mode;
+        r.Caption = QStringLiteral("IV Методическая работа");
+        m_form.reset(qobject_cast<TxpMethodicalWorkForm *>(m_registry.CreateForm(r)));
+        EXPECT_TRUE(m_form);
+        if (m_form) {
+            m_form->show();
+            QApplication::processEvents();
+        }
+        return m_form.get();
+    }
+    static QStringList boxes(const std::function<void()> &Act)
+    {
+        xp::testing::ModalDriver d;
+        d.press(GetButtonCaptions(mbOK).value(0));
+        Act();
+        QStringList out;
+        for (const xp::testing::ModalSeen &s : d.seen())
+            out << s.text;
+        return out;
+    }
+    static QStringList items(const TcxComboBox *C)
+    {
+        QStringList out;
+        for (int i = 0; i < C->count(); ++i)
+            out << C->itemText(i);
+        return out;
+    }
+    // The grid as "number|name|groups|plan|fact" lines, children indented.
+    static QStringList grid(TxpMethodicalWorkForm *F)
+    {
+        QStringList out;
+        for (PVirtualNode n = F->Grid->GetFirst(); n; n = F->Grid->GetNext(n)) {
+            QStringList cells;
+            for (int c = 0; c < 5; ++c)
+                cells << F->GridGetText(n, c);
+            out << QString(F->Grid->NodeParent(n) ? 2 : 0, u' ') + cells.join(u'|');
+        }
+        return out;
+    }
+    static PVirtualNode byName(TxpMethodicalWorkForm *F, const QString &Name)
+    {
+        for (PVirtualNode n = F->Grid->GetFirst(); n; n = F->Grid->GetNext(n))
+            if (TxpMethodicalWorkForm::Row(n)->Name == Name)
+                return n;
+        return nullptr;
+    }
+    QString stored()
+    {
+        return scalar(QStringLiteral("SELECT string_agg(mid || '/' || kind || '/' || cid || '/' || trmid || '=' || plan || ':' "
+                                     "|| hours || ':' || coalesce(array_to_string(gids, ','), '-'), ' ' ORDER BY aid) FROM "
+                                     "methodical_work_accounting WHERE mid IN (9601, 9602)"));
+    }
+
+    xp::TModuleRegistry m_registry;
+    std::unique_ptr<TxpMethodicalWorkForm> m_form;
+    TxpUserInfo m_saved{nullptr};
+};
+
+TEST_F(MethodicalWorkForm, AUserOutsideTheAdministrationSeesOnlyHimself)
+{
+    TxpMethodicalWorkForm *f = open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("IV Методическая работа"));
+    EXPECT_EQ(f->Grid->headerItem()->text(1), QStringLiteral("Вид работы"));
+    EXPECT_EQ(items(f->cmbTeachers), QStringList{QStringLiteral("Орлов Павел Ильич")});
+    EXPECT_EQ(f->cmbTeachers->currentData().toInt(), 9601);
+    EXPECT_FALSE(f->cmbTeachers->isVisible());
+    EXPECT_FALSE(f->FacultyEdit->isVisible());
+    EXPECT_FALSE(f->CathedraEdit->isVisible());
+    EXPECT_EQ(items(f->CathedraEdit), (QStringList{QStringLiteral("Все"), QStringLiteral("Нет")}));
+    // Today's year and term are the defaults.
+    EXPECT_EQ(f->SchoolYearEdit->currentData().toInt(), 9701);
+    EXPECT_EQ(items(f->SemesterEdit), (QStringList{QStringLiteral("Осенний"), QStringLiteral("Весенний")}));
+    EXPECT_EQ(f->SemesterEdit->currentData().toInt(), 9711);
+    EXPECT_EQ(items(f->CourseEdit),
+              (QStringList{QStringLiteral("Все"), QStringLiteral("Б1 Тактика"), QStringLiteral("Б2 Связь"), QStringLiteral("Нет")}));
+}
+
+TEST_F(MethodicalWorkForm, AnAdministratorChoosesAmongTheTeachersOfHisCathedra)
+{
+    xpApp().GetUserInfo()->Roles = QStringLiteral("Преподаватели,Группа администрирования");
+    TxpMethodicalWorkForm *f = open();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->FacultyEdit->isVisible());
+    EXPECT_EQ(items(f->FacultyEdit).last(), QStringLiteral("Общеакадемические кафедры"));
+    EXPECT_EQ(f->FacultyEdit->currentData().toInt(), 9721);
+    EXPECT_EQ(f->CathedraEdit->currentData().toInt(), 9731);
+    EXPECT_EQ(items(f->cmbTeachers), (QStringList{QStringLiteral("Белов Иван Петрович"), QStringLiteral("Орлов Павел Ильич")}));
+    EXPECT_EQ(f->cmbTeachers->currentData().toInt(), 9601);
+}
+
+TEST_F(MethodicalWorkForm, TheGridNumbersKindsAndSumsTheDisciplineRows)
+{
+    TxpMethodicalWorkForm *f = open();
+    ASSERT_TRUE(f);
+    f->RefreshButtonClick();
+    EXPECT_EQ(grid(f), (QStringList{QStringLiteral("1|Пособие||2,5|1,5"), QStringLiteral("  1.1|Связь||0,5|0,5"),
+                                    QStringLiteral("  1.2|Тактика|ТВ-11|2|1"), QStringLiteral("2|Рецензия||0|0"),
+                                    QStringLiteral("3|Конференция||нет|да")}));
+    EXPECT_FALSE(f->GridEditing(byName(f, QStringLiteral("Пособие")), 3));
+    EXPECT_TRUE(f->GridEditing(byName(f, QStringLiteral("Связь")), 3));
+    // One discipline: the kinds kept per discipline only, values on the top row.
+    f->CourseEdit->setCurrentIndex(f->CourseEdit->findData(9901));
+    f->RefreshButtonClick();
+    EXPECT_EQ(grid(f), QStringList{QStringLiteral("1|Пособие|ТВ-11|2|1")});
+    // "Нет": the other kinds.
+    f->CourseEdit->setCurrentIndex(f->CourseEdit->findData(-1));
+    f->RefreshButtonClick();
+    EXPECT_EQ(grid(f), (QStringList{QStringLiteral("1|Рецензия||0|0"), QStringLiteral("2|Конференция||нет|да")}));
+    // No term: refused.
+    f->SemesterEdit->setCurrentIndex(-1);
+    EXPECT_EQ(boxes([&] { f->RefreshButtonClick(); }), QStringList{QStringLiteral("Укажите семестр")});
+}
+
+TEST_F(MethodicalWorkForm, TypedValuesAreTenThousandthsOrYesNo)
+{
+    TxpMethodicalWorkForm *f = open();
+    ASSERT_TRUE(f);
+    f->RefreshButtonClick();
+    PVirtualNode number = byName(f, QStringLiteral("Рецензия"));
+    PVirtualNode yesNo = byName(f, QStringLiteral("Конференция"));
+    struct Case
+    {
+        PVirtualNode node;
+        const char *text;
+        qint32 plan;
+    };
+    const Case cases[] = {
+        {number, "1,5", 15000},     {number, "не число", 15000}, {number, "0,00005", 0},
+        {number, "12", 120000},     {yesNo, "да", 1},            {yesNo, "нет", 0},      {yesNo, "может быть", -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        f->GridNewText(c.node, 3, QString::fromUtf8(c.text));
+        EXPECT_EQ(TxpMethodicalWorkForm::Row(c.node)->Plan, c.plan);
+    }
+    EXPECT_EQ(f->GridGetText(yesNo, 3), QString());
+}
+
+TEST_F(MethodicalWorkForm, SavingUpdatesStoredRowsAndInsertsOnlyNonZeroOnes)
+{
+    TxpMethodicalWorkForm *f = open();
+    ASSERT_TRUE(f);
+    f->RefreshButtonClick();
+    f->GridNewText(byName(f, QStringLiteral("Тактика")), 3, QStringLiteral("0"));
+    f->GridNewText(byName(f, QStringLiteral("Тактика")), 4, QStringLiteral("0"));
+    f->GridNewText(byName(f, QStringLiteral("Рецензия")), 4, QStringLiteral("3,5"));
+    TxpMethodicalWorkForm::Row(byName(f, QStringLiteral("Рецензия")))->Gids = {9951, 9952};
+    f->GridNewText(byName(f, QStringLiteral("Конференция")), 3, QStringLiteral("может быть"));
+    f->SaveButtonClick();
+    // The value set back to 0 stays stored as 0; the unset yes/no is "нет",
+    // the stored 2 is written back as the "да" it showed.
+    EXPECT_EQ(stored(), QStringLiteral("9601/9802/0/9711=0:35000:9951,9952 9601/9801/9901/9711=0:0:9951 "
+                                       "9601/9801/9902/9711=5000:5000:- 9601/9803/0/9711=0:1:- "
+                                       "9601/9802/0/9712=70000:70000:-"));
+    // The inserted row keeps its key: a second save updates it.
+    const qint32 aid = TxpMethodicalWorkForm::Row(byName(f, QStringLiteral("Рецензия")))->Aid;
+    EXPECT_EQ(QString::number(aid), scalar(QStringLiteral("SELECT aid FROM methodical_work_accounting WHERE kind = 9802 AND "
+                                                          "trmid = 9711")));
+    f->GridNewText(byName(f, QStringLiteral("Рецензия")), 3, QStringLiteral("1"));
+    f->SaveButtonClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) || '/' || max(plan) FROM methodical_work_accounting WHERE kind = 9802 AND "
+                                    "trmid = 9711")),
+              QStringLiteral("1/10000"));
+    // Without an employee nothing is saved.
+    f->cmbTeachers->setCurrentIndex(-1);
+    EXPECT_EQ(boxes([&] { f->SaveButtonClick(); }), QStringList{QStringLiteral("Выберите исполнителя.")});
+}
+
+TEST_F(MethodicalWorkForm, ThePrintNeedsAnEmployeeWithAPlanAndPassesTheSection)
+{
+    QList<QVariantMap> printed;
+    QStringList names;
+    xp::testing::TestModuleShell shell(&m_registry, [&](const xp::TReportRequest &r) {
+        names << r.Name;
+        QVariantMap m;
+        for (int i = 0; r.Params && i < r.Params->Count(); ++i)
+            m.insert(r.Params->Name(i), r.Params->Value(i));
+        printed << m;
+    });
+    TxpMethodicalWorkForm *f = open(1);
+    ASSERT_TRUE(f);
+    f->CourseEdit->setCurrentIndex(f->CourseEdit->findData(9901));
+    f->PrintButtonClick();
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(names[0], QStringLiteral("Учет методической работы"));
+    const QVariantMap &p = printed[0];
+    EXPECT_EQ(p.value(QStringLiteral("title")).toString(), QStringLiteral("V. НАУЧНАЯ (НАУЧНО-ИССЛЕДОВАТЕЛЬСКАЯ) РАБОТА"));
+    EXPECT_EQ(p.value(QStringLiteral("title2")).toString(), QStringLiteral("НАУЧНАЯ"));
+    EXPECT_EQ(p.value(QStringLiteral("Period")).toString(), QStringLiteral("2026-2027 учебный год"));
+    EXPECT_EQ(p.value(QStringLiteral("spYear")).toString(), QStringLiteral("2026-2027"));
+    EXPECT_EQ(p.value(QStringLiteral("Teacher")).toString(), QStringLiteral("Орлов Павел Ильич"));
+    EXPECT_EQ(p.value(QStringLiteral("UserName")).toString(), QStringLiteral("Орлов Павел Ильич"));
+    EXPECT_EQ(p.value(QStringLiteral("PrepodName")).toString(), QStringLiteral("Орлов Павел Ильич"));
+    EXPECT_EQ(p.value(QStringLiteral("Podpis")).toString(), QStringLiteral("select xp_f_get_mid_regal(9601,0,2)"));
+    EXPECT_EQ(p.value(QStringLiteral("Discipline")).toString(), QStringLiteral("по предмету Б1 Тактика"));
+    EXPECT_EQ(p.value(QStringLiteral("pDate")).toString(), QStringLiteral("«11» ноября 2026г."));
+    EXPECT_EQ(p.value(QStringLiteral("tempVal")).toString(), QStringLiteral("0"));
+    for (const char *name : {"GOU_Name", "Dep_Name", "Cathedra"})
+        EXPECT_TRUE(p.contains(QString::fromLatin1(name))) << name;
+    // A year without the teacher's plan; no employee.
+    f->SchoolYearEdit->setCurrentIndex(f->SchoolYearEdit->findData(9702));
+    EXPECT_EQ(boxes([&] { f->PrintButtonClick(); }), QStringList{QStringLiteral("Планы не назначены.")});
+    f->cmbTeachers->setCurrentIndex(-1);
+    EXPECT_EQ(boxes([&] { f->PrintButtonClick(); }), QStringList{QStringLiteral("Выберите исполнителя.")});
+    EXPECT_EQ(printed.size(), 1);
+}
+
+} // namespace
