@@ -60,18 +60,6 @@ TAdvGlowButton *planButton(QWidget *Parent, QBoxLayout *Row, const char *Name, c
     return b;
 }
 
-qint32 planInt(TqdmQuery &Q, const char16_t *Name)
-{
-    TField *f = Q.FieldByName(Name);
-    return f->IsNull() ? 0 : f->AsInteger();
-}
-
-QString planText(TqdmQuery &Q, const char16_t *Name)
-{
-    TField *f = Q.FieldByName(Name);
-    return f->IsNull() ? QString() : f->AsString();
-}
-
 qint32 planComboKey(const TcxComboBox *Combo)
 {
     return Combo->currentIndex() >= 0 ? Combo->currentData().toInt() : 0;
@@ -434,7 +422,7 @@ void TMethodPlanEditForm::fillPersons(qint32 Position)
     edtRespFIO->clear();
     const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(PersonListSQL(Position));
     for (q->First(); !q->Eof(); q->Next())
-        edtRespFIO->addItem(planText(*q, u"fio"), planInt(*q, u"mid"));
+        edtRespFIO->addItem(xp::fieldText(*q, "fio"), xp::fieldInt(*q, "mid"));
     edtRespFIO->setCurrentIndex(current > 0 ? edtRespFIO->findData(current) : -1);
     edtRespFIOPropertiesChange();
 }
@@ -475,7 +463,7 @@ void TMethodPlanEditForm::FillDivisionFilter()
                        "ORDER BY kind, sorting"),
         {qint64(PlanCathedraBit), qint64(PlanDivisionBit)}));
     for (q->First(); !q->Eof(); q->Next())
-        cbDivision->addItem(planText(*q, u"name"), planInt(*q, u"id"));
+        cbDivision->addItem(xp::fieldText(*q, "name"), xp::fieldInt(*q, "id"));
     cbDivision->setCurrentIndex(0);
 }
 
@@ -844,12 +832,12 @@ void TMethodPlanEditForm::LoadChanges()
     for (q->First(); !q->Eof(); q->Next()) {
         PVirtualNode n = vtChanges->AddChild(nullptr);
         auto *d = TVirtualStringTree::GetNodeData<TMethodPlanChangeNode>(n);
-        d->ID = planInt(*q, u"mpec_id");
-        d->Texts[0] = planText(*q, u"change_number");
-        d->Texts[1] = planText(*q, u"punkt");
-        d->Texts[2] = planText(*q, u"before");
-        d->Texts[3] = planText(*q, u"after");
-        d->Texts[4] = planText(*q, u"doc");
+        d->ID = xp::fieldInt(*q, "mpec_id");
+        d->Texts[0] = xp::fieldText(*q, "change_number");
+        d->Texts[1] = xp::fieldText(*q, "punkt");
+        d->Texts[2] = xp::fieldText(*q, "before");
+        d->Texts[3] = xp::fieldText(*q, "after");
+        d->Texts[4] = xp::fieldText(*q, "doc");
         for (int c = 0; c < 5; ++c)
             n->setText(c, d->Texts[c].isEmpty() ? QStringLiteral(" ") : d->Texts[c]);
     }
@@ -1033,7 +1021,7 @@ void TMethodPlanEditForm::LoadEvents(qint32 FocusKey)
         + QStringLiteral("  AND e.code_group <> 0 \r\nORDER BY 5"));
     PNode section = nullptr;
     for (heads->First(); !heads->Eof(); heads->Next()) {
-        const qint32 group = planInt(*heads, u"code_group");
+        const qint32 group = xp::fieldInt(*heads, "code_group");
         PNode n = nullptr;
         if (group == 0) {
             n = section = vtEvents->AddChild(nullptr);
@@ -1045,14 +1033,14 @@ void TMethodPlanEditForm::LoadEvents(qint32 FocusKey)
         TMethodPlanEventNode *d = EventNode(n);
         d->IsSection = group == 0 ? 1 : 0;
         d->IsGroup = group == 0 ? 0 : 1;
-        d->CodeSection = planInt(*heads, u"code_section");
+        d->CodeSection = xp::fieldInt(*heads, "code_section");
         d->CodeGroup = group;
         if (group == 0)
-            d->EventSection = planInt(*heads, u"ref");
+            d->EventSection = xp::fieldInt(*heads, "ref");
         else
-            d->EventGroup = planInt(*heads, u"ref");
+            d->EventGroup = xp::fieldInt(*heads, "ref");
         d->Texts[0] = group == 0 ? QString::number(d->CodeSection) : QString();
-        d->Texts[1] = planText(*heads, u"title");
+        d->Texts[1] = xp::fieldText(*heads, "title");
     }
     // The child lists: the whole period first, then each month under its
     // heading; a person or a cathedra by its short name.
@@ -1080,30 +1068,30 @@ void TMethodPlanEditForm::LoadEvents(qint32 FocusKey)
         + listText("method_plan_events_members", "mem", "mpe_id") + QStringLiteral(" AS mem_text \r\n") + from + where
         + QStringLiteral("ORDER BY e.code_group, e.code_section, e.event_number"));
     for (events->First(); !events->Eof(); events->Next()) {
-        PNode parent = FindGroupNode(planInt(*events, u"code_section"), planInt(*events, u"code_group"));
+        PNode parent = FindGroupNode(xp::fieldInt(*events, "code_section"), xp::fieldInt(*events, "code_group"));
         if (!parent)
             continue;
         PNode n = vtEvents->AddChild(parent);
         TMethodPlanEventNode *d = EventNode(n);
-        d->EventID = planInt(*events, u"mpeid");
-        d->CodeSection = planInt(*events, u"code_section");
-        d->CodeGroup = planInt(*events, u"code_group");
-        d->CodeVuz = planInt(*events, u"code_vuz");
-        d->CodeFaculty = planInt(*events, u"code_faculty");
-        d->CodeCathedra = planInt(*events, u"code_cathedra");
-        d->CodeDivision = planInt(*events, u"code_division");
-        d->EventLevel = planInt(*events, u"event_level");
-        d->EventSection = planInt(*events, u"event_section");
-        d->EventGroup = planInt(*events, u"event_group");
-        d->EventNumber = planInt(*events, u"event_number");
-        d->IsDone = planInt(*events, u"is_done");
-        d->Texts[0] = planText(*events, u"code");
-        d->Texts[1] = planText(*events, u"title");
-        const QString fromDate = planText(*events, u"from_date");
-        const QString toDate = planText(*events, u"to_date");
+        d->EventID = xp::fieldInt(*events, "mpeid");
+        d->CodeSection = xp::fieldInt(*events, "code_section");
+        d->CodeGroup = xp::fieldInt(*events, "code_group");
+        d->CodeVuz = xp::fieldInt(*events, "code_vuz");
+        d->CodeFaculty = xp::fieldInt(*events, "code_faculty");
+        d->CodeCathedra = xp::fieldInt(*events, "code_cathedra");
+        d->CodeDivision = xp::fieldInt(*events, "code_division");
+        d->EventLevel = xp::fieldInt(*events, "event_level");
+        d->EventSection = xp::fieldInt(*events, "event_section");
+        d->EventGroup = xp::fieldInt(*events, "event_group");
+        d->EventNumber = xp::fieldInt(*events, "event_number");
+        d->IsDone = xp::fieldInt(*events, "is_done");
+        d->Texts[0] = xp::fieldText(*events, "code");
+        d->Texts[1] = xp::fieldText(*events, "title");
+        const QString fromDate = xp::fieldText(*events, "from_date");
+        const QString toDate = xp::fieldText(*events, "to_date");
         d->Texts[2] = fromDate == toDate ? fromDate : fromDate + QStringLiteral(" - ") + QStringLiteral("\r\n") + toDate;
-        d->Texts[3] = planText(*events, u"resp_text");
-        d->Texts[4] = planText(*events, u"mem_text");
+        d->Texts[3] = xp::fieldText(*events, "resp_text");
+        d->Texts[4] = xp::fieldText(*events, "mem_text");
     }
     for (PNode n = vtEvents->GetFirst(); n; n = vtEvents->GetNext(n)) {
         const TMethodPlanEventNode *d = EventNode(n);
@@ -1179,8 +1167,8 @@ void TMethodPlanEditForm::bMethodEventCopyClick()
         QStringLiteral("select mpid, event_type from method_plan_events where mpeid = ") + QString::number(key));
     if (row->Eof())
         return;
-    const qint64 plan = planInt(*row, u"mpid");
-    const qint64 type = planInt(*row, u"event_type");
+    const qint64 plan = xp::fieldInt(*row, "mpid");
+    const qint64 type = xp::fieldInt(*row, "event_type");
     QVariant next;
     dataModule().GetValueFromSQL(next, xp::format(QStringLiteral("select max(event_number) + 1   from method_plan_events  "
                                                                  "where mpid = %0:d    and event_type = %1:d    and "
@@ -1319,7 +1307,7 @@ void TMethodPlanEditForm::moveLevel(int Step)
                                           "code_section = %2:d and code_group = %3:d order by event_number"),
                            {plan, type, section, Group}));
             for (q->First(); !q->Eof(); q->Next())
-                keys << planInt(*q, u"mpeid");
+                keys << xp::fieldInt(*q, "mpeid");
             return keys;
         };
         const QList<qint64> neighbour = keysOf(other);

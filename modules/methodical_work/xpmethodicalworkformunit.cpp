@@ -7,6 +7,7 @@
 #include "FloatText.h"
 #include "Format.h"
 #include "ModuleContract.h"
+#include "ModuleSql.h"
 #include "cxComboBox.h"
 #include "qdm_data_components.h"
 #include "virtualtreeeditorsunit.h"
@@ -48,18 +49,6 @@ const TModeTexts ModeTexts[] = {
 const TModeTexts *modeTexts(qint32 Mode)
 {
     return Mode >= 0 && Mode < qint32(std::size(ModeTexts)) ? &ModeTexts[Mode] : nullptr;
-}
-
-qint32 fieldInt(TqdmQuery &Q, const char16_t *Name)
-{
-    TField *f = Q.FieldByName(Name);
-    return f->IsNull() ? 0 : f->AsInteger();
-}
-
-QString fieldText(TqdmQuery &Q, const char16_t *Name)
-{
-    TField *f = Q.FieldByName(Name);
-    return f->IsNull() ? QString() : f->AsString();
 }
 
 QList<qint32> idList(const QString &Text)
@@ -489,14 +478,14 @@ void TxpMethodicalWorkForm::LoadGrid()
     int number = 0;
     int child = 0;
     auto values = [&](MethodicalWorkRow &R) {
-        R.Aid = fieldInt(*q, u"aid");
-        R.Plan = fieldInt(*q, u"plan");
-        R.Fact = fieldInt(*q, u"hours");
-        R.Gids = idList(fieldText(*q, u"gids"));
-        R.GroupsText = fieldText(*q, u"groups");
+        R.Aid = xp::fieldInt(*q, "aid");
+        R.Plan = xp::fieldInt(*q, "plan");
+        R.Fact = xp::fieldInt(*q, "hours");
+        R.Gids = idList(xp::fieldText(*q, "gids"));
+        R.GroupsText = xp::fieldText(*q, "groups");
     };
     for (q->First(); !q->Eof(); q->Next()) {
-        const qint32 kind = fieldInt(*q, u"kid");
+        const qint32 kind = xp::fieldInt(*q, "kid");
         const bool hasCourse = !q->FieldByName(u"cid")->IsNull();
         if (!top || kind != topKind) {
             top = Grid->AddChild(nullptr);
@@ -504,9 +493,9 @@ void TxpMethodicalWorkForm::LoadGrid()
             child = 0;
             MethodicalWorkRow *d = Row(top);
             d->Number = QString::number(++number);
-            d->Name = fieldText(*q, u"kind_name");
+            d->Name = xp::fieldText(*q, "kind_name");
             d->Key = kind;
-            d->ValueType = fieldInt(*q, u"value_type");
+            d->ValueType = xp::fieldInt(*q, "value_type");
             d->ByCourses = q->FieldByName(u"bycourses")->AsBoolean();
             if (course != 0 || !hasCourse)
                 values(*d);
@@ -519,8 +508,8 @@ void TxpMethodicalWorkForm::LoadGrid()
         PVirtualNode n = Grid->AddChild(top);
         MethodicalWorkRow *d = Row(n);
         d->Number = t->Number + u'.' + QString::number(++child);
-        d->Name = fieldText(*q, u"title");
-        d->Key = fieldInt(*q, u"cid");
+        d->Name = xp::fieldText(*q, "title");
+        d->Key = xp::fieldInt(*q, "cid");
         d->ValueType = t->ValueType;
         d->ByCourses = t->ByCourses;
         values(*d);
