@@ -6,7 +6,8 @@
 #   dataservice-fixture.sh stop  STATE_DIR
 #   dataservice-fixture.sh restart STATE_DIR   stop and start again on the same port and folders
 #
-# QOVA_DS_MAX_CLIENTS sets the service's MaxClients (its default otherwise).
+# QOVA_DS_MAX_CLIENTS sets the service's MaxClients and QOVA_DS_FEATURES its
+# Features (their defaults otherwise).
 #
 # Any database of the cluster may be opened through it, so that each suite
 # opens the database it cloned for itself. The configuration, file store,
@@ -74,6 +75,7 @@ ListenAddress=127.0.0.1
 Port=$port
 LogFolder=$dir/log
 ${QOVA_DS_MAX_CLIENTS:+MaxClients=$QOVA_DS_MAX_CLIENTS}
+${QOVA_DS_FEATURES:+Features=$QOVA_DS_FEATURES}
 
 [PostgreSQL]
 Host=$(value_of "$pgenv" PGHOST)

@@ -25,7 +25,9 @@ trap cleanup EXIT
 bash "$root/scripts/pg-cluster.sh" test-start "$state/pg" "$root/db"
 pgport=$(sed -n 's/^PGPORT=//p' "$state/pg/cluster.env")
 bash "$root/db/build-db.sh" 127.0.0.1 "$pgport" qova --demo
-bash "$root/scripts/dataservice-fixture.sh" start "$state/ds" "$build/dataservice/dataservice" "$state/pg/cluster.env"
+# The export reads the structure without a user: a throwaway service on a
+# throwaway cluster, without the login check (feature bit 0).
+QOVA_DS_FEATURES=2 bash "$root/scripts/dataservice-fixture.sh" start "$state/ds" "$build/dataservice/dataservice" "$state/pg/cluster.env"
 dsport=$(sed -n 's/^QOVA_DS_PORT=//p' "$state/ds/service.env")
 # A fixed hash seed keeps the attributes in one order from run to run.
 QT_HASH_SEED=0 "$build/updater/updexport" 127.0.0.1 "$dsport" qova "$state/pg_etalon.xml"
