@@ -451,13 +451,7 @@ void TOrderEditForm::cxDBLookupCBxDocTypePropertiesChange()
         m_subKinds->SetSQL(QStringLiteral("SELECT order_sub_type, name FROM order_sub_type WHERE order_type_id = ")
                            + kind->AsString() + QStringLiteral(" ORDER BY 2"));
         m_subKinds->Open();
-        // The box shows the name of the key it holds from the new list.
-        edtOrderSubType->SetKeyValue(QVariant());
-        TField *sub = Table->FieldByName(QStringLiteral("order_sub_type"));
-        if (!sub->IsNull()) {
-            const QVariant key = sub->AsVariant();
-            edtOrderSubType->SetKeyValue(key);
-        }
+        // The list link shows the held key's name from the new list.
     }
     if (!Accepted)
         UpdateLayout(KindText(), SubKindText());
