@@ -479,7 +479,7 @@ void TqdmConnection::Reconnect(bool Force, bool ReLogin)
     m_reconnecting = true;
     const auto reconnecting = qScopeGuard([this] { m_reconnecting = false; });
 
-    if (ReLogin && m_reloginRefused)
+    if (m_reloginRefused)
         throw QdmDbClientConnectionException(QStringLiteral("Ошибка повторной авторизации"));
 
     if (OnDisconnected)
@@ -526,33 +526,9 @@ void TqdmConnection::Reconnect(bool Force, bool ReLogin)
         krdbLog()->Log(0, QStringLiteral("Восстановление соединения"));
         ++m_renewals;
 
-        // Nothing to log in with when nobody logged in before.
-        if (ReLogin && hasFeature(m_features, TServerFeature::Authentication) && m_keptUserId > 0) {
-            // A session under nobody must not serve the program's requests;
-            // retrying what the service refused cannot help.
-            const auto endSession = [this] {
-                try {
-                    SetConnected(false);
-                } catch (const std::exception &e) {
-                    krdbLog()->LogException(this, e, QStringLiteral("Reconnect"));
-                }
-                m_client->Close();
-            };
-            QString login, password;
-            GetCredentials(login, password);
-            qint32 userId = 0;
-            try {
-                userId = Login(m_keptMode, login, password);
-            } catch (...) {
-                endSession();
-                throw;
-            }
-            if (userId != m_keptUserId || userId <= 0) {
-                m_reloginRefused = true;
-                endSession();
-                throw QdmDbClientConnectionException(QStringLiteral("Ошибка повторной авторизации"));
-            }
-        }
+        // A service that checks logins serves a new session nothing until the
+        // user has logged in again, whatever the run mode.
+        LoginAgain();
     } catch (...) {
         if (OnReconnectFailed)
             OnReconnectFailed(this);
@@ -560,6 +536,37 @@ void TqdmConnection::Reconnect(bool Force, bool ReLogin)
     }
     if (OnReconnected)
         OnReconnected(this);
+}
+
+void TqdmConnection::LoginAgain()
+{
+    // Nothing to log in with when nobody logged in before.
+    if (!hasFeature(m_features, TServerFeature::Authentication) || m_keptUserId <= 0)
+        return;
+    // A session under nobody must not serve the program's requests;
+    // retrying what the service refused cannot help.
+    const auto endSession = [this] {
+        try {
+            SetConnected(false);
+        } catch (const std::exception &e) {
+            krdbLog()->LogException(this, e, QStringLiteral("Reconnect"));
+        }
+        m_client->Close();
+    };
+    QString login, password;
+    GetCredentials(login, password);
+    qint32 userId = 0;
+    try {
+        userId = Login(m_keptMode, login, password);
+    } catch (...) {
+        endSession();
+        throw;
+    }
+    if (userId != m_keptUserId || userId <= 0) {
+        m_reloginRefused = true;
+        endSession();
+        throw QdmDbClientConnectionException(QStringLiteral("Ошибка повторной авторизации"));
+    }
 }
 
 void TqdmConnection::SetTransactionOpen(bool Open)

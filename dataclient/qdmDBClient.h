@@ -196,7 +196,7 @@ public:
     const QString &EndPoint() const { return m_endPoint; }
     qint32 ClientCode() const { return m_clientCode; }
 
-    // Re-login after a reconnection belongs to these run modes only.
+    // The run modes that reconnect by themselves before every command.
     bool ReLoginByMode() const { return ClientRunMode == rmKiosk || ClientRunMode == rmWebQuery; }
 
     // Splits the Connect answer's "Protocol" into level and feature bits.
@@ -226,10 +226,16 @@ public:
     // dataset; nullptr when the answer carries nothing.
     std::unique_ptr<TqdmIDDataSet> GetCommandDataSet(TCommand &Command);
     // Restores a connection that is down (or, with Force, any): closes,
-    // reopens with growing pauses until connected, then logs in again when
-    // asked and the service checks logins. A refused re-login ends it at once:
-    // the socket is closed and QdmDbClientConnectionException raised.
+    // reopens with growing pauses until connected, then logs in again
+    // (LoginAgain). ReLogin is the run mode's wish and no longer decides:
+    // a service that checks logins serves a session nothing before a login,
+    // so every reconnection logs in again whatever the run mode.
     void Reconnect(bool Force, bool ReLogin);
+    // Sends the kept credentials again on an open connection when the service
+    // checks logins and someone logged in before; nothing otherwise. A refusal
+    // closes the socket and raises QdmDbClientConnectionException "Ошибка
+    // повторной авторизации" (also at every later reconnection).
+    void LoginAgain();
     // A transaction the caller began with a statement of its own and ends with
     // another: while it is open, a command that finds the session renewed
     // since its begin (its transaction went with the old one) raises

@@ -262,4 +262,24 @@ const CommandRegistry::Entry *CommandRegistry::find(qint32 messageType, qint32 c
     return it == m_entries.end() ? nullptr : &it->second;
 }
 
+QString commandName(qint32 messageType, qint32 code)
+{
+    if (messageType == qint32(TMessageType::Test))
+        return code == qint32Of(TCommandCode::Test) ? QStringLiteral("Test") : QStringLiteral("test %1").arg(code);
+    static const std::map<qint32, const char *> names = {
+        {1, "Identify"},          {2, "Databases"},       {3, "Connect"},          {4, "Disconnect"},
+        {5, "Query"},             {6, "Exec"},            {7, "Clients"},          {8, "ClientLocks"},
+        {9, "AddLock"},           {10, "RemoveLock"},     {11, "DisconnectClient"}, {12, "DirectoryListing"},
+        {13, "GetFile"},          {14, "SetFile"},        {15, "RemoveFile"},      {16, "ClearLocks"},
+        {17, "RemoveDirectory"},  {18, "Table"},          {19, "TableInsertUpdate"}, {20, "TableDelete"},
+        {21, "Message"},          {23, "SetUpdateInfo"},  {24, "GetUpdate"},       {25, "CreateBackup"},
+        {26, "GetBackupSchedule"}, {27, "SetBackupSchedule"}, {28, "GetDatabaseInfo"}, {30, "CopyFile"},
+        {32, "UpdateClient"},     {33, "GetFilePart"},    {34, "GetFileInfo"},     {37, "StartFile"},
+        {38, "FilePart"},         {56, "ClientInfo"},     {58, "ServerLog"},       {59, "UserName"},
+        {60, "OptionRead"},       {61, "ServerRun"},      {62, "VersionInfo"},     {63, "Login"},
+    };
+    const auto it = names.find(code);
+    return it == names.end() ? QStringLiteral("command %1").arg(code) : QString::fromLatin1(it->second);
+}
+
 } // namespace xp::ds

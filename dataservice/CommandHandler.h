@@ -177,7 +177,14 @@ enum HandlerFlag : unsigned {
     NoFlags = 0,
     // Answers 503 "No database connection." until the client has opened a database.
     NeedsDatabase = 1u << 0,
+    // Served before a login also when the service checks logins (feature
+    // bit 0): what a client needs to reach the login. Everything else is
+    // refused until the session has logged in.
+    BeforeLogin = 1u << 1,
 };
+
+// A readable name of a request for the service's log ("Query", "Login" ...).
+QString commandName(qint32 messageType, qint32 code);
 
 // Handlers by (message type, command code). Filled before the server starts
 // and read-only afterwards, so lookups need no lock. Handlers of different

@@ -390,6 +390,15 @@ void DataServer::dispatch(Session &session, const TPacketStruct &header, const R
         answer.setError(TResultCode::NoDatabase, QStringLiteral("No database connection."));
         return;
     }
+    // A service that checks logins serves no data to a session nobody has logged in to.
+    if ((m_config.features & quint8(TServerFeature::Authentication)) && !(entry->flags & BeforeLogin)
+        && session.userId() <= 0) {
+        m_log->line(QStringLiteral("[%1] refused %2 from %3: not logged in")
+                        .arg(session.clientId())
+                        .arg(commandName(header.MessageType, header.CommandCode), session.endPoint()));
+        answer.setError(TResultCode::Identification, QStringLiteral("Вход в систему не выполнен"));
+        return;
+    }
     try {
         if (PgSession *pg = session.pg())
             pg->beginCommand();

@@ -57,7 +57,8 @@ struct ServerConfig
     bool acceptAnyDatabase = false;
 
     qint32 protocolLevel = 3;
-    // Bit 0 the service checks logins, bit 1 it reads options.
+    // Bit 0 the service checks logins and serves a session nothing but the
+    // way to its login before one; bit 1 it reads options.
     qint32 features = 0x03;
     // The Connect answer's "Protocol".
     qint32 protocolValue() const { return (protocolLevel << 8) | (features & 0xff); }

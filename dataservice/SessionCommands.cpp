@@ -112,6 +112,8 @@ void connectDatabase(Request &rq, Answer &a)
     if (!previous.isEmpty())
         rq.server().dropLocksOf(s.clientId(), previous);
     s.setPg(std::move(pg));
+    // A login holds for the database it was made in.
+    s.updateInfo([](ClientInfo &i) { i.userId = 0; });
     rq.log(QStringLiteral("opened database %1").arg(name));
     a.addColumn(QStringLiteral("Protocol"), ElementType::Int32);
     a.addRow({config.protocolValue()});
@@ -247,11 +249,13 @@ void userName(Request &rq, Answer &)
 void registerSessionCommands(CommandRegistry &r)
 {
     constexpr auto Q = TMessageType::Query;
-    r.registerHandler(TMessageType::Test, TCommandCode::Test, test);
-    r.registerHandler(Q, TCommandCode::Identify, identify);
-    r.registerHandler(Q, TCommandCode::Databases, databases);
-    r.registerHandler(Q, TCommandCode::Connect, connectDatabase);
-    r.registerHandler(Q, TCommandCode::Disconnect, disconnect);
+    // What a client sends on its way to the login: the ping, identify, the
+    // database list, connect, and the goodbye of a client that closes.
+    r.registerHandler(TMessageType::Test, TCommandCode::Test, test, BeforeLogin);
+    r.registerHandler(Q, TCommandCode::Identify, identify, BeforeLogin);
+    r.registerHandler(Q, TCommandCode::Databases, databases, BeforeLogin);
+    r.registerHandler(Q, TCommandCode::Connect, connectDatabase, BeforeLogin);
+    r.registerHandler(Q, TCommandCode::Disconnect, disconnect, BeforeLogin);
     r.registerHandler(Q, TCommandCode::Clients, clients);
     r.registerHandler(Q, TCommandCode::ClientLocks, clientLocks);
     r.registerHandler(Q, TCommandCode::AddLock, addLock, NeedsDatabase);

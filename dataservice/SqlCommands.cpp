@@ -303,8 +303,8 @@ void login(Request &rq, Answer &a)
         if (auto it = map.find(account); it != map.end())
             userId = it->second;
     }
-    if (userId > 0)
-        rq.session().updateInfo([&](ClientInfo &i) { i.userId = userId; });
+    // A refused login leaves the session logged in to nobody.
+    rq.session().updateInfo([&](ClientInfo &i) { i.userId = userId; });
     // The password is never logged, not even its stored form.
     rq.log(QStringLiteral("login %1 (mode %2): user %3").arg(name).arg(mode).arg(userId));
     a.addColumn(QStringLiteral("UserID"), ElementType::Int32);
@@ -413,7 +413,7 @@ void registerSqlCommands(CommandRegistry &r)
     r.registerHandler(Q, TCommandCode::ServerLog, serverLog, NeedsDatabase);
     r.registerHandler(Q, TCommandCode::OptionRead, optionRead, NeedsDatabase);
     r.registerHandler(Q, TCommandCode::VersionInfo, versionInfo, NeedsDatabase);
-    r.registerHandler(Q, TCommandCode::Login, login, NeedsDatabase);
+    r.registerHandler(Q, TCommandCode::Login, login, NeedsDatabase | BeforeLogin);
 }
 
 } // namespace xp::ds

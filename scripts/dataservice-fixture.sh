@@ -97,6 +97,11 @@ qova_upd_form_b=Резерв
 [ServerRun]
 noop=$(command -v true)
 fails=$(command -v false)
+
+; The service checks logins (Features keeps its default); the fixtures log
+; in with this account (testing/FixtureLogin.h).
+[DomainLogins]
+qova-tests/fixture=1
 INI
     if ! pid=$(launch "$program" "$dir"); then
       rm -rf "$dir"

@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 
+#include "FixtureLogin.h"
 #include "Registry.h"
 #include "qdm_data_components.h"
 
@@ -41,10 +42,12 @@ void DataModuleTest::aimAtService()
     c.Database = db().name();
 }
 
-void DataModuleTest::connectModule()
+void DataModuleTest::connectModule(bool logIn)
 {
     aimAtService();
     ASSERT_TRUE(m_dm->OpenConnection(true));
+    if (logIn)
+        ASSERT_TRUE(xp::testing::logInAsFixture(*m_dm->qdmConnection()));
 }
 
 QStringList DataModuleTest::sqlOf(qint32 code) const

@@ -25,8 +25,10 @@ protected:
     TxpDataModule &dm() { return *m_dm; }
     // Host, port and database of the service on the module's connection.
     void aimAtService();
-    // aimAtService and OpenConnection(true).
-    void connectModule();
+    // aimAtService and OpenConnection(true), then the connection logs in as
+    // the fixtures' account (the application object's user is left alone)
+    // unless logIn is false: the login tests log in themselves.
+    void connectModule(bool logIn = true);
     // A new module (the old one is freed first), dialogs wired.
     void recreateModule();
 

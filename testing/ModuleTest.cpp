@@ -1,5 +1,6 @@
 #include "ModuleTest.h"
 
+#include "FixtureLogin.h"
 #include "TestDataService.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
@@ -41,6 +42,8 @@ void ModuleTest::SetUp()
     c.SetRemotePort(service.port());
     c.Database = db().name();
     ASSERT_TRUE(m_dm->OpenConnection(true));
+    // The service serves nothing before a login; the application object's user stays the case's.
+    ASSERT_TRUE(logInAsFixture(c));
 }
 
 void ModuleTest::TearDown()

@@ -3,6 +3,7 @@
 #include "DCPcrypt.h"
 #include "Exception.h"
 #include "Format.h"
+#include "ProtocolCodes.h"
 #include "SqlText.h"
 #include "StringList.h"
 #include "Streams.h"
@@ -380,6 +381,8 @@ bool TUpdaterData::ConnectDatabase()
         c.SetConnected(true);
         c.Identify();
         c.SetTimeOut(300);
+        // A new session under a service that checks logins serves nothing before one.
+        c.LoginAgain();
         Log(xp::format(QStringLiteral("%s:%d/%s - соединение с БД установлено"),
                        {host, int(c.RemotePort()), c.Database}),
             3);
@@ -400,6 +403,7 @@ void TUpdaterData::ReconnectDatabase()
         Sleep(100);
         c.SetConnected(true);
         c.Identify();
+        c.LoginAgain();
         Log(xp::format(QStringLiteral("%s:%d/%s - переподключение к серверу"),
                        {c.RemoteHost(), int(c.RemotePort()), c.Database}),
             5);
@@ -431,15 +435,23 @@ bool TUpdaterData::CheckUserLogin(const QString &Login, const QString &Password,
         c.ProgramVersion = UpdaterVersion();
         c.Identify();
         c.SetTimeOut(300);
-        if (Register)
-            BeginSessionLog();
-        const int mid =
-            ReadValueQuietly(xp::format(QStringLiteral("select coalesce((select min(p.mid) from people p where "
-                                                       "p.login=%s and p.password=%s),0) "),
-                                        {QuoteSQLString(Login), QuoteSQLString(StoredPasswordForm(Password))}),
-                             0)
-                .toInt();
-        if (mid == 0) {
+        int mid = 0;
+        if (hasFeature(c.Features(), TServerFeature::Authentication)) {
+            // The service checks the password and serves nothing before; the
+            // session log of a session nobody logged in to is not written.
+            mid = c.Login(0, Login, StoredPasswordForm(Password));
+            if (mid > 0 && Register)
+                BeginSessionLog();
+        } else {
+            if (Register)
+                BeginSessionLog();
+            mid = ReadValueQuietly(xp::format(QStringLiteral("select coalesce((select min(p.mid) from people p where "
+                                                             "p.login=%s and p.password=%s),0) "),
+                                              {QuoteSQLString(Login), QuoteSQLString(StoredPasswordForm(Password))}),
+                                   0)
+                      .toInt();
+        }
+        if (mid <= 0) {
             Log(Login + QStringLiteral(" - неверное имя пользователя или пароль"), 0);
             return false;
         }

@@ -276,8 +276,11 @@ bool TUpdaterData::PublishEntries(TMemoryStream &Package, bool UpdaterPart, cons
 bool TUpdaterData::PublishClientFiles(TMemoryStream &Package, const QString &Version)
 {
     const auto close = qScopeGuard([this] { m_connection->Close(); });
-    if (!m_connection->Connected())
+    if (!m_connection->Connected()) {
         m_connection->SetConnected(true);
+        // A service that checks logins serves the new session nothing before one.
+        m_connection->LoginAgain();
+    }
     Log(QStringLiteral("Посылка файлов клиентской части на сервер"), PublishInfo);
     return PublishEntries(Package, false, Version);
 }

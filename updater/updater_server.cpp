@@ -231,8 +231,11 @@ bool TUpdaterData::UpdateServerFiles(TMemoryStream &Package)
     if (ServerFilesDone)
         return true;
     const auto close = qScopeGuard([this] { m_connection->Close(); });
-    if (!m_connection->Connected())
+    if (!m_connection->Connected()) {
         m_connection->SetConnected(true);
+        // A service that checks logins serves the new session nothing before one.
+        m_connection->LoginAgain();
+    }
     Log(QStringLiteral("Обновление сервера"), ServerInfo);
     Log(QStringLiteral("OK"), ServerRestart);
     PackageStream = &Package;

@@ -412,7 +412,10 @@ bool TxpLoginForm::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::KeyPress) {
         auto *k = static_cast<QKeyEvent *>(event);
         const QString text = k->text();
-        if (text.size() == 1 && text.at(0).isPrint()) {
+        // A card code names its holder by a look-up before any login, which a
+        // service that checks logins does not serve: the digits are typed text there.
+        if (text.size() == 1 && text.at(0).isPrint()
+            && !hasFeature(dataModule().qdmConnection()->Features(), TServerFeature::Authentication)) {
             bool swallow = false;
             Guard(QStringLiteral("FormKeyPress"), [&] {
                 if (CollectCardKey(text.at(0)) && KeyBuffer.size() == 12) {
@@ -556,9 +559,17 @@ bool TxpLoginForm::Login(int Method, const QString &LoginName, const QString &Se
         }
         ShowState(0, QStringLiteral("Соединение установлено"));
 
+        const bool serviceAuthenticates = hasFeature(c.Features(), TServerFeature::Authentication);
         QElapsedTimer timer;
         timer.start();
-        dm.ExecuteSQL(QStringLiteral("SELECT 0"), true);
+        if (serviceAuthenticates) {
+            // Such a service runs no SQL before the login: its ping times the way there and back.
+            dm.EnsureConnection();
+            dm.CheckConnected();
+            c.Ping();
+        } else {
+            dm.ExecuteSQL(QStringLiteral("SELECT 0"), true);
+        }
         // The query time as a fraction of a day.
         const float RT = float(double(timer.nsecsElapsed()) / 1e9 / 86400.0);
         m_progress->Step(10, RT);
@@ -576,7 +587,6 @@ bool TxpLoginForm::Login(int Method, const QString &LoginName, const QString &Se
             }
             return true;
         };
-        const bool serviceAuthenticates = hasFeature(c.Features(), TServerFeature::Authentication);
         if (!serviceAuthenticates && !workstationChecks())
             return false;
         m_progress->Step(15, RT);

@@ -1,5 +1,6 @@
 #include "ConnectionFixture.h"
 
+#include "FixtureLogin.h"
 #include "TestLog.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 
 #include <chrono>
@@ -42,7 +42,7 @@ void ConnectionTest::restartWith(const ServerConfig &config, const std::function
     m_server->start();
 }
 
-std::unique_ptr<TqdmConnection> ConnectionTest::connection(TClientRunMode mode, bool open)
+std::unique_ptr<TqdmConnection> ConnectionTest::connection(TClientRunMode mode, bool open, bool logIn)
 {
     auto c = std::make_unique<TqdmConnection>();
     c->SetRemoteHost(QStringLiteral("127.0.0.1"));
@@ -57,8 +57,11 @@ std::unique_ptr<TqdmConnection> ConnectionTest::connection(TClientRunMode mode, 
     c->Timings.PartPauseMs = 0;
     c->SetTimeOut(20);
     c->ReconnectTimeOut = 20;
-    if (open)
+    if (open) {
         c->Open();
+        if (logIn)
+            EXPECT_TRUE(xp::testing::logInAsFixture(*c));
+    }
     return c;
 }
 
@@ -88,15 +91,6 @@ bool ConnectionTest::waitUntil(const std::function<bool()> &done)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return true;
-}
-
-QString ConnectionTest::storedPasswordForm(const QString &password)
-{
-    QString p = password;
-    p.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    const QByteArray once = QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha1);
-    return QLatin1Char('*')
-        + QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Sha1).toHex().toUpper());
 }
 
 void ConnectionTest::ensurePeople()

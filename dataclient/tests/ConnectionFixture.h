@@ -31,8 +31,9 @@ protected:
     void restartWith(const ServerConfig &config, const std::function<void(CommandRegistry &)> &change = nullptr);
 
     // A connection set up as the programs set theirs, with short pauses;
-    // opened on the suite's database unless open is false.
-    std::unique_ptr<TqdmConnection> connection(TClientRunMode mode = rmKiosk, bool open = true);
+    // opened on the suite's database and logged in as the fixtures' account
+    // unless open is false (logIn false: opened, nobody logged in).
+    std::unique_ptr<TqdmConnection> connection(TClientRunMode mode = rmKiosk, bool open = true, bool logIn = true);
 
     // The requests with this command code the service got since the last clear.
     std::vector<RecordedRequest> requests(qint32 code) const;
@@ -44,8 +45,6 @@ protected:
     QString storePath() const { return m_store.path(); }
     QString updateStorePath() const { return m_updates.path(); }
 
-    // The password form the service compares logins with.
-    static QString storedPasswordForm(const QString &password);
     // A people table with the login "kursant" (mid 601) and this password.
     static QString kursantPassword() { return QStringLiteral("пароль-1"); }
     void ensurePeople();

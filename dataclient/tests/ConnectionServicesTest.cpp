@@ -469,15 +469,19 @@ TEST_F(Services, TheDatabaseListComesSortedOverAConnectionMadeForTheCall)
     EXPECT_EQ(list[0].DbmsType, 3);
     EXPECT_FALSE(c->GetSocket()->Connected());
 
+    // Served before a login, as the service's own list is.
     restartWith(storeConfig(), [](CommandRegistry &r) {
-        r.registerHandler(TMessageType::Query, 2, [](Request &, Answer &a) {
-            a.addColumn(QStringLiteral("Name"), ElementType::String);
-            a.addColumn(QStringLiteral("Title"), ElementType::String);
-            a.addColumn(QStringLiteral("DbmsType"), ElementType::Int32);
-            a.addRow({QStringLiteral("zeta"), QStringLiteral("Z"), 3});
-            a.addRow({QStringLiteral("Alpha"), QStringLiteral("A"), 3});
-            a.addRow({QStringLiteral("mssql"), QStringLiteral("M"), 1});
-        });
+        r.registerHandler(
+            TMessageType::Query, 2,
+            [](Request &, Answer &a) {
+                a.addColumn(QStringLiteral("Name"), ElementType::String);
+                a.addColumn(QStringLiteral("Title"), ElementType::String);
+                a.addColumn(QStringLiteral("DbmsType"), ElementType::Int32);
+                a.addRow({QStringLiteral("zeta"), QStringLiteral("Z"), 3});
+                a.addRow({QStringLiteral("Alpha"), QStringLiteral("A"), 3});
+                a.addRow({QStringLiteral("mssql"), QStringLiteral("M"), 1});
+            },
+            BeforeLogin);
     });
     c->SetRemotePort(server().port());
     c->GetDatabaseList(error, list);
@@ -533,16 +537,20 @@ TEST_F(Services, OptionsVersionClientCountsAndTheServerLog)
     sql(QStringLiteral("insert into options (name, value) values ('ConnLimit', convert_to('25', 'UTF8')),"
                        " ('Caption', convert_to('Академия', 'UTF8'))"));
     auto a = connection();
-    auto b = connection();
+    auto b = connection(rmKiosk, true, false);
     EXPECT_EQ(a->ReadServerOption(QStringLiteral("ConnLimit")), QStringLiteral("25"));
     EXPECT_EQ(a->ReadServerOption(QStringLiteral("Caption")), QStringLiteral("Академия"));
     EXPECT_EQ(a->ReadServerOption(QStringLiteral("НетТакой")), QString());
 
-    ASSERT_EQ(b->Login(0, QStringLiteral("kursant"), storedPasswordForm(kursantPassword())), 601);
+    // Registered are the clients logged in.
     qint32 connected = -1, registered = -1;
     a->GetClientInfo(connected, registered);
     EXPECT_EQ(connected, 2);
     EXPECT_EQ(registered, 1);
+    ASSERT_EQ(b->Login(0, QStringLiteral("kursant"), storedPasswordForm(kursantPassword())), 601);
+    a->GetClientInfo(connected, registered);
+    EXPECT_EQ(connected, 2);
+    EXPECT_EQ(registered, 2);
 
     b->WriteServerLog(2, QStringLiteral("LOGIN"), QStringLiteral("Вход выполнен"));
     EXPECT_EQ(scalar(QStringLiteral("select issue_type || '|' || messagetype || '|' || message || '|' || mid"

@@ -5,6 +5,7 @@
 
 #include "ClientConnection.h"
 #include "Commands.h"
+#include "FixtureLogin.h"
 #include "Serializers.h"
 #include "TestLog.h"
 
@@ -119,7 +120,8 @@ TEST_F(Connection, OpeningIdentifiesAndTellsTheServiceWhoTheClientIs)
     EXPECT_GT(c->ClientCode(), 0);
     EXPECT_EQ(server().clients().front().clientCode, c->ClientCode());
 
-    // Protocol 3 renames through the user-name command.
+    // Protocol 3 renames through the user-name command, once logged in.
+    ASSERT_TRUE(::xp::testing::logInAsFixture(*c));
     c->ConnectionTag = QStringLiteral("Учебный отдел");
     c->SetClientName();
     EXPECT_EQ(server().clients().front().clientName, QStringLiteral("Учебный отдел"));
@@ -144,6 +146,7 @@ TEST_F(Connection, AnAliasAnsweredWith105MakesTheClientIdentifyAgainAndOpenTheTa
     EXPECT_EQ(connects[0].data.var(QStringLiteral("Database")).toString(), QStringLiteral("old_db"));
     EXPECT_EQ(connects[1].data.var(QStringLiteral("Database")).toString(), db().name());
     EXPECT_EQ(requests(IdentifyCode).size(), 2u);
+    ASSERT_TRUE(::xp::testing::logInAsFixture(*c));
     EXPECT_EQ(scalarOf(*c, QStringLiteral("select 7")).toInt(), 7);
 }
 
@@ -181,7 +184,7 @@ TEST_F(Connection, OpeningFailuresLeaveTheComponentClosed)
 
 TEST_F(Connection, LoginReturnsTheMidAndKeepsTheCredentialsOnlyWhenTheServiceChecksLogins)
 {
-    auto c = connection();
+    auto c = connection(rmKiosk, true, false);
     EXPECT_EQ(c->Login(0, QStringLiteral("kursant"), storedPasswordForm(QStringLiteral("другой"))), 0);
     QString login, pass;
     c->GetCredentials(login, pass);
@@ -352,21 +355,35 @@ TEST_F(Connection, AfterARestartTheKioskClientReconnectsAndLogsInAgain)
     EXPECT_EQ(c->TimeOut(), 20);
 }
 
-TEST_F(Connection, AfterARestartTheConsolidatedClientReconnectsThroughAPingWithoutLoggingIn)
+// The service serves a new session nothing before a login: every run mode
+// logs in again when it reconnects, also those that do not reconnect before
+// each command by themselves.
+TEST_F(Connection, AfterARestartEveryRunModeLogsInAgainWhenItReconnects)
 {
-    auto c = connection(rmConsolidated);
-    ASSERT_EQ(c->Login(0, QStringLiteral("kursant"), storedPasswordForm(password())), 601);
-    server().stop();
-    ASSERT_TRUE(waitDisconnected(*c));
-    server().start();
-    record();
+    for (const TClientRunMode mode : {rmStandard, rmConsolidated, rmClientUpdater}) {
+        SCOPED_TRACE(int(mode));
+        auto c = connection(mode, true, false);
+        ASSERT_EQ(c->Login(0, QStringLiteral("kursant"), storedPasswordForm(password())), 601);
+        server().stop();
+        ASSERT_TRUE(waitDisconnected(*c));
+        server().start();
+        record();
 
-    auto e = raisedBy([&] { scalarOf(*c, QStringLiteral("select 1")); });
-    EXPECT_TRUE(as<QdmDbClientConnectionException>(e)) << describe(e.get());
-    c->Exec(QStringLiteral("select 1"));
-    EXPECT_TRUE(c->Connected());
-    EXPECT_TRUE(requests(LoginCode).empty());
-    EXPECT_EQ(server().clients().front().userId, 0);
+        // A plain send does not reconnect in these modes...
+        auto e = raisedBy([&] { scalarOf(*c, QStringLiteral("select 1")); });
+        EXPECT_TRUE(as<QdmDbClientConnectionException>(e)) << describe(e.get());
+        // ...a statement's ping does, and logs in with what it kept.
+        c->Exec(QStringLiteral("select 1"));
+        EXPECT_TRUE(c->Connected());
+        const auto logins = requests(LoginCode);
+        ASSERT_EQ(logins.size(), 1u);
+        EXPECT_EQ(logins[0].data.var(QStringLiteral("Login")).toString(), QStringLiteral("kursant"));
+        ASSERT_EQ(server().clients().size(), 1u);
+        EXPECT_EQ(server().clients().front().userId, 601);
+        EXPECT_EQ(scalarOf(*c, QStringLiteral("select 2")).toInt(), 2);
+        c->Close();
+        ASSERT_TRUE(server().waitForClients([](size_t n) { return n == 0; }, 5000));
+    }
 }
 
 TEST_F(Connection, ABrokenDatabaseSessionLeadsToOneReconnectAndOneResend)

@@ -7,6 +7,7 @@
 #include "Commands.h"
 #include "DateUtils.h"
 #include "Exceptions.h"
+#include "FixtureLogin.h"
 #include "Protocol.h"
 #include "Serializers.h"
 #include "SimpleEvent.h"
@@ -16,7 +17,6 @@
 #include "cxlogger.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -128,12 +128,21 @@ public:
         run(c);
     }
 
-    // Connect, identify, open the database.
+    // The fixtures' domain login; the user number.
+    qint32 logIn()
+    {
+        Call<TLoginCommand> c(1, ::xp::testing::DomainLoginMode, ::xp::testing::fixtureAccount(), QString());
+        run(c);
+        return c.cmd.InputData->DataSet()->FieldByName(u"UserID")->AsInteger();
+    }
+
+    // Connect, identify, open the database, log in.
     void start(const QString &database, const QString &name)
     {
         ASSERT_TRUE(conn.Connect(true));
         identify(name);
         open(database);
+        ASSERT_EQ(logIn(), ::xp::testing::FixtureUserId);
     }
 
     qint64 id() const { return conn.ClientID; }
@@ -192,14 +201,6 @@ QByteArray fakeAnswerHeader()
     QByteArray bytes;
     BuildPacketHeader(bytes, h, true);
     return bytes;
-}
-
-QString storedPasswordForm(const QString &password)
-{
-    QString p = password;
-    p.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    const QByteArray once = QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha1);
-    return QLatin1Char('*') + QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Sha1).toHex().toUpper());
 }
 
 class EndToEnd : public ServerTest
@@ -412,6 +413,7 @@ TEST_F(EndToEnd, TemporaryTableLivesInItsOwnSessionOnly)
     ASSERT_TRUE(a->conn.Connect(true));
     a->identify(QStringLiteral("a again"));
     a->open(db().name());
+    ASSERT_EQ(a->logIn(), ::xp::testing::FixtureUserId);
     auto again = raisedBy([&] { a->query(QStringLiteral("select name from e2e_tmp")); });
     EXPECT_TRUE(is<DatabaseException>(again.get())) << describe(again.get());
 }
@@ -730,6 +732,9 @@ TEST_F(EndToEnd, LoginWithTheStoredPasswordFormGivesThePersonsMid)
         ASSERT_NO_THROW(mid = login(c.login, c.password)) << c.login.toStdString();
         EXPECT_EQ(mid, c.mid) << c.login.toStdString();
     }
+    // The session is logged in to the user of its last login: nobody after a refusal.
+    EXPECT_EQ(server().findSession(a->id()) ? server().clients().front().userId : -1, 0);
+    EXPECT_EQ(login(QStringLiteral("КУЗНЕЦОВА"), storedPasswordForm(QStringLiteral("пароль"))), 502);
     EXPECT_EQ(server().findSession(a->id()) ? server().clients().front().userId : -1, 502);
 }
 

@@ -113,7 +113,7 @@ protected:
 
 TEST_F(FileCommands, AStoredFileComesBackWholeInPartsAndInTheListing)
 {
-    RawClient c = client(false);
+    RawClient c = client();
     const QByteArray content = patterned(2500);
     Reply set = c.call(kSetFile, {{s("Path"), s("sub\\data.bin")}, {s("Folder"), s("pkg")}},
                        blobRow(s("File"), content));
@@ -193,7 +193,7 @@ TEST_F(FileCommands, AStoredFileComesBackWholeInPartsAndInTheListing)
 
 TEST_F(FileCommands, SetFileAsTheClientLibraryWritesIt)
 {
-    RawClient c = client(false);
+    RawClient c = client();
     ASSERT_TRUE(c.sendRaw(RawClient::frame(2, kSetFile, 900,
                                            clientStylePayload({{s("Path"), s("Backup\\config\\backup.ini")}},
                                                               s("File"), "[PARAMS]\nkeeptimedays=7\n"))));
@@ -214,7 +214,7 @@ TEST_F(FileCommands, PathsOutsideTheStoreAreRefusedByEveryCommand)
 {
     writeScript(outside + s("/secret.sh"), "echo secret\n");
     ASSERT_TRUE(QFile::link(outside, storeRoot + s("/out")));
-    RawClient c = client(false);
+    RawClient c = client();
     const QStringList hostile = {s(".."), s("..\\x"), s("a\\..\\..\\x"), s("/etc/passwd"), s("C:\\Windows\\x"),
                                  s("\\\\server\\share\\x"), s("out\\secret.sh"), s("out\\new.txt"),
                                  s("a/") + QChar(0) + s("b"), s(".upload-tmp\\x")};
@@ -240,7 +240,7 @@ TEST_F(FileCommands, PathsOutsideTheStoreAreRefusedByEveryCommand)
 
 TEST_F(FileCommands, AnUploadInPartsIsPlacedWhenCompleteAndDiscardedOnAnyFault)
 {
-    RawClient c = client(false);
+    RawClient c = client();
     auto start = [&](const QString &path, qint64 size) {
         Reply r = c.call(kStartFile, {{s("Path"), path}, {s("Size"), i64(size)}});
         EXPECT_EQ(r.code(), 0) << r.error().toStdString();
@@ -288,7 +288,7 @@ TEST_F(FileCommands, AnUploadInPartsIsPlacedWhenCompleteAndDiscardedOnAnyFault)
     // connection leaves no temporary file behind.
     const QString mine = start(s("mine.bin"), 8);
     EXPECT_EQ(part(c, mine, 1, "0123"), 0);
-    RawClient other = client(false);
+    RawClient other = client();
     EXPECT_EQ(part(other, mine, 2, "4567"), 303);
     EXPECT_EQ(visibleEntries(temporaryFolder()).size(), 1);
     c.close();
@@ -449,7 +449,7 @@ TEST_F(AdminCommands, ServerRunStartsOnlyAllowedProgramsWithAnArgumentVector)
     cfg.serverRunAllowList[s("fail")] = s("false");
     cfg.serverRunAllowList[s("stored")] = inStore;
     restartWith(cfg);
-    RawClient c = client(false);
+    RawClient c = client();
 
     qputenv("PGPASSWORD", "from-the-service");
     Reply r = c.call(kServerRun, {{s("Command"), s("record first")}, {s("Arguments"), s("a \"b c\" ;rm$(x) `id` *")}});

@@ -3,6 +3,7 @@
 #include "BSON.h"
 #include "CRC32.h"
 #include "DateUtils.h"
+#include "FixtureLogin.h"
 #include "RequestDecoder.h"
 #include "Streams.h"
 #include "Variants.h"
@@ -270,6 +271,21 @@ qint64 RawClient::identifyAndConnect(const QString &database, const QString &cli
     Reply c = call(3, {{QStringLiteral("Database"), database}});
     EXPECT_EQ(c.code(), 0) << c.error().toStdString();
     return id.field(QStringLiteral("ID")).toLongLong();
+}
+
+qint32 RawClient::login(qint32 mode, const QString &login, const QString &password)
+{
+    Reply r = call(63, {{QStringLiteral("Client"), 1},
+                        {QStringLiteral("Mode"), mode},
+                        {QStringLiteral("Login"), login},
+                        {QStringLiteral("Password"), password}});
+    EXPECT_EQ(r.code(), 0) << r.error().toStdString();
+    return r.field(QStringLiteral("UserID")).toInt();
+}
+
+qint32 RawClient::loginAsFixture()
+{
+    return login(xp::testing::DomainLoginMode, xp::testing::fixtureAccount(), QString());
 }
 
 std::optional<Reply> RawClient::nextMessage(int timeoutMs)

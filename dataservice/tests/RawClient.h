@@ -73,6 +73,11 @@ public:
     Reply call(qint32 code, const Vars &vars = {}, const Rows &rows = {}, qint32 messageType = 2);
     // Identify and Connect in one go; returns the client id.
     qint64 identifyAndConnect(const QString &database, const QString &clientName = QStringLiteral("test"));
+    // Login (mode 0: the stored password form; -1: a domain account); the
+    // answer's UserID, 0 when refused.
+    qint32 login(qint32 mode, const QString &login, const QString &password);
+    // The fixtures' domain account (testing/FixtureLogin.h).
+    qint32 loginAsFixture();
 
     bool sendRaw(const QByteArray &bytes);
     // The next packet of any kind; nullopt on time-out or when the socket closed.

@@ -1,6 +1,8 @@
 // The service core: framing, dispatch, errors, databases and the test hooks.
 #include "ServerFixture.h"
 
+#include "FixtureLogin.h"
+
 #include "CountingGate.h"
 #include "PgSession.h"
 
@@ -125,13 +127,14 @@ TEST_F(Core, ConnectAnswersProtocolAndTheErrorsOfUnknownAliasAndFailingDatabases
     ASSERT_EQ(ok.code(), 0) << ok.error().toStdString();
     EXPECT_EQ(ok.field(QStringLiteral("Protocol")).toInt(), 0x0303);
     EXPECT_EQ(ok.column(QStringLiteral("Protocol"))->type, ElementType::Int32);
+    ASSERT_EQ(c.loginAsFixture(), xp::testing::FixtureUserId);
 
     Reply missing = c.call(3, {{QStringLiteral("Database"), QStringLiteral("no_such_db")}});
     EXPECT_EQ(missing.code(), 100);
     Reply alias = c.call(3, {{QStringLiteral("Database"), QStringLiteral("old_db")}});
     EXPECT_EQ(alias.code(), 105);
     EXPECT_EQ(alias.error(), db().name());
-    // A failed Connect keeps the database that was open.
+    // A failed Connect keeps the database that was open, and its login.
     EXPECT_EQ(c.call(5, {{QStringLiteral("Query"), QStringLiteral("select 1")}}).code(), 0);
 
     // The cluster does not answer: 101.
@@ -172,6 +175,7 @@ TEST_F(Core, DatabasesListsTheConfiguredOnesWithoutAliases)
     EXPECT_EQ(r.field(QStringLiteral("DbmsType")).toInt(), 3);
 
     c.call(3, {{QStringLiteral("Database"), db().name()}});
+    ASSERT_EQ(c.loginAsFixture(), xp::testing::FixtureUserId);
     Reply info = c.call(28);
     EXPECT_EQ(info.field(QStringLiteral("Name")).toString(), db().name());
     EXPECT_EQ(info.field(QStringLiteral("Title")).toString(), QStringLiteral("Тестовая"));

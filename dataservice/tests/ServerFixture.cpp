@@ -1,5 +1,8 @@
 #include "ServerFixture.h"
 
+#include "FixtureLogin.h"
+
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 
 #include <chrono>
@@ -46,6 +49,7 @@ ServerConfig ServerTest::baseConfig() const
     c.databases.push_back(DatabaseEntry{db().name(), QStringLiteral("Тестовая"), QString()});
     c.databases.push_back(DatabaseEntry{QStringLiteral("old_db"), QString(), db().name()});
     c.logFolder = m_logDir->path();
+    c.domainLogins[xp::testing::fixtureAccountKey()] = xp::testing::FixtureUserId;
     return c;
 }
 
@@ -70,11 +74,31 @@ void ServerTest::restartWith(const ServerConfig &config)
 
 RawClient ServerTest::client(bool openDb, const QString &name)
 {
+    if (!openDb) {
+        RawClient c;
+        EXPECT_TRUE(c.connectTo(m_server->port()));
+        return c;
+    }
+    RawClient c = anonymousClient(name);
+    EXPECT_EQ(c.loginAsFixture(), xp::testing::FixtureUserId);
+    return c;
+}
+
+RawClient ServerTest::anonymousClient(const QString &name)
+{
     RawClient c;
     EXPECT_TRUE(c.connectTo(m_server->port()));
-    if (openDb)
-        c.identifyAndConnect(db().name(), name);
+    c.identifyAndConnect(db().name(), name);
     return c;
+}
+
+QString ServerTest::storedPasswordForm(const QString &password)
+{
+    QString p = password;
+    p.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
+    const QByteArray once = QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha1);
+    return QLatin1Char('*')
+        + QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Sha1).toHex().toUpper());
 }
 
 void ServerTest::sql(const QString &text)

@@ -31,18 +31,25 @@ protected:
     void TearDown() override;
 
     // The config every test starts from: the suite's database offered under
-    // its own name with the title "Тестовая", the alias "old_db" to it.
+    // its own name with the title "Тестовая", the alias "old_db" to it; the
+    // service checks logins and knows the fixtures' domain account.
     ServerConfig baseConfig() const;
     // Replaces the running service with one on this config.
     void restartWith(const ServerConfig &config);
 
-    // A client connected (and, with openDb, identified and in the database).
+    // A client connected (and, with openDb, identified, in the database and
+    // logged in as the fixtures' account).
     RawClient client(bool openDb = true, const QString &name = QStringLiteral("test"));
+    // Identified and in the database, but nobody logged in.
+    RawClient anonymousClient(const QString &name = QStringLiteral("test"));
     // Runs SQL on the suite's database directly (not through the service).
     void sql(const QString &text);
     QString scalar(const QString &text);
 
     static xp::testing::PgTestDatabase &db() { return *suiteDatabase(); }
+    // The stored password form the client sends and the service compares:
+    // "*" and the upper-case hex of SHA-1 of SHA-1, backslashes doubled first.
+    static QString storedPasswordForm(const QString &password);
     // Later schema files may bring tables such as people or options; tests
     // then use temporary ones, which the session sees first.
     bool tableAbsent(const QString &table) { return scalar(QStringLiteral("select to_regclass('%1') is null").arg(table)) == QLatin1String("t"); }

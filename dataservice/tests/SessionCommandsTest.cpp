@@ -30,12 +30,12 @@ TEST_F(Sessions, ClientsListsEveryConnectedClientWithWhatItTold)
     EXPECT_EQ(r.field(QStringLiteral("ClientType"), 1).toInt(), 6);
     EXPECT_TRUE(r.field(QStringLiteral("Database"), 1).toString().isEmpty());
 
-    // UserName renames; ClientInfo counts.
-    EXPECT_EQ(b.call(59, {{QStringLiteral("ClientName"), QStringLiteral("Кабинет 12")}}).code(), 0);
-    EXPECT_EQ(a.call(7).field(QStringLiteral("ClientName"), 1).toString(), QStringLiteral("Кабинет 12"));
+    // UserName renames; ClientInfo counts the clients and those logged in.
+    EXPECT_EQ(a.call(59, {{QStringLiteral("ClientName"), QStringLiteral("Кабинет 12")}}).code(), 0);
+    EXPECT_EQ(a.call(7).field(QStringLiteral("ClientName"), 0).toString(), QStringLiteral("Кабинет 12"));
     Reply info = a.call(56);
     EXPECT_EQ(info.var(QStringLiteral("connect")).toInt(), 2);
-    EXPECT_EQ(info.var(QStringLiteral("register")).toInt(), 0);
+    EXPECT_EQ(info.var(QStringLiteral("register")).toInt(), 1);
 
     b.close();
     ASSERT_TRUE(server().waitForClients([](size_t n) { return n == 1; }, 3000));

@@ -1,10 +1,11 @@
 // Query, Exec and the table commands through the service into PostgreSQL.
 #include "ServerFixture.h"
 
+#include "FixtureLogin.h"
+
 #include "DateUtils.h"
 #include "Variants.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 
@@ -338,15 +339,6 @@ TEST_F(Tables, TableCommandsSeeTheSessionsTemporaryTables)
     EXPECT_EQ(read.field(QStringLiteral("note")).toString(), QStringLiteral("temp"));
 }
 
-// The stored password form: "*" and the upper-case hex of SHA-1 of SHA-1.
-QString storedForm(const QString &password)
-{
-    QString p = password;
-    p.replace(QStringLiteral("\\"), QStringLiteral("\\\\"));
-    const QByteArray once = QCryptographicHash::hash(p.toUtf8(), QCryptographicHash::Sha1);
-    return QLatin1Char('*') + QString::fromLatin1(QCryptographicHash::hash(once, QCryptographicHash::Sha1).toHex().toUpper());
-}
-
 TEST_F(Sql, LoginMatchesLoginIgnoringCaseAndTheStoredForm)
 {
     RawClient c = client();
@@ -359,13 +351,14 @@ TEST_F(Sql, LoginMatchesLoginIgnoringCaseAndTheStoredForm)
         return r.field(QStringLiteral("UserID")).toInt();
     };
     if (tableAbsent(QStringLiteral("people"))) {
-        EXPECT_EQ(login(0, QStringLiteral("admin"), storedForm(QStringLiteral("x"))), 0);
+        EXPECT_EQ(login(0, QStringLiteral("admin"), storedPasswordForm(QStringLiteral("x"))), 0);
+        ASSERT_EQ(c.loginAsFixture(), xp::testing::FixtureUserId);
     }
 
     ASSERT_EQ(c.call(6, execVars(QStringLiteral(
                             "create temp table people (mid int primary key, login varchar(50), password varchar(41));"
                             "insert into people values (12, 'Admin', '%1'), (13, 'Кузнецов', '%2');")
-                                     .arg(storedForm(QStringLiteral("se\\cret")), storedForm(QStringLiteral("пароль")))))
+                                     .arg(storedPasswordForm(QStringLiteral("se\\cret")), storedPasswordForm(QStringLiteral("пароль")))))
                   .code(),
               0);
     struct Case
@@ -374,18 +367,21 @@ TEST_F(Sql, LoginMatchesLoginIgnoringCaseAndTheStoredForm)
         int expected;
     };
     const Case cases[] = {
-        {QStringLiteral("admin"), storedForm(QStringLiteral("se\\cret")), 12},
-        {QStringLiteral("ADMIN"), storedForm(QStringLiteral("se\\cret")), 12},
-        {QStringLiteral("кузнецов"), storedForm(QStringLiteral("пароль")), 13},
-        {QStringLiteral("admin"), storedForm(QStringLiteral("secret")), 0},
+        {QStringLiteral("admin"), storedPasswordForm(QStringLiteral("se\\cret")), 12},
+        {QStringLiteral("ADMIN"), storedPasswordForm(QStringLiteral("se\\cret")), 12},
+        {QStringLiteral("кузнецов"), storedPasswordForm(QStringLiteral("пароль")), 13},
+        {QStringLiteral("admin"), storedPasswordForm(QStringLiteral("secret")), 0},
         {QStringLiteral("admin"), QStringLiteral("se\\cret"), 0},
-        {QStringLiteral("nobody"), storedForm(QStringLiteral("se\\cret")), 0},
+        {QStringLiteral("nobody"), storedPasswordForm(QStringLiteral("se\\cret")), 0},
         {QStringLiteral("admin' or '1'='1"), QStringLiteral("' or '1'='1"), 0},
         {QString(), QString(), 0},
     };
     for (const Case &k : cases)
         EXPECT_EQ(login(0, k.login, k.password), k.expected) << k.login.toStdString();
-    // The session knows its user now; the client list shows it.
+    // The session knows the user of its last login, the client list shows it;
+    // a refused one leaves it logged in to nobody.
+    EXPECT_EQ(server().clients().front().userId, 0);
+    EXPECT_EQ(login(0, QStringLiteral("кузнецов"), storedPasswordForm(QStringLiteral("пароль"))), 13);
     EXPECT_EQ(server().clients().front().userId, 13);
     // Domain login: nothing mapped by default.
     EXPECT_EQ(login(-1, QStringLiteral("CORP\\ivanov"), QString()), 0);

@@ -79,7 +79,7 @@ TEST_F(UpdateCommands, AnUpdateRecordedWithItsSerialComesBackByNameWithItsFile)
     const QByteArray second = patternedUpdate(1234).toBase64();
     putFile(updates + u("/updates/Клиент КОВА/qova-2.1.0.6.zip"), first);
     putFile(updates + u("/updates/Клиент КОВА/qova-2.1.0.7.zip"), second);
-    RawClient c = client(false);
+    RawClient c = client();
 
     Reply set = c.call(kSetUpdateInfo, {{u("Name"), u("Клиент КОВА")}, {u("Serial"), u("qova-2.1.0.6.zip")}});
     ASSERT_EQ(set.code(), 0) << set.error().toStdString();
@@ -119,7 +119,7 @@ TEST_F(UpdateCommands, AClientPartGivesItsSizeItsWholeAndRangesInsideIt)
 {
     const QByteArray part = patternedUpdate(10000);
     putFile(updates + u("/clients/3/1"), part);
-    RawClient c = client(false);
+    RawClient c = client();
 
     Reply size = clientPart(c, 3, 1, 0);
     ASSERT_EQ(size.code(), 0) << size.error().toStdString();
@@ -173,7 +173,7 @@ TEST_F(UpdateCommands, NamesThatWouldLeaveTheStoreAreRefusedAndNothingOutsideIsT
     putFile(outside + u("/secret.zip"), "secret");
     ASSERT_TRUE(QDir().mkpath(updates + u("/updates")));
     ASSERT_TRUE(QFile::link(outside, updates + u("/updates/наружу")));
-    RawClient c = client(false);
+    RawClient c = client();
     const QStringList hostile = {u(".."), u("."), u("../x"), u("..\\x"), u("a\\..\\..\\x"), u("/etc/passwd"),
                                  u("\\etc\\passwd"), u("C:\\Windows"), u("C:x"), u("\\\\server\\share"),
                                  u("a/b"), u("a\\b"), u("a") + QChar(0) + u("b"), u("строка\nвторая")};
@@ -206,7 +206,7 @@ TEST_F(UpdateCommands, WithoutAnUpdateStoreTheCommandsFailAndTheFileStoreStillSe
     c.fileStoreRoot = m_work.path() + u("/store");
     restartWith(c);
     putFile(m_work.path() + u("/store/doc.txt"), "документ");
-    RawClient raw = client(false);
+    RawClient raw = client();
     for (qint32 code : {kSetUpdateInfo, kGetUpdate, kUpdateClient}) {
         SCOPED_TRACE(code);
         Reply r = raw.call(code, {{u("Name"), u("Клиент")}, {u("Serial"), u("1")}, {u("Program"), 1}, {u("Part"), 0},

@@ -319,3 +319,32 @@ SELECT v.jcid, v.num, 1, 3, v.sheid, 3, 13, y.enddate - v.before, 902, 3, v.root
 INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, retake)
 SELECT v.jcid, v.mid, v.grade, 3, 4, 13, v.retake
   FROM (VALUES (901, 903, '2', 0), (901, 904, '2', 0), (902, 903, '2', 1), (902, 904, '4', 1)) v(jcid, mid, grade, retake);
+
+-- The certification plan of group 111 in the autumn term: its curriculum
+-- sets a course-work defence in tactics, credits in history and physical
+-- training and an exam in philosophy in the first semester; the history
+-- credit already has its main sheet, on a slot of the fifth week.
+UPDATE curriculum_detail SET fin_test_work = ARRAY[1] WHERE id_curr_detail = 1;
+UPDATE curriculum_detail SET fin_exam = ARRAY[1, 2] WHERE id_curr_detail = 4;
+INSERT INTO qdm_schedule (title, cid, gid, xp_part, teacher_mid, rid, sh_var_id, period, day_of_week, pair_type_id, is_webinar)
+VALUES ('', 4, 4, 1, ARRAY[7], ARRAY[4], 15, 5, 3, 49, 0);
+INSERT INTO journalcertification (cid, certdate, gid, whocreate, whencreate, closed, f_qdm_schedule, f_qdm_weeks, jnumber,
+                                  retake, template_zez)
+SELECT 4, w.wstart_date + 2, 4, 3, w.wstart_date - 7, 0, s.sheid, w.week_id, 'З-12', 0, 1
+  FROM qdm_schedule s JOIN qdm_weeks w ON w.week_id = 5
+ WHERE s.sh_var_id = 15 AND s.gid = 4 AND s.day_of_week = 3 AND s.period = 5 AND s.pair_type_id = 49;
+INSERT INTO journalcertificationmembers (jcid, mid)
+SELECT jc.jcid, 7 FROM journalcertification jc WHERE jc.jnumber = 'З-12';
+
+-- The state final attestation of ВИ-31: the state exam in tactics of the
+-- attestation block of its curriculum, in the session week of the term.
+INSERT INTO discipline_groups (dis_group_id, discipline_index, discipline_group, dis_cycle_id, sorting)
+VALUES (5, 'Б5.1', 'Государственные экзамены', 5, 1);
+SELECT setval('discipline_groups_dis_group_id_seq', 5);
+INSERT INTO courses (cid, title, alias, dis_group_id, dis_group_ids) VALUES
+  (14, 'Государственный экзамен по тактике', 'ГЭ', 5, ARRAY[5]);
+SELECT setval('courses_cid_seq', 14);
+INSERT INTO q_demand_disciplines (q_demand_id, cid, dis_group_id, dis_cycle_id) VALUES (5, 14, 5, 5);
+INSERT INTO teachers (mid, cid) VALUES (3, 14), (6, 14);
+INSERT INTO qdm_schedule (title, cid, gid, xp_part, teacher_mid, rid, sh_var_id, period, day_of_week, pair_type_id, is_webinar)
+VALUES ('', 14, 3, 1, ARRAY[3, 6], ARRAY[1], 2, 2, 4, 54, 0);

@@ -202,8 +202,12 @@ void TxpGridEhDataSourse::ExecuteProcess(TxpFindIndicatorForm *Indicator)
         position(2);
         InitSource();
         position(3);
-        if (TxpDataModule *dm = xpDataModule())
+        // A connection that broke since is restored first, logged in again, as
+        // before every query of the data module.
+        if (TxpDataModule *dm = xpDataModule()) {
+            dm->EnsureConnection();
             dm->CheckConnected();
+        }
 
         SQL.clear();
         if (OnGetSQL)

@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 #include "FakeAccess.h"
+#include "FixtureLogin.h"
 
 #include "DBCtrls.h"
 #include "DateFormat.h"
@@ -366,6 +367,7 @@ TEST_F(EditForms, RecordHeldByAnotherDesktopOpensReadOnlyNamingTheHolder)
         auto holder = connection(desktop ? rmKiosk : rmStandard, false);
         holder->ConnectionTag = QStringLiteral("Петров-АРМ");
         holder->Open();
+        ASSERT_TRUE(xp::testing::logInAsFixture(*holder));
         holder->AddLock(QStringLiteral("ef_people"), QStringLiteral("id"), id);
 
         TxpEditFormRef f = open(id);

@@ -1,5 +1,6 @@
 #include "DataModuleFixture.h"
 #include "FakeAccess.h"
+#include "FixtureLogin.h"
 
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
@@ -7,6 +8,7 @@
 #include "ModalDriver.h"
 #include "ColRegistrySaver.h"
 #include "Registry.h"
+#include "TcpSocket.h"
 #include "TableEventsCatalogue.h"
 #include "xpAppUnit.h"
 #include "xpEditFormUnit.h"
@@ -93,6 +95,7 @@ protected:
         return keys;
     }
 
+    static constexpr qint32 LoginCode = 63;
     xp::testing::FakeAccess access{QStringLiteral("Нет")};
 };
 
@@ -151,6 +154,39 @@ TEST_F(ListForms, WithoutAutoRefreshTheListWaitsForF5)
     sql(QStringLiteral("insert into lst_items (id, name) values (8, 'Восемь')"));
     QTest::keyClick(f->DataGrid, Qt::Key_F5);
     EXPECT_EQ(f->DataGrid->dataRowCount(), 4);
+}
+
+// The service checks logins and serves a new session nothing before one: the
+// reload after a restart logs in again, also in the menu mode, which does not
+// reconnect before every command by itself.
+TEST_F(ListForms, AfterAServiceRestartTheNextReloadLogsInAgainAndShowsTheRows)
+{
+    int expected = 3;
+    for (const bool menuMode : {false, true}) {
+        SCOPED_TRACE(menuMode ? "menu mode" : "desktop");
+        xpApp().MenuMode = menuMode;
+        connectModule();
+        TqdmConnection &c = *dm().qdmConnection();
+        ASSERT_EQ(c.ClientRunMode, menuMode ? rmConsolidated : rmKiosk);
+        std::unique_ptr<TxpLookForm> f = listForm();
+        f->AutoRefresh = true;
+        f->show();
+        ASSERT_EQ(f->DataGrid->dataRowCount(), expected);
+
+        server().stop();
+        ASSERT_TRUE(waitUntil([&] { return !c.GetSocket()->Connected(); }));
+        server().start();
+        record();
+        sql(QStringLiteral("insert into lst_items (name) values ('Новый')"));
+        ++expected;
+        QTest::keyClick(f->DataGrid, Qt::Key_F5);
+        EXPECT_EQ(f->DataGrid->dataRowCount(), expected);
+        EXPECT_EQ(requests(LoginCode).size(), 1u);
+        ASSERT_EQ(server().clients().size(), 1u);
+        EXPECT_EQ(server().clients().front().userId, xp::testing::FixtureUserId);
+        EXPECT_TRUE(m_dialogs.calls().isEmpty());
+        EXPECT_EQ(dm().ConnectionLostForm(), nullptr);
+    }
 }
 
 TEST_F(ListForms, FilterPanelNamesTheFilteredColumnsAndUncheckingClearsThem)

@@ -8,6 +8,8 @@
 #include "TxpVKRProtectionEditFormUnit.h"
 #include "xpDocsJournalEditFormUnit.h"
 #include "xpDocsJournalLookFormUnit.h"
+#include "xpGAttestationLookFormUnit.h"
+#include "xpMultyCertCreateFormUnit.h"
 #include "xpqdmJournalCertEditFormUnit.h"
 #include "xpqdmJournalCertFormUnit.h"
 #include "xpqdmJournalCertLookFormUnit.h"
@@ -123,4 +125,20 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
                                                                    QStringLiteral("docs_journal"), QStringLiteral("djid")));
     // Its record form, which the list's add and edit open.
     Registry.RegisterRecordForm<TxpDocsJournalEditForm>(QStringLiteral("docs_journal"));
+
+    // The certification plan of a group, which makes the main sheets.
+    xp::TFormEntry plan;
+    plan.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpMultyCertCreateForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpMultyCertCreateForm"), plan);
+
+    // The final attestation timetable; the shell's refresh reloads it.
+    xp::TFormEntry finalTimetable;
+    finalTimetable.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        return new TxpGAttestationLookForm(Request.Owner);
+    };
+    finalTimetable.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpGAttestationLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpGAttestationLookForm"), finalTimetable);
 }

@@ -5,6 +5,7 @@
 #include "BufDataset.h"
 #include "ClientConnection.h"
 #include "Commands.h"
+#include "FixtureLogin.h"
 #include "PgTestDatabase.h"
 #include "Serializers.h"
 #include "SimpleEvent.h"
@@ -58,6 +59,11 @@ public:
         const qint64 id = identify.InputData->DataSet()->FieldByName(u"ID")->AsLargeInt();
         TConnectCommand connect(database);
         run(connect);
+        // The service checks logins; the fixtures' account is mapped in its configuration.
+        TLoginCommand login(1, xp::testing::DomainLoginMode, xp::testing::fixtureAccount(), QString());
+        run(login);
+        if (login.InputData->DataSet()->FieldByName(u"UserID")->AsInteger() != xp::testing::FixtureUserId)
+            throw std::runtime_error("the data service refused the fixtures' login");
         return id;
     }
 

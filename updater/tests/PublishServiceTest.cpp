@@ -5,6 +5,7 @@
 #include "PgTestDatabase.h"
 #include "QStringPrintTo.h"
 #include "TestDataService.h"
+#include "FixtureLogin.h"
 #include "Streams.h"
 #include "ZipArchive.h"
 #include "actions.h"
@@ -132,6 +133,7 @@ protected:
         c.SetRemoteHost(service.host());
         c.SetRemotePort(service.port());
         c.Database = m_db->name();
+        ASSERT_TRUE(xp::testing::keepFixtureLogin(c));
         ASSERT_TRUE(m_dm->ConnectDatabase()) << log().toStdString();
         m_dm->DoClient = true;
         m_dm->DoServer = true;

@@ -4,6 +4,7 @@
 // database, and the text form of structure documents the tests compare.
 #include "PgTestDatabase.h"
 #include "TestDataService.h"
+#include "FixtureLogin.h"
 #include "qdmDBClient.h"
 #include "updater_dm.h"
 
@@ -88,7 +89,7 @@ protected:
         c.SetRemoteHost(service.host());
         c.SetRemotePort(service.port());
         c.Database = db.name();
-        if (!dm->ConnectDatabase()) {
+        if (!xp::testing::keepFixtureLogin(c) || !dm->ConnectDatabase()) {
             ADD_FAILURE() << m_lines.join(u'\n').toStdString();
             return nullptr;
         }

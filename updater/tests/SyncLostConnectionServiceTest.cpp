@@ -2,6 +2,7 @@
 // service process of this test's own (scripts/dataservice-fixture.sh), not
 // the shared one of the run, is restarted between two commands.
 #include "EnvFile.h"
+#include "FixtureLogin.h"
 #include "PgTestDatabase.h"
 #include "QStringPrintTo.h"
 #include "db_sync.h"
@@ -42,6 +43,7 @@ protected:
         c.SetRemoteHost(env.value(QStringLiteral("QOVA_DS_HOST")));
         c.SetRemotePort(quint16(env.value(QStringLiteral("QOVA_DS_PORT")).toUInt()));
         c.Database = m_db->name();
+        ASSERT_TRUE(xp::testing::keepFixtureLogin(c));
         ASSERT_TRUE(m_dm->ConnectDatabase()) << m_lines.join(u'\n').toStdString();
     }
     void TearDown() override

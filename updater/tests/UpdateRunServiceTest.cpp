@@ -2,6 +2,7 @@
 // comparison, the scripts with their log and the version document.
 #include "PgTestDatabase.h"
 #include "TestDataService.h"
+#include "FixtureLogin.h"
 #include "UpdaterSettings.h"
 #include "actions.h"
 #include "genmessagesunit.h"
@@ -38,6 +39,7 @@ protected:
         c.SetRemoteHost(service.host());
         c.SetRemotePort(service.port());
         c.Database = m_db->name();
+        ASSERT_TRUE(xp::testing::keepFixtureLogin(c));
         ASSERT_TRUE(m_dm->ConnectDatabase()) << m_lines.join(u'\n').toStdString();
         m_dm->DoVersion = true;
         m_db->scalar(QStringLiteral("CREATE TABLE run_marks (note text)"));

@@ -1,10 +1,12 @@
 // The updater's data module against the data service and PostgreSQL: the
 // connection and user check, the login register, the version records, the
 // server file lists and the session logs in the file store.
+#include "DataServer.h"
 #include "PgTestDatabase.h"
 #include "StringList.h"
 #include "Streams.h"
 #include "TestDataService.h"
+#include "FixtureLogin.h"
 #include "cxlogger.h"
 #include "qdm_data_components.h"
 #include "qdmDBClient.h"
@@ -20,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -61,6 +64,9 @@ protected:
         c.SetRemoteHost(service.host());
         c.SetRemotePort(service.port());
         c.Database = m_db->name();
+        // The service checks logins: the connection keeps the fixtures' login
+        // for the connects the cases make without a user check.
+        ASSERT_TRUE(xp::testing::keepFixtureLogin(c));
     }
 
     PgTestDatabase &db() { return *m_db; }
@@ -120,6 +126,38 @@ protected:
                         .arg(role, level, section));
     }
 
+    // A data service of the case's own in this process with these feature
+    // bits, the connection aimed at it; it records the requests it gets.
+    xp::ds::DataServer &ownService(qint32 features)
+    {
+        // Gone with the service it was on.
+        try {
+            connection().Close();
+        } catch (const std::exception &) {
+        }
+        xp::ds::ServerConfig config;
+        config.port = 0;
+        config.pg.host = db().host();
+        config.pg.port = db().port();
+        config.pg.user = QStringLiteral("postgres");
+        config.acceptAnyDatabase = true;
+        config.features = features;
+        config.logFolder = m_serviceLogs.path();
+        m_own = std::make_unique<xp::ds::DataServer>(config);
+        m_own->start();
+        m_own->hookRecordRequests(true);
+        connection().SetRemotePort(m_own->port());
+        return *m_own;
+    }
+    // The command codes the own service got, in order.
+    std::vector<qint32> codesSent() const
+    {
+        std::vector<qint32> codes;
+        for (const xp::ds::RecordedRequest &r : m_own->recordedRequests())
+            codes.push_back(r.header.CommandCode);
+        return codes;
+    }
+
     // Puts a file into the service's store.
     void store(const QString &path, const QByteArray &bytes)
     {
@@ -134,11 +172,16 @@ protected:
         return stream.Bytes();
     }
 
+    // Where the own service writes its log.
+    QString serviceLogFolder() const { return m_serviceLogs.path(); }
+
     std::vector<Line> m_lines;
 
 private:
     Workstation m_workstation;
     std::unique_ptr<PgTestDatabase> m_db;
+    QTemporaryDir m_serviceLogs;
+    std::unique_ptr<xp::ds::DataServer> m_own;
     std::unique_ptr<TUpdaterData> m_dm;
 };
 
@@ -277,6 +320,54 @@ TEST_F(UpdaterService, TheUserCheckAsksForThePasswordAndTheRights)
     EXPECT_EQ(connection().ProgramVersion, QStringLiteral("1.0.4.44"));
 }
 
+// A service that checks logins serves nothing before one: the user check logs
+// in first and reads the rights over the logged-in session; without the
+// feature it reads the password form itself.
+TEST_F(UpdaterService, TheUserCheckLogsInThroughAServiceThatChecksLoginsBeforeItReadsAnything)
+{
+    const int mid = person(QStringLiteral("sync"), QStringLiteral("pw"), QStringLiteral("Работает"), true);
+    grant(mid, QStringLiteral("Синхронизация БД"), QStringLiteral("Полный"));
+    constexpr qint32 Identify = 1, Connect = 3, Disconnect = 4, Query = 5, Login = 63;
+    xp::ds::DataServer &service = ownService(0x03);
+    ASSERT_TRUE(dm().CheckUserLogin(QStringLiteral("sync"), QStringLiteral("pw"), false)) << allLines().toStdString();
+    std::vector<qint32> codes = codesSent();
+    // Opened twice (connect, then the check's own identify), the login, then what it reads.
+    const std::vector<qint32> head{Identify, Connect, Identify, Login};
+    ASSERT_GT(codes.size(), head.size());
+    EXPECT_EQ(std::vector<qint32>(codes.begin(), codes.begin() + qsizetype(head.size())), head);
+    const auto login = service.recordedRequests().at(head.size() - 1);
+    EXPECT_EQ(login.data.var(QStringLiteral("Login")).toString(), QStringLiteral("sync"));
+    EXPECT_EQ(login.data.var(QStringLiteral("Password")).toString(), TUpdaterData::StoredPasswordForm(QStringLiteral("pw")));
+    EXPECT_EQ(login.data.var(QStringLiteral("Mode")).toInt(), 0);
+    ASSERT_EQ(service.clients().size(), 1u);
+    EXPECT_EQ(service.clients().front().userId, mid);
+    EXPECT_EQ(dm().UserMid, mid);
+    EXPECT_TRUE(dm().UpdateFileLogExists);
+
+    // A wrong password: refused by the service, nothing read, no session log named.
+    service.clearRecordedRequests();
+    m_lines.clear();
+    EXPECT_FALSE(dm().CheckUserLogin(QStringLiteral("sync"), QStringLiteral("PW"), true));
+    EXPECT_TRUE(logged(0, QStringLiteral("sync - неверное имя пользователя или пароль"))) << allLines().toStdString();
+    EXPECT_EQ(codesSent(), (std::vector<qint32>{Disconnect, Identify, Connect, Identify, Login}));
+    EXPECT_TRUE(dm().SessionLogName.isEmpty());
+
+    // The connection's later sessions log in again with what it kept.
+    ASSERT_TRUE(dm().CheckUserLogin(QStringLiteral("sync"), QStringLiteral("pw"), false));
+    dm().ReconnectDatabase();
+    EXPECT_EQ(dm().ReadValueFromSQL(QStringLiteral("select UserLogin from LocalInfo"), QString()).toString(),
+              QStringLiteral("!UPDATER!"));
+    EXPECT_EQ(service.clients().front().userId, mid);
+
+    // Without the feature the check reads the stored form itself.
+    ownService(0x02);
+    ASSERT_TRUE(dm().CheckUserLogin(QStringLiteral("sync"), QStringLiteral("pw"), false));
+    codes = codesSent();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), Login), 0);
+    ASSERT_GE(codes.size(), 4u);
+    EXPECT_EQ(std::vector<qint32>(codes.begin(), codes.begin() + 4), (std::vector<qint32>{Identify, Connect, Identify, Query}));
+}
+
 TEST_F(UpdaterService, ARegisteredLoginWritesTheRegisterAndTheSessionLogHead)
 {
     const int mid = person(QStringLiteral("sync"), QStringLiteral("pw"), QStringLiteral("Работает"), true);
@@ -336,6 +427,11 @@ TEST_F(UpdaterService, TheStoredPasswordFormIsNeverLogged)
     const int mid = person(QStringLiteral("sync"), QStringLiteral("Тайна-42"), QStringLiteral("Работает"), true);
     grant(mid, QStringLiteral("Синхронизация БД"), QStringLiteral("Полный"));
     const QByteArray out = captureStdout([&] {
+        // The service checks the login (the form goes in its login command), then it does not.
+        ownService(0x03);
+        EXPECT_TRUE(dm().CheckUserLogin(QStringLiteral("sync"), QStringLiteral("Тайна-42"), true));
+        EXPECT_FALSE(dm().CheckUserLogin(QStringLiteral("sync"), QStringLiteral("другой"), true));
+        ownService(0x02);
         EXPECT_TRUE(dm().CheckUserLogin(QStringLiteral("sync"), QStringLiteral("Тайна-42"), true));
         EXPECT_FALSE(dm().CheckUserLogin(QStringLiteral("sync"), QStringLiteral("другой"), true));
         // The password query itself fails.
@@ -349,15 +445,17 @@ TEST_F(UpdaterService, TheStoredPasswordFormIsNeverLogged)
     EXPECT_FALSE(stored.match(allLines()).hasMatch()) << allLines().toStdString();
     EXPECT_FALSE(stored.match(dm().SessionLog.join(u'\n')).hasMatch());
     EXPECT_FALSE(stored.match(QString::fromUtf8(out)).hasMatch());
+    // The program's logs and those of the service that got the login.
     int files = 0;
-    for (QDirIterator it(logs.path(), QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        QFile f(it.next());
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        ++files;
-        for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n'))
-            EXPECT_FALSE(stored.match(line).hasMatch()) << f.fileName().toStdString() << ": " << line.toStdString();
-    }
-    EXPECT_GT(files, 0);
+    for (const QString &folder : {logs.path(), serviceLogFolder()})
+        for (QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            QFile f(it.next());
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            ++files;
+            for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n'))
+                EXPECT_FALSE(stored.match(line).hasMatch()) << f.fileName().toStdString() << ": " << line.toStdString();
+        }
+    EXPECT_GT(files, 1);
 }
 
 TEST_F(UpdaterService, TheVersionRecordsAreReadFromTheirWindows1251Documents)

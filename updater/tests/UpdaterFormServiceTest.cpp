@@ -6,6 +6,7 @@
 #include "QStringPrintTo.h"
 #include "RecordingUserDialogs.h"
 #include "TestDataService.h"
+#include "FixtureLogin.h"
 #include "UpdaterSeams.h"
 #include "UpdaterSettings.h"
 #include "db_sync.h"
@@ -213,7 +214,7 @@ protected:
         c.SetRemoteHost(m_host);
         c.SetRemotePort(m_port);
         c.Database = BaseA;
-        return dm.ConnectDatabase();
+        return xp::testing::keepFixtureLogin(c) && dm.ConnectDatabase();
     }
     // The structure of the first database with a column the databases then
     // lose, written as the reference a structure run reads.
@@ -841,6 +842,13 @@ TEST_F(UpdaterForm, TheVersionCheckReadsEachDatabaseWithoutLogin)
     NamedDatabase(*m_db, BaseB).scalar(QStringLiteral("UPDATE xp_version SET xml = ''"));
     writeSettings(QStringLiteral("127.0.0.1"), BaseA, m_package);
     TqdmUpdaterForm &form = open(true);
+    // The service checks logins: the check rides on the login its connection
+    // kept from before (here the fixtures').
+    TqdmConnection &c = *form.DataModule()->Connection();
+    c.SetRemoteHost(QStringLiteral("127.0.0.1"));
+    c.SetRemotePort(m_port);
+    c.Database = BaseA;
+    ASSERT_TRUE(xp::testing::keepFixtureLogin(c));
     checkBase(0);
     checkBase(1);
     form.btnNext->click();

@@ -2,6 +2,7 @@
 // written as literals come back as they were; the openers and their failures.
 #include "PgTestDatabase.h"
 #include "TestDataService.h"
+#include "FixtureLogin.h"
 #include "UtilsUnit.h"
 #include "qdmDBClient.h"
 #include "qdm_data_components.h"
@@ -26,7 +27,10 @@ protected:
     std::unique_ptr<TqdmConnection> open(qint32 timeOut = 0)
     {
         const TestDataService service;
-        return OpenConnection(service.host(), service.port(), m_db->name(), QStringLiteral("test"), timeOut);
+        std::unique_ptr<TqdmConnection> c =
+            OpenConnection(service.host(), service.port(), m_db->name(), QStringLiteral("test"), timeOut);
+        EXPECT_TRUE(xp::testing::logInAsFixture(*c));
+        return c;
     }
     std::unique_ptr<PgTestDatabase> m_db;
 };

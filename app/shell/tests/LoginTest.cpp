@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QStandardPaths>
 #include <QFile>
@@ -46,7 +47,8 @@ protected:
         m_mid = addPerson(QStringLiteral("ivanov"), QStringLiteral("Иванов"));
         allowStart(m_mid);
         xp::setCommandLine({QStringLiteral("qova"), QStringLiteral("-t")});
-        connectModule();
+        // The service checks logins: the sequence under test logs in itself.
+        connectModule(false);
     }
     void TearDown() override
     {
@@ -82,6 +84,17 @@ protected:
             if (c.operation == QLatin1String("ShowWarning"))
                 out.append(c.texts.value(0));
         return out;
+    }
+
+    // An installation whose service does not check logins (feature bit 0
+    // clear): the client reads the people table itself, and the card logins
+    // look their holders up before any login.
+    void clientChecksLogins()
+    {
+        ServerConfig config = storeConfig();
+        config.features = 0x02;
+        restartWith(config);
+        connectModule(false);
     }
 
     // The service stopped hard and started again, noticed by the module's connection.
@@ -167,9 +180,14 @@ TEST_F(LoginTest, RefusalsShowTheirRedStateTextAndCode)
     EXPECT_EQ(form.StateText->text(), QStringLiteral("Аутентификация не пройдена"));
     EXPECT_EQ(stateColour(form), QColor(0xFF, 0, 0));
     EXPECT_EQ(count(QStringLiteral("xp_login_register")), QStringLiteral("0"));
+}
 
+TEST_F(LoginTest, CardRefusalsShowTheirRedStateTextAndCode)
+{
+    clientChecksLogins();
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
+    int code = -1;
     // A card identifier nobody carries: the holder's name leads the text.
-    code = -1;
     EXPECT_FALSE(form.Login(1, QString(), QStringLiteral("04A1B2C3"), QStringLiteral("ПЕТРОВ ПЁТР"), code));
     EXPECT_EQ(code, 8);
     EXPECT_EQ(form.StateText->text(), QStringLiteral("ПЕТРОВ ПЁТР - карта ПЭК не зарегистрирована"));
@@ -178,6 +196,25 @@ TEST_F(LoginTest, RefusalsShowTheirRedStateTextAndCode)
     EXPECT_EQ(code, 8);
     EXPECT_EQ(form.StateText->text(), QStringLiteral("123456789012 - карта не зарегистрирована"));
     EXPECT_EQ(count(QStringLiteral("xp_login_register")), QStringLiteral("0"));
+}
+
+// The domain login after the workstation's account look-up (which needs
+// Windows): the service maps the account, and the person is read over the
+// session it opened; an account it does not map logs nobody in.
+TEST_F(LoginTest, ADomainAccountTheServiceMapsOpensTheSessionForTheUserLookUp)
+{
+    ServerConfig config = storeConfig();
+    config.domainLogins[QStringLiteral("ivanov@corp")] = m_mid;
+    restartWith(config);
+    connectModule(false);
+    const QString sid = QStringLiteral("S-1-5-21-1004336348-1177238915-682003330-1001");
+    EXPECT_FALSE(dm().Login(-1, QStringLiteral("petrov@CORP"), sid));
+    EXPECT_EQ(server().clients().front().userId, 0);
+    ASSERT_TRUE(dm().Login(-1, QStringLiteral("ivanov@CORP"), sid));
+    EXPECT_EQ(server().clients().front().userId, m_mid);
+    ASSERT_TRUE(xpApp().FindUserByLogin(QStringLiteral("ivanov")));
+    EXPECT_EQ(xpApp().UserInfo->Mid, m_mid);
+    EXPECT_EQ(xpApp().UserInfo->FullName.left(6), QStringLiteral("Иванов"));
 }
 
 TEST_F(LoginTest, BlockedAccountIsFoundByThePersonNotTheTypedLetterCase)
@@ -489,10 +526,7 @@ TEST_F(LoginTest, RepeatedWrongPasswordsBlockTheAccountWithoutLoggingThePassword
     // Logging on, so that the grep of the log folder means something.
     xp::testing::useTestLogFolder();
     // The client checks the password itself: the service does not authenticate.
-    ServerConfig config = storeConfig();
-    config.features = 0x02;
-    restartWith(config);
-    connectModule();
+    clientChecksLogins();
     setOption(QStringLiteral("password_count"), QStringLiteral("3"));
     setOption(QStringLiteral("password_min"), QStringLiteral("10"));
     TxpLoginForm form(nullptr, xp::startupLoginContext());
@@ -529,6 +563,7 @@ QDateTime testClock()
 
 TEST_F(LoginTest, KeyboardCardReaderIsRecognisedByItsSpeed)
 {
+    clientChecksLogins();
     sql(QStringLiteral("update xp_personal_file set \"MIdN\" = '770011223344' where mid = %1").arg(m_mid));
     g_now = QDateTime(QDate(2026, 12, 17), QTime(9, 0));
     xp::setClock(&testClock);
@@ -560,6 +595,26 @@ TEST_F(LoginTest, KeyboardCardReaderIsRecognisedByItsSpeed)
     type(QStringLiteral("7700112233445"), 10);
     EXPECT_EQ(form.LoginEdit->text(), QStringLiteral("ivanov") + QStringLiteral("5")) << "the 12th digit logged in";
     xp::setClock(nullptr);
+}
+
+TEST_F(LoginTest, UnderAServiceThatChecksLoginsFastDigitsAreTypedText)
+{
+    // A card code would need a look-up before any login, which such a service refuses.
+    sql(QStringLiteral("update xp_personal_file set \"MIdN\" = '770011223344' where mid = %1").arg(m_mid));
+    g_now = QDateTime(QDate(2026, 12, 17), QTime(9, 0));
+    xp::setClock(&testClock);
+    const auto clock = qScopeGuard([] { xp::setClock(nullptr); });
+    TxpLoginForm form(nullptr, xp::startupLoginContext());
+    form.show();
+    record();
+    form.LoginEdit->setFocus();
+    for (QChar ch : QStringLiteral("770011223344")) {
+        QTest::keyClick(form.LoginEdit, ch.toLatin1());
+        g_now = g_now.addMSecs(10);
+    }
+    EXPECT_EQ(form.LoginEdit->text(), QStringLiteral("770011223344"));
+    EXPECT_TRUE(sqlOf(QueryCode).isEmpty());
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
 }
 
 TEST_F(LoginTest, EntryPointAcceptsTypedCredentials)

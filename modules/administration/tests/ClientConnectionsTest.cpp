@@ -6,6 +6,7 @@
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "FixtureLogin.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
 #include "TestDataService.h"
@@ -76,6 +77,7 @@ protected:
         c->ConnectionTag = Name;
         c->ProgramName = QStringLiteral("qova");
         c->Open();
+        EXPECT_TRUE(xp::testing::logInAsFixture(*c));
         if (Name.trimmed().isEmpty()) {
             c->ConnectionTag = Name;
             c->SetClientName();

@@ -10,6 +10,7 @@
 #include "DBGridEh.h"
 #include "EnvFile.h"
 #include "FakeAccess.h"
+#include "FixtureLogin.h"
 #include "MemTable.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
@@ -166,11 +167,14 @@ TEST_F(DBTablesForm, InTheReferenceDatabaseSyncAddAndDeleteFollowTheRights)
     const QString suite = c.Database;
     c.Close();
     c.Database = QStringLiteral("studium");
+    // Each new session logs in: the service serves nothing before.
     ASSERT_TRUE(dm().OpenConnection(true));
+    ASSERT_TRUE(xp::testing::logInAsFixture(c));
     const auto back = qScopeGuard([&] {
         c.Close();
         c.Database = suite;
-        dm().OpenConnection(true);
+        if (dm().OpenConnection(true))
+            xp::testing::logInAsFixture(c);
     });
     ASSERT_EQ(xp::sqlText(QStringLiteral("select current_database() as f")), QStringLiteral("studium"));
     dataModule().ExecuteSQL(QStringLiteral("INSERT INTO qdm_datasets (dsname, dstype, dstranslate) VALUES ('zz_dict_a', 't', 'А')"));

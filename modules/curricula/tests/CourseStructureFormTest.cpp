@@ -4,6 +4,7 @@
 // trip, the paste and the copy to another discipline.
 #include "ModuleTest.h"
 
+#include "FixtureLogin.h"
 #include "TestDataService.h"
 #include "qdmDBClient.h"
 #include "report_frames/xpSaveXLSDialogForm.h"
@@ -244,6 +245,7 @@ protected:
         c->ProgramName = QStringLiteral("qova-tests");
         c->ProgramVersion = QStringLiteral("1.0.0.1");
         c->Open();
+        EXPECT_TRUE(xp::testing::logInAsFixture(*c));
         return c;
     }
     // Whether another client can take the structure lock of the discipline now.

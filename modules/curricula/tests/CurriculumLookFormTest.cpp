@@ -6,6 +6,7 @@
 
 #include "DBGridEh.h"
 #include "FakeAccess.h"
+#include "FixtureLogin.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "Variants.h"
@@ -169,6 +170,7 @@ protected:
             c->ConnectionTag = Tag;
         c->SetTimeOut(20);
         c->Open();
+        EXPECT_TRUE(xp::testing::logInAsFixture(*c));
         return c;
     }
     // True when another client can take the curriculum's lock now (it lets it go again).

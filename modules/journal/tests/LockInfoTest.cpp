@@ -1,5 +1,6 @@
 // The range locks across clients: server locks, the holder search and the
 // journals' protocol, against the real data service with a second client.
+#include "FixtureLogin.h"
 #include "JournalRangeLocks.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
@@ -47,6 +48,7 @@ protected:
         c->ConnectionTag = name;
         c->ProgramName = QStringLiteral("qova");
         c->Open();
+        EXPECT_TRUE(xp::testing::logInAsFixture(*c));
         // A blank name is only kept when set after identifying.
         if (name.trimmed().isEmpty()) {
             c->ConnectionTag = name;

@@ -315,7 +315,8 @@ TEST_F(PersonnelDemo, TheTeachersListsShowEventsScienceEquipmentAndDocuments)
     xp::testing::ModalDriver boxes;
     f->Table->ReadOnly = true;
     f->OnDoShow();
-    EXPECT_EQ(f->CoursesGrid->GetRowsCount(), 3);
+    // His three disciplines and the state exam in tactics of the attestation demo.
+    EXPECT_EQ(f->CoursesGrid->GetRowsCount(), 4);
     // The current school year is the last in the list: its two events.
     EXPECT_EQ(f->EventsGrid->GetRowsCount(), 2);
     f->PageControl->setCurrentWidget(f->SciencePage);

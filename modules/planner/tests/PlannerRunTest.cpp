@@ -10,6 +10,7 @@
 #include "AdvGlowButton.h"
 #include "AdvStringGrid.h"
 #include "Exception.h"
+#include "FixtureLogin.h"
 #include "FormatSettings.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
@@ -462,8 +463,10 @@ TEST_F(PlannerRun, AFailingStepThreeShowsTheErrorAndEnablesTheWizard)
         EXPECT_FALSE(f->StreamGroupSchedules) << c.name;
         EXPECT_FALSE(f->StreamGroupsModel) << c.name;
         EXPECT_EQ(m_dialogs.calls().size(), before) << c.name;
-        if (!dm().qdmConnection()->Connected())
+        if (!dm().qdmConnection()->Connected()) {
             dm().qdmConnection()->Open();
+            ASSERT_TRUE(xp::testing::logInAsFixture(*dm().qdmConnection()));
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "FixtureLogin.h"
 #include "ModalDriver.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
@@ -154,6 +155,7 @@ protected:
         c->ClientRunMode = rmStandard;
         c->SetTimeOut(20);
         c->Open();
+        EXPECT_TRUE(xp::testing::logInAsFixture(*c));
         return c;
     }
     // A taken lock row of another program.

@@ -6,6 +6,7 @@
 #include "ModuleTest.h"
 
 #include "FakeAccess.h"
+#include "FixtureLogin.h"
 #include "ModalDriver.h"
 #include "cxComboBox.h"
 #include "cxStyle.h"
@@ -173,6 +174,7 @@ protected:
         c->ClientRunMode = rmStandard;
         c->SetTimeOut(20);
         c->Open();
+        EXPECT_TRUE(xp::testing::logInAsFixture(*c));
         return c;
     }
     void takenBy(qint64 client, int user, const QString &variants, const QString &groups)

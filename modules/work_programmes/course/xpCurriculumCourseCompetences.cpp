@@ -44,18 +44,9 @@ const char *const CompetenceLoadSQL =
     "WHERE c32.id_curriculum_course=%d \r\n"
     "ORDER BY sorting, cat_name,compet_code,code, indicator";
 
-QString competenceText(TqdmQuery &Q, const char *Field)
-{
-    TField *f = Q.FieldByName(QString::fromLatin1(Field));
-    return f->IsNull() ? QString() : f->AsString();
-}
+using xp::work_programmes::CompetenceText;
 
 } // namespace
-
-TxpCurriculumCourseEditForm::TCompetenceNodeData *TxpCurriculumCourseEditForm::CompetenceData(QTreeWidgetItem *Node)
-{
-    return xp::work_programmes::CompetenceNode(Node);
-}
 
 void TxpCurriculumCourseEditForm::setupCompetenceGrid()
 {
@@ -122,27 +113,27 @@ void TxpCurriculumCourseEditForm::LoadCompetenceGrid()
     for (; !q->Eof(); q->Next()) {
         const qint32 cat = q->FieldByName(QStringLiteral("cat_id"))->AsInteger();
         if (!category || CompetenceData(category)->RowKey != cat) {
-            category = addCompetenceRow(nullptr, {ckCategory, QString(), cat, 0, competenceText(*q, "cat_name")});
+            category = addCompetenceRow(nullptr, {ckCategory, QString(), cat, 0, CompetenceText(*q, "cat_name")});
             competence = nullptr;
         }
         const qint32 comp = q->FieldByName(QStringLiteral("comp_id"))->AsInteger();
         if (!competence || CompetenceData(competence)->RowKey != comp) {
-            competence = addCompetenceRow(category, {ckCompetence, competenceText(*q, "compet_code"), comp,
+            competence = addCompetenceRow(category, {ckCompetence, CompetenceText(*q, "compet_code"), comp,
                                                      q->FieldByName(QStringLiteral("compet_code_id"))->AsInteger(), QString()});
             group = nullptr;
-            addCompetenceResults(competence, QStringLiteral("Результат освоения"), competenceText(*q, "study_result"),
-                                 competenceText(*q, "know"), competenceText(*q, "be_able"),
-                                 competenceText(*q, ExperienceMode() ? "experience" : "have"), master);
+            addCompetenceResults(competence, QStringLiteral("Результат освоения"), CompetenceText(*q, "study_result"),
+                                 CompetenceText(*q, "know"), CompetenceText(*q, "be_able"),
+                                 CompetenceText(*q, ExperienceMode() ? "experience" : "have"), master);
         }
         const qint32 indicator = q->FieldByName(QStringLiteral("indicator_id"))->AsInteger();
         if (indicator > 0) {
             if (!group)
                 group = addCompetenceRow(competence, {ckGroup, QStringLiteral("Показатели"), comp, 0, QString()});
-            QTreeWidgetItem *node = addCompetenceRow(group, {ckIndicator, competenceText(*q, "code"),
+            QTreeWidgetItem *node = addCompetenceRow(group, {ckIndicator, CompetenceText(*q, "code"),
                                                              q->FieldByName(QStringLiteral("ind_id"))->AsInteger(), indicator,
-                                                             competenceText(*q, "indicator")});
-            addCompetenceResults(node, QStringLiteral("Индикатор достижения"), competenceText(*q, "ind_result"),
-                                 competenceText(*q, "ind_know"), competenceText(*q, "ind_be_able"), competenceText(*q, "ind_have"),
+                                                             CompetenceText(*q, "indicator")});
+            addCompetenceResults(node, QStringLiteral("Индикатор достижения"), CompetenceText(*q, "ind_result"),
+                                 CompetenceText(*q, "ind_know"), CompetenceText(*q, "ind_be_able"), CompetenceText(*q, "ind_have"),
                                  QStringLiteral("Владеть"));
         }
     }
@@ -186,69 +177,23 @@ void TxpCurriculumCourseEditForm::AddIndicatorNode(QTreeWidgetItem *Competence, 
     MarkControlChanged(CompetenceGrid);
 }
 
-QTreeWidgetItem *TxpCurriculumCourseEditForm::FindCompetenceNode(qint32 CompetenceKey) const
-{
-    for (int i = 0; i < CompetenceGrid->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *category = CompetenceGrid->topLevelItem(i);
-        if (CompetenceData(category)->Kind != ckCategory)
-            continue;
-        for (int j = 0; j < category->childCount(); ++j)
-            if (const TCompetenceNodeData *d = CompetenceData(category->child(j)); d->Kind == ckCompetence && d->DirKey == CompetenceKey)
-                return category->child(j);
-    }
-    return nullptr;
-}
-
-void TxpCurriculumCourseEditForm::CollectLinkedCompetences(QString &Competences, QString &Indicators) const
-{
-    Competences = QStringLiteral("0");
-    Indicators = QStringLiteral("0");
-    for (PVirtualNode n = CompetenceGrid->GetFirst(); n; n = CompetenceGrid->GetNext(n)) {
-        const TCompetenceNodeData *d = CompetenceData(n);
-        if (d->Kind == ckCompetence)
-            Competences += u',' + QString::number(d->DirKey);
-        else if (d->Kind == ckIndicator)
-            Indicators += u',' + QString::number(d->DirKey);
-    }
-}
-
 void TxpCurriculumCourseEditForm::CompetenceAddClick()
 {
-    QString competences, indicators;
-    CollectLinkedCompetences(competences, indicators);
-    auto picker = std::make_unique<TCompetenceTreeForm>(this);
-    picker->UsedCompetenceIds = competences;
-    picker->UsedIndicatorIds = indicators;
-    picker->DisciplineId = CourseId;
-    picker->ProgrammeId = qint32(xp::varToInt64(ID));
-    picker->ExperienceMode = EducationLevel;
-    picker->TreeMode = 0;
-    picker->LoadCompetences();
-    if (picker->ShowModal() != mrOk)
-        return;
     QString ticked, tickedIndicators;
-    if (!picker->GetCompetenceQueries(ticked, tickedIndicators))
+    const auto prepare = [this](TCompetenceTreeForm &Picker) {
+        Picker.ProgrammeId = qint32(xp::varToInt64(ID));
+        Picker.ExperienceMode = EducationLevel;
+        Picker.TreeMode = 0;
+    };
+    if (!PickCompetences(CourseId, prepare, ticked, tickedIndicators))
         return;
     MarkControlChanged(CompetenceGrid);
-    {
-        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
-            QStringLiteral("select c.*, cat.id as cat_id, coalesce(cat.title,'<без категории>') as cat_name  from competence_codes c left "
-                           "join competence_category cat on cat.id=c.category where c.compet_code_id in (%s) order by cat.sorting, "
-                           "cat.title, cat.id, c.compet_code "),
-            {ticked}));
-        for (; !q->Eof(); q->Next())
-            AddCompetenceNode(q->FieldByName(QStringLiteral("cat_id"))->AsInteger(), competenceText(*q, "cat_name"),
-                              q->FieldByName(QStringLiteral("compet_code_id"))->AsInteger(), competenceText(*q, "compet_code"),
-                              competenceText(*q, "study_result"), competenceText(*q, "know"), competenceText(*q, "be_able"),
-                              competenceText(*q, "have"), competenceText(*q, "experience"));
-    }
-    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
-        xp::format(QStringLiteral("select i.*  from competence_indicators i where i.id in (%s) order by i.code, i.name "), {tickedIndicators}));
-    for (; !q->Eof(); q->Next())
-        if (QTreeWidgetItem *competence = FindCompetenceNode(q->FieldByName(QStringLiteral("compet_code_id"))->AsInteger()))
-            AddIndicatorNode(competence, q->FieldByName(QStringLiteral("id"))->AsInteger(), competenceText(*q, "code"),
-                             competenceText(*q, "name"), competenceText(*q, "know"), competenceText(*q, "be_able"),
-                             competenceText(*q, "have"));
+    AddPickedCompetences(ticked, tickedIndicators, [this](TqdmQuery &Q) {
+        AddCompetenceNode(Q.FieldByName(QStringLiteral("cat_id"))->AsInteger(), CompetenceText(Q, "cat_name"),
+                          Q.FieldByName(QStringLiteral("compet_code_id"))->AsInteger(), CompetenceText(Q, "compet_code"),
+                          CompetenceText(Q, "study_result"), CompetenceText(Q, "know"), CompetenceText(Q, "be_able"), CompetenceText(Q, "have"),
+                          CompetenceText(Q, "experience"));
+    });
 }
 
 void TxpCurriculumCourseEditForm::CompetenceDeleteClick()
@@ -292,16 +237,16 @@ bool TxpCurriculumCourseEditForm::RevertCompetenceNode(QTreeWidgetItem *Node)
                 TCompetenceNodeData *row = CompetenceData(Node->child(i));
                 switch (row->Kind) {
                 case ckResult:
-                    set(row, competenceText(*q, "study_result"));
+                    set(row, CompetenceText(*q, "study_result"));
                     break;
                 case ckKnow:
-                    set(row, competenceText(*q, "know"));
+                    set(row, CompetenceText(*q, "know"));
                     break;
                 case ckBeAble:
-                    set(row, competenceText(*q, "be_able"));
+                    set(row, CompetenceText(*q, "be_able"));
                     break;
                 case ckMaster:
-                    set(row, competenceText(*q, competence && ExperienceMode() ? "experience" : "have"));
+                    set(row, CompetenceText(*q, competence && ExperienceMode() ? "experience" : "have"));
                     break;
                 default:
                     break;

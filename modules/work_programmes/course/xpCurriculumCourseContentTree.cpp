@@ -75,85 +75,8 @@ void TxpCurriculumCourseEditForm::AddOrganizationButtonClick()
             SectionPreset = p && p->RowType != crkTerm ? p->Oid : d->Oid;
         }
     }
-    auto picker = std::make_unique<TxpCourseStructureForm>(this);
-    picker->SetupAsSelector(
-        curriculum, cid, [this](QObject *s) { PickerSelectClick(s); }, [this](QObject *s) { PickerSelectClick(s); },
-        [this](QObject *s) { PickerSelectionChanged(s); });
-    setEnabled(false);
-    picker->ShowModal();
-    setEnabled(true);
-    raise();
-    activateWindow();
-    picker.reset();
+    ShowThemePicker(curriculum, cid, [this](QObject *s) { PickerSelectionChanged(s); });
     MarkControlChanged(PlanGrid);
-}
-
-namespace {
-
-TxpCourseStructureForm *pickerOf(QObject *Sender)
-{
-    for (QObject *o = Sender; o; o = o->parent())
-        if (auto *f = qobject_cast<TxpCourseStructureForm *>(o))
-            return f;
-    return nullptr;
-}
-
-} // namespace
-
-void TxpCurriculumCourseEditForm::PickerSelectionChanged(QObject *Sender)
-{
-    TxpCourseStructureForm *picker = pickerOf(Sender);
-    if (!picker)
-        return;
-    auto *select = picker->findChild<QPushButton *>(QStringLiteral("CurriculumCourseEditSelectButton"));
-    if (!select)
-        return;
-    const QList<PVirtualNode> nodes = picker->Grid->GetSelectedNodes();
-    bool ok = !nodes.isEmpty();
-    for (PVirtualNode n : nodes) {
-        const TStructureNodeData *d = TxpCourseStructureForm::NodeData(n);
-        if (!d || d->oid < 1 || (SectionPreset >= 1 && !picker->NodeChainHasId(n, SectionPreset))) {
-            ok = false;
-            break;
-        }
-    }
-    select->setEnabled(ok);
-}
-
-void TxpCurriculumCourseEditForm::PickerSelectClick(QObject *Sender)
-{
-    TxpCourseStructureForm *picker = pickerOf(Sender);
-    if (!picker)
-        return;
-    auto *select = picker->findChild<QPushButton *>(QStringLiteral("CurriculumCourseEditSelectButton"));
-    if (!select || !select->isEnabled())
-        return;
-    // Of a section and a theme inside it only the theme counts.
-    for (PVirtualNode n : picker->Grid->GetSelectedNodes())
-        for (PVirtualNode p = n->parent(); p; p = p->parent())
-            picker->Grid->SetSelected(p, false);
-    if (picker->FModified) {
-        switch (ConfirmYesNoCancel(QStringLiteral("Есть несохраненные данные. Сохранить изменения?"))) {
-        case mrCancel:
-            return;
-        case mrYes: {
-            bool saved = false;
-            picker->SaveStructure(saved);
-            if (!saved)
-                return;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    QList<qint32> oids;
-    for (PVirtualNode n : picker->Grid->GetSelectedNodes())
-        if (const TStructureNodeData *d = TxpCourseStructureForm::NodeData(n))
-            oids.append(d->oid);
-    picker->SetModalResult(mrCancel);
-    picker->close();
-    AddThemes(oids);
 }
 
 void TxpCurriculumCourseEditForm::AddThemes(const QList<qint32> &Oids)

@@ -135,7 +135,7 @@ QPushButton *courseEditButton(const char *Name, const QString &Caption, QWidget 
 
 } // namespace
 
-TxpCurriculumCourseEditForm::TxpCurriculumCourseEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
+TxpCurriculumCourseEditForm::TxpCurriculumCourseEditForm(QObject *Owner) : TxpProgrammeEditForm(Owner)
 {
     buildUi();
     FinishCreate();
@@ -396,12 +396,7 @@ void TxpCurriculumCourseEditForm::buildMainPage()
     cbStatus->Properties()->setOnChange([this](QObject *) { Guard(QStringLiteral("cbStatusChange"), [this] { cbStatusChange(); }); });
     for (QCheckBox *box : {cbConfirm, cbSign})
         connect(box, &QCheckBox::toggled, this, [this] { Guard(QStringLiteral("cbConfirmChange"), [this] { cbConfirmChange(); }); });
-    sbScanUpload->setToolTip(QStringLiteral("Загрузить файл на сервер"));
-    sbScanDownload->setToolTip(QStringLiteral("Открыть загруженный файл"));
-    sbScanDelete->setToolTip(QStringLiteral("Удалить загруженный файл"));
-    connect(sbScanUpload, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("sbScanUploadClick"), [this] { sbScanUploadClick(); }); });
-    connect(sbScanDelete, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("sbScanDeleteClick"), [this] { sbScanDeleteClick(); }); });
-    connect(sbScanDownload, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("sbScanDownloadClick"), [this] { sbScanDownloadClick(); }); });
+    ConnectScanButtons();
     ExtraPrograms->setItemDelegate(new TxpCourseExtraProgramsDelegate(this, ExtraPrograms));
 }
 
@@ -898,15 +893,7 @@ void TxpCurriculumCourseEditForm::LoadData()
     for (int i = 0; i < PageControl1->count(); ++i)
         PageControl1->setTabVisible(i, true);
     const qint32 key = qint32(xp::varToInt64(ID));
-    ScanFolder = xp::format(QStringLiteral("curriculum-course\\%d\\scan\\"), {key});
-    {
-        TStringList files;
-        dataModule().ListServerFolders({ScanFolder}, files);
-        ScanFileName = files.Text().trimmed();
-        cxScan->setText(ScanFileName);
-    }
-    ScanLocalFile.clear();
-    ScanChanged = false;
+    LoadScan(xp::format(QStringLiteral("curriculum-course\\%d\\scan\\"), {key}));
     CurriculumId = std::max(0, getParam(QStringLiteral("idcurriculum")));
     if (CurriculumId == 0) {
         QVariant v;
@@ -1252,25 +1239,8 @@ void TxpCurriculumCourseEditForm::SaveData()
         ShowInformation(QStringLiteral("Не удалось сохранить часть данных \r\nSave error ") + ChangedControls.join(QStringLiteral("\r\n")));
         ChangedControls.clear();
     }
-    if (ScanChanged && !ScanFolder.isEmpty()) {
-        TStringList listed;
-        dataModule().ListServerFolders({ScanFolder}, listed);
-        QStringList names;
-        for (int i = 0; i < listed.Count(); ++i)
-            names << listed.Strings(i).trimmed();
-        // The new scan goes up first, so that a refused or failed upload
-        // leaves the signed document that is stored.
-        bool uploaded = ScanFileName.isEmpty() || (ScanLocalFile.isEmpty() && names.contains(ScanFileName));
-        if (!uploaded)
-            uploaded = UploadScanFile();
-        if (uploaded) {
-            for (const QString &n : names)
-                if (n != ScanFileName)
-                    dataModule().qdmConnection()->RemoveFile(ConcatPaths({ScanFolder, n}));
-            ScanChanged = false;
-            ScanLocalFile.clear();
-        }
-    }
+    if (ScanChanged)
+        SyncScan();
     for (int i = 1; i < PageControl1->count(); ++i)
         SetPageState(PageControl1->widget(i), 0);
     PageControl1->setCurrentWidget(MainPage);
@@ -1304,60 +1274,6 @@ void TxpCurriculumCourseEditForm::SaveAndWorkButtonClick()
     if (Table->Active() && Table->State() == dsBrowse && !Table->ReadOnly)
         Table->Edit();
     Modified = false;
-}
-
-bool TxpCurriculumCourseEditForm::UploadScanFile()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    if (!CheckUploadFileSize(ScanLocalFile)) {
-        ShowInformation(QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
-        return false;
-    }
-    if (ScanFolder.isEmpty())
-        return false;
-    dataModule().qdmConnection()->UploadFile(ScanLocalFile, ConcatPaths({ScanFolder, QFileInfo(ScanLocalFile).fileName()}),
-                                             false, nullptr);
-    return true;
-}
-
-void TxpCurriculumCourseEditForm::UploadScan()
-{
-    UploadScanFile();
-}
-
-void TxpCurriculumCourseEditForm::DownloadScan()
-{
-    if (cxScan->text().isEmpty())
-        return;
-    const QFileInfo scan(cxScan->text());
-    SaveDialog->selectFile(scan.completeBaseName());
-    QString target = xp::runFileDialog(*SaveDialog);
-    if (target.isEmpty())
-        return;
-    if (!scan.suffix().isEmpty())
-        target += u'.' + scan.suffix();
-    if (QFileInfo::exists(target)
-        && !ConfirmYesNo(QStringLiteral("Файл \"") + target + QStringLiteral("\" существует. Перезаписать?")))
-        return;
-    {
-        QFile probe(target);
-        const bool existed = probe.exists();
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
-            return;
-        }
-        probe.close();
-        if (!existed)
-            probe.remove();
-    }
-    try {
-        dataModule().DownloadFile(ConcatPaths({ScanFolder, cxScan->text()}), target);
-    } catch (const std::exception &e) {
-        const auto *own = dynamic_cast<const Exception *>(&e);
-        ShowErrorReport(QStringLiteral("Невозможно сохранить файл \"") + target + QStringLiteral("\".\r\n")
-                        + (own ? own->message() : QString::fromLocal8Bit(e.what())));
-    }
 }
 
 void TxpCurriculumCourseEditForm::LoadAttestationTerms()

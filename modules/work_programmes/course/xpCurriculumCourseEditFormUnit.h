@@ -6,7 +6,7 @@
 
 #include "StringList.h"
 #include "varcellunit.h"
-#include "xpEditFormUnit.h"
+#include "xpProgrammeEditForm.h"
 #include "xpProgrammeHelpers.h"
 
 #include <QColor>
@@ -157,7 +157,7 @@ struct TThemeControlNodeData
     double Hours = 0;
 };
 
-class TxpCurriculumCourseEditForm : public TxpEditForm
+class TxpCurriculumCourseEditForm : public TxpProgrammeEditForm
 {
     Q_OBJECT
 public:
@@ -204,13 +204,7 @@ public:
     TcxDBLookupComboBox *cbCahedra = nullptr;
     TcxDBTextEdit *edtProtocol = nullptr;
     TcxRxDBDateEdit *edtProtocolDate = nullptr;
-    QLineEdit *cxScan = nullptr;
-    QPushButton *sbScanUpload = nullptr;
-    QPushButton *sbScanDelete = nullptr;
-    QPushButton *sbScanDownload = nullptr;
     QLabel *WhoChangeLabel = nullptr;
-    QFileDialog *OpenDialog = nullptr;
-    QFileDialog *SaveDialog = nullptr;
     // The person lists and the cathedras of the discipline.
     std::unique_ptr<TqdmQuery> qryAuthor, qryEditor, qryApprove, qryPeopleSign, qryCathedra;
 
@@ -225,7 +219,6 @@ public:
     // The group of the following disciplines stays hidden.
     QWidget *NextCoursePanel = nullptr;
     TVirtualStringTree *NextCourseGrid = nullptr;
-    TVirtualStringTree *CompetenceGrid = nullptr;
     QPushButton *CompetenceAdd = nullptr;
     QPushButton *CompetenceDelete = nullptr;
     QMenu *pmCompetence = nullptr;
@@ -329,11 +322,6 @@ public:
     // 1..5 for "2", "3", "3+", "3++", "4"; 0 for anything else.
     qint32 GosGeneration = 0;
     qint32 UmkId = 0;
-    QString ScanFolder;
-    QString ScanFileName;
-    bool ScanChanged = false;
-    // The local file chosen for the scan (the upload takes it).
-    QString ScanLocalFile;
     qint32 RequiredCourseCount = 0;
     qint32 CurrentAttestationTerm = 0;
     // The column the book grids keep their sort value in.
@@ -350,8 +338,6 @@ public:
     QStringList ChangedControls;
     // The lesson types of the plan grid: alias with typeid as object.
     TStringList LessonTypes;
-    // The section whose themes the course-structure picker offers; 0 all.
-    qint32 SectionPreset = 0;
     // The theme the theme-link lists are filtered to.
     qint32 CurrentReqTheme = 0;
     qint32 CurrentNextTheme = 0;
@@ -390,13 +376,6 @@ public:
 
     // --- scan
     void LoadAttestationTerms();
-    void UploadScan();
-    // The chosen scan file to the scan folder; false when refused or not sent.
-    bool UploadScanFile();
-    void DownloadScan();
-    void sbScanUploadClick();
-    void sbScanDeleteClick();
-    void sbScanDownloadClick();
     // --- the documents of the focused plan row
     void btnAddFilePlannerClick();
     void btnDeleteFilePlannerClick();
@@ -449,9 +428,6 @@ public:
     void LoadCompetenceGrid();
     void SaveCompetenceGrid();
     // --- the linked competences and indicators with their learning results
-    // A node of CompetenceGrid (kinds and keys: xpProgrammeHelpers.h).
-    using TCompetenceNodeData = xp::work_programmes::TCompetenceNodeData;
-    static TCompetenceNodeData *CompetenceData(QTreeWidgetItem *Node);
     void CompetenceAddClick();
     void CompetenceDeleteClick();
     void pmCompetenceRevertAllClick();
@@ -460,9 +436,7 @@ public:
                                        const QString &Result, const QString &Know, const QString &BeAble, const QString &Have,
                                        const QString &Experience);
     void AddIndicatorNode(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code, const QString &Name,
-                          const QString &Know, const QString &BeAble, const QString &Have);
-    QTreeWidgetItem *FindCompetenceNode(qint32 CompetenceKey) const;
-    void CollectLinkedCompetences(QString &Competences, QString &Indicators) const;
+                          const QString &Know, const QString &BeAble, const QString &Have) override;
     // True when a text changed.
     bool RevertCompetenceNode(QTreeWidgetItem *Node);
     void AddCompetenceStatements(QTreeWidgetItem *Node, QString &Competences, QString &Indicators, QStringList &Statements) const;
@@ -511,9 +485,7 @@ public:
     void DeleteOrganizationButtonClick();
     void UpButtonClick();
     void DownButtonClick();
-    void PickerSelectionChanged(QObject *Sender);
-    void PickerSelectClick(QObject *Sender);
-    void AddThemes(const QList<qint32> &Oids);
+    void AddThemes(const QList<qint32> &Oids) override;
     bool CanDeleteContentRows(QTreeWidgetItem *Row);
     void ShowRowFiles(QTreeWidgetItem *Row);
     void FilterReqThemes(qint32 Oid);

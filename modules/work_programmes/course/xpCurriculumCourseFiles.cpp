@@ -1,4 +1,4 @@
-// The signed scan on the main page and the documents of a plan row.
+// The documents of a plan row.
 #include "xpCurriculumCourseEditFormUnit.h"
 
 #include "StringList.h"
@@ -32,45 +32,6 @@ QString courseFileNamePart(const QString &Name)
 }
 
 } // namespace
-
-void TxpCurriculumCourseEditForm::sbScanUploadClick()
-{
-    if (IsNewRecord())
-        return;
-    const QString path = xp::runFileDialog(*OpenDialog);
-    if (path.isEmpty())
-        return;
-    if (!ScanFileName.isEmpty() && !ConfirmYesNo(QStringLiteral("Заменить файл на сервере?")))
-        return;
-    if (!CheckUploadFileSize(path)) {
-        ShowInformation(QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
-        return;
-    }
-    // The save sends the local file under its own name.
-    ScanLocalFile = path;
-    ScanFileName = QFileInfo(path).fileName();
-    cxScan->setText(ScanFileName);
-    ScanChanged = true;
-}
-
-void TxpCurriculumCourseEditForm::sbScanDeleteClick()
-{
-    if (ScanFileName.isEmpty() || !ConfirmYesNo(QStringLiteral("Удалить файл с сервера?")))
-        return;
-    ScanFileName.clear();
-    ScanLocalFile.clear();
-    cxScan->clear();
-    ScanChanged = true;
-}
-
-void TxpCurriculumCourseEditForm::sbScanDownloadClick()
-{
-    if (ScanChanged) {
-        ShowInformation(QStringLiteral("Для скачивания файла с сервера сохраните изменения"));
-        return;
-    }
-    DownloadScan();
-}
 
 void TxpCurriculumCourseEditForm::btnAddFilePlannerClick()
 {

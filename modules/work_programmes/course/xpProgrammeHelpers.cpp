@@ -109,6 +109,12 @@ TCompetenceNodeData *CompetenceNode(QTreeWidgetItem *Node)
     return Node ? TVirtualStringTree::GetNodeData<TCompetenceNodeData>(Node) : nullptr;
 }
 
+QString CompetenceText(TqdmQuery &Q, const char *Field)
+{
+    TField *f = Q.FieldByName(QString::fromLatin1(Field));
+    return f->IsNull() ? QString() : f->AsString();
+}
+
 QColor CompetenceCellColor(quint8 Kind, int Column)
 {
     switch (Kind) {

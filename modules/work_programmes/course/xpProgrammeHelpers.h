@@ -13,6 +13,7 @@
 
 class IVTEditLink;
 class TxpDataModule;
+class TqdmQuery;
 class TxpMemParamManager;
 class TVirtualStringTree;
 class QTreeWidgetItem;
@@ -58,6 +59,8 @@ struct TCompetenceNodeData
 };
 
 TCompetenceNodeData *CompetenceNode(QTreeWidgetItem *Node);
+// A text field of a competence query; empty for NULL.
+QString CompetenceText(TqdmQuery &Q, const char *Field);
 // The fill of a cell of the tree; invalid for none.
 QColor CompetenceCellColor(quint8 Kind, int Column);
 // Columns "Код" and "Описание", the texts, the multi-line heights and the

@@ -41,18 +41,9 @@ const char *const PracticeCompetenceLoadSQL =
     "WHERE cc.id_curriculum_practice=%0:d \r\n"
     "ORDER BY sorting, cat_name,compet_code,code, indicator";
 
-QString practiceCompetenceText(TqdmQuery &Q, const char *Field)
-{
-    TField *f = Q.FieldByName(QString::fromLatin1(Field));
-    return f->IsNull() ? QString() : f->AsString();
-}
+using xp::work_programmes::CompetenceText;
 
 } // namespace
-
-TxpCurriculumPracticeEditForm::TCompetenceNodeData *TxpCurriculumPracticeEditForm::CompetenceData(QTreeWidgetItem *Node)
-{
-    return xp::work_programmes::CompetenceNode(Node);
-}
 
 void TxpCurriculumPracticeEditForm::setupCompetenceGrid()
 {
@@ -117,17 +108,17 @@ void TxpCurriculumPracticeEditForm::LoadCompetenceGrid()
     for (; !q->Eof(); q->Next()) {
         const qint32 cat = q->FieldByName(QStringLiteral("cat_id"))->AsInteger();
         if (!category || CompetenceData(category)->RowKey != cat) {
-            category = addCompetenceRow(nullptr, {ckCategory, QString(), cat, 0, practiceCompetenceText(*q, "cat_name")});
+            category = addCompetenceRow(nullptr, {ckCategory, QString(), cat, 0, CompetenceText(*q, "cat_name")});
             competence = nullptr;
         }
         const qint32 comp = q->FieldByName(QStringLiteral("comp_id"))->AsInteger();
         if (!competence || CompetenceData(competence)->RowKey != comp) {
-            competence = addCompetenceRow(category, {ckCompetence, practiceCompetenceText(*q, "compet_code"), comp,
+            competence = addCompetenceRow(category, {ckCompetence, CompetenceText(*q, "compet_code"), comp,
                                                      q->FieldByName(QStringLiteral("compet_code_id"))->AsInteger(), QString()});
             group = nullptr;
-            addCompetenceResults(competence, QStringLiteral("Результаты освоения"), practiceCompetenceText(*q, "study_result"),
-                                 practiceCompetenceText(*q, "know"), practiceCompetenceText(*q, "be_able"),
-                                 practiceCompetenceText(*q, "have"));
+            addCompetenceResults(competence, QStringLiteral("Результаты освоения"), CompetenceText(*q, "study_result"),
+                                 CompetenceText(*q, "know"), CompetenceText(*q, "be_able"),
+                                 CompetenceText(*q, "have"));
         }
         const qint32 indicator = q->FieldByName(QStringLiteral("indicator_id"))->AsInteger();
         if (indicator > 0) {
@@ -135,11 +126,11 @@ void TxpCurriculumPracticeEditForm::LoadCompetenceGrid()
                 group = addCompetenceRow(competence, {ckGroup, QStringLiteral("Показатели"), comp, 0, QString()});
             // An indicator node's own value stays empty.
             QTreeWidgetItem *node = addCompetenceRow(
-                group, {ckIndicator, practiceCompetenceText(*q, "code"), q->FieldByName(QStringLiteral("ind_id"))->AsInteger(), indicator,
+                group, {ckIndicator, CompetenceText(*q, "code"), q->FieldByName(QStringLiteral("ind_id"))->AsInteger(), indicator,
                         QString()});
-            addCompetenceResults(node, QStringLiteral("Индикатор достижения"), practiceCompetenceText(*q, "ind_result"),
-                                 practiceCompetenceText(*q, "ind_know"), practiceCompetenceText(*q, "ind_be_able"),
-                                 practiceCompetenceText(*q, "ind_have"));
+            addCompetenceResults(node, QStringLiteral("Индикатор достижения"), CompetenceText(*q, "ind_result"),
+                                 CompetenceText(*q, "ind_know"), CompetenceText(*q, "ind_be_able"),
+                                 CompetenceText(*q, "ind_have"));
         }
     }
     CompetenceGrid->EndUpdate();
@@ -180,65 +171,16 @@ void TxpCurriculumPracticeEditForm::AddIndicatorNode(QTreeWidgetItem *Competence
     CompetenceGrid->SetExpanded(node, true);
 }
 
-QTreeWidgetItem *TxpCurriculumPracticeEditForm::FindCompetenceNode(qint32 CompetenceKey) const
-{
-    for (int i = 0; i < CompetenceGrid->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *category = CompetenceGrid->topLevelItem(i);
-        if (CompetenceData(category)->Kind != ckCategory)
-            continue;
-        for (int j = 0; j < category->childCount(); ++j)
-            if (const TCompetenceNodeData *d = CompetenceData(category->child(j)); d->Kind == ckCompetence && d->DirKey == CompetenceKey)
-                return category->child(j);
-    }
-    return nullptr;
-}
-
-void TxpCurriculumPracticeEditForm::CollectLinkedCompetences(QString &Competences, QString &Indicators) const
-{
-    Competences = QStringLiteral("0");
-    Indicators = QStringLiteral("0");
-    for (PVirtualNode n = CompetenceGrid->GetFirst(); n; n = CompetenceGrid->GetNext(n)) {
-        const TCompetenceNodeData *d = CompetenceData(n);
-        if (d->Kind == ckCompetence)
-            Competences += u',' + QString::number(d->DirKey);
-        else if (d->Kind == ckIndicator)
-            Indicators += u',' + QString::number(d->DirKey);
-    }
-}
-
 void TxpCurriculumPracticeEditForm::CompetenceAddClick()
 {
-    QString competences, indicators;
-    CollectLinkedCompetences(competences, indicators);
-    auto picker = std::make_unique<TCompetenceTreeForm>(this);
-    picker->UsedCompetenceIds = competences;
-    picker->UsedIndicatorIds = indicators;
-    picker->DisciplineId = CourseId;
-    picker->LoadCompetences();
-    if (picker->ShowModal() != mrOk)
-        return;
     QString ticked, tickedIndicators;
-    if (!picker->GetCompetenceQueries(ticked, tickedIndicators))
+    if (!PickCompetences(CourseId, nullptr, ticked, tickedIndicators))
         return;
-    {
-        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
-            QStringLiteral("select c.*, cat.id as cat_id, coalesce(cat.title,'<без категории>') as cat_name  from competence_codes c left "
-                           "join competence_category cat on cat.id=c.category where c.compet_code_id in (%s) order by cat.sorting, "
-                           "cat.title, cat.id, c.compet_code "),
-            {ticked}));
-        for (; !q->Eof(); q->Next())
-            AddCompetenceNode(q->FieldByName(QStringLiteral("cat_id"))->AsInteger(), practiceCompetenceText(*q, "cat_name"),
-                              q->FieldByName(QStringLiteral("compet_code_id"))->AsInteger(), practiceCompetenceText(*q, "compet_code"),
-                              practiceCompetenceText(*q, "study_result"), practiceCompetenceText(*q, "know"),
-                              practiceCompetenceText(*q, "be_able"), practiceCompetenceText(*q, "have"));
-    }
-    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
-        xp::format(QStringLiteral("select i.*  from competence_indicators i where i.id in (%s) order by i.code, i.name "), {tickedIndicators}));
-    for (; !q->Eof(); q->Next())
-        if (QTreeWidgetItem *competence = FindCompetenceNode(q->FieldByName(QStringLiteral("compet_code_id"))->AsInteger()))
-            AddIndicatorNode(competence, q->FieldByName(QStringLiteral("id"))->AsInteger(), practiceCompetenceText(*q, "code"),
-                             practiceCompetenceText(*q, "name"), practiceCompetenceText(*q, "know"),
-                             practiceCompetenceText(*q, "be_able"), practiceCompetenceText(*q, "have"));
+    AddPickedCompetences(ticked, tickedIndicators, [this](TqdmQuery &Q) {
+        AddCompetenceNode(Q.FieldByName(QStringLiteral("cat_id"))->AsInteger(), CompetenceText(Q, "cat_name"),
+                          Q.FieldByName(QStringLiteral("compet_code_id"))->AsInteger(), CompetenceText(Q, "compet_code"),
+                          CompetenceText(Q, "study_result"), CompetenceText(Q, "know"), CompetenceText(Q, "be_able"), CompetenceText(Q, "have"));
+    });
 }
 
 void TxpCurriculumPracticeEditForm::CompetenceDeleteClick()
@@ -270,7 +212,7 @@ void TxpCurriculumPracticeEditForm::RevertCompetenceNode(QTreeWidgetItem *Node)
         if (!q->Eof())
             for (int i = 0; i < Node->childCount(); ++i)
                 if (TCompetenceNodeData *row = CompetenceData(Node->child(i)); row->Kind >= ckResult && row->Kind <= ckMaster)
-                    row->Value = practiceCompetenceText(*q, columns[row->Kind - ckResult]);
+                    row->Value = CompetenceText(*q, columns[row->Kind - ckResult]);
     } else if (d->Kind >= ckResult) {
         const TCompetenceNodeData *parent = CompetenceData(Node->parent());
         if (parent && (parent->Kind == ckCompetence || parent->Kind == ckIndicator)) {

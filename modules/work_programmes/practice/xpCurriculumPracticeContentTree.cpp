@@ -22,18 +22,6 @@
 
 #include <functional>
 
-namespace {
-
-TxpCourseStructureForm *practicePickerOf(QObject *Sender)
-{
-    for (QObject *o = Sender; o; o = o->parent())
-        if (auto *f = qobject_cast<TxpCourseStructureForm *>(o))
-            return f;
-    return nullptr;
-}
-
-} // namespace
-
 TPracticeContentNodeData *TxpCurriculumPracticeEditForm::ContentData(QTreeWidgetItem *Node)
 {
     return Node ? TVirtualStringTree::GetNodeData<TPracticeContentNodeData>(Node) : nullptr;
@@ -341,73 +329,16 @@ void TxpCurriculumPracticeEditForm::AddOrganizationButtonClick()
         return;
     const TPracticeContentNodeData *d = ContentData(focused);
     SectionPreset = d && d->Kind != ckTermRow ? d->Oid : 0;
-    auto picker = std::make_unique<TxpCourseStructureForm>(this);
-    picker->SetupAsSelector(
-        CurriculumId, CourseId, [this](QObject *s) { AcceptPickedThemes(s); }, [this](QObject *s) { AcceptPickedThemes(s); },
-        [this](QObject *s) { UpdatePickerSelectButton(s); });
-    setEnabled(false);
-    picker->ShowModal();
-    setEnabled(true);
-    raise();
-    activateWindow();
-    picker.reset();
+    ShowThemePicker(CurriculumId, CourseId, [this](QObject *s) { UpdatePickerSelectButton(s); });
 }
 
 void TxpCurriculumPracticeEditForm::UpdatePickerSelectButton(QObject *Sender)
 {
-    TxpCourseStructureForm *picker = practicePickerOf(Sender);
+    TxpCourseStructureForm *picker = ThemePickerOf(Sender);
     if (!picker)
         return;
-    const QList<PVirtualNode> nodes = picker->Grid->GetSelectedNodes();
-    picker->UpdateEditControls(nodes.size() == 1);
-    auto *select = picker->findChild<QPushButton *>(QStringLiteral("CurriculumCourseEditSelectButton"));
-    if (!select)
-        return;
-    bool ok = !nodes.isEmpty();
-    for (PVirtualNode n : nodes) {
-        const TStructureNodeData *nd = TxpCourseStructureForm::NodeData(n);
-        if (!nd || nd->oid < 1 || (SectionPreset >= 1 && !picker->NodeChainHasId(n, SectionPreset))) {
-            ok = false;
-            break;
-        }
-    }
-    select->setEnabled(ok);
-}
-
-void TxpCurriculumPracticeEditForm::AcceptPickedThemes(QObject *Sender)
-{
-    TxpCourseStructureForm *picker = practicePickerOf(Sender);
-    if (!picker)
-        return;
-    auto *select = picker->findChild<QPushButton *>(QStringLiteral("CurriculumCourseEditSelectButton"));
-    if (!select || !select->isEnabled())
-        return;
-    // Of a section and a theme inside it only the theme counts.
-    for (PVirtualNode n : picker->Grid->GetSelectedNodes())
-        for (PVirtualNode p = n->parent(); p; p = p->parent())
-            picker->Grid->SetSelected(p, false);
-    if (picker->FModified) {
-        switch (ConfirmYesNoCancel(QStringLiteral("Есть несохраненные данные. Сохранить изменения?"))) {
-        case mrCancel:
-            return;
-        case mrYes: {
-            bool saved = false;
-            picker->SaveStructure(saved);
-            if (!saved)
-                return;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    QList<qint32> oids;
-    for (PVirtualNode n : picker->Grid->GetSelectedNodes())
-        if (const TStructureNodeData *d = TxpCourseStructureForm::NodeData(n))
-            oids.append(d->oid);
-    picker->SetModalResult(mrCancel);
-    picker->close();
-    AddThemes(oids);
+    picker->UpdateEditControls(picker->Grid->GetSelectedNodes().size() == 1);
+    PickerSelectionChanged(picker);
 }
 
 QList<qint32> TxpCurriculumPracticeEditForm::CollectContentThemes(QTreeWidgetItem *Row) const

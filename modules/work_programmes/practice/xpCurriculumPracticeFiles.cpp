@@ -57,26 +57,12 @@ void TxpCurriculumPracticeEditForm::buildFilePages()
     SaveDialog = new QFileDialog(this);
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
     SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    sbScanUpload->setToolTip(QStringLiteral("Загрузить файл на сервер"));
-    sbScanDownload->setToolTip(QStringLiteral("Открыть загруженный файл"));
-    sbScanDelete->setToolTip(QStringLiteral("Удалить загруженный файл"));
-    connect(sbScanUpload, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("sbScanUploadClick"), [this] { sbScanUploadClick(); }); });
-    connect(sbScanDelete, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("sbScanDeleteClick"), [this] { sbScanDeleteClick(); }); });
-    connect(sbScanDownload, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("sbScanDownloadClick"), [this] { sbScanDownloadClick(); }); });
+    ConnectScanButtons();
 }
 
 void TxpCurriculumPracticeEditForm::SetupScanAndFiles()
 {
-    ScanFolder = xp::format(QStringLiteral("curriculum-practice\\%d\\scan\\"), {key()});
-    {
-        TStringList listed;
-        dataModule().ListServerFolders({ScanFolder}, listed);
-        ScanFileName = listed.Text().trimmed();
-        cxScan->setText(ScanFileName);
-    }
-    ScanLocalFile.clear();
-    ScanChanged = false;
+    LoadScan(xp::format(QStringLiteral("curriculum-practice\\%d\\scan\\"), {key()}));
     CourseFiles->SetOptions(6);
     CourseFiles->SetConnection(dataModule().qdmConnection());
     CourseFiles->AddFolder(xp::format(QStringLiteral("curriculum-course\\%d\\files\\"), {key()}), false, TColor(0x80000005), 7);
@@ -84,110 +70,6 @@ void TxpCurriculumPracticeEditForm::SetupScanAndFiles()
     CourseFiles->LoadData();
     CourseFiles->OpenDialog->setNameFilters(xp::filterToNameFilters(QString::fromUtf8(PracticeFilesFilter)));
     CourseFiles->SetEditable(true);
-}
-
-void TxpCurriculumPracticeEditForm::sbScanUploadClick()
-{
-    if (IsNewRecord())
-        return;
-    const QString path = xp::runFileDialog(*OpenDialog);
-    if (path.isEmpty())
-        return;
-    if (!ScanFileName.isEmpty() && !ConfirmYesNo(QStringLiteral("Заменить файл на сервере?")))
-        return;
-    if (!CheckUploadFileSize(path)) {
-        ShowInformation(QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
-        return;
-    }
-    ScanLocalFile = path;
-    ScanFileName = QFileInfo(path).fileName();
-    cxScan->setText(ScanFileName);
-    ScanChanged = true;
-}
-
-void TxpCurriculumPracticeEditForm::sbScanDeleteClick()
-{
-    if (ScanFileName.isEmpty() || !ConfirmYesNo(QStringLiteral("Удалить файл с сервера?")))
-        return;
-    ScanFileName.clear();
-    ScanLocalFile.clear();
-    cxScan->clear();
-    ScanChanged = true;
-}
-
-void TxpCurriculumPracticeEditForm::sbScanDownloadClick()
-{
-    if (ScanChanged) {
-        ShowInformation(QStringLiteral("Для скачивания файла с сервера сохраните изменения"));
-        return;
-    }
-    DownloadScan();
-}
-
-void TxpCurriculumPracticeEditForm::DownloadScan()
-{
-    if (cxScan->text().isEmpty())
-        return;
-    const QFileInfo scan(cxScan->text());
-    SaveDialog->selectFile(scan.completeBaseName());
-    QString target = xp::runFileDialog(*SaveDialog);
-    if (target.isEmpty())
-        return;
-    if (!scan.suffix().isEmpty())
-        target += u'.' + scan.suffix();
-    if (QFileInfo::exists(target) && !ConfirmYesNo(QStringLiteral("Файл \"") + target + QStringLiteral("\" существует. Перезаписать?")))
-        return;
-    {
-        QFile probe(target);
-        const bool existed = probe.exists();
-        if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
-            return;
-        }
-        probe.close();
-        if (!existed)
-            probe.remove();
-    }
-    try {
-        dataModule().DownloadFile(ConcatPaths({ScanFolder, cxScan->text()}), target);
-    } catch (const std::exception &e) {
-        const auto *own = dynamic_cast<const Exception *>(&e);
-        ShowErrorReport(QStringLiteral("Невозможно сохранить файл \"") + target + QStringLiteral("\".\r\n") +
-                        (own ? own->message() : QString::fromLocal8Bit(e.what())));
-    }
-}
-
-bool TxpCurriculumPracticeEditForm::UploadScan()
-{
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    if (!CheckUploadFileSize(ScanLocalFile)) {
-        ShowInformation(QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
-        return false;
-    }
-    if (ScanFolder.isEmpty())
-        return false;
-    dataModule().qdmConnection()->UploadFile(ScanLocalFile, ConcatPaths({ScanFolder, QFileInfo(ScanLocalFile).fileName()}), false, nullptr);
-    return true;
-}
-
-void TxpCurriculumPracticeEditForm::SyncScan()
-{
-    TStringList listed;
-    dataModule().ListServerFolders({ScanFolder}, listed);
-    QStringList names;
-    for (int i = 0; i < listed.Count(); ++i)
-        names << listed.Strings(i).trimmed();
-    // The new file goes up first: a refused or failed upload leaves the
-    // signed document that is stored, and the flag for the next save.
-    const QString wanted = ScanFileName.trimmed();
-    if (!wanted.isEmpty() && !(ScanLocalFile.isEmpty() && names.contains(wanted)) && !UploadScan())
-        return;
-    for (const QString &n : names)
-        if (n != wanted)
-            dataModule().qdmConnection()->RemoveFile(ConcatPaths({ScanFolder, n}));
-    ScanLocalFile.clear();
-    ScanChanged = false;
 }
 
 void TxpCurriculumPracticeEditForm::btnDeleteFileClick()

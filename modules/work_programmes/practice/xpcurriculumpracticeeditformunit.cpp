@@ -56,7 +56,7 @@ QWidget *practiceButtonRow(QWidget *Parent, std::initializer_list<QPushButton *>
 
 } // namespace
 
-TxpCurriculumPracticeEditForm::TxpCurriculumPracticeEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
+TxpCurriculumPracticeEditForm::TxpCurriculumPracticeEditForm(QObject *Owner) : TxpProgrammeEditForm(Owner)
 {
     buildUi();
     FinishCreate();

@@ -5,7 +5,7 @@
 // each save, after the record.
 
 #include "StringList.h"
-#include "xpEditFormUnit.h"
+#include "course/xpProgrammeEditForm.h"
 #include "course/xpProgrammeHelpers.h"
 
 #include <QList>
@@ -92,7 +92,7 @@ struct TPracticeAttestationItemData
     QString FileName;
 };
 
-class TxpCurriculumPracticeEditForm : public TxpEditForm
+class TxpCurriculumPracticeEditForm : public TxpProgrammeEditForm
 {
     Q_OBJECT
 public:
@@ -140,13 +140,7 @@ public:
     TcxComboBox *cbCathedra = nullptr;
     TcxDBTextEdit *edtProtocol = nullptr;
     TcxRxDBDateEdit *edtProtocolDate = nullptr;
-    QLineEdit *cxScan = nullptr;
-    QPushButton *sbScanUpload = nullptr;
-    QPushButton *sbScanDelete = nullptr;
-    QPushButton *sbScanDownload = nullptr;
     QLabel *WhoChangeLabel = nullptr;
-    QFileDialog *OpenDialog = nullptr;
-    QFileDialog *SaveDialog = nullptr;
     // The attached files and the teaching kit's description.
     TxpFilesFrame *CourseFiles = nullptr;
     QPlainTextEdit *edtUMK = nullptr;
@@ -170,7 +164,6 @@ public:
     TcxDBMemo *DBMemo4 = nullptr;
 
     // --- the competences
-    TVirtualStringTree *CompetenceGrid = nullptr;
     QPushButton *CompetenceAdd = nullptr;
     QPushButton *CompetenceDelete = nullptr;
     QMenu *pmCompetence = nullptr;
@@ -247,16 +240,9 @@ public:
     // The names of control_forms with their keys as objects.
     std::unique_ptr<TStringList> ControlForms;
     qint32 UmkId = 0;
-    QString ScanFolder;
-    QString ScanFileName;
-    bool ScanChanged = false;
-    // The local file chosen for the scan (the save sends it).
-    QString ScanLocalFile;
     // The hidden sort column of each literature grid.
     int BookSortCol = -1;
     int ExtraBookSortCol = -1;
-    // The section the structure picker's selection must lie in; 0 any.
-    qint32 SectionPreset = 0;
 
     static int MatchRecordPath(const QString &Path);
     static int EducationLevelCode(const QVariant &StoredLevel);
@@ -291,13 +277,12 @@ public:
     void UpdateContentTotal();
     QTreeWidgetItem *EnsureSectionChain(TSectionChainMode Mode, QTreeWidgetItem *TermRow, qint32 Oid, qint32 Level);
     QTreeWidgetItem *FindContentNodeByTheme(QTreeWidgetItem *Row, qint32 Oid) const;
-    void AddThemes(const QList<qint32> &Oids);
+    void AddThemes(const QList<qint32> &Oids) override;
     QList<qint32> CollectContentThemes(QTreeWidgetItem *Row) const;
     void RecalcContentHours();
     void AddContentRowStatements(QTreeWidgetItem *Row, qint32 &Term, QString &Keys, QStringList &Statements) const;
     QString ContentRowStatement(QTreeWidgetItem *Row, qint32 Term) const;
     void SaveContentTree();
-    void AcceptPickedThemes(QObject *Sender);
     void UpdatePickerSelectButton(QObject *Sender);
     void AddOrganizationButtonClick();
     void DeleteOrganizationButtonClick();
@@ -405,14 +390,6 @@ public:
 
     // --- the signed document, the attached files, the kit description
     void SetupScanAndFiles();
-    void sbScanUploadClick();
-    void sbScanDeleteClick();
-    void sbScanDownloadClick();
-    void DownloadScan();
-    // The chosen scan file to the scan folder; false when refused or not sent.
-    bool UploadScan();
-    // Brings the scan folder in line with the chosen or cleared scan.
-    void SyncScan();
     void btnDeleteFileClick();
     void LoadUmkDescription();
     void SaveUmkDescription();
@@ -423,16 +400,12 @@ public:
     void PrintButtonClick();
 
     // --- the competences and indicators
-    using TCompetenceNodeData = xp::work_programmes::TCompetenceNodeData;
-    static TCompetenceNodeData *CompetenceData(QTreeWidgetItem *Node);
     void LoadCompetenceGrid();
     void SaveCompetenceGrid();
     QTreeWidgetItem *AddCompetenceNode(qint32 CategoryKey, const QString &CategoryName, qint32 CompetenceKey, const QString &Code,
                                        const QString &Result, const QString &Know, const QString &BeAble, const QString &Have);
     void AddIndicatorNode(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code, const QString &Name,
-                          const QString &Know, const QString &BeAble, const QString &Have);
-    QTreeWidgetItem *FindCompetenceNode(qint32 CompetenceKey) const;
-    void CollectLinkedCompetences(QString &Competences, QString &Indicators) const;
+                          const QString &Know, const QString &BeAble, const QString &Have) override;
     void RevertCompetenceNode(QTreeWidgetItem *Node);
     void AddCompetenceStatements(QTreeWidgetItem *Node, QString &Competences, QString &Indicators, QStringList &Statements) const;
     void CompetenceAddClick();

@@ -5,13 +5,20 @@
 #include "CurriculumPracticeFixture.h"
 #include "QStringPrintTo.h"
 
+#include "ModalDriver.h"
+#include "curricula/CompetenceTreeFormUnit.h"
+#include "curricula/xpCourseStructureFormUnit.h"
+
 #include "VarUtils.h"
 #include "VirtualStringTree.h"
 #include "qdm_data_components.h"
 
 #include <QLabel>
+#include <QMap>
 #include <QPalette>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QTreeWidgetItemIterator>
 #include <QTreeWidgetItem>
 
 using practice_test::PracticeTest;
@@ -157,6 +164,46 @@ TEST_F(CurriculumPracticeContent, PickedThemesBuildTheirSectionsAndSkipThoseTher
     EXPECT_EQ(tree(f).mid(9), QStringList({"1 4  Подготовительный этап||:0|0", "2 0 6 Инструктаж||:0|0"}));
 }
 
+// The structure picker accepts themes only, inside the preset section when
+// one is set; a section picked with its theme hands over the theme alone.
+TEST_F(CurriculumPracticeContent, ThePickerAcceptsThemesOfThePresetSectionAndHandsOverTheInnermost)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    f->SectionPreset = 5844;
+    TxpCourseStructureForm picker(f);
+    picker.SetupAsSelector(
+        f->CurriculumId, f->CourseId, [f](QObject *s) { f->PickerSelectClick(s); }, nullptr,
+        [f](QObject *s) { f->UpdatePickerSelectButton(s); });
+    auto *select = picker.findChild<QPushButton *>(QStringLiteral("CurriculumCourseEditSelectButton"));
+    ASSERT_TRUE(select);
+    QMap<int, PVirtualNode> nodes;
+    for (PVirtualNode n : picker.AllNodes())
+        if (const TStructureNodeData *d = TxpCourseStructureForm::NodeData(n))
+            nodes.insert(d->oid, n);
+    ASSERT_TRUE(nodes.contains(5843) && nodes.contains(5844) && nodes.contains(5846));
+    picker.Grid->SetMultiSelect(true);
+    const auto choose = [&](const QList<int> &Oids) {
+        picker.Grid->clearSelection();
+        for (int oid : Oids)
+            picker.Grid->SetSelected(nodes.value(oid), true);
+        f->UpdatePickerSelectButton(picker.Grid);
+        return select->isEnabled();
+    };
+    EXPECT_FALSE(choose({}));
+    EXPECT_TRUE(choose({5846}));
+    EXPECT_TRUE(choose({5844}));
+    EXPECT_FALSE(choose({5843, 5846})) << "a theme outside the preset";
+    f->SectionPreset = 0;
+    EXPECT_TRUE(choose({5843, 5846}));
+
+    // The section and its theme picked together: the theme only.
+    f->PlanGrid->SetFocusedNode(f->PlanGrid->topLevelItem(1));
+    EXPECT_TRUE(choose({5844, 5846}));
+    f->PickerSelectClick(select);
+    EXPECT_EQ(tree(f).mid(6), QStringList({"1 4  Основной этап||:0|0", "2 0 4 Вождение||:0|0"}));
+}
+
 TEST_F(CurriculumPracticeContent, OnlyPracticeRowsMoveAndOnlyAmongSiblings)
 {
     TxpCurriculumPracticeEditForm *f = open(5850);
@@ -292,6 +339,48 @@ TEST_F(CurriculumPracticeCompetences, ALinkedCompetenceIsStoredOnceAndReadsAsLoa
     const QStringList reloaded = tree(f);
     ASSERT_GT(reloaded.size(), 14);
     EXPECT_EQ(reloaded.at(13), QStringLiteral("2 4 Результаты освоения|Водит машины"));
+}
+
+// The picker is offered what is linked; the ticked competence comes with
+// the directory's texts, its ticked indicator below it.
+TEST_F(CurriculumPracticeCompetences, ThePickerLinksWhatIsTickedWithTheDirectoryTexts)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    QString used;
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *w) {
+        auto *p = qobject_cast<TCompetenceTreeForm *>(w);
+        if (!p) {
+            ADD_FAILURE() << xp::testing::ModalDriver::describe(w).className.toStdString();
+            w->close();
+            return;
+        }
+        used = p->UsedCompetenceIds + u'|' + p->UsedIndicatorIds;
+        if (!p->cbAll->isChecked())
+            p->cbAll->click();
+        for (QTreeWidgetItemIterator it(p->CompTree); *it; ++it)
+            if (const auto *d = p->NodeData(*it); d && d->kind == 3 && d->code == QStringLiteral("ПК-59")) {
+                p->CompTreeExpanding(*it);
+                (*it)->setCheckState(0, Qt::Checked);
+            }
+        for (QTreeWidgetItemIterator it(p->CompTree); *it; ++it)
+            if (const auto *d = p->NodeData(*it); d && d->kind == 4 && d->code == QStringLiteral("ПК-59.1"))
+                (*it)->setCheckState(0, Qt::Checked);
+        p->SelectButton->click();
+    });
+    f->CompetenceAdd->click();
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(used, QStringLiteral("0,5882|0,5885"));
+    const QStringList all = tree(f);
+    ASSERT_GE(all.size(), 20);
+    EXPECT_EQ(all.mid(12), QStringList({"1 1 ПК-59|", "2 4 Результат освоения|Водит машины", "2 5 Знать|правила вождения",
+                                        "2 6 Уметь|водить", "2 7 Владеть|приёмами вождения", "2 3 Показатели|", "3 2 ПК-59.1|",
+                                        "4 4 Индикатор достижения|Водит в колонне", "4 5 Знать|дистанции", "4 6 Уметь|держать дистанцию",
+                                        "4 7 Владеть|навыком"}));
+    // Linking marks nothing: the tree is written on every save.
+    EXPECT_FALSE(f->Modified);
 }
 
 TEST_F(CurriculumPracticeCompetences, EditsAndRevertsAreWrittenByTheSaveAndMarkNothing)
