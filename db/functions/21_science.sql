@@ -23,20 +23,24 @@ $$
 $$;
 
 -- The learners an order moves, for its report: the temporary table
--- tmp_order_transfers of the calling connection is made again with the
--- order's transfers of the given statuses (mid, status, date, groups).
+-- tmp_order_transfers of the calling connection is emptied and filled with
+-- the order's transfers of the given statuses (mid, status, date, groups).
+-- The table is kept, not dropped, so several fills may run in one statement.
 -- The fill functions below call it with their sub-kind's statuses.
 CREATE OR REPLACE FUNCTION xp_fill_order_transfers(order_key integer, statuses integer[])
 RETURNS void LANGUAGE plpgsql AS
 $$
 BEGIN
-  DROP TABLE IF EXISTS tmp_order_transfers;
-  CREATE TEMP TABLE tmp_order_transfers AS
+  CREATE TEMP TABLE IF NOT EXISTS tmp_order_transfers (
+    xp_key integer, mid integer, xp_status integer, xp_date date, group_from integer, group_to integer,
+    group_from_text character varying(255), group_to_text character varying(255), fio text);
+  DELETE FROM tmp_order_transfers;
+  INSERT INTO tmp_order_transfers
   SELECT t.xp_key, t.mid, t.xp_status, t.xp_date, t.group_from, t.group_to, t.group_from_text, t.group_to_text,
-         xp_f_get_mid_fio(t.mid, 0) AS fio
+         xp_f_get_mid_fio(t.mid, 0)
     FROM groupuser_transfer t
    WHERE t.order_id = order_key AND t.xp_status = ANY (statuses)
-   ORDER BY fio, t.xp_key;
+   ORDER BY 9, t.xp_key;
 END
 $$;
 

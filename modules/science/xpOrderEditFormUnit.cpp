@@ -349,9 +349,18 @@ QString TOrderEditForm::KindText() const
     return cxDBLookupCBxDocType->DisplayText();
 }
 
+// The sub-kind list is reopened for each kind, so the box may still show the
+// name of the last list: the name is read by the held key.
 QString TOrderEditForm::SubKindText() const
 {
-    return edtOrderSubType->isHidden() ? QString() : edtOrderSubType->DisplayText();
+    if (edtOrderSubType->isHidden() || !Table->Active())
+        return QString();
+    TField *sub = Table->FieldByName(QStringLiteral("order_sub_type"));
+    TField *kind = Table->FieldByName(QStringLiteral("order_type_id"));
+    if (sub->IsNull() || kind->IsNull())
+        return QString();
+    return xp::sqlText(xp::format(QStringLiteral("SELECT name FROM order_sub_type WHERE order_sub_type = %d AND order_type_id = %d"),
+                                  {sub->AsInteger(), kind->AsInteger()}));
 }
 
 void TOrderEditForm::NewData()
@@ -781,7 +790,7 @@ void TOrderEditForm::SetAccess()
     QString download;
     if (!readOnly) {
         const QString level = GetAccess(QStringLiteral("Режимы"), QStringLiteral("Приказы"));
-        readOnly = level == QLatin1String("Чтение") || level == QLatin1String("Нет");
+        readOnly = level == QStringLiteral("Чтение") || level == QStringLiteral("Нет");
         download = GetAccess(QStringLiteral("Режимы"), QStringLiteral("Приказы. Скачивание файлов"));
     }
     ReadOnly = readOnly;
@@ -797,12 +806,12 @@ void TOrderEditForm::SetAccess()
     gbFile->setVisible(false);
     if (tableReadOnly)
         return;
-    if (download == QLatin1String("Чтение")) {
+    if (download == QStringLiteral("Чтение")) {
         gbFile->setVisible(true);
         FilesFrame->ButtonPanel->setEnabled(false);
         // The names stay visible; nothing opens from the list.
         disconnect(FilesFrame->lbFiles, nullptr, FilesFrame, nullptr);
-    } else if (download == QLatin1String("Полный")) {
+    } else if (download == QStringLiteral("Полный")) {
         gbFile->setVisible(true);
         FilesFrame->ButtonPanel->setEnabled(true);
     }

@@ -4,6 +4,8 @@
 
 #include "xpEditFormUnit.h"
 
+#include <QList>
+
 class QLineEdit;
 class TcxComboBox;
 
@@ -14,6 +16,8 @@ public:
     // DateText: the order's date as an SQL date literal.
     explicit TxpOrderSpecEditForm(const QString &DateText);
 
+    // The panels from the top; the first holds the line's kind and name.
+    QList<QWidget *> Panels;
     TcxComboBox *cbSpecType = nullptr;
     QLineEdit *edtName = nullptr;
 
@@ -24,6 +28,8 @@ public:
     QString DateText;
 
     void NewData() override;
+    // The dialog keeps its own caption in every state.
+    void SetReadOnly() override;
     void LoadData() override;
     bool ValidateData() override;
     void SaveData() override;

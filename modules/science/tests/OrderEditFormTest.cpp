@@ -64,6 +64,7 @@ INSERT INTO groupuser_transfer (mid, xp_status, prikaz, order_id) VALUES
   (23203, 7, '300-у', 0), (23203, 11, '301-у', 0), (23203, 1, '302-у', 0), (23203, 9, '15-к', 0), (23203, 7, '', 0),
   (23203, 1, '302-у', 23211);
 SELECT setval('orders_idorder_seq', 23300);
+SELECT setval(pg_get_serial_sequence('order_spec', 'idorderspec'), 23300);
 )SQL";
 
 } // namespace
@@ -140,7 +141,7 @@ protected:
                 texts << s.text;
         return texts;
     }
-    QString subKind(const char *Where) { return scalar(QStringLiteral("select order_sub_type from order_sub_type where ") + QLatin1String(Where)); }
+    QString subKind(const char *Where) { return scalar(QStringLiteral("select order_sub_type from order_sub_type where ") + QString::fromUtf8(Where)); }
 
     xp::TModuleRegistry m_modules;
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
@@ -391,15 +392,32 @@ TEST_F(OrderEditForm, ASpecificationLineIsAddedFromASavedOrder)
 {
     TOrderEditForm *f = open(23212);
     ASSERT_TRUE(f);
-    QTimer::singleShot(0, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<TxpOrderSpecEditForm *>(w); d && d->isVisible()) {
-                EXPECT_EQ(d->DateText, QStringLiteral("'2026-10-03'"));
-                EXPECT_EQ(d->OrderId, 23212);
-                d->cbSpecType->setCurrentIndex(1);
-                d->edtName->setText(QStringLiteral("Перевести курсанта в группу С-22"));
-                d->SaveButtonClick();
-            }
+    // One driver takes the windows in turn: the added line, the cancelled
+    // one, the question of the unsaved order.
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([](QWidget *w) {
+        auto *d = qobject_cast<TxpOrderSpecEditForm *>(w);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->DateText, QStringLiteral("'2026-10-03'"));
+        EXPECT_EQ(d->OrderId, 23212);
+        EXPECT_EQ(xp::varToInt64(d->ID), 0);
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Спецификация приказа"));
+        // The editors of every kind of line, a panel per group.
+        EXPECT_EQ(d->Panels.size(), 26);
+        QStringList captions;
+        for (QWidget *panel : d->Panels)
+            for (QLabel *l : panel->findChildren<QLabel *>())
+                captions << l->text();
+        for (const char *caption : {"Тип", "Название", "Дата с", "по", "Оклад", "Отдельная дисциплина", "Дата рождения:", "Группа:",
+                                    "Единовременное денежное вознаграждение", "Причина увольнения",
+                                    "На продовольственное обеспечение зачислить с ", "Удержать из ЗП", "Компенсация за отпуск",
+                                    "Вид отпуска", "Из группы", "в группу",
+                                    "Стаж работы, дающий право на получение % надбавки за выслугу лет"})
+            EXPECT_TRUE(captions.contains(QString::fromUtf8(caption))) << caption;
+        d->cbSpecType->setCurrentIndex(1);
+        d->edtName->setText(QStringLiteral("Перевести курсанта в группу С-22"));
+        d->SaveButtonClick();
     });
     f->btnAddSpecClick();
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(name, '|' order by idorderspec) from order_spec where idorder = 23212")),
@@ -408,21 +426,26 @@ TEST_F(OrderEditForm, ASpecificationLineIsAddedFromASavedOrder)
     ASSERT_TRUE(focused);
     EXPECT_EQ(focused->getValue(3).toString(), QStringLiteral("Перевести курсанта в группу С-22"));
     // Cancelled: nothing stored.
-    QTimer::singleShot(0, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<TxpOrderSpecEditForm *>(w); d && d->isVisible())
-                d->CancelButtonClick();
+    driver.then([](QWidget *w) {
+        auto *d = qobject_cast<TxpOrderSpecEditForm *>(w);
+        ASSERT_TRUE(d);
+        d->CancelButtonClick();
     });
     f->btnAddSpecClick();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from order_spec where idorder = 23212")), QStringLiteral("2"));
     // An unsaved order asks first; "Нет" does nothing.
     TOrderEditForm *g = open(0);
     ASSERT_TRUE(g);
-    xp::testing::ModalDriver driver;
     driver.press(QStringLiteral("Нет"));
     g->btnAddSpecClick();
-    ASSERT_EQ(driver.seen().size(), 1u);
-    EXPECT_EQ(driver.seen().front().text, QStringLiteral("Для добавления спецификации требуется записать данные. Продолжить?"));
+    EXPECT_EQ(driver.pending(), 0);
+    QStringList shown;
+    for (const xp::testing::ModalSeen &seen : driver.seen())
+        if (seen.className != QLatin1String("TxpFindIndicatorForm"))
+            shown << seen.className;
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_EQ(shown.mid(0, 2), (QStringList{QStringLiteral("TxpOrderSpecEditForm"), QStringLiteral("TxpOrderSpecEditForm")}));
+    EXPECT_EQ(driver.seen().back().text, QStringLiteral("Для добавления спецификации требуется записать данные. Продолжить?"));
 }
 
 TEST_F(OrderEditForm, TheServerFunctionsAnswerTheirCallers)
@@ -433,7 +456,7 @@ TEST_F(OrderEditForm, TheServerFunctionsAnswerTheirCallers)
         {"select xp_fget_rus_report_date('2026-11-01')", "«01» ноября 2026 г."},
         {"select concat(xp_fill_order_enter(23211), xp_fill_order_transfer(23211), xp_fill_order_transfer2(23211), "
          "xp_fill_order_exclusion(23211), xp_fill_order_restore(23211), xp_fill_order_graduate(23211), 'ok')", "ok"},
-        {"select count(*) from (select xp_fill_order_transfer(23211)) a, tmp_order_transfers", "1"},
+        {"select xp_fill_order_transfer(23211); select count(*) from tmp_order_transfers", "1"},
         {"select coalesce(xp_get_order_target(23211), '~')", "~"},
         {"select xp_get_order_target(23210)", "Отдел кадров"},
         {"select count(*) from vw_teachers where employer = 'Петров Пётр Ильич'", "0"},
