@@ -43,7 +43,7 @@ INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
   (23201, 'Петров', 'Пётр', 'Ильич'), (23202, 'Сидорова', 'Анна', 'Олеговна'), (23203, 'Орлов', 'Игорь', 'Павлович'),
   (23204, 'Жуков', 'Олег', 'Романович');
 INSERT INTO positions (pid, name) VALUES (23201, 'Преподаватель'), (23202, 'Доцент');
-INSERT INTO struct_divisions (sdid, divisionname, shortname) VALUES (23201, 'Отдел кадров', 'ОК');
+INSERT INTO struct_divisions (sdid, divisionname, shortname) VALUES (23201, 'Отдел кадров', 'ОК'), (23202, 'Учебный отдел', 'УО');
 INSERT INTO xp_personal_file (mid, workstatus, "Position") VALUES
   (23201, 'Работает', 23201), (23202, 'Работает', 23201), (23204, 'Работает', 23201), (23204, 'Работает', 23202);
 INSERT INTO division_personnel (sdid, positionid, mid) VALUES
@@ -464,7 +464,10 @@ TEST_F(OrderEditForm, TheServerFunctionsAnswerTheirCallers)
     };
     for (const auto &[sql, expected] : cases)
         EXPECT_EQ(scalar(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;
-    db().errorOf(QStringLiteral("insert into l_order_division (f_order, f_sdid) values (23211, 536870913), (23211, 23201 | 268435456)"));
-    EXPECT_FALSE(scalar(QStringLiteral("select xp_get_order_target(23211)")).isEmpty());
-    EXPECT_TRUE(scalar(QStringLiteral("select xp_get_order_target(23211)")).contains(QStringLiteral(", ")));
+    // Two divisions: both names.
+    ASSERT_EQ(db().errorOf(QStringLiteral("insert into l_order_division (f_order, f_sdid) values "
+                                          "(23211, 23202 | 268435456), (23211, 23201 | 268435456)")),
+              QString());
+    EXPECT_EQ(scalar(QStringLiteral("select xp_get_order_target(23211)")), QStringLiteral("Отдел кадров, Учебный отдел"));
+    ASSERT_EQ(db().errorOf(QStringLiteral("delete from l_order_division where f_order = 23211")), QString());
 }
