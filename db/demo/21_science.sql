@@ -120,7 +120,7 @@ INSERT INTO l_order_division (f_order, f_sdid) VALUES (901, 2), (902, 2);
 
 -- Orders of this school year with their signing: an appointment of the
 -- personnel orders for the tactics cathedra, signed by the head of the
--- institution, approved by the heads of the cathedra and of the office; and an
+-- institution, approved by two of the staff; and an
 -- order of the learners' orders of the signal faculty with its specification.
 INSERT INTO orders (idorder, doc_type, ordernum, orderdate, actual_date, nir_name, title, order_type_id, order_sub_type,
                     order_state, signatory1, signatory2, comment, nir_instructor_id, hastz, hasplan, tz_complement,
@@ -148,7 +148,7 @@ INSERT INTO order_file (idorder, filename) VALUES (905, 'Приказ 87-у.txt'
 INSERT INTO l_order_division (f_order, f_sdid) VALUES (910, 1 | 536870912), (911, 2), (905, 0);
 INSERT INTO order_people (idorder, mid)
 SELECT o.idorder, p.mid
-  FROM (VALUES (910, 'kuznetsov'), (910, 'ershova'), (911, 'titov')) o(idorder, login)
+  FROM (VALUES (910, 'morozov'), (910, 'ershova'), (911, 'titov')) o(idorder, login)
   JOIN people p ON p.login = o.login;
 INSERT INTO order_spec (idorder, idorderspectype, name)
 SELECT 911, t.idorderspectype, v.name
