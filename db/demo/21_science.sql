@@ -117,3 +117,45 @@ SELECT v.id, 'O', v.num, y.enddate - v.before, v.title, 3, st.order_sub_type
   CROSS JOIN school_year y
  WHERE y.xp_key = 2;
 INSERT INTO l_order_division (f_order, f_sdid) VALUES (901, 2), (902, 2);
+
+-- Orders of this school year with their signing: an appointment of the
+-- personnel orders for the tactics cathedra, signed by the head of the
+-- institution, approved by two of the staff; and an
+-- order of the learners' orders of the signal faculty with its specification.
+INSERT INTO orders (idorder, doc_type, ordernum, orderdate, actual_date, nir_name, title, order_type_id, order_sub_type,
+                    order_state, signatory1, signatory2, comment, nir_instructor_id, hastz, hasplan, tz_complement,
+                    plan_complement)
+SELECT 910, 'O', '142-к', current_date - 12, current_date - 10, 'Начальника института',
+       'О назначении на должность преподавателя кафедры тактики и общевойсковой подготовки', 29, st.order_sub_type,
+       true, s1.mid, s2.mid, 'Выписка направлена в отдел кадров', -1, true, true, true, true
+  FROM order_sub_type st, people s1, people s2
+ WHERE st.order_type_id = 29 AND st.code = '21' AND s1.login = 'admin' AND s2.login = 'kuznetsov';
+INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, title, order_type_id, order_state, signatory1,
+                    comment, nir_instructor_id, hastz, hasplan, tz_complement, plan_complement)
+SELECT 911, 'O', '247-у', current_date - 6, 'Начальника института', 'По строевой части (обучающиеся)', t.order_type_id,
+       true, s1.mid, 'Объявить личному составу факультета', -1, true, true, true, true
+  FROM order_types t, people s1
+ WHERE t.order_type = 'Приказы по обучающимся' AND s1.login = 'admin';
+-- An older order of the learners' orders, closed, whose file still lies flat
+-- in the folder "orders" (db/demo/store/orders).
+INSERT INTO orders (idorder, doc_type, ordernum, orderdate, actual_date, nir_name, title, order_type_id, order_sub_type,
+                    order_state, ord_close_date, signatory1, nir_instructor_id)
+SELECT 905, 'O', '87-у', make_date(extract(year FROM y.begdate)::int, 9, 1), make_date(extract(year FROM y.begdate)::int, 9, 1),
+       'Начальника института', 'О восстановлении в числе курсантов', 3, st.order_sub_type, false, y.enddate, s1.mid, -1
+  FROM school_year y, order_sub_type st, people s1
+ WHERE y.xp_key = 2 AND st.order_type_id = 3 AND st.name = 'о восстановлении' AND s1.login = 'admin';
+INSERT INTO order_file (idorder, filename) VALUES (905, 'Приказ 87-у.txt');
+INSERT INTO l_order_division (f_order, f_sdid) VALUES (910, 1 | 536870912), (911, 2), (905, 0);
+INSERT INTO order_people (idorder, mid)
+SELECT o.idorder, p.mid
+  FROM (VALUES (910, 'morozov'), (910, 'ershova'), (911, 'titov')) o(idorder, login)
+  JOIN people p ON p.login = o.login;
+INSERT INTO order_spec (idorder, idorderspectype, name)
+SELECT 911, t.idorderspectype, v.name
+  FROM (VALUES (1, 'Зачисление', 'Зачислить в списки 1 курса факультета связи курсантов, прибывших из других вузов'),
+               (2, 'Перевод', 'Перевести курсанта 2 курса из учебной группы С-21 в учебную группу С-22'),
+               (3, 'Предоставление отпуска', 'Предоставить курсантам 3 курса отпуск по болезни'))
+       v(n, kind, name)
+  JOIN order_spec_types t ON t.name = v.kind
+ ORDER BY v.n;
+SELECT setval('orders_idorder_seq', GREATEST(911, (SELECT max(idorder) FROM orders)));

@@ -793,3 +793,13 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND (p.name, r.name) IN (('Справочники', 'Переменный состав. Администратор'), ('Отчётность', 'Личное дело (шаблон)'),
                             ('Режимы', 'Взаимодействие со сторонними информационными системами'))
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The orders and the download of their files, full for the demo
+-- administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name IN ('Приказы', 'Приказы. Скачивание файлов')
+  JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

@@ -4,8 +4,6 @@
 CREATE TABLE orders (
   idorder serial PRIMARY KEY,
   doc_type character varying(1) DEFAULT 'O',
-  code character varying(50),
-  name character varying(1024),
   ordernum character varying(50),
   orderdate date,
   title character varying(500)
@@ -231,21 +229,33 @@ CREATE TABLE publication_mids (
   publication integer,
   mid integer
 );
+-- Approvers of an order.
 CREATE TABLE order_people (
-  id serial PRIMARY KEY,
+  order_people serial PRIMARY KEY,
   idorder integer,
   mid integer
 );
+CREATE INDEX order_people_idorder_idx ON order_people (idorder);
+-- Specification lines of an order, with the persons a line names; mid is the
+-- person of a one-person line.
 CREATE TABLE order_spec (
-  id serial PRIMARY KEY,
+  idorderspec serial PRIMARY KEY,
   idorder integer,
+  idorderspectype integer,
+  name character varying(1024),
   mid integer
+);
+CREATE INDEX order_spec_idorder_idx ON order_spec (idorder);
+CREATE TABLE order_spec_types (
+  idorderspectype serial PRIMARY KEY,
+  name character varying(255)
 );
 CREATE TABLE order_spec2mid (
   id serial PRIMARY KEY,
-  order_spec integer,
+  idorderspec integer,
   mid integer
 );
+CREATE INDEX order_spec2mid_idorderspec_idx ON order_spec2mid (idorderspec);
 CREATE TABLE l_order_signatures (
   id serial PRIMARY KEY,
   f_orders integer,
@@ -308,3 +318,60 @@ CREATE TABLE l_order_division (
 CREATE INDEX l_order_division_f_order_idx ON l_order_division (f_order);
 -- An order's date of effect, which enrolment reads.
 ALTER TABLE orders ADD COLUMN IF NOT EXISTS actual_date date;
+
+-- The rest of an order's row: status, signing, remark, the order's text, the
+-- science-work group the research-work record edits, and the older direct
+-- division and single file the order form clears.
+ALTER TABLE orders ADD COLUMN order_state boolean DEFAULT true;
+ALTER TABLE orders ADD COLUMN signatory1 integer;
+ALTER TABLE orders ADD COLUMN signatory2 integer;
+ALTER TABLE orders ADD COLUMN signatory3 integer;
+ALTER TABLE orders ADD COLUMN comment character varying(300);
+ALTER TABLE orders ADD COLUMN titul_name text;
+ALTER TABLE orders ADD COLUMN command text;
+ALTER TABLE orders ADD COLUMN base text;
+ALTER TABLE orders ADD COLUMN ord_content text;
+ALTER TABLE orders ADD COLUMN nir_character text;
+ALTER TABLE orders ADD COLUMN nir_direct text;
+ALTER TABLE orders ADD COLUMN nir_content text;
+ALTER TABLE orders ADD COLUMN nir_result text;
+ALTER TABLE orders ADD COLUMN nir_phases text;
+ALTER TABLE orders ADD COLUMN nir_require text;
+ALTER TABLE orders ADD COLUMN purpose text;
+ALTER TABLE orders ADD COLUMN ord_init_mid integer;
+ALTER TABLE orders ADD COLUMN field integer;
+ALTER TABLE orders ADD COLUMN client integer;
+ALTER TABLE orders ADD COLUMN contract integer;
+ALTER TABLE orders ADD COLUMN okr_code character varying(30);
+ALTER TABLE orders ADD COLUMN okr_index character varying(30);
+ALTER TABLE orders ADD COLUMN okr_case_number character varying(30);
+ALTER TABLE orders ADD COLUMN okr_specification text;
+ALTER TABLE orders ADD COLUMN okr_role text;
+ALTER TABLE orders ADD COLUMN security text;
+ALTER TABLE orders ADD COLUMN tz_security text;
+ALTER TABLE orders ADD COLUMN accept_act character varying(20);
+ALTER TABLE orders ADD COLUMN release_act character varying(20);
+ALTER TABLE orders ADD COLUMN hastz boolean;
+ALTER TABLE orders ADD COLUMN hasplan boolean;
+ALTER TABLE orders ADD COLUMN tz_complement boolean;
+ALTER TABLE orders ADD COLUMN plan_complement boolean;
+ALTER TABLE orders ADD COLUMN hasprogram boolean;
+ALTER TABLE orders ADD COLUMN tz_date_approv date;
+ALTER TABLE orders ADD COLUMN tz_date_beg date;
+ALTER TABLE orders ADD COLUMN tz_date_end date;
+ALTER TABLE orders ADD COLUMN deadline_period date;
+ALTER TABLE orders ADD COLUMN doc_sent date;
+ALTER TABLE orders ADD COLUMN deadline_year character varying(10);
+-- 0 the deadline is a year, 1 a date.
+ALTER TABLE orders ADD COLUMN "deadline_radio_YearPeriod" integer DEFAULT 0;
+-- 1 to 3, 0 none.
+ALTER TABLE orders ADD COLUMN category integer DEFAULT 0;
+ALTER TABLE orders ADD COLUMN idfaculty integer;
+ALTER TABLE orders ADD COLUMN order_file character varying(255);
+-- The older list of an order's files, kept flat in the folder "orders".
+CREATE TABLE order_file (
+  id serial PRIMARY KEY,
+  idorder integer,
+  filename character varying(255)
+);
+CREATE INDEX order_file_idorder_idx ON order_file (idorder);

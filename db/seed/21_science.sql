@@ -20,3 +20,17 @@ INSERT INTO order_sub_type (order_type_id, name) VALUES
   (3, 'о выпуске'),
   (3, 'об отчислении'),
   (3, 'о приеме');
+
+-- The kind of the learners' orders that carry a specification (no sub-kinds),
+-- and the kinds of specification lines.
+INSERT INTO order_types (doc_type, order_type) VALUES ('O', 'Приказы по обучающимся');
+INSERT INTO order_spec_types (name) VALUES
+  ('Зачисление'),
+  ('Перевод'),
+  ('Отчисление'),
+  ('Восстановление'),
+  ('Предоставление отпуска'),
+  ('Назначение на должность'),
+  ('Освобождение от должности'),
+  ('Поощрение'),
+  ('Прочее');

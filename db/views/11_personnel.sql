@@ -73,3 +73,14 @@ SELECT w.mid, w.full_fio,
   FROM vw_personnel_with_dep w
   JOIN xp_personal_file pf ON pf.mid = w.mid
   LEFT JOIN military_rank r ON r.id_mil_rank = pf."MilitaryRank";
+
+-- The teachers with their personal file: Employer the full name, the
+-- position of the file and the unit of the main position held.
+CREATE OR REPLACE VIEW vw_teachers AS
+SELECT DISTINCT ON (t.mid) t.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS employer,
+       pf.xp_pf_id, pf.workstatus, pf."Position" AS positionid, w.position AS position_name, w.dep AS division_name
+  FROM teachers t
+  JOIN people p ON p.mid = t.mid
+  JOIN xp_personal_file pf ON pf.mid = t.mid
+  LEFT JOIN vw_personnel_with_dep w ON w.mid = t.mid
+ ORDER BY t.mid, pf.xp_pf_id;

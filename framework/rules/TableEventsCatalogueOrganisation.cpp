@@ -1,4 +1,4 @@
-// Rules of staff and personal files, orders, and of
+// Rules of staff and personal files, and of
 // the small dictionaries of groups and exports.
 
 #include "TableEventsCatalogueSupport.h"
@@ -102,44 +102,6 @@ private:
     }
 };
 
-std::shared_ptr<const TxpTableRules> OrdersRules()
-{
-    static const auto rules = [] {
-        TxpTableRules r;
-        r.KeyField = QStringLiteral("idorder");
-        const QString used = QStringLiteral("Нельзя удалить приказ %s. Приказ уже используется.");
-        r.UsageChecks = {
-            Use(P(QStringLiteral("SELECT COUNT(1) FROM faculty_personnel WHERE orderid = ")), used),
-            Use(P(QStringLiteral("SELECT COUNT(1) FROM cathedra_personnel WHERE orderid = ")), used),
-            Use(P(QStringLiteral("SELECT COUNT(1) FROM division_personnel WHERE orderid = ")), used),
-        };
-        r.DeleteBefore = {P(QStringLiteral("DELETE FROM order_okr_phases WHERE id_order = "))};
-        r.CopyNameColumn = QStringLiteral("ordernum");
-        r.CopyNameUpdate = QStringLiteral("UPDATE orders SET ordernum = %s WHERE idorder = %d");
-        return std::make_shared<const TxpTableRules>(std::move(r));
-    }();
-    return rules;
-}
-
-// One orders table serves the orders list and the science list, each with
-// its own section of rights.
-class TxpTableEvents_orders : public TxpCatalogueRules<OrdersRules>
-{
-public:
-    using TxpCatalogueRules::TxpCatalogueRules;
-    bool GetAccessSection(QString &Group, QString &Section) override
-    {
-        Group = QStringLiteral("Режимы");
-        if (ParamText == QLatin1String("O"))
-            Section = QStringLiteral("Приказы");
-        else if (ParamText == QLatin1String("S"))
-            Section = QStringLiteral("Научные работы");
-        else
-            return false;
-        return true;
-    }
-};
-
 struct SimpleEntry
 {
     const char16_t *Table;
@@ -178,7 +140,6 @@ void RegisterOrganisationTableEvents()
                        *PeopleRules());
     RegisterTableEvents<TxpTableEvents_xp_personal_file>(QStringLiteral("xp_personal_file"),
                                                          QStringLiteral("xp_f_get_mid_fio(mid,0)"));
-    RegisterTableEvents<TxpTableEvents_orders>(QStringLiteral("orders"), QStringLiteral("ordernum"));
     for (SimpleEntry &e : SimpleEntries())
         RegisterTableRules(QString::fromUtf16(e.Table), e.TitleField ? QString::fromUtf16(e.TitleField) : QString(),
                            std::move(e.Rules));

@@ -29,8 +29,6 @@ const UsageCase UsageCases[] = {
      "Нельзя удалить преподавателя Сидоров Иван. Он является курсовым офицером."},
     {"people", "insert into people(lastname) values ('Орлов') returning mid", "insert into news2(mid) values (%1)",
      "Нельзя удалить преподавателя Орлов. Он ответственен за мероприятие."},
-    {"orders", "insert into orders(ordernum) values ('12-к') returning idorder",
-     "insert into division_personnel(sdid, orderid) values (1, %1)", "Нельзя удалить приказ 12-к. Приказ уже используется."},
     {"xp_group", "insert into xp_group(name) values ('Кружок') returning xp_key", "insert into qdm_do_schedule(gid) values (%1)",
      "Нельзя удалить группу . Группа уже используется."},
     {"xp_export_fields", "insert into xp_export_fields(name) values ('ИНН') returning idexpfield",
@@ -56,36 +54,11 @@ TEST_F(Catalogue, UsageChecksPassFreeRecordsAndNameTheUsedOnes)
 }
 
 // ---------------------------------------------------------------------------
-// Orders, divisions, programme levels: copies
-
-TEST_F(Catalogue, CopiesOfOrdersDivisionsAndProgrammeLevelsGetUniqueNames)
-{
-    const CopyNameCase cases[] = {
-        {"orders", "insert into orders(ordernum) values ('77') returning idorder", "select ordernum from orders where idorder = %1"},
-    };
-    checkCopyNameCases(cases);
-}
-
-TEST_F(Catalogue, OrdersTakeTheirSectionFromTheListParameter)
-{
-    QString group, section;
-    EXPECT_TRUE(rules(QStringLiteral("Orders"), QStringLiteral("S"))->GetAccessSection(group, section));
-    EXPECT_EQ(group, QStringLiteral("Режимы"));
-    EXPECT_EQ(section, QStringLiteral("Научные работы"));
-    EXPECT_TRUE(rules(QStringLiteral("orders"), QStringLiteral("O"))->GetAccessSection(group, section));
-    EXPECT_EQ(section, QStringLiteral("Приказы"));
-    EXPECT_FALSE(rules(QStringLiteral("orders"), QStringLiteral("s"))->GetAccessSection(group, section));
-    EXPECT_FALSE(rules(QStringLiteral("orders"))->GetAccessSection(group, section));
-}
-
-// ---------------------------------------------------------------------------
 // Deletes with their statements
 
 TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
 {
     const DeleteStatementCase cases[] = {
-        {"orders", "insert into orders(ordernum) values ('1') returning idorder",
-         "insert into order_okr_phases(id_order) values (%1)", "select count(*) from order_okr_phases where id_order = %1"},
         {"theses", "insert into theses(title) values ('T') returning id", "insert into thesis_student(theses_id) values (%1)",
          "select count(*) from thesis_student where theses_id = %1"},
         {"plrirr", "insert into plrirr(title) values ('P') returning plrirr_id", "insert into plrirr_events(plrirr_id) values (%1)",
@@ -421,7 +394,6 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
     const RegistryEntry entries[] = {
         {"people", "mid", "xp_format_fio(lastname,firstname,patronymic,0)"},
         {"xp_personal_file", "xp_pf_id", "xp_f_get_mid_fio(mid,0)"},
-        {"orders", "idorder", "ordernum"},
         {"xp_export_fields", "idexpfield", ""}, {"xp_group", "xp_key", ""},
         {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
         {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},

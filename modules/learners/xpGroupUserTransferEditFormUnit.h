@@ -22,6 +22,8 @@ class TxpGroupUserTransferEditForm : public TxpEditForm
 {
     Q_OBJECT
     Q_PROPERTY(QString StatusType READ statusType)
+    // The sub-kind a new order of the order picker takes.
+    Q_PROPERTY(int OrderSubType MEMBER OrderSubType)
     // What an opener sets, by name as well: the staff file hands the
     // learner and the earliest date as PersonId and EarliestDate.
     Q_PROPERTY(int Mid MEMBER Mid)

@@ -84,6 +84,9 @@ QString OrderPickerSQL(const QString &SubTypeName, bool Window, qint32 SchoolYea
 class TxpNewSchoolYearForm : public TxpForm
 {
     Q_OBJECT
+    // The sub-kind and division a new order of the order picker takes.
+    Q_PROPERTY(QString OrderSubTypeName MEMBER OrderSubTypeName)
+    Q_PROPERTY(int OrderDivision MEMBER OrderDivision)
 public:
     explicit TxpNewSchoolYearForm(QObject *Owner = nullptr);
     ~TxpNewSchoolYearForm() override;

@@ -19,6 +19,8 @@ class TqdmButtonEdit;
 class TxpPersonnelEditForm : public TxpForm
 {
     Q_OBJECT
+    // The movement code a new order of the order picker takes its sub-kind by.
+    Q_PROPERTY(QString OrderMovementCode MEMBER OrderCodes)
 public:
     explicit TxpPersonnelEditForm(QObject *Owner = nullptr);
 

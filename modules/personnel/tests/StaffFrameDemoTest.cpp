@@ -154,7 +154,7 @@ TEST_F(StaffFrameDemo, TheDemoHasMovementOrdersOfEachKindAndALinkedPartTimePost)
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(code || '=' || n, ',' ORDER BY code) FROM (SELECT st.code, count(*) AS n "
                                     "FROM orders o JOIN order_sub_type st ON st.order_sub_type = o.order_sub_type "
                                     "WHERE o.order_type_id = 29 AND o.doc_type = 'O' GROUP BY st.code) q")),
-              QStringLiteral("21=3,22=1,24=2,25=1"));
+              QStringLiteral("21=4,22=1,24=2,25=1"));
     TPersonnelAssignmentFrame office;
     office.Setup(QStringLiteral("division_personnel"), QStringLiteral("dpid"), QStringLiteral("sdid"),
                  QStringLiteral("divisionname"), QStringLiteral("struct_divisions"), QStringLiteral("sdid"), 0x10000000, 0);
