@@ -417,3 +417,8 @@ INSERT INTO qualif_demands (q_demand_id, mpid, name, d_num) VALUES
 INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES
   (30, 'Учебный план 11.03.02 (набор 2024–2025 гг.)', 30);
 INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (30, 1), (30, 2);
+
+-- The main cathedras of the planned disciplines (the cathedras' teaching load).
+UPDATE courses SET _idcathedra = 1 WHERE cid IN (1, 2);
+UPDATE courses SET _idcathedra = 2 WHERE cid IN (4, 5);
+UPDATE courses SET _idcathedra = 4 WHERE cid = 6;

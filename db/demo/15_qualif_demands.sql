@@ -322,3 +322,9 @@ SELECT v.school_year, v.type, ed.program_level, v.profid, v.kurs, 1, 1, 2, 1, 1
   FROM (VALUES (3, 1, 1, 1, 1), (3, 1, 3, 3, 2), (5, 2, 1, 1, 1)) AS v(school_year, type, mpid, profid, kurs)
   JOIN militaryprofession m ON m.mpid = v.mpid
   JOIN edu_direction ed ON ed.edu_direct_id = m.edu_direct_id;
+-- The lecture streams and groups of the first course of 09.05.01 for the
+-- cathedras' teaching load of the current year.
+INSERT INTO stream_distributions (school_year, type, ps_id, profid, kurs, cnt_stream, cnt_group, cnt_less, cnt_15, cnt_8)
+SELECT 3, 0, ed.program_level, m.mpid, 1, 1, 3, 4, 2, 0
+  FROM militaryprofession m JOIN edu_direction ed ON ed.edu_direct_id = m.edu_direct_id
+ WHERE m.mpid = 1;

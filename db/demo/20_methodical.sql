@@ -163,3 +163,15 @@ SELECT p.mid, k.kid, v.cid, 0, 5, v.fact, v.plan, v.gids
                ('lebedev', 'Участие в конференции', 0, 1, 1, NULL::integer[])) v(login, kind, cid, fact, plan, gids)
   JOIN people p ON p.login = v.login AND p.mid IN (SELECT mid FROM teachers)
   JOIN methodical_work_kinds k ON k.kind_name = v.kind;
+
+-- The teaching load of the current year: the tactics cathedra's is built
+-- and partly corrected, the humanities cathedra's is still to be built.
+INSERT INTO cathedra_budget (id, status, school_year, idcathedra, ideducationlevel, staff_count, study_load)
+VALUES (1, 0, 3, 1, 1, (SELECT count(*) FROM cathedra_personnel WHERE cid = 1 AND mid > 0), 900);
+SELECT setval('cathedra_budget_id_seq', 1);
+INSERT INTO cathedra_budget_detail (budget, eyid, tlid, cid, stream_count, group_count, group15_count, group8_count,
+                                    group_l8_count, instream, ingroup, ingroup15, ingroup8, ingroup_l8)
+SELECT 1, st.eyid, st.tlid, cd.cid, 1, 3, 0, 0, 2, 40, 20, 0, 0, 10
+  FROM study_by_terms st JOIN curriculum_detail cd ON cd.id_curr_detail = st.id_curr_detail
+ WHERE cd.cid = 1 AND st.tt_type = 't'
+ GROUP BY st.eyid, st.tlid, cd.cid;

@@ -308,3 +308,54 @@ CREATE TABLE umk_links (
   mrid integer
 );
 CREATE INDEX umk_links_umk ON umk_links (umk);
+
+-- The volume of teaching work of a cathedra for a school year and an
+-- education level (1 ВО, 2 СПО, 3 ДПО); status 0 project, 1 approved,
+-- 2 archived.
+CREATE TABLE cathedra_budget (
+  id serial PRIMARY KEY,
+  status integer DEFAULT 0,
+  school_year integer,
+  idcathedra integer,
+  ideducationlevel integer CHECK (ideducationlevel BETWEEN 1 AND 3),
+  staff_count integer,
+  study_load integer,
+  approvedate date,
+  approvemid integer,
+  trmid integer
+);
+CREATE INDEX cathedra_budget_year_idx ON cathedra_budget (school_year, idcathedra);
+
+-- Its counts and hours per unit by discipline, course year and term; the
+-- total hours are kept by the trigger below, whatever a client writes.
+CREATE TABLE cathedra_budget_detail (
+  id serial PRIMARY KEY,
+  budget integer NOT NULL,
+  eyid integer,
+  tlid integer,
+  cid integer,
+  stream_count integer,
+  group_count integer,
+  group15_count integer,
+  group8_count integer,
+  group_l8_count integer,
+  instream integer,
+  ingroup integer,
+  ingroup15 integer,
+  ingroup8 integer,
+  ingroup_l8 integer,
+  hours_total integer
+);
+CREATE INDEX cathedra_budget_detail_budget_idx ON cathedra_budget_detail (budget);
+
+CREATE OR REPLACE FUNCTION cathedra_budget_detail_total() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  NEW.hours_total := coalesce(NEW.stream_count, 0) * coalesce(NEW.instream, 0)
+                   + coalesce(NEW.group_count, 0) * coalesce(NEW.ingroup, 0)
+                   + coalesce(NEW.group15_count, 0) * coalesce(NEW.ingroup15, 0)
+                   + coalesce(NEW.group8_count, 0) * coalesce(NEW.ingroup8, 0)
+                   + coalesce(NEW.group_l8_count, 0) * coalesce(NEW.ingroup_l8, 0);
+  RETURN NEW;
+END $$;
+CREATE TRIGGER cathedra_budget_detail_total BEFORE INSERT OR UPDATE ON cathedra_budget_detail
+  FOR EACH ROW EXECUTE FUNCTION cathedra_budget_detail_total();

@@ -1,13 +1,24 @@
 -- The plan of a group: each term-list entry's hours of each discipline of the
 -- curricula of the group's study year and military profession, by hours kind.
 CREATE OR REPLACE VIEW vw_plan AS
-SELECT gn.gid, cur.idcurriculum, cd.id_curr_detail, cd.cid, st.tlid, st.tt_type, st.trim_time
+SELECT gn.gid, cur.idcurriculum, cd.id_curr_detail, cd.cid, st.tlid, st.tt_type, st.trim_time,
+       -- the school year of the group's history row for the term's course year
+       gh.school_year,
+       -- the cathedra of the term's hours, else the discipline's own
+       coalesce(nullif(st.cathedra, 0), c._idcathedra) AS idcathedra,
+       -- the group's specialty and its short name
+       gn.f_militaryprofession AS mpid, mp.shortname AS milprof
   FROM groupname gn
   JOIN qualif_demands qd ON qd.mpid = gn.f_militaryprofession
   JOIN curriculum cur ON cur.q_demand_id = qd.q_demand_id
   JOIN studyyears2curriculum sc ON sc.idcurriculum = cur.idcurriculum AND sc.syid = gn.syid
   JOIN curriculum_detail cd ON cd.idcurriculum = cur.idcurriculum
-  JOIN study_by_terms st ON st.id_curr_detail = cd.id_curr_detail;
+  JOIN study_by_terms st ON st.id_curr_detail = cd.id_curr_detail
+  LEFT JOIN courses c ON c.cid = cd.cid
+  LEFT JOIN militaryprofession mp ON mp.mpid = gn.f_militaryprofession
+  LEFT JOIN termslist tl ON tl.tlid = st.tlid
+  LEFT JOIN educationyears ey ON ey.eyid = coalesce(tl.eyid, st.eyid)
+  LEFT JOIN group_history gh ON gh.gid = gn.gid AND gh.year = ey.number;
 
 -- The lesson kinds a work programme may use: the active lesson classes of
 -- the preparation structure its curriculum's standard belongs to.
