@@ -2,12 +2,35 @@
 // calls at start-up. The load-norm panel is used through this module's
 // public header; the plan's record form registers under its table, the
 // accounting of a teacher's work under its class name.
+#include "CathedraBudgetLookFormUnit.h"
 #include "MethodPlanEditFormUnit.h"
 #include "ModuleContract.h"
+#include "TableEvents.h"
 #include "xpmethodicalworkformunit.h"
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TMethodPlanEditForm>(QStringLiteral("method_plan"));
     registerMethodicalWorkForm(Registry);
+
+    // The cathedras' teaching load: the list the main window opens, its
+    // budgets' record form, and their detail rows going with a budget.
+    xp::TFormEntry budgets;
+    budgets.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        TCathedraBudgetLookForm *form = CreateCathedraBudgetLookForm(Request.Owner);
+        if (!Request.AccessGroup.isEmpty())
+            form->AccessGroup = Request.AccessGroup;
+        if (!Request.AccessSection.isEmpty())
+            form->AccessObject = Request.AccessSection;
+        return form;
+    };
+    budgets.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TCathedraBudgetLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateCathedraBudgetLookForm"), budgets);
+    TxpTableRules budgetRules;
+    budgetRules.KeyField = QStringLiteral("id");
+    budgetRules.DeleteAfter = {TKeyedSql::Format(QStringLiteral("delete from cathedra_budget_detail where budget=%d; "))};
+    Registry.RegisterTableRules(QStringLiteral("cathedra_budget"), QString(), budgetRules);
 }

@@ -1,0 +1,169 @@
+// The cathedras' teaching-load list on the demo institution: its filters,
+// its query, the building of a year's budgets and the deletion of a budget
+// with its detail rows.
+#include "ModuleTest.h"
+
+#include "CathedraBudgetLookFormUnit.h"
+#include "ModuleContract.h"
+#include "TestModuleShell.h"
+#include "cxComboBox.h"
+#include "messagesGUIunit.h"
+#include "xpDataModuleUnit.h"
+#include "TableEvents.h"
+#include "xpGridEhDataSourseUnit.h"
+
+#include <QPushButton>
+
+#include <memory>
+
+void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
+
+namespace {
+
+QStringList items(const QComboBox *Box)
+{
+    QStringList out;
+    for (int i = 0; i < Box->count(); ++i)
+        out << Box->itemText(i);
+    return out;
+}
+
+class CathedraBudgetLook : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        registerMethodicalWorkModule(m_registry);
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        DemoModuleTest::TearDown();
+    }
+    TCathedraBudgetLookForm *open()
+    {
+        xp::TFormRequest r;
+        r.Name = QStringLiteral("CreateCathedraBudgetLookForm");
+        r.AccessGroup = QStringLiteral("Режимы");
+        r.AccessSection = QStringLiteral("Учебная нагрузка по кафедрам");
+        const xp::TFormEntry *entry = m_registry.FindForm(r.Name);
+        if (!entry)
+            return nullptr;
+        m_form.reset(qobject_cast<TCathedraBudgetLookForm *>(entry->Create(r)));
+        if (m_form)
+            m_form->show();
+        return m_form.get();
+    }
+    // The keys the list's query gives, in its order.
+    QString listed()
+    {
+        QString sql;
+        m_form->GetSQL(sql);
+        return scalar(QStringLiteral("select string_agg(id::text, ',') from (%1) t").arg(sql));
+    }
+    QString budgets(const QString &Where)
+    {
+        return scalar(QStringLiteral("select string_agg(concat_ws(':', idcathedra, ideducationlevel, status, staff_count), "
+                                     "',' order by idcathedra) from cathedra_budget where %1")
+                          .arg(Where));
+    }
+
+    xp::TModuleRegistry m_registry;
+    std::unique_ptr<TCathedraBudgetLookForm> m_form;
+};
+
+TEST_F(CathedraBudgetLook, TheListShowsItsCaptionTableFiltersAndColumns)
+{
+    TCathedraBudgetLookForm *f = open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Учебная нагрузка по кафедрам"));
+    EXPECT_EQ(f->TableName(), QStringLiteral("cathedra_budget"));
+    EXPECT_EQ(f->KeyField(), QStringLiteral("id"));
+    EXPECT_FALSE(items(f->cbYear).contains(QStringLiteral("Все")));
+    EXPECT_EQ(GetSelectedKey(f->cbYear, 0), 3);
+    EXPECT_EQ(items(f->cbLevel), (QStringList{"Все", "ВО", "СПО", "ДПО"}));
+    EXPECT_EQ(f->cbLevel->currentIndex(), 0);
+    ASSERT_GT(f->cbCathedra->count(), 1);
+    EXPECT_EQ(f->cbCathedra->itemText(0), QStringLiteral("Все"));
+    EXPECT_EQ(f->cbCathedra->currentIndex(), 0);
+    EXPECT_FALSE(items(f->cbCathedra).contains(QStringLiteral("Кафедра радиосвязи")));
+    EXPECT_FALSE(f->AddButton->isVisible());
+    EXPECT_FALSE(f->CloneButton->isVisible());
+
+    QString sql;
+    f->GetSQL(sql);
+    const QString titles = scalar(
+        QStringLiteral("create temp view budget_list as %1; select string_agg(attname, '|' order by attnum) from pg_attribute "
+                       "where attrelid = 'budget_list'::regclass and attnum > 0")
+            .arg(sql));
+    EXPECT_EQ(titles, QStringLiteral("id|Уч. год|Кафедра|Объем на период|Кол-во сотрудников|Бюджет на год|Уровень|Статус"));
+    // The demo budget: its year's total of the stored rows, a project.
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', \"Бюджет на год\", \"Уровень\", \"Статус\") from (%1) t").arg(sql)),
+              QStringLiteral("120|ВО|проект"));
+}
+
+TEST_F(CathedraBudgetLook, TheQueryKeepsTheYearAndTheChosenLevelAndCathedra)
+{
+    TCathedraBudgetLookForm *f = open();
+    ASSERT_TRUE(f);
+    // A humanities budget of another level, a tactics budget of the year before.
+    ASSERT_EQ(scalar(QStringLiteral(
+                  "with i as (insert into cathedra_budget (status, school_year, idcathedra, ideducationlevel) values (1, 3, 2, 2), "
+                  "(null, 2, 1, 1) returning id) select count(*) from i")),
+              QStringLiteral("2"));
+    const QString humanities = scalar(QStringLiteral("select id from cathedra_budget where idcathedra = 2"));
+    struct Case
+    {
+        qint64 Level, Cathedra;
+        QString Keys;
+    };
+    const Case cases[] = {{0, 0, humanities + QStringLiteral(",1")}, {1, 0, QStringLiteral("1")}, {0, 2, humanities}};
+    for (const Case &c : cases) {
+        SelectComboByKey(f->cbLevel, c.Level);
+        SelectComboByKey(f->cbCathedra, c.Cathedra);
+        EXPECT_EQ(listed(), c.Keys) << c.Level << " " << c.Cathedra;
+    }
+}
+
+TEST_F(CathedraBudgetLook, BuildingAddsTheMissingCathedrasOfTheYearOnly)
+{
+    TCathedraBudgetLookForm *f = open();
+    ASSERT_TRUE(f);
+    // Plan rows of a higher level do not give the tactics cathedra a second budget.
+    SelectComboByKey(f->cbLevel, 0);
+    f->BuildButtonClick();
+    const QString staff2 = scalar(QStringLiteral("select count(*) from cathedra_personnel where cid=2 and mid>0"));
+    const QString staff4 = scalar(QStringLiteral("select count(*) from cathedra_personnel where cid=4 and mid>0"));
+    EXPECT_EQ(budgets(QStringLiteral("school_year = 3")),
+              QStringLiteral("1:1:0:%1,2:1:0:%2,4:1:0:%3")
+                  .arg(scalar(QStringLiteral("select count(*) from cathedra_personnel where cid=1 and mid>0")), staff2, staff4));
+    // Once more: nothing new.
+    f->BuildButtonClick();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from cathedra_budget where school_year = 3")), QStringLiteral("3"));
+}
+
+TEST_F(CathedraBudgetLook, BuildingForOneCathedraAndLevel)
+{
+    TCathedraBudgetLookForm *f = open();
+    ASSERT_TRUE(f);
+    SelectComboByKey(f->cbCathedra, 2);
+    SelectComboByKey(f->cbLevel, 2);
+    f->BuildButtonClick();
+    EXPECT_EQ(budgets(QStringLiteral("school_year = 3")).section(QLatin1Char(','), 1), QString());
+    SelectComboByKey(f->cbLevel, 1);
+    f->BuildButtonClick();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(idcathedra::text, ',' order by idcathedra) from cathedra_budget "
+                                    "where school_year = 3")),
+              QStringLiteral("1,2"));
+}
+
+TEST_F(CathedraBudgetLook, TheRulesDeleteTheDetailRowsAfterTheBudget)
+{
+    std::unique_ptr<TxpTableEvents> r = CreateTableEventsFor(nullptr, QStringLiteral("cathedra_budget"), QString(), QString());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetKeyField(), QStringLiteral("id"));
+    EXPECT_EQ(r->DeleteSQLAfter(7), QStringLiteral("delete from cathedra_budget_detail where budget=7; "));
+}
+
+} // namespace
