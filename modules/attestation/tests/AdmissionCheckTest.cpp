@@ -170,10 +170,19 @@ TEST_F(AdmissionDemo, EarlyAndRetakeSheetsListTheirOwnLearnersAllLocked)
         EXPECT_EQ(cells().filter(QStringLiteral("|1")).size(), 0) << cells().join(u',').toStdString();
         delete m_form.data();
     }
-    // On the main sheet the learners moved to its early and retake sheets
-    // are locked, beside those with a result.
+    // On the main sheet, with the results taken away, only the learners
+    // moved to its early and retake sheets stay locked.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM term_grades WHERE cid = 1 AND coalesce(trmtid, 0) <> 11 AND mid IN "
+                                            "(SELECT mid FROM groupuser WHERE gid = 4)"))
+                    .isEmpty());
     EXPECT_TRUE(open(sheet("Э-2")).isEmpty());
-    EXPECT_EQ(cells().filter(QStringLiteral("|1")).size(), 0);
+    const int moved = scalar(QStringLiteral("SELECT count(DISTINCT r.mid) FROM jc_retake_students r JOIN journalcertification s ON "
+                                            "s.jcid = r.jcid JOIN journalcertification m ON m.jcid = s.root_jcid WHERE m.jnumber = "
+                                            "'Э-2'"))
+                          .toInt();
+    ASSERT_GT(moved, 0);
+    EXPECT_EQ(cells().filter(QStringLiteral("|0")).size(), moved) << cells().join(u',').toStdString();
+    EXPECT_EQ(cells().filter(QStringLiteral("|1")).size(), cells().size() - moved);
 }
 
 TEST_F(AdmissionDemo, ASheetWithoutLearnersSaysSo)
