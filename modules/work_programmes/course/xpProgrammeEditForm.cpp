@@ -18,15 +18,21 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 
 #include <memory>
 
 using xp::work_programmes::CompetenceText;
+using xp::work_programmes::ckBeAble;
 using xp::work_programmes::ckCategory;
 using xp::work_programmes::ckCompetence;
+using xp::work_programmes::ckGroup;
 using xp::work_programmes::ckIndicator;
+using xp::work_programmes::ckKnow;
+using xp::work_programmes::ckMaster;
+using xp::work_programmes::ckResult;
 
 TxpProgrammeEditForm::TxpProgrammeEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{}) {}
 
@@ -229,6 +235,138 @@ void TxpProgrammeEditForm::AddPickedCompetences(const QString &Ticked, const QSt
             AddIndicatorNode(competence, q->FieldByName(QStringLiteral("id"))->AsInteger(), CompetenceText(*q, "code"),
                              CompetenceText(*q, "name"), CompetenceText(*q, "know"), CompetenceText(*q, "be_able"),
                              CompetenceText(*q, "have"));
+}
+
+void TxpProgrammeEditForm::SetupCompetenceGrid(QPushButton *Add, QPushButton *Delete, QMenu *&Menu,
+                                               const std::function<void()> &OnEdited)
+{
+    TVirtualStringTree *g = CompetenceGrid;
+    xp::work_programmes::SetupCompetenceTreeLook(g);
+    g->OnEditing = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, bool &Allowed) {
+        const TCompetenceNodeData *d = CompetenceData(Node);
+        Allowed = Column == 1 && d && d->Kind >= ckResult;
+    };
+    g->OnFocusChanged = [](TVirtualStringTree *Sender, PVirtualNode Node, TColumnIndex Column) {
+        if (Node && Column == 1 && !Sender->IsEditing() && Sender->isEnabled())
+            Sender->EditNode(Node, Column);
+    };
+    g->OnCreateEditor = [OnEdited](TVirtualStringTree *, PVirtualNode Node, TColumnIndex) -> std::shared_ptr<IVTEditLink> {
+        const TCompetenceNodeData *d = CompetenceData(Node);
+        return d ? xp::work_programmes::CreateCompetenceTextEditor(d->Value, OnEdited) : nullptr;
+    };
+    g->OnNewText = [this](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, const QString &Text) {
+        CompetenceGridNewText(Node, Column, Text);
+    };
+    Menu = new QMenu(g);
+    Menu->setObjectName(QStringLiteral("pmCompetence"));
+    QAction *all = Menu->addAction(QStringLiteral("Вернуть все значения из справочника компетенций"));
+    QAction *one = Menu->addAction(QStringLiteral("Вернуть значение из справочника компетенций"));
+    connect(all, &QAction::triggered, this,
+            [this] { Guard(QStringLiteral("pmCompetenceRevertAllClick"), [this] { pmCompetenceRevertAllClick(); }); });
+    connect(one, &QAction::triggered, this, [this] { Guard(QStringLiteral("pmCompetenceRevertClick"), [this] { pmCompetenceRevertClick(); }); });
+    g->setContextMenuPolicy(Qt::CustomContextMenu);
+    QMenu *menu = Menu;
+    connect(g, &QWidget::customContextMenuRequested, this, [g, menu](const QPoint &At) { menu->popup(g->viewport()->mapToGlobal(At)); });
+    connect(Add, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("CompetenceAddClick"), [this] { CompetenceAddClick(); }); });
+    connect(Delete, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("CompetenceDeleteClick"), [this] { CompetenceDeleteClick(); }); });
+}
+
+void TxpProgrammeEditForm::FillCompetenceGrid(TqdmQuery &Q, const QString &ResultCaption, const char *MasterColumn,
+                                              const QString &MasterCaption, bool IndicatorNames)
+{
+    QTreeWidgetItem *category = nullptr;
+    QTreeWidgetItem *competence = nullptr;
+    QTreeWidgetItem *group = nullptr;
+    CompetenceGrid->BeginUpdate();
+    for (; !Q.Eof(); Q.Next()) {
+        const qint32 cat = Q.FieldByName(QStringLiteral("cat_id"))->AsInteger();
+        if (!category || CompetenceData(category)->RowKey != cat) {
+            category = AddCompetenceRow(nullptr, {ckCategory, QString(), cat, 0, CompetenceText(Q, "cat_name")});
+            competence = nullptr;
+        }
+        const qint32 comp = Q.FieldByName(QStringLiteral("comp_id"))->AsInteger();
+        if (!competence || CompetenceData(competence)->RowKey != comp) {
+            competence = AddCompetenceRow(category, {ckCompetence, CompetenceText(Q, "compet_code"), comp,
+                                                     Q.FieldByName(QStringLiteral("compet_code_id"))->AsInteger(), QString()});
+            group = nullptr;
+            AddCompetenceResults(competence, ResultCaption, CompetenceText(Q, "study_result"), CompetenceText(Q, "know"),
+                                 CompetenceText(Q, "be_able"), CompetenceText(Q, MasterColumn), MasterCaption);
+        }
+        const qint32 indicator = Q.FieldByName(QStringLiteral("indicator_id"))->AsInteger();
+        if (indicator > 0) {
+            if (!group)
+                group = AddCompetenceRow(competence, {ckGroup, QStringLiteral("Показатели"), comp, 0, QString()});
+            QTreeWidgetItem *node = AddCompetenceRow(group, {ckIndicator, CompetenceText(Q, "code"),
+                                                             Q.FieldByName(QStringLiteral("ind_id"))->AsInteger(), indicator,
+                                                             IndicatorNames ? CompetenceText(Q, "indicator") : QString()});
+            AddCompetenceResults(node, QStringLiteral("Индикатор достижения"), CompetenceText(Q, "ind_result"),
+                                 CompetenceText(Q, "ind_know"), CompetenceText(Q, "ind_be_able"), CompetenceText(Q, "ind_have"),
+                                 QStringLiteral("Владеть"));
+        }
+    }
+    CompetenceGrid->EndUpdate();
+}
+
+bool TxpProgrammeEditForm::CompetenceResultTexts(QTreeWidgetItem *Node, QString (&Texts)[4])
+{
+    const TCompetenceNodeData *d = CompetenceData(Node);
+    if (!d || (d->Kind != ckCompetence && d->Kind != ckIndicator))
+        return false;
+    for (int i = 0; i < Node->childCount(); ++i)
+        if (const TCompetenceNodeData *row = CompetenceData(Node->child(i)); row->Kind >= ckResult && row->Kind <= ckMaster)
+            Texts[row->Kind - ckResult] = row->Value;
+    return true;
+}
+
+QTreeWidgetItem *TxpProgrammeEditForm::AddCompetenceRow(QTreeWidgetItem *Parent, const TCompetenceNodeData &Data)
+{
+    PVirtualNode node = CompetenceGrid->AddChild(Parent);
+    *CompetenceData(node) = Data;
+    return node;
+}
+
+void TxpProgrammeEditForm::AddCompetenceResults(QTreeWidgetItem *Node, const QString &ResultCaption, const QString &Result,
+                                                const QString &Know, const QString &BeAble, const QString &Master,
+                                                const QString &MasterCaption)
+{
+    AddCompetenceRow(Node, {ckResult, ResultCaption, 0, 0, Result});
+    AddCompetenceRow(Node, {ckKnow, QStringLiteral("Знать"), 0, 0, Know});
+    AddCompetenceRow(Node, {ckBeAble, QStringLiteral("Уметь"), 0, 0, BeAble});
+    AddCompetenceRow(Node, {ckMaster, MasterCaption, 0, 0, Master});
+}
+
+QTreeWidgetItem *TxpProgrammeEditForm::AddCompetenceRows(qint32 CategoryKey, const QString &CategoryName, qint32 CompetenceKey,
+                                                         const QString &Code, const QString &Result, const QString &Know,
+                                                         const QString &BeAble, const QString &Master, const QString &MasterCaption)
+{
+    QTreeWidgetItem *category = nullptr;
+    for (int i = 0; i < CompetenceGrid->topLevelItemCount() && !category; ++i)
+        if (const TCompetenceNodeData *d = CompetenceData(CompetenceGrid->topLevelItem(i)); d->Kind == ckCategory && d->RowKey == CategoryKey)
+            category = CompetenceGrid->topLevelItem(i);
+    if (!category)
+        category = AddCompetenceRow(nullptr, {ckCategory, QString(), CategoryKey, 0, CategoryName});
+    QTreeWidgetItem *node = AddCompetenceRow(category, {ckCompetence, Code, 0, CompetenceKey, QString()});
+    AddCompetenceResults(node, QStringLiteral("Результат освоения"), Result, Know, BeAble, Master, MasterCaption);
+    CompetenceGrid->SetExpanded(category, true);
+    CompetenceGrid->SetExpanded(node, true);
+    return node;
+}
+
+void TxpProgrammeEditForm::AddIndicatorRows(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code, const QString &Name,
+                                            const QString &Know, const QString &BeAble, const QString &Have)
+{
+    QTreeWidgetItem *group = nullptr;
+    for (int i = 0; i < Competence->childCount() && !group; ++i)
+        if (CompetenceData(Competence->child(i))->Kind == ckGroup)
+            group = Competence->child(i);
+    if (!group)
+        group = AddCompetenceRow(Competence, {ckGroup, QStringLiteral("Показатели"), CompetenceData(Competence)->RowKey, 0, QString()});
+    QTreeWidgetItem *node = AddCompetenceRow(group, {ckIndicator, Code, 0, IndicatorKey, QString()});
+    AddCompetenceResults(node, QStringLiteral("Индикатор достижения"), Name, Know, BeAble, Have, QStringLiteral("Владеть"));
+    CompetenceGrid->SetExpanded(Competence, true);
+    CompetenceGrid->SetExpanded(group, true);
+    CompetenceGrid->SetExpanded(node, true);
 }
 
 TxpCourseStructureForm *TxpProgrammeEditForm::ThemePickerOf(QObject *Sender)

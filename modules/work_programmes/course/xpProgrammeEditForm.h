@@ -15,6 +15,7 @@
 
 class QFileDialog;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QTreeWidgetItem;
 class TCompetenceTreeForm;
@@ -71,6 +72,12 @@ public:
 
     virtual void AddIndicatorNode(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code, const QString &Name,
                                   const QString &Know, const QString &BeAble, const QString &Have) = 0;
+    // The handlers SetupCompetenceGrid connects.
+    virtual void CompetenceAddClick() = 0;
+    virtual void CompetenceDeleteClick() = 0;
+    virtual void pmCompetenceRevertAllClick() = 0;
+    virtual void pmCompetenceRevertClick() = 0;
+    virtual void CompetenceGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text) = 0;
 
 protected:
     explicit TxpProgrammeEditForm(QObject *Owner);
@@ -90,4 +97,32 @@ protected:
     // competence row (in category order), then each indicator under its
     // competence's node.
     void AddPickedCompetences(const QString &Ticked, const QString &TickedIndicators, const std::function<void(TqdmQuery &)> &AddCompetence);
+    // The competence tree's editing (the result rows' text column), its
+    // revert menu Menu and the two buttons; OnEdited, when given, runs on
+    // each edit in the text editor.
+    void SetupCompetenceGrid(QPushButton *Add, QPushButton *Delete, QMenu *&Menu, const std::function<void()> &OnEdited);
+    // The tree from the rows of a competence load (category, competence and
+    // indicator columns as both programmes read them, in tree order):
+    // ResultCaption heads a competence's results, MasterColumn and
+    // MasterCaption give its master row; IndicatorNames shows an indicator's
+    // name on its node.
+    void FillCompetenceGrid(TqdmQuery &Q, const QString &ResultCaption, const char *MasterColumn, const QString &MasterCaption,
+                            bool IndicatorNames);
+    // The four result texts of a competence or an indicator node, as the
+    // save writes them; false for any other node.
+    static bool CompetenceResultTexts(QTreeWidgetItem *Node, QString (&Texts)[4]);
+    // A row of the competence tree under Parent (none: a category row).
+    QTreeWidgetItem *AddCompetenceRow(QTreeWidgetItem *Parent, const TCompetenceNodeData &Data);
+    // The four result rows of a competence or an indicator node.
+    void AddCompetenceResults(QTreeWidgetItem *Node, const QString &ResultCaption, const QString &Result, const QString &Know,
+                              const QString &BeAble, const QString &Master, const QString &MasterCaption);
+    // A picked competence under its category (made when missing), with its
+    // results, both expanded.
+    QTreeWidgetItem *AddCompetenceRows(qint32 CategoryKey, const QString &CategoryName, qint32 CompetenceKey, const QString &Code,
+                                       const QString &Result, const QString &Know, const QString &BeAble, const QString &Master,
+                                       const QString &MasterCaption);
+    // A picked indicator in its competence's group of indicators (made when
+    // missing), with its results, all expanded.
+    void AddIndicatorRows(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code, const QString &Name,
+                          const QString &Know, const QString &BeAble, const QString &Have);
 };
