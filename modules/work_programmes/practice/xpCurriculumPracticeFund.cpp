@@ -41,18 +41,6 @@ QPushButton *practiceFundButton(const char *Name, const QString &Caption, QWidge
     return b;
 }
 
-QString practiceFundKeys(const QString &Keys)
-{
-    QStringList numbers;
-    for (const QString &k : Keys.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 n = k.trimmed().toLongLong(&ok);
-        if (ok)
-            numbers << QString::number(n);
-    }
-    return numbers.join(u',');
-}
-
 // The requirement memo: leaving it stores its text in the focused row.
 class TPracticeRequirementMemo : public QPlainTextEdit
 {
@@ -279,7 +267,7 @@ void TxpCurriculumPracticeEditForm::LoadRequirements()
 
 void TxpCurriculumPracticeEditForm::AppendRequirements(const QString &Keys)
 {
-    const QString keys = practiceFundKeys(Keys);
+    const QString keys = xp::work_programmes::PickedKeyList(Keys);
     if (!keys.isEmpty()) {
         ReqGrid->BeginUpdate();
         std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
@@ -355,7 +343,7 @@ void TxpCurriculumPracticeEditForm::InsertCompetenceTexts(const QString &Keys)
                                         "unnest(STRING_TO_ARRAY(%s, ',')::integer[]) WITH ORDINALITY AS k(id, ord) LEFT JOIN competence_codes "
                                         "c ON k.id & 268435456 = 0 AND c.compet_code_id = k.id LEFT JOIN competence_indicators i ON k.id & "
                                         "268435456 <> 0 AND i.id = k.id & ~268435456) t"),
-                         {SqlStringLiteral(practiceFundKeys(Keys))}));
+                         {SqlStringLiteral(xp::work_programmes::PickedKeyList(Keys))}));
     if (text.isEmpty())
         return;
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
@@ -370,7 +358,7 @@ void TxpCurriculumPracticeEditForm::InsertCompetenceTexts(const QString &Keys)
 
 void TxpCurriculumPracticeEditForm::InsertThemeTexts(const QString &Keys)
 {
-    const QString keys = practiceFundKeys(Keys);
+    const QString keys = xp::work_programmes::PickedKeyList(Keys);
     if (keys.isEmpty())
         return;
     QString text;
@@ -504,7 +492,7 @@ void TxpCurriculumPracticeEditForm::LoadNextCourses()
 
 void TxpCurriculumPracticeEditForm::AppendNextCourses(const QString &Keys)
 {
-    const QString keys = practiceFundKeys(Keys);
+    const QString keys = xp::work_programmes::PickedKeyList(Keys);
     if (keys.isEmpty())
         return;
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
