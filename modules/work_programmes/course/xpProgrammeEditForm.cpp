@@ -5,6 +5,7 @@
 #include "VirtualStringTree.h"
 #include "curricula/CompetenceTreeFormUnit.h"
 #include "curricula/xpCourseStructureFormUnit.h"
+#include "xpCurriculumCourseAttestationEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "StringList.h"
 #include "qdmDBClient.h"
@@ -306,6 +307,20 @@ void TxpProgrammeEditForm::FillCompetenceGrid(TqdmQuery &Q, const QString &Resul
         }
     }
     CompetenceGrid->EndUpdate();
+}
+
+bool TxpProgrammeEditForm::AskAttestationItem(const QString &Caption, TxpFilesFrame *Files, QString &Text, QString &FileName)
+{
+    auto dialog = std::make_unique<TxpCurriculumCourseAttestationFormEdit>(this);
+    dialog->setWindowTitle(Caption);
+    dialog->Text = Text;
+    dialog->FileName = FileName;
+    dialog->FilesFrame = Files;
+    if (dialog->ShowModal() != mrOk)
+        return false;
+    Text = dialog->Text;
+    FileName = dialog->FileName;
+    return true;
 }
 
 bool TxpProgrammeEditForm::CompetenceResultTexts(QTreeWidgetItem *Node, QString (&Texts)[4])

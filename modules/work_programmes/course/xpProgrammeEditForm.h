@@ -21,6 +21,7 @@ class QTreeWidgetItem;
 class TCompetenceTreeForm;
 class TxpCourseStructureForm;
 class TqdmQuery;
+class TxpFilesFrame;
 class TVirtualStringTree;
 
 class TxpProgrammeEditForm : public TxpEditForm
@@ -108,6 +109,9 @@ protected:
     // name on its node.
     void FillCompetenceGrid(TqdmQuery &Q, const QString &ResultCaption, const char *MasterColumn, const QString &MasterCaption,
                             bool IndicatorNames);
+    // The text and file of an attestation question or task in its dialog
+    // (Files: the record's files frame to attach from); false unless confirmed.
+    bool AskAttestationItem(const QString &Caption, TxpFilesFrame *Files, QString &Text, QString &FileName);
     // The four result texts of a competence or an indicator node, as the
     // save writes them; false for any other node.
     static bool CompetenceResultTexts(QTreeWidgetItem *Node, QString (&Texts)[4]);

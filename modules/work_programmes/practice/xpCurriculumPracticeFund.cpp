@@ -7,7 +7,6 @@
 #include "VarUtils.h"
 #include "Variants.h"
 #include "VirtualStringTree.h"
-#include "course/xpCurriculumCourseAttestationEditFormUnit.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "qdm_data_components.h"
@@ -646,23 +645,21 @@ void TxpCurriculumPracticeEditForm::editAttestationItem(TVirtualStringTree *List
     if (!Add && !focused)
         return;
     const TPracticeFundTable &t = List == vtQuestions ? PracticeQuestionsTable : PracticeTasksTable;
-    auto dialog = std::make_unique<TxpCurriculumCourseAttestationFormEdit>(this);
-    dialog->setWindowTitle(QString::fromUtf8(t.Caption));
+    QString text, file;
     if (focused) {
-        dialog->Text = AttestationItem(focused)->Text;
-        dialog->FileName = AttestationItem(focused)->FileName;
+        text = AttestationItem(focused)->Text;
+        file = AttestationItem(focused)->FileName;
     }
-    dialog->FilesFrame = CourseFiles;
-    if (dialog->ShowModal() != mrOk)
+    if (!AskAttestationItem(QString::fromUtf8(t.Caption), CourseFiles, text, file))
         return;
     if (Add) {
         List->BeginUpdate();
-        *AttestationItem(List->AddChild(nullptr)) = {List->topLevelItemCount(), dialog->Text, dialog->FileName};
+        *AttestationItem(List->AddChild(nullptr)) = {List->topLevelItemCount(), text, file};
         List->EndUpdate();
         renumberAttestationList(List);
     } else {
-        AttestationItem(focused)->Text = dialog->Text;
-        AttestationItem(focused)->FileName = dialog->FileName;
+        AttestationItem(focused)->Text = text;
+        AttestationItem(focused)->FileName = file;
         List->viewport()->update();
     }
     List->setProperty("Tag", 1);
