@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 #include "Format.h"
+#include "cxComboBox.h"
 #include "VirtualStringTree.h"
 #include "curricula/CompetenceTreeFormUnit.h"
 #include "curricula/xpCourseStructureFormUnit.h"
@@ -22,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTabWidget>
 
 #include <memory>
 
@@ -307,6 +309,26 @@ void TxpProgrammeEditForm::FillCompetenceGrid(TqdmQuery &Q, const QString &Resul
         }
     }
     CompetenceGrid->EndUpdate();
+}
+
+bool TxpProgrammeEditForm::RefuseOnFirstPage(QTabWidget *Pages, QWidget *Control, const QString &Text)
+{
+    Pages->setCurrentIndex(0);
+    Control->setFocus();
+    ShowWarning(Text);
+    return false;
+}
+
+bool TxpProgrammeEditForm::CheckProgrammeHead(QTabWidget *Pages, QWidget *Title, TcxComboBox *Curriculum, TcxComboBox *Course)
+{
+    TField *title = Table->Active() ? Table->FindField(QStringLiteral("title")) : nullptr;
+    if (!title || title->AsString().trimmed().isEmpty())
+        return RefuseOnFirstPage(Pages, Title, QStringLiteral("Укажите название"));
+    if (Curriculum->currentIndex() < 0)
+        return RefuseOnFirstPage(Pages, Curriculum, QStringLiteral("Укажите учебный план"));
+    if (Course->isEnabled() && Course->currentIndex() < 0)
+        return RefuseOnFirstPage(Pages, Course, QStringLiteral("Укажите дисциплину"));
+    return true;
 }
 
 bool TxpProgrammeEditForm::AskAttestationItem(const QString &Caption, TxpFilesFrame *Files, QString &Text, QString &FileName)

@@ -17,6 +17,8 @@ class QFileDialog;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTabWidget;
+class TcxComboBox;
 class QTreeWidgetItem;
 class TCompetenceTreeForm;
 class TxpCourseStructureForm;
@@ -82,6 +84,11 @@ public:
 
 protected:
     explicit TxpProgrammeEditForm(QObject *Owner);
+    // The first checks before a programme record is saved: a title, a
+    // curriculum and, where one can be chosen, a discipline.
+    bool CheckProgrammeHead(QTabWidget *Pages, QWidget *Title, TcxComboBox *Curriculum, TcxComboBox *Course);
+    // A refusal: the warning, with the first page shown and the focus on the control.
+    static bool RefuseOnFirstPage(QTabWidget *Pages, QWidget *Control, const QString &Text);
     // The hints and handlers of the three scan buttons.
     void ConnectScanButtons();
     // The scan stored in Folder, nothing chosen yet.
