@@ -406,6 +406,23 @@ void TxpProgrammeEditForm::AddIndicatorRows(QTreeWidgetItem *Competence, qint32 
     CompetenceGrid->SetExpanded(node, true);
 }
 
+bool TxpProgrammeEditForm::TakePickedTheme(qint32 Oid, QList<qint32> &Present, QString &Title, QString &Code, qint32 &Level)
+{
+    if (Oid <= 0)
+        return false;
+    qint32 theOid = 0;
+    if (!dataModule().GetRowFromSQL(
+            QStringLiteral("select oid, title, title_index, level from organizations where oid = ") + QString::number(Oid),
+            {&theOid, &Title, &Code, &Level}))
+        return false;
+    if (Present.contains(Oid)) {
+        ShowWarning(xp::format(QStringLiteral("Тема \"%s %s\" уже добавлена"), {Code, Title}));
+        return false;
+    }
+    Present.append(Oid);
+    return true;
+}
+
 TxpCourseStructureForm *TxpProgrammeEditForm::ThemePickerOf(QObject *Sender)
 {
     for (QObject *o = Sender; o; o = o->parent())

@@ -72,6 +72,10 @@ public:
     // dropped; the picker closes.
     void PickerSelectClick(QObject *Sender);
     static TxpCourseStructureForm *ThemePickerOf(QObject *Sender);
+    // A picked theme's title, index and level for AddThemes: false for no
+    // theme, and, with a warning, for one already in Present; Present takes
+    // the rest.
+    static bool TakePickedTheme(qint32 Oid, QList<qint32> &Present, QString &Title, QString &Code, qint32 &Level);
 
     virtual void AddIndicatorNode(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code, const QString &Name,
                                   const QString &Know, const QString &BeAble, const QString &Have) = 0;
