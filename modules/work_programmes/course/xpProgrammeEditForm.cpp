@@ -423,6 +423,35 @@ bool TxpProgrammeEditForm::TakePickedTheme(qint32 Oid, QList<qint32> &Present, Q
     return true;
 }
 
+QList<TxpProgrammeEditForm::TMissingSection> TxpProgrammeEditForm::MissingSections(
+    qint32 Oid, qint32 Level, const std::function<QTreeWidgetItem *(qint32)> &Find, QTreeWidgetItem *&Anchor)
+{
+    QList<TMissingSection> missing;
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral("WITH RECURSIVE r AS (SELECT oid, level, prev_ref, title, title_index FROM organizations WHERE oid = %0:d "
+                       "UNION ALL SELECT o.oid, o.level, o.prev_ref, o.title, o.title_index FROM organizations o "
+                       "INNER JOIN r ON o.oid = r.prev_ref) SELECT * FROM r WHERE r.oid <> %0:d;"),
+        {Oid}));
+    int current = Level;
+    for (; !q->Eof(); q->Next()) {
+        const int level = q->FieldByName(QStringLiteral("level"))->AsInteger();
+        if (level >= current)
+            continue;
+        current = level;
+        const qint32 oid = q->FieldByName(QStringLiteral("oid"))->AsInteger();
+        if (oid < 1)
+            break;
+        if (QTreeWidgetItem *row = Find(oid)) {
+            // The rest of the chain lies above a row already present.
+            Anchor = row;
+            break;
+        }
+        missing.append({oid, q->FieldByName(QStringLiteral("title"))->AsString(),
+                        q->FieldByName(QStringLiteral("title_index"))->AsString()});
+    }
+    return missing;
+}
+
 TxpCourseStructureForm *TxpProgrammeEditForm::ThemePickerOf(QObject *Sender)
 {
     for (QObject *o = Sender; o; o = o->parent())

@@ -76,6 +76,16 @@ public:
     // theme, and, with a warning, for one already in Present; Present takes
     // the rest.
     static bool TakePickedTheme(qint32 Oid, QList<qint32> &Present, QString &Title, QString &Code, qint32 &Level);
+    // The sections above theme Oid (of level Level) that the tree lacks,
+    // nearest first: the walk up stops at the first section Find finds in
+    // the tree, which becomes Anchor (else Anchor stays).
+    struct TMissingSection
+    {
+        qint32 Oid;
+        QString Title, Code;
+    };
+    static QList<TMissingSection> MissingSections(qint32 Oid, qint32 Level, const std::function<QTreeWidgetItem *(qint32)> &Find,
+                                                  QTreeWidgetItem *&Anchor);
 
     virtual void AddIndicatorNode(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code, const QString &Name,
                                   const QString &Know, const QString &BeAble, const QString &Have) = 0;
