@@ -109,6 +109,14 @@ TCompetenceNodeData *CompetenceNode(QTreeWidgetItem *Node)
     return Node ? TVirtualStringTree::GetNodeData<TCompetenceNodeData>(Node) : nullptr;
 }
 
+TExitMemo::TExitMemo(QWidget *Parent, std::function<void()> OnExit) : QPlainTextEdit(Parent), m_onExit(std::move(OnExit)) {}
+
+void TExitMemo::focusOutEvent(QFocusEvent *Event)
+{
+    QPlainTextEdit::focusOutEvent(Event);
+    m_onExit();
+}
+
 QString PickedKeyList(const QString &Keys)
 {
     QStringList numbers;

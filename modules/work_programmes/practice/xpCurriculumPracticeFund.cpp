@@ -41,21 +41,7 @@ QPushButton *practiceFundButton(const char *Name, const QString &Caption, QWidge
 }
 
 // The requirement memo: leaving it stores its text in the focused row.
-class TPracticeRequirementMemo : public QPlainTextEdit
-{
-public:
-    TPracticeRequirementMemo(QWidget *Parent, std::function<void()> OnExit) : QPlainTextEdit(Parent), m_onExit(std::move(OnExit)) {}
-
-protected:
-    void focusOutEvent(QFocusEvent *Event) override
-    {
-        QPlainTextEdit::focusOutEvent(Event);
-        m_onExit();
-    }
-
-private:
-    std::function<void()> m_onExit;
-};
+using TPracticeRequirementMemo = xp::work_programmes::TExitMemo;
 
 struct TPracticeFundTable
 {
