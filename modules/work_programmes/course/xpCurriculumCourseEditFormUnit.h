@@ -507,6 +507,9 @@ public:
     void AddBook(QObject *Button);
     void DeleteBook1Click();
     void DeleteExtraClick();
+    // The focused book of the grid goes, unless the lesson plan's list of
+    // the same kind uses it (InUse is then shown).
+    void DeleteBookRow(TcxTreeList *Grid, const QString &InUse);
     void RemoveBook2Click();
     void RemoveBook3Click();
     // Moves the current entry of the list up (Tag 1) or down (Tag 2).
