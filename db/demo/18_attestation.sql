@@ -348,3 +348,9 @@ INSERT INTO q_demand_disciplines (q_demand_id, cid, dis_group_id, dis_cycle_id) 
 INSERT INTO teachers (mid, cid) VALUES (3, 14), (6, 14);
 INSERT INTO qdm_schedule (title, cid, gid, xp_part, teacher_mid, rid, sh_var_id, period, day_of_week, pair_type_id, is_webinar)
 VALUES ('', 14, 3, 1, ARRAY[3, 6], ARRAY[1], 2, 2, 4, 54, 0);
+
+-- The graded credit test of group 111 was moved a day later at the
+-- cathedra's request: its history keeps the date before the move.
+INSERT INTO journalcertification_history (jcid, mid, "date", reason)
+SELECT jc.jcid, 3, jc.certdate - 1, 'Перенос по просьбе кафедры: преподаватель в командировке'
+  FROM journalcertification jc WHERE jc.jnumber = 'З-1';

@@ -460,3 +460,89 @@ BEGIN
   RETURN n;
 END
 $$;
+
+-- The main sheets a term's curricula call for and those made without a
+-- control of theirs, for the check list of sheets: tmp_journalcert_check
+-- holds per group and discipline the marks ("КР", "З", "ЗО", "Э") of the
+-- controls of the term no main sheet of that lesson type covers,
+-- tmp_not_exists_journalcert_check the main sheets of the term whose group's
+-- curriculum sets no control of their lesson type there ("Нет в УП"). The
+-- term's semester is the study year's pair plus the term's place in its year.
+CREATE OR REPLACE FUNCTION journalcert_check(p_trmid integer)
+RETURNS void LANGUAGE plpgsql VOLATILE AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_journalcert_check;
+  DROP TABLE IF EXISTS tmp_not_exists_journalcert_check;
+  DROP TABLE IF EXISTS tmp_jcc_controls;
+  DROP TABLE IF EXISTS tmp_jcc_sheets;
+  CREATE TEMPORARY TABLE tmp_journalcert_check (
+    school_year_id integer, trmid integer, gid integer, curriculum_title varchar, course_title varchar,
+    group_title varchar, term_fin_test_work varchar, term_fin_test varchar, term_fin_test_with_grade varchar,
+    term_fin_exam varchar);
+  CREATE TEMPORARY TABLE tmp_not_exists_journalcert_check (
+    school_year_id integer, trmid integer, gid integer, school_year_title varchar, term_title varchar,
+    curriculum_title varchar, course_title varchar, group_title varchar, jc_num varchar, tag varchar);
+
+  CREATE TEMPORARY TABLE tmp_jcc_controls AS
+  WITH term AS (
+    SELECT t.trmid, t."year", to_date(t.term_begin, 'dd.mm.yyyy') AS b, to_date(t.term_end, 'dd.mm.yyyy') AS e,
+           (SELECT count(*) FROM terms o WHERE o."year" = t."year"
+               AND (to_date(o.term_begin, 'dd.mm.yyyy'), o.trmid) < (to_date(t.term_begin, 'dd.mm.yyyy'), t.trmid)) AS pos
+      FROM terms t WHERE t.trmid = p_trmid),
+  grp AS (
+    SELECT DISTINCT ON (gt.gid) gt.gid, gt.kurs, tm."year", tm.b, tm.e,
+           (SELECT tl.tlid FROM termslist tl WHERE tl."number" ~ '^[0-9]+$'
+               AND tl."number"::int = 2 * (gt.kurs - 1) + tm.pos + 1 ORDER BY tl.tlid LIMIT 1) AS tlid
+      FROM vw_group_terms gt, term tm WHERE gt.trmid = tm.trmid ORDER BY gt.gid, gt.kurs)
+  SELECT gr.gid, gr."year", gr.b, gr.e, g.name AS group_title, cu.cname AS curriculum_title, c.cid,
+         coalesce(mc.name, c.title) AS course_title, k.type_id, k.mark
+    FROM grp gr
+    JOIN groupname g ON g.gid = gr.gid
+    JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession
+    JOIN qualif_demands qd ON qd.mpid = mp.mpid
+    JOIN curriculum cu ON cu.q_demand_id = qd.q_demand_id
+    JOIN studyyears2curriculum sc ON sc.idcurriculum = cu.idcurriculum AND sc.syid = g.syid
+    JOIN curriculum_detail cd ON cd.idcurriculum = cu.idcurriculum
+    JOIN courses c ON c.cid = cd.cid
+    LEFT JOIN meta_course mc ON mc.id = c.meta_course
+    CROSS JOIN LATERAL (VALUES (104, 'КР', gr.tlid = ANY(cd.fin_test_work)), (49, 'З', gr.tlid = ANY(cd.fin_test)),
+                               (74, 'ЗО', gr.tlid = ANY(cd.fin_test_with_grade)), (54, 'Э', gr.tlid = ANY(cd.fin_exam)))
+         k(type_id, mark, is_set)
+   WHERE k.is_set;
+
+  -- The main sheets of the term's groups made in the term, with their
+  -- lesson type.
+  CREATE TEMPORARY TABLE tmp_jcc_sheets AS
+  SELECT jc.jcid, jc.gid, jc.cid, jc.jnumber, s.pair_type_id, gt."year", gt.b, gt.e
+    FROM (SELECT DISTINCT gid, "year", b, e FROM tmp_jcc_controls
+          UNION SELECT DISTINCT v.gid, t."year", to_date(t.term_begin, 'dd.mm.yyyy'), to_date(t.term_end, 'dd.mm.yyyy')
+                  FROM vw_group_terms v JOIN terms t ON t.trmid = v.trmid WHERE v.trmid = p_trmid) gt
+    JOIN journalcertification jc ON jc.gid = gt.gid AND jc.root_jcid IS NULL AND jc.certdate BETWEEN gt.b AND gt.e
+    LEFT JOIN qdm_schedule s ON s.sheid = jc.f_qdm_schedule;
+
+  INSERT INTO tmp_journalcert_check (school_year_id, trmid, gid, curriculum_title, course_title, group_title,
+                                     term_fin_test_work, term_fin_test, term_fin_test_with_grade, term_fin_exam)
+  SELECT k."year", p_trmid, k.gid, min(k.curriculum_title), k.course_title, k.group_title,
+         max(CASE WHEN k.type_id = 104 THEN k.mark END), max(CASE WHEN k.type_id = 49 THEN k.mark END),
+         max(CASE WHEN k.type_id = 74 THEN k.mark END), max(CASE WHEN k.type_id = 54 THEN k.mark END)
+    FROM tmp_jcc_controls k
+   WHERE NOT EXISTS (SELECT 1 FROM tmp_jcc_sheets s WHERE s.gid = k.gid AND s.cid = k.cid AND s.pair_type_id = k.type_id)
+   GROUP BY k."year", k.gid, k.cid, k.course_title, k.group_title;
+
+  INSERT INTO tmp_not_exists_journalcert_check (school_year_id, trmid, gid, school_year_title, term_title,
+                                                curriculum_title, course_title, group_title, jc_num, tag)
+  SELECT s."year", p_trmid, s.gid, y.name, t.title,
+         (SELECT min(k.curriculum_title) FROM tmp_jcc_controls k WHERE k.gid = s.gid),
+         coalesce(mc.name, c.title), g.name, s.jnumber, 'Нет в УП'
+    FROM tmp_jcc_sheets s
+    JOIN terms t ON t.trmid = p_trmid
+    LEFT JOIN school_year y ON y.xp_key = s."year"
+    LEFT JOIN groupname g ON g.gid = s.gid
+    LEFT JOIN courses c ON c.cid = s.cid
+    LEFT JOIN meta_course mc ON mc.id = c.meta_course
+   WHERE NOT EXISTS (SELECT 1 FROM tmp_jcc_controls k WHERE k.gid = s.gid AND k.cid = s.cid AND k.type_id = s.pair_type_id);
+  DROP TABLE tmp_jcc_sheets;
+  DROP TABLE tmp_jcc_controls;
+END
+$$;

@@ -6,9 +6,11 @@
 #include "StartGradeEditFormUnit.h"
 #include "StudentTestResultFormUnit.h"
 #include "TxpVKRProtectionEditFormUnit.h"
+#include "xpAdmissionFormUnit.h"
 #include "xpDocsJournalEditFormUnit.h"
 #include "xpDocsJournalLookFormUnit.h"
 #include "xpGAttestationLookFormUnit.h"
+#include "xpjournalCertCheckLookFormUnit.h"
 #include "xpMultyCertCreateFormUnit.h"
 #include "xpqdmJournalCertEditFormUnit.h"
 #include "xpqdmJournalCertFormUnit.h"
@@ -141,4 +143,28 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TxpGAttestationLookForm"), finalTimetable);
+
+    // The admission of a sheet's learners, for the attestation form's
+    // "Допуск" with the sheet's key.
+    xp::TFormEntry admission;
+    admission.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpAdmissionForm(Request.Owner);
+        form->Jcid = qint32(Request.KeyValue.toInt());
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpAdmissionForm"), admission);
+
+    // The check of sheets against the curricula; the sheet list opens it
+    // itself on its year and term.
+    xp::TFormEntry check;
+    check.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TJournalCertCheckLookForm(Request.Owner);
+        form->AutoRefresh = Request.AutoRefresh;
+        return form;
+    };
+    check.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TJournalCertCheckLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TJournalCertCheckLookForm"), check);
 }

@@ -1,5 +1,7 @@
 #include "xpqdmJournalCertLookFormUnit.h"
 
+#include "xpjournalCertCheckLookFormUnit.h"
+
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
 #include "MemTable.h"
@@ -549,9 +551,13 @@ void TxpqdmJournalCertLookForm::DeleteButton3Click()
 
 void TxpqdmJournalCertLookForm::bCheckClick()
 {
-    // The check list of the sheets is a form of its own, not in this build.
-    if (xp::TModuleShell *shell = xp::moduleShell())
-        shell->ModuleMissing(QStringLiteral("TJournalCertCheckLookForm"));
+    // The check list starts on this list's year and term and loads on show.
+    auto *check = new TJournalCertCheckLookForm(this);
+    check->SchoolYearKey = qint32(GetSelectedKey(cxcbxSchoolYears, 0));
+    check->TermKey = qint32(GetSelectedKey(cbTerm, 0));
+    check->AutoRefresh = true;
+    check->setAttribute(Qt::WA_DeleteOnClose);
+    check->show();
 }
 
 TxpqdmJournalCertLookForm *CreateJournalCertLookForm(const QString &TableName, const QString &KeyField, QObject *Owner)

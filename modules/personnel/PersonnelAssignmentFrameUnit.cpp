@@ -92,21 +92,55 @@ constexpr TStaffTableInfo StaffTables[] = {
     {"cathedra_personnel", "main_cpid", "cathedra_personnel_cpid_seq"},
 };
 
-// The kind of each work table in the work-staff query, with its key,
-// main-row and owner fields.
-struct TStaffWorkKind
+// The stored staff tables with their work tables, owner tables and unit
+// flags, by the frame's mode.
+struct TStaffKindInfo
 {
     int Mode;
-    const char *Table;
+    const char *Stored;
+    const char *Work;
     const char *Key;
     const char *Main;
     const char *Owner;
+    const char *UnitTable;
+    const char *UnitKey;
+    const char *UnitName;
+    qint32 Flag;
 };
-constexpr TStaffWorkKind StaffWorkKinds[] = {
-    {0, "tmp_division_personnel", "dpid", "main_dpid", "sdid"},
-    {1, "tmp_faculty_personnel", "fpid", "main_fpid", "facultyid"},
-    {2, "tmp_cathedra_personnel", "cpid", "main_cpid", "cid"},
+constexpr TStaffKindInfo StaffKinds[] = {
+    {0, "division_personnel", "tmp_division_personnel", "dpid", "main_dpid", "sdid", "struct_divisions", "sdid",
+     "divisionname", 0x10000000},
+    {1, "faculty_personnel", "tmp_faculty_personnel", "fpid", "main_fpid", "facultyid", "faculty", "idfaculty",
+     "faculty", 0},
+    {2, "cathedra_personnel", "tmp_cathedra_personnel", "cpid", "main_cpid", "cid", "cathedras", "idcathedra",
+     "cathedra", 0x20000000},
 };
+
+// The rows of a kind's staff table as the frame sees them: the person and
+// date overridden from tmpCP, the deputy from tmpCPdep; the institution's
+// staff adds the position's civil_or_military.
+QString staffRowSelect(const TStaffKindInfo &k, const char *Table, bool WithCivil)
+{
+    return xp::format(
+        QStringLiteral(
+            "SELECT %0:d AS mode, dp.%2:s AS id, COALESCE(dp.%3:s, 0) AS main_id, dp.%4:s AS structid, "
+            "dp.positionid, coalesce(t.adate,dp.date) AS date, "
+            "case when t.id is not null then t.mid else dp.mid end AS mid, "
+            "dp.pos_overlay, dp.pos_overlay_type, dp.rate, dp.c_officer_level, dp.military_rank, dp.tariff, "
+            "dp.vus, dp.code, dp.code2, dp.code3, dp.code4, "
+            "CASE WHEN td.id IS NOT NULL THEN td.deputy_mid ELSE dp.deputy_mid END AS deputy_mid, "
+            "CASE WHEN td.id IS NOT NULL THEN td.deputy_date_start ELSE dp.deputy_date_start END AS deputy_date_start, "
+            "CASE WHEN td.id IS NOT NULL THEN td.deputy_date_end ELSE dp.deputy_date_end END AS deputy_date_end, "
+            "CASE WHEN td.id IS NOT NULL THEN td.deputy_type ELSE dp.deputy_type END AS deputy_type, "
+            "CASE WHEN td.deputy_mid IS NOT NULL THEN td.deputy_orderid ELSE dp.deputy_orderid END AS deputy_orderid"
+            "%5:s "
+            "FROM %1:s dp "
+            "LEFT JOIN tmpCP t ON t.id = dp.%2:s AND t.mode = %0:d "
+            "LEFT JOIN tmpCPdep td ON td.id = dp.%2:s AND td.\"mode\" = %0:d %6:s"),
+        {qint64(k.Mode), QLatin1String(Table), QLatin1String(k.Key), QLatin1String(k.Main), QLatin1String(k.Owner),
+         WithCivil ? QStringLiteral(", pos.civil_or_military") : QString(),
+         WithCivil ? QStringLiteral("LEFT JOIN positions pos ON pos.pid = dp.positionid ") : QString()});
+}
 
 // The ordering tails of the tree columns; %0:s is the direction.
 const char *const StaffOrderTails[] = {
@@ -384,24 +418,8 @@ void TPersonnelAssignmentFrame::PrepareWorkTables(qint32 OwnerId)
 QString TPersonnelAssignmentFrame::WorkStaffQuery()
 {
     QStringList selects;
-    for (const TStaffWorkKind &k : StaffWorkKinds)
-        selects << xp::format(
-            QStringLiteral(
-                "SELECT %0:d AS mode, dp.%2:s AS id, COALESCE(dp.%3:s, 0) AS main_id, dp.%4:s AS structid, "
-                "dp.positionid, coalesce(t.adate,dp.date) AS date, "
-                "case when t.id is not null then t.mid else dp.mid end AS mid, "
-                "dp.pos_overlay, dp.pos_overlay_type, dp.rate, dp.c_officer_level, dp.military_rank, dp.tariff, "
-                "dp.vus, dp.code, dp.code2, dp.code3, dp.code4, "
-                "CASE WHEN td.id IS NOT NULL THEN td.deputy_mid ELSE dp.deputy_mid END AS deputy_mid, "
-                "CASE WHEN td.id IS NOT NULL THEN td.deputy_date_start ELSE dp.deputy_date_start END AS deputy_date_start, "
-                "CASE WHEN td.id IS NOT NULL THEN td.deputy_date_end ELSE dp.deputy_date_end END AS deputy_date_end, "
-                "CASE WHEN td.id IS NOT NULL THEN td.deputy_type ELSE dp.deputy_type END AS deputy_type, "
-                "CASE WHEN td.deputy_mid IS NOT NULL THEN td.deputy_orderid ELSE dp.deputy_orderid END AS deputy_orderid "
-                "FROM %1:s dp "
-                "LEFT JOIN tmpCP t ON t.id = dp.%2:s AND t.mode = %0:d "
-                "LEFT JOIN tmpCPdep td ON td.id = dp.%2:s AND td.\"mode\" = %0:d "),
-            {qint64(k.Mode), QLatin1String(k.Table), QLatin1String(k.Key), QLatin1String(k.Main),
-             QLatin1String(k.Owner)});
+    for (const TStaffKindInfo &k : StaffKinds)
+        selects << staffRowSelect(k, k.Work, false);
     return selects.join(QStringLiteral("\r\nunion\r\n"));
 }
 
@@ -1179,60 +1197,10 @@ void TPersonnelAssignmentFrame::btnCancelDeputyClick()
 
 namespace {
 
-// The stored staff tables with their work tables, owner tables and unit
-// flags, by the frame's mode.
-struct TStaffKindInfo
-{
-    int Mode;
-    const char *Stored;
-    const char *Work;
-    const char *Key;
-    const char *Main;
-    const char *Owner;
-    const char *UnitTable;
-    const char *UnitKey;
-    const char *UnitName;
-    qint32 Flag;
-};
-constexpr TStaffKindInfo StaffKinds[] = {
-    {0, "division_personnel", "tmp_division_personnel", "dpid", "main_dpid", "sdid", "struct_divisions", "sdid",
-     "divisionname", 0x10000000},
-    {1, "faculty_personnel", "tmp_faculty_personnel", "fpid", "main_fpid", "facultyid", "faculty", "idfaculty",
-     "faculty", 0},
-    {2, "cathedra_personnel", "tmp_cathedra_personnel", "cpid", "main_cpid", "cid", "cathedras", "idcathedra",
-     "cathedra", 0x20000000},
-};
-
 // The kinds as vw_divisions numbers them: 0 division, 1 cathedra, 2 faculty.
 const TStaffKindInfo &staffKindOfDivisionKind(int Kind)
 {
     return StaffKinds[Kind == 1 ? 2 : Kind == 2 ? 1 : 0];
-}
-
-QString staffKindSelect(const TStaffKindInfo &k, const char *Table, const QString &Where)
-{
-    QString s = QStringLiteral(
-        "SELECT #M AS mode, dp.#K AS id, COALESCE(dp.#N, 0) AS main_id, dp.#O AS structid, "
-        "dp.positionid, coalesce(t.adate,dp.date) AS date, "
-        "case when t.id is not null then t.mid else dp.mid end AS mid, "
-        "dp.pos_overlay, dp.pos_overlay_type, dp.rate, dp.c_officer_level, dp.military_rank, dp.tariff, "
-        "dp.vus, dp.code, dp.code2, dp.code3, dp.code4, "
-        "CASE WHEN td.id IS NOT NULL THEN td.deputy_mid ELSE dp.deputy_mid END AS deputy_mid, "
-        "CASE WHEN td.id IS NOT NULL THEN td.deputy_date_start ELSE dp.deputy_date_start END AS deputy_date_start, "
-        "CASE WHEN td.id IS NOT NULL THEN td.deputy_date_end ELSE dp.deputy_date_end END AS deputy_date_end, "
-        "CASE WHEN td.id IS NOT NULL THEN td.deputy_type ELSE dp.deputy_type END AS deputy_type, "
-        "CASE WHEN td.deputy_mid IS NOT NULL THEN td.deputy_orderid ELSE dp.deputy_orderid END AS deputy_orderid, "
-        "pos.civil_or_military "
-        "FROM #T dp "
-        "LEFT JOIN tmpCP t ON t.id = dp.#K AND t.mode = #M "
-        "LEFT JOIN tmpCPdep td ON td.id = dp.#K AND td.\"mode\" = #M "
-        "LEFT JOIN positions pos ON pos.pid = dp.positionid ");
-    s.replace(QLatin1String("#M"), QString::number(k.Mode));
-    s.replace(QLatin1String("#K"), QLatin1String(k.Key));
-    s.replace(QLatin1String("#N"), QLatin1String(k.Main));
-    s.replace(QLatin1String("#O"), QLatin1String(k.Owner));
-    s.replace(QLatin1String("#T"), QLatin1String(Table));
-    return s + Where;
 }
 
 // The six updates that clear the person as a unit head.
@@ -1255,6 +1223,32 @@ QString staffToday()
     return SqlStringLiteral(xp::today().toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+// The position linked to Position by its part-time code, 0 when none.
+qint32 staffLinkedPosition(qint32 Position)
+{
+    QVariant linked;
+    dataModule().GetValueFromSQL(linked, xp::format(QStringLiteral("SELECT p2.pid FROM positions p  JOIN positions p2 ON "
+                                                                   "p2.main_position_code = p.part_time_position_code "
+                                                                   "WHERE p.pid=%d"),
+                                                    {qint64(Position)}));
+    return xp::varIsEmptyOrNull(linked) ? 0 : qint32(xp::varToInt64(linked));
+}
+
+// The history row of a move to or from the linked position L, tied to the
+// person's latest history row for the position in the edited unit; Units
+// picks the units of vw_divisions (" IN (codes)" or "=code").
+QString staffLinkedMoveSQL(qint32 Linked, const QString &Units, qint32 OwnerId, qint32 Mode, qint32 Position,
+                           qint32 Person)
+{
+    return xp::format(QStringLiteral("INSERT INTO xp_teacher_stag (post,structpodr,linked_move,sdid,positionid) "
+                                     "SELECT pos.name, dep.name, st.xp_key, dep.id, pos.pid FROM positions pos,vw_divisions dep, "
+                                     "(SELECT max(xp_key) as xp_key FROM xp_teacher_stag WHERE sdid=%2:d | %3:d AND "
+                                     "positionid=%4:d AND mid=%5:d AND linked_move IS NULL) st WHERE pos.pid=%0:d AND "
+                                     "dep.id%1:s; "),
+                      {qint64(Linked), Units, qint64(OwnerId), qint64(StaffKinds[Mode < 0 || Mode > 2 ? 0 : Mode].Flag),
+                       qint64(Position), qint64(Person)});
+}
+
 } // namespace
 
 QString TPersonnelAssignmentFrame::InstitutionStaffQuery()
@@ -1262,10 +1256,9 @@ QString TPersonnelAssignmentFrame::InstitutionStaffQuery()
     QStringList selects;
     for (const TStaffKindInfo &k : StaffKinds) {
         const QString mode = QString::number(k.Mode);
-        selects << staffKindSelect(k, k.Work, QStringLiteral("WHERE %0:d = ") + mode + QLatin1Char(' '));
-        selects << staffKindSelect(k, k.Stored,
-                                   QStringLiteral("WHERE CASE WHEN %0:d = ") + mode + QStringLiteral(" THEN dp.") +
-                                       QLatin1String(k.Owner) + QStringLiteral(" <> %1:d ELSE 1 = 1 END "));
+        selects << staffRowSelect(k, k.Work, true) + QStringLiteral("WHERE %0:d = ") + mode + QLatin1Char(' ');
+        selects << staffRowSelect(k, k.Stored, true) + QStringLiteral("WHERE CASE WHEN %0:d = ") + mode +
+                       QStringLiteral(" THEN dp.") + QLatin1String(k.Owner) + QStringLiteral(" <> %1:d ELSE 1 = 1 END ");
     }
     return selects.join(QStringLiteral("\r\nunion\r\n"));
 }
@@ -1353,17 +1346,136 @@ bool TPersonnelAssignmentFrame::ClearTeacherSchedule(qint32 Person, const QDate 
     return true;
 }
 
+bool TPersonnelAssignmentFrame::selectedHeldRow(THeldRow &Row)
+{
+    Row.Node = GridPersonnel->currentItem();
+    const TStaffRow *row = RowOf(Row.Node);
+    if (!row || row->IsVacant() || row->id < 0)
+        return false;
+    Row.Id = row->id;
+    Row.Deputy = row->deputy;
+    Row.Person = rowPerson(Row.Id);
+    return true;
+}
+
+std::unique_ptr<TxpPersonnelEditForm> TPersonnelAssignmentFrame::confirmLeave(qint32 Action, const QString &Refusal,
+                                                                             const QString &Question, THeldRow &Row)
+{
+    if (!selectedHeldRow(Row) || !CheckSecurityAdmin(Action, Row.Person))
+        return nullptr;
+    FMovedRowOverlay = rowOverlay(Row.Id);
+    Row.Position = rowPosition(Row.Id);
+    if (!FMovedRowOverlay && refuseWhileOtherPositions(Row.Person, Row.Position, Refusal))
+        return nullptr;
+    auto form = std::make_unique<TxpPersonnelEditForm>(this);
+    prepareMovementForm(*form, Action, Row.Id);
+    if (form->ShowModal() != mrOk || !releaseLessons(Row.Person, form->edOrderDate->Date(), Question))
+        return nullptr;
+    return form;
+}
+
+qint32 TPersonnelAssignmentFrame::rowPerson(qint32 Id)
+{
+    QVariant mid;
+    dataModule().GetValueFromSQLDef(mid, xp::format(QStringLiteral("SELECT d.mid FROM (%0:s) d WHERE d.mode=%1:d AND "
+                                                                   "d.id = %2:d "),
+                                                    {WorkStaffQuery(), qint64(FUnitKind), qint64(Id)}),
+                                    QVariant(qint32(0)));
+    return xp::varIsEmptyOrNull(mid) ? 0 : qint32(xp::varToInt64(mid));
+}
+
+bool TPersonnelAssignmentFrame::rowOverlay(qint32 Id)
+{
+    QString overlay;
+    dataModule().GetStringFromSQL(overlay, xp::format(QStringLiteral("SELECT coalesce(pos_overlay,false)::text FROM %0:s "
+                                                                     "WHERE %1:s = %2:d"),
+                                                      {FWorkTable, FKeyField, qint64(Id)}));
+    return overlay == QStringLiteral("true");
+}
+
+qint32 TPersonnelAssignmentFrame::rowPosition(qint32 Id)
+{
+    QVariant pos;
+    dataModule().GetValueFromSQL(pos, xp::format(QStringLiteral("SELECT positionid FROM %0:s WHERE %1:s = %2:d"),
+                                                 {FWorkTable, FKeyField, qint64(Id)}));
+    return xp::varIsEmptyOrNull(pos) ? 0 : qint32(xp::varToInt64(pos));
+}
+
+void TPersonnelAssignmentFrame::prepareMovementForm(TxpPersonnelEditForm &Form, qint32 Action, qint32 Id) const
+{
+    Form.Action = Action;
+    Form.UnitKind = FUnitKind;
+    Form.UnitId = FOwnerId;
+    Form.SlotId = Id;
+}
+
+bool TPersonnelAssignmentFrame::refuseWhileOtherPositions(qint32 Person, qint32 Position, const QString &Refusal)
+{
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(OtherPositionsQuery(Person, Position));
+    if (q->IsEmpty())
+        return false;
+    QString text = Refusal + QStringLiteral("\r\n");
+    for (q->First(); !q->Eof(); q->Next())
+        text += QStringLiteral("\r\n") + staffText(*q, "name") + QStringLiteral(" (") + staffText(*q, "title") +
+                QStringLiteral(")");
+    ShowWarning(text);
+    return true;
+}
+
+bool TPersonnelAssignmentFrame::releaseLessons(qint32 Person, const QDate &Day, const QString &Question)
+{
+    QString lesson;
+    if (CheckTransferTeacher(Person, xp::dateTimeToDays(QDateTime(Day, QTime())), lesson))
+        return true;
+    return ConfirmYesNo(xp::format(Question, {lesson})) && ClearTeacherSchedule(Person, Day);
+}
+
+bool TPersonnelAssignmentFrame::endRowDeputy(const QString &Deputy, const QDate &Day)
+{
+    if (Deputy.isEmpty())
+        return false;
+    ShowInformation(xp::format(QStringLiteral("Замещение \"%0:s\" будет прекращено той же датой"), {Deputy}));
+    EditDeputy(false, Day);
+    return true;
+}
+
+qint32 TPersonnelAssignmentFrame::transferTargetPosition(qint32 Kind, qint32 Unit, qint32 Row)
+{
+    const QString staff = xp::format(InstitutionStaffQuery(), {qint64(FUnitKind), qint64(FOwnerId)});
+    QVariant pos;
+    dataModule().GetValueFromSQLDef(pos, xp::format(QStringLiteral("select positionid from (%0:s) t where mode=%1:d and "
+                                                                   "structid=%3:d and id = %2:d;"),
+                                                    {staff, qint64(Kind), qint64(Row), qint64(Unit)}),
+                                    QVariant(qint32(0)));
+    return xp::varIsEmptyOrNull(pos) ? 0 : qint32(xp::varToInt64(pos));
+}
+
+void TPersonnelAssignmentFrame::targetWorkTable(qint32 Kind, QString &Table, QString &Key) const
+{
+    // The target's key belongs to the work table of its kind: for another kind
+    // the edited unit's table may hold a row of the same key.
+    const TStaffKindInfo &k = StaffKinds[Kind < 0 || Kind > 2 ? 0 : Kind];
+    Table = Kind == FUnitKind ? FWorkTable : QLatin1String(k.Work);
+    Key = Kind == FUnitKind ? FKeyField : QLatin1String(k.Key);
+}
+
+void TPersonnelAssignmentFrame::overrideTransferRows(qint32 Id, qint32 Kind, qint32 Row, qint32 Person,
+                                                     const QString &Date)
+{
+    QString targetWork, targetKey;
+    targetWorkTable(Kind, targetWork, targetKey);
+    TxpDataModule &dm = dataModule();
+    dm.ExecuteSQL(PersonOverrideSQL(0, Id, FUnitKind, Date, FWorkTable, FKeyField));
+    dm.ExecuteSQL(PersonOverrideSQL(Person, Row, Kind, Date, targetWork, targetKey));
+}
+
 void TPersonnelAssignmentFrame::AssignLinkedPosition(qint32 Mode, qint32 OwnerId, qint32 Person, qint32 Position,
                                                      qint32 Order, QStringList &Pending)
 {
     TxpDataModule &dm = dataModule();
-    QVariant linked;
-    dm.GetValueFromSQL(linked, xp::format(QStringLiteral("SELECT p2.pid FROM positions p  JOIN positions p2 ON "
-                                                         "p2.main_position_code = p.part_time_position_code WHERE p.pid=%d"),
-                                          {qint64(Position)}));
-    if (xp::varIsEmptyOrNull(linked))
+    const qint32 l = staffLinkedPosition(Position);
+    if (l == 0)
         return;
-    const qint32 l = qint32(xp::varToInt64(linked));
     QString name;
     dm.GetStringFromSQL(name, xp::format(QStringLiteral("SELECT concat_ws(' ', p.main_position_code,p.name) FROM positions p "
                                                         "WHERE p.pid = %d"),
@@ -1412,13 +1524,8 @@ void TPersonnelAssignmentFrame::AssignLinkedPosition(qint32 Mode, qint32 OwnerId
                                          "where COALESCE(mid, 0) = 0 and %1:s = %6:d and %2:s = %7:d; "),
                           {QLatin1String(k.Work), QLatin1String(k.Key), QLatin1String(k.Owner), qint64(Person), today,
                            qint64(Order), qint64(row), unit});
-    Pending << xp::format(QStringLiteral("INSERT INTO xp_teacher_stag (post,structpodr,linked_move,sdid,positionid) "
-                                         "SELECT pos.name, dep.name, st.xp_key, dep.id, pos.pid FROM positions pos,vw_divisions dep, "
-                                         "(SELECT max(xp_key) as xp_key FROM xp_teacher_stag WHERE sdid=%2:d | %3:d AND "
-                                         "positionid=%4:d AND mid=%5:d AND linked_move IS NULL) st WHERE pos.pid=%0:d AND "
-                                         "dep.id IN (%1:s); "),
-                          {qint64(l), QString::number(code), qint64(OwnerId), qint64(StaffKinds[Mode < 0 || Mode > 2 ? 0 : Mode].Flag),
-                           qint64(Position), qint64(Person)});
+    Pending << staffLinkedMoveSQL(l, QStringLiteral(" IN (") + QString::number(code) + QLatin1Char(')'), OwnerId, Mode,
+                                  Position, Person);
     Pending << xp::format(QStringLiteral("INSERT INTO %0:s (%1:s, positionid, mid, date, orderid, rate, pos_overlay) "
                                          "SELECT %2:d, %3:d, %4:d, %5:s::date, %6:d, %7:d, %8:s WHERE NOT EXISTS "
                                          "(SELECT 1 FROM %0:s WHERE %1:s = %2:d AND positionid = %3:d AND mid = %4:d); "),
@@ -1431,13 +1538,9 @@ void TPersonnelAssignmentFrame::ReleaseLinkedPosition(qint32 Mode, qint32 OwnerI
 {
     Q_UNUSED(Order);
     TxpDataModule &dm = dataModule();
-    QVariant linked;
-    dm.GetValueFromSQL(linked, xp::format(QStringLiteral("SELECT p2.pid FROM positions p  JOIN positions p2 ON "
-                                                         "p2.main_position_code = p.part_time_position_code WHERE p.pid=%d"),
-                                          {qint64(Position)}));
-    if (xp::varIsEmptyOrNull(linked))
+    const qint32 l = staffLinkedPosition(Position);
+    if (l == 0)
         return;
-    const qint32 l = qint32(xp::varToInt64(linked));
     for (const TStaffKindInfo &k : StaffKinds) {
         const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(
             xp::format(QStringLiteral("SELECT %0:s AS id, %1:s AS unit FROM %2:s WHERE positionid = %3:d AND mid = %4:d "
@@ -1452,14 +1555,7 @@ void TPersonnelAssignmentFrame::ReleaseLinkedPosition(qint32 Mode, qint32 OwnerI
             Pending << xp::format(QStringLiteral("delete from %0:s where %1:s = %3:d and (select count(*)  from %0:s where "
                                                  "positionid = %4:d  and %2:s = %5:d )> 1; "),
                                   {QLatin1String(k.Work), QLatin1String(k.Key), QLatin1String(k.Owner), id, qint64(l), unit});
-            Pending << xp::format(QStringLiteral("INSERT INTO xp_teacher_stag (post,structpodr,linked_move,sdid,positionid) "
-                                                 "SELECT pos.name, dep.name, st.xp_key, dep.id, pos.pid FROM positions pos,vw_divisions dep, "
-                                                 "(SELECT max(xp_key) as xp_key FROM xp_teacher_stag WHERE sdid=%2:d | %3:d AND "
-                                                 "positionid=%4:d AND mid=%5:d AND linked_move IS NULL) st WHERE pos.pid=%0:d AND "
-                                                 "dep.id=%1:d; "),
-                                  {qint64(l), code, qint64(OwnerId),
-                                   qint64(StaffKinds[Mode < 0 || Mode > 2 ? 0 : Mode].Flag), qint64(Position),
-                                   qint64(Person)});
+            Pending << staffLinkedMoveSQL(l, QLatin1Char('=') + QString::number(code), OwnerId, Mode, Position, Person);
         }
     }
 }
@@ -1473,10 +1569,7 @@ void TPersonnelAssignmentFrame::AppointPerson()
         return;
     const qint32 id = row->id;
     TxpPersonnelEditForm form(this);
-    form.Action = 0;
-    form.UnitKind = FUnitKind;
-    form.UnitId = FOwnerId;
-    form.SlotId = id;
+    prepareMovementForm(form, 0, id);
     if (form.ShowModal() != mrOk)
         return;
     TxpDataModule &dm = dataModule();
@@ -1490,10 +1583,7 @@ void TPersonnelAssignmentFrame::AppointPerson()
                              {FWorkTable, FKeyField, FOwnerField, qint64(person), date, qint64(order), qint64(id),
                               qint64(FOwnerId), form.IsOverlay ? QStringLiteral("'TRUE'") : QStringLiteral("'FALSE'"),
                               overlayType}));
-    QVariant pos;
-    dm.GetValueFromSQL(pos, xp::format(QStringLiteral("SELECT positionid FROM %0:s WHERE %1:s = %2:d"),
-                                       {FWorkTable, FKeyField, qint64(id)}));
-    const qint32 position = xp::varIsEmptyOrNull(pos) ? 0 : qint32(xp::varToInt64(pos));
+    const qint32 position = rowPosition(id);
     dm.ExecuteSQL(PersonOverrideSQL(person, id, FUnitKind, date, FWorkTable, FKeyField));
     dm.ExecuteSQL(BuildRateSplitSQL(FWorkTable, FKeyField, FOwnerField, FMainField, id, form.NewRate));
     QString overlay;
@@ -1528,62 +1618,24 @@ void TPersonnelAssignmentFrame::AppointPerson()
 
 void TPersonnelAssignmentFrame::DismissPerson()
 {
-    QTreeWidgetItem *node = GridPersonnel->currentItem();
-    const TStaffRow *row = RowOf(node);
-    if (!row || row->IsVacant() || row->id < 0)
+    THeldRow held;
+    const std::unique_ptr<TxpPersonnelEditForm> form =
+        confirmLeave(1,
+                     QStringLiteral("Невозможно уволить сотрудника с основной должности, так как он остаётся на "
+                                    "должности по совмещению "),
+                     QStringLiteral("Невозможно уволить сотрудника, поскольку он включен в список (%s). "
+                                    "Очистить расписание?"),
+                     held);
+    if (!form)
         return;
-    const qint32 id = row->id;
-    const QString deputy = row->deputy;
-    TxpDataModule &dm = dataModule();
-    QVariant mid;
-    dm.GetValueFromSQLDef(mid, xp::format(QStringLiteral("SELECT d.mid FROM (%0:s) d WHERE d.mode=%1:d AND d.id = %2:d "),
-                                          {WorkStaffQuery(), qint64(FUnitKind), qint64(id)}),
-                          QVariant(qint32(0)));
-    const qint32 person = xp::varIsEmptyOrNull(mid) ? 0 : qint32(xp::varToInt64(mid));
-    if (!CheckSecurityAdmin(1, person))
-        return;
-    QString overlay;
-    dm.GetStringFromSQL(overlay, xp::format(QStringLiteral("SELECT coalesce(pos_overlay,false)::text FROM %0:s WHERE %1:s = %2:d"),
-                                            {FWorkTable, FKeyField, qint64(id)}));
-    FMovedRowOverlay = overlay == QStringLiteral("true");
-    QVariant pos;
-    dm.GetValueFromSQL(pos, xp::format(QStringLiteral("SELECT positionid FROM %0:s WHERE %1:s = %2:d"),
-                                       {FWorkTable, FKeyField, qint64(id)}));
-    const qint32 position = xp::varIsEmptyOrNull(pos) ? 0 : qint32(xp::varToInt64(pos));
-    if (!FMovedRowOverlay) {
-        const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(OtherPositionsQuery(person, position));
-        if (!q->IsEmpty()) {
-            QString text = QStringLiteral("Невозможно уволить сотрудника с основной должности, так как он остаётся на "
-                                          "должности по совмещению ") +
-                           QStringLiteral("\r\n");
-            for (q->First(); !q->Eof(); q->Next())
-                text += QStringLiteral("\r\n") + staffText(*q, "name") + QStringLiteral(" (") + staffText(*q, "title") +
-                        QStringLiteral(")");
-            ShowWarning(text);
-            return;
-        }
-    }
-    TxpPersonnelEditForm form(this);
-    form.Action = 1;
-    form.UnitKind = FUnitKind;
-    form.UnitId = FOwnerId;
-    form.SlotId = id;
-    if (form.ShowModal() != mrOk)
-        return;
-    const QDate day = form.edOrderDate->Date();
-    const qint32 order = TxpPersonnelEditForm::Tag(form.edOrder);
-    const QVariant reasonKey = form.edReason->currentData();
+    const qint32 person = held.Person;
+    const qint32 position = held.Position;
+    const QDate day = form->edOrderDate->Date();
+    const qint32 order = TxpPersonnelEditForm::Tag(form->edOrder);
+    const QVariant reasonKey = form->edReason->currentData();
     const qint32 reason = xp::varIsEmptyOrNull(reasonKey) ? 0 : reasonKey.toInt();
     const QString date = SqlStringLiteral(day.toString(QStringLiteral("yyyy-MM-dd")));
-    QString lesson;
-    if (!CheckTransferTeacher(person, xp::dateTimeToDays(QDateTime(day, QTime())), lesson)) {
-        if (!ConfirmYesNo(xp::format(QStringLiteral("Невозможно уволить сотрудника, поскольку он включен в список (%s). "
-                                                    "Очистить расписание?"),
-                                     {lesson})))
-            return;
-        if (!ClearTeacherSchedule(person, day))
-            return;
-    }
+    TxpDataModule &dm = dataModule();
     // The names are read now: a vacated part may be merged away before the save.
     QString post;
     QString unit;
@@ -1610,12 +1662,9 @@ void TPersonnelAssignmentFrame::DismissPerson()
     }
     dm.ExecuteSQL(xp::format(QStringLiteral("insert into tmppf (pid, mid) values (0, %d); "), {qint64(person)}));
     ReleaseLinkedPosition(FUnitKind, FOwnerId, person, position, order, FPending);
-    dm.ExecuteSQL(PersonOverrideSQL(0, id, FUnitKind, date, FWorkTable, FKeyField));
-    ReleaseVacatedPart(node);
-    if (!deputy.isEmpty()) {
-        ShowInformation(xp::format(QStringLiteral("Замещение \"%0:s\" будет прекращено той же датой"), {deputy}));
-        EditDeputy(false, day);
-    }
+    dm.ExecuteSQL(PersonOverrideSQL(0, held.Id, FUnitKind, date, FWorkTable, FKeyField));
+    ReleaseVacatedPart(held.Node);
+    endRowDeputy(held.Deputy, day);
     FReleasedMids << person;
     LoadTree();
     MarkOwnerModified();
@@ -1695,29 +1744,18 @@ void TPersonnelAssignmentFrame::appendTransferTarget(qint32 Kind, qint32 Unit, q
 
 void TPersonnelAssignmentFrame::TransferPerson()
 {
-    QTreeWidgetItem *node = GridPersonnel->currentItem();
-    const TStaffRow *row = RowOf(node);
-    if (!row || row->IsVacant() || row->id < 0)
+    THeldRow held;
+    if (!selectedHeldRow(held))
         return;
-    const qint32 id = row->id;
-    const QString deputy = row->deputy;
+    QTreeWidgetItem *node = held.Node;
+    const qint32 id = held.Id;
+    const QString deputy = held.Deputy;
+    const qint32 person = held.Person;
     TxpDataModule &dm = dataModule();
-    QVariant mid;
-    dm.GetValueFromSQLDef(mid, xp::format(QStringLiteral("SELECT d.mid FROM (%0:s) d WHERE d.mode=%1:d AND d.id = %2:d "),
-                                          {WorkStaffQuery(), qint64(FUnitKind), qint64(id)}),
-                          QVariant(qint32(0)));
-    const qint32 person = xp::varIsEmptyOrNull(mid) ? 0 : qint32(xp::varToInt64(mid));
-    QString overlayText;
-    dm.GetStringFromSQL(overlayText, xp::format(QStringLiteral("SELECT coalesce(pos_overlay,false)::text FROM %0:s "
-                                                               "WHERE %1:s = %2:d"),
-                                                {FWorkTable, FKeyField, qint64(id)}));
-    FMovedRowOverlay = overlayText == QStringLiteral("true");
+    FMovedRowOverlay = rowOverlay(id);
 
     TxpPersonnelEditForm form(this);
-    form.Action = 2;
-    form.UnitKind = FUnitKind;
-    form.UnitId = FOwnerId;
-    form.SlotId = id;
+    prepareMovementForm(form, 2, id);
     if (form.ShowModal() != mrOk)
         return;
     const qint32 kind = form.edStructureUnitType->currentIndex() < 0 ? 0 : form.edStructureUnitType->currentIndex();
@@ -1728,14 +1766,7 @@ void TPersonnelAssignmentFrame::TransferPerson()
     const qint32 order = TxpPersonnelEditForm::Tag(form.edOrder);
     const bool overlay = form.IsOverlay;
     const QString overlayType = overlay && form.OverlayType >= 0 ? QString::number(form.OverlayType) : QStringLiteral("NULL");
-
-    const QString staff = xp::format(InstitutionStaffQuery(), {qint64(FUnitKind), qint64(FOwnerId)});
-    QVariant pos;
-    dm.GetValueFromSQLDef(pos, xp::format(QStringLiteral("select positionid from (%0:s) t where mode=%1:d and structid=%3:d "
-                                                         "and id = %2:d;"),
-                                          {staff, qint64(kind), qint64(target), qint64(unit)}),
-                          QVariant(qint32(0)));
-    const qint32 position = xp::varIsEmptyOrNull(pos) ? 0 : qint32(xp::varToInt64(pos));
+    const qint32 position = transferTargetPosition(kind, unit, target);
 
     dm.ExecuteSQL(xp::format(QStringLiteral("update %0:s set mid = null, date = null, orderid = null where %1:s = %2:d; "),
                              {FWorkTable, FKeyField, qint64(id)}));
@@ -1751,81 +1782,38 @@ void TPersonnelAssignmentFrame::TransferPerson()
         FPending << xp::format(overlaySql, {QLatin1String(k.Stored), QLatin1String(k.Key), qint64(target), overlayFlag,
                                             overlayType});
     }
-    // The target's key belongs to the work table of its kind: for another kind
-    // the edited unit's table may hold a row of the same key.
-    const QString targetWork = kind == FUnitKind ? FWorkTable : QLatin1String(k.Work);
-    const QString targetKey = kind == FUnitKind ? FKeyField : QLatin1String(k.Key);
-    dm.ExecuteSQL(PersonOverrideSQL(0, id, FUnitKind, date, FWorkTable, FKeyField));
-    dm.ExecuteSQL(PersonOverrideSQL(person, target, kind, date, targetWork, targetKey));
+    overrideTransferRows(id, kind, target, person, date);
+    QString targetWork, targetKey;
+    targetWorkTable(kind, targetWork, targetKey);
     dm.ExecuteSQL(xp::format(overlaySql, {targetWork, targetKey, qint64(target), overlayFlag, overlayType}));
     appendTransferTarget(kind, unit, target, person, position, date, order);
     ReleaseVacatedPart(node);
-    if (!deputy.isEmpty()) {
-        ShowInformation(xp::format(QStringLiteral("Замещение \"%0:s\" будет прекращено той же датой"), {deputy}));
-        EditDeputy(false, day);
-    }
+    endRowDeputy(deputy, day);
     LoadTree();
     MarkOwnerModified();
 }
 
 void TPersonnelAssignmentFrame::TransferToNewPlace()
 {
-    QTreeWidgetItem *node = GridPersonnel->currentItem();
-    const TStaffRow *row = RowOf(node);
-    if (!row || row->IsVacant() || row->id < 0)
+    THeldRow held;
+    const std::unique_ptr<TxpPersonnelEditForm> form =
+        confirmLeave(3,
+                     QStringLiteral("Невозможно перевести сотрудника с основной должности, так как он остаётся на "
+                                    "должности по совмещению "),
+                     QStringLiteral("Невозможно перевести сотрудника, поскольку он включен в список (%s). "
+                                    "Очистить расписание?"),
+                     held);
+    if (!form)
         return;
-    const qint32 id = row->id;
-    const QString deputy = row->deputy;
-    TxpDataModule &dm = dataModule();
-    QVariant mid;
-    dm.GetValueFromSQLDef(mid, xp::format(QStringLiteral("SELECT d.mid FROM (%0:s) d WHERE d.mode=%1:d AND d.id = %2:d "),
-                                          {WorkStaffQuery(), qint64(FUnitKind), qint64(id)}),
-                          QVariant(qint32(0)));
-    const qint32 person = xp::varIsEmptyOrNull(mid) ? 0 : qint32(xp::varToInt64(mid));
-    if (!CheckSecurityAdmin(3, person))
-        return;
-    QString overlayText;
-    dm.GetStringFromSQL(overlayText, xp::format(QStringLiteral("SELECT coalesce(pos_overlay,false)::text FROM %0:s "
-                                                               "WHERE %1:s = %2:d"),
-                                                {FWorkTable, FKeyField, qint64(id)}));
-    FMovedRowOverlay = overlayText == QStringLiteral("true");
-    QVariant pos;
-    dm.GetValueFromSQL(pos, xp::format(QStringLiteral("SELECT positionid FROM %0:s WHERE %1:s = %2:d"),
-                                       {FWorkTable, FKeyField, qint64(id)}));
-    const qint32 position = xp::varIsEmptyOrNull(pos) ? 0 : qint32(xp::varToInt64(pos));
-    if (!FMovedRowOverlay) {
-        const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(OtherPositionsQuery(person, position));
-        if (!q->IsEmpty()) {
-            QString text = QStringLiteral("Невозможно перевести сотрудника с основной должности, так как он остаётся на "
-                                          "должности по совмещению ") +
-                           QStringLiteral("\r\n");
-            for (q->First(); !q->Eof(); q->Next())
-                text += QStringLiteral("\r\n") + staffText(*q, "name") + QStringLiteral(" (") + staffText(*q, "title") +
-                        QStringLiteral(")");
-            ShowWarning(text);
-            return;
-        }
-    }
-    TxpPersonnelEditForm form(this);
-    form.Action = 3;
-    form.UnitKind = FUnitKind;
-    form.UnitId = FOwnerId;
-    form.SlotId = id;
-    if (form.ShowModal() != mrOk)
-        return;
-    const QDate day = form.edOrderDate->Date();
+    QTreeWidgetItem *node = held.Node;
+    const qint32 id = held.Id;
+    const qint32 person = held.Person;
+    const qint32 position = held.Position;
+    const QDate day = form->edOrderDate->Date();
     const QString date = staffDateLiteral(day);
-    const qint32 order = TxpPersonnelEditForm::Tag(form.edOrder);
-    const QString place = form.edStructureOutUnit->Text();
-    QString lesson;
-    if (!CheckTransferTeacher(person, xp::dateTimeToDays(QDateTime(day, QTime())), lesson)) {
-        if (!ConfirmYesNo(xp::format(QStringLiteral("Невозможно перевести сотрудника, поскольку он включен в список (%s). "
-                                                    "Очистить расписание?"),
-                                     {lesson})))
-            return;
-        if (!ClearTeacherSchedule(person, day))
-            return;
-    }
+    const qint32 order = TxpPersonnelEditForm::Tag(form->edOrder);
+    const QString place = form->edStructureOutUnit->Text();
+    TxpDataModule &dm = dataModule();
     // The names are read now: the row left may be merged away before the save.
     QString post;
     dm.GetStringFromSQL(post, xp::format(QStringLiteral("SELECT name FROM positions WHERE pid = %d"), {qint64(position)}));
@@ -1841,13 +1829,10 @@ void TPersonnelAssignmentFrame::TransferToNewPlace()
     dm.ExecuteSQL(PersonOverrideSQL(0, id, FUnitKind, date, FWorkTable, FKeyField));
     FPending << xp::format(QStringLiteral("update %0:s set mid = null, date = null, orderid = null where %1:s = %2:d;"),
                            {FWorkTable, FKeyField, qint64(id)});
-    if (!deputy.isEmpty()) {
-        ShowInformation(xp::format(QStringLiteral("Замещение \"%0:s\" будет прекращено той же датой"), {deputy}));
-        EditDeputy(false, day);
-        // Ending the deputy rebuilt the tree: the old item is gone, and its
-        // address may now belong to another row.
+    // Ending the deputy rebuilds the tree: the old item is gone, and its
+    // address may now belong to another row.
+    if (endRowDeputy(held.Deputy, day))
         node = FindNodeById(id);
-    }
     ReleaseVacatedPart(node);
     LoadTree();
     // The row being left is still stored, so a single stored position is this one.
@@ -1885,11 +1870,7 @@ void TPersonnelAssignmentFrame::btnCancelAppointmentClick()
         return;
     const qint32 id = row->id;
     TxpDataModule &dm = dataModule();
-    QVariant mid;
-    dm.GetValueFromSQLDef(mid, xp::format(QStringLiteral("SELECT d.mid FROM (%0:s) d WHERE d.mode=%1:d AND d.id = %2:d "),
-                                          {WorkStaffQuery(), qint64(FUnitKind), qint64(id)}),
-                          QVariant(qint32(0)));
-    const qint32 person = xp::varIsEmptyOrNull(mid) ? 0 : qint32(xp::varToInt64(mid));
+    const qint32 person = rowPerson(id);
     qint32 position = 0;
     QString positionName, unitName, orderText;
     bool overlay = false;
@@ -1987,11 +1968,7 @@ void TPersonnelAssignmentFrame::btnCancelTransferClick()
     const qint32 id = row->id;
     const QString rowPosition = row->position;
     TxpDataModule &dm = dataModule();
-    QVariant mid;
-    dm.GetValueFromSQLDef(mid, xp::format(QStringLiteral("SELECT d.mid FROM (%0:s) d WHERE d.mode=%1:d AND d.id = %2:d "),
-                                          {WorkStaffQuery(), qint64(FUnitKind), qint64(id)}),
-                          QVariant(qint32(0)));
-    const qint32 person = xp::varIsEmptyOrNull(mid) ? 0 : qint32(xp::varToInt64(mid));
+    const qint32 person = rowPerson(id);
     const qint64 code = qint64(FOwnerId) | qint64(FUnitFlag);
 
     QString kindName, posName, beginText, orderName;
@@ -2027,10 +2004,7 @@ void TPersonnelAssignmentFrame::btnCancelTransferClick()
     FMovedRowOverlay = !row->main_position;
 
     TxpPersonnelEditForm form(this);
-    form.Action = 2;
-    form.SlotId = id;
-    form.UnitKind = FUnitKind;
-    form.UnitId = FOwnerId;
+    prepareMovementForm(form, 2, id);
     form.ClearOrder = false;
     form.edOrderDate->setDate(begin);
     form.edOrder->setText(orderName);
@@ -2069,20 +2043,10 @@ void TPersonnelAssignmentFrame::btnCancelTransferClick()
     }
 
     const QString date = staffDateLiteral(begin);
-    const QString staff = xp::format(InstitutionStaffQuery(), {qint64(FUnitKind), qint64(FOwnerId)});
-    QVariant pos;
-    dm.GetValueFromSQLDef(pos, xp::format(QStringLiteral("select positionid from (%0:s) t where mode=%1:d and structid=%3:d "
-                                                         "and id = %2:d;"),
-                                          {staff, qint64(kind), qint64(target), qint64(unit)}),
-                          QVariant(qint32(0)));
-    const qint32 position = xp::varIsEmptyOrNull(pos) ? 0 : qint32(xp::varToInt64(pos));
+    const qint32 position = transferTargetPosition(kind, unit, target);
     FPending << xp::format(QStringLiteral("update %0:s set mid = null, date = null, orderid = null where %1:s = %2:d; "),
                            {FWorkTable, FKeyField, qint64(id)});
-    const TStaffKindInfo &k = StaffKinds[kind > 2 ? 0 : kind];
-    const QString targetWork = kind == FUnitKind ? FWorkTable : QLatin1String(k.Work);
-    const QString targetKey = kind == FUnitKind ? FKeyField : QLatin1String(k.Key);
-    dm.ExecuteSQL(PersonOverrideSQL(0, id, FUnitKind, date, FWorkTable, FKeyField));
-    dm.ExecuteSQL(PersonOverrideSQL(person, target, kind, date, targetWork, targetKey));
+    overrideTransferRows(id, kind, target, person, date);
     appendTransferTarget(kind, unit, target, person, position, date, order);
     // After the return's history row: that row and the undone transfer go.
     FPending << xp::format(QStringLiteral("DELETE FROM xp_teacher_stag \r\n  WHERE mid = %0:d \r\n  AND xp_key IN (SELECT "

@@ -22,6 +22,7 @@ class QSpinBox;
 class QTreeWidgetItem;
 class TAdvGlowButton;
 class TVirtualStringTree;
+class TxpPersonnelEditForm;
 
 // The data of one node of the staff tree.
 struct TStaffRow
@@ -285,6 +286,49 @@ private:
                               const QString &Date, qint32 Order);
     // The owner record's SaveData, then its form closes; nothing without an owner form.
     void saveAndCloseOwner();
+    // The selected row whose holder moves, with what the moves read of it.
+    struct THeldRow
+    {
+        QTreeWidgetItem *Node = nullptr;
+        qint32 Id = 0;
+        QString Deputy;
+        qint32 Person = 0;
+        qint32 Position = 0;
+    };
+    // False when the selected row is vacant or of a negative key; the
+    // position is not read here.
+    bool selectedHeldRow(THeldRow &Row);
+    // The holder leaves the selected row (action 1 dismissal, 3 transfer
+    // out): a security administrator, or a main post while he keeps others
+    // (Refusal then lists them), stops it; then the movement form, and the
+    // lessons from its order date on (Question). The confirmed form, or none;
+    // sets FMovedRowOverlay and the row's position.
+    std::unique_ptr<TxpPersonnelEditForm> confirmLeave(qint32 Action, const QString &Refusal, const QString &Question,
+                                                       THeldRow &Row);
+    // What the actions on a row read of it: the person as the work-staff
+    // query shows him (0 none), its pos_overlay (false when null), its position.
+    qint32 rowPerson(qint32 Id);
+    bool rowOverlay(qint32 Id);
+    qint32 rowPosition(qint32 Id);
+    // The movement form for the action on row Id of the edited unit.
+    void prepareMovementForm(TxpPersonnelEditForm &Form, qint32 Action, qint32 Id) const;
+    // False, with Refusal and the list in a warning, when person P holds
+    // rows of other positions than Q.
+    bool refuseWhileOtherPositions(qint32 Person, qint32 Position, const QString &Refusal);
+    // True when the person teaches nothing from the day on, or the user lets
+    // his lessons go (Question takes the first lesson's description).
+    bool releaseLessons(qint32 Person, const QDate &Day, const QString &Question);
+    // The current deputy of the selected row (its text Deputy) ends on Day,
+    // after an information; false when the row has none.
+    bool endRowDeputy(const QString &Deputy, const QDate &Day);
+    // The position of row Row of unit Unit of kind Kind among the institution's staff.
+    qint32 transferTargetPosition(qint32 Kind, qint32 Unit, qint32 Row);
+    // The work table and key field of a row of kind Kind: the edited unit's
+    // for its own kind.
+    void targetWorkTable(qint32 Kind, QString &Table, QString &Key) const;
+    // In the overrides: row Id of the edited unit left on date D, row Row of
+    // kind Kind taken by the person.
+    void overrideTransferRows(qint32 Id, qint32 Kind, qint32 Row, qint32 Person, const QString &Date);
     // The first visible node gets the focus when none has it.
     void focusFirstWhenNone();
 

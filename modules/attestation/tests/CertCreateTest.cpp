@@ -9,6 +9,7 @@
 #include "Clock.h"
 #include "Exception.h"
 #include "MemTable.h"
+#include "ModuleSql.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
@@ -431,6 +432,138 @@ TEST_F(CertCreateDemo, ThePlanShowsTheMadeSheetAndMakesAMissingOne)
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', s.pair_type_id, s.teacher_mid) FROM journalcertification jc JOIN "
                                     "qdm_schedule s ON s.sheid = jc.f_qdm_schedule WHERE jc.jnumber = 'Э-5'")),
               QStringLiteral("54|{2}"));
+}
+
+// Rows of the plan that another control, another group's sheet or a sheet
+// of another type make: what the row shows and what making its sheet does.
+TEST_F(CertCreateDemo, ThePlanRowFollowsTheFirstControlAndTheSheetsOfItsType)
+{
+    struct Case
+    {
+        const char *name;
+        QString setup;
+        QString undo;
+        QString course;
+        QString row;
+        // Empty: the dialog opens and the sheet is made, with a lesson of
+        // this type, beside the group's main sheets of the discipline.
+        QString message;
+        int lessonType;
+    };
+    const QString dropMade = QStringLiteral(
+        "DELETE FROM journalcertificationmembers WHERE jcid IN (SELECT jcid FROM journalcertification WHERE jnumber = 'Н-1'); "
+        "DELETE FROM qdm_schedule WHERE sheid IN (SELECT f_qdm_schedule FROM journalcertification WHERE jnumber = 'Н-1'); "
+        "DELETE FROM journalcertification WHERE jnumber = 'Н-1'; ");
+    const Case cases[] = {
+        {"a credit and an exam in the term: the credit, once", QStringLiteral("UPDATE curriculum_detail SET fin_test = ARRAY[1] WHERE id_curr_detail = 4"),
+         QStringLiteral("UPDATE curriculum_detail SET fin_test = NULL WHERE id_curr_detail = 4; ") + dropMade,
+         QStringLiteral("Философия"), QStringLiteral("Философия|Зачёт||-"), QString(), 49},
+        {"the main sheet of another group",
+         QStringLiteral("WITH l AS (INSERT INTO qdm_schedule (title, cid, gid, xp_part, teacher_mid, sh_var_id, period, "
+                        "day_of_week, pair_type_id, is_webinar) VALUES ('', 5, 5, 1, ARRAY[7], 1, 5, 4, 54, 0) RETURNING sheid) "
+                        "INSERT INTO journalcertification (cid, certdate, gid, whocreate, whencreate, closed, f_qdm_schedule, "
+                        "f_qdm_weeks, jnumber, retake, template_zez) SELECT 5, DATE '2026-11-12', 5, 3, DATE '2026-11-01', 0, "
+                        "sheid, 3, 'Э-77', 0, 1 FROM l"),
+         QStringLiteral("DELETE FROM qdm_schedule WHERE sheid IN (SELECT f_qdm_schedule FROM journalcertification WHERE jnumber "
+                        "= 'Э-77'); DELETE FROM journalcertification WHERE jnumber = 'Э-77'"),
+         QStringLiteral("Философия"), QStringLiteral("Философия|Экзамен|Э-77|sheet"), QStringLiteral("Ведомость уже создана"), 0},
+        {"a main sheet whose lesson is of another type",
+         QStringLiteral("UPDATE qdm_schedule SET pair_type_id = 54 WHERE sheid = (SELECT f_qdm_schedule FROM journalcertification "
+                        "WHERE jnumber = 'З-12')"),
+         QStringLiteral("UPDATE qdm_schedule SET pair_type_id = 49 WHERE sheid = (SELECT f_qdm_schedule FROM journalcertification "
+                        "WHERE jnumber = 'З-12'); ") + dropMade,
+         QStringLiteral("История"), QStringLiteral("История|Зачёт||-"), QString(), 49},
+    };
+    TxpMultyCertCreateForm *f = openPlan();
+    SelectComboByKey(f->cxGroup, 4);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(db().errorOf(c.setup).isEmpty());
+        f->RefreshButton->click();
+        const QStringList rows = gridRows(f);
+        EXPECT_EQ(rows.filter(c.course + u'|').join(u';'), c.row);
+        EXPECT_EQ(rows.size(), 4);
+        f->Grid->SetFocusedNode(f->Grid->getItem(rowOf(f, c.course)));
+        if (!c.message.isEmpty()) {
+            EXPECT_EQ(boxes(1, [f] { f->CallCertFormButton->click(); }), QStringList{c.message});
+        } else {
+            const QString sheetsSql =
+                QStringLiteral("SELECT count(*) FROM journalcertification WHERE gid = 4 AND root_jcid IS NULL AND cid = %1")
+                    .arg(f->NodeRow(f->Grid->GetFocusedNode())->cid);
+            const int sheets = scalar(sheetsSql).toInt();
+            bool dated = false;
+            xp::testing::ModalDriver driver;
+            driver.then([&dated](QWidget *w) {
+                auto *d = qobject_cast<TxpCertCreateForm *>(w);
+                ASSERT_TRUE(d);
+                d->cxJNumber->setText(QStringLiteral("Н-1"));
+                d->cxTeachers->SetChecked(0, true);
+                for (int i = 0; i < d->cxDates->count(); ++i)
+                    if (d->DateEntry(i)->date == QDate(2026, 11, 18)) {
+                        d->cxDates->setCurrentRow(i);
+                        dated = true;
+                        break;
+                    }
+                d->SaveButton->click();
+            });
+            f->CallCertFormButton->click();
+            EXPECT_TRUE(dated);
+            EXPECT_EQ(scalar(QStringLiteral("SELECT s.pair_type_id FROM journalcertification jc JOIN qdm_schedule s ON s.sheid "
+                                            "= jc.f_qdm_schedule WHERE jc.jnumber = 'Н-1'")),
+                      QString::number(c.lessonType));
+            EXPECT_EQ(scalar(sheetsSql).toInt(), sheets + 1);
+            const int row = rowOf(f, c.course);
+            ASSERT_GE(row, 0);
+            EXPECT_EQ(f->NodeRow(f->Grid->getItem(row))->jnumber, QStringLiteral("Н-1"));
+        }
+        ASSERT_TRUE(db().errorOf(c.undo).isEmpty());
+    }
+}
+
+// A date of the term outside every week of the timetable stops the making
+// in the event guard, before the transaction: nothing is written.
+TEST_F(CertCreateDemo, ADateWithoutAWeekStopsTheMakingBeforeTheTransaction)
+{
+    TxpMultyCertCreateForm *f = openPlan();
+    SelectComboByKey(f->cxGroup, 4);
+    f->RefreshButton->click();
+    const int row = rowOf(f, QStringLiteral("Философия"));
+    ASSERT_GE(row, 0);
+    f->Grid->SetFocusedNode(f->Grid->getItem(row));
+    const QString before = scalar(QStringLiteral("SELECT concat_ws('|', (SELECT last_value FROM qdm_schedule_sheid_seq), (SELECT "
+                                                 "count(*) FROM qdm_schedule), (SELECT count(*) FROM journalcertification), (SELECT "
+                                                 "count(*) FROM term_grades))"));
+    QDate chosen;
+    xp::testing::ModalDriver driver;
+    driver.then([this, &chosen](QWidget *w) {
+        auto *d = qobject_cast<TxpCertCreateForm *>(w);
+        ASSERT_TRUE(d);
+        d->cxJNumber->setText(QStringLiteral("Н-2"));
+        d->cxTeachers->SetChecked(0, true);
+        for (int i = 0; i < d->cxDates->count() && !chosen.isValid(); ++i)
+            if (scalar(xp::format(QStringLiteral("SELECT count(*) FROM qdm_weeks WHERE %0:s BETWEEN wstart_date AND wend_date"),
+                                  {SqlDateLiteral(d->DateEntry(i)->date)}))
+                == QStringLiteral("0")) {
+                d->cxDates->setCurrentRow(i);
+                chosen = d->DateEntry(i)->date;
+            }
+        d->SaveButton->click();
+    });
+    const qsizetype calls = m_dialogs.calls().size();
+    f->CallCertFormButton->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(chosen.isValid());
+    QStringList shown;
+    for (qsizetype i = calls; i < m_dialogs.calls().size(); ++i)
+        shown << m_dialogs.calls().at(i).operation + u':' + m_dialogs.calls().at(i).texts.value(0);
+    ASSERT_EQ(shown.size(), 1) << shown.join(u';').toStdString();
+    EXPECT_TRUE(shown.first().startsWith(QStringLiteral("ShowErrorReport:")));
+    EXPECT_TRUE(shown.first().contains(QStringLiteral("Не найдена неделя расписания, содержащая дату ")
+                                       + chosen.toString(QStringLiteral("dd.MM.yyyy"))))
+        << shown.first().toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', (SELECT last_value FROM qdm_schedule_sheid_seq), (SELECT count(*) FROM "
+                                    "qdm_schedule), (SELECT count(*) FROM journalcertification), (SELECT count(*) FROM term_grades))")),
+              before);
 }
 
 TEST_F(CertCreateDemo, AYearWithoutWeeksGetsThemBeforeThePlan)

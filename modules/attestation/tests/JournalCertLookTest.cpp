@@ -7,6 +7,7 @@
 #include "DBGridEh.h"
 #include "MemTable.h"
 #include "TestModuleShell.h"
+#include "xpjournalCertCheckLookFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 
@@ -509,10 +510,17 @@ TEST_F(JournalCertList, PrintsTheSheetAndTheBlankOfTheExamList)
     f->DataGrid->setCurrentRecord(recordOf(f, QStringLiteral("ГЭ-1")));
     f->DeleteButton3->click();
     EXPECT_EQ(params.value(QStringLiteral("ListMain")), QStringLiteral("1"));
-    // The check of sheets is not in this build.
+    // The check of sheets opens on the list's year and term and loads.
     f->bCheck->click();
-    ASSERT_FALSE(m_dialogs.calls().isEmpty());
-    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), xp::moduleNotAvailableText(QStringLiteral("TJournalCertCheckLookForm")));
+    QApplication::processEvents();
+    auto *check = f->findChild<TJournalCertCheckLookForm *>();
+    ASSERT_NE(check, nullptr);
+    EXPECT_TRUE(check->isVisible());
+    EXPECT_EQ(check->SchoolYearKey, qint32(GetSelectedKey(f->cxcbxSchoolYears, 0)));
+    EXPECT_EQ(check->TermKey, qint32(GetSelectedKey(f->cbTerm, 0)));
+    EXPECT_EQ(GetSelectedKey(check->cxTerm, -1), check->TermKey);
+    EXPECT_TRUE(check->DataSource()->MemTable()->fieldCount() > 0);
+    check->close();
 }
 
 TEST_F(JournalCertList, TheExamListDataOfASheet)

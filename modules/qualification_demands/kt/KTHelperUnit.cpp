@@ -65,6 +65,17 @@ QString ktPlaceholder(const QString &Name) { return QStringLiteral("{&") + Name 
 qint32 ktUnmarked(qint32 Id) { return Id & ~KTProtectedBit; }
 qint32 ktMarked(qint32 Id) { return Id != 0 ? (Id | KTProtectedBit) : Id; }
 bool ktIsKind(int Kind, std::initializer_list<int> Kinds) { return std::find(Kinds.begin(), Kinds.end(), Kind) != Kinds.end(); }
+// A new object (id below 1) is inserted, unless it was deleted before it was
+// ever stored; either way it needs no update. False for a stored object.
+template <class T>
+bool ktInsertedWhenNew(T &Object, TStringList *Log)
+{
+    if (Object.id >= 1)
+        return false;
+    if (!Object.deleted)
+        Object.Insert(Log);
+    return true;
+}
 
 } // namespace
 
@@ -333,11 +344,8 @@ void KTTab::Load()
 void KTTab::Save(TStringList *Log)
 {
     Notify(QStringLiteral("save"));
-    if (id < 1) {
-        if (!deleted)
-            Insert(Log);
+    if (ktInsertedWhenNew(*this, Log))
         return;
-    }
     Update(Log);
     for (KTBlock *b : std::as_const(blocks))
         b->Save(Log);
@@ -345,11 +353,8 @@ void KTTab::Save(TStringList *Log)
 
 void KTTab::Update(TStringList *Log)
 {
-    if (id < 1) {
-        if (!deleted)
-            Insert(Log);
+    if (ktInsertedWhenNew(*this, Log))
         return;
-    }
     if (!deleted)
         ktRun(Log, QStringLiteral("update xp_kt_tab set name=%1, id_xp_kt_maket=%2, d_order=%3 where id=%4; ")
                        .arg(ktStr(name), ktInt(TemplateId()), ktInt(order), ktInt(id)));
@@ -628,6 +633,18 @@ void KTBlock::CreateFrame(QWidget *Parent, int Top)
     needsLayout = false;
 }
 
+void KTBlock::MountFrame(TKTBlockFrame *Frame, const QString &Name, int Top)
+{
+    Frame->setObjectName(xp::format(Name, {id, order}));
+    Frame->setGeometry(0, Top, Frame->parentWidget()->width(), Frame->height());
+    Frame->block = this;
+    frame = Frame;
+    Frame->ShowBlock();
+    needsLayout = true;
+    Frame->Rearrange();
+    Frame->show();
+}
+
 void KTBlock::FreeFrame()
 {
     delete frame.data();
@@ -766,17 +783,8 @@ KTBlock *KTParagraph::NewOfSameClass(KTTab *Tab, qint32 Id, qint32 DataId, int O
 void KTParagraph::CreateFrame(QWidget *Parent, int Top)
 {
     KTBlock::CreateFrame(Parent, Top);
-    if (deleted || !Parent)
-        return;
-    auto *f = new TKTParFrame(Parent);
-    f->setObjectName(xp::format(QStringLiteral("BLOCK_%d_%d"), {id, order}));
-    f->setGeometry(0, Top, Parent->width(), f->height());
-    f->block = this;
-    frame = f;
-    f->ShowBlock();
-    needsLayout = true;
-    f->Rearrange();
-    f->show();
+    if (!deleted && Parent)
+        MountFrame(new TKTParFrame(Parent), QStringLiteral("BLOCK_%d_%d"), Top);
 }
 
 QString KTParagraph::UpdateStatement() const
@@ -812,12 +820,8 @@ void KTParagraph::Save(TStringList *Log)
     KTBlock::Save(Log);
     Notify(QStringLiteral("save"));
     if (!foreign) {
-        if (id < 1) {
-            if (!deleted)
-                Insert(Log);
-        } else {
+        if (!ktInsertedWhenNew(*this, Log))
             Update(Log);
-        }
         return;
     }
     if (!deleted) {
@@ -835,11 +839,8 @@ void KTParagraph::Update(TStringList *Log)
 {
     KTBlock::Update(Log);
     Notify(QStringLiteral("update"));
-    if (id < 1) {
-        if (!deleted)
-            Insert(Log);
+    if (ktInsertedWhenNew(*this, Log))
         return;
-    }
     if (!deleted) {
         ktRun(Log, UpdateStatement());
         UpsertValue(Log);
@@ -998,10 +999,9 @@ void KTTable::Save(TStringList *Log)
     KTBlock::Save(Log);
     Notify(QStringLiteral("save"));
     if (!foreign) {
-        if (id < 1) {
-            if (!deleted)
-                Insert(Log);
-        } else if (!deleted) {
+        if (ktInsertedWhenNew(*this, Log))
+            return;
+        if (!deleted) {
             ktRun(Log, QStringLiteral("update xp_kt_table set d_order=%1 where id=%2; ").arg(order).arg(id));
             rootGroupRow->Save(Log);
         } else {
@@ -1021,11 +1021,8 @@ void KTTable::Update(TStringList *Log)
 {
     KTBlock::Update(Log);
     Notify(QStringLiteral("update"));
-    if (id < 1) {
-        if (!deleted)
-            Insert(Log);
+    if (ktInsertedWhenNew(*this, Log))
         return;
-    }
     depth = LiveDepth();
     if (!deleted)
         ktRun(Log, UpdateStatement());
@@ -1214,17 +1211,8 @@ void KTTable::LoadGroupRows() { rootGroupRow->LoadChildren(); }
 void KTTable::CreateFrame(QWidget *Parent, int Top)
 {
     KTBlock::CreateFrame(Parent, Top);
-    if (deleted || !Parent)
-        return;
-    auto *f = new TKTTableFrame(Parent);
-    f->setObjectName(xp::format(QStringLiteral("TABLE_%d_%d"), {id, order}));
-    f->setGeometry(0, Top, Parent->width(), f->height());
-    f->block = this;
-    frame = f;
-    f->ShowBlock();
-    needsLayout = true;
-    f->Rearrange();
-    f->show();
+    if (!deleted && Parent)
+        MountFrame(new TKTTableFrame(Parent), QStringLiteral("TABLE_%d_%d"), Top);
 }
 
 void KTTable::FreeFrame()
@@ -1370,11 +1358,8 @@ void KTColumnHeader::Insert(TStringList *Log)
 void KTColumnHeader::Update(TStringList *Log)
 {
     Notify(QStringLiteral("update"));
-    if (id < 1) {
-        if (!deleted)
-            Insert(Log);
+    if (ktInsertedWhenNew(*this, Log))
         return;
-    }
     if (!deleted)
         ktRun(Log, QStringLiteral("update xp_kt_column_header set %1 where id=%2; ")
                        .arg(Columns(true, true), ktInt(id)));
@@ -1531,11 +1516,8 @@ QString ktGroupDescUpdate(const KTTableGroupDesc &g)
 
 void KTTableGroupDesc::Update(TStringList *Log)
 {
-    if (id < 1) {
-        if (!deleted)
-            Insert(Log);
+    if (ktInsertedWhenNew(*this, Log))
         return;
-    }
     ktRun(Log, ktGroupDescUpdate(*this));
 }
 
@@ -1626,11 +1608,8 @@ QString KTTableGroupRow::UpdateStatement() const
 void KTTableGroupRow::Save(TStringList *Log)
 {
     Notify(QStringLiteral("save"));
-    if (id < 1) {
-        if (!deleted)
-            Insert(Log);
+    if (ktInsertedWhenNew(*this, Log))
         return;
-    }
     if (deleted) {
         ktRun(Log, UpdateStatement());
         for (KTTableGroupRow *c : std::as_const(children))
@@ -1650,11 +1629,8 @@ void KTTableGroupRow::Save(TStringList *Log)
 void KTTableGroupRow::Update(TStringList *Log)
 {
     Notify(QStringLiteral("update"));
-    if (id < 1) {
-        if (!deleted)
-            Insert(Log);
+    if (ktInsertedWhenNew(*this, Log))
         return;
-    }
     ktRun(Log, UpdateStatement());
     for (KTTableGroupRow *c : std::as_const(children))
         c->Update(Log);
@@ -1859,11 +1835,8 @@ QString ktRowDelete(qint32 Id)
 void KTRow::Save(TStringList *Log)
 {
     Notify(QStringLiteral("save"));
-    if (id < 1) {
-        if (!deleted)
-            Insert(Log);
+    if (ktInsertedWhenNew(*this, Log))
         return;
-    }
     if (deleted) {
         ktRun(Log, ktRowDelete(id));
         return;
@@ -2051,11 +2024,8 @@ void KTRowValue::Insert(TStringList *Log)
 void KTRowValue::Save(TStringList *Log)
 {
     Notify(QStringLiteral("save"));
-    if (id < 1) {
-        if (!deleted)
-            Insert(Log);
+    if (ktInsertedWhenNew(*this, Log))
         return;
-    }
     if (deleted)
         ktRun(Log, QStringLiteral("delete from xp_kt_tablerow_value where id=%1; ").arg(id));
     else

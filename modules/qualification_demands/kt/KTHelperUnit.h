@@ -246,6 +246,9 @@ public:
 
 protected:
     virtual KTBlock *NewOfSameClass(KTTab *Tab, qint32 Id, qint32 DataId, int Order) const = 0;
+    // The block's new frame shown at Top of its parent, named after the block
+    // (Name takes the id and the order number).
+    void MountFrame(TKTBlockFrame *Frame, const QString &Name, int Top);
     // The xp_kt_tab_content row of a block shown on a tab that is not its home.
     void SaveLinkRow(TStringList *Log, int BlockType);
     void DeleteLinkRow(TStringList *Log, int BlockType);

@@ -215,6 +215,59 @@ TEST_F(KTPersistence, ProtectedTemplateKeepsItsStructureAndTheProjectsValues)
     EXPECT_EQ(again.name, QStringLiteral("Макет КТ"));
 }
 
+TEST_F(KTPersistence, WhatIsDeletedBeforeItWasEverStoredIsNeverInserted)
+{
+    KTProekt m(15601);
+    m.mpid = 14531;
+    m.Load();
+    KTTab *home = m.GetTab(0);
+    KTTable *table = nullptr;
+    for (int i = 0; i < home->BlockCount() && !table; ++i)
+        table = dynamic_cast<KTTable *>(home->GetBlock(i));
+    ASSERT_TRUE(table);
+    ASSERT_FALSE(table->rootGroupRow->children.isEmpty());
+    KTTableGroupRow *semester = table->rootGroupRow->children[0];
+
+    // Each kind once kept and once deleted while still new.
+    auto *goneTab = new KTTab(&m, 0, 3);
+    goneTab->name = QStringLiteral("удалена");
+    goneTab->deleted = true;
+    auto *kept = new KTParagraph(home, 0, 0, home->BlockCount() + 1);
+    kept->ptext = QStringLiteral("оставлен");
+    auto *gone = new KTParagraph(home, 0, 0, home->BlockCount() + 1);
+    gone->ptext = QStringLiteral("удалён");
+    gone->deleted = true;
+    auto *goneTable = new KTTable(home, 0, 0, home->BlockCount() + 1);
+    goneTable->ptext = QStringLiteral("удалена");
+    goneTable->deleted = true;
+    auto *goneColumn = new KTColumnHeader(table, 0, 4);
+    goneColumn->name = QStringLiteral("удалена");
+    goneColumn->deleted = true;
+    table->MarkChanged();
+    semester->AddRow()->order = 2;
+    KTRow *goneRow = semester->AddRow();
+    goneRow->order = 3;
+    goneRow->deleted = true;
+
+    TStringList log;
+    m.Save(&log);
+    for (const QString &l : log.toStringList())
+        EXPECT_FALSE(l.contains(QStringLiteral("удал"))) << l.toStdString();
+    EXPECT_EQ(scalar("select count(*) from xp_kt_tab where id_xp_kt_maket=15601"), "2");
+    EXPECT_EQ(scalar("select string_agg(ptext, ',' order by id) from xp_kt_paragraph where id_xp_kt_tab=15611 "
+                     "and id not between 15621 and 15624"),
+              QStringLiteral("оставлен"));
+    EXPECT_EQ(scalar("select count(*) from xp_kt_table"), "1");
+    EXPECT_EQ(scalar("select count(*) from xp_kt_column_header where id_xp_kt_table=15641"), "3");
+    EXPECT_EQ(scalar("select string_agg(d_order::text, ',' order by d_order) from xp_kt_tablerow "
+                     "where id_xp_kt_table_group_row=15662"),
+              QStringLiteral("1,2"));
+    EXPECT_EQ(goneTab->id, 0);
+    EXPECT_EQ(gone->id, 0);
+    EXPECT_EQ(goneTable->id, 0);
+    EXPECT_EQ(goneRow->id, 0);
+}
+
 TEST_F(KTPersistence, CopyWithAKnownKeyInsertsEverythingUnderIt)
 {
     const QString newId = scalar("insert into xp_kt_maket (name, educationlevel) values ('Копия макета', 1) returning id");

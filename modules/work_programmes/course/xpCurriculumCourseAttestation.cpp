@@ -1,7 +1,6 @@
 // The attestation questions and tasks of the current term: the two lists,
 // their dialog, the term switch and the files they name.
 #include "xpCurriculumCourseEditFormUnit.h"
-#include "xpCurriculumCourseAttestationEditFormUnit.h"
 
 #include "Format.h"
 #include "VarUtils.h"
@@ -167,23 +166,21 @@ void TxpCurriculumCourseEditForm::editAttestationItem(TVirtualStringTree *List, 
     if (!Add && !focused)
         return;
     const TAttestationTable &t = List == vtQuestions ? AttestationQuestionsTable : AttestationTasksTable;
-    auto dialog = std::make_unique<TxpCurriculumCourseAttestationFormEdit>(this);
-    dialog->setWindowTitle(QString::fromUtf8(t.Caption));
+    QString text, file;
     if (focused) {
-        dialog->Text = AttestationItem(focused)->Text;
-        dialog->FileName = AttestationItem(focused)->FileName;
+        text = AttestationItem(focused)->Text;
+        file = AttestationItem(focused)->FileName;
     }
-    dialog->FilesFrame = CourseFiles;
-    if (dialog->ShowModal() != mrOk)
+    if (!AskAttestationItem(QString::fromUtf8(t.Caption), CourseFiles, text, file))
         return;
     if (Add) {
         List->BeginUpdate();
         PVirtualNode node = List->AddChild(nullptr);
-        *AttestationItem(node) = {CurrentAttestationTerm, List->topLevelItemCount(), dialog->Text, dialog->FileName};
+        *AttestationItem(node) = {CurrentAttestationTerm, List->topLevelItemCount(), text, file};
         List->EndUpdate();
         renumberAttestationList(List);
     } else {
-        *AttestationItem(focused) = {CurrentAttestationTerm, AttestationItem(focused)->Number, dialog->Text, dialog->FileName};
+        *AttestationItem(focused) = {CurrentAttestationTerm, AttestationItem(focused)->Number, text, file};
         List->viewport()->update();
     }
     MarkControlChanged(List);

@@ -192,11 +192,11 @@ void TxpCurriculumCourseEditForm::SaveBookList(QListWidget *List)
     UnmarkControlChanged(List);
 }
 
-void TxpCurriculumCourseEditForm::DeleteBook1Click()
+void TxpCurriculumCourseEditForm::DeleteBookRow(TcxTreeList *Grid, const QString &InUse)
 {
-    TcxTreeListNode *node = BookGrid->GetFocusedNode();
+    TcxTreeListNode *node = Grid->GetFocusedNode();
     if (!node) {
-        BookGrid->update();
+        Grid->update();
         return;
     }
     bool number = false;
@@ -204,35 +204,25 @@ void TxpCurriculumCourseEditForm::DeleteBook1Click()
     QVariant used;
     dataModule().GetValueFromSQL(used, xp::format(QString::fromUtf8(CourseBookUsedSQL), {number ? link : 0}));
     if (used.toInt() >= 1) {
-        ShowWarning(QStringLiteral("Запись нельзя удалить, т.к. она используется в списках литературы \r\nплана проведения занятий."));
+        ShowWarning(InUse);
         return;
     }
     node->Delete();
-    MarkControlChanged(BookGrid);
-    RenumberBooks(BookGrid);
-    BookGrid->update();
+    MarkControlChanged(Grid);
+    RenumberBooks(Grid);
+    Grid->update();
+}
+
+void TxpCurriculumCourseEditForm::DeleteBook1Click()
+{
+    DeleteBookRow(BookGrid, QStringLiteral("Запись нельзя удалить, т.к. она используется в списках литературы \r\nплана проведения "
+                                           "занятий."));
 }
 
 void TxpCurriculumCourseEditForm::DeleteExtraClick()
 {
-    TcxTreeListNode *node = ExtraBooks->GetFocusedNode();
-    if (!node) {
-        ExtraBooks->update();
-        return;
-    }
-    bool number = false;
-    const int link = node->getValue(BookBookIdCol).toString().toInt(&number);
-    QVariant used;
-    dataModule().GetValueFromSQL(used, xp::format(QString::fromUtf8(CourseBookUsedSQL), {number ? link : 0}));
-    if (used.toInt() >= 1) {
-        ShowWarning(QStringLiteral(
-            "Запись нельзя удалить, т.к. она используется в списках дополнительной \r\nлитературы плана проведения занятий."));
-        return;
-    }
-    node->Delete();
-    MarkControlChanged(ExtraBooks);
-    RenumberBooks(ExtraBooks);
-    ExtraBooks->update();
+    DeleteBookRow(ExtraBooks, QStringLiteral("Запись нельзя удалить, т.к. она используется в списках дополнительной \r\nлитературы "
+                                             "плана проведения занятий."));
 }
 
 void TxpCurriculumCourseEditForm::RemoveBook2Click()

@@ -23,7 +23,6 @@
 namespace {
 
 using xp::work_programmes::ckBeAble;
-using xp::work_programmes::ckCategory;
 using xp::work_programmes::ckCompetence;
 using xp::work_programmes::ckGroup;
 using xp::work_programmes::ckIndicator;
@@ -50,94 +49,16 @@ using xp::work_programmes::CompetenceText;
 
 void TxpCurriculumCourseEditForm::setupCompetenceGrid()
 {
-    TVirtualStringTree *g = CompetenceGrid;
-    xp::work_programmes::SetupCompetenceTreeLook(g);
-    g->OnEditing = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, bool &Allowed) {
-        const TCompetenceNodeData *d = CompetenceData(Node);
-        Allowed = Column == 1 && d && d->Kind >= ckResult;
-    };
-    g->OnFocusChanged = [](TVirtualStringTree *Sender, PVirtualNode Node, TColumnIndex Column) {
-        if (Node && Column == 1 && !Sender->IsEditing() && Sender->isEnabled())
-            Sender->EditNode(Node, Column);
-    };
-    g->OnCreateEditor = [this](TVirtualStringTree *, PVirtualNode Node, TColumnIndex) -> std::shared_ptr<IVTEditLink> {
-        const TCompetenceNodeData *d = CompetenceData(Node);
-        if (!d)
-            return nullptr;
-        return xp::work_programmes::CreateCompetenceTextEditor(d->Value, [this] { MarkControlChanged(CompetenceGrid); });
-    };
-    g->OnNewText = [this](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, const QString &Text) {
-        CompetenceGridNewText(Node, Column, Text);
-    };
-    pmCompetence = new QMenu(g);
-    pmCompetence->setObjectName(QStringLiteral("pmCompetence"));
-    QAction *all = pmCompetence->addAction(QStringLiteral("Вернуть все значения из справочника компетенций"));
-    QAction *one = pmCompetence->addAction(QStringLiteral("Вернуть значение из справочника компетенций"));
-    connect(all, &QAction::triggered, this,
-            [this] { Guard(QStringLiteral("pmCompetenceRevertAllClick"), [this] { pmCompetenceRevertAllClick(); }); });
-    connect(one, &QAction::triggered, this, [this] { Guard(QStringLiteral("pmCompetenceRevertClick"), [this] { pmCompetenceRevertClick(); }); });
-    g->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(g, &QWidget::customContextMenuRequested, this, [this](const QPoint &At) { pmCompetence->popup(CompetenceGrid->viewport()->mapToGlobal(At)); });
-    connect(CompetenceAdd, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("CompetenceAddClick"), [this] { CompetenceAddClick(); }); });
-    connect(CompetenceDelete, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("CompetenceDeleteClick"), [this] { CompetenceDeleteClick(); }); });
-}
-
-QTreeWidgetItem *TxpCurriculumCourseEditForm::addCompetenceRow(QTreeWidgetItem *Parent, const TCompetenceNodeData &Data)
-{
-    PVirtualNode node = CompetenceGrid->AddChild(Parent);
-    *CompetenceData(node) = Data;
-    return node;
-}
-
-void TxpCurriculumCourseEditForm::addCompetenceResults(QTreeWidgetItem *Node, const QString &ResultCaption, const QString &Result,
-                                                       const QString &Know, const QString &BeAble, const QString &Master,
-                                                       const QString &MasterCaption)
-{
-    addCompetenceRow(Node, {ckResult, ResultCaption, 0, 0, Result});
-    addCompetenceRow(Node, {ckKnow, QStringLiteral("Знать"), 0, 0, Know});
-    addCompetenceRow(Node, {ckBeAble, QStringLiteral("Уметь"), 0, 0, BeAble});
-    addCompetenceRow(Node, {ckMaster, MasterCaption, 0, 0, Master});
+    SetupCompetenceGrid(CompetenceAdd, CompetenceDelete, pmCompetence, [this] { MarkControlChanged(CompetenceGrid); });
 }
 
 void TxpCurriculumCourseEditForm::LoadCompetenceGrid()
 {
     CompetenceGrid->Clear();
-    const QString master = ExperienceMode() ? QStringLiteral("Иметь практический опыт") : QStringLiteral("Владеть");
     std::unique_ptr<TqdmQuery> q =
         dataModule().CreateDataSetFromSQL(xp::format(QString::fromUtf8(CompetenceLoadSQL), {qint32(xp::varToInt64(ID))}));
-    QTreeWidgetItem *category = nullptr;
-    QTreeWidgetItem *competence = nullptr;
-    QTreeWidgetItem *group = nullptr;
-    CompetenceGrid->BeginUpdate();
-    for (; !q->Eof(); q->Next()) {
-        const qint32 cat = q->FieldByName(QStringLiteral("cat_id"))->AsInteger();
-        if (!category || CompetenceData(category)->RowKey != cat) {
-            category = addCompetenceRow(nullptr, {ckCategory, QString(), cat, 0, CompetenceText(*q, "cat_name")});
-            competence = nullptr;
-        }
-        const qint32 comp = q->FieldByName(QStringLiteral("comp_id"))->AsInteger();
-        if (!competence || CompetenceData(competence)->RowKey != comp) {
-            competence = addCompetenceRow(category, {ckCompetence, CompetenceText(*q, "compet_code"), comp,
-                                                     q->FieldByName(QStringLiteral("compet_code_id"))->AsInteger(), QString()});
-            group = nullptr;
-            addCompetenceResults(competence, QStringLiteral("Результат освоения"), CompetenceText(*q, "study_result"),
-                                 CompetenceText(*q, "know"), CompetenceText(*q, "be_able"),
-                                 CompetenceText(*q, ExperienceMode() ? "experience" : "have"), master);
-        }
-        const qint32 indicator = q->FieldByName(QStringLiteral("indicator_id"))->AsInteger();
-        if (indicator > 0) {
-            if (!group)
-                group = addCompetenceRow(competence, {ckGroup, QStringLiteral("Показатели"), comp, 0, QString()});
-            QTreeWidgetItem *node = addCompetenceRow(group, {ckIndicator, CompetenceText(*q, "code"),
-                                                             q->FieldByName(QStringLiteral("ind_id"))->AsInteger(), indicator,
-                                                             CompetenceText(*q, "indicator")});
-            addCompetenceResults(node, QStringLiteral("Индикатор достижения"), CompetenceText(*q, "ind_result"),
-                                 CompetenceText(*q, "ind_know"), CompetenceText(*q, "ind_be_able"), CompetenceText(*q, "ind_have"),
-                                 QStringLiteral("Владеть"));
-        }
-    }
-    CompetenceGrid->EndUpdate();
+    FillCompetenceGrid(*q, QStringLiteral("Результат освоения"), ExperienceMode() ? "experience" : "have",
+                       ExperienceMode() ? QStringLiteral("Иметь практический опыт") : QStringLiteral("Владеть"), true);
     CompetenceGrid->expandAll();
 }
 
@@ -145,17 +66,9 @@ QTreeWidgetItem *TxpCurriculumCourseEditForm::AddCompetenceNode(qint32 CategoryK
                                                                const QString &Code, const QString &Result, const QString &Know,
                                                                const QString &BeAble, const QString &Have, const QString &Experience)
 {
-    QTreeWidgetItem *category = nullptr;
-    for (int i = 0; i < CompetenceGrid->topLevelItemCount() && !category; ++i)
-        if (const TCompetenceNodeData *d = CompetenceData(CompetenceGrid->topLevelItem(i)); d->Kind == ckCategory && d->RowKey == CategoryKey)
-            category = CompetenceGrid->topLevelItem(i);
-    if (!category)
-        category = addCompetenceRow(nullptr, {ckCategory, QString(), CategoryKey, 0, CategoryName});
-    QTreeWidgetItem *node = addCompetenceRow(category, {ckCompetence, Code, 0, CompetenceKey, QString()});
-    addCompetenceResults(node, QStringLiteral("Результат освоения"), Result, Know, BeAble, ExperienceMode() ? Experience : Have,
-                         ExperienceMode() ? QStringLiteral("Иметь практический опыт") : QStringLiteral("Владеть"));
-    CompetenceGrid->SetExpanded(category, true);
-    CompetenceGrid->SetExpanded(node, true);
+    QTreeWidgetItem *node = AddCompetenceRows(CategoryKey, CategoryName, CompetenceKey, Code, Result, Know, BeAble,
+                                              ExperienceMode() ? Experience : Have,
+                                              ExperienceMode() ? QStringLiteral("Иметь практический опыт") : QStringLiteral("Владеть"));
     MarkControlChanged(CompetenceGrid);
     return node;
 }
@@ -163,17 +76,7 @@ QTreeWidgetItem *TxpCurriculumCourseEditForm::AddCompetenceNode(qint32 CategoryK
 void TxpCurriculumCourseEditForm::AddIndicatorNode(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code,
                                                    const QString &Name, const QString &Know, const QString &BeAble, const QString &Have)
 {
-    QTreeWidgetItem *group = nullptr;
-    for (int i = 0; i < Competence->childCount() && !group; ++i)
-        if (CompetenceData(Competence->child(i))->Kind == ckGroup)
-            group = Competence->child(i);
-    if (!group)
-        group = addCompetenceRow(Competence, {ckGroup, QStringLiteral("Показатели"), CompetenceData(Competence)->RowKey, 0, QString()});
-    QTreeWidgetItem *node = addCompetenceRow(group, {ckIndicator, Code, 0, IndicatorKey, QString()});
-    addCompetenceResults(node, QStringLiteral("Индикатор достижения"), Name, Know, BeAble, Have, QStringLiteral("Владеть"));
-    CompetenceGrid->SetExpanded(Competence, true);
-    CompetenceGrid->SetExpanded(group, true);
-    CompetenceGrid->SetExpanded(node, true);
+    AddIndicatorRows(Competence, IndicatorKey, Code, Name, Know, BeAble, Have);
     MarkControlChanged(CompetenceGrid);
 }
 
@@ -296,11 +199,7 @@ void TxpCurriculumCourseEditForm::AddCompetenceStatements(QTreeWidgetItem *Node,
                                                           QStringList &Statements) const
 {
     const TCompetenceNodeData *d = CompetenceData(Node);
-    if (d && (d->Kind == ckCompetence || d->Kind == ckIndicator)) {
-        QString texts[4];
-        for (int i = 0; i < Node->childCount(); ++i)
-            if (const TCompetenceNodeData *row = CompetenceData(Node->child(i)); row->Kind >= ckResult && row->Kind <= ckMaster)
-                texts[row->Kind - ckResult] = row->Value;
+    if (QString texts[4]; CompetenceResultTexts(Node, texts)) {
         const qint32 key = qint32(xp::varToInt64(ID));
         const bool competence = d->Kind == ckCompetence;
         (competence ? Competences : Indicators) += u',' + QString::number(d->DirKey);

@@ -107,19 +107,10 @@ void TxpCurriculumCourseEditForm::AddThemes(const QList<qint32> &Oids)
             present.append(d->Oid);
     }
     for (qint32 oid : Oids) {
-        if (oid <= 0)
-            continue;
-        qint32 theOid = 0, level = 0;
+        qint32 level = 0;
         QString title, code;
-        if (!dataModule().GetRowFromSQL(
-                QStringLiteral("select oid, title, title_index, level from organizations where oid = ") + QString::number(oid),
-                {&theOid, &title, &code, &level}))
+        if (!TakePickedTheme(oid, present, title, code, level))
             continue;
-        if (present.contains(oid)) {
-            ShowWarning(xp::format(QStringLiteral("Тема \"%s %s\" уже добавлена"), {code, title}));
-            continue;
-        }
-        present.append(oid);
         QTreeWidgetItem *parent = EnsureSectionChain(TSectionChainMode::Insert, container, oid, level);
         QTreeWidgetItem *row = addPlanRow(parent, crkTheme);
         if (parent == container) {

@@ -77,24 +77,7 @@ private:
 };
 
 // The kit description's memo: leaving it ends its editing.
-class TxpCourseUmkMemo : public QPlainTextEdit
-{
-public:
-    TxpCourseUmkMemo(QWidget *Parent, std::function<void()> OnEditingDone)
-        : QPlainTextEdit(Parent), m_onEditingDone(std::move(OnEditingDone))
-    {
-    }
-
-protected:
-    void focusOutEvent(QFocusEvent *Event) override
-    {
-        QPlainTextEdit::focusOutEvent(Event);
-        m_onEditingDone();
-    }
-
-private:
-    std::function<void()> m_onEditingDone;
-};
+using TxpCourseUmkMemo = xp::work_programmes::TExitMemo;
 
 const char *const CourseEditMethodFilter =
     "Все файлы для загрузки|*.xlsx;*.xls;*.ods|Докумет Microsoft Excel 2007 (*.xlsx)|*.xlsx|"

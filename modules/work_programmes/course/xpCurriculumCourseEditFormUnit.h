@@ -428,10 +428,10 @@ public:
     void LoadCompetenceGrid();
     void SaveCompetenceGrid();
     // --- the linked competences and indicators with their learning results
-    void CompetenceAddClick();
-    void CompetenceDeleteClick();
-    void pmCompetenceRevertAllClick();
-    void pmCompetenceRevertClick();
+    void CompetenceAddClick() override;
+    void CompetenceDeleteClick() override;
+    void pmCompetenceRevertAllClick() override;
+    void pmCompetenceRevertClick() override;
     QTreeWidgetItem *AddCompetenceNode(qint32 CategoryKey, const QString &CategoryName, qint32 CompetenceKey, const QString &Code,
                                        const QString &Result, const QString &Know, const QString &BeAble, const QString &Have,
                                        const QString &Experience);
@@ -440,7 +440,7 @@ public:
     // True when a text changed.
     bool RevertCompetenceNode(QTreeWidgetItem *Node);
     void AddCompetenceStatements(QTreeWidgetItem *Node, QString &Competences, QString &Indicators, QStringList &Statements) const;
-    void CompetenceGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
+    void CompetenceGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text) override;
     // True when the grid holds rows that have to be stored.
     bool LoadPlanGrid(bool WithIndicator);
     void SavePlanGrid();
@@ -507,6 +507,9 @@ public:
     void AddBook(QObject *Button);
     void DeleteBook1Click();
     void DeleteExtraClick();
+    // The focused book of the grid goes, unless the lesson plan's list of
+    // the same kind uses it (InUse is then shown).
+    void DeleteBookRow(TcxTreeList *Grid, const QString &InUse);
     void RemoveBook2Click();
     void RemoveBook3Click();
     // Moves the current entry of the list up (Tag 1) or down (Tag 2).
@@ -612,9 +615,6 @@ private:
     void setupThemeControlGrid();
     void setupRequirementGrid();
     void setupCompetenceGrid();
-    QTreeWidgetItem *addCompetenceRow(QTreeWidgetItem *Parent, const TCompetenceNodeData &Data);
-    void addCompetenceResults(QTreeWidgetItem *Node, const QString &ResultCaption, const QString &Result, const QString &Know,
-                              const QString &BeAble, const QString &Master, const QString &MasterCaption);
     QTreeWidgetItem *addRequirementRow(QTreeWidgetItem *Parent, const TRequirementNodeData &Data);
     // The know, be-able and master (or experience) rows of the non-empty texts.
     void addRequirementTexts(QTreeWidgetItem *Row, const QString &Know, const QString &BeAble, const QString &Master,

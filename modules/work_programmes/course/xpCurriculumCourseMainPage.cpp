@@ -292,19 +292,8 @@ bool TxpCurriculumCourseEditForm::CheckActivePlans()
 
 bool TxpCurriculumCourseEditForm::ValidateData()
 {
-    auto refuse = [this](QWidget *Control, const QString &Text) {
-        PageControl1->setCurrentIndex(0);
-        Control->setFocus();
-        ShowWarning(Text);
+    if (!CheckProgrammeHead(PageControl1, EditTitle, EditCurriculum, EditCourse))
         return false;
-    };
-    TField *title = Table->Active() ? Table->FindField(QStringLiteral("title")) : nullptr;
-    if (!title || title->AsString().trimmed().isEmpty())
-        return refuse(EditTitle, QStringLiteral("Укажите название"));
-    if (EditCurriculum->currentIndex() < 0)
-        return refuse(EditCurriculum, QStringLiteral("Укажите учебный план"));
-    if (EditCourse->isEnabled() && EditCourse->currentIndex() < 0)
-        return refuse(EditCourse, QStringLiteral("Укажите дисциплину"));
     if (EditCourse->isEnabled()) {
         QVariant found;
         dataModule().GetValueFromSQLDef(found,
@@ -313,7 +302,7 @@ bool TxpCurriculumCourseEditForm::ValidateData()
                                             + QString::number(CourseId),
                                         0);
         if (xp::varToInt64(found) == 0)
-            return refuse(EditCourse, QStringLiteral("Дисциплина не найдена в указанном курсе"));
+            return RefuseOnFirstPage(PageControl1, EditCourse, QStringLiteral("Дисциплина не найдена в указанном курсе"));
     }
     return CheckActivePlans();
 }

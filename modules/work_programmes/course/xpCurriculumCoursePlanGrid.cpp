@@ -368,37 +368,9 @@ QTreeWidgetItem *TxpCurriculumCourseEditForm::EnsureSectionChain(TSectionChainMo
     for (int i = 0; i < Container->childCount() && !firstAttestation; ++i)
         if (const TContentTreeData *d = RowData(Container->child(i)); d && d->RowType == crkAttestation)
             firstAttestation = Container->child(i);
-    struct Ancestor
-    {
-        qint32 Oid;
-        QString Title, Code;
-    };
-    QList<Ancestor> missing;
     QTreeWidgetItem *anchor = Container;
-    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
-        QStringLiteral("WITH RECURSIVE r AS (SELECT oid, level, prev_ref, title, title_index FROM organizations WHERE oid = %0:d "
-                       "UNION ALL SELECT o.oid, o.level, o.prev_ref, o.title, o.title_index FROM organizations o "
-                       "INNER JOIN r ON o.oid = r.prev_ref) SELECT * FROM r WHERE r.oid <> %0:d;"),
-        {Oid}));
-    int current = Level;
-    for (; !q->Eof(); q->Next()) {
-        const int level = q->FieldByName(QStringLiteral("level"))->AsInteger();
-        if (level >= current)
-            continue;
-        current = level;
-        const qint32 oid = q->FieldByName(QStringLiteral("oid"))->AsInteger();
-        if (oid < 1) {
-            anchor = Container;
-            break;
-        }
-        if (QTreeWidgetItem *row = FindContentRow(Container, oid)) {
-            // The rest of the chain lies above a row already present.
-            anchor = row;
-            break;
-        }
-        missing.append({oid, q->FieldByName(QStringLiteral("title"))->AsString(),
-                        q->FieldByName(QStringLiteral("title_index"))->AsString()});
-    }
+    const QList<TMissingSection> missing =
+        MissingSections(Oid, Level, [this, Container](qint32 Section) { return FindContentRow(Container, Section); }, anchor);
     QTreeWidgetItem *parent = anchor;
     for (int i = int(missing.size()) - 1; i >= 0; --i) {
         QTreeWidgetItem *row = addPlanRow(parent, crkSection);

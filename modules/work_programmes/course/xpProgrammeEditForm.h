@@ -15,11 +15,15 @@
 
 class QFileDialog;
 class QLineEdit;
+class QMenu;
 class QPushButton;
+class QTabWidget;
+class TcxComboBox;
 class QTreeWidgetItem;
 class TCompetenceTreeForm;
 class TxpCourseStructureForm;
 class TqdmQuery;
+class TxpFilesFrame;
 class TVirtualStringTree;
 
 class TxpProgrammeEditForm : public TxpEditForm
@@ -68,12 +72,37 @@ public:
     // dropped; the picker closes.
     void PickerSelectClick(QObject *Sender);
     static TxpCourseStructureForm *ThemePickerOf(QObject *Sender);
+    // A picked theme's title, index and level for AddThemes: false for no
+    // theme, and, with a warning, for one already in Present; Present takes
+    // the rest.
+    static bool TakePickedTheme(qint32 Oid, QList<qint32> &Present, QString &Title, QString &Code, qint32 &Level);
+    // The sections above theme Oid (of level Level) that the tree lacks,
+    // nearest first: the walk up stops at the first section Find finds in
+    // the tree, which becomes Anchor (else Anchor stays).
+    struct TMissingSection
+    {
+        qint32 Oid;
+        QString Title, Code;
+    };
+    static QList<TMissingSection> MissingSections(qint32 Oid, qint32 Level, const std::function<QTreeWidgetItem *(qint32)> &Find,
+                                                  QTreeWidgetItem *&Anchor);
 
     virtual void AddIndicatorNode(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code, const QString &Name,
                                   const QString &Know, const QString &BeAble, const QString &Have) = 0;
+    // The handlers SetupCompetenceGrid connects.
+    virtual void CompetenceAddClick() = 0;
+    virtual void CompetenceDeleteClick() = 0;
+    virtual void pmCompetenceRevertAllClick() = 0;
+    virtual void pmCompetenceRevertClick() = 0;
+    virtual void CompetenceGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text) = 0;
 
 protected:
     explicit TxpProgrammeEditForm(QObject *Owner);
+    // The first checks before a programme record is saved: a title, a
+    // curriculum and, where one can be chosen, a discipline.
+    bool CheckProgrammeHead(QTabWidget *Pages, QWidget *Title, TcxComboBox *Curriculum, TcxComboBox *Course);
+    // A refusal: the warning, with the first page shown and the focus on the control.
+    static bool RefuseOnFirstPage(QTabWidget *Pages, QWidget *Control, const QString &Text);
     // The hints and handlers of the three scan buttons.
     void ConnectScanButtons();
     // The scan stored in Folder, nothing chosen yet.
@@ -90,4 +119,35 @@ protected:
     // competence row (in category order), then each indicator under its
     // competence's node.
     void AddPickedCompetences(const QString &Ticked, const QString &TickedIndicators, const std::function<void(TqdmQuery &)> &AddCompetence);
+    // The competence tree's editing (the result rows' text column), its
+    // revert menu Menu and the two buttons; OnEdited, when given, runs on
+    // each edit in the text editor.
+    void SetupCompetenceGrid(QPushButton *Add, QPushButton *Delete, QMenu *&Menu, const std::function<void()> &OnEdited);
+    // The tree from the rows of a competence load (category, competence and
+    // indicator columns as both programmes read them, in tree order):
+    // ResultCaption heads a competence's results, MasterColumn and
+    // MasterCaption give its master row; IndicatorNames shows an indicator's
+    // name on its node.
+    void FillCompetenceGrid(TqdmQuery &Q, const QString &ResultCaption, const char *MasterColumn, const QString &MasterCaption,
+                            bool IndicatorNames);
+    // The text and file of an attestation question or task in its dialog
+    // (Files: the record's files frame to attach from); false unless confirmed.
+    bool AskAttestationItem(const QString &Caption, TxpFilesFrame *Files, QString &Text, QString &FileName);
+    // The four result texts of a competence or an indicator node, as the
+    // save writes them; false for any other node.
+    static bool CompetenceResultTexts(QTreeWidgetItem *Node, QString (&Texts)[4]);
+    // A row of the competence tree under Parent (none: a category row).
+    QTreeWidgetItem *AddCompetenceRow(QTreeWidgetItem *Parent, const TCompetenceNodeData &Data);
+    // The four result rows of a competence or an indicator node.
+    void AddCompetenceResults(QTreeWidgetItem *Node, const QString &ResultCaption, const QString &Result, const QString &Know,
+                              const QString &BeAble, const QString &Master, const QString &MasterCaption);
+    // A picked competence under its category (made when missing), with its
+    // results, both expanded.
+    QTreeWidgetItem *AddCompetenceRows(qint32 CategoryKey, const QString &CategoryName, qint32 CompetenceKey, const QString &Code,
+                                       const QString &Result, const QString &Know, const QString &BeAble, const QString &Master,
+                                       const QString &MasterCaption);
+    // A picked indicator in its competence's group of indicators (made when
+    // missing), with its results, all expanded.
+    void AddIndicatorRows(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code, const QString &Name,
+                          const QString &Know, const QString &BeAble, const QString &Have);
 };

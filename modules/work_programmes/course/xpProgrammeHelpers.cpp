@@ -109,6 +109,26 @@ TCompetenceNodeData *CompetenceNode(QTreeWidgetItem *Node)
     return Node ? TVirtualStringTree::GetNodeData<TCompetenceNodeData>(Node) : nullptr;
 }
 
+TExitMemo::TExitMemo(QWidget *Parent, std::function<void()> OnExit) : QPlainTextEdit(Parent), m_onExit(std::move(OnExit)) {}
+
+void TExitMemo::focusOutEvent(QFocusEvent *Event)
+{
+    QPlainTextEdit::focusOutEvent(Event);
+    m_onExit();
+}
+
+QString PickedKeyList(const QString &Keys)
+{
+    QStringList numbers;
+    for (const QString &k : Keys.split(u',', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 n = k.trimmed().toLongLong(&ok);
+        if (ok)
+            numbers << QString::number(n);
+    }
+    return numbers.join(u',');
+}
+
 QString CompetenceText(TqdmQuery &Q, const char *Field)
 {
     TField *f = Q.FieldByName(QString::fromLatin1(Field));

@@ -4,6 +4,7 @@
 // lists of the main page and the look of the competence tree.
 
 #include <QColor>
+#include <QPlainTextEdit>
 #include <QString>
 
 #include <functional>
@@ -33,6 +34,22 @@ namespace xp::work_programmes {
 // The teachers with their division and position, plus the person stored in
 // the column (StoredMid, 0 for none), ordered by "ФИО".
 QString ProgrammePersonListSQL(qint32 StoredMid);
+// The keys a picker chose as a comma list of integers, so that nothing but
+// numbers reaches an IN list; empty when none is left.
+QString PickedKeyList(const QString &Keys);
+
+// A memo whose text is taken when the focus leaves it.
+class TExitMemo : public QPlainTextEdit
+{
+public:
+    TExitMemo(QWidget *Parent, std::function<void()> OnExit);
+
+protected:
+    void focusOutEvent(QFocusEvent *Event) override;
+
+private:
+    std::function<void()> m_onExit;
+};
 
 // A node of a competence tree. Kind: 0 category, 1 competence, 2 indicator,
 // 3 the indicators' group, 4 result, 5 know, 6 be able, 7 master or

@@ -39,20 +39,6 @@ QPushButton *practiceBookButton(const char *Name, const QString &Caption, QWidge
     return b;
 }
 
-// The chosen keys of a picker as a list of integers, so that nothing but
-// numbers reaches the IN list.
-QString practiceKeyList(const QString &Keys)
-{
-    QStringList numbers;
-    for (const QString &k : Keys.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 n = k.trimmed().toLongLong(&ok);
-        if (ok)
-            numbers << QString::number(n);
-    }
-    return numbers.join(u',');
-}
-
 bool practiceStoredKey(const QVariant &Value)
 {
     return !xp::varIsEmptyOrNull(Value) && !Value.toString().isEmpty();
@@ -356,7 +342,7 @@ void TxpCurriculumPracticeEditForm::AddBooksFromKit(TcxTreeList *Grid, int Subty
 
 void TxpCurriculumPracticeEditForm::AppendKitBooks(TcxTreeList *Grid, int Subtype, const QString &Keys)
 {
-    const QString keys = practiceKeyList(Keys);
+    const QString keys = xp::work_programmes::PickedKeyList(Keys);
     if (keys.isEmpty())
         return;
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
@@ -502,7 +488,7 @@ void TxpCurriculumPracticeEditForm::SaveSites()
 
 void TxpCurriculumPracticeEditForm::AppendKitEntries(TAdvStringGrid *Grid, const QString &Keys)
 {
-    const QString keys = practiceKeyList(Keys);
+    const QString keys = xp::work_programmes::PickedKeyList(Keys);
     if (keys.isEmpty())
         return;
     int empty = -1;
@@ -680,7 +666,7 @@ void TxpCurriculumPracticeEditForm::LoadPlaces()
 
 void TxpCurriculumPracticeEditForm::AppendPlaceRows(const QString &Keys)
 {
-    const QString keys = practiceKeyList(Keys);
+    const QString keys = xp::work_programmes::PickedKeyList(Keys);
     if (keys.isEmpty())
         return;
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
@@ -769,7 +755,7 @@ void TxpCurriculumPracticeEditForm::LoadEquipment()
 
 void TxpCurriculumPracticeEditForm::AppendEquipmentRows(const QString &Keys)
 {
-    const QString keys = practiceKeyList(Keys);
+    const QString keys = xp::work_programmes::PickedKeyList(Keys);
     if (keys.isEmpty())
         return;
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(

@@ -17,12 +17,9 @@
 
 namespace {
 
-using xp::work_programmes::ckBeAble;
-using xp::work_programmes::ckCategory;
 using xp::work_programmes::ckCompetence;
 using xp::work_programmes::ckGroup;
 using xp::work_programmes::ckIndicator;
-using xp::work_programmes::ckKnow;
 using xp::work_programmes::ckMaster;
 using xp::work_programmes::ckResult;
 
@@ -47,53 +44,8 @@ using xp::work_programmes::CompetenceText;
 
 void TxpCurriculumPracticeEditForm::setupCompetenceGrid()
 {
-    TVirtualStringTree *g = CompetenceGrid;
-    xp::work_programmes::SetupCompetenceTreeLook(g);
-    g->OnEditing = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, bool &Allowed) {
-        const TCompetenceNodeData *d = CompetenceData(Node);
-        Allowed = Column == 1 && d && d->Kind >= ckResult;
-    };
-    g->OnFocusChanged = [](TVirtualStringTree *Sender, PVirtualNode Node, TColumnIndex Column) {
-        if (Node && Column == 1 && !Sender->IsEditing() && Sender->isEnabled())
-            Sender->EditNode(Node, Column);
-    };
     // The tree is written on every save: its edits mark nothing.
-    g->OnCreateEditor = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex) -> std::shared_ptr<IVTEditLink> {
-        const TCompetenceNodeData *d = CompetenceData(Node);
-        return d ? xp::work_programmes::CreateCompetenceTextEditor(d->Value, nullptr) : nullptr;
-    };
-    g->OnNewText = [this](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, const QString &Text) {
-        CompetenceGridNewText(Node, Column, Text);
-    };
-    pmCompetence = new QMenu(g);
-    pmCompetence->setObjectName(QStringLiteral("pmCompetence"));
-    QAction *all = pmCompetence->addAction(QStringLiteral("Вернуть все значения из справочника компетенций"));
-    QAction *one = pmCompetence->addAction(QStringLiteral("Вернуть значение из справочника компетенций"));
-    connect(all, &QAction::triggered, this,
-            [this] { Guard(QStringLiteral("pmCompetenceRevertAllClick"), [this] { pmCompetenceRevertAllClick(); }); });
-    connect(one, &QAction::triggered, this, [this] { Guard(QStringLiteral("pmCompetenceRevertClick"), [this] { pmCompetenceRevertClick(); }); });
-    g->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(g, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &At) { pmCompetence->popup(CompetenceGrid->viewport()->mapToGlobal(At)); });
-    connect(CompetenceAdd, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("CompetenceAddClick"), [this] { CompetenceAddClick(); }); });
-    connect(CompetenceDelete, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("CompetenceDeleteClick"), [this] { CompetenceDeleteClick(); }); });
-}
-
-QTreeWidgetItem *TxpCurriculumPracticeEditForm::addCompetenceRow(QTreeWidgetItem *Parent, const TCompetenceNodeData &Data)
-{
-    PVirtualNode node = CompetenceGrid->AddChild(Parent);
-    *CompetenceData(node) = Data;
-    return node;
-}
-
-void TxpCurriculumPracticeEditForm::addCompetenceResults(QTreeWidgetItem *Node, const QString &ResultCaption, const QString &Result,
-                                                         const QString &Know, const QString &BeAble, const QString &Have)
-{
-    addCompetenceRow(Node, {ckResult, ResultCaption, 0, 0, Result});
-    addCompetenceRow(Node, {ckKnow, QStringLiteral("Знать"), 0, 0, Know});
-    addCompetenceRow(Node, {ckBeAble, QStringLiteral("Уметь"), 0, 0, BeAble});
-    addCompetenceRow(Node, {ckMaster, QStringLiteral("Владеть"), 0, 0, Have});
+    SetupCompetenceGrid(CompetenceAdd, CompetenceDelete, pmCompetence, nullptr);
 }
 
 void TxpCurriculumPracticeEditForm::LoadCompetenceGrid()
@@ -101,39 +53,8 @@ void TxpCurriculumPracticeEditForm::LoadCompetenceGrid()
     CompetenceGrid->Clear();
     std::unique_ptr<TqdmQuery> q =
         dataModule().CreateDataSetFromSQL(xp::format(QString::fromUtf8(PracticeCompetenceLoadSQL), {key()}));
-    QTreeWidgetItem *category = nullptr;
-    QTreeWidgetItem *competence = nullptr;
-    QTreeWidgetItem *group = nullptr;
-    CompetenceGrid->BeginUpdate();
-    for (; !q->Eof(); q->Next()) {
-        const qint32 cat = q->FieldByName(QStringLiteral("cat_id"))->AsInteger();
-        if (!category || CompetenceData(category)->RowKey != cat) {
-            category = addCompetenceRow(nullptr, {ckCategory, QString(), cat, 0, CompetenceText(*q, "cat_name")});
-            competence = nullptr;
-        }
-        const qint32 comp = q->FieldByName(QStringLiteral("comp_id"))->AsInteger();
-        if (!competence || CompetenceData(competence)->RowKey != comp) {
-            competence = addCompetenceRow(category, {ckCompetence, CompetenceText(*q, "compet_code"), comp,
-                                                     q->FieldByName(QStringLiteral("compet_code_id"))->AsInteger(), QString()});
-            group = nullptr;
-            addCompetenceResults(competence, QStringLiteral("Результаты освоения"), CompetenceText(*q, "study_result"),
-                                 CompetenceText(*q, "know"), CompetenceText(*q, "be_able"),
-                                 CompetenceText(*q, "have"));
-        }
-        const qint32 indicator = q->FieldByName(QStringLiteral("indicator_id"))->AsInteger();
-        if (indicator > 0) {
-            if (!group)
-                group = addCompetenceRow(competence, {ckGroup, QStringLiteral("Показатели"), comp, 0, QString()});
-            // An indicator node's own value stays empty.
-            QTreeWidgetItem *node = addCompetenceRow(
-                group, {ckIndicator, CompetenceText(*q, "code"), q->FieldByName(QStringLiteral("ind_id"))->AsInteger(), indicator,
-                        QString()});
-            addCompetenceResults(node, QStringLiteral("Индикатор достижения"), CompetenceText(*q, "ind_result"),
-                                 CompetenceText(*q, "ind_know"), CompetenceText(*q, "ind_be_able"),
-                                 CompetenceText(*q, "ind_have"));
-        }
-    }
-    CompetenceGrid->EndUpdate();
+    // An indicator node's own value stays empty.
+    FillCompetenceGrid(*q, QStringLiteral("Результаты освоения"), "have", QStringLiteral("Владеть"), false);
     CompetenceGrid->collapseAll();
 }
 
@@ -141,34 +62,13 @@ QTreeWidgetItem *TxpCurriculumPracticeEditForm::AddCompetenceNode(qint32 Categor
                                                                  qint32 CompetenceKey, const QString &Code, const QString &Result,
                                                                  const QString &Know, const QString &BeAble, const QString &Have)
 {
-    QTreeWidgetItem *category = nullptr;
-    for (int i = 0; i < CompetenceGrid->topLevelItemCount() && !category; ++i)
-        if (const TCompetenceNodeData *d = CompetenceData(CompetenceGrid->topLevelItem(i));
-            d->Kind == ckCategory && d->RowKey == CategoryKey)
-            category = CompetenceGrid->topLevelItem(i);
-    if (!category)
-        category = addCompetenceRow(nullptr, {ckCategory, QString(), CategoryKey, 0, CategoryName});
-    QTreeWidgetItem *node = addCompetenceRow(category, {ckCompetence, Code, 0, CompetenceKey, QString()});
-    addCompetenceResults(node, QStringLiteral("Результат освоения"), Result, Know, BeAble, Have);
-    CompetenceGrid->SetExpanded(category, true);
-    CompetenceGrid->SetExpanded(node, true);
-    return node;
+    return AddCompetenceRows(CategoryKey, CategoryName, CompetenceKey, Code, Result, Know, BeAble, Have, QStringLiteral("Владеть"));
 }
 
 void TxpCurriculumPracticeEditForm::AddIndicatorNode(QTreeWidgetItem *Competence, qint32 IndicatorKey, const QString &Code,
                                                      const QString &Name, const QString &Know, const QString &BeAble, const QString &Have)
 {
-    QTreeWidgetItem *group = nullptr;
-    for (int i = 0; i < Competence->childCount() && !group; ++i)
-        if (CompetenceData(Competence->child(i))->Kind == ckGroup)
-            group = Competence->child(i);
-    if (!group)
-        group = addCompetenceRow(Competence, {ckGroup, QStringLiteral("Показатели"), CompetenceData(Competence)->RowKey, 0, QString()});
-    QTreeWidgetItem *node = addCompetenceRow(group, {ckIndicator, Code, 0, IndicatorKey, QString()});
-    addCompetenceResults(node, QStringLiteral("Индикатор достижения"), Name, Know, BeAble, Have);
-    CompetenceGrid->SetExpanded(Competence, true);
-    CompetenceGrid->SetExpanded(group, true);
-    CompetenceGrid->SetExpanded(node, true);
+    AddIndicatorRows(Competence, IndicatorKey, Code, Name, Know, BeAble, Have);
 }
 
 void TxpCurriculumPracticeEditForm::CompetenceAddClick()
@@ -247,11 +147,7 @@ void TxpCurriculumPracticeEditForm::AddCompetenceStatements(QTreeWidgetItem *Nod
                                                             QStringList &Statements) const
 {
     const TCompetenceNodeData *d = CompetenceData(Node);
-    if (d && (d->Kind == ckCompetence || d->Kind == ckIndicator)) {
-        QString texts[4];
-        for (int i = 0; i < Node->childCount(); ++i)
-            if (const TCompetenceNodeData *row = CompetenceData(Node->child(i)); row->Kind >= ckResult && row->Kind <= ckMaster)
-                texts[row->Kind - ckResult] = row->Value;
+    if (QString texts[4]; CompetenceResultTexts(Node, texts)) {
         const bool competence = d->Kind == ckCompetence;
         (competence ? Competences : Indicators) += u',' + QString::number(d->DirKey);
         if (d->RowKey > 0) {

@@ -166,34 +166,9 @@ QTreeWidgetItem *TxpCurriculumPracticeEditForm::FindContentNodeByTheme(QTreeWidg
 QTreeWidgetItem *TxpCurriculumPracticeEditForm::EnsureSectionChain(TSectionChainMode, QTreeWidgetItem *TermRow, qint32 Oid,
                                                                    qint32 Level)
 {
-    struct Ancestor
-    {
-        qint32 Oid;
-        QString Title;
-    };
-    QList<Ancestor> missing;
     QTreeWidgetItem *anchor = TermRow;
-    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
-        QStringLiteral("WITH RECURSIVE r AS (SELECT oid, level, prev_ref, title, title_index FROM organizations WHERE oid = %0:d "
-                       "UNION ALL SELECT o.oid, o.level, o.prev_ref, o.title, o.title_index FROM organizations o "
-                       "INNER JOIN r ON o.oid = r.prev_ref) SELECT * FROM r WHERE r.oid <> %0:d;"),
-        {Oid}));
-    int current = Level;
-    for (; !q->Eof(); q->Next()) {
-        const int level = q->FieldByName(QStringLiteral("level"))->AsInteger();
-        if (level >= current)
-            continue;
-        current = level;
-        const qint32 oid = q->FieldByName(QStringLiteral("oid"))->AsInteger();
-        if (oid < 1)
-            break;
-        if (QTreeWidgetItem *row = FindContentNodeByTheme(TermRow, oid)) {
-            // The rest of the chain lies above a row already present.
-            anchor = row;
-            break;
-        }
-        missing.append({oid, q->FieldByName(QStringLiteral("title"))->AsString()});
-    }
+    const QList<TMissingSection> missing =
+        MissingSections(Oid, Level, [this, TermRow](qint32 Section) { return FindContentNodeByTheme(TermRow, Section); }, anchor);
     // Both when loading (rows come in their order) and when adding, a new
     // section is the last child of its parent.
     QTreeWidgetItem *parent = anchor;
@@ -369,19 +344,10 @@ void TxpCurriculumPracticeEditForm::AddThemes(const QList<qint32> &Oids)
         return;
     QList<qint32> present = CollectContentThemes(term);
     for (qint32 oid : Oids) {
-        if (oid <= 0)
-            continue;
-        qint32 theOid = 0, level = 0;
+        qint32 level = 0;
         QString title, code;
-        if (!dataModule().GetRowFromSQL(
-                QStringLiteral("select oid, title, title_index, level from organizations where oid = ") + QString::number(oid),
-                {&theOid, &title, &code, &level}))
+        if (!TakePickedTheme(oid, present, title, code, level))
             continue;
-        if (present.contains(oid)) {
-            ShowWarning(xp::format(QStringLiteral("Тема \"%s %s\" уже добавлена"), {code, title}));
-            continue;
-        }
-        present.append(oid);
         QTreeWidgetItem *parent = EnsureSectionChain(TSectionChainMode::Insert, term, oid, level);
         TPracticeContentNodeData d;
         d.Kind = ckPracticeRow;

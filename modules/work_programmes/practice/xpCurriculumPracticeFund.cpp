@@ -7,7 +7,6 @@
 #include "VarUtils.h"
 #include "Variants.h"
 #include "VirtualStringTree.h"
-#include "course/xpCurriculumCourseAttestationEditFormUnit.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "qdm_data_components.h"
@@ -41,34 +40,8 @@ QPushButton *practiceFundButton(const char *Name, const QString &Caption, QWidge
     return b;
 }
 
-QString practiceFundKeys(const QString &Keys)
-{
-    QStringList numbers;
-    for (const QString &k : Keys.split(u',', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 n = k.trimmed().toLongLong(&ok);
-        if (ok)
-            numbers << QString::number(n);
-    }
-    return numbers.join(u',');
-}
-
 // The requirement memo: leaving it stores its text in the focused row.
-class TPracticeRequirementMemo : public QPlainTextEdit
-{
-public:
-    TPracticeRequirementMemo(QWidget *Parent, std::function<void()> OnExit) : QPlainTextEdit(Parent), m_onExit(std::move(OnExit)) {}
-
-protected:
-    void focusOutEvent(QFocusEvent *Event) override
-    {
-        QPlainTextEdit::focusOutEvent(Event);
-        m_onExit();
-    }
-
-private:
-    std::function<void()> m_onExit;
-};
+using TPracticeRequirementMemo = xp::work_programmes::TExitMemo;
 
 struct TPracticeFundTable
 {
@@ -279,7 +252,7 @@ void TxpCurriculumPracticeEditForm::LoadRequirements()
 
 void TxpCurriculumPracticeEditForm::AppendRequirements(const QString &Keys)
 {
-    const QString keys = practiceFundKeys(Keys);
+    const QString keys = xp::work_programmes::PickedKeyList(Keys);
     if (!keys.isEmpty()) {
         ReqGrid->BeginUpdate();
         std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
@@ -355,7 +328,7 @@ void TxpCurriculumPracticeEditForm::InsertCompetenceTexts(const QString &Keys)
                                         "unnest(STRING_TO_ARRAY(%s, ',')::integer[]) WITH ORDINALITY AS k(id, ord) LEFT JOIN competence_codes "
                                         "c ON k.id & 268435456 = 0 AND c.compet_code_id = k.id LEFT JOIN competence_indicators i ON k.id & "
                                         "268435456 <> 0 AND i.id = k.id & ~268435456) t"),
-                         {SqlStringLiteral(practiceFundKeys(Keys))}));
+                         {SqlStringLiteral(xp::work_programmes::PickedKeyList(Keys))}));
     if (text.isEmpty())
         return;
     text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
@@ -370,7 +343,7 @@ void TxpCurriculumPracticeEditForm::InsertCompetenceTexts(const QString &Keys)
 
 void TxpCurriculumPracticeEditForm::InsertThemeTexts(const QString &Keys)
 {
-    const QString keys = practiceFundKeys(Keys);
+    const QString keys = xp::work_programmes::PickedKeyList(Keys);
     if (keys.isEmpty())
         return;
     QString text;
@@ -504,7 +477,7 @@ void TxpCurriculumPracticeEditForm::LoadNextCourses()
 
 void TxpCurriculumPracticeEditForm::AppendNextCourses(const QString &Keys)
 {
-    const QString keys = practiceFundKeys(Keys);
+    const QString keys = xp::work_programmes::PickedKeyList(Keys);
     if (keys.isEmpty())
         return;
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
@@ -658,23 +631,21 @@ void TxpCurriculumPracticeEditForm::editAttestationItem(TVirtualStringTree *List
     if (!Add && !focused)
         return;
     const TPracticeFundTable &t = List == vtQuestions ? PracticeQuestionsTable : PracticeTasksTable;
-    auto dialog = std::make_unique<TxpCurriculumCourseAttestationFormEdit>(this);
-    dialog->setWindowTitle(QString::fromUtf8(t.Caption));
+    QString text, file;
     if (focused) {
-        dialog->Text = AttestationItem(focused)->Text;
-        dialog->FileName = AttestationItem(focused)->FileName;
+        text = AttestationItem(focused)->Text;
+        file = AttestationItem(focused)->FileName;
     }
-    dialog->FilesFrame = CourseFiles;
-    if (dialog->ShowModal() != mrOk)
+    if (!AskAttestationItem(QString::fromUtf8(t.Caption), CourseFiles, text, file))
         return;
     if (Add) {
         List->BeginUpdate();
-        *AttestationItem(List->AddChild(nullptr)) = {List->topLevelItemCount(), dialog->Text, dialog->FileName};
+        *AttestationItem(List->AddChild(nullptr)) = {List->topLevelItemCount(), text, file};
         List->EndUpdate();
         renumberAttestationList(List);
     } else {
-        AttestationItem(focused)->Text = dialog->Text;
-        AttestationItem(focused)->FileName = dialog->FileName;
+        AttestationItem(focused)->Text = text;
+        AttestationItem(focused)->FileName = file;
         List->viewport()->update();
     }
     List->setProperty("Tag", 1);

@@ -219,20 +219,7 @@ void TxpCurriculumPracticeEditForm::btnTFOBButtonClick()
 
 bool TxpCurriculumPracticeEditForm::ValidateData()
 {
-    auto refuse = [this](QWidget *Control, const QString &Text) {
-        PageControl1->setCurrentIndex(0);
-        Control->setFocus();
-        ShowWarning(Text);
-        return false;
-    };
-    TField *title = Table->Active() ? Table->FindField(QStringLiteral("title")) : nullptr;
-    if (!title || title->AsString().trimmed().isEmpty())
-        return refuse(EditTitle, QStringLiteral("Укажите название"));
-    if (EditCurriculum->currentIndex() < 0)
-        return refuse(EditCurriculum, QStringLiteral("Укажите учебный план"));
-    if (EditCourse->isEnabled() && EditCourse->currentIndex() < 0)
-        return refuse(EditCourse, QStringLiteral("Укажите дисциплину"));
-    return true;
+    return CheckProgrammeHead(PageControl1, EditTitle, EditCurriculum, EditCourse);
 }
 
 void TxpCurriculumPracticeEditForm::SetAccess()

@@ -408,11 +408,11 @@ public:
                           const QString &Know, const QString &BeAble, const QString &Have) override;
     void RevertCompetenceNode(QTreeWidgetItem *Node);
     void AddCompetenceStatements(QTreeWidgetItem *Node, QString &Competences, QString &Indicators, QStringList &Statements) const;
-    void CompetenceAddClick();
-    void CompetenceDeleteClick();
-    void pmCompetenceRevertAllClick();
-    void pmCompetenceRevertClick();
-    void CompetenceGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
+    void CompetenceAddClick() override;
+    void CompetenceDeleteClick() override;
+    void pmCompetenceRevertAllClick() override;
+    void pmCompetenceRevertClick() override;
+    void CompetenceGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text) override;
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
@@ -441,9 +441,6 @@ private:
     void reopen(TqdmQuery *Query, const QString &SQL);
     QTreeWidgetItem *addContentRow(QTreeWidgetItem *Parent, const TPracticeContentNodeData &Data);
     void movePracticeRow(bool Up);
-    QTreeWidgetItem *addCompetenceRow(QTreeWidgetItem *Parent, const TCompetenceNodeData &Data);
-    void addCompetenceResults(QTreeWidgetItem *Node, const QString &ResultCaption, const QString &Result, const QString &Know,
-                              const QString &BeAble, const QString &Have);
     qint32 key() const;
 
     std::vector<TDataSource *> m_lookupSources;

@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -77,6 +78,23 @@ protected:
                                      "curriculum_practice_attestation_questions where id_curriculum_practice = 5850"));
     }
 };
+
+TEST_F(CurriculumPracticeFund, LeavingTheMemoKeepsItsTextWithTheFocusedRequirementForTheSave)
+{
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    f->ReqGrid->setCurrentItem(f->ReqGrid->topLevelItem(0));
+    const TPracticeRequirementNodeData *d = TxpCurriculumPracticeEditForm::RequirementData(f->ReqGrid->topLevelItem(0));
+    f->mDisciplineText->setPlainText(QStringLiteral("боевое слаживание"));
+    EXPECT_EQ(d->Text, QStringLiteral("тактику подразделений"));
+    QFocusEvent leave(QEvent::FocusOut);
+    QCoreApplication::sendEvent(f->mDisciplineText, &leave);
+    EXPECT_EQ(d->Text, QStringLiteral("боевое слаживание"));
+    f->SaveData();
+    EXPECT_EQ(scalar(QStringLiteral("select descript from organization_requirements where idcurriculum = 5801 and mode = 1 "
+                                    "and cid = 5811 and req_cid = 5813")),
+              QStringLiteral("боевое слаживание"));
+}
 
 TEST_F(CurriculumPracticeFund, ProgrammesOfOnePracticeShareTheirDisciplines)
 {
