@@ -3,7 +3,11 @@
 // with its detail rows.
 #include "ModuleTest.h"
 
+#include "AdvGlowButton.h"
 #include "CathedraBudgetLookFormUnit.h"
+#include "FakeAccess.h"
+#include "MemTable.h"
+#include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "TestModuleShell.h"
 #include "cxComboBox.h"
@@ -34,11 +38,13 @@ protected:
     void SetUp() override
     {
         DemoModuleTest::SetUp();
+        SetAccessService(&m_access);
         registerMethodicalWorkModule(m_registry);
     }
     void TearDown() override
     {
         m_form.reset();
+        SetAccessService(nullptr);
         DemoModuleTest::TearDown();
     }
     TCathedraBudgetLookForm *open()
@@ -69,6 +75,28 @@ protected:
                           .arg(Where));
     }
 
+    // The list's rows as the grid holds them.
+    QList<qint64> rows()
+    {
+        QList<qint64> out;
+        const xp::MemTable *t = m_form->DataSource()->MemTable();
+        const int key = t->indexOfField(QStringLiteral("id"));
+        for (int r = 0; r < t->recordCount(); ++r)
+            out << t->value(r, key).toLongLong();
+        return out;
+    }
+    QList<qint64> keysOfYear()
+    {
+        QList<qint64> out;
+        for (const QString &k :
+             scalar(QStringLiteral("select string_agg(b.id::text, ',' order by cs.cathedra) from cathedra_budget b "
+                                   "join cathedras cs on cs.idcathedra=b.idcathedra where b.school_year = 3"))
+                 .split(QLatin1Char(','), Qt::SkipEmptyParts))
+            out << k.toLongLong();
+        return out;
+    }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     xp::TModuleRegistry m_registry;
     std::unique_ptr<TCathedraBudgetLookForm> m_form;
 };
@@ -126,10 +154,28 @@ TEST_F(CathedraBudgetLook, TheQueryKeepsTheYearAndTheChosenLevelAndCathedra)
     }
 }
 
+TEST_F(CathedraBudgetLook, BuildingIsEnabledOnlyWithFullRights)
+{
+    struct Case
+    {
+        QString Level;
+        bool Enabled;
+    };
+    for (const Case &c : {Case{QStringLiteral("Полный"), true}, Case{QStringLiteral("Чтение"), false},
+                          Case{QStringLiteral("Нет"), false}}) {
+        m_access.Levels.insert(QStringLiteral("Учебная нагрузка по кафедрам"), c.Level);
+        TCathedraBudgetLookForm *f = open();
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->BuildButton->isEnabled(), c.Enabled) << qPrintable(c.Level);
+    }
+    EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Режимы/Учебная нагрузка по кафедрам")));
+}
+
 TEST_F(CathedraBudgetLook, BuildingAddsTheMissingCathedrasOfTheYearOnly)
 {
     TCathedraBudgetLookForm *f = open();
     ASSERT_TRUE(f);
+    EXPECT_EQ(rows(), keysOfYear());
     // Plan rows of a higher level do not give the tactics cathedra a second budget.
     SelectComboByKey(f->cbLevel, 0);
     f->BuildButtonClick();
@@ -138,6 +184,9 @@ TEST_F(CathedraBudgetLook, BuildingAddsTheMissingCathedrasOfTheYearOnly)
     EXPECT_EQ(budgets(QStringLiteral("school_year = 3")),
               QStringLiteral("1:1:0:%1,2:1:0:%2,4:1:0:%3")
                   .arg(scalar(QStringLiteral("select count(*) from cathedra_personnel where cid=1 and mid>0")), staff2, staff4));
+    // The list shows them at once.
+    EXPECT_EQ(rows().size(), 3);
+    EXPECT_EQ(rows(), keysOfYear());
     // Once more: nothing new.
     f->BuildButtonClick();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from cathedra_budget where school_year = 3")), QStringLiteral("3"));
@@ -164,6 +213,53 @@ TEST_F(CathedraBudgetLook, TheRulesDeleteTheDetailRowsAfterTheBudget)
     ASSERT_TRUE(r);
     EXPECT_EQ(r->GetKeyField(), QStringLiteral("id"));
     EXPECT_EQ(r->DeleteSQLAfter(7), QStringLiteral("delete from cathedra_budget_detail where budget=7; "));
+}
+
+// The list's delete takes the budget's detail rows with it, all or nothing.
+TEST_F(CathedraBudgetLook, DeletingABudgetInTheListTakesItsDetailRowsInOneTransaction)
+{
+    const QString budget = scalar(QStringLiteral("select min(budget) from cathedra_budget_detail"));
+    ASSERT_FALSE(budget.isEmpty());
+    ASSERT_NE(scalar(QStringLiteral("select count(*) from cathedra_budget_detail where budget=%1").arg(budget)),
+              QStringLiteral("0"));
+    const QString others = scalar(QStringLiteral("select count(*) from cathedra_budget_detail where budget<>%1").arg(budget));
+    // The base delete (a user without the right to clear the database).
+    m_access.Levels.insert(QStringLiteral("Очистка БД"), QStringLiteral("Чтение"));
+    TCathedraBudgetLookForm *f = open();
+    ASSERT_TRUE(f);
+    // A refused detail delete leaves the budget too.
+    scalar(QStringLiteral("create function refuse_detail_delete() returns trigger language plpgsql as "
+                          "$$begin raise exception 'refused'; end$$; "
+                          "create trigger refuse_detail_delete before delete on cathedra_budget_detail "
+                          "for each statement execute function refuse_detail_delete(); select 1"));
+    {
+        f->DataSource()->LocateID(budget.toInt());
+        ASSERT_EQ(f->DataSource()->CurrentID(), budget.toInt());
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.press(QStringLiteral("Да"));
+        f->DeleteButton->click();
+        EXPECT_EQ(d.pending(), 0);
+        ASSERT_FALSE(d.seen().isEmpty());
+        EXPECT_EQ(d.seen().first().text, QStringLiteral("Удалить запись?"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from cathedra_budget where id=%1").arg(budget)), QStringLiteral("1"));
+    EXPECT_NE(scalar(QStringLiteral("select count(*) from cathedra_budget_detail where budget=%1").arg(budget)),
+              QStringLiteral("0"));
+    scalar(QStringLiteral("drop trigger refuse_detail_delete on cathedra_budget_detail; select 1"));
+    {
+        f->DataSource()->LocateID(budget.toInt());
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.press(QStringLiteral("Да"));
+        f->DeleteButton->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from cathedra_budget where id=%1").arg(budget)), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from cathedra_budget_detail where budget=%1").arg(budget)),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from cathedra_budget_detail")), others);
+    EXPECT_FALSE(rows().contains(budget.toLongLong()));
 }
 
 } // namespace
