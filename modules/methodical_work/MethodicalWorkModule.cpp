@@ -2,6 +2,7 @@
 // calls at start-up. The load-norm panel is used through this module's
 // public header; the plan's record form registers under its table, the
 // accounting of a teacher's work under its class name.
+#include "CathedraBudgetEditFormUnit.h"
 #include "CathedraBudgetLookFormUnit.h"
 #include "MethodPlanEditFormUnit.h"
 #include "ModuleContract.h"
@@ -29,6 +30,7 @@ void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("CreateCathedraBudgetLookForm"), budgets);
+    Registry.RegisterRecordForm<TCathedraBudgetEditForm>(QStringLiteral("cathedra_budget"));
     TxpTableRules budgetRules;
     budgetRules.KeyField = QStringLiteral("id");
     budgetRules.DeleteAfter = {TKeyedSql::Format(QStringLiteral("delete from cathedra_budget_detail where budget=%d; "))};

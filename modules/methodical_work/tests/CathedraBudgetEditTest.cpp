@@ -1,0 +1,202 @@
+// The computation of a cathedra's teaching load on the demo institution:
+// the load of a stored budget, its tree and totals, and the saving of the
+// budget with its detail rows.
+#include "ModuleTest.h"
+
+#include "AdvGlowButton.h"
+#include "CathedraBudgetEditFormUnit.h"
+#include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "ModuleContract.h"
+#include "cxComboBox.h"
+#include "cxTreeList.h"
+#include "messagesGUIunit.h"
+#include "xpEditFormUnit.h"
+
+#include <QApplication>
+#include <QSet>
+
+#include <cmath>
+
+void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
+
+namespace {
+
+class CathedraBudgetEdit : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        EditFormRegistry().Clear();
+        registerMethodicalWorkModule(m_registry);
+        SetAccessService(&m_access);
+    }
+    void TearDown() override
+    {
+        m_ref.reset();
+        EditFormRegistry().Clear();
+        SetAccessService(nullptr);
+        DemoModuleTest::TearDown();
+    }
+    TCathedraBudgetEditForm *open(qint32 Id)
+    {
+        m_ref = CreateEditForm(QStringLiteral("cathedra_budget"), QStringLiteral("id"), nullptr, QString(), Id);
+        auto *f = qobject_cast<TCathedraBudgetEditForm *>(m_ref.get());
+        EXPECT_TRUE(f);
+        if (!f)
+            return nullptr;
+        EXPECT_TRUE(f->ShowIfUnlocked());
+        QApplication::processEvents();
+        return f;
+    }
+    // The stored rows of a budget as "cid:tlid:stream_count" in key order.
+    QString details(int Budget)
+    {
+        return scalar(QStringLiteral("select string_agg(concat_ws(':', cid, tlid, stream_count), ',' order by cid, tlid) "
+                                     "from cathedra_budget_detail where budget=%1")
+                          .arg(Budget));
+    }
+    static int products(const TBudgetRec &R)
+    {
+        return R.stream_count * R.instream + R.group_count * R.ingroup + R.group15_count * R.ingroup15
+               + R.group8_count * R.ingroup8 + R.group_l8_count * R.ingroup_l8;
+    }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    xp::TModuleRegistry m_registry;
+    TxpEditFormRef m_ref;
+};
+
+TEST_F(CathedraBudgetEdit, TheStoredBudgetLoadsWithItsCountsTreeAndTotal)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Расчёт объема учебной работы"));
+    EXPECT_FALSE(f->edtYear->isEnabled());
+    EXPECT_FALSE(f->edtCathedra->isEnabled());
+    EXPECT_EQ(f->edtStatus->currentText(), QStringLiteral("Проект"));
+    EXPECT_TRUE(f->ApplyButton->isVisible());
+    ASSERT_FALSE(f->Budget.empty());
+
+    const QString sizes = scalar(QStringLiteral("select concat_ws(':', coalesce(nullif(stream_size,0),100), "
+                                                "coalesce(nullif(group_size,0),30), coalesce(nullif(small_size,0),15)) "
+                                                "from school_year where xp_key=3"));
+    const int stream = sizes.section(u':', 0, 0).toInt(), group = sizes.section(u':', 1, 1).toInt(),
+              small = sizes.section(u':', 2, 2).toInt();
+    int stored = 0, total = 0;
+    QSet<QString> keys;
+    for (const auto &r : f->Budget) {
+        EXPECT_FALSE(keys.contains(QStringLiteral("%1:%2").arg(r->tlid).arg(r->cid))) << "one row per term and discipline";
+        keys.insert(QStringLiteral("%1:%2").arg(r->tlid).arg(r->cid));
+        total += products(*r);
+        if (r->id > 0) {
+            ++stored;
+            // The demo's stored counts and hours win; its stored 0 subgroups
+            // of up to 15 give way to the stream distribution's 2, summed
+            // over the plan rows of the discipline's three groups.
+            EXPECT_EQ(QStringLiteral("%1,%2,%3,%4,%5/%6,%7,%8,%9,%10")
+                          .arg(r->stream_count)
+                          .arg(r->group_count)
+                          .arg(r->group15_count)
+                          .arg(r->group8_count)
+                          .arg(r->group_l8_count)
+                          .arg(r->instream)
+                          .arg(r->ingroup)
+                          .arg(r->ingroup15)
+                          .arg(r->ingroup8)
+                          .arg(r->ingroup_l8),
+                      QStringLiteral("1,3,6,0,2/40,20,0,0,10"));
+        } else {
+            EXPECT_EQ(r->stream_count, int(std::ceil(double(r->students) / stream))) << qPrintable(r->title);
+            EXPECT_EQ(r->group_count, int(std::ceil(double(r->students) / group))) << qPrintable(r->title);
+            EXPECT_EQ(r->group_l8_count, int(std::ceil(double(r->students) / small))) << qPrintable(r->title);
+        }
+    }
+    EXPECT_EQ(QString::number(stored), scalar(QStringLiteral("select count(*) from cathedra_budget_detail where budget=1")));
+
+    // The tree: discipline groups, then the grand total last.
+    TcxTreeListNode *last = f->Grid->GetLastNode();
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->getValue(f->CourseCol->ItemIndex()).toString(), QStringLiteral("Объём учебной нагрузки"));
+    EXPECT_EQ(last->getValue(f->TotalHoursCol->ItemIndex()).toInt(), total);
+    EXPECT_EQ(f->TotalHoursCol->Caption()->Text(), QString::number(total) + QStringLiteral(", час"));
+    int groups = 0;
+    for (int i = 0; i + 1 < f->Grid->Root()->GetCount(); ++i) {
+        TcxTreeListNode *g = f->Grid->Root()->getItem(i);
+        EXPECT_GT(g->GetCount(), 0);
+        groups += g->getValue(f->TotalHoursCol->ItemIndex()).toInt();
+    }
+    EXPECT_EQ(groups, total);
+}
+
+TEST_F(CathedraBudgetEdit, SaveAndContinueStoresTheStatusAndEveryRowOnceThenUpdates)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    const size_t rows = f->Budget.size();
+    ASSERT_GT(rows, 1u);
+    f->edtStatus->setCurrentIndex(1);
+    f->MarkModified();
+    f->ApplyButton->click();
+    EXPECT_EQ(scalar(QStringLiteral("select status from cathedra_budget where id=1")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from cathedra_budget_detail where budget=1")), QString::number(rows));
+    EXPECT_FALSE(f->Modified);
+    ASSERT_EQ(f->Budget.size(), rows);
+    for (const auto &r : f->Budget)
+        EXPECT_GT(r->id, 0) << "the reload reads the new keys";
+    const QString stored = details(1);
+    f->ApplyButton->click();
+    EXPECT_EQ(details(1), stored);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from cathedra_budget_detail where budget=1")), QString::number(rows));
+}
+
+// Next year's budget of the same cathedra holds the same discipline, course
+// year and term: neither budget reads nor writes the other's rows.
+TEST_F(CathedraBudgetEdit, TwoBudgetsWithTheSameKeysStayIndependent)
+{
+    const QString other = scalar(QStringLiteral(
+        "with b as (insert into cathedra_budget (status, school_year, idcathedra, ideducationlevel) values (0, 3, 1, 1) "
+        "returning id), d as (insert into cathedra_budget_detail (budget, eyid, tlid, cid, stream_count, instream) "
+        "select b.id, x.eyid, x.tlid, x.cid, 7, 5 from b, cathedra_budget_detail x where x.budget=1 returning 1) "
+        "select b.id from b, (select count(*) from d) c"));
+    ASSERT_FALSE(other.isEmpty());
+    const QString theirs = details(other.toInt());
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    for (const auto &r : f->Budget)
+        EXPECT_NE(r->stream_count, 7) << qPrintable(r->title);
+    f->ApplyButton->click();
+    EXPECT_EQ(details(other.toInt()), theirs);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from cathedra_budget_detail where budget=1")),
+              QString::number(f->Budget.size()));
+}
+
+TEST_F(CathedraBudgetEdit, RefreshWithChangesAsksWhetherToSave)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    const QString before = details(1);
+    struct Case
+    {
+        QString Press;
+        QString Status;
+        bool Saved;
+    };
+    for (const Case &c : {Case{QStringLiteral("Отмена"), QStringLiteral("0"), false},
+                          Case{QStringLiteral("Нет"), QStringLiteral("0"), false},
+                          Case{QStringLiteral("Да"), QStringLiteral("2"), true}}) {
+        f->edtStatus->setCurrentIndex(2);
+        f->MarkModified();
+        xp::testing::ModalDriver d;
+        d.press(c.Press);
+        f->RefreshButtonClick();
+        EXPECT_EQ(d.pending(), 0) << qPrintable(c.Press);
+        ASSERT_FALSE(d.seen().isEmpty());
+        EXPECT_EQ(d.seen().first().text, QStringLiteral("Имеются несохраненные изменения. Сохранить?"));
+        EXPECT_EQ(scalar(QStringLiteral("select status from cathedra_budget where id=1")), c.Status) << qPrintable(c.Press);
+        EXPECT_EQ(details(1) != before, c.Saved) << qPrintable(c.Press);
+    }
+}
+
+} // namespace
