@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Colors.h"
+#include "EditTableFields.h"
 #include "Field.h"
 #include "ModuleSql.h"
 #include "cxComboBox.h"
@@ -231,21 +232,12 @@ void TCathedraBudgetEditForm::buildUi()
 
 void TCathedraBudgetEditForm::setFieldValue(const char *Name, const QVariant &Value)
 {
-    if (!Table->Active() || (Table->State() != dsEdit && Table->State() != dsInsert))
-        return;
-    TField *f = Table->FieldByName(QString::fromLatin1(Name));
-    if (!Value.isValid())
-        f->Clear();
-    else
-        f->SetAsVariant(Value);
+    methodical::setTableField(Table, Name, Value);
 }
 
 qint32 TCathedraBudgetEditForm::fieldInt(const char *Name) const
 {
-    if (!Table->Active())
-        return 0;
-    TField *f = Table->FindField(QString::fromLatin1(Name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
+    return methodical::tableFieldInt(Table, Name);
 }
 
 qint32 TCathedraBudgetEditForm::BudgetID() const

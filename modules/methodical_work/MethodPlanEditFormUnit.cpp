@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Exception.h"
+#include "EditTableFields.h"
 #include "Field.h"
 #include "MethodPlanServices.h"
 #include "ModuleContract.h"
@@ -376,21 +377,12 @@ void TMethodPlanEditForm::buildUi()
 
 void TMethodPlanEditForm::setFieldValue(const char *Name, const QVariant &Value)
 {
-    if (!Table->Active() || (Table->State() != dsEdit && Table->State() != dsInsert))
-        return;
-    TField *f = Table->FieldByName(QString::fromLatin1(Name));
-    if (!Value.isValid())
-        f->Clear();
-    else
-        f->SetAsVariant(Value);
+    methodical::setTableField(Table, Name, Value);
 }
 
 qint32 TMethodPlanEditForm::fieldInt(const char *Name) const
 {
-    if (!Table->Active())
-        return 0;
-    TField *f = Table->FindField(QString::fromLatin1(Name));
-    return f && !f->IsNull() ? f->AsInteger() : 0;
+    return methodical::tableFieldInt(Table, Name);
 }
 
 qint32 TMethodPlanEditForm::PlanID() const

@@ -322,7 +322,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
 {
     // Each module that lands adds its names here.
     EXPECT_EQ(xp::shellModules().FormNames(),
-              (QStringList{QStringLiteral("CreateCurriculumLookForm"), QStringLiteral("CreateDPOLookForm"),
+              (QStringList{QStringLiteral("CreateCathedraBudgetLookForm"), QStringLiteral("CreateCurriculumLookForm"), QStringLiteral("CreateDPOLookForm"),
                            QStringLiteral("CreateDisciplinesLookForm"),
                            QStringLiteral("CreateDisciplinesSimpleLookForm"),
                            QStringLiteral("CreateDocsJournalLookForm"), QStringLiteral("CreateFGOSLookForm"),
