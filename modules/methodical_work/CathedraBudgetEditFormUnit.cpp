@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Colors.h"
+#include "DialogConstructorUnit.h"
 #include "EditTableFields.h"
 #include "Field.h"
 #include "ModuleSql.h"
@@ -141,8 +142,10 @@ void TCathedraBudgetEditForm::buildUi()
         c->setName(QString::fromLatin1(Name));
         c->Caption()->setText(Caption);
         c->setWidth(Width);
-        if (Number)
+        if (Number) {
             c->Properties()->setMaxValue(MaxCellValue);
+            c->DataBinding()->setValueType(QStringLiteral("Integer"));
+        }
         return c;
     };
     CourseCol = column(band(QStringLiteral("Курс / семестр"), nullptr), "CourseCol", QStringLiteral("дисциплина (практика)"), 260,
@@ -188,6 +191,22 @@ void TCathedraBudgetEditForm::buildUi()
     for (TcxTreeListColumn *c : {BudgetIDCol, CIDColumn, EYIDColumn, TLIDColumn})
         c->setVisible(false);
     Grid->ApplyBands(0);
+    Grid->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    const QStringList labels{QStringLiteral("В потоке"), QStringLiteral("В группе"), QStringLiteral("В подгруппе до 15 чел."),
+                             QStringLiteral("В подгруппе до 8 чел."), QStringLiteral("В подгруппе менее 8 чел.")};
+    for (int k = 0; k < 5; ++k)
+        hoursColumns().at(k)->Properties()->setDCLabel(labels.at(k));
+    showInDialog({});
+    Grid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *c, bool &allow) {
+        Guard(QStringLiteral("GridEditing"), [this, c, &allow] { GridEditing(c, allow); });
+    });
+    Grid->setOnEditValueChanged([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
+        Guard(QStringLiteral("GridEditValueChanged"), [this, c] { GridEditValueChanged(c); });
+    });
+    Grid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *c) {
+        Guard(QStringLiteral("GridEdited"), [this, c] { GridEdited(c); });
+    });
+    Grid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("GridDblClick"), [this] { GridDblClick(); }); });
 
     auto *bottom = new QHBoxLayout;
     client->addLayout(bottom);
@@ -708,4 +727,97 @@ void TCathedraBudgetEditForm::cbPredmetSelect()
                        {CourseKeys, comboKey(cbPredmet)}),
             true, false);
     cbCourse->setCurrentIndex(cbCourse->count() > 0 ? 0 : -1);
+}
+
+// --- editing
+
+QList<TcxTreeListColumn *> TCathedraBudgetEditForm::countColumns() const
+{
+    return {StreamCol, GroupCol, Group15Col, Group8Col, Group4Col};
+}
+
+QList<TcxTreeListColumn *> TCathedraBudgetEditForm::hoursColumns() const
+{
+    return {LectureCol, GroupHoursCol, Group15HoursCol, Group8HoursCol, Group4HoursCol};
+}
+
+void TCathedraBudgetEditForm::showInDialog(const QList<TcxTreeListColumn *> &Columns)
+{
+    for (int i = 0; i < Grid->GetColumnCount(); ++i) {
+        TcxTreeListColumn *c = Grid->Columns().GetColumn(i);
+        c->Properties()->setDCShowInDialog(Columns.contains(c));
+    }
+}
+
+// A row of one record: term mode, under a discipline group, on a writable form.
+bool TCathedraBudgetEditForm::editableRow(const TcxTreeListNode *Node) const
+{
+    return Node && Node->Level() == 1 && Node->Data() && cxSemester->isChecked() && !ReadOnly;
+}
+
+void TCathedraBudgetEditForm::GridEditing(TcxTreeListColumn *Column, bool &Allow)
+{
+    Allow = editableRow(Grid->GetFocusedNode())
+            && (Column == StudentCol || countColumns().contains(Column) || hoursColumns().contains(Column));
+}
+
+void TCathedraBudgetEditForm::GridDblClick()
+{
+    TcxTreeListNode *node = Grid->GetFocusedNode();
+    TcxTreeListColumn *column = Grid->GetFocusedColumn();
+    if (!editableRow(node) || !column)
+        return;
+    if (countColumns().contains(column))
+        showInDialog(countColumns());
+    else if (hoursColumns().contains(column))
+        showInDialog(hoursColumns());
+    else
+        return;
+    const auto hide = qScopeGuard([this] { showInDialog({}); });
+    if (!EditTreeRowByDialog(Grid, nullptr))
+        return;
+    for (TcxTreeListColumn *c : countColumns() + hoursColumns())
+        GridEditValueChanged(c);
+    MarkModified();
+    GridEdited(column);
+}
+
+void TCathedraBudgetEditForm::GridEditValueChanged(TcxTreeListColumn *Column)
+{
+    TcxTreeListNode *node = Grid->GetFocusedNode();
+    if (!node || !Column)
+        return;
+    const QVariant value = node->getValue(Column->ItemIndex());
+    const int max = int(Column->Properties()->MaxValue());
+    const int length = Column->Properties()->MaxLength();
+    if (length > 0 && value.toString().size() > length)
+        setCell(node, Column, value.toString().left(length));
+    bool number = false;
+    const qint64 n = value.toString().toLongLong(&number);
+    if (max > 0 && number && n > max)
+        setCell(node, Column, max);
+}
+
+void TCathedraBudgetEditForm::GridEdited(TcxTreeListColumn *)
+{
+    TcxTreeListNode *node = Grid->GetFocusedNode();
+    MarkModified();
+    if (!editableRow(node))
+        return;
+    auto *r = static_cast<TBudgetRec *>(node->Data());
+    r->students = cellInt(node, StudentCol);
+    r->stream_count = cellInt(node, StreamCol);
+    r->group_count = cellInt(node, GroupCol);
+    r->group15_count = cellInt(node, Group15Col);
+    r->group8_count = cellInt(node, Group8Col);
+    r->group_l8_count = cellInt(node, Group4Col);
+    r->instream = cellInt(node, LectureCol);
+    r->ingroup = cellInt(node, GroupHoursCol);
+    r->ingroup15 = cellInt(node, Group15HoursCol);
+    r->ingroup8 = cellInt(node, Group8HoursCol);
+    r->ingroup_l8 = cellInt(node, Group4HoursCol);
+    CalcRow(node);
+    SumChildren(node->Parent());
+    CalcTotalRow();
+    Grid->FullRefresh();
 }

@@ -6,6 +6,8 @@
 
 #include "xpEditFormUnit.h"
 
+#include <QList>
+
 #include <QString>
 
 #include <memory>
@@ -138,6 +140,10 @@ public:
     void edtCathedraChange();
     void cxMilprofChange();
     void cbPredmetSelect();
+    void GridEditing(TcxTreeListColumn *Column, bool &Allow);
+    void GridDblClick();
+    void GridEditValueChanged(TcxTreeListColumn *Column);
+    void GridEdited(TcxTreeListColumn *Column);
 
 private:
     void buildUi();
@@ -146,5 +152,10 @@ private:
     qint32 fieldInt(const char *Name) const;
     // The record's level, year and cathedra as the boxes show them.
     void loadAndFill();
+    // The counts (or the hours per unit) the dialog shows; every other column stays out of it.
+    void showInDialog(const QList<TcxTreeListColumn *> &Columns);
+    QList<TcxTreeListColumn *> countColumns() const;
+    QList<TcxTreeListColumn *> hoursColumns() const;
+    bool editableRow(const TcxTreeListNode *Node) const;
     bool m_loading = false;
 };

@@ -199,4 +199,108 @@ TEST_F(CathedraBudgetEdit, RefreshWithChangesAsksWhetherToSave)
     }
 }
 
+// The first discipline row of the tree.
+TcxTreeListNode *firstRow(TCathedraBudgetEditForm *F)
+{
+    TcxTreeListNode *group = F->Grid->Root()->GetCount() > 0 ? F->Grid->Root()->getItem(0) : nullptr;
+    return group && group->GetCount() > 0 ? group->getItem(0) : nullptr;
+}
+
+TEST_F(CathedraBudgetEdit, ADoubleClickOpensTheCountsOrTheHoursOfTheRow)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    TcxTreeListNode *row = firstRow(f);
+    ASSERT_TRUE(row);
+    row->SetFocused();
+    struct Case
+    {
+        TcxTreeListColumn *Column;
+        QString Labels;
+    };
+    const Case cases[] = {
+        {f->Group8Col, QStringLiteral("потоки\nгруппы\nдо 15 чел\nдо 8 чел\nменее 8 чел")},
+        {f->LectureCol, QStringLiteral("В потоке\nВ группе\nВ подгруппе до 15 чел.\nВ подгруппе до 8 чел.\n"
+                                       "В подгруппе менее 8 чел.")},
+        {f->MilProfCol, QString()},
+    };
+    for (const Case &c : cases) {
+        f->Grid->SetFocusedColumn(c.Column);
+        xp::testing::ModalDriver d;
+        if (!c.Labels.isEmpty())
+            d.closeWindow();
+        f->GridDblClick();
+        EXPECT_EQ(d.pending(), 0);
+        if (c.Labels.isEmpty()) {
+            EXPECT_TRUE(d.seen().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(d.seen().size(), 1);
+        EXPECT_EQ(d.seen().first().title, QStringLiteral("Изменение"));
+        EXPECT_EQ(d.seen().first().text, c.Labels);
+    }
+    EXPECT_FALSE(f->Modified);
+}
+
+TEST_F(CathedraBudgetEdit, AnEditedRowRecomputesItsGroupAndTheTotalAndAHugeCountIsCut)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    TcxTreeListNode *row = firstRow(f);
+    ASSERT_TRUE(row);
+    row->SetFocused();
+    auto *rec = static_cast<TBudgetRec *>(row->Data());
+    ASSERT_TRUE(rec);
+    const auto cell = [](TcxTreeListNode *N, TcxTreeListColumn *C) { return N->getValue(C->ItemIndex()).toInt(); };
+    for (TcxTreeListColumn *c : {f->Group15Col, f->Group8Col, f->Group4Col, f->Group15HoursCol, f->Group8HoursCol,
+                                 f->Group4HoursCol})
+        row->setValue(c->ItemIndex(), 0);
+    row->setValue(f->StreamCol->ItemIndex(), 2);
+    row->setValue(f->LectureCol->ItemIndex(), 30);
+    row->setValue(f->GroupCol->ItemIndex(), 3);
+    row->setValue(f->GroupHoursCol->ItemIndex(), 10);
+    f->GridEdited(f->GroupHoursCol);
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(cell(row, f->LectureTotalCol), 60);
+    EXPECT_EQ(cell(row, f->GroupHoursTotalCol), 30);
+    EXPECT_EQ(cell(row, f->TotalHoursCol), 90);
+    EXPECT_EQ(QStringLiteral("%1:%2:%3:%4").arg(rec->stream_count).arg(rec->instream).arg(rec->group_count).arg(rec->ingroup),
+              QStringLiteral("2:30:3:10"));
+    TcxTreeListNode *group = row->Parent();
+    int children = 0;
+    for (int i = 0; i < group->GetCount(); ++i)
+        children += cell(group->getItem(i), f->TotalHoursCol);
+    EXPECT_EQ(cell(group, f->TotalHoursCol), children);
+    int groups = 0;
+    for (int i = 0; i + 1 < f->Grid->Root()->GetCount(); ++i)
+        groups += cell(f->Grid->Root()->getItem(i), f->TotalHoursCol);
+    EXPECT_EQ(cell(f->Grid->GetLastNode(), f->TotalHoursCol), groups);
+    EXPECT_EQ(f->TotalHoursCol->Caption()->Text(), QString::number(groups) + QStringLiteral(", час"));
+
+    row->setValue(f->StreamCol->ItemIndex(), 40000);
+    f->GridEditValueChanged(f->StreamCol);
+    EXPECT_EQ(cell(row, f->StreamCol), 32766);
+}
+
+// Without terms a discipline's terms of a course year share one row that
+// belongs to no record: nothing opens on it.
+TEST_F(CathedraBudgetEdit, WithoutTermsTheRowsAreNotEditable)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    f->cxSemester->setChecked(false);
+    f->RefreshButtonClick();
+    TcxTreeListNode *row = firstRow(f);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->Data(), nullptr);
+    row->SetFocused();
+    f->Grid->SetFocusedColumn(f->StreamCol);
+    bool allow = true;
+    f->GridEditing(f->StreamCol, allow);
+    EXPECT_FALSE(allow);
+    xp::testing::ModalDriver d;
+    f->GridDblClick();
+    EXPECT_TRUE(d.seen().isEmpty());
+}
+
 } // namespace
