@@ -303,4 +303,91 @@ TEST_F(CathedraBudgetEdit, WithoutTermsTheRowsAreNotEditable)
     EXPECT_TRUE(d.seen().isEmpty());
 }
 
+// One discipline taught in both terms of a course year.
+void twoTerms(TCathedraBudgetEditForm *F)
+{
+    F->Budget.clear();
+    for (int term : {1, 2}) {
+        auto r = std::make_unique<TBudgetRec>();
+        r->m_id = 1;
+        r->meta_course = QStringLiteral("Общепрофессиональные дисциплины");
+        r->cid = 10;
+        r->title = QStringLiteral("Тактика");
+        r->eyid = 1;
+        r->kurs = QStringLiteral("1 курс");
+        r->tlid = 100 + term;
+        r->term_num = term;
+        r->semester = QStringLiteral("%1 семестр").arg(term);
+        r->trim_time = term == 1 ? 20 : 30;
+        r->students = 45;
+        r->stream_count = term;
+        r->group_count = term + 1;
+        r->group_l8_count = term + 2;
+        r->instream = term == 1 ? 10 : 6;
+        r->ingroup = term == 1 ? 5 : 4;
+        r->ingroup_l8 = term == 1 ? 2 : 1;
+        F->Budget.push_back(std::move(r));
+    }
+}
+
+TEST_F(CathedraBudgetEdit, TheTreeOfTermsAndOfCourseYearsWithThePartFilter)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    twoTerms(f);
+    const auto rows = [f] {
+        QStringList out;
+        TcxTreeListNode *g = f->Grid->Root()->getItem(0);
+        for (int i = 0; i < g->GetCount(); ++i) {
+            TcxTreeListNode *n = g->getItem(i);
+            QStringList cells{n->getValue(f->CourseCol->ItemIndex()).toString()};
+            for (TcxTreeListColumn *c : {f->PlanHoursCol, f->StreamCol, f->LectureCol, f->GroupCol, f->GroupHoursCol,
+                                         f->Group4Col, f->Group4HoursCol, f->TotalHoursCol})
+                cells << n->getValue(c->ItemIndex()).toString();
+            out << cells.join(u'|');
+        }
+        return out;
+    };
+    struct Case
+    {
+        int Part;
+        bool Terms;
+        QStringList Rows;
+    };
+    const QString first = QStringLiteral("Тактика 1 курс 1 семестр|20|1|10|2|5|3|2|26");
+    const QString second = QStringLiteral("Тактика 1 курс 2 семестр|30|2|6|3|4|4|1|28");
+    // Without terms: the hours summed, the later term's counts, its count times the summed hours.
+    const QString both = QStringLiteral("Тактика 1 курс|50|2|16|3|9|4|3|71");
+    const Case cases[] = {{0, true, {first, second}}, {2, true, {second}}, {1, true, {first}},
+                          {0, false, {both}},         {2, false, {both}}};
+    for (const Case &c : cases) {
+        f->FillGrid(0, 0, 0, c.Part, c.Terms);
+        EXPECT_EQ(rows(), c.Rows) << c.Part << " " << c.Terms;
+        ASSERT_EQ(f->Grid->Root()->GetCount(), 2);
+        EXPECT_EQ(f->Grid->Root()->getItem(0)->getValue(f->CourseCol->ItemIndex()).toString(),
+                  QStringLiteral("Общепрофессиональные дисциплины"));
+        EXPECT_EQ(f->Grid->GetLastNode()->getValue(f->CourseCol->ItemIndex()).toString(),
+                  QStringLiteral("Объём учебной нагрузки"));
+    }
+}
+
+TEST_F(CathedraBudgetEdit, TheLoadEditTurnsGreenWhenItEqualsTheTotal)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    twoTerms(f);
+    const QColor before = f->edtStudyLoad->palette().color(QPalette::Base);
+    f->edtStudyLoad->setText(QStringLiteral("53"));
+    f->FillGrid(0, 0, 0, 0, true);
+    EXPECT_EQ(f->edtStudyLoad->palette().color(QPalette::Base), before);
+    f->edtStudyLoad->setText(QStringLiteral("54"));
+    f->FillGrid(0, 0, 0, 0, true);
+    // $00CCFFCC: blue CC, green FF, red CC.
+    EXPECT_EQ(f->edtStudyLoad->palette().color(QPalette::Base), QColor(0xCC, 0xFF, 0xCC));
+    // Unequal again: left as it is.
+    f->edtStudyLoad->setText(QStringLiteral("55"));
+    f->FillGrid(0, 0, 0, 0, true);
+    EXPECT_EQ(f->edtStudyLoad->palette().color(QPalette::Base), QColor(0xCC, 0xFF, 0xCC));
+}
+
 } // namespace
