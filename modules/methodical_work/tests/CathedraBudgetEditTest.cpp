@@ -390,4 +390,42 @@ TEST_F(CathedraBudgetEdit, TheLoadEditTurnsGreenWhenItEqualsTheTotal)
     EXPECT_EQ(f->edtStudyLoad->palette().color(QPalette::Base), QColor(0xCC, 0xFF, 0xCC));
 }
 
+TEST_F(CathedraBudgetEdit, TheFiltersAreRefilledFromTheLoadAndAnEmptyLoadEmptiesTheDisciplines)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    QSet<qint32> groups, courses, years;
+    for (const auto &r : f->Budget) {
+        groups.insert(r->m_id);
+        courses.insert(r->cid);
+        years.insert(r->eyid);
+    }
+    struct Case
+    {
+        TcxComboBox *Box;
+        qsizetype Count;
+    };
+    for (const Case &c : {Case{f->cbPredmet, groups.size()}, Case{f->cbCourse, courses.size()}, Case{f->cbKurs, years.size()}}) {
+        ASSERT_GT(c.Box->count(), 1) << qPrintable(c.Box->objectName());
+        EXPECT_EQ(c.Box->itemText(0), QStringLiteral("Все")) << qPrintable(c.Box->objectName());
+        EXPECT_EQ(c.Box->currentIndex(), 0) << qPrintable(c.Box->objectName());
+        EXPECT_EQ(c.Box->count(), c.Count + 1) << qPrintable(c.Box->objectName());
+    }
+    m_ref.reset();
+
+    // A cathedra without plan rows of the year.
+    const QString empty = scalar(QStringLiteral(
+        "insert into cathedra_budget (status, school_year, idcathedra, ideducationlevel) "
+        "select 0, 3, c.idcathedra, 1 from cathedras c where not exists (select 1 from vw_plan p where p.idcathedra=c.idcathedra "
+        "and p.school_year=3) order by c.idcathedra limit 1 returning id"));
+    ASSERT_FALSE(empty.isEmpty());
+    f = open(empty.toInt());
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->Budget.empty());
+    EXPECT_EQ(f->cbCourse->count(), 0);
+    f->cbPredmetSelect();
+    EXPECT_EQ(f->cbCourse->count(), 0);
+    EXPECT_EQ(f->Grid->Root()->GetCount(), 1);
+}
+
 } // namespace
