@@ -428,4 +428,44 @@ TEST_F(CathedraBudgetEdit, TheFiltersAreRefilledFromTheLoadAndAnEmptyLoadEmpties
     EXPECT_EQ(f->Grid->Root()->GetCount(), 1);
 }
 
+// A school year without sizes: streams of 100, groups of 30, small groups of 15.
+TEST_F(CathedraBudgetEdit, AYearWithoutSizesDividesByTheDefaultSizes)
+{
+    scalar(QStringLiteral("update school_year set stream_size=0, group_size=null, small_size=0 where xp_key=3; select 1"));
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    int computed = 0;
+    for (const auto &r : f->Budget) {
+        if (r->id > 0)
+            continue;
+        ++computed;
+        EXPECT_EQ(QStringLiteral("%1:%2:%3").arg(r->stream_count).arg(r->group_count).arg(r->group_l8_count),
+                  QStringLiteral("%1:%2:%3")
+                      .arg(int(std::ceil(r->students / 100.0)))
+                      .arg(int(std::ceil(r->students / 30.0)))
+                      .arg(int(std::ceil(r->students / 15.0))))
+            << qPrintable(r->title) << " " << r->students;
+    }
+    EXPECT_GT(computed, 0);
+}
+
+TEST_F(CathedraBudgetEdit, TheApproversAreTheCathedrasStaffAndANewBudgetIsAProject)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    EXPECT_GT(f->edtApprover->count(), 0);
+    EXPECT_EQ(QString::number(f->edtApprover->count()),
+              scalar(QStringLiteral("select count(*) from vw_staff s join people p on p.mid=s.mid "
+                                    "join positions pos on pos.pid=s.positionid where s.depid=(1 | 536870912)")));
+    for (int i = 0; i < f->edtApprover->count(); ++i)
+        EXPECT_EQ(f->edtApprover->itemText(i).count(QStringLiteral(", ")), 1) << "no division name";
+    m_ref.reset();
+
+    TCathedraBudgetEditForm *n = open(0);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->edtStatus->currentText(), QStringLiteral("Проект"));
+    EXPECT_TRUE(n->edtYear->isEnabled());
+    EXPECT_TRUE(n->edtCathedra->isEnabled());
+}
+
 } // namespace
