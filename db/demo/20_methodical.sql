@@ -69,3 +69,12 @@ INSERT INTO methodical_room (mrid, mr_name, mid, idfaculty, mr_parent, mr_isfile
   (5, 'План-конспект группового занятия.docx', (SELECT mid FROM people WHERE login = 'admin'), 536870913, 0, 1, 0, 1),
   (6, 'Положение о курсовых работах.pdf', (SELECT mid FROM people WHERE login = 'admin'), 1, 0, 1, 1, 1);
 SELECT setval('methodical_room_mrid_seq', 6);
+
+-- The control schedule of lesson monitoring: the head of the education
+-- office inspects the tactics lesson of group 121 on Thursday of the current
+-- week (3); the weekly editor then keeps that lesson from being deleted.
+INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, "date", f_people_ctrl, f_groupname, f_courses)
+SELECT s.sheid, s.teacher_mid[1], date_trunc('week', w.wstart_date)::date + s.day_of_week - 1, 2, s.gid, s.cid
+  FROM qdm_schedule s
+  JOIN qdm_weeks w ON w.week_id = 3
+ WHERE s.sh_var_id = 1 AND s.gid = 7 AND s.day_of_week = 4;
