@@ -12,7 +12,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpGuardCore.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "Clock.h"
 
 #include <QAction>
@@ -417,8 +417,6 @@ void TxpEvaluationSheetFrame::Init()
     ApplyWordings();
     acDeleteEvalUpdate();
     acAddEvalUpdate();
-    if (Table->ReadOnly)
-        btnDeleteEval->setEnabled(false);
 }
 
 void TxpEvaluationSheetFrame::HookBackspace()
@@ -455,13 +453,13 @@ TEvalWordingSet TxpEvaluationSheetFrame::SelectWordingSet(qint32 Type, bool &NoS
                                                      "WHERE et.typeid = %d"),
                                       {Type}));
     NoSystemType = name.isEmpty();
-    if (name == QLatin1String("Семинар"))
+    if (name == QStringLiteral("Семинар"))
         return EvalWordingSeminar;
-    if (name == QLatin1String("Практическое занятие") || name == QLatin1String("Лабораторная работа"))
+    if (name == QStringLiteral("Практическое занятие") || name == QStringLiteral("Лабораторная работа"))
         return EvalWordingPractical;
-    if (name == QLatin1String("Групповое занятие") || name == QLatin1String("Групповое упражнение"))
+    if (name == QStringLiteral("Групповое занятие") || name == QStringLiteral("Групповое упражнение"))
         return EvalWordingGroup;
-    if (name == QLatin1String("Тактическое занятие") || name == QLatin1String("Тактико-специальное занятие"))
+    if (name == QStringLiteral("Тактическое занятие") || name == QStringLiteral("Тактико-специальное занятие"))
         return EvalWordingTactical;
     return EvalWordingLecture;
 }
@@ -503,7 +501,7 @@ qint32 TxpEvaluationSheetFrame::FindSheet()
 
 void TxpEvaluationSheetFrame::cbOccupationTypecxComboBoxPropertiesEditValueChanged()
 {
-    if (Editing() && Table->Modified() && ConfirmYesNo(QStringLiteral("Данные изменены. Сохранить?")))
+    if (Editing() && Table->Modified() && program_messages::ConfirmYesNo(QStringLiteral("Данные изменены. Сохранить?")))
         SaveSheet();
     OccupationType = cbOccupationType->currentIndex() >= 0 ? cbOccupationType->GetSelectedObject().toInt() : 0;
     ApplyWordings();
@@ -630,7 +628,7 @@ void TxpEvaluationSheetFrame::Recalc(bool WithGrade)
 void TxpEvaluationSheetFrame::SaveSheet()
 {
     if (CheckerMid == 0) {
-        ShowInformation(QStringLiteral("Не указан проверяющий"));
+        program_messages::Information(QStringLiteral("Не указан проверяющий"));
         return;
     }
     if (!Editing())
@@ -741,7 +739,7 @@ void TxpEvaluationSheetFrame::SetEditorsEnabled(bool Enabled)
 
 void TxpEvaluationSheetFrame::acDeleteEvalExecute()
 {
-    if (!ConfirmYesNo(QStringLiteral("Удалить лист оценок для данной записи журнала?")))
+    if (!program_messages::ConfirmYesNo(QStringLiteral("Удалить лист оценок для данной записи журнала?")))
         return;
     dataModule().ExecuteSQL(xp::format(QStringLiteral("delete from evaluation_sheet es where es.jmid = %d"), {JournalId}));
     {
@@ -764,7 +762,8 @@ void TxpEvaluationSheetFrame::acDeleteEvalExecute()
 
 void TxpEvaluationSheetFrame::acDeleteEvalUpdate()
 {
-    acDeleteEval->setEnabled(State == 0);
+    // A sheet only shown offers no delete.
+    acDeleteEval->setEnabled(State == 0 && !Table->ReadOnly);
 }
 
 void TxpEvaluationSheetFrame::acAddEvalExecute()

@@ -4,7 +4,7 @@
 #include "Field.h"
 #include "cxDBControls.h"
 #include "qdm_data_components.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "xpRecordFormControls.h"
 
 #include <QGridLayout>
@@ -65,7 +65,7 @@ void TxpJournalMonitoringOptionsEditForm::LoadData()
 bool TxpJournalMonitoringOptionsEditForm::ValidateData()
 {
     if (edtTitle->text().trimmed().isEmpty()) {
-        ShowWarning(QStringLiteral("Укажите название."));
+        program_messages::Warning(QStringLiteral("Укажите название."));
         if (edtTitle->isVisible())
             edtTitle->setFocus();
         return false;

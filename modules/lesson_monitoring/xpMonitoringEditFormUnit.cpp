@@ -15,7 +15,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpEvaluationSheetFrameUnit.h"
 #include "xpLookupFormUnit.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "xpRecordFormControls.h"
 #include "xpRoleAccessUnit.h"
 
@@ -226,7 +226,8 @@ void TxpMonitoringEditForm::LoadLessonInfo()
     lTeacher->setText(xp::sqlText(xp::format(
         QStringLiteral("SELECT string_agg(xp_format_fio(p.lastname,p.firstname,p.patronymic,1),', ') as fio ") + inspected,
         {jmid})));
-    InspectedMid = xp::sqlInt(xp::format(QStringLiteral("SELECT p.mid ") + inspected + QStringLiteral("LIMIT 1"), {jmid}));
+    // The first inspected teacher by key, so that the access check is stable.
+    InspectedMid = xp::sqlInt(xp::format(QStringLiteral("SELECT p.mid ") + inspected + QStringLiteral("ORDER BY p.mid LIMIT 1"), {jmid}));
     LessonType = xp::sqlInt(xp::format(QStringLiteral("SELECT sh.pair_type_id \r\n  FROM qdm_schedule sh \r\n WHERE "
                                                       "sh.sheid = %d "),
                                        {xp::fieldInt(*Table, "f_sheid")}));
@@ -258,7 +259,7 @@ void TxpMonitoringEditForm::FormShow()
     try {
         sheet->Init();
     } catch (const TTeacherMustBeException &e) {
-        ShowWarning(e.message());
+        program_messages::Warning(e.message());
         CloseWithoutQuestion = true;
         // Closed once the modal loop runs.
         QMetaObject::invokeMethod(this, [this] { CancelEdit(); }, Qt::QueuedConnection);
@@ -313,7 +314,7 @@ void TxpMonitoringEditForm::RefreshListsForDate()
     const auto done = qScopeGuard([this] { m_refreshing = false; });
     const QDate date = Table->Active() ? xp::fieldDate(*Table, "checkdate") : QDate();
     if (!date.isValid()) {
-        ShowInformation(QStringLiteral("Выберите дату"));
+        program_messages::Information(QStringLiteral("Выберите дату"));
         return;
     }
     const QString day = SqlDateLiteral(date);
@@ -396,7 +397,7 @@ bool TxpMonitoringEditForm::ValidateData()
     const auto refuse = [](QWidget *Focus, const QString &Text) {
         if (Focus && Focus->isVisible() && Focus->isEnabled())
             Focus->setFocus();
-        ShowWarning(Text);
+        program_messages::Warning(Text);
         return false;
     };
     const QDate date = xp::fieldDate(*Table, "checkdate");
@@ -433,7 +434,7 @@ bool TxpMonitoringEditForm::ValidateData()
     MarkModified();
     if (!LoadedInspectorName.isEmpty() && cxAuditor->Text() != LoadedInspectorName
         && cxAuditorChangeReason->text().trimmed().isEmpty()) {
-        ShowInformation(QStringLiteral("Укажите причину замены проверяющего"));
+        program_messages::Information(QStringLiteral("Укажите причину замены проверяющего"));
         if (cxAuditorChangeReason->isVisible() && cxAuditorChangeReason->isEnabled())
             cxAuditorChangeReason->setFocus();
         return false;
