@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <map>
@@ -88,6 +89,26 @@ TEST_F(EvaluationSheet, ALessonWithoutTypeOffersTheStandardTypesAndStartsWithThe
     EXPECT_EQ(f->Table->FieldByName(u"event_type_id")->AsInteger(), 1);
     EXPECT_EQ(f->Table->FieldByName(u"mid")->AsInteger(), 6);
     EXPECT_EQ(f->Table->FieldByName(u"jmid")->AsInteger(), 2);
+}
+
+TEST_F(EvaluationSheet, TheStandardTypesGoThroughTheVocabularyAsLiterals)
+{
+    // The institution calls its seminars with a quote in the name.
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO xp_vocabulary (term, interpretation) VALUES ('Семинар', 'Семинар ''Д'''); "
+                                 "INSERT INTO eventtools (typeid, alias, typename, name) VALUES (93, 'СД', 'Семинар ''Д''', "
+                                 "'Семинар ''Д''')"))
+                    .isEmpty());
+    dm().RefreshLocalInfo();
+    const auto restore = qScopeGuard([this] {
+        db().errorOf(QStringLiteral("DELETE FROM xp_vocabulary WHERE term = 'Семинар'; DELETE FROM eventtools WHERE "
+                                    "typeid = 93"));
+        dm().RefreshLocalInfo();
+    });
+    auto f = sheet(6, 0, 2);
+    EXPECT_EQ(entries(f->cbOccupationType), (QStringList{QStringLiteral("Лекция"), QStringLiteral("Лабораторная работа"),
+                                                         QStringLiteral("Семинар 'Д'")}));
+    EXPECT_EQ(f->cbOccupationType->currentText(), QStringLiteral("Лекция"));
 }
 
 TEST_F(EvaluationSheet, AGivenTypeIsTheOnlyEntryAndAnUnknownOneLoadsNothing)

@@ -120,6 +120,10 @@ TEST_F(MonitoringEditForm, ItShowsTheLessonTheInspectorAndTheSheet)
     EXPECT_EQ(f.frEvaluationSheet->State, 0);
     EXPECT_EQ(f.frEvaluationSheet->cbCommonEvaluation->currentText(), QStringLiteral("Хорошо"));
     EXPECT_FALSE(f.Modified);
+    // It fits a 1366x768 screen; the sheet scrolls inside it.
+    EXPECT_LE(f.width(), 1366);
+    EXPECT_LE(f.height(), 740);
+    EXPECT_LE(f.minimumSizeHint().height(), 740);
 }
 
 TEST_F(MonitoringEditForm, ChangingTheInspectorWritesTheReasonAndDoneLocksIt)
