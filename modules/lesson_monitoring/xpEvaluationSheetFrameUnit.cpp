@@ -515,8 +515,7 @@ void TxpEvaluationSheetFrame::cbOccupationTypecxComboBoxPropertiesEditValueChang
 void TxpEvaluationSheetFrame::LoadSheet(qint32 SheetId)
 {
     {
-        ++m_loading;
-        const auto done = qScopeGuard([this] { --m_loading; });
+        const auto loading = LoadingScope();
         Table->Close();
         Table->SetKeyFilter(QString::number(SheetId));
         Table->Open();
@@ -537,8 +536,7 @@ void TxpEvaluationSheetFrame::LoadSheet(qint32 SheetId)
 void TxpEvaluationSheetFrame::NewSheet()
 {
     {
-        ++m_loading;
-        const auto done = qScopeGuard([this] { --m_loading; });
+        const auto loading = LoadingScope();
         Table->Close();
         if (!Table->ReadOnly) {
             State = 1;
@@ -645,8 +643,7 @@ void TxpEvaluationSheetFrame::SaveSheet()
 void TxpEvaluationSheetFrame::CancelSheet()
 {
     if (Editing()) {
-        ++m_loading;
-        const auto done = qScopeGuard([this] { --m_loading; });
+        const auto loading = LoadingScope();
         Table->Cancel();
     }
 }
@@ -674,8 +671,7 @@ bool TxpEvaluationSheetFrame::cbEval29KeyPress(TcxDBCombobox *Sender, int Key)
     if (!Editing() || Sender->Field() == nullptr)
         return true;
     {
-        ++m_loading;
-        const auto done = qScopeGuard([this] { --m_loading; });
+        const auto loading = LoadingScope();
         Sender->setCurrentIndex(-1);
         Sender->Field()->Clear();
     }
@@ -698,8 +694,7 @@ void TxpEvaluationSheetFrame::btnSetMaxEvalClick()
     if (!Editing())
         return;
     {
-        ++m_loading;
-        const auto done = qScopeGuard([this] { --m_loading; });
+        const auto loading = LoadingScope();
         for (TcxDBCombobox *box : cbEval) {
             box->setCurrentIndex(0);
             box->Field()->SetAsString(box->itemText(0));
@@ -713,8 +708,7 @@ void TxpEvaluationSheetFrame::btnClearEvalsClick()
     if (!Editing())
         return;
     {
-        ++m_loading;
-        const auto done = qScopeGuard([this] { --m_loading; });
+        const auto loading = LoadingScope();
         for (TcxDBCombobox *box : cbEval) {
             box->setCurrentIndex(-1);
             box->Field()->Clear();
@@ -743,8 +737,7 @@ void TxpEvaluationSheetFrame::acDeleteEvalExecute()
         return;
     dataModule().ExecuteSQL(xp::format(QStringLiteral("delete from evaluation_sheet es where es.jmid = %d"), {JournalId}));
     {
-        ++m_loading;
-        const auto done = qScopeGuard([this] { --m_loading; });
+        const auto loading = LoadingScope();
         if (Editing())
             Table->Cancel();
         Table->Close();

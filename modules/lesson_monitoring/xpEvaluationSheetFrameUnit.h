@@ -3,6 +3,7 @@
 #include "Exception.h"
 
 #include <QFrame>
+#include <QScopeGuard>
 #include <QString>
 #include <QStringList>
 
@@ -159,6 +160,11 @@ private:
     std::unique_ptr<TqdmTable> m_table;
     std::unique_ptr<TqdmQuery> m_query;
     // Table opens, closes and appends: the lists' change events are not a choice.
+    auto LoadingScope()
+    {
+        ++m_loading;
+        return qScopeGuard([this] { --m_loading; });
+    }
     int m_loading = 0;
     bool m_hooked = false;
 };

@@ -103,16 +103,16 @@ void TxpMonitoringEditForm::buildUi()
     AddRow(grid, row, ClientPanel, QStringLiteral("Проверяющий"), cxAuditor);
     cxAuditorChangeReason = DBText(ClientPanel, DataSource, "cxAuditorChangeReason", "execmid_change_reason");
     AddRow(grid, row, ClientPanel, QStringLiteral("Причина замены проверяющего"), cxAuditorChangeReason);
-    cbDone = new TcxDBCheckBox(ClientPanel);
-    cbDone->setObjectName(QStringLiteral("cbDone"));
-    cbDone->setText(QStringLiteral("Выполнено"));
-    cbDone->SetDataSource(DataSource);
-    cbDone->SetDataField(QStringLiteral("done"));
-    cbUnplanned = new TcxDBCheckBox(ClientPanel);
-    cbUnplanned->setObjectName(QStringLiteral("cbUnplanned"));
-    cbUnplanned->setText(QStringLiteral("Внеплановый контроль"));
-    cbUnplanned->SetDataSource(DataSource);
-    cbUnplanned->SetDataField(QStringLiteral("unplanned"));
+    const auto mark = [this](const char *Name, const QString &Caption, const char *Field) {
+        auto *box = new TcxDBCheckBox(ClientPanel);
+        box->setObjectName(QString::fromLatin1(Name));
+        box->setText(Caption);
+        box->SetDataSource(DataSource);
+        box->SetDataField(QString::fromLatin1(Field));
+        return box;
+    };
+    cbDone = mark("cbDone", QStringLiteral("Выполнено"), "done");
+    cbUnplanned = mark("cbUnplanned", QStringLiteral("Внеплановый контроль"), "unplanned");
     auto *marks = new QHBoxLayout;
     marks->addWidget(cbDone);
     marks->addWidget(cbUnplanned);
