@@ -111,6 +111,29 @@ TEST_F(EvaluationSheet, TheStandardTypesGoThroughTheVocabularyAsLiterals)
     EXPECT_EQ(f->cbOccupationType->currentText(), QStringLiteral("Лекция"));
 }
 
+TEST_F(EvaluationSheet, ChoosingAnotherTypeOffersToSaveAndOpensItsSheet)
+{
+    auto f = sheet(6, 0, 2);
+    f->btnSetMaxEval->click();
+    m_dialogs.addAnswer(true);
+    f->cbOccupationType->setCurrentIndex(f->cbOccupationType->findText(QStringLiteral("Семинар")));
+    EXPECT_EQ(shown(QStringLiteral("ConfirmYesNo")), QStringList{QStringLiteral("Данные изменены. Сохранить?")});
+    // The lecture's sheet is saved; the seminar's starts.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('|', event_type_id, eval29, common_eval), ',') FROM "
+                                    "evaluation_sheet WHERE jmid = 2")),
+              QStringLiteral("1|5|3"));
+    EXPECT_EQ(f->OccupationType, 2);
+    EXPECT_EQ(f->State, 1);
+    EXPECT_EQ(f->Table->FieldByName(u"event_type_id")->AsInteger(), 2);
+    EXPECT_EQ(f->lblEval20Heading->text(), QStringLiteral("20. Методика ведения занятия:"));
+    // Back to the lecture: its stored sheet, not a new one.
+    m_dialogs.addAnswer(false);
+    f->cbOccupationType->setCurrentIndex(f->cbOccupationType->findText(QStringLiteral("Лекция")));
+    EXPECT_EQ(f->State, 0);
+    EXPECT_EQ(f->lblCommonSum->text(), QStringLiteral("50"));
+    EXPECT_EQ(sheets(2), QStringLiteral("1"));
+}
+
 TEST_F(EvaluationSheet, AGivenTypeIsTheOnlyEntryAndAnUnknownOneLoadsNothing)
 {
     auto seminar = sheet(2, 2, 3);
