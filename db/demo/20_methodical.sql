@@ -163,3 +163,12 @@ SELECT p.mid, k.kid, v.cid, 0, 5, v.fact, v.plan, v.gids
                ('lebedev', 'Участие в конференции', 0, 1, 1, NULL::integer[])) v(login, kind, cid, fact, plan, gids)
   JOIN people p ON p.login = v.login AND p.mid IN (SELECT mid FROM teachers)
   JOIN methodical_work_kinds k ON k.kind_name = v.kind;
+
+-- The control schedule of lesson monitoring: the head of the education
+-- office inspects the tactics lesson of group 121 on Thursday of the current
+-- week (3); the weekly editor then keeps that lesson from being deleted.
+INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, "date", f_people_ctrl, f_groupname, f_courses)
+SELECT s.sheid, s.teacher_mid[1], date_trunc('week', w.wstart_date)::date + s.day_of_week - 1, 2, s.gid, s.cid
+  FROM qdm_schedule s
+  JOIN qdm_weeks w ON w.week_id = 3
+ WHERE s.sh_var_id = 1 AND s.gid = 7 AND s.day_of_week = 4;
