@@ -6,6 +6,7 @@
 #include "AdvGlowButton.h"
 #include "Clock.h"
 #include "FakeAccess.h"
+#include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "ModuleSql.h"
 #include "QStringPrintTo.h"
@@ -31,6 +32,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QInputDialog>
 #include <QPointer>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -51,6 +53,7 @@ INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
 INSERT INTO military_rank (id_mil_rank, name, title) VALUES (24201, 'полковник', 'полковник');
 INSERT INTO positions (pid, name) VALUES (24201, 'начальник кафедры');
 INSERT INTO xp_personal_file (mid, "Position", "MilitaryRank") VALUES (24201, 24201, 24201), (24203, 24201, NULL);
+INSERT INTO division_personnel (sdid, positionid, mid) VALUES (24201, 24201, 24201);
 INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (24201, '2023/2024', '2023-09-01', '2024-08-31');
 INSERT INTO group_history (gid, school_year, name) VALUES (24201, 24201, 'ВС-21');
 INSERT INTO posts3 (postid, cid, posted, mid, name, announcment_type, sended, "text", main_page_header) VALUES
@@ -109,6 +112,8 @@ protected:
         m_oldMid = xpApp().GetUserInfo()->Mid;
         xpApp().GetUserInfo()->Mid = kAuthor;
         xp::setClock(&announcementTestClock);
+        m_driver = std::make_unique<xp::testing::ModalDriver>();
+        m_driver->passBusyWindows();
         m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules, [this](const xp::TReportRequest &r) {
             m_printed = r.Name;
             m_printVars.clear();
@@ -127,6 +132,8 @@ protected:
         m_refs.clear();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_shell.reset();
+        EXPECT_EQ(m_driver->pending(), 0);
+        m_driver.reset();
         xp::setFileDialogRunner(nullptr);
         xp::setClock(nullptr);
         xpApp().GetUserInfo()->Mid = m_oldMid;
@@ -182,13 +189,24 @@ protected:
         names.sort();
         return names;
     }
+    // The boxes shown so far, busy windows and input boxes left out.
     QStringList warnings() const
     {
         QStringList texts;
-        for (const xp::testing::DialogCall &c : m_dialogs.calls())
-            if (c.operation == QLatin1String("ShowWarning") || c.operation == QLatin1String("ShowInformation"))
-                texts << c.texts.join(u'|');
+        for (const xp::testing::ModalSeen &s : m_driver->seen())
+            if (!s.className.contains(QLatin1String("Indicator")) && s.className != QLatin1String("QInputDialog"))
+                texts << s.text;
         return texts;
+    }
+    // The next input box is answered with Text.
+    void answer(const QString &Text)
+    {
+        m_driver->then([Text](QWidget *w) {
+            auto *box = qobject_cast<QInputDialog *>(w);
+            ASSERT_TRUE(box);
+            box->setTextValue(Text);
+            box->accept();
+        });
     }
     void sql(const QString &Text)
     {
@@ -203,6 +221,7 @@ protected:
     xp::TModuleRegistry m_modules;
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     std::unique_ptr<xp::testing::TestModuleShell> m_shell;
+    std::unique_ptr<xp::testing::ModalDriver> m_driver;
     std::vector<TxpEditFormRef> m_refs;
     QList<QPointer<TxpEditForm>> m_open;
     QTemporaryDir m_files;
@@ -278,12 +297,12 @@ TEST_F(AnnouncementEditForm, PartsAndPicturesRoundTrip)
     pickPicture(jpeg, "jpg");
     f->imgLoadClick();
     // An empty answer adds no tab.
-    m_dialogs.addAnswer(QString());
+    answer(QString());
     f->AddPartClick();
     EXPECT_EQ(f->TabControl1->count(), 1);
-    m_dialogs.addAnswer(QStringLiteral("Порядок"));
+    answer(QStringLiteral("Порядок"));
     f->AddPartClick();
-    m_dialogs.addAnswer(QStringLiteral("Итоги"));
+    answer(QStringLiteral("Итоги"));
     f->AddPartClick();
     ASSERT_EQ(f->TabControl1->count(), 3);
     f->TabControl1->setCurrentIndex(1);
@@ -293,7 +312,7 @@ TEST_F(AnnouncementEditForm, PartsAndPicturesRoundTrip)
     pickPicture(png, "png");
     f->imgLoadClick();
     // An empty rename answer keeps the caption.
-    m_dialogs.addAnswer(QString());
+    answer(QString());
     f->btnRenamePartClick();
     EXPECT_EQ(f->TabControl1->tabText(2), QStringLiteral("Итоги"));
     f->SaveButtonClick();
@@ -382,10 +401,12 @@ TEST_F(AnnouncementEditForm, SaveAndSendMarksTheRowAndItsRecipients)
     ASSERT_TRUE(f);
     // Refused: nothing sent, the recipients untouched, a draft later unsent.
     setField(f, "name", QString());
+    m_driver->press(QStringLiteral("Ок"));
     f->bSaveSendClick();
     EXPECT_EQ(warnings(), QStringList{QStringLiteral("Укажите заголовок")});
     setField(f, "name", QStringLiteral("Совещание кафедры"));
     setField(f, "posted", QVariant());
+    m_driver->press(QStringLiteral("Ок"));
     f->bSaveSendClick();
     EXPECT_EQ(warnings().value(1), QStringLiteral("Укажите дату события."));
     EXPECT_EQ(scalar(QStringLiteral("select sended from posts3 where postid = 24210")), QStringLiteral("0"));
@@ -467,6 +488,8 @@ TEST_F(AnnouncementEditForm, DeleteRules)
         SCOPED_TRACE(c.post);
         xpApp().GetUserInfo()->Mid = c.mid;
         const qsizetype before = warnings().size();
+        if (!c.allowed)
+            m_driver->press(QStringLiteral("Ок"));
         EXPECT_EQ(rules()->CanDelete(c.post), c.allowed);
         EXPECT_EQ(warnings().mid(before),
                   c.allowed ? QStringList() : QStringList{QStringLiteral("Нельзя удалить объявление другого пользователя")});
@@ -483,7 +506,7 @@ TEST_F(AnnouncementEditForm, ACopyOfASentPostIsAnUnsentOneWithItsPartsAndFiles)
     c->UploadStream(b, QStringLiteral("posts\\24211\\part_picture_24221.png"), false);
     c->UploadStream(d, QStringLiteral("posts\\24211\\notes.txt"), false);
     xpApp().GetUserInfo()->Mid = kOther;
-    m_dialogs.addAnswer(true);
+    m_driver->press(QStringLiteral("Да"));
     const int copy = rules()->CopyRecord(24211, false);
     ASSERT_GT(copy, 0);
     EXPECT_EQ(scalar(QStringLiteral("select sended || ':' || mid || ':' || name from posts3 where postid = %1").arg(copy)),
