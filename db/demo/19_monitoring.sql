@@ -1,12 +1,3 @@
--- The control schedule of lesson monitoring: the head of the education
--- office inspects the tactics lesson of group 121 on Thursday of the current
--- week (3); the weekly editor then keeps that lesson from being deleted.
-INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, control_date, f_people_ctrl, f_groupname, f_courses)
-SELECT s.sheid, s.teacher_mid[1], date_trunc('week', w.wstart_date)::date + s.day_of_week - 1, 2, s.gid, s.cid
-  FROM qdm_schedule s
-  JOIN qdm_weeks w ON w.week_id = 3
- WHERE s.sh_var_id = 1 AND s.gid = 7 AND s.day_of_week = 4;
-
 -- Three inspections of lessons of the current week (3), for the class
 -- journal's page "Контроль занятий": the administrator inspected as the
 -- teacher of the tactics lesson of 121 on Monday and already acknowledged;
@@ -26,3 +17,38 @@ SELECT now(), w.wstart_date + s.day_of_week - 1, s.gid, s.cid, s.sheid, w.week_i
   ) v(gid, day, cid, controlled, inspector, done, remark, acknowledged)
   JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = v.gid AND s.day_of_week = v.day AND s.cid = v.cid
   JOIN qdm_weeks w ON w.week_id = 3;
+
+-- The states of the lesson-control journal.
+INSERT INTO journal_monitoring_options (title, state, sort) VALUES
+  ('Действующий', 'Действующий', 1),
+  ('Закрыт', 'Закрыт', 2);
+
+-- System kinds of lessons the evaluation sheet chooses its wording by,
+-- beside those of the reference books: the seminar, the laboratory work and
+-- the group exercise of the demo get theirs.
+INSERT INTO eventtools_system_type (id, name, sort) VALUES
+  (4, 'Семинар', 4), (5, 'Лабораторная работа', 5), (6, 'Групповое занятие', 6), (7, 'Тактическое занятие', 7);
+SELECT setval('eventtools_system_type_id_seq', 7);
+UPDATE eventtools e SET system_typeid = v.st
+  FROM (VALUES (2, 4), (4, 5), (5, 6)) v(id, st)
+ WHERE e.typeid = v.id;
+
+-- The evaluation sheets of two inspections: the lecture of 121 on Monday,
+-- scored 47,5 ("Отлично"), and the seminar of 121 on Tuesday, scored 42
+-- ("Хорошо"), each of the lesson's own type.
+INSERT INTO evaluation_sheet (jmid, mid, checker_mid, event_type_id, eval_date, eval1, eval2, eval3, eval4, eval5, eval6, eval7, eval8, eval9, eval10, eval11, eval12, eval13, eval14, eval15, eval16, eval17, eval18, eval19, eval20, eval21, eval22, eval23, eval24, eval25, eval26, eval27, eval28, eval29,
+                              common_eval, positive_aspects, disadvantages, recommendations)
+SELECT jm.jmid, jm.controlled_mid, jm.execmid, s.pair_type_id, jm.checkdate + time '10:30',
+       v.eval1, v.eval2, v.eval3, v.eval4, v.eval5, v.eval6, v.eval7, v.eval8, v.eval9, v.eval10, v.eval11, v.eval12, v.eval13, v.eval14, v.eval15, v.eval16, v.eval17, v.eval18, v.eval19, v.eval20, v.eval21, v.eval22, v.eval23, v.eval24, v.eval25, v.eval26, v.eval27, v.eval28, v.eval29,
+       v.grade, v.positive, v.faults, v.advice
+  FROM (VALUES
+    (1, '1', '0,5', '0,5', '1', '0,5', '1', '2', '0', '1', '0,5', '5', '1,5', '3', '5', '2', '1', '1', '2', '1', '1', '1', '1', '2', '2', '2', '2', '1', '1', '5', 3,
+     'Материал изложен логично, с примерами из опыта войск.', 'Слабо использован наглядный материал.',
+     'Подготовить презентацию к теме занятия.'),
+    (2, '1', '0', '0,5', '1', '0,5', '1', '2', '0', '1', '0,5', '5', '1,5', '3', '5', '1', '1', '1', '1', '1', '1', '0', '1', '1', '2', '2', '1', '1', '1', '5', 2,
+     'Обучающиеся активно участвовали в обсуждении учебных вопросов.',
+     'Не проверено выполнение самостоятельной работы у части обучающихся.',
+     'Шире применять приемы активизации работы обучающихся.')
+  ) v(day, eval1, eval2, eval3, eval4, eval5, eval6, eval7, eval8, eval9, eval10, eval11, eval12, eval13, eval14, eval15, eval16, eval17, eval18, eval19, eval20, eval21, eval22, eval23, eval24, eval25, eval26, eval27, eval28, eval29, grade, positive, faults, advice)
+  JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = 7 AND s.day_of_week = v.day
+  JOIN journal_monitoring jm ON jm.f_sheid = s.sheid AND jm.f_week = 3;

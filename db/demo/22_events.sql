@@ -38,3 +38,43 @@ SELECT v.nid, p.mid, v.comment, v.isfact
                (2, NULL, -1),
                (3, '2 место в плавании на 100 м', -1)) v(nid, comment, isfact)
   JOIN people p ON p.login = 'belov';
+
+-- Publications: two announcements of Морозов (a service one sent to two
+-- teachers, a public one), a public draft of Кузнецов, a news item and a
+-- task. The pictures lie in the file store under posts/<postid>/.
+INSERT INTO posts3 (postid, cid, posted, mid, name, section, "text", main_page_header, announcment_type, sended,
+                    public_date_from, public_date_to)
+SELECT v.postid, v.cid, v.posted::timestamp, p.mid, v.name, v.section, v.body, v.header, v.kind,
+       CASE WHEN v.sent THEN p.mid ELSE 0 END, v.pfrom::date, v.pto::date
+  FROM (VALUES
+    (1, 0, '2026-11-09 09:00', 'morozov', 'Совещание преподавателей кафедры', 'Кафедра',
+     'Совещание преподавателей кафедры тактики состоится 12 ноября в 15:00 в аудитории 214.', 'Текст объявления', 0, true,
+     NULL, NULL),
+    (2, 0, '2026-11-10 08:30', 'morozov', 'Смотр-конкурс учебных мест', 'Учебная работа',
+     'С 16 по 20 ноября проводится смотр-конкурс учебных мест по тактике.', 'Текст объявления', 1, true,
+     '2026-11-10', '2026-11-20'),
+    (3, 0, '2026-11-11 10:15', 'kuznetsov', 'Открытое занятие по огневой подготовке', 'Учебная работа',
+     'Открытое занятие проводится для преподавателей и курсантов второго курса.', 'Текст объявления', 1, false,
+     '2026-11-11', '2026-11-25'),
+    (4, -30, '2026-11-05 12:00', 'morozov', 'Курсанты института — призёры спартакиады', NULL,
+     'Команда института заняла второе место в спартакиаде по военно-прикладным видам спорта.', 'Текст новости', 1, false,
+     NULL, NULL),
+    (5, -50, '2026-11-02 09:00', 'kuznetsov', 'Подготовка к полевому выходу', NULL,
+     'Подготовить учебное оружие и средства связи к полевому выходу 24 ноября.', 'Текст задачи', 1, false,
+     NULL, NULL)
+  ) v(postid, cid, posted, login, name, section, body, header, kind, sent, pfrom, pto)
+  JOIN people p ON p.login = v.login;
+SELECT setval('posts3_postid_seq', 5);
+
+INSERT INTO post_parts (id, post, header, content, sorting) VALUES
+  (1, 1, 'Повестка дня', '1. Итоги текущего контроля. 2. Подготовка к экзаменационной сессии.', 1),
+  (2, 1, 'Докладчики', 'Кузнецов О.С., Иванова М.П.', 2),
+  (3, 3, 'Место проведения', 'Стрелковый тир, корпус 3.', 1);
+SELECT setval('post_parts_id_seq', 3);
+
+-- The recipients of the sent service announcement; Кузнецов has read it.
+INSERT INTO announcement_recipients (announcement, mid, sended, readed)
+SELECT 1, r.mid, a.mid, v.readed
+  FROM (VALUES ('kuznetsov', 1), ('ivanova', 0)) v(login, readed)
+  JOIN people r ON r.login = v.login
+  JOIN people a ON a.login = 'morozov';

@@ -591,7 +591,7 @@ BEGIN
          v.groupname,
          concat_ws('/', nullif(o.title_index, ''), nullif(coalesce(s.lesson_num, 0), 0)::text),
          ss.study_state,
-         (SELECT min(g.id) FROM f_stdyctrlgraph g WHERE g.sheid = s.sheid AND (g.control_date IS NULL OR g.control_date = p_date))
+         (SELECT min(g.f_stdyctrlgraph) FROM f_stdyctrlgraph g WHERE g.sheid = s.sheid AND (g."date" IS NULL OR g."date" = p_date))
     FROM vw_schedule v
     JOIN qdm_schedule s ON s.sheid = v.sheid
     CROSS JOIN LATERAL unnest(s.teacher_mid) AS tm(mid)

@@ -25,10 +25,60 @@ CREATE TABLE journal_monitoring (
   familiarize_when date
 );
 
+-- The evaluation sheet of an inspected lesson: one per journal row,
+-- teacher and lesson type. eval1 ... eval29 hold the text of the chosen
+-- entry ("0,5"), empty when not scored; common_eval 0..3, -1 saved without
+-- a grade, NULL until first saved.
 CREATE TABLE evaluation_sheet (
   id serial PRIMARY KEY,
   jmid integer NOT NULL,
-  grade integer
+  grade integer,
+  mid integer,
+  checker_mid integer,
+  event_type_id integer,
+  eval_date timestamp without time zone,
+  eval1 character varying(10),
+  eval2 character varying(10),
+  eval3 character varying(10),
+  eval4 character varying(10),
+  eval5 character varying(10),
+  eval6 character varying(10),
+  eval7 character varying(10),
+  eval8 character varying(10),
+  eval9 character varying(10),
+  eval10 character varying(10),
+  eval11 character varying(10),
+  eval12 character varying(10),
+  eval13 character varying(10),
+  eval14 character varying(10),
+  eval15 character varying(10),
+  eval16 character varying(10),
+  eval17 character varying(10),
+  eval18 character varying(10),
+  eval19 character varying(10),
+  eval20 character varying(10),
+  eval21 character varying(10),
+  eval22 character varying(10),
+  eval23 character varying(10),
+  eval24 character varying(10),
+  eval25 character varying(10),
+  eval26 character varying(10),
+  eval27 character varying(10),
+  eval28 character varying(10),
+  eval29 character varying(10),
+  common_eval integer,
+  positive_aspects text,
+  disadvantages text,
+  recommendations text
+);
+CREATE INDEX evaluation_sheet_jmid ON evaluation_sheet (jmid);
+
+-- The states of the lesson-control journal ("Действующий", "Закрыт").
+CREATE TABLE journal_monitoring_options (
+  jmoptid serial PRIMARY KEY,
+  title character varying(255),
+  state character varying(50),
+  sort integer
 );
 
 CREATE TABLE self_examination (
@@ -39,17 +89,4 @@ CREATE TABLE self_examination (
 CREATE TABLE diagnostic_work (
   id serial PRIMARY KEY,
   se_id integer NOT NULL
-);
-
--- The control plan of lesson monitoring: a lesson to be inspected and the
--- teacher who must give it.
-CREATE TABLE f_stdyctrlgraph (
-  id serial PRIMARY KEY,
-  sheid integer,
-  f_people_tchr integer,
-  control_date date,
-  f_people_ctrl integer,
-  -- the group and the discipline of the inspected lesson
-  f_groupname integer,
-  f_courses integer
 );

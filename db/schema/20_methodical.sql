@@ -359,3 +359,30 @@ BEGIN
 END $$;
 CREATE TRIGGER cathedra_budget_detail_total BEFORE INSERT OR UPDATE ON cathedra_budget_detail
   FOR EACH ROW EXECUTE FUNCTION cathedra_budget_detail_total();
+
+-- The lesson inspection plan: one planned inspection of one lesson. The
+-- lesson is found through (date, f_periods, f_groupname, f_people_tchr);
+-- sheid links it to its row of journal_monitoring. control_kind 0 lesson,
+-- 1 methodical, 2 thematic control; event_kind 0 visit, 1 open, 2 model
+-- lesson; stat 1 done, 0 not done, NULL never marked; canceled 1 taken off
+-- inspection, new_control the inspection that replaces it.
+CREATE TABLE f_stdyctrlgraph (
+  f_stdyctrlgraph serial PRIMARY KEY,
+  "date" date,
+  f_periods integer,
+  f_groupname integer,
+  f_courses integer,
+  f_people_tchr integer,
+  f_people_ctrl integer,
+  sheid integer,
+  control_kind integer,
+  event_kind integer,
+  lesson_type integer,
+  stat integer,
+  canceled integer DEFAULT 0,
+  cancel_reason character varying(250),
+  new_control integer,
+  guest character varying(120),
+  change_reason text,
+  cathedra integer
+);

@@ -27,18 +27,38 @@ CREATE TABLE posts3 (
   public_date_from date,
   public_date_to date,
   ev_type_id integer,
-  title character varying(500)
+  title character varying(500),
+  section text,
+  "text" text,
+  main_page_header text,
+  is_student boolean,
+  mid_about integer
 );
 
--- The recipients of an announcement and whether it reached and was read.
+-- The further parts of a publication, in tab order; its pictures lie in the
+-- file store under posts\<postid>\part_picture_<id>.png. A negative post is
+-- the source part's id while a publication is copied.
+CREATE TABLE post_parts (
+  id serial PRIMARY KEY,
+  post integer,
+  header text,
+  content text,
+  sorting integer
+);
+CREATE INDEX post_parts_post_idx ON post_parts (post);
+
+-- The recipients of an announcement and whether it reached and was read;
+-- gid is a study group kept by copies. One row per person and group.
 CREATE TABLE announcement_recipients (
   arid serial PRIMARY KEY,
   announcement integer NOT NULL,
   mid integer NOT NULL,
   sended integer DEFAULT 0,
-  readed integer DEFAULT 0
+  readed integer DEFAULT 0,
+  gid integer
 );
-CREATE INDEX announcement_recipients_announcement_idx ON announcement_recipients (announcement, mid);
+CREATE UNIQUE INDEX announcement_recipients_announcement_idx
+  ON announcement_recipients (announcement, mid, (coalesce(gid, -1)));
 
 -- Chats of the messenger: the last message each side has seen and whether
 -- a side has hidden the chat. "from" and "to" are quoted: keywords.

@@ -3,7 +3,10 @@
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -86,6 +89,41 @@ void AddRow(QGridLayout *Grid, int &Row, QWidget *LabelParent, const QString &Ca
     if (!Caption.isEmpty())
         Grid->addWidget(new QLabel(Caption, LabelParent), Row, 0, Qt::AlignLeft | Qt::AlignTop);
     Grid->addWidget(Editor, Row++, 1);
+}
+
+QLineEdit *ReadOnlyText(QWidget *Parent, const char *Name)
+{
+    auto *e = new QLineEdit(Parent);
+    e->setObjectName(QString::fromLatin1(Name));
+    e->setReadOnly(true);
+    return e;
+}
+
+TcxComboBox *RowCombo(QWidget *Parent, QBoxLayout *Row, const QString &Caption, const char *Name, int MinWidth)
+{
+    auto *label = new QLabel(Caption, Parent);
+    TcxComboBox *box = Combo(Parent, Name);
+    box->setMinimumWidth(MinWidth);
+    label->setBuddy(box);
+    Row->addWidget(label);
+    Row->addWidget(box);
+    return box;
+}
+
+QHBoxLayout *SaveCancelRow(QWidget *Parent, QPushButton *&Save, QPushButton *&Cancel)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch(1);
+    Save = new QPushButton(QStringLiteral("Сохранить"), Parent);
+    Save->setObjectName(QStringLiteral("SaveButton"));
+    Cancel = new QPushButton(QStringLiteral("Отмена"), Parent);
+    Cancel->setObjectName(QStringLiteral("CancelButton"));
+    Cancel->setProperty("cancel", true);
+    Save->setAutoDefault(false);
+    Cancel->setAutoDefault(false);
+    row->addWidget(Save);
+    row->addWidget(Cancel);
+    return row;
 }
 
 } // namespace xp::record_form

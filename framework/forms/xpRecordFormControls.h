@@ -6,8 +6,12 @@
 
 #include <QString>
 
+class QBoxLayout;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
+class QLineEdit;
+class QPushButton;
 class QTabWidget;
 class QWidget;
 class TDataSource;
@@ -34,5 +38,12 @@ TcxDBLookupComboBox *DBLookup(QWidget *Parent, TDataSource *Source, const char *
 // The caption (none when empty) in column 0, the editor in column 1; Row
 // moves to the next row.
 void AddRow(QGridLayout *Grid, int &Row, QWidget *LabelParent, const QString &Caption, QWidget *Editor);
+// A read-only line edit with its object name.
+QLineEdit *ReadOnlyText(QWidget *Parent, const char *Name);
+// A caption and a combo box of at least MinWidth, appended to a filter row.
+TcxComboBox *RowCombo(QWidget *Parent, QBoxLayout *Row, const QString &Caption, const char *Name, int MinWidth);
+// The "Сохранить" / "Отмена" row of a dialog, to the right; Cancel is the
+// form's cancel button.
+QHBoxLayout *SaveCancelRow(QWidget *Parent, QPushButton *&Save, QPushButton *&Cancel);
 
 } // namespace xp::record_form

@@ -13,6 +13,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpRecordFormControls.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -112,12 +113,7 @@ void TJournalCertRetakeEditForm::buildUi()
     setWindowTitle(QStringLiteral("Создание ведомости пересдачи"));
     auto *root = new QVBoxLayout(ClientArea());
     auto *form = new QFormLayout;
-    auto readOnly = [this](const char *Name) {
-        auto *e = new QLineEdit(ClientArea());
-        e->setObjectName(QString::fromLatin1(Name));
-        e->setReadOnly(true);
-        return e;
-    };
+    const auto readOnly = [this](const char *Name) { return xp::record_form::ReadOnlyText(ClientArea(), Name); };
     eNumber = readOnly("eNumber");
     eCourse = readOnly("eCourse");
     eGroup = readOnly("eGroup");
@@ -170,18 +166,7 @@ void TJournalCertRetakeEditForm::buildUi()
     history->addRow(QStringLiteral("Причина переноса"), mHistoryReason);
     root->addWidget(pHistory);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    SaveButton = new QPushButton(QStringLiteral("Сохранить"), ClientArea());
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    CancelButton = new QPushButton(QStringLiteral("Отмена"), ClientArea());
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setProperty("cancel", true);
-    SaveButton->setAutoDefault(false);
-    CancelButton->setAutoDefault(false);
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(CancelButton);
-    root->addLayout(buttons);
+    root->addLayout(xp::record_form::SaveCancelRow(ClientArea(), SaveButton, CancelButton));
 
     connect(SaveButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("SaveButtonClick"), [this] { SaveButtonClick(); }); });

@@ -8,6 +8,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 #include "xpStringGrid.h"
+#include "xpRecordFormControls.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -83,12 +84,7 @@ void TxpAdmissionForm::buildUi()
 
     auto *root = new QVBoxLayout(ClientArea());
     auto *fields = new QFormLayout;
-    auto readOnly = [this](const char *Name) {
-        auto *e = new QLineEdit(ClientArea());
-        e->setObjectName(QString::fromLatin1(Name));
-        e->setReadOnly(true);
-        return e;
-    };
+    const auto readOnly = [this](const char *Name) { return xp::record_form::ReadOnlyText(ClientArea(), Name); };
     eJnumber = readOnly("eJnumber");
     eCertdate = readOnly("eCertdate");
     eGroup = readOnly("eGroup");

@@ -6,6 +6,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
+#include "xpRecordFormControls.h"
 
 #include <QBoxLayout>
 #include <QCheckBox>
@@ -66,18 +67,7 @@ void TxpCertCreateForm::buildUi()
     form->addRow(QStringLiteral("Преподаватели"), teacherRow);
     root->addLayout(form, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    SaveButton = new QPushButton(QStringLiteral("Сохранить"), ClientArea());
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    CancelButton = new QPushButton(QStringLiteral("Отмена"), ClientArea());
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    CancelButton->setProperty("cancel", true);
-    SaveButton->setAutoDefault(false);
-    CancelButton->setAutoDefault(false);
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(CancelButton);
-    root->addLayout(buttons);
+    root->addLayout(xp::record_form::SaveCancelRow(ClientArea(), SaveButton, CancelButton));
 
     connect(SaveButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("SaveButtonClick"), [this] { SaveButtonClick(); }); });

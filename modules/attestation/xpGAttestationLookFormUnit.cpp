@@ -7,6 +7,7 @@
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpRecordFormControls.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -48,15 +49,8 @@ void TxpGAttestationLookForm::buildUi()
     top->setObjectName(QStringLiteral("TopPanel"));
     auto *row = new QHBoxLayout(top);
     row->setContentsMargins(8, 4, 8, 4);
-    auto combo = [top, row](const QString &Caption, const char *Name, int Width) {
-        auto *label = new QLabel(Caption, top);
-        auto *box = new TcxComboBox(top);
-        box->setObjectName(QString::fromLatin1(Name));
-        box->setMinimumWidth(Width);
-        label->setBuddy(box);
-        row->addWidget(label);
-        row->addWidget(box);
-        return box;
+    const auto combo = [top, row](const QString &Caption, const char *Name, int Width) {
+        return xp::record_form::RowCombo(top, row, Caption, Name, Width);
     };
     cxYear = combo(QStringLiteral("Учебный год"), "cxYear", 190);
     cxTerm = combo(QStringLiteral("Период"), "cxTerm", 210);

@@ -5,6 +5,7 @@
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpRecordFormControls.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -29,15 +30,8 @@ void TJournalCertCheckLookForm::buildUi()
     top->setObjectName(QStringLiteral("FilterPanel"));
     auto *row = new QHBoxLayout(top);
     row->setContentsMargins(8, 4, 8, 4);
-    auto combo = [top, row](const QString &Caption, const char *Name, int Width) {
-        auto *label = new QLabel(Caption, top);
-        auto *box = new TcxComboBox(top);
-        box->setObjectName(QString::fromLatin1(Name));
-        box->setMinimumWidth(Width);
-        label->setBuddy(box);
-        row->addWidget(label);
-        row->addWidget(box);
-        return box;
+    const auto combo = [top, row](const QString &Caption, const char *Name, int Width) {
+        return xp::record_form::RowCombo(top, row, Caption, Name, Width);
     };
     cxSchoolYears = combo(QStringLiteral("Учебный год:"), "cxSchoolYears", 150);
     cxTerm = combo(QStringLiteral("Семестр"), "cxTerm", 230);

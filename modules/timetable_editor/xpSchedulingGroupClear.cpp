@@ -264,7 +264,7 @@ void TxpSchedulingGroupForm::ClearRange(int FromColumn, int ToColumn, TcxTreeLis
     }
     busy->SetDetail(QStringLiteral("Проверка"));
     const QString controlled = QStringLiteral(
-                                   "SELECT c.id AS f_stdyctrlgraph, t.date AS \"Дата занятия\", p.name AS \"Время\", "
+                                   "SELECT c.f_stdyctrlgraph, t.date AS \"Дата занятия\", p.name AS \"Время\", "
                                    "crs.title AS \"Дисциплина\" FROM f_stdyctrlgraph c JOIN SchedulingT t ON t.sheid = c.sheid "
                                    "AND c.f_courses = t.sh_cid AND c.f_groupname = t.gid1 "
                                    "LEFT JOIN courses crs ON crs.cid = c.f_courses LEFT JOIN periods p ON p.lid = t.period_id "

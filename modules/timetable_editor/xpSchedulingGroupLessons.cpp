@@ -297,7 +297,7 @@ TLessonDataGroup *TxpSchedulingGroupForm::ChooseLesson(TxpCellInfoGroup *Cell)
         QStringLiteral("SELECT c.f_people_tchr::text FROM f_stdyctrlgraph c JOIN SchedulingT t ON t.sheid = c.sheid "
                        "WHERE t.tid = %d AND t.sheid > 0 AND c.f_people_tchr IS NOT NULL AND EXISTS (SELECT 1 FROM "
                        "group_history gh JOIN school_year y ON y.xp_key = gh.school_year WHERE gh.gid = c.f_groupname "
-                       "AND c.control_date BETWEEN y.begdate AND y.enddate) ORDER BY c.id LIMIT 1"),
+                       "AND c.\"date\" BETWEEN y.begdate AND y.enddate) ORDER BY c.f_stdyctrlgraph LIMIT 1"),
         {r->Tid}));
     if (!controlled.trimmed().isEmpty() && CsvContainsInt(controlled.trimmed().toInt(), r->TeacherIdsCsv)) {
         ShowInformation(QStringLiteral("Преподаватель на контроле, редактирование невозможно"));
@@ -325,7 +325,7 @@ void TxpSchedulingGroupForm::DeleteChosenLesson(bool Check)
         const int entries = xp::sqlInt(xp::format(
             QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph c JOIN courses crs ON crs.cid = c.f_courses "
                            "WHERE (coalesce(c.f_people_tchr, 0) = 0 OR c.f_people_tchr IN (%s)) AND c.f_groupname = %d "
-                           "AND c.f_courses = (SELECT sh_cid FROM SchedulingT WHERE tid = %d) AND c.control_date = %s"),
+                           "AND c.f_courses = (SELECT sh_cid FROM SchedulingT WHERE tid = %d) AND c.\"date\" = %s"),
             {idList({cell->TeacherIdsAllCsv}), LoadedGroupId, tid, SqlDateLiteral(cell->Date)}));
         if (entries > 0) {
             ShowInformation(QStringLiteral("Занятие включено в график контроля."));

@@ -137,7 +137,7 @@ void TxpqdmSchedulingForm::DeleteLessonFromCell(TcxTreeListColumn *Column, TcxTr
             keys << k;
         const int planned = xp::sqlInt(xp::format(
             QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph c WHERE c.f_people_tchr IN (0, %s) AND c.f_groupname = %d "
-                           "AND c.control_date = %s AND c.f_courses IN (SELECT crs.cid FROM courses crs JOIN %s t ON t.sh_cid = crs.cid "
+                           "AND c.\"date\" = %s AND c.f_courses IN (SELECT crs.cid FROM courses crs JOIN %s t ON t.sh_cid = crs.cid "
                            "WHERE t.tid IN (%s))"),
             {IntArrayToCsv(teachers), cell->GroupId, date, WorkTable, IntArrayToCsvOrZero(keys)}));
         if (planned > 0) {

@@ -604,7 +604,7 @@ void TxpqdmSchedulingForm::MoveLessonsByDrag(TcxTreeListNode *SourceNode, TcxTre
                 ids << QString::number(t);
             const int planned = copyInt(xp::format(
                 QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph c WHERE c.f_people_tchr IN (0, %s) AND c.f_groupname = %d "
-                               "AND c.control_date = %s AND c.f_courses IN (SELECT crs.cid FROM courses crs JOIN %s t ON t.sh_cid = crs.cid "
+                               "AND c.\"date\" = %s AND c.f_courses IN (SELECT crs.cid FROM courses crs JOIN %s t ON t.sh_cid = crs.cid "
                                "WHERE t.tid IN (%s))"),
                 {ids.join(QLatin1Char(',')), source->GroupId, date, WorkTable, source->KeysCsv()}));
             if (planned > 0) {

@@ -41,6 +41,6 @@ inline const char *const ApplyFixture =
     " (9203, 9061, 2, 9021, 9051, 9082, ARRAY[9102], ARRAY[9092], 2, 0, 9111, 1),"
     " (9204, 9061, 2, 9021, 9051, 9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111, 1);"
     "INSERT INTO qdm_sh_grades (sheid, student_mid, grade) VALUES (9201, 9103, '5');"
-    "INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, control_date, f_groupname, f_courses) VALUES"
+    "INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, \"date\", f_groupname, f_courses) VALUES"
     " (9201, 9101, '2025-09-01', 9051, 9081);"
     "INSERT INTO journalcertification (jcid, f_qdm_schedule) VALUES (9301, 9202);";

@@ -84,7 +84,7 @@ const char *const CommandsFixture =
     " (9218, 9061, 4, 9022, 9052, 9081, ARRAY[9101], ARRAY[9093], 2, 0, 9111, 1, NULL, NULL),"
     " (9219, 9061, 5, 9021, 9051, 9081, ARRAY[9101, 9102], ARRAY[9091, 9092], 2, 0, 9111, 1, NULL, NULL),"
     " (9220, 9061, 6, 9021, 9052, 9081, ARRAY[9101], ARRAY[9091], 2, 0, 9111, 1, NULL, NULL);"
-    "INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, control_date, f_groupname, f_courses) VALUES"
+    "INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, \"date\", f_groupname, f_courses) VALUES"
     " (9220, 9101, '2025-09-06', 9052, 9081);";
 
 class WeeklyCommands : public WeeklyEditorSuite

@@ -747,7 +747,7 @@ TEST_F(GroupCommands, DeletingKeepsTheKeyForTheSaveAndTheRowAsTheSlot)
 TEST_F(GroupCommands, TheGuardAndTheControlScheduleStopADeletion)
 {
     sql(QStringLiteral("INSERT INTO qdm_sh_grades (sheid, grade, week_id) VALUES (9201, '5', 9071);"
-                       "INSERT INTO f_stdyctrlgraph (f_people_tchr, f_groupname, f_courses, control_date) VALUES (0, 9051, 9081, '2025-09-16');"));
+                       "INSERT INTO f_stdyctrlgraph (f_people_tchr, f_groupname, f_courses, \"date\") VALUES (0, 9051, 9081, '2025-09-16');"));
     TxpSchedulingGroupForm &f = loaded();
     const struct {
         QDate Day;
@@ -1344,7 +1344,7 @@ TEST_F(GroupRange, BindingsAndControlEntriesRefuseTheClearing)
     } cases[] = {
         {"INSERT INTO qdm_schedule_modules (sheid, week_id, module_id) VALUES (9201, 9071, 1)",
          "Нельзя очистить расписание для группы, есть 1 связок (оценки, темы, задания). Вывести список?"},
-        {"INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, f_groupname, f_courses, control_date) VALUES (9201, 9101, 9051, 9081, '2025-09-03')",
+        {"INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, f_groupname, f_courses, \"date\") VALUES (9201, 9101, 9051, 9081, '2025-09-03')",
          "Нельзя очистить расписание для группы, есть контролируемые занятия (1). Вывести список?"},
     };
     for (const auto &c : cases) {
@@ -1480,7 +1480,7 @@ TEST_F(GroupEdit, CancellingANewLessonKeepsTheSlotButDropsARowMadeForIt)
 
 TEST_F(GroupEdit, AControlledTeacherCannotBeEdited)
 {
-    sql(QStringLiteral("INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, f_groupname, f_courses, control_date) "
+    sql(QStringLiteral("INSERT INTO f_stdyctrlgraph (sheid, f_people_tchr, f_groupname, f_courses, \"date\") "
                        "VALUES (9203, 9102, 9051, 9082, '2025-09-08'), (9201, 12, 9051, 9081, '2025-09-03')"));
     saving(true);
     TxpSchedulingGroupForm &f = loaded();

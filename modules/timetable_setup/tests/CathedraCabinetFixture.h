@@ -71,7 +71,7 @@ inline const char *const Fixture =
     " (96210, 96041, 4, 96021, NULL, 96161, 96111, '{96103}', '{96141}', 96131, NULL, NULL, 0, NULL),"
     " (96211, 96041, 5, 96021, NULL, 96163, 96111, '{96104}', '{96141}', 96131, NULL, 96052, 0, NULL),"
     " (96212, 96041, 1, 96023, NULL, 96163, 96112, '{96102}', '{96141}', 96134, NULL, NULL, 0, NULL);"
-    "INSERT INTO f_stdyctrlgraph (id, sheid, f_people_tchr, control_date) VALUES (96301, 96201, 96101, '2024-09-02'),"
+    "INSERT INTO f_stdyctrlgraph (f_stdyctrlgraph, sheid, f_people_tchr, \"date\") VALUES (96301, 96201, 96101, '2024-09-02'),"
     " (96302, 96202, 96101, '2024-09-02');";
 
 } // namespace cathedra_cabinet_test

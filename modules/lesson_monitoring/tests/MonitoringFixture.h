@@ -1,0 +1,64 @@
+#pragma once
+
+// The demo institution's inspections of the current week: journal row 1 the
+// lecture of 121 on Monday (inspected 1, inspector 2, sheet graded
+// "Отлично"), 2 the practical lesson of 111 on Saturday with its teachers 6
+// and 3 and none named (inspector 1, no sheet), 3 the seminar of 121 on
+// Tuesday (inspected 2, inspector 1, sheet graded "Хорошо"). Lesson types
+// 90 and 91 map to the other names of the group and tactical system kinds,
+// 92 to the tactical one; 9 has no system kind. User 4 works in the
+// division of teacher 3 (Учебно-методическое управление).
+#include "ModuleTest.h"
+
+#include "FakeAccess.h"
+#include "xpAppUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace lesson_monitoring_tests {
+
+inline const char *const kMonitoringFixture = R"SQL(
+INSERT INTO eventtools_system_type (id, name, sort) VALUES (8, 'Групповое упражнение', 8),
+  (9, 'Тактико-специальное занятие', 9);
+INSERT INTO eventtools (typeid, alias, typename, name, system_typeid) VALUES
+  (90, 'ГрУ', 'Групповое упражнение на местности', 'Групповое упражнение на местности', 8),
+  (91, 'ТСЗ', 'Тактико-специальное занятие', 'Тактико-специальное занятие', 9),
+  (92, 'ТЗ', 'Тактическое занятие', 'Тактическое занятие', 7);
+INSERT INTO division_personnel (sdid, mid, positionid) VALUES (1, 4, 1);
+)SQL";
+
+class MonitoringTest : public xp::testing::DemoModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        DemoModuleTest::SetUpTestSuite();
+        const QString error = db().errorOf(QString::fromUtf8(kMonitoringFixture));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        SetAccessService(&m_access);
+        xpApp().GetUserInfo()->Mid = 1;
+    }
+    void TearDown() override
+    {
+        SetAccessService(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DemoModuleTest::TearDown();
+    }
+    QStringList shown(const QString &Operation) const
+    {
+        QStringList texts;
+        for (const xp::testing::DialogCall &c : m_dialogs.calls())
+            if (c.operation == Operation)
+                texts << c.texts.value(0);
+        return texts;
+    }
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+};
+
+} // namespace lesson_monitoring_tests
