@@ -77,6 +77,9 @@ TEST_F(CathedraBudgetEdit, TheStoredBudgetLoadsWithItsCountsTreeAndTotal)
     EXPECT_FALSE(f->edtCathedra->isEnabled());
     EXPECT_EQ(f->edtStatus->currentText(), QStringLiteral("Проект"));
     EXPECT_TRUE(f->ApplyButton->isVisible());
+    // It fits a 1366×768 screen.
+    EXPECT_LE(f->minimumSizeHint().width(), 1366);
+    EXPECT_LE(f->minimumSizeHint().height(), 768);
     ASSERT_FALSE(f->Budget.empty());
 
     const QString sizes = scalar(QStringLiteral("select concat_ws(':', coalesce(nullif(stream_size,0),100), "
