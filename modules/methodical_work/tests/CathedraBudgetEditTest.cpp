@@ -254,6 +254,22 @@ TEST_F(CathedraBudgetEdit, AnEditedRowRecomputesItsGroupAndTheTotalAndAHugeCount
     row->SetFocused();
     auto *rec = static_cast<TBudgetRec *>(row->Data());
     ASSERT_TRUE(rec);
+    // Cells of a discipline row open for the learners, counts and hours only.
+    struct Edit
+    {
+        TcxTreeListNode *Node;
+        TcxTreeListColumn *Column;
+        bool Allowed;
+    };
+    for (const Edit &e : {Edit{row, f->StreamCol, true}, Edit{row, f->Group4HoursCol, true}, Edit{row, f->StudentCol, true},
+                          Edit{row, f->MilProfCol, false}, Edit{row, f->LectureTotalCol, false},
+                          Edit{row->Parent(), f->StreamCol, false}}) {
+        e.Node->SetFocused();
+        bool allow = !e.Allowed;
+        f->GridEditing(e.Column, allow);
+        EXPECT_EQ(allow, e.Allowed) << qPrintable(e.Column->Name()) << " " << e.Node->Level();
+    }
+    row->SetFocused();
     const auto cell = [](TcxTreeListNode *N, TcxTreeListColumn *C) { return N->getValue(C->ItemIndex()).toInt(); };
     for (TcxTreeListColumn *c : {f->Group15Col, f->Group8Col, f->Group4Col, f->Group15HoursCol, f->Group8HoursCol,
                                  f->Group4HoursCol})
