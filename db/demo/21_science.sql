@@ -159,3 +159,44 @@ SELECT 911, t.idorderspectype, v.name
   JOIN order_spec_types t ON t.name = v.kind
  ORDER BY v.n;
 SELECT setval('orders_idorder_seq', GREATEST(911, (SELECT max(idorder) FROM orders)));
+
+-- Science works of this year and the last, with their units, approvers and a
+-- customer, for the science works list, its report and the plan.
+INSERT INTO orders (doc_type, ordernum, orderdate, nir_name, order_type_id, order_state, ord_close_date, category,
+                    okr_code, nir_content, "deadline_radio_YearPeriod", deadline_year, client, nir_instructor_id,
+                    ord_content)
+SELECT 'S', v.num, v.d::date, v.name, t.order_type_id, v.active, v.closed::date, v.cat, v.code, v.result, 0, v.deadline,
+       (SELECT idclient FROM xp_clients WHERE shortname = v.client), k.mid, v.content
+  FROM (VALUES ('НИР-12', '2026-02-16', 'Научно-исследовательская работа', 'Обоснование требований к защищённым радиосетям тактического звена',
+                true, NULL, 1, 'Радиосеть-26', 'Тактико-технические требования к радиосетям', '2027', 'АО "НИИ Связь"',
+                'Исследование устойчивости радиосетей в условиях помех'),
+               ('ОКР-3', '2026-04-06', 'Опытно-конструкторская работа', 'Разработка тренажёра развёртывания узла связи',
+                true, NULL, 2, 'Тренажёр-У', 'Опытный образец тренажёра', '2026', 'в/ч 11111',
+                'Тренажёр для занятий по развёртыванию полевого узла связи'),
+               ('НИР-9', '2025-09-15', 'Научно-исследовательская работа', 'Методика оценки подготовленности выпускников',
+                false, '2026-06-30', 3, 'Выпускник-25', 'Методика и рекомендации', '2026', NULL,
+                'Оценка подготовленности выпускников по отзывам из войск'))
+       v(num, d, kind, name, active, closed, cat, code, result, deadline, client, content)
+  JOIN order_types t ON t.doc_type = 'S' AND t.order_type = v.kind
+  CROSS JOIN people k WHERE k.login = 'kuznetsov';
+INSERT INTO l_order_division (f_order, f_sdid)
+SELECT o.idorder, v.sdid
+  FROM (VALUES ('НИР-12', 2), ('НИР-12', 1 | 536870912), ('ОКР-3', 1 | 536870912), ('НИР-9', 0)) v(num, sdid)
+  JOIN orders o ON o.doc_type = 'S' AND o.ordernum = v.num;
+INSERT INTO order_people (idorder, mid)
+SELECT o.idorder, p.mid
+  FROM (VALUES ('НИР-12', 'titov'), ('НИР-12', 'ivanova'), ('ОКР-3', 'morozov'), ('НИР-9', 'ershova')) v(num, login)
+  JOIN orders o ON o.doc_type = 'S' AND o.ordernum = v.num
+  JOIN people p ON p.login = v.login;
+
+-- The staff service records the appointment order made: by its id, and an
+-- older one that names it only in its basis text.
+INSERT INTO xp_teacher_stag (mid, datebeginstag, post, structpodr, oklad, idorder, osnovanie, is_overlay)
+SELECT p.mid, o.actual_date, 'Преподаватель', 'Кафедра тактики и общевойсковой подготовки', 32000, v.byid, v.basis, false
+  FROM orders o
+  CROSS JOIN (VALUES ('morozov', 910, NULL), ('ershova', NULL, '№ 142-к от ' || to_char(current_date - 12, 'DD.MM.YYYY')))
+       v(login, byid, basis)
+  JOIN people p ON p.login = v.login
+ WHERE o.idorder = 910;
+-- The dismissal reasons in the wording the personnel orders print.
+UPDATE c_fire_reason SET name = shortname WHERE name IS NULL;

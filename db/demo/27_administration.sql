@@ -804,3 +804,23 @@ SELECT g.pmid, r.xp_key, 'Полный'
   JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
  WHERE g.name = 'Группа администрирования'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The science works list and the order and science prints, full for the
+-- demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+  JOIN xp_access_rasdel p ON p.xp_key = r.parent AND p.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND (p.name, r.name) IN (('Режимы', 'Научные работы'),
+                ('Отчётность', 'Отчет по научным работам'),
+                ('Отчётность', 'План научной (научно-исследовательской) деятельности вуза'),
+                ('Отчётность', 'Приказ'),
+                ('Отчётность', 'Приказ о восстановлении'),
+                ('Отчётность', 'Приказ о выпуске'),
+                ('Отчётность', 'Приказ о переводе'),
+                ('Отчётность', 'Приказ о переводе в группу'),
+                ('Отчётность', 'Приказ о приеме'),
+                ('Отчётность', 'Приказ об отчислении'),
+                ('Отчётность', 'Приказ по персоналу'))
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

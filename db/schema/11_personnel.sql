@@ -632,7 +632,9 @@ CREATE INDEX name_change_history_mid_idx ON name_change_history (mid);
 CREATE TABLE c_fire_reason (
   id serial PRIMARY KEY,
   code character varying(20),
-  shortname character varying(255)
+  shortname character varying(255),
+  -- The full wording the personnel orders print as the basis.
+  name character varying(255)
 );
 
 -- Kinds of education documents.

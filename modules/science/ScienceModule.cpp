@@ -1,12 +1,31 @@
-// Science and orders: the order record and the rules of the orders table;
-// the methodical-file selector is called directly by the teaching-resource
-// forms.
+// Science and orders: the list of orders and science works, the order
+// record and the rules of the orders table; the methodical-file selector is
+// called directly by the teaching-resource forms.
 #include "ModuleContract.h"
 #include "ScienceTableEvents.h"
 #include "xpOrderEditFormUnit.h"
+#include "xpOrdersLookFormUnit.h"
 
 void registerScienceModule(xp::TModuleRegistry &Registry)
 {
+    xp::TFormEntry orders;
+    orders.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        TxpOrdersLookForm *form = CreateOrdersLookForm(Request.TableName, Request.KeyField, Request.Owner);
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        if (!Request.AccessGroup.isEmpty())
+            form->AccessGroup = Request.AccessGroup;
+        form->AccessSection = Request.AccessSection;
+        // Only the two kinds the table knows; anything else lists orders.
+        form->DocType = Request.DocType == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("O");
+        form->SetParamText(Request.ParamText);
+        return form;
+    };
+    orders.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TxpOrdersLookForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateOrdersLookForm"), orders);
     Registry.RegisterRecordForm<TOrderEditForm>(QStringLiteral("orders"), QStringLiteral("O"));
     Registry.RegisterTableRules<TxpTableEvents_orders>(QStringLiteral("orders"), QStringLiteral("ordernum"));
 }
