@@ -328,6 +328,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("CreateDocsJournalLookForm"), QStringLiteral("CreateFGOSLookForm"),
                            QStringLiteral("CreateFGTLookForm"), QStringLiteral("CreateHSDocumentsLookForm"),
                            QStringLiteral("CreateJournalCertLookForm"), QStringLiteral("CreateLookForm"),
+                           QStringLiteral("CreateOrdersLookForm"),
                            QStringLiteral("CreatePeriodsLookForm"), QStringLiteral("CreateQDemandLookForm"),
                            QStringLiteral("CreateRatingSchemaLookForm"), QStringLiteral("CreateWeekDaysForm"),
                            QStringLiteral("TCathedraSchedule"), QStringLiteral("TCheckCurriculumCourseFilesForm"),

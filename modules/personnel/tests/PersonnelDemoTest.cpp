@@ -320,7 +320,8 @@ TEST_F(PersonnelDemo, TheTeachersListsShowEventsScienceEquipmentAndDocuments)
     // The current school year is the last in the list: its two events.
     EXPECT_EQ(f->EventsGrid->GetRowsCount(), 2);
     f->PageControl->setCurrentWidget(f->SciencePage);
-    ASSERT_EQ(f->ScienceGrid->GetRowsCount(), 1);
+    // The science work of the personnel demo and the three of the science works list: he leads them all.
+    ASSERT_EQ(f->ScienceGrid->GetRowsCount(), 4);
     EXPECT_EQ(f->ScienceGrid->GetFirstNode()->getValue(1).toString(), QStringLiteral("Научный руководитель"));
     f->PageControl->setCurrentWidget(f->EquipmentPage);
     QStringList states;
