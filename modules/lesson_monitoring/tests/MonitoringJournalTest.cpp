@@ -9,6 +9,7 @@
 #include "ModalDriver.h"
 #include "ModuleSql.h"
 #include "ModuleContract.h"
+#include "TableEventsCatalogue.h"
 #include "TestModuleShell.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -209,6 +210,8 @@ TEST_F(MonitoringJournal, AnInvalidDateRefusesRefreshAndAdd)
 
 TEST_F(MonitoringJournal, TheUserCannotDeleteHimselfAndSheetsGoWithTheRow)
 {
+    // The rules of the table, as start-up registers them.
+    RegisterCurriculaTableEvents();
     m_access.Levels = {{QStringLiteral("Очистка БД"), QStringLiteral("Нет")}};
     ModalDriver none; // any window but the list's busy one fails the test
     none.passBusyWindows();
@@ -220,11 +223,16 @@ TEST_F(MonitoringJournal, TheUserCannotDeleteHimselfAndSheetsGoWithTheRow)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journal_monitoring WHERE jmid = 1")), QStringLiteral("1"));
     xpApp().GetUserInfo()->Mid = 4;
     locate(f, 3);
-    m_dialogs.addAnswer(true);
+    none.press(QStringLiteral("Да"));
+    none.press(QStringLiteral("Да"));
     m_dialogs.addAnswer(true);
     f.DeleteButtonClick();
-    EXPECT_TRUE(shown(QStringLiteral("ConfirmYesNo"))
-                    .contains(QStringLiteral("В данной строке журнала проставлены оценки. Все равно удалить?")));
+    QStringList asked = shown(QStringLiteral("ConfirmYesNo"));
+    for (const auto &seen : none.seen())
+        asked << seen.text;
+    EXPECT_TRUE(asked.contains(QStringLiteral("Удалить запись?")));
+    EXPECT_TRUE(asked.contains(QStringLiteral("В данной строке журнала проставлены оценки. Все равно удалить?")))
+        << asked.join(u'|').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journal_monitoring WHERE jmid = 3")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM evaluation_sheet WHERE jmid = 3")), QStringLiteral("0"));
 }
