@@ -97,7 +97,8 @@ TEST_F(MonitoringJournal, TheModesTakeTheirRowsSectionAndCaption)
     EXPECT_EQ(management.windowTitle(), QStringLiteral("Журнал контроля учебных занятий руководящим составом"));
     EXPECT_EQ(management.GetAccessSection(), QStringLiteral("Журнал контроля учебных занятий руководящим составом"));
     EXPECT_EQ(management.JournalAccessSection(), management.GetAccessSection());
-    EXPECT_EQ(keys(management), QStringList{QStringLiteral("3")});
+    // The demo's two inspections by the management, and row 3 moved there.
+    EXPECT_EQ(keys(management), (QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
 }
 
 TEST_F(MonitoringJournal, DeleteIsShownByTheRightsOfTheMode)
@@ -205,7 +206,7 @@ TEST_F(MonitoringJournal, AnInvalidDateRefusesRefreshAndAdd)
     EXPECT_EQ(shown(QStringLiteral("ShowInformation")),
               (QStringList{QStringLiteral("Установите корректную дату"), QStringLiteral("Укажите дату")}));
     EXPECT_EQ(keys(f), before);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journal_monitoring")), QStringLiteral("3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journal_monitoring")), QStringLiteral("5"));
 }
 
 TEST_F(MonitoringJournal, TheUserCannotDeleteHimselfAndSheetsGoWithTheRow)
