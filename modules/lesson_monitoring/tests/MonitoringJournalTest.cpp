@@ -18,6 +18,8 @@
 #include "xpEditFormUnit.h"
 #include "xpEvaluationSheetFrameUnit.h"
 #include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
+#include "MemTable.h"
 #include "xpMonitoringEditFormUnit.h"
 #include "xpMonitoringLookFormUnit.h"
 
@@ -297,6 +299,91 @@ TEST_F(MonitoringJournal, TheClassJournalOpensAtTheLesson)
     f.Journal_AdvGlowButtonClick();
     // The test's shell builds no class journal: it says so, then the warning.
     EXPECT_EQ(shown(QStringLiteral("ShowWarning")).value(1), QStringLiteral("Выберите занятие."));
+}
+
+} // namespace
+
+namespace {
+
+QStringList pickerKeys(TxpLookupForm *Picker)
+{
+    QStringList k;
+    const xp::MemTable *t = Picker->DataSource()->MemTable();
+    const int column = t->indexOfField(u"f_stdyctrlgraph");
+    for (int i = 0; column >= 0 && i < t->recordCount(); ++i)
+        k << t->text(i, column);
+    return k;
+}
+
+TEST_F(MonitoringJournal, ThePlanOffersItsRowsOnceAndEachBecomesOneJournalRow)
+{
+    // The plan's Thursday lesson of 121, its timetable also held in the
+    // next week; a cancelled plan row beside it.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) "
+                                            "SELECT 904, 'Следующая', wstart_date + 7, wend_date + 7, sh_var_id FROM "
+                                            "qdm_weeks WHERE week_id = 3; INSERT INTO f_stdyctrlgraph (f_stdyctrlgraph, sheid, \"date\", "
+                                            "f_people_tchr, f_people_ctrl, canceled, change_reason) SELECT 901, "
+                                            "sheid, \"date\", f_people_tchr, 1, 1, NULL FROM f_stdyctrlgraph LIMIT 1; "
+                                            "UPDATE f_stdyctrlgraph SET change_reason = 'Замена проверяющего' WHERE "
+                                            "f_stdyctrlgraph <> 901"))
+                    .isEmpty());
+    const QString planned = scalar(QStringLiteral("SELECT f_stdyctrlgraph FROM f_stdyctrlgraph WHERE f_stdyctrlgraph <> 901"));
+    // The plan's teacher holds a teacher's post in the demo.
+    db().errorOf(QStringLiteral("UPDATE positions SET is_teacher = true WHERE pid IN (SELECT positionid FROM vw_staff "
+                                "WHERE mid = (SELECT f_people_tchr FROM f_stdyctrlgraph WHERE f_stdyctrlgraph <> 901))"));
+    TxpMonitoringLookForm &f = open(false);
+    QStringList offered;
+    {
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Выберите занятия из плана контроля"));
+            offered = pickerKeys(picker);
+            picker->MarkKeys(offered.join(u','));
+            picker->ConfirmSelection();
+        });
+        f.AddButton->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    // Once, though the timetable view has the lesson in every week.
+    EXPECT_EQ(offered, QStringList{planned});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('|', jm.checkdate = f.\"date\", jm.done, jm.execmid, "
+                                    "jm.controlled_mid = f.f_people_tchr, jm.\"IsManagment\", jm.execmid_change_reason), "
+                                    "',') FROM journal_monitoring jm JOIN f_stdyctrlgraph f ON f.sheid = jm.f_sheid AND "
+                                    "f.f_stdyctrlgraph = %1")
+                         .arg(planned)),
+              QStringLiteral("t|f|2|t|f|Замена проверяющего"));
+    // Now in the journal: not offered again.
+    {
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            offered = pickerKeys(picker);
+            picker->close();
+        });
+        f.AddButton->click();
+    }
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(u',').toStdString();
+    // The management mode offers managers only.
+    m_form.reset();
+    TxpMonitoringLookForm &management = open(true);
+    QString sqlSeen;
+    {
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            sqlSeen = picker->SQL();
+            picker->close();
+        });
+        management.AddButton->click();
+    }
+    EXPECT_TRUE(sqlSeen.contains(QStringLiteral(" AND st.is_manager IS TRUE "))) << sqlSeen.toStdString();
 }
 
 } // namespace
