@@ -95,6 +95,11 @@ EXCEPTION WHEN others THEN
 END
 $$;
 
+-- month(date): the month number 1-12, as MySQL answers; NULL for NULL.
+CREATE OR REPLACE FUNCTION month(value date)
+RETURNS integer LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
+$$ SELECT EXTRACT(MONTH FROM value)::integer $$;
+
 -- DATE_FORMAT(moment, format): the moment as text in the MySQL format
 -- ('%d.%m.%Y'); NULL for a NULL moment or format.
 CREATE OR REPLACE FUNCTION date_format(moment timestamp without time zone, fmt text)

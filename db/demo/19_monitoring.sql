@@ -52,3 +52,30 @@ SELECT jm.jmid, jm.controlled_mid, jm.execmid, s.pair_type_id, jm.checkdate + ti
   ) v(day, eval1, eval2, eval3, eval4, eval5, eval6, eval7, eval8, eval9, eval10, eval11, eval12, eval13, eval14, eval15, eval16, eval17, eval18, eval19, eval20, eval21, eval22, eval23, eval24, eval25, eval26, eval27, eval28, eval29, grade, positive, faults, advice)
   JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = 7 AND s.day_of_week = v.day
   JOIN journal_monitoring jm ON jm.f_sheid = s.sheid AND jm.f_week = 3;
+
+-- The management's inspections of the current week: the Monday lecture of
+-- 111, done and scored, and the Wednesday seminar of 121, not done yet.
+INSERT INTO journal_monitoring (rec_date, checkdate, gid, checkcid, f_sheid, f_week, controlled_mid, execmid, done,
+                                "IsManagment", unplanned, checktext)
+SELECT now(), w.wstart_date + s.day_of_week - 1, s.gid, s.cid, s.sheid, w.week_id, s.teacher_mid[1], 1, v.done, true,
+       v.unplanned, v.remark
+  FROM (VALUES
+    -- group, day, discipline, done, unplanned, remark
+    (4, 1, 1, true, false, 'Лекция прочитана на высоком методическом уровне.'),
+    (7, 3, 6, false, true, NULL)
+  ) v(gid, day, cid, done, unplanned, remark)
+  JOIN qdm_schedule s ON s.sh_var_id = 1 AND s.gid = v.gid AND s.day_of_week = v.day AND s.cid = v.cid
+  JOIN qdm_weeks w ON w.week_id = 3;
+
+INSERT INTO evaluation_sheet (jmid, mid, checker_mid, event_type_id, eval_date, eval1, eval2, eval3, eval4, eval5, eval6,
+                              eval7, eval8, eval9, eval10, eval11, eval12, eval13, eval14, eval15, eval16, eval17, eval18,
+                              eval19, eval20, eval21, eval22, eval23, eval24, eval25, eval26, eval27, eval28, eval29,
+                              common_eval, positive_aspects, disadvantages, recommendations)
+SELECT jm.jmid, jm.controlled_mid, jm.execmid, s.pair_type_id, jm.checkdate + time '09:15',
+       '1', '0,5', '0,5', '1', '0,5', '1', '2', '0,5', '1', '0,5', '5', '1,5', '3', '4', '2', '2', '1', '2', '1', '1', '1',
+       '1', '2', '2', '1', '2', '1', '1', '5', 3,
+       'Четкая структура лекции, примеры из опыта войск.', 'Недостаточно времени на ответы на вопросы.',
+       'Оставлять время для вопросов в заключительной части.'
+  FROM journal_monitoring jm
+  JOIN qdm_schedule s ON s.sheid = jm.f_sheid
+ WHERE jm."IsManagment" AND jm.done;

@@ -386,3 +386,10 @@ CREATE TABLE f_stdyctrlgraph (
   change_reason text,
   cathedra integer
 );
+
+-- The kinds of lesson a control-plan row names (lesson_type), listed by sort.
+CREATE TABLE type_sessions (
+  id_type serial PRIMARY KEY,
+  title character varying(255),
+  sort integer
+);

@@ -14,6 +14,9 @@
 #include "xpGuardCore.h"
 #include "ProgramMessages.h"
 #include "Clock.h"
+#include "ModuleContract.h"
+#include "xpAppUnit.h"
+#include "xpMemParamManagerUnit.h"
 
 #include <QAction>
 #include <QEvent>
@@ -648,13 +651,261 @@ void TxpEvaluationSheetFrame::CancelSheet()
     }
 }
 
-void TxpEvaluationSheetFrame::Print(int, bool, bool, TxpMemParamManager *)
+namespace {
+
+// The allowed values lowest first: "0, 1 или 2".
+QString evalRange(const QStringList &Entries)
 {
-    // The sheet's report comes with its print.
+    QString text;
+    for (int i = int(Entries.size()) - 1; i >= 0; --i) {
+        if (i != int(Entries.size()) - 1)
+            text += i == 0 ? QStringLiteral(" или ") : QStringLiteral(", ");
+        text += Entries.at(i);
+    }
+    return text;
 }
 
-void TxpEvaluationSheetFrame::PrintSheet(const EvaluationSheetKey &, int, bool, bool, TxpMemParamManager *)
+// The criterion texts of the print from the 30 captions in sheet order
+// (the heading of 20 before its parts): number and colon dropped, the
+// first part of 20 under its heading.
+QStringList printNames(const QStringList &Captions)
 {
+    QStringList names;
+    QString heading;
+    int part = 0;
+    for (int i = 0; i < int(std::size(kEvalCriteria)); ++i) {
+        const TEvalCriterion &c = kEvalCriteria[i];
+        const QString &caption = Captions.at(i);
+        if (c.Index < 0) {
+            heading = caption.mid(3).chopped(1);
+            continue;
+        }
+        if (c.Wording >= 5 && c.Wording <= 7) {
+            ++part;
+            const QString text = part < 3 ? caption.chopped(1) : caption;
+            names << (part == 1 ? heading + QStringLiteral("\r\n") + text : text);
+            continue;
+        }
+        names << caption.mid(3).chopped(1);
+    }
+    return names;
+}
+
+// The two session tables of the report: the sheet's header and one row
+// per criterion, both empty for a sheet never saved.
+void fillSheetTables(qint32 Journal, qint32 Type, const QStringList &Names, const QList<QStringList> &Entries)
+{
+    TxpDataModule &dm = dataModule();
+    dm.ExecuteSQL(QStringLiteral("drop table if exists tmp_evaluation_sheet_header; "));
+    QVariantList grades;
+    for (const char *grade : {"Неудовлетворительно", "Удовлетворительно", "Хорошо", "Отлично"})
+        grades << SqlStringLiteral(ApplyVocabulary(QString::fromUtf8(grade)));
+    dm.ExecuteSQL(xp::format(
+        QStringLiteral("create temporary table tmp_evaluation_sheet_header as select es.id, es.eval_date, "
+                       "et.typename as event_name, es.common_eval, es.positive_aspects, es.disadvantages, "
+                       "es.recommendations, case es.common_eval when 0 then %s when 1 then %s when 2 then %s "
+                       "when 3 then %s else '' end as common_eval_text from evaluation_sheet es "
+                       "join eventtools et on et.typeid = es.event_type_id "
+                       "where es.jmid = %d and es.event_type_id = %d"),
+        grades + QVariantList{Journal, Type}));
+    dm.ExecuteSQL(QStringLiteral("drop table if exists tmp_evaluation_sheet; "));
+    dm.ExecuteSQL(QStringLiteral(
+        "create temporary table tmp_evaluation_sheet (eval character varying, common_eval character varying, "
+        "eval_name character varying, eval_category character varying, eval_ord integer, eval_range character "
+        "varying, eval_max_value numeric(10,2));"));
+    const std::pair<int, int> blocks[] = {{1, 9}, {10, 16}, {17, 23}, {24, 29}};
+    for (const auto &[first, last] : blocks) {
+        QStringList selects;
+        for (int n = first; n <= last; ++n) {
+            const QString name = SqlStringLiteral(Names.at(n - 1));
+            const QString category = SqlStringLiteral(EvalCategories.at(n <= 9 ? 0 : n <= 16 ? 1 : 2));
+            const QString max = EvalItems.at(n - 1).section(QLatin1Char(';'), 0, 0).replace(QLatin1Char(','), QLatin1Char('.'));
+            selects << xp::format(QStringLiteral("select es.eval%d as eval, es.eval%d as common_eval, %s as eval_name, "
+                                                 "%s as eval_category, %d as eval_ord, %s as eval_range, %s as "
+                                                 "eval_max_value from evaluation_sheet es where es.jmid = %d and "
+                                                 "es.event_type_id = %d"),
+                                  {n, n, n >= 10 ? QStringLiteral("trim(") + name + QStringLiteral(")") : name, category, n,
+                                   SqlStringLiteral(evalRange(Entries.at(n - 1))), max, Journal, Type});
+        }
+        dm.ExecuteSQL(QStringLiteral("insert into tmp_evaluation_sheet ") + selects.join(QStringLiteral(" union ")));
+    }
+}
+
+// The columns of the query's first row into the parameters, in the given
+// order; none when it finds no row.
+void setParamsFromSQL(TxpMemParamManager &Params, const QString &SQL,
+                      const QList<std::pair<const char *, const char *>> &Names)
+{
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(SQL);
+    if (q->IsEmpty())
+        return;
+    q->First();
+    for (const auto &[param, column] : Names)
+        Params.SetParam(QString::fromLatin1(param), q->FieldByName(QString::fromLatin1(column))->AsString());
+}
+
+struct TSheetPrint
+{
+    qint32 Journal = 0;
+    qint32 Type = 0;
+    qint32 Teacher = 0;
+    qint32 Checker = 0;
+    bool Unplanned = false;
+    bool WithEventType = false;
+    // The frame's print names people and places in full, the batch shorter.
+    bool Stored = false;
+};
+
+void setInstitution(TxpMemParamManager &Params)
+{
+    TxpApp &app = xpApp();
+    // The report engine draws the pictures stored under these option names.
+    Params.SetParam(QStringLiteral("GOU_Logo"), QStringLiteral("GOU_Logo"));
+    Params.SetParam(QStringLiteral("GOU_Name"), app.GOUName);
+    Params.SetParam(QStringLiteral("Dep_Logo"), QStringLiteral("Dep_Logo"));
+    Params.SetParam(QStringLiteral("Dep_Name"), app.DepName);
+    Params.SetParam(QStringLiteral("UserName"), app.GetUserInfo() ? app.GetUserInfo()->FullName : QString());
+}
+
+void printSheetReport(const TSheetPrint &P, int Mode, bool FirstPage, TxpMemParamManager *CallerParams)
+{
+    TxpMemParamManager params;
+    setInstitution(params);
+    setParamsFromSQL(
+        params,
+        xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%0:d, %1:d) AS auditor, concat_ws(', ', pos.name, "
+                                  "COALESCE(NULLIF(mr.title, 'без звания'), '')) AS checker_post FROM people p "
+                                  "LEFT JOIN xp_personal_file pf ON pf.mid = p.mid LEFT JOIN military_rank mr ON "
+                                  "mr.id_mil_rank = pf.\"MilitaryRank\" LEFT JOIN positions pos ON pos.pid = "
+                                  "pf.\"Position\" WHERE p.mid = %0:d LIMIT 1"),
+                   {P.Checker, P.Stored ? 4 : 0}),
+        {{"Checker_Full_Name", "auditor"}, {"Checker_Post", "checker_post"}});
+    setParamsFromSQL(
+        params,
+        xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(p.mid, %d) AS fio, CONCAT_WS('. ', left(trim(p.firstname), "
+                                  "1), trim(p.lastname)) AS fio_short, NULLIF(mr.title, 'без звания') AS checked_post, "
+                                  "pos.name AS pos_name, ad.name AS ad_name, ac.name AS at_name, %s AS department "
+                                  "FROM people p JOIN xp_personal_file pf ON pf.mid = p.mid LEFT JOIN military_rank "
+                                  "mr ON mr.id_mil_rank = pf.\"MilitaryRank\" LEFT JOIN positions pos ON pos.pid = "
+                                  "pf.\"Position\" LEFT JOIN academicdegree ad ON ad.agid = pf.\"AcademicDegree\" "
+                                  "LEFT JOIN academictitle ac ON ac.atid = pf.\"AcademicTitle\" LEFT JOIN vw_staff "
+                                  "st ON st.mid = p.mid AND st.is_main LEFT JOIN vw_divisions d ON d.id = st.depid "
+                                  "WHERE p.mid = %d ORDER BY st.id LIMIT 1"),
+                   {P.Stored ? 0 : 1,
+                    P.Stored ? QStringLiteral("COALESCE(d.shortname, d.name)") : QStringLiteral("d.name"),
+                    P.Teacher}),
+        {{"Checked_Full_Name", "fio"},
+         {"Checked_Short_name", "fio_short"},
+         {"Checked_Military_Rank", "checked_post"},
+         {"Checked_Position", "pos_name"},
+         {"Checked_Academic_Degree", "ad_name"},
+         {"Checked_Academic_Title", "at_name"},
+         {"Checked_Department", "department"}});
+    setParamsFromSQL(
+        params,
+        xp::format(
+            QStringLiteral(
+                "SELECT %s AS course_name, COALESCE(sm.tema_num, ctd.tema_num, s.lesson_num::text) AS tema_num, "
+                "COALESCE(sm.tema, ctd.tema) AS tema, w.wstart_date + s.day_of_week - 1 AS lesson_date, (SELECT "
+                "string_agg(pr.name, ',' ORDER BY pr.starttime) FROM periods pr WHERE pr.lid = ANY(s.period || "
+                "s.extra_periods)) AS periods, (SELECT string_agg(r.short_name, ',' ORDER BY r.short_name) FROM rooms "
+                "r WHERE r.rid = ANY(s.rid)) AS rooms, %s AS gh_name, o.title AS lecture_title "
+                "FROM journal_monitoring jm JOIN qdm_weeks w ON w.week_id = jm.f_week JOIN qdm_schedule s ON s.sheid "
+                "= jm.f_sheid AND s.sh_var_id = w.sh_var_id LEFT JOIN qdm_schedule_modules sm ON sm.week_id = "
+                "w.week_id AND sm.sheid = s.sheid LEFT JOIN qdm_homework h ON h.sheid = s.sheid AND h.week_id = "
+                "w.week_id LEFT JOIN course_tema_detail ctd ON ctd.id = COALESCE(sm.course_tema_detail, "
+                "s.course_tema_detail_id) LEFT JOIN courses crs ON crs.cid = s.cid LEFT JOIN meta_course mc ON mc.id "
+                "= crs.meta_course JOIN groupname gn ON gn.gid = s.gid LEFT JOIN groupname gn2 ON gn2.gid = "
+                "gn.owner_gid JOIN school_year sy ON w.wstart_date + s.day_of_week - 1 BETWEEN sy.begdate AND "
+                "sy.enddate JOIN group_history gh ON gh.gid = COALESCE(gn2.gid, gn.gid) AND gh.school_year = "
+                "sy.xp_key LEFT JOIN organizations o ON o.oid = s.f_organizations WHERE jm.jmid = %d LIMIT 1"),
+            {P.Stored ? QStringLiteral("COALESCE(NULLIF(trim(mc.reportname), ''), NULLIF(trim(mc.name), ''), crs.title)")
+                      : QStringLiteral("COALESCE(mc.name, crs.title)"),
+             P.Stored ? QStringLiteral("COALESCE(gh.name, gn.name)") : QStringLiteral("gh.name"), P.Journal}),
+        {{"Checked_Discipline", "course_name"},
+         {"Checked_Lecture_Theme", "tema"},
+         {"Checked_Lecture_Number", "lecture_title"},
+         {"Checked_Lecture_Theme_Num", "tema_num"},
+         {"Checked_Lecture_Date", "lesson_date"},
+         {"Checked_Lecture_Period", "periods"},
+         {"Checked_Lecture_Room", "rooms"},
+         {"Checked_Lecture_Group", "gh_name"}});
+    params.SetParam(QStringLiteral("Unplanned_Control"),
+                    ApplyVocabulary(P.Unplanned ? QStringLiteral("Внеплановый") : QStringLiteral("Плановый")));
+    if (P.WithEventType)
+        params.SetParam(QStringLiteral("EventTypeName"),
+                        xp::sqlText(xp::format(QStringLiteral("SELECT typename FROM EventTools \r\n  where typeid = %d"),
+                                               {P.Type})));
+    params.SetParam(QStringLiteral("ShowFirstPage"), FirstPage ? QStringLiteral("1") : QStringLiteral("0"));
+    if (FirstPage) {
+        setInstitution(params);
+        params.SetParam(QStringLiteral("City"),
+                        xp::sqlText(QStringLiteral("select value from options where name = 'ResidingTown'")));
+        for (const char *name : {"managers", "Period", "Scope", "Management"}) {
+            const QString key = QString::fromLatin1(name);
+            const int at = CallerParams ? CallerParams->IndexOf(key) : -1;
+            params.SetParam(key, at >= 0 ? CallerParams->Value(at).toString()
+                                         : key == QLatin1String("Management") ? QStringLiteral("0") : QString());
+        }
+    }
+    TxpMemParamManager second;
+    xp::ShowReportWithParam(ApplyVocabulary(QStringLiteral("Лист оценки")), params, &second, Mode);
+}
+
+} // namespace
+
+void TxpEvaluationSheetFrame::Print(int Mode, bool ShowEventType, bool FirstPage, TxpMemParamManager *CallerParams)
+{
+    if (!Table->ReadOnly && Editing() && Table->Modified()
+        && program_messages::ConfirmYesNo(QStringLiteral("Данные изменены. Сохранить?"))) {
+        SaveSheet();
+        const qint32 id = FindSheet();
+        if (id != 0)
+            LoadSheet(id);
+    }
+    QStringList captions;
+    for (const TEvalCriterion &c : kEvalCriteria)
+        captions << (c.Index < 0 ? lblEval20Heading : lblEval[size_t(c.Index)])->text();
+    QList<QStringList> entries;
+    for (const TcxDBCombobox *box : cbEval) {
+        QStringList items;
+        for (int i = 0; i < box->count(); ++i)
+            items << box->itemText(i);
+        entries << items;
+    }
+    fillSheetTables(JournalId, OccupationType, printNames(captions), entries);
+    TSheetPrint p;
+    p.Journal = JournalId;
+    p.Type = OccupationType;
+    p.Teacher = TeacherMid;
+    p.Checker = CheckerMid;
+    p.Unplanned = Unplanned;
+    p.WithEventType = ShowEventType || (Table->Active() && Table->State() == dsInsert) || !Table->Active()
+                      || Table->FindField(u"id") == nullptr;
+    printSheetReport(p, Mode, FirstPage, CallerParams);
+}
+
+void TxpEvaluationSheetFrame::PrintSheet(const EvaluationSheetKey &Key, int Mode, bool ShowEventType, bool FirstPage,
+                                         TxpMemParamManager *CallerParams)
+{
+    bool noSystemType = false;
+    const TEvalWordingSet set = SelectWordingSet(Key.EventTypeId, noSystemType);
+    QStringList captions;
+    for (const TEvalCriterion &c : kEvalCriteria)
+        captions << evalSheetCaption(c, set);
+    QList<QStringList> entries;
+    for (const QString &items : EvalItems)
+        entries << items.split(QLatin1Char(';'));
+    fillSheetTables(Key.JournalId, Key.EventTypeId, printNames(captions), entries);
+    TSheetPrint p;
+    p.Journal = Key.JournalId;
+    p.Type = Key.EventTypeId;
+    p.Teacher = Key.TeacherMid;
+    p.Checker = Key.CheckerMid;
+    p.Unplanned = Key.Unplanned;
+    p.WithEventType = ShowEventType;
+    p.Stored = true;
+    printSheetReport(p, Mode, FirstPage, CallerParams);
 }
 
 // --- handlers

@@ -1,0 +1,389 @@
+// The lesson-control journal: its two modes, the filters it starts with,
+// the list's query, the edit inside one transaction, delete and the jump
+// into the class journal.
+#include "MonitoringFixture.h"
+
+#include "AdvGlowButton.h"
+#include "DBGridEh.h"
+#include "DateFormat.h"
+#include "ModalDriver.h"
+#include "ModuleSql.h"
+#include "ModuleContract.h"
+#include "TableEventsCatalogue.h"
+#include "TestModuleShell.h"
+#include "cxComboBox.h"
+#include "cxDBControls.h"
+#include "cxeditors.h"
+#include "messagesGUIunit.h"
+#include "xpEditFormUnit.h"
+#include "xpEvaluationSheetFrameUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
+#include "MemTable.h"
+#include "xpMonitoringEditFormUnit.h"
+#include "xpMonitoringLookFormUnit.h"
+
+#include <QRadioButton>
+
+#include <memory>
+
+void registerLessonMonitoringModule(xp::TModuleRegistry &Registry);
+
+namespace {
+
+using lesson_monitoring_tests::MonitoringTest;
+using xp::testing::ModalDriver;
+
+class MonitoringJournal : public MonitoringTest
+{
+protected:
+    void SetUp() override
+    {
+        MonitoringTest::SetUp();
+        registerLessonMonitoringModule(m_registry);
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        EditFormRegistry().Clear();
+        MonitoringTest::TearDown();
+    }
+    TxpMonitoringLookForm &open(bool Management)
+    {
+        xp::TFormRequest request;
+        request.Name = QStringLiteral("TxpMonitoringLookForm");
+        request.Caption = Management ? QStringLiteral("Журнал контроля учебных занятий руководящим составом")
+                                     : QStringLiteral("Журнал контроля занятий кафедр, факультетов");
+        request.ManagementMode = Management;
+        QWidget *w = m_shell.CreateForm(request);
+        auto *f = qobject_cast<TxpMonitoringLookForm *>(w);
+        EXPECT_NE(f, nullptr);
+        m_form.reset(f);
+        f->show();
+        m_registry.FindForm(request.Name)->Refresh(f);
+        return *f;
+    }
+    QStringList keys(TxpMonitoringLookForm &F)
+    {
+        QStringList k;
+        for (int i = 0; i < F.DataSource()->MemTable()->recordCount(); ++i)
+            k << F.DataSource()->MemTable()->text(i, 0);
+        k.sort();
+        return k;
+    }
+    void locate(TxpMonitoringLookForm &F, qint32 Jmid)
+    {
+        F.DataSource()->LocateID(Jmid);
+        ASSERT_EQ(F.DataSource()->CurrentID(), Jmid);
+    }
+    xp::TModuleRegistry m_registry;
+    xp::testing::TestModuleShell m_shell{&m_registry};
+    std::unique_ptr<TxpMonitoringLookForm> m_form;
+};
+
+TEST_F(MonitoringJournal, TheModesTakeTheirRowsSectionAndCaption)
+{
+    db().errorOf(QStringLiteral("UPDATE journal_monitoring SET \"IsManagment\" = true WHERE jmid = 3"));
+    TxpMonitoringLookForm &cathedra = open(false);
+    EXPECT_EQ(cathedra.ManagementModeText, QStringLiteral("False"));
+    EXPECT_EQ(cathedra.windowTitle(), QStringLiteral("Журнал контроля занятий кафедр, факультетов"));
+    EXPECT_EQ(cathedra.GetAccessSection(), QStringLiteral("Журнал контроля занятий"));
+    EXPECT_EQ(cathedra.AddButton->text(), QStringLiteral("Добавить из плана"));
+    EXPECT_EQ(cathedra.EditButton->text(), QStringLiteral("Лист оценки"));
+    // Row 2 names no teacher: one line per teacher of the lesson.
+    EXPECT_EQ(keys(cathedra), (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")}));
+    m_form.reset();
+    TxpMonitoringLookForm &management = open(true);
+    EXPECT_EQ(management.ManagementModeText, QStringLiteral("True"));
+    EXPECT_TRUE(management.ManagementMode);
+    EXPECT_EQ(management.windowTitle(), QStringLiteral("Журнал контроля учебных занятий руководящим составом"));
+    EXPECT_EQ(management.GetAccessSection(), QStringLiteral("Журнал контроля учебных занятий руководящим составом"));
+    EXPECT_EQ(management.JournalAccessSection(), management.GetAccessSection());
+    // The demo's two inspections by the management, and row 3 moved there.
+    EXPECT_EQ(keys(management), (QStringList{QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
+}
+
+TEST_F(MonitoringJournal, DeleteIsShownByTheRightsOfTheMode)
+{
+    // mode, level of the section, of the administrator's, of the management's: shown
+    const struct
+    {
+        bool Management;
+        const char *Section, *Admin, *Managers;
+        bool Shown;
+    } cases[] = {
+        {false, "Полный", "Нет", "Нет", true},   {false, "Чтение", "полный", "Нет", true},
+        {false, "Чтение", "Чтение", "Полный", false}, {true, "Полный", "Полный", "Чтение", false},
+        {true, "Нет", "Нет", "ПОЛНЫЙ", true},
+    };
+    for (const auto &c : cases) {
+        m_access.Levels = {{QStringLiteral("Журнал контроля занятий"), QString::fromUtf8(c.Section)},
+                           {QStringLiteral("Журнал контроля занятий. Администратор"), QString::fromUtf8(c.Admin)},
+                           {QStringLiteral("Журнал контроля учебных занятий руководящим составом"),
+                            QString::fromUtf8(c.Managers)}};
+        TxpMonitoringLookForm &f = open(c.Management);
+        EXPECT_EQ(f.DeleteButton->isVisible(), c.Shown) << c.Section << c.Admin << c.Managers;
+        m_form.reset();
+    }
+}
+
+TEST_F(MonitoringJournal, TheFiltersStartOnTodaysYearAndTerm)
+{
+    TxpMonitoringLookForm &f = open(false);
+    EXPECT_FALSE(f.Loading);
+    EXPECT_TRUE(f.rbPeriod->isChecked());
+    EXPECT_EQ(f.BegDateEdit->Date(), QDate(2026, 11, 11));
+    EXPECT_EQ(GetSelectedKey(f.YearEdit, -1), scalar(QStringLiteral("SELECT xp_fget_cur_school_year('2026-11-11')")).toLongLong());
+    // The empty year closes the list.
+    EXPECT_EQ(ItemKey(f.YearEdit, f.YearEdit->count() - 1), 0);
+    EXPECT_EQ(f.YearEdit->itemText(f.YearEdit->count() - 1), QString());
+    EXPECT_GT(GetSelectedKey(f.TrimestrEdit, 0), 0);
+    EXPECT_EQ(f.TrimestrEdit->itemText(0), QStringLiteral("Все"));
+    EXPECT_EQ(f.cbMonth->itemText(0), QStringLiteral("Все месяцы"));
+    EXPECT_EQ(f.edTypeSession->itemText(f.edTypeSession->count() - 1), QStringLiteral("Нет"));
+    EXPECT_FALSE(f.edTypeSession->isVisible());
+    for (TcxComboBox *c : {f.cxCbxFacult, f.cxCbxCath, f.ClassNameEdit, f.TeacherEdit})
+        EXPECT_EQ(c->itemText(0), QStringLiteral("Все")) << c->objectName().toStdString();
+}
+
+TEST_F(MonitoringJournal, TheQueryAppendsTheFiltersInOrder)
+{
+    TxpMonitoringLookForm &f = open(false);
+    m_access.Levels = {{QStringLiteral("Журнал контроля занятий. Администратор"), QStringLiteral("Нет")}};
+    AddComboItem(f.cxCbxCath, 5, QStringLiteral("Кафедра 5"));
+    SelectComboByKey(f.cxCbxCath, 5);
+    AddComboItem(f.cxCbxFacult, 4, QStringLiteral("Факультет 4"));
+    SelectComboByKey(f.cxCbxFacult, 4);
+    AddComboItem(f.TeacherEdit, 9, QStringLiteral("Преподаватель 9"));
+    // The group after the units: choosing a unit fills the groups again.
+    if (!SelectComboByKey(f.ClassNameEdit, 7)) {
+        AddComboItem(f.ClassNameEdit, 7, QStringLiteral("121"));
+        SelectComboByKey(f.ClassNameEdit, 7);
+    }
+    const qint64 group = 7;
+    AddComboItem(f.TeacherEdit, 9, QStringLiteral("Преподаватель 9"));
+    SelectComboByKey(f.TeacherEdit, 9);
+    SelectComboByKey(f.edTypeSession, -1);
+    QString sql;
+    f.GetSQL(sql);
+    const QString where = sql.mid(sql.indexOf(QStringLiteral("WHERE 1=1")));
+    const QStringList parts = {QStringLiteral("and m.checkdate BETWEEN"), QStringLiteral("and cs.idcathedra = 5"),
+                               QStringLiteral("and f.idfaculty = 4"), QStringLiteral("m.\"IsManagment\" = FALSE"),
+                               QStringLiteral("and pft.mid = 9"), QStringLiteral("coalesce(ctrl.lesson_type,-1)=-1"),
+                               QStringLiteral("AND EXISTS (SELECT 1 FROM vw_staff st1")};
+    qsizetype at = 0;
+    for (const QString &p : parts) {
+        const qsizetype next = where.indexOf(p, at);
+        EXPECT_GT(next, at - 1) << p.toStdString();
+        at = next;
+    }
+    EXPECT_TRUE(sql.contains(QStringLiteral("s.week_id = m.f_week  and (s.main_gid = %1)").arg(group)));
+    EXPECT_TRUE(sql.indexOf(QStringLiteral("LEFT JOIN cathedras cs")) < sql.indexOf(QStringLiteral("LEFT JOIN faculty f")));
+    EXPECT_TRUE(db().errorOf(QStringLiteral("EXPLAIN ") + sql).isEmpty()) << db().errorOf(QStringLiteral("EXPLAIN ") + sql).toStdString();
+    // "На дату" replaces the period; the empty year finds no dates.
+    f.rbOnDate->setChecked(true);
+    f.GetSQL(sql);
+    EXPECT_TRUE(sql.contains(QStringLiteral("\tand m.checkdate = '2026-11-11'\r\n")));
+    EXPECT_FALSE(sql.contains(QStringLiteral("BETWEEN")));
+    f.rbPeriod->setChecked(true);
+    SelectComboByKey(f.YearEdit, 0);
+    f.TrimestrEdit->setCurrentIndex(0);
+    f.GetSQL(sql);
+    EXPECT_FALSE(sql.contains(QStringLiteral("and m.checkdate")));
+    // The management mode has no division restriction.
+    f.SetManagementMode(true);
+    f.GetSQL(sql);
+    EXPECT_TRUE(sql.contains(QStringLiteral("m.\"IsManagment\" = TRUE")));
+    EXPECT_FALSE(sql.contains(QStringLiteral("vw_staff st1")));
+}
+
+TEST_F(MonitoringJournal, AnInvalidDateRefusesRefreshAndAdd)
+{
+    TxpMonitoringLookForm &f = open(false);
+    const QStringList before = keys(f);
+    f.rbOnDate->setChecked(true);
+    f.BegDateEdit->setText(QStringLiteral("31.02.2026"));
+    f.RefreshButton->click();
+    f.AddButton->click();
+    EXPECT_EQ(shown(QStringLiteral("ShowInformation")),
+              (QStringList{QStringLiteral("Установите корректную дату"), QStringLiteral("Укажите дату")}));
+    EXPECT_EQ(keys(f), before);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journal_monitoring")), QStringLiteral("5"));
+}
+
+TEST_F(MonitoringJournal, TheUserCannotDeleteHimselfAndSheetsGoWithTheRow)
+{
+    // The rules of the table, as start-up registers them.
+    RegisterCurriculaTableEvents();
+    m_access.Levels = {{QStringLiteral("Очистка БД"), QStringLiteral("Нет")}};
+    ModalDriver none; // any window but the list's busy one fails the test
+    none.passBusyWindows();
+    TxpMonitoringLookForm &f = open(false);
+    locate(f, 1);
+    f.DeleteButtonClick();
+    EXPECT_EQ(shown(QStringLiteral("ShowInformation")),
+              QStringList{QStringLiteral("Пользователь не может удалить сам себя из журнала")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journal_monitoring WHERE jmid = 1")), QStringLiteral("1"));
+    xpApp().GetUserInfo()->Mid = 4;
+    locate(f, 3);
+    none.press(QStringLiteral("Да"));
+    none.press(QStringLiteral("Да"));
+    m_dialogs.addAnswer(true);
+    f.DeleteButtonClick();
+    QStringList asked = shown(QStringLiteral("ConfirmYesNo"));
+    for (const auto &seen : none.seen())
+        asked << seen.text;
+    EXPECT_TRUE(asked.contains(QStringLiteral("Удалить запись?")));
+    EXPECT_TRUE(asked.contains(QStringLiteral("В данной строке журнала проставлены оценки. Все равно удалить?")))
+        << asked.join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journal_monitoring WHERE jmid = 3")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM evaluation_sheet WHERE jmid = 3")), QStringLiteral("0"));
+}
+
+TEST_F(MonitoringJournal, TheRecordFormRunsInOneTransaction)
+{
+    TxpMonitoringLookForm &f = open(false);
+    locate(f, 3);
+    {
+        // Cancel after deleting the sheet: nothing stays.
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([this](QWidget *w) {
+            auto *form = qobject_cast<TxpMonitoringEditForm *>(w);
+            ASSERT_NE(form, nullptr);
+            m_dialogs.addAnswer(true);
+            form->frEvaluationSheet->acDeleteEval->trigger();
+            EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM evaluation_sheet WHERE jmid = 3")), QStringLiteral("1"));
+            form->CloseWithoutQuestion = true;
+            form->CancelButton->click();
+        });
+        f.EditButton->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_FALSE(f.Committed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM evaluation_sheet WHERE jmid = 3")), QStringLiteral("1"));
+    EXPECT_TRUE(f.EditButton->isEnabled());
+    {
+        // Saved: committed.
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([](QWidget *w) {
+            auto *form = qobject_cast<TxpMonitoringEditForm *>(w);
+            ASSERT_NE(form, nullptr);
+            form->frEvaluationSheet->cbEval[1]->setCurrentIndex(1);
+            form->SaveButton->click();
+        });
+        locate(f, 3);
+        f.EditButton->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_TRUE(f.Committed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT eval2 FROM evaluation_sheet WHERE jmid = 3")), QStringLiteral("0"));
+    // No transaction is left open on the program's connection.
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT (now() = statement_timestamp())::text")), QStringLiteral("true"));
+}
+
+TEST_F(MonitoringJournal, TheClassJournalOpensAtTheLesson)
+{
+    TxpMonitoringLookForm &f = open(false);
+    locate(f, 3);
+    f.Journal_AdvGlowButton->click();
+    ASSERT_EQ(m_shell.Opened.size(), 1);
+    const xp::TFormRequest &r = m_shell.Opened.front();
+    EXPECT_EQ(r.Name, QStringLiteral("TxpqdmJournalForm"));
+    EXPECT_TRUE(r.OpenedFromMonitoring);
+    EXPECT_EQ(xp::daysToDate(r.CheckDate), QDate(2026, 11, 10));
+    EXPECT_EQ(r.CourseId, 5);
+    EXPECT_EQ(r.GroupId, 7);
+    f.DataSource()->MemTable()->clearRows();
+    f.Journal_AdvGlowButtonClick();
+    // The test's shell builds no class journal: it says so, then the warning.
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")).value(1), QStringLiteral("Выберите занятие."));
+}
+
+} // namespace
+
+namespace {
+
+QStringList pickerKeys(TxpLookupForm *Picker)
+{
+    QStringList k;
+    const xp::MemTable *t = Picker->DataSource()->MemTable();
+    const int column = t->indexOfField(u"f_stdyctrlgraph");
+    for (int i = 0; column >= 0 && i < t->recordCount(); ++i)
+        k << t->text(i, column);
+    return k;
+}
+
+TEST_F(MonitoringJournal, ThePlanOffersItsRowsOnceAndEachBecomesOneJournalRow)
+{
+    // The plan's Thursday lesson of 121, its timetable also held in the
+    // next week; a cancelled plan row beside it.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) "
+                                            "SELECT 904, 'Следующая', wstart_date + 7, wend_date + 7, sh_var_id FROM "
+                                            "qdm_weeks WHERE week_id = 3; INSERT INTO f_stdyctrlgraph (f_stdyctrlgraph, sheid, \"date\", "
+                                            "f_people_tchr, f_people_ctrl, canceled, change_reason) SELECT 901, "
+                                            "sheid, \"date\", f_people_tchr, 1, 1, NULL FROM f_stdyctrlgraph LIMIT 1; "
+                                            "UPDATE f_stdyctrlgraph SET change_reason = 'Замена проверяющего' WHERE "
+                                            "f_stdyctrlgraph <> 901"))
+                    .isEmpty());
+    const QString planned = scalar(QStringLiteral("SELECT f_stdyctrlgraph FROM f_stdyctrlgraph WHERE f_stdyctrlgraph <> 901"));
+    // The plan's teacher holds a teacher's post in the demo.
+    db().errorOf(QStringLiteral("UPDATE positions SET is_teacher = true WHERE pid IN (SELECT positionid FROM vw_staff "
+                                "WHERE mid = (SELECT f_people_tchr FROM f_stdyctrlgraph WHERE f_stdyctrlgraph <> 901))"));
+    TxpMonitoringLookForm &f = open(false);
+    QStringList offered;
+    {
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Выберите занятия из плана контроля"));
+            offered = pickerKeys(picker);
+            picker->MarkKeys(offered.join(u','));
+            picker->ConfirmSelection();
+        });
+        f.AddButton->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    // Once, though the timetable view has the lesson in every week.
+    EXPECT_EQ(offered, QStringList{planned});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('|', jm.checkdate = f.\"date\", jm.done, jm.execmid, "
+                                    "jm.controlled_mid = f.f_people_tchr, jm.\"IsManagment\", jm.execmid_change_reason), "
+                                    "',') FROM journal_monitoring jm JOIN f_stdyctrlgraph f ON f.sheid = jm.f_sheid AND "
+                                    "f.f_stdyctrlgraph = %1")
+                         .arg(planned)),
+              QStringLiteral("t|f|2|t|f|Замена проверяющего"));
+    // Now in the journal: not offered again.
+    {
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            offered = pickerKeys(picker);
+            picker->close();
+        });
+        f.AddButton->click();
+    }
+    EXPECT_TRUE(offered.isEmpty()) << offered.join(u',').toStdString();
+    // The management mode offers managers only.
+    m_form.reset();
+    TxpMonitoringLookForm &management = open(true);
+    QString sqlSeen;
+    {
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            sqlSeen = picker->SQL();
+            picker->close();
+        });
+        management.AddButton->click();
+    }
+    EXPECT_TRUE(sqlSeen.contains(QStringLiteral(" AND st.is_manager IS TRUE "))) << sqlSeen.toStdString();
+}
+
+} // namespace
