@@ -83,7 +83,8 @@ CREATE OR REPLACE FUNCTION str_to_date(value text, fmt text)
 RETURNS date LANGUAGE plpgsql STABLE PARALLEL SAFE AS
 $$
 BEGIN
-  IF value IS NULL OR fmt IS NULL THEN
+  -- to_timestamp reads an empty text as 0001-01-01 BC.
+  IF value IS NULL OR fmt IS NULL OR btrim(value) = '' THEN
     RETURN NULL;
   END IF;
   IF position('%' IN fmt) = 0 THEN

@@ -69,3 +69,42 @@ $$
   SELECT (ARRAY['Январь', 'Февраль', 'Март', 'Апрель', 'Май', 'Июнь', 'Июль', 'Август', 'Сентябрь',
                 'Октябрь', 'Ноябрь', 'Декабрь'])[p_month]
 $$;
+
+-- The data of report 105 "Показатели служебной деятельности выпускников по
+-- видам подготовки": per faculty (mode 1) or cathedra (mode 0) and kind of
+-- training, the learners and groups that graduated within the school year.
+CREATE OR REPLACE FUNCTION xp_fill_report_105_graduates_training_ind(school_year integer, mode integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  y_beg date;
+  y_end date;
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_105;
+  CREATE TEMPORARY TABLE tmp_report_105 (
+    division character varying(255),
+    training_kind character varying(255),
+    graduates integer,
+    groups integer
+  );
+  SELECT sy.begdate, COALESCE(sy.enddate, sy.begdate + interval '1 year' - interval '1 day')
+    INTO y_beg, y_end
+  FROM school_year sy WHERE sy.xp_key = $1;
+  IF y_beg IS NULL THEN
+    RETURN;
+  END IF;
+  INSERT INTO tmp_report_105 (division, training_kind, graduates, groups)
+  SELECT CASE WHEN $2 = 1 THEN COALESCE(f.faculty, 'Не указан') ELSE COALESCE(c.cathedra, 'Не указана') END,
+         COALESCE(el.levelname, 'Не указан'),
+         count(DISTINCT t.mid)::integer, count(DISTINCT t.group_from)::integer
+  FROM groupuser_transfer t
+  JOIN xp_status st ON st.xp_key = t.xp_status AND st.name = 'Выпуск'
+  LEFT JOIN groupname g ON g.gid = t.group_from
+  LEFT JOIN faculty f ON f.idfaculty = g.idfaculty
+  LEFT JOIN cathedras c ON c.idcathedra = g.idcathedra
+  LEFT JOIN education_levels el ON el.ideducationlevel = g.ideducationlevel
+  WHERE t.xp_date BETWEEN y_beg AND y_end
+  GROUP BY 1, 2
+  ORDER BY 1, 2;
+END
+$$;

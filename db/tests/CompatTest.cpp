@@ -91,6 +91,8 @@ TEST_F(Compat, StrToDate)
         {"select str_to_date('31.02.2026', '%d.%m.%Y') is null", "t"},
         {"select str_to_date('не дата', '%d.%m.%Y') is null", "t"},
         {"select str_to_date(null, '%d.%m.%Y') is null", "t"},
+        {"select str_to_date('', '%d.%m.%Y') is null", "t"},
+        {"select str_to_date('  ', 'dd.mm.yyyy') is null", "t"},
         {"select pg_typeof(str_to_date('05.03.2026', '%d.%m.%Y'))::text", "date"},
     });
 }

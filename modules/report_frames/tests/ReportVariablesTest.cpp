@@ -102,6 +102,20 @@ TEST_F(ReportVariables, PeriodBounds)
     EXPECT_EQ(begin.toStdString(), "'2024-09-01'");
     EXPECT_EQ(end.toStdString(), ("'" + xp::today().toString(Qt::ISODate) + "'").toStdString())
         << "a missing date is today";
+    // A term: its texts read as dates; an empty or blank end is today.
+    xp::setClock([] { return QDateTime(QDate(2026, 11, 11), QTime(9, 0)); });
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO terms (trmid, title, year, term_begin, term_end) VALUES "
+                                            "(1, '1 семестр', 1, '01.09.2024', '28.12.2024'), "
+                                            "(2, '2 семестр', 1, '09.02.2025', ''), (3, '3 семестр', 1, '01.09.2025', '  ');"))
+                    .isEmpty());
+    GetPeriodBoundsSQL(1, 0, begin, end);
+    EXPECT_EQ(begin.toStdString(), "'2024-09-01'");
+    EXPECT_EQ(end.toStdString(), "'2024-12-28'");
+    for (int term : {2, 3}) {
+        GetPeriodBoundsSQL(term, 0, begin, end);
+        EXPECT_EQ(end.toStdString(), "'2026-11-11'") << term;
+    }
+    xp::setClock(nullptr);
     GetPeriodBoundsSQL(1, 5, begin, end);
     EXPECT_EQ(begin.toStdString(), "'1900-01-01'");
     EXPECT_EQ(end.toStdString(), "'1900-01-01'");

@@ -168,7 +168,9 @@ TEST_F(ReportInventory, EveryPrintOfTheSourcesIsListed)
         ASSERT_FALSE(text.isEmpty()) << r.File.toStdString() << " is missing";
         EXPECT_TRUE(text.contains(u'"' + r.Name + u'"')) << r.File.toStdString() << " never names \""
                                                           << r.Name.toStdString() << '"';
-        EXPECT_TRUE(found.count(r.File)) << r.File.toStdString() << " prints nothing any more";
+        // A report frame fills the data; the report centre prints it.
+        const bool frame = text.contains(QStringLiteral("TReportSystem::RegisterReport("));
+        EXPECT_TRUE(frame || found.count(r.File)) << r.File.toStdString() << " prints nothing any more";
     }
 }
 
