@@ -2,6 +2,7 @@
 // homework editors of the journals open by name with the learner, the
 // question set, the lesson occurrence and the homework row.
 #include "ModuleContract.h"
+#include "EnrollQuestionsTableEvents.h"
 #include "qdm_data_components.h"
 #include "StartGradeEditFormUnit.h"
 #include "StudentTestResultFormUnit.h"
@@ -167,4 +168,8 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TJournalCertCheckLookForm"), check);
+
+    // The question bank: its rules by table name.
+    Registry.RegisterTableRules<TxpTableEvents_enroll_questions>(QStringLiteral("enroll_questions"),
+                                                                 QStringLiteral("q_name"));
 }
