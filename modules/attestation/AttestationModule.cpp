@@ -3,6 +3,7 @@
 // question set, the lesson occurrence and the homework row.
 #include "ModuleContract.h"
 #include "EnrollQuestionsTableEvents.h"
+#include "QuestionEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "StartGradeEditFormUnit.h"
 #include "StudentTestResultFormUnit.h"
@@ -172,4 +173,5 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
     // The question bank: its rules by table name.
     Registry.RegisterTableRules<TxpTableEvents_enroll_questions>(QStringLiteral("enroll_questions"),
                                                                  QStringLiteral("q_name"));
+    Registry.RegisterRecordForm<TQuestionEditForm>(QStringLiteral("enroll_questions"));
 }
