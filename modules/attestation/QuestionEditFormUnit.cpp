@@ -563,6 +563,7 @@ void TQuestionEditForm::SaveData()
         field("shuffle_mode")->SetAsInteger(EdtShufflemode->currentIndex());
     }
     MarkModified();
+    Accepted = true;
     TxpEditForm::SaveData();
     const qint32 id = recordId();
     dataModule().ExecuteSQL(xp::format(QStringLiteral("update enroll_questions set  question_text=%s where id=%d"),

@@ -3,6 +3,8 @@
 
 #include "EnrollQuestionsTableEvents.h"
 #include "Field.h"
+#include "genmessagesunit.h"
+#include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
@@ -15,7 +17,12 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QInputDialog>
 #include <QPlainTextEdit>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -74,20 +81,58 @@ protected:
         EXPECT_TRUE(f->ShowIfUnlocked());
         return *f;
     }
-    QStringList shown(const char *Operation) const
+    static QString ok() { return GetButtonCaptions(mbOK).value(0); }
+    static QString no() { return GetButtonCaptions(mbNo).value(0); }
+    // Runs Action, pressing the buttons in turn; "title:text" of each window.
+    static QStringList boxes(const std::function<void()> &Action, const QStringList &Presses = {})
     {
-        QStringList texts;
-        for (const auto &c : m_dialogs.calls().mid(m_from))
-            if (c.operation == QLatin1String(Operation))
-                texts << c.texts.join(QLatin1Char('|'));
-        return texts;
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        for (const QString &p : Presses)
+            driver.press(p);
+        Action();
+        EXPECT_EQ(driver.pending(), 0);
+        QStringList out;
+        for (const xp::testing::ModalSeen &seen : driver.seen())
+            if (!seen.className.contains(QStringLiteral("FindIndicator")))
+                out << seen.title + QLatin1Char(':') + seen.text;
+        return out;
     }
-    QStringList messages() const
+    // Runs Action, typing Text into the input box it opens, then pressing
+    // the buttons; "title:text" of the windows after the input box.
+    static QStringList typing(const QString &Text, const std::function<void()> &Action,
+                              const QStringList &Presses = {})
     {
-        QStringList texts;
-        for (const auto &c : m_dialogs.calls().mid(m_from))
-            texts << c.operation + QLatin1Char(':') + c.texts.last();
-        return texts;
+        xp::testing::ModalDriver driver;
+        driver.then([Text](QWidget *Modal) {
+            auto *box = qobject_cast<QInputDialog *>(Modal);
+            EXPECT_TRUE(box);
+            if (!box) {
+                Modal->close();
+                return;
+            }
+            EXPECT_EQ(box->labelText(), QStringLiteral("Введите вариант ответа"));
+            box->setTextValue(Text);
+            box->accept();
+        });
+        for (const QString &p : Presses)
+            driver.press(p);
+        Action();
+        EXPECT_EQ(driver.pending(), 0);
+        QStringList out;
+        for (const xp::testing::ModalSeen &seen : driver.seen().mid(1))
+            out << seen.title + QLatin1Char(':') + seen.text;
+        return out;
+    }
+    static QByteArray png()
+    {
+        QImage image(2, 2, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
     }
     QString field(TQuestionEditForm &F, const char *Name)
     {
@@ -95,7 +140,7 @@ protected:
     }
     void upload(int Question, const QString &Name)
     {
-        TMemoryStream stream(Name.toUtf8());
+        TMemoryStream stream(png());
         dm().qdmConnection()->UploadStream(stream, xp::questionbank::PictureFolder(Question) + Name, false);
     }
     void clearFolder(int Question)
@@ -105,8 +150,6 @@ protected:
     }
     xp::TModuleRegistry m_registry;
     TxpEditFormRef m_ref;
-    // Dialogs before this one are not counted.
-    qsizetype m_from = 0;
 };
 
 TEST_F(QuestionEditForm, ANewQuestionTakesItsDefaultsAndTheProgramme)
@@ -144,8 +187,7 @@ TEST_F(QuestionEditForm, TypedAndOrderingQuestionsMakeEveryAnswerRight)
         EXPECT_FALSE(f.EdtShufflemode->isEnabled());
         EXPECT_EQ(f.AGrid->headerItem()->text(0), c.column);
         EXPECT_EQ(!f.SeqUp->isHidden(), c.orderButtons);
-        m_dialogs.addAnswer(QStringLiteral("Первый"));
-        f.AddAnswerClick();
+        typing(QStringLiteral("Первый"), [&] { f.AddAnswerClick(); });
         ASSERT_EQ(f.Answers.size(), 1u);
         EXPECT_TRUE(f.Answers.at(0).Correct);
         EXPECT_FALSE(f.edtQType->isEnabled());
@@ -159,7 +201,6 @@ TEST_F(QuestionEditForm, TypedAndOrderingQuestionsMakeEveryAnswerRight)
 TEST_F(QuestionEditForm, AStoredQuestionLoadsItsAnswersTextAndKind)
 {
     TQuestionEditForm &f = open(8761);
-    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << messages().join(u'\n').toStdString();
     EXPECT_EQ(f.QuestionType, 0);
     EXPECT_EQ(f.MDSOurce->toPlainText(), QStringLiteral("Какая частота?"));
     ASSERT_EQ(f.Answers.size(), 2u);
@@ -174,9 +215,11 @@ TEST_F(QuestionEditForm, AStoredQuestionLoadsItsAnswersTextAndKind)
 
 TEST_F(QuestionEditForm, AnsweredQuestionIsLockedButItsNameIsSaved)
 {
-    TQuestionEditForm &f = open(8762);
-    EXPECT_EQ(shown("ShowInformation"),
-              QStringList{QStringLiteral("Изменение вопроса невозможно, так как по нему уже имеются ответы обучающихся.")});
+    TQuestionEditForm *opened = nullptr;
+    EXPECT_EQ(boxes([&] { opened = &open(8762); }, {ok()}),
+              QStringList{QStringLiteral("Информация:Изменение вопроса невозможно, так как по нему уже имеются ответы "
+                                         "обучающихся.")});
+    TQuestionEditForm &f = *opened;
     EXPECT_TRUE(f.MDSOurce->isReadOnly());
     for (QWidget *w : std::initializer_list<QWidget *>{f.AGrid, f.AddAnswer, f.RemoveAnswer, f.imgAdd, f.ImgPaste,
                                                        f.btnImmageLeft, f.edtQType})
@@ -218,14 +261,13 @@ TEST_F(QuestionEditForm, SavedAnswersKeepTheirIdsAndTakeTheirPositions)
 {
     scalar(QStringLiteral("delete from enroll_answers where question=8761 and id not in (8781, 8782); select 1"));
     TQuestionEditForm &f = open(8761);
-    m_dialogs.addAnswer(QStringLiteral("СВ"));
-    f.AddAnswerClick();
+    typing(QStringLiteral("СВ"), [&] { f.AddAnswerClick(); });
     f.AGrid->SetFocusedNode(f.AGrid->topLevelItem(0));
     f.RemoveAnswerClick();
     f.AGridChecked(1, true);
     f.MDSOurce->setPlainText(QStringLiteral(" Новая частота? "));
     f.SaveButton->click();
-    EXPECT_TRUE(f.LastSaveOK) << messages().join(u'\n').toStdString();
+    EXPECT_TRUE(f.LastSaveOK);
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', case when id=8782 then 'old' else 'new' end, "
                                     "answer_text, correct, answer_group, length(answer_pos)), ';' order by "
                                     "answer_group) from enroll_answers where question=8761")),
@@ -244,14 +286,13 @@ TEST_F(QuestionEditForm, ValidationWarnsInItsOrder)
     };
     const Case cases[] = {
         {{QStringLiteral("Ответ"), QStringLiteral("ответ")}, QStringLiteral("2"),
-         {QStringLiteral("ShowWarning:Повторный вариант")}},
-        {{QString()}, QString(), {QStringLiteral("ShowWarning:Пустой вариант ответа")}},
+         {QStringLiteral("Внимание:Повторный вариант")}},
+        {{QString()}, QString(), {QStringLiteral("Внимание:Пустой вариант ответа")}},
         {{QStringLiteral("Да")}, QString(),
-         {QStringLiteral("ConfirmYesNo:Для вопроса не заполнено время и(или) баллы. Продолжить сохранение?")}},
+         {QStringLiteral("Подтверждение:Для вопроса не заполнено время и(или) баллы. Продолжить сохранение?")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.answers.join(u',').toStdString());
-        m_from = m_dialogs.calls().size();
         TQuestionEditForm &f = open(0, 8771);
         f.edtQName->setText(QStringLiteral("Проверка"));
         f.edtQNum1->setText(QStringLiteral("2"));
@@ -259,10 +300,10 @@ TEST_F(QuestionEditForm, ValidationWarnsInItsOrder)
         f.Answers.clear();
         for (const QString &a : c.answers)
             f.Answers.push_back({0, a, false, QStringLiteral("{00000000-0000-0000-0000-000000000000}")});
-        if (c.expected.last().startsWith(QStringLiteral("ConfirmYesNo")))
-            m_dialogs.addAnswer(false);
-        EXPECT_FALSE(f.ValidateData());
-        EXPECT_EQ(messages(), c.expected);
+        const bool asks = c.expected.last().startsWith(QStringLiteral("Подтверждение"));
+        bool valid = true;
+        EXPECT_EQ(boxes([&] { valid = f.ValidateData(); }, {asks ? no() : ok()}), c.expected);
+        EXPECT_FALSE(valid);
         m_ref.reset();
     }
 }
@@ -270,12 +311,11 @@ TEST_F(QuestionEditForm, ValidationWarnsInItsOrder)
 TEST_F(QuestionEditForm, TheAddCheckIsExact)
 {
     TQuestionEditForm &f = open(0, 8771);
-    for (const char *text : {"Ответ", "ответ", "Ответ"}) {
-        m_dialogs.addAnswer(QString::fromUtf8(text));
-        f.AddAnswerClick();
-    }
+    typing(QStringLiteral("Ответ"), [&] { f.AddAnswerClick(); });
+    typing(QStringLiteral("ответ"), [&] { f.AddAnswerClick(); });
+    EXPECT_EQ(typing(QStringLiteral("Ответ"), [&] { f.AddAnswerClick(); }, {ok()}),
+              QStringList{QStringLiteral("Информация:Вариант уже существует")});
     EXPECT_EQ(f.Answers.size(), 2u);
-    EXPECT_EQ(shown("ShowInformation"), QStringList{QStringLiteral("Вариант уже существует")});
 }
 
 TEST_F(QuestionEditForm, PicturesAreSavedUnderTheirPositions)
@@ -296,7 +336,7 @@ TEST_F(QuestionEditForm, PicturesAreSavedUnderTheirPositions)
     EXPECT_TRUE(f.LastSaveOK);
     EXPECT_EQ(xp::questionbank::SortedPictureNames(8761),
               (QStringList{QStringLiteral("0_x.png"), QStringLiteral("1_y.png")}));
-    EXPECT_EQ(xp::questionbank::DownloadPicture(8761, QStringLiteral("0_x.png")), QByteArray("1_x.png"));
+    EXPECT_EQ(xp::questionbank::DownloadPicture(8761, QStringLiteral("0_x.png")), png());
     clearFolder(8761);
 }
 
@@ -304,12 +344,12 @@ TEST_F(QuestionEditForm, PictureNamesStayInTheQuestionsFolder)
 {
     TQuestionEditForm &f = open(0, 8771);
     for (const char *bad : {"..\\8761\\0_a.png", "a/b.png", "sub\\c.png", "..png"}) {
-        m_from = m_dialogs.calls().size();
-        EXPECT_FALSE(f.AddPicture(QString::fromUtf8(bad), QByteArray("x"))) << bad;
-        EXPECT_EQ(shown("ShowWarning").size(), 1);
+        bool added = true;
+        EXPECT_EQ(boxes([&] { added = f.AddPicture(QString::fromUtf8(bad), png()); }, {ok()}).size(), 1);
+        EXPECT_FALSE(added) << bad;
     }
     EXPECT_TRUE(f.Pictures.empty());
-    EXPECT_TRUE(f.AddPicture(QStringLiteral("clipboard_20261111_101500.bmp"), QByteArray("x")));
+    EXPECT_TRUE(f.AddPicture(QStringLiteral("clipboard_20261111_101500.bmp"), png()));
     EXPECT_EQ(f.CurrentPicture, 0);
     for (const auto &[name, image] : {std::pair{"PHOTO.JPG", true}, std::pair{"x.tif", false},
                                       std::pair{"a.jpeg", true}, std::pair{"gif", false}})
