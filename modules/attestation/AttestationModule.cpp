@@ -2,6 +2,8 @@
 // homework editors of the journals open by name with the learner, the
 // question set, the lesson occurrence and the homework row.
 #include "ModuleContract.h"
+#include "EnrollQuestionsTableEvents.h"
+#include "QuestionEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "StartGradeEditFormUnit.h"
 #include "StudentTestResultFormUnit.h"
@@ -167,4 +169,9 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TJournalCertCheckLookForm"), check);
+
+    // The question bank: its rules by table name.
+    Registry.RegisterTableRules<TxpTableEvents_enroll_questions>(QStringLiteral("enroll_questions"),
+                                                                 QStringLiteral("q_name"));
+    Registry.RegisterRecordForm<TQuestionEditForm>(QStringLiteral("enroll_questions"));
 }
