@@ -22,6 +22,8 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QWindow>
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTranslator>
@@ -258,6 +260,16 @@ void TxpForm::SetStatusText(const QString &Text)
 
 void TxpForm::FitToScreenHeight()
 {
+    // Its top is known only once it has been placed.
+    if (!isVisible() && !testAttribute(Qt::WA_Moved) && !m_fitted) {
+        m_fitHeightOnShow = true;
+        return;
+    }
+    PlaceVertically();
+}
+
+void TxpForm::PlaceVertically()
+{
     QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s)
         return;
@@ -385,13 +397,61 @@ bool TxpForm::event(QEvent *e)
     }
 }
 
+QWidget *TxpForm::OwnerWindow() const
+{
+    for (QObject *o : {m_owner.data(), static_cast<QObject *>(parentWidget())})
+        if (auto *w = qobject_cast<QWidget *>(o); w && w->window() != this && w->window()->isVisible())
+            return w->window();
+    QWidget *main = xp::mainWindow();
+    return main && main != this && main->isVisible() ? main : nullptr;
+}
+
+void TxpForm::FitToScreen()
+{
+    m_fitted = true;
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (QWidget *owner = OwnerWindow(); owner && owner->screen())
+        s = owner->screen();
+    if (!s || isMaximized() || isFullScreen())
+        return;
+    const QMargins frame = xp::windowFrameMargins(this, OwnerWindow());
+    const QSize room = s->availableGeometry().size().shrunkBy(frame);
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    if (least.width() > room.width() || least.height() > room.height()) {
+        // More than the screen holds: the content scrolls.
+        auto *scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("ClientScrollBox"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        m_rootLayout->removeWidget(m_client);
+        scroll->setWidget(m_client);
+        m_rootLayout->insertWidget(0, scroll, 1);
+        scroll->show();
+        setMinimumSize(0, 0);
+        m_rootLayout->invalidate();
+        m_rootLayout->activate();
+    }
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+}
+
 void TxpForm::showEvent(QShowEvent *e)
 {
-    // A free-standing form nothing has placed opens over the main window,
-    // not where the dialog class would put it.
-    if (!e->spontaneous() && !parentWidget() && !testAttribute(Qt::WA_Moved) && xp::mainWindow() != this)
-        xp::placeOverMainWindow(this);
+    // A form opens within its screen, centred on the window it opens over,
+    // not where the dialog class would put it; one the code placed keeps
+    // its place.
+    const bool place = !e->spontaneous() && xp::mainWindow() != this && !testAttribute(Qt::WA_Moved);
+    if (!e->spontaneous() && xp::mainWindow() != this && !m_fitted)
+        FitToScreen();
+    if (place) {
+        xp::placeOverWindow(this, OwnerWindow());
+        if (m_fitHeightOnShow)
+            PlaceVertically();
+    }
     QDialog::showEvent(e);
+    // As the dialog class does: the next show centres it again.
+    if (place)
+        setAttribute(Qt::WA_Moved, false);
     Guard(QStringLiteral("TxpForm.DoShow"), [this] { DoShow(); });
     Guard(QStringLiteral("FormShow"), [this] { FormShow(); });
 }
@@ -521,19 +581,40 @@ void placeOverMainWindow(QWidget *Window)
     QWidget *main = mainWindow();
     if (!Window || !main || main == Window || !main->isVisible())
         return;
-    const QRect owner = main->frameGeometry();
-    QSize size = Window->testAttribute(Qt::WA_Resized) ? Window->frameGeometry().size() : Window->sizeHint();
+    placeOverWindow(Window, main);
+}
+
+QMargins windowFrameMargins(const QWidget *Window, const QWidget *Owner)
+{
+    if (Window->windowHandle() && Window->testAttribute(Qt::WA_WState_Created))
+        return Window->windowHandle()->frameMargins();
+    if (Owner && Owner->isVisible() && Owner->windowHandle())
+        return Owner->windowHandle()->frameMargins();
+    return QMargins();
+}
+
+void placeOverWindow(QWidget *Window, const QWidget *Owner)
+{
+    if (!Window || Window == Owner)
+        return;
+    if (Owner && !Owner->isVisible())
+        Owner = nullptr;
+    QScreen *screen = Owner ? Owner->screen() : Window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QSize size = Window->testAttribute(Qt::WA_Resized) || Window->isVisible() ? Window->size() : Window->sizeHint();
     if (!size.isValid())
         size = Window->size();
+    size = size.grownBy(windowFrameMargins(Window, Owner));
     QRect r(QPoint(0, 0), size);
-    r.moveCenter(owner.center());
-    if (QScreen *screen = main->screen()) {
-        const QRect area = screen->availableGeometry();
-        r.moveRight(qMin(r.right(), area.right()));
-        r.moveBottom(qMin(r.bottom(), area.bottom()));
-        r.moveLeft(qMax(r.left(), area.left()));
-        r.moveTop(qMax(r.top(), area.top()));
-    }
+    r.moveCenter(Owner ? Owner->frameGeometry().center() : area.center());
+    r.moveRight(qMin(r.right(), area.right()));
+    r.moveBottom(qMin(r.bottom(), area.bottom()));
+    r.moveLeft(qMax(r.left(), area.left()));
+    r.moveTop(qMax(r.top(), area.top()));
     Window->move(r.topLeft());
 }
 

@@ -75,7 +75,12 @@ public:
     void setParam(const QString &Name, qint32 Value);
     TxpMemParamManager *GetParamManager() const { return m_paramManager.get(); }
     void SetStatusText(const QString &Text);
+    // Places the form vertically; on a form not placed and not shown yet,
+    // once it has been centred on its owner at its first show.
     void FitToScreenHeight();
+    // The window the form opens over: its owner's, else its parent's, else
+    // the main window; nullptr when none of them is shown.
+    QWidget *OwnerWindow() const;
 
     // The application's exception event: logs to "error" and shows the error
     // box (the short information box for too many clients); EBusyException
@@ -122,6 +127,10 @@ protected:
 
 private:
     void buildUi();
+    // At the first show: the form within its screen's available area, its
+    // content in a scroll area when it needs more than that.
+    void FitToScreen();
+    void PlaceVertically();
 
     QPointer<QObject> m_owner;
     std::unique_ptr<TxpMemParamManager> m_paramManager;
@@ -129,6 +138,8 @@ private:
     QWidget *m_client = nullptr;
     QVBoxLayout *m_rootLayout = nullptr;
     int m_modalResult = 0;
+    bool m_fitted = false;
+    bool m_fitHeightOnShow = false;
 };
 
 // Open the help documents "HELP/Руководство оператора.pdf" and
