@@ -377,9 +377,26 @@ QStringList layoutOffencesAsShown(QWidget *Window, const QWidget *Owner)
     return Looker(Window, Owner).look();
 }
 
-QStringList layoutOffences(QWidget *Window, const QWidget *Owner)
+namespace {
+
+// The captions of the current tabs that hold the page shown, outermost first.
+QString tabPath(QTabWidget *Tabs, QWidget *Window)
+{
+    QStringList path{Tabs->tabText(Tabs->currentIndex()).remove(u'&')};
+    for (QWidget *w = Tabs->parentWidget(); w && w != Window; w = w->parentWidget())
+        if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget()))
+            if (auto *outer = qobject_cast<QTabWidget *>(stack->parentWidget()))
+                path.prepend(outer->tabText(outer->currentIndex()).remove(u'&'));
+    return path.join(QStringLiteral(" / "));
+}
+
+} // namespace
+
+QStringList layoutOffences(QWidget *Window, const QWidget *Owner, const LayoutLookHook &Looked)
 {
     QStringList found = layoutOffencesAsShown(Window, Owner);
+    if (Looked)
+        Looked(QString());
     const QList<QTabWidget *> tabs = Window->findChildren<QTabWidget *>();
     QHash<QTabWidget *, int> current;
     for (QTabWidget *t : tabs)
@@ -395,6 +412,8 @@ QStringList layoutOffences(QWidget *Window, const QWidget *Owner)
             for (const QString &line : layoutOffencesAsShown(Window, Owner))
                 if (!found.contains(line))
                     found.append(line);
+            if (Looked)
+                Looked(tabPath(t, Window));
         }
     }
     for (auto t = tabs.crbegin(); t != tabs.crend(); ++t)

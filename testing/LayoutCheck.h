@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class QWidget;
 
 namespace xp::testing {
@@ -20,8 +22,11 @@ namespace xp::testing {
 //  - a caption of a form row has no control beside it (a heading is bold,
 //    a note wraps).
 // Every page of every tab widget is brought up in turn and looked at;
-// the tabs are left as they were.
-QStringList layoutOffences(QWidget *Window, const QWidget *Owner = nullptr);
+// the tabs are left as they were. Looked is called after each look with
+// what it showed: empty for the window as it opened, else the tab's path
+// ("Главная", "Обучение / Группы").
+using LayoutLookHook = std::function<void(const QString &Shown)>;
+QStringList layoutOffences(QWidget *Window, const QWidget *Owner = nullptr, const LayoutLookHook &Looked = {});
 
 // The same look at the window as it is shown, without turning its tabs.
 QStringList layoutOffencesAsShown(QWidget *Window, const QWidget *Owner = nullptr);

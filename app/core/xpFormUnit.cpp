@@ -7,6 +7,7 @@
 #include "genmessagesunit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEventGuard.h"
+#include "xpFormFields.h"
 #include "xpMainWindow.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -157,6 +158,7 @@ void TxpForm::FinishCreate()
 {
     // The vocabulary pass over the texts the form was built with.
     xp::applyVocabularyToTree(this);
+    xp::fitFormFields(this);
     FormCreate();
 }
 
@@ -417,6 +419,10 @@ void TxpForm::FitToScreen()
     const QMargins frame = xp::windowFrameMargins(this, OwnerWindow());
     const QSize room = s->availableGeometry().size().shrunkBy(frame);
     const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    // A layout with rows that wrap leaves the window no least width of its
+    // own: it keeps the width of what cannot wrap.
+    if (minimumWidth() == 0 && m_rootLayout->hasHeightForWidth())
+        setMinimumWidth(qMin(m_rootLayout->totalMinimumSize().width(), room.width()));
     if (least.width() > room.width() || least.height() > room.height()) {
         // More than the screen holds: the content scrolls.
         auto *scroll = new QScrollArea(this);
@@ -441,8 +447,11 @@ void TxpForm::showEvent(QShowEvent *e)
     // not where the dialog class would put it; one the code placed keeps
     // its place.
     const bool place = !e->spontaneous() && xp::mainWindow() != this && !testAttribute(Qt::WA_Moved);
-    if (!e->spontaneous() && xp::mainWindow() != this && !m_fitted)
+    if (!e->spontaneous() && xp::mainWindow() != this && !m_fitted) {
+        // Rows the form added after it was built.
+        xp::fitFormFields(this);
         FitToScreen();
+    }
     if (place) {
         xp::placeOverWindow(this, OwnerWindow());
         if (m_fitHeightOnShow)

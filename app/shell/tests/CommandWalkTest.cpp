@@ -44,6 +44,7 @@
 #include <QLabel>
 #include <QMap>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
@@ -352,10 +353,34 @@ protected:
         return fault;
     }
 
-    // The window's layout faults, each under the first command that met it.
+    // The window's layout faults, each under the first command that met it;
+    // with QOVA_SCREENS naming a folder, a picture of the screen at each look
+    // (scripts/screens.sh).
     void lookAtLayout(QWidget *Window, const QWidget *Owner)
     {
-        for (const QString &line : xp::testing::layoutOffences(Window, Owner))
+        const QString folder = qEnvironmentVariable("QOVA_SCREENS");
+        const auto shoot = [&](const QString &Shown) {
+            if (folder.isEmpty())
+                return;
+            QString name = xp::moduleClassName(Window) + (Shown.isEmpty() ? QString() : u'-' + Shown);
+            for (QChar &c : name)
+                if (!c.isLetterOrNumber() && c != u'-')
+                    c = u'_';
+            if (m_shot.contains(name))
+                return;
+            m_shot.insert(name);
+            Window->repaint();
+            QCoreApplication::processEvents();
+            QPixmap picture = Window->screen() ? Window->screen()->grabWindow(0) : QPixmap();
+            if (picture.isNull())
+                picture = Window->grab();
+            const QString file = QStringLiteral("%1-%2.png").arg(m_shot.size(), 3, 10, QLatin1Char('0')).arg(name);
+            picture.save(QDir(folder).filePath(file));
+            QFile index(QDir(folder).filePath(QStringLiteral("index.txt")));
+            if (index.open(QIODevice::Append | QIODevice::Text))
+                index.write((file + u'\t' + m_item + u'\t' + xp::testing::windowName(Window) + u'\n').toUtf8());
+        };
+        for (const QString &line : xp::testing::layoutOffences(Window, Owner, shoot))
             if (!m_layout.contains(line))
                 m_layout.insert(line, m_item);
     }
@@ -444,6 +469,8 @@ protected:
     // The command being walked, and the layout faults met so far.
     QString m_item;
     QMap<QString, QString> m_layout;
+    // The pictures taken, by window and tab.
+    QSet<QString> m_shot;
 };
 
 TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
