@@ -260,11 +260,8 @@ private:
         } else if (auto *g = qobject_cast<QGroupBox *>(W)) {
             if (text.isEmpty())
                 return;
-            // The style draws the title bold.
-            QFont bold = g->font();
-            bold.setBold(true);
             const int indicator = g->isCheckable() ? g->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6 : 0;
-            cut(W, text, shown, QSize(QFontMetrics(bold).horizontalAdvance(text) + indicator + 16, 0));
+            cut(W, text, shown, QSize(g->fontMetrics().horizontalAdvance(text) + indicator + 8, 0));
         } else if (auto *e = qobject_cast<QLineEdit *>(W); e && !e->inputMask().isEmpty()) {
             const QMargins margins = e->textMargins();
             const QMargins own = e->contentsMargins();

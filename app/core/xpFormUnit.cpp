@@ -27,6 +27,7 @@
 #include <QWindow>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -457,12 +458,32 @@ void TxpForm::showEvent(QShowEvent *e)
         if (m_fitHeightOnShow)
             PlaceVertically();
     }
+    const QRect placed = geometry();
     QDialog::showEvent(e);
-    // As the dialog class does: the next show centres it again.
-    if (place)
-        setAttribute(Qt::WA_Moved, false);
     Guard(QStringLiteral("TxpForm.DoShow"), [this] { DoShow(); });
     Guard(QStringLiteral("FormShow"), [this] { FormShow(); });
+    // A form that took another size while it was shown (what its show
+    // handlers showed or hid), and did not move itself, is centred again.
+    if (place)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (place && geometry().topLeft() == placed.topLeft() && size() != placed.size()) {
+        xp::placeOverWindow(this, OwnerWindow());
+        if (m_fitHeightOnShow)
+            PlaceVertically();
+    }
+    // As the dialog class does: the next show centres it again.
+    if (place) {
+        setAttribute(Qt::WA_Moved, false);
+        // What the show started may still change its size once the events
+        // run; where nothing moved it, it is centred at its final size.
+        QTimer::singleShot(0, this, [this, at = pos(), shown = size()] {
+            if (isVisible() && pos() == at && size() != shown) {
+                xp::placeOverWindow(this, OwnerWindow());
+                if (m_fitHeightOnShow)
+                    PlaceVertically();
+            }
+        });
+    }
 }
 
 void TxpForm::DoShow()

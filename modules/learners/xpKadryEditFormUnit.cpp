@@ -155,6 +155,18 @@ void TxpKadryEditForm::addLookup(const QString &Name, const QString &SQL)
     m_lookups.push_back(std::move(l));
 }
 
+void TxpKadryEditForm::BindLookup(TcxDBLookupComboBox *Box, const char *Field, const char *Query, const char *Key,
+                                  const char *List)
+{
+    Box->SetDataSource(DataSource);
+    Box->SetDataField(QString::fromLatin1(Field));
+    for (const auto &l : m_lookups)
+        if (l->Name == QLatin1String(Query))
+            Box->SetLookupSource(l->Source);
+    Box->setKeyField(QString::fromLatin1(Key));
+    Box->setListField(QString::fromLatin1(List));
+}
+
 TqdmQuery *TxpKadryEditForm::LookupQuery(const QString &Name) const
 {
     for (const auto &l : m_lookups)
@@ -463,13 +475,7 @@ void TxpKadryEditForm::buildMainPage()
     const auto mainLookup = [&](const char *LabelName, QLabel *&Label, const char *Caption, const char *Name,
                                 const char *Field, const char *Query, const char *Key, const char *List) {
         auto *c = b.labelled<TcxDBLookupComboBox>(LabelName, Label, Caption, Name);
-        c->SetDataSource(DataSource);
-        c->SetDataField(QString::fromLatin1(Field));
-        for (const auto &l : m_lookups)
-            if (l->Name == QLatin1String(Query))
-                c->SetLookupSource(l->Source);
-        c->setKeyField(QString::fromLatin1(Key));
-        c->setListField(QString::fromLatin1(List));
+        BindLookup(c, Field, Query, Key, List);
         return c;
     };
     const auto mainMemo = [&](const char *LabelName, QLabel *&Label, const char *Caption, const char *Name,
@@ -969,13 +975,7 @@ void TxpKadryEditForm::buildDossierPage()
     SocialSostavEdit = b.bound(b.labelled<TcxDBTextEdit>("lblSocial1", lblSocial1, "Социальный состав", "SocialSostavEdit"),
                                DataSource, "SocialSostav", 100);
     SocialStatusEdit = b.labelled<TcxDBLookupComboBox>("lblSocial2", lblSocial2, "Социальный статус", "SocialStatusEdit");
-    SocialStatusEdit->SetDataSource(DataSource);
-    SocialStatusEdit->SetDataField(QStringLiteral("SocialStatusID"));
-    for (const auto &l : m_lookups)
-        if (l->Name == QLatin1String("qrySocialStatus"))
-            SocialStatusEdit->SetLookupSource(l->Source);
-    SocialStatusEdit->setKeyField(QStringLiteral("id"));
-    SocialStatusEdit->setListField(QStringLiteral("name"));
+    BindLookup(SocialStatusEdit, "SocialStatusID", "qrySocialStatus", "id", "name");
     PrevEducationGrid = b.grid("PrevEducationGrid");
     ScientificGrid = b.grid("ScientificGrid");
     SportArtGrid = b.grid("SportArtGrid");

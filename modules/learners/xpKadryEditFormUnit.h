@@ -203,6 +203,8 @@ public:
     TcxDBTextEdit *EducationalInstitutionEdit = nullptr, *GraduationCertificateEdit = nullptr,
                   *SocialSostavEdit = nullptr;
     TcxDBLookupComboBox *SocialStatusEdit = nullptr;
+    // The box bound to the personal file's field, its list from the lookup.
+    void BindLookup(TcxDBLookupComboBox *Box, const char *Field, const char *Query, const char *Key, const char *List);
     QLabel *lbType = nullptr;
     QLabel *lbNumber = nullptr, *lblCountry = nullptr, *lblSubject = nullptr, *lblNation = nullptr, *lblIndex = nullptr,
            *lblCity = nullptr, *lblAddress = nullptr, *lblFamily = nullptr, *lblRegistration = nullptr,

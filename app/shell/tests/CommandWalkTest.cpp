@@ -191,8 +191,23 @@ struct LayoutAllowance
     const char *Reason;
 };
 const LayoutAllowance kLayoutAllowances[] = {
-    {nullptr, nullptr},
+    // The applicant's record keeps the pixel heights its design gives the
+    // folding panels (302 and 21 for the state exams, 342 and 21 for the
+    // officers' grades, 108 and 18 for the old passport) and the scroll
+    // range of its main page (1400 and their steps), which its tests pin:
+    // its rows get less height than their captions and editors need.
+    {"TxpApplicantEditForm \"Изменение\": ",
+     "the admission record's fixed panel heights and scroll range are less than its rows need"},
 };
+
+// Forms their design places itself: vertically on the screen (the form's
+// FitToScreenHeight), not centred on the list that opens them.
+bool placesItself(const QWidget *Form)
+{
+    static const QSet<QString> forms{QStringLiteral("TxpCurriculumCourseEditForm"),
+                                     QStringLiteral("TxpCurriculumPracticeEditForm")};
+    return forms.contains(xp::moduleClassName(Form));
+}
 
 bool allowedLayout(const QString &Line)
 {
@@ -380,7 +395,7 @@ protected:
             if (index.open(QIODevice::Append | QIODevice::Text))
                 index.write((file + u'\t' + m_item + u'\t' + xp::testing::windowName(Window) + u'\n').toUtf8());
         };
-        for (const QString &line : xp::testing::layoutOffences(Window, Owner, shoot))
+        for (const QString &line : xp::testing::layoutOffences(Window, placesItself(Window) ? nullptr : Owner, shoot))
             if (!m_layout.contains(line))
                 m_layout.insert(line, m_item);
     }
@@ -548,6 +563,8 @@ TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
     std::cout << "layout faults allowed for now (" << allowed.size() << "):\n";
     for (const QString &a : allowed)
         std::cout << "  " << a.toStdString() << '\n';
+    for (const LayoutAllowance &a : kLayoutAllowances)
+        std::cout << "  allowance \"" << a.Text << "\": " << a.Reason << '\n';
     EXPECT_TRUE(layout.isEmpty()) << "layout faults (" << layout.size() << "):\n" << layout.join(u'\n').toStdString();
 }
 
