@@ -442,47 +442,81 @@ void TxpForm::FitToScreen()
         resize(size().boundedTo(room));
 }
 
+void TxpForm::setVisible(bool Visible)
+{
+    // Sized and placed before the window system sees the window: a shown
+    // window's new geometry comes back from it only later.
+    // A maximised form has the screen's place already.
+    if (Visible && !isVisible() && xp::mainWindow() != this && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        if (!m_fitted) {
+            // Rows the form added after it was built.
+            xp::fitFormFields(this);
+            m_rootLayout->activate();
+        }
+        // The size the dialog class would give it as it shows, known now.
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
+        if (!m_fitted)
+            FitToScreen();
+        // A form opens centred on the window it opens over, not where the
+        // dialog class would put it; one the code placed keeps its place.
+        m_placing = !testAttribute(Qt::WA_Moved);
+        if (m_placing) {
+            xp::placeOverWindow(this, OwnerWindow());
+            if (m_fitHeightOnShow)
+                PlaceVertically();
+            m_placedAt = pos();
+            m_placedSize = xp::windowSize(this);
+        }
+    }
+    QDialog::setVisible(Visible);
+}
+
 void TxpForm::showEvent(QShowEvent *e)
 {
-    // A form opens within its screen, centred on the window it opens over,
-    // not where the dialog class would put it; one the code placed keeps
-    // its place.
-    const bool place = !e->spontaneous() && xp::mainWindow() != this && !testAttribute(Qt::WA_Moved);
-    if (!e->spontaneous() && xp::mainWindow() != this && !m_fitted) {
-        // Rows the form added after it was built.
-        xp::fitFormFields(this);
-        FitToScreen();
-    }
-    if (place) {
-        xp::placeOverWindow(this, OwnerWindow());
-        if (m_fitHeightOnShow)
-            PlaceVertically();
-    }
-    const QRect placed = geometry();
+    const bool place = !e->spontaneous() && m_placing;
+    m_placing = false;
     QDialog::showEvent(e);
     Guard(QStringLiteral("TxpForm.DoShow"), [this] { DoShow(); });
     Guard(QStringLiteral("FormShow"), [this] { FormShow(); });
+    // A form that maximised itself as it showed is left so.
+    if (!place || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
     // A form that took another size while it was shown (what its show
     // handlers showed or hid), and did not move itself, is centred again.
-    if (place)
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    if (place && geometry().topLeft() == placed.topLeft() && size() != placed.size()) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (pos() == m_placedAt && xp::windowSize(this) != m_placedSize) {
         xp::placeOverWindow(this, OwnerWindow());
         if (m_fitHeightOnShow)
             PlaceVertically();
     }
+    m_placedAt = pos();
+    m_opening.start();
     // As the dialog class does: the next show centres it again.
-    if (place) {
-        setAttribute(Qt::WA_Moved, false);
-        // What the show started may still change its size once the events
-        // run; where nothing moved it, it is centred at its final size.
-        QTimer::singleShot(0, this, [this, at = pos(), shown = size()] {
-            if (isVisible() && pos() == at && size() != shown) {
-                xp::placeOverWindow(this, OwnerWindow());
-                if (m_fitHeightOnShow)
-                    PlaceVertically();
-            }
-        });
+    setAttribute(Qt::WA_Moved, false);
+    // What the show started may still change its size once the events run;
+    // where nothing moved it, it is centred at its final size.
+    QTimer::singleShot(0, this, [this, at = pos(), shown = xp::windowSize(this)] {
+        if (isVisible() && pos() == at && xp::windowSize(this) != shown
+            && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            xp::placeOverWindow(this, OwnerWindow());
+            if (m_fitHeightOnShow)
+                PlaceVertically();
+        }
+    });
+}
+
+void TxpForm::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    // What it loads as it opens may still change its size: while it opens,
+    // and nothing has moved it, it stays centred.
+    if (isVisible() && m_opening.isValid() && m_opening.elapsed() < 1000 && pos() == m_placedAt
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        xp::placeOverWindow(this, OwnerWindow());
+        if (m_fitHeightOnShow)
+            PlaceVertically();
+        m_placedAt = pos();
     }
 }
 
@@ -614,6 +648,11 @@ void placeOverMainWindow(QWidget *Window)
     placeOverWindow(Window, main);
 }
 
+QSize windowSize(const QWidget *Window)
+{
+    return Window->size().expandedTo(Window->minimumSize()).boundedTo(Window->maximumSize());
+}
+
 QMargins windowFrameMargins(const QWidget *Window, const QWidget *Owner)
 {
     if (Window->windowHandle() && Window->testAttribute(Qt::WA_WState_Created))
@@ -635,9 +674,9 @@ void placeOverWindow(QWidget *Window, const QWidget *Owner)
     if (!screen)
         return;
     const QRect area = screen->availableGeometry();
-    QSize size = Window->testAttribute(Qt::WA_Resized) || Window->isVisible() ? Window->size() : Window->sizeHint();
+    QSize size = Window->testAttribute(Qt::WA_Resized) || Window->isVisible() ? windowSize(Window) : Window->sizeHint();
     if (!size.isValid())
-        size = Window->size();
+        size = windowSize(Window);
     size = size.grownBy(windowFrameMargins(Window, Owner));
     QRect r(QPoint(0, 0), size);
     r.moveCenter(Owner ? Owner->frameGeometry().center() : area.center());

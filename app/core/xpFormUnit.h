@@ -3,7 +3,10 @@
 #include "Exception.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <exception>
@@ -91,6 +94,9 @@ public:
     // The standard handling above, whatever hook is installed.
     static void StandardApplicationException(const QObject *Sender, const std::exception &E);
 
+    // Sized within its screen and placed before it is shown.
+    void setVisible(bool Visible) override;
+
     // Shows modally and returns the modal result (mrOk, mrCancel ...).
     int ShowModal();
     int ModalResult() const { return m_modalResult; }
@@ -119,6 +125,7 @@ protected:
 
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void done(int r) override;
@@ -140,6 +147,12 @@ private:
     int m_modalResult = 0;
     bool m_fitted = false;
     bool m_fitHeightOnShow = false;
+    // The show under way places the form, and where and at what size.
+    bool m_placing = false;
+    QPoint m_placedAt;
+    QSize m_placedSize;
+    // Since the form was shown centred.
+    QElapsedTimer m_opening;
 };
 
 // Open the help documents "HELP/Руководство оператора.pdf" and

@@ -1,6 +1,7 @@
 #pragma once
 
 class QMargins;
+class QSize;
 class QWidget;
 
 namespace xp {
@@ -16,6 +17,9 @@ void placeOverMainWindow(QWidget *Window);
 // within the available area of the owner's screen; without an owner, on the
 // window's own screen.
 void placeOverWindow(QWidget *Window, const QWidget *Owner);
+// The size a top-level window takes: its size within its least and most
+// sizes (a window system may report a new size only later).
+QSize windowSize(const QWidget *Window);
 // The margins of a top-level window's frame: its own once it has a native
 // window, else those of the shown owner (the same window manager draws both).
 QMargins windowFrameMargins(const QWidget *Window, const QWidget *Owner);

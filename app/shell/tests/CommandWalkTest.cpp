@@ -198,6 +198,12 @@ const LayoutAllowance kLayoutAllowances[] = {
     // its rows get less height than their captions and editors need.
     {"TxpApplicantEditForm \"Изменение\": ",
      "the admission record's fixed panel heights and scroll range are less than its rows need"},
+    // The stream journal makes its native window before it is shown; the
+    // offscreen platform then reports that window's first place, (0, 0),
+    // after the form was centred. Under Xvfb (scripts/screens.sh) it opens
+    // centred.
+    {"TStreamJournalForm \"Журнал учебных занятий потоков\": the window opens at (0, 0), not centred",
+     "the offscreen platform moves the stream journal's early native window back to (0, 0)"},
 };
 
 // Forms their design places itself: vertically on the screen (the form's
