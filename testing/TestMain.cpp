@@ -75,8 +75,11 @@ int main(int argc, char **argv)
     // Line by line into ctest's pipe, so that a test ended by the time-out
     // still shows the failures it reported before.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    // A test may ask for a platform of its own (QOVA_TEST_QPA: an offscreen
+    // screen of a given size); a platform named by the caller wins.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qputenv("QT_QPA_PLATFORM", qEnvironmentVariableIsEmpty("QOVA_TEST_QPA") ? QByteArray("offscreen")
+                                                                                 : qgetenv("QOVA_TEST_QPA"));
     xp::testing::prepareFlags();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new SuiteSetUpFailure);

@@ -7,6 +7,7 @@
 #include "genmessagesunit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEventGuard.h"
+#include "xpFormFields.h"
 #include "xpMainWindow.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -22,8 +23,11 @@
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QScreen>
+#include <QScrollArea>
+#include <QWindow>
 #include <QShowEvent>
 #include <QStatusBar>
+#include <QTimer>
 #include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -155,6 +159,7 @@ void TxpForm::FinishCreate()
 {
     // The vocabulary pass over the texts the form was built with.
     xp::applyVocabularyToTree(this);
+    xp::fitFormFields(this);
     FormCreate();
 }
 
@@ -257,6 +262,16 @@ void TxpForm::SetStatusText(const QString &Text)
 }
 
 void TxpForm::FitToScreenHeight()
+{
+    // Its top is known only once it has been placed.
+    if (!isVisible() && !testAttribute(Qt::WA_Moved) && !m_fitted) {
+        m_fitHeightOnShow = true;
+        return;
+    }
+    PlaceVertically();
+}
+
+void TxpForm::PlaceVertically()
 {
     QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s)
@@ -385,15 +400,124 @@ bool TxpForm::event(QEvent *e)
     }
 }
 
+QWidget *TxpForm::OwnerWindow() const
+{
+    for (QObject *o : {m_owner.data(), static_cast<QObject *>(parentWidget())})
+        if (auto *w = qobject_cast<QWidget *>(o); w && w->window() != this && w->window()->isVisible())
+            return w->window();
+    QWidget *main = xp::mainWindow();
+    return main && main != this && main->isVisible() ? main : nullptr;
+}
+
+void TxpForm::FitToScreen()
+{
+    m_fitted = true;
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (QWidget *owner = OwnerWindow(); owner && owner->screen())
+        s = owner->screen();
+    if (!s || isMaximized() || isFullScreen())
+        return;
+    const QMargins frame = xp::windowFrameMargins(this, OwnerWindow());
+    const QSize room = s->availableGeometry().size().shrunkBy(frame);
+    const QSize least = minimumSizeHint().expandedTo(minimumSize());
+    // A layout with rows that wrap leaves the window no least width of its
+    // own: it keeps the width of what cannot wrap.
+    if (minimumWidth() == 0 && m_rootLayout->hasHeightForWidth())
+        setMinimumWidth(qMin(m_rootLayout->totalMinimumSize().width(), room.width()));
+    if (least.width() > room.width() || least.height() > room.height()) {
+        // More than the screen holds: the content scrolls.
+        auto *scroll = new QScrollArea(this);
+        scroll->setObjectName(QStringLiteral("ClientScrollBox"));
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        m_rootLayout->removeWidget(m_client);
+        scroll->setWidget(m_client);
+        m_rootLayout->insertWidget(0, scroll, 1);
+        scroll->show();
+        setMinimumSize(0, 0);
+        m_rootLayout->invalidate();
+        m_rootLayout->activate();
+    }
+    if (width() > room.width() || height() > room.height())
+        resize(size().boundedTo(room));
+}
+
+void TxpForm::setVisible(bool Visible)
+{
+    // Sized and placed before the window system sees the window: a shown
+    // window's new geometry comes back from it only later.
+    // A maximised form has the screen's place already.
+    if (Visible && !isVisible() && xp::mainWindow() != this && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        if (!m_fitted) {
+            // Rows the form added after it was built.
+            xp::fitFormFields(this);
+            m_rootLayout->activate();
+        }
+        // The size the dialog class would give it as it shows, known now.
+        if (!testAttribute(Qt::WA_Resized))
+            adjustSize();
+        if (!m_fitted)
+            FitToScreen();
+        // A form opens centred on the window it opens over, not where the
+        // dialog class would put it; one the code placed keeps its place.
+        m_placing = !testAttribute(Qt::WA_Moved);
+        if (m_placing) {
+            xp::placeOverWindow(this, OwnerWindow());
+            if (m_fitHeightOnShow)
+                PlaceVertically();
+            m_placedAt = pos();
+            m_placedSize = xp::windowSize(this);
+        }
+    }
+    QDialog::setVisible(Visible);
+}
+
 void TxpForm::showEvent(QShowEvent *e)
 {
-    // A free-standing form nothing has placed opens over the main window,
-    // not where the dialog class would put it.
-    if (!e->spontaneous() && !parentWidget() && !testAttribute(Qt::WA_Moved) && xp::mainWindow() != this)
-        xp::placeOverMainWindow(this);
+    const bool place = !e->spontaneous() && m_placing;
+    m_placing = false;
     QDialog::showEvent(e);
     Guard(QStringLiteral("TxpForm.DoShow"), [this] { DoShow(); });
     Guard(QStringLiteral("FormShow"), [this] { FormShow(); });
+    // A form that maximised itself as it showed is left so.
+    if (!place || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    // A form that took another size while it was shown (what its show
+    // handlers showed or hid), and did not move itself, is centred again.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    if (pos() == m_placedAt && xp::windowSize(this) != m_placedSize) {
+        xp::placeOverWindow(this, OwnerWindow());
+        if (m_fitHeightOnShow)
+            PlaceVertically();
+    }
+    m_placedAt = pos();
+    m_opening.start();
+    // As the dialog class does: the next show centres it again.
+    setAttribute(Qt::WA_Moved, false);
+    // What the show started may still change its size once the events run;
+    // where nothing moved it, it is centred at its final size.
+    QTimer::singleShot(0, this, [this, at = pos(), shown = xp::windowSize(this)] {
+        if (isVisible() && pos() == at && xp::windowSize(this) != shown
+            && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            xp::placeOverWindow(this, OwnerWindow());
+            if (m_fitHeightOnShow)
+                PlaceVertically();
+        }
+    });
+}
+
+void TxpForm::resizeEvent(QResizeEvent *e)
+{
+    QDialog::resizeEvent(e);
+    // What it loads as it opens may still change its size: while it opens,
+    // and nothing has moved it, it stays centred.
+    if (isVisible() && m_opening.isValid() && m_opening.elapsed() < 1000 && pos() == m_placedAt
+        && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        xp::placeOverWindow(this, OwnerWindow());
+        if (m_fitHeightOnShow)
+            PlaceVertically();
+        m_placedAt = pos();
+    }
 }
 
 void TxpForm::DoShow()
@@ -521,19 +645,45 @@ void placeOverMainWindow(QWidget *Window)
     QWidget *main = mainWindow();
     if (!Window || !main || main == Window || !main->isVisible())
         return;
-    const QRect owner = main->frameGeometry();
-    QSize size = Window->testAttribute(Qt::WA_Resized) ? Window->frameGeometry().size() : Window->sizeHint();
+    placeOverWindow(Window, main);
+}
+
+QSize windowSize(const QWidget *Window)
+{
+    return Window->size().expandedTo(Window->minimumSize()).boundedTo(Window->maximumSize());
+}
+
+QMargins windowFrameMargins(const QWidget *Window, const QWidget *Owner)
+{
+    if (Window->windowHandle() && Window->testAttribute(Qt::WA_WState_Created))
+        return Window->windowHandle()->frameMargins();
+    if (Owner && Owner->isVisible() && Owner->windowHandle())
+        return Owner->windowHandle()->frameMargins();
+    return QMargins();
+}
+
+void placeOverWindow(QWidget *Window, const QWidget *Owner)
+{
+    if (!Window || Window == Owner)
+        return;
+    if (Owner && !Owner->isVisible())
+        Owner = nullptr;
+    QScreen *screen = Owner ? Owner->screen() : Window->screen();
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    QSize size = Window->testAttribute(Qt::WA_Resized) || Window->isVisible() ? windowSize(Window) : Window->sizeHint();
     if (!size.isValid())
-        size = Window->size();
+        size = windowSize(Window);
+    size = size.grownBy(windowFrameMargins(Window, Owner));
     QRect r(QPoint(0, 0), size);
-    r.moveCenter(owner.center());
-    if (QScreen *screen = main->screen()) {
-        const QRect area = screen->availableGeometry();
-        r.moveRight(qMin(r.right(), area.right()));
-        r.moveBottom(qMin(r.bottom(), area.bottom()));
-        r.moveLeft(qMax(r.left(), area.left()));
-        r.moveTop(qMax(r.top(), area.top()));
-    }
+    r.moveCenter(Owner ? Owner->frameGeometry().center() : area.center());
+    r.moveRight(qMin(r.right(), area.right()));
+    r.moveBottom(qMin(r.bottom(), area.bottom()));
+    r.moveLeft(qMax(r.left(), area.left()));
+    r.moveTop(qMax(r.top(), area.top()));
     Window->move(r.topLeft());
 }
 

@@ -3,7 +3,10 @@
 #include "Exception.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
+#include <QPoint>
 #include <QPointer>
+#include <QSize>
 #include <QString>
 
 #include <exception>
@@ -75,7 +78,12 @@ public:
     void setParam(const QString &Name, qint32 Value);
     TxpMemParamManager *GetParamManager() const { return m_paramManager.get(); }
     void SetStatusText(const QString &Text);
+    // Places the form vertically; on a form not placed and not shown yet,
+    // once it has been centred on its owner at its first show.
     void FitToScreenHeight();
+    // The window the form opens over: its owner's, else its parent's, else
+    // the main window; nullptr when none of them is shown.
+    QWidget *OwnerWindow() const;
 
     // The application's exception event: logs to "error" and shows the error
     // box (the short information box for too many clients); EBusyException
@@ -85,6 +93,9 @@ public:
     static void HandleApplicationException(const QObject *Sender, const std::exception &E);
     // The standard handling above, whatever hook is installed.
     static void StandardApplicationException(const QObject *Sender, const std::exception &E);
+
+    // Sized within its screen and placed before it is shown.
+    void setVisible(bool Visible) override;
 
     // Shows modally and returns the modal result (mrOk, mrCancel ...).
     int ShowModal();
@@ -114,6 +125,7 @@ protected:
 
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void done(int r) override;
@@ -122,6 +134,10 @@ protected:
 
 private:
     void buildUi();
+    // At the first show: the form within its screen's available area, its
+    // content in a scroll area when it needs more than that.
+    void FitToScreen();
+    void PlaceVertically();
 
     QPointer<QObject> m_owner;
     std::unique_ptr<TxpMemParamManager> m_paramManager;
@@ -129,6 +145,14 @@ private:
     QWidget *m_client = nullptr;
     QVBoxLayout *m_rootLayout = nullptr;
     int m_modalResult = 0;
+    bool m_fitted = false;
+    bool m_fitHeightOnShow = false;
+    // The show under way places the form, and where and at what size.
+    bool m_placing = false;
+    QPoint m_placedAt;
+    QSize m_placedSize;
+    // Since the form was shown centred.
+    QElapsedTimer m_opening;
 };
 
 // Open the help documents "HELP/Руководство оператора.pdf" and

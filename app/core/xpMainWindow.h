@@ -1,5 +1,7 @@
 #pragma once
 
+class QMargins;
+class QSize;
 class QWidget;
 
 namespace xp {
@@ -11,5 +13,15 @@ QWidget *mainWindow();
 // screen; a window nothing has placed yet opens there. Without a visible
 // main window the window stays where it is.
 void placeOverMainWindow(QWidget *Window);
+// Centres a top-level window, frame and all, on a shown owner window, kept
+// within the available area of the owner's screen; without an owner, on the
+// window's own screen.
+void placeOverWindow(QWidget *Window, const QWidget *Owner);
+// The size a top-level window takes: its size within its least and most
+// sizes (a window system may report a new size only later).
+QSize windowSize(const QWidget *Window);
+// The margins of a top-level window's frame: its own once it has a native
+// window, else those of the shown owner (the same window manager draws both).
+QMargins windowFrameMargins(const QWidget *Window, const QWidget *Owner);
 
 } // namespace xp

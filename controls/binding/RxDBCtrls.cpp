@@ -3,6 +3,7 @@
 #include "VarUtils.h"
 #include "Variants.h"
 #include "xpDataSetModel.h"
+#include "xpFormFields.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -21,6 +22,8 @@ constexpr int ButtonWidth = 17;
 
 TRxDBLookupCombo::TRxDBLookupCombo(QWidget *parent) : QFrame(parent), m_model(new xp::DataSetModel(this))
 {
+    // In a form row as wide as a combo box (xp::fitFormFields).
+    setProperty(xp::FieldCharsProperty, 60);
     setFrameShape(QFrame::StyledPanel);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);

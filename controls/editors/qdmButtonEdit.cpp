@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "cxDBGrid.h"
 #include "qdm_data_components.h"
+#include "xpFormFields.h"
 
 #include <QDialog>
 #include <QGuiApplication>
@@ -53,6 +54,8 @@ std::vector<int> lookupColumnWidths(std::vector<int> widths, int ownerWidth, int
 TqdmButtonEdit::TqdmButtonEdit(QWidget *parent)
     : QFrame(parent), m_edit(new QLineEdit(this)), m_button(new QPushButton(QStringLiteral("···"), this))
 {
+    // In a form row as wide as a text edit (xp::fitFormFields).
+    setProperty(xp::FieldCharsProperty, 60);
     setFrameShape(QFrame::NoFrame);
     resize(230, 21);
     auto *layout = new QHBoxLayout(this);

@@ -24,6 +24,31 @@ DateEdit::DateEdit(QWidget *parent) : QLineEdit(parent)
 
 DateEdit::~DateEdit() = default;
 
+int DateEdit::DateTextWidth() const
+{
+    const int frame = hasFrame() ? 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this) : 0;
+    // The calendar button takes a small icon and its margins at the right end.
+    const int button = style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, this) + 10;
+    const QMargins text = textMargins();
+    const QMargins own = contentsMargins();
+    return fontMetrics().horizontalAdvance(QStringLiteral("00.00.0000")) + button + frame + 8 + text.left() + text.right()
+           + own.left() + own.right();
+}
+
+QSize DateEdit::sizeHint() const
+{
+    QSize s = QLineEdit::sizeHint();
+    s.setWidth(qMax(s.width(), DateTextWidth()));
+    return s;
+}
+
+QSize DateEdit::minimumSizeHint() const
+{
+    QSize s = QLineEdit::minimumSizeHint();
+    s.setWidth(qMax(s.width(), DateTextWidth()));
+    return s;
+}
+
 bool DateEdit::IsEmpty() const
 {
     QString rest = text();

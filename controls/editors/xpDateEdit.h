@@ -35,6 +35,10 @@ public:
     // Opens the calendar (the button, Alt+Down, F4).
     virtual void ShowCalendarPopup();
 
+    // Wide enough for a whole date beside the calendar button.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     // Creates the calendar on first use.
@@ -42,6 +46,8 @@ protected:
     void ShowPopupAt(const QPoint &topLeft);
 
 private:
+    int DateTextWidth() const;
+
     QFrame *m_popup = nullptr;
     QCalendarWidget *m_calendar = nullptr;
 };

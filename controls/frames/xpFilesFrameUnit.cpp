@@ -278,6 +278,8 @@ void TxpFilesFrame::SetCompactLayout(bool Compact)
         // The list under the preview.
         DocSplitter->insertWidget(1, pnlDoc);
         DocSplitter->setSizes({qMax(0, height() - 300), 300});
+        // The column of buttons beside a few lines of the list.
+        pnlDoc->setMinimumSize(104 + 80, 154);
     } else {
         btnAddFile->move(4, 4);
         AppendMode->move(btnAddFile->x() + btnAddFile->width() + 4, 6);
@@ -291,6 +293,8 @@ void TxpFilesFrame::SetCompactLayout(bool Compact)
         DocSplitter->setOrientation(Qt::Horizontal);
         DocSplitter->insertWidget(0, pnlDoc);
         DocSplitter->setSizes({420, qMax(0, width() - 420)});
+        // Both pairs of buttons apart, over a few lines of the list.
+        pnlDoc->setMinimumSize(4 + 96 + 4 + 96 + 4 + 96 + 4, 66 + 80);
     }
     arrangeDocPanel();
 }

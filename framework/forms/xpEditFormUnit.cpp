@@ -1,5 +1,6 @@
 #include "xpEditFormUnit.h"
 
+#include "WrappingRowLayout.h"
 #include "AdvGlowButton.h"
 #include "DBCtrls.h"
 #include "DataSource.h"
@@ -368,7 +369,8 @@ void TxpEditForm::buildEditUi()
 
     BottomPanel = new QFrame(ClientArea());
     BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
-    auto *bottom = new QHBoxLayout(BottomPanel);
+    // Many buttons go on in a second line rather than widen the form.
+    auto *bottom = new xp::WrappingRowLayout(BottomPanel);
     bottom->setContentsMargins(4, 4, 4, 4);
     bottom->addStretch(1);
     SaveButton = new TAdvGlowButton(BottomPanel);

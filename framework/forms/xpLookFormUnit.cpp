@@ -1,5 +1,6 @@
 #include "xpLookFormUnit.h"
 
+#include "WrappingRowLayout.h"
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
 #include "Exception.h"
@@ -141,7 +142,8 @@ void TxpLookForm::buildUi()
 
     BottomPanel = new QWidget(client);
     BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
-    auto *buttons = new QHBoxLayout(BottomPanel);
+    // Many buttons go on in a second line rather than widen the form.
+    auto *buttons = new xp::WrappingRowLayout(BottomPanel);
     buttons->setContentsMargins(8, 4, 8, 4);
     AddButton = makeButton("AddButton", QStringLiteral("Добавить"), &TxpLookForm::AddButtonClick);
     EditButton = makeButton("EditButton", QStringLiteral("Изменить"), &TxpLookForm::EditButtonClick);

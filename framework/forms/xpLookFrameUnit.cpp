@@ -1,5 +1,6 @@
 #include "xpLookFrameUnit.h"
 
+#include "WrappingRowLayout.h"
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
 #include "Format.h"
@@ -59,7 +60,8 @@ void TxpLookFrame::buildUi()
     root->addWidget(DataGrid, 1);
     BottomPanel = new QWidget(this);
     BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
-    auto *row = new QHBoxLayout(BottomPanel);
+    // Many buttons go on in a second line rather than widen the frame.
+    auto *row = new xp::WrappingRowLayout(BottomPanel);
     row->setContentsMargins(4, 4, 4, 4);
     AddButton = makeButton("AddButton", QStringLiteral("Добавить"));
     EditButton = makeButton("EditButton", QStringLiteral("Изменить"));

@@ -1,5 +1,6 @@
 #include "xpSimpleTableEditUnit.h"
 
+#include "WrappingRowLayout.h"
 #include "BufDataset.h"
 #include "DataSource.h"
 #include "Exception.h"
@@ -291,7 +292,8 @@ void TxpSimpleTableEdit::buildUi()
 
     BottomPanel = new QWidget(this);
     BottomPanel->setObjectName(QStringLiteral("BottomPanel"));
-    auto *buttons = new QHBoxLayout(BottomPanel);
+    // Many buttons go on in a second line rather than widen the form.
+    auto *buttons = new xp::WrappingRowLayout(BottomPanel);
     auto make = [&](const char *name, const QString &caption, void (TxpSimpleTableEdit::*handler)()) {
         auto *b = new QPushButton(caption, BottomPanel);
         b->setObjectName(QLatin1String(name));

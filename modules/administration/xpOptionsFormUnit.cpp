@@ -301,7 +301,12 @@ QWidget *TxpOptionsForm::buildMainPage()
     f->addRow(cb1HourLessons);
     Unite46 = optionsCheck(p, "Unite46", QStringLiteral("Объединять 4-х, 6-ти час. занятия в журнале"));
     f->addRow(Unite46);
-    f->addRow(new QLabel(QStringLiteral("Количество дней до блокировки журнала:"), p));
+    // The heading of the two rows under it.
+    auto *blockDays = new QLabel(QStringLiteral("Количество дней до блокировки журнала:"), p);
+    QFont bold = blockDays->font();
+    bold.setBold(true);
+    blockDays->setFont(bold);
+    f->addRow(blockDays);
     edtJournalGradeBlockDays = optionsSpin(p, "edtJournalGradeBlockDays", 365);
     f->addRow(QStringLiteral("текущая аттестация"), edtJournalGradeBlockDays);
     edtCertGradeBlockDays = optionsSpin(p, "edtCertGradeBlockDays", 365);
@@ -382,10 +387,9 @@ QWidget *TxpOptionsForm::buildApplicantsPage()
 {
     QFormLayout *f = nullptr;
     QWidget *p = optionsPage(PageControl, "tsApplicants", QStringLiteral("Кандидаты"), f);
-    f->addRow(new QLabel(QStringLiteral("Правила поступления"), p));
     AdmissionRulesPDFedit = optionsEdit(p, "AdmissionRulesPDFedit");
     AdmissionRulesPDFedit->setReadOnly(true);
-    f->addRow(AdmissionRulesPDFedit);
+    f->addRow(new QLabel(QStringLiteral("Правила поступления"), p), AdmissionRulesPDFedit);
     auto button = [p](const char *Name, const QString &Caption) {
         auto *b = new QPushButton(Caption, p);
         b->setObjectName(QLatin1String(Name));

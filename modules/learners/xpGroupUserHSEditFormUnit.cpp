@@ -593,7 +593,7 @@ void TxpGroupUserHSEditForm::LoadCourseThematicPlans(qint32 OwnerGid, qint32 Cid
                                   "join groupname gn on gn.gid = %0:d join studyyears2curriculum s2c on s2c.syid = gn.syid and "
                                   "s2c.idcurriculum = cd.idcurriculum join qualif_demands qd on qd.mpid = gn.f_militaryprofession "
                                   "join curriculum clm on clm.idcurriculum = cd.idcurriculum and clm.q_demand_id = qd.q_demand_id "
-                                  "where cd.cid = %1:d and cc.id = ctp.id_curriculum_course) order by ctp.\"name\""),
+                                  "where cd.cid = %1:d and cc.id_curriculum_course = ctp.id_curriculum_course) order by ctp.\"name\""),
                    {OwnerGid, Cid}),
         false, false);
     AddComboItem(cbThematicPlan, -1, QStringLiteral("Нет"));

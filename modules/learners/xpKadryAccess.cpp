@@ -94,9 +94,15 @@ void TxpKadryEditForm::DisableChildControls(QWidget *Control)
 {
     if (!Control)
         return;
-    // A scroll box keeps its bars: only what it shows is turned off.
+    // A scroll box keeps its bars: only what it shows is turned off, its
+    // rows as those of a tab.
     if (auto *area = qobject_cast<QScrollArea *>(Control)) {
-        DisableChildControls(area->widget());
+        if (QWidget *box = area->widget())
+            for (QWidget *child : box->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+                if (!qobject_cast<QScrollArea *>(child) && !qobject_cast<QTabWidget *>(child))
+                    child->setEnabled(false);
+                DisableChildControls(child);
+            }
         return;
     }
     for (QWidget *child : Control->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {

@@ -2,6 +2,7 @@
 
 #include "personnel/actionframeunit.h"
 #include "personnel/awardframeunit.h"
+#include "personnel/FamilyStatus.h"
 #include "personnel/educationframeunit.h"
 #include "personnel/familyframeunit.h"
 #include "personnel/perstabframeunit.h"
@@ -88,6 +89,31 @@ const QString &learnerAutoLogin()
     return text;
 }
 
+// A tab page whose rows scroll inside it, under the tabs: the rows' box.
+QWidget *learnerScrolledPage(QWidget *Page)
+{
+    auto *outer = new QVBoxLayout(Page);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto *area = new QScrollArea(Page);
+    area->setObjectName(Page->objectName() + QStringLiteral("Scroll"));
+    area->setWidgetResizable(true);
+    area->setFrameShape(QFrame::NoFrame);
+    outer->addWidget(area);
+    auto *box = new QWidget(area);
+    box->setObjectName(Page->objectName() + QStringLiteral("Box"));
+    area->setWidget(box);
+    return box;
+}
+
+// A caption that heads the rows under it.
+QLabel *learnerHeading(QLabel *Label)
+{
+    QFont bold = Label->font();
+    bold.setBold(true);
+    Label->setFont(bold);
+    return Label;
+}
+
 } // namespace
 
 struct TxpKadryEditForm::TLookup
@@ -127,6 +153,18 @@ void TxpKadryEditForm::addLookup(const QString &Name, const QString &SQL)
     l->Source = new TDataSource(this);
     l->Source->SetDataSet(l->Query.get());
     m_lookups.push_back(std::move(l));
+}
+
+void TxpKadryEditForm::BindLookup(TcxDBLookupComboBox *Box, const char *Field, const char *Query, const char *Key,
+                                  const char *List)
+{
+    Box->SetDataSource(DataSource);
+    Box->SetDataField(QString::fromLatin1(Field));
+    for (const auto &l : m_lookups)
+        if (l->Name == QLatin1String(Query))
+            Box->SetLookupSource(l->Source);
+    Box->setKeyField(QString::fromLatin1(Key));
+    Box->setListField(QString::fromLatin1(List));
 }
 
 TqdmQuery *TxpKadryEditForm::LookupQuery(const QString &Name) const
@@ -228,7 +266,7 @@ void TxpKadryEditForm::buildUi()
 {
     setObjectName(QStringLiteral("xpKadryEditForm"));
     setWindowTitle(QStringLiteral("Личное дело"));
-    resize(1100, 760);
+    resize(1100, 680);
     Table->SetTableName(QStringLiteral("xp_Personal_File"));
     Table->KeyField = QStringLiteral("xp_pf_id");
     PersonalFileDataSource = new TDataSource(this);
@@ -434,26 +472,42 @@ void TxpKadryEditForm::buildMainPage()
         Guard(QStringLiteral("foreigncitizenEditcxCheckBoxPropertiesEditValueChanged"),
               [this] { foreigncitizenEditcxCheckBoxPropertiesEditValueChanged(); });
     });
-    lblCountry = b.caption("lblCountry", "Страна");
-    lblSubject = b.caption("lblSubject", "Субъект РФ");
-    lblNation = b.caption("lblNation", "Национальность");
-    lblIndex = b.caption("lblIndex", "Индекс");
-    lblCity = b.caption("lblCity", "Нас. пункт");
-    lblAddress = b.caption("lblAddress", "Адрес фактического проживания");
-    lblFamily = b.caption("lblFamily", "Семейное положение");
-    lblRegistration = b.caption("lblRegistration", "Адрес по месту постоянной регистрации");
     const auto mainLookup = [&](const char *LabelName, QLabel *&Label, const char *Caption, const char *Name,
                                 const char *Field, const char *Query, const char *Key, const char *List) {
         auto *c = b.labelled<TcxDBLookupComboBox>(LabelName, Label, Caption, Name);
-        c->SetDataSource(DataSource);
-        c->SetDataField(QString::fromLatin1(Field));
-        for (const auto &l : m_lookups)
-            if (l->Name == QLatin1String(Query))
-                c->SetLookupSource(l->Source);
-        c->setKeyField(QString::fromLatin1(Key));
-        c->setListField(QString::fromLatin1(List));
+        BindLookup(c, Field, Query, Key, List);
         return c;
     };
+    const auto mainMemo = [&](const char *LabelName, QLabel *&Label, const char *Caption, const char *Name,
+                              const char *Field, int MaxLength) {
+        auto *m = b.labelled<TcxDBMemo>(LabelName, Label, Caption, Name);
+        m->SetDataSource(DataSource);
+        m->SetDataField(QString::fromLatin1(Field));
+        if (MaxLength > 0)
+            m->Properties()->setMaxLength(MaxLength);
+        m->setMaximumHeight(60);
+        return m;
+    };
+    ResidingCountryEdit = mainLookup("lblCountry", lblCountry, "Страна", "ResidingCountryEdit", "residingcountry",
+                                     "CountrySubjectQuery", "idcountry", "name");
+    ResidingSubjectEdit = mainLookup("lblSubject", lblSubject, "Субъект РФ", "ResidingSubjectEdit", "residingsubject",
+                                     "ResidingSubjectQuery", "idsubject", "subject");
+    NationalityEdit =
+        mainLookup("lblNation", lblNation, "Национальность", "NationalityEdit", "nationality", "qryNation", "idokin", "name");
+    ResidingIndexEdit =
+        b.bound(b.labelled<TcxDBTextEdit>("lblIndex", lblIndex, "Индекс", "ResidingIndexEdit"), DataSource, "residingindex", 6);
+    ResidingTownEdit = b.bound(b.labelled<TcxDBTextEdit>("lblCity", lblCity, "Нас. пункт", "ResidingTownEdit"), DataSource,
+                               "residingtown", 100);
+    ResidingAddressEdit = mainMemo("lblAddress", lblAddress, "Адрес фактического проживания", "ResidingAddressEdit",
+                                   "residingaddress", 200);
+    FamilyStatusEdit = b.labelled<TcxDBCombobox>("lblFamily", lblFamily, "Семейное положение", "FamilyStatusEdit");
+    for (const QString &item : familyStatusItems())
+        FamilyStatusEdit->Items().Add(item);
+    FamilyStatusEdit->SetDataSource(DataSource);
+    FamilyStatusEdit->SetDataField(QStringLiteral("familystatus"));
+    FamilyStatusEdit->Properties()->setMaxLength(50);
+    RegistrationAddressEdit = mainMemo("lblRegistration", lblRegistration, "Адрес по месту постоянной регистрации",
+                                       "RegistrationAddressEdit", "registrationaddress", 0);
     MilitaryRankEdit = mainLookup("lblRank", lblRank, "Текущее воинское звание", "MilitaryRankEdit", "MilitaryRank",
                                   "qryMRank2", "id_mil_rank", "title");
     SVOCategory = mainLookup("lblCatSVO", lblCatSVO, "Категория", "SVOCategory", "SVORank", "qrySVOCat", "id", "code");
@@ -509,7 +563,7 @@ void TxpKadryEditForm::buildMainPage()
 
 void TxpKadryEditForm::buildAdmissionPage()
 {
-    TLearnerPageBuilder b(cxTabSheet1);
+    TLearnerPageBuilder b(learnerScrolledPage(cxTabSheet1));
     StudentPosition = b.add<TqdmButtonEdit>("StudentPosition", "Должность");
     StudentPosition->setOnButtonClick([this](QObject *) {
         Guard(QStringLiteral("StudentPositionPropertiesButtonClick"), [this] { StudentPositionPropertiesButtonClick(); });
@@ -577,7 +631,7 @@ void TxpKadryEditForm::buildAdmissionPage()
                                           "qrytraining_direct", "training_direct_id", "training_direct");
     militaryprofessionEdit = applicantLookup("militaryprofessionEdit", "Военная специальность", "MilitaryProfession",
                                              "qryMilitaryProfession", "mpid", "name");
-    b.caption("lblApplicantGrades", "Оценки при поступлении");
+    learnerHeading(b.caption("lblApplicantGrades", "Оценки при поступлении"));
     ApplicantVVKEdit = b.text("ApplicantVVKEdit", "ВВК", dsApplicant, "vvk");
     ApplicantPhisPodEdit = b.text("ApplicantPhisPodEdit", "Физическая подготовка", dsApplicant, "phis_pod");
     ApplicantGPPEdit = b.text("ApplicantGPPEdit", "ГПП", dsApplicant, "gpp");
@@ -637,16 +691,20 @@ QList<TcxTextEdit *> TxpKadryEditForm::StateExamEdits() const
 
 void TxpKadryEditForm::buildEducationPage()
 {
-    TLearnerPageBuilder b(EducationPage);
+    TLearnerPageBuilder b(learnerScrolledPage(EducationPage));
     const auto date = [&](const char *Name, const char *Caption, const char *Field) {
         auto *e = b.add<TcxRxDBDateEdit>(Name, Caption);
         e->SetDataSource(DataSource);
         e->SetDataField(QString::fromLatin1(Field));
         return e;
     };
-    lblLevel = b.caption("lblLevel", "Уровень образования");
-    lblVUZ = b.caption("lblVUZ", "Образовательная организация, в котором получено образование");
-    lblDiplom = b.caption("lblDiplom", "Номер документа об образовании");
+    EducationalInstitutionEdit =
+        b.bound(b.labelled<TcxDBTextEdit>("lblVUZ", lblVUZ, "Образовательная организация, в котором получено образование",
+                                          "EducationalInstitutionEdit"),
+                DataSource, "EducationalInstitutionName", 255);
+    GraduationCertificateEdit =
+        b.bound(b.labelled<TcxDBTextEdit>("lblDiplom", lblDiplom, "Номер документа об образовании", "GraduationCertificateEdit"),
+                DataSource, "GraduationCertificateNumber", 20);
     GraduationDateEdit3 = date("GraduationDateEdit3", "Дата начала образования", "entrancedate");
     GraduationDateEdit = b.labelled<TcxRxDBDateEdit>("lblGradDate", lblGradDate, "Дата окончания образования",
                                                      "GraduationDateEdit");
@@ -656,7 +714,7 @@ void TxpKadryEditForm::buildEducationPage()
     edtEducation = b.add<TqdmButtonEdit>("edtEducation", "Специальность");
     edtEducation->setOnButtonClick(
         [this](QObject *) { Guard(QStringLiteral("edtEducationButtonClick"), [this] { edtEducationButtonClick(); }); });
-    edtEducationLevel = b.add<TcxComboBox>("edtEducationLevel", "Уровень образования");
+    edtEducationLevel = b.labelled<TcxComboBox>("lblLevel", lblLevel, "Уровень образования", "edtEducationLevel");
     cbPreparationLevel = b.add<TcxComboBox>("cbPreparationLevel", "Уровень подготовки");
     cbPreparationLevel->setEnabled(false);
     cxEduMilitary = b.add<QCheckBox>("cxEduMilitary");
@@ -709,9 +767,12 @@ void TxpKadryEditForm::buildEducationPage()
     edtCurMilitaryProf = current("edtCurMilitaryProf", "Военная специальность");
     edtCurEduProgram = current("edtCurEduProgram", "Уровень образования");
     edtCurTraining = current("edtCurTraining", "Направление подготовки (специальность)");
-    for (auto [history, name] : {std::pair{&groups, "lblGroupsNote"}, std::pair{&subgroups, "lblSubGroupsNote"}})
-        history->add<QLabel>(name)->setText(QStringLiteral(
+    for (auto [history, name] : {std::pair{&groups, "lblGroupsNote"}, std::pair{&subgroups, "lblSubGroupsNote"}}) {
+        auto *note = history->add<QLabel>(name);
+        note->setText(QStringLiteral(
             "Изменения, внесенные в сведения об обучении, применяются автоматически после добавления записи."));
+        note->setWordWrap(true);
+    }
     DebtGrid = TLearnerPageBuilder(DebtPage).grid("DebtGrid");
     edtGradeBook = b.text("edtGradeBook", "Номер зачетной книжки", DataSource, "gradebook");
     edtGradeBook->setMaxLength(15);
@@ -719,6 +780,7 @@ void TxpKadryEditForm::buildEducationPage()
     cbTrimester = b.add<TcxComboBox>("cbTrimester");
     cxLabel93 = b.add<QLabel>("cxLabel93");
     cxLabel93->setText(QStringLiteral("Итоговый рейтинг"));
+    learnerHeading(cxLabel93);
     rbRatingYear = b.add<QRadioButton>("rbRatingYear");
     rbRatingYear->setText(QStringLiteral("Учебный год"));
     rbRatingYear->setChecked(true);
@@ -726,15 +788,21 @@ void TxpKadryEditForm::buildEducationPage()
     rbRatingPeriod->setText(QStringLiteral("Учебный период"));
     cbRaitingYear = b.add<TcxComboBox>("cbRaitingYear");
     cxRaitingPeriod = b.add<TcxComboBox>("cxRaitingPeriod");
+    // The figures side by side in one row.
+    auto *figures = b.add<QFrame>("RatingFigures");
+    auto *figureRow = new QHBoxLayout(figures);
+    figureRow->setContentsMargins(0, 0, 0, 0);
     const auto figure = [&](const char *Name, const char *Caption) {
-        auto *l = b.add<QLabel>(Name);
-        l->setText(QString::fromUtf8(Caption));
+        auto *l = new QLabel(QString::fromUtf8(Caption), figures);
+        l->setObjectName(QString::fromLatin1(Name));
+        figureRow->addWidget(l);
         return l;
     };
     edRatingBall = figure("edRatingBall", "Средний балл:");
     edRaitnigGroup = figure("edRaitnigGroup", "Рейтинг по группе:");
     edRaitnigCourse = figure("edRaitnigCourse", "Рейтинг по курсу:");
     edRaitnigFacult = figure("edRaitnigFacult", "Рейтинг по факультету:");
+    figureRow->addStretch(1);
     cbTrimester->setVisible(false);
     for (QWidget *w : FinalRatingControls())
         w->setVisible(false);
@@ -755,7 +823,7 @@ void TxpKadryEditForm::buildEducationPage()
 
 void TxpKadryEditForm::buildSpecPage()
 {
-    TLearnerPageBuilder b(SpecPage);
+    TLearnerPageBuilder b(learnerScrolledPage(SpecPage));
     Panel7 = b.add<QFrame>("Panel7");
     auto *row = new QHBoxLayout(Panel7);
     TrimLabel = new QLabel(Panel7);
@@ -841,7 +909,9 @@ void TxpKadryEditForm::buildGradesPages()
         Guard(QStringLiteral("GradesGridEdited"), [this] { GradesGridEdited(); });
     });
     TLearnerPageBuilder current(Grades2TabSheet);
-    current.add<QLabel>("lblGrades2Caption")->setText(QStringLiteral("Оценки на момент поступления"));
+    auto *gradesCaption = current.add<QLabel>("lblGrades2Caption");
+    gradesCaption->setText(QStringLiteral("Оценки на момент поступления"));
+    learnerHeading(gradesCaption);
     GradesGrid2 = current.add<TDBGridEh>("GradesGrid2");
     GradesGrid2->setReadOnly(true);
     GradesGrid2->setMultiTitle(true);
@@ -900,8 +970,12 @@ void TxpKadryEditForm::buildVacationPage()
 
 void TxpKadryEditForm::buildDossierPage()
 {
-    TLearnerPageBuilder b(DossierPage1);
+    TLearnerPageBuilder b(learnerScrolledPage(DossierPage1));
     FamilyFrame1 = b.add<TFamilyFrame>("FamilyFrame1");
+    SocialSostavEdit = b.bound(b.labelled<TcxDBTextEdit>("lblSocial1", lblSocial1, "Социальный состав", "SocialSostavEdit"),
+                               DataSource, "SocialSostav", 100);
+    SocialStatusEdit = b.labelled<TcxDBLookupComboBox>("lblSocial2", lblSocial2, "Социальный статус", "SocialStatusEdit");
+    BindLookup(SocialStatusEdit, "SocialStatusID", "qrySocialStatus", "id", "name");
     PrevEducationGrid = b.grid("PrevEducationGrid");
     ScientificGrid = b.grid("ScientificGrid");
     SportArtGrid = b.grid("SportArtGrid");
@@ -944,7 +1018,7 @@ void TxpKadryEditForm::buildPortfolioPage()
 
 void TxpKadryEditForm::buildDocPage()
 {
-    TLearnerPageBuilder b(DocPage);
+    TLearnerPageBuilder b(learnerScrolledPage(DocPage));
     MilPersIdentityTypeEdit = b.add<TcxComboBox>("MilPersIdentityTypeEdit", "Удостоверение личности");
     for (const char *item : {"Удостоверение личности военнослужащего", "Военный билет", "Удостоверение личности офицера",
                              "Справка взамен военного билета"})
@@ -1011,13 +1085,11 @@ void TxpKadryEditForm::buildDocPage()
 
 void TxpKadryEditForm::buildOtherPage()
 {
-    TLearnerPageBuilder b(OtherPage);
-    lblSocial1 = b.caption("lblSocial1", "Социальный состав");
-    lblSocial2 = b.caption("lblSocial2", "Социальный статус");
-    b.caption("lblDistribution", "Распределение");
-    sMilitaryRegion = b.add<QListWidget>("sMilitaryRegion");
-    b.caption("lblDistributionBranch", "в виды и рода войск");
-    sMilitaryBranch = b.add<QListWidget>("sMilitaryBranch");
+    TLearnerPageBuilder b(learnerScrolledPage(OtherPage));
+    QLabel *region = nullptr;
+    QLabel *branch = nullptr;
+    sMilitaryRegion = b.labelled<QListWidget>("lblDistribution", region, "Распределение", "sMilitaryRegion");
+    sMilitaryBranch = b.labelled<QListWidget>("lblDistributionBranch", branch, "в виды и рода войск", "sMilitaryBranch");
     connect(sMilitaryRegion, &QListWidget::itemClicked, this,
             [this](QListWidgetItem *) { Guard(QStringLiteral("sMilitaryRegionClick"), [this] { sMilitaryRegionClick(); }); });
     connect(sMilitaryBranch, &QListWidget::itemClicked, this,

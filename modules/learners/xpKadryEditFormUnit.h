@@ -45,6 +45,7 @@ class TcxCheckComboBox;
 class TcxComboBox;
 class TcxDBCheckBox;
 class TcxDBLookupComboBox;
+class TcxDBMemo;
 class TcxDBTextEdit;
 class TcxMaskEdit;
 class TcxRxDBDateEdit;
@@ -193,6 +194,17 @@ public:
     // --- person type, category and the labels of required fields
     TcxDBCombobox *cxPersType = nullptr;
     TcxDBLookupComboBox *MilitaryRankEdit = nullptr, *SVOCategory = nullptr;
+    // The residence, nationality and family status under their captions.
+    TcxDBLookupComboBox *ResidingCountryEdit = nullptr, *ResidingSubjectEdit = nullptr, *NationalityEdit = nullptr;
+    TcxDBTextEdit *ResidingIndexEdit = nullptr, *ResidingTownEdit = nullptr;
+    TcxDBMemo *ResidingAddressEdit = nullptr, *RegistrationAddressEdit = nullptr;
+    TcxDBCombobox *FamilyStatusEdit = nullptr;
+    // The previous education and the social data under their captions.
+    TcxDBTextEdit *EducationalInstitutionEdit = nullptr, *GraduationCertificateEdit = nullptr,
+                  *SocialSostavEdit = nullptr;
+    TcxDBLookupComboBox *SocialStatusEdit = nullptr;
+    // The box bound to the personal file's field, its list from the lookup.
+    void BindLookup(TcxDBLookupComboBox *Box, const char *Field, const char *Query, const char *Key, const char *List);
     QLabel *lbType = nullptr;
     QLabel *lbNumber = nullptr, *lblCountry = nullptr, *lblSubject = nullptr, *lblNation = nullptr, *lblIndex = nullptr,
            *lblCity = nullptr, *lblAddress = nullptr, *lblFamily = nullptr, *lblRegistration = nullptr,

@@ -47,6 +47,8 @@ void TExperienceFrame::buildUi()
     auto group = [&](QWidget *Parent, const QString &Caption, QWidget *Days, QWidget *Months, QWidget *Years) {
         auto *g = new QGroupBox(Caption, Parent);
         auto *row = new QHBoxLayout(g);
+        // Narrow margins: the four rows of groups fit the panel's height.
+        row->setContentsMargins(4, 2, 4, 2);
         for (auto [w, unit] : {std::pair<QWidget *, const char *>{Years, "лет"}, {Months, "мес."}, {Days, "дн."}}) {
             row->addWidget(w);
             row->addWidget(new QLabel(QString::fromUtf8(unit), g));
@@ -79,6 +81,8 @@ void TExperienceFrame::buildUi()
     Panel = new QFrame(this);
     Panel->setObjectName(QStringLiteral("Panel"));
     auto *grid = new QGridLayout(Panel);
+    grid->setContentsMargins(4, 2, 4, 2);
+    grid->setSpacing(4);
     UnlDays = box(Panel, "UnlDays");
     UnlMonths = box(Panel, "UnlMonths");
     UnlYears = box(Panel, "UnlYears");

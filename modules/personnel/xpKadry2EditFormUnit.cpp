@@ -1,5 +1,6 @@
 #include "xpKadry2EditFormUnit.h"
 
+#include "FamilyStatus.h"
 #include "awardframeunit.h"
 #include "educationframeunit.h"
 #include "otpuskframeunit.h"
@@ -469,13 +470,7 @@ void TxpKadry2EditForm::buildUi()
     ShedulingNameEdit = text("ShedulingNameEdit", "Имя в расписании", DataSource, "ShedulingName", 40);
     CitizenOKINEdit = lookup("CitizenOKINEdit", "Гражданство", "CitizenOKIN", "CitizenOKINQuery", "idOkin", "Name");
     NationalityEdit = lookup("NationalityEdit", "Национальность", "nationality", "qryNation", "idOkin", "Name");
-    FamilyStatusEdit = combo("FamilyStatusEdit", "Семейное положение", "familystatus",
-                             {QStringLiteral("Никогда не состоял(а) в браке"),
-                              QStringLiteral("Состоит в зарегистрированном браке"),
-                              QStringLiteral("Состоит в незарегистрированном браке"), QStringLiteral("Вдовец (вдова)"),
-                              QStringLiteral("Разведен(а) официально (развод зарегистрирован)"),
-                              QStringLiteral("Разошелся(лась)")},
-                             50);
+    FamilyStatusEdit = combo("FamilyStatusEdit", "Семейное положение", "familystatus", familyStatusItems(), 50);
     MIdNEdit = text("MIdNEdit", "ВИН", DataSource, "MIdN", 12);
     MilitaryRankLabel = new QLabel(QStringLiteral("Текущее воинское звание"), mainBox);
     MilitaryRankLabel->setObjectName(QStringLiteral("MilitaryRankLabel"));

@@ -11,13 +11,20 @@
 #include "xpRoleAccessUnit.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -459,6 +466,81 @@ TEST_F(RootForm, AnUnplacedFormOpensOverTheMainWindow)
     const QPoint before = alone.pos();
     xp::placeOverMainWindow(&alone);
     EXPECT_EQ(alone.pos(), before);
+}
+
+// A form larger than its screen opens within the screen's available area,
+// its content in a scroll area; one that fits opens centred on its owner.
+TEST_F(RootForm, AFormOpensWithinTheScreenCentredOnItsOwner)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(area.left() + 10, area.top() + 10, area.width() / 2, area.height() / 2);
+    owner.show();
+
+    struct TTall : TxpForm
+    {
+        explicit TTall(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+        {
+            auto *column = new QVBoxLayout(ClientArea());
+            auto *tall = new QWidget(ClientArea());
+            tall->setObjectName(QStringLiteral("Tall"));
+            tall->setMinimumSize(200, QGuiApplication::primaryScreen()->availableGeometry().height() + 300);
+            column->addWidget(tall);
+            FinishCreate();
+        }
+    } tall(&owner);
+    tall.show();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(area.contains(tall.frameGeometry())) << tall.frameGeometry().height();
+    auto *scroll = tall.findChild<QScrollArea *>(QStringLiteral("ClientScrollBox"));
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(scroll->widget()->findChild<QWidget *>(QStringLiteral("Tall")));
+
+    TxpForm small(&owner);
+    small.resize(200, 100);
+    small.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(small.frameGeometry().center(), owner.frameGeometry().center());
+    EXPECT_FALSE(small.findChild<QScrollArea *>(QStringLiteral("ClientScrollBox")));
+}
+
+// The editors of form rows keep to the widths of their data: a short text,
+// a combo box of long items, a button; a memo is capped.
+TEST_F(RootForm, FormRowEditorsKeepToTheWidthsOfTheirData)
+{
+    struct TRows : TxpForm
+    {
+        QLineEdit *Index = nullptr;
+        QLineEdit *Name = nullptr;
+        QComboBox *Category = nullptr;
+        QPushButton *History = nullptr;
+        explicit TRows(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+        {
+            auto *form = new QFormLayout(ClientArea());
+            Index = new QLineEdit(ClientArea());
+            Index->setMaxLength(6);
+            form->addRow(QStringLiteral("Индекс"), Index);
+            Name = new QLineEdit(ClientArea());
+            form->addRow(QStringLiteral("Фамилия"), Name);
+            Category = new QComboBox(ClientArea());
+            Category->addItem(QString(300, u'в'));
+            form->addRow(QStringLiteral("Категория"), Category);
+            History = new QPushButton(QStringLiteral("История ФИО"), ClientArea());
+            form->addRow(History);
+            FinishCreate();
+        }
+    } f(nullptr);
+    f.resize(1200, 300);
+    f.show();
+    QCoreApplication::processEvents();
+    const int chars = f.fontMetrics().averageCharWidth();
+    EXPECT_LT(f.Index->width(), 12 * chars + 24);
+    EXPECT_LT(f.Name->width(), 61 * chars + 24);
+    EXPECT_LT(f.Category->width(), 61 * chars + 24);
+    EXPECT_LE(f.History->width(), f.History->sizeHint().width());
+    EXPECT_LT(f.minimumSizeHint().width(), 300 * chars);
 }
 
 } // namespace

@@ -2,12 +2,15 @@
 // demo administrator logs in, and every command that opens a form is run
 // from its menu item. Each must be enabled, open its form without an error
 // box and, for a list, show rows. Commands whose module is not in this build
-// show the module-missing warning and are listed.
+// show the module-missing warning and are listed. On the way every form, and
+// the record form each list opens on its first row, is looked at as a user
+// meets it on a workstation's 1366×768 screen (testing/LayoutCheck.h).
 
 #include "ApplicationMainFormRights.h"
 #include "ApplicationMainFormTables.h"
 #include "ApplicationMainFormUnit.h"
 #include "DBGridEh.h"
+#include "LayoutCheck.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
 #include "ShellModules.h"
@@ -20,6 +23,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLoginFormUnit.h"
 #include "xpLookFormUnit.h"
+#include "xpMainWindow.h"
 #include "xpStartup.h"
 #include "Clock.h"
 
@@ -30,15 +34,20 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
+#include <QMap>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTimer>
 
@@ -128,6 +137,92 @@ bool loaded(QWidget *Form)
     return true;
 }
 
+
+// The window a form opens over: its owner, else its parent's window, else
+// the main window.
+const QWidget *ownerOf(QWidget *Form)
+{
+    if (auto *f = qobject_cast<TxpForm *>(Form))
+        if (auto *o = qobject_cast<QWidget *>(f->Owner()))
+            return o->window();
+    if (QWidget *p = Form->parentWidget())
+        return p->window();
+    return xp::mainWindow();
+}
+
+// A box on the way: an error is a fault, any other is noted; either is
+// answered. Whether there was one.
+// A question is answered No: nothing the walk opens is saved.
+bool answerBox(const QSet<QWidget *> &Before, QString &Fault, QString &Note)
+{
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<QMessageBox *>(w);
+        if (!box || !box->isVisible() || Before.contains(w))
+            continue;
+        if (box->icon() == QMessageBox::Critical)
+            Fault += QStringLiteral("an error box: ") + box->text() + u';';
+        else
+            Note += QStringLiteral("a box: ") + box->text() + QStringLiteral("; ");
+        QAbstractButton *no = box->button(QMessageBox::No);
+        for (QAbstractButton *b : box->buttons())
+            if (b->text().remove(u'&') == QLatin1String("Нет"))
+                no = b;
+        if (no)
+            no->click();
+        else
+            box->done(QMessageBox::Ok);
+        return true;
+    }
+    return false;
+}
+
+void spinFor(int Ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(Ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Layout faults of the walk's windows that stay for now, each with its
+// reason: a line of the check that contains the text is allowed.
+struct LayoutAllowance
+{
+    const char *Text;
+    const char *Reason;
+};
+const LayoutAllowance kLayoutAllowances[] = {
+    // The applicant's record keeps the pixel heights its design gives the
+    // folding panels (302 and 21 for the state exams, 342 and 21 for the
+    // officers' grades, 108 and 18 for the old passport) and the scroll
+    // range of its main page (1400 and their steps), which its tests pin:
+    // its rows get less height than their captions and editors need.
+    {"TxpApplicantEditForm \"Изменение\": ",
+     "the admission record's fixed panel heights and scroll range are less than its rows need"},
+    // The stream journal makes its native window before it is shown; the
+    // offscreen platform then reports that window's first place, (0, 0),
+    // after the form was centred. Under Xvfb (scripts/screens.sh) it opens
+    // centred.
+    {"TStreamJournalForm \"Журнал учебных занятий потоков\": the window opens at (0, 0), not centred",
+     "the offscreen platform moves the stream journal's early native window back to (0, 0)"},
+};
+
+// Forms their design places itself: vertically on the screen (the form's
+// FitToScreenHeight), not centred on the list that opens them.
+bool placesItself(const QWidget *Form)
+{
+    static const QSet<QString> forms{QStringLiteral("TxpCurriculumCourseEditForm"),
+                                     QStringLiteral("TxpCurriculumPracticeEditForm")};
+    return forms.contains(xp::moduleClassName(Form));
+}
+
+bool allowedLayout(const QString &Line)
+{
+    for (const LayoutAllowance &a : kLayoutAllowances)
+        if (a.Text && Line.contains(QString::fromUtf8(a.Text)))
+            return true;
+    return false;
+}
+
 class CommandWalk : public xp::testing::ModuleTest
 {
 protected:
@@ -196,17 +291,8 @@ protected:
                 return;
             // A box on the way: an error fails the command, any other is
             // noted and answered.
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (!box || !box->isVisible() || before.contains(w))
-                    continue;
-                if (box->icon() == QMessageBox::Critical)
-                    fault += QStringLiteral("an error box: ") + box->text() + u';';
-                else
-                    m_note += QStringLiteral("a box: ") + box->text() + QStringLiteral("; ");
-                box->done(QMessageBox::Ok);
+            if (answerBox(before, fault, m_note))
                 return;
-            }
             if (!found) {
                 for (QWidget *w : QApplication::topLevelWidgets()) {
                     if (w == m_main.get() || before.contains(w) || !w->isVisible() || qobject_cast<TxpFindIndicatorForm *>(w)
@@ -252,6 +338,9 @@ protected:
                     m_note += QStringLiteral("no rows on screen; ");
                 if (deadline.hasExpired() && !loaded(found))
                     fault = QStringLiteral("the list did not load");
+                lookAtLayout(found, ownerOf(found));
+                if (auto *list = qobject_cast<TxpLookForm *>(found.data()); list && rows > 0)
+                    openFirstRecord(list, fault);
                 found->close();
                 if (found && found->isVisible())
                     found->hide();
@@ -261,11 +350,8 @@ protected:
         Trigger();
         returned = true;
         afterReturn.setRemainingTime(3000);
-        while (!done && !deadline.hasExpired()) {
-            QEventLoop loop;
-            QTimer::singleShot(25, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        while (!done && !deadline.hasExpired())
+            spinFor(25);
         poll.stop();
         // A form left to itself (mode N) goes with its check.
         if (found && !before.contains(found))
@@ -288,17 +374,136 @@ protected:
         return fault;
     }
 
+    // The window's layout faults, each under the first command that met it;
+    // with QOVA_SCREENS naming a folder, a picture of the screen at each look
+    // (scripts/screens.sh).
+    void lookAtLayout(QWidget *Window, const QWidget *Owner)
+    {
+        const QString folder = qEnvironmentVariable("QOVA_SCREENS");
+        const auto shoot = [&](const QString &Shown) {
+            if (folder.isEmpty())
+                return;
+            QString name = xp::moduleClassName(Window) + (Shown.isEmpty() ? QString() : u'-' + Shown);
+            for (QChar &c : name)
+                if (!c.isLetterOrNumber() && c != u'-')
+                    c = u'_';
+            if (m_shot.contains(name))
+                return;
+            m_shot.insert(name);
+            Window->repaint();
+            QCoreApplication::processEvents();
+            QPixmap picture = Window->screen() ? Window->screen()->grabWindow(0) : QPixmap();
+            if (picture.isNull())
+                picture = Window->grab();
+            const QString file = QStringLiteral("%1-%2.png").arg(m_shot.size(), 3, 10, QLatin1Char('0')).arg(name);
+            picture.save(QDir(folder).filePath(file));
+            QFile index(QDir(folder).filePath(QStringLiteral("index.txt")));
+            if (index.open(QIODevice::Append | QIODevice::Text))
+                index.write((file + u'\t' + m_item + u'\t' + xp::testing::windowName(Window) + u'\n').toUtf8());
+        };
+        for (const QString &line : xp::testing::layoutOffences(Window, placesItself(Window) ? nullptr : Owner, shoot))
+            if (!m_layout.contains(line))
+                m_layout.insert(line, m_item);
+    }
+
+    // Opens the record of the list's first row with its edit button, looks
+    // at it and closes it again.
+    void openFirstRecord(TxpLookForm *List, QString &Fault)
+    {
+        TDBGridEh *grid = List->DataGrid;
+        if (!List->EditButton || !List->EditButton->isVisible() || !List->EditButton->isEnabled() || !grid
+            || !grid->model() || grid->model()->rowCount() == 0)
+            return;
+        if (!grid->currentIndex().isValid())
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+        const QWidgetList open = QApplication::topLevelWidgets();
+        const QSet<QWidget *> before(open.cbegin(), open.cend());
+        QPointer<QWidget> record;
+        bool seen = false;
+        bool returned = false;
+        bool looked = false;
+        int settled = 0;
+        int afterReturn = 0;
+        int closing = 0;
+        QDeadlineTimer deadline(20000);
+        QTimer watch;
+        watch.setInterval(25);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (busyWindowUp() || answerBox(before, Fault, m_note))
+                return;
+            if (looked) {
+                // Closed by its cancel button, else by force.
+                if (record && record->isVisible() && ++closing % 20 == 0)
+                    QTimer::singleShot(0, record, [record] {
+                        if (auto *edit = qobject_cast<TxpEditForm *>(record.data()))
+                            edit->CloseWithoutQuestion = true;
+                        if (auto *dialog = qobject_cast<QDialog *>(record.data()))
+                            dialog->reject();
+                        if (record)
+                            record->hide();
+                    });
+                return;
+            }
+            if (!record) {
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (!before.contains(w) && w->isVisible() && !qobject_cast<TxpFindIndicatorForm *>(w)
+                        && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+                        record = w;
+                if (!record) {
+                    looked = deadline.hasExpired() || (returned && ++afterReturn > 20);
+                    return;
+                }
+                seen = true;
+            }
+            if (++settled < 4 && !deadline.hasExpired())
+                return;
+            looked = true;
+            m_note += QStringLiteral("its record: ") + xp::moduleClassName(record) + QStringLiteral("; ");
+            lookAtLayout(record, List);
+            // Closed from the loop, so that the watch answers what closing asks.
+            QTimer::singleShot(0, record, [record] {
+                auto *edit = qobject_cast<TxpEditForm *>(record.data());
+                if (edit && edit->CancelButton && edit->CancelButton->isVisible() && edit->CancelButton->isEnabled())
+                    edit->CancelButton->click();
+                else
+                    record->close();
+            });
+        });
+        watch.start();
+        QPointer<QAbstractButton> button = List->EditButton;
+        QTimer::singleShot(0, button, [&] {
+            button->click();
+            returned = true;
+        });
+        while (!(looked && returned && !(record && record->isVisible())) && !deadline.hasExpired())
+            spinFor(25);
+        watch.stop();
+        if (!seen)
+            m_note += QStringLiteral("no record form from the edit button; ");
+        if (!returned || (record && record->isVisible()))
+            Fault += QStringLiteral("the record form of the first row did not close; ");
+    }
+
     std::unique_ptr<TApplicationMainForm> m_main;
     // What the last walk saw beside its faults.
     QString m_note;
+    // The command being walked, and the layout faults met so far.
+    QString m_item;
+    QMap<QString, QString> m_layout;
+    // The pictures taken, by window and tab.
+    QSet<QString> m_shot;
 };
 
 TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
 {
     ASSERT_NO_FATAL_FAILURE(loadDemo());
     ASSERT_NO_FATAL_FAILURE(login());
+    // A workstation's screen, the main window at the size it opens with.
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    ASSERT_EQ(screen->size(), QSize(1366, 768))
+        << "the layout check runs on a 1366×768 screen: through ctest, or with the QT_QPA_PLATFORM of app/shell/CMakeLists.txt";
     m_main = std::make_unique<TApplicationMainForm>();
-    m_main->resize(1200, 800);
     m_main->show();
     QCoreApplication::processEvents();
 
@@ -333,6 +538,7 @@ TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
                            || xp::shellModules().FindCommand(row.Item);
         QElapsedTimer clock;
         clock.start();
+        m_item = row.Item + QStringLiteral(" (") + row.Target + u')';
         const QString fault = walk(row, trigger);
         std::cout << row.Item.toStdString() << " (" << row.Target.toStdString() << "): "
                   << (fault.isEmpty() ? std::string("ok") : fault.toStdString()) << ", " << m_note.toStdString()
@@ -356,6 +562,16 @@ TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
         std::cout << "  " << m.toStdString() << '\n';
     std::cout << "not the administrator's: " << skipped.join(QStringLiteral(", ")).toStdString() << '\n';
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+
+    QStringList layout, allowed;
+    for (auto i = m_layout.cbegin(); i != m_layout.cend(); ++i)
+        (allowedLayout(i.key()) ? allowed : layout).append(i.key() + QStringLiteral("    [") + i.value() + u']');
+    std::cout << "layout faults allowed for now (" << allowed.size() << "):\n";
+    for (const QString &a : allowed)
+        std::cout << "  " << a.toStdString() << '\n';
+    for (const LayoutAllowance &a : kLayoutAllowances)
+        std::cout << "  allowance \"" << a.Text << "\": " << a.Reason << '\n';
+    EXPECT_TRUE(layout.isEmpty()) << "layout faults (" << layout.size() << "):\n" << layout.join(u'\n').toStdString();
 }
 
 // The catalogue the rules read is data the program relies on: every section

@@ -15,6 +15,8 @@
 #include "cxRxDateEdit.h"
 #include "xpAllStudentsFormUnit.h"
 #include "xpAllStudentsQuery.h"
+#include "TableEventsCatalogue.h"
+#include "data_exchange/persons/TPersonDeleteServices.h"
 #include "xpAppUnit.h"
 #include "xpFileDialogs.h"
 #include "xpUtilUnit.h"
@@ -103,6 +105,8 @@ protected:
         registerDataExchangeModule(m_modules);
         registerLearnersModule(m_modules);
         SetAccessService(&m_access);
+        // The deletes ask the person rules of the run, not of a suite before.
+        SetPersonDeleteServices(&TPersonDeleteServices::Instance());
         m_mid = xpApp().GetUserInfo()->Mid;
         m_fullName = xpApp().GetUserInfo()->FullName;
         m_gouName = xpApp().GOUName;
@@ -117,6 +121,7 @@ protected:
         m_form.reset();
         m_shell.reset();
         SetAccessService(nullptr);
+        SetPersonDeleteServices(nullptr);
         EditFormRegistry().Clear();
         xpApp().GetUserInfo()->Mid = m_mid;
         xpApp().GetUserInfo()->FullName = m_fullName;

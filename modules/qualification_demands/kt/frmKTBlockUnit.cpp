@@ -41,6 +41,15 @@ QToolButton *ktEditButton(QWidget *Parent, const QString &Text, const QString &T
     return b;
 }
 
+// The row of a header or footer text: narrow margins, so that a line of
+// text fits the panel's height.
+QHBoxLayout *ktBlockTextRow(QWidget *Panel)
+{
+    auto *row = new QHBoxLayout(Panel);
+    row->setContentsMargins(4, 2, 4, 2);
+    return row;
+}
+
 } // namespace
 
 TKTBlockFrame::TKTBlockFrame(QWidget *Parent) : QWidget(Parent)
@@ -68,7 +77,7 @@ TKTBlockFrame::TKTBlockFrame(QWidget *Parent) : QWidget(Parent)
     pnlHeader->setProperty("Tag", 0);
     lblHeader = new QLabel(pnlHeader);
     lblHeader->setWordWrap(true);
-    (new QHBoxLayout(pnlHeader))->addWidget(lblHeader);
+    ktBlockTextRow(pnlHeader)->addWidget(lblHeader);
     pnlHeader->resize(pnlHeader->width(), 24);
     pnlUser = new QWidget(BlockDataPanel);
     pnlUser->setObjectName(QStringLiteral("pnlUser"));
@@ -79,7 +88,7 @@ TKTBlockFrame::TKTBlockFrame(QWidget *Parent) : QWidget(Parent)
     pnlFooter->setProperty("Tag", 10000);
     lblFooter = new QLabel(pnlFooter);
     lblFooter->setWordWrap(true);
-    (new QHBoxLayout(pnlFooter))->addWidget(lblFooter);
+    ktBlockTextRow(pnlFooter)->addWidget(lblFooter);
     pnlFooter->resize(pnlFooter->width(), 24);
 
     auto *row = new QHBoxLayout(this);
@@ -116,7 +125,10 @@ void TKTBlockFrame::Rearrange()
     });
     int y = 0;
     for (QWidget *w : std::as_const(children)) {
-        const int h = w->property(ClientAlignedProperty).toBool() ? GetDefaultHeight() : w->height();
+        int h = w->property(ClientAlignedProperty).toBool() ? GetDefaultHeight() : w->height();
+        // A header or footer as high as its text takes at the block's width.
+        if (!w->property(ClientAlignedProperty).toBool() && w->hasHeightForWidth())
+            h = std::max(h, w->heightForWidth(BlockDataPanel->width()));
         w->setGeometry(0, y, BlockDataPanel->width(), h);
         y += h;
     }

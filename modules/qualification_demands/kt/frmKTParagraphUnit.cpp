@@ -232,8 +232,8 @@ void TKTParFrame::ShowBlock()
     if (header.isEmpty()) {
         pnlHeader->hide();
     } else {
+        // The panel's row gives the text the block's width.
         lblHeader->setText(header);
-        lblHeader->setFixedWidth(std::max(10, pnlHeader->width() - 3 * lblHeader->x()));
         pnlHeader->show();
     }
     pnlUser->setVisible(p->value_visible);

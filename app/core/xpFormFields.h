@@ -1,0 +1,19 @@
+#pragma once
+
+class QWidget;
+
+namespace xp {
+
+// The editors of the form rows under Root at widths that fit their data
+// instead of across the window: a text edit as wide as its maximum length
+// (at most 60 characters), a memo or combo box at most 60 characters, a
+// combo box sized by a few characters rather than by its longest item,
+// buttons, spin boxes and dates at their own width. A width the form set
+// itself stays; each editor is fitted once.
+void fitFormFields(QWidget *Root);
+
+// An editor of its own kind (a lookup box, a button edit) says by this
+// property how many characters wide it fits.
+inline constexpr const char *FieldCharsProperty = "xpFieldChars";
+
+} // namespace xp

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# screens.sh [folder]: the demo institution under Xvfb on a 1366×768 screen;
+# the command walk opens every built form (and the record form of each
+# list's first row) as the demo administrator and writes a picture of the
+# screen for each window and each of its tabs into the folder (default
+# build/screens), with index.txt naming the command and the window of each
+# picture. The walk's layout check runs on the way; its verdict does not
+# stop the pictures.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+
+folder=$(realpath -m "${1:-$QOVA_ROOT/build/screens}")
+rm -rf "$folder"
+mkdir -p "$folder"
+bash "$QOVA_ROOT/scripts/build.sh" default shell_command_walk_tests dataservice
+
+# A display of our own, on a free number.
+display=99
+while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1366x768x24 -nolisten tcp >"$folder/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+
+status=0
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb QOVA_SCREENS="$folder" \
+  ctest --test-dir "$QOVA_ROOT/build/default" -R '^shell_command_walk_tests$' --output-on-failure \
+  >"$folder/walk.log" 2>&1 || status=$?
+count=$(find "$folder" -name '*.png' | wc -l)
+echo "screens: $count pictures in $folder (index.txt; the walk's output in walk.log, exit $status)"
+[ "$count" -gt 0 ]
