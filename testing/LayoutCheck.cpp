@@ -237,6 +237,14 @@ private:
     {
         const QString text = textOf(W);
         const QSize shown = visibleSize(W);
+        // A box of its own kind (a lookup, a button edit) lower than its text.
+        if (W->property("xpFieldChars").toInt() > 0 || qobject_cast<QComboBox *>(W)) {
+            if (shown.height() < W->fontMetrics().height() + 2)
+                add(W, QStringLiteral("text cut: shown %1, lower than its text (%2)")
+                           .arg(sizeText(shown))
+                           .arg(W->fontMetrics().height() + 2));
+            return;
+        }
         if (auto *b = qobject_cast<QAbstractButton *>(W)) {
             if (text.isEmpty())
                 return;
@@ -271,6 +279,10 @@ private:
             if (shown.width() < need)
                 add(W, QStringLiteral("text cut: shown %1 of %2 needed for %3")
                            .arg(sizeText(shown), sizeText(QSize(need, shown.height())), quoted(e->displayText())));
+        } else if (auto *e = qobject_cast<QLineEdit *>(W); e && shown.height() < e->fontMetrics().height() + 2) {
+            add(W, QStringLiteral("text cut: shown %1, lower than its text (%2)")
+                       .arg(sizeText(shown))
+                       .arg(e->fontMetrics().height() + 2));
         } else if (auto *s = qobject_cast<QAbstractSpinBox *>(W)) {
             const QSize need = s->minimumSizeHint();
             if (shown.width() < need.width())

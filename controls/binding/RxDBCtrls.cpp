@@ -312,6 +312,12 @@ QSize TRxDBLookupCombo::sizeHint() const
     return {145, fontMetrics().height() + 8};
 }
 
+QSize TRxDBLookupCombo::minimumSizeHint() const
+{
+    // Never lower than its text: a layout short of room squeezes others.
+    return {ButtonWidth + 16, fontMetrics().height() + 8};
+}
+
 void TRxDBLookupCombo::paintEvent(QPaintEvent *event)
 {
     QFrame::paintEvent(event);

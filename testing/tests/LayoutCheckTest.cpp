@@ -136,6 +136,13 @@ const Case kCases[] = {
          e->setGeometry(10, 10, 30, 22);
      },
      "QLineEdit edtDateFrom: text cut: shown 30×22 of"},
+    {"an editor lower than its text",
+     [](QDialog &d) {
+         auto *e = new QLineEdit(QStringLiteral("Рязань"), &d);
+         e->setObjectName(QStringLiteral("ResidingTownEdit"));
+         e->setGeometry(10, 10, 200, 8);
+     },
+     "QLineEdit ResidingTownEdit: text cut: shown 200×8, lower than its text"},
     {"a window larger than the screen",
      [](QDialog &d) {
          const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
