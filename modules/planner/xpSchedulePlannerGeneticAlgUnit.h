@@ -146,6 +146,7 @@ public:
     TQThread &operator=(const TQThread &) = delete;
 
     const QString &Name() const { return m_name; }
+    int Index() const { return m_index; }
     TxpSchedulePlannerGeneticAlg &Algorithm() const { return m_algorithm; }
     QString LastMessage() const;
     // Stores the message as the last one and writes it at level 3.
@@ -165,6 +166,7 @@ private:
     void Execute(std::stop_token Stop);
 
     TxpSchedulePlannerGeneticAlg &m_algorithm;
+    int m_index;
     QString m_name;
     mutable std::mutex m_lock; // the last message and the end
     std::condition_variable m_finishedChanged;
@@ -197,6 +199,17 @@ public:
     // the caller's polling step while it waits; 0 waits on the count itself.
     void SetWaitDelay(std::chrono::milliseconds Delay) { m_waitDelay.store(Delay.count()); }
     std::chrono::milliseconds WaitDelay() const { return std::chrono::milliseconds(m_waitDelay.load()); }
+    // A generation calls on as many threads as the last one's work (its
+    // children's making and scoring, summed over the threads) holds grains,
+    // the caller being one of them: a small plan's generation costs less
+    // than waking the workers. The first scoring and paused workers call on
+    // all of them; a grain of 0 always does. Who makes and scores a child
+    // changes none of its values.
+    static constexpr std::chrono::microseconds DefaultWorkerGrain{250};
+    void SetWorkerGrain(std::chrono::microseconds Grain) { m_workerGrain.store(Grain.count()); }
+    std::chrono::microseconds WorkerGrain() const { return std::chrono::microseconds(m_workerGrain.load()); }
+    // The workers the last scoring called on.
+    unsigned EngagedWorkers() const { return m_engaged.load(); }
 
     virtual void InitializePopulation(TQThread *Thread);
     void InitializeFirstGeneration(TQThread *Thread);
@@ -273,6 +286,10 @@ private:
     // The same on the given thread's buffers (the caller's without one),
     // counted as a worker's.
     void score(TQThread *Thread, TxpSchedulePlannerIndividual &Individual);
+    // Whether the scoring calls on the worker; else waits a while to be called.
+    bool engaged(const TQThread &Thread, std::stop_token Stop);
+    // The workers the next scoring calls on.
+    unsigned workersFor(std::chrono::milliseconds Delay, bool CallerScores) const;
 
     QString m_className;
     TxpSchedulePlannerInitial &m_initial;
@@ -282,6 +299,17 @@ private:
     TLogger *m_logger = nullptr;
     TxpSchedulePlannerRandom m_random;
     std::atomic<std::int64_t> m_waitDelay{0}; // milliseconds; the workers read it
+    std::atomic<std::int64_t> m_workerGrain{DefaultWorkerGrain.count()}; // microseconds
+    // The making and scoring of children, summed over the threads
+    // (nanoseconds): of the scoring under way, of the last one (with the
+    // children the caller made for it; −1 before the first), and the caller's
+    // making of the children of the last generation bred.
+    std::atomic<std::int64_t> m_scoringNs{0};
+    std::int64_t m_lastScoringNs = -1;
+    std::int64_t m_breedingNs = 0;
+    std::atomic<unsigned> m_engaged{0}; // workers called on: those of a lower index
+    std::mutex m_poolLock;
+    std::condition_variable_any m_poolChanged; // more workers called on; also woken by a stop request
     TxpSchedulePlannerExpansionBuffers m_callerBuffers;
     std::unique_ptr<TxpSchedulePlannerParts> m_parts;
     // The children a generation dropped, made again as the next ones: their

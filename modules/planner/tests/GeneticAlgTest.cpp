@@ -110,6 +110,13 @@ struct GeneticWorld : World
     }
 };
 
+// Grains of the workers' sizing: every worker on every generation, and the
+// caller alone after the first scoring (this world's generations take
+// microseconds, so the default grain leaves them to the caller too).
+constexpr std::chrono::microseconds EveryWorker{0};
+constexpr std::chrono::microseconds CallerAlone = std::chrono::hours(1);
+constexpr std::chrono::microseconds DefaultGrain = TxpSchedulePlannerGeneticAlg::DefaultWorkerGrain;
+
 std::string genesText(const TxpSchedulePlannerGeneticAlg &Algorithm)
 {
     std::string text;
@@ -382,9 +389,10 @@ TEST(PlannerGeneticAlg, GenerationScoresOnlyTheChildren)
 TEST(PlannerGeneticAlg, ChildrenLeftUnscoredHaveTheirGenes)
 {
     geneticLogger();
-    const auto run = [](unsigned Threads) {
+    const auto run = [](unsigned Threads, std::chrono::microseconds Grain) {
         GeneticWorld world;
         CountingGroups algorithm(*world.model, Threads);
+        algorithm.SetWorkerGrain(Grain);
         algorithm.SetSeed(12);
         algorithm.InitializePopulation(nullptr);
         TxpSchedulePlannerIndividFitness best;
@@ -401,9 +409,10 @@ TEST(PlannerGeneticAlg, ChildrenLeftUnscoredHaveTheirGenes)
         EXPECT_EQ(algorithm.calls.load(), 20 + 10 + 40) << Threads;
         return text;
     };
-    const std::string single = run(1);
-    EXPECT_EQ(run(3), single);
-    EXPECT_EQ(run(8), single);
+    const std::string single = run(1, DefaultGrain);
+    EXPECT_EQ(run(3, DefaultGrain), single);
+    EXPECT_EQ(run(3, EveryWorker), single);
+    EXPECT_EQ(run(8, EveryWorker), single);
 }
 
 TEST(PlannerGeneticAlg, MutationProbabilityHasAFloor)
@@ -427,9 +436,10 @@ TEST(PlannerGeneticAlg, MutationProbabilityHasAFloor)
 TEST(PlannerGeneticAlg, SameSeedSameTraceWithAnyThreadCount)
 {
     geneticLogger();
-    const auto trace = [](unsigned Threads) {
+    const auto trace = [](unsigned Threads, std::chrono::microseconds Grain) {
         GeneticWorld world;
         CountingGroups algorithm(*world.model, Threads);
+        algorithm.SetWorkerGrain(Grain);
         algorithm.SetSeed(20261218);
         algorithm.InitializePopulation(nullptr);
         std::vector<double> penalties;
@@ -442,13 +452,15 @@ TEST(PlannerGeneticAlg, SameSeedSameTraceWithAnyThreadCount)
         algorithm.Stop();
         return std::make_pair(penalties, genesText(algorithm));
     };
-    const auto single = trace(1);
+    const auto single = trace(1, DefaultGrain);
     // The model is hard enough that the search moves.
     EXPECT_LT(single.first.back(), single.first.front());
     for (const unsigned threads : {2u, 8u}) {
-        const auto multi = trace(threads);
-        EXPECT_EQ(multi.first, single.first) << threads;
-        EXPECT_EQ(multi.second, single.second) << threads;
+        for (const auto grain : {DefaultGrain, EveryWorker, CallerAlone}) {
+            const auto multi = trace(threads, grain);
+            EXPECT_EQ(multi.first, single.first) << threads << ' ' << grain.count();
+            EXPECT_EQ(multi.second, single.second) << threads << ' ' << grain.count();
+        }
     }
 }
 
@@ -475,9 +487,16 @@ TEST(PlannerGeneticAlg, PollingWaitsGiveTheSameRun)
 TEST(PlannerGeneticAlg, FailedScoringRanksLastAndRaisesAfterTheWait)
 {
     geneticLogger();
-    for (const unsigned threads : {1u, 3u}) {
+    struct Case
+    {
+        unsigned threads;
+        std::chrono::microseconds grain;
+    };
+    for (const Case c : {Case{1, DefaultGrain}, Case{3, DefaultGrain}, Case{3, EveryWorker}}) {
+        const unsigned threads = c.threads;
         GeneticWorld world;
         CountingGroups algorithm(*world.model, threads);
+        algorithm.SetWorkerGrain(c.grain);
         algorithm.SetSeed(4);
         algorithm.InitializePopulation(nullptr);
         algorithm.OneGeneration(nullptr, 0.1);
@@ -727,7 +746,8 @@ namespace {
 
 // Notes which thread scores each individual; a worker holds its first one
 // until the caller has scored one (or a time-out), so that the caller finds
-// work left when it may take some.
+// work left when it may take some, and the caller may take its time over
+// each, so that workers called on find work left.
 class ThreadNotingGroups : public TxpSchedulePlannerGeneticAlgGroups
 {
 public:
@@ -738,6 +758,7 @@ public:
     {
         if (std::this_thread::get_id() == caller) {
             ++callerCalls;
+            std::this_thread::sleep_for(callerPause);
         } else {
             ++workerCalls;
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -749,6 +770,7 @@ public:
 
     std::thread::id caller = std::this_thread::get_id();
     bool holdWorkers = false;
+    std::chrono::microseconds callerPause{0};
     std::atomic<int> callerCalls{0};
     std::atomic<int> workerCalls{0};
 };
@@ -788,6 +810,63 @@ TEST(PlannerGeneticAlg, CallerScoresBesideTheWorkersOnlyWhenNothingIsLogged)
     logger->SetLevel(level);
     EXPECT_EQ(logged.second, 0);
     EXPECT_EQ(logged.first, single.first);
+}
+
+// A generation calls on as many threads as the work of the one before holds
+// grains (here the caller takes a millisecond over each child): a grain of
+// an hour leaves them to the caller alone, one of a microsecond calls on
+// every worker, and paused workers always take part. The genes are the same
+// whoever makes and scores the children.
+TEST(PlannerGeneticAlg, WorkersCalledOnByTheWorkOfTheLastGeneration)
+{
+    geneticLogger();
+    struct Case
+    {
+        const char *name;
+        std::chrono::microseconds grain;
+        std::chrono::milliseconds pause;
+        unsigned engaged;
+    };
+    const auto run = [](unsigned Threads, const Case &C, int &WorkerCalls) {
+        GeneticWorld world;
+        ThreadNotingGroups algorithm(*world.model, Threads);
+        algorithm.SetWorkerGrain(C.grain);
+        algorithm.SetWaitDelay(C.pause);
+        algorithm.SetSeed(41);
+        algorithm.InitializePopulation(nullptr);
+        // Random plans: the first scoring calls on every worker.
+        EXPECT_EQ(algorithm.EngagedWorkers(), Threads < 2 ? 0u : Threads) << C.name;
+        algorithm.callerPause = std::chrono::milliseconds(1);
+        algorithm.workerCalls = 0;
+        algorithm.callerCalls = 0;
+        for (int generation = 0; generation < 3; ++generation) {
+            algorithm.OneGeneration(nullptr, 0.5);
+            TxpSchedulePlannerIndividFitness best;
+            algorithm.SortPopulation(best, nullptr, -1);
+        }
+        EXPECT_EQ(algorithm.callerCalls.load() + algorithm.workerCalls.load(), 3 * 40) << C.name;
+        if (Threads >= 2)
+            EXPECT_EQ(algorithm.EngagedWorkers(), C.engaged) << C.name;
+        WorkerCalls = algorithm.workerCalls.load();
+        return genesText(algorithm);
+    };
+    int none = 0;
+    const std::string single = run(1, Case{"one thread", DefaultGrain, std::chrono::milliseconds(0), 0}, none);
+    EXPECT_EQ(none, 0);
+    const Case cases[] = {
+        {"a grain of an hour", CallerAlone, std::chrono::milliseconds(0), 0},
+        {"a grain of a microsecond", std::chrono::microseconds(1), std::chrono::milliseconds(0), 4},
+        {"every worker", EveryWorker, std::chrono::milliseconds(0), 4},
+        {"paused workers", CallerAlone, std::chrono::milliseconds(1), 4},
+    };
+    for (const Case &c : cases) {
+        int workerCalls = -1;
+        EXPECT_EQ(run(4, c, workerCalls), single) << c.name;
+        if (c.engaged == 0)
+            EXPECT_EQ(workerCalls, 0) << c.name;
+        else
+            EXPECT_GT(workerCalls, 0) << c.name;
+    }
 }
 
 TEST(PlannerGeneticAlg, ClashesRecountedOnlyWhereAChildDiffersMatchAFullCount)
