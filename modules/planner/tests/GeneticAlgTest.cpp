@@ -845,8 +845,9 @@ TEST(PlannerGeneticAlg, WorkersCalledOnByTheWorkOfTheLastGeneration)
             algorithm.SortPopulation(best, nullptr, -1);
         }
         EXPECT_EQ(algorithm.callerCalls.load() + algorithm.workerCalls.load(), 3 * 40) << C.name;
-        if (Threads >= 2)
+        if (Threads >= 2) {
             EXPECT_EQ(algorithm.EngagedWorkers(), C.engaged) << C.name;
+        }
         WorkerCalls = algorithm.workerCalls.load();
         return genesText(algorithm);
     };
@@ -862,10 +863,11 @@ TEST(PlannerGeneticAlg, WorkersCalledOnByTheWorkOfTheLastGeneration)
     for (const Case &c : cases) {
         int workerCalls = -1;
         EXPECT_EQ(run(4, c, workerCalls), single) << c.name;
-        if (c.engaged == 0)
+        if (c.engaged == 0) {
             EXPECT_EQ(workerCalls, 0) << c.name;
-        else
+        } else {
             EXPECT_GT(workerCalls, 0) << c.name;
+        }
     }
 }
 
