@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "cxlogger.h"
 
+#include <QThread>
 #include <QVariant>
 
 #include <algorithm>
@@ -444,6 +445,8 @@ TxpSchedulePlannerGeneticAlg::TxpSchedulePlannerGeneticAlg(const QString &ClassN
         std::size_t(m_generationLength * PopulationLengthMultiplier));
     m_calculateThreads.reserve(m_calculateThreadsCount);
     m_engaged.store(m_calculateThreadsCount);
+    // The processors this process may run on, not the machine's.
+    m_threadCap = TxpSchedulePlannerThreadCap(unsigned(std::max(1, QThread::idealThreadCount())));
     Log(nullptr, xp::format(QStringLiteral("FCalculateThreads length = %d"), {int(m_calculateThreadsCount)}));
     for (unsigned i = 0; i < m_calculateThreadsCount; ++i)
         m_calculateThreads.push_back(std::make_unique<TQThread>(*this, int(i)));
@@ -836,6 +839,7 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
         if (more)
             m_poolChanged.notify_all();
         m_scoringNs.store(0);
+        const auto start = std::chrono::steady_clock::now();
         if (workers == 0) {
             for (TxpSchedulePlannerIndividual *individual : pending)
                 score(Thread, *individual);
@@ -875,6 +879,10 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
             m_sharing.store(false);
         }
         m_processedCount.store(0);
+        if (delay.count() == 0) {
+            m_threadCap.Scored(workers + (callerScores ? 1 : 0), std::chrono::nanoseconds(m_scoringNs.load()),
+                               std::chrono::steady_clock::now() - start);
+        }
         m_lastScoringNs = m_scoringNs.load() + m_breedingNs;
         m_breedingNs = 0;
         // The children left out of the scoring get their genes all the same.
@@ -1203,6 +1211,27 @@ void TxpSchedulePlannerGeneticAlg::score(TQThread *Thread, TxpSchedulePlannerInd
         m_done.notify_all();
 }
 
+void TxpSchedulePlannerThreadCap::Scored(unsigned Threads, std::chrono::nanoseconds Work, std::chrono::nanoseconds Wall)
+{
+    if (Threads >= 2 && Wall.count() > 0) {
+        const double speedup = double(Work.count()) / double(Wall.count());
+        if (speedup * 2 < double(Threads)) {
+            Cap = std::max(1u, Threads / 2);
+            Unchanged = 0;
+            return;
+        }
+        if (Threads >= Cap && Cap < Max && speedup * 4 >= double(Threads) * 3) {
+            Cap = std::min(Max, Cap * 2);
+            Unchanged = 0;
+            return;
+        }
+    }
+    if (Cap < Max && ++Unchanged >= 64) {
+        ++Cap;
+        Unchanged = 0;
+    }
+}
+
 bool TxpSchedulePlannerGeneticAlg::engaged(const TQThread &Thread, std::stop_token Stop)
 {
     const auto called = [&] { return unsigned(Thread.Index()) < m_engaged.load(); };
@@ -1220,7 +1249,7 @@ unsigned TxpSchedulePlannerGeneticAlg::workersFor(std::chrono::milliseconds Dela
         return all;
     // Each thread that scores gets a grain of the work at least, the caller
     // being one of them unless it writes log lines.
-    const std::int64_t threads = m_lastScoringNs / grainNs;
+    const std::int64_t threads = std::min<std::int64_t>(m_lastScoringNs / grainNs, m_threadCap.Cap);
     return unsigned(std::clamp<std::int64_t>(CallerScores ? threads - 1 : threads, CallerScores ? 0 : 1, all));
 }
 

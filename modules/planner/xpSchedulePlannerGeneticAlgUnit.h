@@ -100,6 +100,24 @@ private:
     std::uint32_t m_next = Size;
 };
 
+// How many threads the measured speed-ups let a generation call on (the
+// caller among them): halved after a scoring on several threads that ran
+// less than half as fast as they would together (threads waiting on one
+// another, or on processors that other work holds), doubled while they keep
+// three quarters of it, and one more tried after 64 scorings without a change.
+struct TxpSchedulePlannerThreadCap
+{
+    explicit TxpSchedulePlannerThreadCap(unsigned Most) : Max(std::max(1u, Most)), Cap(Max) {}
+
+    // A scoring on Threads threads whose making and scoring, summed over
+    // them, took Work, and the scoring itself Wall.
+    void Scored(unsigned Threads, std::chrono::nanoseconds Work, std::chrono::nanoseconds Wall);
+
+    unsigned Max;
+    unsigned Cap;
+    int Unchanged = 0; // scorings since the last change
+};
+
 // A bounded blocking queue of individuals to score, handed out one at a
 // time. A null item, or a wake-up without an item, only wakes a worker.
 class TxpSchedulePlannerIndividualQueue
@@ -201,7 +219,9 @@ public:
     std::chrono::milliseconds WaitDelay() const { return std::chrono::milliseconds(m_waitDelay.load()); }
     // A generation calls on as many threads as the last one's work (its
     // children's making and scoring, summed over the threads) holds grains,
-    // the caller being one of them: a small plan's generation costs less
+    // the caller being one of them, and at most as many as there are
+    // processors to run on and the measured speed-ups allow
+    // (TxpSchedulePlannerThreadCap): a small plan's generation costs less
     // than waking the workers. The first scoring and paused workers call on
     // all of them; a grain of 0 always does. Who makes and scores a child
     // changes none of its values.
@@ -308,6 +328,7 @@ private:
     std::int64_t m_lastScoringNs = -1;
     std::int64_t m_breedingNs = 0;
     std::atomic<unsigned> m_engaged{0}; // workers called on: those of a lower index
+    TxpSchedulePlannerThreadCap m_threadCap{1}; // the processors, from the constructor
     std::mutex m_poolLock;
     std::condition_variable_any m_poolChanged; // more workers called on; also woken by a stop request
     TxpSchedulePlannerExpansionBuffers m_callerBuffers;

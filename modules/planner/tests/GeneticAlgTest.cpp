@@ -814,9 +814,9 @@ TEST(PlannerGeneticAlg, CallerScoresBesideTheWorkersOnlyWhenNothingIsLogged)
 
 // A generation calls on as many threads as the work of the one before holds
 // grains (here the caller takes a millisecond over each child): a grain of
-// an hour leaves them to the caller alone, one of a microsecond calls on
-// every worker, and paused workers always take part. The genes are the same
-// whoever makes and scores the children.
+// an hour leaves them to the caller alone, one of 0 calls on every worker,
+// and paused workers always take part. The genes are the same whoever makes
+// and scores the children.
 TEST(PlannerGeneticAlg, WorkersCalledOnByTheWorkOfTheLastGeneration)
 {
     geneticLogger();
@@ -856,7 +856,6 @@ TEST(PlannerGeneticAlg, WorkersCalledOnByTheWorkOfTheLastGeneration)
     EXPECT_EQ(none, 0);
     const Case cases[] = {
         {"a grain of an hour", CallerAlone, std::chrono::milliseconds(0), 0},
-        {"a grain of a microsecond", std::chrono::microseconds(1), std::chrono::milliseconds(0), 4},
         {"every worker", EveryWorker, std::chrono::milliseconds(0), 4},
         {"paused workers", CallerAlone, std::chrono::milliseconds(1), 4},
     };
@@ -869,6 +868,56 @@ TEST(PlannerGeneticAlg, WorkersCalledOnByTheWorkOfTheLastGeneration)
             EXPECT_GT(workerCalls, 0) << c.name;
         }
     }
+}
+
+// The threads the measured speed-ups allow: fewer after a scoring that kept
+// fewer than half its threads busy, more while they keep three quarters
+// busy at the cap, one more after 64 scorings without a change, within 1
+// and the processors.
+TEST(PlannerGeneticAlg, ThreadCapFollowsTheSpeedUps)
+{
+    using std::chrono::microseconds;
+    struct Case
+    {
+        const char *name;
+        unsigned cap;
+        unsigned threads;
+        microseconds work;
+        microseconds wall;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"one thread measures nothing", 8, 1, microseconds(900), microseconds(1000), 8},
+        {"threads kept busy", 8, 8, microseconds(7000), microseconds(1000), 8},
+        {"a stalled scoring halves", 8, 8, microseconds(3000), microseconds(1000), 4},
+        {"two threads, no gain", 8, 2, microseconds(900), microseconds(1000), 1},
+        {"busy at the cap doubles", 2, 2, microseconds(1600), microseconds(1000), 4},
+        {"busy below the cap stays", 4, 2, microseconds(1600), microseconds(1000), 4},
+        {"middling stays", 4, 4, microseconds(2500), microseconds(1000), 4},
+        {"never above the processors", 6, 6, microseconds(6000), microseconds(1000), 8},
+        {"never below one", 1, 3, microseconds(100), microseconds(1000), 1},
+    };
+    for (const Case &c : cases) {
+        TxpSchedulePlannerThreadCap cap(8);
+        cap.Cap = c.cap;
+        cap.Scored(c.threads, c.work, c.wall);
+        EXPECT_EQ(cap.Cap, c.expected) << c.name;
+    }
+    // A halved cap is tried higher again, one at a time.
+    TxpSchedulePlannerThreadCap cap(3);
+    cap.Scored(2, microseconds(500), microseconds(1000));
+    ASSERT_EQ(cap.Cap, 1u);
+    for (int i = 0; i < 63; ++i)
+        cap.Scored(1, microseconds(100), microseconds(100));
+    EXPECT_EQ(cap.Cap, 1u);
+    cap.Scored(1, microseconds(100), microseconds(100));
+    EXPECT_EQ(cap.Cap, 2u);
+    for (int i = 0; i < 64; ++i)
+        cap.Scored(1, microseconds(100), microseconds(100));
+    EXPECT_EQ(cap.Cap, 3u);
+    for (int i = 0; i < 200; ++i)
+        cap.Scored(1, microseconds(100), microseconds(100));
+    EXPECT_EQ(cap.Cap, 3u);
 }
 
 TEST(PlannerGeneticAlg, ClashesRecountedOnlyWhereAChildDiffersMatchAFullCount)
