@@ -9,15 +9,32 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <span>
 #include <tuple>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
+#if defined(__unix__)
+#include <time.h>
+#endif
+
 namespace {
 
 const QString geneticCategory = QStringLiteral("genetic");
+
+// What the processors gave the whole process so far; none where the system
+// does not say.
+std::optional<std::chrono::nanoseconds> geneticProcessCpu()
+{
+#if defined(__unix__)
+    timespec now{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) == 0)
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+#endif
+    return std::nullopt;
+}
 
 QString geneticHex8(std::int32_t Id)
 {
@@ -840,6 +857,7 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
             m_poolChanged.notify_all();
         m_scoringNs.store(0);
         const auto start = std::chrono::steady_clock::now();
+        const auto cpuStart = workers > 0 ? geneticProcessCpu() : std::nullopt;
         if (workers == 0) {
             for (TxpSchedulePlannerIndividual *individual : pending)
                 score(Thread, *individual);
@@ -880,8 +898,13 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
         }
         m_processedCount.store(0);
         if (delay.count() == 0) {
-            m_threadCap.Scored(workers + (callerScores ? 1 : 0), std::chrono::nanoseconds(m_scoringNs.load()),
-                               std::chrono::steady_clock::now() - start);
+            // A thread that other work keeps off its processor counts as busy
+            // in its own wall time, not in the process's processor time.
+            std::chrono::nanoseconds work(m_scoringNs.load());
+            const auto cpuEnd = cpuStart ? geneticProcessCpu() : std::nullopt;
+            if (cpuStart && cpuEnd)
+                work = std::min(work, *cpuEnd - *cpuStart);
+            m_threadCap.Scored(workers + (callerScores ? 1 : 0), work, std::chrono::steady_clock::now() - start);
         }
         m_lastScoringNs = m_scoringNs.load() + m_breedingNs;
         m_breedingNs = 0;
