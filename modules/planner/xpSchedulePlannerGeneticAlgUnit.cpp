@@ -601,6 +601,7 @@ void TxpSchedulePlannerGeneticAlg::OneGeneration(TQThread *Thread, double Mutati
     if (length < survivors)
         throw EAssertionFailed(QStringLiteral("OneGeneration: the population is not initialized"));
     const auto start = std::chrono::steady_clock::now();
+    m_generationStart = start;
     // Children of a generation not scored yet are made before they go.
     settleChildren();
     for (int i = survivors; i < length; ++i) {
@@ -845,6 +846,9 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
         // log line of its own: an individual's values are the same whoever
         // scores it. A thread given here has its buffers in use by it.
         const bool callerScores = !Thread && !logs(1);
+        // Whether the trial of the pool decides this scoring.
+        const bool tried = callerScores && delay.count() == 0 && m_workerGrain.load() > 0 && m_lastScoringNs >= 0
+                           && sizedWorkers(delay, callerScores) > 0;
         const unsigned workers = workersFor(delay, callerScores);
         bool more = false;
         {
@@ -908,6 +912,12 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
         }
         m_lastScoringNs = m_scoringNs.load() + m_breedingNs;
         m_breedingNs = 0;
+        // A generation bred for this scoring, that had work for workers.
+        if (tried && m_generationStart != std::chrono::steady_clock::time_point()) {
+            const auto end = std::chrono::steady_clock::now();
+            m_poolTrial.Generation(workers > 0, end - m_generationStart);
+        }
+        m_generationStart = std::chrono::steady_clock::time_point();
         // The children left out of the scoring get their genes all the same.
         settleChildren();
         std::exception_ptr failure;
@@ -1255,6 +1265,24 @@ void TxpSchedulePlannerThreadCap::Scored(unsigned Threads, std::chrono::nanoseco
     }
 }
 
+void TxpSchedulePlannerPoolTrial::Generation(bool WithWorkers, std::chrono::nanoseconds Wall)
+{
+    if (Left > 0) {
+        --Left;
+        return;
+    }
+    (WithWorkers ? With : Without) += Wall;
+    if (++Tried < Block * Blocks)
+        return;
+    // Workers must gain a twentieth at least: their cost shows under load.
+    const bool workers = With.count() * 20 < Without.count() * 19;
+    Hold = workers == Workers ? std::min(Hold * 2, 4096) : 256;
+    Workers = workers;
+    Left = Hold;
+    Tried = 0;
+    With = Without = std::chrono::nanoseconds(0);
+}
+
 bool TxpSchedulePlannerGeneticAlg::engaged(const TQThread &Thread, std::stop_token Stop)
 {
     const auto called = [&] { return unsigned(Thread.Index()) < m_engaged.load(); };
@@ -1265,6 +1293,14 @@ bool TxpSchedulePlannerGeneticAlg::engaged(const TQThread &Thread, std::stop_tok
 }
 
 unsigned TxpSchedulePlannerGeneticAlg::workersFor(std::chrono::milliseconds Delay, bool CallerScores) const
+{
+    const unsigned sized = sizedWorkers(Delay, CallerScores);
+    if (Delay.count() > 0 || m_workerGrain.load() <= 0 || m_lastScoringNs < 0 || !CallerScores)
+        return sized;
+    return m_poolTrial.UseWorkers() ? sized : 0;
+}
+
+unsigned TxpSchedulePlannerGeneticAlg::sizedWorkers(std::chrono::milliseconds Delay, bool CallerScores) const
 {
     const unsigned all = unsigned(m_calculateThreads.size());
     const std::int64_t grainNs = m_workerGrain.load() * 1000;

@@ -118,6 +118,28 @@ struct TxpSchedulePlannerThreadCap
     int Unchanged = 0; // scorings since the last change
 };
 
+// Whether a generation with work enough for workers calls on them: the wall
+// times of such generations with workers and without, taken by turns in
+// blocks, decide, as threads beside other work may gain nothing. The choice
+// holds for 256 generations, twice as many each time a trial confirms it (up
+// to 4096), then is tried again; a run starts with workers.
+struct TxpSchedulePlannerPoolTrial
+{
+    static constexpr int Block = 4;  // generations of one kind in turn
+    static constexpr int Blocks = 4; // blocks of a trial, half of each kind
+
+    bool UseWorkers() const { return Left > 0 ? Workers : (Tried / Block) % 2 == 0; }
+    // The wall time of such a generation (breeding, making and scoring).
+    void Generation(bool WithWorkers, std::chrono::nanoseconds Wall);
+
+    bool Workers = true;
+    int Hold = 256;  // generations the last choice holds
+    int Left = 64;   // generations until the next trial
+    int Tried = 0;   // generations of the trial under way
+    std::chrono::nanoseconds With{0};
+    std::chrono::nanoseconds Without{0};
+};
+
 // A bounded blocking queue of individuals to score, handed out one at a
 // time. A null item, or a wake-up without an item, only wakes a worker.
 class TxpSchedulePlannerIndividualQueue
@@ -221,8 +243,9 @@ public:
     // children's making and scoring, summed over the threads) holds grains,
     // the caller being one of them, and at most as many as there are
     // processors to run on and the measured speed-ups allow
-    // (TxpSchedulePlannerThreadCap): a small plan's generation costs less
-    // than waking the workers. The first scoring and paused workers call on
+    // (TxpSchedulePlannerThreadCap), if the measured generations gain by
+    // them (TxpSchedulePlannerPoolTrial): a small plan's generation costs
+    // less than waking the workers. The first scoring and paused workers call on
     // all of them; a grain of 0 always does. Who makes and scores a child
     // changes none of its values.
     static constexpr std::chrono::microseconds DefaultWorkerGrain{250};
@@ -308,7 +331,9 @@ private:
     void score(TQThread *Thread, TxpSchedulePlannerIndividual &Individual);
     // Whether the scoring calls on the worker; else waits a while to be called.
     bool engaged(const TQThread &Thread, std::stop_token Stop);
-    // The workers the next scoring calls on.
+    // The workers the next scoring calls on: those its work calls for
+    // (sized), and those the trial of the pool lets it have.
+    unsigned sizedWorkers(std::chrono::milliseconds Delay, bool CallerScores) const;
     unsigned workersFor(std::chrono::milliseconds Delay, bool CallerScores) const;
 
     QString m_className;
@@ -329,6 +354,8 @@ private:
     std::int64_t m_breedingNs = 0;
     std::atomic<unsigned> m_engaged{0}; // workers called on: those of a lower index
     TxpSchedulePlannerThreadCap m_threadCap{1}; // the processors, from the constructor
+    TxpSchedulePlannerPoolTrial m_poolTrial;
+    std::chrono::steady_clock::time_point m_generationStart; // of the last generation bred
     std::mutex m_poolLock;
     std::condition_variable_any m_poolChanged; // more workers called on; also woken by a stop request
     TxpSchedulePlannerExpansionBuffers m_callerBuffers;

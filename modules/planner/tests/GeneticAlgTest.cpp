@@ -920,6 +920,63 @@ TEST(PlannerGeneticAlg, ThreadCapFollowsTheSpeedUps)
     EXPECT_EQ(cap.Cap, 3u);
 }
 
+// Workers or not, by the wall times of generations taken by turns: a run
+// starts with them, a trial takes blocks of each kind in turn, workers stay
+// only when they gain a twentieth, and a confirmed choice holds twice as long.
+TEST(PlannerGeneticAlg, PoolTrialKeepsTheFasterGenerations)
+{
+    using std::chrono::microseconds;
+    using Trial = TxpSchedulePlannerPoolTrial;
+    // One trial: the kinds it asked for, each generation taking its time.
+    const auto trial = [](Trial &T, microseconds With, microseconds Without) {
+        std::string kinds;
+        for (int i = 0; i < Trial::Block * Trial::Blocks; ++i) {
+            const bool workers = T.UseWorkers();
+            kinds += workers ? 'w' : '-';
+            T.Generation(workers, workers ? With : Without);
+        }
+        return kinds;
+    };
+    Trial t;
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_TRUE(t.UseWorkers()) << i;
+        t.Generation(true, microseconds(1000));
+    }
+    EXPECT_EQ(trial(t, microseconds(1000), microseconds(2000)), "wwww----wwww----");
+    EXPECT_TRUE(t.Workers);
+    EXPECT_EQ(t.Left, 512);
+    struct Case
+    {
+        const char *name;
+        microseconds with;
+        microseconds without;
+        bool workers;
+        int left;
+    };
+    const Case cases[] = {
+        {"workers slower", microseconds(2000), microseconds(1000), false, 256},
+        {"workers slower again", microseconds(2000), microseconds(1000), false, 512},
+        {"equal: workers must gain", microseconds(1000), microseconds(1000), false, 1024},
+        {"a twentieth faster", microseconds(940), microseconds(1000), true, 256},
+    };
+    for (const Case &c : cases) {
+        for (int i = t.Left; i > 0; --i)
+            t.Generation(t.UseWorkers(), microseconds(1));
+        ASSERT_EQ(t.Left, 0) << c.name;
+        trial(t, c.with, c.without);
+        EXPECT_EQ(t.Workers, c.workers) << c.name;
+        EXPECT_EQ(t.Left, c.left) << c.name;
+        EXPECT_EQ(t.UseWorkers(), c.workers) << c.name;
+    }
+    // A choice confirmed again and again holds at most 4096 generations.
+    for (int round = 0; round < 8; ++round) {
+        for (int i = t.Left; i > 0; --i)
+            t.Generation(t.UseWorkers(), microseconds(1));
+        trial(t, microseconds(500), microseconds(1000));
+    }
+    EXPECT_EQ(t.Left, 4096);
+}
+
 TEST(PlannerGeneticAlg, ClashesRecountedOnlyWhereAChildDiffersMatchAFullCount)
 {
     geneticLogger();
