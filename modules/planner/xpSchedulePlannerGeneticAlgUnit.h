@@ -245,9 +245,9 @@ public:
     // processors to run on and the measured speed-ups allow
     // (TxpSchedulePlannerThreadCap), if the measured generations gain by
     // them (TxpSchedulePlannerPoolTrial): a small plan's generation costs
-    // less than waking the workers. The first scoring and paused workers call on
-    // all of them; a grain of 0 always does. Who makes and scores a child
-    // changes none of its values.
+    // less than waking the workers. The first scoring and paused workers
+    // call on all of them; a grain of 0 always does. Who makes and scores a
+    // child changes none of its values.
     static constexpr std::chrono::microseconds DefaultWorkerGrain{250};
     void SetWorkerGrain(std::chrono::microseconds Grain) { m_workerGrain.store(Grain.count()); }
     std::chrono::microseconds WorkerGrain() const { return std::chrono::microseconds(m_workerGrain.load()); }
