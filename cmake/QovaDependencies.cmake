@@ -7,6 +7,10 @@ pkg_check_modules(LIBBSON IMPORTED_TARGET libbson-1.0)
 find_package(PostgreSQL REQUIRED)
 if(QOVA_BENCH AND NOT QOVA_LOW_LAYERS_ONLY)
   find_package(benchmark REQUIRED)
+elseif(NOT QOVA_LOW_LAYERS_ONLY)
+  # A tree without QOVA_BENCH still has the benchmarks, outside its default
+  # build, to be measured in its own flags (scripts/bench.sh TREE).
+  find_package(benchmark QUIET)
 endif()
 
 set(CMAKE_AUTOMOC ON)
@@ -99,14 +103,25 @@ function(qova_module_unity_batch target)
 endfunction()
 
 # Code a user waits on, however the tree is optimised (the default tree's
-# QOVA_HOT_CODE_OPTIONS, e.g. -O2): such a target compiles without a header
-# set, which does not load into a unit optimised otherwise than itself.
+# QOVA_HOT_CODE_OPTIONS, e.g. -O2): the data path and the engines, so that the
+# programs the run command starts are the tested ones, at full speed. A header
+# set does not load into a unit optimised otherwise than itself: such targets
+# share one of their own, made with the same options.
 set(QOVA_HOT_CODE_OPTIONS "" CACHE STRING "Compile options of the hot targets (qova_hot_code)")
+if(QOVA_HOT_CODE_OPTIONS AND QOVA_PCH)
+  add_library(qova_pch_core_hot STATIC ${CMAKE_CURRENT_LIST_DIR}/pch_dummy.cpp)
+  target_link_libraries(qova_pch_core_hot PUBLIC Qt6::Core)
+  target_compile_options(qova_pch_core_hot PRIVATE ${QOVA_HOT_CODE_OPTIONS})
+  target_precompile_headers(qova_pch_core_hot PRIVATE ${QOVA_PCH_CORE_HEADERS})
+endif()
 function(qova_hot_code target)
-  if(QOVA_HOT_CODE_OPTIONS)
-    target_compile_options(${target} PRIVATE ${QOVA_HOT_CODE_OPTIONS})
-  else()
+  if(NOT QOVA_HOT_CODE_OPTIONS)
     qova_use_pch(${target})
+    return()
+  endif()
+  target_compile_options(${target} PRIVATE ${QOVA_HOT_CODE_OPTIONS})
+  if(QOVA_PCH)
+    target_precompile_headers(${target} REUSE_FROM qova_pch_core_hot)
   endif()
 endfunction()
 

@@ -73,7 +73,7 @@ public:
         while (q < m_end && *q)
             ++q;
         if (q == m_end)
-            throw Exception(QString::fromLatin1(what));
+            fail(what);
         return take(q);
     }
 
@@ -126,7 +126,17 @@ private:
     void need(qint64 n)
     {
         if (left() < n)
-            throw EReadError(QStringLiteral("Stream read error"));
+            readError();
+    }
+    // Out of line: a throw inside a bounds check keeps clang from inlining
+    // the check into every read.
+    [[noreturn, gnu::cold, gnu::noinline]] static void readError()
+    {
+        throw EReadError(QStringLiteral("Stream read error"));
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void fail(const char *what)
+    {
+        throw Exception(QString::fromLatin1(what));
     }
 
     // The bytes up to the zero at q, which is consumed too.

@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds and runs the benchmarks against a throwaway PostgreSQL cluster.
 #
-#   bench.sh [TREE] [benchmark args...]   TREE: a build tree of common.sh (default: bench,
-#                                         the optimised tree only this script builds)
+#   bench.sh [TREES] [benchmark args...]  TREES: build trees of common.sh, comma-separated
+#                                         (default: bench, the optimised tree only this script
+#                                         builds); default is the run command's tree, in its
+#                                         own flags. With two or more (bench,default) each
+#                                         benchmark runs in each tree in turn, in one run on
+#                                         one cluster, so that the figures can be compared
 #   bench.sh load [TREE]                  the load and fault rounds: many clients through the
 #                                         client library against the data-service program
 #
@@ -56,9 +60,8 @@ if [ "${1:-}" = load ]; then
   exit $status
 fi
 
-tree=${1:-bench}
+IFS=, read -r -a trees <<<"${1:-bench}"
 [ $# -gt 0 ] && shift
-dir=$QOVA_ROOT/build/$tree
 state=$QOVA_ROOT/build/bench-pg
 
 # The peer of the planner benchmark; a failed install only leaves it out.
@@ -70,8 +73,16 @@ if ! command -v fet-cl >/dev/null 2>&1; then
   fi
 fi
 
-configure_tree "$tree"
-build_tree "$tree" dataservice bench_query bench_payload bench_registry bench_grid bench_journal bench_planner bench_planner_fet $(ninja -C "$dir" -t targets all 2>/dev/null | grep -q '^bench_bson:' && echo bench_bson)
+for tree in "${trees[@]}"; do
+  configure_tree "$tree"
+  # The BSON benchmark where libbson was found. The list is read whole: grep -q
+  # would leave ninja writing into a closed pipe, which pipefail counts as a failure.
+  targets=$(ninja -C "$QOVA_ROOT/build/$tree" -t targets all)
+  bson=()
+  grep -q '^bench_bson:' <<<"$targets" && bson=(bench_bson)
+  build_tree "$tree" dataservice bench_query bench_payload bench_registry bench_grid bench_journal bench_planner \
+    bench_planner_fet "${bson[@]}"
+done
 
 trap 'bash "$QOVA_ROOT/scripts/dataservice-fixture.sh" stop "$state"; bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-stop "$state"' EXIT
 bash "$QOVA_ROOT/scripts/pg-cluster.sh" test-start "$state" "$QOVA_ROOT/db"
@@ -79,28 +90,57 @@ set -a
 source "$state/cluster.env"
 set +a
 
-if [ -x "$dir/bench/bench_bson" ]; then
-  echo "== bench_bson"
-  "$dir/bench/bench_bson" "$@"
-fi
-echo "== bench_payload"
-"$dir/bench/bench_payload" "$@"
-echo "== bench_registry"
-"$dir/bench/bench_registry" "$@"
+# heading TREE TEXT: a benchmark's heading, naming the tree when there are several.
+heading() {
+  if [ ${#trees[@]} -gt 1 ]; then
+    echo "== [$1] $2"
+  else
+    echo "== $2"
+  fi
+}
+
+for tree in "${trees[@]}"; do
+  dir=$QOVA_ROOT/build/$tree
+  if [ -x "$dir/bench/bench_bson" ]; then
+    heading "$tree" "bench_bson"
+    "$dir/bench/bench_bson" "$@"
+  fi
+done
+for tree in "${trees[@]}"; do
+  heading "$tree" "bench_payload"
+  "$QOVA_ROOT/build/$tree/bench/bench_payload" "$@"
+done
+for tree in "${trees[@]}"; do
+  heading "$tree" "bench_registry"
+  "$QOVA_ROOT/build/$tree/bench/bench_registry" "$@"
+done
 # The service as deployed: its own process, so that its allocator settings stay out of the
 # process holding the client and the libpq anchor. Then inside the bench process, for comparison.
-bash "$QOVA_ROOT/scripts/dataservice-fixture.sh" start "$state" "$dir/dataservice/dataservice" "$state/cluster.env"
-echo "== bench_query (the data service as its own process; PostgreSQL on $PGHOST:$PGPORT)"
-"$dir/bench/bench_query" --service-env "$state/service.env" "$@"
-bash "$QOVA_ROOT/scripts/dataservice-fixture.sh" stop "$state"
-echo "== bench_query --in-process (the data service inside the bench process)"
-"$dir/bench/bench_query" --in-process "$@"
-echo "== bench_grid (offscreen; a clone of the built database)"
-QOVA_PG_ENV=$state/cluster.env "$dir/bench/bench_grid"
-echo "== bench_journal (offscreen; the class journal's load, a clone of the built database)"
-QOVA_PG_ENV=$state/cluster.env "$dir/bench/bench_journal" "$@"
-echo "== bench_planner (generated instances, planted week as genes)"
-"$dir/bench/bench_planner" "$@"
-echo "== bench_planner_fet (ours against fet-cl on generated instances; a clone of the built database each)"
-# shellcheck disable=SC2086 # the switches are words
-QOVA_PG_ENV=$state/cluster.env "$dir/bench/bench_planner_fet" ${QOVA_PLANNER_FET_ARGS:-}
+for tree in "${trees[@]}"; do
+  dir=$QOVA_ROOT/build/$tree
+  bash "$QOVA_ROOT/scripts/dataservice-fixture.sh" start "$state" "$dir/dataservice/dataservice" "$state/cluster.env"
+  heading "$tree" "bench_query (the data service as its own process; PostgreSQL on $PGHOST:$PGPORT)"
+  "$dir/bench/bench_query" --service-env "$state/service.env" "$@"
+  bash "$QOVA_ROOT/scripts/dataservice-fixture.sh" stop "$state"
+done
+for tree in "${trees[@]}"; do
+  heading "$tree" "bench_query --in-process (the data service inside the bench process)"
+  "$QOVA_ROOT/build/$tree/bench/bench_query" --in-process "$@"
+done
+for tree in "${trees[@]}"; do
+  heading "$tree" "bench_grid (offscreen; a clone of the built database)"
+  QOVA_PG_ENV=$state/cluster.env "$QOVA_ROOT/build/$tree/bench/bench_grid"
+done
+for tree in "${trees[@]}"; do
+  heading "$tree" "bench_journal (offscreen; the class journal's load, a clone of the built database)"
+  QOVA_PG_ENV=$state/cluster.env "$QOVA_ROOT/build/$tree/bench/bench_journal" "$@"
+done
+for tree in "${trees[@]}"; do
+  heading "$tree" "bench_planner (generated instances, planted week as genes)"
+  "$QOVA_ROOT/build/$tree/bench/bench_planner" "$@"
+done
+for tree in "${trees[@]}"; do
+  heading "$tree" "bench_planner_fet (ours against fet-cl on generated instances; a clone of the built database each)"
+  # shellcheck disable=SC2086 # the switches are words
+  QOVA_PG_ENV=$state/cluster.env "$QOVA_ROOT/build/$tree/bench/bench_planner_fet" ${QOVA_PLANNER_FET_ARGS:-}
+done

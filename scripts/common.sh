@@ -23,8 +23,11 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-8G}
 # dominates a fresh machine. The default tree is compiled by clang without
 # optimisation: its units take half the time they take gcc at -Og (gcc's -O0
 # is slower still), and its tests spend their time in the database, not in
-# the client's code; the hot path a user waits on (the planner's search) is
-# optimised on its own (QOVA_HOT_CODE_OPTIONS). The sanitizer and fuzz trees
+# the client's code. What a user waits on is optimised on its own
+# (QOVA_HOT_CODE_OPTIONS, see qova_hot_code): the data client and the data
+# service, the platform layers, the application core, the controls, the
+# framework, the updater and the planner's search. The run command starts
+# this tree's programs, so they are the tested ones. The sanitizer and fuzz trees
 # keep line tables for their reports; the default tree needs none (the error
 # log's call stacks name functions from the dynamic symbols). Their libraries
 # are shared (see QOVA_SHARED_LIBS). The AddressSanitizer tree, by clang too,

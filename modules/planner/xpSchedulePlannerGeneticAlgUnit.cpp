@@ -4,19 +4,37 @@
 #include "Format.h"
 #include "cxlogger.h"
 
+#include <QThread>
 #include <QVariant>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <span>
 #include <tuple>
 #include <typeinfo>
 #include <unordered_map>
 #include <utility>
 
+#if defined(__unix__)
+#include <time.h>
+#endif
+
 namespace {
 
 const QString geneticCategory = QStringLiteral("genetic");
+
+// What the processors gave the whole process so far; none where the system
+// does not say.
+std::optional<std::chrono::nanoseconds> geneticProcessCpu()
+{
+#if defined(__unix__)
+    timespec now{};
+    if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now) == 0)
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+#endif
+    return std::nullopt;
+}
 
 QString geneticHex8(std::int32_t Id)
 {
@@ -342,7 +360,7 @@ bool TxpSchedulePlannerIndividualQueue::Pop(TxpSchedulePlannerIndividual *&Item,
 // ---- worker
 
 TQThread::TQThread(TxpSchedulePlannerGeneticAlg &Algorithm, int Index)
-    : m_algorithm(Algorithm), m_name(QString::number(Index))
+    : m_algorithm(Algorithm), m_index(Index), m_name(QString::number(Index))
 {
     Log(QStringLiteral("Created"));
     m_thread = std::jthread([this](std::stop_token Stop) { Execute(std::move(Stop)); });
@@ -393,6 +411,9 @@ void TQThread::Execute(std::stop_token Stop)
     Log(QStringLiteral("started"));
     TxpSchedulePlannerIndividualQueue &queue = *m_algorithm.m_queue;
     while (!Stop.stop_requested()) {
+        // Beyond the workers the work calls on, a worker waits to be called.
+        if (!m_algorithm.engaged(*this, Stop))
+            continue;
         // The parts of the last children go before waiting for more.
         if (m_algorithm.helpParts(Buffers))
             continue;
@@ -440,6 +461,9 @@ TxpSchedulePlannerGeneticAlg::TxpSchedulePlannerGeneticAlg(const QString &ClassN
     m_queue = std::make_unique<TxpSchedulePlannerIndividualQueue>(
         std::size_t(m_generationLength * PopulationLengthMultiplier));
     m_calculateThreads.reserve(m_calculateThreadsCount);
+    m_engaged.store(m_calculateThreadsCount);
+    // The processors this process may run on, not the machine's.
+    m_threadCap = TxpSchedulePlannerThreadCap(unsigned(std::max(1, QThread::idealThreadCount())));
     Log(nullptr, xp::format(QStringLiteral("FCalculateThreads length = %d"), {int(m_calculateThreadsCount)}));
     for (unsigned i = 0; i < m_calculateThreadsCount; ++i)
         m_calculateThreads.push_back(std::make_unique<TQThread>(*this, int(i)));
@@ -533,6 +557,8 @@ void TxpSchedulePlannerGeneticAlg::InitializeFirstGeneration(TQThread *Thread)
                              m_presetTemplate.Occupancy);
     }
     m_parts = scoresParts() ? TxpSchedulePlannerParts::Build(m_initial, &m_presetTemplate) : nullptr;
+    // Random plans: the first scoring calls on every worker.
+    m_lastScoringNs = -1;
     for (int i = 0; i < m_generationLength; ++i) {
         Log(Thread, [&] { return xp::format(QStringLiteral("SET Population[%d]"), {i}); });
         m_population[std::size_t(i)].reset(InitializeIndividual(Thread));
@@ -574,14 +600,17 @@ void TxpSchedulePlannerGeneticAlg::OneGeneration(TQThread *Thread, double Mutati
     const int length = int(m_population.size());
     if (length < survivors)
         throw EAssertionFailed(QStringLiteral("OneGeneration: the population is not initialized"));
+    const auto start = std::chrono::steady_clock::now();
+    m_generationStart = start;
     // Children of a generation not scored yet are made before they go.
     settleChildren();
     for (int i = survivors; i < length; ++i) {
         if (m_population[std::size_t(i)])
             m_spare.push_back(std::move(m_population[std::size_t(i)]));
     }
-    // With workers, the children are made by the threads that score them.
-    const bool defer = m_queue != nullptr;
+    // With workers, the children are made by the threads that score them;
+    // the caller scoring alone makes them here, as without workers.
+    const bool defer = m_queue != nullptr && workersFor(WaitDelay(), !Thread && !logs(1)) > 0;
     int next = survivors;
     while (next < length) {
         for (int a = 0; a < survivors && next < length; ++a) {
@@ -608,6 +637,8 @@ void TxpSchedulePlannerGeneticAlg::OneGeneration(TQThread *Thread, double Mutati
             }
         }
     }
+    // Children made here are work the workers would have shared.
+    m_breedingNs = defer ? 0 : (std::chrono::steady_clock::now() - start).count();
 }
 
 std::unique_ptr<TxpSchedulePlannerIndividual> TxpSchedulePlannerGeneticAlg::Crossover(TQThread *Thread, int A, int B)
@@ -811,43 +842,82 @@ void TxpSchedulePlannerGeneticAlg::SortPopulation(TxpSchedulePlannerIndividFitne
         }
         const int pushed = int(pending.size());
         const std::chrono::milliseconds delay = WaitDelay();
-        // Paused workers keep to whole individuals.
-        m_sharing.store(delay.count() == 0);
-        m_queue->PushAll(pending, unsigned(std::min(pushed, int(m_calculateThreads.size()))));
         // The caller scores too instead of only waiting, when that writes no
         // log line of its own: an individual's values are the same whoever
         // scores it. A thread given here has its buffers in use by it.
         const bool callerScores = !Thread && !logs(1);
-        if (callerScores) {
-            TxpSchedulePlannerIndividual *item = nullptr;
-            while (m_queue->Pop(item, std::chrono::milliseconds(0))) {
-                if (item)
-                    score(Thread, *item);
-            }
+        // Whether the trial of the pool decides this scoring.
+        const bool tried = callerScores && delay.count() == 0 && m_workerGrain.load() > 0 && m_lastScoringNs >= 0
+                           && sizedWorkers(delay, callerScores) > 0;
+        const unsigned workers = workersFor(delay, callerScores);
+        bool more = false;
+        {
+            const std::lock_guard lock(m_poolLock);
+            more = workers > m_engaged.load();
+            m_engaged.store(workers);
         }
-        // Every pushed individual is counted, scored or failed.
-        const auto allCounted = [&] {
-            int expected = pushed;
-            return m_queue->Empty() && m_processedCount.compare_exchange_strong(expected, 0);
-        };
-        if (delay.count() > 0) {
-            while (!allCounted())
-                std::this_thread::sleep_for(delay);
+        // Only the workers called on now wake; the others sleep on.
+        if (more)
+            m_poolChanged.notify_all();
+        m_scoringNs.store(0);
+        const auto start = std::chrono::steady_clock::now();
+        const auto cpuStart = workers > 0 ? geneticProcessCpu() : std::nullopt;
+        if (workers == 0) {
+            for (TxpSchedulePlannerIndividual *individual : pending)
+                score(Thread, *individual);
         } else {
-            std::unique_lock lock(m_doneLock);
-            // Woken by the last of them, and when a child's parts are shared.
-            m_awaited = pushed;
-            while (!allCounted()) {
-                if (callerScores && m_boardOpen.load() > 0) {
-                    lock.unlock();
-                    helpParts(m_callerBuffers);
-                    lock.lock();
-                    continue;
+            // Paused workers keep to whole individuals.
+            m_sharing.store(delay.count() == 0);
+            m_queue->PushAll(pending, unsigned(std::min(pushed, int(workers))));
+            if (callerScores) {
+                TxpSchedulePlannerIndividual *item = nullptr;
+                while (m_queue->Pop(item, std::chrono::milliseconds(0))) {
+                    if (item)
+                        score(Thread, *item);
                 }
-                m_done.wait(lock);
             }
+            // Every pushed individual is counted, scored or failed.
+            const auto allCounted = [&] {
+                int expected = pushed;
+                return m_queue->Empty() && m_processedCount.compare_exchange_strong(expected, 0);
+            };
+            if (delay.count() > 0) {
+                while (!allCounted())
+                    std::this_thread::sleep_for(delay);
+            } else {
+                std::unique_lock lock(m_doneLock);
+                // Woken by the last of them, and when a child's parts are shared.
+                m_awaited = pushed;
+                while (!allCounted()) {
+                    if (callerScores && m_boardOpen.load() > 0) {
+                        lock.unlock();
+                        helpParts(m_callerBuffers);
+                        lock.lock();
+                        continue;
+                    }
+                    m_done.wait(lock);
+                }
+            }
+            m_sharing.store(false);
         }
-        m_sharing.store(false);
+        m_processedCount.store(0);
+        if (delay.count() == 0) {
+            // A thread that other work keeps off its processor counts as busy
+            // in its own wall time, not in the process's processor time.
+            std::chrono::nanoseconds work(m_scoringNs.load());
+            const auto cpuEnd = cpuStart ? geneticProcessCpu() : std::nullopt;
+            if (cpuStart && cpuEnd)
+                work = std::min(work, *cpuEnd - *cpuStart);
+            m_threadCap.Scored(workers + (callerScores ? 1 : 0), work, std::chrono::steady_clock::now() - start);
+        }
+        m_lastScoringNs = m_scoringNs.load() + m_breedingNs;
+        m_breedingNs = 0;
+        // A generation bred for this scoring, that had work for workers.
+        if (tried && m_generationStart != std::chrono::steady_clock::time_point()) {
+            const auto end = std::chrono::steady_clock::now();
+            m_poolTrial.Generation(workers > 0, end - m_generationStart);
+        }
+        m_generationStart = std::chrono::steady_clock::time_point();
         // The children left out of the scoring get their genes all the same.
         settleChildren();
         std::exception_ptr failure;
@@ -968,7 +1038,7 @@ void TxpSchedulePlannerGeneticAlg::CalcIndFitness(TQThread *Thread, TxpScheduleP
         }
         // Among the last children, threads without one of their own expand
         // parts of this one.
-        const int workers = int(m_calculateThreads.size());
+        const int workers = int(m_engaged.load());
         if (shared.Parts.size() > 1 && m_sharing.load() && m_queue && m_queue->Empty()) {
             {
                 const std::lock_guard lock(m_boardLock);
@@ -1121,11 +1191,13 @@ bool TxpSchedulePlannerGeneticAlg::helpParts(TxpSchedulePlannerExpansionBuffers 
         ++shared->Helpers;
     }
     std::exception_ptr failure;
+    const auto start = std::chrono::steady_clock::now();
     try {
         expandShared(*shared, Buffers);
     } catch (...) {
         failure = std::current_exception();
     }
+    m_scoringNs.fetch_add((std::chrono::steady_clock::now() - start).count(), std::memory_order_relaxed);
     {
         const std::lock_guard lock(m_boardLock);
         if (failure && !shared->Failure)
@@ -1143,6 +1215,7 @@ void TxpSchedulePlannerGeneticAlg::workerScore(TQThread &Thread, TxpSchedulePlan
 
 void TxpSchedulePlannerGeneticAlg::score(TQThread *Thread, TxpSchedulePlannerIndividual &Individual)
 {
+    const auto start = std::chrono::steady_clock::now();
     try {
         if (const auto found = m_breedingOf.find(&Individual); found != m_breedingOf.end())
             makeChild(*found->second, Individual);
@@ -1159,6 +1232,8 @@ void TxpSchedulePlannerGeneticAlg::score(TQThread *Thread, TxpSchedulePlannerInd
         if (!m_scoreFailure)
             m_scoreFailure = std::current_exception();
     }
+    // Added before the count: the caller reads the sum once all are counted.
+    m_scoringNs.fetch_add((std::chrono::steady_clock::now() - start).count(), std::memory_order_relaxed);
     bool last = false;
     {
         // Counted under the lock the caller waits with: no wake-up is lost.
@@ -1167,6 +1242,74 @@ void TxpSchedulePlannerGeneticAlg::score(TQThread *Thread, TxpSchedulePlannerInd
     }
     if (last)
         m_done.notify_all();
+}
+
+void TxpSchedulePlannerThreadCap::Scored(unsigned Threads, std::chrono::nanoseconds Work, std::chrono::nanoseconds Wall)
+{
+    if (Threads >= 2 && Wall.count() > 0) {
+        const double speedup = double(Work.count()) / double(Wall.count());
+        if (speedup * 2 < double(Threads)) {
+            Cap = std::max(1u, Threads / 2);
+            Unchanged = 0;
+            return;
+        }
+        if (Threads >= Cap && Cap < Max && speedup * 4 >= double(Threads) * 3) {
+            Cap = std::min(Max, Cap * 2);
+            Unchanged = 0;
+            return;
+        }
+    }
+    if (Cap < Max && ++Unchanged >= 64) {
+        ++Cap;
+        Unchanged = 0;
+    }
+}
+
+void TxpSchedulePlannerPoolTrial::Generation(bool WithWorkers, std::chrono::nanoseconds Wall)
+{
+    if (Left > 0) {
+        --Left;
+        return;
+    }
+    (WithWorkers ? With : Without) += Wall;
+    if (++Tried < Block * Blocks)
+        return;
+    // Workers must gain a twentieth at least: their cost shows under load.
+    const bool workers = With.count() * 20 < Without.count() * 19;
+    Hold = workers == Workers ? std::min(Hold * 2, 4096) : 256;
+    Workers = workers;
+    Left = Hold;
+    Tried = 0;
+    With = Without = std::chrono::nanoseconds(0);
+}
+
+bool TxpSchedulePlannerGeneticAlg::engaged(const TQThread &Thread, std::stop_token Stop)
+{
+    const auto called = [&] { return unsigned(Thread.Index()) < m_engaged.load(); };
+    if (called())
+        return true;
+    std::unique_lock lock(m_poolLock);
+    return m_poolChanged.wait_for(lock, Stop, std::chrono::milliseconds(100), called);
+}
+
+unsigned TxpSchedulePlannerGeneticAlg::workersFor(std::chrono::milliseconds Delay, bool CallerScores) const
+{
+    const unsigned sized = sizedWorkers(Delay, CallerScores);
+    if (Delay.count() > 0 || m_workerGrain.load() <= 0 || m_lastScoringNs < 0 || !CallerScores)
+        return sized;
+    return m_poolTrial.UseWorkers() ? sized : 0;
+}
+
+unsigned TxpSchedulePlannerGeneticAlg::sizedWorkers(std::chrono::milliseconds Delay, bool CallerScores) const
+{
+    const unsigned all = unsigned(m_calculateThreads.size());
+    const std::int64_t grainNs = m_workerGrain.load() * 1000;
+    if (Delay.count() > 0 || grainNs <= 0 || m_lastScoringNs < 0)
+        return all;
+    // Each thread that scores gets a grain of the work at least, the caller
+    // being one of them unless it writes log lines.
+    const std::int64_t threads = std::min<std::int64_t>(m_lastScoringNs / grainNs, m_threadCap.Cap);
+    return unsigned(std::clamp<std::int64_t>(CallerScores ? threads - 1 : threads, CallerScores ? 0 : 1, all));
 }
 
 void TxpSchedulePlannerGeneticAlg::Stop()

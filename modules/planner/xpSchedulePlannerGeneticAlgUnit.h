@@ -100,6 +100,46 @@ private:
     std::uint32_t m_next = Size;
 };
 
+// How many threads the measured speed-ups let a generation call on (the
+// caller among them): halved after a scoring on several threads that ran
+// less than half as fast as they would together (threads waiting on one
+// another, or on processors that other work holds), doubled while they keep
+// three quarters of it, and one more tried after 64 scorings without a change.
+struct TxpSchedulePlannerThreadCap
+{
+    explicit TxpSchedulePlannerThreadCap(unsigned Most) : Max(std::max(1u, Most)), Cap(Max) {}
+
+    // A scoring on Threads threads whose making and scoring, summed over
+    // them, took Work, and the scoring itself Wall.
+    void Scored(unsigned Threads, std::chrono::nanoseconds Work, std::chrono::nanoseconds Wall);
+
+    unsigned Max;
+    unsigned Cap;
+    int Unchanged = 0; // scorings since the last change
+};
+
+// Whether a generation with work enough for workers calls on them: the wall
+// times of such generations with workers and without, taken by turns in
+// blocks, decide, as threads beside other work may gain nothing. The choice
+// holds for 256 generations, twice as many each time a trial confirms it (up
+// to 4096), then is tried again; a run starts with workers.
+struct TxpSchedulePlannerPoolTrial
+{
+    static constexpr int Block = 4;  // generations of one kind in turn
+    static constexpr int Blocks = 4; // blocks of a trial, half of each kind
+
+    bool UseWorkers() const { return Left > 0 ? Workers : (Tried / Block) % 2 == 0; }
+    // The wall time of such a generation (breeding, making and scoring).
+    void Generation(bool WithWorkers, std::chrono::nanoseconds Wall);
+
+    bool Workers = true;
+    int Hold = 256;  // generations the last choice holds
+    int Left = 64;   // generations until the next trial
+    int Tried = 0;   // generations of the trial under way
+    std::chrono::nanoseconds With{0};
+    std::chrono::nanoseconds Without{0};
+};
+
 // A bounded blocking queue of individuals to score, handed out one at a
 // time. A null item, or a wake-up without an item, only wakes a worker.
 class TxpSchedulePlannerIndividualQueue
@@ -146,6 +186,7 @@ public:
     TQThread &operator=(const TQThread &) = delete;
 
     const QString &Name() const { return m_name; }
+    int Index() const { return m_index; }
     TxpSchedulePlannerGeneticAlg &Algorithm() const { return m_algorithm; }
     QString LastMessage() const;
     // Stores the message as the last one and writes it at level 3.
@@ -165,6 +206,7 @@ private:
     void Execute(std::stop_token Stop);
 
     TxpSchedulePlannerGeneticAlg &m_algorithm;
+    int m_index;
     QString m_name;
     mutable std::mutex m_lock; // the last message and the end
     std::condition_variable m_finishedChanged;
@@ -197,6 +239,20 @@ public:
     // the caller's polling step while it waits; 0 waits on the count itself.
     void SetWaitDelay(std::chrono::milliseconds Delay) { m_waitDelay.store(Delay.count()); }
     std::chrono::milliseconds WaitDelay() const { return std::chrono::milliseconds(m_waitDelay.load()); }
+    // A generation calls on as many threads as the last one's work (its
+    // children's making and scoring, summed over the threads) holds grains,
+    // the caller being one of them, and at most as many as there are
+    // processors to run on and the measured speed-ups allow
+    // (TxpSchedulePlannerThreadCap), if the measured generations gain by
+    // them (TxpSchedulePlannerPoolTrial): a small plan's generation costs
+    // less than waking the workers. The first scoring and paused workers
+    // call on all of them; a grain of 0 always does. Who makes and scores a
+    // child changes none of its values.
+    static constexpr std::chrono::microseconds DefaultWorkerGrain{250};
+    void SetWorkerGrain(std::chrono::microseconds Grain) { m_workerGrain.store(Grain.count()); }
+    std::chrono::microseconds WorkerGrain() const { return std::chrono::microseconds(m_workerGrain.load()); }
+    // The workers the last scoring called on.
+    unsigned EngagedWorkers() const { return m_engaged.load(); }
 
     virtual void InitializePopulation(TQThread *Thread);
     void InitializeFirstGeneration(TQThread *Thread);
@@ -273,6 +329,12 @@ private:
     // The same on the given thread's buffers (the caller's without one),
     // counted as a worker's.
     void score(TQThread *Thread, TxpSchedulePlannerIndividual &Individual);
+    // Whether the scoring calls on the worker; else waits a while to be called.
+    bool engaged(const TQThread &Thread, std::stop_token Stop);
+    // The workers the next scoring calls on: those its work calls for
+    // (sized), and those the trial of the pool lets it have.
+    unsigned sizedWorkers(std::chrono::milliseconds Delay, bool CallerScores) const;
+    unsigned workersFor(std::chrono::milliseconds Delay, bool CallerScores) const;
 
     QString m_className;
     TxpSchedulePlannerInitial &m_initial;
@@ -282,6 +344,20 @@ private:
     TLogger *m_logger = nullptr;
     TxpSchedulePlannerRandom m_random;
     std::atomic<std::int64_t> m_waitDelay{0}; // milliseconds; the workers read it
+    std::atomic<std::int64_t> m_workerGrain{DefaultWorkerGrain.count()}; // microseconds
+    // The making and scoring of children, summed over the threads
+    // (nanoseconds): of the scoring under way, of the last one (with the
+    // children the caller made for it; −1 before the first), and the caller's
+    // making of the children of the last generation bred.
+    std::atomic<std::int64_t> m_scoringNs{0};
+    std::int64_t m_lastScoringNs = -1;
+    std::int64_t m_breedingNs = 0;
+    std::atomic<unsigned> m_engaged{0}; // workers called on: those of a lower index
+    TxpSchedulePlannerThreadCap m_threadCap{1}; // the processors, from the constructor
+    TxpSchedulePlannerPoolTrial m_poolTrial;
+    std::chrono::steady_clock::time_point m_generationStart; // of the last generation bred
+    std::mutex m_poolLock;
+    std::condition_variable_any m_poolChanged; // more workers called on; also woken by a stop request
     TxpSchedulePlannerExpansionBuffers m_callerBuffers;
     std::unique_ptr<TxpSchedulePlannerParts> m_parts;
     // The children a generation dropped, made again as the next ones: their

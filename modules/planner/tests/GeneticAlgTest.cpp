@@ -110,6 +110,13 @@ struct GeneticWorld : World
     }
 };
 
+// Grains of the workers' sizing: every worker on every generation, and the
+// caller alone after the first scoring (this world's generations take
+// microseconds, so the default grain leaves them to the caller too).
+constexpr std::chrono::microseconds EveryWorker{0};
+constexpr std::chrono::microseconds CallerAlone = std::chrono::hours(1);
+constexpr std::chrono::microseconds DefaultGrain = TxpSchedulePlannerGeneticAlg::DefaultWorkerGrain;
+
 std::string genesText(const TxpSchedulePlannerGeneticAlg &Algorithm)
 {
     std::string text;
@@ -382,9 +389,10 @@ TEST(PlannerGeneticAlg, GenerationScoresOnlyTheChildren)
 TEST(PlannerGeneticAlg, ChildrenLeftUnscoredHaveTheirGenes)
 {
     geneticLogger();
-    const auto run = [](unsigned Threads) {
+    const auto run = [](unsigned Threads, std::chrono::microseconds Grain) {
         GeneticWorld world;
         CountingGroups algorithm(*world.model, Threads);
+        algorithm.SetWorkerGrain(Grain);
         algorithm.SetSeed(12);
         algorithm.InitializePopulation(nullptr);
         TxpSchedulePlannerIndividFitness best;
@@ -401,9 +409,10 @@ TEST(PlannerGeneticAlg, ChildrenLeftUnscoredHaveTheirGenes)
         EXPECT_EQ(algorithm.calls.load(), 20 + 10 + 40) << Threads;
         return text;
     };
-    const std::string single = run(1);
-    EXPECT_EQ(run(3), single);
-    EXPECT_EQ(run(8), single);
+    const std::string single = run(1, DefaultGrain);
+    EXPECT_EQ(run(3, DefaultGrain), single);
+    EXPECT_EQ(run(3, EveryWorker), single);
+    EXPECT_EQ(run(8, EveryWorker), single);
 }
 
 TEST(PlannerGeneticAlg, MutationProbabilityHasAFloor)
@@ -427,9 +436,10 @@ TEST(PlannerGeneticAlg, MutationProbabilityHasAFloor)
 TEST(PlannerGeneticAlg, SameSeedSameTraceWithAnyThreadCount)
 {
     geneticLogger();
-    const auto trace = [](unsigned Threads) {
+    const auto trace = [](unsigned Threads, std::chrono::microseconds Grain) {
         GeneticWorld world;
         CountingGroups algorithm(*world.model, Threads);
+        algorithm.SetWorkerGrain(Grain);
         algorithm.SetSeed(20261218);
         algorithm.InitializePopulation(nullptr);
         std::vector<double> penalties;
@@ -442,13 +452,15 @@ TEST(PlannerGeneticAlg, SameSeedSameTraceWithAnyThreadCount)
         algorithm.Stop();
         return std::make_pair(penalties, genesText(algorithm));
     };
-    const auto single = trace(1);
+    const auto single = trace(1, DefaultGrain);
     // The model is hard enough that the search moves.
     EXPECT_LT(single.first.back(), single.first.front());
     for (const unsigned threads : {2u, 8u}) {
-        const auto multi = trace(threads);
-        EXPECT_EQ(multi.first, single.first) << threads;
-        EXPECT_EQ(multi.second, single.second) << threads;
+        for (const auto grain : {DefaultGrain, EveryWorker, CallerAlone}) {
+            const auto multi = trace(threads, grain);
+            EXPECT_EQ(multi.first, single.first) << threads << ' ' << grain.count();
+            EXPECT_EQ(multi.second, single.second) << threads << ' ' << grain.count();
+        }
     }
 }
 
@@ -475,9 +487,16 @@ TEST(PlannerGeneticAlg, PollingWaitsGiveTheSameRun)
 TEST(PlannerGeneticAlg, FailedScoringRanksLastAndRaisesAfterTheWait)
 {
     geneticLogger();
-    for (const unsigned threads : {1u, 3u}) {
+    struct Case
+    {
+        unsigned threads;
+        std::chrono::microseconds grain;
+    };
+    for (const Case c : {Case{1, DefaultGrain}, Case{3, DefaultGrain}, Case{3, EveryWorker}}) {
+        const unsigned threads = c.threads;
         GeneticWorld world;
         CountingGroups algorithm(*world.model, threads);
+        algorithm.SetWorkerGrain(c.grain);
         algorithm.SetSeed(4);
         algorithm.InitializePopulation(nullptr);
         algorithm.OneGeneration(nullptr, 0.1);
@@ -727,7 +746,8 @@ namespace {
 
 // Notes which thread scores each individual; a worker holds its first one
 // until the caller has scored one (or a time-out), so that the caller finds
-// work left when it may take some.
+// work left when it may take some, and the caller may take its time over
+// each, so that workers called on find work left.
 class ThreadNotingGroups : public TxpSchedulePlannerGeneticAlgGroups
 {
 public:
@@ -738,6 +758,7 @@ public:
     {
         if (std::this_thread::get_id() == caller) {
             ++callerCalls;
+            std::this_thread::sleep_for(callerPause);
         } else {
             ++workerCalls;
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
@@ -749,6 +770,7 @@ public:
 
     std::thread::id caller = std::this_thread::get_id();
     bool holdWorkers = false;
+    std::chrono::microseconds callerPause{0};
     std::atomic<int> callerCalls{0};
     std::atomic<int> workerCalls{0};
 };
@@ -788,6 +810,171 @@ TEST(PlannerGeneticAlg, CallerScoresBesideTheWorkersOnlyWhenNothingIsLogged)
     logger->SetLevel(level);
     EXPECT_EQ(logged.second, 0);
     EXPECT_EQ(logged.first, single.first);
+}
+
+// A generation calls on as many threads as the work of the one before holds
+// grains (here the caller takes a millisecond over each child): a grain of
+// an hour leaves them to the caller alone, one of 0 calls on every worker,
+// and paused workers always take part. The genes are the same whoever makes
+// and scores the children.
+TEST(PlannerGeneticAlg, WorkersCalledOnByTheWorkOfTheLastGeneration)
+{
+    geneticLogger();
+    struct Case
+    {
+        const char *name;
+        std::chrono::microseconds grain;
+        std::chrono::milliseconds pause;
+        unsigned engaged;
+    };
+    const auto run = [](unsigned Threads, const Case &C, int &WorkerCalls) {
+        GeneticWorld world;
+        ThreadNotingGroups algorithm(*world.model, Threads);
+        algorithm.SetWorkerGrain(C.grain);
+        algorithm.SetWaitDelay(C.pause);
+        algorithm.SetSeed(41);
+        algorithm.InitializePopulation(nullptr);
+        // Random plans: the first scoring calls on every worker.
+        EXPECT_EQ(algorithm.EngagedWorkers(), Threads < 2 ? 0u : Threads) << C.name;
+        algorithm.callerPause = std::chrono::milliseconds(1);
+        algorithm.workerCalls = 0;
+        algorithm.callerCalls = 0;
+        for (int generation = 0; generation < 3; ++generation) {
+            algorithm.OneGeneration(nullptr, 0.5);
+            TxpSchedulePlannerIndividFitness best;
+            algorithm.SortPopulation(best, nullptr, -1);
+        }
+        EXPECT_EQ(algorithm.callerCalls.load() + algorithm.workerCalls.load(), 3 * 40) << C.name;
+        if (Threads >= 2) {
+            EXPECT_EQ(algorithm.EngagedWorkers(), C.engaged) << C.name;
+        }
+        WorkerCalls = algorithm.workerCalls.load();
+        return genesText(algorithm);
+    };
+    int none = 0;
+    const std::string single = run(1, Case{"one thread", DefaultGrain, std::chrono::milliseconds(0), 0}, none);
+    EXPECT_EQ(none, 0);
+    const Case cases[] = {
+        {"a grain of an hour", CallerAlone, std::chrono::milliseconds(0), 0},
+        {"every worker", EveryWorker, std::chrono::milliseconds(0), 4},
+        {"paused workers", CallerAlone, std::chrono::milliseconds(1), 4},
+    };
+    for (const Case &c : cases) {
+        int workerCalls = -1;
+        EXPECT_EQ(run(4, c, workerCalls), single) << c.name;
+        if (c.engaged == 0) {
+            EXPECT_EQ(workerCalls, 0) << c.name;
+        } else {
+            EXPECT_GT(workerCalls, 0) << c.name;
+        }
+    }
+}
+
+// The threads the measured speed-ups allow: fewer after a scoring that kept
+// fewer than half its threads busy, more while they keep three quarters
+// busy at the cap, one more after 64 scorings without a change, within 1
+// and the processors.
+TEST(PlannerGeneticAlg, ThreadCapFollowsTheSpeedUps)
+{
+    using std::chrono::microseconds;
+    struct Case
+    {
+        const char *name;
+        unsigned cap;
+        unsigned threads;
+        microseconds work;
+        microseconds wall;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {"one thread measures nothing", 8, 1, microseconds(900), microseconds(1000), 8},
+        {"threads kept busy", 8, 8, microseconds(7000), microseconds(1000), 8},
+        {"a stalled scoring halves", 8, 8, microseconds(3000), microseconds(1000), 4},
+        {"two threads, no gain", 8, 2, microseconds(900), microseconds(1000), 1},
+        {"busy at the cap doubles", 2, 2, microseconds(1600), microseconds(1000), 4},
+        {"busy below the cap stays", 4, 2, microseconds(1600), microseconds(1000), 4},
+        {"middling stays", 4, 4, microseconds(2500), microseconds(1000), 4},
+        {"never above the processors", 6, 6, microseconds(6000), microseconds(1000), 8},
+        {"never below one", 1, 3, microseconds(100), microseconds(1000), 1},
+    };
+    for (const Case &c : cases) {
+        TxpSchedulePlannerThreadCap cap(8);
+        cap.Cap = c.cap;
+        cap.Scored(c.threads, c.work, c.wall);
+        EXPECT_EQ(cap.Cap, c.expected) << c.name;
+    }
+    // A halved cap is tried higher again, one at a time.
+    TxpSchedulePlannerThreadCap cap(3);
+    cap.Scored(2, microseconds(500), microseconds(1000));
+    ASSERT_EQ(cap.Cap, 1u);
+    for (int i = 0; i < 63; ++i)
+        cap.Scored(1, microseconds(100), microseconds(100));
+    EXPECT_EQ(cap.Cap, 1u);
+    cap.Scored(1, microseconds(100), microseconds(100));
+    EXPECT_EQ(cap.Cap, 2u);
+    for (int i = 0; i < 64; ++i)
+        cap.Scored(1, microseconds(100), microseconds(100));
+    EXPECT_EQ(cap.Cap, 3u);
+    for (int i = 0; i < 200; ++i)
+        cap.Scored(1, microseconds(100), microseconds(100));
+    EXPECT_EQ(cap.Cap, 3u);
+}
+
+// Workers or not, by the wall times of generations taken by turns: a run
+// starts with them, a trial takes blocks of each kind in turn, workers stay
+// only when they gain a twentieth, and a confirmed choice holds twice as long.
+TEST(PlannerGeneticAlg, PoolTrialKeepsTheFasterGenerations)
+{
+    using std::chrono::microseconds;
+    using Trial = TxpSchedulePlannerPoolTrial;
+    // One trial: the kinds it asked for, each generation taking its time.
+    const auto trial = [](Trial &T, microseconds With, microseconds Without) {
+        std::string kinds;
+        for (int i = 0; i < Trial::Block * Trial::Blocks; ++i) {
+            const bool workers = T.UseWorkers();
+            kinds += workers ? 'w' : '-';
+            T.Generation(workers, workers ? With : Without);
+        }
+        return kinds;
+    };
+    Trial t;
+    for (int i = 0; i < 64; ++i) {
+        ASSERT_TRUE(t.UseWorkers()) << i;
+        t.Generation(true, microseconds(1000));
+    }
+    EXPECT_EQ(trial(t, microseconds(1000), microseconds(2000)), "wwww----wwww----");
+    EXPECT_TRUE(t.Workers);
+    EXPECT_EQ(t.Left, 512);
+    struct Case
+    {
+        const char *name;
+        microseconds with;
+        microseconds without;
+        bool workers;
+        int left;
+    };
+    const Case cases[] = {
+        {"workers slower", microseconds(2000), microseconds(1000), false, 256},
+        {"workers slower again", microseconds(2000), microseconds(1000), false, 512},
+        {"equal: workers must gain", microseconds(1000), microseconds(1000), false, 1024},
+        {"a twentieth faster", microseconds(940), microseconds(1000), true, 256},
+    };
+    for (const Case &c : cases) {
+        for (int i = t.Left; i > 0; --i)
+            t.Generation(t.UseWorkers(), microseconds(1));
+        ASSERT_EQ(t.Left, 0) << c.name;
+        trial(t, c.with, c.without);
+        EXPECT_EQ(t.Workers, c.workers) << c.name;
+        EXPECT_EQ(t.Left, c.left) << c.name;
+        EXPECT_EQ(t.UseWorkers(), c.workers) << c.name;
+    }
+    // A choice confirmed again and again holds at most 4096 generations.
+    for (int round = 0; round < 8; ++round) {
+        for (int i = t.Left; i > 0; --i)
+            t.Generation(t.UseWorkers(), microseconds(1));
+        trial(t, microseconds(500), microseconds(1000));
+    }
+    EXPECT_EQ(t.Left, 4096);
 }
 
 TEST(PlannerGeneticAlg, ClashesRecountedOnlyWhereAChildDiffersMatchAFullCount)
