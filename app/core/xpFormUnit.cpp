@@ -468,6 +468,11 @@ void TxpForm::setVisible(bool Visible)
             m_placedAt = pos();
             m_placedSize = xp::windowSize(this);
         }
+        // A form that made its native window early (for its handle) would
+        // show at that window's first place: the move of a hidden widget
+        // does not reach its window.
+        if (testAttribute(Qt::WA_WState_Created) && windowHandle())
+            windowHandle()->setGeometry(geometry());
     }
     QDialog::setVisible(Visible);
 }

@@ -263,7 +263,6 @@ void TxpApplicantEditForm::buildUi()
     };
 
     m_mainContent = main;
-    main->setMinimumHeight(1400);
     auto *g = new QFormLayout(main);
     LastNameEdit = textEdit(main, "LastNameEdit", "Child_LastName", 500);
     g->addRow(QStringLiteral("Фамилия"), LastNameEdit);
@@ -350,7 +349,6 @@ void TxpApplicantEditForm::buildUi()
     g->addRow(QString(), cbShowEGE);
     pnlEGE = new QFrame(main);
     pnlEGE->setObjectName(QStringLiteral("pnlEGE"));
-    pnlEGE->setFixedHeight(302);
     auto *eg = new QGridLayout(pnlEGE);
     const char *gradeFields[] = {"Child_Mark_Russ", "Child_Mark_Math", "child_mark_info", "child_mark_hist",
                                  "child_mark_phys", "child_mark_geog", "child_mark_disc_01", "child_mark_disc_02",
@@ -396,12 +394,10 @@ void TxpApplicantEditForm::buildUi()
     g->addRow(QString(), cbShowOfficerGrades);
     pnlOfficerGrades = new QFrame(main);
     pnlOfficerGrades->setObjectName(QStringLiteral("pnlOfficerGrades"));
-    pnlOfficerGrades->setFixedHeight(21);
     auto *op = new QVBoxLayout(pnlOfficerGrades);
     op->setContentsMargins(0, 0, 0, 0);
     gbOfficerGrades = new QGroupBox(pnlOfficerGrades);
     gbOfficerGrades->setObjectName(QStringLiteral("gbOfficerGrades"));
-    gbOfficerGrades->setFixedHeight(21);
     op->addWidget(gbOfficerGrades);
     auto *og = new QGridLayout(gbOfficerGrades);
     for (int i = 0; i < 8; ++i) {
@@ -459,7 +455,6 @@ void TxpApplicantEditForm::buildUi()
         g->addRow(pass);
         pnlOldPasport = new QFrame(main);
         pnlOldPasport->setObjectName(QStringLiteral("pnlOldPasport"));
-        pnlOldPasport->setFixedHeight(18);
         auto *ov = new QFormLayout(pnlOldPasport);
         ov->setContentsMargins(0, 0, 0, 0);
         CheckBoxOldPasport = new TcxCheckBox(pnlOldPasport);
@@ -490,6 +485,13 @@ void TxpApplicantEditForm::buildUi()
         connect(CheckBoxOldPasport, &QCheckBox::clicked, this,
                 [this] { Guard(QStringLiteral("CheckBoxOldPasportClick"), [this] { CheckBoxOldPasportClick(); }); });
     }
+
+    FoldPanel(pnlEGE, 302, true);
+    FoldPanel(gbOfficerGrades, 21, false);
+    FoldPanel(pnlOfficerGrades, 21, false, gbOfficerGrades);
+    FoldPanel(pnlOldPasport, 18, false, CheckBoxOldPasport);
+    UpdateMainRange();
+    main->installEventFilter(this);
 
     // Admission page.
     auto *e = new QFormLayout(tsEnter);
@@ -1586,6 +1588,9 @@ void TxpApplicantEditForm::edGroupNoChange()
 
 bool TxpApplicantEditForm::eventFilter(QObject *Watched, QEvent *Event)
 {
+    // Rows added, shown or resized later change what the page needs.
+    if (Watched == m_mainContent && Event->type() == QEvent::LayoutRequest)
+        UpdateMainRange();
     if (recordPagesEventFilter(Watched, Event))
         return true;
     if (Watched == edIndividualProgress && Event->type() == QEvent::KeyPress) {
@@ -1828,9 +1833,50 @@ void TxpApplicantEditForm::CopyDataToOldBtnClick()
 void TxpApplicantEditForm::CheckBoxOldPasportClick()
 {
     const bool open = CheckBoxOldPasport->isChecked();
-    pnlOldPasport->setFixedHeight(open ? 108 : 18);
-    if (m_mainContent)
-        m_mainContent->setMinimumHeight(std::max(0, m_mainContent->minimumHeight() + (open ? 90 : -90)));
+    FoldPanel(pnlOldPasport, open ? 108 : 18, open, CheckBoxOldPasport);
+    m_designRange = std::max(0, m_designRange + (open ? 90 : -90));
+    UpdateMainRange();
+}
+
+// The design's heights are kept as the least a panel takes; our fonts need
+// more than the design's, so an open panel grows to what its rows need, and
+// a folded one hides what it folds away instead of clipping it.
+void TxpApplicantEditForm::FoldPanel(QWidget *Panel, int DesignHeight, bool Open, QWidget *Header)
+{
+    // Only what the fold hid comes back: the form hides some rows itself.
+    static const char *folded = "foldedAway";
+    for (QWidget *child : Panel->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (child == Header || child->isWindow())
+            continue;
+        if (!Open && !child->isHidden()) {
+            child->hide();
+            child->setProperty(folded, true);
+        } else if (Open && child->property(folded).toBool()) {
+            child->setProperty(folded, QVariant());
+            child->show();
+        }
+    }
+    int need = 0;
+    if (QLayout *l = Panel->layout()) {
+        l->invalidate();
+        if (Open)
+            need = l->minimumSize().height();
+        else if (Header) {
+            const QMargins m = l->contentsMargins();
+            need = Header->sizeHint().expandedTo(Header->minimumSize()).boundedTo(Header->maximumSize()).height()
+                   + m.top() + m.bottom();
+        }
+    }
+    Panel->setFixedHeight(std::max(DesignHeight, need));
+}
+
+void TxpApplicantEditForm::UpdateMainRange()
+{
+    if (!m_mainContent)
+        return;
+    const int need = m_mainContent->layout() ? m_mainContent->layout()->minimumSize().height() : 0;
+    if (m_mainContent->minimumHeight() != std::max(m_designRange, need))
+        m_mainContent->setMinimumHeight(std::max(m_designRange, need));
 }
 
 // --- missing documents and anthropometry ------------------------------------------
@@ -2131,8 +2177,9 @@ void TxpApplicantEditForm::cbShowEGEChange()
     if (Closing)
         return;
     const bool open = cbShowEGE->isChecked();
-    pnlEGE->setFixedHeight(open ? 302 : 21);
-    m_mainContent->setMinimumHeight(m_mainContent->minimumHeight() + (open ? 139 : -139));
+    FoldPanel(pnlEGE, open ? 302 : 21, open);
+    m_designRange += open ? 139 : -139;
+    UpdateMainRange();
 }
 
 void TxpApplicantEditForm::cbShowOfficerGradesChange()
@@ -2140,9 +2187,10 @@ void TxpApplicantEditForm::cbShowOfficerGradesChange()
     if (Closing)
         return;
     const bool open = cbShowOfficerGrades->isChecked();
-    pnlOfficerGrades->setFixedHeight(open ? 342 : 21);
-    gbOfficerGrades->setFixedHeight(open ? 332 : 21);
-    m_mainContent->setMinimumHeight(m_mainContent->minimumHeight() + (open ? 321 : -321));
+    FoldPanel(gbOfficerGrades, open ? 332 : 21, open);
+    FoldPanel(pnlOfficerGrades, open ? 342 : 21, open, gbOfficerGrades);
+    m_designRange += open ? 321 : -321;
+    UpdateMainRange();
 }
 
 void TxpApplicantEditForm::cbPreparationLevelcxComboBoxPropertiesChange()

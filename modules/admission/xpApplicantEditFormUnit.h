@@ -342,6 +342,9 @@ public:
     // The current and the previous passport.
     void CopyDataToOldBtnClick();
     void CheckBoxOldPasportClick();
+    void FoldPanel(QWidget *Panel, int DesignHeight, bool Open, QWidget *Header = nullptr);
+    int DesignScrollRange() const { return m_designRange; }
+    void UpdateMainRange();
     // Missing documents and anthropometry.
     void LoadNeedDocs(TcxTreeList *Grid, int DocType);
     void LoadAntro();
@@ -404,6 +407,9 @@ private:
     void fillDistricts(TcxComboBox *Box);
     QString m_advantageSQL;
     QWidget *m_mainContent = nullptr;
+    // The main page's scroll range as the design counts it; the page is never
+    // lower than its rows need.
+    int m_designRange = 1400;
     bool m_savingNew = false;
     void dataFieldChanged(TField *Field);
 };

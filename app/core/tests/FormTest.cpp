@@ -454,6 +454,16 @@ TEST_F(RootForm, AnUnplacedFormOpensOverTheMainWindow)
     centred.show();
     EXPECT_EQ(centred.frameGeometry().center(), main.frameGeometry().center());
 
+    // One that made its native window before it was placed, as a journal
+    // does for its handle, stays where it was placed once the window shows.
+    TxpForm early;
+    early.winId();
+    early.resize(200, 100);
+    early.show();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(early.frameGeometry().center(), main.frameGeometry().center());
+
     TxpForm placed;
     placed.resize(200, 100);
     placed.move(7, 9);

@@ -183,29 +183,6 @@ void spinFor(int Ms)
     loop.exec();
 }
 
-// Layout faults of the walk's windows that stay for now, each with its
-// reason: a line of the check that contains the text is allowed.
-struct LayoutAllowance
-{
-    const char *Text;
-    const char *Reason;
-};
-const LayoutAllowance kLayoutAllowances[] = {
-    // The applicant's record keeps the pixel heights its design gives the
-    // folding panels (302 and 21 for the state exams, 342 and 21 for the
-    // officers' grades, 108 and 18 for the old passport) and the scroll
-    // range of its main page (1400 and their steps), which its tests pin:
-    // its rows get less height than their captions and editors need.
-    {"TxpApplicantEditForm \"Изменение\": ",
-     "the admission record's fixed panel heights and scroll range are less than its rows need"},
-    // The stream journal makes its native window before it is shown; the
-    // offscreen platform then reports that window's first place, (0, 0),
-    // after the form was centred. Under Xvfb (scripts/screens.sh) it opens
-    // centred.
-    {"TStreamJournalForm \"Журнал учебных занятий потоков\": the window opens at (0, 0), not centred",
-     "the offscreen platform moves the stream journal's early native window back to (0, 0)"},
-};
-
 // Forms their design places itself: vertically on the screen (the form's
 // FitToScreenHeight), not centred on the list that opens them.
 bool placesItself(const QWidget *Form)
@@ -213,14 +190,6 @@ bool placesItself(const QWidget *Form)
     static const QSet<QString> forms{QStringLiteral("TxpCurriculumCourseEditForm"),
                                      QStringLiteral("TxpCurriculumPracticeEditForm")};
     return forms.contains(xp::moduleClassName(Form));
-}
-
-bool allowedLayout(const QString &Line)
-{
-    for (const LayoutAllowance &a : kLayoutAllowances)
-        if (a.Text && Line.contains(QString::fromUtf8(a.Text)))
-            return true;
-    return false;
 }
 
 class CommandWalk : public xp::testing::ModuleTest
@@ -563,14 +532,9 @@ TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
     std::cout << "not the administrator's: " << skipped.join(QStringLiteral(", ")).toStdString() << '\n';
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 
-    QStringList layout, allowed;
+    QStringList layout;
     for (auto i = m_layout.cbegin(); i != m_layout.cend(); ++i)
-        (allowedLayout(i.key()) ? allowed : layout).append(i.key() + QStringLiteral("    [") + i.value() + u']');
-    std::cout << "layout faults allowed for now (" << allowed.size() << "):\n";
-    for (const QString &a : allowed)
-        std::cout << "  " << a.toStdString() << '\n';
-    for (const LayoutAllowance &a : kLayoutAllowances)
-        std::cout << "  allowance \"" << a.Text << "\": " << a.Reason << '\n';
+        layout.append(i.key() + QStringLiteral("    [") + i.value() + u']');
     EXPECT_TRUE(layout.isEmpty()) << "layout faults (" << layout.size() << "):\n" << layout.join(u'\n').toStdString();
 }
 

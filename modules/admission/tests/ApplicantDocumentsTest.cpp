@@ -253,7 +253,13 @@ TEST_F(ApplicantDocuments, ThePassportMovesIntoThePreviousBlock)
     f = record(key);
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->CheckBoxOldPasport->isChecked());
-    EXPECT_EQ(f->pnlOldPasport->maximumHeight(), 108);
+    EXPECT_GE(f->pnlOldPasport->maximumHeight(), 108);
+    EXPECT_GE(f->pnlOldPasport->maximumHeight(), f->pnlOldPasport->layout()->minimumSize().height());
+    EXPECT_FALSE(f->oldDocumentTypeEdit->isHidden());
+    f->CheckBoxOldPasport->setChecked(false);
+    f->CheckBoxOldPasportClick();
+    EXPECT_TRUE(f->oldDocumentTypeEdit->isHidden());
+    EXPECT_FALSE(f->CheckBoxOldPasport->isHidden());
 }
 
 TEST_F(ApplicantDocuments, TheSuitabilityConclusionKeepsOneRowAndSharesItsResultText)

@@ -54,7 +54,7 @@ TEST_F(ApplicantGrades, TheShownBlockFollowsThePreparationLevel)
     const int key = applicant(QStringLiteral("Гусев"), 18);
     TxpApplicantEditForm *f = record(key);
     ASSERT_TRUE(f);
-    const int range = f->MainScrollBox->widget()->minimumHeight();
+    const int range = f->DesignScrollRange();
     struct Case
     {
         int Level;
@@ -70,10 +70,25 @@ TEST_F(ApplicantGrades, TheShownBlockFollowsThePreparationLevel)
         EXPECT_EQ(f->cbShowEGE->isEnabled(), !c.Officers) << c.Level;
         EXPECT_EQ(f->RxSpinEdit1->isHidden(), !c.Officers) << c.Level;
         EXPECT_EQ(f->lblPracticalPart->isHidden(), !c.Officers) << c.Level;
-        EXPECT_EQ(f->pnlOfficerGrades->height(), c.Officers ? 342 : 21) << c.Level;
-        EXPECT_EQ(f->gbOfficerGrades->maximumHeight(), c.Officers ? 332 : 21) << c.Level;
-        EXPECT_EQ(f->pnlEGE->maximumHeight(), c.Officers ? 21 : 302) << c.Level;
-        EXPECT_EQ(f->MainScrollBox->widget()->minimumHeight(), c.Range) << c.Level;
+        // Folded to the design's heights; open at least to them, and to what
+        // their rows need.
+        if (c.Officers) {
+            EXPECT_GE(f->pnlOfficerGrades->maximumHeight(), 342) << c.Level;
+            EXPECT_GE(f->gbOfficerGrades->maximumHeight(), 332) << c.Level;
+            EXPECT_GE(f->gbOfficerGrades->maximumHeight(), f->gbOfficerGrades->layout()->minimumSize().height()) << c.Level;
+            EXPECT_EQ(f->pnlEGE->maximumHeight(), 21) << c.Level;
+        } else {
+            EXPECT_EQ(f->pnlOfficerGrades->maximumHeight(), 21) << c.Level;
+            EXPECT_EQ(f->gbOfficerGrades->maximumHeight(), 21) << c.Level;
+            EXPECT_GE(f->pnlEGE->maximumHeight(), 302) << c.Level;
+            EXPECT_GE(f->pnlEGE->maximumHeight(), f->pnlEGE->layout()->minimumSize().height()) << c.Level;
+        }
+        EXPECT_EQ(f->OfficerRows[0].Combo->isHidden(), !c.Officers) << c.Level;
+        EXPECT_EQ(f->GradeEdits[0]->isHidden(), c.Officers) << c.Level;
+        EXPECT_EQ(f->DesignScrollRange(), c.Range) << c.Level;
+        QWidget *page = f->MainScrollBox->widget();
+        EXPECT_GE(page->minimumHeight(), c.Range) << c.Level;
+        EXPECT_GE(page->minimumHeight(), page->layout()->minimumSize().height()) << c.Level;
     }
     EXPECT_EQ(f->lblTheoreticalPart->text(), QStringLiteral("Компл. такт. задание (теор. часть)"));
     EXPECT_EQ(f->lblPracticalPart->text(), QStringLiteral("Компл. такт. задание (практ. часть)"));
