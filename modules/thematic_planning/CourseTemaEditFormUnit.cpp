@@ -6,6 +6,7 @@
 #include "report_frames/xpSignaturesForms.h"
 #include "xpMemParamManagerUnit.h"
 #include "ModuleContract.h"
+#include "ThematicPlanningShared.h"
 #include "Variants.h"
 #include "VirtualStringTree.h"
 #include "cxComboBox.h"
@@ -19,6 +20,7 @@
 #include "xpReadOnlyLookFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 #include "Clock.h"
 
 #include <QApplication>
@@ -43,28 +45,12 @@ namespace {
 
 const QString PlanAdminSection = QStringLiteral("Тематическое планирование. Администратор");
 
-struct CourseTemaWaitCursor
-{
-    CourseTemaWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CourseTemaWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
 // The short names of the earlier classification, for lessons without a kind.
 QString oldLessonTypeName(int Code)
 {
     static const char *const names[] = {"Лек.", "Сем.", "Лаб.Раб.", "Прак.", "Гр.Уп.", "Гр.Зан.",
                                         "Так.Уп.", "Воен.Иг.", "Курс.Р", "Инд.З", "Контр.Р"};
     return Code >= 1 && Code <= 11 ? QString::fromUtf8(names[Code - 1]) : QString();
-}
-
-TAdvGlowButton *courseTemaButton(QWidget *Parent, QLayout *Layout, const char *Name, const QString &Caption)
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setCaption(Caption);
-    b->setAutoDefault(false);
-    Layout->addWidget(b);
-    return b;
 }
 
 QString hoursText(double Value)
@@ -143,11 +129,11 @@ void TCourseTemaEditForm::buildUi()
     LessonsBar->setObjectName(QStringLiteral("LessonsBar"));
     auto *bar = new QHBoxLayout(LessonsBar);
     bar->setContentsMargins(0, 0, 0, 0);
-    UpButton = courseTemaButton(LessonsBar, bar, "UpButton", QStringLiteral("Переместить вверх"));
-    DownButton = courseTemaButton(LessonsBar, bar, "DownButton", QStringLiteral("Переместить вниз"));
-    EditButton = courseTemaButton(LessonsBar, bar, "EditButton", QStringLiteral("Редактировать занятие"));
-    SplitButton = courseTemaButton(LessonsBar, bar, "SplitButton", QStringLiteral("Сформировать список занятий"));
-    DeleteButton = courseTemaButton(LessonsBar, bar, "DeleteButton", QStringLiteral("Очистить список занятий"));
+    UpButton = tp::glowButton(LessonsBar, bar, "UpButton", QStringLiteral("Переместить вверх"));
+    DownButton = tp::glowButton(LessonsBar, bar, "DownButton", QStringLiteral("Переместить вниз"));
+    EditButton = tp::glowButton(LessonsBar, bar, "EditButton", QStringLiteral("Редактировать занятие"));
+    SplitButton = tp::glowButton(LessonsBar, bar, "SplitButton", QStringLiteral("Сформировать список занятий"));
+    DeleteButton = tp::glowButton(LessonsBar, bar, "DeleteButton", QStringLiteral("Очистить список занятий"));
     bar->addWidget(new QLabel(QStringLiteral("дл. занятия"), LessonsBar));
     SplitValue = new TcxComboBox(LessonsBar);
     SplitValue->setObjectName(QStringLiteral("SplitValue"));
@@ -159,14 +145,14 @@ void TCourseTemaEditForm::buildUi()
     cbOneNumber = new QCheckBox(QStringLiteral("Один номер для 4,6 ч."), LessonsBar);
     cbOneNumber->setObjectName(QStringLiteral("cbOneNumber"));
     bar->addWidget(cbOneNumber);
-    ReNumberingButton = courseTemaButton(LessonsBar, bar, "ReNumberingButton", QStringLiteral("Перенумерация"));
-    FillProgram = courseTemaButton(LessonsBar, bar, "FillProgram", QStringLiteral("Распределить по занятиям"));
-    UpdateControl = courseTemaButton(LessonsBar, bar, "UpdateControl", QStringLiteral("Обновить форму промежуточного контроля"));
+    ReNumberingButton = tp::glowButton(LessonsBar, bar, "ReNumberingButton", QStringLiteral("Перенумерация"));
+    FillProgram = tp::glowButton(LessonsBar, bar, "FillProgram", QStringLiteral("Распределить по занятиям"));
+    UpdateControl = tp::glowButton(LessonsBar, bar, "UpdateControl", QStringLiteral("Обновить форму промежуточного контроля"));
     cxEndToEndNumbering = new QCheckBox(QStringLiteral("Сквозная нумерация"), LessonsBar);
     cxEndToEndNumbering->setObjectName(QStringLiteral("cxEndToEndNumbering"));
     cxEndToEndNumbering->setChecked(true);
     bar->addWidget(cxEndToEndNumbering);
-    bShowNumbering = courseTemaButton(LessonsBar, bar, "bShowNumbering", QStringLiteral("Нумерация"));
+    bShowNumbering = tp::glowButton(LessonsBar, bar, "bShowNumbering", QStringLiteral("Нумерация"));
     bar->addStretch(1);
     lessonsLayout->addWidget(LessonsBar);
 
@@ -178,10 +164,10 @@ void TCourseTemaEditForm::buildUi()
     cxStartThemeNum = new QLineEdit(QStringLiteral("1"), pNumbering);
     cxStartThemeNum->setObjectName(QStringLiteral("cxStartThemeNum"));
     numbering->addWidget(cxStartThemeNum);
-    bNumbering = courseTemaButton(pNumbering, numbering, "bNumbering", QStringLiteral("Пронумеровать"));
-    bClear = courseTemaButton(pNumbering, numbering, "bClear", QStringLiteral("Очистить"));
-    bClearAll = courseTemaButton(pNumbering, numbering, "bClearAll", QStringLiteral("Очистить все номера"));
-    bHideNumbering = courseTemaButton(pNumbering, numbering, "bHideNumbering", QStringLiteral("Скрыть"));
+    bNumbering = tp::glowButton(pNumbering, numbering, "bNumbering", QStringLiteral("Пронумеровать"));
+    bClear = tp::glowButton(pNumbering, numbering, "bClear", QStringLiteral("Очистить"));
+    bClearAll = tp::glowButton(pNumbering, numbering, "bClearAll", QStringLiteral("Очистить все номера"));
+    bHideNumbering = tp::glowButton(pNumbering, numbering, "bHideNumbering", QStringLiteral("Скрыть"));
     numbering->addStretch(1);
     pNumbering->setVisible(false);
     lessonsLayout->addWidget(pNumbering);
@@ -796,7 +782,7 @@ bool TCourseTemaEditForm::ValidateData()
 
 void TCourseTemaEditForm::SaveAndWorkButtonClick()
 {
-    CourseTemaWaitCursor wait;
+    xp::TWaitCursor wait;
     if (!ValidateData())
         return;
     Reloading = true;
@@ -1480,7 +1466,7 @@ void TCourseTemaEditForm::FillProgramClick()
         xp::thematic::FillLessonsEquipment(PlanId());
         return;
     }
-    CourseTemaWaitCursor wait;
+    xp::TWaitCursor wait;
     xp::thematic::GeneratePlanLessons(LessonContext(), LessonLength());
     LoadTree();
     xp::thematic::NumberLessons(DetailGrid, nullptr, !cxEndToEndNumbering->isChecked(), NumberingOptions());
@@ -1501,7 +1487,7 @@ void TCourseTemaEditForm::SplitButtonClick()
     const int id = d->Id;
     if (kind != PlanNodeLesson && !CheckLessonsUnused(n))
         return;
-    CourseTemaWaitCursor wait;
+    xp::TWaitCursor wait;
     const xp::thematic::TLessonContext ctx = LessonContext();
     const int length = LessonLength();
     auto termOf = [this](QTreeWidgetItem *item) {

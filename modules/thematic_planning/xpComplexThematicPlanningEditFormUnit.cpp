@@ -1,5 +1,8 @@
 #include "xpComplexThematicPlanningEditFormUnit.h"
 
+#include "ThematicPlanningShared.h"
+#include "xpWaitCursor.h"
+
 #include "AdvGlowButton.h"
 #include "Colors.h"
 #include "Field.h"
@@ -45,16 +48,6 @@ const QString CtpAdminSection = QStringLiteral("Комплексный тем.п
 const QString CtpProgrammeLink = QStringLiteral(
     "( cd.id_curr_detail=cc.id_curr_detail or cc.id_curr_details is not null and cd.id_curr_detail=any(cc.id_curr_details) )");
 
-TAdvGlowButton *ctpButton(QWidget *Parent, QLayout *Layout, const char *Name, const QString &Caption)
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setCaption(Caption);
-    b->setAutoDefault(false);
-    Layout->addWidget(b);
-    return b;
-}
-
 TcxTreeList *ctpGrid(QWidget *Parent, const char *Name, const QStringList &Bands = {QString()})
 {
     auto *g = new TcxTreeList(Parent);
@@ -75,17 +68,6 @@ TcxTreeListColumn *ctpColumn(TcxTreeList *Grid, int Band, const char *Name, cons
     c->setWidth(Visible ? 200 : 40);
     c->setOptions(Editable ? TcxTreeDataOptions{TcxTreeDataOption::tlEditing} : TcxTreeDataOptions{});
     return c;
-}
-
-struct CtpWaitCursor
-{
-    CtpWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CtpWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-bool ctpEmpty(const QVariant &V)
-{
-    return !V.isValid() || V.isNull() || V.toString().trimmed().isEmpty();
 }
 
 } // namespace
@@ -182,8 +164,8 @@ void TxpComplexThematicPlanningEditForm::buildUi()
     GridMainGroupingType->ApplyBands(0);
     main->addWidget(GridMainGroupingType, 1);
     auto *groupingBar = new QHBoxLayout();
-    MainAddGroupingTypeButton = ctpButton(TabMain, groupingBar, "MainAddGroupingTypeButton", QStringLiteral("+"));
-    MainDeleteGroupingTypeButton = ctpButton(TabMain, groupingBar, "MainDeleteGroupingTypeButton", QStringLiteral("-"));
+    MainAddGroupingTypeButton = tp::glowButton(TabMain, groupingBar, "MainAddGroupingTypeButton", QStringLiteral("+"));
+    MainDeleteGroupingTypeButton = tp::glowButton(TabMain, groupingBar, "MainDeleteGroupingTypeButton", QStringLiteral("-"));
     groupingBar->addStretch(1);
     main->addLayout(groupingBar);
 
@@ -201,9 +183,9 @@ void TxpComplexThematicPlanningEditForm::buildUi()
     GridByType->ApplyBands(0);
     types->addWidget(GridByType, 1);
     auto *typeBar = new QHBoxLayout();
-    ByTypeAddButton = ctpButton(TabByTypes, typeBar, "ByTypeAddButton", QStringLiteral("Добавить вид занятия"));
-    ByTypeDeleteButton = ctpButton(TabByTypes, typeBar, "ByTypeDeleteButton", QStringLiteral("Удалить"));
-    ByTypeCopyButton = ctpButton(TabByTypes, typeBar, "ByTypeCopyButton", QStringLiteral("В расписание"));
+    ByTypeAddButton = tp::glowButton(TabByTypes, typeBar, "ByTypeAddButton", QStringLiteral("Добавить вид занятия"));
+    ByTypeDeleteButton = tp::glowButton(TabByTypes, typeBar, "ByTypeDeleteButton", QStringLiteral("Удалить"));
+    ByTypeCopyButton = tp::glowButton(TabByTypes, typeBar, "ByTypeCopyButton", QStringLiteral("В расписание"));
     typeBar->addStretch(1);
     types->addLayout(typeBar);
 
@@ -224,9 +206,9 @@ void TxpComplexThematicPlanningEditForm::buildUi()
     NotesPanel = new QWidget(TabNotes);
     NotesPanel->setObjectName(QStringLiteral("NotesPanel"));
     auto *noteBar = new QHBoxLayout(NotesPanel);
-    NotesAddButton = ctpButton(NotesPanel, noteBar, "NotesAddButton", QStringLiteral("Добавить"));
-    NotesEditButton = ctpButton(NotesPanel, noteBar, "NotesEditButton", QStringLiteral("Изменить"));
-    NotesDeleteButton = ctpButton(NotesPanel, noteBar, "NotesDeleteButton", QStringLiteral("Удалить"));
+    NotesAddButton = tp::glowButton(NotesPanel, noteBar, "NotesAddButton", QStringLiteral("Добавить"));
+    NotesEditButton = tp::glowButton(NotesPanel, noteBar, "NotesEditButton", QStringLiteral("Изменить"));
+    NotesDeleteButton = tp::glowButton(NotesPanel, noteBar, "NotesDeleteButton", QStringLiteral("Удалить"));
     noteBar->addStretch(1);
     notes->addWidget(NotesPanel);
 
@@ -340,19 +322,6 @@ void TxpComplexThematicPlanningEditForm::markAgainst(const char *Field, qint32 K
 {
     if (Key != field(Field))
         MarkChanged();
-}
-
-QList<TcxTreeListNode *> TxpComplexThematicPlanningEditForm::GridRows(TcxTreeList *Grid)
-{
-    QList<TcxTreeListNode *> rows;
-    for (int i = 0; i < Grid->Root()->GetCount(); ++i)
-        rows << Grid->Root()->getItem(i);
-    return rows;
-}
-
-QVariant TxpComplexThematicPlanningEditForm::Cell(TcxTreeListNode *Row, TcxTreeListColumn *Column)
-{
-    return Row ? Row->getValue(Column->ItemIndex()) : QVariant();
 }
 
 void TxpComplexThematicPlanningEditForm::SetAccess()
@@ -738,7 +707,7 @@ void TxpComplexThematicPlanningEditForm::SaveGroupingTypes()
 {
     QString values;
     for (TcxTreeListNode *r : GridRows(GridMainGroupingType)) {
-        if (ctpEmpty(Cell(r, ColMainGroupingTypeEventType)))
+        if (tp::isBlank(Cell(r, ColMainGroupingTypeEventType)))
             continue;
         values += QStringLiteral("(") + QString::number(PlanId()) + QStringLiteral(", ")
                   + QString::number(VarToIntDef(Cell(r, ColMainGroupingTypeEventTypeId), 0)) + QStringLiteral(", ")
@@ -908,8 +877,8 @@ TcxTreeListNode *TxpComplexThematicPlanningEditForm::AddHoursByTypeRow(int Kind,
     n->setValue(ColByTypeKind->ItemIndex(), Kind);
     n->setValue(ColByTypeFromPlan->ItemIndex(), FromPlan);
     n->setValue(ColByTypeType->ItemIndex(), Name);
-    n->setValue(ColByTypeHoursPlan->ItemIndex(), ctpEmpty(Planned) ? QVariant() : QVariant(Planned.toDouble()));
-    n->setValue(ColByTypeHoursScheduled->ItemIndex(), ctpEmpty(Scheduled) ? QVariant() : QVariant(Scheduled.toDouble()));
+    n->setValue(ColByTypeHoursPlan->ItemIndex(), tp::isBlank(Planned) ? QVariant() : QVariant(Planned.toDouble()));
+    n->setValue(ColByTypeHoursScheduled->ItemIndex(), tp::isBlank(Scheduled) ? QVariant() : QVariant(Scheduled.toDouble()));
     return n;
 }
 
@@ -1011,9 +980,9 @@ void TxpComplexThematicPlanningEditForm::UpdateHoursTotal()
             total = r;
         if (kind <= 0)
             continue;
-        if (!ctpEmpty(Cell(r, ColByTypeHoursPlan)))
+        if (!tp::isBlank(Cell(r, ColByTypeHoursPlan)))
             planned += Cell(r, ColByTypeHoursPlan).toDouble();
-        if (!ctpEmpty(Cell(r, ColByTypeHoursScheduled)))
+        if (!tp::isBlank(Cell(r, ColByTypeHoursScheduled)))
             scheduled += Cell(r, ColByTypeHoursScheduled).toDouble();
     }
     if (total) {
@@ -1094,7 +1063,7 @@ void TxpComplexThematicPlanningEditForm::SaveScheduledHours()
     for (TcxTreeListNode *r : GridRows(GridByType)) {
         const int kind = VarToIntDef(Cell(r, ColByTypeKind), 0);
         const QVariant hours = Cell(r, ColByTypeHoursScheduled);
-        if (kind <= 0 || ctpEmpty(hours))
+        if (kind <= 0 || tp::isBlank(hours))
             continue;
         const QString value = FloatToSqlStr(std::round(hours.toDouble()));
         const QString kindText = QString::number(kind);
@@ -1123,11 +1092,16 @@ double TxpComplexThematicPlanningEditForm::GetScheduledHoursOfKind(int Kind) con
 {
     for (TcxTreeListNode *r : GridRows(GridByType))
         if (VarToIntDef(Cell(r, ColByTypeKind), 0) == Kind)
-            return ctpEmpty(Cell(r, ColByTypeHoursScheduled)) ? 0.0 : Cell(r, ColByTypeHoursScheduled).toDouble();
+            return tp::isBlank(Cell(r, ColByTypeHoursScheduled)) ? 0.0 : Cell(r, ColByTypeHoursScheduled).toDouble();
     return 0.0;
 }
 
 // --- proposals
+
+tp::TProposalGrid TxpComplexThematicPlanningEditForm::Notes() const
+{
+    return {GridNotes, ColNotesId, ColNotesMid, ColNotesChanged, ColNotesTeacher, ColNotesDate, ColNotesText};
+}
 
 void TxpComplexThematicPlanningEditForm::LoadPlanNotes()
 {
@@ -1136,90 +1110,43 @@ void TxpComplexThematicPlanningEditForm::LoadPlanNotes()
                                                                          "p.firstname, p.patronymic) as teacher from complex_thematic_planning_notes n "
                                                                          "left join people p on p.mid = n.mid where n.id_ctp = %d order by n.date"),
                                                           {PlanId()}));
-    while (!q->Eof()) {
-        TcxTreeListNode *n = GridNotes->Add();
-        n->setValue(ColNotesId->ItemIndex(), q->FieldByName(u"id_ctpn")->AsInteger());
-        n->setValue(ColNotesMid->ItemIndex(), q->FieldByName(u"mid")->IsNull() ? 0 : q->FieldByName(u"mid")->AsInteger());
-        n->setValue(ColNotesTeacher->ItemIndex(), q->FieldByName(u"teacher")->AsString());
-        n->setValue(ColNotesDate->ItemIndex(), q->FieldByName(u"date")->AsVariant().toDateTime());
-        n->setValue(ColNotesText->ItemIndex(), q->FieldByName(u"note")->AsString());
-        q->Next();
-    }
+    Notes().Fill(*q, QStringLiteral("id_ctpn"));
     GridNotes->FullRefresh();
 }
 
-bool TxpComplexThematicPlanningEditForm::EditPlanNote(QString &Text, qint32 &Author, QString &AuthorName, QDateTime &Date)
+bool TxpComplexThematicPlanningEditForm::EditPlanNote(tp::TProposal &Note)
 {
-    QString text = Text.left(250), name = AuthorName;
-    qint32 author = Author;
-    QDateTime date = Date;
-    if (!RunProposalDialog(QStringLiteral("Предложения по составлению расписания дисциплины ") + MainCourse->currentText(), key(MainCathedra), text,
-                           author, name, date))
+    tp::TProposal p = Note;
+    p.Text = p.Text.left(250);
+    if (!RunProposalDialog(QStringLiteral("Предложения по составлению расписания дисциплины ") + MainCourse->currentText(), key(MainCathedra), p.Text,
+                           p.Author, p.AuthorName, p.Date))
         return false;
-    Text = text.trimmed();
-    Author = author;
-    AuthorName = name;
-    Date = date;
+    p.Text = p.Text.trimmed();
+    Note = p;
     return true;
 }
 
 void TxpComplexThematicPlanningEditForm::NotesAddButtonClick()
 {
-    QString text, name;
-    qint32 author = 0;
-    QDateTime date = xp::now();
-    if (!EditPlanNote(text, author, name, date) || text.isEmpty())
+    if (!Notes().Add([this](tp::TProposal &p) { return EditPlanNote(p); }))
         return;
-    TcxTreeListNode *n = GridNotes->Add();
-    n->setValue(ColNotesMid->ItemIndex(), author);
-    n->setValue(ColNotesTeacher->ItemIndex(), name);
-    n->setValue(ColNotesDate->ItemIndex(), date);
-    n->setValue(ColNotesText->ItemIndex(), text);
-    n->setValue(ColNotesChanged->ItemIndex(), true);
-    GridNotes->FullRefresh();
     MarkChanged();
     GridNotesFocusTopNode();
 }
 
 void TxpComplexThematicPlanningEditForm::NotesEditButtonClick()
 {
-    TcxTreeListNode *n = GridNotes->GetFocusedNode();
-    if (!n)
+    if (!Notes().EditFocused([this](tp::TProposal &p) { return EditPlanNote(p); }))
         return;
-    QString text = Cell(n, ColNotesText).toString(), name = Cell(n, ColNotesTeacher).toString();
-    qint32 author = VarToIntDef(Cell(n, ColNotesMid), 0);
-    QDateTime date = Cell(n, ColNotesDate).toDateTime();
-    const QString oldText = text;
-    const qint32 oldAuthor = author;
-    const QDateTime oldDate = date;
-    if (!EditPlanNote(text, author, name, date))
-        return;
-    if (text == oldText && author == oldAuthor && date == oldDate)
-        return;
-    if (text.isEmpty()) {
-        n->Delete();
-    } else {
-        n->setValue(ColNotesMid->ItemIndex(), author);
-        n->setValue(ColNotesTeacher->ItemIndex(), name);
-        n->setValue(ColNotesDate->ItemIndex(), date);
-        n->setValue(ColNotesText->ItemIndex(), text);
-        n->setValue(ColNotesChanged->ItemIndex(), true);
-    }
-    GridNotes->FullRefresh();
     MarkChanged();
     GridNotesFocusTopNode();
 }
 
 void TxpComplexThematicPlanningEditForm::NotesDeleteButtonClick()
 {
-    TcxTreeListNode *n = GridNotes->GetFocusedNode();
+    TcxTreeListNode *n = Notes().FocusedOwn();
     if (!n)
         return;
-    const TxpUserInfo *user = xpApp().GetUserInfo();
-    if (!user || VarToIntDef(Cell(n, ColNotesMid), 0) != qint32(user->Mid)) {
-        ShowInformation(QStringLiteral("Удалять можно только записи созданные текущим пользователем."));
-        return;
-    }
     GridNotes->SetFocusedNode(nullptr);
     n->Delete();
     GridNotes->FullRefresh();
@@ -1245,37 +1172,24 @@ void TxpComplexThematicPlanningEditForm::SavePlanNotes()
 {
     TxpDataModule &dm = dataModule();
     const QString plan = QString::number(PlanId());
-    QStringList kept;
-    for (TcxTreeListNode *r : GridRows(GridNotes)) {
-        const int id = VarToIntDef(Cell(r, ColNotesId), 0);
-        if (!Cell(r, ColNotesChanged).toBool()) {
-            if (id > 0)
-                kept << QString::number(id);
-            continue;
-        }
-        const QString date =
-            QStringLiteral("'") + Cell(r, ColNotesDate).toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz")) + QStringLiteral("'");
-        const QString text = SqlStringLiteral(Cell(r, ColNotesText).toString());
-        const QString mid = QString::number(VarToIntDef(Cell(r, ColNotesMid), 0));
-        QVariant newId;
-        if (id <= 0)
-            dm.GetValueFromSQL(newId, QStringLiteral("insert into complex_thematic_planning_notes(id_ctp, mid, note, date) values (") + plan
-                                          + QStringLiteral(", ") + mid + QStringLiteral(", ") + text + QStringLiteral(", ") + date
-                                          + QStringLiteral(") returning id_ctpn"));
-        else
-            dm.GetValueFromSQL(newId, QStringLiteral("update complex_thematic_planning_notes set note = ") + text + QStringLiteral(", mid = ") + mid
-                                          + QStringLiteral(", date = ") + date + QStringLiteral(" where id_ctpn = ") + QString::number(id)
-                                          + QStringLiteral(" and id_ctp = ") + plan + QStringLiteral(" returning id_ctpn"));
-        r->setValue(ColNotesId->ItemIndex(), VarToIntDef(newId, 0));
-        r->setValue(ColNotesChanged->ItemIndex(), QVariant());
-        kept << QString::number(VarToIntDef(newId, 0));
-    }
-    const TxpUserInfo *user = xpApp().GetUserInfo();
-    QString del = QStringLiteral("delete from complex_thematic_planning_notes where   id_ctp = ") + plan + QStringLiteral("  and mid = ")
-                  + QString::number(user ? qint32(user->Mid) : 0);
-    if (!kept.isEmpty())
-        del += QStringLiteral("  and id_ctpn not in (") + xp::SafeKeyList(kept.join(u',')) + QStringLiteral(")");
-    dm.ExecuteSQL(del);
+    const QStringList kept = Notes().Store(
+        [&](TcxTreeListNode *r, qint32 id, const QString &mid, const QString &text, const QString &date) {
+            QVariant newId;
+            if (id <= 0)
+                dm.GetValueFromSQL(newId, QStringLiteral("insert into complex_thematic_planning_notes(id_ctp, mid, note, date) values (") + plan
+                                              + QStringLiteral(", ") + mid + QStringLiteral(", ") + text + QStringLiteral(", ") + date
+                                              + QStringLiteral(") returning id_ctpn"));
+            else
+                dm.GetValueFromSQL(newId, QStringLiteral("update complex_thematic_planning_notes set note = ") + text + QStringLiteral(", mid = ") + mid
+                                              + QStringLiteral(", date = ") + date + QStringLiteral(" where id_ctpn = ") + QString::number(id)
+                                              + QStringLiteral(" and id_ctp = ") + plan + QStringLiteral(" returning id_ctpn"));
+            r->setValue(ColNotesId->ItemIndex(), VarToIntDef(newId, 0));
+            r->setValue(ColNotesChanged->ItemIndex(), QVariant());
+            return qint32(VarToIntDef(newId, 0));
+        },
+        false);
+    dm.ExecuteSQL(tp::deleteOtherProposals(QStringLiteral("complex_thematic_planning_notes"), QStringLiteral("id_ctp"), PlanId(),
+                                           QStringLiteral("id_ctpn"), kept, QStringLiteral(",")));
 }
 
 // --- validation and saving
@@ -1334,7 +1248,7 @@ void TxpComplexThematicPlanningEditForm::SaveAndKeepButtonClick()
 {
     if (SaveAndKeepButton)
         SaveAndKeepButton->setFocus();
-    CtpWaitCursor wait;
+    xp::TWaitCursor wait;
     if (!ValidateData())
         return;
     SaveData();

@@ -5,6 +5,7 @@
 // schedule per lesson kind, the study scheme page, the proposals and the
 // files. The save sends its statements one by one.
 
+#include "ThematicPlanningShared.h"
 #include "xpEditFormUnit.h"
 
 #include <QDateTime>
@@ -248,7 +249,8 @@ public:
 
     // --- proposals
     void LoadPlanNotes();
-    bool EditPlanNote(QString &Text, qint32 &Author, QString &AuthorName, QDateTime &Date);
+    tp::TProposalGrid Notes() const;
+    bool EditPlanNote(tp::TProposal &Note);
     void NotesAddButtonClick();
     void NotesEditButtonClick();
     void NotesDeleteButtonClick();
@@ -258,8 +260,8 @@ public:
 
     void SaveAndKeepButtonClick();
 
-    static QList<TcxTreeListNode *> GridRows(TcxTreeList *Grid);
-    static QVariant Cell(TcxTreeListNode *Row, TcxTreeListColumn *Column);
+    static QList<TcxTreeListNode *> GridRows(TcxTreeList *Grid) { return tp::topRows(Grid); }
+    static QVariant Cell(TcxTreeListNode *Row, TcxTreeListColumn *Column) { return tp::cell(Row, Column); }
 
 private:
     void buildUi();

@@ -4,6 +4,8 @@
 
 #include "xpComplexThematicPlanningEditFormUnit.h"
 
+#include "ThematicPlanningShared.h"
+
 #include "ModuleContract.h"
 #include "ThematicPlanOpeners.h"
 
@@ -39,16 +41,6 @@ constexpr int GsRowTopic = 0;
 constexpr int GsRowFinal = 1;
 constexpr int GsRowLesson = 2;
 
-TAdvGlowButton *gsButton(QWidget *Parent, QLayout *Layout, const char *Name, const QString &Caption)
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setCaption(Caption);
-    b->setAutoDefault(false);
-    Layout->addWidget(b);
-    return b;
-}
-
 TcxTreeListColumn *gsColumn(TcxTreeList *Grid, int Band, const char *Name, const QString &Caption, bool Visible, int Width)
 {
     TcxTreeListColumn *c = Grid->CreateColumn(Grid->Bands().GetItem(Band));
@@ -62,19 +54,14 @@ TcxTreeListColumn *gsColumn(TcxTreeList *Grid, int Band, const char *Name, const
     return c;
 }
 
-bool gsEmpty(const QVariant &V)
-{
-    return !V.isValid() || V.isNull() || V.toString().trimmed().isEmpty();
-}
-
 int gsInt(const QVariant &V)
 {
-    return gsEmpty(V) ? 0 : VarToIntDef(V, 0);
+    return tp::isBlank(V) ? 0 : VarToIntDef(V, 0);
 }
 
 double gsNumber(const QVariant &V)
 {
-    return gsEmpty(V) ? 0.0 : V.toDouble();
+    return tp::isBlank(V) ? 0.0 : V.toDouble();
 }
 
 QString gsKeys(const QString &Text)
@@ -135,8 +122,8 @@ void TxpComplexThematicPlanningEditForm::buildSchemePage()
     GridByThemesItems->ApplyBands(0);
     leftLayout->addWidget(GridByThemesItems, 1);
     auto *order = new QHBoxLayout();
-    ByThemesUpButton = gsButton(left, order, "ByThemesUpButton", QStringLiteral("Переместить вверх"));
-    ByThemesDownButton = gsButton(left, order, "ByThemesDownButton", QStringLiteral("Переместить вниз"));
+    ByThemesUpButton = tp::glowButton(left, order, "ByThemesUpButton", QStringLiteral("Переместить вверх"));
+    ByThemesDownButton = tp::glowButton(left, order, "ByThemesDownButton", QStringLiteral("Переместить вниз"));
     order->addWidget(new QLabel(QStringLiteral("Начало работы СЛС, неделя"), left));
     StartWeek = new TcxComboBox(left);
     StartWeek->setObjectName(QStringLiteral("StartWeek"));
@@ -166,8 +153,8 @@ void TxpComplexThematicPlanningEditForm::buildSchemePage()
         Box = new TcxCheckComboBox(Panel3Top);
         Box->setObjectName(QString::fromLatin1(Name));
         row->addWidget(Box, 1);
-        All = gsButton(Panel3Top, row, AllName, AllCaption);
-        Replace = gsButton(Panel3Top, row, ReplaceName, QStringLiteral("Заменить"));
+        All = tp::glowButton(Panel3Top, row, AllName, AllCaption);
+        Replace = tp::glowButton(Panel3Top, row, ReplaceName, QStringLiteral("Заменить"));
         // Left disabled: the scheme has no use for it yet.
         Replace->setEnabled(false);
         form->addRow(Caption, row);
@@ -178,7 +165,7 @@ void TxpComplexThematicPlanningEditForm::buildSchemePage()
              ReplaceRooms, "ReplaceRooms", QStringLiteral("Аудитория"));
     auto *themeRow = new QHBoxLayout();
     combo(ByThemesTheme, "ByThemesTheme", QString(), themeRow);
-    ByThemesSelectThemeButton = gsButton(Panel3Top, themeRow, "ByThemesSelectThemeButton", QStringLiteral("Выбрать другую"));
+    ByThemesSelectThemeButton = tp::glowButton(Panel3Top, themeRow, "ByThemesSelectThemeButton", QStringLiteral("Выбрать другую"));
     form->addRow(QStringLiteral("Тема занятия"), themeRow);
     auto *numbers = new QHBoxLayout();
     ByThemesHours = new QSpinBox(Panel3Top);
@@ -202,9 +189,9 @@ void TxpComplexThematicPlanningEditForm::buildSchemePage()
     numbers->addWidget(ByThemesCheckedWork);
     form->addRow(QStringLiteral("Кол-во часов"), numbers);
     auto *buttons = new QHBoxLayout();
-    ByThemesAddButton = gsButton(Panel3Top, buttons, "ByThemesAddButton", QStringLiteral("Добавить"));
-    ByThemesChangeButton = gsButton(Panel3Top, buttons, "ByThemesChangeButton", QStringLiteral("Изменить"));
-    ByThemesDeleteButton = gsButton(Panel3Top, buttons, "ByThemesDeleteButton", QStringLiteral("Удалить"));
+    ByThemesAddButton = tp::glowButton(Panel3Top, buttons, "ByThemesAddButton", QStringLiteral("Добавить"));
+    ByThemesChangeButton = tp::glowButton(Panel3Top, buttons, "ByThemesChangeButton", QStringLiteral("Изменить"));
+    ByThemesDeleteButton = tp::glowButton(Panel3Top, buttons, "ByThemesDeleteButton", QStringLiteral("Удалить"));
     buttons->addStretch(1);
     form->addRow(buttons);
     rightLayout->addWidget(Panel3Top);
@@ -446,10 +433,10 @@ void TxpComplexThematicPlanningEditForm::LoadThemesPlan(int Version)
     for (int i = 0; i < term->GetCount(); ++i)
         for (TcxTreeListColumn *c : summed) {
             const QVariant v = Cell(term->getItem(i), c);
-            if (gsEmpty(v))
+            if (tp::isBlank(v))
                 continue;
             const QVariant t = Cell(term, c);
-            term->setValue(c->ItemIndex(), gsEmpty(t) ? v.toDouble() : t.toDouble() + v.toDouble());
+            term->setValue(c->ItemIndex(), tp::isBlank(t) ? v.toDouble() : t.toDouble() + v.toDouble());
         }
     GridByThemesPlan->EndUpdate();
     GridByThemesPlan->FullRefresh();
@@ -883,7 +870,7 @@ double TxpComplexThematicPlanningEditForm::GetPlannedThemeHours(int Kind, int Th
     double sum = 0;
     for (int i = 0; i < term->GetCount(); ++i) {
         TcxTreeListNode *t = term->getItem(i);
-        if (gsInt(Cell(t, ColByThemesPlanKey)) != Theme || gsEmpty(Cell(t, column)))
+        if (gsInt(Cell(t, ColByThemesPlanKey)) != Theme || tp::isBlank(Cell(t, column)))
             continue;
         if (Lesson <= 0) {
             sum += gsNumber(Cell(t, column));

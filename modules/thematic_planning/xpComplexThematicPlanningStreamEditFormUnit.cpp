@@ -1,5 +1,7 @@
 #include "xpComplexThematicPlanningStreamEditFormUnit.h"
 
+#include "xpWaitCursor.h"
+
 #include "AdvGlowButton.h"
 #include "Field.h"
 #include "Format.h"
@@ -49,21 +51,6 @@ TProposalDialog &proposalDialogSlot()
     return dialog;
 }
 
-struct StreamWaitCursor
-{
-    StreamWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~StreamWaitCursor() { QApplication::restoreOverrideCursor(); }
-};
-
-TAdvGlowButton *streamButton(QWidget *Parent, QLayout *Layout, const char *Name, const QString &Caption)
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setCaption(Caption);
-    b->setAutoDefault(false);
-    Layout->addWidget(b);
-    return b;
-}
 
 TcxTreeListColumn *streamColumn(TcxTreeList *Grid, const char *Name, const QString &Caption, bool Visible,
                                 bool Combo = false)
@@ -179,10 +166,10 @@ void TxpComplexThematicPlanningStreamEditForm::buildUi()
     GridMainStreamEventTypes->ApplyBands(0);
     kindsLayout->addWidget(GridMainStreamEventTypes);
     auto *kindButtons = new QHBoxLayout();
-    MainAddGroupingTypeButton = streamButton(kinds, kindButtons, "MainAddGroupingTypeButton", QString());
+    MainAddGroupingTypeButton = tp::glowButton(kinds, kindButtons, "MainAddGroupingTypeButton", QString());
     MainAddGroupingTypeButton->setToolTip(QStringLiteral("Добавить новый элемент"));
     MainAddGroupingTypeButton->setText(QStringLiteral("+"));
-    MainDeleteGroupingTypeButton = streamButton(kinds, kindButtons, "MainDeleteGroupingTypeButton", QString());
+    MainDeleteGroupingTypeButton = tp::glowButton(kinds, kindButtons, "MainDeleteGroupingTypeButton", QString());
     MainDeleteGroupingTypeButton->setToolTip(QStringLiteral("Удалить"));
     MainDeleteGroupingTypeButton->setText(QStringLiteral("-"));
     kindButtons->addStretch(1);
@@ -218,8 +205,8 @@ void TxpComplexThematicPlanningStreamEditForm::buildUi()
     MainGroupsListShowAll->setObjectName(QStringLiteral("MainGroupsListShowAll"));
     groupBar->addWidget(MainGroupsListShowAll);
     groupBar->addStretch(1);
-    AddGroup = streamButton(TabGroups, groupBar, "AddGroup", QStringLiteral("Добавить группу"));
-    RemoveGroup = streamButton(TabGroups, groupBar, "RemoveGroup", QStringLiteral("Удалить группу"));
+    AddGroup = tp::glowButton(TabGroups, groupBar, "AddGroup", QStringLiteral("Добавить группу"));
+    RemoveGroup = tp::glowButton(TabGroups, groupBar, "RemoveGroup", QStringLiteral("Удалить группу"));
     groupsLayout->addLayout(groupBar);
     main->addWidget(TabGroups, 1);
 
@@ -246,9 +233,9 @@ void TxpComplexThematicPlanningStreamEditForm::buildUi()
     Panel5 = new QWidget(tsProposal);
     Panel5->setObjectName(QStringLiteral("Panel5"));
     auto *noteBar = new QHBoxLayout(Panel5);
-    NotesAddButton = streamButton(Panel5, noteBar, "NotesAddButton", QStringLiteral("Добавить"));
-    NotesEditButton = streamButton(Panel5, noteBar, "NotesEditButton", QStringLiteral("Изменить"));
-    NotesDeleteButton = streamButton(Panel5, noteBar, "NotesDeleteButton", QStringLiteral("Удалить"));
+    NotesAddButton = tp::glowButton(Panel5, noteBar, "NotesAddButton", QStringLiteral("Добавить"));
+    NotesEditButton = tp::glowButton(Panel5, noteBar, "NotesEditButton", QStringLiteral("Изменить"));
+    NotesDeleteButton = tp::glowButton(Panel5, noteBar, "NotesDeleteButton", QStringLiteral("Удалить"));
     noteBar->addStretch(1);
     notes->addWidget(Panel5);
 
@@ -366,26 +353,6 @@ QString TxpComplexThematicPlanningStreamEditForm::FilesFolder(qint32 Stream)
 qint32 TxpComplexThematicPlanningStreamEditForm::key(const TcxComboBox *Combo) const
 {
     return qint32(GetSelectedKey(Combo, 0));
-}
-
-QList<TcxTreeListNode *> TxpComplexThematicPlanningStreamEditForm::Rows(TcxTreeList *Grid)
-{
-    QList<TcxTreeListNode *> rows;
-    for (int i = 0; i < Grid->Root()->GetCount(); ++i)
-        rows << Grid->Root()->getItem(i);
-    return rows;
-}
-
-qint32 TxpComplexThematicPlanningStreamEditForm::CellInt(TcxTreeListNode *Row, TcxTreeListColumn *Column)
-{
-    const QVariant v = Row ? Row->getValue(Column->ItemIndex()) : QVariant();
-    return v.isNull() ? 0 : VarToIntDef(v, 0);
-}
-
-QString TxpComplexThematicPlanningStreamEditForm::CellText(TcxTreeListNode *Row, TcxTreeListColumn *Column)
-{
-    const QVariant v = Row ? Row->getValue(Column->ItemIndex()) : QVariant();
-    return v.isNull() ? QString() : v.toString();
 }
 
 void TxpComplexThematicPlanningStreamEditForm::SetAccess()
@@ -1329,19 +1296,20 @@ void TxpComplexThematicPlanningStreamEditForm::SaveGroups()
 
 // --- proposals
 
-bool TxpComplexThematicPlanningStreamEditForm::EditProposal(QString &Text, qint32 &Author, QString &AuthorName, QDateTime &Date)
+bool TxpComplexThematicPlanningStreamEditForm::EditProposal(tp::TProposal &Proposal)
 {
-    QString text = Text;
-    qint32 author = Author;
-    QString name = AuthorName;
-    QDateTime date = Date;
-    if (!RunProposalDialog(QStringLiteral("Предложение"), 0, text, author, name, date))
+    tp::TProposal p = Proposal;
+    if (!RunProposalDialog(QStringLiteral("Предложение"), 0, p.Text, p.Author, p.AuthorName, p.Date))
         return false;
-    Text = text.trimmed();
-    Author = author;
-    AuthorName = name;
-    Date = date;
+    p.Text = p.Text.trimmed();
+    Proposal = p;
     return true;
+}
+
+tp::TProposalGrid TxpComplexThematicPlanningStreamEditForm::Notes() const
+{
+    return {GridNotes,           ColNotesTableViewId,   ColNotesTableViewMid, ColNotesTableViewChanged,
+            ColNotesTableViewTeacher, ColNotesTableViewDate, ColNotesTableViewText};
 }
 
 void TxpComplexThematicPlanningStreamEditForm::LoadNotes()
@@ -1351,15 +1319,7 @@ void TxpComplexThematicPlanningStreamEditForm::LoadNotes()
         xp::format(QStringLiteral("select ctpsn.ctpsn_id, ctpsn.\"date\", ctpsn.mid, ctpsn.note, xp_f_get_mid_fio(ctpsn.mid, 1) as teacher "
                                   "from complex_thematic_planning_stream_notes ctpsn where ctpsn.id_ctps = %d order by ctpsn.\"date\""),
                    {StreamId()}));
-    while (!q->Eof()) {
-        TcxTreeListNode *n = GridNotes->Add();
-        n->setValue(ColNotesTableViewId->ItemIndex(), q->FieldByName(u"ctpsn_id")->AsInteger());
-        n->setValue(ColNotesTableViewMid->ItemIndex(), q->FieldByName(u"mid")->IsNull() ? 0 : q->FieldByName(u"mid")->AsInteger());
-        n->setValue(ColNotesTableViewTeacher->ItemIndex(), q->FieldByName(u"teacher")->AsString());
-        n->setValue(ColNotesTableViewDate->ItemIndex(), q->FieldByName(u"date")->AsVariant().toDateTime());
-        n->setValue(ColNotesTableViewText->ItemIndex(), q->FieldByName(u"note")->AsString());
-        q->Next();
-    }
+    Notes().Fill(*q, QStringLiteral("ctpsn_id"));
     NotesChanged = false;
     GridNotes->FullRefresh();
     UpdateNoteButtons();
@@ -1367,18 +1327,9 @@ void TxpComplexThematicPlanningStreamEditForm::LoadNotes()
 
 void TxpComplexThematicPlanningStreamEditForm::NotesAddButtonClick()
 {
-    QString text, name;
-    qint32 author = 0;
-    QDateTime date = xp::now();
-    if (!EditProposal(text, author, name, date) || text.isEmpty())
+    TcxTreeListNode *n = Notes().Add([this](tp::TProposal &p) { return EditProposal(p); });
+    if (!n)
         return;
-    TcxTreeListNode *n = GridNotes->Add();
-    n->setValue(ColNotesTableViewMid->ItemIndex(), author);
-    n->setValue(ColNotesTableViewTeacher->ItemIndex(), name);
-    n->setValue(ColNotesTableViewDate->ItemIndex(), date);
-    n->setValue(ColNotesTableViewText->ItemIndex(), text);
-    n->setValue(ColNotesTableViewChanged->ItemIndex(), true);
-    GridNotes->FullRefresh();
     GridNotes->SetFocusedNode(n);
     NotesChanged = true;
     MarkChanged();
@@ -1387,29 +1338,8 @@ void TxpComplexThematicPlanningStreamEditForm::NotesAddButtonClick()
 
 void TxpComplexThematicPlanningStreamEditForm::NotesEditButtonClick()
 {
-    TcxTreeListNode *n = GridNotes->GetFocusedNode();
-    if (!n)
+    if (!Notes().EditFocused([this](tp::TProposal &p) { return EditProposal(p); }))
         return;
-    QString text = CellText(n, ColNotesTableViewText), name = CellText(n, ColNotesTableViewTeacher);
-    qint32 author = CellInt(n, ColNotesTableViewMid);
-    QDateTime date = n->getValue(ColNotesTableViewDate->ItemIndex()).toDateTime();
-    const QString oldText = text;
-    const qint32 oldAuthor = author;
-    const QDateTime oldDate = date;
-    if (!EditProposal(text, author, name, date))
-        return;
-    if (text == oldText && author == oldAuthor && date == oldDate)
-        return;
-    if (text.isEmpty()) {
-        n->Delete();
-    } else {
-        n->setValue(ColNotesTableViewMid->ItemIndex(), author);
-        n->setValue(ColNotesTableViewTeacher->ItemIndex(), name);
-        n->setValue(ColNotesTableViewDate->ItemIndex(), date);
-        n->setValue(ColNotesTableViewText->ItemIndex(), text);
-        n->setValue(ColNotesTableViewChanged->ItemIndex(), true);
-    }
-    GridNotes->FullRefresh();
     NotesChanged = true;
     MarkChanged();
     UpdateNoteButtons();
@@ -1417,14 +1347,9 @@ void TxpComplexThematicPlanningStreamEditForm::NotesEditButtonClick()
 
 void TxpComplexThematicPlanningStreamEditForm::NotesDeleteButtonClick()
 {
-    TcxTreeListNode *n = GridNotes->GetFocusedNode();
+    TcxTreeListNode *n = Notes().FocusedOwn();
     if (!n)
         return;
-    const TxpUserInfo *user = xpApp().GetUserInfo();
-    if (!user || CellInt(n, ColNotesTableViewMid) != qint32(user->Mid)) {
-        ShowInformation(QStringLiteral("Удалять можно только записи созданные текущим пользователем."));
-        return;
-    }
     n->Delete();
     GridNotes->FullRefresh();
     NotesChanged = true;
@@ -1445,39 +1370,25 @@ void TxpComplexThematicPlanningStreamEditForm::SaveNotes(QList<QPair<TcxTreeList
         return;
     TxpDataModule &dm = dataModule();
     const QString plan = QString::number(StreamId());
-    QStringList kept;
-    for (TcxTreeListNode *r : Rows(GridNotes)) {
-        const QVariant idCell = r->getValue(ColNotesTableViewId->ItemIndex());
-        if (!r->getValue(ColNotesTableViewChanged->ItemIndex()).toBool()) {
-            kept << QString::number(VarToIntDef(idCell, 0));
-            continue;
-        }
-        const QString date = QStringLiteral("'")
-                             + r->getValue(ColNotesTableViewDate->ItemIndex()).toDateTime().toString(QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"))
-                             + QStringLiteral("'");
-        const QString text = SqlStringLiteral(CellText(r, ColNotesTableViewText));
-        const QString mid = QString::number(CellInt(r, ColNotesTableViewMid));
-        QString sql;
-        if (idCell.isNull() || VarToIntDef(idCell, 0) == 0)
-            sql = QStringLiteral("insert into complex_thematic_planning_stream_notes(id_ctps, mid, note, \"date\") values (") + plan
-                  + QStringLiteral(", ") + mid + QStringLiteral(", ") + text + QStringLiteral(", ") + date + QStringLiteral(") returning ctpsn_id");
-        else
-            sql = QStringLiteral("update complex_thematic_planning_stream_notes set   note = ") + text + QStringLiteral(", mid = ") + mid
-                  + QStringLiteral(", \"date\" = ") + date + QStringLiteral(" where ") + QStringLiteral("  ctpsn_id = ")
-                  + QString::number(VarToIntDef(idCell, 0)) + QStringLiteral("  and id_ctps = ") + plan + QStringLiteral(" returning ctpsn_id");
-        QVariant id;
-        dm.GetValueFromSQL(id, sql);
-        const qint32 newId = VarToIntDef(id, 0);
-        NewIds.append({r, newId});
-        kept << QString::number(newId);
-    }
-    const TxpUserInfo *user = xpApp().GetUserInfo();
-    QString del = QStringLiteral("delete from complex_thematic_planning_stream_notes where   id_ctps = ") + plan + QStringLiteral("  and mid = ")
-                  + QString::number(user ? qint32(user->Mid) : 0);
-    if (!kept.isEmpty())
-        del += QStringLiteral("  and ctpsn_id not in (") + xp::SafeKeyList(kept.join(u',')).replace(u',', QStringLiteral(", "))
-               + QStringLiteral(")");
-    dm.ExecuteSQL(del);
+    const QStringList kept = Notes().Store(
+        [&](TcxTreeListNode *r, qint32 id, const QString &mid, const QString &text, const QString &date) {
+            QString sql;
+            if (id == 0)
+                sql = QStringLiteral("insert into complex_thematic_planning_stream_notes(id_ctps, mid, note, \"date\") values (") + plan
+                      + QStringLiteral(", ") + mid + QStringLiteral(", ") + text + QStringLiteral(", ") + date + QStringLiteral(") returning ctpsn_id");
+            else
+                sql = QStringLiteral("update complex_thematic_planning_stream_notes set   note = ") + text + QStringLiteral(", mid = ") + mid
+                      + QStringLiteral(", \"date\" = ") + date + QStringLiteral(" where ") + QStringLiteral("  ctpsn_id = ")
+                      + QString::number(id) + QStringLiteral("  and id_ctps = ") + plan + QStringLiteral(" returning ctpsn_id");
+            QVariant stored;
+            dm.GetValueFromSQL(stored, sql);
+            const qint32 newId = VarToIntDef(stored, 0);
+            NewIds.append({r, newId});
+            return newId;
+        },
+        true);
+    dm.ExecuteSQL(tp::deleteOtherProposals(QStringLiteral("complex_thematic_planning_stream_notes"), QStringLiteral("id_ctps"), StreamId(),
+                                           QStringLiteral("ctpsn_id"), kept, QStringLiteral(", ")));
 }
 
 // --- validation and saving
@@ -1586,7 +1497,7 @@ void TxpComplexThematicPlanningStreamEditForm::ApplyButtonClick()
 {
     if (ApplyButton)
         ApplyButton->setFocus();
-    StreamWaitCursor wait;
+    xp::TWaitCursor wait;
     if (!ValidateData())
         return;
     SaveData();

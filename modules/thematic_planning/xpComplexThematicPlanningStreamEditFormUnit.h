@@ -7,9 +7,11 @@
 // Everything is written in one transaction.
 
 #include "StreamHoursSourceUnit.h"
+#include "ThematicPlanningShared.h"
 #include "xpEditFormUnit.h"
 
 #include "StringList.h"
+#include "Variants.h"
 
 #include <QDateTime>
 #include <QList>
@@ -228,7 +230,8 @@ public:
     void SaveGroups();
 
     // --- proposals
-    bool EditProposal(QString &Text, qint32 &Author, QString &AuthorName, QDateTime &Date);
+    tp::TProposalGrid Notes() const;
+    bool EditProposal(tp::TProposal &Proposal);
     void LoadNotes();
     void NotesAddButtonClick();
     void NotesEditButtonClick();
@@ -340,9 +343,17 @@ public:
     void UpdateUnifyButton();
 
     // The grid's rows in order.
-    static QList<TcxTreeListNode *> Rows(TcxTreeList *Grid);
-    static qint32 CellInt(TcxTreeListNode *Row, TcxTreeListColumn *Column);
-    static QString CellText(TcxTreeListNode *Row, TcxTreeListColumn *Column);
+    static QList<TcxTreeListNode *> Rows(TcxTreeList *Grid) { return tp::topRows(Grid); }
+    static qint32 CellInt(TcxTreeListNode *Row, TcxTreeListColumn *Column)
+    {
+        const QVariant v = tp::cell(Row, Column);
+        return v.isNull() ? 0 : VarToIntDef(v, 0);
+    }
+    static QString CellText(TcxTreeListNode *Row, TcxTreeListColumn *Column)
+    {
+        const QVariant v = tp::cell(Row, Column);
+        return v.isNull() ? QString() : v.toString();
+    }
 
 private:
     void buildUi();

@@ -4,6 +4,8 @@
 
 #include "xpComplexThematicPlanningStreamEditFormUnit.h"
 
+#include "ThematicPlanningShared.h"
+
 #include "AdvGlowButton.h"
 #include "Colors.h"
 #include "Field.h"
@@ -41,16 +43,6 @@ enum SchemeItemColumn { SicCode, SicTitle, SicKind, SicGroups, SicHours, SicTeac
 enum SchemeSubColumn { SscGroups, SscTeachers, SscRooms };
 constexpr int PlanRowTheme = 0;
 constexpr int PlanRowLesson = 2;
-
-TAdvGlowButton *schemeButton(QWidget *Parent, QLayout *Layout, const char *Name, const QString &Caption)
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setCaption(Caption);
-    b->setAutoDefault(false);
-    Layout->addWidget(b);
-    return b;
-}
 
 TcxTreeListColumn *planColumn(TcxTreeList *Grid, int Band, const QString &Name, const QString &Caption, bool Visible, int Width)
 {
@@ -170,8 +162,8 @@ void TxpComplexThematicPlanningStreamEditForm::buildSchemeUi()
                                         QStringLiteral("Аудитория")});
     leftLayout->addWidget(GridByThemesItems, 1);
     auto *order = new QHBoxLayout();
-    ByThemesUpButton = schemeButton(left, order, "ByThemesUpButton", QStringLiteral("Переместить вверх"));
-    ByThemesDownButton = schemeButton(left, order, "ByThemesDownButton", QStringLiteral("Переместить вниз"));
+    ByThemesUpButton = tp::glowButton(left, order, "ByThemesUpButton", QStringLiteral("Переместить вверх"));
+    ByThemesDownButton = tp::glowButton(left, order, "ByThemesDownButton", QStringLiteral("Переместить вниз"));
     order->addWidget(new QLabel(QStringLiteral("Начало работы СЛС, неделя"), left));
     StartWeek = new TcxComboBox(left);
     StartWeek->setObjectName(QStringLiteral("StartWeek"));
@@ -222,8 +214,8 @@ void TxpComplexThematicPlanningStreamEditForm::buildSchemeUi()
     GridByThemesSub->setHeaderLabels({QStringLiteral("Группы"), QStringLiteral("Преподаватель"), QStringLiteral("Аудитория")});
     form->addRow(GridByThemesSub);
     auto *subBar = new QHBoxLayout();
-    ByThemesSubAddItemButton = schemeButton(top, subBar, "ByThemesSubAddItemButton", QStringLiteral("+"));
-    ByThemesSubDeleteItemButton = schemeButton(top, subBar, "ByThemesSubDeleteItemButton", QStringLiteral("-"));
+    ByThemesSubAddItemButton = tp::glowButton(top, subBar, "ByThemesSubAddItemButton", QStringLiteral("+"));
+    ByThemesSubDeleteItemButton = tp::glowButton(top, subBar, "ByThemesSubDeleteItemButton", QStringLiteral("-"));
     ByThemesTeacherShowAll = new QCheckBox(QStringLiteral("Все преподаватели"), top);
     ByThemesTeacherShowAll->setObjectName(QStringLiteral("ByThemesTeacherShowAll"));
     subBar->addWidget(ByThemesTeacherShowAll);
@@ -231,9 +223,9 @@ void TxpComplexThematicPlanningStreamEditForm::buildSchemeUi()
     ByThemesRoomShowAll->setObjectName(QStringLiteral("ByThemesRoomShowAll"));
     subBar->addWidget(ByThemesRoomShowAll);
     subBar->addStretch(1);
-    ByThemesAddButton = schemeButton(top, subBar, "ByThemesAddButton", QStringLiteral("Добавить"));
-    ByThemesChangeButton = schemeButton(top, subBar, "ByThemesChangeButton", QStringLiteral("Изменить"));
-    ByThemesDeleteButton = schemeButton(top, subBar, "ByThemesDeleteButton", QStringLiteral("Удалить"));
+    ByThemesAddButton = tp::glowButton(top, subBar, "ByThemesAddButton", QStringLiteral("Добавить"));
+    ByThemesChangeButton = tp::glowButton(top, subBar, "ByThemesChangeButton", QStringLiteral("Изменить"));
+    ByThemesDeleteButton = tp::glowButton(top, subBar, "ByThemesDeleteButton", QStringLiteral("Удалить"));
     ByThemesChangeButton->setEnabled(false);
     ByThemesDeleteButton->setEnabled(false);
     form->addRow(subBar);
