@@ -116,13 +116,6 @@ QLabel *learnerHeading(QLabel *Label)
 
 } // namespace
 
-struct TxpKadryEditForm::TLookup
-{
-    QString Name;
-    std::unique_ptr<TqdmQuery> Query;
-    TDataSource *Source = nullptr;
-};
-
 TxpKadryEditForm::TxpKadryEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
 {
     buildUi();
@@ -132,9 +125,6 @@ TxpKadryEditForm::TxpKadryEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferre
 TxpKadryEditForm::~TxpKadryEditForm()
 {
     FormDestroy();
-    for (auto &l : m_lookups)
-        if (l->Source)
-            l->Source->SetDataSet(nullptr);
     for (TDataSource *s : {PeopleDataSource, dsApplicant})
         if (s)
             s->SetDataSet(nullptr);
@@ -144,15 +134,7 @@ TxpKadryEditForm::~TxpKadryEditForm()
 
 void TxpKadryEditForm::addLookup(const QString &Name, const QString &SQL)
 {
-    auto l = std::make_unique<TLookup>();
-    l->Name = Name;
-    l->Query = std::make_unique<TqdmQuery>();
-    l->Query->Name = Name;
-    l->Query->SetSQL(SQL);
-    l->Query->ReadOnly = true;
-    l->Source = new TDataSource(this);
-    l->Source->SetDataSet(l->Query.get());
-    m_lookups.push_back(std::move(l));
+    m_lookups.Add(Name, SQL, true);
 }
 
 void TxpKadryEditForm::BindLookup(TcxDBLookupComboBox *Box, const char *Field, const char *Query, const char *Key,
@@ -160,19 +142,12 @@ void TxpKadryEditForm::BindLookup(TcxDBLookupComboBox *Box, const char *Field, c
 {
     Box->SetDataSource(DataSource);
     Box->SetDataField(QString::fromLatin1(Field));
-    for (const auto &l : m_lookups)
-        if (l->Name == QLatin1String(Query))
-            Box->SetLookupSource(l->Source);
-    Box->setKeyField(QString::fromLatin1(Key));
-    Box->setListField(QString::fromLatin1(List));
+    m_lookups.Bind(Box, QString::fromLatin1(Query), QString::fromLatin1(Key), QString::fromLatin1(List));
 }
 
 TqdmQuery *TxpKadryEditForm::LookupQuery(const QString &Name) const
 {
-    for (const auto &l : m_lookups)
-        if (l->Name == Name)
-            return l->Query.get();
-    return nullptr;
+    return m_lookups.Query(Name);
 }
 
 namespace {
@@ -452,11 +427,7 @@ void TxpKadryEditForm::buildMainPage()
     edtCategory = b.add<TcxDBLookupComboBox>("edtCategory", "Категория обучающегося");
     edtCategory->SetDataSource(DataSource);
     edtCategory->SetDataField(QStringLiteral("category"));
-    for (const auto &l : m_lookups)
-        if (l->Name == QLatin1String("qryCategory"))
-            edtCategory->SetLookupSource(l->Source);
-    edtCategory->setKeyField(QStringLiteral("cid"));
-    edtCategory->setListField(QStringLiteral("name"));
+    m_lookups.Bind(edtCategory, QStringLiteral("qryCategory"), QStringLiteral("cid"), QStringLiteral("name"));
     edtCategory->Properties()->setOnEditValueChanged(
         [this](QObject *) { Guard(QStringLiteral("edtCategoryChange"), [this] { edtCategoryChange(); }); });
     cxPersType = b.labelled<TcxDBCombobox>("lbType", lbType, "Тип", "cxPersType");
@@ -573,11 +544,7 @@ void TxpKadryEditForm::buildAdmissionPage()
         auto *c = b.add<TcxDBLookupComboBox>(Name, Caption);
         c->SetDataSource(DataSource);
         c->SetDataField(QString::fromLatin1(Field));
-        for (const auto &l : m_lookups)
-            if (l->Name == QLatin1String(Query))
-                c->SetLookupSource(l->Source);
-        c->setKeyField(QString::fromLatin1(Key));
-        c->setListField(QString::fromLatin1(List));
+        m_lookups.Bind(c, QString::fromLatin1(Query), QString::fromLatin1(Key), QString::fromLatin1(List));
         return c;
     };
     MilitaryDistrictArrivalEdit = lookup("MilitaryDistrictArrivalEdit", "Военный округ прибытия ",
@@ -1171,11 +1138,7 @@ void TxpKadryEditForm::buildListPages()
     cxDBLookupComboBox3 = t.add<TcxDBLookupComboBox>("cxDBLookupComboBox3", "Научная специальность");
     cxDBLookupComboBox3->SetDataSource(DataSource);
     cxDBLookupComboBox3->SetDataField(QStringLiteral("doctoral_studies_sid"));
-    for (const auto &l : m_lookups)
-        if (l->Name == QLatin1String("qryScience_specialization"))
-            cxDBLookupComboBox3->SetLookupSource(l->Source);
-    cxDBLookupComboBox3->setKeyField(QStringLiteral("sid"));
-    cxDBLookupComboBox3->setListField(QStringLiteral("name"));
+    m_lookups.Bind(cxDBLookupComboBox3, QStringLiteral("qryScience_specialization"), QStringLiteral("sid"), QStringLiteral("name"));
     cxDBCheckBox1 = t.check("cxDBCheckBox1", "Завершение подготовки без защиты диссертации", DataSource,
                             "doctoral_studies_not_dissertation");
     cxDBCheckBox1->SetValueChecked(QStringLiteral("1"));

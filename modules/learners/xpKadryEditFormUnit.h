@@ -1,5 +1,6 @@
 #pragma once
 
+#include "personnel/PersonalFileShared.h"
 #include "xpEditFormUnit.h"
 
 #include <QMap>
@@ -655,8 +656,7 @@ private:
     // Turns a control on by the enabling rules: never against the tab's "Чтение".
     void enableByRule(QWidget *Control, bool Enabled);
 
-    struct TLookup;
-    std::vector<std::unique_ptr<TLookup>> m_lookups;
+    TxpNamedLookups m_lookups{this};
     QMap<QWidget *, QString> m_tabLevels;
     bool m_loaded = false;
     std::unique_ptr<TApplicationExceptionHook> m_errorHook;

@@ -8,6 +8,7 @@
 #include "personnel/educationframeunit.h"
 #include "personnel/trajectoryframeunit.h"
 #include "personnel/xpLanguageEditFormUnit.h"
+#include "personnel/PersonalFileShared.h"
 #include "personnel/xpPositionSelectorUnit.h"
 #include "personnel/xpSourcePersonValues.h"
 
@@ -155,40 +156,17 @@ void TxpKadryEditForm::btGetDataFromCardClick()
     if (!reader)
         return;
     reader->SetReaderName(TLocalSettings::ReadString(QStringLiteral("PECCardReader"), QString()));
-    // The reader's deliveries are queued to this thread: a local loop lets
-    // them run while the click waits for the reader to end.
-    QEventLoop loop;
-    bool delivered = false;
-    reader->Subscribe(this, [this, &loop, &delivered](TPECReader *Reader) {
-        if (delivered)
-            return;
-        delivered = true;
-        OnCardRead(Reader);
-        loop.quit();
-    });
-    connect(reader.get(), &QThread::finished, &loop,
-            [&loop] { QTimer::singleShot(0, &loop, &QEventLoop::quit); }, Qt::QueuedConnection);
-    reader->start();
-    if (!delivered)
-        loop.exec();
-    reader->Unsubscribe(this);
-    reader->Terminate();
-    reader->wait();
+    ReadOneCard(*reader, this, [this](TPECReader *Reader) { OnCardRead(Reader); });
 }
 
 void TxpKadryEditForm::OnCardRead(TPECReader *Reader)
 {
     if (PageControl->currentWidget() != MainPage)
         return;
+    if (!ConfirmCardHolder(Reader))
+        return;
     const QString card = Reader->CardId();
-    if (card == TPECReader::NoCard()) {
-        ShowWarning(QStringLiteral("Ошибка чтения карты"));
-        return;
-    }
     const TCardData &d = Reader->CardData();
-    if (!ConfirmYesNo(xp::format(QStringLiteral("Проверьте данные карты: %s %s %s"),
-                                 {d.LastName, d.FirstName, d.MiddleName})))
-        return;
     const auto put = [](TBufDataset *Set, const char *Name, const QString &Value) {
         if (Value.isEmpty())
             return;

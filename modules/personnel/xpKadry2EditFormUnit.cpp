@@ -148,13 +148,6 @@ QDate kadryTextDate(const QString &Text)
 
 } // namespace
 
-struct TxpKadry2EditForm::TLookup
-{
-    QString Name;
-    std::unique_ptr<TqdmQuery> Query;
-    TDataSource *Source = nullptr;
-};
-
 TxpKadry2EditForm::TxpKadry2EditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
 {
     buildUi();
@@ -164,9 +157,6 @@ TxpKadry2EditForm::TxpKadry2EditForm(QObject *Owner) : TxpEditForm(Owner, TDefer
 TxpKadry2EditForm::~TxpKadry2EditForm()
 {
     FormDestroy();
-    for (auto &l : m_lookups)
-        if (l->Source)
-            l->Source->SetDataSet(nullptr);
     if (PeopleDataSource)
         PeopleDataSource->SetDataSet(nullptr);
 }
@@ -175,22 +165,12 @@ TxpKadry2EditForm::~TxpKadry2EditForm()
 
 void TxpKadry2EditForm::addLookup(const QString &Name, const QString &SQL)
 {
-    auto l = std::make_unique<TLookup>();
-    l->Name = Name;
-    l->Query = std::make_unique<TqdmQuery>();
-    l->Query->SetSQL(SQL);
-    l->Query->ReadOnly = true;
-    l->Source = new TDataSource(this);
-    l->Source->SetDataSet(l->Query.get());
-    m_lookups.push_back(std::move(l));
+    m_lookups.Add(Name, SQL, false);
 }
 
 TqdmQuery *TxpKadry2EditForm::LookupQuery(const QString &QueryName) const
 {
-    for (const auto &l : m_lookups)
-        if (l->Name == QueryName)
-            return l->Query.get();
-    return nullptr;
+    return m_lookups.Query(QueryName);
 }
 
 void TxpKadry2EditForm::bindEditor(QWidget *Editor, TDataSource *Source, const QString &Field)
@@ -383,11 +363,7 @@ void TxpKadry2EditForm::buildUi()
         auto *l = new TcxDBLookupComboBox(target);
         l->setObjectName(QString::fromLatin1(Name));
         bindEditor(l, DataSource, QString::fromUtf8(Field));
-        for (const auto &q : m_lookups)
-            if (q->Name == QLatin1String(Query))
-                l->SetLookupSource(q->Source);
-        l->setKeyField(QString::fromLatin1(Key));
-        l->setListField(QString::fromLatin1(List));
+        m_lookups.Bind(l, QString::fromLatin1(Query), QString::fromLatin1(Key), QString::fromLatin1(List));
         row(Caption, l);
         return l;
     };
@@ -480,11 +456,7 @@ void TxpKadry2EditForm::buildUi()
         MilitaryRankEdit = new TcxDBLookupComboBox(mainBox);
         MilitaryRankEdit->setObjectName(QStringLiteral("MilitaryRankEdit"));
         bindEditor(MilitaryRankEdit, DataSource, QStringLiteral("MilitaryRank"));
-        for (const auto &q : m_lookups)
-            if (q->Name == QLatin1String("MRQuery"))
-                MilitaryRankEdit->SetLookupSource(q->Source);
-        MilitaryRankEdit->setKeyField(QStringLiteral("id_mil_rank"));
-        MilitaryRankEdit->setListField(QStringLiteral("name"));
+        m_lookups.Bind(MilitaryRankEdit, QStringLiteral("MRQuery"), QStringLiteral("id_mil_rank"), QStringLiteral("name"));
         form->addRow(MilitaryRankLabel, MilitaryRankEdit);
     }
     edtEmail = text("edtEmail", "E-mail", DataSource, "EMail", 40);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PersonalFileShared.h"
 #include "xpEditFormUnit.h"
 
 #include <QMap>
@@ -390,8 +391,7 @@ private:
     bool refuse(QWidget *Tab, QWidget *Editor, const QString &Message, bool Information = false);
     void addLookup(const QString &Name, const QString &SQL);
 
-    struct TLookup;
-    std::vector<std::unique_ptr<TLookup>> m_lookups;
+    TxpNamedLookups m_lookups{this};
     QMap<QWidget *, TTabFrame> m_tabFrames;
     bool m_changingTab = false;
 };

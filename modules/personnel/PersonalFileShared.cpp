@@ -1,0 +1,106 @@
+#include "PersonalFileShared.h"
+
+#include "DataSource.h"
+#include "Format.h"
+#include "PEC.h"
+#include "cxDBControls.h"
+#include "qdm_data_components.h"
+#include "xpMessageUnit.h"
+
+#include <QEventLoop>
+#include <QTimer>
+
+struct TxpNamedLookups::TLookup
+{
+    QString Name;
+    std::unique_ptr<TqdmQuery> Query;
+    TDataSource *Source = nullptr;
+};
+
+TxpNamedLookups::TxpNamedLookups(QObject *Owner) : m_owner(Owner) {}
+
+TxpNamedLookups::~TxpNamedLookups()
+{
+    for (auto &l : m_lookups)
+        if (l->Source)
+            l->Source->SetDataSet(nullptr);
+}
+
+void TxpNamedLookups::Add(const QString &Name, const QString &SQL, bool NameTheQuery)
+{
+    auto l = std::make_unique<TLookup>();
+    l->Name = Name;
+    l->Query = std::make_unique<TqdmQuery>();
+    if (NameTheQuery)
+        l->Query->Name = Name;
+    l->Query->SetSQL(SQL);
+    l->Query->ReadOnly = true;
+    l->Source = new TDataSource(m_owner);
+    l->Source->SetDataSet(l->Query.get());
+    m_lookups.push_back(std::move(l));
+}
+
+TqdmQuery *TxpNamedLookups::Query(const QString &Name) const
+{
+    for (const auto &l : m_lookups)
+        if (l->Name == Name)
+            return l->Query.get();
+    return nullptr;
+}
+
+TDataSource *TxpNamedLookups::Source(const QString &Name) const
+{
+    for (const auto &l : m_lookups)
+        if (l->Name == Name)
+            return l->Source;
+    return nullptr;
+}
+
+void TxpNamedLookups::Bind(TcxDBLookupComboBox *Box, const QString &Name, const QString &Key, const QString &List) const
+{
+    if (TDataSource *s = Source(Name))
+        Box->SetLookupSource(s);
+    Box->setKeyField(Key);
+    Box->setListField(List);
+}
+
+std::vector<TqdmQuery *> TxpNamedLookups::Queries() const
+{
+    std::vector<TqdmQuery *> r;
+    for (const auto &l : m_lookups)
+        r.push_back(l->Query.get());
+    return r;
+}
+
+void ReadOneCard(TPECReader &Reader, const void *Owner, const std::function<void(TPECReader *)> &OnRead)
+{
+    QEventLoop loop;
+    bool delivered = false;
+    Reader.Subscribe(Owner, [&](TPECReader *R) {
+        if (delivered)
+            return;
+        delivered = true;
+        OnRead(R);
+        loop.quit();
+    });
+    // A reader that ends without a delivery still ends the wait, after the
+    // deliveries it queued.
+    QObject::connect(&Reader, &QThread::finished, &loop,
+                     [&loop] { QTimer::singleShot(0, &loop, &QEventLoop::quit); }, Qt::QueuedConnection);
+    Reader.start();
+    if (!delivered)
+        loop.exec();
+    Reader.Unsubscribe(Owner);
+    Reader.Terminate();
+    Reader.wait();
+}
+
+bool ConfirmCardHolder(TPECReader *Reader)
+{
+    if (Reader->CardId() == TPECReader::NoCard()) {
+        ShowWarning(QStringLiteral("Ошибка чтения карты"));
+        return false;
+    }
+    const TCardData &d = Reader->CardData();
+    return ConfirmYesNo(xp::format(QStringLiteral("Проверьте данные карты: %s %s %s"), {d.LastName, d.FirstName, d.MiddleName}));
+}
