@@ -104,6 +104,22 @@ TAdvGlowButton *TxpLookForm::makeButton(const char *Name, const QString &Caption
     return b;
 }
 
+TAdvGlowButton *TxpLookForm::AddCommandButton(const char *Name, const QString &Caption, std::function<void()> Handler)
+{
+    auto *b = new TAdvGlowButton(BottomPanel);
+    b->setObjectName(QLatin1String(Name));
+    b->setText(Caption);
+    b->setAutoDefault(false);
+    if (Handler)
+        connect(b, &QPushButton::clicked, this, [this, Name, Handler = std::move(Handler)] {
+            Guard(QLatin1String(Name) + QStringLiteral("Click"), Handler);
+        });
+    // Before the stretch and the close button.
+    if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
+        row->insertWidget(std::max(0, row->count() - 2), b);
+    return b;
+}
+
 void TxpLookForm::buildUi()
 {
     setObjectName(QStringLiteral("xpLookForm"));

@@ -135,6 +135,9 @@ protected:
     // Builds only; the most derived constructor calls FinishLookCreate.
     TxpLookForm(QObject *Owner, TDeferredLookCreate);
     void FinishLookCreate();
+    // A command of the form's own on the bottom panel, before the close
+    // button; the handler (when given) runs guarded under "<Name>Click".
+    TAdvGlowButton *AddCommandButton(const char *Name, const QString &Caption, std::function<void()> Handler);
 
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

@@ -86,17 +86,10 @@ TxpAllStudentsForm::~TxpAllStudentsForm()
 TAdvGlowButton *TxpAllStudentsForm::addCommand(const char *Name, const QString &Caption,
                                                void (TxpAllStudentsForm::*Handler)())
 {
-    auto *b = new TAdvGlowButton(BottomPanel);
-    b->setObjectName(QLatin1String(Name));
-    b->setText(Caption);
-    b->setAutoDefault(false);
+    std::function<void()> run;
     if (Handler)
-        connect(b, &QPushButton::clicked, this, [this, Name, Handler] {
-            Guard(QLatin1String(Name) + QStringLiteral("Click"), [this, Handler] { (this->*Handler)(); });
-        });
-    if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        row->insertWidget(row->count() - 2, b);
-    return b;
+        run = [this, Handler] { (this->*Handler)(); };
+    return AddCommandButton(Name, Caption, std::move(run));
 }
 
 void TxpAllStudentsForm::buildControls()

@@ -24,23 +24,6 @@
 
 namespace {
 
-struct TLearnerListColumn
-{
-    const char *Name;
-    const char *Caption;
-    bool Hidden = false;
-};
-
-void learnerListColumns(TcxTreeList *Grid, std::initializer_list<TLearnerListColumn> Columns)
-{
-    for (const TLearnerListColumn &c : Columns) {
-        TcxTreeListColumn *column = Grid->CreateColumn();
-        column->setName(QString::fromLatin1(c.Name));
-        column->Caption()->setText(QString::fromUtf8(c.Caption));
-        column->setVisible(!c.Hidden);
-    }
-}
-
 // A column a stored layout left out is nil: its cells are not filled.
 void learnerCell(TcxTreeListNode *Node, TcxTreeListColumn *Column, const QVariant &Value)
 {
@@ -71,7 +54,7 @@ QVariant learnerField(TqdmQuery *Q, const char *Name)
 
 void TxpKadryEditForm::buildListColumns()
 {
-    learnerListColumns(EquipmentGrid, {{"EquipmentIDCol", "", true},
+    AddListColumns(EquipmentGrid, {{"EquipmentIDCol", "", true},
                                        {"EquipmentInvCol", "Инвентарный номер"},
                                        {"EquipmentNameCol", "Список имущества"},
                                        {"EquipmentYearsCol", "Срок использования, лет"},
@@ -79,30 +62,30 @@ void TxpKadryEditForm::buildListColumns()
                                        {"EquipmentCondCol", "Условия выдачи и возврата"},
                                        {"EquipmentDateCol", "Дата последней выдачи"},
                                        {"EquipmentStatusCol", "Статус состояния"}});
-    learnerListColumns(PenGrid, {{"PenIDColumn", "", true},
+    AddListColumns(PenGrid, {{"PenIDColumn", "", true},
                                  {"PenTypeColumn", "", true},
                                  {"PenDateColumn", "Дата"},
                                  {"PenReasonVidColumn", "Вид"},
                                  {"PenReasonColumn", "Основание (причина)"},
                                  {"PenWhoCreateColumn", "Кто создал"},
                                  {"PenWhenCreateColumn", "Когда создал"}});
-    learnerListColumns(SpecGrid, {{"IDColumn", "", true},
+    AddListColumns(SpecGrid, {{"IDColumn", "", true},
                                   {"SectionColumn", "Раздел"},
                                   {"AuthorColumn", "Автор"},
                                   {"WhenColumn", "Внесено"},
                                   {"ContentColumn", "Содержание"},
                                   {"Content2Column", "Рекомендации слушателю"},
                                   {"TrimestrColumn", "Триместр"}});
-    learnerListColumns(ScienceGrid, {{"ScienceGridTitleColumn", "Наименование работы"},
+    AddListColumns(ScienceGrid, {{"ScienceGridTitleColumn", "Наименование работы"},
                                      {"ScienceGridPartColumn", "Доля участия"},
                                      {"ScienceGridTypeColumn", "Вид"},
                                      {"ScienceGridStartColumn", "с"},
                                      {"ScienceGridEndColumn", "по"}});
-    learnerListColumns(GridPortfolio, {{"PortfolioIdColumn", "", true},
+    AddListColumns(GridPortfolio, {{"PortfolioIdColumn", "", true},
                                        {"PortfolioYearColumn", "Год"},
                                        {"PortfolioClassColumn", "Группа"},
                                        {"GridPortfolioStatusColumn", "", true}});
-    learnerListColumns(LerningGrid, {{"LerningIDColumn", "", true},
+    AddListColumns(LerningGrid, {{"LerningIDColumn", "", true},
                                      {"TransDateColumn", "Дата"},
                                      {"TransYearColumn", "Уч. год"},
                                      {"ResultColumn", "Результат обучения"},
@@ -113,7 +96,7 @@ void TxpKadryEditForm::buildListColumns()
                                      {"GroupFromIDColumn", "", true},
                                      {"YearFromIDColumn", "", true},
                                      {"YearToIDColumn", "", true}});
-    learnerListColumns(LerningGrid2, {{"LerningIDColumn2", "", true},
+    AddListColumns(LerningGrid2, {{"LerningIDColumn2", "", true},
                                       {"YearColumn2", "Дата"},
                                       {"CourseColumn2", "Предмет"},
                                       {"GroupColumn2", "Откуда"},
@@ -122,26 +105,26 @@ void TxpKadryEditForm::buildListColumns()
                                       {"ClassToColumn2", "Группа куда"},
                                       {"CIDColumn2", "", true},
                                       {"GroupToIDColumn2", "", true}});
-    learnerListColumns(DebtGrid, {{"DebtCourseColumn", "Дисциплина"},
+    AddListColumns(DebtGrid, {{"DebtCourseColumn", "Дисциплина"},
                                   {"DebtDateColumn", "Дата"},
                                   {"DebtGradeColumn", "Оценка"},
                                   {"DebtTeacherColumn", "Преподаватель"}});
-    learnerListColumns(NewsMember, {{"NewDate", "Дата"},
+    AddListColumns(NewsMember, {{"NewDate", "Дата"},
                                     {"NameNew", "Название мероприятия/Форма мероприятия"},
                                     {"ResultNew", "Результаты"}});
-    learnerListColumns(PrevEducationGrid, {{"IDPrevEducationColumn", "", true},
+    AddListColumns(PrevEducationGrid, {{"IDPrevEducationColumn", "", true},
                                            {"PeriodsColumn", "Период (гг.-гг.)"},
                                            {"InstututionColumn", "Наименование образовательного учреждения, город"},
                                            {"MajorColumn", "Специальность"}});
-    learnerListColumns(ScientificGrid, {{"IDScientificColumn", "", true},
+    AddListColumns(ScientificGrid, {{"IDScientificColumn", "", true},
                                         {"NameColumn", "Наименование мероприятия, дата"},
                                         {"ParticipationColumn", "Форма участия (индивид., командн. и т.п.)"},
                                         {"ResultsColumn", "Результат"}});
-    learnerListColumns(SportArtGrid, {{"IDSportArtColumn", "", true},
+    AddListColumns(SportArtGrid, {{"IDSportArtColumn", "", true},
                                       {"SportArtNameColumn", "Наименование мероприятия, дата"},
                                       {"SportArtParticipationColumn", "Форма участия (индивид., командн. и т.п.)"},
                                       {"SportArtResultsColumn", "Результат"}});
-    learnerListColumns(SocialLifeGrid, {{"IDSocialLifeColumn", "", true},
+    AddListColumns(SocialLifeGrid, {{"IDSocialLifeColumn", "", true},
                                         {"SocialLifeNameColumn", "Наименование мероприятия, дата"},
                                         {"SocialLifeParticipationColumn", "Форма участия (индивид., командн. и т.п.)"},
                                         {"SocialLifeResultsColumn", "Результат"}});

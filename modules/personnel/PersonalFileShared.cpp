@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "PEC.h"
 #include "cxDBControls.h"
+#include "cxTreeList.h"
 #include "qdm_data_components.h"
 #include "xpMessageUnit.h"
 
@@ -103,4 +104,14 @@ bool ConfirmCardHolder(TPECReader *Reader)
     }
     const TCardData &d = Reader->CardData();
     return ConfirmYesNo(xp::format(QStringLiteral("Проверьте данные карты: %s %s %s"), {d.LastName, d.FirstName, d.MiddleName}));
+}
+
+void AddListColumns(TcxTreeList *Grid, std::initializer_list<TxpListColumn> Columns)
+{
+    for (const TxpListColumn &c : Columns) {
+        TcxTreeListColumn *column = Grid->CreateColumn();
+        column->setName(QString::fromLatin1(c.Name));
+        column->Caption()->setText(QString::fromUtf8(c.Caption));
+        column->setVisible(!c.Hidden);
+    }
 }

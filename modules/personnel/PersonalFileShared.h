@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -13,6 +14,7 @@ class QObject;
 class TDataSource;
 class TPECReader;
 class TcxDBLookupComboBox;
+class TcxTreeList;
 class TqdmQuery;
 
 // The read-only lookup queries of a record form, each with its data source,
@@ -51,3 +53,13 @@ void ReadOneCard(TPECReader &Reader, const void *Owner, const std::function<void
 // "Ошибка чтения карты" when the read found no card, else asks to check
 // the holder's name; true when the data may be taken.
 bool ConfirmCardHolder(TPECReader *Reader);
+
+// A column of a personal file's list grid; hidden ones carry the keys the
+// lists need.
+struct TxpListColumn
+{
+    const char *Name;
+    const char *Caption;
+    bool Hidden = false;
+};
+void AddListColumns(TcxTreeList *Grid, std::initializer_list<TxpListColumn> Columns);

@@ -144,16 +144,10 @@ TxpAllTeachersForm::~TxpAllTeachersForm()
 TAdvGlowButton *TxpAllTeachersForm::addButton(const char *Name, const QString &Caption,
                                               void (TxpAllTeachersForm::*Handler)())
 {
-    auto *b = new TAdvGlowButton(BottomPanel);
-    b->setObjectName(QLatin1String(Name));
-    b->setText(Caption);
-    b->setAutoDefault(false);
-    connect(b, &QPushButton::clicked, this, [this, Name, Handler] {
-        Guard(QLatin1String(Name) + QStringLiteral("Click"), [this, Handler] { (this->*Handler)(); });
-    });
-    if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        row->insertWidget(row->count() - 2, b);
-    return b;
+    std::function<void()> run;
+    if (Handler)
+        run = [this, Handler] { (this->*Handler)(); };
+    return AddCommandButton(Name, Caption, std::move(run));
 }
 
 void TxpAllTeachersForm::buildControls()

@@ -104,24 +104,6 @@ QString kadryMaskedText(const TcxMaskEdit *Editor)
     return Editor->Text();
 }
 
-// A grid column of the form: hidden ones carry keys the lists need.
-struct TKadryColumn
-{
-    const char *Name;
-    const char *Caption;
-    bool Hidden = false;
-};
-
-void kadryAddColumns(TcxTreeList *Grid, std::initializer_list<TKadryColumn> Columns)
-{
-    for (const TKadryColumn &c : Columns) {
-        TcxTreeListColumn *column = Grid->CreateColumn();
-        column->setName(QString::fromLatin1(c.Name));
-        column->Caption()->setText(QString::fromUtf8(c.Caption));
-        column->setVisible(!c.Hidden);
-    }
-}
-
 // Characters below code 33 go at both ends, not only blanks.
 QString kadryTrimControls(const QString &Text)
 {
@@ -724,25 +706,25 @@ void TxpKadry2EditForm::buildUi()
     SportRankYearEdit = text("SportRankYearEdit", "Год выполнения", DataSource, "sport_rank_year", 4);
     SportResultGrid = grid("SportResultGrid");
     constexpr bool hidden = true;
-    kadryAddColumns(GridOverlay, {{"OverlayDepartmentCol", "Подразделение"},
+    AddListColumns(GridOverlay, {{"OverlayDepartmentCol", "Подразделение"},
                                   {"OverLayPositionCol", "Должность"},
                                   {"OverLayRateCol", "Ставка"}});
-    kadryAddColumns(CoursesGrid, {{"CoursesIndexColumn", "Индекс"},
+    AddListColumns(CoursesGrid, {{"CoursesIndexColumn", "Индекс"},
                                   {"CoursesNameColumn", "Название"},
                                   {"CoursesCathedraColumn", "Кафедра"}});
-    kadryAddColumns(FamilyGrid, {{"FIOColumn", "Фамилия И.О."},
+    AddListColumns(FamilyGrid, {{"FIOColumn", "Фамилия И.О."},
                                  {"RelationShipColumn", "Тип родства"},
                                  {"FamilyIDColumn", "", hidden},
                                  {"FamilyBirthdayColumn", "Дата рождения"}});
-    kadryAddColumns(EventsGrid, {{"DateEventsColumn", "Дата"},
+    AddListColumns(EventsGrid, {{"DateEventsColumn", "Дата"},
                                  {"TitleEventsColumn", "Название"},
                                  {"GroupsEventsColumn", "Участвуют"}});
-    kadryAddColumns(ScienceGrid, {{"ScienceGridTitleColumn", "Наименование работы"},
+    AddListColumns(ScienceGrid, {{"ScienceGridTitleColumn", "Наименование работы"},
                                   {"ScienceGridPartColumn", "Доля участия"},
                                   {"ScienceGridTypeColumn", "Вид"},
                                   {"ScienceGridStartColumn", "с"},
                                   {"ScienceGridEndColumn", "по"}});
-    kadryAddColumns(EquipmentGrid, {{"EquipmentIDCol", "", hidden},
+    AddListColumns(EquipmentGrid, {{"EquipmentIDCol", "", hidden},
                                     {"EquipmentInvCol", "Инвентарный номер"},
                                     {"EquipmentNameCol", "Список имущества"},
                                     {"EquipmentYearsCol", "Срок использования, лет"},
@@ -751,8 +733,8 @@ void TxpKadry2EditForm::buildUi()
                                     {"EquipmentDateCol", "Дата последней выдачи"},
                                     {"EquipmentStatusCol", "Статус состояния"}});
     // The certification list has captions only: nothing looks its columns up.
-    kadryAddColumns(CertificationGrid, {{"", "Дисциплина"}, {"", "Группа"}, {"", "Дата"}});
-    kadryAddColumns(EduLerningGrid, {{"EduLerningIDColumn", "", hidden},
+    AddListColumns(CertificationGrid, {{"", "Дисциплина"}, {"", "Группа"}, {"", "Дата"}});
+    AddListColumns(EduLerningGrid, {{"EduLerningIDColumn", "", hidden},
                                      {"EduYearColumn", "Дата"},
                                      {"TransYearColumn", "Учебный год"},
                                      {"EduResultColumn", "Результат обучения"},
@@ -761,7 +743,7 @@ void TxpKadry2EditForm::buildUi()
                                      {"EduGroupToColumn", "Группа куда"},
                                      {"EduGroupToIDColumn", "", hidden},
                                      {"EduGroupIDColumn", "", hidden}});
-    kadryAddColumns(EduLerningGrid2, {{"EduGroupToIDColumn2", "", hidden},
+    AddListColumns(EduLerningGrid2, {{"EduGroupToIDColumn2", "", hidden},
                                       {"EduLerningIDColumn2", "", hidden},
                                       {"EduYearColumn2", "Дата"},
                                       {"EduCourseColumn2", "Предмет"},
@@ -770,10 +752,10 @@ void TxpKadry2EditForm::buildUi()
                                       {"EduClassColumn2", "Группа откуда"},
                                       {"EduGroupToColumn2", "Куда"},
                                       {"EduClassToColumn2", "Группа куда"}});
-    kadryAddColumns(GridPortfolio, {{"PortfolioIdColumn", "", hidden},
+    AddListColumns(GridPortfolio, {{"PortfolioIdColumn", "", hidden},
                                     {"PortfolioYearColumn", "Год"},
                                     {"GridPortfolioStatusColumn", "", hidden}});
-    kadryAddColumns(SportResultGrid, {{"SportTestIDColumn", "", hidden},
+    AddListColumns(SportResultGrid, {{"SportTestIDColumn", "", hidden},
                                       {"SportTestDateColumn", "Дата проведения"},
                                       {"SportTestNameColumn", "№"},
                                       {"SportTestEx1ResColumn", "результат"},
