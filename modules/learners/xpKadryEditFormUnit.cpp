@@ -1631,21 +1631,7 @@ bool TxpKadryEditForm::CheckDuplicateName()
 {
     if (Depersonalised)
         return true;
-    TBufDataset *p = PeopleTable.get();
-    const QString last = SqlStringLiteral(learnerText(p, "LastName"));
-    const QString first = SqlStringLiteral(learnerText(p, "FirstName"));
-    const QString middle = SqlStringLiteral(learnerText(p, "Patronymic"));
-    QString sql;
-    if (IsNewRecord())
-        sql = xp::format(QStringLiteral("select find_people_by_name_ex(%s, %s, %s, %d, array[%d]::integer[])"),
-                         {last, first, middle, 0, SourcePersonId});
-    else
-        sql = xp::format(QStringLiteral("select find_people_by_name_ex(%s, %s, %s, %d, array[%d,%d]::integer[])"),
-                         {last, first, middle, 0, VarToIntDef(learnerField(p, "mid")->AsVariant(), 0),
-                          VarToIntDef(learnerField(p, "old_mid")->AsVariant(), 0)});
-    QVariant found;
-    dataModule().GetValueFromSQL(found, sql);
-    if (xp::varIsEmptyOrNull(found))
+    if (!SameNamePersonExists(PeopleTable.get(), 0, IsNewRecord(), SourcePersonId))
         return true;
     const TModalResult answer = ConfirmYesNoCancel(
         QStringLiteral("Обучающийся c такими же Фамилией, Именем, Отчеством уже есть в системе. Все равно сохранить?"));

@@ -1,6 +1,12 @@
 #include "PersonalFileShared.h"
 
+#include "BufDataset.h"
 #include "DataSource.h"
+#include "Field.h"
+#include "VarUtils.h"
+#include "Variants.h"
+#include "xpDataModuleUnit.h"
+#include "xpUtilUnit.h"
 #include "Format.h"
 #include "PEC.h"
 #include "cxDBControls.h"
@@ -114,4 +120,24 @@ void AddListColumns(TcxTreeList *Grid, std::initializer_list<TxpListColumn> Colu
         column->Caption()->setText(QString::fromUtf8(c.Caption));
         column->setVisible(!c.Hidden);
     }
+}
+
+bool SameNamePersonExists(TBufDataset *People, qint32 Kind, bool NewRecord, qint32 SourcePersonId)
+{
+    const auto text = [People](const char *Name) {
+        TField *f = People->FieldByName(QString::fromUtf8(Name));
+        return SqlStringLiteral(f->IsNull() ? QString() : f->AsString());
+    };
+    const QString last = text("LastName"), first = text("FirstName"), middle = text("Patronymic");
+    QString sql;
+    if (NewRecord)
+        sql = xp::format(QStringLiteral("select find_people_by_name_ex(%s, %s, %s, %d, array[%d]::integer[])"),
+                         {last, first, middle, Kind, SourcePersonId});
+    else
+        sql = xp::format(QStringLiteral("select find_people_by_name_ex(%s, %s, %s, %d, array[%d,%d]::integer[])"),
+                         {last, first, middle, Kind, VarToIntDef(People->FieldByName(u"mid")->AsVariant(), 0),
+                          VarToIntDef(People->FieldByName(u"old_mid")->AsVariant(), 0)});
+    QVariant found;
+    dataModule().GetValueFromSQL(found, sql);
+    return !xp::varIsEmptyOrNull(found);
 }

@@ -4,6 +4,7 @@
 // their lookup queries by name and the reading of a personal card.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 #include <initializer_list>
@@ -11,6 +12,7 @@
 #include <vector>
 
 class QObject;
+class TBufDataset;
 class TDataSource;
 class TPECReader;
 class TcxDBLookupComboBox;
@@ -63,3 +65,9 @@ struct TxpListColumn
     bool Hidden = false;
 };
 void AddListColumns(TcxTreeList *Grid, std::initializer_list<TxpListColumn> Columns);
+
+// Whether someone else of the same last, first and middle name is in the
+// system (Kind 0 for learners, 1 for staff): a new file is compared apart
+// from the person it is made from, a stored one apart from itself and its
+// former person.
+bool SameNamePersonExists(TBufDataset *People, qint32 Kind, bool NewRecord, qint32 SourcePersonId);

@@ -1504,21 +1504,7 @@ bool TxpKadry2EditForm::CheckDateNotBeforeBirthday(QWidget *Tab, TcxRxDBDateEdit
 
 bool TxpKadry2EditForm::CheckDuplicateName()
 {
-    TBufDataset *p = PeopleTable.get();
-    const QString last = SqlStringLiteral(kadryFieldText(p, "LastName"));
-    const QString first = SqlStringLiteral(kadryFieldText(p, "FirstName"));
-    const QString middle = SqlStringLiteral(kadryFieldText(p, "Patronymic"));
-    QString sql;
-    if (IsNewRecord())
-        sql = xp::format(QStringLiteral("select find_people_by_name_ex(%s, %s, %s, %d, array[%d]::integer[])"),
-                         {last, first, middle, 1, SourcePersonId});
-    else
-        sql = xp::format(QStringLiteral("select find_people_by_name_ex(%s, %s, %s, %d, array[%d,%d]::integer[])"),
-                         {last, first, middle, 1, VarToIntDef(kadryField(p, "mid")->AsVariant(), 0),
-                          VarToIntDef(kadryField(p, "old_mid")->AsVariant(), 0)});
-    QVariant found;
-    dataModule().GetValueFromSQL(found, sql);
-    if (xp::varIsEmptyOrNull(found))
+    if (!SameNamePersonExists(PeopleTable.get(), 1, IsNewRecord(), SourcePersonId))
         return true;
     const TModalResult answer = ConfirmYesNoCancel(ApplyVocabulary(QStringLiteral(
         "Сотрудник c такими же Фамилией, Именем, Отчеством уже есть в системе. Все равно сохранить?")));
