@@ -211,6 +211,8 @@ private:
                         if (++m_expanded > MaxExpandedCells)
                             throw ESpreadsheetError(QStringLiteral("Слишком много ячеек на листе \"%1\"").arg(name));
                         ws.setCell(row + i, c, cell.value, 0);
+                        if (cell.formula)
+                            ws.setFormula(row + i, c);
                     }
                 }
                 row += rep;
@@ -252,6 +254,7 @@ private:
                 value = parseDate(odsAttr(m_xml, NsOffice, "date-value"));
             else if (type == u"time")
                 value = parseDuration(odsAttr(m_xml, NsOffice, "time-value"));
+            const bool formula = m_xml.attributes().hasAttribute(NsTable, QLatin1String("formula"));
             const QString stringValue = odsAttr(m_xml, NsOffice, "string-value");
             const QString text = readCellText(m_xml);
             if (type == u"string" || (type.isEmpty() && !text.isEmpty()))
@@ -265,7 +268,7 @@ private:
                 for (int i = 0; i < rep && column + i < Worksheet::MaxColumns; ++i) {
                     if (++m_expanded > MaxExpandedCells)
                         throw ESpreadsheetError(QStringLiteral("Слишком много ячеек на листе \"%1\"").arg(ws.name()));
-                    cells.emplace_back(column + i, Cell{value, 0});
+                    cells.emplace_back(column + i, Cell{value, 0, formula});
                 }
             }
             column += rep;

@@ -89,6 +89,12 @@ void Worksheet::setCell(int row, int column, const QVariant &value, int formatId
     m_cells[{row, column}] = Cell{value, formatId};
 }
 
+void Worksheet::setFormula(int row, int column)
+{
+    checkPosition(row, column);
+    m_cells[{row, column}].formula = true;
+}
+
 void Worksheet::setFormatId(int row, int column, int formatId)
 {
     checkPosition(row, column);

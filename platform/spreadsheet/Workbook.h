@@ -70,6 +70,8 @@ struct Cell
 {
     QVariant value;
     int formatId = 0;
+    // The value is a formula's last result (the readers keep no formula text).
+    bool formula = false;
 };
 
 // A block of cells, 0-based and inclusive.
@@ -144,6 +146,8 @@ public:
     // Creates the cell when missing (formatted empty cells are kept).
     void setFormatId(int row, int column, int formatId);
     void clearCell(int row, int column);
+    // Marks the cell's value as a formula's result (creating the cell).
+    void setFormula(int row, int column);
 
     const Cell *cell(int row, int column) const;
     QVariant value(int row, int column) const;
