@@ -21,6 +21,41 @@ qint32 mainSignatureFrameUserMid()
 }
 } // namespace
 
+void SetupSignTree(TcxTreeList *Tree)
+{
+    TcxTreeListBand *band = Tree->Bands().Add();
+    struct TDef
+    {
+        const char *name, *caption;
+        bool visible;
+    };
+    static const TDef defs[] = {{"SignPostColumn", "Должность", true},
+                                {"SignFIOColumn", "ФИО", true},
+                                {"SignPostIDCol", "", false},
+                                {"SignFIOIDCol", "", false},
+                                {"SignRoleColumn", "Роль", false},
+                                {"SignTypeColumn", "Приемная комиссия", false},
+                                {"SignReadOnlyColumn", "", false}};
+    for (const TDef &d : defs) {
+        TcxTreeListColumn *c = Tree->CreateColumn(band);
+        c->setName(QString::fromLatin1(d.name));
+        c->Caption()->setText(QString::fromUtf8(d.caption));
+        c->DataBinding()->setValueType(QStringLiteral("String"));
+        c->setVisible(d.visible);
+        c->setWidth(d.visible ? 220 : 40);
+    }
+    Tree->loaded();
+    for (const char *name : {"SignPostColumn", "SignFIOColumn"})
+        Tree->ColumnByName(QString::fromLatin1(name))->Properties()->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);
+}
+
+TSignTreeColumns FindSignTreeColumns(TcxTreeList *Tree)
+{
+    const auto find = [Tree](const char *Name) { return Tree->ColumnByName(QString::fromLatin1(Name)); };
+    return {find("SignPostColumn"), find("SignFIOColumn"), find("SignPostIDCol"), find("SignFIOIDCol"),
+            find("SignRoleColumn"), find("SignTypeColumn"), find("SignReadOnlyColumn")};
+}
+
 TMainSignatureFrame::TMainSignatureFrame(QWidget *Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("MainSignatureFrame"));
@@ -64,31 +99,8 @@ TMainSignatureFrame::TMainSignatureFrame(QWidget *Parent) : QWidget(Parent)
 
     SignTree = new TcxTreeList(this);
     SignTree->setObjectName(QStringLiteral("SignTree"));
-    TcxTreeListBand *band = SignTree->Bands().Add();
-    struct TDef
-    {
-        const char *name, *caption;
-        bool visible;
-    };
-    static const TDef defs[] = {{"SignPostColumn", "Должность", true},
-                                {"SignFIOColumn", "ФИО", true},
-                                {"SignPostIDCol", "", false},
-                                {"SignFIOIDCol", "", false},
-                                {"SignRoleColumn", "Роль", false},
-                                {"SignTypeColumn", "Приемная комиссия", false},
-                                {"SignReadOnlyColumn", "", false}};
-    for (const TDef &d : defs) {
-        TcxTreeListColumn *c = SignTree->CreateColumn(band);
-        c->setName(QString::fromLatin1(d.name));
-        c->Caption()->setText(QString::fromUtf8(d.caption));
-        c->DataBinding()->setValueType(QStringLiteral("String"));
-        c->setVisible(d.visible);
-        c->setWidth(d.visible ? 220 : 40);
-    }
     SignTree->setOnLoaded([this](QObject *) { SignTreeLoaded(); });
-    SignTree->loaded();
-    for (TcxTreeListColumn *c : {SignPostColumn, SignFIOColumn})
-        c->Properties()->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);
+    SetupSignTree(SignTree);
     SignPostColumn->Properties()->setOnButtonClick([this](QObject *) { SignPostColumnPropertiesButtonClick(); });
     SignFIOColumn->Properties()->setOnButtonClick([this](QObject *) { SignFIOColumnPropertiesButtonClick(); });
     SignTree->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *Column) { SignTreeEdited(Column); });
@@ -241,12 +253,12 @@ void TMainSignatureFrame::SignTreeEdited(TcxTreeListColumn *Column)
 
 void TMainSignatureFrame::SignTreeLoaded()
 {
-    const auto find = [this](const char *Name) { return SignTree->ColumnByName(QString::fromLatin1(Name)); };
-    SignPostColumn = find("SignPostColumn");
-    SignFIOColumn = find("SignFIOColumn");
-    SignPostIDCol = find("SignPostIDCol");
-    SignFIOIDCol = find("SignFIOIDCol");
-    SignRoleColumn = find("SignRoleColumn");
-    SignTypeColumn = find("SignTypeColumn");
-    SignReadOnlyColumn = find("SignReadOnlyColumn");
+    const TSignTreeColumns c = FindSignTreeColumns(SignTree);
+    SignPostColumn = c.Post;
+    SignFIOColumn = c.FIO;
+    SignPostIDCol = c.PostID;
+    SignFIOIDCol = c.FIOID;
+    SignRoleColumn = c.Role;
+    SignTypeColumn = c.Type;
+    SignReadOnlyColumn = c.ReadOnly;
 }

@@ -24,6 +24,18 @@ namespace xp {
 class DateEdit;
 }
 
+// The signer grid of the signature frames: the seven text columns by their
+// names, the post and the name with a button. The tree's OnLoaded runs once
+// the columns exist, before their editors are set.
+void SetupSignTree(TcxTreeList *Tree);
+
+struct TSignTreeColumns
+{
+    TcxTreeListColumn *Post, *FIO, *PostID, *FIOID, *Role, *Type, *ReadOnly;
+};
+// The seven columns looked up by name.
+TSignTreeColumns FindSignTreeColumns(TcxTreeList *Tree);
+
 class TMainSignatureFrame : public QWidget
 {
     Q_OBJECT

@@ -227,6 +227,48 @@ TEST_F(Signatures, TheSignerListIsRewrittenInGridOrderAndFillsTheTemporaryTable)
                              scalar(QStringLiteral("SELECT xp_f_get_mid_fio(32, 21)"))));
 }
 
+// The list goes as a whole: a write refused on the way leaves the stored
+// list as it was, and the next save goes through.
+TEST_F(Signatures, ARefusedWriteOfTheSignerListKeepsTheStoredList)
+{
+    QWidget window;
+    auto *tree = new TcxTreeList(&window);
+    TSignTable table(5, 7);
+    table.Tree = tree;
+    table.PostIDColumn = tree->CreateColumn();
+    table.FIOIDColumn = tree->CreateColumn();
+    table.PostColumn = tree->CreateColumn();
+    table.FIOColumn = tree->CreateColumn();
+    table.ReadOnlyColumn = tree->CreateColumn();
+    table.AddRow();
+    table.SetRow(tree->getItem(0), 31, 31, QStringLiteral("Начальник института"), QStringLiteral("Морозов А.П."), false);
+    table.Save(QStringLiteral("Body"));
+    const auto listing = [this] {
+        return scalar(QStringLiteral("SELECT string_agg(sign_title || '=' || sign_value, ';' ORDER BY sign_title) FROM "
+                                     "xp_report_signatures_new WHERE sign_name = 'Body'"));
+    };
+    const QString before = listing();
+    ASSERT_TRUE(before.contains(QStringLiteral("FIO0=Морозов А.П.")));
+
+    table.SetRow(tree->getItem(0), 31, 32, QStringLiteral("Начальник института"), QStringLiteral("Белов И.С."), false);
+    table.AddRow();
+    table.SetRow(tree->getItem(1), 31, 31, QStringLiteral("Начальник института"), QStringLiteral("Морозов А.П."), false);
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "CREATE FUNCTION t_refuse_second_signer() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                 "IF NEW.sign_title = 'FIO1' THEN RAISE EXCEPTION 'второй подписант не записан'; END IF; "
+                                 "RETURN NEW; END $$; CREATE TRIGGER t_refuse_second_signer BEFORE INSERT OR UPDATE ON "
+                                 "xp_report_signatures_new FOR EACH ROW EXECUTE FUNCTION t_refuse_second_signer();"))
+                    .isEmpty());
+    EXPECT_ANY_THROW(table.Save(QStringLiteral("Body")));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DROP TRIGGER t_refuse_second_signer ON xp_report_signatures_new; "
+                                            "DROP FUNCTION t_refuse_second_signer();"))
+                    .isEmpty());
+    EXPECT_EQ(listing(), before);
+
+    table.Save(QStringLiteral("Body"));
+    EXPECT_TRUE(listing().contains(QStringLiteral("FIO0=Белов И.С.;FIO1=Морозов А.П."))) << listing().toStdString();
+}
+
 // Picking a person in the chief block or a signer row takes the post the
 // person holds along.
 TEST_F(Signatures, APickedPersonBringsTheirPost)

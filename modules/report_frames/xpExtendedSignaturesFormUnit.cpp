@@ -1,0 +1,101 @@
+#include "xpExtendedSignaturesFormUnit.h"
+
+#include "AdvGlowButton.h"
+#include "cxTreeList.h"
+#include "xpDateEdit.h"
+#include "xpExtendedSignaturesFrameUnit.h"
+#include "xpSignaturesForms.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TExtendedSignaturesForm::TExtendedSignaturesForm(QWidget *Parent) : QDialog(Parent)
+{
+    setObjectName(QStringLiteral("ExtendedSignaturesForm"));
+    setWindowTitle(QStringLiteral("Подписание"));
+    auto *root = new QVBoxLayout(this);
+    ExtendedSignaturesFrame = new TExtendedSignaturesFrame(this);
+    ExtendedSignaturesFrame->chbHideNumPP->setVisible(true);
+    root->addWidget(ExtendedSignaturesFrame, 1);
+    Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *buttons = new QHBoxLayout(Panel1);
+    cbPlanHidePP = new QCheckBox(QStringLiteral("Скрыть номера по №п/п"), Panel1);
+    cbPlanHidePP->setObjectName(QStringLiteral("cbPlanHidePP"));
+    cbPlanHidePP->setVisible(false);
+    cbPlanZEZ = new QCheckBox(QStringLiteral("Шаблон VIZ"), Panel1);
+    cbPlanZEZ->setObjectName(QStringLiteral("cbPlanZEZ"));
+    cbPlanZEZ->setVisible(false);
+    buttons->addWidget(cbPlanHidePP);
+    buttons->addWidget(cbPlanZEZ);
+    buttons->addStretch(1);
+    SaveButton = new QPushButton(QStringLiteral("Сохранить и составить"), Panel1);
+    SaveButton->setObjectName(QStringLiteral("SaveButton"));
+    CancelButton = new QPushButton(QStringLiteral("Отменить и выйти"), Panel1);
+    CancelButton->setObjectName(QStringLiteral("CancelButton"));
+    SaveButton->setAutoDefault(false);
+    CancelButton->setAutoDefault(false);
+    buttons->addWidget(SaveButton);
+    buttons->addWidget(CancelButton);
+    root->addWidget(Panel1);
+    connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
+    resize(720, 560);
+}
+
+void TExtendedSignaturesForm::showEvent(QShowEvent *Event)
+{
+    QDialog::showEvent(Event);
+    if (m_shown)
+        return;
+    m_shown = true;
+    FormShow();
+}
+
+void TExtendedSignaturesForm::FormShow()
+{
+    TExtendedSignaturesFrame *f = ExtendedSignaturesFrame;
+    f->ReportID = ReportID;
+    f->Params = Params;
+    f->LoadSignatures();
+    if (!ControlPlanMode)
+        return;
+    for (QWidget *w : std::initializer_list<QWidget *>{f->SignTree, f->cbcAttachment, f->AddSignature,
+                                                       f->RemoveSignature, f->edtAssText, f->ReportSignDate,
+                                                       f->cxLabel3, f->cbHideBuilder})
+        w->setVisible(false);
+    f->cbReportAccept->setText(QStringLiteral("Утверждает"));
+    f->cbReportAgree->setText(QStringLiteral("Исполнитель"));
+}
+
+void TExtendedSignaturesForm::SaveButtonClick()
+{
+    // Confirmed only after the save: a failed one leaves the dialog open
+    // and a later close box a cancellation.
+    ExtendedSignaturesFrame->SaveSignatures();
+    Confirmed = true;
+    Saved = true;
+    accept();
+}
+
+void TExtendedSignaturesForm::CancelButtonClick()
+{
+    Confirmed = false;
+    reject();
+}
+
+bool RunExtendedSignaturesForm(TSigningDialogRun &Run)
+{
+    TExtendedSignaturesForm form(QApplication::activeWindow());
+    form.ReportID = Run.ReportId;
+    form.Params = Run.Params;
+    form.ExtendedSignaturesFrame->chbHideNumPP->setVisible(Run.ShowNumbering);
+    form.exec();
+    return form.Confirmed;
+}
