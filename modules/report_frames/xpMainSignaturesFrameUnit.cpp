@@ -168,6 +168,9 @@ void TMainSignatureFrame::LoadSignatures()
 
 void TMainSignatureFrame::SaveSignatures()
 {
+    // Nothing was loaded, so there is nothing to keep.
+    if (!Boss)
+        return;
     Boss->Save(QStringLiteral("Boss"));
     Footer->Save(QStringLiteral("Footer"));
     Body->Save(QStringLiteral("Body"));
