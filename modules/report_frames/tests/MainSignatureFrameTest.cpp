@@ -232,4 +232,15 @@ TEST_F(MainSignatureFrame, ThePostPickerOfAPersonAndItsCancellation)
     EXPECT_EQ(frame.edtReportAcceptFIO->KeyValue(), 51);
 }
 
+TEST_F(MainSignatureFrame, ASignerListNeverStoredGivesAnEmptyNewTable)
+{
+    frame.LoadSignatures();
+    dm().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmpSignatures; CREATE TEMPORARY TABLE tmpSignatures (fio text); "
+                                   "INSERT INTO tmpSignatures VALUES ('прежний');"));
+    TxpMemParamManager params;
+    frame.Body->ToTemporaryTable(QStringLiteral("Body"), params);
+    EXPECT_EQ(params.GetParam(QStringLiteral("SignaturesDone")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(session(QStringLiteral("SELECT count(*) || '|' || count(post) FROM tmpSignatures")), QStringLiteral("0|0"));
+}
+
 } // namespace
