@@ -95,7 +95,21 @@ bool RunExtendedSignaturesForm(TSigningDialogRun &Run)
     TExtendedSignaturesForm form(QApplication::activeWindow());
     form.ReportID = Run.ReportId;
     form.Params = Run.Params;
-    form.ExtendedSignaturesFrame->chbHideNumPP->setVisible(Run.ShowNumbering);
+    form.ExtendedSignaturesFrame->chbHideNumPP->setVisible(Run.ShowNumbering && !Run.ControlPlan);
+    if (Run.ControlPlan) {
+        form.ControlPlanMode = true;
+        form.cbPlanZEZ->setVisible(true);
+        form.cbPlanHidePP->setVisible(true);
+        form.cbPlanZEZ->setChecked(Run.PlanZEZ);
+        form.cbPlanHidePP->setChecked(Run.PlanHidePP);
+        form.setMinimumHeight(226);
+        form.resize(form.width(), 226);
+        if (Run.FixedBorder)
+            form.setFixedSize(form.width(), 226);
+    }
     form.exec();
+    Run.PlanZEZ = form.cbPlanZEZ->isChecked();
+    Run.PlanHidePP = form.cbPlanHidePP->isChecked();
+    Run.Saved = form.Saved;
     return form.Confirmed;
 }

@@ -383,7 +383,6 @@ void TxpSignaturesJournalCertForm::FormShow()
 void TxpSignaturesJournalCertForm::SaveButtonClick()
 {
     SheetBlock->Save(QStringLiteral("jcid"));
-    Saved = true;
     TxpSignaturesJournalCertFrame *f = xpSignaturesJournalCertFrame;
     if (Params) {
         Params->SetParam(QStringLiteral("ShowComission"), f->cxCheckBox1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -391,6 +390,9 @@ void TxpSignaturesJournalCertForm::SaveButtonClick()
                          f->chbHideTeachersFullName->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     f->SaveSignatures();
+    // Saved only once every save went through: a failed one leaves the
+    // dialog open, and a later close box is no confirmation.
+    Saved = true;
     accept();
 }
 

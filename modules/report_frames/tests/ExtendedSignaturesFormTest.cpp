@@ -285,4 +285,85 @@ TEST_F(ExtendedSignatures, AFailedSaveIsNoConfirmation)
     EXPECT_EQ(params.Count(), 0);
 }
 
+// The control plan: the two plan ticks reach the parameter list whatever the
+// user chose, are kept per report and user only when the dialog saved, and
+// come back at the next run; the border is fixed only for the plan's own
+// name.
+TEST_F(ExtendedSignatures, TheControlPlanEntryPointKeepsItsTwoTicksWhenSaved)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO xp_report (name) SELECT v FROM (VALUES ('План контроля учебных "
+                                            "занятий'), ('План контроля занятий кафедры')) x(v) WHERE NOT EXISTS (SELECT 1 "
+                                            "FROM xp_report WHERE name = v)"))
+                    .isEmpty());
+    const QString plan = QStringLiteral("План контроля учебных занятий");
+    struct Case
+    {
+        QString name;
+        bool tickZEZ, tickPP, save;
+        bool shownZEZ, shownPP;
+        const char *zez, *pp;
+        bool fixed;
+    };
+    const Case cases[] = {
+        // Cancelled: the ticks as left go to the list, nothing is kept.
+        {plan, true, false, false, false, false, "1", "0", true},
+        {plan, true, true, true, false, false, "1", "1", true},
+        // The saved ticks come back; unticking one and saving keeps that.
+        {plan, false, true, true, true, true, "0", "1", true},
+        {QStringLiteral("План контроля занятий кафедры"), true, false, false, false, false, "1", "0", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + (c.save ? " saved" : " cancelled"));
+        TxpMemParamManager params;
+        xp::testing::ModalDriver driver;
+        driver.then([&c](QWidget *w) {
+            auto *form = qobject_cast<TExtendedSignaturesForm *>(w);
+            ASSERT_TRUE(form);
+            EXPECT_TRUE(form->ControlPlanMode);
+            EXPECT_EQ(form->height(), 226);
+            EXPECT_EQ(form->minimumHeight(), 226);
+            EXPECT_EQ(form->minimumSize() == form->maximumSize(), c.fixed);
+            EXPECT_FALSE(form->cbPlanZEZ->isHidden());
+            EXPECT_FALSE(form->cbPlanHidePP->isHidden());
+            EXPECT_TRUE(form->ExtendedSignaturesFrame->chbHideNumPP->isHidden());
+            EXPECT_EQ(form->cbPlanZEZ->isChecked(), c.shownZEZ);
+            EXPECT_EQ(form->cbPlanHidePP->isChecked(), c.shownPP);
+            form->cbPlanZEZ->setChecked(c.tickZEZ);
+            form->cbPlanHidePP->setChecked(c.tickPP);
+            if (c.save)
+                xp::testing::clickButton(w, QStringLiteral("Сохранить и составить"));
+            else
+                xp::testing::clickButton(w, QStringLiteral("Отменить и выйти"));
+        });
+        EXPECT_EQ(UniversalSign().ShowControlPlanSignatures(c.name, params), c.save);
+        EXPECT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(params.GetParam(QStringLiteral("ZEZ")).toString().toStdString(), c.zez);
+        EXPECT_EQ(params.GetParam(QStringLiteral("HidePP")).toString().toStdString(), c.pp);
+    }
+    const qint32 user = xpApp().GetUserInfo() ? xpApp().GetUserInfo()->Mid : 0;
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(sign_name || '.' || sign_title || '=' || sign_value || '@' || "
+                                    "user_mid, ';' ORDER BY sign_name) FROM xp_report_signatures_new s JOIN xp_report r ON "
+                                    "r.xp_rpt_id = s.report_id WHERE r.name = 'План контроля учебных занятий' AND "
+                                    "s.sign_name IN ('ZEZ', 'PP')")),
+              QStringLiteral("PP.PP=1@%1;ZEZ.ZEZ=0@%1").arg(user));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_report_signatures_new s JOIN xp_report r ON r.xp_rpt_id = "
+                                    "s.report_id WHERE r.name = 'План контроля занятий кафедры'")),
+              QStringLiteral("0"));
+}
+
+TEST_F(ExtendedSignatures, WithoutNumberingTheTickIsHiddenAndStillWritten)
+{
+    SetOption(QStringLiteral("hide_num_pp"), QStringLiteral("1"));
+    TxpMemParamManager params;
+    xp::testing::ModalDriver driver;
+    driver.then([](QWidget *w) {
+        auto *form = qobject_cast<TExtendedSignaturesForm *>(w);
+        ASSERT_TRUE(form);
+        EXPECT_TRUE(form->ExtendedSignaturesFrame->chbHideNumPP->isHidden());
+        xp::testing::clickButton(w, QStringLiteral("Сохранить и составить"));
+    });
+    EXPECT_TRUE(UniversalSign().ShowExtendedSignatures(kReport, params, false));
+    EXPECT_EQ(GetOption(QStringLiteral("hide_num_pp"), QStringLiteral("?")), QStringLiteral("0"));
+}
+
 } // namespace
