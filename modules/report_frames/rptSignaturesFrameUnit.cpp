@@ -12,6 +12,7 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpUtilUnit.h"
+#include "xpMainSignaturesFrameUnit.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -97,19 +98,7 @@ TSignaturesFrame::TSignaturesFrame(QWidget *Parent) : QWidget(Parent)
     });
     root->addWidget(SignTree, 1);
 
-    auto *buttons = new QHBoxLayout;
-    AddSignature = new TAdvGlowButton(this);
-    AddSignature->setObjectName(QStringLiteral("AddSignature"));
-    AddSignature->setText(QStringLiteral("Добавить подпись"));
-    AddSignature->setAutoDefault(false);
-    RemoveSignature = new TAdvGlowButton(this);
-    RemoveSignature->setObjectName(QStringLiteral("RemoveSignature"));
-    RemoveSignature->setText(QStringLiteral("Удалить подпись"));
-    RemoveSignature->setAutoDefault(false);
-    buttons->addWidget(AddSignature);
-    buttons->addWidget(RemoveSignature);
-    buttons->addStretch(1);
-    root->addLayout(buttons);
+    AddSignerButtons(this, root, AddSignature, RemoveSignature);
     connect(AddSignature, &QPushButton::clicked, this, [this] { AddSignatureClick(); });
     // The approver's post and person come from their pickers only.
     for (QLineEdit *e : {edtReportAcceptPost, edtReportAcceptFIO}) {

@@ -4,6 +4,7 @@
 #include "cxTreeList.h"
 #include "xpDateEdit.h"
 #include "xpExtendedSignaturesFrameUnit.h"
+#include "xpMainSignaturesFrameUnit.h"
 #include "xpSignaturesForms.h"
 
 #include <QApplication>
@@ -23,26 +24,13 @@ TExtendedSignaturesForm::TExtendedSignaturesForm(QWidget *Parent) : QDialog(Pare
     ExtendedSignaturesFrame = new TExtendedSignaturesFrame(this);
     ExtendedSignaturesFrame->chbHideNumPP->setVisible(true);
     root->addWidget(ExtendedSignaturesFrame, 1);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *buttons = new QHBoxLayout(Panel1);
-    cbPlanHidePP = new QCheckBox(QStringLiteral("Скрыть номера по №п/п"), Panel1);
+    cbPlanHidePP = new QCheckBox(QStringLiteral("Скрыть номера по №п/п"));
     cbPlanHidePP->setObjectName(QStringLiteral("cbPlanHidePP"));
-    cbPlanHidePP->setVisible(false);
-    cbPlanZEZ = new QCheckBox(QStringLiteral("Шаблон VIZ"), Panel1);
+    cbPlanZEZ = new QCheckBox(QStringLiteral("Шаблон VIZ"));
     cbPlanZEZ->setObjectName(QStringLiteral("cbPlanZEZ"));
+    Panel1 = CreateSigningButtonPanel(this, SaveButton, CancelButton, {cbPlanHidePP, cbPlanZEZ});
+    cbPlanHidePP->setVisible(false);
     cbPlanZEZ->setVisible(false);
-    buttons->addWidget(cbPlanHidePP);
-    buttons->addWidget(cbPlanZEZ);
-    buttons->addStretch(1);
-    SaveButton = new QPushButton(QStringLiteral("Сохранить и составить"), Panel1);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    CancelButton = new QPushButton(QStringLiteral("Отменить и выйти"), Panel1);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    SaveButton->setAutoDefault(false);
-    CancelButton->setAutoDefault(false);
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(CancelButton);
     root->addWidget(Panel1);
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });

@@ -92,17 +92,7 @@ TExtendedSignaturesFrame::TExtendedSignaturesFrame(QWidget *Parent) : QWidget(Pa
     SignFIOColumn->Properties()->setOnButtonClick([this](QObject *) { SignFIOColumnPropertiesButtonClick(); });
     root->addWidget(SignTree, 1);
 
-    auto *buttons = new QHBoxLayout;
-    AddSignature = named(new TAdvGlowButton(this), "AddSignature");
-    AddSignature->setText(QStringLiteral("Добавить подпись"));
-    AddSignature->setAutoDefault(false);
-    RemoveSignature = named(new TAdvGlowButton(this), "RemoveSignature");
-    RemoveSignature->setText(QStringLiteral("Удалить подпись"));
-    RemoveSignature->setAutoDefault(false);
-    buttons->addWidget(AddSignature);
-    buttons->addWidget(RemoveSignature);
-    buttons->addStretch(1);
-    root->addLayout(buttons);
+    AddSignerButtons(this, root, AddSignature, RemoveSignature);
     connect(AddSignature, &QPushButton::clicked, this, [this] { AddSignatureClick(); });
     connect(RemoveSignature, &QPushButton::clicked, this, [this] { RemoveSignatureClick(); });
 

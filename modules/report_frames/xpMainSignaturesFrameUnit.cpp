@@ -8,6 +8,8 @@
 #include "xpMainSignaturesUnit.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -47,6 +49,45 @@ void SetupSignTree(TcxTreeList *Tree)
     Tree->loaded();
     for (const char *name : {"SignPostColumn", "SignFIOColumn"})
         Tree->ColumnByName(QString::fromLatin1(name))->Properties()->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);
+}
+
+void AddSignerButtons(QWidget *Parent, QBoxLayout *Layout, TAdvGlowButton *&Add, TAdvGlowButton *&Remove)
+{
+    auto *buttons = new QHBoxLayout;
+    Add = new TAdvGlowButton(Parent);
+    Add->setObjectName(QStringLiteral("AddSignature"));
+    Add->setText(QStringLiteral("Добавить подпись"));
+    Add->setAutoDefault(false);
+    Remove = new TAdvGlowButton(Parent);
+    Remove->setObjectName(QStringLiteral("RemoveSignature"));
+    Remove->setText(QStringLiteral("Удалить подпись"));
+    Remove->setAutoDefault(false);
+    buttons->addWidget(Add);
+    buttons->addWidget(Remove);
+    buttons->addStretch(1);
+    Layout->addLayout(buttons);
+}
+
+QFrame *CreateSigningButtonPanel(QWidget *Parent, QPushButton *&Save, QPushButton *&Cancel,
+                                 const QList<QWidget *> &Leading)
+{
+    auto *panel = new QFrame(Parent);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    auto *buttons = new QHBoxLayout(panel);
+    for (QWidget *w : Leading) {
+        w->setParent(panel);
+        buttons->addWidget(w);
+    }
+    buttons->addStretch(1);
+    Save = new QPushButton(QStringLiteral("Сохранить и составить"), panel);
+    Save->setObjectName(QStringLiteral("SaveButton"));
+    Cancel = new QPushButton(QStringLiteral("Отменить и выйти"), panel);
+    Cancel->setObjectName(QStringLiteral("CancelButton"));
+    Save->setAutoDefault(false);
+    Cancel->setAutoDefault(false);
+    buttons->addWidget(Save);
+    buttons->addWidget(Cancel);
+    return panel;
 }
 
 TSignTreeColumns FindSignTreeColumns(TcxTreeList *Tree)
@@ -106,19 +147,7 @@ TMainSignatureFrame::TMainSignatureFrame(QWidget *Parent) : QWidget(Parent)
     SignTree->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *Column) { SignTreeEdited(Column); });
     root->addWidget(SignTree, 1);
 
-    auto *buttons = new QHBoxLayout;
-    AddSignature = new TAdvGlowButton(this);
-    AddSignature->setObjectName(QStringLiteral("AddSignature"));
-    AddSignature->setText(QStringLiteral("Добавить подпись"));
-    AddSignature->setAutoDefault(false);
-    RemoveSignature = new TAdvGlowButton(this);
-    RemoveSignature->setObjectName(QStringLiteral("RemoveSignature"));
-    RemoveSignature->setText(QStringLiteral("Удалить подпись"));
-    RemoveSignature->setAutoDefault(false);
-    buttons->addWidget(AddSignature);
-    buttons->addWidget(RemoveSignature);
-    buttons->addStretch(1);
-    root->addLayout(buttons);
+    AddSignerButtons(this, root, AddSignature, RemoveSignature);
     connect(AddSignature, &QPushButton::clicked, this, [this] { AddSignatureClick(); });
     connect(RemoveSignature, &QPushButton::clicked, this, [this] { RemoveSignatureClick(); });
 

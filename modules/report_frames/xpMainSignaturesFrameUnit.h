@@ -8,8 +8,11 @@
 
 #include <memory>
 
+class QBoxLayout;
 class QCheckBox;
+class QFrame;
 class QLabel;
+class QPushButton;
 class TAdvGlowButton;
 class TBoss;
 class TFooter;
@@ -35,6 +38,15 @@ struct TSignTreeColumns
 };
 // The seven columns looked up by name.
 TSignTreeColumns FindSignTreeColumns(TcxTreeList *Tree);
+
+// The row of "Добавить подпись" and "Удалить подпись" under a signer grid.
+void AddSignerButtons(QWidget *Parent, QBoxLayout *Layout, TAdvGlowButton *&Add, TAdvGlowButton *&Remove);
+
+// The bottom panel "Panel1" of the signing dialogs: the Leading widgets (may
+// be none) at the left, "Сохранить и составить" and "Отменить и выйти" at
+// the right.
+QFrame *CreateSigningButtonPanel(QWidget *Parent, QPushButton *&Save, QPushButton *&Cancel,
+                                 const QList<QWidget *> &Leading = {});
 
 class TMainSignatureFrame : public QWidget
 {

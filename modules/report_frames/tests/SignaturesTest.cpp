@@ -54,6 +54,18 @@ protected:
         scalar(QStringLiteral("DELETE FROM xp_report_signatures_new"));
     }
     static QString param(const TxpMemParamManager &P, const QString &Name) { return P.GetParam(Name).toString(); }
+    // The table over a new grid of the window with its five columns.
+    static TcxTreeList *bindTable(TSignTable &Table, QWidget &Window)
+    {
+        auto *tree = new TcxTreeList(&Window);
+        Table.Tree = tree;
+        Table.PostIDColumn = tree->CreateColumn();
+        Table.FIOIDColumn = tree->CreateColumn();
+        Table.PostColumn = tree->CreateColumn();
+        Table.FIOColumn = tree->CreateColumn();
+        Table.ReadOnlyColumn = tree->CreateColumn();
+        return tree;
+    }
 };
 
 TEST_F(Signatures, ValuesArePerReportAndUserAndTheLastWriteWins)
@@ -181,14 +193,8 @@ TEST_F(Signatures, TheChiefAndTheFooterOverTheirControls)
 TEST_F(Signatures, TheSignerListIsRewrittenInGridOrderAndFillsTheTemporaryTable)
 {
     QWidget window;
-    auto *tree = new TcxTreeList(&window);
     TSignTable table(5, 7);
-    table.Tree = tree;
-    table.PostIDColumn = tree->CreateColumn();
-    table.FIOIDColumn = tree->CreateColumn();
-    table.PostColumn = tree->CreateColumn();
-    table.FIOColumn = tree->CreateColumn();
-    table.ReadOnlyColumn = tree->CreateColumn();
+    TcxTreeList *tree = bindTable(table, window);
     table.AddRow();
     table.AddRow();
     table.AddRow();
@@ -203,14 +209,8 @@ TEST_F(Signatures, TheSignerListIsRewrittenInGridOrderAndFillsTheTemporaryTable)
               QStringLiteral("FIO0=Морозов А.П.;FIO1=Белов И.С.;FIO_int0=31;FIO_int1=32;Position0=Начальник института;"
                              "Position1= ;Position_int0=31;Position_int1=0;ReadOnly0=0;ReadOnly1=0"));
 
-    auto *other = new TcxTreeList(&window);
     TSignTable loaded(5, 7);
-    loaded.Tree = other;
-    loaded.PostIDColumn = other->CreateColumn();
-    loaded.FIOIDColumn = other->CreateColumn();
-    loaded.PostColumn = other->CreateColumn();
-    loaded.FIOColumn = other->CreateColumn();
-    loaded.ReadOnlyColumn = other->CreateColumn();
+    TcxTreeList *other = bindTable(loaded, window);
     loaded.Load(QStringLiteral("Body"));
     ASSERT_EQ(other->GetRowsCount(), 2);
     EXPECT_EQ(other->getItem(1)->getValue(loaded.FIOIDColumn->GetItemIndex()).toInt(), 32);
@@ -232,14 +232,8 @@ TEST_F(Signatures, TheSignerListIsRewrittenInGridOrderAndFillsTheTemporaryTable)
 TEST_F(Signatures, ARefusedWriteOfTheSignerListKeepsTheStoredList)
 {
     QWidget window;
-    auto *tree = new TcxTreeList(&window);
     TSignTable table(5, 7);
-    table.Tree = tree;
-    table.PostIDColumn = tree->CreateColumn();
-    table.FIOIDColumn = tree->CreateColumn();
-    table.PostColumn = tree->CreateColumn();
-    table.FIOColumn = tree->CreateColumn();
-    table.ReadOnlyColumn = tree->CreateColumn();
+    TcxTreeList *tree = bindTable(table, window);
     table.AddRow();
     table.SetRow(tree->getItem(0), 31, 31, QStringLiteral("Начальник института"), QStringLiteral("Морозов А.П."), false);
     table.Save(QStringLiteral("Body"));
@@ -296,14 +290,8 @@ TEST_F(Signatures, APickedPersonBringsTheirPost)
     EXPECT_EQ(post.Text(), QStringLiteral("Начальник института"));
 
     QWidget window;
-    auto *tree = new TcxTreeList(&window);
     TSignTable table(5, 7);
-    table.Tree = tree;
-    table.PostIDColumn = tree->CreateColumn();
-    table.FIOIDColumn = tree->CreateColumn();
-    table.PostColumn = tree->CreateColumn();
-    table.FIOColumn = tree->CreateColumn();
-    table.ReadOnlyColumn = tree->CreateColumn();
+    TcxTreeList *tree = bindTable(table, window);
     table.AddRow();
     tree->SetFocusedNode(tree->getItem(0));
     pickTheOnlyTeacher([&table] { table.SelectPerson(false); });
