@@ -29,3 +29,26 @@ SELECT insert_into_xp_report_signature(r.xp_rpt_id, v.block, v.title, v.value, a
                                  ('ReadOnly', '0', l.n)) s(title, value, n)
   ) v
  WHERE r.name = 'План методической работы вуза новый' AND a.login = 'admin';
+
+-- The signing settings of the admission commission's two lists, shared by
+-- all users: the head of the directorate approves, the commission number 1
+-- stands in the first signer's role, his deputy and the head of the
+-- department sign.
+INSERT INTO xp_report_sign_settings (report, acceptpost, acceptmid, isaccepted, hidebuilder)
+SELECT r.xp_rpt_id, pf."Position", p.mid, true, false
+  FROM xp_report r
+  CROSS JOIN people p
+  JOIN xp_personal_file pf ON pf.mid = p.mid
+ WHERE p.login = 'morozov'
+   AND r.name IN ('КОНКУРСНЫЙ СПИСОК (полная военно-специальная подготовка)',
+                  'СПИСОК кандидатов, которым отказано в приеме');
+INSERT INTO xp_report_signatures (report, signpost, signmid, sorting, signrole, signtype, signreadonly, signpost_text)
+SELECT r.xp_rpt_id, pf."Position", p.mid, v.sorting, v.role, v.kind, false, pos.name
+  FROM xp_report r
+  CROSS JOIN (VALUES (1, 'kuznetsov', '1', 'Председатель приемной комиссии'),
+                     (2, 'ivanova', NULL, 'Ответственный секретарь')) v(sorting, login, role, kind)
+  JOIN people p ON p.login = v.login
+  JOIN xp_personal_file pf ON pf.mid = p.mid
+  JOIN positions pos ON pos.pid = pf."Position"
+ WHERE r.name IN ('КОНКУРСНЫЙ СПИСОК (полная военно-специальная подготовка)',
+                  'СПИСОК кандидатов, которым отказано в приеме');
