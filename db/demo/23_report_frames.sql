@@ -52,3 +52,12 @@ SELECT r.xp_rpt_id, pf."Position", p.mid, v.sorting, v.role, v.kind, false, pos.
   JOIN positions pos ON pos.pid = pf."Position"
  WHERE r.name IN ('КОНКУРСНЫЙ СПИСОК (полная военно-специальная подготовка)',
                   'СПИСОК кандидатов, которым отказано в приеме');
+
+-- The orders of the demo's expulsions and graduations, for the learner page
+-- of the report centre (its "Приказ" column).
+UPDATE groupuser_transfer t
+   SET prikaz = 'Приказ начальника института № ' || (100 + o.n) || ' от ' || to_char(t.xp_date, 'DD.MM.YYYY')
+  FROM (SELECT t2.xp_key, row_number() OVER (ORDER BY t2.xp_date, t2.xp_key) AS n
+          FROM groupuser_transfer t2 JOIN xp_status s ON s.xp_key = t2.xp_status
+         WHERE s."Type" IN ('Отчисление', 'Выпуск') AND coalesce(t2.prikaz, '') = '') o
+ WHERE t.xp_key = o.xp_key;
