@@ -243,4 +243,58 @@ TEST_F(SignaturesFrame, ThePrintDialogSavesOnPrintAndResetsOtherwise)
     }
 }
 
+TEST_F(SignaturesFrame, TheApproverFromTheParametersAndTheUntouchedAndTypedRows)
+{
+    sql(QStringLiteral("INSERT INTO positions (pid, name) VALUES (9903, 'Преподаватель') ON CONFLICT DO NOTHING; "
+                       "INSERT INTO xp_report_sign_settings (report, acceptpost, acceptmid, isaccepted, hidebuilder) VALUES "
+                       "(%1, 9902, 99003, false, false); INSERT INTO xp_report_signatures (report, signpost, signmid, "
+                       "sorting, signreadonly, signpost_text) VALUES (%1, 9903, 99002, 1, true, '');")
+            .arg(m_report));
+    // With a parameter list the approver is the one it names.
+    TxpMemParamManager given;
+    given.SetParam(QStringLiteral("Is_approved"), QStringLiteral("1"));
+    given.SetParam(QStringLiteral("Approval_Mid"), QStringLiteral("99001"));
+    TSignaturesFrame f;
+    f.LoadSignatures(QStringLiteral("Проба подписей"), &given);
+    EXPECT_TRUE(f.cbReportAccept->isChecked());
+    EXPECT_EQ(f.ApprovalPerson(), 99001);
+    EXPECT_EQ(f.ApprovalPost(), 9901);
+    EXPECT_EQ(f.edtReportAcceptPost->text(), QStringLiteral("Начальник института"));
+    TxpMemParamManager partial;
+    partial.SetParam(QStringLiteral("Is_approved"), QStringLiteral("1"));
+    EXPECT_ANY_THROW(f.LoadSignatures(QStringLiteral("Проба подписей"), &partial));
+
+    // A post without any working holder: the stored signer goes, nobody comes.
+    f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
+    ASSERT_EQ(f.SignTree->GetRowsCount(), 1);
+    EXPECT_EQ(f.SignTree->getItem(0)->getValue(f.SignFIOIDCol->ItemIndex()).toInt(), 0);
+    EXPECT_EQ(f.SignersChanged(), 1);
+    // The date column shows today and is never stored.
+    EXPECT_EQ(f.SignTree->getItem(0)->getValue(f.SignDateColumn->ItemIndex()).toDate(), QDate(2026, 3, 5));
+
+    // A row added and left alone is not stored.
+    sql(QStringLiteral("DELETE FROM xp_report_signatures"));
+    f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
+    f.AddSignatureClick();
+    EXPECT_EQ(f.SignersChanged(), 0);
+    f.SaveSignatures(QStringLiteral("Проба подписей"));
+    EXPECT_EQ(signers(), QString());
+
+    // A read-only row's post takes no key; another row's does, and counts.
+    f.AddSignatureClick();
+    f.SignTree->getItem(1)->setValue(f.SignReadOnlyColumn->ItemIndex(), false);
+    f.SignTree->SetFocusedColumn(f.SignPostColumn);
+    f.SignTree->SetFocusedNode(f.SignTree->getItem(0));
+    EXPECT_TRUE(f.SignTreeKeyPress(QStringLiteral("а")));
+    EXPECT_EQ(f.SignersChanged(), 0);
+    f.SignTree->SetFocusedNode(f.SignTree->getItem(1));
+    EXPECT_FALSE(f.SignTreeKeyPress(QStringLiteral("а")));
+    EXPECT_EQ(f.SignersChanged(), 1);
+
+    // A person picker answering no number sets nobody.
+    f.RunPicker = [](const QString &, const QString &, const QString &) { return QStringLiteral("x1"); };
+    f.SignFIOColumnPropertiesButtonClick();
+    EXPECT_EQ(f.SignTree->getItem(1)->getValue(f.SignFIOIDCol->ItemIndex()).toInt(), 0);
+}
+
 } // namespace
