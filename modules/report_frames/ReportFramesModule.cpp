@@ -2,6 +2,7 @@
 // them; the signing dialogs built here go behind their entry points.
 #include "ModuleContract.h"
 #include "Report105_GraduatesTrainingIndUnit.h"
+#include "xpExtendedSignaturesFormUnit.h"
 #include "xpSignaturesForms.h"
 #include "xpSignaturesJournalCertFormUnit.h"
 #include "xpUniversalSignaturesFormUnit.h"
@@ -12,4 +13,5 @@ void registerReportFramesModule(xp::TModuleRegistry &Registry)
     RegisterReport105Frame();
     SetSigningDialogFactory(QStringLiteral("TUniversalSignaturesForm"), RunUniversalSignaturesForm);
     SetSigningDialogFactory(QStringLiteral("TxpSignaturesJournalCertForm"), RunSignaturesJournalCertForm);
+    SetSigningDialogFactory(QStringLiteral("TExtendedSignaturesForm"), RunExtendedSignaturesForm);
 }
