@@ -8,6 +8,7 @@
 #include "ModuleContract.h"
 #include "TeacherBudgetEditFormUnit.h"
 #include "TeacherBudgetLookFormUnit.h"
+#include "TableEvents.h"
 #include "TestModuleShell.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -437,6 +438,15 @@ TEST_F(TeacherBudget, TheConsolidatedPrintNeedsTheSigningDialog)
     dataModule().GetValueFromSQL(table, QStringLiteral("select string_agg(concat_ws(':', idBudget, idcathedra, idyear), ',' "
                                                        "order by idBudget) from tmp_budget_cathedra"));
     EXPECT_EQ(table.toString(), QStringLiteral("1:1:2,2:1:3"));
+}
+
+// Deleting a budget deletes its teachers' rows in the same batch.
+TEST_F(TeacherBudget, TheRulesDeleteTheTeachersRowsAfterTheBudget)
+{
+    std::unique_ptr<TxpTableEvents> r = CreateTableEventsFor(nullptr, QStringLiteral("budget_cathedra"), QString(), QString());
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->GetKeyField(), QStringLiteral("id"));
+    EXPECT_EQ(r->DeleteSQLAfter(7), QStringLiteral("delete from teacher_budget where budget=7; "));
 }
 
 } // namespace
