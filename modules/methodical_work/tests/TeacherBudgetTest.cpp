@@ -40,12 +40,15 @@ protected:
         registerMethodicalWorkModule(m_registry);
         SetAccessService(&m_access);
         m_mid = xpApp().GetUserInfo()->Mid;
+        // No signing dialog unless a test scripts one.
+        m_opener = xp::setSignFormOpener({});
     }
     void TearDown() override
     {
         m_ref.reset();
         m_list.reset();
         xpApp().GetUserInfo()->Mid = m_mid;
+        xp::setSignFormOpener(m_opener);
         EditFormRegistry().Clear();
         SetAccessService(nullptr);
         DemoModuleTest::TearDown();
@@ -94,6 +97,7 @@ protected:
     TxpEditFormRef m_ref;
     std::unique_ptr<QWidget> m_list;
     qint32 m_mid = 0;
+    xp::TSignFormOpener m_opener;
 };
 
 TEST_F(TeacherBudget, GeneratingANewBudgetTakesTheNormsOfTheYearByRate)
@@ -425,12 +429,11 @@ TEST_F(TeacherBudget, TheConsolidatedPrintNeedsTheSigningDialog)
     EXPECT_TRUE(m_dialogs.calls().last().texts.value(0).contains(QStringLiteral("TxpSignForm")));
 
     QString signedFor;
-    const xp::TSignFormOpener previous = xp::setSignFormOpener([&](const QString &Report, TxpMemParamManager &Params) {
+    xp::setSignFormOpener([&](const QString &Report, TxpMemParamManager &Params) {
         signedFor = Report;
         Params.SetParam(QStringLiteral("Sign1_Name"), QStringLiteral("И.Петров"));
     });
     list->btnPrintClick();
-    xp::setSignFormOpener(previous);
     EXPECT_EQ(signedFor, QStringLiteral("Распределение бюджета рабочего (служебного) времени преподавательского состава. Сводный."));
     EXPECT_EQ(names, QStringList{signedFor});
     EXPECT_EQ(list->DataSource()->CurrentID(), 2);
