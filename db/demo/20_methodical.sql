@@ -184,3 +184,31 @@ SELECT s.sheid, s.teacher_mid[1], date_trunc('week', w.wstart_date)::date + s.da
   FROM qdm_schedule s
   JOIN qdm_weeks w ON w.week_id = 3
  WHERE s.sh_var_id = 1 AND s.gid = 7 AND s.day_of_week = 4;
+
+-- The year load orders of the previous and the current year, and the
+-- tactics cathedra's budgets of working time: last year's approved, this
+-- year's still a project; the humanities cathedra's with a half-rate teacher.
+INSERT INTO year_load (school_year, prikaz, orderdate, total, lesson, total_civil, lesson_civil)
+SELECT v.y, v.prikaz, make_date(extract(year FROM sy.begdate)::integer, 8, v.day), v.total, v.lesson, 1440, 800
+  FROM (VALUES (2, '№ 215', 28, 1500, 850), (3, '№ 198', 26, 1520, 860)) v(y, prikaz, day, total, lesson)
+  JOIN school_year sy ON sy.xp_key = v.y;
+INSERT INTO budget_cathedra (id, cathedra, school_year, status, confirm_date, confirm_mid)
+SELECT 1, 1, 2, 1, make_date(extract(year FROM sy.begdate)::integer, 9, 15), p.mid
+  FROM school_year sy, people p WHERE sy.xp_key = 2 AND p.login = 'kuznetsov';
+INSERT INTO budget_cathedra (id, cathedra, school_year, status) VALUES (2, 1, 3, 0), (3, 2, 3, 0);
+SELECT setval('budget_cathedra_id_seq', 3);
+INSERT INTO teacher_budget (budget, mid, rate, pid, total, study)
+SELECT b.id, cp.mid, cp.rate, cp.positionid,
+       CASE pf.perstype WHEN 'Военнослужащие' THEN y.total ELSE y.total_civil END * coalesce(cp.rate, 100) / 100,
+       CASE pf.perstype WHEN 'Военнослужащие' THEN y.lesson ELSE y.lesson_civil END * coalesce(cp.rate, 100) / 100
+  FROM budget_cathedra b
+  JOIN cathedra_personnel cp ON cp.cid = b.cathedra AND cp.mid > 0
+  JOIN xp_personal_file pf ON pf.mid = cp.mid
+  LEFT JOIN year_load y ON y.school_year = b.school_year;
+-- Distributed: last year's rows balanced, this year's in part.
+UPDATE teacher_budget SET lecture = study * 6 / 10, methodical = (total - study) / 3, science = (total - study) / 3,
+                          tutor = (total - study) / 6
+ WHERE budget = 1 OR (budget = 2 AND mid = (SELECT mid FROM people WHERE login = 'morozov'));
+UPDATE teacher_budget SET other = total - study - methodical - science - tutor WHERE tutor IS NOT NULL;
+UPDATE teacher_budget SET lecture = study / 2, methodical = 200, science = 100
+ WHERE budget = 2 AND mid = (SELECT mid FROM people WHERE login = 'ivanova');

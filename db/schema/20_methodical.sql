@@ -159,36 +159,46 @@ CREATE TABLE methodical_work_kinds (
 );
 
 -- A cathedra's yearly time budget (status 0 draft, 1 approved, 2 archived)
--- and its teachers' shares.
+-- and its teachers' shares; the approval date and approver are kept only
+-- while it is approved.
 CREATE TABLE budget_cathedra (
   id serial PRIMARY KEY,
   cathedra integer NOT NULL,
   school_year integer NOT NULL,
   status integer DEFAULT 0,
-  confirm_date date
+  confirm_date date,
+  confirm_mid integer
 );
 
+-- One row per teacher and position of a budget: the rate in percent as in
+-- cathedra_personnel, the hours whole; lecture is part of study.
 CREATE TABLE teacher_budget (
   id serial PRIMARY KEY,
   budget integer NOT NULL,
   mid integer,
-  total numeric,
-  study numeric,
-  methodical numeric,
-  science numeric,
-  tutor numeric,
-  other numeric
+  rate integer,
+  pid integer,
+  total integer,
+  study integer,
+  lecture integer,
+  methodical integer,
+  science integer,
+  tutor integer,
+  other integer
 );
+CREATE INDEX teacher_budget_budget_idx ON teacher_budget (budget);
 
--- The teaching load set by the head's order.
+-- The year's budget of working time and teaching load set by the head's
+-- order, for military (total, lesson) and civilian staff; one per year.
 CREATE TABLE year_load (
   id serial PRIMARY KEY,
-  school_year integer,
-  order_num character varying(50),
-  budget_mil numeric,
-  load_mil numeric,
-  budget_civ numeric,
-  load_civ numeric
+  school_year integer UNIQUE,
+  prikaz character varying(50),
+  orderdate date,
+  total integer,
+  lesson integer,
+  total_civil integer,
+  lesson_civil integer
 );
 
 -- The accounting of a teacher's work by kind, discipline (0 for kinds not

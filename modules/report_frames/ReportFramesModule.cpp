@@ -3,6 +3,8 @@
 #include "ModuleContract.h"
 #include "Report105_GraduatesTrainingIndUnit.h"
 #include "xpExtendedSignaturesFormUnit.h"
+#include "xpSignFormOpener.h"
+#include "xpSignFormUnit.h"
 #include "xpSignaturesForms.h"
 #include "xpSignaturesJournalCertFormUnit.h"
 #include "xpUniversalSignaturesFormUnit.h"
@@ -14,4 +16,5 @@ void registerReportFramesModule(xp::TModuleRegistry &Registry)
     SetSigningDialogFactory(QStringLiteral("TUniversalSignaturesForm"), RunUniversalSignaturesForm);
     SetSigningDialogFactory(QStringLiteral("TxpSignaturesJournalCertForm"), RunSignaturesJournalCertForm);
     SetSigningDialogFactory(QStringLiteral("TExtendedSignaturesForm"), RunExtendedSignaturesForm);
+    xp::setSignFormOpener(RunSignForm);
 }
