@@ -52,6 +52,41 @@ SELECT v.question, 1, p.mid, v.answer_id, v.answer_text, 1, timestamp '2026-09-1
                (4, 3, NULL, 'Стремление сторон выполнить задачу наступлением')) v(q, question, answer_id, answer_text)
  WHERE p.login = 'belov';
 
+-- The editable kinds of the same bank, none answered by learners yet: a
+-- single choice with two pictures of the store (its text marks the first),
+-- a typed answer, an ordering question, and one made of two tasks with
+-- their own answers.
+INSERT INTO enroll_questions (id, cid, oid, eyid, tlid, q_num, q_name, question_text, question_type, score, worktime,
+  status, shuffle_mode, q_pos, id_parent, req_solution) VALUES
+  (4, 1, 2, 0, 0, 4, 'Тактический знак', 'Какое подразделение обозначено знаком [*Тактический знак.png*]?', 1, 1, 2, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405104}', NULL, false),
+  (5, 1, 2, 0, 0, 5, 'Порядок действий командира', 'Расположите действия командира взвода при получении боевой задачи в правильном порядке.', 4, 2, 3, 0, 1,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405105}', NULL, false),
+  (6, 1, 2, 0, 0, 6, 'Дальность прямого выстрела', 'Назовите дальность прямого выстрела из автомата по грудной фигуре, м.', 3, 1, 1, 0, 2,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405106}', NULL, true),
+  (7, 1, 2, 0, 0, 7, 'Оборона взвода', 'Ответьте на вопросы об обороне мотострелкового взвода.', 5, 3, 5, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405107}', NULL, false),
+  (8, NULL, NULL, 0, 0, 1, 'Ширина опорного пункта', NULL, NULL, 1, 0, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405108}', 7, false),
+  (9, NULL, NULL, 0, 0, 2, 'Элементы опорного пункта', NULL, NULL, 1, 0, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405109}', 7, false);
+SELECT setval('enroll_questions_id_seq', 9);
+INSERT INTO enroll_answers (id, question, answer_text, correct, answer_group, answer_pos) VALUES
+  (7, 4, 'Мотострелковый взвод', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0007}'),
+  (8, 4, 'Танковый взвод', false, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0008}'),
+  (9, 4, 'Артиллерийская батарея', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0009}'),
+  (10, 5, 'Уяснить задачу', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0010}'),
+  (11, 5, 'Рассчитать время', true, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0011}'),
+  (12, 5, 'Оценить обстановку', true, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0012}'),
+  (13, 5, 'Принять решение', true, 4, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0013}'),
+  (14, 6, '350', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0014}'),
+  (15, 8, 'До 400 м', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0015}'),
+  (16, 8, 'До 1500 м', false, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0016}'),
+  (17, 9, 'Окопы и ходы сообщения', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0017}'),
+  (18, 9, 'Минные поля', true, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0018}'),
+  (19, 9, 'Аэродром', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0019}');
+SELECT setval('enroll_answers_id_seq', 19);
+
 -- A small question bank of curriculum 1: questions of the approved
 -- programmes "Общая тактика" (1) and "Физическая подготовка" (41) with the
 -- competences and indicators each one checks; one retired question.
