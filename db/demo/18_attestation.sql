@@ -86,6 +86,25 @@ INSERT INTO enroll_answers (id, question, answer_text, correct, answer_group, an
   (18, 9, 'Минные поля', true, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0018}'),
   (19, 9, 'Аэродром', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0019}');
 SELECT setval('enroll_answers_id_seq', 19);
+-- Spread over course years and terms, with two questions of military
+-- topography, so that the list's filters narrow it.
+UPDATE enroll_questions SET eyid = 2, tlid = 3 WHERE id IN (4, 5, 6);
+UPDATE enroll_questions SET eyid = 2, tlid = 4 WHERE id = 7;
+INSERT INTO enroll_questions (id, cid, eyid, tlid, q_num, q_name, question_text, question_type, score, worktime, status,
+  shuffle_mode, q_pos) VALUES
+  (10, 8, 1, 1, 1, 'Масштаб карты', 'Какому расстоянию на местности соответствует 1 см карты масштаба 1:50 000?', 1, 1, 2, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405110}'),
+  (11, 8, 1, 2, 2, 'Условные знаки', 'Какие из перечисленных объектов относятся к гидрографии?', 2, 2, 3, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405111}');
+SELECT setval('enroll_questions_id_seq', 11);
+INSERT INTO enroll_answers (id, question, answer_text, correct, answer_group, answer_pos) VALUES
+  (20, 10, '500 м', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0020}'),
+  (21, 10, '50 м', false, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0021}'),
+  (22, 10, '5 км', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0022}'),
+  (23, 11, 'Реки', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0023}'),
+  (24, 11, 'Озёра', true, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0024}'),
+  (25, 11, 'Дороги', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0025}');
+SELECT setval('enroll_answers_id_seq', 25);
 
 -- A small question bank of curriculum 1: questions of the approved
 -- programmes "Общая тактика" (1) and "Физическая подготовка" (41) with the

@@ -4,6 +4,7 @@
 #include "ModuleContract.h"
 #include "EnrollQuestionsTableEvents.h"
 #include "QuestionEditFormUnit.h"
+#include "QuestionLookFormUnit.h"
 #include "qdm_data_components.h"
 #include "StartGradeEditFormUnit.h"
 #include "StudentTestResultFormUnit.h"
@@ -174,4 +175,8 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
     Registry.RegisterTableRules<TxpTableEvents_enroll_questions>(QStringLiteral("enroll_questions"),
                                                                  QStringLiteral("q_name"));
     Registry.RegisterRecordForm<TQuestionEditForm>(QStringLiteral("enroll_questions"));
+    // Its list, the main window's "Вопросы для тестирования".
+    Registry.RegisterForm(QStringLiteral("CreateQuestionLookForm"),
+                          commandListEntry<TQuestionLookForm>(&CreateQuestionLookForm, QStringLiteral("enroll_questions"),
+                                                              QStringLiteral("id")));
 }
