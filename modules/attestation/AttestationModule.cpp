@@ -5,6 +5,8 @@
 #include "EnrollQuestionsTableEvents.h"
 #include "QuestionEditFormUnit.h"
 #include "QuestionLookFormUnit.h"
+#include "QuestionSetEditFormUnit.h"
+#include "QuestionSetTableEvents.h"
 #include "qdm_data_components.h"
 #include "StartGradeEditFormUnit.h"
 #include "StudentTestResultFormUnit.h"
@@ -179,4 +181,9 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("CreateQuestionLookForm"),
                           commandListEntry<TQuestionLookForm>(&CreateQuestionLookForm, QStringLiteral("enroll_questions"),
                                                               QStringLiteral("id")));
+    // The tests: their record form from the list of tests and, with the
+    // lesson's keys, from the homework forms; their rules with the copy.
+    Registry.RegisterRecordForm<TQuestionSetEditForm>(QStringLiteral("questionset"));
+    Registry.RegisterRecordForm<TQuestionSetEditForm>(QStringLiteral("questionset"), QStringLiteral("homework"));
+    Registry.RegisterTableRules<TxpTableEvents_questionset>(QStringLiteral("questionset"), QStringLiteral("name"));
 }
