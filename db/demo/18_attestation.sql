@@ -105,6 +105,14 @@ INSERT INTO enroll_answers (id, question, answer_text, correct, answer_group, an
   (24, 11, 'Озёра', true, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0024}'),
   (25, 11, 'Дороги', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0025}');
 SELECT setval('enroll_answers_id_seq', 25);
+-- Two more tests: Иванова's private one of the editable questions and a
+-- topography test of the first term.
+INSERT INTO questionset (id, cid, name, oid, eyid, tlid, private, author, description, ball5, ball4, ball3, trying,
+  shuffle_answers) VALUES
+  (3, 1, 'Самоконтроль: действия командира', 2, 2, 3, true, 2, 'Личный тест преподавателя для подготовки к занятию', 5, 4, 3, 3, true),
+  (4, 8, 'Тест: карта и условные знаки', 0, 1, 1, false, 3, 'Входной контроль по военной топографии', 3, 2, 1, 2, false);
+SELECT setval('questionset_id_seq', 4);
+INSERT INTO questionset_content (id_set, id_question, sortnum) VALUES (3, 4, 1), (3, 5, 2), (3, 6, 3), (4, 10, 1), (4, 11, 2);
 
 -- A small question bank of curriculum 1: questions of the approved
 -- programmes "Общая тактика" (1) and "Физическая подготовка" (41) with the
