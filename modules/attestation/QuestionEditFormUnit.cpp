@@ -13,6 +13,7 @@
 #include "virtualtreeeditorsunit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
+#include "xpRecordFormControls.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
@@ -81,12 +82,7 @@ void TQuestionEditForm::buildUi()
     TableName = QStringLiteral("enroll_questions");
 
     const auto lookup = [this](std::unique_ptr<TqdmQuery> &Query, TDataSource *&Source, const QString &SQL) {
-        Query = std::make_unique<TqdmQuery>();
-        Query->ReadOnly = true;
-        if (!SQL.isEmpty())
-            Query->SetSQL(SQL);
-        Source = new TDataSource(this);
-        Source->SetDataSet(Query.get());
+        xp::questionbank::MakeLookup(this, Query, Source, SQL);
     };
     lookup(qryCourses, dsCourses,
            QStringLiteral("select cid, concat_ws(' ', title, course_index)::varchar(254) as title from courses where "
@@ -100,23 +96,12 @@ void TQuestionEditForm::buildUi()
     int row = 0;
     const auto label = [this](const QString &Caption) { return new QLabel(Caption, ClientPanel); };
     const auto text = [this](const char *Name, const char *Field, int MaxLength) {
-        auto *e = new TcxDBTextEdit(ClientPanel);
-        e->setObjectName(QString::fromLatin1(Name));
-        e->SetDataSource(DataSource);
-        e->SetDataField(QString::fromLatin1(Field));
-        e->Properties()->setMaxLength(MaxLength);
-        return e;
+        return xp::record_form::DBText(ClientPanel, DataSource, Name, Field, MaxLength);
     };
     const auto bound = [this](const char *Name, const char *Field, TDataSource *Source, const char *Key,
                               const char *List) {
-        auto *l = new TcxDBLookupComboBox(ClientPanel);
-        l->setObjectName(QString::fromLatin1(Name));
-        l->SetDataSource(DataSource);
-        l->SetDataField(QString::fromLatin1(Field));
-        l->SetLookupSource(Source);
-        l->setKeyField(QString::fromLatin1(Key));
-        l->setListField(QString::fromLatin1(List));
-        return l;
+        return xp::record_form::DBLookup(ClientPanel, DataSource, Name, Field, Source, QString::fromLatin1(Key),
+                                         QString::fromLatin1(List));
     };
     const auto list = [this](const char *Name, const QStringList &Items) {
         auto *c = new TcxComboBox(ClientPanel);
@@ -552,8 +537,7 @@ void TQuestionEditForm::FindCourseClick()
 
 void TQuestionEditForm::edtQNumKeyPress(QChar &Key)
 {
-    if (Key.unicode() >= 32 && !(Key >= u'0' && Key <= u'9'))
-        Key = QChar();
+    xp::questionbank::DigitsOnlyKeyPress(Key);
 }
 
 void TQuestionEditForm::AddAnswerClick()

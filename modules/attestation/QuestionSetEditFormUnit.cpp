@@ -1,6 +1,7 @@
 #include "QuestionSetEditFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "EnrollQuestionsTableEvents.h"
 #include "Field.h"
 #include "ModuleSql.h"
 #include "VirtualStringTree.h"
@@ -12,6 +13,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpRecordFormControls.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -40,12 +42,7 @@ void TQuestionSetEditForm::buildUi()
     TableName = QStringLiteral("questionset");
 
     const auto lookup = [this](std::unique_ptr<TqdmQuery> &Query, TDataSource *&Source, const QString &SQL) {
-        Query = std::make_unique<TqdmQuery>();
-        Query->ReadOnly = true;
-        if (!SQL.isEmpty())
-            Query->SetSQL(SQL);
-        Source = new TDataSource(this);
-        Source->SetDataSet(Query.get());
+        xp::questionbank::MakeLookup(this, Query, Source, SQL);
     };
     lookup(qryCourses, dsCourses,
            QStringLiteral("select cid, concat_ws(' ', title, course_index)::varchar(255) as title from courses where cid in "
@@ -69,32 +66,18 @@ void TQuestionSetEditForm::buildUi()
 
     auto *grid = new QGridLayout(MainTab);
     const auto text = [this](QWidget *Parent, const char *Name, const char *Field, int MaxLength) {
-        auto *e = new TcxDBTextEdit(Parent);
-        e->setObjectName(QString::fromLatin1(Name));
-        e->SetDataSource(DataSource);
-        e->SetDataField(QString::fromLatin1(Field));
-        e->Properties()->setMaxLength(MaxLength);
-        return e;
+        return xp::record_form::DBText(Parent, DataSource, Name, Field, MaxLength);
     };
     const auto bound = [this](const char *Name, const char *Field, TDataSource *Source, const char *Key, const char *List) {
-        auto *l = new TcxDBLookupComboBox(MainTab);
-        l->setObjectName(QString::fromLatin1(Name));
-        l->SetDataSource(DataSource);
-        l->SetDataField(QString::fromLatin1(Field));
-        l->SetLookupSource(Source);
-        l->setKeyField(QString::fromLatin1(Key));
-        l->setListField(QString::fromLatin1(List));
-        return l;
+        return xp::record_form::DBLookup(MainTab, DataSource, Name, Field, Source, QString::fromLatin1(Key),
+                                         QString::fromLatin1(List));
     };
     const auto label = [this](const QString &Caption) { return new QLabel(Caption, MainTab); };
     edtName = text(MainTab, "edtName", "name", 250);
     edtCourse = bound("edtCourse", "cid", dsCourses, "cid", "title");
     cbPrivate = new QCheckBox(QStringLiteral("частный"), MainTab);
     cbPrivate->setObjectName(QStringLiteral("cbPrivate"));
-    edtDesc = new TcxDBMemo(MainTab);
-    edtDesc->setObjectName(QStringLiteral("edtDesc"));
-    edtDesc->SetDataSource(DataSource);
-    edtDesc->SetDataField(QStringLiteral("description"));
+    edtDesc = xp::record_form::DBMemo(MainTab, DataSource, "edtDesc", "description");
     edtDesc->setMaximumHeight(80);
     edtTema = bound("edtTema", "oid", dsTopics, "oid", "title");
     edtKurs = bound("edtKurs", "eyid", dsYears, "eyid", "name");
@@ -130,11 +113,6 @@ void TQuestionSetEditForm::buildUi()
     cbshuffleanswers->setObjectName(QStringLiteral("cbshuffleanswers"));
     grid->addWidget(cbshuffleanswers, row++, 0, 1, 4);
     grid->setRowStretch(row, 1);
-    for (TcxDBTextEdit *e : {edtBall5, edtBall4, edtBall3, edtCountTrying})
-        e->setOnKeyPress([](QObject *, QChar &Key) {
-            if (Key.unicode() >= 32 && !(Key >= u'0' && Key <= u'9'))
-                Key = QChar();
-        });
 
     auto *qv = new QVBoxLayout(QTab);
     auto *qh = new QHBoxLayout;
