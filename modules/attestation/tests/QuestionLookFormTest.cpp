@@ -11,6 +11,7 @@
 #include "QStringPrintTo.h"
 #include "QuestionLookFormUnit.h"
 #include "genmessagesunit.h"
+#include "StringList.h"
 #include "Streams.h"
 #include "Workbook.h"
 #include "WorkbookIO.h"
@@ -275,7 +276,8 @@ TEST_F(QuestionLook, TheImportSkipsWhatItCannotPlace)
 {
     const QString folder = m_dir.filePath(QStringLiteral("files/77"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    for (const char *name : {"2_c.jpg", "plain.jpg", "3_d.png"}) {
+    // A name with a backslash would name another store folder.
+    for (const char *name : {"2_c.jpg", "plain.jpg", "3_d.png", "..\\8841\\0_a.jpg", "x\\y.jpg"}) {
         QFile f(QDir(folder).filePath(QString::fromUtf8(name)));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(name);
@@ -314,6 +316,12 @@ TEST_F(QuestionLook, TheImportSkipsWhatItCannotPlace)
             // Only plain "*.jpg" names, under their own names in the text.
             EXPECT_EQ(xp::questionbank::SortedPictureNames(id),
                       (QStringList{QStringLiteral("2_c.jpg"), QStringLiteral("plain.jpg")}));
+            // Nothing landed in another question's folder or below this one.
+            EXPECT_EQ(xp::questionbank::SortedPictureNames(8841),
+                      (QStringList{QStringLiteral("0_a.png"), QStringLiteral("1_b.jpg")}));
+            TStringList below;
+            dm().qdmConnection()->GetDirectoryListing(xp::questionbank::PictureFolder(id) + QStringLiteral("x\\"), below);
+            EXPECT_EQ(below.Count(), 0);
             clearFolder(id);
             db().scalar(QStringLiteral("delete from enroll_questions where id = %1; select 1").arg(id));
         }
