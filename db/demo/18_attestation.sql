@@ -52,6 +52,68 @@ SELECT v.question, 1, p.mid, v.answer_id, v.answer_text, 1, timestamp '2026-09-1
                (4, 3, NULL, 'Стремление сторон выполнить задачу наступлением')) v(q, question, answer_id, answer_text)
  WHERE p.login = 'belov';
 
+-- The editable kinds of the same bank, none answered by learners yet: a
+-- single choice with two pictures of the store (its text marks the first),
+-- a typed answer, an ordering question, and one made of two tasks with
+-- their own answers.
+INSERT INTO enroll_questions (id, cid, oid, eyid, tlid, q_num, q_name, question_text, question_type, score, worktime,
+  status, shuffle_mode, q_pos, id_parent, req_solution) VALUES
+  (4, 1, 2, 0, 0, 4, 'Тактический знак', 'Какое подразделение обозначено знаком [*Тактический знак.png*]?', 1, 1, 2, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405104}', NULL, false),
+  (5, 1, 2, 0, 0, 5, 'Порядок действий командира', 'Расположите действия командира взвода при получении боевой задачи в правильном порядке.', 4, 2, 3, 0, 1,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405105}', NULL, false),
+  (6, 1, 2, 0, 0, 6, 'Дальность прямого выстрела', 'Назовите дальность прямого выстрела из автомата по грудной фигуре, м.', 3, 1, 1, 0, 2,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405106}', NULL, true),
+  (7, 1, 2, 0, 0, 7, 'Оборона взвода', 'Ответьте на вопросы об обороне мотострелкового взвода.', 5, 3, 5, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405107}', NULL, false),
+  (8, NULL, NULL, 0, 0, 1, 'Ширина опорного пункта', NULL, NULL, 1, 0, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405108}', 7, false),
+  (9, NULL, NULL, 0, 0, 2, 'Элементы опорного пункта', NULL, NULL, 1, 0, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405109}', 7, false);
+SELECT setval('enroll_questions_id_seq', 9);
+INSERT INTO enroll_answers (id, question, answer_text, correct, answer_group, answer_pos) VALUES
+  (7, 4, 'Мотострелковый взвод', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0007}'),
+  (8, 4, 'Танковый взвод', false, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0008}'),
+  (9, 4, 'Артиллерийская батарея', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0009}'),
+  (10, 5, 'Уяснить задачу', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0010}'),
+  (11, 5, 'Рассчитать время', true, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0011}'),
+  (12, 5, 'Оценить обстановку', true, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0012}'),
+  (13, 5, 'Принять решение', true, 4, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0013}'),
+  (14, 6, '350', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0014}'),
+  (15, 8, 'До 400 м', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0015}'),
+  (16, 8, 'До 1500 м', false, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0016}'),
+  (17, 9, 'Окопы и ходы сообщения', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0017}'),
+  (18, 9, 'Минные поля', true, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0018}'),
+  (19, 9, 'Аэродром', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0019}');
+SELECT setval('enroll_answers_id_seq', 19);
+-- Spread over course years and terms, with two questions of military
+-- topography, so that the list's filters narrow it.
+UPDATE enroll_questions SET eyid = 2, tlid = 3 WHERE id IN (4, 5, 6);
+UPDATE enroll_questions SET eyid = 2, tlid = 4 WHERE id = 7;
+INSERT INTO enroll_questions (id, cid, eyid, tlid, q_num, q_name, question_text, question_type, score, worktime, status,
+  shuffle_mode, q_pos) VALUES
+  (10, 8, 1, 1, 1, 'Масштаб карты', 'Какому расстоянию на местности соответствует 1 см карты масштаба 1:50 000?', 1, 1, 2, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405110}'),
+  (11, 8, 1, 2, 2, 'Условные знаки', 'Какие из перечисленных объектов относятся к гидрографии?', 2, 2, 3, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405111}');
+SELECT setval('enroll_questions_id_seq', 11);
+INSERT INTO enroll_answers (id, question, answer_text, correct, answer_group, answer_pos) VALUES
+  (20, 10, '500 м', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0020}'),
+  (21, 10, '50 м', false, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0021}'),
+  (22, 10, '5 км', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0022}'),
+  (23, 11, 'Реки', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0023}'),
+  (24, 11, 'Озёра', true, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0024}'),
+  (25, 11, 'Дороги', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0025}');
+SELECT setval('enroll_answers_id_seq', 25);
+-- Two more tests: Иванова's private one of the editable questions and a
+-- topography test of the first term.
+INSERT INTO questionset (id, cid, name, oid, eyid, tlid, private, author, description, ball5, ball4, ball3, trying,
+  shuffle_answers) VALUES
+  (3, 1, 'Самоконтроль: действия командира', 2, 2, 3, true, 2, 'Личный тест преподавателя для подготовки к занятию', 5, 4, 3, 3, true),
+  (4, 8, 'Тест: карта и условные знаки', 0, 1, 1, false, 3, 'Входной контроль по военной топографии', 3, 2, 1, 2, false);
+SELECT setval('questionset_id_seq', 4);
+INSERT INTO questionset_content (id_set, id_question, sortnum) VALUES (3, 4, 1), (3, 5, 2), (3, 6, 3), (4, 10, 1), (4, 11, 2);
+
 -- A small question bank of curriculum 1: questions of the approved
 -- programmes "Общая тактика" (1) and "Физическая подготовка" (41) with the
 -- competences and indicators each one checks; one retired question.

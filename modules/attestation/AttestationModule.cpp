@@ -4,6 +4,9 @@
 #include "ModuleContract.h"
 #include "EnrollQuestionsTableEvents.h"
 #include "QuestionEditFormUnit.h"
+#include "QuestionLookFormUnit.h"
+#include "QuestionSetEditFormUnit.h"
+#include "QuestionSetTableEvents.h"
 #include "qdm_data_components.h"
 #include "StartGradeEditFormUnit.h"
 #include "StudentTestResultFormUnit.h"
@@ -174,4 +177,13 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
     Registry.RegisterTableRules<TxpTableEvents_enroll_questions>(QStringLiteral("enroll_questions"),
                                                                  QStringLiteral("q_name"));
     Registry.RegisterRecordForm<TQuestionEditForm>(QStringLiteral("enroll_questions"));
+    // Its list, the main window's "Вопросы для тестирования".
+    Registry.RegisterForm(QStringLiteral("CreateQuestionLookForm"),
+                          commandListEntry<TQuestionLookForm>(&CreateQuestionLookForm, QStringLiteral("enroll_questions"),
+                                                              QStringLiteral("id")));
+    // The tests: their record form from the list of tests and, with the
+    // lesson's keys, from the homework forms; their rules with the copy.
+    Registry.RegisterRecordForm<TQuestionSetEditForm>(QStringLiteral("questionset"));
+    Registry.RegisterRecordForm<TQuestionSetEditForm>(QStringLiteral("questionset"), QStringLiteral("homework"));
+    Registry.RegisterTableRules<TxpTableEvents_questionset>(QStringLiteral("questionset"), QStringLiteral("name"));
 }
