@@ -10,6 +10,9 @@
 // division of teacher 3 (Учебно-методическое управление).
 #include "ModuleTest.h"
 
+#include "ModuleContract.h"
+#include "xpMemParamManagerUnit.h"
+
 #include "FakeAccess.h"
 #include "xpAppUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -28,6 +31,31 @@ INSERT INTO eventtools (typeid, alias, typename, name, system_typeid) VALUES
   (92, 'ТЗ', 'Тактическое занятие', 'Тактическое занятие', 7);
 INSERT INTO division_personnel (sdid, mid, positionid) VALUES (1, 4, 1);
 )SQL";
+
+// A print as the test's shell got it: name, mode and parameters in order.
+struct PrintedReport
+{
+    QString Name;
+    int Mode = 0;
+    QStringList Names;
+    QStringList Values;
+    QString value(const char *Name) const
+    {
+        const qsizetype at = Names.indexOf(QString::fromLatin1(Name));
+        return at < 0 ? QStringLiteral("<unset>") : Values.at(at);
+    }
+    static PrintedReport of(const xp::TReportRequest &R)
+    {
+        PrintedReport p;
+        p.Name = R.Name;
+        p.Mode = R.Part;
+        for (int i = 0; R.Params && i < R.Params->Count(); ++i) {
+            p.Names << R.Params->Name(i);
+            p.Values << R.Params->Value(i).toString();
+        }
+        return p;
+    }
+};
 
 class MonitoringTest : public xp::testing::DemoModuleTest
 {

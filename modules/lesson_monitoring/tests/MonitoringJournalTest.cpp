@@ -395,19 +395,7 @@ TEST_F(MonitoringJournal, ThePlanOffersItsRowsOnceAndEachBecomesOneJournalRow)
 
 namespace {
 
-// The prints the journal made: name, mode and parameters in order.
-struct JournalPrint
-{
-    QString Name;
-    int Mode = 0;
-    QStringList Names;
-    QStringList Values;
-    QString value(const char *Name) const
-    {
-        const qsizetype at = Names.indexOf(QString::fromLatin1(Name));
-        return at < 0 ? QStringLiteral("<unset>") : Values.at(at);
-    }
-};
+using lesson_monitoring_tests::PrintedReport;
 
 class JournalReports : public MonitoringJournal
 {
@@ -415,16 +403,7 @@ protected:
     void SetUp() override
     {
         MonitoringJournal::SetUp();
-        m_shell.Printer = [this](const xp::TReportRequest &R) {
-            JournalPrint p;
-            p.Name = R.Name;
-            p.Mode = R.Part;
-            for (int i = 0; R.Params && i < R.Params->Count(); ++i) {
-                p.Names << R.Params->Name(i);
-                p.Values << R.Params->Value(i).toString();
-            }
-            m_prints << p;
-        };
+        m_shell.Printer = [this](const xp::TReportRequest &R) { m_prints << PrintedReport::of(R); };
     }
     // The control list's rows on the program's connection: fio|plan|fact.
     QStringList controlList()
@@ -440,7 +419,7 @@ protected:
     {
         return scalar(QStringLiteral("SELECT xp_f_get_mid_fio(f_people_tchr, 0) FROM f_stdyctrlgraph LIMIT 1"));
     }
-    QList<JournalPrint> m_prints;
+    QList<PrintedReport> m_prints;
 };
 
 TEST_F(JournalReports, AMonthNarrowsThePeriodInTheYearItFirstFallsIn)
@@ -534,7 +513,7 @@ TEST_F(JournalReports, TheControlListHasEveryTeacherOfTheScopeWithPlanAndDone)
     TxpMonitoringLookForm &f = open(false);
     f.PrintControlList->click();
     ASSERT_EQ(m_prints.size(), 1);
-    const JournalPrint &p = m_prints.front();
+    const PrintedReport &p = m_prints.front();
     EXPECT_EQ(p.Name, QStringLiteral("Лист контроля занятий"));
     EXPECT_EQ(p.Mode, 0);
     EXPECT_EQ(p.Names, (QStringList{QStringLiteral("GOU_Logo"), QStringLiteral("GOU_Name"), QStringLiteral("Dep_Logo"),
@@ -635,7 +614,7 @@ TEST_F(JournalReports, TheBatchPrintsOneSheetPerInspectedRowThenShowsThem)
         const char *FirstPage, *Teacher, *Unplanned;
     } expected[] = {{1, "1", "2", "Плановый"}, {2, "0", "6", "Внеплановый"}};
     for (int i = 0; i < 2; ++i) {
-        const JournalPrint &p = m_prints.at(i);
+        const PrintedReport &p = m_prints.at(i);
         EXPECT_EQ(p.Name, QStringLiteral("Лист оценки"));
         EXPECT_EQ(p.Mode, expected[i].Mode);
         EXPECT_EQ(p.value("ShowFirstPage"), QString::fromLatin1(expected[i].FirstPage));
@@ -645,7 +624,7 @@ TEST_F(JournalReports, TheBatchPrintsOneSheetPerInspectedRowThenShowsThem)
         EXPECT_NE(p.value("EventTypeName"), QStringLiteral("<unset>"));
     }
     // The first page carries the batch's period and scope.
-    const JournalPrint &first = m_prints.front();
+    const PrintedReport &first = m_prints.front();
     EXPECT_EQ(first.value("Period"), QStringLiteral("за ") + f.PeriodText());
     EXPECT_EQ(first.value("Scope"), f.ScopeTitle(true));
     EXPECT_EQ(first.value("Management"), QStringLiteral("0"));
