@@ -11,14 +11,20 @@
 #include "ModuleTest.h"
 
 #include "ModuleContract.h"
+#include "TestModuleShell.h"
 #include "xpMemParamManagerUnit.h"
 
 #include "FakeAccess.h"
 #include "xpAppUnit.h"
+#include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+
+#include <memory>
+
+void registerLessonMonitoringModule(xp::TModuleRegistry &Registry);
 
 namespace lesson_monitoring_tests {
 
@@ -87,6 +93,26 @@ protected:
         return texts;
     }
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+};
+
+// With the module registered in the test's own registry and shell.
+template <class Form> class MonitoringFormTest : public MonitoringTest
+{
+protected:
+    void SetUp() override
+    {
+        MonitoringTest::SetUp();
+        registerLessonMonitoringModule(m_registry);
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        EditFormRegistry().Clear();
+        MonitoringTest::TearDown();
+    }
+    xp::TModuleRegistry m_registry;
+    xp::testing::TestModuleShell m_shell{&m_registry};
+    std::unique_ptr<Form> m_form;
 };
 
 } // namespace lesson_monitoring_tests

@@ -32,27 +32,13 @@
 
 #include <memory>
 
-void registerLessonMonitoringModule(xp::TModuleRegistry &Registry);
-
 namespace {
 
-using lesson_monitoring_tests::MonitoringTest;
 using xp::testing::ModalDriver;
 
-class MonitoringJournal : public MonitoringTest
+class MonitoringJournal : public lesson_monitoring_tests::MonitoringFormTest<TxpMonitoringLookForm>
 {
 protected:
-    void SetUp() override
-    {
-        MonitoringTest::SetUp();
-        registerLessonMonitoringModule(m_registry);
-    }
-    void TearDown() override
-    {
-        m_form.reset();
-        EditFormRegistry().Clear();
-        MonitoringTest::TearDown();
-    }
     TxpMonitoringLookForm &open(bool Management)
     {
         xp::TFormRequest request;
@@ -81,9 +67,6 @@ protected:
         F.DataSource()->LocateID(Jmid);
         ASSERT_EQ(F.DataSource()->CurrentID(), Jmid);
     }
-    xp::TModuleRegistry m_registry;
-    xp::testing::TestModuleShell m_shell{&m_registry};
-    std::unique_ptr<TxpMonitoringLookForm> m_form;
 };
 
 TEST_F(MonitoringJournal, TheModesTakeTheirRowsSectionAndCaption)

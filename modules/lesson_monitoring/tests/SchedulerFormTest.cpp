@@ -18,26 +18,13 @@
 
 #include <memory>
 
-void registerLessonMonitoringModule(xp::TModuleRegistry &Registry);
-
 namespace {
 
-using lesson_monitoring_tests::MonitoringTest;
 using xp::testing::ModalDriver;
 
-class SchedulerForm : public MonitoringTest
+class SchedulerForm : public lesson_monitoring_tests::MonitoringFormTest<TxpqdmSchedulerForm>
 {
 protected:
-    void SetUp() override
-    {
-        MonitoringTest::SetUp();
-        registerLessonMonitoringModule(m_registry);
-    }
-    void TearDown() override
-    {
-        m_form.reset();
-        MonitoringTest::TearDown();
-    }
     TxpqdmSchedulerForm &open(int Faculty = 0, int Level = -1)
     {
         xp::TFormRequest request;
@@ -71,9 +58,6 @@ protected:
         F.Grid->SetFocusedNode(F.FindPeriodRow(Day, c->Period));
         F.Grid->SetFocusedColumn(column(F, Gid));
     }
-    xp::TModuleRegistry m_registry;
-    xp::testing::TestModuleShell m_shell{&m_registry};
-    std::unique_ptr<TxpqdmSchedulerForm> m_form;
 };
 
 TEST_F(SchedulerForm, TheWeekShowsItsGroupsDaysAndPeriods)
