@@ -12,6 +12,13 @@
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "data_exchange/office/treelistexporthelperunit.h"
+#include "timetable_setup/PrintTextLayoutUnit.h"
+#include "timetable_setup/dlgSchedulePrintWeekUnit.h"
+#include "timetable_setup/xpPrintGroupScheduleFormUnit.h"
+#include "Clock.h"
+#include "DateUtils.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpUtilUnit.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -28,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QScopeGuard>
 
 #include <cmath>
@@ -401,6 +409,11 @@ void TxpqdmSchedulerForm::buildControls()
     connect(AdvGlowButton3, &QPushButton::clicked, this, on("AdvGlowButton3Click", [this] { AdvGlowButton3Click(); }));
     connect(AdvGlowButton2, &QPushButton::clicked, this, on("AdvGlowButton2Click", [this] { AdvGlowButton2Click(); }));
     connect(CancelButton, &QPushButton::clicked, this, on("CancelButtonClick", [this] { CancelButtonClick(); }));
+    connect(PrintButton, &QPushButton::clicked, this, on("PrintButtonClick", [this] { PrintButtonClick(); }));
+    connect(btPrintGroupSchedule, &QPushButton::clicked, this,
+            on("btPrintGroupScheduleClick", [this] { btPrintGroupScheduleClick(); }));
+    connect(btnPrintKursSchedule, &QPushButton::clicked, this,
+            on("btnPrintKursScheduleClick", [this] { btnPrintKursScheduleClick(); }));
     connect(AdvGlowButton1, &QPushButton::clicked, this, on("AdvGlowButton1Click", [this] { AdvGlowButton1Click(); }));
     connect(SetControlledButton, &QPushButton::clicked, this,
             on("SetControlledButtonClick", [this] { SetControlledButtonClick(); }));
@@ -1071,6 +1084,306 @@ void TxpqdmSchedulerForm::AdvGlowButton1Click()
         return;
     TcxTreeListExportHelper helper(Grid);
     helper.SaveToFile(QFileInfo(file).fileName(), file);
+}
+
+// --- prints
+
+namespace {
+
+const QStringList kSchedulerFormats = {QStringLiteral("A4"), QStringLiteral("A3"), QStringLiteral("A2")};
+const QString kSchedulerFormatCaption = QStringLiteral("Выберите формат отчёта");
+
+QString facultyName(qint64 Faculty)
+{
+    return xp::sqlText(QStringLiteral("select trim(faculty) from faculty where idfaculty = ") + QString::number(Faculty)
+                       + QStringLiteral(";"));
+}
+
+TDateTime daysOrZero(const QDate &Date)
+{
+    return Date.isValid() ? xp::dateToDays(Date) : 0;
+}
+
+} // namespace
+
+QString TxpqdmSchedulerForm::SchoolYearShort(const QString &Name)
+{
+    static const QRegularExpression twoYears(QStringLiteral("^([1-9][0-9]{3})-([1-9][0-9]{3})$"));
+    const QString name = Name.trimmed();
+    const QRegularExpressionMatch m = twoYears.match(name);
+    if (m.hasMatch() && m.captured(1).left(2) == m.captured(2).left(2))
+        return m.captured(1) + QLatin1Char('/') + m.captured(2).right(2);
+    return name;
+}
+
+QString TxpqdmSchedulerForm::WeekPeriodText(const QString &WeekText, int Template)
+{
+    QString text = WeekText.toLower();
+    if (Template == 0) {
+        const qsizetype at = text.indexOf(QStringLiteral("неделя"));
+        if (at >= 0)
+            text.replace(at, 6, QStringLiteral("недели"));
+    }
+    return text;
+}
+
+void TxpqdmSchedulerForm::PrintButtonClick()
+{
+    if (WeekEdit->currentIndex() < 0)
+        return;
+    const qint64 year = GetSelectedKey(cxcbxSchoolYears, 0);
+    const qint64 week = GetSelectedKey(WeekEdit, 0);
+    const qint64 faculty = GetSelectedKey(edtFaculty, 0);
+    const qint64 course = cbKurs->currentIndex() > 0 ? GetSelectedKey(cbKurs, 0) : 0;
+    TxpMemParamManager params;
+    TxpMemParamManager second;
+    QString authorFio, authorRank, authorPos, signeeFio, signeeRank, signeePos, groups;
+    QDate makeDate, signDate;
+    int format = 0;
+    const int mode = ExecuteSchedulePrintWeekDialog(int(year), int(course), int(faculty), int(week), authorFio, authorRank,
+                                                    authorPos, makeDate, signeeFio, signeeRank, signeePos, signDate,
+                                                    groups, format);
+    if (mode != 0 && mode != 1)
+        return;
+    params.SetParam(QStringLiteral("Fmt"), QString::number(format));
+    TxpDataModule &dm = dataModule();
+    if (mode == 0)
+        dm.ExecuteSQL(QStringLiteral("call qdm_fill_schedule_print_ILU(%1, %2);").arg(year).arg(week));
+    else
+        dm.ExecuteSQL(QStringLiteral("call qdm_fill_schedule_print(%1);").arg(week));
+    if (!cbStatus0->isChecked())
+        dm.ExecuteSQL(QStringLiteral("delete from ScheduleTP where period in (select lid from periods where status = 0);"));
+    if (course > 0)
+        dm.ExecuteSQL(xp::format(QStringLiteral("delete from ScheduleTP s using group_history g where g.gid = s.sgid and "
+                                                "g.school_year=%0:d and g.year <> %1:d;"),
+                                 {year, course}));
+    // The dialog's list holds keys only ("0,4,7").
+    QList<int> chosen;
+    for (const QString &k : groups.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        chosen << k.trimmed().toInt();
+    if (!chosen.isEmpty())
+        dm.ExecuteSQL(xp::format(QStringLiteral("delete from ScheduleTP where sgid not in (%s);"),
+                                 {qdmDataSet::IntArrayToCsvOrZero(chosen)}));
+    if (EduLevel > 0)
+        dm.ExecuteSQL(QStringLiteral("delete from ScheduleTP s using groupname g where g.gid = s.sgid and "
+                                     "g.ideducationlevel <> ")
+                      + QString::number(EduLevel) + QStringLiteral(";"));
+    dm.ExecuteSQL(xp::format(QStringLiteral("delete from ScheduleTP s where not exists (select 1 from groupname g left "
+                                            "join cathedras c on c.idcathedra = g.idcathedra where g.gid = s.sgid and "
+                                            "(%0:d = 0 or coalesce(nullif(g.idfaculty, 0), c.faculty) = %0:d));"),
+                             {faculty}));
+    const QString period = WeekPeriodText(WeekEdit->currentText(), mode);
+    if (mode == 0) {
+        params.SetParam(QStringLiteral("MyFaculty"),
+                        faculty > 0 ? facultyName(faculty)
+                                    : GetOption(QStringLiteral("GOU_Name1"), GetOption(QStringLiteral("GOU_Name"), QString())));
+        params.SetParam(QStringLiteral("MySchoolYear"), course > 0 ? QString::number(course) + QStringLiteral(" курс") : QString());
+    }
+    QString term;
+    {
+        const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(xp::format(
+            QStringLiteral("SELECT t.title, sy.name FROM qdm_weeks w LEFT JOIN term_weeks tw ON tw.week_id = w.week_id "
+                           "LEFT JOIN terms t ON t.trmid = tw.trmid LEFT JOIN school_year sy ON sy.xp_key = t.year "
+                           "WHERE w.week_id = %d AND sy.xp_key = %d ORDER BY t.trmid LIMIT 1"),
+            {week, year}));
+        if (!q->IsEmpty()) {
+            q->First();
+            const QString yearName = xp::fieldText(*q, "name").trimmed();
+            QString title = xp::fieldText(*q, "title");
+            if (!yearName.isEmpty())
+                title.replace(yearName, QString());
+            title = title.trimmed();
+            if (mode == 0)
+                title.replace(QStringLiteral("еместр"), QStringLiteral("еместра"));
+            term = title + QLatin1Char(' ') + SchoolYearShort(yearName)
+                   + (mode == 0 ? QStringLiteral(" учебного года") : QStringLiteral(" учебный год"));
+        }
+    }
+    second.SetParam(QStringLiteral("MyPeriod"), period + QStringLiteral("\r\n") + term);
+    params.SetParam(QStringLiteral("Author"), authorFio);
+    params.SetParam(QStringLiteral("AuthorRank"), authorRank);
+    params.SetParam(QStringLiteral("AuthorPos"), authorPos);
+    params.SetParam(QStringLiteral("MakeDate"), DocumentDateText(daysOrZero(makeDate)));
+    params.SetParam(QStringLiteral("Signee"), signeeFio);
+    params.SetParam(QStringLiteral("SigneeRank"), signeeRank);
+    params.SetParam(QStringLiteral("SigneePos"), signeePos);
+    params.SetParam(QStringLiteral("SignDate"), DocumentDateText(daysOrZero(signDate)));
+    xp::ShowReportWithParam(mode == 0 ? QStringLiteral("Расписание (ИЛУ)") : QStringLiteral("Расписание (New)"), params,
+                            &second, 0);
+}
+
+void TxpqdmSchedulerForm::LayoutReportValue(QVariant &Result, const QString &, const QString &FieldName,
+                                            const QVariant &Value)
+{
+    if (FieldName.compare(QLatin1String("cell"), Qt::CaseInsensitive) == 0
+        || FieldName.compare(QLatin1String("lesson_desc"), Qt::CaseInsensitive) == 0)
+        Result = PrintTextLayout(Value.toString(), QChar(36), 12);
+    else
+        Result = Value;
+}
+
+void TxpqdmSchedulerForm::btPrintGroupScheduleClick()
+{
+    if (NoSchedule || WeekEdit->currentIndex() < 0)
+        return;
+    qint64 group = 0;
+    if (const TxpCellInfoScheduller *cell = FocusedCell())
+        group = cell->GroupId;
+    else if (TcxTreeListColumn *c = Grid->GetFocusedColumn())
+        group = -c->Tag();
+    int year = int(GetSelectedKey(cxcbxSchoolYears, 0));
+    int term = 0;
+    int month = 0;
+    int faculty = int(GetSelectedKey(edtFaculty, 0));
+    int format = 0;
+    int week = int(GetSelectedKey(WeekEdit, 0));
+    QString groups = group > 0 ? QString::number(group) : QString();
+    QString title;
+    QDate from, to;
+    if (!PrintGroupScheduleByGroup(kSchedulerFormatCaption, kSchedulerFormats, EduLevel,
+                                   cbKurs->currentIndex() > 0 ? int(GetSelectedKey(cbKurs, 0)) : 0, year, term, month,
+                                   faculty, format, week, groups, title, from, to))
+        return;
+    PrintGroupList(term, faculty, month, format, week, from, to, groups, title);
+}
+
+void TxpqdmSchedulerForm::PrintGroupList(int Term, int Faculty, int Month, int Format, int Week, const QDate &From,
+                                         const QDate &To, const QString &Groups, const QString &Title)
+{
+    TxpMemParamManager params;
+    TxpMemParamManager second;
+    {
+        auto progress = std::make_unique<TxpFindIndicatorForm>(this);
+        const auto close = qScopeGuard([&progress] {
+            progress->close();
+            progress.reset();
+        });
+        progress->SetTitle(QStringLiteral("Ожидайте..."));
+        progress->SetMax(4);
+        progress->SetPosition(1);
+        progress->show();
+        params.SetParam(QStringLiteral("PrintA3"), QString::number(Format));
+        params.SetParam(QStringLiteral("month"), Month >= 1 ? MonthNameCase(Month, true, 0) : QString());
+        params.SetParam(QStringLiteral("week"), Week >= 1 ? QStringLiteral("1") : QStringLiteral("0"));
+        // Dates count only in the range mode.
+        const bool range = Month < 0 && Week < 0;
+        const QString from = range ? SqlDateLiteral(daysOrZero(From)) : QStringLiteral("null");
+        const QString to = range ? SqlDateLiteral(daysOrZero(To)) : QStringLiteral("null");
+        QList<int> chosen;
+        for (const QString &k : Groups.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            chosen << k.trimmed().toInt();
+        TxpDataModule &dm = dataModule();
+        if (chosen.isEmpty())
+            dm.ExecuteSQL(xp::format(QStringLiteral("call qdm_fill_group_schedule_list(%d,%d, %s,%s, %d,%d, null ); "),
+                                     {Term, Week, from, to, Faculty, 0}));
+        else
+            dm.ExecuteSQL(xp::format(
+                QStringLiteral("call qdm_fill_group_schedule_list(%d,%d, %s,%s, %d,%d, array[%s]::integer[] ); "),
+                {Term, Week, from, to, Faculty, 0, qdmDataSet::IntArrayToCsvOrZero(chosen)}));
+        if (Month >= 1)
+            dm.ExecuteSQL(QStringLiteral("DELETE FROM tmptable1_qova877 WHERE m_num <> ") + QString::number(Month)
+                          + QStringLiteral("; "));
+        if (!cbStatus0->isChecked())
+            dm.ExecuteSQL(
+                QStringLiteral("delete from tmptable1_qova877 where lid in (select lid from periods where status = 0);"));
+    }
+    params.SetParam(QStringLiteral("Title"), Title);
+    xp::ShowReportWithParam(QStringLiteral("Расписание по списку групп"), params, &second, 0, &LayoutReportValue);
+}
+
+void TxpqdmSchedulerForm::btnPrintKursScheduleClick()
+{
+    if (NoSchedule)
+        return;
+    if (cbKurs->currentIndex() <= 0 || GetSelectedKey(cbKurs, 0) <= 0) {
+        program_messages::Warning(QStringLiteral("Выберите курс"));
+        return;
+    }
+    const int course = int(GetSelectedKey(cbKurs, 0));
+    QDate start;
+    {
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+            xp::format(QStringLiteral("SELECT wstart_date FROM qdm_weeks WHERE week_id=%d"), {GetSelectedKey(WeekEdit, 0)}));
+        if (!q->IsEmpty()) {
+            q->First();
+            start = q->FieldByName(u"wstart_date")->AsDateTime().date();
+        }
+    }
+    if (!start.isValid())
+        start = xp::today();
+    QDate from(start.year(), start.month(), 1);
+    QDate to(start.year(), start.month(), start.daysInMonth());
+    int month = start.month();
+    int year = int(GetSelectedKey(cxcbxSchoolYears, 0));
+    int faculty = int(GetSelectedKey(edtFaculty, 0));
+    int week = int(GetSelectedKey(WeekEdit, 0));
+    int term = 0;
+    int format = 0;
+    QString groups, title;
+    bool repeat = false, shortNames = false;
+    if (!PrintGroupScheduleByCourse(kSchedulerFormatCaption, kSchedulerFormats, EduLevel, course, year, term, month,
+                                    faculty, format, week, groups, title, from, to, repeat, shortNames))
+        return;
+    PrintCourseMonth(year, faculty, course, month, format, week, from, to, groups, title, repeat, shortNames);
+}
+
+void TxpqdmSchedulerForm::PrintCourseMonth(int SchoolYear, int Faculty, int Course, int Month, int Format, int Week,
+                                           const QDate &From, const QDate &To, const QString &Groups,
+                                           const QString &Title, bool RepeatTitle, bool ShortNames)
+{
+    QDate from = From, to = To;
+    if (Month >= 1) {
+        QDate begin, end;
+        {
+            const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+                xp::format(QStringLiteral("select begdate,enddate from school_year where xp_key=%d"), {SchoolYear}));
+            if (!q->IsEmpty()) {
+                q->First();
+                begin = q->FieldByName(u"begdate")->AsDateTime().date();
+                end = q->FieldByName(u"enddate")->AsDateTime().date();
+            }
+        }
+        QDate d = begin.isValid() ? begin : QDate(xp::today().year(), Month, 1);
+        while (d.isValid() && d.month() != Month && (!end.isValid() || d <= end))
+            d = QDate(d.year(), d.month(), 1).addMonths(1);
+        from = QDate(d.year(), Month, 1);
+        to = QDate(d.year(), Month, from.daysInMonth());
+    } else if (Week >= 1) {
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+            xp::format(QStringLiteral("select wstart_date, wend_date from qdm_weeks where week_id=%d"), {Week}));
+        if (!q->IsEmpty()) {
+            q->First();
+            from = q->FieldByName(u"wstart_date")->AsDateTime().date();
+            to = q->FieldByName(u"wend_date")->AsDateTime().date();
+        }
+    }
+    TxpDataModule &dm = dataModule();
+    dm.ExecuteSQL(xp::format(QStringLiteral("SELECT print_schedule_month_sy(%d,%d,%d,%s,%s,%s);"),
+                             {SchoolYear, Faculty, Course, SqlDateLiteral(daysOrZero(from)),
+                              SqlDateLiteral(daysOrZero(to)), BoolToSqlStr(ShortNames)}));
+    if (!cbStatus0->isChecked())
+        dm.ExecuteSQL(
+            QStringLiteral("delete from tmp_schedule_month where period in (select lid from periods where status = 0);"));
+    QList<int> chosen;
+    for (const QString &k : Groups.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        chosen << k.trimmed().toInt();
+    if (!chosen.isEmpty())
+        dm.ExecuteSQL(xp::format(QStringLiteral("delete from tmp_groups where gid not in (%0:s); delete from "
+                                                "tmp_schedule_month where gid not in (%0:s); "),
+                                 {qdmDataSet::IntArrayToCsvOrZero(chosen)}));
+    TxpMemParamManager params;
+    TxpMemParamManager second;
+    params.SetParam(QStringLiteral("уч. год"), cxcbxSchoolYears->currentText() + QStringLiteral(" учебный год\r\n"));
+    params.SetParam(QStringLiteral("курс"), QString::number(cbKurs->currentIndex() > 0 ? GetSelectedKey(cbKurs, 0) : 0));
+    params.SetParam(QStringLiteral("month"), MonthNameCase(from.month(), true, 0));
+    params.SetParam(QStringLiteral("year"), QString::number(from.year()));
+    params.SetParam(QStringLiteral("Факультет"), Faculty > 0 ? facultyName(Faculty) : QStringLiteral("ВСЕ ФАКУЛЬТЕТЫ"));
+    params.SetParam(QStringLiteral("PrintA3"), QString::number(Format));
+    if (Format == -1)
+        return;
+    params.SetParam(QStringLiteral("Title"), Title);
+    params.SetParam(QStringLiteral("RepeatTitle"), RepeatTitle ? QStringLiteral("1") : QStringLiteral("0"));
+    xp::ShowReportWithParam(QStringLiteral("Расписание по курсу на месяц"), params, &second, 0, &LayoutReportValue);
 }
 
 void registerSchedulerForm(xp::TModuleRegistry &Registry)

@@ -5,6 +5,7 @@
 
 #include "cxTreeList.h"
 
+#include <QDate>
 #include <QString>
 
 #include <memory>
@@ -214,6 +215,22 @@ public:
     void GridSelectionChanged();
     void AdvGlowButton1Click();
     void CancelButtonClick();
+
+    // --- prints
+    void PrintButtonClick();
+    void btPrintGroupScheduleClick();
+    void btnPrintKursScheduleClick();
+    void PrintGroupList(int Term, int Faculty, int Month, int Format, int Week, const QDate &From, const QDate &To,
+                        const QString &Groups, const QString &Title);
+    void PrintCourseMonth(int SchoolYear, int Faculty, int Course, int Month, int Format, int Week, const QDate &From,
+                          const QDate &To, const QString &Groups, const QString &Title, bool RepeatTitle,
+                          bool ShortNames);
+    // The report value hook of the group and course prints.
+    static void LayoutReportValue(QVariant &Result, const QString &DataSetName, const QString &FieldName,
+                                  const QVariant &Value);
+    // The week and term texts of the weekly print (template 0 or 1).
+    static QString WeekPeriodText(const QString &WeekText, int Template);
+    static QString SchoolYearShort(const QString &Name);
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override;

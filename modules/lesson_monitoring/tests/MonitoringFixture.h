@@ -47,7 +47,7 @@ struct PrintedReport
     QStringList Values;
     QString value(const char *Name) const
     {
-        const qsizetype at = Names.indexOf(QString::fromLatin1(Name));
+        const qsizetype at = Names.indexOf(QString::fromUtf8(Name));
         return at < 0 ? QStringLiteral("<unset>") : Values.at(at);
     }
     static PrintedReport of(const xp::TReportRequest &R)

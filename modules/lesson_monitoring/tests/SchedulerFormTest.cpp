@@ -223,3 +223,200 @@ TEST_F(SchedulerForm, AWeekWithoutLessonsShowsTheInformation)
 }
 
 } // namespace
+
+#include "timetable_setup/dlgSchedulePrintWeekUnit.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+namespace {
+
+using lesson_monitoring_tests::PrintedReport;
+
+class SchedulerPrints : public SchedulerForm
+{
+protected:
+    void SetUp() override
+    {
+        SchedulerForm::SetUp();
+        m_shell.Printer = [this](const xp::TReportRequest &R) {
+            m_prints << PrintedReport::of(R);
+            m_second << (R.TextParams && R.TextParams->Count() > 0 ? R.TextParams->Value(0).toString() : QString());
+            m_hooks << bool(R.OnGetFieldValue);
+        };
+    }
+    // Rows of a session table of the program's connection.
+    int count(const QString &SQL) { return xp::sqlInt(SQL); }
+    QList<PrintedReport> m_prints;
+    QStringList m_second;
+    QList<bool> m_hooks;
+};
+
+TEST_F(SchedulerPrints, TheWeekAndSchoolYearInTheWeeklyPrintsWords)
+{
+    const struct
+    {
+        const char *Week;
+        int Template;
+        const char *Text;
+    } weeks[] = {{"2 Неделя (02.09.2024-08.09.2024)", 0, "2 недели (02.09.2024-08.09.2024)"},
+                 {"2 Неделя (02.09.2024-08.09.2024)", 1, "2 неделя (02.09.2024-08.09.2024)"},
+                 {"Неделя 5 (неделя отпуска)", 0, "недели 5 (неделя отпуска)"}};
+    for (const auto &w : weeks)
+        EXPECT_EQ(TxpqdmSchedulerForm::WeekPeriodText(QString::fromUtf8(w.Week), w.Template), QString::fromUtf8(w.Text));
+    const std::pair<const char *, const char *> years[] = {
+        {"2024-2025", "2024/25"}, {"1999-2000", "1999-2000"}, {" 2026-2027 ", "2026/27"},
+        {"2026-2027 (выпускной курс)", "2026-2027 (выпускной курс)"}, {"0999-1000", "0999-1000"}};
+    for (const auto &[name, text] : years)
+        EXPECT_EQ(TxpqdmSchedulerForm::SchoolYearShort(QString::fromUtf8(name)), QString::fromUtf8(text)) << name;
+}
+
+TEST_F(SchedulerPrints, TheWeeklyPrintPassesItsTemplatesParameters)
+{
+    TxpqdmSchedulerForm &f = open();
+    for (int mode : {0, 1}) {
+        SCOPED_TRACE(mode);
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([mode](QWidget *w) {
+            auto *dialog = qobject_cast<TdlgSchedulePrintWeek *>(w);
+            ASSERT_NE(dialog, nullptr);
+            dialog->cbMode->setCurrentIndex(mode);
+            dialog->btnPrint->click();
+        });
+        f.PrintButton->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    ASSERT_EQ(m_prints.size(), 2);
+    const PrintedReport &ilu = m_prints[0];
+    EXPECT_EQ(ilu.Name, QStringLiteral("Расписание (ИЛУ)"));
+    EXPECT_EQ(ilu.Names, (QStringList{QStringLiteral("Fmt"), QStringLiteral("MyFaculty"), QStringLiteral("MySchoolYear"),
+                                      QStringLiteral("Author"), QStringLiteral("AuthorRank"), QStringLiteral("AuthorPos"),
+                                      QStringLiteral("MakeDate"), QStringLiteral("Signee"), QStringLiteral("SigneeRank"),
+                                      QStringLiteral("SigneePos"), QStringLiteral("SignDate")}));
+    // Faculty "Все": the institution in the genitive; switched-off signatures blank.
+    EXPECT_EQ(ilu.value("MyFaculty"), GetOption(QStringLiteral("GOU_Name1"), QStringLiteral("<none>")));
+    EXPECT_NE(ilu.value("MyFaculty"), QStringLiteral("<none>"));
+    EXPECT_EQ(ilu.value("MySchoolYear"), QString());
+    EXPECT_EQ(ilu.value("MakeDate"), DocumentDateText(0));
+    const QString week = f.WeekEdit->currentText().toLower();
+    EXPECT_TRUE(m_second[0].startsWith(TxpqdmSchedulerForm::WeekPeriodText(f.WeekEdit->currentText(), 0) + QStringLiteral("\r\n")))
+        << m_second[0].toStdString();
+    EXPECT_TRUE(m_second[0].endsWith(QStringLiteral(" 2026/27 учебного года"))) << m_second[0].toStdString();
+    const PrintedReport &plain = m_prints[1];
+    EXPECT_EQ(plain.Name, QStringLiteral("Расписание (New)"));
+    EXPECT_EQ(plain.value("MyFaculty"), QStringLiteral("<unset>"));
+    EXPECT_TRUE(m_second[1].startsWith(week + QStringLiteral("\r\n")));
+    EXPECT_TRUE(m_second[1].endsWith(QStringLiteral(" учебный год")));
+    EXPECT_EQ(m_hooks, (QList<bool>{false, false}));
+    // The print table holds the week's lessons without self-study periods.
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM ScheduleTP")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM ScheduleTP WHERE period IN (SELECT lid FROM periods WHERE status = 0)")), 0);
+}
+
+TEST_F(SchedulerPrints, TheGroupListTakesItsPeriodAndGroups)
+{
+    TxpqdmSchedulerForm &f = open();
+    const int term = scalar(QStringLiteral("SELECT min(trmid) FROM term_weeks WHERE week_id = 3")).toInt();
+    // A month: its name, the month's rows only, the value hook on.
+    f.PrintGroupList(term, 0, 11, 1, 0, QDate(), QDate(), QString(), QStringLiteral("Группы"));
+    ASSERT_EQ(m_prints.size(), 1);
+    EXPECT_EQ(m_prints[0].Name, QStringLiteral("Расписание по списку групп"));
+    EXPECT_EQ(m_prints[0].Names, (QStringList{QStringLiteral("PrintA3"), QStringLiteral("month"), QStringLiteral("week"),
+                                              QStringLiteral("Title")}));
+    EXPECT_EQ(m_prints[0].Values, (QStringList{QStringLiteral("1"), QStringLiteral("Ноябрь"), QStringLiteral("0"),
+                                               QStringLiteral("Группы")}));
+    EXPECT_EQ(m_hooks, QList<bool>{true});
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM tmptable1_qova877")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tmptable1_qova877 WHERE m_num <> 11")), 0);
+    // A date range of two days and one group.
+    f.PrintGroupList(term, 0, -1, 0, -1, QDate(2026, 11, 9), QDate(2026, 11, 10), QStringLiteral("7"), QString());
+    EXPECT_EQ(m_prints[1].value("month"), QString());
+    EXPECT_EQ(m_prints[1].value("week"), QStringLiteral("0"));
+    EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(DISTINCT gid::text || '|' || lesson_date::text, ',') FROM tmptable1_qova877")),
+              QStringLiteral("7|2026-11-09,7|2026-11-10"));
+    // The hook lays out the cell texts and passes the rest.
+    QVariant result;
+    TxpqdmSchedulerForm::LayoutReportValue(result, QStringLiteral("Schedule"), QStringLiteral("cell"), QStringLiteral("ОТ$Л"));
+    EXPECT_NE(result.toString(), QStringLiteral("ОТ$Л"));
+    EXPECT_TRUE(result.toString().endsWith(QStringLiteral("\r\n")));
+    TxpqdmSchedulerForm::LayoutReportValue(result, QStringLiteral("Schedule"), QStringLiteral("groupname"), QStringLiteral("А$Б"));
+    EXPECT_EQ(result.toString(), QStringLiteral("А$Б"));
+}
+
+TEST_F(SchedulerPrints, TheCourseMonthFallsInsideTheSchoolYear)
+{
+    TxpqdmSchedulerForm &f = open();
+    f.btnPrintKursSchedule->click();
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{QStringLiteral("Выберите курс")});
+    EXPECT_TRUE(m_prints.isEmpty());
+    const int year = int(GetSelectedKey(f.cxcbxSchoolYears, 0));
+    // The demo year runs from September 2026: September and January of it.
+    const struct
+    {
+        int Month;
+        const char *Name, *Year;
+    } cases[] = {{9, "Сентябрь", "2026"}, {1, "Январь", "2027"}, {11, "Ноябрь", "2026"}};
+    for (const auto &c : cases) {
+        m_prints.clear();
+        f.PrintCourseMonth(year, 0, 1, c.Month, 0, 0, QDate(), QDate(), QString(), QStringLiteral("Курс"), true, false);
+        ASSERT_EQ(m_prints.size(), 1);
+        const PrintedReport &p = m_prints[0];
+        EXPECT_EQ(p.Name, QStringLiteral("Расписание по курсу на месяц"));
+        EXPECT_EQ(p.value("month"), QString::fromUtf8(c.Name));
+        EXPECT_EQ(p.value("year"), QString::fromLatin1(c.Year));
+        EXPECT_EQ(p.value("Факультет"), QStringLiteral("ВСЕ ФАКУЛЬТЕТЫ"));
+        EXPECT_EQ(p.value("RepeatTitle"), QStringLiteral("1"));
+        EXPECT_EQ(p.value("уч. год"), f.cxcbxSchoolYears->currentText() + QStringLiteral(" учебный год\r\n"));
+    }
+    // November's lessons of the first course's groups.
+    EXPECT_GT(count(QStringLiteral("SELECT count(*) FROM tmp_schedule_month")), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tmp_schedule_month WHERE extract(month FROM lesson_date) <> 11")), 0);
+    // No format chosen: no print.
+    m_prints.clear();
+    f.PrintCourseMonth(year, 1, 1, 11, -1, 0, QDate(), QDate(), QStringLiteral("4"), QString(), false, true);
+    EXPECT_TRUE(m_prints.isEmpty());
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM tmp_groups WHERE gid <> 4")), 0);
+}
+
+} // namespace
+
+#include "timetable_setup/xpPrintGroupScheduleFormUnit.h"
+
+namespace {
+
+TEST_F(SchedulerPrints, TheGroupPrintFromAnEmptyCellPresetsItsColumnsGroup)
+{
+    TxpqdmSchedulerForm &f = open();
+    // A period row where 121 has no lesson.
+    TcxTreeListColumn *column = f.FindGroupColumn(7, nullptr);
+    ASSERT_NE(column, nullptr);
+    TcxTreeListNode *free = nullptr;
+    for (TcxTreeListNode *r : f.PeriodRows())
+        if (!f.CellAt(r, column) && !free)
+            free = r;
+    ASSERT_NE(free, nullptr);
+    f.Grid->SetFocusedNode(free);
+    f.Grid->SetFocusedColumn(column);
+    ASSERT_EQ(f.FocusedCell(), nullptr);
+    QString preset;
+    {
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([&preset](QWidget *w) {
+            auto *dialog = qobject_cast<TxpPrintGroupScheduleForm *>(w);
+            ASSERT_NE(dialog, nullptr);
+            preset = dialog->GroupList;
+            dialog->reject();
+        });
+        f.btPrintGroupSchedule->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_TRUE(preset.split(u',').contains(QStringLiteral("7"))) << preset.toStdString();
+    // Cancelled: nothing printed.
+    EXPECT_TRUE(m_prints.isEmpty());
+}
+
+} // namespace
