@@ -79,3 +79,9 @@ SELECT jm.jmid, jm.controlled_mid, jm.execmid, s.pair_type_id, jm.checkdate + ti
   FROM journal_monitoring jm
   JOIN qdm_schedule s ON s.sheid = jm.f_sheid
  WHERE jm."IsManagment" AND jm.done;
+
+-- Group 122 is off duty on Saturday of the current week: the week view of
+-- the control plan shows the day as one planned event across its periods.
+INSERT INTO schedule_calendar_dates (id_si, gid, process_id, date_from, date_to, transfer_term)
+SELECT 1, 9, 24, w.wstart_date + 5, w.wstart_date + 5, 0
+  FROM qdm_weeks w WHERE w.week_id = 3;

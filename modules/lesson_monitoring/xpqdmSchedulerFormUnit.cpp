@@ -1060,7 +1060,8 @@ void TxpqdmSchedulerForm::SetControlledButtonClick()
     connect(picker->SelectButton, &QPushButton::clicked, picker.get(),
             [this, p] { Guard(QStringLiteral("CheckTeacherSelection"), [this, p] { CheckTeacherSelection(p); }); });
     picker->Refresh();
-    if (picker->exec() != QDialog::Accepted)
+    picker->ShowModal();
+    if (!picker->Accepted)
         return;
     const xp::MemTable *t = picker->DataSource()->MemTable();
     const int mid = t->indexOfField(u"mid");

@@ -117,6 +117,23 @@ TEST_F(SchedulerForm, AFourHourLessonTakesTheNextEmptyRowOnly)
     EXPECT_TRUE(lesson->ExtraPeriods.empty());
 }
 
+TEST_F(SchedulerForm, APlannedDayOffFillsItsDayAsOneEvent)
+{
+    TxpqdmSchedulerForm &f = open();
+    // Group 122 is off on Saturday: the first period's event spans the day.
+    TxpCellInfoScheduller *off = cell(f, 9, 6, 1);
+    ASSERT_NE(off, nullptr);
+    EXPECT_TRUE(off->FullDay);
+    EXPECT_TRUE(off->Planned);
+    EXPECT_EQ(off->GetText(), QStringLiteral("В"));
+    TcxTreeListNode *saturday = f.FindPeriodRow(6, off->Period)->Parent();
+    int rows = 0;
+    for (TcxTreeListNode *p = saturday->GetFirstChild(); p; p = p->GetNextSibling(), ++rows)
+        EXPECT_EQ(f.CellAt(p, f.FindGroupColumn(9, nullptr)), off);
+    EXPECT_GT(rows, 1);
+    EXPECT_EQ(int(off->ExtraPeriods.size()), rows - 1);
+}
+
 TEST_F(SchedulerForm, TheSearchColoursAndFindsTheNextCell)
 {
     TxpqdmSchedulerForm &f = open();
@@ -203,6 +220,51 @@ TEST_F(SchedulerForm, TheControlPlanTakesTheLessonsTeacherOncePerOccurrence)
     m_form.reset();
     m_access.Fallback = QStringLiteral("Чтение");
     EXPECT_FALSE(open().SetControlledButton->isVisible());
+}
+
+TEST_F(SchedulerForm, ThePickerRefusesATeacherWithAnInformationText)
+{
+    // Saturday's lesson of 111 has the teachers 6 and 3; only 6 holds a
+    // post the plan takes.
+    db().errorOf(QStringLiteral("UPDATE positions SET is_teacher = false, is_manager = false WHERE pid IN (SELECT positionid "
+                                "FROM vw_staff WHERE mid = 3 AND is_main); UPDATE positions SET is_teacher = true, "
+                                "is_manager = false WHERE pid IN (SELECT positionid FROM vw_staff WHERE mid = 6 AND is_main)"));
+    const int before = scalar(QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph")).toInt();
+    TxpqdmSchedulerForm &f = open();
+    TxpCellInfoScheduller *c = nullptr;
+    for (TcxTreeListNode *r : f.PeriodRows())
+        if (TxpCellInfoScheduller *x = f.CellAt(r, f.FindGroupColumn(4, nullptr));
+            !c && x && x->DayOfWeek == 6 && x->LessonCount() > 0 && x->Lesson(0)->TeacherIds == QStringLiteral("6,3")) {
+            c = x;
+            f.Grid->SetFocusedNode(r);
+            f.Grid->SetFocusedColumn(f.FindGroupColumn(4, nullptr));
+        }
+    ASSERT_NE(c, nullptr);
+    {
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([this](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_NE(picker, nullptr);
+            EXPECT_EQ(picker->windowTitle(), QStringLiteral("Выберите преподавателей"));
+            EXPECT_FALSE(picker->AddButton->isVisible());
+            picker->MarkKeys(QStringLiteral("3,6"));
+            picker->SelectButton->click();
+            // Refused: the window stays, with the teacher's text shown.
+            EXPECT_TRUE(picker->isVisible());
+            EXPECT_EQ(shown(QStringLiteral("ShowInformation")).value(0).left(26),
+                      QStringLiteral("Не включен в план контроля"));
+            picker->DataGrid->clearMarks();
+            picker->MarkKeys(QStringLiteral("6"));
+            picker->SelectButton->click();
+        });
+        f.SetControlledButton->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_TRUE(c->Controlled);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph")).toInt(), before + 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT f_people_tchr FROM f_stdyctrlgraph ORDER BY f_stdyctrlgraph DESC LIMIT 1")),
+              QStringLiteral("6"));
 }
 
 TEST_F(SchedulerForm, AWeekWithoutLessonsShowsTheInformation)
