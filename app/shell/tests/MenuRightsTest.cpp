@@ -392,7 +392,9 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpUsersForm"),
                            QStringLiteral("TxpqdmJournalCertEditForm"), QStringLiteral("TxpqdmJournalCertForm"),
                            QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmJournalStudentForm"),
-                           QStringLiteral("TxpqdmScheduleTeachersForm"), QStringLiteral("TxpqdmSchedulingForm"),
+                           QStringLiteral("TxpqdmScheduleTeachersForm"),
+                           QStringLiteral("TxpqdmSchedulerForm"),
+                           QStringLiteral("TxpqdmSchedulingForm"),
                            QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
 }
 
