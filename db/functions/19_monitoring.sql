@@ -241,3 +241,35 @@ BEGIN
   RETURN n;
 END
 $$;
+
+-- The tables of the report "Отчет о самообследовании" for one report:
+-- tmp_self_examination its school year, specialty and verdict,
+-- tmp_diagnostic_work the learners' results by group.
+CREATE OR REPLACE FUNCTION xp_fill_self_examination_report(p_id integer)
+RETURNS integer
+LANGUAGE plpgsql AS
+$$
+DECLARE
+  n integer;
+BEGIN
+  DROP TABLE IF EXISTS pg_temp.tmp_self_examination;
+  CREATE TEMPORARY TABLE tmp_self_examination AS
+  SELECT se.id, sy.name AS school_year, mp.shortname AS mp_shortname, mp.name AS mp_name,
+         mp.specialization, CASE WHEN se.correct THEN 'Да' ELSE 'Нет' END AS correct
+    FROM self_examination se
+    LEFT JOIN school_year sy ON sy.xp_key = se.syid
+    LEFT JOIN militaryprofession mp ON mp.mpid = se.mpid
+   WHERE se.id = p_id;
+
+  DROP TABLE IF EXISTS pg_temp.tmp_diagnostic_work;
+  CREATE TEMPORARY TABLE tmp_diagnostic_work AS
+  SELECT dw.id, coalesce(gh.name, g.name) AS groupname, xp_f_get_mid_fio(dw.mid, 1) AS fio, coalesce(dw.res, 0) AS res
+    FROM diagnostic_work dw
+    JOIN self_examination se ON se.id = dw.se_id
+    LEFT JOIN groupname g ON g.gid = dw.gid
+    LEFT JOIN group_history gh ON gh.gid = dw.gid AND gh.school_year = se.syid
+   WHERE dw.se_id = p_id;
+  SELECT count(*) INTO n FROM pg_temp.tmp_diagnostic_work;
+  RETURN n;
+END
+$$;
