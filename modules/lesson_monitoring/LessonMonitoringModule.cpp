@@ -6,6 +6,7 @@
 #include "xpJournalMonitoringOptionsEditFormUnit.h"
 #include "xpMonitoringEditFormUnit.h"
 #include "xpMonitoringLookFormUnit.h"
+#include "xpSelfExaminationEditFormUnit.h"
 #include "xpSelfExaminationLookFormUnit.h"
 #include "xpqdmSchedulerFormUnit.h"
 
@@ -15,5 +16,6 @@ void registerLessonMonitoringModule(xp::TModuleRegistry &Registry)
     registerMonitoringLookForm(Registry);
     registerSchedulerForm(Registry);
     registerSelfExaminationLookForm(Registry);
+    Registry.RegisterRecordForm<TxpSelfExaminationEditForm>(QStringLiteral("self_examination"));
     Registry.RegisterRecordForm<TxpJournalMonitoringOptionsEditForm>(QStringLiteral("journal_monitoring_options"));
 }

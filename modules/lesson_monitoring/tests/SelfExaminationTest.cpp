@@ -10,6 +10,7 @@
 #include "messagesGUIunit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpSelfExaminationLookFormUnit.h"
+#include "ModuleSql.h"
 
 namespace {
 
@@ -112,6 +113,129 @@ TEST_F(SelfExamination, TheFinalStudyYearDecidesWhichGroupsReport)
     db().errorOf(QStringLiteral("UPDATE militaryprofession SET foreign_mp = 1 WHERE mpid = 1"));
     f.AddButton1->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM self_examination WHERE mpid = 1")), QStringLiteral("0"));
+}
+
+} // namespace
+
+#include "TestModuleShell.h"
+#include "cxDBControls.h"
+#include "cxTreeList.h"
+#include "report_frames/xpSignaturesForms.h"
+#include "xpFilesFrameUnit.h"
+#include "xpSelfExaminationEditFormUnit.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+
+namespace {
+
+class SelfExaminationRecord : public lesson_monitoring_tests::MonitoringTest
+{
+protected:
+    void SetUp() override
+    {
+        MonitoringTest::SetUp();
+        m_id = scalar(QStringLiteral("SELECT min(id) FROM self_examination")).toInt();
+        ASSERT_GT(m_id, 0);
+    }
+    void TearDown() override
+    {
+        SetSigningDialogFactory(QStringLiteral("TUniversalSignaturesForm"), nullptr);
+        if (m_form) {
+            m_form->CloseWithoutQuestion = true;
+            m_form->close();
+        }
+        m_form.reset();
+        MonitoringTest::TearDown();
+    }
+    TxpSelfExaminationEditForm &open()
+    {
+        m_form = std::make_unique<TxpSelfExaminationEditForm>();
+        m_form->ID = QVariant(m_id);
+        m_form->show();
+        return *m_form;
+    }
+    qint32 m_id = 0;
+    std::unique_ptr<TxpSelfExaminationEditForm> m_form;
+    QList<lesson_monitoring_tests::PrintedReport> m_prints;
+    xp::testing::TestModuleShell m_shell{nullptr, [this](const xp::TReportRequest &R) {
+                                             m_prints << lesson_monitoring_tests::PrintedReport::of(R);
+                                         }};
+};
+
+TEST_F(SelfExaminationRecord, TheReportShowsItsYearSpecialtyAndLearners)
+{
+    TxpSelfExaminationEditForm &f = open();
+    EXPECT_EQ(f.edtSchoolYear->text(), scalar(QStringLiteral("SELECT sy.name FROM self_examination se JOIN school_year sy ON "
+                                                             "sy.xp_key = se.syid WHERE se.id = %1").arg(m_id)));
+    EXPECT_TRUE(f.edtMilProf->toPlainText().contains(QStringLiteral("Тыловое обеспечение (Продовольственное обеспечение)")))
+        << f.edtMilProf->toPlainText().toStdString();
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.TabSheet1);
+    EXPECT_EQ(f.FilesFrame->DefaultFolder(), QStringLiteral("SelfExamitanion\\%1\\").arg(m_id));
+    EXPECT_EQ(TxpSelfExaminationEditForm::MatchRecordPath(QStringLiteral("SelfExamitanion\\%1\\").arg(m_id)), m_id);
+    EXPECT_EQ(TxpSelfExaminationEditForm::MatchRecordPath(QStringLiteral("SelfExamination\\5\\")), 0);
+    int rows = 0;
+    for (TcxTreeListNode *n = f.StudentGrid->GetFirstNode(); n; n = n->GetNextSibling(), ++rows)
+        EXPECT_EQ(n->getValue(f.ResultColumn->ItemIndex()).toInt(), 78);
+    EXPECT_EQ(rows, scalar(QStringLiteral("SELECT count(*) FROM diagnostic_work WHERE se_id = %1").arg(m_id)).toInt());
+    EXPECT_GT(rows, 0);
+}
+
+TEST_F(SelfExaminationRecord, AVerdictWithoutTheReportIsRefusedAndOnlyEditedResultsAreWritten)
+{
+    TxpSelfExaminationEditForm &f = open();
+    // "Соответствует" without an attachment: refused, nothing written.
+    f.cbCorrect->setChecked(true);
+    f.SaveButton->click();
+    EXPECT_EQ(shown(QStringLiteral("ShowInformation")),
+              QStringList{QStringLiteral("Отсутствует вложение с отчетом о самообследовании")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT correct::text FROM self_examination WHERE id = %1").arg(m_id)),
+              QStringLiteral("false"));
+    // Unticked, saved; the results untouched while the grid was not edited.
+    db().errorOf(QStringLiteral("UPDATE diagnostic_work SET res = 55 WHERE se_id = %1").arg(m_id));
+    f.cbCorrect->setChecked(false);
+    f.SaveButton->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(DISTINCT res::text, ',') FROM diagnostic_work WHERE se_id = %1").arg(m_id)),
+              QStringLiteral("55"));
+    // An edited grid: every row written, an empty cell as 0.
+    m_form.reset();
+    TxpSelfExaminationEditForm &g = open();
+    TcxTreeListNode *first = g.StudentGrid->GetFirstNode();
+    ASSERT_NE(first, nullptr);
+    first->setValue(g.ResultColumn->ItemIndex(), QVariant());
+    g.StudentGridEdited();
+    g.SaveButton->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT res FROM diagnostic_work WHERE id = %1")
+                         .arg(first->getValue(g.RecIdColumn->ItemIndex()).toInt())),
+              QStringLiteral("0"));
+}
+
+TEST_F(SelfExaminationRecord, ThePrintAsksForTheSignaturesThenFillsTheReport)
+{
+    int asked = 0;
+    bool confirm = false;
+    SetSigningDialogFactory(QStringLiteral("TUniversalSignaturesForm"), [&](TSigningDialogRun &) {
+        ++asked;
+        return confirm;
+    });
+    TxpSelfExaminationEditForm &f = open();
+    f.PrintButton->click();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(m_prints.isEmpty());
+    confirm = true;
+    f.PrintButton->click();
+    ASSERT_EQ(m_prints.size(), 1);
+    EXPECT_EQ(m_prints[0].Name, QStringLiteral("Отчет о самообследовании"));
+    EXPECT_EQ(xp::sqlInt(QStringLiteral("SELECT count(*) FROM tmp_diagnostic_work")),
+              scalar(QStringLiteral("SELECT count(*) FROM diagnostic_work WHERE se_id = %1").arg(m_id)).toInt());
+    // A record never saved prints nothing.
+    m_form.reset();
+    m_id = 0;
+    TxpSelfExaminationEditForm &fresh = open();
+    fresh.PrintButton->click();
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(m_prints.size(), 1);
 }
 
 } // namespace
