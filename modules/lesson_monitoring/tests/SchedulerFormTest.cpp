@@ -11,8 +11,14 @@
 #include "messagesGUIunit.h"
 #include "xpLookupFormUnit.h"
 #include "xpqdmSchedulerFormUnit.h"
+#include "Workbook.h"
+#include "WorkbookIO.h"
+#include "xpFileDialogs.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -265,6 +271,26 @@ TEST_F(SchedulerForm, ThePickerRefusesATeacherWithAnInformationText)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph")).toInt(), before + 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT f_people_tchr FROM f_stdyctrlgraph ORDER BY f_stdyctrlgraph DESC LIMIT 1")),
               QStringLiteral("6"));
+}
+
+TEST_F(SchedulerForm, TheExportWritesTheGridIntoASheetNamedAfterTheFile)
+{
+    TxpqdmSchedulerForm &f = open();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("неделя.xlsx"));
+    xp::setFileDialogRunner([&](QFileDialog &) { return file; });
+    const auto restore = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    f.AdvGlowButton1->click();
+    const xp::Workbook book = xp::readWorkbook(file);
+    EXPECT_EQ(book.sheetNames(), QStringList{QStringLiteral("неделя.xlsx")});
+    // The group captions and a day row are there.
+    QStringList texts;
+    const xp::Worksheet &sheet = book.sheet(0);
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 12; ++c)
+            texts << sheet.value(r, c).toString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("121"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("понедельник 09.11.2026"))) << texts.join(u'|').toStdString();
 }
 
 TEST_F(SchedulerForm, AWeekWithoutLessonsShowsTheInformation)
