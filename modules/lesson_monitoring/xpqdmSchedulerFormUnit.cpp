@@ -470,6 +470,7 @@ void TxpqdmSchedulerForm::buildControls()
         }
     });
     Grid->installEventFilter(this);
+    LookFor_cxTextEdit->installEventFilter(this);
 }
 
 void TxpqdmSchedulerForm::FormCreate()
@@ -866,6 +867,12 @@ void TxpqdmSchedulerForm::LookFor_cxTextEditChange()
     Grid->viewport()->update();
 }
 
+void TxpqdmSchedulerForm::LookFor_cxTextEditFocusChanged()
+{
+    Grid->FullRefresh();
+    Grid->viewport()->update();
+}
+
 void TxpqdmSchedulerForm::LookFor_cxTextEditKeyPress(int Key)
 {
     if (Key != Qt::Key_Return && Key != Qt::Key_Enter)
@@ -956,6 +963,8 @@ bool TxpqdmSchedulerForm::eventFilter(QObject *Watched, QEvent *Event)
     }
     if (Event->type() == QEvent::MouseButtonPress)
         CtrlDown = QApplication::keyboardModifiers().testFlag(Qt::ControlModifier);
+    if (Watched == LookFor_cxTextEdit && (Event->type() == QEvent::FocusIn || Event->type() == QEvent::FocusOut))
+        Guard(QStringLiteral("LookFor_cxTextEditFocusChanged"), [this] { LookFor_cxTextEditFocusChanged(); });
     return TxpForm::eventFilter(Watched, Event);
 }
 

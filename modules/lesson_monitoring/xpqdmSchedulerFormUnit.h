@@ -211,6 +211,7 @@ public:
     void SetControlledButtonClick();
     void LookFor_cxTextEditChange();
     void LookFor_cxTextEditKeyPress(int Key);
+    void LookFor_cxTextEditFocusChanged();
     void FilterBtnClick(TAdvGlowButton *Sender);
     void GridSelectionChanged();
     void AdvGlowButton1Click();
