@@ -385,14 +385,18 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpScheduleReplacedLessons"), QStringLiteral("TxpScheduleRoomLookForm"),
                            QStringLiteral("TxpScheduleTeacherLookForm"),
                            QStringLiteral("TxpScheduleVarLookFormUnit"), QStringLiteral("TxpSchedulingGroupForm"),
-                           QStringLiteral("TxpSchedulingOptionsForm"), QStringLiteral("TxpStaffLookForm"),
+                           QStringLiteral("TxpSchedulingOptionsForm"),
+                           QStringLiteral("TxpSelfExaminationLookForm"),
+                           QStringLiteral("TxpStaffLookForm"),
                            QStringLiteral("TxpStructDivisionLookForm"), QStringLiteral("TxpStudyPlanLookForm"),
                            QStringLiteral("TxpSubGroupsLookForm"), QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
                            QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpUsersForm"),
                            QStringLiteral("TxpqdmJournalCertEditForm"), QStringLiteral("TxpqdmJournalCertForm"),
                            QStringLiteral("TxpqdmJournalForm"), QStringLiteral("TxpqdmJournalStudentForm"),
-                           QStringLiteral("TxpqdmScheduleTeachersForm"), QStringLiteral("TxpqdmSchedulingForm"),
+                           QStringLiteral("TxpqdmScheduleTeachersForm"),
+                           QStringLiteral("TxpqdmSchedulerForm"),
+                           QStringLiteral("TxpqdmSchedulingForm"),
                            QStringLiteral("TxpqdmSchedulingForm_v_2_0")}));
 }
 
