@@ -375,3 +375,31 @@ CREATE TABLE order_file (
   filename character varying(255)
 );
 CREATE INDEX order_file_idorder_idx ON order_file (idorder);
+
+-- The research-work columns of "orders": the leader and deputy as shown
+-- (typed or chosen; the chosen person is nir_instructor_id), the dates of
+-- the acceptance and implementation acts and the section of the work.
+ALTER TABLE orders ADD COLUMN nir_instructor character varying(254);
+ALTER TABLE orders ADD COLUMN nir_subinstructor character varying(254);
+ALTER TABLE orders ADD COLUMN date_accept date;
+ALTER TABLE orders ADD COLUMN date_release date;
+ALTER TABLE orders ADD COLUMN nir_section integer DEFAULT 0;
+-- The sections a research work belongs to.
+CREATE TABLE nir_sections (
+  ns_id serial PRIMARY KEY,
+  title character varying(255)
+);
+-- Co-executors of a research work: divisions by their encoded id (as in
+-- l_order_division) and outside organisations.
+CREATE TABLE l_order_kafedra_coexecutors (
+  id serial PRIMARY KEY,
+  idorder integer,
+  idsd integer
+);
+CREATE INDEX l_order_kafedra_coexecutors_idorder_idx ON l_order_kafedra_coexecutors (idorder);
+CREATE TABLE l_order_org_coexecutors (
+  id serial PRIMARY KEY,
+  idorder integer,
+  idclient integer
+);
+CREATE INDEX l_order_org_coexecutors_idorder_idx ON l_order_org_coexecutors (idorder);

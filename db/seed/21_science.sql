@@ -34,3 +34,11 @@ INSERT INTO order_spec_types (name) VALUES
   ('Освобождение от должности'),
   ('Поощрение'),
   ('Прочее');
+
+-- The sections of research works.
+INSERT INTO nir_sections (ns_id, title) VALUES
+  (1, 'Фундаментальные и поисковые исследования'),
+  (2, 'Прикладные научные исследования'),
+  (3, 'Опытно-конструкторские работы'),
+  (4, 'Военно-научное сопровождение');
+SELECT setval('nir_sections_ns_id_seq', 4);

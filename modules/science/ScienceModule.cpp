@@ -1,10 +1,11 @@
 // Science and orders: the list of orders and science works, the order
-// record and the rules of the orders table; the methodical-file selector is
-// called directly by the teaching-resource forms.
+// record, the research-work record and the rules of the orders table; the
+// methodical-file selector is called directly by the teaching-resource forms.
 #include "ModuleContract.h"
 #include "ScienceTableEvents.h"
 #include "xpOrderEditFormUnit.h"
 #include "xpOrdersLookFormUnit.h"
+#include "xpResearchWorkEditFormUnit.h"
 
 void registerScienceModule(xp::TModuleRegistry &Registry)
 {
@@ -27,5 +28,6 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("CreateOrdersLookForm"), orders);
     Registry.RegisterRecordForm<TOrderEditForm>(QStringLiteral("orders"), QStringLiteral("O"));
+    Registry.RegisterRecordForm<TxpResearchWorkEditForm>(QStringLiteral("orders"), QStringLiteral("S"));
     Registry.RegisterTableRules<TxpTableEvents_orders>(QStringLiteral("orders"), QStringLiteral("ordernum"));
 }
