@@ -273,6 +273,7 @@ void TxpResearchWorkEditForm::buildUi()
         auto *radios = new QButtonGroup(deadline);
         radios->addButton(rbDeadlineYear);
         radios->addButton(rbDeadlinePeriod);
+        rbDeadlineYear->setChecked(true);
         dg->addWidget(rbDeadlineYear, 0, 0);
         dg->addWidget(edDeadlinesYear, 0, 1);
         dg->addWidget(rbDeadlinePeriod, 1, 0);
