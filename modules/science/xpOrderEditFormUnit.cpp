@@ -71,11 +71,6 @@ TOrderEditForm::TOrderEditForm(QObject *Owner) : TxpOrderRecordForm(Owner)
 
 TOrderEditForm::~TOrderEditForm() = default;
 
-int TOrderEditForm::MatchRecordPath(const QString &Path)
-{
-    return ExtractID(QStringLiteral("^orders\\\\(\\d+)\\\\$"), Path);
-}
-
 void TOrderEditForm::buildUi()
 {
     using namespace xp::record_form;
@@ -140,20 +135,8 @@ void TOrderEditForm::setSignatoryText(int Index, const QString &Text)
 void TOrderEditForm::NewData()
 {
     TxpEditForm::NewData();
-    FilesFrame->SetOptions(4);
-    FilesFrame->SetConnection(dataModule().qdmConnection());
-    FilesFrame->SetEditable(true);
-    cxCbxStatus->setCurrentText(OrderActiveText());
-    DivisionIds.clear();
-    edtDivision->setText(QString());
     m_specHidden = true;
-    pnlSpec->setVisible(false);
-    NewDefaults = true;
-    Table->FieldByName(QStringLiteral("orderdate"))->SetAsDateTime(QDateTime(xp::today(), QTime()));
-    PresetFromOwner();
-    for (const char *flag : {"hasplan", "hastz", "plan_complement", "tz_complement"})
-        Table->FieldByName(QString::fromLatin1(flag))->SetAsBoolean(true);
-    cxDBLookupCBxDocTypePropertiesChange();
+    NewRecordDefaults();
     UpdateLayout(QString(), QString());
 }
 
@@ -192,24 +175,11 @@ void TOrderEditForm::UpdateLayout(const QString &KindName, const QString &SubKin
 
 bool TOrderEditForm::ValidateData()
 {
-    auto refuse = [this](QWidget *Control, const QString &Text, bool Warning = false) {
-        PageControl->setCurrentWidget(tsMain);
-        if (Control)
-            Control->setFocus();
-        Warning ? ShowWarning(Text) : ShowInformation(Text);
-        return false;
-    };
     auto field = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name)); };
     if (field("orderdate")->IsNull())
-        return refuse(deOrderDate, QStringLiteral("Укажите дату."), true);
-    if (cxDBLookupCBxDocType->isEnabled() && KindText().trimmed().isEmpty())
-        return refuse(cxDBLookupCBxDocType, QStringLiteral("Укажите вид документа."));
-    if (edtOrderSubType->isEnabled() && !edtOrderSubType->isHidden() && field("order_sub_type")->IsNull())
-        return refuse(edtOrderSubType, QStringLiteral("Укажите подвид документа."));
-    if (!cbxOrderNum->isHidden() && (field("ordernum")->IsNull() || cbxOrderNum->currentText().trimmed().isEmpty()))
-        return refuse(cbxOrderNum, QStringLiteral("Укажите номер приказа."));
-    if (!edtDivision->isHidden() && DivisionIds.isEmpty())
-        return refuse(edtDivision, QStringLiteral("Укажите подразделение"), true);
+        return RefuseOnMainPage(deOrderDate, QStringLiteral("Укажите дату."), true);
+    if (!ValidateKindNumberDivision())
+        return false;
     // A kind without sub-kinds has none to compare: null matches null.
     if (IsNewRecord()
         && xp::sqlInt(xp::format(QStringLiteral("SELECT COUNT(o.idorder) \r\nFROM orders o \r\nWHERE o.orderdate = %0:s \r\n"
@@ -219,7 +189,7 @@ bool TOrderEditForm::ValidateData()
                                   SqlStringLiteral(cbxOrderNum->currentText()), field("order_type_id")->AsInteger(),
                                   VariantAsSQL(field("order_sub_type")->AsVariant())}))
                > 0)
-        return refuse(cbxOrderNum, QStringLiteral("Приказ такого типа с таким же номером и датой уже есть. "));
+        return RefuseOnMainPage(cbxOrderNum, QStringLiteral("Приказ такого типа с таким же номером и датой уже есть. "));
     return true;
 }
 
@@ -227,11 +197,7 @@ void TOrderEditForm::LoadData()
 {
     TxpEditForm::LoadData();
     auto field = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name)); };
-    TField *state = field("order_state");
-    cxCbxStatus->setCurrentText(!state->IsNull() && state->AsBoolean() ? OrderActiveText() : OrderClosedText());
-    MoveLegacyFiles();
-    OpenFileFolder();
-    cxCbxStatusPropertiesChange();
+    LoadStatusAndFiles();
     LoadApprovers();
     for (int i = 1; i <= 3; ++i) {
         TField *f = Table->FieldByName(QStringLiteral("signatory%1").arg(i));
@@ -422,41 +388,21 @@ void TOrderEditForm::SaveData()
     if (Table->State() == dsBrowse)
         Table->Edit();
     auto field = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name)); };
-    const bool active = cxCbxStatus->currentText() != OrderClosedText();
-    field("order_state")->SetAsBoolean(active);
-    if (active)
-        field("ord_close_date")->Clear();
+    const bool active = ApplyStatusToRow();
     field("deadline_year")->SetAsString(cbDeadlineYear->currentIndex() >= 0 ? cbDeadlineYear->currentText() : QString());
     field("category")->SetAsInteger(cbCategory->currentIndex() + 1);
     field("deadline_radio_YearPeriod")->SetAsInteger(rbDeadlineYear->isChecked() || !rbDeadlinePeriod->isChecked() ? 0 : 1);
     field("nir_instructor_id")->SetAsInteger(-1);
     field("doc_type")->SetAsString(DocKind);
-    m_ordContent = field("ord_content")->AsString();
-    m_nirCharacter = field("nir_character")->AsString();
-    m_nirDirect = field("nir_direct")->AsString();
-    m_nirContent = field("nir_content")->AsString();
-    m_nirResult = field("nir_result")->AsString();
-    m_nirPhases = field("nir_phases")->AsString();
+    KeepTexts();
     field("idfaculty")->Clear();
     Accepted = true;
     TxpEditForm::SaveData();
     const qint32 id = orderId();
     if (id <= 0)
         return;
-    QStringList nulls;
-    if (active)
-        nulls << QStringLiteral("ord_close_date");
-    if (m_ordContent.isEmpty())
-        nulls << QStringLiteral("ord_content");
+    QStringList nulls = EmptiedColumns(active, true, true);
     nulls << QStringLiteral("ord_init_mid") << QStringLiteral("order_file");
-    const std::pair<const QString *, const char *> texts[] = {{&m_nirCharacter, "nir_character"},
-                                                               {&m_nirDirect, "nir_direct"},
-                                                               {&m_nirContent, "nir_content"},
-                                                               {&m_nirResult, "nir_result"},
-                                                               {&m_nirPhases, "nir_phases"}};
-    for (const auto &[copy, column] : texts)
-        if (copy->isEmpty())
-            nulls << QString::fromLatin1(column);
     clearOrderFields(nulls);
     if (isNew)
         UploadPendingFiles();

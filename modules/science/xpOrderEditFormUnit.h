@@ -16,8 +16,6 @@ public:
     explicit TOrderEditForm(QObject *Owner = nullptr);
     ~TOrderEditForm() override;
 
-    static int MatchRecordPath(const QString &Path);
-
     // --- components
     QWidget *pnlScience = nullptr;
     // The science-work values the order form carries back unchanged.
@@ -56,6 +54,4 @@ private:
     bool m_specHidden = false;
     QString m_deadlineYear;
     int m_category = 0;
-    // Copies of the science texts taken before the post.
-    QString m_ordContent, m_nirCharacter, m_nirDirect, m_nirContent, m_nirResult, m_nirPhases;
 };

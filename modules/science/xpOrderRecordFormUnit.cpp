@@ -21,6 +21,7 @@
 #include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
 
+#include <QDateTime>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -75,6 +76,100 @@ TxpOrderRecordForm::TxpOrderRecordForm(QObject *Owner) : TxpEditForm(Owner, TDef
 }
 
 TxpOrderRecordForm::~TxpOrderRecordForm() = default;
+
+int TxpOrderRecordForm::MatchRecordPath(const QString &Path)
+{
+    return ExtractID(QStringLiteral("^orders\\\\(\\d+)\\\\$"), Path);
+}
+
+void TxpOrderRecordForm::NewRecordDefaults()
+{
+    FilesFrame->SetOptions(4);
+    FilesFrame->SetConnection(dataModule().qdmConnection());
+    FilesFrame->SetEditable(true);
+    cxCbxStatus->setCurrentText(OrderActiveText());
+    DivisionIds.clear();
+    edtDivision->setText(QString());
+    pnlSpec->setVisible(false);
+    NewDefaults = true;
+    Table->FieldByName(QStringLiteral("orderdate"))->SetAsDateTime(QDateTime(xp::today(), QTime()));
+    PresetFromOwner();
+    for (const char *flag : {"hasplan", "hastz", "plan_complement", "tz_complement"})
+        Table->FieldByName(QString::fromLatin1(flag))->SetAsBoolean(true);
+    cxDBLookupCBxDocTypePropertiesChange();
+}
+
+void TxpOrderRecordForm::LoadStatusAndFiles()
+{
+    TField *state = Table->FieldByName(QStringLiteral("order_state"));
+    cxCbxStatus->setCurrentText(!state->IsNull() && state->AsBoolean() ? OrderActiveText() : OrderClosedText());
+    MoveLegacyFiles();
+    OpenFileFolder();
+    cxCbxStatusPropertiesChange();
+}
+
+bool TxpOrderRecordForm::RefuseOnMainPage(QWidget *Control, const QString &Text, bool Warning)
+{
+    PageControl->setCurrentWidget(tsMain);
+    if (Control)
+        Control->setFocus();
+    Warning ? ShowWarning(Text) : ShowInformation(Text);
+    return false;
+}
+
+bool TxpOrderRecordForm::ValidateKindNumberDivision()
+{
+    auto field = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name)); };
+    if (cxDBLookupCBxDocType->isEnabled() && KindText().trimmed().isEmpty())
+        return RefuseOnMainPage(cxDBLookupCBxDocType, QStringLiteral("Укажите вид документа."));
+    if (edtOrderSubType->isEnabled() && !edtOrderSubType->isHidden() && field("order_sub_type")->IsNull())
+        return RefuseOnMainPage(edtOrderSubType, QStringLiteral("Укажите подвид документа."));
+    if (!cbxOrderNum->isHidden() && (field("ordernum")->IsNull() || cbxOrderNum->currentText().trimmed().isEmpty()))
+        return RefuseOnMainPage(cbxOrderNum, QStringLiteral("Укажите номер приказа."));
+    if (!edtDivision->isHidden() && DivisionIds.isEmpty())
+        return RefuseOnMainPage(edtDivision, QStringLiteral("Укажите подразделение"), true);
+    return true;
+}
+
+bool TxpOrderRecordForm::ApplyStatusToRow()
+{
+    const bool active = cxCbxStatus->currentText() != OrderClosedText();
+    Table->FieldByName(QStringLiteral("order_state"))->SetAsBoolean(active);
+    if (active)
+        Table->FieldByName(QStringLiteral("ord_close_date"))->Clear();
+    return active;
+}
+
+void TxpOrderRecordForm::KeepTexts()
+{
+    auto text = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name))->AsString(); };
+    m_ordContent = text("ord_content");
+    m_nirCharacter = text("nir_character");
+    m_nirDirect = text("nir_direct");
+    m_nirContent = text("nir_content");
+    m_nirResult = text("nir_result");
+    m_nirPhases = text("nir_phases");
+}
+
+QStringList TxpOrderRecordForm::EmptiedColumns(bool Active, bool WithContent, bool WithTexts) const
+{
+    QStringList nulls;
+    if (Active)
+        nulls << QStringLiteral("ord_close_date");
+    if (WithContent && m_ordContent.isEmpty())
+        nulls << QStringLiteral("ord_content");
+    if (!WithTexts)
+        return nulls;
+    const std::pair<const QString *, const char *> texts[] = {{&m_nirCharacter, "nir_character"},
+                                                               {&m_nirDirect, "nir_direct"},
+                                                               {&m_nirContent, "nir_content"},
+                                                               {&m_nirResult, "nir_result"},
+                                                               {&m_nirPhases, "nir_phases"}};
+    for (const auto &[copy, column] : texts)
+        if (copy->isEmpty())
+            nulls << QString::fromLatin1(column);
+    return nulls;
+}
 
 void TxpOrderRecordForm::buildSharedUi()
 {

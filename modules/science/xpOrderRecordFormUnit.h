@@ -35,6 +35,9 @@ class TxpOrderRecordForm : public TxpEditForm
 public:
     ~TxpOrderRecordForm() override;
 
+    // Both records live in "orders\<id>\".
+    static int MatchRecordPath(const QString &Path);
+
     // --- components
     QTabWidget *PageControl = nullptr;
     QWidget *tsMain = nullptr, *tsSign = nullptr, *tsOrder = nullptr, *tsPhases = nullptr;
@@ -99,6 +102,23 @@ protected:
 
     // Connects the kind and sub-kind queries, the kinds of DocKind.
     void OpenKindQueries();
+    // A new record: no scanner in the files frame, active, no divisions, the
+    // approval date today, the opener's presets, the plan and technical-task
+    // flags set, the kind's sub-kinds.
+    void NewRecordDefaults();
+    // A loaded record: the status box, the older files moved, the folder.
+    void LoadStatusAndFiles();
+    // The checks of kind, sub-kind, number and divisions, in this order;
+    // each failure shows its text on the main page.
+    bool ValidateKindNumberDivision();
+    bool RefuseOnMainPage(QWidget *Control, const QString &Text, bool Warning = false);
+    // The status into the row (active: no closing date); true when active.
+    bool ApplyStatusToRow();
+    // The texts whose emptiness decides their NULL after the post.
+    void KeepTexts();
+    // The columns to write as NULL after the post: the closing date when
+    // active, the kept texts that were empty (the content on its own).
+    QStringList EmptiedColumns(bool Active, bool WithContent, bool WithTexts) const;
     // The kind, sub-kind, divisions and status an opener asks for: the
     // orders list that owns the form, or the form that owns the order picker.
     void PresetFromOwner();
@@ -116,6 +136,8 @@ protected:
     TDataSource *m_kindsSource = nullptr, *m_subKindsSource = nullptr;
 
 private:
+    // Copies of the texts taken before the post.
+    QString m_ordContent, m_nirCharacter, m_nirDirect, m_nirContent, m_nirResult, m_nirPhases;
     void buildSharedUi();
 };
 

@@ -143,11 +143,6 @@ TxpResearchWorkEditForm::TxpResearchWorkEditForm(QObject *Owner) : TxpOrderRecor
 
 TxpResearchWorkEditForm::~TxpResearchWorkEditForm() = default;
 
-int TxpResearchWorkEditForm::MatchRecordPath(const QString &Path)
-{
-    return ExtractID(QStringLiteral("^orders\\\\(\\d+)\\\\$"), Path);
-}
-
 void TxpResearchWorkEditForm::buildUi()
 {
     using namespace xp::record_form;
@@ -529,23 +524,12 @@ void TxpResearchWorkEditForm::ApplyLayout(const QString &, const QString &)
 void TxpResearchWorkEditForm::NewData()
 {
     TxpEditForm::NewData();
-    FilesFrame->SetOptions(4);
-    FilesFrame->SetConnection(dataModule().qdmConnection());
-    FilesFrame->SetEditable(true);
-    cxCbxStatus->setCurrentText(OrderActiveText());
-    DivisionIds.clear();
     PerformerIDs.clear();
     CathedraCoExecutorIDs.clear();
     OrgCoExecutorIDs.clear();
-    for (TqdmButtonEdit *b : {bePersonal, edtDivision, cxButtonEditKafedraCoExecutors, cxButtonEditOrgCoExecutors})
+    for (TqdmButtonEdit *b : {bePersonal, cxButtonEditKafedraCoExecutors, cxButtonEditOrgCoExecutors})
         b->setText(QString());
-    pnlSpec->setVisible(false);
-    NewDefaults = true;
-    Table->FieldByName(QStringLiteral("orderdate"))->SetAsDateTime(QDateTime(xp::today(), QTime()));
-    PresetFromOwner();
-    for (const char *flag : {"hasplan", "hastz", "plan_complement", "tz_complement"})
-        Table->FieldByName(QString::fromLatin1(flag))->SetAsBoolean(true);
-    cxDBLookupCBxDocTypePropertiesChange();
+    NewRecordDefaults();
     ApplyLayout(QString(), QString());
 }
 
@@ -585,11 +569,7 @@ void TxpResearchWorkEditForm::LoadData()
 {
     TxpEditForm::LoadData();
     auto field = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name)); };
-    TField *state = field("order_state");
-    cxCbxStatus->setCurrentText(!state->IsNull() && state->AsBoolean() ? OrderActiveText() : OrderClosedText());
-    MoveLegacyFiles();
-    OpenFilesFolder();
-    cxCbxStatusPropertiesChange();
+    LoadStatusAndFiles();
     LoadPhaseFiles();
     LoadPeople();
     if (!field("nir_section")->IsNull())
@@ -631,30 +611,13 @@ bool TxpResearchWorkEditForm::ValidateData()
 {
     if (!TxpEditForm::ValidateData())
         return false;
-    if (Table->FieldByName(QStringLiteral("orderdate"))->IsNull()) {
+    // The date box's own check: focused, then "Укажите дату.".
+    if (!CheckDateSet(deOrderDate)) {
         PageControl->setCurrentWidget(tsMain);
         deOrderDate->setFocus();
-        ShowWarning(QStringLiteral("Укажите дату."));
         return false;
     }
-    auto refuse = [this](QWidget *Control, const QString &Text, bool Warning = false) {
-        PageControl->setCurrentWidget(tsMain);
-        if (Control)
-            Control->setFocus();
-        Warning ? ShowWarning(Text) : ShowInformation(Text);
-        return false;
-    };
-    if (cxDBLookupCBxDocType->isEnabled() && KindText().trimmed().isEmpty())
-        return refuse(cxDBLookupCBxDocType, QStringLiteral("Укажите вид документа."));
-    if (edtOrderSubType->isEnabled() && !edtOrderSubType->isHidden()
-        && Table->FieldByName(QStringLiteral("order_sub_type"))->IsNull())
-        return refuse(edtOrderSubType, QStringLiteral("Укажите подвид документа."));
-    if (!cbxOrderNum->isHidden()
-        && (Table->FieldByName(QStringLiteral("ordernum"))->IsNull() || cbxOrderNum->currentText().trimmed().isEmpty()))
-        return refuse(cbxOrderNum, QStringLiteral("Укажите номер приказа."));
-    if (!edtDivision->isHidden() && DivisionIds.isEmpty())
-        return refuse(edtDivision, QStringLiteral("Укажите подразделение"), true);
-    return true;
+    return ValidateKindNumberDivision();
 }
 
 void TxpResearchWorkEditForm::SaveData()
@@ -663,10 +626,7 @@ void TxpResearchWorkEditForm::SaveData()
     if (Table->State() == dsBrowse)
         Table->Edit();
     auto field = [this](const char *Name) { return Table->FieldByName(QString::fromLatin1(Name)); };
-    const bool active = cxCbxStatus->currentText() != OrderClosedText();
-    field("order_state")->SetAsBoolean(active);
-    if (active)
-        field("ord_close_date")->Clear();
+    const bool active = ApplyStatusToRow();
     for (int i = 1; i <= 3; ++i) {
         TField *f = field(QStringLiteral("signatory%1").arg(i).toLatin1().constData());
         const int chosen = signatoryEdit(i)->KeyValue();
@@ -679,12 +639,7 @@ void TxpResearchWorkEditForm::SaveData()
     field("category")->SetAsInteger(cbCategory->currentIndex() + 1);
     field("deadline_radio_YearPeriod")->SetAsInteger(rbDeadlineYear->isChecked() ? 0 : 1);
     field("doc_type")->SetAsString(QStringLiteral("S"));
-    m_ordContent = field("ord_content")->AsString();
-    m_nirCharacter = field("nir_character")->AsString();
-    m_nirDirect = field("nir_direct")->AsString();
-    m_nirContent = field("nir_content")->AsString();
-    m_nirResult = field("nir_result")->AsString();
-    m_nirPhases = field("nir_phases")->AsString();
+    KeepTexts();
     field("nir_instructor")->SetAsString(qdmBtEdtInstructor->Text());
     field("nir_subinstructor")->SetAsString(qdmBtEdtSubInstructor->Text());
     field("idfaculty")->Clear();
@@ -696,28 +651,16 @@ void TxpResearchWorkEditForm::SaveData()
         return;
     SavePhases();
     SaveCoExecutors();
-    QStringList nulls;
-    if (active)
-        nulls << QStringLiteral("ord_close_date");
-    if (m_ordContent.isEmpty())
-        nulls << QStringLiteral("ord_content");
-    clearOrderFields(nulls);
+    clearOrderFields(EmptiedColumns(active, true, false));
     if (isNew)
         UploadPendingFiles();
     SavePeople();
-    nulls = {QStringLiteral("ord_init_mid"), QStringLiteral("order_file")};
+    QStringList nulls = EmptiedColumns(false, false, true);
+    nulls << QStringLiteral("ord_init_mid") << QStringLiteral("order_file");
     if (qdmBtEdtInstructor->KeyValue() <= 0)
         nulls << QStringLiteral("nir_instructor_id");
     if (qdmBtEdtSubInstructor->KeyValue() <= 0)
         nulls << QStringLiteral("nir_subinstructor_id");
-    const std::pair<const QString *, const char *> texts[] = {{&m_nirCharacter, "nir_character"},
-                                                               {&m_nirDirect, "nir_direct"},
-                                                               {&m_nirContent, "nir_content"},
-                                                               {&m_nirResult, "nir_result"},
-                                                               {&m_nirPhases, "nir_phases"}};
-    for (const auto &[copy, column] : texts)
-        if (copy->isEmpty())
-            nulls << QString::fromLatin1(column);
     clearOrderFields(nulls);
     DeleteSpecificationsUnlessCarried();
     SaveDivisions();

@@ -17,8 +17,6 @@ public:
     explicit TxpResearchWorkEditForm(QObject *Owner = nullptr);
     ~TxpResearchWorkEditForm() override;
 
-    static int MatchRecordPath(const QString &Path);
-
     // --- components
     QWidget *pnlNirSpec = nullptr, *PnlScience1 = nullptr, *NIRPanel = nullptr, *pnlOkrSpec = nullptr, *pnltz = nullptr;
     TqdmButtonEdit *qdmBtedtField = nullptr, *bePersonal = nullptr, *qdmBtEdtInstructor = nullptr,
@@ -101,6 +99,4 @@ private:
 
     std::unique_ptr<TqdmQuery> m_contracts, m_divisions;
     TDataSource *m_contractsSource = nullptr;
-    // Copies of the texts taken before the post.
-    QString m_ordContent, m_nirCharacter, m_nirDirect, m_nirContent, m_nirResult, m_nirPhases;
 };

@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "DBGridEh.h"
 #include "FakeAccess.h"
+#include "LayoutCheck.h"
 #include "MemTable.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
@@ -731,4 +732,13 @@ TEST_F(ResearchWorkEditForm, OlderFilesMoveIntoTheFolderAlsoWhenOnlyRead)
     EXPECT_EQ(listing.Strings(0), QStringLiteral("Отчёт.txt"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from order_file where idorder = 23411")), QStringLiteral("0"));
     EXPECT_EQ(f->FilesFrame->lbFiles->count(), 1);
+}
+
+TEST_F(ResearchWorkEditForm, EveryPageFitsTheScreenWithItsCaptionsWhole)
+{
+    TxpResearchWorkEditForm *f = open(23410);
+    ASSERT_TRUE(f);
+    QCoreApplication::processEvents();
+    const QStringList offences = xp::testing::layoutOffences(f);
+    EXPECT_TRUE(offences.isEmpty()) << offences.join(QLatin1Char('\n')).toStdString();
 }
