@@ -15,22 +15,32 @@ CREATE TABLE order_types (
   order_type character varying(255)
 );
 
+-- Councils of a phase of a research work (the work through the phase); mids
+-- the people on the council.
 CREATE TABLE order_okr_phases_councils (
   id serial PRIMARY KEY,
-  idorder integer,
-  name character varying(255),
-  phase character varying(255),
-  council_date date,
-  protocol character varying(100),
+  id_order_okr_phase integer,
+  title character varying(255),
+  date date,
+  protocol character varying(20),
+  resolution text,
   mids integer[]
 );
 
+-- Reporting documents of a research work and its phase (either may be
+-- null); at most one acceptance and one implementation act per work, as the
+-- record form checks.
 CREATE TABLE order_okr_phases_docs (
   id serial PRIMARY KEY,
   idorder integer,
-  name character varying(255),
-  phase character varying(255),
-  doc_date date
+  id_order_okr_phase integer,
+  title character varying(255),
+  type character varying(255),
+  number character varying(100),
+  ref_number character varying(100),
+  date date,
+  is_act_accept boolean DEFAULT false,
+  is_act_release boolean DEFAULT false
 );
 
 -- leveltype: 0 other, 1 science company, 2 dissertation council.
@@ -274,7 +284,9 @@ ALTER TABLE order_okr_phases ADD COLUMN begin_date date;
 ALTER TABLE order_okr_phases ADD COLUMN end_date date;
 CREATE TABLE order_okr_phase_types (
   id serial PRIMARY KEY,
-  title character varying(255)
+  title character varying(255),
+  -- list order
+  sort integer
 );
 ALTER TABLE dissertations ADD COLUMN type character varying(50);
 ALTER TABLE dissertations ADD COLUMN topic character varying(1000);
@@ -403,3 +415,16 @@ CREATE TABLE l_order_org_coexecutors (
   idclient integer
 );
 CREATE INDEX l_order_org_coexecutors_idorder_idx ON l_order_org_coexecutors (idorder);
+
+-- The phases of a research work: report kind 0 intermediate, 1 final; the
+-- participating organisations; the phase's acceptance certificate.
+ALTER TABLE order_okr_phases ADD COLUMN report_ind_type integer DEFAULT 0;
+ALTER TABLE order_okr_phases ADD COLUMN organizations text;
+ALTER TABLE order_okr_phases ADD COLUMN acceptance_certificate character varying(255);
+ALTER TABLE order_okr_phases ADD COLUMN acceptance_certificate_date date;
+-- A removed phase frees its documents and councils for binding again.
+ALTER TABLE order_okr_phases_docs ADD CONSTRAINT order_okr_phases_docs_phase_fk
+  FOREIGN KEY (id_order_okr_phase) REFERENCES order_okr_phases (id) ON DELETE SET NULL;
+ALTER TABLE order_okr_phases_councils ADD CONSTRAINT order_okr_phases_councils_phase_fk
+  FOREIGN KEY (id_order_okr_phase) REFERENCES order_okr_phases (id) ON DELETE SET NULL;
+CREATE INDEX order_okr_phases_id_order_idx ON order_okr_phases (id_order);

@@ -4,6 +4,8 @@
 #include "ModuleContract.h"
 #include "ScienceTableEvents.h"
 #include "xpOrderEditFormUnit.h"
+#include "xpOrderPhasesCouncilEditFormUnit.h"
+#include "xpOrderPhasesDocEditFormUnit.h"
 #include "xpOrdersLookFormUnit.h"
 #include "xpResearchWorkEditFormUnit.h"
 
@@ -29,5 +31,8 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
     Registry.RegisterForm(QStringLiteral("CreateOrdersLookForm"), orders);
     Registry.RegisterRecordForm<TOrderEditForm>(QStringLiteral("orders"), QStringLiteral("O"));
     Registry.RegisterRecordForm<TxpResearchWorkEditForm>(QStringLiteral("orders"), QStringLiteral("S"));
+    Registry.RegisterRecordForm<TxpOrderPhasesDocEditForm>(QStringLiteral("order_okr_phases_docs"));
+    Registry.RegisterRecordForm<TxpOrderPhasesDocEditForm>(QStringLiteral("order_okr_phases_docs"), QStringLiteral("S"));
+    Registry.RegisterRecordForm<TxpOrderPhasesCouncilEditForm>(QStringLiteral("order_okr_phases_councils"));
     Registry.RegisterTableRules<TxpTableEvents_orders>(QStringLiteral("orders"), QStringLiteral("ordernum"));
 }
