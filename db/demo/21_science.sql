@@ -245,6 +245,29 @@ INSERT INTO l_order_division (f_order, f_sdid) VALUES (920, 1 | 536870912);
 INSERT INTO order_people (idorder, mid) SELECT 920, mid FROM people WHERE login IN ('morozov', 'titov', 'orlova');
 INSERT INTO l_order_org_coexecutors (idorder, idclient) SELECT 920, idclient FROM xp_clients WHERE shortname = 'АО "НИИ Связь"';
 SELECT setval('orders_idorder_seq', GREATEST(920, (SELECT max(idorder) FROM orders)));
+-- Its phases with their reporting documents (the acceptance act of the first
+-- phase, the implementation act of the work) and a council with members;
+-- the phases' files lie in db/demo/store/nir_okrphases/920.
+INSERT INTO order_okr_phases (id, id_order, title, id_phase_type, begin_date, end_date, report_ind_type, organizations, mids,
+                              acceptance_certificate, acceptance_certificate_date)
+SELECT v.id, 920, v.title, v.kind, v.b::date, v.e::date, v.report, v.orgs,
+       ARRAY(SELECT mid FROM people WHERE login = ANY (v.logins) ORDER BY mid), v.cert, v.cert_date::date
+  FROM (VALUES (9201, 'Этап 1. Эскизный проект', 2, '2026-09-01', '2026-12-20', 0, 'АО "НИИ Связь"', ARRAY['morozov', 'titov'],
+                'АП-1/26', '2026-12-18'),
+               (9202, 'Этап 2. Изготовление опытного образца', 5, '2027-01-10', '2027-12-20', 1, NULL, ARRAY['morozov', 'orlova'],
+                NULL, NULL)) v(id, title, kind, b, e, report, orgs, logins, cert, cert_date);
+SELECT setval('order_okr_phases_id_seq', GREATEST(9202, (SELECT max(id) FROM order_okr_phases)));
+INSERT INTO order_okr_phases_docs (idorder, id_order_okr_phase, title, type, number, ref_number, date, is_act_accept, is_act_release)
+VALUES (920, 9201, 'Пояснительная записка эскизного проекта', 'ЭСКИЗНЫЙ ПРОЕКТ(ЭП)', 'ЭП-01', 'исх. 112', '2026-12-10', false, false),
+       (920, 9201, 'Акт приемки эскизного проекта', 'НАУЧНО-ТЕХНИЧЕСКИЙ ОТЧЕТ (НТД)', 'АП-1/26', NULL, '2026-12-18', true, false),
+       (920, 9201, 'Акт реализации результатов ОКР-5', 'ПИСЬМО', 'АР-1/26', 'исх. 130', '2026-12-22', false, true),
+       (NULL, NULL, 'Программа и методики испытаний', 'ПРОГРАММА И МЕТОДИКИ  (ПМ)', 'ПМ-05', NULL, '2027-01-15', false, false);
+UPDATE orders SET accept_act = 'Акт приемки эскизно', date_accept = '2026-12-18', release_act = 'Акт реализации резул',
+                  date_release = '2026-12-22'
+ WHERE idorder = 920;
+INSERT INTO order_okr_phases_councils (id_order_okr_phase, title, date, protocol, resolution, mids)
+SELECT 9201, 'НТС по эскизному проекту', '2026-12-15', '7', 'Эскизный проект одобрить, работу продолжить',
+       ARRAY(SELECT mid FROM people WHERE login IN ('kuznetsov', 'ivanova', 'morozov') ORDER BY mid);
 
 -- The staff service records the appointment order made: by its id, and an
 -- older one that names it only in its basis text.

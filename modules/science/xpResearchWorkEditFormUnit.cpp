@@ -21,8 +21,21 @@
 #include "xpRecordFormControls.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "Streams.h"
+#include "cxTreeListColumns.h"
+#include "xpFileDialogs.h"
+#include "xpFormUnit.h"
+#include "xpOrderPhasesCouncilEditFormUnit.h"
+#include "xpOrderPhasesDocEditFormUnit.h"
 
+#include <QApplication>
 #include <QButtonGroup>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QScopeGuard>
 #include <QDate>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -358,6 +371,8 @@ void TxpResearchWorkEditForm::buildUi()
         edtOkrRole = dropDown(pnlOkrSpec, "edtOkrRole", "okr_role", okrRoles());
         AddRow(g, row, pnlOkrSpec, QStringLiteral("Роль образовательной \r\nорганизации как участника"), edtOkrRole);
     }
+
+    buildPhasesPage();
 
     // The shared layout keeps its order below: the common panel, the
     // specification, the files, the comment.
@@ -714,6 +729,12 @@ void TxpResearchWorkEditForm::SetAccess()
                            pnlComment})
             w->setEnabled(false);
     }
+    if (readOnly) {
+        pOkrPhasesFiles->setEnabled(false);
+        for (int i = 0; i < GridOkrPhases->Columns().Count(); ++i)
+            GridOkrPhases->Columns().GetColumn(i)->Properties()->setReadOnly(true);
+    }
+    UpdatePhaseButtons();
     bePersonal->setEnabled(!readOnly);
     btnAddSpec->setEnabled(!readOnly);
     btnDelSpec->setEnabled(!readOnly);
@@ -995,22 +1016,728 @@ void TxpResearchWorkEditForm::SavePeople()
 
 // --- phases -------------------------------------------------------------------
 
+namespace {
+
+enum PhaseColumn {
+    phId, phTitle, phType, phBegin, phEnd, phCertificate, phCertificateDate, phReport, phOrganizations, phPeoples, phMids
+};
+
+QString sqlTextOrNull(const QVariant &Value)
+{
+    return Value.isNull() || !Value.isValid() ? QStringLiteral("null") : SqlStringLiteral(Value.toString());
+}
+
+QString sqlDateOrNull(const QVariant &Value)
+{
+    const QDate d = Value.toDate();
+    return d.isValid() ? SqlDateLiteral(d) : QStringLiteral("null");
+}
+
+QVariant dateOrNull(TField *Field)
+{
+    return Field->IsNull() ? QVariant() : QVariant(Field->AsDateTime().date());
+}
+
+const QString kUnsavedPhase = QStringLiteral("Выбранный этап не был сохранен. Пожалуйста, нажмите \"Сохранить и продолжить\" "
+                                             "перед добавлением ОНТД.");
+
+} // namespace
+
+void TxpResearchWorkEditForm::buildPhasesPage()
+{
+    auto *v = new QVBoxLayout(tsPhases);
+    auto button = [](QWidget *Parent, QHBoxLayout *Row, TAdvGlowButton *&B, const char *Name, const QString &Caption) {
+        B = new TAdvGlowButton(Parent);
+        B->setObjectName(QString::fromLatin1(Name));
+        B->setCaption(Caption);
+        B->setAutoDefault(false);
+        Row->addWidget(B);
+    };
+    GridOkrPhases = new TcxTreeList(tsPhases);
+    GridOkrPhases->setObjectName(QStringLiteral("GridOkrPhases"));
+    auto col = [](TcxTreeList *Grid, const char *Name, const QString &Caption, const char *Type, int Width, bool Visible = true) {
+        return xp::addTreeListColumn(Grid, Name, Caption, Type, Width, Visible);
+    };
+    ColOkrPhasesId = col(GridOkrPhases, "ColOkrPhasesId", QString(), "String", 40, false);
+    ColOkrPhasesTitle = col(GridOkrPhases, "ColOkrPhasesTitle", QStringLiteral("Название"), "String", 220);
+    ColOkrPhasesPhaseType = col(GridOkrPhases, "ColOkrPhasesPhaseType", QStringLiteral("Вариант этапа"), "Integer", 160);
+    ColOkrPhasesBeginDate = col(GridOkrPhases, "ColOkrPhasesBeginDate", QStringLiteral("Дата начала"), "Date", 90);
+    ColOkrPhasesEndDate = col(GridOkrPhases, "ColOkrPhasesEndDate", QStringLiteral("Дата завершения"), "Date", 90);
+    ColOkrPhasesAcceptanceCertificate =
+        col(GridOkrPhases, "ColOkrPhasesAcceptanceCertificate", QStringLiteral("Акт приемки"), "String", 100);
+    ColOkrPhasesAcceptanceCertificateDate =
+        col(GridOkrPhases, "ColOkrPhasesAcceptanceCertificateDate", QStringLiteral("Дата акта приемки"), "String", 100);
+    ColOkrPhasesReportRype = col(GridOkrPhases, "ColOkrPhasesReportRype", QStringLiteral("Тип отчета"), "Integer", 120);
+    ColOkrPhasesOrganizations = col(GridOkrPhases, "ColOkrPhasesOrganizations", QStringLiteral("Кооперация"), "String", 160);
+    ColOkrPhasesPeoples = col(GridOkrPhases, "ColOkrPhasesPeoples", QStringLiteral("Исполнители"), "String", 220);
+    ColOkrPhasesMids = col(GridOkrPhases, "ColOkrPhasesMids", QString(), "String", 40, false);
+    ColOkrPhasesPhaseType->Properties()->setColumnEditorClass(TColumnEditorClass::ceLookUp);
+    ColOkrPhasesReportRype->Properties()->setColumnEditorClass(TColumnEditorClass::ceLookUp);
+    ColOkrPhasesReportRype->Properties()->Items().AddObject(QStringLiteral("Промежуточный"), 0);
+    ColOkrPhasesReportRype->Properties()->Items().AddObject(QStringLiteral("Заключительный"), 1);
+    ColOkrPhasesPeoples->Properties()->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);
+    ColOkrPhasesPeoples->Properties()->setReadOnly(true);
+    // The kind and report columns show the titles of their keys.
+    for (TcxTreeListColumn *c : {ColOkrPhasesPhaseType, ColOkrPhasesReportRype})
+        c->setOnGetDisplayText([c](TcxTreeListColumn *, TcxTreeListNode *, QString &Value) {
+            const TStringList &items = c->Properties()->Items();
+            for (int i = 0; i < items.Count(); ++i)
+                if (!Value.isEmpty() && items.Objects(i).toString() == Value) {
+                    Value = items.Strings(i);
+                    return;
+                }
+        });
+    GridOkrPhases->loaded();
+    v->addWidget(GridOkrPhases, 2);
+    auto *pb = new QHBoxLayout;
+    button(tsPhases, pb, OkrPhasesAdd, "OkrPhasesAdd", QStringLiteral("Добавить"));
+    button(tsPhases, pb, OkrPhasesDelete, "OkrPhasesDelete", QStringLiteral("Удалить"));
+    pb->addStretch(1);
+    v->addLayout(pb);
+
+    auto *lower = new QHBoxLayout;
+    auto group = [&](const QString &Caption, const char *Name, TcxTreeList *&Grid, const char *GridName) {
+        auto *box = new QGroupBox(Caption, tsPhases);
+        box->setObjectName(QString::fromLatin1(Name));
+        auto *gv = new QVBoxLayout(box);
+        Grid = new TcxTreeList(box);
+        Grid->setObjectName(QString::fromLatin1(GridName));
+        gv->addWidget(Grid, 1);
+        lower->addWidget(box, 1);
+        return std::pair<QGroupBox *, QVBoxLayout *>(box, gv);
+    };
+    auto [docsBox, docsLayout] = group(QStringLiteral("Научн. документация (ОНТД)"), "gbOkrDocs", GridOkrDocs, "GridOkrDocs");
+    ColOkrDocsId = col(GridOkrDocs, "ColOkrDocsId", QString(), "Integer", 40, false);
+    ColOkrDocsPhase = col(GridOkrDocs, "ColOkrDocsPhase", QString(), "Integer", 40, false);
+    ColOkrDocsTitle = col(GridOkrDocs, "ColOkrDocsTitle", QStringLiteral("Название"), "String", 200);
+    ColOkrDocsType = col(GridOkrDocs, "ColOkrDocsType", QStringLiteral("Вид документа"), "String", 160);
+    ColOkrDocsNumber = col(GridOkrDocs, "ColOkrDocsNumber", QStringLiteral("Шифр(номер)"), "String", 90);
+    ColOkrDocsDate = col(GridOkrDocs, "ColOkrDocsDate", QStringLiteral("Дата"), "Date", 90);
+    GridOkrDocs->loaded();
+    auto *db = new QHBoxLayout;
+    button(docsBox, db, OkrDocAdd, "OkrDocAdd", QStringLiteral("Добавить"));
+    button(docsBox, db, OkrDocEdit, "OkrDocEdit", QStringLiteral("Изменить"));
+    button(docsBox, db, OkrDocDelete, "OkrDocDelete", QStringLiteral("Удалить"));
+    db->addStretch(1);
+    docsLayout->addLayout(db);
+    auto [councilBox, councilLayout] =
+        group(QStringLiteral("Научно-технические советы (НТС)"), "gbOkrCouncil", GridOkrCouncil, "GridOkrCouncil");
+    ColOkrCouncilId = col(GridOkrCouncil, "ColOkrCouncilId", QString(), "Integer", 40, false);
+    ColOkrCouncilPhase = col(GridOkrCouncil, "ColOkrCouncilPhase", QString(), "Integer", 40, false);
+    ColOkrCouncilTitle = col(GridOkrCouncil, "ColOkrCouncilTitle", QStringLiteral("Название"), "String", 220);
+    ColOkrCouncilDate = col(GridOkrCouncil, "ColOkrCouncilDate", QStringLiteral("Дата"), "Date", 90);
+    GridOkrCouncil->loaded();
+    auto *cb = new QHBoxLayout;
+    button(councilBox, cb, OkrCouncilAdd, "OkrCouncilAdd", QStringLiteral("Добавить"));
+    button(councilBox, cb, OkrCouncilEdit, "OkrCouncilEdit", QStringLiteral("Изменить"));
+    button(councilBox, cb, OkrCouncilDelete, "OkrCouncilDelete", QStringLiteral("Удалить"));
+    cb->addStretch(1);
+    councilLayout->addLayout(cb);
+    for (TcxTreeList *g : {GridOkrDocs, GridOkrCouncil})
+        for (int i = 0; i < g->Columns().Count(); ++i)
+            g->Columns().GetColumn(i)->Properties()->setReadOnly(true);
+
+    auto *files = new QGroupBox(QStringLiteral("  Файлы"), tsPhases);
+    files->setObjectName(QStringLiteral("pOkrPhasesFiles"));
+    pOkrPhasesFiles = files;
+    auto *fv = new QVBoxLayout(files);
+    lbOkrPhasesFiles = new QListWidget(files);
+    lbOkrPhasesFiles->setObjectName(QStringLiteral("lbOkrPhasesFiles"));
+    fv->addWidget(lbOkrPhasesFiles, 1);
+    // Two rows of two: the panel shares the page's width with both grids.
+    auto *fb1 = new QHBoxLayout, *fb2 = new QHBoxLayout;
+    button(files, fb1, btnOkrPhasesFileAdd, "btnOkrPhasesFileAdd", QStringLiteral("Добавить"));
+    button(files, fb1, btnOkrPhasesFileDelete, "btnOkrPhasesFileDelete", QStringLiteral("Удалить"));
+    button(files, fb2, btnOkrPhasesFileGet, "btnOkrPhasesFileGet", QStringLiteral("Получить"));
+    button(files, fb2, btnOkrPhasesFileView, "btnOkrPhasesFileView", QStringLiteral("Просмотр"));
+    btnOkrPhasesFileView->setToolTip(QStringLiteral("Скачать и просмотреть"));
+    fv->addLayout(fb1);
+    fv->addLayout(fb2);
+    lower->addWidget(files, 1);
+    pOkrPhasesFiles->setEnabled(false);
+    v->addLayout(lower, 1);
+
+    auto guard = [this](const char *Name, std::function<void()> Handler) {
+        return [this, Name, Handler] { Guard(QString::fromLatin1(Name), Handler); };
+    };
+    const std::pair<TAdvGlowButton *, std::pair<const char *, std::function<void()>>> clicks[] = {
+        {OkrPhasesAdd, {"OkrPhasesAddClick", [this] { OkrPhasesAddClick(); }}},
+        {OkrPhasesDelete, {"OkrPhasesDeleteClick", [this] { OkrPhasesDeleteClick(); }}},
+        {OkrDocAdd, {"OkrDocAddClick", [this] { OkrDocAddClick(); }}},
+        {OkrDocEdit, {"OkrDocEditClick", [this] { OkrDocEditClick(); }}},
+        {OkrDocDelete, {"OkrDocDeleteClick", [this] { OkrDocDeleteClick(); }}},
+        {OkrCouncilAdd, {"OkrCouncilAddClick", [this] { OkrCouncilAddClick(); }}},
+        {OkrCouncilEdit, {"OkrCouncilEditClick", [this] { OkrCouncilEditClick(); }}},
+        {OkrCouncilDelete, {"OkrCouncilDeleteClick", [this] { OkrCouncilDeleteClick(); }}},
+        {btnOkrPhasesFileAdd, {"btnOkrPhasesFileAddClick", [this] { UploadPhaseFile(); }}},
+        {btnOkrPhasesFileDelete, {"btnOkrPhasesFileDeleteClick", [this] { DeletePhaseFile(); }}},
+        {btnOkrPhasesFileGet, {"btnOkrPhasesFileGetClick", [this] { DownloadPhaseFile(); }}},
+        {btnOkrPhasesFileView, {"btnOkrPhasesFileViewClick", [this] { ViewPhaseFile(); }}},
+    };
+    for (const auto &[b, handler] : clicks)
+        connect(b, &QAbstractButton::clicked, this, guard(handler.first, handler.second));
+    GridOkrPhases->setOnFocusedNodeChanged(
+        [g = guard("GridOkrPhasesClick", [this] { GridOkrPhasesClick(); })](TcxCustomTreeList *, TcxTreeListNode *,
+                                                                            TcxTreeListNode *) { g(); });
+    for (TcxTreeList *grid : {GridOkrDocs, GridOkrCouncil})
+        grid->setOnFocusedNodeChanged([g = guard("GridOkrDocsClick", [this] { UpdatePhaseButtons(); })](
+                                          TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) { g(); });
+    ColOkrPhasesPeoples->Properties()->setOnButtonClick(
+        [g = guard("ColOkrPhasesPeoplesPropertiesButtonClick", [this] { ColOkrPhasesPeoplesPropertiesButtonClick(); })](
+            QObject *) { g(); });
+}
+
 void TxpResearchWorkEditForm::LoadPhases()
 {
+    TStringList &kinds = ColOkrPhasesPhaseType->Properties()->Items();
+    kinds.Clear();
+    std::unique_ptr<TqdmQuery> k =
+        dataModule().CreateDataSetFromSQL(QStringLiteral("select id, title from order_okr_phase_types order by sort"));
+    QString longest;
+    for (; !k->Eof(); k->Next()) {
+        const QString title = k->FieldByName(QStringLiteral("title"))->AsString();
+        kinds.AddObject(title, k->FieldByName(QStringLiteral("id"))->AsInteger());
+        if (title.size() > longest.size())
+            longest = title;
+    }
+    PhaseKindDropDownWidth = GridOkrPhases->fontMetrics().horizontalAdvance(longest) + 20;
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("select op.id, op.title, op.id_phase_type, op.begin_date, op.end_date, op.organizations, "
+                       "array_to_string(op.mids, ',') as mids, op.acceptance_certificate, op.acceptance_certificate_date, "
+                       "op.report_ind_type from order_okr_phases op where   op.id_order = ")
+        + QString::number(orderId()) + QStringLiteral(" ") + QStringLiteral("order by coalesce(op.begin_date, op.end_date), op.end_date"));
+    GridOkrPhases->BeginUpdate();
+    GridOkrPhases->Clear();
+    auto value = [](TField *F) { return F->IsNull() ? QVariant() : F->AsVariant(); };
+    for (; !q->Eof(); q->Next()) {
+        TcxTreeListNode *n = GridOkrPhases->Add();
+        auto f = [&q](const char *Name) { return q->FieldByName(QString::fromLatin1(Name)); };
+        n->setValue(phId, f("id")->AsString());
+        n->setValue(phTitle, value(f("title")));
+        n->setValue(phType, value(f("id_phase_type")));
+        n->setValue(phBegin, dateOrNull(f("begin_date")));
+        n->setValue(phEnd, dateOrNull(f("end_date")));
+        n->setValue(phCertificate, value(f("acceptance_certificate")));
+        n->setValue(phCertificateDate, dateOrNull(f("acceptance_certificate_date")));
+        n->setValue(phReport, value(f("report_ind_type")));
+        n->setValue(phOrganizations, value(f("organizations")));
+        SetPhasePeople(n, f("mids")->AsString());
+    }
+    GridOkrPhases->EndUpdate();
+    GridOkrPhases->SetFocusedNode(nullptr);
+    UpdatePhaseButtons();
+}
+
+void TxpResearchWorkEditForm::SetPhasePeople(TcxTreeListNode *Row, const QString &Ids)
+{
+    const QString ids = Ids.isEmpty() ? QString() : KeyList(Ids);
+    Row->setValue(phMids, ids);
+    Row->setValue(phPeoples,
+                  ids.isEmpty()
+                      ? QString()
+                      : xp::sqlText(QStringLiteral("select string_agg(n, ', ') as n from (   select xp_format_fio(p.LastName, "
+                                                   "p.FirstName, p.Patronymic, 1) as n   from people p     inner join "
+                                                   "xp_personal_file pf on pf.mid = p.mid   where trim(p.LastName) > '' and p.mid "
+                                                   "in (")
+                                    + ids + QStringLiteral(") ") + QStringLiteral("  group by p.mid, p.LastName, p.FirstName, p.Patronymic ")
+                                    + QStringLiteral("  order by p.LastName, p.FirstName, p.Patronymic) t")));
 }
 
 void TxpResearchWorkEditForm::SavePhases()
 {
+    const QString id = QString::number(orderId());
+    QString kept;
+    for (TcxTreeListNode *n = GridOkrPhases->GetFirstNode(); n; n = n->GetNextSibling()) {
+        auto v = [n](int Column) { return n->getValue(Column); };
+        auto empty = [&](int Column) { return v(Column).isNull() || v(Column).toString().isEmpty(); };
+        if (empty(phTitle) && empty(phType) && empty(phBegin) && empty(phEnd) && empty(phOrganizations) && empty(phMids)
+            && empty(phCertificate) && empty(phCertificateDate))
+            continue;
+        const QString title = sqlTextOrNull(v(phTitle));
+        const QString kind = empty(phType) ? QStringLiteral("null") : QString::number(v(phType).toLongLong());
+        const QString begin = sqlDateOrNull(v(phBegin)), end = sqlDateOrNull(v(phEnd));
+        const QString report = VariantAsSQL(empty(phReport) ? QVariant() : QVariant(v(phReport).toInt()));
+        const QString organizations = sqlTextOrNull(v(phOrganizations));
+        const QString mids = QStringLiteral("(select array_agg(distinct cast(mid as integer)) from (select unnest(string_to_array(")
+                             + SqlStringLiteral(v(phMids).toString()) + QStringLiteral(", ',')) as mid) t)");
+        const QString certificate = sqlTextOrNull(v(phCertificate)), certificateDate = sqlDateOrNull(v(phCertificateDate));
+        QString rowId = v(phId).toString();
+        if (rowId.isEmpty()) {
+            rowId = xp::sqlText(QStringLiteral("insert into order_okr_phases (id_order, title, id_phase_type, begin_date, end_date, "
+                                               "report_ind_type, organizations, mids, acceptance_certificate, "
+                                               "acceptance_certificate_date) values (")
+                                + QStringList{id, title, kind, begin, end, report, organizations, QStringLiteral("  ") + mids,
+                                              certificate, certificateDate}
+                                      .join(QStringLiteral(", "))
+                                + QStringLiteral(") ") + QStringLiteral("returning id;"));
+            n->setValue(phId, rowId);
+        } else
+            dataModule().ExecuteSQL(
+                QStringLiteral("update order_okr_phases set   title = ")
+                + QStringList{title, QStringLiteral("  id_phase_type = ") + kind, QStringLiteral("  begin_date = ") + begin,
+                              QStringLiteral("  end_date = ") + end, QStringLiteral("  organizations = ") + organizations,
+                              QStringLiteral("  mids = ") + mids + QStringLiteral(" "),
+                              QStringLiteral("  acceptance_certificate = ") + certificate,
+                              QStringLiteral("  acceptance_certificate_date = ") + certificateDate,
+                              QStringLiteral("  report_ind_type = ") + report}
+                      .join(QStringLiteral(", "))
+                + QStringLiteral(" ") + QStringLiteral("where ") + QStringLiteral("  id = ") + QString::number(rowId.toLongLong())
+                + QStringLiteral(" ") + QStringLiteral("  and id_order = ") + id);
+        kept += QString::number(rowId.toLongLong()) + QStringLiteral(", ");
+    }
+    kept = kept.isEmpty() ? QStringLiteral("-1") : kept.left(kept.size() - 2);
+    dataModule().ExecuteSQL(QStringLiteral("delete from order_okr_phases where id not in (") + kept + QStringLiteral(")")
+                            + QStringLiteral("  and id_order = ") + id);
+}
+
+TcxTreeListNode *TxpResearchWorkEditForm::FindPhaseRow(int PhaseId) const
+{
+    for (TcxTreeListNode *n = GridOkrPhases->GetFirstNode(); n; n = n->GetNextSibling())
+        if (PhaseId > 0 && n->getValue(phId).toString().toInt() == PhaseId)
+            return n;
+    return nullptr;
+}
+
+int TxpResearchWorkEditForm::FocusedPhaseId() const
+{
+    TcxTreeListNode *n = GridOkrPhases->GetFocusedNode();
+    return n ? n->getValue(phId).toString().toInt() : 0;
 }
 
 void TxpResearchWorkEditForm::LoadPhaseDocs()
 {
+    m_docs.clear();
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("select od.id, od.id_order_okr_phase, od.title, od.type, od.number, od.date from order_okr_phases_docs od   "
+                       "inner join order_okr_phases op on op.id = od.id_order_okr_phase where   op.id_order = ")
+        + QString::number(orderId()) + QStringLiteral(" ") + QStringLiteral("order by od.title"));
+    for (; !q->Eof(); q->Next())
+        m_docs.push_back({xp::fieldInt(*q, "id"), xp::fieldInt(*q, "id_order_okr_phase"), xp::fieldText(*q, "title"),
+                          xp::fieldText(*q, "type"), xp::fieldText(*q, "number"), xp::fieldDate(*q, "date")});
+    FilterDocsByPhase();
 }
 
 void TxpResearchWorkEditForm::LoadPhaseCouncils()
 {
+    m_councils.clear();
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("select oc.id, oc.id_order_okr_phase, oc.title, oc.date from order_okr_phases_councils oc   inner join "
+                       "order_okr_phases op on op.id = oc.id_order_okr_phase where   op.id_order = ")
+        + QString::number(orderId()) + QStringLiteral(" ") + QStringLiteral("order by oc.date, oc.title"));
+    for (; !q->Eof(); q->Next())
+        m_councils.push_back({xp::fieldInt(*q, "id"), xp::fieldInt(*q, "id_order_okr_phase"), xp::fieldText(*q, "title"),
+                              QString(), QString(), xp::fieldDate(*q, "date")});
+    FilterCouncilsByPhase();
 }
+
+// Only the rows linked to the focused phase are shown.
+void TxpResearchWorkEditForm::FilterDocsByPhase()
+{
+    TcxTreeListNode *focused = GridOkrPhases->GetFocusedNode();
+    GridOkrDocs->BeginUpdate();
+    GridOkrDocs->Clear();
+    for (const PhaseLink &d : m_docs) {
+        if (!focused || FindPhaseRow(d.Phase) != focused)
+            continue;
+        TcxTreeListNode *n = GridOkrDocs->Add();
+        n->setValue(ColOkrDocsId->ItemIndex(), d.Id);
+        n->setValue(ColOkrDocsPhase->ItemIndex(), d.Phase);
+        n->setValue(ColOkrDocsTitle->ItemIndex(), d.Title);
+        n->setValue(ColOkrDocsType->ItemIndex(), d.Type);
+        n->setValue(ColOkrDocsNumber->ItemIndex(), d.Number);
+        n->setValue(ColOkrDocsDate->ItemIndex(), d.Date.isValid() ? QVariant(d.Date) : QVariant());
+    }
+    GridOkrDocs->EndUpdate();
+    GridOkrDocs->SetFocusedNode(nullptr);
+    UpdatePhaseButtons();
+}
+
+void TxpResearchWorkEditForm::FilterCouncilsByPhase()
+{
+    TcxTreeListNode *focused = GridOkrPhases->GetFocusedNode();
+    GridOkrCouncil->BeginUpdate();
+    GridOkrCouncil->Clear();
+    for (const PhaseLink &c : m_councils) {
+        if (!focused || FindPhaseRow(c.Phase) != focused)
+            continue;
+        TcxTreeListNode *n = GridOkrCouncil->Add();
+        n->setValue(ColOkrCouncilId->ItemIndex(), c.Id);
+        n->setValue(ColOkrCouncilPhase->ItemIndex(), c.Phase);
+        n->setValue(ColOkrCouncilTitle->ItemIndex(), c.Title);
+        n->setValue(ColOkrCouncilDate->ItemIndex(), c.Date.isValid() ? QVariant(c.Date) : QVariant());
+    }
+    GridOkrCouncil->EndUpdate();
+    GridOkrCouncil->SetFocusedNode(nullptr);
+    UpdatePhaseButtons();
+}
+
+void TxpResearchWorkEditForm::UpdatePhaseButtons()
+{
+    const bool writable = !ReadOnly;
+    const bool phase = GridOkrPhases->GetFocusedNode() != nullptr;
+    const bool doc = GridOkrDocs->GetFocusedNode() != nullptr;
+    const bool council = GridOkrCouncil->GetFocusedNode() != nullptr;
+    OkrPhasesAdd->setEnabled(writable);
+    OkrPhasesDelete->setEnabled(writable && phase);
+    OkrDocAdd->setEnabled(writable && phase && DocsAccess >= 1);
+    OkrCouncilAdd->setEnabled(writable && phase && CouncilsAccess >= 1);
+    OkrDocEdit->setEnabled(writable && doc && phase && DocsAccess == 2);
+    OkrDocDelete->setEnabled(writable && doc && DocsAccess >= 1);
+    OkrCouncilEdit->setEnabled(writable && council && phase && CouncilsAccess == 2);
+    OkrCouncilDelete->setEnabled(writable && council && CouncilsAccess >= 1);
+}
+
+void TxpResearchWorkEditForm::GridOkrPhasesClick()
+{
+    FilterDocsByPhase();
+    FilterCouncilsByPhase();
+}
+
+void TxpResearchWorkEditForm::OkrPhasesAddClick()
+{
+    TcxTreeListNode *n = GridOkrPhases->Add();
+    GridOkrPhases->UpdateView();
+    GridOkrPhases->SetFocusedNode(n);
+    MarkChanged();
+}
+
+void TxpResearchWorkEditForm::OkrPhasesDeleteClick()
+{
+    TcxTreeListNode *n = GridOkrPhases->GetFocusedNode();
+    if (!n)
+        return;
+    n->Delete();
+    GridOkrPhases->UpdateView();
+    GridOkrPhases->SetFocusedNode(nullptr);
+    GridOkrDocs->Clear();
+    GridOkrCouncil->Clear();
+    MarkChanged();
+    GridOkrPhases->setFocus();
+    UpdatePhaseButtons();
+}
+
+void TxpResearchWorkEditForm::ColOkrPhasesPeoplesPropertiesButtonClick()
+{
+    TcxTreeListNode *row = GridOkrPhases->GetFocusedNode();
+    if (!row)
+        return;
+    QStringList candidates = ParseKeyList(PerformerIDs, QLatin1Char(','));
+    for (TqdmButtonEdit *b : {qdmBtEdtInstructor, qdmBtEdtSubInstructor})
+        if (b->KeyValue() > 0)
+            candidates << QString::number(b->KeyValue());
+    TField *executor = Table->FieldByName(QStringLiteral("nir_main_executor"));
+    if (!executor->IsNull() && executor->AsInteger() != 0)
+        candidates << QString::number(executor->AsInteger());
+    QString chosen = row->getValue(phMids).toString();
+    if (!SelectValues(QStringLiteral("select p.mid, xp_f_get_mid_fio(p.mid, 0) as \"ФИО\"   from people p   join xp_personal_file pf "
+                                     "on pf.mid = p.mid  where 1=1 ")
+                          + QStringLiteral(" and p.mid in (") + (candidates.isEmpty() ? QStringLiteral("0") : candidates.join(u','))
+                          + QStringLiteral(") ") + QStringLiteral(" order by \"ФИО\" "),
+                      QStringLiteral("people"), QStringLiteral("mid"), this, QVariant(), chosen, QString(), QString(), false, true,
+                      0, QString(), QString(), QString(), false, true))
+        return;
+    SetPhasePeople(row, chosen);
+    GridOkrPhases->UpdateView();
+}
+
+void TxpResearchWorkEditForm::carryActs(TqdmQuery &Docs)
+{
+    for (; !Docs.Eof(); Docs.Next()) {
+        const QString title = xp::fieldText(Docs, "title");
+        const QDate date = xp::fieldDate(Docs, "date");
+        const QVariant dateValue = date.isValid() ? QVariant(date) : QVariant();
+        if (Docs.FieldByName(QStringLiteral("is_act_accept"))->AsBoolean()) {
+            if (TcxTreeListNode *phase = GridOkrPhases->GetFocusedNode()) {
+                phase->setValue(phCertificate, xp::fieldText(Docs, "number").left(12));
+                phase->setValue(phCertificateDate, dateValue);
+            }
+            setOrderField("accept_act", title.left(20));
+            setOrderField("date_accept", dateValue);
+        }
+        if (Docs.FieldByName(QStringLiteral("is_act_release"))->AsBoolean()) {
+            setOrderField("release_act", title.left(20));
+            setOrderField("date_release", dateValue);
+        }
+        MarkChanged();
+    }
+    GridOkrPhases->UpdateView();
+}
+
+void TxpResearchWorkEditForm::OkrDocAddClick()
+{
+    TcxTreeListNode *phase = GridOkrPhases->GetFocusedNode();
+    if (!phase)
+        return;
+    const qint32 id = orderId();
+    SetGlobalValue(QStringLiteral("default_science_id"), QString::number(id));
+    const auto clear = qScopeGuard([] {
+        SetGlobalValue(QStringLiteral("default_science_id"), QString());
+        SetGlobalValue(QStringLiteral("default_science_doc_phase"), QString());
+    });
+    const int phaseId = FocusedPhaseId();
+    if (phaseId <= 0) {
+        ShowInformation(kUnsavedPhase);
+        return;
+    }
+    SetGlobalValue(QStringLiteral("default_science_doc_phase"), QString::number(phaseId));
+    QStringList preset{QStringLiteral("0")};
+    for (const PhaseLink &d : m_docs)
+        preset << QString::number(d.Id);
+    QString chosen = preset.join(u',');
+    const bool picked = SelectValues(
+        xp::format(QStringLiteral("select id, title as \"Название\", type as \"Вид документа\",number as \"Номер\", date as \"Дата\" "
+                                  "from order_okr_phases_docs where (idorder IS NULL or idorder = %0:d) AND id_order_okr_phase IS "
+                                  "NULL order by number "),
+                   {id}),
+        QStringLiteral("order_okr_phases_docs"), QStringLiteral("id"), this, QVariant(), chosen, QStringLiteral("S"), QString(),
+        DocsAccess == 2, true, 0, QString(), QString(), QString(), false, false);
+    const QString ids = picked ? KeyList(chosen) : QString();
+    if (!ids.isEmpty()) {
+        dataModule().ExecuteSQL(xp::format(
+            QStringLiteral("UPDATE order_okr_phases_docs SET idorder = %1:d, id_order_okr_phase = %2:s WHERE id IN (%0:s); "),
+            {ids, id, QString::number(phaseId)}));
+        std::unique_ptr<TqdmQuery> acts = dataModule().CreateDataSetFromSQL(xp::format(
+            QStringLiteral("SELECT od.title, od.number, od.date, od.is_act_accept, od.is_act_release \r\nFROM ( \r\n\tSELECT "
+                           "max(od.id) id \r\n\tFROM order_okr_phases_docs od  \r\n\tWHERE is_act_accept AND id IN (%0:s) "
+                           "\r\n\tUNION \r\n\tSELECT max(od.id) id \r\n\tFROM order_okr_phases_docs od  \r\n\tWHERE "
+                           "is_act_release AND id IN (%0:s) \r\n) AS t \r\nJOIN order_okr_phases_docs od ON od.id = t.id "),
+            {ids}));
+        carryActs(*acts);
+    }
+    LoadPhaseDocs();
+}
+
+void TxpResearchWorkEditForm::OkrDocEditClick()
+{
+    TcxTreeListNode *doc = GridOkrDocs->GetFocusedNode();
+    if (!doc)
+        return;
+    const int docId = doc->getValue(ColOkrDocsId->ItemIndex()).toInt();
+    SetGlobalValue(QStringLiteral("default_science_id"), QString::number(orderId()));
+    SetGlobalValue(QStringLiteral("default_science_doc_phase"), QString::number(FocusedPhaseId()));
+    const auto clear = qScopeGuard([] {
+        SetGlobalValue(QStringLiteral("default_science_id"), QString());
+        SetGlobalValue(QStringLiteral("default_science_doc_phase"), QString());
+    });
+    auto form = std::make_unique<TxpOrderPhasesDocEditForm>(this);
+    form->ID = QVariant(qint32(docId));
+    form->Order->setReadOnly(true);
+    form->Order->setBtnVisible(false);
+    form->OrderPhase->setEnabled(false);
+    form->ShowModal();
+    if (!form->Accepted)
+        return;
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("select od.id,od.title, od.type, od.number, od.date, od.id_order_okr_phase, is_act_accept, "
+                                  "is_act_release from order_okr_phases_docs od where od.id = %s order by date "),
+                   {QString::number(docId)}));
+    carryActs(*q);
+    LoadPhaseDocs();
+}
+
+void TxpResearchWorkEditForm::OkrDocDeleteClick()
+{
+    TcxTreeListNode *doc = GridOkrDocs->GetFocusedNode();
+    if (!doc)
+        return;
+    dataModule().ExecuteSQL(
+        xp::format(QStringLiteral("UPDATE order_okr_phases_docs SET id_order_okr_phase = NULL, idorder = NULL WHERE id = %0:s AND "
+                                  "idorder = %1:d"),
+                   {QString::number(doc->getValue(ColOkrDocsId->ItemIndex()).toInt()), orderId()}));
+    const int docId = doc->getValue(ColOkrDocsId->ItemIndex()).toInt();
+    m_docs.erase(std::remove_if(m_docs.begin(), m_docs.end(), [docId](const PhaseLink &d) { return d.Id == docId; }), m_docs.end());
+    doc->Delete();
+    GridOkrDocs->UpdateView();
+    GridOkrDocs->SetFocusedNode(nullptr);
+    MarkChanged();
+    UpdatePhaseButtons();
+}
+
+void TxpResearchWorkEditForm::OkrCouncilAddClick()
+{
+    if (!GridOkrPhases->GetFocusedNode())
+        return;
+    const qint32 id = orderId();
+    const auto clear = qScopeGuard([] {
+        SetGlobalValue(QStringLiteral("default_science_id"), QString());
+        SetGlobalValue(QStringLiteral("default_Council_doc_phase"), QString());
+    });
+    // An unsaved phase has no id to bind to: refused as for documents.
+    const int phaseId = FocusedPhaseId();
+    if (phaseId <= 0) {
+        ShowInformation(kUnsavedPhase);
+        return;
+    }
+    SetGlobalValue(QStringLiteral("default_science_id"), QString::number(id));
+    SetGlobalValue(QStringLiteral("default_Council_doc_phase"), QString::number(phaseId));
+    QString bound = xp::sqlText(xp::format(QStringLiteral("SELECT STRING_AGG(oopc.id::varchar, ',') FROM order_okr_phases oop \r\nJOIN "
+                                                          "order_okr_phases_councils oopc ON oopc.id_order_okr_phase = oop.id "
+                                                          "\r\nWHERE oop.id_order = %0:d"),
+                                           {id}));
+    if (bound.isEmpty())
+        bound = QStringLiteral("0");
+    const qint32 council = SelectFromTable(
+        QStringLiteral("order_okr_phases_councils"), QStringLiteral("id"), QStringLiteral("title as \"Название\", date as \"Дата\""),
+        QString(), QStringLiteral("(id_order_okr_phase is null) or (id not in (") + KeyList(bound) + QStringLiteral("))"),
+        CouncilsAccess == 2, QVariant(), QString(), QString());
+    if (council > 0)
+        dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE order_okr_phases_councils SET id_order_okr_phase = %1:s WHERE id = "
+                                                          "%0:d; "),
+                                           {council, QString::number(phaseId)}));
+    LoadPhaseCouncils();
+    MarkChanged();
+}
+
+void TxpResearchWorkEditForm::OkrCouncilEditClick()
+{
+    TcxTreeListNode *row = GridOkrCouncil->GetFocusedNode();
+    if (!row)
+        return;
+    SetGlobalValue(QStringLiteral("default_science_id"), QString::number(orderId()));
+    const auto clear = qScopeGuard([] {
+        SetGlobalValue(QStringLiteral("default_science_id"), QString());
+        SetGlobalValue(QStringLiteral("default_Council_doc_phase"), QString());
+    });
+    auto form = std::make_unique<TxpOrderPhasesCouncilEditForm>(this);
+    form->ID = QVariant(qint32(row->getValue(ColOkrCouncilId->ItemIndex()).toInt()));
+    form->OrderEdit->setReadOnly(true);
+    form->OrderEdit->setBtnVisible(false);
+    form->OrderPhase->setEnabled(false);
+    form->ShowModal();
+    if (form->Accepted)
+        LoadPhaseCouncils();
+}
+
+void TxpResearchWorkEditForm::OkrCouncilDeleteClick()
+{
+    TcxTreeListNode *row = GridOkrCouncil->GetFocusedNode();
+    if (!row)
+        return;
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE order_okr_phases_councils SET id_order_okr_phase = NULL WHERE id = %0:s "),
+                                       {QString::number(row->getValue(ColOkrCouncilId->ItemIndex()).toInt())}));
+    MarkChanged();
+    LoadPhaseCouncils();
+    GridOkrCouncil->setFocus();
+}
+
+// --- phase files ----------------------------------------------------------------
 
 void TxpResearchWorkEditForm::LoadPhaseFiles()
 {
+    const qint32 id = orderId();
+    if (id > 0)
+        pOkrPhasesFiles->setEnabled(!ReadOnly);
+    PhaseFilesFolder = xp::format(QStringLiteral("nir_okrphases\\%d\\"), {id});
+    lbOkrPhasesFiles->clear();
+    if (id <= 0)
+        return;
+    TStringList listing;
+    dataModule().qdmConnection()->GetDirectoryListing(PhaseFilesFolder, listing);
+    for (int i = 0; i < listing.Count(); ++i)
+        lbOkrPhasesFiles->addItem(listing.Strings(i));
+    if (lbOkrPhasesFiles->count() > 0)
+        lbOkrPhasesFiles->setCurrentRow(0);
+}
+
+void TxpResearchWorkEditForm::UploadPhaseFile()
+{
+    QFileDialog dialog(this, QStringLiteral("Выберите файл"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString local = xp::runFileDialog(dialog);
+    if (local.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const QString name = QFileInfo(local).fileName();
+    if (!CheckUploadFileSize(local)) {
+        ShowWarning(QStringLiteral("Невозможно загрузить, файл слишком велик"));
+        return;
+    }
+    if (!lbOkrPhasesFiles->findItems(name, Qt::MatchExactly).isEmpty()
+        && !ConfirmYesNo(QStringLiteral("Файл \"") + name + QStringLiteral("\" существует на сервере. Перезаписать?")))
+        return;
+    QFile file(local);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowWarning(QStringLiteral("Файл занят другим процессом."));
+        return;
+    }
+    file.close();
+    try {
+        dataModule().qdmConnection()->UploadFile(local, PhaseFilesFolder + name, false, nullptr);
+    } catch (const std::exception &e) {
+        ShowErrorReport(QStringLiteral("Невозможно сохранить файл \"") + name + QStringLiteral("\".") + QStringLiteral("\r\n")
+                        + QString::fromUtf8(e.what()));
+    }
+    LoadPhaseFiles();
+}
+
+void TxpResearchWorkEditForm::DownloadPhaseFile()
+{
+    QListWidgetItem *item = lbOkrPhasesFiles->currentItem();
+    if (!item)
+        return;
+    const QString name = item->text();
+    QFileDialog dialog(this, QStringLiteral("Сохранить файл"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.selectFile(name);
+    const QString target = xp::runFileDialog(dialog);
+    if (target.isEmpty())
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    QFile probe(target);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
+        return;
+    }
+    probe.close();
+    try {
+        dataModule().DownloadFile(PhaseFilesFolder + name, target);
+    } catch (const std::exception &e) {
+        ShowErrorReport(QStringLiteral("Невозможно сохранить файл \"") + name + QStringLiteral("\".") + QStringLiteral("\r\n")
+                        + QString::fromUtf8(e.what()));
+    }
+}
+
+void TxpResearchWorkEditForm::DeletePhaseFile()
+{
+    QListWidgetItem *item = lbOkrPhasesFiles->currentItem();
+    if (!item || !ConfirmYesNo(QStringLiteral("Удалить с сервера указанный файл?")))
+        return;
+    dataModule().qdmConnection()->RemoveFile(PhaseFilesFolder + item->text());
+    LoadPhaseFiles();
+}
+
+void TxpResearchWorkEditForm::ViewPhaseFile()
+{
+    QListWidgetItem *item = lbOkrPhasesFiles->currentItem();
+    if (lbOkrPhasesFiles->count() == 0 || !item)
+        return;
+    const QString name = item->text();
+    const QString suffix = QFileInfo(name).suffix().toLower();
+    static const QStringList pictures = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
+                                         QStringLiteral("png")};
+    if (pictures.contains(suffix)) {
+        TMemoryStream stream;
+        dataModule().DownloadFileToStream(PhaseFilesFolder + name, stream);
+        stream.SetPosition(0);
+        ShowImageForm(name, stream, this);
+        return;
+    }
+    if (!xp::hasAssociation(suffix)) {
+        ShowWarning(QStringLiteral("Файлу \"") + name + QStringLiteral("\" не сопоставлено ни одно приложение. Открытие невозможно."));
+        return;
+    }
+    QString temp;
+    if (!GetAppTempFolder(temp))
+        return;
+    const QString local = QDir(temp).filePath(name);
+    QFile probe(local);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
+        return;
+    }
+    probe.close();
+    dataModule().DownloadFile(PhaseFilesFolder + name, local);
+    xp::openDocument(local);
 }

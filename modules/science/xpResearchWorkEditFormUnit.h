@@ -7,8 +7,15 @@
 
 #include "xpOrderRecordFormUnit.h"
 
+#include <QDate>
+
+#include <vector>
+
+class QListWidget;
 class QRadioButton;
 class TcxDBCheckBox;
+class TcxTreeListColumn;
+class TcxTreeListNode;
 
 class TxpResearchWorkEditForm : public TxpOrderRecordForm
 {
@@ -34,6 +41,24 @@ public:
                   *cbPlanComplement = nullptr;
     TcxDBMemo *cxDBMemoOrdContent = nullptr, *memNirCharacter = nullptr, *memNirDirect = nullptr, *memNirContent = nullptr,
               *memNirResult = nullptr, *memPurpose = nullptr, *memNirRequire = nullptr;
+
+    // The page "Этапы": phases, their documents and councils, the files.
+    TcxTreeList *GridOkrPhases = nullptr, *GridOkrDocs = nullptr, *GridOkrCouncil = nullptr;
+    TcxTreeListColumn *ColOkrPhasesId = nullptr, *ColOkrPhasesTitle = nullptr, *ColOkrPhasesPhaseType = nullptr,
+                      *ColOkrPhasesBeginDate = nullptr, *ColOkrPhasesEndDate = nullptr,
+                      *ColOkrPhasesAcceptanceCertificate = nullptr, *ColOkrPhasesAcceptanceCertificateDate = nullptr,
+                      *ColOkrPhasesReportRype = nullptr, *ColOkrPhasesOrganizations = nullptr, *ColOkrPhasesPeoples = nullptr,
+                      *ColOkrPhasesMids = nullptr;
+    TcxTreeListColumn *ColOkrDocsId = nullptr, *ColOkrDocsPhase = nullptr, *ColOkrDocsTitle = nullptr, *ColOkrDocsType = nullptr,
+                      *ColOkrDocsNumber = nullptr, *ColOkrDocsDate = nullptr;
+    TcxTreeListColumn *ColOkrCouncilId = nullptr, *ColOkrCouncilPhase = nullptr, *ColOkrCouncilTitle = nullptr,
+                      *ColOkrCouncilDate = nullptr;
+    TAdvGlowButton *OkrPhasesAdd = nullptr, *OkrPhasesDelete = nullptr, *OkrDocAdd = nullptr, *OkrDocEdit = nullptr,
+                   *OkrDocDelete = nullptr, *OkrCouncilAdd = nullptr, *OkrCouncilEdit = nullptr, *OkrCouncilDelete = nullptr;
+    QWidget *pOkrPhasesFiles = nullptr;
+    QListWidget *lbOkrPhasesFiles = nullptr;
+    TAdvGlowButton *btnOkrPhasesFileAdd = nullptr, *btnOkrPhasesFileDelete = nullptr, *btnOkrPhasesFileGet = nullptr,
+                   *btnOkrPhasesFileView = nullptr;
 
     // --- state (the head-executor divisions are DivisionIds)
     QString PerformerIDs, CathedraCoExecutorIDs, OrgCoExecutorIDs;
@@ -66,7 +91,20 @@ public:
     void SavePhases();
     void LoadPhaseDocs();
     void LoadPhaseCouncils();
+    // The phase row of the id; nullptr when the grid has none.
+    TcxTreeListNode *FindPhaseRow(int PhaseId) const;
+    void FilterDocsByPhase();
+    void FilterCouncilsByPhase();
+    void SetPhasePeople(TcxTreeListNode *Row, const QString &Ids);
     void LoadPhaseFiles();
+    void UploadPhaseFile();
+    void DownloadPhaseFile();
+    void DeletePhaseFile();
+    void ViewPhaseFile();
+    // The phase, document and council buttons by selection and rights.
+    void UpdatePhaseButtons();
+    // The focused phase's id; 0 for none or a row not yet saved.
+    int FocusedPhaseId() const;
 
     // --- handlers
     void edtGrifChange();
@@ -84,12 +122,33 @@ public:
     // The KeyDown handlers of the boxes that clear: Delete or Backspace
     // without Shift, Ctrl or Alt asks, "Да" empties the box and its value.
     void ClearBoxKeyDown(TqdmButtonEdit *Box, int Key, Qt::KeyboardModifiers Shift);
+    void GridOkrPhasesClick();
+    void OkrPhasesAddClick();
+    void OkrPhasesDeleteClick();
+    void ColOkrPhasesPeoplesPropertiesButtonClick();
+    void OkrDocAddClick();
+    void OkrDocEditClick();
+    void OkrDocDeleteClick();
+    void OkrCouncilAddClick();
+    void OkrCouncilEditClick();
+    void OkrCouncilDeleteClick();
 
     // The all-divisions query the form keeps open (flag, then name).
     TqdmQuery *DivisionsQuery() const { return m_divisions.get(); }
 
 private:
     void buildUi();
+    void buildPhasesPage();
+    // The act rule: a bound or edited document's act data into the focused
+    // phase row and the work's row.
+    void carryActs(TqdmQuery &Docs);
+    struct PhaseLink
+    {
+        int Id, Phase;
+        QString Title, Type, Number;
+        QDate Date;
+    };
+    std::vector<PhaseLink> m_docs, m_councils;
     void pickPerson(TqdmButtonEdit *Box, const char *IdColumn);
     void showPerson(TqdmButtonEdit *Box, const char *IdColumn, const char *TextColumn);
     QString mainExecutorText(int Mid) const;
