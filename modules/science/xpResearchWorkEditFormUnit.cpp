@@ -1330,45 +1330,39 @@ void TxpResearchWorkEditForm::LoadPhaseCouncils()
     FilterCouncilsByPhase();
 }
 
-// Only the rows linked to the focused phase are shown.
-void TxpResearchWorkEditForm::FilterDocsByPhase()
+// Only the rows linked to the focused phase are shown; the columns are id,
+// phase, title, then kind and number for documents, then the date.
+void TxpResearchWorkEditForm::showLinked(TcxTreeList *Grid, const std::vector<PhaseLink> &Links, bool Documents)
 {
     TcxTreeListNode *focused = GridOkrPhases->GetFocusedNode();
-    GridOkrDocs->BeginUpdate();
-    GridOkrDocs->Clear();
-    for (const PhaseLink &d : m_docs) {
-        if (!focused || FindPhaseRow(d.Phase) != focused)
+    Grid->BeginUpdate();
+    Grid->Clear();
+    for (const PhaseLink &l : Links) {
+        if (!focused || FindPhaseRow(l.Phase) != focused)
             continue;
-        TcxTreeListNode *n = GridOkrDocs->Add();
-        n->setValue(ColOkrDocsId->ItemIndex(), d.Id);
-        n->setValue(ColOkrDocsPhase->ItemIndex(), d.Phase);
-        n->setValue(ColOkrDocsTitle->ItemIndex(), d.Title);
-        n->setValue(ColOkrDocsType->ItemIndex(), d.Type);
-        n->setValue(ColOkrDocsNumber->ItemIndex(), d.Number);
-        n->setValue(ColOkrDocsDate->ItemIndex(), d.Date.isValid() ? QVariant(d.Date) : QVariant());
+        TcxTreeListNode *n = Grid->Add();
+        int column = 0;
+        n->setValue(column++, l.Id);
+        n->setValue(column++, l.Phase);
+        n->setValue(column++, l.Title);
+        if (Documents) {
+            n->setValue(column++, l.Type);
+            n->setValue(column++, l.Number);
+        }
+        n->setValue(column, l.Date.isValid() ? QVariant(l.Date) : QVariant());
     }
-    GridOkrDocs->EndUpdate();
-    GridOkrDocs->SetFocusedNode(nullptr);
+    Grid->EndUpdate();
     UpdatePhaseButtons();
+}
+
+void TxpResearchWorkEditForm::FilterDocsByPhase()
+{
+    showLinked(GridOkrDocs, m_docs, true);
 }
 
 void TxpResearchWorkEditForm::FilterCouncilsByPhase()
 {
-    TcxTreeListNode *focused = GridOkrPhases->GetFocusedNode();
-    GridOkrCouncil->BeginUpdate();
-    GridOkrCouncil->Clear();
-    for (const PhaseLink &c : m_councils) {
-        if (!focused || FindPhaseRow(c.Phase) != focused)
-            continue;
-        TcxTreeListNode *n = GridOkrCouncil->Add();
-        n->setValue(ColOkrCouncilId->ItemIndex(), c.Id);
-        n->setValue(ColOkrCouncilPhase->ItemIndex(), c.Phase);
-        n->setValue(ColOkrCouncilTitle->ItemIndex(), c.Title);
-        n->setValue(ColOkrCouncilDate->ItemIndex(), c.Date.isValid() ? QVariant(c.Date) : QVariant());
-    }
-    GridOkrCouncil->EndUpdate();
-    GridOkrCouncil->SetFocusedNode(nullptr);
-    UpdatePhaseButtons();
+    showLinked(GridOkrCouncil, m_councils, false);
 }
 
 void TxpResearchWorkEditForm::UpdatePhaseButtons()

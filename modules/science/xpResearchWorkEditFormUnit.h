@@ -149,6 +149,7 @@ private:
         QDate Date;
     };
     std::vector<PhaseLink> m_docs, m_councils;
+    void showLinked(TcxTreeList *Grid, const std::vector<PhaseLink> &Links, bool Documents);
     void pickPerson(TqdmButtonEdit *Box, const char *IdColumn);
     void showPerson(TqdmButtonEdit *Box, const char *IdColumn, const char *TextColumn);
     QString mainExecutorText(int Mid) const;

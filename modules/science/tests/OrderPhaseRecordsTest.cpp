@@ -2,7 +2,7 @@
 // the real data service and PostgreSQL: registration and folder paths, the
 // work and phase handed over in global values, the checks, what a save
 // writes, the document's files and the council's members.
-#include "ModuleTest.h"
+#include "ScienceFormFixture.h"
 
 #include "FakeAccess.h"
 #include "MemTable.h"
@@ -36,7 +36,6 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-void registerScienceModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -69,75 +68,31 @@ SELECT setval('order_okr_phases_councils_id_seq', GREATEST(23700, (SELECT max(id
 
 } // namespace
 
-class OrderPhaseRecords : public xp::testing::ModuleTest
+class OrderPhaseRecords : public ScienceFormTest
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(kPhasesSql));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        EditFormRegistry().Clear();
-        registerScienceModule(m_modules);
-        SetAccessService(&m_access);
+        SetUpRows(kPhasesSql);
         for (const char *name : {"default_science_id", "default_science_doc_phase", "default_Council_doc_phase"})
             SetGlobalValue(QString::fromLatin1(name), QString());
     }
     void TearDown() override
     {
-        closeAll();
         xp::setFileDialogRunner(nullptr);
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        ModuleTest::TearDown();
-    }
-    void closeAll()
-    {
-        for (TxpEditForm *f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        m_open.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScienceFormTest::TearDown();
     }
     template <class T> T *open(const char *Table, const QString &Param, qint32 Id)
     {
-        TxpEditFormRef ref = CreateEditForm(QString::fromLatin1(Table), QStringLiteral("id"), nullptr, Param, Id);
-        auto *f = qobject_cast<T *>(ref.get());
-        EXPECT_TRUE(f) << Table;
-        if (!f)
-            return nullptr;
-        f->Reusable = false;
-        m_open.append(f);
-        m_refs.push_back(std::move(ref));
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        return f;
+        return openForm<T>(Table, "id", Param, Id);
     }
-    static void set(TxpEditForm *f, const char *Name, const QVariant &Value)
-    {
-        if (f->Table->State() == dsBrowse)
-            f->Table->Edit();
-        TField *v = f->Table->FieldByName(QString::fromLatin1(Name));
-        if (Value.isNull())
-            v->Clear();
-        else
-            v->SetAsVariant(Value);
-    }
+    static void set(TxpEditForm *f, const char *Name, const QVariant &Value) { setField(f, Name, Value); }
     static QStringList save(TxpEditForm *f, const QStringList &Presses = {})
     {
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        for (const QString &p : Presses)
-            driver.press(p);
-        f->SaveButtonClick();
-        EXPECT_EQ(driver.pending(), 0);
-        QStringList texts;
-        for (const xp::testing::ModalSeen &s : driver.seen())
-            if (s.className != QLatin1String("TxpFindIndicatorForm"))
-                texts << s.text;
-        return texts;
+        return ScienceFormTest::save(f, [&Presses](xp::testing::ModalDriver &d) {
+            for (const QString &p : Presses)
+                d.press(p);
+        });
     }
     static QStringList items(TcxComboBox *Box)
     {
@@ -152,11 +107,6 @@ protected:
                                      "title) from order_okr_phases_docs where ")
                       + Where);
     }
-
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
 };
 
 TEST_F(OrderPhaseRecords, DocumentsAreRegisteredBothWaysAndClaimTheirFolders)

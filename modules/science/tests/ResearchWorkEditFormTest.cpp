@@ -2,7 +2,7 @@
 // its registration and fixed layout, the validation order, what a save
 // writes, the participants' pickers, clearing and link lists, the rights
 // and the older files.
-#include "ModuleTest.h"
+#include "ScienceFormFixture.h"
 
 #include "Clock.h"
 #include "DBGridEh.h"
@@ -40,7 +40,6 @@
 #include <QTemporaryFile>
 #include <QTest>
 
-void registerScienceModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -117,91 +116,28 @@ QString institutionName()
 
 } // namespace
 
-class ResearchWorkEditForm : public xp::testing::ModuleTest
+class ResearchWorkEditForm : public ScienceFormTest
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(kWorksSql));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        EditFormRegistry().Clear();
-        registerScienceModule(m_modules);
-        SetAccessService(&m_access);
+        SetUpRows(kWorksSql);
         SetInstitutionNameGetter(&institutionName);
     }
     void TearDown() override
     {
-        closeAll();
         SetInstitutionNameGetter(nullptr);
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        ModuleTest::TearDown();
-    }
-    void closeAll()
-    {
-        for (TxpEditForm *f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        m_open.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScienceFormTest::TearDown();
     }
     TxpResearchWorkEditForm *open(qint32 Id, QObject *Owner = nullptr)
     {
-        TxpEditFormRef ref = CreateEditForm(QStringLiteral("orders"), QStringLiteral("idorder"), Owner, QStringLiteral("S"), Id);
-        auto *f = qobject_cast<TxpResearchWorkEditForm *>(ref.get());
-        EXPECT_TRUE(f);
-        if (!f)
-            return nullptr;
-        f->Reusable = false;
-        m_open.append(f);
-        m_refs.push_back(std::move(ref));
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        return f;
+        return openForm<TxpResearchWorkEditForm>("orders", "idorder", QStringLiteral("S"), Id, Owner);
     }
     static void set(TxpResearchWorkEditForm *f, const char *Name, const QVariant &Value)
     {
-        if (f->Table->State() == dsBrowse)
-            f->Table->Edit();
-        TField *v = f->Table->FieldByName(QString::fromLatin1(Name));
-        if (Value.isNull())
-            v->Clear();
-        else
-            v->SetAsVariant(Value);
+        setField(f, Name, Value);
         if (QLatin1String(Name) == QLatin1String("order_type_id"))
             f->cxDBLookupCBxDocTypePropertiesChange();
-    }
-    // Saves through the save button; the texts of the windows met.
-    static QStringList save(TxpResearchWorkEditForm *f, const std::function<void(xp::testing::ModalDriver &)> &Script = {})
-    {
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        if (Script)
-            Script(driver);
-        f->SaveButtonClick();
-        EXPECT_EQ(driver.pending(), 0);
-        return texts(driver);
-    }
-    static QStringList texts(const xp::testing::ModalDriver &Driver)
-    {
-        QStringList shown;
-        for (const xp::testing::ModalSeen &s : Driver.seen())
-            if (s.className != QLatin1String("TxpFindIndicatorForm"))
-                shown << s.text;
-        return shown;
-    }
-    // The picker's keys in its rows.
-    static QStringList keysOf(TxpLookupForm *Picker)
-    {
-        QStringList keys;
-        const xp::MemTable *t = Picker->DataSource()->MemTable();
-        const int column = t->indexOfField(Picker->KeyField());
-        for (int i = 0; column >= 0 && i < t->recordCount(); ++i)
-            keys << t->text(i, column);
-        return keys;
     }
     // Makes the row of the key current and confirms.
     static void choose(TxpLookupForm *Picker, int Key)
@@ -216,11 +152,6 @@ protected:
     {
         return scalar(QStringLiteral("select concat_ws('|', %1) from orders where idorder = %2").arg(QString::fromUtf8(Columns)).arg(Id));
     }
-
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
 };
 
 TEST_F(ResearchWorkEditForm, TheScienceKindOpensTheFixedResearchWorkLayout)

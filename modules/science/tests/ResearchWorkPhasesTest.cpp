@@ -2,7 +2,7 @@
 // PostgreSQL: the phases loaded and saved with the work, the documents and
 // councils bound to a phase and the acts they carry, the buttons by rights
 // and the phases' files.
-#include "ModuleTest.h"
+#include "ScienceFormFixture.h"
 
 #include "FakeAccess.h"
 #include "MemTable.h"
@@ -30,7 +30,6 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
-void registerScienceModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -71,49 +70,18 @@ SELECT setval('order_okr_phases_id_seq', GREATEST(23900, (SELECT max(id) FROM or
 
 } // namespace
 
-class ResearchWorkPhases : public xp::testing::ModuleTest
+class ResearchWorkPhases : public ScienceFormTest
 {
 protected:
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(kWorkPhasesSql));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        EditFormRegistry().Clear();
-        registerScienceModule(m_modules);
-        SetAccessService(&m_access);
-    }
+    void SetUp() override { SetUpRows(kWorkPhasesSql); }
     void TearDown() override
     {
-        closeAll();
         xp::setFileDialogRunner(nullptr);
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        ModuleTest::TearDown();
-    }
-    void closeAll()
-    {
-        for (TxpEditForm *f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        m_open.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ScienceFormTest::TearDown();
     }
     TxpResearchWorkEditForm *open(qint32 Id)
     {
-        TxpEditFormRef ref = CreateEditForm(QStringLiteral("orders"), QStringLiteral("idorder"), nullptr, QStringLiteral("S"), Id);
-        auto *f = qobject_cast<TxpResearchWorkEditForm *>(ref.get());
-        EXPECT_TRUE(f);
-        if (!f)
-            return nullptr;
-        f->Reusable = false;
-        m_open.append(f);
-        m_refs.push_back(std::move(ref));
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        return f;
+        return openForm<TxpResearchWorkEditForm>("orders", "idorder", QStringLiteral("S"), Id);
     }
     static QStringList column(TcxTreeList *Grid, int Column)
     {
@@ -129,38 +97,14 @@ protected:
             n = n->GetNextSibling();
         return n;
     }
-    static QStringList keysOf(TxpLookupForm *Picker)
-    {
-        QStringList keys;
-        const xp::MemTable *t = Picker->DataSource()->MemTable();
-        const int c = t->indexOfField(Picker->KeyField());
-        for (int i = 0; c >= 0 && i < t->recordCount(); ++i)
-            keys << t->text(i, c);
-        return keys;
-    }
-    static QStringList save(TxpResearchWorkEditForm *f)
-    {
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        f->SaveButtonClick();
-        QStringList texts;
-        for (const xp::testing::ModalSeen &s : driver.seen())
-            if (s.className != QLatin1String("TxpFindIndicatorForm"))
-                texts << s.text;
-        return texts;
-    }
     QString phases(qint32 Work)
     {
         return scalar(QStringLiteral("select string_agg(concat_ws('/', title, coalesce(id_phase_type::text, '~'), "
-                                     "coalesce(organizations, '~'), coalesce(array_to_string(mids, ','), '~'), coalesce(report_ind_type::text, '~')), "
-                                     "'|' order by coalesce(begin_date, end_date), end_date, id) from order_okr_phases where id_order = ")
+                                     "coalesce(organizations, '~'), coalesce(array_to_string(mids, ','), '~'), "
+                                     "coalesce(report_ind_type::text, '~')), '|' order by coalesce(begin_date, end_date), "
+                                     "end_date, id) from order_okr_phases where id_order = ")
                       + QString::number(Work));
     }
-
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
 };
 
 TEST_F(ResearchWorkPhases, PhasesLoadByDateAndTheGridsFollowTheFocusedPhase)
