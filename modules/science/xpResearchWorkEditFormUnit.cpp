@@ -1182,6 +1182,10 @@ void TxpResearchWorkEditForm::buildPhasesPage()
     for (TcxTreeList *grid : {GridOkrDocs, GridOkrCouncil})
         grid->setOnFocusedNodeChanged([g = guard("GridOkrDocsClick", [this] { UpdatePhaseButtons(); })](
                                           TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) { g(); });
+    for (TcxTreeList *grid : {GridOkrPhases, GridOkrDocs, GridOkrCouncil})
+        grid->setOnMouseMove([this](TcxCustomTreeList *Grid, Qt::KeyboardModifiers, int X, int Y) {
+            Guard(QStringLiteral("GridOkrPhasesMouseMove"), [this, Grid, X, Y] { GridOkrPhasesMouseMove(Grid, X, Y); });
+        });
     ColOkrPhasesPeoples->Properties()->setOnButtonClick(
         [g = guard("ColOkrPhasesPeoplesPropertiesButtonClick", [this] { ColOkrPhasesPeoplesPropertiesButtonClick(); })](
             QObject *) { g(); });
@@ -1385,6 +1389,15 @@ void TxpResearchWorkEditForm::GridOkrPhasesClick()
 {
     FilterDocsByPhase();
     FilterCouncilsByPhase();
+}
+
+void TxpResearchWorkEditForm::GridOkrPhasesMouseMove(TcxCustomTreeList *Grid, int X, int Y)
+{
+    TcxTreeListColumn *column = Grid->GetColumnAt(X, Y);
+    if (column && column->IsVisible() && column->Width() < 50) {
+        column->setWidth(50);
+        Grid->UpdateView();
+    }
 }
 
 void TxpResearchWorkEditForm::OkrPhasesAddClick()

@@ -14,6 +14,7 @@
 class QListWidget;
 class QRadioButton;
 class TcxDBCheckBox;
+class TcxCustomTreeList;
 class TcxTreeListColumn;
 class TcxTreeListNode;
 
@@ -123,6 +124,8 @@ public:
     // without Shift, Ctrl or Alt asks, "Да" empties the box and its value.
     void ClearBoxKeyDown(TqdmButtonEdit *Box, int Key, Qt::KeyboardModifiers Shift);
     void GridOkrPhasesClick();
+    // A visible column narrower than 50 pixels under the mouse widens to 50.
+    void GridOkrPhasesMouseMove(TcxCustomTreeList *Grid, int X, int Y);
     void OkrPhasesAddClick();
     void OkrPhasesDeleteClick();
     void ColOkrPhasesPeoplesPropertiesButtonClick();

@@ -312,6 +312,31 @@ TEST_F(ResearchWorkPhases, TheButtonsFollowTheSelectionAndTheRights)
     EXPECT_FALSE(f->pOkrPhasesFiles->isEnabled());
 }
 
+TEST_F(ResearchWorkPhases, ANarrowColumnUnderTheMouseWidensTo50)
+{
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    f->ColOkrPhasesTitle->setWidth(20);
+    f->GridOkrPhases->UpdateView();
+    QCoreApplication::processEvents();
+    QPoint at(-1, -1);
+    for (int x = 0; x < f->GridOkrPhases->width() && at.x() < 0; ++x)
+        for (int y = 0; y < f->GridOkrPhases->height() && at.x() < 0; y += 4)
+            if (f->GridOkrPhases->GetColumnAt(x, y) == f->ColOkrPhasesTitle)
+                at = QPoint(x, y);
+    ASSERT_GE(at.x(), 0);
+    f->GridOkrPhasesMouseMove(f->GridOkrPhases, at.x(), at.y());
+    EXPECT_EQ(f->ColOkrPhasesTitle->Width(), 50);
+    // A wide column keeps its width.
+    const int wide = f->ColOkrPhasesPeoples->Width();
+    for (int x = 0; x < f->GridOkrPhases->width(); ++x)
+        if (f->GridOkrPhases->GetColumnAt(x, at.y()) == f->ColOkrPhasesPeoples) {
+            f->GridOkrPhasesMouseMove(f->GridOkrPhases, x, at.y());
+            break;
+        }
+    EXPECT_EQ(f->ColOkrPhasesPeoples->Width(), wide);
+}
+
 TEST_F(ResearchWorkPhases, ThePhasesShareOneFileFolder)
 {
     QTemporaryDir dir;
