@@ -673,3 +673,35 @@ TEST_F(ResearchWorkEditForm, EveryPageFitsTheScreenWithItsCaptionsWhole)
     const QStringList offences = xp::testing::layoutOffences(f);
     EXPECT_TRUE(offences.isEmpty()) << offences.join(QLatin1Char('\n')).toStdString();
 }
+
+TEST_F(ResearchWorkEditForm, SaveAndContinueKeepsTheWorkOpenOnItsStoredRow)
+{
+    TxpLookForm list;
+    list.setProperty("OrderDivisionFilter", QStringLiteral("0"));
+    list.setProperty("OrderKindFilter", 23401);
+    TxpResearchWorkEditForm *f = open(0, &list);
+    ASSERT_TRUE(f);
+    f->cbxOrderNum->setEditText(QStringLiteral("НИР-70"));
+    set(f, "ordernum", QStringLiteral("НИР-70"));
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        f->ApplyButtonClick();
+        EXPECT_TRUE(texts(d).isEmpty());
+    }
+    const QString id = scalar(QStringLiteral("select idorder from orders where ordernum = 'НИР-70'"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(QString::number(xp::varToInt64(f->ID)), id);
+    EXPECT_FALSE(f->IsNewRecord());
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->edtDivision->Text(), QStringLiteral("Военный институт"));
+    // Applied again: the same row.
+    set(f, "nir_name", QStringLiteral("Уточнённое название"));
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        f->ApplyButtonClick();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select concat(count(*), '|', max(nir_name)) from orders where ordernum = 'НИР-70'")),
+              QStringLiteral("1|Уточнённое название"));
+}
