@@ -280,3 +280,19 @@ SELECT p.mid, o.actual_date, 'Преподаватель', 'Кафедра та�
  WHERE o.idorder = 910;
 -- The dismissal reasons in the wording the personnel orders print.
 UPDATE c_fire_reason SET name = shortname WHERE name IS NULL;
+
+-- Dissertations of this school year and the last: a staff dissertant with a
+-- supervisor from the staff, a typed outside author with a typed supervisor.
+INSERT INTO dissertations (syid, mid, author, topic, type, problems, direction, begdate, enddate, plandefensedate,
+                           sciencebranch, science_specialization, dissertationcouncil, dissertationstate, chief, chief_text,
+                           isincludedbyorder, isincludedinannualplan, faculty_id, labor_costs, results)
+SELECT 3, d.mid, NULL, 'Методика оценки устойчивости сетей связи тактического звена', 'кандидатская',
+       'Устойчивость связи', 'Системный анализ', '2025-10-01', '2028-06-30', '2028-05-20', 'технические науки',
+       (SELECT sid FROM science_specialization WHERE code = '2.3.1'), 'Д 215.001.01', 'Подготовка второй главы', c.mid, NULL,
+       '1', '1', 1 | 536870912, 1200, 'Методика и программный комплекс оценки'
+  FROM people d, people c WHERE d.login = 'morozov' AND c.login = 'kuznetsov';
+INSERT INTO dissertations (syid, mid, author, topic, type, begdate, sciencebranch, science_specialization, dissertationstate,
+                           chief, chief_text, isincludedinprospectiveplan, faculty_id, labor_costs)
+VALUES (2, 0, 'Соловьёв Игорь Андреевич', 'Педагогические условия подготовки командиров подразделений связи', 'докторская',
+        '2024-09-01', 'педагогические науки', (SELECT sid FROM science_specialization WHERE code = '5.8.7'), 'Утверждена тема',
+        0, 'проф. Воронцов А. Н. (ВАС)', '1', 0, 800);

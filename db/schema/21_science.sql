@@ -220,7 +220,7 @@ CREATE TABLE plrirr_tema_works (
 
 -- Dissertations, science works and association members, authors of publications, persons of orders and their signatures.
 CREATE TABLE dissertations (
-  id serial PRIMARY KEY,
+  dis_id serial PRIMARY KEY,
   mid integer,
   title character varying(1000)
 );
@@ -428,3 +428,25 @@ ALTER TABLE order_okr_phases_docs ADD CONSTRAINT order_okr_phases_docs_phase_fk
 ALTER TABLE order_okr_phases_councils ADD CONSTRAINT order_okr_phases_councils_phase_fk
   FOREIGN KEY (id_order_okr_phase) REFERENCES order_okr_phases (id) ON DELETE SET NULL;
 CREATE INDEX order_okr_phases_id_order_idx ON order_okr_phases (id_order);
+
+-- The dissertation record: school year, the dissertant's name when typed,
+-- the plans it is in ('1'/'0'), the division it belongs to (encoded id),
+-- the supervisor typed as text when chief is 0.
+ALTER TABLE dissertations ADD COLUMN syid integer;
+ALTER TABLE dissertations ADD COLUMN author character varying(255);
+ALTER TABLE dissertations ADD COLUMN Problems text;
+ALTER TABLE dissertations ADD COLUMN direction text;
+ALTER TABLE dissertations ADD COLUMN PlanDefenseDate date;
+ALTER TABLE dissertations ADD COLUMN ScienceBranch character varying(255);
+ALTER TABLE dissertations ADD COLUMN science_specialization integer;
+ALTER TABLE dissertations ADD COLUMN DissertationCouncil character varying(255);
+ALTER TABLE dissertations ADD COLUMN RejectionReason text;
+ALTER TABLE dissertations ADD COLUMN UnscheduledDefenseReason text;
+ALTER TABLE dissertations ADD COLUMN results text;
+ALTER TABLE dissertations ADD COLUMN IsIncludedByOrder character varying(1) DEFAULT '0';
+ALTER TABLE dissertations ADD COLUMN IsIncludedInProspectivePlan character varying(1) DEFAULT '0';
+ALTER TABLE dissertations ADD COLUMN IsIncludedInAnnualPlan character varying(1) DEFAULT '0';
+ALTER TABLE dissertations ADD COLUMN IsPreviouslyGraduated character varying(1) DEFAULT '0';
+ALTER TABLE dissertations ADD COLUMN faculty_id integer DEFAULT 0;
+ALTER TABLE dissertations ADD COLUMN labor_costs integer;
+ALTER TABLE dissertations ADD COLUMN chief_text character varying(255);

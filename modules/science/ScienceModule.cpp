@@ -3,6 +3,8 @@
 // methodical-file selector is called directly by the teaching-resource forms.
 #include "ModuleContract.h"
 #include "ScienceTableEvents.h"
+#include "xpDissertaionsFormUnit.h"
+#include "xpDissertationEditFormUnit.h"
 #include "xpOrderEditFormUnit.h"
 #include "xpOrderPhasesCouncilEditFormUnit.h"
 #include "xpOrderPhasesDocEditFormUnit.h"
@@ -29,6 +31,20 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("CreateOrdersLookForm"), orders);
+    xp::TFormEntry dissertations;
+    dissertations.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        TxpDissertaionsForm *form = CreateDissertationsForm(Request.TableName, Request.KeyField, Request.Owner);
+        if (!Request.AccessGroup.isEmpty())
+            form->AccessGroup = Request.AccessGroup;
+        form->AccessSection = Request.AccessSection;
+        return form;
+    };
+    dissertations.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TxpDissertaionsForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateDissertationsForm"), dissertations);
+    Registry.RegisterRecordForm<TxpDissertationEditForm>(QStringLiteral("dissertations"));
     Registry.RegisterRecordForm<TOrderEditForm>(QStringLiteral("orders"), QStringLiteral("O"));
     Registry.RegisterRecordForm<TxpResearchWorkEditForm>(QStringLiteral("orders"), QStringLiteral("S"));
     Registry.RegisterRecordForm<TxpOrderPhasesDocEditForm>(QStringLiteral("order_okr_phases_docs"));
