@@ -290,7 +290,7 @@ SELECT 3, d.mid, NULL, 'Методика оценки устойчивости �
        'Устойчивость связи', 'Системный анализ', '2025-10-01', '2028-06-30', '2028-05-20', 'технические науки',
        (SELECT sid FROM science_specialization WHERE code = '2.3.1'), 'Д 215.001.01', 'Подготовка второй главы', c.mid, NULL,
        '1', '1', 1 | 536870912, 1200, 'Методика и программный комплекс оценки'
-  FROM people d, people c WHERE d.login = 'morozov' AND c.login = 'kuznetsov';
+  FROM people d, people c WHERE d.login = 'morozov' AND c.login = 'ivanova';
 INSERT INTO dissertations (syid, mid, author, topic, type, begdate, sciencebranch, science_specialization, dissertationstate,
                            chief, chief_text, isincludedinprospectiveplan, faculty_id, labor_costs)
 VALUES (2, 0, 'Соловьёв Игорь Андреевич', 'Педагогические условия подготовки командиров подразделений связи', 'докторская',

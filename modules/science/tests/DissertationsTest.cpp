@@ -6,6 +6,7 @@
 #include "ScienceFormFixture.h"
 
 #include "QStringPrintTo.h"
+#include "Variants.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "messagesGUIunit.h"
@@ -96,6 +97,25 @@ TEST_F(Dissertations, TheListShowsItsYearAndRefreshesByItsButton)
     EXPECT_EQ(rows(*list).size(), 2);
     list->RefreshButton->click();
     EXPECT_EQ(rows(*list), QStringList{QStringLiteral("Донская Анна Олеговна")});
+    // The list opens the record itself and lists the saved change.
+    list->DataSource()->LocateID(23963);
+    ASSERT_EQ(list->DataSource()->CurrentID(), 23963);
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([](QWidget *w) {
+            auto *record = qobject_cast<TxpDissertationEditForm *>(w);
+            ASSERT_TRUE(record);
+            EXPECT_EQ(xp::varToInt64(record->ID), 23963);
+            // Typed over: a free author.
+            record->PeopleEdit->setKeyValue(0);
+            record->PeopleEdit->setText(QStringLiteral("Донская А. О. (соискатель)"));
+            record->SaveButtonClick();
+        });
+        list->EditButtonClick();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_EQ(rows(*list), QStringList{QStringLiteral("Донская А. О. (соискатель)")});
     // A new record from the list takes its year.
     TxpDissertationEditForm *f = open(0, list.get());
     ASSERT_TRUE(f);
