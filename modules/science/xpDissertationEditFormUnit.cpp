@@ -77,7 +77,7 @@ TxpDissertationEditForm::~TxpDissertationEditForm() = default;
 void TxpDissertationEditForm::buildUi()
 {
     using namespace xp::record_form;
-    resize(980, 660);
+    resize(780, 640);
     auto query = [this](std::unique_ptr<TqdmQuery> &Q) {
         Q = std::make_unique<TqdmQuery>();
         Q->ReadOnly = true;
@@ -87,6 +87,8 @@ void TxpDissertationEditForm::buildUi()
     };
     TDataSource *years = query(m_years), *specialties = query(m_specialties), *faculties = query(m_faculties);
     auto *g = new QGridLayout(ClientPanel);
+    g->setContentsMargins(4, 4, 4, 4);
+    g->setHorizontalSpacing(6);
     g->setColumnStretch(1, 1);
     g->setColumnStretch(3, 1);
     int left = 0, right = 0;

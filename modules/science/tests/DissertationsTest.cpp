@@ -5,6 +5,7 @@
 // specialties of a branch.
 #include "ScienceFormFixture.h"
 
+#include "LayoutCheck.h"
 #include "QStringPrintTo.h"
 #include "Variants.h"
 #include "cxComboBox.h"
@@ -233,4 +234,13 @@ TEST_F(Dissertations, TheDissertantHoursAndSpecialties)
     EXPECT_EQ(specialties(), QStringList{QStringLiteral("9.2.2 Педагогика")});
     EXPECT_EQ(save(f), QStringList());
     EXPECT_EQ(stored(23962, "mid, author, labor_costs, sciencebranch"), QStringLiteral("0|Ростов Пётр Ильичx|25000|педагогические науки"));
+}
+
+TEST_F(Dissertations, TheRecordFitsTheScreenWithItsCaptionsWhole)
+{
+    TxpDissertationEditForm *f = open(23962);
+    ASSERT_TRUE(f);
+    QCoreApplication::processEvents();
+    const QStringList offences = xp::testing::layoutOffences(f);
+    EXPECT_TRUE(offences.isEmpty()) << offences.join(QLatin1Char('\n')).toStdString();
 }

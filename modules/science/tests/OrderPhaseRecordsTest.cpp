@@ -8,6 +8,7 @@
 #include "MemTable.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
+#include "LayoutCheck.h"
 #include "QStringPrintTo.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -364,4 +365,16 @@ TEST_F(OrderPhaseRecords, ACouncilKeepsItsPhaseAndDistinctMembers)
     EXPECT_EQ(save(h), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select coalesce(id_order_okr_phase::text, '~') from order_okr_phases_councils where id = 23642")),
               QStringLiteral("~"));
+}
+
+TEST_F(OrderPhaseRecords, BothRecordsFitTheScreenWithTheirCaptionsWhole)
+{
+    QList<TxpEditForm *> forms{open<TxpOrderPhasesDocEditForm>("order_okr_phases_docs", QString(), 23631),
+                               open<TxpOrderPhasesCouncilEditForm>("order_okr_phases_councils", QString(), 23641)};
+    for (TxpEditForm *f : forms) {
+        ASSERT_TRUE(f);
+        QCoreApplication::processEvents();
+        const QStringList offences = xp::testing::layoutOffences(f);
+        EXPECT_TRUE(offences.isEmpty()) << offences.join(QLatin1Char('\n')).toStdString();
+    }
 }
