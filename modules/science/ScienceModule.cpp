@@ -51,4 +51,9 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpOrderPhasesDocEditForm>(QStringLiteral("order_okr_phases_docs"), QStringLiteral("S"));
     Registry.RegisterRecordForm<TxpOrderPhasesCouncilEditForm>(QStringLiteral("order_okr_phases_councils"));
     Registry.RegisterTableRules<TxpTableEvents_orders>(QStringLiteral("orders"), QStringLiteral("ordernum"));
+    // A final qualification work's learners go with it.
+    TxpTableRules theses;
+    theses.KeyField = QStringLiteral("id");
+    theses.DeleteAfter = {xp::catalogue::F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))};
+    Registry.RegisterTableRules(QStringLiteral("theses"), QString(), std::move(theses));
 }
