@@ -1,4 +1,4 @@
-// Rules of science reports and plans, student theses and projects,
+// Rules of science reports and plans, student projects,
 // self-examination reports and diagnostic tests and the dictionaries of events and announcements.
 
 #include "TableEventsCatalogueSupport.h"
@@ -218,9 +218,6 @@ void RegisterScienceTableEvents()
     RegisterTableEvents<TxpTableEvents_ScienceReport>(QStringLiteral("science_report"), QString());
     RegisterTableEvents<TxpTableEvents_PLRIRR>(QStringLiteral("plrirr"), QString());
     RegisterTableEvents<TxpTableEvents_PLRIRRTema>(QStringLiteral("plrirr_tema"), QString());
-    RegisterTableRules(QStringLiteral("theses"), QString(),
-                       Rules(QStringLiteral("id"), {}, {},
-                             {F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))}));
     RegisterTableEvents<TxpTableEvents_xp_student_project>(QStringLiteral("xp_student_project"), QString());
     RegisterTableEvents<TxpTableEvents_self_examination>(QStringLiteral("self_examination"), QString());
     // Forms and directions of events carry their name in the messages.

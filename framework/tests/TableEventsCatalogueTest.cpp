@@ -59,8 +59,6 @@ TEST_F(Catalogue, UsageChecksPassFreeRecordsAndNameTheUsedOnes)
 TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
 {
     const DeleteStatementCase cases[] = {
-        {"theses", "insert into theses(title) values ('T') returning id", "insert into thesis_student(theses_id) values (%1)",
-         "select count(*) from thesis_student where theses_id = %1"},
         {"plrirr", "insert into plrirr(title) values ('P') returning plrirr_id", "insert into plrirr_events(plrirr_id) values (%1)",
          "select count(*) from plrirr_events where plrirr_id = %1"},
         {"plrirr_tema", "insert into plrirr_tema(title) values ('P') returning plrirrt_id",
@@ -398,7 +396,7 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
         {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
         {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""},
-        {"plrirr_tema", "plrirrt_id", ""}, {"theses", "id", ""}, {"xp_student_project", "xp_key", ""},
+        {"plrirr_tema", "plrirrt_id", ""}, {"xp_student_project", "xp_key", ""},
         {"self_examination", "id", ""}, {"xp_news_levels", "news_level_id", ""}, {"educdirection", "edid", "name"},
         {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""}, {"event_goal", "id", ""},
     };
