@@ -354,3 +354,22 @@ VALUES ('', 14, 3, 1, ARRAY[3, 6], ARRAY[1], 2, 2, 4, 54, 0);
 INSERT INTO journalcertification_history (jcid, mid, "date", reason)
 SELECT jc.jcid, 3, jc.certdate - 1, 'Перенос по просьбе кафедры: преподаватель в командировке'
   FROM journalcertification jc WHERE jc.jnumber = 'З-1';
+
+-- Two state attestation commissions of the current school year and one of
+-- the last: staff members with a position of theirs and an outside chairman.
+INSERT INTO gia_commissions (commission_number, school_year_id) VALUES ('1', 3), ('2', 3), ('1', 2);
+INSERT INTO gia_commission_members (commission_id, mid, fio, position, whochange_mid, whenchange)
+SELECT c.id, p.mid, CASE WHEN p.mid IS NULL THEN x.fio ELSE xp_f_get_mid_fio(p.mid, 0) END, coalesce(pos.name, x.pos), a.mid,
+       now()
+  FROM (VALUES ('1', 3, 1, NULL, 'Белов Сергей Петрович', 'Председатель, начальник кафедры связи в/ч 11111'),
+               ('1', 3, 2, 'morozov', NULL, NULL), ('1', 3, 3, 'ivanova', NULL, NULL),
+               ('2', 3, 1, 'titov', NULL, NULL), ('2', 3, 2, 'kuznetsov', NULL, NULL),
+               ('1', 2, 1, 'morozov', NULL, NULL), ('1', 2, 2, 'ershova', NULL, NULL))
+       x(num, year, ord, login, fio, pos)
+  JOIN gia_commissions c ON c.commission_number = x.num AND c.school_year_id = x.year
+  LEFT JOIN people p ON p.login = x.login
+  LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
+  LEFT JOIN positions pos ON pos.pid = pf."Position"
+  CROSS JOIN people a
+ WHERE a.login = 'admin'
+ ORDER BY c.id, x.ord;

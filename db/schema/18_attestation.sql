@@ -335,3 +335,22 @@ CREATE TABLE docs_journal_disciplines (
   place_training text
 );
 CREATE INDEX docs_journal_disciplines_djid_idx ON docs_journal_disciplines (djid);
+
+-- The state attestation commissions of a school year and their members:
+-- staff (mid) or outside persons (mid NULL) with the position text; the
+-- members are replaced as a whole on every save, id keeps their order.
+CREATE TABLE gia_commissions (
+  id serial PRIMARY KEY,
+  commission_number character varying(20),
+  school_year_id integer
+);
+CREATE TABLE gia_commission_members (
+  id serial PRIMARY KEY,
+  commission_id integer NOT NULL REFERENCES gia_commissions (id) ON DELETE CASCADE,
+  mid integer,
+  fio character varying(250),
+  position character varying(250),
+  whochange_mid integer,
+  whenchange timestamp without time zone
+);
+CREATE INDEX gia_commission_members_commission_idx ON gia_commission_members (commission_id);

@@ -3,6 +3,8 @@
 // question set, the lesson occurrence and the homework row.
 #include "ModuleContract.h"
 #include "EnrollQuestionsTableEvents.h"
+#include "GIACommissionEditFormUnit.h"
+#include "GIACommissionLookFormUnit.h"
 #include "QuestionEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "StartGradeEditFormUnit.h"
@@ -38,6 +40,23 @@ xp::TFormEntry commandListEntry(Form *(*Create)(const QString &, const QString &
             form->AccessObject = Request.AccessSection;
         if (!Request.Caption.isEmpty())
             form->setWindowTitle(Request.Caption);
+        form->AutoRefresh = Request.AutoRefresh;
+        return form;
+    };
+    entry.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<Form *>(w))
+            f->Refresh();
+    };
+    return entry;
+}
+
+// A list of its own table and key, refreshed on show when asked and by the
+// shell's refresh.
+template <class Form> xp::TFormEntry refreshedListEntry()
+{
+    xp::TFormEntry entry;
+    entry.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new Form(Request.Owner);
         form->AutoRefresh = Request.AutoRefresh;
         return form;
     };
@@ -158,17 +177,12 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
 
     // The check of sheets against the curricula; the sheet list opens it
     // itself on its year and term.
-    xp::TFormEntry check;
-    check.Create = [](const xp::TFormRequest &Request) -> QWidget * {
-        auto *form = new TJournalCertCheckLookForm(Request.Owner);
-        form->AutoRefresh = Request.AutoRefresh;
-        return form;
-    };
-    check.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<TJournalCertCheckLookForm *>(w))
-            f->Refresh();
-    };
-    Registry.RegisterForm(QStringLiteral("TJournalCertCheckLookForm"), check);
+    Registry.RegisterForm(QStringLiteral("TJournalCertCheckLookForm"), refreshedListEntry<TJournalCertCheckLookForm>());
+
+    // The state attestation commissions: the main window's list, and their
+    // record form by table name.
+    Registry.RegisterForm(QStringLiteral("TGIACommissionLookForm"), refreshedListEntry<TGIACommissionLookForm>());
+    Registry.RegisterRecordForm<TGIACommissionEditForm>(QStringLiteral("gia_commissions"));
 
     // The question bank: its rules by table name.
     Registry.RegisterTableRules<TxpTableEvents_enroll_questions>(QStringLiteral("enroll_questions"),
