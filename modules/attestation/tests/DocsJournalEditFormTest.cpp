@@ -32,12 +32,11 @@
 
 namespace {
 
-// Categories 1, 2 and 6; the kinds; a speciality whose curriculum is linked
+// The kinds (the categories are seeded); a speciality whose curriculum is linked
 // to the school year of group 9541 but not of the foreign group 9542; two
 // graduates, a staff member who heads the institution, an applicant without
 // a group; one stored document.
 const char *const kEditFixture = R"SQL(
-INSERT INTO docs_owner_kinds (oid, owner_kind) VALUES (1, 'Выпускник'), (2, 'Сотрудник'), (6, 'Иностранный выпускник');
 INSERT INTO docs_kinds (did, docname) VALUES (9561, 'диплом специалиста'), (9562, 'акад. справка'), (9563, 'Справка'),
   (9564, 'зачетка');
 INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9591, '2026/2027', '2026-09-01', '2027-08-31'),
