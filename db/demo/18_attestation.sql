@@ -415,3 +415,8 @@ SELECT c.id, p.mid, CASE WHEN p.mid IS NULL THEN x.fio ELSE xp_f_get_mid_fio(p.m
   CROSS JOIN people a
  WHERE a.login = 'admin'
  ORDER BY c.id, x.ord;
+
+-- A district and a branch no longer offered to new graduates; a learner's
+-- stored choice of them is still listed.
+INSERT INTO cmilitaryregion (name, shortname, branch_order, archived) VALUES ('Северный флот', 'СФ', 5, true);
+INSERT INTO cmilitarybranches (name, shortname, branch_order, archived) VALUES ('Береговые войска', 'БВ', 5, true);

@@ -13,6 +13,7 @@
 #include "xpAdmissionFormUnit.h"
 #include "xpDocsJournalEditFormUnit.h"
 #include "xpDocsJournalLookFormUnit.h"
+#include "xpDistSelectionFormUnit.h"
 #include "xpGAttestationLookFormUnit.h"
 #include "xpjournalCertCheckLookFormUnit.h"
 #include "xpMultyCertCreateFormUnit.h"
@@ -183,6 +184,17 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
     // record form by table name.
     Registry.RegisterForm(QStringLiteral("TGIACommissionLookForm"), refreshedListEntry<TGIACommissionLookForm>());
     Registry.RegisterRecordForm<TGIACommissionEditForm>(QStringLiteral("gia_commissions"));
+
+    // The distribution choice of the learners' list, with the stored branch
+    // and region of the marked learners (Null when they differ).
+    xp::TFormEntry distribution;
+    distribution.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpDistSelectionForm(qobject_cast<QWidget *>(Request.Owner));
+        form->BranchKey = Request.KeyValue;
+        form->RegionKey = Request.Tag;
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpDistSelectionForm"), distribution);
 
     // The question bank: its rules by table name.
     Registry.RegisterTableRules<TxpTableEvents_enroll_questions>(QStringLiteral("enroll_questions"),
