@@ -25,6 +25,15 @@
 
 namespace {
 
+// The shell's refresh of a list of the class.
+template <class Form> std::function<void(QWidget *)> refreshOf()
+{
+    return [](QWidget *w) {
+        if (auto *f = qobject_cast<Form *>(w))
+            f->Refresh();
+    };
+}
+
 // A list opened by a main-window command: its table, key, rights and caption
 // as the command gives them, else the list's own.
 template <class Form>
@@ -44,10 +53,7 @@ xp::TFormEntry commandListEntry(Form *(*Create)(const QString &, const QString &
         form->AutoRefresh = Request.AutoRefresh;
         return form;
     };
-    entry.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<Form *>(w))
-            f->Refresh();
-    };
+    entry.Refresh = refreshOf<Form>();
     return entry;
 }
 
@@ -61,10 +67,7 @@ template <class Form> xp::TFormEntry refreshedListEntry()
         form->AutoRefresh = Request.AutoRefresh;
         return form;
     };
-    entry.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<Form *>(w))
-            f->Refresh();
-    };
+    entry.Refresh = refreshOf<Form>();
     return entry;
 }
 

@@ -6,6 +6,7 @@
 #include "ModuleSql.h"
 #include "VirtualStringTree.h"
 #include "cxTreeList.h"
+#include "xpDblClickTreeList.h"
 #include "qdmButtonEdit.h"
 #include "xpVSTButtonEdit.h"
 #include "qdm_data_components.h"
@@ -28,22 +29,6 @@ namespace {
 const QString kMilitaryLevel = QStringLiteral("Средняя военно-специальная подготовка");
 const QString kStudyPractice = QStringLiteral("Учебная практика");
 const QString kWorkPractice = QStringLiteral("Производственная практика");
-
-// A flat list whose double click on its name column replaces the item.
-class TDocsListTree : public TcxTreeList
-{
-public:
-    using TcxTreeList::TcxTreeList;
-    std::function<void()> OnDouble;
-
-protected:
-    void DblClick() override
-    {
-        TcxTreeList::DblClick();
-        if (OnDouble)
-            OnDouble();
-    }
-};
 
 TcxTreeListColumn *docsColumn(TcxTreeList *List, const char *Name, const QString &Caption, int Width, bool Visible = true)
 {
@@ -128,7 +113,7 @@ void TxpDocsJournalEditForm::buildLists()
     auto *dl = new QVBoxLayout(tsDisciplines);
     pnlDisciplineButtons = panel(tsDisciplines, "pnlDisciplineButtons", AddButton, "AddButton", DeleteButton, "DeleteButton");
     dl->addWidget(pnlDisciplineButtons);
-    auto *disciplines = new TDocsListTree(tsDisciplines);
+    auto *disciplines = new TDblClickTreeList(tsDisciplines);
     tlDisciplines = disciplines;
     tlDisciplines->setObjectName(QStringLiteral("tlDisciplines"));
     tcDisciplineId = docsColumn(tlDisciplines, "tcDisciplineId", QStringLiteral("id"), 40, false);
@@ -160,7 +145,7 @@ void TxpDocsJournalEditForm::buildLists()
     pnlCourseWorkButtons = panel(tsCoursWorks, "pnlCourseWorkButtons", AddButtonCourseWork, "AddButtonCourseWork",
                                  DeleteButtonCourseWork, "DeleteButtonCourseWork");
     cl->addWidget(pnlCourseWorkButtons);
-    auto *works = new TDocsListTree(tsCoursWorks);
+    auto *works = new TDblClickTreeList(tsCoursWorks);
     tlCoursWorks = works;
     tlCoursWorks->setObjectName(QStringLiteral("tlCoursWorks"));
     tcCourseWorkId = docsColumn(tlCoursWorks, "tcCourseWorkId", QStringLiteral("id"), 40, false);
