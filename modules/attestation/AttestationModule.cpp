@@ -4,6 +4,7 @@
 #include "ModuleContract.h"
 #include "EnrollQuestionsTableEvents.h"
 #include "GIACommissionEditFormUnit.h"
+#include "GradebookNumerationFormUnit.h"
 #include "GIACommissionLookFormUnit.h"
 #include "QuestionEditFormUnit.h"
 #include "qdm_data_components.h"
@@ -198,6 +199,19 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("TxpDistSelectionForm"), distribution);
+
+    // The record-book numbering of the learners' list on its session table.
+    xp::TFormEntry numeration;
+    numeration.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TGradebookNumerationForm(Request.Owner);
+        if (!Request.TableName.isEmpty())
+            form->SetTableName(Request.TableName);
+        if (!Request.KeyField.isEmpty())
+            form->SetKeyField(Request.KeyField);
+        return form;
+    };
+    numeration.Refresh = refreshOf<TGradebookNumerationForm>();
+    Registry.RegisterForm(QStringLiteral("TGradebookNumerationForm"), numeration);
 
     // The question bank: its rules by table name.
     Registry.RegisterTableRules<TxpTableEvents_enroll_questions>(QStringLiteral("enroll_questions"),
