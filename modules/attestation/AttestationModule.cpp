@@ -2,7 +2,9 @@
 // homework editors of the journals open by name with the learner, the
 // question set, the lesson occurrence and the homework row.
 #include "ModuleContract.h"
+#include "DateFormat.h"
 #include "EnrollQuestionsTableEvents.h"
+#include "dlgdporecreateformunit.h"
 #include "GIACommissionEditFormUnit.h"
 #include "GradebookNumerationFormUnit.h"
 #include "GIACommissionLookFormUnit.h"
@@ -212,6 +214,16 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
     };
     numeration.Refresh = refreshOf<TGradebookNumerationForm>();
     Registry.RegisterForm(QStringLiteral("TGradebookNumerationForm"), numeration);
+
+    // The new continuing-education groups of the new-school-year form: the
+    // groups, the two years and the transition date; the caller runs it.
+    xp::TFormEntry dpo;
+    dpo.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TdlgDPOrecReateForm(Request.Owner);
+        form->Prepare(Request.Ids, Request.KeyValue.toInt(), Request.Tag.toInt(), xp::daysToDate(Request.MinDate));
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("ShowDPORecreateDialog"), dpo);
 
     // The question bank: its rules by table name.
     Registry.RegisterTableRules<TxpTableEvents_enroll_questions>(QStringLiteral("enroll_questions"),
