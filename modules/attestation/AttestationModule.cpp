@@ -11,6 +11,7 @@
 #include "QuestionEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "StartGradeEditFormUnit.h"
+#include "StudentProjectTableEvents.h"
 #include "StudentTestResultFormUnit.h"
 #include "TxpVKRProtectionEditFormUnit.h"
 #include "xpAdmissionFormUnit.h"
@@ -224,6 +225,9 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
         return form;
     };
     Registry.RegisterForm(QStringLiteral("ShowDPORecreateDialog"), dpo);
+
+    // A student project's reviews and files go with it.
+    Registry.RegisterTableRules<TxpTableEvents_xp_student_project>(QStringLiteral("xp_student_project"), QString());
 
     // The question bank: its rules by table name.
     Registry.RegisterTableRules<TxpTableEvents_enroll_questions>(QStringLiteral("enroll_questions"),
