@@ -161,6 +161,15 @@ void TdlgDPOrecReateForm::LoadGroups()
     }
 }
 
+QList<QTreeWidgetItem *> TdlgDPOrecReateForm::CheckedNodes() const
+{
+    QList<QTreeWidgetItem *> out;
+    for (int i = 0; i < GroupGrid->topLevelItemCount(); ++i)
+        if (GroupGrid->Checked(GroupNode(i)))
+            out << GroupNode(i);
+    return out;
+}
+
 void TdlgDPOrecReateForm::GroupGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text)
 {
     if (TDPOGroupRow *r = rowOf(Node); r && Column == 1)
@@ -180,12 +189,8 @@ bool TdlgDPOrecReateForm::ValidateGroups()
         ShowWarning(QStringLiteral("Задайте семестр набора"));
         return false;
     }
-    bool any = false;
-    for (int i = 0; i < GroupGrid->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *n = GroupNode(i);
-        if (!GroupGrid->Checked(n))
-            continue;
-        any = true;
+    const QList<QTreeWidgetItem *> checked = CheckedNodes();
+    for (QTreeWidgetItem *n : checked) {
         const TDPOGroupRow *r = rowOf(n);
         QString message;
         if (r->NewName.isEmpty())
@@ -200,25 +205,21 @@ bool TdlgDPOrecReateForm::ValidateGroups()
             return false;
         }
     }
-    if (!any)
+    if (checked.isEmpty())
         return ConfirmYesNo(QStringLiteral("Группы не выбраны. Произвести выпуск без создания новых групп?"));
     return true;
 }
 
 void TdlgDPOrecReateForm::CreateGroups()
 {
+    const QList<QTreeWidgetItem *> checked = CheckedNodes();
+    if (checked.isEmpty())
+        return;
     QString names = QStringLiteral("select 0 as gid, '' as newname ");
-    bool any = false;
-    for (int i = 0; i < GroupGrid->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *n = GroupNode(i);
-        if (!GroupGrid->Checked(n))
-            continue;
-        any = true;
+    for (QTreeWidgetItem *n : checked) {
         const TDPOGroupRow *r = rowOf(n);
         names += QStringLiteral("\r\n") + xp::format(QStringLiteral("union select %d, %s"), {r->Gid, SqlStringLiteral(r->NewName)});
     }
-    if (!any)
-        return;
     const qint32 year = qint32(GetSelectedKey(cbYear, 0));
     const qint32 term = qint32(GetSelectedKey(cbTerm, 0));
     // One statement: every checked group or none.

@@ -7,6 +7,7 @@
 #include "xpFormUnit.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 
 class QComboBox;
@@ -57,6 +58,8 @@ public:
     void GroupGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
     const attestation::TDPOGroupRow *GroupRow(int Row) const;
     QTreeWidgetItem *GroupNode(int Row) const;
+    // The checked rows in grid order.
+    QList<QTreeWidgetItem *> CheckedNodes() const;
 
 private:
     void buildUi();
