@@ -33,6 +33,8 @@ void TGradebookNumerationForm::buildUi()
     setWindowTitle(QStringLiteral("Формирование номеров зачетных книжек"));
     SetTableName(QStringLiteral("gradebook_numeration"));
     SetKeyField(QStringLiteral("mid"));
+    // The opener fills the table and shows the form: its rows load on show.
+    AutoRefresh = true;
     auto *panel = new QWidget(ClientArea());
     panel->setObjectName(QStringLiteral("SettingsPanel"));
     auto *v = new QVBoxLayout(panel);
@@ -187,16 +189,9 @@ void TGradebookNumerationForm::CheckButtonClick()
     xp::MemTable *t = DataSource()->MemTable();
     if (!t || t->recordCount() == 0)
         return;
-    // Captions that are no plain names stand on columns of made-up names.
-    const auto column = [t](const QString &Caption) {
-        for (int i = 0; i < t->fieldCount(); ++i)
-            if (t->column(i).Caption() == Caption)
-                return i;
-        return -1;
-    };
     const int midColumn = t->indexOfField(u"mid");
-    const int nameColumn = column(QStringLiteral("ФИО"));
-    const int currentColumn = column(QStringLiteral("Текущий номер"));
+    const int nameColumn = DataSource()->IndexOfColumn(QStringLiteral("ФИО"));
+    const int currentColumn = DataSource()->IndexOfColumn(QStringLiteral("Текущий номер"));
     const int start = DataGrid->currentRecord();
     if (start < 0 || midColumn < 0 || t->value(start, midColumn).isNull()) {
         ShowInformation(QStringLiteral("Выберите начальную строку"));

@@ -75,11 +75,7 @@ protected:
     {
         QStringList out;
         const xp::MemTable *t = F->DataSource()->MemTable();
-        // Captions that are no plain names stand on columns of made-up names.
-        int c = -1;
-        for (int i = 0; i < t->fieldCount() && c < 0; ++i)
-            if (t->column(i).Caption() == QStringView(Column))
-                c = i;
+        const int c = F->DataSource()->IndexOfColumn(QString::fromUtf16(Column));
         if (c < 0)
             return {QStringLiteral("no column")};
         for (int r = 0; r < t->recordCount(); ++r)

@@ -62,7 +62,6 @@ protected:
             return nullptr;
         m_form->show();
         QApplication::processEvents();
-        m_form->Refresh();
         return m_form.get();
     }
     static void setup(TGradebookNumerationForm *F, int Length, int Const, const QString &First)
