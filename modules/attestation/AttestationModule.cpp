@@ -2,28 +2,29 @@
 // homework editors of the journals open by name with the learner, the
 // question set, the lesson occurrence and the homework row.
 #include "ModuleContract.h"
-#include "DateFormat.h"
 #include "EnrollQuestionsTableEvents.h"
-#include "dlgdporecreateformunit.h"
-#include "GIACommissionEditFormUnit.h"
-#include "GradebookNumerationFormUnit.h"
-#include "GIACommissionLookFormUnit.h"
 #include "QuestionEditFormUnit.h"
 #include "qdm_data_components.h"
 #include "StartGradeEditFormUnit.h"
-#include "StudentProjectTableEvents.h"
 #include "StudentTestResultFormUnit.h"
 #include "TxpVKRProtectionEditFormUnit.h"
 #include "xpAdmissionFormUnit.h"
 #include "xpDocsJournalEditFormUnit.h"
 #include "xpDocsJournalLookFormUnit.h"
-#include "xpDistSelectionFormUnit.h"
 #include "xpGAttestationLookFormUnit.h"
 #include "xpjournalCertCheckLookFormUnit.h"
 #include "xpMultyCertCreateFormUnit.h"
 #include "xpqdmJournalCertEditFormUnit.h"
 #include "xpqdmJournalCertFormUnit.h"
 #include "xpqdmJournalCertLookFormUnit.h"
+// The commissions, the issued documents' lists and the learner-side dialogs.
+#include "DateFormat.h"
+#include "GIACommissionEditFormUnit.h"
+#include "GIACommissionLookFormUnit.h"
+#include "GradebookNumerationFormUnit.h"
+#include "StudentProjectTableEvents.h"
+#include "dlgdporecreateformunit.h"
+#include "xpDistSelectionFormUnit.h"
 
 #include <exception>
 
