@@ -336,8 +336,21 @@ SELECT p.mid, -1, 7, make_date(extract(year FROM y.begdate)::integer - 3, 9, 1),
 
 -- The register of issued education documents: the graduates' diplomas (one
 -- with its discipline list, one a duplicate) and an academic certificate.
-INSERT INTO docs_owner_kinds (owner_kind) VALUES ('Выпускник'), ('Отчисленный'), ('Слушатель ДПО');
-INSERT INTO docs_kinds (docname) VALUES ('Академическая справка');
+-- The recipients are of the seeded categories (1 cadets). The manual entry
+-- of disciplines takes the kinds with a lower-case "диплом" and the academic
+-- certificate's short name; the register leaves out the record books and
+-- the letters.
+INSERT INTO docs_kinds (docname) VALUES ('Академическая справка'), ('диплом о среднем военно-специальном образовании'),
+  ('акад. справка'), ('зачетка'), ('письмо');
+-- The military secondary level lays the practices out as two groups.
+INSERT INTO preparation_level (title) VALUES ('Средняя военно-специальная подготовка');
+INSERT INTO preparation_structure (education_level, shortname, category, name, listener_category, preparation_level)
+SELECT 3, 'СВСП', 'Среднее профессиональное образование', 'Среднее профессиональное образование (военно-специальная подготовка)',
+       2, idpreparationlevel
+  FROM preparation_level WHERE title = 'Средняя военно-специальная подготовка';
+INSERT INTO options (name, value) VALUES
+  ('Renaming_orge', convert_to('Военный институт связи и управления переименован в 2019 году', 'UTF8'))
+ON CONFLICT (name) DO NOTHING;
 INSERT INTO docs_journal (owner, owner_kind, doc_kind, registr_nr, series, nr, supplement_series, supplement_nr, date_issued,
                           "date_GAK", num_protocol, chief_gak, secretary, "bossFIO", "Comment", is_duplicate, is_perfect,
                           "trainingQualif", educationlevel, p_mastering_y, need_diplom_grades, mpid)
@@ -346,12 +359,12 @@ SELECT p.mid, k.oid, d.did, x.reg, x.ser, x.nr, x.ser, x.nr, y.enddate - 30, y.e
        -- the speciality of the holder's last group
        (SELECT g.f_militaryprofession FROM groupuser_transfer t JOIN groupname g ON g.gid = coalesce(nullif(t.group_to, 0), t.group_from)
          WHERE t.mid = p.mid ORDER BY t.xp_date DESC, t.xp_key DESC LIMIT 1)
-  FROM (VALUES ('tarasov', 'Выпускник', 'Диплом специалиста', '0001', '107724', '5123456', '1', '', 0, 1, 1),
-               ('lebedeva', 'Выпускник', 'Диплом специалиста', '0002', '107724', '5123457', '1', 'Дубликат взамен утраченного', 1, 0, 1),
-               ('kravtsov', 'Отчисленный', 'Академическая справка', '0003', '', '000145', '', '', 0, 0, 0))
+  FROM (VALUES ('tarasov', 1, 'Диплом специалиста', '0001', '107724', '5123456', '1', '', 0, 1, 1),
+               ('lebedeva', 1, 'Диплом специалиста', '0002', '107724', '5123457', '1', 'Дубликат взамен утраченного', 1, 0, 1),
+               ('kravtsov', 1, 'Академическая справка', '0003', '', '000145', '', '', 0, 0, 0))
        x(login, kind, doc, reg, ser, nr, prot, note, dup, perfect, grades)
   JOIN people p ON p.login = x.login
-  JOIN docs_owner_kinds k ON k.owner_kind = x.kind
+  JOIN docs_owner_kinds k ON k.oid = x.kind
   JOIN docs_kinds d ON d.docname = x.doc
   CROSS JOIN school_year y
  WHERE y.xp_key = 2;
@@ -361,8 +374,37 @@ SELECT j.djid, x.type, x.cid, x.credits, x.hours, x.grade, x.name, x.grade_name,
   FROM docs_journal j JOIN people p ON p.mid = j.owner AND p.login = 'tarasov',
        (VALUES (1, 1, '8', '288', '5', 'Общая тактика', 'отлично', 5, 10), (1, 4, '3', '108', '4', 'История России', 'хорошо', 1, 2),
                (3, 1, '', '', '5', 'Курсовая работа по общей тактике', 'отлично', 4, 8),
-               (21, 7, '3', '108', '5', 'Учебная практика (ознакомительная)', 'отлично', 2, 4))
+               (21, 7, '3', '108', '1', 'Учебная практика (ознакомительная)', '5', 2, 4))
        x(type, cid, credits, hours, grade, name, grade_name, course, term);
+-- The items of the practice lists, and a diploma of the military secondary
+-- level entered by hand: its practices under the two practice groups, the
+-- state exam and the programme's volume.
+INSERT INTO meta_course (id, name) VALUES (7, 'Учебная практика (ознакомительная)'), (8, 'Войсковая стажировка'),
+  (9, 'Государственный экзамен по специальности')
+ON CONFLICT (id) DO NOTHING;
+INSERT INTO docs_journal (owner, owner_kind, doc_kind, registr_nr, series, nr, date_issued, "date_GAK", num_protocol, chief_gak,
+                          secretary, "bossFIO", educationlevel, p_mastering_y, p_mastering_m, need_diplom_grades)
+SELECT p.mid, 1, d.did, '0004', '117724', '0012458', y.enddate - 30, y.enddate - 35, '2', 'Морозов В.А.', 'Ершова Т.Н.',
+       'Соколов И.П.', 'Среднее профессиональное образование (военно-специальная подготовка)', 2, 10, 1
+  FROM people p, docs_kinds d, school_year y
+ WHERE p.mid = 904 AND d.docname = 'диплом о среднем военно-специальном образовании' AND y.xp_key = 2;
+INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_credits, discipline_quantity, discipline_grade,
+                                      discipline_name, discipline_grade_name, discipline_course, discipline_semestr,
+                                      means_education, place_training)
+SELECT j.djid, x.type, x.cid, x.credits, x.hours, x.grade, x.name, x.grade_name, -1, -1, x.means, x.place
+  FROM docs_journal j,
+       (VALUES (1, 1, '6', '216', '3', 'Тактика', '4', NULL, NULL),
+               (21, -8, '3', '108', '-1', 'Учебная практика', '-1', NULL, NULL),
+               (21, 7, '3', '108', '1', 'Учебная практика (ознакомительная)', '5', 'учебный центр связи, радиостанции Р-168',
+                'учебный центр института'),
+               (22, -9, '6', '216', '-1', 'Производственная практика', '-1', NULL, NULL),
+               (22, 8, '6', '216', '3', 'Войсковая стажировка', '4', 'штатная техника связи части', 'войсковая часть 11111'),
+               (23, -11, '3', '108', '-1', 'Государственная итоговая аттестация', '-1', NULL, NULL),
+               (23, 9, '3', '108', '3', 'Государственный экзамен по специальности', '4', NULL, NULL),
+               (24, -12, '120', '4320', '-1', 'Объем образовательной программы', '-1', NULL, NULL),
+               (25, -13, '80', '2880', '-1', 'в том числе объем работы во взаимодействии с преподавателем', '-1', NULL, NULL))
+       x(type, cid, credits, hours, grade, name, grade_name, means, place)
+ WHERE j.registr_nr = '0004';
 
 -- The spring exam in radio communications of group 5212 in the last school
 -- year and its retake, both journals closed: Кудрявцев failed it twice (he
@@ -416,3 +458,27 @@ VALUES ('', 14, 3, 1, ARRAY[3, 6], ARRAY[1], 2, 2, 4, 54, 0);
 INSERT INTO journalcertification_history (jcid, mid, "date", reason)
 SELECT jc.jcid, 3, jc.certdate - 1, 'Перенос по просьбе кафедры: преподаватель в командировке'
   FROM journalcertification jc WHERE jc.jnumber = 'З-1';
+
+-- Two state attestation commissions of the current school year and one of
+-- the last: staff members with a position of theirs and an outside chairman.
+INSERT INTO gia_commissions (commission_number, school_year_id) VALUES ('1', 3), ('2', 3), ('1', 2);
+INSERT INTO gia_commission_members (commission_id, mid, fio, position, whochange_mid, whenchange)
+SELECT c.id, p.mid, CASE WHEN p.mid IS NULL THEN x.fio ELSE xp_f_get_mid_fio(p.mid, 0) END, coalesce(pos.name, x.pos), a.mid,
+       now()
+  FROM (VALUES ('1', 3, 1, NULL, 'Белов Сергей Петрович', 'Председатель, начальник кафедры связи в/ч 11111'),
+               ('1', 3, 2, 'morozov', NULL, NULL), ('1', 3, 3, 'ivanova', NULL, NULL),
+               ('2', 3, 1, 'titov', NULL, NULL), ('2', 3, 2, 'kuznetsov', NULL, NULL),
+               ('1', 2, 1, 'morozov', NULL, NULL), ('1', 2, 2, 'ershova', NULL, NULL))
+       x(num, year, ord, login, fio, pos)
+  JOIN gia_commissions c ON c.commission_number = x.num AND c.school_year_id = x.year
+  LEFT JOIN people p ON p.login = x.login
+  LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
+  LEFT JOIN positions pos ON pos.pid = pf."Position"
+  CROSS JOIN people a
+ WHERE a.login = 'admin'
+ ORDER BY c.id, x.ord;
+
+-- A district and a branch no longer offered to new graduates; a learner's
+-- stored choice of them is still listed.
+INSERT INTO cmilitaryregion (name, shortname, branch_order, archived) VALUES ('Северный флот', 'СФ', 5, true);
+INSERT INTO cmilitarybranches (name, shortname, branch_order, archived) VALUES ('Береговые войска', 'БВ', 5, true);

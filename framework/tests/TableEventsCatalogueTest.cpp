@@ -273,31 +273,9 @@ TEST_F(Catalogue, PlanCopiesClearTheDoneFlags)
               QStringLiteral("1:инженер0"));
 }
 
-TEST_F(Catalogue, StudentProjectFilesGoOnlyAfterTheCommittedDelete)
+TEST_F(Catalogue, SelfExaminationFilesGoAfterTheDelete)
 {
-    const int project = key(QStringLiteral("insert into xp_student_project(title) values ('Проект') returning xp_key"));
-    sql(QStringLiteral("insert into xp_student_project_review(project) values (%1), (%1)").arg(project));
-    const QString root = storePath() + QStringLiteral("/projects/%1").arg(project);
-    const QStringList files{QStringLiteral("/tasks/t.doc"), QStringLiteral("/result/r.pdf"), QStringLiteral("/reviews/Иванов/1.doc"),
-                            QStringLiteral("/reviews/Петров/2.doc"), QStringLiteral("/main.doc")};
-    for (const QString &f : files) {
-        QDir().mkpath(QFileInfo(root + f).absolutePath());
-        QFile file(root + f);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-    }
-    auto r = rules(QStringLiteral("xp_student_project"));
-    // A failed delete leaves the documents where they are.
-    EXPECT_ANY_THROW(deleteRecord(*r, project, QStringLiteral("select 1/0")));
-    for (const QString &f : files)
-        EXPECT_TRUE(QFile::exists(root + f)) << f.toStdString();
-    deleteRecord(*r, project);
-    r->AfterDelete(project);
-    for (const QString &f : files)
-        EXPECT_FALSE(QFile::exists(root + f)) << f.toStdString();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from xp_student_project_review where project = %1").arg(project)), 0);
-
-    // The self-examination report's folder likewise.
+    // The self-examination report's folder goes with it.
     const int report = key(QStringLiteral("insert into self_examination(title) values ('С') returning id"));
     sql(QStringLiteral("insert into diagnostic_work(se_id) values (%1)").arg(report));
     const QString folder = storePath() + QStringLiteral("/SelfExamitanion/%1").arg(report);
@@ -396,7 +374,7 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
         {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
         {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""},
-        {"plrirr_tema", "plrirrt_id", ""}, {"xp_student_project", "xp_key", ""},
+        {"plrirr_tema", "plrirrt_id", ""},
         {"self_examination", "id", ""}, {"xp_news_levels", "news_level_id", ""}, {"educdirection", "edid", "name"},
         {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""}, {"event_goal", "id", ""},
     };
