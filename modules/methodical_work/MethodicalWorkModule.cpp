@@ -7,6 +7,7 @@
 #include "MethodPlanEditFormUnit.h"
 #include "ModuleContract.h"
 #include "TableEvents.h"
+#include "xpIndividualPlanEditFormUnit.h"
 #include "xpmethodicalworkformunit.h"
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
@@ -35,4 +36,7 @@ void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
     budgetRules.KeyField = QStringLiteral("id");
     budgetRules.DeleteAfter = {TKeyedSql::Format(QStringLiteral("delete from cathedra_budget_detail where budget=%d; "))};
     Registry.RegisterTableRules(QStringLiteral("cathedra_budget"), QString(), budgetRules);
+
+    // The teachers' individual plans: the plan's record form.
+    Registry.RegisterRecordForm<TxpIndividualPlanEditForm>(QStringLiteral("individual_plans"));
 }
