@@ -327,7 +327,6 @@ void TxpIndividualPlanEditForm::buildMainPage()
     HeaderLabel->setObjectName(QStringLiteral("HeaderLabel"));
     QFont bold = HeaderLabel->font();
     bold.setBold(true);
-    bold.setPointSizeF(bold.pointSizeF() * 1.2);
     HeaderLabel->setFont(bold);
     m_headerFormat = HeaderLabel->text();
     grid->addWidget(HeaderLabel, 0, 0, 1, 3);

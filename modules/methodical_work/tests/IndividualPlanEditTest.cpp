@@ -5,6 +5,7 @@
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "LayoutCheck.h"
 #include "Field.h"
 #include "ModuleContract.h"
 #include "cxDBControls.h"
@@ -129,8 +130,12 @@ TEST_F(IndividualPlanEdit, AStoredPlanLoadsItsPagesInOrder)
     TxpIndividualPlanEditForm *f = open(1);
     ASSERT_TRUE(f);
     EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
-    EXPECT_LE(f->minimumSizeHint().width(), 1366);
-    EXPECT_LE(f->minimumSizeHint().height(), 768);
+    // It fits a workstation's screen, with every caption whole, on every
+    // page (the tests' own screen is smaller than a workstation's).
+    EXPECT_LE(f->frameGeometry().width(), 1366);
+    EXPECT_LE(f->frameGeometry().height(), 768);
+    for (const QString &line : xp::testing::layoutOffences(f))
+        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM individual_plan_budget "
                                     "WHERE ip_id = 1")),
               kept);
