@@ -15,6 +15,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QPainter;
@@ -26,7 +27,9 @@ class TcxDBTextEdit;
 class TcxRxDBDateEdit;
 class TcxTextEdit;
 class TcxTreeList;
+class TcxCustomTreeList;
 class TcxTreeListColumn;
+class TcxTreeListNode;
 class TqdmQuery;
 
 // The teacher's annual budget of working time, in hours.
@@ -71,6 +74,41 @@ protected:
 private:
     QPainter *m_painter = nullptr;
 };
+
+// One section table of the plan (pages III to VII): its tree list, its mode,
+// its columns and its ИТОГО row. The group columns are the teaching table's.
+struct TPlanSectionTable
+{
+    TcxTreeList *Grid = nullptr;
+    int Mode = 0;
+    bool Teaching = false;
+    QWidget *Page = nullptr;
+    TcxTreeListColumn *NumCol = nullptr;
+    TcxTreeListColumn *JobNameCol = nullptr;
+    TcxTreeListColumn *Groups1Col = nullptr;
+    TcxTreeListColumn *Plan1Col = nullptr;
+    TcxTreeListColumn *Fact1Col = nullptr;
+    TcxTreeListColumn *Groups2Col = nullptr;
+    TcxTreeListColumn *Plan2Col = nullptr;
+    TcxTreeListColumn *Fact2Col = nullptr;
+    TcxTreeListColumn *PlanYearCol = nullptr;
+    TcxTreeListColumn *FactYearCol = nullptr;
+    TcxTreeListColumn *IDCol = nullptr;
+    TcxTreeListColumn *Gids1Col = nullptr;
+    TcxTreeListColumn *Gids2Col = nullptr;
+    TcxTreeListColumn *HidenCol = nullptr;
+    TcxTreeListColumn *TypeNodeCol = nullptr;
+    TcxTreeListColumn *SortCol = nullptr;
+    TcxTreeListNode *TotalNode = nullptr;
+
+    // The four hour columns: plan I, done I, plan II, done II.
+    std::array<TcxTreeListColumn *, 4> Hours() const { return {Plan1Col, Fact1Col, Plan2Col, Fact2Col}; }
+    int Type(const TcxTreeListNode *Node) const;
+    int Key(const TcxTreeListNode *Node) const;
+    QString Name(const TcxTreeListNode *Node) const;
+};
+
+class TcxStyle;
 
 class TxpIndividualPlanEditForm : public TxpEditForm
 {
@@ -127,6 +165,27 @@ public:
     QLabel *BudgetCaption = nullptr;
     TPlanBudgetGrid *BudgetGrid = nullptr;
 
+    TcxTreeList *TeachGrid = nullptr;
+    TcxTreeList *MethodGrid = nullptr;
+    TcxTreeList *ScienceGrid = nullptr;
+    TcxTreeList *TutorGrid = nullptr;
+    TcxTreeList *ProfGrid = nullptr;
+    TcxTreeList *ContentGrid = nullptr;
+    TcxTreeListColumn *ContentIDCol = nullptr;
+    TcxTreeListColumn *ContentKindCol = nullptr;
+    TcxTreeListColumn *ContentNumberCol = nullptr;
+    TcxTreeListColumn *ContentNameCol = nullptr;
+    TcxTreeListColumn *ContentDateCol = nullptr;
+    TcxTreeListColumn *ContentPlanCol = nullptr;
+    TcxTreeListColumn *ContentFactCol = nullptr;
+    TcxTreeListColumn *ContentHidenCol = nullptr;
+    TcxTreeListColumn *ContentSortCol = nullptr;
+    TAdvGlowButton *AddGrid = nullptr;
+    TAdvGlowButton *AddGrid1 = nullptr;
+    TAdvGlowButton *RemoveGrid = nullptr;
+    TAdvGlowButton *GridUp = nullptr;
+    TAdvGlowButton *GridDown = nullptr;
+
     // --- state
     TIndividualPlanBudget BudgetRecord;
     bool CanCheck = false;
@@ -172,6 +231,28 @@ public:
     void SaveSection(int Mode);
     void SaveContent();
     void CheckObsoleteDistribution();
+    // The table of a mode (0 to 4); nullptr for another value.
+    TPlanSectionTable *SectionTable(int Mode);
+    // The section the user picks for the contents page; nullptr when cancelled.
+    TPlanSectionTable *ChooseSectionTable();
+    // The section of the shown page: its table, or on the contents page the chosen one.
+    TPlanSectionTable *PageSectionTable(bool Choose);
+    void SumTeachingSection();
+    void SumSection(TPlanSectionTable &Section);
+    void AddKinds();
+    void AddDisciplines();
+    // The keys of the kind rows (types 1 and 2) of a table, "0" first.
+    QString CollectRowKeys(const TPlanSectionTable &Section) const;
+    // The contents row of a section-table row, and the other way round.
+    TcxTreeListNode *FindContentRow(const TPlanSectionTable &Section, TcxTreeListNode *Node) const;
+    TcxTreeListNode *FindSectionRow(TcxTreeListNode *ContentNode, TPlanSectionTable *&Section);
+    TcxTreeListNode *ContentSectionRow(int Mode) const;
+    void UpdateBudgetRow(TPlanSectionTable &Section, TcxTreeListNode *Node);
+    void UpdateContentRow(TPlanSectionTable &Section, TcxTreeListNode *Node);
+    // The study groups of a teaching row's term; Keys "" for none.
+    void SetGroups(TcxTreeListNode *Node, int Term, const QString &Keys);
+    int ContentType(const TcxTreeListNode *Node) const;
+    int ContentKey(const TcxTreeListNode *Node) const;
 
     // --- handlers
     void cbApprClick();
@@ -189,18 +270,49 @@ public:
     void BudgetGridSetEditText(int Col, int Row, const QString &Value);
     // The background of a budget table cell, as $00BBGGRR or a system colour.
     qint32 BudgetCellColor(int Col, int Row) const;
+    void SelectGroups();
+    void PageControlChange();
+    void AddGridClick();
+    void AddGrid1Click();
+    void RemoveGridClick();
+    void GridUpClick();
+    void GridDownClick();
+    void TeachGridEditing(TcxTreeListColumn *Column, bool &Allow);
+    void MethodGridEditing(TcxCustomTreeList *Sender, TcxTreeListColumn *Column, bool &Allow);
+    void ContentGridEditing(TcxTreeListColumn *Column, bool &Allow);
+    void TeachGridEdited(TcxTreeListColumn *Column);
+    void MethodGridEdited(TcxCustomTreeList *Sender, TcxTreeListColumn *Column);
+    // The style of a section or contents cell by its row type; nullptr for the grid's own.
+    TcxStyle *SectionContentStyle(const TPlanSectionTable &Section, TcxTreeListColumn *Column,
+                                  TcxTreeListNode *Node) const;
+    TcxStyle *ContentContentStyle(TcxTreeListNode *Node) const;
+    // The styles by name: GroupStyle, ROStyle, GrayHeader, PlanStyle, FactStyle,
+    // TotalStyle, StyleCourse, StyleRazdel, GrpCourseStyle.
+    TcxStyle *FindStyle(const QString &Name) const;
 
 private:
     void buildUi();
     void buildMainPage();
     void buildTasksPage();
     void buildBudgetPage();
+    void buildSectionPages();
+    void buildSectionTable(TPlanSectionTable &Section, QWidget *Page, const char *Name, int Mode);
+    void buildContentPage();
+    void buildStyles();
+    void loadSectionTable(TPlanSectionTable &Section);
+    void saveSectionTable(TPlanSectionTable &Section);
+    void sectionEditing(TPlanSectionTable &Section, TcxTreeListColumn *Column, bool &Allow);
+    void sectionEdited(TPlanSectionTable &Section, TcxTreeListColumn *Column);
+    TPlanSectionTable *sectionOf(const TcxCustomTreeList *Grid);
     void drawBudgetHeader();
     void setFieldValue(const char *Name, const QVariant &Value);
     qint32 fieldInt(const char *Name) const;
     bool editingRow() const;
 
     std::unique_ptr<TqdmQuery> m_qryEmployee;
+    // Teaching, methodical, science, educational, professional (modes 3, 0, 1, 2, 4).
+    std::array<TPlanSectionTable, 5> m_sections;
+    std::vector<std::unique_ptr<TcxStyle>> m_styles;
     // The header caption as the form has it, with its placeholder.
     QString m_headerFormat;
 };
