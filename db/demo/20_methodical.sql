@@ -199,6 +199,16 @@ SELECT v.ip, k.kid, v.cid, v.sorting, v.p1, v.f1, v.p2, v.f2, false, v.termdate
                (3, 'Командирская подготовка', NULL, 0, 90, 90, 90, 90, NULL))
        v(ip, kind, cid, sorting, p1, f1, p2, f2, termdate)
   JOIN methodical_work_kinds k ON k.kind_name = v.kind;
+-- The lectures of the first plan go to study groups of the year; the
+-- course works of the withdrawn order keep their hours.
+UPDATE individual_plan_budget b SET gids1 = ARRAY[4, 5], gids2 = ARRAY[4]
+  FROM methodical_work_kinds k WHERE k.kid = b.meth_id AND k.kind_name = 'Чтение лекций' AND b.ip_id = 1 AND b.cid = 5;
+INSERT INTO individual_plan_budget (ip_id, meth_id, cid, sorting, plan_1, fact_1, plan_2, fact_2, hiden)
+SELECT 1, k.kid, v.cid, 2, v.p1, v.f1, NULL, NULL, false
+  FROM (VALUES (NULL::integer, NULL::integer, NULL::integer), (5, 12, 12)) v(cid, p1, f1)
+  JOIN methodical_work_kinds k ON k.kind_name = 'Руководство курсовыми работами (прежний порядок)';
+-- The kinds in the order of their sorting within each section.
+SELECT methodical_work_kinds_sort();
 INSERT INTO methodical_work_accounting (mid, kind, cid, school_year, trmid, hours, plan, gids)
 SELECT p.mid, k.kid, v.cid, 0, 5, v.fact, v.plan, v.gids
   FROM (VALUES ('ivanova', 'Разработка учебного пособия', 5, 10000, 20000, ARRAY[1, 2]),

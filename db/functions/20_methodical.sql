@@ -180,3 +180,15 @@ BEGIN
     FROM kinds k;
 END
 $$;
+
+-- The order of the kinds of work within each section (mode): sort numbered
+-- from 1 in the current order (sort, then sorting, then the key).
+CREATE OR REPLACE FUNCTION methodical_work_kinds_sort()
+RETURNS void LANGUAGE sql AS
+$$
+  UPDATE methodical_work_kinds k SET sort = n.rn
+    FROM (SELECT kid, row_number() OVER (PARTITION BY coalesce(mode, 0)
+                                         ORDER BY sort NULLS LAST, sorting NULLS LAST, kid)::integer AS rn
+            FROM methodical_work_kinds) n
+   WHERE n.kid = k.kid AND k.sort IS DISTINCT FROM n.rn;
+$$;

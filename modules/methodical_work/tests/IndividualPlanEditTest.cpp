@@ -170,7 +170,7 @@ TEST_F(IndividualPlanEdit, AStoredPlanLoadsItsPagesInOrder)
 
     // The budget table: five sections of the plan's kinds, "Итого:" before
     // the fifth, "Всего:" last; the duplicates are gone before it is built.
-    EXPECT_EQ(rowText(f, 3), QStringLiteral("1|Учебная работа|200|116|250|0|450|116|0|3|3"));
+    EXPECT_EQ(rowText(f, 3), QStringLiteral("1|Учебная работа|212|128|250|0|462|128|0|3|4"));
     EXPECT_EQ(f->BudgetGrid->Cells(1, 4), QStringLiteral("Чтение лекций"));
     EXPECT_EQ(f->BudgetGrid->Cells(2, 4), QStringLiteral("180"));
     EXPECT_EQ(f->BudgetGrid->Cells(9, 4), QStringLiteral("3"));
@@ -182,15 +182,15 @@ TEST_F(IndividualPlanEdit, AStoredPlanLoadsItsPagesInOrder)
         "SELECT concat_ws('|', sum(coalesce(plan_1,0)), sum(coalesce(fact_1,0)), sum(coalesce(plan_2,0)), "
         "sum(coalesce(fact_2,0)), sum(coalesce(plan_1,0)+coalesce(plan_2,0)), sum(coalesce(fact_1,0)+coalesce(fact_2,0))) "
         "FROM individual_plan_budget WHERE ip_id = 1"));
-    ASSERT_EQ(f->SubTotalRow, 13);
-    EXPECT_EQ(rowText(f, 13, 0, 8), QStringLiteral("Итого:||") + nonProf + QStringLiteral("|0"));
-    EXPECT_EQ(f->BudgetGrid->Cells(0, 14), QStringLiteral("5"));
-    ASSERT_EQ(f->TotalRow, 16);
-    EXPECT_EQ(rowText(f, 16, 0, 8), QStringLiteral("Всего:||") + all + QStringLiteral("|0"));
-    EXPECT_EQ(f->BudgetGrid->RowCount(), 17);
+    ASSERT_EQ(f->SubTotalRow, 14);
+    EXPECT_EQ(rowText(f, 14, 0, 8), QStringLiteral("Итого:||") + nonProf + QStringLiteral("|0"));
+    EXPECT_EQ(f->BudgetGrid->Cells(0, 15), QStringLiteral("5"));
+    ASSERT_EQ(f->TotalRow, 17);
+    EXPECT_EQ(rowText(f, 17, 0, 8), QStringLiteral("Всего:||") + all + QStringLiteral("|0"));
+    EXPECT_EQ(f->BudgetGrid->RowCount(), 18);
     const TCellProperties *section = f->BudgetGrid->ExistingProperties(0, 3);
     ASSERT_TRUE(section);
-    EXPECT_EQ(section->RowSpan, 3);
+    EXPECT_EQ(section->RowSpan, 4);
     const TCellProperties *header = f->BudgetGrid->ExistingProperties(2, 0);
     ASSERT_TRUE(header);
     EXPECT_EQ(header->ColSpan, 6);
