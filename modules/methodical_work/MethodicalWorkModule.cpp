@@ -4,10 +4,12 @@
 // accounting of a teacher's work under its class name.
 #include "CathedraBudgetEditFormUnit.h"
 #include "CathedraBudgetLookFormUnit.h"
+#include "MethodicalWorkTableEvents.h"
 #include "MethodPlanEditFormUnit.h"
 #include "ModuleContract.h"
 #include "TableEvents.h"
 #include "xpIndividualPlanEditFormUnit.h"
+#include "xpMetWorkKindsSortFormUnit.h"
 #include "xpmethodicalworkformunit.h"
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
@@ -37,6 +39,13 @@ void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
     budgetRules.DeleteAfter = {TKeyedSql::Format(QStringLiteral("delete from cathedra_budget_detail where budget=%d; "))};
     Registry.RegisterTableRules(QStringLiteral("cathedra_budget"), QString(), budgetRules);
 
-    // The teachers' individual plans: the plan's record form.
+    // The teachers' individual plans: the plan's record form, the order of
+    // the kinds of work and the kinds' rules.
     Registry.RegisterRecordForm<TxpIndividualPlanEditForm>(QStringLiteral("individual_plans"));
+    xp::TFormEntry kindsOrder;
+    kindsOrder.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        return new TxpMetWorkKindsSortForm(Request.Owner);
+    };
+    Registry.RegisterForm(QStringLiteral("TxpMetWorkKindsSortForm"), kindsOrder);
+    registerMethodicalWorkTableEvents(Registry);
 }
