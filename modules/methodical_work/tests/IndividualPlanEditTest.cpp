@@ -1,7 +1,7 @@
 // The individual plan record on the demo institution: the load of its
 // pages, the tasks' save, the status flags, who may do what, and the annual
 // budget page with its sentences and table.
-#include "ModuleTest.h"
+#include "IndividualPlanFixture.h"
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
@@ -26,8 +26,6 @@
 #include <functional>
 #include <memory>
 
-void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
-
 namespace {
 
 // The demo's plans of the current year: 1 ivanova "Новый", 2 lebedev
@@ -35,40 +33,13 @@ namespace {
 constexpr qint32 Admin = 1, Ivanova = 2, Lebedev = 9;
 const QString Plans = QStringLiteral("Индивидуальные планы работы преподавателя");
 
-class IndividualPlanEdit : public xp::testing::DemoModuleTest
+class IndividualPlanEdit : public IndividualPlanTest
 {
 protected:
     void SetUp() override
     {
-        DemoModuleTest::SetUp();
-        EditFormRegistry().Clear();
-        registerMethodicalWorkModule(m_registry);
-        SetAccessService(&m_access);
-        m_oldMid = xpApp().GetUserInfo()->Mid;
-        m_oldSchoolType = xpApp().SchoolType;
-        xpApp().GetUserInfo()->Mid = Admin;
-        xpApp().SchoolType = 0;
-    }
-    void TearDown() override
-    {
-        m_ref.reset();
-        EditFormRegistry().Clear();
-        SetAccessService(nullptr);
-        xpApp().GetUserInfo()->Mid = m_oldMid;
-        xpApp().SchoolType = m_oldSchoolType;
-        DemoModuleTest::TearDown();
-    }
-    TxpIndividualPlanEditForm *open(qint32 Id, bool Editable = true)
-    {
-        m_ref = CreateEditForm(QStringLiteral("individual_plans"), QStringLiteral("id"), nullptr, QString(), Id);
-        auto *f = qobject_cast<TxpIndividualPlanEditForm *>(m_ref.get());
-        EXPECT_TRUE(f);
-        if (!f)
-            return nullptr;
-        f->Editable = Editable;
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        QApplication::processEvents();
-        return f;
+        IndividualPlanTest::SetUp();
+        m_access.Fallback = QStringLiteral("Нет");
     }
     // The rights of the five objects: the plain one, then the four with a suffix.
     void rights(const QString &Own, const QString &Admins, const QString &Department, const QString &Check)
@@ -106,11 +77,6 @@ protected:
         return cells.join(u'|');
     }
 
-    xp::testing::FakeAccess m_access{QStringLiteral("Нет")};
-    xp::TModuleRegistry m_registry;
-    TxpEditFormRef m_ref;
-    qint32 m_oldMid = 0;
-    int m_oldSchoolType = 0;
 };
 
 TEST_F(IndividualPlanEdit, AStoredPlanLoadsItsPagesInOrder)

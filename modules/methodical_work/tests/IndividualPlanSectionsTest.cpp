@@ -2,7 +2,7 @@
 // tables by kinds of work with their sums, editing, rows added, moved and
 // removed, the study groups, the contents page and what the save writes.
 #include "ModalDriver.h"
-#include "ModuleTest.h"
+#include "IndividualPlanFixture.h"
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
@@ -21,45 +21,15 @@
 #include <functional>
 #include <memory>
 
-void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
-
 namespace {
 
 // The demo's first plan (ivanova, who teaches discipline 5 "Философия").
 constexpr qint32 Plan = 1;
 
-class IndividualPlanSections : public xp::testing::DemoModuleTest
+class IndividualPlanSections : public IndividualPlanTest
 {
 protected:
-    void SetUp() override
-    {
-        DemoModuleTest::SetUp();
-        EditFormRegistry().Clear();
-        registerMethodicalWorkModule(m_registry);
-        SetAccessService(&m_access);
-        m_oldMid = xpApp().GetUserInfo()->Mid;
-        xpApp().GetUserInfo()->Mid = 1;
-    }
-    void TearDown() override
-    {
-        m_ref.reset();
-        EditFormRegistry().Clear();
-        SetAccessService(nullptr);
-        xpApp().GetUserInfo()->Mid = m_oldMid;
-        DemoModuleTest::TearDown();
-    }
-    TxpIndividualPlanEditForm *open(qint32 Id = Plan)
-    {
-        m_ref = CreateEditForm(QStringLiteral("individual_plans"), QStringLiteral("id"), nullptr, QString(), Id);
-        auto *f = qobject_cast<TxpIndividualPlanEditForm *>(m_ref.get());
-        EXPECT_TRUE(f);
-        if (!f)
-            return nullptr;
-        f->Editable = true;
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        QApplication::processEvents();
-        return f;
-    }
+    TxpIndividualPlanEditForm *open() { return IndividualPlanTest::open(Plan); }
     QString kid(const char *Name)
     {
         return scalar(QStringLiteral("SELECT kid FROM methodical_work_kinds WHERE kind_name = '%1'").arg(QString::fromUtf8(Name)));
@@ -97,10 +67,6 @@ protected:
                       + Where);
     }
 
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    xp::TModuleRegistry m_registry;
-    TxpEditFormRef m_ref;
-    qint32 m_oldMid = 0;
 };
 
 TEST_F(IndividualPlanSections, TheTablesLoadHeadingsKindsDisciplinesAndTotals)
