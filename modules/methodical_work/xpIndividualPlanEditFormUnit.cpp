@@ -684,6 +684,8 @@ void TxpIndividualPlanEditForm::ApplyPlanRights()
     cbVer->setEnabled(CanCheck && cbAppr->Checked() && cbPerf->Checked() && fullRight);
     if (PlanLevel != 2)
         DisableSectionPages();
+    else
+        enableSectionPages();
     if (!Editable) {
         if (Table->Active() && Table->State() != dsBrowse)
             Table->Cancel();
@@ -693,6 +695,26 @@ void TxpIndividualPlanEditForm::ApplyPlanRights()
     for (TAdvGlowButton *b : {SaveButton, SaveContinueButton}) {
         b->setEnabled(Editable);
         b->setVisible(Editable);
+    }
+}
+
+// A form shown again (save and continue, or a hidden instance reused for
+// another plan) gets back what an earlier view-only show took.
+void TxpIndividualPlanEditForm::enableSectionPages()
+{
+    for (int i = 0; i < PageControl->count(); ++i) {
+        QWidget *page = PageControl->widget(i);
+        if (page == MainPage)
+            continue;
+        for (QWidget *w : page->findChildren<QWidget *>())
+            if (!w->isEnabled())
+                w->setEnabled(true);
+        for (TcxTreeList *tree : page->findChildren<TcxTreeList *>()) {
+            TcxTreeDataOptions data = tree->OptionsData();
+            tree->setOptionsData(data.include(TcxTreeDataOption::tlEditing));
+            TGridOptions options = tree->Options();
+            tree->setOptions(options.include(TGridOption::goEditing));
+        }
     }
 }
 
@@ -1518,6 +1540,14 @@ void TxpIndividualPlanEditForm::SumSection(TPlanSectionTable &Section)
                 Section.Teaching ? xp::format(QStringLiteral("%d (%d)"), {qint64(yearPlan), qint64(figure)})
                                  : xp::format(QStringLiteral("%s (%d)"), {QString::number(yearPlan), qint64(figure)}));
     grid->UpdateView();
+    // The name column's text fits the row: 20 pixels a line and 5 more.
+    const QFontMetrics metrics(grid->font());
+    const int width = std::max(Section.JobNameCol->Width(), 1);
+    for (TcxTreeListNode *n = grid->GetFirstNode(); n; n = n->GetNext())
+        if (n->Row() >= 0) {
+            const int text = metrics.horizontalAdvance(Section.Name(n));
+            grid->setRowHeights(n->Row(), std::max(1, (text + width - 1) / width) * 20 + 5);
+        }
 }
 
 // --- editing

@@ -292,6 +292,7 @@ public:
 
 private:
     void buildUi();
+    void enableSectionPages();
     void buildMainPage();
     void buildTasksPage();
     void buildBudgetPage();

@@ -371,6 +371,21 @@ TEST_F(IndividualPlanEdit, ViewOnlyPagesKeepTheirContainersAndGrids)
     EXPECT_FALSE(f->BudgetGrid->Options().contains(TGridOption::goEditing));
 }
 
+TEST_F(IndividualPlanEdit, AShowWithFullRightsGivesThePagesBack)
+{
+    rights(QStringLiteral("Чтение"), QStringLiteral("Нет"), QStringLiteral("Нет"), QStringLiteral("Нет"));
+    TxpIndividualPlanEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    ASSERT_FALSE(f->AddButton->isEnabled());
+    ASSERT_FALSE(f->MethodGrid->OptionsData().contains(TcxTreeDataOption::tlEditing));
+    rights(QStringLiteral("Нет"), QStringLiteral("Полный"), QStringLiteral("Нет"), QStringLiteral("Нет"));
+    f->OnDoShow();
+    EXPECT_TRUE(f->AddButton->isEnabled());
+    EXPECT_TRUE(f->MethodGrid->OptionsData().contains(TcxTreeDataOption::tlEditing));
+    EXPECT_TRUE(f->tasksGrid->OptionsData().contains(TcxTreeDataOption::tlEditing));
+    EXPECT_TRUE(f->tasksGrid->Options().contains(TGridOption::goEditing));
+}
+
 TEST_F(IndividualPlanEdit, APlanNotEditableIsReadOnlyWithoutSaveButtons)
 {
     rights(QStringLiteral("Полный"), QStringLiteral("Полный"), QStringLiteral("Полный"), QStringLiteral("Полный"));

@@ -86,6 +86,14 @@ TEST_F(IndividualPlanSections, TheTablesLoadHeadingsKindsDisciplinesAndTotals)
                              "1:Рецензирование методических материалов:10/10/10/:20/10] | "
                              "-100:ИТОГО:60/70/60/0:120 (300)/70"));
     EXPECT_EQ(method->Grid->getItem(0)->getValue(method->NumCol->ItemIndex()).toString(), QStringLiteral("1"));
+    // A row is as high as its name needs: 20 pixels a line and 5.
+    TcxTreeListNode *total = method->TotalNode;
+    EXPECT_EQ(method->Grid->RowHeights(total->Row()), 25);
+    method->JobNameCol->setWidth(40);
+    f->SumSection(*method);
+    TcxTreeListNode *longName = method->Grid->getItem(0)->getItem(1);
+    EXPECT_GE(method->Grid->RowHeights(longName->Row()), 65);
+    EXPECT_EQ((method->Grid->RowHeights(longName->Row()) - 5) % 20, 0);
 
     // Teaching: the withdrawn kind stays while it has hours; the group names
     // of the plan's year.
