@@ -168,7 +168,14 @@ SELECT v.id, 3, p.mid, cp.cpid, cp.cid | 536870912, cp.positionid, cp.rate, v.st
   JOIN people p ON p.login = v.login AND p.mid IN (SELECT mid FROM teachers)
   JOIN cathedra_personnel cp ON cp.cpid = v.cpid
   JOIN school_year y ON y.xp_key = 3;
-SELECT setval('individual_plans_id_seq', 3);
+-- The first teacher's approved plan of the past year.
+INSERT INTO individual_plans (id, school_year, mid, cpid, depid, positionid, rate, status, discussed, protocol_number,
+                              protocol_date, approved, performed, verified, approved_mid, verified_mid, sign_date)
+SELECT 4, 2, p.mid, 2, 1 | 536870912, 10, 100, 'Утвержден', 1, '4', make_date(extract(year FROM y.begdate)::int, 9, 10),
+       1, 0, 0, (SELECT mid FROM people WHERE login = 'morozov'), 0, make_date(extract(year FROM y.begdate)::int, 9, 14)
+  FROM people p JOIN school_year y ON y.xp_key = 2
+ WHERE p.login = 'ivanova' AND p.mid IN (SELECT mid FROM teachers);
+SELECT setval('individual_plans_id_seq', 4);
 INSERT INTO individual_plan_tasks (ip_id, task, term, performed) VALUES
   (1, 'Разработать учебное пособие «Тактика мотострелкового взвода в обороне»', 'май ' || (SELECT extract(year FROM enddate)::int FROM school_year WHERE xp_key = 3), 0),
   (1, 'Подготовить и провести показное занятие по общей тактике', 'ноябрь ' || (SELECT extract(year FROM begdate)::int FROM school_year WHERE xp_key = 3), 1),

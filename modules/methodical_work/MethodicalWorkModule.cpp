@@ -9,6 +9,7 @@
 #include "ModuleContract.h"
 #include "TableEvents.h"
 #include "xpIndividualPlanEditFormUnit.h"
+#include "xpIndividualPlanLookFormUnit.h"
 #include "xpMetWorkKindsSortFormUnit.h"
 #include "xpmethodicalworkformunit.h"
 
@@ -42,6 +43,19 @@ void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
     // The teachers' individual plans: the plan's record form, the order of
     // the kinds of work and the kinds' rules.
     Registry.RegisterRecordForm<TxpIndividualPlanEditForm>(QStringLiteral("individual_plans"));
+    xp::TFormEntry plans;
+    plans.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpIndividualPlanLookForm(Request.Owner);
+        if (!Request.KeyField.isEmpty())
+            form->SetKeyField(Request.KeyField);
+        return form;
+    };
+    plans.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpIndividualPlanLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpIndividualPlanLookForm"), plans);
+    Registry.RegisterTableRules<TxpTableEvents_individual_plans>(QStringLiteral("individual_plans"), QString());
     xp::TFormEntry kindsOrder;
     kindsOrder.Create = [](const xp::TFormRequest &Request) -> QWidget * {
         return new TxpMetWorkKindsSortForm(Request.Owner);

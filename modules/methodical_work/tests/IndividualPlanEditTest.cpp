@@ -28,10 +28,6 @@
 
 namespace {
 
-// The demo's plans of the current year: 1 ivanova "Новый", 2 lebedev
-// "Утвержден" (the two share the tactics cathedra), 3 ershova "Проверен".
-constexpr qint32 Admin = 1, Ivanova = 2, Lebedev = 9;
-const QString Plans = QStringLiteral("Индивидуальные планы работы преподавателя");
 
 class IndividualPlanEdit : public IndividualPlanTest
 {

@@ -16,6 +16,13 @@
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
 
+// The demo's plans of the current year: 1 ivanova "Новый", 2 lebedev
+// "Утвержден" (the two share the tactics cathedra), 3 ershova "Проверен"
+// (her main post is in a division); 4 ivanova's of the past year.
+inline constexpr qint32 Admin = 1, Ivanova = 2, Lebedev = 9;
+inline constexpr qint32 Tactics = 536870913;
+inline const QString Plans = QStringLiteral("Индивидуальные планы работы преподавателя");
+
 class IndividualPlanTest : public xp::testing::DemoModuleTest
 {
 protected:
