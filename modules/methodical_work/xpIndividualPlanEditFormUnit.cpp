@@ -45,22 +45,6 @@ constexpr int BudgetParentCol = 9;
 constexpr int BudgetCountCol = 10;
 constexpr int BudgetFirstRow = 3;
 
-int planRightLevel(const QString &Object)
-{
-    const QString level = AccessObjecLocal(QStringLiteral("Справочники"), Object);
-    if (level.compare(QStringLiteral("Полный"), Qt::CaseInsensitive) == 0)
-        return 2;
-    if (level.compare(QStringLiteral("Чтение"), Qt::CaseInsensitive) == 0)
-        return 1;
-    return 0;
-}
-
-qint32 currentUserMid()
-{
-    TxpUserInfo *user = xpApp().GetUserInfo();
-    return user ? user->Mid : 0;
-}
-
 // Every control of a page but the lists, grids and page containers goes
 // read-only; lists and grids keep their rows for reading.
 void disableSectionControls(QWidget *Parent);
@@ -129,6 +113,22 @@ TcxRxDBDateEdit *planDateEdit(QWidget *Parent, const char *Name, TDataSource *So
 }
 
 } // namespace
+
+int PlanRightLevel(const QString &Object)
+{
+    const QString level = AccessObjecLocal(QStringLiteral("Справочники"), Object);
+    if (level.compare(QStringLiteral("Полный"), Qt::CaseInsensitive) == 0)
+        return 2;
+    if (level.compare(QStringLiteral("Чтение"), Qt::CaseInsensitive) == 0)
+        return 1;
+    return 0;
+}
+
+qint32 PlanUserMid()
+{
+    TxpUserInfo *user = xpApp().GetUserInfo();
+    return user ? user->Mid : 0;
+}
 
 // --- the routines of the budget page and the print ---------------------------
 
@@ -655,14 +655,14 @@ void TxpIndividualPlanEditForm::OnDoShow()
 
 void TxpIndividualPlanEditForm::ApplyPlanRights()
 {
-    const qint32 user = currentUserMid();
+    const qint32 user = PlanUserMid();
     const qint32 teacher = PlanTeacher();
-    CanCheck = planRightLevel(PlanRightsObject + QStringLiteral(". Проверка и утверждение")) == 2;
-    PlanLevel = planRightLevel(PlanRightsObject + QStringLiteral(". Администратор"));
+    CanCheck = PlanRightLevel(PlanRightsObject + QStringLiteral(". Проверка и утверждение")) == 2;
+    PlanLevel = PlanRightLevel(PlanRightsObject + QStringLiteral(". Администратор"));
     DepartmentLevel = 0;
     OwnLevel = 0;
     if (PlanLevel != 2) {
-        DepartmentLevel = planRightLevel(PlanRightsObject + QStringLiteral(". Подразделение"));
+        DepartmentLevel = PlanRightLevel(PlanRightsObject + QStringLiteral(". Подразделение"));
         if (DepartmentLevel == 2
             && xp::sqlInt(xp::format(QStringLiteral("SELECT COUNT(*) FROM vw_personnel_with_dep vd WHERE mid = %0:d AND "
                                                     "EXISTS (SELECT 1 FROM vw_personnel_with_dep vd1 WHERE vd1.mid = %1:d "
@@ -672,7 +672,7 @@ void TxpIndividualPlanEditForm::ApplyPlanRights()
             PlanLevel = 2;
     }
     if (PlanLevel != 2) {
-        OwnLevel = planRightLevel(PlanRightsObject);
+        OwnLevel = PlanRightLevel(PlanRightsObject);
         if (OwnLevel == 2 && teacher == user)
             PlanLevel = 2;
     }
@@ -742,7 +742,7 @@ void TxpIndividualPlanEditForm::cbApprClick()
         return;
     if (cbAppr->Checked()) {
         setFieldValue("status", QStringLiteral("Утвержден"));
-        setFieldValue("approved_mid", currentUserMid());
+        setFieldValue("approved_mid", PlanUserMid());
     } else {
         setFieldValue("status", QStringLiteral("Новый"));
         setFieldValue("approved_mid", 0);
@@ -766,7 +766,7 @@ void TxpIndividualPlanEditForm::cbVerClick()
 {
     if (cbVer->Checked()) {
         setFieldValue("status", QStringLiteral("Проверен"));
-        setFieldValue("verified_mid", currentUserMid());
+        setFieldValue("verified_mid", PlanUserMid());
         cbPerf->setEnabled(false);
     } else {
         setFieldValue("status", QStringLiteral("Выполнен"));

@@ -53,6 +53,11 @@ QString HoursWord(qint64 Hours);
 QStringList BuildPlanBudgetLines(qint32 PlanID, const TIndividualPlanBudget &Budget);
 // The institution word of the third sentence for an institution kind.
 QString PlanInstitutionWord(int SchoolType);
+// The level of a rights object of the plans in "Справочники": 2 "Полный",
+// 1 "Чтение", else 0.
+int PlanRightLevel(const QString &Object);
+// The current user's person key, 0 without a user.
+qint32 PlanUserMid();
 
 // The budget table: the key filter and the drawing go to the form.
 class TPlanBudgetGrid : public TAdvStringGrid

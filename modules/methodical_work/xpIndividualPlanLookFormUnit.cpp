@@ -23,22 +23,6 @@ namespace {
 
 const QString PlansObject = QStringLiteral("Индивидуальные планы работы преподавателя");
 
-int plansLevel(const QString &Object)
-{
-    const QString level = AccessObjecLocal(QStringLiteral("Справочники"), Object);
-    if (level.compare(QStringLiteral("Полный"), Qt::CaseInsensitive) == 0)
-        return 2;
-    if (level.compare(QStringLiteral("Чтение"), Qt::CaseInsensitive) == 0)
-        return 1;
-    return 0;
-}
-
-qint32 plansUser()
-{
-    TxpUserInfo *user = xpApp().GetUserInfo();
-    return user ? user->Mid : 0;
-}
-
 } // namespace
 
 TxpIndividualPlanLookForm::TxpIndividualPlanLookForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
@@ -164,7 +148,7 @@ void TxpIndividualPlanLookForm::FillDepartmentSelector()
                         AdminLevel != 0 ? QStringLiteral(" and d.active and d.allow_plans ")
                                         : xp::format(QStringLiteral(" and d.active and d.allow_plans and d.id in (select "
                                                                     "depid from vw_personnel where mid=%d) "),
-                                                     {qint64(plansUser())}));
+                                                     {qint64(PlanUserMid())}));
     dataModule().FillComboFromSQL(cxDepartmentSelector, sql, true, false);
     cxDepartmentSelector->setCurrentIndex(cxDepartmentSelector->count() > 0 ? 0 : -1);
     cxDepartmentSelectorcxComboBoxPropertiesChange();
@@ -174,17 +158,17 @@ void TxpIndividualPlanLookForm::SetAccess()
 {
     ReadOnly = false;
     NoAccess = false;
-    AdminLevel = plansLevel(PlansObject + QStringLiteral(". Администратор"));
-    DepartmentLevel = plansLevel(PlansObject + QStringLiteral(". Подразделение"));
-    OwnLevel = plansLevel(PlansObject);
-    CanCheck = plansLevel(PlansObject + QStringLiteral(". Проверка и утверждение")) == 2;
-    CanForm = plansLevel(PlansObject + QStringLiteral(". Сформировать")) == 2;
+    AdminLevel = PlanRightLevel(PlansObject + QStringLiteral(". Администратор"));
+    DepartmentLevel = PlanRightLevel(PlansObject + QStringLiteral(". Подразделение"));
+    OwnLevel = PlanRightLevel(PlansObject);
+    CanCheck = PlanRightLevel(PlansObject + QStringLiteral(". Проверка и утверждение")) == 2;
+    CanForm = PlanRightLevel(PlansObject + QStringLiteral(". Сформировать")) == 2;
     DeleteButton->setEnabled(AdminLevel == 2 || DepartmentLevel == 2 || OwnLevel == 2 || CanForm);
 }
 
 void TxpIndividualPlanLookForm::GetSQL(QString &SQL)
 {
-    const qint64 user = plansUser();
+    const qint64 user = PlanUserMid();
     const qint32 division = Division();
     QString divisionCondition = division != 0 ? xp::format(QStringLiteral(" AND ip.depid = %d"), {qint64(division)}) : QString();
     QString userCondition;
@@ -298,8 +282,8 @@ QString TxpIndividualPlanLookForm::CandidatesSQL() const
     const qint64 year = Year();
     // The own-position line stands alone so that it can be commented out.
     const QString own = AdminLevel == 0 && DepartmentLevel == 0
-        ? xp::format(QStringLiteral("AND vs.mid = %d"), {qint64(plansUser())})
-        : xp::format(QStringLiteral("-- AND vs.mid = %d"), {qint64(plansUser())});
+        ? xp::format(QStringLiteral("AND vs.mid = %d"), {qint64(PlanUserMid())})
+        : xp::format(QStringLiteral("-- AND vs.mid = %d"), {qint64(PlanUserMid())});
     return xp::format(
         QStringLiteral("SELECT vs.id, xp_f_get_mid_fio(vs.mid, 0)::varchar(190) AS \"ФИО\", coalesce(r.name, '')::varchar(100) "
                        "AS \"Звание\", p.name AS \"Должность\", d.name AS \"Подразделение\" \r\n  FROM vw_staff vs \r\n"

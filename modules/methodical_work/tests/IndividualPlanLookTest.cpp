@@ -30,25 +30,18 @@
 namespace {
 
 
-class IndividualPlanLook : public xp::testing::DemoModuleTest
+class IndividualPlanLook : public IndividualPlanTest
 {
 protected:
     void SetUp() override
     {
-        DemoModuleTest::SetUp();
-        EditFormRegistry().Clear();
-        registerMethodicalWorkModule(m_registry);
-        SetAccessService(&m_access);
-        m_oldMid = xpApp().GetUserInfo()->Mid;
-        xpApp().GetUserInfo()->Mid = Admin;
+        IndividualPlanTest::SetUp();
+        m_access.Fallback = QStringLiteral("Нет");
     }
     void TearDown() override
     {
         m_form.reset();
-        EditFormRegistry().Clear();
-        SetAccessService(nullptr);
-        xpApp().GetUserInfo()->Mid = m_oldMid;
-        DemoModuleTest::TearDown();
+        IndividualPlanTest::TearDown();
     }
     void rights(const char *Own, const char *Admins, const char *Department, const char *Check, const char *Form)
     {
@@ -84,10 +77,7 @@ protected:
                           .arg(sql));
     }
 
-    xp::testing::FakeAccess m_access{QStringLiteral("Нет")};
-    xp::TModuleRegistry m_registry;
     std::unique_ptr<TxpIndividualPlanLookForm> m_form;
-    qint32 m_oldMid = 0;
 };
 
 TEST_F(IndividualPlanLook, TheDivisionTreeIndentsByLevelInTheOrderOfItsPath)
