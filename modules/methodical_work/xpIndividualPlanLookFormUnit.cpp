@@ -1,6 +1,7 @@
 #include "xpIndividualPlanLookFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "IndPlanCloneDialogUnit.h"
 #include "DBGridEh.h"
 #include "ModuleSql.h"
 #include "cxComboBox.h"
@@ -34,9 +35,6 @@ TxpIndividualPlanLookForm::TxpIndividualPlanLookForm(QObject *Owner) : TxpLookFo
     // The first load comes with the show.
     AutoRefresh = true;
     AddButton->setVisible(false);
-    // Copies go through the plan copy dialog, which is not part of this list yet.
-    CloneButton->setVisible(false);
-    HiddenButtons |= 8;
     disconnect(EditButton, &QPushButton::clicked, nullptr, nullptr);
     m_dblClickAttached = false;
     connect(EditButton, &QPushButton::clicked, this,
@@ -354,4 +352,56 @@ QString TxpTableEvents_individual_plans::DeleteSQLAfter(int Id)
                                      "individual_plan_budget where ip_id=%0:d); delete from individual_plan_budget where "
                                      "ip_id=%0:d; delete from individual_plan_tasks where ip_id=%0:d; "),
                       {qint64(Id)});
+}
+
+bool TxpTableEvents_individual_plans::CanCopy(int Id)
+{
+    if (!ShowIndPlanCloneDialog(Id, SchoolYear, StaffPosition))
+        return false;
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        // Staff keys repeat across the kinds of units: the teacher's own post.
+        xp::format(QStringLiteral("select depid,rate,positionid from vw_staff where id=%d and mid=(select mid from "
+                                  "individual_plans where id=%d)"),
+                   {qint64(StaffPosition), qint64(Id)}));
+    Division = xp::fieldInt(*q, "depid");
+    Rate = xp::fieldInt(*q, "rate");
+    Position = xp::fieldInt(*q, "positionid");
+    q->Close();
+    return true;
+}
+
+QString TxpTableEvents_individual_plans::CopySelectList(int, const TCopyFields &Fields)
+{
+    static const QStringList cleared{QStringLiteral("status"),       QStringLiteral("discussed"),
+                                     QStringLiteral("protocol_number"), QStringLiteral("protocol_date"),
+                                     QStringLiteral("performed"),    QStringLiteral("verified"),
+                                     QStringLiteral("approved"),     QStringLiteral("verified_mid"),
+                                     QStringLiteral("approved_mid"), QStringLiteral("sign_date")};
+    const QList<std::pair<QString, qint32>> chosen{{QStringLiteral("school_year"), SchoolYear},
+                                                   {QStringLiteral("cpid"), StaffPosition},
+                                                   {QStringLiteral("depid"), Division},
+                                                   {QStringLiteral("positionid"), Position},
+                                                   {QStringLiteral("rate"), Rate}};
+    QStringList exprs;
+    for (const TCopyField &f : Fields) {
+        QString expr;
+        for (const auto &[name, value] : chosen)
+            if (f.Name.compare(name, Qt::CaseInsensitive) == 0)
+                expr = QString::number(value);
+        if (cleared.contains(f.Name, Qt::CaseInsensitive))
+            expr = QStringLiteral("NULL");
+        exprs << expr;
+    }
+    return CopyFieldList(FieldNames(Fields), exprs);
+}
+
+void TxpTableEvents_individual_plans::AfterCopy(int NewId, int OldId)
+{
+    dataModule().ExecuteSQL(xp::format(
+        QStringLiteral("INSERT INTO individual_plan_budget (ip_id, meth_id, plan_1, fact_1, plan_2, fact_2, cid, gids1, gids2, "
+                       "hiden, termdate, sorting) SELECT %0:d, meth_id, plan_1, fact_1, plan_2, fact_2, cid, gids1, gids2, "
+                       "hiden, termdate, sorting FROM individual_plan_budget WHERE ip_id = %1:d ORDER BY id; \r\n"
+                       "INSERT INTO individual_plan_tasks (ip_id, task, term, performed, mode) SELECT %0:d, task, term, "
+                       "performed, mode FROM individual_plan_tasks WHERE ip_id = %1:d ORDER BY id; "),
+        {qint64(NewId), qint64(OldId)}));
 }

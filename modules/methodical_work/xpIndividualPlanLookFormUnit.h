@@ -59,8 +59,8 @@ private:
     void updateRowButtons();
 };
 
-// The delete rules of the plans: the details, budget rows and tasks go in
-// the delete's own batch.
+// The rules of the plans: the details, budget rows and tasks go in the
+// delete's own batch; a copy takes the year and staff position of the dialog.
 class TxpTableEvents_individual_plans : public TxpTableEvents
 {
 public:
@@ -68,4 +68,17 @@ public:
     QString GetKeyField() const override { return QStringLiteral("id"); }
     bool CanDelete(int Id) override;
     QString DeleteSQLAfter(int Id) override;
+    // The copy dialog instead of the question; its choice is kept.
+    bool CanCopy(int Id) override;
+    QString CopySelectList(int Id, const TCopyFields &Fields) override;
+    // The budget rows and the tasks, in one text.
+    void AfterCopy(int NewId, int OldId) override;
+
+    // The chosen staff position and year, and the position's division,
+    // position and rate.
+    qint32 StaffPosition = 0;
+    qint32 SchoolYear = 0;
+    qint32 Division = 0;
+    qint32 Position = 0;
+    qint32 Rate = 0;
 };

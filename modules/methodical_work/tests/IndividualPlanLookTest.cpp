@@ -5,6 +5,7 @@
 #include "IndividualPlanFixture.h"
 
 #include "AdvGlowButton.h"
+#include "IndPlanCloneDialogUnit.h"
 #include "DBGridEh.h"
 #include "FakeAccess.h"
 #include "FixtureLogin.h"
@@ -122,7 +123,8 @@ TEST_F(IndividualPlanLook, TheListOpensOnTheCurrentYearWithTheDivisionsOfTheUser
                                                      "JOIN vw_divisions d ON d.id = v.depid WHERE mid = 2 AND d.active "
                                                      "AND d.allow_plans")));
     EXPECT_FALSE(f->formrecordsButton->isEnabled());
-    EXPECT_FALSE(f->CloneButton->isVisible());
+    EXPECT_TRUE(f->CloneButton->isVisible());
+    EXPECT_FALSE(f->AddButton->isVisible());
 }
 
 struct LookRightsCase
@@ -287,6 +289,101 @@ TEST_F(IndividualPlanLook, ADeleteTakesTheRowsOfThePlanOnlyWithThePlan)
     EXPECT_TRUE(f->DataSource()->DeleteNode(1));
     EXPECT_EQ(scalar(count), QStringLiteral("0|0|0|0"));
     EXPECT_NE(scalar(QStringLiteral("SELECT count(*) FROM individual_plan_budget WHERE ip_id = 2")), QStringLiteral("0"));
+}
+
+TEST_F(IndividualPlanLook, TheCopyDialogOffersTheTeachersPostsAndRefusesATakenPair)
+{
+    TIndPlanCloneDialog dialog;
+    dialog.Prepare(1);
+    dialog.show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Копирование индивидуального плана"));
+    EXPECT_EQ(dialog.lblFIO->text(), scalar(QStringLiteral("SELECT xp_f_get_mid_fio(2, 0)")));
+    EXPECT_EQ(GetSelectedKey(dialog.cbYear, 0), 3);
+    // The teacher's two posts, none chosen yet.
+    QStringList posts;
+    for (int i = 0; i < dialog.cbPosition->count(); ++i)
+        posts << QString::number(dialog.cbPosition->itemData(i).toInt());
+    posts.sort();
+    EXPECT_EQ(posts.join(u','), scalar(QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id::text) FROM vw_staff WHERE mid = 2")));
+    EXPECT_TRUE(posts.contains(QStringLiteral("7")));
+    EXPECT_TRUE(dialog.cbPosition->itemText(0).contains(QStringLiteral("(ставка "))) << dialog.cbPosition->itemText(0).toStdString();
+    const struct
+    {
+        qint32 Year, Staff;
+        const char *Warning;
+    } refusals[] = {{3, 0, "Укажите должность"}, {3, 2, "План уже создан"}, {0, 7, "Укажите год"}};
+    for (const auto &r : refusals) {
+        SCOPED_TRACE(r.Warning);
+        dialog.cbYear->setCurrentIndex(-1);
+        dialog.cbPosition->setCurrentIndex(-1);
+        if (r.Year)
+            SelectComboByKey(dialog.cbYear, r.Year);
+        if (r.Staff)
+            SelectComboByKey(dialog.cbPosition, r.Staff);
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.closeWindow();
+        dialog.Button1Click();
+        ASSERT_FALSE(driver.seen().isEmpty());
+        EXPECT_EQ(driver.seen().last().text, QString::fromUtf8(r.Warning));
+        EXPECT_NE(dialog.ModalResult(), mrOk);
+    }
+    // The teacher's other post of the year is free.
+    SelectComboByKey(dialog.cbYear, 3);
+    SelectComboByKey(dialog.cbPosition, 7);
+    dialog.Button1Click();
+    EXPECT_EQ(dialog.ModalResult(), mrOk);
+    EXPECT_EQ(dialog.StaffPosition, 7);
+    EXPECT_EQ(dialog.SchoolYear, 3);
+}
+
+TEST_F(IndividualPlanLook, ACopyTakesTheChosenPostWithTheHoursAndTasks)
+{
+    scalar(QStringLiteral("INSERT INTO individual_plan_details (budget_id) SELECT id FROM individual_plan_budget WHERE ip_id = 1"));
+    const std::unique_ptr<TxpTableEvents> rules =
+        TxpTableEvents::CreateFor(nullptr, QStringLiteral("individual_plans"), QStringLiteral("id"), QString());
+    ASSERT_TRUE(rules);
+    int copy = 0;
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([](QWidget *w) {
+            auto *dialog = qobject_cast<TIndPlanCloneDialog *>(w);
+            ASSERT_TRUE(dialog);
+            SelectComboByKey(dialog->cbPosition, 7);
+            dialog->Button1Click();
+        });
+        copy = rules->CopyRecord(1, false);
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    ASSERT_GT(copy, 4);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', school_year, mid, cpid, depid, positionid, rate, coalesce(status, "
+                                    "'-'), coalesce(approved::text, '-'), coalesce(approved_mid::text, '-'), "
+                                    "coalesce(protocol_number, '-')) FROM individual_plans WHERE id = %1")
+                         .arg(copy)),
+              scalar(QStringLiteral("SELECT concat_ws('|', 3, mid, id, depid, positionid, rate, '-', '-', '-', '-') FROM "
+                                    "vw_staff WHERE id = 7 AND mid = 2")));
+    const QString budget = QStringLiteral("SELECT string_agg(concat_ws(':', meth_id, cid, sorting, plan_1, fact_1, plan_2, "
+                                          "fact_2, gids1, gids2, hiden, termdate), ' ' ORDER BY meth_id, cid NULLS FIRST, "
+                                          "sorting) FROM individual_plan_budget WHERE ip_id = %1");
+    EXPECT_EQ(scalar(budget.arg(copy)), scalar(budget.arg(1)));
+    const QString tasks = QStringLiteral("SELECT string_agg(concat_ws(':', task, term, performed, mode), ' ' ORDER BY id) "
+                                         "FROM individual_plan_tasks WHERE ip_id = %1");
+    EXPECT_EQ(scalar(tasks.arg(copy)), scalar(tasks.arg(1)));
+    // The detail rows stay with the original.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM individual_plan_details d JOIN individual_plan_budget b ON b.id = "
+                                    "d.budget_id WHERE b.ip_id = %1")
+                         .arg(copy)),
+              QStringLiteral("0"));
+    // Cancel copies nothing.
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.press(QStringLiteral("Отмена"));
+        EXPECT_EQ(rules->CopyRecord(1, false), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM individual_plans WHERE mid = 2")), QStringLiteral("3"));
 }
 
 } // namespace
