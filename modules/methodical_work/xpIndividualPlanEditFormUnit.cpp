@@ -1055,6 +1055,27 @@ QString planIntArray(const QString &Keys)
                           : QStringLiteral("array[") + IntArrayToCsv(keys) + QStringLiteral("]::integer[]");
 }
 
+// The style of a row by its type; empty for none.
+QString planRowStyleName(int Type)
+{
+    switch (Type) {
+    case RowSection:
+        return QStringLiteral("ROStyle");
+    case RowKind:
+        return QStringLiteral("GroupStyle");
+    case RowKindByCourses:
+        return QStringLiteral("GrpCourseStyle");
+    case RowCourse:
+        return QStringLiteral("StyleCourse");
+    case RowHeading:
+        return QStringLiteral("StyleRazdel");
+    case RowTotal:
+        return QStringLiteral("TotalStyle");
+    default:
+        return QString();
+    }
+}
+
 TcxTreeListNode *planChild(TcxTreeListNode *Parent, const std::function<bool(TcxTreeListNode *)> &Match)
 {
     for (int i = 0; Parent && i < Parent->GetCount(); ++i)
@@ -1327,42 +1348,14 @@ TcxStyle *TxpIndividualPlanEditForm::SectionContentStyle(const TPlanSectionTable
         if (Column == Section.Fact1Col || Column == Section.Fact2Col)
             return FindStyle(QStringLiteral("FactStyle"));
     }
-    switch (type) {
-    case RowSection:
-        return FindStyle(QStringLiteral("ROStyle"));
-    case RowKind:
-        return FindStyle(QStringLiteral("GroupStyle"));
-    case RowKindByCourses:
-        return FindStyle(QStringLiteral("GrpCourseStyle"));
-    case RowCourse:
-        return FindStyle(QStringLiteral("StyleCourse"));
-    case RowHeading:
-        return FindStyle(QStringLiteral("StyleRazdel"));
-    case RowTotal:
-        return FindStyle(QStringLiteral("TotalStyle"));
-    default:
-        return nullptr;
-    }
+    return FindStyle(planRowStyleName(type));
 }
 
 TcxStyle *TxpIndividualPlanEditForm::ContentContentStyle(TcxTreeListNode *Node) const
 {
     if (!Node)
         return nullptr;
-    switch (ContentType(Node)) {
-    case RowSection:
-        return FindStyle(QStringLiteral("ROStyle"));
-    case RowKind:
-        return FindStyle(QStringLiteral("GroupStyle"));
-    case RowKindByCourses:
-        return FindStyle(QStringLiteral("GrpCourseStyle"));
-    case RowCourse:
-        return FindStyle(QStringLiteral("StyleCourse"));
-    case RowHeading:
-        return FindStyle(QStringLiteral("StyleRazdel"));
-    default:
-        return nullptr;
-    }
+    return FindStyle(planRowStyleName(ContentType(Node)));
 }
 
 // --- loading the sections

@@ -7,6 +7,7 @@
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
 #include "ModuleContract.h"
+#include "cxStyle.h"
 #include "cxTreeList.h"
 #include "xpAppUnit.h"
 #include "xpEditFormUnit.h"
@@ -86,6 +87,26 @@ TEST_F(IndividualPlanSections, TheTablesLoadHeadingsKindsDisciplinesAndTotals)
                              "1:Рецензирование методических материалов:10/10/10/:20/10] | "
                              "-100:ИТОГО:60/70/60/0:120 (300)/70"));
     EXPECT_EQ(method->Grid->getItem(0)->getValue(method->NumCol->ItemIndex()).toString(), QStringLiteral("1"));
+    // The styles by row type; the hour cells of typed rows by plan and done.
+    TcxTreeListNode *reviewRow = method->Grid->getItem(0)->getItem(1);
+    const struct
+    {
+        TcxTreeListNode *Node;
+        TcxTreeListColumn *Column;
+        const char *Style;
+    } styles[] = {{method->Grid->getItem(0), method->JobNameCol, "StyleRazdel"},
+                  {method->Grid->getItem(0)->getItem(0), method->Plan1Col, "GrpCourseStyle"},
+                  {method->Grid->getItem(0)->getItem(0)->getItem(0), method->JobNameCol, "StyleCourse"},
+                  {reviewRow, method->Plan2Col, "PlanStyle"},
+                  {reviewRow, method->Fact1Col, "FactStyle"},
+                  {reviewRow, method->PlanYearCol, "GroupStyle"},
+                  {method->TotalNode, method->Plan1Col, "TotalStyle"}};
+    for (const auto &c : styles) {
+        TcxStyle *style = f->SectionContentStyle(*method, c.Column, c.Node);
+        ASSERT_TRUE(style) << c.Style;
+        EXPECT_EQ(style->Name(), QString::fromLatin1(c.Style));
+    }
+    EXPECT_EQ(f->FindStyle(QStringLiteral("ROStyle"))->Color(), qint32(139 | (36 << 8) | (31 << 16)));
     // A row is as high as its name needs: 20 pixels a line and 5.
     TcxTreeListNode *total = method->TotalNode;
     EXPECT_EQ(method->Grid->RowHeights(total->Row()), 25);
