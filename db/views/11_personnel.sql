@@ -49,7 +49,8 @@ SELECT pf.mid,
 
 -- Every person with a personal file, the full name, the main position held
 -- (the first by slot when there are several; the position of the personal
--- file when none) and the unit of that position, for the officers' pickers.
+-- file when none) and the unit of that position (its name and, as depid,
+-- its structure id), for the officers' pickers and the plans' rights.
 CREATE OR REPLACE VIEW vw_personnel_with_dep AS
 SELECT pf.mid,
        xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS full_fio,
@@ -60,7 +61,8 @@ SELECT pf.mid,
        coalesce(nullif(btrim(r.short_title), ''), r.shortname, '')::varchar AS rank,
        xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio,
        coalesce(ad.shortname, '')::varchar AS degree,
-       coalesce(act.shortname, '')::varchar AS title
+       coalesce(act.shortname, '')::varchar AS title,
+       m.depid
   FROM xp_personal_file pf
   JOIN people p ON p.mid = pf.mid
   LEFT JOIN positions fp ON fp.pid = pf."Position"

@@ -34,9 +34,6 @@ const UsageCase UsageCases[] = {
     {"xp_export_fields", "insert into xp_export_fields(name) values ('ИНН') returning idexpfield",
      "insert into xp_org_exp_fields(idexpfield) values (%1)",
      "Нельзя удалить поле  из описания загрузки, поскольку оно используется."},
-    {"methodical_work_kinds", "insert into methodical_work_kinds(kind_name) values ('Лекция') returning kid",
-     "insert into methodical_work_accounting(kind) values (%1)",
-     "Нельзя удалить вид методической работы Лекция. Он указывается в методической работе."},
     {"xp_news_levels", "insert into xp_news_levels(news_level) values ('Город') returning news_level_id",
      "insert into news2(news_level_id) values (%1)", "Нельзя удалить уровень мероприятия . Уровень уже используется."},
     {"educdirection", "insert into educdirection(name) values ('Патриотическое') returning edid",
@@ -69,22 +66,10 @@ TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
          "select (select count(*) from science_report_forums where sr_id = %1) + (select count(*) from science_report_oper "
          "where science_report = %1) + (select count(*) from science_report_results where sr_id = %1) + (select count(*) "
          "from science_report_trainings where sr_id = %1)"},
-        {"methodical_work_kinds", "insert into methodical_work_kinds(kind_name) values ('K') returning kid",
-         "insert into methodical_work_accounting(kind) values (%1)",
-         "select count(*) from methodical_work_accounting where kind = %1"},
         {"journal_monitoring", "insert into journal_monitoring default values returning jmid",
          "insert into evaluation_sheet(jmid) values (%1)", "select count(*) from evaluation_sheet where jmid = %1"},
     };
     checkDeleteStatementCases(cases);
-}
-
-TEST_F(Catalogue, DependentsListTheRowsThatGoWithTheRecord)
-{
-    seedDependentRows();
-    const DependentsCase cases[] = {
-        {"methodical_work_kinds", 9511, "methodical_work_accounting=aid:2027 Курс"},
-    };
-    checkDependentCases(cases);
 }
 
 // ---------------------------------------------------------------------------
@@ -371,7 +356,7 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"people", "mid", "xp_format_fio(lastname,firstname,patronymic,0)"},
         {"xp_personal_file", "xp_pf_id", "xp_f_get_mid_fio(mid,0)"},
         {"xp_export_fields", "idexpfield", ""}, {"xp_group", "xp_key", ""},
-        {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
+        {"complex_thematic_planning", "id_ctp", "title"},
         {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
         {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""},
         {"plrirr_tema", "plrirrt_id", ""},

@@ -4,12 +4,16 @@
 // accounting of a teacher's work under its class name.
 #include "CathedraBudgetEditFormUnit.h"
 #include "CathedraBudgetLookFormUnit.h"
+#include "MethodicalWorkTableEvents.h"
 #include "MethodPlanEditFormUnit.h"
 #include "TeacherBudgetEditFormUnit.h"
 #include "TeacherBudgetLookFormUnit.h"
 #include "YearLoadEditFormUnit.h"
 #include "ModuleContract.h"
 #include "TableEvents.h"
+#include "xpIndividualPlanEditFormUnit.h"
+#include "xpIndividualPlanLookFormUnit.h"
+#include "xpMetWorkKindsSortFormUnit.h"
 #include "xpmethodicalworkformunit.h"
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
@@ -71,4 +75,26 @@ void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TxpTeacherBudgetLookForm"), teacherBudgets);
+    // The teachers' individual plans: the plan's record form, the order of
+    // the kinds of work and the kinds' rules.
+    Registry.RegisterRecordForm<TxpIndividualPlanEditForm>(QStringLiteral("individual_plans"));
+    xp::TFormEntry plans;
+    plans.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpIndividualPlanLookForm(Request.Owner);
+        if (!Request.KeyField.isEmpty())
+            form->SetKeyField(Request.KeyField);
+        return form;
+    };
+    plans.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpIndividualPlanLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpIndividualPlanLookForm"), plans);
+    Registry.RegisterTableRules<TxpTableEvents_individual_plans>(QStringLiteral("individual_plans"), QString());
+    xp::TFormEntry kindsOrder;
+    kindsOrder.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        return new TxpMetWorkKindsSortForm(Request.Owner);
+    };
+    Registry.RegisterForm(QStringLiteral("TxpMetWorkKindsSortForm"), kindsOrder);
+    registerMethodicalWorkTableEvents(Registry);
 }
