@@ -78,3 +78,36 @@ SELECT 1, r.mid, a.mid, v.readed
   FROM (VALUES ('kuznetsov', 1), ('ivanova', 0)) v(login, readed)
   JOIN people r ON r.login = v.login
   JOIN people a ON a.login = 'morozov';
+
+-- The messenger: three dialogs of the administrator, with Кузнецов and
+-- Иванова of the staff and the learner Белов. The answer of Иванова from
+-- this morning is still unread for the administrator.
+INSERT INTO messages_chats (id, "from", "to", title, type, created, updated, from_last_viewed, to_last_viewed)
+SELECT v.id, f.mid, t.mid, v.title, 0, v.created::timestamp, v.updated::timestamp, v.from_seen, v.to_seen
+  FROM (VALUES
+    (1, 'admin', 'kuznetsov', 'Расписание занятий на следующую неделю', '2026-11-09 09:10', '2026-11-09 11:40', 3, 2),
+    (2, 'ivanova', 'admin', 'Доступ к журналу группы ВС-21', '2026-11-10 14:00', '2026-11-11 08:45', 6, 5),
+    (3, 'admin', 'belov', 'Пропуск на территорию института', '2026-11-06 10:00', '2026-11-06 16:20', 8, 8)
+  ) v(id, login_from, login_to, title, created, updated, from_seen, to_seen)
+  JOIN people f ON f.login = v.login_from
+  JOIN people t ON t.login = v.login_to;
+SELECT setval('messages_chats_id_seq', 3);
+
+INSERT INTO messages_messages (id, chat, "from", message, created, parent)
+SELECT v.id, v.chat, p.mid, v.message, v.created::timestamp, v.parent
+  FROM (VALUES
+    (1, 1, 'admin', 'Олег Сергеевич, прошу до среды прислать изменения в расписании занятий второго курса.',
+     '2026-11-09 09:10', 0),
+    (2, 1, 'kuznetsov', 'Андрей Викторович, изменения подготовлю к вторнику. В четверг аудитория 214 занята на весь день.',
+     '2026-11-09 11:25', 0),
+    (3, 1, 'admin', 'Хорошо, перенесите четверговые занятия в аудиторию 305.', '2026-11-09 11:40', 2),
+    (4, 2, 'ivanova', 'Андрей Викторович, добрый день! Не могу открыть журнал группы ВС-21 за ноябрь.',
+     '2026-11-10 14:00', 0),
+    (5, 2, 'admin', 'Мария Петровна, права на журнал выданы, проверьте, пожалуйста.', '2026-11-10 14:30', 4),
+    (6, 2, 'ivanova', 'Спасибо, всё открылось. Подскажите ещё, где распечатать ведомость текущей успеваемости?',
+     '2026-11-11 08:45', 0),
+    (7, 3, 'admin', 'Дмитрий Александрович, ваш пропуск готов, получите его в бюро пропусков.', '2026-11-06 10:00', 0),
+    (8, 3, 'belov', 'Спасибо, получу сегодня после занятий.', '2026-11-06 16:20', 7)
+  ) v(id, chat, login, message, created, parent)
+  JOIN people p ON p.login = v.login;
+SELECT setval('messages_messages_id_seq', 8);

@@ -60,26 +60,33 @@ CREATE TABLE announcement_recipients (
 CREATE UNIQUE INDEX announcement_recipients_announcement_idx
   ON announcement_recipients (announcement, mid, (coalesce(gid, -1)));
 
--- Chats of the messenger: the last message each side has seen and whether
--- a side has hidden the chat. "from" and "to" are quoted: keywords.
+-- Dialogs of the messenger: the creator ("from") and the addressee ("to"),
+-- the theme, the last message each side has seen (a message is new to a
+-- side while its id is above that side's marker) and whether a side has
+-- hidden the dialog. "from" and "to" are quoted: keywords.
 CREATE TABLE messages_chats (
   id serial PRIMARY KEY,
-  "from" integer NOT NULL,
-  "to" integer NOT NULL,
-  from_last_viewed integer DEFAULT 0,
-  to_last_viewed integer DEFAULT 0,
-  from_hide integer DEFAULT 0,
-  to_hide integer DEFAULT 0,
-  updated timestamp without time zone DEFAULT now()
+  "from" integer,
+  "to" integer,
+  title character varying(255),
+  type integer DEFAULT 0,
+  created timestamp without time zone,
+  updated timestamp without time zone DEFAULT now(),
+  from_last_viewed integer NOT NULL DEFAULT 0,
+  to_last_viewed integer NOT NULL DEFAULT 0,
+  from_hide integer NOT NULL DEFAULT 0,
+  to_hide integer NOT NULL DEFAULT 0
 );
 
+-- The messages of a dialog; parent is the message one answers, 0 none.
+-- Ids grow with time: the markers above rely on it.
 CREATE TABLE messages_messages (
   id serial PRIMARY KEY,
   chat integer NOT NULL,
-  mid integer,
+  "from" integer,
   message text,
-  sent timestamp without time zone DEFAULT now(),
-  "from" integer
+  created timestamp without time zone DEFAULT now(),
+  parent integer DEFAULT 0
 );
 CREATE INDEX messages_messages_chat_idx ON messages_messages (chat, id);
 

@@ -4,6 +4,7 @@
 
 #include "xpAnnouncementEditFormUnit.h"
 #include "xpAnnouncementFormUnit.h"
+#include "xpMessagesFormUnit.h"
 
 void registerEventsModule(xp::TModuleRegistry &Registry)
 {
@@ -14,4 +15,9 @@ void registerEventsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpAnnouncementEditForm>(QStringLiteral("posts3"), QStringLiteral("news"));
     Registry.RegisterRecordForm<TxpAnnouncementEditForm>(QStringLiteral("posts3"), QStringLiteral("military_task"));
     Registry.RegisterTableRules<TxpTableEvents_postsreceiver>(QStringLiteral("posts3"), QStringLiteral("name"));
+
+    // The messenger loads itself when shown: no refresh entry.
+    xp::TFormEntry messages;
+    messages.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpMessagesForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpMessagesForm"), messages);
 }
