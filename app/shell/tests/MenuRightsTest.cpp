@@ -371,6 +371,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpLargeMilProfLookForm"), QStringLiteral("TxpLoadSetupForm"),
                            QStringLiteral("TxpLocalSettingsForm"), QStringLiteral("TxpLogSettingForm"),
                            QStringLiteral("TxpLogViewForm"), QStringLiteral("TxpLoginRegisterForm"),
+                           QStringLiteral("TxpMessagesForm"),
                            QStringLiteral("TxpMethodicalWorkForm"),
                            QStringLiteral("TxpMilitaryProfessionLookForm"), QStringLiteral("TxpMonitoringLookForm"),
                            QStringLiteral("TxpMultyCertCreateForm"), QStringLiteral("TxpNewSchoolYearForm"),

@@ -655,9 +655,11 @@ TEST_F(MessagesForm, ANewDialogIsSavedAndOpened)
 {
     TxpMessagesForm *f = open();
     xp::testing::ModalDriver driver;
-    driver.then([](QWidget *w) {
+    bool pollingWhileOpen = true;
+    driver.then([f, &pollingWhileOpen](QWidget *w) {
         auto *d = qobject_cast<TxpDialogForm *>(w);
         ASSERT_TRUE(d);
+        pollingWhileOpen = f->tmrCheckNewMessages->isActive();
         d->chkTeachers->setChecked(true);
         d->cbUser->setCurrentIndex(d->cbUser->findText(QStringLiteral("Ковалёв Игорь Николаевич")));
         d->edtTheme->setText(QStringLiteral("Отчёт кафедры"));
@@ -666,6 +668,7 @@ TEST_F(MessagesForm, ANewDialogIsSavedAndOpened)
     });
     QTest::mouseClick(f->btnCreateNewDlg, Qt::LeftButton);
     EXPECT_EQ(driver.pending(), 0);
+    EXPECT_FALSE(pollingWhileOpen);
     const int id = scalar(QStringLiteral("SELECT id FROM messages_chats WHERE title = 'Отчёт кафедры'")).toInt();
     ASSERT_GT(id, 24400);
     EXPECT_EQ(dialogIds().first(), id);
@@ -685,6 +688,20 @@ TEST_F(MessagesForm, ANewDialogIsSavedAndOpened)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM messages_chats")), QStringLiteral("7"));
     EXPECT_EQ(f->CurrentDialog(), id);
     EXPECT_TRUE(f->tmrCheckNewMessages->isActive());
+}
+
+TEST_F(MessagesForm, ShownAgainItLoadsEveryDialogOnce)
+{
+    TxpMessagesForm *f = open();
+    clickDialog(24310);
+    f->hide();
+    f->show();
+    QApplication::processEvents();
+    EXPECT_EQ(dialogIds(), QList<int>({24311, 24310, 24312, 24315}));
+    EXPECT_EQ(f->Dialogs()->Count(), 4);
+    EXPECT_EQ(f->CurrentDialog(), 0);
+    EXPECT_TRUE(messageIds().isEmpty());
+    EXPECT_TRUE(f->Placeholder());
 }
 
 TEST_F(MessagesForm, IsRegisteredAndFitsTheScreen)
