@@ -107,13 +107,26 @@ CREATE TABLE educdirection (
   name character varying(255)
 );
 
+-- An event of the calendar plan. author is its place, show its flags (1
+-- shown, 2 sport, 4 daily, 8 weekly, neither: one-off, 16 highlighted, 32 to
+-- 2048 the weekdays Monday to Sunday of a weekly event), ev_type_id the plan
+-- level (0 institution, 1 faculty, 2 cathedra, 3 structural division), mid
+-- the person who made it.
 CREATE TABLE news2 (
-  id serial PRIMARY KEY,
+  nid serial PRIMARY KEY,
   title character varying(500),
-  mid integer,
+  author character varying(255),
+  message character varying(4000),
+  "date" timestamp without time zone,
+  dend timestamp without time zone,
+  show integer DEFAULT 0,
+  ev_type_id integer,
+  participants_type integer,
   news_level_id integer,
   edid integer,
-  acid integer
+  acid integer,
+  mid integer DEFAULT 0,
+  lang character varying(255)
 );
 
 -- Announcement types and the announcements.
@@ -127,17 +140,44 @@ CREATE TABLE event_goal (
   name character varying(255)
 );
 
--- Members and responsible persons of events, and which grades a person is told of.
+-- The persons taking part in an event: planned (IsPlan 1), took part
+-- (IsFact 1), winner and prize-winner (-1, only with a fact), the result; a
+-- row lives while it has a mark or a result.
 CREATE TABLE newsmembers (
   id serial PRIMARY KEY,
-  news integer,
-  mid integer
+  nid integer,
+  mid integer,
+  IsPlan integer DEFAULT 0,
+  IsFact integer DEFAULT 0,
+  IsWinner integer DEFAULT 0,
+  IsPrizer integer DEFAULT 0,
+  comment character varying(5000)
 );
+CREATE UNIQUE INDEX newsmembers_nid_mid_idx ON newsmembers (nid, mid);
+
+-- Who is responsible for an event: by position, by unit (an encoded key of
+-- a faculty, structural division or cathedra) or by employee; an event keeps
+-- rows of one of the three only.
+CREATE TABLE newspositions (
+  id serial PRIMARY KEY,
+  nid integer,
+  positionid integer
+);
+CREATE INDEX newspositions_nid_idx ON newspositions (nid);
+CREATE TABLE newsdivisions (
+  id serial PRIMARY KEY,
+  nid integer,
+  divisionid integer
+);
+CREATE INDEX newsdivisions_nid_idx ON newsdivisions (nid);
 CREATE TABLE newsteachers (
   id serial PRIMARY KEY,
-  news integer,
+  nid integer,
   mid integer
 );
+CREATE INDEX newsteachers_nid_idx ON newsteachers (nid);
+
+-- Which grades a person is told of.
 CREATE TABLE notify_events_grades (
   id serial PRIMARY KEY,
   mid integer
@@ -147,18 +187,13 @@ CREATE TABLE notify_messages_grades (
   mid integer
 );
 
--- An event's own key and date, and the keys its persons and groups refer to.
-ALTER TABLE news2 ADD COLUMN nid serial UNIQUE;
-ALTER TABLE news2 ADD COLUMN "date" date;
-ALTER TABLE newsteachers ADD COLUMN nid integer;
--- A person's part in an event: its event, his comment, and -1 when he took part.
-ALTER TABLE newsmembers ADD COLUMN nid integer;
-ALTER TABLE newsmembers ADD COLUMN comment text;
-ALTER TABLE newsmembers ADD COLUMN isfact integer DEFAULT 0;
--- The groups an event is addressed to: gid with its kind in the bits from 28.
+-- The groups and units whose people may take part in an event: gid the
+-- encoded key (a faculty as it is, a structural division | 268435456, a
+-- cathedra | 536870912, a study group | 805306368), gtype its kind (gid >> 28).
 CREATE TABLE newsclass (
   id serial PRIMARY KEY,
   nid integer,
   gid integer,
   gtype integer DEFAULT 0
 );
+CREATE INDEX newsclass_nid_idx ON newsclass (nid);
