@@ -1,0 +1,274 @@
+// The event's record form against the real data service: the flags of its
+// rhythm and marks, its span and month, the checks and the save of the
+// event row.
+#include "ModuleTest.h"
+
+#include "AdvGlowButton.h"
+#include "Clock.h"
+#include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "cxCheckComboBox.h"
+#include "cxComboBox.h"
+#include "cxDBControls.h"
+#include "cxeditors.h"
+#include "qdm_data_components.h"
+#include "qdmButtonEdit.h"
+#include "xpAppUnit.h"
+#include "xpEditFormUnit.h"
+#include "xpEventEditFormUnit.h"
+#include "xpRoleAccessUnit.h"
+
+#include <QApplication>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int kEventUser = 24701;
+
+const char *const kEventEditSql = R"SQL(
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (24701, 'Морозов', 'Сергей', 'Петрович');
+INSERT INTO acttype (acid, name) VALUES (24711, 'Конференция');
+INSERT INTO news2 (nid, title, author, message, "date", dend, show, ev_type_id, participants_type, acid, mid, lang) VALUES
+  (24721, 'Военно-научная конференция', 'Актовый зал', 'Пленарное заседание', '2024-03-28 09:00', '2024-04-05 17:00',
+   601, 2, 1, 24711, 24702, '');
+SELECT setval('news2_nid_seq', 24800);
+)SQL";
+
+QDateTime eventEditClock()
+{
+    return QDateTime(QDate(2026, 11, 11), QTime(9, 30));
+}
+
+} // namespace
+
+class EventEditForm : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        const QString error = db().errorOf(QString::fromUtf8(kEventEditSql));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        EditFormRegistry().Clear();
+        RegisterEditForm<TxpEventEditForm>(QStringLiteral("news2"));
+        SetAccessService(&m_access);
+        m_oldMid = xpApp().GetUserInfo()->Mid;
+        xpApp().GetUserInfo()->Mid = kEventUser;
+        xp::setClock(&eventEditClock);
+    }
+    void TearDown() override
+    {
+        if (m_form) {
+            m_form->CloseWithoutQuestion = true;
+            m_form->close();
+        }
+        m_ref.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        xp::setClock(nullptr);
+        xpApp().GetUserInfo()->Mid = m_oldMid;
+        SetAccessService(nullptr);
+        EditFormRegistry().Clear();
+        ModuleTest::TearDown();
+    }
+    TxpEventEditForm *open(qint32 Id, int Level = 0)
+    {
+        m_ref = CreateEditForm(QStringLiteral("news2"), QStringLiteral("nID"), nullptr, QString(), Id);
+        m_form = qobject_cast<TxpEventEditForm *>(m_ref.get());
+        EXPECT_TRUE(m_form);
+        if (!m_form)
+            return nullptr;
+        m_form->Level = Level;
+        EXPECT_TRUE(m_form->ShowIfUnlocked());
+        QApplication::processEvents();
+        return m_form;
+    }
+    QStringList warnings() const
+    {
+        QStringList texts;
+        for (const xp::testing::DialogCall &c : m_dialogs.calls())
+            if (c.operation == QLatin1String("ShowWarning") || c.operation == QLatin1String("ShowErrorReport"))
+                texts.append(c.texts.value(0));
+        return texts;
+    }
+    // The place as typed into its bound edit.
+    void setPlace(const QString &Text)
+    {
+        if (m_form->Table->State() == dsBrowse)
+            m_form->Table->Edit();
+        m_form->Table->FieldByName(QStringLiteral("author"))->SetAsString(Text);
+    }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    TxpEditFormRef m_ref;
+    QPointer<TxpEventEditForm> m_form;
+    int m_oldMid = 0;
+};
+
+TEST_F(EventEditForm, TheShowFlagsGoBackAsTheyCame)
+{
+    TxpEventEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    // A new event is a shown daily one.
+    EXPECT_EQ(f->GetShowFlags(), 5);
+    for (const int show : {1, 601, 7, 5}) {
+        SCOPED_TRACE(show);
+        f->SetShowFlags(show);
+        EXPECT_EQ(f->GetShowFlags(), show);
+    }
+    // Weekly on Tuesday and Friday, highlighted, shown.
+    f->SetShowFlags(601);
+    EXPECT_TRUE(f->rbWeekly->isChecked());
+    EXPECT_FALSE(f->cbWeekDays->isHidden());
+    QList<int> days;
+    for (int i = 0; i < 7; ++i)
+        if (f->cbWeekDays->Checked(i))
+            days.append(i);
+    EXPECT_EQ(days, QList<int>({1, 4}));
+    EXPECT_TRUE(f->edtFavourite->isChecked());
+    EXPECT_FALSE(f->cbSport->isEnabled());
+    f->SetShowFlags(1);
+    EXPECT_TRUE(f->rbUnique->isChecked());
+    EXPECT_TRUE(f->cbWeekDays->isHidden());
+}
+
+TEST_F(EventEditForm, AHighlightedEventIsNoSportEvent)
+{
+    TxpEventEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    f->cbSport->setChecked(true);
+    f->edtFavourite->click();
+    EXPECT_FALSE(f->cbSport->isChecked());
+    EXPECT_FALSE(f->cbSport->isEnabled());
+    f->edtFavourite->click();
+    EXPECT_TRUE(f->cbSport->isEnabled());
+    EXPECT_FALSE(f->cbSport->isChecked());
+}
+
+TEST_F(EventEditForm, ANewEventStartsWithTheMonthAndIsSavedWithItsLevel)
+{
+    TxpEventEditForm *f = open(0, 2);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Календарь основных мероприятий. Новая запись."));
+    EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
+    EXPECT_EQ(f->edtDateFrom->Date(), QDate(2026, 11, 1));
+    EXPECT_EQ(f->edtDateTo->Date(), QDate(2026, 11, 30));
+    EXPECT_EQ(f->edtTimeFrom->time(), QTime(8, 0));
+    EXPECT_EQ(f->edtTimeTo->time(), QTime(18, 0));
+    EXPECT_TRUE(f->rbDaily->isChecked());
+    EXPECT_EQ(f->cbMonthandYear->currentText(), QStringLiteral("Ноябрь 2026"));
+    EXPECT_EQ(f->cbEventType->currentIndex(), 2);
+    f->NameEdit->setPlainText(QStringLiteral("Смотр строя и песни"));
+    setPlace(QStringLiteral("Плац"));
+    f->EventEdit->setPlainText(QStringLiteral("Строевой смотр подразделений."));
+    f->SaveButtonClick();
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', title, author, message, \"date\", dend, show, ev_type_id, "
+                                    "participants_type, mid, lang = '') FROM news2 WHERE title = 'Смотр строя и песни'")),
+              QStringLiteral("Смотр строя и песни|Плац|Строевой смотр подразделений.|2026-11-01 08:00:00|2026-11-30 18:00:00"
+                             "|5|2|0|24701|t"));
+}
+
+TEST_F(EventEditForm, TheChecksComeInOrderOnTheMainPage)
+{
+    struct Case
+    {
+        QDate from, to;
+        QTime start, end;
+        QString title, place, warning;
+        const char *focused;
+    };
+    const QList<Case> cases = {
+        {QDate(2024, 3, 5), QDate(2024, 3, 4), QTime(8, 0), QTime(9, 0), QStringLiteral("Т"), QStringLiteral("М"),
+         QStringLiteral("Дата начала периода не может быть больше даты конца периода."), "edtDateFrom"},
+        // A later end date does not let the start time pass the end time.
+        {QDate(2024, 3, 5), QDate(2024, 3, 6), QTime(10, 0), QTime(9, 0), QStringLiteral("Т"), QStringLiteral("М"),
+         QStringLiteral("Время начала мероприятия не может быть больше времени окончания мероприятия."), "edtTimeFrom"},
+        {QDate(2024, 3, 5), QDate(2024, 3, 5), QTime(8, 0), QTime(9, 0), QStringLiteral("  \n "), QStringLiteral("М"),
+         QStringLiteral("Укажите название."), "NameEdit"},
+        {QDate(2024, 3, 5), QDate(2024, 3, 5), QTime(8, 0), QTime(9, 0), QStringLiteral("Т"), QStringLiteral("   "),
+         QStringLiteral("Укажите место проведения мероприятия."), "PlaceEdit"},
+    };
+    TxpEventEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    f->activateWindow();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.warning.toStdString());
+        f->PageControl->setCurrentIndex(0);
+        f->edtDateFrom->setDate(c.from);
+        f->edtDateTo->setDate(c.to);
+        f->edtTimeFrom->setTime(c.start);
+        f->edtTimeTo->setTime(c.end);
+        f->NameEdit->setPlainText(c.title);
+        setPlace(c.place);
+        const qsizetype before = m_dialogs.calls().size();
+        f->SaveButtonClick();
+        ASSERT_EQ(m_dialogs.calls().size(), before + 1);
+        EXPECT_EQ(m_dialogs.calls().last().texts.value(0), c.warning);
+        EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
+        ASSERT_TRUE(QApplication::focusWidget());
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focused));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM news2")), QStringLiteral("1"));
+}
+
+TEST_F(EventEditForm, AStoredEventOpensOnItsMiddleMonthAndAMonthChoiceSetsTheSpan)
+{
+    TxpEventEditForm *f = open(24721);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Календарь основных мероприятий. Изменение."));
+    EXPECT_EQ(f->NameEdit->toPlainText(), QStringLiteral("Военно-научная конференция"));
+    EXPECT_EQ(f->PlaceEdit->text(), QStringLiteral("Актовый зал"));
+    EXPECT_EQ(f->EventEdit->toPlainText(), QStringLiteral("Пленарное заседание"));
+    EXPECT_EQ(f->edtDateFrom->Date(), QDate(2024, 3, 28));
+    EXPECT_EQ(f->edtDateTo->Date(), QDate(2024, 4, 5));
+    EXPECT_EQ(f->edtTimeFrom->time(), QTime(9, 0));
+    EXPECT_EQ(f->edtTimeTo->time(), QTime(17, 0));
+    EXPECT_EQ(f->cbMonthandYear->currentText(), QStringLiteral("Апрель 2024"));
+    EXPECT_EQ(f->cxNewsType->Text(), QStringLiteral("Конференция"));
+    EXPECT_EQ(f->GetShowFlags(), 601);
+
+    f->cbMonthandYear->setCurrentIndex(f->cbMonthandYear->findText(QStringLiteral("Февраль 2024")));
+    EXPECT_EQ(f->edtDateFrom->Date(), QDate(2024, 2, 1));
+    EXPECT_EQ(f->edtDateTo->Date(), QDate(2024, 2, 29));
+
+    // A one-off event: one day, the day's hours.
+    f->edtDateFrom->setDate(QDate(2024, 2, 10));
+    f->rbUnique->click();
+    EXPECT_EQ(f->edtDateTo->Date(), QDate(2024, 2, 10));
+    EXPECT_EQ(f->edtTimeFrom->time(), QTime(8, 0));
+    EXPECT_EQ(f->edtTimeTo->time(), QTime(18, 0));
+    f->SaveButtonClick();
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    // The creator stays; the level is the one chosen.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', \"date\", dend, show, ev_type_id, mid, acid) FROM news2 WHERE nid = 24721")),
+              QStringLiteral("2024-02-10 08:00:00|2024-02-10 18:00:00|17|0|24702|24711"));
+}
+
+TEST_F(EventEditForm, CancellingAsksOnlyAfterTheDescriptionChanged)
+{
+    {
+        TxpEventEditForm *f = open(24721);
+        ASSERT_TRUE(f);
+        xp::testing::ModalDriver driver;
+        f->CancelEdit();
+        QApplication::processEvents();
+        EXPECT_TRUE(driver.seen().isEmpty());
+        EXPECT_FALSE(f->isVisible());
+    }
+    m_form->CloseWithoutQuestion = true;
+    m_ref.reset();
+    TxpEventEditForm *f = open(24721);
+    ASSERT_TRUE(f);
+    f->EventEdit->setPlainText(QStringLiteral("Изменённое описание"));
+    xp::testing::ModalDriver driver;
+    driver.then([](QWidget *w) { xp::testing::clickButton(w, QStringLiteral("Нет")); });
+    f->CancelEdit();
+    QApplication::processEvents();
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen().first().text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT message FROM news2 WHERE nid = 24721")), QStringLiteral("Пленарное заседание"));
+}

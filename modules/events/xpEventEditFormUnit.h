@@ -1,0 +1,104 @@
+#pragma once
+
+// The record form of an event of the calendar plan (news2): its title,
+// place, description, span and rhythm (daily, weekly on chosen days or
+// one-off), the level of the plan and the lookups of level, direction and
+// form of the event.
+
+#include "xpEditFormUnit.h"
+
+#include <QDateTime>
+
+class QCheckBox;
+class QLabel;
+class QTabWidget;
+class TcxCheckBox;
+class TcxCheckComboBox;
+class TcxComboBox;
+class TcxDBTextEdit;
+class TcxDateEdit;
+class TcxMemo;
+class TcxRadioButton;
+class TcxTimeEdit;
+class TqdmButtonEdit;
+
+class TxpEventEditForm : public TxpEditForm
+{
+    Q_OBJECT
+public:
+    explicit TxpEventEditForm(QObject *Owner = nullptr);
+    ~TxpEventEditForm() override;
+
+    // Bits of news2.show.
+    static constexpr int ShowShown = 1;
+    static constexpr int ShowSport = 2;
+    static constexpr int ShowDaily = 4;
+    static constexpr int ShowWeekly = 8;
+    static constexpr int ShowFavourite = 16;
+    // Monday's bit; the following days the next ones.
+    static constexpr int ShowFirstWeekdayBit = 5;
+
+    // --- components
+    QTabWidget *PageControl = nullptr;
+    QWidget *MainPage = nullptr;
+    TcxMemo *NameEdit = nullptr;
+    TcxDateEdit *edtDateFrom = nullptr;
+    TcxDateEdit *edtDateTo = nullptr;
+    TcxComboBox *cbMonthandYear = nullptr;
+    TcxRadioButton *rbDaily = nullptr;
+    TcxRadioButton *rbWeekly = nullptr;
+    TcxRadioButton *rbUnique = nullptr;
+    TcxCheckComboBox *cbWeekDays = nullptr;
+    TcxTimeEdit *edtTimeFrom = nullptr;
+    TcxTimeEdit *edtTimeTo = nullptr;
+    TcxCheckBox *cbShow = nullptr;
+    TcxCheckBox *cbSport = nullptr;
+    TcxCheckBox *edtFavourite = nullptr;
+    TcxComboBox *cbEventType = nullptr;
+    TcxDBTextEdit *PlaceEdit = nullptr;
+    TcxCheckBox *chkAdditionalProperties = nullptr;
+    QLabel *lblNewsLevel = nullptr;
+    QLabel *lblEducDir = nullptr;
+    QLabel *lblNewsType = nullptr;
+    TqdmButtonEdit *cxNewsLevel = nullptr;
+    TqdmButtonEdit *cxEducDir = nullptr;
+    TqdmButtonEdit *cxNewsType = nullptr;
+    TcxMemo *EventEdit = nullptr;
+
+    // --- state
+    // The level of the plan the opener shows (0 institution ... 3 division).
+    int Level = 0;
+    QString LoadedDescription;
+    QDateTime MiddleDate;
+
+    // --- overrides
+    void OnDoShow() override;
+    void SetAccess() override;
+    void NewData() override;
+    void LoadData() override;
+    bool ValidateData() override;
+    void SaveData() override;
+    void CancelEdit() override;
+    void FormShow() override;
+
+    // --- operations
+    void SelectMonthOf(const QDateTime &Date);
+    void SetShowFlags(int Show);
+    int GetShowFlags() const;
+    void ShowDateTimes();
+    void WriteDates();
+    void ShowAdditionalProperties();
+
+    // --- handlers
+    void cbMonthandYearcxComboBoxPropertiesChange();
+    void rbDailyClick();
+    void rbWeeklyClick();
+    void rbUniqueClick();
+    void edtFavouriteClick();
+    void chkAdditionalPropertiesChange();
+
+private:
+    // The show value the weekday items were last checked from.
+    int m_show = ShowShown | ShowDaily;
+    bool m_filling = false;
+};
