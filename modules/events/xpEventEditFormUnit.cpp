@@ -21,7 +21,10 @@
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QGroupBox>
 #include <QLabel>
+#include <QListWidget>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTabWidget>
 
@@ -206,6 +209,52 @@ TxpEventEditForm::TxpEventEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferre
     grid->setRowStretch(row, 1);
     grid->setColumnStretch(5, 1);
 
+    // The groups and units whose people take part.
+    ParticipantsPage = new QWidget(PageControl);
+    ParticipantsPage->setObjectName(QStringLiteral("ParticipantsPage"));
+    PageControl->addTab(ParticipantsPage, QStringLiteral("Участники"));
+    auto *participants = new QVBoxLayout(ParticipantsPage);
+    participants->addWidget(eventLabel(QStringLiteral("Группы и подразделения"), ParticipantsPage));
+    ComboClasses = new TcxCheckListBox(ParticipantsPage);
+    ComboClasses->setObjectName(QStringLiteral("ComboClasses"));
+    participants->addWidget(ComboClasses, 1);
+    btSelAllgroups = new TAdvGlowButton(ParticipantsPage);
+    btSelAllgroups->setObjectName(QStringLiteral("btSelAllgroups"));
+    btSelAllgroups->setCaption(QStringLiteral("Выделить всех"));
+    btSelAllgroups->setAutoDefault(false);
+    participants->addWidget(btSelAllgroups, 0, Qt::AlignLeft);
+    auto *kinds = new QGroupBox(QStringLiteral("Тип участника"), ParticipantsPage);
+    kinds->setObjectName(QStringLiteral("ParticipantsType"));
+    auto *kindsBox = new QHBoxLayout(kinds);
+    const char *const kindNames[] = {"Фамилия И.О.", "Подразделение", "Должность"};
+    for (int i = 0; i < 3; ++i) {
+        ParticipantsType[i] = new TcxRadioButton(kinds);
+        ParticipantsType[i]->setText(QString::fromUtf8(kindNames[i]));
+        kindsBox->addWidget(ParticipantsType[i]);
+    }
+    ParticipantsType[0]->setChecked(true);
+    participants->addWidget(kinds);
+
+    // Who is responsible: by position, by unit or by employee.
+    ResponsiblesPage = new QWidget(PageControl);
+    ResponsiblesPage->setObjectName(QStringLiteral("ResponsiblesPage"));
+    PageControl->addTab(ResponsiblesPage, QStringLiteral("Ответственные"));
+    auto *responsibles = new QVBoxLayout(ResponsiblesPage);
+    auto *types = new QGroupBox(QStringLiteral("Тип ответственного"), ResponsiblesPage);
+    types->setObjectName(QStringLiteral("ResponsibilityType"));
+    auto *typesBox = new QHBoxLayout(types);
+    const char *const typeNames[] = {"Должность", "Подразделение", "Сотрудник"};
+    for (int i = 0; i < 3; ++i) {
+        ResponsibilityType[i] = new TcxRadioButton(types);
+        ResponsibilityType[i]->setText(QString::fromUtf8(typeNames[i]));
+        typesBox->addWidget(ResponsibilityType[i]);
+    }
+    ResponsibilityType[2]->setChecked(true);
+    responsibles->addWidget(types);
+    TeachersCheckListBox = new TcxCheckListBox(ResponsiblesPage);
+    TeachersCheckListBox->setObjectName(QStringLiteral("TeachersCheckListBox"));
+    responsibles->addWidget(TeachersCheckListBox, 1);
+
     const auto guard = [this](const char *Name, void (TxpEventEditForm::*Handler)()) {
         return [this, Name, Handler] { Guard(QString::fromLatin1(Name), [this, Handler] { (this->*Handler)(); }); };
     };
@@ -217,6 +266,17 @@ TxpEventEditForm::TxpEventEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferre
     connect(edtFavourite, &QAbstractButton::clicked, this, guard("edtFavouriteClick", &TxpEventEditForm::edtFavouriteClick));
     connect(chkAdditionalProperties, &QAbstractButton::toggled, this,
             guard("chkAdditionalPropertiesChange", &TxpEventEditForm::chkAdditionalPropertiesChange));
+    connect(ComboClasses, &QListWidget::itemChanged, this, [this](QListWidgetItem *Item) {
+        if (!m_filling)
+            Guard(QStringLiteral("ComboClassesItemClick"), [this, Item] { ComboClassesItemClick(Item); });
+    });
+    connect(btSelAllgroups, &QAbstractButton::clicked, this, guard("btSelAllgroupsClick", &TxpEventEditForm::btSelAllgroupsClick));
+    connect(TeachersCheckListBox, &QListWidget::itemChanged, this, [this](QListWidgetItem *Item) {
+        if (!m_filling)
+            Guard(QStringLiteral("TeachersCheckListBoxItemClick"), [this, Item] { TeachersCheckListBoxItemClick(Item); });
+    });
+    for (TcxRadioButton *b : ResponsibilityType)
+        connect(b, &QAbstractButton::clicked, this, guard("ResponsibilityTypeClick", &TxpEventEditForm::ResponsibilityTypeClick));
     FinishCreate();
     for (TqdmButtonEdit *e : {cxNewsLevel, cxEducDir, cxNewsType})
         e->setConnection(dataModule().qdmConnection());
@@ -227,6 +287,8 @@ TxpEventEditForm::~TxpEventEditForm() = default;
 void TxpEventEditForm::OnDoShow()
 {
     TxpEditForm::OnDoShow();
+    LoadGroups();
+    LoadResponsibles();
     SaveButton->setEnabled(!ReadOnly);
     cbEventType->setCurrentIndex(Level);
 }
@@ -274,6 +336,7 @@ void TxpEventEditForm::NewData()
         Table->FieldByName(QStringLiteral("lang"))->SetAsString(QString());
     MiddleDate = xp::now();
     SelectMonthOf(MiddleDate);
+    SetResponsibilityType(2);
 }
 
 void TxpEventEditForm::LoadData()
@@ -298,6 +361,14 @@ void TxpEventEditForm::LoadData()
         if (f && !f->IsNull())
             l.edit->ShowValueOf(f->AsInteger());
     }
+    const qint32 key = ID.toInt();
+    ParticipantsType[qBound(0, xp::fieldInt(*Table, "participants_type"), 2)]->setChecked(true);
+    if (xp::sqlInt(xp::format(QStringLiteral("SELECT COUNT(*) FROM newspositions WHERE nid = %d"), {key})) > 0)
+        SetResponsibilityType(0);
+    else if (xp::sqlInt(xp::format(QStringLiteral("SELECT COUNT(*) FROM newsdivisions WHERE nid = %d"), {key})) > 0)
+        SetResponsibilityType(1);
+    else
+        SetResponsibilityType(2);
 }
 
 void TxpEventEditForm::SelectMonthOf(const QDateTime &Date)
@@ -465,11 +536,11 @@ void TxpEventEditForm::SaveData()
         if (Table->State() == dsBrowse)
             Table->Edit();
         Table->FieldByName(QStringLiteral("ev_type_id"))->SetAsInteger(cbEventType->currentIndex());
-        if (Table->FieldByName(QStringLiteral("participants_type"))->IsNull())
-            Table->FieldByName(QStringLiteral("participants_type"))->SetAsInteger(0);
+        Table->FieldByName(QStringLiteral("participants_type"))->SetAsInteger(ParticipantsTypeIndex());
         Table->FieldByName(QStringLiteral("title"))->SetAsString(NameEdit->toPlainText());
     }
     TxpEditForm::SaveData();
+    SaveLinks();
 }
 
 void TxpEventEditForm::CancelEdit()
@@ -477,4 +548,246 @@ void TxpEventEditForm::CancelEdit()
     if (EventEdit->toPlainText() != LoadedDescription)
         MarkModified();
     TxpEditForm::CancelEdit();
+}
+
+// --- key lists
+
+QString TxpEventEditForm::AddListKey(const QString &List, qint64 Key)
+{
+    const QString key = QString::number(Key);
+    if (List.contains(QLatin1Char(',') + key + QLatin1Char(',')))
+        return List;
+    return (List.isEmpty() ? QStringLiteral(",") : List) + key + QLatin1Char(',');
+}
+
+QString TxpEventEditForm::RemoveListKey(const QString &List, qint64 Key)
+{
+    QString list = List;
+    const QString whole = QLatin1Char(',') + QString::number(Key) + QLatin1Char(',');
+    const qsizetype at = list.indexOf(whole);
+    if (at >= 0)
+        list.remove(at, whole.size() - 1);
+    return list == QLatin1String(",") ? QString() : list;
+}
+
+QString TxpEventEditForm::ListKeys(const QString &List)
+{
+    return List.size() > 2 ? List.mid(1, List.size() - 2) : QString();
+}
+
+int TxpEventEditForm::ParticipantsTypeIndex() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (ParticipantsType[i]->isChecked())
+            return i;
+    return 0;
+}
+
+int TxpEventEditForm::ResponsibilityTypeIndex() const
+{
+    for (int i = 0; i < 3; ++i)
+        if (ResponsibilityType[i]->isChecked())
+            return i;
+    return 2;
+}
+
+void TxpEventEditForm::SetResponsibilityType(int Index)
+{
+    ResponsibilityType[qBound(0, Index, 2)]->setChecked(true);
+}
+
+// --- groups and units
+
+void TxpEventEditForm::LoadGroups()
+{
+    TxpDataModule &dm = dataModule();
+    dm.ExecuteSQL(xp::format(QStringLiteral("SELECT qdm_fill_event_players(%d)"), {ID.toInt()}));
+    m_filling = true;
+    const auto done = qScopeGuard([this] { m_filling = false; });
+    dm.FillTreeCheckListFromSQL(ComboClasses,
+                                QStringLiteral("SELECT ec.*,\r\nec.UsedInEvent >0 AS used\r\nFROM\r\ntmp_EventUsers ec\r\n"
+                                               "ORDER BY ec.owner_group, ec.name"),
+                                QStringLiteral("GroupID"), QStringLiteral("owner_group"), QStringLiteral("name"),
+                                QStringLiteral("used"), QString());
+    CollectCheckedGroups();
+}
+
+void TxpEventEditForm::CollectCheckedGroups()
+{
+    m_groupCount = ComboClasses->count();
+    GroupsList.clear();
+    int ticked = 0;
+    for (int i = 0; i < ComboClasses->count(); ++i) {
+        const QListWidgetItem *item = ComboClasses->item(i);
+        if (item->checkState() == Qt::Checked) {
+            GroupsList = AddListKey(GroupsList, item->data(Qt::UserRole).toLongLong());
+            ++ticked;
+        }
+    }
+    btSelAllgroups->setTag(ticked);
+    btSelAllgroups->setEnabled(m_groupCount > 0);
+    btSelAllgroups->setCaption(ticked == m_groupCount && m_groupCount > 0 ? QStringLiteral("Снять отметки")
+                                                                          : QStringLiteral("Выделить все"));
+}
+
+void TxpEventEditForm::ComboClassesItemClick(QListWidgetItem *Item)
+{
+    const qint64 key = Item->data(Qt::UserRole).toLongLong();
+    int ticked = btSelAllgroups->Tag();
+    if (Item->checkState() == Qt::Checked) {
+        if (GroupsList != AddListKey(GroupsList, key)) {
+            GroupsList = AddListKey(GroupsList, key);
+            ++ticked;
+        }
+    } else if (GroupsList != RemoveListKey(GroupsList, key)) {
+        GroupsList = RemoveListKey(GroupsList, key);
+        --ticked;
+    }
+    btSelAllgroups->setTag(ticked);
+    btSelAllgroups->setCaption(ticked == m_groupCount ? QStringLiteral("Снять отметки") : QStringLiteral("Выделить все"));
+    MarkModified();
+}
+
+void TxpEventEditForm::btSelAllgroupsClick()
+{
+    const bool tickAll = btSelAllgroups->Tag() < m_groupCount;
+    {
+        m_filling = true;
+        const auto done = qScopeGuard([this] { m_filling = false; });
+        for (int i = 0; i < ComboClasses->count(); ++i)
+            ComboClasses->item(i)->setCheckState(tickAll ? Qt::Checked : Qt::Unchecked);
+    }
+    CollectCheckedGroups();
+    MarkModified();
+}
+
+// --- responsible persons
+
+void TxpEventEditForm::LoadResponsibles()
+{
+    const qint32 key = ID.toInt();
+    QString sql;
+    switch (ResponsibilityTypeIndex()) {
+    case 0:
+        // Positions that have a holder now.
+        sql = xp::format(
+            QStringLiteral("SELECT p.pid AS id, p.name AS NAME, coalesce(np.positionid, 0) AS tcu \r\n"
+                           "  FROM positions p \r\n"
+                           "  LEFT JOIN newspositions np ON np.positionid = p.pid AND np.nid = %0:d \r\n"
+                           " WHERE CASE WHEN coalesce(p.multiposition, 0) = 0 \r\n"
+                           "  THEN coalesce((SELECT string_agg(xp_f_get_mid_fio(h.mid, 1), ',') FROM ( \r\n"
+                           "         SELECT cp.mid FROM cathedra_personnel cp WHERE cp.positionid = p.pid AND cp.mid > 0 \r\n"
+                           "         UNION ALL SELECT fp.mid FROM faculty_personnel fp WHERE fp.positionid = p.pid AND fp.mid > 0 \r\n"
+                           "         UNION ALL SELECT dp.mid FROM division_personnel dp WHERE dp.positionid = p.pid AND dp.mid > 0) h), '0') <> '0' \r\n"
+                           "  ELSE (SELECT count(*) FROM ( \r\n"
+                           "         SELECT cp.mid FROM cathedra_personnel cp WHERE cp.positionid = p.pid AND cp.mid > 0 \r\n"
+                           "         UNION ALL SELECT fp.mid FROM faculty_personnel fp WHERE fp.positionid = p.pid AND fp.mid > 0 \r\n"
+                           "         UNION ALL SELECT dp.mid FROM division_personnel dp WHERE dp.positionid = p.pid AND dp.mid > 0) h)::text <> '0' END \r\n"
+                           " ORDER BY np.positionid IS NULL, 2"),
+            {key});
+        break;
+    case 1:
+        sql = xp::format(
+            QStringLiteral("SELECT d.sdid | 268435456 AS id, d.divisionname AS NAME, coalesce(nd.divisionid, 0) AS tcu, \r\n"
+                           "       nd.divisionid IS NULL AS unlinked \r\n"
+                           "  FROM struct_divisions d \r\n"
+                           "  LEFT JOIN newsdivisions nd ON nd.nid = %0:d AND nd.divisionid = d.sdid | 268435456 \r\n"
+                           "UNION ALL \r\n"
+                           "SELECT c.idcathedra | 536870912, c.cathedra, coalesce(nd.divisionid, 0), nd.divisionid IS NULL \r\n"
+                           "  FROM cathedras c \r\n"
+                           "  LEFT JOIN newsdivisions nd ON nd.nid = %0:d AND nd.divisionid = c.idcathedra | 536870912 \r\n"
+                           "UNION ALL \r\n"
+                           "SELECT f.idfaculty, f.faculty, coalesce(nd.divisionid, 0), nd.divisionid IS NULL \r\n"
+                           "  FROM faculty f \r\n"
+                           "  LEFT JOIN newsdivisions nd ON nd.nid = %0:d AND nd.divisionid = f.idfaculty \r\n"
+                           " ORDER BY 4, 2"),
+            {key});
+        break;
+    default:
+        // The user first, then the linked employees.
+        sql = xp::format(QStringLiteral("SELECT t.mid AS id, t.Employer AS NAME, coalesce(nt.mid, 0) AS tcu \r\n"
+                                        "  FROM vw_teachers t \r\n"
+                                        "  JOIN xp_personal_file pf ON pf.xp_pf_id = t.xp_pf_id \r\n"
+                                        "  LEFT JOIN newsteachers nt ON nt.nid = %0:d AND nt.mid = t.mid \r\n"
+                                        " WHERE coalesce(pf.WorkStatus, '') <> 'Уволен' \r\n"
+                                        " ORDER BY t.mid = %1:d DESC, nt.mid IS NULL, t.Employer"),
+                         {key, xpApp().GetUserInfo() ? xpApp().GetUserInfo()->Mid : 0});
+        break;
+    }
+    m_filling = true;
+    const auto done = qScopeGuard([this] { m_filling = false; });
+    TeachersCheckListBox->clear();
+    ResponsiblesList.clear();
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(sql);
+    for (; !q->Eof(); q->Next()) {
+        const qint64 id = xp::fieldInt(*q, "id");
+        auto *item = new QListWidgetItem(xp::fieldText(*q, "NAME"));
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setData(Qt::UserRole, id);
+        const bool linked = xp::fieldInt(*q, "tcu") == id;
+        item->setCheckState(linked ? Qt::Checked : Qt::Unchecked);
+        if (linked)
+            ResponsiblesList = AddListKey(ResponsiblesList, id);
+        TeachersCheckListBox->addItem(item);
+    }
+}
+
+void TxpEventEditForm::TeachersCheckListBoxItemClick(QListWidgetItem *Item)
+{
+    const qint64 key = Item->data(Qt::UserRole).toLongLong();
+    ResponsiblesList = Item->checkState() == Qt::Checked ? AddListKey(ResponsiblesList, key)
+                                                         : RemoveListKey(ResponsiblesList, key);
+    MarkModified();
+}
+
+void TxpEventEditForm::ResponsibilityTypeClick()
+{
+    LoadResponsibles();
+}
+
+QString TxpEventEditForm::BuildResponsiblesSQL() const
+{
+    static const char *const tables[3][2] = {{"newspositions", "positionid"}, {"newsdivisions", "divisionid"},
+                                             {"newsteachers", "mid"}};
+    const int type = ResponsibilityTypeIndex();
+    const qint32 key = ID.toInt();
+    const QString table = QString::fromLatin1(tables[type][0]);
+    const QString field = QString::fromLatin1(tables[type][1]);
+    const QString keys = ListKeys(ResponsiblesList);
+    QString sql = xp::format(QStringLiteral(" delete from %s where nid=%d"), {table, key});
+    if (!keys.isEmpty())
+        sql += xp::format(QStringLiteral("  and %s not in (%s)"), {field, keys});
+    sql += QStringLiteral(";");
+    for (int other = 0; other < 3; ++other)
+        if (other != type)
+            sql += xp::format(QStringLiteral(" delete from %s where nid=%d;"), {QString::fromLatin1(tables[other][0]), key});
+    for (const QString &k : keys.split(QLatin1Char(','), Qt::SkipEmptyParts))
+        sql += xp::format(QStringLiteral("insert into %0:s (nid,%1:s) select %2:d,%3:s from (select 1) as t where NOT EXISTS "
+                                         "(select * from %0:s where nid = %2:d   and %1:s = %3:s) limit 1;"),
+                          {table, field, key, k});
+    return sql;
+}
+
+void TxpEventEditForm::SaveLinks()
+{
+    const qint32 key = ID.toInt();
+    if (key == 0)
+        return;
+    QString links = xp::format(QStringLiteral("delete from newsclass where nid = %d"), {key});
+    const QString groups = ListKeys(GroupsList);
+    if (groups.isEmpty()) {
+        links += QStringLiteral(";");
+    } else {
+        links += xp::format(QStringLiteral("  and gid not in (%s);"), {groups});
+        for (const QString &g : groups.split(QLatin1Char(','), Qt::SkipEmptyParts))
+            links += xp::format(QStringLiteral("insert into newsclass (nid, gid, gtype) select %0:d,%1:s,%2:d from (select 1) as t "
+                                               "where NOT EXISTS (select * from newsclass where nid = %0:d   and gid = %1:s) limit 1;"),
+                                {key, g, qint32(g.toLongLong() >> 28)});
+    }
+    links += BuildResponsiblesSQL();
+    TxpDataModule &dm = dataModule();
+    // The links change together or not at all.
+    TxpTransaction transaction(dm);
+    dm.ExecuteSQL(links);
+    transaction.Commit();
 }

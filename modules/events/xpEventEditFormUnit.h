@@ -11,7 +11,10 @@
 
 class QCheckBox;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QTabWidget;
+class TAdvGlowButton;
 class TcxCheckBox;
 class TcxCheckComboBox;
 class TcxComboBox;
@@ -64,12 +67,32 @@ public:
     TqdmButtonEdit *cxEducDir = nullptr;
     TqdmButtonEdit *cxNewsType = nullptr;
     TcxMemo *EventEdit = nullptr;
+    QWidget *ParticipantsPage = nullptr;
+    QListWidget *ComboClasses = nullptr;
+    TAdvGlowButton *btSelAllgroups = nullptr;
+    TcxRadioButton *ParticipantsType[3] = {};
+    QWidget *ResponsiblesPage = nullptr;
+    TcxRadioButton *ResponsibilityType[3] = {};
+    QListWidget *TeachersCheckListBox = nullptr;
 
     // --- state
     // The level of the plan the opener shows (0 institution ... 3 division).
     int Level = 0;
     QString LoadedDescription;
     QDateTime MiddleDate;
+    // ",3,17,": the keys of the ticked groups and units; empty for none.
+    QString GroupsList;
+    // The same for the ticked responsible positions, units or employees.
+    QString ResponsiblesList;
+
+    // The list with the key added, or removed; a key matches only whole.
+    static QString AddListKey(const QString &List, qint64 Key);
+    static QString RemoveListKey(const QString &List, qint64 Key);
+    // The keys without the outer commas: "3,17".
+    static QString ListKeys(const QString &List);
+    int ParticipantsTypeIndex() const;
+    int ResponsibilityTypeIndex() const;
+    void SetResponsibilityType(int Index);
 
     // --- overrides
     void OnDoShow() override;
@@ -88,6 +111,11 @@ public:
     void ShowDateTimes();
     void WriteDates();
     void ShowAdditionalProperties();
+    void LoadGroups();
+    void CollectCheckedGroups();
+    void LoadResponsibles();
+    QString BuildResponsiblesSQL() const;
+    void SaveLinks();
 
     // --- handlers
     void cbMonthandYearcxComboBoxPropertiesChange();
@@ -96,9 +124,14 @@ public:
     void rbUniqueClick();
     void edtFavouriteClick();
     void chkAdditionalPropertiesChange();
+    void ComboClassesItemClick(QListWidgetItem *Item);
+    void btSelAllgroupsClick();
+    void TeachersCheckListBoxItemClick(QListWidgetItem *Item);
+    void ResponsibilityTypeClick();
 
 private:
     // The show value the weekday items were last checked from.
     int m_show = ShowShown | ShowDaily;
     bool m_filling = false;
+    int m_groupCount = 0;
 };

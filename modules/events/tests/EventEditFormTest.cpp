@@ -32,6 +32,18 @@ INSERT INTO news2 (nid, title, author, message, "date", dend, show, ev_type_id, 
   (24721, 'Военно-научная конференция', 'Актовый зал', 'Пленарное заседание', '2024-03-28 09:00', '2024-04-05 17:00',
    601, 2, 1, 24711, 24702, '');
 SELECT setval('news2_nid_seq', 24800);
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (24702, 'Ковалёв', 'Игорь', 'Николаевич'),
+  (24703, 'Волков', 'Иван', 'Петрович');
+INSERT INTO teachers (mid, cid) VALUES (24701, -1), (24702, -1), (24703, -1);
+INSERT INTO xp_personal_file (mid, workstatus) VALUES (24701, 'Работает'), (24702, 'Работает'), (24703, 'Уволен');
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (24730, 'Текущий', '2000-09-01', '2100-08-31');
+INSERT INTO faculty (idfaculty, faculty) VALUES (24731, 'Факультет связи');
+INSERT INTO cathedras (idcathedra, cathedra, faculty) VALUES (24732, 'Кафедра радиосвязи', 24731);
+INSERT INTO groupname (gid, name, idcathedra) VALUES (24733, 'С-11', 24732);
+INSERT INTO positions (pid, name) VALUES (24741, 'Начальник кафедры'), (24742, 'Вакантная должность');
+INSERT INTO cathedra_personnel (cid, positionid, mid) VALUES (24732, 24741, 24701);
+INSERT INTO newsclass (nid, gid, gtype) VALUES (24721, 24731, 0);
+INSERT INTO newsteachers (nid, mid) VALUES (24721, 24702);
 )SQL";
 
 QDateTime eventEditClock()
@@ -271,4 +283,101 @@ TEST_F(EventEditForm, CancellingAsksOnlyAfterTheDescriptionChanged)
     ASSERT_EQ(driver.seen().size(), 1);
     EXPECT_EQ(driver.seen().first().text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT message FROM news2 WHERE nid = 24721")), QStringLiteral("Пленарное заседание"));
+}
+
+TEST_F(EventEditForm, KeyListsMatchWholeKeysOnly)
+{
+    struct Case
+    {
+        QString list;
+        qint64 key;
+        bool add;
+        QString result;
+    };
+    const QList<Case> cases = {
+        {QString(), 3, true, QStringLiteral(",3,")},
+        {QStringLiteral(",3,"), 17, true, QStringLiteral(",3,17,")},
+        {QStringLiteral(",3,17,"), 17, true, QStringLiteral(",3,17,")},
+        {QStringLiteral(",12,2,"), 2, false, QStringLiteral(",12,")},
+        {QStringLiteral(",12,"), 2, false, QStringLiteral(",12,")},
+        {QStringLiteral(",12,"), 12, false, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.list.toStdString());
+        EXPECT_EQ(c.add ? TxpEventEditForm::AddListKey(c.list, c.key) : TxpEventEditForm::RemoveListKey(c.list, c.key), c.result);
+    }
+    EXPECT_EQ(TxpEventEditForm::ListKeys(QStringLiteral(",3,17,")), QStringLiteral("3,17"));
+    EXPECT_EQ(TxpEventEditForm::ListKeys(QString()), QString());
+}
+
+TEST_F(EventEditForm, TheTickedGroupsAndResponsiblePersonsAreStored)
+{
+    TxpEventEditForm *f = open(24721);
+    ASSERT_TRUE(f);
+    // The stored faculty link is ticked; the cathedra and its group below it.
+    ASSERT_EQ(f->ComboClasses->count(), 3);
+    EXPECT_EQ(f->ComboClasses->item(0)->text(), QStringLiteral("Факультет связи"));
+    EXPECT_EQ(f->ComboClasses->item(1)->text(), QStringLiteral("  Кафедра радиосвязи"));
+    EXPECT_EQ(f->ComboClasses->item(2)->text(), QStringLiteral("    С-11"));
+    EXPECT_EQ(f->ComboClasses->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(f->GroupsList, QStringLiteral(",24731,"));
+    f->ComboClasses->item(2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(f->GroupsList, QStringLiteral(",24731,805331101,"));
+    f->ComboClasses->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(f->GroupsList, QStringLiteral(",805331101,"));
+    // Employees at work, the user first; the stored one ticked.
+    EXPECT_TRUE(f->ResponsibilityType[2]->isChecked());
+    ASSERT_EQ(f->TeachersCheckListBox->count(), 2);
+    EXPECT_EQ(f->TeachersCheckListBox->item(0)->text(), QStringLiteral("Морозов Сергей Петрович"));
+    EXPECT_EQ(f->TeachersCheckListBox->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(f->ResponsiblesList, QStringLiteral(",24702,"));
+    // By position now: only held positions; the employee links go at the save.
+    f->ResponsibilityType[0]->click();
+    ASSERT_EQ(f->TeachersCheckListBox->count(), 1);
+    EXPECT_EQ(f->TeachersCheckListBox->item(0)->text(), QStringLiteral("Начальник кафедры"));
+    EXPECT_EQ(f->ResponsiblesList, QString());
+    f->TeachersCheckListBox->item(0)->setCheckState(Qt::Checked);
+    f->SaveButtonClick();
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(gid || ':' || gtype, ',' ORDER BY gid) FROM newsclass WHERE nid = 24721")),
+              QStringLiteral("805331101:3"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(positionid::text, ',') FROM newspositions WHERE nid = 24721")),
+              QStringLiteral("24741"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM newsteachers WHERE nid = 24721")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT participants_type FROM news2 WHERE nid = 24721")), QStringLiteral("1"));
+}
+
+TEST_F(EventEditForm, ANewEventWithNothingTickedHasNoLinks)
+{
+    TxpEventEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->GroupsList, QString());
+    EXPECT_TRUE(f->ResponsibilityType[2]->isChecked());
+    f->NameEdit->setPlainText(QStringLiteral("Без участников"));
+    setPlace(QStringLiteral("Клуб"));
+    f->SaveButtonClick();
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    const QString nid = scalar(QStringLiteral("SELECT nid FROM news2 WHERE title = 'Без участников'"));
+    ASSERT_FALSE(nid.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT (SELECT count(*) FROM newsclass WHERE nid = %1) + (SELECT count(*) FROM newsteachers "
+                                    "WHERE nid = %1) + (SELECT count(*) FROM newspositions WHERE nid = %1) + "
+                                    "(SELECT count(*) FROM newsdivisions WHERE nid = %1)")
+                         .arg(nid)),
+              QStringLiteral("0"));
+}
+
+TEST_F(EventEditForm, AFailingLinkLeavesEveryLinkAsItWas)
+{
+    TxpEventEditForm *f = open(24721);
+    ASSERT_TRUE(f);
+    f->ComboClasses->item(2)->setCheckState(Qt::Checked);
+    f->TeachersCheckListBox->item(0)->setCheckState(Qt::Checked);
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("newsteachers"), QStringLiteral("INSERT"),
+                                            QStringLiteral("no insert"));
+        f->Guard(QStringLiteral("SaveButtonClick"), [f] { f->SaveButtonClick(); });
+    }
+    ASSERT_EQ(warnings().size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(gid::text, ',') FROM newsclass WHERE nid = 24721")), QStringLiteral("24731"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(mid::text, ',') FROM newsteachers WHERE nid = 24721")), QStringLiteral("24702"));
 }
