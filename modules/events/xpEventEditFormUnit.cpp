@@ -9,6 +9,8 @@
 #include "StringList.h"
 #include "TextUtils.h"
 #include "cxCheckComboBox.h"
+#include "cxTreeList.h"
+#include "cxTreeListColumns.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxeditors.h"
@@ -223,6 +225,41 @@ TxpEventEditForm::TxpEventEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferre
     btSelAllgroups->setCaption(QStringLiteral("Выделить всех"));
     btSelAllgroups->setAutoDefault(false);
     participants->addWidget(btSelAllgroups, 0, Qt::AlignLeft);
+    auto *markButtons = new QHBoxLayout;
+    btSelAllPlan = new TAdvGlowButton(ParticipantsPage);
+    btSelAllPlan->setObjectName(QStringLiteral("btSelAllPlan"));
+    btSelAllPlan->setCaption(QStringLiteral("Выделить всех План"));
+    btSelectAllFact = new TAdvGlowButton(ParticipantsPage);
+    btSelectAllFact->setObjectName(QStringLiteral("btSelectAllFact"));
+    btSelectAllFact->setCaption(QStringLiteral("Выделить всех Факт"));
+    InFactTransferButton = new TAdvGlowButton(ParticipantsPage);
+    InFactTransferButton->setObjectName(QStringLiteral("InFactTransferButton"));
+    InFactTransferButton->setCaption(QStringLiteral("Перенести в ФАКТ"));
+    AdvGlBtFilterMembers = new TAdvGlowButton(ParticipantsPage);
+    AdvGlBtFilterMembers->setObjectName(QStringLiteral("AdvGlBtFilterMembers"));
+    AdvGlBtFilterMembers->setCaption(QStringLiteral("Только участники"));
+    for (TAdvGlowButton *b : {btSelAllPlan, btSelectAllFact, InFactTransferButton, AdvGlBtFilterMembers}) {
+        b->setAutoDefault(false);
+        markButtons->addWidget(b);
+    }
+    markButtons->addStretch(1);
+    participants->addLayout(markButtons);
+    MembersGrid = new TxpTreeList(ParticipantsPage);
+    MembersGrid->setObjectName(QStringLiteral("MembersGrid"));
+    MidColumn = xp::addTreeListColumn(MembersGrid, "MidColumn", QString(), "Integer", 40, false);
+    GIDColumn = xp::addTreeListColumn(MembersGrid, "GIDColumn", QString(), "Integer", 40, false);
+    FIOColumn = xp::addTreeListColumn(MembersGrid, "FIOColumn", QStringLiteral("Участники"), "String", 260);
+    PlanColumn = xp::addTreeListColumn(MembersGrid, "PlanColumn", QStringLiteral("План"), "Boolean", 50);
+    FactColumn = xp::addTreeListColumn(MembersGrid, "FactColumn", QStringLiteral("Факт"), "Boolean", 50);
+    PrizerColumn = xp::addTreeListColumn(MembersGrid, "PrizerColumn", QStringLiteral("Призер"), "Boolean", 60);
+    WinnerColumn = xp::addTreeListColumn(MembersGrid, "WinnerColumn", QStringLiteral("Победитель"), "Boolean", 80);
+    CommentColumn = xp::addTreeListColumn(MembersGrid, "CommentColumn", QStringLiteral("Результат"), "String", 240);
+    for (TcxTreeListColumn *c : {PlanColumn, FactColumn, PrizerColumn, WinnerColumn})
+        c->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
+    for (TcxTreeListColumn *c : {PlanColumn, FactColumn, PrizerColumn, WinnerColumn, CommentColumn})
+        c->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    MembersGrid->loaded();
+    participants->addWidget(MembersGrid, 2);
     auto *kinds = new QGroupBox(QStringLiteral("Тип участника"), ParticipantsPage);
     kinds->setObjectName(QStringLiteral("ParticipantsType"));
     auto *kindsBox = new QHBoxLayout(kinds);
@@ -275,6 +312,19 @@ TxpEventEditForm::TxpEventEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferre
         if (!m_filling)
             Guard(QStringLiteral("TeachersCheckListBoxItemClick"), [this, Item] { TeachersCheckListBoxItemClick(Item); });
     });
+    MembersGrid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *Column, bool &Allow) {
+        MembersGridEditing(Column, Allow);
+    });
+    MembersGrid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *Column) {
+        Guard(QStringLiteral("MembersGridEdited"), [this, Column] { MemberEdited(MembersGrid->GetFocusedNode(), Column); });
+    });
+    connect(btSelAllPlan, &QAbstractButton::clicked, this, guard("btSelAllPlanClick", &TxpEventEditForm::btSelAllPlanClick));
+    connect(btSelectAllFact, &QAbstractButton::clicked, this,
+            guard("btSelectAllFactClick", &TxpEventEditForm::btSelectAllFactClick));
+    connect(InFactTransferButton, &QAbstractButton::clicked, this,
+            guard("InFactTransferButtonClick", &TxpEventEditForm::InFactTransferButtonClick));
+    connect(AdvGlBtFilterMembers, &QAbstractButton::clicked, this,
+            guard("AdvGlBtFilterMembersClick", &TxpEventEditForm::AdvGlBtFilterMembersClick));
     for (TcxRadioButton *b : ResponsibilityType)
         connect(b, &QAbstractButton::clicked, this, guard("ResponsibilityTypeClick", &TxpEventEditForm::ResponsibilityTypeClick));
     FinishCreate();
@@ -310,10 +360,13 @@ void TxpEventEditForm::FormShow()
 void TxpEventEditForm::SetAccess()
 {
     TxpEditForm::SetAccess();
-    for (QWidget *w : {static_cast<QWidget *>(cxNewsLevel), static_cast<QWidget *>(cxEducDir),
-                       static_cast<QWidget *>(cxNewsType), static_cast<QWidget *>(edtFavourite),
-                       static_cast<QWidget *>(EventEdit)})
+    for (QWidget *w : {static_cast<QWidget *>(btSelAllgroups), static_cast<QWidget *>(btSelAllPlan),
+                       static_cast<QWidget *>(btSelectAllFact), static_cast<QWidget *>(MembersGrid),
+                       static_cast<QWidget *>(InFactTransferButton), static_cast<QWidget *>(cxNewsLevel),
+                       static_cast<QWidget *>(cxEducDir), static_cast<QWidget *>(cxNewsType),
+                       static_cast<QWidget *>(edtFavourite), static_cast<QWidget *>(EventEdit)})
         w->setEnabled(!ReadOnly);
+    AdvGlBtFilterMembers->setEnabled(true);
 }
 
 void TxpEventEditForm::NewData()
@@ -610,6 +663,10 @@ void TxpEventEditForm::LoadGroups()
                                 QStringLiteral("GroupID"), QStringLiteral("owner_group"), QStringLiteral("name"),
                                 QStringLiteral("used"), QString());
     CollectCheckedGroups();
+    if (GroupsList.isEmpty())
+        UpdateMemberButtons();
+    else
+        LoadMembers(false);
 }
 
 void TxpEventEditForm::CollectCheckedGroups()
@@ -625,9 +682,6 @@ void TxpEventEditForm::CollectCheckedGroups()
         }
     }
     btSelAllgroups->setTag(ticked);
-    btSelAllgroups->setEnabled(m_groupCount > 0);
-    btSelAllgroups->setCaption(ticked == m_groupCount && m_groupCount > 0 ? QStringLiteral("Снять отметки")
-                                                                          : QStringLiteral("Выделить все"));
 }
 
 void TxpEventEditForm::ComboClassesItemClick(QListWidgetItem *Item)
@@ -644,8 +698,8 @@ void TxpEventEditForm::ComboClassesItemClick(QListWidgetItem *Item)
         --ticked;
     }
     btSelAllgroups->setTag(ticked);
-    btSelAllgroups->setCaption(ticked == m_groupCount ? QStringLiteral("Снять отметки") : QStringLiteral("Выделить все"));
     MarkModified();
+    LoadMembers(true);
 }
 
 void TxpEventEditForm::btSelAllgroupsClick()
@@ -659,6 +713,7 @@ void TxpEventEditForm::btSelAllgroupsClick()
     }
     CollectCheckedGroups();
     MarkModified();
+    LoadMembers(true);
 }
 
 // --- responsible persons
@@ -785,9 +840,237 @@ void TxpEventEditForm::SaveLinks()
                                 {key, g, qint32(g.toLongLong() >> 28)});
     }
     links += BuildResponsiblesSQL();
+    const QString members =
+        QStringLiteral("DROP TABLE IF EXISTS temp_newsmembers; CREATE TEMPORARY TABLE temp_newsmembers (mid INT, IsPlan INT, "
+                       "IsFact INT, IsWinner INT, IsPrizer INT, comment VARCHAR(5000)); INSERT INTO temp_newsmembers VALUES ")
+        + memberTuples(false)
+        + xp::format(QStringLiteral("; \r\nDELETE FROM newsmembers WHERE nid = %0:d AND mid NOT IN (SELECT mid FROM temp_newsmembers); \r\n"
+                                    "UPDATE newsmembers nm SET IsPlan = t.IsPlan, IsFact = t.IsFact, comment = t.comment, \r\n"
+                                    "       IsWinner = t.IsWinner * t.IsFact * (-1), IsPrizer = t.IsPrizer * t.IsFact * (-1) \r\n"
+                                    "  FROM temp_newsmembers t WHERE nm.nid = %0:d AND nm.mid = t.mid; \r\n"
+                                    "INSERT INTO newsmembers (nid, mid, IsPlan, IsFact, IsWinner, IsPrizer, comment) \r\n"
+                                    "SELECT %0:d, t.mid, t.IsPlan, t.IsFact, t.IsWinner * t.IsFact * (-1), t.IsPrizer * t.IsFact * (-1), t.comment \r\n"
+                                    "  FROM temp_newsmembers t \r\n"
+                                    " WHERE t.mid > 0 AND NOT EXISTS (SELECT 1 FROM newsmembers nm WHERE nm.nid = %0:d AND nm.mid = t.mid); \r\n"
+                                    "drop table if exists temp_newsmembers;"),
+                     {key});
     TxpDataModule &dm = dataModule();
-    // The links change together or not at all.
+    // Both batches change together or not at all: a failing one keeps every
+    // link as it was.
     TxpTransaction transaction(dm);
     dm.ExecuteSQL(links);
+    dm.ExecuteSQL(members);
     transaction.Commit();
+}
+
+// --- participants
+
+bool TxpEventEditForm::mark(TcxTreeListNode *Node, TcxTreeListColumn *Column) const
+{
+    return Node->getValue(Column->GetItemIndex()).toBool();
+}
+
+QString TxpEventEditForm::memberTuples(bool Working) const
+{
+    const qint32 key = ID.toInt();
+    QStringList tuples;
+    for (int i = 0; i < MembersGrid->GetRowsCount(); ++i) {
+        TcxTreeListNode *n = MembersGrid->getItem(i);
+        const QString comment = n->getValue(CommentColumn->GetItemIndex()).toString();
+        const bool plan = mark(n, PlanColumn);
+        const bool fact = mark(n, FactColumn);
+        if (!plan && !fact && xp::trim(comment).isEmpty())
+            continue;
+        const QString marks = xp::format(QStringLiteral("%d, %d, %d, %d"),
+                                         {qint32(plan), qint32(fact), qint32(mark(n, WinnerColumn)), qint32(mark(n, PrizerColumn))});
+        const qint32 mid = n->getValue(MidColumn->GetItemIndex()).toInt();
+        tuples << (Working ? xp::format(QStringLiteral("(%d, %d, %s, %s, %s)"),
+                                        {key, mid, SqlStringLiteral(n->getValue(FIOColumn->GetItemIndex()).toString()), marks,
+                                         SqlStringLiteral(comment)})
+                           : xp::format(QStringLiteral("(%d, %s, %s)"), {mid, marks, SqlStringLiteral(comment)}));
+    }
+    if (tuples.isEmpty())
+        return Working ? xp::format(QStringLiteral("(%d, 0, '', 0, 0, 0, 0, '')"), {key}) : QStringLiteral("(0, 0, 0, 0, 0, '')");
+    return tuples.join(QStringLiteral(", "));
+}
+
+QString TxpEventEditForm::BuildCandidatesSQL(const QString &Table, const QString &Date, int Year, const QString &List) const
+{
+    return xp::format(
+        QStringLiteral("SELECT DISTINCT people.mid, xp_f_get_mid_fio(people.mid,0) AS \"Участник\", \r\n"
+                       "       CASE WHEN coalesce(nm.IsPlan, 0) <> 0 THEN -1 ELSE 0 END AS IsPlan, \r\n"
+                       "       CASE WHEN coalesce(nm.IsFact, 0) <> 0 THEN -1 ELSE 0 END AS IsFact, \r\n"
+                       "       coalesce(nm.isWinner, 0) AS isWinner, coalesce(nm.isPrizer, 0) AS isPrizer, \r\n"
+                       "       coalesce(nm.comment, '') AS comment \r\n"
+                       "  FROM ( \r\n"
+                       "    SELECT s.mid FROM (SELECT DISTINCT t.mid, xp_fget_student_group_to_date(t.mid, %1:s) AS gid \r\n"
+                       "                         FROM groupuser_transfer t WHERE t.cid = -1) s \r\n"
+                       "      JOIN groupname gn ON gn.gid = s.gid \r\n"
+                       "     WHERE (s.gid | 805306368) IN (%3:s) AND xp_fget_group_fullname(gn.gid, %2:d) <> '' \r\n"
+                       "    UNION SELECT fp.mid FROM faculty f JOIN faculty_personnel fp ON fp.facultyid=f.idfaculty \r\n"
+                       "     WHERE f.idfaculty IN (%3:s) \r\n"
+                       "    UNION SELECT cp.mid FROM cathedras c JOIN cathedra_personnel cp ON cp.cid=c.idcathedra \r\n"
+                       "     WHERE (c.idcathedra | 536870912) IN (%3:s) \r\n"
+                       "    UNION SELECT dp.mid FROM struct_divisions d JOIN division_personnel dp ON dp.sdid=d.sdid \r\n"
+                       "     WHERE (d.sdid | 268435456) IN (%3:s)) u \r\n"
+                       "  LEFT JOIN %0:s nm ON nm.mid = u.mid AND nm.nid = %4:d \r\n"
+                       "  JOIN people ON people.mid = u.mid \r\n"
+                       " ORDER BY 2"),
+        {Table, Date, Year, List, ID.toInt()});
+}
+
+void TxpEventEditForm::LoadMembers(bool FromWorkTable)
+{
+    PlanCount = 0;
+    FactCount = 0;
+    const qint32 key = ID.toInt();
+    TxpDataModule &dm = dataModule();
+    const QString date = SqlDateLiteral(dm.GetDateFromSQL(
+        xp::format(QStringLiteral("SELECT COALESCE((SELECT news2.dend FROM news2 WHERE nid = %d), Now())::DATE"), {key})));
+    // A date may lie in a year and in its sub-year: the main year counts.
+    const int year = xp::sqlInt(xp::format(QStringLiteral("SELECT coalesce(  (SELECT school_year.xp_key   FROM school_year   WHERE %s"
+                                                          "     BETWEEN school_year.BegDate AND school_year.EndDate"
+                                                          "   ORDER BY school_year.main IS NOT NULL, school_year.xp_key LIMIT 1), 0)"),
+                                           {date}));
+    MembersGrid->BeginUpdate();
+    const auto done = qScopeGuard([this] {
+        MembersGrid->EndUpdate();
+        UpdateMemberButtons();
+    });
+    if (GroupsList.isEmpty()) {
+        MembersGrid->Clear();
+        return;
+    }
+    const QString list = ListKeys(GroupsList);
+    QString sql;
+    if (!FromWorkTable) {
+        sql = BuildCandidatesSQL(QStringLiteral("newsmembers"), date, year, list);
+    } else {
+        dm.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS temp_newsmembers; CREATE TEMPORARY TABLE temp_newsmembers (nid INT, "
+                                     "mid INT, fio VARCHAR(255), IsPlan INT, IsFact INT, IsWinner INT, IsPrizer INT, "
+                                     "comment VARCHAR(5000)); INSERT INTO temp_newsmembers VALUES ")
+                      + memberTuples(true) + QStringLiteral(";"));
+        sql = AdvGlBtFilterMembers->Caption() == QStringLiteral("Все")
+                  ? QStringLiteral("SELECT DISTINCT mid, fio \"Участник\", IsPlan, IsFact, IsWinner, IsPrizer, comment "
+                                   "FROM temp_newsmembers WHERE mid > 0")
+                  : BuildCandidatesSQL(QStringLiteral("temp_newsmembers"), date, year, list);
+    }
+    const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(sql);
+    MembersGrid->Clear();
+    for (; !q->Eof(); q->Next()) {
+        TcxTreeListNode *n = MembersGrid->Add();
+        const bool plan = xp::fieldInt(*q, "IsPlan") != 0;
+        const bool fact = xp::fieldInt(*q, "IsFact") != 0;
+        n->setValue(MidColumn->GetItemIndex(), xp::fieldInt(*q, "mid"));
+        n->setValue(FIOColumn->GetItemIndex(), xp::fieldText(*q, "Участник"));
+        n->setValue(PlanColumn->GetItemIndex(), plan);
+        n->setValue(FactColumn->GetItemIndex(), fact);
+        n->setValue(WinnerColumn->GetItemIndex(), xp::fieldInt(*q, "IsWinner") != 0);
+        n->setValue(PrizerColumn->GetItemIndex(), xp::fieldInt(*q, "IsPrizer") != 0);
+        n->setValue(CommentColumn->GetItemIndex(), xp::fieldText(*q, "comment"));
+        PlanCount += plan;
+        FactCount += fact;
+    }
+}
+
+void TxpEventEditForm::UpdateMemberButtons()
+{
+    const int rows = MembersGrid->GetRowsCount();
+    btSelAllgroups->setEnabled(ComboClasses->count() > 0 && !ReadOnly);
+    btSelAllPlan->setEnabled(rows > 0 && !ReadOnly);
+    btSelectAllFact->setEnabled(rows > 0 && !ReadOnly);
+    if (ComboClasses->isEnabled()) {
+        const int ticked = btSelAllgroups->Tag();
+        InFactTransferButton->setEnabled(ticked > 0 && !ReadOnly);
+        AdvGlBtFilterMembers->setEnabled(ticked > 0);
+        btSelAllgroups->setCaption(ticked == ComboClasses->count() && ticked > 0 ? QStringLiteral("Снять отметки")
+                                                                                  : QStringLiteral("Выделить все"));
+    }
+    if (rows > 0) {
+        const bool allPlan = PlanCount >= rows;
+        btSelAllPlan->setCaption(allPlan ? QStringLiteral("Снять все отметки План") : QStringLiteral("Выделить всех План"));
+        btSelAllPlan->setTag(allPlan ? 1 : 0);
+        const bool allFact = FactCount >= rows;
+        btSelectAllFact->setCaption(allFact ? QStringLiteral("Снять все отметки Факт") : QStringLiteral("Выделить всех Факт"));
+        btSelectAllFact->setTag(allFact ? 1 : 0);
+    }
+}
+
+void TxpEventEditForm::MembersGridEditing(TcxTreeListColumn *Column, bool &Allow)
+{
+    TcxTreeListNode *n = MembersGrid->GetFocusedNode();
+    Allow = !((Column == WinnerColumn || Column == PrizerColumn) && (!n || !mark(n, FactColumn)));
+}
+
+void TxpEventEditForm::MemberEdited(TcxTreeListNode *Node, TcxTreeListColumn *Column)
+{
+    if (!Node)
+        return;
+    MarkModified();
+    const auto clearResultWithoutMarks = [this, Node] {
+        if (!mark(Node, PlanColumn) && !mark(Node, FactColumn))
+            Node->setValue(CommentColumn->GetItemIndex(), QString());
+    };
+    if (Column == PlanColumn) {
+        clearResultWithoutMarks();
+        PlanCount = qMax(0, PlanCount + (mark(Node, PlanColumn) ? 1 : -1));
+    } else if (Column == FactColumn) {
+        clearResultWithoutMarks();
+        if (!mark(Node, FactColumn)) {
+            Node->setValue(WinnerColumn->GetItemIndex(), false);
+            Node->setValue(PrizerColumn->GetItemIndex(), false);
+        }
+        FactCount = qMax(0, FactCount + (mark(Node, FactColumn) ? 1 : -1));
+    } else if (Column == CommentColumn) {
+        clearResultWithoutMarks();
+    }
+    UpdateMemberButtons();
+}
+
+void TxpEventEditForm::setAllMarks(TcxTreeListColumn *Column, bool Set)
+{
+    for (int i = 0; i < MembersGrid->GetRowsCount(); ++i)
+        MembersGrid->getItem(i)->setValue(Column->GetItemIndex(), Set);
+}
+
+void TxpEventEditForm::btSelAllPlanClick()
+{
+    const bool set = btSelAllPlan->Tag() == 0;
+    setAllMarks(PlanColumn, set);
+    PlanCount = set ? MembersGrid->GetRowsCount() : 0;
+    MarkModified();
+    UpdateMemberButtons();
+}
+
+void TxpEventEditForm::btSelectAllFactClick()
+{
+    const bool set = btSelectAllFact->Tag() == 0;
+    setAllMarks(FactColumn, set);
+    FactCount = set ? MembersGrid->GetRowsCount() : 0;
+    MarkModified();
+    UpdateMemberButtons();
+}
+
+void TxpEventEditForm::InFactTransferButtonClick()
+{
+    if (AdvGlBtFilterMembers->Caption() == QStringLiteral("Все")) {
+        AdvGlBtFilterMembers->setCaption(QStringLiteral("Только участники"));
+        LoadMembers(true);
+    }
+    FactCount = 0;
+    for (int i = 0; i < MembersGrid->GetRowsCount(); ++i) {
+        TcxTreeListNode *n = MembersGrid->getItem(i);
+        const bool plan = mark(n, PlanColumn);
+        n->setValue(FactColumn->GetItemIndex(), plan);
+        FactCount += plan;
+    }
+    MarkModified();
+    UpdateMemberButtons();
+}
+
+void TxpEventEditForm::AdvGlBtFilterMembersClick()
+{
+    AdvGlBtFilterMembers->setCaption(AdvGlBtFilterMembers->Caption() == QStringLiteral("Все") ? QStringLiteral("Только участники")
+                                                                                            : QStringLiteral("Все"));
+    LoadMembers(true);
 }

@@ -15,6 +15,9 @@ class QListWidget;
 class QListWidgetItem;
 class QTabWidget;
 class TAdvGlowButton;
+class TcxTreeListColumn;
+class TcxTreeListNode;
+class TxpTreeList;
 class TcxCheckBox;
 class TcxCheckComboBox;
 class TcxComboBox;
@@ -71,6 +74,19 @@ public:
     QListWidget *ComboClasses = nullptr;
     TAdvGlowButton *btSelAllgroups = nullptr;
     TcxRadioButton *ParticipantsType[3] = {};
+    TAdvGlowButton *btSelAllPlan = nullptr;
+    TAdvGlowButton *btSelectAllFact = nullptr;
+    TxpTreeList *MembersGrid = nullptr;
+    TcxTreeListColumn *MidColumn = nullptr;
+    TcxTreeListColumn *GIDColumn = nullptr;
+    TcxTreeListColumn *FIOColumn = nullptr;
+    TcxTreeListColumn *PlanColumn = nullptr;
+    TcxTreeListColumn *FactColumn = nullptr;
+    TcxTreeListColumn *PrizerColumn = nullptr;
+    TcxTreeListColumn *WinnerColumn = nullptr;
+    TcxTreeListColumn *CommentColumn = nullptr;
+    TAdvGlowButton *InFactTransferButton = nullptr;
+    TAdvGlowButton *AdvGlBtFilterMembers = nullptr;
     QWidget *ResponsiblesPage = nullptr;
     TcxRadioButton *ResponsibilityType[3] = {};
     QListWidget *TeachersCheckListBox = nullptr;
@@ -84,6 +100,8 @@ public:
     QString GroupsList;
     // The same for the ticked responsible positions, units or employees.
     QString ResponsiblesList;
+    int PlanCount = 0;
+    int FactCount = 0;
 
     // The list with the key added, or removed; a key matches only whole.
     static QString AddListKey(const QString &List, qint64 Key);
@@ -113,6 +131,11 @@ public:
     void ShowAdditionalProperties();
     void LoadGroups();
     void CollectCheckedGroups();
+    // From the stored participants, or from the grid's marks kept in the
+    // working table.
+    void LoadMembers(bool FromWorkTable);
+    QString BuildCandidatesSQL(const QString &Table, const QString &Date, int Year, const QString &List) const;
+    void UpdateMemberButtons();
     void LoadResponsibles();
     QString BuildResponsiblesSQL() const;
     void SaveLinks();
@@ -128,10 +151,21 @@ public:
     void btSelAllgroupsClick();
     void TeachersCheckListBoxItemClick(QListWidgetItem *Item);
     void ResponsibilityTypeClick();
+    void MembersGridEditing(TcxTreeListColumn *Column, bool &Allow);
+    // The mark rules of a cell the user changed.
+    void MemberEdited(TcxTreeListNode *Node, TcxTreeListColumn *Column);
+    void btSelAllPlanClick();
+    void btSelectAllFactClick();
+    void InFactTransferButtonClick();
+    void AdvGlBtFilterMembersClick();
 
 private:
     // The show value the weekday items were last checked from.
     int m_show = ShowShown | ShowDaily;
     bool m_filling = false;
     int m_groupCount = 0;
+    bool mark(TcxTreeListNode *Node, TcxTreeListColumn *Column) const;
+    // The grid rows with a mark or a result as tuples of the working table.
+    QString memberTuples(bool Working) const;
+    void setAllMarks(TcxTreeListColumn *Column, bool Set);
 };

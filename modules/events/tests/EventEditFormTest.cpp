@@ -44,6 +44,12 @@ INSERT INTO positions (pid, name) VALUES (24741, 'Начальник кафед�
 INSERT INTO cathedra_personnel (cid, positionid, mid) VALUES (24732, 24741, 24701);
 INSERT INTO newsclass (nid, gid, gtype) VALUES (24721, 24731, 0);
 INSERT INTO newsteachers (nid, mid) VALUES (24721, 24702);
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (24751, 'Белов', 'Андрей', 'Ильич');
+INSERT INTO students (mid) VALUES (24751);
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_to) VALUES (24751, -1, NULL, '2020-01-01', 24733);
+INSERT INTO faculty_personnel (facultyid, mid) VALUES (24731, 24702);
+INSERT INTO newsmembers (nid, mid, IsPlan, IsFact, IsWinner, IsPrizer, comment) VALUES
+  (24721, 24702, 1, 1, -1, 0, 'Доклад');
 )SQL";
 
 QDateTime eventEditClock()
@@ -373,11 +379,131 @@ TEST_F(EventEditForm, AFailingLinkLeavesEveryLinkAsItWas)
     f->ComboClasses->item(2)->setCheckState(Qt::Checked);
     f->TeachersCheckListBox->item(0)->setCheckState(Qt::Checked);
     {
-        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("newsteachers"), QStringLiteral("INSERT"),
-                                            QStringLiteral("no insert"));
+        // The members' batch fails after the links' one went through.
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("newsmembers"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("no update"));
         f->Guard(QStringLiteral("SaveButtonClick"), [f] { f->SaveButtonClick(); });
     }
     ASSERT_EQ(warnings().size(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(gid::text, ',') FROM newsclass WHERE nid = 24721")), QStringLiteral("24731"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(mid::text, ',') FROM newsteachers WHERE nid = 24721")), QStringLiteral("24702"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', mid, isplan, isfact, iswinner, comment) FROM newsmembers WHERE nid = 24721")),
+              QStringLiteral("24702|1|1|-1|Доклад"));
+}
+
+namespace {
+
+// "mid:plan/fact/winner/prizer:result" per row of the grid.
+QStringList eventMembers(TxpEventEditForm *f)
+{
+    QStringList rows;
+    for (int i = 0; i < f->MembersGrid->GetRowsCount(); ++i) {
+        TcxTreeListNode *n = f->MembersGrid->getItem(i);
+        const auto m = [n](TcxTreeListColumn *c) { return n->getValue(c->GetItemIndex()).toBool() ? QStringLiteral("1") : QStringLiteral("0"); };
+        rows << QStringLiteral("%1:%2%3%4%5:%6")
+                    .arg(n->getValue(f->MidColumn->GetItemIndex()).toString(), m(f->PlanColumn), m(f->FactColumn),
+                         m(f->WinnerColumn), m(f->PrizerColumn), n->getValue(f->CommentColumn->GetItemIndex()).toString());
+    }
+    return rows;
+}
+
+TcxTreeListNode *eventMember(TxpEventEditForm *f, int Mid)
+{
+    for (int i = 0; i < f->MembersGrid->GetRowsCount(); ++i)
+        if (f->MembersGrid->getItem(i)->getValue(f->MidColumn->GetItemIndex()).toInt() == Mid)
+            return f->MembersGrid->getItem(i);
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(EventEditForm, TheCandidatesFollowTheTickedUnitsAndKeepTheirMarks)
+{
+    TxpEventEditForm *f = open(24721);
+    ASSERT_TRUE(f);
+    // The faculty's staff, with the stored marks.
+    EXPECT_EQ(eventMembers(f), QStringList({QStringLiteral("24702:1110:Доклад")}));
+    EXPECT_EQ(f->PlanCount, 1);
+    EXPECT_EQ(f->btSelAllPlan->Caption(), QStringLiteral("Снять все отметки План"));
+    // The cathedra and its group add their people; the marks stay.
+    f->ComboClasses->item(1)->setCheckState(Qt::Checked);
+    f->ComboClasses->item(2)->setCheckState(Qt::Checked);
+    EXPECT_EQ(eventMembers(f), QStringList({QStringLiteral("24751:0000:"), QStringLiteral("24702:1110:Доклад"),
+                                            QStringLiteral("24701:0000:")}));
+    EXPECT_EQ(f->btSelAllPlan->Caption(), QStringLiteral("Выделить всех План"));
+    EXPECT_EQ(f->btSelAllgroups->Caption(), QStringLiteral("Снять отметки"));
+    TcxTreeListNode *learner = eventMember(f, 24751);
+    ASSERT_TRUE(learner);
+    learner->setValue(f->PlanColumn->GetItemIndex(), true);
+    f->MemberEdited(learner, f->PlanColumn);
+    learner->setValue(f->CommentColumn->GetItemIndex(), QStringLiteral("Кавычки ' \" и \\"));
+    f->MemberEdited(learner, f->CommentColumn);
+    // Participants only, and back: nothing lost.
+    f->AdvGlBtFilterMembers->click();
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(f->AdvGlBtFilterMembers->Caption(), QStringLiteral("Все"));
+    // The working table's rows, in no particular order.
+    QStringList only = eventMembers(f);
+    only.sort();
+    EXPECT_EQ(only, QStringList({QStringLiteral("24702:1110:Доклад"), QStringLiteral("24751:1000:Кавычки ' \" и \\")}));
+    f->AdvGlBtFilterMembers->click();
+    EXPECT_EQ(f->AdvGlBtFilterMembers->Caption(), QStringLiteral("Только участники"));
+    EXPECT_EQ(eventMembers(f), QStringList({QStringLiteral("24751:1000:Кавычки ' \" и \\"),
+                                            QStringLiteral("24702:1110:Доклад"), QStringLiteral("24701:0000:")}));
+
+    f->SaveButtonClick();
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('|', mid, isplan, isfact, iswinner, isprizer, comment), ';' ORDER BY mid) "
+                                    "FROM newsmembers WHERE nid = 24721")),
+              QStringLiteral("24702|1|1|-1|0|Доклад;24751|1|0|0|0|Кавычки ' \" и \\"));
+}
+
+TEST_F(EventEditForm, TheMarkRulesKeepWinnersToFactsAndResultsToMarks)
+{
+    TxpEventEditForm *f = open(24721);
+    ASSERT_TRUE(f);
+    f->ComboClasses->item(1)->setCheckState(Qt::Checked);
+    TcxTreeListNode *staff = eventMember(f, 24701);
+    ASSERT_TRUE(staff);
+    // No fact: the winner's and prize-winner's cells take no edit.
+    f->MembersGrid->SetFocusedNode(staff);
+    bool allow = true;
+    f->MembersGridEditing(f->WinnerColumn, allow);
+    EXPECT_FALSE(allow);
+    f->MembersGridEditing(f->CommentColumn, allow);
+    EXPECT_TRUE(allow);
+    // A result without any mark goes at once.
+    staff->setValue(f->CommentColumn->GetItemIndex(), QStringLiteral("Ничего"));
+    f->MemberEdited(staff, f->CommentColumn);
+    EXPECT_EQ(staff->getValue(f->CommentColumn->GetItemIndex()).toString(), QString());
+    // Clearing a fact clears winner and prize-winner.
+    TcxTreeListNode *winner = eventMember(f, 24702);
+    winner->setValue(f->PrizerColumn->GetItemIndex(), true);
+    winner->setValue(f->FactColumn->GetItemIndex(), false);
+    f->MemberEdited(winner, f->FactColumn);
+    EXPECT_EQ(eventMembers(f), QStringList({QStringLiteral("24702:1000:Доклад"), QStringLiteral("24701:0000:")}));
+    EXPECT_EQ(f->btSelectAllFact->Caption(), QStringLiteral("Выделить всех Факт"));
+    // Every plan mark, then the plan into the fact.
+    f->btSelAllPlan->click();
+    EXPECT_EQ(f->PlanCount, 2);
+    EXPECT_EQ(f->btSelAllPlan->Caption(), QStringLiteral("Снять все отметки План"));
+    f->InFactTransferButton->click();
+    EXPECT_EQ(eventMembers(f), QStringList({QStringLiteral("24702:1100:Доклад"), QStringLiteral("24701:1100:")}));
+    EXPECT_EQ(f->btSelectAllFact->Caption(), QStringLiteral("Снять все отметки Факт"));
+    f->btSelectAllFact->click();
+    EXPECT_EQ(f->FactCount, 0);
+    EXPECT_EQ(f->btSelectAllFact->Caption(), QStringLiteral("Выделить всех Факт"));
+}
+
+TEST_F(EventEditForm, AnEmptyGridAtTheSaveRemovesEveryParticipant)
+{
+    TxpEventEditForm *f = open(24721);
+    ASSERT_TRUE(f);
+    f->ComboClasses->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(f->GroupsList, QString());
+    EXPECT_EQ(f->MembersGrid->GetRowsCount(), 0);
+    f->SaveButtonClick();
+    EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM newsmembers WHERE nid = 24721")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM newsclass WHERE nid = 24721")), QStringLiteral("0"));
 }
