@@ -4,6 +4,7 @@
 
 #include "xpAnnouncementEditFormUnit.h"
 #include "xpAnnouncementFormUnit.h"
+#include "xpEventEditFormUnit.h"
 #include "xpMessagesFormUnit.h"
 
 void registerEventsModule(xp::TModuleRegistry &Registry)
@@ -15,6 +16,7 @@ void registerEventsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpAnnouncementEditForm>(QStringLiteral("posts3"), QStringLiteral("news"));
     Registry.RegisterRecordForm<TxpAnnouncementEditForm>(QStringLiteral("posts3"), QStringLiteral("military_task"));
     Registry.RegisterTableRules<TxpTableEvents_postsreceiver>(QStringLiteral("posts3"), QStringLiteral("name"));
+    Registry.RegisterRecordForm<TxpEventEditForm>(QStringLiteral("news2"));
 
     // The messenger loads itself when shown: no refresh entry.
     xp::TFormEntry messages;

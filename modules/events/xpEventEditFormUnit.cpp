@@ -152,18 +152,18 @@ TxpEventEditForm::TxpEventEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferre
     grid->addWidget(edtTimeTo, row++, 3);
 
     auto *flags = new QHBoxLayout;
-    cbShow = new TcxCheckBox(MainPage);
-    cbShow->setObjectName(QStringLiteral("cbShow"));
-    cbShow->setText(QStringLiteral("Отображать"));
-    cbShow->setChecked(true);
-    cbShow->setEnabled(false);
+    ShowEdit = new TcxCheckBox(MainPage);
+    ShowEdit->setObjectName(QStringLiteral("ShowEdit"));
+    ShowEdit->setText(QStringLiteral("Отображать"));
+    ShowEdit->setChecked(true);
+    ShowEdit->setEnabled(false);
     cbSport = new TcxCheckBox(MainPage);
     cbSport->setObjectName(QStringLiteral("cbSport"));
     cbSport->setText(QStringLiteral("Спортивное"));
     edtFavourite = new TcxCheckBox(MainPage);
     edtFavourite->setObjectName(QStringLiteral("edtFavourite"));
     edtFavourite->setText(QStringLiteral("Выделенное мероприятие"));
-    flags->addWidget(cbShow);
+    flags->addWidget(ShowEdit);
     flags->addWidget(cbSport);
     flags->addWidget(edtFavourite);
     flags->addStretch(1);
@@ -374,7 +374,7 @@ void TxpEventEditForm::NewData()
     TxpEditForm::NewData();
     EventEdit->clear();
     LoadedDescription.clear();
-    cbShow->setChecked(true);
+    ShowEdit->setChecked(true);
     edtFavourite->setChecked(false);
     cbSport->setEnabled(true);
     const QDate today = xp::now().date();
@@ -449,7 +449,7 @@ void TxpEventEditForm::cbMonthandYearcxComboBoxPropertiesChange()
 void TxpEventEditForm::SetShowFlags(int Show)
 {
     m_show = Show;
-    cbShow->setChecked(Show & ShowShown);
+    ShowEdit->setChecked(Show & ShowShown);
     edtFavourite->setChecked(Show & ShowFavourite);
     cbSport->setChecked(Show & ShowSport);
     cbSport->setEnabled(!(Show & ShowFavourite));
@@ -464,7 +464,7 @@ void TxpEventEditForm::SetShowFlags(int Show)
 int TxpEventEditForm::GetShowFlags() const
 {
     int show = 0;
-    if (cbShow->isChecked())
+    if (ShowEdit->isChecked())
         show |= ShowShown;
     if (cbSport->isChecked())
         show |= ShowSport;

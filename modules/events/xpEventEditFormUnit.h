@@ -57,7 +57,7 @@ public:
     TcxCheckComboBox *cbWeekDays = nullptr;
     TcxTimeEdit *edtTimeFrom = nullptr;
     TcxTimeEdit *edtTimeTo = nullptr;
-    TcxCheckBox *cbShow = nullptr;
+    TcxCheckBox *ShowEdit = nullptr;
     TcxCheckBox *cbSport = nullptr;
     TcxCheckBox *edtFavourite = nullptr;
     TcxComboBox *cbEventType = nullptr;

@@ -7,6 +7,7 @@
 #include "Clock.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
+#include "ModuleContract.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -20,6 +21,8 @@
 
 #include <QApplication>
 #include <QTabWidget>
+
+void registerEventsModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -506,4 +509,30 @@ TEST_F(EventEditForm, AnEmptyGridAtTheSaveRemovesEveryParticipant)
     EXPECT_TRUE(warnings().isEmpty()) << warnings().join(u'\n').toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM newsmembers WHERE nid = 24721")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM newsclass WHERE nid = 24721")), QStringLiteral("0"));
+}
+
+TEST_F(EventEditForm, ReadOnlyTheEditorsAreOffButTheFilter)
+{
+    m_access.Fallback = QStringLiteral("Чтение");
+    TxpEventEditForm *f = open(24721);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Календарь основных мероприятий. Просмотр."));
+    EXPECT_FALSE(f->SaveButton->isEnabled());
+    for (QWidget *w : {static_cast<QWidget *>(f->btSelAllgroups), static_cast<QWidget *>(f->btSelAllPlan),
+                       static_cast<QWidget *>(f->btSelectAllFact), static_cast<QWidget *>(f->MembersGrid),
+                       static_cast<QWidget *>(f->InFactTransferButton), static_cast<QWidget *>(f->cxNewsLevel),
+                       static_cast<QWidget *>(f->cxEducDir), static_cast<QWidget *>(f->cxNewsType),
+                       static_cast<QWidget *>(f->edtFavourite), static_cast<QWidget *>(f->EventEdit),
+                       static_cast<QWidget *>(f->ShowEdit)})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(f->AdvGlBtFilterMembers->isEnabled());
+}
+
+TEST_F(EventEditForm, IsTheRecordFormOfNews2)
+{
+    EditFormRegistry().Clear();
+    xp::TModuleRegistry registry;
+    registerEventsModule(registry);
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("news2"), QStringLiteral("nID"), nullptr, QString(), 24721);
+    EXPECT_TRUE(qobject_cast<TxpEventEditForm *>(ref.get()));
 }
