@@ -161,3 +161,13 @@ SELECT v.id, v.chat, p.mid, v.message, v.created::timestamp, v.parent
   ) v(id, chat, login, message, created, parent)
   JOIN people p ON p.mid = (SELECT min(mid) FROM people WHERE login = v.login);
 SELECT setval('messages_messages_id_seq', 8);
+
+-- The kinds of staff groups of the recipients picker: the staff of each
+-- cathedra, faculty and structural division.
+INSERT INTO announcement_groups (agid, sorting, group_title, query_group, query_people) VALUES
+  (1, 1, 'Кафедры', 'SELECT c.idcathedra AS id, c.cathedra AS title FROM cathedras c ORDER BY c.cathedra',
+   'SELECT DISTINCT cp.mid FROM cathedra_personnel cp WHERE cp.cid = %d AND cp.mid > 0'),
+  (2, 1, 'Факультеты', 'SELECT f.idfaculty AS id, f.faculty AS title FROM faculty f ORDER BY f.faculty',
+   'SELECT DISTINCT fp.mid FROM faculty_personnel fp WHERE fp.facultyid = %d AND fp.mid > 0'),
+  (3, 1, 'Подразделения', 'SELECT d.sdid AS id, d.divisionname AS title FROM struct_divisions d ORDER BY d.divisionname',
+   'SELECT DISTINCT dp.mid FROM division_personnel dp WHERE dp.sdid = %d AND dp.mid > 0');

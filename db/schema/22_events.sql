@@ -60,6 +60,18 @@ CREATE TABLE announcement_recipients (
 CREATE UNIQUE INDEX announcement_recipients_announcement_idx
   ON announcement_recipients (announcement, mid, (coalesce(gid, -1)));
 
+-- The kinds of staff groups the recipients picker offers: per row a query of
+-- groups (id below 2^24, title) and, on the first row of a kind, the query
+-- of a group's people (mid) with the group's id as its one placeholder.
+CREATE TABLE announcement_groups (
+  agid integer NOT NULL,
+  sorting integer NOT NULL DEFAULT 0,
+  group_title text,
+  query_group text,
+  query_people text,
+  PRIMARY KEY (agid, sorting)
+);
+
 -- Dialogs of the messenger: the creator ("from") and the addressee ("to"),
 -- the theme, the last message each side has seen (a message is new to a
 -- side while its id is above that side's marker) and whether a side has
