@@ -379,6 +379,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpLargeMilProfLookForm"), QStringLiteral("TxpLoadSetupForm"),
                            QStringLiteral("TxpLocalSettingsForm"), QStringLiteral("TxpLogSettingForm"),
                            QStringLiteral("TxpLogViewForm"), QStringLiteral("TxpLoginRegisterForm"),
+                           QStringLiteral("TxpMessagesForm"),
                            QStringLiteral("TxpMetWorkKindsSortForm"),
                            QStringLiteral("TxpMethodicalWorkForm"),
                            QStringLiteral("TxpMilitaryProfessionLookForm"), QStringLiteral("TxpMonitoringLookForm"),

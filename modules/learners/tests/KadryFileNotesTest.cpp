@@ -386,8 +386,8 @@ TEST_F(FileNotes, BelovsNotesScienceAndPortfoliosInTheDemoDatabase)
     EXPECT_TRUE(PortfolioHasData(keys.at(1)));
     f->PageControl->setCurrentWidget(f->cxTabSheet2);
     EXPECT_EQ(cells(f->NewsMember, f->ResultNew),
-              (QStringList{QString(), QStringLiteral("2 место в плавании на 100 м"),
-                           QStringLiteral("Доклад «Помехозащищённость полевых радиосетей», диплом II степени")}));
+              (QStringList{QStringLiteral("2 место в плавании на 100 м"),
+                           QStringLiteral("Доклад «Помехозащищённость полевых радиосетей», диплом II степени"), QString()}));
     f->PageControl->setCurrentWidget(f->DossierPage1);
     EXPECT_EQ(cells(f->PrevEducationGrid, f->PeriodsColumn), (QStringList{QStringLiteral("2011-2018"), QStringLiteral("2018-2020")}));
     EXPECT_EQ(cells(f->ScientificGrid, f->NameColumn).size(), 2);
