@@ -252,7 +252,7 @@ SELECT s.sheid, s.teacher_mid[1], date_trunc('week', w.wstart_date)::date + s.da
 -- year's still a project; the humanities cathedra's with a half-rate teacher.
 INSERT INTO year_load (school_year, prikaz, orderdate, total, lesson, total_civil, lesson_civil)
 SELECT v.y, v.prikaz, make_date(extract(year FROM sy.begdate)::integer, 8, v.day), v.total, v.lesson, 1440, 800
-  FROM (VALUES (2, '№ 215', 28, 1500, 850), (3, '№ 198', 26, 1520, 860)) v(y, prikaz, day, total, lesson)
+  FROM (VALUES (2, '215', 28, 1500, 850), (3, '112', 28, 1524, 700)) v(y, prikaz, day, total, lesson)
   JOIN school_year sy ON sy.xp_key = v.y;
 INSERT INTO budget_cathedra (id, cathedra, school_year, status, confirm_date, confirm_mid)
 SELECT 1, 1, 2, 1, make_date(extract(year FROM sy.begdate)::integer, 9, 15), p.mid
@@ -272,24 +272,11 @@ UPDATE teacher_budget SET lecture = study * 6 / 10, methodical = (total - study)
                           tutor = (total - study) / 6
  WHERE budget = 1 OR (budget = 2 AND mid = (SELECT mid FROM people WHERE login = 'morozov'));
 UPDATE teacher_budget SET other = total - study - methodical - science - tutor WHERE tutor IS NOT NULL;
-UPDATE teacher_budget SET lecture = study / 2, methodical = 200, science = 100
- WHERE budget = 2 AND mid = (SELECT mid FROM people WHERE login = 'ivanova');
--- The year load of the current year and the tactics cathedra's budget of
--- its teachers' time, which the individual plans state on their budget
--- page (kept when they are there already).
-INSERT INTO year_load (school_year)
-SELECT 3 WHERE NOT EXISTS (SELECT 1 FROM year_load WHERE school_year = 3);
-UPDATE year_load y SET prikaz = coalesce(y.prikaz, '112'),
-                       orderdate = coalesce(y.orderdate, make_date(extract(year FROM s.begdate)::int, 8, 28)),
-                       total = coalesce(y.total, 1524), lesson = coalesce(y.lesson, 700)
-  FROM school_year s WHERE s.xp_key = y.school_year AND y.school_year = 3;
-INSERT INTO budget_cathedra (cathedra, school_year, status)
-SELECT 1, 3, 1 WHERE NOT EXISTS (SELECT 1 FROM budget_cathedra WHERE cathedra = 1 AND school_year = 3);
-INSERT INTO teacher_budget (budget, mid, total, study, lecture, methodical, science, tutor, other)
-SELECT b.id, p.mid, v.total, v.study, v.lecture, v.methodical, v.science, v.tutor, v.other
+-- This year's rows of two teachers distributed as their individual plans
+-- state them.
+UPDATE teacher_budget t SET total = v.total, study = v.study, lecture = v.lecture, methodical = v.methodical,
+                            science = v.science, tutor = v.tutor, other = v.other
   FROM (VALUES ('ivanova', 1524, 700, 400, 300, 200, 100, 224),
-               ('lebedev', 1524, 650, 380, 250, 300, 100, 224),
-               ('ershova', 1524, 600, 300, 300, 200, 200, 224)) v(login, total, study, lecture, methodical, science, tutor, other)
-  JOIN people p ON p.login = v.login AND p.mid IN (SELECT mid FROM teachers)
-  JOIN budget_cathedra b ON b.cathedra = 1 AND b.school_year = 3
- WHERE NOT EXISTS (SELECT 1 FROM teacher_budget t WHERE t.budget = b.id AND t.mid = p.mid);
+               ('lebedev', 1524, 650, 380, 250, 300, 100, 224)) v(login, total, study, lecture, methodical, science, tutor, other)
+  JOIN people p ON p.login = v.login
+ WHERE t.budget = 2 AND t.mid = p.mid;

@@ -148,8 +148,11 @@ TIndividualPlanBudget LoadTeacherBudget(qint32 PlanID)
 {
     TIndividualPlanBudget budget;
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+        // A teacher with posts at two cathedras has a row in each budget of
+        // the year: the plan's cathedra and post come first.
         QStringLiteral("SELECT tb.* FROM individual_plans ip JOIN teacher_budget tb ON tb.mid = ip.mid JOIN "
-                       "budget_cathedra bc ON bc.id = tb.budget AND bc.school_year = ip.school_year WHERE ip.id = %d"),
+                       "budget_cathedra bc ON bc.id = tb.budget AND bc.school_year = ip.school_year WHERE ip.id = %d "
+                       "ORDER BY (bc.cathedra = (ip.depid & ~536870912)) DESC, (tb.pid = ip.positionid) DESC, tb.id"),
         {qint64(PlanID)}));
     if (!q->Eof()) {
         static const char *const names[] = {"total", "study", "lecture", "methodical", "science", "tutor", "other"};
