@@ -2,6 +2,8 @@
 // them; the signing dialogs built here go behind their entry points.
 #include "ModuleContract.h"
 #include "Report105_GraduatesTrainingIndUnit.h"
+#include "ReportRuleEditFormUnit.h"
+#include "xpDocsJournalPrintFormUnit.h"
 #include "xpExtendedSignaturesFormUnit.h"
 #include "xpSignaturesForms.h"
 #include "xpSignaturesJournalCertFormUnit.h"
@@ -9,8 +11,9 @@
 
 void registerReportFramesModule(xp::TModuleRegistry &Registry)
 {
-    (void)Registry;
     RegisterReport105Frame();
+    RegisterShadowResource();
+    Registry.RegisterRecordForm<TReportRuleEditForm>(QStringLiteral("report_rules"));
     SetSigningDialogFactory(QStringLiteral("TUniversalSignaturesForm"), RunUniversalSignaturesForm);
     SetSigningDialogFactory(QStringLiteral("TxpSignaturesJournalCertForm"), RunSignaturesJournalCertForm);
     SetSigningDialogFactory(QStringLiteral("TExtendedSignaturesForm"), RunExtendedSignaturesForm);
