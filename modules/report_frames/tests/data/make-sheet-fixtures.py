@@ -1,0 +1,115 @@
+#!/usr/bin/env python3
+"""Writes the golden workbooks of the spreadsheet page test beside it, by
+hand from the XML parts (no spreadsheet library), so that the reader is
+tested on a file no writer of ours made. The expected page dumps beside
+them (*.dump) are checked by hand and kept."""
+import os
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+CONTENT_TYPES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">
+<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>
+<Default Extension="xml" ContentType="application/xml"/>
+<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>
+<Override PartName="/xl/styles.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.styles+xml"/>
+<Override PartName="/xl/sharedStrings.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/>
+{sheets}
+</Types>"""
+
+ROOT_RELS = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">
+<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>
+</Relationships>"""
+
+STYLES = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<numFmts count="2"><numFmt numFmtId="164" formatCode="dd.mm.yyyy"/><numFmt numFmtId="165" formatCode="#,##0.00"/></numFmts>
+<fonts count="3">
+<font><sz val="11"/><name val="Calibri"/></font>
+<font><b/><sz val="12"/><color rgb="FF000080"/><name val="Arial"/></font>
+<font><i/><u/><strike/><sz val="10"/><color rgb="FFC00000"/><name val="Times New Roman"/></font>
+</fonts>
+<fills count="3">
+<fill><patternFill patternType="none"/></fill>
+<fill><patternFill patternType="gray125"/></fill>
+<fill><patternFill patternType="solid"><fgColor rgb="FFD9D9D9"/></patternFill></fill>
+</fills>
+<borders count="2">
+<border><left/><right/><top/><bottom/><diagonal/></border>
+<border><left style="thin"><color rgb="FF0000FF"/></left><right style="thin"><color rgb="FF0000FF"/></right>
+<top style="thin"><color rgb="FF0000FF"/></top><bottom style="thin"><color rgb="FF0000FF"/></bottom><diagonal/></border>
+</borders>
+<cellStyleXfs count="1"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/></cellStyleXfs>
+<cellXfs count="6">
+<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>
+<xf numFmtId="0" fontId="1" fillId="2" borderId="1" xfId="0" applyAlignment="1"><alignment horizontal="center" vertical="center"/></xf>
+<xf numFmtId="2" fontId="0" fillId="0" borderId="1" xfId="0"/>
+<xf numFmtId="164" fontId="0" fillId="0" borderId="0" xfId="0"/>
+<xf numFmtId="0" fontId="2" fillId="0" borderId="0" xfId="0" applyAlignment="1"><alignment horizontal="right" vertical="top"/></xf>
+<xf numFmtId="165" fontId="0" fillId="0" borderId="0" xfId="0"/>
+</cellXfs>
+</styleSheet>"""
+
+STRINGS = ["Ведомость [x]", "Иванов И.И.", "неявка", "Всего"]
+
+SHEETS = [
+    ("Ведомость", """<cols><col min="1" max="1" width="20" customWidth="1"/><col min="2" max="2" width="12" customWidth="1"/>
+<col min="3" max="3" width="14" customWidth="1"/></cols>
+<sheetData>
+<row r="1" ht="24" customHeight="1"><c r="A1" s="1" t="s"><v>0</v></c><c r="B1" s="1"/><c r="C1" s="1"/></row>
+<row r="2"><c r="A2" t="s"><v>1</v></c><c r="B2" s="2"><v>4.5</v></c><c r="C2" s="3"><v>46337</v></c></row>
+<row r="3"><c r="A3" t="b"><v>1</v></c><c r="B3" s="4" t="s"><v>2</v></c><c r="C3" s="5"><v>1234567.891</v></c></row>
+</sheetData>
+<mergeCells count="1"><mergeCell ref="A1:C1"/></mergeCells>"""),
+    ("Итоги", """<sheetData>
+<row r="1"><c r="A1" t="s"><v>3</v></c><c r="B1"><v>2</v></c></row>
+</sheetData>"""),
+]
+
+
+def sheet_xml(body):
+    return ('<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+            '<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+            + body + '</worksheet>')
+
+
+def write(name):
+    with zipfile.ZipFile(os.path.join(HERE, name), "w", zipfile.ZIP_DEFLATED) as z:
+        overrides = "\n".join(
+            '<Override PartName="/xl/worksheets/sheet%d.xml" '
+            'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/>' % (i + 1)
+            for i in range(len(SHEETS)))
+        z.writestr("[Content_Types].xml", CONTENT_TYPES.format(sheets=overrides))
+        z.writestr("_rels/.rels", ROOT_RELS)
+        sheets = "".join('<sheet name="%s" sheetId="%d" r:id="rId%d"/>' % (n, i + 1, i + 1)
+                         for i, (n, _) in enumerate(SHEETS))
+        z.writestr("xl/workbook.xml",
+                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                   '<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" '
+                   'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">'
+                   '<sheets>' + sheets + '</sheets></workbook>')
+        rels = "".join('<Relationship Id="rId%d" '
+                       'Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" '
+                       'Target="worksheets/sheet%d.xml"/>' % (i + 1, i + 1) for i in range(len(SHEETS)))
+        n = len(SHEETS)
+        rels += ('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                 'relationships/styles" Target="styles.xml"/>' % (n + 1))
+        rels += ('<Relationship Id="rId%d" Type="http://schemas.openxmlformats.org/officeDocument/2006/'
+                 'relationships/sharedStrings" Target="sharedStrings.xml"/>' % (n + 2))
+        z.writestr("xl/_rels/workbook.xml.rels",
+                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                   '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+                   + rels + '</Relationships>')
+        z.writestr("xl/styles.xml", STYLES)
+        z.writestr("xl/sharedStrings.xml",
+                   '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+                   '<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="%d" uniqueCount="%d">'
+                   % (len(STRINGS), len(STRINGS))
+                   + "".join("<si><t>%s</t></si>" % s for s in STRINGS) + "</sst>")
+        for i, (_, body) in enumerate(SHEETS):
+            z.writestr("xl/worksheets/sheet%d.xml" % (i + 1), sheet_xml(body))
+
+
+write("sheet-cells.xlsx")
