@@ -103,30 +103,44 @@ const xp::report::Memo *memo(const Report &R, const QString &Name)
     return dynamic_cast<const Memo *>(R.findObject(Name));
 }
 
-// The sheets of the golden files and the pages they give (tests/data).
+// The sheets of the golden files and the pages they give (tests/data): the
+// XLSX file, its hand-made ODS twin, and an XLS twin written from the XLSX
+// (there is no hand-made XLS file).
 TEST(SpreadsheetPages, GoldenWorkbooksGiveTheirPageDumps)
 {
     struct Case
     {
         const char *file;
+        const char *twin; // the extension it is written again with, or nothing
         const char *dump;
     } cases[] = {
-        {"sheet-cells.xlsx", "sheet-cells.dump"},
+        {"sheet-cells.xlsx", "", "sheet-cells.dump"},
+        {"sheet-cells.ods", "", "sheet-cells.dump"},
+        {"sheet-cells.xlsx", "xls", "sheet-cells.dump"},
     };
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
     for (const Case &c : cases) {
         const QString dir = QStringLiteral(QOVA_REPORT_FRAMES_DATA);
+        QString path = dir + u'/' + QLatin1String(c.file);
+        if (*c.twin) {
+            const QString twin = temp.filePath(QStringLiteral("twin.") + QLatin1String(c.twin));
+            xp::writeWorkbook(xp::readWorkbook(path), twin);
+            path = twin;
+        }
         Fixture f;
         Page *page = f.placeholder;
-        AddSpreadsheetPagesToReport(QLatin1String(c.file), dir + u'/' + QLatin1String(c.file), f.report, page);
+        AddSpreadsheetPagesToReport(path, path, f.report, page);
         QFile expected(dir + u'/' + QLatin1String(c.dump));
         ASSERT_TRUE(expected.open(QIODevice::ReadOnly)) << c.dump;
         const QString actual = dump(f.report);
         if (qEnvironmentVariableIsSet("QOVA_WRITE_DUMPS")) {
-            QFile out(expected.fileName() + QStringLiteral(".actual"));
+            QFile out(expected.fileName() + QStringLiteral(".") + QLatin1String(*c.twin ? c.twin : "xlsx")
+                      + QStringLiteral(".actual"));
             if (out.open(QIODevice::WriteOnly))
                 out.write(actual.toUtf8());
         }
-        EXPECT_EQ(actual.toStdString(), QString::fromUtf8(expected.readAll()).toStdString()) << c.file;
+        EXPECT_EQ(actual.toStdString(), QString::fromUtf8(expected.readAll()).toStdString()) << c.file << " " << c.twin;
     }
 }
 

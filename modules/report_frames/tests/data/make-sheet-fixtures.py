@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the golden workbooks of the spreadsheet page test beside it, by
-hand from the XML parts (no spreadsheet library), so that the reader is
-tested on a file no writer of ours made. The expected page dumps beside
-them (*.dump) are checked by hand and kept."""
+hand from the XML parts (no spreadsheet library), so that the readers are
+tested on files no writer of ours made: sheet-cells.xlsx and its ODS twin
+sheet-cells.ods (the same sheets, sizes and formats). The expected page
+dump beside them (sheet-cells.dump) is checked by hand and kept."""
 import os
 import zipfile
 
@@ -112,4 +113,66 @@ def write(name):
             z.writestr("xl/worksheets/sheet%d.xml" % (i + 1), sheet_xml(body))
 
 
-write("sheet-cells.xlsx")
+ODS_NS = ('xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+          'xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0" '
+          'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+          'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+          'xmlns:fo="urn:oasis:names:tc:opendocument:xmlns:xsl-fo-compatible:1.0" '
+          'xmlns:number="urn:oasis:names:tc:opendocument:xmlns:datastyle:1.0" office:version="1.2"')
+
+# The XLSX column widths of 20, 12 and 14 characters are 140, 84 and 98
+# pixels; its first row is 24 points high.
+ODS_CONTENT = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document-content %s><office:automatic-styles>
+<style:style style:name="co1" style:family="table-column"><style:table-column-properties style:column-width="1.4583333in"/></style:style>
+<style:style style:name="co2" style:family="table-column"><style:table-column-properties style:column-width="0.875in"/></style:style>
+<style:style style:name="co3" style:family="table-column"><style:table-column-properties style:column-width="1.0208333in"/></style:style>
+<style:style style:name="ro1" style:family="table-row"><style:table-row-properties style:row-height="24pt" style:use-optimal-row-height="false"/></style:style>
+<number:number-style style:name="N2"><number:number number:decimal-places="2" number:min-integer-digits="1"/></number:number-style>
+<number:number-style style:name="N4"><number:number number:decimal-places="2" number:min-integer-digits="1" number:grouping="true"/></number:number-style>
+<number:date-style style:name="D1"><number:day number:style="long"/><number:text>.</number:text><number:month number:style="long"/><number:text>.</number:text><number:year number:style="long"/></number:date-style>
+<style:style style:name="ce1" style:family="table-cell" style:parent-style-name="Шапка"><style:paragraph-properties fo:text-align="center"/></style:style>
+<style:style style:name="ce2" style:family="table-cell" style:data-style-name="N2"><style:table-cell-properties fo:border="0.06pt solid #0000ff"/></style:style>
+<style:style style:name="ce3" style:family="table-cell" style:data-style-name="D1"/>
+<style:style style:name="ce4" style:family="table-cell"><style:table-cell-properties style:vertical-align="top"/><style:paragraph-properties fo:text-align="end"/>
+<style:text-properties style:font-name="Times New Roman" fo:font-size="10pt" fo:font-style="italic" style:text-underline-style="solid" style:text-line-through-style="solid" fo:color="#c00000"/></style:style>
+<style:style style:name="ce5" style:family="table-cell" style:data-style-name="N4"/>
+</office:automatic-styles><office:body><office:spreadsheet>
+<table:table table:name="Ведомость">
+<table:table-column table:style-name="co1"/><table:table-column table:style-name="co2"/><table:table-column table:style-name="co3"/>
+<table:table-row table:style-name="ro1"><table:table-cell table:style-name="ce1" table:number-columns-spanned="3" table:number-rows-spanned="1" office:value-type="string"><text:p>Ведомость [x]</text:p></table:table-cell><table:covered-table-cell table:style-name="ce1"/><table:covered-table-cell table:style-name="ce1"/></table:table-row>
+<table:table-row><table:table-cell office:value-type="string"><text:p>Иванов И.И.</text:p></table:table-cell><table:table-cell table:style-name="ce2" office:value-type="float" office:value="4.5"><text:p>4,50</text:p></table:table-cell><table:table-cell table:style-name="ce3" office:value-type="date" office:date-value="2026-11-11"><text:p>11.11.2026</text:p></table:table-cell></table:table-row>
+<table:table-row><table:table-cell office:value-type="boolean" office:boolean-value="true"><text:p>ИСТИНА</text:p></table:table-cell><table:table-cell table:style-name="ce4" office:value-type="string"><text:p>неявка</text:p></table:table-cell><table:table-cell table:style-name="ce5" office:value-type="float" office:value="1234567.891"><text:p>1 234 567,89</text:p></table:table-cell></table:table-row>
+</table:table>
+<table:table table:name="Итоги">
+<table:table-row><table:table-cell office:value-type="string"><text:p>Всего</text:p></table:table-cell><table:table-cell office:value-type="float" office:value="2"><text:p>2</text:p></table:table-cell></table:table-row>
+</table:table>
+</office:spreadsheet></office:body></office:document-content>""" % ODS_NS
+
+# The header's look comes from a named style of styles.xml.
+ODS_STYLES = """<?xml version="1.0" encoding="UTF-8"?>
+<office:document-styles %s><office:styles>
+<style:style style:name="Шапка" style:family="table-cell"><style:table-cell-properties fo:background-color="#d9d9d9" fo:border="0.06pt solid #0000ff" style:vertical-align="middle"/>
+<style:text-properties style:font-name="Arial" fo:font-size="12pt" fo:font-weight="bold" fo:color="#000080"/></style:style>
+</office:styles></office:document-styles>""" % ODS_NS
+
+
+def write_ods(name):
+    with zipfile.ZipFile(os.path.join(HERE, name), "w", zipfile.ZIP_DEFLATED) as z:
+        z.writestr(zipfile.ZipInfo("mimetype"), "application/vnd.oasis.opendocument.spreadsheet",
+                   compress_type=zipfile.ZIP_STORED)
+        z.writestr("META-INF/manifest.xml",
+                   '<?xml version="1.0" encoding="UTF-8"?>\n'
+                   '<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0">'
+                   '<manifest:file-entry manifest:full-path="/" '
+                   'manifest:media-type="application/vnd.oasis.opendocument.spreadsheet"/>'
+                   '<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml"/>'
+                   '<manifest:file-entry manifest:full-path="styles.xml" manifest:media-type="text/xml"/>'
+                   '</manifest:manifest>')
+        z.writestr("styles.xml", ODS_STYLES)
+        z.writestr("content.xml", ODS_CONTENT)
+
+
+if __name__ == "__main__":
+    write("sheet-cells.xlsx")
+    write_ods("sheet-cells.ods")
