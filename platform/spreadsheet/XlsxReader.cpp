@@ -426,6 +426,8 @@ void readSheet(const ZipReader &zip, const QString &part, Worksheet &ws, const s
             nextColumn = cCol + 1;
             const QString type = attr(xml, u"t");
             const int xf = attr(xml, u"s").toInt();
+            if (xf < 0 || (xf > 0 && size_t(xf) >= xfToFormat.size()))
+                throw ESpreadsheetError(QStringLiteral("Неверный номер формата в ячейке %1").arg(ref));
             const int formatId = xf >= 0 && size_t(xf) < xfToFormat.size() ? xfToFormat[xf] : 0;
             const QString code = xf >= 0 && size_t(xf) < styles.xfs.size() ? styles.xfs[xf].numberFormat : QString();
             QString v;

@@ -206,13 +206,9 @@ TEST(FormatReading, OdsNamedStylesWithParentsDataStylesRotationsAndErrors)
     EXPECT_EQ(errorCodeOf(ws.value(6, 0)), CellErrorCode::DivideByZero);
 }
 
-TEST(FormatReading, XlsxRotationsAndErrorCells)
+// A workbook of one sheet whose sheet part is given, without styles.
+QByteArray xlsxFile(const QByteArray &sheet)
 {
-    // The writer keeps the rotations; an error cell is written by hand.
-    const QByteArray sheet = R"(<?xml version="1.0" encoding="UTF-8"?>
-<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
-<row r="1"><c r="A1" t="e"><v>#N/A</v></c><c r="B1" t="e"><f>1/0</f><v>#DIV/0!</v></c><c r="C1" t="e"><v>#ЧТО?</v></c></row>
-</sheetData></worksheet>)";
     ZipWriter zip;
     zip.add(QStringLiteral("[Content_Types].xml"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/><Default Extension="xml" ContentType="application/xml"/><Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/></Types>)");
@@ -223,20 +219,32 @@ TEST(FormatReading, XlsxRotationsAndErrorCells)
     zip.add(QStringLiteral("xl/_rels/workbook.xml.rels"), R"(<?xml version="1.0" encoding="UTF-8"?>
 <Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)");
     zip.add(QStringLiteral("xl/worksheets/sheet1.xml"), sheet);
+    return zip.closeToBytes();
+}
+
+TEST(FormatReading, XlsxErrorCellsAndAStyleIndexOutOfRange)
+{
+    // The rotations go through the writer above; error cells are written by hand.
+    const QByteArray head = R"(<?xml version="1.0" encoding="UTF-8"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("errors.xlsx"));
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(zip.closeToBytes());
-    f.close();
-    const Workbook book = readXlsx(path);
+    const auto file = [&dir, &head](const char *Name, const QByteArray &Rows) {
+        const QString path = dir.filePath(QLatin1String(Name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(xlsxFile(head + Rows + "</sheetData></worksheet>"));
+        return path;
+    };
+    const Workbook book = readXlsx(file("errors.xlsx", R"(
+<row r="1"><c r="A1" t="e"><v>#N/A</v></c><c r="B1" t="e"><f>1/0</f><v>#DIV/0!</v></c><c r="C1" t="e"><v>#ЧТО?</v></c></row>)"));
     const Worksheet &ws = book.sheet(0);
     EXPECT_EQ(errorCodeOf(ws.value(0, 0)), CellErrorCode::NotAvailable);
     EXPECT_TRUE(isErrorValue(ws.value(0, 1)));
     EXPECT_EQ(errorCodeOf(ws.value(0, 1)), CellErrorCode::DivideByZero);
     // An unknown error text stays text.
     EXPECT_EQ(ws.value(0, 2), QVariant(QStringLiteral("#ЧТО?")));
+    EXPECT_THROW(readXlsx(file("style.xlsx", R"(<row r="1"><c r="A1" s="3"><v>1</v></c></row>)")), ESpreadsheetError);
 }
 
 // XLS records patched in a file of the writer: the XF's rotation byte, a
