@@ -169,7 +169,14 @@ public:
     QString code;
     void number(const QXmlStreamReader &xml)
     {
-        const int decimals = odsAttr(xml, NsNumber, "decimal-places").toInt();
+        // Without a count of decimals a number shows as many as it needs.
+        if (odsAttr(xml, NsNumber, "decimal-places").isEmpty() && odsAttr(xml, NsNumber, "min-decimal-places").isEmpty()
+            && odsAttr(xml, NsNumber, "grouping") != u"true") {
+            code += QStringLiteral("General");
+            return;
+        }
+        const int decimals = std::max(odsAttr(xml, NsNumber, "decimal-places").toInt(),
+                                      odsAttr(xml, NsNumber, "min-decimal-places").toInt());
         const int minInt = std::max(1, odsAttr(xml, NsNumber, "min-integer-digits").isEmpty()
                                            ? 1
                                            : odsAttr(xml, NsNumber, "min-integer-digits").toInt());

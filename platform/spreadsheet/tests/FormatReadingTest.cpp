@@ -1,6 +1,7 @@
 // The cell formats, rotations and error cells the three readers read: the
 // same formatted sheet through each format, an ODS of named styles with
 // parents written by hand, patched XLS records, and malformed style data.
+#include "NumberFormat.h"
 #include "Workbook.h"
 #include "WorkbookIO.h"
 #include "ZipArchive.h"
@@ -126,6 +127,35 @@ TEST(FormatReading, EachReaderReadsTheFormatsOfTheSameSheet)
                                         << int(got.vertical) << " rot " << int(got.rotation) << " code "
                                         << got.numberFormat.toStdString() << " bg " << got.background.value_or(0);
         }
+    }
+}
+
+// The fixtures other programs made (tests/data, make-fixtures.py): their
+// date cells' codes as each reader reads them, shown alike; the numbers
+// without a code of their own keep the general form.
+TEST(FormatReading, TheOtherProgramsFixturesDateCodes)
+{
+    struct Case
+    {
+        const char *file;
+        const char *dateCode, *momentCode;
+    } cases[] = {
+        {"sheets.xlsx", "dd.mm.yyyy", "dd.mm.yyyy hh:mm:ss"},
+        // Converted by LibreOffice, which escapes the separators.
+        {"sheets.xls", "dd\\.mm\\.yyyy", "dd\\.mm\\.yyyy\\ hh:mm:ss"},
+        {"sheets.ods", "dd.mm.yyyy", "dd.mm.yyyy hh:mm:ss"},
+        {"sheets-xlwt.xls", "dd.mm.yyyy", "dd.mm.yyyy hh:mm:ss"},
+    };
+    for (const Case &c : cases) {
+        const Workbook book = readWorkbook(QStringLiteral(QOVA_SPREADSHEET_TEST_DATA "/") + QLatin1String(c.file));
+        const Worksheet &ws = book.sheet(0);
+        const auto code = [&](int Row, int Column) { return book.format(ws.formatId(Row, Column)).numberFormat; };
+        EXPECT_EQ(code(2, 1), QLatin1String(c.dateCode)) << c.file;
+        EXPECT_EQ(code(2, 2), QLatin1String(c.momentCode)) << c.file;
+        EXPECT_EQ(code(1, 2), QString()) << c.file;
+        EXPECT_EQ(formatSpreadsheetValue(ws.value(2, 1), code(2, 1)), QStringLiteral("29.02.2024")) << c.file;
+        EXPECT_EQ(formatSpreadsheetValue(ws.value(2, 2), code(2, 2)), QStringLiteral("31.12.2023 23:59:58")) << c.file;
+        EXPECT_EQ(formatSpreadsheetValue(ws.value(1, 2), code(1, 2)), QStringLiteral("-2,5")) << c.file;
     }
 }
 
