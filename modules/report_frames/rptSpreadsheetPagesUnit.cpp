@@ -20,7 +20,8 @@ namespace {
 
 using namespace xp::report;
 
-constexpr double PixelsPerMm = 3.77953;
+// The engine's pixels per millimetre of a spreadsheet size.
+constexpr double PixelsPerMm = kPixelsPerMm;
 constexpr int MaxSheets = 20;
 constexpr int MaxEmptyRows = 10;
 // Sizes a sheet leaves at the format's default: 15 points and 64 pixels.
