@@ -104,8 +104,8 @@ const xp::report::Memo *memo(const Report &R, const QString &Name)
 }
 
 // The sheets of the golden files and the pages they give (tests/data): the
-// XLSX file, its hand-made ODS twin, and an XLS twin written from the XLSX
-// (there is no hand-made XLS file).
+// XLSX file and its hand-made ODS and XLS twins; and the XLSX written again
+// as XLS by our writer.
 TEST(SpreadsheetPages, GoldenWorkbooksGiveTheirPageDumps)
 {
     struct Case
@@ -116,6 +116,7 @@ TEST(SpreadsheetPages, GoldenWorkbooksGiveTheirPageDumps)
     } cases[] = {
         {"sheet-cells.xlsx", "", "sheet-cells.dump"},
         {"sheet-cells.ods", "", "sheet-cells.dump"},
+        {"sheet-cells.xls", "", "sheet-cells.dump"},
         {"sheet-cells.xlsx", "xls", "sheet-cells.dump"},
     };
     QTemporaryDir temp;

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """Writes the golden workbooks of the spreadsheet page test beside it, by
 hand from the XML parts (no spreadsheet library), so that the readers are
-tested on files no writer of ours made: sheet-cells.xlsx and its ODS twin
-sheet-cells.ods (the same sheets, sizes and formats). The expected page
+tested on files no writer of ours made: sheet-cells.xlsx and its twins
+sheet-cells.ods and sheet-cells.xls (BIFF8 records in a compound file; the
+same sheets, sizes and formats). The expected page
 dump beside them (sheet-cells.dump) is checked by hand and kept."""
 import os
+import struct
 import zipfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -173,6 +175,119 @@ def write_ods(name):
         z.writestr("content.xml", ODS_CONTENT)
 
 
+def rec(rtype, data=b""):
+    return struct.pack("<HH", rtype, len(data)) + data
+
+
+def short_text(text):
+    return struct.pack("<BB", len(text), 1) + text.encode("utf-16-le")
+
+
+def long_text(text):
+    return struct.pack("<HB", len(text), 1) + text.encode("utf-16-le")
+
+
+def bof(kind):
+    return rec(0x0809, struct.pack("<HHHHII", 0x0600, kind, 0x0DBB, 0x07CC, 0, 6))
+
+
+def font(height_pt, name, bold=False, italic=False, strike=False, underline=False, color=0x7FFF):
+    flags = (0x0002 if italic else 0) | (0x0008 if strike else 0)
+    return rec(0x0031, struct.pack("<HHHHHBBBB", int(height_pt * 20), flags, color, 700 if bold else 400, 0,
+                                   1 if underline else 0, 0, 0xCC, 0) + short_text(name))
+
+
+def xf(font_index, fmt, align, border1=0, border2=0, fill=(64 | 65 << 7), style=False):
+    return rec(0x00E0, struct.pack("<HHHBBBBIIH", font_index, fmt, 0xFFF5 if style else 0x0000, align, 0, 0,
+                                   0x00 if style else 0xF8, border1, border2, fill))
+
+
+# The default palette (indexes 8 to 63) with two colours of this file.
+PALETTE = [0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+           0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+           0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+           0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+           0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+           0x003300, 0x333300, 0x993300, 0x993366, 0xD9D9D9, 0xC00000]
+GREY, DARK_RED, BLUE, NAVY = 62, 63, 12, 18
+
+
+def sheet_stream(cells, widths=(), heights=(), merges=()):
+    out = bof(0x0010)
+    for col, chars in widths:
+        out += rec(0x007D, struct.pack("<HHHHHH", col, col, chars * 256, 15, 0x0002, 0))
+    for row, points in heights:
+        out += rec(0x0208, struct.pack("<HHHHHHI", row, 0, 3, points * 20, 0, 0, 0x0140 | 15 << 16))
+    out += b"".join(cells)
+    if merges:
+        out += rec(0x00E5, struct.pack("<H", len(merges)) + b"".join(struct.pack("<HHHH", *m) for m in merges))
+    return out + rec(0x000A)
+
+
+def write_xls(name):
+    thin_blue = 1 | 1 << 4 | 1 << 8 | 1 << 12 | BLUE << 16 | BLUE << 23
+    thin_blue2 = BLUE | BLUE << 7
+    globals_head = bof(0x0005)
+    globals_head += font(10, "Arial") + font(12, "Arial", bold=True, color=NAVY) + font(10, "Arial") + font(10, "Arial")
+    # Font index 4 does not exist: this one is index 5.
+    globals_head += font(10, "Times New Roman", italic=True, strike=True, underline=True, color=DARK_RED)
+    globals_head += rec(0x041E, struct.pack("<H", 164) + long_text("dd.mm.yyyy"))
+    globals_head += rec(0x041E, struct.pack("<H", 165) + long_text("#,##0.00"))
+    globals_head += b"".join(xf(0, 0, 0x20, style=True) for _ in range(15))
+    globals_head += xf(0, 0, 0x20)                                                  # 15 default
+    globals_head += xf(1, 0, 0x12, thin_blue, thin_blue2 | 1 << 26, GREY | 64 << 7)  # 16 header
+    globals_head += xf(0, 2, 0x20, thin_blue, thin_blue2)                           # 17 0.00
+    globals_head += xf(0, 164, 0x20)                                                # 18 date
+    globals_head += xf(5, 0, 0x03)                                                  # 19 right, top
+    globals_head += xf(0, 165, 0x20)                                                # 20 #,##0.00
+    globals_head += rec(0x0092, struct.pack("<H", len(PALETTE))
+                        + b"".join(struct.pack("<BBBB", c >> 16, c >> 8 & 0xFF, c & 0xFF, 0) for c in PALETTE))
+    sst = STRINGS
+    globals_tail = rec(0x00FC, struct.pack("<II", len(sst), len(sst)) + b"".join(long_text(t) for t in sst))
+    globals_tail += rec(0x000A)
+    label = lambda r, c, x, i: rec(0x00FD, struct.pack("<HHHI", r, c, x, i))
+    number = lambda r, c, x, v: rec(0x0203, struct.pack("<HHHd", r, c, x, v))
+    sheets = [
+        ("Ведомость", sheet_stream(
+            [label(0, 0, 16, 0),
+             label(1, 0, 15, 1), number(1, 1, 17, 4.5), number(1, 2, 18, 46337),
+             rec(0x0205, struct.pack("<HHHBB", 2, 0, 15, 1, 0)), label(2, 1, 19, 2), number(2, 2, 20, 1234567.891)],
+            widths=((0, 20), (1, 12), (2, 14)), heights=((0, 24),), merges=((0, 0, 0, 2),))),
+        ("Итоги", sheet_stream([label(0, 0, 15, 3), number(0, 1, 15, 2)])),
+    ]
+    bound_len = sum(len(rec(0x0085, struct.pack("<IBB", 0, 0, 0) + short_text(n))) for n, _ in sheets)
+    offset = len(globals_head) + bound_len + len(globals_tail)
+    bounds = b""
+    for n, data in sheets:
+        bounds += rec(0x0085, struct.pack("<IBB", offset, 0, 0) + short_text(n))
+        offset += len(data)
+    stream = globals_head + bounds + globals_tail + b"".join(d for _, d in sheets)
+    # Past the small-stream cutoff, so that the stream lies in whole sectors.
+    stream += b"\0" * max(0, 4096 - len(stream))
+    stream += b"\0" * (-len(stream) % 512)
+    n = len(stream) // 512
+    free, end, fat_sect = 0xFFFFFFFF, 0xFFFFFFFE, 0xFFFFFFFD
+    fat = [i + 1 for i in range(n - 1)] + [end, end, fat_sect]
+    fat += [free] * (128 - len(fat))
+
+    def entry(name, kind, child, start, size):
+        raw = name.encode("utf-16-le") + b"\0\0" if name else b""
+        return (raw.ljust(64, b"\0") + struct.pack("<HBB", len(raw), kind, 1)
+                + struct.pack("<III", free, free, child) + b"\0" * 16 + b"\0" * 4 + b"\0" * 16
+                + struct.pack("<IQ", start, size))
+
+    directory = entry("Root Entry", 5, 1, end, 0) + entry("Workbook", 2, free, 0, len(stream) - 0)
+    directory += entry("", 0, free, 0, 0) * 2
+    header = (bytes.fromhex("D0CF11E0A1B11AE1") + b"\0" * 16
+              + struct.pack("<HHHHH", 0x003E, 0x0003, 0xFFFE, 9, 6) + b"\0" * 6
+              + struct.pack("<IIIIIIIII", 0, 1, n, 0, 4096, end, 0, end, 0)
+              + struct.pack("<I", n + 1) + struct.pack("<I", free) * 108)
+    assert len(header) == 512
+    with open(os.path.join(HERE, name), "wb") as f:
+        f.write(header + stream + directory + struct.pack("<128I", *fat))
+
+
 if __name__ == "__main__":
     write("sheet-cells.xlsx")
     write_ods("sheet-cells.ods")
+    write_xls("sheet-cells.xls")
