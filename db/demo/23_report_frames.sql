@@ -61,3 +61,12 @@ UPDATE groupuser_transfer t
           FROM groupuser_transfer t2 JOIN xp_status s ON s.xp_key = t2.xp_status
          WHERE s."Type" IN ('Отчисление', 'Выпуск') AND coalesce(t2.prikaz, '') = '') o
  WHERE t.xp_key = o.xp_key;
+
+-- The rules of keeping a class journal (report kind 1), printed with it.
+INSERT INTO report_rules (report_type, num, rule, long_rule) VALUES
+  (1, 1, 'Журнал заполняется преподавателем в день проведения занятия.',
+   'Записи делаются шариковой ручкой синего цвета, аккуратно и разборчиво.'),
+  (1, 2, 'Тема занятия записывается в соответствии с тематическим планом.', NULL),
+  (1, 3, 'Отсутствующие на занятии отмечаются буквой «н».',
+   'Причина отсутствия указывается на основании документов строевой части.'),
+  (1, 4, 'Исправления оценок заверяются подписью начальника кафедры.', NULL);

@@ -7385,7 +7385,7 @@ SELECT xp_rpt_id, 'Check', 'Группы специальностей по ку�
 
 INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
   ('Рабочая программа учебной дисциплины', 'Учебный процесс', 0, NULL,
-   decode('504b030414000000000000002100cc3fb30b9c1e00009c1e000003000000512e513c3f786d6c2076657273696f6e3d22312e'
+   decode('504b030414000000000000002100bc6be410001f0000001f000003000000512e513c3f786d6c2076657273696f6e3d22312e'
        || '302220656e636f64696e673d227574662d38223f3e0a3c5265706f7274204e616d653d22d0a0d0b0d0b1d0bed187d0b0d18f'
        || '20d0bfd180d0bed0b3d180d0b0d0bcd0bcd0b020d183d187d0b5d0b1d0bdd0bed0b920d0b4d0b8d181d186d0b8d0bfd0bbd0'
        || 'b8d0bdd18b223e0a20203c5661726961626c65733e0a202020203c43617465676f7279204e616d653d22514f5641223e0a20'
@@ -7542,8 +7542,10 @@ INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
        || '3d2232222057696474683d2233353922204865696768743d2232302220546578743d22d0a1d182d180d0b0d0bdd0b8d186d0'
        || 'b0205b506167655d20d0b8d0b7205b546f74616c50616765735d2220466f6e742e4e616d653d2254696d6573204e65772052'
        || '6f6d616e2220466f6e742e53697a653d2239222048416c69676e3d225269676874222f3e0a202020203c2f42616e643e0a20'
-       || '203c2f506167653e0a3c2f5265706f72743e0a504b0102140314000000000000002100cc3fb30b9c1e00009c1e0000030000'
-       || '000000000000000000a40100000000512e51504b0506000000000100010031000000bd1e00000000', 'hex'));
+       || '203c2f506167653e0a20203c50616765204e616d653d227265706f72745f66696c657330223e0a202020203c42616e64204b'
+       || '696e643d225265706f72745469746c6522204e616d653d2246696c65735469746c6522204865696768743d2230222f3e0a20'
+       || '203c2f506167653e0a3c2f5265706f72743e0a504b0102140314000000000000002100bc6be410001f0000001f0000030000'
+       || '000000000000000000a40100000000512e51504b0506000000000100010031000000211f00000000', 'hex'));
 INSERT INTO xp_report_query (xp_rpt_id, name, description, sql, link_field, parent_q_id)
 SELECT xp_rpt_id, 'Themes', 'Темы и промежуточная аттестация по семестрам (tmp_tema)', 'select t.name as term, case when t.oid < 0 then case -t.oid when 1 then ''Зачёт'' when 2 then ''Зачёт с оценкой'' when 3 then ''Экзамен'' else ''Зачётная работа'' end else t.tema end as theme, coalesce(t.hours_total_lect, 0) as total, t.lecturing, t.seminar, t.independent_work from tmp_tema t left join termslist tl on tl.tlid = t.tlid order by tl.sorting, t."order"', NULL, 0 FROM xp_report WHERE name = 'Рабочая программа учебной дисциплины';
 INSERT INTO xp_report_query (xp_rpt_id, name, description, sql, link_field, parent_q_id)
