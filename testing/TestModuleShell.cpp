@@ -52,6 +52,11 @@ void TestModuleShell::ShowReportWithParam(const TReportRequest &Request)
         Printer(Request);
 }
 
+void TestModuleShell::PreviewPreparedReport()
+{
+    ++Previews;
+}
+
 std::shared_ptr<const void> TestModuleShell::FindService(std::type_index Type)
 {
     return Registry ? Registry->FindService(Type) : nullptr;

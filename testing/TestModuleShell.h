@@ -25,11 +25,14 @@ public:
     std::function<void(const TReportRequest &)> Printer;
     // Every OpenForm, in order.
     QList<TFormRequest> Opened;
+    // How many times the prepared pages were shown.
+    int Previews = 0;
 
     void OpenForm(const TFormRequest &Request, QChar Mode) override;
     bool HasForm(const QString &Name) override;
     QWidget *CreateForm(const TFormRequest &Request) override;
     void ShowReportWithParam(const TReportRequest &Request) override;
+    void PreviewPreparedReport() override;
     void ModuleMissing(const QString &Name) override;
     std::shared_ptr<const void> FindService(std::type_index Type) override;
 

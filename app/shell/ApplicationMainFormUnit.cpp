@@ -1145,6 +1145,11 @@ void TApplicationMainForm::ShowReport(const xp::TReportRequest &Request)
         m_services->ShowReportWithParam(Request);
 }
 
+void TApplicationMainForm::PreviewPreparedReport()
+{
+    m_services->PreviewPreparedReport();
+}
+
 void TApplicationMainForm::btnPrivateAccountClick()
 {
     const QString url = stringFromSql(xp::mainsql::IsUrl);

@@ -149,6 +149,8 @@ public:
     // Runs a report through the module that registered it, else through the
     // shell's services.
     void ShowReport(const xp::TReportRequest &Request);
+    // Shows the pages the prints of a batch prepared.
+    void PreviewPreparedReport();
 
     // Runs the command of a menu item, large button or tool button as its
     // click does (the item's handler, guarded like an event).

@@ -45,6 +45,13 @@ public:
         else
             shellServices().ShowReportWithParam(Request);
     }
+    void PreviewPreparedReport() override
+    {
+        if (TApplicationMainForm *main = ApplicationMainForm())
+            main->PreviewPreparedReport();
+        else
+            shellServices().PreviewPreparedReport();
+    }
     void ModuleMissing(const QString &Name) override
     {
         if (TUserDialogs *d = mainform::dialogs())

@@ -52,6 +52,68 @@ SELECT v.question, 1, p.mid, v.answer_id, v.answer_text, 1, timestamp '2026-09-1
                (4, 3, NULL, 'Стремление сторон выполнить задачу наступлением')) v(q, question, answer_id, answer_text)
  WHERE p.login = 'belov';
 
+-- The editable kinds of the same bank, none answered by learners yet: a
+-- single choice with two pictures of the store (its text marks the first),
+-- a typed answer, an ordering question, and one made of two tasks with
+-- their own answers.
+INSERT INTO enroll_questions (id, cid, oid, eyid, tlid, q_num, q_name, question_text, question_type, score, worktime,
+  status, shuffle_mode, q_pos, id_parent, req_solution) VALUES
+  (4, 1, 2, 0, 0, 4, 'Тактический знак', 'Какое подразделение обозначено знаком [*Тактический знак.png*]?', 1, 1, 2, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405104}', NULL, false),
+  (5, 1, 2, 0, 0, 5, 'Порядок действий командира', 'Расположите действия командира взвода при получении боевой задачи в правильном порядке.', 4, 2, 3, 0, 1,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405105}', NULL, false),
+  (6, 1, 2, 0, 0, 6, 'Дальность прямого выстрела', 'Назовите дальность прямого выстрела из автомата по грудной фигуре, м.', 3, 1, 1, 0, 2,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405106}', NULL, true),
+  (7, 1, 2, 0, 0, 7, 'Оборона взвода', 'Ответьте на вопросы об обороне мотострелкового взвода.', 5, 3, 5, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405107}', NULL, false),
+  (8, NULL, NULL, 0, 0, 1, 'Ширина опорного пункта', NULL, NULL, 1, 0, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405108}', 7, false),
+  (9, NULL, NULL, 0, 0, 2, 'Элементы опорного пункта', NULL, NULL, 1, 0, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405109}', 7, false);
+SELECT setval('enroll_questions_id_seq', 9);
+INSERT INTO enroll_answers (id, question, answer_text, correct, answer_group, answer_pos) VALUES
+  (7, 4, 'Мотострелковый взвод', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0007}'),
+  (8, 4, 'Танковый взвод', false, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0008}'),
+  (9, 4, 'Артиллерийская батарея', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0009}'),
+  (10, 5, 'Уяснить задачу', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0010}'),
+  (11, 5, 'Рассчитать время', true, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0011}'),
+  (12, 5, 'Оценить обстановку', true, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0012}'),
+  (13, 5, 'Принять решение', true, 4, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0013}'),
+  (14, 6, '350', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0014}'),
+  (15, 8, 'До 400 м', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0015}'),
+  (16, 8, 'До 1500 м', false, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0016}'),
+  (17, 9, 'Окопы и ходы сообщения', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0017}'),
+  (18, 9, 'Минные поля', true, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0018}'),
+  (19, 9, 'Аэродром', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0019}');
+SELECT setval('enroll_answers_id_seq', 19);
+-- Spread over course years and terms, with two questions of military
+-- topography, so that the list's filters narrow it.
+UPDATE enroll_questions SET eyid = 2, tlid = 3 WHERE id IN (4, 5, 6);
+UPDATE enroll_questions SET eyid = 2, tlid = 4 WHERE id = 7;
+INSERT INTO enroll_questions (id, cid, eyid, tlid, q_num, q_name, question_text, question_type, score, worktime, status,
+  shuffle_mode, q_pos) VALUES
+  (10, 8, 1, 1, 1, 'Масштаб карты', 'Какому расстоянию на местности соответствует 1 см карты масштаба 1:50 000?', 1, 1, 2, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405110}'),
+  (11, 8, 1, 2, 2, 'Условные знаки', 'Какие из перечисленных объектов относятся к гидрографии?', 2, 2, 3, 0, 0,
+   '{6F1C2A40-3B7D-4E21-9A0C-1D2E3F405111}');
+SELECT setval('enroll_questions_id_seq', 11);
+INSERT INTO enroll_answers (id, question, answer_text, correct, answer_group, answer_pos) VALUES
+  (20, 10, '500 м', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0020}'),
+  (21, 10, '50 м', false, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0021}'),
+  (22, 10, '5 км', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0022}'),
+  (23, 11, 'Реки', true, 1, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0023}'),
+  (24, 11, 'Озёра', true, 2, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0024}'),
+  (25, 11, 'Дороги', false, 3, '{7A2B3C4D-5E6F-4A1B-8C2D-3E4F5A6B0025}');
+SELECT setval('enroll_answers_id_seq', 25);
+-- Two more tests: Иванова's private one of the editable questions and a
+-- topography test of the first term.
+INSERT INTO questionset (id, cid, name, oid, eyid, tlid, private, author, description, ball5, ball4, ball3, trying,
+  shuffle_answers) VALUES
+  (3, 1, 'Самоконтроль: действия командира', 2, 2, 3, true, 2, 'Личный тест преподавателя для подготовки к занятию', 5, 4, 3, 3, true),
+  (4, 8, 'Тест: карта и условные знаки', 0, 1, 1, false, 3, 'Входной контроль по военной топографии', 3, 2, 1, 2, false);
+SELECT setval('questionset_id_seq', 4);
+INSERT INTO questionset_content (id_set, id_question, sortnum) VALUES (3, 4, 1), (3, 5, 2), (3, 6, 3), (4, 10, 1), (4, 11, 2);
+
 -- A small question bank of curriculum 1: questions of the approved
 -- programmes "Общая тактика" (1) and "Физическая подготовка" (41) with the
 -- competences and indicators each one checks; one retired question.
@@ -274,8 +336,21 @@ SELECT p.mid, -1, 7, make_date(extract(year FROM y.begdate)::integer - 3, 9, 1),
 
 -- The register of issued education documents: the graduates' diplomas (one
 -- with its discipline list, one a duplicate) and an academic certificate.
-INSERT INTO docs_owner_kinds (owner_kind) VALUES ('Выпускник'), ('Отчисленный'), ('Слушатель ДПО');
-INSERT INTO docs_kinds (docname) VALUES ('Академическая справка');
+-- The recipients are of the seeded categories (1 cadets). The manual entry
+-- of disciplines takes the kinds with a lower-case "диплом" and the academic
+-- certificate's short name; the register leaves out the record books and
+-- the letters.
+INSERT INTO docs_kinds (docname) VALUES ('Академическая справка'), ('диплом о среднем военно-специальном образовании'),
+  ('акад. справка'), ('зачетка'), ('письмо');
+-- The military secondary level lays the practices out as two groups.
+INSERT INTO preparation_level (title) VALUES ('Средняя военно-специальная подготовка');
+INSERT INTO preparation_structure (education_level, shortname, category, name, listener_category, preparation_level)
+SELECT 3, 'СВСП', 'Среднее профессиональное образование', 'Среднее профессиональное образование (военно-специальная подготовка)',
+       2, idpreparationlevel
+  FROM preparation_level WHERE title = 'Средняя военно-специальная подготовка';
+INSERT INTO options (name, value) VALUES
+  ('Renaming_orge', convert_to('Военный институт связи и управления переименован в 2019 году', 'UTF8'))
+ON CONFLICT (name) DO NOTHING;
 INSERT INTO docs_journal (owner, owner_kind, doc_kind, registr_nr, series, nr, supplement_series, supplement_nr, date_issued,
                           "date_GAK", num_protocol, chief_gak, secretary, "bossFIO", "Comment", is_duplicate, is_perfect,
                           "trainingQualif", educationlevel, p_mastering_y, need_diplom_grades, mpid)
@@ -284,12 +359,12 @@ SELECT p.mid, k.oid, d.did, x.reg, x.ser, x.nr, x.ser, x.nr, y.enddate - 30, y.e
        -- the speciality of the holder's last group
        (SELECT g.f_militaryprofession FROM groupuser_transfer t JOIN groupname g ON g.gid = coalesce(nullif(t.group_to, 0), t.group_from)
          WHERE t.mid = p.mid ORDER BY t.xp_date DESC, t.xp_key DESC LIMIT 1)
-  FROM (VALUES ('tarasov', 'Выпускник', 'Диплом специалиста', '0001', '107724', '5123456', '1', '', 0, 1, 1),
-               ('lebedeva', 'Выпускник', 'Диплом специалиста', '0002', '107724', '5123457', '1', 'Дубликат взамен утраченного', 1, 0, 1),
-               ('kravtsov', 'Отчисленный', 'Академическая справка', '0003', '', '000145', '', '', 0, 0, 0))
+  FROM (VALUES ('tarasov', 1, 'Диплом специалиста', '0001', '107724', '5123456', '1', '', 0, 1, 1),
+               ('lebedeva', 1, 'Диплом специалиста', '0002', '107724', '5123457', '1', 'Дубликат взамен утраченного', 1, 0, 1),
+               ('kravtsov', 1, 'Академическая справка', '0003', '', '000145', '', '', 0, 0, 0))
        x(login, kind, doc, reg, ser, nr, prot, note, dup, perfect, grades)
   JOIN people p ON p.login = x.login
-  JOIN docs_owner_kinds k ON k.owner_kind = x.kind
+  JOIN docs_owner_kinds k ON k.oid = x.kind
   JOIN docs_kinds d ON d.docname = x.doc
   CROSS JOIN school_year y
  WHERE y.xp_key = 2;
@@ -299,8 +374,37 @@ SELECT j.djid, x.type, x.cid, x.credits, x.hours, x.grade, x.name, x.grade_name,
   FROM docs_journal j JOIN people p ON p.mid = j.owner AND p.login = 'tarasov',
        (VALUES (1, 1, '8', '288', '5', 'Общая тактика', 'отлично', 5, 10), (1, 4, '3', '108', '4', 'История России', 'хорошо', 1, 2),
                (3, 1, '', '', '5', 'Курсовая работа по общей тактике', 'отлично', 4, 8),
-               (21, 7, '3', '108', '5', 'Учебная практика (ознакомительная)', 'отлично', 2, 4))
+               (21, 7, '3', '108', '1', 'Учебная практика (ознакомительная)', '5', 2, 4))
        x(type, cid, credits, hours, grade, name, grade_name, course, term);
+-- The items of the practice lists, and a diploma of the military secondary
+-- level entered by hand: its practices under the two practice groups, the
+-- state exam and the programme's volume.
+INSERT INTO meta_course (id, name) VALUES (7, 'Учебная практика (ознакомительная)'), (8, 'Войсковая стажировка'),
+  (9, 'Государственный экзамен по специальности')
+ON CONFLICT (id) DO NOTHING;
+INSERT INTO docs_journal (owner, owner_kind, doc_kind, registr_nr, series, nr, date_issued, "date_GAK", num_protocol, chief_gak,
+                          secretary, "bossFIO", educationlevel, p_mastering_y, p_mastering_m, need_diplom_grades)
+SELECT p.mid, 1, d.did, '0004', '117724', '0012458', y.enddate - 30, y.enddate - 35, '2', 'Морозов В.А.', 'Ершова Т.Н.',
+       'Соколов И.П.', 'Среднее профессиональное образование (военно-специальная подготовка)', 2, 10, 1
+  FROM people p, docs_kinds d, school_year y
+ WHERE p.mid = 904 AND d.docname = 'диплом о среднем военно-специальном образовании' AND y.xp_key = 2;
+INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_credits, discipline_quantity, discipline_grade,
+                                      discipline_name, discipline_grade_name, discipline_course, discipline_semestr,
+                                      means_education, place_training)
+SELECT j.djid, x.type, x.cid, x.credits, x.hours, x.grade, x.name, x.grade_name, -1, -1, x.means, x.place
+  FROM docs_journal j,
+       (VALUES (1, 1, '6', '216', '3', 'Тактика', '4', NULL, NULL),
+               (21, -8, '3', '108', '-1', 'Учебная практика', '-1', NULL, NULL),
+               (21, 7, '3', '108', '1', 'Учебная практика (ознакомительная)', '5', 'учебный центр связи, радиостанции Р-168',
+                'учебный центр института'),
+               (22, -9, '6', '216', '-1', 'Производственная практика', '-1', NULL, NULL),
+               (22, 8, '6', '216', '3', 'Войсковая стажировка', '4', 'штатная техника связи части', 'войсковая часть 11111'),
+               (23, -11, '3', '108', '-1', 'Государственная итоговая аттестация', '-1', NULL, NULL),
+               (23, 9, '3', '108', '3', 'Государственный экзамен по специальности', '4', NULL, NULL),
+               (24, -12, '120', '4320', '-1', 'Объем образовательной программы', '-1', NULL, NULL),
+               (25, -13, '80', '2880', '-1', 'в том числе объем работы во взаимодействии с преподавателем', '-1', NULL, NULL))
+       x(type, cid, credits, hours, grade, name, grade_name, means, place)
+ WHERE j.registr_nr = '0004';
 
 -- The spring exam in radio communications of group 5212 in the last school
 -- year and its retake, both journals closed: Кудрявцев failed it twice (he
@@ -354,3 +458,27 @@ VALUES ('', 14, 3, 1, ARRAY[3, 6], ARRAY[1], 2, 2, 4, 54, 0);
 INSERT INTO journalcertification_history (jcid, mid, "date", reason)
 SELECT jc.jcid, 3, jc.certdate - 1, 'Перенос по просьбе кафедры: преподаватель в командировке'
   FROM journalcertification jc WHERE jc.jnumber = 'З-1';
+
+-- Two state attestation commissions of the current school year and one of
+-- the last: staff members with a position of theirs and an outside chairman.
+INSERT INTO gia_commissions (commission_number, school_year_id) VALUES ('1', 3), ('2', 3), ('1', 2);
+INSERT INTO gia_commission_members (commission_id, mid, fio, position, whochange_mid, whenchange)
+SELECT c.id, p.mid, CASE WHEN p.mid IS NULL THEN x.fio ELSE xp_f_get_mid_fio(p.mid, 0) END, coalesce(pos.name, x.pos), a.mid,
+       now()
+  FROM (VALUES ('1', 3, 1, NULL, 'Белов Сергей Петрович', 'Председатель, начальник кафедры связи в/ч 11111'),
+               ('1', 3, 2, 'morozov', NULL, NULL), ('1', 3, 3, 'ivanova', NULL, NULL),
+               ('2', 3, 1, 'titov', NULL, NULL), ('2', 3, 2, 'kuznetsov', NULL, NULL),
+               ('1', 2, 1, 'morozov', NULL, NULL), ('1', 2, 2, 'ershova', NULL, NULL))
+       x(num, year, ord, login, fio, pos)
+  JOIN gia_commissions c ON c.commission_number = x.num AND c.school_year_id = x.year
+  LEFT JOIN people p ON p.login = x.login
+  LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
+  LEFT JOIN positions pos ON pos.pid = pf."Position"
+  CROSS JOIN people a
+ WHERE a.login = 'admin'
+ ORDER BY c.id, x.ord;
+
+-- A district and a branch no longer offered to new graduates; a learner's
+-- stored choice of them is still listed.
+INSERT INTO cmilitaryregion (name, shortname, branch_order, archived) VALUES ('Северный флот', 'СФ', 5, true);
+INSERT INTO cmilitarybranches (name, shortname, branch_order, archived) VALUES ('Береговые войска', 'БВ', 5, true);

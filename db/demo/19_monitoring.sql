@@ -79,3 +79,20 @@ SELECT jm.jmid, jm.controlled_mid, jm.execmid, s.pair_type_id, jm.checkdate + ti
   FROM journal_monitoring jm
   JOIN qdm_schedule s ON s.sheid = jm.f_sheid
  WHERE jm."IsManagment" AND jm.done;
+
+-- Group 122 is off duty on Saturday of the current week: the week view of
+-- the control plan shows the day as one planned event across its periods.
+INSERT INTO schedule_calendar_dates (id_si, gid, process_id, date_from, date_to, transfer_term)
+SELECT 1, 9, 24, w.wstart_date + 5, w.wstart_date + 5, 0
+  FROM qdm_weeks w WHERE w.week_id = 3;
+
+-- The self-examination report of the current year for the specialty of group
+-- 121, with its learners' results of the diagnostic work.
+INSERT INTO self_examination (syid, mpid, correct)
+SELECT xp_fget_cur_school_year(current_date), g.f_militaryprofession, false
+  FROM groupname g WHERE g.gid = 7;
+INSERT INTO diagnostic_work (se_id, gid, mid, res)
+SELECT se.id, gu.gid, gu.mid, 78
+  FROM self_examination se
+  JOIN groupname g ON g.f_militaryprofession = se.mpid AND g.gid = 7
+  JOIN groupuser gu ON gu.gid = g.gid AND coalesce(gu.cid, -1) = -1;

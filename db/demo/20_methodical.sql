@@ -150,10 +150,72 @@ SELECT e.mpeid, 3, e.from_year, e.from_month, p.mid, xp_f_get_mid_fio(p.mid, 1)
 INSERT INTO method_plan_events_tocalendar (mpeid, struct_id, struct_type)
 SELECT e.mpeid, 1 | 536870912, 2 FROM method_plan_events e WHERE e.code = '2.1' AND e.event_type = 0;
 
--- The individual plans of two teachers of the current year and the
--- accounting of their methodical work in its autumn term.
-INSERT INTO individual_plans (school_year, mid, depid)
-SELECT 3, p.mid, 1 | 536870912 FROM people p WHERE p.login IN ('ivanova', 'lebedev') AND p.mid IN (SELECT mid FROM teachers);
+-- The individual plans of three teachers of the tactics cathedra in the
+-- current year (a new one, one approved by the head of the cathedra, one
+-- performed and verified), and the accounting of the methodical work of
+-- the first two in its autumn term.
+INSERT INTO individual_plans (id, school_year, mid, cpid, depid, positionid, rate, status, discussed, protocol_number,
+                              protocol_date, approved, performed, verified, approved_mid, verified_mid, sign_date)
+SELECT v.id, 3, p.mid, cp.cpid, cp.cid | 536870912, cp.positionid, cp.rate, v.status, v.discussed, v.protocol,
+       CASE WHEN v.discussed = 1 THEN make_date(extract(year FROM y.begdate)::int, 9, 12) END,
+       v.appr, v.perf, v.ver,
+       CASE WHEN v.appr = 1 THEN (SELECT mid FROM people WHERE login = 'morozov') ELSE 0 END,
+       CASE WHEN v.ver = 1 THEN (SELECT mid FROM people WHERE login = 'morozov') ELSE 0 END,
+       CASE WHEN v.appr = 1 THEN make_date(extract(year FROM y.begdate)::int, 9, 15) END
+  FROM (VALUES (1, 'ivanova', 2, 'Новый', 0, NULL, 0, 0, 0),
+               (2, 'lebedev', 9, 'Утвержден', 1, '5', 1, 0, 0),
+               (3, 'ershova', 5, 'Проверен', 1, '5', 1, 1, 1)) v(id, login, cpid, status, discussed, protocol, appr, perf, ver)
+  JOIN people p ON p.login = v.login AND p.mid IN (SELECT mid FROM teachers)
+  JOIN cathedra_personnel cp ON cp.cpid = v.cpid
+  JOIN school_year y ON y.xp_key = 3;
+-- The first teacher's approved plan of the past year.
+INSERT INTO individual_plans (id, school_year, mid, cpid, depid, positionid, rate, status, discussed, protocol_number,
+                              protocol_date, approved, performed, verified, approved_mid, verified_mid, sign_date)
+SELECT 4, 2, p.mid, 2, 1 | 536870912, 10, 100, 'Утвержден', 1, '4', make_date(extract(year FROM y.begdate)::int, 9, 10),
+       1, 0, 0, (SELECT mid FROM people WHERE login = 'morozov'), 0, make_date(extract(year FROM y.begdate)::int, 9, 14)
+  FROM people p JOIN school_year y ON y.xp_key = 2
+ WHERE p.login = 'ivanova' AND p.mid IN (SELECT mid FROM teachers);
+SELECT setval('individual_plans_id_seq', 4);
+INSERT INTO individual_plan_tasks (ip_id, task, term, performed) VALUES
+  (1, 'Разработать учебное пособие «Тактика мотострелкового взвода в обороне»', 'май ' || (SELECT extract(year FROM enddate)::int FROM school_year WHERE xp_key = 3), 0),
+  (1, 'Подготовить и провести показное занятие по общей тактике', 'ноябрь ' || (SELECT extract(year FROM begdate)::int FROM school_year WHERE xp_key = 3), 1),
+  (1, 'Повысить квалификацию по программе «Педагогика высшей школы»', NULL, 0),
+  (2, 'Подготовить научную статью в сборник трудов института', 'март ' || (SELECT extract(year FROM enddate)::int FROM school_year WHERE xp_key = 3), 0),
+  (3, 'Провести смотр спортивно-массовой работы курса', 'апрель ' || (SELECT extract(year FROM enddate)::int FROM school_year WHERE xp_key = 3), 1);
+-- Their hours by kind of work: a discipline each for the kinds planned by
+-- discipline (the kind's own row carries no hours), the others per kind.
+INSERT INTO individual_plan_budget (ip_id, meth_id, cid, sorting, plan_1, fact_1, plan_2, fact_2, hiden, termdate)
+SELECT v.ip, k.kid, v.cid, v.sorting, v.p1, v.f1, v.p2, v.f2, false, v.termdate
+  FROM (VALUES (1, 'Чтение лекций', NULL, 0, NULL, NULL, NULL, NULL, NULL),
+               (1, 'Чтение лекций', 5, 0, 180, 96, 220, NULL, NULL),
+               (1, 'Прием экзаменов', NULL, 1, NULL, NULL, NULL, NULL, NULL),
+               (1, 'Прием экзаменов', 5, 0, 20, 20, 30, NULL, 'январь, июнь'),
+               (1, 'Разработка учебного пособия', NULL, 0, NULL, NULL, NULL, NULL, NULL),
+               (1, 'Разработка учебного пособия', 5, 0, 120, 60, 100, NULL, 'до 1 июня'),
+               (1, 'Рецензирование методических материалов', NULL, 1, 20, 10, 20, NULL, 'в течение года'),
+               (1, 'Подготовка научной статьи', NULL, 0, 60, 30, 80, NULL, 'март'),
+               (1, 'Проведение воспитательного мероприятия', NULL, 0, 40, 20, 40, NULL, 'ежемесячно'),
+               (1, 'Командирская подготовка', NULL, 0, 100, 50, 110, NULL, 'по расписанию'),
+               (2, 'Рецензирование методических материалов', NULL, 0, 40, 20, 40, NULL, NULL),
+               (2, 'Подготовка научной статьи', NULL, 0, 100, 40, 120, NULL, NULL),
+               (2, 'Участие в конференции', NULL, 1, 16, 8, 16, NULL, NULL),
+               (2, 'Командирская подготовка', NULL, 0, 100, 48, 100, NULL, NULL),
+               (3, 'Прием экзаменов', NULL, 0, NULL, NULL, NULL, NULL, NULL),
+               (3, 'Прием экзаменов', 4, 0, 24, 24, 30, 30, NULL),
+               (3, 'Проведение воспитательного мероприятия', NULL, 0, 60, 60, 60, 60, NULL),
+               (3, 'Командирская подготовка', NULL, 0, 90, 90, 90, 90, NULL))
+       v(ip, kind, cid, sorting, p1, f1, p2, f2, termdate)
+  JOIN methodical_work_kinds k ON k.kind_name = v.kind;
+-- The lectures of the first plan go to study groups of the year; the
+-- course works of the withdrawn order keep their hours.
+UPDATE individual_plan_budget b SET gids1 = ARRAY[4, 5], gids2 = ARRAY[4]
+  FROM methodical_work_kinds k WHERE k.kid = b.meth_id AND k.kind_name = 'Чтение лекций' AND b.ip_id = 1 AND b.cid = 5;
+INSERT INTO individual_plan_budget (ip_id, meth_id, cid, sorting, plan_1, fact_1, plan_2, fact_2, hiden)
+SELECT 1, k.kid, v.cid, 2, v.p1, v.f1, NULL, NULL, false
+  FROM (VALUES (NULL::integer, NULL::integer, NULL::integer), (5, 12, 12)) v(cid, p1, f1)
+  JOIN methodical_work_kinds k ON k.kind_name = 'Руководство курсовыми работами (прежний порядок)';
+-- The kinds in the order of their sorting within each section.
+SELECT methodical_work_kinds_sort();
 INSERT INTO methodical_work_accounting (mid, kind, cid, school_year, trmid, hours, plan, gids)
 SELECT p.mid, k.kid, v.cid, 0, 5, v.fact, v.plan, v.gids
   FROM (VALUES ('ivanova', 'Разработка учебного пособия', 5, 10000, 20000, ARRAY[1, 2]),
@@ -184,3 +246,37 @@ SELECT s.sheid, s.teacher_mid[1], date_trunc('week', w.wstart_date)::date + s.da
   FROM qdm_schedule s
   JOIN qdm_weeks w ON w.week_id = 3
  WHERE s.sh_var_id = 1 AND s.gid = 7 AND s.day_of_week = 4;
+
+-- The year load orders of the previous and the current year, and the
+-- tactics cathedra's budgets of working time: last year's approved, this
+-- year's still a project; the humanities cathedra's with a half-rate teacher.
+INSERT INTO year_load (school_year, prikaz, orderdate, total, lesson, total_civil, lesson_civil)
+SELECT v.y, v.prikaz, make_date(extract(year FROM sy.begdate)::integer, 8, v.day), v.total, v.lesson, 1440, 800
+  FROM (VALUES (2, '215', 28, 1500, 850), (3, '112', 28, 1524, 700)) v(y, prikaz, day, total, lesson)
+  JOIN school_year sy ON sy.xp_key = v.y;
+INSERT INTO budget_cathedra (id, cathedra, school_year, status, confirm_date, confirm_mid)
+SELECT 1, 1, 2, 1, make_date(extract(year FROM sy.begdate)::integer, 9, 15), p.mid
+  FROM school_year sy, people p WHERE sy.xp_key = 2 AND p.login = 'kuznetsov';
+INSERT INTO budget_cathedra (id, cathedra, school_year, status) VALUES (2, 1, 3, 0), (3, 2, 3, 0);
+SELECT setval('budget_cathedra_id_seq', 3);
+INSERT INTO teacher_budget (budget, mid, rate, pid, total, study)
+SELECT b.id, cp.mid, cp.rate, cp.positionid,
+       CASE pf.perstype WHEN 'Военнослужащие' THEN y.total ELSE y.total_civil END * coalesce(cp.rate, 100) / 100,
+       CASE pf.perstype WHEN 'Военнослужащие' THEN y.lesson ELSE y.lesson_civil END * coalesce(cp.rate, 100) / 100
+  FROM budget_cathedra b
+  JOIN cathedra_personnel cp ON cp.cid = b.cathedra AND cp.mid > 0
+  JOIN xp_personal_file pf ON pf.mid = cp.mid
+  LEFT JOIN year_load y ON y.school_year = b.school_year;
+-- Distributed: last year's rows balanced, this year's in part.
+UPDATE teacher_budget SET lecture = study * 6 / 10, methodical = (total - study) / 3, science = (total - study) / 3,
+                          tutor = (total - study) / 6
+ WHERE budget = 1 OR (budget = 2 AND mid = (SELECT mid FROM people WHERE login = 'morozov'));
+UPDATE teacher_budget SET other = total - study - methodical - science - tutor WHERE tutor IS NOT NULL;
+-- This year's rows of two teachers distributed as their individual plans
+-- state them.
+UPDATE teacher_budget t SET total = v.total, study = v.study, lecture = v.lecture, methodical = v.methodical,
+                            science = v.science, tutor = v.tutor, other = v.other
+  FROM (VALUES ('ivanova', 1524, 700, 400, 300, 200, 100, 224),
+               ('lebedev', 1524, 650, 380, 250, 300, 100, 224)) v(login, total, study, lecture, methodical, science, tutor, other)
+  JOIN people p ON p.login = v.login
+ WHERE t.budget = 2 AND t.mid = p.mid;

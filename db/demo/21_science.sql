@@ -189,6 +189,86 @@ SELECT o.idorder, p.mid
   JOIN orders o ON o.doc_type = 'S' AND o.ordernum = v.num
   JOIN people p ON p.login = v.login;
 
+-- The research works as their record shows them: the leaders (one chosen
+-- from the staff, one typed), the responsible executor, a learner among the
+-- performers, the problem area, the section, the stamps and the co-executing
+-- cathedra and organisations; the closed work keeps its closing date.
+UPDATE orders o
+   SET nir_instructor = v.leader, nir_instructor_id = CASE WHEN v.chosen THEN o.nir_instructor_id END,
+       nir_subinstructor = v.deputy, nir_main_executor = e.mid,
+       field = (SELECT idfield FROM xp_workfields WHERE name = v.area), nir_section = v.section, security = v.stamp,
+       okr_case_number = v.case_no, hastz = v.tz, hasplan = true, hasprogram = true, tz_date_approv = v.tz_date,
+       tz_security = CASE WHEN v.tz THEN 'для служебного пользования' END,
+       okr_role = v.role, contract = (SELECT idcontract FROM xp_contracts WHERE c_number = v.contract),
+       nir_character = v.kind, nir_direct = 'Связь и автоматизированные системы управления'
+  FROM (VALUES ('НИР-12', true, 'Кузнецов Сергей Петрович', 'к.т.н. Лебедев Игорь Олегович', 'ivanova',
+                'Автоматизированные системы управления войсками', 2, 'секретно', '12/с', true, DATE '2026-03-02',
+                'Головной исполнитель НИР', '3/2026', 'прикладная'),
+               ('ОКР-3', true, 'Кузнецов Сергей Петрович', NULL, 'morozov', 'Робототехнические комплексы военного назначения', 3,
+                'не секретно', NULL, false, NULL, 'Исполнитель СЧ ОКР', '14/2025', 'опытно-конструкторская'),
+               ('НИР-9', false, 'д.п.н., профессор Волков Андрей Николаевич', NULL, 'ershova',
+                'Военная педагогика и психология', 2, 'для служебного пользования (ДСП)', NULL, false, NULL,
+                'Головной исполнитель НИР', NULL, 'поисковая'))
+       v(num, chosen, leader, deputy, executor, area, section, stamp, case_no, tz, tz_date, role, contract, kind)
+  JOIN people e ON e.login = v.executor
+ WHERE o.doc_type = 'S' AND o.ordernum = v.num;
+UPDATE orders SET order_state = false, date_accept = '2026-06-25', accept_act = 'АП-9'
+ WHERE doc_type = 'S' AND ordernum = 'НИР-9';
+INSERT INTO order_people (idorder, mid)
+SELECT o.idorder, p.mid FROM orders o JOIN people p ON p.login = 'belov' WHERE o.doc_type = 'S' AND o.ordernum = 'НИР-12';
+INSERT INTO l_order_kafedra_coexecutors (idorder, idsd)
+SELECT o.idorder, v.sdid
+  FROM (VALUES ('НИР-12', 1 | 536870912), ('ОКР-3', 2)) v(num, sdid)
+  JOIN orders o ON o.doc_type = 'S' AND o.ordernum = v.num;
+INSERT INTO l_order_org_coexecutors (idorder, idclient)
+SELECT o.idorder, c.idclient
+  FROM (VALUES ('НИР-12', 'АО "НИИ Связь"'), ('ОКР-3', 'в/ч 11111')) v(num, client)
+  JOIN orders o ON o.doc_type = 'S' AND o.ordernum = v.num
+  JOIN xp_clients c ON c.shortname = v.client;
+-- An experimental design work whose folder holds its technical task
+-- (db/demo/store/orders/920).
+INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_state, category, okr_code,
+                    okr_index, "deadline_radio_YearPeriod", deadline_period, client, nir_instructor, nir_instructor_id,
+                    nir_main_executor, field, nir_section, security, hastz, hasplan, tz_complement, plan_complement,
+                    tz_date_approv, tz_date_beg, tz_date_end, tz_security, okr_role, okr_specification, ord_content,
+                    nir_content, nir_result)
+SELECT 920, 'S', 'ОКР-5', '2026-09-01', 'Разработка мобильного комплекса обучения связистов', t.order_type_id, true, 2,
+       'Комплекс-С', 'ОКР-5/26', 1, '2027-12-20', c.idclient, 'Кузнецов Сергей Петрович', k.mid, m.mid,
+       (SELECT idfield FROM xp_workfields WHERE name = 'Автоматизированные системы управления войсками'), 3, 'не секретно',
+       true, true, false, false, '2026-08-25', '2026-09-01', '2027-12-20', 'не секретно', 'Головной исполнитель ОКР',
+       'ТТЗ на мобильный комплекс обучения', 'Опытный образец и эксплуатационная документация',
+       'Создание мобильного комплекса для полевых занятий по связи', 'Опытный образец комплекса'
+  FROM order_types t, xp_clients c, people k, people m
+ WHERE t.doc_type = 'S' AND t.order_type = 'Опытно-конструкторская работа' AND c.shortname = 'в/ч 11111'
+   AND k.login = 'kuznetsov' AND m.login = 'morozov';
+INSERT INTO l_order_division (f_order, f_sdid) VALUES (920, 1 | 536870912);
+INSERT INTO order_people (idorder, mid) SELECT 920, mid FROM people WHERE login IN ('morozov', 'titov', 'orlova');
+INSERT INTO l_order_org_coexecutors (idorder, idclient) SELECT 920, idclient FROM xp_clients WHERE shortname = 'АО "НИИ Связь"';
+SELECT setval('orders_idorder_seq', GREATEST(920, (SELECT max(idorder) FROM orders)));
+-- Its phases with their reporting documents (the acceptance act of the first
+-- phase, the implementation act of the work) and a council with members;
+-- the phases' files lie in db/demo/store/nir_okrphases/920.
+INSERT INTO order_okr_phases (id, id_order, title, id_phase_type, begin_date, end_date, report_ind_type, organizations, mids,
+                              acceptance_certificate, acceptance_certificate_date)
+SELECT v.id, 920, v.title, v.kind, v.b::date, v.e::date, v.report, v.orgs,
+       ARRAY(SELECT mid FROM people WHERE login = ANY (v.logins) ORDER BY mid), v.cert, v.cert_date::date
+  FROM (VALUES (9201, 'Этап 1. Эскизный проект', 2, '2026-09-01', '2026-12-20', 0, 'АО "НИИ Связь"', ARRAY['morozov', 'titov'],
+                'АП-1/26', '2026-12-18'),
+               (9202, 'Этап 2. Изготовление опытного образца', 5, '2027-01-10', '2027-12-20', 1, NULL, ARRAY['morozov', 'orlova'],
+                NULL, NULL)) v(id, title, kind, b, e, report, orgs, logins, cert, cert_date);
+SELECT setval('order_okr_phases_id_seq', GREATEST(9202, (SELECT max(id) FROM order_okr_phases)));
+INSERT INTO order_okr_phases_docs (idorder, id_order_okr_phase, title, type, number, ref_number, date, is_act_accept, is_act_release)
+VALUES (920, 9201, 'Пояснительная записка эскизного проекта', 'ЭСКИЗНЫЙ ПРОЕКТ(ЭП)', 'ЭП-01', 'исх. 112', '2026-12-10', false, false),
+       (920, 9201, 'Акт приемки эскизного проекта', 'НАУЧНО-ТЕХНИЧЕСКИЙ ОТЧЕТ (НТД)', 'АП-1/26', NULL, '2026-12-18', true, false),
+       (920, 9201, 'Акт реализации результатов ОКР-5', 'ПИСЬМО', 'АР-1/26', 'исх. 130', '2026-12-22', false, true),
+       (NULL, NULL, 'Программа и методики испытаний', 'ПРОГРАММА И МЕТОДИКИ  (ПМ)', 'ПМ-05', NULL, '2027-01-15', false, false);
+UPDATE orders SET accept_act = 'Акт приемки эскизно', date_accept = '2026-12-18', release_act = 'Акт реализации резул',
+                  date_release = '2026-12-22'
+ WHERE idorder = 920;
+INSERT INTO order_okr_phases_councils (id_order_okr_phase, title, date, protocol, resolution, mids)
+SELECT 9201, 'НТС по эскизному проекту', '2026-12-15', '7', 'Эскизный проект одобрить, работу продолжить',
+       ARRAY(SELECT mid FROM people WHERE login IN ('kuznetsov', 'ivanova', 'morozov') ORDER BY mid);
+
 -- The staff service records the appointment order made: by its id, and an
 -- older one that names it only in its basis text.
 INSERT INTO xp_teacher_stag (mid, datebeginstag, post, structpodr, oklad, idorder, osnovanie, is_overlay)
@@ -200,3 +280,19 @@ SELECT p.mid, o.actual_date, 'Преподаватель', 'Кафедра та�
  WHERE o.idorder = 910;
 -- The dismissal reasons in the wording the personnel orders print.
 UPDATE c_fire_reason SET name = shortname WHERE name IS NULL;
+
+-- Dissertations of this school year and the last: a staff dissertant with a
+-- supervisor from the staff, a typed outside author with a typed supervisor.
+INSERT INTO dissertations (syid, mid, author, topic, type, problems, direction, begdate, enddate, plandefensedate,
+                           sciencebranch, science_specialization, dissertationcouncil, dissertationstate, chief, chief_text,
+                           isincludedbyorder, isincludedinannualplan, faculty_id, labor_costs, results)
+SELECT 3, d.mid, NULL, 'Методика оценки устойчивости сетей связи тактического звена', 'кандидатская',
+       'Устойчивость связи', 'Системный анализ', '2025-10-01', '2028-06-30', '2028-05-20', 'технические науки',
+       (SELECT sid FROM science_specialization WHERE code = '2.3.1'), 'Д 215.001.01', 'Подготовка второй главы', c.mid, NULL,
+       '1', '1', 1 | 536870912, 1200, 'Методика и программный комплекс оценки'
+  FROM people d, people c WHERE d.login = 'morozov' AND c.login = 'ivanova';
+INSERT INTO dissertations (syid, mid, author, topic, type, begdate, sciencebranch, science_specialization, dissertationstate,
+                           chief, chief_text, isincludedinprospectiveplan, faculty_id, labor_costs)
+VALUES (2, 0, 'Соловьёв Игорь Андреевич', 'Педагогические условия подготовки командиров подразделений связи', 'докторская',
+        '2024-09-01', 'педагогические науки', (SELECT sid FROM science_specialization WHERE code = '5.8.7'), 'Утверждена тема',
+        0, 'проф. Воронцов А. Н. (ВАС)', '1', 0, 800);

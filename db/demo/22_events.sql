@@ -11,33 +11,83 @@ INSERT INTO xp_news_levels (news_level) VALUES
   ('Городской'),
   ('Региональный');
 
--- Two events of the current school year with their teachers and groups.
-INSERT INTO news2 (nid, title, "date", mid, acid)
-SELECT v.nid, v.title, sy.begdate + v.days, p.mid, (SELECT acid FROM acttype WHERE name = v.kind)
-  FROM (VALUES (1, 'Военно-научная конференция «Связь в бою»', 45, 'Конференция'),
-               (2, 'Смотр-конкурс учебных мест по тактике', 170, 'Смотр-конкурс')) v(nid, title, days, kind)
-  JOIN school_year sy ON sy.xp_key = 3
-  JOIN people p ON p.login = 'morozov';
-SELECT setval('news2_nid_seq', 2);
-INSERT INTO newsteachers (nid, mid)
-SELECT v.nid, p.mid FROM (VALUES (1, 'kuznetsov'), (1, 'ivanova'), (2, 'kuznetsov')) v(nid, login)
-  JOIN people p ON p.login = v.login;
-INSERT INTO newsclass (nid, gid, gtype) VALUES (1, 1, 0), (1, 2, 0), (2, 3, 0);
+-- Directions of the educational work.
+INSERT INTO educdirection (name) VALUES
+  ('Военно-патриотическое воспитание'),
+  ('Спортивно-массовая работа'),
+  ('Культурно-досуговая работа'),
+  ('Правовое воспитание');
 
--- A third event of the school year, and the three Белов took part in: the
--- contest without a comment; the planned participation in the spring
--- review is not yet a fact.
-INSERT INTO news2 (nid, title, "date", mid, acid)
-SELECT 3, 'Спартакиада института по военно-прикладным видам спорта', sy.begdate + 150, p.mid,
-       (SELECT acid FROM acttype WHERE name = 'Спортивные соревнования')
-  FROM school_year sy, people p WHERE sy.xp_key = 3 AND p.login = 'morozov';
-SELECT setval('news2_nid_seq', 3);
-INSERT INTO newsmembers (nid, mid, comment, isfact)
-SELECT v.nid, p.mid, v.comment, v.isfact
-  FROM (VALUES (1, 'Доклад «Помехозащищённость полевых радиосетей», диплом II степени', -1),
-               (2, NULL, -1),
-               (3, '2 место в плавании на 100 м', -1)) v(nid, comment, isfact)
-  JOIN people p ON p.login = 'belov';
+-- Events of this month and the next at the four levels of the plan (0 the
+-- institution, 1 a faculty, 2 a cathedra, 3 a structural division). show:
+-- 1 shown, 2 sport, 4 daily, 8 weekly (with the weekdays from 32 on
+-- Monday), 16 highlighted; neither daily nor weekly is a one-off.
+INSERT INTO news2 (nid, title, author, message, "date", dend, show, ev_type_id, participants_type, news_level_id, edid,
+                   acid, mid, lang)
+SELECT v.nid, v.title, v.place, v.body, v.b::timestamp, v.e::timestamp, v.show, v.level, 0,
+       (SELECT news_level_id FROM xp_news_levels WHERE news_level = v.news_level),
+       (SELECT edid FROM educdirection WHERE name = v.direction),
+       (SELECT acid FROM acttype WHERE name = v.kind), p.mid, ''
+  FROM (VALUES
+    (1, 'Военно-научная конференция «Связь в бою»', 'Актовый зал, корпус 1',
+     'Пленарное заседание и работа секций по проблемам управления связью.', '2026-11-18 10:00', '2026-11-18 16:00', 1, 0,
+     'Внутривузовский', 'Военно-патриотическое воспитание', 'Конференция', 'morozov'),
+    (2, 'Смотр-конкурс учебных мест по тактике', 'Учебные классы кафедры тактики',
+     'Оцениваются оснащённость, наглядные пособия и порядок в классах.', '2026-11-16 09:00', '2026-11-20 18:00', 17, 2,
+     'Внутривузовский', NULL, 'Смотр-конкурс', 'morozov'),
+    (3, 'Спартакиада института по военно-прикладным видам спорта', 'Спортивный комплекс',
+     'Плавание, стрельба, преодоление полосы препятствий.', '2026-12-01 08:00', '2026-12-12 10:00', 7, 0,
+     'Внутривузовский', 'Спортивно-массовая работа', 'Спортивные соревнования', 'morozov'),
+    (4, 'Занятия кружка военно-технического творчества', 'Лаборатория 305',
+     'По вторникам и четвергам после самоподготовки.', '2026-11-03 17:00', '2026-11-30 19:00', 329, 1,
+     NULL, 'Военно-патриотическое воспитание', NULL, 'kuznetsov'),
+    (5, 'Совещание руководящего состава факультета', 'Кабинет начальника факультета', NULL,
+     '2026-11-25 15:00', '2026-11-25 16:30', 1, 1, NULL, NULL, NULL, 'morozov'),
+    (6, 'Инструкторско-методическое занятие с преподавателями кафедры', 'Аудитория 214',
+     'Тема: организация самостоятельной работы курсантов.', '2026-11-12 14:00', '2026-11-12 17:00', 1, 2,
+     NULL, NULL, NULL, 'kuznetsov'),
+    (7, 'Проверка ведения учебной документации', 'Учебно-методическое управление',
+     'Журналы учёта занятий и экзаменационные ведомости.', '2026-11-27 09:00', '2026-11-27 13:00', 1, 3,
+     NULL, 'Правовое воспитание', NULL, 'admin'),
+    (8, 'Тестирование системы дистанционного обучения', 'Отдел информационных технологий, ауд. 112', NULL,
+     '2026-12-07 10:00', '2026-12-11 12:00', 5, 3, NULL, NULL, NULL, 'admin'),
+    (9, 'Торжественное собрание, посвящённое Дню Героев Отечества', 'Актовый зал, корпус 1', NULL,
+     '2026-12-09 10:00', '2026-12-09 11:30', 17, 0, 'Городской', 'Военно-патриотическое воспитание', NULL, 'morozov'),
+    (10, 'Новогодний концерт художественной самодеятельности', 'Клуб института', NULL,
+     '2026-12-25 18:00', '2026-12-25 20:00', 1, 0, NULL, 'Культурно-досуговая работа', NULL, 'ershova')
+  ) v(nid, title, place, body, b, e, show, level, news_level, direction, kind, login)
+  JOIN people p ON p.mid = (SELECT min(mid) FROM people WHERE login = v.login);
+SELECT setval('news2_nid_seq', 10);
+
+-- The groups and units whose people take part: study groups | 805306368,
+-- cathedras | 536870912, structural divisions | 268435456, faculties as they
+-- are; the kind is the key shifted right by 28.
+INSERT INTO newsclass (nid, gid, gtype)
+SELECT v.nid, v.gid, v.gid >> 28
+  FROM (VALUES (1, 1 | 805306368), (1, 2 | 805306368), (2, 3 | 805306368), (3, 1 | 805306368), (3, 2 | 805306368),
+               (4, 1), (6, 1 | 536870912), (7, 1 | 268435456)) v(nid, gid);
+
+-- Responsible persons of each kind: employees, positions, units.
+INSERT INTO newsteachers (nid, mid)
+SELECT v.nid, p.mid FROM (VALUES (1, 'kuznetsov'), (1, 'ivanova'), (3, 'titov'), (3, 'kuznetsov'), (9, 'morozov'),
+                                (10, 'ershova')) v(nid, login)
+  JOIN people p ON p.mid = (SELECT min(mid) FROM people WHERE login = v.login);
+INSERT INTO newspositions (nid, positionid) VALUES (2, 3), (5, 1), (8, 3);
+INSERT INTO newsdivisions (nid, divisionid) VALUES (4, 1 | 536870912), (6, 1 | 536870912), (7, 1 | 268435456);
+
+-- Who took part: planned (1) and took part (1); the winner and the
+-- prize-winner carry -1 beside their fact.
+INSERT INTO newsmembers (nid, mid, IsPlan, IsFact, IsWinner, IsPrizer, comment)
+SELECT v.nid, p.mid, v.plan, v.fact, v.winner, v.prizer, v.comment
+  FROM (VALUES (1, 'belov', 1, 1, 0, -1, 'Доклад «Помехозащищённость полевых радиосетей», диплом II степени'),
+               (1, 'orlova', 1, 0, 0, 0, NULL),
+               (2, 'belov', 1, 1, 0, 0, NULL),
+               (3, 'belov', 1, 1, 0, -1, '2 место в плавании на 100 м'),
+               (3, 'orlova', 1, 1, -1, 0, '1 место в беге на 3 км'),
+               (4, 'belov', 1, 0, 0, 0, NULL),
+               (6, 'kuznetsov', 1, 1, 0, 0, NULL),
+               (6, 'ivanova', 1, 0, 0, 0, NULL)) v(nid, login, plan, fact, winner, prizer, comment)
+  JOIN people p ON p.mid = (SELECT min(mid) FROM people WHERE login = v.login);
 
 -- Publications: two announcements of Морозов (a service one sent to two
 -- teachers, a public one), a public draft of Кузнецов, a news item and a
@@ -78,3 +128,46 @@ SELECT 1, r.mid, a.mid, v.readed
   FROM (VALUES ('kuznetsov', 1), ('ivanova', 0)) v(login, readed)
   JOIN people r ON r.login = v.login
   JOIN people a ON a.login = 'morozov';
+
+-- The messenger: three dialogs of the administrator, with Кузнецов and
+-- Иванова of the staff and the learner Белов. The answer of Иванова from
+-- this morning is still unread for the administrator.
+INSERT INTO messages_chats (id, "from", "to", title, type, created, updated, from_last_viewed, to_last_viewed)
+SELECT v.id, f.mid, t.mid, v.title, 0, v.created::timestamp, v.updated::timestamp, v.from_seen, v.to_seen
+  FROM (VALUES
+    (1, 'admin', 'kuznetsov', 'Расписание занятий на следующую неделю', '2026-11-09 09:10', '2026-11-09 11:40', 3, 2),
+    (2, 'ivanova', 'admin', 'Доступ к журналу группы ВС-21', '2026-11-10 14:00', '2026-11-11 08:45', 6, 5),
+    (3, 'admin', 'belov', 'Пропуск на территорию института', '2026-11-06 10:00', '2026-11-06 16:20', 8, 8)
+  ) v(id, login_from, login_to, title, created, updated, from_seen, to_seen)
+  JOIN people f ON f.mid = (SELECT min(mid) FROM people WHERE login = v.login_from)
+  JOIN people t ON t.mid = (SELECT min(mid) FROM people WHERE login = v.login_to);
+SELECT setval('messages_chats_id_seq', 3);
+
+INSERT INTO messages_messages (id, chat, "from", message, created, parent)
+SELECT v.id, v.chat, p.mid, v.message, v.created::timestamp, v.parent
+  FROM (VALUES
+    (1, 1, 'admin', 'Олег Сергеевич, прошу до среды прислать изменения в расписании занятий второго курса.',
+     '2026-11-09 09:10', 0),
+    (2, 1, 'kuznetsov', 'Андрей Викторович, изменения подготовлю к вторнику. В четверг аудитория 214 занята на весь день.',
+     '2026-11-09 11:25', 0),
+    (3, 1, 'admin', 'Хорошо, перенесите четверговые занятия в аудиторию 305.', '2026-11-09 11:40', 2),
+    (4, 2, 'ivanova', 'Андрей Викторович, добрый день! Не могу открыть журнал группы ВС-21 за ноябрь.',
+     '2026-11-10 14:00', 0),
+    (5, 2, 'admin', 'Мария Петровна, права на журнал выданы, проверьте, пожалуйста.', '2026-11-10 14:30', 4),
+    (6, 2, 'ivanova', 'Спасибо, всё открылось. Подскажите ещё, где распечатать ведомость текущей успеваемости?',
+     '2026-11-11 08:45', 0),
+    (7, 3, 'admin', 'Дмитрий Александрович, ваш пропуск готов, получите его в бюро пропусков.', '2026-11-06 10:00', 0),
+    (8, 3, 'belov', 'Спасибо, получу сегодня после занятий.', '2026-11-06 16:20', 7)
+  ) v(id, chat, login, message, created, parent)
+  JOIN people p ON p.mid = (SELECT min(mid) FROM people WHERE login = v.login);
+SELECT setval('messages_messages_id_seq', 8);
+
+-- The kinds of staff groups of the recipients picker: the staff of each
+-- cathedra, faculty and structural division.
+INSERT INTO announcement_groups (agid, sorting, group_title, query_group, query_people) VALUES
+  (1, 1, 'Кафедры', 'SELECT c.idcathedra AS id, c.cathedra AS title FROM cathedras c ORDER BY c.cathedra',
+   'SELECT DISTINCT cp.mid FROM cathedra_personnel cp WHERE cp.cid = %d AND cp.mid > 0'),
+  (2, 1, 'Факультеты', 'SELECT f.idfaculty AS id, f.faculty AS title FROM faculty f ORDER BY f.faculty',
+   'SELECT DISTINCT fp.mid FROM faculty_personnel fp WHERE fp.facultyid = %d AND fp.mid > 0'),
+  (3, 1, 'Подразделения', 'SELECT d.sdid AS id, d.divisionname AS title FROM struct_divisions d ORDER BY d.divisionname',
+   'SELECT DISTINCT dp.mid FROM division_personnel dp WHERE dp.sdid = %d AND dp.mid > 0');

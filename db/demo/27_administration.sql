@@ -824,3 +824,12 @@ SELECT g.pmid, r.xp_key, 'Полный'
                 ('Отчётность', 'Приказ об отчислении'),
                 ('Отчётность', 'Приказ по персоналу'))
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The register of issued documents and the state attestation commissions,
+-- full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+ WHERE g.name = 'Группа администрирования' AND r.parent <> 0
+   AND r.name IN ('Документы об образовании. Книга регистрации выданных документов об образовании', 'Комиссии ГИА')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

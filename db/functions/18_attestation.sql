@@ -546,3 +546,57 @@ BEGIN
   DROP TABLE tmp_jcc_controls;
 END
 $$;
+
+-- The spreadsheet import of the question bank: the client fills the session
+-- tables tmp_question (one row per sheet row, num its row number) and
+-- tmp_answer (q_num the row number, num the answer's column position) and
+-- calls this inside its transaction. A row whose course names no work
+-- programme in force keeps cid NULL; a row whose question is in the bank
+-- already (same programme, name and text) keeps founded true; the others
+-- are stored with their answers, the correct ones by the numbers of
+-- "correct" (every answer of a typed-answer or ordering question is right).
+-- Returns the number of questions stored.
+CREATE OR REPLACE FUNCTION qdm_import_questions()
+RETURNS integer
+LANGUAGE plpgsql
+AS $$
+DECLARE
+  r record;
+  v_id integer;
+  v_stored integer := 0;
+BEGIN
+  UPDATE tmp_question t
+     SET cid = (SELECT min(c.cid) FROM courses c
+                 WHERE c.status = 0 AND concat_ws(' ', c.title, c.course_index) = t.course);
+  UPDATE tmp_question t
+     SET tlid = coalesce((SELECT min(tl.tlid) FROM termslist tl
+                           WHERE tl.number ~ '^[0-9]+$' AND tl.number::int = t.term), 0);
+  UPDATE tmp_question t
+     SET eyid = coalesce((SELECT tl.eyid FROM termslist tl WHERE tl.tlid = t.tlid), 0),
+         oid = (SELECT min(o.oid) FROM organizations o
+                 WHERE o.cid = t.cid AND coalesce(t.tema, '') <> ''
+                   AND (o.title = t.tema OR concat_ws(' ', o.title_index, o.title) = t.tema)),
+         arr_corrects = CASE WHEN coalesce(t.correct, '') ~ '^[0-9;]+$'
+                             THEN array_remove(string_to_array(t.correct, ';'), '')::integer[] END;
+  FOR r IN SELECT * FROM tmp_question WHERE cid IS NOT NULL ORDER BY num LOOP
+    IF EXISTS (SELECT 1 FROM enroll_questions q
+                WHERE q.id_parent IS NULL AND q.cid = r.cid AND q.q_name IS NOT DISTINCT FROM r.q_name
+                  AND coalesce(q.question_text, '') = coalesce(r.q_text, '')) THEN
+      UPDATE tmp_question SET founded = true WHERE num = r.num;
+      CONTINUE;
+    END IF;
+    INSERT INTO enroll_questions (cid, tlid, eyid, oid, q_num, question_type, worktime, score, q_name, question_text,
+                                  q_pos, status, weight, req_solution)
+    VALUES (r.cid, r.tlid, r.eyid, r.oid, r.q_num, r.q_type, r.q_time, r.score, r.q_name, r.q_text,
+            '{' || upper(gen_random_uuid()::text) || '}', 0, 1, r.q_type = 3)
+    RETURNING id INTO v_id;
+    INSERT INTO enroll_answers (question, answer_text, answer_group, correct, answer_pos)
+    SELECT v_id, a.answer, a.num, r.q_type IN (3, 4) OR a.num = ANY (coalesce(r.arr_corrects, '{}'::integer[])),
+           '{' || upper(gen_random_uuid()::text) || '}'
+      FROM tmp_answer a WHERE a.q_num = r.num ORDER BY a.num;
+    UPDATE tmp_question SET founded = false WHERE num = r.num;
+    v_stored := v_stored + 1;
+  END LOOP;
+  RETURN v_stored;
+END;
+$$;

@@ -122,3 +122,73 @@ BEGIN
                    concat_ws(' ', CASE WHEN p_kind = 2 THEN v_rank END, xp_f_get_mid_fio(p_person, 1)));
 END
 $$;
+
+-- The annual budget table of an individual plan: tmp_budget of the
+-- connection (made when missing, its rows replaced on every call) holds per
+-- section (sort1 1 teaching, 2 methodical, 3 science, 4 educational, 5
+-- professional training; mode 3, 0, 1, 2, 4) one row with an empty parent,
+-- id 0, the section's totals and count = its kinds + 1, then its kinds with
+-- the section number as parent, the kind as id and the hours of the kind's
+-- rows (its disciplines) summed; s_plan and s_fact the year sums. A kind
+-- withdrawn from use stays while it still holds hours.
+CREATE OR REPLACE FUNCTION qdm_fill_ind_budget(p_plan integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  CREATE TEMPORARY TABLE IF NOT EXISTS tmp_budget (
+    id integer,
+    parent text,
+    name text,
+    plan_1 integer,
+    fact_1 integer,
+    plan_2 integer,
+    fact_2 integer,
+    s_plan integer,
+    s_fact integer,
+    count integer,
+    sort1 integer,
+    sort2 integer
+  );
+  DELETE FROM tmp_budget;
+  WITH sections(num, mode, name) AS (
+         VALUES (1, 3, 'Учебная работа'), (2, 0, 'Методическая работа'),
+                (3, 1, 'Научная (научно-исследовательская) работа'), (4, 2, 'Воспитательная работа'),
+                (5, 4, 'Профессионально-должностная подготовка')),
+       kinds AS (
+         SELECT s.num, k.kid, replace(replace(k.kind_name, E'\r', ''), E'\n', ' ') AS name,
+                sum(coalesce(b.plan_1, 0))::integer AS plan_1, sum(coalesce(b.fact_1, 0))::integer AS fact_1,
+                sum(coalesce(b.plan_2, 0))::integer AS plan_2, sum(coalesce(b.fact_2, 0))::integer AS fact_2,
+                row_number() OVER (PARTITION BY s.num ORDER BY k.sort NULLS LAST, k.sorting NULLS LAST, k.kid)::integer
+                  AS sort2
+           FROM individual_plan_budget b
+           JOIN methodical_work_kinds k ON k.kid = b.meth_id
+           JOIN sections s ON s.mode = coalesce(k.mode, 0)
+          WHERE b.ip_id = p_plan
+          GROUP BY s.num, k.kid, k.kind_name, k.sort, k.sorting, k.status
+         HAVING coalesce(k.status, 0) = 0
+             OR sum(coalesce(b.plan_1, 0) + coalesce(b.fact_1, 0) + coalesce(b.plan_2, 0) + coalesce(b.fact_2, 0)) > 0)
+  INSERT INTO tmp_budget (id, parent, name, plan_1, fact_1, plan_2, fact_2, s_plan, s_fact, count, sort1, sort2)
+  SELECT 0, '', s.name, coalesce(sum(k.plan_1), 0), coalesce(sum(k.fact_1), 0), coalesce(sum(k.plan_2), 0),
+         coalesce(sum(k.fact_2), 0), coalesce(sum(k.plan_1 + k.plan_2), 0), coalesce(sum(k.fact_1 + k.fact_2), 0),
+         count(k.kid) + 1, s.num, 0
+    FROM sections s
+    LEFT JOIN kinds k ON k.num = s.num
+   GROUP BY s.num, s.name
+  UNION ALL
+  SELECT k.kid, k.num::text, k.name, k.plan_1, k.fact_1, k.plan_2, k.fact_2, k.plan_1 + k.plan_2,
+         k.fact_1 + k.fact_2, 1, k.num, k.sort2
+    FROM kinds k;
+END
+$$;
+
+-- The order of the kinds of work within each section (mode): sort numbered
+-- from 1 in the current order (sort, then sorting, then the key).
+CREATE OR REPLACE FUNCTION methodical_work_kinds_sort()
+RETURNS void LANGUAGE sql AS
+$$
+  UPDATE methodical_work_kinds k SET sort = n.rn
+    FROM (SELECT kid, row_number() OVER (PARTITION BY coalesce(mode, 0)
+                                         ORDER BY sort NULLS LAST, sorting NULLS LAST, kid)::integer AS rn
+            FROM methodical_work_kinds) n
+   WHERE n.kid = k.kid AND k.sort IS DISTINCT FROM n.rn;
+$$;

@@ -646,7 +646,8 @@ CREATE TABLE docs_kinds_2 (
 -- Categories of the special military operation's participants.
 CREATE TABLE c_svo_category_personal (
   id serial PRIMARY KEY,
-  code character varying(20)
+  code character varying(20),
+  name character varying(255)
 );
 
 -- Military specialty codes of the institution beside the classifier.
@@ -794,6 +795,13 @@ ALTER TABLE xp_personal_file
   ADD COLUMN IF NOT EXISTS doctoral_studies_type_st character varying(100),
   ADD COLUMN IF NOT EXISTS has_individual_plan integer DEFAULT 0,
   ADD COLUMN IF NOT EXISTS basis_of_learning integer;
+-- How a learner left: the military education when no other is given, where
+-- he went, the teachers' council protocol and the institution's order.
+ALTER TABLE xp_personal_file
+  ADD COLUMN IF NOT EXISTS "MilitaryEducationType" character varying(70),
+  ADD COLUMN IF NOT EXISTS "PlaceLeave" character varying(255),
+  ADD COLUMN IF NOT EXISTS "NumberProtocolLeavePansion" character varying(50),
+  ADD COLUMN IF NOT EXISTS "NumberOrderLeavePansion" character varying(50);
 ALTER TABLE xp_teacher_awards
   ADD COLUMN IF NOT EXISTS okin_group character varying(50),
   ADD COLUMN IF NOT EXISTS president_code character varying(50);

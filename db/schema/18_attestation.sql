@@ -192,18 +192,33 @@ CREATE TABLE thesis_student (
   mid integer
 );
 
+-- A written assignment of one learner (student) in one discipline (cid)
+-- given by a teacher: type "1" to "4", the task, the learner's result text,
+-- the issue and due dates, status 0 draft, 1 issued, 2 new, 3 done,
+-- 4 closed, and the grade "2" to "5" (NULL: none).
 CREATE TABLE xp_student_project (
   xp_key serial PRIMARY KEY,
   title character varying(500),
   student integer,
-  teacher integer
+  teacher integer,
+  type text,
+  cid integer,
+  task text,
+  result text,
+  issuedate date,
+  duedate date,
+  status integer,
+  grade text
 );
 
+-- The reviews of a project by their author (mid), with their date and text.
 CREATE TABLE xp_student_project_review (
   xp_key serial PRIMARY KEY,
   project integer NOT NULL,
   reviewer character varying(255),
-  mid integer
+  mid integer,
+  reviewdate date,
+  review text
 );
 
 -- Participants of theses; the graduates of a defence schedule
@@ -335,3 +350,22 @@ CREATE TABLE docs_journal_disciplines (
   place_training text
 );
 CREATE INDEX docs_journal_disciplines_djid_idx ON docs_journal_disciplines (djid);
+
+-- The state attestation commissions of a school year and their members:
+-- staff (mid) or outside persons (mid NULL) with the position text; the
+-- members are replaced as a whole on every save, id keeps their order.
+CREATE TABLE gia_commissions (
+  id serial PRIMARY KEY,
+  commission_number character varying(20),
+  school_year_id integer
+);
+CREATE TABLE gia_commission_members (
+  id serial PRIMARY KEY,
+  commission_id integer NOT NULL REFERENCES gia_commissions (id) ON DELETE CASCADE,
+  mid integer,
+  fio character varying(250),
+  position character varying(250),
+  whochange_mid integer,
+  whenchange timestamp without time zone
+);
+CREATE INDEX gia_commission_members_commission_idx ON gia_commission_members (commission_id);

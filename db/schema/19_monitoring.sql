@@ -81,12 +81,29 @@ CREATE TABLE journal_monitoring_options (
   sort integer
 );
 
+-- One self-examination report per school year (syid) and military
+-- specialty (mpid) of the graduating groups; correct: "Соответствует".
 CREATE TABLE self_examination (
   id serial PRIMARY KEY,
-  title character varying(255)
+  title character varying(255),
+  syid integer,
+  mpid integer,
+  correct boolean DEFAULT false
 );
 
+-- A learner's (mid of group gid) result of the diagnostic work of a report.
 CREATE TABLE diagnostic_work (
   id serial PRIMARY KEY,
-  se_id integer NOT NULL
+  se_id integer NOT NULL,
+  gid integer,
+  mid integer,
+  res integer
+);
+
+-- The kinds of control a plan row names (f_stdyctrlgraph.control_kind = code).
+CREATE TABLE xp_control_kind (
+  id serial PRIMARY KEY,
+  name character varying(255),
+  code integer,
+  is_active boolean DEFAULT true
 );

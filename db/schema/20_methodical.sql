@@ -155,40 +155,52 @@ CREATE TABLE methodical_work_kinds (
   value_type integer DEFAULT 1,
   col_index integer,
   -- 1 archived
-  status integer DEFAULT 0
+  status integer DEFAULT 0,
+  -- the order within the section (mode)
+  sort integer
 );
 
 -- A cathedra's yearly time budget (status 0 draft, 1 approved, 2 archived)
--- and its teachers' shares.
+-- and its teachers' shares; the approval date and approver are kept only
+-- while it is approved.
 CREATE TABLE budget_cathedra (
   id serial PRIMARY KEY,
   cathedra integer NOT NULL,
   school_year integer NOT NULL,
   status integer DEFAULT 0,
-  confirm_date date
+  confirm_date date,
+  confirm_mid integer
 );
 
+-- One row per teacher and position of a budget: the rate in percent as in
+-- cathedra_personnel, the hours whole; lecture is part of study.
 CREATE TABLE teacher_budget (
   id serial PRIMARY KEY,
   budget integer NOT NULL,
   mid integer,
-  total numeric,
-  study numeric,
-  methodical numeric,
-  science numeric,
-  tutor numeric,
-  other numeric
+  rate integer,
+  pid integer,
+  total integer,
+  study integer,
+  lecture integer,
+  methodical integer,
+  science integer,
+  tutor integer,
+  other integer
 );
+CREATE INDEX teacher_budget_budget_idx ON teacher_budget (budget);
 
--- The teaching load set by the head's order.
+-- The year's budget of working time and teaching load set by the head's
+-- order, for military (total, lesson) and civilian staff; one per year.
 CREATE TABLE year_load (
   id serial PRIMARY KEY,
-  school_year integer,
-  order_num character varying(50),
-  budget_mil numeric,
-  load_mil numeric,
-  budget_civ numeric,
-  load_civ numeric
+  school_year integer UNIQUE,
+  prikaz character varying(50),
+  orderdate date,
+  total integer,
+  lesson integer,
+  total_civil integer,
+  lesson_civil integer
 );
 
 -- The accounting of a teacher's work by kind, discipline (0 for kinds not
@@ -236,14 +248,72 @@ CREATE TABLE methodical_access (
   mid integer
 );
 
--- The individual plans of the teachers, one per teacher and school year;
--- depid is the structure id of the unit of the teacher's staff slot.
+-- The individual plans of the teachers, one per staff slot (cpid, the id of
+-- vw_staff) and school year; depid is the structure id of the slot's unit,
+-- rate in hundredths. status "Новый", "Утвержден", "Выполнен" or
+-- "Проверен" (null on a copied plan); the flags 0/1, approved_mid and
+-- verified_mid 0 while their flag is off.
 CREATE TABLE individual_plans (
   id serial PRIMARY KEY,
   school_year integer,
   mid integer,
-  depid integer
+  cpid integer,
+  depid integer,
+  positionid integer,
+  rate integer,
+  status text,
+  discussed integer DEFAULT 0,
+  protocol_number character varying(12),
+  protocol_date date,
+  approved integer DEFAULT 0,
+  performed integer DEFAULT 0,
+  verified integer DEFAULT 0,
+  approved_mid integer DEFAULT 0,
+  verified_mid integer DEFAULT 0,
+  sign_date date
 );
+
+-- The plan's hours per kind of work (meth_id) and, for the kinds planned by
+-- discipline, per discipline (cid; null on the kind's own row); gids1 and
+-- gids2 the study groups of the terms, sorting the place among siblings.
+CREATE TABLE individual_plan_budget (
+  id serial PRIMARY KEY,
+  ip_id integer NOT NULL,
+  meth_id integer,
+  cid integer,
+  sorting integer DEFAULT 0,
+  plan_1 integer,
+  fact_1 integer,
+  plan_2 integer,
+  fact_2 integer,
+  gids1 integer[],
+  gids2 integer[],
+  hiden boolean DEFAULT false,
+  termdate text
+);
+CREATE INDEX individual_plan_budget_ip ON individual_plan_budget (ip_id);
+
+CREATE TABLE individual_plan_tasks (
+  id serial PRIMARY KEY,
+  ip_id integer NOT NULL,
+  task text,
+  term character varying(250),
+  performed integer DEFAULT 0,
+  mode integer
+);
+CREATE INDEX individual_plan_tasks_ip ON individual_plan_tasks (ip_id);
+
+CREATE TABLE individual_plan_details (
+  id serial PRIMARY KEY,
+  budget_id integer
+);
+
+-- What the plans read of the year load and the teachers' budgets.
+ALTER TABLE year_load ADD COLUMN IF NOT EXISTS prikaz character varying(50),
+                      ADD COLUMN IF NOT EXISTS orderdate date,
+                      ADD COLUMN IF NOT EXISTS total integer,
+                      ADD COLUMN IF NOT EXISTS lesson integer;
+ALTER TABLE teacher_budget ADD COLUMN IF NOT EXISTS lecture numeric;
 
 -- Load norms: the named figures of a kind of load (loadkind), shown in
 -- sorting order with an indent of shift (negative for a header row);

@@ -15,22 +15,32 @@ CREATE TABLE order_types (
   order_type character varying(255)
 );
 
+-- Councils of a phase of a research work (the work through the phase); mids
+-- the people on the council.
 CREATE TABLE order_okr_phases_councils (
   id serial PRIMARY KEY,
-  idorder integer,
-  name character varying(255),
-  phase character varying(255),
-  council_date date,
-  protocol character varying(100),
+  id_order_okr_phase integer,
+  title character varying(255),
+  date date,
+  protocol character varying(20),
+  resolution text,
   mids integer[]
 );
 
+-- Reporting documents of a research work and its phase (either may be
+-- null); at most one acceptance and one implementation act per work, as the
+-- record form checks.
 CREATE TABLE order_okr_phases_docs (
   id serial PRIMARY KEY,
   idorder integer,
-  name character varying(255),
-  phase character varying(255),
-  doc_date date
+  id_order_okr_phase integer,
+  title character varying(255),
+  type character varying(255),
+  number character varying(100),
+  ref_number character varying(100),
+  date date,
+  is_act_accept boolean DEFAULT false,
+  is_act_release boolean DEFAULT false
 );
 
 -- leveltype: 0 other, 1 science company, 2 dissertation council.
@@ -210,7 +220,7 @@ CREATE TABLE plrirr_tema_works (
 
 -- Dissertations, science works and association members, authors of publications, persons of orders and their signatures.
 CREATE TABLE dissertations (
-  id serial PRIMARY KEY,
+  dis_id serial PRIMARY KEY,
   mid integer,
   title character varying(1000)
 );
@@ -274,7 +284,9 @@ ALTER TABLE order_okr_phases ADD COLUMN begin_date date;
 ALTER TABLE order_okr_phases ADD COLUMN end_date date;
 CREATE TABLE order_okr_phase_types (
   id serial PRIMARY KEY,
-  title character varying(255)
+  title character varying(255),
+  -- list order
+  sort integer
 );
 ALTER TABLE dissertations ADD COLUMN type character varying(50);
 ALTER TABLE dissertations ADD COLUMN topic character varying(1000);
@@ -375,3 +387,66 @@ CREATE TABLE order_file (
   filename character varying(255)
 );
 CREATE INDEX order_file_idorder_idx ON order_file (idorder);
+
+-- The research-work columns of "orders": the leader and deputy as shown
+-- (typed or chosen; the chosen person is nir_instructor_id), the dates of
+-- the acceptance and implementation acts and the section of the work.
+ALTER TABLE orders ADD COLUMN nir_instructor character varying(254);
+ALTER TABLE orders ADD COLUMN nir_subinstructor character varying(254);
+ALTER TABLE orders ADD COLUMN date_accept date;
+ALTER TABLE orders ADD COLUMN date_release date;
+ALTER TABLE orders ADD COLUMN nir_section integer DEFAULT 0;
+-- The sections a research work belongs to.
+CREATE TABLE nir_sections (
+  ns_id serial PRIMARY KEY,
+  title character varying(255)
+);
+-- Co-executors of a research work: divisions by their encoded id (as in
+-- l_order_division) and outside organisations.
+CREATE TABLE l_order_kafedra_coexecutors (
+  id serial PRIMARY KEY,
+  idorder integer,
+  idsd integer
+);
+CREATE INDEX l_order_kafedra_coexecutors_idorder_idx ON l_order_kafedra_coexecutors (idorder);
+CREATE TABLE l_order_org_coexecutors (
+  id serial PRIMARY KEY,
+  idorder integer,
+  idclient integer
+);
+CREATE INDEX l_order_org_coexecutors_idorder_idx ON l_order_org_coexecutors (idorder);
+
+-- The phases of a research work: report kind 0 intermediate, 1 final; the
+-- participating organisations; the phase's acceptance certificate.
+ALTER TABLE order_okr_phases ADD COLUMN report_ind_type integer DEFAULT 0;
+ALTER TABLE order_okr_phases ADD COLUMN organizations text;
+ALTER TABLE order_okr_phases ADD COLUMN acceptance_certificate character varying(255);
+ALTER TABLE order_okr_phases ADD COLUMN acceptance_certificate_date date;
+-- A removed phase frees its documents and councils for binding again.
+ALTER TABLE order_okr_phases_docs ADD CONSTRAINT order_okr_phases_docs_phase_fk
+  FOREIGN KEY (id_order_okr_phase) REFERENCES order_okr_phases (id) ON DELETE SET NULL;
+ALTER TABLE order_okr_phases_councils ADD CONSTRAINT order_okr_phases_councils_phase_fk
+  FOREIGN KEY (id_order_okr_phase) REFERENCES order_okr_phases (id) ON DELETE SET NULL;
+CREATE INDEX order_okr_phases_id_order_idx ON order_okr_phases (id_order);
+
+-- The dissertation record: school year, the dissertant's name when typed,
+-- the plans it is in ('1'/'0'), the division it belongs to (encoded id),
+-- the supervisor typed as text when chief is 0.
+ALTER TABLE dissertations ADD COLUMN syid integer;
+ALTER TABLE dissertations ADD COLUMN author character varying(255);
+ALTER TABLE dissertations ADD COLUMN Problems text;
+ALTER TABLE dissertations ADD COLUMN direction text;
+ALTER TABLE dissertations ADD COLUMN PlanDefenseDate date;
+ALTER TABLE dissertations ADD COLUMN ScienceBranch character varying(255);
+ALTER TABLE dissertations ADD COLUMN science_specialization integer;
+ALTER TABLE dissertations ADD COLUMN DissertationCouncil character varying(255);
+ALTER TABLE dissertations ADD COLUMN RejectionReason text;
+ALTER TABLE dissertations ADD COLUMN UnscheduledDefenseReason text;
+ALTER TABLE dissertations ADD COLUMN results text;
+ALTER TABLE dissertations ADD COLUMN IsIncludedByOrder character varying(1) DEFAULT '0';
+ALTER TABLE dissertations ADD COLUMN IsIncludedInProspectivePlan character varying(1) DEFAULT '0';
+ALTER TABLE dissertations ADD COLUMN IsIncludedInAnnualPlan character varying(1) DEFAULT '0';
+ALTER TABLE dissertations ADD COLUMN IsPreviouslyGraduated character varying(1) DEFAULT '0';
+ALTER TABLE dissertations ADD COLUMN faculty_id integer DEFAULT 0;
+ALTER TABLE dissertations ADD COLUMN labor_costs integer;
+ALTER TABLE dissertations ADD COLUMN chief_text character varying(255);

@@ -60,26 +60,45 @@ CREATE TABLE announcement_recipients (
 CREATE UNIQUE INDEX announcement_recipients_announcement_idx
   ON announcement_recipients (announcement, mid, (coalesce(gid, -1)));
 
--- Chats of the messenger: the last message each side has seen and whether
--- a side has hidden the chat. "from" and "to" are quoted: keywords.
-CREATE TABLE messages_chats (
-  id serial PRIMARY KEY,
-  "from" integer NOT NULL,
-  "to" integer NOT NULL,
-  from_last_viewed integer DEFAULT 0,
-  to_last_viewed integer DEFAULT 0,
-  from_hide integer DEFAULT 0,
-  to_hide integer DEFAULT 0,
-  updated timestamp without time zone DEFAULT now()
+-- The kinds of staff groups the recipients picker offers: per row a query of
+-- groups (id below 2^24, title) and, on the first row of a kind, the query
+-- of a group's people (mid) with the group's id as its one placeholder.
+CREATE TABLE announcement_groups (
+  agid integer NOT NULL,
+  sorting integer NOT NULL DEFAULT 0,
+  group_title text,
+  query_group text,
+  query_people text,
+  PRIMARY KEY (agid, sorting)
 );
 
+-- Dialogs of the messenger: the creator ("from") and the addressee ("to"),
+-- the theme, the last message each side has seen (a message is new to a
+-- side while its id is above that side's marker) and whether a side has
+-- hidden the dialog. "from" and "to" are quoted: keywords.
+CREATE TABLE messages_chats (
+  id serial PRIMARY KEY,
+  "from" integer,
+  "to" integer,
+  title character varying(255),
+  type integer DEFAULT 0,
+  created timestamp without time zone,
+  updated timestamp without time zone DEFAULT now(),
+  from_last_viewed integer NOT NULL DEFAULT 0,
+  to_last_viewed integer NOT NULL DEFAULT 0,
+  from_hide integer NOT NULL DEFAULT 0,
+  to_hide integer NOT NULL DEFAULT 0
+);
+
+-- The messages of a dialog; parent is the message one answers, 0 none.
+-- Ids grow with time: the markers above rely on it.
 CREATE TABLE messages_messages (
   id serial PRIMARY KEY,
   chat integer NOT NULL,
-  mid integer,
+  "from" integer,
   message text,
-  sent timestamp without time zone DEFAULT now(),
-  "from" integer
+  created timestamp without time zone DEFAULT now(),
+  parent integer DEFAULT 0
 );
 CREATE INDEX messages_messages_chat_idx ON messages_messages (chat, id);
 
@@ -100,13 +119,26 @@ CREATE TABLE educdirection (
   name character varying(255)
 );
 
+-- An event of the calendar plan. author is its place, show its flags (1
+-- shown, 2 sport, 4 daily, 8 weekly, neither: one-off, 16 highlighted, 32 to
+-- 2048 the weekdays Monday to Sunday of a weekly event), ev_type_id the plan
+-- level (0 institution, 1 faculty, 2 cathedra, 3 structural division), mid
+-- the person who made it.
 CREATE TABLE news2 (
-  id serial PRIMARY KEY,
+  nid serial PRIMARY KEY,
   title character varying(500),
-  mid integer,
+  author character varying(255),
+  message character varying(4000),
+  "date" timestamp without time zone,
+  dend timestamp without time zone,
+  show integer DEFAULT 0,
+  ev_type_id integer,
+  participants_type integer,
   news_level_id integer,
   edid integer,
-  acid integer
+  acid integer,
+  mid integer DEFAULT 0,
+  lang character varying(255)
 );
 
 -- Announcement types and the announcements.
@@ -120,17 +152,44 @@ CREATE TABLE event_goal (
   name character varying(255)
 );
 
--- Members and responsible persons of events, and which grades a person is told of.
+-- The persons taking part in an event: planned (IsPlan 1), took part
+-- (IsFact 1), winner and prize-winner (-1, only with a fact), the result; a
+-- row lives while it has a mark or a result.
 CREATE TABLE newsmembers (
   id serial PRIMARY KEY,
-  news integer,
-  mid integer
+  nid integer,
+  mid integer,
+  IsPlan integer DEFAULT 0,
+  IsFact integer DEFAULT 0,
+  IsWinner integer DEFAULT 0,
+  IsPrizer integer DEFAULT 0,
+  comment character varying(5000)
 );
+CREATE UNIQUE INDEX newsmembers_nid_mid_idx ON newsmembers (nid, mid);
+
+-- Who is responsible for an event: by position, by unit (an encoded key of
+-- a faculty, structural division or cathedra) or by employee; an event keeps
+-- rows of one of the three only.
+CREATE TABLE newspositions (
+  id serial PRIMARY KEY,
+  nid integer,
+  positionid integer
+);
+CREATE INDEX newspositions_nid_idx ON newspositions (nid);
+CREATE TABLE newsdivisions (
+  id serial PRIMARY KEY,
+  nid integer,
+  divisionid integer
+);
+CREATE INDEX newsdivisions_nid_idx ON newsdivisions (nid);
 CREATE TABLE newsteachers (
   id serial PRIMARY KEY,
-  news integer,
+  nid integer,
   mid integer
 );
+CREATE INDEX newsteachers_nid_idx ON newsteachers (nid);
+
+-- Which grades a person is told of.
 CREATE TABLE notify_events_grades (
   id serial PRIMARY KEY,
   mid integer
@@ -140,18 +199,13 @@ CREATE TABLE notify_messages_grades (
   mid integer
 );
 
--- An event's own key and date, and the keys its persons and groups refer to.
-ALTER TABLE news2 ADD COLUMN nid serial UNIQUE;
-ALTER TABLE news2 ADD COLUMN "date" date;
-ALTER TABLE newsteachers ADD COLUMN nid integer;
--- A person's part in an event: its event, his comment, and -1 when he took part.
-ALTER TABLE newsmembers ADD COLUMN nid integer;
-ALTER TABLE newsmembers ADD COLUMN comment text;
-ALTER TABLE newsmembers ADD COLUMN isfact integer DEFAULT 0;
--- The groups an event is addressed to: gid with its kind in the bits from 28.
+-- The groups and units whose people may take part in an event: gid the
+-- encoded key (a faculty as it is, a structural division | 268435456, a
+-- cathedra | 536870912, a study group | 805306368), gtype its kind (gid >> 28).
 CREATE TABLE newsclass (
   id serial PRIMARY KEY,
   nid integer,
   gid integer,
   gtype integer DEFAULT 0
 );
+CREATE INDEX newsclass_nid_idx ON newsclass (nid);

@@ -51,3 +51,12 @@ CREATE TABLE calc_rates (
   hint text,
   value double precision
 );
+-- Numbered rules printed with documents, per report kind (report_type);
+-- num is the rule's number within its kind.
+CREATE TABLE report_rules (
+  id serial PRIMARY KEY,
+  report_type integer,
+  num integer,
+  rule text,
+  long_rule text
+);

@@ -34,3 +34,22 @@ INSERT INTO order_spec_types (name) VALUES
   ('Освобождение от должности'),
   ('Поощрение'),
   ('Прочее');
+
+-- The sections of research works.
+INSERT INTO nir_sections (ns_id, title) VALUES
+  (1, 'Фундаментальные и поисковые исследования'),
+  (2, 'Прикладные научные исследования'),
+  (3, 'Опытно-конструкторские работы'),
+  (4, 'Военно-научное сопровождение');
+SELECT setval('nir_sections_ns_id_seq', 4);
+
+-- The kinds of phases of research works, in list order.
+INSERT INTO order_okr_phase_types (id, title, sort) VALUES
+  (1, 'Научно-исследовательская работа', 1),
+  (2, 'Эскизный проект', 2),
+  (3, 'Технический проект', 3),
+  (4, 'Разработка рабочей конструкторской документации', 4),
+  (5, 'Изготовление опытного образца', 5),
+  (6, 'Предварительные испытания', 6),
+  (7, 'Государственные испытания', 7);
+SELECT setval('order_okr_phase_types_id_seq', 7);

@@ -162,6 +162,8 @@ SELECT o.name, p.xp_key
     ('Справочники', 'Индивидуальные планы работы преподавателя'),
     ('Справочники', 'Индивидуальные планы работы преподавателя. Администратор'),
     ('Справочники', 'Индивидуальные планы работы преподавателя. Подразделение'),
+    ('Справочники', 'Индивидуальные планы работы преподавателя. Проверка и утверждение'),
+    ('Справочники', 'Индивидуальные планы работы преподавателя. Сформировать'),
     ('Справочники', 'Информационная статья'),
     ('Справочники', 'Историческая справка'),
     ('Справочники', 'Источники данных для макетов КТ'),
@@ -178,6 +180,7 @@ SELECT o.name, p.xp_key
     ('Справочники', 'Лицензии, уставы и др.документы'),
     ('Справочники', 'Материально-технические средства'),
     ('Справочники', 'Материально-технические средства. Администратор'),
+    ('Справочники', 'Мероприятия'),
     ('Справочники', 'Методические объединения'),
     ('Справочники', 'Направления подготовки'),
     ('Справочники', 'Научная документация (ОНТД)'),
@@ -291,6 +294,9 @@ UPDATE xp_access_rasdel SET tablename = 'qdm_datasets'
  WHERE name = 'Описание таблиц' AND parent = (SELECT xp_key FROM xp_access_rasdel WHERE name = 'Настройка' AND parent = 0);
 UPDATE xp_access_rasdel SET tablename = 'xp_log'
  WHERE name = 'Журнал изменения данных' AND parent = (SELECT xp_key FROM xp_access_rasdel WHERE name = 'Настройка' AND parent = 0);
+-- The record form of an event takes its rights from the events section.
+UPDATE xp_access_rasdel SET tablename = 'news2'
+ WHERE name = 'Мероприятия' AND parent = (SELECT xp_key FROM xp_access_rasdel WHERE name = 'Справочники' AND parent = 0);
 -- Without this object's right the dictionary and the log settings list only
 -- the described tables.
 INSERT INTO xp_access_rasdel (name, parent)

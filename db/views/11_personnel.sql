@@ -49,20 +49,30 @@ SELECT pf.mid,
 
 -- Every person with a personal file, the full name, the main position held
 -- (the first by slot when there are several; the position of the personal
--- file when none) and the unit of that position, for the officers' pickers.
+-- file when none) and the unit of that position (its name and, as depid,
+-- its structure id), for the officers' pickers and the plans' rights.
 CREATE OR REPLACE VIEW vw_personnel_with_dep AS
 SELECT pf.mid,
        xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS full_fio,
        coalesce(sp.name, fp.name)::varchar AS position,
        coalesce(nullif(btrim(d.shortname), ''), d.name)::varchar AS dep,
-       pf.workstatus
+       pf.workstatus,
+       -- as vw_personnel shows them; the scientific title's short name
+       coalesce(nullif(btrim(r.short_title), ''), r.shortname, '')::varchar AS rank,
+       xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio,
+       coalesce(ad.shortname, '')::varchar AS degree,
+       coalesce(act.shortname, '')::varchar AS title,
+       m.depid
   FROM xp_personal_file pf
   JOIN people p ON p.mid = pf.mid
   LEFT JOIN positions fp ON fp.pid = pf."Position"
   LEFT JOIN LATERAL (SELECT s.depid, s.positionid FROM vw_staff s
                       WHERE s.mid = pf.mid AND s.is_main ORDER BY s.id LIMIT 1) m ON true
   LEFT JOIN positions sp ON sp.pid = m.positionid
-  LEFT JOIN vw_divisions d ON d.id = m.depid;
+  LEFT JOIN vw_divisions d ON d.id = m.depid
+  LEFT JOIN military_rank r ON r.id_mil_rank = pf."MilitaryRank"
+  LEFT JOIN AcademicDegree ad ON ad.agid = pf."AcademicDegree"
+  LEFT JOIN AcademicTitle act ON act.atid = pf."AcademicTitle";
 
 -- vw_personnel_with_dep with the military rank, as the group lists' staff
 -- pickers show it: the rank's short name, "" when none.

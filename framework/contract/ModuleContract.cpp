@@ -277,6 +277,12 @@ void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params, const 
     shell->ShowReportWithParam(request);
 }
 
+void PreviewPreparedReport()
+{
+    if (TModuleShell *shell = moduleShell())
+        shell->PreviewPreparedReport();
+}
+
 void setModuleShell(TModuleShell *Shell)
 {
     shellSlot() = Shell;

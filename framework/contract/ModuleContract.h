@@ -239,6 +239,8 @@ public:
     // registered the name.
     virtual QWidget *CreateForm(const TFormRequest &Request) = 0;
     virtual void ShowReportWithParam(const TReportRequest &Request) = 0;
+    // Shows the pages that prints of mode 1 and more prepared (a batch).
+    virtual void PreviewPreparedReport() = 0;
     // Tells the user that the named module is not in this build.
     virtual void ModuleMissing(const QString &Name) = 0;
     // The service of that type in the run's registry (see
@@ -253,6 +255,8 @@ TModuleShell *moduleShell();
 void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params,
                          const TxpMemParamManager *TextParams = nullptr, int Mode = 0,
                          const TReportFieldValueEvent &OnGetFieldValue = TReportFieldValueEvent());
+// The batch a module prepared, through the shell; nothing without a shell.
+void PreviewPreparedReport();
 void setModuleShell(TModuleShell *Shell);
 
 // The service a module provided under type T, through the shell wired at

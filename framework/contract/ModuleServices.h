@@ -6,9 +6,15 @@
 
 #include "ModuleContract.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
+
+namespace xp::report {
+class Report;
+class Page;
+} // namespace xp::report
 
 namespace xp {
 
@@ -38,6 +44,15 @@ struct TPasswordChange : std::function<bool(qint32 Mid, const QString &Login)>
 struct TRangeLockRelease : std::function<void()>
 {
     using std::function<void()>::function;
+};
+
+// Builds the sheets of a spreadsheet file of the file store (its name and
+// bytes) as pages of the report, starting on Page; Page ends on the page
+// after the last one built (the one the template loader hides).
+struct TSpreadsheetPageBuilder
+    : std::function<void(const QString &FileName, const QByteArray &Data, report::Report &Report, report::Page *&Page)>
+{
+    using std::function<void(const QString &, const QByteArray &, report::Report &, report::Page *&)>::function;
 };
 
 } // namespace xp

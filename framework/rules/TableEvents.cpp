@@ -268,6 +268,15 @@ int TxpTableEvents::CopyRecord(int Id, bool Exact)
 {
     if (!Exact && !CanCopy(Id))
         return 0;
+    // The copy and everything AfterCopy adds to it stand or fall together.
+    TxpTransaction transaction(DataModule());
+    const int newId = InsertCopy(Id, Exact);
+    transaction.Commit();
+    return newId;
+}
+
+int TxpTableEvents::InsertCopy(int Id, bool Exact)
+{
     TxpDataModule &dm = DataModule();
     const QString key = GetKeyField();
     const QString id = QString::number(Id);
@@ -286,8 +295,6 @@ int TxpTableEvents::CopyRecord(int Id, bool Exact)
                            + QStringLiteral("\r\n\tSELECT ") + CopySelectList(Id, fields) + QStringLiteral("\r\n\tFROM ")
                            + TableName + QStringLiteral("\r\n\tWHERE ") + key + QStringLiteral(" = ") + id
                            + QStringLiteral("\r\nRETURNING ") + key + u';';
-    // The copy and everything AfterCopy adds to it stand or fall together.
-    TxpTransaction transaction(dm);
     const QVariant returned = Value(insert);
     const int newId = xp::varIsEmptyOrNull(returned) ? 0 : int(xp::varToInt64(returned));
     const QString title = GetTitleField();
@@ -296,7 +303,6 @@ int TxpTableEvents::CopyRecord(int Id, bool Exact)
                                                 "r.\"%2:s\"=%3:d and s.\"%2:s\"=%4:d; "),
                                  {TableName, title, key, newId, Id}));
     AfterCopy(newId, Id);
-    transaction.Commit();
     return newId;
 }
 

@@ -114,6 +114,10 @@ public:
     // The copy's new key, 0 when refused. The INSERT, the exact title and
     // AfterCopy run in one transaction, rolled back on any error.
     int CopyRecord(int Id, bool Exact);
+    // The INSERT, the exact title and AfterCopy of CopyRecord inside the
+    // caller's transaction (a rules object copying records of another table
+    // in its own copy), asking nothing.
+    int InsertCopy(int Id, bool Exact);
     // Depth first: the statements of the deepest dependents first, the
     // record's own last. False at the first refusal.
     bool CollectCascade(int Id, QStringList &Statements, TxpDependentList &WhereUsed);

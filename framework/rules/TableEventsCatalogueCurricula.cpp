@@ -1,5 +1,5 @@
-// Rules of methodical work kinds, complex thematic plans, personnel plans,
-// attestation sheets and journal monitoring rows.
+// Rules of complex thematic plans, personnel plans, attestation sheets and
+// journal monitoring rows.
 
 #include "TableEventsCatalogueSupport.h"
 
@@ -13,23 +13,6 @@
 using namespace xp::catalogue;
 
 namespace {
-
-std::shared_ptr<const TxpTableRules> MethodicalWorkKindsRules()
-{
-    static const auto rules = [] {
-        TxpTableRules r;
-        r.KeyField = QStringLiteral("kid");
-        r.UsageChecks = {Use(P(QStringLiteral("SELECT COUNT(1) FROM methodical_work_accounting WHERE kind = ")),
-                             QStringLiteral("Нельзя удалить вид методической работы %s. Он указывается в методической работе."))};
-        r.Dependents = {{QStringLiteral("methodical_work_accounting"), QStringLiteral("aid"),
-                         QStringLiteral("select a.aid, concat_ws(' ',y.name,c.title) from methodical_work_accounting a join "
-                                        "courses c on c.cid=a.cid join school_year y on y.xp_key=a.school_year where a.kind=%d "
-                                        "order by 2 ")}};
-        r.DeleteBefore = {F(QStringLiteral("delete from methodical_work_accounting where kind=%d; "))};
-        return std::make_shared<const TxpTableRules>(std::move(r));
-    }();
-    return rules;
-}
 
 // Copies a complex thematic plan to another top-level group of the same
 // military specialty and school year.
@@ -214,11 +197,6 @@ public:
     }
 };
 
-void RegisterDataDrivenCurricula()
-{
-    RegisterTableRules(QStringLiteral("methodical_work_kinds"), QStringLiteral("kind_name"), *MethodicalWorkKindsRules());
-}
-
 } // namespace
 
 void RegisterCurriculaTableEvents()
@@ -228,5 +206,4 @@ void RegisterCurriculaTableEvents()
     RegisterTableEvents<TxpTableEvents_personnel_plans>(QStringLiteral("personnel_plans"), QString());
     RegisterTableEvents<TxpTableEvents_JournalCertification>(QStringLiteral("journalcertification"), QString());
     RegisterTableEvents<TxpTableEvents_JournalMonitoring>(QStringLiteral("journal_monitoring"), QString());
-    RegisterDataDrivenCurricula();
 }

@@ -1,4 +1,4 @@
-// Rules of science reports and plans, student theses and projects,
+// Rules of science reports and plans,
 // self-examination reports and diagnostic tests and the dictionaries of events and announcements.
 
 #include "TableEventsCatalogueSupport.h"
@@ -122,63 +122,6 @@ public:
     }
 };
 
-TLogger *FilesLog()
-{
-    return TLogSystem::GetLogger(QStringLiteral("files"));
-}
-
-// Removes the record's folders after the delete was committed. A failure
-// of the file store cannot undo the delete: it is logged and shown.
-template <class Body> void RemoveFilesAfterDelete(const QString &Operation, Body &&Remove)
-{
-    try {
-        Remove(*xpDataModule());
-    } catch (const std::exception &e) {
-        FilesLog()->LogExceptionAs(Operation, e, Operation);
-        const auto *ex = dynamic_cast<const Exception *>(&e);
-        ShowWarning(ex ? ex->message() : QString::fromUtf8(e.what()));
-    }
-}
-
-// As the data module's folder removal: a folder that cannot be listed has
-// nothing to remove.
-template <class List> void ListOrNothing(List &&Fill, TStringList &Names)
-{
-    try {
-        Fill();
-    } catch (const std::exception &) {
-        Names.Clear();
-    }
-}
-
-class TxpTableEvents_xp_student_project : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("xp_key"); }
-    QString DeleteSQLAfter(int Id) override
-    {
-        return xp::format(QStringLiteral("DELETE FROM xp_student_project_review WHERE project = %d; "), {Id});
-    }
-    void AfterDelete(int Id) override
-    {
-        RemoveFilesAfterDelete(QStringLiteral("TxpTableEvents_xp_student_project.AfterDelete"), [Id](TxpDataModule &dm) {
-            const QString folder = xp::format(QStringLiteral("projects\\%d\\"), {Id});
-            dm.DeleteServerFolderFiles(folder + QStringLiteral("tasks\\"));
-            dm.DeleteServerFolderFiles(folder + QStringLiteral("result\\"));
-            const QString reviews = folder + QStringLiteral("reviews");
-            TStringList names;
-            ListOrNothing([&] { dm.qdmConnection()->GetDirectoryNames(reviews, names); }, names);
-            for (int i = 0; i < names.Count(); ++i) {
-                const QString name = names.Strings(i);
-                if (name != QLatin1String(".") && name != QLatin1String(".."))
-                    dm.DeleteServerFolderFiles(ConcatPaths({reviews, name}));
-            }
-            dm.DeleteServerFolderFiles(folder);
-        });
-    }
-};
-
 class TxpTableEvents_self_examination : public TxpTableEvents
 {
 public:
@@ -213,15 +156,22 @@ TxpTableRules Rules(const QString &Key, QList<TUsageCheck> Checks = {}, QList<TK
 
 } // namespace
 
+namespace xp::catalogue {
+
+void ReportFilesFailure(const QString &Operation, const std::exception &E)
+{
+    TLogSystem::GetLogger(QStringLiteral("files"))->LogExceptionAs(Operation, E, Operation);
+    const auto *ex = dynamic_cast<const Exception *>(&E);
+    ShowWarning(ex ? ex->message() : QString::fromUtf8(E.what()));
+}
+
+} // namespace xp::catalogue
+
 void RegisterScienceTableEvents()
 {
     RegisterTableEvents<TxpTableEvents_ScienceReport>(QStringLiteral("science_report"), QString());
     RegisterTableEvents<TxpTableEvents_PLRIRR>(QStringLiteral("plrirr"), QString());
     RegisterTableEvents<TxpTableEvents_PLRIRRTema>(QStringLiteral("plrirr_tema"), QString());
-    RegisterTableRules(QStringLiteral("theses"), QString(),
-                       Rules(QStringLiteral("id"), {}, {},
-                             {F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))}));
-    RegisterTableEvents<TxpTableEvents_xp_student_project>(QStringLiteral("xp_student_project"), QString());
     RegisterTableEvents<TxpTableEvents_self_examination>(QStringLiteral("self_examination"), QString());
     // Forms and directions of events carry their name in the messages.
     const QString exists = QStringLiteral(") AS F;");

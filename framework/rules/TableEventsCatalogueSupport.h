@@ -5,11 +5,15 @@
 // classes made from them. Included by the catalogue's files and by the
 // modules' rules files that came from them; no other header.
 
+#include "StringList.h"
 #include "TableEvents.h"
 #include "TableEventsCatalogue.h"
+#include "xpDataModuleUnit.h"
 
 #include <QString>
 #include <QVariant>
+
+#include <exception>
 
 #include <initializer_list>
 #include <memory>
@@ -45,6 +49,31 @@ TxpTableRules ExistsSum(const QString &Key, const QString &First, const QString 
 // Shows Format(Message, [RecordTitle, S]) for the first lookup S that is
 // not empty.
 bool FirstListedUse(TxpTableEvents &Rules, int Id, std::initializer_list<std::pair<QString, QString>> Lookups);
+
+// Logs and shows a failure of the file store after a committed delete.
+void ReportFilesFailure(const QString &Operation, const std::exception &E);
+
+// Removes the record's folders after the delete was committed. A failure
+// of the file store cannot undo the delete: it is logged and shown.
+template <class Body> void RemoveFilesAfterDelete(const QString &Operation, Body &&Remove)
+{
+    try {
+        Remove(*xpDataModule());
+    } catch (const std::exception &e) {
+        ReportFilesFailure(Operation, e);
+    }
+}
+
+// As the data module's folder removal: a folder that cannot be listed has
+// nothing to remove.
+template <class List> void ListOrNothing(List &&Fill, TStringList &Names)
+{
+    try {
+        Fill();
+    } catch (const std::exception &) {
+        Names.Clear();
+    }
+}
 
 } // namespace xp::catalogue
 

@@ -4,6 +4,7 @@
 
 #include "BufDataset.h"
 #include "Variants.h"
+#include "xpMemParamManagerUnit.h"
 
 #include <QScopeGuard>
 
@@ -155,9 +156,12 @@ public:
     void OpenForm(const TFormRequest &, QChar) override {}
     bool HasForm(const QString &) override { return false; }
     QWidget *CreateForm(const TFormRequest &) override { return nullptr; }
-    void ShowReportWithParam(const TReportRequest &) override {}
+    void ShowReportWithParam(const TReportRequest &Request) override { Parts.append(Request.Part); }
+    void PreviewPreparedReport() override { Parts.append(-1); }
     void ModuleMissing(const QString &) override {}
     std::shared_ptr<const void> FindService(std::type_index Type) override { return m_registry.FindService(Type); }
+    // The mode of each print, -1 for each preview, in order.
+    QList<int> Parts;
 
 private:
     const TModuleRegistry &m_registry;
@@ -182,6 +186,24 @@ TEST(ModuleServices, AUserAsksTheShellAndGetsNoneWhenTheOwnerIsNotBuilt)
     EXPECT_TRUE((*change)(7, QStringLiteral("ivanov")));
     EXPECT_FALSE((*change)(8, QStringLiteral("ivanov")));
     EXPECT_FALSE(service<TFacultyPicker>());
+}
+
+// A batch: its prints prepare pages by mode, then the shell shows them.
+TEST(ModuleServices, ABatchOfPrintsEndsInThePreviewOfTheShell)
+{
+    TModuleShell *before = moduleShell();
+    const auto restore = qScopeGuard([before] { setModuleShell(before); });
+    setModuleShell(nullptr);
+    PreviewPreparedReport();
+
+    TModuleRegistry registry;
+    TServiceShell shell(registry);
+    setModuleShell(&shell);
+    TxpMemParamManager params;
+    ShowReportWithParam(QStringLiteral("Лист оценки"), params, nullptr, 1);
+    ShowReportWithParam(QStringLiteral("Лист оценки"), params, nullptr, 2);
+    PreviewPreparedReport();
+    EXPECT_EQ(shell.Parts, (QList<int>{1, 2, -1}));
 }
 
 // One field of the current row: its value, or "" / 0 for a Null value and

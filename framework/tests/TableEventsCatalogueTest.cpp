@@ -34,9 +34,6 @@ const UsageCase UsageCases[] = {
     {"xp_export_fields", "insert into xp_export_fields(name) values ('ИНН') returning idexpfield",
      "insert into xp_org_exp_fields(idexpfield) values (%1)",
      "Нельзя удалить поле  из описания загрузки, поскольку оно используется."},
-    {"methodical_work_kinds", "insert into methodical_work_kinds(kind_name) values ('Лекция') returning kid",
-     "insert into methodical_work_accounting(kind) values (%1)",
-     "Нельзя удалить вид методической работы Лекция. Он указывается в методической работе."},
     {"xp_news_levels", "insert into xp_news_levels(news_level) values ('Город') returning news_level_id",
      "insert into news2(news_level_id) values (%1)", "Нельзя удалить уровень мероприятия . Уровень уже используется."},
     {"educdirection", "insert into educdirection(name) values ('Патриотическое') returning edid",
@@ -59,8 +56,6 @@ TEST_F(Catalogue, UsageChecksPassFreeRecordsAndNameTheUsedOnes)
 TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
 {
     const DeleteStatementCase cases[] = {
-        {"theses", "insert into theses(title) values ('T') returning id", "insert into thesis_student(theses_id) values (%1)",
-         "select count(*) from thesis_student where theses_id = %1"},
         {"plrirr", "insert into plrirr(title) values ('P') returning plrirr_id", "insert into plrirr_events(plrirr_id) values (%1)",
          "select count(*) from plrirr_events where plrirr_id = %1"},
         {"plrirr_tema", "insert into plrirr_tema(title) values ('P') returning plrirrt_id",
@@ -71,22 +66,10 @@ TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
          "select (select count(*) from science_report_forums where sr_id = %1) + (select count(*) from science_report_oper "
          "where science_report = %1) + (select count(*) from science_report_results where sr_id = %1) + (select count(*) "
          "from science_report_trainings where sr_id = %1)"},
-        {"methodical_work_kinds", "insert into methodical_work_kinds(kind_name) values ('K') returning kid",
-         "insert into methodical_work_accounting(kind) values (%1)",
-         "select count(*) from methodical_work_accounting where kind = %1"},
         {"journal_monitoring", "insert into journal_monitoring default values returning jmid",
          "insert into evaluation_sheet(jmid) values (%1)", "select count(*) from evaluation_sheet where jmid = %1"},
     };
     checkDeleteStatementCases(cases);
-}
-
-TEST_F(Catalogue, DependentsListTheRowsThatGoWithTheRecord)
-{
-    seedDependentRows();
-    const DependentsCase cases[] = {
-        {"methodical_work_kinds", 9511, "methodical_work_accounting=aid:2027 Курс"},
-    };
-    checkDependentCases(cases);
 }
 
 // ---------------------------------------------------------------------------
@@ -275,31 +258,9 @@ TEST_F(Catalogue, PlanCopiesClearTheDoneFlags)
               QStringLiteral("1:инженер0"));
 }
 
-TEST_F(Catalogue, StudentProjectFilesGoOnlyAfterTheCommittedDelete)
+TEST_F(Catalogue, SelfExaminationFilesGoAfterTheDelete)
 {
-    const int project = key(QStringLiteral("insert into xp_student_project(title) values ('Проект') returning xp_key"));
-    sql(QStringLiteral("insert into xp_student_project_review(project) values (%1), (%1)").arg(project));
-    const QString root = storePath() + QStringLiteral("/projects/%1").arg(project);
-    const QStringList files{QStringLiteral("/tasks/t.doc"), QStringLiteral("/result/r.pdf"), QStringLiteral("/reviews/Иванов/1.doc"),
-                            QStringLiteral("/reviews/Петров/2.doc"), QStringLiteral("/main.doc")};
-    for (const QString &f : files) {
-        QDir().mkpath(QFileInfo(root + f).absolutePath());
-        QFile file(root + f);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("x");
-    }
-    auto r = rules(QStringLiteral("xp_student_project"));
-    // A failed delete leaves the documents where they are.
-    EXPECT_ANY_THROW(deleteRecord(*r, project, QStringLiteral("select 1/0")));
-    for (const QString &f : files)
-        EXPECT_TRUE(QFile::exists(root + f)) << f.toStdString();
-    deleteRecord(*r, project);
-    r->AfterDelete(project);
-    for (const QString &f : files)
-        EXPECT_FALSE(QFile::exists(root + f)) << f.toStdString();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from xp_student_project_review where project = %1").arg(project)), 0);
-
-    // The self-examination report's folder likewise.
+    // The self-examination report's folder goes with it.
     const int report = key(QStringLiteral("insert into self_examination(title) values ('С') returning id"));
     sql(QStringLiteral("insert into diagnostic_work(se_id) values (%1)").arg(report));
     const QString folder = storePath() + QStringLiteral("/SelfExamitanion/%1").arg(report);
@@ -395,10 +356,10 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"people", "mid", "xp_format_fio(lastname,firstname,patronymic,0)"},
         {"xp_personal_file", "xp_pf_id", "xp_f_get_mid_fio(mid,0)"},
         {"xp_export_fields", "idexpfield", ""}, {"xp_group", "xp_key", ""},
-        {"methodical_work_kinds", "kid", "kind_name"}, {"complex_thematic_planning", "id_ctp", "title"},
+        {"complex_thematic_planning", "id_ctp", "title"},
         {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
         {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""},
-        {"plrirr_tema", "plrirrt_id", ""}, {"theses", "id", ""}, {"xp_student_project", "xp_key", ""},
+        {"plrirr_tema", "plrirrt_id", ""},
         {"self_examination", "id", ""}, {"xp_news_levels", "news_level_id", ""}, {"educdirection", "edid", "name"},
         {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""}, {"event_goal", "id", ""},
     };

@@ -104,6 +104,44 @@ TEST_F(RecordTree, TheUsersTickAsksCheckingAndTellsCheckedTheProgramsDoesNot)
     EXPECT_FALSE(tree.Checked(n));
 }
 
+TEST_F(RecordTree, ARadioButtonClearsItsSiblingsRadiosOnly)
+{
+    QList<int> told;
+    tree.OnChecked = [&](TVirtualStringTree *, PVirtualNode node) { told.append(id(node)); };
+    PVirtualNode a = heads[0]->child(0), b = heads[0]->child(1), other = heads[1]->child(0);
+    for (PVirtualNode n : {a, b, other})
+        tree.SetCheckType(n, TCheckType::ctRadioButton);
+    tree.SetCheckType(heads[0], TCheckType::ctCheckBox);
+    tree.SetCheckState(heads[0], TCheckState::csCheckedNormal);
+    tree.SetCheckState(other, TCheckState::csCheckedNormal);
+    EXPECT_TRUE(tree.ToggleCheck(a));
+    // The view's click on b arrives as its check-state data.
+    b->setData(0, Qt::CheckStateRole, Qt::Checked);
+    EXPECT_FALSE(tree.Checked(a));
+    EXPECT_TRUE(tree.Checked(b));
+    // A checked radio button stays so.
+    EXPECT_FALSE(tree.ToggleCheck(b));
+    EXPECT_TRUE(tree.Checked(b));
+    // Another level's radio and a check box of the same parent's level stay.
+    EXPECT_TRUE(tree.Checked(other));
+    EXPECT_TRUE(tree.Checked(heads[0]));
+    EXPECT_EQ(told, (QList<int>{11, 12}));
+    // Drawn as a radio button where the box would be, the text in its place.
+    tree.resize(300, 200);
+    tree.expandAll();
+    QImage radio(tree.visualItemRect(b).size(), QImage::Format_ARGB32), box = radio;
+    for (auto [type, image] : {std::pair{TCheckType::ctRadioButton, &radio}, std::pair{TCheckType::ctCheckBox, &box}}) {
+        tree.SetCheckType(b, type);
+        image->fill(Qt::white);
+        QPainter painter(image);
+        QStyleOptionViewItem option;
+        option.initFrom(tree.viewport());
+        option.rect = QRect(QPoint(0, 0), image->size());
+        tree.itemDelegate()->paint(&painter, option, tree.indexFromItem(b));
+    }
+    EXPECT_NE(radio, box);
+}
+
 TEST_F(RecordTree, ARefusedExpansionStaysClosedAndLazyChildrenComeOnce)
 {
     tree.OnExpanding = [](TVirtualStringTree *, PVirtualNode node, bool &allowed) { allowed = node->childCount() > 0; };

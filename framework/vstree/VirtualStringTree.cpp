@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 namespace xp {
 namespace {
@@ -122,7 +124,29 @@ void EditLinkDelegate::paint(QPainter *painter, const QStyleOptionViewItem &opti
             runGuarded(m_tree, QStringLiteral("BeforeCellPaint"), TreeLogger,
                        [&] { m_tree->PaintCellBackground(painter, node, index.column(), option.rect); });
     }
-    QStyledItemDelegate::paint(painter, option, index);
+    PVirtualNode node = m_tree->itemFromIndex(index);
+    if (index.column() != 0 || m_tree->CheckType(node) != TCheckType::ctRadioButton) {
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    // The item is drawn without its box and the radio button where the box
+    // would be; the text keeps its place.
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    QWidget *view = m_tree->viewport();
+    QStyle *style = view->style();
+    const QRect box = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view);
+    QStyleOptionViewItem text = opt;
+    text.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+    const int shift = box.right() + 1 - opt.rect.left();
+    text.rect.setLeft(text.rect.left() + shift);
+    style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, view);
+    style->drawControl(QStyle::CE_ItemViewItem, &text, painter, view);
+    QStyleOptionButton radio;
+    radio.rect = box;
+    radio.state = (opt.state & QStyle::State_Enabled) |
+                  (m_tree->Checked(node) ? QStyle::State_On : QStyle::State_Off);
+    style->drawPrimitive(QStyle::PE_IndicatorRadioButton, &radio, painter, view);
 }
 
 QSize EditLinkDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
@@ -435,6 +459,9 @@ bool TVirtualStringTree::ToggleCheck(PVirtualNode node)
     auto *n = dynamic_cast<TVirtualNode *>(node);
     if (!n || n->CheckType == TCheckType::ctNone)
         return false;
+    const bool radio = n->CheckType == TCheckType::ctRadioButton;
+    if (radio && n->CheckState == TCheckState::csCheckedNormal)
+        return false;
     TCheckState newState = n->CheckState == TCheckState::csCheckedNormal ? TCheckState::csUncheckedNormal
                                                                         : TCheckState::csCheckedNormal;
     bool allowed = true;
@@ -442,6 +469,10 @@ bool TVirtualStringTree::ToggleCheck(PVirtualNode node)
         OnChecking(this, n, newState, allowed);
     if (!allowed || newState == n->CheckState)
         return false;
+    if (radio && newState == TCheckState::csCheckedNormal)
+        for (PVirtualNode sibling : Children(NodeParent(n)))
+            if (sibling != n && CheckType(sibling) == TCheckType::ctRadioButton)
+                SetCheckState(sibling, TCheckState::csUncheckedNormal);
     n->CheckState = newState;
     n->Changed();
     if (OnChecked)

@@ -17,7 +17,9 @@ class TVirtualStringTree;
 using PVirtualNode = QTreeWidgetItem *;
 using TColumnIndex = qint32;
 
-enum class TCheckType { ctNone, ctCheckBox };
+// A radio button is one of its siblings' radio buttons: checking it clears
+// theirs, and a checked one is not cleared by the user's click.
+enum class TCheckType { ctNone, ctCheckBox, ctRadioButton };
 enum class TCheckState { csUncheckedNormal, csCheckedNormal };
 // Why a cell is painted: for the screen, or only to measure its margins.
 enum class TVTCellPaintMode { cpmPaint, cpmGetContentMargin };
@@ -231,7 +233,8 @@ public:
     TCheckState CheckState(PVirtualNode node) const;
     void SetCheckState(PVirtualNode node, TCheckState state);
     bool Checked(PVirtualNode node) const { return CheckState(node) == TCheckState::csCheckedNormal; }
-    // The user's click on the box: OnChecking, the change, OnChecked.
+    // The user's click on the box: OnChecking, the change, OnChecked; a
+    // radio button checked this way clears its siblings' radio buttons.
     bool ToggleCheck(PVirtualNode node);
 
     // Opening and closing; SetExpanded(true) asks OnExpanding and loads

@@ -4,6 +4,9 @@
 #include "ModuleContract.h"
 #include "EnrollQuestionsTableEvents.h"
 #include "QuestionEditFormUnit.h"
+#include "QuestionLookFormUnit.h"
+#include "QuestionSetEditFormUnit.h"
+#include "QuestionSetTableEvents.h"
 #include "qdm_data_components.h"
 #include "StartGradeEditFormUnit.h"
 #include "StudentTestResultFormUnit.h"
@@ -17,10 +20,27 @@
 #include "xpqdmJournalCertEditFormUnit.h"
 #include "xpqdmJournalCertFormUnit.h"
 #include "xpqdmJournalCertLookFormUnit.h"
+// The commissions, the issued documents' lists and the learner-side dialogs.
+#include "DateFormat.h"
+#include "GIACommissionEditFormUnit.h"
+#include "GIACommissionLookFormUnit.h"
+#include "GradebookNumerationFormUnit.h"
+#include "StudentProjectTableEvents.h"
+#include "dlgdporecreateformunit.h"
+#include "xpDistSelectionFormUnit.h"
 
 #include <exception>
 
 namespace {
+
+// The shell's refresh of a list of the class.
+template <class Form> std::function<void(QWidget *)> refreshOf()
+{
+    return [](QWidget *w) {
+        if (auto *f = qobject_cast<Form *>(w))
+            f->Refresh();
+    };
+}
 
 // A list opened by a main-window command: its table, key, rights and caption
 // as the command gives them, else the list's own.
@@ -41,10 +61,21 @@ xp::TFormEntry commandListEntry(Form *(*Create)(const QString &, const QString &
         form->AutoRefresh = Request.AutoRefresh;
         return form;
     };
-    entry.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<Form *>(w))
-            f->Refresh();
+    entry.Refresh = refreshOf<Form>();
+    return entry;
+}
+
+// A list of its own table and key, refreshed on show when asked and by the
+// shell's refresh.
+template <class Form> xp::TFormEntry refreshedListEntry()
+{
+    xp::TFormEntry entry;
+    entry.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new Form(Request.Owner);
+        form->AutoRefresh = Request.AutoRefresh;
+        return form;
     };
+    entry.Refresh = refreshOf<Form>();
     return entry;
 }
 
@@ -158,20 +189,61 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
 
     // The check of sheets against the curricula; the sheet list opens it
     // itself on its year and term.
-    xp::TFormEntry check;
-    check.Create = [](const xp::TFormRequest &Request) -> QWidget * {
-        auto *form = new TJournalCertCheckLookForm(Request.Owner);
-        form->AutoRefresh = Request.AutoRefresh;
+    Registry.RegisterForm(QStringLiteral("TJournalCertCheckLookForm"), refreshedListEntry<TJournalCertCheckLookForm>());
+
+    // The state attestation commissions: the main window's list, and their
+    // record form by table name.
+    Registry.RegisterForm(QStringLiteral("TGIACommissionLookForm"), refreshedListEntry<TGIACommissionLookForm>());
+    Registry.RegisterRecordForm<TGIACommissionEditForm>(QStringLiteral("gia_commissions"));
+
+    // The distribution choice of the learners' list, with the stored branch
+    // and region of the marked learners (Null when they differ).
+    xp::TFormEntry distribution;
+    distribution.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpDistSelectionForm(qobject_cast<QWidget *>(Request.Owner));
+        form->BranchKey = Request.KeyValue;
+        form->RegionKey = Request.Tag;
         return form;
     };
-    check.Refresh = [](QWidget *w) {
-        if (auto *f = qobject_cast<TJournalCertCheckLookForm *>(w))
-            f->Refresh();
+    Registry.RegisterForm(QStringLiteral("TxpDistSelectionForm"), distribution);
+
+    // The record-book numbering of the learners' list on its session table.
+    xp::TFormEntry numeration;
+    numeration.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TGradebookNumerationForm(Request.Owner);
+        if (!Request.TableName.isEmpty())
+            form->SetTableName(Request.TableName);
+        if (!Request.KeyField.isEmpty())
+            form->SetKeyField(Request.KeyField);
+        return form;
     };
-    Registry.RegisterForm(QStringLiteral("TJournalCertCheckLookForm"), check);
+    numeration.Refresh = refreshOf<TGradebookNumerationForm>();
+    Registry.RegisterForm(QStringLiteral("TGradebookNumerationForm"), numeration);
+
+    // The new continuing-education groups of the new-school-year form: the
+    // groups, the two years and the transition date; the caller runs it.
+    xp::TFormEntry dpo;
+    dpo.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TdlgDPOrecReateForm(Request.Owner);
+        form->Prepare(Request.Ids, Request.KeyValue.toInt(), Request.Tag.toInt(), xp::daysToDate(Request.MinDate));
+        return form;
+    };
+    Registry.RegisterForm(QStringLiteral("ShowDPORecreateDialog"), dpo);
+
+    // A student project's reviews and files go with it.
+    Registry.RegisterTableRules<TxpTableEvents_xp_student_project>(QStringLiteral("xp_student_project"), QString());
 
     // The question bank: its rules by table name.
     Registry.RegisterTableRules<TxpTableEvents_enroll_questions>(QStringLiteral("enroll_questions"),
                                                                  QStringLiteral("q_name"));
     Registry.RegisterRecordForm<TQuestionEditForm>(QStringLiteral("enroll_questions"));
+    // Its list, the main window's "Вопросы для тестирования".
+    Registry.RegisterForm(QStringLiteral("CreateQuestionLookForm"),
+                          commandListEntry<TQuestionLookForm>(&CreateQuestionLookForm, QStringLiteral("enroll_questions"),
+                                                              QStringLiteral("id")));
+    // The tests: their record form from the list of tests and, with the
+    // lesson's keys, from the homework forms; their rules with the copy.
+    Registry.RegisterRecordForm<TQuestionSetEditForm>(QStringLiteral("questionset"));
+    Registry.RegisterRecordForm<TQuestionSetEditForm>(QStringLiteral("questionset"), QStringLiteral("homework"));
+    Registry.RegisterTableRules<TxpTableEvents_questionset>(QStringLiteral("questionset"), QStringLiteral("name"));
 }

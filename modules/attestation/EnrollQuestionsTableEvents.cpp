@@ -7,6 +7,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
+#include "DataSource.h"
 
 #include <algorithm>
 
@@ -54,6 +55,22 @@ QByteArray DownloadPicture(int QuestionId, const QString &StoredName)
 QString PictureMarker(const QString &OwnName)
 {
     return QStringLiteral("[*") + OwnName + QStringLiteral("*]");
+}
+
+void MakeLookup(QObject *Owner, std::unique_ptr<TqdmQuery> &Query, TDataSource *&Source, const QString &SQL)
+{
+    Query = std::make_unique<TqdmQuery>();
+    Query->ReadOnly = true;
+    if (!SQL.isEmpty())
+        Query->SetSQL(SQL);
+    Source = new TDataSource(Owner);
+    Source->SetDataSet(Query.get());
+}
+
+void DigitsOnlyKeyPress(QChar &Key)
+{
+    if (Key.unicode() >= 32 && !(Key >= u'0' && Key <= u'9'))
+        Key = QChar();
 }
 
 } // namespace xp::questionbank

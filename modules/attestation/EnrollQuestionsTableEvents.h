@@ -6,6 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QObject;
+class TDataSource;
+class TqdmQuery;
+
 // The picture store of a question: the folder "Questions\<id>\" of the data
 // service holds one file per picture, named by its position in the picture
 // list, an underscore and the picture's own name.
@@ -25,6 +31,13 @@ QStringList SortedPictureNames(int QuestionId);
 QByteArray DownloadPicture(int QuestionId, const QString &StoredName);
 // The picture marker of the question text: "[*<name>*]".
 QString PictureMarker(const QString &OwnName);
+
+// The forms of the bank: a read-only lookup query (its SQL when given) with
+// its data source, owned by Owner.
+void MakeLookup(QObject *Owner, std::unique_ptr<TqdmQuery> &Query, TDataSource *&Source, const QString &SQL);
+// Numbers, points and times: control characters and the digits 0 to 9 pass,
+// every other character is dropped.
+void DigitsOnlyKeyPress(QChar &Key);
 
 } // namespace xp::questionbank
 

@@ -624,9 +624,9 @@ void TJournalCertRetakeEditForm::SaveSheet()
         CreateSheet();
         return;
     }
-    // A move that was not written leaves the history as it was.
-    if (UpdateSheet())
-        SaveHistory();
+    // The history goes in the update's own script: a move that was not
+    // written leaves it as it was.
+    UpdateSheet();
 }
 
 void TJournalCertRetakeEditForm::CheckedPeriods(qint32 &Period, QList<int> &Extra, qint32 &Hours) const
@@ -735,8 +735,11 @@ bool TJournalCertRetakeEditForm::UpdateSheet()
 {
     qint32 week = 0;
     qint32 variant = 0;
-    if (!FindWeek(week, variant))
+    // Without its week the lesson cannot move: say so rather than close as if saved.
+    if (!FindWeek(week, variant)) {
+        ShowWarning(QStringLiteral("Не удалось изменить ведомость"));
         return false;
+    }
     qint32 period = 0;
     qint32 hours = 0;
     QList<int> extra;
@@ -758,6 +761,7 @@ bool TJournalCertRetakeEditForm::UpdateSheet()
                                            "%1:d, '' WHERE NOT EXISTS (SELECT 1 FROM journalcertificationmembers WHERE jcid = "
                                            "%0:d AND mid = %1:d); "),
                             {SheetKey, t.toInt()});
+    parts << SaveHistory();
     try {
         TxpTransaction::RunBatch(dataModule(), parts, TxpTransaction::Upper());
     } catch (const std::exception &) {
@@ -785,14 +789,14 @@ void TJournalCertRetakeEditForm::LoadHistory()
     }
 }
 
-void TJournalCertRetakeEditForm::SaveHistory()
+QStringList TJournalCertRetakeEditForm::SaveHistory() const
 {
     const QString reason = SqlStringLiteral(mHistoryReason->toPlainText());
-    QString sql = xp::format(QStringLiteral("UPDATE journalcertification_history SET reason = %1:s WHERE jcid = %0:d; "),
-                             {SheetKey, reason});
+    QStringList sql{xp::format(QStringLiteral("UPDATE journalcertification_history SET reason = %1:s WHERE jcid = %0:d; "),
+                               {SheetKey, reason})};
     if (eDate->Date() != FRememberedDate)
-        sql += xp::format(QStringLiteral("\r\nINSERT INTO journalcertification_history (jcid, \"date\", reason) SELECT %0:d, %2:s, "
+        sql << xp::format(QStringLiteral("INSERT INTO journalcertification_history (jcid, \"date\", reason) SELECT %0:d, %2:s, "
                                          "%1:s WHERE NOT EXISTS (SELECT 1 FROM journalcertification_history WHERE jcid = %0:d); "),
                           {SheetKey, reason, SqlDateLiteral(FRememberedDate)});
-    dataModule().ExecuteSQL(sql);
+    return sql;
 }

@@ -9,6 +9,7 @@
 #include <QColor>
 #include <QDate>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 class QCheckBox;
@@ -128,7 +129,8 @@ private:
     qint32 InsertLesson(qint32 WeekId, qint32 Variant);
     bool UpdateSheet();
     void LoadHistory();
-    void SaveHistory();
+    // The history statements of a move, sent within the update's script.
+    QStringList SaveHistory() const;
     QString FindLearnersOutsideGroup() const;
     // The one week row of the group's timetable holding the date.
     bool FindWeek(qint32 &WeekId, qint32 &Variant) const;

@@ -3,21 +3,38 @@
 #include "EnrollQuestionsTableEvents.h"
 #include "Field.h"
 #include "ModuleSql.h"
+#include "Clock.h"
 #include "Streams.h"
 #include "VirtualStringTree.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "qdmDBClient.h"
 #include "qdm_data_components.h"
+#include "virtualtreeeditorsunit.h"
 #include "xpDataModuleUnit.h"
+#include "xpFileDialogs.h"
+#include "xpRecordFormControls.h"
+#include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QUrl>
 #include <QUuid>
 #include <QVBoxLayout>
 
@@ -41,6 +58,10 @@ bool isGuidText(const QString &Text)
     return Text.size() == 38 && !QUuid::fromString(Text).isNull();
 }
 
+const char *const kQuestionPictureFilter =
+    "All Images (*gif,*.jpg,*.jpeg,*.png,*.bmp)|*.gif;*.jpg;*.jpeg;*.png;*.bmp;|GIF Image (*.gif)|*.gif|JPEG Image "
+    "File (*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|PNG Image (*.png)|*.png|BMP image (*.bmp)|*.bmp";
+
 } // namespace
 
 TQuestionEditForm::TQuestionEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
@@ -61,12 +82,7 @@ void TQuestionEditForm::buildUi()
     TableName = QStringLiteral("enroll_questions");
 
     const auto lookup = [this](std::unique_ptr<TqdmQuery> &Query, TDataSource *&Source, const QString &SQL) {
-        Query = std::make_unique<TqdmQuery>();
-        Query->ReadOnly = true;
-        if (!SQL.isEmpty())
-            Query->SetSQL(SQL);
-        Source = new TDataSource(this);
-        Source->SetDataSet(Query.get());
+        xp::questionbank::MakeLookup(this, Query, Source, SQL);
     };
     lookup(qryCourses, dsCourses,
            QStringLiteral("select cid, concat_ws(' ', title, course_index)::varchar(254) as title from courses where "
@@ -80,23 +96,12 @@ void TQuestionEditForm::buildUi()
     int row = 0;
     const auto label = [this](const QString &Caption) { return new QLabel(Caption, ClientPanel); };
     const auto text = [this](const char *Name, const char *Field, int MaxLength) {
-        auto *e = new TcxDBTextEdit(ClientPanel);
-        e->setObjectName(QString::fromLatin1(Name));
-        e->SetDataSource(DataSource);
-        e->SetDataField(QString::fromLatin1(Field));
-        e->Properties()->setMaxLength(MaxLength);
-        return e;
+        return xp::record_form::DBText(ClientPanel, DataSource, Name, Field, MaxLength);
     };
     const auto bound = [this](const char *Name, const char *Field, TDataSource *Source, const char *Key,
                               const char *List) {
-        auto *l = new TcxDBLookupComboBox(ClientPanel);
-        l->setObjectName(QString::fromLatin1(Name));
-        l->SetDataSource(DataSource);
-        l->SetDataField(QString::fromLatin1(Field));
-        l->SetLookupSource(Source);
-        l->setKeyField(QString::fromLatin1(Key));
-        l->setListField(QString::fromLatin1(List));
-        return l;
+        return xp::record_form::DBLookup(ClientPanel, DataSource, Name, Field, Source, QString::fromLatin1(Key),
+                                         QString::fromLatin1(List));
     };
     const auto list = [this](const char *Name, const QStringList &Items) {
         auto *c = new TcxComboBox(ClientPanel);
@@ -135,7 +140,11 @@ void TQuestionEditForm::buildUi()
     grid->addWidget(lblTime, row, 2);
     grid->addWidget(edtQNum1, row++, 3);
     grid->addWidget(label(QStringLiteral("Дисциплина РПД")), row, 0);
-    grid->addWidget(cbCourse, row++, 1, 1, 5);
+    grid->addWidget(cbCourse, row, 1, 1, 4);
+    FindCourse = new TAdvGlowButton(ClientPanel);
+    FindCourse->setObjectName(QStringLiteral("FindCourse"));
+    FindCourse->setText(QStringLiteral("..."));
+    grid->addWidget(FindCourse, row++, 5);
     grid->addWidget(label(QStringLiteral("Семестр")), row, 0);
     grid->addWidget(cbTerm, row, 1);
     grid->addWidget(label(QStringLiteral("Тема")), row, 2);
@@ -178,6 +187,17 @@ void TQuestionEditForm::buildUi()
     pv->addWidget(lblImgCount);
     pv->addLayout(pb);
     grid->addWidget(pictures, row++, 4, 1, 2);
+    ImgMenu = new QMenu(ImgView);
+    ImgMenu->setObjectName(QStringLiteral("ImgMenu"));
+    miImgAdd = ImgMenu->addAction(QStringLiteral("Добавить изображение"));
+    miImgPaste = ImgMenu->addAction(QStringLiteral("Вставить изображение"));
+    miImgPasteWithReplace = ImgMenu->addAction(QStringLiteral("Вставить изображение с заменой"));
+    ImgView->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ImgView, &QWidget::customContextMenuRequested, this, [this](const QPoint &At) {
+        if (ImgMenu->isEnabled())
+            ImgMenu->popup(ImgView->mapToGlobal(At));
+    });
+    connect(ImgMenu, &QMenu::aboutToShow, this, [this] { Guard(QStringLiteral("ImgMenuPopup"), [this] { ImgMenuPopup(); }); });
 
     AnswerPanel = new QWidget(ClientPanel);
     AnswerPanel->setObjectName(QStringLiteral("AnswerPanel"));
@@ -204,17 +224,14 @@ void TQuestionEditForm::buildUi()
         if (i >= 0 && size_t(i) < Answers.size())
             Text = Answers.at(size_t(i)).Text;
     };
-    AGrid->OnChecked = [this](TVirtualStringTree *, PVirtualNode Node) {
-        Guard(QStringLiteral("AGridChecked"), [this, Node] {
-            AGridChecked(AGrid->indexOfTopLevelItem(Node), AGrid->Checked(Node));
-        });
+    AGrid->OnChecked = [this](TVirtualStringTree *, PVirtualNode) {
+        Guard(QStringLiteral("AGridChecked"), [this] { AGridChecked(); });
+    };
+    AGrid->OnCreateEditor = [](TVirtualStringTree *, PVirtualNode, TColumnIndex) -> std::shared_ptr<IVTEditLink> {
+        return std::make_shared<TVirtualEditStringLink>(0, QString());
     };
     AGrid->OnNewText = [this](TVirtualStringTree *, PVirtualNode Node, TColumnIndex, const QString &Text) {
-        const int i = AGrid->indexOfTopLevelItem(Node);
-        if (i >= 0 && size_t(i) < Answers.size()) {
-            Answers[size_t(i)].Text = Text;
-            AnswersModified = true;
-        }
+        Guard(QStringLiteral("AGridNewText"), [this, Node, Text] { AGridNewText(AGrid->indexOfTopLevelItem(Node), Text); });
     };
     const auto on = [this](TAdvGlowButton *B, const char *Name, void (TQuestionEditForm::*Handler)()) {
         connect(B, &QAbstractButton::clicked, this,
@@ -222,6 +239,25 @@ void TQuestionEditForm::buildUi()
     };
     on(AddAnswer, "AddAnswerClick", &TQuestionEditForm::AddAnswerClick);
     on(RemoveAnswer, "RemoveAnswerClick", &TQuestionEditForm::RemoveAnswerClick);
+    on(ChangeAnswer, "ChangeAnswerClick", &TQuestionEditForm::ChangeAnswerClick);
+    on(imgAdd, "imgAddClick", &TQuestionEditForm::imgAddClick);
+    on(ImgReplace, "ImgReplaceClick", &TQuestionEditForm::ImgReplaceClick);
+    on(ImgPaste, "ImgPasteClick", &TQuestionEditForm::ImgPasteClick);
+    on(FindCourse, "FindCourseClick", &TQuestionEditForm::FindCourseClick);
+    const auto item = [this](QAction *A, const char *Name, void (TQuestionEditForm::*Handler)()) {
+        connect(A, &QAction::triggered, this,
+                [this, Name, Handler] { Guard(QString::fromLatin1(Name), [this, Handler] { (this->*Handler)(); }); });
+    };
+    item(miImgAdd, "imgAddClick", &TQuestionEditForm::imgAddClick);
+    item(miImgPaste, "ImgPasteClick", &TQuestionEditForm::ImgPasteClick);
+    item(miImgPasteWithReplace, "ImgPasteWithReplaceClick", &TQuestionEditForm::ImgPasteWithReplaceClick);
+    for (TcxDBTextEdit *e : {edtQNum, edtQNum1})
+        e->setOnKeyPress([](QObject *, QChar &Key) { edtQNumKeyPress(Key); });
+    cxDBCombobox1->setEditable(true);
+    // Keys reach the form before its controls (the paste keys while the
+    // mouse is over the picture, the points' digits); the viewer's enter
+    // and leave too.
+    qApp->installEventFilter(this);
     on(SeqUp, "SeqUpClick", &TQuestionEditForm::SeqUpClick);
     on(SeqDown, "SeqDownClick", &TQuestionEditForm::SeqDownClick);
     on(ImgRemove, "ImgRemoveClick", &TQuestionEditForm::ImgRemoveClick);
@@ -242,6 +278,36 @@ void TQuestionEditForm::buildUi()
 qint32 TQuestionEditForm::recordId() const
 {
     return Table->FieldByName(QStringLiteral("id"))->AsInteger();
+}
+
+bool TQuestionEditForm::eventFilter(QObject *Watched, QEvent *Event)
+{
+    if (Watched == ImgView && (Event->type() == QEvent::Enter || Event->type() == QEvent::Leave)) {
+        Guard(QStringLiteral("ImgViewMouse"), [this, Event] {
+            if (Event->type() == QEvent::Enter)
+                ImgViewMouseEnter();
+            else
+                ImgViewMouseLeave();
+        });
+        return false;
+    }
+    if (Event->type() != QEvent::KeyPress)
+        return TxpEditForm::eventFilter(Watched, Event);
+    auto *key = static_cast<QKeyEvent *>(Event);
+    if (cxDBCombobox1 && Watched == cxDBCombobox1->lineEdit() && !key->text().isEmpty()) {
+        QChar c = key->text().at(0);
+        edtQNumKeyPress(c);
+        if (c.isNull())
+            return true;
+    }
+    auto *widget = qobject_cast<QWidget *>(Watched);
+    if (widget && widget->window() == this) {
+        bool handled = false;
+        Guard(QStringLiteral("FormKeyDown"), [&] { handled = FormKeyDown(key->key(), key->modifiers()); });
+        if (handled)
+            return true;
+    }
+    return TxpEditForm::eventFilter(Watched, Event);
 }
 
 void TQuestionEditForm::OnDoShow()
@@ -304,7 +370,7 @@ void TQuestionEditForm::setLocked()
     AGrid->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{AddAnswer, ChangeAnswer, RemoveAnswer, SeqUp, SeqDown, imgAdd,
                                                        ImgReplace, ImgRemove, ImgPaste, btnImmageLeft,
-                                                       btnImmageRight, edtQType})
+                                                       btnImmageRight, edtQType, ImgMenu})
         w->setEnabled(false);
 }
 
@@ -379,9 +445,9 @@ void TQuestionEditForm::ApplyQuestionType(int TypeIndex)
 void TQuestionEditForm::fillAnswerGrid()
 {
     AGrid->clear();
-    // Single choice keeps one checked row (AGridChecked); ordering and typed
-    // answers show no mark.
-    const TCheckType check = QuestionType == 0 || QuestionType == 1 ? TCheckType::ctCheckBox : TCheckType::ctNone;
+    const TCheckType check = QuestionType == 0   ? TCheckType::ctRadioButton
+                             : QuestionType == 1 ? TCheckType::ctCheckBox
+                                                 : TCheckType::ctNone;
     for (const TAnswer &a : Answers) {
         PVirtualNode node = AGrid->AddChild(nullptr);
         AGrid->SetCheckType(node, check);
@@ -449,6 +515,31 @@ void TQuestionEditForm::cbCourseChange()
     FillTopics();
 }
 
+void TQuestionEditForm::FindCourseClick()
+{
+    TField *cid = Table->FieldByName(QStringLiteral("cid"));
+    QString chosen;
+    if (!SelectValues(QStringLiteral("select c.cid, c.course_index as \"Индекс\", c.title as \"Название\", m.name as "
+                                     "\"Дисциплина\" from courses c left join meta_course m on m.id=c.meta_course "
+                                     "where c.status=0 order by c.course_index"),
+                      QStringLiteral("courses"), QStringLiteral("cid"), this, QVariant(), chosen, QString(),
+                      QStringLiteral("Выберите дисциплину РПД"), false, false, cid->AsInteger(), QString(), QString(),
+                      QString(), false, false))
+        return;
+    bool ok = false;
+    const int key = chosen.toInt(&ok);
+    if (!ok || key <= 0)
+        return;
+    Table->Edit();
+    cid->SetAsInteger(key);
+    FillTopics();
+}
+
+void TQuestionEditForm::edtQNumKeyPress(QChar &Key)
+{
+    xp::questionbank::DigitsOnlyKeyPress(Key);
+}
+
 void TQuestionEditForm::AddAnswerClick()
 {
     if (QuestionType < 0)
@@ -502,17 +593,40 @@ void TQuestionEditForm::SeqDownClick()
     AGrid->SetFocusedNode(AGrid->topLevelItem(i + 1));
 }
 
-void TQuestionEditForm::AGridChecked(int Row, bool Checked)
+void TQuestionEditForm::AGridChecked()
+{
+    // A radio button checked clears the others of its level: every row
+    // follows its mark.
+    for (int i = 0; i < AGrid->topLevelItemCount() && size_t(i) < Answers.size(); ++i)
+        Answers[size_t(i)].Correct = AGrid->Checked(AGrid->topLevelItem(i));
+    AnswersModified = true;
+}
+
+void TQuestionEditForm::AGridNewText(int Row, const QString &Text)
 {
     if (Row < 0 || size_t(Row) >= Answers.size())
         return;
-    // One right answer for a single choice.
-    if (QuestionType == 0 && Checked)
-        for (TAnswer &a : Answers)
-            a.Correct = false;
-    Answers[size_t(Row)].Correct = Checked;
+    Answers[size_t(Row)].Text = Text;
     AnswersModified = true;
-    fillAnswerGrid();
+}
+
+void TQuestionEditForm::ChangeAnswerClick()
+{
+    const int i = AGrid->indexOfTopLevelItem(AGrid->FocusedNode());
+    if (QuestionType < 0 || i < 0 || size_t(i) >= Answers.size())
+        return;
+    const QString old = Answers.at(size_t(i)).Text;
+    const QString text = InputText(QStringLiteral("Изменение"), QStringLiteral("Введите вариант ответа"), old);
+    if (text == old)
+        return;
+    for (size_t j = 0; j < Answers.size(); ++j)
+        if (j != size_t(i) && Answers.at(j).Text == text) {
+            ShowWarning(QStringLiteral("Вариант уже существует"));
+            return;
+        }
+    Answers[size_t(i)].Text = text;
+    AnswersModified = true;
+    AGrid->InvalidateNode(AGrid->topLevelItem(i));
 }
 
 bool TQuestionEditForm::CheckAnswers()
@@ -687,6 +801,129 @@ bool TQuestionEditForm::AddPicture(const QString &Name, const QByteArray &Data)
         btnImmageLeft->setEnabled(true);
         btnImmageRight->setEnabled(true);
     }
+    return true;
+}
+
+bool TQuestionEditForm::ClipboardPicture(const QMimeData *Data, QString &Name, QByteArray &Bytes)
+{
+    if (!Data)
+        return false;
+    const QList<QUrl> urls = Data->urls();
+    if (!urls.isEmpty() && urls.first().isLocalFile() && IsImageFile(urls.first().toLocalFile())) {
+        QFile file(urls.first().toLocalFile());
+        if (file.open(QIODevice::ReadOnly)) {
+            Name = QFileInfo(file.fileName()).fileName();
+            Bytes = file.readAll();
+            return true;
+        }
+    }
+    if (!Data->hasImage())
+        return false;
+    const QImage image = qvariant_cast<QImage>(Data->imageData());
+    if (image.isNull())
+        return false;
+    Bytes.clear();
+    QBuffer buffer(&Bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    Name = QStringLiteral("clipboard_") + xp::now().toString(QStringLiteral("yyyyMMdd_hhmmss")) + QStringLiteral(".bmp");
+    return true;
+}
+
+bool TQuestionEditForm::ChoosePictureFile(QString &Name, QByteArray &Bytes)
+{
+    QFileDialog dialog(this);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters(xp::filterToNameFilters(QString::fromUtf8(kQuestionPictureFilter)));
+    const QString path = xp::runFileDialog(dialog);
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    Name = QFileInfo(path).fileName();
+    Bytes = file.readAll();
+    return true;
+}
+
+void TQuestionEditForm::ReplacePicture(const QString &Name, const QByteArray &Bytes, bool ReplaceMarker)
+{
+    if (CurrentPicture < 0 || size_t(CurrentPicture) >= Pictures.size())
+        return;
+    if (!IsSafePictureName(Name)) {
+        ShowWarning(QStringLiteral("Недопустимое имя файла изображения: ") + Name);
+        return;
+    }
+    TPicture &p = Pictures[size_t(CurrentPicture)];
+    if (ReplaceMarker)
+        MDSOurce->setPlainText(ReplaceFirstMarker(MDSOurce->toPlainText(), p.Name, Name));
+    p = {Name, Bytes};
+    PicturesModified = true;
+    ShowImage();
+}
+
+void TQuestionEditForm::imgAddClick()
+{
+    QString name;
+    QByteArray bytes;
+    if (ChoosePictureFile(name, bytes))
+        AddPicture(name, bytes);
+}
+
+void TQuestionEditForm::ImgReplaceClick()
+{
+    if (CurrentPicture < 0)
+        return;
+    QString name;
+    QByteArray bytes;
+    if (ChoosePictureFile(name, bytes))
+        ReplacePicture(name, bytes, true);
+}
+
+void TQuestionEditForm::ImgPasteClick()
+{
+    QString name;
+    QByteArray bytes;
+    if (ClipboardPicture(QGuiApplication::clipboard()->mimeData(), name, bytes))
+        AddPicture(name, bytes);
+}
+
+void TQuestionEditForm::ImgPasteWithReplaceClick()
+{
+    QString name;
+    QByteArray bytes;
+    if (CurrentPicture >= 0 && ClipboardPicture(QGuiApplication::clipboard()->mimeData(), name, bytes))
+        ReplacePicture(name, bytes, false);
+}
+
+void TQuestionEditForm::ImgMenuPopup()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    bool offered = data && data->hasImage();
+    if (!offered && data && !data->urls().isEmpty())
+        offered = IsImageFile(data->urls().first().toLocalFile());
+    miImgPaste->setEnabled(offered);
+    miImgPasteWithReplace->setEnabled(offered && CurrentPicture >= 0);
+}
+
+void TQuestionEditForm::ImgViewMouseEnter()
+{
+    MouseOverImage = true;
+}
+
+void TQuestionEditForm::ImgViewMouseLeave()
+{
+    MouseOverImage = false;
+}
+
+bool TQuestionEditForm::FormKeyDown(int Key, Qt::KeyboardModifiers Shift)
+{
+    if (!MouseOverImage || Locked || Key != Qt::Key_V || !(Shift & Qt::ControlModifier))
+        return false;
+    if (Shift & Qt::ShiftModifier)
+        ImgPasteWithReplaceClick();
+    else
+        ImgPasteClick();
     return true;
 }
 

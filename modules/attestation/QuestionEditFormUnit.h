@@ -8,7 +8,11 @@
 #include <memory>
 #include <vector>
 
+class QAction;
+class QKeyEvent;
 class QLabel;
+class QMenu;
+class QMimeData;
 class QPlainTextEdit;
 class QStackedWidget;
 class TDataSource;
@@ -53,7 +57,10 @@ public:
     QLabel *lblScore = nullptr, *lblTime = nullptr, *ImgView = nullptr, *lblImgCount = nullptr;
     TAdvGlowButton *AddAnswer = nullptr, *RemoveAnswer = nullptr, *ChangeAnswer = nullptr, *SeqUp = nullptr,
                    *SeqDown = nullptr, *imgAdd = nullptr, *ImgReplace = nullptr, *ImgRemove = nullptr,
-                   *ImgPaste = nullptr, *btnImmageLeft = nullptr, *btnImmageRight = nullptr;
+                   *ImgPaste = nullptr, *btnImmageLeft = nullptr, *btnImmageRight = nullptr, *FindCourse = nullptr;
+    // The picture viewer's menu.
+    QMenu *ImgMenu = nullptr;
+    QAction *miImgAdd = nullptr, *miImgPaste = nullptr, *miImgPasteWithReplace = nullptr;
 
     // The form state.
     int QuestionType = 0;
@@ -63,6 +70,8 @@ public:
     int CurrentPicture = -1;
     bool PicturesModified = false;
     bool Locked = false;
+    // The mouse is over the picture viewer: the paste keys work.
+    bool MouseOverImage = false;
 
     void NewData() override;
     void LoadData() override;
@@ -92,16 +101,41 @@ public:
     // that leaves the folder); it becomes current.
     bool AddPicture(const QString &Name, const QByteArray &Data);
 
+    // The picture of the clipboard: its first file when that is an image
+    // file, else its bitmap under "clipboard_<date>_<time>.bmp"; false when
+    // it holds neither.
+    static bool ClipboardPicture(const QMimeData *Data, QString &Name, QByteArray &Bytes);
+    // The file dialog's picture; false when cancelled or unreadable.
+    bool ChoosePictureFile(QString &Name, QByteArray &Bytes);
+    // The current picture takes the name and the bytes.
+    void ReplacePicture(const QString &Name, const QByteArray &Bytes, bool ReplaceMarker);
+
     void AddAnswerClick();
     void RemoveAnswerClick();
+    void ChangeAnswerClick();
     void SeqUpClick();
     void SeqDownClick();
-    void AGridChecked(int Row, bool Checked);
+    void AGridChecked();
+    void AGridNewText(int Row, const QString &Text);
     void edtQTypePropertiesEditValueChanged();
+    void imgAddClick();
+    void ImgReplaceClick();
     void ImgRemoveClick();
+    void ImgPasteClick();
+    void ImgPasteWithReplaceClick();
+    void ImgMenuPopup();
     void btnImmageLeftClick();
     void btnImmageRightClick();
+    void ImgViewMouseEnter();
+    void ImgViewMouseLeave();
+    // True when the key was a paste key and is consumed.
+    bool FormKeyDown(int Key, Qt::KeyboardModifiers Shift);
     void cbCourseChange();
+    void FindCourseClick();
+    static void edtQNumKeyPress(QChar &Key);
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override;
 
 private:
     void buildUi();

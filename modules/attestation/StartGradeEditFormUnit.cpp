@@ -257,12 +257,13 @@ void TStartGradeEditForm::SaveData()
     const qint32 term = startGradeKey(cxSemestr);
     field("cid")->SetAsInteger(startGradeKey(cxCourse));
     field("course_name")->SetAsString(cxCourse->currentText());
-    // The study year from the term-list key; the number from its row.
-    field("klass")->SetAsInteger(term / 2 + 1);
     qint32 number = 0;
     dataModule().GetRowFromSQL(xp::format(QStringLiteral("SELECT number FROM termslist WHERE tlid  = %d"), {term}),
                                {&number});
     field("semestr")->SetAsInteger(number);
+    // The study year from the semester's number: the term-list key is a key,
+    // not a number.
+    field("klass")->SetAsInteger((number + 1) / 2);
     field("typeid")->SetAsInteger(startGradeKey(cxFinTestType));
     if (cxCertDate->text().trimmed().isEmpty())
         field("cert_date")->Clear();

@@ -5,6 +5,7 @@
 #include "TUniversalFilters.h"
 #include "cxRxDateEdit.h"
 #include "cxTreeList.h"
+#include "xpDblClickTreeList.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
@@ -23,22 +24,6 @@
 namespace {
 
 const QString kVkrDateFormat = QStringLiteral("dd.MM.yyyy");
-
-// The defence calendar: a double click reaches the form.
-class TVkrScheduleGrid : public TcxTreeList
-{
-public:
-    using TcxTreeList::TcxTreeList;
-    std::function<void()> OnDouble;
-
-protected:
-    void DblClick() override
-    {
-        TcxTreeList::DblClick();
-        if (OnDouble)
-            OnDouble();
-    }
-};
 
 TcxTreeListColumn *vkrColumn(TcxTreeList *Grid, const char *Name, const QString &Caption, bool Visible, int Width,
                              TcxTreeListBand *Band = nullptr)
@@ -147,7 +132,7 @@ void TTxpVKRProtectionEditForm::buildUi()
     SchedulePage = new QWidget;
     SchedulePage->setObjectName(QStringLiteral("SchedulePage"));
     auto *schedule = new QVBoxLayout(SchedulePage);
-    auto *grid = new TVkrScheduleGrid(SchedulePage);
+    auto *grid = new TDblClickTreeList(SchedulePage);
     scheduleGrid = grid;
     scheduleGrid->setObjectName(QStringLiteral("scheduleGrid"));
     scheduleGrid->OptionsView()->setBands(true);

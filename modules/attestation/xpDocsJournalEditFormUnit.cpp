@@ -60,6 +60,7 @@ TxpDocsJournalEditForm::TxpDocsJournalEditForm(QObject *Owner) : TxpEditForm(Own
     root->addWidget(PageControl, 1);
     tsMain = AddPage(PageControl, "tsMain", QStringLiteral("Главная"));
     tsFiles = AddPage(PageControl, "tsFiles", QStringLiteral("Файлы"));
+    buildLists();
     auto *bottom = new QWidget(ClientPanel);
     bottom->setObjectName(QStringLiteral("BottomPanel"));
     auto *bh = new QHBoxLayout(bottom);
@@ -202,6 +203,9 @@ TxpDocsJournalEditForm::TxpDocsJournalEditForm(QObject *Owner) : TxpEditForm(Own
     cbxOwnerKind->Properties()->setOnChange([this](QObject *) {
         Guard(QStringLiteral("cbxOwnerKindPropertiesChange"), [this] { cbxOwnerKindPropertiesChange(); });
     });
+    connect(cbManualyOrders, &QCheckBox::toggled, this, [this] {
+        Guard(QStringLiteral("cbManualyOrdersPropertiesChange"), [this] { cbManualyOrdersPropertiesChange(); });
+    });
     cbxDocKinds->Properties()->setOnChange([this](QObject *) {
         Guard(QStringLiteral("cbxDocKindsPropertiesChange"), [this] { cbxDocKindsPropertiesChange(); });
     });
@@ -220,7 +224,7 @@ TxpDocsJournalEditForm::~TxpDocsJournalEditForm() = default;
 
 int TxpDocsJournalEditForm::MatchRecordPath(const QString &Path)
 {
-    return ExtractID(QStringLiteral("^People\\\\\\d+\\\\Documents\\\\(\\d+)\\\\$"), Path);
+    return ExtractID(QString::fromUtf8(R"(^People\\\d+\\Documents\\(\d+)\\$)"), Path);
 }
 
 QString TxpDocsJournalEditForm::GetAccessGroup() const
@@ -248,8 +252,11 @@ QString TxpDocsJournalEditForm::PeriodUnit(char Which, const QString &Text)
 
 bool TxpDocsJournalEditForm::AllowsManualEntry(const QString &KindName)
 {
-    // Every letter lowered: the kinds' names begin with capitals.
-    const QString name = KindName.toLower();
+    // Only Latin capitals fold; Cyrillic letters compare as stored.
+    QString name = KindName;
+    for (QChar &c : name)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
     return name.contains(QStringLiteral("диплом")) || name == QStringLiteral("акад. справка");
 }
 
@@ -271,6 +278,7 @@ void TxpDocsJournalEditForm::OnDoShow()
     setWindowTitle(QStringLiteral("Документ об образовании"));
     CourseListSQL = QStringLiteral("SELECT mc.id,   mc.name AS \"Название\" FROM meta_course mc ");
     PageControl->setCurrentWidget(tsMain);
+    cbManualyOrdersPropertiesChange();
     docsFillItems(cbxEducationLevel, QStringLiteral("select ps_id, name from preparation_structure"));
     if (Table->Active())
         cbxEducationLevel->SetComboText(Table->FieldByName(QStringLiteral("educationlevel"))->AsString());
@@ -284,6 +292,8 @@ void TxpDocsJournalEditForm::NewData()
     cbPerfect->setChecked(false);
     cbDuplicate->setChecked(false);
     cbManualyOrders->setChecked(false);
+    FillGradeLists();
+    BuildPracticeGroups();
     if (Table->ReadOnly)
         return;
     // The head of the institution: the staff member in the position the
@@ -323,6 +333,7 @@ void TxpDocsJournalEditForm::LoadData()
     cbPerfect->setChecked(stored("is_perfect"));
     cbDuplicate->setChecked(stored("is_duplicate"));
     cbManualyOrders->setChecked(stored("need_diplom_grades"));
+    FillGradeLists();
     ProgramLevelTitle.clear();
     const QString level = Table->FieldByName(QStringLiteral("educationlevel"))->AsString();
     if (!level.isEmpty())
@@ -330,6 +341,8 @@ void TxpDocsJournalEditForm::LoadData()
                                                        "preparation_level pl ON pl.idpreparationlevel = ps.preparation_level "
                                                        "WHERE ps.name = ")
                                         + SqlStringLiteral(level) + QStringLiteral(" LIMIT 1), '')"));
+    BuildPracticeGroups();
+    LoadLists(djid);
     Files->Clear();
     Files->SetOptions(6);
     Files->SetConnection(dataModule().qdmConnection());
@@ -351,8 +364,11 @@ void TxpDocsJournalEditForm::FormShow()
 void TxpDocsJournalEditForm::SetAccess()
 {
     TxpEditForm::SetAccess();
-    if (Table->ReadOnly)
+    if (Table->ReadOnly) {
         Files->SetEditable(false);
+        for (QWidget *p : {pnlDisciplineButtons, pnlPracticButtons, pnlCourseWorkButtons})
+            p->setEnabled(false);
+    }
 }
 
 qint32 TxpDocsJournalEditForm::ShowGraduatesPicker(qint32 Category)
@@ -535,4 +551,7 @@ void TxpDocsJournalEditForm::SaveData()
         Table->FieldByName(QStringLiteral("is_duplicate"))->SetAsInteger(cbDuplicate->isChecked() ? 1 : 0);
     }
     TxpEditForm::SaveData();
+    // The lists are kept whether or not manual entry is on.
+    if (!Table->ReadOnly)
+        SaveLists(qint32(xp::varToInt64(ID)));
 }

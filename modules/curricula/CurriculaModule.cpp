@@ -10,6 +10,8 @@
 #include "ModuleContract.h"
 #include "thematic_planning/ThematicPlanOpeners.h"
 #include "SelectMetaCourseToCourseFormUnit.h"
+#include "MetaCourseResourceEditFormUnit.h"
+#include "science/TUMKBooksLookUpFormUnit.h"
 #include "xpBookPPZEditFormUnit.h"
 #include "xpCurriculumModuleEditFormUnit.h"
 #include "xpRecChangesShowFormUnit.h"
@@ -33,6 +35,20 @@ void registerCurriculaModule(xp::TModuleRegistry &Registry)
     registerCurriculumCompetenceForms(Registry);
     registerBookPPZEditForm(Registry);
     registerCourseStructureTopicPicker();
+    // The science module's picker of a kit's books adds and edits through the
+    // kit resource form; a kit owns the resource (owner type 2).
+    SetKitResourceOpener([](QObject *Owner, const TKitResourceRequest &Request) {
+        auto form = std::make_unique<TMetaCourseResourceEditForm>(Owner);
+        form->ID = QVariant(Request.Id);
+        form->MetaCourseId = Request.MetaCourse;
+        form->OwnerType = Request.Mode;
+        form->OwnerId = Request.Kit;
+        form->ResourceType = Request.ResourceType;
+        if (Request.ForUmkLinks)
+            form->SetupForUmkLinks();
+        form->ShowModal();
+        return form->Accepted;
+    });
     // The copy dialog and the converters of thematic plans, for the plans' list.
     SetTemaPlanCloneDialog([](qint32 Plan, TTemaPlanCloneChoice &Choice) {
         std::unique_ptr<TAskTemaPlanCloneForm> dialog(new TAskTemaPlanCloneForm(nullptr));

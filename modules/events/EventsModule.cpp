@@ -4,6 +4,8 @@
 
 #include "xpAnnouncementEditFormUnit.h"
 #include "xpAnnouncementFormUnit.h"
+#include "xpEventEditFormUnit.h"
+#include "xpMessagesFormUnit.h"
 
 void registerEventsModule(xp::TModuleRegistry &Registry)
 {
@@ -14,4 +16,10 @@ void registerEventsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpAnnouncementEditForm>(QStringLiteral("posts3"), QStringLiteral("news"));
     Registry.RegisterRecordForm<TxpAnnouncementEditForm>(QStringLiteral("posts3"), QStringLiteral("military_task"));
     Registry.RegisterTableRules<TxpTableEvents_postsreceiver>(QStringLiteral("posts3"), QStringLiteral("name"));
+    Registry.RegisterRecordForm<TxpEventEditForm>(QStringLiteral("news2"));
+
+    // The messenger loads itself when shown: no refresh entry.
+    xp::TFormEntry messages;
+    messages.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpMessagesForm(Request.Owner); };
+    Registry.RegisterForm(QStringLiteral("TxpMessagesForm"), messages);
 }

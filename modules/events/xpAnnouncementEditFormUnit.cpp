@@ -1,5 +1,7 @@
 #include "xpAnnouncementEditFormUnit.h"
 
+#include "AnnouncementRecptUnit.h"
+
 #include "AdvGlowButton.h"
 #include "Clock.h"
 #include "ModuleContract.h"
@@ -843,22 +845,14 @@ void TxpAnnouncementEditForm::bSaveSendClick()
 
 void TxpAnnouncementEditForm::OpenRecipientsPicker()
 {
-    // The picker comes with the recipients' module; until then nothing changes.
-    if (xp::TModuleShell *shell = xp::moduleShell(); shell && shell->HasForm(QStringLiteral("TAnnouncementRecpt"))) {
-        xp::TFormRequest request;
-        request.Name = QStringLiteral("TAnnouncementRecpt");
-        request.Owner = this;
-        request.KeyValue = postId();
-        std::unique_ptr<QWidget> form(shell->CreateForm(request));
-        if (auto *picker = qobject_cast<TxpForm *>(form.get())) {
-            picker->setProperty("announcment_type", xp::fieldInt(*Table, "announcment_type"));
-            picker->setProperty("sended", xp::fieldInt(*Table, "sended"));
-            picker->ShowModal();
-        }
-        return;
-    }
-    if (xp::TModuleShell *shell = xp::moduleShell())
-        shell->ModuleMissing(QStringLiteral("TAnnouncementRecpt"));
+    // The picker works on the work table tmp_announcement and frees itself
+    // when the choice is made.
+    const auto picker = std::make_unique<TAnnouncementRecpt>(this);
+    picker->Announcement = postId();
+    picker->AnnouncementType = xp::fieldInt(*Table, "announcment_type");
+    picker->Sended = xp::fieldInt(*Table, "sended");
+    picker->LoadRecipients();
+    picker->ShowModal();
 }
 
 void TxpAnnouncementEditForm::bSelectRecipientsClick()

@@ -139,7 +139,7 @@ void TxpKadryEditForm::LoadEvents()
         QStringLiteral("SELECT n.\"date\", concat(n.title, '/', a.name) AS title, coalesce(nm.comment, '') AS result "
                        "FROM newsmembers nm JOIN news2 n ON n.nid = nm.nid LEFT JOIN acttype a ON a.acid = n.acid WHERE "
                        "nm.mid = ") +
-        QString::number(PersonId) + QStringLiteral(" AND nm.isfact = -1 ORDER BY n.\"date\" DESC, n.nid DESC"));
+        QString::number(PersonId) + QStringLiteral(" AND nm.isfact <> 0 ORDER BY n.\"date\" DESC, n.nid DESC"));
     for (q->First(); !q->Eof(); q->Next()) {
         TcxTreeListNode *node = NewsMember->Add();
         const TField *date = q->FieldByName(QStringLiteral("date"));

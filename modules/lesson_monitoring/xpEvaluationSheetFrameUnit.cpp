@@ -756,7 +756,9 @@ struct TSheetPrint
     bool Stored = false;
 };
 
-void setInstitution(TxpMemParamManager &Params)
+} // namespace
+
+void SetInstitutionParams(TxpMemParamManager &Params)
 {
     TxpApp &app = xpApp();
     // The report engine draws the pictures stored under these option names.
@@ -767,10 +769,12 @@ void setInstitution(TxpMemParamManager &Params)
     Params.SetParam(QStringLiteral("UserName"), app.GetUserInfo() ? app.GetUserInfo()->FullName : QString());
 }
 
+namespace {
+
 void printSheetReport(const TSheetPrint &P, int Mode, bool FirstPage, TxpMemParamManager *CallerParams)
 {
     TxpMemParamManager params;
-    setInstitution(params);
+    SetInstitutionParams(params);
     setParamsFromSQL(
         params,
         xp::format(QStringLiteral("SELECT xp_f_get_mid_fio(%0:d, %1:d) AS auditor, concat_ws(', ', pos.name, "
@@ -838,7 +842,7 @@ void printSheetReport(const TSheetPrint &P, int Mode, bool FirstPage, TxpMemPara
                                                {P.Type})));
     params.SetParam(QStringLiteral("ShowFirstPage"), FirstPage ? QStringLiteral("1") : QStringLiteral("0"));
     if (FirstPage) {
-        setInstitution(params);
+        SetInstitutionParams(params);
         params.SetParam(QStringLiteral("City"),
                         xp::sqlText(QStringLiteral("select value from options where name = 'ResidingTown'")));
         for (const char *name : {"managers", "Period", "Scope", "Management"}) {

@@ -42,6 +42,10 @@ extern const QStringList EvalCaptions;
 // The three section names.
 extern const QStringList EvalCategories;
 
+// The institution's names and logos and the user, the first parameters of
+// the lesson-control prints.
+void SetInstitutionParams(TxpMemParamManager &Params);
+
 // A stored sheet: (teacher, lesson type, journal row), with its inspector
 // and the unplanned flag.
 struct EvaluationSheetKey

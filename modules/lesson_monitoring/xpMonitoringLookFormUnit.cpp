@@ -15,8 +15,11 @@
 #include "messagesGUIunit.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpEvaluationSheetFrameUnit.h"
+#include "xpFindIndicatorFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
+#include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
@@ -80,8 +83,19 @@ TxpMonitoringLookForm::TxpMonitoringLookForm(QObject *Owner) : TxpLookForm(Owner
     Journal_AdvGlowButton->setObjectName(QStringLiteral("Journal_AdvGlowButton"));
     Journal_AdvGlowButton->setText(QStringLiteral("Журнал занятий"));
     Journal_AdvGlowButton->setAutoDefault(false);
-    if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
+    PrintButton = new TAdvGlowButton(BottomPanel);
+    PrintButton->setObjectName(QStringLiteral("PrintButton"));
+    PrintButton->setText(QStringLiteral("Печать"));
+    PrintButton->setAutoDefault(false);
+    PrintControlList = new TAdvGlowButton(BottomPanel);
+    PrintControlList->setObjectName(QStringLiteral("PrintControlList"));
+    PrintControlList->setText(QStringLiteral("Лист контроля"));
+    PrintControlList->setAutoDefault(false);
+    if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
+        row->insertWidget(row->count() - 1, PrintButton);
         row->insertWidget(row->count() - 1, Journal_AdvGlowButton);
+        row->insertWidget(row->count() - 1, PrintControlList);
+    }
     // Edit runs inside its transaction; delete checks the row first.
     disconnect(EditButton, &QPushButton::clicked, nullptr, nullptr);
     disconnect(DeleteButton, &QPushButton::clicked, nullptr, nullptr);
@@ -96,6 +110,10 @@ TxpMonitoringLookForm::TxpMonitoringLookForm(QObject *Owner) : TxpLookForm(Owner
             [this] { Guard(QStringLiteral("DeleteButtonClick"), [this] { DeleteButtonClick(); }); });
     connect(Journal_AdvGlowButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("Journal_AdvGlowButtonClick"), [this] { Journal_AdvGlowButtonClick(); }); });
+    connect(PrintButton, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
+    connect(PrintControlList, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("PrintControlListClick"), [this] { PrintControlListClick(); }); });
     connect(RefreshButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { RefreshButtonClick(); }); });
     connect(rbOnDate, &QRadioButton::clicked, this,
@@ -611,6 +629,201 @@ void TxpMonitoringLookForm::Journal_AdvGlowButtonClick()
     request.GroupId = q->FieldByName(u"gid")->AsInteger();
     if (xp::TModuleShell *shell = xp::moduleShell())
         shell->OpenForm(request, QLatin1Char('M'));
+}
+
+// --- the reports
+
+void TxpMonitoringLookForm::SetReportScope(TxpMemParamManager &Params, const QString &Preposition,
+                                           bool WithInstitution) const
+{
+    Params.SetParam(QStringLiteral("managers"), ManagementMode ? QStringLiteral("руководящим составом ") : QString());
+    Params.SetParam(QStringLiteral("Period"), Preposition + PeriodText());
+    Params.SetParam(QStringLiteral("Scope"), ScopeTitle(WithInstitution));
+}
+
+bool TxpMonitoringLookForm::NarrowToMonth(QDate &Begin, QDate &End, int Month)
+{
+    if (!Begin.isValid() || !End.isValid() || Month < 1 || Month > 12)
+        return false;
+    for (int year = Begin.year(); year <= End.year(); ++year) {
+        const QDate first(year, Month, 1);
+        const QDate last(year, Month, first.daysInMonth());
+        if (first <= End && last >= Begin) {
+            Begin = std::max(Begin, first);
+            End = std::min(End, last);
+            return true;
+        }
+    }
+    return false;
+}
+
+QString TxpMonitoringLookForm::ScopeTitle(bool WithInstitution) const
+{
+    qint64 cathedra = Key(cxCbxCath);
+    if (cathedra <= 0) {
+        if (const qint64 group = Key(ClassNameEdit); group > 0)
+            cathedra = xp::sqlInt(QStringLiteral("SELECT idcathedra FROM groupname WHERE gid = ") + QString::number(group));
+    }
+    if (cathedra >= 1)
+        return xp::sqlText(QStringLiteral("SELECT coalesce(substring(\"ShortName\"::text FROM '([0-9]+)') || ' кафедры', "
+                                          "\"ShortName\") FROM cathedras WHERE idcathedra = ")
+                           + QString::number(cathedra));
+    if (cxCbxFacult->currentIndex() <= 0) {
+        if (!WithInstitution)
+            return QStringLiteral("вуза");
+        const TxpApp &app = xpApp();
+        return app.GOUShort.isEmpty() ? app.GOUName : app.GOUShort;
+    }
+    return xp::sqlText(QStringLiteral("SELECT coalesce(substring(\"ShortName\"::text FROM '([0-9]+)') || ' факультета', "
+                                      "\"ShortName\") FROM faculty WHERE idfaculty = ")
+                       + QString::number(Key(cxCbxFacult)));
+}
+
+QString TxpMonitoringLookForm::PeriodText() const
+{
+    if (rbOnDate->isChecked()) {
+        const QDate date = dayMonthYear(BegDateEdit->text());
+        return date.isValid() ? date.toString(QStringLiteral("d.MM.yyyy")) : BegDateEdit->text();
+    }
+    const bool month = Key(cbMonth) > 0;
+    QString text = month ? cbMonth->currentText() : QString();
+    if (const qint64 term = Key(TrimestrEdit); term > 0) {
+        text += QLatin1Char(' ') + xp::sqlText(QStringLiteral("select title from terms where trmid=") + QString::number(term));
+    } else if (YearEdit->currentIndex() >= 0) {
+        text += YearEdit->currentText() + (month ? QStringLiteral(" учебного года") : QStringLiteral(" учебный год"));
+    }
+    return text;
+}
+
+void TxpMonitoringLookForm::PrintControlListClick()
+{
+    const QString flag = ManagementMode ? QStringLiteral("st.is_manager") : QStringLiteral("st.is_teacher");
+    // Both ends come as day.month.year texts.
+    const auto dateOf = [](const QString &SQL, qint64 Key) {
+        return dayMonthYear(xp::sqlText(xp::format(SQL, {Key})).left(10));
+    };
+    QDate begin, end;
+    if (const qint64 term = Key(TrimestrEdit); term > 0) {
+        begin = dateOf(QStringLiteral("SELECT term_begin FROM terms WHERE trmid = %0:d"), term);
+        end = dateOf(QStringLiteral("SELECT term_end FROM terms WHERE trmid = %0:d"), term);
+    } else {
+        begin = dateOf(QStringLiteral("SELECT begdate FROM school_year WHERE xp_key = %0:d"), Key(YearEdit));
+        end = dateOf(QStringLiteral("SELECT enddate FROM school_year WHERE xp_key = %0:d"), Key(YearEdit));
+    }
+    // Without both ends (the empty year entry) there is no period to list.
+    const qint64 month = Key(cbMonth);
+    if (!begin.isValid() || !end.isValid() || (month > 0 && !NarrowToMonth(begin, end, int(month)))) {
+        program_messages::Information(QStringLiteral("Не удалось получить даты периода"));
+        return;
+    }
+    // One row per teacher of the scope; a plan row's lesson is its day's
+    // occurrence of the timetable record.
+    dataModule().ExecuteSQL(xp::format(
+        QStringLiteral(
+            "DROP TABLE IF EXISTS tmp_monitoring_ctl; CREATE TEMPORARY TABLE tmp_monitoring_ctl AS \r\n"
+            "SELECT xp_f_get_mid_fio(st.mid, 0) AS fio, \r\n"
+            "  COALESCE(NULLIF(di.shortname, ''), di.name) || E'\\r\\n' || COALESCE(pos.name, '') AS position, \r\n"
+            "  string_agg(concat_ws(', ', gh.name, et.alias, COALESCE(NULLIF(c.alias, ''), c.title), "
+            "to_char(ct.\"date\", 'dd.mm.yyyy')) || E'\\r\\n' || COALESCE(o.title, ''), E'\\r\\n' "
+            "ORDER BY ct.\"date\", ct.f_stdyctrlgraph) AS lesson, \r\n"
+            "  COALESCE(NULLIF(count(ct.f_stdyctrlgraph), 0)::text, 'Нет') AS plan_cnt, \r\n"
+            "  count(ct.f_stdyctrlgraph) FILTER (WHERE EXISTS (SELECT 1 FROM journal_monitoring jm "
+            "WHERE jm.controlled_mid = st.mid AND jm.f_sheid = sh.sheid AND jm.f_week = sh.week_id "
+            "AND jm.done IS TRUE)) AS fact_cnt \r\n"
+            "FROM vw_staff st \r\n"
+            "JOIN vw_divisions di ON di.id = st.depid \r\n"
+            "JOIN positions pos ON pos.pid = st.positionid \r\n"
+            "LEFT JOIN cathedras ca ON ca.idcathedra | 536870912 = st.depid \r\n"
+            "LEFT JOIN faculty f ON f.idfaculty = st.depid OR f.idfaculty = ca.faculty \r\n"
+            "LEFT JOIN f_stdyctrlgraph ct ON ct.f_people_tchr = st.mid AND ct.\"date\" BETWEEN %1:s AND %2:s \r\n"
+            "LEFT JOIN vw_schedule sh ON sh.sheid = ct.sheid AND sh.lesson_date = ct.\"date\" \r\n"
+            "LEFT JOIN qdm_schedule qs ON qs.sheid = sh.sheid \r\n"
+            "LEFT JOIN group_history gh ON gh.gid = sh.owner_gid AND gh.school_year = sh.school_year \r\n"
+            "LEFT JOIN courses c ON c.cid = sh.cid \r\n"
+            "LEFT JOIN eventtools et ON et.typeid = sh.pair_type_id \r\n"
+            "LEFT JOIN organizations o ON o.oid = qs.f_organizations \r\n"
+            "WHERE st.is_main IS TRUE AND %0:s IS TRUE \r\n"
+            "  AND (COALESCE(ca.idcathedra, 0) = %3:d OR %3:d = 0) \r\n"
+            "  AND (COALESCE(f.idfaculty, 0) = %4:d OR %4:d = 0) \r\n"
+            "  AND (gh.gid = %5:d OR %5:d = 0) \r\n"
+            "GROUP BY st.mid, di.shortname, di.name, pos.name \r\n"
+            "ORDER BY fio;"),
+        {flag, SqlDateLiteral(xp::dateToDays(begin)), SqlDateLiteral(xp::dateToDays(end)), Key(cxCbxCath),
+         Key(cxCbxFacult), Key(ClassNameEdit)}));
+    TxpMemParamManager params;
+    SetInstitutionParams(params);
+    SetReportScope(params, QStringLiteral("на "), false);
+    TxpMemParamManager second;
+    xp::ShowReportWithParam(QStringLiteral("Лист контроля занятий"), params, &second, 0);
+}
+
+void TxpMonitoringLookForm::PrintButtonClick()
+{
+    xp::MemTable *rows = DataSource()->MemTable();
+    if (!rows || rows->recordCount() == 0)
+        return;
+    if (sameLevel(GetAccess(QStringLiteral("Отчётность"), QStringLiteral("Журнал контроля занятий")), u"Нет")) {
+        program_messages::Warning(QStringLiteral("Вы не имеете права составлять данный отчёт."));
+        return;
+    }
+    // The whole institution's sheets at once are never meant.
+    if (Key(ClassNameEdit) <= 0 && cxCbxCath->currentIndex() <= 0) {
+        cxCbxCath->setFocus();
+        program_messages::Warning(QStringLiteral("Укажите кафедру"));
+        return;
+    }
+    TxpMemParamManager params;
+    SetReportScope(params, QStringLiteral("за "), true);
+    params.SetParam(QStringLiteral("Management"), ManagementMode ? QStringLiteral("1") : QStringLiteral("0"));
+
+    // The rows in the grid's order.
+    QList<qint32> journal;
+    const int keyColumn = rows->indexOfField(u"jmid");
+    const QAbstractItemModel *shown = DataGrid->proxy();
+    for (int r = 0; r < shown->rowCount(); ++r)
+        journal << rows->value(xp::MemTable::recordOf(DataGrid->proxy()->mapToSource(shown->index(r, 0))), keyColumn).toInt();
+
+    const qint32 current = DataSource()->CurrentID();
+    auto progress = std::make_unique<TxpFindIndicatorForm>(this);
+    int printed = 0;
+    {
+        DataGrid->setUpdatesEnabled(false);
+        const auto restore = qScopeGuard([this, current, &progress] {
+            progress->close();
+            progress.reset();
+            DataGrid->setUpdatesEnabled(true);
+            if (current > 0)
+                DataSource()->LocateID(current);
+        });
+        progress->SetTitle(ApplyVocabulary(QStringLiteral("Формирование отчета")));
+        progress->SetMax(int(journal.size()));
+        progress->show();
+        for (int i = 0; i < journal.size(); ++i) {
+            progress->SetPosition(i + 1);
+            const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+                QStringLiteral("SELECT \r\n  jm.controlled_mid, \r\n  s.pair_type_id, \r\n  jm.execmid AS checker_mid, \r\n"
+                               "  jm.unplanned \r\nFROM journal_monitoring jm \r\nJOIN qdm_schedule s ON s.sheid = "
+                               "jm.f_sheid \r\nWHERE jm.jmid = %0:d "),
+                {journal.at(i)}));
+            if (q->IsEmpty())
+                continue;
+            q->First();
+            EvaluationSheetKey key;
+            key.TeacherMid = q->FieldByName(u"controlled_mid")->AsInteger();
+            if (key.TeacherMid == 0)
+                continue;
+            key.EventTypeId = q->FieldByName(u"pair_type_id")->AsInteger();
+            key.JournalId = journal.at(i);
+            key.CheckerMid = q->FieldByName(u"checker_mid")->AsInteger();
+            key.Unplanned = q->FieldByName(u"unplanned")->AsBoolean();
+            // The first printed sheet starts the batch and carries the title
+            // page, whichever row it comes from.
+            TxpEvaluationSheetFrame::PrintSheet(key, printed + 1, true, printed == 0, &params);
+            ++printed;
+        }
+    }
+    if (printed > 0)
+        xp::PreviewPreparedReport();
 }
 
 // --- what the record form reads

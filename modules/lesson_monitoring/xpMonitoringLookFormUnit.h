@@ -7,6 +7,7 @@ class QLabel;
 class QRadioButton;
 class TcxComboBox;
 class TcxDateEdit;
+class TxpMemParamManager;
 class TxpTransaction;
 
 namespace xp {
@@ -39,6 +40,8 @@ public:
     TcxComboBox *edTypeSession = nullptr;
     TAdvGlowButton *RefreshButton = nullptr;
     TAdvGlowButton *Journal_AdvGlowButton = nullptr;
+    TAdvGlowButton *PrintButton = nullptr;
+    TAdvGlowButton *PrintControlList = nullptr;
 
     // --- state
     bool ManagementMode = false;
@@ -78,6 +81,20 @@ public:
     void cxCbxCathPropertiesChange();
     void ClassNameEditPropertiesChange();
     void Journal_AdvGlowButtonClick();
+    // The control list of the scope's teachers and the batch of the list's
+    // evaluation sheets.
+    void PrintControlListClick();
+    void PrintButtonClick();
+
+    // --- the reports' period and scope
+    // The range narrowed to the month's days in the first year whose month
+    // overlaps it; false when none does.
+    static bool NarrowToMonth(QDate &Begin, QDate &End, int Month);
+    // The chosen cathedra or faculty in the genitive ("5 кафедры"), else
+    // the institution (its short name, or "вуза").
+    QString ScopeTitle(bool WithInstitution) const;
+    // The chosen date, or month, school year and term, in words.
+    QString PeriodText() const;
 
     // --- what the record form reads
     QString JournalAccessGroup() const override;
@@ -93,6 +110,8 @@ private:
     QString AdminLevel() const;
     // The row's column value of the grid; empty without a row.
     QVariant CurrentValue(const QString &Field) const;
+    // managers, Period (after its preposition) and Scope of both reports.
+    void SetReportScope(TxpMemParamManager &Params, const QString &Preposition, bool WithInstitution) const;
 
     TxpTransaction *m_edit = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "Field.h"
 #include "ModuleSql.h"
 #include "cxComboBox.h"
+#include "cxStyle.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
@@ -127,8 +128,22 @@ void TCathedraBudgetEditForm::buildUi()
     top->addWidget(RefreshButton, 2, 6);
     top->setColumnStretch(10, 1);
 
+    // Black text throughout; a discipline group's row on a light grey ground.
+    cxGrayHeaderStyleRep = new TcxStyleRepository(this);
+    cxGrayHeaderStyleRep->setObjectName(QStringLiteral("cxGrayHeaderStyleRep"));
+    for (const char *name : {"StylePredmet", "StyleKurs"}) {
+        TcxStyle *s = cxGrayHeaderStyleRep->Styles().Add();
+        s->setName(QString::fromLatin1(name));
+        s->setTextColor(clBlack);
+        const bool group = s->Name() == QLatin1String("StylePredmet");
+        if (group)
+            s->setColor(TColor(0xE8E8E8));
+        s->setAssignedValues(group ? TcxStyleValues{TcxStyleValue::svColor, TcxStyleValue::svTextColor}
+                                   : TcxStyleValues{TcxStyleValue::svTextColor});
+    }
     Grid = new TcxTreeList(ClientPanel);
     Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->setStyleRepository(cxGrayHeaderStyleRep);
     client->addWidget(Grid, 1);
     auto band = [this](const QString &Caption, TcxTreeListBand *Parent) {
         TcxTreeListBand *b = Grid->Bands().Add();
@@ -207,6 +222,10 @@ void TCathedraBudgetEditForm::buildUi()
         Guard(QStringLiteral("GridEdited"), [this, c] { GridEdited(c); });
     });
     Grid->setOnDblClick([this](QObject *) { Guard(QStringLiteral("GridDblClick"), [this] { GridDblClick(); }); });
+    Grid->Styles()->setOnGetContentStyle([this](TcxCustomTreeList *, TcxTreeListColumn *, TcxTreeListNode *n, TcxStyle *&st) {
+        GridcxTreeListStylesGetContentStyle(n, st);
+    });
+    cxGrayHeaderStyleRepLoaded();
 
     auto *bottom = new QHBoxLayout;
     client->addLayout(bottom);
@@ -245,6 +264,20 @@ void TCathedraBudgetEditForm::buildUi()
     connect(cxSemester, &QCheckBox::toggled, this, guarded("cxSemesterChange", &TCathedraBudgetEditForm::cxMilprofChange));
     connect(cbPredmet, &QComboBox::activated, this, guarded("cbPredmetSelect", &TCathedraBudgetEditForm::cbPredmetSelect));
     connect(edtStatus, &QComboBox::activated, this, [this] { MarkModified(); });
+}
+
+// --- styles
+
+void TCathedraBudgetEditForm::cxGrayHeaderStyleRepLoaded()
+{
+    StylePredmet = cxGrayHeaderStyleRep->Styles().FindByName(QStringLiteral("StylePredmet"));
+    StyleKurs = cxGrayHeaderStyleRep->Styles().FindByName(QStringLiteral("StyleKurs"));
+}
+
+void TCathedraBudgetEditForm::GridcxTreeListStylesGetContentStyle(TcxTreeListNode *Node, TcxStyle *&Style)
+{
+    if (Node && Node->Level() == 0 && StylePredmet)
+        Style = StylePredmet;
 }
 
 // --- the record's fields

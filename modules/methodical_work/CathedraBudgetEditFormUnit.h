@@ -17,6 +17,8 @@ class QCheckBox;
 class TcxComboBox;
 class TcxDBTextEdit;
 class TcxRxDBDateEdit;
+class TcxStyle;
+class TcxStyleRepository;
 class TcxTreeList;
 class TcxTreeListColumn;
 class TcxTreeListNode;
@@ -76,6 +78,10 @@ public:
     TcxComboBox *edtApprover = nullptr;
     TAdvGlowButton *ApplyButton = nullptr;
     TcxTreeList *Grid = nullptr;
+    TcxStyleRepository *cxGrayHeaderStyleRep = nullptr;
+    // Bound by name once the repository is built.
+    TcxStyle *StylePredmet = nullptr;
+    TcxStyle *StyleKurs = nullptr;
 
     TcxTreeListColumn *CourseCol = nullptr;
     TcxTreeListColumn *MilProfCol = nullptr;
@@ -144,6 +150,8 @@ public:
     void GridDblClick();
     void GridEditValueChanged(TcxTreeListColumn *Column);
     void GridEdited(TcxTreeListColumn *Column);
+    void cxGrayHeaderStyleRepLoaded();
+    void GridcxTreeListStylesGetContentStyle(TcxTreeListNode *Node, TcxStyle *&Style);
 
 private:
     void buildUi();

@@ -4,9 +4,16 @@
 // accounting of a teacher's work under its class name.
 #include "CathedraBudgetEditFormUnit.h"
 #include "CathedraBudgetLookFormUnit.h"
+#include "MethodicalWorkTableEvents.h"
 #include "MethodPlanEditFormUnit.h"
+#include "TeacherBudgetEditFormUnit.h"
+#include "TeacherBudgetLookFormUnit.h"
+#include "YearLoadEditFormUnit.h"
 #include "ModuleContract.h"
 #include "TableEvents.h"
+#include "xpIndividualPlanEditFormUnit.h"
+#include "xpIndividualPlanLookFormUnit.h"
+#include "xpMetWorkKindsSortFormUnit.h"
 #include "xpmethodicalworkformunit.h"
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
@@ -35,4 +42,59 @@ void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
     budgetRules.KeyField = QStringLiteral("id");
     budgetRules.DeleteAfter = {TKeyedSql::Format(QStringLiteral("delete from cathedra_budget_detail where budget=%d; "))};
     Registry.RegisterTableRules(QStringLiteral("cathedra_budget"), QString(), budgetRules);
+
+    // The year's load order, the cathedras' budgets of working time with
+    // their list, and their teachers' rows going with a budget.
+    Registry.RegisterRecordForm<TYearLoadEditForm>(QStringLiteral("year_load"));
+    Registry.RegisterRecordForm<TTeacherBudgetEditForm>(QStringLiteral("budget_cathedra"));
+    TxpTableRules teacherRules;
+    teacherRules.KeyField = QStringLiteral("id");
+    teacherRules.DeleteAfter = {TKeyedSql::Format(QStringLiteral("delete from teacher_budget where budget=%d; "))};
+    Registry.RegisterTableRules(QStringLiteral("budget_cathedra"), QString(), teacherRules);
+    xp::TFormEntry teacherBudgets;
+    teacherBudgets.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpTeacherBudgetLookForm(Request.Owner);
+        form->SetTableName(Request.TableName);
+        form->SetKeyField(Request.KeyField);
+        if (!Request.TitleField.isEmpty())
+            form->SetTitleField(Request.TitleField);
+        form->SetSQL(Request.SQL);
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        if (!Request.AccessGroup.isEmpty())
+            form->AccessGroup = Request.AccessGroup;
+        if (!Request.AccessSection.isEmpty())
+            form->AccessObject = Request.AccessSection;
+        if (Request.HideCopy)
+            form->HiddenButtons |= 8;
+        form->AutoRefresh = true;
+        return form;
+    };
+    teacherBudgets.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpTeacherBudgetLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpTeacherBudgetLookForm"), teacherBudgets);
+    // The teachers' individual plans: the plan's record form, the order of
+    // the kinds of work and the kinds' rules.
+    Registry.RegisterRecordForm<TxpIndividualPlanEditForm>(QStringLiteral("individual_plans"));
+    xp::TFormEntry plans;
+    plans.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpIndividualPlanLookForm(Request.Owner);
+        if (!Request.KeyField.isEmpty())
+            form->SetKeyField(Request.KeyField);
+        return form;
+    };
+    plans.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpIndividualPlanLookForm *>(w))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpIndividualPlanLookForm"), plans);
+    Registry.RegisterTableRules<TxpTableEvents_individual_plans>(QStringLiteral("individual_plans"), QString());
+    xp::TFormEntry kindsOrder;
+    kindsOrder.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        return new TxpMetWorkKindsSortForm(Request.Owner);
+    };
+    Registry.RegisterForm(QStringLiteral("TxpMetWorkKindsSortForm"), kindsOrder);
+    registerMethodicalWorkTableEvents(Registry);
 }

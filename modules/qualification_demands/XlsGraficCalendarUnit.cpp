@@ -98,7 +98,7 @@ void TXlsGrafikCalendar::FormatCell(int Row, int Column, qint32 Fill, int Rotati
             xp::CellFormat f;
             f.horizontal = Centre ? xp::HorizontalAlignment::Center : xp::HorizontalAlignment::Left;
             f.vertical = xp::VerticalAlignment::Center;
-            f.rotation = Rotation;
+            f.rotation = Rotation == 90 ? xp::TextRotation::CounterClockwise : xp::TextRotation::None;
             f.wrapText = true;
             f.background = xp::tcolorToQColor(Fill).rgb();
             const xp::CellBorder thin{xp::BorderStyle::Thin, qRgb(0, 0, 0)};

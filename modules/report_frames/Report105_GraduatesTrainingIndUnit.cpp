@@ -29,13 +29,16 @@ TReport105_GraduatesTrainingInd::TReport105_GraduatesTrainingInd(QWidget *Owner,
     lblSchoolYearTitle = new TcxLabel(this);
     lblSchoolYearTitle->setText(QStringLiteral("Учебный год"));
     edtSchoolYear = new TcxComboBox(this);
+    edtSchoolYear->setObjectName(QStringLiteral("edtSchoolYear"));
     edtSchoolYear->setMinimumWidth(160);
     lblSchoolYearTitle->setBuddy(edtSchoolYear);
     form->addRow(lblSchoolYearTitle, edtSchoolYear);
     layout->addLayout(form);
     rbFacultyData = new QRadioButton(QStringLiteral("Данные по факультетам"), this);
+    rbFacultyData->setObjectName(QStringLiteral("rbFacultyData"));
     rbFacultyData->setChecked(true);
     rbCathedraData = new QRadioButton(QStringLiteral("Данные по кафедрам"), this);
+    rbCathedraData->setObjectName(QStringLiteral("rbCathedraData"));
     layout->addWidget(rbFacultyData);
     layout->addWidget(rbCathedraData);
     layout->addStretch(1);

@@ -1,15 +1,26 @@
 // The report frames module: its dialogs are created by the forms that use
 // them; the signing dialogs built here go behind their entry points.
 #include "ModuleContract.h"
+#include "ModuleServices.h"
+#include "rptSpreadsheetPagesUnit.h"
 #include "Report105_GraduatesTrainingIndUnit.h"
+#include "ReportRuleEditFormUnit.h"
+#include "xpDocsJournalPrintFormUnit.h"
+#include "xpExtendedSignaturesFormUnit.h"
+#include "xpSignFormOpener.h"
+#include "xpSignFormUnit.h"
 #include "xpSignaturesForms.h"
 #include "xpSignaturesJournalCertFormUnit.h"
 #include "xpUniversalSignaturesFormUnit.h"
 
 void registerReportFramesModule(xp::TModuleRegistry &Registry)
 {
-    (void)Registry;
     RegisterReport105Frame();
+    RegisterShadowResource();
+    Registry.RegisterRecordForm<TReportRuleEditForm>(QStringLiteral("report_rules"));
+    Registry.Provide<xp::TSpreadsheetPageBuilder>(&AddSpreadsheetBytesToReport);
     SetSigningDialogFactory(QStringLiteral("TUniversalSignaturesForm"), RunUniversalSignaturesForm);
     SetSigningDialogFactory(QStringLiteral("TxpSignaturesJournalCertForm"), RunSignaturesJournalCertForm);
+    SetSigningDialogFactory(QStringLiteral("TExtendedSignaturesForm"), RunExtendedSignaturesForm);
+    xp::setSignFormOpener(RunSignForm);
 }

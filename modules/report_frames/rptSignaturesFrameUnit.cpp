@@ -1,6 +1,7 @@
 #include "rptSignaturesFrameUnit.h"
 
 #include "AdvGlowButton.h"
+#include "Variants.h"
 #include "Clock.h"
 #include "ModuleSql.h"
 #include "Format.h"
@@ -11,6 +12,7 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpUtilUnit.h"
+#include "xpMainSignaturesFrameUnit.h"
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -96,19 +98,7 @@ TSignaturesFrame::TSignaturesFrame(QWidget *Parent) : QWidget(Parent)
     });
     root->addWidget(SignTree, 1);
 
-    auto *buttons = new QHBoxLayout;
-    AddSignature = new TAdvGlowButton(this);
-    AddSignature->setObjectName(QStringLiteral("AddSignature"));
-    AddSignature->setText(QStringLiteral("Добавить подпись"));
-    AddSignature->setAutoDefault(false);
-    RemoveSignature = new TAdvGlowButton(this);
-    RemoveSignature->setObjectName(QStringLiteral("RemoveSignature"));
-    RemoveSignature->setText(QStringLiteral("Удалить подпись"));
-    RemoveSignature->setAutoDefault(false);
-    buttons->addWidget(AddSignature);
-    buttons->addWidget(RemoveSignature);
-    buttons->addStretch(1);
-    root->addLayout(buttons);
+    AddSignerButtons(this, root, AddSignature, RemoveSignature);
     connect(AddSignature, &QPushButton::clicked, this, [this] { AddSignatureClick(); });
     // The approver's post and person come from their pickers only.
     for (QLineEdit *e : {edtReportAcceptPost, edtReportAcceptFIO}) {
@@ -290,14 +280,15 @@ void TSignaturesFrame::SaveSignatures(const QString &ReportName)
     // 1.
     const QVariant report = xp::sqlValue(xp::format(
         QStringLiteral("SELECT xp_rpt_id FROM xp_report WHERE upper(name) = upper(%s);"), {SqlStringLiteral(ReportName)}));
-    if (report.isNull() || !report.isValid())
+    // No row reads as the null value, not as an empty variant.
+    if (xp::varIsEmptyOrNull(report))
         return;
     const int id = report.toInt();
     // 2.-3.
     const QVariant row =
         xp::sqlValue(xp::format(QStringLiteral("SELECT xp_report_sign_settings FROM xp_report_sign_settings WHERE report = %d;"),
                                 {id}));
-    if (row.isNull() || !row.isValid())
+    if (xp::varIsEmptyOrNull(row))
         dataModule().ExecuteSQL(xp::format(
             QStringLiteral("INSERT INTO xp_report_sign_settings (report,  acceptpost,acceptmid, isaccepted,  hidebuilder)  "
                            "VALUES (%d,%d,%d,%s,%s);"),
@@ -312,6 +303,8 @@ void TSignaturesFrame::SaveSignatures(const QString &ReportName)
     // 4.
     if (SignersChanged() == 0)
         return;
+    // The list is shared by every user: it goes only with the whole new one.
+    TxpTransaction transaction(dataModule());
     dataModule().ExecuteSQL(QStringLiteral("DELETE FROM xp_report_signatures WHERE report = ") + QString::number(id) +
                             QStringLiteral(";"));
     int number = 0;
@@ -330,6 +323,7 @@ void TSignaturesFrame::SaveSignatures(const QString &ReportName)
              signBool(n->getValue(SignReadOnlyColumn->ItemIndex()).toBool()),
              SqlStringLiteral(postText == QStringLiteral("нет") ? QString() : postText)}));
     }
+    transaction.Commit();
 }
 
 void TSignaturesFrame::SetReportVariables(const QString &, TxpMemParamManager &Params)

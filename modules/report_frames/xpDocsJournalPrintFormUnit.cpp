@@ -9,8 +9,19 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+void RegisterShadowResource()
+{
+    // The picture lives in this static library's resources.
+    static const bool done = [] {
+        Q_INIT_RESOURCE(report_frames);
+        return true;
+    }();
+    (void)done;
+}
+
 TxpDocsJournalPrintForm::TxpDocsJournalPrintForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
 {
+    RegisterShadowResource();
     buildUi();
     FinishCreate();
 }
@@ -104,7 +115,11 @@ int DetectBOM(const QByteArray &Bytes)
     return 0;
 }
 
-bool IsUTF8Text(const QByteArray &Bytes)
+namespace {
+
+// CutShort: the bytes are the head of a longer file, so a sequence that the
+// cut leaves incomplete at the very end is not a decoding error.
+bool utf8Text(const QByteArray &Bytes, bool CutShort)
 {
     if (DetectBOM(Bytes) == 1)
         return true;
@@ -130,8 +145,14 @@ bool IsUTF8Text(const QByteArray &Bytes)
         } else {
             return false;
         }
-        if (i + len > n)
-            return false;
+        if (i + len > n) {
+            if (!CutShort)
+                return false;
+            for (int k = i + 1; k < n; ++k)
+                if ((p[k] & 0xC0) != 0x80)
+                    return false;
+            break;
+        }
         for (int k = 1; k < len; ++k) {
             if ((p[i + k] & 0xC0) != 0x80)
                 return false;
@@ -152,6 +173,22 @@ bool IsUTF8Text(const QByteArray &Bytes)
     return 2 * other < latin + cyrillic;
 }
 
+int detectEncoding(const QByteArray &Bytes, bool CutShort)
+{
+    if (utf8Text(Bytes, CutShort))
+        return 3;
+    if (IsCP1251Text(Bytes))
+        return 1;
+    return 0;
+}
+
+} // namespace
+
+bool IsUTF8Text(const QByteArray &Bytes)
+{
+    return utf8Text(Bytes, false);
+}
+
 bool IsCP1251Text(const QByteArray &Bytes)
 {
     int letters = 0;
@@ -167,11 +204,7 @@ bool IsCP1251Text(const QByteArray &Bytes)
 
 int DetectEncoding(const QByteArray &Bytes)
 {
-    if (IsUTF8Text(Bytes))
-        return 3;
-    if (IsCP1251Text(Bytes))
-        return 1;
-    return 0;
+    return detectEncoding(Bytes, false);
 }
 
 int DetectFileEncoding(const QString &FileName)
@@ -180,8 +213,9 @@ int DetectFileEncoding(const QString &FileName)
     if (!file.open(QIODevice::ReadOnly))
         throw EFOpenError(QStringLiteral("Не удаётся открыть файл \"%1\"").arg(FileName));
     const QByteArray head = file.read(4000);
+    const bool cutShort = !file.atEnd();
     file.close();
-    switch (DetectEncoding(head)) {
+    switch (detectEncoding(head, cutShort)) {
     case 1:
         return 0;
     case 3:

@@ -36,6 +36,11 @@ private:
     void buildUi();
 };
 
+// The picture "SHADOW" (PNG) of the application's resources, at this path
+// once RegisterShadowResource has run (start-up and the form call it).
+inline constexpr const char *ShadowResourcePath = ":/PNG/SHADOW";
+void RegisterShadowResource();
+
 // Which of the two text encodings users' import files come in: UTF-8 or
 // the Windows Cyrillic code page.
 

@@ -8,6 +8,8 @@
 #include "xpMainSignaturesUnit.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QPushButton>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,6 +22,80 @@ qint32 mainSignatureFrameUserMid()
     return xpApp().GetUserInfo() ? xpApp().GetUserInfo()->Mid : 0;
 }
 } // namespace
+
+void SetupSignTree(TcxTreeList *Tree)
+{
+    TcxTreeListBand *band = Tree->Bands().Add();
+    struct TDef
+    {
+        const char *name, *caption;
+        bool visible;
+    };
+    static const TDef defs[] = {{"SignPostColumn", "Должность", true},
+                                {"SignFIOColumn", "ФИО", true},
+                                {"SignPostIDCol", "", false},
+                                {"SignFIOIDCol", "", false},
+                                {"SignRoleColumn", "Роль", false},
+                                {"SignTypeColumn", "Приемная комиссия", false},
+                                {"SignReadOnlyColumn", "", false}};
+    for (const TDef &d : defs) {
+        TcxTreeListColumn *c = Tree->CreateColumn(band);
+        c->setName(QString::fromLatin1(d.name));
+        c->Caption()->setText(QString::fromUtf8(d.caption));
+        c->DataBinding()->setValueType(QStringLiteral("String"));
+        c->setVisible(d.visible);
+        c->setWidth(d.visible ? 220 : 40);
+    }
+    Tree->loaded();
+    for (const char *name : {"SignPostColumn", "SignFIOColumn"})
+        Tree->ColumnByName(QString::fromLatin1(name))->Properties()->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);
+}
+
+void AddSignerButtons(QWidget *Parent, QBoxLayout *Layout, TAdvGlowButton *&Add, TAdvGlowButton *&Remove)
+{
+    auto *buttons = new QHBoxLayout;
+    Add = new TAdvGlowButton(Parent);
+    Add->setObjectName(QStringLiteral("AddSignature"));
+    Add->setText(QStringLiteral("Добавить подпись"));
+    Add->setAutoDefault(false);
+    Remove = new TAdvGlowButton(Parent);
+    Remove->setObjectName(QStringLiteral("RemoveSignature"));
+    Remove->setText(QStringLiteral("Удалить подпись"));
+    Remove->setAutoDefault(false);
+    buttons->addWidget(Add);
+    buttons->addWidget(Remove);
+    buttons->addStretch(1);
+    Layout->addLayout(buttons);
+}
+
+QFrame *CreateSigningButtonPanel(QWidget *Parent, QPushButton *&Save, QPushButton *&Cancel,
+                                 const QList<QWidget *> &Leading)
+{
+    auto *panel = new QFrame(Parent);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    auto *buttons = new QHBoxLayout(panel);
+    for (QWidget *w : Leading) {
+        w->setParent(panel);
+        buttons->addWidget(w);
+    }
+    buttons->addStretch(1);
+    Save = new QPushButton(QStringLiteral("Сохранить и составить"), panel);
+    Save->setObjectName(QStringLiteral("SaveButton"));
+    Cancel = new QPushButton(QStringLiteral("Отменить и выйти"), panel);
+    Cancel->setObjectName(QStringLiteral("CancelButton"));
+    Save->setAutoDefault(false);
+    Cancel->setAutoDefault(false);
+    buttons->addWidget(Save);
+    buttons->addWidget(Cancel);
+    return panel;
+}
+
+TSignTreeColumns FindSignTreeColumns(TcxTreeList *Tree)
+{
+    const auto find = [Tree](const char *Name) { return Tree->ColumnByName(QString::fromLatin1(Name)); };
+    return {find("SignPostColumn"), find("SignFIOColumn"), find("SignPostIDCol"), find("SignFIOIDCol"),
+            find("SignRoleColumn"), find("SignTypeColumn"), find("SignReadOnlyColumn")};
+}
 
 TMainSignatureFrame::TMainSignatureFrame(QWidget *Parent) : QWidget(Parent)
 {
@@ -64,49 +140,14 @@ TMainSignatureFrame::TMainSignatureFrame(QWidget *Parent) : QWidget(Parent)
 
     SignTree = new TcxTreeList(this);
     SignTree->setObjectName(QStringLiteral("SignTree"));
-    TcxTreeListBand *band = SignTree->Bands().Add();
-    struct TDef
-    {
-        const char *name, *caption;
-        bool visible;
-    };
-    static const TDef defs[] = {{"SignPostColumn", "Должность", true},
-                                {"SignFIOColumn", "ФИО", true},
-                                {"SignPostIDCol", "", false},
-                                {"SignFIOIDCol", "", false},
-                                {"SignRoleColumn", "Роль", false},
-                                {"SignTypeColumn", "Приемная комиссия", false},
-                                {"SignReadOnlyColumn", "", false}};
-    for (const TDef &d : defs) {
-        TcxTreeListColumn *c = SignTree->CreateColumn(band);
-        c->setName(QString::fromLatin1(d.name));
-        c->Caption()->setText(QString::fromUtf8(d.caption));
-        c->DataBinding()->setValueType(QStringLiteral("String"));
-        c->setVisible(d.visible);
-        c->setWidth(d.visible ? 220 : 40);
-    }
     SignTree->setOnLoaded([this](QObject *) { SignTreeLoaded(); });
-    SignTree->loaded();
-    for (TcxTreeListColumn *c : {SignPostColumn, SignFIOColumn})
-        c->Properties()->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);
+    SetupSignTree(SignTree);
     SignPostColumn->Properties()->setOnButtonClick([this](QObject *) { SignPostColumnPropertiesButtonClick(); });
     SignFIOColumn->Properties()->setOnButtonClick([this](QObject *) { SignFIOColumnPropertiesButtonClick(); });
     SignTree->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *Column) { SignTreeEdited(Column); });
     root->addWidget(SignTree, 1);
 
-    auto *buttons = new QHBoxLayout;
-    AddSignature = new TAdvGlowButton(this);
-    AddSignature->setObjectName(QStringLiteral("AddSignature"));
-    AddSignature->setText(QStringLiteral("Добавить подпись"));
-    AddSignature->setAutoDefault(false);
-    RemoveSignature = new TAdvGlowButton(this);
-    RemoveSignature->setObjectName(QStringLiteral("RemoveSignature"));
-    RemoveSignature->setText(QStringLiteral("Удалить подпись"));
-    RemoveSignature->setAutoDefault(false);
-    buttons->addWidget(AddSignature);
-    buttons->addWidget(RemoveSignature);
-    buttons->addStretch(1);
-    root->addLayout(buttons);
+    AddSignerButtons(this, root, AddSignature, RemoveSignature);
     connect(AddSignature, &QPushButton::clicked, this, [this] { AddSignatureClick(); });
     connect(RemoveSignature, &QPushButton::clicked, this, [this] { RemoveSignatureClick(); });
 
@@ -156,6 +197,9 @@ void TMainSignatureFrame::LoadSignatures()
 
 void TMainSignatureFrame::SaveSignatures()
 {
+    // Nothing was loaded, so there is nothing to keep.
+    if (!Boss)
+        return;
     Boss->Save(QStringLiteral("Boss"));
     Footer->Save(QStringLiteral("Footer"));
     Body->Save(QStringLiteral("Body"));
@@ -241,12 +285,12 @@ void TMainSignatureFrame::SignTreeEdited(TcxTreeListColumn *Column)
 
 void TMainSignatureFrame::SignTreeLoaded()
 {
-    const auto find = [this](const char *Name) { return SignTree->ColumnByName(QString::fromLatin1(Name)); };
-    SignPostColumn = find("SignPostColumn");
-    SignFIOColumn = find("SignFIOColumn");
-    SignPostIDCol = find("SignPostIDCol");
-    SignFIOIDCol = find("SignFIOIDCol");
-    SignRoleColumn = find("SignRoleColumn");
-    SignTypeColumn = find("SignTypeColumn");
-    SignReadOnlyColumn = find("SignReadOnlyColumn");
+    const TSignTreeColumns c = FindSignTreeColumns(SignTree);
+    SignPostColumn = c.Post;
+    SignFIOColumn = c.FIO;
+    SignPostIDCol = c.PostID;
+    SignFIOIDCol = c.FIOID;
+    SignRoleColumn = c.Role;
+    SignTypeColumn = c.Type;
+    SignReadOnlyColumn = c.ReadOnly;
 }

@@ -8,8 +8,11 @@
 
 #include <memory>
 
+class QBoxLayout;
 class QCheckBox;
+class QFrame;
 class QLabel;
+class QPushButton;
 class TAdvGlowButton;
 class TBoss;
 class TFooter;
@@ -23,6 +26,27 @@ class TxpMemParamManager;
 namespace xp {
 class DateEdit;
 }
+
+// The signer grid of the signature frames: the seven text columns by their
+// names, the post and the name with a button. The tree's OnLoaded runs once
+// the columns exist, before their editors are set.
+void SetupSignTree(TcxTreeList *Tree);
+
+struct TSignTreeColumns
+{
+    TcxTreeListColumn *Post, *FIO, *PostID, *FIOID, *Role, *Type, *ReadOnly;
+};
+// The seven columns looked up by name.
+TSignTreeColumns FindSignTreeColumns(TcxTreeList *Tree);
+
+// The row of "Добавить подпись" and "Удалить подпись" under a signer grid.
+void AddSignerButtons(QWidget *Parent, QBoxLayout *Layout, TAdvGlowButton *&Add, TAdvGlowButton *&Remove);
+
+// The bottom panel "Panel1" of the signing dialogs: the Leading widgets (may
+// be none) at the left, "Сохранить и составить" and "Отменить и выйти" at
+// the right.
+QFrame *CreateSigningButtonPanel(QWidget *Parent, QPushButton *&Save, QPushButton *&Cancel,
+                                 const QList<QWidget *> &Leading = {});
 
 class TMainSignatureFrame : public QWidget
 {

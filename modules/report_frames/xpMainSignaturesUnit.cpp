@@ -226,6 +226,8 @@ void TSignTable::Load(const QString &Name)
 
 void TSignTable::Save(const QString &Name)
 {
+    // The old list goes only with the whole new one: a failed write keeps it.
+    TxpTransaction transaction(dataModule());
     Connector()->DeleteValues(Name);
     for (int i = 0; i < Tree->GetRowsCount(); ++i) {
         const TcxTreeListNode *node = Tree->getItem(i);
@@ -243,6 +245,7 @@ void TSignTable::Save(const QString &Name)
                                 node->getValue(ReadOnlyColumn->GetItemIndex()).toBool() ? QStringLiteral("1")
                                                                                         : QStringLiteral("0"));
     }
+    transaction.Commit();
 }
 
 void TSignTable::SelectPost(bool ReadOnly)

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,6 +36,10 @@ void TxpReportSectionSelectorForm::buildUi()
     cxAll->setProperty("tag", -1);
     cxAll->setChecked(true);
     m_sectionRows->addWidget(cxAll);
+    // The section boxes stand at fixed places, 25 pixels apart.
+    m_sectionArea = new QWidget(pClient);
+    m_sectionArea->setObjectName(QStringLiteral("pSections"));
+    m_sectionRows->addWidget(m_sectionArea, 1);
     m_rows->addWidget(pClient, 1);
     pBottom = new QWidget(ClientArea());
     pBottom->setObjectName(QStringLiteral("pBottom"));
@@ -52,9 +57,7 @@ void TxpReportSectionSelectorForm::buildUi()
     buttons->addWidget(CancelButton);
     m_rows->addWidget(pBottom);
     resize(260, 90);
-    // A click, not a change: setting "Все" from a section box must not
-    // apply its new state to every section again.
-    connect(cxAll, &QCheckBox::clicked, this, [this] { Guard(QStringLiteral("cxAllChange"), [this] { cxAllChange(); }); });
+    connect(cxAll, &QCheckBox::toggled, this, [this] { Guard(QStringLiteral("cxAllChange"), [this] { cxAllChange(); }); });
     connect(SaveButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("SaveButtonClick"), [this] { SaveButtonClick(); }); });
     connect(CancelButton, &QPushButton::clicked, this,
@@ -64,7 +67,7 @@ void TxpReportSectionSelectorForm::buildUi()
 QList<QCheckBox *> TxpReportSectionSelectorForm::SectionBoxes() const
 {
     QList<QCheckBox *> boxes;
-    for (QCheckBox *b : pClient->findChildren<QCheckBox *>(Qt::FindDirectChildrenOnly))
+    for (QCheckBox *b : m_sectionArea->findChildren<QCheckBox *>(Qt::FindDirectChildrenOnly))
         if (b->property("tag").toInt() >= 0)
             boxes.append(b);
     std::sort(boxes.begin(), boxes.end(),
@@ -77,11 +80,15 @@ void TxpReportSectionSelectorForm::AddSection(const QString &Caption, const QStr
     Sections.push_back(std::make_unique<TReportSection>(Caption, Name));
     if (Variables)
         Variables->SetParam(Name, 1);
-    auto *box = new QCheckBox(Caption, pClient);
-    box->setObjectName(QStringLiteral("Section%1").arg(Sections.size() - 1));
+    const int count = int(Sections.size());
+    auto *box = new QCheckBox(Caption, m_sectionArea);
+    box->setObjectName(QStringLiteral("Section%1").arg(count - 1));
     box->setChecked(Checked);
-    box->setProperty("tag", int(Sections.size() - 1));
-    m_sectionRows->addWidget(box);
+    box->setProperty("tag", count - 1);
+    box->adjustSize();
+    box->move(12, count * 25 - 10);
+    m_sectionArea->setMinimumSize(std::max(m_sectionArea->minimumWidth(), 12 + box->width()), count * 25 + 10);
+    box->show();
     connect(box, &QCheckBox::clicked, this,
             [this] { Guard(QStringLiteral("OnCheckBoxClick"), [this] { OnCheckBoxClick(); }); });
     int w = width();
@@ -130,6 +137,9 @@ void TxpReportSectionSelectorForm::OnCheckBoxClick()
     bool all = true;
     for (QCheckBox *b : SectionBoxes())
         all = all && b->isChecked();
+    // Setting "Все" here must not run its change handler: unticking one
+    // section would untick them all.
+    const QSignalBlocker quiet(cxAll);
     cxAll->setChecked(all);
 }
 

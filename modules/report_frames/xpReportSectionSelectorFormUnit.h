@@ -63,5 +63,6 @@ public:
 private:
     void buildUi();
     QVBoxLayout *m_sectionRows = nullptr;
+    QWidget *m_sectionArea = nullptr;
     QVBoxLayout *m_rows = nullptr;
 };

@@ -7,6 +7,8 @@
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
+#include "xpSignatures.h"
+#include "xpAppUnit.h"
 
 #include <map>
 
@@ -40,26 +42,33 @@ void SetSigningDialogFactory(const QString &DialogClass, TSigningDialogFactory F
         signingFactories().erase(DialogClass);
 }
 
-bool TUniversalSign::run(const QString &DialogClass, TSigningDialogRun &Run, bool ReportMissingIsMessage)
+const TSigningDialogFactory *TUniversalSign::prepare(const QString &DialogClass, TSigningDialogRun &Run,
+                                                    bool ReportMissingIsMessage)
 {
     dataModule().CheckConnected();
     const auto factory = signingFactories().find(DialogClass);
     if (factory == signingFactories().end() || !factory->second) {
         if (xp::TModuleShell *shell = xp::moduleShell())
             shell->ModuleMissing(DialogClass);
-        return false;
+        return nullptr;
     }
     if (ReportMissingIsMessage) {
         try {
             Run.ReportId = reportIdOf(Run.ReportName);
         } catch (const std::exception &) {
             ShowInformation(QStringLiteral("Отчет \"%1\" не найден в системе.").arg(Run.ReportName));
-            return false;
+            return nullptr;
         }
     } else {
         Run.ReportId = reportIdOf(Run.ReportName);
     }
-    return factory->second(Run);
+    return &factory->second;
+}
+
+bool TUniversalSign::run(const QString &DialogClass, TSigningDialogRun &Run, bool ReportMissingIsMessage)
+{
+    const TSigningDialogFactory *dialog = prepare(DialogClass, Run, ReportMissingIsMessage);
+    return dialog && (*dialog)(Run);
 }
 
 bool TUniversalSign::ShowUniversalSignatures(const QString &ReportName, TxpMemParamManager &Params,
@@ -108,6 +117,33 @@ bool TUniversalSign::ShowExtendedSignatures(const QString &ReportName, TxpMemPar
     r.Params = &Params;
     r.ShowNumbering = ShowNumbering;
     return run(QStringLiteral("TExtendedSignaturesForm"), r, false);
+}
+
+bool TUniversalSign::ShowControlPlanSignatures(const QString &ReportName, TxpMemParamManager &Params)
+{
+    TSigningDialogRun r;
+    r.ReportName = ReportName;
+    r.Params = &Params;
+    r.ControlPlan = true;
+    r.FixedBorder = ReportName == QStringLiteral("План контроля учебных занятий");
+    const TSigningDialogFactory *dialog = prepare(QStringLiteral("TExtendedSignaturesForm"), r, false);
+    if (!dialog)
+        return false;
+    const qint32 user = xpApp().GetUserInfo() ? xpApp().GetUserInfo()->Mid : 0;
+    const TSignConnector zez(r.ReportId, user);
+    const TSignConnector pp(r.ReportId, user);
+    r.PlanZEZ = zez.ReadValue(QStringLiteral("ZEZ"), QStringLiteral("ZEZ")) == QStringLiteral("1");
+    r.PlanHidePP = pp.ReadValue(QStringLiteral("PP"), QStringLiteral("PP")) == QStringLiteral("1");
+    const bool confirmed = (*dialog)(r);
+    const QString zezValue = r.PlanZEZ ? QStringLiteral("1") : QStringLiteral("0");
+    const QString ppValue = r.PlanHidePP ? QStringLiteral("1") : QStringLiteral("0");
+    Params.SetParam(QStringLiteral("ZEZ"), zezValue);
+    Params.SetParam(QStringLiteral("HidePP"), ppValue);
+    if (r.Saved) {
+        zez.WriteValue(QStringLiteral("ZEZ"), QStringLiteral("ZEZ"), zezValue);
+        pp.WriteValue(QStringLiteral("PP"), QStringLiteral("PP"), ppValue);
+    }
+    return confirmed;
 }
 
 TUniversalSign &UniversalSign()

@@ -42,6 +42,14 @@ struct TSigningDialogRun
     bool AddSignatures = false;
     // The extended dialog: whether its numbering check box is shown.
     bool ShowNumbering = false;
+    // The extended dialog in the control plan's form: its border fixed or
+    // not, the two plan ticks (in: as stored, out: as left) and whether it
+    // saved.
+    bool ControlPlan = false;
+    bool FixedBorder = false;
+    bool PlanZEZ = false;
+    bool PlanHidePP = false;
+    bool Saved = false;
 };
 // Shows the dialog modally; true when the user confirmed it.
 using TSigningDialogFactory = std::function<bool(TSigningDialogRun &Run)>;
@@ -57,8 +65,16 @@ public:
     // The approving and executing signers ("Подписание"); ShowNumbering
     // shows the dialog's numbering check box.
     bool ShowExtendedSignatures(const QString &ReportName, TxpMemParamManager &Params, bool ShowNumbering);
+    // The approver and the executor of the control plan; "ZEZ" and "HidePP"
+    // in Params from the two plan ticks whatever the user chose, the ticks
+    // kept per report and user when the dialog saved.
+    bool ShowControlPlanSignatures(const QString &ReportName, TxpMemParamManager &Params);
 
 private:
+    // The common steps before the dialog: the connection, its factory (the
+    // module-missing warning without one), the report id. Null when the
+    // dialog is not shown.
+    const TSigningDialogFactory *prepare(const QString &DialogClass, TSigningDialogRun &Run, bool ReportMissingIsMessage);
     bool run(const QString &DialogClass, TSigningDialogRun &Run, bool ReportMissingIsMessage);
 };
 

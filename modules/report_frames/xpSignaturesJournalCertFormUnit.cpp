@@ -3,6 +3,7 @@
 #include "Format.h"
 #include "Variants.h"
 #include "cxTreeList.h"
+#include "xpMainSignaturesFrameUnit.h"
 #include "qdmButtonEdit.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
@@ -311,18 +312,7 @@ TxpSignaturesJournalCertForm::TxpSignaturesJournalCertForm(QWidget *Parent) : QD
     root->addWidget(Panel2);
     xpSignaturesJournalCertFrame = new TxpSignaturesJournalCertFrame(this);
     root->addWidget(xpSignaturesJournalCertFrame, 1);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *buttons = new QHBoxLayout(Panel1);
-    buttons->addStretch(1);
-    SaveButton = new QPushButton(QStringLiteral("Сохранить и составить"), Panel1);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    CancelButton = new QPushButton(QStringLiteral("Отменить и выйти"), Panel1);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    SaveButton->setAutoDefault(false);
-    CancelButton->setAutoDefault(false);
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(CancelButton);
+    Panel1 = CreateSigningButtonPanel(this, SaveButton, CancelButton);
     root->addWidget(Panel1);
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });
@@ -383,7 +373,6 @@ void TxpSignaturesJournalCertForm::FormShow()
 void TxpSignaturesJournalCertForm::SaveButtonClick()
 {
     SheetBlock->Save(QStringLiteral("jcid"));
-    Saved = true;
     TxpSignaturesJournalCertFrame *f = xpSignaturesJournalCertFrame;
     if (Params) {
         Params->SetParam(QStringLiteral("ShowComission"), f->cxCheckBox1->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
@@ -391,6 +380,9 @@ void TxpSignaturesJournalCertForm::SaveButtonClick()
                          f->chbHideTeachersFullName->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
     }
     f->SaveSignatures();
+    // Saved only once every save went through: a failed one leaves the
+    // dialog open, and a later close box is no confirmation.
+    Saved = true;
     accept();
 }
 

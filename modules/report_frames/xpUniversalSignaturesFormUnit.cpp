@@ -1,6 +1,7 @@
 #include "xpUniversalSignaturesFormUnit.h"
 
 #include "cxTreeList.h"
+#include "xpMainSignaturesFrameUnit.h"
 #include "xpAppUnit.h"
 #include "xpUniversalSignaturesUnit.h"
 
@@ -59,18 +60,7 @@ TUniversalSignaturesForm::TUniversalSignaturesForm(QWidget *Parent) : QDialog(Pa
     auto *root = new QVBoxLayout(this);
     UniversalSignaturesFrame = new TUniversalSignaturesFrame(this);
     root->addWidget(UniversalSignaturesFrame, 1);
-    Panel1 = new QFrame(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *buttons = new QHBoxLayout(Panel1);
-    buttons->addStretch(1);
-    SaveButton = new QPushButton(QStringLiteral("Сохранить и составить"), Panel1);
-    SaveButton->setObjectName(QStringLiteral("SaveButton"));
-    CancelButton = new QPushButton(QStringLiteral("Отменить и выйти"), Panel1);
-    CancelButton->setObjectName(QStringLiteral("CancelButton"));
-    SaveButton->setAutoDefault(false);
-    CancelButton->setAutoDefault(false);
-    buttons->addWidget(SaveButton);
-    buttons->addWidget(CancelButton);
+    Panel1 = CreateSigningButtonPanel(this, SaveButton, CancelButton);
     root->addWidget(Panel1);
     connect(SaveButton, &QPushButton::clicked, this, [this] { SaveButtonClick(); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { CancelButtonClick(); });

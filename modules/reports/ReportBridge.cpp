@@ -37,12 +37,6 @@ IReportShower *&bridgeShower()
     return shower;
 }
 
-TSpreadsheetPageBuilder &bridgePageBuilder()
-{
-    static TSpreadsheetPageBuilder builder;
-    return builder;
-}
-
 TReportSleeper &bridgeSleeper()
 {
     static TReportSleeper sleeper;
@@ -195,16 +189,6 @@ void TReportShowRecorder::ShowReport(const QString &Name, const TxpMemParamManag
 void TReportShowRecorder::PreviewPrepared()
 {
     ++PreviewCalls;
-}
-
-void setSpreadsheetPageBuilder(TSpreadsheetPageBuilder Builder)
-{
-    bridgePageBuilder() = std::move(Builder);
-}
-
-const TSpreadsheetPageBuilder &spreadsheetPageBuilder()
-{
-    return bridgePageBuilder();
 }
 
 void setReportSleeper(TReportSleeper Sleeper)

@@ -74,13 +74,6 @@ public:
     void PreviewPrepared() override;
 };
 
-// Builds the sheets of a spreadsheet file on new pages of the report sized
-// like the placeholder page; installed by the report-frames subsystem.
-using TSpreadsheetPageBuilder = std::function<void(const QString &FileName, const QByteArray &Data,
-                                                   xp::report::Report &Report, xp::report::Page &Page)>;
-void setSpreadsheetPageBuilder(TSpreadsheetPageBuilder Builder);
-const TSpreadsheetPageBuilder &spreadsheetPageBuilder();
-
 // The wait before the preparation; it lets queued events through. Tests
 // install one that does not wait; nullptr restores the real one.
 using TReportSleeper = std::function<void(int Milliseconds)>;

@@ -3,6 +3,7 @@
 #include "DMReportUnit.h"
 #include "Exception.h"
 #include "Format.h"
+#include "ModuleServices.h"
 #include "PdfExport.h"
 #include "PreviewWindow.h"
 #include "Report.h"
@@ -706,21 +707,26 @@ void TxpReportEditForm::frxReportLoadTemplate(xp::report::Report &Report, const 
             part = 0;
         std::unique_ptr<TqdmQuery> files = dm.CreateDataSetFromSQL(
             xp::format(QStringLiteral("select folder,filename from tmp_report_files where part=%d"), {part}));
+        const auto builder = xp::service<xp::TSpreadsheetPageBuilder>();
+        // Each file goes on where the one before ended; the page left over is empty.
+        xp::report::Page *current = page;
         files->First();
         while (!files->Eof()) {
             const QString folder = files->FieldByName(u"folder")->AsString();
             const QString fileName = files->FieldByName(u"filename")->AsString();
             TMemoryStream stream;
             dm.DownloadFileToStream(folder + fileName, stream, &TxpFindIndicatorForm::IndicatorProgress);
-            if (const TSpreadsheetPageBuilder &builder = spreadsheetPageBuilder())
-                builder(fileName, stream.Bytes(), Report, *page);
+            if (builder)
+                (*builder)(fileName, stream.Bytes(), Report, current);
             else
                 reportEditLog("qova")->Log(1, QStringLiteral("frxReportLoadTemplate: no spreadsheet page builder, "
                                                              "file skipped: %1").arg(fileName));
             QCoreApplication::processEvents();
             files->Next();
         }
-        page->visible = false;
+        // The placeholder itself when no file built a sheet on it.
+        if (current)
+            current->visible = false;
     }
     dm.ExecuteSQL(QStringLiteral("drop table if exists tmp_report_files"));
 }

@@ -1,10 +1,15 @@
 // Science and orders: the list of orders and science works, the order
-// record and the rules of the orders table; the methodical-file selector is
-// called directly by the teaching-resource forms.
+// record, the research-work record and the rules of the orders table; the
+// methodical-file selector is called directly by the teaching-resource forms.
 #include "ModuleContract.h"
 #include "ScienceTableEvents.h"
+#include "xpDissertaionsFormUnit.h"
+#include "xpDissertationEditFormUnit.h"
 #include "xpOrderEditFormUnit.h"
+#include "xpOrderPhasesCouncilEditFormUnit.h"
+#include "xpOrderPhasesDocEditFormUnit.h"
 #include "xpOrdersLookFormUnit.h"
+#include "xpResearchWorkEditFormUnit.h"
 
 void registerScienceModule(xp::TModuleRegistry &Registry)
 {
@@ -26,6 +31,29 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("CreateOrdersLookForm"), orders);
+    xp::TFormEntry dissertations;
+    dissertations.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        TxpDissertaionsForm *form = CreateDissertationsForm(Request.TableName, Request.KeyField, Request.Owner);
+        if (!Request.AccessGroup.isEmpty())
+            form->AccessGroup = Request.AccessGroup;
+        form->AccessSection = Request.AccessSection;
+        return form;
+    };
+    dissertations.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TxpDissertaionsForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateDissertationsForm"), dissertations);
+    Registry.RegisterRecordForm<TxpDissertationEditForm>(QStringLiteral("dissertations"));
     Registry.RegisterRecordForm<TOrderEditForm>(QStringLiteral("orders"), QStringLiteral("O"));
+    Registry.RegisterRecordForm<TxpResearchWorkEditForm>(QStringLiteral("orders"), QStringLiteral("S"));
+    Registry.RegisterRecordForm<TxpOrderPhasesDocEditForm>(QStringLiteral("order_okr_phases_docs"));
+    Registry.RegisterRecordForm<TxpOrderPhasesDocEditForm>(QStringLiteral("order_okr_phases_docs"), QStringLiteral("S"));
+    Registry.RegisterRecordForm<TxpOrderPhasesCouncilEditForm>(QStringLiteral("order_okr_phases_councils"));
     Registry.RegisterTableRules<TxpTableEvents_orders>(QStringLiteral("orders"), QStringLiteral("ordernum"));
+    // A final qualification work's learners go with it.
+    TxpTableRules theses;
+    theses.KeyField = QStringLiteral("id");
+    theses.DeleteAfter = {xp::catalogue::F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))};
+    Registry.RegisterTableRules(QStringLiteral("theses"), QString(), std::move(theses));
 }

@@ -7,8 +7,24 @@
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
+#include "ModuleContract.h"
 
 #include <memory>
+
+namespace {
+
+TKitResourceOpener &kitResourceOpener()
+{
+    static TKitResourceOpener opener;
+    return opener;
+}
+
+} // namespace
+
+void SetKitResourceOpener(TKitResourceOpener Opener)
+{
+    kitResourceOpener() = std::move(Opener);
+}
 
 TUMKBooks::TUMKBooks(QObject *Owner) : TxpLookupForm(Owner)
 {
@@ -17,19 +33,21 @@ TUMKBooks::TUMKBooks(QObject *Owner) : TxpLookupForm(Owner)
 
 bool TUMKBooks::runLinkForm(qint32 Id, qint32 Course, qint32 MetaCourse, bool ExistingLink)
 {
-    TxpEditFormRef form = CreateEditForm(QStringLiteral("umk_links"), QStringLiteral("id"), this, QString(), Id);
-    if (!form)
+    const TKitResourceOpener &opener = kitResourceOpener();
+    if (!opener) {
+        if (xp::TModuleShell *shell = xp::moduleShell())
+            shell->ModuleMissing(QStringLiteral("TMetaCourseResourceEditForm"));
         return false;
-    form->ID = QVariant(Id);
-    form->setParam(QString::fromUtf16(MetaCourseParam), MetaCourse);
-    form->setParam(QString::fromUtf16(CourseParam), Course);
-    form->setParam(QString::fromUtf16(ResourceTypeParam), ResourceType);
-    form->setParam(QString::fromUtf16(ModeParam), 2);
-    form->setParam(QString::fromUtf16(UmkParam), UmkId);
-    if (ExistingLink)
-        form->setParam(QString::fromUtf16(UmkLinkParam), 1);
-    form->ShowModal();
-    return form && form->Accepted;
+    }
+    TKitResourceRequest request;
+    request.Id = Id;
+    request.MetaCourse = MetaCourse;
+    request.Course = Course;
+    request.ResourceType = ResourceType;
+    request.Mode = 2;
+    request.Kit = UmkId;
+    request.ForUmkLinks = ExistingLink;
+    return opener(this, request);
 }
 
 void TUMKBooks::BeforeAdd(QObject *, bool &Allow)

@@ -1,16 +1,40 @@
 #pragma once
 
 // The picker of the links of a discipline's teaching kit (umk_links). Its
-// add and edit open the record form of the kit's links instead of the
-// list's own record form.
+// add and edit open the kit resource form (through the opener the curricula
+// module installs) instead of the list's own record form.
 
 #include "xpLookupFormUnit.h"
 
 #include <QString>
 
+#include <functional>
+
+// What the kit resource form is opened with: the resource (0 new) or, for
+// an edit, the kit link; the meta-course, course, resource type, mode and
+// kit; and whether the form edits the kit link row itself.
+struct TKitResourceRequest
+{
+    qint32 Id = 0;
+    qint32 MetaCourse = 0;
+    qint32 Course = 0;
+    qint32 ResourceType = 0;
+    qint32 Mode = 2;
+    qint32 Kit = 0;
+    bool ForUmkLinks = false;
+};
+// Shows the kit resource form modally, owned by Owner; true when accepted.
+using TKitResourceOpener = std::function<bool(QObject *Owner, const TKitResourceRequest &Request)>;
+// The module that owns the form installs it at registration; nullptr removes it.
+void SetKitResourceOpener(TKitResourceOpener Opener);
+
 class TUMKBooks : public TxpLookupForm
 {
     Q_OBJECT
+    // The kit link record reads these of its opener.
+    Q_PROPERTY(int UmkId MEMBER UmkId)
+    Q_PROPERTY(int ResourceType MEMBER ResourceType)
+    Q_PROPERTY(bool AllowTeacherResources MEMBER AllowTeacherResources)
 public:
     explicit TUMKBooks(QObject *Owner = nullptr);
 
@@ -26,17 +50,8 @@ public:
     void BeforeEdit(QObject *Sender, bool &Allow) override;
     void BeforeAdd(QObject *Sender, bool &Allow) override;
 
-    // The values the link's record form is given, as form parameters.
-    static constexpr const char16_t *MetaCourseParam = u"meta_course";
-    static constexpr const char16_t *CourseParam = u"cid";
-    static constexpr const char16_t *ResourceTypeParam = u"umk_subtype";
-    static constexpr const char16_t *ModeParam = u"mode";
-    static constexpr const char16_t *UmkParam = u"umk";
-    // Set for an edit: the form edits the umk_links row itself.
-    static constexpr const char16_t *UmkLinkParam = u"umk_link";
-
 private:
-    // Shows the link's record form for Id (0 new); true when it saved.
+    // Shows the kit resource form for Id (0 new); true when it saved.
     bool runLinkForm(qint32 Id, qint32 Course, qint32 MetaCourse, bool ExistingLink);
 };
 

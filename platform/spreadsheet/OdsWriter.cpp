@@ -336,8 +336,12 @@ private:
         }
         if (f.wrapText)
             w.writeAttribute(NsFo, "wrap-option", QStringLiteral("wrap"));
-        if (f.rotation != 0)
-            w.writeAttribute(NsStyle, "rotation-angle", QString::number(f.rotation));
+        switch (f.rotation) {
+        case TextRotation::CounterClockwise: w.writeAttribute(NsStyle, "rotation-angle", QStringLiteral("90")); break;
+        case TextRotation::Clockwise: w.writeAttribute(NsStyle, "rotation-angle", QStringLiteral("270")); break;
+        case TextRotation::Stacked: w.writeAttribute(NsStyle, "direction", QStringLiteral("ttb")); break;
+        case TextRotation::None: break;
+        }
         if (f.horizontal != HorizontalAlignment::General)
             w.writeAttribute(NsStyle, "text-align-source", QStringLiteral("fix"));
         w.writeEndElement();

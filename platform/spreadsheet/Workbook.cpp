@@ -64,7 +64,7 @@ size_t qHash(const CellFormat &f, size_t seed)
     for (const CellBorder *b : {&f.left, &f.top, &f.right, &f.bottom})
         seed = combine(seed, (quint64(b->style) << 32) | b->color);
     seed = combine(seed, f.numberFormat);
-    seed = combine(seed, f.rotation);
+    seed = combine(seed, int(f.rotation));
     return seed;
 }
 
@@ -436,6 +436,61 @@ QString defaultDateFormatCode(const QVariant &value)
     default:
         return QStringLiteral("dd.mm.yyyy hh:mm:ss");
     }
+}
+
+namespace {
+
+struct ErrorName
+{
+    CellErrorCode code;
+    const char *text;
+};
+constexpr ErrorName ErrorNames[] = {
+    {CellErrorCode::Null, "#NULL!"},         {CellErrorCode::DivideByZero, "#DIV/0!"},
+    {CellErrorCode::Value, "#VALUE!"},       {CellErrorCode::Reference, "#REF!"},
+    {CellErrorCode::Name, "#NAME?"},         {CellErrorCode::Number, "#NUM!"},
+    {CellErrorCode::NotAvailable, "#N/A"},   {CellErrorCode::GettingData, "#GETTING_DATA"},
+};
+
+} // namespace
+
+QString cellErrorText(CellErrorCode code)
+{
+    for (const ErrorName &e : ErrorNames)
+        if (e.code == code)
+            return QString::fromLatin1(e.text);
+    return QStringLiteral("#VALUE!");
+}
+
+std::optional<CellErrorCode> cellErrorFromText(const QString &text)
+{
+    for (const ErrorName &e : ErrorNames)
+        if (text.compare(QLatin1String(e.text), Qt::CaseInsensitive) == 0)
+            return e.code;
+    return std::nullopt;
+}
+
+std::optional<CellErrorCode> cellErrorFromCode(int code)
+{
+    for (const ErrorName &e : ErrorNames)
+        if (int(e.code) == code)
+            return e.code;
+    return std::nullopt;
+}
+
+QVariant errorValue(CellErrorCode code)
+{
+    return QVariant::fromValue(CellError{code});
+}
+
+bool isErrorValue(const QVariant &value)
+{
+    return value.metaType() == QMetaType::fromType<CellError>();
+}
+
+CellErrorCode errorCodeOf(const QVariant &value)
+{
+    return isErrorValue(value) ? value.value<CellError>().code : CellErrorCode::Value;
 }
 
 } // namespace xp

@@ -26,6 +26,39 @@ enum class HorizontalAlignment { General, Left, Center, Right };
 // apart from Bottom, so they read Bottom back as Default.
 enum class VerticalAlignment { Default, Top, Center, Bottom };
 enum class BorderStyle { None, Thin };
+// Text turned in its cell: 90 degrees either way, or letters stacked one
+// under the other.
+enum class TextRotation { None, CounterClockwise, Clockwise, Stacked };
+
+// The error values of a cell, by their codes in XLS files.
+enum class CellErrorCode : quint8 {
+    Null = 0x00,         // #NULL!
+    DivideByZero = 0x07, // #DIV/0!
+    Value = 0x0F,        // #VALUE!
+    Reference = 0x17,    // #REF!
+    Name = 0x1D,         // #NAME?
+    Number = 0x24,       // #NUM!
+    NotAvailable = 0x2A, // #N/A
+    GettingData = 0x2B,  // #GETTING_DATA
+};
+
+// A cell value that is an error (a formula's result stored as such); a
+// cell holds it as QVariant::fromValue (errorValue).
+struct CellError
+{
+    CellErrorCode code = CellErrorCode::Value;
+    bool operator==(const CellError &) const = default;
+};
+// "#DIV/0!" and the like.
+QString cellErrorText(CellErrorCode code);
+// The code of an error text; none for any other text.
+std::optional<CellErrorCode> cellErrorFromText(const QString &text);
+// The code of a known XLS error byte; none for another byte.
+std::optional<CellErrorCode> cellErrorFromCode(int code);
+QVariant errorValue(CellErrorCode code);
+bool isErrorValue(const QVariant &value);
+// The code of an error value (meaningless for another value).
+CellErrorCode errorCodeOf(const QVariant &value);
 
 struct CellBorder
 {
@@ -48,9 +81,8 @@ struct CellFormat
     HorizontalAlignment horizontal = HorizontalAlignment::General;
     VerticalAlignment vertical = VerticalAlignment::Default;
     bool wrapText = false;
-    // Text turned counter-clockwise, in degrees: 0 or 90. The XLS writer
-    // and the readers leave it out.
-    int rotation = 0;
+    // The XLS writer and the readers leave it out.
+    TextRotation rotation = TextRotation::None;
     std::optional<QRgb> background; // solid fill
     CellBorder left, top, right, bottom;
     // Excel-style number format code ("dd.mm.yyyy", "hh:mm:ss"); empty: general.
@@ -255,3 +287,5 @@ bool isDateFormatCode(const QString &code);
 QString defaultDateFormatCode(const QVariant &value);
 
 } // namespace xp
+
+Q_DECLARE_METATYPE(xp::CellError)

@@ -4,9 +4,13 @@
 
 #include "CompoundFile.h"
 #include "DateUtils.h"
+#include "XlsPalette.h"
 
 #include <QFile>
 #include <QHash>
+
+#include <iterator>
+#include <optional>
 #include <QtEndian>
 
 #include <cmath>
@@ -117,6 +121,27 @@ double rkValue(quint32 rk)
 QString builtinFormat(int id)
 {
     switch (id) {
+    case 1: return QStringLiteral("0");
+    case 2: return QStringLiteral("0.00");
+    case 3:
+    case 5:
+    case 6:
+    case 37:
+    case 38:
+    case 41:
+    case 42: return QStringLiteral("#,##0");
+    case 4:
+    case 7:
+    case 8:
+    case 39:
+    case 40:
+    case 43:
+    case 44: return QStringLiteral("#,##0.00");
+    case 9: return QStringLiteral("0%");
+    case 10: return QStringLiteral("0.00%");
+    case 11: return QStringLiteral("0.00E+00");
+    case 12: return QStringLiteral("# ?/?");
+    case 13: return QStringLiteral("# ?\?/?\?");
     case 14: return QStringLiteral("dd.mm.yyyy");
     case 15: return QStringLiteral("d-mmm-yy");
     case 16: return QStringLiteral("d-mmm");
@@ -129,9 +154,30 @@ QString builtinFormat(int id)
     case 45: return QStringLiteral("mm:ss");
     case 46: return QStringLiteral("[h]:mm:ss");
     case 47: return QStringLiteral("mmss.0");
+    case 48: return QStringLiteral("##0.0E+0");
+    case 49: return QStringLiteral("@");
     default: return QString();
     }
 }
+
+
+struct XlsFont
+{
+    QString name;
+    double size = 0;
+    bool bold = false, italic = false, underline = false, strikeOut = false;
+    int color = 0x7FFF;
+};
+
+struct XlsXf
+{
+    int font = 0;
+    int format = 0;
+    quint8 align = 0;
+    quint8 rotation = 0;
+    quint32 border1 = 0, border2 = 0;
+    quint16 fill = 0;
+};
 
 struct SheetInfo
 {
@@ -144,7 +190,82 @@ struct Globals
     std::vector<SheetInfo> sheets;
     std::vector<QString> sst;
     std::vector<QString> xfFormats; // number format code per XF
+    std::vector<CellFormat> xfCells; // the whole format per XF
+    std::vector<QRgb> palette = std::vector<QRgb>(std::begin(XlsDefaultPalette), std::end(XlsDefaultPalette));
 };
+
+// A colour index: 0-7 the fixed colours, 8-63 the palette, the system
+// colours 64 (text) and 65 (background); none for automatic or unknown.
+std::optional<QRgb> xlsColor(const Globals &g, int index)
+{
+    static constexpr QRgb fixed[8] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
+    if (index >= 0 && index < 8)
+        return fixed[index] | 0xFF000000u;
+    if (index >= 8 && size_t(index - 8) < g.palette.size())
+        return g.palette[size_t(index - 8)] | 0xFF000000u;
+    if (index == 64)
+        return qRgb(0, 0, 0);
+    return std::nullopt;
+}
+
+CellFormat xlsCellFormat(const Globals &g, const XlsXf &xf, const std::vector<XlsFont> &fonts,
+                         const QHash<int, QString> &formats)
+{
+    CellFormat f;
+    // Font index 4 does not exist: the ones above it count one less.
+    const int font = xf.font >= 4 ? xf.font - 1 : xf.font;
+    if (font < 0 || size_t(font) >= fonts.size())
+        throw ESpreadsheetError(QStringLiteral("Файл XLS повреждён: формат ячейки ссылается на отсутствующий шрифт"));
+    const XlsFont &ft = fonts[size_t(font)];
+    f.fontName = ft.name;
+    f.fontSize = ft.size;
+    f.bold = ft.bold;
+    f.italic = ft.italic;
+    f.underline = ft.underline;
+    f.strikeOut = ft.strikeOut;
+    if (const auto c = xlsColor(g, ft.color); c && ft.color != 64)
+        f.fontColor = *c;
+    if (formats.contains(xf.format))
+        f.numberFormat = formats.value(xf.format);
+    else if (xf.format >= 164)
+        throw ESpreadsheetError(QStringLiteral("Файл XLS повреждён: формат ячейки ссылается на отсутствующий формат числа"));
+    else
+        f.numberFormat = builtinFormat(xf.format);
+    if (f.numberFormat.compare(u"General", Qt::CaseInsensitive) == 0)
+        f.numberFormat.clear();
+    switch (xf.align & 0x07) {
+    case 1: f.horizontal = HorizontalAlignment::Left; break;
+    case 2:
+    case 6: f.horizontal = HorizontalAlignment::Center; break;
+    case 3: f.horizontal = HorizontalAlignment::Right; break;
+    default: break;
+    }
+    f.wrapText = xf.align & 0x08;
+    switch ((xf.align >> 4) & 0x07) {
+    case 0: f.vertical = VerticalAlignment::Top; break;
+    case 1: f.vertical = VerticalAlignment::Center; break;
+    default: break; // bottom reads as the default, as in XLSX
+    }
+    f.rotation = xf.rotation == 255                        ? TextRotation::Stacked
+                 : xf.rotation > 90 && xf.rotation <= 180 ? TextRotation::Clockwise
+                 : xf.rotation > 0 && xf.rotation <= 90   ? TextRotation::CounterClockwise
+                                                          : TextRotation::None;
+    const auto border = [&g](int style, int color) {
+        CellBorder b;
+        if (style != 0) {
+            b.style = BorderStyle::Thin;
+            b.color = xlsColor(g, color).value_or(qRgb(0, 0, 0));
+        }
+        return b;
+    };
+    f.left = border(int(xf.border1 & 0x0F), int((xf.border1 >> 16) & 0x7F));
+    f.right = border(int((xf.border1 >> 4) & 0x0F), int((xf.border1 >> 23) & 0x7F));
+    f.top = border(int((xf.border1 >> 8) & 0x0F), int(xf.border2 & 0x7F));
+    f.bottom = border(int((xf.border1 >> 12) & 0x0F), int((xf.border2 >> 7) & 0x7F));
+    if (((xf.border2 >> 26) & 0x3F) == 1)
+        f.background = xlsColor(g, xf.fill & 0x7F);
+    return f;
+}
 
 // SST strings, continued across CONTINUE records: a continued string's
 // characters resume after a new option byte.
@@ -219,11 +340,52 @@ Globals readGlobals(const QByteArray &stream, bool namesOnly)
     if (qFromLittleEndian<quint16>(r.data.constData()) != 0x0600)
         throw ESpreadsheetError(QStringLiteral("Поддерживаются только файлы XLS Excel 97 и новее"));
     QHash<int, QString> formats;
+    std::vector<XlsFont> fonts;
+    std::vector<XlsXf> xfs;
+    // The formats are made at the end: a PALETTE record may follow the XFs.
+    const auto finish = [&] {
+        for (const XlsXf &xf : xfs)
+            g.xfCells.push_back(xlsCellFormat(g, xf, fonts, formats));
+        return g;
+    };
     while (rr.next(r)) {
         Cursor c(r.data);
         switch (r.type) {
         case 0x000A: // EOF
-            return g;
+            return finish();
+        case 0x0031: { // FONT
+            if (namesOnly)
+                break;
+            XlsFont f;
+            f.size = c.u16() / 20.0;
+            const quint16 flags = c.u16();
+            f.italic = flags & 0x0002;
+            f.strikeOut = flags & 0x0008;
+            f.color = c.u16();
+            f.bold = c.u16() >= 700;
+            c.u16();
+            f.underline = c.u8() != 0;
+            c.skip(3);
+            f.name = c.string(true);
+            fonts.push_back(f);
+            break;
+        }
+        case 0x0092: { // PALETTE
+            if (namesOnly)
+                break;
+            const int n = c.u16();
+            c.need(qsizetype(n) * 4);
+            std::vector<QRgb> colors;
+            for (int i = 0; i < n; ++i) {
+                const quint8 red = c.u8(), green = c.u8(), blue = c.u8();
+                c.u8();
+                colors.push_back(qRgb(red, green, blue) & 0xFFFFFF);
+            }
+            // The file's colours replace the first ones of the default.
+            for (size_t i = 0; i < colors.size() && i < g.palette.size(); ++i)
+                g.palette[i] = colors[i];
+            break;
+        }
         case 0x002F: // FILEPASS
             throw ESpreadsheetError(QStringLiteral("Файл XLS зашифрован"));
         case 0x0085: { // BOUNDSHEET
@@ -245,9 +407,18 @@ Globals readGlobals(const QByteArray &stream, bool namesOnly)
         case 0x00E0: { // XF
             if (namesOnly)
                 break;
+            XlsXf xf;
+            xf.font = c.u16();
+            xf.format = c.u16();
+            g.xfFormats.push_back(formats.contains(xf.format) ? formats.value(xf.format) : builtinFormat(xf.format));
             c.u16();
-            const int id = c.u16();
-            g.xfFormats.push_back(formats.contains(id) ? formats.value(id) : builtinFormat(id));
+            xf.align = c.u8();
+            xf.rotation = c.u8();
+            c.skip(2);
+            xf.border1 = c.u32();
+            xf.border2 = c.u32();
+            xf.fill = c.u16();
+            xfs.push_back(xf);
             break;
         }
         case 0x00FC: { // SST
@@ -263,10 +434,10 @@ Globals readGlobals(const QByteArray &stream, bool namesOnly)
             break;
         }
     }
-    return g;
+    return finish();
 }
 
-void readXlsSheet(const QByteArray &stream, const SheetInfo &info, const Globals &g, Worksheet &ws)
+void readXlsSheet(const QByteArray &stream, const SheetInfo &info, const Globals &g, Workbook &wb, Worksheet &ws)
 {
     if (info.offset >= quint32(stream.size()))
         xlsDamaged(QStringLiteral("лист вне файла"));
@@ -275,35 +446,45 @@ void readXlsSheet(const QByteArray &stream, const SheetInfo &info, const Globals
     if (!rr.next(r) || r.type != 0x0809)
         xlsDamaged(QStringLiteral("нет начала листа"));
     auto isDate = [&](int xf) { return xf >= 0 && size_t(xf) < g.xfFormats.size() && isDateFormatCode(g.xfFormats[xf]); };
+    // The workbook format of each XF, made when first used.
+    std::vector<int> formatIds(g.xfCells.size(), -1);
+    auto put = [&](int row, int col, int xf, const QVariant &v) {
+        int id = 0;
+        if (!g.xfCells.empty()) {
+            if (xf < 0 || size_t(xf) >= g.xfCells.size())
+                xlsDamaged(QStringLiteral("формат ячейки вне списка форматов"));
+            if (formatIds[size_t(xf)] < 0)
+                formatIds[size_t(xf)] = wb.addFormat(g.xfCells[size_t(xf)]);
+            id = formatIds[size_t(xf)];
+        }
+        ws.setCell(row, col, v, id);
+    };
     auto number = [&](int row, int col, int xf, double v) {
-        ws.setValue(row, col, isDate(xf) ? QVariant(daysToDateTime(v)) : QVariant(v));
+        put(row, col, xf, isDate(xf) ? QVariant(daysToDateTime(v)) : QVariant(v));
     };
     auto inSheet = [](int row, int col) { return row < Worksheet::MaxRows && col < Worksheet::MaxColumns; };
-    int pendingRow = -1, pendingCol = -1; // a formula whose text follows in STRING
+    int pendingRow = -1, pendingCol = -1, pendingXf = 0; // a formula whose text follows in STRING
     while (rr.next(r)) {
         Cursor c(r.data);
         switch (r.type) {
         case 0x000A:
             return;
         case 0x00FD: { // LABELSST
-            const int row = c.u16(), col = c.u16();
-            c.u16();
+            const int row = c.u16(), col = c.u16(), xf = c.u16();
             const quint32 i = c.u32();
             if (i >= g.sst.size())
                 xlsDamaged(QStringLiteral("ссылка на строку вне таблицы строк"));
-            ws.setValue(row, col, g.sst[i]);
+            put(row, col, xf, g.sst[i]);
             break;
         }
         case 0x0204: { // LABEL
-            const int row = c.u16(), col = c.u16();
-            c.u16();
-            ws.setValue(row, col, c.string(false));
+            const int row = c.u16(), col = c.u16(), xf = c.u16();
+            put(row, col, xf, c.string(false));
             break;
         }
         case 0x00D6: { // RSTRING
-            const int row = c.u16(), col = c.u16();
-            c.u16();
-            ws.setValue(row, col, c.string(false));
+            const int row = c.u16(), col = c.u16(), xf = c.u16();
+            put(row, col, xf, c.string(false));
             break;
         }
         case 0x0203: { // NUMBER
@@ -326,12 +507,13 @@ void readXlsSheet(const QByteArray &stream, const SheetInfo &info, const Globals
             break;
         }
         case 0x0205: { // BOOLERR
-            const int row = c.u16(), col = c.u16();
-            c.u16();
+            const int row = c.u16(), col = c.u16(), xf = c.u16();
             const quint8 v = c.u8();
             const quint8 isError = c.u8();
             if (!isError)
-                ws.setValue(row, col, v != 0);
+                put(row, col, xf, v != 0);
+            else if (const std::optional<CellErrorCode> code = cellErrorFromCode(v))
+                put(row, col, xf, errorValue(*code));
             break;
         }
         case 0x0006: { // FORMULA: its cached result
@@ -340,10 +522,16 @@ void readXlsSheet(const QByteArray &stream, const SheetInfo &info, const Globals
             const QByteArray res = r.data.mid(6, 8);
             if (quint8(res[6]) == 0xFF && quint8(res[7]) == 0xFF) {
                 switch (quint8(res[0])) {
-                case 0: pendingRow = row; pendingCol = col; break;
+                case 0: pendingRow = row; pendingCol = col; pendingXf = xf; break;
                 case 1:
-                    ws.setValue(row, col, res[2] != 0);
+                    put(row, col, xf, res[2] != 0);
                     ws.setFormula(row, col);
+                    break;
+                case 2:
+                    if (const std::optional<CellErrorCode> code = cellErrorFromCode(quint8(res[2]))) {
+                        put(row, col, xf, errorValue(*code));
+                        ws.setFormula(row, col);
+                    }
                     break;
                 default: break;
                 }
@@ -355,25 +543,24 @@ void readXlsSheet(const QByteArray &stream, const SheetInfo &info, const Globals
         }
         case 0x0207: // STRING after a text formula
             if (pendingRow >= 0) {
-                ws.setValue(pendingRow, pendingCol, c.string(false));
+                put(pendingRow, pendingCol, pendingXf, c.string(false));
                 ws.setFormula(pendingRow, pendingCol);
             }
             pendingRow = -1;
             break;
         case 0x0201: { // BLANK: a formatted empty cell exists as in the other formats
-            const int row = c.u16(), col = c.u16();
-            c.u16();
+            const int row = c.u16(), col = c.u16(), xf = c.u16();
             if (inSheet(row, col) && !ws.cell(row, col))
-                ws.setFormatId(row, col, 0);
+                put(row, col, xf, QVariant());
             break;
         }
         case 0x00BE: { // MULBLANK: a run of them, the last column at the end
             const int row = c.u16();
             int col = c.u16();
             while (c.pos() + 2 < c.size()) {
-                c.u16();
+                const int xf = c.u16();
                 if (inSheet(row, col) && !ws.cell(row, col))
-                    ws.setFormatId(row, col, 0);
+                    put(row, col, xf, QVariant());
                 ++col;
             }
             break;
@@ -450,7 +637,7 @@ Workbook readXls(const QString &fileName)
     Workbook wb;
     for (const SheetInfo &s : g.sheets) {
         Worksheet &ws = wb.addSheet(s.name);
-        readXlsSheet(stream, s, g, ws);
+        readXlsSheet(stream, s, g, wb, ws);
     }
     return wb;
 }

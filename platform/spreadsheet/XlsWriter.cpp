@@ -3,6 +3,8 @@
 // widths, row heights, cells, merges) in an OLE2 compound file.
 #include "WorkbookIO.h"
 
+#include "XlsPalette.h"
+
 #include "CompoundFile.h"
 #include "Variants.h"
 
@@ -25,14 +27,6 @@ constexpr int FirstCellXf = 16;
 constexpr int FirstCustomFormat = 164;
 constexpr quint16 AutoColor = 0x7FFF;
 
-// The 56 colours of the default palette (indexes 8 to 63).
-const QRgb DefaultPalette[56] = {
-    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
-    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
-    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
-    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
-    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
-    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333};
 
 class Bytes
 {
@@ -202,7 +196,7 @@ private:
     // past 56 distinct colours the nearest entry stands in.
     void buildPalette()
     {
-        m_palette.assign(std::begin(DefaultPalette), std::end(DefaultPalette));
+        m_palette.assign(std::begin(XlsDefaultPalette), std::end(XlsDefaultPalette));
         std::vector<bool> reserved(56, false);
         std::vector<QRgb> pending;
         for (QRgb c : neededColors()) {

@@ -324,6 +324,12 @@ Styles readStyles(const ZipReader &zip, const QString &part)
                                     : v == u"center" ? VerticalAlignment::Center
                                                      : VerticalAlignment::Default; // bottom too
                 current->wrapText = boolAttr(xml, u"wrapText", false);
+                // 1-90 counter-clockwise, 91-180 clockwise (less 90), 255 stacked.
+                const int turn = attr(xml, u"textRotation").toInt();
+                current->rotation = turn == 255                ? TextRotation::Stacked
+                                    : turn > 90 && turn <= 180 ? TextRotation::Clockwise
+                                    : turn > 0 && turn <= 90   ? TextRotation::CounterClockwise
+                                                               : TextRotation::None;
             }
         }
     }
@@ -420,6 +426,8 @@ void readSheet(const ZipReader &zip, const QString &part, Worksheet &ws, const s
             nextColumn = cCol + 1;
             const QString type = attr(xml, u"t");
             const int xf = attr(xml, u"s").toInt();
+            if (xf < 0 || (xf > 0 && size_t(xf) >= xfToFormat.size()))
+                throw ESpreadsheetError(QStringLiteral("Неверный номер формата в ячейке %1").arg(ref));
             const int formatId = xf >= 0 && size_t(xf) < xfToFormat.size() ? xfToFormat[xf] : 0;
             const QString code = xf >= 0 && size_t(xf) < styles.xfs.size() ? styles.xfs[xf].numberFormat : QString();
             QString v;
@@ -454,7 +462,11 @@ void readSheet(const ZipReader &zip, const QString &part, Worksheet &ws, const s
                 value = strings[i];
             } else if (type == u"inlineStr") {
                 value = hasInline ? inlineText : decodeEscapes(v);
-            } else if (type == u"str" || type == u"e") {
+            } else if (type == u"e") {
+                // A known error text is an error value; anything else stays text.
+                const std::optional<CellErrorCode> error = cellErrorFromText(v);
+                value = error ? errorValue(*error) : QVariant(decodeEscapes(v));
+            } else if (type == u"str") {
                 value = decodeEscapes(v);
             } else if (type == u"b") {
                 if (!v.isEmpty())

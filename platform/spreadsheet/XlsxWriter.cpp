@@ -134,8 +134,13 @@ private:
         }
         if (cf.wrapText)
             format_set_text_wrap(f);
-        if (cf.rotation != 0)
-            format_set_rotation(f, int16_t(cf.rotation));
+        // The writer library's scale: -90 is clockwise, 270 stacked.
+        switch (cf.rotation) {
+        case TextRotation::CounterClockwise: format_set_rotation(f, 90); break;
+        case TextRotation::Clockwise: format_set_rotation(f, -90); break;
+        case TextRotation::Stacked: format_set_rotation(f, 270); break;
+        case TextRotation::None: break;
+        }
         if (cf.background) {
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_bg_color(f, toLxwColor(*cf.background));

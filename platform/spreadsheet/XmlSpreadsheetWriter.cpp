@@ -46,8 +46,12 @@ void writeStyle(QXmlStreamWriter &w, int id, const CellFormat &f)
     case VerticalAlignment::Bottom: w.writeAttribute(NsSpreadsheet, QStringLiteral("Vertical"), QStringLiteral("Bottom")); break;
     case VerticalAlignment::Default: break;
     }
-    if (f.rotation != 0)
-        w.writeAttribute(NsSpreadsheet, QStringLiteral("Rotate"), QString::number(f.rotation));
+    switch (f.rotation) {
+    case TextRotation::CounterClockwise: w.writeAttribute(NsSpreadsheet, QStringLiteral("Rotate"), QStringLiteral("90")); break;
+    case TextRotation::Clockwise: w.writeAttribute(NsSpreadsheet, QStringLiteral("Rotate"), QStringLiteral("-90")); break;
+    case TextRotation::Stacked: w.writeAttribute(NsSpreadsheet, QStringLiteral("VerticalText"), QStringLiteral("1")); break;
+    case TextRotation::None: break;
+    }
     if (f.wrapText)
         w.writeAttribute(NsSpreadsheet, QStringLiteral("WrapText"), QStringLiteral("1"));
     w.writeEndElement();

@@ -268,6 +268,145 @@ TEST_F(Fills, TermFilterThatCannotBeFilledReportsAndAnswersFalse)
     EXPECT_TRUE(m_dialogs.calls().first().texts.first().startsWith(QStringLiteral("Ошибка заполнения фильтра. ")));
 }
 
+TEST_F(Fills, TermFilterListsATermWithoutBeginWhereEmptyDatesSort)
+{
+    sql(QStringLiteral("insert into terms (trmid, title, year, term_begin, term_end) values "
+                       "(7111, 'Летний', 706, '', '31.08.2026'), "
+                       "(7112, 'Весенний', 706, '01.02.2026', '30.06.2026')"));
+    TStringList items;
+    ASSERT_TRUE(UniversalFilters()->FillTerms(&items, 706));
+    sql(QStringLiteral("delete from terms where trmid in (7111, 7112)"));
+    // No begin date reads as NULL, which sorts last.
+    EXPECT_EQ(texts(items), (QStringList{QStringLiteral("Весенний (01.02.2026-30.06.2026)"),
+                                         QStringLiteral("Летний (-31.08.2026)")}));
+    EXPECT_EQ(ids(items), (QList<qint64>{7112, 7111}));
+}
+
+TEST_F(Fills, CourseFacultyAndCathedraFiltersOrderByTheLeadingNumberAndHideClosedDivisions)
+{
+    sql(QStringLiteral("insert into educationyears (eyid, number, name) values (811, 2, '2 курс'), (812, 1, '1 курс');"
+                       "insert into faculty (idfaculty, faculty, \"ShortName\", state) values "
+                       "(801, 'Факультет связи', '10 ф', 'Действующий'), (802, 'Факультет радиотехники', '2 ф', "
+                       "'Действующий'), (803, 'Командный факультет', '  ', 'Действующий'), "
+                       "(804, 'Факультет заочного обучения', '3 ф', 'Закрыт');"
+                       "insert into cathedras (idcathedra, cathedra, \"ShortName\", state) values "
+                       "(821, 'Кафедра тактики', '12 к', 'Действующая'), (822, 'Кафедра связи', '', 'Действующая'), "
+                       "(823, 'Кафедра физики', '1 к', 'Расформирована');"));
+    using Fill = bool (TUniversalFilters::*)(const TFillTarget &, bool, bool);
+    struct Case
+    {
+        Fill fill;
+        bool showHidden;
+        QStringList names;
+        QList<qint64> keys;
+    };
+    const Case cases[] = {
+        {&TUniversalFilters::FillCourses, false, {QStringLiteral("1 курс"), QStringLiteral("2 курс")}, {1, 2}},
+        {&TUniversalFilters::FillFaculties, false,
+         {QStringLiteral("2 ф"), QStringLiteral("10 ф"), QStringLiteral("Командный факультет")}, {802, 801, 803}},
+        {&TUniversalFilters::FillFaculties, true,
+         {QStringLiteral("2 ф"), QStringLiteral("3 ф"), QStringLiteral("10 ф"), QStringLiteral("Командный факультет")},
+         {802, 804, 801, 803}},
+        {&TUniversalFilters::FillCathedras, false, {QStringLiteral("12 к"), QStringLiteral("Кафедра связи")},
+         {821, 822}},
+        {&TUniversalFilters::FillCathedras, true,
+         {QStringLiteral("1 к"), QStringLiteral("12 к"), QStringLiteral("Кафедра связи")}, {823, 821, 822}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.names.join(u',').toStdString());
+        xpApp().ShowHidenDivisions = c.showHidden;
+        TStringList items;
+        items.Add(QStringLiteral("old"));
+        ASSERT_TRUE((UniversalFilters()->*c.fill)(&items, false, false));
+        EXPECT_EQ(texts(items), c.names);
+        EXPECT_EQ(ids(items), c.keys);
+
+        QComboBox combo;
+        ASSERT_TRUE((UniversalFilters()->*c.fill)(&combo, true, true));
+        EXPECT_EQ(texts(combo), QStringList{QStringLiteral("Все")} + c.names + QStringList{QStringLiteral("Нет")});
+        EXPECT_EQ(combo.currentText(), QStringLiteral("Все"));
+    }
+    xpApp().ShowHidenDivisions = false;
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    sql(QStringLiteral("delete from educationyears where eyid in (811, 812); delete from faculty where idfaculty "
+                       "between 801 and 804; delete from cathedras where idcathedra between 821 and 823"));
+}
+
+TEST_F(Fills, GroupFilterListsTheCurrentGroupsOrTheNamesOfAYearAndIgnoresTheCourseWithoutAYear)
+{
+    sql(QStringLiteral(
+        "insert into educationyears (eyid, number, name) values (811, 1, '1 курс'), (812, 2, '2 курс'), (813, 4, '4 курс');"
+        "insert into groupname (gid, cid, name, year, liter, idfaculty, yeargraduation) values "
+        "(901, -1, 'ИВТ-11', 1, 'а', 801, 0), (902, -1, 'ИВТ-21', 2, 'а', 802, 0), "
+        "(903, -1, 'ИВТ-41', 4, 'а', 801, 720), (904, 55, 'Факультатив', 1, 'а', 801, 0), "
+        "(905, -1, 'ИВТ-12', 1, 'б', 801, 0);"
+        "insert into group_history (gid, school_year, name, year, liter) values "
+        "(901, 720, 'ПР-01', 1, 'а'), (905, 720, 'ПР-02', 1, 'б'), (903, 720, 'ПР-31', 4, 'а'), "
+        "(904, 720, 'ФАК', 1, 'а'), (902, 721, 'ПР-11', 2, 'а');"));
+    struct Case
+    {
+        int year, course, faculty;
+        QList<qint64> keys;
+        QStringList names;
+    };
+    const QString g11 = QStringLiteral("ИВТ-11 (1 курс)"), g12 = QStringLiteral("ИВТ-12 (1 курс)"),
+                  g21 = QStringLiteral("ИВТ-21 (2 курс)");
+    const QString h01 = QStringLiteral("ПР-01 (1 курс)"), h02 = QStringLiteral("ПР-02 (1 курс)"),
+                  h31 = QStringLiteral("ПР-31 (4 курс)");
+    const Case cases[] = {
+        // Without a school year the course is ignored; graduated and
+        // elective groups never show.
+        {0, 2, -1, {901, 905, 902}, {g11, g12, g21}},
+        {-1, 1, 0, {901, 905, 902}, {g11, g12, g21}},
+        {0, 0, 801, {901, 905}, {g11, g12}},
+        {0, 0, 802, {902}, {g21}},
+        // A year's names, graduated groups among them.
+        {720, 0, -1, {901, 905, 903}, {h01, h02, h31}},
+        {720, 4, 0, {903}, {h31}},
+        {720, 1, 801, {901, 905}, {h01, h02}},
+        {720, 1, 802, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.year).arg(c.course).arg(c.faculty).toStdString());
+        TStringList items;
+        ASSERT_TRUE(UniversalFilters()->FillGroups(&items, c.year, c.course, c.faculty));
+        EXPECT_EQ(ids(items), c.keys);
+        EXPECT_EQ(texts(items), c.names);
+    }
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+    sql(QStringLiteral("delete from group_history where gid between 901 and 905; delete from groupname where gid "
+                       "between 901 and 905; delete from educationyears where eyid between 811 and 813"));
+}
+
+TEST_F(Fills, FilterMachineFillsComboBoxesAndListsAndLeavesOtherTargetsAlone)
+{
+    // A combo box is set to its first item also when its items were kept.
+    QComboBox combo;
+    TFillItemsMachine first(kinds, &combo, true, false);
+    ASSERT_TRUE(first.Execute());
+    combo.setCurrentIndex(2);
+    TFillItemsMachine again(kinds, &combo, true, false);
+    EXPECT_TRUE(again.Execute());
+    EXPECT_EQ(texts(combo), (QStringList{QStringLiteral("Все"), QStringLiteral("Лекция"), QStringLiteral("Семинар")}));
+    EXPECT_EQ(combo.currentIndex(), 0);
+
+    QListWidget other;
+    TFillItemsMachine wrong(kinds, &other, true, true);
+    EXPECT_FALSE(wrong.Execute());
+    EXPECT_EQ(other.count(), 0);
+    EXPECT_FALSE(UniversalFilters()->FillCourses(static_cast<QObject *>(&other)));
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+
+    // A failing query: the box, false, the target as it was.
+    TStringList items;
+    TFillItemsMachine failing(QStringLiteral("select id, name from t_no_such_table"), &items, false, false);
+    EXPECT_FALSE(failing.Execute());
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls().first().operation, QStringLiteral("ShowErrorReport"));
+    EXPECT_TRUE(m_dialogs.calls().first().texts.first().startsWith(QStringLiteral("Ошибка заполнения фильтра. ")));
+    EXPECT_TRUE(m_dialogs.calls().first().texts.first().contains(QStringLiteral("t_no_such_table")));
+}
+
 TEST_F(Fills, CurrentSchoolYearIsTheRunningMainYearElseTheLastEndedElseZero)
 {
     struct Case

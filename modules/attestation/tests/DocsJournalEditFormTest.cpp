@@ -32,13 +32,12 @@
 
 namespace {
 
-// Categories 1, 2 and 6; the kinds; a speciality whose curriculum is linked
+// The kinds (the categories are seeded); a speciality whose curriculum is linked
 // to the school year of group 9541 but not of the foreign group 9542; two
 // graduates, a staff member who heads the institution, an applicant without
 // a group; one stored document.
 const char *const kEditFixture = R"SQL(
-INSERT INTO docs_owner_kinds (oid, owner_kind) VALUES (1, 'Выпускник'), (2, 'Сотрудник'), (6, 'Иностранный выпускник');
-INSERT INTO docs_kinds (did, docname) VALUES (9561, 'Диплом специалиста'), (9562, 'акад. справка'), (9563, 'Справка'),
+INSERT INTO docs_kinds (did, docname) VALUES (9561, 'диплом специалиста'), (9562, 'акад. справка'), (9563, 'Справка'),
   (9564, 'зачетка');
 INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9591, '2026/2027', '2026-09-01', '2027-08-31'),
   (9592, '2025/2026', '2025-09-01', '2026-08-31');
@@ -265,8 +264,10 @@ TEST_F(DocsJournalEdit, KindsThatAllowManualEntryAndThePeriodBoxes)
     {
         const char *kind;
         bool manual;
-    } kinds[] = {{"Диплом специалиста", true}, {"диплом бакалавра", true}, {"акад. справка", true},
-                 {"Акад. справка", true},       {"Справка", false},          {"", false}};
+    // Only Latin capitals fold: a capital Cyrillic letter is another word.
+    } kinds[] = {{"Диплом специалиста", false}, {"диплом бакалавра", true},     {"Копия: диплом", true},
+                 {"ДИПЛОМ", false},             {"акад. справка", true},        {"Акад. справка", false},
+                 {"акад. справка 2", false},    {"Справка", false},             {"", false}};
     for (const auto &k : kinds)
         EXPECT_EQ(TxpDocsJournalEditForm::AllowsManualEntry(QString::fromUtf8(k.kind)), k.manual) << k.kind;
 

@@ -439,7 +439,8 @@ TEST_F(DocsJournalDemo, TheGraduatesDocumentsAreListed)
     for (int r = 0; r < t->recordCount(); ++r)
         names << t->text(r, fio);
     names.sort();
-    EXPECT_EQ(names, (QStringList{"Кравцов Денис Олегович", "Лебедева Анна Викторовна", "Тарасов Георгий Николаевич"}));
+    EXPECT_EQ(names, (QStringList{"Кравцов Денис Олегович", "Лебедева Анна Викторовна", "Макаров Глеб Ильич",
+                                  "Тарасов Георгий Николаевич"}));
     // The diploma kind of the demo begins with a capital and still prints as one.
     SelectComboByKey(m_list->cbxDocKind,
                      scalar(QStringLiteral("SELECT did FROM docs_kinds WHERE docname = 'Диплом специалиста'")).toInt());

@@ -41,6 +41,10 @@ UPDATE schedule_grades_values SET positive_grade = value IN ('3', '4', '5'), goo
 // What the tests add beyond both fixtures goes, so that every case starts
 // from the same rows.
 const char *const kRetakeCleanup = R"SQL(
+DROP TRIGGER IF EXISTS retake_test_refuse ON journalcertification_history;
+DROP FUNCTION IF EXISTS retake_test_refuse();
+DROP TRIGGER IF EXISTS retake_test_drop ON journalcertification;
+DROP FUNCTION IF EXISTS retake_test_drop();
 DELETE FROM jc_retake_students WHERE jcid NOT IN (9602, 9603, 9604);
 DELETE FROM journalcertificationmembers WHERE jcid <> 9621 OR mid <> 9812;
 INSERT INTO journalcertificationmembers (jcid, mid, "teacherType") SELECT 9621, 9812, 'Дополнительный'
@@ -56,6 +60,20 @@ UPDATE journalcertification SET closed = 1 WHERE jcid = 9621;
 DELETE FROM qdm_schedule_modules WHERE sheid = 9921;
 DELETE FROM qdm_sh_grades WHERE sheid = 9921;
 UPDATE term_grades SET grade = CASE WHEN mid = 9804 THEN 'False' ELSE 'True' END WHERE trmtid = 11 AND jcid = 0;
+)SQL";
+
+// The database's refusals that the failure paths need; the clean-up drops them.
+const char *const kRefuseHistory = R"SQL(
+CREATE FUNCTION retake_test_refuse() RETURNS trigger LANGUAGE plpgsql AS
+  $$ BEGIN RAISE EXCEPTION 'history refused'; END $$;
+CREATE TRIGGER retake_test_refuse BEFORE INSERT ON journalcertification_history
+  FOR EACH ROW EXECUTE FUNCTION retake_test_refuse();
+)SQL";
+const char *const kDropSheetInsert = R"SQL(
+CREATE FUNCTION retake_test_drop() RETURNS trigger LANGUAGE plpgsql AS
+  $$ BEGIN RETURN NULL; END $$;
+CREATE TRIGGER retake_test_drop BEFORE INSERT ON journalcertification
+  FOR EACH ROW WHEN (NEW.root_jcid = 9621) EXECUTE FUNCTION retake_test_drop();
 )SQL";
 
 class JournalCertRetake : public JournalCert
@@ -478,14 +496,86 @@ TEST_F(JournalCertRetake, MovingASheetKeepsTheFirstDateAndTheLatestReason)
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat(\"date\", '|', reason), ',') FROM journalcertification_history "
                                     "WHERE jcid = 9603")),
               QStringLiteral("2026-12-11|Занята аудитория"));
-    // A date without a week of the group's timetable writes nothing, silently.
+    // A date without a week of the group's timetable writes nothing, and says so.
     d = changeSheet(1, 9603);
     d->eDate->setDate(QDate(2026, 12, 15));
     d->eDateExit();
     ASSERT_TRUE(click(d, 1));
-    EXPECT_EQ(save(d), QStringList());
+    d->mHistoryReason->setPlainText(QStringLiteral("Не записано"));
+    EXPECT_EQ(save(d, 1), QStringList{QStringLiteral("Не удалось изменить ведомость")});
     EXPECT_FALSE(d->Saved);
     EXPECT_EQ(scalar(QStringLiteral("SELECT certdate FROM journalcertification WHERE jcid = 9603")), QStringLiteral("2026-12-10"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat(\"date\", '|', reason), ',') FROM journalcertification_history "
+                                    "WHERE jcid = 9603")),
+              QStringLiteral("2026-12-11|Занята аудитория"));
+}
+
+TEST_F(JournalCertRetake, AMoveWhoseScriptFailsChangesNothingNotEvenTheHistory)
+{
+    // The first move of a sheet inserts its history row; the database refuses it.
+    ASSERT_TRUE(db().errorOf(QString::fromUtf8(kRefuseHistory)).isEmpty());
+    TJournalCertRetakeEditForm *d = changeSheet(1, 9603);
+    d->eDate->setDate(QDate(2026, 12, 12));
+    d->eDateExit();
+    ASSERT_TRUE(click(d, 2));
+    d->cxTeacherByCourse->setChecked(false);
+    checkTeacher(d, 9813);
+    d->mHistoryReason->setPlainText(QStringLiteral("Болезнь преподавателя"));
+    EXPECT_EQ(save(d, 1), QStringList{QStringLiteral("Не удалось изменить ведомость")});
+    EXPECT_FALSE(d->Saved);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', day_of_week, period, hours, teacher_mid) FROM qdm_schedule WHERE "
+                                    "sheid = 9902")),
+              QStringLiteral("5|1|2|{9811}"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT certdate FROM journalcertification WHERE jcid = 9603")), QStringLiteral("2026-12-11"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journalcertificationmembers WHERE jcid = 9603")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journalcertification_history")), QStringLiteral("0"));
+}
+
+TEST_F(JournalCertRetake, ANewSheetThatFailsLeavesNoLessonBehind)
+{
+    ASSERT_TRUE(db().errorOf(QString::fromUtf8(kDropSheetInsert)).isEmpty());
+    struct Case
+    {
+        QString name;
+        QDate date;
+        QString message;
+    };
+    const Case cases[] = {
+        // Tuesday 15.12 has no week in the group's timetable.
+        {QStringLiteral("no week"), QDate(2026, 12, 15), QStringLiteral("Не удалось создать занятие для пересдачи.")},
+        // The lesson goes in, the sheet insert gives no key.
+        {QStringLiteral("no sheet key"), QDate(2026, 12, 12), QStringLiteral("Не удалось сохранить ведомость пересдачи")},
+    };
+    const QString lessons = scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        TJournalCertRetakeEditForm *d = newSheet(1, 9621, QStringLiteral("0,9801"));
+        d->eDate->setDate(c.date);
+        d->eDateExit();
+        ASSERT_TRUE(click(d, 3));
+        EXPECT_EQ(save(d, 1), QStringList{c.message});
+        EXPECT_FALSE(d->Saved);
+        EXPECT_EQ(d->SheetKey, 0);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM qdm_schedule")), lessons);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journalcertification WHERE root_jcid = 9621")), QStringLiteral("0"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM jc_retake_students WHERE mid = 9801 AND jcid NOT IN (9602, 9603, "
+                                        "9604)")),
+                  QStringLiteral("0"));
+    }
+}
+
+TEST_F(JournalCertRetake, ANewSheetOfTheMainKindKeepsTheDesignCaptionAndIsShorter)
+{
+    TJournalCertRetakeEditForm *d = changeSheet(1, 9603);
+    ASSERT_TRUE(d->pHistory->isVisible());
+    const int changeHeight = d->height();
+    const int panel = d->pHistory->sizeHint().height();
+    ASSERT_GT(panel, 0);
+    d = newSheet(0, 9621, QStringLiteral("0,9801"));
+    EXPECT_TRUE(d->NewMode());
+    EXPECT_EQ(d->windowTitle(), QStringLiteral("Создание ведомости пересдачи"));
+    EXPECT_FALSE(d->pHistory->isVisible());
+    EXPECT_EQ(d->height(), changeHeight - panel);
 }
 
 TEST_F(JournalCertRetake, AMainSheetCannotMovePastItsRetakeSheets)
@@ -498,6 +588,11 @@ TEST_F(JournalCertRetake, AMainSheetCannotMovePastItsRetakeSheets)
     d->eDate->setDate(QDate(2026, 12, 12));
     d->eDateExit();
     ASSERT_TRUE(click(d, 2));
+    // Past the latest date the opener allows: the range check comes first.
+    d->LatestDate = QDate(2026, 12, 11);
+    EXPECT_EQ(save(d, 1), QStringList{QStringLiteral("Дата основной ведомости должна быть позднее даты досрочной ведомости и "
+                                                     "ранее даты ведомости пересдачи")});
+    d->LatestDate = TJournalCertRetakeEditForm::HighestDate();
     EXPECT_EQ(save(d, 1), QStringList{QStringLiteral("Существуют ведомости пересдачи на более раннюю дату.")});
     EXPECT_FALSE(d->Saved);
     d->eDate->setDate(QDate(2026, 12, 10));

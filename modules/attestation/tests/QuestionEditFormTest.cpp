@@ -9,6 +9,7 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 #include "QuestionEditFormUnit.h"
+#include "Clock.h"
 #include "Streams.h"
 #include "VirtualStringTree.h"
 #include "cxComboBox.h"
@@ -16,11 +17,25 @@
 #include "qdmDBClient.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpFileDialogs.h"
+#include "xpLookupFormUnit.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QInputDialog>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
 
 #include <functional>
 
@@ -34,7 +49,9 @@ namespace {
 // answered by a learner and in a set; 8763 made of tasks; 8764 bound to a
 // work programme.
 const char *const kEditFixture = R"(
-INSERT INTO courses (cid, title, course_index, status) VALUES (8771, 'Связь', 'Б1.О.11', 0);
+INSERT INTO meta_course (id, name) VALUES (8773, 'Военная связь');
+INSERT INTO courses (cid, title, course_index, status, meta_course) VALUES (8771, 'Связь', 'Б1.О.11', 0, 8773),
+  (8772, 'Радиотехника', 'Б1.О.12', 0, 8773), (8774, 'Архивная связь', 'Б1.О.13', 1, 8773);
 INSERT INTO enroll_questions (id, cid, q_name, q_pos, question_type, q_num, score, worktime, status, shuffle_mode,
   question_text) VALUES
   (8761, 8771, 'Частоты', '{DDDDDDDD-0000-0000-0000-000000008761}', 1, 1, 2, 3, 0, 0, '  Какая частота? '),
@@ -264,7 +281,9 @@ TEST_F(QuestionEditForm, SavedAnswersKeepTheirIdsAndTakeTheirPositions)
     typing(QStringLiteral("СВ"), [&] { f.AddAnswerClick(); });
     f.AGrid->SetFocusedNode(f.AGrid->topLevelItem(0));
     f.RemoveAnswerClick();
-    f.AGridChecked(1, true);
+    // A single choice: the radio button of the second row clears the first.
+    ASSERT_EQ(f.AGrid->CheckType(f.AGrid->topLevelItem(1)), TCheckType::ctRadioButton);
+    EXPECT_TRUE(f.AGrid->ToggleCheck(f.AGrid->topLevelItem(1)));
     f.MDSOurce->setPlainText(QStringLiteral(" Новая частота? "));
     f.SaveButton->click();
     EXPECT_TRUE(f.LastSaveOK);
@@ -354,6 +373,324 @@ TEST_F(QuestionEditForm, PictureNamesStayInTheQuestionsFolder)
     for (const auto &[name, image] : {std::pair{"PHOTO.JPG", true}, std::pair{"x.tif", false},
                                       std::pair{"a.jpeg", true}, std::pair{"gif", false}})
         EXPECT_EQ(TQuestionEditForm::IsImageFile(QString::fromUtf8(name)), image) << name;
+}
+
+// One answer changed through the input box "Изменение".
+QStringList changeAnswer(TQuestionEditForm &F, int Row, const QString &Text, const QStringList &Presses = {})
+{
+    F.AGrid->SetFocusedNode(F.AGrid->topLevelItem(Row));
+    xp::testing::ModalDriver driver;
+    QString shown;
+    driver.then([&shown, Text](QWidget *Modal) {
+        auto *box = qobject_cast<QInputDialog *>(Modal);
+        ASSERT_TRUE(box);
+        shown = box->windowTitle() + QLatin1Char('|') + box->textValue();
+        box->setTextValue(Text);
+        box->accept();
+    });
+    for (const QString &p : Presses)
+        driver.press(p);
+    F.ChangeAnswerClick();
+    EXPECT_EQ(driver.pending(), 0);
+    QStringList out{shown};
+    for (const xp::testing::ModalSeen &seen : driver.seen().mid(1))
+        out << seen.title + QLatin1Char(':') + seen.text;
+    return out;
+}
+
+TEST_F(QuestionEditForm, AChangedAnswerMayNotRepeatAnother)
+{
+    struct Case
+    {
+        QString typed;
+        QStringList boxes;
+        QString first;
+        bool modified;
+    };
+    const Case cases[] = {
+        {QStringLiteral("ДВ"), {QStringLiteral("Изменение|КВ")}, QStringLiteral("ДВ"), true},
+        {QStringLiteral("УКВ"), {QStringLiteral("Изменение|КВ"), QStringLiteral("Внимание:Вариант уже существует")},
+         QStringLiteral("КВ"), false},
+        {QStringLiteral("КВ"), {QStringLiteral("Изменение|КВ")}, QStringLiteral("КВ"), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        TQuestionEditForm &f = open(8761);
+        EXPECT_EQ(changeAnswer(f, 0, c.typed, c.boxes.size() > 1 ? QStringList{ok()} : QStringList{}), c.boxes);
+        EXPECT_EQ(f.Answers.at(0).Text, c.first);
+        EXPECT_EQ(f.AGrid->Text(f.AGrid->topLevelItem(0), 0), c.first);
+        EXPECT_EQ(f.AnswersModified, c.modified);
+        m_ref.reset();
+    }
+}
+
+TEST_F(QuestionEditForm, AnAnswerEditedInPlaceIsSaved)
+{
+    scalar(QStringLiteral("delete from enroll_answers where question=8761 and id not in (8781, 8782); "
+                          "update enroll_answers set answer_text='УКВ' where id=8782; select 1"));
+    TQuestionEditForm &f = open(8761);
+    PVirtualNode node = f.AGrid->topLevelItem(1);
+    ASSERT_TRUE(f.AGrid->EditNode(node, 0));
+    auto *edit = qobject_cast<QLineEdit *>(f.AGrid->EditLink()->EditorWidget());
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->text(), QStringLiteral("УКВ"));
+    edit->setText(QStringLiteral("ДКМВ"));
+    EXPECT_TRUE(f.AGrid->EndEditNode());
+    EXPECT_TRUE(f.AnswersModified);
+    f.SaveButton->click();
+    EXPECT_TRUE(f.LastSaveOK);
+    EXPECT_EQ(scalar(QStringLiteral("select answer_text from enroll_answers where id=8782")), QStringLiteral("ДКМВ"));
+}
+
+TEST_F(QuestionEditForm, NumberPointsAndTimeTakeOnlyDigits)
+{
+    TQuestionEditForm &f = open(0, 8771);
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(f.edtQNum), static_cast<QLineEdit *>(f.edtQNum1),
+                            f.cxDBCombobox1->lineEdit()}) {
+        SCOPED_TRACE(edit->objectName().toStdString());
+        edit->clear();
+        // Cyrillic has no key code: each character as the typed text.
+        for (const QChar c : QStringLiteral("1а-2 ")) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+        EXPECT_EQ(edit->text(), QStringLiteral("12"));
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(edit->text(), QStringLiteral("1"));
+    }
+    for (const auto &[typed, kept] : {std::pair{u'7', true}, std::pair{u'\b', true}, std::pair{u'\x03', true},
+                                      std::pair{u'x', false}, std::pair{u'.', false}}) {
+        QChar key(typed);
+        TQuestionEditForm::edtQNumKeyPress(key);
+        EXPECT_EQ(!key.isNull(), kept) << int(typed);
+    }
+}
+
+TEST_F(QuestionEditForm, TheProgrammePickerWritesTheChosenProgramme)
+{
+    TQuestionEditForm &f = open(8761);
+    QStringList offered;
+    QString title;
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *Modal) {
+            auto *picker = qobject_cast<TxpLookupForm *>(Modal);
+            ASSERT_TRUE(picker);
+            title = picker->windowTitle();
+            xp::MemTable *t = picker->DataSource()->MemTable();
+            QStringList fields;
+            for (int i = 0; i < t->fieldCount(); ++i)
+                fields << t->column(i).Caption();
+            ASSERT_EQ(fields, (QStringList{QStringLiteral("cid"), QStringLiteral("Индекс"), QStringLiteral("Название"),
+                                           QStringLiteral("Дисциплина")}));
+            for (int r = 0; r < t->recordCount(); ++r) {
+                if (t->value(r, 0).toInt() < 8771)
+                    continue;
+                offered << t->text(r, 1) + QLatin1Char('|') + t->text(r, 2) + QLatin1Char('|') + t->text(r, 3);
+                if (t->value(r, 0).toInt() == 8772)
+                    picker->DataGrid->setCurrentRecord(r);
+            }
+            picker->SelectButton->click();
+        });
+        f.FindCourse->click();
+    }
+    EXPECT_EQ(title, QStringLiteral("Выберите дисциплину РПД"));
+    // Programmes in force only, by their index.
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("Б1.О.11|Связь|Военная связь"),
+                                    QStringLiteral("Б1.О.12|Радиотехника|Военная связь")}));
+    EXPECT_EQ(field(f, "cid"), QStringLiteral("8772"));
+    f.SaveButton->click();
+    EXPECT_TRUE(f.LastSaveOK);
+    EXPECT_EQ(scalar(QStringLiteral("select cid from enroll_questions where id=8761")), QStringLiteral("8772"));
+    scalar(QStringLiteral("update enroll_questions set cid=8771 where id=8761; select 1"));
+}
+
+class QuestionPictures : public QuestionEditForm
+{
+protected:
+    void SetUp() override
+    {
+        QuestionEditForm::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        xp::setClock([] { return QDateTime(QDate(2026, 11, 11), QTime(10, 15, 30)); });
+    }
+    void TearDown() override
+    {
+        xp::setFileDialogRunner(nullptr);
+        xp::setClock(nullptr);
+        QGuiApplication::clipboard()->clear();
+        QuestionEditForm::TearDown();
+    }
+    QString file(const QString &Name, const QByteArray &Bytes)
+    {
+        QFile f(m_dir.filePath(Name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(Bytes);
+        return f.fileName();
+    }
+    // The dialog gives Path; its filters are kept.
+    void choose(const QString &Path)
+    {
+        xp::setFileDialogRunner([this, Path](QFileDialog &Dialog) {
+            m_filters = Dialog.nameFilters();
+            return Path;
+        });
+    }
+    static void clipboard(const QStringList &Files, const QImage &Image)
+    {
+        auto *data = new QMimeData;
+        QList<QUrl> urls;
+        for (const QString &f : Files)
+            urls << QUrl::fromLocalFile(f);
+        if (!urls.isEmpty())
+            data->setUrls(urls);
+        if (!Image.isNull())
+            data->setImageData(Image);
+        QGuiApplication::clipboard()->setMimeData(data);
+    }
+    static QImage red()
+    {
+        QImage image(3, 2, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        return image;
+    }
+    QTemporaryDir m_dir;
+    QStringList m_filters;
+};
+
+TEST_F(QuestionPictures, TheDialogAddsAndReplacesWithTheMarker)
+{
+    TQuestionEditForm &f = open(0, 8771);
+    choose(file(QStringLiteral("a.png"), png()));
+    f.imgAddClick();
+    ASSERT_EQ(m_filters.size(), 6);
+    EXPECT_TRUE(m_filters.at(0).startsWith(QStringLiteral("All Images (*gif,*.jpg,*.jpeg,*.png,*.bmp)")))
+        << m_filters.at(0).toStdString();
+    ASSERT_EQ(f.Pictures.size(), 1u);
+    EXPECT_EQ(f.Pictures.at(0).Name, QStringLiteral("a.png"));
+    EXPECT_EQ(f.Pictures.at(0).Data, png());
+    EXPECT_EQ(f.lblImgCount->text(), QStringLiteral("1/1"));
+    EXPECT_TRUE(f.ImgReplace->isEnabled());
+    f.MDSOurce->setPlainText(QStringLiteral("[*a.png*] и [*a.png*]"));
+    QByteArray other = png();
+    other.append('\0');
+    choose(file(QStringLiteral("b.png"), other));
+    f.ImgReplaceClick();
+    ASSERT_EQ(f.Pictures.size(), 1u);
+    EXPECT_EQ(f.Pictures.at(0).Name, QStringLiteral("b.png"));
+    EXPECT_EQ(f.Pictures.at(0).Data, other);
+    EXPECT_EQ(f.MDSOurce->toPlainText(), QStringLiteral("[*b.png*] и [*a.png*]"));
+    // A cancelled dialog changes nothing.
+    choose(QString());
+    f.imgAddClick();
+    f.ImgReplaceClick();
+    EXPECT_EQ(f.Pictures.size(), 1u);
+    EXPECT_EQ(f.Pictures.at(0).Name, QStringLiteral("b.png"));
+}
+
+TEST_F(QuestionPictures, PastingTakesTheImageFileOrTheClipboardsPicture)
+{
+    const QString photo = file(QStringLiteral("PHOTO.JPG"), png());
+    const QString tif = file(QStringLiteral("x.tif"), QByteArrayLiteral("II*"));
+    struct Case
+    {
+        QStringList files;
+        QImage image;
+        QString name; // empty: nothing pasted
+        bool menu;
+    };
+    const Case cases[] = {
+        {{photo}, QImage(), QStringLiteral("PHOTO.JPG"), true},
+        {{tif}, red(), QStringLiteral("clipboard_20261111_101530.bmp"), true},
+        {{tif}, QImage(), QString(), false},
+        {{}, QImage(), QString(), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.files.join(u',').toStdString() + (c.image.isNull() ? "" : " + picture"));
+        TQuestionEditForm &f = open(0, 8771);
+        clipboard(c.files, c.image);
+        f.ImgMenuPopup();
+        EXPECT_EQ(f.miImgPaste->isEnabled(), c.menu);
+        EXPECT_FALSE(f.miImgPasteWithReplace->isEnabled());
+        f.ImgPasteClick();
+        if (c.name.isEmpty()) {
+            EXPECT_TRUE(f.Pictures.empty());
+        } else {
+            ASSERT_EQ(f.Pictures.size(), 1u);
+            EXPECT_EQ(f.Pictures.at(0).Name, c.name);
+            QImage pasted;
+            EXPECT_TRUE(pasted.loadFromData(f.Pictures.at(0).Data));
+            if (!c.image.isNull()) {
+                EXPECT_EQ(f.Pictures.at(0).Data.left(2), QByteArrayLiteral("BM"));
+                EXPECT_EQ(pasted.size(), c.image.size());
+            } else {
+                EXPECT_EQ(f.Pictures.at(0).Data, png());
+            }
+            f.ImgMenuPopup();
+            EXPECT_TRUE(f.miImgPasteWithReplace->isEnabled());
+        }
+        m_ref.reset();
+    }
+}
+
+TEST_F(QuestionPictures, PasteWithReplaceLeavesTheText)
+{
+    TQuestionEditForm &f = open(0, 8771);
+    ASSERT_TRUE(f.AddPicture(QStringLiteral("a.png"), png()));
+    ASSERT_TRUE(f.AddPicture(QStringLiteral("b.png"), png()));
+    f.btnImmageLeftClick();
+    EXPECT_EQ(f.lblImgCount->text(), QStringLiteral("1/2"));
+    f.MDSOurce->setPlainText(QStringLiteral("[*a.png*]"));
+    clipboard({}, red());
+    f.ImgPasteWithReplaceClick();
+    ASSERT_EQ(f.Pictures.size(), 2u);
+    EXPECT_EQ(f.Pictures.at(0).Name, QStringLiteral("clipboard_20261111_101530.bmp"));
+    EXPECT_EQ(f.Pictures.at(1).Name, QStringLiteral("b.png"));
+    EXPECT_EQ(f.MDSOurce->toPlainText(), QStringLiteral("[*a.png*]"));
+}
+
+TEST_F(QuestionPictures, ThePasteKeysWorkOnlyOverThePictureOfAnOpenQuestion)
+{
+    struct Case
+    {
+        qint32 id;
+        bool over;
+        bool shift;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {0, true, false, {QStringLiteral("a.png"), QStringLiteral("clipboard_20261111_101530.bmp")}},
+        {0, true, true, {QStringLiteral("clipboard_20261111_101530.bmp")}},
+        {0, false, false, {QStringLiteral("a.png")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.over << c.shift);
+        TQuestionEditForm &f = open(c.id, 8771);
+        ASSERT_TRUE(f.AddPicture(QStringLiteral("a.png"), png()));
+        clipboard({}, red());
+        f.MDSOurce->setPlainText(QStringLiteral("текст"));
+        QEvent move(c.over ? QEvent::Enter : QEvent::Leave);
+        QApplication::sendEvent(f.ImgView, &move);
+        EXPECT_EQ(f.MouseOverImage, c.over);
+        // The key reaches the form before the focused text.
+        QTest::keyClick(f.MDSOurce, Qt::Key_V, c.shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier);
+        QStringList names;
+        for (const TQuestionEditForm::TPicture &p : f.Pictures)
+            names << p.Name;
+        EXPECT_EQ(names, c.names);
+        EXPECT_EQ(f.MDSOurce->toPlainText(), QStringLiteral("текст"));
+        m_ref.reset();
+    }
+    // A locked question pastes nothing.
+    TQuestionEditForm *locked = nullptr;
+    boxes([&] { locked = &open(8762); }, {ok()});
+    clipboard({}, red());
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(locked->ImgView, &enter);
+    EXPECT_FALSE(locked->FormKeyDown(Qt::Key_V, Qt::ControlModifier));
+    EXPECT_TRUE(locked->Pictures.empty());
+    EXPECT_FALSE(locked->ImgMenu->isEnabled());
 }
 
 } // namespace

@@ -29,7 +29,7 @@ const char *const kStartGradeFixture = R"SQL(
 INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (9951, 'Жуков', 'Антон', 'Игоревич'),
   (9958, 'Павлов', 'Сергей', 'Андреевич'), (9959, 'Гришин', 'Олег', 'Петрович');
 INSERT INTO termslist (tlid, eyid, name, sorting, "number") VALUES (1, 1, '1 семестр', 1, '1'), (2, 1, '2 семестр', 2, '2'),
-  (3, 2, '3 семестр', 3, '3');
+  (3, 2, '3 семестр', 3, '3'), (8, 2, '4 семестр', 4, '4');
 INSERT INTO militaryprofession (mpid, name) VALUES (9953, 'Связь');
 INSERT INTO groupname (gid, cid, name, year, owner_gid, f_militaryprofession, syid) VALUES (9952, -1, '141', 1, 0, 9953, 9954);
 INSERT INTO groupuser (mid, gid, cid) VALUES (9951, 9952, -1);
@@ -44,7 +44,7 @@ INSERT INTO courses (cid, title, meta_course, dis_group_id) VALUES (9966, 'Та�
 INSERT INTO q_demand_disciplines (q_demand_id, cid) VALUES (9955, 9966), (9955, 9967), (9955, 9968);
 INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (9956, 9954);
 INSERT INTO curriculum_detail (idcurriculum, cid, fin_exam, fin_test) VALUES (9956, 9966, '{1}', '{2}'),
-  (9956, 9967, null, '{1}'), (9956, 9968, null, '{1}');
+  (9956, 9967, null, '{1,8}'), (9956, 9968, null, '{1}');
 )SQL";
 
 class StartGrade : public xp::testing::ModuleTest
@@ -181,6 +181,42 @@ TEST_F(StartGrade, ANewGradeIsWrittenToTheCopyWithTheUserAndNoDate)
                                   "to_diplom, coalesce(cert_date::text, 'null'), cert_number) from tmp_pfg where "
                                   "xp_pf_g_id = 9991")),
               QStringLiteral("9951/9967/Связь/1/1/49/Зач./9959/0/null/В-31"));
+}
+
+TEST_F(StartGrade, TheStudyYearComesFromTheSemestersNumberNotItsKey)
+{
+    struct Case
+    {
+        const char *semester;
+        const char *course;
+        const char *type;
+        const char *grade;
+        QString stored;
+    };
+    // The fourth semester's key is 8.
+    const Case cases[] = {
+        {"2 семестр", "Тактика", "Зачет", "Зач.", QStringLiteral("1/2")},
+        {"4 семестр", "Связь", "Зачет", "Зач.", QStringLiteral("2/4")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.semester);
+        m_driver.reset();
+        m_driver = std::make_unique<xp::testing::ModalDriver>();
+        auto d = dialog(0, 0, 0);
+        m_driver->then([&c](QWidget *Modal) {
+            auto *f = qobject_cast<TStartGradeEditForm *>(Modal);
+            ASSERT_TRUE(f);
+            f->cxCourse->setCurrentIndex(f->cxCourse->findText(QString::fromUtf8(c.course)));
+            f->cxSemestr->setCurrentIndex(f->cxSemestr->findText(QString::fromUtf8(c.semester)));
+            f->cxFinTestType->setCurrentIndex(f->cxFinTestType->findText(QString::fromUtf8(c.type)));
+            f->cxGrade->setCurrentIndex(f->cxGrade->findText(QString::fromUtf8(c.grade)));
+            f->SaveButton->click();
+        });
+        d->ShowModal();
+        ASSERT_TRUE(d->Accepted);
+        EXPECT_EQ(copy(QStringLiteral("select concat_ws('/', klass, semestr) from tmp_pfg where xp_pf_g_id = %1").arg(d->ID.toInt())),
+                  c.stored);
+    }
 }
 
 TEST_F(StartGrade, AnExistingGradeLoadsItsValuesAndKeepsItsTeacher)

@@ -153,7 +153,8 @@ TEST_F(StudentTestResult, GradeIsTheFirstThresholdTheTotalReaches)
         int total;
         const char *grade;
     };
-    const Case cases[] = {{{18, 15, 12}, 15, "4"}, {{18, 15, 12}, 11, "2"}, {{18, 15, 12}, 18, "5"}, {{0, 0, 0}, 0, "5"}};
+    const Case cases[] = {{{18, 15, 12}, 15, "4"}, {{18, 15, 12}, 11, "2"}, {{18, 15, 12}, 18, "5"}, {{0, 0, 0}, 0, "5"},
+                          {{0, 0, 0}, 7, "5"}};
     for (const Case &c : cases) {
         for (int i = 0; i < 3; ++i)
             f.Thresholds[i] = c.thresholds[i];

@@ -33,6 +33,12 @@ void MergePersonalFile(int Target, int Source);
 // first one ("Расписание. " and the lesson).
 bool CheckTransferTeacher(int Mid, TDateTime Date, QString &Text);
 
+// The query (not run) of the division tree of vw_divisions: id and the name
+// indented by one blank a level, in the order of the path of names, from
+// every root (Division 0) or from one division. Condition is appended to
+// "where true" and may name the division as d: it comes from code only.
+void DivisionTreeListSQL(QString &Result, int Division, const QString &Condition);
+
 namespace xp {
 // The query of the former-learner picker for the table.
 QString SelectFormerStudentToCopySQL(const QString &TableName);

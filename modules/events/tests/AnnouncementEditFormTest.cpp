@@ -4,6 +4,7 @@
 #include "ModuleTest.h"
 
 #include "AdvGlowButton.h"
+#include "AnnouncementRecptUnit.h"
 #include "Clock.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QImage>
 #include <QInputDialog>
+#include <QListWidget>
 #include <QPointer>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -393,6 +395,32 @@ TEST_F(AnnouncementEditForm, RecipientsSavedKeepTheirMarks)
     TxpAnnouncementEditForm *g = open(QStringLiteral("post"), 24210);
     g->SaveButtonClick();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from announcement_recipients where announcement = 24210")), QStringLiteral("2"));
+}
+
+TEST_F(AnnouncementEditForm, ThePickerOpensOnTheWorkTableAndWritesItBack)
+{
+    TxpAnnouncementEditForm *f = open(QStringLiteral("post"), 24210);
+    ASSERT_TRUE(f);
+    QStringList offered;
+    m_driver->then([&offered](QWidget *w) {
+        auto *picker = qobject_cast<TAnnouncementRecpt *>(w);
+        ASSERT_TRUE(picker);
+        EXPECT_EQ(picker->Announcement, 24210);
+        EXPECT_EQ(picker->Sended, 0);
+        for (int i = 0; i < picker->lbRecipients->count(); ++i)
+            offered << picker->lbRecipients->item(i)->data(Qt::UserRole).toString();
+        // The first recipient unchecked: the save keeps the other one.
+        picker->lbRecipients->item(0)->setCheckState(Qt::Unchecked);
+        xp::testing::clickButton(w, QStringLiteral("Сохранить"));
+    });
+    f->bSelectRecipients->click();
+    EXPECT_EQ(m_driver->pending(), 0);
+    offered.sort();
+    EXPECT_EQ(offered, QStringList({QStringLiteral("24203"), QStringLiteral("24204")}));
+    // The picker lists by name: Белов first, unchecked, so Соколова alone stays.
+    QString left;
+    dm().GetStringFromSQL(left, QStringLiteral("SELECT string_agg(mid::text, ',') FROM tmp_announcement"));
+    EXPECT_EQ(left, QStringLiteral("24204"));
 }
 
 TEST_F(AnnouncementEditForm, SaveAndSendMarksTheRowAndItsRecipients)

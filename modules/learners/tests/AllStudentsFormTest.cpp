@@ -31,6 +31,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QImage>
 #include <QScopeGuard>
 #include <QTimer>
@@ -47,6 +52,7 @@
 
 void registerLearnersModule(xp::TModuleRegistry &Registry);
 void registerDataExchangeModule(xp::TModuleRegistry &Registry);
+void registerAttestationModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -590,6 +596,56 @@ TEST_F(AllStudentsForm, CommandsOfMissingModulesWarnAndDoNothing)
     }
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file where dist_militarybranch is not null")),
               QStringLiteral("0"));
+}
+
+TEST_F(AllStudentsForm, WithTheAttestationModuleTheDistributionAndTheNumberingOpenAndWrite)
+{
+    registerAttestationModule(m_modules);
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into cmilitarybranches (cmilitarybranches, name, branch_order) values "
+                                            "(8493, 'Сухопутные войска', 1); insert into cmilitaryregion (cmilitaryregion, "
+                                            "name, branch_order) values (8494, 'ЗВО', 1)"))
+                    .isEmpty());
+    TxpAllStudentsForm *f = open();
+    ASSERT_TRUE(f);
+    statusList(QStringLiteral("Новый"), 0);
+    mark({8466, 8467});
+    // The branch chosen, the region left alone.
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([](QWidget *w) {
+            auto *branch = w->findChild<QListWidget *>(QStringLiteral("Branch"));
+            ASSERT_TRUE(branch);
+            for (int i = 0; i < branch->count(); ++i)
+                if (branch->item(i)->text() == QStringLiteral("Сухопутные войска"))
+                    branch->setCurrentRow(i);
+            w->findChild<QPushButton *>(QStringLiteral("OKButton"))->click();
+        });
+        f->DistributeStudentsClick();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(coalesce(dist_militarybranch, 0) || '/' || coalesce(dist_militaryregion, 0),"
+                                    " ',' order by mid) from xp_personal_file where mid in (8466, 8467)")),
+              QStringLiteral("8493/0,8493/0"));
+    // Numbered from the first marked learner, saved: the list writes them.
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([](QWidget *w) {
+            // The list loads once the form is up; its first row is current.
+            QApplication::processEvents();
+            w->findChild<QSpinBox *>(QStringLiteral("seMaxLen"))->setValue(6);
+            w->findChild<QComboBox *>(QStringLiteral("cbConstPartLength"))->setCurrentIndex(3);
+            w->findChild<QLineEdit *>(QStringLiteral("eFirstNumber"))->setText(QStringLiteral("ЗК-010"));
+            w->findChild<QPushButton *>(QStringLiteral("CheckButton"))->click();
+            w->findChild<QPushButton *>(QStringLiteral("SaveButton"))->click();
+        });
+        f->AddButton1Click();
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(gradebook, ',' order by gradebook) from xp_personal_file where mid in "
+                                    "(8466, 8467)")),
+              QStringLiteral("ЗК-010,ЗК-011"));
 }
 
 TEST_F(AllStudentsForm, ARefusedDeleteLeavesThePersonAsHeWas)

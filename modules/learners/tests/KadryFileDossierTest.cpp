@@ -36,9 +36,11 @@ const char *const DossierFixture =
     " (9553, 9531, 'm321103', 'Адаптирован', 9533, '2026-02-02 12:00', 9542);"
     "insert into acttype (acid, name) values (9561, 'Конференция'), (9562, 'Соревнования');"
     "insert into news2 (nid, title, acid, \"date\") values (9571, 'Военно-научная конференция', 9561, '2025-11-20'),"
-    " (9572, 'Кросс 3 км', 9562, '2025-10-05'), (9573, 'Спартакиада', 9562, '2026-02-15'), (9574, 'Смотр строя', 9562, '2026-03-01');"
+    " (9572, 'Кросс 3 км', 9562, '2025-10-05'), (9573, 'Спартакиада', 9562, '2026-02-15'), (9574, 'Смотр строя', 9562, '2026-03-01'),"
+    " (9575, 'Турнир по шахматам', 9562, '2025-12-10');"
     "insert into newsmembers (nid, mid, comment, isfact) values (9571, 9531, 'Доклад, диплом II степени', -1),"
-    " (9572, 9531, null, -1), (9573, 9531, '1 место', -1), (9574, 9531, 'Заявлен', 0), (9571, 9532, 'Слушатель', -1);"
+    " (9572, 9531, null, -1), (9573, 9531, '1 место', -1), (9574, 9531, 'Заявлен', 0), (9571, 9532, 'Слушатель', -1),"
+    " (9575, 9531, 'Участник', 1);"
     "insert into portfolio_preveducation (mid, periods, instutution, major) values"
     " (9531, '2015-2022', 'Школа № 5, г. Рязань', null), (9531, '2011-2015', 'Школа № 2, г. Рязань', null);"
     "insert into portfolio_scientific (id, mid, name, participation, results) values"
@@ -167,16 +169,18 @@ TEST_F(FileDossier, EventsAreTheOnesTakenPartInNewestFirst)
     ASSERT_TRUE(f);
     f->PageControl->setCurrentWidget(f->cxTabSheet2);
     EXPECT_EQ(cells(f->NewsMember, f->NameNew),
-              (QStringList{QStringLiteral("Спартакиада/Соревнования"), QStringLiteral("Военно-научная конференция/Конференция"),
-                           QStringLiteral("Кросс 3 км/Соревнования")}));
+              (QStringList{QStringLiteral("Спартакиада/Соревнования"), QStringLiteral("Турнир по шахматам/Соревнования"),
+                           QStringLiteral("Военно-научная конференция/Конференция"), QStringLiteral("Кросс 3 км/Соревнования")}));
+    // A fact is any mark but 0: -1 as older rows have it, 1 as the event editor writes it.
     EXPECT_EQ(cells(f->NewsMember, f->ResultNew),
-              (QStringList{QStringLiteral("1 место"), QStringLiteral("Доклад, диплом II степени"), QString()}));
+              (QStringList{QStringLiteral("1 место"), QStringLiteral("Участник"), QStringLiteral("Доклад, диплом II степени"),
+                           QString()}));
     EXPECT_EQ(f->NewsMember->GetFirstNode()->getValue(f->NewDate->ItemIndex()).toDate(), QDate(2026, 2, 15));
     // Every showing reads them again.
     dm().ExecuteSQL(QStringLiteral("update newsmembers set isfact = -1 where nid = 9574"));
     f->PageControl->setCurrentWidget(f->MainPage);
     f->PageControl->setCurrentWidget(f->cxTabSheet2);
-    EXPECT_EQ(cells(f->NewsMember, f->NameNew).size(), 4);
+    EXPECT_EQ(cells(f->NewsMember, f->NameNew).size(), 5);
 }
 
 TEST_F(FileDossier, TheFourDossierListsAreTheLearnersOwn)

@@ -124,7 +124,7 @@ TEST_F(FileNotes, ScienceWorkOfTheWholeChainOneRowPerBranch)
              "insert into order_okr_phases (id, id_order, title, mids, id_phase_type, begin_date, end_date) values"
              " (9562, 9561, 'Этап 1', '{9535,100}', 9563, '2024-02-01', '2024-12-01'),"
              " (9569, 9561, 'Этап 2', '{9532}', 9563, '2024-03-01', '2024-12-01');"
-             "insert into dissertations (id, mid, topic, dissertationstate, begdate, enddate) values"
+             "insert into dissertations (dis_id, mid, topic, dissertationstate, begdate, enddate) values"
              " (9564, 9531, 'Методы оценки готовности подразделений', 'Подготовка', '2023-09-01', '2026-06-30'),"
              " (9570, 9532, 'Чужая диссертация', 'Защищена', '2020-01-01', null);"
              "insert into science_assoc (said, assocname, chief) values"
@@ -386,8 +386,8 @@ TEST_F(FileNotes, BelovsNotesScienceAndPortfoliosInTheDemoDatabase)
     EXPECT_TRUE(PortfolioHasData(keys.at(1)));
     f->PageControl->setCurrentWidget(f->cxTabSheet2);
     EXPECT_EQ(cells(f->NewsMember, f->ResultNew),
-              (QStringList{QString(), QStringLiteral("2 место в плавании на 100 м"),
-                           QStringLiteral("Доклад «Помехозащищённость полевых радиосетей», диплом II степени")}));
+              (QStringList{QStringLiteral("2 место в плавании на 100 м"),
+                           QStringLiteral("Доклад «Помехозащищённость полевых радиосетей», диплом II степени"), QString()}));
     f->PageControl->setCurrentWidget(f->DossierPage1);
     EXPECT_EQ(cells(f->PrevEducationGrid, f->PeriodsColumn), (QStringList{QStringLiteral("2011-2018"), QStringLiteral("2018-2020")}));
     EXPECT_EQ(cells(f->ScientificGrid, f->NameColumn).size(), 2);

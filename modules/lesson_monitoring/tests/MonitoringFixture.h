@@ -10,12 +10,21 @@
 // division of teacher 3 (Учебно-методическое управление).
 #include "ModuleTest.h"
 
+#include "ModuleContract.h"
+#include "TestModuleShell.h"
+#include "xpMemParamManagerUnit.h"
+
 #include "FakeAccess.h"
 #include "xpAppUnit.h"
+#include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QCoreApplication>
 #include <QEvent>
+
+#include <memory>
+
+void registerLessonMonitoringModule(xp::TModuleRegistry &Registry);
 
 namespace lesson_monitoring_tests {
 
@@ -28,6 +37,31 @@ INSERT INTO eventtools (typeid, alias, typename, name, system_typeid) VALUES
   (92, 'ТЗ', 'Тактическое занятие', 'Тактическое занятие', 7);
 INSERT INTO division_personnel (sdid, mid, positionid) VALUES (1, 4, 1);
 )SQL";
+
+// A print as the test's shell got it: name, mode and parameters in order.
+struct PrintedReport
+{
+    QString Name;
+    int Mode = 0;
+    QStringList Names;
+    QStringList Values;
+    QString value(const char *Name) const
+    {
+        const qsizetype at = Names.indexOf(QString::fromUtf8(Name));
+        return at < 0 ? QStringLiteral("<unset>") : Values.at(at);
+    }
+    static PrintedReport of(const xp::TReportRequest &R)
+    {
+        PrintedReport p;
+        p.Name = R.Name;
+        p.Mode = R.Part;
+        for (int i = 0; R.Params && i < R.Params->Count(); ++i) {
+            p.Names << R.Params->Name(i);
+            p.Values << R.Params->Value(i).toString();
+        }
+        return p;
+    }
+};
 
 class MonitoringTest : public xp::testing::DemoModuleTest
 {
@@ -59,6 +93,26 @@ protected:
         return texts;
     }
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+};
+
+// With the module registered in the test's own registry and shell.
+template <class Form> class MonitoringFormTest : public MonitoringTest
+{
+protected:
+    void SetUp() override
+    {
+        MonitoringTest::SetUp();
+        registerLessonMonitoringModule(m_registry);
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        EditFormRegistry().Clear();
+        MonitoringTest::TearDown();
+    }
+    xp::TModuleRegistry m_registry;
+    xp::testing::TestModuleShell m_shell{&m_registry};
+    std::unique_ptr<Form> m_form;
 };
 
 } // namespace lesson_monitoring_tests

@@ -1,6 +1,6 @@
 // The lesson-control journal: its two modes, the filters it starts with,
 // the list's query, the edit inside one transaction, delete and the jump
-// into the class journal.
+// into the class journal; its control list and batch of evaluation sheets.
 #include "MonitoringFixture.h"
 
 #include "AdvGlowButton.h"
@@ -21,33 +21,24 @@
 #include "xpLookupFormUnit.h"
 #include "MemTable.h"
 #include "xpMonitoringEditFormUnit.h"
+#include "xpMemParamManagerUnit.h"
 #include "xpMonitoringLookFormUnit.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "Field.h"
+#include "qdm_data_components.h"
 
 #include <QRadioButton>
 
 #include <memory>
 
-void registerLessonMonitoringModule(xp::TModuleRegistry &Registry);
-
 namespace {
 
-using lesson_monitoring_tests::MonitoringTest;
 using xp::testing::ModalDriver;
 
-class MonitoringJournal : public MonitoringTest
+class MonitoringJournal : public lesson_monitoring_tests::MonitoringFormTest<TxpMonitoringLookForm>
 {
 protected:
-    void SetUp() override
-    {
-        MonitoringTest::SetUp();
-        registerLessonMonitoringModule(m_registry);
-    }
-    void TearDown() override
-    {
-        m_form.reset();
-        EditFormRegistry().Clear();
-        MonitoringTest::TearDown();
-    }
     TxpMonitoringLookForm &open(bool Management)
     {
         xp::TFormRequest request;
@@ -76,9 +67,6 @@ protected:
         F.DataSource()->LocateID(Jmid);
         ASSERT_EQ(F.DataSource()->CurrentID(), Jmid);
     }
-    xp::TModuleRegistry m_registry;
-    xp::testing::TestModuleShell m_shell{&m_registry};
-    std::unique_ptr<TxpMonitoringLookForm> m_form;
 };
 
 TEST_F(MonitoringJournal, TheModesTakeTheirRowsSectionAndCaption)
@@ -384,6 +372,247 @@ TEST_F(MonitoringJournal, ThePlanOffersItsRowsOnceAndEachBecomesOneJournalRow)
         management.AddButton->click();
     }
     EXPECT_TRUE(sqlSeen.contains(QStringLiteral(" AND st.is_manager IS TRUE "))) << sqlSeen.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+using lesson_monitoring_tests::PrintedReport;
+
+class JournalReports : public MonitoringJournal
+{
+protected:
+    void SetUp() override
+    {
+        MonitoringJournal::SetUp();
+        m_shell.Printer = [this](const xp::TReportRequest &R) { m_prints << PrintedReport::of(R); };
+    }
+    // The control list's rows on the program's connection: fio|plan|fact.
+    QStringList controlList()
+    {
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+            QStringLiteral("SELECT fio, plan_cnt, fact_cnt, lesson FROM tmp_monitoring_ctl ORDER BY fio"));
+        QStringList rows;
+        for (q->First(); !q->Eof(); q->Next())
+            rows << QStringList{q->Fields()[0]->AsString(), q->Fields()[1]->AsString(), q->Fields()[2]->AsString()}.join(u'|');
+        return rows;
+    }
+    QString planTeacherFio()
+    {
+        return scalar(QStringLiteral("SELECT xp_f_get_mid_fio(f_people_tchr, 0) FROM f_stdyctrlgraph LIMIT 1"));
+    }
+    QList<PrintedReport> m_prints;
+};
+
+TEST_F(JournalReports, AMonthNarrowsThePeriodInTheYearItFirstFallsIn)
+{
+    const struct
+    {
+        QDate Begin, End;
+        int Month;
+        bool Found;
+        QDate NarrowBegin, NarrowEnd;
+    } cases[] = {
+        {{2026, 9, 1}, {2027, 6, 30}, 1, true, {2027, 1, 1}, {2027, 1, 31}},
+        {{2026, 9, 1}, {2027, 6, 30}, 9, true, {2026, 9, 1}, {2026, 9, 30}},
+        {{2026, 9, 15}, {2027, 6, 30}, 9, true, {2026, 9, 15}, {2026, 9, 30}},
+        {{2026, 9, 1}, {2027, 6, 10}, 6, true, {2027, 6, 1}, {2027, 6, 10}},
+        {{2026, 9, 1}, {2027, 6, 30}, 7, false, {2026, 9, 1}, {2027, 6, 30}},
+        {{2026, 9, 1}, {2027, 9, 30}, 9, true, {2026, 9, 1}, {2026, 9, 30}},
+    };
+    for (const auto &c : cases) {
+        QDate begin = c.Begin, end = c.End;
+        EXPECT_EQ(TxpMonitoringLookForm::NarrowToMonth(begin, end, c.Month), c.Found) << c.Month;
+        EXPECT_EQ(begin, c.NarrowBegin) << c.Month;
+        EXPECT_EQ(end, c.NarrowEnd) << c.Month;
+    }
+}
+
+TEST_F(JournalReports, ThePeriodAndScopeInWords)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE cathedras SET \"ShortName\" = 'КТиОП-24' WHERE idcathedra = 1")).isEmpty());
+    TxpMonitoringLookForm &f = open(false);
+    const QString year = f.YearEdit->currentText();
+    ASSERT_FALSE(year.isEmpty());
+    const QString term = scalar(QStringLiteral("SELECT title FROM terms WHERE trmid = %1").arg(GetSelectedKey(f.TrimestrEdit, 0)));
+    // On a date: day without its leading zero.
+    f.rbOnDate->setChecked(true);
+    f.BegDateEdit->setText(QStringLiteral("05.03.2027"));
+    EXPECT_EQ(f.PeriodText(), QStringLiteral("5.03.2027"));
+    f.rbPeriod->setChecked(true);
+    EXPECT_EQ(f.PeriodText(), QLatin1Char(' ') + term);
+    SelectComboByKey(f.cbMonth, 11);
+    EXPECT_EQ(f.PeriodText(), QStringLiteral("Ноябрь ") + term);
+    f.TrimestrEdit->setCurrentIndex(0);
+    ASSERT_EQ(GetSelectedKey(f.TrimestrEdit, -1), 0);
+    f.cbMonth->setCurrentIndex(f.cbMonth->findText(QStringLiteral("Январь")));
+    // The month and the year with nothing between them.
+    EXPECT_EQ(f.PeriodText(), QStringLiteral("Январь") + year + QStringLiteral(" учебного года"));
+    f.cbMonth->setCurrentIndex(0);
+    EXPECT_EQ(f.PeriodText(), year + QStringLiteral(" учебный год"));
+
+    // Scope: the cathedra, else the group's cathedra, else the faculty, else
+    // the institution.
+    xpApp().GOUShort = QStringLiteral("ВАС");
+    EXPECT_EQ(f.ScopeTitle(false), QStringLiteral("вуза"));
+    EXPECT_EQ(f.ScopeTitle(true), QStringLiteral("ВАС"));
+    SelectComboByKey(f.cxCbxFacult, 1);
+    EXPECT_EQ(f.ScopeTitle(false), QStringLiteral("ФУ"));
+    ASSERT_TRUE(SelectComboByKey(f.cxCbxCath, 1));
+    EXPECT_EQ(f.ScopeTitle(true), QStringLiteral("24 кафедры"));
+    f.cxCbxCath->setCurrentIndex(0);
+    const qint64 group = scalar(QStringLiteral("SELECT gid FROM groupname WHERE idcathedra = 1 AND cid = -1 LIMIT 1")).toLongLong();
+    ASSERT_GT(group, 0);
+    if (!SelectComboByKey(f.ClassNameEdit, group)) {
+        AddComboItem(f.ClassNameEdit, group, QStringLiteral("группа"));
+        SelectComboByKey(f.ClassNameEdit, group);
+    }
+    EXPECT_EQ(f.ScopeTitle(false), QStringLiteral("24 кафедры"));
+}
+
+TEST_F(JournalReports, TheControlListHasEveryTeacherOfTheScopeWithPlanAndDone)
+{
+    // The plan's teacher holds a teacher's post.
+    db().errorOf(QStringLiteral("UPDATE positions SET is_teacher = true WHERE pid IN (SELECT positionid FROM vw_staff "
+                                "WHERE mid = (SELECT f_people_tchr FROM f_stdyctrlgraph LIMIT 1))"));
+    const QString teacher = planTeacherFio();
+    const auto staff = [this](const char *Flag) {
+        QStringList names = scalar(QStringLiteral("SELECT string_agg(DISTINCT xp_f_get_mid_fio(mid, 0), '|') FROM vw_staff "
+                                                  "WHERE is_main AND %1").arg(QString::fromLatin1(Flag)))
+                                .split(u'|');
+        names.sort();
+        return names;
+    };
+    const auto namesOf = [](const QStringList &Rows) {
+        QStringList names;
+        for (const QString &r : Rows)
+            if (!names.contains(r.section(u'|', 0, 0)))
+                names << r.section(u'|', 0, 0);
+        names.sort();
+        return names;
+    };
+    ASSERT_GT(staff("is_teacher").size(), 1);
+    TxpMonitoringLookForm &f = open(false);
+    f.PrintControlList->click();
+    ASSERT_EQ(m_prints.size(), 1);
+    const PrintedReport &p = m_prints.front();
+    EXPECT_EQ(p.Name, QStringLiteral("Лист контроля занятий"));
+    EXPECT_EQ(p.Mode, 0);
+    EXPECT_EQ(p.Names, (QStringList{QStringLiteral("GOU_Logo"), QStringLiteral("GOU_Name"), QStringLiteral("Dep_Logo"),
+                                    QStringLiteral("Dep_Name"), QStringLiteral("UserName"), QStringLiteral("managers"),
+                                    QStringLiteral("Period"), QStringLiteral("Scope")}));
+    EXPECT_EQ(p.value("managers"), QString());
+    EXPECT_EQ(p.value("Period"), QStringLiteral("на ") + f.PeriodText());
+    EXPECT_EQ(p.value("Scope"), QStringLiteral("вуза"));
+    QStringList rows = controlList();
+    // Every teacher of the staff, by main post; planned, with no done
+    // journal row yet: not counted.
+    EXPECT_EQ(namesOf(rows), staff("is_teacher"));
+    EXPECT_TRUE(rows.contains(teacher + QStringLiteral("|1|0"))) << rows.join(u',').toStdString();
+    EXPECT_EQ(rows.filter(QStringLiteral("|Нет|0")).size() + rows.filter(teacher + QStringLiteral("|1|0")).size(), rows.size());
+    // A done journal row of that teacher and lesson counts; another
+    // teacher's done row of the lesson does not.
+    const QString journalRow =
+        QStringLiteral("INSERT INTO journal_monitoring (checkdate, gid, checkcid, f_sheid, f_week, controlled_mid, execmid, "
+                       "done) SELECT f.\"date\", f.f_groupname, f.f_courses, f.sheid, 3, %1, 2, %2 FROM f_stdyctrlgraph f");
+    ASSERT_TRUE(db().errorOf(journalRow.arg(QStringLiteral("f.f_people_tchr"), QStringLiteral("false"))
+                             + QStringLiteral("; ") + journalRow.arg(QStringLiteral("f.f_people_tchr + 100"), QStringLiteral("true")))
+                    .isEmpty());
+    f.PrintControlListClick();
+    EXPECT_TRUE(controlList().contains(teacher + QStringLiteral("|1|0")));
+    db().errorOf(QStringLiteral("UPDATE journal_monitoring SET done = true WHERE controlled_mid = (SELECT f_people_tchr FROM "
+                                "f_stdyctrlgraph LIMIT 1) AND f_week = 3 AND f_sheid = (SELECT sheid FROM f_stdyctrlgraph LIMIT 1)"));
+    f.PrintControlListClick();
+    rows = controlList();
+    EXPECT_TRUE(rows.contains(teacher + QStringLiteral("|1|1"))) << rows.join(u',').toStdString();
+    // The planned lesson in words: group, kind, discipline, date.
+    const std::unique_ptr<TqdmQuery> q =
+        dataModule().CreateDataSetFromSQL(QStringLiteral("SELECT lesson FROM tmp_monitoring_ctl WHERE plan_cnt = '1'"));
+    q->First();
+    const QString expected = scalar(QStringLiteral(
+        "SELECT concat_ws(', ', gh.name, et.alias, COALESCE(NULLIF(c.alias, ''), c.title), to_char(f.\"date\", 'dd.mm.yyyy')) "
+        "FROM f_stdyctrlgraph f JOIN qdm_schedule s ON s.sheid = f.sheid JOIN courses c ON c.cid = s.cid "
+        "JOIN eventtools et ON et.typeid = s.pair_type_id JOIN group_history gh ON gh.gid = s.gid "
+        "AND gh.school_year = xp_fget_cur_school_year(f.\"date\")"));
+    EXPECT_TRUE(q->Fields()[0]->AsString().startsWith(expected + QStringLiteral("\r\n")))
+        << q->Fields()[0]->AsString().toStdString() << " / " << expected.toStdString();
+
+    // A month without plan rows; the management's staff in management mode.
+    m_prints.clear();
+    f.TrimestrEdit->setCurrentIndex(0);
+    f.cbMonth->setCurrentIndex(f.cbMonth->findText(QStringLiteral("Январь")));
+    ASSERT_EQ(GetSelectedKey(f.cbMonth, 0), 1);
+    f.SetManagementMode(true);
+    f.PrintControlListClick();
+    ASSERT_EQ(m_prints.size(), 1);
+    EXPECT_EQ(m_prints.front().value("managers"), QStringLiteral("руководящим составом "));
+    EXPECT_EQ(controlList().filter(QStringLiteral("|Нет|0")).size(), controlList().size());
+    EXPECT_EQ(namesOf(controlList()), staff("is_manager"));
+    // The empty year entry has no dates.
+    m_prints.clear();
+    SelectComboByKey(f.YearEdit, 0);
+    f.TrimestrEdit->setCurrentIndex(0);
+    f.PrintControlListClick();
+    EXPECT_TRUE(m_prints.isEmpty());
+    EXPECT_EQ(shown(QStringLiteral("ShowInformation")), QStringList{QStringLiteral("Не удалось получить даты периода")});
+}
+
+TEST_F(JournalReports, TheBatchPrintsOneSheetPerInspectedRowThenShowsThem)
+{
+    // Row 1 without an inspected teacher (one line per teacher of its
+    // lesson, each skipped); row 2 names one.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE journal_monitoring SET controlled_mid = NULL WHERE jmid = 1; "
+                                            "UPDATE journal_monitoring SET controlled_mid = 6, unplanned = true WHERE jmid = 2"))
+                    .isEmpty());
+    TxpMonitoringLookForm &f = open(false);
+    // Refused: no right, then no cathedra or group.
+    m_access.Levels = {{QStringLiteral("Журнал контроля занятий"), QStringLiteral("нет")}};
+    f.PrintButton->click();
+    m_access.Levels.clear();
+    f.PrintButton->click();
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")),
+              (QStringList{QStringLiteral("Вы не имеете права составлять данный отчёт."), QStringLiteral("Укажите кафедру")}));
+    EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Отчётность/Журнал контроля занятий")));
+    EXPECT_TRUE(m_prints.isEmpty());
+    EXPECT_EQ(m_shell.Previews, 0);
+
+    // By date, the skipped row first; the current row stays.
+    TColumnEh *date = nullptr;
+    for (int i = 0; i < f.DataSource()->MemTable()->fieldCount(); ++i)
+        if (f.DataSource()->MemTable()->column(i).Caption() == QStringLiteral("Дата занятия"))
+            date = f.DataGrid->Column(i);
+    ASSERT_NE(date, nullptr);
+    date->SetSortMarker(TSortMarkerEh::smDownEh);
+    f.DataGrid->ApplySorting();
+    locate(f, 2);
+    ASSERT_TRUE(SelectComboByKey(f.cxCbxCath, 1));
+    f.PrintButton->click();
+    ASSERT_EQ(m_prints.size(), 2);
+    EXPECT_EQ(m_shell.Previews, 1);
+    EXPECT_EQ(f.DataSource()->CurrentID(), 2);
+    const struct
+    {
+        int Mode;
+        const char *FirstPage, *Teacher, *Unplanned;
+    } expected[] = {{1, "1", "2", "Плановый"}, {2, "0", "6", "Внеплановый"}};
+    for (int i = 0; i < 2; ++i) {
+        const PrintedReport &p = m_prints.at(i);
+        EXPECT_EQ(p.Name, QStringLiteral("Лист оценки"));
+        EXPECT_EQ(p.Mode, expected[i].Mode);
+        EXPECT_EQ(p.value("ShowFirstPage"), QString::fromLatin1(expected[i].FirstPage));
+        EXPECT_EQ(p.value("Checked_Full_Name"),
+                  scalar(QStringLiteral("SELECT xp_f_get_mid_fio(%1, 0)").arg(QString::fromLatin1(expected[i].Teacher))));
+        EXPECT_EQ(p.value("Unplanned_Control"), QString::fromUtf8(expected[i].Unplanned));
+        EXPECT_NE(p.value("EventTypeName"), QStringLiteral("<unset>"));
+    }
+    // The first page carries the batch's period and scope.
+    const PrintedReport &first = m_prints.front();
+    EXPECT_EQ(first.value("Period"), QStringLiteral("за ") + f.PeriodText());
+    EXPECT_EQ(first.value("Scope"), f.ScopeTitle(true));
+    EXPECT_EQ(first.value("Management"), QStringLiteral("0"));
+    EXPECT_EQ(first.value("managers"), QString());
+    EXPECT_EQ(m_prints.at(1).value("Period"), QStringLiteral("<unset>"));
 }
 
 } // namespace

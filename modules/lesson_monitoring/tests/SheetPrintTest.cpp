@@ -15,19 +15,7 @@
 namespace {
 
 using lesson_monitoring_tests::MonitoringTest;
-
-struct PrintedReport
-{
-    QString Name;
-    int Mode = 0;
-    QStringList Names;
-    QStringList Values;
-    QString value(const char *Name) const
-    {
-        const qsizetype at = Names.indexOf(QString::fromLatin1(Name));
-        return at < 0 ? QStringLiteral("<unset>") : Values.at(at);
-    }
-};
+using lesson_monitoring_tests::PrintedReport;
 
 class SheetPrint : public MonitoringTest
 {
@@ -62,16 +50,7 @@ protected:
                            .arg(N))
             .value(0, QStringLiteral("<none>"));
     }
-    xp::testing::TestModuleShell m_shell{nullptr, [this](const xp::TReportRequest &R) {
-                                             PrintedReport p;
-                                             p.Name = R.Name;
-                                             p.Mode = R.Part;
-                                             for (int i = 0; R.Params && i < R.Params->Count(); ++i) {
-                                                 p.Names << R.Params->Name(i);
-                                                 p.Values << R.Params->Value(i).toString();
-                                             }
-                                             m_printed << p;
-                                         }};
+    xp::testing::TestModuleShell m_shell{nullptr, [this](const xp::TReportRequest &R) { m_printed << PrintedReport::of(R); }};
     QList<PrintedReport> m_printed;
 };
 

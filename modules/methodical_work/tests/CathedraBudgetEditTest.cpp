@@ -9,12 +9,15 @@
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "cxComboBox.h"
+#include "cxStyle.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "xpEditFormUnit.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QSet>
+#include <QTest>
 
 #include <cmath>
 
@@ -485,6 +488,136 @@ TEST_F(CathedraBudgetEdit, TheApproversAreTheCathedrasStaffAndANewBudgetIsAProje
     EXPECT_EQ(n->edtStatus->currentText(), QStringLiteral("Проект"));
     EXPECT_TRUE(n->edtYear->isEnabled());
     EXPECT_TRUE(n->edtCathedra->isEnabled());
+}
+
+// "Сохранить": validated, the budget and its rows written, the form closed.
+TEST_F(CathedraBudgetEdit, SaveStoresTheBudgetWithItsRowsAndCloses)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    const size_t rows = f->Budget.size();
+    ASSERT_GT(rows, 1u);
+    f->edtStatus->setCurrentIndex(2);
+    f->MarkModified();
+    f->SaveButton->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(f->Accepted);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("select status from cathedra_budget where id=1")), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from cathedra_budget_detail where budget=1")), QString::number(rows));
+}
+
+// "ВС": "Все", then the cathedra's plans of the year, by their short name or
+// else their name; a chosen plan narrows the load to its rows.
+TEST_F(CathedraBudgetEdit, ThePlanFilterListsTheCathedrasPlansOfTheYear)
+{
+    // One plan without a short name shows its name.
+    const QString blank = scalar(QStringLiteral(
+        "update militaryprofession set shortname='  ' where mpid=(select min(p.mpid) from vw_plan p "
+        "where p.idcathedra=1 and p.school_year=3 and p.tt_type='t') returning name"));
+    ASSERT_FALSE(blank.isEmpty());
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    const QString expected = scalar(
+        QStringLiteral("select string_agg(coalesce(nullif(trim(m.shortname),''), m.name), '|' "
+                       "order by coalesce(nullif(trim(m.shortname),''), m.name)) from militaryprofession m "
+                       "where m.mpid in (select p.mpid from vw_plan p where p.idcathedra=1 and p.school_year=3 "
+                       "and p.tt_type='t')"));
+    QStringList shown;
+    for (int i = 0; i < f->cxMilprof->count(); ++i)
+        shown << f->cxMilprof->itemText(i);
+    EXPECT_EQ(shown.join(u'|'), QStringLiteral("Все|") + expected);
+    EXPECT_TRUE(shown.contains(blank));
+    EXPECT_EQ(f->cxMilprof->currentIndex(), 0);
+
+    const size_t all = f->Budget.size();
+    f->cxMilprof->setCurrentIndex(f->cxMilprof->findText(blank));
+    const qint32 plan = qint32(GetSelectedKey(f->cxMilprof, 0));
+    ASSERT_GT(plan, 0);
+    f->RefreshButtonClick();
+    const QString disciplines = scalar(xp::format(
+        QStringLiteral("select count(distinct (p.tlid, p.cid)) from vw_plan p where p.idcathedra=1 and p.school_year=3 "
+                       "and p.tt_type='t' and p.mpid=%0:d"),
+        {plan}));
+    EXPECT_EQ(QString::number(f->Budget.size()), disciplines);
+    EXPECT_LE(f->Budget.size(), all);
+}
+
+// The counts' dialog with its OK: the typed counts land in the row and its
+// record, and the row, its group and the total follow.
+TEST_F(CathedraBudgetEdit, TheDialogsOkWritesTheRowItsRecordAndTheTotals)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    TcxTreeListNode *row = firstRow(f);
+    ASSERT_TRUE(row);
+    row->SetFocused();
+    f->Grid->SetFocusedColumn(f->GroupCol);
+    auto *rec = static_cast<TBudgetRec *>(row->Data());
+    ASSERT_TRUE(rec);
+    const auto cell = [](TcxTreeListNode *N, TcxTreeListColumn *C) { return N->getValue(C->ItemIndex()).toInt(); };
+    {
+        xp::testing::ModalDriver d;
+        d.then([](QWidget *w) {
+            const struct
+            {
+                const char *Editor, *Text;
+            } typed[] = {{"StreamCol", "2"}, {"GroupCol", "3"}, {"Group15Col", "0"}, {"Group8Col", "0"}, {"Group4Col", "4"}};
+            for (const auto &t : typed) {
+                auto *e = w->findChild<QLineEdit *>(QString::fromLatin1(t.Editor));
+                ASSERT_TRUE(e) << t.Editor;
+                e->selectAll();
+                QTest::keyClicks(e, QString::fromLatin1(t.Text));
+            }
+            auto *ok = w->findChild<TAdvGlowButton *>(QStringLiteral("OkButton"));
+            ASSERT_TRUE(ok);
+            ok->click();
+        });
+        f->GridDblClick();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(QStringLiteral("%1:%2:%3:%4:%5")
+                  .arg(rec->stream_count)
+                  .arg(rec->group_count)
+                  .arg(rec->group15_count)
+                  .arg(rec->group8_count)
+                  .arg(rec->group_l8_count),
+              QStringLiteral("2:3:0:0:4"));
+    EXPECT_EQ(cell(row, f->Group4Col), 4);
+    EXPECT_EQ(cell(row, f->LectureTotalCol), 2 * rec->instream);
+    EXPECT_EQ(cell(row, f->GroupHoursTotalCol), 3 * rec->ingroup);
+    EXPECT_EQ(cell(row, f->TotalHoursCol), 2 * rec->instream + 3 * rec->ingroup + 4 * rec->ingroup_l8);
+    TcxTreeListNode *group = row->Parent();
+    int children = 0;
+    for (int i = 0; i < group->GetCount(); ++i)
+        children += cell(group->getItem(i), f->TotalHoursCol);
+    EXPECT_EQ(cell(group, f->TotalHoursCol), children);
+    int groups = 0;
+    for (int i = 0; i + 1 < f->Grid->Root()->GetCount(); ++i)
+        groups += cell(f->Grid->Root()->getItem(i), f->TotalHoursCol);
+    EXPECT_EQ(cell(f->Grid->GetLastNode(), f->TotalHoursCol), groups);
+
+}
+
+// Discipline groups and the total row in their own style, the discipline rows in the default.
+TEST_F(CathedraBudgetEdit, GroupRowsUseTheDisciplineGroupStyle)
+{
+    TCathedraBudgetEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->StylePredmet);
+    ASSERT_TRUE(f->StyleKurs);
+    EXPECT_EQ(f->StylePredmet->Name(), QStringLiteral("StylePredmet"));
+    EXPECT_EQ(f->StyleKurs->Name(), QStringLiteral("StyleKurs"));
+    for (const TcxStyle *s : {f->StylePredmet, f->StyleKurs})
+        EXPECT_EQ(s->TextColor(), clBlack) << qPrintable(s->Name());
+    TcxTreeListNode *row = firstRow(f);
+    ASSERT_TRUE(row);
+    for (TcxTreeListColumn *c : {f->CourseCol, f->StreamCol, f->TotalHoursCol}) {
+        EXPECT_EQ(row->Parent()->GetContentStyle(c), f->StylePredmet) << qPrintable(c->Name());
+        EXPECT_EQ(f->Grid->GetLastNode()->GetContentStyle(c), f->StylePredmet) << qPrintable(c->Name());
+        EXPECT_NE(row->GetContentStyle(c), f->StylePredmet) << qPrintable(c->Name());
+    }
 }
 
 } // namespace

@@ -70,7 +70,8 @@ const char *const EventsFixture =
     "insert into news2 (nid, title, \"date\") values (9791, 'Смотр строя и песни', '2025-02-23'),"
     " (9792, 'День открытых дверей', '2024-10-05'), (9793, 'Выпуск', '2024-06-20'), (9794, 'Чужое', '2024-11-11');"
     "insert into newsteachers (nid, mid) values (9791, 9351), (9792, 9351), (9793, 9351), (9794, 9352);"
-    "insert into newsclass (nid, gid, gtype) values (9791, 9782, 0), (9791, 9781, 0);";
+    "insert into newsclass (nid, gid, gtype) values (9791, 9782 | 805306368, 3), (9791, 9781 | 805306368, 3),"
+    " (9791, 9781, 0);";
 
 // One row for each source of science work, every begin date its own; 9353
 // is the earlier record of 9351, 9352 a stranger.

@@ -8,6 +8,8 @@
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMemParamManagerUnit.h"
+#include "xpSignFormOpener.h"
+#include "xpSignFormUnit.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -132,6 +134,19 @@ TEST_F(Report105, AnEmptyYearListIsReadyAndPassesKeyZero)
                                             "(1, '2024/2025', '2024-09-01', '2025-08-31'), "
                                             "(2, '2025/2026', '2025-09-01', '2026-08-31');"))
                     .isEmpty());
+}
+
+// The module's entry point puts the print signing dialog behind the prints
+// that sign through the opener.
+TEST(ReportFramesModule, InstallsThePrintSigningDialogAsTheSignFormOpener)
+{
+    const xp::TSignFormOpener before = xp::setSignFormOpener({});
+    xp::TModuleRegistry registry;
+    registerReportFramesModule(registry);
+    const xp::TSignFormOpener installed = xp::setSignFormOpener(before);
+    using TRun = void (*)(const QString &, TxpMemParamManager &);
+    ASSERT_TRUE(installed.target<TRun>());
+    EXPECT_EQ(*installed.target<TRun>(), &RunSignForm);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 
+#include "StringList.h"
 #include "Streams.h"
 #include "qdmDBClient.h"
 #include "xpDataModuleUnit.h"
@@ -35,6 +36,21 @@ TEST_F(ReportFilesTable, ListsTheFolderFilesUnderThePartAndStartsAfreshEachTime)
     put(folder, QStringLiteral("O'Brien.ods"));
     FillReportFilesTable(3, folder);
     EXPECT_EQ(rows(), QStringLiteral("3|report_files_test\\1\\|O'Brien.ods;3|report_files_test\\1\\|План.xlsx"));
+    // In the order of the listing, all in one go (one transaction stamps them).
+    put(folder, QStringLiteral("Ведомость; 2.xls"));
+    FillReportFilesTable(3, folder);
+    TStringList listing;
+    dm().qdmConnection()->GetDirectoryListing(folder, listing);
+    QStringList listed;
+    for (int i = 0; i < listing.Count(); ++i)
+        listed << listing.Strings(i);
+    ASSERT_EQ(listed.size(), 3);
+    QString stored;
+    dm().GetStringFromSQL(stored, QStringLiteral("select string_agg(filename, '/' order by ctid) from tmp_report_files"));
+    EXPECT_EQ(stored, listed.join(u'/'));
+    QString stamps;
+    dm().GetStringFromSQL(stamps, QStringLiteral("select count(distinct xmin::text) from tmp_report_files"));
+    EXPECT_EQ(stamps, QStringLiteral("1"));
     // An empty folder leaves the table there and empty.
     FillReportFilesTable(1, QStringLiteral("report_files_test\\empty\\"));
     EXPECT_EQ(rows(), QStringLiteral("<none>"));

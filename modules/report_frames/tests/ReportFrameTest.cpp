@@ -6,6 +6,8 @@
 #include "Exceptions.h"
 #include "ModalDriver.h"
 #include "TestLog.h"
+#include "TUniversalFilters.h"
+#include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "rptFrameUnit.h"
@@ -407,6 +409,30 @@ TEST_F(ReportFrames, CollectControlValuesInComponentOrder)
     f->CollectControlValues(values);
     EXPECT_EQ(values, (QStringList{QStringLiteral("второй"), QStringLiteral("-1"), QStringLiteral("0"),
                                    QStringLiteral("0"), QStringLiteral("2"), QStringLiteral("1")}));
+}
+
+// The filters tell a check combo box from a combo box of the frames by its
+// class: the one gets check items, the other its first item chosen.
+TEST_F(ReportFrames, FiltersFillCheckComboBoxesAndComboBoxesEachTheirWay)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO educationyears (eyid, number, name) VALUES (961, 2, '2 курс'), "
+                                            "(962, 1, '1 курс')"))
+                    .isEmpty());
+    TcxCheckComboBox checks;
+    ASSERT_TRUE(UniversalFilters()->FillCourses(&checks, true, false));
+    ASSERT_EQ(checks.Count(), 3);
+    EXPECT_EQ(checks.Items(), (QStringList{QStringLiteral("Все"), QStringLiteral("1 курс"), QStringLiteral("2 курс")}));
+    EXPECT_EQ((QList<qint64>{checks.GetItemKey(0), checks.GetItemKey(1), checks.GetItemKey(2)}),
+              (QList<qint64>{0, 1, 2}));
+    for (int i = 0; i < checks.Count(); ++i)
+        EXPECT_FALSE(checks.Checked(i)) << i;
+
+    TcxComboBox combo;
+    ASSERT_TRUE(UniversalFilters()->FillCourses(&combo, false, true));
+    EXPECT_EQ(combo.count(), 3);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("1 курс"));
+    EXPECT_EQ(combo.itemText(2), QStringLiteral("Нет"));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM educationyears WHERE eyid IN (961, 962)")).isEmpty());
 }
 
 } // namespace

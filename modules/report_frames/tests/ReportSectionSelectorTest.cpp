@@ -9,6 +9,7 @@
 #include "xpReportSectionSelectorFormUnit.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 
 #include <memory>
@@ -59,6 +60,28 @@ TEST_F(ReportSectionSelector, SectionsAreAddedInOrderAndSetTheirVariables)
     EXPECT_EQ(boxes[2]->property("tag").toInt(), 2);
     // Every added section writes 1 until the user decides.
     EXPECT_EQ(values(), QList<int>({1, 1, 1}));
+}
+
+TEST_F(ReportSectionSelector, EachSectionGrowsTheFormAndStandsBelowThePrevious)
+{
+    TxpMemParamManager variables;
+    TxpReportSectionSelectorForm form;
+    form.Variables = &variables;
+    const int height = form.height();
+    for (int n = 1; n <= 3; ++n) {
+        form.AddSection(QStringLiteral("Раздел %1").arg(n), QStringLiteral("Part%1").arg(n), n != 2);
+        // Written at once, whatever the box shows.
+        EXPECT_EQ(variables.GetParam(QStringLiteral("Part%1").arg(n)).toInt(), 1) << n;
+        EXPECT_EQ(form.height(), height + 25 * n) << n;
+        QCheckBox *box = form.SectionBoxes().at(n - 1);
+        EXPECT_EQ(box->x(), 12) << n;
+        EXPECT_EQ(box->y(), n * 25 - 10) << n;
+        EXPECT_EQ(box->isChecked(), n != 2) << n;
+    }
+    // A caption wider than the form widens it.
+    const QString wide(120, QChar(u'Ш'));
+    form.AddSection(wide, QStringLiteral("Wide"), true);
+    EXPECT_GE(form.width(), QFontMetrics(form.SectionBoxes().at(3)->font()).horizontalAdvance(wide) + 48);
 }
 
 TEST_F(ReportSectionSelector, PrintWritesOneOrZeroPerSection)

@@ -21,7 +21,17 @@ INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (1, 'Мороз
   (2, 'Белов', 'Игорь', 'Сергеевич');
 INSERT INTO xp_personal_file (mid, workstatus, "Position", "MilitaryRank") VALUES (1, 'Работает', 1, 1),
   (2, 'Уволен', 2, 1);
-INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (1, '2024/2025', '2024-09-01', NULL);
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (1, '2024/2025', '2024-09-01', NULL),
+  (2, '2025/2026', '2025-09-01', '2026-07-31');
+INSERT INTO positions (pid, name) VALUES (3, 'Начальник учебного отдела'), (4, 'Заместитель по тылу');
+INSERT INTO military_rank (id_mil_rank, name, title) VALUES (2, 'без звания', 'без звания');
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (3, 'Соколова', 'Мария', 'Ильинична'),
+  (10, 'Жуков', 'Павел', 'Олегович'), (11, 'Орлов', 'Денис', 'Андреевич'), (12, 'Титов', 'Егор', 'Романович');
+INSERT INTO xp_personal_file (mid, workstatus, "Position", "MilitaryRank") VALUES (3, 'Работает', 3, 2);
+INSERT INTO faculty (idfaculty, faculty) VALUES (6, 'Факультет связи');
+INSERT INTO cathedras (idcathedra, cathedra, faculty) VALUES (5, 'Кафедра радиосвязи', 6);
+INSERT INTO groupname (gid, cid, name, idcathedra) VALUES (50, -1, 'ИВТ-11', NULL), (51, -1, 'РС-21', 5);
+INSERT INTO groupuser (mid, gid) VALUES (11, 50), (12, 51);
 )SQL";
 
 class ReportVariables : public xp::testing::ModuleTest
@@ -119,6 +129,76 @@ TEST_F(ReportVariables, PeriodBounds)
     GetPeriodBoundsSQL(1, 5, begin, end);
     EXPECT_EQ(begin.toStdString(), "'1900-01-01'");
     EXPECT_EQ(end.toStdString(), "'1900-01-01'");
+}
+
+TEST_F(ReportVariables, ManagementPostsHeldWithoutRankOrByNobody)
+{
+    struct Case
+    {
+        int head, zam1, zam2;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        // A working holder without a rank: the rank empty, the names his.
+        {3, 0, 0,
+         {QStringLiteral("Boss_Position=НАЧАЛЬНИК УЧЕБНОГО ОТДЕЛА"), QStringLiteral("Boss_Rank="),
+          QStringLiteral("Boss_Name=") + scalar(QStringLiteral("SELECT xp_f_get_mid_fio(3, 0)")),
+          QStringLiteral("Boss_ShortName=") + scalar(QStringLiteral("SELECT xp_f_get_mid_fio(3, 1)")),
+          QStringLiteral("Zam1_Position= "), QStringLiteral("Zam1_Rank= "), QStringLiteral("Zam1_Name= "),
+          QStringLiteral("Zam1_ShortName= "), QStringLiteral("Zam2_Position= "), QStringLiteral("Zam2_Rank= "),
+          QStringLiteral("Zam2_Name= "), QStringLiteral("Zam2_ShortName= ")}},
+        // A post nobody holds: the post, nothing else.
+        {0, 4, 0,
+         {QStringLiteral("Boss_Position= "), QStringLiteral("Boss_Rank= "), QStringLiteral("Boss_Name= "),
+          QStringLiteral("Boss_ShortName= "), QStringLiteral("Zam1_Position=ЗАМЕСТИТЕЛЬ ПО ТЫЛУ"),
+          QStringLiteral("Zam1_Rank="), QStringLiteral("Zam1_Name="), QStringLiteral("Zam1_ShortName="),
+          QStringLiteral("Zam2_Position= "), QStringLiteral("Zam2_Rank= "), QStringLiteral("Zam2_Name= "),
+          QStringLiteral("Zam2_ShortName= ")}},
+        // Keys of no post: only the second deputy's short name is "-".
+        {98, 97, 99,
+         {QStringLiteral("Boss_Position="), QStringLiteral("Boss_Rank="), QStringLiteral("Boss_Name="),
+          QStringLiteral("Boss_ShortName="), QStringLiteral("Zam1_Position="), QStringLiteral("Zam1_Rank="),
+          QStringLiteral("Zam1_Name="), QStringLiteral("Zam1_ShortName="), QStringLiteral("Zam2_Position="),
+          QStringLiteral("Zam2_Rank="), QStringLiteral("Zam2_Name="), QStringLiteral("Zam2_ShortName=-")}},
+    };
+    EXPECT_FALSE(scalar(QStringLiteral("SELECT xp_f_get_mid_fio(3, 0)")).trimmed().isEmpty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.head);
+        setOptions(c.head, c.zam1, c.zam2);
+        TxpMemParamManager v;
+        SetManagementVariables(v);
+        EXPECT_EQ(values(v), c.expected);
+    }
+}
+
+TEST_F(ReportVariables, StudentGroupFromTheGroupItsCathedraAndFaculty)
+{
+    struct Case
+    {
+        int mid;
+        const char *group, *cathedra, *faculty;
+    };
+    const Case cases[] = {
+        {10, " ", " ", " "},
+        {11, "ИВТ-11", " ", " "},
+        {12, "РС-21", "Кафедра радиосвязи", "Факультет связи"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mid);
+        TxpMemParamManager v;
+        SetStudentGroupVariables(v, c.mid);
+        EXPECT_EQ(v.GetParam(QStringLiteral("Group")).toString().toStdString(), c.group);
+        EXPECT_EQ(v.GetParam(QStringLiteral("Cathedra")).toString().toStdString(), c.cathedra);
+        EXPECT_EQ(v.GetParam(QStringLiteral("Faculty")).toString().toStdString(), c.faculty);
+    }
+}
+
+TEST_F(ReportVariables, PeriodBoundsOfASchoolYearWithBothDates)
+{
+    QString begin, end;
+    GetPeriodBoundsSQL(2, 1, begin, end);
+    EXPECT_EQ(begin.toStdString(), "'2025-09-01'");
+    EXPECT_EQ(end.toStdString(), "'2026-07-31'");
 }
 
 } // namespace

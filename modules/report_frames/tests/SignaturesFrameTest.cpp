@@ -1,6 +1,7 @@
 // The signing page of a report: the stored approver and signers loaded, a
 // signer who left his post replaced, the rows and settings saved, and the
 // report variables.
+#include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 
@@ -10,6 +11,7 @@
 #include "rptSignaturesFrameUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpSignFormUnit.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -96,6 +98,8 @@ TEST_F(SignaturesFrame, LoadsReplacesALeftSignerAndSavesTheRowsInOrder)
     // A report that does not exist keeps nothing.
     f.SaveSignatures(QStringLiteral("Нет такого отчёта"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_report_sign_settings")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_report_signatures WHERE report <> %1").arg(m_report)),
+              QStringLiteral("0"));
 }
 
 TEST_F(SignaturesFrame, TheReportVariablesFollowTheTicksAndTheDate)
@@ -172,6 +176,125 @@ TEST_F(SignaturesFrame, ThePickersSetTheRowsAndTheApprover)
     EXPECT_EQ(asked, (QStringList{QStringLiteral("positions.pid"), QStringLiteral("people.mid"),
                                   QStringLiteral("positions.pid"), QStringLiteral("positions.pid"),
                                   QStringLiteral("people.mid")}));
+}
+
+// The signer list is shared by all users: an insert refused on the way
+// leaves the list saved before.
+TEST_F(SignaturesFrame, ARefusedInsertKeepsThePreviousSignerList)
+{
+    sql(QStringLiteral("INSERT INTO xp_report_signatures (report, signpost, signmid, sorting, signrole, signtype, "
+                       "signreadonly, signpost_text) VALUES (%1, 9901, 99001, 1, NULL, NULL, false, 'Начальник института');")
+            .arg(m_report));
+    const QString before = signers();
+    TSignaturesFrame f;
+    f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
+    f.SignTree->getItem(0)->setValue(f.SignRoleColumn->ItemIndex(), QStringLiteral("7"));
+    f.AddSignatureClick();
+    f.SignTree->getItem(1)->setValue(f.SignPostIDCol->ItemIndex(), 9902);
+    f.SignTree->getItem(1)->setValue(f.SignFIOIDCol->ItemIndex(), 99003);
+    f.SetSignersChanged(1);
+    sql(QStringLiteral("CREATE FUNCTION t_refuse_second_row() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF NEW.sorting = 2 "
+                       "THEN RAISE EXCEPTION 'второй подписант не записан'; END IF; RETURN NEW; END $$; CREATE TRIGGER "
+                       "t_refuse_second_row BEFORE INSERT ON xp_report_signatures FOR EACH ROW EXECUTE FUNCTION "
+                       "t_refuse_second_row();"));
+    EXPECT_ANY_THROW(f.SaveSignatures(QStringLiteral("Проба подписей")));
+    sql(QStringLiteral("DROP TRIGGER t_refuse_second_row ON xp_report_signatures; DROP FUNCTION t_refuse_second_row();"));
+    EXPECT_EQ(signers(), before);
+    f.SaveSignatures(QStringLiteral("Проба подписей"));
+    EXPECT_EQ(signers(), QStringLiteral("1/9901/99001/7/-/f/Начальник института,2/9902/99003/-/-/t/"));
+}
+
+// The print dialog: printing saves and leaves the variables; any other
+// close leaves their defaults.
+TEST_F(SignaturesFrame, ThePrintDialogSavesOnPrintAndResetsOtherwise)
+{
+    struct Case
+    {
+        bool print;
+        const char *isSigned, *day;
+    };
+    for (const Case &c : {Case{true, "1", "5"}, Case{false, "0", " "}}) {
+        SCOPED_TRACE(c.print);
+        sql(QStringLiteral("DELETE FROM xp_report_signatures; DELETE FROM xp_report_sign_settings;"));
+        TxpMemParamManager params;
+        params.SetParam(QStringLiteral("Is_signed"), QStringLiteral("1"));
+        params.SetParam(QStringLiteral("Podpis_Date_Day"), QStringLiteral("9"));
+        xp::testing::ModalDriver driver;
+        driver.then([&c](QWidget *w) {
+            auto *form = qobject_cast<TxpSignForm *>(w);
+            ASSERT_TRUE(form);
+            EXPECT_EQ(form->windowTitle(), QStringLiteral("Подписание"));
+            EXPECT_TRUE(form->SignaturesFrame->cbHideBuilder->isHidden());
+            form->SignaturesFrame->AddSignatureClick();
+            form->SignaturesFrame->SignTree->getItem(0)->setValue(form->SignaturesFrame->SignFIOIDCol->ItemIndex(), 99001);
+            form->SignaturesFrame->SetSignersChanged(1);
+            if (c.print)
+                xp::testing::clickButton(w, QStringLiteral("Сохранить и печать"));
+            else
+                w->close();
+        });
+        RunSignForm(QStringLiteral("Проба подписей"), params);
+        EXPECT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(params.GetParam(QStringLiteral("Is_signed")).toString().toStdString(), c.isSigned);
+        EXPECT_EQ(params.GetParam(QStringLiteral("Podpis_Date_Day")).toString().toStdString(), c.day);
+        EXPECT_EQ(params.GetParam(QStringLiteral("BuildInfo")).toString(), QStringLiteral("1"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_report_signatures")), c.print ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_report_sign_settings")), c.print ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+}
+
+TEST_F(SignaturesFrame, TheApproverFromTheParametersAndTheUntouchedAndTypedRows)
+{
+    sql(QStringLiteral("INSERT INTO positions (pid, name) VALUES (9903, 'Преподаватель') ON CONFLICT DO NOTHING; "
+                       "INSERT INTO xp_report_sign_settings (report, acceptpost, acceptmid, isaccepted, hidebuilder) VALUES "
+                       "(%1, 9902, 99003, false, false); INSERT INTO xp_report_signatures (report, signpost, signmid, "
+                       "sorting, signreadonly, signpost_text) VALUES (%1, 9903, 99002, 1, true, '');")
+            .arg(m_report));
+    // With a parameter list the approver is the one it names.
+    TxpMemParamManager given;
+    given.SetParam(QStringLiteral("Is_approved"), QStringLiteral("1"));
+    given.SetParam(QStringLiteral("Approval_Mid"), QStringLiteral("99001"));
+    TSignaturesFrame f;
+    f.LoadSignatures(QStringLiteral("Проба подписей"), &given);
+    EXPECT_TRUE(f.cbReportAccept->isChecked());
+    EXPECT_EQ(f.ApprovalPerson(), 99001);
+    EXPECT_EQ(f.ApprovalPost(), 9901);
+    EXPECT_EQ(f.edtReportAcceptPost->text(), QStringLiteral("Начальник института"));
+    TxpMemParamManager partial;
+    partial.SetParam(QStringLiteral("Is_approved"), QStringLiteral("1"));
+    EXPECT_ANY_THROW(f.LoadSignatures(QStringLiteral("Проба подписей"), &partial));
+
+    // A post without any working holder: the stored signer goes, nobody comes.
+    f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
+    ASSERT_EQ(f.SignTree->GetRowsCount(), 1);
+    EXPECT_EQ(f.SignTree->getItem(0)->getValue(f.SignFIOIDCol->ItemIndex()).toInt(), 0);
+    EXPECT_EQ(f.SignersChanged(), 1);
+    // The date column shows today and is never stored.
+    EXPECT_EQ(f.SignTree->getItem(0)->getValue(f.SignDateColumn->ItemIndex()).toDate(), QDate(2026, 3, 5));
+
+    // A row added and left alone is not stored.
+    sql(QStringLiteral("DELETE FROM xp_report_signatures"));
+    f.LoadSignatures(QStringLiteral("Проба подписей"), nullptr);
+    f.AddSignatureClick();
+    EXPECT_EQ(f.SignersChanged(), 0);
+    f.SaveSignatures(QStringLiteral("Проба подписей"));
+    EXPECT_EQ(signers(), QString());
+
+    // A read-only row's post takes no key; another row's does, and counts.
+    f.AddSignatureClick();
+    f.SignTree->getItem(1)->setValue(f.SignReadOnlyColumn->ItemIndex(), false);
+    f.SignTree->SetFocusedColumn(f.SignPostColumn);
+    f.SignTree->SetFocusedNode(f.SignTree->getItem(0));
+    EXPECT_TRUE(f.SignTreeKeyPress(QStringLiteral("а")));
+    EXPECT_EQ(f.SignersChanged(), 0);
+    f.SignTree->SetFocusedNode(f.SignTree->getItem(1));
+    EXPECT_FALSE(f.SignTreeKeyPress(QStringLiteral("а")));
+    EXPECT_EQ(f.SignersChanged(), 1);
+
+    // A person picker answering no number sets nobody.
+    f.RunPicker = [](const QString &, const QString &, const QString &) { return QStringLiteral("x1"); };
+    f.SignFIOColumnPropertiesButtonClick();
+    EXPECT_EQ(f.SignTree->getItem(1)->getValue(f.SignFIOIDCol->ItemIndex()).toInt(), 0);
 }
 
 } // namespace

@@ -225,4 +225,41 @@ TEST_F(JournalCertSignatures, TheEntryPointReadsTheTitlesAndTheExaminersTick)
     EXPECT_EQ(params.GetParam(QStringLiteral("PrintAddSignatures")).toString(), QStringLiteral("1"));
 }
 
+// The signature lines refused after the sheet's own value was stored: the
+// dialog stays open unconfirmed, and its close box is a cancellation.
+TEST_F(JournalCertSignatures, AFailedSaveClosedByTheCloseBoxIsNoConfirmation)
+{
+    SetSigningDialogFactory(QStringLiteral("TxpSignaturesJournalCertForm"), RunSignaturesJournalCertForm);
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "CREATE FUNCTION t_refuse_boss() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF "
+                                 "NEW.sign_name = 'Boss' THEN RAISE EXCEPTION 'подпись не записана'; END IF; RETURN NEW; "
+                                 "END $$; CREATE TRIGGER t_refuse_boss BEFORE INSERT OR UPDATE ON xp_report_signatures_new "
+                                 "FOR EACH ROW EXECUTE FUNCTION t_refuse_boss();"))
+                    .isEmpty());
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("Тип_ведомости"), QStringLiteral("9"));
+    xp::testing::ModalDriver driver;
+    bool raised = false;
+    driver.then([&raised](QWidget *w) {
+        auto *form = qobject_cast<TxpSignaturesJournalCertForm *>(w);
+        ASSERT_TRUE(form);
+        try {
+            form->SaveButtonClick();
+        } catch (const std::exception &) {
+            raised = true;
+        }
+        EXPECT_FALSE(form->Saved);
+        EXPECT_TRUE(form->isVisible());
+        form->close();
+    });
+    const bool confirmed = UniversalSign().ShowJournalCertSignatures(QStringLiteral("Экзаменационная ведомость"), params, 9711);
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DROP TRIGGER t_refuse_boss ON xp_report_signatures_new; DROP FUNCTION "
+                                            "t_refuse_boss();"))
+                    .isEmpty());
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(confirmed);
+    EXPECT_EQ(params.IndexOf(QStringLiteral("ReportTitle")), -1);
+    EXPECT_EQ(params.IndexOf(QStringLiteral("PrintAddSignatures")), -1);
+}
+
 } // namespace

@@ -54,6 +54,18 @@ protected:
         scalar(QStringLiteral("DELETE FROM xp_report_signatures_new"));
     }
     static QString param(const TxpMemParamManager &P, const QString &Name) { return P.GetParam(Name).toString(); }
+    // The table over a new grid of the window with its five columns.
+    static TcxTreeList *bindTable(TSignTable &Table, QWidget &Window)
+    {
+        auto *tree = new TcxTreeList(&Window);
+        Table.Tree = tree;
+        Table.PostIDColumn = tree->CreateColumn();
+        Table.FIOIDColumn = tree->CreateColumn();
+        Table.PostColumn = tree->CreateColumn();
+        Table.FIOColumn = tree->CreateColumn();
+        Table.ReadOnlyColumn = tree->CreateColumn();
+        return tree;
+    }
 };
 
 TEST_F(Signatures, ValuesArePerReportAndUserAndTheLastWriteWins)
@@ -181,14 +193,8 @@ TEST_F(Signatures, TheChiefAndTheFooterOverTheirControls)
 TEST_F(Signatures, TheSignerListIsRewrittenInGridOrderAndFillsTheTemporaryTable)
 {
     QWidget window;
-    auto *tree = new TcxTreeList(&window);
     TSignTable table(5, 7);
-    table.Tree = tree;
-    table.PostIDColumn = tree->CreateColumn();
-    table.FIOIDColumn = tree->CreateColumn();
-    table.PostColumn = tree->CreateColumn();
-    table.FIOColumn = tree->CreateColumn();
-    table.ReadOnlyColumn = tree->CreateColumn();
+    TcxTreeList *tree = bindTable(table, window);
     table.AddRow();
     table.AddRow();
     table.AddRow();
@@ -203,14 +209,8 @@ TEST_F(Signatures, TheSignerListIsRewrittenInGridOrderAndFillsTheTemporaryTable)
               QStringLiteral("FIO0=Морозов А.П.;FIO1=Белов И.С.;FIO_int0=31;FIO_int1=32;Position0=Начальник института;"
                              "Position1= ;Position_int0=31;Position_int1=0;ReadOnly0=0;ReadOnly1=0"));
 
-    auto *other = new TcxTreeList(&window);
     TSignTable loaded(5, 7);
-    loaded.Tree = other;
-    loaded.PostIDColumn = other->CreateColumn();
-    loaded.FIOIDColumn = other->CreateColumn();
-    loaded.PostColumn = other->CreateColumn();
-    loaded.FIOColumn = other->CreateColumn();
-    loaded.ReadOnlyColumn = other->CreateColumn();
+    TcxTreeList *other = bindTable(loaded, window);
     loaded.Load(QStringLiteral("Body"));
     ASSERT_EQ(other->GetRowsCount(), 2);
     EXPECT_EQ(other->getItem(1)->getValue(loaded.FIOIDColumn->GetItemIndex()).toInt(), 32);
@@ -225,6 +225,42 @@ TEST_F(Signatures, TheSignerListIsRewrittenInGridOrderAndFillsTheTemporaryTable)
     EXPECT_EQ(rows, QStringLiteral("полковник|Начальник института|%1|0||31; -| |%2|0||32")
                         .arg(scalar(QStringLiteral("SELECT xp_f_get_mid_fio(31, 21)")),
                              scalar(QStringLiteral("SELECT xp_f_get_mid_fio(32, 21)"))));
+}
+
+// The list goes as a whole: a write refused on the way leaves the stored
+// list as it was, and the next save goes through.
+TEST_F(Signatures, ARefusedWriteOfTheSignerListKeepsTheStoredList)
+{
+    QWidget window;
+    TSignTable table(5, 7);
+    TcxTreeList *tree = bindTable(table, window);
+    table.AddRow();
+    table.SetRow(tree->getItem(0), 31, 31, QStringLiteral("Начальник института"), QStringLiteral("Морозов А.П."), false);
+    table.Save(QStringLiteral("Body"));
+    const auto listing = [this] {
+        return scalar(QStringLiteral("SELECT string_agg(sign_title || '=' || sign_value, ';' ORDER BY sign_title) FROM "
+                                     "xp_report_signatures_new WHERE sign_name = 'Body'"));
+    };
+    const QString before = listing();
+    ASSERT_TRUE(before.contains(QStringLiteral("FIO0=Морозов А.П.")));
+
+    table.SetRow(tree->getItem(0), 31, 32, QStringLiteral("Начальник института"), QStringLiteral("Белов И.С."), false);
+    table.AddRow();
+    table.SetRow(tree->getItem(1), 31, 31, QStringLiteral("Начальник института"), QStringLiteral("Морозов А.П."), false);
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "CREATE FUNCTION t_refuse_second_signer() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                 "IF NEW.sign_title = 'FIO1' THEN RAISE EXCEPTION 'второй подписант не записан'; END IF; "
+                                 "RETURN NEW; END $$; CREATE TRIGGER t_refuse_second_signer BEFORE INSERT OR UPDATE ON "
+                                 "xp_report_signatures_new FOR EACH ROW EXECUTE FUNCTION t_refuse_second_signer();"))
+                    .isEmpty());
+    EXPECT_ANY_THROW(table.Save(QStringLiteral("Body")));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DROP TRIGGER t_refuse_second_signer ON xp_report_signatures_new; "
+                                            "DROP FUNCTION t_refuse_second_signer();"))
+                    .isEmpty());
+    EXPECT_EQ(listing(), before);
+
+    table.Save(QStringLiteral("Body"));
+    EXPECT_TRUE(listing().contains(QStringLiteral("FIO0=Белов И.С.;FIO1=Морозов А.П."))) << listing().toStdString();
 }
 
 // Picking a person in the chief block or a signer row takes the post the
@@ -254,14 +290,8 @@ TEST_F(Signatures, APickedPersonBringsTheirPost)
     EXPECT_EQ(post.Text(), QStringLiteral("Начальник института"));
 
     QWidget window;
-    auto *tree = new TcxTreeList(&window);
     TSignTable table(5, 7);
-    table.Tree = tree;
-    table.PostIDColumn = tree->CreateColumn();
-    table.FIOIDColumn = tree->CreateColumn();
-    table.PostColumn = tree->CreateColumn();
-    table.FIOColumn = tree->CreateColumn();
-    table.ReadOnlyColumn = tree->CreateColumn();
+    TcxTreeList *tree = bindTable(table, window);
     table.AddRow();
     tree->SetFocusedNode(tree->getItem(0));
     pickTheOnlyTeacher([&table] { table.SelectPerson(false); });

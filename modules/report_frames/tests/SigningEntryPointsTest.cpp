@@ -7,6 +7,9 @@
 #include "TestModuleShell.h"
 
 #include "ModuleContract.h"
+#include "TcpSocket.h"
+#include "qdmDBClient.h"
+#include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpSignaturesForms.h"
 
@@ -129,6 +132,25 @@ TEST_F(SigningEntryPoints, AMissingCertificateReportIsToldAndRefused)
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Отчет \"Сводная ведомость прошлых лет\" не найден в системе."));
     EXPECT_TRUE(m_runs.isEmpty());
+}
+
+// With the connection down every entry point fails at once: no report is
+// looked up, no dialog made.
+TEST_F(SigningEntryPoints, ADroppedConnectionFailsBeforeAnyDialog)
+{
+    for (const char *c : {"TUniversalSignaturesForm", "TxpSignaturesJournalCertForm", "TReportCertSignaturesForm",
+                          "TExtendedSignaturesForm"})
+        install(c, true);
+    dm().qdmConnection()->GetSocket()->Disconnect();
+    TxpMemParamManager params;
+    const QString name = QStringLiteral("Тематические планы");
+    EXPECT_ANY_THROW(UniversalSign().ShowUniversalSignatures(name, params));
+    EXPECT_ANY_THROW(UniversalSign().ShowJournalCertSignatures(name, params, 1));
+    EXPECT_ANY_THROW(UniversalSign().ShowReportCertSignatures(name, params));
+    EXPECT_ANY_THROW(UniversalSign().ShowExtendedSignatures(name, params, true));
+    EXPECT_ANY_THROW(UniversalSign().ShowControlPlanSignatures(name, params));
+    EXPECT_TRUE(m_runs.isEmpty());
+    EXPECT_EQ(params.Count(), 0);
 }
 
 } // namespace

@@ -69,4 +69,59 @@ TEST(TextEncoding, TheFileAnswersOneOrZeroOrIsRefused)
     EXPECT_THROW(DetectFileEncoding(dir.filePath(QStringLiteral("absent.csv"))), EFOpenError);
 }
 
+// The golden files of tests/data (make-encoding-fixtures.py): 1 UTF-8, 0
+// Windows-1251, -1 refused as unrecognised.
+TEST(TextEncoding, TheGoldenFiles)
+{
+    struct Case
+    {
+        const char *file;
+        int bom, answer;
+    } cases[] = {
+        {"enc-bom.txt", 1, 1},
+        {"enc-ascii.txt", 0, 1},
+        {"enc-utf8.txt", 0, 1},
+        {"enc-cp1251.txt", 0, 0},
+        {"enc-one-cyrillic.txt", 0, -1},
+        {"enc-empty.txt", 0, -1},
+        {"enc-utf16le.txt", 2, 0},
+        // The 4000-byte head ends inside a letter of a longer UTF-8 file.
+        {"enc-utf8-cut.txt", 0, 1},
+        {"enc-utf8-broken.txt", 0, -1},
+    };
+    const QString dir = QStringLiteral(QOVA_ENCODING_DATA);
+    for (const Case &c : cases) {
+        const QString path = dir + u'/' + QLatin1String(c.file);
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << c.file;
+        EXPECT_EQ(DetectBOM(f.readAll()), c.bom) << c.file;
+        try {
+            EXPECT_EQ(DetectFileEncoding(path), c.answer) << c.file;
+        } catch (const Exception &E) {
+            EXPECT_EQ(c.answer, -1) << c.file;
+            EXPECT_EQ(E.message(), QStringLiteral("Незарегистрированный идентификатор кодировки!")) << c.file;
+        }
+    }
+}
+
+TEST(TextEncoding, ACutSequenceIsForgivenOnlyAtTheEndOfALongerFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    // The same incomplete letter ends a whole file: a decoding error there.
+    const QByteArray head = QByteArray(3999, 'a') + bytes({0xD0});
+    QFile f(dir.filePath(QStringLiteral("whole.csv")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(head);
+    f.close();
+    EXPECT_FALSE(IsUTF8Text(head));
+    EXPECT_THROW(DetectFileEncoding(f.fileName()), Exception);
+    // Followed by its second byte and more, the head is UTF-8.
+    QFile g(dir.filePath(QStringLiteral("longer.csv")));
+    ASSERT_TRUE(g.open(QIODevice::WriteOnly));
+    g.write(head + bytes({0x96}) + QByteArray(100, 'b'));
+    g.close();
+    EXPECT_EQ(DetectFileEncoding(g.fileName()), 1);
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "ModalDriver.h"
 #include "TestLog.h"
+#include "TestModuleShell.h"
 
 #include "DMReportUnit.h"
 #include "ModuleContract.h"
@@ -19,6 +20,8 @@
 #include "Variants.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "VirtualStringTree.h"
+#include "Workbook.h"
+#include "WorkbookIO.h"
 #include "ZipArchive.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
@@ -38,6 +41,8 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+
+void registerReportFramesModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -793,13 +798,18 @@ TEST_F(ReportBridge, PlaceholderPagesHandTheirFilesToTheBuilderAndHide)
         QString page;
     };
     QList<Seen> seen;
-    setSpreadsheetPageBuilder([&seen](const QString &FileName, const QByteArray &Data, Report &, xp::report::Page &Page) {
-        seen.append({FileName, Data, Page.name});
-    });
-    const auto restore = qScopeGuard([] { setSpreadsheetPageBuilder(nullptr); });
-    fillFiles();
     TxpMemParamManager params;
-    ShowReportWithParam(QStringLiteral("С вложениями"), params, nullptr, 1);
+    {
+        // A builder that builds nothing leaves each file on the placeholder.
+        xp::TModuleRegistry registry;
+        registry.Provide<xp::TSpreadsheetPageBuilder>(
+            [&seen](const QString &FileName, const QByteArray &Data, Report &, xp::report::Page *&Page) {
+                seen.append({FileName, Data, Page->name});
+            });
+        xp::testing::TestModuleShell shell(&registry);
+        fillFiles();
+        ShowReportWithParam(QStringLiteral("С вложениями"), params, nullptr, 1);
+    }
 
     ASSERT_EQ(seen.size(), 4);
     for (int i = 0; i < 3; ++i) {
@@ -827,15 +837,17 @@ TEST_F(ReportBridge, PlaceholderPagesHandTheirFilesToTheBuilderAndHide)
     EXPECT_EQ(left.toInt(), 0);
 
     // Without a builder every file is logged as skipped; the pages still hide.
-    setSpreadsheetPageBuilder(nullptr);
-    xp::testing::useTestLogFolder();
-    const int before = xp::testing::logOccurrences(QStringLiteral("qova"), QStringLiteral("file skipped: ") + names[0]);
-    fillFiles();
-    ShowReportWithParam(QStringLiteral("С вложениями"), params, nullptr, 1);
-    EXPECT_TRUE(xp::testing::waitForLog(QStringLiteral("qova"), QStringLiteral("file skipped: ") + names[0], before + 1));
-    EXPECT_FALSE(report().page(1)->visible);
-    EXPECT_TRUE(seen.size() == 4);
-
+    {
+        xp::TModuleRegistry registry;
+        xp::testing::TestModuleShell shell(&registry);
+        xp::testing::useTestLogFolder();
+        const int before = xp::testing::logOccurrences(QStringLiteral("qova"), QStringLiteral("file skipped: ") + names[0]);
+        fillFiles();
+        ShowReportWithParam(QStringLiteral("С вложениями"), params, nullptr, 1);
+        EXPECT_TRUE(xp::testing::waitForLog(QStringLiteral("qova"), QStringLiteral("file skipped: ") + names[0], before + 1));
+        EXPECT_FALSE(report().page(1)->visible);
+        EXPECT_EQ(seen.size(), 4);
+    }
 
     // The table goes also when no page used it.
     store(QStringLiteral("Без вложений"), reportText([](Report &r) {
@@ -851,11 +863,59 @@ TEST_F(ReportBridge, PlaceholderPagesHandTheirFilesToTheBuilderAndHide)
 
 TEST_F(ReportBridge, PlaceholderPagesBecomeTheSheetsOfTheirSpreadsheetFiles)
 {
-    // The sheets are built by the report-frames subsystem's page builder.
-    if (!spreadsheetPageBuilder())
-        GTEST_SKIP() << "the report-frames subsystem does not install its spreadsheet page builder yet "
-                        "(setSpreadsheetPageBuilder): the three sheets of a placeholder page cannot be checked";
-    ADD_FAILURE() << "a spreadsheet page builder is installed: check its three sheets here";
+    // Two workbooks of part 2: the first with two sheets, the second with one.
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QList<QStringList> sheets{{QStringLiteral("Первый А"), QStringLiteral("Первый Б")}, {QStringLiteral("Второй А")}};
+    const QStringList names{QStringLiteral("первая книга.xlsx"), QStringLiteral("вторая книга.xlsx")};
+    for (int f = 0; f < names.size(); ++f) {
+        xp::Workbook book;
+        for (int n = 0; n < sheets[f].size(); ++n)
+            book.addSheet(QStringLiteral("Лист%1").arg(n + 1)).setValue(0, 0, sheets[f][n]);
+        const QString path = dir.filePath(QStringLiteral("book%1.xlsx").arg(f));
+        xp::writeXlsx(book, path);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        TMemoryStream stream(file.readAll());
+        dm().qdmConnection()->UploadStream(stream, QStringLiteral("report_files\\") + names[f], false);
+    }
+    dm().ExecuteSQL(QStringLiteral("CREATE TEMPORARY TABLE tmp_report_files (part integer, folder text, filename text); "
+                                   "INSERT INTO tmp_report_files VALUES (2, 'report_files\\', %1), "
+                                   "(2, 'report_files\\', %2)")
+                        .arg(SqlStringLiteral(names[0]), SqlStringLiteral(names[1])));
+    store(QStringLiteral("Листы вложений"), reportText([](Report &r) {
+              r.addPage(QStringLiteral("Page1"))->addBand(BandKind::ReportTitle, QStringLiteral("T"))
+                  ->addMemo(QStringLiteral("M"))->text = QStringLiteral("обложка");
+              r.addPage(QStringLiteral("report_files2"))->addBand(BandKind::ReportTitle, QStringLiteral("T2"));
+              r.addPage(QStringLiteral("Последняя"))->addBand(BandKind::ReportTitle, QStringLiteral("T3"))
+                  ->addMemo(QStringLiteral("M3"))->text = QStringLiteral("конец");
+          }));
+    xp::TModuleRegistry registry;
+    registerReportFramesModule(registry);
+    xp::testing::TestModuleShell shell(&registry);
+    TxpMemParamManager params;
+    ShowReportWithParam(QStringLiteral("Листы вложений"), params, nullptr, 1);
+
+    // The cover, the three sheets in file order, the empty page left over, the last page.
+    ASSERT_EQ(report().pageCount(), 6);
+    const QStringList expected{QStringLiteral("обложка"), sheets[0][0], sheets[0][1], sheets[1][0], QString(),
+                               QStringLiteral("конец")};
+    for (int i = 0; i < report().pageCount(); ++i) {
+        xp::report::Page *p = report().page(i);
+        QStringList texts;
+        for (xp::report::Band *b : p->bands())
+            for (const auto &o : b->objects())
+                if (auto *m = dynamic_cast<xp::report::Memo *>(o.get()); m && !m->text.isEmpty())
+                    texts << m->text;
+        EXPECT_EQ(texts.join(u'|'), expected[i]) << i;
+        EXPECT_EQ(p->visible, i != 4) << i;
+    }
+    EXPECT_EQ(report().page(1)->name, QStringLiteral("report_files2"));
+    EXPECT_TRUE(preparedTexts().contains(sheets[1][0]));
+    QVariant left;
+    dm().GetValueFromSQL(left, QStringLiteral("select count(*) from pg_class where relname = 'tmp_report_files' "
+                                              "and relpersistence = 't'"));
+    EXPECT_EQ(left.toInt(), 0);
 }
 
 TEST_F(ReportBridge, TheContentsPathFillsTheContentsPageAndShowsTheReport)

@@ -20,6 +20,7 @@
 #include "PreparedReport.h"
 #include "PreviewWindow.h"
 #include "RatingSchemaEditFormUnit.h"
+#include "report_frames/rptFrameUnit.h"
 #include "Report.h"
 #include "ReportBridge.h"
 #include "StudyPlanPrintFormUnit.h"
@@ -45,12 +46,14 @@
 #include "xpqdmScheduleTeachersFormUnit.h"
 #include "xpqdmSchedulingErrorsFormUnit.h"
 #include "xpqdmSchedulingFormUnit.h"
+#include "xpMemParamManagerUnit.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -58,6 +61,7 @@
 #include <memory>
 
 void registerOrgStructureModule(xp::TModuleRegistry &Registry);
+void registerReportFramesModule(xp::TModuleRegistry &Registry);
 void registerTimetableSetupModule(xp::TModuleRegistry &Registry);
 void registerCurriculaModule(xp::TModuleRegistry &Registry);
 void registerJournalModule(xp::TModuleRegistry &Registry);
@@ -290,6 +294,39 @@ TEST_F(ReportPrints, ExamScheduleOfThePeriod)
     ASSERT_FALSE(course.isEmpty()) << "the demo period has exams";
     const QString shown = pageText(0);
     EXPECT_TRUE(flat(shown).contains(course)) << course.toStdString();
+}
+
+// Report 105 as the report centre prints it: its frame fills the table for
+// the school year of the demo's graduates, the stored template shows them.
+TEST_F(ReportPrints, GraduatesServiceIndicatorsOfTheDemoGraduationYear)
+{
+    const QString caption = QStringLiteral("Показатели служебной деятельности выпускников по видам подготовки");
+    xp::TModuleRegistry registry;
+    registerReportFramesModule(registry);
+    QWidget page;
+    page.show();
+    TxpFindIndicatorForm indicator;
+    QPushButton printButton;
+    ASSERT_TRUE(ReportSystem().SelectReport(caption));
+    ASSERT_EQ(ReportSystem().ShowFrame(105, &page, &indicator, &printButton), 1);
+    TReportFrame *f = ReportSystem().CurrentFrame();
+    ASSERT_TRUE(f);
+    auto *years = f->findChild<QComboBox *>(QStringLiteral("edtSchoolYear"));
+    ASSERT_TRUE(years);
+    const qint64 year =
+        session(QStringLiteral("select y.xp_key from school_year y where y.main is null and exists (select 1 from "
+                               "groupuser_transfer t join xp_status s on s.xp_key = t.xp_status where s.name = 'Выпуск' "
+                               "and t.xp_date between y.begdate and y.enddate) order by y.begdate desc limit 1"))
+            .toLongLong();
+    ASSERT_GT(year, 0) << "the demo has graduates";
+    choose(years, year);
+    TxpMemParamManager params;
+    f->BuildReport(105, params, &indicator);
+    const QString faculty = session(QStringLiteral("select division from tmp_report_105 order by division limit 1"));
+    ASSERT_FALSE(faculty.isEmpty()) << "the frame found the year's graduates";
+    expectPrinted(caption, [&] { ShowReportWithParam(caption, params); },
+                  {QStringLiteral("Учебный год: ") + years->currentText(), faculty, QStringLiteral("Выпускники")});
+    ReportSystem().FreeFrame();
 }
 
 TEST_F(ReportPrints, TeacherExtractOfTheWeek)

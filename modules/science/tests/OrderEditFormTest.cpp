@@ -207,7 +207,7 @@ TEST_F(OrderEditForm, ANewOrderTakesThePresetsOfItsOpener)
         EXPECT_EQ(f->Table->FieldByName(QStringLiteral("order_sub_type"))->AsString(), c.SubKind) << c.What;
         EXPECT_EQ(f->DivisionIds, c.Divisions) << c.What;
         if (!c.DivisionText.isEmpty())
-            EXPECT_EQ(f->edtDivision->text(), c.DivisionText) << c.What;
+            EXPECT_EQ(f->edtDivision->Text(), c.DivisionText) << c.What;
         EXPECT_EQ(f->Table->FieldByName(QStringLiteral("orderdate"))->AsDateTime().date(), xp::today()) << c.What;
         EXPECT_EQ(f->cxCbxStatus->currentText(), QStringLiteral("Действующий")) << c.What;
         for (const char *flag : {"hasplan", "hastz", "plan_complement", "tz_complement"})

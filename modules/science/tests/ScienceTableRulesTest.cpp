@@ -32,6 +32,15 @@ TEST_F(ScienceRules, AnOrderOfAStaffSlotIsKeptAndItsPhasesGoWithIt)
     checkCopyNameCases(copies);
 }
 
+TEST_F(ScienceRules, AFinalQualificationWorkTakesItsLearnersWithIt)
+{
+    const DeleteStatementCase deletes[] = {
+        {"theses", "insert into theses default values returning id", "insert into thesis_student(theses_id) values (%1)",
+         "select count(*) from thesis_student where theses_id = %1"},
+    };
+    checkDeleteStatementCases(deletes);
+}
+
 TEST_F(ScienceRules, OrdersTakeTheirSectionFromTheListParameter)
 {
     QString group, section;
@@ -47,7 +56,7 @@ TEST_F(ScienceRules, OrdersTakeTheirSectionFromTheListParameter)
 TEST(ScienceRulesRegistry, OrdersHaveTheirKeyAndTitle)
 {
     ScienceRules::RegisterOnce();
-    const RegistryEntry entries[] = {{"orders", "idorder", "ordernum"}};
+    const RegistryEntry entries[] = {{"orders", "idorder", "ordernum"}, {"theses", "id", ""}};
     expectRegisteredRules(entries);
 }
 

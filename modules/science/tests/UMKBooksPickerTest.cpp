@@ -1,6 +1,7 @@
 // The teaching-kit links picker against the real data service: the chosen
-// keys, the record form of the links its add and edit open with the kit's
-// discipline and meta-course, and what it does without such a form.
+// keys, the kit resource form its add and edit open through the installed
+// opener with the kit's discipline and meta-course, and what it does
+// without an opener.
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 
@@ -8,22 +9,15 @@
 #include "FakeAccess.h"
 #include "MemTable.h"
 #include "ModalDriver.h"
+#include "ModuleContract.h"
 #include "TUMKBooksLookUpFormUnit.h"
+#include "TestModuleShell.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QStringList>
-
-// Stands for the link's record form: notes what it was given; "saving" adds
-// a link to the kit.
-class TUmkLinkProbeForm : public TxpEditForm
-{
-    Q_OBJECT
-public:
-    explicit TUmkLinkProbeForm(QObject *Owner = nullptr) : TxpEditForm(Owner) {}
-};
 
 namespace {
 
@@ -46,12 +40,18 @@ const char *const kListSql =
     "SELECT l.id, l.description as \"Библиографическое описание\", c.cid AS _cid, c.meta_course AS _mcid "
     "FROM umk u JOIN courses c ON c.cid = u.cid JOIN vw_umk_links l on l.umk=u.id WHERE u.cid=2101 ORDER BY l.id";
 
-struct Given
+// What the opener was asked, as one text.
+QString requestText(const TKitResourceRequest &R)
 {
-    QString cls;
-    qint32 id = -1;
-    QStringList params;
-};
+    return QStringLiteral("id=%1 meta_course=%2 cid=%3 type=%4 mode=%5 umk=%6 links=%7")
+        .arg(R.Id)
+        .arg(R.MetaCourse)
+        .arg(R.Course)
+        .arg(R.ResourceType)
+        .arg(R.Mode)
+        .arg(R.Kit)
+        .arg(R.ForUmkLinks ? 1 : 0);
+}
 
 class UMKBooksPicker : public xp::testing::ModuleTest
 {
@@ -70,6 +70,7 @@ protected:
     }
     void TearDown() override
     {
+        SetKitResourceOpener(nullptr);
         SetAccessService(nullptr);
         EditFormRegistry().Clear();
         db().errorOf(QStringLiteral("DELETE FROM umk_links WHERE id > 21204 AND umk IN (2111, 2112)"));
@@ -99,19 +100,6 @@ protected:
                 p->DataGrid->setMarked(r, true);
     }
     static void locate(TUMKBooks *p, qint32 Key) { p->DataSource()->LocateID(Key); }
-    // The probe's values as "name=value".
-    static Given given(QWidget *w)
-    {
-        Given g;
-        g.cls = ModalDriver::describe(w).className;
-        if (auto *f = qobject_cast<TxpEditForm *>(w)) {
-            g.id = f->ID.toInt();
-            for (const char16_t *name : {TUMKBooks::MetaCourseParam, TUMKBooks::CourseParam, TUMKBooks::ResourceTypeParam,
-                                         TUMKBooks::ModeParam, TUMKBooks::UmkParam, TUMKBooks::UmkLinkParam})
-                g.params << QString::fromUtf16(name) + u'=' + QString::number(f->getParam(QString::fromUtf16(name)));
-        }
-        return g;
-    }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
 };
@@ -164,11 +152,23 @@ TEST_F(UMKBooksPicker, ReturnsTheMarkedKeysOrTheCurrentOneAndNothingOnClose)
     }
 }
 
-TEST_F(UMKBooksPicker, AddAndEditOpenTheLinksRecordFormWithTheKitsDisciplineAndRefreshOnSave)
+TEST_F(UMKBooksPicker, AddAndEditGoThroughTheInstalledOpenerAndRefreshOnSave)
 {
-    RegisterEditForm<TUmkLinkProbeForm>(QStringLiteral("umk_links"));
-    Given added, edited;
-    QStringList afterAdd;
+    QStringList asked, owners;
+    SetKitResourceOpener([&](QObject *Owner, const TKitResourceRequest &Request) {
+        asked << requestText(Request);
+        if (auto *p = qobject_cast<TUMKBooks *>(Owner))
+            owners << QStringLiteral("%1/%2/%3")
+                          .arg(p->property("UmkId").toInt())
+                          .arg(p->property("ResourceType").toInt())
+                          .arg(p->property("AllowTeacherResources").toBool());
+        if (Request.Id != 0)
+            return false;
+        dataModule().ExecuteSQL(
+            QStringLiteral("INSERT INTO umk_links (id, umk, umk_subtype, description) VALUES (21205, 2111, 1, 'Новое пособие')"));
+        return true;
+    });
+    QStringList afterAdd, afterEdit;
     ModalDriver driver;
     driver.passBusyWindows();
     driver.then([&](QWidget *w) {
@@ -180,49 +180,30 @@ TEST_F(UMKBooksPicker, AddAndEditOpenTheLinksRecordFormWithTheKitsDisciplineAndR
         // The list is read again in place, so that the next step sees it.
         p->DataSource()->ShowIndicator = false;
         p->AddButton->click();
-    });
-    driver.then([&](QWidget *w) {
-        added = given(w);
-        dataModule().ExecuteSQL(
-            QStringLiteral("INSERT INTO umk_links (id, umk, umk_subtype, description) VALUES (21205, 2111, 1, 'Новое пособие')"));
-        qobject_cast<TxpEditForm *>(w)->Accepted = true;
-        w->close();
-    });
-    driver.then([&](QWidget *w) {
-        TUMKBooks *p = picker(w);
-        if (!p) {
-            w->close();
-            return;
-        }
         afterAdd = keys(p);
         locate(p, 21204);
         p->EditButton->click();
-    });
-    driver.then([&](QWidget *w) {
-        edited = given(w);
-        w->close();
-    });
-    driver.then([&](QWidget *w) {
-        if (TUMKBooks *p = picker(w))
-            p->close();
-        else
-            w->close();
+        afterEdit = keys(p);
+        p->close();
     });
     QString chosen;
-    EXPECT_FALSE(SelectUmkBooks(nullptr, QStringLiteral("Выбор"), QString::fromUtf8(kListSql), 2111, 1, false, chosen));
+    EXPECT_FALSE(SelectUmkBooks(nullptr, QStringLiteral("Выбор"), QString::fromUtf8(kListSql), 2111, 1, true, chosen));
     EXPECT_EQ(driver.pending(), 0);
-    EXPECT_EQ(added.cls, QStringLiteral("TUmkLinkProbeForm"));
-    EXPECT_EQ(added.id, 0);
-    EXPECT_EQ(added.params, QStringList({"meta_course=2190", "cid=2101", "umk_subtype=1", "mode=2", "umk=2111", "umk_link=0"}));
+    // Adding: a new resource of the kit; editing: the kit link itself, with
+    // the discipline and meta-course of the current row's kit.
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("id=0 meta_course=2190 cid=2101 type=1 mode=2 umk=2111 links=0"),
+                                  QStringLiteral("id=21204 meta_course=2190 cid=2101 type=1 mode=2 umk=2111 links=1")}));
+    EXPECT_EQ(owners, (QStringList{QStringLiteral("2111/1/1"), QStringLiteral("2111/1/1")}));
     EXPECT_EQ(afterAdd, QStringList({"21201", "21202", "21203", "21204", "21205"})) << "the list is read again after a save";
-    // Editing takes the discipline and meta-course of the current row's kit.
-    EXPECT_EQ(edited.cls, QStringLiteral("TUmkLinkProbeForm"));
-    EXPECT_EQ(edited.id, 21204);
-    EXPECT_EQ(edited.params, QStringList({"meta_course=2190", "cid=2101", "umk_subtype=1", "mode=2", "umk=2111", "umk_link=1"}));
+    EXPECT_EQ(afterEdit, afterAdd);
 }
 
-TEST_F(UMKBooksPicker, WithoutARecordFormOfTheLinksAddAndEditOpenNothing)
+TEST_F(UMKBooksPicker, WithoutAnOpenerAddAndEditWarnThatTheModuleIsMissing)
 {
+    xp::TModuleRegistry registry;
+    xp::testing::TestModuleShell shell(&registry);
+    // Not the list's own record form either.
+    RegisterEditForm<TxpEditForm>(QStringLiteral("umk_links"));
     ModalDriver driver;
     driver.passBusyWindows();
     QStringList before, after;
@@ -246,10 +227,13 @@ TEST_F(UMKBooksPicker, WithoutARecordFormOfTheLinksAddAndEditOpenNothing)
         if (s.className != QLatin1String("TxpFindIndicatorForm"))
             shown << s.className;
     EXPECT_EQ(shown, QStringList{QStringLiteral("TUMKBooks")}) << "only the picker was shown";
+    QStringList warned;
+    for (const xp::testing::DialogCall &c : m_dialogs.calls())
+        warned << c.operation + u':' + c.texts.join(u'|');
+    const QString missing = QStringLiteral("ShowWarning:") + xp::moduleNotAvailableText(QStringLiteral("TMetaCourseResourceEditForm"));
+    EXPECT_EQ(warned, (QStringList{missing, missing}));
     EXPECT_EQ(after, before);
     EXPECT_EQ(chosen, QStringLiteral("21202"));
 }
 
 } // namespace
-
-#include "UMKBooksPickerTest.moc"

@@ -27,7 +27,7 @@ Workbook sample()
     CellFormat turned;
     turned.horizontal = HorizontalAlignment::Center;
     turned.vertical = VerticalAlignment::Center;
-    turned.rotation = 90;
+    turned.rotation = TextRotation::CounterClockwise;
     turned.wrapText = true;
     turned.background = qRgb(0xFF, 0, 0);
     turned.setBorders(BorderStyle::Thin);

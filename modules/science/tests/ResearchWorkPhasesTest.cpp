@@ -1,0 +1,372 @@
+// The page "Этапы" of a research work against the real data service and
+// PostgreSQL: the phases loaded and saved with the work, the documents and
+// councils bound to a phase and the acts they carry, the buttons by rights
+// and the phases' files.
+#include "ScienceFormFixture.h"
+
+#include "FakeAccess.h"
+#include "MemTable.h"
+#include "ModalDriver.h"
+#include "ModuleContract.h"
+#include "QStringPrintTo.h"
+#include "cxTreeList.h"
+#include "qdmButtonEdit.h"
+#include "qdmDBClient.h"
+#include "qdm_data_components.h"
+#include "xpDataModuleUnit.h"
+#include "xpEditFormUnit.h"
+#include "xpFileDialogs.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
+#include "xpResearchWorkEditFormUnit.h"
+#include "xpRoleAccessUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QFileDialog>
+#include <QListWidget>
+#include <QPointer>
+#include <QTemporaryDir>
+
+
+namespace {
+
+const char *const kWorkPhasesSql = R"SQL(
+DELETE FROM order_okr_phases_docs WHERE id >= 23800;
+DELETE FROM order_okr_phases_councils WHERE id >= 23800;
+DELETE FROM order_okr_phases WHERE id >= 23800 OR id_order >= 23800;
+DELETE FROM orders WHERE idorder >= 23800;
+DELETE FROM l_order_division WHERE f_order >= 23800;
+DELETE FROM order_people WHERE idorder >= 23800;
+DELETE FROM order_types WHERE order_type_id = 23801;
+INSERT INTO order_types (order_type_id, doc_type, order_type) VALUES (23801, 'S', 'ОКР этапами');
+DELETE FROM people WHERE mid BETWEEN 23801 AND 23899;
+DELETE FROM xp_personal_file WHERE mid BETWEEN 23801 AND 23899;
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
+  (23801, 'Лебедев', 'Пётр', 'Ильич'), (23802, 'Зайцева', 'Анна', 'Олеговна'), (23803, 'Чужой', 'Иван', 'Иванович');
+INSERT INTO xp_personal_file (mid, workstatus) VALUES (23801, 'Работает'), (23802, 'Работает'), (23803, 'Работает');
+INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, nir_main_executor, order_type_id) VALUES
+  (23810, 'S', 'ОКР-81', '2026-01-10', 'Работа с этапами', 23802, 23801),
+  (23820, 'S', 'ОКР-82', '2026-01-11', 'Другая', NULL, 23801);
+INSERT INTO l_order_division (f_order, f_sdid) VALUES (23810, 0), (23820, 0);
+INSERT INTO order_people (idorder, mid) VALUES (23810, 23801);
+INSERT INTO order_okr_phases (id, id_order, title, id_phase_type, begin_date, end_date, report_ind_type, organizations, mids) VALUES
+  (23811, 23810, 'Этап 2', 2, '2026-03-01', '2026-06-30', 1, NULL, ARRAY[23801]),
+  (23812, 23810, 'Этап 1', 1, '2026-01-15', '2026-02-28', 0, 'НИИ', NULL),
+  (23821, 23820, 'Чужой этап', NULL, '2026-02-01', NULL, 0, NULL, NULL);
+INSERT INTO order_okr_phases_docs (id, idorder, id_order_okr_phase, title, type, number, date, is_act_accept, is_act_release) VALUES
+  (23831, 23810, 23812, 'Отчёт этапа 1', 'ПИСЬМО', 'О-1', '2026-02-28', false, false),
+  (23832, NULL, NULL, 'Акт приемки работы по этапам', 'ПИСЬМО', 'АКТ-ПРИЕМКИ-0001', '2026-06-30', true, false),
+  (23833, 23810, NULL, 'Акт реализации', 'ПИСЬМО', 'АР-1', '2026-07-01', false, true),
+  (23834, 23820, NULL, 'Документ другой работы', 'ПИСЬМО', 'Д-2', NULL, false, false),
+  (23835, 23820, 23821, 'Документ чужого этапа', 'ПИСЬМО', 'Д-3', NULL, false, false);
+INSERT INTO order_okr_phases_councils (id, id_order_okr_phase, title, date) VALUES
+  (23841, 23811, 'Совет этапа 2', '2026-06-25'), (23842, NULL, 'Свободный совет', '2026-07-01'),
+  (23843, 23821, 'Совет чужого этапа', '2026-07-02');
+SELECT setval('order_okr_phases_id_seq', GREATEST(23900, (SELECT max(id) FROM order_okr_phases)));
+)SQL";
+
+} // namespace
+
+class ResearchWorkPhases : public ScienceFormTest
+{
+protected:
+    void SetUp() override { SetUpRows(kWorkPhasesSql); }
+    void TearDown() override
+    {
+        xp::setFileDialogRunner(nullptr);
+        ScienceFormTest::TearDown();
+    }
+    TxpResearchWorkEditForm *open(qint32 Id)
+    {
+        return openForm<TxpResearchWorkEditForm>("orders", "idorder", QStringLiteral("S"), Id);
+    }
+    static QStringList column(TcxTreeList *Grid, int Column)
+    {
+        QStringList out;
+        for (TcxTreeListNode *n = Grid->GetFirstNode(); n; n = n->GetNextSibling())
+            out << n->getValue(Column).toString();
+        return out;
+    }
+    static TcxTreeListNode *row(TcxTreeList *Grid, int Index)
+    {
+        TcxTreeListNode *n = Grid->GetFirstNode();
+        for (int i = 0; n && i < Index; ++i)
+            n = n->GetNextSibling();
+        return n;
+    }
+    QString phases(qint32 Work)
+    {
+        return scalar(QStringLiteral("select string_agg(concat_ws('/', title, coalesce(id_phase_type::text, '~'), "
+                                     "coalesce(organizations, '~'), coalesce(array_to_string(mids, ','), '~'), "
+                                     "coalesce(report_ind_type::text, '~')), '|' order by coalesce(begin_date, end_date), "
+                                     "end_date, id) from order_okr_phases where id_order = ")
+                      + QString::number(Work));
+    }
+};
+
+TEST_F(ResearchWorkPhases, PhasesLoadByDateAndTheGridsFollowTheFocusedPhase)
+{
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(column(f->GridOkrPhases, f->ColOkrPhasesTitle->ItemIndex()), (QStringList{QStringLiteral("Этап 1"), QStringLiteral("Этап 2")}));
+    EXPECT_EQ(column(f->GridOkrPhases, f->ColOkrPhasesPeoples->ItemIndex()), (QStringList{QString(), QStringLiteral("Лебедев П.И.")}));
+    EXPECT_GT(f->PhaseKindDropDownWidth, 20);
+    f->GridOkrPhases->SetFocusedNode(row(f->GridOkrPhases, 0));
+    EXPECT_EQ(column(f->GridOkrDocs, f->ColOkrDocsTitle->ItemIndex()), QStringList{QStringLiteral("Отчёт этапа 1")});
+    EXPECT_EQ(f->GridOkrCouncil->GetFirstNode(), nullptr);
+    f->GridOkrPhases->SetFocusedNode(row(f->GridOkrPhases, 1));
+    EXPECT_EQ(f->GridOkrDocs->GetFirstNode(), nullptr);
+    EXPECT_EQ(column(f->GridOkrCouncil, f->ColOkrCouncilTitle->ItemIndex()), QStringList{QStringLiteral("Совет этапа 2")});
+    EXPECT_TRUE(f->pOkrPhasesFiles->isEnabled());
+    EXPECT_EQ(f->PhaseFilesFolder, QStringLiteral("nir_okrphases\\23810\\"));
+    // No phase left to focus: the grids are empty and only adding works.
+    while (f->GridOkrPhases->GetFirstNode()) {
+        f->GridOkrPhases->SetFocusedNode(f->GridOkrPhases->GetFirstNode());
+        f->OkrPhasesDeleteClick();
+    }
+    EXPECT_EQ(f->GridOkrDocs->GetFirstNode(), nullptr);
+    EXPECT_EQ(f->GridOkrCouncil->GetFirstNode(), nullptr);
+    EXPECT_TRUE(f->OkrPhasesAdd->isEnabled());
+    for (TAdvGlowButton *b : {f->OkrPhasesDelete, f->OkrDocAdd, f->OkrDocEdit, f->OkrDocDelete, f->OkrCouncilAdd,
+                              f->OkrCouncilEdit, f->OkrCouncilDelete})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    // A new work: no folder yet.
+    closeAll();
+    TxpResearchWorkEditForm *g = open(0);
+    ASSERT_TRUE(g);
+    EXPECT_FALSE(g->pOkrPhasesFiles->isEnabled());
+    EXPECT_EQ(g->GridOkrPhases->GetFirstNode(), nullptr);
+}
+
+TEST_F(ResearchWorkPhases, ASaveWritesTheRowsSkipsEmptyOnesAndDropsRemovedPhases)
+{
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    // The first phase goes; the second gets two performers, one twice.
+    f->GridOkrPhases->SetFocusedNode(row(f->GridOkrPhases, 0));
+    f->OkrPhasesDeleteClick();
+    f->SetPhasePeople(row(f->GridOkrPhases, 0), QStringLiteral("23802,23801,23802"));
+    // An empty new row, and one with only the cooperation.
+    f->OkrPhasesAddClick();
+    f->OkrPhasesAddClick();
+    row(f->GridOkrPhases, 2)->setValue(f->ColOkrPhasesOrganizations->ItemIndex(), QStringLiteral("Завод приборов"));
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(phases(23810), QStringLiteral("Этап 2/2/~/23801,23802/1|/~/Завод приборов/~/~"));
+    EXPECT_FALSE(row(f->GridOkrPhases, 2)->getValue(f->ColOkrPhasesId->ItemIndex()).toString().isEmpty());
+    // The removed phase frees its document.
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', coalesce(id_order_okr_phase::text, '~'), idorder) from "
+                                    "order_okr_phases_docs where id = 23831")),
+              QStringLiteral("~|23810"));
+    closeAll();
+    // No rows: every phase of the work goes, no other work's.
+    TxpResearchWorkEditForm *g = open(23810);
+    ASSERT_TRUE(g);
+    while (g->GridOkrPhases->GetFirstNode()) {
+        g->GridOkrPhases->SetFocusedNode(g->GridOkrPhases->GetFirstNode());
+        g->OkrPhasesDeleteClick();
+    }
+    EXPECT_EQ(save(g), QStringList());
+    EXPECT_EQ(phases(23810), QString());
+    EXPECT_EQ(phases(23820), QStringLiteral("Чужой этап/~/~/~/0"));
+}
+
+TEST_F(ResearchWorkPhases, DocumentsAreBoundToSavedPhasesAndCarryTheirActs)
+{
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    // A new phase has no id yet.
+    f->OkrPhasesAddClick();
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.press(QStringLiteral("Ок"));
+        d.press(QStringLiteral("Ок"));
+        f->OkrDocAddClick();
+        f->OkrCouncilAddClick();
+        EXPECT_EQ(d.pending(), 0);
+        ASSERT_EQ(d.seen().size(), 2);
+        for (const xp::testing::ModalSeen &s : d.seen())
+            EXPECT_EQ(s.text, QStringLiteral("Выбранный этап не был сохранен. Пожалуйста, нажмите \"Сохранить и продолжить\" перед "
+                                             "добавлением ОНТД."));
+    }
+    EXPECT_TRUE(GetGlobalValue(QStringLiteral("default_science_id")).isEmpty());
+    f->OkrPhasesDeleteClick();
+    // The picker offers the free documents and those of this work without a phase.
+    f->GridOkrPhases->SetFocusedNode(row(f->GridOkrPhases, 1));
+    QStringList offered, globals;
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            globals << GetGlobalValue(QStringLiteral("default_science_id"))
+                    << GetGlobalValue(QStringLiteral("default_science_doc_phase"));
+            offered = keysOf(picker);
+            picker->MarkKeys(QStringLiteral("23832,23833"));
+            picker->ConfirmSelection();
+        });
+        f->OkrDocAddClick();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("23832"), QStringLiteral("23833")}));
+    EXPECT_EQ(globals, (QStringList{QStringLiteral("23810"), QStringLiteral("23811")}));
+    EXPECT_TRUE(GetGlobalValue(QStringLiteral("default_science_doc_phase")).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('/', id, idorder, id_order_okr_phase), ',' order by id) from "
+                                    "order_okr_phases_docs where id in (23832, 23833)")),
+              QStringLiteral("23832/23810/23811,23833/23810/23811"));
+    EXPECT_EQ(column(f->GridOkrDocs, f->ColOkrDocsId->ItemIndex()), (QStringList{QStringLiteral("23832"), QStringLiteral("23833")}));
+    // The acts: the phase row at once, the work's row once saved.
+    TcxTreeListNode *phase = row(f->GridOkrPhases, 1);
+    EXPECT_EQ(phase->getValue(f->ColOkrPhasesAcceptanceCertificate->ItemIndex()).toString(), QStringLiteral("АКТ-ПРИЕМКИ-"));
+    EXPECT_EQ(scalar(QStringLiteral("select coalesce(accept_act, '~') from orders where idorder = 23810")), QStringLiteral("~"));
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', accept_act, date_accept, release_act, date_release) from orders where "
+                                    "idorder = 23810")),
+              QStringLiteral("Акт приемки работы п|2026-06-30|Акт реализации|2026-07-01"));
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', acceptance_certificate, acceptance_certificate_date) from "
+                                    "order_okr_phases where id = 23811")),
+              QStringLiteral("АКТ-ПРИЕМКИ-|2026-06-30"));
+    // Unbinding happens at once.
+    f->GridOkrPhases->SetFocusedNode(row(f->GridOkrPhases, 1));
+    f->GridOkrDocs->SetFocusedNode(row(f->GridOkrDocs, 0));
+    f->OkrDocDeleteClick();
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', coalesce(idorder::text, '~'), coalesce(id_order_okr_phase::text, '~')) "
+                                    "from order_okr_phases_docs where id = 23832")),
+              QStringLiteral("~|~"));
+}
+
+TEST_F(ResearchWorkPhases, CouncilsAreBoundFreeOrFromOtherWorksAndUnboundAtOnce)
+{
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    f->GridOkrPhases->SetFocusedNode(row(f->GridOkrPhases, 0));
+    QStringList offered;
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([&](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            offered = keysOf(picker);
+            const int r = int(offered.indexOf(QStringLiteral("23842")));
+            ASSERT_GE(r, 0);
+            picker->DataGrid->setCurrentRecord(r);
+            picker->ConfirmSelection();
+        });
+        f->OkrCouncilAddClick();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("23842"), QStringLiteral("23843")}));
+    EXPECT_EQ(scalar(QStringLiteral("select id_order_okr_phase from order_okr_phases_councils where id = 23842")),
+              QStringLiteral("23812"));
+    EXPECT_EQ(column(f->GridOkrCouncil, f->ColOkrCouncilId->ItemIndex()), QStringList{QStringLiteral("23842")});
+    f->GridOkrCouncil->SetFocusedNode(row(f->GridOkrCouncil, 0));
+    f->OkrCouncilDeleteClick();
+    EXPECT_EQ(scalar(QStringLiteral("select coalesce(id_order_okr_phase::text, '~') from order_okr_phases_councils where id = 23842")),
+              QStringLiteral("~"));
+    EXPECT_EQ(f->GridOkrCouncil->GetFirstNode(), nullptr);
+}
+
+TEST_F(ResearchWorkPhases, TheButtonsFollowTheSelectionAndTheRights)
+{
+    struct Case
+    {
+        const char *Docs, *Councils;
+        bool DocAdd, DocEdit, DocDelete, CouncilAdd, CouncilEdit, CouncilDelete;
+    };
+    const Case cases[] = {{"Нет", "Нет", false, false, false, false, false, false},
+                          {"Чтение", "Чтение", true, false, true, true, false, true},
+                          {"Полный", "Полный", true, true, true, true, true, true}};
+    for (const Case &c : cases) {
+        m_access.Levels = {{QStringLiteral("Научная документация (ОНТД)"), QString::fromUtf8(c.Docs)},
+                           {QStringLiteral("Научно-технический советы"), QString::fromUtf8(c.Councils)}};
+        TxpResearchWorkEditForm *f = open(23810);
+        ASSERT_TRUE(f);
+        f->GridOkrPhases->SetFocusedNode(row(f->GridOkrPhases, 0));
+        EXPECT_TRUE(f->OkrPhasesDelete->isEnabled()) << c.Docs;
+        EXPECT_EQ(f->OkrDocAdd->isEnabled(), c.DocAdd) << c.Docs;
+        EXPECT_EQ(f->OkrCouncilAdd->isEnabled(), c.CouncilAdd) << c.Councils;
+        f->GridOkrDocs->SetFocusedNode(row(f->GridOkrDocs, 0));
+        EXPECT_EQ(f->OkrDocEdit->isEnabled(), c.DocEdit) << c.Docs;
+        EXPECT_EQ(f->OkrDocDelete->isEnabled(), c.DocDelete) << c.Docs;
+        f->GridOkrPhases->SetFocusedNode(row(f->GridOkrPhases, 1));
+        f->GridOkrCouncil->SetFocusedNode(row(f->GridOkrCouncil, 0));
+        EXPECT_EQ(f->OkrCouncilEdit->isEnabled(), c.CouncilEdit) << c.Councils;
+        EXPECT_EQ(f->OkrCouncilDelete->isEnabled(), c.CouncilDelete) << c.Councils;
+        closeAll();
+    }
+    // Read-only: nothing, also with full rights on both.
+    m_access.Levels = {{QStringLiteral("Научные работы"), QStringLiteral("Чтение")}};
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    f->GridOkrPhases->SetFocusedNode(row(f->GridOkrPhases, 0));
+    f->GridOkrDocs->SetFocusedNode(row(f->GridOkrDocs, 0));
+    for (TAdvGlowButton *b : {f->OkrPhasesAdd, f->OkrPhasesDelete, f->OkrDocAdd, f->OkrDocEdit, f->OkrDocDelete})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    EXPECT_FALSE(f->pOkrPhasesFiles->isEnabled());
+}
+
+TEST_F(ResearchWorkPhases, ANarrowColumnUnderTheMouseWidensTo50)
+{
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    f->ColOkrPhasesTitle->setWidth(20);
+    f->GridOkrPhases->UpdateView();
+    QCoreApplication::processEvents();
+    QPoint at(-1, -1);
+    for (int x = 0; x < f->GridOkrPhases->width() && at.x() < 0; ++x)
+        for (int y = 0; y < f->GridOkrPhases->height() && at.x() < 0; y += 4)
+            if (f->GridOkrPhases->GetColumnAt(x, y) == f->ColOkrPhasesTitle)
+                at = QPoint(x, y);
+    ASSERT_GE(at.x(), 0);
+    f->GridOkrPhasesMouseMove(f->GridOkrPhases, at.x(), at.y());
+    EXPECT_EQ(f->ColOkrPhasesTitle->Width(), 50);
+    // A wide column keeps its width.
+    const int wide = f->ColOkrPhasesPeoples->Width();
+    for (int x = 0; x < f->GridOkrPhases->width(); ++x)
+        if (f->GridOkrPhases->GetColumnAt(x, at.y()) == f->ColOkrPhasesPeoples) {
+            f->GridOkrPhasesMouseMove(f->GridOkrPhases, x, at.y());
+            break;
+        }
+    EXPECT_EQ(f->ColOkrPhasesPeoples->Width(), wide);
+}
+
+TEST_F(ResearchWorkPhases, ThePhasesShareOneFileFolder)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString local = dir.filePath(QStringLiteral("График.txt"));
+    {
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("график");
+    }
+    xp::setFileDialogRunner([&](QFileDialog &d) { return d.acceptMode() == QFileDialog::AcceptOpen ? local : QString(); });
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    f->UploadPhaseFile();
+    ASSERT_EQ(f->lbOkrPhasesFiles->count(), 1);
+    EXPECT_EQ(f->lbOkrPhasesFiles->item(0)->text(), QStringLiteral("График.txt"));
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.press(QStringLiteral("Нет"));
+        f->UploadPhaseFile();
+        d.press(QStringLiteral("Да"));
+        f->DeletePhaseFile();
+        EXPECT_EQ(d.pending(), 0);
+        ASSERT_EQ(d.seen().size(), 2);
+        EXPECT_EQ(d.seen().at(0).text, QStringLiteral("Файл \"График.txt\" существует на сервере. Перезаписать?"));
+        EXPECT_EQ(d.seen().at(1).text, QStringLiteral("Удалить с сервера указанный файл?"));
+    }
+    EXPECT_EQ(f->lbOkrPhasesFiles->count(), 0);
+    TStringList listing;
+    dm().qdmConnection()->GetDirectoryListing(QStringLiteral("nir_okrphases\\23810"), listing);
+    EXPECT_EQ(listing.Count(), 0);
+}
