@@ -4,6 +4,8 @@
 #include "xpScheduleImportFormUnit.h"
 
 #include "ModuleSql.h"
+#include "ProgramMessages.h"
+#include "genmessagesunit.h"
 #include "ScheduleImportCells.h"
 #include "Variants.h"
 #include "Workbook.h"
@@ -97,7 +99,11 @@ int TScheduleImportForm::MonthFromAbbreviation(const QString &Text)
 bool TScheduleImportForm::AdvanceLessonDate(const QString &DayText)
 {
     const auto refuse = [](const QString &What) {
-        ShowMessageBox(QStringLiteral("Некорректная дата: ") + What, QStringLiteral("Ошибка"), TMsgDlgType::mtCustom, mbOK);
+        const QString text = QStringLiteral("Некорректная дата: ") + What;
+        if (TUserDialogs *d = program_messages::Dialogs())
+            d->ShowMessageBox(text, QStringLiteral("Ошибка"), TMsgDlgType::mtCustom, mbOK);
+        else
+            ShowMessageBox(text, QStringLiteral("Ошибка"), TMsgDlgType::mtCustom, mbOK);
         return false;
     };
     bool ok = false;
@@ -125,10 +131,10 @@ bool TScheduleImportForm::AdvanceLessonDate(const QString &DayText)
 
 QVariant TScheduleImportForm::CellValue(const xp::Worksheet &Sheet, const xp::Cell *Cell, int Row, int Column)
 {
-    if (!Cell)
+    const std::optional<xp::CellRange> m = Sheet.mergedRangeAt(Row, Column);
+    if (!Cell && !m)
         return QVariant();
-    if (const std::optional<xp::CellRange> m = Sheet.mergedRangeAt(Row, Column);
-        m && (m->firstRow != Row || m->firstColumn != Column)) {
+    if (m && (m->firstRow != Row || m->firstColumn != Column)) {
         Row = m->firstRow;
         Column = m->firstColumn;
         Cell = Sheet.cell(Row, Column);
@@ -496,7 +502,7 @@ bool TScheduleImportForm::CheckSingleWeekPerVariant()
         "w.sh_var_id \r\n) t group by sh_var_id ) t), 0 )"));
     if (most <= 1)
         return true;
-    ShowWarning(QStringLiteral("Вариант расписания назначен нескольким неделям. Импорт невозможен."));
+    program_messages::Warning(QStringLiteral("Вариант расписания назначен нескольким неделям. Импорт невозможен."));
     return false;
 }
 
@@ -506,19 +512,20 @@ void TScheduleImportForm::RunBuffer(const QString &Buffer)
 {
     if (Buffer.isEmpty())
         return;
-    // Inside the import's transaction a failing statement would abort the
-    // whole transaction: each text runs under a savepoint of its own.
-    const bool guarded = m_inTransaction;
     try {
-        if (guarded)
-            ScriptExecutor(QStringLiteral("savepoint import_script"));
-        ScriptExecutor(Buffer);
-        if (guarded)
-            ScriptExecutor(QStringLiteral("release savepoint import_script"));
+        if (!m_inTransaction) {
+            ScriptExecutor(Buffer);
+            return;
+        }
+        // Inside the import's transaction a failing statement would abort
+        // the whole transaction (and the service rolls an aborted one back):
+        // the text runs in a block of its own that gives its error back.
+        const QString error = xp::sqlText(QStringLiteral("select pg_temp.xp_import_script_text(") + SqlStringLiteral(Buffer)
+                                          + QStringLiteral(")"));
+        if (!error.isEmpty())
+            TLogSystem::GetLogger(QStringLiteral("error"))->Log(0, error + QStringLiteral("\r\n") + Buffer);
     } catch (const std::exception &e) {
         TLogSystem::GetLogger(QStringLiteral("error"))->LogException(this, e, Buffer);
-        if (guarded)
-            ScriptExecutor(QStringLiteral("rollback to savepoint import_script"));
     }
 }
 
@@ -527,6 +534,10 @@ void TScheduleImportForm::RunImportScript(TxpFindIndicatorForm *Busy, bool OneBy
     const int count = int(FScript.size());
     if (Busy)
         Busy->IncMax(count);
+    if (m_inTransaction)
+        dataModule().ExecuteSQL(QStringLiteral(
+            "create or replace function pg_temp.xp_import_script_text(script text) returns text language plpgsql as $f$ "
+            "begin execute script; return ''; exception when others then return sqlerrm; end $f$;"));
     const auto step = [Busy](int N) {
         if (Busy && N > 0)
             Busy->StepBy(N);

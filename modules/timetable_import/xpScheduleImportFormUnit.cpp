@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Exception.h"
 #include "ModuleSql.h"
+#include "ProgramMessages.h"
 #include "Variants.h"
 #include "Workbook.h"
 #include "WorkbookIO.h"
@@ -366,7 +367,7 @@ void TScheduleImportForm::btnFileClick()
         const TScheduleImportModuleClass &kind = *entry->ModuleClass;
         QString message;
         if (!kind.CheckParams(SchoolYearKey(), TermKey(), FacultyKey(), CathedraKey(), GroupKey(), message)) {
-            ShowWarning(message);
+            program_messages::Warning(message);
             return;
         }
         for (int i = 0; i < kind.FileCount(); ++i) {
@@ -376,7 +377,7 @@ void TScheduleImportForm::btnFileClick()
             if (file.isEmpty())
                 return;
             if (!kind.CheckFile(i, file, message)) {
-                ShowWarning(message);
+                program_messages::Warning(message);
                 return;
             }
             Log(file);
@@ -386,7 +387,7 @@ void TScheduleImportForm::btnFileClick()
             cbSheet->clear();
             cbSheet->addItems(xp::readSheetNames(FFiles.value(0)));
             if (cbSheet->count() == 0) {
-                ShowWarning(QStringLiteral("В файле не найдено ни одного листа."));
+                program_messages::Warning(QStringLiteral("В файле не найдено ни одного листа."));
                 btnImport->setEnabled(false);
                 return;
             }
@@ -398,13 +399,13 @@ void TScheduleImportForm::btnFileClick()
     }
     Memo1->clear();
     if (importLayoutIn(L, {0, 2, 4, 6, 10, 11, 14}) && GroupKey() == 0) {
-        ShowWarning(QStringLiteral("Выберите группу"));
+        program_messages::Warning(QStringLiteral("Выберите группу"));
         return;
     }
     if ((L == 1 || L == 3) && GroupKey() > 0)
         ClassNameEdit->setCurrentIndex(0);
     if (L == 5 && spGroupCount->value() == 0) {
-        ShowWarning(QStringLiteral("Укажите кол-во групп"));
+        program_messages::Warning(QStringLiteral("Укажите кол-во групп"));
         return;
     }
     FFileCount = 1;
@@ -437,7 +438,7 @@ void TScheduleImportForm::StartModuleRun(const TModuleConfig &Entry, TxpFindIndi
     std::unique_ptr<TScheduleImportModule> module = Entry.ModuleClass->Create(params);
     if (Entry.ModuleClass->ClassName() == u"TTLEMOImport") {
         if (cbSheet->currentIndex() < 0) {
-            ShowWarning(QStringLiteral("Выберите лист для импорта."));
+            program_messages::Warning(QStringLiteral("Выберите лист для импорта."));
             return;
         }
         module->SheetName = cbSheet->currentText();
@@ -475,7 +476,7 @@ void TScheduleImportForm::btnImportClick()
     // A layout that writes the chosen group's lessons needs a group at the
     // run too: it may have been set back to "Все" after the file choice.
     if (importLayoutIn(L, {4, 6, 10, 11, 14}) && GroupKey() == 0) {
-        ShowWarning(QStringLiteral("Выберите группу"));
+        program_messages::Warning(QStringLiteral("Выберите группу"));
         return;
     }
     FQDemandId = 0;

@@ -172,7 +172,7 @@ private:
     void RunBuffer(const QString &Buffer);
     void StartModuleRun(const TModuleConfig &Entry, TxpFindIndicatorForm &Busy);
     bool m_filling = false;
-    // The driver's transaction is open: the script runs each buffer under a
-    // savepoint, so that one failing batch does not abort the others.
+    // The driver's transaction is open: the script runs each buffer in a
+    // block of its own, so that one failing batch does not abort the others.
     bool m_inTransaction = false;
 };

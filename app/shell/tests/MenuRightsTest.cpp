@@ -344,7 +344,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TKT2LookForm"), QStringLiteral("TKTLookForm"),
                            QStringLiteral("TLessonPlanLookForm"), QStringLiteral("TObjectsTFOLookForm"),
                            QStringLiteral("TPersonalTaskLookForm"), QStringLiteral("TPlanHoursCheckForm"),
-                           QStringLiteral("TSecurityLogLookForm"), QStringLiteral("TSelectMetaCourseToCourseForm"),
+                           QStringLiteral("TScheduleImportForm"), QStringLiteral("TSecurityLogLookForm"), QStringLiteral("TSelectMetaCourseToCourseForm"),
                            QStringLiteral("TStartGradeEditForm"), QStringLiteral("TStreamDistributionForm"),
                            QStringLiteral("TStreamJournalForm"), QStringLiteral("TStudentTestResultForm"),
                            QStringLiteral("TTemaEditForm"), QStringLiteral("TThemePlanToCTPForm"),

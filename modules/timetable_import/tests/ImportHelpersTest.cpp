@@ -9,6 +9,7 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpScheduleImportFormUnit.h"
+#include "xpUtilUnit.h"
 
 #include <QCoreApplication>
 #include <QPlainTextEdit>
@@ -116,7 +117,8 @@ TEST_F(ImportHelpers, RowSourcesOfItemLists)
     EXPECT_EQ(sql, QStringLiteral("select null:: character varying[] as value "));
     TScheduleImportForm::BuildArrayValuesQuery({QStringLiteral("Тактика###101"), QString(), QStringLiteral("О'Нил")}, sql);
     EXPECT_EQ(sql, QStringLiteral("select null:: character varying[] as value \r\nunion select string_to_array('Тактика###101','###') "
-                                  "as value \r\nunion select string_to_array('О''Нил','###') as value "));
+                                  "as value \r\nunion select string_to_array(")
+                       + SqlStringLiteral(QStringLiteral("О'Нил")) + QStringLiteral(",'###') as value "));
     TScheduleImportForm::BuildSplitValuesQuery({QStringLiteral("Иванов,Петров")}, QStringLiteral(","), sql);
     EXPECT_EQ(sql, QStringLiteral("select '':: character varying as value \r\nunion select "
                                   "unnest(regexp_split_to_array('Иванов,Петров',',')) as value "));
