@@ -17,6 +17,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
+#include "xpLookFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QAction>
@@ -184,6 +185,20 @@ TEST_F(AnnouncementList, ListsReceivedAndOwnAnnouncementsUnreadFirst)
     EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("Не прочитано"));
     EXPECT_EQ(items[items.size() - 1]->text(), QStringLiteral("Прочитано"));
     EXPECT_FALSE(f->DataGrid->Column(sent)->Visible());
+
+    // Full rights: the recipients of the current announcement on request.
+    ASSERT_TRUE(f->bRecipients->isVisible());
+    f->DataSource()->LocateID(24611);
+    const qsizetype before = windows().size();
+    QString listed;
+    m_driver->then([&listed](QWidget *w) {
+        if (auto *list = qobject_cast<TxpLookForm *>(w))
+            listed = QString::number(list->DataSource()->MemTable()->recordCount());
+        w->close();
+    });
+    f->bRecipientsClick();
+    EXPECT_EQ(windows().size(), before + 1);
+    EXPECT_EQ(listed, QStringLiteral("1"));
 }
 
 TEST_F(AnnouncementList, UnreadModeAddsTheHandedKeysAndWidensThePeriod)
