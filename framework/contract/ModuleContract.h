@@ -246,6 +246,9 @@ public:
     // The service of that type in the run's registry (see
     // TModuleRegistry::Provide); none when its owner is not built.
     virtual std::shared_ptr<const void> FindService(std::type_index Type) = 0;
+    // The main window counts the unread announcements again; nothing
+    // without one.
+    virtual void RecountAnnouncements() {}
 };
 
 // nullptr until start-up wires it.

@@ -351,6 +351,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TXlsGrafikCalendar"), QStringLiteral("TxpAboutForm"),
                            QStringLiteral("TxpAbsentTypeLookForm"), QStringLiteral("TxpAdmissionForm"), QStringLiteral("TxpAllFindForm"),
                            QStringLiteral("TxpAllStudentsForm"), QStringLiteral("TxpAllTeachersForm"),
+                           QStringLiteral("TxpAnnouncementForm"),
                            QStringLiteral("TxpApplicantForm"), QStringLiteral("TxpBackupForm"),
                            QStringLiteral("TxpBlockedLoginsForm"), QStringLiteral("TxpCathedraLookForm"),
                            QStringLiteral("TxpCathedrasAttScheduleForm"), QStringLiteral("TxpCertTeachersForm"),
