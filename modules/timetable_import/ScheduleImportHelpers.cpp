@@ -446,20 +446,20 @@ void TScheduleImportForm::InsertImportedThemes(const QStringList &List, int Mode
 void TScheduleImportForm::AddThemeDetailLinkStatement()
 {
     FScript << QStringLiteral(
-        "update qdm_schedule s set course_tema_detail_id = d.id from qdm_weeks w, tmp_schedule t, courses c, "
-        "qdm_schedule_variants v, groupname g, group_history gh, qualif_demands q, curriculum clm, studyyears2curriculum s2c, "
-        "curriculum_detail cd, curriculum_course cc, course_tema_plan p, course_tema_detail d, curriculum_course_details ccd "
-        "where s.lesson_num is not null and s.course_tema_detail_id is null and w.week_id = s.week_id and "
-        "v.sh_var_id = w.sh_var_id and t.week_id = w.week_id and t.day_of_week = s.day_of_week and c.cid = s.cid and "
-        "coalesce(c.status, 0) = 0 and g.gid = (select coalesce(nullif(g0.owner_gid, 0), g0.gid) from groupname g0 where "
-        "g0.gid = s.gid) and gh.gid = g.gid and gh.school_year = v.s_year_id and q.mpid = g.f_militaryprofession and "
-        "clm.q_demand_id = q.q_demand_id and s2c.idcurriculum = clm.idcurriculum and s2c.syid = g.syid and "
-        "cd.idcurriculum = clm.idcurriculum and cd.cid = c.cid and (cc.id_curr_detail = cd.id_curr_detail or "
-        "(cc.id_curr_details is not null and cd.id_curr_detail = any(cc.id_curr_details))) and p.cid = c.cid and "
-        "p.id_curriculum_course = cc.id_curriculum_course and coalesce(p.status, 0) = 0 and d.course_tema_plan = p.id and "
-        "d.tema_num = s.lesson_num and d.eventtool = s.pair_type_id and ccd.id_curriculum_course_details = "
-        "d.id_curriculum_course_details and ccd.id_curriculum_course = cc.id_curriculum_course and ccd.oid = "
-        "s.f_organizations");
+        "update qdm_schedule s set course_tema_detail_id = d.id from qdm_schedule_variants v, qdm_weeks w, courses c, "
+        "groupname g, group_history gh, qualif_demands q, curriculum clm, studyyears2curriculum s2c, curriculum_detail cd, "
+        "curriculum_course cc, course_tema_plan p, course_tema_detail d, curriculum_course_details ccd "
+        "where s.lesson_num is not null and s.course_tema_detail_id is null and v.sh_var_id = s.sh_var_id and "
+        "w.sh_var_id = s.sh_var_id and exists (select 1 from tmp_schedule t where t.week_id = w.week_id and t.day_of_week = "
+        "s.day_of_week) and c.cid = s.cid and coalesce(c.status, 0) = 0 and g.gid = (select case when coalesce(g0.owner_gid, 0) "
+        "> 0 then g0.owner_gid else g0.gid end from groupname g0 where g0.gid = s.gid) and gh.gid = g.gid and gh.school_year = "
+        "v.s_year_id and q.mpid = g.f_militaryprofession and clm.q_demand_id = q.q_demand_id and s2c.idcurriculum = "
+        "clm.idcurriculum and s2c.syid = g.syid and cd.idcurriculum = clm.idcurriculum and cd.cid = c.cid and "
+        "(cc.id_curr_detail = cd.id_curr_detail or (cc.id_curr_details is not null and cd.id_curr_detail = "
+        "any(cc.id_curr_details))) and p.cid = c.cid and p.id_curriculum_course = cc.id_curriculum_course and "
+        "coalesce(p.status, 0) = 0 and d.course_tema_plan = p.id and d.tema_num = s.lesson_num::text and d.eventtool = "
+        "s.pair_type_id and ccd.id_curriculum_course_details = d.id_curriculum_course_details and ccd.id_curriculum_course = "
+        "cc.id_curriculum_course and ccd.oid = s.f_organizations");
 }
 
 // --- errors and reports ---------------------------------------------------------------

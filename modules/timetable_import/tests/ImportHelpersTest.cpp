@@ -244,4 +244,118 @@ TEST_F(ImportHelpers, AddsTheDisciplinesOfTheDemandOnlyForTitlesOfOneCourse)
               QStringLiteral("51"));
 }
 
+// A group of a profession with a dated demand, its curriculum of the
+// group's intake, a programme of a discipline and its thematic plan.
+const char *const kDemandFixture = R"SQL(
+insert into school_year (xp_key, name, main, begdate, enddate) values (501, '2026-2027', null, '2026-09-01', '2027-08-31');
+insert into terms (trmid, title, year, term_begin, term_end) values (511, 'Осенний семестр', 501, '01.09.2026', '31.01.2027');
+insert into educationyears (eyid, name) values (2, '2 курс');
+insert into qualif_demands (q_demand_id, mpid, name, d_date) values (41, 7, 'Требования', '2025-06-01');
+insert into curriculum (idcurriculum, q_demand_id) values (61, 41);
+insert into studyyears2curriculum (idcurriculum, syid) values (61, 2025);
+insert into groupname (gid, name, owner_gid, f_militaryprofession, syid) values (601, '101', 0, 7, 2025);
+insert into group_history (gid, school_year, name, year) values (601, 501, '101', 2);
+insert into courses (cid, title, alias, status) values (51, 'Тактика', 'ТАК', 0), (52, 'Связь', 'СВ', 0), (53, 'Связь', 'СВ2', 0);
+insert into q_demand_disciplines (q_demand_id, cid) values (41, 51);
+insert into people (mid, lastname, firstname, patronymic) values (1001, 'Орлов', 'Андрей', 'Викторович');
+insert into xp_personal_file (mid, liter, workstatus) values (1001, 'ОАВ', 'Работает');
+insert into teachers (mid) values (1001);
+insert into organizations (oid, cid, title, title_index, archive) values (71, 51, 'Оборона', '1.1', 0);
+select 1
+)SQL";
+
+TEST_F(ImportHelpers, DemandDisciplinesAndThemesOfTheFile)
+{
+    scalar(QString::fromUtf8(kDemandFixture));
+    {
+        const QSignalBlocker quiet(m_form->cxcbxSchoolYears);
+        m_form->cxcbxSchoolYears->addItem(QStringLiteral("2026-2027"), 501);
+        m_form->cxcbxSchoolYears->setCurrentIndex(0);
+        m_form->TrimestrEdit->addItem(QStringLiteral("Осенний семестр"), 511);
+        m_form->TrimestrEdit->setCurrentIndex(0);
+        m_form->ClassNameEdit->addItem(QStringLiteral("Все"), 0);
+        m_form->ClassNameEdit->addItem(QStringLiteral("101"), 601);
+        m_form->ClassNameEdit->setCurrentIndex(1);
+    }
+    m_form->FFiles = {QStringLiteral("/tmp/осень.xlsx")};
+
+    // Without the chosen group's demand: the groups' demand through the file's
+    // group names; "Связь" names two courses, so none of them.
+    m_form->FQDemandId = 0;
+    m_form->AddDemandDisciplines({QStringLiteral("Тактика###101"), QStringLiteral("Связь###101")}, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(cid::text, ',' order by cid) from q_demand_disciplines where q_demand_id = 41")),
+              QStringLiteral("51"));
+    // The three branches of the discipline check.
+    m_form->Memo1->clear();
+    EXPECT_FALSE(m_form->CheckDisciplines({QStringLiteral("Тактика###101"), QStringLiteral("Огневая###101"),
+                                           QStringLiteral("Огневая###999")}, 0));
+    EXPECT_EQ(m_form->LogLines(), QStringList{QStringLiteral("Не найдены дисциплины: Огневая - группа 101")});
+    m_form->FQDemandId = 41;
+    m_form->Memo1->clear();
+    EXPECT_FALSE(m_form->CheckDisciplines({QStringLiteral("ТАК"), QStringLiteral("СВ")}, 0));
+    EXPECT_EQ(m_form->LogLines(), QStringList{QStringLiteral("Не найдены дисциплины: СВ")});
+    m_form->FQDemandId = 0;
+    m_form->Memo1->clear();
+    EXPECT_FALSE(m_form->CheckDisciplines({QStringLiteral("ТАК")}, 1));
+    EXPECT_EQ(m_form->LogLines(), QStringList{QStringLiteral("Не найдены дисциплины: ТАК")}) << "no course of a cathedra";
+
+    // Themes: a new text per mode, never twice; the teacher by code.
+    m_form->FQDemandId = 41;
+    const struct
+    {
+        int mode;
+        const char *item;
+        const char *column;
+        bool inserted;
+    } cases[] = {
+        {0, "Оборона###ТАК###ОАВ###", "title", false},     // the title is there
+        {0, "1.1###ТАК###ОАВ###", "title", false},         // so is the index, in mode 0
+        {1, "1.1/часть###ТАК###ОАВ###", "title", true},    // mode 1 compares titles only
+        {2, "Оборона###Тактика######", "title_index", true},
+        {2, "Оборона###Тактика######", "title_index", false},
+    };
+    for (const auto &c : cases) {
+        const QString before = scalar(QStringLiteral("select count(*) from organizations"));
+        m_form->InsertImportedThemes({QString::fromUtf8(c.item)}, c.mode, nullptr);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from organizations")).toInt(), before.toInt() + (c.inserted ? 1 : 0))
+            << c.mode << c.item;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', cid, title, __teacher_mid, __s_year_id, description) from organizations "
+                                    "where title = '1.1'")),
+              QStringLiteral("51|1.1|1001|501|Получено импортом из /tmp/осень.xlsx"));
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', title_index, coalesce(__teacher_mid, 0)) from organizations where "
+                                    "title_index = 'Оборона'")),
+              QStringLiteral("Оборона|0"));
+}
+
+TEST_F(ImportHelpers, TheLinkStatementBindsLessonsToTheirThematicPlanLines)
+{
+    scalar(QString::fromUtf8(kDemandFixture));
+    scalar(QStringLiteral(
+        "insert into curriculum_detail (id_curr_detail, idcurriculum, cid) values (81, 61, 51);"
+        "insert into curriculum_course (id_curriculum_course, id_curr_detail) values (82, 81);"
+        "insert into curriculum_course_details (id_curriculum_course_details, id_curriculum_course, oid) values (83, 82, 71);"
+        "insert into course_tema_plan (id, id_curriculum_course, cid, status) values (84, 82, 51, 0);"
+        "insert into eventtools (typeid, alias) values (85, 'Л');"
+        "insert into course_tema_detail (id, course_tema_plan, tema_num, eventtool, id_curriculum_course_details) values "
+        "(86, 84, '3', 85, 83);"
+        "insert into qdm_schedule_variants (sh_var_id, sh_var_name, s_year_id) values (87, 'Основной', 501);"
+        "insert into qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) values (88, '1 неделя', '2026-09-07', "
+        "'2026-09-13', 87);"
+        "insert into qdm_schedule (sheid, sh_var_id, day_of_week, gid, cid, pair_type_id, f_organizations, lesson_num) values "
+        "(91, 87, 2, 601, 51, 85, 71, 3), (92, 87, 2, 601, 51, 85, 71, 4), (93, 87, 5, 601, 51, 85, 71, 3);"
+        "select 1"));
+    dm().ExecuteSQL(QStringLiteral("create temporary table tmp_schedule (week_id integer, day_of_week integer); "
+                                   "insert into tmp_schedule values (88, 2)"));
+    m_form->AddThemeDetailLinkStatement();
+    ASSERT_EQ(m_form->FScript.size(), 1);
+    m_form->ScriptExecutor = [this](const QString &Sql) { dm().ExecuteSQL(Sql); };
+    m_form->RunImportScript(nullptr, true);
+    QVariant linked;
+    dm().GetValueFromSQL(linked, QStringLiteral("select string_agg(sheid || ':' || coalesce(course_tema_detail_id, 0), ',' order by "
+                                                "sheid) from qdm_schedule"));
+    // Only the lesson of the staged day with the line's number and class.
+    EXPECT_EQ(linked.toString(), QStringLiteral("91:86,92:0,93:0"));
+}
+
 } // namespace
