@@ -236,7 +236,11 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
     Registry.RegisterTableRules<TxpTableEvents_xp_student_project>(QStringLiteral("xp_student_project"), QString());
     // Their list, the main window's "Работы/проекты обучающегося", and the
     // record its add and edit open.
-    Registry.RegisterForm(QStringLiteral("TxpStudentProjectLookForm"), refreshedListEntry<TxpStudentProjectLookForm>());
+    // The list loads whenever it opens.
+    xp::TFormEntry projects;
+    projects.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpStudentProjectLookForm(Request.Owner); };
+    projects.Refresh = refreshOf<TxpStudentProjectLookForm>();
+    Registry.RegisterForm(QStringLiteral("TxpStudentProjectLookForm"), projects);
     Registry.RegisterRecordForm<TxpStudentProjectEditForm>(QStringLiteral("xp_student_project"));
 
     // The question bank: its rules by table name.
