@@ -174,6 +174,13 @@ void TxpStudentProjectEditForm::buildUi()
             [this] { Guard(QStringLiteral("btnReviewDeleteClick"), [this] { btnReviewDeleteClick(); }); });
 }
 
+void TxpStudentProjectEditForm::OnDoShow()
+{
+    TxpEditForm::OnDoShow();
+    // The base names a new record "Новая запись".
+    setWindowTitle(QStringLiteral("Карточка работы/проекта"));
+}
+
 void TxpStudentProjectEditForm::FormCreate()
 {
     TxpEditForm::FormCreate();

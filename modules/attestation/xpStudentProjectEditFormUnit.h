@@ -59,6 +59,7 @@ public:
     QPushButton *btnReviewDelete = nullptr;
 
     void FormCreate() override;
+    void OnDoShow() override;
     void NewData() override;
     void LoadData() override;
     void SetReadOnly() override;

@@ -59,6 +59,13 @@ void TxpStudentProjectReviewEditForm::buildUi()
     AddRow(g, row, ClientPanel, QStringLiteral("Файлы"), Files);
 }
 
+void TxpStudentProjectReviewEditForm::OnDoShow()
+{
+    TxpEditForm::OnDoShow();
+    // The base names a new record "Новая запись".
+    setWindowTitle(QStringLiteral("Карточка рецензии"));
+}
+
 void TxpStudentProjectReviewEditForm::FormCreate()
 {
     TxpEditForm::FormCreate();

@@ -24,6 +24,7 @@ public:
     TxpFilesFrame *Files = nullptr;
 
     void FormCreate() override;
+    void OnDoShow() override;
     void NewData() override;
     void LoadData() override;
     void SetAccess() override;

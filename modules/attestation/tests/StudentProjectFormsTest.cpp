@@ -14,6 +14,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpStudentProjectEditFormUnit.h"
 #include "xpStudentProjectLookFormUnit.h"
+#include "xpStudentProjectReviewEditFormUnit.h"
 
 #include <QPushButton>
 
@@ -66,6 +67,7 @@ protected:
     void cleanUpRows() override
     {
         db().errorOf(QStringLiteral("DELETE FROM xp_student_project WHERE xp_key NOT IN (9591, 9592, 9593, 9594); "
+                                    "DELETE FROM xp_student_project_review WHERE xp_key NOT IN (9591, 9592, 9593); "
                                     "UPDATE xp_student_project SET status = 0, grade = NULL WHERE xp_key = 9591; "
                                     "INSERT INTO xp_student_project_review (xp_key, project, mid, reviewdate, review) SELECT "
                                     "9593, 9591, 9593, '2026-10-05', 'Своя 2' WHERE NOT EXISTS (SELECT 1 FROM "
@@ -246,6 +248,45 @@ TEST_F(StudentProjects, ReviewsNewestFirstWithTheirAuthorsRights)
     EXPECT_EQ(f->tlReviews->GetRowsCount(), 2);
 }
 
+TEST_F(StudentProjects, AReviewIsWrittenByItsAuthorAndOnlyShownToOthers)
+{
+    TxpStudentProjectEditForm *f = open(9591);
+    ASSERT_TRUE(f);
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([](QWidget *w) {
+        auto *r = qobject_cast<TxpStudentProjectReviewEditForm *>(w);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->windowTitle(), QStringLiteral("Карточка рецензии"));
+        r->SaveButton->click();
+    });
+    driver.press(QStringLiteral("Ок"));
+    driver.then([](QWidget *w) {
+        auto *r = qobject_cast<TxpStudentProjectReviewEditForm *>(w);
+        ASSERT_TRUE(r);
+        r->mmReview->setPlainText(QStringLiteral("Новая рецензия"));
+        r->SaveButton->click();
+    });
+    f->btnReviewAdd->click();
+    QApplication::processEvents();
+    // The empty text was refused once, then the review went in.
+    ASSERT_GE(driver.seen().size(), 2);
+    EXPECT_EQ(driver.seen().at(1).text, QStringLiteral("Укажите текст рецензии"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT project || '|' || mid || '|' || (reviewdate = DATE '2026-11-11') FROM "
+                                    "xp_student_project_review WHERE review = 'Новая рецензия'")),
+              QStringLiteral("9591|9593|true"));
+    EXPECT_EQ(f->tlReviews->GetRowsCount(), 4);
+
+    // Another author's review opens read-only.
+    TxpStudentProjectReviewEditForm other(f);
+    other.ID = QVariant(qint32(9591));
+    ASSERT_TRUE(other.ShowIfUnlocked());
+    QApplication::processEvents();
+    EXPECT_TRUE(other.ReadOnly);
+    EXPECT_TRUE(other.mmReview->isReadOnly());
+    EXPECT_EQ(other.ProjectID, 9591);
+}
+
 TEST_F(StudentProjects, ANewProjectPresetsChecksAndRefusesReviews)
 {
     openList();
@@ -262,6 +303,7 @@ TEST_F(StudentProjects, ANewProjectPresetsChecksAndRefusesReviews)
     EXPECT_EQ(GetSelectedKey(f->cbStudent, 0), 9591);
     EXPECT_EQ(f->cbGrade->currentText(), QStringLiteral("не указано"));
     EXPECT_EQ(f->edStatus->text(), QStringLiteral("Выдано"));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Карточка работы/проекта"));
     EXPECT_EQ(warningOf([f] { f->btnReviewAddClick(); }), QStringLiteral("Сохраните работу/проект перед добавлением рецензии"));
     EXPECT_EQ(warningOf([f] { f->SaveButton->click(); }), QStringLiteral("Укажите тип задания"));
     SelectComboByKey(f->cbType, 2);
