@@ -468,3 +468,21 @@ ALTER TABLE dissertations ADD COLUMN IsPreviouslyGraduated character varying(1) 
 ALTER TABLE dissertations ADD COLUMN faculty_id integer DEFAULT 0;
 ALTER TABLE dissertations ADD COLUMN labor_costs integer;
 ALTER TABLE dissertations ADD COLUMN chief_text character varying(255);
+
+-- The final qualification works of a graduating group in a school year (one
+-- row per group and year, which the record form checks), and its learners
+-- with their topics and supervisors, rewritten by every save.
+CREATE TABLE theses (
+  id serial PRIMARY KEY,
+  syid integer,
+  gid integer,
+  cid integer
+);
+CREATE TABLE thesis_student (
+  id serial PRIMARY KEY,
+  theses_id integer NOT NULL,
+  student integer,
+  teacher integer,
+  thema text
+);
+CREATE INDEX thesis_student_theses_idx ON thesis_student (theses_id);
