@@ -27,8 +27,8 @@ struct PrintRun
 QString clientValue(const QString &Sql)
 {
     QVariant v;
-    dataModule().GetValueFromSQL(v, Sql);
-    return v.isNull() ? QStringLiteral("-") : v.toString();
+    dataModule().GetValueFromSQL(v, QStringLiteral("SELECT coalesce((%1), '-')").arg(Sql));
+    return v.toString();
 }
 
 class IndividualPlanPrint : public IndividualPlanTest
@@ -53,7 +53,7 @@ protected:
                 "ORDER BY num NULLS LAST) FROM tmp_totals"));
             run.Plan = clientValue(QStringLiteral(
                 "SELECT string_agg(concat_ws(':', mode, row_num, level, r_title, coalesce(plan_1::text, '-'), "
-                "coalesce(plan_2::text, '-'), coalesce(group_names1, '-'), budget_id > 0), ' | ' ORDER BY mode, "
+                "coalesce(plan_2::text, '-'), coalesce(group_names1, '-'), (budget_id > 0)::int), ' | ' ORDER BY mode, "
                 "row_num) FROM tmp_plan"));
             m_runs << run;
         });
@@ -134,10 +134,10 @@ TEST_F(IndividualPlanPrint, EachPlanGetsItsTablesAndAllGoIntoOnePreview)
     EXPECT_EQ(m_runs[0].Totals, QStringLiteral("1:Учебная работа:14:6:10:- | 3:Научная (научно-исследовательская) работа:"
                                                "5:7:12:- | -:Всего:19:13:22:-"));
     EXPECT_EQ(m_runs[0].Plan,
-              QStringLiteral("1:2:0:Подготовка статей:5:7:-:true | 1:100000:-1:ИТОГО:5:7:-:false | "
-                             "3:1:0:Учебные занятия:14:6:-:false | 3:2:1:Чтение лекций:10:-:%1:true | "
-                             "3:3:1:Руководство курсовыми работами:4:6:-:false | 3:4:2:%2:4:6:%1:true | "
-                             "3:100000:-1:ИТОГО:14:6:-:false")
+              QStringLiteral("1:2:0:Подготовка статей:5:7:-:1 | 1:100000:-1:ИТОГО:5:7:-:0 | "
+                             "3:1:0:Учебные занятия:14:6:-:0 | 3:2:1:Чтение лекций:10:-:%1:1 | "
+                             "3:3:1:Руководство курсовыми работами:4:6:-:0 | 3:4:2:%2:4:6:%1:1 | "
+                             "3:100000:-1:ИТОГО:14:6:-:0")
                   .arg(groupName, title));
     EXPECT_EQ(m_runs[1].Tasks, QStringLiteral("-"));
     EXPECT_EQ(m_runs[1].Plan, QStringLiteral("-"));
