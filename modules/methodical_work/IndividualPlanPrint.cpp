@@ -174,7 +174,7 @@ void PrintIndividualPlans(QObject *Owner, const QString &Keys)
             params.SetParam(QStringLiteral("discussed"), 1);
             const TxpMemParamManager text;
             // The first printed plan begins the prepared report, the rest append.
-            xp::ShowReportWithParam(IndividualPlanReportName, params, &text, printed + 1);
+            xp::ShowReportWithParam(QStringLiteral("Индивидуальный план работы преподавателя на год"), params, &text, printed + 1);
             ++printed;
         }
     }

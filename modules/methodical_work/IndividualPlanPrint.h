@@ -7,8 +7,6 @@
 
 class QObject;
 
-inline const QString IndividualPlanReportName = QStringLiteral("Индивидуальный план работы преподавателя на год");
-
 // Keys is a comma list of plan keys, printed in that order. A plan whose
 // teacher or personal file is gone is skipped and named after the preview.
 void PrintIndividualPlans(QObject *Owner, const QString &Keys);
