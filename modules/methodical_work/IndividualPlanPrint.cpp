@@ -173,8 +173,11 @@ void PrintIndividualPlans(QObject *Owner, const QString &Keys)
             params.SetParam(QStringLiteral("Mil_Rank"), head->FieldByName(u"mil_rank")->AsString());
             params.SetParam(QStringLiteral("discussed"), 1);
             const TxpMemParamManager text;
-            // The first printed plan begins the prepared report, the rest append.
-            xp::ShowReportWithParam(QStringLiteral("Индивидуальный план работы преподавателя на год"), params, &text, printed + 1);
+            // The first printed plan begins the prepared report, the rest
+            // append; a report that did not run ends the printing.
+            if (!xp::ShowReportWithParam(QStringLiteral("Индивидуальный план работы преподавателя на год"), params,
+                                         &text, printed + 1))
+                return;
             ++printed;
         }
     }

@@ -56,6 +56,8 @@ protected:
                 "coalesce(plan_2::text, '-'), coalesce(group_names1, '-'), (budget_id > 0)::int), ' | ' ORDER BY mode, "
                 "row_num) FROM tmp_plan"));
             m_runs << run;
+            if (m_refused && Request.Ran)
+                *Request.Ran = false;
         });
         QWidget owner;
         PrintIndividualPlans(&owner, Keys);
@@ -93,6 +95,8 @@ protected:
 
     QList<PrintRun> m_runs;
     int m_previews = 0;
+    // The report runs as if its name were missing.
+    bool m_refused = false;
 };
 
 TEST_F(IndividualPlanPrint, EachPlanGetsItsTablesAndAllGoIntoOnePreview)
@@ -183,6 +187,15 @@ TEST_F(IndividualPlanPrint, TheMilitaryRankIsLeftOutWhenThereIsNone)
         ASSERT_EQ(m_runs.size(), 1);
         EXPECT_EQ(m_runs[0].Values["Mil_Rank"], QString::fromUtf8(c.Printed));
     }
+}
+
+TEST_F(IndividualPlanPrint, AReportThatDidNotRunEndsThePrinting)
+{
+    m_refused = true;
+    print(QStringLiteral("1,2"));
+    ASSERT_EQ(m_runs.size(), 1);
+    EXPECT_EQ(m_runs[0].PlanId, QStringLiteral("1"));
+    EXPECT_EQ(m_previews, 0);
 }
 
 } // namespace
