@@ -2,6 +2,7 @@
 // the template reads (read back on the client's own connection while the
 // report runs) and its variables, all plans into one preview.
 #include "IndividualPlanFixture.h"
+#include "ModalDriver.h"
 
 #include "DateFormat.h"
 #include "IndividualPlanPrint.h"
@@ -196,6 +197,26 @@ TEST_F(IndividualPlanPrint, AReportThatDidNotRunEndsThePrinting)
     ASSERT_EQ(m_runs.size(), 1);
     EXPECT_EQ(m_runs[0].PlanId, QStringLiteral("1"));
     EXPECT_EQ(m_previews, 0);
+}
+
+TEST_F(IndividualPlanPrint, APlanWithoutItsTeacherIsSkippedAndNamed)
+{
+    const QString orphan = scalar(QStringLiteral("INSERT INTO individual_plans (school_year, mid, status) SELECT "
+                                                 "school_year, 999999, 'Новый' FROM individual_plans WHERE id = 1 "
+                                                 "RETURNING id"));
+    xp::testing::ModalDriver boxes;
+    boxes.passBusyWindows();
+    boxes.press(QStringLiteral("Ок"));
+    print(orphan + QStringLiteral(",1"));
+    // The first plan printed still begins the report.
+    ASSERT_EQ(m_runs.size(), 1);
+    EXPECT_EQ(m_runs[0].Part, 1);
+    EXPECT_EQ(m_runs[0].PlanId, QStringLiteral("1"));
+    EXPECT_EQ(m_previews, 1);
+    EXPECT_EQ(boxes.pending(), 0);
+    ASSERT_FALSE(boxes.seen().isEmpty());
+    EXPECT_EQ(boxes.seen().last().text,
+              QStringLiteral("Не напечатаны планы без преподавателя или личного дела: %1.").arg(orphan));
 }
 
 } // namespace
