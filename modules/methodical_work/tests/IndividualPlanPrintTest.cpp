@@ -23,6 +23,8 @@ struct PrintRun
     QStringList Variables;
     QMap<QString, QString> Values;
     QString PlanId, Tasks, Totals, Plan;
+    // The row counts of the stored template's queries, by name.
+    QString TemplateRows;
 };
 
 QString clientValue(const QString &Sql)
@@ -56,6 +58,16 @@ protected:
                 "SELECT string_agg(concat_ws(':', mode, row_num, level, r_title, coalesce(plan_1::text, '-'), "
                 "coalesce(plan_2::text, '-'), coalesce(group_names1, '-'), (budget_id > 0)::int), ' | ' ORDER BY mode, "
                 "row_num) FROM tmp_plan"));
+            const QString queries = scalar(QStringLiteral(
+                "SELECT string_agg(q.name, ',' ORDER BY q.name) FROM xp_report_query q JOIN xp_report r ON r.xp_rpt_id = "
+                "q.xp_rpt_id WHERE r.name = '%1'").arg(Request.Name));
+            for (const QString &name : queries.split(u',', Qt::SkipEmptyParts)) {
+                const QString sql = scalar(QStringLiteral("SELECT q.sql FROM xp_report_query q JOIN xp_report r ON "
+                                                          "r.xp_rpt_id = q.xp_rpt_id WHERE r.name = '%1' AND q.name = '%2'")
+                                               .arg(Request.Name, name));
+                const QString rows = clientValue(QStringLiteral("SELECT count(*)::text FROM (%1) q").arg(sql));
+                run.TemplateRows += QStringLiteral("%1:%2 ").arg(name, rows);
+            }
             m_runs << run;
             if (m_refused && Request.Ran)
                 *Request.Ran = false;
@@ -144,6 +156,9 @@ TEST_F(IndividualPlanPrint, EachPlanGetsItsTablesAndAllGoIntoOnePreview)
                              "3:3:1:Руководство курсовыми работами:4:6:-:0 | 3:4:2:%2:4:6:%1:1 | "
                              "3:100000:-1:ИТОГО:14:6:-:0")
                   .arg(groupName, title));
+    // The template reads every row of the tables.
+    EXPECT_EQ(m_runs[0].TemplateRows, QStringLiteral("Plan:7 Tasks:2 Totals:3 "));
+    EXPECT_EQ(m_runs[1].TemplateRows, QStringLiteral("Plan:0 Tasks:0 Totals:1 "));
     EXPECT_EQ(m_runs[1].Tasks, QStringLiteral("-"));
     EXPECT_EQ(m_runs[1].Plan, QStringLiteral("-"));
     EXPECT_EQ(m_runs[1].Totals, QStringLiteral("-:Всего:-:-:-:-"));
