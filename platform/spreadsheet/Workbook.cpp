@@ -161,6 +161,15 @@ void Worksheet::setRowHeight(int row, double inches)
     m_rowHeights[row] = std::max(0.0, inches);
 }
 
+void Worksheet::setRowHeightAutomatic(int row, bool automatic)
+{
+    checkPosition(row, 0);
+    if (automatic)
+        m_autoRowHeights.insert(row);
+    else
+        m_autoRowHeights.erase(row);
+}
+
 void Worksheet::setColumnWidth(int column, double inches)
 {
     checkPosition(0, column);

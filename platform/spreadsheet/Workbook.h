@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 // Failures of the workbook model, its readers and writers (bad sheet names,
@@ -198,6 +199,9 @@ public:
     // Pixels at the given screen resolution, kept as inches.
     void setRowHeightPixels(int row, int pixels, double dpi);
     void setColumnWidthPixels(int column, int pixels, double dpi);
+    // An automatic row keeps its height as a hint: readers fit it to the text.
+    void setRowHeightAutomatic(int row, bool automatic);
+    bool rowHeightAutomatic(int row) const { return m_autoRowHeights.count(row) > 0; }
     std::optional<double> rowHeight(int row) const;
     std::optional<double> columnWidth(int column) const;
     const std::map<int, double> &rowHeights() const { return m_rowHeights; }
@@ -224,6 +228,7 @@ private:
     std::vector<CellRange> m_merged;
     std::vector<SheetImage> m_images;
     std::map<int, double> m_rowHeights;
+    std::set<int> m_autoRowHeights;
     std::map<int, double> m_columnWidths;
 };
 
