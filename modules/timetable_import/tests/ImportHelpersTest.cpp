@@ -326,6 +326,20 @@ TEST_F(ImportHelpers, DemandDisciplinesAndThemesOfTheFile)
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', title_index, coalesce(__teacher_mid, 0)) from organizations where "
                                     "title_index = 'Оборона'")),
               QStringLiteral("Оборона|0"));
+
+    // Without the chosen group's demand the group is the item's third part
+    // and the teacher its fourth, by name; the busy form counts every item.
+    m_form->FQDemandId = 0;
+    QStringList items{QStringLiteral("Манёвр###ТАК###101###ОРЛОВ А.В.")};
+    for (int i = 0; i < 229; ++i)
+        items << QStringLiteral("Тема %1###Нет такой###101###").arg(i);
+    TxpFindIndicatorForm busy;
+    m_form->InsertImportedThemes(items, 1, &busy);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', cid, __teacher_mid) from organizations where title = 'Манёвр'")),
+              QStringLiteral("51|1001"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from organizations where title like 'Тема %'")), QStringLiteral("0"));
+    EXPECT_EQ(busy.GetMax(), 230);
+    EXPECT_EQ(busy.GetPosition(), 230);
 }
 
 TEST_F(ImportHelpers, TheLinkStatementBindsLessonsToTheirThematicPlanLines)
