@@ -191,4 +191,17 @@ TEST_F(ReportPeriod, SummaryWithoutSchoolYearWarnsAndStops)
     EXPECT_EQ(variables.Count(), 0);
 }
 
+// The recorder the builders' tests lean on: texts as they go out (a CALL as
+// a SELECT), in order.
+TEST_F(ReportPeriod, RecorderSeesStatementsAsSent)
+{
+    xp::testing::StatementRecorder recorder;
+    dm().ExecuteSQL(QStringLiteral("  call weekday('2024-03-13')  "));
+    QVariant v;
+    dm().GetValueFromSQL(v, QStringLiteral("SELECT weekday('2024-03-17')"));
+    EXPECT_EQ(v.toInt(), 6);
+    EXPECT_EQ(recorder.texts(), QStringList({QStringLiteral("SELECT weekday('2024-03-13')"),
+                                             QStringLiteral("SELECT weekday('2024-03-17')")}));
+}
+
 } // namespace
