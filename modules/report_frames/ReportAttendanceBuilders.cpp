@@ -1,7 +1,10 @@
 #include "ReportAttendanceBuilders.h"
 
 #include "DateFormat.h"
+#include "Exceptions.h"
 #include "Format.h"
+#include "cxlogger.h"
+#include "xpMessageUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpUtilUnit.h"
@@ -53,4 +56,100 @@ bool BuildReport40Data(TxpMemParamManager &Variables, TxpMemParamManager * /*For
         {date, GroupKey}));
     transaction.Commit();
     return true;
+}
+
+namespace {
+
+// The chosen filter's name for the description; the caption alone when the
+// look-up finds nothing.
+QString filterLine(const QString &caption, const QString &sql)
+{
+    QString name;
+    dataModule().GetStringFromSQL(name, sql);
+    return caption + name + QStringLiteral("\r\n");
+}
+
+void fillReport35(TxpMemParamManager &Variables, TDateTime DateFrom, TDateTime DateTo, int FacultyKey,
+                  int CathedraKey, int GroupKey, int StudentKey, int ReasonKey)
+{
+    TxpDataModule &dm = dataModule();
+    Variables.SetParam(QStringLiteral("Period"),
+                       QStringLiteral("с ") + xp::dateToStr(DateFrom) + QStringLiteral(" по ") + xp::dateToStr(DateTo));
+    QString year;
+    dm.GetStringFromSQL(year, xp::format(QStringLiteral("SELECT xp_key FROM school_year WHERE %0:s BETWEEN begdate AND "
+                                                        "enddate"),
+                                         {SqlDateLiteral(DateTo)}));
+    QString faculty, cathedra, group, student, reason;
+    QString facultyLine, cathedraLine, studentLine, reasonLine;
+    if (FacultyKey > 0) {
+        facultyLine = filterLine(QStringLiteral("Факультет:  "),
+                                 QStringLiteral("SELECT faculty FROM faculty WHERE idfaculty=") + QString::number(FacultyKey));
+        faculty = QStringLiteral(" AND f.idfaculty=") + QString::number(FacultyKey);
+    }
+    if (CathedraKey > 0) {
+        cathedraLine = filterLine(QStringLiteral("Кафедра: "), QStringLiteral("SELECT cathedra FROM cathedras WHERE "
+                                                                             "idcathedra=")
+                                                                  + QString::number(CathedraKey));
+        cathedra = QStringLiteral(" AND c.idcathedra=") + QString::number(CathedraKey);
+    }
+    if (GroupKey > 0)
+        group = QStringLiteral(" AND grp.gid=") + QString::number(GroupKey);
+    if (StudentKey > 0) {
+        studentLine = filterLine(QStringLiteral("Студент: "),
+                                 QStringLiteral("SELECT xp_f_get_mid_fio(") + QString::number(StudentKey) + QStringLiteral(", 0)"));
+        student = QStringLiteral(" AND people.mid=") + QString::number(StudentKey);
+    }
+    if (ReasonKey > 0) {
+        reasonLine = filterLine(QStringLiteral("Причина отсутствия: "),
+                                QStringLiteral("SELECT text FROM schedule_grades_values WHERE valid=") + QString::number(ReasonKey));
+        reason = QStringLiteral(" AND v.valid=") + QString::number(ReasonKey);
+    }
+    Variables.SetParam(QStringLiteral("Scope"), reasonLine + studentLine + cathedraLine + facultyLine);
+
+    dm.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS ReportTable35"));
+    dm.ExecuteSQL(xp::format(
+        QStringLiteral(
+            "CREATE TEMPORARY TABLE ReportTable35 AS SELECT people.mid, xp_f_get_mid_fio(people.mid, 0) AS \"ФИО\", "
+            "count(DISTINCT gr.id_sh_grade) AS \"Прогулы\", cs.title AS \"Дисциплина\", lower(v.text) AS \"Причина\", "
+            "w.wstart_date- weekday(w.wstart_date)+sh.day_of_week-1 AS \"Дата\", "
+            "coalesce(gh.name, grp.name) AS \"Группа\" "
+            "FROM people JOIN qdm_sh_grades gr ON gr.student_mid = people.mid "
+            "JOIN schedule_grades_values v ON v.value = gr.grade AND v.absent_sign = -1%4:s "
+            "JOIN qdm_schedule sh ON sh.sheid = gr.sheid "
+            "JOIN groupname grp ON grp.gid = sh.gid%3:s "
+            "LEFT JOIN group_history gh ON gh.gid = grp.gid AND gh.school_year = %2:d "
+            "JOIN cathedras c ON c.idcathedra = grp.idcathedra%6:s "
+            "JOIN faculty f ON f.idfaculty = coalesce(grp.idfaculty, c.faculty)%7:s "
+            "JOIN qdm_weeks w ON w.sh_var_id = sh.sh_var_id AND w.week_id = gr.week_id "
+            "JOIN courses cs ON cs.cid = sh.cid "
+            "WHERE w.wstart_date- weekday(w.wstart_date)+sh.day_of_week-1 BETWEEN %0:s AND %1:s%5:s "
+            "GROUP BY w.wstart_date, sh.day_of_week, cs.title, lower(v.text), people.mid, coalesce(gh.name, grp.name) "
+            "ORDER BY w.wstart_date, sh.day_of_week, 2, lower(v.text), cs.title"),
+        {SqlDateLiteral(DateFrom), SqlDateLiteral(DateTo), year.toInt(), group, reason, student, cathedra, faculty}));
+    QString total;
+    dm.GetStringFromSQL(total, QStringLiteral("SELECT COUNT (*) as Total FROM (SELECT mid FROM ReportTable35 GROUP BY "
+                                              "mid) t "));
+    Variables.SetParam(QStringLiteral("TotalCount"), total.toInt());
+}
+
+} // namespace
+
+bool BuildReport35Data(TxpMemParamManager &Variables, TxpMemParamManager * /*FormParams*/, TDateTime DateFrom,
+                       TDateTime DateTo, int FacultyKey, int CathedraKey, int GroupKey, int StudentKey, int ReasonKey)
+{
+    try {
+        fillReport35(Variables, DateFrom, DateTo, FacultyKey, CathedraKey, GroupKey, StudentKey, ReasonKey);
+        return true;
+    } catch (const std::exception &e) {
+        try {
+            dataModule().ExecuteSQL(QStringLiteral("ROLLBACK"), false);
+        } catch (...) {
+            // ExecuteSQL logged it; the first failure is the one to show.
+        }
+        TLogSystem::GetLogger(QStringLiteral("errors"))
+            ->LogExceptionAs(QStringLiteral("BuildReport35Data"), e, QStringLiteral("ReportTable35"));
+        const auto *own = dynamic_cast<const Exception *>(&e);
+        ShowErrorReport(own ? own->message() : QString::fromUtf8(e.what()));
+        return false;
+    }
 }

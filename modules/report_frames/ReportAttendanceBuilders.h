@@ -11,3 +11,10 @@ class TxpMemParamManager;
 // FormParams is taken as the report centre passes it and not read.
 bool BuildReport40Data(TxpMemParamManager &Variables, TxpMemParamManager *FormParams, TDateTime ReportDate,
                        int GroupKey);
+
+// The absences of sign -1 in the range: ReportTable35, variables Period, Scope
+// and TotalCount. A key of 0 or less leaves its filter out. A failure rolls
+// back, goes to the error log and the error box, and gives False, so that the
+// report centre does not print an earlier build's table as this one.
+bool BuildReport35Data(TxpMemParamManager &Variables, TxpMemParamManager *FormParams, TDateTime DateFrom,
+                       TDateTime DateTo, int FacultyKey, int CathedraKey, int GroupKey, int StudentKey, int ReasonKey);

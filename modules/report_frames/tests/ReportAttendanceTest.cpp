@@ -1,6 +1,9 @@
 // The daily attendance sheet of a group.
 #include "ModuleTest.h"
 
+#include "ModalDriver.h"
+#include "TestLog.h"
+
 #include "Exceptions.h"
 #include "ReportAttendanceBuilders.h"
 #include "StatementRecorder.h"
@@ -121,6 +124,122 @@ TEST_F(AttendanceSheet, FailureRollsBackAndRaises)
     ASSERT_FALSE(recorder.texts().isEmpty());
     EXPECT_EQ(recorder.texts().last(), QStringLiteral("ROLLBACK"));
     EXPECT_FALSE(recorder.texts().contains(QStringLiteral("COMMIT")));
+}
+
+// Absences of sign -1 in March 2024: Андреев two marks in one lesson of С-31
+// (named С-31а in the year), a mark of sign 1 of Борисов that does not count,
+// Волков one mark in Т-21 the next day.
+const char *const kAnalysisSql = R"SQL(
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (1, '2023/2024', '2023-09-01', '2024-08-31');
+INSERT INTO faculty (idfaculty, faculty) VALUES (1, 'Инженерный факультет'), (2, 'Командный факультет');
+INSERT INTO cathedras (idcathedra, cathedra, faculty) VALUES (1, 'Кафедра связи', 1), (2, 'Кафедра тактики', 2);
+INSERT INTO groupname (gid, name, year, idfaculty, idcathedra) VALUES (50, 'С-31', 3, 1, 1), (51, 'Т-21', 2, 2, 2);
+INSERT INTO group_history (gid, school_year, name, year) VALUES (50, 1, 'С-31а', 3);
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
+  (501, 'Андреев', 'Павел', 'Олегович'), (502, 'Борисов', 'Илья', 'Сергеевич'), (503, 'Волков', 'Денис', 'Андреевич');
+INSERT INTO schedule_grades_values (valid, value, text, isgrade, absent_sign) VALUES
+  (501, 'н', 'Неуважительная причина', 0, -1), (502, 'б', 'Болезнь', 0, 1), (503, '5', 'Отлично', 1, 0);
+INSERT INTO courses (cid, title) VALUES (501, 'Тактика');
+INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES
+  (501, '28 неделя', '2024-03-11', '2024-03-17', 501);
+INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid) VALUES
+  (501, 501, 3, 1, 50, 501), (502, 501, 4, 1, 51, 501);
+INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade) VALUES
+  (501, 501, 501, 'н'), (501, 501, 501, 'н'), (502, 501, 501, 'б'), (503, 502, 501, 'н');
+)SQL";
+
+class AttendanceAnalysis : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        xp::testing::useTestLogFolder();
+        const QString error = db().errorOf(QString::fromUtf8(kAnalysisSql));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    QStringList table()
+    {
+        QString text;
+        dm().GetStringFromSQL(text, QStringLiteral(
+            "SELECT string_agg(to_char(\"Дата\", 'DD.MM') || '|' || \"ФИО\" || '|' || \"Прогулы\" || '|' || "
+            "\"Дисциплина\" || '|' || \"Причина\" || '|' || \"Группа\", ';' ORDER BY \"Дата\", \"ФИО\") FROM reporttable35"));
+        return text.isEmpty() ? QStringList() : text.split(u';');
+    }
+    QString fio(int mid) { return scalar(QStringLiteral("SELECT xp_f_get_mid_fio(%1, 0)").arg(mid)); }
+};
+
+TEST_F(AttendanceAnalysis, FiltersRowsAndScope)
+{
+    const QString andreev = fio(501);
+    const QString volkov = fio(503);
+    const QString andreevRow = "13.03|" + andreev + "|2|Тактика|неуважительная причина|С-31а";
+    const QString volkovRow = "14.03|" + volkov + "|1|Тактика|неуважительная причина|Т-21";
+    struct Case
+    {
+        const char *what;
+        TDateTime from, to;
+        int faculty, cathedra, group, student, reason;
+        QStringList rows;
+        QString scope;
+        int total;
+    };
+    const Case cases[] = {
+        {"no filter", sheetDay(2024, 3, 1), sheetDay(2024, 3, 31), 0, 0, 0, 0, 0, {andreevRow, volkovRow}, "", 2},
+        // The group narrows the rows but has no description line.
+        {"group only", sheetDay(2024, 3, 1), sheetDay(2024, 3, 31), 0, 0, 50, 0, 0, {andreevRow}, "", 1},
+        {"bounds inclusive", sheetDay(2024, 3, 14), sheetDay(2024, 3, 14), 0, 0, 0, 0, 0, {volkovRow}, "", 1},
+        {"every filter", sheetDay(2024, 3, 1), sheetDay(2024, 3, 31), 1, 1, 0, 501, 501, {andreevRow},
+         "Причина отсутствия: Неуважительная причина\r\nСтудент: " + andreev
+             + "\r\nКафедра: Кафедра связи\r\nФакультет:  Инженерный факультет\r\n",
+         1},
+        {"other faculty", sheetDay(2024, 3, 1), sheetDay(2024, 3, 31), 2, 0, 0, 0, 0, {volkovRow},
+         "Факультет:  Командный факультет\r\n", 1},
+    };
+    for (const Case &c : cases) {
+        TxpMemParamManager variables;
+        EXPECT_TRUE(BuildReport35Data(variables, nullptr, c.from, c.to, c.faculty, c.cathedra, c.group, c.student,
+                                      c.reason))
+            << c.what;
+        EXPECT_EQ(table(), c.rows) << c.what;
+        EXPECT_EQ(variables.GetParam(QStringLiteral("Scope")).toString(), c.scope) << c.what;
+        EXPECT_EQ(variables.GetParam(QStringLiteral("TotalCount")).toInt(), c.total) << c.what;
+    }
+    EXPECT_TRUE(m_dialogs.calls().isEmpty());
+}
+
+TEST_F(AttendanceAnalysis, PeriodAndSeparateDrop)
+{
+    TxpMemParamManager variables;
+    xp::testing::StatementRecorder recorder;
+    ASSERT_TRUE(BuildReport35Data(variables, nullptr, sheetDay(2024, 3, 1), sheetDay(2024, 3, 31), 0, 0, 0, 0, 0));
+    EXPECT_EQ(variables.GetParam(QStringLiteral("Period")).toString(), QStringLiteral("с 01.03.2024 по 31.03.2024"));
+    const QStringList &texts = recorder.texts();
+    const qsizetype drop = texts.indexOf(QStringLiteral("DROP TABLE IF EXISTS ReportTable35"));
+    ASSERT_GE(drop, 0) << texts.join(u'\n').toStdString();
+    ASSERT_LT(drop + 1, texts.size());
+    EXPECT_TRUE(texts[drop + 1].startsWith(QStringLiteral("CREATE TEMPORARY TABLE ReportTable35 AS")));
+}
+
+// A failure is not passed off as a built report: False, the error box and
+// the error log, and the rollback.
+TEST_F(AttendanceAnalysis, FailureIsShownLoggedAndRolledBack)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("ALTER TABLE courses RENAME TO courses_away")).isEmpty());
+    const int logged = xp::testing::logOccurrences(QStringLiteral("errors"), QStringLiteral("!!!ERROR!!!\tBuildReport35Data("));
+    TxpMemParamManager variables;
+    xp::testing::StatementRecorder recorder;
+    xp::testing::ModalDriver driver;
+    driver.press(QStringLiteral("Ок"));
+    const bool built = BuildReport35Data(variables, nullptr, sheetDay(2024, 3, 1), sheetDay(2024, 3, 31), 0, 0, 0, 0, 0);
+    ASSERT_TRUE(db().errorOf(QStringLiteral("ALTER TABLE courses_away RENAME TO courses")).isEmpty());
+    EXPECT_FALSE(built);
+    EXPECT_EQ(driver.pending(), 0);
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Ошибка"));
+    EXPECT_TRUE(driver.seen()[0].text.contains(QStringLiteral("courses"))) << driver.seen()[0].text.toStdString();
+    EXPECT_EQ(xp::testing::logOccurrences(QStringLiteral("errors"), QStringLiteral("!!!ERROR!!!\tBuildReport35Data(")), logged + 1);
+    EXPECT_EQ(recorder.texts().last(), QStringLiteral("ROLLBACK"));
 }
 
 } // namespace
