@@ -5,7 +5,7 @@
 #include "TestLog.h"
 
 #include "Exceptions.h"
-#include "ReportAttendanceBuilders.h"
+#include "ReportBuilders.h"
 #include "StatementRecorder.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"

@@ -3,7 +3,7 @@
 
 #include "ModalDriver.h"
 
-#include "ReportPeriodUnit.h"
+#include "ReportBuilders.h"
 #include "StatementRecorder.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
