@@ -9,8 +9,8 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpUtilUnit.h"
 
-bool BuildReport40Data(TxpMemParamManager &Variables, TxpMemParamManager * /*FormParams*/, TDateTime ReportDate,
-                       int GroupKey)
+bool BuildReport40Data(TxpMemParamManager &Variables, TxpMemParamManager * /*FormParams*/,
+                       const QString & /*GroupText*/, int GroupKey, TDateTime ReportDate)
 {
     TxpDataModule &dm = dataModule();
     const QString group = QString::number(GroupKey);

@@ -3,14 +3,17 @@
 // stored templates read and the report variables.
 #include "DateUtils.h"
 
+#include <QString>
+
 class TxpMemParamManager;
 
 // The daily sheet of one group: ReportTable40 (the day's lessons with the
 // learners due and absent) and ReportTable40_sub (the absences), variables
 // pDate and Group. In one transaction; a failure rolls it back and raises.
-// FormParams is taken as the report centre passes it and not read.
-bool BuildReport40Data(TxpMemParamManager &Variables, TxpMemParamManager *FormParams, TDateTime ReportDate,
-                       int GroupKey);
+// FormParams and GroupText are taken as the report centre passes them and not
+// read: the group's name comes from the database.
+bool BuildReport40Data(TxpMemParamManager &Variables, TxpMemParamManager *FormParams, const QString &GroupText,
+                       int GroupKey, TDateTime ReportDate);
 
 // The absences of sign -1 in the range: ReportTable35, variables Period, Scope
 // and TotalCount. A key of 0 or less leaves its filter out. A failure rolls

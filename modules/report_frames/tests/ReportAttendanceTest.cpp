@@ -87,7 +87,7 @@ TEST_F(AttendanceSheet, LessonsOfTheDayWithDueAndAbsent)
     };
     for (const Case &c : cases) {
         TxpMemParamManager variables;
-        EXPECT_TRUE(BuildReport40Data(variables, nullptr, c.date, c.group));
+        EXPECT_TRUE(BuildReport40Data(variables, nullptr, QStringLiteral("другая"), c.group, c.date));
         EXPECT_EQ(lessons(), c.lessons) << c.group;
         EXPECT_EQ(absences(), c.absences) << c.group;
     }
@@ -97,7 +97,7 @@ TEST_F(AttendanceSheet, VariablesAndStatementOrder)
 {
     TxpMemParamManager variables;
     xp::testing::StatementRecorder recorder;
-    ASSERT_TRUE(BuildReport40Data(variables, nullptr, sheetDay(2024, 3, 13), 40));
+    ASSERT_TRUE(BuildReport40Data(variables, nullptr, QStringLiteral("другая"), 40, sheetDay(2024, 3, 13)));
     EXPECT_EQ(variables.GetParam(QStringLiteral("pDate")).toString(), QStringLiteral("13.03.2024"));
     EXPECT_EQ(variables.GetParam(QStringLiteral("Group")).toString(), QStringLiteral("Р-41 группы 4-го курса"));
     QStringList texts = recorder.texts();
@@ -119,7 +119,7 @@ TEST_F(AttendanceSheet, FailureRollsBackAndRaises)
     ASSERT_TRUE(db().errorOf(QStringLiteral("ALTER TABLE periods RENAME TO periods_away")).isEmpty());
     TxpMemParamManager variables;
     xp::testing::StatementRecorder recorder;
-    EXPECT_THROW(BuildReport40Data(variables, nullptr, sheetDay(2024, 3, 13), 40), Exception);
+    EXPECT_THROW(BuildReport40Data(variables, nullptr, QStringLiteral("другая"), 40, sheetDay(2024, 3, 13)), Exception);
     ASSERT_TRUE(db().errorOf(QStringLiteral("ALTER TABLE periods_away RENAME TO periods")).isEmpty());
     ASSERT_FALSE(recorder.texts().isEmpty());
     EXPECT_EQ(recorder.texts().last(), QStringLiteral("ROLLBACK"));
