@@ -1,0 +1,233 @@
+// The cathedra control schedule: the cathedras the user may see, the
+// control-kind filter, the table of planned lessons with their outcome and
+// the jumps into the control journal.
+#include "MonitoringFixture.h"
+
+#include "DBGridEh.h"
+#include "MemTable.h"
+#include "cxComboBox.h"
+#include "messagesGUIunit.h"
+#include "xpControlScheduleLessonsCathedraFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpMonitoringLookFormUnit.h"
+
+#include <QTimer>
+
+namespace {
+
+class ControlSchedule : public lesson_monitoring_tests::MonitoringFormTest<TxpControlScheduleLessonsCathedraForm>
+{
+protected:
+    // The demo plan row on the period of its lesson, of the first active kind, with a journal record.
+    static void SetUpTestSuite()
+    {
+        MonitoringFormTest::SetUpTestSuite();
+        const QString error = db().errorOf(QStringLiteral(
+            "UPDATE f_stdyctrlgraph c SET f_periods = s.period, control_kind = (SELECT code FROM xp_control_kind "
+            "WHERE is_active ORDER BY id LIMIT 1) FROM qdm_schedule s WHERE s.sheid = c.sheid; "
+            "INSERT INTO journal_monitoring (f_sheid, f_week, execmid, checktext, unplanned, \"IsManagment\") "
+            "SELECT sheid, 3, 2, 'Удовлетворительно', true, true FROM f_stdyctrlgraph; "
+            "INSERT INTO evaluation_sheet (jmid, mid) SELECT jm.jmid, c.f_people_tchr FROM journal_monitoring jm "
+            "JOIN f_stdyctrlgraph c ON c.sheid = jm.f_sheid WHERE jm.checktext = 'Удовлетворительно'"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    QString teacher() { return scalar(QStringLiteral("SELECT f_people_tchr FROM f_stdyctrlgraph LIMIT 1")); }
+    QString cathedra()
+    {
+        return scalar(QStringLiteral("SELECT min(cid) FROM cathedra_personnel WHERE mid = (SELECT f_people_tchr FROM "
+                                     "f_stdyctrlgraph LIMIT 1)"));
+    }
+    TxpControlScheduleLessonsCathedraForm &open(int Mid)
+    {
+        xpApp().GetUserInfo()->Mid = Mid;
+        xp::TFormRequest request;
+        request.Name = QStringLiteral("TxpControlScheduleLessonsCathedraForm");
+        auto *f = qobject_cast<TxpControlScheduleLessonsCathedraForm *>(m_shell.CreateForm(request));
+        EXPECT_NE(f, nullptr);
+        m_form.reset(f);
+        f->show();
+        return *f;
+    }
+    // Year and term of the planned lesson chosen, then "Обновить".
+    void refreshOnLesson(TxpControlScheduleLessonsCathedraForm &f)
+    {
+        const qint64 year = scalar(QStringLiteral("SELECT v.school_year FROM vw_schedule v JOIN f_stdyctrlgraph c ON "
+                                                  "c.sheid = v.sheid LIMIT 1"))
+                                .toLongLong();
+        const qint64 term = scalar(QStringLiteral("SELECT v.trmid FROM vw_schedule v JOIN f_stdyctrlgraph c ON "
+                                                  "c.sheid = v.sheid LIMIT 1"))
+                                .toLongLong();
+        ASSERT_TRUE(SelectComboByKey(f.cbStudyYear, year));
+        FillTermCombo(f.cbStudySemestr, year, false);
+        ASSERT_TRUE(SelectComboByKey(f.cbStudySemestr, term));
+        ASSERT_TRUE(SelectComboByKey(f.cbCathedra, cathedra().toLongLong()));
+        f.btnRefresh->click();
+    }
+    QString cell(TxpControlScheduleLessonsCathedraForm &f, const QString &Caption)
+    {
+        const xp::MemTable *t = f.DataSource()->MemTable();
+        for (int i = 0; i < t->fieldCount(); ++i)
+            if (t->column(i).Caption() == Caption)
+                return t->recordCount() > 0 ? t->text(0, i) : QStringLiteral("<no row>");
+        return QStringLiteral("<no column>");
+    }
+};
+
+TEST_F(ControlSchedule, AUserWithoutAnyCathedraGetsALockedForm)
+{
+    const QString nobody = scalar(QStringLiteral("SELECT max(mid) + 1000 FROM people"));
+    TxpControlScheduleLessonsCathedraForm &f = open(nobody.toInt());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("График контроля занятий кафедры"));
+    EXPECT_EQ(f.cbCathedra->count(), 0);
+    EXPECT_FALSE(f.cbCathedra->isEnabled());
+    EXPECT_FALSE(f.btnRefresh->isEnabled());
+    EXPECT_FALSE(f.btnGoToJournalControl->isEnabled());
+    EXPECT_TRUE(f.CloseButton->isEnabled());
+}
+
+TEST_F(ControlSchedule, CathedrasComeFromTheRolesWithFullRightsAndFromTheUsersOwnStaffRecords)
+{
+    const QString nobody = scalar(QStringLiteral("SELECT max(mid) + 1000 FROM people"));
+    const QString other = scalar(QStringLiteral("SELECT min(cid) FROM cathedras WHERE cid <> %1").arg(cathedra()));
+    // A role naming the other cathedra's division: only "Полный" on the cabinet's section counts.
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                    "INSERT INTO permission_groups (pmid, name, sdid) VALUES (9901, 'Начальники', ARRAY[%1 | 536870912]); "
+                    "INSERT INTO permission2mid (pmid, mid) VALUES (9901, %2); "
+                    "INSERT INTO xp_access (role, rasdel, value) SELECT 9901, xp_key, 'Чтение' FROM xp_access_rasdel "
+                    "WHERE name = 'Личный кабинет начальника кафедры'")
+                                 .arg(other, nobody))
+                    .isEmpty());
+    {
+        TxpControlScheduleLessonsCathedraForm &f = open(nobody.toInt());
+        EXPECT_EQ(f.cbCathedra->count(), 0);
+    }
+    m_form.reset();
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE xp_access SET value = 'Полный' WHERE role = 9901")).isEmpty());
+    const QString named = scalar(QStringLiteral("SELECT count(*) FROM vw_divisions WHERE id = %1 | 536870912 AND kind = 1").arg(other));
+    TxpControlScheduleLessonsCathedraForm &f = open(nobody.toInt());
+    EXPECT_EQ(f.cbCathedra->count(), named.toInt());
+    if (named.toInt() == 1)
+        EXPECT_EQ(GetSelectedKey(f.cbCathedra, 0), other.toLongLong());
+    m_form.reset();
+    // The teacher sees his own cathedra without any role.
+    TxpControlScheduleLessonsCathedraForm &t = open(teacher().toInt());
+    EXPECT_TRUE(SelectComboByKey(t.cbCathedra, cathedra().toLongLong()));
+    EXPECT_TRUE(t.cbCathedra->isEnabled());
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM xp_access WHERE role = 9901; DELETE FROM permission2mid WHERE "
+                                            "pmid = 9901; DELETE FROM permission_groups WHERE pmid = 9901"))
+                    .isEmpty());
+}
+
+TEST_F(ControlSchedule, TheKindFilterStartsOnTheFirstActiveKindAndAllDropsTheCondition)
+{
+    TxpControlScheduleLessonsCathedraForm &f = open(teacher().toInt());
+    ASSERT_GE(f.cbControlKind->count(), 2);
+    EXPECT_EQ(f.cbControlKind->itemText(0), QStringLiteral("Все"));
+    EXPECT_EQ(f.cbControlKind->currentIndex(), 1);
+    EXPECT_EQ(QString::number(GetSelectedKey(f.cbControlKind, 0)),
+              scalar(QStringLiteral("SELECT min(id) FROM xp_control_kind WHERE is_active")));
+    EXPECT_TRUE(TxpControlScheduleLessonsCathedraForm::ControlKindCondition(0).isEmpty());
+    EXPECT_EQ(TxpControlScheduleLessonsCathedraForm::ControlKindCondition(2),
+              QStringLiteral(" AND ctrl.control_kind = (SELECT code FROM xp_control_kind WHERE id = 2)"));
+    refreshOnLesson(f);
+    EXPECT_EQ(f.DataSource()->MemTable()->recordCount(), 1);
+    // A kind the plan row is not of: no row; "Все": the row again.
+    f.cbControlKind->setCurrentIndex(f.cbControlKind->count() - 1);
+    f.btnRefresh->click();
+    EXPECT_EQ(f.DataSource()->MemTable()->recordCount(), 0);
+    f.cbControlKind->setCurrentIndex(0);
+    f.btnRefresh->click();
+    EXPECT_EQ(f.DataSource()->MemTable()->recordCount(), 1);
+}
+
+TEST_F(ControlSchedule, TheTableShowsThePlannedLessonWithItsOutcome)
+{
+    TxpControlScheduleLessonsCathedraForm &f = open(teacher().toInt());
+    refreshOnLesson(f);
+    const xp::MemTable *t = f.DataSource()->MemTable();
+    QStringList captions;
+    for (int i = 1; i < t->fieldCount(); ++i)
+        captions << t->column(i).Caption();
+    EXPECT_EQ(captions, (QStringList{"дата", "день недели", "пара", "ФИО преподавателя", "дисциплина", "группа", "аудитория",
+                                     "вид занятия", "№ темы", "№ занятия", "тип контроля (плановый/внеплановый)", "оценка",
+                                     "ФИО должностного лица, назначенного для контроля", "Руководящий состав"}));
+    EXPECT_EQ(cell(f, "день недели"), QStringLiteral("Четверг"));
+    EXPECT_EQ(cell(f, "тип контроля (плановый/внеплановый)"), QStringLiteral("Внеплановый"));
+    EXPECT_EQ(cell(f, "ФИО преподавателя"),
+              scalar(QStringLiteral("SELECT concat_ws(' ', lastname, firstname, patronymic) FROM people WHERE mid = %1").arg(teacher())));
+    EXPECT_EQ(cell(f, "ФИО должностного лица, назначенного для контроля"),
+              scalar(QStringLiteral("SELECT concat_ws(' ', lastname, firstname, patronymic) FROM people WHERE mid = 2")));
+    EXPECT_FALSE(f.DataGrid->ColumnByField(QStringLiteral("f14"))->Visible());
+    EXPECT_EQ(f.DataGrid->ColumnByField(QStringLiteral("f4"))->Width(), 250);
+    EXPECT_TRUE(f.btnExportToExcel->isEnabled());
+}
+
+TEST_F(ControlSchedule, TheGradeIsTheSheetsOnlyWhenOneWasChosen)
+{
+    // A sheet saved without a grade keeps -1: the journal's text, not "1".
+    const struct
+    {
+        const char *Eval;
+        const char *Shown;
+    } cases[] = {{"-1", "Удовлетворительно"}, {"NULL", "Удовлетворительно"}, {"0", "2"}, {"3", "5"}};
+    TxpControlScheduleLessonsCathedraForm &f = open(teacher().toInt());
+    for (const auto &c : cases) {
+        ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE evaluation_sheet SET common_eval = %1 WHERE jmid IN (SELECT jmid "
+                                                "FROM journal_monitoring WHERE checktext = 'Удовлетворительно')")
+                                     .arg(QString::fromUtf8(c.Eval)))
+                        .isEmpty());
+        refreshOnLesson(f);
+        EXPECT_EQ(cell(f, "оценка"), QString::fromUtf8(c.Shown)) << c.Eval;
+    }
+}
+
+TEST_F(ControlSchedule, TheJournalOpensInManagementModeExactlyOnAManagementRow)
+{
+    TxpControlScheduleLessonsCathedraForm &f = open(teacher().toInt());
+    const struct
+    {
+        bool Management;
+        const char *Caption;
+    } cases[] = {{true, "Журнал контроля учебных занятий руководящим составом"},
+                 {false, "Журнал контроля занятий кафедр, факультетов"}};
+    for (const auto &c : cases) {
+        ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE journal_monitoring SET \"IsManagment\" = %1 WHERE checktext = "
+                                                "'Удовлетворительно'")
+                                     .arg(c.Management ? "true" : "false"))
+                        .isEmpty());
+        refreshOnLesson(f);
+        f.DataGrid->setCurrentRecord(0);
+        EXPECT_EQ(f.IsManagementRow(), c.Management);
+        bool seen = false;
+        QTimer::singleShot(0, &f, [&] {
+            auto *journal = f.findChild<TxpMonitoringLookForm *>();
+            ASSERT_NE(journal, nullptr);
+            seen = true;
+            EXPECT_EQ(journal->ManagementMode, c.Management);
+            EXPECT_EQ(journal->windowTitle(), QString::fromUtf8(c.Caption));
+            EXPECT_EQ(GetSelectedKey(journal->cxCbxCath, 0), GetSelectedKey(f.cbCathedra, 0));
+            EXPECT_EQ(GetSelectedKey(journal->TrimestrEdit, 0), GetSelectedKey(f.cbStudySemestr, 0));
+            journal->hide();
+        });
+        f.btnGoToJournalControl->click();
+        EXPECT_TRUE(seen);
+        EXPECT_EQ(f.findChild<TxpMonitoringLookForm *>(), nullptr);
+    }
+    // An empty table: the cathedra mode.
+    f.cbControlKind->setCurrentIndex(f.cbControlKind->count() - 1);
+    f.btnRefresh->click();
+    ASSERT_EQ(f.DataSource()->MemTable()->recordCount(), 0);
+    EXPECT_FALSE(f.IsManagementRow());
+}
+
+TEST_F(ControlSchedule, TheJumpsWithoutRightsWarn)
+{
+    m_access = xp::testing::FakeAccess{QStringLiteral("Нет")};
+    TxpControlScheduleLessonsCathedraForm &f = open(teacher().toInt());
+    f.btnGoToJournalControl->click();
+    f.btnGoToPlanControl->click();
+    EXPECT_EQ(shown("ShowWarning"), QStringList({"Отсутствуют права доступа!", "Отсутствуют права доступа!"}));
+    EXPECT_EQ(f.findChild<TxpMonitoringLookForm *>(), nullptr);
+}
+
+} // namespace
