@@ -146,15 +146,15 @@ QString TxpControlScheduleLessonsCathedraForm::CathedrasSql(int Mid, qint64 Sect
 {
     return xp::format(
         QStringLiteral(
-            "SELECT c.cid AS idcathedra, c.name AS cathedra FROM cathedras c \r\n"
-            "JOIN vw_divisions d ON d.id = (c.cid | %3:d) AND d.kind = 1 \r\n"
-            "WHERE c.cid IN ( \r\n"
+            "SELECT c.idcathedra, c.cathedra FROM cathedras c \r\n"
+            "JOIN vw_divisions d ON d.id = (c.idcathedra | %3:d) AND d.kind = 1 \r\n"
+            "WHERE c.idcathedra IN ( \r\n"
             "  SELECT unnest(pg.sdid) - %3:d FROM permission_groups pg \r\n"
             "  JOIN permission2mid pm ON pm.pmid = pg.pmid AND pm.mid = %0:d \r\n"
             "  JOIN xp_access a ON a.role = pg.pmid AND a.rasdel = %1:d AND a.value = %2:s \r\n"
             "  WHERE pg.sdid IS NOT NULL \r\n"
             "  UNION SELECT cp.cid FROM cathedra_personnel cp WHERE cp.mid = %0:d) \r\n"
-            "ORDER BY for_sorted_with_numder4(c.name)"),
+            "ORDER BY for_sorted_with_numder4(c.cathedra)"),
         {Mid, Section, SqlStringLiteral(QStringLiteral("Полный")), kCathedraDivisionBit});
 }
 
@@ -233,10 +233,10 @@ QString TxpControlScheduleLessonsCathedraForm::TableSql(qint64 Cathedra, qint64 
             "  mc.name AS \"дисциплина\", g.name AS \"группа\", \r\n"
             "  get_rooms_short_name(swp.rid, ', ') AS \"аудитория\", swp.event_type AS \"вид занятия\", \r\n"
             "  o.title AS \"№ темы\", swp.lesson_num AS \"№ занятия\", \r\n"
-            "  CASE WHEN ji.unplanned THEN 'Внеплановый' ELSE 'Плановый' END AS \"тип контроля (плановый/внеплановый)\", \r\n"
+            "  CASE WHEN ji.unplanned THEN 'Внеплановый' ELSE 'Плановый' END AS control_type, \r\n"
             "  CASE WHEN es.common_eval BETWEEN 0 AND 3 THEN (es.common_eval + 2)::text ELSE ji.evaluation END AS \"оценка\", \r\n"
             "  coalesce(pc.lastname || ' ' || pc.firstname || ' ' || pc.patronymic, \r\n"
-            "    pa.lastname || ' ' || pa.firstname || ' ' || pa.patronymic) AS \"ФИО должностного лица, назначенного для контроля\", \r\n"
+            "    pa.lastname || ' ' || pa.firstname || ' ' || pa.patronymic) AS controller, \r\n"
             "  ji.\"IsManagment\" AS \"Руководящий состав\" \r\n"
             "FROM schedule_with_plan swp \r\n"
             "LEFT JOIN journal_info ji ON ji.f_sheid = swp.sheid \r\n"
@@ -267,6 +267,11 @@ void TxpControlScheduleLessonsCathedraForm::Refresh()
     TxpLookForm::Refresh();
     if (TColumnEh *teachers = DataGrid->ColumnByField(QStringLiteral("f4")))
         teachers->SetWidth(250);
+    // The server cuts names past 63 bytes: these two titles are set here in full.
+    for (const auto &[field, title] : {std::pair{"f11", "тип контроля (плановый/внеплановый)"},
+                                       std::pair{"f13", "ФИО должностного лица, назначенного для контроля"}})
+        if (TColumnEh *column = DataGrid->ColumnByField(QString::fromLatin1(field)))
+            column->SetTitle(QString::fromUtf8(title));
     loading.Step();
 }
 
