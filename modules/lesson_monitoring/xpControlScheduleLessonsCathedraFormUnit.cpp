@@ -17,6 +17,8 @@
 #include "xpUtilUnit.h"
 
 #include <QCoreApplication>
+
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScopeGuard>
@@ -377,6 +379,47 @@ void TxpControlScheduleLessonsCathedraForm::btnGoToPlanControlClick()
         return;
     plan->setWindowFlag(Qt::Window);
     runModal(plan.get());
+}
+
+QString TxpControlScheduleLessonsCathedraForm::MonthName(int Month)
+{
+    static const char *const names[] = {"Январь", "Февраль", "Март",     "Апрель",  "Май",    "Июнь",
+                                        "Июль",   "Август",  "Сентябрь", "Октябрь", "Ноябрь", "Декабрь"};
+    return Month >= 1 && Month <= 12 ? QString::fromUtf8(names[Month - 1]) : QString();
+}
+
+QList<TMonthColumn> TxpControlScheduleLessonsCathedraForm::MonthsOfTerm(const QDate &Begin, const QDate &End)
+{
+    QList<TMonthColumn> months;
+    if (!Begin.isValid() || !End.isValid())
+        return months;
+    // Each step from the begin date itself, so a short month does not pull later steps back.
+    for (int k = 0;; ++k) {
+        const QDate step = Begin.addMonths(k);
+        if (step > End)
+            break;
+        const int m = step.month();
+        if (std::none_of(months.cbegin(), months.cend(), [m](const TMonthColumn &c) { return c.Month == m; }))
+            months.append(TMonthColumn{MonthName(m), m, 0});
+    }
+    return months;
+}
+
+bool TxpControlScheduleLessonsCathedraForm::ParseMatrixColumn(const QString &Name, int &Month, int &Slot)
+{
+    Month = 0;
+    Slot = 0;
+    if (!Name.startsWith(QLatin1Char('M')))
+        return false;
+    const qsizetype first = Name.indexOf(QLatin1Char('_'));
+    if (first < 0)
+        return false;
+    Month = Name.mid(1, first - 1).toInt();
+    const qsizetype second = Name.indexOf(QLatin1Char('_'), first + 1);
+    if (second < 0 || Name.mid(first + 1, 1) != QStringLiteral("C"))
+        return false;
+    Slot = Name.mid(first + 2, second - first - 2).toInt();
+    return Month != 0 && Slot >= 1 && second + 1 < Name.size();
 }
 
 void registerControlScheduleLessonsCathedraForm(xp::TModuleRegistry &Registry)

@@ -6,6 +6,9 @@
 
 #include "xpLookFormUnit.h"
 
+#include <QDate>
+#include <QList>
+
 #include "timetable_setup/CathedraListsUnit.h"
 #include "timetable_setup/CathedraViewLoading.h"
 
@@ -17,6 +20,15 @@ class TDBGridEh;
 namespace xp {
 class TModuleRegistry;
 }
+
+// One month of the term in the summary matrix: its slots are the largest
+// number of inspections one teacher has in it.
+struct TMonthColumn
+{
+    QString Name;
+    int Month = 0;
+    int Slots = 0;
+};
 
 class TxpControlScheduleLessonsCathedraForm : public TxpLookForm, public TCathedraViewHost
 {
@@ -65,6 +77,12 @@ public:
     // " AND ctrl.control_kind = ..." for a chosen kind, empty for "Все".
     static QString ControlKindCondition(qint64 Kind);
     static QString TableSql(qint64 Cathedra, qint64 SchoolYear, qint64 Term, qint64 Kind);
+
+    static QString MonthName(int Month);
+    // The months from Begin to End, stepping by whole months from Begin.
+    static QList<TMonthColumn> MonthsOfTerm(const QDate &Begin, const QDate &End);
+    // "M<m>_C<c>_<suffix>": false unless m is not 0, c is 1 or more and a suffix follows.
+    static bool ParseMatrixColumn(const QString &Name, int &Month, int &Slot);
 
 private:
     TCathedraPresetSource m_presets;

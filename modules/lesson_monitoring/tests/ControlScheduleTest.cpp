@@ -222,4 +222,53 @@ TEST_F(ControlSchedule, TheJumpsWithoutRightsWarn)
     EXPECT_EQ(shownJournal(), nullptr);
 }
 
+TEST(ControlScheduleMatrix, TheTermsMonthsStepFromTheBeginDate)
+{
+    const struct
+    {
+        QDate Begin, End;
+        QList<int> Months;
+    } cases[] = {
+        // The step to 15.01 is past the end: January is not a month of the term.
+        {QDate(2026, 9, 15), QDate(2027, 1, 10), {9, 10, 11, 12}},
+        // From the 31st: February's step is the 28th, March's again the 31st.
+        {QDate(2027, 1, 31), QDate(2027, 3, 31), {1, 2, 3}},
+        {QDate(2026, 9, 1), QDate(2026, 9, 30), {9}},
+        {QDate(), QDate(2026, 9, 30), {}},
+    };
+    for (const auto &c : cases) {
+        QList<int> months;
+        QStringList names;
+        for (const TMonthColumn &m : TxpControlScheduleLessonsCathedraForm::MonthsOfTerm(c.Begin, c.End)) {
+            months << m.Month;
+            names << m.Name;
+            EXPECT_EQ(m.Slots, 0);
+        }
+        EXPECT_EQ(months, c.Months) << c.Begin.toString(Qt::ISODate).toStdString();
+        if (c.Months.value(0) == 9)
+            EXPECT_EQ(names.value(0), QStringLiteral("Сентябрь"));
+    }
+    EXPECT_EQ(TxpControlScheduleLessonsCathedraForm::MonthName(12), QStringLiteral("Декабрь"));
+    EXPECT_EQ(TxpControlScheduleLessonsCathedraForm::MonthName(13), QString());
+}
+
+TEST(ControlScheduleMatrix, AMonthSlotNameNeedsAMonthASlotAndASuffix)
+{
+    const struct
+    {
+        const char *Name;
+        bool Valid;
+        int Month, Slot;
+    } cases[] = {{"M9_C2_DATE", true, 9, 2}, {"M12_C1_RES", true, 12, 1}, {"M9_C2", false, 9, 0},
+                 {"M9_C2_", false, 9, 2},    {"M0_C1_POS", false, 0, 1},  {"M9_C0_POS", false, 9, 0},
+                 {"M9_EMPTY", false, 9, 0},  {"Mx_C1_POS", false, 0, 1}};
+    for (const auto &c : cases) {
+        int month = -1, slot = -1;
+        EXPECT_EQ(TxpControlScheduleLessonsCathedraForm::ParseMatrixColumn(QString::fromLatin1(c.Name), month, slot), c.Valid)
+            << c.Name;
+        if (c.Valid)
+            EXPECT_EQ(std::pair(month, slot), std::pair(c.Month, c.Slot)) << c.Name;
+    }
+}
+
 } // namespace
