@@ -359,6 +359,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpClientConnectionsForm"),
                            QStringLiteral("TxpComplexThematicPlanningLookForm"),
                            QStringLiteral("TxpComplexThematicPlanningStreamLookForm"),
+                           QStringLiteral("TxpControlScheduleLessonsCathedraForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
                            QStringLiteral("TxpCurrDetailOVPForm"), QStringLiteral("TxpCurrDetailTSUForm"),
                            QStringLiteral("TxpCurriculumAnalyzeForm"), QStringLiteral("TxpCurriculumCourseLookForm"),
