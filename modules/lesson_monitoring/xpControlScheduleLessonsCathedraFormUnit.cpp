@@ -74,6 +74,9 @@ TxpControlScheduleLessonsCathedraForm::TxpControlScheduleLessonsCathedraForm(QOb
     cxPageControl->addTab(TabTableView, QStringLiteral("Табличное представление"));
     cxPageControl->addTab(TabSummaryView, QStringLiteral("Сводное представление"));
     cxPageControl->setCurrentIndex(0);
+    // The month matrix behind the summary page and its export are not in
+    // this build yet: neither is offered.
+    cxPageControl->setTabVisible(cxPageControl->indexOf(TabSummaryView), false);
     if (auto *client = qobject_cast<QBoxLayout *>(ClientArea()->layout()))
         client->addWidget(cxPageControl, 1);
 
@@ -86,6 +89,7 @@ TxpControlScheduleLessonsCathedraForm::TxpControlScheduleLessonsCathedraForm(QOb
         buttons->insertWidget(0, btnGoToPlanControl);
         buttons->insertWidget(0, btnExportToExcel);
     }
+    btnExportToExcel->hide();
     cbStudyYear->Properties()->setOnChange([this](QObject *) { Guard(QStringLiteral("cbStudyYearChange"), [this] { cbStudyYearChange(); }); });
     connect(btnRefresh, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("btnRefreshClick"), [this] { btnRefreshClick(); }); });
     connect(btnGoToJournalControl, &QPushButton::clicked, this,
