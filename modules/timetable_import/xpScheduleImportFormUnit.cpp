@@ -258,12 +258,6 @@ void TScheduleImportForm::FormCreate()
     cbFileTypeFormat->setCurrentIndex(0);
 }
 
-void TScheduleImportForm::FormDestroy()
-{
-    FScript.clear();
-    FFiles.clear();
-}
-
 void TScheduleImportForm::FormShow()
 {
     FFiles.clear();

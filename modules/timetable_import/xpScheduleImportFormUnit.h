@@ -118,7 +118,6 @@ public:
 
     void FormCreate() override;
     void FormShow() override;
-    void FormDestroy();
     void cxcbxSchoolYearsChange();
     void cxCbxFacultChange();
     void cxCbxCathChange();
