@@ -1,5 +1,6 @@
 #include "xpStudentProjectEditFormUnit.h"
 
+#include "AttestationGridColumns.h"
 #include "Clock.h"
 #include "Field.h"
 #include "Format.h"
@@ -47,16 +48,6 @@ void selectOrAdd(QComboBox *Combo, qint32 Key, const QString &TextSQL)
     }
     Combo->addItem(xp::sqlText(xp::format(TextSQL, {Key})), QVariant(qint64(Key)));
     Combo->setCurrentIndex(Combo->count() - 1);
-}
-
-TcxTreeListColumn *reviewColumn(TcxTreeList *Grid, const char *Name, const QString &Caption, bool Visible, int Width)
-{
-    TcxTreeListColumn *c = Grid->CreateColumn();
-    c->setName(QString::fromLatin1(Name));
-    c->Caption()->setText(Caption);
-    c->setVisible(Visible);
-    c->setWidth(Width);
-    return c;
 }
 
 } // namespace
@@ -139,12 +130,12 @@ void TxpStudentProjectEditForm::buildUi()
     auto *reviews = new TDblClickTreeList(tsReviews);
     tlReviews = reviews;
     tlReviews->setObjectName(QStringLiteral("tlReviews"));
-    colReviewID = reviewColumn(tlReviews, "colReviewID", QStringLiteral("Код"), false, 40);
-    colReviewMid = reviewColumn(tlReviews, "colReviewMid", QStringLiteral("Автор (код)"), false, 40);
-    colAuthor = reviewColumn(tlReviews, "colAuthor", QStringLiteral("Автор"), true, 200);
-    colDate = reviewColumn(tlReviews, "colDate", QStringLiteral("Дата"), true, 90);
-    colText = reviewColumn(tlReviews, "colText", QStringLiteral("Текст"), true, 360);
-    colFiles = reviewColumn(tlReviews, "colFiles", QStringLiteral("Файлы"), true, 60);
+    colReviewID = attestationColumn(tlReviews, "colReviewID", QStringLiteral("Код"), false, 40);
+    colReviewMid = attestationColumn(tlReviews, "colReviewMid", QStringLiteral("Автор (код)"), false, 40);
+    colAuthor = attestationColumn(tlReviews, "colAuthor", QStringLiteral("Автор"), true, 200);
+    colDate = attestationColumn(tlReviews, "colDate", QStringLiteral("Дата"), true, 90);
+    colText = attestationColumn(tlReviews, "colText", QStringLiteral("Текст"), true, 360);
+    colFiles = attestationColumn(tlReviews, "colFiles", QStringLiteral("Файлы"), true, 60);
     tlReviews->ApplyBands(0);
     vv->addWidget(tlReviews, 1);
     auto *buttons = new QHBoxLayout;
