@@ -280,3 +280,42 @@ UPDATE teacher_budget t SET total = v.total, study = v.study, lecture = v.lectur
                ('lebedev', 1524, 650, 380, 250, 300, 100, 224)) v(login, total, study, lecture, methodical, science, tutor, other)
   JOIN people p ON p.login = v.login
  WHERE t.budget = 2 AND t.mid = p.mid;
+
+-- The tactics kit's teaching documentation: one link of each kind, the web
+-- address, the file and the text registered as resources of the kit's
+-- meta-course as the link record writes them.
+WITH r AS (
+  INSERT INTO resources (res_type, url) VALUES (0, 'https://library.mil.local/tactics/marsh') RETURNING resid),
+mcr AS (
+  INSERT INTO meta_course_resources (resid, title, descript, res_section, mcid, shared, status, subsection)
+  SELECT resid, 'https://library.mil.local/tactics/marsh', 'Электронная библиотека: марш и встречный бой', 5, 1, 0, 2,
+         'Материалы кафедры' FROM r RETURNING mcrid, resid),
+k AS (
+  INSERT INTO meta_course_resource_links (mcrid, owner_type, owner_id) SELECT mcrid, 1, 1 FROM mcr RETURNING mcrlid)
+INSERT INTO umk_links (umk, umk_subtype, sorting, link, description, link_type, razdel, mcrlid, resid)
+SELECT 1, 5, 5, 'https://library.mil.local/tactics/marsh', 'Электронная библиотека: марш и встречный бой', 0,
+       'Материалы кафедры', k.mcrlid, mcr.resid FROM k, mcr;
+WITH mcr AS (
+  INSERT INTO meta_course_resources (resid, title, descript, res_section, mcid, shared, status, subsection)
+  VALUES (4, 'Схема организации обороны.pdf', 'Схема организации обороны (плакат к занятиям)', 5, 1, 0, 2,
+          'Материалы кафедры') RETURNING mcrid, resid),
+k AS (
+  INSERT INTO meta_course_resource_links (mcrid, owner_type, owner_id) SELECT mcrid, 1, 1 FROM mcr RETURNING mcrlid)
+INSERT INTO umk_links (umk, umk_subtype, sorting, link, description, link_type, razdel, mcrlid, resid)
+SELECT 1, 5, 6, 'Схема организации обороны.pdf', 'Схема организации обороны (плакат к занятиям)', 1,
+       'Материалы кафедры', k.mcrlid, mcr.resid FROM k, mcr;
+INSERT INTO umk_links (umk, umk_subtype, sorting, link, description, link_type, razdel, mrid) VALUES
+  (1, 5, 7, 'Тактика. Сборник задач.pdf', 'Тактика. Сборник задач.pdf', 2, 'Материалы кафедры', 4);
+WITH r AS (
+  INSERT INTO resources (res_type, data_text)
+  VALUES (3, 'Перед занятием повторить требования боевого устава к организации марша.') RETURNING resid),
+mcr AS (
+  INSERT INTO meta_course_resources (resid, title, descript, res_section, mcid, shared, status, subsection)
+  SELECT resid, 'Перед занятием повторить требования боевого устава к организации марша.',
+         'Памятка к групповому занятию', 5, 1, 0, 2, 'Материалы кафедры' FROM r RETURNING mcrid, resid),
+k AS (
+  INSERT INTO meta_course_resource_links (mcrid, owner_type, owner_id) SELECT mcrid, 1, 1 FROM mcr RETURNING mcrlid)
+INSERT INTO umk_links (umk, umk_subtype, sorting, link, description, link_type, razdel, mcrlid, resid)
+SELECT 1, 5, 8, 'Перед занятием повторить требования боевого устава к организации марша.',
+       'Памятка к групповому занятию', 3, 'Материалы кафедры', k.mcrlid, mcr.resid FROM k, mcr;
+UPDATE resources r SET ref_count = (SELECT count(*) FROM meta_course_resources m WHERE m.resid = r.resid);

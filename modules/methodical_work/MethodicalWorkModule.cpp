@@ -8,6 +8,7 @@
 #include "MethodPlanEditFormUnit.h"
 #include "TeacherBudgetEditFormUnit.h"
 #include "TeacherBudgetLookFormUnit.h"
+#include "UMKLinkEditFormUnit.h"
 #include "YearLoadEditFormUnit.h"
 #include "ModuleContract.h"
 #include "TableEvents.h"
@@ -19,6 +20,8 @@
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TMethodPlanEditForm>(QStringLiteral("method_plan"));
+    // A teaching kit's link, also found by its file folder.
+    Registry.RegisterRecordForm<TUMKLinkEditForm>(QStringLiteral("umk_links"));
     registerMethodicalWorkForm(Registry);
 
     // The cathedras' teaching load: the list the main window opens, its
