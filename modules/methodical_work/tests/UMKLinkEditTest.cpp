@@ -4,6 +4,7 @@
 #include "ModuleTest.h"
 
 #include "FakeAccess.h"
+#include "LayoutCheck.h"
 #include "ModuleContract.h"
 #include "UMKLinkEditFormUnit.h"
 #include "cxComboBox.h"
@@ -141,6 +142,10 @@ TEST_F(UMKLinkEdit, TheOpenerDecidesWhetherTheResourceTypeIsAsked)
     f = open(0, opener(1, QVariant(), true));
     ASSERT_TRUE(f);
     EXPECT_FALSE(f->TopPanel->isHidden());
+    // It fits a workstation's screen with every caption whole.
+    EXPECT_LE(f->frameGeometry().width(), 1366);
+    EXPECT_LE(f->frameGeometry().height(), 768);
+    EXPECT_EQ(xp::testing::layoutOffences(f), QStringList());
     EXPECT_EQ(items(f->cbSubtype),
               (QStringList{QStringLiteral("1 Основные образовательные ресурсы"),
                            QStringLiteral("2 Дополнительные образовательные ресурсы"),
