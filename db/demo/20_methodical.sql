@@ -150,6 +150,69 @@ SELECT e.mpeid, 3, e.from_year, e.from_month, p.mid, xp_f_get_mid_fio(p.mid, 1)
 INSERT INTO method_plan_events_tocalendar (mpeid, struct_id, struct_type)
 SELECT e.mpeid, 1 | 536870912, 2 FROM method_plan_events e WHERE e.code = '2.1' AND e.event_type = 0;
 
+-- The levels of those events: the institution's own and the cathedras'.
+UPDATE method_plan_events SET event_level = CASE code_section WHEN 1 THEN 1 ELSE 3 END WHERE mpid IN (2, 3);
+
+-- The current year's project (plan 4): a dozen events of the educational
+-- and methodical work, numbered on through the groups of the section, with
+-- responsibles by month (a cathedra, a position, a person, a free text) and
+-- participants; the open lesson is sent to the calendar of main events.
+INSERT INTO method_plan_events (mpid, event_type, event_level, event_section, event_group, code_section, code_group,
+                                event_number, code, title, from_day, from_month, from_year, to_day, to_month, to_year,
+                                from_date, to_date, is_done, tocalendar)
+SELECT 4, 0, v.lvl, v.sec, v.grp, v.csec, v.cgrp, v.num, v.csec || '.' || v.num, v.title,
+       v.fd, v.fm, y0 + v.fy, v.td, v.tm, y0 + v.ty,
+       CASE WHEN v.fd > 0 THEN lpad(v.fd::text, 2, '0') || '.' || lpad(v.fm::text, 2, '0') || '.' || (y0 + v.fy)
+            ELSE (ARRAY['Январь','Февраль','Март','Апрель','Май','Июнь','Июль','Август','Сентябрь','Октябрь','Ноябрь','Декабрь'])[v.fm]
+                 || ', ' || (y0 + v.fy) END,
+       CASE WHEN v.td > 0 THEN lpad(v.td::text, 2, '0') || '.' || lpad(v.tm::text, 2, '0') || '.' || (y0 + v.ty)
+            ELSE (ARRAY['Январь','Февраль','Март','Апрель','Май','Июнь','Июль','Август','Сентябрь','Октябрь','Ноябрь','Декабрь'])[v.tm]
+                 || ', ' || (y0 + v.ty) END,
+       v.done, v.cal
+  FROM (SELECT extract(year FROM y.begdate)::int AS y0 FROM method_plan p JOIN school_year y ON y.xp_key = p.school_year
+         WHERE p.id = 4) pl,
+       (VALUES (1, 1, 1, 1, 1, 1, 'Утверждение плана методической деятельности на учебный год', 1, 9, 0, 10, 9, 0, 1, 0),
+               (1, 1, 1, 1, 1, 2, 'Плановое методическое совещание «Итоги летней экзаменационной сессии»', 0, 9, 0, 0, 9, 0, 1, 0),
+               (1, 1, 1, 1, 1, 3, 'Методическое совещание по организации самостоятельной работы обучающихся', 0, 11, 0, 0, 11, 0, 0, 0),
+               (1, 1, 1, 1, 1, 4, 'Методическое совещание по подготовке к государственной итоговой аттестации', 0, 3, 1, 0, 3, 1, 0, 0),
+               (1, 1, 1, 1, 1, 5, 'Подведение итогов методической деятельности за учебный год', 0, 6, 1, 0, 6, 1, 0, 0),
+               (3, 2, 2, 2, 2, 1, 'Открытое занятие по общей тактике «Рота в обороне»', 18, 11, 0, 18, 11, 0, 1, 1),
+               (3, 2, 2, 2, 2, 2, 'Показное занятие по тактике подразделений связи', 0, 12, 0, 0, 12, 0, 0, 0),
+               (3, 2, 2, 2, 2, 3, 'Взаимное посещение занятий преподавателями кафедры тактики', 0, 10, 0, 0, 4, 1, 0, 0),
+               (3, 2, 2, 2, 2, 4, 'Открытое занятие по военной истории', 0, 2, 1, 0, 2, 1, 0, 0),
+               (3, 2, 3, 2, 3, 5, 'Разработка учебного пособия «Организация марша»', 0, 9, 0, 0, 5, 1, 0, 0),
+               (3, 2, 3, 2, 3, 6, 'Обновление учебно-методических комплексов дисциплин кафедры', 0, 10, 0, 0, 1, 1, 0, 0),
+               (3, 2, 3, 2, 3, 7, 'Подготовка сборника задач по тактике', 0, 1, 1, 0, 6, 1, 0, 0))
+       v(lvl, sec, grp, csec, cgrp, num, title, fd, fm, fy, td, tm, ty, done, cal)
+ ORDER BY v.csec, v.num;
+INSERT INTO method_plan_events_responsibles (mpe_id, resp_type, resp_year, resp_month, resp_id, title)
+SELECT e.mpeid, 1, e.from_year, e.from_month, 1 | 536870912, 'Кафедра тактики'
+  FROM method_plan_events e WHERE e.mpid = 4 AND e.code_section = 2;
+INSERT INTO method_plan_events_responsibles (mpe_id, resp_type, resp_year, resp_month, resp_id, title)
+SELECT e.mpeid, 2, 0, 0, ps.pid, ps.name
+  FROM method_plan_events e, positions ps WHERE e.mpid = 4 AND e.code_section = 1 AND ps.pid = 3;
+INSERT INTO method_plan_events_responsibles (mpe_id, resp_type, resp_year, resp_month, resp_id, title)
+SELECT e.mpeid, 3, e.to_year, e.to_month, p.mid, xp_f_get_mid_fio(p.mid, 1)
+  FROM method_plan_events e, people p
+ WHERE e.mpid = 4 AND e.code IN ('2.5', '2.7') AND p.login = 'ivanova' AND p.mid IN (SELECT mid FROM teachers);
+INSERT INTO method_plan_events_responsibles (mpe_id, resp_type, resp_year, resp_month, resp_id, title)
+SELECT e.mpeid, 4, 0, 0, 0, 'Учебно-методический отдел'
+  FROM method_plan_events e WHERE e.mpid = 4 AND e.code_section = 1;
+INSERT INTO method_plan_events_members (mpe_id, mem_type, mem_year, mem_month, mem_id, title)
+SELECT e.mpeid, 4, 0, 0, 0, 'Профессорско-преподавательский состав'
+  FROM method_plan_events e WHERE e.mpid = 4;
+INSERT INTO news2 ("date", dend, title, author, message, lang, show, ev_type_id, mid)
+SELECT make_date(e.from_year, e.from_month, e.from_day), make_date(e.to_year, e.to_month, e.to_day), e.title, '', NULL, '', 1,
+       e.event_level - 1, 0 - e.mpeid
+  FROM method_plan_events e WHERE e.mpid = 4 AND e.tocalendar = 1;
+INSERT INTO newsdivisions (nid, divisionid)
+SELECT n.nid, 1 | 536870912 FROM news2 n JOIN method_plan_events e ON n.mid = 0 - e.mpeid WHERE e.mpid = 4;
+INSERT INTO method_plan_event_changes (mp_id, change_number, punkt, before, after, doc) VALUES
+  (4, 1, '2.2', 'Показное занятие по тактике подразделений связи провести в декабре',
+   'Показное занятие по тактике подразделений связи провести в январе', 'Решение ПМС № 2 от 20.11'),
+  (4, 2, '1.3', 'Ответственный: начальник учебно-методического отдела',
+   'Ответственный: заместитель начальника учебно-методического отдела', 'Приказ начальника института № 214');
+
 -- The individual plans of three teachers of the tactics cathedra in the
 -- current year (a new one, one approved by the head of the cathedra, one
 -- performed and verified), and the accounting of the methodical work of

@@ -62,6 +62,12 @@ CREATE TABLE method_plan_event_groups (
   title character varying(500)
 );
 
+-- The level of an event: the calendar's plan level is one less.
+CREATE TABLE method_plan_event_level (
+  mpel_level integer PRIMARY KEY,
+  title character varying(255)
+);
+
 -- The events of a plan: event_type is the tab (0 main, 1 new technologies,
 -- 2 additional); code_section numbers the section, code_group the group
 -- inside it (0 the section itself), event_number runs across the section's

@@ -6,6 +6,7 @@
 #include "CathedraBudgetLookFormUnit.h"
 #include "MethodicalWorkTableEvents.h"
 #include "MethodPlanEditFormUnit.h"
+#include "mPlanEvents.h"
 #include "TeacherBudgetEditFormUnit.h"
 #include "TeacherBudgetLookFormUnit.h"
 #include "UMKLinkEditFormUnit.h"
@@ -20,6 +21,7 @@
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
 {
     Registry.RegisterRecordForm<TMethodPlanEditForm>(QStringLiteral("method_plan"));
+    Registry.RegisterTableRules<TxpTableEvents_method_plan>(QStringLiteral("method_plan"), QString());
     // A teaching kit's link, also found by its file folder.
     Registry.RegisterRecordForm<TUMKLinkEditForm>(QStringLiteral("umk_links"));
     registerMethodicalWorkForm(Registry);

@@ -1,4 +1,8 @@
-#include "MethodPlanServices.h"
+#include "mPlanEvents.h"
+
+#include "MethodPlanMonthTree.h"
+#include "ProgramMessages.h"
+#include "xpLookupFormUnit.h"
 
 #include "BufDataset.h"
 #include "Field.h"
@@ -22,57 +26,7 @@ const char *const PlanTextFields[] = {"description", "shorts",     "goal1_name",
                                       "goal3_name",  "goal3_desc", "goal4_name", "goal4_desc", "goal5_name", "goal5_desc",
                                       "goal6_name",  "goal6_desc", "ukaz",       "complement"};
 
-// Made by name through the shell, shown modally; the record form reports
-// back through its "Saved" and "ID" properties.
-bool runPlanRecordForm(QWidget *Owner, const QString &Name, const QList<std::pair<const char *, qint32>> &Values,
-                       qint32 *SavedID)
-{
-    xp::TModuleShell *shell = xp::moduleShell();
-    if (!shell || !shell->HasForm(Name)) {
-        if (shell)
-            shell->ModuleMissing(Name);
-        return false;
-    }
-    xp::TFormRequest request;
-    request.Name = Name;
-    request.Owner = Owner;
-    std::unique_ptr<QWidget> form(shell->CreateForm(request));
-    auto *dialog = qobject_cast<TxpForm *>(form.get());
-    if (!dialog)
-        return false;
-    for (const auto &[name, value] : Values)
-        dialog->setProperty(name, value);
-    dialog->ShowModal();
-    if (!dialog->property("Saved").toBool())
-        return false;
-    if (SavedID)
-        *SavedID = dialog->property("ID").toInt();
-    return true;
-}
-
 } // namespace
-
-bool TMethodEventEditForm::Execute(QWidget *Owner, const TOpenValues &V, qint32 &SavedID)
-{
-    return runPlanRecordForm(Owner, QStringLiteral("TMethodEventEditForm"),
-                             {{"ID", V.ID},
-                              {"PlanID", V.PlanID},
-                              {"SchoolYearID", V.SchoolYearID},
-                              {"EventType", V.EventType},
-                              {"CurrentEventID", V.CurrentEventID},
-                              {"SecondID", V.SecondID},
-                              {"CodeSection", V.CodeSection},
-                              {"CodeGroup", V.CodeGroup},
-                              {"CodeVuz", V.CodeVuz},
-                              {"CodeFaculty", V.CodeFaculty},
-                              {"DivisionID", V.DivisionID}},
-                             &SavedID);
-}
-
-bool TMethodPlanChangesEdit::Execute(QWidget *Owner, qint32 ID, qint32 PlanID)
-{
-    return runPlanRecordForm(Owner, QStringLiteral("TMethodPlanChangesEdit"), {{"ID", ID}, {"PlanID", PlanID}}, nullptr);
-}
 
 bool TxpTableEvents_method_plan::HasPlanContent(TBufDataset &Plan)
 {
@@ -102,19 +56,6 @@ void TxpTableEvents_method_plan::CopyPlanTexts(TBufDataset &Plan, qint32 SourceI
         if (TField *target = Plan.FindField(name))
             target->SetAsVariant(source->AsVariant());
     }
-}
-
-QString TxpTableEvents_method_plan::PeriodTextFromNumbers(qint32 Day, qint32 Month, qint32 Year)
-{
-    if (Day >= 1 && Month >= 1 && Year >= 1) {
-        const QDate d(Year, Month, Day);
-        return d.isValid() ? d.toString(QStringLiteral("dd.MM.yyyy")) : QString();
-    }
-    if (Day == 0 && Month >= 1 && Month <= 12 && Year >= 1)
-        return xp::formatSettings().longMonthNames[size_t(Month - 1)] + QStringLiteral(", ") + QString::number(Year);
-    if (Day == 0 && Month == 0 && Year >= 1)
-        return QString::number(Year);
-    return QString();
 }
 
 void TxpTableEvents_method_plan::CopyPlanEvents(QString &SQL, qint32 SourceID, qint32 TargetID, qint32 SchoolYear)
@@ -171,4 +112,61 @@ void TxpTableEvents_method_plan::CopyPlanEvents(QString &SQL, qint32 SourceID, q
                            qint64(fd), SqlStringLiteral(from), qint64(ty), qint64(tm), qint64(td), SqlStringLiteral(to)})
                + QStringLiteral("\r\n");
     }
+}
+
+QString TxpTableEvents_method_plan::GetKeyField() const
+{
+    return QStringLiteral("id");
+}
+
+bool TxpTableEvents_method_plan::CanDelete(int Id)
+{
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("SELECT id FROM method_plan \r\nWHERE id = %0:d AND status = 4; "), {Id}));
+    if (!q->Eof()) {
+        program_messages::Information(QStringLiteral("План со статусом «Архив» удалить нельзя"));
+        return false;
+    }
+    return true;
+}
+
+bool TxpTableEvents_method_plan::CanCopy(int)
+{
+    QString chosen;
+    if (!SelectValues(QStringLiteral("SELECT xp_key, name AS \"Учебный год\" FROM school_year ORDER BY begdate DESC"),
+                      QStringLiteral("school_year"), QStringLiteral("xp_key"), Owner, QVariant(), chosen, QString(),
+                      QStringLiteral("Выберите учебный год"), false, false, 0, QString(), QString(), QString(), false,
+                      false))
+        return false;
+    TargetSchoolYear = chosen.toInt();
+    return TargetSchoolYear > 0;
+}
+
+QString TxpTableEvents_method_plan::CopySelectList(int, const TCopyFields &Fields)
+{
+    QStringList names;
+    for (const TCopyField &f : Fields)
+        names << f.Name;
+    return FieldListWithOverrides(names, {QStringLiteral("school_year"), QStringLiteral("status")},
+                                  {QString::number(TargetSchoolYear), QStringLiteral("1")});
+}
+
+void TxpTableEvents_method_plan::AfterCopy(int NewId, int OldId)
+{
+    QString sql;
+    CopyPlanEvents(sql, OldId, NewId, TargetSchoolYear);
+    if (!sql.isEmpty())
+        dataModule().ExecuteSQL(sql);
+}
+
+bool TxpTableEvents_method_plan::CanOpenEditForm(const QString &)
+{
+    QVariant count;
+    dataModule().GetValueFromSQL(count, QStringLiteral("SELECT COUNT(*) FROM school_year"));
+    if (count.toInt() == 0) {
+        program_messages::Warning(
+            QStringLiteral("Перед началом ввода данных необходимо создать учебный год в справочнике \"Учебные года\"."));
+        return false;
+    }
+    return true;
 }

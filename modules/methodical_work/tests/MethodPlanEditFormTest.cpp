@@ -10,6 +10,7 @@
 #include "AdvGlowButton.h"
 #include "Format.h"
 #include "MethodPlanEditFormUnit.h"
+#include "MethodPlanMonthTree.h"
 #include "MethodPlanServices.h"
 #include "ModuleContract.h"
 #include "StringList.h"
@@ -502,8 +503,8 @@ TEST_F(MethodPlanForm, FillingFromAnotherPlanMovesTheDatesByTheYears)
     EXPECT_EQ(scalar(QStringLiteral("SELECT from_date || '|' || to_day || '.' || to_month || '.' || to_year || '|' || to_date "
                                     "FROM method_plan_events WHERE mpid = 9401 AND title = 'Високосное'")),
               QStringLiteral("01.02.2025|28.2.2025|28.02.2025"));
-    EXPECT_EQ(TxpTableEvents_method_plan::PeriodTextFromNumbers(0, 0, 2025), QStringLiteral("2025"));
-    EXPECT_EQ(TxpTableEvents_method_plan::PeriodTextFromNumbers(0, 0, 0), QString());
+    EXPECT_EQ(PeriodTextFromNumbers(0, 0, 2025), QStringLiteral("2025"));
+    EXPECT_EQ(PeriodTextFromNumbers(0, 0, 0), QString());
 }
 
 } // namespace
