@@ -156,7 +156,8 @@ UPDATE method_plan_events SET event_level = CASE code_section WHEN 1 THEN 1 ELSE
 -- The current year's project (plan 4): a dozen events of the educational
 -- and methodical work, numbered on through the groups of the section, with
 -- responsibles by month (a cathedra, a position, a person, a free text) and
--- participants; the open lesson is sent to the calendar of main events.
+-- participants; the open lesson is sent to the calendar of main events
+-- (its calendar entry is in the events' demo).
 INSERT INTO method_plan_events (mpid, event_type, event_level, event_section, event_group, code_section, code_group,
                                 event_number, code, title, from_day, from_month, from_year, to_day, to_month, to_year,
                                 from_date, to_date, is_done, tocalendar)
@@ -201,12 +202,6 @@ SELECT e.mpeid, 4, 0, 0, 0, 'Учебно-методический отдел'
 INSERT INTO method_plan_events_members (mpe_id, mem_type, mem_year, mem_month, mem_id, title)
 SELECT e.mpeid, 4, 0, 0, 0, 'Профессорско-преподавательский состав'
   FROM method_plan_events e WHERE e.mpid = 4;
-INSERT INTO news2 ("date", dend, title, author, message, lang, show, ev_type_id, mid)
-SELECT make_date(e.from_year, e.from_month, e.from_day), make_date(e.to_year, e.to_month, e.to_day), e.title, '', NULL, '', 1,
-       e.event_level - 1, 0 - e.mpeid
-  FROM method_plan_events e WHERE e.mpid = 4 AND e.tocalendar = 1;
-INSERT INTO newsdivisions (nid, divisionid)
-SELECT n.nid, 1 | 536870912 FROM news2 n JOIN method_plan_events e ON n.mid = 0 - e.mpeid WHERE e.mpid = 4;
 INSERT INTO method_plan_event_changes (mp_id, change_number, punkt, before, after, doc) VALUES
   (4, 1, '2.2', 'Показное занятие по тактике подразделений связи провести в декабре',
    'Показное занятие по тактике подразделений связи провести в январе', 'Решение ПМС № 2 от 20.11'),

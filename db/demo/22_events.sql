@@ -198,3 +198,12 @@ INSERT INTO announcement_groups (agid, sorting, group_title, query_group, query_
    'SELECT DISTINCT fp.mid FROM faculty_personnel fp WHERE fp.facultyid = %d AND fp.mid > 0'),
   (3, 1, 'Подразделения', 'SELECT d.sdid AS id, d.divisionname AS title FROM struct_divisions d ORDER BY d.divisionname',
    'SELECT DISTINCT dp.mid FROM division_personnel dp WHERE dp.sdid = %d AND dp.mid > 0');
+
+-- The calendar entry of the methodical plan's open lesson, keyed by the
+-- event (mid = minus its key), for the tactics cathedra.
+INSERT INTO news2 ("date", dend, title, author, message, lang, show, ev_type_id, mid)
+SELECT make_date(e.from_year, e.from_month, e.from_day), make_date(e.to_year, e.to_month, e.to_day), e.title, '', NULL, '', 1,
+       e.event_level - 1, 0 - e.mpeid
+  FROM method_plan_events e WHERE e.mpid = 4 AND e.tocalendar = 1;
+INSERT INTO newsdivisions (nid, divisionid)
+SELECT n.nid, 1 | 536870912 FROM news2 n JOIN method_plan_events e ON n.mid = 0 - e.mpeid WHERE e.mpid = 4;
