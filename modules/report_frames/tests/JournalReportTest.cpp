@@ -4,9 +4,19 @@
 #include "TestLog.h"
 
 #include "Exceptions.h"
+#include "PreparedReport.h"
+#include "PreviewWindow.h"
+#include "reports/ReportBridge.h"
 #include "ReportBuilders.h"
 #include "StatementRecorder.h"
 #include "xpDataModuleUnit.h"
+#include "xpMemParamManagerUnit.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QScopeGuard>
+
+#include <algorithm>
 
 namespace {
 
@@ -251,6 +261,93 @@ TEST_F(JournalReport, EmptyPeriodGoesOutAsTheEarliestDate)
     EXPECT_NO_THROW(RunJournalReport(2, 0, 70));
     const QString fill = QStringLiteral("select xp_fill_groupuser_period('1900-01-01','1900-01-01',70)");
     EXPECT_TRUE(recorder.texts().contains(fill)) << recorder.texts().join(u'\n').toStdString();
+}
+
+// The stored template over the fixture, with the contents the report centre
+// asks for: its sheets are the printed pages the builder counted.
+TEST_F(JournalReport, TemplatePrintsThePagesTheContentsCount)
+{
+    RunJournalReport(1, 0, 70);
+    setReportSleeper([](int) { QCoreApplication::processEvents(); });
+    const auto cleanup = qScopeGuard([] {
+        setReportSleeper(nullptr);
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<xp::report::PreviewWindow *>(w))
+                w->close();
+    });
+    TxpMemParamManager params;
+    params.SetParam(QStringLiteral("GroupName"), QStringLiteral("У-11"));
+    params.SetParam(QStringLiteral("Period"), QStringLiteral("2025-2026 учебный год"));
+    params.SetParam(QStringLiteral("TOC_build"), 1);
+    params.SetParam(QStringLiteral("TOC_content_page"), QStringLiteral("pTOC"));
+    params.SetParam(QStringLiteral("TOC_text_memo_name"), QStringLiteral("pTOCText"));
+    params.SetParam(QStringLiteral("TOC_page_memo_name"), QStringLiteral("pTOCPage"));
+    params.SetParam(QStringLiteral("TOC_style_title"), QStringLiteral("Title"));
+    params.SetParam(QStringLiteral("TOC_style_discipline"), QStringLiteral("Discipline"));
+    params.SetParam(QStringLiteral("TOC_level_offset"), 10);
+    params.SetParam(QStringLiteral("TOC_copy_font_style"), false);
+    params.SetParam(QStringLiteral("TOC_page_number_range"), true);
+    ASSERT_TRUE(ShowReportWithParam(QStringLiteral("Журнал учета учебных занятий (полный)"), params, nullptr, 0));
+
+    const xp::report::PreviewWindow *preview = nullptr;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *p = qobject_cast<xp::report::PreviewWindow *>(w))
+            preview = p;
+    ASSERT_NE(preview, nullptr);
+    const auto &pages = preview->pages().pages();
+    QStringList names;
+    for (const auto &page : pages)
+        names << page.name;
+    // Title and contents, duties, two date pages of section 2, and two
+    // sheets for each date page of a course (one of Огневая, two of Тактика).
+    EXPECT_EQ(names.join(u','), QStringLiteral("pTOC,pDuties,pPersonnel,pPersonnel,pCourses,pCourses,pCourses,"
+                                               "pCourses,pCourses,pCourses"));
+    ASSERT_EQ(pages.size(), size_t(10));
+    const auto texts = [&](size_t page) {
+        QStringList out;
+        for (const auto &o : pages[page].objects)
+            out << o.text;
+        return out;
+    };
+    // The contents as the builder numbered them in tmp_journal_content.
+    const QStringList toc = texts(0);
+    const qsizetype first = toc.indexOf(QStringLiteral("1. ОБЯЗАННОСТИ ДОЛЖНОСТНЫХ ЛИЦ ПО ВЕДЕНИЮ И ХРАНЕНИЮ ЖУРНАЛА"));
+    ASSERT_GE(first, 0) << toc.join(u'|').toStdString();
+    QStringList lines;
+    for (const QString &text : toc.mid(first))
+        lines << text;
+    const QString content = read(QStringLiteral(
+        "SELECT string_agg(title || '|' || CASE WHEN page_start = page_end THEN page_start::text "
+        "ELSE page_start || ' - ' || page_end END, '|' ORDER BY part, num) FROM tmp_journal_content"));
+    EXPECT_EQ(content, QStringLiteral("1. ОБЯЗАННОСТИ ДОЛЖНОСТНЫХ ЛИЦ ПО ВЕДЕНИЮ И ХРАНЕНИЮ ЖУРНАЛА|2|"
+                                      "2. УЧЕТ ЛИЧНОГО СОСТАВА|3 - 4|3. УЧЕТ ПОСЕЩАЕМОСТИ И ТЕКУЩЕЙ УСПЕВАЕМОСТИ|5 - 10|"
+                                      "Огневая подготовка|5 - 6|Тактика|7 - 10"));
+    QStringList pairs;
+    for (qsizetype i = 0; i + 1 < lines.size(); i += 2)
+        pairs << lines[i] + u'|' + lines[i + 1];
+    // The contents page: the same pages, section 3 entered on its first sheet.
+    EXPECT_EQ(pairs.join(u'|'), QStringLiteral("1. ОБЯЗАННОСТИ ДОЛЖНОСТНЫХ ЛИЦ ПО ВЕДЕНИЮ И ХРАНЕНИЮ ЖУРНАЛА|2|"
+                                               "2. УЧЕТ ЛИЧНОГО СОСТАВА|3 - 4|"
+                                               "3. УЧЕТ ПОСЕЩАЕМОСТИ И ТЕКУЩЕЙ УСПЕВАЕМОСТИ|5|"
+                                               "Огневая подготовка|5 - 6|Тактика|7 - 10"));
+
+    // Section 2: the learners by rows, the day dates, a whole day absent, the moves.
+    const QStringList personnel = texts(2);
+    EXPECT_TRUE(personnel.contains(QStringLiteral("Л11 Иван Иванович")));
+    EXPECT_FALSE(personnel.contains(QStringLiteral("Л00 Пётр Петрович")));
+    EXPECT_TRUE(personnel.contains(QStringLiteral("30.09")));
+    EXPECT_TRUE(personnel.contains(QStringLiteral("б,н")));
+    EXPECT_TRUE(personnel.contains(QStringLiteral("перевод из У-12 10.09.2025 № 15")));
+    EXPECT_TRUE(texts(3).contains(QStringLiteral("02.10")));
+    // Section 3: Огневая подготовка's grid and its lessons sheet, then Тактика's.
+    EXPECT_TRUE(texts(4).contains(QStringLiteral("Огневая подготовка")));
+    EXPECT_TRUE(texts(5).contains(QStringLiteral("Учет проведенных занятий")));
+    EXPECT_TRUE(texts(5).contains(QStringLiteral("Проведено часов: Практическое занятие - 4")));
+    const QStringList tactics = texts(6);
+    EXPECT_TRUE(tactics.contains(QStringLiteral("Тактика")));
+    EXPECT_TRUE(tactics.contains(QStringLiteral("01.09 09:00")));
+    EXPECT_TRUE(tactics.contains(QStringLiteral("54")));
+    EXPECT_TRUE(texts(7).contains(QStringLiteral("01.09.2025")));
 }
 
 } // namespace
