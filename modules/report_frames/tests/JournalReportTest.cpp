@@ -350,4 +350,40 @@ TEST_F(JournalReport, TemplatePrintsThePagesTheContentsCount)
     EXPECT_TRUE(texts(7).contains(QStringLiteral("01.09.2025")));
 }
 
+// The run command's demo: group 111 of the current year prints with data.
+class JournalReportDemo : public xp::testing::DemoModuleTest
+{
+};
+
+TEST_F(JournalReportDemo, GroupOfTheCurrentYearHasFilledPages)
+{
+    const QString year = scalar(QStringLiteral("SELECT xp_key FROM school_year WHERE current_date BETWEEN begdate AND "
+                                               "enddate AND main IS NULL"));
+    const QString group = scalar(QStringLiteral("SELECT gid FROM groupname WHERE name = '111'"));
+    RunJournalReport(year.toInt(), 0, group.toInt());
+    const auto read = [this](const char *sql) {
+        QString text;
+        dm().GetStringFromSQL(text, QString::fromUtf8(sql));
+        return text;
+    };
+    // More than 22 lesson days: at least two pages of section 2.
+    EXPECT_GE(read("SELECT count(*) FROM tmp_journal_pages WHERE part = 0").toInt(), 2);
+    EXPECT_EQ(read("SELECT string_agg(p.lastname, ',' ORDER BY r.rownum) FROM tmp_journal_rows r "
+                   "JOIN people p ON p.mid = r.mid WHERE r.part = 0 AND r.pagenum = 0"),
+              QStringLiteral("Белов,Орлова"));
+    // Белов missed a whole day, Орлова's mark of a good reason is a cell of her course grid.
+    EXPECT_EQ(read("SELECT string_agg(p.lastname || ' ' || a.cell, ',') FROM tmp_journal_absent a "
+                   "JOIN people p ON p.mid = a.mid"),
+              QStringLiteral("Белов Н"));
+    EXPECT_EQ(read("SELECT count(*) FROM tmp_journal_grades g JOIN people p ON p.mid = g.mid "
+                   "WHERE p.lastname = 'Орлова' AND g.grade = 'б'"),
+              QStringLiteral("1"));
+    // A move into the group and one out of it, with their orders.
+    const QString moves = read("SELECT string_agg(transfer, ';' ORDER BY mid) FROM tmp_journal_transfer_page "
+                               "WHERE part = 0 AND pagenum = 0");
+    EXPECT_TRUE(moves.contains(QStringLiteral("перевод из 121 02.09.2026 122-у от 02.09.26"))) << moves.toStdString();
+    EXPECT_TRUE(moves.contains(QStringLiteral("Отчисление 15.11.2026 126-у от 15.11.26"))) << moves.toStdString();
+    EXPECT_GE(read("SELECT count(*) FROM tmp_journal_content WHERE part = 2 AND level = 1").toInt(), 2);
+}
+
 } // namespace
