@@ -33,17 +33,26 @@ struct DatePage
     int Transfers;
 };
 
+// One value per row of the reading query.
+template <class Row> std::vector<Row> readRows(const QString &Sql, Row (*Read)(const TqdmQuery &))
+{
+    std::vector<Row> rows;
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(Sql);
+    for (q->First(); !q->Eof(); q->Next())
+        rows.push_back(Read(*q));
+    return rows;
+}
+
 std::vector<DatePage> readPages(int Part, int CourseId)
 {
-    std::vector<DatePage> pages;
-    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+    return readRows<DatePage>(
         xp::format(QStringLiteral("select pagenum, date_start, date_end, transfer_count from tmp_journal_pages "
                                   "where part=%0:d and cid=%1:d order by pagenum"),
-                   {Part, CourseId}));
-    for (q->First(); !q->Eof(); q->Next())
-        pages.push_back({fieldInt(*q, QStringLiteral("pagenum")), fieldDays(*q, QStringLiteral("date_start")),
-                         fieldDays(*q, QStringLiteral("date_end")), fieldInt(*q, QStringLiteral("transfer_count"))});
-    return pages;
+                   {Part, CourseId}),
+        [](const TqdmQuery &q) {
+            return DatePage{fieldInt(q, QStringLiteral("pagenum")), fieldDays(q, QStringLiteral("date_start")),
+                            fieldDays(q, QStringLiteral("date_end")), fieldInt(q, QStringLiteral("transfer_count"))};
+        });
 }
 
 QString fillPeriodScript(TDateTime From, TDateTime To, int GroupId)
@@ -158,15 +167,13 @@ void TJournalReport::BuildDatePages(int Part, int CourseId)
         TDateTime Date;
         int Time;
     };
-    std::vector<Column> columns;
-    {
-        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
-            xp::format(QStringLiteral("select celldate, celltime from tmp_journal_dates where part=%0:d and "
-                                      "coalesce(cid,0)=%1:d order by celldate, celltime"),
-                       {Part, CourseId}));
-        for (q->First(); !q->Eof(); q->Next())
-            columns.push_back({fieldDays(*q, QStringLiteral("celldate")), fieldInt(*q, QStringLiteral("celltime"))});
-    }
+    const std::vector<Column> columns = readRows<Column>(
+        xp::format(QStringLiteral("select celldate, celltime from tmp_journal_dates where part=%0:d and "
+                                  "coalesce(cid,0)=%1:d order by celldate, celltime"),
+                   {Part, CourseId}),
+        [](const TqdmQuery &q) {
+            return Column{fieldDays(q, QStringLiteral("celldate")), fieldInt(q, QStringLiteral("celltime"))};
+        });
 
     QStringList script;
     int count = 0;
@@ -286,15 +293,11 @@ int TJournalReport::BuildCoursePages(int FirstPage)
         int Id;
         QString Title;
     };
-    std::vector<Course> courses;
-    {
-        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
-            xp::format(QStringLiteral("select c.cid, c.title from courses c where c.cid in (select v.cid from "
-                                      "vw_schedule v where %0:s) order by c.title"),
-                       {scheduleFilter(QStringLiteral("v"), QStringLiteral("std_year"))}));
-        for (q->First(); !q->Eof(); q->Next())
-            courses.push_back({fieldInt(*q, QStringLiteral("cid")), q->FieldByName(u"title")->AsString()});
-    }
+    const std::vector<Course> courses = readRows<Course>(
+        xp::format(QStringLiteral("select c.cid, c.title from courses c where c.cid in (select v.cid from "
+                                  "vw_schedule v where %0:s) order by c.title"),
+                   {scheduleFilter(QStringLiteral("v"), QStringLiteral("std_year"))}),
+        [](const TqdmQuery &q) { return Course{fieldInt(q, QStringLiteral("cid")), q.FieldByName(u"title")->AsString()}; });
     int total = 0;
     int num = 0;
     for (const Course &course : courses) {
