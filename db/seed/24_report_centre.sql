@@ -12298,7 +12298,7 @@ SELECT xp_rpt_id, 'Data', 'Пропуски занятий за период (Re
 
 INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
   ('Журнал учета учебных занятий (полный)', 'Учебный процесс', 133, NULL,
-   decode('504b030414000000000000002100e423af51069200000692000003000000512e513c3f786d6c2076657273696f6e3d22312e'
+   decode('504b030414000000000000002100a87064a5379200003792000003000000512e513c3f786d6c2076657273696f6e3d22312e'
        || '302220656e636f64696e673d227574662d38223f3e0a3c5265706f7274204e616d653d22d096d183d180d0bdd0b0d0bb20d1'
        || '83d187d0b5d182d0b020d183d187d0b5d0b1d0bdd18bd18520d0b7d0b0d0bdd18fd182d0b8d0b92028d0bfd0bed0bbd0bdd1'
        || '8bd0b929223e0a20203c50616765204e616d653d2270544f43223e0a202020203c42616e64204b696e643d225265706f7274'
@@ -13032,22 +13032,23 @@ INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
        || '732e2671756f743b6b696e642671756f743b5d2220466f6e742e4e616d653d2254696d6573204e657720526f6d616e222046'
        || '6f6e742e53697a653d2239222056416c69676e3d2243656e74657222204672616d653d224c545242222f3e0a202020202020'
        || '3c4d656d6f204e616d653d224c52546f70696322204c6566743d22333730222057696474683d223437372220486569676874'
-       || '3d2232322220546578743d222220466f6e742e4e616d653d2254696d6573204e657720526f6d616e2220466f6e742e53697a'
-       || '653d223922204672616d653d224c545242222f3e0a2020202020203c4d656d6f204e616d653d224c525369676e22204c6566'
-       || '743d22383437222057696474683d2232303022204865696768743d2232322220546578743d222220466f6e742e4e616d653d'
-       || '2254696d6573204e657720526f6d616e2220466f6e742e53697a653d223922204672616d653d224c545242222f3e0a202020'
-       || '203c2f42616e643e0a202020203c42616e64204b696e643d22466f6f74657222204e616d653d224c6573736f6e73546f7461'
-       || '6c732220546f703d2233353022204865696768743d223234223e0a2020202020203c4d656d6f204e616d653d224c6573736f'
-       || '6e73486f757273222057696474683d223130343722204865696768743d2232322220546578743d22d09fd180d0bed0b2d0b5'
-       || 'd0b4d0b5d0bdd0be20d187d0b0d181d0bed0b23a205b436f7572736550616765732e2671756f743b686f7572732671756f74'
-       || '3b5d2220466f6e742e4e616d653d2254696d6573204e657720526f6d616e2220466f6e742e53697a653d223130222056416c'
-       || '69676e3d2243656e74657222204672616d653d224c545242222f3e0a202020203c2f42616e643e0a202020203c42616e6420'
-       || '4b696e643d2250616765466f6f74657222204e616d653d22436f7572736573466f6f74657222204865696768743d22313822'
-       || '3e0a2020202020203c4d656d6f204e616d653d22436f7572736573506167654e6f222057696474683d223130343722204865'
-       || '696768743d2231362220546578743d225b506167655d2220466f6e742e4e616d653d2254696d6573204e657720526f6d616e'
-       || '2220466f6e742e53697a653d2239222048416c69676e3d225269676874222f3e0a202020203c2f42616e643e0a20203c2f50'
-       || '6167653e0a3c2f5265706f72743e0a504b0102140314000000000000002100e423af51069200000692000003000000000000'
-       || '0000000000a40100000000512e51504b0506000000000100010031000000279200000000', 'hex'));
+       || '3d2232322220546578743d225b436f757273654c6573736f6e732e2671756f743b746f7069632671756f743b5d2220466f6e'
+       || '742e4e616d653d2254696d6573204e657720526f6d616e2220466f6e742e53697a653d2239222056416c69676e3d2243656e'
+       || '74657222204672616d653d224c545242222f3e0a2020202020203c4d656d6f204e616d653d224c525369676e22204c656674'
+       || '3d22383437222057696474683d2232303022204865696768743d2232322220546578743d222220466f6e742e4e616d653d22'
+       || '54696d6573204e657720526f6d616e2220466f6e742e53697a653d223922204672616d653d224c545242222f3e0a20202020'
+       || '3c2f42616e643e0a202020203c42616e64204b696e643d22466f6f74657222204e616d653d224c6573736f6e73546f74616c'
+       || '732220546f703d2233353022204865696768743d223234223e0a2020202020203c4d656d6f204e616d653d224c6573736f6e'
+       || '73486f757273222057696474683d223130343722204865696768743d2232322220546578743d22d09fd180d0bed0b2d0b5d0'
+       || 'b4d0b5d0bdd0be20d187d0b0d181d0bed0b23a205b436f7572736550616765732e2671756f743b686f7572732671756f743b'
+       || '5d2220466f6e742e4e616d653d2254696d6573204e657720526f6d616e2220466f6e742e53697a653d223130222056416c69'
+       || '676e3d2243656e74657222204672616d653d224c545242222f3e0a202020203c2f42616e643e0a202020203c42616e64204b'
+       || '696e643d2250616765466f6f74657222204e616d653d22436f7572736573466f6f74657222204865696768743d223138223e'
+       || '0a2020202020203c4d656d6f204e616d653d22436f7572736573506167654e6f222057696474683d22313034372220486569'
+       || '6768743d2231362220546578743d225b506167655d2220466f6e742e4e616d653d2254696d6573204e657720526f6d616e22'
+       || '20466f6e742e53697a653d2239222048416c69676e3d225269676874222f3e0a202020203c2f42616e643e0a20203c2f5061'
+       || '67653e0a3c2f5265706f72743e0a504b0102140314000000000000002100a87064a537920000379200000300000000000000'
+       || '00000000a40100000000512e51504b0506000000000100010031000000589200000000', 'hex'));
 INSERT INTO xp_report_query (xp_rpt_id, name, description, sql, link_field, parent_q_id)
 SELECT xp_rpt_id, 'Duties', 'Заголовок раздела 1 (tmp_journal_content)', 'select title from tmp_journal_content where part = 0 and level = 0', NULL, 0 FROM xp_report WHERE name = 'Журнал учета учебных занятий (полный)';
 INSERT INTO xp_report_query (xp_rpt_id, name, description, sql, link_field, parent_q_id)
@@ -13063,6 +13064,6 @@ SELECT r.xp_rpt_id, 'CourseRows', 'Строки раздела 3: личный �
   FROM xp_report r JOIN xp_report_query m ON m.xp_rpt_id = r.xp_rpt_id AND m.name = 'CoursePages'
  WHERE r.name = 'Журнал учета учебных занятий (полный)';
 INSERT INTO xp_report_query (xp_rpt_id, name, description, sql, link_field, parent_q_id)
-SELECT r.xp_rpt_id, 'CourseLessons', 'Проведенные занятия листа раздела 3, по 22 строки (tmp_journal_dates)', 'select p.cid, p.pagenum, s.n, to_char(d.celldate, ''dd.mm.yyyy'') as lesson_date, case when d.celldate is not null then lpad((d.celltime / 60)::text, 2, ''0'') || '':'' || lpad((d.celltime % 60)::text, 2, ''0'') end as lesson_time, coalesce(e.typename, e.name) as kind from tmp_journal_pages p cross join generate_series(1, 22) s(n) left join (select cid, pagenum, celldate, celltime, sheid, week_id, absent_count, row_number() over (partition by cid, pagenum order by celldate, celltime) as n from tmp_journal_dates where part = 1) d on d.cid = p.cid and d.pagenum = p.pagenum and d.n = s.n left join qdm_schedule q on q.sheid = d.sheid left join eventtools e on e.typeid = q.pair_type_id where p.part = 1 order by p.cid, p.pagenum, s.n', 'cid;pagenum', m.xp_rpt_q_id
+SELECT r.xp_rpt_id, 'CourseLessons', 'Проведенные занятия листа раздела 3, по 22 строки (tmp_journal_dates)', 'select p.cid, p.pagenum, s.n, to_char(d.celldate, ''dd.mm.yyyy'') as lesson_date, case when d.celldate is not null then lpad((d.celltime / 60)::text, 2, ''0'') || '':'' || lpad((d.celltime % 60)::text, 2, ''0'') end as lesson_time, coalesce(e.typename, e.name) as kind, (select string_agg(f.tema, ''; '' order by f.sh_mod_fact_id) from qdm_sh_module_fact f where f.sheid = d.sheid and f.week_id = d.week_id) as topic from tmp_journal_pages p cross join generate_series(1, 22) s(n) left join (select cid, pagenum, celldate, celltime, sheid, week_id, absent_count, row_number() over (partition by cid, pagenum order by celldate, celltime) as n from tmp_journal_dates where part = 1) d on d.cid = p.cid and d.pagenum = p.pagenum and d.n = s.n left join qdm_schedule q on q.sheid = d.sheid left join eventtools e on e.typeid = q.pair_type_id where p.part = 1 order by p.cid, p.pagenum, s.n', 'cid;pagenum', m.xp_rpt_q_id
   FROM xp_report r JOIN xp_report_query m ON m.xp_rpt_id = r.xp_rpt_id AND m.name = 'CoursePages'
  WHERE r.name = 'Журнал учета учебных занятий (полный)';

@@ -72,8 +72,8 @@ INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade, grade_type) VALUE
   (7011, 7001, 701, '4', 1), (7011, 7001, 701, '5', 0),
   (7014, 7004, 701, '3', 0), (7014, 7004, 701, '4', 0), (7014, 7004, 701, '5', 0),
   (7015, 7001, 702, 'н', 0), (7015, 7002, 702, 'б', 0), (7016, 7001, 702, 'н', 0);
-INSERT INTO qdm_sh_module_fact (sheid, week_id, module_id, event_type) VALUES
-  (7001, 701, 1, 2), (7005, 701, 1, 0), (7005, 702, 1, 0);
+INSERT INTO qdm_sh_module_fact (sheid, week_id, module_id, event_type, tema) VALUES
+  (7001, 701, 1, 2, NULL), (7005, 701, 1, 0, 'Неполная разборка автомата'), (7005, 702, 1, 0, NULL);
 INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, prikaz) VALUES
   (7012, -1, 0, '2025-09-10', 71, 70, '№ 15'), (7013, -1, 0, '2025-09-15', 70, 71, '№ 20'),
   (7013, -1, 0, '2025-09-17', 71, 70, ''), (7032, -1, 5, '2025-10-01', 70, 0, '№ 31'),
@@ -343,6 +343,7 @@ TEST_F(JournalReport, TemplatePrintsThePagesTheContentsCount)
     EXPECT_TRUE(texts(4).contains(QStringLiteral("Огневая подготовка")));
     EXPECT_TRUE(texts(5).contains(QStringLiteral("Учет проведенных занятий")));
     EXPECT_TRUE(texts(5).contains(QStringLiteral("Проведено часов: Практическое занятие - 4")));
+    EXPECT_TRUE(texts(5).contains(QStringLiteral("Неполная разборка автомата")));
     const QStringList tactics = texts(6);
     EXPECT_TRUE(tactics.contains(QStringLiteral("Тактика")));
     EXPECT_TRUE(tactics.contains(QStringLiteral("01.09 09:00")));
