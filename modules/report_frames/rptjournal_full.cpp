@@ -7,6 +7,7 @@
 #include "xpUtilUnit.h"
 
 #include <memory>
+#include <vector>
 
 namespace {
 
