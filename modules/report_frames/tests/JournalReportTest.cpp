@@ -146,7 +146,8 @@ TEST_F(JournalReport, PagesRowsMovesGradesAndSummary)
          "0|0|0|1. ОБЯЗАННОСТИ ДОЛЖНОСТНЫХ ЛИЦ ПО ВЕДЕНИЮ И ХРАНЕНИЮ ЖУРНАЛА|2|2;"
          "1|0|0|2. УЧЕТ ЛИЧНОГО СОСТАВА|3|4;2|0|0|3. УЧЕТ ПОСЕЩАЕМОСТИ И ТЕКУЩЕЙ УСПЕВАЕМОСТИ|5|10;"
          "2|1|1|Огневая подготовка|5|6;2|2|1|Тактика|7|10"},
-        {"31 learners: 30 on every page, no personal file no row", 1, 0, 70, rows + "true",
+        {"31 learners: 30 on every page, no personal file no row, a page without moves keeps the last fill", 1,
+         0, 70, rows + "true",
          QStringList{full, full, full, full, full}.join(u'/')},
         {"12 learners", 1, 0, 73, rows + "part=0", twelve.join(u',')},
         {"moves of the period", 1, 0, 70,
