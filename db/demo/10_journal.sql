@@ -146,6 +146,17 @@ INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid) VALU
   (0, 5, '5', 3, 5, 1, 9),
   (0, 5, '5', 3, 5, 1, 8);
 
+-- Absences of group 111 in the week before the demo week, for the class
+-- journal: Белов (4) missed the whole Friday, Орлова (5) was ill for the
+-- Monday's lesson she has no grade of (a good reason).
+INSERT INTO qdm_sh_grades (sheid, week_id, student_mid, grade, teacher_mid, grade_type, gradecomment)
+SELECT v.sheid, v.week_id, x.mid, x.grade, 3, 0, x.note
+  FROM (VALUES (4, 4, 'Н', 'Опоздал из увольнения'), (5, 0, 'б', 'Санчасть')) x(mid, day, grade, note)
+  JOIN qdm_weeks w ON w.week_id = 2
+  JOIN vw_schedule v ON v.main_gid = 4 AND v.week_id = w.week_id AND v.lesson_date = w.wstart_date + x.day
+ WHERE NOT EXISTS (SELECT 1 FROM qdm_sh_grades g
+                    WHERE g.sheid = v.sheid AND g.week_id = v.week_id AND g.student_mid = x.mid);
+
 -- The lecture of the week before the demo week was conducted: its fact
 -- follows the plan and carries the teacher's note (the demo week's lessons
 -- are still to be ticked).

@@ -5,9 +5,11 @@
 -- bound to, else the term of type 1 of the variant's school year that holds
 -- the date (0 when none); gid the
 -- lesson's group and owner_gid the group it belongs to (itself for a group);
--- std_trmid is the study period the week belongs to.
+-- std_trmid is the study period the week belongs to; std_year the school
+-- year of the lesson's study period (that of trmid, null when none).
 CREATE OR REPLACE VIEW vw_schedule AS
-  SELECT x.*,
+  SELECT y.*, (SELECT t.year FROM terms t WHERE t.trmid = y.trmid) AS std_year
+    FROM (SELECT x.*,
          coalesce(x.std_trmid, (SELECT max(t.trmid) FROM terms t
                     WHERE t.year = x.school_year AND coalesce(t.term_type_id, 1) = 1
                       AND x.lesson_date BETWEEN str_to_date(t.term_begin, '%d.%m.%Y')
@@ -21,4 +23,4 @@ CREATE OR REPLACE VIEW vw_schedule AS
             LEFT JOIN qdm_schedule_variants v ON v.sh_var_id = s.sh_var_id
             LEFT JOIN groupname g ON g.gid = s.gid
             -- the study period of the week (the first one when the week is in two)
-            LEFT JOIN LATERAL (SELECT min(t.trmid) AS trmid FROM term_weeks t WHERE t.week_id = w.week_id) tw ON true) x;
+            LEFT JOIN LATERAL (SELECT min(t.trmid) AS trmid FROM term_weeks t WHERE t.week_id = w.week_id) tw ON true) x) y;
