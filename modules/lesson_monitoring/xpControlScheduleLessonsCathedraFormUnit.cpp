@@ -24,6 +24,8 @@
 #include "qdm_data_components.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
@@ -59,6 +61,24 @@ public:
         const bool name = index.column() == indexOfField(u"teacher_name");
         return QVariant::fromValue(name ? Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter) : Qt::Alignment(Qt::AlignCenter));
     }
+};
+
+// Ends a local loop when the watched form is hidden.
+class TVisibilityWatch : public QObject
+{
+public:
+    explicit TVisibilityWatch(QEventLoop *Loop) : m_loop(Loop) {}
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Hide)
+            m_loop->quit();
+        return QObject::eventFilter(Watched, Event);
+    }
+
+private:
+    QEventLoop *m_loop;
 };
 
 bool anyGranted(const QStringList &Sections)
@@ -369,9 +389,15 @@ void TxpControlScheduleLessonsCathedraForm::LockForm()
 
 void TxpControlScheduleLessonsCathedraForm::runModal(QWidget *Form)
 {
+    // A local loop that ends when the form is hidden or goes, without polling.
+    QEventLoop loop;
+    TVisibilityWatch watch(&loop);
+    Form->installEventFilter(&watch);
+    connect(Form, &QObject::destroyed, &loop, &QEventLoop::quit);
     Form->show();
-    while (Form->isVisible())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 50);
+    if (Form->isVisible())
+        loop.exec();
+    Form->removeEventFilter(&watch);
 }
 
 void TxpControlScheduleLessonsCathedraForm::btnGoToJournalControlClick()
@@ -405,26 +431,26 @@ void TxpControlScheduleLessonsCathedraForm::btnGoToPlanControlClick()
         program_messages::Warning(kNoRights);
         return;
     }
-    const QString name = QStringLiteral("CreateStudyCtrlGraphLookForm");
     xp::TModuleShell *shell = xp::moduleShell();
-    if (!shell || !shell->HasForm(name)) {
-        program_messages::Warning(xp::moduleNotAvailableText(name));
+    if (!shell)
         return;
-    }
+    // The plan belongs to the methodical work, which builds on this module:
+    // it is opened by name, with this form's filters as its presets.
+    const bool management = IsManagementRow();
     xp::TFormRequest request;
-    request.Name = name;
+    request.Name = QStringLiteral("CreateStudyCtrlGraphLookForm");
     request.Owner = this;
     request.TableName = QStringLiteral("f_stdyctrlgraph");
     request.KeyField = QStringLiteral("f_stdyctrlgraph");
-    request.Manager = IsManagementRow();
-    request.ManagementMode = request.Manager;
+    request.Mode = management ? 1 : 0;
+    request.Manager = management;
+    request.ManagementMode = management;
     request.AccessGroup = kModes;
     request.AccessSection = QStringLiteral("План контроля учебных занятий");
-    std::unique_ptr<QWidget> plan(shell->CreateForm(request));
-    if (!plan)
-        return;
-    plan->setWindowFlag(Qt::Window);
-    runModal(plan.get());
+    request.Tag = QVariantMap{{QStringLiteral("SchoolYear"), GetSelectedKey(cbStudyYear, 0)},
+                              {QStringLiteral("Term"), GetSelectedKey(cbStudySemestr, 0)},
+                              {QStringLiteral("Cathedra"), GetSelectedKey(cbCathedra, 0)}};
+    shell->OpenForm(request, QLatin1Char('M'));
 }
 
 QString TxpControlScheduleLessonsCathedraForm::MonthName(int Month)
