@@ -239,9 +239,10 @@ TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaits
                         .isEmpty());
         refreshOnLesson(f);
         f.DataGrid->setCurrentRecord(0);
-        // The journal is looked at and hidden by a repeating timer: one shot
-        // may fire while the journal's own loading runs events, before the
-        // wait begins, which shows it again and would then wait for ever.
+        // The journal is looked at and hidden once it has loaded, from inside
+        // the jump's wait, never while its own loading waits for the data
+        // service: hidden then, the wait shows it again, its show fills its
+        // filters anew, and a one-shot closer would leave the wait for ever.
         QString caption;
         bool management = !c.Management;
         QList<qint64> keys;
@@ -253,7 +254,7 @@ TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaits
             // The jump's own journal (owned by the schedule), once shown.
             const QList<TxpMonitoringLookForm *> own = f.findChildren<TxpMonitoringLookForm *>();
             TxpMonitoringLookForm *j = own.size() == 1 ? own.first() : nullptr;
-            if (!j || !j->isVisible())
+            if (!j || !j->isVisible() || !j->DataSource()->MemTable()->active())
                 return;
             ++looks;
             caption = j->windowTitle();
@@ -269,11 +270,10 @@ TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaits
         EXPECT_GE(looks, 1);
         EXPECT_EQ(caption, QString::fromUtf8(c.Caption));
         EXPECT_EQ(management, c.Management);
-        // Year and term as chosen here. The cathedra is not checked: the journal's
-        // cathedra choice is sometimes lost while it is shown (not yet found why).
-        EXPECT_EQ(keys.mid(1), (QList<qint64>{GetSelectedKey(f.cbStudyYear, 0), GetSelectedKey(f.cbStudySemestr, 0)}))
-            << c.Management;
         EXPECT_TRUE(offered);
+        EXPECT_EQ(keys, (QList<qint64>{GetSelectedKey(f.cbCathedra, 0), GetSelectedKey(f.cbStudyYear, 0),
+                                        GetSelectedKey(f.cbStudySemestr, 0)}))
+            << c.Management;
         // Freed once hidden.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(f.findChildren<TxpMonitoringLookForm *>().size(), 0);
