@@ -384,3 +384,57 @@ TEST_F(ControlMatrix, AnExistingFileIsNotOverwritten)
 }
 
 } // namespace
+
+namespace {
+
+// The run command's demo as it is: the head of the cathedras opens the
+// schedule and refreshes without choosing anything.
+class ControlScheduleDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        SetAccessService(&m_access);
+        registerLessonMonitoringModule(m_registry);
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        SetAccessService(nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        DemoModuleTest::TearDown();
+    }
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    xp::TModuleRegistry m_registry;
+    xp::testing::TestModuleShell m_shell{&m_registry};
+    std::unique_ptr<TxpControlScheduleLessonsCathedraForm> m_form;
+};
+
+TEST_F(ControlScheduleDemo, TheDefaultChoicesLandOnInspections)
+{
+    xpApp().GetUserInfo()->Mid = 1;
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TxpControlScheduleLessonsCathedraForm");
+    m_form.reset(qobject_cast<TxpControlScheduleLessonsCathedraForm *>(m_shell.CreateForm(request)));
+    ASSERT_NE(m_form, nullptr);
+    TxpControlScheduleLessonsCathedraForm &f = *m_form;
+    f.show();
+    EXPECT_EQ(QString::number(GetSelectedKey(f.cbStudySemestr, 0)),
+              scalar(QStringLiteral("SELECT trmid FROM terms WHERE current_date BETWEEN to_date(term_begin, 'DD.MM.YYYY') AND to_date(term_end, 'DD.MM.YYYY') ORDER BY trmid LIMIT 1")));
+    f.btnRefresh->click();
+    EXPECT_GE(f.DataSource()->MemTable()->recordCount(), 2);
+    int inspections = 0;
+    int months = 0;
+    for (const TTeacherControls &t : f.Teachers)
+        for (const QList<TControlItem> &m : t.Months)
+            inspections += int(m.size());
+    for (const TMonthColumn &m : f.Months)
+        months += m.Slots > 0 ? 1 : 0;
+    EXPECT_GE(inspections, 4);
+    EXPECT_EQ(months, 3);
+    ASSERT_NE(f.DataGridSummary->memTable(), nullptr);
+    EXPECT_EQ(f.DataGridSummary->memTable()->recordCount(), int(f.Teachers.size()));
+}
+
+} // namespace
