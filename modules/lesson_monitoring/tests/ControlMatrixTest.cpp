@@ -60,6 +60,19 @@ print(json.dumps({'title': ws.title, 'merged': sorted(str(r) for r in ws.merged_
                   'rows': ws.max_row, 'widthA': ws.column_dimensions['A'].width}))
 )PY";
 
+// The schedule as the administrator (mid 1, head of cathedras 1 and 2) opens it, shown.
+std::unique_ptr<TxpControlScheduleLessonsCathedraForm> openSchedule(xp::testing::TestModuleShell &Shell)
+{
+    xpApp().GetUserInfo()->Mid = 1;
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TxpControlScheduleLessonsCathedraForm");
+    std::unique_ptr<TxpControlScheduleLessonsCathedraForm> form(
+        qobject_cast<TxpControlScheduleLessonsCathedraForm *>(Shell.CreateForm(request)));
+    if (form)
+        form->show();
+    return form;
+}
+
 class ControlMatrix : public lesson_monitoring_tests::MonitoringFormTest<TxpControlScheduleLessonsCathedraForm>
 {
 protected:
@@ -77,13 +90,9 @@ protected:
     // The head of the tactics cathedra on the autumn term, every kind.
     TxpControlScheduleLessonsCathedraForm &refreshed()
     {
-        xpApp().GetUserInfo()->Mid = 1;
-        xp::TFormRequest request;
-        request.Name = QStringLiteral("TxpControlScheduleLessonsCathedraForm");
-        m_form.reset(qobject_cast<TxpControlScheduleLessonsCathedraForm *>(m_shell.CreateForm(request)));
+        m_form = openSchedule(m_shell);
         EXPECT_NE(m_form, nullptr);
         TxpControlScheduleLessonsCathedraForm &f = *m_form;
-        f.show();
         EXPECT_TRUE(SelectComboByKey(f.cbStudyYear, 3));
         FillTermCombo(f.cbStudySemestr, 3, false);
         EXPECT_TRUE(SelectComboByKey(f.cbStudySemestr, 5));
@@ -413,13 +422,9 @@ protected:
 
 TEST_F(ControlScheduleDemo, TheDefaultChoicesLandOnInspections)
 {
-    xpApp().GetUserInfo()->Mid = 1;
-    xp::TFormRequest request;
-    request.Name = QStringLiteral("TxpControlScheduleLessonsCathedraForm");
-    m_form.reset(qobject_cast<TxpControlScheduleLessonsCathedraForm *>(m_shell.CreateForm(request)));
+    m_form = openSchedule(m_shell);
     ASSERT_NE(m_form, nullptr);
     TxpControlScheduleLessonsCathedraForm &f = *m_form;
-    f.show();
     EXPECT_EQ(QString::number(GetSelectedKey(f.cbStudySemestr, 0)),
               scalar(QStringLiteral("SELECT trmid FROM terms WHERE current_date BETWEEN to_date(term_begin, 'DD.MM.YYYY') AND to_date(term_end, 'DD.MM.YYYY') ORDER BY trmid LIMIT 1")));
     f.btnRefresh->click();

@@ -73,6 +73,16 @@ protected:
                 return j;
         return nullptr;
     }
+    // The planned lesson's journal record made by the management or not, refreshed, its row current.
+    void onRow(TxpControlScheduleLessonsCathedraForm &f, bool Management)
+    {
+        ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE journal_monitoring SET \"IsManagment\" = %1 WHERE checktext = "
+                                                "'Удовлетворительно'")
+                                     .arg(Management ? "true" : "false"))
+                        .isEmpty());
+        refreshOnLesson(f);
+        f.DataGrid->setCurrentRecord(0);
+    }
     QString cell(TxpControlScheduleLessonsCathedraForm &f, const QString &Caption)
     {
         const xp::MemTable *t = f.DataSource()->MemTable();
@@ -198,12 +208,7 @@ TEST_F(ControlSchedule, TheManagementRowFollowsTheJournalRecordOfTheCurrentRow)
         bool Management;
     } cases[] = {{true}, {false}};
     for (const auto &c : cases) {
-        ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE journal_monitoring SET \"IsManagment\" = %1 WHERE checktext = "
-                                                "'Удовлетворительно'")
-                                     .arg(c.Management ? "true" : "false"))
-                        .isEmpty());
-        refreshOnLesson(f);
-        f.DataGrid->setCurrentRecord(0);
+        onRow(f, c.Management);
         EXPECT_EQ(f.IsManagementRow(), c.Management);
     }
     // An empty table: the cathedra mode.
@@ -233,12 +238,7 @@ TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaits
                  {true, "Журнал контроля учебных занятий руководящим составом"}};
     TxpControlScheduleLessonsCathedraForm &f = open(teacher().toInt());
     for (const auto &c : cases) {
-        ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE journal_monitoring SET \"IsManagment\" = %1 WHERE checktext = "
-                                                "'Удовлетворительно'")
-                                     .arg(c.Management ? "true" : "false"))
-                        .isEmpty());
-        refreshOnLesson(f);
-        f.DataGrid->setCurrentRecord(0);
+        onRow(f, c.Management);
         // The journal is looked at and hidden once it has loaded, from inside
         // the jump's wait, never while its own loading waits for the data
         // service: hidden then, the wait shows it again, its show fills its
@@ -301,12 +301,7 @@ TEST_F(ControlSchedule, ThePlanJumpOpensThePlanByNameWithTheFiltersAsPresets)
         bool Management;
     } cases[] = {{true}, {false}};
     for (const auto &c : cases) {
-        ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE journal_monitoring SET \"IsManagment\" = %1 WHERE checktext = "
-                                                "'Удовлетворительно'")
-                                     .arg(c.Management ? "true" : "false"))
-                        .isEmpty());
-        refreshOnLesson(f);
-        f.DataGrid->setCurrentRecord(0);
+        onRow(f, c.Management);
         made.clear();
         f.btnGoToPlanControl->click();
         ASSERT_EQ(made.size(), 1);
