@@ -4,6 +4,7 @@
 #include "MonitoringFixture.h"
 
 #include "DBGridEh.h"
+#include "LayoutCheck.h"
 #include "MemTable.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
@@ -336,6 +337,8 @@ TEST_F(ControlMatrix, TheSummaryExportKeepsTheTitleLevelsMergesAndColours)
         EXPECT_EQ(at(2, c.Column).value("font").toString(), QString::fromLatin1(c.Font)) << c.Column;
     }
     EXPECT_EQ(at(2, 0).value("h").toString(), QStringLiteral("left"));
+    // The longest name, "Морозов Виктор Николаевич", and 10 characters more.
+    EXPECT_NEAR(book.value("widthA").toDouble(), 25.0 + 10.0, 1.0);
     EXPECT_EQ(at(2, 5).value("h").toString(), QStringLiteral("center"));
     EXPECT_EQ(at(4, 2).value("border").toString(), QStringLiteral("thin"));
 }
@@ -440,6 +443,12 @@ TEST_F(ControlScheduleDemo, TheDefaultChoicesLandOnInspections)
     EXPECT_EQ(months, 3);
     ASSERT_NE(f.DataGridSummary->memTable(), nullptr);
     EXPECT_EQ(f.DataGridSummary->memTable()->recordCount(), int(f.Teachers.size()));
+    // Both pages fit a workstation's screen with every caption whole (the
+    // tests' own screen is smaller than a workstation's).
+    EXPECT_LE(f.frameGeometry().width(), 1366);
+    EXPECT_LE(f.frameGeometry().height(), 768);
+    for (const QString &line : xp::testing::layoutOffences(&f))
+        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
 }
 
 } // namespace

@@ -296,20 +296,16 @@ TEST_F(ControlSchedule, ThePlanJumpOpensThePlanByNameWithTheFiltersAsPresets)
     };
     m_registry.RegisterForm(QStringLiteral("CreateStudyCtrlGraphLookForm"), plan);
     TxpControlScheduleLessonsCathedraForm &f = open(teacher().toInt());
-    const struct
-    {
-        bool Management;
-    } cases[] = {{true}, {false}};
-    for (const auto &c : cases) {
-        onRow(f, c.Management);
+    for (const bool management : {true, false}) {
+        onRow(f, management);
         made.clear();
         f.btnGoToPlanControl->click();
         ASSERT_EQ(made.size(), 1);
         const xp::TFormRequest &r = made.first();
         EXPECT_EQ(r.TableName, QStringLiteral("f_stdyctrlgraph"));
         EXPECT_EQ(r.KeyField, QStringLiteral("f_stdyctrlgraph"));
-        EXPECT_EQ(r.Mode, c.Management ? 1 : 0);
-        EXPECT_EQ(r.ManagementMode, c.Management);
+        EXPECT_EQ(r.Mode, management ? 1 : 0);
+        EXPECT_EQ(r.ManagementMode, management);
         EXPECT_EQ(r.AccessGroup, QStringLiteral("Режимы"));
         EXPECT_EQ(r.AccessSection, QStringLiteral("План контроля учебных занятий"));
         const QVariantMap presets = r.Tag.toMap();
