@@ -377,3 +377,42 @@ INSERT INTO umk_links (umk, umk_subtype, sorting, link, description, link_type, 
 SELECT 1, 5, 8, 'Перед занятием повторить требования боевого устава к организации марша.',
        'Памятка к групповому занятию', 3, 'Материалы кафедры', k.mcrlid, mcr.resid FROM k, mcr;
 UPDATE resources r SET ref_count = (SELECT count(*) FROM meta_course_resources m WHERE m.resid = r.resid);
+
+-- Inspections of the autumn term over three months, for the cathedra control
+-- schedule's table and month matrix: the humanities cathedra's head
+-- inspects Иванова in October and January, the tactics cathedra's teachers
+-- inspect one another in October and November (one unplanned, with a
+-- methodical and a thematic inspection beside the lesson ones); December
+-- has none. Held inspections have their journal record, two a sheet.
+INSERT INTO f_stdyctrlgraph (sheid, "date", f_periods, f_groupname, f_courses, f_people_tchr, f_people_ctrl,
+                             control_kind, event_kind, lesson_type, canceled)
+SELECT v.sheid, v.lesson_date, v.period, v.gid, v.cid, v.teacher_mid[1], c.ctrl, c.kind, 0, 0, 0
+  FROM (VALUES (47, 1, 0), (52, 2, 0), (107, 6, 0), (110, 6, 0), (130, 2, 0), (137, 1, 1), (29, 1, 0), (36, 7, 2))
+       c(sheid, ctrl, kind)
+  JOIN vw_schedule v ON v.sheid = c.sheid;
+
+INSERT INTO journal_monitoring (rec_date, lesson_date, checkdate, gid, checkcid, f_sheid, f_week, controlled_mid,
+                                execmid, done, unplanned, checktext)
+SELECT v.lesson_date, v.lesson_date, v.lesson_date, v.gid, v.cid, v.sheid, v.week_id, v.teacher_mid[1], c.f_people_ctrl,
+       true, j.unplanned, j.remark
+  FROM (VALUES (47, false, 'Занятие проведено на высоком методическом уровне.'),
+               (52, false, 'Учебные вопросы отработаны в полном объеме.'),
+               (107, true, 'Хорошо'),
+               (110, false, 'Не выдержан регламент практической части.'),
+               (130, false, 'Удовлетворительно'))
+       j(sheid, unplanned, remark)
+  JOIN f_stdyctrlgraph c ON c.sheid = j.sheid
+  JOIN vw_schedule v ON v.sheid = j.sheid;
+
+INSERT INTO evaluation_sheet (jmid, mid, checker_mid, event_type_id, eval_date, common_eval, positive_aspects,
+                              disadvantages, recommendations)
+SELECT jm.jmid, jm.controlled_mid, jm.execmid, s.pair_type_id, jm.checkdate + time '11:00', e.grade, e.positive,
+       e.faults, e.advice
+  FROM (VALUES (47, 3, 'Материал изложен доступно, с примерами.', 'Замечаний нет.', 'Обобщить опыт на заседании кафедры.'),
+               (52, 2, 'Четкая организация занятия.', 'Мало времени на самостоятельную работу.',
+                'Увеличить долю самостоятельной работы.'),
+               (110, 1, 'Хорошая материальная обеспеченность.', 'Не выдержан регламент практической части.',
+                'Пересмотреть расчет времени занятия.'))
+       e(sheid, grade, positive, faults, advice)
+  JOIN journal_monitoring jm ON jm.f_sheid = e.sheid
+  JOIN qdm_schedule s ON s.sheid = e.sheid;

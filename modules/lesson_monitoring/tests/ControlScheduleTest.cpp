@@ -12,6 +12,7 @@
 #include "xpMonitoringLookFormUnit.h"
 
 #include <QApplication>
+#include <QTimer>
 
 namespace {
 
@@ -71,6 +72,16 @@ protected:
             if (auto *j = qobject_cast<TxpMonitoringLookForm *>(w); j && j->isVisible())
                 return j;
         return nullptr;
+    }
+    // The planned lesson's journal record made by the management or not, refreshed, its row current.
+    void onRow(TxpControlScheduleLessonsCathedraForm &f, bool Management)
+    {
+        ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE journal_monitoring SET \"IsManagment\" = %1 WHERE checktext = "
+                                                "'Удовлетворительно'")
+                                     .arg(Management ? "true" : "false"))
+                        .isEmpty());
+        refreshOnLesson(f);
+        f.DataGrid->setCurrentRecord(0);
     }
     QString cell(TxpControlScheduleLessonsCathedraForm &f, const QString &Caption)
     {
@@ -197,12 +208,7 @@ TEST_F(ControlSchedule, TheManagementRowFollowsTheJournalRecordOfTheCurrentRow)
         bool Management;
     } cases[] = {{true}, {false}};
     for (const auto &c : cases) {
-        ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE journal_monitoring SET \"IsManagment\" = %1 WHERE checktext = "
-                                                "'Удовлетворительно'")
-                                     .arg(c.Management ? "true" : "false"))
-                        .isEmpty());
-        refreshOnLesson(f);
-        f.DataGrid->setCurrentRecord(0);
+        onRow(f, c.Management);
         EXPECT_EQ(f.IsManagementRow(), c.Management);
     }
     // An empty table: the cathedra mode.
@@ -220,6 +226,102 @@ TEST_F(ControlSchedule, TheJumpsWithoutRightsWarn)
     f.btnGoToPlanControl->click();
     EXPECT_EQ(shown("ShowWarning"), QStringList({"Отсутствуют права доступа!", "Отсутствуют права доступа!"}));
     EXPECT_EQ(shownJournal(), nullptr);
+}
+
+TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaitsUntilItIsHidden)
+{
+    const struct
+    {
+        bool Management;
+        const char *Caption;
+    } cases[] = {{false, "Журнал контроля занятий кафедр, факультетов"},
+                 {true, "Журнал контроля учебных занятий руководящим составом"}};
+    TxpControlScheduleLessonsCathedraForm &f = open(teacher().toInt());
+    for (const auto &c : cases) {
+        onRow(f, c.Management);
+        // The journal is looked at and hidden once it has loaded, from inside
+        // the jump's wait, never while its own loading waits for the data
+        // service: hidden then, the wait shows it again, its show fills its
+        // filters anew, and a one-shot closer would leave the wait for ever.
+        QString caption;
+        bool management = !c.Management;
+        QList<qint64> keys;
+        bool offered = false;
+        int looks = 0;
+        QTimer closer;
+        closer.setInterval(20);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            // The jump's own journal (owned by the schedule), once shown.
+            const QList<TxpMonitoringLookForm *> own = f.findChildren<TxpMonitoringLookForm *>();
+            TxpMonitoringLookForm *j = own.size() == 1 ? own.first() : nullptr;
+            if (!j || !j->isVisible() || !j->DataSource()->MemTable()->active())
+                return;
+            ++looks;
+            caption = j->windowTitle();
+            management = j->ManagementMode;
+            keys = {GetSelectedKey(j->cxCbxCath, 0), GetSelectedKey(j->YearEdit, 0), GetSelectedKey(j->TrimestrEdit, 0)};
+            for (int i = 0; i < j->cxCbxCath->count(); ++i)
+                offered = offered || ItemKey(j->cxCbxCath, i) == GetSelectedKey(f.cbCathedra, 0);
+            j->hide();
+        });
+        closer.start();
+        f.btnGoToJournalControl->click();
+        closer.stop();
+        EXPECT_GE(looks, 1);
+        EXPECT_EQ(caption, QString::fromUtf8(c.Caption));
+        EXPECT_EQ(management, c.Management);
+        EXPECT_TRUE(offered);
+        EXPECT_EQ(keys, (QList<qint64>{GetSelectedKey(f.cbCathedra, 0), GetSelectedKey(f.cbStudyYear, 0),
+                                        GetSelectedKey(f.cbStudySemestr, 0)}))
+            << c.Management;
+        // Freed once hidden.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(f.findChildren<TxpMonitoringLookForm *>().size(), 0);
+    }
+}
+
+TEST_F(ControlSchedule, ThePlanJumpOpensThePlanByNameWithTheFiltersAsPresets)
+{
+    // The plan is the methodical work's: a recording stand-in under its name.
+    QList<xp::TFormRequest> made;
+    xp::TFormEntry plan;
+    plan.Create = [&made](const xp::TFormRequest &r) -> QWidget * {
+        made << r;
+        return new QWidget;
+    };
+    int refreshed = 0;
+    plan.Refresh = [&refreshed](QWidget *w) {
+        ++refreshed;
+        w->close();
+    };
+    m_registry.RegisterForm(QStringLiteral("CreateStudyCtrlGraphLookForm"), plan);
+    TxpControlScheduleLessonsCathedraForm &f = open(teacher().toInt());
+    for (const bool management : {true, false}) {
+        onRow(f, management);
+        made.clear();
+        f.btnGoToPlanControl->click();
+        ASSERT_EQ(made.size(), 1);
+        const xp::TFormRequest &r = made.first();
+        EXPECT_EQ(r.TableName, QStringLiteral("f_stdyctrlgraph"));
+        EXPECT_EQ(r.KeyField, QStringLiteral("f_stdyctrlgraph"));
+        EXPECT_EQ(r.Mode, management ? 1 : 0);
+        EXPECT_EQ(r.ManagementMode, management);
+        EXPECT_EQ(r.AccessGroup, QStringLiteral("Режимы"));
+        EXPECT_EQ(r.AccessSection, QStringLiteral("План контроля учебных занятий"));
+        const QVariantMap presets = r.Tag.toMap();
+        EXPECT_EQ(presets.value("SchoolYear").toLongLong(), GetSelectedKey(f.cbStudyYear, 0));
+        EXPECT_EQ(presets.value("Term").toLongLong(), GetSelectedKey(f.cbStudySemestr, 0));
+        EXPECT_EQ(presets.value("Cathedra").toLongLong(), GetSelectedKey(f.cbCathedra, 0));
+        EXPECT_NE(presets.value("Term").toLongLong(), 0);
+    }
+    EXPECT_EQ(refreshed, 2);
+    // Without the plan's module: the shell's warning of a module not in this build.
+    xp::TModuleRegistry bare;
+    xp::testing::TestModuleShell shell{&bare};
+    f.btnGoToPlanControl->click();
+    EXPECT_EQ(made.size(), 1);
+    EXPECT_EQ(shell.Opened.size(), 1);
+    EXPECT_TRUE(shown("ShowWarning").contains(xp::moduleNotAvailableText(QStringLiteral("CreateStudyCtrlGraphLookForm"))));
 }
 
 TEST(ControlScheduleMatrix, TheTermsMonthsStepFromTheBeginDate)

@@ -28,7 +28,12 @@ void registerLessonMonitoringModule(xp::TModuleRegistry &Registry);
 
 namespace lesson_monitoring_tests {
 
+// The tests stand on the inspections of the current week (3, schedule
+// variant 1): the demo's inspections of the term's other weeks are left out.
 inline const char *const kMonitoringFixture = R"SQL(
+DELETE FROM evaluation_sheet WHERE jmid IN (SELECT jmid FROM journal_monitoring WHERE f_week <> 3);
+DELETE FROM journal_monitoring WHERE f_week <> 3;
+DELETE FROM f_stdyctrlgraph WHERE sheid NOT IN (SELECT sheid FROM qdm_schedule WHERE sh_var_id = 1);
 INSERT INTO eventtools_system_type (id, name, sort) VALUES (8, 'Групповое упражнение', 8),
   (9, 'Тактико-специальное занятие', 9);
 INSERT INTO eventtools (typeid, alias, typename, name, system_typeid) VALUES
