@@ -860,8 +860,9 @@ QVariant TxpTeachersImportForm::ParseCellValue(const xp::Cell *Cell, TcxValueKin
         if (isBool)
             return v.toBool() ? QStringLiteral("да") : QStringLiteral("нет");
         if (isDate) {
+            // The short date format; a time alone is day 0.
             const QDate d = type == QMetaType::QTime ? QDate(1899, 12, 30) : dateOfValue(v);
-            return d.toString(QStringLiteral("dd.MM.yyyy"));
+            return xp::dateToStr(xp::dateToDays(d));
         }
         return xp::floatToStr(v.toDouble());
     case TcxValueKind::vkInteger:
@@ -887,7 +888,7 @@ QVariant TxpTeachersImportForm::ParseCellValue(const xp::Cell *Cell, TcxValueKin
         return xp::varNull();
     case TcxValueKind::vkDateTime:
         if (isText)
-            return xp::daysToDate(xp::strToDate(v.toString().trimmed(), QStringLiteral("dd.mm.yyyy"), QLatin1Char('.')));
+            return xp::daysToDate(xp::strToDate(v.toString().trimmed()));
         if (isDate)
             return v;
         return xp::varNull();

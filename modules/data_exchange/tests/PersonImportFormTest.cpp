@@ -2,6 +2,7 @@
 // template read back with openpyxl, the reading of workbooks written here
 // into the grids, the recognition of persons and the transaction frame.
 
+#include "LayoutCheck.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
@@ -621,6 +622,15 @@ TEST_F(PersonImport, TheImportRunsTheWriterInOneTransaction)
         f.ImportKind = kind;
         f.ImportButtonClick();
         EXPECT_EQ(sent, (QStringList{QStringLiteral("start transaction"), QStringLiteral("Rollback")})) << kind;
+    }
+}
+
+TEST_F(PersonImport, EveryKindFitsTheScreenWithItsCaptionsWhole)
+{
+    for (int kind : {0, 1, 2}) {
+        ImportForm &f = open(kind);
+        const QStringList offences = xp::testing::layoutOffencesAsShown(&f);
+        EXPECT_TRUE(offences.isEmpty()) << kind << offences.join(u'\n').toStdString();
     }
 }
 
