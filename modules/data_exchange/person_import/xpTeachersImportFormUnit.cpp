@@ -40,6 +40,7 @@
 #include <cmath>
 #include <exception>
 #include <typeinfo>
+#include <utility>
 
 namespace {
 
@@ -408,10 +409,14 @@ void TxpTeachersImportForm::buildUi()
 
     connect(FileButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("FileButtonClick"), [this] { FileButtonClick(); }); });
-    connect(Sheets, &QComboBox::currentIndexChanged, this,
-            [this] { Guard(QStringLiteral("SheetsChange"), [this] { SheetsChange(); }); });
-    connect(Sheets, &QComboBox::activated, this, [this](int) {
-        Guard(QStringLiteral("SheetsClick"), [this] { SheetsClick(); });
+    // The user's pick: another sheet is a change, the shown one a click;
+    // both read it. Filling the list reads nothing.
+    connect(Sheets, &QComboBox::activated, this, [this](int Index) {
+        const bool same = Index == std::exchange(m_pickedSheet, Index);
+        if (same)
+            Guard(QStringLiteral("SheetsClick"), [this] { SheetsClick(); });
+        else
+            Guard(QStringLiteral("SheetsChange"), [this] { SheetsChange(); });
     });
     connect(btnMakeTemplate, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("btnMakeTemplateClick"), [this] { btnMakeTemplateClick(); }); });
@@ -707,6 +712,7 @@ void TxpTeachersImportForm::fillColumnMap()
 void TxpTeachersImportForm::FileButtonClick()
 {
     Sheets->clear();
+    m_pickedSheet = -1;
     ColumnMap.clear();
     SchoolYear = int(GetSelectedKey(cbSchoolYear, 0));
     fillColumnMap();
@@ -721,7 +727,6 @@ void TxpTeachersImportForm::FileButtonClick()
         ProgressBar->setValue(1);
         TStringList names;
         GetSpreadsheetSheetNames(chosen, names, [this](const QString &Text) { SetStatusText(Text); });
-        const QSignalBlocker quiet(Sheets);
         Sheets->clear();
         for (int i = 0; i < names.Count(); ++i)
             Sheets->addItem(names[i]);

@@ -209,7 +209,7 @@ private:
     void buildApplicants();
     void fillColumnMap();
     void recognisePerson(TcxTreeListNode *Node, const QString &PersonTable, int &Errors, bool &BirthError);
-    QWidget *m_panel3Parent = nullptr;
+    int m_pickedSheet = -1;
 };
 
 namespace xp {

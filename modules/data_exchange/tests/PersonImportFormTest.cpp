@@ -129,7 +129,9 @@ protected:
     {
         choose(file);
         ASSERT_GT(form->Sheets->count(), 0);
+        // As the user's pick of the first sheet.
         form->Sheets->setCurrentIndex(0);
+        emit form->Sheets->activated(0);
     }
     QStringList rows(TxpTreeList *grid, const QList<TcxTreeListColumn *> &columns) const
     {
@@ -502,6 +504,27 @@ TEST_F(PersonImport, LearnersShowTheirGroupAndTheGradesAreChecked)
         EXPECT_EQ(e.message(), QStringLiteral("Не найдена колонка Математика"));
     }
     EXPECT_FALSE(f.Students->IsUpdating());
+}
+
+// Applicants: every caption of the grid is a header; no recognition.
+TEST_F(PersonImport, AnApplicantSheetFillsTheColumnsOfItsCaptions)
+{
+    ImportForm &f = open(2);
+    const QString book = path("applicants.xlsx");
+    writeBook(book, {{QStringLiteral("Фамилия"), QStringLiteral("дата рождения"), QStringLiteral("Сумма ЕГЭ"),
+                      QStringLiteral("Есть в базе")},
+                     {QStringLiteral("Зайцев"), QDate(2008, 4, 1), 245, QStringLiteral("x")}});
+    read(book);
+    const auto col = [&f](const char *caption) {
+        return f.Applicants->Columns()[TxpTeachersImportForm::FindColumnByCaption(f.Applicants, QString::fromUtf8(caption))];
+    };
+    EXPECT_EQ(rows(f.Applicants, {col("Фамилия"), col("Дата рождения"), col("Сумма ЕГЭ"), col("Есть в базе"), col("Имя")}),
+              QStringList{QStringLiteral("Зайцев|2008-04-01|245|x|∅")});
+    EXPECT_TRUE(f.ImportButton->isEnabled());
+    // Picking the shown sheet again reads it again.
+    f.Applicants->Clear();
+    emit f.Sheets->activated(0);
+    EXPECT_EQ(f.Applicants->Root()->GetCount(), 1);
 }
 
 TEST_F(PersonImport, FindColumnByCaptionWantsExactlyOne)
