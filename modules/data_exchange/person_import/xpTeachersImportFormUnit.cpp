@@ -306,30 +306,32 @@ void TxpTeachersImportForm::buildUi()
     Panel4->setObjectName(QStringLiteral("Panel4"));
     auto *orders = new QGridLayout(Panel4);
     orders->setContentsMargins(0, 0, 0, 0);
+    const auto orderEdit = [this](const char *Name) {
+        auto *e = new TqdmButtonEdit(Panel4);
+        e->setObjectName(QString::fromLatin1(Name));
+        e->setReadOnly(true);
+        e->setMinimumWidth(260);
+        return e;
+    };
+    const auto dateEdit = [this](const char *Name) {
+        auto *e = new QDateEdit(Panel4);
+        e->setObjectName(QString::fromLatin1(Name));
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        return e;
+    };
     cxLabel2 = label(Panel4, "cxLabel2", QStringLiteral("Приказ о зачислении"));
-    edtOrder = new TqdmButtonEdit(Panel4);
-    edtOrder->setObjectName(QStringLiteral("edtOrder"));
-    edtOrder->setReadOnly(true);
-    edtOrder->setMinimumWidth(260);
+    edtOrder = orderEdit("edtOrder");
     cxLabel3 = label(Panel4, "cxLabel3", QStringLiteral("от"));
-    edtOrderDate = new QDateEdit(Panel4);
-    edtOrderDate->setObjectName(QStringLiteral("edtOrderDate"));
-    edtOrderDate->setCalendarPopup(true);
-    edtOrderDate->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edtOrderDate = dateEdit("edtOrderDate");
     SameOrder = new QCheckBox(QStringLiteral("Включать в состав группы тем же приказом"), Panel4);
     SameOrder->setObjectName(QStringLiteral("SameOrder"));
     SameOrder->setChecked(true);
     cxLabel5 = label(Panel4, "cxLabel5", QStringLiteral("Приказ о включении в группу"));
-    edtOrder1 = new TqdmButtonEdit(Panel4);
-    edtOrder1->setObjectName(QStringLiteral("edtOrder1"));
-    edtOrder1->setReadOnly(true);
+    edtOrder1 = orderEdit("edtOrder1");
     edtOrder1->setEnabled(false);
-    edtOrder1->setMinimumWidth(260);
     cxLabel6 = label(Panel4, "cxLabel6", QStringLiteral("от"));
-    edtOrderDate1 = new QDateEdit(Panel4);
-    edtOrderDate1->setObjectName(QStringLiteral("edtOrderDate1"));
-    edtOrderDate1->setCalendarPopup(true);
-    edtOrderDate1->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    edtOrderDate1 = dateEdit("edtOrderDate1");
     OrderFromFile = new QCheckBox(QStringLiteral("Приказ из файла"), Panel4);
     OrderFromFile->setObjectName(QStringLiteral("OrderFromFile"));
     Label4 = label(Panel4, "Label4", QStringLiteral("Учебный год"));
@@ -986,7 +988,7 @@ void TxpTeachersImportForm::recognisePerson(TcxTreeListNode *Node, const QString
         return;
     }
     Node->setValue(LoadCol->ItemIndex(), false);
-    if (ImportKind == 0 || PersonTable == u"teachers") {
+    if (PersonTable == u"teachers") {
         Node->setValue(FoundCol->ItemIndex(), QStringLiteral("Да"));
     } else {
         // min(): a learner in two current groups still gives one name.

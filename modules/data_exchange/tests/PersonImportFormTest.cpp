@@ -252,7 +252,15 @@ TEST_F(PersonImport, ChoosingAFileListsItsSheetsAndAnUnreadableOneWarns)
     ImportForm &f = open(0);
     const QString book = path("книга.xlsx");
     writeBook(book, {{QStringLiteral("Фамилия")}}, {QStringLiteral("Второй"), QStringLiteral("Третий")});
-    choose(book);
+    QStringList filters;
+    xp::setFileDialogRunner([&filters, book](QFileDialog &d) {
+        filters = d.nameFilters();
+        return book;
+    });
+    f.FileButtonClick();
+    ASSERT_EQ(filters.size(), 1);
+    for (const char *part : {"Электронная таблица", "*.xlsx", "*.ods", "*.xml"})
+        EXPECT_TRUE(filters[0].contains(QString::fromUtf8(part))) << filters[0].toStdString();
     ASSERT_EQ(f.Sheets->count(), 3);
     EXPECT_EQ(f.Sheets->itemText(0), QStringLiteral("Данные"));
     EXPECT_EQ(f.Sheets->itemText(2), QStringLiteral("Третий"));
@@ -292,6 +300,10 @@ TEST_F(PersonImport, TheTemplateHoldsTheShownCaptionsOfTheKind)
         const QString file = dir.filePath(QStringLiteral("template%1.xlsx").arg(c.Kind));
         xp::setFileDialogRunner([file](QFileDialog &d) {
             EXPECT_EQ(d.selectedFiles().value(0).section(u'/', -1), QStringLiteral("template.xlsx"));
+            // The filter's text, with the patterns the helper adds for the dialog.
+            EXPECT_EQ(d.nameFilters().size(), 1);
+            EXPECT_TRUE(d.nameFilters().value(0).startsWith(QStringLiteral("Excel files (*.xlsx)")));
+            EXPECT_EQ(d.defaultSuffix(), QStringLiteral("xlsx"));
             return file;
         });
         expectBoxes(1);
