@@ -357,7 +357,7 @@ TEST_F(PersonImport, AStaffSheetFillsTheGridAndRecognisesTheStaff)
 {
     ImportForm &f = open(0);
     const QString book = path("staff.xlsx");
-    writeBook(book, {{QStringLiteral("ФАМИЛИЯ"), QStringLiteral("Имя"), QStringLiteral("Отчество"),
+    const QList<Row> sheet{{QStringLiteral("ФАМИЛИЯ"), QStringLiteral("Имя"), QStringLiteral("Отчество"),
                       QStringLiteral("Дата рождения"), QStringLiteral("Тип персонала (гражданский /военнослужащие)"),
                       QStringLiteral("Тип персонала"), QStringLiteral("Пол"), QStringLiteral("дата окончания образования"),
                       QStringLiteral("Серия"), QStringLiteral("Непонятно")},
@@ -369,15 +369,19 @@ TEST_F(PersonImport, AStaffSheetFillsTheGridAndRecognisesTheStaff)
                       QStringLiteral("31.02.2000"), 12.5, QVariant()},
                      {QStringLiteral("Новиков"), QVariant(), QStringLiteral("Петрович"), QVariant()},
                      {},
-                     {QStringLiteral("Поздний"), QStringLiteral("Ряд")}});
+                     {QStringLiteral("Поздний"), QStringLiteral("Ряд")}};
+    writeBook(book, sheet);
+    const auto staffRows = [&] {
+        return rows(f.Teachers, {f.LastNameColumn, f.FirstNameColumn, f.BirthDateColumn, f.CMColumn, f.SexColumn,
+                                 f.Teachers->Bands()[1]->getColumn(2), f.Teachers->Bands()[1]->getColumn(6),
+                                 f.InBaseColumn, f.LoadTeacherCol, f.MidColumn});
+    };
+    const QStringList expected{QStringLiteral(" Иванов |Пётр|1980-03-15|военнослужащий|да|2002-06-30|4510|Да|false|9001"),
+                               QStringLiteral("Сидоров|Олег|1975-01-20|служащий|нет|∅|12,5|Нет|true|0"),
+                               QStringLiteral("Новиков|∅|∅|∅|∅|∅|∅|Нет|false|0")};
     expectBoxes(1);
     read(book);
-    EXPECT_EQ(rows(f.Teachers, {f.LastNameColumn, f.FirstNameColumn, f.BirthDateColumn, f.CMColumn, f.SexColumn,
-                                f.Teachers->Bands()[1]->getColumn(2), f.Teachers->Bands()[1]->getColumn(6),
-                                f.InBaseColumn, f.LoadTeacherCol, f.MidColumn}),
-              (QStringList{QStringLiteral(" Иванов |Пётр|1980-03-15|военнослужащий|да|2002-06-30|4510|Да|false|9001"),
-                           QStringLiteral("Сидоров|Олег|1975-01-20|служащий|нет|∅|12,5|Нет|true|0"),
-                           QStringLiteral("Новиков|∅|∅|∅|∅|∅|∅|Нет|false|0")}));
+    EXPECT_EQ(staffRows(), expected);
     // The bad date: the warning with the 1-based row and the caption as read.
     EXPECT_EQ(texts(),
               QStringList{QStringLiteral("Не удалось распознать данные. Строка: 3. Столбец: дата окончания образования")});
@@ -406,6 +410,13 @@ TEST_F(PersonImport, AStaffSheetFillsTheGridAndRecognisesTheStaff)
     EXPECT_EQ(ticks(), QStringLiteral("false,true,true"));
     f.btnSelectAllClick();
     EXPECT_EQ(ticks(), QStringLiteral("true,true,true"));
+
+    // The same sheet as OpenDocument reads the same.
+    const QString ods = path("staff.ods");
+    writeBook(ods, sheet);
+    expectBoxes(1);
+    read(ods);
+    EXPECT_EQ(staffRows(), expected);
 }
 
 // Edge cases of the header row and of the start row.
