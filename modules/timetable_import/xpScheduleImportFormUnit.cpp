@@ -437,9 +437,14 @@ void TScheduleImportForm::StartModuleRun(const TModuleConfig &Entry, TxpFindIndi
         }
         module->SheetName = cbSheet->currentText();
     }
+    // The protection deletes existing lessons before the load runs: both go
+    // or neither. A failure rolls back and travels on to the handler.
+    TxpTransaction transaction(dataModule());
     module->CreateStagingTable();
     module->CreateErrorsTable();
     const bool ok = module->ReadFile(&Busy) && module->Process(&Busy);
+    if (ok)
+        transaction.Commit();
     Log(ok ? QStringLiteral("Импорт завершен.") : QStringLiteral("Импорт прерван."));
 }
 

@@ -136,6 +136,12 @@ public:
     static void AddDistinctItem(QStringList &List, const QString &Text);
     static void BuildArrayValuesQuery(const QStringList &List, QString &Sql);
     static void BuildSplitValuesQuery(const QStringList &List, const QString &Delimiter, QString &Sql);
+    // The queries of the checks that the import modules share: the
+    // unmatched values joined with ", ", empty when all are known.
+    static QString UnmatchedDisciplinesSql(const QStringList &List);
+    static QString UnmatchedLessonTypesSql(const QStringList &List, int Column);
+    static QString UnmatchedRoomsSql(const QStringList &List, int Mode);
+    static QString UnmatchedPeriodsSql(const QStringList &List, int SchoolYear);
     bool CheckDisciplines(const QStringList &List, int Mode);
     bool CheckDisciplinesByTitleOrAlias(const QStringList &List);
     bool CheckTeachers(const QStringList &List, int NameFormat);
