@@ -135,6 +135,12 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
         l.CreateStaging = [] {};
         l.PostProcess = [](TxpFindIndicatorForm *) { return false; };
     }
+    Layouts[0].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout0(B); };
+    Layouts[0].CreateStaging = [this] { CreateStagingLayout0(); };
+    Layouts[0].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout0(B); };
+    Layouts[1].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout1(B); };
+    Layouts[1].CreateStaging = [this] { CreateStagingLayout1(); };
+    Layouts[1].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout1(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     FinishCreate();
@@ -489,9 +495,10 @@ void TScheduleImportForm::btnImportClick()
     const TScheduleImportLayout &layout = Layouts[size_t(L)];
     const bool parsed = layout.Parse(busy.get());
     CreateImportErrorsTable();
+    FStagingRefused = false;
     layout.CreateStaging();
     busy->StepBy(1);
-    if (!parsed)
+    if (!parsed || FStagingRefused)
         return;
     if (L == 1 || (L >= 3 && L <= 11)) {
         // The parser's lines fill only the staging table: they run before the

@@ -159,6 +159,45 @@ public:
     void RunImportScript(TxpFindIndicatorForm *Busy, bool OneByOne);
     void BeforeScriptRun() {}
 
+    // --- layout 0: week columns with a discipline legend
+    std::vector<TDiscToTeachers> FDiscTeachers;
+    std::array<int, 7> FDayStartRows{};
+    bool ParseLayout0(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout0();
+    bool CheckImportParameters();
+    bool PostProcessLayout0(TxpFindIndicatorForm *Busy);
+    QList<TfullFIO> ParseTeacherInitials(const QString &Text);
+    int FindTeacherMid(const QString &FirstInitial, const QString &LastName, const QString &PatronymicInitial,
+                       const QString &Discipline);
+    int LegendTeacherMid(const QString &Code, const QString &Kind) const;
+    void AddHtmlScheduleInsert(const QString &KindAndTitle, const QString &Code, const QString &Room, int PairNumber);
+
+    // --- layout 1: one lesson per row
+    bool ParseLayout1(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout1();
+    bool PostProcessLayout1(TxpFindIndicatorForm *Busy);
+
+    // The statements of the lesson protection and replacement that the
+    // layouts share. Table: the staging table; Date and Period: its columns;
+    // Group: the group of the lessons (a key or a column of the table).
+    static QString ProtectedLessonsMarkSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
+    // The marked lessons with their date (and group) and discipline.
+    static QString ProtectedLessonsListSql(const QString &Table, bool WithGroup);
+    // Asks about the marked lessons and clears them (Да) or drops their
+    // staged rows (Нет); False for Отмена.
+    bool AskAboutProtectedLessons(const QString &Table, bool WithGroup);
+    static QString PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
+    // The variants of the staged weeks that have none, named after the week.
+    static QStringList WeekVariantsSql(const QString &Table, int SchoolYear, const QString &FileName);
+    // One discipline per staged row: of the group's demand when it has one.
+    static QString DemandDisciplinesSql(const QString &Table);
+    static QString LessonKindsSql(const QString &Table);
+
+    // A failed check: a box with caption "Ошибка".
+    static void ImportErrorBox(const QString &Text);
+    // Set by a staging creator that refused: the run ends.
+    bool FStagingRefused = false;
+
     // The memo's lines.
     void Log(const QString &Line);
     QStringList LogLines() const;
