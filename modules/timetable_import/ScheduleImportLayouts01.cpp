@@ -413,14 +413,154 @@ bool TScheduleImportForm::PostProcessLayout0(TxpFindIndicatorForm *Busy)
 
 // --- layout 1 -------------------------------------------------------------------------
 
-bool TScheduleImportForm::ParseLayout1(TxpFindIndicatorForm *)
+namespace {
+
+QString valueText(const QVariant &V)
 {
-    return false;
+    switch (V.typeId()) {
+    case QMetaType::Double:
+        return QString::number(V.toDouble(), 'g', 15);
+    case QMetaType::QDateTime:
+        return V.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+    default:
+        return V.toString();
+    }
 }
 
-void TScheduleImportForm::CreateStagingLayout1() {}
+// The title of "… №3. Title", or the whole text.
+const char *const kThemeTitle = "trim(regexp_replace(%s, '^.*№\\s*\\d+\\.\\s*(.+)$', '\\1'))";
 
-bool TScheduleImportForm::PostProcessLayout1(TxpFindIndicatorForm *)
+} // namespace
+
+QString TScheduleImportForm::StagedWeeksSql(const QString &Table, int Term)
 {
-    return false;
+    return xp::format(QStringLiteral("update %s set week_id = (select min(w.week_id) from qdm_weeks w join term_weeks tw on "
+                                     "tw.week_id=w.week_id  where tw.trmid=%d and lesson_date between wstart_date and wend_date), "
+                                     "day_of_week = weekday(lesson_date)+1; "),
+                      {Table, Term});
+}
+
+QString TScheduleImportForm::StagedGroupsSql(const QString &Table, int SchoolYear)
+{
+    return xp::format(QStringLiteral("update %s s set gid=g.gid from group_history g where g.name=s.lesson_group and g.school_year=%d; "),
+                      {Table, SchoolYear});
+}
+
+QString TScheduleImportForm::StagedPeriodsSql(const QString &Table, int SchoolYear)
+{
+    return xp::format(QStringLiteral("update %s s set lid = p.lid from periods p where upper(trim(s.lesson_pair)) in (upper(trim(p.name)), "
+                                     "upper(trim(p.short_name))) and p.s_year_id =%d"),
+                      {Table, SchoolYear});
+}
+
+QString TScheduleImportForm::NumberedThemesSql(const QString &Table)
+{
+    const QString title = xp::format(QString::fromUtf8(kThemeTitle), {QStringLiteral("lesson_theme")});
+    return xp::format(QStringLiteral("insert into organizations (cid, module, title) select distinct 0, 0, x.t from (select %s as t from %s "
+                                     "where cid > 0 and trim(coalesce(lesson_theme, '')) <> '') x where x.t <> '' and not exists "
+                                     "(select 1 from organizations o where o.cid = 0 and coalesce(o.archive, 0) = 0 and o.title = x.t); "),
+                      {title, Table});
+}
+
+QString TScheduleImportForm::StagedLessonsInsertSql(const QString &Table)
+{
+    const QString title = xp::format(QString::fromUtf8(kThemeTitle), {QStringLiteral("s.lesson_theme")});
+    // Rooms by their short name without blanks, one key per such name;
+    // the teacher of the course first among namesakes.
+    return xp::format(
+        QStringLiteral(
+            "insert into qdm_schedule (sh_var_id, title, cid, rid, gid, xp_part, teacher_mid, period, day_of_week, st_state_id, "
+            "pair_type_id, f_organizations, lesson_num, idcathedra) select v.sh_var_id, concat_ws(' ', e.alias, c.title), "
+            "coalesce(s.cid, 0), (select array_agg(x.rid order by x.rid) from (select min(r.rid) as rid from rooms r where "
+            "find_in_set(upper(replace(r.short_name, ' ', '')), upper(replace(s.lesson_room, ' ', ''))) > 0 group by "
+            "upper(replace(r.short_name, ' ', ''))) x), s.gid, 0, (select array[p.mid] from people p where exists (select 1 from "
+            "teachers t where t.mid = p.mid) and upper(trim(p.lastname)) = upper(trim(s.lesson_teacher1)) and upper(trim(p.firstname)) "
+            "= upper(trim(s.lesson_teacher2)) and upper(trim(p.patronymic)) = upper(trim(s.lesson_teacher3)) order by (select count(*) "
+            "from teachers t2 where t2.mid = p.mid and t2.cid = s.cid) desc, p.mid limit 1), s.lid, s.day_of_week, 0, "
+            "coalesce(s.pair_type_id, 0), (select min(o.oid) from organizations o where o.cid = 0 and coalesce(o.archive, 0) = 0 and "
+            "o.title = %s), nullif(coalesce(substring(s.lesson_theme from '^.*№\\s*(\\d+)\\..*$')::integer, 0), 0), (select "
+            "cc.cathedraid from course2cathedra cc where cc.cid = s.cid and cc.is_main <> 0 order by cc.cathedraid limit 1) from %s s "
+            "join qdm_weeks w on w.week_id = s.week_id join qdm_schedule_variants v on v.sh_var_id = w.sh_var_id left join eventtools "
+            "e on e.typeid = s.pair_type_id left join courses c on c.cid = s.cid; "),
+        {title, Table});
+}
+
+bool TScheduleImportForm::ParseLayout1(TxpFindIndicatorForm *Busy)
+{
+    const xp::Workbook book = xp::readWorkbook(FFiles.value(0));
+    const xp::Worksheet &sheet = book.sheet(0);
+    if (Busy)
+        Busy->IncMax(sheet.rowCount() + 6);
+    QStringList dates, periods, groups, disciplines, kinds, rooms, teachers;
+    QString date;
+    for (int r = 1; r < sheet.rowCount(); ++r) {
+        const xp::Cell *cell = sheet.cell(r, 0);
+        // A missing date cell ends the list as an empty one does.
+        const QVariant a = cell ? CellValue(sheet, cell, r, 0) : QVariant(QString());
+        if (a.typeId() == QMetaType::QString)
+            date = CollapseWhitespace(a.toString());
+        else if (a.typeId() == QMetaType::QDateTime)
+            date = valueText(a);
+        AddDistinctItem(dates, date);
+        if (date.isEmpty())
+            break;
+        QStringList texts;
+        for (int c = 1; c <= 11; ++c)
+            texts << valueText(CellValue(sheet, sheet.cell(r, c), r, c));
+        AddDistinctItem(periods, texts[0]);
+        AddDistinctItem(groups, texts[1]);
+        for (const QString &room : texts[8].split(u','))
+            AddDistinctItem(rooms, room.trimmed());
+        AddDistinctItem(kinds, texts[7]);
+        if (!texts[6].isEmpty())
+            AddDistinctItem(disciplines, texts[6] + QStringLiteral("###") + texts[1]);
+        AddDistinctItem(teachers, texts[3] + u' ' + texts[4] + u' ' + texts[5]);
+        QStringList values{SqlStringLiteral(date)};
+        for (const QString &t : std::as_const(texts))
+            values << SqlStringLiteral(t);
+        FScript << QStringLiteral("insert into tmp_schedule values (") + values.join(u',') + QStringLiteral("); ");
+        if (Busy)
+            Busy->StepBy(1);
+    }
+    if (Busy)
+        Busy->SetTitle(QStringLiteral("Проверка данных"));
+    const std::function<bool()> checks[] = {[&] { return CheckPeriods(periods); },       [&] { return CheckGroups(groups); },
+                                            [&] { return CheckRooms(rooms, 0); },        [&] { return CheckLessonTypes(kinds, 1); },
+                                            [&] { return CheckDisciplines(disciplines, 0); }, [&] { return CheckTeachers(teachers, 0); }};
+    for (const auto &check : checks) {
+        check();
+        if (Busy)
+            Busy->StepBy(1);
+    }
+    return !FScript.isEmpty();
+}
+
+void TScheduleImportForm::CreateStagingLayout1()
+{
+    dataModule().ExecuteSQL(QStringLiteral(
+        "drop table if exists tmp_schedule; create temporary table tmp_schedule(lesson_date date, lesson_pair character varying, "
+        "lesson_group character varying, lesson_group2 character varying, lesson_teacher1 character varying, lesson_teacher2 character "
+        "varying, lesson_teacher3 character varying, lesson_course character varying, lesson_type character varying, lesson_room "
+        "character varying, lesson_theme character varying, lesson_url character varying, lesson_status character varying, week_id "
+        "integer, day_of_week integer, gid integer, cid integer, pair_type_id integer, sheid integer, lid integer);"));
+}
+
+bool TScheduleImportForm::PostProcessLayout1(TxpFindIndicatorForm *Busy)
+{
+    const int year = SchoolYearKey();
+    const QString table = QStringLiteral("tmp_schedule");
+    FScript << StagedWeeksSql(table, TermKey()) << StagedGroupsSql(table, year) << StagedPeriodsSql(table, year)
+            << QStringLiteral("delete from tmp_schedule where week_id is null or gid is null or lid is null; ")
+            << ProtectedLessonsMarkSql(table, QStringLiteral("lesson_date"), QStringLiteral("lid"), QStringLiteral("h.gid"));
+    BeforeScriptRun();
+    RunImportScript(Busy, false);
+    FScript.clear();
+    if (!AskAboutProtectedLessons(table, true))
+        return false;
+    FScript << PresentLessonsDeleteSql(table, QStringLiteral("lesson_date"), QStringLiteral("lid"), QStringLiteral("h.gid"))
+            << WeekVariantsSql(table, year, FFiles.value(0)) << DemandDisciplinesSql(table) << LessonKindsSql(table)
+            << NumberedThemesSql(table) << StagedLessonsInsertSql(table);
+    BeforeScriptRun();
+    RunImportScript(Busy, false);
+    return true;
 }

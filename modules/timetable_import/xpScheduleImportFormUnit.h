@@ -192,6 +192,15 @@ public:
     // One discipline per staged row: of the group's demand when it has one.
     static QString DemandDisciplinesSql(const QString &Table);
     static QString LessonKindsSql(const QString &Table);
+    // The week (of the term) and weekday, the group (of the year) and the
+    // period (of the year) of each staged lesson.
+    static QString StagedWeeksSql(const QString &Table, int Term);
+    static QString StagedGroupsSql(const QString &Table, int SchoolYear);
+    static QString StagedPeriodsSql(const QString &Table, int SchoolYear);
+    // Themes written "… №3. Title": the titles as themes without course,
+    // and the staged lessons of known weeks into the timetable.
+    static QString NumberedThemesSql(const QString &Table);
+    static QString StagedLessonsInsertSql(const QString &Table);
 
     // A failed check: a box with caption "Ошибка".
     static void ImportErrorBox(const QString &Text);
