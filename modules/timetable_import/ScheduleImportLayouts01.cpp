@@ -373,12 +373,14 @@ bool TScheduleImportForm::PostProcessLayout0(TxpFindIndicatorForm *Busy)
 {
     const int year = SchoolYearKey(), group = GroupKey();
     const QString table = QStringLiteral("HTML_Schedule");
+    // Pairs are numbered among the periods in use: a break between two
+    // pairs does not shift the numbers of the later ones.
     FScript << QStringLiteral("DELETE FROM HTML_Schedule WHERE course = ''; ")
             << QStringLiteral("UPDATE HTML_Schedule SET pair_type = course, course = null WHERE pair_type = ''; ")
             << QStringLiteral("UPDATE HTML_Schedule h SET week_id = w.week_id FROM qdm_weeks w WHERE h.sh_cell_date BETWEEN wstart_date "
                               "AND wend_date;")
             << xp::format(QStringLiteral("DROP TABLE IF EXISTS tmp_periods; CREATE TEMP TABLE tmp_periods as select p.lid as pair_id, "
-                                         "(select count(*) from periods p2 where p2.s_year_id = %0:d and p2.starttime <= p.starttime) as "
+                                         "(select count(*) from periods p2 where p2.s_year_id = %0:d and p2.status = 1 and p2.starttime <= p.starttime) as "
                                          "pair_num from periods p where p.s_year_id = %0:d and p.status = 1; UPDATE HTML_Schedule h SET "
                                          "period = p.pair_id FROM tmp_periods p WHERE h.pair_num = p.pair_num;"),
                           {year})

@@ -5,6 +5,7 @@
 #include "fixtures/ImportModuleWorkbooks.h"
 
 #include "FakeAccess.h"
+#include "ModalDriver.h"
 #include "ModuleSql.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
@@ -15,6 +16,7 @@
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -117,6 +119,34 @@ TEST_F(ImportLayout1, TheRowsBecomeLessonsAndNewWeeksGetTheirVariant)
                            QStringLiteral("v1|9501|3|9402|0|9002|{9802}|{9951}|ПЗ|0|-|0|0")}));
     EXPECT_EQ(column(QStringLiteral("select title from organizations where cid = 0 and title in ('Введение', 'Разбор задач')")),
               QStringList{QStringLiteral("Введение")});
+}
+
+TEST_F(ImportLayout1, ALessonWithAGradeIsAskedAboutWithItsGroup)
+{
+    const int lesson = xp::sqlInt(QStringLiteral("insert into qdm_schedule (sh_var_id, day_of_week, period, gid, cid) values (9201, 2, "
+                                                 "9401, 9501, 9901) returning sheid"));
+    dm().ExecuteSQL(xp::format(QStringLiteral("insert into qdm_sh_grades (sheid, week_id, student_mid, grade) values (%d, 9301, 9951, '4')"),
+                               {lesson}));
+    const QString path = file(QStringLiteral("rows.ods"));
+    writeLessonRows(path);
+    m_answers << path;
+    m_form->btnFileClick();
+    m_form->Memo1->clear();
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    QString text;
+    driver.then([&text](QWidget *W) {
+        text = W->findChild<QPlainTextEdit *>()->toPlainText();
+        for (QPushButton *b : W->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("Отмена"))
+                b->click();
+    });
+    m_form->btnImportClick();
+    EXPECT_EQ(text, QStringLiteral("В существующем расписании имеются занятия с оценками или планом проведения занятия.\nПроизвести "
+                                   "очистку в расписании?\nДата: 08.09.2026 Группа: 101 Дисциплина: Огневая подготовка\n"));
+    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт прерван."));
+    EXPECT_EQ(xp::sqlInt(QStringLiteral("select count(*) from qdm_schedule where gid = 9501")), 1);
+    EXPECT_TRUE(xp::sqlText(QStringLiteral("select sh_var_id from qdm_weeks where week_id = 9304")).isEmpty());
 }
 
 } // namespace
