@@ -223,6 +223,14 @@ TEST_F(ImportLayout0, TheGroupsLessonsAreReplacedThroughTheServerFunction)
     // A lesson without work at an imported place goes; one elsewhere stays.
     const int replaced = addLesson(9201, 1, 9401), kept = addLesson(9201, 4, 9401);
     importAutumn();
+    // The post's own statements follow the parser's lines.
+    const QStringList &script = m_form->FScript;
+    ASSERT_GE(script.size(), 5);
+    EXPECT_EQ(script.mid(script.size() - 5, 2), (QStringList{QStringLiteral("DELETE FROM HTML_Schedule WHERE course = ''; "),
+                                                             QStringLiteral("UPDATE HTML_Schedule SET pair_type = course, course = null "
+                                                                            "WHERE pair_type = ''; ")}));
+    EXPECT_TRUE(script.last().startsWith(QStringLiteral("UPDATE HTML_Schedule h SET sheid = vs.sheid FROM vw_schedule vs WHERE "
+                                                        "vs.main_gid = 9501 AND vs.lesson_date = h.sh_cell_date AND vs.period = h.period")));
     EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_schedule where sheid in (%d, %d)"), {replaced, kept})), 1);
     EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_schedule where sheid = %d"), {kept})), 1);
     // The code of a lesson without a kind is its kind: no kind of that name.
@@ -255,7 +263,24 @@ TEST_F(ImportLayout0, LessonsWithWorkAreClearedOnlyWhenTheUserSaysSo)
                 if (b->text() == QString::fromUtf8(press))
                     b->click();
         });
+        QStringList deletes;
+        SetStatementObserver([&deletes](const QString &Sql) {
+            if (Sql.startsWith(QStringLiteral("DELETE FROM ")))
+                deletes << Sql;
+        });
         importAutumn();
+        SetStatementObserver({});
+        if (QString::fromUtf8(press) == u"Да")
+            EXPECT_EQ(deletes, (QStringList{QStringLiteral("DELETE FROM qdm_sh_grades g USING HTML_Schedule h WHERE g.sheid = h.sheid AND "
+                                                           "g.week_id = h.week_id;"),
+                                            QStringLiteral("DELETE FROM qdm_schedule_modules g USING HTML_Schedule h WHERE g.sheid = "
+                                                           "h.sheid AND g.week_id = h.week_id;"),
+                                            QStringLiteral("DELETE FROM qdm_sh_module_fact g USING HTML_Schedule h WHERE g.sheid = "
+                                                           "h.sheid AND g.week_id = h.week_id;"),
+                                            QStringLiteral("DELETE FROM qdm_schedule sh USING HTML_Schedule h WHERE sh.sheid = h.sheid;"),
+                                            QStringLiteral("DELETE FROM qdm_schedule s USING vw_schedule vs JOIN HTML_Schedule h ON "
+                                                           "vs.lesson_date = h.sh_cell_date AND vs.period = h.period WHERE s.sheid = "
+                                                           "vs.sheid AND vs.main_gid = 9501;")}));
         EXPECT_EQ(text, QStringLiteral("В существующем расписании имеются занятия с оценками или планом проведения занятия.\nПроизвести "
                                        "очистку в расписании?\nДата: 07.09.2026 Дисциплина: Огневая подготовка\nДата: 07.09.2026 "
                                        "Дисциплина: Огневая подготовка\nДата: 15.09.2026 Дисциплина: Огневая подготовка\n"))
