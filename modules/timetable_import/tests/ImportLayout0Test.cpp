@@ -1,24 +1,19 @@
 // Layout 0, the week-column workbook with its discipline legend, on the
 // import institution through the window and the real data service.
-#include "ModuleTest.h"
-#include "fixtures/ImportModuleData.h"
+#include "fixtures/ImportInstitutionTest.h"
 #include "fixtures/ImportModuleWorkbooks.h"
 
-#include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleSql.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
-#include "xpRoleAccessUnit.h"
 #include "xpScheduleImportFormUnit.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -27,33 +22,14 @@ namespace {
 using namespace import_fixtures;
 using xp::testing::ModalDriver;
 
-class ImportLayout0 : public xp::testing::ModuleTest
+class ImportLayout0 : public ImportInstitutionTest
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        seedModuleData(dm());
-        SetAccessService(&m_access);
-        m_form = std::make_unique<TScheduleImportForm>();
-        m_form->RunOpenDialog = [this](QFileDialog &) { return m_answers.isEmpty() ? QString() : m_answers.takeFirst(); };
-        m_form->show();
-        QCoreApplication::processEvents();
-        TScheduleImportForm &f = *m_form;
-        ASSERT_TRUE(SelectComboByKey(f.cxcbxSchoolYears, kYear));
-        f.cxcbxSchoolYearsChange();
-        ASSERT_TRUE(SelectComboByKey(f.TrimestrEdit, kTerm));
-        ASSERT_TRUE(SelectComboByKey(f.ClassNameEdit, kGroup));
-        f.cbFileTypeFormat->setCurrentIndex(0);
+        ImportInstitutionTest::SetUp();
+        openWindow(0, kGroup);
     }
-    void TearDown() override
-    {
-        m_form.reset();
-        SetAccessService(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModuleTest::TearDown();
-    }
-    QString file(const QString &Name) const { return m_dir.filePath(Name); }
     void choose(const QString &Path)
     {
         m_answers << Path;
@@ -70,14 +46,6 @@ protected:
         choose(path);
         m_form->btnImportClick();
     }
-    QStringList column(const QString &Sql)
-    {
-        QStringList values;
-        auto q = dm().CreateDataSetFromSQL(QStringLiteral("select * from (") + Sql + QStringLiteral(") t(v)"));
-        for (; !q->Eof(); q->Next())
-            values << q->FieldByName(QStringLiteral("v"))->AsString();
-        return values;
-    }
     QStringList lessons()
     {
         return column(QStringLiteral("select concat_ws('|', sh_var_id, day_of_week, period, cid, pair_type_id, coalesce(rid::text, '-'), "
@@ -91,10 +59,6 @@ protected:
                                      {Variant, Weekday, Period}));
     }
     int count(const QString &Sql) { return xp::sqlInt(Sql); }
-    xp::testing::FakeAccess m_access{QStringLiteral("full")};
-    std::unique_ptr<TScheduleImportForm> m_form;
-    QStringList m_answers;
-    QTemporaryDir m_dir;
 };
 
 QString insert(const char *Date, int Pair, const char *Kind, const char *Title, const char *Room, int Teacher)
@@ -257,12 +221,7 @@ TEST_F(ImportLayout0, LessonsWithWorkAreClearedOnlyWhenTheUserSaysSo)
         ModalDriver driver;
         driver.passBusyWindows();
         QString text;
-        driver.then([&text, press](QWidget *W) {
-            text = W->findChild<QPlainTextEdit *>()->toPlainText();
-            for (QPushButton *b : W->findChildren<QPushButton *>())
-                if (b->text() == QString::fromUtf8(press))
-                    b->click();
-        });
+        answerWith(driver, QString::fromUtf8(press), &text);
         QStringList deletes;
         SetStatementObserver([&deletes](const QString &Sql) {
             if (Sql.startsWith(QStringLiteral("DELETE FROM ")))

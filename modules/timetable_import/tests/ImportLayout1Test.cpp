@@ -1,23 +1,18 @@
 // Layout 1, one lesson per row for many groups, on the import institution
 // through the window and the real data service.
-#include "ModuleTest.h"
-#include "fixtures/ImportModuleData.h"
+#include "fixtures/ImportInstitutionTest.h"
 #include "fixtures/ImportModuleWorkbooks.h"
 
-#include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleSql.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
-#include "xpRoleAccessUnit.h"
 #include "xpScheduleImportFormUnit.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -25,44 +20,14 @@ namespace {
 
 using namespace import_fixtures;
 
-class ImportLayout1 : public xp::testing::ModuleTest
+class ImportLayout1 : public ImportInstitutionTest
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        seedModuleData(dm());
-        SetAccessService(&m_access);
-        m_form = std::make_unique<TScheduleImportForm>();
-        m_form->RunOpenDialog = [this](QFileDialog &) { return m_answers.isEmpty() ? QString() : m_answers.takeFirst(); };
-        m_form->show();
-        QCoreApplication::processEvents();
-        TScheduleImportForm &f = *m_form;
-        ASSERT_TRUE(SelectComboByKey(f.cxcbxSchoolYears, kYear));
-        f.cxcbxSchoolYearsChange();
-        ASSERT_TRUE(SelectComboByKey(f.TrimestrEdit, kTerm));
-        f.cbFileTypeFormat->setCurrentIndex(1);
+        ImportInstitutionTest::SetUp();
+        openWindow(1, 0);
     }
-    void TearDown() override
-    {
-        m_form.reset();
-        SetAccessService(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModuleTest::TearDown();
-    }
-    QString file(const QString &Name) const { return m_dir.filePath(Name); }
-    QStringList column(const QString &Sql)
-    {
-        QStringList values;
-        auto q = dm().CreateDataSetFromSQL(QStringLiteral("select * from (") + Sql + QStringLiteral(") t(v)"));
-        for (; !q->Eof(); q->Next())
-            values << q->FieldByName(QStringLiteral("v"))->AsString();
-        return values;
-    }
-    xp::testing::FakeAccess m_access{QStringLiteral("full")};
-    std::unique_ptr<TScheduleImportForm> m_form;
-    QStringList m_answers;
-    QTemporaryDir m_dir;
 };
 
 TEST_F(ImportLayout1, EveryRowBecomesOneInsertInEveryFormat)
@@ -135,12 +100,7 @@ TEST_F(ImportLayout1, ALessonWithAGradeIsAskedAboutWithItsGroup)
     xp::testing::ModalDriver driver;
     driver.passBusyWindows();
     QString text;
-    driver.then([&text](QWidget *W) {
-        text = W->findChild<QPlainTextEdit *>()->toPlainText();
-        for (QPushButton *b : W->findChildren<QPushButton *>())
-            if (b->text() == QStringLiteral("Отмена"))
-                b->click();
-    });
+    answerWith(driver, QStringLiteral("Отмена"), &text);
     m_form->btnImportClick();
     EXPECT_EQ(text, QStringLiteral("В существующем расписании имеются занятия с оценками или планом проведения занятия.\nПроизвести "
                                    "очистку в расписании?\nДата: 08.09.2026 Группа: 101 Дисциплина: Огневая подготовка\n"));

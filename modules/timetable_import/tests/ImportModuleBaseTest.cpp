@@ -1,8 +1,7 @@
 // The import module base on its own institution through the real data
 // service: the script runner, the name checks, the resolution steps and the
 // protection of the lessons that already carry work.
-#include "ModuleTest.h"
-#include "fixtures/ImportModuleData.h"
+#include "fixtures/ImportInstitutionTest.h"
 
 #include "ModalDriver.h"
 #include "ModuleSql.h"
@@ -11,8 +10,6 @@
 #include "xpFindIndicatorFormUnit.h"
 
 #include <QApplication>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -20,14 +17,6 @@ namespace {
 
 using namespace import_fixtures;
 using xp::testing::ModalDriver;
-
-class TListLog : public TScheduleImportLog
-{
-public:
-    void Add(const QString &Line) override { lines << Line; }
-    QStringList Lines() const override { return lines; }
-    QStringList lines;
-};
 
 // The day-sheet kind with its script and steps in reach of the cases.
 class TProbeImport : public TKVORUImport
@@ -37,32 +26,24 @@ public:
     QStringList &script() { return FScript; }
 };
 
-// Answers the next question with the button, keeping its text.
-void answer(ModalDriver &Driver, const QString &Button, QString *Text = nullptr)
+// The question as its memo shows it.
+QString lf(const QString &Text)
 {
-    Driver.then([Button, Text](QWidget *W) {
-        // The memo shows each "\r\n" of the question as one line break.
-        if (Text)
-            *Text = W->findChild<QPlainTextEdit *>()->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
-        for (QPushButton *b : W->findChildren<QPushButton *>())
-            if (b->text() == Button)
-                b->click();
-    });
+    return QString(Text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
-class ImportModuleBase : public xp::testing::ModuleTest
+class ImportModuleBase : public ImportInstitutionTest
 {
 protected:
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        seedModuleData(dm());
+        ImportInstitutionTest::SetUp();
         m_module = std::make_unique<TProbeImport>(TScheduleImportParams{kYear, kTerm, 0, 0, 0, &m_log, {}});
     }
     void TearDown() override
     {
         m_module.reset();
-        ModuleTest::TearDown();
+        ImportInstitutionTest::TearDown();
     }
     // A fresh staging table and error list.
     void stage(const QStringList &Rows)
@@ -73,14 +54,6 @@ protected:
         m_module->script() << Rows;
         m_module->RunScript(nullptr);
         m_module->script().clear();
-    }
-    QStringList column(const QString &Sql)
-    {
-        QStringList values;
-        auto q = dm().CreateDataSetFromSQL(QStringLiteral("select * from (") + Sql + QStringLiteral(") t(v)"));
-        for (; !q->Eof(); q->Next())
-            values << q->FieldByName(QStringLiteral("v"))->AsString();
-        return values;
     }
     QString value(const QString &Sql) { return xp::sqlText(Sql); }
     // An existing lesson of the group on Tuesday 8 September at the period.
@@ -103,7 +76,6 @@ protected:
                                          "'101', 9501, %d, 9301);"),
                           {Period});
     }
-    TListLog m_log;
     std::unique_ptr<TProbeImport> m_module;
 };
 
@@ -230,14 +202,14 @@ TEST_F(ImportModuleBase, ASheetOfTrueFalseGradesIsCaughtByTheSecondMark)
     stage({stagedAt(9401)});
     ModalDriver driver;
     QString text;
-    answer(driver, QStringLiteral("Отмена"), &text);
+    answerWith(driver, QStringLiteral("Отмена"), &text);
     EXPECT_FALSE(m_module->Run(nullptr));
     ASSERT_EQ(driver.seen().size(), 1);
     EXPECT_EQ(driver.seen().first().title, QStringLiteral("Подтверждение"));
     EXPECT_EQ(driver.seen().first().buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
-    EXPECT_EQ(text, QStringLiteral("В существующем расписании имеются занятия с оценками, заданиями, планом проведения занятия или "
-                                   "ведомостями без оценок.\r\nПроизвести очистку в расписании?\r\nДата: 08.09.2026 Группа: 101 "
-                                   "Дисциплина: Огневая подготовка\r\n"));
+    EXPECT_EQ(text, lf(QStringLiteral("В существующем расписании имеются занятия с оценками, заданиями, планом проведения занятия или "
+                                      "ведомостями без оценок.\r\nПроизвести очистку в расписании?\r\nДата: 08.09.2026 Группа: 101 "
+                                      "Дисциплина: Огневая подготовка\r\n")));
     EXPECT_EQ(value(xp::format(QStringLiteral("select count(*) from qdm_schedule where sheid = %d"), {lesson})), QStringLiteral("1"));
 }
 
@@ -249,13 +221,13 @@ TEST_F(ImportModuleBase, ARealSheetGradeAsksToSkipTheLesson)
         stage({stagedAt(9401), stagedAt(9402)});
         ModalDriver driver;
         QString text;
-        answer(driver, QString::fromUtf8(press), &text);
+        answerWith(driver, QString::fromUtf8(press), &text);
         const bool ran = m_module->Run(nullptr);
         ASSERT_EQ(driver.seen().size(), 1) << press;
         EXPECT_EQ(driver.seen().first().buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Отмена")}));
-        EXPECT_TRUE(text.startsWith(QStringLiteral("В существующем расписании имеются занятия с оценками в промежуточной/итоговой "
-                                                   "аттестации.\r\nПропустить указанные занятия?\r\nДа - пропустить. Отмена - прервать "
-                                                   "импорт.\r\nДата: 08.09.2026")))
+        EXPECT_TRUE(text.startsWith(lf(QStringLiteral("В существующем расписании имеются занятия с оценками в промежуточной/итоговой "
+                                                      "аттестации.\r\nПропустить указанные занятия?\r\nДа - пропустить. Отмена - "
+                                                      "прервать импорт.\r\nДата: 08.09.2026"))))
             << text.toStdString();
         EXPECT_EQ(ran, QString::fromUtf8(press) == u"Да");
     }
@@ -285,7 +257,7 @@ TEST_F(ImportModuleBase, YesClearsTheLessonsWorkAndNoKeepsIt)
             dm().ExecuteSQL(Sql);
         };
         ModalDriver driver;
-        answer(driver, QString::fromUtf8(press));
+        answerWith(driver, QString::fromUtf8(press));
         ASSERT_TRUE(m_module->Run(nullptr)) << press;
         const QString count = xp::format(QStringLiteral("select count(*) from %s where sheid = %d"), {QStringLiteral("qdm_sh_grades"), marked});
         if (QString::fromUtf8(press) == u"Да") {

@@ -1,10 +1,8 @@
 // The three import modules on their workbooks, read in every format and run
 // through the import window on their own institution (real data service).
-#include "ModuleTest.h"
-#include "fixtures/ImportModuleData.h"
+#include "fixtures/ImportInstitutionTest.h"
 #include "fixtures/ImportModuleWorkbooks.h"
 
-#include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleSql.h"
 #include "cxComboBox.h"
@@ -13,14 +11,10 @@
 #include "pirsk_moscow_import.h"
 #include "tlemo_import.h"
 #include "xpDataModuleUnit.h"
-#include "xpRoleAccessUnit.h"
 #include "xpScheduleImportFormUnit.h"
 
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QPlainTextEdit>
-#include <QPushButton>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -28,14 +22,6 @@ namespace {
 
 using namespace import_fixtures;
 using xp::testing::ModalDriver;
-
-class TKindsLog : public TScheduleImportLog
-{
-public:
-    void Add(const QString &Line) override { lines << Line; }
-    QStringList Lines() const override { return lines; }
-    QStringList lines;
-};
 
 const QStringList kModuleFormats{QStringLiteral("ods"), QStringLiteral("xlsx"), QStringLiteral("xls")};
 
@@ -47,62 +33,18 @@ void expectScript(const QStringList &Actual, const QStringList &Expected, const 
         EXPECT_EQ(Actual.value(i), Expected.value(i)) << Format.toStdString() << " line " << i;
 }
 
-class ImportModuleKinds : public xp::testing::ModuleTest
+class ImportModuleKinds : public ImportInstitutionTest
 {
 protected:
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        seedModuleData(dm());
-        SetAccessService(&m_access);
-    }
-    void TearDown() override
-    {
-        m_form.reset();
-        TScheduleImportModules::Instance().Clear();
-        SetAccessService(nullptr);
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        ModuleTest::TearDown();
-    }
-    QString file(const QString &Name) const { return m_dir.filePath(Name); }
     TScheduleImportParams params(const QString &File, int Group = 0) { return {kYear, kTerm, 0, 0, Group, &m_log, {File}}; }
-    // The window on the institution's year and term, at the module's entry.
+    // The window at the module's entry after the built-in layouts.
     TScheduleImportForm &open(const QString &Caption, int Group)
     {
         RegisterScheduleImportModules();
-        m_form = std::make_unique<TScheduleImportForm>();
-        m_form->RunOpenDialog = [this](QFileDialog &D) {
-            m_titles << D.windowTitle();
-            m_filters << D.nameFilters().join(u'|');
-            return m_answers.isEmpty() ? QString() : m_answers.takeFirst();
-        };
-        m_form->show();
-        QCoreApplication::processEvents();
-        TScheduleImportForm &f = *m_form;
-        EXPECT_TRUE(SelectComboByKey(f.cxcbxSchoolYears, kYear));
-        f.cxcbxSchoolYearsChange();
-        EXPECT_TRUE(SelectComboByKey(f.TrimestrEdit, kTerm));
-        if (Group)
-            EXPECT_TRUE(SelectComboByKey(f.ClassNameEdit, Group));
+        TScheduleImportForm &f = openWindow(0, Group);
         f.cbFileTypeFormat->setCurrentIndex(f.cbFileTypeFormat->findText(Caption));
         EXPECT_GE(f.cbFileTypeFormat->currentIndex(), TScheduleImportForm::BuiltinLayoutCount);
         return f;
-    }
-    void importFile(TScheduleImportForm &F, const QString &File)
-    {
-        m_answers << File;
-        F.btnFileClick();
-        ASSERT_TRUE(F.btnImport->isEnabled());
-        F.Memo1->clear();
-        F.btnImportClick();
-    }
-    QStringList column(const QString &Sql)
-    {
-        QStringList values;
-        auto q = dm().CreateDataSetFromSQL(QStringLiteral("select * from (") + Sql + QStringLiteral(") t(v)"));
-        for (; !q->Eof(); q->Next())
-            values << q->FieldByName(QStringLiteral("v"))->AsString();
-        return values;
     }
     // The group's lessons as the cases compare them.
     QStringList lessons()
@@ -114,11 +56,6 @@ protected:
             "coalesce(course_tema_detail_id, 0)) from qdm_schedule s where gid in (9501, 9502) order by sh_var_id, day_of_week, "
             "period, gid"));
     }
-    xp::testing::FakeAccess m_access{QStringLiteral("full")};
-    TKindsLog m_log;
-    std::unique_ptr<TScheduleImportForm> m_form;
-    QStringList m_answers, m_titles, m_filters;
-    QTemporaryDir m_dir;
 };
 
 // --- day sheets -------------------------------------------------------------------------
@@ -183,7 +120,7 @@ TEST_F(ImportModuleKinds, DaySheetsImportThroughTheWindow)
     // The base file choice: the base title and filter.
     const QString path = file(QStringLiteral("days.ods"));
     writeDaySheets(path);
-    importFile(f, path);
+    importFile(path);
     EXPECT_EQ(m_titles.last(), QStringLiteral("Выберите файл для загрузки расписания"));
     // A lesson of one period is two hours; one over three periods six.
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("9201|9501|2|9401|-|9901|9001|{9801}|{9951}|Л Огневая подготовка ОВП|1|2|2|9991|3|0"),
@@ -283,7 +220,7 @@ TEST_F(ImportModuleKinds, LessonListsImportWithTeachersOfTheRowsDivision)
     ASSERT_TRUE(SelectComboByKey(f.ClassNameEdit, kGroup));
     const QString path = file(QStringLiteral("list.xls"));
     writeLessonList(path);
-    importFile(f, path);
+    importFile(path);
     EXPECT_EQ(m_titles.last(), QStringLiteral("Выберите файл расписания списком занятий"));
     EXPECT_EQ(m_filters.last(), QStringLiteral("Таблицы (*.ods, *.xlsx, *.xls) (*.ods *.xlsx *.xls)|Эл. таблица (*.ods) (*.ods)|Excel "
                                                "(*.xlsx) (*.xlsx)|Excel 97-2003 (*.xls) (*.xls)"));
@@ -306,15 +243,10 @@ TEST_F(ImportModuleKinds, LessonListsAskBeforeReplacingALessonWithASheet)
     QString text;
     ModalDriver driver;
     driver.passBusyWindows();
-    driver.then([&text](QWidget *W) {
-        text = W->findChild<QPlainTextEdit *>()->toPlainText();
-        for (QPushButton *b : W->findChildren<QPushButton *>())
-            if (b->text() == QStringLiteral("Отмена"))
-                b->click();
-    });
+    answerWith(driver, QStringLiteral("Отмена"), &text);
     const QString path = file(QStringLiteral("list.ods"));
     writeLessonList(path);
-    importFile(f, path);
+    importFile(path);
     EXPECT_TRUE(text.startsWith(QStringLiteral("В существующем расписании имеются занятия со сформированной ведомостью.\nПропустить "
                                                "указанные занятия?\nДа - пропустить. Отмена - прервать импорт.\nДата: 08.09.2026")))
         << text.toStdString();
