@@ -69,14 +69,23 @@ void TScheduleImportForm::ImportErrorBox(const QString &Text)
 
 // --- shared statements ----------------------------------------------------------------
 
+QString TScheduleImportForm::LessonWorkExistsSql(bool WithHomework, bool WithSheets)
+{
+    QStringList kinds{QStringLiteral("EXISTS (SELECT 1 FROM qdm_sh_grades g WHERE g.sheid = vs.sheid AND g.week_id = vs.week_id)"),
+                      QStringLiteral("EXISTS (SELECT 1 FROM qdm_schedule_modules m WHERE m.sheid = vs.sheid AND m.week_id = vs.week_id)")};
+    if (WithHomework)
+        kinds << QStringLiteral("EXISTS (SELECT 1 FROM qdm_homework hw WHERE hw.sheid = vs.sheid AND hw.week_id = vs.week_id)");
+    if (WithSheets)
+        kinds << QStringLiteral("EXISTS (SELECT 1 FROM journalcertification jc WHERE jc.f_qdm_schedule = vs.sheid)");
+    kinds << QStringLiteral("EXISTS (SELECT 1 FROM qdm_sh_module_fact f WHERE f.sheid = vs.sheid AND f.week_id = vs.week_id)");
+    return kinds.join(QStringLiteral(" OR "));
+}
+
 QString TScheduleImportForm::ProtectedLessonsMarkSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group)
 {
     return xp::format(QStringLiteral("UPDATE %s h SET sheid = vs.sheid FROM vw_schedule vs WHERE vs.main_gid = %s AND vs.lesson_date = "
-                                     "h.%s AND vs.period = h.%s AND (EXISTS (SELECT 1 FROM qdm_sh_grades g WHERE g.sheid = vs.sheid "
-                                     "AND g.week_id = vs.week_id) OR EXISTS (SELECT 1 FROM qdm_schedule_modules m WHERE m.sheid = "
-                                     "vs.sheid AND m.week_id = vs.week_id) OR EXISTS (SELECT 1 FROM qdm_sh_module_fact f WHERE f.sheid "
-                                     "= vs.sheid AND f.week_id = vs.week_id));"),
-                      {Table, Group, Date, Period});
+                                     "h.%s AND vs.period = h.%s AND (%s);"),
+                      {Table, Group, Date, Period, LessonWorkExistsSql(false, false)});
 }
 
 QString TScheduleImportForm::ProtectedLessonsListSql(const QString &Table, bool WithGroup)

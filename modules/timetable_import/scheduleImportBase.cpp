@@ -345,13 +345,7 @@ QString TScheduleImportModule::SamePlaceMark(const QString &Join, const QString 
 
 QString TScheduleImportModule::LessonWorkMark(bool WithSheets)
 {
-    QStringList kinds{QStringLiteral("EXISTS (SELECT 1 FROM qdm_sh_grades g WHERE g.sheid = vs.sheid AND g.week_id = vs.week_id)"),
-                      QStringLiteral("EXISTS (SELECT 1 FROM qdm_schedule_modules m WHERE m.sheid = vs.sheid AND m.week_id = vs.week_id)"),
-                      QStringLiteral("EXISTS (SELECT 1 FROM qdm_homework hw WHERE hw.sheid = vs.sheid AND hw.week_id = vs.week_id)")};
-    if (WithSheets)
-        kinds << QStringLiteral("EXISTS (SELECT 1 FROM journalcertification jc WHERE jc.f_qdm_schedule = vs.sheid)");
-    kinds << QStringLiteral("EXISTS (SELECT 1 FROM qdm_sh_module_fact f WHERE f.sheid = vs.sheid AND f.week_id = vs.week_id)");
-    return SamePlaceMark(QString(), QStringLiteral("(") + kinds.join(QStringLiteral(" OR ")) + QStringLiteral(")"));
+    return SamePlaceMark(QString(), QStringLiteral("(") + TScheduleImportForm::LessonWorkExistsSql(true, WithSheets) + QStringLiteral(")"));
 }
 
 TScheduleImportModule::TProtection TScheduleImportModule::BaseProtection()

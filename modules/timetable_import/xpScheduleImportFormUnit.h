@@ -180,6 +180,9 @@ public:
     // The statements of the lesson protection and replacement that the
     // layouts share. Table: the staging table; Date and Period: its columns;
     // Group: the group of the lessons (a key or a column of the table).
+    // The existing lesson vs carries work: grades, lesson topics, [homework,]
+    // [an attestation sheet,] recorded topics; the conditions joined by OR.
+    static QString LessonWorkExistsSql(bool WithHomework, bool WithSheets);
     static QString ProtectedLessonsMarkSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
     // The marked lessons with their date (and group) and discipline.
     static QString ProtectedLessonsListSql(const QString &Table, bool WithGroup);
