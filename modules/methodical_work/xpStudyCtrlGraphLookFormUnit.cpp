@@ -59,6 +59,7 @@ TxpStudyCtrlGraphLookForm *CreateStudyCtrlGraphLookForm(const QString &TableName
     form->SetTableName(TableName);
     form->SetKeyField(KeyField);
     form->ManagementMode = ManagementMode;
+    form->AutoRefresh = true;
     if (ManagementMode)
         form->setWindowTitle(form->windowTitle() + QStringLiteral(" руководящим составом"));
     return form;

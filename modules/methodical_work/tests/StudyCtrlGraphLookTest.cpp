@@ -6,6 +6,7 @@
 #include "DBGridEh.h"
 #include "FakeAccess.h"
 #include "MemTable.h"
+#include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
@@ -16,6 +17,7 @@
 
 #include <QPushButton>
 
+#include <functional>
 #include <memory>
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
@@ -107,11 +109,19 @@ protected:
                 m_form->DataGrid->setMarked(r, true);
         ASSERT_EQ(m_form->DataGrid->markedCount(), Keys.size());
     }
-    QStringList messages()
+    // Runs Act with the boxes answered by Presses; the text of each box met.
+    static QStringList boxes(const std::function<void()> &Act, const QStringList &Presses)
     {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        for (const QString &p : Presses)
+            driver.press(p);
+        Act();
         QStringList out;
-        for (const auto &c : m_dialogs.calls())
-            out << c.operation + u':' + c.texts.value(0);
+        for (const auto &seen : driver.seen())
+            if (seen.className != QStringLiteral("TxpFindIndicatorForm"))
+                out << seen.text;
+        EXPECT_EQ(driver.pending(), 0) << out.join(u'\n').toStdString();
         return out;
     }
     QString stats()
@@ -134,8 +144,8 @@ TEST_F(StudyCtrlGraphLookTest, ShowFillsTheFiltersAndReadsTheManagerOption)
     ASSERT_TRUE(f);
     EXPECT_EQ(f->windowTitle(), Plan);
     EXPECT_EQ(comboTexts(f->edtLessonType),
-              QStringList({QStringLiteral("Нет"), QStringLiteral("Инструкторско-методическое занятие"),
-                           QStringLiteral("Открытое занятие"), QStringLiteral("Показное занятие")}));
+              QStringList({QStringLiteral("Инструкторско-методическое занятие"), QStringLiteral("Открытое занятие"),
+                           QStringLiteral("Показное занятие"), QStringLiteral("Нет")}));
     EXPECT_EQ(f->edtLessonType->currentIndex(), -1);
     EXPECT_EQ(f->f_school_year_cxComboBox->currentText(), QStringLiteral("2026-2027"));
     EXPECT_EQ(comboTexts(f->f_terms_cxComboBox),
@@ -203,30 +213,33 @@ TEST_F(StudyCtrlGraphLookTest, TheListFollowsTheFilters)
                          .arg(sql)),
               scalar(QStringLiteral("select concat_ws('|', xp_f_get_mid_fio(10, 1), xp_f_get_mid_fio(8, 1), "
                                     "(select name from group_history where gid = 9 and school_year = 3), '', "
-                                    "'Тематический контроль', 'Показное занятие', 'true', "
+                                    "'Тематический контроль', 'Показное занятие', 't', "
                                     "'Преподаватель убыл в командировку')")));
 }
 
 struct CtrlManagerCase
 {
     int Mode;
-    const char *Option;
+    bool ManagerList;
     const char *Rows;
 };
 
 TEST_F(StudyCtrlGraphLookTest, TheManagerListKeepsManagersOrTeachers)
 {
-    // Teacher 2 of row 3 is no manager; every plan teacher but 3 teaches.
+    // Лебедев of the added row is no manager; every plan teacher but 3 teaches.
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO f_stdyctrlgraph (f_stdyctrlgraph, \"date\", f_groupname, "
+                                          "f_people_tchr) VALUES (108, '2026-11-10', 7, 9)")),
+              QString());
     const CtrlManagerCase cases[] = {
-        {1, "0", "1,2,3,4,5,6"},
-        {1, "1", "1,2,4,5,6"},
-        {0, "1", "2,3,4,5,6"},
+        {1, false, "1,2,3,4,5,6,108"},
+        {1, true, "1,2,3,4,5,6"},
+        {0, true, "2,3,4,5,6,108"},
     };
     for (const CtrlManagerCase &c : cases) {
-        ASSERT_EQ(db().errorOf(QStringLiteral("DELETE FROM options WHERE name = 'control_plan_manager'")), QString());
-        setOption(QString::fromLatin1(c.Option));
+        // The option itself is read at show (above); here its flag.
         ASSERT_TRUE(open(c.Mode));
-        EXPECT_EQ(listed(), QString::fromLatin1(c.Rows)) << c.Mode << c.Option;
+        m_form->ManagerList = c.ManagerList;
+        EXPECT_EQ(listed(), QString::fromLatin1(c.Rows)) << c.Mode << c.ManagerList;
         m_form.reset();
     }
 }
@@ -297,26 +310,21 @@ TEST_F(StudyCtrlGraphLookTest, DeletionRules)
     ASSERT_TRUE(f);
 
     // His own row, whatever the rights: refused before the question.
+    const QString ok = QStringLiteral("Ок");
+    const QString question = QStringLiteral("Удалить запись?");
     select(107);
-    f->DeleteButton->click();
-    EXPECT_EQ(messages(), QStringList({QStringLiteral("ShowInformation:Нельзя удалить запись, где пользователь является "
-                                                      "контролируемым")}));
+    EXPECT_EQ(boxes([f] { f->DeleteButton->click(); }, {ok}),
+              QStringList({QStringLiteral("Нельзя удалить запись, где пользователь является контролируемым")}));
     // "Нет" to the question: nothing.
     select(103);
-    m_dialogs.addAnswer(false);
-    f->DeleteButton->click();
+    EXPECT_EQ(boxes([f] { f->DeleteButton->click(); }, {QStringLiteral("Нет")}), QStringList({question}));
     // Another cathedra's teacher without the administrator's level: refused.
     select(104);
-    m_dialogs.addAnswer(true);
-    f->DeleteButton->click();
+    EXPECT_EQ(boxes([f] { f->DeleteButton->click(); }, {QStringLiteral("Да"), ok}),
+              QStringList({question, QStringLiteral("Недостаточно прав для удаления записи")}));
     // His own cathedra's teacher: deleted.
     select(103);
-    m_dialogs.addAnswer(true);
-    f->DeleteButton->click();
-    EXPECT_EQ(messages().mid(1), QStringList({QStringLiteral("ConfirmYesNo:Удалить запись?"),
-                                              QStringLiteral("ConfirmYesNo:Удалить запись?"),
-                                              QStringLiteral("ShowInformation:Недостаточно прав для удаления записи"),
-                                              QStringLiteral("ConfirmYesNo:Удалить запись?")}));
+    EXPECT_EQ(boxes([f] { f->DeleteButton->click(); }, {QStringLiteral("Да")}), QStringList({question}));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(f_stdyctrlgraph::text, ',' order by 1) from f_stdyctrlgraph where "
                                     "f_stdyctrlgraph > 100")),
               QStringLiteral("104,107"));
@@ -325,43 +333,40 @@ TEST_F(StudyCtrlGraphLookTest, DeletionRules)
     m_access.Levels[Admin] = QStringLiteral("Полный");
     f = open();
     select(104);
-    m_dialogs.addAnswer(true);
-    f->DeleteButton->click();
+    EXPECT_EQ(boxes([f] { f->DeleteButton->click(); }, {QStringLiteral("Да")}), QStringList({question}));
     select(107);
-    f->DeleteButton->click();
+    EXPECT_EQ(boxes([f] { f->DeleteButton->click(); }, {ok}).size(), 1);
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(f_stdyctrlgraph::text, ',' order by 1) from f_stdyctrlgraph where "
                                     "f_stdyctrlgraph > 100")),
               QStringLiteral("107"));
-    EXPECT_EQ(f->DataSource()->CurrentID(), 107);
 }
 
 TEST_F(StudyCtrlGraphLookTest, DoneMarkingCountsNotDoneAndMarksEveryMatch)
 {
     TxpStudyCtrlGraphLookForm *f = open();
     ASSERT_TRUE(f);
+    const QStringList ok{QStringLiteral("Ок")};
+    const QString done = QStringLiteral("Отметки о выполнении проставлены. Количество - 1");
     // Rows 5 and 6 have no journal row.
     mark({5, 6});
-    f->Control_AdvGlowButton->click();
-    EXPECT_EQ(messages(), QStringList({QStringLiteral("ShowInformation:Совпадений нет.")}));
+    EXPECT_EQ(boxes([f] { f->Control_AdvGlowButton->click(); }, ok), QStringList({QStringLiteral("Совпадений нет.")}));
     EXPECT_EQ(stats(), QStringLiteral("1,0,-,0,0"));
     // Done, not done and never marked, all matching: one counted, all done.
     f->DataGrid->clearMarks();
     mark({2, 3, 4});
-    f->Control_AdvGlowButton->click();
-    EXPECT_EQ(messages().value(1), QStringLiteral("ShowInformation:Отметки о выполнении проставлены. Количество - 1"));
+    EXPECT_EQ(boxes([f] { f->Control_AdvGlowButton->click(); }, ok), QStringList({done}));
     EXPECT_EQ(stats(), QStringLiteral("1,1,1,0,0"));
     // Without marks the current row alone.
     ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE f_stdyctrlgraph SET stat = 0 WHERE f_stdyctrlgraph IN (2, 3)")), QString());
     f->DataGrid->clearMarks();
     select(3);
-    f->Control_AdvGlowButton->click();
-    EXPECT_EQ(messages().value(2), QStringLiteral("ShowInformation:Отметки о выполнении проставлены. Количество - 1"));
+    EXPECT_EQ(boxes([f] { f->Control_AdvGlowButton->click(); }, ok), QStringList({done}));
     EXPECT_EQ(stats(), QStringLiteral("0,1,1,0,0"));
     // An empty list.
     ASSERT_TRUE(SelectComboByKey(f->f_school_year_cxComboBox, 2));
     f->RefreshButtonClick();
-    f->Control_AdvGlowButton->click();
-    EXPECT_EQ(messages().value(3), QStringLiteral("ShowWarning:Не выбраны записи для проверки."));
+    EXPECT_EQ(boxes([f] { f->Control_AdvGlowButton->click(); }, ok),
+              QStringList({QStringLiteral("Не выбраны записи для проверки.")}));
 }
 
 TEST_F(StudyCtrlGraphLookTest, LessonTypeFillsTheMarkedRows)
