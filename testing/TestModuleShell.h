@@ -27,12 +27,15 @@ public:
     QList<TFormRequest> Opened;
     // How many times the prepared pages were shown.
     int Previews = 0;
+    // How many times a module asked for the unread announcements recount.
+    int Recounts = 0;
 
     void OpenForm(const TFormRequest &Request, QChar Mode) override;
     bool HasForm(const QString &Name) override;
     QWidget *CreateForm(const TFormRequest &Request) override;
     void ShowReportWithParam(const TReportRequest &Request) override;
     void PreviewPreparedReport() override;
+    void RecountAnnouncements() override { ++Recounts; }
     void ModuleMissing(const QString &Name) override;
     std::shared_ptr<const void> FindService(std::type_index Type) override;
 

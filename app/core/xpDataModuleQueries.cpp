@@ -26,6 +26,18 @@
 
 namespace {
 
+TxpStatementObserver &statementObserver()
+{
+    static TxpStatementObserver observer;
+    return observer;
+}
+
+void observeStatement(const QString &SQL)
+{
+    if (const TxpStatementObserver &observer = statementObserver())
+        observer(SQL);
+}
+
 // The keep-alive timer stays off while a command waits for the server, and
 // is as it was afterwards, also when the command failed.
 class KeepAlivePause
@@ -166,6 +178,7 @@ std::unique_ptr<TqdmQuery> TxpDataModule::openQuery(const QString &SQL)
     q->SetConnection(m_connection.get());
     q->SetSQL(SQL);
     CheckConnected();
+    observeStatement(SQL);
     q->Open();
     return q;
 }
@@ -201,8 +214,14 @@ void TxpDataModule::ExecuteSQL(const QString &SQL, bool CheckConn)
         if (CheckConn)
             CheckConnected();
         const KeepAlivePause pause(FAutoTestTimer);
+        observeStatement(statement);
         m_connection->Exec(statement, QStringLiteral(";"));
     });
+}
+
+void SetStatementObserver(TxpStatementObserver Observer)
+{
+    statementObserver() = std::move(Observer);
 }
 
 std::unique_ptr<TqdmQuery> TxpDataModule::CreateDataSetFromSQL(const QString &SQL)

@@ -201,6 +201,12 @@ template <class T> void ClearObjectList(QList<T *> &List)
     List.clear();
 }
 
+// Receives each statement text as the data module sends it (ExecuteSQL after
+// its "CALL " rewrite, and every query helper) while one is installed; tests
+// compare texts and their order through it. An empty function removes it.
+using TxpStatementObserver = std::function<void(const QString &)>;
+void SetStatementObserver(TxpStatementObserver Observer);
+
 // Statements that change data together. The scope form sends Begin at once,
 // Commit when asked, and Rollback when the scope is left without a commit
 // (an exception on its way); RunBatch sends the statements as one text, which

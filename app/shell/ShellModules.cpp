@@ -35,6 +35,11 @@ public:
         }
     }
     bool HasForm(const QString &Name) override { return shellModules().FindForm(Name) != nullptr; }
+    void RecountAnnouncements() override
+    {
+        if (TApplicationMainForm *main = ApplicationMainForm())
+            main->RecountAnnouncements();
+    }
     QWidget *CreateForm(const TFormRequest &Request) override { return shellModules().CreateForm(Request); }
     void ShowReportWithParam(const TReportRequest &Request) override
     {

@@ -637,7 +637,7 @@ SELECT l.mid, 'Тактика действий мотострелкового в
   FROM people l WHERE l.login = 'belov';
 WITH society AS (
   INSERT INTO science_assoc (name, assocname) VALUES ('ВНОК', 'Военно-научное общество курсантов') RETURNING said)
-INSERT INTO science_assoc_mids (assoc, mid, state)
+INSERT INTO science_assoc_mids (said, mid, state)
 SELECT society.said, l.mid, 'Член общества' FROM society, people l WHERE l.login = 'belov';
 INSERT INTO science_assoc (name, assocname, chief)
 SELECT 'Кружок тактики', 'Кружок тактики 1 курса', l.mid FROM people l WHERE l.login = 'belov';

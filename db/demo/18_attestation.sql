@@ -482,3 +482,54 @@ SELECT c.id, p.mid, CASE WHEN p.mid IS NULL THEN x.fio ELSE xp_f_get_mid_fio(p.m
 -- stored choice of them is still listed.
 INSERT INTO cmilitaryregion (name, shortname, branch_order, archived) VALUES ('Северный флот', 'СФ', 5, true);
 INSERT INTO cmilitarybranches (name, shortname, branch_order, archived) VALUES ('Береговые войска', 'БВ', 5, true);
+
+-- Student projects: the learners of the current year's group with the most
+-- learners get a work of every type, in the autumn term, in the group's
+-- disciplines (any course when its demand lists none), with every status;
+-- most given by the administrator, one by Кузнецов. Two reviews.
+WITH grp AS (
+  SELECT gu.gid FROM groupuser gu JOIN students s ON s.mid = gu.mid
+    JOIN group_history gh ON gh.gid = gu.gid AND gh.school_year = 3
+   GROUP BY gu.gid ORDER BY count(DISTINCT gu.mid) DESC, gu.gid LIMIT 1),
+learner AS (
+  SELECT gu.mid, row_number() OVER (ORDER BY gu.mid) AS n
+    FROM (SELECT DISTINCT gu.mid FROM groupuser gu JOIN students s ON s.mid = gu.mid JOIN grp ON grp.gid = gu.gid) gu),
+demand AS (
+  SELECT qd.q_demand_id FROM grp JOIN groupname g ON g.gid = grp.gid
+    JOIN qualif_demands qd ON qd.mpid = g.f_militaryprofession
+    JOIN curriculum cu ON cu.q_demand_id = qd.q_demand_id
+    JOIN studyyears2curriculum sc ON sc.idcurriculum = cu.idcurriculum AND sc.syid = g.syid
+   ORDER BY qd.q_demand_id LIMIT 1),
+course AS (
+  SELECT c.cid, row_number() OVER (ORDER BY c.title, c.cid) AS n FROM courses c
+   WHERE c.cid IN (SELECT cid FROM q_demand_disciplines WHERE q_demand_id = (SELECT q_demand_id FROM demand))
+      OR NOT EXISTS (SELECT 1 FROM q_demand_disciplines WHERE q_demand_id = (SELECT q_demand_id FROM demand))),
+nc AS (SELECT count(*) AS k FROM course),
+nl AS (SELECT count(*) AS k FROM learner)
+INSERT INTO xp_student_project (title, type, cid, student, teacher, task, result, issuedate, duedate, status, grade)
+SELECT v.title, v.type, c.cid, l.mid, t.mid, v.task, v.result, y.begdate + v.issue, y.begdate + v.due, v.status, v.grade
+  FROM (VALUES
+    (1, 1, 'Курсовая работа', '1', 'Разработать алгоритм расчёта параметров сети связи подразделения и оформить пояснительную записку.',
+     'Пояснительная записка представлена, расчёты выполнены в полном объёме.', 5, 60, 4, '5', 'admin'),
+    (2, 2, 'Лабораторная работа № 3', '2', 'Выполнить измерения характеристик линии связи и построить графики затухания.',
+     'Отчёт с графиками приложен.', 10, 40, 3, NULL, 'admin'),
+    (3, 3, 'Отчёт по учебной практике', '3', 'Составить письменный отчёт о выполнении программы учебной практики.',
+     NULL, 15, 75, 1, NULL, 'admin'),
+    (1, 4, 'Выпускная квалификационная работа', '4', 'Подготовить раздел выпускной работы: обоснование выбора средств связи.',
+     NULL, 20, 110, 0, NULL, 'admin'),
+    (2, 5, 'Расчётно-графическая работа', '2', 'Рассчитать зоны радиопокрытия и представить расчётно-графическую часть.',
+     NULL, 25, 85, 2, NULL, 'kuznetsov')
+  ) v(learner, course, title, type, task, result, issue, due, status, grade, login)
+  JOIN people t ON t.login = v.login
+  CROSS JOIN nc CROSS JOIN nl
+  JOIN learner l ON l.n = (v.learner - 1) % greatest(nl.k, 1) + 1
+  JOIN course c ON c.n = (v.course - 1) % greatest(nc.k, 1) + 1
+  JOIN school_year y ON y.xp_key = 3;
+INSERT INTO xp_student_project_review (project, mid, reviewdate, review)
+SELECT sp.xp_key, p.mid, sp.issuedate + v.shift, v.review
+  FROM xp_student_project sp
+  JOIN (VALUES ('Курсовая работа', 'kuznetsov', 50, 'Работа выполнена самостоятельно, расчёты верны; замечания по оформлению списка литературы.'),
+               ('Курсовая работа', 'admin', 52, 'Рекомендуется к защите с оценкой «отлично».'),
+               ('Лабораторная работа № 3', 'kuznetsov', 28, 'Графики построены без подписей осей, требуется доработка.'))
+       v(title, login, shift, review) ON v.title = sp.title
+  JOIN people p ON p.login = v.login;

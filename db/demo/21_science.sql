@@ -296,3 +296,38 @@ INSERT INTO dissertations (syid, mid, author, topic, type, begdate, sciencebranc
 VALUES (2, 0, 'Соловьёв Игорь Андреевич', 'Педагогические условия подготовки командиров подразделений связи', 'докторская',
         '2024-09-01', 'педагогические науки', (SELECT sid FROM science_specialization WHERE code = '5.8.7'), 'Утверждена тема',
         0, 'проф. Воронцов А. Н. (ВАС)', '1', 0, 800);
+
+-- A science company with a card for its member, and a dissertation council
+-- of staff and external members with its chairman, deputy and secretary.
+INSERT INTO external_members (fio, rank) VALUES
+  ('Сафронов Виктор Петрович', 'Профессор МГТУ им. Н.Э. Баумана, д.т.н.'),
+  ('Лаптева Ольга Игоревна', 'Ведущий научный сотрудник НИИ связи, к.т.н.');
+INSERT INTO science_assoc (name, assocname, salid, faculty, num, code, location, contactinformation, operationmode, chief)
+SELECT 'Научная рота', '1-я научная рота', l.salid, (SELECT min(idfaculty) FROM faculty), '1', 'НР-1',
+       'Учебный корпус № 3, ауд. 310', 'тел. 22-15, дежурный по роте', 'Пн-Пт 9:00-18:00',
+       (SELECT mid FROM people WHERE login = 'ershova')
+  FROM science_assoc_levels l WHERE l.leveltype = 1;
+INSERT INTO science_assoc_mids (said, mid, state, is_external_member, data_solder, education, experience,
+                                subject_research, accessory)
+SELECT a.said, p.mid, CASE WHEN p.login = 'ershova' THEN 'Руководитель' ELSE 'Участник' END, false,
+       CASE WHEN p.login = 'orlova' THEN 'Военнослужащая по контракту с 2024 г.' END,
+       CASE WHEN p.login = 'orlova' THEN 'Высшее, МГТУ им. Н.Э. Баумана, 2024' END,
+       CASE WHEN p.login = 'orlova' THEN 'Инженер-программист, 1 год' END,
+       CASE WHEN p.login = 'orlova' THEN 'Обработка данных в системах управления' END,
+       CASE WHEN p.login = 'orlova' THEN 'Оператор научной роты' END
+  FROM science_assoc a, people p WHERE a.assocname = '1-я научная рота' AND p.login IN ('ershova', 'orlova');
+INSERT INTO science_assoc (name, assocname, salid, num, code)
+SELECT 'Диссертационный совет', 'Диссертационный совет Д 215.001.01', l.salid, 'Д 215.001.01', 'ДС-1'
+  FROM science_assoc_levels l WHERE l.leveltype = 2;
+INSERT INTO science_assoc_mids (said, mid, state, is_external_member)
+SELECT a.said, p.mid, 'Участник', false
+  FROM science_assoc a, people p WHERE a.assocname = 'Диссертационный совет Д 215.001.01'
+   AND p.login IN ('titov', 'ershova')
+UNION ALL
+SELECT a.said, e.id, 'Участник', true
+  FROM science_assoc a, external_members e WHERE a.assocname = 'Диссертационный совет Д 215.001.01';
+UPDATE science_assoc a
+   SET chief = (SELECT mid FROM people WHERE login = 'titov'),
+       subchief = (SELECT id FROM external_members WHERE fio = 'Сафронов Виктор Петрович'),
+       secretary = (SELECT mid FROM people WHERE login = 'ershova')
+ WHERE a.assocname = 'Диссертационный совет Д 215.001.01';

@@ -114,7 +114,25 @@ SELECT v.postid, v.cid, v.posted::timestamp, p.mid, v.name, v.section, v.body, v
      NULL, NULL)
   ) v(postid, cid, posted, login, name, section, body, header, kind, sent, pfrom, pto)
   JOIN people p ON p.login = v.login;
-SELECT setval('posts3_postid_seq', 5);
+
+-- The administrator's announcements: a service one of Морозов still unread,
+-- one of Кузнецов read, his own draft and his own sent public notice.
+INSERT INTO posts3 (postid, cid, posted, mid, name, section, "text", main_page_header, announcment_type, sended,
+                    public_date_from, public_date_to)
+SELECT v.postid, 0, v.posted::timestamp, p.mid, v.name, v.section, v.body, 'Текст объявления', v.kind,
+       CASE WHEN v.sent THEN p.mid ELSE 0 END, v.pfrom::date, v.pto::date
+  FROM (VALUES
+    (6, '2026-11-10 14:00', 'morozov', 'Сдача отчётов о текущей успеваемости', 'Учебная работа',
+     'Отчёты о текущей успеваемости курсантов за октябрь представить в учебный отдел до 13 ноября.', 0, true, NULL, NULL),
+    (7, '2026-10-28 09:30', 'kuznetsov', 'График дежурства по кафедре', 'Кафедра',
+     'График дежурства преподавателей по кафедре на ноябрь размещён в преподавательской.', 0, true, NULL, NULL),
+    (8, '2026-11-11 08:45', 'admin', 'Обновление учётных записей', 'Администрирование',
+     'Просьба до 20 ноября сменить пароли учётных записей информационной системы.', 0, false, NULL, NULL),
+    (9, '2026-11-03 10:00', 'admin', 'Плановые работы на сервере', 'Администрирование',
+     'В субботу 14 ноября с 10:00 до 14:00 информационная система будет недоступна.', 1, true, '2026-11-03', '2026-11-14')
+  ) v(postid, posted, login, name, section, body, kind, sent, pfrom, pto)
+  JOIN people p ON p.login = v.login;
+SELECT setval('posts3_postid_seq', 9);
 
 INSERT INTO post_parts (id, post, header, content, sorting) VALUES
   (1, 1, 'Повестка дня', '1. Итоги текущего контроля. 2. Подготовка к экзаменационной сессии.', 1),
@@ -128,6 +146,15 @@ SELECT 1, r.mid, a.mid, v.readed
   FROM (VALUES ('kuznetsov', 1), ('ivanova', 0)) v(login, readed)
   JOIN people r ON r.login = v.login
   JOIN people a ON a.login = 'morozov';
+
+-- The administrator's mail: Морозов's unread, Кузнецов's read; the
+-- administrator's draft to Морозов and Кузнецов.
+INSERT INTO announcement_recipients (announcement, mid, sended, readed)
+SELECT v.post, r.mid, CASE WHEN v.sent THEN a.mid ELSE 0 END, v.readed
+  FROM (VALUES (6, 'admin', 'morozov', true, 0), (7, 'admin', 'kuznetsov', true, 1),
+               (8, 'morozov', 'admin', false, 0), (8, 'kuznetsov', 'admin', false, 0)) v(post, login, author, sent, readed)
+  JOIN people r ON r.login = v.login
+  JOIN people a ON a.login = v.author;
 
 -- The messenger: three dialogs of the administrator, with Кузнецов and
 -- Иванова of the staff and the learner Белов. The answer of Иванова from

@@ -5,7 +5,9 @@ CREATE TABLE qualif_demands (
   q_demand_id serial PRIMARY KEY,
   mpid integer,
   name character varying(255),
-  d_num character varying(50)
+  d_num character varying(50),
+  -- the demand's date; the timetable import takes only dated demands
+  d_date date
 );
 
 -- The disciplines of a demand; for a second-generation demand also its

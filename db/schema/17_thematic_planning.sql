@@ -139,7 +139,11 @@ CREATE TABLE course_tema_detail (
   -- the self-study task of the lesson and its hours, the default of the
   -- lesson occurrences' homework
   homework text,
-  hw_hours numeric
+  hw_hours numeric,
+  -- the lesson class (eventtools.typeid) and the programme's detail row
+  -- (curriculum_course_details) of the line
+  eventtool integer,
+  id_curriculum_course_details integer
 );
 -- The template of a plan lesson's parts table, as qdm_schedule_modules_parts.
 CREATE TABLE lesson_parts (

@@ -103,7 +103,7 @@ CREATE UNIQUE INDEX question_result_key_idx ON question_result (mid, hwid, quest
 
 -- Attestation sheets with their members, retake students and term grades;
 
--- theses, student projects with reviews, diagnostic tests.
+-- student projects with reviews, diagnostic tests.
 
 -- closed 1: the sheet is closed; root_jcid: the sheet a retake sheet repeats.
 CREATE TABLE journalcertification (
@@ -179,17 +179,6 @@ CREATE TABLE term_grades (
   -- the date and retake number a sheet grade was given with
   "date" timestamp without time zone,
   retake integer
-);
-
-CREATE TABLE theses (
-  id serial PRIMARY KEY,
-  title character varying(500)
-);
-
-CREATE TABLE thesis_student (
-  id serial PRIMARY KEY,
-  theses_id integer NOT NULL,
-  mid integer
 );
 
 -- A written assignment of one learner (student) in one discipline (cid)

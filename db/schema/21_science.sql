@@ -57,7 +57,13 @@ CREATE TABLE Science_assoc (
   assocname character varying(255),
   chief integer,
   secretary integer,
-  subchief integer
+  subchief integer,
+  faculty integer,
+  num character varying(15),
+  code text,
+  location character varying(80),
+  contactinformation character varying(400),
+  operationmode character varying(200)
 );
 
 CREATE TABLE science_specialization (
@@ -229,10 +235,22 @@ CREATE TABLE science_work (
   mid integer,
   title character varying(1000)
 );
+-- A member's mid is a people.mid, or an external_members.id when flagged.
 CREATE TABLE science_assoc_mids (
   id serial PRIMARY KEY,
-  assoc integer,
-  mid integer
+  said integer,
+  mid integer,
+  is_external_member boolean NOT NULL DEFAULT false,
+  data_solder text,
+  education text,
+  experience text,
+  subject_research text,
+  accessory text
+);
+CREATE TABLE external_members (
+  id serial PRIMARY KEY,
+  fio character varying(255),
+  rank character varying(255)
 );
 CREATE TABLE publication_mids (
   id serial PRIMARY KEY,
@@ -450,3 +468,21 @@ ALTER TABLE dissertations ADD COLUMN IsPreviouslyGraduated character varying(1) 
 ALTER TABLE dissertations ADD COLUMN faculty_id integer DEFAULT 0;
 ALTER TABLE dissertations ADD COLUMN labor_costs integer;
 ALTER TABLE dissertations ADD COLUMN chief_text character varying(255);
+
+-- The final qualification works of a graduating group in a school year (one
+-- row per group and year, which the record form checks), and its learners
+-- with their topics and supervisors, rewritten by every save.
+CREATE TABLE theses (
+  id serial PRIMARY KEY,
+  syid integer,
+  gid integer,
+  cid integer
+);
+CREATE TABLE thesis_student (
+  id serial PRIMARY KEY,
+  theses_id integer NOT NULL,
+  student integer,
+  teacher integer,
+  thema text
+);
+CREATE INDEX thesis_student_theses_idx ON thesis_student (theses_id);

@@ -262,19 +262,22 @@ TModuleShell *moduleShell()
     return shellSlot();
 }
 
-void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params, const TxpMemParamManager *TextParams,
+bool ShowReportWithParam(const QString &Name, TxpMemParamManager &Params, const TxpMemParamManager *TextParams,
                          int Mode, const TReportFieldValueEvent &OnGetFieldValue)
 {
     TModuleShell *shell = moduleShell();
     if (!shell)
-        return;
+        return false;
+    bool ran = true;
     TReportRequest request;
     request.Name = Name;
     request.Part = Mode;
     request.Params = &Params;
     request.TextParams = TextParams;
     request.OnGetFieldValue = OnGetFieldValue;
+    request.Ran = &ran;
     shell->ShowReportWithParam(request);
+    return ran;
 }
 
 void PreviewPreparedReport()

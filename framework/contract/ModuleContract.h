@@ -136,6 +136,9 @@ struct TReportRequest
     TxpMemParamManager *Params = nullptr;
     const TxpMemParamManager *TextParams = nullptr;
     TReportFieldValueEvent OnGetFieldValue;
+    // Set false by the report engine when the report did not run (its name
+    // missing or not unique); left as the caller set it otherwise.
+    bool *Ran = nullptr;
 };
 
 // What a menu command gets when its item is clicked.
@@ -246,13 +249,16 @@ public:
     // The service of that type in the run's registry (see
     // TModuleRegistry::Provide); none when its owner is not built.
     virtual std::shared_ptr<const void> FindService(std::type_index Type) = 0;
+    // The main window counts the unread announcements again; nothing
+    // without one.
+    virtual void RecountAnnouncements() {}
 };
 
 // nullptr until start-up wires it.
 TModuleShell *moduleShell();
 // A module's print through the shell's ShowReportWithParam (see
-// TReportRequest); nothing without a shell.
-void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params,
+// TReportRequest); false without a shell or when the report did not run.
+bool ShowReportWithParam(const QString &Name, TxpMemParamManager &Params,
                          const TxpMemParamManager *TextParams = nullptr, int Mode = 0,
                          const TReportFieldValueEvent &OnGetFieldValue = TReportFieldValueEvent());
 // The batch a module prepared, through the shell; nothing without a shell.

@@ -26,6 +26,8 @@
 #include "GIACommissionLookFormUnit.h"
 #include "GradebookNumerationFormUnit.h"
 #include "StudentProjectTableEvents.h"
+#include "xpStudentProjectEditFormUnit.h"
+#include "xpStudentProjectLookFormUnit.h"
 #include "dlgdporecreateformunit.h"
 #include "xpDistSelectionFormUnit.h"
 
@@ -232,6 +234,14 @@ void registerAttestationModule(xp::TModuleRegistry &Registry)
 
     // A student project's reviews and files go with it.
     Registry.RegisterTableRules<TxpTableEvents_xp_student_project>(QStringLiteral("xp_student_project"), QString());
+    // Their list, the main window's "Работы/проекты обучающегося", and the
+    // record its add and edit open.
+    // The list loads whenever it opens.
+    xp::TFormEntry projects;
+    projects.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpStudentProjectLookForm(Request.Owner); };
+    projects.Refresh = refreshOf<TxpStudentProjectLookForm>();
+    Registry.RegisterForm(QStringLiteral("TxpStudentProjectLookForm"), projects);
+    Registry.RegisterRecordForm<TxpStudentProjectEditForm>(QStringLiteral("xp_student_project"));
 
     // The question bank: its rules by table name.
     Registry.RegisterTableRules<TxpTableEvents_enroll_questions>(QStringLiteral("enroll_questions"),

@@ -4,6 +4,7 @@
 #include "EnrollQuestionsTableEvents.h"
 #include "Field.h"
 #include "ModuleSql.h"
+#include "TableEventsCatalogue.h"
 #include "VirtualStringTree.h"
 #include "cxDBControls.h"
 #include "qdmDBClient.h"

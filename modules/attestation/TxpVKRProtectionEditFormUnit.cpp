@@ -1,5 +1,6 @@
 #include "TxpVKRProtectionEditFormUnit.h"
 
+#include "AttestationGridColumns.h"
 #include "Field.h"
 #include "ModuleSql.h"
 #include "TUniversalFilters.h"
@@ -24,17 +25,6 @@
 namespace {
 
 const QString kVkrDateFormat = QStringLiteral("dd.MM.yyyy");
-
-TcxTreeListColumn *vkrColumn(TcxTreeList *Grid, const char *Name, const QString &Caption, bool Visible, int Width,
-                             TcxTreeListBand *Band = nullptr)
-{
-    TcxTreeListColumn *c = Grid->CreateColumn(Band);
-    c->setName(QString::fromLatin1(Name));
-    c->Caption()->setText(Caption);
-    c->setVisible(Visible);
-    c->setWidth(Width);
-    return c;
-}
 
 } // namespace
 
@@ -96,13 +86,13 @@ void TTxpVKRProtectionEditForm::buildUi()
     auto *people = new QVBoxLayout(PeoplePage);
     PeopleGrid = new TcxTreeList(PeoplePage);
     PeopleGrid->setObjectName(QStringLiteral("PeopleGrid"));
-    PeopleMidColumn = vkrColumn(PeopleGrid, "PeopleMidColumn", QStringLiteral("mid"), false, 40);
-    PeopleFioColumn = vkrColumn(PeopleGrid, "PeopleFioColumn", QStringLiteral("ФИО выпускника"), true, 240);
-    PeopleCathedraColumn = vkrColumn(PeopleGrid, "PeopleCathedraColumn", QStringLiteral("Кафедра"), true, 120);
-    PeopleAvgColumn = vkrColumn(PeopleGrid, "PeopleAvgColumn", QStringLiteral("Ср. балл"), true, 70);
-    PeopleDateColumn = vkrColumn(PeopleGrid, "PeopleDateColumn", QStringLiteral("Дата"), true, 90);
-    PeopleProtocolColumn = vkrColumn(PeopleGrid, "PeopleProtocolColumn", QStringLiteral("№ протокола"), true, 90);
-    PeopleIdCathedra = vkrColumn(PeopleGrid, "PeopleIdCathedra", QStringLiteral("idcathedra"), false, 40);
+    PeopleMidColumn = attestationColumn(PeopleGrid, "PeopleMidColumn", QStringLiteral("mid"), false, 40);
+    PeopleFioColumn = attestationColumn(PeopleGrid, "PeopleFioColumn", QStringLiteral("ФИО выпускника"), true, 240);
+    PeopleCathedraColumn = attestationColumn(PeopleGrid, "PeopleCathedraColumn", QStringLiteral("Кафедра"), true, 120);
+    PeopleAvgColumn = attestationColumn(PeopleGrid, "PeopleAvgColumn", QStringLiteral("Ср. балл"), true, 70);
+    PeopleDateColumn = attestationColumn(PeopleGrid, "PeopleDateColumn", QStringLiteral("Дата"), true, 90);
+    PeopleProtocolColumn = attestationColumn(PeopleGrid, "PeopleProtocolColumn", QStringLiteral("№ протокола"), true, 90);
+    PeopleIdCathedra = attestationColumn(PeopleGrid, "PeopleIdCathedra", QStringLiteral("idcathedra"), false, 40);
     for (TcxTreeListColumn *c : {PeopleFioColumn, PeopleCathedraColumn})
         c->Properties()->setReadOnly(true);
     PeopleGrid->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
@@ -139,7 +129,7 @@ void TTxpVKRProtectionEditForm::buildUi()
     TcxTreeListBand *dayBand = scheduleGrid->Bands().Add();
     TcxTreeListBand *cathedraBand = scheduleGrid->Bands().Add();
     cathedraBand->Caption()->setText(QStringLiteral("Кафедры"));
-    shDateColumn = vkrColumn(scheduleGrid, "shDateColumn", QStringLiteral("Дата"), true, 90, dayBand);
+    shDateColumn = attestationColumn(scheduleGrid, "shDateColumn", QStringLiteral("Дата"), true, 90, dayBand);
     scheduleGrid->setOptionsSelection(TcxTreeSelectionOptions{TcxTreeSelectionOption::CellSelect});
     scheduleGrid->ApplyBands(0);
     schedule->addWidget(scheduleGrid, 1);

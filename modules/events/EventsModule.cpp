@@ -2,6 +2,9 @@
 // calls at start-up.
 #include "ModuleContract.h"
 
+#include "DateUtils.h"
+#include "StringList.h"
+
 #include "xpAnnouncementEditFormUnit.h"
 #include "xpAnnouncementFormUnit.h"
 #include "xpEventEditFormUnit.h"
@@ -22,4 +25,18 @@ void registerEventsModule(xp::TModuleRegistry &Registry)
     xp::TFormEntry messages;
     messages.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpMessagesForm(Request.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpMessagesForm"), messages);
+
+    xp::TFormEntry announcements;
+    announcements.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TxpAnnouncementForm(Request.Owner);
+        f->NoPeriodCheck = Request.NoDateCheck;
+        f->UnreadMode = Request.Unread;
+        if (!Request.Ids.isEmpty())
+            f->UnreadIds = xp::splitDelimited(Request.Ids, u',', u' ', true);
+        if (Request.MinDate > 0)
+            f->UnreadFrom = xp::daysToDateTime(Request.MinDate).date();
+        return f;
+    };
+    announcements.Refresh = [](QWidget *Form) { static_cast<TxpAnnouncementForm *>(Form)->Refresh(); };
+    Registry.RegisterForm(QStringLiteral("TxpAnnouncementForm"), announcements);
 }

@@ -428,7 +428,7 @@ void TxpKadryEditForm::LoadScienceWorks()
             "UNION ALL SELECT 'Диссертации', d.topic, d.dissertationstate, d.begdate, d.enddate FROM dissertations d "
             "WHERE d.mid in (%0:s) "
             "UNION ALL SELECT 'Научные объединения', a.assocname, m.state, NULL::date, NULL::date FROM science_assoc a "
-            "JOIN science_assoc_mids m ON m.assoc = a.said WHERE m.mid in (%0:s) "
+            "JOIN science_assoc_mids m ON m.said = a.said WHERE m.mid in (%0:s) "
             "UNION ALL SELECT 'Научные объединения', a.assocname, 'Руководитель', NULL::date, NULL::date FROM "
             "science_assoc a WHERE a.chief in (%0:s) "
             "UNION ALL SELECT concat(wt.name, ' — ', pt.name), pb.name, 'Автор', pb.pub_date, NULL::date FROM "

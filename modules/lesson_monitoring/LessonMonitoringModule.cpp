@@ -3,6 +3,7 @@
 // journal's states, and the week's timetable that puts lessons into the
 // control plan, and the self-examination reports. The class journal opens the record by its table name.
 #include "ModuleContract.h"
+#include "xpControlScheduleLessonsCathedraFormUnit.h"
 #include "xpJournalMonitoringOptionsEditFormUnit.h"
 #include "xpMonitoringEditFormUnit.h"
 #include "xpMonitoringLookFormUnit.h"
@@ -16,6 +17,7 @@ void registerLessonMonitoringModule(xp::TModuleRegistry &Registry)
     registerMonitoringLookForm(Registry);
     registerSchedulerForm(Registry);
     registerSelfExaminationLookForm(Registry);
+    registerControlScheduleLessonsCathedraForm(Registry);
     Registry.RegisterRecordForm<TxpSelfExaminationEditForm>(QStringLiteral("self_examination"));
     Registry.RegisterRecordForm<TxpJournalMonitoringOptionsEditForm>(QStringLiteral("journal_monitoring_options"));
 }

@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "IndPlanCloneDialogUnit.h"
+#include "IndividualPlanPrint.h"
 #include "DBGridEh.h"
 #include "ModuleSql.h"
 #include "cxComboBox.h"
@@ -100,8 +101,6 @@ void TxpIndividualPlanLookForm::buildUi()
     Print_AdvGlowButton = button("Print_AdvGlowButton", QStringLiteral("Печать"));
     formrecordsButton = button("formrecordsButton", QStringLiteral("Сформировать"));
     formrecordsButton->setEnabled(false);
-    // The print of the plans is not part of this list yet.
-    Print_AdvGlowButton->setVisible(false);
 
     connect(RefreshButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { RefreshButtonClick(); }); });
@@ -329,7 +328,11 @@ void TxpIndividualPlanLookForm::formrecordsButtonClick()
 
 void TxpIndividualPlanLookForm::Print_AdvGlowButtonClick()
 {
-    // The print of the plans is not part of this list yet: the button is hidden.
+    if (DataSource()->SelectedCount() < 1)
+        return;
+    QString keys;
+    DataSource()->SelectedIDs(keys);
+    PrintIndividualPlans(this, keys);
 }
 
 void TxpIndividualPlanLookForm::BeforeDeleteRecord(QObject *Sender, qint32 Id, bool &Allow)

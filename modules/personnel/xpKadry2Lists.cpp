@@ -361,7 +361,7 @@ void TxpKadry2EditForm::LoadScience()
         "dissertations d WHERE d.chief > 0 AND d.chief IN (%0:s)");
     branches << QStringLiteral(
         "SELECT 'Научные объединения', a.assocname, m.state, NULL::date, NULL::date FROM science_assoc a JOIN "
-        "science_assoc_mids m ON m.assoc = a.said WHERE m.mid > 0 AND m.mid IN (%0:s)");
+        "science_assoc_mids m ON m.said = a.said WHERE m.mid > 0 AND m.mid IN (%0:s)");
     branches << QStringLiteral(
         "SELECT 'Научные объединения', a.assocname, 'Руководитель', NULL::date, NULL::date FROM science_assoc a WHERE "
         "a.chief > 0 AND a.chief IN (%0:s)");

@@ -196,12 +196,12 @@ void setReportSleeper(TReportSleeper Sleeper)
     bridgeSleeper() = std::move(Sleeper);
 }
 
-void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params, const TxpMemParamManager *TextParams,
+bool ShowReportWithParam(const QString &Name, TxpMemParamManager &Params, const TxpMemParamManager *TextParams,
                          int Mode, const TReportFieldValueEvent &OnGetFieldValue)
 {
     if (IReportShower *shower = bridgeShower()) {
         shower->ShowReport(Name, Params, TextParams, Mode, bool(OnGetFieldValue));
-        return;
+        return true;
     }
     std::unique_ptr<TxpReportEditForm> job;
     try {
@@ -219,11 +219,11 @@ void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params, const 
         const qint64 n = xp::varIsEmptyOrNull(count) ? 0 : xp::varToInt64(count);
         if (n == 0) {
             ShowInformation(QStringLiteral("Отчет с названием \"%1\" не найден в системе.").arg(Name));
-            return;
+            return false;
         }
         if (n > 1) {
             ShowWarning(QStringLiteral("В базе данных существует несколько отчетов с названием \"%1\".").arg(Name));
-            return;
+            return false;
         }
         QVariant key;
         data.GetValueFromSQL(key, QStringLiteral("SELECT xp_rpt_id") + where);
@@ -232,7 +232,7 @@ void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params, const 
         job->Reusable = false;
         const qint64 id = xp::varIsEmptyOrNull(key) ? 0 : xp::varToInt64(key);
         if (id == 0)
-            return;
+            return false;
         job->ID = QVariant(qint32(id));
         // The template is only read: no record lock.
         job->Table->ReadOnly = true;
@@ -240,6 +240,7 @@ void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params, const 
         job->LoadData();
         QGuiApplication::changeOverrideCursor(Qt::ArrowCursor);
         job->PrepareReport(Name, Params, TextParams, Mode);
+        return true;
     } catch (const std::exception &e) {
         TLogger *log = TLogSystem::GetLogger(QStringLiteral("qova"));
         const QString text = xp::format(QStringLiteral("ShowReportWithParam(%s)"), {Name});
@@ -270,14 +271,19 @@ void PreviewPreparedReport()
 void ShowReportRequest(const xp::TReportRequest &Request)
 {
     if (Request.Params) {
-        ShowReportWithParam(Request.Name, *Request.Params, Request.TextParams, Request.Part, Request.OnGetFieldValue);
+        const bool ran =
+            ShowReportWithParam(Request.Name, *Request.Params, Request.TextParams, Request.Part, Request.OnGetFieldValue);
+        if (Request.Ran)
+            *Request.Ran = ran;
         return;
     }
     TxpMemParamManager params;
     const qsizetype n = qMin(Request.ParamNames.size(), Request.ParamValues.size());
     for (qsizetype i = 0; i < n; ++i)
         params.SetParam(Request.ParamNames[i], Request.ParamValues[i]);
-    ShowReportWithParam(Request.Name, params, nullptr, Request.Part);
+    const bool ran = ShowReportWithParam(Request.Name, params, nullptr, Request.Part);
+    if (Request.Ran)
+        *Request.Ran = ran;
 }
 
 void registerReportsModule(xp::TModuleRegistry &Registry)

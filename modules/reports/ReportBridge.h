@@ -24,8 +24,8 @@ class Page;
 // prepared before; 2 and more prepare and append. Params gets the standard
 // parameters ("UserName", "GOU_Name", "Dep_Name", "OperatingSystem").
 // Failures of the preparation are logged and raised again; a name not found,
-// or found twice, only tells the user.
-void ShowReportWithParam(const QString &Name, TxpMemParamManager &Params,
+// or found twice, only tells the user and gives false.
+bool ShowReportWithParam(const QString &Name, TxpMemParamManager &Params,
                          const TxpMemParamManager *TextParams = nullptr, int Mode = 0,
                          const TReportFieldValueEvent &OnGetFieldValue = TReportFieldValueEvent());
 // Shows the pages prepared so far (after calls with Mode 1, 2 ...) with the

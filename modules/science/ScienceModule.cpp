@@ -3,6 +3,7 @@
 // methodical-file selector is called directly by the teaching-resource forms.
 #include "ModuleContract.h"
 #include "ScienceTableEvents.h"
+#include "externalmemberseditunit.h"
 #include "xpDissertaionsFormUnit.h"
 #include "xpDissertationEditFormUnit.h"
 #include "xpOrderEditFormUnit.h"
@@ -10,6 +11,7 @@
 #include "xpOrderPhasesDocEditFormUnit.h"
 #include "xpOrdersLookFormUnit.h"
 #include "xpResearchWorkEditFormUnit.h"
+#include "xpScienceAssocEditFormUnit.h"
 
 void registerScienceModule(xp::TModuleRegistry &Registry)
 {
@@ -45,6 +47,8 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("CreateDissertationsForm"), dissertations);
     Registry.RegisterRecordForm<TxpDissertationEditForm>(QStringLiteral("dissertations"));
+    Registry.RegisterRecordForm<TxpScienceAssocEditForm>(QStringLiteral("Science_assoc"));
+    Registry.RegisterRecordForm<Texternalmembers>(QStringLiteral("external_members"));
     Registry.RegisterRecordForm<TOrderEditForm>(QStringLiteral("orders"), QStringLiteral("O"));
     Registry.RegisterRecordForm<TxpResearchWorkEditForm>(QStringLiteral("orders"), QStringLiteral("S"));
     Registry.RegisterRecordForm<TxpOrderPhasesDocEditForm>(QStringLiteral("order_okr_phases_docs"));

@@ -544,6 +544,8 @@ private:
                         if (++m_expanded > MaxExpandedCells)
                             throw ESpreadsheetError(QStringLiteral("Слишком много ячеек на листе \"%1\"").arg(name));
                         ws.setCell(row + i, c, cell.value, cell.formatId);
+                        if (cell.formula)
+                            ws.setFormula(row + i, c);
                     }
                 }
                 row += rep;
@@ -592,6 +594,7 @@ private:
                 value = parseDate(odsAttr(m_xml, NsOffice, "date-value"));
             else if (type == u"time")
                 value = parseDuration(odsAttr(m_xml, NsOffice, "time-value"));
+            const bool formula = m_xml.attributes().hasAttribute(NsTable, QLatin1String("formula"));
             const QString stringValue = odsAttr(m_xml, NsOffice, "string-value");
             const QString text = readCellText(m_xml);
             if (type == u"string" || (type.isEmpty() && !text.isEmpty()))
@@ -609,7 +612,7 @@ private:
                 for (int i = 0; i < rep && column + i < Worksheet::MaxColumns; ++i) {
                     if (++m_expanded > MaxExpandedCells)
                         throw ESpreadsheetError(QStringLiteral("Слишком много ячеек на листе \"%1\"").arg(ws.name()));
-                    cells.emplace_back(column + i, Cell{value, formatOf(styleName)});
+                    cells.emplace_back(column + i, Cell{value, formatOf(styleName), formula});
                 }
             }
             column += rep;

@@ -89,6 +89,12 @@ void Worksheet::setCell(int row, int column, const QVariant &value, int formatId
     m_cells[{row, column}] = Cell{value, formatId};
 }
 
+void Worksheet::setFormula(int row, int column)
+{
+    checkPosition(row, column);
+    m_cells[{row, column}].formula = true;
+}
+
 void Worksheet::setFormatId(int row, int column, int formatId)
 {
     checkPosition(row, column);
@@ -153,6 +159,15 @@ void Worksheet::setRowHeight(int row, double inches)
 {
     checkPosition(row, 0);
     m_rowHeights[row] = std::max(0.0, inches);
+}
+
+void Worksheet::setRowHeightAutomatic(int row, bool automatic)
+{
+    checkPosition(row, 0);
+    if (automatic)
+        m_autoRowHeights.insert(row);
+    else
+        m_autoRowHeights.erase(row);
 }
 
 void Worksheet::setColumnWidth(int column, double inches)

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 // Failures of the workbook model, its readers and writers (bad sheet names,
@@ -102,6 +103,8 @@ struct Cell
 {
     QVariant value;
     int formatId = 0;
+    // The value is a formula's last result (the readers keep no formula text).
+    bool formula = false;
 };
 
 // A block of cells, 0-based and inclusive.
@@ -176,6 +179,8 @@ public:
     // Creates the cell when missing (formatted empty cells are kept).
     void setFormatId(int row, int column, int formatId);
     void clearCell(int row, int column);
+    // Marks the cell's value as a formula's result (creating the cell).
+    void setFormula(int row, int column);
 
     const Cell *cell(int row, int column) const;
     QVariant value(int row, int column) const;
@@ -194,6 +199,9 @@ public:
     // Pixels at the given screen resolution, kept as inches.
     void setRowHeightPixels(int row, int pixels, double dpi);
     void setColumnWidthPixels(int column, int pixels, double dpi);
+    // An automatic row keeps its height as a hint: readers fit it to the text.
+    void setRowHeightAutomatic(int row, bool automatic);
+    bool rowHeightAutomatic(int row) const { return m_autoRowHeights.count(row) > 0; }
     std::optional<double> rowHeight(int row) const;
     std::optional<double> columnWidth(int column) const;
     const std::map<int, double> &rowHeights() const { return m_rowHeights; }
@@ -220,6 +228,7 @@ private:
     std::vector<CellRange> m_merged;
     std::vector<SheetImage> m_images;
     std::map<int, double> m_rowHeights;
+    std::set<int> m_autoRowHeights;
     std::map<int, double> m_columnWidths;
 };
 

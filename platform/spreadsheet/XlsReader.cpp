@@ -523,23 +523,48 @@ void readXlsSheet(const QByteArray &stream, const SheetInfo &info, const Globals
             if (quint8(res[6]) == 0xFF && quint8(res[7]) == 0xFF) {
                 switch (quint8(res[0])) {
                 case 0: pendingRow = row; pendingCol = col; pendingXf = xf; break;
-                case 1: put(row, col, xf, res[2] != 0); break;
+                case 1:
+                    put(row, col, xf, res[2] != 0);
+                    ws.setFormula(row, col);
+                    break;
                 case 2:
-                    if (const std::optional<CellErrorCode> code = cellErrorFromCode(quint8(res[2])))
+                    if (const std::optional<CellErrorCode> code = cellErrorFromCode(quint8(res[2]))) {
                         put(row, col, xf, errorValue(*code));
+                        ws.setFormula(row, col);
+                    }
                     break;
                 default: break;
                 }
             } else {
                 number(row, col, xf, qFromLittleEndian<double>(res.constData()));
+                ws.setFormula(row, col);
             }
             break;
         }
         case 0x0207: // STRING after a text formula
-            if (pendingRow >= 0)
+            if (pendingRow >= 0) {
                 put(pendingRow, pendingCol, pendingXf, c.string(false));
+                ws.setFormula(pendingRow, pendingCol);
+            }
             pendingRow = -1;
             break;
+        case 0x0201: { // BLANK: a formatted empty cell exists as in the other formats
+            const int row = c.u16(), col = c.u16(), xf = c.u16();
+            if (inSheet(row, col) && !ws.cell(row, col))
+                put(row, col, xf, QVariant());
+            break;
+        }
+        case 0x00BE: { // MULBLANK: a run of them, the last column at the end
+            const int row = c.u16();
+            int col = c.u16();
+            while (c.pos() + 2 < c.size()) {
+                const int xf = c.u16();
+                if (inSheet(row, col) && !ws.cell(row, col))
+                    put(row, col, xf, QVariant());
+                ++col;
+            }
+            break;
+        }
         case 0x00E5: { // MERGEDCELLS
             const int n = c.u16();
             for (int i = 0; i < n; ++i) {

@@ -486,7 +486,8 @@ private:
             b.u16(quint16(row)); b.u16(0); b.u16(quint16(std::max(cols, 1)));
             b.u16(quint16(std::clamp(std::lround(inches * 1440.0), 0L, 8192L)));
             b.u16(0); b.u16(0);
-            b.u32(0x000F0140); // custom height, XF 15
+            // XF 15; the custom-height flag unless the row fits its text
+            b.u32(ws.rowHeightAutomatic(row) ? 0x000F0100 : 0x000F0140);
             s.record(0x0208, b); // ROW
         }
         for (const auto &[key, cell] : sheetCells(ws)) {

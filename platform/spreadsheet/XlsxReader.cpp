@@ -433,12 +433,16 @@ void readSheet(const ZipReader &zip, const QString &part, Worksheet &ws, const s
             QString v;
             QString inlineText;
             bool hasInline = false;
+            bool formula = false;
             int depth = 1;
             while (depth > 0 && !xml.atEnd()) {
                 xml.readNext();
                 if (xml.isStartElement()) {
                     if (xml.name() == u"v") {
                         v = xml.readElementText();
+                    } else if (xml.name() == u"f") {
+                        formula = true;
+                        xml.readElementText();
                     } else if (xml.name() == u"is") {
                         inlineText = readRichText(xml);
                         hasInline = true;
@@ -477,8 +481,11 @@ void readSheet(const ZipReader &zip, const QString &part, Worksheet &ws, const s
                 if (ok)
                     value = isDateFormatCode(code) ? QVariant(daysToDateTime(d)) : QVariant(d);
             }
-            if (value.isValid() || formatId != 0)
+            if (value.isValid() || formatId != 0) {
                 ws.setCell(cRow, cCol, value, formatId);
+                if (formula)
+                    ws.setFormula(cRow, cCol);
+            }
         }
     }
     if (xml.hasError())

@@ -129,7 +129,7 @@ TEST_F(FileNotes, ScienceWorkOfTheWholeChainOneRowPerBranch)
              " (9570, 9532, 'Чужая диссертация', 'Защищена', '2020-01-01', null);"
              "insert into science_assoc (said, assocname, chief) values"
              " (9565, 'Военно-научное общество курсантов', 9536), (9566, 'Кружок тактики', null);"
-             "insert into science_assoc_mids (assoc, mid, state) values (9566, 9531, 'Член общества');"
+             "insert into science_assoc_mids (said, mid, state) values (9566, 9531, 'Член общества');"
              "insert into publication_work_types (id, name) values (9566, 'Статья');"
              "insert into publication_pub_types (id, name) values (9567, 'Сборник трудов');"
              "insert into publications (id, work_type, pub_type, pub_date, name) values"

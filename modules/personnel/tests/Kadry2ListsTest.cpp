@@ -92,7 +92,7 @@ const char *const ScienceFixture =
     " (9352, 'докторская', 'Тактика малых групп', 9351, '2020-07-10', null);"
     "insert into science_assoc (said, assocname, chief) values (9831, 'Военно-научное общество', 9351),"
     " (9832, 'Клуб историков', 9352);"
-    "insert into science_assoc_mids (assoc, mid, state) values (9832, 9351, 'Секретарь');"
+    "insert into science_assoc_mids (said, mid, state) values (9832, 9351, 'Секретарь');"
     "insert into publication_work_types (id, name) values (9841, 'Статья');"
     "insert into publication_pub_types (id, name) values (9842, 'Научный журнал');"
     "insert into publications (id, work_type, pub_type, pub_date, name) values"

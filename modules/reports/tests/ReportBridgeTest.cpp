@@ -177,7 +177,7 @@ TEST_F(ReportBridge, NameIsFoundIgnoringCaseAndMissingOrDoubleNamesOnlyTellTheUs
     {
         // A box here has no scripted answer and fails the test.
         ModalDriver none;
-        ShowReportWithParam(QStringLiteral("ёЛОЧНЫЙ ОТЧЁТ"), params, nullptr, 1);
+        EXPECT_TRUE(ShowReportWithParam(QStringLiteral("ёЛОЧНЫЙ ОТЧЁТ"), params, nullptr, 1));
         EXPECT_EQ(preparedTexts(), QStringList{QStringLiteral("ёЛОЧНЫЙ ОТЧЁТ")});
         ShowReportWithParam(QStringLiteral("отчёт Д'артаньяна"), params, nullptr, 1);
         EXPECT_EQ(report().variables.text(QStringLiteral("ReportTemplate")), QStringLiteral("отчёт Д'артаньяна"));
@@ -187,8 +187,9 @@ TEST_F(ReportBridge, NameIsFoundIgnoringCaseAndMissingOrDoubleNamesOnlyTellTheUs
     ModalDriver boxes;
     boxes.press(QStringLiteral("Ок"));
     boxes.press(QStringLiteral("Ок"));
-    ShowReportWithParam(QStringLiteral("Нет такого"), params, nullptr, 0);
-    ShowReportWithParam(QStringLiteral("дубль"), params, nullptr, 0);
+    // The caller learns that neither ran.
+    EXPECT_FALSE(ShowReportWithParam(QStringLiteral("Нет такого"), params, nullptr, 0));
+    EXPECT_FALSE(ShowReportWithParam(QStringLiteral("дубль"), params, nullptr, 0));
     ASSERT_EQ(boxes.seen().size(), 2);
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Информация"));
     EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Отчет с названием \"Нет такого\" не найден в системе."));

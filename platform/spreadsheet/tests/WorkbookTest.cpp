@@ -1,6 +1,9 @@
 #include "Workbook.h"
+#include "WorkbookIO.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -187,4 +190,43 @@ TEST(Workbook, ImagesNeedAPlaceInTheSheetASizeAndPngBytes)
     EXPECT_EQ(ws.images()[0].xOffset, 3);
     // Pictures hold no cell.
     EXPECT_EQ(ws.rowCount(), 0);
+}
+
+// The option word of each ROW record of a small binary file, by row.
+static std::map<int, quint32> xlsRowOptions(const QString &fileName)
+{
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    const QByteArray header = QByteArray::fromHex("08021000");
+    std::map<int, quint32> out;
+    for (qsizetype at = bytes.indexOf(header); at >= 0 && at + 20 <= bytes.size(); at = bytes.indexOf(header, at + 1)) {
+        const auto u8 = [&](qsizetype i) { return quint32(quint8(bytes[at + i])); };
+        out[int(u8(4) | u8(5) << 8)] = u8(16) | u8(17) << 8 | u8(18) << 16 | u8(19) << 24;
+    }
+    return out;
+}
+
+TEST(Workbook, AutomaticRowHeightsLoseTheCustomFlagInBinaryFiles)
+{
+    Workbook book;
+    Worksheet &ws = book.addSheet(QStringLiteral("Лист"));
+    ws.setValue(0, 0, QStringLiteral("a"));
+    ws.setValue(1, 0, QStringLiteral("b"));
+    ws.setRowHeight(0, 0.5);
+    ws.setRowHeight(1, 0.5);
+    ws.setRowHeightAutomatic(1, true);
+    EXPECT_FALSE(ws.rowHeightAutomatic(0));
+    EXPECT_TRUE(ws.rowHeightAutomatic(1));
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("rows.xls"));
+    writeXls(book, file);
+    const std::map<int, quint32> rows = xlsRowOptions(file);
+    ASSERT_EQ(rows.size(), 2u);
+    constexpr quint32 customHeight = 0x40;
+    EXPECT_NE(rows.at(0) & customHeight, 0u);
+    EXPECT_EQ(rows.at(1) & customHeight, 0u);
+    ws.setRowHeightAutomatic(1, false);
+    EXPECT_FALSE(ws.rowHeightAutomatic(1));
 }
