@@ -14,6 +14,7 @@
 #include "xpIndividualPlanEditFormUnit.h"
 #include "xpIndividualPlanLookFormUnit.h"
 #include "xpMetWorkKindsSortFormUnit.h"
+#include "xpStudyCtrlGraphEditFormUnit.h"
 #include "xpStudyCtrlGraphLookFormUnit.h"
 #include "xpmethodicalworkformunit.h"
 
@@ -116,4 +117,5 @@ void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
             f->RefreshButtonClick();
     };
     Registry.RegisterForm(QStringLiteral("CreateStudyCtrlGraphLookForm"), ctrlGraph);
+    Registry.RegisterRecordForm<TxpStudyCtrlGraphEditForm>(QStringLiteral("f_stdyctrlgraph"));
 }
