@@ -100,10 +100,12 @@ void TxpStudyCtrlGraphLookForm::buildUi()
 
     Control_AdvGlowButton = AddCommandButton("Control_AdvGlowButton", QStringLiteral("Контроль"),
                                              [this] { Control_AdvGlowButtonClick(); });
-    Print_AdvGlowButton = AddCommandButton("Print_AdvGlowButton", QStringLiteral("Печать"), nullptr);
-    btnPrintCtrlGraph = AddCommandButton("btnPrintCtrlGraph", QStringLiteral("По кафедре на год"), nullptr);
+    Print_AdvGlowButton = AddCommandButton("Print_AdvGlowButton", QStringLiteral("Печать"),
+                                           [this] { Print_AdvGlowButtonClick(); });
+    btnPrintCtrlGraph = AddCommandButton("btnPrintCtrlGraph", QStringLiteral("По кафедре на год"),
+                                         [this] { btnPrintCtrlGraphClick(); });
     btnPrintCtrlGraph->setEnabled(false);
-    CheckGraph = AddCommandButton("CheckGraph", QStringLiteral("Контроль состава"), nullptr);
+    CheckGraph = AddCommandButton("CheckGraph", QStringLiteral("Контроль состава"), [this] { CheckGraphClick(); });
     CheckGraph->setEnabled(false);
     edtLessonType = new TcxComboBox(BottomPanel);
     edtLessonType->setObjectName(QStringLiteral("edtLessonType"));
@@ -227,18 +229,7 @@ void TxpStudyCtrlGraphLookForm::GetSQL(QString &SQL)
             "where "),
         {year});
     QStringList where;
-    const qint64 term = GetSelectedKey(f_terms_cxComboBox, 0);
-    if (f_terms_cxComboBox->currentIndex() >= 1)
-        where << xp::format(QStringLiteral("g.\"date\" between (select to_date(term_begin, 'DD.MM.YYYY') from terms where "
-                                           "trmid = %0:d) and (select to_date(term_end, 'DD.MM.YYYY') from terms where "
-                                           "trmid = %0:d)"),
-                            {term});
-    else if (f_school_year_cxComboBox->currentIndex() >= 0)
-        where << xp::format(QStringLiteral("g.\"date\" between (select begdate from school_year where xp_key = %0:d) and "
-                                           "(select enddate from school_year where xp_key = %0:d)"),
-                            {year});
-    if (cbMonth->currentIndex() >= 1)
-        where << xp::format(QStringLiteral("extract(month from g.\"date\") = %0:d"), {GetSelectedKey(cbMonth, 0)});
+    periodConditions(where);
     if (ManagerList)
         where << (ManagementMode ? QStringLiteral("vs.is_manager") : QStringLiteral("vs.is_teacher"));
     if (f_cathedras_cxComboBox->currentIndex() >= 1)

@@ -7,6 +7,7 @@
 
 #include "xpLookFormUnit.h"
 
+class QDate;
 class QPushButton;
 class TAdvGlowButton;
 class TcxComboBox;
@@ -46,11 +47,24 @@ public:
     void DeleteButtonClick();
     void Control_AdvGlowButtonClick();
     void btnFillTypeClick();
+    void Print_AdvGlowButtonClick();
+    void btnPrintCtrlGraphClick();
+    void CheckGraphClick();
     void f_school_year_cxComboBoxPropertiesEditValueChanged();
     void f_terms_cxComboBoxChange();
 
+    // The statements the prints fill their temporary tables with.
+    QString PlanPrintSQL() const;
+    static QString YearPlanSQL(qint32 Cathedra, const QDate &Begin, const QDate &End);
+    static QString StaffReportSQL(qint32 Term, qint32 Cathedra, int CountFilter, qint32 Employee,
+                                  const QString &Positions);
+
 private:
     void buildUi();
+    // The term, else year, and month conditions on g."date".
+    void periodConditions(QStringList &Where) const;
+    // The calendar year of the chosen month within the school year.
+    QString monthYearText() const;
     void openRecord(qint32 Id);
     // The inspected teacher's key of the current row; 0 without one.
     qint32 currentTeacher();
