@@ -2,6 +2,7 @@
 // inspector list and its change text, cancellation, rights, and the save
 // with the lesson's journal row of that week and teacher.
 #include "ModuleTest.h"
+#include "StudyCtrlGraphFixture.h"
 
 #include "FakeAccess.h"
 #include "ModalDriver.h"
@@ -316,15 +317,7 @@ TEST_F(StudyCtrlGraphEditTest, RightsOnTheRecord)
 
 TEST_F(StudyCtrlGraphEditTest, TheListOpensTheRecordAndRefreshesAtItsKey)
 {
-    xp::TFormRequest r;
-    r.Name = QStringLiteral("CreateStudyCtrlGraphLookForm");
-    r.TableName = QStringLiteral("f_stdyctrlgraph");
-    r.KeyField = QStringLiteral("f_stdyctrlgraph");
-    r.AccessGroup = QStringLiteral("Режимы");
-    r.AccessSection = Plan;
-    const xp::TFormEntry *entry = m_registry.FindForm(r.Name);
-    ASSERT_TRUE(entry);
-    std::unique_ptr<TxpStudyCtrlGraphLookForm> list(qobject_cast<TxpStudyCtrlGraphLookForm *>(entry->Create(r)));
+    std::unique_ptr<TxpStudyCtrlGraphLookForm> list(ctrl_graph_fixture::createList(m_registry, 0));
     ASSERT_TRUE(list);
     list->show();
     QApplication::processEvents();

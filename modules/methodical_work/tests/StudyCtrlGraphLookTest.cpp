@@ -1,6 +1,7 @@
 // The lesson inspection plan on the demo institution: its filters, the list
 // query under the filters, modes and rights, deletion and the done marking.
 #include "ModuleTest.h"
+#include "StudyCtrlGraphFixture.h"
 
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
@@ -63,17 +64,7 @@ protected:
     }
     TxpStudyCtrlGraphLookForm *open(int Mode = 0)
     {
-        xp::TFormRequest r;
-        r.Name = QStringLiteral("CreateStudyCtrlGraphLookForm");
-        r.TableName = QStringLiteral("f_stdyctrlgraph");
-        r.KeyField = QStringLiteral("f_stdyctrlgraph");
-        r.Mode = Mode;
-        r.AccessGroup = QStringLiteral("Режимы");
-        r.AccessSection = Plan;
-        const xp::TFormEntry *entry = m_registry.FindForm(r.Name);
-        if (!entry)
-            return nullptr;
-        m_form.reset(qobject_cast<TxpStudyCtrlGraphLookForm *>(entry->Create(r)));
+        m_form.reset(ctrl_graph_fixture::createList(m_registry, Mode));
         if (m_form)
             m_form->show();
         return m_form.get();

@@ -2,6 +2,7 @@
 // temporary tables (read back on the client's connection), the report names
 // and parameters the shell's printer received, and the dialogs that stop them.
 #include "ModuleTest.h"
+#include "StudyCtrlGraphFixture.h"
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
@@ -75,17 +76,7 @@ protected:
     }
     TxpStudyCtrlGraphLookForm *open(int Mode = 0)
     {
-        xp::TFormRequest r;
-        r.Name = QStringLiteral("CreateStudyCtrlGraphLookForm");
-        r.TableName = QStringLiteral("f_stdyctrlgraph");
-        r.KeyField = QStringLiteral("f_stdyctrlgraph");
-        r.Mode = Mode;
-        r.AccessGroup = QStringLiteral("Режимы");
-        r.AccessSection = QStringLiteral("План контроля учебных занятий");
-        const xp::TFormEntry *entry = m_registry.FindForm(r.Name);
-        if (!entry)
-            return nullptr;
-        m_form.reset(qobject_cast<TxpStudyCtrlGraphLookForm *>(entry->Create(r)));
+        m_form.reset(ctrl_graph_fixture::createList(m_registry, Mode));
         if (m_form)
             m_form->show();
         return m_form.get();
