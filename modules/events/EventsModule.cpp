@@ -5,6 +5,7 @@
 #include "DateUtils.h"
 #include "StringList.h"
 
+#include "HonorEditFormUnit.h"
 #include "xpAnnouncementEditFormUnit.h"
 #include "xpAnnouncementFormUnit.h"
 #include "xpEventEditFormUnit.h"
@@ -14,6 +15,7 @@ void registerEventsModule(xp::TModuleRegistry &Registry)
 {
     // The honour board's form goes first: record paths are asked of the
     // classes in registration order, and this editor claims every posts folder.
+    Registry.RegisterRecordForm<THonorEditForm>(QStringLiteral("posts3"), QStringLiteral("honors"));
     Registry.RegisterRecordForm<TxpAnnouncementEditForm>(QStringLiteral("posts3"), QStringLiteral("post"));
     Registry.RegisterRecordForm<TxpAnnouncementEditForm>(QStringLiteral("posts3"), QStringLiteral("article"));
     Registry.RegisterRecordForm<TxpAnnouncementEditForm>(QStringLiteral("posts3"), QStringLiteral("news"));
