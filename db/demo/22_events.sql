@@ -220,3 +220,13 @@ INSERT INTO announcement_groups (agid, sorting, group_title, query_group, query_
    'SELECT DISTINCT fp.mid FROM faculty_personnel fp WHERE fp.facultyid = %d AND fp.mid > 0'),
   (3, 1, 'Подразделения', 'SELECT d.sdid AS id, d.divisionname AS title FROM struct_divisions d ORDER BY d.divisionname',
    'SELECT DISTINCT dp.mid FROM division_personnel dp WHERE dp.sdid = %d AND dp.mid > 0');
+
+-- The dictionary of event types and the goals of the plan's months.
+INSERT INTO xp_evenntypes (ev_type_id, ev_type) VALUES
+  (1, 'Совещание'), (2, 'Учебно-методическое мероприятие'), (3, 'Спортивно-массовое мероприятие');
+SELECT setval('xp_evenntypes_ev_type_id_seq', 3);
+INSERT INTO event_goal (year, month, goal_desc, goal_desc2) VALUES
+  (2026, 10, 'Организованное начало учебного года, подготовка к осенней спартакиаде.',
+   'Проверка готовности учебно-материальной базы кафедр.'),
+  (2026, 11, 'Повышение качества проведения практических занятий, подготовка к экзаменационной сессии.',
+   'Открытые и показные занятия кафедр, смотр-конкурс учебных мест, спартакиада по военно-прикладным видам спорта.');

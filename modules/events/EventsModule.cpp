@@ -5,10 +5,13 @@
 #include "DateUtils.h"
 #include "StringList.h"
 
+#include "EventsTableEvents.h"
 #include "HonorEditFormUnit.h"
 #include "xpAnnouncementEditFormUnit.h"
 #include "xpAnnouncementFormUnit.h"
 #include "xpEventEditFormUnit.h"
+#include "xpEventGoalEditFormUnit.h"
+#include "xpEventTypeEditFormUnit.h"
 #include "xpMessagesFormUnit.h"
 
 void registerEventsModule(xp::TModuleRegistry &Registry)
@@ -22,6 +25,9 @@ void registerEventsModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpAnnouncementEditForm>(QStringLiteral("posts3"), QStringLiteral("military_task"));
     Registry.RegisterTableRules<TxpTableEvents_postsreceiver>(QStringLiteral("posts3"), QStringLiteral("name"));
     Registry.RegisterRecordForm<TxpEventEditForm>(QStringLiteral("news2"));
+    Registry.RegisterRecordForm<TxpEventGoalEditForm>(QStringLiteral("event_goal"));
+    Registry.RegisterRecordForm<TxpEventTypeEditForm>(QStringLiteral("xp_evenntypes"));
+    registerEventsTableEvents(Registry);
 
     // The messenger loads itself when shown: no refresh entry.
     xp::TFormEntry messages;
