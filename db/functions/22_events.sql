@@ -46,3 +46,26 @@ BEGIN
      SET UsedInEvent = (SELECT count(*) FROM newsclass nc WHERE nc.nid = p_nid AND nc.gid = u.GroupID);
 END
 $$;
+
+-- The responsible persons of an event as one text: its positions, its units
+-- (the short name where there is one) and its employees, joined by ", ".
+CREATE OR REPLACE FUNCTION qdm_fill_event_responsible(p_nid integer)
+RETURNS text LANGUAGE plpgsql STABLE AS
+$$
+BEGIN
+  -- plpgsql: the views are made after the functions.
+  RETURN (SELECT string_agg(t.name, ', ' ORDER BY t.ord, t.name)
+            FROM (SELECT 0 AS ord, p.name::text AS name
+                    FROM newspositions np JOIN positions p ON p.pid = np.positionid
+                   WHERE np.nid = p_nid
+                  UNION ALL
+                  SELECT 1, coalesce(nullif(btrim(d.shortname), ''), d.name)::text
+                    FROM newsdivisions nd JOIN vw_divisions d ON d.id = nd.divisionid
+                   WHERE nd.nid = p_nid
+                  UNION ALL
+                  SELECT 2, xp_f_get_mid_fio(nt.mid, 1)
+                    FROM newsteachers nt
+                   WHERE nt.nid = p_nid) t
+           WHERE coalesce(t.name, '') <> '');
+END
+$$;

@@ -10,6 +10,7 @@
 #include "xpAnnouncementEditFormUnit.h"
 #include "xpAnnouncementFormUnit.h"
 #include "xpEventEditFormUnit.h"
+#include "xpEventFormUnit.h"
 #include "xpEventGoalEditFormUnit.h"
 #include "xpEventTypeEditFormUnit.h"
 #include "xpMessagesFormUnit.h"
@@ -47,4 +48,13 @@ void registerEventsModule(xp::TModuleRegistry &Registry)
     };
     announcements.Refresh = [](QWidget *Form) { static_cast<TxpAnnouncementForm *>(Form)->Refresh(); };
     Registry.RegisterForm(QStringLiteral("TxpAnnouncementForm"), announcements);
+
+    // The events plan at the level the main window passes.
+    xp::TFormEntry plan;
+    plan.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *f = new TxpEventForm(Request.Owner);
+        f->Level = Request.Scope;
+        return f;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpEventForm"), plan);
 }
