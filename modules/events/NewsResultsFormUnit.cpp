@@ -25,7 +25,7 @@ TNewsResultsForm::TNewsResultsForm(QObject *Owner) : TxpForm(Owner, TDeferredCre
     UnitName = QStringLiteral("NewsResultsFormUnit");
     setWindowTitle(QStringLiteral("Результаты мероприятий"));
     resize(900, 600);
-    auto *root = new QVBoxLayout(this);
+    auto *root = new QVBoxLayout(ClientArea());
     TopPanel = new QFrame(this);
     TopPanel->setObjectName(QStringLiteral("TopPanel"));
     auto *top = new QHBoxLayout(TopPanel);

@@ -107,7 +107,7 @@ TxpEventForm::TxpEventForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
     UnitName = QStringLiteral("xpEventFormUnit");
     setWindowTitle(QStringLiteral("План-календарь основных мероприятий на месяц"));
     resize(1180, 700);
-    auto *root = new QVBoxLayout(this);
+    auto *root = new QVBoxLayout(ClientArea());
 
     // The period, the month and the goals.
     auto *top = new QHBoxLayout;

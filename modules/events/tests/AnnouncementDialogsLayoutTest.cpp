@@ -5,6 +5,10 @@
 #include "AnnouncementRecptUnit.h"
 #include "FakeAccess.h"
 #include "HonorEditFormUnit.h"
+#include "NewsResultsFormUnit.h"
+#include "cxTreeList.h"
+#include "xpEventGoalEditFormUnit.h"
+#include "xpEventTypeEditFormUnit.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "qdm_data_components.h"
@@ -88,5 +92,46 @@ TEST_F(AnnouncementDialogsLayout, TheDemoHonourEntriesOpenWithTheirPeopleAndFit)
         EXPECT_TRUE(offences.isEmpty()) << offences.join(u'\n').toStdString();
         f->CloseWithoutQuestion = true;
         f->close();
+    }
+}
+
+// The results of a demo event with learners, and the goals and type editors.
+TEST_F(AnnouncementDialogsLayout, TheResultsGoalsAndTypeFormsFit)
+{
+    xp::testing::FakeAccess access{QStringLiteral("Полный")};
+    SetAccessService(&access);
+    EditFormRegistry().Clear();
+    RegisterEditForm<TxpEventGoalEditForm>(QStringLiteral("event_goal"));
+    RegisterEditForm<TxpEventTypeEditForm>(QStringLiteral("xp_evenntypes"));
+    const auto restore = qScopeGuard([] {
+        EditFormRegistry().Clear();
+        SetAccessService(nullptr);
+    });
+    const qint32 event = scalar(QStringLiteral("SELECT min(m.nid) FROM newsmembers m JOIN students s ON s.mid = m.mid")).toInt();
+    ASSERT_GT(event, 0);
+    auto results = std::make_unique<TNewsResultsForm>();
+    results->NewsID = event;
+    results->show();
+    QApplication::processEvents();
+    EXPECT_GT(results->ClassesList->count(), 1);
+    EXPECT_GT(results->NewResults->GetRowsCount(), 0);
+    QStringList offences = xp::testing::layoutOffences(results.get());
+    EXPECT_TRUE(offences.isEmpty()) << offences.join(u'\n').toStdString();
+    results->close();
+    const std::pair<const char *, qint32> records[] = {
+        {"event_goal", scalar(QStringLiteral("SELECT min(id) FROM event_goal")).toInt()},
+        {"xp_evenntypes", scalar(QStringLiteral("SELECT min(ev_type_id) FROM xp_evenntypes")).toInt()},
+    };
+    for (const auto &[table, key] : records) {
+        SCOPED_TRACE(table);
+        ASSERT_GT(key, 0);
+        TxpEditFormRef ref = CreateEditForm(QString::fromLatin1(table), QString(), nullptr, QString(), key);
+        ASSERT_TRUE(ref);
+        ASSERT_TRUE(ref->ShowIfUnlocked());
+        QApplication::processEvents();
+        offences = xp::testing::layoutOffences(ref.get());
+        EXPECT_TRUE(offences.isEmpty()) << offences.join(u'\n').toStdString();
+        ref->CloseWithoutQuestion = true;
+        ref->close();
     }
 }
