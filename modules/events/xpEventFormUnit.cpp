@@ -21,6 +21,9 @@
 #include "xpDateChecks.h"
 #include "xpEditFormUnit.h"
 #include "xpHtmlView.h"
+#include "xpMemParamManagerUnit.h"
+#include "report_frames/xpReportVariablesUnit.h"
+#include "report_frames/xpSignaturesForms.h"
 #include "xpRecordFormControls.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
@@ -197,6 +200,7 @@ TxpEventForm::TxpEventForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
     connect(EditButton, &QAbstractButton::clicked, this, guard("EditButtonClick", &TxpEventForm::EditButtonClick));
     connect(DeleteButton, &QAbstractButton::clicked, this, guard("DeleteButtonClick", &TxpEventForm::DeleteButtonClick));
     connect(ResultsButton, &QAbstractButton::clicked, this, guard("ResultsButtonClick", &TxpEventForm::ResultsButtonClick));
+    connect(PrintButton, &QAbstractButton::clicked, this, guard("PrintButtonClick", &TxpEventForm::PrintButtonClick));
     connect(CloseButton, &QAbstractButton::clicked, this, guard("CloseButtonClick", &TxpEventForm::CloseButtonClick));
     FinishCreate();
 }
@@ -744,13 +748,23 @@ void TxpEventForm::DeleteButtonClick()
     }
 }
 
-void TxpEventForm::EditGoalsClick()
+bool TxpEventForm::selectedMonth(qint32 &Year, qint32 &Month) const
 {
     if (cbMonthandYear->currentIndex() < 0)
-        return;
+        return false;
+    // The items are keyed by the shifted date itself: its month counts.
     const QDate month = xp::daysToDate(cbMonthandYear->currentData().toDouble());
-    const qint32 y = month.year();
-    const qint32 m = month.month();
+    Year = month.year();
+    Month = month.month();
+    return true;
+}
+
+void TxpEventForm::EditGoalsClick()
+{
+    qint32 y = 0;
+    qint32 m = 0;
+    if (!selectedMonth(y, m))
+        return;
     TxpDataModule &dm = dataModule();
     const QString find = xp::format(QStringLiteral("select id from event_goal where  year=%0:d and month=%1:d "), {y, m});
     QVariant id;
@@ -768,6 +782,93 @@ void TxpEventForm::EditGoalsClick()
     TxpEditFormRef ref = CreateEditForm(QStringLiteral("event_goal"), QStringLiteral("id"), this, QString(), qint32(xp::varToInt64(id)));
     if (ref)
         ref->ShowModal();
+}
+
+// --- the printed plan
+
+void TxpEventForm::GetPrintMembersArgs(QString &Group, QString &Faculties, QString &Cathedras) const
+{
+    Group = QStringLiteral("0");
+    Faculties.clear();
+    Cathedras.clear();
+    if (ClassEdit->isEnabled() && ClassEdit->currentIndex() > 0)
+        Group = QString::number(keyOf(ClassEdit));
+    else if (CathedraEdit->isEnabled() && CathedraEdit->currentIndex() > 0)
+        Cathedras = CollectBranchKeys(CathedraEdit);
+    else if (FacultyEdit->currentIndex() > 0)
+        Faculties = CollectBranchKeys(FacultyEdit);
+}
+
+bool TxpEventForm::IsWholeMonth() const
+{
+    qint32 y = 0;
+    qint32 m = 0;
+    if (!selectedMonth(y, m))
+        return false;
+    const QDate first(y, m, 1);
+    return BegDateEdit->Date() == first && EndDateEdit->Date() == QDate(y, m, first.daysInMonth());
+}
+
+void TxpEventForm::PrintButtonClick()
+{
+    const QString report = QStringLiteral("План-календарь");
+    QString group;
+    QString faculties;
+    QString cathedras;
+    GetPrintMembersArgs(group, faculties, cathedras);
+    const QDate from = BegDateEdit->Date();
+    const QDate to = EndDateEdit->Date();
+    const QString period = IsWholeMonth() ? QStringLiteral("на ") + cbMonthandYear->currentText() + QStringLiteral(" года.")
+                                          : QStringLiteral("на период с ") + from.toString(QStringLiteral("dd.MM.yyyy"))
+                                                + QStringLiteral(" по ") + to.toString(QStringLiteral("dd.MM.yyyy"));
+    QString members;
+    switch (Level) {
+    case 0:
+        members = ApplyVocabulary(QStringLiteral("образовательной организации"));
+        break;
+    case 1:
+        members = FacultyEdit->currentText().isEmpty() ? ApplyVocabulary(QStringLiteral("факультета")) : FacultyEdit->currentText();
+        break;
+    case 2:
+        members = CathedraEdit->currentText().isEmpty() ? ApplyVocabulary(QStringLiteral("кафедры")) : CathedraEdit->currentText();
+        break;
+    case 3:
+        members = ClassEdit->currentText().isEmpty() ? ApplyVocabulary(QStringLiteral("структурного подразделения")) : ClassEdit->currentText();
+        break;
+    default:
+        break;
+    }
+    const QDate today = xp::today();
+    qint32 y = 0;
+    qint32 m = 0;
+    QString goal;
+    if (selectedMonth(y, m)) {
+        QVariant value;
+        dataModule().GetValueFromSQLDef(
+            value, xp::format(QStringLiteral("select goal_desc from event_goal where  year=%0:d and month=%1:d "), {y, m}), QVariant());
+        goal = xp::varIsEmptyOrNull(value) ? QString() : value.toString();
+    }
+    TxpMemParamManager variables;
+    TxpMemParamManager params;
+    variables.SetParam(QStringLiteral("period"), period.toUpper());
+    variables.SetParam(QStringLiteral("members"), members.toUpper());
+    variables.SetParam(QStringLiteral("pDate"), QStringLiteral("«") + QString::number(today.day()) + QStringLiteral("»  ")
+                                                    + MonthNameCase(today.month(), false, 1) + u' ' + QString::number(today.year())
+                                                    + QStringLiteral(" г."));
+    variables.SetParam(QStringLiteral("Goal"), goal + QStringLiteral("\r\n"));
+    SetOrganizationNameVariables(variables, true);
+    if (!UniversalSign().ShowThirdExtendedSignatures(report, variables))
+        return;
+    TxpDataModule &dm = dataModule();
+    const auto array = [](const QString &List) { return QStringLiteral("'{") + List + QStringLiteral("}'"); };
+    dm.ExecuteSQL(QStringLiteral("SELECT qdm_filter_event_members(") + array(faculties) + u',' + array(cathedras) + u',' + group
+                  + QStringLiteral(");"));
+    const QString divisions = CollectBranchKeys(edtDivision);
+    dm.ExecuteSQL(QStringLiteral("select qdm_fill_event_report(") + SqlDateLiteral(from) + u',' + SqlDateLiteral(to) + u','
+                  + array(faculties) + u',' + array(cathedras) + u',' + group + u',' + array(divisions) + u','
+                  + QString::number(keyOf(edtPosition)) + u',' + QString::number(keyOf(TeacherCombo)) + u',' + QString::number(Level)
+                  + QStringLiteral(");"));
+    xp::ShowReportWithParam(report, variables, &params);
 }
 
 void TxpEventForm::CloseButtonClick()

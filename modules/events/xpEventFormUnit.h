@@ -74,6 +74,11 @@ public:
     // The page text with each selection button drawn as a link ("select:N").
     static QString DisplayedPage(const QString &Page, const QString &Selected);
 
+    // The printed plan's participant arguments: the group key and the
+    // faculty and cathedra key lists.
+    void GetPrintMembersArgs(QString &Group, QString &Faculties, QString &Cathedras) const;
+    // The period is exactly the month of the month combo.
+    bool IsWholeMonth() const;
     QString BuildMembersFilter() const;
     QString BuildResponsibleFilter() const;
     // The query of the period's events with both filters.
@@ -106,12 +111,15 @@ public:
     void DeleteButtonClick();
     void ResultsButtonClick();
     void EditGoalsClick();
+    void PrintButtonClick();
     void CloseButtonClick();
 
 private:
     // The level restriction of vw_divisions d ("" for level 0).
     QString levelKindCondition() const;
     void openEditor(qint32 Key);
+    // The year and month of the month combo; false when none is chosen.
+    bool selectedMonth(qint32 &Year, qint32 &Month) const;
     void anchorClicked(const QUrl &Link);
     bool m_building = false;
 };

@@ -12,7 +12,10 @@
 #include "NewsResultsFormUnit.h"
 #include "PgTestDatabase.h"
 #include "QStringPrintTo.h"
+#include "StatementRecorder.h"
 #include "TestModuleShell.h"
+#include "report_frames/xpSignaturesForms.h"
+#include "xpMemParamManagerUnit.h"
 #include "cxComboBox.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
@@ -157,10 +160,19 @@ protected:
         xp::setClock(&planClock);
         m_driver = std::make_unique<xp::testing::ModalDriver>();
         m_driver->passBusyWindows();
-        m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules);
+        m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules, [this](const xp::TReportRequest &r) {
+            m_printed << r.Name;
+            m_printVars.clear();
+            if (r.Params)
+                for (int i = 0; i < r.Params->Count(); ++i)
+                    m_printVars.insert(r.Params->Name(i), r.Params->GetParam(r.Params->Name(i)).toString());
+            // The rows the template reads, on the print's connection.
+            m_printedRows = scalarOnClient(QStringLiteral("select string_agg(nid::text, ',' order by num) from tmp_event_report"));
+        });
     }
     void TearDown() override
     {
+        SetSigningDialogFactory(QStringLiteral("TThirdExtendedSignaturesForm"), nullptr);
         delete m_form.data();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_shell.reset();
@@ -251,11 +263,40 @@ protected:
         return counts.join(u',');
     }
 
+    QString scalarOnClient(const QString &SQL)
+    {
+        QVariant value;
+        dm().GetValueFromSQLDef(value, SQL, QVariant());
+        return value.toString();
+    }
+    // The signing dialog answers; a confirmed one adds a signature variable.
+    void signing(bool Confirm)
+    {
+        SetSigningDialogFactory(QStringLiteral("TThirdExtendedSignaturesForm"), [this, Confirm](TSigningDialogRun &r) {
+            ++m_signings;
+            r.Params->SetParam(QStringLiteral("BossFirst_FIO"), QStringLiteral("Соколов А.В."));
+            r.Params->SetParam(QStringLiteral("ShowAccept"), QStringLiteral("1"));
+            return Confirm;
+        });
+    }
+    QStringList eventStatements(const xp::testing::StatementRecorder &Recorder) const
+    {
+        QStringList out;
+        for (const QString &t : Recorder.texts())
+            if (t.contains(QLatin1String("qdm_filter_event_members(")) || t.contains(QLatin1String("qdm_fill_event_report(")))
+                out << t;
+        return out;
+    }
+
     xp::TModuleRegistry m_modules;
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     std::unique_ptr<xp::testing::ModalDriver> m_driver;
     std::unique_ptr<xp::testing::TestModuleShell> m_shell;
     QPointer<TxpEventForm> m_form;
+    QStringList m_printed;
+    QMap<QString, QString> m_printVars;
+    QString m_printedRows;
+    int m_signings = 0;
 };
 
 TEST_F(EventPlan, OpensOnTheCurrentMonthWithTheLevelsEvents)
@@ -559,4 +600,103 @@ TEST_F(EventPlan, ADescriptionNamingLocalFilesLoadsAndFollowsNothing)
     EXPECT_TRUE(f->WebBrowser2->source().isEmpty());
     EXPECT_TRUE(f->SelectedId.isEmpty());
     EXPECT_FALSE(f->EditButton->isEnabled());
+}
+
+TEST_F(EventPlan, PrintingWaitsForTheSignaturesThenFillsAndShowsThePlan)
+{
+    const QString error = db().errorOf(QStringLiteral("insert into event_goal(year, month, goal_desc) values (2024, 3, 'Смотр строя')"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpEventForm *f = open(0);
+    ASSERT_TRUE(f);
+    {
+        // Cancelled: nothing run, nothing shown.
+        signing(false);
+        xp::testing::StatementRecorder statements;
+        f->PrintButtonClick();
+        EXPECT_EQ(m_signings, 1);
+        EXPECT_TRUE(eventStatements(statements).isEmpty());
+        EXPECT_TRUE(m_printed.isEmpty());
+    }
+    signing(true);
+    const QString division = QString::number(24901 | kDivision) + u',' + QString::number(24902 | kDivision);
+    struct Case
+    {
+        int month;
+        QDate from, to;
+        const char *faculty;
+        const char *division;
+        QString period;
+        QStringList statements;
+        QString rows;
+    };
+    const Case cases[] = {
+        {12, QDate(2024, 3, 1), QDate(2024, 3, 31), "Все", "Все", QStringLiteral("НА МАРТ 2024 ГОДА."),
+         {QStringLiteral("SELECT qdm_filter_event_members('{}','{}',0);"),
+          QStringLiteral("select qdm_fill_event_report('2024-03-01','2024-03-31','{}','{}',0,'{}',0,0,0);")},
+         QStringLiteral("24902,24908,24907,24901")},
+        {12, QDate(2024, 3, 1), QDate(2024, 3, 15), "Факультет связи", "Все", QStringLiteral("НА ПЕРИОД С 01.03.2024 ПО 15.03.2024"),
+         {QStringLiteral("SELECT qdm_filter_event_members('{24901}','{}',0);"),
+          QStringLiteral("select qdm_fill_event_report('2024-03-01','2024-03-15','{24901}','{}',0,'{}',0,0,0);")},
+         QStringLiteral("24908,24901")},
+        // A whole month, but not the one of the month combo.
+        {11, QDate(2024, 3, 1), QDate(2024, 3, 31), "Все", "Отделение планирования", QStringLiteral("НА ПЕРИОД С 01.03.2024 ПО 31.03.2024"),
+         {QStringLiteral("SELECT qdm_filter_event_members('{}','{}',0);"),
+          QStringLiteral("select qdm_fill_event_report('2024-03-01','2024-03-31','{}','{}',0,'{%1}',0,0,0);").arg(24902 | kDivision)},
+         QStringLiteral("24901")},
+        {12, QDate(2024, 3, 1), QDate(2024, 3, 31), "Все", "Учебный отдел", QStringLiteral("НА МАРТ 2024 ГОДА."),
+         {QStringLiteral("SELECT qdm_filter_event_members('{}','{}',0);"),
+          QStringLiteral("select qdm_fill_event_report('2024-03-01','2024-03-31','{}','{}',0,'{%1}',0,0,0);").arg(division)},
+         QStringLiteral("24901")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.period.toStdString());
+        m_printed.clear();
+        f->cbMonthandYear->setCurrentIndex(c.month);
+        f->BegDateEdit->setDate(c.from);
+        f->EndDateEdit->setDate(c.to);
+        choose(f->FacultyEdit, QString::fromUtf8(c.faculty));
+        choose(f->edtDivision, QString::fromUtf8(c.division));
+        xp::testing::StatementRecorder statements;
+        f->PrintButtonClick();
+        EXPECT_EQ(eventStatements(statements), c.statements);
+        ASSERT_EQ(m_printed, QStringList{QStringLiteral("План-календарь")});
+        EXPECT_EQ(m_printVars.value(QStringLiteral("period")), c.period);
+        EXPECT_EQ(m_printVars.value(QStringLiteral("members")), QStringLiteral("ОБРАЗОВАТЕЛЬНОЙ ОРГАНИЗАЦИИ"));
+        EXPECT_EQ(m_printVars.value(QStringLiteral("pDate")), QStringLiteral("«5»  марта 2024 г."));
+        EXPECT_EQ(m_printVars.value(QStringLiteral("Goal")),
+                  c.month == 12 ? QStringLiteral("Смотр строя\r\n") : QStringLiteral("\r\n"));
+        EXPECT_TRUE(m_printVars.contains(QStringLiteral("GOU_Name")));
+        EXPECT_EQ(m_printVars.value(QStringLiteral("BossFirst_FIO")), QStringLiteral("Соколов А.В."));
+        EXPECT_EQ(m_printedRows, c.rows);
+    }
+}
+
+TEST_F(EventPlan, TheMembersTextFollowsTheLevel)
+{
+    signing(true);
+    struct Case
+    {
+        int level;
+        const char *members;
+    };
+    const Case cases[] = {
+        {1, "ВСЕ"},
+        {2, "ВСЕ"},
+        {3, "ВСЕ"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.level);
+        TxpEventForm *f = open(c.level);
+        ASSERT_TRUE(f);
+        m_printed.clear();
+        f->PrintButtonClick();
+        ASSERT_EQ(m_printed.size(), 1);
+        EXPECT_EQ(m_printVars.value(QStringLiteral("members")), QString::fromUtf8(c.members));
+        delete m_form.data();
+    }
+    TxpEventForm *f = open(1);
+    ASSERT_TRUE(f);
+    choose(f->FacultyEdit, QStringLiteral("Факультет связи"));
+    f->PrintButtonClick();
+    EXPECT_EQ(m_printVars.value(QStringLiteral("members")), QStringLiteral("ФАКУЛЬТЕТ СВЯЗИ"));
 }
