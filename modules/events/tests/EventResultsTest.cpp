@@ -2,6 +2,8 @@
 // month and the event-type editor against the real data service.
 #include "ModuleTest.h"
 
+#include "EventsTestHelpers.h"
+
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
@@ -152,11 +154,7 @@ protected:
     }
     QStringList warnings() const
     {
-        QStringList texts;
-        for (const xp::testing::DialogCall &c : m_dialogs.calls())
-            if (c.operation == QLatin1String("ShowWarning"))
-                texts << c.texts.value(0);
-        return texts;
+        return events_testing::recordedWarnings(m_dialogs);
     }
 
     xp::TModuleRegistry m_modules;

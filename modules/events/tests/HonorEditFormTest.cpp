@@ -3,6 +3,8 @@
 // validation, the saved row and the three pictures in the file store.
 #include "ModuleTest.h"
 
+#include "EventsTestHelpers.h"
+
 #include "Clock.h"
 #include "FakeAccess.h"
 #include "HonorEditFormUnit.h"
@@ -217,9 +219,7 @@ protected:
     }
     QByteArray stored(int PostId, const char *Name)
     {
-        TMemoryStream stream;
-        dm().DownloadFileToStream(TxpAnnouncementEditForm::PostFolder(PostId) + QString::fromLatin1(Name), stream);
-        return stream.Bytes();
+        return events_testing::storedFile(dm(), TxpAnnouncementEditForm::PostFolder(PostId) + QString::fromLatin1(Name));
     }
     void upload(int PostId, const char *Name, const QByteArray &Bytes)
     {
@@ -228,21 +228,11 @@ protected:
     }
     QStringList listing(int PostId)
     {
-        TStringList list;
-        dm().qdmConnection()->GetDirectoryListing(TxpAnnouncementEditForm::PostFolder(PostId), list);
-        QStringList names;
-        for (int i = 0; i < list.Count(); ++i)
-            names << list.Strings(i);
-        names.sort();
-        return names;
+        return events_testing::postFolderListing(dm(), PostId);
     }
     QStringList warnings() const
     {
-        QStringList texts;
-        for (const xp::testing::DialogCall &c : m_dialogs.calls())
-            if (c.operation == QLatin1String("ShowWarning"))
-                texts << c.texts.value(0);
-        return texts;
+        return events_testing::recordedWarnings(m_dialogs);
     }
 
     xp::TModuleRegistry m_modules;
