@@ -23,6 +23,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
+#include "xpEventEditFormUnit.h"
 #include "xpEventFormUnit.h"
 #include "xpEventGoalEditFormUnit.h"
 #include "xpHtmlView.h"
@@ -699,4 +700,37 @@ TEST_F(EventPlan, TheMembersTextFollowsTheLevel)
     choose(f->FacultyEdit, QStringLiteral("Факультет связи"));
     f->PrintButtonClick();
     EXPECT_EQ(m_printVars.value(QStringLiteral("members")), QStringLiteral("ФАКУЛЬТЕТ СВЯЗИ"));
+}
+
+TEST_F(EventPlan, AddAndEditOpenTheEventEditorAtTheLevel)
+{
+    TxpEventForm *f = open(2);
+    ASSERT_TRUE(f);
+    struct Seen
+    {
+        int level = -1;
+        qint32 id = -1;
+    };
+    QList<Seen> seen;
+    const auto expectEditor = [this, &seen] {
+        m_driver->then([&seen](QWidget *w) {
+            auto *editor = qobject_cast<TxpEventEditForm *>(w);
+            ASSERT_TRUE(editor);
+            seen << Seen{editor->Level, qint32(editor->ID.toInt())};
+            editor->CloseWithoutQuestion = true;
+            editor->close();
+        });
+    };
+    expectEditor();
+    f->AddButtonClick();
+    select(f, QStringLiteral("24909"));
+    expectEditor();
+    f->EditButtonClick();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_EQ(seen[0].level, 2);
+    EXPECT_EQ(seen[0].id, 0);
+    EXPECT_EQ(seen[1].level, 2);
+    EXPECT_EQ(seen[1].id, 24909);
+    // Nothing saved: the view stays as it was, the selection with it.
+    EXPECT_EQ(f->SelectedId, QStringLiteral("24909"));
 }
