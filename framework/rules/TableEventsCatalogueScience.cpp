@@ -197,9 +197,4 @@ void RegisterScienceTableEvents()
                                     "WHERE news2.acid = "),
                      exists),
                    QStringLiteral("Нельзя удалить Форму мероприятия %s. Форма мероприятия работы уже используется."))}));
-    RegisterTableRules(QStringLiteral("xp_evenntypes"), QString(),
-                       Rules(QStringLiteral("ev_type_id"),
-                             {Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM posts3 WHERE ev_type_id = "), exists),
-                                  QStringLiteral("Нельзя удалить тип события %s. Присутствуют записи в объявлениях."))}));
-    RegisterTableRules(QStringLiteral("event_goal"), QString(), Rules(QStringLiteral("id")));
 }

@@ -41,8 +41,6 @@ const UsageCase UsageCases[] = {
      "Нельзя удалить Направление воспитательной работы Патриотическое. Направление воспитательной работы уже используется."},
     {"acttype", "insert into acttype(name) values ('Смотр') returning acid", "insert into news2(acid) values (%1)",
      "Нельзя удалить Форму мероприятия Смотр. Форма мероприятия работы уже используется."},
-    {"xp_evenntypes", "insert into xp_evenntypes(name) values ('Собрание') returning ev_type_id",
-     "insert into posts3(ev_type_id) values (%1)", "Нельзя удалить тип события . Присутствуют записи в объявлениях."},
 };
 
 TEST_F(Catalogue, UsageChecksPassFreeRecordsAndNameTheUsedOnes)
@@ -361,7 +359,7 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""},
         {"plrirr_tema", "plrirrt_id", ""},
         {"self_examination", "id", ""}, {"xp_news_levels", "news_level_id", ""}, {"educdirection", "edid", "name"},
-        {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""}, {"event_goal", "id", ""},
+        {"acttype", "acid", "name"},
     };
     expectRegisteredRules(entries);
 }

@@ -372,6 +372,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpDisciplineGroupsLookForm"),
                            QStringLiteral("TxpDistSelectionForm"),
                            QStringLiteral("TxpEducationYearsLookForm"), QStringLiteral("TxpEquipmentForm"),
+                           QStringLiteral("TxpEventForm"),
                            QStringLiteral("TxpFacultyLookForm"), QStringLiteral("TxpFilesLoadLookForm"),
                            QStringLiteral("TxpGAttestationLookForm"), QStringLiteral("TxpGeniralPrsAccHeadOfDepForm"),
                            QStringLiteral("TxpGroupUserTransfer2EditForm"),
