@@ -150,8 +150,9 @@ SELECT v.postid, -100, v.posted::timestamp, a.mid, p.mid, v.student, v.status,
     (13, '2026-05-15 09:00', 'orlova', true, 1,
      'За первое место в беге на 3 км на спартакиаде института.')
   ) v(postid, posted, login, student, status, body)
-  JOIN people p ON p.login = v.login
-  JOIN people a ON a.login = 'admin'
+  -- a staff login may also name a learner: the first person of the login
+  JOIN people p ON p.mid = (SELECT min(mid) FROM people WHERE login = v.login)
+  JOIN people a ON a.mid = (SELECT min(mid) FROM people WHERE login = 'admin')
   LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
   LEFT JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank";
 SELECT setval('posts3_postid_seq', 13);

@@ -266,9 +266,14 @@ TEST_F(StudyCtrlGraphEditTest, UncheckingTheCancellationClearsReasonAndReplaceme
     f->bSelectNew->click();
     EXPECT_EQ(f->lNewDate->text(), ControlDateText(4));
     // The picker lists the plan of the lesson's year.
+    // (every plan row dated within the lesson's school year, the demo's year variants aside)
+    const QString ofYear = scalar(QStringLiteral(
+        "select string_agg(g.f_stdyctrlgraph::text, ',' order by g.f_stdyctrlgraph) from f_stdyctrlgraph g "
+        "where exists (select 1 from school_year sy where sy.xp_key = 3 and g.\"date\" between sy.begdate and sy.enddate)"));
+    EXPECT_TRUE(ofYear.startsWith(QStringLiteral("1,2,3,4,5,6"))) << ofYear.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(f_stdyctrlgraph::text, ',' order by f_stdyctrlgraph) from (%1) t")
                          .arg(offered)),
-              QStringLiteral("1,2,3,4,5,6"));
+              ofYear);
     EXPECT_EQ(save(f), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', canceled, cancel_reason, new_control) from f_stdyctrlgraph where "
                                     "f_stdyctrlgraph = 5")),

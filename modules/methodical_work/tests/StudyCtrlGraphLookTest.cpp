@@ -47,9 +47,10 @@ protected:
         registerMethodicalWorkModule(m_registry);
         m_savedMid = xpApp().GetUserInfo()->Mid;
         m_hidden = xpApp().ShowHidenDivisions;
-        // The demo plan as the suite loaded it: earlier cases mark and delete.
+        // The demo plan as the suite loaded it: earlier cases mark and delete;
+        // the cathedra schedule's autumn inspections (7 on) are not these cases'.
         ASSERT_EQ(db().errorOf(QStringLiteral(
-                      "DELETE FROM f_stdyctrlgraph WHERE f_stdyctrlgraph > 100; "
+                      "DELETE FROM f_stdyctrlgraph WHERE f_stdyctrlgraph > 6; "
                       "UPDATE f_stdyctrlgraph SET stat = v.stat FROM (VALUES (2, 1), (3, 0), (4, NULL), (5, 0), (6, 0)) "
                       "v(k, stat) WHERE f_stdyctrlgraph = v.k; DELETE FROM options WHERE name = 'control_plan_manager'")),
                   QString());

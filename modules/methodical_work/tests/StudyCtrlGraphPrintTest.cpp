@@ -60,8 +60,9 @@ protected:
             m_signing << r.ReportName;
             return m_confirmSigning;
         });
+        // The demo plan's rows 1 to 6 (the cathedra schedule's autumn inspections are not these cases').
         ASSERT_EQ(db().errorOf(QStringLiteral(
-                      "DELETE FROM options WHERE name = 'control_plan_manager'; DELETE FROM f_stdyctrlgraph WHERE f_stdyctrlgraph > 100; "
+                      "DELETE FROM options WHERE name = 'control_plan_manager'; DELETE FROM f_stdyctrlgraph WHERE f_stdyctrlgraph > 6; "
                       "UPDATE f_stdyctrlgraph SET stat = v.stat, canceled = v.c FROM (VALUES (2, 1, 0), (3, 0, 0), (4, NULL, 0), "
                       "(5, 0, 1), (6, 0, 0)) v(k, stat, c) WHERE f_stdyctrlgraph = v.k")),
                   QString());
