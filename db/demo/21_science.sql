@@ -331,3 +331,18 @@ UPDATE science_assoc a
        subchief = (SELECT id FROM external_members WHERE fio = 'Сафронов Виктор Петрович'),
        secretary = (SELECT mid FROM people WHERE login = 'ershova')
  WHERE a.assocname = 'Диссертационный совет Д 215.001.01';
+
+-- The final qualification works of group 111 in the current school year,
+-- written in tactics: both learners with their topics and supervisors.
+INSERT INTO theses (syid, gid, cid)
+SELECT sy.xp_key, g.gid, c.cid
+  FROM school_year sy, groupname g, courses c
+ WHERE sy.name = '2026-2027' AND g.name = '111' AND c.title = 'Общая тактика';
+INSERT INTO thesis_student (theses_id, student, teacher, thema)
+SELECT t.id, s.mid, tp.mid, v.thema
+  FROM (VALUES ('belov', 'kuznetsov', 'Организация управления мотострелковым батальоном в наступлении'),
+               ('orlova', 'morozov', 'Применение беспилотных средств разведки в обороне роты')) AS v(student, teacher, thema)
+  JOIN people s ON s.login = v.student
+  JOIN people tp ON tp.login = v.teacher
+  JOIN theses t ON t.gid = (SELECT gid FROM groupname WHERE name = '111')
+               AND t.syid = (SELECT xp_key FROM school_year WHERE name = '2026-2027');

@@ -405,6 +405,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpStudyPlanLookForm"),
                            QStringLiteral("TxpSubGroupsLookForm"), QStringLiteral("TxpTeacherBudgetLookForm"),
                            QStringLiteral("TxpTermsListLookForm"),
+                           QStringLiteral("TxpThesesLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
                            QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpUsersForm"),
                            QStringLiteral("TxpqdmJournalCertEditForm"), QStringLiteral("TxpqdmJournalCertForm"),
