@@ -66,6 +66,7 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpOrderPhasesDocEditForm>(QStringLiteral("order_okr_phases_docs"), QStringLiteral("S"));
     Registry.RegisterRecordForm<TxpOrderPhasesCouncilEditForm>(QStringLiteral("order_okr_phases_councils"));
     Registry.RegisterTableRules<TxpTableEvents_orders>(QStringLiteral("orders"), QStringLiteral("ordernum"));
+    Registry.RegisterTableRules<TxpTableEvents_ScienceReport>(QStringLiteral("science_report"), QString());
     // A final qualification work's learners go with it.
     TxpTableRules thesisRules;
     thesisRules.KeyField = QStringLiteral("id");
