@@ -1,8 +1,11 @@
 // Science and orders: the list of orders and science works, the order
 // record, the research-work record and the rules of the orders table; the
 // methodical-file selector is called directly by the teaching-resource forms;
-// the dissertations, science associations and final qualification works.
+// the dissertations, science associations and final qualification works;
+// the yearly science reports.
 #include "ModuleContract.h"
+#include "ScienceReportDirectEditFormUnit.h"
+#include "ScienceReportLookFormUnit.h"
 #include "ScienceTableEvents.h"
 #include "externalmemberseditunit.h"
 #include "xpDissertaionsFormUnit.h"
@@ -60,6 +63,14 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpThesesLookForm"), theses);
     Registry.RegisterRecordForm<TxpThesisEditForm>(QStringLiteral("theses"));
+    xp::TFormEntry scienceReports;
+    scienceReports.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TScienceReportLookForm(Request.Owner); };
+    scienceReports.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TScienceReportLookForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TScienceReportLookForm"), scienceReports);
+    Registry.RegisterRecordForm<TScienceReportDirectEditForm>(QStringLiteral("science_report"));
     Registry.RegisterRecordForm<TOrderEditForm>(QStringLiteral("orders"), QStringLiteral("O"));
     Registry.RegisterRecordForm<TxpResearchWorkEditForm>(QStringLiteral("orders"), QStringLiteral("S"));
     Registry.RegisterRecordForm<TxpOrderPhasesDocEditForm>(QStringLiteral("order_okr_phases_docs"));
