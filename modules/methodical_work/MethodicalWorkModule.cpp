@@ -115,6 +115,8 @@ void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
         form->AccessGroup = Request.AccessGroup.isEmpty() ? QStringLiteral("Режимы") : Request.AccessGroup;
         form->AccessObject =
             Request.AccessSection.isEmpty() ? QStringLiteral("План контроля учебных занятий") : Request.AccessSection;
+        // The cathedra control schedule opens the plan on its own filters.
+        form->Presets = Request.Tag.toMap();
         return form;
     };
     ctrlGraph.Refresh = [](QWidget *w) {

@@ -152,6 +152,19 @@ void TxpStudyCtrlGraphLookForm::FormShow()
                                      {BoolToSqlStr(xpApp().ShowHidenDivisions)}),
                           0, true, false);
     ManagerList = GetOption(QStringLiteral("control_plan_manager"), QString()) == QStringLiteral("1");
+    if (Presets.contains(QStringLiteral("SchoolYear"))) {
+        {
+            const QSignalBlocker block(f_school_year_cxComboBox);
+            SelectComboByKey(f_school_year_cxComboBox, Presets.value(QStringLiteral("SchoolYear")).toLongLong());
+        }
+        FillTermsAndMonths();
+    }
+    if (Presets.contains(QStringLiteral("Term"))) {
+        SelectComboByKey(f_terms_cxComboBox, Presets.value(QStringLiteral("Term")).toLongLong());
+        f_terms_cxComboBoxChange();
+    }
+    if (Presets.contains(QStringLiteral("Cathedra")))
+        SelectComboByKey(f_cathedras_cxComboBox, Presets.value(QStringLiteral("Cathedra")).toLongLong());
 }
 
 void TxpStudyCtrlGraphLookForm::FillTermsAndMonths()

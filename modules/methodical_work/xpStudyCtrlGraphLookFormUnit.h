@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QVariantMap>
+
 // "План контроля учебных занятий": the planned inspections of lessons with
 // the year, term, cathedra and month filters, deletion under the plan's
 // rights and the done marking from the inspection journal. In management
@@ -35,6 +37,9 @@ public:
     bool ManagementMode = false;
     // Read at show from the option control_plan_manager.
     bool ManagerList = false;
+    // Given by an opener: the keys "SchoolYear", "Term" and "Cathedra" the
+    // filters take at show.
+    QVariantMap Presets;
 
     void FillTermsAndMonths();
     void GetSQL(QString &SQL) override;

@@ -170,6 +170,35 @@ TEST_F(StudyCtrlGraphLookTest, ShowFillsTheFiltersAndReadsTheManagerOption)
     EXPECT_TRUE(comboTexts(f->f_cathedras_cxComboBox).contains(QStringLiteral("Кафедра радиосвязи")));
 }
 
+// The cathedra control schedule opens the plan on its year, term and cathedra.
+TEST_F(StudyCtrlGraphLookTest, AnOpenersPresetsChooseTheFilters)
+{
+    const qint64 year = scalar(QStringLiteral("SELECT xp_key FROM school_year WHERE name = '2025-2026'")).toLongLong();
+    const qint64 term = scalar(QStringLiteral("SELECT min(trmid) FROM terms WHERE year = %1").arg(year)).toLongLong();
+    const qint64 cathedra = scalar(QStringLiteral("SELECT min(idcathedra) FROM cathedras WHERE state = 'Действующая'")).toLongLong();
+    ASSERT_GT(year, 0);
+    ASSERT_GT(term, 0);
+    ASSERT_GT(cathedra, 0);
+    xp::TFormRequest r;
+    r.Name = QStringLiteral("CreateStudyCtrlGraphLookForm");
+    r.TableName = QStringLiteral("f_stdyctrlgraph");
+    r.KeyField = QStringLiteral("f_stdyctrlgraph");
+    r.Tag = QVariantMap{{QStringLiteral("SchoolYear"), year}, {QStringLiteral("Term"), term},
+                        {QStringLiteral("Cathedra"), cathedra}};
+    const xp::TFormEntry *entry = m_registry.FindForm(r.Name);
+    ASSERT_TRUE(entry);
+    m_form.reset(qobject_cast<TxpStudyCtrlGraphLookForm *>(entry->Create(r)));
+    ASSERT_TRUE(m_form);
+    m_form->show();
+    EXPECT_EQ(GetSelectedKey(m_form->f_school_year_cxComboBox, 0), year);
+    EXPECT_EQ(GetSelectedKey(m_form->f_terms_cxComboBox, 0), term);
+    EXPECT_EQ(GetSelectedKey(m_form->f_cathedras_cxComboBox, 0), cathedra);
+    // The terms offered are the preset year's, and a real term enables the staff check.
+    EXPECT_TRUE(m_form->CheckGraph->isEnabled());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM terms WHERE year = %1").arg(year)).toInt() + 1,
+              m_form->f_terms_cxComboBox->count());
+}
+
 TEST_F(StudyCtrlGraphLookTest, TheListFollowsTheFilters)
 {
     TxpStudyCtrlGraphLookForm *f = open();
