@@ -4,7 +4,7 @@
 #include "Format.h"
 #include "ReportGridFrameParts.h"
 #include "xpDataModuleUnit.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "xpUtilUnit.h"
 
 #include <QButtonGroup>
@@ -239,15 +239,15 @@ void TReportFrame20::BuildData(int AReportNumber, TxpMemParamManager &Variables)
     TReportFrame::BuildData(AReportNumber, Variables);
     const int mode = ViewMode();
     if (mode == 1 && ChosenKey(cxFaculty) == 0) {
-        ShowInformation(QStringLiteral("Выберите факультет"));
+        program_messages::Information(QStringLiteral("Выберите факультет"));
         return;
     }
     if (mode == 2 && ChosenKey(cxYear) == 0) {
-        ShowInformation(QStringLiteral("Выберите курс"));
+        program_messages::Information(QStringLiteral("Выберите курс"));
         return;
     }
     if (mode == 3 && ChosenKey(cxGroup) == 0) {
-        ShowInformation(QStringLiteral("Выберите группу"));
+        program_messages::Information(QStringLiteral("Выберите группу"));
         return;
     }
     // A failed build must not leave the former figures looking like its own.

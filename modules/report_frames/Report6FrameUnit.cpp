@@ -7,7 +7,7 @@
 #include "TUniversalFilters.h"
 #include "xpDataModuleUnit.h"
 #include "xpFormUnit.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "xpUtilUnit.h"
 
 #include <QButtonGroup>
@@ -260,7 +260,7 @@ void TReport6Frame::FillGroups()
 bool TReport6Frame::CanShowReport()
 {
     const auto fail = [](const QString &text, QWidget *focus) {
-        ShowWarning(text);
+        program_messages::Warning(text);
         if (focus)
             focus->setFocus();
         return false;
