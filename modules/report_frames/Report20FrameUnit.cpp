@@ -25,11 +25,7 @@ TReportFrame20::TReportFrame20(QWidget *Owner, int AReportNumber, int ARowNumber
     : TReportFrame(Owner, AReportNumber, ARowNumber, ACaption)
 {
     auto *layout = new QVBoxLayout(this);
-    cxLabel2 = new TcxLabel(this);
-    cxLabel2->setText(QString::fromUtf16(kReport20Caption));
-    QFont bold = cxLabel2->font();
-    bold.setBold(true);
-    cxLabel2->setFont(bold);
+    cxLabel2 = NewReportTitle(this, QString::fromUtf16(kReport20Caption));
     layout->addWidget(cxLabel2);
 
     cxViewMode = NewReportRadioGroup(this, QStringLiteral("Представление данных"),
@@ -46,10 +42,7 @@ TReportFrame20::TReportFrame20(QWidget *Owner, int AReportNumber, int ARowNumber
     cxYear = NewReportCombo(this, "cxYear", 80);
     cxGroup = NewReportCombo(this, "cxGroup", 160);
     const auto addRow = [&](int row, int column, const QString &caption, TcxComboBox *combo) {
-        auto *label = new TcxLabel(this);
-        label->setText(caption);
-        label->setBuddy(combo);
-        filters->addWidget(label, row, column * 2);
+        filters->addWidget(NewReportCaption(this, caption, combo), row, column * 2);
         filters->addWidget(combo, row, column * 2 + 1);
     };
     addRow(0, 0, QStringLiteral("Семестр"), cxTerms);

@@ -51,11 +51,7 @@ TReport6Frame::TReport6Frame(QWidget *Owner, int AReportNumber, int ARowNumber, 
     : TReportFrame(Owner, AReportNumber, ARowNumber, ACaption)
 {
     auto *layout = new QVBoxLayout(this);
-    lblReportName = new TcxLabel(this);
-    lblReportName->setText(QString::fromUtf16(kReport6Caption));
-    QFont bold = lblReportName->font();
-    bold.setBold(true);
-    lblReportName->setFont(bold);
+    lblReportName = NewReportTitle(this, QString::fromUtf16(kReport6Caption));
     layout->addWidget(lblReportName);
 
     rgViewMode = NewReportRadioGroup(this, QStringLiteral("Вид отображения данных"),
@@ -76,12 +72,7 @@ TReport6Frame::TReport6Frame(QWidget *Owner, int AReportNumber, int ARowNumber, 
     cbCathedra = NewReportCombo(this, "cbCathedra", 260);
     cbYear = NewReportCombo(this, "cbYear", 80);
     cbGroup = NewReportCombo(this, "cbGroup", 160);
-    const auto caption = [this](const QString &text, QWidget *buddy) {
-        auto *label = new TcxLabel(this);
-        label->setText(text);
-        label->setBuddy(buddy);
-        return label;
-    };
+    const auto caption = [this](const QString &text, QWidget *buddy) { return NewReportCaption(this, text, buddy); };
     filters->addWidget(caption(QStringLiteral("Уровень образования"), edtEducationLevel), 0, 0);
     filters->addWidget(edtEducationLevel, 0, 1);
     filters->addWidget(caption(QStringLiteral("Учебный год"), cbSchoolYear), 0, 2);

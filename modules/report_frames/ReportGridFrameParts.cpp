@@ -2,6 +2,7 @@
 
 #include "ColumnModelGrid.h"
 #include "cxComboBox.h"
+#include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "xpFileDialogs.h"
 
@@ -34,6 +35,24 @@ TcxComboBox *NewReportCombo(QWidget *Parent, const char *Name, int Width)
     combo->setStyle(TComboBoxStyle::csDropDownList);
     combo->setMinimumWidth(Width);
     return combo;
+}
+
+TcxLabel *NewReportTitle(QWidget *Parent, const QString &Text)
+{
+    auto *label = new TcxLabel(Parent);
+    label->setText(Text);
+    QFont bold = label->font();
+    bold.setBold(true);
+    label->setFont(bold);
+    return label;
+}
+
+TcxLabel *NewReportCaption(QWidget *Parent, const QString &Text, QWidget *Buddy)
+{
+    auto *label = new TcxLabel(Parent);
+    label->setText(Text);
+    label->setBuddy(Buddy);
+    return label;
 }
 
 QString NumericPrefixOrder(const QString &Column)

@@ -12,6 +12,7 @@ class QGroupBox;
 class QWidget;
 class TColumnModelGrid;
 class TcxComboBox;
+class TcxLabel;
 
 // A titled box of radio buttons in Columns columns; the base frame reads
 // the checked index of its button group. The first item is checked.
@@ -19,6 +20,9 @@ QGroupBox *NewReportRadioGroup(QWidget *Parent, const QString &Title, const QStr
                                QButtonGroup *&Group);
 // A drop-down list of keyed items, at least Width pixels wide.
 TcxComboBox *NewReportCombo(QWidget *Parent, const char *Name, int Width);
+// The frame's bold title, and a caption beside its control.
+TcxLabel *NewReportTitle(QWidget *Parent, const QString &Text);
+TcxLabel *NewReportCaption(QWidget *Parent, const QString &Text, QWidget *Buddy);
 // Names that begin with a number first, by that number, then by the name.
 QString NumericPrefixOrder(const QString &Column);
 // The key of the chosen item, 0 when none is chosen.
