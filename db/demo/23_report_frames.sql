@@ -117,3 +117,8 @@ SELECT 0, gu.mid, (ARRAY['5', '4', '3', '4', '5', '2', '4'])[1 + (gu.mid * 3 + d
   JOIN (VALUES (8, 6, 8, 7), (8, 13, 7, 9), (8, 4, 7, 7), (5, 1, 3, 9), (5, 4, 7, 7), (7, 2, 3, 9), (7, 5, 2, 7),
                (9, 2, 3, 9), (9, 5, 2, 7)) d(gid, cid, teacher, kind) ON d.gid = gu.gid
  WHERE coalesce(gu.cid, -1) = -1;
+
+-- A thematic plan of 211 for military topography in the autumn term that has
+-- no lessons planned yet, for the control of the term's plans.
+INSERT INTO complex_thematic_planning (title, gid, id_curriculum_course, id_termslist, id_term, id_school_year, status)
+VALUES ('КТП 211: Военная топография', 8, 4, 1, 5, 3, 1);

@@ -6,6 +6,7 @@
 #include "Report105_GraduatesTrainingIndUnit.h"
 #include "Report20FrameUnit.h"
 #include "Report6FrameUnit.h"
+#include "reportctpframeunit.h"
 #include "ReportRuleEditFormUnit.h"
 #include "xpDocsJournalPrintFormUnit.h"
 #include "xpExtendedSignaturesFormUnit.h"
@@ -20,6 +21,7 @@ void registerReportFramesModule(xp::TModuleRegistry &Registry)
     RegisterReport105Frame();
     RegisterReport20Frame();
     RegisterReport6Frame();
+    RegisterReportCTPFrame();
     RegisterShadowResource();
     Registry.RegisterRecordForm<TReportRuleEditForm>(QStringLiteral("report_rules"));
     Registry.Provide<xp::TSpreadsheetPageBuilder>(&AddSpreadsheetBytesToReport);
