@@ -122,3 +122,11 @@ SELECT 0, gu.mid, (ARRAY['5', '4', '3', '4', '5', '2', '4'])[1 + (gu.mid * 3 + d
 -- no lessons planned yet, for the control of the term's plans.
 INSERT INTO complex_thematic_planning (title, gid, id_curriculum_course, id_termslist, id_term, id_school_year, status)
 VALUES ('КТП 211: Военная топография', 8, 4, 1, 5, 3, 1);
+
+-- The familiarisation practice of the first course's autumn term in the
+-- curriculum of 111 and 112, with the results of 111.
+INSERT INTO q_demand_practice (q_demand_id, practice_type, cid, tlid, weeks_duration, study_place, laborcontent, hours)
+VALUES (2, 1, 7, 1, 2, 'Учебный центр', 3, 108);
+INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, "date", retake)
+SELECT 0, gu.mid, CASE WHEN p.login = 'belov' THEN '5' ELSE '4' END, 3, 5, 7, 7, DATE '2026-10-24', 0
+  FROM groupuser gu JOIN people p ON p.mid = gu.mid WHERE gu.gid = 4 AND coalesce(gu.cid, -1) = -1;

@@ -426,3 +426,48 @@ BEGIN
   DROP TABLE tmp_report_6_grades;
 END
 $$;
+
+-- The results of a practice (report "Результаты проведения практики
+-- (стажировки)"): for the group, the term and the practice discipline, the
+-- practice as its curriculum plans it (tmp_practice_result_info, one row) and
+-- each learner of the group with the latest grade of the practice in the term
+-- (tmp_practice_result). The school year and faculty keys are the frame's
+-- choice and narrow nothing beyond the group.
+CREATE OR REPLACE FUNCTION xp_fill_report_practice_result(p_year integer, p_term integer, p_faculty integer,
+                                                          p_gid integer, p_cid integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_practice_result;
+  DROP TABLE IF EXISTS tmp_practice_result_info;
+  CREATE TEMPORARY TABLE tmp_practice_result_info AS
+  SELECT crs.title AS practice, coalesce(gh.name, g.name) AS group_name, t.title AS term_name, sy.name AS school_year,
+         f.faculty AS faculty_name, p.study_place, p.weeks_duration, p.hours
+    FROM groupname g
+    JOIN terms t ON t.trmid = p_term
+    LEFT JOIN school_year sy ON sy.xp_key = t.year
+    LEFT JOIN group_history gh ON gh.gid = g.gid AND gh.school_year = t.year
+    LEFT JOIN cathedras cs ON cs.idcathedra = g.idcathedra
+    LEFT JOIN faculty f ON f.idfaculty = coalesce(g.idfaculty, cs.faculty)
+    JOIN courses crs ON crs.cid = p_cid
+    LEFT JOIN LATERAL (SELECT p.study_place, p.weeks_duration, p.hours
+                         FROM studyyears2curriculum s2c
+                         JOIN curriculum clm ON clm.idcurriculum = s2c.idcurriculum
+                         JOIN qualif_demands q ON q.q_demand_id = clm.q_demand_id AND q.mpid = g.f_militaryprofession
+                         JOIN q_demand_practice p ON p.q_demand_id = q.q_demand_id AND p.cid = p_cid
+                        WHERE s2c.syid = g.syid
+                        ORDER BY p.q_practice_id LIMIT 1) p ON true
+   WHERE g.gid = p_gid;
+  CREATE TEMPORARY TABLE tmp_practice_result AS
+  SELECT row_number() OVER (ORDER BY l.fio, l.mid)::integer AS rn, l.mid, l.fio,
+         coalesce(CASE g.grade WHEN '5' THEN 'отлично' WHEN '4' THEN 'хорошо' WHEN '3' THEN 'удовлетворительно'
+                               WHEN '2' THEN 'неудовлетворительно' WHEN 'True' THEN 'зачтено'
+                               WHEN 'False' THEN 'не зачтено' WHEN 'Н' THEN 'не явился' ELSE g.grade END,
+                  'нет оценки') AS grade
+    FROM (SELECT gu.mid, xp_f_get_mid_fio(gu.mid, 0) AS fio
+            FROM groupuser gu WHERE gu.gid = p_gid AND coalesce(gu.cid, -1) = -1) l
+    LEFT JOIN LATERAL (SELECT tg.grade FROM term_grades tg
+                        WHERE tg.mid = l.mid AND tg.cid = p_cid AND tg.trmid = p_term
+                        ORDER BY tg.id_term_grades DESC LIMIT 1) g ON true;
+END
+$$;

@@ -7,6 +7,7 @@
 #include "Report20FrameUnit.h"
 #include "Report6FrameUnit.h"
 #include "reportctpframeunit.h"
+#include "rptpracticeresultunit.h"
 #include "ReportRuleEditFormUnit.h"
 #include "xpDocsJournalPrintFormUnit.h"
 #include "xpExtendedSignaturesFormUnit.h"
@@ -22,6 +23,7 @@ void registerReportFramesModule(xp::TModuleRegistry &Registry)
     RegisterReport20Frame();
     RegisterReport6Frame();
     RegisterReportCTPFrame();
+    RegisterPracticeResultFrame();
     RegisterShadowResource();
     Registry.RegisterRecordForm<TReportRuleEditForm>(QStringLiteral("report_rules"));
     Registry.Provide<xp::TSpreadsheetPageBuilder>(&AddSpreadsheetBytesToReport);
