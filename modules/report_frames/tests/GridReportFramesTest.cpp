@@ -1,12 +1,11 @@
 // The frames of the exam-session results and of the current progress: their
 // lists, view modes, checks, the statements they send and the grids they
 // show, driven in the report centre's calling order.
-#include "ModuleTest.h"
+#include "FramePageTest.h"
 
 #include "Clock.h"
 #include "Colors.h"
 #include "LayoutCheck.h"
-#include "ModuleContract.h"
 #include "Report20FrameUnit.h"
 #include "Report6FrameUnit.h"
 #include "StatementRecorder.h"
@@ -26,7 +25,6 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
-void registerReportFramesModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -70,14 +68,6 @@ QDateTime clockOnToday()
     return QDateTime(g_today, QTime(9, 0));
 }
 
-QStringList texts(const QComboBox *Combo)
-{
-    QStringList list;
-    for (int i = 0; i < Combo->count(); ++i)
-        list << Combo->itemText(i);
-    return list;
-}
-
 QStringList gridRow(const TColumnModelGrid *Grid, int Row)
 {
     QStringList cells;
@@ -95,39 +85,27 @@ QStringList statementsLike(const xp::testing::StatementRecorder &Recorder, const
     return found;
 }
 
-class GridFrames : public xp::testing::ModuleTest
+class GridFrames : public xp::testing::FramePageTest
 {
 protected:
     static void SetUpTestSuite()
     {
         ModuleTest::SetUpTestSuite();
-        const QString error = db().errorOf(QString::fromUtf8(kFixtureSql));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        xp::TModuleRegistry registry;
-        registerReportFramesModule(registry);
+        LoadFixture(kFixtureSql);
     }
     void SetUp() override
     {
-        ModuleTest::SetUp();
+        FramePageTest::SetUp();
         xp::setClock([] { return QDateTime(QDate(2026, 11, 11), QTime(9, 0)); });
-        page = std::make_unique<QWidget>();
-        page->show();
         printButton.setEnabled(false);
     }
     void TearDown() override
     {
-        ReportSystem().FreeFrame();
-        page.reset();
         xp::setClock(nullptr);
         xp::setFileDialogRunner(nullptr);
-        ModuleTest::TearDown();
+        FramePageTest::TearDown();
     }
-    template <class T> T *show(const QString &Caption, int Number)
-    {
-        EXPECT_TRUE(ReportSystem().SelectReport(Caption));
-        ReportSystem().ShowFrame(Number, page.get(), &indicator, &printButton);
-        return dynamic_cast<T *>(ReportSystem().CurrentFrame());
-    }
+    template <class T> T *show(const QString &Caption, int Number) { return ShowFrame<T>(Caption, Number); }
     QStringList messages(const QString &Operation) const
     {
         QStringList found;
@@ -136,25 +114,22 @@ protected:
                 found << call.texts.join(u'|');
         return found;
     }
-    std::unique_ptr<QWidget> page;
-    TxpFindIndicatorForm indicator;
-    QPushButton printButton;
 };
 
 TEST_F(GridFrames, Frame20InitFillsItsListsAndIsReady)
 {
     TReportFrame20 *f = show<TReportFrame20>(kCaption20, 20);
     ASSERT_TRUE(f);
-    EXPECT_EQ(texts(f->cxTerms), (QStringList{QStringLiteral("Весенний 2027"), QStringLiteral("Осенний 2026"),
+    EXPECT_EQ(ComboTexts(f->cxTerms), (QStringList{QStringLiteral("Весенний 2027"), QStringLiteral("Осенний 2026"),
                                               QStringLiteral("Весенний 2026"), QStringLiteral("Осенний 2025")}));
     EXPECT_EQ(f->cxTerms->currentText(), QStringLiteral("Осенний 2026"));
-    EXPECT_EQ(texts(f->cxFaculty), (QStringList{QStringLiteral("Все"), QStringLiteral("2 факультет"),
+    EXPECT_EQ(ComboTexts(f->cxFaculty), (QStringList{QStringLiteral("Все"), QStringLiteral("2 факультет"),
                                                 QStringLiteral("10 факультет"), QStringLiteral("Командный факультет")}));
-    EXPECT_EQ(texts(f->cxCathedra),
+    EXPECT_EQ(ComboTexts(f->cxCathedra),
               (QStringList{QStringLiteral("Все"), QStringLiteral("Кафедра связи"), QStringLiteral("Кафедра тактики")}));
-    EXPECT_EQ(texts(f->cxYear), (QStringList{QStringLiteral("Все"), QStringLiteral("1"), QStringLiteral("2"),
+    EXPECT_EQ(ComboTexts(f->cxYear), (QStringList{QStringLiteral("Все"), QStringLiteral("1"), QStringLiteral("2"),
                                              QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5")}));
-    EXPECT_EQ(texts(f->cxGroup),
+    EXPECT_EQ(ComboTexts(f->cxGroup),
               (QStringList{QStringLiteral("Все"), QStringLiteral("111"), QStringLiteral("121"), QStringLiteral("211")}));
     EXPECT_EQ(f->ViewMode(), 0);
     EXPECT_FALSE(f->cxFaculty->isEnabled());
@@ -240,11 +215,11 @@ TEST_F(GridFrames, Frame20MissingChoicesAreReportedWithoutAStatement)
     EXPECT_EQ(f->cxGroup->currentText(), QStringLiteral("111"));
     // A change of faculty refills the groups with "Все" first.
     f->cxFaculty->SetItemIndex(1);
-    EXPECT_EQ(texts(f->cxGroup), (QStringList{QStringLiteral("Все"), QStringLiteral("111"), QStringLiteral("121")}));
+    EXPECT_EQ(ComboTexts(f->cxGroup), (QStringList{QStringLiteral("Все"), QStringLiteral("111"), QStringLiteral("121")}));
     EXPECT_EQ(f->cxGroup->currentIndex(), 0);
     // A term without groups leaves "Все" alone.
     f->cxTerms->SetItemIndex(f->cxTerms->findText(QStringLiteral("Весенний 2026")));
-    EXPECT_EQ(texts(f->cxGroup), QStringList{QStringLiteral("Все")});
+    EXPECT_EQ(ComboTexts(f->cxGroup), QStringList{QStringLiteral("Все")});
     xp::testing::StatementRecorder recorder;
     TxpMemParamManager v;
     f->BuildReport(20, v, &indicator);
@@ -257,7 +232,7 @@ TEST_F(GridFrames, Frame20MissingChoicesAreReportedWithoutAStatement)
     // An empty list keeps "Все" only.
     TcxComboBox empty;
     f->SetAllItemAllowed(&empty, false);
-    EXPECT_EQ(texts(&empty), QStringList{QStringLiteral("Все")});
+    EXPECT_EQ(ComboTexts(&empty), QStringList{QStringLiteral("Все")});
     EXPECT_EQ(empty.currentIndex(), 0);
 }
 
@@ -331,7 +306,7 @@ TEST_F(GridFrames, Frame6OpensByEducationLevel)
         EXPECT_FALSE(combo->isEnabled()) << combo->objectName().toStdString();
         EXPECT_EQ(combo->currentText(), QStringLiteral("Все")) << combo->objectName().toStdString();
     }
-    EXPECT_EQ(texts(f->edtEducationLevel), QStringList{QStringLiteral("Специалитет")});
+    EXPECT_EQ(ComboTexts(f->edtEducationLevel), QStringList{QStringLiteral("Специалитет")});
     EXPECT_EQ(f->cbSchoolYear->currentText(), QStringLiteral("2026/2027"));
     EXPECT_EQ(f->cbTerms->currentText(), QStringLiteral("Все"));
     EXPECT_TRUE(f->rbTerm->isChecked());
@@ -339,7 +314,7 @@ TEST_F(GridFrames, Frame6OpensByEducationLevel)
     EXPECT_FALSE(f->edtDateFrom->isEnabled());
     EXPECT_EQ(f->edtDateFrom->Date(), QDate(2026, 10, 11));
     EXPECT_EQ(f->edtDateTo->Date(), QDate(2026, 11, 11));
-    EXPECT_EQ(texts(f->cbYear), (QStringList{QStringLiteral("Все"), QStringLiteral("1"), QStringLiteral("2")}));
+    EXPECT_EQ(ComboTexts(f->cbYear), (QStringList{QStringLiteral("Все"), QStringLiteral("1"), QStringLiteral("2")}));
     EXPECT_FALSE(f->Ready);
     EXPECT_FALSE(printButton.isEnabled());
 
@@ -438,7 +413,7 @@ TEST_F(GridFrames, Frame6ModesAndVanishedChoices)
     // Course 2 exists on "2 факультет" only.
     f->cbYear->SetItemIndex(f->cbYear->findText(QStringLiteral("2")));
     f->cbFaculty->SetItemIndex(f->cbFaculty->findText(QStringLiteral("10 факультет")));
-    EXPECT_EQ(texts(f->cbYear), (QStringList{QStringLiteral("Все"), QStringLiteral("1")}));
+    EXPECT_EQ(ComboTexts(f->cbYear), (QStringList{QStringLiteral("Все"), QStringLiteral("1")}));
     EXPECT_EQ(f->cbYear->currentIndex(), -1);
     f->SetViewMode(3);
     f->rbPeriodDates->setChecked(true);

@@ -1,17 +1,12 @@
 // The frame of the practice results: its cascade of lists, the ready state
 // of the print button, the checks and the data of the build.
-#include "ModuleTest.h"
+#include "FramePageTest.h"
 
-#include "ModuleContract.h"
 #include "StatementRecorder.h"
 #include "rptpracticeresultunit.h"
 #include "xpDataModuleUnit.h"
-#include "xpFindIndicatorFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 
-#include <QPushButton>
-
-void registerReportFramesModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -52,65 +47,39 @@ INSERT INTO groupuser (mid, gid, cid) VALUES (201, 1, -1), (202, 1, -1);
 INSERT INTO term_grades (jcid, mid, grade, trmid, cid, trmtid) VALUES (0, 201, '4', 1, 1, 7), (0, 201, '5', 1, 1, 7);
 )SQL";
 
-class PracticeResultFrame : public xp::testing::ModuleTest
+class PracticeResultFrame : public xp::testing::FramePageTest
 {
 protected:
     static void SetUpTestSuite()
     {
         ModuleTest::SetUpTestSuite();
-        const QString error = db().errorOf(QString::fromUtf8(kPracticeFixtureSql));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        xp::TModuleRegistry registry;
-        registerReportFramesModule(registry);
+        LoadFixture(kPracticeFixtureSql);
     }
     void SetUp() override
     {
-        ModuleTest::SetUp();
-        page = std::make_unique<QWidget>();
-        page->show();
+        FramePageTest::SetUp();
         printButton.setEnabled(true);
     }
-    void TearDown() override
-    {
-        ReportSystem().FreeFrame();
-        page.reset();
-        ModuleTest::TearDown();
-    }
     // As the report centre asks for it: under its row number.
-    TrptPracticeResult *show()
-    {
-        EXPECT_TRUE(ReportSystem().SelectReport(kPracticeCaption));
-        ReportSystem().ShowFrame(158, page.get(), &indicator, &printButton);
-        return dynamic_cast<TrptPracticeResult *>(ReportSystem().CurrentFrame());
-    }
-    static QStringList texts(const QComboBox *Combo)
-    {
-        QStringList list;
-        for (int i = 0; i < Combo->count(); ++i)
-            list << Combo->itemText(i);
-        return list;
-    }
+    TrptPracticeResult *show() { return ShowFrame<TrptPracticeResult>(kPracticeCaption, 158); }
     static void choose(TcxComboBox *Combo, const QString &Text)
     {
         const int index = Combo->findText(Text);
         ASSERT_GE(index, 0) << Text.toStdString();
         Combo->SetItemIndex(index);
     }
-    std::unique_ptr<QWidget> page;
-    TxpFindIndicatorForm indicator;
-    QPushButton printButton;
 };
 
 TEST_F(PracticeResultFrame, TheCascadeAndTheReadyState)
 {
     TrptPracticeResult *f = show();
     ASSERT_TRUE(f);
-    EXPECT_EQ(texts(f->cbSchoolYear), (QStringList{QStringLiteral("2027/2028"), QStringLiteral("2026/2027"),
+    EXPECT_EQ(ComboTexts(f->cbSchoolYear), (QStringList{QStringLiteral("2027/2028"), QStringLiteral("2026/2027"),
                                                    QStringLiteral("2025/2026")}));
     EXPECT_EQ(f->cbSchoolYear->currentText(), QStringLiteral("2026/2027"));
-    EXPECT_EQ(texts(f->cbSemester), (QStringList{QStringLiteral("Весенний 2027"), QStringLiteral("Осенний 2026")}));
+    EXPECT_EQ(ComboTexts(f->cbSemester), (QStringList{QStringLiteral("Весенний 2027"), QStringLiteral("Осенний 2026")}));
     EXPECT_EQ(f->cbSemester->currentText(), QStringLiteral("Осенний 2026"));
-    EXPECT_EQ(texts(f->cbFaculty), (QStringList{QStringLiteral("Все"), QStringLiteral("Инженерный факультет"),
+    EXPECT_EQ(ComboTexts(f->cbFaculty), (QStringList{QStringLiteral("Все"), QStringLiteral("Инженерный факультет"),
                                                 QStringLiteral("Командный факультет")}));
     EXPECT_FALSE(f->Ready);
     EXPECT_FALSE(printButton.isEnabled());
@@ -118,11 +87,11 @@ TEST_F(PracticeResultFrame, TheCascadeAndTheReadyState)
     // "Все" lists the practice groups of every faculty.
     f->cbFaculty->SetItemIndex(-1);
     f->cbFaculty->SetItemIndex(0);
-    EXPECT_EQ(texts(f->cbGroup), (QStringList{QStringLiteral("111"), QStringLiteral("221")}));
+    EXPECT_EQ(ComboTexts(f->cbGroup), (QStringList{QStringLiteral("111"), QStringLiteral("221")}));
     choose(f->cbFaculty, QStringLiteral("Командный факультет"));
-    EXPECT_EQ(texts(f->cbGroup), QStringList{QStringLiteral("111")});
+    EXPECT_EQ(ComboTexts(f->cbGroup), QStringList{QStringLiteral("111")});
     choose(f->cbGroup, QStringLiteral("111"));
-    EXPECT_EQ(texts(f->cbCourse), QStringList{QStringLiteral("Ознакомительная практика")});
+    EXPECT_EQ(ComboTexts(f->cbCourse), QStringList{QStringLiteral("Ознакомительная практика")});
     EXPECT_FALSE(f->Ready);
     f->cbCourse->SetItemIndex(0);
     EXPECT_TRUE(f->Ready);
@@ -131,11 +100,11 @@ TEST_F(PracticeResultFrame, TheCascadeAndTheReadyState)
     // The second course: term-list entry 3 in its first term, 4 in the second.
     choose(f->cbFaculty, QStringLiteral("Инженерный факультет"));
     choose(f->cbGroup, QStringLiteral("221"));
-    EXPECT_EQ(texts(f->cbCourse), QStringList{QStringLiteral("Войсковая стажировка")});
+    EXPECT_EQ(ComboTexts(f->cbCourse), QStringList{QStringLiteral("Войсковая стажировка")});
     f->cbCourse->SetItemIndex(0);
     EXPECT_TRUE(f->Ready);
     choose(f->cbSemester, QStringLiteral("Весенний 2027"));
-    EXPECT_EQ(texts(f->cbCourse), QStringList{QStringLiteral("Преддипломная практика")});
+    EXPECT_EQ(ComboTexts(f->cbCourse), QStringList{QStringLiteral("Преддипломная практика")});
     EXPECT_FALSE(f->Ready);
 
     // Another year: terms (its first, none being current) and faculties
@@ -143,7 +112,7 @@ TEST_F(PracticeResultFrame, TheCascadeAndTheReadyState)
     f->cbCourse->SetItemIndex(0);
     choose(f->cbSchoolYear, QStringLiteral("2025/2026"));
     EXPECT_EQ(f->cbSemester->currentText(), QStringLiteral("Весенний 2026"));
-    EXPECT_EQ(texts(f->cbFaculty), (QStringList{QStringLiteral("Все"), QStringLiteral("Командный факультет")}));
+    EXPECT_EQ(ComboTexts(f->cbFaculty), (QStringList{QStringLiteral("Все"), QStringLiteral("Командный факультет")}));
     EXPECT_EQ(f->cbGroup->currentText(), QStringLiteral("221"));
     EXPECT_FALSE(f->Ready);
     // A year without terms leaves the list empty.

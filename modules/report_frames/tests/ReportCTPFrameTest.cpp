@@ -1,19 +1,14 @@
 // The frame of the term thematic-plan control: its lists, the hours the
 // build finds in curricula and plans, and its restrictions.
-#include "ModuleTest.h"
+#include "FramePageTest.h"
 
 #include "Clock.h"
 #include "LayoutCheck.h"
-#include "ModuleContract.h"
 #include "StatementRecorder.h"
 #include "reportctpframeunit.h"
 #include "xpDataModuleUnit.h"
-#include "xpFindIndicatorFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 
-#include <QPushButton>
-
-void registerReportFramesModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -55,37 +50,25 @@ INSERT INTO complex_thematic_planning_stream_groups (id_ctps, gid, id_curriculum
 INSERT INTO complex_thematic_planning_stream_items (id_ctps, hours) VALUES (1, 4);
 )SQL";
 
-class ReportCTPFrameTest : public xp::testing::ModuleTest
+class ReportCTPFrameTest : public xp::testing::FramePageTest
 {
 protected:
     static void SetUpTestSuite()
     {
         ModuleTest::SetUpTestSuite();
-        const QString error = db().errorOf(QString::fromUtf8(kPlansFixtureSql));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        xp::TModuleRegistry registry;
-        registerReportFramesModule(registry);
+        LoadFixture(kPlansFixtureSql);
     }
     void SetUp() override
     {
-        ModuleTest::SetUp();
+        FramePageTest::SetUp();
         xp::setClock([] { return QDateTime(QDate(2026, 11, 11), QTime(9, 0)); });
-        page = std::make_unique<QWidget>();
-        page->show();
     }
     void TearDown() override
     {
-        ReportSystem().FreeFrame();
-        page.reset();
         xp::setClock(nullptr);
-        ModuleTest::TearDown();
+        FramePageTest::TearDown();
     }
-    TReportCTPFrame *show()
-    {
-        EXPECT_TRUE(ReportSystem().SelectReport(kCTPCaption));
-        ReportSystem().ShowFrame(107, page.get(), &indicator, &printButton);
-        return dynamic_cast<TReportCTPFrame *>(ReportSystem().CurrentFrame());
-    }
+    TReportCTPFrame *show() { return ShowFrame<TReportCTPFrame>(kCTPCaption, 107); }
     // Read on the frame's own session: the table is temporary.
     QStringList table()
     {
@@ -96,16 +79,6 @@ protected:
                                                    "hoursbyktp, ';' ORDER BY faculty_name, group_name) FROM tmp_ctp_term"));
         return text.isEmpty() ? QStringList() : text.split(u';');
     }
-    static QStringList texts(const QComboBox *Combo)
-    {
-        QStringList list;
-        for (int i = 0; i < Combo->count(); ++i)
-            list << Combo->itemText(i);
-        return list;
-    }
-    std::unique_ptr<QWidget> page;
-    TxpFindIndicatorForm indicator;
-    QPushButton printButton;
 };
 
 TEST_F(ReportCTPFrameTest, InitFillsTheListsAndIsReady)
@@ -113,13 +86,13 @@ TEST_F(ReportCTPFrameTest, InitFillsTheListsAndIsReady)
     TReportCTPFrame *f = show();
     ASSERT_TRUE(f);
     EXPECT_EQ(f->cbYear->currentText(), QStringLiteral("2026/2027"));
-    EXPECT_EQ(texts(f->fltTerm), (QStringList{QStringLiteral("Осенний 2026"), QStringLiteral("Весенний 2027")}));
+    EXPECT_EQ(ComboTexts(f->fltTerm), (QStringList{QStringLiteral("Осенний 2026"), QStringLiteral("Весенний 2027")}));
     EXPECT_EQ(f->fltTerm->currentText(), QStringLiteral("Осенний 2026"));
-    EXPECT_EQ(texts(f->cbFaculty), (QStringList{QStringLiteral("Все"), QStringLiteral("Командный факультет"),
+    EXPECT_EQ(ComboTexts(f->cbFaculty), (QStringList{QStringLiteral("Все"), QStringLiteral("Командный факультет"),
                                                 QStringLiteral("Инженерный факультет")}));
-    EXPECT_EQ(texts(f->fltGroup),
+    EXPECT_EQ(ComboTexts(f->fltGroup),
               (QStringList{QStringLiteral("Все"), QStringLiteral("111"), QStringLiteral("112"), QStringLiteral("211")}));
-    EXPECT_EQ(texts(f->fltCathedra),
+    EXPECT_EQ(ComboTexts(f->fltCathedra),
               (QStringList{QStringLiteral("Все"), QStringLiteral("Кафедра тактики"), QStringLiteral("Кафедра топографии")}));
     EXPECT_EQ(f->lbPlan->text(), QString());
     EXPECT_TRUE(f->Ready);
@@ -128,7 +101,7 @@ TEST_F(ReportCTPFrameTest, InitFillsTheListsAndIsReady)
 
     // A faculty narrows the groups; a group shows its curriculum.
     f->cbFaculty->SetItemIndex(2);
-    EXPECT_EQ(texts(f->fltGroup), (QStringList{QStringLiteral("Все"), QStringLiteral("211")}));
+    EXPECT_EQ(ComboTexts(f->fltGroup), (QStringList{QStringLiteral("Все"), QStringLiteral("211")}));
     f->fltGroup->SetItemIndex(1);
     EXPECT_EQ(f->lbPlan->text(), QStringLiteral("План набора 2026 года"));
     // The year without a current term: nothing chosen, key 0, an empty table.
