@@ -455,8 +455,16 @@ BEGIN
                          JOIN curriculum clm ON clm.idcurriculum = s2c.idcurriculum
                          JOIN qualif_demands q ON q.q_demand_id = clm.q_demand_id AND q.mpid = g.f_militaryprofession
                          JOIN q_demand_practice p ON p.q_demand_id = q.q_demand_id AND p.cid = p_cid
+                         LEFT JOIN termslist tl ON tl.tlid = p.tlid
                         WHERE s2c.syid = g.syid
-                        ORDER BY p.q_practice_id LIMIT 1) p ON true
+                        -- the practice of the group's term first
+                        ORDER BY (tl."number" = (2 * (coalesce(gh.year, g.year) - 1) + 1
+                                                 + (SELECT count(*) FROM terms o
+                                                     WHERE o.year = t.year
+                                                       AND to_date(o.term_end, 'dd.mm.yyyy')
+                                                           <= to_date(t.term_begin, 'dd.mm.yyyy')))::text) DESC NULLS LAST,
+                                 p.q_practice_id
+                        LIMIT 1) p ON true
    WHERE g.gid = p_gid;
   CREATE TEMPORARY TABLE tmp_practice_result AS
   SELECT row_number() OVER (ORDER BY l.fio, l.mid)::integer AS rn, l.mid, l.fio,
