@@ -292,6 +292,7 @@ bool TReport6Frame::CanShowReport()
 
 void TReport6Frame::RefreshData()
 {
+    const TReportLoading loading(Indicator);
     QString from;
     QString to;
     if (rbPeriodDates->isChecked()) {

@@ -324,6 +324,9 @@ TEST_F(GridFrames, Frame6OpensByEducationLevel)
     EXPECT_EQ(statementsLike(recorder, QStringLiteral("xp_fill_report_6")),
               QStringList{QStringLiteral("SELECT xp_fill_report_6(4, 2562, 0, 0, 0, 0, %1, %2);")
                               .arg(SqlDateLiteral(QDate(2026, 9, 1)), SqlDateLiteral(QDate(2027, 8, 31)))});
+    // The refresh runs behind the centre's progress window.
+    EXPECT_EQ(indicator.windowTitle(), QStringLiteral("Загрузка..."));
+    EXPECT_FALSE(indicator.isVisible());
     EXPECT_EQ(f->Grid->FixedRows(), 2);
     EXPECT_EQ(gridRow(f->Grid, 0).mid(0, 3),
               (QStringList{QStringLiteral("Уровень образования"), QStringLiteral("Факультет"),
