@@ -70,3 +70,63 @@ INSERT INTO report_rules (report_type, num, rule, long_rule) VALUES
   (1, 3, 'Отсутствующие на занятии отмечаются буквой «н».',
    'Причина отсутствия указывается на основании документов строевой части.'),
   (1, 4, 'Исправления оценок заверяются подписью начальника кафедры.', NULL);
+
+-- The on-screen progress reports of the current autumn term (term 5): group
+-- 211 of the faculty of operations studies this school year with two cadets
+-- and has two lessons of its own in the weeks before the demo week and in it;
+-- the cadets of 211, 112, 121 and 122 have lesson grades there and the
+-- results of the term's exams and graded tests, so that both faculties show
+-- rows. Here rather than with the journal and attestation rows: the groups
+-- and cadets are made after those.
+INSERT INTO group_history (gid, school_year, name, year, liter, term_type_id, trmid, trmid2)
+VALUES (8, 3, '211', 1, '1', 1, 5, 6);
+WITH cadets(lastname, firstname, patronymic, birthdate) AS (
+  VALUES ('Воробьёв', 'Степан', 'Ильич', DATE '2006-04-18'), ('Крылова', 'Вера', 'Андреевна', DATE '2006-08-23')),
+added AS (
+  INSERT INTO people (lastname, firstname, patronymic, birthdate, information, address)
+  SELECT lastname, firstname, patronymic, birthdate, '', '' FROM cadets
+  RETURNING mid)
+INSERT INTO groupuser (mid, gid, cid) SELECT mid, 8, -1 FROM added;
+INSERT INTO students (mid)
+SELECT gu.mid FROM groupuser gu WHERE gu.gid = 8 AND NOT EXISTS (SELECT 1 FROM students s WHERE s.mid = gu.mid);
+
+-- Physical training and radio communication of 211 on Friday and Saturday,
+-- third pair, in the variants of the two weeks before the demo week and in
+-- the demo week's own.
+INSERT INTO qdm_schedule (sh_var_id, day_of_week, period, gid, cid, teacher_mid, hours, xp_part, pair_type_id)
+SELECT v.sh_var_id, l.day, 3, 8, l.cid, ARRAY[l.teacher], 2, 0, l.pair
+  FROM (VALUES (11), (12), (1)) v(sh_var_id)
+  CROSS JOIN (VALUES (5, 6, 8, 3), (6, 13, 7, 2)) l(day, cid, teacher, pair);
+
+-- Lesson grades of 211 and of the cadets of 112, 121 and 122 in those weeks.
+INSERT INTO qdm_sh_grades (sheid, week_id, student_mid, grade, teacher_mid, grade_type)
+SELECT s.sheid, w.week_id, gu.mid,
+       (ARRAY['5', '4', '4', '3', '5', '2', '4', '5'])[1 + (gu.mid + s.sheid + w.week_id) % 8],
+       s.teacher_mid[1], 0
+  FROM qdm_schedule s
+  JOIN qdm_weeks w ON w.sh_var_id = s.sh_var_id AND w.week_id IN (1, 2, 3)
+  JOIN groupuser gu ON gu.gid = s.gid AND coalesce(gu.cid, -1) = -1
+ WHERE (s.gid = 8 AND s.sh_var_id IN (1, 11, 12))
+    OR (s.gid IN (5, 7, 9) AND s.sh_var_id = 1 AND s.day_of_week <= 3);
+
+-- Exam and graded-test results of the term.
+INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, "date", retake)
+SELECT 0, gu.mid, (ARRAY['5', '4', '3', '4', '5', '2', '4'])[1 + (gu.mid * 3 + d.cid) % 7], d.teacher, 5, d.cid,
+       d.kind, DATE '2026-11-10', 0
+  FROM groupuser gu
+  JOIN (VALUES (8, 6, 8, 7), (8, 13, 7, 9), (8, 4, 7, 7), (5, 1, 3, 9), (5, 4, 7, 7), (7, 2, 3, 9), (7, 5, 2, 7),
+               (9, 2, 3, 9), (9, 5, 2, 7)) d(gid, cid, teacher, kind) ON d.gid = gu.gid
+ WHERE coalesce(gu.cid, -1) = -1;
+
+-- A thematic plan of 211 for military topography in the autumn term that has
+-- no lessons planned yet, for the control of the term's plans.
+INSERT INTO complex_thematic_planning (title, gid, id_curriculum_course, id_termslist, id_term, id_school_year, status)
+VALUES ('КТП 211: Военная топография', 8, 4, 1, 5, 3, 1);
+
+-- The familiarisation practice of the first course's autumn term in the
+-- curriculum of 111 and 112, with the results of 111.
+INSERT INTO q_demand_practice (q_demand_id, practice_type, cid, tlid, weeks_duration, study_place, laborcontent, hours)
+VALUES (2, 1, 7, 1, 2, 'Учебный центр', 3, 108);
+INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, "date", retake)
+SELECT 0, gu.mid, CASE WHEN p.login = 'belov' THEN '5' ELSE '4' END, 3, 5, 7, 7, DATE '2026-10-24', 0
+  FROM groupuser gu JOIN people p ON p.mid = gu.mid WHERE gu.gid = 4 AND coalesce(gu.cid, -1) = -1;

@@ -108,3 +108,374 @@ BEGIN
   ORDER BY 1, 2;
 END
 $$;
+
+-- The column description of an on-screen report grid: a direct column shows
+-- the data-table column p_field, a pivot column (p_field NULL) the value
+-- column p_value of the records whose p_key_field holds p_key.
+CREATE OR REPLACE FUNCTION xp_report_grid_column(p_field text, p_titles json, p_align text, p_width integer,
+                                                 p_key_field text DEFAULT NULL, p_key integer DEFAULT NULL,
+                                                 p_value text DEFAULT NULL)
+RETURNS json LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT CASE WHEN p_field IS NOT NULL
+              THEN json_build_object('field_name', p_field, 'column_title', p_titles, 'align', p_align,
+                                     'width', p_width)
+              ELSE json_build_object('field_name', NULL, 'pivot_field_name', p_key_field, 'pivot_id', p_key,
+                                     'pivot_field_value', p_value, 'column_title', p_titles, 'align', p_align,
+                                     'width', p_width)
+         END
+$$;
+
+-- A grade as it is shown in a summary: two decimals, a decimal comma.
+CREATE OR REPLACE FUNCTION xp_report_grid_number(p_value numeric)
+RETURNS text LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT replace(to_char(p_value, 'FM990.00'), '.', ',')
+$$;
+
+-- The results of the exam session of a term (report 20), for the grid of its
+-- frame: the exam and graded-test results (the latest grade of a learner,
+-- discipline and kind) of the learners of the chosen faculty, course or
+-- group, with the disciplines of the cathedra (0: every filter open). Mode 0
+-- gives a row per faculty, 1 per course of the faculty, 2 per group of the
+-- course, each with the count of every grade, and a total row; mode 3 a row
+-- per learner of the group with the grade of every discipline, and a row of
+-- the disciplines' averages.
+CREATE OR REPLACE FUNCTION xp_fill_report_20(p_mode integer, p_trmid integer, p_cathedra integer,
+                                             p_faculty integer, p_course integer, p_gid integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  v_year integer;
+  v_total integer;
+  v_columns json;
+  v_fixed integer;
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_20;
+  DROP TABLE IF EXISTS tmp_report_20_columns;
+  DROP TABLE IF EXISTS tmp_report_20_grades;
+  CREATE TEMPORARY TABLE tmp_report_20 (
+    sort integer,
+    rank integer,
+    line_color integer,
+    unit text,
+    unit2 text,
+    learners text,
+    pivot_key integer,
+    pivot_value text,
+    avg_grade text,
+    success text
+  );
+  CREATE TEMPORARY TABLE tmp_report_20_columns (meta text);
+
+  SELECT t.year INTO v_year FROM terms t WHERE t.trmid = p_trmid;
+  CREATE TEMPORARY TABLE tmp_report_20_grades AS
+  SELECT g.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 1) AS fio, gn.gid,
+         coalesce(gh.name, gn.name) AS group_name, coalesce(gh.year, gn.year) AS course,
+         f.idfaculty, f.faculty, g.cid, c.title AS discipline, g.trmtid, g.grade::integer AS grade
+    FROM (SELECT DISTINCT ON (tg.mid, tg.cid, tg.trmtid) tg.mid, tg.cid, tg.trmtid, tg.grade
+            FROM term_grades tg
+           WHERE tg.trmid = p_trmid AND tg.trmtid IN (7, 9)
+           ORDER BY tg.mid, tg.cid, tg.trmtid, tg.id_term_grades DESC) g
+    JOIN people p ON p.mid = g.mid
+    JOIN groupuser gu ON gu.mid = g.mid AND coalesce(gu.cid, -1) = -1
+    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1
+    LEFT JOIN group_history gh ON gh.gid = gn.gid AND gh.school_year = v_year
+    JOIN faculty f ON f.idfaculty = gn.idfaculty
+    JOIN courses c ON c.cid = g.cid
+   WHERE g.grade IN ('2', '3', '4', '5')
+     AND (p_cathedra = 0 OR coalesce((SELECT cc.cathedraid FROM course2cathedra cc
+                                       WHERE cc.cid = g.cid AND cc.is_main = 1 LIMIT 1), c._idcathedra) = p_cathedra)
+     AND (p_faculty = 0 OR gn.idfaculty = p_faculty)
+     AND (p_course = 0 OR coalesce(gh.year, gn.year) = p_course)
+     AND (p_gid = 0 OR gn.gid = p_gid);
+
+  IF p_mode = 3 THEN
+    v_fixed := 2;
+    INSERT INTO tmp_report_20 (sort, rank, unit, unit2, pivot_key, pivot_value, avg_grade)
+    SELECT row_number() OVER (ORDER BY l.fio, l.mid, d.discipline, d.cid), dense_rank() OVER (ORDER BY l.fio, l.mid) - 1,
+           l.group_name, l.fio, d.cid, d.grade::text, xp_report_grid_number(l.avg_grade)
+      FROM (SELECT mid, fio, min(group_name) AS group_name, avg(grade) AS avg_grade
+              FROM tmp_report_20_grades GROUP BY mid, fio) l
+      -- the exam's grade where the discipline has both
+      JOIN (SELECT mid, cid, min(discipline) AS discipline, (array_agg(grade ORDER BY trmtid DESC))[1] AS grade
+              FROM tmp_report_20_grades GROUP BY mid, cid) d ON d.mid = l.mid;
+    SELECT count(*) INTO v_total FROM tmp_report_20;
+    INSERT INTO tmp_report_20 (sort, rank, line_color, unit, unit2, pivot_key, pivot_value, avg_grade)
+    SELECT v_total + row_number() OVER (ORDER BY g.cid), (SELECT coalesce(max(rank), -1) + 1 FROM tmp_report_20),
+           12648447, 'Средний балл', 'Средний балл', g.cid, xp_report_grid_number(avg(g.grade)),
+           xp_report_grid_number((SELECT avg(grade) FROM tmp_report_20_grades))
+      FROM tmp_report_20_grades g GROUP BY g.cid;
+    SELECT json_agg(x.col ORDER BY x.ord, x.title) INTO v_columns
+      FROM (SELECT 0 AS ord, ''::text AS title,
+                   xp_report_grid_column('unit', json_build_array('Группа', NULL), 'left', 0) AS col
+            UNION ALL
+            SELECT 1, '', xp_report_grid_column('unit2', json_build_array('ФИО', NULL), 'left', 200)
+            UNION ALL
+            SELECT 2, d.discipline,
+                   xp_report_grid_column(NULL, json_build_array('Экзамены и дифференцированные зачёты', d.discipline),
+                                         'center', 90, 'pivot_key', d.cid, 'pivot_value')
+              FROM (SELECT DISTINCT cid, discipline FROM tmp_report_20_grades) d
+            UNION ALL
+            SELECT 3, '', xp_report_grid_column('avg_grade', json_build_array('Средний балл', NULL), 'center', 0)) x;
+  ELSE
+    v_fixed := CASE WHEN p_mode = 0 THEN 1 ELSE 2 END;
+    WITH rows AS (
+      SELECT CASE p_mode WHEN 0 THEN g.faculty WHEN 1 THEN g.faculty ELSE g.course || ' курс' END AS unit,
+             CASE p_mode WHEN 0 THEN NULL WHEN 1 THEN g.course || ' курс' ELSE g.group_name END AS unit2,
+             CASE p_mode WHEN 0 THEN g.faculty WHEN 1 THEN lpad(g.course::text, 4, '0')
+                         ELSE lpad(g.course::text, 4, '0') || g.group_name END AS ord,
+             g.mid, g.grade
+        FROM tmp_report_20_grades g),
+    units AS (
+      SELECT r.unit, r.unit2, min(r.ord) AS ord, count(DISTINCT r.mid) AS learners, avg(r.grade) AS avg_grade,
+             100.0 * count(*) FILTER (WHERE r.grade >= 3) / count(*) AS success,
+             dense_rank() OVER (ORDER BY min(r.ord), r.unit, r.unit2) - 1 AS rank
+        FROM rows r GROUP BY r.unit, r.unit2)
+    INSERT INTO tmp_report_20 (sort, rank, unit, unit2, learners, pivot_key, pivot_value, avg_grade, success)
+    SELECT row_number() OVER (ORDER BY u.rank, k.grade DESC), u.rank, u.unit, u.unit2, u.learners::text, k.grade,
+           (SELECT count(*) FROM rows r WHERE r.unit = u.unit AND r.unit2 IS NOT DISTINCT FROM u.unit2
+                                          AND r.grade = k.grade)::text,
+           xp_report_grid_number(u.avg_grade), round(u.success)::text
+      FROM units u CROSS JOIN (VALUES (5), (4), (3), (2)) k(grade);
+    SELECT count(*) INTO v_total FROM tmp_report_20;
+    IF v_total > 0 THEN
+      INSERT INTO tmp_report_20 (sort, rank, line_color, unit, unit2, learners, pivot_key, pivot_value, avg_grade,
+                                 success)
+      SELECT v_total + row_number() OVER (ORDER BY k.grade DESC), (SELECT max(rank) + 1 FROM tmp_report_20),
+             12648447, 'Итого', CASE WHEN p_mode = 0 THEN NULL ELSE 'Итого' END,
+             (SELECT count(DISTINCT mid) FROM tmp_report_20_grades)::text, k.grade,
+             (SELECT count(*) FROM tmp_report_20_grades g WHERE g.grade = k.grade)::text,
+             (SELECT xp_report_grid_number(avg(grade)) FROM tmp_report_20_grades),
+             (SELECT round(100.0 * count(*) FILTER (WHERE grade >= 3) / count(*))::text FROM tmp_report_20_grades)
+        FROM (VALUES (5), (4), (3), (2)) k(grade);
+    END IF;
+    SELECT json_agg(x.col ORDER BY x.ord) INTO v_columns
+      FROM (SELECT 0 AS ord,
+                   xp_report_grid_column('unit', json_build_array(CASE WHEN p_mode = 2 THEN 'Курс' ELSE 'Факультет' END,
+                                                                  NULL), 'left', 0) AS col
+            UNION ALL
+            SELECT 1, xp_report_grid_column('unit2', json_build_array(CASE WHEN p_mode = 2 THEN 'Группа' ELSE 'Курс' END,
+                                                                      NULL), 'left', 0)
+             WHERE p_mode <> 0
+            UNION ALL
+            SELECT 2, xp_report_grid_column('learners', json_build_array('Обучающихся', NULL), 'center', 0)
+            UNION ALL
+            SELECT 7 - k.grade, xp_report_grid_column(NULL, json_build_array('Получено оценок', k.grade::text),
+                                                      'center', 40, 'pivot_key', k.grade, 'pivot_value')
+              FROM (VALUES (5), (4), (3), (2)) k(grade)
+            UNION ALL
+            SELECT 6, xp_report_grid_column('avg_grade', json_build_array('Итоги', 'Средний балл'), 'center', 0)
+            UNION ALL
+            SELECT 7, xp_report_grid_column('success', json_build_array('Итоги', 'Успеваемость, %'), 'center', 0)) x;
+  END IF;
+  INSERT INTO tmp_report_20_columns (meta)
+  VALUES (json_build_object('settings', json_build_object('fixed_cols', v_fixed), 'columns', v_columns)::text);
+  DROP TABLE tmp_report_20_grades;
+END
+$$;
+
+-- The current grades of a period (report 6), for the grid of its frame: the
+-- lesson grades (the latest of a lesson, learner and kind) of the lessons
+-- between the two dates, of the groups of the education level, faculty,
+-- course and group and of the disciplines of the cathedra (0: every filter
+-- open). Mode 0 gives a row per learner with the average of every
+-- discipline; 1 a row per group of the course, 2 per discipline of the
+-- cathedra, 3 per group of the faculty, 4 per faculty of the level, each with
+-- the count of every grade; a total row last. The period stays beside the
+-- column description for the printed report.
+CREATE OR REPLACE FUNCTION xp_fill_report_6(p_mode integer, p_level integer, p_cathedra integer, p_faculty integer,
+                                            p_course integer, p_gid integer, p_from date, p_to date)
+RETURNS void LANGUAGE plpgsql AS
+$$
+DECLARE
+  v_total integer;
+  v_columns json;
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_6;
+  DROP TABLE IF EXISTS tmp_report_6_columns;
+  DROP TABLE IF EXISTS tmp_report_6_grades;
+  CREATE TEMPORARY TABLE tmp_report_6 (
+    sort integer,
+    rank integer,
+    line_color integer,
+    unit text,
+    unit2 text,
+    pivot_key integer,
+    pivot_value text,
+    pivot_title text,
+    grades text,
+    avg_grade text
+  );
+  CREATE TEMPORARY TABLE tmp_report_6_columns (meta text, date_from date, date_to date);
+
+  CREATE TEMPORARY TABLE tmp_report_6_grades AS
+  SELECT g.student_mid AS mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 1) AS fio,
+         coalesce(gh.name, gn.name) AS group_name, coalesce(gh.year, gn.year) AS course,
+         coalesce(f.faculty, 'Факультет не указан') AS faculty,
+         coalesce((SELECT o.name FROM okin o WHERE o.name = ps.okin_level LIMIT 1), 'Уровень не указан') AS level_name,
+         v.cid, c.title AS discipline, coalesce(dc.cathedra, 'Кафедра не указана') AS cathedra,
+         g.grade::integer AS grade
+    FROM (SELECT DISTINCT ON (g.student_mid, g.sheid, g.week_id, coalesce(g.grade_type, 0))
+                 g.student_mid, g.sheid, g.week_id, g.grade
+            FROM qdm_sh_grades g
+           WHERE coalesce(g.grade_type, 0) IN (0, 1)
+           ORDER BY g.student_mid, g.sheid, g.week_id, coalesce(g.grade_type, 0), g.id_sh_grade DESC) g
+    JOIN vw_schedule v ON v.sheid = g.sheid AND v.week_id = g.week_id
+    JOIN people p ON p.mid = g.student_mid
+    JOIN groupuser gu ON gu.mid = g.student_mid AND coalesce(gu.cid, -1) = -1
+    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1
+    LEFT JOIN group_history gh ON gh.gid = gn.gid AND gh.school_year = v.school_year
+    LEFT JOIN cathedras gc ON gc.idcathedra = gn.idcathedra
+    LEFT JOIN faculty f ON f.idfaculty = coalesce(gn.idfaculty, gc.faculty)
+    LEFT JOIN militaryprofession mp ON mp.mpid = gn.f_militaryprofession
+    LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
+    LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level
+    JOIN courses c ON c.cid = v.cid
+    LEFT JOIN cathedras dc ON dc.idcathedra = coalesce((SELECT cc.cathedraid FROM course2cathedra cc
+                                                          WHERE cc.cid = v.cid AND cc.is_main = 1 LIMIT 1),
+                                                        c._idcathedra)
+   WHERE g.grade IN ('2', '3', '4', '5')
+     AND v.lesson_date BETWEEN p_from AND p_to
+     AND (p_level = 0 OR EXISTS (SELECT 1 FROM okin o WHERE o.name = ps.okin_level AND o.idokin = p_level))
+     AND (p_cathedra = 0 OR dc.idcathedra = p_cathedra)
+     AND (p_faculty = 0 OR f.idfaculty = p_faculty)
+     AND (p_course = 0 OR coalesce(gh.year, gn.year) = p_course)
+     AND (p_gid = 0 OR gn.gid = p_gid);
+
+  WITH rows AS (
+    SELECT CASE p_mode WHEN 0 THEN g.group_name WHEN 1 THEN g.faculty WHEN 2 THEN g.cathedra
+                       WHEN 3 THEN g.course || ' курс' ELSE g.level_name END AS unit,
+           CASE p_mode WHEN 0 THEN g.fio WHEN 2 THEN g.discipline WHEN 4 THEN g.faculty ELSE g.group_name END AS unit2,
+           CASE WHEN p_mode = 0 THEN g.cid ELSE g.grade END AS pivot_key,
+           CASE WHEN p_mode = 0 THEN g.discipline ELSE '«' || g.grade || '»' END AS pivot_title,
+           CASE WHEN p_mode = 3 THEN lpad(g.course::text, 4, '0') ELSE '' END AS ord,
+           g.grade
+      FROM tmp_report_6_grades g),
+  units AS (
+    SELECT r.unit, r.unit2, count(*) AS grades, avg(r.grade) AS avg_grade,
+           dense_rank() OVER (ORDER BY min(r.ord), r.unit, r.unit2) - 1 AS rank
+      FROM rows r GROUP BY r.unit, r.unit2),
+  keys AS (
+    SELECT DISTINCT r.pivot_key, r.pivot_title FROM rows r WHERE p_mode = 0
+    UNION ALL
+    SELECT k.grade, '«' || k.grade || '»' FROM (VALUES (5), (4), (3), (2)) k(grade) WHERE p_mode <> 0),
+  cells AS (
+    SELECT u.rank, u.unit, u.unit2, u.grades, u.avg_grade, k.pivot_key, k.pivot_title,
+           (SELECT CASE WHEN p_mode = 0 THEN xp_report_grid_number(avg(r.grade)) ELSE count(*)::text END
+              FROM rows r WHERE r.unit = u.unit AND r.unit2 = u.unit2 AND r.pivot_key = k.pivot_key) AS pivot_value
+      FROM units u CROSS JOIN keys k)
+  INSERT INTO tmp_report_6 (sort, rank, unit, unit2, pivot_key, pivot_value, pivot_title, grades, avg_grade)
+  SELECT row_number() OVER (ORDER BY c.rank, CASE WHEN p_mode = 0 THEN c.pivot_title END, c.pivot_key DESC), c.rank, c.unit, c.unit2, c.pivot_key,
+         c.pivot_value, c.pivot_title, c.grades::text, xp_report_grid_number(c.avg_grade)
+    FROM cells c
+   WHERE c.pivot_value IS NOT NULL;
+
+  SELECT count(*) INTO v_total FROM tmp_report_6;
+  IF v_total > 0 THEN
+    INSERT INTO tmp_report_6 (sort, rank, line_color, unit, unit2, pivot_key, pivot_value, pivot_title, grades,
+                              avg_grade)
+    SELECT v_total + row_number() OVER (ORDER BY CASE WHEN p_mode = 0 THEN t.pivot_title END, t.pivot_key DESC),
+           (SELECT max(rank) + 1 FROM tmp_report_6),
+           12648447, 'Итого', 'Итого', t.pivot_key, t.pivot_value, t.pivot_title,
+           (SELECT count(*) FROM tmp_report_6_grades)::text,
+           (SELECT xp_report_grid_number(avg(grade)) FROM tmp_report_6_grades)
+      FROM (SELECT CASE WHEN p_mode = 0 THEN g.cid ELSE k.grade END AS pivot_key,
+                   CASE WHEN p_mode = 0 THEN min(g.discipline) ELSE '«' || k.grade || '»' END AS pivot_title,
+                   CASE WHEN p_mode = 0 THEN xp_report_grid_number(avg(g.grade))
+                        ELSE count(g.grade)::text END AS pivot_value
+              FROM (VALUES (5), (4), (3), (2)) k(grade)
+              JOIN tmp_report_6_grades g ON p_mode = 0 OR g.grade = k.grade
+             WHERE p_mode <> 0 OR k.grade = 5
+             GROUP BY 1, k.grade
+            UNION ALL
+            SELECT k.grade, '«' || k.grade || '»', '0'
+              FROM (VALUES (5), (4), (3), (2)) k(grade)
+             WHERE p_mode <> 0 AND NOT EXISTS (SELECT 1 FROM tmp_report_6_grades g WHERE g.grade = k.grade)) t;
+  END IF;
+
+  SELECT json_agg(x.col ORDER BY x.ord, x.title, x.key) INTO v_columns
+    FROM (SELECT 0 AS ord, ''::text AS title, 0 AS key,
+                 xp_report_grid_column('unit', json_build_array(CASE p_mode WHEN 0 THEN 'Группа' WHEN 1 THEN 'Факультет'
+                                                                WHEN 2 THEN 'Кафедра' WHEN 3 THEN 'Курс'
+                                                                ELSE 'Уровень образования' END, NULL),
+                                       'left', 0) AS col
+          UNION ALL
+          SELECT 1, '', 0,
+                 xp_report_grid_column('unit2', json_build_array(CASE p_mode WHEN 0 THEN 'ФИО' WHEN 2 THEN 'Дисциплина'
+                                                                 WHEN 4 THEN 'Факультет' ELSE 'Группа' END, NULL),
+                                       'left', 0)
+          UNION ALL
+          SELECT 2, d.discipline, d.cid,
+                 xp_report_grid_column(NULL, json_build_array('Средний балл по дисциплинам', d.discipline), 'center', 0,
+                                       'pivot_key', d.cid, 'pivot_value')
+            FROM (SELECT DISTINCT cid, discipline FROM tmp_report_6_grades) d
+           WHERE p_mode = 0
+          UNION ALL
+          SELECT 2, '', 6 - k.grade,
+                 xp_report_grid_column(NULL, json_build_array('Получено оценок', k.grade::text), 'center', 40,
+                                       'pivot_key', k.grade, 'pivot_value')
+            FROM (VALUES (5), (4), (3), (2)) k(grade)
+           WHERE p_mode <> 0
+          UNION ALL
+          SELECT 3, '', 0, xp_report_grid_column('grades', json_build_array('Итоги', 'Всего оценок'), 'right', 0)
+          UNION ALL
+          SELECT 4, '', 0, xp_report_grid_column('avg_grade', json_build_array('Итоги', 'Средний балл'), 'center', 0)) x;
+  INSERT INTO tmp_report_6_columns (meta, date_from, date_to)
+  VALUES (json_build_object('settings', json_build_object('fixed_cols', 2), 'columns', v_columns)::text, p_from, p_to);
+  DROP TABLE tmp_report_6_grades;
+END
+$$;
+
+-- The results of a practice (report "Результаты проведения практики
+-- (стажировки)"): for the group, the term and the practice discipline, the
+-- practice as its curriculum plans it (tmp_practice_result_info, one row) and
+-- each learner of the group with the latest grade of the practice in the term
+-- (tmp_practice_result). The school year and faculty keys are the frame's
+-- choice and narrow nothing beyond the group.
+CREATE OR REPLACE FUNCTION xp_fill_report_practice_result(p_year integer, p_term integer, p_faculty integer,
+                                                          p_gid integer, p_cid integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_practice_result;
+  DROP TABLE IF EXISTS tmp_practice_result_info;
+  CREATE TEMPORARY TABLE tmp_practice_result_info AS
+  SELECT crs.title AS practice, coalesce(gh.name, g.name) AS group_name, t.title AS term_name, sy.name AS school_year,
+         f.faculty AS faculty_name, p.study_place, p.weeks_duration, p.hours
+    FROM groupname g
+    JOIN terms t ON t.trmid = p_term
+    LEFT JOIN school_year sy ON sy.xp_key = t.year
+    LEFT JOIN group_history gh ON gh.gid = g.gid AND gh.school_year = t.year
+    LEFT JOIN cathedras cs ON cs.idcathedra = g.idcathedra
+    LEFT JOIN faculty f ON f.idfaculty = coalesce(g.idfaculty, cs.faculty)
+    JOIN courses crs ON crs.cid = p_cid
+    LEFT JOIN LATERAL (SELECT p.study_place, p.weeks_duration, p.hours
+                         FROM studyyears2curriculum s2c
+                         JOIN curriculum clm ON clm.idcurriculum = s2c.idcurriculum
+                         JOIN qualif_demands q ON q.q_demand_id = clm.q_demand_id AND q.mpid = g.f_militaryprofession
+                         JOIN q_demand_practice p ON p.q_demand_id = q.q_demand_id AND p.cid = p_cid
+                         LEFT JOIN termslist tl ON tl.tlid = p.tlid
+                        WHERE s2c.syid = g.syid
+                        -- the practice of the group's term first
+                        ORDER BY (tl."number" = (2 * (coalesce(gh.year, g.year) - 1) + 1
+                                                 + (SELECT count(*) FROM terms o
+                                                     WHERE o.year = t.year
+                                                       AND to_date(o.term_end, 'dd.mm.yyyy')
+                                                           <= to_date(t.term_begin, 'dd.mm.yyyy')))::text) DESC NULLS LAST,
+                                 p.q_practice_id
+                        LIMIT 1) p ON true
+   WHERE g.gid = p_gid;
+  CREATE TEMPORARY TABLE tmp_practice_result AS
+  SELECT row_number() OVER (ORDER BY l.fio, l.mid)::integer AS rn, l.mid, l.fio,
+         coalesce(CASE g.grade WHEN '5' THEN 'отлично' WHEN '4' THEN 'хорошо' WHEN '3' THEN 'удовлетворительно'
+                               WHEN '2' THEN 'неудовлетворительно' WHEN 'True' THEN 'зачтено'
+                               WHEN 'False' THEN 'не зачтено' WHEN 'Н' THEN 'не явился' ELSE g.grade END,
+                  'нет оценки') AS grade
+    FROM (SELECT gu.mid, xp_f_get_mid_fio(gu.mid, 0) AS fio
+            FROM groupuser gu WHERE gu.gid = p_gid AND coalesce(gu.cid, -1) = -1) l
+    LEFT JOIN LATERAL (SELECT tg.grade FROM term_grades tg
+                        WHERE tg.mid = l.mid AND tg.cid = p_cid AND tg.trmid = p_term
+                        ORDER BY tg.id_term_grades DESC LIMIT 1) g ON true;
+END
+$$;

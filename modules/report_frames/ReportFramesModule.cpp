@@ -4,6 +4,10 @@
 #include "ModuleServices.h"
 #include "rptSpreadsheetPagesUnit.h"
 #include "Report105_GraduatesTrainingIndUnit.h"
+#include "Report20FrameUnit.h"
+#include "Report6FrameUnit.h"
+#include "reportctpframeunit.h"
+#include "rptpracticeresultunit.h"
 #include "ReportRuleEditFormUnit.h"
 #include "xpDocsJournalPrintFormUnit.h"
 #include "xpExtendedSignaturesFormUnit.h"
@@ -16,6 +20,10 @@
 void registerReportFramesModule(xp::TModuleRegistry &Registry)
 {
     RegisterReport105Frame();
+    RegisterReport20Frame();
+    RegisterReport6Frame();
+    RegisterReportCTPFrame();
+    RegisterPracticeResultFrame();
     RegisterShadowResource();
     Registry.RegisterRecordForm<TReportRuleEditForm>(QStringLiteral("report_rules"));
     Registry.Provide<xp::TSpreadsheetPageBuilder>(&AddSpreadsheetBytesToReport);

@@ -78,6 +78,27 @@ void collect(const QObject *Parent, QStringList &List)
 
 } // namespace
 
+TReportLoading::TReportLoading(TxpFindIndicatorForm *Indicator)
+    : m_indicator(Indicator)
+{
+    if (!m_indicator)
+        return;
+    m_indicator->setWindowTitle(QStringLiteral("Загрузка..."));
+    m_indicator->SetTitle(QStringLiteral("Идет загрузка данных"));
+    m_indicator->SetMax(4);
+    m_indicator->SetPosition(1);
+    m_indicator->show();
+    m_indicator->SetDetail(QString());
+}
+
+TReportLoading::~TReportLoading()
+{
+    if (!m_indicator)
+        return;
+    m_indicator->SetDetail(QString());
+    m_indicator->close();
+}
+
 TReportFrame::TReportFrame(QWidget *Owner, int AReportNumber, int ARowNumber, const QString &ACaption)
     : QWidget(Owner), ReportCaption(ACaption), ReportNumber(AReportNumber), RowNumber(ARowNumber)
 {
@@ -140,24 +161,7 @@ void TReportFrame::BuildReport(int AReportNumber, TxpMemParamManager &Variables,
 {
     QCoreApplication::processEvents();
     Indicator = AIndicator;
-    const QPointer<TxpFindIndicatorForm> indicator(AIndicator);
-    struct CloseIndicator
-    {
-        const QPointer<TxpFindIndicatorForm> &Form;
-        ~CloseIndicator()
-        {
-            if (Form)
-                Form->close();
-        }
-    } closeIndicator{indicator};
-    if (indicator) {
-        indicator->setWindowTitle(QStringLiteral("Загрузка..."));
-        indicator->SetTitle(QStringLiteral("Идет загрузка данных"));
-        indicator->SetMax(4);
-        indicator->SetPosition(1);
-        indicator->show();
-        indicator->SetDetail(QString());
-    }
+    const TReportLoading loading(AIndicator);
     QCoreApplication::processEvents();
 
     TxpUserInfo *user = xpApp().GetUserInfo();
@@ -178,8 +182,6 @@ void TReportFrame::BuildReport(int AReportNumber, TxpMemParamManager &Variables,
         reportsLog()->LogException(this, e, QStringLiteral("BuildReport ") + QString::number(AReportNumber));
     }
     transaction.reset();
-    if (indicator)
-        indicator->SetDetail(QString());
 }
 
 void TReportFrame::FillSchoolYears(TcxComboBox *Combo, bool SelectCurrent)

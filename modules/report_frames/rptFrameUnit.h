@@ -17,6 +17,20 @@ class TcxComboBox;
 class TxpFindIndicatorForm;
 class TxpMemParamManager;
 
+// The centre's progress window while a frame loads its data: shown with the
+// loading texts for the scope, then emptied and closed. Nothing without one.
+class TReportLoading
+{
+public:
+    explicit TReportLoading(TxpFindIndicatorForm *Indicator);
+    ~TReportLoading();
+    TReportLoading(const TReportLoading &) = delete;
+    TReportLoading &operator=(const TReportLoading &) = delete;
+
+private:
+    QPointer<TxpFindIndicatorForm> m_indicator;
+};
+
 class TReportFrame : public QWidget
 {
     Q_OBJECT
