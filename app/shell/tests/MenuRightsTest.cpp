@@ -404,6 +404,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpStudentProjectLookForm"),
                            QStringLiteral("TxpStudyPlanLookForm"),
                            QStringLiteral("TxpSubGroupsLookForm"), QStringLiteral("TxpTeacherBudgetLookForm"),
+                           QStringLiteral("TxpTeachersImportForm"),
                            QStringLiteral("TxpTermsListLookForm"),
                            QStringLiteral("TxpTrainingFacilitesBaseAndTypesForm"),
                            QStringLiteral("TxpUMBReportForm"), QStringLiteral("TxpUsersForm"),

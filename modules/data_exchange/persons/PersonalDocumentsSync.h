@@ -33,6 +33,15 @@ void MergePersonalFile(int Target, int Source);
 // first one ("Расписание. " and the lesson).
 bool CheckTransferTeacher(int Mid, TDateTime Date, QString &Text);
 
+// The comma list of the ids of the division and all its descendants in
+// vw_divisions (every root for DivisionId 0), fictive divisions left out but
+// walked through; a line feed after every LineLength-th comma (none below 1).
+// Empty when there is no such division.
+void DivisionIdList(QString &Result, int DivisionId, int LineLength);
+// The query (not run) of the non-fictive division tree with its row numbers
+// dNum in the order of the path of "code. name": id, name, level, dNum from
+// every root (DivisionId 0), id, name, dNum from one division.
+void DivisionTreeSQL(QString &Sql, int DivisionId);
 // The query (not run) of the division tree of vw_divisions: id and the name
 // indented by one blank a level, in the order of the path of names, from
 // every root (Division 0) or from one division. Condition is appended to

@@ -15,6 +15,7 @@
 #include <exception>
 #include <iterator>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -631,8 +632,19 @@ void SortedMidList(QString &Result, const QString &PersonalFileIds)
     Result = Utf8DropLeft(text, 1);
 }
 
+namespace {
+// The copy pickers put the table name into their SQL: only the tables that
+// carry old_mid for them may be named.
+bool IsCopyTargetTable(const QString &TableName)
+{
+    return TableName == QLatin1String("people") || TableName == QLatin1String("xp_applicant");
+}
+} // namespace
+
 QString xp::SelectFormerStudentToCopySQL(const QString &TableName)
 {
+    if (!IsCopyTargetTable(TableName))
+        return QString();
     // The table name comes from the caller's code; the latest transfer row
     // of a person decides whether he left study.
     return xp::format(
@@ -658,6 +670,8 @@ QString xp::SelectPersonToCopySQL(const QString &TableName)
     // The former learners as in the learners' picker, united with the staff
     // who are no learners; the status of staff is the work status with the
     // divisions of the main posts.
+    if (!IsCopyTargetTable(TableName))
+        return QString();
     QString learners = xp::SelectFormerStudentToCopySQL(TableName);
     learners.truncate(learners.lastIndexOf(QStringLiteral("order by 2, 3")));
     return learners
@@ -680,6 +694,8 @@ QString xp::SelectPersonToCopySQL(const QString &TableName)
 
 int SelectPersonToCopy(const QString &TableName)
 {
+    if (!IsCopyTargetTable(TableName))
+        return 0;
     QString chosen;
     if (!SelectValues(xp::SelectPersonToCopySQL(TableName), QStringLiteral("people"), QStringLiteral("mid"), nullptr,
                       QVariant(), chosen, QStringLiteral("copy"), QString(), false, false, 0, QString(), QString(),
@@ -692,6 +708,8 @@ int SelectPersonToCopy(const QString &TableName)
 
 int SelectFormerStudentToCopy(const QString &TableName)
 {
+    if (!IsCopyTargetTable(TableName))
+        return 0;
     QString chosen;
     if (!SelectValues(xp::SelectFormerStudentToCopySQL(TableName), QStringLiteral("people"), QStringLiteral("mid"),
                       nullptr, QVariant(), chosen, QStringLiteral("copy"), QString(), false, false, 0, QString(),
@@ -700,4 +718,71 @@ int SelectFormerStudentToCopy(const QString &TableName)
     bool ok = false;
     const int mid = chosen.trimmed().toInt(&ok);
     return ok ? mid : 0;
+}
+
+// --- the division tree -------------------------------------------------------
+
+namespace {
+// The first select's condition of the tree walks: every root, or the division.
+QString divisionWalkStart(int DivisionId)
+{
+    return DivisionId == 0 ? QStringLiteral("nullif(owner_dep,0) is null")
+                           : xp::format(QStringLiteral("id=%d"), {DivisionId});
+}
+} // namespace
+
+void DivisionIdList(QString &Result, int DivisionId, int LineLength)
+{
+    // The walk passes through fictive divisions; only the list leaves them out.
+    QString text;
+    dataModule().GetStringFromSQL(
+        text, xp::format(QStringLiteral("with recursive r as ( select id,owner_dep,fictive from vw_divisions where %s union "
+                                        "select d.id,d.owner_dep,d.fictive from vw_divisions d   join r on "
+                                        "d.owner_dep=r.id ) select string_agg(id::varchar,',') from r where not "
+                                        "coalesce(fictive,false); "),
+                         {divisionWalkStart(DivisionId)}));
+    if (LineLength < 1) {
+        Result = text;
+        return;
+    }
+    Result.clear();
+    int commas = 0;
+    for (const QChar c : std::as_const(text)) {
+        Result += c;
+        if (c == QLatin1Char(',') && ++commas % LineLength == 0)
+            Result += QLatin1Char('\n');
+    }
+}
+
+void DivisionTreeSQL(QString &Sql, int DivisionId)
+{
+    if (DivisionId == 0) {
+        Sql = QStringLiteral(
+            "with recursive r as ( \r\nselect id,owner_dep,fictive,0 as level,name, array[concat_ws('. ',code,name)]::character "
+            "varying[] as path from vw_divisions where nullif(owner_dep,0) is null \r\nunion select "
+            "d.id,d.owner_dep,d.fictive,r.level+1, d.name, r.path || array[concat_ws('. ',d.code,d.name)]:: character "
+            "varying[] as path from vw_divisions d   join r on d.owner_dep=r.id \r\n) select id,name,level, row_number() "
+            "over (order by path) as dNum from r where not coalesce(r.fictive,false); \r\n");
+        return;
+    }
+    Sql = xp::format(
+        QStringLiteral("with recursive r as ( \r\nselect id,owner_dep,fictive,0 as level, name, "
+                       "array[concat_ws('. ',code,name)] :: character varying[] as path from vw_divisions where id=%d "
+                       "\r\nunion select d.id,d.owner_dep,d.fictive, r.level+1, d.name, r.path || array[concat_ws('. "
+                       "',d.code,d.name)]:: character varying[] as path from vw_divisions d   join r on d.owner_dep=r.id "
+                       "\r\n) select id,name, row_number() over (order by path) as dNum from r where not "
+                       "coalesce(r.fictive,false); \r\n"),
+        {DivisionId});
+}
+
+void DivisionTreeListSQL(QString &Result, int Division, const QString &Condition)
+{
+    // The condition comes from the callers' code (" and d.active and d.allow_umk ").
+    Result = xp::format(
+        QStringLiteral("with recursive r as ( \r\nselect id,owner_dep,0 as level,name, array[name]::character varying[] as "
+                       "path from vw_divisions where %0:s \r\nunion select d.id,d.owner_dep,r.level+1 ,d.name, cast(r.path || "
+                       "d.name as character varying(255)[]) as path from vw_divisions d   join r on d.owner_dep=r.id \r\n) "
+                       "select d.id,repeat(' ',r.level) || d.name as name from r join vw_divisions d on d.id=r.id where true "
+                       "%1:s order by path ; \r\n"),
+        {divisionWalkStart(Division), Condition});
 }

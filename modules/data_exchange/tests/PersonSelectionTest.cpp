@@ -1,6 +1,7 @@
 // The person ids of selected personal files in name order, and the list of
 // former learners a new staff file can be copied from.
 
+#include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 #include "persons/PersonalDocumentsSync.h"
@@ -9,6 +10,7 @@
 #include "ModuleSql.h"
 #include "Field.h"
 #include "xpDataModuleUnit.h"
+#include "xpLookupFormUnit.h"
 
 namespace {
 
@@ -50,7 +52,7 @@ TEST_F(PersonSelection, SortedMidListOrdersByNameAndPutsAFileWithoutPersonLast)
         const char *Mids;
     };
     for (const Case &c : {Case{"9601,9602,9603", "9502,9501,9503"}, Case{"9603, 9601", "9501,9503"},
-                          Case{"9601,x;drop table people", "9501"}, Case{"0", ""}}) {
+                          Case{"9601,x;drop table people", "9501"}, Case{"0", ""}, Case{"", ""}}) {
         QString result = QStringLiteral("stale");
         SortedMidList(result, QString::fromUtf8(c.Ids));
         EXPECT_EQ(result, QString::fromUtf8(c.Mids)) << c.Ids;
@@ -91,6 +93,44 @@ TEST_F(PersonSelection, ThePersonPickerAddsTheStaffNotYetCopied)
     EXPECT_EQ(rows, (QStringList{QStringLiteral("9509|Антонов Глеб Ильич|Работает: Отдел кадров,УО"),
                                  QStringLiteral("9504|Белова Анна Игоревна|Выпущен 28.06.2024"),
                                  QStringLiteral("9506|Данилов Роман Юрьевич|Выпущен 28.06.2024")}));
+}
+
+// The pickers name the table in their SQL: a name other than the two tables
+// that carry old_mid for them gives no query and no window.
+TEST_F(PersonSelection, ThePickersRefuseATableTheyDoNotCopyInto)
+{
+    for (const char *name : {"students", "people x; delete from people", "xp_applicant ", ""}) {
+        const QString table = QString::fromUtf8(name);
+        EXPECT_EQ(xp::SelectFormerStudentToCopySQL(table), QString()) << name;
+        EXPECT_EQ(xp::SelectPersonToCopySQL(table), QString()) << name;
+        xp::testing::ModalDriver driver;
+        EXPECT_EQ(SelectPersonToCopy(table), 0) << name;
+        EXPECT_EQ(SelectFormerStudentToCopy(table), 0) << name;
+        EXPECT_TRUE(driver.seen().isEmpty()) << name;
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from people")), QStringLiteral("7"));
+    for (const char *name : {"people", "xp_applicant"})
+        EXPECT_FALSE(xp::SelectPersonToCopySQL(QString::fromUtf8(name)).isEmpty()) << name;
+}
+
+TEST_F(PersonSelection, ThePickerAnswersTheChosenPerson)
+{
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([](QWidget *w) {
+        auto *f = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(f);
+        f->DataSource()->LocateID(9504);
+        f->SelectButtonClick();
+    });
+    driver.then([](QWidget *w) {
+        auto *f = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(f);
+        f->CloseButtonClick();
+    });
+    EXPECT_EQ(SelectFormerStudentToCopy(QStringLiteral("people")), 9504);
+    EXPECT_EQ(SelectPersonToCopy(QStringLiteral("people")), 0);
+    EXPECT_EQ(driver.pending(), 0);
 }
 
 } // namespace

@@ -141,6 +141,44 @@ TEST_F(TreeListExport, CollapsedChildrenAreLeftOut)
               "Дисциплина,Часы,,;,1 семестр,,;Наименование,час.,сам.,Всего;Цикл,,,180");
 }
 
+// Categorized paint: a node with children is one merged row of the
+// categorized column's text, a leaf a normal row; a hidden node is written
+// with row height 0; a shown band without shown columns takes no cell.
+TEST_F(TreeListExport, CategorizedParentsHiddenNodesAndAnEmptyBand)
+{
+    TcxTreeListBand *empty = grid->Bands().Add();
+    empty->Caption()->setText(QStringLiteral("Примечание"));
+    column(empty, "Note", "Текст")->setVisible(false);
+    grid->Bands()[0]->Position()->setColIndex(0);
+    empty->Position()->setColIndex(1);
+    grid->Bands()[1]->Position()->setColIndex(2);
+    grid->ApplyBands(36);
+    TcxTreeListNode *cycle = grid->GetFirstNode();
+    TcxTreeListNode *hiddenNode = cycle->AddChild();
+    hiddenNode->setValue(title->ItemIndex(), QStringLiteral("Связь"));
+    hiddenNode->setValue(total->ItemIndex(), 40);
+    hiddenNode->SetVisible(false);
+    grid->OptionsView()->setPaintStyle(TcxTreeListPaintStyle::tlpsCategorized);
+    grid->OptionsView()->setCategorizedColumn(QStringLiteral("Title"));
+    const QString file = dir.filePath(QStringLiteral("c.xlsx"));
+    {
+        TcxTreeListExportHelper e(grid);
+        e.SaveToFile(QStringLiteral("c"), file);
+        EXPECT_EQ(e.ColumnPositions().size(), 4u);
+    }
+    EXPECT_EQ(readBack(file), "c|A1:A2 A4:D4 B1:D1 B2:C2|Дисциплина,Часы,,;,1 семестр,,;Наименование,час.,сам.,Всего;"
+                              "Цикл,,,;Тактика,120,60,180;Связь,,,40");
+    // Height 0 is a hidden row in the file.
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {QStringLiteral("-c"), QStringLiteral("import openpyxl,sys\nws = openpyxl.load_workbook(sys.argv[1]).worksheets[0]\n"
+                                                  "print(','.join(str(ws.row_dimensions[r].hidden) for r in (4, 5, 6)))"),
+             file});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QStringLiteral("False,False,True"))
+        << p.readAllStandardError().toStdString();
+}
+
 TEST_F(TreeListExport, AFileThatCannotBeCreatedGivesTheWarningOnly)
 {
     xp::testing::ModalDriver boxes;

@@ -575,6 +575,29 @@ TEST_F(AllStudentsForm, DistributionWritesAllOrNothing)
     EXPECT_EQ(one, QStringLiteral("1"));
 }
 
+// The data exchange module brings the import form: the button opens it for
+// learners with the list's school years.
+TEST_F(AllStudentsForm, TheImportButtonOpensTheImportFormForLearners)
+{
+    TxpAllStudentsForm *f = open();
+    ASSERT_TRUE(f);
+    const qsizetype before = m_dialogs.calls().size();
+    f->ImportButtonClick();
+    ASSERT_FALSE(m_shell->Opened.isEmpty());
+    const xp::TFormRequest &r = m_shell->Opened.last();
+    EXPECT_EQ(r.Name, QStringLiteral("TxpTeachersImportForm"));
+    EXPECT_EQ(r.Mode, 1);
+    EXPECT_EQ(r.Ids.split(u'\n').size(), f->cbYear->count());
+    EXPECT_EQ(m_dialogs.calls().size(), before) << "no warning of a missing module";
+    bool shown = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == u"Загрузка табличных данных кадрового состава") {
+            shown = true;
+            w->close();
+        }
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(AllStudentsForm, CommandsOfMissingModulesWarnAndDoNothing)
 {
     TxpAllStudentsForm *f = open();
@@ -586,7 +609,6 @@ TEST_F(AllStudentsForm, CommandsOfMissingModulesWarnAndDoNothing)
     } cases[] = {{"TxpExportADDialog", [f] { f->btnExportADClick(); }},
                  {"TxpDistSelectionForm", [f] { f->DistributeStudentsClick(); }},
                  {"Txp83t645FieldsForm", [f] { f->Flds83t645ViewClick(); }},
-                 {"TxpTeachersImportForm", [f] { f->ImportButtonClick(); }},
                  {"TGradebookNumerationForm", [f] { f->AddButton1Click(); }}};
     for (const auto &c : cases) {
         const qsizetype before = m_dialogs.calls().size();

@@ -679,7 +679,6 @@ TEST_F(AllTeachersForm, TheFormsOfTheDataExchangeAreNamedWhenMissing)
     m_form->DataSource()->LocateID(9901);
     for (const auto &[button, name] :
          std::vector<std::pair<TAdvGlowButton *, QString>>{{m_form->btnExportAD, QStringLiteral("TxpExportADDialog")},
-                                                           {m_form->ImportButton, QStringLiteral("TxpTeachersImportForm")},
                                                            {m_form->Flds83t645View, QStringLiteral("Txp83t645FieldsForm")}}) {
         const int before = int(m_dialogs.calls().size());
         const QStringList seen = boxes([&, button = button] { button->click(); });
@@ -688,6 +687,19 @@ TEST_F(AllTeachersForm, TheFormsOfTheDataExchangeAreNamedWhenMissing)
             texts << m_dialogs.calls()[i].texts.join(u'|');
         EXPECT_TRUE(texts.join(u'\n').contains(xp::moduleNotAvailableText(name))) << texts.join(u'\n').toStdString();
     }
+}
+
+// The data exchange module brings the import form: the button opens it for staff.
+TEST_F(AllTeachersForm, TheImportButtonOpensTheImportFormForStaff)
+{
+    admin();
+    open();
+    const qsizetype before = m_dialogs.calls().size();
+    m_form->ImportButton->click();
+    ASSERT_FALSE(m_shell->Opened.isEmpty());
+    EXPECT_EQ(m_shell->Opened.last().Name, QStringLiteral("TxpTeachersImportForm"));
+    EXPECT_EQ(m_shell->Opened.last().Mode, 0);
+    EXPECT_EQ(m_dialogs.calls().size(), before) << "no warning of a missing module";
 }
 
 // --- a new personal file

@@ -1,0 +1,1167 @@
+#include "person_import/xpTeachersImportFormUnit.h"
+
+#include "AdvGlowButton.h"
+#include "DateFormat.h"
+#include "Exception.h"
+#include "FloatText.h"
+#include "Format.h"
+#include "ModuleContract.h"
+#include "ModuleSql.h"
+#include "StringList.h"
+#include "TextUtils.h"
+#include "Variants.h"
+#include "Workbook.h"
+#include "WorkbookIO.h"
+#include "cxStyle.h"
+#include "cxTreeList.h"
+#include "messagesGUIunit.h"
+#include "qdmButtonEdit.h"
+#include "xpDataModuleUnit.h"
+#include "xpFileDialogs.h"
+#include "xpMessageUnit.h"
+#include "xpSpreadsheetsOperator.h"
+#include "xpUtilUnit.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+#include <typeinfo>
+#include <utility>
+
+namespace {
+
+// The school grades of a learner sheet, in the order the reading checks them.
+const char *const kGradeCaptions[] = {"Русский язык", "Математика", "Физика", "Информатика", "История",
+                                      "География", "Иностранный язык", "Обществознание", "Химия", "Биология"};
+
+// cxReqIsEmpty: red 255, green 108, blue 108 on black text (colours as BGR).
+constexpr TColor kReqIsEmptyColor = 0x6C6CFF;
+constexpr TColor kBlack = 0x000000;
+
+bool isNullValue(const QVariant &v)
+{
+    return xp::varIsEmptyOrNull(v) || xp::isErrorValue(v);
+}
+
+QString cellText(const QVariant &v)
+{
+    return isNullValue(v) ? QString() : v.toString();
+}
+
+// The date of a grid value (QDate, QDateTime); invalid for anything else.
+QDate dateOfValue(const QVariant &v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate();
+}
+
+TcxTreeListColumn *fixedColumn(TxpTreeList *Grid, TcxTreeListBand *Band, const char *Name, const QString &Caption,
+                               const char *ValueType, int Width)
+{
+    TcxTreeListColumn *c = Grid->CreateColumn(Band);
+    if (Name)
+        c->setName(QString::fromLatin1(Name));
+    c->Caption()->setText(Caption);
+    c->DataBinding()->setValueType(QString::fromLatin1(ValueType));
+    c->Properties()->setReadOnly(true);
+    c->setWidth(Width);
+    return c;
+}
+
+// The editable load tick of the staff and learner grids.
+TcxTreeListColumn *loadColumn(TxpTreeList *Grid, TcxTreeListBand *Band, const char *Name)
+{
+    TcxTreeListColumn *c = fixedColumn(Grid, Band, Name, QStringLiteral("Загружать"), "Boolean", 70);
+    c->Properties()->setReadOnly(false);
+    c->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
+    c->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    return c;
+}
+
+TxpTreeList *makeGrid(QWidget *Parent, const char *Name)
+{
+    auto *g = new TxpTreeList(Parent);
+    g->setObjectName(QString::fromLatin1(Name));
+    g->OptionsView()->setBands(true);
+    g->setOptionsSelection(TcxTreeSelectionOptions{TcxTreeSelectionOption::CellSelect});
+    g->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    auto *layout = new QVBoxLayout(Parent);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(g, 1);
+    return g;
+}
+
+TAdvGlowButton *button(QWidget *Parent, const char *Name, const QString &Caption)
+{
+    auto *b = new TAdvGlowButton(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setText(Caption);
+    return b;
+}
+
+QLabel *label(QWidget *Parent, const char *Name, const QString &Caption)
+{
+    auto *l = new QLabel(Caption, Parent);
+    l->setObjectName(QString::fromLatin1(Name));
+    return l;
+}
+
+} // namespace
+
+QString ColumnValueTypeText(TColumnValueType Type)
+{
+    switch (Type) {
+    case TColumnValueType::Integer:
+        return QStringLiteral("Integer");
+    case TColumnValueType::Float:
+        return QStringLiteral("Float");
+    case TColumnValueType::Date:
+        return QStringLiteral("Date");
+    default:
+        return QStringLiteral("String");
+    }
+}
+
+double xp::spreadsheetCharsToInches(double Chars)
+{
+    // A character of the default font is 7 pixels at 96 per inch, plus the
+    // 5 pixels of cell padding the spreadsheet programs add.
+    return (Chars * 7.0 + 5.0) / 96.0;
+}
+
+// --- the column model ---------------------------------------------------------
+
+TColumnDesc::~TColumnDesc()
+{
+    Clear();
+}
+
+TColumnTranslate *TColumnDesc::Add(const QStringList &Captions, TColumnValueType ValueType, const QString &FieldName,
+                                   const QString &Expression)
+{
+    return Add(Captions, ValueType, FieldName, Expression, QStringList());
+}
+
+TColumnTranslate *TColumnDesc::Add(const QStringList &Captions, TColumnValueType ValueType, const QString &FieldName,
+                                   const QString &Expression, const QStringList &Values)
+{
+    auto t = std::make_unique<TColumnTranslate>();
+    t->Captions = Captions;
+    t->ValueType = ValueType;
+    t->FieldName = FieldName;
+    t->Expression = Expression;
+    t->Values = Values;
+    m_items.push_back(std::move(t));
+    return m_items.back().get();
+}
+
+void TColumnDesc::Clear()
+{
+    m_items.clear();
+}
+
+TColumnTranslate *TColumnDesc::FindByCaption(const QString &Caption) const
+{
+    for (const auto &t : m_items)
+        for (const QString &c : t->Captions)
+            if (c.compare(Caption, Qt::CaseInsensitive) == 0)
+                return t.get();
+    return nullptr;
+}
+
+TcxTreeListColumn *TColumnDesc::FindBandColumn(const TColumnTranslate *Translate, TcxTreeListBand *Band)
+{
+    for (int i = 0; i < Band->GetColumnCount(); ++i)
+        if (TranslationOf(Band->getColumn(i)) == Translate)
+            return Band->getColumn(i);
+    return nullptr;
+}
+
+TColumnTranslate *TColumnDesc::TranslationOf(const TcxTreeListColumn *Column)
+{
+    return Column ? reinterpret_cast<TColumnTranslate *>(static_cast<quintptr>(Column->Data())) : nullptr;
+}
+
+void TColumnDesc::BuildBandColumns(TcxTreeListBand *Band) const
+{
+    TcxCustomTreeList *grid = Band->GetTreeList();
+    for (int i = Band->GetColumnCount() - 1; i >= 0; --i)
+        Band->getColumn(i)->Delete();
+    for (const auto &t : m_items) {
+        TcxTreeListColumn *c = grid->CreateColumn(Band);
+        c->Caption()->setText(t->Captions.value(0));
+        c->setData(qint64(reinterpret_cast<quintptr>(t.get())));
+        c->DataBinding()->setValueType(ColumnValueTypeText(t->ValueType));
+        c->Properties()->setReadOnly(true);
+        c->setWidth(std::max(80, int(t->Captions.value(0).size()) * 7));
+    }
+    grid->ApplyBands(0);
+}
+
+bool TColumnDesc::IsAllowedValue(const TColumnTranslate *Translate, const QString &Text)
+{
+    if (Translate->Values.isEmpty())
+        return true;
+    for (const QString &v : Translate->Values)
+        if (v.compare(Text, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+// --- the form -------------------------------------------------------------------
+
+TxpTeachersImportForm::TxpTeachersImportForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+{
+    buildUi();
+    FinishCreate();
+}
+
+TxpTeachersImportForm::~TxpTeachersImportForm()
+{
+    FormDestroy();
+}
+
+void TxpTeachersImportForm::buildUi()
+{
+    setObjectName(QStringLiteral("xpTeachersImportForm"));
+    setWindowTitle(QStringLiteral("Загрузка табличных данных кадрового состава"));
+    resize(1100, 640);
+    auto *root = new QVBoxLayout(ClientArea());
+
+    Panel1 = new QWidget(ClientArea());
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    auto *top = new QHBoxLayout(Panel1);
+    top->setContentsMargins(0, 0, 0, 0);
+    FileButton = button(Panel1, "FileButton", QStringLiteral("Файл"));
+    Label1 = label(Panel1, "Label1", QStringLiteral("нач. строка"));
+    BeginRowEdit = new QLineEdit(QStringLiteral("2"), Panel1);
+    BeginRowEdit->setObjectName(QStringLiteral("BeginRowEdit"));
+    BeginRowEdit->setFixedWidth(48);
+    Label2 = label(Panel1, "Label2", QStringLiteral("нач. столбец"));
+    BeginColumnEdit = new QLineEdit(QStringLiteral("1"), Panel1);
+    BeginColumnEdit->setObjectName(QStringLiteral("BeginColumnEdit"));
+    BeginColumnEdit->setFixedWidth(48);
+    cxLabel1 = label(Panel1, "cxLabel1", QStringLiteral("Лист"));
+    Sheets = new QComboBox(Panel1);
+    Sheets->setObjectName(QStringLiteral("Sheets"));
+    Sheets->setMinimumWidth(180);
+    btnSelectAll = button(Panel1, "btnSelectAll", QStringLiteral("Выбрать всех"));
+    btnSelectAll->setEnabled(false);
+    btnMakeTemplate = button(Panel1, "btnMakeTemplate", QStringLiteral("Сформировать шаблон"));
+    lblReqFieldsIsEmpty = label(
+        Panel1, "lblReqFieldsIsEmpty",
+        QStringLiteral("Присутствуют незаполненные обязательные поля. Не все записи будут импортированы"));
+    lblReqFieldsIsEmpty->setStyleSheet(QStringLiteral("color: red;"));
+    lblReqFieldsIsEmpty->setWordWrap(true);
+    lblReqFieldsIsEmpty->setVisible(false);
+    top->addWidget(FileButton);
+    top->addWidget(Label1);
+    top->addWidget(BeginRowEdit);
+    top->addWidget(Label2);
+    top->addWidget(BeginColumnEdit);
+    top->addWidget(cxLabel1);
+    top->addWidget(Sheets);
+    top->addWidget(btnSelectAll);
+    top->addWidget(btnMakeTemplate);
+    top->addWidget(lblReqFieldsIsEmpty, 1);
+    root->addWidget(Panel1);
+
+    PageControl1 = new QTabWidget(ClientArea());
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TeacherSheet = new QWidget(PageControl1);
+    TeacherSheet->setObjectName(QStringLiteral("TeacherSheet"));
+    StudentShhet = new QWidget(PageControl1);
+    StudentShhet->setObjectName(QStringLiteral("StudentShhet"));
+    ApplicantSheet = new QWidget(PageControl1);
+    ApplicantSheet->setObjectName(QStringLiteral("ApplicantSheet"));
+    PageControl1->addTab(TeacherSheet, QStringLiteral("Постоянный состав"));
+    PageControl1->addTab(StudentShhet, QStringLiteral("Переменный состав"));
+    PageControl1->addTab(ApplicantSheet, QStringLiteral("Кандидаты"));
+    root->addWidget(PageControl1, 1);
+
+    Teachers = makeGrid(TeacherSheet, "Teachers");
+    buildTeachers();
+    Students = makeGrid(StudentShhet, "Students");
+    buildStudents();
+
+    // The learners' order panel under their grid.
+    Panel4 = new QWidget(StudentShhet);
+    Panel4->setObjectName(QStringLiteral("Panel4"));
+    auto *orders = new QGridLayout(Panel4);
+    orders->setContentsMargins(0, 0, 0, 0);
+    const auto orderEdit = [this](const char *Name) {
+        auto *e = new TqdmButtonEdit(Panel4);
+        e->setObjectName(QString::fromLatin1(Name));
+        e->setReadOnly(true);
+        e->setMinimumWidth(260);
+        return e;
+    };
+    const auto dateEdit = [this](const char *Name) {
+        auto *e = new QDateEdit(Panel4);
+        e->setObjectName(QString::fromLatin1(Name));
+        e->setCalendarPopup(true);
+        e->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+        return e;
+    };
+    cxLabel2 = label(Panel4, "cxLabel2", QStringLiteral("Приказ о зачислении"));
+    edtOrder = orderEdit("edtOrder");
+    cxLabel3 = label(Panel4, "cxLabel3", QStringLiteral("от"));
+    edtOrderDate = dateEdit("edtOrderDate");
+    SameOrder = new QCheckBox(QStringLiteral("Включать в состав группы тем же приказом"), Panel4);
+    SameOrder->setObjectName(QStringLiteral("SameOrder"));
+    SameOrder->setChecked(true);
+    cxLabel5 = label(Panel4, "cxLabel5", QStringLiteral("Приказ о включении в группу"));
+    edtOrder1 = orderEdit("edtOrder1");
+    edtOrder1->setEnabled(false);
+    cxLabel6 = label(Panel4, "cxLabel6", QStringLiteral("от"));
+    edtOrderDate1 = dateEdit("edtOrderDate1");
+    OrderFromFile = new QCheckBox(QStringLiteral("Приказ из файла"), Panel4);
+    OrderFromFile->setObjectName(QStringLiteral("OrderFromFile"));
+    Label4 = label(Panel4, "Label4", QStringLiteral("Учебный год"));
+    cbSchoolYear = new QComboBox(Panel4);
+    cbSchoolYear->setObjectName(QStringLiteral("cbSchoolYear"));
+    cbSchoolYear->setMinimumWidth(160);
+    orders->addWidget(cxLabel2, 0, 0);
+    orders->addWidget(edtOrder, 0, 1);
+    orders->addWidget(cxLabel3, 0, 2);
+    orders->addWidget(edtOrderDate, 0, 3);
+    orders->addWidget(SameOrder, 0, 4);
+    orders->addWidget(OrderFromFile, 0, 5);
+    orders->addWidget(cxLabel5, 1, 0);
+    orders->addWidget(edtOrder1, 1, 1);
+    orders->addWidget(cxLabel6, 1, 2);
+    orders->addWidget(edtOrderDate1, 1, 3);
+    orders->addWidget(Label4, 1, 4, Qt::AlignRight);
+    orders->addWidget(cbSchoolYear, 1, 5);
+    orders->setColumnStretch(6, 1);
+    StudentShhet->layout()->addWidget(Panel4);
+
+    Applicants = makeGrid(ApplicantSheet, "Applicants");
+    buildApplicants();
+    Panel3 = new QWidget(ApplicantSheet);
+    Panel3->setObjectName(QStringLiteral("Panel3"));
+    auto *years = new QHBoxLayout(Panel3);
+    years->setContentsMargins(0, 0, 0, 0);
+    Label3 = label(Panel3, "Label3", QStringLiteral("Год набора"));
+    cxStudyyears = new QComboBox(Panel3);
+    cxStudyyears->setObjectName(QStringLiteral("cxStudyyears"));
+    cxStudyyears->setMinimumWidth(160);
+    years->addWidget(Label3);
+    years->addWidget(cxStudyyears);
+    years->addStretch(1);
+    ApplicantSheet->layout()->addWidget(Panel3);
+
+    Panel2 = new QWidget(ClientArea());
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    auto *bottom = new QHBoxLayout(Panel2);
+    bottom->setContentsMargins(0, 0, 0, 0);
+    ImportButton = button(Panel2, "ImportButton", QStringLiteral("Импорт"));
+    CancelButton = button(Panel2, "CancelButton", QStringLiteral("Закрыть"));
+    CancelButton->setProperty("cancel", true);
+    bottom->addStretch(1);
+    bottom->addWidget(ImportButton);
+    bottom->addWidget(CancelButton);
+    root->addWidget(Panel2);
+    ProgressBar = new QProgressBar(ClientArea());
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->setRange(0, 200);
+    ProgressBar->setValue(0);
+    ProgressBar->setTextVisible(false);
+    root->addWidget(ProgressBar);
+
+    OpenDialog = new QFileDialog(this);
+    OpenDialog->setObjectName(QStringLiteral("OpenDialog"));
+    OpenDialog->setAcceptMode(QFileDialog::AcceptOpen);
+    OpenDialog->setFileMode(QFileDialog::ExistingFile);
+    OpenDialog->setNameFilters(xp::filterToNameFilters(QStringLiteral("Электронная таблица|*.xlsx; *.ods; *.xml")));
+    SaveDialog = new QFileDialog(this);
+    SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
+    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    SaveDialog->setNameFilters(xp::filterToNameFilters(QStringLiteral("Excel files (*.xlsx)|*.xlsx")));
+    SaveDialog->setDefaultSuffix(QStringLiteral("xlsx"));
+
+    cxStyleRepository = new TcxStyleRepository(this);
+    cxStyleRepository->setObjectName(QStringLiteral("cxStyleRepository"));
+    TcxStyle *req = cxStyleRepository->Styles().Add();
+    req->setName(QStringLiteral("cxReqIsEmpty"));
+    req->setColor(kReqIsEmptyColor);
+    req->setTextColor(kBlack);
+    req->setAssignedValues(TcxStyleValues{TcxStyleValue::svColor, TcxStyleValue::svTextColor});
+    Students->Styles()->setOnGetContentStyle(
+        [this](TcxCustomTreeList *Sender, TcxTreeListColumn *Column, TcxTreeListNode *Node, TcxStyle *&Style) {
+            StudentscxTreeListStylesGetContentStyle(Sender, Column, Node, Style);
+        });
+
+    connect(FileButton, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("FileButtonClick"), [this] { FileButtonClick(); }); });
+    // The user's pick: another sheet is a change, the shown one a click;
+    // both read it. Filling the list reads nothing.
+    connect(Sheets, &QComboBox::activated, this, [this](int Index) {
+        const bool same = Index == std::exchange(m_pickedSheet, Index);
+        if (same)
+            Guard(QStringLiteral("SheetsClick"), [this] { SheetsClick(); });
+        else
+            Guard(QStringLiteral("SheetsChange"), [this] { SheetsChange(); });
+    });
+    connect(btnMakeTemplate, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("btnMakeTemplateClick"), [this] { btnMakeTemplateClick(); }); });
+    connect(btnSelectAll, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("btnSelectAllClick"), [this] { btnSelectAllClick(); }); });
+    connect(ImportButton, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("ImportButtonClick"), [this] { ImportButtonClick(); }); });
+    connect(CancelButton, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+
+    TeachersLoaded();
+    StudentsLoaded();
+    // The applicants' grid shares the staff grid's loaded event.
+    TeachersLoaded();
+    cxStyleRepositoryLoaded();
+}
+
+void TxpTeachersImportForm::buildTeachers()
+{
+    TcxTreeListBand *fixed = Teachers->Bands().Add();
+    TcxTreeListBand *more = Teachers->Bands().Add();
+    fixed->Caption()->setText(QString());
+    more->Caption()->setText(QString());
+    loadColumn(Teachers, fixed, "LoadTeacherCol");
+    fixedColumn(Teachers, fixed, "LastNameColumn", QStringLiteral("Фамилия"), "String", 120);
+    fixedColumn(Teachers, fixed, "FirstNameColumn", QStringLiteral("Имя"), "String", 100);
+    fixedColumn(Teachers, fixed, "PatronymicColumn", QStringLiteral("Отчество"), "String", 120);
+    fixedColumn(Teachers, fixed, "SexColumn", QStringLiteral("Пол"), "String", 50);
+    fixedColumn(Teachers, fixed, "BirthDateColumn", QStringLiteral("Дата рождения"), "DateTime", 90);
+    fixedColumn(Teachers, fixed, "CMColumn", QStringLiteral("Тип персонала (гражданский /военнослужащие)"), "String", 160);
+    fixedColumn(Teachers, fixed, "RankColumn", QStringLiteral("Текущее воинское звание"), "String", 130);
+    fixedColumn(Teachers, fixed, "PhotoColumn", QStringLiteral("Название файла фото (ссылка)"), "String", 150);
+    fixedColumn(Teachers, fixed, "InBaseColumn", QStringLiteral("Есть в БД"), "String", 70);
+    fixedColumn(Teachers, fixed, "MidColumn", QStringLiteral("ID"), "Integer", 50)->setVisible(false);
+    // The placeholder of band 1 that the translation columns replace.
+    fixedColumn(Teachers, more, nullptr, QString(), "String", 80);
+    Teachers->ApplyBands(0);
+}
+
+void TxpTeachersImportForm::buildStudents()
+{
+    TcxTreeListBand *fixed = Students->Bands().Add();
+    TcxTreeListBand *more = Students->Bands().Add();
+    loadColumn(Students, fixed, "LoadStudentCol");
+    fixedColumn(Students, fixed, "OrderNumColumn", QStringLiteral("Номер приказа"), "String", 90);
+    fixedColumn(Students, fixed, "OrderDateColumn", QStringLiteral("Дата приказа"), "DateTime", 90);
+    fixedColumn(Students, fixed, "StFamilyColumn", QStringLiteral("Фамилия"), "String", 120);
+    fixedColumn(Students, fixed, "STNameColumn", QStringLiteral("Имя"), "String", 100);
+    fixedColumn(Students, fixed, "StPatronymicColumn", QStringLiteral("Отчество"), "String", 120);
+    fixedColumn(Students, fixed, "StSexColumn", QStringLiteral("Пол"), "String", 50);
+    fixedColumn(Students, fixed, "StBirthDateColumn", QStringLiteral("Дата рождения"), "DateTime", 90);
+    fixedColumn(Students, fixed, "stMIDColumn", QStringLiteral("ID"), "Integer", 50)->setVisible(false);
+    fixedColumn(Students, fixed, "StCategoryColumn", QStringLiteral("Категория (курсант/слушатель)"), "String", 130);
+    fixedColumn(Students, fixed, "StGroupColumn", QStringLiteral("Группа"), "String", 90);
+    fixedColumn(Students, fixed, "stPhotoColumn", QStringLiteral("Название файла фото (ссылка)"), "String", 150);
+    fixedColumn(Students, fixed, "stFoundColumn", QStringLiteral("Есть в БД"), "String", 70);
+    fixedColumn(Students, fixed, "stCountryColumn", QStringLiteral("Страна"), "String", 90);
+    fixedColumn(Students, fixed, "stFactAddress", QStringLiteral("Адрес фактического проживания"), "String", 180);
+    fixedColumn(Students, more, nullptr, QString(), "String", 80);
+    Students->ApplyBands(0);
+}
+
+void TxpTeachersImportForm::buildApplicants()
+{
+    static const char *const captions[] = {
+        "Номер личного дела", "Фамилия", "Имя", "Отчество", "Дата рождения", "Номер телефона", "Группа",
+        "Наименование", "Образовательное учреждение", "Паспорт серия", "Паспорт номер", "Когда выдан", "Кем выдан",
+        "Статус", "Математика", "Русский", "Физика", "История", "Информатика", "География", "Ин. язык", "Обществ.",
+        "Химия", "Биология", "Физо", "Специальность при поступлении", "Сумма ЕГЭ", "Оценка физо", "Оценка ППО",
+        "Специальность", "Причина отчисления", "Средний балл аттестата", "Субъект РФ", "Район", "Населенный пункт",
+        "Улица", "Дом", "Квартира", "Категория кандидата", "Социальная принадлежность", "Военкомат.Наименование",
+        "Состав семьи", "Дополнительные баллы", "Юноармеец", "Возраст",
+        "Образовательное учреждение.Принадлежит Тирса", "Округ", "Воинское звание", "Воинская должность",
+        "Военкомат.Военный округ", "Для военных", "Личный номер", "Национальность", "Категория",
+        "Основание преимущественного права", "Дата приезда", "Есть в базе", "mid", "Пол", "Военная специальность",
+        "Факультет", "Включен в конкурсный список", "Уровень образования"};
+    TcxTreeListBand *band = Applicants->Bands().Add();
+    for (const char *c : captions) {
+        const QString caption = QString::fromUtf8(c);
+        const bool date = caption == u"Дата рождения" || caption == u"Когда выдан" || caption == u"Дата приезда";
+        TcxTreeListColumn *col = fixedColumn(Applicants, band, nullptr, caption, date ? "DateTime" : "String",
+                                             std::max(60, int(caption.size()) * 7));
+        if (caption == u"mid")
+            col->setVisible(false);
+    }
+    Applicants->ApplyBands(0);
+}
+
+void TxpTeachersImportForm::FormCreate()
+{
+    TxpForm::FormCreate();
+    PageControl1->tabBar()->setVisible(false);
+    ColumnMap.clear();
+    edtOrderDate1->setEnabled(false);
+    StaffColumns = std::make_unique<TColumnDesc>();
+    StudentColumns = std::make_unique<TColumnDesc>();
+    ApplicantColumns = std::make_unique<TColumnDesc>();
+    EducationLevels.clear();
+    {
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(QStringLiteral(
+            "select o.name from okin o left outer join okin_razdel r on o.idRazdel = r.idRazdel where r.Code = '30' "
+            "order by o.code;"));
+        for (q->First(); !q->Eof(); q->Next())
+            EducationLevels << q->Fields()[0]->AsString();
+    }
+    using T = TColumnValueType;
+    const QString same = QStringLiteral("%s");
+    TColumnDesc &s = *StaffColumns;
+    s.Add({QStringLiteral("Характер работы")}, T::String, QStringLiteral("persstate"), same);
+    s.Add({QStringLiteral("Уровень образования")}, T::String, QStringLiteral("\"EducationLevel\""), same, EducationLevels);
+    s.Add({QStringLiteral("Дата окончания образования")}, T::Date, QStringLiteral("\"GraduationDate\""), same);
+    s.Add({QStringLiteral("Образовательная организация, в которой получено образование")}, T::String,
+          QStringLiteral("\"EducationalInstitutionName\""), same);
+    s.Add({QStringLiteral("Номер документа об образовании")}, T::String, QStringLiteral("\"GraduationCertificateNumber\""),
+          same);
+    s.Add({QStringLiteral("Тип документа")}, T::String, QStringLiteral("documenttype"), same);
+    s.Add({QStringLiteral("Серия")}, T::String, QStringLiteral("documentseria"), same);
+    s.Add({QStringLiteral("Номер")}, T::String, QStringLiteral("documentnumber"), same);
+    s.Add({QStringLiteral("Кем выдан")}, T::String, QStringLiteral("documentwhogive"), same);
+    s.Add({QStringLiteral("Когда выдан")}, T::Date, QStringLiteral("documentwhengive"), same);
+    s.Add({QStringLiteral("Код подразделения")}, T::String, QStringLiteral("\"PassportIssuerEntityCode\""), same);
+
+    TColumnDesc &l = *StudentColumns;
+    l.Add({QStringLiteral("Личный номер")}, T::String, QStringLiteral("\"number\""), same);
+    l.Add({QStringLiteral("Субъект РФ")}, T::String, QStringLiteral("residingsubject"),
+          QStringLiteral("(select min(idsubject) from xp_subjects  where subject=%s)"));
+    l.Add({QStringLiteral("Национальность")}, T::String, QStringLiteral("nationality"),
+          QStringLiteral("(SELECT min(idokin) FROM okin WHERE idrazdel=3 and name=%s)"));
+    l.Add({QStringLiteral("Индекс")}, T::String, QStringLiteral("residingindex"), QStringLiteral("LEFT(%s,6)"));
+    l.Add({QStringLiteral("Нас. пункт")}, T::String, QStringLiteral("residingtown"), same);
+    l.Add({QStringLiteral("Семейное положение")}, T::String, QStringLiteral("familystatus"), same);
+    l.Add({QStringLiteral("Текущее воинское звание")}, T::String, QStringLiteral("\"MilitaryRank\""),
+          QStringLiteral("(SELECT id_mil_rank FROM military_rank WHERE not is_foreign_state and %s in "
+                         "(title,short_title,middle_short_title))"));
+    l.Add({QStringLiteral("Категория")}, T::String, QStringLiteral("svorank"),
+          QStringLiteral("(select id FROM c_svo_category_personal where %s in (name,code))"));
+    l.Add({QStringLiteral("Адрес по месту постоянной регистрации")}, T::String, QStringLiteral("registrationaddress"), same);
+    l.Add({QStringLiteral("Уровень образования")}, T::String, QStringLiteral("\"EducationLevel\""), same, EducationLevels);
+    l.Add({QStringLiteral("Дата окончания образования")}, T::Date, QStringLiteral("\"GraduationDate\""), same);
+    l.Add({QStringLiteral("Образовательная организация, в которой получено образование")}, T::String,
+          QStringLiteral("\"EducationalInstitutionName\""), same);
+    l.Add({QStringLiteral("Номер документа об образовании")}, T::String, QStringLiteral("\"GraduationCertificateNumber\""),
+          same);
+    l.Add({QStringLiteral("Социальный состав")}, T::String, QStringLiteral("\"SocialSostav\""), same);
+    l.Add({QStringLiteral("Социальный статус")}, T::String, QStringLiteral("\"SocialStatusID\""),
+          QStringLiteral("(SELECT min(id) from svo_codes where razdel_code='790022' and shortname=%s)"));
+    l.Add({QStringLiteral("Тип документа")}, T::String, QStringLiteral("documenttype"), same);
+    l.Add({QStringLiteral("Серия")}, T::String, QStringLiteral("documentseria"), same);
+    l.Add({QStringLiteral("Номер")}, T::String, QStringLiteral("documentnumber"), same);
+    l.Add({QStringLiteral("Кем выдан")}, T::String, QStringLiteral("documentwhogive"), same);
+    l.Add({QStringLiteral("Когда выдан")}, T::Date, QStringLiteral("documentwhengive"), same);
+    l.Add({QStringLiteral("Код подразделения")}, T::String, QStringLiteral("\"PassportIssuerEntityCode\""), same);
+    l.Add({QStringLiteral("Иностранный гражданин")}, T::String, QStringLiteral("foreigncitizen"),
+          QStringLiteral("case when lower(%s)='да' then 1 else 0 end"));
+    for (const char *grade : kGradeCaptions)
+        l.Add({QString::fromUtf8(grade)}, T::String, QString(), QString());
+
+    StaffColumns->BuildBandColumns(Teachers->Bands()[1]);
+    StudentColumns->BuildBandColumns(Students->Bands()[1]);
+}
+
+void TxpTeachersImportForm::FormShow()
+{
+    TxpForm::FormShow();
+    btnSelectAll->setVisible(ImportKind < 2);
+    PageControl1->setCurrentIndex(ImportKind);
+    Panel3->setVisible(ImportKind != 0);
+    const bool applicants = ImportKind == 2;
+    cxStudyyears->setVisible(applicants);
+    Label3->setVisible(applicants);
+    if (applicants) {
+        dataModule().FillComboFromSQL(cxStudyyears, QStringLiteral("SELECT syid, name FROM studyyears ORDER BY number DESC"),
+                                      false, false);
+        cxStudyyears->setCurrentIndex(cxStudyyears->count() > 0 ? 0 : -1);
+    }
+}
+
+void TxpTeachersImportForm::FormDestroy()
+{
+    ColumnMap.clear();
+    StaffColumns.reset();
+    StudentColumns.reset();
+    ApplicantColumns.reset();
+}
+
+void TxpTeachersImportForm::TeachersLoaded()
+{
+    const auto find = [this](const char *Name) { return Teachers->ColumnByName(QString::fromLatin1(Name)); };
+    LoadTeacherCol = find("LoadTeacherCol");
+    LastNameColumn = find("LastNameColumn");
+    FirstNameColumn = find("FirstNameColumn");
+    PatronymicColumn = find("PatronymicColumn");
+    SexColumn = find("SexColumn");
+    BirthDateColumn = find("BirthDateColumn");
+    CMColumn = find("CMColumn");
+    RankColumn = find("RankColumn");
+    PhotoColumn = find("PhotoColumn");
+    InBaseColumn = find("InBaseColumn");
+    MidColumn = find("MidColumn");
+}
+
+void TxpTeachersImportForm::StudentsLoaded()
+{
+    const auto find = [this](const char *Name) { return Students->ColumnByName(QString::fromLatin1(Name)); };
+    LoadStudentCol = find("LoadStudentCol");
+    OrderNumColumn = find("OrderNumColumn");
+    OrderDateColumn = find("OrderDateColumn");
+    StFamilyColumn = find("StFamilyColumn");
+    STNameColumn = find("STNameColumn");
+    StPatronymicColumn = find("StPatronymicColumn");
+    StSexColumn = find("StSexColumn");
+    StBirthDateColumn = find("StBirthDateColumn");
+    stMIDColumn = find("stMIDColumn");
+    StCategoryColumn = find("StCategoryColumn");
+    StGroupColumn = find("StGroupColumn");
+    stPhotoColumn = find("stPhotoColumn");
+    stFoundColumn = find("stFoundColumn");
+    stCountryColumn = find("stCountryColumn");
+    stFactAddress = find("stFactAddress");
+}
+
+void TxpTeachersImportForm::cxStyleRepositoryLoaded()
+{
+    cxReqIsEmpty = cxStyleRepository->Styles().FindByName(QStringLiteral("cxReqIsEmpty"));
+}
+
+void TxpTeachersImportForm::Prepare(int Kind, const QString &SchoolYears, qint64 Year)
+{
+    ImportKind = Kind;
+    if (Kind != 1)
+        return;
+    cbSchoolYear->clear();
+    const QStringList lines = SchoolYears.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // The list's first item (its "all years") is not offered here.
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype eq = lines[i].indexOf(QLatin1Char('='));
+        if (eq < 0)
+            continue;
+        cbSchoolYear->addItem(lines[i].mid(eq + 1), lines[i].left(eq).toLongLong());
+    }
+    SchoolYear = int(Year);
+    SelectComboByKey(cbSchoolYear, Year);
+}
+
+// --- file, sheet and template ----------------------------------------------------
+
+void TxpTeachersImportForm::fillColumnMap()
+{
+    ColumnMap.clear();
+    const auto map = [this](const QString &Caption, TcxTreeListColumn *Column) { ColumnMap.append({Caption, Column}); };
+    switch (ImportKind) {
+    case 0:
+        map(QStringLiteral("Фамилия"), LastNameColumn);
+        map(QStringLiteral("Имя"), FirstNameColumn);
+        map(QStringLiteral("Отчество"), PatronymicColumn);
+        map(QStringLiteral("Пол"), SexColumn);
+        map(QStringLiteral("Дата рождения"), BirthDateColumn);
+        map(QStringLiteral("Тип персонала (гражданский /военнослужащие)"), CMColumn);
+        map(QStringLiteral("Тип персонала"), CMColumn);
+        map(QStringLiteral("Текущее воинское звание"), RankColumn);
+        map(QStringLiteral("Воинское звание"), RankColumn);
+        map(QStringLiteral("Название файла фото (ссылка)"), PhotoColumn);
+        map(QStringLiteral("Название файла фото"), PhotoColumn);
+        CurrentGrid = Teachers;
+        break;
+    case 1:
+        map(QStringLiteral("Фамилия"), StFamilyColumn);
+        map(QStringLiteral("Имя"), STNameColumn);
+        map(QStringLiteral("Отчество"), StPatronymicColumn);
+        map(QStringLiteral("Пол"), StSexColumn);
+        map(QStringLiteral("Дата рождения"), StBirthDateColumn);
+        map(QStringLiteral("Категория (курсант/слушатель)"), StCategoryColumn);
+        // Groups are named in a school year: without one the header is left out.
+        if (SchoolYear > 0)
+            map(QStringLiteral("Группа"), StGroupColumn);
+        map(QStringLiteral("Страна"), stCountryColumn);
+        map(QStringLiteral("Название файла фото (ссылка)"), stPhotoColumn);
+        map(QStringLiteral("Название файла фото"), stPhotoColumn);
+        map(QStringLiteral("Адрес фактического проживания"), stFactAddress);
+        map(QStringLiteral("Номер приказа"), OrderNumColumn);
+        map(QStringLiteral("Дата приказа"), OrderDateColumn);
+        CurrentGrid = Students;
+        break;
+    case 2:
+        for (int i = 0; i < Applicants->GetColumnCount(); ++i)
+            map(Applicants->Columns()[i]->Caption()->Text(), Applicants->Columns()[i]);
+        CurrentGrid = Applicants;
+        break;
+    default:
+        break;
+    }
+}
+
+void TxpTeachersImportForm::FileButtonClick()
+{
+    Sheets->clear();
+    m_pickedSheet = -1;
+    ColumnMap.clear();
+    SchoolYear = int(GetSelectedKey(cbSchoolYear, 0));
+    fillColumnMap();
+    const QString chosen = xp::runFileDialog(*OpenDialog);
+    if (chosen.isEmpty())
+        return;
+    // The folder is kept here, not made the process's current one.
+    FileName = chosen;
+    FileFolder = QFileInfo(chosen).absolutePath();
+    try {
+        ProgressBar->setRange(0, 2);
+        ProgressBar->setValue(1);
+        TStringList names;
+        GetSpreadsheetSheetNames(chosen, names, [this](const QString &Text) { SetStatusText(Text); });
+        Sheets->clear();
+        for (int i = 0; i < names.Count(); ++i)
+            Sheets->addItem(names[i]);
+        Sheets->setCurrentIndex(-1);
+        ProgressBar->setValue(2);
+        btnSelectAll->setEnabled(false);
+    } catch (const std::exception &) {
+        ShowWarning(QStringLiteral("Ошибка открытия файла, попробуйте пересохранить в другом формате"));
+    }
+}
+
+void TxpTeachersImportForm::SheetsChange()
+{
+    if (Sheets->currentIndex() < 0)
+        return;
+    TColumnDesc *desc = PageControl1->currentIndex() == 0   ? StaffColumns.get()
+                        : PageControl1->currentIndex() == 1 ? StudentColumns.get()
+                                                            : ApplicantColumns.get();
+    LoadSheet(Sheets->currentIndex(), PageControl1->currentIndex(), *desc);
+}
+
+void TxpTeachersImportForm::SheetsClick()
+{
+    SheetsChange();
+}
+
+void TxpTeachersImportForm::btnMakeTemplateClick()
+{
+    TxpTreeList *grid = ImportKind == 0 ? Teachers : ImportKind == 1 ? Students : ImportKind == 2 ? Applicants : nullptr;
+    if (!grid)
+        return;
+    SaveDialog->selectFile(QStringLiteral("template.xlsx"));
+    const QString chosen = xp::runFileDialog(*SaveDialog);
+    if (chosen.isEmpty())
+        return;
+    const QStringList service = ImportKind == 2
+                                    ? QStringList{QStringLiteral("Есть в базе"), QStringLiteral("Включен в конкурсный список")}
+                                    : QStringList{QStringLiteral("Есть в БД"), QStringLiteral("Загружать")};
+    xp::Workbook book;
+    xp::Worksheet &sheet = book.addSheet(QStringLiteral("Шаблон"));
+    int column = 0;
+    for (int i = 0; i < grid->GetVisibleColumnCount(); ++i) {
+        TcxTreeListColumn *c = grid->GetVisibleColumn(i);
+        const QString caption = c->Caption()->Text();
+        if (service.contains(caption, Qt::CaseInsensitive))
+            continue;
+        sheet.setCell(0, column, caption, 0);
+        sheet.setColumnWidth(column, xp::spreadsheetCharsToInches(double(caption.toUtf8().size() + 2)));
+        ++column;
+    }
+    xp::writeWorkbook(book, chosen);
+    ShowInformation(QStringLiteral("Шаблон сохранен: ") + chosen);
+}
+
+void TxpTeachersImportForm::btnSelectAllClick()
+{
+    if (ImportKind == 2 || !CurrentGrid || !LoadCol || !MidCol)
+        return;
+    for (int i = 0; i < CurrentGrid->Root()->GetCount(); ++i) {
+        TcxTreeListNode *n = CurrentGrid->Root()->getItem(i);
+        n->setValue(LoadCol->ItemIndex(), SelectAllState ? n->getValue(MidCol->ItemIndex()).toInt() == 0 : true);
+    }
+    SelectAllState = !SelectAllState;
+    CurrentGrid->UpdateView();
+}
+
+void TxpTeachersImportForm::ImportButtonClick()
+{
+    ImportButton->setFocus();
+    dataModule().ExecuteSQL(QStringLiteral("start transaction"), true);
+    try {
+        bool ok = false;
+        switch (ImportKind) {
+        case 0:
+            ok = ImportTeachers();
+            break;
+        case 1:
+            ok = ImportStudents();
+            break;
+        case 2:
+            ok = ImportApplicants();
+            break;
+        default:
+            break;
+        }
+        if (ok) {
+            dataModule().ExecuteSQL(QStringLiteral("Commit"), true);
+            ShowInformation(QStringLiteral("Выполнено."));
+        } else {
+            dataModule().ExecuteSQL(QStringLiteral("Rollback"), false);
+        }
+    } catch (const Exception &e) {
+        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {e.className(), e.message()}));
+        dataModule().ExecuteSQL(QStringLiteral("Rollback"), false);
+        throw;
+    } catch (const std::exception &e) {
+        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"),
+                                   {QString::fromLatin1(typeid(e).name()), QString::fromUtf8(e.what())}));
+        dataModule().ExecuteSQL(QStringLiteral("Rollback"), false);
+        throw;
+    }
+}
+
+// The writers land with the persons' writing; until then nothing is committed.
+bool TxpTeachersImportForm::ImportTeachers()
+{
+    return false;
+}
+
+bool TxpTeachersImportForm::ImportStudents()
+{
+    return false;
+}
+
+bool TxpTeachersImportForm::ImportApplicants()
+{
+    return false;
+}
+
+// --- reading a sheet ---------------------------------------------------------------
+
+QVariant TxpTeachersImportForm::ParseCellValue(const xp::Cell *Cell, TcxValueKind Kind)
+{
+    if (!Cell || isNullValue(Cell->value))
+        return xp::varNull();
+    const QVariant &v = Cell->value;
+    const int type = v.typeId();
+    const bool isText = type == QMetaType::QString;
+    const bool isBool = type == QMetaType::Bool;
+    const bool isDate = type == QMetaType::QDate || type == QMetaType::QDateTime || type == QMetaType::QTime;
+    const bool isNumber = !isText && !isBool && !isDate;
+    switch (Kind) {
+    case TcxValueKind::vkString:
+        if (isText)
+            return v.toString();
+        if (isBool)
+            return v.toBool() ? QStringLiteral("да") : QStringLiteral("нет");
+        if (isDate) {
+            // The short date format; a time alone is day 0.
+            const QDate d = type == QMetaType::QTime ? QDate(1899, 12, 30) : dateOfValue(v);
+            return xp::dateToStr(xp::dateToDays(d));
+        }
+        return xp::floatToStr(v.toDouble());
+    case TcxValueKind::vkInteger:
+        if (isText) {
+            bool ok = false;
+            const qint64 n = v.toString().trimmed().toLongLong(&ok);
+            return ok ? n : qint64(0);
+        }
+        if (isBool)
+            return v.toBool() ? 1 : 0;
+        if (isNumber)
+            return qint64(std::trunc(v.toDouble()));
+        return xp::varNull();
+    case TcxValueKind::vkFloat:
+        if (isText) {
+            double d = 0;
+            return xp::tryStrToFloat(v.toString().trimmed(), d) ? d : 0.0;
+        }
+        if (isBool)
+            return v.toBool() ? 1.0 : 0.0;
+        if (isNumber)
+            return v.toDouble();
+        return xp::varNull();
+    case TcxValueKind::vkDateTime:
+        if (isText)
+            return xp::daysToDate(xp::strToDate(v.toString().trimmed()));
+        if (isDate)
+            return v;
+        return xp::varNull();
+    case TcxValueKind::vkBoolean:
+        if (isText) {
+            const QString t = v.toString().trimmed();
+            return t.compare(QStringLiteral("да"), Qt::CaseInsensitive) == 0 || t == u"1" || t == u"+";
+        }
+        if (isBool)
+            return v.toBool();
+        if (isNumber)
+            return v.toDouble() != 0;
+        return xp::varNull();
+    default:
+        return xp::varNull();
+    }
+}
+
+bool TxpTeachersImportForm::HasMissingRequired(TcxTreeListNode *Node) const
+{
+    for (TcxTreeListColumn *c : {LastNameCol, FirstNameCol, BirthDateCol})
+        if (c && isNullValue(Node->getValue(c->ItemIndex())))
+            return true;
+    return false;
+}
+
+bool TxpTeachersImportForm::IsGradeValid(TcxTreeListNode *Node, const QString &Caption) const
+{
+    const int col = FindColumnByCaption(Students, Caption);
+    const QVariant v = Node->getValue(Students->Columns()[col]->ItemIndex());
+    if (isNullValue(v))
+        return true;
+    bool ok = false;
+    const int grade = v.toString().trimmed().toInt(&ok);
+    return ok && grade >= 1 && grade <= 100;
+}
+
+int TxpTeachersImportForm::FindColumnByCaption(TcxCustomTreeList *Grid, const QString &Caption)
+{
+    int found = -1;
+    for (int i = 0; i < Grid->GetColumnCount(); ++i) {
+        if (Grid->Columns()[i]->Caption()->Text() != Caption)
+            continue;
+        if (found >= 0)
+            throw Exception(xp::format(QStringLiteral("Найдено несколько колонок с одинаковым названием %s"), {Caption}));
+        found = i;
+    }
+    if (found < 0)
+        throw Exception(xp::format(QStringLiteral("Не найдена колонка %s"), {Caption}));
+    return found;
+}
+
+void TxpTeachersImportForm::StudentscxTreeListStylesGetContentStyle(TcxCustomTreeList *, TcxTreeListColumn *Column,
+                                                                     TcxTreeListNode *Node, TcxStyle *&Style)
+{
+    if (!Node || !Column)
+        return;
+    if ((Column == StFamilyColumn || Column == STNameColumn || Column == StBirthDateColumn)
+        && isNullValue(Node->getValue(Column->ItemIndex())))
+        Style = cxReqIsEmpty;
+}
+
+void TxpTeachersImportForm::recognisePerson(TcxTreeListNode *Node, const QString &PersonTable, int &Errors,
+                                            bool &BirthError)
+{
+    const auto text = [Node](TcxTreeListColumn *c) {
+        return c ? cellText(Node->getValue(c->ItemIndex())).trimmed() : QString();
+    };
+    QString birth = QStringLiteral(" IS NULL ");
+    const QVariant birthValue = BirthDateCol ? Node->getValue(BirthDateCol->ItemIndex()) : QVariant();
+    if (!isNullValue(birthValue)) {
+        const QDate d = dateOfValue(birthValue);
+        if (d.isValid()) {
+            birth = QStringLiteral(" = ") + SqlDateLiteral(d);
+        } else {
+            ++Errors;
+            BirthError = true;
+        }
+    }
+    const int mid = xp::sqlInt(xp::format(
+        QStringLiteral("select coalesce(min(p.mid),0) from people p join xp_personal_file pf on pf.mid = p.mid "
+                       "where trim(p.LastName) = %s and trim(p.FirstName) = %s and trim(p.Patronymic) = %s "
+                       "and pf.BirthDay %s and exists (select 1 from %s t where t.mid = p.mid)"),
+        {VariantAsSQL(text(LastNameCol)), VariantAsSQL(text(FirstNameCol)), VariantAsSQL(text(PatronymicCol)), birth,
+         PersonTable}));
+    if (mid < 1) {
+        Node->setValue(FoundCol->ItemIndex(), QStringLiteral("Нет"));
+        Node->setValue(LoadCol->ItemIndex(), !HasMissingRequired(Node));
+        Node->setValue(MidCol->ItemIndex(), 0);
+        return;
+    }
+    Node->setValue(LoadCol->ItemIndex(), false);
+    if (PersonTable == u"teachers") {
+        Node->setValue(FoundCol->ItemIndex(), QStringLiteral("Да"));
+    } else {
+        // min(): a learner in two current groups still gives one name.
+        Node->setValue(FoundCol->ItemIndex(),
+                       xp::sqlText(xp::format(QStringLiteral("select coalesce((select min(trim(g.name)) from groupuser gu "
+                                                             "join groupname g on g.gid=gu.gid and g.cid=-1 and "
+                                                             "g.owner_gid=0 where gu.mid=%d),'Да')"),
+                                              {mid})));
+    }
+    Node->setValue(MidCol->ItemIndex(), mid);
+}
+
+void TxpTeachersImportForm::LoadSheet(int SheetIndex, int Kind, TColumnDesc &Desc)
+{
+    lblReqFieldsIsEmpty->setVisible(false);
+    SetStatusText(QStringLiteral("загрузка данных"));
+    QString personTable;
+    if (Kind == 0) {
+        LastNameCol = LastNameColumn;
+        FirstNameCol = FirstNameColumn;
+        PatronymicCol = PatronymicColumn;
+        BirthDateCol = BirthDateColumn;
+        FoundCol = InBaseColumn;
+        LoadCol = LoadTeacherCol;
+        MidCol = MidColumn;
+        CurrentGrid = Teachers;
+        personTable = QStringLiteral("teachers");
+    } else if (Kind == 1) {
+        LastNameCol = StFamilyColumn;
+        FirstNameCol = STNameColumn;
+        PatronymicCol = StPatronymicColumn;
+        BirthDateCol = StBirthDateColumn;
+        FoundCol = stFoundColumn;
+        LoadCol = LoadStudentCol;
+        MidCol = stMIDColumn;
+        CurrentGrid = Students;
+        personTable = QStringLiteral("students");
+    } else {
+        CurrentGrid = Applicants;
+    }
+    ProgressBar->setValue(1);
+    QApplication::processEvents();
+    const QString rowText = NormalizeFloatText(BeginRowEdit->text());
+    const QString colText = NormalizeFloatText(BeginColumnEdit->text());
+    const int firstRow = std::max(0, xp::strToIntDef(rowText, 2) - 1);
+    const int firstCol = std::max(0, xp::strToIntDef(colText, 1) - 1);
+    ProgressBar->setRange(0, 4);
+    ProgressBar->setValue(1);
+    SetStatusText(QStringLiteral("чтение данных"));
+    const xp::Workbook book = xp::readWorkbook(FileName);
+    if (SheetIndex < 0 || SheetIndex >= book.sheetCount())
+        throw Exception(QStringLiteral("Лист %1 не найден").arg(SheetIndex + 1));
+    const xp::Worksheet &sheet = book.sheet(SheetIndex);
+    ProgressBar->setValue(3);
+    TxpTreeList *grid = CurrentGrid;
+    grid->Clear();
+    grid->BeginUpdate();
+    int errors = 0;
+    bool birthError = false;
+    bool gradeError = false;
+    try {
+        // Item i: the header of sheet column firstCol + i and its grid column.
+        QList<QPair<QString, TcxTreeListColumn *>> headers;
+        if (xp::strToInt(rowText) < 2) {
+            for (int i = 0; i < grid->GetVisibleColumnCount(); ++i) {
+                TcxTreeListColumn *c = grid->GetVisibleColumn(i);
+                if (!TColumnDesc::TranslationOf(c))
+                    headers.append({c->Caption()->Text(), nullptr});
+            }
+        } else {
+            // By column index: a column without a cell is an empty header and
+            // ends the header, so nothing right of a gap is shifted.
+            const int headerRow = firstRow - 1;
+            for (int c = firstCol; c < std::max(sheet.columnCount(), firstCol); ++c) {
+                const xp::Cell *cell = sheet.cell(headerRow, c);
+                const QVariant v = cell ? cell->value : QVariant();
+                const QString text = v.typeId() == QMetaType::QString ? xp::trim(v.toString()) : QString();
+                if (text.isEmpty())
+                    break;
+                headers.append({text, nullptr});
+            }
+        }
+        TcxTreeListBand *translations = grid->Bands().Count() > 1 ? grid->Bands()[1] : nullptr;
+        for (auto &h : headers) {
+            for (const auto &m : std::as_const(ColumnMap))
+                if (m.first.compare(h.first, Qt::CaseInsensitive) == 0) {
+                    h.second = m.second;
+                    break;
+                }
+            if (h.second || !translations)
+                continue;
+            if (TColumnTranslate *t = Desc.FindByCaption(h.first)) {
+                if (TcxTreeListColumn *c = TColumnDesc::FindBandColumn(t, translations)) {
+                    h.second = c;
+                    c->Caption()->setText(h.first);
+                }
+            }
+        }
+        grid->ApplyBands(0);
+        SetStatusText(QStringLiteral("Заполнение таблицы"));
+        for (int r = firstRow;; ++r) {
+            SetStatusText(QStringLiteral("Строка ") + QString::number(r));
+            TcxTreeListNode *node = grid->Add();
+            bool empty = true;
+            for (int i = 0; i < headers.size(); ++i) {
+                TcxTreeListColumn *c = headers[i].second;
+                if (!c)
+                    continue;
+                const xp::Cell *cell = sheet.cell(r, firstCol + i);
+                if (!cell || isNullValue(cell->value))
+                    continue;
+                try {
+                    node->setValue(c->ItemIndex(), ParseCellValue(cell, c->DataBinding()->Kind()));
+                } catch (const EConvertError &) {
+                    ShowWarning(xp::format(QStringLiteral("Не удалось распознать данные. Строка: %d. Столбец: %s"),
+                                           {r + 1, c->Caption()->Text()}));
+                    continue;
+                }
+                if (empty && !cellText(node->getValue(c->ItemIndex())).isEmpty())
+                    empty = false;
+            }
+            if (empty) {
+                node->Delete();
+                break;
+            }
+            if (Kind == 0 || Kind == 1) {
+                if (HasMissingRequired(node))
+                    lblReqFieldsIsEmpty->setVisible(true);
+                recognisePerson(node, personTable, errors, birthError);
+            }
+            if (Kind == 1) {
+                for (const char *grade : kGradeCaptions)
+                    if (!IsGradeValid(node, QString::fromUtf8(grade))) {
+                        ++errors;
+                        gradeError = true;
+                        break;
+                    }
+            }
+            node->Repaint(false);
+        }
+    } catch (...) {
+        grid->EndUpdate();
+        grid->ApplyBestFit();
+        SetStatusText(QString());
+        throw;
+    }
+    grid->EndUpdate();
+    grid->ApplyBestFit();
+    btnSelectAll->setEnabled(true);
+    ProgressBar->setValue(4);
+    ImportButton->setEnabled(errors == 0);
+    QString message;
+    if (birthError && BirthDateCol)
+        message = QStringLiteral("Ошибка данных в колонке \"") + BirthDateCol->Caption()->Text()
+                  + QStringLiteral("\". \r\nПроверьте данные в исходном файле.\r\n");
+    if (gradeError)
+        message = QStringLiteral("Ошибка данных в колонках оценок. Проверьте данные в исходном файле.");
+    if (errors > 0)
+        ShowWarning(message);
+    SetStatusText(QString());
+}
+
+// --- registration -----------------------------------------------------------------
+
+void registerTeachersImportForm(xp::TModuleRegistry &Registry)
+{
+    xp::TFormEntry entry;
+    entry.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *f = new TxpTeachersImportForm(r.Owner);
+        f->Prepare(r.Mode, r.Ids, r.KeyValue.toLongLong());
+        return f;
+    };
+    // The lists refresh themselves after the form closes.
+    entry.Refresh = [](QWidget *) {};
+    Registry.RegisterForm(QStringLiteral("TxpTeachersImportForm"), entry);
+}
