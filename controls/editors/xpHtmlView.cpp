@@ -28,8 +28,12 @@ QVariant HtmlView::loadResource(int Type, const QUrl &Name)
         if (!image.isNull())
             return image;
     }
-    // Nothing else: no style sheets, no local files, no network.
-    return QVariant();
+    // Nothing else: no style sheets, no local files, no network. An empty
+    // value, not a null one: on a null answer the platform's document reads
+    // a local file itself.
+    if (Type == QTextDocument::ImageResource)
+        return QImage();
+    return QByteArray();
 }
 
 } // namespace xp

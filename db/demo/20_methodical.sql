@@ -305,6 +305,30 @@ SELECT s.sheid, s.teacher_mid[1], date_trunc('week', w.wstart_date)::date + s.da
   JOIN qdm_weeks w ON w.week_id = 3
  WHERE s.sh_var_id = 1 AND s.gid = 7 AND s.day_of_week = 4;
 
+-- The autumn term's plan over the tactics and the physical training
+-- cathedras in the current week: one done, one not yet marked done though
+-- its journal row is there, one never marked, one cancelled and replaced by
+-- a later inspection of the same group.
+INSERT INTO type_sessions (id_type, title, sort) VALUES
+  (1, 'Инструкторско-методическое занятие', 1),
+  (2, 'Открытое занятие', 2),
+  (3, 'Показное занятие', 3);
+SELECT setval('type_sessions_id_type_seq', 3);
+INSERT INTO f_stdyctrlgraph (f_stdyctrlgraph, sheid, "date", f_periods, f_groupname, f_courses, f_people_tchr,
+                             f_people_ctrl, control_kind, event_kind, lesson_type, stat, canceled, cancel_reason,
+                             new_control)
+SELECT v.k, s.sheid, w.wstart_date + s.day_of_week - 1, s.period, s.gid, s.cid, s.teacher_mid[1], v.ctrl, v.ck, v.ek,
+       v.lt, v.stat, v.canceled, v.reason, v.new_control
+  FROM (VALUES (2, 14, 3, 0, 0, 1, 1, 0, NULL, NULL),
+               (3, 9, 1, 1, 1, 0, 0, 0, NULL, NULL),
+               (4, 19, 10, 0, 0, NULL, NULL, 0, NULL, NULL),
+               (5, 25, 10, 2, 2, 2, 0, 1, 'Преподаватель убыл в командировку', 6),
+               (6, 21, 3, 0, 0, NULL, 0, 0, NULL, NULL))
+       v(k, sheid, ctrl, ck, ek, lt, stat, canceled, reason, new_control)
+  JOIN qdm_schedule s ON s.sheid = v.sheid
+  JOIN qdm_weeks w ON w.week_id = 3;
+SELECT setval('f_stdyctrlgraph_f_stdyctrlgraph_seq', (SELECT max(f_stdyctrlgraph) FROM f_stdyctrlgraph));
+
 -- The year load orders of the previous and the current year, and the
 -- tactics cathedra's budgets of working time: last year's approved, this
 -- year's still a project; the humanities cathedra's with a half-rate teacher.

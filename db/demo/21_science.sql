@@ -331,3 +331,66 @@ UPDATE science_assoc a
        subchief = (SELECT id FROM external_members WHERE fio = 'Сафронов Виктор Петрович'),
        secretary = (SELECT mid FROM people WHERE login = 'ershova')
  WHERE a.assocname = 'Диссертационный совет Д 215.001.01';
+
+-- The final qualification works of group 111 in the current school year,
+-- written in tactics: both learners with their topics and supervisors.
+INSERT INTO theses (syid, gid, cid)
+SELECT sy.xp_key, g.gid, c.cid
+  FROM school_year sy, groupname g, courses c
+ WHERE sy.name = '2026-2027' AND g.name = '111' AND c.title = 'Общая тактика';
+INSERT INTO thesis_student (theses_id, student, teacher, thema)
+SELECT t.id, s.mid, tp.mid, v.thema
+  FROM (VALUES ('belov', 'kuznetsov', 'Организация управления мотострелковым батальоном в наступлении'),
+               ('orlova', 'morozov', 'Применение беспилотных средств разведки в обороне роты')) AS v(student, teacher, thema)
+  JOIN people s ON s.login = v.student
+  JOIN people tp ON tp.login = v.teacher
+  JOIN theses t ON t.gid = (SELECT gid FROM groupname WHERE name = '111')
+               AND t.syid = (SELECT xp_key FROM school_year WHERE name = '2026-2027');
+
+-- The yearly science reports: last year's approved one with its signed
+-- document (db/demo/store/science_report/1/) and this year's draft, each
+-- with rows in every section.
+INSERT INTO science_report (id, "year", title, status, plan_date, comment, approve, agree, sign,
+    approve_position_title, approve_fio_title, approve_date, agree_position_title, agree_fio_title, agree_date,
+    sign_position_title, sign_fio_title, sign_date,
+    col1, col1_s, col2, col2_s, col3, col3_s, col4, col4_s, col5, col5_s, col6, col6_s,
+    col7_1, col7_2, col8_1, col8_2, col9, col10, footnote1, footnote5,
+    plrirr, dissert, other_results, negative, summary) VALUES
+  (1, 2025, 'Отчет о научной работе академии за 2025 год', 3, '2026-01-20', 'Утверждён на учёном совете, протокол № 5',
+   1, 1, 1, 'Начальник академии', 'генерал-майор А. В. Соколов', '2026-01-20',
+   'Заместитель начальника академии по учебной и научной работе', 'полковник О. С. Кузнецов', '2026-01-15',
+   'Начальник научно-исследовательского отдела', 'полковник М. П. Иванова', '2026-01-12',
+   6, 2, 5, 2, 2, 0, 2, 0, 4, 1, 4, 1, 18, 7, 3, 1, 64, 'Показатели приведены по плану научной работы на 2025 год',
+   'Из них две работы по заказу штаба округа', 'Одна конференция перенесена на 2026 год',
+   'Подано 3 рационализаторских предложения, получен 1 патент на полезную модель',
+   'Защищены 2 кандидатские диссертации',
+   'Подготовлено 2 учебных пособия по результатам НИР',
+   'Задержка сдачи отчётов по двум этапам ОКР',
+   'Продолжить исследования по тематике применения беспилотных средств'),
+  (2, 2026, 'Отчет о научной работе академии за 2026 год', 1, NULL, 'Черновик, собираются данные кафедр',
+   0, 0, 0, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   5, 1, 2, 0, 1, 0, 0, 0, 3, 0, 1, 0, 19, 8, 3, 1, 66, NULL, NULL, NULL,
+   'Планируется подача 2 заявок на изобретения', NULL, NULL, NULL, NULL);
+SELECT setval('science_report_id_seq', GREATEST(2, (SELECT max(id) FROM science_report)));
+INSERT INTO science_report_results (sr_id, num, title, results, estimation, labor_plan, labor_fact) VALUES
+  (1, 1, 'НИР «Рубеж», шифр Р-25', 'Методика оценки устойчивости управления', 'Сокращение сроков планирования на 15 %', '1200 ч', '1180 ч'),
+  (1, 2, 'НИР «Щит», шифр Щ-25', 'Модель защищённого обмена данными', 'Внедрение в учебный процесс кафедры связи', '900 ч', '940 ч'),
+  (2, 1, 'НИР «Вектор», шифр В-26', 'Промежуточный отчёт по первому этапу', 'Ожидается к концу года', '1000 ч', '420 ч');
+INSERT INTO science_report_oper (science_report, tema, goal, task, result, start_date, end_date, document, hours, contractor) VALUES
+  (1, 'Анализ опыта учений «Запад»', 'Обобщение опыта', 'Подготовить аналитическую записку', 'Записка направлена в штаб округа',
+   '2025-03-01', '2025-04-15', 'Исх. № 214 от 16.04.2025', '160 ч', 'Кафедра тактики'),
+  (1, 'Экспертиза проекта наставления', 'Оценка проекта', 'Подготовить заключение', 'Заключение представлено',
+   '2025-09-10', '2025-10-01', 'Исх. № 512 от 02.10.2025', '80 ч', 'Научно-исследовательский отдел'),
+  (2, 'Обзор средств моделирования боя', 'Выбор средств для учебного центра', 'Сравнить три системы', NULL,
+   '2026-02-01', '2026-03-31', NULL, '60 ч', 'Кафедра тактики');
+INSERT INTO science_report_forums (sr_id, num, title, place, tema, goal, members, orators, results, labor_fact) VALUES
+  (1, 1, 'Штаб Западного военного округа', 'Академия, актовый зал', 'Управление войсками в современных операциях',
+   'Обмен опытом', '120 человек, 14 организаций', '12 докладов', 'Принята резолюция конференции', '300 ч'),
+  (2, 1, 'Главное управление подготовки', 'Академия, ауд. 210', 'Цифровые технологии в обучении',
+   'Обсуждение планов', '60 человек', '8 докладов', NULL, '120 ч');
+INSERT INTO science_report_trainings (sr_id, place, title, goal, results, members, period, labor_fact, description, estimation) VALUES
+  (1, 'Полигон «Мулино»', 'Исследование на КШУ «Запад-2025»', 'Проверка методики', 'Методика подтверждена',
+   'Руководитель — полковник О. С. Кузнецов, 6 сотрудников', 'сентябрь 2025', '240 ч',
+   'Получены данные о времени цикла управления', 'Сокращение цикла управления на 10 %'),
+  (2, 'Учебный центр академии', 'Опытное учение с применением БПЛА', 'Сбор исходных данных', NULL,
+   'Руководитель — полковник М. П. Иванова, 4 сотрудника', 'май 2026', '80 ч', NULL, NULL);

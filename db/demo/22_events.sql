@@ -132,7 +132,30 @@ SELECT v.postid, 0, v.posted::timestamp, p.mid, v.name, v.section, v.body, 'Те
      'В субботу 14 ноября с 10:00 до 14:00 информационная система будет недоступна.', 1, true, '2026-11-03', '2026-11-14')
   ) v(postid, posted, login, name, section, body, kind, sent, pfrom, pto)
   JOIN people p ON p.login = v.login;
-SELECT setval('posts3_postid_seq', 9);
+
+-- The honour board: two teachers and two learners, placed by the
+-- administrator; Орлова's entry is archived. Their photos, awards and
+-- backgrounds lie in the file store under posts/<postid>/. The name is the
+-- text of the person box: the rank title and the full name.
+INSERT INTO posts3 (postid, cid, posted, mid, mid_about, is_student, status, name, "text", announcment_type, sended)
+SELECT v.postid, -100, v.posted::timestamp, a.mid, p.mid, v.student, v.status,
+       concat_ws(' ', mr.title, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0)), v.body, 0, 0
+  FROM (VALUES
+    (10, '2026-11-06 10:00', 'morozov', false, 0,
+     'За высокие результаты в учебной и методической работе, подготовку победителей олимпиады по тактике.'),
+    (11, '2026-11-06 10:05', 'kuznetsov', false, 0,
+     'За образцовую организацию полевых занятий и безаварийную эксплуатацию учебного вооружения.'),
+    (12, '2026-11-09 09:00', 'belov', true, 0,
+     'Отличник учёбы, призёр спартакиады института по военно-прикладным видам спорта.'),
+    (13, '2026-05-15 09:00', 'orlova', true, 1,
+     'За первое место в беге на 3 км на спартакиаде института.')
+  ) v(postid, posted, login, student, status, body)
+  -- a staff login may also name a learner: the first person of the login
+  JOIN people p ON p.mid = (SELECT min(mid) FROM people WHERE login = v.login)
+  JOIN people a ON a.mid = (SELECT min(mid) FROM people WHERE login = 'admin')
+  LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
+  LEFT JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank";
+SELECT setval('posts3_postid_seq', 13);
 
 INSERT INTO post_parts (id, post, header, content, sorting) VALUES
   (1, 1, 'Повестка дня', '1. Итоги текущего контроля. 2. Подготовка к экзаменационной сессии.', 1),
@@ -207,3 +230,13 @@ SELECT make_date(e.from_year, e.from_month, e.from_day), make_date(e.to_year, e.
   FROM method_plan_events e WHERE e.mpid = 4 AND e.tocalendar = 1;
 INSERT INTO newsdivisions (nid, divisionid)
 SELECT n.nid, 1 | 536870912 FROM news2 n JOIN method_plan_events e ON n.mid = 0 - e.mpeid WHERE e.mpid = 4;
+
+-- The dictionary of event types and the goals of the plan's months.
+INSERT INTO xp_evenntypes (ev_type_id, ev_type) VALUES
+  (1, 'Совещание'), (2, 'Учебно-методическое мероприятие'), (3, 'Спортивно-массовое мероприятие');
+SELECT setval('xp_evenntypes_ev_type_id_seq', 3);
+INSERT INTO event_goal (year, month, goal_desc, goal_desc2) VALUES
+  (2026, 10, 'Организованное начало учебного года, подготовка к осенней спартакиаде.',
+   'Проверка готовности учебно-материальной базы кафедр.'),
+  (2026, 11, 'Повышение качества проведения практических занятий, подготовка к экзаменационной сессии.',
+   'Открытые и показные занятия кафедр, смотр-конкурс учебных мест, спартакиада по военно-прикладным видам спорта.');

@@ -833,3 +833,17 @@ SELECT g.pmid, r.xp_key, 'Полный'
  WHERE g.name = 'Группа администрирования' AND r.parent <> 0
    AND r.name IN ('Документы об образовании. Книга регистрации выданных документов об образовании', 'Комиссии ГИА')
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The lesson inspection plan: both plans and the administrator's section
+-- full for the demo administration group; the managers' list keeps only
+-- managers.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g
+  JOIN xp_access_rasdel r ON r.name IN ('План контроля учебных занятий', 'План контроля учебных занятий. Администратор',
+                                        'План контроля учебных занятий руководящим составом')
+  JOIN xp_access_rasdel top ON top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+INSERT INTO options (name, value) VALUES ('control_plan_manager', convert_to('0', 'UTF8'))
+ON CONFLICT (name) DO NOTHING;

@@ -119,6 +119,11 @@ $$;
 
 -- The sort key of a name that may begin with a number: the number padded
 -- to six digits and the rest after it, at most 8 characters.
+-- The time of day of a period's start or stop, kept as minutes from midnight.
+CREATE OR REPLACE FUNCTION period_time(minutes integer)
+RETURNS time LANGUAGE sql IMMUTABLE AS
+$$ SELECT time '00:00' + make_interval(mins => coalesce(minutes, 0)) $$;
+
 CREATE OR REPLACE FUNCTION for_sorted_with_numder6(value text)
 RETURNS text LANGUAGE sql IMMUTABLE PARALLEL SAFE AS
 $$

@@ -49,6 +49,11 @@ BEGIN
     -- as names are often typed into timetable spreadsheets.
     RETURN l || CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END
              || CASE WHEN p = '' THEN '' ELSE left(p, 1) || '.' END;
+  ELSIF form = 9 THEN
+    -- The last name with the initials and no dot after the last one,
+    -- "Фамилия И.О", as day-sheet timetables write a teacher.
+    RETURN btrim(l || CASE WHEN f = '' THEN '' ELSE ' ' || left(f, 1) END
+                   || CASE WHEN p = '' THEN '' ELSE '.' || left(p, 1) END);
   ELSIF form = 21 THEN
     -- The signature form: initials before the last name.
     RETURN btrim(CASE WHEN f = '' THEN '' ELSE left(f, 1) || '.' END
@@ -57,6 +62,17 @@ BEGIN
   END IF;
   RAISE EXCEPTION 'xp_format_fio: form % is not supported', form;
 END
+$$;
+
+-- Whether the text is the person's name in one of the given forms of
+-- xp_format_fio, ignoring letter case when ignore_case is set.
+CREATE OR REPLACE FUNCTION checkfio(value text, lastname text, firstname text, patronymic text, forms integer[],
+                                    ignore_case boolean)
+RETURNS boolean LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT coalesce(bool_or(CASE WHEN ignore_case THEN upper(btrim(value)) = upper(xp_format_fio(lastname, firstname, patronymic, f))
+                               ELSE btrim(value) = xp_format_fio(lastname, firstname, patronymic, f) END), false)
+    FROM unnest(forms) f
 $$;
 
 -- The short name "Фамилия И.О." of the teacher lists.

@@ -192,3 +192,23 @@ $$
             FROM methodical_work_kinds) n
    WHERE n.kid = k.kid AND k.sort IS DISTINCT FROM n.rn;
 $$;
+
+-- The inspector's position and rank as the cathedra's year plan of lesson
+-- inspections writes them in a month's cell: the short title of his main
+-- position and his short rank, "ГП" for the civil staff ("Нач. каф. п-к").
+-- Empty for nobody.
+CREATE OR REPLACE FUNCTION xp_get_pod_rank_with_mid(integer)
+RETURNS text LANGUAGE plpgsql STABLE AS
+$$
+BEGIN
+  RETURN concat_ws(' ',
+    (SELECT COALESCE(NULLIF(trim(p.shortname), ''), p.name)
+       FROM vw_staff vs JOIN positions p ON p.pid = vs.positionid
+      WHERE vs.mid = $1 AND vs.is_main
+      ORDER BY vs.depid LIMIT 1),
+    (SELECT CASE WHEN pf.perstype = 'Гражданский персонал' THEN 'ГП' ELSE NULLIF(trim(mr.short_title), '') END
+       FROM xp_personal_file pf LEFT JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank"
+      WHERE pf.mid = $1
+      ORDER BY pf.xp_pf_id LIMIT 1));
+END
+$$;

@@ -180,16 +180,44 @@ CREATE TABLE order_okr_phases (
   mids integer[]
 );
 
--- status 1 draft, 3 approved.
+-- The yearly science report: status 1 "Проект", 2 "Готов", 3 "Утверждён";
+-- sections I to X in its columns and four row tables.
 CREATE TABLE science_report (
   id serial PRIMARY KEY,
+  "year" integer,
   title character varying(255),
   status integer DEFAULT 1,
+  plan_date date,
+  comment text,
+  -- 1 when the signature block is filled, else 0; the blocks keep texts only.
+  approve integer DEFAULT 0,
+  agree integer DEFAULT 0,
+  sign integer DEFAULT 0,
+  approve_position_title text,
+  agree_position_title text,
+  sign_position_title text,
+  approve_fio_title text,
+  agree_fio_title text,
+  sign_fio_title text,
+  approve_date date,
+  agree_date date,
+  sign_date date,
+  col1 integer, col2 integer, col3 integer, col4 integer, col5 integer, col6 integer,
+  col1_s integer, col2_s integer, col3_s integer, col4_s integer, col5_s integer, col6_s integer,
+  col7_1 integer, col7_2 integer, col8_1 integer, col8_2 integer,
+  col9 integer,
+  col10 text,
+  footnote1 text, footnote2 text, footnote3 text, footnote4 text, footnote5 text, footnote6 text,
+  plrirr text,
+  dissert text,
+  other_results text,
+  negative text,
+  summary text,
   responsible integer
 );
 
 CREATE TABLE science_report_forums (
-  id serial PRIMARY KEY,
+  srf_id serial PRIMARY KEY,
   sr_id integer NOT NULL,
   num integer,
   title character varying(500),
@@ -199,7 +227,7 @@ CREATE TABLE science_report_forums (
   members text,
   orators text,
   results text,
-  labor_fact numeric
+  labor_fact text
 );
 
 CREATE TABLE science_report_oper (
@@ -212,23 +240,23 @@ CREATE TABLE science_report_oper (
   start_date date,
   end_date date,
   document text,
-  hours numeric,
+  hours text,
   contractor text
 );
 
 CREATE TABLE science_report_results (
-  id serial PRIMARY KEY,
+  srr_id serial PRIMARY KEY,
   sr_id integer NOT NULL,
   num integer,
   title character varying(500),
   results text,
   estimation text,
-  labor_plan numeric,
-  labor_fact numeric
+  labor_plan text,
+  labor_fact text
 );
 
 CREATE TABLE science_report_trainings (
-  id serial PRIMARY KEY,
+  srt_id serial PRIMARY KEY,
   sr_id integer NOT NULL,
   place character varying(255),
   title character varying(500),
@@ -236,7 +264,7 @@ CREATE TABLE science_report_trainings (
   results text,
   members text,
   period character varying(255),
-  labor_fact numeric,
+  labor_fact text,
   description text,
   estimation text
 );

@@ -144,12 +144,19 @@ CREATE TABLE news2 (
 -- Announcement types and the announcements.
 CREATE TABLE xp_evenntypes (
   ev_type_id serial PRIMARY KEY,
-  name character varying(255)
+  ev_type text
 );
 
+-- The goals of one month of the events plan: one row per year and month,
+-- made on the month's first use (a second client's first use then fails
+-- instead of making a second row).
 CREATE TABLE event_goal (
   id serial PRIMARY KEY,
-  name character varying(255)
+  year integer,
+  month integer,
+  goal_desc text,
+  goal_desc2 text,
+  UNIQUE (year, month)
 );
 
 -- The persons taking part in an event: planned (IsPlan 1), took part

@@ -72,6 +72,7 @@ SELECT o.name, p.xp_key
     ('Режимы', 'Отчеты о самообследовании/диагностической работе'),
     ('Режимы', 'Переменный состав. Пропуска'),
     ('Режимы', 'План контроля учебных занятий'),
+    ('Режимы', 'План контроля учебных занятий. Администратор'),
     ('Режимы', 'План контроля учебных занятий руководящим составом'),
     ('Режимы', 'План методической деятельности вуза на учебный год'),
     ('Режимы', 'План научной работы вуза на год и плановый период посл.двух лет'),
@@ -298,6 +299,9 @@ UPDATE xp_access_rasdel SET tablename = 'xp_log'
 -- The record form of an event takes its rights from the events section.
 UPDATE xp_access_rasdel SET tablename = 'news2'
  WHERE name = 'Мероприятия' AND parent = (SELECT xp_key FROM xp_access_rasdel WHERE name = 'Справочники' AND parent = 0);
+-- The science reports' list and record share one section.
+UPDATE xp_access_rasdel SET tablename = 'science_report'
+ WHERE name = 'Отчеты по научной работе' AND parent = (SELECT xp_key FROM xp_access_rasdel WHERE name = 'Справочники' AND parent = 0);
 -- Without this object's right the dictionary and the log settings list only
 -- the described tables.
 INSERT INTO xp_access_rasdel (name, parent)

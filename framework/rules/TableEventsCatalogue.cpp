@@ -114,6 +114,14 @@ QString TextFor(const QString &FormatText, int Id)
     return Text(xp::format(FormatText, {Id}));
 }
 
+QString StatusRestartSelectList(const TCopyFields &Fields)
+{
+    QStringList exprs;
+    for (const TCopyField &f : Fields)
+        exprs.append(f.Name == QLatin1String("status") ? QStringLiteral("1") : QString());
+    return TxpTableEvents::CopyFieldList(TxpTableEvents::FieldNames(Fields), exprs);
+}
+
 bool FirstListedUse(TxpTableEvents &Rules, int Id, std::initializer_list<std::pair<QString, QString>> Lookups)
 {
     for (const auto &[query, message] : Lookups) {

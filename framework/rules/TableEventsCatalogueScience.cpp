@@ -1,4 +1,4 @@
-// Rules of science reports and plans,
+// Rules of science plans,
 // self-examination reports and diagnostic tests and the dictionaries of events and announcements.
 
 #include "TableEventsCatalogueSupport.h"
@@ -14,66 +14,6 @@
 using namespace xp::catalogue;
 
 namespace {
-
-// Copies that start again as drafts: the status column becomes 1.
-QString StatusRestartSelectList(const TCopyFields &Fields)
-{
-    QStringList exprs;
-    for (const TCopyField &f : Fields)
-        exprs.append(f.Name == QLatin1String("status") ? QStringLiteral("1") : QString());
-    return TxpTableEvents::CopyFieldList(TxpTableEvents::FieldNames(Fields), exprs);
-}
-
-std::shared_ptr<const TxpTableRules> ScienceReportRules()
-{
-    static const auto rules = [] {
-        TxpTableRules r;
-        r.KeyField = QStringLiteral("id");
-        r.DeleteAfter = {F(QStringLiteral("DELETE FROM science_report_forums WHERE sr_id = %0:d; \r\n"
-                                          "DELETE FROM science_report_oper WHERE science_report = %0:d; \r\n"
-                                          "DELETE FROM science_report_results WHERE sr_id = %0:d; \r\n"
-                                          "DELETE FROM science_report_trainings WHERE sr_id = %0:d; "))};
-        r.AfterCopySQL = {
-            QStringLiteral("INSERT INTO science_report_forums \r\n"
-                           "  (sr_id, num, title, place, tema, goal, members, orators, results, labor_fact) \r\n"
-                           "SELECT %0:d, num, title, place, tema, goal, members, orators, results, labor_fact \r\n"
-                           "FROM science_report_forums srf_src \r\n"
-                           "WHERE srf_src.sr_id = %1:d; "),
-            QStringLiteral("INSERT INTO science_report_oper \r\n"
-                           "  (science_report, tema, goal, task, result, start_date, end_date, document, hours, contractor) \r\n"
-                           "SELECT %0:d, tema, goal, task, result, start_date, end_date, document, hours, contractor \r\n"
-                           "FROM science_report_oper sro \r\n"
-                           "WHERE sro.science_report = %1:d; "),
-            QStringLiteral("INSERT INTO science_report_results \r\n"
-                           "  (sr_id, num, title, results, estimation, labor_plan, labor_fact) \r\n"
-                           "SELECT %0:d, num, title, results, estimation, labor_plan, labor_fact \r\n"
-                           "FROM science_report_results srr \r\n"
-                           "WHERE srr.sr_id = %1:d; "),
-            QStringLiteral("INSERT INTO science_report_trainings \r\n"
-                           "  (sr_id, place, title, goal, results, members, period, labor_fact, description, estimation) \r\n"
-                           "SELECT %0:d, place, title, goal, results, members, period, labor_fact, description, estimation \r\n"
-                           "FROM science_report_trainings srt \r\n"
-                           "WHERE srt.sr_id = %1:d; ")};
-        return std::make_shared<const TxpTableRules>(std::move(r));
-    }();
-    return rules;
-}
-
-class TxpTableEvents_ScienceReport : public TxpCatalogueRules<ScienceReportRules>
-{
-public:
-    using TxpCatalogueRules::TxpCatalogueRules;
-    bool CanDelete(int Id) override
-    {
-        if (!TxpTableEvents::CanDelete(Id))
-            return false;
-        if (TextFor(QStringLiteral("SELECT 1 FROM science_report WHERE id = %d AND status = 3"), Id).isEmpty())
-            return true;
-        ShowInformation(QStringLiteral("Отчёт со статусом \"Утверждён\" удалять нельзя"));
-        return false;
-    }
-    QString CopySelectList(int, const TCopyFields &Fields) override { return StatusRestartSelectList(Fields); }
-};
 
 // Plans of research events and of research works: the children are copied
 // as not done. Their delete statements have no closing ";" of their own;
@@ -169,7 +109,6 @@ void ReportFilesFailure(const QString &Operation, const std::exception &E)
 
 void RegisterScienceTableEvents()
 {
-    RegisterTableEvents<TxpTableEvents_ScienceReport>(QStringLiteral("science_report"), QString());
     RegisterTableEvents<TxpTableEvents_PLRIRR>(QStringLiteral("plrirr"), QString());
     RegisterTableEvents<TxpTableEvents_PLRIRRTema>(QStringLiteral("plrirr_tema"), QString());
     RegisterTableEvents<TxpTableEvents_self_examination>(QStringLiteral("self_examination"), QString());
@@ -197,9 +136,4 @@ void RegisterScienceTableEvents()
                                     "WHERE news2.acid = "),
                      exists),
                    QStringLiteral("Нельзя удалить Форму мероприятия %s. Форма мероприятия работы уже используется."))}));
-    RegisterTableRules(QStringLiteral("xp_evenntypes"), QString(),
-                       Rules(QStringLiteral("ev_type_id"),
-                             {Use(P(QStringLiteral("SELECT\r\n  EXISTS(SELECT * FROM posts3 WHERE ev_type_id = "), exists),
-                                  QStringLiteral("Нельзя удалить тип события %s. Присутствуют записи в объявлениях."))}));
-    RegisterTableRules(QStringLiteral("event_goal"), QString(), Rules(QStringLiteral("id")));
 }

@@ -42,6 +42,10 @@ inline TUsageCheck Use(const TKeyedSql &Query, const QString &Message) { return 
 // Format(Text, [Id]) through GetStringFromSQL.
 QString TextFor(const QString &FormatText, int Id);
 
+// The copy's select list of a record that starts again as a draft: the
+// status column becomes 1.
+QString StatusRestartSelectList(const TCopyFields &Fields);
+
 // The two-part checks add their EXISTS answers as integers: PostgreSQL has
 // no boolean addition.
 TxpTableRules ExistsSum(const QString &Key, const QString &First, const QString &Second, const QString &Message);

@@ -41,8 +41,6 @@ const UsageCase UsageCases[] = {
      "Нельзя удалить Направление воспитательной работы Патриотическое. Направление воспитательной работы уже используется."},
     {"acttype", "insert into acttype(name) values ('Смотр') returning acid", "insert into news2(acid) values (%1)",
      "Нельзя удалить Форму мероприятия Смотр. Форма мероприятия работы уже используется."},
-    {"xp_evenntypes", "insert into xp_evenntypes(name) values ('Собрание') returning ev_type_id",
-     "insert into posts3(ev_type_id) values (%1)", "Нельзя удалить тип события . Присутствуют записи в объявлениях."},
 };
 
 TEST_F(Catalogue, UsageChecksPassFreeRecordsAndNameTheUsedOnes)
@@ -60,12 +58,6 @@ TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
          "select count(*) from plrirr_events where plrirr_id = %1"},
         {"plrirr_tema", "insert into plrirr_tema(title) values ('P') returning plrirrt_id",
          "insert into plrirr_tema_works(plrirrt_id) values (%1)", "select count(*) from plrirr_tema_works where plrirrt_id = %1"},
-        {"science_report", "insert into science_report(title) values ('S') returning id",
-         "insert into science_report_forums(sr_id) values (%1); insert into science_report_oper(science_report) values (%1);"
-         "insert into science_report_results(sr_id) values (%1); insert into science_report_trainings(sr_id) values (%1)",
-         "select (select count(*) from science_report_forums where sr_id = %1) + (select count(*) from science_report_oper "
-         "where science_report = %1) + (select count(*) from science_report_results where sr_id = %1) + (select count(*) "
-         "from science_report_trainings where sr_id = %1)"},
         {"journal_monitoring", "insert into journal_monitoring default values returning jmid",
          "insert into evaluation_sheet(jmid) values (%1)", "select count(*) from evaluation_sheet where jmid = %1"},
     };
@@ -212,29 +204,6 @@ TEST_F(Catalogue, ListedUsesNameTheRecordsThatHoldThem)
 // ---------------------------------------------------------------------------
 // Science, documents, attachments
 
-TEST_F(Catalogue, ScienceReportCopyStartsAsDraftWithItsFourChildTables)
-{
-    const int report = key(QStringLiteral("insert into science_report(title, status) values ('НИР', 3) returning id"));
-    sql(QStringLiteral("insert into science_report_forums(sr_id, title) values (%1, 'Ф');"
-                       "insert into science_report_oper(science_report, tema) values (%1, 'О');"
-                       "insert into science_report_results(sr_id, title) values (%1, 'Р');"
-                       "insert into science_report_trainings(sr_id, title) values (%1, 'Т');")
-            .arg(report));
-    ModalDriver boxes;
-    boxes.press(Ok);
-    EXPECT_FALSE(rules(QStringLiteral("science_report"))->CanDelete(report));
-    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Отчёт со статусом \"Утверждён\" удалять нельзя")});
-    boxes.press(Yes);
-    const int copy = rules(QStringLiteral("science_report"))->CopyRecord(report, false);
-    EXPECT_EQ(scalar(QStringLiteral("select title || '|' || status from science_report where id = %1").arg(copy)),
-              QStringLiteral("НИР|1"));
-    EXPECT_EQ(scalar(QStringLiteral("select (select title from science_report_forums where sr_id = %1) || (select tema from "
-                                    "science_report_oper where science_report = %1) || (select title from science_report_results "
-                                    "where sr_id = %1) || (select title from science_report_trainings where sr_id = %1)")
-                         .arg(copy)),
-              QStringLiteral("ФОРТ"));
-}
-
 TEST_F(Catalogue, PlanCopiesClearTheDoneFlags)
 {
     const int plan = key(QStringLiteral("insert into plrirr(title, status) values ('План', 2) returning plrirr_id"));
@@ -358,10 +327,10 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"xp_export_fields", "idexpfield", ""}, {"xp_group", "xp_key", ""},
         {"complex_thematic_planning", "id_ctp", "title"},
         {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
-        {"science_report", "id", ""}, {"plrirr", "plrirr_id", ""},
+        {"plrirr", "plrirr_id", ""},
         {"plrirr_tema", "plrirrt_id", ""},
         {"self_examination", "id", ""}, {"xp_news_levels", "news_level_id", ""}, {"educdirection", "edid", "name"},
-        {"acttype", "acid", "name"}, {"xp_evenntypes", "ev_type_id", ""}, {"event_goal", "id", ""},
+        {"acttype", "acid", "name"},
     };
     expectRegisteredRules(entries);
 }

@@ -16,6 +16,8 @@
 #include "xpIndividualPlanEditFormUnit.h"
 #include "xpIndividualPlanLookFormUnit.h"
 #include "xpMetWorkKindsSortFormUnit.h"
+#include "xpStudyCtrlGraphEditFormUnit.h"
+#include "xpStudyCtrlGraphLookFormUnit.h"
 #include "xpmethodicalworkformunit.h"
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
@@ -102,4 +104,25 @@ void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpMetWorkKindsSortForm"), kindsOrder);
     registerMethodicalWorkTableEvents(Registry);
+
+    // The lesson inspection plan; mode 1 is the management's plan.
+    xp::TFormEntry ctrlGraph;
+    ctrlGraph.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        TxpStudyCtrlGraphLookForm *form =
+            CreateStudyCtrlGraphLookForm(Request.TableName.isEmpty() ? QStringLiteral("f_stdyctrlgraph") : Request.TableName,
+                                         Request.KeyField.isEmpty() ? QStringLiteral("f_stdyctrlgraph") : Request.KeyField,
+                                         Request.Owner, Request.Mode == 1);
+        form->AccessGroup = Request.AccessGroup.isEmpty() ? QStringLiteral("Режимы") : Request.AccessGroup;
+        form->AccessObject =
+            Request.AccessSection.isEmpty() ? QStringLiteral("План контроля учебных занятий") : Request.AccessSection;
+        // The cathedra control schedule opens the plan on its own filters.
+        form->Presets = Request.Tag.toMap();
+        return form;
+    };
+    ctrlGraph.Refresh = [](QWidget *w) {
+        if (auto *f = qobject_cast<TxpStudyCtrlGraphLookForm *>(w))
+            f->RefreshButtonClick();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateStudyCtrlGraphLookForm"), ctrlGraph);
+    Registry.RegisterRecordForm<TxpStudyCtrlGraphEditForm>(QStringLiteral("f_stdyctrlgraph"));
 }

@@ -119,6 +119,14 @@ bool TUniversalSign::ShowExtendedSignatures(const QString &ReportName, TxpMemPar
     return run(QStringLiteral("TExtendedSignaturesForm"), r, false);
 }
 
+bool TUniversalSign::ShowThirdExtendedSignatures(const QString &ReportName, TxpMemParamManager &Params)
+{
+    TSigningDialogRun r;
+    r.ReportName = ReportName;
+    r.Params = &Params;
+    return run(QStringLiteral("TThirdExtendedSignaturesForm"), r, false);
+}
+
 bool TUniversalSign::ShowControlPlanSignatures(const QString &ReportName, TxpMemParamManager &Params)
 {
     TSigningDialogRun r;

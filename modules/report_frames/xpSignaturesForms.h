@@ -65,6 +65,8 @@ public:
     // The approving and executing signers ("Подписание"); ShowNumbering
     // shows the dialog's numbering check box.
     bool ShowExtendedSignatures(const QString &ReportName, TxpMemParamManager &Params, bool ShowNumbering);
+    // The approving chief and up to three agreeing chiefs ("Подписание").
+    bool ShowThirdExtendedSignatures(const QString &ReportName, TxpMemParamManager &Params);
     // The approver and the executor of the control plan; "ZEZ" and "HidePP"
     // in Params from the two plan ticks whatever the user chose, the ticks
     // kept per report and user when the dialog saved.

@@ -1,7 +1,11 @@
 // Science and orders: the list of orders and science works, the order
 // record, the research-work record and the rules of the orders table; the
-// methodical-file selector is called directly by the teaching-resource forms.
+// methodical-file selector is called directly by the teaching-resource forms;
+// the dissertations, science associations and final qualification works;
+// the yearly science reports.
 #include "ModuleContract.h"
+#include "ScienceReportDirectEditFormUnit.h"
+#include "ScienceReportLookFormUnit.h"
 #include "ScienceTableEvents.h"
 #include "externalmemberseditunit.h"
 #include "xpDissertaionsFormUnit.h"
@@ -12,6 +16,8 @@
 #include "xpOrdersLookFormUnit.h"
 #include "xpResearchWorkEditFormUnit.h"
 #include "xpScienceAssocEditFormUnit.h"
+#include "xpThesesLookFormUnit.h"
+#include "xpThesisEditFormUnit.h"
 
 void registerScienceModule(xp::TModuleRegistry &Registry)
 {
@@ -49,15 +55,32 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpDissertationEditForm>(QStringLiteral("dissertations"));
     Registry.RegisterRecordForm<TxpScienceAssocEditForm>(QStringLiteral("Science_assoc"));
     Registry.RegisterRecordForm<Texternalmembers>(QStringLiteral("external_members"));
+    xp::TFormEntry theses;
+    theses.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpThesesLookForm(Request.Owner); };
+    theses.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TxpThesesLookForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpThesesLookForm"), theses);
+    Registry.RegisterRecordForm<TxpThesisEditForm>(QStringLiteral("theses"));
+    xp::TFormEntry scienceReports;
+    scienceReports.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TScienceReportLookForm(Request.Owner); };
+    scienceReports.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TScienceReportLookForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TScienceReportLookForm"), scienceReports);
+    Registry.RegisterRecordForm<TScienceReportDirectEditForm>(QStringLiteral("science_report"));
     Registry.RegisterRecordForm<TOrderEditForm>(QStringLiteral("orders"), QStringLiteral("O"));
     Registry.RegisterRecordForm<TxpResearchWorkEditForm>(QStringLiteral("orders"), QStringLiteral("S"));
     Registry.RegisterRecordForm<TxpOrderPhasesDocEditForm>(QStringLiteral("order_okr_phases_docs"));
     Registry.RegisterRecordForm<TxpOrderPhasesDocEditForm>(QStringLiteral("order_okr_phases_docs"), QStringLiteral("S"));
     Registry.RegisterRecordForm<TxpOrderPhasesCouncilEditForm>(QStringLiteral("order_okr_phases_councils"));
     Registry.RegisterTableRules<TxpTableEvents_orders>(QStringLiteral("orders"), QStringLiteral("ordernum"));
+    Registry.RegisterTableRules<TxpTableEvents_ScienceReport>(QStringLiteral("science_report"), QString());
     // A final qualification work's learners go with it.
-    TxpTableRules theses;
-    theses.KeyField = QStringLiteral("id");
-    theses.DeleteAfter = {xp::catalogue::F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))};
-    Registry.RegisterTableRules(QStringLiteral("theses"), QString(), std::move(theses));
+    TxpTableRules thesisRules;
+    thesisRules.KeyField = QStringLiteral("id");
+    thesisRules.DeleteAfter = {xp::catalogue::F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))};
+    Registry.RegisterTableRules(QStringLiteral("theses"), QString(), std::move(thesisRules));
 }

@@ -1,5 +1,7 @@
 #include "ScienceTableEvents.h"
 
+#include "xpMessageUnit.h"
+
 using namespace xp::catalogue;
 
 std::shared_ptr<const TxpTableRules> OrdersRules()
@@ -31,4 +33,54 @@ bool TxpTableEvents_orders::GetAccessSection(QString &Group, QString &Section)
     else
         return false;
     return true;
+}
+
+std::shared_ptr<const TxpTableRules> ScienceReportRules()
+{
+    static const auto rules = [] {
+        TxpTableRules r;
+        r.KeyField = QStringLiteral("id");
+        r.DeleteAfter = {F(QStringLiteral("DELETE FROM science_report_forums WHERE sr_id = %0:d; \r\n"
+                                          "DELETE FROM science_report_oper WHERE science_report = %0:d; \r\n"
+                                          "DELETE FROM science_report_results WHERE sr_id = %0:d; \r\n"
+                                          "DELETE FROM science_report_trainings WHERE sr_id = %0:d; "))};
+        r.AfterCopySQL = {
+            QStringLiteral("INSERT INTO science_report_forums \r\n"
+                           "  (sr_id, num, title, place, tema, goal, members, orators, results, labor_fact) \r\n"
+                           "SELECT %0:d, num, title, place, tema, goal, members, orators, results, labor_fact \r\n"
+                           "FROM science_report_forums srf_src \r\n"
+                           "WHERE srf_src.sr_id = %1:d; "),
+            QStringLiteral("INSERT INTO science_report_oper \r\n"
+                           "  (science_report, tema, goal, task, result, start_date, end_date, document, hours, contractor) \r\n"
+                           "SELECT %0:d, tema, goal, task, result, start_date, end_date, document, hours, contractor \r\n"
+                           "FROM science_report_oper sro \r\n"
+                           "WHERE sro.science_report = %1:d; "),
+            QStringLiteral("INSERT INTO science_report_results \r\n"
+                           "  (sr_id, num, title, results, estimation, labor_plan, labor_fact) \r\n"
+                           "SELECT %0:d, num, title, results, estimation, labor_plan, labor_fact \r\n"
+                           "FROM science_report_results srr \r\n"
+                           "WHERE srr.sr_id = %1:d; "),
+            QStringLiteral("INSERT INTO science_report_trainings \r\n"
+                           "  (sr_id, place, title, goal, results, members, period, labor_fact, description, estimation) \r\n"
+                           "SELECT %0:d, place, title, goal, results, members, period, labor_fact, description, estimation \r\n"
+                           "FROM science_report_trainings srt \r\n"
+                           "WHERE srt.sr_id = %1:d; ")};
+        return std::make_shared<const TxpTableRules>(std::move(r));
+    }();
+    return rules;
+}
+
+bool TxpTableEvents_ScienceReport::CanDelete(int Id)
+{
+    if (!TxpTableEvents::CanDelete(Id))
+        return false;
+    if (TextFor(QStringLiteral("SELECT 1 FROM science_report WHERE id = %d AND status = 3"), Id).isEmpty())
+        return true;
+    ShowInformation(QStringLiteral("Отчёт со статусом \"Утверждён\" удалять нельзя"));
+    return false;
+}
+
+QString TxpTableEvents_ScienceReport::CopySelectList(int, const TCopyFields &Fields)
+{
+    return StatusRestartSelectList(Fields);
 }

@@ -1,7 +1,8 @@
 #pragma once
 
 // The rules of the orders table: the usage checks of the staff slots, the
-// work's phases deleted before the order, the copy's number.
+// work's phases deleted before the order, the copy's number; the rules of
+// the yearly science report.
 
 #include "TableEventsCatalogueSupport.h"
 
@@ -14,4 +15,16 @@ class TxpTableEvents_orders : public TxpCatalogueRules<OrdersRules>
 public:
     using TxpCatalogueRules::TxpCatalogueRules;
     bool GetAccessSection(QString &Group, QString &Section) override;
+};
+
+std::shared_ptr<const TxpTableRules> ScienceReportRules();
+
+// An approved report is kept; a deleted one takes its four row tables with
+// it; a copy starts as a draft with copies of their rows.
+class TxpTableEvents_ScienceReport : public TxpCatalogueRules<ScienceReportRules>
+{
+public:
+    using TxpCatalogueRules::TxpCatalogueRules;
+    bool CanDelete(int Id) override;
+    QString CopySelectList(int, const TCopyFields &Fields) override;
 };

@@ -233,16 +233,19 @@ bool TScheduleImportForm::CheckDisciplines(const QStringList &List, int Mode)
         prefix);
 }
 
-bool TScheduleImportForm::CheckDisciplinesByTitleOrAlias(const QStringList &List)
+QString TScheduleImportForm::UnmatchedDisciplinesSql(const QStringList &List)
 {
     QString source;
     BuildArrayValuesQuery(List, source);
-    return ReportUnmatched(
-        xp::format(QStringLiteral("select string_agg(distinct t.value[1], ', ') from (%s) t where coalesce(t.value[1], '') <> '' "
-                                  "and not exists (select 1 from courses c where coalesce(c.status, 0) = 0 and (c.title = "
-                                  "t.value[1] or c.alias = t.value[1]))"),
-                   {source}),
-        QStringLiteral("Не найдены дисциплины: "));
+    return xp::format(QStringLiteral("select string_agg(distinct t.value[1], ', ') from (%s) t where coalesce(t.value[1], '') <> '' "
+                                     "and not exists (select 1 from courses c where coalesce(c.status, 0) = 0 and (c.title = "
+                                     "t.value[1] or c.alias = t.value[1]))"),
+                      {source});
+}
+
+bool TScheduleImportForm::CheckDisciplinesByTitleOrAlias(const QStringList &List)
+{
+    return ReportUnmatched(UnmatchedDisciplinesSql(List), QStringLiteral("Не найдены дисциплины: "));
 }
 
 bool TScheduleImportForm::CheckTeachers(const QStringList &List, int NameFormat)
@@ -284,7 +287,7 @@ bool TScheduleImportForm::CheckTeachers(const QStringList &List, int NameFormat)
                            prefix);
 }
 
-bool TScheduleImportForm::CheckLessonTypes(const QStringList &List, int Column)
+QString TScheduleImportForm::UnmatchedLessonTypesSql(const QStringList &List, int Column)
 {
     static const char *columns[4] = {"alias", "typename", "alias_plan", "alias_shedule"};
     QStringList names;
@@ -297,45 +300,52 @@ bool TScheduleImportForm::CheckLessonTypes(const QStringList &List, int Column)
         n = QStringLiteral("upper(e.") + n + QStringLiteral(")");
     QString source;
     BuildArrayValuesQuery(List, source);
-    return ReportUnmatched(
-        xp::format(QStringLiteral("select string_agg(distinct t.value[1], ', ') from (%s) t where coalesce(t.value[1], '') <> '' "
-                                  "and not exists (select 1 from eventtools e where upper(t.value[1]) in (%s))"),
-                   {source, names.join(QStringLiteral(", "))}),
-        QStringLiteral("Не найдены типы занятий: "));
+    return xp::format(QStringLiteral("select string_agg(distinct t.value[1], ', ') from (%s) t where coalesce(t.value[1], '') <> '' "
+                                     "and not exists (select 1 from eventtools e where upper(t.value[1]) in (%s))"),
+                      {source, names.join(QStringLiteral(", "))});
 }
 
-bool TScheduleImportForm::CheckRooms(const QStringList &List, int Mode)
+bool TScheduleImportForm::CheckLessonTypes(const QStringList &List, int Column)
+{
+    return ReportUnmatched(UnmatchedLessonTypesSql(List, Column), QStringLiteral("Не найдены типы занятий: "));
+}
+
+QString TScheduleImportForm::UnmatchedRoomsSql(const QStringList &List, int Mode)
 {
     const QString known = QStringLiteral("not exists (select 1 from rooms r left join training_facilites_objects o on o.tfoid = r.tfoid "
                                          "where r.short_name = %1 or o.short_title || '/' || r.short_name = %1)");
     QString source;
     if (Mode == 1) {
         BuildSplitValuesQuery(List, QStringLiteral(","), source);
-        return ReportUnmatched(
-            xp::format(QStringLiteral("select string_agg(distinct trim(t.value), ', ') from (%s) t where trim(coalesce(t.value, '')) "
-                                      "<> '' and ")
-                           + QString(known).replace(QStringLiteral("%1"), QStringLiteral("trim(t.value)")),
-                       {source}),
-            QStringLiteral("Не найдены аудитории: "));
+        return xp::format(QStringLiteral("select string_agg(distinct trim(t.value), ', ') from (%s) t where trim(coalesce(t.value, '')) "
+                                         "<> '' and ")
+                              + QString(known).replace(QStringLiteral("%1"), QStringLiteral("trim(t.value)")),
+                          {source});
     }
     BuildArrayValuesQuery(List, source);
-    return ReportUnmatched(
-        xp::format(QStringLiteral("select string_agg(distinct t.value[1], ', ') from (%s) t where coalesce(t.value[1], '') <> '' and ")
-                       + QString(known).replace(QStringLiteral("%1"), QStringLiteral("t.value[1]")),
-                   {source}),
-        QStringLiteral("Не найдены аудитории: "));
+    return xp::format(QStringLiteral("select string_agg(distinct t.value[1], ', ') from (%s) t where coalesce(t.value[1], '') <> '' and ")
+                          + QString(known).replace(QStringLiteral("%1"), QStringLiteral("t.value[1]")),
+                      {source});
+}
+
+bool TScheduleImportForm::CheckRooms(const QStringList &List, int Mode)
+{
+    return ReportUnmatched(UnmatchedRoomsSql(List, Mode), QStringLiteral("Не найдены аудитории: "));
+}
+
+QString TScheduleImportForm::UnmatchedPeriodsSql(const QStringList &List, int SchoolYear)
+{
+    QString source;
+    BuildArrayValuesQuery(List, source);
+    return xp::format(QStringLiteral("select string_agg(distinct t.value[1], ', ') from (%s) t where coalesce(t.value[1], '') <> '' "
+                                     "and not exists (select 1 from periods p where p.s_year_id = %d and (p.short_name = t.value[1] "
+                                     "or p.name = t.value[1]))"),
+                      {source, SchoolYear});
 }
 
 bool TScheduleImportForm::CheckPeriods(const QStringList &List)
 {
-    QString source;
-    BuildArrayValuesQuery(List, source);
-    return ReportUnmatched(
-        xp::format(QStringLiteral("select string_agg(distinct t.value[1], ', ') from (%s) t where coalesce(t.value[1], '') <> '' "
-                                  "and not exists (select 1 from periods p where p.s_year_id = %d and (p.short_name = t.value[1] "
-                                  "or p.name = t.value[1]))"),
-                   {source, SchoolYearKey()}),
-        QStringLiteral("Не найдены учебные интервалы: "));
+    return ReportUnmatched(UnmatchedPeriodsSql(List, SchoolYearKey()), QStringLiteral("Не найдены учебные интервалы: "));
 }
 
 bool TScheduleImportForm::CheckGroups(const QStringList &List)

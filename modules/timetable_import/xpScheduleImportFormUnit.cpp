@@ -135,6 +135,12 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
         l.CreateStaging = [] {};
         l.PostProcess = [](TxpFindIndicatorForm *) { return false; };
     }
+    Layouts[0].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout0(B); };
+    Layouts[0].CreateStaging = [this] { CreateStagingLayout0(); };
+    Layouts[0].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout0(B); };
+    Layouts[1].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout1(B); };
+    Layouts[1].CreateStaging = [this] { CreateStagingLayout1(); };
+    Layouts[1].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout1(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     FinishCreate();
@@ -437,9 +443,14 @@ void TScheduleImportForm::StartModuleRun(const TModuleConfig &Entry, TxpFindIndi
         }
         module->SheetName = cbSheet->currentText();
     }
+    // The protection deletes existing lessons before the load runs: both go
+    // or neither. A failure rolls back and travels on to the handler.
+    TxpTransaction transaction(dataModule());
     module->CreateStagingTable();
     module->CreateErrorsTable();
     const bool ok = module->ReadFile(&Busy) && module->Process(&Busy);
+    if (ok)
+        transaction.Commit();
     Log(ok ? QStringLiteral("Импорт завершен.") : QStringLiteral("Импорт прерван."));
 }
 
@@ -484,9 +495,10 @@ void TScheduleImportForm::btnImportClick()
     const TScheduleImportLayout &layout = Layouts[size_t(L)];
     const bool parsed = layout.Parse(busy.get());
     CreateImportErrorsTable();
+    FStagingRefused = false;
     layout.CreateStaging();
     busy->StepBy(1);
-    if (!parsed)
+    if (!parsed || FStagingRefused)
         return;
     if (L == 1 || (L >= 3 && L <= 11)) {
         // The parser's lines fill only the staging table: they run before the

@@ -136,6 +136,12 @@ public:
     static void AddDistinctItem(QStringList &List, const QString &Text);
     static void BuildArrayValuesQuery(const QStringList &List, QString &Sql);
     static void BuildSplitValuesQuery(const QStringList &List, const QString &Delimiter, QString &Sql);
+    // The queries of the checks that the import modules share: the
+    // unmatched values joined with ", ", empty when all are known.
+    static QString UnmatchedDisciplinesSql(const QStringList &List);
+    static QString UnmatchedLessonTypesSql(const QStringList &List, int Column);
+    static QString UnmatchedRoomsSql(const QStringList &List, int Mode);
+    static QString UnmatchedPeriodsSql(const QStringList &List, int SchoolYear);
     bool CheckDisciplines(const QStringList &List, int Mode);
     bool CheckDisciplinesByTitleOrAlias(const QStringList &List);
     bool CheckTeachers(const QStringList &List, int NameFormat);
@@ -152,6 +158,57 @@ public:
     bool CheckSingleWeekPerVariant();
     void RunImportScript(TxpFindIndicatorForm *Busy, bool OneByOne);
     void BeforeScriptRun() {}
+
+    // --- layout 0: week columns with a discipline legend
+    std::vector<TDiscToTeachers> FDiscTeachers;
+    std::array<int, 7> FDayStartRows{};
+    bool ParseLayout0(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout0();
+    bool CheckImportParameters();
+    bool PostProcessLayout0(TxpFindIndicatorForm *Busy);
+    QList<TfullFIO> ParseTeacherInitials(const QString &Text);
+    int FindTeacherMid(const QString &FirstInitial, const QString &LastName, const QString &PatronymicInitial,
+                       const QString &Discipline);
+    int LegendTeacherMid(const QString &Code, const QString &Kind) const;
+    void AddHtmlScheduleInsert(const QString &KindAndTitle, const QString &Code, const QString &Room, int PairNumber);
+
+    // --- layout 1: one lesson per row
+    bool ParseLayout1(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout1();
+    bool PostProcessLayout1(TxpFindIndicatorForm *Busy);
+
+    // The statements of the lesson protection and replacement that the
+    // layouts share. Table: the staging table; Date and Period: its columns;
+    // Group: the group of the lessons (a key or a column of the table).
+    // The existing lesson vs carries work: grades, lesson topics, [homework,]
+    // [an attestation sheet,] recorded topics; the conditions joined by OR.
+    static QString LessonWorkExistsSql(bool WithHomework, bool WithSheets);
+    static QString ProtectedLessonsMarkSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
+    // The marked lessons with their date (and group) and discipline.
+    static QString ProtectedLessonsListSql(const QString &Table, bool WithGroup);
+    // Asks about the marked lessons and clears them (Да) or drops their
+    // staged rows (Нет); False for Отмена.
+    bool AskAboutProtectedLessons(const QString &Table, bool WithGroup);
+    static QString PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
+    // The variants of the staged weeks that have none, named after the week.
+    static QStringList WeekVariantsSql(const QString &Table, int SchoolYear, const QString &FileName);
+    // One discipline per staged row: of the group's demand when it has one.
+    static QString DemandDisciplinesSql(const QString &Table);
+    static QString LessonKindsSql(const QString &Table);
+    // The week (of the term) and weekday, the group (of the year) and the
+    // period (of the year) of each staged lesson.
+    static QString StagedWeeksSql(const QString &Table, int Term);
+    static QString StagedGroupsSql(const QString &Table, int SchoolYear);
+    static QString StagedPeriodsSql(const QString &Table, int SchoolYear);
+    // Themes written "… №3. Title": the titles as themes without course,
+    // and the staged lessons of known weeks into the timetable.
+    static QString NumberedThemesSql(const QString &Table);
+    static QString StagedLessonsInsertSql(const QString &Table);
+
+    // A failed check: a box with caption "Ошибка".
+    static void ImportErrorBox(const QString &Text);
+    // Set by a staging creator that refused: the run ends.
+    bool FStagingRefused = false;
 
     // The memo's lines.
     void Log(const QString &Line);

@@ -464,8 +464,8 @@ TEST_F(MainForm, AModuleNotBuiltIsNamedAndNothingOpens)
 {
     show();
     const int before = int(QApplication::topLevelWidgets().size());
-    form->RunCommand(QStringLiteral("mnuTheses"));
-    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{xp::moduleNotAvailableText(QStringLiteral("TxpThesesLookForm"))});
+    form->RunCommand(QStringLiteral("IntegrationExcangeButton"));
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{xp::moduleNotAvailableText(QStringLiteral("TxpIntegrationExchangeForm"))});
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
 }
 

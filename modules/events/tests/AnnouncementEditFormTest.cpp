@@ -3,6 +3,8 @@
 // the file store, recipients, sending, access, copies and the print.
 #include "ModuleTest.h"
 
+#include "EventsTestHelpers.h"
+
 #include "AdvGlowButton.h"
 #include "AnnouncementRecptUnit.h"
 #include "Clock.h"
@@ -177,19 +179,11 @@ protected:
     }
     QByteArray stored(const QString &Path)
     {
-        TMemoryStream stream;
-        dm().DownloadFileToStream(Path, stream);
-        return stream.Bytes();
+        return events_testing::storedFile(dm(), Path);
     }
     QStringList listing(int PostId)
     {
-        TStringList list;
-        dm().qdmConnection()->GetDirectoryListing(TxpAnnouncementEditForm::PostFolder(PostId), list);
-        QStringList names;
-        for (int i = 0; i < list.Count(); ++i)
-            names << list.Strings(i);
-        names.sort();
-        return names;
+        return events_testing::postFolderListing(dm(), PostId);
     }
     // The boxes shown so far, busy windows and input boxes left out.
     QStringList warnings() const

@@ -175,8 +175,11 @@ TEST_F(AnnouncementPreview, TheViewReadsNoFileAndFollowsNoLink)
     view.SetHtml(QStringLiteral("<p><img src=\"file:///etc/hostname\"><a href=\"file:///etc/passwd\">ссылка</a></p>"));
     EXPECT_FALSE(view.openLinks());
     EXPECT_FALSE(view.openExternalLinks());
-    EXPECT_FALSE(view.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).isValid());
-    EXPECT_FALSE(view.loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("file:///etc/passwd"))).isValid());
+    // Empty answers, so that the document does not read the files itself either.
+    EXPECT_TRUE(view.loadResource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).value<QImage>().isNull());
+    EXPECT_TRUE(view.loadResource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("file:///etc/passwd"))).toByteArray().isEmpty());
+    EXPECT_TRUE(view.document()->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("file:///etc/hostname"))).toByteArray().isEmpty());
+    EXPECT_TRUE(view.document()->resource(QTextDocument::StyleSheetResource, QUrl(QStringLiteral("file:///etc/passwd"))).toByteArray().isEmpty());
     view.setSource(QUrl(QStringLiteral("file:///etc/passwd")));
     EXPECT_FALSE(view.toPlainText().contains(QStringLiteral("root")));
     view.SetHtml(QStringLiteral("about:blank"));

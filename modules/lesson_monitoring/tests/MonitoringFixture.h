@@ -41,6 +41,9 @@ INSERT INTO eventtools (typeid, alias, typename, name, system_typeid) VALUES
   (91, 'ТСЗ', 'Тактико-специальное занятие', 'Тактико-специальное занятие', 9),
   (92, 'ТЗ', 'Тактическое занятие', 'Тактическое занятие', 7);
 INSERT INTO division_personnel (sdid, mid, positionid) VALUES (1, 4, 1);
+-- The methodical plan's own demo rows: these forms are tested on the
+-- control schedule's one row.
+DELETE FROM f_stdyctrlgraph WHERE f_stdyctrlgraph BETWEEN 2 AND 6;
 )SQL";
 
 // A print as the test's shell got it: name, mode and parameters in order.

@@ -28,7 +28,7 @@ protected:
     void TearDown() override
     {
         for (const char *c : {"TUniversalSignaturesForm", "TxpSignaturesJournalCertForm", "TReportCertSignaturesForm",
-                              "TExtendedSignaturesForm"})
+                              "TExtendedSignaturesForm", "TThirdExtendedSignaturesForm"})
             SetSigningDialogFactory(QString::fromLatin1(c), nullptr);
         ModuleTest::TearDown();
     }
@@ -122,6 +122,32 @@ TEST_F(SigningEntryPoints, TheExtendedDialogGetsTheReportAndTheNumberingFlag)
     EXPECT_EQ(m_runs.size(), runs);
 }
 
+TEST_F(SigningEntryPoints, TheThirdExtendedDialogGetsTheReportAndAnswers)
+{
+    const QString name = QStringLiteral("Отчет \"д'Артаньяна\"");
+    {
+        // Not in the build yet: named to the user, refused.
+        xp::testing::TestModuleShell shell;
+        TxpMemParamManager params;
+        EXPECT_FALSE(UniversalSign().ShowThirdExtendedSignatures(name, params));
+        ASSERT_EQ(m_dialogs.calls().size(), 1);
+        EXPECT_EQ(m_dialogs.calls().first().texts.value(0), xp::moduleNotAvailableText(QStringLiteral("TThirdExtendedSignaturesForm")));
+    }
+    for (const bool confirm : {true, false}) {
+        SCOPED_TRACE(confirm);
+        install("TThirdExtendedSignaturesForm", confirm);
+        TxpMemParamManager params;
+        EXPECT_EQ(UniversalSign().ShowThirdExtendedSignatures(name, params), confirm);
+        ASSERT_FALSE(m_runs.isEmpty());
+        EXPECT_EQ(m_runs.last().ReportId, 96602);
+        EXPECT_EQ(params.GetParam(QStringLiteral("UCheked_UniversalOneIsChecked")).toString(), QStringLiteral("1"));
+    }
+    const int runs = int(m_runs.size());
+    TxpMemParamManager params;
+    EXPECT_ANY_THROW(UniversalSign().ShowThirdExtendedSignatures(QStringLiteral("Нет такого отчета"), params));
+    EXPECT_EQ(m_runs.size(), runs);
+}
+
 TEST_F(SigningEntryPoints, AMissingCertificateReportIsToldAndRefused)
 {
     install("TReportCertSignaturesForm", true);
@@ -149,6 +175,7 @@ TEST_F(SigningEntryPoints, ADroppedConnectionFailsBeforeAnyDialog)
     EXPECT_ANY_THROW(UniversalSign().ShowReportCertSignatures(name, params));
     EXPECT_ANY_THROW(UniversalSign().ShowExtendedSignatures(name, params, true));
     EXPECT_ANY_THROW(UniversalSign().ShowControlPlanSignatures(name, params));
+    EXPECT_ANY_THROW(UniversalSign().ShowThirdExtendedSignatures(name, params));
     EXPECT_TRUE(m_runs.isEmpty());
     EXPECT_EQ(params.Count(), 0);
 }

@@ -1,4 +1,4 @@
-// The rules of the orders table, registered by the module's entry point,
+// The rules of the orders table and of the yearly science report, registered by the module's entry point,
 // against the in-process data service and PostgreSQL.
 
 #include "CatalogueRulesFixture.h"
@@ -41,6 +41,42 @@ TEST_F(ScienceRules, AFinalQualificationWorkTakesItsLearnersWithIt)
     checkDeleteStatementCases(deletes);
 }
 
+TEST_F(ScienceRules, AScienceReportTakesItsFourRowTablesWithIt)
+{
+    const DeleteStatementCase deletes[] = {
+        {"science_report", "insert into science_report(title) values ('S') returning id",
+         "insert into science_report_forums(sr_id) values (%1); insert into science_report_oper(science_report) values (%1);"
+         "insert into science_report_results(sr_id) values (%1); insert into science_report_trainings(sr_id) values (%1)",
+         "select (select count(*) from science_report_forums where sr_id = %1) + (select count(*) from science_report_oper "
+         "where science_report = %1) + (select count(*) from science_report_results where sr_id = %1) + (select count(*) "
+         "from science_report_trainings where sr_id = %1)"},
+    };
+    checkDeleteStatementCases(deletes);
+}
+
+TEST_F(ScienceRules, AScienceReportCopyStartsAsDraftWithItsFourChildTables)
+{
+    const int report = key(QStringLiteral("insert into science_report(title, status) values ('НИР', 3) returning id"));
+    sql(QStringLiteral("insert into science_report_forums(sr_id, title) values (%1, 'Ф');"
+                       "insert into science_report_oper(science_report, tema) values (%1, 'О');"
+                       "insert into science_report_results(sr_id, title) values (%1, 'Р');"
+                       "insert into science_report_trainings(sr_id, title) values (%1, 'Т');")
+            .arg(report));
+    ModalDriver boxes;
+    boxes.press(Ok);
+    EXPECT_FALSE(rules(QStringLiteral("science_report"))->CanDelete(report));
+    EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Отчёт со статусом \"Утверждён\" удалять нельзя")});
+    boxes.press(Yes);
+    const int copy = rules(QStringLiteral("science_report"))->CopyRecord(report, false);
+    EXPECT_EQ(scalar(QStringLiteral("select title || '|' || status from science_report where id = %1").arg(copy)),
+              QStringLiteral("НИР|1"));
+    EXPECT_EQ(scalar(QStringLiteral("select (select title from science_report_forums where sr_id = %1) || (select tema from "
+                                    "science_report_oper where science_report = %1) || (select title from science_report_results "
+                                    "where sr_id = %1) || (select title from science_report_trainings where sr_id = %1)")
+                         .arg(copy)),
+              QStringLiteral("ФОРТ"));
+}
+
 TEST_F(ScienceRules, OrdersTakeTheirSectionFromTheListParameter)
 {
     QString group, section;
@@ -56,7 +92,7 @@ TEST_F(ScienceRules, OrdersTakeTheirSectionFromTheListParameter)
 TEST(ScienceRulesRegistry, OrdersHaveTheirKeyAndTitle)
 {
     ScienceRules::RegisterOnce();
-    const RegistryEntry entries[] = {{"orders", "idorder", "ordernum"}, {"theses", "id", ""}};
+    const RegistryEntry entries[] = {{"orders", "idorder", "ordernum"}, {"theses", "id", ""}, {"science_report", "id", ""}};
     expectRegisteredRules(entries);
 }
 

@@ -290,7 +290,7 @@ TEST_F(ImportWindow, StagedDatesInTwoWeeksOfOneVariantStopTheRun)
     EXPECT_TRUE(f.LogLines().isEmpty());
 }
 
-TEST_F(ImportWindow, AParserThatFindsNothingEndsTheRunWithoutALine)
+TEST_F(ImportWindow, AParserThatFindsNoGridEndsTheRun)
 {
     TScheduleImportForm &f = open();
     const QString file = m_dir.filePath(QStringLiteral("empty.xlsx"));
@@ -302,7 +302,7 @@ TEST_F(ImportWindow, AParserThatFindsNothingEndsTheRunWithoutALine)
     ASSERT_TRUE(f.btnImport->isEnabled());
     f.Memo1->clear();
     f.btnImportClick();
-    EXPECT_TRUE(f.LogLines().isEmpty());
+    EXPECT_EQ(f.LogLines(), (QStringList{QStringLiteral("Считывание таблиц."), QStringLiteral("Не удалось найти таблицу расписания.")}));
     // Layout 0 takes its file once.
     EXPECT_FALSE(f.btnImport->isEnabled());
 }
