@@ -15,6 +15,21 @@
 
 using namespace xp::record_form;
 
+namespace {
+
+// The labour as typed: the system's number format, or the other decimal
+// separator than the system's.
+bool labourValue(const QString &Text, double &Value)
+{
+    if (xp::tryStrToFloat(Text, Value))
+        return true;
+    QString other = Text;
+    other.replace(u'.', u'#').replace(u',', u'.').replace(u'#', u',');
+    return xp::tryStrToFloat(other, Value);
+}
+
+} // namespace
+
 TScienceLoadEditForm::TScienceLoadEditForm(QObject *Owner)
     : TxpEditForm(Owner, TDeferredCreate{}), m_groups(std::make_unique<TqdmQuery>()),
       m_managers(std::make_unique<TqdmQuery>())
@@ -135,7 +150,7 @@ void TScienceLoadEditForm::cxDBTextEdit3EditingDone()
     if (ReadOnly)
         return;
     double value = 0;
-    if (xp::tryStrToFloat(cxDBTextEdit3->text(), value) && value >= 0)
+    if (labourValue(cxDBTextEdit3->text(), value) && value >= 0)
         return;
     program_messages::Warning(QStringLiteral("Неправильное значение для поля \"Нагрузка\""));
     TField *load = Table->FieldByName(QStringLiteral("load"));
@@ -151,7 +166,7 @@ bool TScienceLoadEditForm::ValidateData()
     const QString group = edtGroup->DisplayText().trimmed();
     const QString name = cxDBTextEdit1->text().trimmed();
     double labour = 0;
-    const bool number = xp::tryStrToFloat(cxDBTextEdit3->text(), labour);
+    const bool number = labourValue(cxDBTextEdit3->text(), labour);
     const struct
     {
         bool Failed;

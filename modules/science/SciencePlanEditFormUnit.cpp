@@ -1,6 +1,7 @@
 #include "SciencePlanEditFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "Clock.h"
 #include "DateFormat.h"
 #include "Exceptions.h"
 #include "Field.h"
@@ -86,13 +87,14 @@ TAdvGlowButton *smallButton(QWidget *Parent, const QString &Name, const QString 
     return b;
 }
 
-// A date text in day, month, year order with the current separator.
-bool dateTextValid(const QString &Text)
+// A date edit's text in day, month, year order with the current separator;
+// an empty edit passes.
+bool dateTextValid(const TcxDateEdit *Edit)
 {
-    if (Text.trimmed().isEmpty())
+    if (Edit->IsEmpty())
         return true;
     try {
-        xp::strToDate(Text.trimmed(), QStringLiteral("d/m/y"), QChar());
+        xp::strToDate(Edit->text().trimmed(), QStringLiteral("d/m/y"), QChar());
         return true;
     } catch (const std::exception &) {
         return false;
@@ -489,7 +491,7 @@ void TSciencePlanEditForm::NewData()
         PageControl->setTabVisible(i, false);
     if (Table->State() != dsInsert)
         return;
-    Table->FieldByName(QStringLiteral("year"))->SetAsInteger(QDate::currentDate().year());
+    Table->FieldByName(QStringLiteral("year"))->SetAsInteger(xp::today().year());
     Table->FieldByName(QStringLiteral("goal1_name"))
         ->SetAsString(QStringLiteral("Развитие теории и практики материально-технического обеспечения Нордвал, научного "
                                      "обоснования и сопровождения программ и планов строительства, подготовки и "
@@ -757,7 +759,7 @@ bool TSciencePlanEditForm::checkStatusChange(int NewStatus)
             return failOn(cbStatus, QString::fromUtf8(taken[NewStatus - 2]), true);
     }
     if (NewStatus == 3) {
-        if (cxDate->text().trimmed().isEmpty())
+        if (cxDate->IsEmpty())
             return failOn(cbStatus, QStringLiteral("Для сохранения со статусом \"Утверждён\" укажите дату утверждения"), true);
         if (edtScan->text().trimmed().isEmpty())
             return failOn(cbStatus,
@@ -775,7 +777,7 @@ bool TSciencePlanEditForm::ValidateData()
     year.toInt(&number);
     if (year.size() != 4 || year == QLatin1String("0000") || !number)
         return failOn(edtYear, QStringLiteral("Неверно задан год."), false);
-    if (!dateTextValid(cxDate->text()))
+    if (!dateTextValid(cxDate))
         return failOn(cxDate, QStringLiteral("Некорректное значение даты"), false);
     if (DivisionMode && GetSelectedKey(cbDivision, 0) <= 0)
         return failOn(cbDivision, QStringLiteral("Укажите подразделение"), false);
@@ -786,7 +788,7 @@ bool TSciencePlanEditForm::ValidateData()
     if (edtTitle->text().trimmed().isEmpty())
         return failOn(edtTitle, QStringLiteral("Укажите название"), true);
     for (const TSignBlock &b : Blocks)
-        if (b.Check->isChecked() && !dateTextValid(b.Date->text()))
+        if (b.Check->isChecked() && !dateTextValid(b.Date))
             return failOn(b.Date, QStringLiteral("Некорректное значение даты"), true);
     return true;
 }
@@ -796,7 +798,10 @@ void TSciencePlanEditForm::CollectNullFields()
     NullFields.clear();
     for (int i = 0; i < Table->FieldCount(); ++i) {
         TField *f = Table->Fields()[i];
-        if (f->IsNull() && f->FieldName().compare(Table->KeyField, Qt::CaseInsensitive) != 0)
+        // A cleared text edit leaves an empty text where the column wants NULL.
+        const bool empty = f->IsNull() || ((f->DataType() == ftString || f->DataType() == ftMemo || f->DataType() == ftWideString)
+                                           && f->AsString().isEmpty());
+        if (empty && f->FieldName().compare(Table->KeyField, Qt::CaseInsensitive) != 0)
             NullFields << f->FieldName();
     }
 }
@@ -824,7 +829,7 @@ void TSciencePlanEditForm::SaveData()
         depid->Clear();
     const auto putDate = [this](const char *Field, const TcxDateEdit *Edit) {
         TField *f = Table->FieldByName(QString::fromLatin1(Field));
-        if (Edit->text().trimmed().isEmpty() || !Edit->Date().isValid())
+        if (Edit->IsEmpty() || !Edit->Date().isValid())
             f->Clear();
         else
             f->SetAsDateTime(QDateTime(Edit->Date(), QTime()));
