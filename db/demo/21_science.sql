@@ -394,3 +394,43 @@ INSERT INTO science_report_trainings (sr_id, place, title, goal, results, member
    'Получены данные о времени цикла управления', 'Сокращение цикла управления на 10 %'),
   (2, 'Учебный центр академии', 'Опытное учение с применением БПЛА', 'Сбор исходных данных', NULL,
    'Руководитель — полковник М. П. Иванова, 4 сотрудника', 'май 2026', '80 ч', NULL, NULL);
+
+-- Science plans of the current year: the institution's, ready, and the
+-- tactics cathedra's project, with items in the four list sections.
+INSERT INTO science_plan (year, title, status, depid, comment, approve, approve_position_title, approve_fio_title,
+                          approve_rank, agree, sign, marking, marking_content, prior_research, publications,
+                          goal1_name, goal1_desc, goal2_name, goal3_name, ukaz)
+SELECT extract(year FROM current_date)::int, v.title, v.status, v.depid, v.note, v.approve, v.pos, v.fio, v.rank,
+       false, false, true, 'Для служебного пользования', v.prior, v.publ,
+       'Развитие теории и практики материально-технического обеспечения Нордвал, научного обоснования и сопровождения программ и планов строительства, подготовки и применения системы МТО Нордвал.',
+       v.goal1,
+       'Развитие и совершенствование системы МТО, создание перспективных образцов ВВТ (ракетно-артиллерийское вооружение).',
+       'Совершенствование образовательного процесса академии.', v.ukaz
+  FROM (VALUES
+    ('План научной работы института', 2, NULL::int, 'Согласован с учебно-методическим отделом', true,
+     'Начальник института', 'И.И. Петров', 'генерал-майор',
+     'полковник Морозов А.С.', 'подполковник Кузнецов В.П.' || E'\n' || 'майор Лебедев Н.А.',
+     'Обобщение опыта применения подразделений в современных вооружённых конфликтах.',
+     'Планы научной работы кафедр представить до 1 февраля.'),
+    ('План научной работы кафедры тактики', 1, 1 | 536870912, NULL, false, NULL, NULL, NULL, NULL, NULL,
+     'Разработка методики тактической подготовки курсантов на тренажёрах.', NULL)
+  ) v(title, status, depid, note, approve, pos, fio, rank, prior, publ, goal1, ukaz);
+INSERT INTO science_load (science_plan, part, grp, manager, name, goal, work_time, staff, load)
+SELECT p.id, v.part, (SELECT g.id FROM c_science_load_groups g WHERE g.name = v.grp), m.mid, v.name, v.goal, v.wtime,
+       v.staff, v.load
+  FROM science_plan p
+  JOIN (VALUES
+    ('План научной работы института', 2, NULL, 'morozov', 'Исследование на командно-штабном учении «Запад»',
+     'Оценка управляемости подразделений связи в ходе учения', 'сентябрь', 'Преподаватели кафедры тактики', 40),
+    ('План научной работы института', 4, 'Учебники и учебные пособия', 'kuznetsov', 'Учебное пособие «Организация марша»',
+     'Подготовка учебного пособия для курсантов 2 курса', 'I квартал', 'Кафедра тактики', 120),
+    ('План научной работы института', 4, 'Статьи и доклады', 'lebedev', 'Статья в сборнике трудов института',
+     'Публикация результатов исследования', 'II квартал', NULL, 16),
+    ('План научной работы института', 5, 'Рационализаторская работа', 'kuznetsov', 'Тренажёр для отработки нормативов',
+     'Рационализаторское предложение по учебному тренажёру', 'в течение года', 'Лаборатория кафедры', 30),
+    ('План научной работы института', 7, 'Руководство научной работой', 'morozov', 'Заседания научно-технического совета',
+     'Рассмотрение планов и отчётов кафедр', 'ежеквартально', 'Члены совета', 12),
+    ('План научной работы кафедры тактики', 4, 'Научные труды и монографии', 'morozov', 'Монография по тактике подразделений',
+     'Обобщение опыта боевого применения', 'в течение года', 'Кафедра тактики', 200)
+  ) v(title, part, grp, login, name, goal, wtime, staff, load) ON v.title = p.title
+  LEFT JOIN people m ON m.mid = (SELECT min(x.mid) FROM people x WHERE x.login = v.login AND x.mid IN (SELECT mid FROM teachers));

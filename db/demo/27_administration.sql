@@ -847,3 +847,16 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 INSERT INTO options (name, value) VALUES ('control_plan_manager', convert_to('0', 'UTF8'))
 ON CONFLICT (name) DO NOTHING;
+
+-- The science plans of the institution and of the divisions with their
+-- administrator sections, full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+  JOIN xp_access_rasdel p ON p.xp_key = r.parent AND p.parent = 0 AND p.name = 'Режимы'
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('План научной работы вуза на год и плановый период посл.двух лет',
+                  'План научной работы вуза на год и плановый период посл.двух лет. Администратор',
+                  'План научной работы подразделений вуза на год и плановый период посл.двух лет',
+                  'План научной работы подразделений вуза на год и плановый период посл.двух лет. Администратор')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

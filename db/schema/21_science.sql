@@ -108,14 +108,70 @@ CREATE TABLE xp_workfields (
   name character varying(1500)
 );
 
--- The institution's science plan; status 1 new, 2 draft, 3 approved.
+-- A year's science plan of the institution (depid NULL) or of a division:
+-- status 1 project, 2 ready, 3 approved, 4 archived; three signature blocks,
+-- the stamp, the approval sheet per section, the appendix's goals and the
+-- instructions. The signed document lies in "science_plan\<id>\".
 CREATE TABLE science_plan (
   id serial PRIMARY KEY,
   year integer,
   resp_mid integer,
   resp_pid integer,
-  status integer DEFAULT 1
+  status integer DEFAULT 1,
+  title character varying(500),
+  depid integer,
+  plan_date date,
+  comment text,
+  approve boolean DEFAULT false,
+  approve_position_title character varying(500),
+  approve_fio_title character varying(255),
+  approve_rank character varying(255),
+  approve_date date,
+  agree boolean DEFAULT false,
+  agree_position_title character varying(500),
+  agree_fio_title character varying(255),
+  agree_rank character varying(255),
+  agree_date date,
+  sign boolean DEFAULT false,
+  sign_position_title character varying(500),
+  sign_fio_title character varying(255),
+  sign_rank character varying(255),
+  sign_date date,
+  marking boolean DEFAULT false,
+  marking_content text,
+  prior_research text,
+  exercise_research text,
+  conferences text,
+  publications text,
+  inventions text,
+  dissertations text,
+  sci_management text,
+  goal1_name text, goal1_desc text,
+  goal2_name text, goal2_desc text,
+  goal3_name text, goal3_desc text,
+  ukaz text
 );
+
+-- The items of a plan's list sections (part 2, 4, 5 or 7) by group.
+CREATE TABLE c_science_load_groups (
+  id serial PRIMARY KEY,
+  name character varying(255),
+  part integer
+);
+
+CREATE TABLE science_load (
+  id serial PRIMARY KEY,
+  science_plan integer,
+  part integer,
+  grp integer,
+  manager integer,
+  name character varying(100),
+  work_time character varying(30),
+  staff character varying(100),
+  goal character varying(1000),
+  load numeric
+);
+CREATE INDEX science_load_plan ON science_load (science_plan, part);
 
 CREATE TABLE order_okr_phases (
   id serial PRIMARY KEY,

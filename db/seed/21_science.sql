@@ -53,3 +53,14 @@ INSERT INTO order_okr_phase_types (id, title, sort) VALUES
   (6, 'Предварительные испытания', 6),
   (7, 'Государственные испытания', 7);
 SELECT setval('order_okr_phase_types_id_seq', 7);
+
+-- The item groups of the science plan's list sections IV, V and VII
+-- (section II has none).
+INSERT INTO c_science_load_groups (name, part) VALUES
+  ('Научные труды и монографии', 4),
+  ('Учебники и учебные пособия', 4),
+  ('Статьи и доклады', 4),
+  ('Изобретательская работа', 5),
+  ('Рационализаторская работа', 5),
+  ('Руководство научной работой', 7),
+  ('Прочие мероприятия', 7);

@@ -6,13 +6,15 @@
 -- 0, a faculty or cathedra in the state 'Действующий' / 'Действующая'.
 -- allow_plans: the unit is offered in the lists of individual plans,
 -- allow_umk in those of the methodical room; fictive (cathedras only) keeps
--- the unit out of the institution's structure.
+-- the unit out of the institution's structure; status the unit's state as
+-- text (a working one starts with 'Д').
 CREATE OR REPLACE VIEW vw_divisions AS
   SELECT sd.sdid | 268435456 AS id, 0 AS kind, coalesce(sd.f_owner, 0) AS owner_dep,
          sd.code, sd.divisionname AS name, sd.shortname,
          coalesce(l.levelname, 'Подразделение')::character varying AS type_name,
          coalesce(sd.status, 0) = 0 AS active, sd.tfoid, sd.allow_plans,
-         false AS fictive, sd.allow_umk
+         false AS fictive, sd.allow_umk,
+         CASE WHEN coalesce(sd.status, 0) = 0 THEN 'Действующее' ELSE 'Расформированное' END::character varying AS status
     FROM struct_divisions sd
     LEFT JOIN struct_divisions_levels l ON l.sdlid = sd.sdlid
   UNION ALL
@@ -20,14 +22,14 @@ CREATE OR REPLACE VIEW vw_divisions AS
          c.subdivision_code, c.cathedra, c."ShortName",
          'Кафедра'::character varying,
          coalesce(c.state, '') = 'Действующая', c.tfoid, c.allow_plans,
-         coalesce(c.fictive, false), c.allow_umk
+         coalesce(c.fictive, false), c.allow_umk, c.state
     FROM cathedras c
   UNION ALL
   SELECT f.idfaculty, 2, coalesce(f.f_owner, 0),
          f.subdivision_code, f.faculty, f."ShortName",
          'Факультет'::character varying,
          coalesce(f.state, '') = 'Действующий', f.tfoid, f.allow_plans,
-         false, f.allow_umk
+         false, f.allow_umk, f.state
     FROM faculty f;
 
 -- The path of unit names from the top unit down to each unit, joined by

@@ -6,6 +6,7 @@
 #include "ModuleContract.h"
 #include "ScienceReportDirectEditFormUnit.h"
 #include "ScienceReportLookFormUnit.h"
+#include "SciencePlanEditFormUnit.h"
 #include "ScienceTableEvents.h"
 #include "externalmemberseditunit.h"
 #include "xpDissertaionsFormUnit.h"
@@ -53,6 +54,7 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("CreateDissertationsForm"), dissertations);
     Registry.RegisterRecordForm<TxpDissertationEditForm>(QStringLiteral("dissertations"));
+    Registry.RegisterRecordForm<TSciencePlanEditForm>(QStringLiteral("science_plan"));
     Registry.RegisterRecordForm<TxpScienceAssocEditForm>(QStringLiteral("Science_assoc"));
     Registry.RegisterRecordForm<Texternalmembers>(QStringLiteral("external_members"));
     xp::TFormEntry theses;

@@ -1,0 +1,449 @@
+// The science plan record in both modes and the item form of its list
+// sections, against the real data service and file store.
+#include "ScienceFormFixture.h"
+
+#include "AdvGlowButton.h"
+#include "Clock.h"
+#include "Field.h"
+#include "ScienceLoadEditFormUnit.h"
+#include "SciencePlanEditFormUnit.h"
+#include "cxComboBox.h"
+#include "cxDBControls.h"
+#include "cxeditors.h"
+#include "messagesGUIunit.h"
+#include "qdmDBClient.h"
+#include "xpAppUnit.h"
+#include "xpDataModuleUnit.h"
+#include "xpFileDialogs.h"
+#include "xpUtilUnit.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+// Two cathedras (one outside the user's permission group), a plan of each
+// mode in 2025, a teacher with a rank holding one position alone and two
+// people sharing another.
+const char *const PlanRows = R"sql(
+DELETE FROM science_load WHERE science_plan BETWEEN 9400 AND 9499;
+DELETE FROM science_plan WHERE id BETWEEN 9400 AND 9499 OR year IN (2025, 2031);
+DELETE FROM permission2mid WHERE pmid = 9801; DELETE FROM permission_groups WHERE pmid = 9801;
+DELETE FROM cathedra_personnel WHERE mid BETWEEN 9201 AND 9203;
+DELETE FROM teachers WHERE mid BETWEEN 9201 AND 9203;
+DELETE FROM xp_personal_file WHERE mid BETWEEN 9201 AND 9203;
+DELETE FROM people WHERE mid BETWEEN 9201 AND 9203;
+DELETE FROM positions WHERE pid IN (9301, 9302);
+DELETE FROM military_rank WHERE id_mil_rank = 9601;
+DELETE FROM cathedras WHERE idcathedra IN (9711, 9712);
+INSERT INTO cathedras (idcathedra, cathedra, "ShortName", state) VALUES
+  (9711, 'Кафедра тактики', '', 'Действующая'), (9712, 'Кафедра связи', 'КС', 'Действующая');
+INSERT INTO military_rank (id_mil_rank, title, short_title) VALUES (9601, 'полковник', 'п-к');
+INSERT INTO positions (pid, name) VALUES (9301, 'Начальник научного отдела'), (9302, 'Старший научный сотрудник');
+INSERT INTO people (mid, lastname, firstname, patronymic, login) VALUES
+  (9201, 'Орлов', 'Павел', 'Ильич', 'orlov9201'), (9202, 'Сомов', 'Игорь', 'Петрович', 'somov9202'),
+  (9203, 'Титов', 'Олег', 'Юрьевич', 'titov9203');
+INSERT INTO xp_personal_file (mid, workstatus, "MilitaryRank") VALUES (9201, 'Работает', 9601), (9202, 'Работает', NULL),
+  (9203, 'Работает', NULL);
+INSERT INTO teachers (mid, cid) VALUES (9201, -1), (9202, -1), (9203, -1);
+INSERT INTO cathedra_personnel (cid, positionid, mid) VALUES (9711, 9301, 9201), (9711, 9302, 9202), (9712, 9302, 9203);
+INSERT INTO permission_groups (pmid, name, sdid) VALUES (9801, 'Научный отдел', ARRAY[9711 | 536870912]);
+INSERT INTO permission2mid (pmid, mid) VALUES (9801, 9201);
+INSERT INTO science_plan (id, year, title, status, depid, comment) VALUES
+  (9401, 2025, 'План института', 1, NULL, 'Примечание'),
+  (9402, 2025, 'План кафедры тактики', 1, 9711 | 536870912, NULL),
+  (9403, 2025, 'План кафедры связи', 2, 9712 | 536870912, NULL);
+)sql";
+
+const QString InstitutionSection = QStringLiteral("План научной работы вуза на год и плановый период посл.двух лет");
+const QString DivisionSection = QStringLiteral("План научной работы подразделений вуза на год и плановый период посл.двух лет");
+
+class SciencePlan : public ScienceFormTest
+{
+protected:
+    void SetUp() override
+    {
+        SetUpRows(PlanRows);
+        m_savedMid = xpApp().GetUserInfo()->Mid;
+        xpApp().GetUserInfo()->Mid = 9201;
+        ASSERT_TRUE(m_dir.isValid());
+    }
+    void TearDown() override
+    {
+        xpApp().GetUserInfo()->Mid = m_savedMid;
+        xp::setFileDialogRunner(nullptr);
+        ScienceFormTest::TearDown();
+    }
+    TSciencePlanEditForm *open(qint32 Id, bool Division, qint32 Preset = 0)
+    {
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("science_plan"), QStringLiteral("id"), nullptr, QString(), Id);
+        auto *f = qobject_cast<TSciencePlanEditForm *>(ref.get());
+        EXPECT_TRUE(f);
+        if (!f)
+            return nullptr;
+        f->Reusable = false;
+        f->DivisionMode = Division;
+        f->PresetDivisionID = Preset;
+        m_open.append(f);
+        m_refs.push_back(std::move(ref));
+        EXPECT_TRUE(f->ShowIfUnlocked());
+        QApplication::processEvents();
+        return f;
+    }
+    QStringList infos(qsizetype From = 0) const
+    {
+        QStringList out;
+        for (const xp::testing::DialogCall &c : m_dialogs.calls())
+            if (c.operation == QLatin1String("ShowInformation") || c.operation == QLatin1String("ShowWarning"))
+                out << c.texts.value(0);
+        return out.mid(From);
+    }
+    QString file(const QString &Name, const QByteArray &Content)
+    {
+        const QString path = m_dir.filePath(Name);
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(Content);
+        return path;
+    }
+    QStringList stored(qint32 Id)
+    {
+        TStringList listed;
+        dm().ListServerFolders({QStringLiteral("science_plan\\%1\\").arg(Id)}, listed);
+        QStringList out;
+        for (int i = 0; i < listed.Count(); ++i)
+            out << listed.Strings(i).trimmed();
+        out.sort();
+        return out;
+    }
+    qint32 m_savedMid = 0;
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SciencePlan, TheTwoModesShowTheirDivisionRow)
+{
+    TSciencePlanEditForm *f = open(9401, false);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->GetAccessSection(), InstitutionSection);
+    EXPECT_EQ(f->pTop->height(), 79);
+    EXPECT_FALSE(f->cbDivision->isEnabled());
+    EXPECT_EQ(f->DivisionID, 0);
+
+    // A new division plan offers the working divisions of the user's groups.
+    m_access.Levels.insert(DivisionSection + QStringLiteral(". Администратор"), QStringLiteral("Нет"));
+    f = open(0, true, 9711 | 536870912);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->GetAccessSection(), DivisionSection);
+    ASSERT_EQ(f->cbDivision->count(), 1);
+    EXPECT_EQ(f->cbDivision->itemText(0), QStringLiteral("Кафедра тактики"));
+    EXPECT_FALSE(f->cbDivision->isEnabled());
+    EXPECT_EQ(f->DivisionID, 9711 | 536870912);
+    // An administrator sees every working division, the preset chosen.
+    m_access.Levels.insert(DivisionSection + QStringLiteral(". Администратор"), QStringLiteral("Полный"));
+    f = open(0, true, 9712 | 536870912);
+    ASSERT_TRUE(f);
+    EXPECT_GT(f->cbDivision->count(), 1);
+    EXPECT_TRUE(f->cbDivision->isEnabled());
+    EXPECT_EQ(f->DivisionID, 9712 | 536870912);
+    // A saved plan shows only its own division.
+    f = open(9402, true);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->cbDivision->count(), 1);
+    EXPECT_EQ(f->DivisionID, 9711 | 536870912);
+}
+
+TEST_F(SciencePlan, ADivisionPlanOutsideTheUsersGroupsIsOnlyShown)
+{
+    m_access.Levels.insert(DivisionSection + QStringLiteral(". Администратор"), QStringLiteral("Нет"));
+    TSciencePlanEditForm *f = open(9403, true);
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->ReadOnly);
+    EXPECT_TRUE(f->SaveButton->isHidden());
+    EXPECT_TRUE(f->ApplyButton->isHidden());
+    EXPECT_FALSE(f->pTop->isEnabled());
+    EXPECT_EQ(f->SectionButtons.value(2).value(2)->text(), QStringLiteral("Просмотр"));
+    f = open(9402, true);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->ReadOnly);
+    m_access.Levels.insert(DivisionSection + QStringLiteral(". Администратор"), QStringLiteral("Полный"));
+    f = open(9403, true);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->ReadOnly);
+}
+
+TEST_F(SciencePlan, ANewPlanStartsAsAProjectOnItsMainTab)
+{
+    TSciencePlanEditForm *f = open(0, false);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->cbStatus->currentText(), QStringLiteral("Проект"));
+    EXPECT_EQ(f->edtYear->text(), QString::number(xp::today().year()));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("marking_content"))->AsString(), QStringLiteral("Для служебного пользования"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("goal3_name"))->AsString(),
+              QStringLiteral("Совершенствование образовательного процесса академии."));
+    EXPECT_FALSE(f->PrintButtonPlan->isEnabled());
+    EXPECT_FALSE(f->cxDate->isEnabled());
+    EXPECT_FALSE(f->sbScanUpload->isEnabled());
+    for (int i = 1; i < f->PageControl->count(); ++i)
+        EXPECT_FALSE(f->PageControl->isTabVisible(i)) << i;
+    // The upload button does nothing for an unsaved plan.
+    f->sbScanUploadClick();
+    EXPECT_FALSE(f->NewDocument);
+
+    f->edtTitle->setText(QStringLiteral("План 2031 года"));
+    f->edtYear->setText(QStringLiteral("2031"));
+    f->Table->UpdateRecord();
+    f->ApplyButtonClick();
+    EXPECT_TRUE(f->Accepted);
+    EXPECT_FALSE(f->IsNewRecord());
+    for (int i = 0; i < f->PageControl->count(); ++i)
+        EXPECT_TRUE(f->PageControl->isTabVisible(i)) << i;
+    EXPECT_TRUE(f->PrintButtonPlan->isEnabled());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', title, status, depid IS NULL, marking_content) FROM science_plan "
+                                    "WHERE year = 2031")),
+              QStringLiteral("План 2031 года|1|t|Для служебного пользования"));
+}
+
+TEST_F(SciencePlan, TheChecksAndTheStatusRules)
+{
+    db().errorOf(QStringLiteral("INSERT INTO science_plan (id, year, title, status, depid) VALUES "
+                                "(9404, 2025, 'Готовый план института', 2, NULL), (9405, 2025, 'Утверждённый', 3, NULL), "
+                                "(9406, 2025, 'Архивный', 4, NULL)"));
+    const struct
+    {
+        qint32 Id;
+        const char *Year;
+        int Status;
+        const char *Message;
+    } cases[] = {
+        {9401, "24", 1, "Неверно задан год."},
+        {9401, "0000", 1, "Неверно задан год."},
+        {9401, "20a5", 1, "Неверно задан год."},
+        {9401, "2025", 3, "Можно перевести только в статус \"Готов\""},
+        {9405, "2025", 1, "Можно перевести только в статус \"Готов\" или \"Архив\""},
+        {9406, "2025", 2, "Можно перевести только в статус \"Утверждён\""},
+        {9401, "2025", 2, "За один год может быть только один план со статусом \"Готов\""},
+        {9404, "2025", 3, "За один год может быть только один план со статусом \"Утверждён\""},
+        {9401, "2026", 2, nullptr},
+        {9401, "2025", 1, nullptr},
+    };
+    for (const auto &c : cases) {
+        TSciencePlanEditForm *f = open(c.Id, false);
+        ASSERT_TRUE(f);
+        f->edtYear->setText(QString::fromLatin1(c.Year));
+        f->cbStatus->setCurrentIndex(c.Status - 1);
+        const qsizetype before = infos().size();
+        EXPECT_EQ(f->ValidateData(), c.Message == nullptr) << c.Id << c.Year << c.Status;
+        EXPECT_EQ(infos(before), c.Message ? QStringList{QString::fromUtf8(c.Message)} : QStringList()) << c.Id << c.Status;
+        closeAll();
+    }
+    // Another division's ready plan does not count.
+    TSciencePlanEditForm *f = open(9402, true);
+    ASSERT_TRUE(f);
+    f->cbStatus->setCurrentIndex(1);
+    EXPECT_TRUE(f->ValidateData());
+}
+
+TEST_F(SciencePlan, AnApprovedPlanNeedsItsDateAndDocumentAndLocksItsData)
+{
+    db().errorOf(QStringLiteral("UPDATE science_plan SET status = 2 WHERE id = 9401"));
+    TSciencePlanEditForm *f = open(9401, false);
+    ASSERT_TRUE(f);
+    f->cbStatus->setCurrentIndex(2);
+    EXPECT_FALSE(f->ValidateData());
+    f->cxDate->setText(QStringLiteral("12.03.2025"));
+    EXPECT_FALSE(f->ValidateData());
+    EXPECT_EQ(infos(), (QStringList{QStringLiteral("Для сохранения со статусом \"Утверждён\" укажите дату утверждения"),
+                                    QStringLiteral("Для сохранения со статусом \"Утверждён\" приложите отсканированный "
+                                                   "документ")}));
+    const QString local = file(QStringLiteral("Утверждённый план.pdf"), "подписано");
+    xp::setFileDialogRunner([&](QFileDialog &) { return local; });
+    f->sbScanUploadClick();
+    EXPECT_TRUE(f->NewDocument);
+    EXPECT_EQ(f->edtScan->text(), QStringLiteral("Утверждённый план.pdf"));
+    // Not on the server before the save.
+    f->sbScanDownloadClick();
+    EXPECT_EQ(infos().last(), QStringLiteral("Для скачивания файла с сервера сохраните изменения"));
+    EXPECT_TRUE(stored(9401).isEmpty());
+    EXPECT_TRUE(f->ValidateData());
+    f->ApplyButtonClick();
+    EXPECT_EQ(stored(9401), QStringList{QStringLiteral("Утверждённый план.pdf")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', status, plan_date, approve_date) FROM science_plan WHERE id = 9401")),
+              QStringLiteral("3|2025-03-12|2025-03-12"));
+    // Reloaded approved: the data is locked, the status box is not.
+    EXPECT_FALSE(f->edtTitle->isEnabled());
+    EXPECT_FALSE(f->pSign->isEnabled());
+    EXPECT_FALSE(f->SectionButtons.value(4).value(0)->isEnabled());
+    EXPECT_EQ(f->SectionButtons.value(4).value(2)->text(), QStringLiteral("Просмотр"));
+    EXPECT_TRUE(f->cbStatus->isEnabled());
+}
+
+TEST_F(SciencePlan, ARefusedUploadKeepsTheSignedDocument)
+{
+    const QString old = file(QStringLiteral("Прежний.pdf"), "прежний");
+    dm().qdmConnection()->UploadFile(old, QStringLiteral("science_plan\\9401\\Прежний.pdf"), false);
+    // A folder stands where the new file would go: the store refuses it.
+    const QString blocker = file(QStringLiteral("место.txt"), "занято");
+    dm().qdmConnection()->UploadFile(blocker, QStringLiteral("science_plan\\9401\\Новый.pdf\\место.txt"), false);
+    TSciencePlanEditForm *f = open(9401, false);
+    ASSERT_TRUE(f);
+    const QString local = file(QStringLiteral("Новый.pdf"), "новый");
+    xp::setFileDialogRunner([&](QFileDialog &) { return local; });
+    {
+        xp::testing::ModalDriver d;
+        d.press(GetButtonCaptions(mbYes).value(0));
+        f->sbScanUploadClick();
+    }
+    ASSERT_TRUE(f->NewDocument);
+    f->MarkModified();
+    f->ApplyButtonClick();
+    EXPECT_TRUE(stored(9401).contains(QStringLiteral("Прежний.pdf"))) << stored(9401).join(u',').toStdString();
+}
+
+TEST_F(SciencePlan, ClearedTextsAreStoredAsNull)
+{
+    TSciencePlanEditForm *f = open(9401, false);
+    ASSERT_TRUE(f);
+    f->mComment->setPlainText(QString());
+    f->Table->UpdateRecord();
+    f->MarkModified();
+    f->ApplyButtonClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT comment IS NULL FROM science_plan WHERE id = 9401")), QStringLiteral("t"));
+}
+
+TEST_F(SciencePlan, SignatureBlocksAndTheApprovalSheet)
+{
+    TSciencePlanEditForm *f = open(9401, false);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->Blocks[0].Position->isEnabled());
+    f->Blocks[0].Check->setChecked(true);
+    EXPECT_TRUE(f->Blocks[0].Position->isEnabled());
+    // One holder: person and rank follow; two holders: both cleared.
+    f->TakeSignPosition(1, 9301);
+    EXPECT_EQ(f->Blocks[0].Position->text(), QStringLiteral("Начальник научного отдела"));
+    EXPECT_EQ(f->Blocks[0].PersonID, 9201);
+    EXPECT_FALSE(f->Blocks[0].Person->text().isEmpty());
+    EXPECT_EQ(f->Blocks[0].Rank->text(), QStringLiteral("п-к"));
+    f->TakeSignPosition(1, 9302);
+    EXPECT_EQ(f->Blocks[0].PersonID, 0);
+    EXPECT_TRUE(f->Table->FieldByName(QStringLiteral("approve_fio_title"))->IsNull());
+    EXPECT_TRUE(f->Table->FieldByName(QStringLiteral("approve_rank"))->IsNull());
+    // A staff assignment gives person, rank and position.
+    const qint32 staff = scalar(QStringLiteral("SELECT id FROM vw_staff WHERE mid = 9201 AND positionid = 9301")).toInt();
+    f->TakeSignPerson(3, staff);
+    EXPECT_EQ(f->Blocks[2].PositionID, 9301);
+    EXPECT_EQ(f->Blocks[2].Position->text(), QStringLiteral("Начальник научного отдела"));
+    EXPECT_EQ(f->Blocks[2].Rank->text(), QStringLiteral("п-к"));
+    // The approval date and the date of signing follow each other.
+    f->Blocks[0].Date->setText(QStringLiteral("01.02.2025"));
+    EXPECT_EQ(f->cxDate->text(), QStringLiteral("01.02.2025"));
+
+    f->AddApprovalLines(4, QStringLiteral("9201,9202"));
+    const QString first = f->Table->FieldByName(QStringLiteral("publications"))->AsString();
+    const QStringList lines = first.split(u'\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines.first().startsWith(QStringLiteral("полковник Орлов"))) << first.toStdString();
+    EXPECT_TRUE(lines.last().startsWith(QStringLiteral("Сомов"))) << first.toStdString();
+    f->AddApprovalLines(4, QStringLiteral("9203"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("publications"))->AsString().left(first.size() + 2), first + QStringLiteral("\r\n"));
+}
+
+class ScienceLoadItem : public SciencePlan
+{
+protected:
+    TScienceLoadEditForm *item(qint32 Id, qint32 Section, bool GroupRequired, bool NameRequired, bool ReadOnly = false)
+    {
+        m_item = std::make_unique<TScienceLoadEditForm>();
+        m_item->ID = Id;
+        m_item->Section = Section;
+        m_item->PlanID = 9401;
+        m_item->GroupRequired = GroupRequired;
+        m_item->NameRequired = NameRequired;
+        if (ReadOnly)
+            m_item->SetReadOnlyFlag(true);
+        EXPECT_TRUE(m_item->ShowIfUnlocked());
+        QApplication::processEvents();
+        return m_item.get();
+    }
+    void TearDown() override
+    {
+        m_item.reset();
+        SciencePlan::TearDown();
+    }
+    std::unique_ptr<TScienceLoadEditForm> m_item;
+};
+
+TEST_F(ScienceLoadItem, TheChecksInTheirOrder)
+{
+    const struct
+    {
+        qint32 Section;
+        bool GroupRequired, NameRequired;
+        const char *Group, *Name, *Labour;
+        const char *Message;
+    } cases[] = {
+        {4, true, true, nullptr, "Статья", "5", "Поле \"Группа\" должно быть заполнено"},
+        {4, false, true, "Статьи и доклады", "   ", "5", "Поле \"Наименование\" должно быть заполнено"},
+        {7, false, false, "Прочие мероприятия", "Совет", "", "Неправильное значение для нагрузки"},
+        {7, false, false, "Прочие мероприятия", "Совет", "-1", "Нагрузка не может быть отрицательным числом"},
+        {7, false, false, "Прочие мероприятия", "", "0", "Укажите наименование"},
+        {5, false, false, nullptr, "Тренажёр", "0", "Укажите группу"},
+        // Section II has no groups and needs none.
+        {2, false, true, nullptr, "Учение", "0", nullptr},
+        {4, true, true, "Статьи и доклады", "Статья", "12.5", nullptr},
+    };
+    for (const auto &c : cases) {
+        TScienceLoadEditForm *f = item(0, c.Section, c.GroupRequired, c.NameRequired);
+        EXPECT_EQ(f->edtGroup->isHidden(), c.Section == 2) << c.Section;
+        EXPECT_EQ(f->lbGroup->isHidden(), c.Section == 2);
+        if (c.Group) {
+            const qint32 g = scalar(QStringLiteral("SELECT id FROM c_science_load_groups WHERE name = '%1'")
+                                        .arg(QString::fromUtf8(c.Group)))
+                                 .toInt();
+            f->Table->FieldByName(QStringLiteral("grp"))->SetAsInteger(g);
+        }
+        f->cxDBTextEdit1->setText(QString::fromUtf8(c.Name));
+        f->cxDBTextEdit3->setText(QString::fromUtf8(c.Labour));
+        f->Table->UpdateRecord();
+        const qsizetype before = infos().size();
+        EXPECT_EQ(f->ValidateData(), c.Message == nullptr) << c.Name << c.Labour;
+        EXPECT_EQ(infos(before), c.Message ? QStringList{QString::fromUtf8(c.Message)} : QStringList()) << c.Name;
+    }
+}
+
+TEST_F(ScienceLoadItem, SavingWritesThePlanAndTheSection)
+{
+    TScienceLoadEditForm *f = item(0, 2, false, true);
+    f->cxDBTextEdit1->setText(QStringLiteral("Исследование на учении"));
+    f->cxDBTextEdit3->setText(QStringLiteral("40"));
+    f->MarkModified();
+    f->SaveButtonClick();
+    EXPECT_TRUE(f->Accepted);
+    const QString id = scalar(QStringLiteral("SELECT id FROM science_load WHERE science_plan = 9401 AND part = 2"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', name, load) FROM science_load WHERE id = %1").arg(id)),
+              QStringLiteral("Исследование на учении|40"));
+    // Viewing only: no save.
+    f = item(id.toInt(), 2, false, false, true);
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Просмотр"));
+    EXPECT_TRUE(f->SaveButton->isHidden());
+}
+
+TEST_F(ScienceLoadItem, AWrongLabourIsTakenBackOnLeaving)
+{
+    db().errorOf(QStringLiteral("INSERT INTO science_load (id, science_plan, part, name, load) VALUES (9451, 9401, 2, 'Учение', 8)"));
+    for (const char *typed : {"-1", "abc"}) {
+        TScienceLoadEditForm *f = item(9451, 2, false, false);
+        f->cxDBTextEdit3->setText(QString::fromLatin1(typed));
+        const qsizetype before = infos().size();
+        f->cxDBTextEdit3EditingDone();
+        EXPECT_EQ(infos(before), QStringList{QStringLiteral("Неправильное значение для поля \"Нагрузка\"")}) << typed;
+        EXPECT_EQ(f->cxDBTextEdit3->text(), QStringLiteral("8")) << typed;
+    }
+}
+
+} // namespace
