@@ -2,10 +2,13 @@
 #include "ModuleContract.h"
 #include "TableEventsCatalogue.h"
 #include "persons/TPersonDeleteServices.h"
+#include "integration/DataExchangeTableEvents.h"
 
 void registerDataExchangeModule(xp::TModuleRegistry &Registry)
 {
     (void)Registry;
     // The per-table rules of personal files ask the person-usage checks.
     SetPersonDeleteServices(&TPersonDeleteServices::Instance());
+    // The exchange descriptions: their rules.
+    registerDataExchangeTableEvents(Registry);
 }
