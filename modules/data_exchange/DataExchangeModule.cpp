@@ -3,6 +3,7 @@
 #include "TableEventsCatalogue.h"
 #include "persons/TPersonDeleteServices.h"
 #include "integration/DataExchangeTableEvents.h"
+#include "integration/xpConsFieldsEditFormUnit.h"
 
 void registerDataExchangeModule(xp::TModuleRegistry &Registry)
 {
@@ -11,4 +12,5 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     SetPersonDeleteServices(&TPersonDeleteServices::Instance());
     // The exchange descriptions: their rules.
     registerDataExchangeTableEvents(Registry);
+    Registry.RegisterRecordForm<TxpConsFieldsEditForm>(QStringLiteral("xp_export_fields"));
 }
