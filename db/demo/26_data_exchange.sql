@@ -4,12 +4,12 @@ INSERT INTO xp_export_tables (exptablename) VALUES ('people');
 
 INSERT INTO xp_export_fields (idexptable, expfieldname, expfieldtype, expfield_isnull, expfielddefault,
                               expconvertclausei, expconvertclauseu)
-SELECT t.idexptable, v.fname, v.ftype, v.isnull, v.fdefault, v.ins, v.upd
+SELECT t.idexptable, v.fname, v.ftype, v.nullable, v.fdefault, v.ins, v.upd
   FROM xp_export_tables t,
        (VALUES ('lastname', 'character varying', 1, NULL,
                 'Фамилия переносится как есть', 'Фамилия обновляется, если изменилась'),
                ('firstname', 'character varying', 1, NULL,
                 'Имя переносится как есть', 'Имя обновляется, если изменилось'),
                ('haspatronymic', 'integer', 1, '1',
-                'Признак отчества: 1, если не указан', 'Не обновляется')) AS v(fname, ftype, isnull, fdefault, ins, upd)
+                'Признак отчества: 1, если не указан', 'Не обновляется')) AS v(fname, ftype, nullable, fdefault, ins, upd)
  WHERE t.exptablename = 'people';

@@ -215,3 +215,61 @@ TEST_F(ConsFieldsEditForm, ATableNameWithAnApostropheReachesTheCatalogue)
 }
 
 } // namespace
+
+namespace {
+
+// The run command's database: the described people table opens with its
+// fields and offers the rest of its columns.
+class ConsFieldsEditFormDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        EditFormRegistry().Clear();
+        registerDataExchangeModule(m_modules);
+    }
+    void TearDown() override
+    {
+        EditFormRegistry().Clear();
+        DemoModuleTest::TearDown();
+    }
+    xp::TModuleRegistry m_modules;
+};
+
+TEST_F(ConsFieldsEditFormDemo, ThePeopleTableIsDescribed)
+{
+    xp::testing::ModalDriver boxes; // no box is expected
+    boxes.passBusyWindows();
+    const int table = scalar(QStringLiteral("select idexptable from xp_export_tables where exptablename = 'people'")).toInt();
+    ASSERT_GT(table, 0);
+    const qint32 field = scalar(QStringLiteral("select idexpfield from xp_export_fields where idexptable = %1 and "
+                                               "expfieldname = 'lastname'")
+                                    .arg(table))
+                             .toInt();
+    ASSERT_GT(field, 0);
+    QObject owner;
+    owner.setProperty("Tag", table);
+    TxpEditFormRef edit = CreateEditForm(QStringLiteral("xp_export_fields"), QStringLiteral("idexpfield"), &owner, QString(), field);
+    auto *e = qobject_cast<TxpConsFieldsEditForm *>(edit.get());
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(e->ShowIfUnlocked());
+    EXPECT_EQ(consText(e->windowTitle()), consText(QStringLiteral("Описание обмена. Таблица people, поле lastname.")));
+    EXPECT_FALSE(e->cxDBEdtInsConvertClause->text().isEmpty());
+    e->close();
+
+    TxpEditFormRef add = CreateEditForm(QStringLiteral("xp_export_fields"), QStringLiteral("idexpfield"), &owner, QString(), 0);
+    auto *a = qobject_cast<TxpConsFieldsEditForm *>(add.get());
+    ASSERT_TRUE(a);
+    ASSERT_TRUE(a->ShowIfUnlocked());
+    QStringList offered;
+    for (int i = 0; i < a->cxCBxConsFields->count(); ++i)
+        offered << a->cxCBxConsFields->itemText(i);
+    EXPECT_TRUE(offered.contains(QStringLiteral("birthdate")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("patronymic")));
+    for (const char *described : {"lastname", "firstname", "haspatronymic"})
+        EXPECT_FALSE(offered.contains(QString::fromLatin1(described))) << described;
+    a->close();
+}
+
+} // namespace
