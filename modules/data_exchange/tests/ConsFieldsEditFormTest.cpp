@@ -129,6 +129,17 @@ TEST_F(ConsFieldsEditForm, ANewFieldIsChosenAmongTheUndescribedColumns)
     EXPECT_EQ(consText(f->windowTitle()), consText(QStringLiteral("Описание обмена. Таблица test_cons_people. Добавление поля.")));
     EXPECT_EQ(items(f->cxCBxConsFields), (QStringList{QStringLiteral("id"), QStringLiteral("note"), QStringLiteral("rank")}));
     EXPECT_TRUE(f->cxCBxConsFields->isEnabled());
+    // It fits the smallest screen with its captions whole.
+    EXPECT_LE(f->frameGeometry().width(), 1366);
+    EXPECT_LE(f->frameGeometry().height(), 768);
+    QStringList captions;
+    for (const QLabel *l : f->findChildren<QLabel *>())
+        if (l->isVisible()) {
+            captions << l->text();
+            EXPECT_GE(l->width(), l->sizeHint().width()) << consText(l->text());
+        }
+    for (const QString &c : {QStringLiteral("Имя поля"), QStringLiteral("Действие при добавлении"), QStringLiteral("Действие при обновлении")})
+        EXPECT_TRUE(captions.contains(c)) << consText(c);
     EXPECT_EQ(consText(f->gbOrganizations->title()), consText(QStringLiteral("Включается в обмен с:")));
     EXPECT_EQ(consText(f->AdvGlowBtCheckAll->Hint()), consText(QStringLiteral("Выделить всех")));
     EXPECT_EQ(consText(f->AdvGlowBtUnCheckAll->Hint()), consText(QStringLiteral("Снять выделение со всех")));
