@@ -133,3 +133,9 @@ EXCEPTION WHEN others THEN
 END
 $$;
 
+
+-- database(): the name the catalogue queries compare TABLE_SCHEMA with; the
+-- tables live in the current schema.
+CREATE OR REPLACE FUNCTION database()
+RETURNS text LANGUAGE sql STABLE AS
+$$ SELECT current_schema()::text $$;

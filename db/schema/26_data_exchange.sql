@@ -1,7 +1,19 @@
--- Fields of the import descriptions and the fields each organisation loads.
+-- The tables of the consolidation exchange, their described fields with the
+-- conversions on insert and update, and the fields each organisation loads.
+CREATE TABLE xp_export_tables (
+  idexptable serial PRIMARY KEY,
+  exptablename character varying(64)
+);
+
 CREATE TABLE xp_export_fields (
   idexpfield serial PRIMARY KEY,
-  name character varying(255)
+  idexptable integer,
+  expfieldname character varying(64),
+  expfieldtype character varying(255),
+  expfield_isnull integer,
+  expfielddefault character varying(255),
+  expconvertclausei text,
+  expconvertclauseu text
 );
 
 CREATE TABLE xp_org_exp_fields (

@@ -145,4 +145,14 @@ TEST_F(Compat, CallShapesOfTheClientSql)
     });
 }
 
+// database() names the schema the tables live in, so that a catalogue query
+// on TABLE_SCHEMA finds them.
+TEST_F(Compat, DatabaseIsTheCurrentSchema)
+{
+    expectAll(*db, {
+        {"select database() = current_schema()", "t"},
+        {"select count(*) > 0 from information_schema.columns where table_schema = database() and table_name = 'people'", "t"},
+    });
+}
+
 } // namespace

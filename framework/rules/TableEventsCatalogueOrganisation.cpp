@@ -1,5 +1,5 @@
 // Rules of staff and personal files, and of
-// the small dictionaries of groups and exports.
+// the small dictionary of groups.
 
 #include "TableEventsCatalogueSupport.h"
 
@@ -111,24 +111,10 @@ struct SimpleEntry
 
 QList<SimpleEntry> SimpleEntries()
 {
-    auto rules = [](const QString &key, QList<TUsageCheck> checks, QList<TKeyedSql> before = {},
-                    QList<TKeyedSql> after = {}) {
-        TxpTableRules r;
-        r.KeyField = key;
-        r.UsageChecks = std::move(checks);
-        r.DeleteBefore = std::move(before);
-        r.DeleteAfter = std::move(after);
-        return r;
-    };
     return {
         {u"xp_group", nullptr,
          ExistsSum(QStringLiteral("xp_key"), QStringLiteral("xp_group_structure WHERE xp_group"),
                    QStringLiteral("qdm_do_schedule WHERE gid"), QStringLiteral("Нельзя удалить группу %s. Группа уже используется."))},
-        {u"xp_export_fields", nullptr,
-         rules(QStringLiteral("idexpfield"),
-               {Use(P(QStringLiteral("select exists(select idExpField from xp_org_exp_fields where idExpField = "),
-                      QStringLiteral(") as F;")),
-                    QStringLiteral("Нельзя удалить поле %s из описания загрузки, поскольку оно используется."))})},
     };
 }
 

@@ -31,9 +31,6 @@ const UsageCase UsageCases[] = {
      "Нельзя удалить преподавателя Орлов. Он ответственен за мероприятие."},
     {"xp_group", "insert into xp_group(name) values ('Кружок') returning xp_key", "insert into qdm_do_schedule(gid) values (%1)",
      "Нельзя удалить группу . Группа уже используется."},
-    {"xp_export_fields", "insert into xp_export_fields(name) values ('ИНН') returning idexpfield",
-     "insert into xp_org_exp_fields(idexpfield) values (%1)",
-     "Нельзя удалить поле  из описания загрузки, поскольку оно используется."},
     {"xp_news_levels", "insert into xp_news_levels(news_level) values ('Город') returning news_level_id",
      "insert into news2(news_level_id) values (%1)", "Нельзя удалить уровень мероприятия . Уровень уже используется."},
     {"educdirection", "insert into educdirection(name) values ('Патриотическое') returning edid",
@@ -324,7 +321,7 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
     const RegistryEntry entries[] = {
         {"people", "mid", "xp_format_fio(lastname,firstname,patronymic,0)"},
         {"xp_personal_file", "xp_pf_id", "xp_f_get_mid_fio(mid,0)"},
-        {"xp_export_fields", "idexpfield", ""}, {"xp_group", "xp_key", ""},
+        {"xp_group", "xp_key", ""},
         {"complex_thematic_planning", "id_ctp", "title"},
         {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
         {"plrirr", "plrirr_id", ""},

@@ -3,10 +3,15 @@
 #include "TableEventsCatalogue.h"
 #include "person_import/xpTeachersImportFormUnit.h"
 #include "persons/TPersonDeleteServices.h"
+#include "integration/DataExchangeTableEvents.h"
+#include "integration/xpConsFieldsEditFormUnit.h"
 
 void registerDataExchangeModule(xp::TModuleRegistry &Registry)
 {
     registerTeachersImportForm(Registry);
     // The per-table rules of personal files ask the person-usage checks.
     SetPersonDeleteServices(&TPersonDeleteServices::Instance());
+    // The exchange descriptions: their rules.
+    registerDataExchangeTableEvents(Registry);
+    Registry.RegisterRecordForm<TxpConsFieldsEditForm>(QStringLiteral("xp_export_fields"));
 }
