@@ -5,6 +5,7 @@
 #include "AdvGlowButton.h"
 #include "Clock.h"
 #include "Field.h"
+#include "LayoutCheck.h"
 #include "ScienceLoadEditFormUnit.h"
 #include "SciencePlanEditFormUnit.h"
 #include "cxComboBox.h"
@@ -129,6 +130,12 @@ TEST_F(SciencePlan, TheTwoModesShowTheirDivisionRow)
 {
     TSciencePlanEditForm *f = open(9401, false);
     ASSERT_TRUE(f);
+    // It fits a workstation's screen with every caption whole, on every page
+    // (the tests' own screen is smaller than a workstation's).
+    EXPECT_LE(f->frameGeometry().width(), 1366);
+    EXPECT_LE(f->frameGeometry().height(), 768);
+    for (const QString &line : xp::testing::layoutOffences(f))
+        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
     EXPECT_EQ(f->GetAccessSection(), InstitutionSection);
     EXPECT_EQ(f->pTop->height(), 79);
     EXPECT_FALSE(f->cbDivision->isEnabled());
@@ -427,6 +434,8 @@ TEST_F(ScienceLoadItem, SavingWritesThePlanAndTheSection)
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', name, load) FROM science_load WHERE id = %1").arg(id)),
               QStringLiteral("Исследование на учении|40"));
+    for (const QString &line : xp::testing::layoutOffences(f))
+        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
     // Viewing only: no save.
     f = item(id.toInt(), 2, false, false, true);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Просмотр"));
