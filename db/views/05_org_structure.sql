@@ -4,25 +4,26 @@
 -- above, 0 the institution itself. type_name is the division's level (else
 -- 'Подразделение'), 'Кафедра' or 'Факультет'; active a division with status
 -- 0, a faculty or cathedra in the state 'Действующий' / 'Действующая'.
--- allow_plans: the unit is offered in the lists of individual plans.
+-- allow_plans: the unit is offered in the lists of individual plans;
+-- allow_umk: in the division list of the methodical room.
 CREATE OR REPLACE VIEW vw_divisions AS
   SELECT sd.sdid | 268435456 AS id, 0 AS kind, coalesce(sd.f_owner, 0) AS owner_dep,
          sd.code, sd.divisionname AS name, sd.shortname,
          coalesce(l.levelname, 'Подразделение')::character varying AS type_name,
-         coalesce(sd.status, 0) = 0 AS active, sd.tfoid, sd.allow_plans
+         coalesce(sd.status, 0) = 0 AS active, sd.tfoid, sd.allow_plans, sd.allow_umk
     FROM struct_divisions sd
     LEFT JOIN struct_divisions_levels l ON l.sdlid = sd.sdlid
   UNION ALL
   SELECT c.idcathedra | 536870912, 1, coalesce(c.faculty, 0),
          c.subdivision_code, c.cathedra, c."ShortName",
          'Кафедра'::character varying,
-         coalesce(c.state, '') = 'Действующая', c.tfoid, c.allow_plans
+         coalesce(c.state, '') = 'Действующая', c.tfoid, c.allow_plans, c.allow_umk
     FROM cathedras c
   UNION ALL
   SELECT f.idfaculty, 2, coalesce(f.f_owner, 0),
          f.subdivision_code, f.faculty, f."ShortName",
          'Факультет'::character varying,
-         coalesce(f.state, '') = 'Действующий', f.tfoid, f.allow_plans
+         coalesce(f.state, '') = 'Действующий', f.tfoid, f.allow_plans, f.allow_umk
     FROM faculty f;
 
 -- The path of unit names from the top unit down to each unit, joined by

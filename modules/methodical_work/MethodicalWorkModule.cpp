@@ -102,4 +102,8 @@ void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("TxpMetWorkKindsSortForm"), kindsOrder);
     registerMethodicalWorkTableEvents(Registry);
+    // The electronic methodical room with its entry form, and the methodical
+    // associations.
+    void registerMethodicalRoomForms(xp::TModuleRegistry & Registry);
+    registerMethodicalRoomForms(Registry);
 }
