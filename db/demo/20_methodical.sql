@@ -444,3 +444,18 @@ SELECT v.mrid, v.access_id, p.mid, NULL
 INSERT INTO methodical_access (mrid, access_id, mid, mpid) VALUES
   (9, 1, NULL, 1),
   (9, 1, NULL, 2);
+
+-- Two methodical associations with their heads and members; the tactics
+-- cathedra's one keeps its work plan in "MethodAssoc\1\".
+INSERT INTO method_assoc (maid, assocname, malid, f_owner, f_director_mid)
+SELECT v.maid, v.name, l.malid, v.owner, p.mid
+  FROM (VALUES (1, 'Методическое объединение преподавателей тактики', 'Кафедральный', 1 | 536870912, 'kuznetsov'),
+               (2, 'Методический совет факультета управления', 'Факультетский', 1, 'admin')) v(maid, name, level, owner, login)
+  JOIN method_assoc_levels l ON l."LevelName" = v.level
+  JOIN people p ON p.login = v.login;
+SELECT setval('method_assoc_maid_seq', 2);
+INSERT INTO method_assoc_mids (maid, mid, "State")
+SELECT v.maid, p.mid, v.state
+  FROM (VALUES (1, 'kuznetsov', 'Руководитель'), (1, 'ivanova', 'Участник'), (1, 'morozov', 'Участник'),
+               (2, 'admin', 'Руководитель'), (2, 'ershova', 'Участник')) v(maid, login, state)
+  JOIN people p ON p.login = v.login;

@@ -1,6 +1,7 @@
 // The electronic methodical room and its entry form, and the record form of
 // the methodical associations.
 #include "ModuleContract.h"
+#include "xpMethodAssocEditFormUnit.h"
 #include "xpMethodicalDirectoryEditFormUnit.h"
 #include "xpMethodicalRoomFormUnit.h"
 
@@ -10,4 +11,5 @@ void registerMethodicalRoomForms(xp::TModuleRegistry &Registry)
     room.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TxpMethodicalRoomForm(Request.Owner); };
     Registry.RegisterForm(QStringLiteral("TxpMethodicalRoomForm"), room);
     Registry.RegisterRecordForm<TxpMethodicalDirectoryEditForm>(QStringLiteral("methodical_room"));
+    Registry.RegisterRecordForm<TxpMethodAssocEditForm>(QStringLiteral("method_assoc"));
 }
