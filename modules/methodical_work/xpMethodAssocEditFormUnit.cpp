@@ -53,16 +53,6 @@ QString assocFolder(qint32 Id)
     return xp::format(QStringLiteral("MethodAssoc\\%d\\"), {qint64(Id)});
 }
 
-// The chosen keys as integers, so that nothing but numbers reaches the SQL.
-QString keyList(const QString &Chosen)
-{
-    QStringList keys;
-    for (const QString &k : ParseKeyList(Chosen, QLatin1Char(',')))
-        if (const qint64 key = k.trimmed().toLongLong(); key > 0)
-            keys << QString::number(key);
-    return keys.join(QStringLiteral(", "));
-}
-
 } // namespace
 
 TxpMethodAssocEditForm::TxpMethodAssocEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
@@ -280,7 +270,8 @@ void TxpMethodAssocEditForm::btnAddMidsClick()
     if (!SelectValues(sql, QStringLiteral("teachers"), QStringLiteral("mid"), this, QVariant(), chosen, QString(), QString(), false,
                       true, 0, QString(), QString(), QString(), false, false))
         return;
-    const QString keys = keyList(chosen);
+    // Integers only reach the SQL: the parser refuses anything else.
+    const QString keys = ParseKeyList(chosen, QLatin1Char(',')).join(QStringLiteral(", "));
     if (keys.isEmpty())
         return;
     Grid->BeginUpdate();
