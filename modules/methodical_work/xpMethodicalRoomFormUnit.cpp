@@ -73,7 +73,7 @@ void TxpMethodicalRoomForm::buildUi()
 {
     setObjectName(QStringLiteral("xpMethodicalRoomForm"));
     setWindowTitle(QStringLiteral("Электронный методический кабинет"));
-    resize(1100, 640);
+    resize(780, 600);
     UnitName = QStringLiteral("xpMethodicalRoomFormUnit");
 
     ImageList = new TImageList(this);
@@ -90,7 +90,7 @@ void TxpMethodicalRoomForm::buildUi()
     edtFaculty = new TcxComboBox(ClientArea());
     edtFaculty->setObjectName(QStringLiteral("edtFaculty"));
     edtFaculty->setStyle(TComboBoxStyle::csDropDownList);
-    edtFaculty->setMinimumWidth(420);
+    edtFaculty->setMinimumWidth(360);
     edtFaculty->loaded();
     lblFaculty->setBuddy(edtFaculty);
     top->addWidget(lblFaculty);
@@ -106,9 +106,12 @@ void TxpMethodicalRoomForm::buildUi()
     leftBox->setContentsMargins(0, 0, 0, 0);
     rightBox->setContentsMargins(0, 0, 0, 0);
     auto *treeButtons = new QHBoxLayout;
+    // The pane's six buttons in two rows, so that the room fits a small screen.
     auto *listButtons = new QHBoxLayout;
+    auto *listButtons2 = new QHBoxLayout;
     leftBox->addLayout(treeButtons);
     rightBox->addLayout(listButtons);
+    rightBox->addLayout(listButtons2);
     auto button = [](QWidget *Parent, QHBoxLayout *Row, const char *Name, const QString &Caption) {
         auto *b = new TAdvGlowButton(Parent);
         b->setObjectName(QString::fromLatin1(Name));
@@ -130,10 +133,11 @@ void TxpMethodicalRoomForm::buildUi()
     btnAddFile = button(right, listButtons, "btnAddFile", QStringLiteral("Добавить файл"));
     btnCreateFolderList = button(right, listButtons, "btnCreateFolderList", QStringLiteral("Создать папку"));
     btnSaveFile = button(right, listButtons, "btnSaveFile", QStringLiteral("Сохранить"));
-    btnViewFile = button(right, listButtons, "btnViewFile", QStringLiteral("Просмотр"));
-    btnDeleteList = button(right, listButtons, "btnDeleteList", QStringLiteral("Удалить"));
-    btnPropertyList = button(right, listButtons, "btnPropertyList", QStringLiteral("Свойства"));
     listButtons->addStretch(1);
+    btnViewFile = button(right, listButtons2, "btnViewFile", QStringLiteral("Просмотр"));
+    btnDeleteList = button(right, listButtons2, "btnDeleteList", QStringLiteral("Удалить"));
+    btnPropertyList = button(right, listButtons2, "btnPropertyList", QStringLiteral("Свойства"));
+    listButtons2->addStretch(1);
 
     auto tree = [](QWidget *Parent, const char *Name) {
         auto *t = new TVirtualStringTree(Parent);

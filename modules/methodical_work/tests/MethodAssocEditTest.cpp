@@ -6,6 +6,7 @@
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "LayoutCheck.h"
 #include "Field.h"
 #include "MemTable.h"
 #include "ModalDriver.h"
@@ -144,7 +145,9 @@ TEST_F(MethodAssocEdit, ChecksLevelAndTheFilesPageAfterTheFirstSave)
     ASSERT_TRUE(g);
     EXPECT_EQ(g->edtBtnLevel->Text(), QStringLiteral("Кафедральный"));
     EXPECT_TRUE(g->MainPage->isTabVisible(g->MainPage->indexOf(g->tsFiles)));
-    EXPECT_EQ(g->windowTitle().isEmpty(), false);
+    EXPECT_LE(g->frameGeometry().width(), 1366);
+    EXPECT_LE(g->frameGeometry().height(), 768);
+    EXPECT_EQ(xp::testing::layoutOffences(g), QStringList());
 }
 
 TEST_F(MethodAssocEdit, MembersAreAddedChangedRemovedAndSavedByDifference)

@@ -7,6 +7,7 @@
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "LayoutCheck.h"
 #include "ModuleContract.h"
 #include "StringList.h"
 #include "Streams.h"
@@ -177,6 +178,9 @@ TEST_F(MethodicalDirectoryEdit, LayoutByKindAndTheFlagsTheParentAllows)
         EXPECT_EQ(f->edtLink->isVisible(), c.Link) << c.Kind;
         EXPECT_EQ(f->cbxAccessStudents->isEnabled(), c.Students) << c.Parent;
         EXPECT_EQ(f->cbxAccessTeachers->isEnabled(), c.Teachers) << c.Parent;
+        EXPECT_LE(f->frameGeometry().width(), 1366);
+        EXPECT_LE(f->frameGeometry().height(), 768);
+        EXPECT_EQ(xp::testing::layoutOffences(f), QStringList()) << c.Kind;
         if (c.Kind == 2)
             EXPECT_EQ(f->cbType->currentText(), QStringLiteral("ссылка"));
         // A new entry starts with every staff member at "Нет".

@@ -6,6 +6,7 @@
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "LayoutCheck.h"
 #include "ModuleContract.h"
 #include "StringList.h"
 #include "Streams.h"
@@ -397,6 +398,10 @@ TEST_F(MethodicalRoom, EscapeClosesAndTheCommandOpensTheRoom)
     ASSERT_TRUE(m_registry.FindForm(QStringLiteral("TxpMethodicalRoomForm")));
     auto f = open();
     ASSERT_TRUE(f->isVisible());
+    // It fits a workstation's screen with every caption whole.
+    EXPECT_LE(f->frameGeometry().width(), 1366);
+    EXPECT_LE(f->frameGeometry().height(), 768);
+    EXPECT_EQ(xp::testing::layoutOffences(f.get()), QStringList());
     QKeyEvent shifted(QEvent::KeyPress, Qt::Key_Escape, Qt::ShiftModifier);
     QApplication::sendEvent(f.get(), &shifted);
     EXPECT_TRUE(f->isVisible());
