@@ -298,9 +298,10 @@ TEST_F(MethodicalRoom, DeletingAskesRefusesAndRemovesTheStoreFileFirst)
     EXPECT_EQ(listed.Count(), 0);
     EXPECT_EQ(nodes(f->List), QStringList{QStringLiteral("Пустая 2 1")});
 
-    // The tree's delete asks the server: the pane shows the empty folder 9006's
-    // sibling while the current tree folder 9001 still has a subfolder.
-    click(*f, 9002);
+    // The tree's delete asks the server: the pane shows the empty folder
+    // 9003 while the current tree folder 9001 still has a subfolder.
+    click(*f, 9003);
+    ASSERT_EQ(f->List->ChildCount(nullptr), 0);
     PVirtualNode owner = top(*f, 9001);
     f->Tree->SetFocusedNode(owner);
     f->UpdateButtons();
