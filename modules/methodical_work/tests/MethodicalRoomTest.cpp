@@ -7,6 +7,7 @@
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
 #include "LayoutCheck.h"
+#include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "StringList.h"
 #include "Streams.h"
@@ -17,6 +18,9 @@
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
 #include "xpFormUnit.h"
+#include "cxDBControls.h"
+#include "qdmButtonEdit.h"
+#include "xpMethodicalDirectoryEditFormUnit.h"
 #include "xpMethodicalRoomFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "data_exchange/persons/PersonalDocumentsSync.h"
@@ -25,6 +29,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTemporaryDir>
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
@@ -409,6 +414,65 @@ TEST_F(MethodicalRoom, EscapeClosesAndTheCommandOpensTheRoom)
     QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(f.get(), &esc);
     EXPECT_FALSE(f->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MethodicalRoom, NewEntriesComeFromTheEntryFormIntoTheSelectedDivision)
+{
+    full(true);
+    auto f = open();
+    ASSERT_EQ(f->SelectedDivision(), 0);
+    // A top folder made under "Все": division 0, after its siblings, current.
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([](QWidget *w) {
+            auto *entry = qobject_cast<TxpMethodicalDirectoryEditForm *>(w);
+            ASSERT_TRUE(entry);
+            EXPECT_EQ(entry->lblName->text(), QStringLiteral("Название папки"));
+            entry->edtFolderName->setText(QStringLiteral("Новая папка"));
+            entry->MarkModified();
+            entry->SaveButtonClick();
+        });
+        f->btnCreateFolderTree->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    const QString id = scalar(QStringLiteral("SELECT mrid FROM methodical_room WHERE mr_name = 'Новая папка'"));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', idfaculty, mr_parent, mr_isfile, sort_order, mid) FROM methodical_room WHERE mrid = ") + id),
+              QStringLiteral("0:0:0:6:4242"));
+    ASSERT_TRUE(TxpMethodicalRoomForm::NodeData(f->Tree->FocusedNode()));
+    EXPECT_EQ(TxpMethodicalRoomForm::NodeData(f->Tree->FocusedNode())->Id, id.toInt());
+    // A file added to the current folder: uploaded, listed and current.
+    f->TreeClick();
+    const QString path = m_dir.filePath(QStringLiteral("Приказ.txt"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("приказ");
+    }
+    xp::setFileDialogRunner([path](QFileDialog &) { return path; });
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([](QWidget *w) {
+            auto *entry = qobject_cast<TxpMethodicalDirectoryEditForm *>(w);
+            ASSERT_TRUE(entry);
+            entry->edtFileName->ButtonClick();
+            entry->MarkModified();
+            entry->SaveButtonClick();
+        });
+        f->btnAddFile->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    const QString file = scalar(QStringLiteral("SELECT mrid FROM methodical_room WHERE mr_name = 'Приказ.txt' AND mr_parent = ") + id);
+    ASSERT_FALSE(file.isEmpty());
+    m_files << TxpMethodicalRoomForm::EntryFolder(file.toInt()) + QStringLiteral("Приказ.txt");
+    EXPECT_EQ(nodes(f->List), QStringList{QStringLiteral("Приказ.txt 2 0")});
+    EXPECT_EQ(TxpMethodicalRoomForm::NodeData(f->List->FocusedNode())->Id, file.toInt());
 }
 
 } // namespace
