@@ -389,7 +389,7 @@ TEST_F(MethodicalRoom, SaveAndViewGoThroughTheSeams)
     f->ListDblClick();
     EXPECT_EQ(opened.value(1), QStringLiteral("https://example.org/metod"));
     EXPECT_TRUE(warnings().isEmpty());
-    // A store file gone meanwhile: the warnings of the Part, nothing opened.
+    // A store file gone meanwhile: the reading warnings, nothing opened.
     dm().qdmConnection()->RemoveFile(TxpMethodicalRoomForm::EntryFolder(9013) + QStringLiteral("Ссылка с правом.url"));
     f->btnViewFile->click();
     dm().qdmConnection()->RemoveFile(TxpMethodicalRoomForm::EntryFolder(9012) + QStringLiteral("Файл для всех.txt"));
