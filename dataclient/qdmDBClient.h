@@ -287,6 +287,10 @@ public:
     bool ServerFileExists(const QString &ServerPath);
     // Files with their size in KiB as object.
     void GetDirectoryListing(const QString &Path, TStringList &List);
+    // The same; false when the service gave no listing (no service, or an
+    // answer without its rows), so that an empty list is not taken for an
+    // empty folder.
+    bool TryGetDirectoryListing(const QString &Path, TStringList &List);
     // The same, newest first.
     void GetDirectoryEntries(const QString &Path, TStringList &List);
     // Folders, each with the object 1.
@@ -349,7 +353,8 @@ private:
     bool PauseUnlessStopped(qint64 Ms);
     void ServerMessage(const TMessageItem &Msg);
     void OnProgressCall(const TOnProgress &OnProgress, const QString &FileName, float Progress, QObject *&indform);
-    void ListDirectory(const QString &Path, qint32 Type, std::vector<std::pair<QString, QVariant>> &Entries,
+    // True when the service answered with a listing.
+    bool ListDirectory(const QString &Path, qint32 Type, std::vector<std::pair<QString, QVariant>> &Entries,
                        std::vector<QDateTime> *Ages);
 
     std::unique_ptr<TClientConnection> m_client;

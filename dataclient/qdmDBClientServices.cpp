@@ -362,17 +362,21 @@ void TqdmConnection::RemoveFile(const QString &ServerPath)
     }
 }
 
-void TqdmConnection::ListDirectory(const QString &Path, qint32 Type, std::vector<std::pair<QString, QVariant>> &Entries,
+bool TqdmConnection::ListDirectory(const QString &Path, qint32 Type, std::vector<std::pair<QString, QVariant>> &Entries,
                                    std::vector<QDateTime> *Ages)
 {
     Entries.clear();
     if (!NewService)
-        return;
+        return false;
     TDirectoryListingCommand command(Path);
     SendCommandAndWait(command);
+    // An empty folder still answers with its columns.
+    const TBufDataset *answer = command.InputData ? command.InputData->DataSet() : nullptr;
+    if (!answer || !answer->Active() || !answer->FindField(u"Name"))
+        return false;
     TBufDataset *rows = FirstAnswerRow(command);
     if (!rows)
-        return;
+        return true;
     TField *size = rows->FindField(u"Size");
     TField *age = rows->FindField(u"Age");
     TField *type = rows->FieldByName(u"Type");
@@ -386,15 +390,22 @@ void TqdmConnection::ListDirectory(const QString &Path, qint32 Type, std::vector
         if (Ages)
             Ages->push_back(age && !age->IsNull() ? age->AsDateTime() : QDateTime());
     }
+    return true;
 }
 
 void TqdmConnection::GetDirectoryListing(const QString &Path, TStringList &List)
 {
+    TryGetDirectoryListing(Path, List);
+}
+
+bool TqdmConnection::TryGetDirectoryListing(const QString &Path, TStringList &List)
+{
     std::vector<std::pair<QString, QVariant>> entries;
-    ListDirectory(Path, FileType, entries, nullptr);
+    const bool answered = ListDirectory(Path, FileType, entries, nullptr);
     List.Clear();
     for (const auto &[name, object] : entries)
         List.AddObject(name, object);
+    return answered;
 }
 
 void TqdmConnection::GetDirectoryEntries(const QString &Path, TStringList &List)

@@ -1,5 +1,5 @@
 -- Levels of methodical associations.
-INSERT INTO method_assoc_levels (levelname) VALUES
+INSERT INTO method_assoc_levels ("LevelName") VALUES
   ('Кафедральный'),
   ('Факультетский'),
   ('Вузовский');
@@ -440,3 +440,46 @@ SELECT jm.jmid, jm.controlled_mid, jm.execmid, s.pair_type_id, jm.checkdate + ti
        e(sheid, grade, positive, faults, advice)
   JOIN journal_monitoring jm ON jm.f_sheid = e.sheid
   JOIN qdm_schedule s ON s.sheid = e.sheid;
+
+-- The methodical room in full: the folder order of the tactics cathedra,
+-- the institution-wide space (division 0) with a file and a link, and a
+-- folder of the management faculty. The store files lie in the demo store
+-- under "MethodicalFiles\<mrid>\". Staff rights: ivanova reads the
+-- cathedra's folder, kuznetsov controls its textbooks fully; the
+-- institution-wide regulations are open to the learners of two specialties.
+UPDATE methodical_room SET sort_order = v.sort_order
+  FROM (VALUES (2, 1), (3, 1), (1, 1), (4, 1), (5, 2), (6, 1)) v(mrid, sort_order)
+ WHERE methodical_room.mrid = v.mrid;
+INSERT INTO methodical_room (mrid, mr_name, mid, idfaculty, mr_parent, mr_isfile, access_students, access_teachers, sort_order) VALUES
+  (7, 'Контрольные задания', (SELECT mid FROM people WHERE login = 'admin'), 536870913, 0, 0, 0, 0, 2),
+  (8, 'Нормативные документы', (SELECT mid FROM people WHERE login = 'admin'), 0, 0, 0, 1, 1, 1),
+  (9, 'Положение о методической работе.txt', (SELECT mid FROM people WHERE login = 'admin'), 0, 8, 1, 1, 1, 1),
+  (10, 'Портал методической поддержки', (SELECT mid FROM people WHERE login = 'admin'), 0, 8, 2, 1, 1, 2),
+  (11, 'Планы семинаров', (SELECT mid FROM people WHERE login = 'admin'), 0, 0, 0, 0, 1, 2),
+  (12, 'Организационные указания', (SELECT mid FROM people WHERE login = 'admin'), 1, 0, 0, 1, 1, 1),
+  (13, 'Контрольная работа № 1.txt', (SELECT mid FROM people WHERE login = 'kuznetsov'), 536870913, 7, 1, 0, 0, 1);
+-- The lesson plan is kept as text, so that it opens anywhere.
+UPDATE methodical_room SET mr_name = 'План-конспект группового занятия.txt' WHERE mrid = 5;
+SELECT setval('methodical_room_mrid_seq', 13);
+INSERT INTO methodical_access (mrid, access_id, mid, mpid)
+SELECT v.mrid, v.access_id, p.mid, NULL
+  FROM (VALUES (2, 1, 'ivanova'), (3, 2, 'kuznetsov'), (7, 1, 'ivanova')) v(mrid, access_id, login)
+  JOIN people p ON p.login = v.login;
+INSERT INTO methodical_access (mrid, access_id, mid, mpid) VALUES
+  (9, 1, NULL, 1),
+  (9, 1, NULL, 2);
+
+-- Two methodical associations with their heads and members; the tactics
+-- cathedra's one keeps its work plan in "MethodAssoc\1\".
+INSERT INTO method_assoc (maid, assocname, malid, f_owner, f_director_mid)
+SELECT v.maid, v.name, l.malid, v.owner, p.mid
+  FROM (VALUES (1, 'Методическое объединение преподавателей тактики', 'Кафедральный', 1 | 536870912, 'kuznetsov'),
+               (2, 'Методический совет факультета управления', 'Факультетский', 1, 'admin')) v(maid, name, level, owner, login)
+  JOIN method_assoc_levels l ON l."LevelName" = v.level
+  JOIN people p ON p.login = v.login;
+SELECT setval('method_assoc_maid_seq', 2);
+INSERT INTO method_assoc_mids (maid, mid, "State")
+SELECT v.maid, p.mid, v.state
+  FROM (VALUES (1, 'kuznetsov', 'Руководитель'), (1, 'ivanova', 'Участник'), (1, 'morozov', 'Участник'),
+               (2, 'admin', 'Руководитель'), (2, 'ershova', 'Участник')) v(maid, login, state)
+  JOIN people p ON p.login = v.login;

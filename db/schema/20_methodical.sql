@@ -2,14 +2,16 @@
 
 CREATE TABLE method_assoc_levels (
   malid serial PRIMARY KEY,
-  levelname character varying(255)
+  "LevelName" character varying(255)
 );
 
 CREATE TABLE method_assoc (
   maid serial PRIMARY KEY,
   assocname character varying(255),
   malid integer,
-  f_director_mid integer
+  f_director_mid integer,
+  -- the superior unit, a structure id (see vw_divisions)
+  f_owner integer
 );
 
 CREATE TABLE teaching_kits (
@@ -230,7 +232,9 @@ CREATE TABLE methodical_work_accounting (
 CREATE TABLE method_assoc_mids (
   id serial PRIMARY KEY,
   maid integer,
-  mid integer
+  mid integer,
+  -- 'Участник' or 'Руководитель'
+  "State" character varying(50)
 );
 CREATE TABLE method_imp_people (
   id serial PRIMARY KEY,
@@ -247,12 +251,20 @@ CREATE TABLE methodical_room (
   mr_parent integer DEFAULT 0,
   mr_isfile integer DEFAULT 0,
   access_students integer DEFAULT 0,
-  access_teachers integer DEFAULT 0
+  access_teachers integer DEFAULT 0,
+  -- the position among the sibling folders
+  sort_order integer DEFAULT 0
 );
+-- The rights on an entry of the room: a staff member's (mid, access_id 0
+-- none, 1 read, 2 full) or a military specialty's (mpid, always read).
 CREATE TABLE methodical_access (
-  id serial PRIMARY KEY,
-  mid integer
+  maid serial PRIMARY KEY,
+  mrid integer,
+  access_id integer DEFAULT 0,
+  mid integer,
+  mpid integer
 );
+CREATE INDEX methodical_access_mrid ON methodical_access (mrid);
 
 -- The individual plans of the teachers, one per staff slot (cpid, the id of
 -- vw_staff) and school year; depid is the structure id of the slot's unit,

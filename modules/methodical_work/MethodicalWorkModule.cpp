@@ -125,4 +125,9 @@ void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
     };
     Registry.RegisterForm(QStringLiteral("CreateStudyCtrlGraphLookForm"), ctrlGraph);
     Registry.RegisterRecordForm<TxpStudyCtrlGraphEditForm>(QStringLiteral("f_stdyctrlgraph"));
+
+    // The electronic methodical room with its entry form, and the methodical
+    // associations.
+    void registerMethodicalRoomForms(xp::TModuleRegistry & Registry);
+    registerMethodicalRoomForms(Registry);
 }

@@ -388,6 +388,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpLogViewForm"), QStringLiteral("TxpLoginRegisterForm"),
                            QStringLiteral("TxpMessagesForm"),
                            QStringLiteral("TxpMetWorkKindsSortForm"),
+                           QStringLiteral("TxpMethodicalRoomForm"),
                            QStringLiteral("TxpMethodicalWorkForm"),
                            QStringLiteral("TxpMilitaryProfessionLookForm"), QStringLiteral("TxpMonitoringLookForm"),
                            QStringLiteral("TxpMultyCertCreateForm"), QStringLiteral("TxpNewSchoolYearForm"),

@@ -338,7 +338,7 @@ TEST_F(RefBookForms, EveryMemberSavesItsRowAndShowsItAgain)
          "Управление|Упр.|U1", {{"edtName", "Управление"}, {"edtShortName", "Упр."}, {"edtCode", "U1"}}},
         {"method_assoc_levels", "malid", "",
          [](TxpEditForm *f) { put(f, "edtName", QStringLiteral("Кафедральный")); },
-         "SELECT levelname FROM method_assoc_levels WHERE malid = %1", "Кафедральный", {{"edtName", "Кафедральный"}}},
+         "SELECT \"LevelName\" FROM method_assoc_levels WHERE malid = %1", "Кафедральный", {{"edtName", "Кафедральный"}}},
         {"science_assoc_levels", "salid", "",
          [](TxpEditForm *f) {
              put(f, "edtName", QStringLiteral("Совет Д 215.001.01"));
