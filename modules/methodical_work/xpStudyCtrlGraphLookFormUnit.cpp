@@ -1,5 +1,7 @@
 #include "xpStudyCtrlGraphLookFormUnit.h"
 
+#include "xpRecordFormControls.h"
+
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
 #include "Exceptions.h"
@@ -76,15 +78,8 @@ void TxpStudyCtrlGraphLookForm::buildUi()
     top->setObjectName(QStringLiteral("FilterPanel"));
     auto *row = new QHBoxLayout(top);
     row->setContentsMargins(8, 4, 8, 4);
-    auto combo = [top, row](const QString &Caption, const char *Name, int Width) {
-        auto *label = new QLabel(Caption, top);
-        auto *box = new TcxComboBox(top);
-        box->setObjectName(QString::fromLatin1(Name));
-        box->setMinimumWidth(Width);
-        label->setBuddy(box);
-        row->addWidget(label);
-        row->addWidget(box);
-        return box;
+    const auto combo = [top, row](const QString &Caption, const char *Name, int Width) {
+        return xp::record_form::RowCombo(top, row, Caption, Name, Width);
     };
     f_school_year_cxComboBox = combo(QStringLiteral("Учебный год"), "f_school_year_cxComboBox", 110);
     f_terms_cxComboBox = combo(QStringLiteral("Учебный период"), "f_terms_cxComboBox", 150);
