@@ -147,12 +147,7 @@ void TThirdExtendedSignaturesFrame::LoadSignatures()
     Footer->DateEdit = ReportSignDate;
     Footer->Load(QStringLiteral("Footer"));
     Body = std::make_unique<TSignTable>(ReportID, mid);
-    Body->Tree = SignTree;
-    Body->PostIDColumn = SignPostIDCol;
-    Body->FIOIDColumn = SignFIOIDCol;
-    Body->PostColumn = SignPostColumn;
-    Body->FIOColumn = SignFIOColumn;
-    Body->ReadOnlyColumn = SignReadOnlyColumn;
+    BindSignTable(*Body, SignTree);
     Body->Load(QStringLiteral("Body"));
     Attachment = std::make_unique<TAttachment>(ReportID, mid);
     Attachment->CheckBox = cbcAttachment;
