@@ -336,4 +336,32 @@ TEST_F(FilesInfoFrame, AFlagColumnThatIsNoIdentifierIsRefused)
               QStringLiteral("1"));
 }
 
+// The size check refusing one file (here: one that is gone) skips only that
+// file; the next one is uploaded.
+TEST_F(FilesInfoFrame, ARefusedFileIsSkippedAndTheNextUploaded)
+{
+    ASSERT_TRUE(use(96014));
+    QTemporaryDir dir;
+    const QString gone = QDir(dir.path()).filePath(QStringLiteral("нет.txt"));
+    const QString kept = QDir(dir.path()).filePath(QStringLiteral("d.txt"));
+    QFile file(kept);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("local");
+    file.close();
+    xp::testing::ModalDriver driver;
+    driver.then([](QWidget *w) {
+        auto *dialog = qobject_cast<TFilesFrame2Edit *>(w);
+        ASSERT_TRUE(dialog) << w->metaObject()->className();
+        dialog->eIndex->setText(QStringLiteral("3"));
+        dialog->eDescription->setText(QStringLiteral("Раздаточный материал"));
+        dialog->SaveButtonClick();
+    });
+    m_frame.UploadFiles({gone, kept});
+    EXPECT_EQ(driver.seen().size(), 1);
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls().first().texts.value(0), QStringLiteral("Указанный файл не найден."));
+    EXPECT_EQ(rows(), QStringLiteral("d.txt:3:1:Раздаточный материал"));
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("3|d.txt|Раздаточный материал")});
+}
+
 } // namespace
