@@ -130,3 +130,42 @@ VALUES (2, 1, 7, 1, 2, 'Учебный центр', 3, 108);
 INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, "date", retake)
 SELECT 0, gu.mid, CASE WHEN p.login = 'belov' THEN '5' ELSE '4' END, 3, 5, 7, 7, DATE '2026-10-24', 0
   FROM groupuser gu JOIN people p ON p.mid = gu.mid WHERE gu.gid = 4 AND coalesce(gu.cid, -1) = -1;
+
+-- Signing dialogs filled for the administrator: the calendar plan approved
+-- by the head and agreed by his deputy and the head of a department, the
+-- exam certificate's protocol (a number with an apostrophe) and the ticked
+-- percentage option of the journal of exam sheets.
+INSERT INTO xp_report_signatures_new (report_id, sign_name, sign_title, sign_value, user_mid)
+SELECT r.xp_rpt_id, v.block, v.title,
+       CASE v.value WHEN '@pid' THEN pf."Position"::text WHEN '@mid' THEN p.mid::text ELSE v.value END, u.mid
+  FROM xp_report r
+  JOIN (VALUES ('План-календарь', 'BossFirst', 'morozov', 'Position_int', '@pid'),
+               ('План-календарь', 'BossFirst', 'morozov', 'FIO_int', '@mid'),
+               ('План-календарь', 'BossFirst', 'morozov', 'Check', '1'),
+               ('План-календарь', 'BossFirst', 'morozov', 'Date', '01.11.2026'),
+               ('План-календарь', 'BossSecond', 'kuznetsov', 'Position_int', '@pid'),
+               ('План-календарь', 'BossSecond', 'kuznetsov', 'FIO_int', '@mid'),
+               ('План-календарь', 'BossSecond', 'kuznetsov', 'Check', '1'),
+               ('План-календарь', 'BossSecond', 'kuznetsov', 'Date', '30.10.2026'),
+               ('План-календарь', 'BossThird', 'ershova', 'Position_int', '@pid'),
+               ('План-календарь', 'BossThird', 'ershova', 'FIO_int', '@mid'),
+               ('План-календарь', 'BossThird', 'ershova', 'Check', '1'),
+               ('План-календарь', 'BossThird', 'ershova', 'Date', '30.10.2026'),
+               ('План-календарь', 'Attachment', 'admin', 'Check', '1'),
+               ('План-календарь', 'Attachment', 'admin', 'Text', 'к приказу начальника института № 215'),
+               ('Экзаменационый лист', 'AddFooter', 'admin', 'ProtNum', 'О''Б-12'),
+               ('Экзаменационый лист', 'AddFooter', 'admin', 'Commision', 'Присвоить квалификацию «техник»'),
+               ('Экзаменационый лист', 'AddFooter', 'admin', 'Date', '06.11.2026'),
+               ('Экзаменационый лист', 'AddFooter', 'admin', 'Check', '1'),
+               ('Журанал экзаменационных ведомостей', 'UCheked', 'admin', 'UniversalOneIsChecked', '1'),
+               ('Журанал экзаменационных ведомостей', 'UCheked', 'admin', 'UniversalTwoIsChecked', '0'))
+       v(report, block, login, title, value) ON v.report = r.name
+  JOIN people p ON p.login = v.login
+  LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
+  JOIN people u ON u.login = 'admin';
+
+-- Numbered and described teaching files of the first lesson of the
+-- thematic plan (their files lie in the demo store).
+INSERT INTO files (file_path, file_name, file_number, file_description, student_access, plan_table, teacher_access) VALUES
+  ('lesson_detail\1\', 'Порядок проведения занятия.txt', 1, 'Порядок проведения занятия на местности', 0, 0, 1),
+  ('lesson_detail\1\', 'Схема учебного поля.txt', 2, 'Схема учебного поля с ориентирами', 0, 0, 1);

@@ -16,6 +16,8 @@
 #include "xpSignaturesForms.h"
 #include "xpSignaturesJournalCertFormUnit.h"
 #include "xpUniversalSignaturesFormUnit.h"
+#include "xpReportCertSignaturesForm.h"
+#include "xpThirdExtendedSignaturesFormUnit.h"
 
 void registerReportFramesModule(xp::TModuleRegistry &Registry)
 {
@@ -31,4 +33,6 @@ void registerReportFramesModule(xp::TModuleRegistry &Registry)
     SetSigningDialogFactory(QStringLiteral("TxpSignaturesJournalCertForm"), RunSignaturesJournalCertForm);
     SetSigningDialogFactory(QStringLiteral("TExtendedSignaturesForm"), RunExtendedSignaturesForm);
     xp::setSignFormOpener(RunSignForm);
+    SetSigningDialogFactory(QStringLiteral("TReportCertSignaturesForm"), RunReportCertSignaturesForm);
+    SetSigningDialogFactory(QStringLiteral("TThirdExtendedSignaturesForm"), RunThirdExtendedSignaturesForm);
 }

@@ -139,12 +139,7 @@ void TExtendedSignaturesFrame::LoadSignatures()
     Footer->DateEdit = ReportSignDate;
     Footer->Load(QStringLiteral("Footer"));
     Body->SetReportID(ReportID);
-    Body->Tree = SignTree;
-    Body->PostIDColumn = SignPostIDCol;
-    Body->FIOIDColumn = SignFIOIDCol;
-    Body->PostColumn = SignPostColumn;
-    Body->FIOColumn = SignFIOColumn;
-    Body->ReadOnlyColumn = SignReadOnlyColumn;
+    BindSignTable(*Body, SignTree);
     Body->Load(QStringLiteral("Body"));
     Attachment->SetReportID(ReportID);
     Attachment->CheckBox = cbcAttachment;

@@ -4,11 +4,13 @@
 #include "Format.h"
 #include "TextUtils.h"
 #include "StringList.h"
+#include "Streams.h"
 #include "filesframe2editunit.h"
 #include "qdmDBClient.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
+#include "xpFilesFrameUnit.h"
 #include "xpFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -45,6 +48,18 @@ QString rowText(TBufDataset &Q, const char16_t *Name)
 {
     TField *f = Q.FieldByName(Name);
     return f->IsNull() ? QString() : f->AsString();
+}
+
+qint32 itemFid(const QTreeWidgetItem *Item)
+{
+    return Item->data(ColFid, Qt::UserRole).toInt();
+}
+
+bool isPictureName(const QString &Name)
+{
+    static const QStringList pictures{QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                      QStringLiteral("gif"), QStringLiteral("png")};
+    return pictures.contains(QFileInfo(Name).suffix().toLower());
 }
 
 } // namespace
@@ -101,11 +116,21 @@ void TFilesInfoFrame::buildUi()
 
 QString TFilesInfoFrame::serverPath(const QString &Name) const
 {
-    return FolderPath.endsWith(u'\\') ? FolderPath + Name : FolderPath + u'\\' + Name;
+    return ConcatPaths({FolderPath, Name});
+}
+
+QString TFilesInfoFrame::flagColumn() const
+{
+    // Pasted into the statements as a column name.
+    static const QRegularExpression identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (!identifier.match(FlagColumn).hasMatch())
+        throw Exception(QStringLiteral("Недопустимое имя колонки файлов: \"%1\"").arg(FlagColumn));
+    return FlagColumn;
 }
 
 void TFilesInfoFrame::SyncWithServer()
 {
+    const QString flag = flagColumn();
     TStringList listed;
     Connection->GetDirectoryListing(FolderPath, listed);
     QSet<QString> names;
@@ -126,7 +151,7 @@ void TFilesInfoFrame::SyncWithServer()
         dataModule().ExecuteSQL(xp::format(
             QStringLiteral("INSERT INTO files (file_path, file_name, file_number, %2:s) \r\nVALUES (%0:s, %1:s, (\r\n"
                            "  SELECT COALESCE(MAX(file_number), 0) + 1 \r\n  FROM files WHERE file_path = %0:s), 1 \r\n); "),
-            {folder, SqlStringLiteral(name), FlagColumn}));
+            {folder, SqlStringLiteral(name), flag}));
         known.insert(name);
     }
     QStringList gone;
@@ -153,6 +178,7 @@ void TFilesInfoFrame::FillList()
     for (; !q->Eof(); q->Next()) {
         auto *item = new QTreeWidgetItem(lvFiles);
         item->setText(ColFid, rowText(*q, u"fid"));
+        item->setData(ColFid, Qt::UserRole, q->FieldByName(u"fid")->AsInteger());
         item->setText(ColNumber, rowText(*q, u"file_number"));
         item->setText(ColName, rowText(*q, u"file_name"));
         item->setText(ColDescription, rowText(*q, u"file_description"));
@@ -175,8 +201,9 @@ void TFilesInfoFrame::FillFileList(TStringList &List) const
     for (int i = 0; i < lvFiles->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *item = lvFiles->topLevelItem(i);
         const QString description = item->text(ColDescription);
+        // A file without a number counts as 0, as an upload stores it.
         int number = 0;
-        if (!xp::tryStrToInt(item->text(ColNumber), number))
+        if (!item->text(ColNumber).isEmpty() && !xp::tryStrToInt(item->text(ColNumber), number))
             throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(item->text(ColNumber)));
         List.AddObject(xp::format(QStringLiteral("[%0:s] %1:s"),
                                   {item->text(ColNumber), description.isEmpty() ? item->text(ColName) : description}),
@@ -192,18 +219,19 @@ QString TFilesInfoFrame::SelectedFileName() const
 
 void TFilesInfoFrame::replaceRow(const QString &Name, const QString &Description, qint64 Number)
 {
+    // One statement text: the old row goes only when the new one comes.
     const QString folder = SqlStringLiteral(FolderPath), name = SqlStringLiteral(Name);
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM files WHERE file_path = %0:s AND file_name = %1:s"),
-                                       {folder, name}));
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("INSERT INTO files (file_path, file_name, file_description, "
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM files WHERE file_path = %0:s AND file_name = %1:s; "
+                                                      "INSERT INTO files (file_path, file_name, file_description, "
                                                       "file_number, %4:s) VALUES (%0:s, %1:s, %2:s, %3:d, 1)"),
-                                       {folder, name, SqlStringLiteral(Description), Number, FlagColumn}));
+                                       {folder, name, SqlStringLiteral(Description), Number, flagColumn()}));
 }
 
 void TFilesInfoFrame::UploadFiles(const QStringList &LocalFiles)
 {
     if (FolderPath.isEmpty())
         return;
+    flagColumn();
     TWaitCursor wait;
     for (const QString &local : LocalFiles) {
         if (!CheckUploadFileSize(local))
@@ -235,7 +263,7 @@ void TFilesInfoFrame::DeleteSelected()
         return;
     TWaitCursor wait;
     Connection->RemoveFile(serverPath(item->text(ColName)));
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM files WHERE fid = %s"), {QString::number(item->text(ColFid).toInt())}));
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM files WHERE fid = %s"), {QString::number(itemFid(item))}));
     FillList();
 }
 
@@ -265,21 +293,36 @@ void TFilesInfoFrame::ViewSelected()
     const QString name = SelectedFileName();
     if (name.isEmpty())
         return;
-    // Pictures and documents alike open in the system's viewer: the
-    // temporary copy keeps the file's own name.
-    QString folder;
-    if (!GetAppTempFolder(folder)) {
-        ShowWarning(QStringLiteral("Невозможно скачать файл для просмотра, возможно он используется другим приложением."));
+    if (isPictureName(name)) {
+        TMemoryStream stream;
+        dataModule().DownloadFileToStream(serverPath(name), stream);
+        stream.SetPosition(0);
+        ShowImageForm(name, stream, window());
         return;
     }
-    const QString local = QDir(folder).filePath(name);
+    const QString refused = QStringLiteral("Файлу \"%1\" не сопоставлено ни одно приложение. Открытие невозможно.").arg(name);
+    if (!xp::hasAssociation(QFileInfo(name).suffix())) {
+        ShowWarning(refused);
+        return;
+    }
+    const QString cannot = QStringLiteral("Невозможно скачать файл для просмотра, возможно он используется другим приложением.");
+    // The name is a row any client writes: only its last part, inside the
+    // temporary folder.
+    const QString safe = xp::safeLocalFileName(name);
+    QString folder;
+    if (safe.isEmpty() || !GetAppTempFolder(folder)) {
+        ShowWarning(cannot);
+        return;
+    }
+    const QString local = QDir(folder).filePath(safe);
     try {
         Connection->DownloadFileToDisk(serverPath(name), local);
     } catch (const std::exception &) {
-        ShowWarning(QStringLiteral("Невозможно скачать файл для просмотра, возможно он используется другим приложением."));
+        ShowWarning(cannot);
         return;
     }
-    xp::openDocument(local);
+    if (!xp::openDocument(local))
+        ShowWarning(refused);
 }
 
 void TFilesInfoFrame::EditSelected()
@@ -297,7 +340,7 @@ void TFilesInfoFrame::EditSelected()
     const QString index = dialog.eIndex->text().trimmed();
     dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE files SET file_number = %s, file_description = %s WHERE fid = %d"),
                                        {index.isEmpty() ? QStringLiteral("NULL") : QString::number(index.toLongLong()),
-                                        SqlStringLiteral(dialog.eDescription->text()), item->text(ColFid).toInt()}));
+                                        SqlStringLiteral(dialog.eDescription->text()), itemFid(item)}));
     FillList();
     if (row >= 0 && row < lvFiles->topLevelItemCount())
         lvFiles->setCurrentItem(lvFiles->topLevelItem(row));

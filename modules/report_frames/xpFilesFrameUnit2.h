@@ -25,7 +25,8 @@ public:
     TqdmConnection *Connection = nullptr;
     // With backslashes, as the file store names folders.
     QString FolderPath;
-    // The column of `files` that marks the files of this list.
+    // The column of `files` that marks the files of this list: a plain
+    // identifier (letters, digits, "_").
     QString FlagColumn;
 
     QLabel *lCaption = nullptr;
@@ -67,5 +68,7 @@ public:
 private:
     void buildUi();
     QString serverPath(const QString &Name) const;
+    // FlagColumn when it is a plain identifier; raises otherwise.
+    QString flagColumn() const;
     void replaceRow(const QString &Name, const QString &Description, qint64 Number);
 };

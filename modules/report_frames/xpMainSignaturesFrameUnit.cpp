@@ -97,6 +97,17 @@ TSignTreeColumns FindSignTreeColumns(TcxTreeList *Tree)
             find("SignRoleColumn"), find("SignTypeColumn"), find("SignReadOnlyColumn")};
 }
 
+void BindSignTable(TSignTable &Body, TcxTreeList *Tree)
+{
+    const TSignTreeColumns c = FindSignTreeColumns(Tree);
+    Body.Tree = Tree;
+    Body.PostIDColumn = c.PostID;
+    Body.FIOIDColumn = c.FIOID;
+    Body.PostColumn = c.Post;
+    Body.FIOColumn = c.FIO;
+    Body.ReadOnlyColumn = c.ReadOnly;
+}
+
 TMainSignatureFrame::TMainSignatureFrame(QWidget *Parent) : QWidget(Parent)
 {
     setObjectName(QStringLiteral("MainSignatureFrame"));
@@ -183,12 +194,7 @@ void TMainSignatureFrame::LoadSignatures()
     Footer->DateEdit = ReportSignDate;
     Footer->Load(QStringLiteral("Footer"));
     Body = std::make_unique<TSignTable>(ReportID, mid);
-    Body->Tree = SignTree;
-    Body->PostIDColumn = SignPostIDCol;
-    Body->FIOIDColumn = SignFIOIDCol;
-    Body->PostColumn = SignPostColumn;
-    Body->FIOColumn = SignFIOColumn;
-    Body->ReadOnlyColumn = SignReadOnlyColumn;
+    BindSignTable(*Body, SignTree);
     Body->Load(QStringLiteral("Body"));
     Hider = std::make_unique<THideSignInf>(ReportID, mid);
     Hider->CheckBox = cbHideBuilder;

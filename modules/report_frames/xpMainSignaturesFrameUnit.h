@@ -38,6 +38,8 @@ struct TSignTreeColumns
 };
 // The seven columns looked up by name.
 TSignTreeColumns FindSignTreeColumns(TcxTreeList *Tree);
+// Binds the signer-list block to the grid and its columns.
+void BindSignTable(TSignTable &Body, TcxTreeList *Tree);
 
 // The row of "Добавить подпись" and "Удалить подпись" under a signer grid.
 void AddSignerButtons(QWidget *Parent, QBoxLayout *Layout, TAdvGlowButton *&Add, TAdvGlowButton *&Remove);

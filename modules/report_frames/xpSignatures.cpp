@@ -94,6 +94,13 @@ void TSignature::Load(const QString &Name)
     Check = m_connector->ReadValue(Name, QStringLiteral("Check")) == QStringLiteral("1");
 }
 
+QString ReportStringLiteral(const QString &Text)
+{
+    QString s = Text;
+    s.replace(u'\'', QStringLiteral("''"));
+    return u'\'' + s + u'\'';
+}
+
 void TSignature::ToReport(const QString &Prefix, TxpMemParamManager &Params)
 {
     Params.SetParam(Prefix + QStringLiteral("_Check"), QStringLiteral("0"));
@@ -116,8 +123,7 @@ void TSignature::ToReport(const QString &Prefix, TxpMemParamManager &Params)
                           : blank);
     const bool dated = Check && SignDate.isValid() && SignDate != NoDate();
     if (dated) {
-        QString text = SignDate.toString(QStringLiteral("dd.MM.yyyy"));
-        Params.SetParam(Prefix + QStringLiteral("_Date"), QStringLiteral("'") + text.replace(u'\'', QStringLiteral("''")) + QStringLiteral("'"));
+        Params.SetParam(Prefix + QStringLiteral("_Date"), ReportStringLiteral(SignDate.toString(QStringLiteral("dd.MM.yyyy"))));
         Params.SetParam(Prefix + QStringLiteral("_Date_Day"), QString::number(SignDate.day()));
         Params.SetParam(Prefix + QStringLiteral("_Date_Month"), MonthNameGenitive(SignDate.month()));
         Params.SetParam(Prefix + QStringLiteral("_Date_Year"), QString::number(SignDate.year()).mid(2));

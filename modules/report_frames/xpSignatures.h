@@ -25,6 +25,10 @@ public:
     void DeleteValues(const QString &SignName) const;
 };
 
+// A text as the report engine's string literal: in single quotes, inner
+// quotes doubled.
+QString ReportStringLiteral(const QString &Text);
+
 // A signature block: person, post, post text, date and tick, stored under a
 // block name and turned into report variables.
 class TSignature

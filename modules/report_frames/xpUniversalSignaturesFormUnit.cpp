@@ -87,8 +87,10 @@ void TUniversalSignaturesForm::FormShow()
 
 void TUniversalSignaturesForm::SaveButtonClick()
 {
-    Saved = true;
+    // Confirmed only after the save: a failed one leaves the dialog open
+    // and a later close box a cancellation.
     UniversalSignaturesFrame->SaveSignatures();
+    Saved = true;
     accept();
 }
 

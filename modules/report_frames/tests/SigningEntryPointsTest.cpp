@@ -56,12 +56,14 @@ TEST_F(SigningEntryPoints, TheUniversalDialogGetsTheReportAndTheCommands)
     // The stored template of the plan print.
     EXPECT_EQ(m_runs[0].ReportId, db().scalar(QStringLiteral("SELECT xp_rpt_id FROM xp_report WHERE name = 'Тематические планы'")).toInt());
     EXPECT_GT(m_runs[0].ReportId, 0);
-    ASSERT_TRUE(m_runs[0].Commands);
+    // The caller's own list, not a copy.
+    EXPECT_EQ(m_runs[0].Commands, &commands);
     EXPECT_EQ(m_runs[0].Commands->at(1).Text, QStringLiteral("Подсчет процентов"));
     EXPECT_EQ(params.GetParam(QStringLiteral("UCheked_UniversalOneIsChecked")).toString(), QStringLiteral("1"));
     // A quote in the name is found; a name not stored fails.
     EXPECT_TRUE(UniversalSign().ShowUniversalSignatures(QStringLiteral("Отчет \"д'Артаньяна\""), params));
     EXPECT_EQ(m_runs[1].ReportId, 96602);
+    EXPECT_EQ(m_runs[1].Commands, nullptr);
     EXPECT_ANY_THROW(UniversalSign().ShowUniversalSignatures(QStringLiteral("тематические планы"), params));
 }
 

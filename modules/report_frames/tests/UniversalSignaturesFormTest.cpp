@@ -4,6 +4,7 @@
 // cancelled run that stores nothing.
 #include "ModalDriver.h"
 #include "ModuleTest.h"
+#include "PgTestDatabase.h"
 
 #include "cxTreeList.h"
 #include "xpAppUnit.h"
@@ -135,6 +136,37 @@ TEST_F(UniversalSignatures, AConfirmedTickIsStoredReportedAndBroughtBack)
     driver.then([](QWidget *w) { xp::testing::clickButton(w, QStringLiteral("Сохранить и составить")); });
     EXPECT_TRUE(UniversalSign().ShowUniversalSignatures(QStringLiteral("Журанал экзаменационных ведомостей"), hidden, &commands));
     EXPECT_EQ(hidden.GetParam(QStringLiteral("UCheked_UniversalTwoIsChecked")).toString(), QStringLiteral("1"));
+}
+
+} // namespace
+
+namespace {
+
+// A save that fails leaves the dialog open and unconfirmed: closing it then
+// is a cancellation for the entry point.
+TEST_F(UniversalSignatures, AFailedSaveIsNoConfirmation)
+{
+    SetSigningDialogFactory(QStringLiteral("TUniversalSignaturesForm"), RunUniversalSignaturesForm);
+    xp::testing::RefusingTrigger refuse(db(), QStringLiteral("xp_report_signatures_new"), QStringLiteral("INSERT"),
+                                        QStringLiteral("запись подписей запрещена"));
+    TxpMemParamManager params;
+    xp::testing::ModalDriver driver;
+    bool raised = false;
+    driver.then([&raised](QWidget *w) {
+        auto *form = qobject_cast<TUniversalSignaturesForm *>(w);
+        ASSERT_TRUE(form);
+        form->UniversalSignaturesFrame->cbHideBuilder->setChecked(true);
+        try {
+            form->SaveButtonClick();
+        } catch (const std::exception &) {
+            raised = true;
+        }
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->Saved);
+        form->close();
+    });
+    EXPECT_FALSE(UniversalSign().ShowUniversalSignatures(QStringLiteral("Журанал экзаменационных ведомостей"), params, nullptr));
+    EXPECT_TRUE(raised);
 }
 
 } // namespace
