@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "FloatText.h"
 #include "Format.h"
+#include "Streams.h"
 #include "ModuleContract.h"
 #include "ModuleSql.h"
 #include "StringList.h"
@@ -23,11 +24,15 @@
 #include "xpUtilUnit.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -832,10 +837,249 @@ void TxpTeachersImportForm::ImportButtonClick()
     }
 }
 
-// The writers land with the persons' writing; until then nothing is committed.
+// --- writing persons ------------------------------------------------------------
+
+namespace {
+
+constexpr qint64 kPhotoLimit = 524288;
+constexpr int kPhotoSide = 400;
+
+struct PersonColumns
+{
+    TcxTreeListColumn *Load, *Mid, *Last, *First, *Patronymic, *Birth;
+};
+
+PersonColumns personColumns(const TxpTeachersImportForm &f, const TxpTreeList *Grid)
+{
+    if (Grid == f.Students)
+        return {f.LoadStudentCol,      f.stMIDColumn,        f.StFamilyColumn,
+                f.STNameColumn,        f.StPatronymicColumn, f.StBirthDateColumn};
+    return {f.LoadTeacherCol,   f.MidColumn,        f.LastNameColumn,
+            f.FirstNameColumn,  f.PatronymicColumn, f.BirthDateColumn};
+}
+
+QString fullName(TcxTreeListNode *Node, const PersonColumns &c)
+{
+    return JoinNonEmpty(QStringLiteral(" "), {cellText(Node->getValue(c.Last->ItemIndex())),
+                                              cellText(Node->getValue(c.First->ItemIndex())),
+                                              cellText(Node->getValue(c.Patronymic->ItemIndex()))});
+}
+
+bool equalsAny(const QString &Text, std::initializer_list<const char16_t *> Words)
+{
+    for (const char16_t *w : Words)
+        if (Text.compare(QString::fromUtf16(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int TxpTeachersImportForm::AskUpdateExisting(TxpTreeList *Grid)
+{
+    const PersonColumns c = personColumns(*this, Grid);
+    QStringList names;
+    for (int i = 0; i < Grid->Root()->GetCount(); ++i) {
+        TcxTreeListNode *n = Grid->Root()->getItem(i);
+        if (VariantIsTrue(n->getValue(c.Load->ItemIndex())) && VarToIntDef(n->getValue(c.Mid->ItemIndex()), 0) > 0)
+            names << fullName(n, c);
+    }
+    if (names.isEmpty())
+        return mrNo;
+    QList<TDialogButton> buttons(3);
+    InitDialogButton(buttons[0], QStringLiteral("Обновить существующее"), 0, mrNo);
+    InitDialogButton(buttons[1], QStringLiteral("Создать новое"), 9, mrYes);
+    InitDialogButton(buttons[2], QStringLiteral("Отмена"), 1, mrCancel);
+    return ShowButtonsDialog(QStringLiteral("Подтверждение"),
+                             QStringLiteral("Личные дела следующих обучающихся были созданы ранее:"), names, buttons, 0);
+}
+
+bool TxpTeachersImportForm::acceptNewPerson(TxpTreeList *Grid, TcxTreeListNode *Node)
+{
+    const PersonColumns c = personColumns(*this, Grid);
+    const QString name = fullName(Node, c);
+    const QDate birth = dateOfValue(Node->getValue(c.Birth->ItemIndex()));
+    QString found;
+    dataModule().GetStringFromSQL(
+        found, xp::format(QStringLiteral("select coalesce(min(p.mid),0) from people p join xp_personal_file pf on "
+                                         "pf.mid = p.mid where p.mid in (%s) and "
+                                         "xp_format_fio(p.lastname,p.firstname,p.patronymic,0) = %s and pf.BirthDay = %s"),
+                          {CreatedIds, SqlStringLiteral(name), SqlDateLiteral(birth)}));
+    if (found.toInt() == 0)
+        return true;
+    return ConfirmYesNo(xp::format(QStringLiteral("Запись %s %s уже была загружена из текущей таблицы. \r\n"),
+                                   {name, xp::dateToStr(xp::dateToDays(birth))})
+                        + QStringLiteral(" Создать новую запись?"));
+}
+
+QString TxpTeachersImportForm::translationLiteral(const TColumnTranslate *Translate, const QVariant &Value,
+                                                  bool CheckAllowed) const
+{
+    QString literal;
+    if (isNullValue(Value))
+        literal = QStringLiteral("null");
+    else if (Translate->ValueType == TColumnValueType::Date)
+        literal = SqlDateLiteral(dateOfValue(Value));
+    else
+        literal = VariantAsSQL(Value);
+    // The cell's own text: stripping the quotes of an E'…' literal would
+    // refuse a valid level.
+    if (CheckAllowed && Translate->FieldName == u"\"EducationLevel\""
+        && !TColumnDesc::IsAllowedValue(Translate, cellText(Value)))
+        literal = QStringLiteral("NULL");
+    return xp::format(Translate->Expression, {literal});
+}
+
+void TxpTeachersImportForm::BuildInsertLists(TxpTreeList *Grid, int Row, QString &Fields, QString &Values) const
+{
+    Fields.clear();
+    Values.clear();
+    TcxTreeListNode *n = Grid->Root()->getItem(Row);
+    for (int i = 0; i < Grid->GetColumnCount(); ++i) {
+        TcxTreeListColumn *column = Grid->Columns()[i];
+        const TColumnTranslate *t = TColumnDesc::TranslationOf(column);
+        if (!t || t->FieldName.isEmpty())
+            continue;
+        Fields += u',' + t->FieldName;
+        Values += u',' + translationLiteral(t, n->getValue(column->ItemIndex()), true);
+    }
+}
+
+QString TxpTeachersImportForm::BuildSetList(TxpTreeList *Grid, int Row, bool FilledOnly) const
+{
+    QString out;
+    TcxTreeListNode *n = Grid->Root()->getItem(Row);
+    for (int i = 0; i < Grid->GetColumnCount(); ++i) {
+        TcxTreeListColumn *column = Grid->Columns()[i];
+        const TColumnTranslate *t = TColumnDesc::TranslationOf(column);
+        if (!t || t->FieldName.isEmpty())
+            continue;
+        const QVariant v = n->getValue(column->ItemIndex());
+        if (FilledOnly && (isNullValue(v) || (t->ValueType == TColumnValueType::String && cellText(v).isEmpty())))
+            continue;
+        out += xp::format(QStringLiteral(", %s=%s"), {t->FieldName, translationLiteral(t, v, false)});
+    }
+    return out;
+}
+
+void TxpTeachersImportForm::UpdatePhoto(int Id, const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EReadError(xp::format(QStringLiteral("Не удалось открыть файл %s"), {FileName}));
+    QByteArray bytes = file.readAll();
+    QImage picture;
+    if (!picture.loadFromData(bytes, "JPG"))
+        throw EReadError(xp::format(QStringLiteral("Файл %s не является изображением JPEG"), {FileName}));
+    const int w = picture.width(), h = picture.height();
+    // A picture that fits is kept as the file holds it.
+    if (w > kPhotoSide || h > kPhotoSide) {
+        // The longer side becomes 400, so a tall picture fits too.
+        const QSize size = h > w ? QSize(int(qint64(kPhotoSide) * w / h), kPhotoSide)
+                                 : QSize(kPhotoSide, int(qint64(kPhotoSide) * h / w));
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&buffer, "JPG", 90))
+            throw EWriteError(xp::format(QStringLiteral("Не удалось записать фото %s"), {FileName}));
+    }
+    TMemoryStream stream(bytes);
+    if (stream.Size() > kPhotoLimit)
+        ShrinkPictureToSize(stream, kPhotoLimit);
+    dataModule().ExecuteSQL(QStringLiteral("update xp_personal_file set photo = ") + StreamToSqlHex(stream)
+                            + QStringLiteral(" where mid =") + QString::number(Id));
+}
+
+QString TxpTeachersImportForm::photoFileOf(const QVariant &Value) const
+{
+    const QString name = cellText(Value);
+    if (name.isEmpty() || name.contains(u'\\') || name.contains(u'/'))
+        return name;
+    return QDir(FileFolder).filePath(name);
+}
+
 bool TxpTeachersImportForm::ImportTeachers()
 {
-    return false;
+    CreatedIds = QStringLiteral("0");
+    TcxTreeListNode *root = Teachers->Root();
+    ProgressBar->setMaximum(root->GetCount());
+    ProgressBar->setValue(0);
+    const auto step = [this] { ProgressBar->setValue(ProgressBar->value() + 1); };
+    const int answer = AskUpdateExisting(Teachers);
+    if (answer == mrCancel)
+        return false;
+    for (int row = 0; row < root->GetCount(); ++row) {
+        TcxTreeListNode *n = root->getItem(row);
+        const auto value = [n](TcxTreeListColumn *c) { return n->getValue(c->ItemIndex()); };
+        const auto text = [&value](TcxTreeListColumn *c) { return cellText(value(c)); };
+        if (!VariantIsTrue(value(LoadTeacherCol)) || text(LastNameColumn).trimmed().isEmpty()) {
+            step();
+            continue;
+        }
+        const QString rankText = text(RankColumn);
+        QString rank = QStringLiteral("NULL");
+        if (!rankText.isEmpty())
+            dataModule().GetStringFromSQL(
+                rank, xp::format(QStringLiteral("select coalesce( (select  id_mil_rank::character varying from "
+                                                "military_rank where lower(%0:s) in "
+                                                "(lower(title),lower(short_title),lower(middle_short_title))),'NULL') "),
+                                 {SqlStringLiteral(rankText)}));
+        const QString sex = equalsAny(text(SexColumn), {u"женский", u"ж", u"жен"}) ? QStringLiteral("женский")
+                                                                                     : QStringLiteral("мужской");
+        const QString persType = equalsAny(text(CMColumn), {u"Военнослужащие", u"военный", u"в", u"военн"})
+                                     ? QStringLiteral("Военнослужащие")
+                                     : QStringLiteral("Гражданский персонал");
+        if (isNullValue(value(BirthDateColumn))) {
+            ShowInformation(QStringLiteral("Не указана дата рождения, запись не импортирована"));
+            continue;
+        }
+        const QString birth = SqlDateLiteral(dateOfValue(value(BirthDateColumn)));
+        int id = VarToIntDef(value(MidColumn), 0);
+        if (id == 0 && !acceptNewPerson(Teachers, n))
+            continue;
+        if (id >= 1 && answer == mrNo) {
+            QString set = QStringLiteral("workstatus = 'Работает'");
+            if (!text(SexColumn).isEmpty())
+                set += xp::format(QStringLiteral(", Sex = %s"), {SqlStringLiteral(sex)});
+            if (!text(CMColumn).isEmpty())
+                set += xp::format(QStringLiteral(", perstype = %s"), {SqlStringLiteral(persType)});
+            if (!rankText.isEmpty())
+                set += QStringLiteral(", \"MilitaryRank\" = ") + rank;
+            set += BuildSetList(Teachers, row, true);
+            dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE xp_personal_file SET %s\r\nWHERE mid = %d;\r"),
+                                               {set, id}));
+        } else {
+            QString created;
+            dataModule().GetStringFromSQL(
+                created,
+                xp::format(QStringLiteral("insert into people (LastName, FirstName, Patronymic, BirthDate, login, "
+                                          "Information, Address, Fax, Password, javapassword, CellularNumber) "
+                                          "values (%s, %s, %s, %s, '', '', '', '', '', '', '') returning mid"),
+                           {SqlStringLiteral(text(LastNameColumn)), SqlStringLiteral(text(FirstNameColumn)),
+                            SqlStringLiteral(text(PatronymicColumn)), birth}));
+            id = created.toInt();
+            CreatedIds += u',' + QString::number(id);
+            dataModule().ExecuteSQL(
+                xp::format(QStringLiteral("update people set login=newlogin('a',%0:d) where mid=%0:d; "), {id}));
+            QString fields, values;
+            BuildInsertLists(Teachers, row, fields, values);
+            dataModule().ExecuteSQL(xp::format(
+                QStringLiteral("insert into xp_personal_file (mid, Birthday, Sex, perstype, \"MilitaryRank\", "
+                               "workstatus%s) values (%d, %s, %s, %s, %s, 'Работает'%s)"),
+                {fields, id, birth, SqlStringLiteral(sex), SqlStringLiteral(persType), rank, values}));
+            dataModule().ExecuteSQL(xp::format(QStringLiteral("insert into teachers (mid, cid) values (%d, -1)"), {id}));
+            n->setValue(MidColumn->ItemIndex(), id);
+            n->setValue(InBaseColumn->ItemIndex(), QStringLiteral("Да"));
+            n->setValue(LoadTeacherCol->ItemIndex(), false);
+            n->Repaint(true);
+        }
+        const QString photo = photoFileOf(value(PhotoColumn));
+        if (!photo.isEmpty() && QFileInfo::exists(photo))
+            UpdatePhoto(VarToIntDef(value(MidColumn), 0), photo);
+        step();
+        QApplication::processEvents();
+    }
+    return true;
 }
 
 bool TxpTeachersImportForm::ImportStudents()
