@@ -1087,9 +1087,210 @@ bool TxpTeachersImportForm::ImportStudents()
     return false;
 }
 
+QString TxpTeachersImportForm::CellTextLiteral(const QVariant &Value)
+{
+    const QString text = cellText(Value);
+    return text.isEmpty() ? QStringLiteral("NULL") : SqlStringLiteral(text);
+}
+
+namespace {
+
+// Latin letters in small case, the others as they are.
+QString foldLatin(const QString &Text)
+{
+    QString out = Text;
+    for (QChar &c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
+int applicantState(const QString &Status)
+{
+    const QString s = foldLatin(Status);
+    if (s == foldLatin(QStringLiteral("Прибыл")))
+        return 1;
+    if (s == foldLatin(QStringLiteral("Прошел испытания")))
+        return 2;
+    if (s == foldLatin(QStringLiteral("Отказано")))
+        return 3;
+    return 0;
+}
+
+QString dateLiteralOrNull(const QVariant &Value)
+{
+    return isNullValue(Value) ? QStringLiteral("NULL") : SqlDateLiteral(dateOfValue(Value));
+}
+
+// The first field of the first row as text; empty when there is no row.
+QString firstText(const QString &Sql)
+{
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(Sql);
+    q->First();
+    return q->Eof() ? QString() : q->Fields()[0]->AsString();
+}
+
+QString textOrNull(const QString &Text)
+{
+    return Text.isEmpty() ? QStringLiteral("NULL") : SqlStringLiteral(Text);
+}
+
+} // namespace
+
 bool TxpTeachersImportForm::ImportApplicants()
 {
-    return false;
+    TcxTreeListNode *root = Applicants->Root();
+    ProgressBar->setMaximum(root->GetCount());
+    ProgressBar->setValue(0);
+    const auto fail = [](const QString &Message) {
+        ShowErrorReport(QStringLiteral("Не удалось выполнить импорт.") + Message);
+        dataModule().ExecuteSQL(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    for (int row = 0; row < root->GetCount(); ++row) {
+        TcxTreeListNode *n = root->getItem(row);
+        const auto value = [this, n](const char *Caption) {
+            return n->getValue(Applicants->Columns()[FindColumnByCaption(Applicants, QString::fromUtf8(Caption))]
+                                   ->ItemIndex());
+        };
+        const auto text = [&value](const char *Caption) { return cellText(value(Caption)); };
+        const auto literal = [&value](const char *Caption) { return CellTextLiteral(value(Caption)); };
+        const int year = int(GetSelectedKey(cxStudyyears, 0));
+        QString creation;
+        try {
+            creation = xp::format(
+                QStringLiteral("INSERT INTO xp_applicant \r\n(child_lastname, child_firstname, child_midname, child_birth, "
+                               "studyyear) \r\nVALUES (COALESCE(%0:s, ''), COALESCE(%1:s, ''), COALESCE(%2:s, ''), \r\n  "
+                               "%3:s, %4:d);\r\nSELECT currval('xp_applicant_xp_key_seq');"),
+                {VariantAsSQL(value("Фамилия")), VariantAsSQL(value("Имя")), VariantAsSQL(value("Отчество")),
+                 dateLiteralOrNull(value("Дата рождения")), year});
+        } catch (const Exception &e) {
+            return fail(e.message());
+        }
+        QVariant key;
+        {
+            std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(creation);
+            q->First();
+            if (!q->Eof())
+                key = q->Fields()[0]->AsVariant();
+        }
+        if (isNullValue(key))
+            return fail(QString());
+
+        const QString nationalityId = firstText(xp::format(
+            QStringLiteral("SELECT o.idokin, n.name_male as name \r\nFROM okin o, nationality n \r\nWHERE (o.idrazdel = 3) "
+                           "AND \r\n      (o.code = n.code) AND \r\n      (TRIM(LOWER(n.name_male)) = TRIM(LOWER(%s)))"),
+            {SqlStringLiteral(text("Национальность"))}));
+        QString advantage;
+        dataModule().GetStringFromSQL(
+            advantage, xp::format(QStringLiteral("SELECT COALESCE( \r\n  (SELECT id_advantage \r\n   FROM advantage_to_enter "
+                                                 "\r\n   WHERE (archive = 0) AND (TRIM(LOWER(name_advantage)) = "
+                                                 "TRIM(LOWER(%s)))), 0)"),
+                                  {SqlStringLiteral(text("Основание преимущественного права"))}));
+        QString commissariat = QStringLiteral("NULL"), subject = commissariat, district = commissariat;
+        {
+            std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+                QStringLiteral("SELECT mc.mcid, xps.idsubject, md.mdid \r\nFROM militarycommissariat mc \r\nJOIN xp_subjects "
+                               "xps ON mc.region = xps.idsubject \r\nJOIN militarydistrict md ON xps.militarydistrict = "
+                               "md.mdid \r\nWHERE TRIM(LOWER(mc.name)) = TRIM(LOWER(%s))"),
+                {SqlStringLiteral(text("Военкомат.Военный округ"))}));
+            q->First();
+            if (!q->Eof()) {
+                const QString mcid = q->Fields()[0]->AsString(), idsubject = q->Fields()[1]->AsString(),
+                              mdid = q->Fields()[2]->AsString();
+                q->Next();
+                if (q->Eof()) {
+                    commissariat = SqlStringLiteral(mcid);
+                    subject = SqlStringLiteral(idsubject);
+                    district = SqlStringLiteral(mdid);
+                }
+            }
+        }
+        if (district == u"NULL")
+            district = textOrNull(firstText(xp::format(
+                QStringLiteral("select mdid::text from militarydistrict where coalesce(archive, false) = false and "
+                               "lower(trim(%0:s)) in (lower(trim(name)), lower(trim(shortname))) order by mdid limit 1"),
+                {SqlStringLiteral(text("Округ"))})));
+        const QString rank = textOrNull(firstText(xp::format(
+            QStringLiteral("select id_mil_rank::text from military_rank where lower(trim(title)) = lower(trim(%s)) "
+                           "order by id_mil_rank limit 1"),
+            {SqlStringLiteral(text("Воинское звание"))})));
+        QString faculty = QStringLiteral("NULL");
+        if (!isNullValue(value("Факультет")))
+            faculty = textOrNull(firstText(xp::format(
+                QStringLiteral("select idfaculty::text from faculty where lower(%0:s) in (lower(faculty), "
+                               "lower(\"ShortName\")) order by idfaculty limit 1"),
+                {SqlStringLiteral(text("Факультет"))})));
+        QString profession = QStringLiteral("NULL");
+        if (!isNullValue(value("Военная специальность")))
+            profession = textOrNull(firstText(xp::format(
+                QStringLiteral("select mpid::text from militaryprofession where status = 2 and lower(name) = lower(%s) "
+                               "order by mpid limit 1"),
+                {SqlStringLiteral(text("Военная специальность"))})));
+
+        const QString status = text("Статус");
+        const QList<QPair<const char *, QString>> columns{
+            {"child_military_number", literal("Личный номер")},
+            {"number_in", literal("Номер личного дела")},
+            {"tel_mobile", literal("Номер телефона")},
+            {"child_Edu", literal("Образовательное учреждение")},
+            {"child_mark_math", literal("Математика")},
+            {"child_mark_russ", literal("Русский")},
+            {"child_mark_phys", literal("Физика")},
+            {"child_mark_lang", literal("Ин. язык")},
+            {"child_mark_info", literal("Информатика")},
+            {"child_mark_geog", literal("География")},
+            {"child_mark_social", literal("Обществ.")},
+            {"child_mark_chemistry", literal("Химия")},
+            {"child_mark_biology", literal("Биология")},
+            {"child_mark_hist", literal("История")},
+            {"documentseria", literal("Паспорт серия")},
+            {"documentnumber", literal("Паспорт номер")},
+            {"documentwhengive", dateLiteralOrNull(value("Когда выдан"))},
+            {"documentwhogive", literal("Кем выдан")},
+            // The applicant's document type is the index in the applicant
+            // card's list, where 0 is "Паспорт гражданина Российской Федерации".
+            {"documenttype", text("Паспорт номер").isEmpty() ? QStringLiteral("NULL") : QStringLiteral("0")},
+            {"parents_addr", QStringLiteral("CONCAT_WS(', ', ")
+                                 + QStringList{literal("Субъект РФ"), literal("Район"), literal("Населенный пункт"),
+                                               literal("Улица"), literal("Дом"), literal("Квартира")}
+                                       .join(QStringLiteral(", "))
+                                 + u')'},
+            {"child_mark_individual_progress", literal("Дополнительные баллы")},
+            {"child_military_pos", literal("Воинская должность")},
+            {"category", literal("Состав семьи")},
+            {"socialstatus", literal("Социальная принадлежность")},
+            {"category_aplicant", literal("Категория кандидата")},
+            {"advantage_to_enter", SqlStringLiteral(advantage)},
+            {"sex", literal("Пол")},
+            {"state", QString::number(applicantState(status))},
+            {"whenarrived", status == u"Прибыл" ? dateLiteralOrNull(value("Дата приезда")) : QStringLiteral("NULL")},
+            {"nationality", nationalityId.isEmpty() ? QStringLiteral("NULL") : nationalityId},
+            {"commissariat", commissariat},
+            {"subject", subject},
+            {"district", district},
+            {"rank", rank},
+            {"faculty", faculty},
+            {"\"MilitaryProfession\"", profession},
+            // An integer flag in the applicant card.
+            {"included_in_competition_list", BoolToSqlStr(text("Включен в конкурсный список") != u"0") + QStringLiteral("::int")},
+            {"gpp", QString::number(VarToIntDef(value("Оценка ППО"), 0))},
+            {"edu_level", literal("Уровень образования")},
+            {"date", QStringLiteral("DATE(NOW())")},
+        };
+        QStringList sets;
+        for (const auto &[name, v] : columns)
+            sets << QString::fromLatin1(name) + QStringLiteral(" = ") + v;
+        try {
+            dataModule().ExecuteSQL(QStringLiteral("UPDATE xp_applicant SET \r\n") + sets.join(QStringLiteral(", \r\n"))
+                                    + QStringLiteral("\r\nWHERE xp_key = ") + key.toString() + u';');
+        } catch (const Exception &e) {
+            return fail(e.message());
+        }
+        ProgressBar->setValue(ProgressBar->value() + 1);
+        QApplication::processEvents();
+    }
+    return true;
 }
 
 // --- reading a sheet ---------------------------------------------------------------

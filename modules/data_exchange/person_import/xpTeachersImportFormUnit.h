@@ -207,6 +207,8 @@ public:
     QString BuildSetList(TxpTreeList *Grid, int Row, bool FilledOnly) const;
     // Stores the JPEG file fitted into 400 x 400 and below 512 KiB.
     void UpdatePhoto(int Id, const QString &FileName);
+    // NULL for a null value or an empty text, else the text's literal.
+    static QString CellTextLiteral(const QVariant &Value);
 
 protected:
     // The writers of each kind: true when their rows were written and the
