@@ -17,7 +17,9 @@
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "qdmButtonEdit.h"
+#include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpFileDialogs.h"
 #include "xpMessageUnit.h"
 #include "xpSpreadsheetsOperator.h"
@@ -75,6 +77,12 @@ QDate dateOfValue(const QVariant &v)
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     return QDate();
+}
+
+// The date literal of a grid value, NULL when it is null.
+QString dateLiteralOrNull(const QVariant &Value)
+{
+    return isNullValue(Value) ? QStringLiteral("NULL") : SqlDateLiteral(dateOfValue(Value));
 }
 
 TcxTreeListColumn *fixedColumn(TxpTreeList *Grid, TcxTreeListBand *Band, const char *Name, const QString &Caption,
@@ -432,6 +440,14 @@ void TxpTeachersImportForm::buildUi()
     connect(ImportButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("ImportButtonClick"), [this] { ImportButtonClick(); }); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    edtOrder->setOnButtonClick(
+        [this](QObject *) { Guard(QStringLiteral("edtOrderButtonClick"), [this] { edtOrderButtonClick(); }); });
+    edtOrder1->setOnButtonClick(
+        [this](QObject *) { Guard(QStringLiteral("edtOrder1ButtonClick"), [this] { edtOrder1ButtonClick(); }); });
+    connect(SameOrder, &QCheckBox::toggled, this,
+            [this] { Guard(QStringLiteral("SameOrderChange"), [this] { SameOrderChange(); }); });
+    connect(OrderFromFile, &QCheckBox::clicked, this,
+            [this] { Guard(QStringLiteral("OrderFromFileClick"), [this] { OrderFromFileClick(); }); });
 
     TeachersLoaded();
     StudentsLoaded();
@@ -1082,9 +1098,335 @@ bool TxpTeachersImportForm::ImportTeachers()
     return true;
 }
 
+// --- learners and their orders ------------------------------------------------
+
+namespace {
+
+const char *const kEnrolmentSubType = "о приеме";
+
+// The school grades and the columns of the grade record that take them.
+const char *const kGradeFields[][2] = {
+    {"Русский язык", "mark_russ"}, {"Математика", "mark_math"},  {"Информатика", "mark_info"},
+    {"История", "mark_hist"},      {"Физика", "mark_phys"},      {"География", "mark_geog"},
+    {"Иностранный язык", "mark_lang"}, {"Обществознание", "mark_social"}, {"Химия", "mark_chemistry"},
+    {"Биология", "mark_biology"}};
+
+struct TOrder
+{
+    QString Number;
+    int Id = 0;
+    QDate Date;
+};
+
+} // namespace
+
+void TxpTeachersImportForm::pickOrder(TqdmButtonEdit *Edit, QDateEdit *Date, const QDate &From)
+{
+    const QString subType = QString::fromUtf8(kEnrolmentSubType);
+    QString sql = xp::format(
+        QStringLiteral("SELECT o.idorder, o.ordernum AS \"№ приказа\", o.orderdate AS \"Дата приказа\" FROM orders o "
+                       "JOIN order_types ot ON ot.order_type_id = o.order_type_id "
+                       "JOIN order_sub_type st ON st.order_type_id = o.order_type_id AND st.order_sub_type = o.order_sub_type "
+                       "WHERE o.doc_type = 'O' AND st.name = %s"),
+        {SqlStringLiteral(subType)});
+    if (From.isValid())
+        sql += QStringLiteral(" AND coalesce(o.actual_date, o.orderdate) >= ") + SqlDateLiteral(From);
+    sql += QStringLiteral(" ORDER BY o.orderdate DESC, o.ordernum");
+    QString chosen;
+    if (!SelectValues(sql, QStringLiteral("orders"), QStringLiteral("idorder"), this, QVariant(), chosen, QString(),
+                      QStringLiteral("Выбор приказа ") + subType, false, false, Edit->KeyValue(), QString(), QString(),
+                      QString(), false, false))
+        return;
+    bool ok = false;
+    const int key = chosen.trimmed().toInt(&ok);
+    QString text;
+    dataModule().GetStringFromSQL(
+        text, QStringLiteral("SELECT CONCAT(ordernum, ' от ', TO_CHAR(orderdate, 'DD.MM.YY')) FROM orders WHERE idorder = ")
+                  + QString::number(ok ? key : 0));
+    Edit->setText(text);
+    Edit->setKeyValue(ok ? key : 0);
+    QVariant date;
+    dataModule().GetValueFromSQL(
+        date, QStringLiteral("select coalesce(actual_date,orderdate,current_date) from orders where idorder=")
+                  + QString::number(Edit->KeyValue()));
+    const QDate d = dateOfValue(date).isValid() ? dateOfValue(date) : xp::daysToDate(date.toDouble());
+    if (d.isValid())
+        Date->setDate(d);
+}
+
+void TxpTeachersImportForm::edtOrderButtonClick()
+{
+    pickOrder(edtOrder, edtOrderDate, QDate());
+}
+
+void TxpTeachersImportForm::edtOrder1ButtonClick()
+{
+    if (SameOrder->isChecked())
+        return;
+    pickOrder(edtOrder1, edtOrderDate1, edtOrderDate->date());
+}
+
+void TxpTeachersImportForm::SameOrderChange()
+{
+    const bool own = !SameOrder->isChecked();
+    edtOrder1->setEnabled(own);
+    edtOrderDate1->setEnabled(own);
+    if (!own) {
+        edtOrder1->setText(QString());
+        edtOrder1->setKeyValue(0);
+        edtOrderDate1->setDate(edtOrderDate1->minimumDate());
+    }
+}
+
+void TxpTeachersImportForm::OrderFromFileClick()
+{
+    const bool form = !OrderFromFile->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{edtOrder, edtOrderDate, SameOrder, edtOrder1, edtOrderDate1})
+        w->setEnabled(form);
+}
+
+QString TxpTeachersImportForm::GradeLiteral(TcxTreeListNode *Node, const QString &Caption) const
+{
+    return CellTextLiteral(Node->getValue(Students->Columns()[FindColumnByCaption(Students, Caption)]->ItemIndex()));
+}
+
 bool TxpTeachersImportForm::ImportStudents()
 {
-    return false;
+    CreatedIds = QStringLiteral("0");
+    TcxTreeListNode *root = Students->Root();
+    if (root->GetCount() == 0) {
+        ShowWarning(QStringLiteral("Отсутствуют данные для импорта"));
+        return false;
+    }
+    SchoolYear = int(GetSelectedKey(cbSchoolYear, 0));
+    ProgressBar->setMaximum(root->GetCount());
+    ProgressBar->setValue(0);
+    const auto refuse = [](const QString &Text, QWidget *Focus) {
+        ShowWarning(Text);
+        if (Focus)
+            Focus->setFocus();
+        return false;
+    };
+    if (SchoolYear < 1)
+        return refuse(QStringLiteral("Задайте учебный год"), cbSchoolYear);
+    const auto value = [](TcxTreeListNode *n, TcxTreeListColumn *c) { return n->getValue(c->ItemIndex()); };
+    const auto text = [&value](TcxTreeListNode *n, TcxTreeListColumn *c) { return cellText(value(n, c)); };
+    const bool fromFile = OrderFromFile->isChecked();
+    TOrder enrolment, inclusion;
+    const QDate earliest(1980, 1, 1);
+    if (!fromFile) {
+        enrolment = {edtOrder->Text(), edtOrder->KeyValue(), edtOrderDate->date()};
+        inclusion = SameOrder->isChecked() ? enrolment
+                                           : TOrder{edtOrder1->Text(), edtOrder1->KeyValue(), edtOrderDate1->date()};
+        if (enrolment.Id < 1)
+            return refuse(QStringLiteral("Задайте приказ о зачислении"), edtOrder);
+        if (!enrolment.Date.isValid() || enrolment.Date < earliest)
+            return refuse(QStringLiteral("Задайте дату зачисления"), edtOrderDate);
+        if (!SameOrder->isChecked() && inclusion.Id < 1)
+            return refuse(QStringLiteral("Задайте приказ о включении в группу."), edtOrder1);
+        if (!SameOrder->isChecked() && (!inclusion.Date.isValid() || inclusion.Date < earliest))
+            return refuse(QStringLiteral("Задайте дату включения  в группу"), edtOrderDate1);
+        if (inclusion.Date < enrolment.Date)
+            return refuse(QStringLiteral("Дата включения в группу не может быть ранее даты зачисления."), nullptr);
+    } else {
+        for (int row = 0; row < root->GetCount(); ++row) {
+            TcxTreeListNode *n = root->getItem(row);
+            if (VariantIsTrue(value(n, LoadStudentCol))
+                && (text(n, OrderNumColumn).trimmed().isEmpty() || isNullValue(value(n, OrderDateColumn))))
+                return refuse(QStringLiteral("Отмеченные личные дела не имеют номер приказа и/или дату приказа о "
+                                             "зачислении."),
+                              nullptr);
+        }
+    }
+    const int answer = AskUpdateExisting(Students);
+    if (answer == mrCancel)
+        return false;
+    const int who = xpApp().GetUserInfo() ? xpApp().GetUserInfo()->Mid : 0;
+    const auto step = [this] {
+        ProgressBar->setValue(ProgressBar->value() + 1);
+        QApplication::processEvents();
+    };
+    const QString subType = SqlStringLiteral(QString::fromUtf8(kEnrolmentSubType));
+    for (int row = 0; row < root->GetCount(); ++row) {
+        TcxTreeListNode *n = root->getItem(row);
+        if (!VariantIsTrue(value(n, LoadStudentCol))) {
+            ProgressBar->setValue(ProgressBar->value() + 1);
+            continue;
+        }
+        if (fromFile) {
+            const QString date = dateLiteralOrNull(value(n, OrderDateColumn));
+            const QString number = VariantAsSQL(value(n, OrderNumColumn));
+            const QString same = xp::format(
+                QStringLiteral("from orders o join order_sub_type s on s.order_sub_type = o.order_sub_type "
+                               "where s.name = %0:s and o.orderdate = %1:s::date and o.ordernum = %2:s::text "
+                               "and o.order_state and o.doc_type = 'O'"),
+                {subType, date, number});
+            std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+                QStringLiteral("insert into orders (orderdate, ordernum, order_type_id, order_sub_type, order_state, "
+                               "doc_type) select %1:s::date, %2:s::text, st.order_type_id, st.order_sub_type, true, 'O' "
+                               "from order_sub_type st where st.name = %0:s and not exists (select 1 %3:s); "
+                               "select o.idorder, o.orderdate, o.ordernum %3:s order by o.idorder limit 1"),
+                {subType, date, number, same}));
+            q->First();
+            if (q->Eof())
+                throw Exception(QStringLiteral("Не найден приказ ") + text(n, OrderNumColumn));
+            enrolment.Id = q->Fields()[0]->AsInteger();
+            enrolment.Date = dateOfValue(q->Fields()[1]->AsVariant());
+            if (!enrolment.Date.isValid())
+                enrolment.Date = xp::daysToDate(q->Fields()[1]->AsVariant().toDouble());
+            enrolment.Number = q->Fields()[2]->AsString();
+            inclusion = enrolment;
+        }
+        const QString groupText = text(n, StGroupColumn);
+        int group = 0;
+        if (!groupText.isEmpty())
+            group = xp::sqlInt(xp::format(
+                QStringLiteral("select coalesce( (select  min(g.gid) from groupname g join group_history gh on "
+                               "gh.gid=g.gid where gh.school_year=%0:d and lower(trim(gh.name)) = lower(trim(%1:s)) and "
+                               "g.cid=-1 and g.owner_gid=0 and g.yeargraduation=0),0) "),
+                {SchoolYear, SqlStringLiteral(groupText)}));
+        QString sex = text(n, StSexColumn);
+        if (!sex.isEmpty())
+            sex = sex.startsWith(u'М') || sex.startsWith(u'м') ? QStringLiteral("мужской") : QStringLiteral("женский");
+        const QString categoryText = text(n, StCategoryColumn);
+        const int category =
+            categoryText.isEmpty()
+                ? 0
+                : xp::sqlInt(xp::format(QStringLiteral("select coalesce( (select  cid from prep_struc_category where "
+                                                       "UPPER(name) = UPPER(%0:s) ),0) "),
+                                        {SqlStringLiteral(categoryText)}));
+        const QString countryText = text(n, stCountryColumn);
+        const int country =
+            countryText.isEmpty()
+                ? 0
+                : xp::sqlInt(xp::format(QStringLiteral("select coalesce( (select  idcountry from xp_countries where "
+                                                       "UPPER(name) = UPPER(%0:s) ),0) "),
+                                        {SqlStringLiteral(countryText)}));
+        const QString address = text(n, stFactAddress);
+        if (HasMissingRequired(n)) {
+            n->setValue(LoadStudentCol->ItemIndex(), false);
+            if (row == root->GetCount() - 1) {
+                ProgressBar->setValue(ProgressBar->maximum());
+                Students->UpdateView();
+            }
+            continue;
+        }
+        const QString birth = dateLiteralOrNull(value(n, StBirthDateColumn));
+        int id = VarToIntDef(value(n, stMIDColumn), 0);
+        if (id == 0 && !acceptNewPerson(Students, n))
+            continue;
+        const auto transfer = [&](int GroupTo, const QString &GroupText, int Status, const TOrder &Order) {
+            return xp::format(
+                QStringLiteral("insert into groupuser_transfer (mid, group_from, group_to, group_to_text, xp_date, "
+                               "xp_status, Prikaz, order_id, cid, who, \"when\", transfer_year) "
+                               "select %d, 0, %d, %s, %s, %d, %s, %d, -1, %d, now(), %d"),
+                {id, GroupTo, GroupText.isNull() ? QStringLiteral("NULL") : SqlStringLiteral(GroupText),
+                 SqlDateLiteral(Order.Date), Status, SqlStringLiteral(Order.Number), Order.Id, who, SchoolYear});
+        };
+        const QString newStudent = QStringLiteral("insert into students (mid, cid, cgid, registered, time_registered, "
+                                                  "offline_course_path) select %1, 0, 0, 1, now(), ''");
+        const bool update = id >= 1 && answer == mrNo;
+        if (update) {
+            QString set;
+            if (!sex.isEmpty())
+                set += xp::format(QStringLiteral(", Sex = %s"), {SqlStringLiteral(sex)});
+            if (!categoryText.isEmpty())
+                set += xp::format(QStringLiteral(", category = %d"), {category});
+            if (!countryText.isEmpty())
+                set += xp::format(QStringLiteral(", residingcountry = %d"), {country});
+            if (!address.isEmpty())
+                set += xp::format(QStringLiteral(", ResidingAddress = %s"), {SqlStringLiteral(address)});
+            set += BuildSetList(Students, row, true);
+            if (set.startsWith(u','))
+                set.remove(0, 2);
+            if (!set.isEmpty())
+                dataModule().ExecuteSQL(
+                    xp::format(QStringLiteral("UPDATE xp_personal_file\r SET %s \r\nWHERE mid = %d;\r"), {set, id}));
+            dataModule().ExecuteSQL(newStudent.arg(id)
+                                    + xp::format(QStringLiteral(" where not exists (select 1 from students where mid = %d)"),
+                                                 {id}));
+            dataModule().ExecuteSQL(
+                transfer(0, QString(), 11, enrolment)
+                + xp::format(QStringLiteral(" where not exists (select 1 from groupuser_transfer where mid = %d)"), {id}));
+            if (group > 0)
+                dataModule().ExecuteSQL(transfer(group, groupText, 7, inclusion)
+                                        + xp::format(QStringLiteral(" where not exists (select 1 from groupuser_transfer "
+                                                                    "where mid = %d and cid = -1 and group_to > 0)"),
+                                                     {id}));
+        } else {
+            const QString last = text(n, StFamilyColumn).trimmed(), first = text(n, STNameColumn).trimmed(),
+                          middle = text(n, StPatronymicColumn).trimmed();
+            QString created;
+            dataModule().GetStringFromSQL(
+                created,
+                xp::format(QStringLiteral("insert into people (LastName, FirstName, Patronymic, BirthDate, login, "
+                                          "Information, Address, Fax, Password, javapassword, CellularNumber) "
+                                          "values (%s, %s, %s, %s, '', '', '', '', '', '', '') returning mid"),
+                           {SqlStringLiteral(last), SqlStringLiteral(first), SqlStringLiteral(middle), birth}));
+            id = created.toInt();
+            CreatedIds += u',' + QString::number(id);
+            dataModule().ExecuteSQL(
+                xp::format(QStringLiteral("update people set login=newlogin('u',%0:d) where mid=%0:d; "), {id}));
+            QString fields, values;
+            BuildInsertLists(Students, row, fields, values);
+            dataModule().ExecuteSQL(xp::format(
+                QStringLiteral("insert into xp_personal_file (mid, Birthday, Sex, category, residingcountry, "
+                               "ResidingAddress, whocreate_mid%s) values (%d, %s, %s, %d, %d, %s, %d%s)"),
+                {fields, id, birth, SqlStringLiteral(sex), category, country, SqlStringLiteral(address), who, values}));
+            dataModule().ExecuteSQL(newStudent.arg(id));
+            dataModule().ExecuteSQL(transfer(0, QString(), 11, enrolment));
+            if (group > 0) {
+                const int groupYear = xp::sqlInt(
+                    QStringLiteral("SELECT COALESCE((SELECT syid FROM groupname WHERE gid = ") + QString::number(group)
+                    + QStringLiteral("),0)"));
+                const int faculty = xp::sqlInt(
+                    QStringLiteral("SELECT COALESCE(( SELECT COALESCE(f.idfaculty, c.faculty) as idFaculty FROM "
+                                   "groupname g   LEFT JOIN cathedras c ON c.idcathedra = g.idcathedra   LEFT JOIN "
+                                   "faculty f ON f.idfaculty =g.idfaculty   WHERE g.gid = ")
+                    + QString::number(group) + QStringLiteral("),0)"));
+                QString key;
+                dataModule().GetStringFromSQL(
+                    key, xp::format(QStringLiteral("insert into xp_applicant (id, caption, child_lastname, "
+                                                   "child_firstname, child_midname, child_birth, faculty, studyyear, "
+                                                   "country, idcountry) values (%d, '', %s, %s, %s, %s, %d, %d, %s, %d) "
+                                                   "returning xp_key"),
+                                    {id, SqlStringLiteral(last), SqlStringLiteral(first), SqlStringLiteral(middle), birth,
+                                     faculty, groupYear, SqlStringLiteral(countryText), country}));
+                dataModule().ExecuteSQL(
+                    xp::format(QStringLiteral("UPDATE xp_personal_file SET applicantid=%d WHERE mid=%d "),
+                               {key.toInt(), id}));
+                dataModule().ExecuteSQL(transfer(group, groupText, 7, inclusion));
+            }
+        }
+        // The grades: a new record, or the stored marks replaced.
+        QStringList fields, grades, updates;
+        for (const auto &g : kGradeFields) {
+            const QString field = QString::fromLatin1(g[1]);
+            fields << field;
+            grades << GradeLiteral(n, QString::fromUtf8(g[0]));
+            updates << field + QStringLiteral(" = excluded.") + field;
+        }
+        dataModule().ExecuteSQL(xp::format(
+            QStringLiteral("insert into xp_personal_files_ege_grades (xp_pf_id, %s) select xp_pf_id, %s from "
+                           "xp_personal_file where mid = %d on conflict (xp_pf_id) do update set %s"),
+            {fields.join(QStringLiteral(", ")), grades.join(QStringLiteral(", ")), id,
+             updates.join(QStringLiteral(", "))}));
+        if (!update) {
+            n->setValue(stMIDColumn->ItemIndex(), id);
+            n->setValue(stFoundColumn->ItemIndex(), QStringLiteral("да"));
+            n->setValue(LoadStudentCol->ItemIndex(), false);
+            n->Repaint(true);
+        }
+        const QString photoName = text(n, stPhotoColumn);
+        const QString photo = photoName.isEmpty() || !QFileInfo(photoName).isRelative()
+                                  ? photoName
+                                  : QDir(FileFolder).filePath(photoName);
+        if (!photo.isEmpty() && QFileInfo::exists(photo))
+            UpdatePhoto(VarToIntDef(value(n, stMIDColumn), 0), photo);
+        step();
+    }
+    Students->UpdateView();
+    return true;
 }
 
 QString TxpTeachersImportForm::CellTextLiteral(const QVariant &Value)
@@ -1115,11 +1457,6 @@ int applicantState(const QString &Status)
     if (s == foldLatin(QStringLiteral("Отказано")))
         return 3;
     return 0;
-}
-
-QString dateLiteralOrNull(const QVariant &Value)
-{
-    return isNullValue(Value) ? QStringLiteral("NULL") : SqlDateLiteral(dateOfValue(Value));
 }
 
 // The first field of the first row as text; empty when there is no row.

@@ -209,6 +209,14 @@ public:
     void UpdatePhoto(int Id, const QString &FileName);
     // NULL for a null value or an empty text, else the text's literal.
     static QString CellTextLiteral(const QVariant &Value);
+    // The learner's grade under that caption as a text literal, NULL when empty.
+    QString GradeLiteral(TcxTreeListNode *Node, const QString &Caption) const;
+
+    // The order panel of the learners.
+    void edtOrderButtonClick();
+    void edtOrder1ButtonClick();
+    void SameOrderChange();
+    void OrderFromFileClick();
 
 protected:
     // The writers of each kind: true when their rows were written and the
@@ -231,6 +239,9 @@ private:
     QString translationLiteral(const TColumnTranslate *Translate, const QVariant &Value, bool CheckAllowed) const;
     // The photo file of the cell: a bare name lies beside the workbook.
     QString photoFileOf(const QVariant &Value) const;
+    // The enrolment order picker into the edit and the date; From, when
+    // valid, leaves out the orders in force before it.
+    void pickOrder(TqdmButtonEdit *Edit, QDateEdit *Date, const QDate &From);
     int m_pickedSheet = -1;
 };
 

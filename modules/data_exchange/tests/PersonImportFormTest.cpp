@@ -670,8 +670,16 @@ TEST_F(PersonImport, TheImportRunsTheWriterInOneTransaction)
     EXPECT_EQ(sent, (QStringList{QStringLiteral("start transaction"), QStringLiteral("Commit")}));
     EXPECT_EQ(texts().last(), QStringLiteral("Выполнено."));
 
-    // Kinds without a writer here count as false.
-    for (int kind : {1, 3}) {
+    // The learner writer refuses an empty grid with its warning.
+    sent.clear();
+    f.ImportKind = 1;
+    expectBoxes(1);
+    f.ImportButtonClick();
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("start transaction"), QStringLiteral("Rollback")}));
+    EXPECT_EQ(texts().last(), QStringLiteral("Отсутствуют данные для импорта"));
+
+    // A kind without a writer counts as false.
+    for (int kind : {3}) {
         sent.clear();
         f.ImportKind = kind;
         f.ImportButtonClick();
