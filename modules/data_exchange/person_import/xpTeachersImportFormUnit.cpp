@@ -891,6 +891,22 @@ bool equalsAny(const QString &Text, std::initializer_list<const char16_t *> Word
 
 } // namespace
 
+int TxpTeachersImportForm::createPerson(const QString &Last, const QString &First, const QString &Middle,
+                                        const QString &Birth, QChar LoginPrefix)
+{
+    QString created;
+    dataModule().GetStringFromSQL(
+        created, xp::format(QStringLiteral("insert into people (LastName, FirstName, Patronymic, BirthDate, login, "
+                                           "Information, Address, Fax, Password, javapassword, CellularNumber) "
+                                           "values (%s, %s, %s, %s, '', '', '', '', '', '', '') returning mid"),
+                            {SqlStringLiteral(Last), SqlStringLiteral(First), SqlStringLiteral(Middle), Birth}));
+    const int id = created.toInt();
+    CreatedIds += u',' + QString::number(id);
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("update people set login=newlogin('%0:s',%1:d) where mid=%1:d; "),
+                                       {QString(LoginPrefix), id}));
+    return id;
+}
+
 int TxpTeachersImportForm::AskUpdateExisting(TxpTreeList *Grid)
 {
     const PersonColumns c = personColumns(*this, Grid);
@@ -1065,18 +1081,7 @@ bool TxpTeachersImportForm::ImportTeachers()
             dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE xp_personal_file SET %s\r\nWHERE mid = %d;\r"),
                                                {set, id}));
         } else {
-            QString created;
-            dataModule().GetStringFromSQL(
-                created,
-                xp::format(QStringLiteral("insert into people (LastName, FirstName, Patronymic, BirthDate, login, "
-                                          "Information, Address, Fax, Password, javapassword, CellularNumber) "
-                                          "values (%s, %s, %s, %s, '', '', '', '', '', '', '') returning mid"),
-                           {SqlStringLiteral(text(LastNameColumn)), SqlStringLiteral(text(FirstNameColumn)),
-                            SqlStringLiteral(text(PatronymicColumn)), birth}));
-            id = created.toInt();
-            CreatedIds += u',' + QString::number(id);
-            dataModule().ExecuteSQL(
-                xp::format(QStringLiteral("update people set login=newlogin('a',%0:d) where mid=%0:d; "), {id}));
+            id = createPerson(text(LastNameColumn), text(FirstNameColumn), text(PatronymicColumn), birth, u'a');
             QString fields, values;
             BuildInsertLists(Teachers, row, fields, values);
             dataModule().ExecuteSQL(xp::format(
@@ -1356,17 +1361,7 @@ bool TxpTeachersImportForm::ImportStudents()
         } else {
             const QString last = text(n, StFamilyColumn).trimmed(), first = text(n, STNameColumn).trimmed(),
                           middle = text(n, StPatronymicColumn).trimmed();
-            QString created;
-            dataModule().GetStringFromSQL(
-                created,
-                xp::format(QStringLiteral("insert into people (LastName, FirstName, Patronymic, BirthDate, login, "
-                                          "Information, Address, Fax, Password, javapassword, CellularNumber) "
-                                          "values (%s, %s, %s, %s, '', '', '', '', '', '', '') returning mid"),
-                           {SqlStringLiteral(last), SqlStringLiteral(first), SqlStringLiteral(middle), birth}));
-            id = created.toInt();
-            CreatedIds += u',' + QString::number(id);
-            dataModule().ExecuteSQL(
-                xp::format(QStringLiteral("update people set login=newlogin('u',%0:d) where mid=%0:d; "), {id}));
+            id = createPerson(last, first, middle, birth, u'u');
             QString fields, values;
             BuildInsertLists(Students, row, fields, values);
             dataModule().ExecuteSQL(xp::format(

@@ -235,6 +235,10 @@ private:
     // False when the row repeats a person created in this press and the
     // user does not want a second one.
     bool acceptNewPerson(TxpTreeList *Grid, TcxTreeListNode *Node);
+    // A new person with empty texts and the login of the prefix, noted in
+    // CreatedIds; Birth is a date literal or NULL.
+    int createPerson(const QString &Last, const QString &First, const QString &Middle, const QString &Birth,
+                     QChar LoginPrefix);
     // The literal of a translation column's value, wrapped by its expression.
     QString translationLiteral(const TColumnTranslate *Translate, const QVariant &Value, bool CheckAllowed) const;
     // The photo file of the cell: a bare name lies beside the workbook.

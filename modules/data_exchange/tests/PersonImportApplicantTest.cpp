@@ -2,8 +2,7 @@
 // written here becomes a new applicant of the chosen recruitment year, its
 // reference texts turned into ids.
 
-#include "ModalDriver.h"
-#include "ModuleTest.h"
+#include "PersonImportTestSupport.h"
 #include "QStringPrintTo.h"
 #include "person_import/xpTeachersImportFormUnit.h"
 
@@ -20,7 +19,6 @@
 
 namespace applicant_import_test {
 
-using xp::testing::ModalDriver;
 using Row = QMap<QString, QVariant>;
 
 // Two recruitment years; a nationality; an advantage; districts (9703
@@ -53,62 +51,15 @@ const QStringList Header{
     QStringLiteral("Факультет"), QStringLiteral("Военная специальность"), QStringLiteral("Включен в конкурсный список"),
     QStringLiteral("Оценка ППО"), QStringLiteral("Пол")};
 
-void writeBook(const QString &file, const QList<Row> &rows)
-{
-    xp::Workbook book;
-    xp::Worksheet &sheet = book.addSheet(QStringLiteral("Кандидаты"));
-    for (int c = 0; c < Header.size(); ++c)
-        sheet.setCell(0, c, Header[c], 0);
-    for (int r = 0; r < rows.size(); ++r)
-        for (auto it = rows[r].begin(); it != rows[r].end(); ++it) {
-            const int c = int(Header.indexOf(it.key()));
-            EXPECT_GE(c, 0) << it.key().toStdString();
-            sheet.setCell(r + 1, c, it.value(), 0);
-        }
-    xp::writeWorkbook(book, file);
-}
-
-class ApplicantImport : public xp::testing::ModuleTest
+class ApplicantImport : public person_import_test::WriterTest
 {
 protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(ApplicantFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        ASSERT_TRUE(dir.isValid());
-        boxes = std::make_unique<ModalDriver>();
-        form = std::make_unique<TxpTeachersImportForm>();
-        form->Prepare(2, QString(), 0);
-        form->show();
+        open(ApplicantFixture, 2);
     }
-    void TearDown() override
-    {
-        if (boxes)
-            EXPECT_EQ(boxes->pending(), 0) << "a box that was expected did not come";
-        boxes.reset();
-        xp::setFileDialogRunner(nullptr);
-        SetStatementObserver({});
-        form.reset();
-        ModuleTest::TearDown();
-    }
-    void read(const QList<Row> &rows)
-    {
-        const QString file = dir.filePath(QStringLiteral("applicants.xlsx"));
-        writeBook(file, rows);
-        xp::setFileDialogRunner([file](QFileDialog &) { return file; });
-        form->FileButtonClick();
-        ASSERT_GT(form->Sheets->count(), 0);
-        form->Sheets->setCurrentIndex(0);
-        emit form->Sheets->activated(0);
-    }
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const xp::testing::ModalSeen &seen : boxes->seen())
-            out << seen.text;
-        return out;
-    }
+    void read(const QList<Row> &rows) { readNamed("applicants.xlsx", Header, rows); }
     // The applicants of that last name, one line each, oldest first.
     QString stored(const QString &last)
     {
@@ -126,9 +77,6 @@ protected:
                 .arg(SqlStringLiteral(last)));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TxpTeachersImportForm> form;
-    std::unique_ptr<ModalDriver> boxes;
 };
 
 TEST_F(ApplicantImport, EveryRowBecomesAnApplicantOfTheChosenYear)

@@ -3,8 +3,7 @@
 // record and grades, the update of a learner found, and the orders taken
 // from the file.
 
-#include "ModalDriver.h"
-#include "ModuleTest.h"
+#include "PersonImportTestSupport.h"
 #include "QStringPrintTo.h"
 #include "person_import/xpTeachersImportFormUnit.h"
 
@@ -25,7 +24,6 @@
 
 namespace learner_import_test {
 
-using xp::testing::ModalDriver;
 using Row = QMap<QString, QVariant>;
 
 // School year 9401 with its groups (9302 is a graduated one), a category,
@@ -71,48 +69,15 @@ Row learner(const char *last, const char *first, const QDate &birth)
             {QStringLiteral("Дата рождения"), birth}};
 }
 
-class LearnerImport : public xp::testing::ModuleTest
+class LearnerImport : public person_import_test::WriterTest
 {
 protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(LearnerFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        ASSERT_TRUE(dir.isValid());
-        boxes = std::make_unique<ModalDriver>();
-        form = std::make_unique<TxpTeachersImportForm>();
-        form->Prepare(1, QStringLiteral("0=Все\n9401=2026/2027\n9402=2027/2028"), 9401);
-        form->show();
+        open(LearnerFixture, 1, QStringLiteral("0=Все\n9401=2026/2027\n9402=2027/2028"), 9401);
     }
-    void TearDown() override
-    {
-        if (boxes)
-            EXPECT_EQ(boxes->pending(), 0) << "a box that was expected did not come";
-        boxes.reset();
-        xp::setFileDialogRunner(nullptr);
-        form.reset();
-        ModuleTest::TearDown();
-    }
-    void read(const QList<Row> &rows)
-    {
-        const QString file = dir.filePath(QStringLiteral("learners.xlsx"));
-        xp::Workbook book;
-        xp::Worksheet &sheet = book.addSheet(QStringLiteral("Курсанты"));
-        for (int c = 0; c < Header.size(); ++c)
-            sheet.setCell(0, c, Header[c], 0);
-        for (int r = 0; r < rows.size(); ++r)
-            for (auto it = rows[r].begin(); it != rows[r].end(); ++it) {
-                ASSERT_GE(Header.indexOf(it.key()), 0) << it.key().toStdString();
-                sheet.setCell(r + 1, int(Header.indexOf(it.key())), it.value(), 0);
-            }
-        xp::writeWorkbook(book, file);
-        xp::setFileDialogRunner([file](QFileDialog &) { return file; });
-        form->FileButtonClick();
-        ASSERT_GT(form->Sheets->count(), 0);
-        form->Sheets->setCurrentIndex(0);
-        emit form->Sheets->activated(0);
-    }
+    void read(const QList<Row> &rows) { readNamed("learners.xlsx", Header, rows); }
     // The enrolment order chosen on the form.
     void enrolBy(int id, const QString &number, const QDate &date)
     {
@@ -122,13 +87,6 @@ protected:
     }
     TcxTreeListNode *row(int i) const { return form->Students->Root()->getItem(i); }
     QString cell(int i, TcxTreeListColumn *c) const { return row(i)->getValue(c->ItemIndex()).toString(); }
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const xp::testing::ModalSeen &seen : boxes->seen())
-            out << seen.text;
-        return out;
-    }
     // The learner of that last name: file, enrolment and group records, applicant and grades.
     QString stored(const char *last)
     {
@@ -149,9 +107,6 @@ protected:
                 .arg(SqlStringLiteral(QString::fromUtf8(last))));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<TxpTeachersImportForm> form;
-    std::unique_ptr<ModalDriver> boxes;
 };
 
 // Each refusal shows its text, moves the focus and writes nothing.

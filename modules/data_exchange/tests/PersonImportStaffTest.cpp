@@ -2,8 +2,7 @@
 // into the grid, "Импорт" is pressed and the database is checked after the
 // commit (or after the rollback).
 
-#include "ModalDriver.h"
-#include "ModuleTest.h"
+#include "PersonImportTestSupport.h"
 #include "QStringPrintTo.h"
 #include "person_import/xpTeachersImportFormUnit.h"
 
@@ -27,7 +26,6 @@
 
 namespace staff_import_test {
 
-using xp::testing::ModalDriver;
 using Row = QVariantList;
 
 // Education levels of section '30', ranks (9503 and 9504 share a title
@@ -53,19 +51,6 @@ const QStringList Header{QStringLiteral("Фамилия"),
                          QStringLiteral("Серия"),
                          QStringLiteral("Дата окончания образования"),
                          QStringLiteral("Название файла фото")};
-
-void writeBook(const QString &file, const QList<Row> &rows)
-{
-    xp::Workbook book;
-    xp::Worksheet &sheet = book.addSheet(QStringLiteral("Кадры"));
-    for (int c = 0; c < Header.size(); ++c)
-        sheet.setCell(0, c, Header[c], 0);
-    for (int r = 0; r < rows.size(); ++r)
-        for (int c = 0; c < rows[r].size(); ++c)
-            if (rows[r][c].isValid())
-                sheet.setCell(r + 1, c, rows[r][c], 0);
-    xp::writeWorkbook(book, file);
-}
 
 // A row of the sheet: name, sex, birth date, type, rank, level, series,
 // graduation date, photo.
@@ -98,52 +83,18 @@ void writeFile(const QString &file, const QByteArray &bytes)
     f.write(bytes);
 }
 
-class StaffImport : public xp::testing::ModuleTest
+class StaffImport : public person_import_test::WriterTest
 {
 protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
-        const QString error = db().errorOf(QString::fromUtf8(StaffFixture));
-        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        ASSERT_TRUE(dir.isValid());
-        boxes = std::make_unique<ModalDriver>();
-        form = std::make_unique<TxpTeachersImportForm>();
-        form->Prepare(0, QString(), 0);
-        form->show();
+        open(StaffFixture, 0);
     }
-    void TearDown() override
-    {
-        if (boxes)
-            EXPECT_EQ(boxes->pending(), 0) << "a box that was expected did not come";
-        boxes.reset();
-        xp::setFileDialogRunner(nullptr);
-        SetStatementObserver({});
-        form.reset();
-        ModuleTest::TearDown();
-    }
-    QString path(const char *name) const { return dir.filePath(QString::fromUtf8(name)); }
-    // Writes the rows, chooses the workbook and reads its sheet.
-    void read(const QList<Row> &rows)
-    {
-        const QString file = path("staff.xlsx");
-        writeBook(file, rows);
-        xp::setFileDialogRunner([file](QFileDialog &) { return file; });
-        form->FileButtonClick();
-        ASSERT_GT(form->Sheets->count(), 0);
-        form->Sheets->setCurrentIndex(0);
-        emit form->Sheets->activated(0);
-    }
+    void read(const QList<Row> &rows) { readRows("staff.xlsx", Header, rows); }
     TcxTreeListNode *row(int i) const { return form->Teachers->Root()->getItem(i); }
     void tick(int i, bool on = true) { row(i)->setValue(form->LoadTeacherCol->ItemIndex(), on); }
     QString cell(int i, TcxTreeListColumn *c) const { return row(i)->getValue(c->ItemIndex()).toString(); }
-    QStringList texts() const
-    {
-        QStringList out;
-        for (const xp::testing::ModalSeen &seen : boxes->seen())
-            out << seen.text;
-        return out;
-    }
     // The written staff member of that last name, one line a person.
     QString stored(const QString &last)
     {
@@ -158,10 +109,6 @@ protected:
                 .arg(SqlStringLiteral(last)));
     }
     QString count(const char *table) { return scalar(QStringLiteral("select count(*) from %1").arg(QLatin1String(table))); }
-
-    QTemporaryDir dir;
-    std::unique_ptr<TxpTeachersImportForm> form;
-    std::unique_ptr<ModalDriver> boxes;
 };
 
 // New staff: the fixed columns, the translations and the mappings of sex,
