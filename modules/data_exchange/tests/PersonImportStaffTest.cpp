@@ -16,6 +16,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -335,6 +336,27 @@ TEST_F(StaffImport, APhotoThatIsNoJpegRollsThePressBack)
     ASSERT_EQ(texts().size(), 1);
     EXPECT_TRUE(texts()[0].contains(QStringLiteral("не является изображением JPEG"))) << texts()[0].toStdString();
     EXPECT_EQ(count("people"), people);
+}
+
+// The sample workbook beside the tests, with its photos beside it.
+TEST_F(StaffImport, TheSampleWorkbookImportsWithItsPhotos)
+{
+    const QString file =
+        QFileInfo(QString::fromUtf8(__FILE__)).dir().filePath(QStringLiteral("data/person_import/staff.xlsx"));
+    xp::setFileDialogRunner([file](QFileDialog &) { return file; });
+    form->FileButtonClick();
+    ASSERT_GT(form->Sheets->count(), 0);
+    form->Sheets->setCurrentIndex(0);
+    emit form->Sheets->activated(0);
+    ASSERT_EQ(form->Teachers->Root()->GetCount(), 2);
+    boxes->closeWindow();
+    form->ImportButtonClick();
+    EXPECT_EQ(texts(), QStringList{QStringLiteral("Выполнено.")});
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', p.lastname, f.sex, f.perstype, f.\"EducationLevel\", "
+                                    "f.documentnumber, length(f.photo) > 0), ',' order by p.lastname) from people p "
+                                    "join xp_personal_file f on f.mid = p.mid where p.lastname in ('Петрова', 'Смирнов')")),
+              QStringLiteral("Петрова|женский|Гражданский персонал|Высшее|512347|t,"
+                             "Смирнов|мужской|Военнослужащие|Высшее|401256|t"));
 }
 
 } // namespace staff_import_test
