@@ -1538,27 +1538,29 @@ bool TxpTeachersImportForm::ImportApplicants()
                 }
             }
         }
+        // The id as text of the first match of the cell's text, NULL when none.
+        const auto lookUp = [&text](const char *Sql, const char *Caption) {
+            return textOrNull(firstText(xp::format(QString::fromUtf8(Sql), {SqlStringLiteral(text(Caption))})));
+        };
         if (district == u"NULL")
-            district = textOrNull(firstText(xp::format(
-                QStringLiteral("select mdid::text from militarydistrict where coalesce(archive, false) = false and "
-                               "lower(trim(%0:s)) in (lower(trim(name)), lower(trim(shortname))) order by mdid limit 1"),
-                {SqlStringLiteral(text("Округ"))})));
-        const QString rank = textOrNull(firstText(xp::format(
-            QStringLiteral("select id_mil_rank::text from military_rank where lower(trim(title)) = lower(trim(%s)) "
-                           "order by id_mil_rank limit 1"),
-            {SqlStringLiteral(text("Воинское звание"))})));
-        QString faculty = QStringLiteral("NULL");
-        if (!isNullValue(value("Факультет")))
-            faculty = textOrNull(firstText(xp::format(
-                QStringLiteral("select idfaculty::text from faculty where lower(%0:s) in (lower(faculty), "
-                               "lower(\"ShortName\")) order by idfaculty limit 1"),
-                {SqlStringLiteral(text("Факультет"))})));
-        QString profession = QStringLiteral("NULL");
-        if (!isNullValue(value("Военная специальность")))
-            profession = textOrNull(firstText(xp::format(
-                QStringLiteral("select mpid::text from militaryprofession where status = 2 and lower(name) = lower(%s) "
-                               "order by mpid limit 1"),
-                {SqlStringLiteral(text("Военная специальность"))})));
+            district = lookUp("select mdid::text from militarydistrict where coalesce(archive, false) = false and "
+                              "lower(trim(%0:s)) in (lower(trim(name)), lower(trim(shortname))) order by mdid limit 1",
+                              "Округ");
+        const QString rank = lookUp("select id_mil_rank::text from military_rank where lower(trim(title)) = "
+                                    "lower(trim(%s)) order by id_mil_rank limit 1",
+                                    "Воинское звание");
+        const QString faculty =
+            isNullValue(value("Факультет"))
+                ? QStringLiteral("NULL")
+                : lookUp("select idfaculty::text from faculty where lower(%0:s) in (lower(faculty), "
+                         "lower(\"ShortName\")) order by idfaculty limit 1",
+                         "Факультет");
+        const QString profession =
+            isNullValue(value("Военная специальность"))
+                ? QStringLiteral("NULL")
+                : lookUp("select mpid::text from militaryprofession where status = 2 and lower(name) = lower(%s) "
+                         "order by mpid limit 1",
+                         "Военная специальность");
 
         const QString status = text("Статус");
         const QList<QPair<const char *, QString>> columns{
