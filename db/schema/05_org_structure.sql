@@ -883,7 +883,9 @@ CREATE TABLE xp_subjects (
   idsubject serial PRIMARY KEY,
   subject character varying(255),
   archive integer DEFAULT 0,
-  fias_code character varying(36)
+  fias_code character varying(36),
+  -- the military district of the region (militarydistrict.mdid)
+  militarydistrict integer
 );
 
 CREATE TABLE militarydistrict (

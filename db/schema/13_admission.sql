@@ -223,7 +223,11 @@ CREATE TABLE xp_applicant (
   Trustee_Military_Number character varying(50),
   Trustee_Subject integer,
   mother_birthdate date,
-  father_birthdate date
+  father_birthdate date,
+  -- the country as the learner import's file names it, and the parents'
+  -- address assembled by the applicant import
+  country character varying(255),
+  parents_addr character varying(1000)
 );
 CREATE INDEX xp_applicant_studyyear_idx ON xp_applicant (studyyear);
 

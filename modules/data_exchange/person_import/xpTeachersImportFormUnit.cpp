@@ -5,6 +5,7 @@
 #include "Exception.h"
 #include "FloatText.h"
 #include "Format.h"
+#include "Streams.h"
 #include "ModuleContract.h"
 #include "ModuleSql.h"
 #include "StringList.h"
@@ -16,18 +17,24 @@
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "qdmButtonEdit.h"
+#include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpFileDialogs.h"
 #include "xpMessageUnit.h"
 #include "xpSpreadsheetsOperator.h"
 #include "xpUtilUnit.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFileDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +77,12 @@ QDate dateOfValue(const QVariant &v)
     if (v.typeId() == QMetaType::QDateTime)
         return v.toDateTime().date();
     return QDate();
+}
+
+// The date literal of a grid value, NULL when it is null.
+QString dateLiteralOrNull(const QVariant &Value)
+{
+    return isNullValue(Value) ? QStringLiteral("NULL") : SqlDateLiteral(dateOfValue(Value));
 }
 
 TcxTreeListColumn *fixedColumn(TxpTreeList *Grid, TcxTreeListBand *Band, const char *Name, const QString &Caption,
@@ -427,6 +440,14 @@ void TxpTeachersImportForm::buildUi()
     connect(ImportButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("ImportButtonClick"), [this] { ImportButtonClick(); }); });
     connect(CancelButton, &QPushButton::clicked, this, [this] { SetModalResult(mrCancel); });
+    edtOrder->setOnButtonClick(
+        [this](QObject *) { Guard(QStringLiteral("edtOrderButtonClick"), [this] { edtOrderButtonClick(); }); });
+    edtOrder1->setOnButtonClick(
+        [this](QObject *) { Guard(QStringLiteral("edtOrder1ButtonClick"), [this] { edtOrder1ButtonClick(); }); });
+    connect(SameOrder, &QCheckBox::toggled, this,
+            [this] { Guard(QStringLiteral("SameOrderChange"), [this] { SameOrderChange(); }); });
+    connect(OrderFromFile, &QCheckBox::clicked, this,
+            [this] { Guard(QStringLiteral("OrderFromFileClick"), [this] { OrderFromFileClick(); }); });
 
     TeachersLoaded();
     StudentsLoaded();
@@ -832,20 +853,778 @@ void TxpTeachersImportForm::ImportButtonClick()
     }
 }
 
-// The writers land with the persons' writing; until then nothing is committed.
+// --- writing persons ------------------------------------------------------------
+
+namespace {
+
+constexpr qint64 kPhotoLimit = 524288;
+constexpr int kPhotoSide = 400;
+
+struct PersonColumns
+{
+    TcxTreeListColumn *Load, *Mid, *Last, *First, *Patronymic, *Birth;
+};
+
+PersonColumns personColumns(const TxpTeachersImportForm &f, const TxpTreeList *Grid)
+{
+    if (Grid == f.Students)
+        return {f.LoadStudentCol,      f.stMIDColumn,        f.StFamilyColumn,
+                f.STNameColumn,        f.StPatronymicColumn, f.StBirthDateColumn};
+    return {f.LoadTeacherCol,   f.MidColumn,        f.LastNameColumn,
+            f.FirstNameColumn,  f.PatronymicColumn, f.BirthDateColumn};
+}
+
+QString fullName(TcxTreeListNode *Node, const PersonColumns &c)
+{
+    return JoinNonEmpty(QStringLiteral(" "), {cellText(Node->getValue(c.Last->ItemIndex())),
+                                              cellText(Node->getValue(c.First->ItemIndex())),
+                                              cellText(Node->getValue(c.Patronymic->ItemIndex()))});
+}
+
+bool equalsAny(const QString &Text, std::initializer_list<const char16_t *> Words)
+{
+    for (const char16_t *w : Words)
+        if (Text.compare(QString::fromUtf16(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+int TxpTeachersImportForm::createPerson(const QString &Last, const QString &First, const QString &Middle,
+                                        const QString &Birth, QChar LoginPrefix)
+{
+    QString created;
+    dataModule().GetStringFromSQL(
+        created, xp::format(QStringLiteral("insert into people (LastName, FirstName, Patronymic, BirthDate, login, "
+                                           "Information, Address, Fax, Password, javapassword, CellularNumber) "
+                                           "values (%s, %s, %s, %s, '', '', '', '', '', '', '') returning mid"),
+                            {SqlStringLiteral(Last), SqlStringLiteral(First), SqlStringLiteral(Middle), Birth}));
+    const int id = created.toInt();
+    CreatedIds += u',' + QString::number(id);
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("update people set login=newlogin('%0:s',%1:d) where mid=%1:d; "),
+                                       {QString(LoginPrefix), id}));
+    return id;
+}
+
+int TxpTeachersImportForm::AskUpdateExisting(TxpTreeList *Grid)
+{
+    const PersonColumns c = personColumns(*this, Grid);
+    QStringList names;
+    for (int i = 0; i < Grid->Root()->GetCount(); ++i) {
+        TcxTreeListNode *n = Grid->Root()->getItem(i);
+        if (VariantIsTrue(n->getValue(c.Load->ItemIndex())) && VarToIntDef(n->getValue(c.Mid->ItemIndex()), 0) > 0)
+            names << fullName(n, c);
+    }
+    if (names.isEmpty())
+        return mrNo;
+    QList<TDialogButton> buttons(3);
+    InitDialogButton(buttons[0], QStringLiteral("Обновить существующее"), 0, mrNo);
+    InitDialogButton(buttons[1], QStringLiteral("Создать новое"), 9, mrYes);
+    InitDialogButton(buttons[2], QStringLiteral("Отмена"), 1, mrCancel);
+    return ShowButtonsDialog(QStringLiteral("Подтверждение"),
+                             QStringLiteral("Личные дела следующих обучающихся были созданы ранее:"), names, buttons, 0);
+}
+
+bool TxpTeachersImportForm::acceptNewPerson(TxpTreeList *Grid, TcxTreeListNode *Node)
+{
+    const PersonColumns c = personColumns(*this, Grid);
+    const QString name = fullName(Node, c);
+    const QDate birth = dateOfValue(Node->getValue(c.Birth->ItemIndex()));
+    QString found;
+    dataModule().GetStringFromSQL(
+        found, xp::format(QStringLiteral("select coalesce(min(p.mid),0) from people p join xp_personal_file pf on "
+                                         "pf.mid = p.mid where p.mid in (%s) and "
+                                         "xp_format_fio(p.lastname,p.firstname,p.patronymic,0) = %s and pf.BirthDay = %s"),
+                          {CreatedIds, SqlStringLiteral(name), SqlDateLiteral(birth)}));
+    if (found.toInt() == 0)
+        return true;
+    return ConfirmYesNo(xp::format(QStringLiteral("Запись %s %s уже была загружена из текущей таблицы. \r\n"),
+                                   {name, xp::dateToStr(xp::dateToDays(birth))})
+                        + QStringLiteral(" Создать новую запись?"));
+}
+
+QString TxpTeachersImportForm::translationLiteral(const TColumnTranslate *Translate, const QVariant &Value,
+                                                  bool CheckAllowed) const
+{
+    QString literal;
+    if (isNullValue(Value))
+        literal = QStringLiteral("null");
+    else if (Translate->ValueType == TColumnValueType::Date)
+        literal = SqlDateLiteral(dateOfValue(Value));
+    else
+        literal = VariantAsSQL(Value);
+    // The cell's own text: stripping the quotes of an E'…' literal would
+    // refuse a valid level.
+    if (CheckAllowed && Translate->FieldName == u"\"EducationLevel\""
+        && !TColumnDesc::IsAllowedValue(Translate, cellText(Value)))
+        literal = QStringLiteral("NULL");
+    return xp::format(Translate->Expression, {literal});
+}
+
+void TxpTeachersImportForm::BuildInsertLists(TxpTreeList *Grid, int Row, QString &Fields, QString &Values) const
+{
+    Fields.clear();
+    Values.clear();
+    TcxTreeListNode *n = Grid->Root()->getItem(Row);
+    for (int i = 0; i < Grid->GetColumnCount(); ++i) {
+        TcxTreeListColumn *column = Grid->Columns()[i];
+        const TColumnTranslate *t = TColumnDesc::TranslationOf(column);
+        if (!t || t->FieldName.isEmpty())
+            continue;
+        Fields += u',' + t->FieldName;
+        Values += u',' + translationLiteral(t, n->getValue(column->ItemIndex()), true);
+    }
+}
+
+QString TxpTeachersImportForm::BuildSetList(TxpTreeList *Grid, int Row, bool FilledOnly) const
+{
+    QString out;
+    TcxTreeListNode *n = Grid->Root()->getItem(Row);
+    for (int i = 0; i < Grid->GetColumnCount(); ++i) {
+        TcxTreeListColumn *column = Grid->Columns()[i];
+        const TColumnTranslate *t = TColumnDesc::TranslationOf(column);
+        if (!t || t->FieldName.isEmpty())
+            continue;
+        const QVariant v = n->getValue(column->ItemIndex());
+        if (FilledOnly && (isNullValue(v) || (t->ValueType == TColumnValueType::String && cellText(v).isEmpty())))
+            continue;
+        out += xp::format(QStringLiteral(", %s=%s"), {t->FieldName, translationLiteral(t, v, false)});
+    }
+    return out;
+}
+
+void TxpTeachersImportForm::UpdatePhoto(int Id, const QString &FileName)
+{
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly))
+        throw EReadError(xp::format(QStringLiteral("Не удалось открыть файл %s"), {FileName}));
+    QByteArray bytes = file.readAll();
+    QImage picture;
+    if (!picture.loadFromData(bytes, "JPG"))
+        throw EReadError(xp::format(QStringLiteral("Файл %s не является изображением JPEG"), {FileName}));
+    const int w = picture.width(), h = picture.height();
+    // A picture that fits is kept as the file holds it.
+    if (w > kPhotoSide || h > kPhotoSide) {
+        // The longer side becomes 400, so a tall picture fits too.
+        const QSize size = h > w ? QSize(int(qint64(kPhotoSide) * w / h), kPhotoSide)
+                                 : QSize(kPhotoSide, int(qint64(kPhotoSide) * h / w));
+        bytes.clear();
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(&buffer, "JPG", 90))
+            throw EWriteError(xp::format(QStringLiteral("Не удалось записать фото %s"), {FileName}));
+    }
+    TMemoryStream stream(bytes);
+    if (stream.Size() > kPhotoLimit)
+        ShrinkPictureToSize(stream, kPhotoLimit);
+    dataModule().ExecuteSQL(QStringLiteral("update xp_personal_file set photo = ") + StreamToSqlHex(stream)
+                            + QStringLiteral(" where mid =") + QString::number(Id));
+}
+
+QString TxpTeachersImportForm::photoFileOf(const QVariant &Value) const
+{
+    const QString name = cellText(Value);
+    if (name.isEmpty() || name.contains(u'\\') || name.contains(u'/'))
+        return name;
+    return QDir(FileFolder).filePath(name);
+}
+
 bool TxpTeachersImportForm::ImportTeachers()
 {
-    return false;
+    CreatedIds = QStringLiteral("0");
+    TcxTreeListNode *root = Teachers->Root();
+    ProgressBar->setMaximum(root->GetCount());
+    ProgressBar->setValue(0);
+    const auto step = [this] { ProgressBar->setValue(ProgressBar->value() + 1); };
+    const int answer = AskUpdateExisting(Teachers);
+    if (answer == mrCancel)
+        return false;
+    for (int row = 0; row < root->GetCount(); ++row) {
+        TcxTreeListNode *n = root->getItem(row);
+        const auto value = [n](TcxTreeListColumn *c) { return n->getValue(c->ItemIndex()); };
+        const auto text = [&value](TcxTreeListColumn *c) { return cellText(value(c)); };
+        if (!VariantIsTrue(value(LoadTeacherCol)) || text(LastNameColumn).trimmed().isEmpty()) {
+            step();
+            continue;
+        }
+        const QString rankText = text(RankColumn);
+        QString rank = QStringLiteral("NULL");
+        if (!rankText.isEmpty())
+            dataModule().GetStringFromSQL(
+                rank, xp::format(QStringLiteral("select coalesce( (select  id_mil_rank::character varying from "
+                                                "military_rank where lower(%0:s) in "
+                                                "(lower(title),lower(short_title),lower(middle_short_title))),'NULL') "),
+                                 {SqlStringLiteral(rankText)}));
+        const QString sex = equalsAny(text(SexColumn), {u"женский", u"ж", u"жен"}) ? QStringLiteral("женский")
+                                                                                     : QStringLiteral("мужской");
+        const QString persType = equalsAny(text(CMColumn), {u"Военнослужащие", u"военный", u"в", u"военн"})
+                                     ? QStringLiteral("Военнослужащие")
+                                     : QStringLiteral("Гражданский персонал");
+        if (isNullValue(value(BirthDateColumn))) {
+            ShowInformation(QStringLiteral("Не указана дата рождения, запись не импортирована"));
+            continue;
+        }
+        const QString birth = SqlDateLiteral(dateOfValue(value(BirthDateColumn)));
+        int id = VarToIntDef(value(MidColumn), 0);
+        if (id == 0 && !acceptNewPerson(Teachers, n))
+            continue;
+        if (id >= 1 && answer == mrNo) {
+            QString set = QStringLiteral("workstatus = 'Работает'");
+            if (!text(SexColumn).isEmpty())
+                set += xp::format(QStringLiteral(", Sex = %s"), {SqlStringLiteral(sex)});
+            if (!text(CMColumn).isEmpty())
+                set += xp::format(QStringLiteral(", perstype = %s"), {SqlStringLiteral(persType)});
+            if (!rankText.isEmpty())
+                set += QStringLiteral(", \"MilitaryRank\" = ") + rank;
+            set += BuildSetList(Teachers, row, true);
+            dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE xp_personal_file SET %s\r\nWHERE mid = %d;\r"),
+                                               {set, id}));
+        } else {
+            id = createPerson(text(LastNameColumn), text(FirstNameColumn), text(PatronymicColumn), birth, u'a');
+            QString fields, values;
+            BuildInsertLists(Teachers, row, fields, values);
+            dataModule().ExecuteSQL(xp::format(
+                QStringLiteral("insert into xp_personal_file (mid, Birthday, Sex, perstype, \"MilitaryRank\", "
+                               "workstatus%s) values (%d, %s, %s, %s, %s, 'Работает'%s)"),
+                {fields, id, birth, SqlStringLiteral(sex), SqlStringLiteral(persType), rank, values}));
+            dataModule().ExecuteSQL(xp::format(QStringLiteral("insert into teachers (mid, cid) values (%d, -1)"), {id}));
+            n->setValue(MidColumn->ItemIndex(), id);
+            n->setValue(InBaseColumn->ItemIndex(), QStringLiteral("Да"));
+            n->setValue(LoadTeacherCol->ItemIndex(), false);
+            n->Repaint(true);
+        }
+        const QString photo = photoFileOf(value(PhotoColumn));
+        if (!photo.isEmpty() && QFileInfo::exists(photo))
+            UpdatePhoto(VarToIntDef(value(MidColumn), 0), photo);
+        step();
+        QApplication::processEvents();
+    }
+    return true;
+}
+
+// --- learners and their orders ------------------------------------------------
+
+namespace {
+
+const char *const kEnrolmentSubType = "о приеме";
+
+// The school grades and the columns of the grade record that take them.
+const char *const kGradeFields[][2] = {
+    {"Русский язык", "mark_russ"}, {"Математика", "mark_math"},  {"Информатика", "mark_info"},
+    {"История", "mark_hist"},      {"Физика", "mark_phys"},      {"География", "mark_geog"},
+    {"Иностранный язык", "mark_lang"}, {"Обществознание", "mark_social"}, {"Химия", "mark_chemistry"},
+    {"Биология", "mark_biology"}};
+
+struct TOrder
+{
+    QString Number;
+    int Id = 0;
+    QDate Date;
+};
+
+} // namespace
+
+void TxpTeachersImportForm::pickOrder(TqdmButtonEdit *Edit, QDateEdit *Date, const QDate &From)
+{
+    const QString subType = QString::fromUtf8(kEnrolmentSubType);
+    QString sql = xp::format(
+        QStringLiteral("SELECT o.idorder, o.ordernum AS \"№ приказа\", o.orderdate AS \"Дата приказа\" FROM orders o "
+                       "JOIN order_types ot ON ot.order_type_id = o.order_type_id "
+                       "JOIN order_sub_type st ON st.order_type_id = o.order_type_id AND st.order_sub_type = o.order_sub_type "
+                       "WHERE o.doc_type = 'O' AND st.name = %s"),
+        {SqlStringLiteral(subType)});
+    if (From.isValid())
+        sql += QStringLiteral(" AND coalesce(o.actual_date, o.orderdate) >= ") + SqlDateLiteral(From);
+    sql += QStringLiteral(" ORDER BY o.orderdate DESC, o.ordernum");
+    QString chosen;
+    if (!SelectValues(sql, QStringLiteral("orders"), QStringLiteral("idorder"), this, QVariant(), chosen, QString(),
+                      QStringLiteral("Выбор приказа ") + subType, false, false, Edit->KeyValue(), QString(), QString(),
+                      QString(), false, false))
+        return;
+    bool ok = false;
+    const int key = chosen.trimmed().toInt(&ok);
+    QString text;
+    dataModule().GetStringFromSQL(
+        text, QStringLiteral("SELECT CONCAT(ordernum, ' от ', TO_CHAR(orderdate, 'DD.MM.YY')) FROM orders WHERE idorder = ")
+                  + QString::number(ok ? key : 0));
+    Edit->setText(text);
+    Edit->setKeyValue(ok ? key : 0);
+    QVariant date;
+    dataModule().GetValueFromSQL(
+        date, QStringLiteral("select coalesce(actual_date,orderdate,current_date) from orders where idorder=")
+                  + QString::number(Edit->KeyValue()));
+    const QDate d = dateOfValue(date).isValid() ? dateOfValue(date) : xp::daysToDate(date.toDouble());
+    if (d.isValid())
+        Date->setDate(d);
+}
+
+void TxpTeachersImportForm::edtOrderButtonClick()
+{
+    pickOrder(edtOrder, edtOrderDate, QDate());
+}
+
+void TxpTeachersImportForm::edtOrder1ButtonClick()
+{
+    if (SameOrder->isChecked())
+        return;
+    pickOrder(edtOrder1, edtOrderDate1, edtOrderDate->date());
+}
+
+void TxpTeachersImportForm::SameOrderChange()
+{
+    const bool own = !SameOrder->isChecked();
+    edtOrder1->setEnabled(own);
+    edtOrderDate1->setEnabled(own);
+    if (!own) {
+        edtOrder1->setText(QString());
+        edtOrder1->setKeyValue(0);
+        edtOrderDate1->setDate(edtOrderDate1->minimumDate());
+    }
+}
+
+void TxpTeachersImportForm::OrderFromFileClick()
+{
+    const bool form = !OrderFromFile->isChecked();
+    for (QWidget *w : std::initializer_list<QWidget *>{edtOrder, edtOrderDate, SameOrder, edtOrder1, edtOrderDate1})
+        w->setEnabled(form);
+}
+
+QString TxpTeachersImportForm::GradeLiteral(TcxTreeListNode *Node, const QString &Caption) const
+{
+    return CellTextLiteral(Node->getValue(Students->Columns()[FindColumnByCaption(Students, Caption)]->ItemIndex()));
 }
 
 bool TxpTeachersImportForm::ImportStudents()
 {
-    return false;
+    CreatedIds = QStringLiteral("0");
+    TcxTreeListNode *root = Students->Root();
+    if (root->GetCount() == 0) {
+        ShowWarning(QStringLiteral("Отсутствуют данные для импорта"));
+        return false;
+    }
+    SchoolYear = int(GetSelectedKey(cbSchoolYear, 0));
+    ProgressBar->setMaximum(root->GetCount());
+    ProgressBar->setValue(0);
+    const auto refuse = [](const QString &Text, QWidget *Focus) {
+        ShowWarning(Text);
+        if (Focus)
+            Focus->setFocus();
+        return false;
+    };
+    if (SchoolYear < 1)
+        return refuse(QStringLiteral("Задайте учебный год"), cbSchoolYear);
+    const auto value = [](TcxTreeListNode *n, TcxTreeListColumn *c) { return n->getValue(c->ItemIndex()); };
+    const auto text = [&value](TcxTreeListNode *n, TcxTreeListColumn *c) { return cellText(value(n, c)); };
+    const bool fromFile = OrderFromFile->isChecked();
+    TOrder enrolment, inclusion;
+    const QDate earliest(1980, 1, 1);
+    if (!fromFile) {
+        enrolment = {edtOrder->Text(), edtOrder->KeyValue(), edtOrderDate->date()};
+        inclusion = SameOrder->isChecked() ? enrolment
+                                           : TOrder{edtOrder1->Text(), edtOrder1->KeyValue(), edtOrderDate1->date()};
+        if (enrolment.Id < 1)
+            return refuse(QStringLiteral("Задайте приказ о зачислении"), edtOrder);
+        if (!enrolment.Date.isValid() || enrolment.Date < earliest)
+            return refuse(QStringLiteral("Задайте дату зачисления"), edtOrderDate);
+        if (!SameOrder->isChecked() && inclusion.Id < 1)
+            return refuse(QStringLiteral("Задайте приказ о включении в группу."), edtOrder1);
+        if (!SameOrder->isChecked() && (!inclusion.Date.isValid() || inclusion.Date < earliest))
+            return refuse(QStringLiteral("Задайте дату включения  в группу"), edtOrderDate1);
+        if (inclusion.Date < enrolment.Date)
+            return refuse(QStringLiteral("Дата включения в группу не может быть ранее даты зачисления."), nullptr);
+    } else {
+        for (int row = 0; row < root->GetCount(); ++row) {
+            TcxTreeListNode *n = root->getItem(row);
+            if (VariantIsTrue(value(n, LoadStudentCol))
+                && (text(n, OrderNumColumn).trimmed().isEmpty() || isNullValue(value(n, OrderDateColumn))))
+                return refuse(QStringLiteral("Отмеченные личные дела не имеют номер приказа и/или дату приказа о "
+                                             "зачислении."),
+                              nullptr);
+        }
+    }
+    const int answer = AskUpdateExisting(Students);
+    if (answer == mrCancel)
+        return false;
+    const int who = xpApp().GetUserInfo() ? xpApp().GetUserInfo()->Mid : 0;
+    const auto step = [this] {
+        ProgressBar->setValue(ProgressBar->value() + 1);
+        QApplication::processEvents();
+    };
+    const QString subType = SqlStringLiteral(QString::fromUtf8(kEnrolmentSubType));
+    for (int row = 0; row < root->GetCount(); ++row) {
+        TcxTreeListNode *n = root->getItem(row);
+        if (!VariantIsTrue(value(n, LoadStudentCol))) {
+            ProgressBar->setValue(ProgressBar->value() + 1);
+            continue;
+        }
+        if (fromFile) {
+            const QString date = dateLiteralOrNull(value(n, OrderDateColumn));
+            const QString number = VariantAsSQL(value(n, OrderNumColumn));
+            const QString same = xp::format(
+                QStringLiteral("from orders o join order_sub_type s on s.order_sub_type = o.order_sub_type "
+                               "where s.name = %0:s and o.orderdate = %1:s::date and o.ordernum = %2:s::text "
+                               "and o.order_state and o.doc_type = 'O'"),
+                {subType, date, number});
+            std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+                QStringLiteral("insert into orders (orderdate, ordernum, order_type_id, order_sub_type, order_state, "
+                               "doc_type) select %1:s::date, %2:s::text, st.order_type_id, st.order_sub_type, true, 'O' "
+                               "from order_sub_type st where st.name = %0:s and not exists (select 1 %3:s); "
+                               "select o.idorder, o.orderdate, o.ordernum %3:s order by o.idorder limit 1"),
+                {subType, date, number, same}));
+            q->First();
+            if (q->Eof())
+                throw Exception(QStringLiteral("Не найден приказ ") + text(n, OrderNumColumn));
+            enrolment.Id = q->Fields()[0]->AsInteger();
+            enrolment.Date = dateOfValue(q->Fields()[1]->AsVariant());
+            if (!enrolment.Date.isValid())
+                enrolment.Date = xp::daysToDate(q->Fields()[1]->AsVariant().toDouble());
+            enrolment.Number = q->Fields()[2]->AsString();
+            inclusion = enrolment;
+        }
+        const QString groupText = text(n, StGroupColumn);
+        int group = 0;
+        if (!groupText.isEmpty())
+            group = xp::sqlInt(xp::format(
+                QStringLiteral("select coalesce( (select  min(g.gid) from groupname g join group_history gh on "
+                               "gh.gid=g.gid where gh.school_year=%0:d and lower(trim(gh.name)) = lower(trim(%1:s)) and "
+                               "g.cid=-1 and g.owner_gid=0 and g.yeargraduation=0),0) "),
+                {SchoolYear, SqlStringLiteral(groupText)}));
+        QString sex = text(n, StSexColumn);
+        if (!sex.isEmpty())
+            sex = sex.startsWith(u'М') || sex.startsWith(u'м') ? QStringLiteral("мужской") : QStringLiteral("женский");
+        const QString categoryText = text(n, StCategoryColumn);
+        const int category =
+            categoryText.isEmpty()
+                ? 0
+                : xp::sqlInt(xp::format(QStringLiteral("select coalesce( (select  cid from prep_struc_category where "
+                                                       "UPPER(name) = UPPER(%0:s) ),0) "),
+                                        {SqlStringLiteral(categoryText)}));
+        const QString countryText = text(n, stCountryColumn);
+        const int country =
+            countryText.isEmpty()
+                ? 0
+                : xp::sqlInt(xp::format(QStringLiteral("select coalesce( (select  idcountry from xp_countries where "
+                                                       "UPPER(name) = UPPER(%0:s) ),0) "),
+                                        {SqlStringLiteral(countryText)}));
+        const QString address = text(n, stFactAddress);
+        if (HasMissingRequired(n)) {
+            n->setValue(LoadStudentCol->ItemIndex(), false);
+            if (row == root->GetCount() - 1) {
+                ProgressBar->setValue(ProgressBar->maximum());
+                Students->UpdateView();
+            }
+            continue;
+        }
+        const QString birth = dateLiteralOrNull(value(n, StBirthDateColumn));
+        int id = VarToIntDef(value(n, stMIDColumn), 0);
+        if (id == 0 && !acceptNewPerson(Students, n))
+            continue;
+        const auto transfer = [&](int GroupTo, const QString &GroupText, int Status, const TOrder &Order) {
+            return xp::format(
+                QStringLiteral("insert into groupuser_transfer (mid, group_from, group_to, group_to_text, xp_date, "
+                               "xp_status, Prikaz, order_id, cid, who, \"when\", transfer_year) "
+                               "select %d, 0, %d, %s, %s, %d, %s, %d, -1, %d, now(), %d"),
+                {id, GroupTo, GroupText.isNull() ? QStringLiteral("NULL") : SqlStringLiteral(GroupText),
+                 SqlDateLiteral(Order.Date), Status, SqlStringLiteral(Order.Number), Order.Id, who, SchoolYear});
+        };
+        const QString newStudent = QStringLiteral("insert into students (mid, cid, cgid, registered, time_registered, "
+                                                  "offline_course_path) select %1, 0, 0, 1, now(), ''");
+        const bool update = id >= 1 && answer == mrNo;
+        if (update) {
+            QString set;
+            if (!sex.isEmpty())
+                set += xp::format(QStringLiteral(", Sex = %s"), {SqlStringLiteral(sex)});
+            if (!categoryText.isEmpty())
+                set += xp::format(QStringLiteral(", category = %d"), {category});
+            if (!countryText.isEmpty())
+                set += xp::format(QStringLiteral(", residingcountry = %d"), {country});
+            if (!address.isEmpty())
+                set += xp::format(QStringLiteral(", ResidingAddress = %s"), {SqlStringLiteral(address)});
+            set += BuildSetList(Students, row, true);
+            if (set.startsWith(u','))
+                set.remove(0, 2);
+            if (!set.isEmpty())
+                dataModule().ExecuteSQL(
+                    xp::format(QStringLiteral("UPDATE xp_personal_file\r SET %s \r\nWHERE mid = %d;\r"), {set, id}));
+            dataModule().ExecuteSQL(newStudent.arg(id)
+                                    + xp::format(QStringLiteral(" where not exists (select 1 from students where mid = %d)"),
+                                                 {id}));
+            dataModule().ExecuteSQL(
+                transfer(0, QString(), 11, enrolment)
+                + xp::format(QStringLiteral(" where not exists (select 1 from groupuser_transfer where mid = %d)"), {id}));
+            if (group > 0)
+                dataModule().ExecuteSQL(transfer(group, groupText, 7, inclusion)
+                                        + xp::format(QStringLiteral(" where not exists (select 1 from groupuser_transfer "
+                                                                    "where mid = %d and cid = -1 and group_to > 0)"),
+                                                     {id}));
+        } else {
+            const QString last = text(n, StFamilyColumn).trimmed(), first = text(n, STNameColumn).trimmed(),
+                          middle = text(n, StPatronymicColumn).trimmed();
+            id = createPerson(last, first, middle, birth, u'u');
+            QString fields, values;
+            BuildInsertLists(Students, row, fields, values);
+            dataModule().ExecuteSQL(xp::format(
+                QStringLiteral("insert into xp_personal_file (mid, Birthday, Sex, category, residingcountry, "
+                               "ResidingAddress, whocreate_mid%s) values (%d, %s, %s, %d, %d, %s, %d%s)"),
+                {fields, id, birth, SqlStringLiteral(sex), category, country, SqlStringLiteral(address), who, values}));
+            dataModule().ExecuteSQL(newStudent.arg(id));
+            dataModule().ExecuteSQL(transfer(0, QString(), 11, enrolment));
+            if (group > 0) {
+                const int groupYear = xp::sqlInt(
+                    QStringLiteral("SELECT COALESCE((SELECT syid FROM groupname WHERE gid = ") + QString::number(group)
+                    + QStringLiteral("),0)"));
+                const int faculty = xp::sqlInt(
+                    QStringLiteral("SELECT COALESCE(( SELECT COALESCE(f.idfaculty, c.faculty) as idFaculty FROM "
+                                   "groupname g   LEFT JOIN cathedras c ON c.idcathedra = g.idcathedra   LEFT JOIN "
+                                   "faculty f ON f.idfaculty =g.idfaculty   WHERE g.gid = ")
+                    + QString::number(group) + QStringLiteral("),0)"));
+                QString key;
+                dataModule().GetStringFromSQL(
+                    key, xp::format(QStringLiteral("insert into xp_applicant (id, caption, child_lastname, "
+                                                   "child_firstname, child_midname, child_birth, faculty, studyyear, "
+                                                   "country, idcountry) values (%d, '', %s, %s, %s, %s, %d, %d, %s, %d) "
+                                                   "returning xp_key"),
+                                    {id, SqlStringLiteral(last), SqlStringLiteral(first), SqlStringLiteral(middle), birth,
+                                     faculty, groupYear, SqlStringLiteral(countryText), country}));
+                dataModule().ExecuteSQL(
+                    xp::format(QStringLiteral("UPDATE xp_personal_file SET applicantid=%d WHERE mid=%d "),
+                               {key.toInt(), id}));
+                dataModule().ExecuteSQL(transfer(group, groupText, 7, inclusion));
+            }
+        }
+        // The grades: a new record, or the stored marks replaced.
+        QStringList fields, grades, updates;
+        for (const auto &g : kGradeFields) {
+            const QString field = QString::fromLatin1(g[1]);
+            fields << field;
+            grades << GradeLiteral(n, QString::fromUtf8(g[0]));
+            updates << field + QStringLiteral(" = excluded.") + field;
+        }
+        dataModule().ExecuteSQL(xp::format(
+            QStringLiteral("insert into xp_personal_files_ege_grades (xp_pf_id, %s) select xp_pf_id, %s from "
+                           "xp_personal_file where mid = %d on conflict (xp_pf_id) do update set %s"),
+            {fields.join(QStringLiteral(", ")), grades.join(QStringLiteral(", ")), id,
+             updates.join(QStringLiteral(", "))}));
+        if (!update) {
+            n->setValue(stMIDColumn->ItemIndex(), id);
+            n->setValue(stFoundColumn->ItemIndex(), QStringLiteral("да"));
+            n->setValue(LoadStudentCol->ItemIndex(), false);
+            n->Repaint(true);
+        }
+        const QString photoName = text(n, stPhotoColumn);
+        const QString photo = photoName.isEmpty() || !QFileInfo(photoName).isRelative()
+                                  ? photoName
+                                  : QDir(FileFolder).filePath(photoName);
+        if (!photo.isEmpty() && QFileInfo::exists(photo))
+            UpdatePhoto(VarToIntDef(value(n, stMIDColumn), 0), photo);
+        step();
+    }
+    Students->UpdateView();
+    return true;
 }
+
+QString TxpTeachersImportForm::CellTextLiteral(const QVariant &Value)
+{
+    const QString text = cellText(Value);
+    return text.isEmpty() ? QStringLiteral("NULL") : SqlStringLiteral(text);
+}
+
+namespace {
+
+// Latin letters in small case, the others as they are.
+QString foldLatin(const QString &Text)
+{
+    QString out = Text;
+    for (QChar &c : out)
+        if (c >= u'A' && c <= u'Z')
+            c = QChar(c.unicode() + 32);
+    return out;
+}
+
+int applicantState(const QString &Status)
+{
+    const QString s = foldLatin(Status);
+    if (s == foldLatin(QStringLiteral("Прибыл")))
+        return 1;
+    if (s == foldLatin(QStringLiteral("Прошел испытания")))
+        return 2;
+    if (s == foldLatin(QStringLiteral("Отказано")))
+        return 3;
+    return 0;
+}
+
+// The first field of the first row as text; empty when there is no row.
+QString firstText(const QString &Sql)
+{
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(Sql);
+    q->First();
+    return q->Eof() ? QString() : q->Fields()[0]->AsString();
+}
+
+QString textOrNull(const QString &Text)
+{
+    return Text.isEmpty() ? QStringLiteral("NULL") : SqlStringLiteral(Text);
+}
+
+} // namespace
 
 bool TxpTeachersImportForm::ImportApplicants()
 {
-    return false;
+    TcxTreeListNode *root = Applicants->Root();
+    ProgressBar->setMaximum(root->GetCount());
+    ProgressBar->setValue(0);
+    const auto fail = [](const QString &Message) {
+        ShowErrorReport(QStringLiteral("Не удалось выполнить импорт.") + Message);
+        dataModule().ExecuteSQL(QStringLiteral("ROLLBACK"));
+        return false;
+    };
+    for (int row = 0; row < root->GetCount(); ++row) {
+        TcxTreeListNode *n = root->getItem(row);
+        const auto value = [this, n](const char *Caption) {
+            return n->getValue(Applicants->Columns()[FindColumnByCaption(Applicants, QString::fromUtf8(Caption))]
+                                   ->ItemIndex());
+        };
+        const auto text = [&value](const char *Caption) { return cellText(value(Caption)); };
+        const auto literal = [&value](const char *Caption) { return CellTextLiteral(value(Caption)); };
+        const int year = int(GetSelectedKey(cxStudyyears, 0));
+        QString creation;
+        try {
+            creation = xp::format(
+                QStringLiteral("INSERT INTO xp_applicant \r\n(child_lastname, child_firstname, child_midname, child_birth, "
+                               "studyyear) \r\nVALUES (COALESCE(%0:s, ''), COALESCE(%1:s, ''), COALESCE(%2:s, ''), \r\n  "
+                               "%3:s, %4:d);\r\nSELECT currval('xp_applicant_xp_key_seq');"),
+                {VariantAsSQL(value("Фамилия")), VariantAsSQL(value("Имя")), VariantAsSQL(value("Отчество")),
+                 dateLiteralOrNull(value("Дата рождения")), year});
+        } catch (const Exception &e) {
+            return fail(e.message());
+        }
+        QVariant key;
+        {
+            std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(creation);
+            q->First();
+            if (!q->Eof())
+                key = q->Fields()[0]->AsVariant();
+        }
+        if (isNullValue(key))
+            return fail(QString());
+
+        const QString nationalityId = firstText(xp::format(
+            QStringLiteral("SELECT o.idokin, n.name_male as name \r\nFROM okin o, nationality n \r\nWHERE (o.idrazdel = 3) "
+                           "AND \r\n      (o.code = n.code) AND \r\n      (TRIM(LOWER(n.name_male)) = TRIM(LOWER(%s)))"),
+            {SqlStringLiteral(text("Национальность"))}));
+        QString advantage;
+        dataModule().GetStringFromSQL(
+            advantage, xp::format(QStringLiteral("SELECT COALESCE( \r\n  (SELECT id_advantage \r\n   FROM advantage_to_enter "
+                                                 "\r\n   WHERE (archive = 0) AND (TRIM(LOWER(name_advantage)) = "
+                                                 "TRIM(LOWER(%s)))), 0)"),
+                                  {SqlStringLiteral(text("Основание преимущественного права"))}));
+        QString commissariat = QStringLiteral("NULL"), subject = commissariat, district = commissariat;
+        {
+            std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+                QStringLiteral("SELECT mc.mcid, xps.idsubject, md.mdid \r\nFROM militarycommissariat mc \r\nJOIN xp_subjects "
+                               "xps ON mc.region = xps.idsubject \r\nJOIN militarydistrict md ON xps.militarydistrict = "
+                               "md.mdid \r\nWHERE TRIM(LOWER(mc.name)) = TRIM(LOWER(%s))"),
+                {SqlStringLiteral(text("Военкомат.Военный округ"))}));
+            q->First();
+            if (!q->Eof()) {
+                const QString mcid = q->Fields()[0]->AsString(), idsubject = q->Fields()[1]->AsString(),
+                              mdid = q->Fields()[2]->AsString();
+                q->Next();
+                if (q->Eof()) {
+                    commissariat = SqlStringLiteral(mcid);
+                    subject = SqlStringLiteral(idsubject);
+                    district = SqlStringLiteral(mdid);
+                }
+            }
+        }
+        // The id as text of the first match of the cell's text, NULL when none.
+        const auto lookUp = [&text](const char *Sql, const char *Caption) {
+            return textOrNull(firstText(xp::format(QString::fromUtf8(Sql), {SqlStringLiteral(text(Caption))})));
+        };
+        if (district == u"NULL")
+            district = lookUp("select mdid::text from militarydistrict where coalesce(archive, false) = false and "
+                              "lower(trim(%0:s)) in (lower(trim(name)), lower(trim(shortname))) order by mdid limit 1",
+                              "Округ");
+        const QString rank = lookUp("select id_mil_rank::text from military_rank where lower(trim(title)) = "
+                                    "lower(trim(%s)) order by id_mil_rank limit 1",
+                                    "Воинское звание");
+        const QString faculty =
+            isNullValue(value("Факультет"))
+                ? QStringLiteral("NULL")
+                : lookUp("select idfaculty::text from faculty where lower(%0:s) in (lower(faculty), "
+                         "lower(\"ShortName\")) order by idfaculty limit 1",
+                         "Факультет");
+        const QString profession =
+            isNullValue(value("Военная специальность"))
+                ? QStringLiteral("NULL")
+                : lookUp("select mpid::text from militaryprofession where status = 2 and lower(name) = lower(%s) "
+                         "order by mpid limit 1",
+                         "Военная специальность");
+
+        const QString status = text("Статус");
+        const QList<QPair<const char *, QString>> columns{
+            {"child_military_number", literal("Личный номер")},
+            {"number_in", literal("Номер личного дела")},
+            {"tel_mobile", literal("Номер телефона")},
+            {"child_Edu", literal("Образовательное учреждение")},
+            {"child_mark_math", literal("Математика")},
+            {"child_mark_russ", literal("Русский")},
+            {"child_mark_phys", literal("Физика")},
+            {"child_mark_lang", literal("Ин. язык")},
+            {"child_mark_info", literal("Информатика")},
+            {"child_mark_geog", literal("География")},
+            {"child_mark_social", literal("Обществ.")},
+            {"child_mark_chemistry", literal("Химия")},
+            {"child_mark_biology", literal("Биология")},
+            {"child_mark_hist", literal("История")},
+            {"documentseria", literal("Паспорт серия")},
+            {"documentnumber", literal("Паспорт номер")},
+            {"documentwhengive", dateLiteralOrNull(value("Когда выдан"))},
+            {"documentwhogive", literal("Кем выдан")},
+            // The applicant's document type is the index in the applicant
+            // card's list, where 0 is "Паспорт гражданина Российской Федерации".
+            {"documenttype", text("Паспорт номер").isEmpty() ? QStringLiteral("NULL") : QStringLiteral("0")},
+            {"parents_addr", QStringLiteral("CONCAT_WS(', ', ")
+                                 + QStringList{literal("Субъект РФ"), literal("Район"), literal("Населенный пункт"),
+                                               literal("Улица"), literal("Дом"), literal("Квартира")}
+                                       .join(QStringLiteral(", "))
+                                 + u')'},
+            {"child_mark_individual_progress", literal("Дополнительные баллы")},
+            {"child_military_pos", literal("Воинская должность")},
+            {"category", literal("Состав семьи")},
+            {"socialstatus", literal("Социальная принадлежность")},
+            {"category_aplicant", literal("Категория кандидата")},
+            {"advantage_to_enter", SqlStringLiteral(advantage)},
+            {"sex", literal("Пол")},
+            {"state", QString::number(applicantState(status))},
+            {"whenarrived", status == u"Прибыл" ? dateLiteralOrNull(value("Дата приезда")) : QStringLiteral("NULL")},
+            {"nationality", nationalityId.isEmpty() ? QStringLiteral("NULL") : nationalityId},
+            {"commissariat", commissariat},
+            {"subject", subject},
+            {"district", district},
+            {"rank", rank},
+            {"faculty", faculty},
+            {"\"MilitaryProfession\"", profession},
+            // An integer flag in the applicant card.
+            {"included_in_competition_list", BoolToSqlStr(text("Включен в конкурсный список") != u"0") + QStringLiteral("::int")},
+            {"gpp", QString::number(VarToIntDef(value("Оценка ППО"), 0))},
+            {"edu_level", literal("Уровень образования")},
+            {"date", QStringLiteral("DATE(NOW())")},
+        };
+        QStringList sets;
+        for (const auto &[name, v] : columns)
+            sets << QString::fromLatin1(name) + QStringLiteral(" = ") + v;
+        try {
+            dataModule().ExecuteSQL(QStringLiteral("UPDATE xp_applicant SET \r\n") + sets.join(QStringLiteral(", \r\n"))
+                                    + QStringLiteral("\r\nWHERE xp_key = ") + key.toString() + u';');
+        } catch (const Exception &e) {
+            return fail(e.message());
+        }
+        ProgressBar->setValue(ProgressBar->value() + 1);
+        QApplication::processEvents();
+    }
+    return true;
 }
 
 // --- reading a sheet ---------------------------------------------------------------

@@ -195,6 +195,29 @@ public:
     void StudentscxTreeListStylesGetContentStyle(TcxCustomTreeList *Sender, TcxTreeListColumn *Column,
                                                  TcxTreeListNode *Node, TcxStyle *&Style);
 
+    // The persons created during one press, "0" and then ",id" each.
+    QString CreatedIds;
+    // 7 update the ticked persons found, 6 create new ones, 2 cancel; 7
+    // without asking when no ticked row was found.
+    int AskUpdateExisting(TxpTreeList *Grid);
+    // The translation columns of the row as ",field..." and ",value...".
+    void BuildInsertLists(TxpTreeList *Grid, int Row, QString &Fields, QString &Values) const;
+    // ", field=value" of each translation column; with FilledOnly an empty
+    // cell is left out, so it never clears a stored value.
+    QString BuildSetList(TxpTreeList *Grid, int Row, bool FilledOnly) const;
+    // Stores the JPEG file fitted into 400 x 400 and below 512 KiB.
+    void UpdatePhoto(int Id, const QString &FileName);
+    // NULL for a null value or an empty text, else the text's literal.
+    static QString CellTextLiteral(const QVariant &Value);
+    // The learner's grade under that caption as a text literal, NULL when empty.
+    QString GradeLiteral(TcxTreeListNode *Node, const QString &Caption) const;
+
+    // The order panel of the learners.
+    void edtOrderButtonClick();
+    void edtOrder1ButtonClick();
+    void SameOrderChange();
+    void OrderFromFileClick();
+
 protected:
     // The writers of each kind: true when their rows were written and the
     // transaction is to be committed.
@@ -209,6 +232,20 @@ private:
     void buildApplicants();
     void fillColumnMap();
     void recognisePerson(TcxTreeListNode *Node, const QString &PersonTable, int &Errors, bool &BirthError);
+    // False when the row repeats a person created in this press and the
+    // user does not want a second one.
+    bool acceptNewPerson(TxpTreeList *Grid, TcxTreeListNode *Node);
+    // A new person with empty texts and the login of the prefix, noted in
+    // CreatedIds; Birth is a date literal or NULL.
+    int createPerson(const QString &Last, const QString &First, const QString &Middle, const QString &Birth,
+                     QChar LoginPrefix);
+    // The literal of a translation column's value, wrapped by its expression.
+    QString translationLiteral(const TColumnTranslate *Translate, const QVariant &Value, bool CheckAllowed) const;
+    // The photo file of the cell: a bare name lies beside the workbook.
+    QString photoFileOf(const QVariant &Value) const;
+    // The enrolment order picker into the edit and the date; From, when
+    // valid, leaves out the orders in force before it.
+    void pickOrder(TqdmButtonEdit *Edit, QDateEdit *Date, const QDate &From);
     int m_pickedSheet = -1;
 };
 

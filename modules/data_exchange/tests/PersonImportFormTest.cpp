@@ -662,8 +662,24 @@ TEST_F(PersonImport, TheImportRunsTheWriterInOneTransaction)
         << texts().last().toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from okin where idokin in (9403, 9404)")), QStringLiteral("0"));
 
-    // Kinds without a writer here count as false.
-    for (int kind : {1, 2, 3}) {
+    // The applicant writer commits an empty grid: no row fails.
+    sent.clear();
+    f.ImportKind = 2;
+    expectBoxes(1);
+    f.ImportButtonClick();
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("start transaction"), QStringLiteral("Commit")}));
+    EXPECT_EQ(texts().last(), QStringLiteral("Выполнено."));
+
+    // The learner writer refuses an empty grid with its warning.
+    sent.clear();
+    f.ImportKind = 1;
+    expectBoxes(1);
+    f.ImportButtonClick();
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("start transaction"), QStringLiteral("Rollback")}));
+    EXPECT_EQ(texts().last(), QStringLiteral("Отсутствуют данные для импорта"));
+
+    // A kind without a writer counts as false.
+    for (int kind : {3}) {
         sent.clear();
         f.ImportKind = kind;
         f.ImportButtonClick();
