@@ -16,6 +16,7 @@
 #include "xpSignaturesForms.h"
 #include "xpSignaturesJournalCertFormUnit.h"
 #include "xpUniversalSignaturesFormUnit.h"
+#include "rpt126frameunit.h"
 
 void registerReportFramesModule(xp::TModuleRegistry &Registry)
 {
@@ -31,4 +32,5 @@ void registerReportFramesModule(xp::TModuleRegistry &Registry)
     SetSigningDialogFactory(QStringLiteral("TxpSignaturesJournalCertForm"), RunSignaturesJournalCertForm);
     SetSigningDialogFactory(QStringLiteral("TExtendedSignaturesForm"), RunExtendedSignaturesForm);
     xp::setSignFormOpener(RunSignForm);
+    RegisterReportFrame126();
 }
