@@ -564,3 +564,32 @@ BEGIN
   END IF;
 END
 $$;
+
+-- The backs of the photo cards of report 83: p_learners 1 for learners
+-- (people.mid), 0 for applicants (xp_applicant.xp_key); a row per person
+-- in the order of the names, with the group the person is in (learners) or
+-- the group number and intake (applicants).
+CREATE OR REPLACE FUNCTION xp_fill_report_83(p_learners integer, p_ids integer[])
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_83;
+  CREATE TEMPORARY TABLE tmp_report_83 (
+    rn integer, id integer, lastname text, firstname text, midname text, group_name text, intake text);
+  IF p_learners = 1 THEN
+    INSERT INTO tmp_report_83
+    SELECT row_number() OVER (ORDER BY p.lastname, p.firstname, p.patronymic, p.mid), p.mid, p.lastname, p.firstname,
+           p.patronymic, g.name, NULL
+      FROM people p
+      LEFT JOIN LATERAL (SELECT gn.name FROM groupuser gu JOIN groupname gn ON gn.gid = gu.gid
+                          WHERE gu.mid = p.mid AND coalesce(gu.cid, -1) = -1 ORDER BY gu.id DESC LIMIT 1) g ON true
+     WHERE p.mid = ANY (p_ids);
+  ELSE
+    INSERT INTO tmp_report_83
+    SELECT row_number() OVER (ORDER BY a.child_lastname, a.child_firstname, a.child_midname, a.xp_key), a.xp_key,
+           a.child_lastname, a.child_firstname, a.child_midname, a.group_nr::text, sty.name
+      FROM xp_applicant a LEFT JOIN studyyears sty ON sty.syid = a.studyyear
+     WHERE a.xp_key = ANY (p_ids);
+  END IF;
+END
+$$;

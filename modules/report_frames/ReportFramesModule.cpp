@@ -17,6 +17,7 @@
 #include "xpSignaturesJournalCertFormUnit.h"
 #include "xpUniversalSignaturesFormUnit.h"
 #include "rpt126frameunit.h"
+#include "Report83FrameUnit.h"
 
 void registerReportFramesModule(xp::TModuleRegistry &Registry)
 {
@@ -33,4 +34,5 @@ void registerReportFramesModule(xp::TModuleRegistry &Registry)
     SetSigningDialogFactory(QStringLiteral("TExtendedSignaturesForm"), RunExtendedSignaturesForm);
     xp::setSignFormOpener(RunSignForm);
     RegisterReportFrame126();
+    RegisterReport83Frame();
 }
