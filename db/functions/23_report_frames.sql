@@ -479,3 +479,117 @@ BEGIN
                         ORDER BY tg.id_term_grades DESC LIMIT 1) g ON true;
 END
 $$;
+
+-- The teaching materials of the active thematic plans of approved course
+-- programmes in approved open curricula, for report 126: null arrays and
+-- year 0 restrict nothing. p_mode 0 gives a row per lesson of a plan, 1 a
+-- row per cathedra, 2 a row per plan. A lesson counts as supplied with
+-- literature when it lists a book not deleted, with methods when one of its
+-- methodical texts is filled; kit links are the links of the discipline's
+-- teaching kit in the curriculum.
+CREATE OR REPLACE FUNCTION xp_fill_report_126_2(p_levels integer[], p_cathedras integer[], p_curricula integer[],
+                                                p_year integer, p_courses integer[], p_plans integer[], p_mode integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_126_plans;
+  CREATE TEMPORARY TABLE tmp_report_126_plans AS
+  SELECT DISTINCT pln.id AS plan_id, pln.name AS plan_name, clm.idcurriculum, clm.cname AS curriculum_name,
+         c.cid, c.title AS course_name, mcat.idcathedra, coalesce(mcat.cathedra, '') AS cathedra_name
+    FROM course_tema_plan pln
+    JOIN curriculum_course cc ON cc.id_curriculum_course = pln.id_curriculum_course AND cc.status = 2
+    JOIN curriculum_detail cd ON cd.id_curr_detail = ANY (cc.id_curr_details || cc.id_curr_detail)
+    JOIN curriculum clm ON clm.idcurriculum = cd.idcurriculum
+    JOIN q_demand_disciplines qd ON qd.q_demand_id = clm.q_demand_id AND qd.cid = cd.cid
+    JOIN courses c ON c.cid = cd.cid
+    JOIN qualif_demands q ON q.q_demand_id = clm.q_demand_id
+    JOIN militaryprofession mp ON mp.mpid = q.mpid
+    LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
+    LEFT JOIN preparation_structure ps ON ps.ps_id = ed.ps_id
+    LEFT JOIN LATERAL (SELECT cat.idcathedra, cat.cathedra FROM course2cathedra c2c
+                         JOIN cathedras cat ON cat.idcathedra = c2c.cathedraid
+                        WHERE c2c.cid = c.cid AND c2c.is_main <> 0 ORDER BY c2c.c2cid LIMIT 1) mcat ON true
+   WHERE pln.status = 0 AND clm.confirm_date IS NOT NULL AND clm.close_date IS NULL
+     AND (p_levels IS NULL OR coalesce(ps.education_level, 1) = ANY (p_levels))
+     AND (p_cathedras IS NULL OR qd.cid IN (SELECT c2c.cid FROM course2cathedra c2c
+                                             WHERE c2c.is_main <> 0 AND c2c.cathedraid = ANY (p_cathedras)))
+     AND (p_curricula IS NULL OR clm.idcurriculum = ANY (p_curricula))
+     AND (p_courses IS NULL OR c.cid = ANY (p_courses))
+     AND (p_plans IS NULL OR pln.id = ANY (p_plans))
+     AND (coalesce(p_year, 0) < 1 OR EXISTS (SELECT 1 FROM groupname g
+                                               JOIN studyyears2curriculum s2c ON s2c.idcurriculum = clm.idcurriculum
+                                                AND s2c.syid = g.syid
+                                               JOIN group_history gh ON gh.gid = g.gid AND gh.school_year = p_year
+                                              WHERE g.f_militaryprofession = mp.mpid));
+
+  DROP TABLE IF EXISTS tmp_report_126_lessons;
+  CREATE TEMPORARY TABLE tmp_report_126_lessons AS
+  SELECT p.*, d.id AS lesson_id,
+         nullif(concat_ws(' ', nullif(trim(d.tema_num), ''), coalesce(nullif(trim(d.tema), ''), d.title)), '')
+           AS lesson_name,
+         CASE WHEN d.id IS NOT NULL AND EXISTS (SELECT 1 FROM ppz_literature l WHERE l.id_course_tema_detail = d.id
+                                                  AND coalesce(l.is_deleted, 0) = 0) THEN 1 ELSE 0 END AS with_books,
+         CASE WHEN nullif(trim(concat(d.methodical, d.met_rec, d.met_rec_teach, d.met_rec_st)), '') IS NOT NULL
+              THEN 1 ELSE 0 END AS with_methods
+    FROM tmp_report_126_plans p
+    LEFT JOIN course_tema_detail d ON d.course_tema_plan = p.plan_id;
+
+  DROP TABLE IF EXISTS tmp_report_126;
+  CREATE TEMPORARY TABLE tmp_report_126 (
+    rn integer, cathedra_name text, curriculum_name text, course_name text, plan_name text, lesson_name text,
+    plans integer, lessons integer, with_books integer, with_methods integer, kit_links integer);
+  IF p_mode = 0 THEN
+    INSERT INTO tmp_report_126
+    SELECT row_number() OVER (ORDER BY cathedra_name, plan_name, plan_id, lesson_id), cathedra_name, curriculum_name,
+           course_name, plan_name, lesson_name, 1, CASE WHEN lesson_id IS NULL THEN 0 ELSE 1 END, with_books,
+           with_methods, NULL
+      FROM tmp_report_126_lessons;
+  ELSIF p_mode = 1 THEN
+    INSERT INTO tmp_report_126
+    SELECT row_number() OVER (ORDER BY l.cathedra_name), l.cathedra_name, NULL, NULL, NULL, NULL,
+           count(DISTINCT l.plan_id), count(l.lesson_id), sum(l.with_books), sum(l.with_methods),
+           (SELECT count(*) FROM umk_links ul JOIN umk u ON u.id = ul.umk
+             WHERE (u.idcurriculum, u.cid) IN (SELECT p.idcurriculum, p.cid FROM tmp_report_126_plans p
+                                                WHERE p.cathedra_name = l.cathedra_name))
+      FROM tmp_report_126_lessons l GROUP BY l.cathedra_name;
+  ELSE
+    INSERT INTO tmp_report_126
+    SELECT row_number() OVER (ORDER BY l.cathedra_name, l.plan_name, l.plan_id, l.idcurriculum), l.cathedra_name,
+           l.curriculum_name, l.course_name, l.plan_name, NULL, 1, count(l.lesson_id), sum(l.with_books),
+           sum(l.with_methods),
+           (SELECT count(*) FROM umk_links ul JOIN umk u ON u.id = ul.umk
+             WHERE u.idcurriculum = l.idcurriculum AND u.cid = l.cid)
+      FROM tmp_report_126_lessons l
+     GROUP BY l.cathedra_name, l.plan_id, l.plan_name, l.idcurriculum, l.curriculum_name, l.cid, l.course_name;
+  END IF;
+END
+$$;
+
+-- The backs of the photo cards of report 83: p_learners 1 for learners
+-- (people.mid), 0 for applicants (xp_applicant.xp_key); a row per person
+-- in the order of the names, with the group the person is in (learners) or
+-- the group number and intake (applicants).
+CREATE OR REPLACE FUNCTION xp_fill_report_83(p_learners integer, p_ids integer[])
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_83;
+  CREATE TEMPORARY TABLE tmp_report_83 (
+    rn integer, id integer, lastname text, firstname text, midname text, group_name text, intake text);
+  IF p_learners = 1 THEN
+    INSERT INTO tmp_report_83
+    SELECT row_number() OVER (ORDER BY p.lastname, p.firstname, p.patronymic, p.mid), p.mid, p.lastname, p.firstname,
+           p.patronymic, g.name, NULL
+      FROM people p
+      LEFT JOIN LATERAL (SELECT gn.name FROM groupuser gu JOIN groupname gn ON gn.gid = gu.gid
+                          WHERE gu.mid = p.mid AND coalesce(gu.cid, -1) = -1 ORDER BY gu.id DESC LIMIT 1) g ON true
+     WHERE p.mid = ANY (p_ids);
+  ELSE
+    INSERT INTO tmp_report_83
+    SELECT row_number() OVER (ORDER BY a.child_lastname, a.child_firstname, a.child_midname, a.xp_key), a.xp_key,
+           a.child_lastname, a.child_firstname, a.child_midname, a.group_nr::text, sty.name
+      FROM xp_applicant a LEFT JOIN studyyears sty ON sty.syid = a.studyyear
+     WHERE a.xp_key = ANY (p_ids);
+  END IF;
+END
+$$;

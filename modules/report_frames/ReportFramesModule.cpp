@@ -18,6 +18,8 @@
 #include "xpUniversalSignaturesFormUnit.h"
 #include "xpReportCertSignaturesForm.h"
 #include "xpThirdExtendedSignaturesFormUnit.h"
+#include "rpt126frameunit.h"
+#include "Report83FrameUnit.h"
 
 void registerReportFramesModule(xp::TModuleRegistry &Registry)
 {
@@ -35,4 +37,6 @@ void registerReportFramesModule(xp::TModuleRegistry &Registry)
     xp::setSignFormOpener(RunSignForm);
     SetSigningDialogFactory(QStringLiteral("TReportCertSignaturesForm"), RunReportCertSignaturesForm);
     SetSigningDialogFactory(QStringLiteral("TThirdExtendedSignaturesForm"), RunThirdExtendedSignaturesForm);
+    RegisterReportFrame126();
+    RegisterReport83Frame();
 }

@@ -1,0 +1,282 @@
+// The frame of the teaching-materials load: its cascade of check lists, the
+// year restriction, the call of the build and what the server function
+// leaves for the template in each form.
+#include "FramePageTest.h"
+
+#include "LayoutCheck.h"
+#include "StatementRecorder.h"
+#include "rpt126frameunit.h"
+#include "xpDataModuleUnit.h"
+#include "xpMemParamManagerUnit.h"
+
+#include <QButtonGroup>
+#include <QListWidget>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Сведения по загрузке учебно-методических материалов");
+
+// Two approved open curricula (higher and secondary education) and a closed
+// one; tactics and signals have approved programmes with active plans (the
+// secondary-education programme through its detail list), history only a
+// programme in work. 111 studies by the first curriculum in 2026/2027, 121
+// by the second in 2025/2026. The education levels are the seeded ones.
+const char *const kMaterialsFixtureSql = R"SQL(
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES
+  (1, '2025/2026', '2025-09-01', '2026-08-31'), (2, '2026/2027', '2026-09-01', '2027-08-31');
+INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (1, NULL, 'Специалитет'), (2, 2, 'СПО');
+INSERT INTO edu_direction (edu_direct_id, ps_id, name) VALUES (1, 1, 'Связь'), (2, 2, 'Связь СПО');
+INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (1, 'Офицер связи', 1), (2, 'Техник связи', 2);
+INSERT INTO groupname (gid, name, year, syid, f_militaryprofession) VALUES (1, '111', 1, 1, 1), (2, '121', 1, 2, 2);
+INSERT INTO group_history (gid, school_year, name, year, term_type_id) VALUES (1, 2, '111', 1, 1), (2, 1, '121', 1, 1);
+INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (1, 1, 'Связь'), (2, 2, 'Связь СПО');
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id, confirm_date, close_date) VALUES
+  (1, 'План ВО', 1, '2025-06-01', NULL), (2, 'План СПО', 2, '2025-06-01', NULL),
+  (3, 'План закрытый', 1, '2020-06-01', '2024-06-01');
+INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (1, 1), (2, 2), (3, 1);
+INSERT INTO cathedras (idcathedra, cathedra, "ShortName") VALUES
+  (1, 'Кафедра тактики', 'КТ'), (2, 'Кафедра связи', 'КС'), (3, 'Кафедра истории', 'КИ');
+INSERT INTO courses (cid, title) VALUES (1, 'Тактика'), (2, 'Связь'), (3, 'История');
+INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (1, 1, 1), (2, 2, 1), (2, 1, 0), (3, 3, 1);
+INSERT INTO q_demand_disciplines (q_demand_id, cid) VALUES (1, 1), (1, 2), (1, 3), (2, 2);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES
+  (1, 1, 1), (2, 1, 2), (3, 1, 3), (4, 2, 2), (5, 3, 1);
+INSERT INTO curriculum_course (id_curriculum_course, title, id_curr_detail, id_curr_details, status) VALUES
+  (1, 'Тактика', 1, NULL, 2), (2, 'Связь', 2, NULL, 2), (3, 'История', 3, NULL, 1), (4, 'Связь СПО', NULL, '{4}', 2),
+  (5, 'Тактика (старый план)', 5, NULL, 2);
+INSERT INTO course_tema_plan (id, id_curriculum_course, cid, status, name) VALUES
+  (1, 1, 1, 0, 'ТП тактика'), (2, 2, 2, 0, 'ТП связь'), (3, 4, 2, 0, 'ТП связь СПО'), (4, 1, 1, 1, 'ТП тактика 2024'),
+  (5, 3, 3, 0, 'ТП история'), (6, 5, 1, 0, 'ТП тактика закрытого плана');
+INSERT INTO course_tema_detail (id, course_tema_plan, tema_num, title, methodical) VALUES
+  (1, 1, '1.1', 'Наступательный бой', 'Методическая разработка'), (2, 1, '1.2', 'Оборонительный бой', NULL),
+  (3, 2, '1.1', 'Радиосвязь', 'Указания преподавателю');
+INSERT INTO ppz_literature (id_course_tema_detail, title, is_deleted) VALUES
+  (1, 'Боевой устав', 0), (2, 'Старое пособие', 1);
+INSERT INTO umk (id, idcurriculum, cid) VALUES (1, 1, 1);
+INSERT INTO umk_links (umk, link) VALUES (1, 'tactics.pdf'), (1, 'maps.pdf');
+)SQL";
+
+QStringList texts(const QListWidget *List)
+{
+    QStringList list;
+    for (int i = 0; i < List->count(); ++i)
+        list << List->item(i)->text();
+    return list;
+}
+
+int checkedCount(const QListWidget *List)
+{
+    int n = 0;
+    for (int i = 0; i < List->count(); ++i)
+        n += List->item(i)->checkState() == Qt::Checked ? 1 : 0;
+    return n;
+}
+
+// Checks the item as a click does: the list's check handler runs.
+void check(QListWidget *List, const QString &Text)
+{
+    const QList<QListWidgetItem *> found = List->findItems(Text, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1) << Text.toStdString();
+    found.first()->setCheckState(Qt::Checked);
+}
+
+class ReportFrame126Test : public xp::testing::FramePageTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        LoadFixture(kMaterialsFixtureSql);
+    }
+    TReportFrame126 *show() { return ShowFrame<TReportFrame126>(kCaption, 126); }
+    static void chooseYear(TReportFrame126 *f, const QString &Text)
+    {
+        const int index = f->cbYear->findText(Text);
+        ASSERT_GE(index, 0) << Text.toStdString();
+        f->cbYear->setCurrentIndex(index);
+        f->cbYear->hidePopup();
+    }
+    // The build's call and the rows it leaves, "|"-joined per row.
+    QStringList build(TReportFrame126 *f, QString &Call, QVariant &Mode)
+    {
+        xp::testing::StatementRecorder recorder;
+        TxpMemParamManager v;
+        f->BuildReport(126, v, &indicator);
+        for (const QString &text : recorder.texts())
+            if (text.contains(QStringLiteral("xp_fill_report_126_2")))
+                Call = text;
+        Mode = v.GetParam(QStringLiteral("mode"));
+        QString rows;
+        dm().GetStringFromSQL(rows, QStringLiteral("SELECT string_agg(concat_ws('|', rn, cathedra_name, "
+                                                   "coalesce(curriculum_name, '-'), coalesce(course_name, '-'), "
+                                                   "coalesce(plan_name, '-'), coalesce(lesson_name, '-'), plans, "
+                                                   "lessons, with_books, with_methods, coalesce(kit_links::text, "
+                                                   "'-')), ';' ORDER BY rn) FROM tmp_report_126"));
+        return rows.isEmpty() ? QStringList() : rows.split(u';');
+    }
+};
+
+TEST_F(ReportFrame126Test, InitFillsEveryListAndIsReady)
+{
+    TReportFrame126 *f = show();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(ComboTexts(f->cbYear),
+              (QStringList{QStringLiteral("Все"), QStringLiteral("2026/2027"), QStringLiteral("2025/2026")}));
+    EXPECT_EQ(f->cbYear->currentIndex(), 0);
+    EXPECT_EQ(f->SchoolYearId, 0);
+    // By short name; history has no approved programme.
+    EXPECT_EQ(texts(f->ListCathedras), (QStringList{QStringLiteral("Кафедра связи"), QStringLiteral("Кафедра тактики")}));
+    // A preparation structure without a level counts as the first level.
+    EXPECT_EQ(texts(f->listLevels), (QStringList{QStringLiteral("ВО"), QStringLiteral("СПО")}));
+    EXPECT_EQ(texts(f->cbCurriculum), (QStringList{QStringLiteral("План ВО"), QStringLiteral("План СПО")}));
+    EXPECT_EQ(texts(f->ListCourses), (QStringList{QStringLiteral("Связь"), QStringLiteral("Тактика")}));
+    EXPECT_EQ(f->ListPlans->count(), 0);
+    EXPECT_EQ(f->rbMode->checkedId(), 2);
+    EXPECT_EQ(f->rbMode->checkedButton()->text(), QStringLiteral("Краткий по тем. планам"));
+    EXPECT_TRUE(f->Ready);
+    EXPECT_TRUE(printButton.isEnabled());
+    f->SetReady(false);
+    f->UpdateReadyState();
+    EXPECT_TRUE(f->Ready);
+    EXPECT_EQ(xp::testing::layoutOffences(page.get()), QStringList());
+}
+
+// Each check narrows the lists after it; the lists before it keep their
+// items.
+TEST_F(ReportFrame126Test, ChecksNarrowTheLaterLists)
+{
+    struct Case
+    {
+        const char *name;
+        QString list;
+        QString item;
+        QStringList curricula, courses, plans;
+    };
+    const QList<Case> cases{
+        {"cathedra", QStringLiteral("ListCathedras"), QStringLiteral("Кафедра связи"),
+         {QStringLiteral("План ВО"), QStringLiteral("План СПО")}, {QStringLiteral("Связь")},
+         {QStringLiteral("ТП связь"), QStringLiteral("ТП связь СПО")}},
+        {"level", QStringLiteral("listLevels"), QStringLiteral("СПО"), {QStringLiteral("План СПО")},
+         {QStringLiteral("Связь")}, {}},
+        {"curriculum", QStringLiteral("cbCurriculum"), QStringLiteral("План ВО"),
+         {QStringLiteral("План ВО"), QStringLiteral("План СПО")}, {QStringLiteral("Связь"), QStringLiteral("Тактика")},
+         {QStringLiteral("ТП связь"), QStringLiteral("ТП тактика")}},
+        {"course", QStringLiteral("ListCourses"), QStringLiteral("Тактика"),
+         {QStringLiteral("План ВО"), QStringLiteral("План СПО")}, {QStringLiteral("Связь"), QStringLiteral("Тактика")},
+         {QStringLiteral("ТП тактика")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A frame anew for each case.
+        ReportSystem().FreeFrame();
+        TReportFrame126 *f = show();
+        ASSERT_TRUE(f);
+        auto *list = f->findChild<QListWidget *>(c.list);
+        ASSERT_TRUE(list);
+        check(list, c.item);
+        EXPECT_EQ(texts(f->cbCurriculum), c.curricula);
+        EXPECT_EQ(texts(f->ListCourses), c.courses);
+        EXPECT_EQ(texts(f->ListPlans), c.plans);
+    }
+}
+
+TEST_F(ReportFrame126Test, ACathedraCheckDropsTheLaterChecks)
+{
+    TReportFrame126 *f = show();
+    ASSERT_TRUE(f);
+    check(f->cbCurriculum, QStringLiteral("План ВО"));
+    check(f->ListCourses, QStringLiteral("Тактика"));
+    check(f->ListPlans, QStringLiteral("ТП тактика"));
+    EXPECT_EQ(f->CurriculumIds, QList<int>{1});
+    EXPECT_EQ(f->CourseIds, QList<int>{1});
+    check(f->ListCathedras, QStringLiteral("Кафедра тактики"));
+    EXPECT_EQ(f->CathedraIds, QList<int>{1});
+    EXPECT_EQ(texts(f->cbCurriculum), QStringList{QStringLiteral("План ВО")});
+    EXPECT_EQ(texts(f->ListCourses), QStringList{QStringLiteral("Тактика")});
+    EXPECT_EQ(texts(f->ListPlans), QStringList{QStringLiteral("ТП тактика")});
+    EXPECT_EQ(checkedCount(f->cbCurriculum) + checkedCount(f->ListCourses) + checkedCount(f->ListPlans), 0);
+    EXPECT_TRUE(f->CurriculumIds.isEmpty());
+    EXPECT_TRUE(f->CourseIds.isEmpty());
+    EXPECT_TRUE(f->PlanIds.isEmpty());
+}
+
+TEST_F(ReportFrame126Test, TheYearRestrictsCurriculaAndPlansUntilAllIsChosen)
+{
+    TReportFrame126 *f = show();
+    ASSERT_TRUE(f);
+    check(f->ListCourses, QStringLiteral("Связь"));
+    EXPECT_EQ(texts(f->ListPlans), (QStringList{QStringLiteral("ТП связь"), QStringLiteral("ТП связь СПО")}));
+    chooseYear(f, QStringLiteral("2025/2026"));
+    EXPECT_EQ(f->SchoolYearId, 1);
+    EXPECT_EQ(texts(f->cbCurriculum), QStringList{QStringLiteral("План СПО")});
+    EXPECT_EQ(texts(f->ListPlans), QStringList{QStringLiteral("ТП связь СПО")});
+    // The discipline list keeps its items and marks.
+    EXPECT_EQ(texts(f->ListCourses), (QStringList{QStringLiteral("Связь"), QStringLiteral("Тактика")}));
+    EXPECT_EQ(checkedCount(f->ListCourses), 1);
+    chooseYear(f, QStringLiteral("2026/2027"));
+    EXPECT_EQ(texts(f->cbCurriculum), QStringList{QStringLiteral("План ВО")});
+    // "Все" takes the year join out again; closing the list without a new
+    // choice refills all the same.
+    chooseYear(f, QStringLiteral("Все"));
+    EXPECT_EQ(f->SchoolYearId, 0);
+    xp::testing::StatementRecorder recorder;
+    f->cbYear->hidePopup();
+    QStringList queries;
+    for (const QString &text : recorder.texts())
+        if (text.contains(QStringLiteral("from curriculum clm")) || text.contains(QStringLiteral("course_tema_plan pln")))
+            queries << text;
+    ASSERT_EQ(queries.size(), 2);
+    for (const QString &text : queries)
+        EXPECT_FALSE(text.contains(QStringLiteral("group_history"))) << text.toStdString();
+    EXPECT_EQ(texts(f->cbCurriculum), (QStringList{QStringLiteral("План ВО"), QStringLiteral("План СПО")}));
+    EXPECT_EQ(texts(f->ListPlans), (QStringList{QStringLiteral("ТП связь"), QStringLiteral("ТП связь СПО")}));
+}
+
+TEST_F(ReportFrame126Test, BuildWithNothingChosenInEachForm)
+{
+    TReportFrame126 *f = show();
+    ASSERT_TRUE(f);
+    QString call;
+    QVariant mode;
+    EXPECT_EQ(build(f, call, mode),
+              (QStringList{QStringLiteral("1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0"),
+                           QStringLiteral("2|Кафедра связи|План СПО|Связь|ТП связь СПО|-|1|0|0|0|0"),
+                           QStringLiteral("3|Кафедра тактики|План ВО|Тактика|ТП тактика|-|1|2|1|1|2")}));
+    EXPECT_EQ(call, QStringLiteral("SELECT xp_fill_report_126_2(NULL::integer[],NULL::integer[],NULL::integer[], "
+                                   "0,NULL::integer[],NULL::integer[], 2);"));
+    EXPECT_EQ(mode, QVariant(2));
+
+    f->rbMode->button(1)->setChecked(true);
+    EXPECT_EQ(build(f, call, mode), (QStringList{QStringLiteral("1|Кафедра связи|-|-|-|-|2|1|0|1|0"),
+                                                 QStringLiteral("2|Кафедра тактики|-|-|-|-|1|2|1|1|2")}));
+    EXPECT_EQ(mode, QVariant(1));
+
+    f->rbMode->button(0)->setChecked(true);
+    EXPECT_EQ(build(f, call, mode),
+              (QStringList{QStringLiteral("1|Кафедра связи|План ВО|Связь|ТП связь|1.1 Радиосвязь|1|1|0|1|-"),
+                           QStringLiteral("2|Кафедра связи|План СПО|Связь|ТП связь СПО|-|1|0|0|0|-"),
+                           QStringLiteral("3|Кафедра тактики|План ВО|Тактика|ТП тактика|1.1 Наступательный бой|1|1|1|1|-"),
+                           QStringLiteral("4|Кафедра тактики|План ВО|Тактика|ТП тактика|1.2 Оборонительный бой|1|1|0|0|-")}));
+    EXPECT_EQ(call.right(4), QStringLiteral(" 0);"));
+    EXPECT_EQ(mode, QVariant(0));
+}
+
+TEST_F(ReportFrame126Test, BuildPassesEveryChoice)
+{
+    TReportFrame126 *f = show();
+    ASSERT_TRUE(f);
+    check(f->listLevels, QStringLiteral("ВО"));
+    check(f->ListCathedras, QStringLiteral("Кафедра связи"));
+    check(f->ListCathedras, QStringLiteral("Кафедра тактики"));
+    chooseYear(f, QStringLiteral("2026/2027"));
+    check(f->cbCurriculum, QStringLiteral("План ВО"));
+    check(f->ListCourses, QStringLiteral("Связь"));
+    check(f->ListPlans, QStringLiteral("ТП связь"));
+    QString call;
+    QVariant mode;
+    EXPECT_EQ(build(f, call, mode), QStringList{QStringLiteral("1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0")});
+    EXPECT_EQ(call, QStringLiteral("SELECT xp_fill_report_126_2(ARRAY[1]::integer[],ARRAY[2,1]::integer[],"
+                                   "ARRAY[1]::integer[], 2,ARRAY[2]::integer[],ARRAY[2]::integer[], 2);"));
+}
+
+} // namespace
