@@ -41,14 +41,12 @@ public:
     explicit RecordingSteps(QStringList &Calls) : m_calls(Calls) {}
     // The member after which the break button counts as pressed.
     QString BreakAfter;
-    // Lines the school-year step logs through the form.
-    std::function<void()> OnSchoolYears;
+    // What a step does besides being recorded, by member name.
+    std::function<void(const QString &Name)> OnStep;
 
     void GenerateSchoolYears(TxpFindIndicatorForm *f) override
     {
         record("GenerateSchoolYears", f);
-        if (OnSchoolYears)
-            OnSchoolYears();
     }
     void LoadStaffPool(TxpFindIndicatorForm *f) override { record("LoadStaffPool", f); }
     void LoadPositions(TxpFindIndicatorForm *f) override { record("LoadPositions", f); }
@@ -71,6 +69,8 @@ private:
     {
         const QString name = QString::fromLatin1(Name);
         m_calls << QStringLiteral("%1|%2|%3|%4").arg(name, f->Title()).arg(f->GetPosition()).arg(f->GetMax());
+        if (OnStep)
+            OnStep(name);
         if (name == BreakAfter)
             f->BreakPressed = true;
     }
@@ -314,6 +314,27 @@ TEST_F(DemoBaseFillForm, ValidationFailuresAreLoggedShownAndClosed)
     EXPECT_EQ(boxes[1], done());
 }
 
+TEST_F(DemoBaseFillForm, AFailedStatementStopsTheRunAndKeepsWhatWasWritten)
+{
+    auto form = makeForm();
+    m_steps->OnStep = [&](const QString &name) {
+        if (name == QLatin1String("GenerateStandards"))
+            form->ExecSql(QStringLiteral("insert into options (name, value) values ('demoStep', '1'::bytea)"));
+        if (name == QLatin1String("GenerateFaculties"))
+            form->ExecSql(QStringLiteral("insert into no_such_table values (1)"));
+    };
+    const QStringList boxes = click(form->btnRun, 2);
+    EXPECT_EQ(names().last(), QStringLiteral("GenerateFaculties"));
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[0].startsWith(QStringLiteral("Ошибка|")) && boxes[0].contains(QStringLiteral("no_such_table")))
+        << boxes[0].toStdString();
+    EXPECT_EQ(boxes[1], done());
+    const QString last = form->LogView->item(form->LogView->count() - 1)->text();
+    EXPECT_TRUE(last.startsWith(QStringLiteral("!!! CommandException "))) << last.toStdString();
+    EXPECT_TRUE(last.contains(QStringLiteral("no_such_table"))) << last.toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from options where name = 'demoStep'")), QStringLiteral("1"));
+}
+
 TEST_F(DemoBaseFillForm, ReportModeWritesAndUpdatesTheEightOptions)
 {
     sql(QStringLiteral("insert into options (name, value) values ('otherOption', 'x'::bytea)"));
@@ -468,7 +489,9 @@ TEST_F(DemoBaseFillForm, TheSqlLogHoldsDatesAndStepsButNoStatements)
     EXPECT_TRUE(file.startsWith(QDir(m_tmp.path()).filePath(QStringLiteral("qova/logs/demo_"))));
     EXPECT_TRUE(file.endsWith(QStringLiteral(".sql")));
     EXPECT_FALSE(QFileInfo::exists(QFileInfo(file).absolutePath()));
-    m_steps->OnSchoolYears = [&] {
+    m_steps->OnStep = [&](const QString &name) {
+        if (name != QLatin1String("GenerateSchoolYears"))
+            return;
         form->LogStep(QStringLiteral("Уч. года"));
         DemoLog(QStringLiteral("Распределение дисциплин по семестрам"));
     };
