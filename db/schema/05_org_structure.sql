@@ -122,7 +122,9 @@ CREATE TABLE terms (
   main integer,
   short_name character varying(3),
   term_type_id integer DEFAULT 1,
-  term_grade_types character varying(255)
+  term_grade_types character varying(255),
+  -- '***' on the terms the demo generator made
+  school_year text
 );
 
 -- Positions of the staff list; civil_or_military 0 civil, 1 military.

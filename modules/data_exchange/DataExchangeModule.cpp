@@ -1,6 +1,7 @@
 // The data-exchange module: what it contributes to the run.
 #include "ModuleContract.h"
 #include "TableEventsCatalogue.h"
+#include "demo/DemoBaseFillFormUnit.h"
 #include "person_import/xpTeachersImportFormUnit.h"
 #include "persons/TPersonDeleteServices.h"
 #include "integration/DataExchangeTableEvents.h"
@@ -14,4 +15,5 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     // The exchange descriptions: their rules.
     registerDataExchangeTableEvents(Registry);
     Registry.RegisterRecordForm<TxpConsFieldsEditForm>(QStringLiteral("xp_export_fields"));
+    registerDemoBaseFillForm(Registry);
 }
