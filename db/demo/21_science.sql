@@ -394,3 +394,48 @@ INSERT INTO science_report_trainings (sr_id, place, title, goal, results, member
    'Получены данные о времени цикла управления', 'Сокращение цикла управления на 10 %'),
   (2, 'Учебный центр академии', 'Опытное учение с применением БПЛА', 'Сбор исходных данных', NULL,
    'Руководитель — полковник М. П. Иванова, 4 сотрудника', 'май 2026', '80 ч', NULL, NULL);
+
+-- Science works and events of the autumn and of the last years, with their
+-- authors of several divisions (one learner), supervisors, hours and files
+-- (db/demo/store/Publication/<id>/).
+INSERT INTO publications (id, work_type, pub_type, pub_date, pub_level, name, res_num, "type_publ_VAC", citation_index,
+                          citation_count, citation_publication, web_of_science_index, web_of_science_count,
+                          web_of_science_publication, scopus_index, scopus_count, scopus_publication, international_data,
+                          volume, has_copy, url, files, place)
+SELECT v.id, w.id, t.id, v.pub_date::timestamp, v.pub_level, v.name, v.res_num, v.vac, v.rinc, v.rinc_count, v.rinc_pub,
+       NULL, v.wos_count, v.wos_pub, NULL, NULL, 'False', NULL, v.volume, v.has_copy, v.url, v.files, v.place
+  FROM (VALUES
+    (901, 'Статья', 'Журнал, рекомендованный ВАК', '2026-10-20 10:15', 7,
+     'Оценка устойчивости управления подразделениями в условиях РЭБ', 'НР-2026-14', 'Военная мысль', '0,412', 6, 'True',
+     NULL, 'False', 9, 1, 'https://vm.example.ru/2026/10', 1, 'Москва, журнал «Военная мысль», № 10'),
+    (902, 'Доклад', 'Материалы конференции', '2026-10-28 14:00', 5,
+     'Применение тренажёров в подготовке расчётов связи', NULL, NULL, NULL, NULL, 'False', NULL, 'False', 4, 1, NULL, 1,
+     'Санкт-Петербург, межрегиональная конференция'),
+    (903, 'Тезисы доклада', 'Сборник научных трудов', '2026-11-05 09:30', 1,
+     'Опыт организации самостоятельной работы курсантов', NULL, NULL, NULL, NULL, 'False', NULL, 'False', 2, 0, NULL, 0,
+     'Академия, сборник трудов курсантов'),
+    (904, 'Учебное пособие', 'Отдельное издание', '2025-06-16 12:00', 1,
+     'Тактика общевойсковых подразделений: учебное пособие', 'УП-2025-03', NULL, NULL, NULL, 'False', NULL, 'False', 184,
+     1, NULL, 0, 'Академия, издательство'),
+    (905, 'Статья', 'Журнал', '2024-03-12 11:00', 8,
+     'Modelling of command cycles in joint exercises', NULL, NULL, '0,118', 3, 'True', 2, 'True', 12, 1,
+     'https://doi.example.org/10.1000/cc.2024.5', 0, 'Journal of Defence Studies')
+  ) v(id, work_type, pub_type, pub_date, pub_level, name, res_num, vac, rinc, rinc_count, rinc_pub, wos_count, wos_pub, volume,
+      has_copy, url, files, place)
+  LEFT JOIN publication_work_types w ON w.name = v.work_type
+  LEFT JOIN publication_pub_types t ON t.name = v.pub_type;
+UPDATE publications SET web_of_science_index = 'WOS:000118' WHERE id = 905;
+SELECT setval('publications_id_seq', GREATEST(905, (SELECT max(id) FROM publications)));
+INSERT INTO publication_mids (publication, mid, depid, supervisor, hours)
+SELECT v.publication, p.mid, v.depid, v.supervisor, v.hours
+  FROM (VALUES
+    (901, 'kuznetsov', 1 | 268435456, NULL, 120),
+    (901, 'morozov', 1 | 536870912, NULL, 80),
+    (902, 'ershova', 1 | 536870912, 'Морозов В.Н.', 40),
+    (902, 'titov', 3 | 268435456, NULL, 24),
+    (903, 'belov', NULL, 'Иванова М.П.', 16),
+    (904, 'morozov', 1 | 536870912, NULL, 300),
+    (904, 'ivanova', 1 | 536870912, NULL, 200),
+    (905, 'kuznetsov', 1 | 268435456, NULL, NULL)
+  ) v(publication, login, depid, supervisor, hours)
+  JOIN people p ON p.login = v.login;

@@ -847,3 +847,15 @@ SELECT g.pmid, r.xp_key, 'Полный'
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 INSERT INTO options (name, value) VALUES ('control_plan_manager', convert_to('0', 'UTF8'))
 ON CONFLICT (name) DO NOTHING;
+
+-- The science works and events, the science journal and its directory
+-- section, full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+  JOIN xp_access_rasdel p ON p.xp_key = r.parent AND p.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND (p.name, r.name) IN (('Справочники', 'Научные работы (мероприятия)'),
+                ('Справочники', 'Научная работа'),
+                ('Режимы', 'Журнал планирования, учета и контроля научной работы'))
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

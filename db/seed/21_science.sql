@@ -53,3 +53,9 @@ INSERT INTO order_okr_phase_types (id, title, sort) VALUES
   (6, 'Предварительные испытания', 6),
   (7, 'Государственные испытания', 7);
 SELECT setval('order_okr_phase_types_id_seq', 7);
+
+-- The forms and kinds of science works and publications.
+INSERT INTO publication_work_types (name) VALUES
+  ('Статья'), ('Доклад'), ('Тезисы доклада'), ('Монография'), ('Учебное пособие'), ('Патент'), ('Свидетельство о регистрации программы');
+INSERT INTO publication_pub_types (name) VALUES
+  ('Журнал, рекомендованный ВАК'), ('Журнал'), ('Сборник научных трудов'), ('Материалы конференции'), ('Отдельное издание'), ('Электронное издание');

@@ -4,6 +4,7 @@
 // the dissertations, science associations and final qualification works;
 // the yearly science reports.
 #include "ModuleContract.h"
+#include "PublicationEditFormUnit.h"
 #include "ScienceReportDirectEditFormUnit.h"
 #include "ScienceReportLookFormUnit.h"
 #include "ScienceTableEvents.h"
@@ -83,4 +84,6 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
     thesisRules.KeyField = QStringLiteral("id");
     thesisRules.DeleteAfter = {xp::catalogue::F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))};
     Registry.RegisterTableRules(QStringLiteral("theses"), QString(), std::move(thesisRules));
+    // Science works and events with their authors.
+    Registry.RegisterRecordForm<TPublicationEditForm>(QStringLiteral("publications"));
 }
