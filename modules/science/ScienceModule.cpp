@@ -5,6 +5,7 @@
 // the yearly science reports.
 #include "ModuleContract.h"
 #include "PublicationEditFormUnit.h"
+#include "PublicationLookFormUnit.h"
 #include "ScienceReportDirectEditFormUnit.h"
 #include "ScienceReportLookFormUnit.h"
 #include "ScienceTableEvents.h"
@@ -86,4 +87,11 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
     Registry.RegisterTableRules(QStringLiteral("theses"), QString(), std::move(thesisRules));
     // Science works and events with their authors.
     Registry.RegisterRecordForm<TPublicationEditForm>(QStringLiteral("publications"));
+    xp::TFormEntry publications;
+    publications.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TPublicationLookForm(Request.Owner); };
+    publications.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TPublicationLookForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TPublicationLookForm"), publications);
 }
