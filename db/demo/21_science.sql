@@ -439,3 +439,33 @@ SELECT v.publication, p.mid, v.depid, v.supervisor, v.hours
     (905, 'kuznetsov', 1 | 268435456, NULL, NULL)
   ) v(publication, login, depid, supervisor, hours)
   JOIN people p ON p.login = v.login;
+
+-- Two science works approved this autumn, for the journal's default month:
+-- one with its technical task and a year deadline, one with its acceptance
+-- act and documents sent and a dated deadline.
+INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_state, okr_code,
+                    "deadline_radio_YearPeriod", deadline_year, deadline_period, client, nir_instructor, nir_instructor_id,
+                    hastz, hasprogram, accept_act, release_act, doc_sent)
+SELECT v.id, 'S', v.num, v.approved::date, v.name, t.order_type_id, true, v.code, v.mode, v.year, v.period::date, c.idclient,
+       xp_f_get_mid_fio(k.mid, 0), k.mid, v.tz, v.program, v.act, NULL, v.sent::date
+  FROM (VALUES
+    (921, 'НИР-14', '2026-10-14', 'Методика оценки подготовленности расчётов беспилотных комплексов', 'Оператор',
+     0, '2027', NULL, 'в/ч 11111', 'kuznetsov', true, NULL, NULL, NULL),
+    (922, 'НИР-15', '2026-10-27', 'Тренажёрная подготовка связистов в полевых условиях', 'Поле',
+     1, NULL, '2026-12-25', 'АО "НИИ Связь"', 'morozov', NULL, true, 'АП-15', '2026-11-02')
+  ) v(id, num, approved, name, code, mode, year, period, client, instructor, tz, program, act, sent)
+  JOIN order_types t ON t.doc_type = 'S' AND t.order_type = 'Научно-исследовательская работа'
+  JOIN xp_clients c ON c.shortname = v.client
+  JOIN people k ON k.login = v.instructor;
+INSERT INTO l_order_division (f_order, f_sdid) VALUES (921, 1 | 536870912), (922, 2);
+INSERT INTO order_people (idorder, mid)
+SELECT v.idorder, p.mid FROM (VALUES (921, 'ivanova'), (921, 'ershova'), (922, 'titov')) v(idorder, login)
+  JOIN people p ON p.login = v.login;
+SELECT setval('orders_idorder_seq', GREATEST(922, (SELECT max(idorder) FROM orders)));
+
+-- The rules of keeping the journal of science work (report kind 1).
+INSERT INTO report_rules (report_type, num, rule) VALUES
+  (1, 11, 'В журнал вносятся все научные работы, утверждённые в отчётном периоде.'),
+  (1, 12, 'Наличие ТТЗ и рабочей программы отмечается в карточке научной работы до начала её выполнения.'),
+  (1, 13, 'Номера актов приемки и реализации вносятся в течение трёх дней после их утверждения.'),
+  (1, 14, 'Дата отправки отчётной документации указывается по журналу исходящих документов.');

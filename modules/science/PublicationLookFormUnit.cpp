@@ -146,6 +146,8 @@ void TPublicationLookForm::FormCreate()
     TxpLookForm::FormCreate();
     SetTableName(QStringLiteral("publications"));
     SetKeyField(QStringLiteral("id"));
+    AccessGroup = QStringLiteral("Справочники");
+    AccessObject = QStringLiteral("Научные работы (мероприятия)");
     HiddenButtons |= 8;
     CloneButton->setEnabled(false);
     const QDate today = xp::today();

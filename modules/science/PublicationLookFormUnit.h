@@ -36,8 +36,6 @@ public:
     // The chosen division's key (the division edit's tag), 0 for all.
     qint32 DivisionKey = 0;
 
-    QString GetAccessGroup() const override { return QStringLiteral("Справочники"); }
-    QString GetAccessSection() const override { return QStringLiteral("Научные работы (мероприятия)"); }
     void FormCreate() override;
     void GetSQL(QString &SQL) override;
 

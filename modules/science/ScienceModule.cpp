@@ -6,6 +6,7 @@
 #include "ModuleContract.h"
 #include "PublicationEditFormUnit.h"
 #include "PublicationLookFormUnit.h"
+#include "ScienceJournalLookFormUnit.h"
 #include "ScienceReportDirectEditFormUnit.h"
 #include "ScienceReportLookFormUnit.h"
 #include "ScienceTableEvents.h"
@@ -94,4 +95,17 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TPublicationLookForm"), publications);
+    // The journal of the science works; they open with the parameter text.
+    xp::TFormEntry scienceJournal;
+    scienceJournal.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TScienceJournalLookForm(Request.Owner);
+        if (!Request.ParamText.isEmpty())
+            form->SetParamText(Request.ParamText);
+        return form;
+    };
+    scienceJournal.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TScienceJournalLookForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TScienceJournalLookForm"), scienceJournal);
 }
