@@ -429,14 +429,14 @@ SELECT setval('publications_id_seq', GREATEST(905, (SELECT max(id) FROM publicat
 INSERT INTO publication_mids (publication, mid, depid, supervisor, hours)
 SELECT v.publication, p.mid, v.depid, v.supervisor, v.hours
   FROM (VALUES
-    (901, 'kuznetsov', 1 | 268435456, NULL, 120),
+    (901, 'titov', 3 | 268435456, NULL, 120),
     (901, 'morozov', 1 | 536870912, NULL, 80),
     (902, 'ershova', 1 | 536870912, 'Морозов В.Н.', 40),
     (902, 'titov', 3 | 268435456, NULL, 24),
-    (903, 'belov', NULL, 'Иванова М.П.', 16),
+    (903, 'orlova', NULL, 'Иванова М.П.', 16),
     (904, 'morozov', 1 | 536870912, NULL, 300),
     (904, 'ivanova', 1 | 536870912, NULL, 200),
-    (905, 'kuznetsov', 1 | 268435456, NULL, NULL)
+    (905, 'admin', 2 | 268435456, NULL, NULL)
   ) v(publication, login, depid, supervisor, hours)
   JOIN people p ON p.login = v.login;
 
@@ -450,7 +450,7 @@ SELECT v.id, 'S', v.num, v.approved::date, v.name, t.order_type_id, true, v.code
        xp_f_get_mid_fio(k.mid, 0), k.mid, v.tz, v.program, v.act, NULL, v.sent::date
   FROM (VALUES
     (921, 'НИР-14', '2026-10-14', 'Методика оценки подготовленности расчётов беспилотных комплексов', 'Оператор',
-     0, '2027', NULL, 'в/ч 11111', 'kuznetsov', true, NULL, NULL, NULL),
+     0, '2027', NULL, 'в/ч 11111', 'ivanova', true, NULL, NULL, NULL),
     (922, 'НИР-15', '2026-10-27', 'Тренажёрная подготовка связистов в полевых условиях', 'Поле',
      1, NULL, '2026-12-25', 'АО "НИИ Связь"', 'morozov', NULL, true, 'АП-15', '2026-11-02')
   ) v(id, num, approved, name, code, mode, year, period, client, instructor, tz, program, act, sent)
@@ -459,7 +459,7 @@ SELECT v.id, 'S', v.num, v.approved::date, v.name, t.order_type_id, true, v.code
   JOIN people k ON k.login = v.instructor;
 INSERT INTO l_order_division (f_order, f_sdid) VALUES (921, 1 | 536870912), (922, 2);
 INSERT INTO order_people (idorder, mid)
-SELECT v.idorder, p.mid FROM (VALUES (921, 'ivanova'), (921, 'ershova'), (922, 'titov')) v(idorder, login)
+SELECT v.idorder, p.mid FROM (VALUES (921, 'ershova'), (922, 'titov')) v(idorder, login)
   JOIN people p ON p.login = v.login;
 SELECT setval('orders_idorder_seq', GREATEST(922, (SELECT max(idorder) FROM orders)));
 
