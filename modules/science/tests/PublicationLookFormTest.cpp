@@ -6,7 +6,6 @@
 
 #include "PublicationLookFormUnit.h"
 #include "QStringPrintTo.h"
-#include "TestModuleShell.h"
 #include "Clock.h"
 #include "LayoutCheck.h"
 #include "cxComboBox.h"
@@ -16,7 +15,6 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpLookupFormUnit.h"
-#include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QApplication>
@@ -26,7 +24,6 @@
 
 #include <memory>
 
-#include "DBGridEh.h"
 
 namespace {
 
@@ -62,39 +59,11 @@ INSERT INTO publication_mids (publication, mid, depid, supervisor, hours) VALUES
 
 } // namespace
 
-class PublicationList : public ScienceFormTest
+class PublicationList : public ScienceListTest
 {
 protected:
-    void SetUp() override
-    {
-        SetUpRows(kPublicationListSql);
-        m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules, [this](const xp::TReportRequest &R) {
-            m_printed << R.Name + QStringLiteral(":") + QString::number(R.Params ? R.Params->Count() : -1);
-        });
-    }
-    void TearDown() override
-    {
-        m_form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_shell.reset();
-        ScienceFormTest::TearDown();
-    }
-    TPublicationLookForm *open()
-    {
-        const xp::TFormEntry *entry = m_modules.FindForm(QStringLiteral("TPublicationLookForm"));
-        EXPECT_TRUE(entry);
-        if (!entry)
-            return nullptr;
-        xp::TFormRequest r;
-        r.Name = QStringLiteral("TPublicationLookForm");
-        m_form.reset(qobject_cast<TPublicationLookForm *>(entry->Create(r)));
-        EXPECT_TRUE(m_form);
-        if (!m_form)
-            return nullptr;
-        m_form->show();
-        entry->Refresh(m_form.get());
-        return m_form.get();
-    }
+    void SetUp() override { SetUpList(kPublicationListSql); }
+    TPublicationLookForm *open() { return openList<TPublicationLookForm>("TPublicationLookForm"); }
     // The list query's rows of this test's works: Column of each, in order.
     QStringList listed(TPublicationLookForm *f, const QString &Column = QStringLiteral("id"))
     {
@@ -109,14 +78,6 @@ protected:
         }
         return out;
     }
-    QStringList rows(const QString &Sql)
-    {
-        QStringList out;
-        const auto q = dm().CreateDataSetFromSQL(Sql);
-        for (q->First(); !q->Eof(); q->Next())
-            out << q->Fields()[0]->AsString();
-        return out;
-    }
     static void choose(QComboBox *Box, qint64 Key)
     {
         for (int i = 0; i < Box->count(); ++i)
@@ -126,26 +87,10 @@ protected:
             }
         ADD_FAILURE() << "no item " << Key << " in " << Box->objectName().toStdString();
     }
-    // Picks Key in the division picker.
-    void pickDivision(TPublicationLookForm *f, qint64 Key)
+    static void pickDivision(TPublicationLookForm *f, qint64 Key)
     {
-        xp::testing::ModalDriver d;
-        d.passBusyWindows();
-        d.then([Key](QWidget *w) {
-            auto *picker = qobject_cast<TxpLookupForm *>(w);
-            ASSERT_TRUE(picker);
-            const int r = int(keysOf(picker).indexOf(QString::number(Key)));
-            ASSERT_GE(r, 0);
-            picker->DataGrid->setCurrentRecord(r);
-            picker->ConfirmSelection();
-        });
-        f->beStructButtonClick();
-        EXPECT_EQ(d.pending(), 0);
+        pickKey([f] { f->beStructButtonClick(); }, Key);
     }
-
-    std::unique_ptr<xp::testing::TestModuleShell> m_shell;
-    std::unique_ptr<TPublicationLookForm> m_form;
-    QStringList m_printed;
 };
 
 TEST_F(PublicationList, OpensOnTheLastMonthForAllAuthorsAndDivisions)
@@ -257,7 +202,8 @@ TEST_F(PublicationList, ThePrintHoldsExactlyTheListedWorksWithTheirAuthors)
     ASSERT_TRUE(f);
     choose(f->cbPeople, 23842);
     f->PrintButtonClick();
-    EXPECT_EQ(m_printed, QStringList{QStringLiteral("Научные работы (мероприятия):0")});
+    EXPECT_EQ(m_report, QStringLiteral("Научные работы (мероприятия)"));
+    EXPECT_TRUE(m_variables.isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT concat_ws('|', id, pub_name, pub_level_name, place, res_num) FROM report_publications "
                                   "ORDER BY id")),
               (QStringList{"23851|Работа 23851|региональный|Москва|Р-1", "23852|Работа 23852|международный"}));

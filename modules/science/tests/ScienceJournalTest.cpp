@@ -6,21 +6,17 @@
 #include "ScienceFormFixture.h"
 
 #include "Clock.h"
-#include "DBGridEh.h"
 #include "LayoutCheck.h"
 #include "QStringPrintTo.h"
 #include "ScienceJournalLookFormUnit.h"
-#include "TestModuleShell.h"
 #include "cxeditors.h"
 #include "qdmButtonEdit.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
-#include "xpMemParamManagerUnit.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 
-#include <memory>
 
 namespace {
 
@@ -46,52 +42,11 @@ INSERT INTO report_rules (report_type, num, rule) VALUES (1, 23802, 'Прави�
 
 } // namespace
 
-class ScienceJournal : public ScienceFormTest
+class ScienceJournal : public ScienceListTest
 {
 protected:
-    void SetUp() override
-    {
-        SetUpRows(kJournalSql);
-        m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules, [this](const xp::TReportRequest &R) {
-            m_report = R.Name;
-            m_variables.clear();
-            if (R.Params)
-                for (int i = 0; i < R.Params->Count(); ++i)
-                    m_variables.insert(R.Params->Name(i), R.Params->Value(i).toString());
-        });
-    }
-    void TearDown() override
-    {
-        m_form.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        m_shell.reset();
-        ScienceFormTest::TearDown();
-    }
-    TScienceJournalLookForm *open()
-    {
-        const xp::TFormEntry *entry = m_modules.FindForm(QStringLiteral("TScienceJournalLookForm"));
-        EXPECT_TRUE(entry);
-        if (!entry)
-            return nullptr;
-        xp::TFormRequest r;
-        r.Name = QStringLiteral("TScienceJournalLookForm");
-        r.ParamText = QStringLiteral("S");
-        m_form.reset(qobject_cast<TScienceJournalLookForm *>(entry->Create(r)));
-        EXPECT_TRUE(m_form);
-        if (!m_form)
-            return nullptr;
-        m_form->show();
-        entry->Refresh(m_form.get());
-        return m_form.get();
-    }
-    QStringList rows(const QString &Sql)
-    {
-        QStringList out;
-        const auto q = dm().CreateDataSetFromSQL(Sql);
-        for (q->First(); !q->Eof(); q->Next())
-            out << q->Fields()[0]->AsString();
-        return out;
-    }
+    void SetUp() override { SetUpList(kJournalSql); }
+    TScienceJournalLookForm *open() { return openList<TScienceJournalLookForm>("TScienceJournalLookForm", QStringLiteral("S")); }
     // The list query's works of this test, in its order.
     QStringList listed(TScienceJournalLookForm *f)
     {
@@ -103,26 +58,10 @@ protected:
                 out << id;
         return out;
     }
-    void pickDivision(TScienceJournalLookForm *f, qint64 Key)
+    static void pickDivision(TScienceJournalLookForm *f, qint64 Key)
     {
-        xp::testing::ModalDriver d;
-        d.passBusyWindows();
-        d.then([Key](QWidget *w) {
-            auto *picker = qobject_cast<TxpLookupForm *>(w);
-            ASSERT_TRUE(picker);
-            const int r = int(keysOf(picker).indexOf(QString::number(Key)));
-            ASSERT_GE(r, 0);
-            picker->DataGrid->setCurrentRecord(r);
-            picker->ConfirmSelection();
-        });
-        f->beStructPropertiesButtonClick();
-        EXPECT_EQ(d.pending(), 0);
+        pickKey([f] { f->beStructPropertiesButtonClick(); }, Key);
     }
-
-    std::unique_ptr<xp::testing::TestModuleShell> m_shell;
-    std::unique_ptr<TScienceJournalLookForm> m_form;
-    QString m_report;
-    QMap<QString, QString> m_variables;
 };
 
 TEST_F(ScienceJournal, OpensOnTheWorksOfTheLastMonthWhateverTheirDocuments)
@@ -220,7 +159,7 @@ TEST_F(ScienceJournal, ReadingRightsLeaveOnlyRefreshAndClose)
         EXPECT_TRUE(f->RefreshButton->isEnabled());
         EXPECT_TRUE(f->CloseButton->isEnabled());
         EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Справочники/Научная работа")));
-        m_form.reset();
+        closeList();
     }
     // Full rights: every button works.
     m_access.Levels.clear();
