@@ -219,6 +219,8 @@ void TPublicationEditForm::buildUi()
     fv->addWidget(Files);
     lower->addWidget(pnlFiles, 2);
 
+    // The level is not bound: its change marks the record as the editors do.
+    connect(cbLevel, &QComboBox::currentIndexChanged, this, [this] { MarkChanged(); });
     connect(AuthorAddButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("AuthorAddButtonClick"), [this] { AuthorAddButtonClick(); }); });
     connect(AuthorEditButton, &QPushButton::clicked, this,

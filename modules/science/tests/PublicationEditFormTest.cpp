@@ -192,6 +192,12 @@ TEST_F(PublicationRecord, ALoadedWorkShowsItsLevelCountsAndAuthors)
         EXPECT_FALSE(offered.contains(out)) << out;
     EXPECT_FALSE(f->AuthorsChanged());
     EXPECT_EQ(f->StaffGrid->Root()->GetCount(), 2);
+    // The level alone changed is a change, and the save stores it.
+    EXPECT_FALSE(f->Modified);
+    f->cbLevel->setCurrentIndex(7);
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT pub_level FROM publications WHERE id = 23821")), QStringLiteral("8"));
 }
 
 TEST_F(PublicationRecord, AuthorsAreReplacedOnlyWhenChanged)
