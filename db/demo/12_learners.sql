@@ -642,9 +642,9 @@ SELECT society.said, l.mid, 'Член общества' FROM society, people l W
 INSERT INTO science_assoc (name, assocname, chief)
 SELECT 'Кружок тактики', 'Кружок тактики 1 курса', l.mid FROM people l WHERE l.login = 'belov';
 WITH work_type AS (
-  INSERT INTO publication_work_types (name) VALUES ('Статья') RETURNING id),
+  SELECT min(id) AS id FROM publication_work_types WHERE name = 'Статья'),
 pub_type AS (
-  INSERT INTO publication_pub_types (name) VALUES ('Сборник научных трудов') RETURNING id),
+  SELECT min(id) AS id FROM publication_pub_types WHERE name = 'Сборник научных трудов'),
 paper AS (
   INSERT INTO publications (work_type, pub_type, pub_date, name)
   SELECT work_type.id, pub_type.id, DATE '2026-03-16', 'Опыт применения тренажёров в огневой подготовке'

@@ -434,3 +434,78 @@ SELECT p.id, v.part, (SELECT g.id FROM c_science_load_groups g WHERE g.name = v.
      'Обобщение опыта боевого применения', 'в течение года', 'Кафедра тактики', 200)
   ) v(title, part, grp, login, name, goal, wtime, staff, load) ON v.title = p.title
   LEFT JOIN people m ON m.mid = (SELECT min(x.mid) FROM people x WHERE x.login = v.login AND x.mid IN (SELECT mid FROM teachers));
+
+-- Science works and events of the autumn and of the last years, with their
+-- authors of several divisions (one learner), supervisors, hours and files
+-- (db/demo/store/Publication/<id>/).
+INSERT INTO publications (id, work_type, pub_type, pub_date, pub_level, name, res_num, "type_publ_VAC", citation_index,
+                          citation_count, citation_publication, web_of_science_index, web_of_science_count,
+                          web_of_science_publication, scopus_index, scopus_count, scopus_publication, international_data,
+                          volume, has_copy, url, files, place)
+SELECT v.id, w.id, t.id, v.pub_date::timestamp, v.pub_level, v.name, v.res_num, v.vac, v.rinc, v.rinc_count, v.rinc_pub,
+       NULL, v.wos_count, v.wos_pub, NULL, NULL, 'False', NULL, v.volume, v.has_copy, v.url, v.files, v.place
+  FROM (VALUES
+    (901, 'Статья', 'Журнал, рекомендованный ВАК', '2026-10-20 10:15', 7,
+     'Оценка устойчивости управления подразделениями в условиях РЭБ', 'НР-2026-14', 'Военная мысль', '0,412', 6, 'True',
+     NULL, 'False', 9, 1, 'https://vm.example.ru/2026/10', 1, 'Москва, журнал «Военная мысль», № 10'),
+    (902, 'Доклад', 'Материалы конференции', '2026-10-28 14:00', 5,
+     'Применение тренажёров в подготовке расчётов связи', NULL, NULL, NULL, NULL, 'False', NULL, 'False', 4, 1, NULL, 1,
+     'Санкт-Петербург, межрегиональная конференция'),
+    (903, 'Тезисы доклада', 'Сборник научных трудов', '2026-11-05 09:30', 1,
+     'Опыт организации самостоятельной работы курсантов', NULL, NULL, NULL, NULL, 'False', NULL, 'False', 2, 0, NULL, 0,
+     'Академия, сборник трудов курсантов'),
+    (904, 'Учебное пособие', 'Отдельное издание', '2025-06-16 12:00', 1,
+     'Тактика общевойсковых подразделений: учебное пособие', 'УП-2025-03', NULL, NULL, NULL, 'False', NULL, 'False', 184,
+     1, NULL, 0, 'Академия, издательство'),
+    (905, 'Статья', 'Журнал', '2024-03-12 11:00', 8,
+     'Modelling of command cycles in joint exercises', NULL, NULL, '0,118', 3, 'True', 2, 'True', 12, 1,
+     'https://doi.example.org/10.1000/cc.2024.5', 0, 'Journal of Defence Studies')
+  ) v(id, work_type, pub_type, pub_date, pub_level, name, res_num, vac, rinc, rinc_count, rinc_pub, wos_count, wos_pub, volume,
+      has_copy, url, files, place)
+  LEFT JOIN publication_work_types w ON w.name = v.work_type
+  LEFT JOIN publication_pub_types t ON t.name = v.pub_type;
+UPDATE publications SET web_of_science_index = 'WOS:000118' WHERE id = 905;
+SELECT setval('publications_id_seq', GREATEST(905, (SELECT max(id) FROM publications)));
+INSERT INTO publication_mids (publication, mid, depid, supervisor, hours)
+SELECT v.publication, p.mid, v.depid, v.supervisor, v.hours
+  FROM (VALUES
+    (901, 'titov', 3 | 268435456, NULL, 120),
+    (901, 'morozov', 1 | 536870912, NULL, 80),
+    (902, 'ershova', 1 | 536870912, 'Морозов В.Н.', 40),
+    (902, 'titov', 3 | 268435456, NULL, 24),
+    (903, 'orlova', NULL, 'Иванова М.П.', 16),
+    (904, 'morozov', 1 | 536870912, NULL, 300),
+    (904, 'ivanova', 1 | 536870912, NULL, 200),
+    (905, 'admin', 2 | 268435456, NULL, NULL)
+  ) v(publication, login, depid, supervisor, hours)
+  JOIN people p ON p.login = v.login;
+
+-- Two science works approved this autumn, for the journal's default month:
+-- one with its technical task and a year deadline, one with its acceptance
+-- act and documents sent and a dated deadline.
+INSERT INTO orders (idorder, doc_type, ordernum, orderdate, nir_name, order_type_id, order_state, okr_code,
+                    "deadline_radio_YearPeriod", deadline_year, deadline_period, client, nir_instructor, nir_instructor_id,
+                    hastz, hasprogram, accept_act, release_act, doc_sent)
+SELECT v.id, 'S', v.num, v.approved::date, v.name, t.order_type_id, true, v.code, v.mode, v.year, v.period::date, c.idclient,
+       xp_f_get_mid_fio(k.mid, 0), k.mid, v.tz, v.program, v.act, NULL, v.sent::date
+  FROM (VALUES
+    (921, 'НИР-14', '2026-10-14', 'Методика оценки подготовленности расчётов беспилотных комплексов', 'Оператор',
+     0, '2027', NULL, 'в/ч 11111', 'ivanova', true, NULL, NULL, NULL),
+    (922, 'НИР-15', '2026-10-27', 'Тренажёрная подготовка связистов в полевых условиях', 'Поле',
+     1, NULL, '2026-12-25', 'АО "НИИ Связь"', 'morozov', NULL, true, 'АП-15', '2026-11-02')
+  ) v(id, num, approved, name, code, mode, year, period, client, instructor, tz, program, act, sent)
+  JOIN order_types t ON t.doc_type = 'S' AND t.order_type = 'Научно-исследовательская работа'
+  JOIN xp_clients c ON c.shortname = v.client
+  JOIN people k ON k.login = v.instructor;
+INSERT INTO l_order_division (f_order, f_sdid) VALUES (921, 1 | 536870912), (922, 2);
+INSERT INTO order_people (idorder, mid)
+SELECT v.idorder, p.mid FROM (VALUES (921, 'ershova'), (922, 'titov')) v(idorder, login)
+  JOIN people p ON p.login = v.login;
+SELECT setval('orders_idorder_seq', GREATEST(922, (SELECT max(idorder) FROM orders)));
+
+-- The rules of keeping the journal of science work (report kind 1).
+INSERT INTO report_rules (report_type, num, rule) VALUES
+  (1, 11, 'В журнал вносятся все научные работы, утверждённые в отчётном периоде.'),
+  (1, 12, 'Наличие ТТЗ и рабочей программы отмечается в карточке научной работы до начала её выполнения.'),
+  (1, 13, 'Номера актов приемки и реализации вносятся в течение трёх дней после их утверждения.'),
+  (1, 14, 'Дата отправки отчётной документации указывается по журналу исходящих документов.');

@@ -859,4 +859,15 @@ SELECT g.pmid, r.xp_key, 'Полный'
                   'План научной работы вуза на год и плановый период посл.двух лет. Администратор',
                   'План научной работы подразделений вуза на год и плановый период посл.двух лет',
                   'План научной работы подразделений вуза на год и плановый период посл.двух лет. Администратор')
+
+-- The science works and events, the science journal and its directory
+-- section, full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+  JOIN xp_access_rasdel p ON p.xp_key = r.parent AND p.parent = 0
+ WHERE g.name = 'Группа администрирования'
+   AND (p.name, r.name) IN (('Справочники', 'Научные работы (мероприятия)'),
+                ('Справочники', 'Научная работа'),
+                ('Режимы', 'Журнал планирования, учета и контроля научной работы'))
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);

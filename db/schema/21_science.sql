@@ -570,3 +570,35 @@ CREATE TABLE thesis_student (
   thema text
 );
 CREATE INDEX thesis_student_theses_idx ON thesis_student (theses_id);
+
+-- A publication's full record: its date with the time it was entered, its
+-- level (1 to 8), bibliographic data, the citation counts of three databases
+-- (the flags as 'True'/'False'), its volume, the copy mark (1/0) and the
+-- number of its files in the file store ("Publication\<id>\").
+ALTER TABLE publications ALTER COLUMN pub_date TYPE timestamp;
+ALTER TABLE publications
+  ADD COLUMN pub_level integer,
+  ADD COLUMN res_num character varying(30),
+  ADD COLUMN "type_publ_VAC" character varying(150),
+  ADD COLUMN citation_index character varying(30),
+  ADD COLUMN citation_count integer,
+  ADD COLUMN citation_publication character varying(5),
+  ADD COLUMN web_of_science_index character varying(30),
+  ADD COLUMN web_of_science_count integer,
+  ADD COLUMN web_of_science_publication character varying(5),
+  ADD COLUMN scopus_index character varying(30),
+  ADD COLUMN scopus_count integer,
+  ADD COLUMN scopus_publication character varying(5),
+  ADD COLUMN international_data character varying(150),
+  ADD COLUMN volume smallint,
+  ADD COLUMN has_copy smallint,
+  ADD COLUMN url text,
+  ADD COLUMN files integer,
+  ADD COLUMN place text;
+-- Each author's division (an encoded division id), the supervisor's name as
+-- chosen and the author's labour hours; NULL when not given.
+ALTER TABLE publication_mids
+  ADD COLUMN depid integer,
+  ADD COLUMN supervisor text,
+  ADD COLUMN hours smallint;
+CREATE INDEX publication_mids_publication_idx ON publication_mids (publication);

@@ -64,3 +64,9 @@ INSERT INTO c_science_load_groups (name, part) VALUES
   ('Рационализаторская работа', 5),
   ('Руководство научной работой', 7),
   ('Прочие мероприятия', 7);
+
+-- The forms and kinds of science works and publications.
+INSERT INTO publication_work_types (name) VALUES
+  ('Статья'), ('Доклад'), ('Тезисы доклада'), ('Монография'), ('Учебное пособие'), ('Патент'), ('Свидетельство о регистрации программы');
+INSERT INTO publication_pub_types (name) VALUES
+  ('Журнал, рекомендованный ВАК'), ('Журнал'), ('Сборник научных трудов'), ('Материалы конференции'), ('Отдельное издание'), ('Электронное издание');

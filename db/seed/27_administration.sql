@@ -307,3 +307,10 @@ UPDATE xp_access_rasdel SET tablename = 'science_report'
 -- the described tables.
 INSERT INTO xp_access_rasdel (name, parent)
 SELECT 'Описание таблиц: таблицы без описания', xp_key FROM xp_access_rasdel WHERE name = 'Справочники' AND parent = 0;
+
+-- The science works list and record share one section; the science journal
+-- asks first for the section of the science works' directory.
+UPDATE xp_access_rasdel SET tablename = 'publications'
+ WHERE name = 'Научные работы (мероприятия)' AND parent = (SELECT xp_key FROM xp_access_rasdel WHERE name = 'Справочники' AND parent = 0);
+INSERT INTO xp_access_rasdel (name, parent)
+SELECT 'Научная работа', xp_key FROM xp_access_rasdel WHERE name = 'Справочники' AND parent = 0;

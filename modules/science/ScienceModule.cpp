@@ -4,6 +4,9 @@
 // the dissertations, science associations and final qualification works;
 // the yearly science reports.
 #include "ModuleContract.h"
+#include "PublicationEditFormUnit.h"
+#include "PublicationLookFormUnit.h"
+#include "ScienceJournalLookFormUnit.h"
 #include "ScienceReportDirectEditFormUnit.h"
 #include "ScienceReportLookFormUnit.h"
 #include "SciencePlanEditFormUnit.h"
@@ -85,4 +88,26 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
     thesisRules.KeyField = QStringLiteral("id");
     thesisRules.DeleteAfter = {xp::catalogue::F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))};
     Registry.RegisterTableRules(QStringLiteral("theses"), QString(), std::move(thesisRules));
+    // Science works and events with their authors.
+    Registry.RegisterRecordForm<TPublicationEditForm>(QStringLiteral("publications"));
+    xp::TFormEntry publications;
+    publications.Create = [](const xp::TFormRequest &Request) -> QWidget * { return new TPublicationLookForm(Request.Owner); };
+    publications.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TPublicationLookForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TPublicationLookForm"), publications);
+    // The journal of the science works; they open with the parameter text.
+    xp::TFormEntry scienceJournal;
+    scienceJournal.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TScienceJournalLookForm(Request.Owner);
+        if (!Request.ParamText.isEmpty())
+            form->SetParamText(Request.ParamText);
+        return form;
+    };
+    scienceJournal.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TScienceJournalLookForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TScienceJournalLookForm"), scienceJournal);
 }

@@ -10,17 +10,22 @@
 #include "FakeAccess.h"
 #include "MemTable.h"
 #include "ModalDriver.h"
+#include "DBGridEh.h"
 #include "ModuleContract.h"
+#include "TestModuleShell.h"
 #include "qdm_data_components.h"
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
+#include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 void registerScienceModule(xp::TModuleRegistry &Registry);
@@ -113,4 +118,79 @@ protected:
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     std::vector<TxpEditFormRef> m_refs;
     QList<QPointer<TxpEditForm>> m_open;
+};
+
+// The same for the list forms: one list made as the main window's command
+// makes it, the prints it runs recorded (the last report and its
+// variables), the first column of a query, and a key chosen in a picker.
+class ScienceListTest : public ScienceFormTest
+{
+protected:
+    void SetUpList(const char *Rows)
+    {
+        SetUpRows(Rows);
+        m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules, [this](const xp::TReportRequest &R) {
+            m_report = R.Name;
+            m_variables.clear();
+            if (R.Params)
+                for (int i = 0; i < R.Params->Count(); ++i)
+                    m_variables.insert(R.Params->Name(i), R.Params->Value(i).toString());
+        });
+    }
+    void TearDown() override
+    {
+        m_list.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_shell.reset();
+        ScienceFormTest::TearDown();
+    }
+    template <class T>
+    T *openList(const char *Name, const QString &Param = QString())
+    {
+        const xp::TFormEntry *entry = m_modules.FindForm(QString::fromLatin1(Name));
+        EXPECT_TRUE(entry) << Name;
+        if (!entry)
+            return nullptr;
+        xp::TFormRequest r;
+        r.Name = QString::fromLatin1(Name);
+        r.ParamText = Param;
+        m_list.reset(entry->Create(r));
+        auto *f = qobject_cast<T *>(m_list.get());
+        EXPECT_TRUE(f) << Name;
+        if (!f)
+            return nullptr;
+        f->show();
+        entry->Refresh(f);
+        return f;
+    }
+    void closeList() { m_list.reset(); }
+    QStringList rows(const QString &Sql)
+    {
+        QStringList out;
+        const auto q = dm().CreateDataSetFromSQL(Sql);
+        for (q->First(); !q->Eof(); q->Next())
+            out << q->Fields()[0]->AsString();
+        return out;
+    }
+    // Opener shows a picker; the row of Key is chosen in it.
+    static void pickKey(const std::function<void()> &Opener, qint64 Key)
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([Key](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            const int r = int(keysOf(picker).indexOf(QString::number(Key)));
+            ASSERT_GE(r, 0);
+            picker->DataGrid->setCurrentRecord(r);
+            picker->ConfirmSelection();
+        });
+        Opener();
+        EXPECT_EQ(d.pending(), 0);
+    }
+
+    std::unique_ptr<xp::testing::TestModuleShell> m_shell;
+    std::unique_ptr<QWidget> m_list;
+    QString m_report;
+    QMap<QString, QString> m_variables;
 };
