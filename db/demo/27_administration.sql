@@ -859,6 +859,7 @@ SELECT g.pmid, r.xp_key, 'Полный'
                   'План научной работы вуза на год и плановый период посл.двух лет. Администратор',
                   'План научной работы подразделений вуза на год и плановый период посл.двух лет',
                   'План научной работы подразделений вуза на год и плановый период посл.двух лет. Администратор')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
 
 -- The science works and events, the science journal and its directory
 -- section, full for the demo administration group.
