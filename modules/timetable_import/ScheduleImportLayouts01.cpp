@@ -380,6 +380,11 @@ void TScheduleImportForm::CreateStagingLayout0()
 
 bool TScheduleImportForm::PostProcessLayout0(TxpFindIndicatorForm *Busy)
 {
+    return PostProcessHtmlSchedule(Busy, QStringLiteral(");"));
+}
+
+bool TScheduleImportForm::PostProcessHtmlSchedule(TxpFindIndicatorForm *Busy, const QString &CallEnd)
+{
     const int year = SchoolYearKey(), group = GroupKey();
     const QString table = QStringLiteral("HTML_Schedule");
     // Pairs are numbered among the periods in use: a break between two
@@ -401,7 +406,7 @@ bool TScheduleImportForm::PostProcessLayout0(TxpFindIndicatorForm *Busy)
     TxpDataModule &dm = dataModule();
     dm.ExecuteSQL(PresentLessonsDeleteSql(table, QStringLiteral("sh_cell_date"), QStringLiteral("period"), QString::number(group)));
     try {
-        xp::sqlValue(xp::format(QStringLiteral("select qdm_import_HTML_Schedule(%d, %d);"), {year, group}));
+        xp::sqlValue(xp::format(QStringLiteral("select qdm_import_HTML_Schedule(%d, %d"), {year, group}) + CallEnd);
     } catch (const std::exception &e) {
         Log(QStringLiteral("Ошибка при вызове процедуры импорта. ") + QString::fromUtf8(e.what()));
         Log(QStringLiteral("Импорт закончен."));

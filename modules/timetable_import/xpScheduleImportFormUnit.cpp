@@ -141,6 +141,9 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[1].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout1(B); };
     Layouts[1].CreateStaging = [this] { CreateStagingLayout1(); };
     Layouts[1].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout1(B); };
+    Layouts[2].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout2(B); };
+    Layouts[2].CreateStaging = [this] { CreateStagingLayout0(); };
+    Layouts[2].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout2(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     FinishCreate();

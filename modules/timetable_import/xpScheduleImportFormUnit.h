@@ -10,6 +10,7 @@
 #include "scheduleImportBase.h"
 #include "xpFormUnit.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
@@ -171,6 +172,20 @@ public:
                        const QString &Discipline);
     int LegendTeacherMid(const QString &Code, const QString &Kind) const;
     void AddHtmlScheduleInsert(const QString &KindAndTitle, const QString &Code, const QString &Room, int PairNumber);
+
+    // The post-processing of the HTML_Schedule layouts; CallEnd closes the
+    // server call's text.
+    bool PostProcessHtmlSchedule(TxpFindIndicatorForm *Busy, const QString &CallEnd);
+
+    // --- layout 2: pair rows, dated weekday columns
+    bool ParseLayout2(TxpFindIndicatorForm *Busy);
+    bool PostProcessLayout2(TxpFindIndicatorForm *Busy);
+    static QString CleanLayout2Line(const QString &Text);
+    // The date that opens Text (day, ".", month, blank) in the school year
+    // beginning in Year; Text keeps the rest.
+    static bool TakeLeadingDate(QString &Text, int Year, QDate &Date);
+    // Date: in days, 0 while the day has none.
+    void AddLayout2Insert(const QString &Text, double Date, int PairNumber);
 
     // --- layout 1: one lesson per row
     bool ParseLayout1(TxpFindIndicatorForm *Busy);
