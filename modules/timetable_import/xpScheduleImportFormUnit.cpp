@@ -144,6 +144,9 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[2].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout2(B); };
     Layouts[2].CreateStaging = [this] { CreateStagingLayout0(); };
     Layouts[2].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout2(B); };
+    Layouts[3].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout3(B); };
+    Layouts[3].CreateStaging = [this] { CreateStagingLayout3(); };
+    Layouts[3].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout3(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     FinishCreate();

@@ -187,6 +187,19 @@ public:
     // Date: in days, 0 while the day has none.
     void AddLayout2Insert(const QString &Text, double Date, int PairNumber);
 
+    // --- layout 3: the semicolon-separated lesson export
+    bool ParseLayout3(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout3();
+    bool PostProcessLayout3(TxpFindIndicatorForm *Busy);
+    // Format: 0 "yyyy-mm-dd", 1 "dd.mm.yyyy", 2 "dd-mm-yyyy".
+    bool CheckLessonDatesInTerm(const QStringList &List, int Format);
+    // The staged lessons of known weeks and kinds into the timetable, the
+    // theme written "title/number".
+    static QString ExportLessonsInsertSql(const QString &Table);
+    // The period of the n-th active pair of the year by start time, n the
+    // text of the column Pair.
+    static QString NthPeriodSql(const QString &Table, const QString &Pair, int SchoolYear);
+
     // --- layout 1: one lesson per row
     bool ParseLayout1(TxpFindIndicatorForm *Busy);
     void CreateStagingLayout1();
