@@ -134,17 +134,18 @@ QString TScheduleImportForm::PresentLessonsDeleteSql(const QString &Table, const
                       {Table, Date, Period, Group});
 }
 
-QStringList TScheduleImportForm::WeekVariantsSql(const QString &Table, int SchoolYear, const QString &FileName)
+QStringList TScheduleImportForm::WeekVariantsSql(const QString &Table, int SchoolYear, const QString &FileName, bool ZeroIsNone)
 {
+    const QString none = ZeroIsNone ? QStringLiteral("nullif(w.sh_var_id,0) is null") : QStringLiteral("w.sh_var_id is null");
     // The new variant carries its week's key, negated, until the week is
     // linked to it.
     return {xp::format(QStringLiteral("insert into qdm_schedule_variants (sh_var_name, s_year_id, sh_var_comments, "
                                       "f_qdm_schedule_variants_master) select 'Расписание на ' || w.week_name, %d, %s, -w.week_id from "
-                                      "qdm_weeks w where w.sh_var_id is null and w.week_id in (select week_id from %s); "),
-                       {SchoolYear, SqlStringLiteral(QStringLiteral("Создано импортом из файла ") + FileName), Table}),
-            xp::format(QStringLiteral("update qdm_weeks w set sh_var_id=v.sh_var_id  from qdm_schedule_variants v where w.sh_var_id is "
-                                      "null and v.s_year_id=%d and w.week_id=-v.f_qdm_schedule_variants_master; "),
-                       {SchoolYear}),
+                                      "qdm_weeks w where %s and w.week_id in (select week_id from %s); "),
+                       {SchoolYear, SqlStringLiteral(QStringLiteral("Создано импортом из файла ") + FileName), none, Table}),
+            xp::format(QStringLiteral("update qdm_weeks w set sh_var_id=v.sh_var_id  from qdm_schedule_variants v where %s and "
+                                      "v.s_year_id=%d and w.week_id=-v.f_qdm_schedule_variants_master; "),
+                       {none, SchoolYear}),
             QStringLiteral("update qdm_schedule_variants v set  f_qdm_schedule_variants_master=null where "
                            "f_qdm_schedule_variants_master<0; ")};
 }

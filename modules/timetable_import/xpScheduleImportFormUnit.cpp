@@ -147,6 +147,9 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[3].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout3(B); };
     Layouts[3].CreateStaging = [this] { CreateStagingLayout3(); };
     Layouts[3].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout3(B); };
+    Layouts[4].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout4(B); };
+    Layouts[4].CreateStaging = [this] { CreateStagingLayout4(); };
+    Layouts[4].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout4(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     FinishCreate();

@@ -69,6 +69,27 @@ struct TScheduleImportLayout
     std::function<bool(TxpFindIndicatorForm *Busy)> PostProcess;
 };
 
+// One lesson cell of the current month block of layout 4.
+struct TLayout4Cell
+{
+    QString MonthText;
+    QString DayKey;
+    int Month = 0;
+    int Day = 0;
+    int Year = 0;
+    // The run of non-decreasing day numbers, from 1 (set at the flush).
+    int DayGroup = 0;
+    QString Pair;
+    QString Course;
+    QString Theme;
+    QString Kind;
+    QString Room;
+    QString Teacher1;
+    QString Teacher2;
+    // Until the course was read; such cells are not written.
+    bool Incomplete = true;
+};
+
 class TScheduleImportForm : public TxpForm
 {
     Q_OBJECT
@@ -200,6 +221,13 @@ public:
     // text of the column Pair.
     static QString NthPeriodSql(const QString &Table, const QString &Pair, int SchoolYear);
 
+    // --- layout 4: month blocks with day column pairs
+    // The month of the previous week block.
+    int FLastMonth = 0;
+    bool ParseLayout4(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout4();
+    bool PostProcessLayout4(TxpFindIndicatorForm *Busy);
+
     // --- layout 1: one lesson per row
     bool ParseLayout1(TxpFindIndicatorForm *Busy);
     void CreateStagingLayout1();
@@ -219,7 +247,8 @@ public:
     bool AskAboutProtectedLessons(const QString &Table, bool WithGroup);
     static QString PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
     // The variants of the staged weeks that have none, named after the week.
-    static QStringList WeekVariantsSql(const QString &Table, int SchoolYear, const QString &FileName);
+    // ZeroIsNone: a week whose variant key is 0 has none.
+    static QStringList WeekVariantsSql(const QString &Table, int SchoolYear, const QString &FileName, bool ZeroIsNone = false);
     // One discipline per staged row: of the group's demand when it has one.
     static QString DemandDisciplinesSql(const QString &Table);
     static QString LessonKindsSql(const QString &Table);

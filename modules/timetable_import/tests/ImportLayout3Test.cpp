@@ -22,8 +22,7 @@ protected:
     {
         ImportInstitutionTest::SetUp();
         // The groups' themes are stored for groups of a study year.
-        dm().ExecuteSQL(QStringLiteral("insert into educationyears (name) select '1 курс' where not exists (select 1 from educationyears); "
-                                       "update group_history set year = (select min(eyid) from educationyears) where gid in (9501, 9502)"));
+        placeGroupsInStudyYear(dm());
         openWindow(3, 0);
     }
     QStringList lessons()
