@@ -88,23 +88,24 @@ QString TScheduleImportForm::ProtectedLessonsMarkSql(const QString &Table, const
                       {Table, Group, Date, Period, LessonWorkExistsSql(false, false)});
 }
 
-QString TScheduleImportForm::ProtectedLessonsListSql(const QString &Table, bool WithGroup)
+QString TScheduleImportForm::ProtectedLessonsListSql(const QString &Table, bool WithGroup, const QString &Group)
 {
     return xp::format(QStringLiteral("SELECT vs.lesson_date, %sc.title FROM %s h JOIN vw_schedule vs ON vs.sheid = h.sheid JOIN courses c "
                                      "ON c.cid = vs.cid ORDER BY vs.lesson_date;"),
-                      {WithGroup ? QStringLiteral("h.lesson_group, ") : QString(), Table});
+                      {WithGroup ? Group + QStringLiteral(", ") : QString(), Table});
 }
 
-bool TScheduleImportForm::AskAboutProtectedLessons(const QString &Table, bool WithGroup)
+bool TScheduleImportForm::AskAboutProtectedLessons(const QString &Table, bool WithGroup, const QString &Group)
 {
     TxpDataModule &dm = dataModule();
     QString lines;
     {
-        auto q = dm.CreateDataSetFromSQL(ProtectedLessonsListSql(Table, WithGroup));
+        auto q = dm.CreateDataSetFromSQL(ProtectedLessonsListSql(Table, WithGroup, Group));
+        const QByteArray groupField = Group.section(u'.', -1).toUtf8();
         for (; !q->Eof(); q->Next()) {
             const QString date = xp::fieldDate(*q, "lesson_date").toString(QStringLiteral("dd.MM.yyyy"));
             lines += (WithGroup ? xp::format(QStringLiteral("Дата: %s Группа: %s Дисциплина: %s"),
-                                             {date, xp::fieldText(*q, "lesson_group"), xp::fieldText(*q, "title")})
+                                             {date, xp::fieldText(*q, groupField.constData()), xp::fieldText(*q, "title")})
                                 : xp::format(QStringLiteral("Дата: %s Дисциплина: %s"), {date, xp::fieldText(*q, "title")}))
                      + QStringLiteral("\r\n");
         }

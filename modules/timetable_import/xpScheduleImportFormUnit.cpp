@@ -150,6 +150,9 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[4].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout4(B); };
     Layouts[4].CreateStaging = [this] { CreateStagingLayout4(); };
     Layouts[4].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout4(B); };
+    Layouts[5].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout5(B); };
+    Layouts[5].CreateStaging = [this] { CreateStagingLayout5(); };
+    Layouts[5].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout5(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     FinishCreate();

@@ -228,6 +228,16 @@ public:
     void CreateStagingLayout4();
     bool PostProcessLayout4(TxpFindIndicatorForm *Busy);
 
+    // --- layout 5: groups side by side with a designation table
+    // The walk's column and row, and the weekday (1 to 7) the current week
+    // block starts at.
+    int FCurrentCol = 0;
+    int FCurrentRow = 0;
+    int FFirstDay = 1;
+    bool ParseLayout5(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout5();
+    bool PostProcessLayout5(TxpFindIndicatorForm *Busy);
+
     // --- layout 1: one lesson per row
     bool ParseLayout1(TxpFindIndicatorForm *Busy);
     void CreateStagingLayout1();
@@ -241,10 +251,12 @@ public:
     static QString LessonWorkExistsSql(bool WithHomework, bool WithSheets);
     static QString ProtectedLessonsMarkSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
     // The marked lessons with their date (and group) and discipline.
-    static QString ProtectedLessonsListSql(const QString &Table, bool WithGroup);
+    // Group: the expression of the group's name (its column is the part
+    // after the ".").
+    static QString ProtectedLessonsListSql(const QString &Table, bool WithGroup, const QString &Group = QStringLiteral("h.lesson_group"));
     // Asks about the marked lessons and clears them (Да) or drops their
     // staged rows (Нет); False for Отмена.
-    bool AskAboutProtectedLessons(const QString &Table, bool WithGroup);
+    bool AskAboutProtectedLessons(const QString &Table, bool WithGroup, const QString &Group = QStringLiteral("h.lesson_group"));
     static QString PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
     // The variants of the staged weeks that have none, named after the week.
     // ZeroIsNone: a week whose variant key is 0 has none.
