@@ -184,9 +184,7 @@ bool TScheduleImportForm::PostProcessLayout5(TxpFindIndicatorForm *Busy)
                                          "count(*) from periods p1 where p1.starttime <= p.starttime and s_year_id = %0:d and p1.status = 1) "
                                          "as pair_num from periods p where p.s_year_id = %0:d and p.status = 1;"),
                           {year})
-            << xp::format(QStringLiteral("update tmp_schedule set week_id = (select min(w.week_id) from qdm_weeks w join term_weeks tw on "
-                                         "tw.week_id=w.week_id  where tw.trmid=%d and lesson_date between wstart_date and wend_date); "),
-                          {term})
+            << TermWeekSql(table, term)
             << QStringLiteral("delete from tmp_schedule where week_id is null or gid is null; ")
             << QStringLiteral("update tmp_schedule s set lid = (select p.pair_id from tmp_periods p WHERE s.lesson_pair = p.pair_num)")
             << ProtectedLessonsMarkSql(table, QStringLiteral("lesson_date"), QStringLiteral("lid"), QStringLiteral("h.gid"));
@@ -201,28 +199,48 @@ bool TScheduleImportForm::PostProcessLayout5(TxpFindIndicatorForm *Busy)
             // course found through the group's demand.
             << QStringLiteral("update tmp_schedule s set cid = (select c.cid from courses c where c.status=0 and c.alias = s.lesson_course "
                               "limit 1) where exists (select 1 from courses c where c.status=0 and c.alias = s.lesson_course);")
-            << xp::format(QStringLiteral("insert into organizations (cid, level, prev_ref, module, \"position\", __s_year_id, title, "
-                                         "title_index) select distinct x.cid, 0, -1, 0, 0, trm.year, x.t, x.t from (select s.cid, "
-                                         "split_part(s.lesson_theme, '/', 1) as t from tmp_schedule s where s.cid is not null) x join terms "
-                                         "trm on trm.trmid = %d and trm.year = %d where x.t <> '' and not exists (select 1 from "
-                                         "organizations o where o.cid = x.cid and coalesce(o.archive, 0) = 0 and o.title_index = x.t);"),
-                          {term, year})
-            << QStringLiteral(
+            << ImportedThemesSql(table, term, year)
+            << xp::format(QStringLiteral(
                    "insert into qdm_schedule (sh_var_id, title, cid, rid, gid, xp_part, teacher_mid, period, day_of_week, st_state_id, "
                    "pair_type_id, f_organizations, lesson_num, idcathedra) select v.sh_var_id, concat_ws(' ', e.alias, c.title), "
-                   "coalesce(s.cid, 0), (select array_agg(x.rid order by x.rid) from (select min(r.rid) as rid from rooms r where "
-                   "find_in_set(upper(replace(r.short_name, ' ', '')), upper(replace(s.lesson_room, ' ', ''))) > 0 group by "
-                   "upper(replace(r.short_name, ' ', ''))) x), s.gid, 0, case when coalesce(s.teacher_mid, 0) > 0 then "
+                   "coalesce(s.cid, 0), %s, s.gid, 0, case when coalesce(s.teacher_mid, 0) > 0 then "
                    "array[s.teacher_mid] end, s.lid, s.day_of_week, 0, coalesce(e.typeid, 0), (select min(o.oid) from organizations o "
                    "where o.cid = s.cid and coalesce(o.archive, 0) = 0 and o.title_index = split_part(s.lesson_theme, '/', 1)), "
                    "strtoint(split_part(s.lesson_theme, '/', 2)), (select min(cc.cathedraid) from course2cathedra cc where cc.cid = "
                    "c.cid and cc.is_main <> 0) from tmp_schedule s join qdm_weeks w on w.week_id = s.week_id join "
                    "qdm_schedule_variants v on v.sh_var_id = w.sh_var_id left join lateral (select e1.typeid, e1.alias from eventtools "
                    "e1 where s.lesson_type in (e1.typename, e1.alias) order by e1.typeid limit 1) e on true left join courses c on c.cid "
-                   "= s.cid and c.status = 0; ");
+                   "= s.cid and c.status = 0; "),
+                          {NormalisedRoomsSql(QStringLiteral("s.lesson_room"))});
     AddThemeDetailLinkStatement();
     BeforeScriptRun();
     RunImportScript(Busy, false);
     FScript.clear();
     return true;
+}
+
+QString TScheduleImportForm::TermWeekSql(const QString &Table, int Term)
+{
+    return xp::format(QStringLiteral("update %s set week_id = (select min(w.week_id) from qdm_weeks w join term_weeks tw on "
+                                     "tw.week_id=w.week_id  where tw.trmid=%d and lesson_date between wstart_date and wend_date); "),
+                      {Table, Term});
+}
+
+QString TScheduleImportForm::ImportedThemesSql(const QString &Table, int Term, int SchoolYear)
+{
+    // Empty themes are none.
+    return xp::format(QStringLiteral("insert into organizations (cid, level, prev_ref, module, \"position\", __s_year_id, title, "
+                                     "title_index) select distinct x.cid, 0, -1, 0, 0, trm.year, x.t, x.t from (select s.cid, "
+                                     "split_part(s.lesson_theme, '/', 1) as t from %s s where s.cid is not null) x join terms "
+                                     "trm on trm.trmid = %d and trm.year = %d where x.t <> '' and not exists (select 1 from "
+                                     "organizations o where o.cid = x.cid and coalesce(o.archive, 0) = 0 and o.title_index = x.t);"),
+                      {Table, Term, SchoolYear});
+}
+
+QString TScheduleImportForm::NormalisedRoomsSql(const QString &Rooms)
+{
+    return xp::format(QStringLiteral("(select array_agg(x.rid order by x.rid) from (select min(r.rid) as rid from rooms r where "
+                                     "find_in_set(upper(replace(r.short_name, ' ', '')), upper(replace(%s, ' ', ''))) > 0 group by "
+                                     "upper(replace(r.short_name, ' ', ''))) x)"),
+                      {Rooms});
 }

@@ -153,6 +153,9 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[5].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout5(B); };
     Layouts[5].CreateStaging = [this] { CreateStagingLayout5(); };
     Layouts[5].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout5(B); };
+    Layouts[6].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout6(B); };
+    Layouts[6].CreateStaging = [this] { CreateStagingLayout6(); };
+    Layouts[6].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout6(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     FinishCreate();

@@ -238,6 +238,19 @@ public:
     void CreateStagingLayout5();
     bool PostProcessLayout5(TxpFindIndicatorForm *Busy);
 
+    // The week of the term of each staged lesson (its weekday kept).
+    static QString TermWeekSql(const QString &Table, int Term);
+    // The staged themes (title before "/") as themes of their course.
+    static QString ImportedThemesSql(const QString &Table, int Term, int SchoolYear);
+    // The rooms of a comma list by their short names without blanks, one
+    // key per such name.
+    static QString NormalisedRoomsSql(const QString &Rooms);
+
+    // --- layout 6: week columns, four-line lesson cells
+    bool ParseLayout6(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout6();
+    bool PostProcessLayout6(TxpFindIndicatorForm *Busy);
+
     // --- layout 1: one lesson per row
     bool ParseLayout1(TxpFindIndicatorForm *Busy);
     void CreateStagingLayout1();
