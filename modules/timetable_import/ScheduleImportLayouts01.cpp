@@ -88,23 +88,24 @@ QString TScheduleImportForm::ProtectedLessonsMarkSql(const QString &Table, const
                       {Table, Group, Date, Period, LessonWorkExistsSql(false, false)});
 }
 
-QString TScheduleImportForm::ProtectedLessonsListSql(const QString &Table, bool WithGroup)
+QString TScheduleImportForm::ProtectedLessonsListSql(const QString &Table, bool WithGroup, const QString &Group)
 {
     return xp::format(QStringLiteral("SELECT vs.lesson_date, %sc.title FROM %s h JOIN vw_schedule vs ON vs.sheid = h.sheid JOIN courses c "
                                      "ON c.cid = vs.cid ORDER BY vs.lesson_date;"),
-                      {WithGroup ? QStringLiteral("h.lesson_group, ") : QString(), Table});
+                      {WithGroup ? Group + QStringLiteral(", ") : QString(), Table});
 }
 
-bool TScheduleImportForm::AskAboutProtectedLessons(const QString &Table, bool WithGroup)
+bool TScheduleImportForm::AskAboutProtectedLessons(const QString &Table, bool WithGroup, const QString &Group)
 {
     TxpDataModule &dm = dataModule();
     QString lines;
     {
-        auto q = dm.CreateDataSetFromSQL(ProtectedLessonsListSql(Table, WithGroup));
+        auto q = dm.CreateDataSetFromSQL(ProtectedLessonsListSql(Table, WithGroup, Group));
+        const QByteArray groupField = Group.section(u'.', -1).toUtf8();
         for (; !q->Eof(); q->Next()) {
             const QString date = xp::fieldDate(*q, "lesson_date").toString(QStringLiteral("dd.MM.yyyy"));
             lines += (WithGroup ? xp::format(QStringLiteral("Дата: %s Группа: %s Дисциплина: %s"),
-                                             {date, xp::fieldText(*q, "lesson_group"), xp::fieldText(*q, "title")})
+                                             {date, xp::fieldText(*q, groupField.constData()), xp::fieldText(*q, "title")})
                                 : xp::format(QStringLiteral("Дата: %s Дисциплина: %s"), {date, xp::fieldText(*q, "title")}))
                      + QStringLiteral("\r\n");
         }
@@ -134,17 +135,18 @@ QString TScheduleImportForm::PresentLessonsDeleteSql(const QString &Table, const
                       {Table, Date, Period, Group});
 }
 
-QStringList TScheduleImportForm::WeekVariantsSql(const QString &Table, int SchoolYear, const QString &FileName)
+QStringList TScheduleImportForm::WeekVariantsSql(const QString &Table, int SchoolYear, const QString &FileName, bool ZeroIsNone)
 {
+    const QString none = ZeroIsNone ? QStringLiteral("nullif(w.sh_var_id,0) is null") : QStringLiteral("w.sh_var_id is null");
     // The new variant carries its week's key, negated, until the week is
     // linked to it.
     return {xp::format(QStringLiteral("insert into qdm_schedule_variants (sh_var_name, s_year_id, sh_var_comments, "
                                       "f_qdm_schedule_variants_master) select 'Расписание на ' || w.week_name, %d, %s, -w.week_id from "
-                                      "qdm_weeks w where w.sh_var_id is null and w.week_id in (select week_id from %s); "),
-                       {SchoolYear, SqlStringLiteral(QStringLiteral("Создано импортом из файла ") + FileName), Table}),
-            xp::format(QStringLiteral("update qdm_weeks w set sh_var_id=v.sh_var_id  from qdm_schedule_variants v where w.sh_var_id is "
-                                      "null and v.s_year_id=%d and w.week_id=-v.f_qdm_schedule_variants_master; "),
-                       {SchoolYear}),
+                                      "qdm_weeks w where %s and w.week_id in (select week_id from %s); "),
+                       {SchoolYear, SqlStringLiteral(QStringLiteral("Создано импортом из файла ") + FileName), none, Table}),
+            xp::format(QStringLiteral("update qdm_weeks w set sh_var_id=v.sh_var_id  from qdm_schedule_variants v where %s and "
+                                      "v.s_year_id=%d and w.week_id=-v.f_qdm_schedule_variants_master; "),
+                       {none, SchoolYear}),
             QStringLiteral("update qdm_schedule_variants v set  f_qdm_schedule_variants_master=null where "
                            "f_qdm_schedule_variants_master<0; ")};
 }
@@ -380,6 +382,11 @@ void TScheduleImportForm::CreateStagingLayout0()
 
 bool TScheduleImportForm::PostProcessLayout0(TxpFindIndicatorForm *Busy)
 {
+    return PostProcessHtmlSchedule(Busy, QStringLiteral(");"));
+}
+
+bool TScheduleImportForm::PostProcessHtmlSchedule(TxpFindIndicatorForm *Busy, const QString &CallEnd)
+{
     const int year = SchoolYearKey(), group = GroupKey();
     const QString table = QStringLiteral("HTML_Schedule");
     // Pairs are numbered among the periods in use: a break between two
@@ -401,7 +408,7 @@ bool TScheduleImportForm::PostProcessLayout0(TxpFindIndicatorForm *Busy)
     TxpDataModule &dm = dataModule();
     dm.ExecuteSQL(PresentLessonsDeleteSql(table, QStringLiteral("sh_cell_date"), QStringLiteral("period"), QString::number(group)));
     try {
-        xp::sqlValue(xp::format(QStringLiteral("select qdm_import_HTML_Schedule(%d, %d);"), {year, group}));
+        xp::sqlValue(xp::format(QStringLiteral("select qdm_import_HTML_Schedule(%d, %d"), {year, group}) + CallEnd);
     } catch (const std::exception &e) {
         Log(QStringLiteral("Ошибка при вызове процедуры импорта. ") + QString::fromUtf8(e.what()));
         Log(QStringLiteral("Импорт закончен."));

@@ -10,6 +10,7 @@
 #include "scheduleImportBase.h"
 #include "xpFormUnit.h"
 
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QStringList>
@@ -66,6 +67,27 @@ struct TScheduleImportLayout
     std::function<bool(TxpFindIndicatorForm *Busy)> Parse;
     std::function<void()> CreateStaging;
     std::function<bool(TxpFindIndicatorForm *Busy)> PostProcess;
+};
+
+// One lesson cell of the current month block of layout 4.
+struct TLayout4Cell
+{
+    QString MonthText;
+    QString DayKey;
+    int Month = 0;
+    int Day = 0;
+    int Year = 0;
+    // The run of non-decreasing day numbers, from 1 (set at the flush).
+    int DayGroup = 0;
+    QString Pair;
+    QString Course;
+    QString Theme;
+    QString Kind;
+    QString Room;
+    QString Teacher1;
+    QString Teacher2;
+    // Until the course was read; such cells are not written.
+    bool Incomplete = true;
 };
 
 class TScheduleImportForm : public TxpForm
@@ -172,6 +194,63 @@ public:
     int LegendTeacherMid(const QString &Code, const QString &Kind) const;
     void AddHtmlScheduleInsert(const QString &KindAndTitle, const QString &Code, const QString &Room, int PairNumber);
 
+    // The post-processing of the HTML_Schedule layouts; CallEnd closes the
+    // server call's text.
+    bool PostProcessHtmlSchedule(TxpFindIndicatorForm *Busy, const QString &CallEnd);
+
+    // --- layout 2: pair rows, dated weekday columns
+    bool ParseLayout2(TxpFindIndicatorForm *Busy);
+    bool PostProcessLayout2(TxpFindIndicatorForm *Busy);
+    static QString CleanLayout2Line(const QString &Text);
+    // The date that opens Text (day, ".", month, blank) in the school year
+    // beginning in Year; Text keeps the rest.
+    static bool TakeLeadingDate(QString &Text, int Year, QDate &Date);
+    // Date: in days, 0 while the day has none.
+    void AddLayout2Insert(const QString &Text, double Date, int PairNumber);
+
+    // --- layout 3: the semicolon-separated lesson export
+    bool ParseLayout3(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout3();
+    bool PostProcessLayout3(TxpFindIndicatorForm *Busy);
+    // Format: 0 "yyyy-mm-dd", 1 "dd.mm.yyyy", 2 "dd-mm-yyyy".
+    bool CheckLessonDatesInTerm(const QStringList &List, int Format);
+    // The staged lessons of known weeks and kinds into the timetable, the
+    // theme written "title/number".
+    static QString ExportLessonsInsertSql(const QString &Table);
+    // The period of the n-th active pair of the year by start time, n the
+    // text of the column Pair.
+    static QString NthPeriodSql(const QString &Table, const QString &Pair, int SchoolYear);
+
+    // --- layout 4: month blocks with day column pairs
+    // The month of the previous week block.
+    int FLastMonth = 0;
+    bool ParseLayout4(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout4();
+    bool PostProcessLayout4(TxpFindIndicatorForm *Busy);
+
+    // --- layout 5: groups side by side with a designation table
+    // The walk's column and row, and the weekday (1 to 7) the current week
+    // block starts at.
+    int FCurrentCol = 0;
+    int FCurrentRow = 0;
+    int FFirstDay = 1;
+    bool ParseLayout5(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout5();
+    bool PostProcessLayout5(TxpFindIndicatorForm *Busy);
+
+    // The week of the term of each staged lesson (its weekday kept).
+    static QString TermWeekSql(const QString &Table, int Term);
+    // The staged themes (title before "/") as themes of their course.
+    static QString ImportedThemesSql(const QString &Table, int Term, int SchoolYear);
+    // The rooms of a comma list by their short names without blanks, one
+    // key per such name.
+    static QString NormalisedRoomsSql(const QString &Rooms);
+
+    // --- layout 6: week columns, four-line lesson cells
+    bool ParseLayout6(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout6();
+    bool PostProcessLayout6(TxpFindIndicatorForm *Busy);
+
     // --- layout 1: one lesson per row
     bool ParseLayout1(TxpFindIndicatorForm *Busy);
     void CreateStagingLayout1();
@@ -185,13 +264,16 @@ public:
     static QString LessonWorkExistsSql(bool WithHomework, bool WithSheets);
     static QString ProtectedLessonsMarkSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
     // The marked lessons with their date (and group) and discipline.
-    static QString ProtectedLessonsListSql(const QString &Table, bool WithGroup);
+    // Group: the expression of the group's name (its column is the part
+    // after the ".").
+    static QString ProtectedLessonsListSql(const QString &Table, bool WithGroup, const QString &Group = QStringLiteral("h.lesson_group"));
     // Asks about the marked lessons and clears them (Да) or drops their
     // staged rows (Нет); False for Отмена.
-    bool AskAboutProtectedLessons(const QString &Table, bool WithGroup);
+    bool AskAboutProtectedLessons(const QString &Table, bool WithGroup, const QString &Group = QStringLiteral("h.lesson_group"));
     static QString PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
     // The variants of the staged weeks that have none, named after the week.
-    static QStringList WeekVariantsSql(const QString &Table, int SchoolYear, const QString &FileName);
+    // ZeroIsNone: a week whose variant key is 0 has none.
+    static QStringList WeekVariantsSql(const QString &Table, int SchoolYear, const QString &FileName, bool ZeroIsNone = false);
     // One discipline per staged row: of the group's demand when it has one.
     static QString DemandDisciplinesSql(const QString &Table);
     static QString LessonKindsSql(const QString &Table);
