@@ -434,3 +434,20 @@ SELECT p.id, v.part, (SELECT g.id FROM c_science_load_groups g WHERE g.name = v.
      'Обобщение опыта боевого применения', 'в течение года', 'Кафедра тактики', 200)
   ) v(title, part, grp, login, name, goal, wtime, staff, load) ON v.title = p.title
   LEFT JOIN people m ON m.mid = (SELECT min(x.mid) FROM people x WHERE x.login = v.login AND x.mid IN (SELECT mid FROM teachers));
+
+-- Conferences of the current year's science plans (section III).
+INSERT INTO science_forum (science_plan, name, forum_type, goal, reason, place, date_start, date_end, org, target, subject)
+SELECT p.id, v.name, v.kind, v.goal, v.reason, v.place, v.d1::date, v.d2::date, v.org, v.target, v.subject
+  FROM science_plan p
+  JOIN (VALUES
+    ('План научной работы института', 'Военно-научная конференция «Связь и управление в современном бою»', 'конференция',
+     'Обобщение опыта управления подразделениями', 'Приказ начальника института', 'Актовый зал института',
+     '2026-04-14', '2026-04-15', 'Научно-исследовательский отдел', 'Преподаватели и адъюнкты', 'Сборник материалов'),
+    ('План научной работы института', 'Семинар молодых учёных', 'семинар', 'Апробация результатов адъюнктов',
+     'План работы совета молодых учёных', 'Кафедра тактики', '2026-11-20', NULL, 'Совет молодых учёных', 'Адъюнкты',
+     'Публикации в научном журнале'),
+    ('План научной работы кафедры тактики', 'Круглый стол «Тактика малых подразделений»', 'круглый стол',
+     'Обсуждение методики тактической подготовки', 'План кафедры', 'Аудитория 214', '2026-10-08', '2026-10-08',
+     'Кафедра тактики', 'Преподаватели кафедры', 'Внедрение в учебный процесс')
+  ) v(title, name, kind, goal, reason, place, d1, d2, org, target, subject) ON v.title = p.title
+ WHERE p.year = extract(year FROM current_date)::int;
