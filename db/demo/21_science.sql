@@ -451,3 +451,7 @@ SELECT p.id, v.name, v.kind, v.goal, v.reason, v.place, v.d1::date, v.d2::date, 
      'Кафедра тактики', 'Преподаватели кафедры', 'Внедрение в учебный процесс')
   ) v(title, name, kind, goal, reason, place, d1, d2, org, target, subject) ON v.title = p.title
  WHERE p.year = extract(year FROM current_date)::int;
+-- The plan of the division the divisions' list chooses first.
+INSERT INTO science_plan (year, title, status, depid, comment, marking, marking_content)
+VALUES (extract(year FROM current_date)::int, 'План научной работы факультета управления',
+        1, 1, 'Проект к рассмотрению на учёном совете факультета', true, 'Для служебного пользования');

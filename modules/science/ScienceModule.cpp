@@ -6,6 +6,7 @@
 #include "ModuleContract.h"
 #include "ScienceReportDirectEditFormUnit.h"
 #include "ScienceReportLookFormUnit.h"
+#include "xpSciencePlanLookFormUnit.h"
 #include "SciencePlanEditFormUnit.h"
 #include "ScienceTableEvents.h"
 #include "externalmemberseditunit.h"
@@ -85,4 +86,22 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
     thesisRules.KeyField = QStringLiteral("id");
     thesisRules.DeleteAfter = {xp::catalogue::F(QStringLiteral("DELETE FROM thesis_student WHERE theses_id = %0:d; "))};
     Registry.RegisterTableRules(QStringLiteral("theses"), QString(), std::move(thesisRules));
+    // The science plans: the institution's, or the divisions' (Mode 1).
+    xp::TFormEntry sciencePlans;
+    sciencePlans.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpSciencePlanLookForm(Request.Owner);
+        form->DivisionMode = Request.Mode == 1;
+        form->SetTableName(Request.TableName.isEmpty() ? QStringLiteral("science_plan") : Request.TableName);
+        form->SetKeyField(Request.KeyField.isEmpty() ? QStringLiteral("id") : Request.KeyField);
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        if (Request.HideCopy)
+            form->HiddenButtons |= 8;
+        return form;
+    };
+    sciencePlans.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TxpSciencePlanLookForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpSciencePlanLookForm"), sciencePlans);
 }

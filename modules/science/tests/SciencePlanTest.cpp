@@ -7,6 +7,9 @@
 #include "Field.h"
 #include "LayoutCheck.h"
 #include "ScienceLoadEditFormUnit.h"
+#include "xpSciencePlanLookFormUnit.h"
+#include "DBGridEh.h"
+#include "xpGridEhDataSourseUnit.h"
 #include "SciencePlanEditFormUnit.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -723,6 +726,128 @@ TEST_F(SciencePlanSections, APlansItemsAndConferencesGoWithIt)
                                     "(SELECT count(*) FROM science_forum WHERE science_plan = 9404)")),
               QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_load WHERE science_plan = 9406")), QStringLiteral("1"));
+}
+
+
+class SciencePlanList : public SciencePlan
+{
+protected:
+    TxpSciencePlanLookForm *list(bool Division)
+    {
+        const xp::TFormEntry *entry = m_modules.FindForm(QStringLiteral("TxpSciencePlanLookForm"));
+        EXPECT_TRUE(entry);
+        if (!entry)
+            return nullptr;
+        xp::TFormRequest r;
+        r.Name = QStringLiteral("TxpSciencePlanLookForm");
+        r.TableName = QStringLiteral("science_plan");
+        r.KeyField = QStringLiteral("id");
+        r.HideCopy = true;
+        r.Mode = Division ? 1 : 0;
+        m_list.reset(qobject_cast<TxpSciencePlanLookForm *>(entry->Create(r)));
+        EXPECT_TRUE(m_list);
+        if (!m_list)
+            return nullptr;
+        m_list->show();
+        QApplication::processEvents();
+        return m_list.get();
+    }
+    QStringList rows() const
+    {
+        QStringList out;
+        const xp::MemTable *t = m_list->DataSource()->MemTable();
+        const int canEdit = t->indexOfField(u"_can_edit");
+        for (int i = 0; i < t->recordCount(); ++i)
+            if (t->text(i, 0).toInt() >= 9400 && t->text(i, 0).toInt() <= 9499)
+                out << t->text(i, 0) + QLatin1Char('|') + t->text(i, 3) + QLatin1Char('|') + t->text(i, canEdit).toLower();
+        return out;
+    }
+    void TearDown() override
+    {
+        m_list.reset();
+        SciencePlan::TearDown();
+    }
+    std::unique_ptr<TxpSciencePlanLookForm> m_list;
+};
+
+TEST_F(SciencePlanList, DivisionPlansByTheUsersRights)
+{
+    xp::testing::ModalDriver unexpected;
+    unexpected.passBusyWindows();
+    // A division-level user sees only the own division; its plan may be edited.
+    m_access.Levels.insert(DivisionSection + QStringLiteral(". Администратор"), QStringLiteral("Нет"));
+    TxpSciencePlanLookForm *l = list(true);
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(l->CloneButton->isHidden());
+    EXPECT_EQ(l->Panel1->height(), 78);
+    ASSERT_EQ(l->cxDivisions->count(), 1);
+    EXPECT_EQ(l->cxDivisions->itemText(0), QStringLiteral("Кафедра тактики"));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("9402|Проект|true")});
+    EXPECT_EQ(l->EditButton->text(), QStringLiteral("Изменить"));
+    EXPECT_TRUE(l->DeleteButton->isEnabled());
+
+    // Reading the administrator section shows every division; another's plan is only viewed.
+    m_access.Levels.insert(DivisionSection + QStringLiteral(". Администратор"), QStringLiteral("Чтение"));
+    l = list(true);
+    ASSERT_TRUE(l);
+    EXPECT_GT(l->cxDivisions->count(), 1);
+    l->cxDivisions->setCurrentIndex(l->cxDivisions->findText(QStringLiteral("КС")));
+    // The filter waits for "Обновить".
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("9402|Проект|true")});
+    l->bRefresh->click();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("9403|Готов|false")});
+    EXPECT_EQ(l->EditButton->text(), QStringLiteral("Просмотр"));
+    EXPECT_FALSE(l->DeleteButton->isEnabled());
+    unexpected.closeWindow();
+    l->PlanDeleteButtonClick();
+    EXPECT_EQ(unexpected.pending(), 0);
+    ASSERT_FALSE(unexpected.seen().isEmpty());
+    EXPECT_EQ(unexpected.seen().last().text, QStringLiteral("Недостаточно прав на удаление плана"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_plan WHERE id = 9403")), QStringLiteral("1"));
+
+    // A user whose groups list no division edits nothing.
+    xpApp().GetUserInfo()->Mid = 9202;
+    l = list(true);
+    ASSERT_TRUE(l);
+    l->cxDivisions->setCurrentIndex(l->cxDivisions->findText(QStringLiteral("Кафедра тактики")));
+    l->bRefresh->click();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("9402|Проект|false")});
+    EXPECT_EQ(l->EditButton->text(), QStringLiteral("Просмотр"));
+    EXPECT_FALSE(l->DeleteButton->isEnabled());
+}
+
+TEST_F(SciencePlanList, InstitutionPlansFilteredAndDeletedWithTheirRows)
+{
+    xp::testing::ModalDriver unexpected;
+    unexpected.passBusyWindows();
+    db().errorOf(QStringLiteral(
+        "INSERT INTO science_plan (id, year, title, status) VALUES (9407, 2025, 'Утверждённый', 3); "
+        "INSERT INTO science_load (science_plan, part, name) VALUES (9407, 2, 'Учение'); "
+        "INSERT INTO science_forum (science_plan, name) VALUES (9407, 'Форум');"));
+    TxpSciencePlanLookForm *l = list(false);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->Panel1->height(), 39);
+    EXPECT_TRUE(l->cxDivisions->isHidden());
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("9401|Проект|true"), QStringLiteral("9407|Утверждён|true")}));
+    l->cxStatus->setCurrentIndex(3);
+    l->bRefresh->click();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("9407|Утверждён|true")});
+    l->cxStatus->setCurrentIndex(0);
+    l->bRefresh->click();
+    // Both marked: one question, both plans go, their items and conferences with them.
+    const xp::MemTable *t = l->DataSource()->MemTable();
+    for (int i = 0; i < t->recordCount(); ++i)
+        if (t->text(i, 0) == QLatin1String("9401") || t->text(i, 0) == QLatin1String("9407"))
+            l->DataGrid->setMarked(i, true);
+    unexpected.press(QStringLiteral("Да"));
+    l->DeleteButton->click();
+    EXPECT_EQ(unexpected.pending(), 0);
+    EXPECT_EQ(texts(unexpected), QStringList{QStringLiteral("Удалить отмеченные записи?")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_plan WHERE id IN (9401, 9407)")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT (SELECT count(*) FROM science_load WHERE science_plan = 9407) + "
+                                    "(SELECT count(*) FROM science_forum WHERE science_plan = 9407)")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(rows().isEmpty());
 }
 
 } // namespace
