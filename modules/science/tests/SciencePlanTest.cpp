@@ -780,6 +780,8 @@ TEST_F(SciencePlanList, DivisionPlansByTheUsersRights)
     ASSERT_TRUE(l);
     EXPECT_TRUE(l->CloneButton->isHidden());
     EXPECT_EQ(l->Panel1->height(), 78);
+    for (const QString &line : xp::testing::layoutOffences(l))
+        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
     ASSERT_EQ(l->cxDivisions->count(), 1);
     EXPECT_EQ(l->cxDivisions->itemText(0), QStringLiteral("Кафедра тактики"));
     EXPECT_EQ(rows(), QStringList{QStringLiteral("9402|Проект|true")});
