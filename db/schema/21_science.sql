@@ -602,3 +602,23 @@ ALTER TABLE publication_mids
   ADD COLUMN supervisor text,
   ADD COLUMN hours smallint;
 CREATE INDEX publication_mids_publication_idx ON publication_mids (publication);
+
+-- The conferences of a science plan's section III; a plan's items and
+-- conferences go with the plan.
+CREATE TABLE science_forum (
+  id serial PRIMARY KEY,
+  science_plan integer REFERENCES science_plan (id) ON DELETE CASCADE,
+  name character varying(500),
+  forum_type character varying(255),
+  goal text,
+  reason text,
+  place character varying(500),
+  date_start date,
+  date_end date,
+  org text,
+  target text,
+  subject text
+);
+CREATE INDEX science_forum_plan ON science_forum (science_plan);
+ALTER TABLE science_load ADD CONSTRAINT science_load_plan_fk FOREIGN KEY (science_plan)
+  REFERENCES science_plan (id) ON DELETE CASCADE;

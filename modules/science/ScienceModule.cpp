@@ -9,6 +9,7 @@
 #include "ScienceJournalLookFormUnit.h"
 #include "ScienceReportDirectEditFormUnit.h"
 #include "ScienceReportLookFormUnit.h"
+#include "xpSciencePlanLookFormUnit.h"
 #include "SciencePlanEditFormUnit.h"
 #include "ScienceTableEvents.h"
 #include "externalmemberseditunit.h"
@@ -110,4 +111,22 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TScienceJournalLookForm"), scienceJournal);
+    // The science plans: the institution's, or the divisions' (Mode 1).
+    xp::TFormEntry sciencePlans;
+    sciencePlans.Create = [](const xp::TFormRequest &Request) -> QWidget * {
+        auto *form = new TxpSciencePlanLookForm(Request.Owner);
+        form->DivisionMode = Request.Mode == 1;
+        form->SetTableName(Request.TableName.isEmpty() ? QStringLiteral("science_plan") : Request.TableName);
+        form->SetKeyField(Request.KeyField.isEmpty() ? QStringLiteral("id") : Request.KeyField);
+        if (!Request.Caption.isEmpty())
+            form->setWindowTitle(Request.Caption);
+        if (Request.HideCopy)
+            form->HiddenButtons |= 8;
+        return form;
+    };
+    sciencePlans.Refresh = [](QWidget *Form) {
+        if (auto *f = qobject_cast<TxpSciencePlanLookForm *>(Form))
+            f->Refresh();
+    };
+    Registry.RegisterForm(QStringLiteral("TxpSciencePlanLookForm"), sciencePlans);
 }

@@ -22,6 +22,9 @@
 #include "xpRecordFormControls.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "DialogConstructorUnit.h"
+#include "ScienceLoadEditFormUnit.h"
+#include "VirtualStringTree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -256,15 +259,7 @@ void TSciencePlanEditForm::buildUi()
         SectionTabs << tab;
         auto *l = new QVBoxLayout(tab);
         const int number = s + 1;
-        if (number == 2 || number == 7) {
-            auto *grid = new TcxTreeList(tab);
-            grid->setObjectName(number == 2 ? QStringLiteral("FieldResearch") : QStringLiteral("GridOther"));
-            grid->setProperty("Tag", number);
-            SectionGrids.insert(number, grid);
-            l->addWidget(grid, 1);
-        } else {
-            l->addStretch(1);
-        }
+        buildSection(number, tab);
         if (std::find(std::begin(ButtonSections), std::end(ButtonSections), number) != std::end(ButtonSections)) {
             auto *row = new QHBoxLayout;
             QList<TAdvGlowButton *> buttons;
@@ -279,6 +274,25 @@ void TSciencePlanEditForm::buildUi()
             SectionButtons.insert(number, buttons);
         }
     }
+    const auto wire = [this](int Section, int Button, const char *Name, std::function<void()> Handler) {
+        connect(SectionButtons.value(Section)[Button], &QPushButton::clicked, this,
+                [this, Name, Handler] { Guard(QString::fromLatin1(Name), Handler); });
+    };
+    for (int number : {2, 7}) {
+        TcxTreeList *tree = SectionGrids.value(number);
+        wire(number, 0, "ResearchAddButtonClick", [this, tree] { ResearchAddButtonClick(tree); });
+        wire(number, 1, "ResearchDeleteButtonClick", [this, tree] { ResearchDeleteButtonClick(tree); });
+        wire(number, 2, "GridEditButtonClickNoProtected", [this, tree] { GridEditButtonClickNoProtected(tree); });
+    }
+    wire(3, 0, "ForumsAddButtonClick", [this] { ForumsAddButtonClick(); });
+    wire(3, 1, "ForumsDeleteButtonClick", [this] { ForumsDeleteButtonClick(); });
+    wire(3, 2, "ForumsEditButtonClick", [this] { ForumsEditButtonClick(); });
+    wire(4, 0, "DocumAddButtonClick", [this] { AddItemToGrid(GridDocum, 4); });
+    wire(4, 1, "DocumDeleteButtonClick", [this] { DeleteItemFromGrid(GridDocum, 4); });
+    wire(4, 2, "DocumEditButtonClick", [this] { EditItemInGrid(GridDocum, 4); });
+    wire(5, 0, "InvAddButtonClick", [this] { AddItemToGrid(GridInv, 5); });
+    wire(5, 1, "InvDeleteButtonClick", [this] { DeleteItemFromGrid(GridInv, 5); });
+    wire(5, 2, "InvEditButtonClick", [this] { EditItemInGrid(GridInv, 5); });
 
     tsApproval = AddPage(PageControl, "tsApproval", QStringLiteral("Лист согласования"));
     auto *scroll = new QScrollArea(tsApproval);
@@ -545,14 +559,496 @@ void TSciencePlanEditForm::LoadData()
     ApplyStatusLock(cbStatus->currentIndex() > 1);
 }
 
+namespace {
+
+const char *const SectionHeadings[] = {
+    nullptr,
+    "Исследования на учениях и других мероприятиях оперативной, мобилизационной и боевой подготовки, в повседневной "
+    "деятельности штабов (управлений) и войск",
+    "Проведение научных конференций (форумов, семинаров, пленумов) в интересах решения задач, стоящих перед Нордвал",
+    "Разработка научных трудов и монографий, нормативных и методических документов, учебников, учебных пособий, статей, "
+    "подготовка докладов, научных отчетов, сообщений, рецензий, отзывов и заключений, научное руководство работой "
+    "(консультирование) соискателей ученых степеней",
+    "Проведение изобретательской, рационализаторской, патентно-лицензионной работы"};
+
+const QStringList ItemCaptions{QStringLiteral("№ п/п"),
+                               QStringLiteral("Наименование мероприятия"),
+                               QStringLiteral("Цели и задачи"),
+                               QStringLiteral("Сроки проведения"),
+                               QStringLiteral("Кто проводит (руководитель)"),
+                               QStringLiteral("Кто привлекается"),
+                               QStringLiteral("Трудозатраты")};
+
+// The conference columns: name, caption, field.
+const struct
+{
+    const char *Name;
+    const char *Caption;
+    const char *Field;
+} ForumColumns[] = {
+    {"ForumIDCol", "", "id"},
+    {"ForumReasonCol", "Основание для проведения мероприятия", "reason"},
+    {"ForumNameCol", "Название мероприятия", "name"},
+    {"ForumTypeCol", "Вид мероприятия", "forum_type"},
+    {"ForumGoalCol", "Цель проведения", "goal"},
+    {"ForumPlaceCol", "Место проведения", "place"},
+    {"ForumStartCol", "Начало мероприятия", "date_start"},
+    {"ForumEndCol", "Окончание мероприятия", "date_end"},
+    {"ForumOrgCol", "Кто проводит", "org"},
+    {"ForumTargetCol", "Кто привлекается", "target"},
+    {"ForumSubjectCol", "Предмет предполагаемой реализации работы", "subject"},
+};
+
+const char *const FieldResearchColumns[] = {"FRIDCol",      "FRNumCol",     "FRNameCol",   "FRGoalCol",
+                                            "FRTimeCol",    "FRManagerCol", "FRStaffCol",  "FRHoursCol"};
+const char *const GridOtherColumns[] = {"cxTreeListColumn17", "cxTreeListColumn18", "cxTreeListColumn19",
+                                        "cxTreeListColumn20", "cxTreeListColumn21", "cxTreeListColumn22",
+                                        "cxTreeListColumn23", "cxTreeListColumn24"};
+
+TVirtualStringTree *makeTree(QWidget *Parent, const char *Name, const QStringList &Captions)
+{
+    auto *t = new TVirtualStringTree(Parent);
+    t->setObjectName(QString::fromLatin1(Name));
+    t->setColumnCount(int(Captions.size()));
+    t->setHeaderLabels(Captions);
+    t->OnGetText = [](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, QString &Text) {
+        if (const TSciencePlanEditForm::TPlanRow *r = TSciencePlanEditForm::RowOf(Node))
+            Text = r->Texts.value(Column);
+    };
+    return t;
+}
+
+// Labour as the grids show it: empty when 0.
+QString loadText(double Load)
+{
+    return Load == 0 ? QString() : QString::number(Load);
+}
+
+} // namespace
+
+void TSciencePlanEditForm::buildSection(int Number, QWidget *Tab)
+{
+    auto *l = qobject_cast<QVBoxLayout *>(Tab->layout());
+    if (Number >= 2 && Number <= 5) {
+        auto *heading = new QLabel(QString::fromUtf8(SectionHeadings[Number - 1]), Tab);
+        heading->setObjectName(QStringLiteral("lblSection%1").arg(Number));
+        heading->setWordWrap(true);
+        heading->setAlignment(Qt::AlignCenter);
+        l->addWidget(heading);
+    }
+    const auto treeList = [this, Tab, l](const char *Name, const char *const *Names, int Number) {
+        auto *grid = new TcxTreeList(Tab);
+        grid->setObjectName(QString::fromLatin1(Name));
+        grid->setProperty("Tag", Number);
+        for (int c = 0; c < 8; ++c) {
+            TcxTreeListColumn *col = grid->CreateColumn();
+            col->setName(QString::fromLatin1(Names[c]));
+            col->Caption()->setText(c == 0 ? QStringLiteral("Id") : ItemCaptions.at(c - 1));
+            col->DataBinding()->setValueType(c == 0 ? QStringLiteral("Integer") : QStringLiteral("String"));
+            col->Properties()->setReadOnly(true);
+            if (c == 0)
+                col->setVisible(false);
+        }
+        grid->setOptionsData({});
+        grid->loaded();
+        SectionGrids.insert(Number, grid);
+        l->addWidget(grid, 1);
+    };
+    switch (Number) {
+    case 1:
+        Grid = makeTree(Tab, "Grid",
+                        {QStringLiteral("Наименование работы"), QStringLiteral("Научный руководитель"),
+                         QStringLiteral("Исполнители"), QStringLiteral("Срок выполнения")});
+        l->addWidget(Grid, 1);
+        break;
+    case 2:
+        treeList("FieldResearch", FieldResearchColumns, 2);
+        break;
+    case 3: {
+        Forums = new TcxTreeList(Tab);
+        Forums->setObjectName(QStringLiteral("Forums"));
+        for (const auto &f : ForumColumns) {
+            TcxTreeListColumn *col = Forums->CreateColumn();
+            col->setName(QString::fromLatin1(f.Name));
+            col->Caption()->setText(QString::fromUtf8(f.Caption));
+            col->DataBinding()->setValueType(QStringLiteral("String"));
+            if (qstrcmp(f.Field, "id") == 0)
+                col->setVisible(false);
+        }
+        Forums->loaded();
+        l->addWidget(Forums, 1);
+        break;
+    }
+    case 4:
+    case 5: {
+        QStringList captions{QStringLiteral("Id")};
+        captions << ItemCaptions;
+        TVirtualStringTree *t = makeTree(Tab, Number == 4 ? "GridDocum" : "GridInv", captions);
+        t->setColumnHidden(0, true);
+        (Number == 4 ? GridDocum : GridInv) = t;
+        l->addWidget(t, 1);
+        break;
+    }
+    case 6:
+        GridDis = makeTree(Tab, "GridDis",
+                           {QStringLiteral("IDCol"), QStringLiteral("№ п/п"), QStringLiteral("Вид квалификационной работы"),
+                            QStringLiteral("Код специальности"),
+                            QStringLiteral("Направление диссертационного исследования"),
+                            QStringLiteral("Ожидаемые результаты исследования"),
+                            QStringLiteral("Сроки проведения работы"), QStringLiteral("Трудозатраты, ч.")});
+        GridDis->setColumnHidden(0, true);
+        l->addWidget(GridDis, 1);
+        break;
+    case 7:
+        treeList("GridOther", GridOtherColumns, 7);
+        break;
+    }
+}
+
+TSciencePlanEditForm::TPlanRow *TSciencePlanEditForm::RowOf(QTreeWidgetItem *Node)
+{
+    return Node ? TVirtualStringTree::GetNodeData<TPlanRow>(Node) : nullptr;
+}
+
 void TSciencePlanEditForm::LoadSections()
 {
-    // The section tabs load their grids here.
+    LoadResearchWorks();
+    LoadDissertations();
+    LoadForums();
+    LoadItemGrid(GridDocum, 4);
+    LoadItemGrid(GridInv, 5);
+    for (TcxTreeList *tree : SectionGrids)
+        LoadItemTree(tree);
+    // Conferences are edited only through the row dialogs.
+    Forums->setOptionsData({});
+}
+
+QTreeWidgetItem *TSciencePlanEditForm::FindSectionNode(qint32 Section) const
+{
+    for (int i = 0; i < Grid->topLevelItemCount(); ++i)
+        if (TPlanRow *r = RowOf(Grid->topLevelItem(i)); r && r->Id == Section)
+            return Grid->topLevelItem(i);
+    return nullptr;
+}
+
+QTreeWidgetItem *TSciencePlanEditForm::FindDivisionNode(QTreeWidgetItem *SectionNode, const QString &Title) const
+{
+    const qint32 section = RowOf(SectionNode)->Id;
+    for (PVirtualNode n = Grid->GetNext(SectionNode); n; n = Grid->GetNext(n))
+        if (TPlanRow *r = RowOf(n); r && r->Kind == 1 && r->Id == section && r->Texts.value(0) == Title)
+            return n;
+    return nullptr;
+}
+
+void TSciencePlanEditForm::LoadResearchWorks()
+{
+    const qint32 year = Table->FieldByName(QStringLiteral("year"))->AsInteger();
+    Grid->Clear();
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(QStringLiteral("SELECT * FROM nir_sections ORDER BY ns_id"));
+    for (q->First(); !q->Eof(); q->Next()) {
+        TPlanRow *r = RowOf(Grid->AddChild(nullptr));
+        r->Id = q->FieldByName(QStringLiteral("ns_id"))->AsInteger();
+        r->Texts = QStringList{xp::fieldText(*q, "title")};
+    }
+    q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral(
+            "SELECT o.idorder AS id, COALESCE(o.nir_section, 0) AS nir_section, ns.title, \r\n"
+            "  xp_get_order_target(o.idorder) AS razdel, o.nir_name, o.orderdate, \r\n"
+            "  CASE WHEN o.ord_close_date IS NOT NULL THEN to_char(o.ord_close_date, 'dd.mm.yyyy') \r\n"
+            "       WHEN COALESCE(o.\"deadline_radio_YearPeriod\", 0) <> 0 THEN to_char(o.deadline_period, 'dd.mm.yyyy') \r\n"
+            "       ELSE o.deadline_year END AS ord_close_date, \r\n"
+            "  (SELECT string_agg(xp_f_get_mid_fio(p.mid, 1), ', ' ORDER BY p.order_people) FROM order_people p \r\n"
+            "    WHERE p.idorder = o.idorder) AS \"Isp\", \r\n"
+            "  xp_f_get_mid_fio(o.nir_instructor_id, 1) AS \"Instructor\", \r\n"
+            "  COALESCE((SELECT string_agg(COALESCE(NULLIF(d.shortname, ''), d.name), ', ' ORDER BY d.name) \r\n"
+            "    FROM l_order_division ld JOIN vw_divisions d ON d.id = ld.f_sdid WHERE ld.f_order = o.idorder), \r\n"
+            "    'Без подразделения') AS \"Dep\" \r\n"
+            "FROM orders o \r\n"
+            "JOIN nir_sections ns ON ns.ns_id = o.nir_section \r\n"
+            "LEFT JOIN l_order_division od ON od.f_order = o.idorder \r\n"
+            "WHERE o.doc_type = 'S' \r\n"
+            "  AND (%0:d BETWEEN EXTRACT(YEAR FROM o.orderdate) AND COALESCE(EXTRACT(YEAR FROM o.ord_close_date), \r\n"
+            "         CASE WHEN COALESCE(o.\"deadline_radio_YearPeriod\", 0) <> 0 THEN EXTRACT(YEAR FROM o.deadline_period) \r\n"
+            "              ELSE NULLIF(o.deadline_year, '')::integer END) \r\n"
+            "       OR %0:d = EXTRACT(YEAR FROM o.orderdate)) \r\n"
+            "  AND (%1:d = 0 OR %1:d = COALESCE(od.f_sdid, 0)) \r\n"
+            "ORDER BY razdel, o.nir_name"),
+        {year, DivisionID}));
+    for (q->First(); !q->Eof(); q->Next()) {
+        const qint32 section = q->FieldByName(QStringLiteral("nir_section"))->AsInteger();
+        PVirtualNode parent = FindSectionNode(section);
+        if (!parent)
+            continue;
+        const QString dep = xp::fieldText(*q, "Dep");
+        if (DivisionID == 0) {
+            PVirtualNode division = FindDivisionNode(parent, dep);
+            if (!division) {
+                division = Grid->AddChild(parent);
+                TPlanRow *d = RowOf(division);
+                d->Id = section;
+                d->Kind = 1;
+                d->Texts = QStringList{dep};
+            }
+            parent = division;
+        }
+        TPlanRow *r = RowOf(Grid->AddChild(parent));
+        r->Id = section;
+        r->Kind = 2;
+        r->Texts = QStringList{xp::fieldText(*q, "nir_name"), xp::fieldText(*q, "Instructor"), xp::fieldText(*q, "Isp"),
+                               xp::fieldText(*q, "ord_close_date")};
+    }
+    Grid->expandAll();
+}
+
+void TSciencePlanEditForm::LoadDissertations()
+{
+    const qint32 year = Table->FieldByName(QStringLiteral("year"))->AsInteger();
+    GridDis->Clear();
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral("SELECT dis_id,  type,direction,begdate,enddate, results,s.code, d.labor_costs FROM dissertations "
+                       "d  LEFT JOIN science_specialization s ON s.sid=d.science_specialization WHERE  %0:d BETWEEN "
+                       "EXTRACT(YEAR FROM begdate) AND  EXTRACT(YEAR FROM enddate)   AND (%1:d = 0 or d.faculty_id = "
+                       "%1:d) \r\nORDER BY d.type, enddate,begdate"),
+        {year, DivisionID}));
+    int number = 1;
+    for (q->First(); !q->Eof(); q->Next()) {
+        TPlanRow *r = RowOf(GridDis->AddChild(nullptr));
+        r->Id = q->FieldByName(QStringLiteral("dis_id"))->AsInteger();
+        r->Load = q->FieldByName(QStringLiteral("labor_costs"))->AsFloat();
+        r->Texts = QStringList{QString::number(r->Id),
+                               QString::number(number++),
+                               xp::fieldText(*q, "type"),
+                               xp::fieldText(*q, "code"),
+                               xp::fieldText(*q, "direction"),
+                               xp::fieldText(*q, "results"),
+                               xp::fieldText(*q, "begdate") + QStringLiteral(" - ") + xp::fieldText(*q, "enddate"),
+                               loadText(r->Load)};
+    }
+}
+
+void TSciencePlanEditForm::LoadForums()
+{
+    Forums->BeginUpdate();
+    Forums->Clear();
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral("SELECT id, name, forum_type, goal, reason, place,        date_start, date_end,        org, target, "
+                       "subject FROM science_forum WHERE science_plan = %d ORDER BY date_start,date_end,name"),
+        {qint32(xp::varToInt64(ID))}));
+    for (q->First(); !q->Eof(); q->Next()) {
+        TcxTreeListNode *node = Forums->Add();
+        for (const auto &f : ForumColumns)
+            node->setValue(Forums->ColumnByName(QString::fromLatin1(f.Name))->ItemIndex(),
+                           q->FieldByName(QString::fromLatin1(f.Field))->AsVariant());
+    }
+    Forums->EndUpdate();
+    Forums->UpdateView();
+}
+
+void TSciencePlanEditForm::LoadItemGrid(TVirtualStringTree *Tree, int Section)
+{
+    Tree->Clear();
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral("SELECT l.id,l.name,goal,work_time,xp_f_get_mid_fio(l.manager,1) as manager ,staff,load,g.name as "
+                       "grp FROM science_load l  LEFT JOIN c_science_load_groups g ON g.id=l.grp WHERE "
+                       "l.science_plan=%0:d AND l.part=%1:d ORDER BY g.name,l.name "),
+        {qint32(xp::varToInt64(ID)), Section}));
+    QString group;
+    PVirtualNode parent = nullptr;
+    int number = 1;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString grp = xp::fieldText(*q, "grp");
+        if (grp != group) {
+            parent = Tree->AddChild(nullptr);
+            RowOf(parent)->Texts = QStringList{QString(), QString(), grp};
+            group = grp;
+            number = 1;
+        }
+        TPlanRow *r = RowOf(Tree->AddChild(parent));
+        r->Id = q->FieldByName(QStringLiteral("id"))->AsInteger();
+        r->Kind = 2;
+        r->Load = q->FieldByName(QStringLiteral("load"))->AsFloat();
+        r->Texts = QStringList{QString::number(r->Id),   QString::number(number++), xp::fieldText(*q, "name"),
+                               xp::fieldText(*q, "goal"),    xp::fieldText(*q, "work_time"), xp::fieldText(*q, "manager"),
+                               xp::fieldText(*q, "staff"),   loadText(r->Load)};
+    }
+    Tree->expandAll();
+}
+
+void TSciencePlanEditForm::LoadItemTree(TcxTreeList *Tree)
+{
+    const int section = qAbs(Tree->property("Tag").toInt());
+    Tree->BeginUpdate();
+    Tree->Clear();
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral("SELECT l.id,l.name,goal,work_time,xp_f_get_mid_fio(l.manager,1) as manager ,staff,load,g.name as "
+                       "grp FROM science_load l  LEFT JOIN c_science_load_groups g ON g.id=l.grp WHERE "
+                       "l.science_plan=%0:d AND l.part=%1:d ORDER BY g.name,l.name "),
+        {qint32(xp::varToInt64(ID)), section}));
+    QString group;
+    TcxTreeListNode *parent = nullptr;
+    int number = 1;
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString grp = xp::fieldText(*q, "grp");
+        if (grp != group) {
+            parent = Tree->Add();
+            parent->setValue(2, grp);
+            group = grp;
+            number = 1;
+        }
+        TcxTreeListNode *node = parent ? parent->AddChild() : Tree->Add();
+        node->setValue(0, q->FieldByName(QStringLiteral("id"))->AsInteger());
+        node->setValue(1, QString::number(number++));
+        node->setValue(2, xp::fieldText(*q, "name"));
+        node->setValue(3, xp::fieldText(*q, "goal"));
+        node->setValue(4, xp::fieldText(*q, "work_time"));
+        node->setValue(5, xp::fieldText(*q, "manager"));
+        node->setValue(6, xp::fieldText(*q, "staff"));
+        node->setValue(7, xp::fieldText(*q, "load"));
+    }
+    Tree->EndUpdate();
+    Tree->FullExpand();
+}
+
+bool TSciencePlanEditForm::itemReadOnly() const
+{
+    TField *status = Table->FieldByName(QStringLiteral("status"));
+    return ReadOnly || cbStatus->currentIndex() >= 2 || (!status->IsNull() && status->AsInteger() > 2);
+}
+
+bool TSciencePlanEditForm::runItemForm(int Section, qint32 ItemID, bool GroupRequired, bool NameRequired)
+{
+    auto f = std::make_unique<TScienceLoadEditForm>(this);
+    f->Section = Section;
+    f->PlanID = qint32(xp::varToInt64(ID));
+    f->ID = ItemID;
+    f->GroupRequired = GroupRequired;
+    f->NameRequired = NameRequired;
+    if (itemReadOnly())
+        f->SetReadOnlyFlag(true);
+    f->ShowModal();
+    return f->Accepted;
+}
+
+qint32 TSciencePlanEditForm::FocusedItemID(TcxTreeList *Tree)
+{
+    TcxTreeListNode *node = Tree->GetFocusedNode();
+    return node ? qint32(xp::varToInt64(node->getValue(0))) : 0;
+}
+
+void TSciencePlanEditForm::OpenItemFromTree(TcxTreeList *Tree, qint32 ItemID)
+{
+    if (runItemForm(qAbs(Tree->property("Tag").toInt()), ItemID, false, ItemID == 0))
+        LoadItemTree(Tree);
+}
+
+void TSciencePlanEditForm::ResearchAddButtonClick(TcxTreeList *Tree)
+{
+    OpenItemFromTree(Tree, 0);
+}
+
+void TSciencePlanEditForm::GridEditButtonClickNoProtected(TcxTreeList *Tree)
+{
+    if (const qint32 id = FocusedItemID(Tree))
+        OpenItemFromTree(Tree, id);
+}
+
+void TSciencePlanEditForm::ResearchDeleteButtonClick(TcxTreeList *Tree)
+{
+    const qint32 id = FocusedItemID(Tree);
+    if (id == 0)
+        return;
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM science_load WHERE science_plan=%0:d AND id=%1:d;"),
+                                       {qint32(xp::varToInt64(ID)), id}));
+    Tree->GetFocusedNode()->Delete();
+}
+
+void TSciencePlanEditForm::AddItemToGrid(TVirtualStringTree *Tree, int Section)
+{
+    if (runItemForm(Section, 0, true, true))
+        LoadItemGrid(Tree, Section);
+}
+
+void TSciencePlanEditForm::EditItemInGrid(TVirtualStringTree *Tree, int Section)
+{
+    PVirtualNode node = Tree->FocusedNode();
+    if (!node || !Tree->NodeParent(node))
+        return;
+    if (runItemForm(Section, RowOf(node)->Id, false, false))
+        LoadItemGrid(Tree, Section);
+}
+
+void TSciencePlanEditForm::DeleteItemFromGrid(TVirtualStringTree *Tree, int Section)
+{
+    PVirtualNode node = Tree->FocusedNode();
+    if (!node || !Tree->NodeParent(node) || RowOf(node)->Id == 0)
+        return;
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM science_load WHERE science_plan=%0:d AND id=%1:d;"),
+                                       {qint32(xp::varToInt64(ID)), RowOf(node)->Id}));
+    LoadItemGrid(Tree, Section);
+}
+
+void TSciencePlanEditForm::ForumsAddButtonClick()
+{
+    if (AddTreeRowByDialog(Forums, nullptr))
+        MarkModified();
+}
+
+void TSciencePlanEditForm::ForumsEditButtonClick()
+{
+    if (Forums->GetFocusedNode() && EditTreeRowByDialog(Forums, nullptr, ReadOnly) && !ReadOnly)
+        MarkModified();
+}
+
+void TSciencePlanEditForm::ForumsDeleteButtonClick()
+{
+    if (TcxTreeListNode *node = Forums->GetFocusedNode()) {
+        node->Delete();
+        MarkModified();
+    }
 }
 
 void TSciencePlanEditForm::SaveForums()
 {
-    // The conferences of section III are written here.
+    const qint32 plan = qint32(xp::varToInt64(ID));
+    const auto column = [this](const char *Name) { return Forums->ColumnByName(QString::fromLatin1(Name))->ItemIndex(); };
+    const int idCol = column("ForumIDCol");
+    QStringList kept{QStringLiteral("0")};
+    for (TcxTreeListNode *n = Forums->GetFirstNode(); n; n = n->GetNextSibling())
+        if (const QVariant id = n->getValue(idCol); !id.isNull() && !xp::varToStr(id).trimmed().isEmpty())
+            kept << QString::number(xp::varToInt64(id));
+    QString sql = xp::format(QStringLiteral("DELETE FROM science_forum WHERE science_plan=%0:d AND id NOT IN (%1:s); "),
+                             {plan, kept.join(QLatin1Char(','))});
+    for (TcxTreeListNode *n = Forums->GetFirstNode(); n; n = n->GetNextSibling()) {
+        const auto value = [&](const char *Name) {
+            QVariant v = n->getValue(column(Name));
+            if (v.isValid() && xp::varToStr(v).trimmed().isEmpty())
+                v = QVariant();
+            // A date typed in the dialog goes as a date, not as text the server would read by its own order.
+            if (v.typeId() == QMetaType::QString && (qstrcmp(Name, "ForumStartCol") == 0 || qstrcmp(Name, "ForumEndCol") == 0))
+                if (const QDate d = QDate::fromString(v.toString().trimmed(), QStringLiteral("dd.MM.yyyy")); d.isValid())
+                    v = d;
+            return VariantAsSQL(v);
+        };
+        const QVariant id = n->getValue(idCol);
+        if (!id.isNull() && !xp::varToStr(id).trimmed().isEmpty()) {
+            sql += xp::format(
+                QStringLiteral("UPDATE science_forum   SET   name=%2:s,   forum_type=%3:s,   goal=%4:s,   reason=%5:s,   "
+                               "place=%6:s,   date_start=%7:s,   date_end=%8:s,   org=%9:s,   target=%10:s,   "
+                               "subject=%11:s WHERE   science_plan=%0:d AND id=%1:d; "),
+                {plan, qint32(xp::varToInt64(id)), value("ForumNameCol"), value("ForumTypeCol"), value("ForumGoalCol"),
+                 value("ForumReasonCol"), value("ForumPlaceCol"), value("ForumStartCol"), value("ForumEndCol"),
+                 value("ForumOrgCol"), value("ForumTargetCol"), value("ForumSubjectCol")});
+        } else if (!xp::varToStr(n->getValue(column("ForumNameCol"))).trimmed().isEmpty()) {
+            sql += xp::format(
+                QStringLiteral("INSERT INTO science_forum (reason, forum_type, name, goal, place, date_start, date_end, "
+                               "org, target, subject, science_plan) VALUES (%1:s, %2:s, %3:s, %4:s, %5:s, %6:s, %7:s, "
+                               "%8:s, %9:s, %10:s, %0:d);"),
+                {plan, value("ForumReasonCol"), value("ForumTypeCol"), value("ForumNameCol"), value("ForumGoalCol"),
+                 value("ForumPlaceCol"), value("ForumStartCol"), value("ForumEndCol"), value("ForumOrgCol"),
+                 value("ForumTargetCol"), value("ForumSubjectCol")});
+        }
+    }
+    dataModule().ExecuteSQL(sql);
 }
 
 void TSciencePlanEditForm::ApplyStatusLock(bool Locked)

@@ -20,6 +20,9 @@ class TcxDBMemo;
 class TcxDBTextEdit;
 class TcxDateEdit;
 class TcxTreeList;
+class TcxTreeListNode;
+class QTreeWidgetItem;
+class TVirtualStringTree;
 
 // "План научной работы ввуза за год и плановый период посл. двух лет": a
 // year's science plan of the institution or of one division — its status,
@@ -45,6 +48,23 @@ public:
     QStringList NullFields;
     // The tree-list grids of the sections by number (2 and 7).
     QMap<int, TcxTreeList *> SectionGrids;
+    // Section I, IV, V and VI tree views, section III's conferences.
+    TVirtualStringTree *Grid = nullptr;
+    TVirtualStringTree *GridDocum = nullptr;
+    TVirtualStringTree *GridInv = nullptr;
+    TVirtualStringTree *GridDis = nullptr;
+    TcxTreeList *Forums = nullptr;
+
+    // The record a tree-view row carries (section I: Id is the research
+    // section, Kind 0 section, 1 division, 2 work; items and dissertations:
+    // Id is the row's id).
+    struct TPlanRow
+    {
+        qint32 Id = 0;
+        int Kind = 0;
+        QStringList Texts;
+        double Load = 0;
+    };
 
     // --- components
     QTabWidget *PageControl = nullptr;
@@ -127,9 +147,30 @@ public:
     // The approval-sheet lines of the chosen persons appended to a memo.
     void AddApprovalLines(int Section, const QString &Ids);
 
-    // The section loaders and the conference save: the section tabs fill them.
+    // The section loaders (in their order at every load) and the conference save.
     void LoadSections();
+    void LoadResearchWorks();
+    void LoadDissertations();
+    void LoadForums();
+    void LoadItemGrid(TVirtualStringTree *Tree, int Section);
+    void LoadItemTree(TcxTreeList *Tree);
     void SaveForums();
+    QTreeWidgetItem *FindSectionNode(qint32 Section) const;
+    QTreeWidgetItem *FindDivisionNode(QTreeWidgetItem *SectionNode, const QString &Title) const;
+    void OpenItemFromTree(TcxTreeList *Tree, qint32 ItemID);
+    void AddItemToGrid(TVirtualStringTree *Tree, int Section);
+    void EditItemInGrid(TVirtualStringTree *Tree, int Section);
+    void DeleteItemFromGrid(TVirtualStringTree *Tree, int Section);
+    static TPlanRow *RowOf(QTreeWidgetItem *Node);
+    // The item id of a tree list's focused row; 0 for none and for headers.
+    static qint32 FocusedItemID(TcxTreeList *Tree);
+
+    void ResearchAddButtonClick(TcxTreeList *Tree);
+    void GridEditButtonClickNoProtected(TcxTreeList *Tree);
+    void ResearchDeleteButtonClick(TcxTreeList *Tree);
+    void ForumsAddButtonClick();
+    void ForumsEditButtonClick();
+    void ForumsDeleteButtonClick();
 
     void ApplyButtonClick();
     void sbScanUploadClick();
@@ -142,6 +183,10 @@ public:
 
 private:
     void buildUi();
+    void buildSection(int Number, QWidget *Tab);
+    bool itemReadOnly() const;
+    // Runs the item form; true when it was accepted.
+    bool runItemForm(int Section, qint32 ItemID, bool GroupRequired, bool NameRequired);
     QWidget *buildSignBlock(int Index, const QString &Caption, const char *Prefix);
     bool checkStatusChange(int NewStatus);
     bool failOn(QWidget *Focus, const QString &Message, bool ToMain);

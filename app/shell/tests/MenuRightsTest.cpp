@@ -408,6 +408,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpScheduleTeacherLookForm"),
                            QStringLiteral("TxpScheduleVarLookFormUnit"), QStringLiteral("TxpSchedulingGroupForm"),
                            QStringLiteral("TxpSchedulingOptionsForm"),
+                           QStringLiteral("TxpSciencePlanLookForm"),
                            QStringLiteral("TxpSelfExaminationLookForm"),
                            QStringLiteral("TxpStaffLookForm"),
                            QStringLiteral("TxpStructDivisionLookForm"),

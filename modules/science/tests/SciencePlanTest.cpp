@@ -7,6 +7,9 @@
 #include "Field.h"
 #include "LayoutCheck.h"
 #include "ScienceLoadEditFormUnit.h"
+#include "xpSciencePlanLookFormUnit.h"
+#include "DBGridEh.h"
+#include "xpGridEhDataSourseUnit.h"
 #include "SciencePlanEditFormUnit.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -17,6 +20,9 @@
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
 #include "xpUtilUnit.h"
+#include "DialogConstructorUnit.h"
+#include "VirtualStringTree.h"
+#include "cxTreeList.h"
 
 #include <QApplication>
 #include <QFile>
@@ -453,6 +459,397 @@ TEST_F(ScienceLoadItem, AWrongLabourIsTakenBackOnLeaving)
         EXPECT_EQ(infos(before), QStringList{QStringLiteral("Неправильное значение для поля \"Нагрузка\"")}) << typed;
         EXPECT_EQ(f->cxDBTextEdit3->text(), QStringLiteral("8")) << typed;
     }
+}
+
+
+// Plans of 2039 (institution and the tactics cathedra) with research works,
+// items, dissertations and conferences of their own.
+const char *const SectionRows = R"sql(
+DELETE FROM science_forum WHERE science_plan BETWEEN 9400 AND 9499;
+DELETE FROM l_order_division WHERE f_order BETWEEN 9621 AND 9629;
+DELETE FROM order_people WHERE idorder BETWEEN 9621 AND 9629;
+DELETE FROM orders WHERE idorder BETWEEN 9621 AND 9629;
+DELETE FROM nir_sections WHERE ns_id IN (9631, 9632);
+DELETE FROM dissertations WHERE dis_id IN (9641, 9642, 9643);
+DELETE FROM c_science_load_groups WHERE id IN (9651, 9652);
+INSERT INTO science_plan (id, year, title, status, depid) VALUES
+  (9404, 2039, 'План института 2039', 1, NULL), (9405, 2039, 'План кафедры 2039', 1, 9711 | 536870912),
+  (9406, 2039, 'Утверждённый план 2039', 3, 9712 | 536870912);
+INSERT INTO nir_sections (ns_id, title) VALUES (9631, 'Раздел связи'), (9632, 'Раздел тактики');
+INSERT INTO orders (idorder, doc_type, orderdate, nir_name, nir_section, ord_close_date, "deadline_radio_YearPeriod",
+                    deadline_year, nir_instructor_id) VALUES
+  (9621, 'S', '2038-02-01', 'Связь в обороне', 9631, '2040-12-31', 0, NULL, 9201),
+  (9622, 'S', '2039-03-01', 'Связь в наступлении', 9631, NULL, 0, '2039', NULL),
+  (9623, 'S', '2039-04-01', 'Тактика разведки', 9631, NULL, 0, '', NULL),
+  (9624, 'S', '2040-01-01', 'Будущая работа', 9632, NULL, 0, '2041', NULL),
+  (9625, 'S', '2035-01-01', 'Давняя работа', 9632, NULL, 1, NULL, NULL);
+UPDATE orders SET deadline_period = '2036-06-30' WHERE idorder = 9625;
+INSERT INTO order_people (idorder, mid) VALUES (9621, 9202), (9621, 9203);
+INSERT INTO l_order_division (f_order, f_sdid) VALUES (9621, 9711 | 536870912), (9621, 9712 | 536870912),
+  (9623, 9711 | 536870912);
+INSERT INTO dissertations (dis_id, mid, type, direction, begdate, enddate, results, faculty_id, labor_costs) VALUES
+  (9641, 9202, 'Кандидатская', 'Связь', '2038-09-01', '2040-06-30', 'Методика', 9711 | 536870912, 120),
+  (9642, NULL, 'Докторская', 'Тактика', '2039-01-10', '2041-12-31', 'Теория', 9712 | 536870912, 0),
+  (9643, 9203, 'Кандидатская', 'Прошлое', '2030-01-01', '2033-01-01', '', 0, 10);
+INSERT INTO c_science_load_groups (id, name, part) VALUES (9651, 'Б-группа 9651', 4), (9652, 'А-группа 9652', 4);
+INSERT INTO science_load (id, science_plan, part, name, grp, load) VALUES
+  (9461, 9404, 4, 'Статья Б2', 9651, 0), (9462, 9404, 4, 'Статья Б1', 9651, 3), (9463, 9404, 4, 'Статья А', 9652, 5),
+  (9464, 9404, 4, 'Без группы', NULL, 1), (9465, 9404, 5, 'Изобретение', NULL, 2), (9466, 9404, 2, 'Учение', NULL, 8),
+  (9467, 9406, 2, 'Учение утв.', NULL, 8);
+INSERT INTO science_forum (id, science_plan, name, reason, date_start, date_end) VALUES
+  (9471, 9404, 'Конференция связистов', 'Приказ', '2039-05-10', '2039-05-12'),
+  (9472, 9404, 'Семинар', NULL, '2039-03-01', NULL);
+)sql";
+
+class SciencePlanSections : public SciencePlan
+{
+protected:
+    void SetUp() override
+    {
+        SciencePlan::SetUp();
+        const QString error = db().errorOf(QString::fromUtf8(SectionRows));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    // A tree view as "text|text" lines, children indented by two blanks.
+    static QStringList lines(TVirtualStringTree *Tree, int Columns, QTreeWidgetItem *From = nullptr)
+    {
+        QStringList out;
+        const std::function<void(QTreeWidgetItem *, int)> walk = [&](QTreeWidgetItem *n, int depth) {
+            QStringList cells;
+            for (int c = 0; c < Columns; ++c)
+                cells << Tree->Text(n, c);
+            out << QString(depth * 2, QLatin1Char(' ')) + cells.join(QLatin1Char('|'));
+            for (int i = 0; i < n->childCount(); ++i)
+                walk(n->child(i), depth + 1);
+        };
+        if (From)
+            walk(From, 0);
+        else
+            for (int i = 0; i < Tree->topLevelItemCount(); ++i)
+                walk(Tree->topLevelItem(i), 0);
+        return out;
+    }
+    static QStringList lines(TcxTreeList *Tree, std::initializer_list<int> Columns)
+    {
+        QStringList out;
+        for (TcxTreeListNode *n = Tree->GetFirstNode(); n; n = n->GetNext()) {
+            QStringList cells;
+            for (int c : Columns)
+                cells << xp::varToStr(n->getValue(c));
+            out << QString((n->Level()) * 2, QLatin1Char(' ')) + cells.join(QLatin1Char('|'));
+        }
+        return out;
+    }
+};
+
+TEST_F(SciencePlanSections, ResearchWorksByYearSectionAndDivision)
+{
+    TSciencePlanEditForm *f = open(9404, false);
+    ASSERT_TRUE(f);
+    // The institution's plan groups a section's works by their division text,
+    // in the order of the works' targets (a work without division last); a
+    // work of two divisions is shown once per link.
+    EXPECT_EQ(lines(f->Grid, 4, f->FindSectionNode(9631)),
+              (QStringList{QStringLiteral("Раздел связи|||"), QStringLiteral("  Кафедра тактики|||"),
+                           QStringLiteral("    Тактика разведки|||"), QStringLiteral("  КС, Кафедра тактики|||"),
+                           QStringLiteral("    Связь в обороне|Орлов П.И.|Сомов И.П., Титов О.Ю.|31.12.2040"),
+                           QStringLiteral("    Связь в обороне|Орлов П.И.|Сомов И.П., Титов О.Ю.|31.12.2040"),
+                           QStringLiteral("  Без подразделения|||"), QStringLiteral("    Связь в наступлении|||2039")}));
+    // Neither a work of later years nor one ended by its period before the year.
+    EXPECT_EQ(lines(f->Grid, 4, f->FindSectionNode(9632)), QStringList{QStringLiteral("Раздел тактики|||")});
+    // Dissertations of the year, numbered, dates joined; no labour shows empty.
+    const QStringList dis = lines(f->GridDis, 8);
+    EXPECT_TRUE(dis.contains(QStringLiteral("9641|1|Кандидатская||Связь|Методика|01.09.2038 - 30.06.2040|120")) ||
+                dis.contains(QStringLiteral("9641|2|Кандидатская||Связь|Методика|01.09.2038 - 30.06.2040|120")))
+        << dis.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(dis.join(QLatin1Char('\n')).contains(QStringLiteral("9643|")));
+
+    // The cathedra's plan: its own works straight under the sections, its dissertations.
+    f = open(9405, true);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(lines(f->Grid, 4, f->FindSectionNode(9631)),
+              (QStringList{QStringLiteral("Раздел связи|||"), QStringLiteral("  Тактика разведки|||"),
+                           QStringLiteral("  Связь в обороне|Орлов П.И.|Сомов И.П., Титов О.Ю.|31.12.2040")}));
+    EXPECT_EQ(lines(f->GridDis, 8),
+              QStringList{QStringLiteral("9641|1|Кандидатская||Связь|Методика|01.09.2038 - 30.06.2040|120")});
+}
+
+TEST_F(SciencePlanSections, ItemsByGroupWithTheirOwnNumbers)
+{
+    TSciencePlanEditForm *f = open(9404, false);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(lines(f->GridDocum, 8),
+              (QStringList{QStringLiteral("||А-группа 9652|||||"), QStringLiteral("  9463|1|Статья А|||||5"),
+                           QStringLiteral("||Б-группа 9651|||||"), QStringLiteral("  9462|1|Статья Б1|||||3"),
+                           QStringLiteral("  9461|2|Статья Б2|||||"), QStringLiteral("|||||||"),
+                           QStringLiteral("  9464|1|Без группы|||||1")}));
+    // No item of section V has a group: the items stay at the top level.
+    EXPECT_EQ(lines(f->GridInv, 3), QStringList{QStringLiteral("9465|1|Изобретение")});
+    TcxTreeList *field = f->SectionGrids.value(2);
+    EXPECT_EQ(lines(field, {0, 1, 2, 7}), QStringList{QStringLiteral("9466|1|Учение|8")});
+
+    // Headers and top-level items of IV and V neither open nor delete.
+    xp::testing::ModalDriver none;
+    f->GridDocum->SetFocusedNode(f->GridDocum->topLevelItem(0));
+    f->SectionButtons.value(4)[2]->click();
+    f->SectionButtons.value(4)[1]->click();
+    f->GridInv->SetFocusedNode(f->GridInv->topLevelItem(0));
+    f->SectionButtons.value(5)[2]->click();
+    f->SectionButtons.value(5)[1]->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_load WHERE science_plan = 9404")), QStringLiteral("6"));
+    EXPECT_TRUE(none.seen().isEmpty());
+
+    // An item deletes at once; the grid is reloaded and renumbered.
+    f->GridDocum->SetFocusedNode(f->GridDocum->topLevelItem(1)->child(0));
+    f->SectionButtons.value(4)[1]->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_load WHERE id = 9462")), QStringLiteral("0"));
+    EXPECT_EQ(lines(f->GridDocum, 3, f->GridDocum->topLevelItem(1)),
+              (QStringList{QStringLiteral("||Б-группа 9651"), QStringLiteral("  9461|1|Статья Б2")}));
+    field->SetFocusedNode(field->GetFirstNode());
+    f->SectionButtons.value(2)[1]->click();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_load WHERE id = 9466")), QStringLiteral("0"));
+    EXPECT_EQ(field->GetRowsCount(), 0);
+}
+
+TEST_F(SciencePlanSections, TheItemFormOpensForTheFocusedItemAndReloads)
+{
+    TSciencePlanEditForm *f = open(9404, false);
+    ASSERT_TRUE(f);
+    TcxTreeList *field = f->SectionGrids.value(2);
+    field->SetFocusedNode(field->GetFirstNode());
+    {
+        xp::testing::ModalDriver d;
+        d.then([](QWidget *w) {
+            auto *item = qobject_cast<TScienceLoadEditForm *>(w);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->Section, 2);
+            EXPECT_EQ(item->PlanID, 9404);
+            EXPECT_EQ(xp::varToInt64(item->ID), 9466);
+            EXPECT_FALSE(item->NameRequired);
+            item->cxDBTextEdit1->setText(QStringLiteral("Учение флота"));
+            item->MarkModified();
+            item->SaveButtonClick();
+        });
+        f->SectionButtons.value(2)[2]->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_EQ(lines(field, {0, 2}), QStringList{QStringLiteral("9466|Учение флота")});
+    // A new item of IV needs its group and name.
+    {
+        xp::testing::ModalDriver d;
+        d.then([](QWidget *w) {
+            auto *item = qobject_cast<TScienceLoadEditForm *>(w);
+            ASSERT_TRUE(item);
+            EXPECT_EQ(item->Section, 4);
+            EXPECT_TRUE(item->GroupRequired);
+            EXPECT_TRUE(item->NameRequired);
+            EXPECT_EQ(xp::varToInt64(item->ID), 0);
+            item->close();
+        });
+        f->SectionButtons.value(4)[0]->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    // An approved plan opens its items view-only, even for a user who may edit.
+    m_access.Levels.insert(DivisionSection + QStringLiteral(". Администратор"), QStringLiteral("Полный"));
+    f = open(9406, true);
+    ASSERT_TRUE(f);
+    field = f->SectionGrids.value(2);
+    field->SetFocusedNode(field->GetFirstNode());
+    {
+        xp::testing::ModalDriver d;
+        d.then([](QWidget *w) {
+            EXPECT_EQ(w->windowTitle(), QStringLiteral("Просмотр"));
+            w->close();
+        });
+        f->SectionButtons.value(2)[2]->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+}
+
+TEST_F(SciencePlanSections, ConferencesAreWrittenAtTheSave)
+{
+    TSciencePlanEditForm *f = open(9404, false);
+    ASSERT_TRUE(f);
+    TcxTreeList *forums = f->Forums;
+    const int name = forums->ColumnByName(QStringLiteral("ForumNameCol"))->ItemIndex();
+    const int end = forums->ColumnByName(QStringLiteral("ForumEndCol"))->ItemIndex();
+    EXPECT_EQ(lines(forums, {0, name}),
+              (QStringList{QStringLiteral("9472|Семинар"), QStringLiteral("9471|Конференция связистов")}));
+    EXPECT_FALSE(forums->OptionsData().contains(TcxTreeDataOption::tlEditing));
+    const auto add = [&](const QString &Name, const QString &Start) {
+        xp::testing::ModalDriver d;
+        d.then([&](QWidget *w) {
+            TDialogConstructor *dc = forums->findChild<TDialogConstructor *>();
+            ASSERT_TRUE(dc);
+            dc->ControlByName(QStringLiteral("ForumNameCol"))->SetText(Name);
+            dc->ControlByName(QStringLiteral("ForumStartCol"))->SetText(Start);
+            dc->ControlByName(QStringLiteral("ForumPlaceCol"))->SetText(QStringLiteral("Д'Арси"));
+            xp::testing::clickButton(w, QStringLiteral("Сохранить"));
+        });
+        f->SectionButtons.value(3)[0]->click();
+        EXPECT_EQ(d.pending(), 0);
+    };
+    add(QStringLiteral("Форум молодых учёных"), QStringLiteral("02.04.2039"));
+    add(QString(), QStringLiteral("03.04.2039"));
+    add(QStringLiteral("Удалённый до сохранения"), QString());
+    ASSERT_EQ(forums->GetRowsCount(), 5);
+    forums->SetFocusedNode(forums->GetLastNode());
+    f->SectionButtons.value(3)[1]->click();
+    // The stored seminar is removed, the conference's end date cleared.
+    forums->SetFocusedNode(forums->GetFirstNode());
+    f->SectionButtons.value(3)[1]->click();
+    forums->GetFirstNode()->setValue(end, QString());
+    f->MarkModified();
+    EXPECT_TRUE(save(f).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('|', name, date_start, coalesce(date_end::text, '-'), "
+                                    "coalesce(place, '')), ';' ORDER BY name) FROM science_forum WHERE science_plan = 9404")),
+              QStringLiteral("Конференция связистов|2039-05-10|-|;Форум молодых учёных|2039-04-02|-|Д'Арси"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_forum WHERE id = 9471")), QStringLiteral("1"));
+
+    // Every row removed: the plan keeps no conference.
+    f = open(9404, false);
+    ASSERT_TRUE(f);
+    forums = f->Forums;
+    ASSERT_EQ(forums->GetRowsCount(), 2);
+    while (forums->GetFirstNode()) {
+        forums->SetFocusedNode(forums->GetFirstNode());
+        f->SectionButtons.value(3)[1]->click();
+    }
+    EXPECT_TRUE(save(f).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_forum WHERE science_plan = 9404")), QStringLiteral("0"));
+}
+
+TEST_F(SciencePlanSections, APlansItemsAndConferencesGoWithIt)
+{
+    db().errorOf(QStringLiteral("DELETE FROM science_plan WHERE id = 9404"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT (SELECT count(*) FROM science_load WHERE science_plan = 9404) + "
+                                    "(SELECT count(*) FROM science_forum WHERE science_plan = 9404)")),
+              QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_load WHERE science_plan = 9406")), QStringLiteral("1"));
+}
+
+
+class SciencePlanList : public SciencePlan
+{
+protected:
+    TxpSciencePlanLookForm *list(bool Division)
+    {
+        const xp::TFormEntry *entry = m_modules.FindForm(QStringLiteral("TxpSciencePlanLookForm"));
+        EXPECT_TRUE(entry);
+        if (!entry)
+            return nullptr;
+        xp::TFormRequest r;
+        r.Name = QStringLiteral("TxpSciencePlanLookForm");
+        r.TableName = QStringLiteral("science_plan");
+        r.KeyField = QStringLiteral("id");
+        r.HideCopy = true;
+        r.Mode = Division ? 1 : 0;
+        m_list.reset(qobject_cast<TxpSciencePlanLookForm *>(entry->Create(r)));
+        EXPECT_TRUE(m_list);
+        if (!m_list)
+            return nullptr;
+        m_list->show();
+        QApplication::processEvents();
+        return m_list.get();
+    }
+    QStringList rows() const
+    {
+        QStringList out;
+        const xp::MemTable *t = m_list->DataSource()->MemTable();
+        const int canEdit = t->indexOfField(u"_can_edit");
+        for (int i = 0; i < t->recordCount(); ++i)
+            if (t->text(i, 0).toInt() >= 9400 && t->text(i, 0).toInt() <= 9499)
+                out << t->text(i, 0) + QLatin1Char('|') + t->text(i, 3) + QLatin1Char('|') + t->text(i, canEdit).toLower();
+        return out;
+    }
+    void TearDown() override
+    {
+        m_list.reset();
+        SciencePlan::TearDown();
+    }
+    std::unique_ptr<TxpSciencePlanLookForm> m_list;
+};
+
+TEST_F(SciencePlanList, DivisionPlansByTheUsersRights)
+{
+    xp::testing::ModalDriver unexpected;
+    unexpected.passBusyWindows();
+    // A division-level user sees only the own division; its plan may be edited.
+    m_access.Levels.insert(DivisionSection + QStringLiteral(". Администратор"), QStringLiteral("Нет"));
+    TxpSciencePlanLookForm *l = list(true);
+    ASSERT_TRUE(l);
+    EXPECT_TRUE(l->CloneButton->isHidden());
+    EXPECT_EQ(l->Panel1->height(), 78);
+    for (const QString &line : xp::testing::layoutOffences(l))
+        EXPECT_TRUE(line.contains(QLatin1String("out of the screen's available area"))) << line.toStdString();
+    ASSERT_EQ(l->cxDivisions->count(), 1);
+    EXPECT_EQ(l->cxDivisions->itemText(0), QStringLiteral("Кафедра тактики"));
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("9402|Проект|true")});
+    EXPECT_EQ(l->EditButton->text(), QStringLiteral("Изменить"));
+    EXPECT_TRUE(l->DeleteButton->isEnabled());
+
+    // Reading the administrator section shows every division; another's plan is only viewed.
+    m_access.Levels.insert(DivisionSection + QStringLiteral(". Администратор"), QStringLiteral("Чтение"));
+    l = list(true);
+    ASSERT_TRUE(l);
+    EXPECT_GT(l->cxDivisions->count(), 1);
+    l->cxDivisions->setCurrentIndex(l->cxDivisions->findText(QStringLiteral("КС")));
+    // The filter waits for "Обновить".
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("9402|Проект|true")});
+    l->bRefresh->click();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("9403|Готов|false")});
+    EXPECT_EQ(l->EditButton->text(), QStringLiteral("Просмотр"));
+    EXPECT_FALSE(l->DeleteButton->isEnabled());
+    unexpected.closeWindow();
+    l->PlanDeleteButtonClick();
+    EXPECT_EQ(unexpected.pending(), 0);
+    ASSERT_FALSE(unexpected.seen().isEmpty());
+    EXPECT_EQ(unexpected.seen().last().text, QStringLiteral("Недостаточно прав на удаление плана"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_plan WHERE id = 9403")), QStringLiteral("1"));
+
+    // A user whose groups list no division edits nothing.
+    xpApp().GetUserInfo()->Mid = 9202;
+    l = list(true);
+    ASSERT_TRUE(l);
+    l->cxDivisions->setCurrentIndex(l->cxDivisions->findText(QStringLiteral("Кафедра тактики")));
+    l->bRefresh->click();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("9402|Проект|false")});
+    EXPECT_EQ(l->EditButton->text(), QStringLiteral("Просмотр"));
+    EXPECT_FALSE(l->DeleteButton->isEnabled());
+}
+
+TEST_F(SciencePlanList, InstitutionPlansFilteredAndDeletedWithTheirRows)
+{
+    xp::testing::ModalDriver unexpected;
+    unexpected.passBusyWindows();
+    db().errorOf(QStringLiteral(
+        "INSERT INTO science_plan (id, year, title, status) VALUES (9407, 2025, 'Утверждённый', 3); "
+        "INSERT INTO science_load (science_plan, part, name) VALUES (9407, 2, 'Учение'); "
+        "INSERT INTO science_forum (science_plan, name) VALUES (9407, 'Форум');"));
+    TxpSciencePlanLookForm *l = list(false);
+    ASSERT_TRUE(l);
+    EXPECT_EQ(l->Panel1->height(), 39);
+    EXPECT_TRUE(l->cxDivisions->isHidden());
+    EXPECT_EQ(rows(), (QStringList{QStringLiteral("9401|Проект|true"), QStringLiteral("9407|Утверждён|true")}));
+    l->cxStatus->setCurrentIndex(3);
+    l->bRefresh->click();
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("9407|Утверждён|true")});
+    l->cxStatus->setCurrentIndex(0);
+    l->bRefresh->click();
+    // Both marked: one question, both plans go, their items and conferences with them.
+    const xp::MemTable *t = l->DataSource()->MemTable();
+    for (int i = 0; i < t->recordCount(); ++i)
+        if (t->text(i, 0) == QLatin1String("9401") || t->text(i, 0) == QLatin1String("9407"))
+            l->DataGrid->setMarked(i, true);
+    unexpected.press(QStringLiteral("Да"));
+    l->DeleteButton->click();
+    EXPECT_EQ(unexpected.pending(), 0);
+    EXPECT_EQ(texts(unexpected), QStringList{QStringLiteral("Удалить отмеченные записи?")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_plan WHERE id IN (9401, 9407)")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT (SELECT count(*) FROM science_load WHERE science_plan = 9407) + "
+                                    "(SELECT count(*) FROM science_forum WHERE science_plan = 9407)")),
+              QStringLiteral("0"));
+    EXPECT_TRUE(rows().isEmpty());
 }
 
 } // namespace
