@@ -19,6 +19,8 @@
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
 #include "xpLookupFormUnit.h"
+#include "xpMemParamManagerUnit.h"
+#include "report_frames/xpReportSectionSelectorFormUnit.h"
 #include "xpRecordFormControls.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
@@ -103,6 +105,28 @@ bool dateTextValid(const TcxDateEdit *Edit)
         return false;
     }
 }
+
+// Section I's works, shared by the form and the print: the close date as
+// shown, the executors and instructor, the divisions (NULL without link) and
+// the year and division filter (%0:d year, %1:d division id, 0 for all).
+const char *const ResearchCloseDate =
+    "CASE WHEN o.ord_close_date IS NOT NULL THEN to_char(o.ord_close_date, 'dd.mm.yyyy') \r\n"
+    "       WHEN COALESCE(o.\"deadline_radio_YearPeriod\", 0) <> 0 THEN to_char(o.deadline_period, 'dd.mm.yyyy') \r\n"
+    "       ELSE o.deadline_year END";
+const char *const ResearchPeople =
+    "(SELECT string_agg(xp_f_get_mid_fio(p.mid, 1), ', ' ORDER BY p.order_people) FROM order_people p \r\n"
+    "    WHERE p.idorder = o.idorder) AS \"Isp\", \r\n"
+    "  xp_f_get_mid_fio(o.nir_instructor_id, 1) AS \"Instructor\"";
+const char *const ResearchDivisions =
+    "(SELECT string_agg(COALESCE(NULLIF(d.shortname, ''), d.name), ', ' ORDER BY d.name) \r\n"
+    "    FROM l_order_division ld JOIN vw_divisions d ON d.id = ld.f_sdid WHERE ld.f_order = o.idorder)";
+const char *const ResearchFilter =
+    "WHERE o.doc_type = 'S' \r\n"
+    "  AND (%0:d BETWEEN EXTRACT(YEAR FROM o.orderdate) AND COALESCE(EXTRACT(YEAR FROM o.ord_close_date), \r\n"
+    "         CASE WHEN COALESCE(o.\"deadline_radio_YearPeriod\", 0) <> 0 THEN EXTRACT(YEAR FROM o.deadline_period) \r\n"
+    "              ELSE NULLIF(o.deadline_year, '')::integer END) \r\n"
+    "       OR %0:d = EXTRACT(YEAR FROM o.orderdate)) \r\n"
+    "  AND (%1:d = 0 OR %1:d = COALESCE(od.f_sdid, 0)) \r\n";
 
 } // namespace
 
@@ -355,6 +379,7 @@ void TSciencePlanEditForm::buildUi()
         buttons->insertWidget(buttons->indexOf(SaveButton), ApplyButton);
     }
 
+    connect(PrintButtonPlan, &QPushButton::clicked, this, [this] { PrintButtonPlanClick(); });
     connect(ApplyButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("ApplyButtonClick"), [this] { ApplyButtonClick(); }); });
     connect(sbScanUpload, &QPushButton::clicked, this,
@@ -751,28 +776,16 @@ void TSciencePlanEditForm::LoadResearchWorks()
         r->Texts = QStringList{xp::fieldText(*q, "title")};
     }
     q = dataModule().CreateDataSetFromSQL(xp::format(
-        QStringLiteral(
-            "SELECT o.idorder AS id, COALESCE(o.nir_section, 0) AS nir_section, ns.title, \r\n"
-            "  xp_get_order_target(o.idorder) AS razdel, o.nir_name, o.orderdate, \r\n"
-            "  CASE WHEN o.ord_close_date IS NOT NULL THEN to_char(o.ord_close_date, 'dd.mm.yyyy') \r\n"
-            "       WHEN COALESCE(o.\"deadline_radio_YearPeriod\", 0) <> 0 THEN to_char(o.deadline_period, 'dd.mm.yyyy') \r\n"
-            "       ELSE o.deadline_year END AS ord_close_date, \r\n"
-            "  (SELECT string_agg(xp_f_get_mid_fio(p.mid, 1), ', ' ORDER BY p.order_people) FROM order_people p \r\n"
-            "    WHERE p.idorder = o.idorder) AS \"Isp\", \r\n"
-            "  xp_f_get_mid_fio(o.nir_instructor_id, 1) AS \"Instructor\", \r\n"
-            "  COALESCE((SELECT string_agg(COALESCE(NULLIF(d.shortname, ''), d.name), ', ' ORDER BY d.name) \r\n"
-            "    FROM l_order_division ld JOIN vw_divisions d ON d.id = ld.f_sdid WHERE ld.f_order = o.idorder), \r\n"
-            "    'Без подразделения') AS \"Dep\" \r\n"
-            "FROM orders o \r\n"
-            "JOIN nir_sections ns ON ns.ns_id = o.nir_section \r\n"
-            "LEFT JOIN l_order_division od ON od.f_order = o.idorder \r\n"
-            "WHERE o.doc_type = 'S' \r\n"
-            "  AND (%0:d BETWEEN EXTRACT(YEAR FROM o.orderdate) AND COALESCE(EXTRACT(YEAR FROM o.ord_close_date), \r\n"
-            "         CASE WHEN COALESCE(o.\"deadline_radio_YearPeriod\", 0) <> 0 THEN EXTRACT(YEAR FROM o.deadline_period) \r\n"
-            "              ELSE NULLIF(o.deadline_year, '')::integer END) \r\n"
-            "       OR %0:d = EXTRACT(YEAR FROM o.orderdate)) \r\n"
-            "  AND (%1:d = 0 OR %1:d = COALESCE(od.f_sdid, 0)) \r\n"
-            "ORDER BY razdel, o.nir_name"),
+        QStringLiteral("SELECT o.idorder AS id, COALESCE(o.nir_section, 0) AS nir_section, ns.title, \r\n"
+                       "  xp_get_order_target(o.idorder) AS razdel, o.nir_name, o.orderdate, \r\n  ")
+            + QLatin1String(ResearchCloseDate)
+            + QStringLiteral(" AS ord_close_date, \r\n  ") + QLatin1String(ResearchPeople)
+            + QStringLiteral(", \r\n  COALESCE(") + QLatin1String(ResearchDivisions)
+            + QStringLiteral(", 'Без подразделения') AS \"Dep\" \r\n"
+                             "FROM orders o \r\n"
+                             "JOIN nir_sections ns ON ns.ns_id = o.nir_section \r\n"
+                             "LEFT JOIN l_order_division od ON od.f_order = o.idorder \r\n")
+            + QLatin1String(ResearchFilter) + QStringLiteral("ORDER BY razdel, o.nir_name"),
         {year, DivisionID}));
     for (q->First(); !q->Eof(); q->Next()) {
         const qint32 section = q->FieldByName(QStringLiteral("nir_section"))->AsInteger();
@@ -1474,4 +1487,135 @@ void TSciencePlanEditForm::DownloadScan()
         program_messages::ErrorReport(QStringLiteral("Невозможно сохранить файл \"") + target + QStringLiteral("\".\r\n")
                                       + (own ? own->message() : QString::fromLocal8Bit(e.what())));
     }
+}
+
+// --- printing
+
+void TSciencePlanEditForm::PrintButtonPlanClick()
+{
+    const qint32 id = qint32(xp::varToInt64(ID));
+    const qint32 year = Table->FieldByName(QStringLiteral("year"))->AsInteger();
+    const auto make = [](const char *Name, const QString &Create, std::initializer_list<QVariant> Values) {
+        dataModule().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(Name) + QStringLiteral("; \r\n")
+                                + xp::format(Create, Values));
+    };
+    // A block's position, rank, name and date only when the saved block is on.
+    QString blocks;
+    for (const char *b : {"approve", "agree", "sign"}) {
+        const QString p = QLatin1String(b);
+        blocks += xp::format(QStringLiteral("  CASE WHEN %0:s IS TRUE THEN %0:s_position_title END AS %0:s_position_title, \r\n"
+                                            "  CASE WHEN %0:s IS TRUE THEN %0:s_rank END AS %0:s_rank, \r\n"
+                                            "  CASE WHEN %0:s IS TRUE THEN %0:s_fio_title END AS %0:s_fio_title, \r\n"
+                                            "  CASE WHEN %0:s IS TRUE THEN xp_fget_rus_report_date(%0:s_date) END AS %0:s_date, \r\n"),
+                             {p});
+    }
+    make("tmp_rpt_splan_main",
+         QStringLiteral("CREATE TEMPORARY TABLE tmp_rpt_splan_main AS SELECT title, plan_date, \r\n") + blocks
+             + QStringLiteral("  prior_research, sci_management, dissertations, inventions, publications, conferences, \r\n"
+                              "  exercise_research, marking, marking_content \r\n"
+                              "FROM science_plan WHERE id = %0:d"),
+         {id});
+    make("tmp_rpt_splan",
+         QStringLiteral("CREATE TEMPORARY TABLE tmp_rpt_splan AS SELECT o.idorder, xp_get_order_target(o.idorder) AS razdel, \r\n"
+                        "  o.nir_section, ns.title AS nir_section_title, o.category, o.nir_name, o.orderdate, \r\n  ")
+             + QLatin1String(ResearchCloseDate)
+             + QStringLiteral(" AS ord_close_date, \r\n"
+                              "  c.shortname AS client, kd.shortname AS kcvd_shortname, oc.shortname AS occ_shortname, \r\n"
+                              "  o.nir_content AS results, o.okr_code, t.order_type, o.purpose, \r\n  ")
+             + QLatin1String(ResearchPeople) + QStringLiteral(", \r\n  ") + QLatin1String(ResearchDivisions)
+             + QStringLiteral(" AS \"Dep\", \r\n"
+                              "  xp_f_get_mid_fio(o.nir_main_executor, 0) AS main_executer \r\n"
+                              "FROM orders o \r\n"
+                              "JOIN nir_sections ns ON ns.ns_id = o.nir_section \r\n"
+                              "LEFT JOIN l_order_division od ON od.f_order = o.idorder \r\n"
+                              "LEFT JOIN order_types t ON t.order_type_id = o.order_type_id \r\n"
+                              "LEFT JOIN xp_clients c ON c.idclient = o.client \r\n"
+                              "LEFT JOIN l_order_kafedra_coexecutors lk ON lk.idorder = o.idorder \r\n"
+                              "LEFT JOIN vw_divisions kd ON kd.id = lk.idsd \r\n"
+                              "LEFT JOIN l_order_org_coexecutors lo ON lo.idorder = o.idorder \r\n"
+                              "LEFT JOIN xp_clients oc ON oc.idclient = lo.idclient \r\n")
+             + QLatin1String(ResearchFilter) + QStringLiteral("ORDER BY o.category,razdel,o.nir_name"),
+         {year, DivisionID});
+    make("tmp_rpt_splan2",
+         QStringLiteral("CREATE TEMPORARY TABLE tmp_rpt_splan2 AS SELECT m.part, m.id, m.name, m.goal, m.work_time, \r\n"
+                        "  xp_f_get_mid_fio(m.manager,1) AS manager, m.staff, m.load, g.name AS grp \r\n"
+                        "FROM science_load m LEFT JOIN c_science_load_groups g ON g.id = m.grp \r\n"
+                        "WHERE m.science_plan = %0:d ORDER BY m.part,g.name,m.name"),
+         {id});
+    make("tmp_rpt_splan3",
+         QStringLiteral("CREATE TEMPORARY TABLE tmp_rpt_splan3 AS SELECT reason, goal, name, place, \r\n"
+                        "  CONCAT(to_char(date_start, 'dd.mm.yy'), ' - ', CHR(13), CHR(10), to_char(date_end, 'dd.mm.yy')) AS work_time, \r\n"
+                        "  org AS manager, target AS staff, forum_type \r\n"
+                        "FROM science_forum WHERE science_plan = %0:d"),
+         {id});
+    make("tmp_disser",
+         QStringLiteral("CREATE TEMPORARY TABLE tmp_disser AS SELECT d.dis_id, d.type, d.direction, d.begdate, d.enddate, d.results, \r\n"
+                        "  s.code, cat.name AS category \r\n"
+                        "FROM dissertations d \r\n"
+                        "LEFT JOIN science_specialization s ON s.sid = d.science_specialization \r\n"
+                        "JOIN people p ON p.mid = d.mid \r\n"
+                        "JOIN xp_personal_file pf ON pf.mid = d.mid \r\n"
+                        "LEFT JOIN prep_struc_category cat ON cat.cid = pf.category \r\n"
+                        "WHERE %0:d BETWEEN EXTRACT(YEAR FROM d.begdate) AND EXTRACT(YEAR FROM d.enddate) \r\n"
+                        "ORDER BY cat.name, type, enddate,begdate"),
+         {year});
+
+    TxpMemParamManager flags, variables;
+    TxpApp &app = xpApp();
+    // The report engine draws the pictures loaded with the settings under these names.
+    variables.SetParam(QStringLiteral("GOU_Logo"), QStringLiteral("GOU_Logo"));
+    variables.SetParam(QStringLiteral("Dep_Logo"), QStringLiteral("Dep_Logo"));
+    variables.SetParam(QStringLiteral("Dep_Name"), app.DepName);
+    QVariant gou;
+    dataModule().GetValueFromSQL(gou, QStringLiteral("SELECT o.value FROM options o WHERE o.\"name\" = 'GOU_Name1' "));
+    // Options are stored as bytes.
+    QString gouName = xp::varIsEmptyOrNull(gou) ? QString() : QString::fromUtf8(gou.toByteArray()).trimmed();
+    if (gouName.isEmpty())
+        gouName = app.GOUName;
+    variables.SetParam(QStringLiteral("GOU_Name"), gouName);
+    for (const char *g : {"goal1_name", "goal2_name", "goal3_name"})
+        variables.SetParam(QStringLiteral("g%1n").arg(g[4]), fieldText(g));
+    for (const char *g : {"goal1_desc", "goal2_desc", "goal3_desc"})
+        variables.SetParam(QStringLiteral("g%1").arg(g[4]), fieldText(g));
+    variables.SetParam(QStringLiteral("ukaz"), fieldText("ukaz"));
+    variables.SetParam(QStringLiteral("Year"), fieldText("year"));
+    variables.SetParam(QStringLiteral("city"), app.ResidingTown);
+    variables.SetParam(QStringLiteral("AddToPrintGeneralCharacteristics"), cbAppendixInclude->isChecked());
+    variables.SetParam(QStringLiteral("AddToPrintOrgInstructions"), cbUkazInclude->isChecked());
+    const char *const checked[] = {"ApproveChecked", "AgreeChecked", "SignChecked"};
+    for (int b = 0; b < 3; ++b)
+        variables.SetParam(QLatin1String(checked[b]), Blocks[b].Check->isChecked() ? 1 : 0);
+    variables.SetParam(QStringLiteral("MarkingChecked"), cxMarking->isChecked() ? 1 : 0);
+    QString division;
+    if (DivisionMode)
+        dataModule().GetStringFromSQL(division, xp::format(QStringLiteral("SELECT name FROM vw_divisions WHERE id = %d"), {DivisionID}));
+    variables.SetParam(QStringLiteral("Division"), division);
+
+    TxpReportSectionSelectorForm selector(this);
+    selector.Variables = &flags;
+    const char *const sections[][2] = {
+        {"Главная", "SectionMainVisible"},
+        {"I. Приоритетные исследования", "Section1Visible"},
+        {"II. Исследования на учениях", "Section2Visible"},
+        {"III. Проведение научных конференций", "Section3Visible"},
+        {"IV. Разработка научных трудов", "Section4Visible"},
+        {"V. Изобретательская работа", "Section5Visible"},
+        {"VI. Диссертационные исследования", "Section6Visible"},
+        {"VII. Руководство научной работой. Прочие мероприятия", "Section7Visible"},
+        {"Лист согласования", "ApprovalVisible"},
+    };
+    for (const auto &s : sections)
+        selector.AddSection(QString::fromUtf8(s[0]), QLatin1String(s[1]), true);
+    selector.AddSection(QStringLiteral("Показать кто создавал отчёт"), QStringLiteral("FooterVisible"), false);
+    QString title = QStringLiteral("научной работы");
+    if (!division.isEmpty())
+        title += QLatin1Char(' ') + division;
+    title += QStringLiteral("\r\n") + gouName + QStringLiteral("\r\n")
+             + xp::format(QStringLiteral("на %0:d год и на плановый период %1:d и %2:d годов"), {year, year + 1, year + 2});
+    selector.AddTextSection(QStringLiteral("ПЛАН"), title);
+    selector.ShowModal();
+    if (!selector.Printed)
+        return;
+    flags.SetParam(QStringLiteral("plan_title"), QStringLiteral("<b>ПЛАН</b>\r\n") + selector.GetText());
+    xp::ShowReportWithParam(QStringLiteral("План научной работы вуза"), variables, &flags, 0);
 }

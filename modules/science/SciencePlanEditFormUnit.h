@@ -172,6 +172,7 @@ public:
     void ForumsEditButtonClick();
     void ForumsDeleteButtonClick();
 
+    void PrintButtonPlanClick();
     void ApplyButtonClick();
     void sbScanUploadClick();
     void sbScanDeleteClick();

@@ -13,7 +13,9 @@
 #include "DBGridEh.h"
 #include "ModuleContract.h"
 #include "TestModuleShell.h"
+#include "qdmDBClient.h"
 #include "qdm_data_components.h"
+#include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
@@ -23,6 +25,7 @@
 #include <QCoreApplication>
 #include <QMap>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -49,6 +52,20 @@ protected:
         SetAccessService(nullptr);
         EditFormRegistry().Clear();
         ModuleTest::TearDown();
+    }
+    // Values of a query run on the data module's own connection (its
+    // temporary tables live there), rows joined by ";".
+    static QString onConnection(const QString &SQL)
+    {
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(SQL);
+        QStringList rows;
+        for (; !q->Eof(); q->Next()) {
+            QStringList cells;
+            for (int i = 0; i < q->FieldCount(); ++i)
+                cells << (q->Fields()[i]->IsNull() ? QStringLiteral("~") : q->Fields()[i]->AsString());
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows.join(QLatin1Char(';'));
     }
     void closeAll()
     {

@@ -23,8 +23,11 @@
 #include "DialogConstructorUnit.h"
 #include "VirtualStringTree.h"
 #include "cxTreeList.h"
+#include "report_frames/xpReportSectionSelectorFormUnit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QPlainTextEdit>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -853,3 +856,169 @@ TEST_F(SciencePlanList, InstitutionPlansFilteredAndDeletedWithTheirRows)
 }
 
 } // namespace
+
+// The print: the five tables on the data module's connection, the variables,
+// the section dialog with its title text, and the run.
+class SciencePlanPrint : public SciencePlanSections
+{
+protected:
+    void SetUp() override
+    {
+        SciencePlanSections::SetUp();
+        const QString error = db().errorOf(QStringLiteral(
+            "DELETE FROM l_order_kafedra_coexecutors WHERE idorder BETWEEN 9621 AND 9629; \n"
+            "DELETE FROM l_order_org_coexecutors WHERE idorder BETWEEN 9621 AND 9629; \n"
+            "DELETE FROM xp_clients WHERE idclient = 9661; \n"
+            "DELETE FROM dissertations WHERE dis_id = 9644; \n"
+            "INSERT INTO dissertations (dis_id, mid, type, begdate, enddate, faculty_id) VALUES \n"
+            "  (9644, 9203, 'Докторская', '2039-01-01', '2039-12-31', 9712 | 536870912); \n"
+            "INSERT INTO xp_clients (idclient, shortname, name) VALUES (9661, 'НИИ Связи', 'Институт связи'); \n"
+            "UPDATE orders SET client = 9661 WHERE idorder = 9621; \n"
+            "INSERT INTO l_order_org_coexecutors (idorder, idclient) VALUES (9621, 9661); \n"
+            "INSERT INTO l_order_kafedra_coexecutors (idorder, idsd) VALUES (9622, 9711 | 536870912), (9622, 9712 | 536870912); \n"
+            "UPDATE science_plan SET approve = false, approve_position_title = 'Начальник института', \n"
+            "  agree = true, agree_position_title = 'Заместитель', agree_fio_title = 'И. Петров', agree_date = '2039-01-15', \n"
+            "  goal1_name = 'Цель один', goal1_desc = 'Описание один', ukaz = 'Указания' WHERE id = 9404; \n"
+            "DELETE FROM options WHERE name = 'GOU_Name1'; \n"
+            "INSERT INTO options (name, value) VALUES ('GOU_Name1', convert_to('Института испытаний', 'UTF8'));"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules, [this](const xp::TReportRequest &R) {
+            m_runs << R.Name;
+            m_variables.clear();
+            m_flags.clear();
+            if (R.Params)
+                for (int i = 0; i < R.Params->Count(); ++i)
+                    m_variables.insert(R.Params->Name(i), R.Params->Value(i).toString());
+            if (R.TextParams)
+                for (int i = 0; i < R.TextParams->Count(); ++i)
+                    m_flags.insert(R.TextParams->Name(i), R.TextParams->Value(i).toString());
+        });
+    }
+    void TearDown() override
+    {
+        m_shell.reset();
+        SciencePlanSections::TearDown();
+    }
+    // Prints the plan; Answer gets the dialog. The dialog's sections as
+    // "caption=ticked" and its text are kept.
+    void print(TSciencePlanEditForm *F, const std::function<void(TxpReportSectionSelectorForm *)> &Answer)
+    {
+        m_sections.clear();
+        m_text.clear();
+        xp::testing::ModalDriver d;
+        d.then([&](QWidget *w) {
+            auto *selector = qobject_cast<TxpReportSectionSelectorForm *>(w);
+            ASSERT_TRUE(selector);
+            for (QCheckBox *b : selector->SectionBoxes())
+                m_sections << b->text() + (b->isChecked() ? QStringLiteral("=1") : QStringLiteral("=0"));
+            m_text = selector->GetText();
+            Answer(selector);
+        });
+        F->PrintButtonPlan->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    std::unique_ptr<xp::testing::TestModuleShell> m_shell;
+    QStringList m_runs, m_sections;
+    QString m_text;
+    QMap<QString, QString> m_variables, m_flags;
+};
+
+TEST_F(SciencePlanPrint, CancellingPrintsNothingButTheTablesAreBuilt)
+{
+    TSciencePlanEditForm *f = open(9404, false);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->PrintButtonPlan->isEnabled());
+    dataModule().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_rpt_splan3"));
+    print(f, [](TxpReportSectionSelectorForm *s) { s->CancelButtonClick(); });
+    EXPECT_TRUE(m_runs.isEmpty());
+    EXPECT_EQ(m_sections,
+              (QStringList{QStringLiteral("Главная=1"), QStringLiteral("I. Приоритетные исследования=1"),
+                           QStringLiteral("II. Исследования на учениях=1"), QStringLiteral("III. Проведение научных конференций=1"),
+                           QStringLiteral("IV. Разработка научных трудов=1"), QStringLiteral("V. Изобретательская работа=1"),
+                           QStringLiteral("VI. Диссертационные исследования=1"),
+                           QStringLiteral("VII. Руководство научной работой. Прочие мероприятия=1"),
+                           QStringLiteral("Лист согласования=1"), QStringLiteral("Показать кто создавал отчёт=0")}));
+    // An institution plan: the title's first line alone, then the option's name.
+    EXPECT_EQ(m_text, QStringLiteral("научной работы\nИнститута испытаний\nна 2039 год и на плановый период 2040 и 2041 годов"));
+    EXPECT_EQ(onConnection(QStringLiteral("SELECT count(*) FROM tmp_rpt_splan3")), QStringLiteral("2"));
+}
+
+TEST_F(SciencePlanPrint, AnInstitutionPlanPrintsItsSavedDataAndTheFormsBoxes)
+{
+    TSciencePlanEditForm *f = open(9404, false);
+    ASSERT_TRUE(f);
+    // Shown but not saved: the box counts, the saved block stays off.
+    f->Blocks[0].Check->setChecked(true);
+    f->cbUkazInclude->setChecked(true);
+    print(f, [](TxpReportSectionSelectorForm *s) {
+        s->SectionBoxes().at(3)->setChecked(false);
+        s->TextMemo->setPlainText(QStringLiteral("научной работы\nсвоя строка"));
+        s->SaveButtonClick();
+    });
+    ASSERT_EQ(m_runs, QStringList{QStringLiteral("План научной работы вуза")});
+    EXPECT_EQ(m_flags.value(QStringLiteral("plan_title")), QStringLiteral("<b>ПЛАН</b>\r\nнаучной работы\nсвоя строка"));
+    EXPECT_EQ(m_flags.value(QStringLiteral("Section3Visible")), QStringLiteral("0"));
+    EXPECT_EQ(m_flags.value(QStringLiteral("Section4Visible")), QStringLiteral("1"));
+    EXPECT_EQ(m_flags.value(QStringLiteral("FooterVisible")), QStringLiteral("0"));
+    EXPECT_EQ(m_flags.size(), 11);
+    const QStringList names{QStringLiteral("ApproveChecked"), QStringLiteral("AgreeChecked"), QStringLiteral("SignChecked"),
+                            QStringLiteral("MarkingChecked"), QStringLiteral("AddToPrintOrgInstructions"),
+                            QStringLiteral("AddToPrintGeneralCharacteristics"), QStringLiteral("g1n"), QStringLiteral("g1"),
+                            QStringLiteral("ukaz"), QStringLiteral("Year"), QStringLiteral("GOU_Name"), QStringLiteral("Division"),
+                            QStringLiteral("GOU_Logo")};
+    QStringList values;
+    for (const QString &n : names)
+        values << m_variables.value(n, QStringLiteral("<none>"));
+    EXPECT_EQ(values, (QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0"),
+                                   QStringLiteral("true"), QStringLiteral("false"), QStringLiteral("Цель один"),
+                                   QStringLiteral("Описание один"), QStringLiteral("Указания"), QStringLiteral("2039"),
+                                   QStringLiteral("Института испытаний"), QString(), QStringLiteral("GOU_Logo")}));
+    EXPECT_EQ(m_variables.value(QStringLiteral("city")), xpApp().ResidingTown);
+
+    // Signature blocks as saved: the approval's texts dropped, the agreement's date as text.
+    EXPECT_EQ(onConnection(QStringLiteral("SELECT title, approve_position_title, agree_position_title, agree_fio_title, "
+                                          "agree_date = xp_fget_rus_report_date('2039-01-15') FROM tmp_rpt_splan_main")),
+              QStringLiteral("План института 2039|~|Заместитель|И. Петров|True"));
+    // A work per division link and co-executor (the cathedra of tactics has an
+    // empty short name); a work without division has no Dep.
+    EXPECT_EQ(onConnection(QStringLiteral("SELECT nir_name, \"Dep\", kcvd_shortname, occ_shortname, client, nir_section_title "
+                                          "FROM tmp_rpt_splan ORDER BY nir_name, \"Dep\", kcvd_shortname")),
+              QStringLiteral("Связь в наступлении|~||~|~|Раздел связи;"
+                             "Связь в наступлении|~|КС|~|~|Раздел связи;"
+                             "Связь в обороне|КС, Кафедра тактики|~|НИИ Связи|НИИ Связи|Раздел связи;"
+                             "Связь в обороне|КС, Кафедра тактики|~|НИИ Связи|НИИ Связи|Раздел связи;"
+                             "Тактика разведки|Кафедра тактики|~|~|~|Раздел связи"));
+    // Items of II, IV, V and VII ordered by section, group and name; no group is NULL.
+    EXPECT_EQ(onConnection(QStringLiteral("SELECT part, grp, name FROM tmp_rpt_splan2")),
+              QStringLiteral("2|~|Учение;4|А-группа 9652|Статья А;4|Б-группа 9651|Статья Б1;4|Б-группа 9651|Статья Б2;"
+                             "4|~|Без группы;5|~|Изобретение"));
+    // A conference without end date: the start, the dash and a line break.
+    EXPECT_EQ(onConnection(QStringLiteral("SELECT name, replace(replace(work_time, chr(13), '<CR>'), chr(10), '<LF>'), manager "
+                                          "FROM tmp_rpt_splan3 ORDER BY name")),
+              QStringLiteral("Конференция связистов|10.05.39 - <CR><LF>12.05.39|~;Семинар|01.03.39 - <CR><LF>|~"));
+    // Dissertations of the year with a person; the one without is left out.
+    EXPECT_EQ(onConnection(QStringLiteral("SELECT dis_id, type, category FROM tmp_disser WHERE dis_id BETWEEN 9641 AND 9644")),
+              QStringLiteral("9644|Докторская|~;9641|Кандидатская|~"));
+}
+
+TEST_F(SciencePlanPrint, ADivisionPlanNamesItsDivisionAndPrintsItsOwnWorks)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM options WHERE name = 'GOU_Name1'")).isEmpty());
+    TSciencePlanEditForm *f = open(9405, true);
+    ASSERT_TRUE(f);
+    print(f, [](TxpReportSectionSelectorForm *s) { s->SaveButtonClick(); });
+    ASSERT_EQ(m_runs.size(), 1);
+    const QString division = scalar(QStringLiteral("SELECT name FROM vw_divisions WHERE id = 9711 | 536870912"));
+    ASSERT_FALSE(division.isEmpty());
+    // Without the option the settings' institution name.
+    EXPECT_EQ(m_variables.value(QStringLiteral("GOU_Name")), xpApp().GOUName);
+    EXPECT_EQ(m_variables.value(QStringLiteral("Division")), division);
+    EXPECT_EQ(m_text, QStringLiteral("научной работы ") + division + QStringLiteral("\n") + xpApp().GOUName
+                          + QStringLiteral("\nна 2039 год и на плановый период 2040 и 2041 годов"));
+    EXPECT_EQ(m_flags.value(QStringLiteral("plan_title")), QStringLiteral("<b>ПЛАН</b>\r\n") + m_text);
+    EXPECT_EQ(onConnection(QStringLiteral("SELECT nir_name FROM tmp_rpt_splan ORDER BY nir_name")),
+              QStringLiteral("Связь в обороне;Тактика разведки"));
+    // The dissertations of all divisions.
+    EXPECT_EQ(onConnection(QStringLiteral("SELECT dis_id FROM tmp_disser WHERE dis_id BETWEEN 9641 AND 9644 ORDER BY dis_id")),
+              QStringLiteral("9641;9644"));
+}

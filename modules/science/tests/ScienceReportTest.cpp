@@ -133,20 +133,6 @@ protected:
     {
         return scalar(QStringLiteral("SELECT concat_ws('|', %1) FROM science_report WHERE id = %2").arg(Columns).arg(Id));
     }
-    // Values of a query run on the data module's own connection (its
-    // temporary tables live there), rows joined by ";".
-    static QString onConnection(const QString &SQL)
-    {
-        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(SQL);
-        QStringList rows;
-        for (; !q->Eof(); q->Next()) {
-            QStringList cells;
-            for (int i = 0; i < q->FieldCount(); ++i)
-                cells << (q->Fields()[i]->IsNull() ? QStringLiteral("~") : q->Fields()[i]->AsString());
-            rows << cells.join(QLatin1Char('|'));
-        }
-        return rows.join(QLatin1Char(';'));
-    }
     QTemporaryDir m_dir;
 };
 
