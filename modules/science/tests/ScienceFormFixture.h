@@ -53,6 +53,15 @@ protected:
         EditFormRegistry().Clear();
         ModuleTest::TearDown();
     }
+    // A print's parameter list as name -> text (empty for none).
+    static QMap<QString, QString> paramsOf(const TxpMemParamManager *Params)
+    {
+        QMap<QString, QString> out;
+        if (Params)
+            for (int i = 0; i < Params->Count(); ++i)
+                out.insert(Params->Name(i), Params->Value(i).toString());
+        return out;
+    }
     // Values of a query run on the data module's own connection (its
     // temporary tables live there), rows joined by ";".
     static QString onConnection(const QString &SQL)
@@ -148,10 +157,7 @@ protected:
         SetUpRows(Rows);
         m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules, [this](const xp::TReportRequest &R) {
             m_report = R.Name;
-            m_variables.clear();
-            if (R.Params)
-                for (int i = 0; i < R.Params->Count(); ++i)
-                    m_variables.insert(R.Params->Name(i), R.Params->Value(i).toString());
+            m_variables = paramsOf(R.Params);
         });
     }
     void TearDown() override

@@ -884,14 +884,8 @@ protected:
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules, [this](const xp::TReportRequest &R) {
             m_runs << R.Name;
-            m_variables.clear();
-            m_flags.clear();
-            if (R.Params)
-                for (int i = 0; i < R.Params->Count(); ++i)
-                    m_variables.insert(R.Params->Name(i), R.Params->Value(i).toString());
-            if (R.TextParams)
-                for (int i = 0; i < R.TextParams->Count(); ++i)
-                    m_flags.insert(R.TextParams->Name(i), R.TextParams->Value(i).toString());
+            m_variables = paramsOf(R.Params);
+            m_flags = paramsOf(R.TextParams);
         });
     }
     void TearDown() override

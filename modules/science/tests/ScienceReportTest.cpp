@@ -552,12 +552,8 @@ TEST_F(ScienceReport, ThePrintFillsItsTablesAndRunsWithTheSectionFlags)
     QMap<QString, QString> variables, flags;
     xp::testing::TestModuleShell shell(&m_modules, [&](const xp::TReportRequest &R) {
         runs << R;
-        if (R.Params)
-            for (int i = 0; i < R.Params->Count(); ++i)
-                variables.insert(R.Params->Name(i), R.Params->Value(i).toString());
-        if (R.TextParams)
-            for (int i = 0; i < R.TextParams->Count(); ++i)
-                flags.insert(R.TextParams->Name(i), R.TextParams->Value(i).toString());
+        variables.insert(paramsOf(R.Params));
+        flags.insert(paramsOf(R.TextParams));
     });
     dataModule().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_rpt_sr1"));
     // Cancelled: nothing made, nothing run.
