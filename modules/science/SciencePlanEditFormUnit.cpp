@@ -379,7 +379,8 @@ void TSciencePlanEditForm::buildUi()
         buttons->insertWidget(buttons->indexOf(SaveButton), ApplyButton);
     }
 
-    connect(PrintButtonPlan, &QPushButton::clicked, this, [this] { PrintButtonPlanClick(); });
+    connect(PrintButtonPlan, &QPushButton::clicked, this,
+            [this] { Guard(QStringLiteral("PrintButtonPlanClick"), [this] { PrintButtonPlanClick(); }); });
     connect(ApplyButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("ApplyButtonClick"), [this] { ApplyButtonClick(); }); });
     connect(sbScanUpload, &QPushButton::clicked, this,
