@@ -24,10 +24,15 @@
 #include "VirtualStringTree.h"
 #include "cxTreeList.h"
 #include "report_frames/xpReportSectionSelectorFormUnit.h"
+#include "DMReportUnit.h"
+#include "PreviewWindow.h"
+#include "ReportBridge.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -833,7 +838,10 @@ TEST_F(SciencePlanList, InstitutionPlansFilteredAndDeletedWithTheirRows)
     ASSERT_TRUE(l);
     EXPECT_EQ(l->Panel1->height(), 39);
     EXPECT_TRUE(l->cxDivisions->isHidden());
-    EXPECT_EQ(rows(), (QStringList{QStringLiteral("9401|Проект|true"), QStringLiteral("9407|Утверждён|true")}));
+    // Plans of one year come in no particular order.
+    QStringList both = rows();
+    both.sort();
+    EXPECT_EQ(both, (QStringList{QStringLiteral("9401|Проект|true"), QStringLiteral("9407|Утверждён|true")}));
     l->cxStatus->setCurrentIndex(3);
     l->bRefresh->click();
     EXPECT_EQ(rows(), QStringList{QStringLiteral("9407|Утверждён|true")});
@@ -1015,4 +1023,40 @@ TEST_F(SciencePlanPrint, ADivisionPlanNamesItsDivisionAndPrintsItsOwnWorks)
     // The dissertations of all divisions.
     EXPECT_EQ(onConnection(QStringLiteral("SELECT dis_id FROM tmp_disser WHERE dis_id BETWEEN 9641 AND 9644 ORDER BY dis_id")),
               QStringLiteral("9641;9644"));
+}
+
+TEST_F(SciencePlanPrint, TheStoredTemplatePrintsThePlan)
+{
+    // The real report engine this time, its preview read back page by page.
+    m_shell.reset(); // the recording shell hands back its predecessor first
+    m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules, &ShowReportRequest);
+    setReportSleeper([](int) { QCoreApplication::processEvents(); });
+    const auto done = qScopeGuard([] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<xp::report::PreviewWindow *>(w))
+                w->close();
+        if (TDMReport *dm = DMReportIfExists())
+            dm->frxReport.prepared().clear();
+        setReportSleeper(nullptr);
+    });
+    if (TDMReport *dm = DMReportIfExists())
+        dm->Preview = nullptr;
+    TSciencePlanEditForm *f = open(9404, false);
+    ASSERT_TRUE(f);
+    print(f, [](TxpReportSectionSelectorForm *s) { s->SaveButtonClick(); });
+    TDMReport *dm = DMReportIfExists();
+    ASSERT_TRUE(dm && dm->Preview) << "no preview";
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    QString text;
+    for (int i = 0; i < dm->Preview->pages().pageCount(); ++i)
+        for (const auto &o : dm->Preview->pages().page(i).objects)
+            text += o.text + u' ';
+    text.replace(blanks, QStringLiteral(" "));
+    for (const char *part : {"ПЛАН", "научной работы Института испытаний на 2039 год", "СОГЛАСОВАНО", "Заместитель",
+                             "I. Приоритетные исследования", "Связь в обороне", "НИИ Связи", "Статья А", "А-группа 9652",
+                             "Конференция связистов", "VI. Диссертационные исследования", "ЛИСТ СОГЛАСОВАНИЯ"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+    // The approval block is off in the saved plan; the tag is not printed.
+    EXPECT_FALSE(text.contains(QStringLiteral("УТВЕРЖДАЮ")));
+    EXPECT_FALSE(text.contains(QStringLiteral("<b>")));
 }
