@@ -187,17 +187,25 @@ int TScheduleImportForm::FindTeacherMid(const QString &FirstInitial, const QStri
         {SqlStringLiteral(LastName), SqlStringLiteral(FirstInitial), SqlStringLiteral(PatronymicInitial), SqlStringLiteral(Discipline)}));
 }
 
-QList<TfullFIO> TScheduleImportForm::ParseTeacherInitials(const QString &Text)
+bool TScheduleImportForm::TeacherInitialsAt(const QString &Text, qsizetype I, QString &Last)
 {
     const auto letter = [&Text](qsizetype i) { return i >= 0 && i < Text.size() && IsCyrillicLetter(Text.mid(i, 1)); };
     const auto dot = [&Text](qsizetype i) { return i >= 0 && i < Text.size() && Text[i] == u'.'; };
+    if (!(letter(I) && dot(I + 1) && letter(I + 2) && dot(I + 3)))
+        return false;
+    // The name stands before the blank that precedes the initials.
+    Last.clear();
+    for (qsizetype k = I - 2; k >= 0 && Text[k] != u' '; --k)
+        Last.prepend(Text[k]);
+    return true;
+}
+
+QList<TfullFIO> TScheduleImportForm::ParseTeacherInitials(const QString &Text)
+{
     for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (!(letter(i) && dot(i + 1) && letter(i + 2) && dot(i + 3)))
-            continue;
-        // The name stands before the blank that precedes the initials.
         QString last;
-        for (qsizetype k = i - 2; k >= 0 && Text[k] != u' '; --k)
-            last.prepend(Text[k]);
+        if (!TeacherInitialsAt(Text, i, last))
+            continue;
         TfullFIO fio;
         fio.FirstInitial = Text.mid(i, 1);
         fio.LastName = last;

@@ -156,8 +156,18 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[6].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout6(B); };
     Layouts[6].CreateStaging = [this] { CreateStagingLayout6(); };
     Layouts[6].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout6(B); };
+    Layouts[7].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout7(B); };
+    Layouts[7].CreateStaging = [this] { CreateStagingLayout7(); };
+    Layouts[7].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout7(B); };
+    Layouts[8].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout8(B); };
+    Layouts[8].CreateStaging = [this] { CreateStagingLayout8(); };
+    Layouts[8].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout8(B); };
+    Layouts[10].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout10(B); };
+    Layouts[10].CreateStaging = [this] { CreateStagingLayout10(); };
+    Layouts[10].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout10(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
+    TeacherLookup = [](const QString &Sql) { return xp::sqlInt(Sql); };
     FinishCreate();
 }
 

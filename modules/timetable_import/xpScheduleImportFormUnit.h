@@ -12,6 +12,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -88,6 +90,37 @@ struct TLayout4Cell
     QString Teacher2;
     // Until the course was read; such cells are not written.
     bool Incomplete = true;
+};
+
+// The steps of the weekly-variant post-processing that a layout changes;
+// the defaults are those of the group-column day grid (layout 7).
+struct TWeeklyVariantSteps
+{
+    enum class TPeriodLookup { None, FirstMatch, OnlyMatch };
+    enum class TDisciplineStep { InPlace, InPlaceListed, First };
+    // Statements before the weeks are found and right after.
+    QStringList BeforeWeeks;
+    QStringList AfterWeeks;
+    // What drops the rows without week or group; empty: the plain delete.
+    QStringList PlaceRows;
+    // The period by its label: the first of the year's matches, or the one
+    // match (two fail the batch), or not at all.
+    TPeriodLookup PeriodLookup = TPeriodLookup::FirstMatch;
+    // The staging column of the period key.
+    QString PeriodColumn = QStringLiteral("lid");
+    TDisciplineStep Disciplines = TDisciplineStep::InPlace;
+    // The theme index is the part of the theme before it.
+    QString ThemeSeparator = QStringLiteral("/");
+    // The lesson insert: weeks and periods by inner join or not; course
+    // and lesson type by inner join or not.
+    bool WeeksRequired = false;
+    bool CourseAndTypeRequired = true;
+    QString Teachers = QStringLiteral("s.teacher_mid");
+    bool FirstTeacherRequired = true;
+    // The lesson number; empty: the second part of the theme.
+    QString LessonNumber;
+    bool ThemeLink = true;
+    bool FillReports = true;
 };
 
 class TScheduleImportForm : public TxpForm
@@ -189,6 +222,9 @@ public:
     bool CheckImportParameters();
     bool PostProcessLayout0(TxpFindIndicatorForm *Busy);
     QList<TfullFIO> ParseTeacherInitials(const QString &Text);
+    // Whether letter, dot, letter, dot stand at I; Last gets the word that
+    // ends one character before them.
+    static bool TeacherInitialsAt(const QString &Text, qsizetype I, QString &Last);
     int FindTeacherMid(const QString &FirstInitial, const QString &LastName, const QString &PatronymicInitial,
                        const QString &Discipline);
     int LegendTeacherMid(const QString &Code, const QString &Kind) const;
@@ -241,7 +277,7 @@ public:
     // The week of the term of each staged lesson (its weekday kept).
     static QString TermWeekSql(const QString &Table, int Term);
     // The staged themes (title before "/") as themes of their course.
-    static QString ImportedThemesSql(const QString &Table, int Term, int SchoolYear);
+    static QString ImportedThemesSql(const QString &Table, int Term, int SchoolYear, QChar Separator = u'/');
     // The rooms of a comma list by their short names without blanks, one
     // key per such name.
     static QString NormalisedRoomsSql(const QString &Rooms);
@@ -255,6 +291,42 @@ public:
     bool ParseLayout1(TxpFindIndicatorForm *Busy);
     void CreateStagingLayout1();
     bool PostProcessLayout1(TxpFindIndicatorForm *Busy);
+
+    // --- the weekly-variant pipeline of layouts 7, 8 and 10
+    // Sunday 1, Monday 2 … Saturday 7, as the layouts count the days.
+    static int DayOfWeek(const QDate &Date);
+    // Asks the database for one teacher's key (tests count the asks).
+    std::function<int(const QString &Sql)> TeacherLookup;
+    static QString WeeklyLessonsInsertSql(const TWeeklyVariantSteps &Steps);
+    bool RunWeeklyVariantPipeline(const TWeeklyVariantSteps &Steps, TxpFindIndicatorForm *Busy);
+    // Heading and one line per row of Sql, its Fields in order (DateField
+    // as a short date); False when there are no rows.
+    bool LogListing(const QString &Heading, const QString &Line, const QString &Sql, const QList<QByteArray> &Fields,
+                    const QByteArray &DateField);
+    void ReportUnfilledLessons(TxpFindIndicatorForm *Busy);
+
+    // --- layout 7: day rows, group columns
+    bool ParseLayout7(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout7();
+    bool PostProcessLayout7(TxpFindIndicatorForm *Busy);
+
+    // --- layout 8: one lesson per row, fixed columns
+    QHash<QString, int> FFoundTeachers;
+    QSet<QString> FMissingTeachers;
+    QStringList FMissingTeacherKeys;
+    bool ParseLayout8(TxpFindIndicatorForm *Busy);
+    QString FindTeacherCached(const QString &Text, const QString &Discipline);
+    int FindTeacherInText(const QString &Text, const QString &Discipline);
+    void CreateStagingLayout8();
+    bool PostProcessLayout8(TxpFindIndicatorForm *Busy);
+
+    // --- layout 10: one lesson per column, one group
+    bool ParseLayout10(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout10();
+    bool PostProcessLayout10(TxpFindIndicatorForm *Busy);
+    // "9.00" or "9:00" as minutes after midnight, whatever the locale;
+    // EConvertError for a text that is no time.
+    static int MinutesOfTime(const QString &Text);
 
     // The statements of the lesson protection and replacement that the
     // layouts share. Table: the staging table; Date and Period: its columns;
