@@ -128,6 +128,7 @@ bool TScheduleImportForm::PostProcessLayout10(TxpFindIndicatorForm *Busy)
 {
     TWeeklyVariantSteps steps;
     steps.Disciplines = TWeeklyVariantSteps::TDisciplineStep::First;
+    steps.AliasFallback = true;
     steps.PlaceRows << xp::format(QStringLiteral("update tmp_schedule s set period = (select min(p.lid) from periods p where "
                                                  "p.s_year_id=%d and s.begPer = p.starttime and s.endPer = p.stoptime); "),
                                   {SchoolYearKey()})

@@ -30,6 +30,11 @@ QString TScheduleImportForm::WeeklyLessonsInsertSql(const TWeeklyVariantSteps &S
     const QString weeks = Steps.WeeksRequired ? QStringLiteral("join") : QStringLiteral("left join");
     const QString known = Steps.CourseAndTypeRequired ? QStringLiteral("join") : QStringLiteral("left join");
     const QString separator = SqlStringLiteral(Steps.ThemeSeparator);
+    const QString theme = Steps.ThemeKey.isEmpty()
+                              ? xp::format(QStringLiteral("(select min(o.oid) from organizations o where o.cid = s.cid and coalesce(o.archive, "
+                                                          "0) = 0 and o.title_index = split_part(s.lesson_theme, %s, 1))"),
+                                           {separator})
+                              : Steps.ThemeKey;
     const QString number = Steps.LessonNumber.isEmpty()
                                ? xp::format(QStringLiteral("strtoint(split_part(s.lesson_theme, %s, 2))"), {separator})
                                : Steps.LessonNumber;
@@ -38,14 +43,13 @@ QString TScheduleImportForm::WeeklyLessonsInsertSql(const TWeeklyVariantSteps &S
         QStringLiteral(
             "insert into qdm_schedule (sh_var_id, title, cid, rid, gid, xp_part, teacher_mid, period, day_of_week, st_state_id, "
             "pair_type_id, f_organizations, lesson_num, idcathedra) select v.sh_var_id, concat_ws(' ', e.alias, c.title), "
-            "coalesce(c.cid, 0), %s, s.gid, 0, %s, s.%s, s.day_of_week, 0, coalesce(e.typeid, 0), (select min(o.oid) from "
-            "organizations o where o.cid = s.cid and coalesce(o.archive, 0) = 0 and o.title_index = split_part(s.lesson_theme, %s, "
-            "1)), %s, (select cc.cathedraid from course2cathedra cc where cc.cid = c.cid and cc.is_main <> 0 order by cc.cathedraid "
+            "coalesce(c.cid, 0), %s, s.gid, 0, %s, s.%s, s.day_of_week, 0, coalesce(e.typeid, 0), %s, %s, (select cc.cathedraid from "
+            "course2cathedra cc where cc.cid = c.cid and cc.is_main <> 0 order by cc.cathedraid "
             "limit 1) from tmp_schedule s %s qdm_weeks w on w.week_id = s.week_id %s qdm_schedule_variants v on v.sh_var_id = "
             "w.sh_var_id %s courses c on c.cid = s.cid and c.status = 0 %s lateral (select e1.typeid, e1.alias from eventtools e1 "
             "where upper(s.lesson_type) in (upper(e1.alias), upper(e1.typename)) order by e1.typeid limit 1) e on true join periods "
             "p on p.lid = s.%s%s; "),
-        {NormalisedRoomsSql(QStringLiteral("s.lesson_room")), Steps.Teachers, Steps.PeriodColumn, separator, number, weeks, weeks,
+        {NormalisedRoomsSql(QStringLiteral("s.lesson_room")), Steps.Teachers, Steps.PeriodColumn, theme, number, weeks, weeks,
          known, known, Steps.PeriodColumn, Steps.FirstTeacherRequired ? QStringLiteral(" where s.teacher_mid[1] > 0") : QString()});
 }
 
@@ -107,12 +111,13 @@ bool TScheduleImportForm::RunWeeklyVariantPipeline(const TWeeklyVariantSteps &St
     using TDisciplineStep = TWeeklyVariantSteps::TDisciplineStep;
     const int term = TermKey(), year = SchoolYearKey();
     const QString &period = Steps.PeriodColumn;
-    const QString disciplines = DemandDisciplinesSql(kStaging);
+    QString disciplines = DemandDisciplinesSql(kStaging);
+    if (Steps.AliasFallback)
+        disciplines += QStringLiteral("update tmp_schedule s set cid = (select c.cid from courses c where c.status=0 and c.alias = "
+                                      "s.lesson_course limit 1) WHERE cid is null;");
     if (Steps.Disciplines == TDisciplineStep::First)
-        FScript << disciplines
-                       + QStringLiteral("update tmp_schedule s set cid = (select c.cid from courses c where c.status=0 and c.alias = "
-                                        "s.lesson_course limit 1) WHERE cid is null;");
-    FScript << Steps.BeforeWeeks << TermWeekSql(kStaging, term) << Steps.AfterWeeks;
+        FScript << disciplines;
+    FScript << Steps.BeforeWeeks << (Steps.Weeks.isEmpty() ? TermWeekSql(kStaging, term) : Steps.Weeks) << Steps.AfterWeeks;
     if (Steps.PlaceRows.isEmpty())
         FScript << QStringLiteral("delete from tmp_schedule where week_id is null or gid is null; ");
     else
@@ -122,14 +127,16 @@ bool TScheduleImportForm::RunWeeklyVariantPipeline(const TWeeklyVariantSteps &St
         FScript << xp::format(QStringLiteral("update tmp_schedule s set lid = (select l.lid from periods l where s.lesson_pair in (l.name, "
                                              "l.short_name) and l.s_year_id=%0:d%s);"),
                               {year, Steps.PeriodLookup == TPeriodLookup::FirstMatch ? QStringLiteral(" limit 1") : QString()});
-    FScript << ProtectedLessonsMarkSql(kStaging, QStringLiteral("lesson_date"), period, QStringLiteral("h.gid"));
+    FScript << Steps.BeforeMark
+            << (Steps.MarkLessons.isEmpty() ? ProtectedLessonsMarkSql(kStaging, QStringLiteral("lesson_date"), period, QStringLiteral("h.gid"))
+                                            : Steps.MarkLessons);
     BeforeScriptRun();
     RunImportScript(Busy, false);
     FScript.clear();
-    if (!AskAboutProtectedLessons(kStaging, true, QStringLiteral("vs.groupname")))
+    if (!(Steps.AskAboutLessons ? Steps.AskAboutLessons() : AskAboutProtectedLessons(kStaging, true, QStringLiteral("vs.groupname"))))
         return false;
     FScript << PresentLessonsDeleteSql(kStaging, QStringLiteral("lesson_date"), period, QStringLiteral("h.gid"));
-    if (Steps.Disciplines != TDisciplineStep::First)
+    if (Steps.Disciplines == TDisciplineStep::InPlace || Steps.Disciplines == TDisciplineStep::InPlaceListed)
         FScript << disciplines;
     if (Steps.Disciplines == TDisciplineStep::InPlaceListed) {
         BeforeScriptRun();
@@ -140,7 +147,11 @@ bool TScheduleImportForm::RunWeeklyVariantPipeline(const TWeeklyVariantSteps &St
                                   "trim(lesson_course) > '' and cid is null ORDER BY 2, 3, 1"),
                    {"groupname", "lesson_date", "lesson_course"}, "lesson_date");
     }
-    FScript << ImportedThemesSql(kStaging, term, year, Steps.ThemeSeparator.at(0)) << WeeklyLessonsInsertSql(Steps);
+    if (Steps.Themes.isEmpty())
+        FScript << ImportedThemesSql(kStaging, term, year, Steps.ThemeSeparator.at(0));
+    else
+        FScript << Steps.Themes;
+    FScript << (Steps.Lessons.isEmpty() ? WeeklyLessonsInsertSql(Steps) : Steps.Lessons);
     if (Steps.ThemeLink)
         AddThemeDetailLinkStatement();
     BeforeScriptRun();

@@ -162,6 +162,9 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[8].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout8(B); };
     Layouts[8].CreateStaging = [this] { CreateStagingLayout8(); };
     Layouts[8].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout8(B); };
+    Layouts[9].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout9(B); };
+    Layouts[9].CreateStaging = [this] { CreateStagingLayout9(); };
+    Layouts[9].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout9(B); };
     Layouts[10].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout10(B); };
     Layouts[10].CreateStaging = [this] { CreateStagingLayout10(); };
     Layouts[10].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout10(B); };

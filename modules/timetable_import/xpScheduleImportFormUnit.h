@@ -97,7 +97,7 @@ struct TLayout4Cell
 struct TWeeklyVariantSteps
 {
     enum class TPeriodLookup { None, FirstMatch, OnlyMatch };
-    enum class TDisciplineStep { InPlace, InPlaceListed, First };
+    enum class TDisciplineStep { InPlace, InPlaceListed, First, None };
     // Statements before the weeks are found and right after.
     QStringList BeforeWeeks;
     QStringList AfterWeeks;
@@ -109,6 +109,18 @@ struct TWeeklyVariantSteps
     // The staging column of the period key.
     QString PeriodColumn = QStringLiteral("lid");
     TDisciplineStep Disciplines = TDisciplineStep::InPlace;
+    // Rows without a course of the group's demand take the active course of
+    // that alias.
+    bool AliasFallback = false;
+    // Replacements, empty for the default: the week step; the mark of the
+    // lessons to protect and what runs just before it; the question about
+    // the marked lessons (False to stop); the themes; the lesson insert.
+    QString Weeks;
+    QStringList BeforeMark;
+    QString MarkLessons;
+    std::function<bool()> AskAboutLessons;
+    QStringList Themes;
+    QString Lessons;
     // The theme index is the part of the theme before it.
     QString ThemeSeparator = QStringLiteral("/");
     // The lesson insert: weeks and periods by inner join or not; course
@@ -119,6 +131,8 @@ struct TWeeklyVariantSteps
     bool FirstTeacherRequired = true;
     // The lesson number; empty: the second part of the theme.
     QString LessonNumber;
+    // The theme key of the lesson insert; empty: the theme index's theme.
+    QString ThemeKey;
     bool ThemeLink = true;
     bool FillReports = true;
 };
@@ -319,6 +333,22 @@ public:
     int FindTeacherInText(const QString &Text, const QString &Discipline);
     void CreateStagingLayout8();
     bool PostProcessLayout8(TxpFindIndicatorForm *Busy);
+
+    // --- layout 9: month blocks, one column per group
+    // The groups and dates refused by the term check, one line.
+    QString FGroupTermErrors;
+    bool ParseLayout9(TxpFindIndicatorForm *Busy);
+    // Room keeps its value when the text names no room.
+    static bool ParseLayout9Cell(const QString &Text, QString &Discipline, QString &Theme, QString &Type, QString &Number,
+                                 QString &Teacher, QString &Room);
+    bool CheckGroupTermDate(const QDate &Date, const QString &Group);
+    bool ReportGroupTermErrors();
+    void CreateStagingLayout9();
+    bool PostProcessLayout9(TxpFindIndicatorForm *Busy);
+    // Asks about the file's lessons the timetable has already, with what
+    // hangs on them; Да clears them with their records, homework and sheets
+    // included.
+    bool AskAboutImportedLessons();
 
     // --- layout 10: one lesson per column, one group
     bool ParseLayout10(TxpFindIndicatorForm *Busy);
