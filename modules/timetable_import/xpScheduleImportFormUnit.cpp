@@ -168,6 +168,9 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[10].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout10(B); };
     Layouts[10].CreateStaging = [this] { CreateStagingLayout10(); };
     Layouts[10].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout10(B); };
+    Layouts[11].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout11(B); };
+    Layouts[11].CreateStaging = [this] { CreateStagingLayout11(); };
+    Layouts[11].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout11(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     TeacherLookup = [](const QString &Sql) { return xp::sqlInt(Sql); };

@@ -350,6 +350,23 @@ public:
     // included.
     bool AskAboutImportedLessons();
 
+    // --- layout 11: week columns on every sheet, one group
+    // The caches of the sheet being read.
+    QHash<QString, int> FSheetTeachers;
+    QSet<QString> FSheetMissingTeachers;
+    QStringList FSheetMissingTeacherNames;
+    QHash<QString, int> FSheetRooms;
+    bool ParseLayout11(TxpFindIndicatorForm *Busy);
+    // The trimmed text; a number's digits, a date's short date; empty for
+    // any other cell (merged ranges are not resolved).
+    static QString Layout11CellText(const xp::Worksheet &Sheet, int Row, int Column);
+    // "array[…]::integer[]" of the keys found, or "null".
+    QString Layout11TeacherIds(const QString &Text, const QString &Discipline);
+    QString Layout11RoomIds(const QString &Text);
+    static void SplitTypeThemeNumber(const QString &Text, QString &Type, QString &Theme, int &Number);
+    void CreateStagingLayout11();
+    bool PostProcessLayout11(TxpFindIndicatorForm *Busy);
+
     // --- layout 10: one lesson per column, one group
     bool ParseLayout10(TxpFindIndicatorForm *Busy);
     void CreateStagingLayout10();
