@@ -171,6 +171,9 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[11].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout11(B); };
     Layouts[11].CreateStaging = [this] { CreateStagingLayout11(); };
     Layouts[11].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout11(B); };
+    Layouts[12].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout12(B); };
+    Layouts[12].CreateStaging = [this] { CreateStagingLayout12(); };
+    Layouts[12].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout12(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     TeacherLookup = [](const QString &Sql) { return xp::sqlInt(Sql); };

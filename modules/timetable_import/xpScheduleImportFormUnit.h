@@ -367,6 +367,25 @@ public:
     void CreateStagingLayout11();
     bool PostProcessLayout11(TxpFindIndicatorForm *Busy);
 
+    // --- layout 12: a lesson list found by its header words, any sheet
+    // The header words in the order they are looked for; the columns of
+    // a header row are kept in that order.
+    static const QStringList &Layout12HeaderWords();
+    // Sets Row and the nine columns (-1 when absent); False when no row of
+    // the first 31 names a date, a pair and a group.
+    static bool FindLayout12Header(const xp::Worksheet &Sheet, int &Row, std::array<int, 9> &Columns);
+    // Column gets C when it is still -1 and Text holds Word.
+    static void MatchHeaderColumn(const QString &Text, const QString &Word, int C, int &Column);
+    // A date cell, or a text "d.m.y" after its last ","; a year below 100
+    // is 2000 + year. EConvertError for a day the month lacks.
+    static bool ParseRowDate(const xp::Worksheet &Sheet, int Row, int Column, QDate &Date);
+    static void SplitThemeNumber(const QString &Text, QString &Theme, int &Number);
+    static QString QuotedOrNull(const QString &Text);
+    static QString Layout12CellText(const xp::Worksheet &Sheet, int Row, int Column);
+    bool ParseLayout12(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout12();
+    bool PostProcessLayout12(TxpFindIndicatorForm *Busy);
+
     // --- layout 10: one lesson per column, one group
     bool ParseLayout10(TxpFindIndicatorForm *Busy);
     void CreateStagingLayout10();
