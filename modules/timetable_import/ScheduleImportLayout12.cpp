@@ -361,12 +361,7 @@ bool TScheduleImportForm::PostProcessLayout12(TxpFindIndicatorForm *Busy)
                                                         + lines,
                                                     QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
         if (answer == mrYes) {
-            for (const char *table : {"qdm_sh_grades", "qdm_schedule_modules", "qdm_sh_module_fact"})
-                dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM %s g USING tmp_schedule h WHERE g.sheid = h.sheid AND g.week_id = "
-                                                        "h.week_id;"),
-                                         {QString::fromLatin1(table)}));
-            dm.ExecuteSQL(QStringLiteral("DELETE FROM qdm_homework m USING tmp_schedule h WHERE m.sheid=h.sheid AND m.week_id=h.week_id; "));
-            dm.ExecuteSQL(QStringLiteral("DELETE FROM qdm_schedule sh USING tmp_schedule h WHERE sh.sheid=h.sheid; "));
+            ClearMarkedLessons(QStringLiteral("tmp_schedule"), true, false);
         } else if (answer == mrNo) {
             dm.ExecuteSQL(QStringLiteral("DELETE FROM tmp_schedule WHERE sheid IS NOT NULL; "));
         } else {

@@ -207,13 +207,7 @@ bool TScheduleImportForm::AskAboutImportedLessons()
         ShowMessageForm(QStringLiteral("В существующем расписании имеются импортируемые занятия. Произвести очистку в расписании?\r\n") + lines,
                         QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
     if (answer == mrYes) {
-        for (const char *table : {"qdm_sh_grades", "qdm_schedule_modules", "qdm_sh_module_fact"})
-            dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM %s g USING tmp_schedule h WHERE g.sheid = h.sheid AND g.week_id = h.week_id;"),
-                                     {QString::fromLatin1(table)}));
-        dm.ExecuteSQL(QStringLiteral("DELETE FROM qdm_homework w USING tmp_schedule h WHERE w.sheid = h.sheid AND w.week_id = h.week_id;"));
-        dm.ExecuteSQL(QStringLiteral(
-            "DELETE FROM journalcertification j USING tmp_schedule h WHERE j.f_qdm_schedule = h.sheid AND j.f_qdm_weeks = h.week_id;"));
-        dm.ExecuteSQL(QStringLiteral("DELETE FROM qdm_schedule sh USING tmp_schedule h WHERE sh.sheid = h.sheid;"));
+        ClearMarkedLessons(QStringLiteral("tmp_schedule"), true, true);
         return true;
     }
     if (answer == mrNo) {

@@ -408,6 +408,9 @@ public:
     // Asks about the marked lessons and clears them (Да) or drops their
     // staged rows (Нет); False for Отмена.
     bool AskAboutProtectedLessons(const QString &Table, bool WithGroup, const QString &Group = QStringLiteral("h.lesson_group"));
+    // Deletes the marked lessons with their grades, lesson plans, [homework,]
+    // held-lesson records [and attestation sheets of the week].
+    void ClearMarkedLessons(const QString &Table, bool WithHomework, bool WithSheets);
     static QString PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
     // The variants of the staged weeks that have none, named after the week.
     // ZeroIsNone: a week whose variant key is 0 has none.
