@@ -93,7 +93,7 @@ bool TScheduleImportForm::ParseLayout9(TxpFindIndicatorForm *Busy)
     FGroupTermErrors.clear();
     const xp::Workbook book = xp::readWorkbook(FFiles.value(0));
     const xp::Worksheet &sheet = book.sheet(0);
-    QStringList groups, periods, types, disciplines, teachers, rooms, themes, dates;
+    QStringList groups, periods, types, disciplines, teachers, rooms, themes;
     const auto isText = [&sheet](int Row, int Column) {
         const xp::Cell *c = sheet.cell(Row, Column);
         return c && c->value.typeId() == QMetaType::QString;
@@ -123,8 +123,6 @@ bool TScheduleImportForm::ParseLayout9(TxpFindIndicatorForm *Busy)
             if (label.compare(QStringLiteral("Часы"), Qt::CaseInsensitive) == 0) {
                 const QVariant day = CellValue(sheet, sheet.cell(row, 2), row, 2);
                 date = day.typeId() == QMetaType::QDateTime ? day.toDateTime().date() : QDate();
-                if (date.isValid())
-                    AddDistinctItem(dates, date.toString(QStringLiteral("dd.MM.yyyy")));
                 if (!sheet.cell(row + 1, 0)) {
                     r = row;
                     break;
