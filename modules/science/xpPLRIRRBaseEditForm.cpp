@@ -68,7 +68,7 @@ void TxpPLRIRRBaseEditForm::buildUi()
 {
     using namespace xp::record_form;
     setWindowTitle(m_scheme.Caption);
-    resize(980, 640);
+    resize(780, 640);
     auto *root = new QVBoxLayout(ClientPanel);
     root->setContentsMargins(4, 4, 4, 4);
     pcMain = new QTabWidget(ClientPanel);
@@ -108,21 +108,24 @@ void TxpPLRIRRBaseEditForm::buildUi()
               + QStringLiteral(" ORDER BY num");
     };
 
-    AddButton = plrirrButton(BottomPanel, "AddButton", QStringLiteral("Добавить"));
-    EditButton = plrirrButton(BottomPanel, "EditButton", QStringLiteral("Изменить"));
-    DeleteButton = plrirrButton(BottomPanel, "DeleteButton", QStringLiteral("Удалить"));
-    CheckDoneButton = plrirrButton(BottomPanel, "CheckDoneButton", QStringLiteral("Выполнено"));
-    UncheckDoneButton = plrirrButton(BottomPanel, "UncheckDoneButton", QStringLiteral("Не выполнено"));
-    UpButton = plrirrButton(BottomPanel, "UpButton", QStringLiteral("▲"), QStringLiteral("Вверх"));
-    DownButton = plrirrButton(BottomPanel, "DownButton", QStringLiteral("▼"), QStringLiteral("Вниз"));
+    // The section buttons stand over the grid, so they show on the section tabs only.
+    auto *buttons = new QHBoxLayout;
+    tl->insertLayout(0, buttons);
+    AddButton = plrirrButton(pTable, "AddButton", QStringLiteral("Добавить"));
+    EditButton = plrirrButton(pTable, "EditButton", QStringLiteral("Изменить"));
+    DeleteButton = plrirrButton(pTable, "DeleteButton", QStringLiteral("Удалить"));
+    CheckDoneButton = plrirrButton(pTable, "CheckDoneButton", QStringLiteral("Выполнено"));
+    UncheckDoneButton = plrirrButton(pTable, "UncheckDoneButton", QStringLiteral("Не выполнено"));
+    UpButton = plrirrButton(pTable, "UpButton", QStringLiteral("▲"), QStringLiteral("Вверх"));
+    DownButton = plrirrButton(pTable, "DownButton", QStringLiteral("▼"), QStringLiteral("Вниз"));
+    for (TAdvGlowButton *b : {AddButton, EditButton, DeleteButton, CheckDoneButton, UncheckDoneButton, UpButton, DownButton})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
     PrintButton = plrirrButton(BottomPanel, "PrintButton", QStringLiteral("Печать"));
     CloseButton = plrirrButton(BottomPanel, "CloseButton", QStringLiteral("Вернуть"));
     CancelButton->setText(QStringLiteral("Закрыть"));
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
-        int at = 0;
-        for (TAdvGlowButton *b : {AddButton, EditButton, DeleteButton, CheckDoneButton, UncheckDoneButton, UpButton, DownButton})
-            bottom->insertWidget(at++, b);
-        bottom->insertWidget(bottom->indexOf(SaveButton), PrintButton);
+        bottom->insertWidget(0, PrintButton);
         bottom->insertWidget(bottom->indexOf(CancelButton), CloseButton);
     }
     for (TAdvGlowButton *b : {UpButton, DownButton})
@@ -349,11 +352,13 @@ void TxpPLRIRRBaseEditForm::resizeEvent(QResizeEvent *Event)
 
 void TxpPLRIRRBaseEditForm::FormResize()
 {
+    // The edits share what the form's width leaves them; the layout keeps
+    // them inside the window.
     const int w = std::max(80, (width() - 500) / 2);
     for (int n = 1; n <= 3; ++n) {
         TSignBlock &b = GetSignBlock(n);
-        b.Position->setMinimumWidth(std::min(w, 160));
-        b.Name->setMinimumWidth(std::min(w, 160));
+        b.Position->setMinimumWidth(std::min(w, 120));
+        b.Name->setMinimumWidth(std::min(w, 120));
     }
 }
 
@@ -447,7 +452,7 @@ void TxpPLRIRRBaseEditForm::WriteBackSections()
 void TxpPLRIRRBaseEditForm::setDateField(const QString &Field, const TcxDateEdit *Edit)
 {
     TField *f = Table->FieldByName(Field);
-    if (Edit->text().trimmed().isEmpty() || !Edit->Date().isValid())
+    if (Edit->IsEmpty() || !Edit->Date().isValid())
         f->Clear();
     else
         f->SetAsDateTime(QDateTime(Edit->Date(), QTime(0, 0)));
@@ -544,7 +549,7 @@ bool TxpPLRIRRBaseEditForm::ValidateData()
     const int year = yearText.toInt(&isInt);
     if (yearText.length() != 4 || yearText == QLatin1String("0000") || !isInt)
         ok = failOn(cxYear, QStringLiteral("Неверно задан год."));
-    if (ok && !cxDate->text().trimmed().isEmpty() && !cxDate->Date().isValid())
+    if (ok && !cxDate->IsEmpty() && !cxDate->Date().isValid())
         ok = failOn(cxDate, QStringLiteral("Некорректное значение даты"));
     const int s = cxStatus->currentIndex() + 1, t = storedStatus();
     if (ok && s != t) {
@@ -565,7 +570,7 @@ bool TxpPLRIRRBaseEditForm::ValidateData()
             ok = failOn(cxStatus, QStringLiteral("Можно перевести только в статус \"Утверждён\""));
         else if (s >= 2 && count(s) != 0)
             ok = failOn(cxStatus, QString::fromUtf8(taken[s]));
-        else if (s == 3 && cxDate->text().trimmed().isEmpty())
+        else if (s == 3 && cxDate->IsEmpty())
             ok = failOn(cxDate, QStringLiteral("Для сохранения со статусом \"Утверждён\" укажите дату"));
         else if (s == 3 && cxScan->text().trimmed().isEmpty())
             ok = failOn(cxStatus, QStringLiteral("Для сохранения со статусом \"Утверждён\" приложите отсканированный документ"));
@@ -574,7 +579,7 @@ bool TxpPLRIRRBaseEditForm::ValidateData()
         ok = failOn(cxTitle, QStringLiteral("Укажите название"));
     for (int n = 1; ok && n <= 3; ++n) {
         TSignBlock &b = GetSignBlock(n);
-        if (b.Check->isChecked() && !b.Date->text().trimmed().isEmpty() && !b.Date->Date().isValid())
+        if (b.Check->isChecked() && !b.Date->IsEmpty() && !b.Date->Date().isValid())
             ok = failOn(b.Date, QStringLiteral("Некорректное значение даты"));
     }
     return ok;
@@ -729,7 +734,10 @@ void TxpPLRIRRBaseEditForm::PrintButtonClick()
 void TxpPLRIRRBaseEditForm::RefreshRows()
 {
     m_rows->setTableName(CopyName(ActiveSection()));
+    m_rows->InitSource();
     m_rows->Refresh();
+    if (DataGrid->hasDataRows() && DataGrid->currentRecord() < 0)
+        DataGrid->setCurrentRecord(0);
 }
 
 void TxpPLRIRRBaseEditForm::pcMainChange()
@@ -771,7 +779,7 @@ void TxpPLRIRRBaseEditForm::EditButtonClick()
     const qint32 key = section > 0 ? m_rows->CurrentID() : 0;
     if (key <= 0)
         return;
-    if (RunRowDialog(section, key, EditButton->text() == QLatin1String("Просмотр"))) {
+    if (RunRowDialog(section, key, EditButton->text() == QStringLiteral("Просмотр"))) {
         MarkSectionChanged();
         RefreshRows();
         m_rows->LocateID(key);

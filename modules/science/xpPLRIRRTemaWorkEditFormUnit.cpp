@@ -153,7 +153,7 @@ bool TxpPLRIRRTemaWorkEditForm::ValidateData()
         ShowInformation(QStringLiteral("Укажите наименование мероприятия"));
         return false;
     }
-    if (!cxDateFrom->text().trimmed().isEmpty() && !cxDateTo->text().trimmed().isEmpty()
+    if (!cxDateFrom->IsEmpty() && !cxDateTo->IsEmpty()
         && cxDateFrom->Date() > cxDateTo->Date()) {
         cxDateFrom->setFocus();
         ShowInformation(QStringLiteral("Дата начала периода позже даты окончания периода"));
@@ -172,7 +172,7 @@ void TxpPLRIRRTemaWorkEditForm::SaveData()
     Table->FieldByName(QStringLiteral("plrirrt_id"))->SetAsInteger(PlanID);
     Table->FieldByName(QStringLiteral("section"))->SetAsInteger(Section);
     Table->FieldByName(QStringLiteral("is_done"))->SetAsInteger(cxDone->isChecked() ? 1 : 0);
-    const bool noFrom = cxDateFrom->text().trimmed().isEmpty(), noTo = cxDateTo->text().trimmed().isEmpty();
+    const bool noFrom = cxDateFrom->IsEmpty(), noTo = cxDateTo->IsEmpty();
     for (const auto &[edit, field, empty] : {std::tuple{cxDateFrom, "date_from", noFrom}, std::tuple{cxDateTo, "date_to", noTo}}) {
         TField *f = Table->FieldByName(QString::fromLatin1(field));
         if (empty || !edit->Date().isValid())
