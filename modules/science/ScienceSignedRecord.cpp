@@ -121,10 +121,24 @@ QString FolderDocument(const QString &Folder)
     return files.Text().trimmed();
 }
 
-void DownloadDocument(QWidget *Owner, const QString &Folder, const QString &Name)
+QString PickDocument(QWidget *Owner, bool Replacing)
 {
-    if (Name.isEmpty())
-        return;
+    QFileDialog dialog(Owner, QStringLiteral("Выберите файл"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString local = xp::runFileDialog(dialog);
+    if (local.isEmpty())
+        return QString();
+    if (Replacing && !ConfirmYesNo(QStringLiteral("Заменить файл на сервере?")))
+        return QString();
+    if (!CheckUploadFileSize(local)) {
+        ShowInformation(QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
+        return QString();
+    }
+    return local;
+}
+
+QString PickDownloadTarget(QWidget *Owner, const QString &Name)
+{
     const QFileInfo document(Name);
     QFileDialog dialog(Owner, QStringLiteral("Сохранение файла"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -132,11 +146,21 @@ void DownloadDocument(QWidget *Owner, const QString &Folder, const QString &Name
     dialog.selectFile(document.completeBaseName());
     QString target = xp::runFileDialog(dialog);
     if (target.isEmpty())
-        return;
+        return QString();
     if (!document.suffix().isEmpty())
         target += QLatin1Char('.') + document.suffix();
     if (QFileInfo::exists(target)
         && !ConfirmYesNo(QStringLiteral("Файл \"") + target + QStringLiteral("\" существует. Перезаписать?")))
+        return QString();
+    return target;
+}
+
+void DownloadDocument(QWidget *Owner, const QString &Folder, const QString &Name)
+{
+    if (Name.isEmpty())
+        return;
+    const QString target = PickDownloadTarget(Owner, Name);
+    if (target.isEmpty())
         return;
     try {
         dataModule().DownloadFile(ConcatPaths({Folder, Name}), target);

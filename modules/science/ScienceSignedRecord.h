@@ -50,8 +50,18 @@ bool SoleHolder(qint32 Position, int Format, qint32 &Person, QString &Name);
 // The first file of a record's server folder, trimmed; empty for none.
 QString FolderDocument(const QString &Folder);
 
-// The save dialog for the folder's document, then the download; the
-// refusals and failures as boxes.
+// The open dialog for a new signed document: the question "Заменить файл
+// на сервере?" first when Replacing, then the size check. The local path;
+// empty when nothing was taken.
+QString PickDocument(QWidget *Owner, bool Replacing);
+
+// The save dialog for a stored document, preset with its name without
+// extension; the chosen path with the document's extension, confirmed when
+// the file exists. Empty when cancelled.
+QString PickDownloadTarget(QWidget *Owner, const QString &Name);
+
+// PickDownloadTarget, then the download; a file that cannot be created and
+// any other failure as boxes.
 void DownloadDocument(QWidget *Owner, const QString &Folder, const QString &Name);
 
 // Uploads the local file into the folder first and only then removes the

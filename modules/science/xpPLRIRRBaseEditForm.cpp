@@ -21,6 +21,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
+#include "xpPLRIRRRowEditForm.h"
 #include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
 
@@ -672,17 +673,9 @@ void TxpPLRIRRBaseEditForm::sbScanUploadClick()
 {
     if (IsNewRecord())
         return;
-    QFileDialog dialog(this, QStringLiteral("Выберите файл"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    const QString local = xp::runFileDialog(dialog);
+    const QString local = xp::science::PickDocument(this, !DocumentName.isEmpty());
     if (local.isEmpty())
         return;
-    if (!DocumentName.isEmpty() && !ConfirmYesNo(QStringLiteral("Заменить файл на сервере?")))
-        return;
-    if (!CheckUploadFileSize(local)) {
-        ShowInformation(QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
-        return;
-    }
     DocumentName = local;
     cxScan->setText(QFileInfo(local).fileName().trimmed());
     DocumentChanged = true;
@@ -760,6 +753,17 @@ void TxpPLRIRRBaseEditForm::MarkSectionChanged()
     if (QWidget *tab = SectionTabs.value(pcMain->currentIndex() - 1))
         tab->setProperty("Tag", 1);
     MarkModified();
+}
+
+bool TxpPLRIRRBaseEditForm::RunRowDialog(int Section, qint32 Key, bool ViewOnly)
+{
+    std::unique_ptr<TxpPLRIRRRowEditForm> dialog = CreateRowDialog();
+    dialog->SetWorkingCopy(CopyName(Section), PlanKey(), Section);
+    dialog->ID = QVariant(Key);
+    if (ViewOnly)
+        dialog->SetViewOnly();
+    dialog->ShowModal();
+    return dialog->Accepted;
 }
 
 void TxpPLRIRRBaseEditForm::AddButtonClick()

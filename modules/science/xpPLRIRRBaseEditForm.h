@@ -27,6 +27,7 @@ class TcxDBMemo;
 class TcxDateEdit;
 class TxpGridEhDataSourse;
 class TxpMemParamManager;
+class TxpPLRIRRRowEditForm;
 
 // What one kind of plan names.
 struct TPLRIRRScheme
@@ -168,9 +169,11 @@ protected:
     virtual QString WorkingCopySQL(int Section) const = 0;
     // The batch that writes one section's working copy back.
     virtual QString WriteBackSQL(int Section) const = 0;
+    // The row dialog of this kind.
+    virtual std::unique_ptr<TxpPLRIRRRowEditForm> CreateRowDialog() = 0;
     // Runs the row dialog on the section's working copy (key 0 for a new
     // row); true when it saved.
-    virtual bool RunRowDialog(int Section, qint32 Key, bool ViewOnly) = 0;
+    bool RunRowDialog(int Section, qint32 Key, bool ViewOnly);
     // The print routine of this kind.
     virtual void Print(qint32 Key) = 0;
     // The two rows' numbers swapped in one transaction.

@@ -101,15 +101,9 @@ QString TxpPLRIRRTemaEditForm::WriteBackSQL(int Section) const
                       {PlanKey(), Section});
 }
 
-bool TxpPLRIRRTemaEditForm::RunRowDialog(int Section, qint32 Key, bool ViewOnly)
+std::unique_ptr<TxpPLRIRRRowEditForm> TxpPLRIRRTemaEditForm::CreateRowDialog()
 {
-    TxpPLRIRRTemaWorkEditForm dialog(this);
-    dialog.SetWorkingCopy(CopyName(Section), PlanKey(), Section);
-    dialog.ID = QVariant(Key);
-    if (ViewOnly)
-        dialog.SetViewOnly();
-    dialog.ShowModal();
-    return dialog.Accepted;
+    return std::make_unique<TxpPLRIRRTemaWorkEditForm>(this);
 }
 
 void TxpPLRIRRTemaEditForm::MoveWork(bool Up)

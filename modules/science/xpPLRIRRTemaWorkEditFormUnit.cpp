@@ -18,10 +18,10 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-TxpPLRIRRTemaWorkEditForm::TxpPLRIRRTemaWorkEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
+TxpPLRIRRTemaWorkEditForm::TxpPLRIRRTemaWorkEditForm(QObject *Owner)
+    : TxpPLRIRRRowEditForm(Owner, QStringLiteral("pitw_id"), QStringLiteral("plrirrt_id"), QStringLiteral("Тематический план ПЛР и ИРР"))
 {
     setObjectName(QStringLiteral("xpPLRIRRTemaWorkEditForm"));
-    Table->KeyField = QStringLiteral("pitw_id");
     buildUi();
     FinishCreate();
 }
@@ -98,36 +98,9 @@ void TxpPLRIRRTemaWorkEditForm::buildUi()
     connect(sbDivision, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("sbDivisionClick"), [this] { sbDivisionClick(); }); });
 }
 
-void TxpPLRIRRTemaWorkEditForm::SetWorkingCopy(const QString &CopyName, qint32 Plan, int SectionNumber)
-{
-    TableName = CopyName;
-    Table->SetTableName(CopyName);
-    PlanID = Plan;
-    Section = SectionNumber;
-}
-
-void TxpPLRIRRTemaWorkEditForm::SetViewOnly()
-{
-    ViewOnly = true;
-}
-
-QString TxpPLRIRRTemaWorkEditForm::GetAccessGroup() const
-{
-    return QStringLiteral("Режимы");
-}
-
-QString TxpPLRIRRTemaWorkEditForm::GetAccessSection() const
-{
-    return QStringLiteral("Тематический план ПЛР и ИРР");
-}
-
 void TxpPLRIRRTemaWorkEditForm::NewData()
 {
-    TxpEditForm::NewData();
-    Table->FieldByName(QStringLiteral("num"))
-        ->SetAsInteger(xp::sqlInt(xp::format(QStringLiteral("SELECT COALESCE(MAX(num) + 1, 1) FROM %2:s WHERE plrirrt_id = %0:d AND "
-                                                            "\"section\" = %1:d"),
-                                             {PlanID, Section, Table->TableName()})));
+    TxpPLRIRRRowEditForm::NewData();
     cxDone->setChecked(false);
 }
 
@@ -167,10 +140,7 @@ void TxpPLRIRRTemaWorkEditForm::SaveData()
     Accepted = ValidateData();
     if (!Accepted)
         return;
-    if (Table->State() == dsBrowse)
-        Table->Edit();
-    Table->FieldByName(QStringLiteral("plrirrt_id"))->SetAsInteger(PlanID);
-    Table->FieldByName(QStringLiteral("section"))->SetAsInteger(Section);
+    SetPlanAndSection();
     Table->FieldByName(QStringLiteral("is_done"))->SetAsInteger(cxDone->isChecked() ? 1 : 0);
     const bool noFrom = cxDateFrom->IsEmpty(), noTo = cxDateTo->IsEmpty();
     for (const auto &[edit, field, empty] : {std::tuple{cxDateFrom, "date_from", noFrom}, std::tuple{cxDateTo, "date_to", noTo}}) {

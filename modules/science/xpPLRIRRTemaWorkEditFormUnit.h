@@ -4,14 +4,14 @@
 // copy, with its period and the author picked from the staff (only the
 // texts are kept).
 
-#include "xpEditFormUnit.h"
+#include "xpPLRIRRRowEditForm.h"
 
 class QCheckBox;
 class TcxDBMemo;
 class TcxDBTextEdit;
 class TcxDateEdit;
 
-class TxpPLRIRRTemaWorkEditForm : public TxpEditForm
+class TxpPLRIRRTemaWorkEditForm : public TxpPLRIRRRowEditForm
 {
     Q_OBJECT
 public:
@@ -32,17 +32,9 @@ public:
     QCheckBox *cxDone = nullptr;
 
     // --- state
-    qint32 PlanID = 0;
-    int Section = 0;
-    bool ViewOnly = false;
     // The keys last chosen through the buttons; 0 at every opening.
     qint32 PositionKey = 0, PersonKey = 0, DivisionKey = 0;
 
-    void SetWorkingCopy(const QString &CopyName, qint32 Plan, int SectionNumber);
-    void SetViewOnly();
-
-    QString GetAccessGroup() const override;
-    QString GetAccessSection() const override;
     void NewData() override;
     void LoadData() override;
     void SaveData() override;

@@ -69,15 +69,9 @@ QString TxpPLRIRREditForm::WriteBackSQL(int Section) const
                       {PlanKey(), Section});
 }
 
-bool TxpPLRIRREditForm::RunRowDialog(int Section, qint32 Key, bool ViewOnly)
+std::unique_ptr<TxpPLRIRRRowEditForm> TxpPLRIRREditForm::CreateRowDialog()
 {
-    TxpPLRIRREventEditForm dialog(this);
-    dialog.SetWorkingCopy(CopyName(Section), PlanKey(), Section);
-    dialog.ID = QVariant(Key);
-    if (ViewOnly)
-        dialog.SetViewOnly();
-    dialog.ShowModal();
-    return dialog.Accepted;
+    return std::make_unique<TxpPLRIRREventEditForm>(this);
 }
 
 void TxpPLRIRREditForm::MoveEvent(bool Up)

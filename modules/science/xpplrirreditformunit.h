@@ -19,7 +19,7 @@ public:
 protected:
     QString WorkingCopySQL(int Section) const override;
     QString WriteBackSQL(int Section) const override;
-    bool RunRowDialog(int Section, qint32 Key, bool ViewOnly) override;
+    std::unique_ptr<TxpPLRIRRRowEditForm> CreateRowDialog() override;
     void Print(qint32 Key) override;
 };
 

@@ -11,10 +11,10 @@
 #include <QGridLayout>
 #include <QPlainTextEdit>
 
-TxpPLRIRREventEditForm::TxpPLRIRREventEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
+TxpPLRIRREventEditForm::TxpPLRIRREventEditForm(QObject *Owner)
+    : TxpPLRIRRRowEditForm(Owner, QStringLiteral("piev_id"), QStringLiteral("plrirr_id"), QStringLiteral("План ПЛР и ИРР"))
 {
     setObjectName(QStringLiteral("xpPLRIRREventEditForm"));
-    Table->KeyField = QStringLiteral("piev_id");
     buildUi();
     FinishCreate();
 }
@@ -45,36 +45,9 @@ void TxpPLRIRREventEditForm::buildUi()
     connect(cxDone, &QCheckBox::toggled, this, [this] { MarkChanged(); });
 }
 
-void TxpPLRIRREventEditForm::SetWorkingCopy(const QString &CopyName, qint32 Plan, int SectionNumber)
-{
-    TableName = CopyName;
-    Table->SetTableName(CopyName);
-    PlanID = Plan;
-    Section = SectionNumber;
-}
-
-void TxpPLRIRREventEditForm::SetViewOnly()
-{
-    ViewOnly = true;
-}
-
-QString TxpPLRIRREventEditForm::GetAccessGroup() const
-{
-    return QStringLiteral("Режимы");
-}
-
-QString TxpPLRIRREventEditForm::GetAccessSection() const
-{
-    return QStringLiteral("План ПЛР и ИРР");
-}
-
 void TxpPLRIRREventEditForm::NewData()
 {
-    TxpEditForm::NewData();
-    Table->FieldByName(QStringLiteral("num"))
-        ->SetAsInteger(xp::sqlInt(xp::format(QStringLiteral("SELECT COALESCE(MAX(num) + 1, 1) FROM %2:s WHERE plrirr_id = %0:d AND "
-                                                            "\"section\" = %1:d"),
-                                             {PlanID, Section, Table->TableName()})));
+    TxpPLRIRRRowEditForm::NewData();
     cxDone->setChecked(false);
 }
 
@@ -101,10 +74,7 @@ void TxpPLRIRREventEditForm::SaveData()
     Accepted = ValidateData();
     if (!Accepted)
         return;
-    if (Table->State() == dsBrowse)
-        Table->Edit();
-    Table->FieldByName(QStringLiteral("plrirr_id"))->SetAsInteger(PlanID);
-    Table->FieldByName(QStringLiteral("section"))->SetAsInteger(Section);
+    SetPlanAndSection();
     Table->FieldByName(QStringLiteral("is_done"))->SetAsBoolean(cxDone->isChecked());
     TxpEditForm::SaveData();
 }

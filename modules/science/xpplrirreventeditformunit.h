@@ -3,13 +3,13 @@
 // "Мероприятие": one event of a section of a plan, edited in the section's
 // working copy (written to the plan's events only when the plan is saved).
 
-#include "xpEditFormUnit.h"
+#include "xpPLRIRRRowEditForm.h"
 
 class QCheckBox;
 class TcxDBMemo;
 class TcxDBTextEdit;
 
-class TxpPLRIRREventEditForm : public TxpEditForm
+class TxpPLRIRREventEditForm : public TxpPLRIRRRowEditForm
 {
     Q_OBJECT
 public:
@@ -23,17 +23,6 @@ public:
     TcxDBMemo *cxMembers = nullptr;
     QCheckBox *cxDone = nullptr;
 
-    // --- state
-    qint32 PlanID = 0;
-    int Section = 0;
-    bool ViewOnly = false;
-
-    // The working copy's name, the plan and the section.
-    void SetWorkingCopy(const QString &CopyName, qint32 Plan, int SectionNumber);
-    void SetViewOnly();
-
-    QString GetAccessGroup() const override;
-    QString GetAccessSection() const override;
     void NewData() override;
     void LoadData() override;
     void SaveData() override;
