@@ -93,22 +93,6 @@ protected:
     }
     TxpPLRIRREditForm *plan(qint32 Id) { return openForm<TxpPLRIRREditForm>("plrirr", "plrirr_id", QString(), Id); }
     TxpPLRIRRTemaEditForm *tema(qint32 Id) { return openForm<TxpPLRIRRTemaEditForm>("plrirr_tema", "plrirrt_id", QString(), Id); }
-    static TqdmConnection *conn() { return dataModule().qdmConnection(); }
-    static QStringList listing(const QString &Folder)
-    {
-        TStringList files;
-        conn()->GetDirectoryListing(Folder, files);
-        QStringList out;
-        for (int i = 0; i < files.Count(); ++i)
-            out << files.Strings(i);
-        out.sort();
-        return out;
-    }
-    static void clearFolder(const QString &Folder)
-    {
-        for (const QString &f : listing(Folder))
-            conn()->RemoveFile(Folder + QLatin1Char('\\') + f);
-    }
     QString localFile(const QString &Name, const QByteArray &Text)
     {
         QFile f(m_dir.filePath(Name));
@@ -293,9 +277,17 @@ TEST_F(PLRIRR, SectionsAreEditedInTheirCopiesAndOnlyTheChangedOnesWrittenBack)
     ASSERT_TRUE(f);
     EXPECT_EQ(copyRows(QStringLiteral("plrirr_events_tmp_1")),
               QStringLiteral("1:Первое:false;2:Второе:true;3:Третье:false;4:Четвёртое:false"));
+    EXPECT_TRUE(f->AddButton->isHidden());
     onTab(f, 1);
     EXPECT_FALSE(f->AddButton->isHidden());
     EXPECT_EQ(f->Rows()->MemTable()->recordCount(), 4);
+    QStringList columns;
+    for (TColumnEh *c : f->DataGrid->Columns())
+        if (c->Visible())
+            columns << c->Title();
+    EXPECT_EQ(columns, (QStringList{QStringLiteral("№ п/п"), QStringLiteral("Наименование мероприятий"), QStringLiteral("Период проведения"),
+                                    QStringLiteral("Ответственный исполнитель"), QStringLiteral("Привлекаемый личный состав"),
+                                    QStringLiteral("Отметка о выполнении")}));
     // Two rows marked: one at a time.
     mark(f, {0, 1});
     EXPECT_EQ(shown([f] { f->DeleteButtonClick(); }, [](xp::testing::ModalDriver &d) { d.press(QStringLiteral("Ок")); }),
@@ -450,6 +442,26 @@ TEST_F(PLRIRR, TheSignedDocumentIsReplacedOnlyAtSaveTheNewOneFirst)
     EXPECT_EQ(listing(QStringLiteral("plrirr\\24901")).size(), 1);
     EXPECT_EQ(save(f), QStringList());
     EXPECT_TRUE(listing(QStringLiteral("plrirr\\24901")).isEmpty());
+}
+
+TEST_F(PLRIRR, AFailedUploadKeepsTheStoredDocument)
+{
+    conn()->UploadFile(localFile(QStringLiteral("kept.txt"), "kept"), QStringLiteral("plrirr_tema\\24901\\kept.txt"), false, nullptr);
+    TxpPLRIRRTemaEditForm *f = tema(24901);
+    ASSERT_TRUE(f);
+    // The thematic plan's document name cannot be typed in.
+    EXPECT_TRUE(f->cxScan->isReadOnly());
+    const QString local = localFile(QStringLiteral("gone.pdf"), "gone");
+    xp::setFileDialogRunner([local](QFileDialog &) { return local; });
+    shown([f] { f->sbScanUploadClick(); }, [](xp::testing::ModalDriver &d) { d.press(QStringLiteral("Да")); });
+    ASSERT_TRUE(f->DocumentChanged);
+    // The picked file is gone by the time of the save: nothing is sent, and
+    // the stored document stays.
+    ASSERT_TRUE(QFile::remove(local));
+    EXPECT_EQ(save(f, [](xp::testing::ModalDriver &d) { d.press(QStringLiteral("Ок")); }),
+              QStringList{QStringLiteral("Невозможно загрузить файл, файл слишком велик")});
+    EXPECT_EQ(listing(QStringLiteral("plrirr_tema\\24901")), QStringList{QStringLiteral("kept.txt")});
+    EXPECT_EQ(f->cxScan->text(), QStringLiteral("kept.txt"));
 }
 
 TEST_F(PLRIRR, TheSignaturePickersKeepWideKeysWhole)
@@ -662,6 +674,40 @@ TEST_F(PLRIRR, TheRowDialogsCheckTheTitleAndThePeriod)
         w.close();
     }
     EXPECT_EQ(onConnection(QStringLiteral("SELECT count(*) FROM plrirr_tema_works_tmp_4")), QStringLiteral("3"));
+}
+
+TEST_F(PLRIRR, TheWorkPickersFillPositionNameAndDivision)
+{
+    TxpPLRIRRTemaEditForm *t = tema(24901);
+    ASSERT_TRUE(t);
+    const QString division = scalar(QStringLiteral("SELECT coalesce((SELECT name FROM vw_divisions WHERE id = 268435457), '')"));
+    TxpPLRIRRTemaWorkEditForm w(t);
+    w.Reusable = false;
+    w.SetWorkingCopy(QStringLiteral("plrirr_tema_works_tmp_3"), 24901, 3);
+    ASSERT_TRUE(w.ShowIfUnlocked());
+    EXPECT_EQ(w.PositionKey + w.PersonKey + w.DivisionKey, 0);
+    // A position one person holds: name and division follow.
+    pickKey([&w] { w.sbPosClick(); }, 24901);
+    EXPECT_EQ(w.cxPos->text(), QStringLiteral("Начальник отдела 24901"));
+    EXPECT_EQ(w.cxFIO->text(), QStringLiteral("полк. ") + scalar(QStringLiteral("SELECT xp_f_get_mid_fio(24911, 1)")));
+    EXPECT_EQ(w.cxDivision->text(), division);
+    EXPECT_EQ(w.PersonKey, 24911);
+    // Held by two: name and division emptied.
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO division_personnel (dpid, sdid, mid, positionid) VALUES (24903, 1, 24911, 70124)")),
+              QString());
+    pickKey([&w] { w.sbPosClick(); }, 70124);
+    EXPECT_EQ(w.cxPos->text(), QStringLiteral("Заместитель 70124"));
+    EXPECT_EQ(w.cxFIO->text(), QString());
+    EXPECT_EQ(w.cxDivision->text(), QString());
+    EXPECT_EQ(w.PersonKey, 0);
+    // The person among the holders of that position: all three texts.
+    pickKey([&w] { w.sbFIOClick(); }, 70123);
+    EXPECT_EQ(w.PersonKey, 70123);
+    EXPECT_EQ(w.PositionKey, 70124);
+    EXPECT_EQ(w.cxFIO->text(), QStringLiteral("полк. ") + scalar(QStringLiteral("SELECT xp_f_get_mid_fio(70123, 1)")));
+    EXPECT_EQ(w.cxDivision->text(), division);
+    w.CloseWithoutQuestion = true;
+    w.close();
 }
 
 TEST_F(PLRIRR, AReadOnlyThemePlanHidesSaveAndReturn)
