@@ -1,6 +1,7 @@
 #include "xpplrirrlookformunit.h"
 
 #include "AdvGlowButton.h"
+#include "ScienceListFilter.h"
 #include "ModuleSql.h"
 #include "cxComboBox.h"
 #include "xpDataModuleUnit.h"
@@ -9,8 +10,6 @@
 #include "xpplrirreditformunit.h"
 
 #include <QBoxLayout>
-#include <QHBoxLayout>
-#include <QSignalBlocker>
 #include <QWidget>
 
 TxpPLRIRRLookForm::TxpPLRIRRLookForm(QObject *Owner)
@@ -36,22 +35,12 @@ TxpPLRIRRLookForm::~TxpPLRIRRLookForm() = default;
 void TxpPLRIRRLookForm::buildUi()
 {
     setWindowTitle(m_kind.Caption);
-    auto *top = new QWidget(ClientArea());
-    top->setObjectName(QStringLiteral("TopPanel"));
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(8, 4, 8, 4);
-    cxYear = xp::record_form::RowCombo(top, row, QStringLiteral("Год"), "cxYear", 100);
-    cxStatus = xp::record_form::RowCombo(top, row, QStringLiteral("Статус"), "cxStatus", 130);
-    for (const char *s : {"Все", "Проект", "Готов", "Утвержден", "Архив"})
-        cxStatus->addItem(QString::fromUtf8(s));
-    bRefresh = new TAdvGlowButton(top);
-    bRefresh->setObjectName(QStringLiteral("bRefresh"));
-    bRefresh->setCaption(QStringLiteral("Обновить"));
-    bRefresh->setAutoDefault(false);
-    row->addWidget(bRefresh);
-    row->addStretch(1);
-    if (auto *root = qobject_cast<QBoxLayout *>(ClientArea()->layout()))
-        root->insertWidget(0, top);
+    const xp::science::TYearStatusFilter filter = xp::science::AddYearStatusFilter(
+        ClientArea(), {QStringLiteral("Все"), QStringLiteral("Проект"), QStringLiteral("Готов"), QStringLiteral("Утвержден"),
+                       QStringLiteral("Архив")});
+    cxYear = filter.Year;
+    cxStatus = filter.Status;
+    bRefresh = filter.Refresh;
     connect(bRefresh, &QAbstractButton::clicked, this, [this] { Guard(QStringLiteral("bRefreshClick"), [this] { bRefreshClick(); }); });
     PrintButton = AddCommandButton("PrintButton", QStringLiteral("Печать"), [this] { PrintButtonClick(); });
     // Add, edit and delete may change the years listed.
@@ -84,12 +73,7 @@ void TxpPLRIRRLookForm::Refresh()
 
 void TxpPLRIRRLookForm::FillYears()
 {
-    const int remembered = cxYear->currentIndex();
-    const QSignalBlocker block(cxYear);
-    dataModule().FillComboFromSQL(
-        cxYear, xp::format(QStringLiteral("SELECT DISTINCT \"year\", \"year\" FROM %0:s ORDER BY \"year\" DESC; "), {m_kind.Table}), true,
-        false);
-    cxYear->setCurrentIndex(remembered >= 0 && remembered < cxYear->count() ? remembered : (cxYear->count() > 0 ? 0 : -1));
+    xp::science::FillYearCombo(cxYear, m_kind.Table);
 }
 
 void TxpPLRIRRLookForm::GetSQL(QString &SQL)
