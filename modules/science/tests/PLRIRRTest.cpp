@@ -14,6 +14,9 @@
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxeditors.h"
+#include "DMReportUnit.h"
+#include "PreviewWindow.h"
+#include "ReportBridge.h"
 #include "report_frames/xpReportSectionSelectorFormUnit.h"
 #include "xpFileDialogs.h"
 #include "xpPLRIRRTemaEditFormUnit.h"
@@ -24,7 +27,10 @@
 #include "xpplrirreventeditformunit.h"
 #include "xpplrirrlookformunit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -788,4 +794,52 @@ TEST_F(PLRIRR, TheRecordsFitTheScreenWithTheirCaptionsWhole)
             EXPECT_TRUE(offences.isEmpty()) << page << ": " << offences.join(QLatin1Char('\n')).toStdString();
         }
     }
+}
+
+TEST_F(PLRIRR, TheStoredTemplatesPrintThePlans)
+{
+    // The real report engine, its preview read back page by page.
+    m_shell.reset(); // the recording shell hands back its predecessor first
+    m_shell = std::make_unique<xp::testing::TestModuleShell>(&m_modules, &ShowReportRequest);
+    setReportSleeper([](int) { QCoreApplication::processEvents(); });
+    const auto closePreviews = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<xp::report::PreviewWindow *>(w))
+                w->close();
+        if (TDMReport *dm = DMReportIfExists())
+            dm->frxReport.prepared().clear();
+    };
+    const auto done = qScopeGuard([&closePreviews] {
+        closePreviews();
+        setReportSleeper(nullptr);
+    });
+    const auto printed = [&closePreviews](const std::function<void()> &Print) {
+        if (TDMReport *dm = DMReportIfExists())
+            dm->Preview = nullptr;
+        {
+            xp::testing::ModalDriver d;
+            d.then([](QWidget *w) { qobject_cast<TxpReportSectionSelectorForm *>(w)->SaveButtonClick(); });
+            Print();
+        }
+        TDMReport *dm = DMReportIfExists();
+        EXPECT_TRUE(dm && dm->Preview) << "no preview";
+        static const QRegularExpression blanks(QStringLiteral("\\s+"));
+        QString text;
+        for (int i = 0; dm && dm->Preview && i < dm->Preview->pages().pageCount(); ++i)
+            for (const auto &o : dm->Preview->pages().page(i).objects)
+                text += o.text + u' ';
+        closePreviews();
+        return text.replace(blanks, QStringLiteral(" "));
+    };
+    const QString plan = printed([] { PrintPLRIRRPlan(24901); });
+    for (const char *part : {"УТВЕРЖДАЮ", "Начальник", "А. Б. Иванов", "СОГЛАСОВАНО", "План 2040", "I. Организация ПЛР и ИРР",
+                             "Наименование мероприятий", "Первое", "Четвёртое", "выполнено", "II. Обучение личного состава",
+                             "Обучение", "адъюнкты"})
+        EXPECT_TRUE(plan.contains(QString::fromUtf8(part))) << part;
+    const QString tema = printed([] { PrintPLRIRRTema(24901); });
+    for (const char *part : {"ТЕМАТИЧЕСКИЙ ПЛАН", "Темы 2040", "СОГЛАСОВАНО", "В. Г. Петров", "I. Изобретения", "Изобретение",
+                             "05.03 - 15.06", "инженер, Орлов", "IV. Рационализаторские предложения", "Предложение", "- 15.06"})
+        EXPECT_TRUE(tema.contains(QString::fromUtf8(part))) << part;
+    // The theme plan's approval block is off.
+    EXPECT_FALSE(tema.contains(QStringLiteral("УТВЕРЖДАЮ")));
 }
