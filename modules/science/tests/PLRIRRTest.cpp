@@ -37,6 +37,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -783,9 +784,11 @@ TEST_F(PLRIRR, TheListsFilterByYearAndStatusCopyDeleteAndPrint)
     EXPECT_EQ(temaList->KeyField(), QStringLiteral("plrirrt_id"));
 }
 
-TEST_F(PLRIRR, TheRecordsFitTheScreenWithTheirCaptionsWhole)
+TEST_F(PLRIRR, TheRecordsAndTheirDialogsFitTheScreenWithTheirCaptionsWhole)
 {
-    for (TxpPLRIRRBaseEditForm *f : std::initializer_list<TxpPLRIRRBaseEditForm *>{plan(24901), tema(24901)}) {
+    TxpPLRIRREditForm *p = plan(24901);
+    TxpPLRIRRTemaEditForm *t = tema(24901);
+    for (TxpPLRIRRBaseEditForm *f : std::initializer_list<TxpPLRIRRBaseEditForm *>{p, t}) {
         ASSERT_TRUE(f);
         for (int page = 0; page < f->pcMain->count(); ++page) {
             f->pcMain->setCurrentIndex(page);
@@ -794,6 +797,38 @@ TEST_F(PLRIRR, TheRecordsFitTheScreenWithTheirCaptionsWhole)
             EXPECT_TRUE(offences.isEmpty()) << page << ": " << offences.join(QLatin1Char('\n')).toStdString();
         }
     }
+    TxpPLRIRREventEditForm e(p);
+    TxpPLRIRRTemaWorkEditForm w(t);
+    e.SetWorkingCopy(QStringLiteral("plrirr_events_tmp_1"), 24901, 1);
+    w.SetWorkingCopy(QStringLiteral("plrirr_tema_works_tmp_1"), 24901, 1);
+    for (TxpEditForm *d : std::initializer_list<TxpEditForm *>{&e, &w}) {
+        d->Reusable = false;
+        d->ID = QVariant(qint32(24901));
+        ASSERT_TRUE(d->ShowIfUnlocked());
+        QCoreApplication::processEvents();
+        const QStringList offences = xp::testing::layoutOffences(d);
+        EXPECT_TRUE(offences.isEmpty()) << offences.join(QLatin1Char('\n')).toStdString();
+        d->CloseWithoutQuestion = true;
+        d->close();
+    }
+}
+
+TEST_F(PLRIRR, ADoubleClickOnAWorkOpensIt)
+{
+    TxpPLRIRRTemaEditForm *f = tema(24901);
+    ASSERT_TRUE(f);
+    onTab(f, 1);
+    ASSERT_TRUE(f->DataGrid->hasDataRows());
+    const QPoint row = f->DataGrid->visualRect(f->DataGrid->model()->index(0, 1)).center();
+    xp::testing::ModalDriver d;
+    d.then([](QWidget *w) {
+        auto *dialog = qobject_cast<TxpPLRIRRTemaWorkEditForm *>(w);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->cxTitle->toPlainText(), QStringLiteral("Изобретение"));
+        dialog->CancelButtonClick();
+    });
+    QTest::mouseDClick(f->DataGrid->viewport(), Qt::LeftButton, {}, row);
+    EXPECT_EQ(d.pending(), 0);
 }
 
 TEST_F(PLRIRR, TheStoredTemplatesPrintThePlans)
