@@ -872,3 +872,13 @@ SELECT g.pmid, r.xp_key, 'Полный'
                 ('Справочники', 'Научная работа'),
                 ('Режимы', 'Журнал планирования, учета и контроля научной работы'))
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The plans of patent-licensing and inventive work and their thematic
+-- plans, full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+  JOIN xp_access_rasdel p ON p.xp_key = r.parent AND p.parent = 0 AND p.name = 'Режимы'
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('План ПЛР и ИРР', 'Тематический план ПЛР и ИРР')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
