@@ -12,7 +12,7 @@
 #include "WorkbookIO.h"
 #include "xpFileDialogs.h"
 #include "xpFindIndicatorFormUnit.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -593,6 +593,10 @@ void TInitialImportForm::AddFileButtonClick()
                     cbSheets->addItem(item.first);
                 cbSheets->setCurrentIndex(cbSheets->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
                 cbFiles->setCurrentIndex(cbFiles->count() - 1);
+                // The edits show where the data of the bound sheet begin, or
+                // the next page change would store the old numbers.
+                BeginRowEdit->setText(QString::number(current->BeginRow));
+                BeginColumnEdit->setText(QString::number(current->BeginCol));
                 break;
             }
     }
@@ -828,7 +832,7 @@ void TInitialImportForm::MakeTemplateClick()
         return;
     const QString shortName = QFileInfo(chosen).fileName();
     if (QFileInfo::exists(chosen)
-        && !ConfirmYesNo(xp::format(QStringLiteral("Файл \"%s\" уже существует.\r\nЗаменить его?"), {shortName})))
+        && !program_messages::ConfirmYesNo(xp::format(QStringLiteral("Файл \"%s\" уже существует.\r\nЗаменить его?"), {shortName})))
         return;
     xp::Workbook book;
     xp::CellFormat title;
@@ -860,7 +864,7 @@ void TInitialImportForm::MakeTemplateClick()
     }
     QFile::remove(chosen);
     xp::writeWorkbook(book, chosen);
-    ShowInformation(xp::format(QStringLiteral("Шаблон успешно сохранен в файл \"%s\""), {shortName}));
+    program_messages::Information(xp::format(QStringLiteral("Шаблон успешно сохранен в файл \"%s\""), {shortName}));
 }
 
 void TInitialImportForm::doImportClick()

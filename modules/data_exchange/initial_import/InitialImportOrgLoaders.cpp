@@ -69,7 +69,7 @@ constexpr char16_t orgSqlFacultyUpdate[] =
     "  f_owner=(SELECT min(id) FROM vw_divisions WHERE code=t.subdivision_code_orgstaff and code "
     "<> '') from (%0:s) t WHERE f.subdivision_code=t.subdivision_code and f.faculty=t.faculty; ";
 constexpr char16_t orgSqlCathedraInsert[] =
-    u"INSERT INTO cathedras(state, type,cathedra, subdivision_code, subdivision_code_orgstaff,  \"ShortName\", "
+    u"INSERT INTO cathedras(state, \"Type\",cathedra, subdivision_code, subdivision_code_orgstaff,  \"ShortName\", "
     " faculty, allow_plans, allow_umk) \r\n"
     "SELECT 'Действующая', 'Кафедра',min(t.cathedra),t.subdivision_code, min(t.subdivision_code_orgstaff), "
     "min(t.\"ShortName\"),min(d.id), \r\n"
@@ -78,7 +78,7 @@ constexpr char16_t orgSqlCathedraInsert[] =
     "subdivision_code=t.subdivision_code) \r\n"
     "GROUP BY t.subdivision_code LIMIT 1; ";
 constexpr char16_t orgSqlCathedraUpdate[] =
-    u"UPDATE cathedras as c SET   state='Действующая', type= 'Кафедра', \"ShortName\"=t.\"ShortName\", "
+    u"UPDATE cathedras as c SET   state='Действующая', \"Type\"= 'Кафедра', \"ShortName\"=t.\"ShortName\", "
     "  cathedra=t.cathedra,subdivision_code=t.subdivision_code, subdivision_code_orgstaff=t.subdivision_code_orgstaff, "
     "  allow_plans = t.allow_plans::boolean,   allow_umk   = t.allow_umk::boolean,   faculty=(SELECT "
     "min(id) FROM vw_divisions WHERE code=t.subdivision_code_orgstaff and code<>'' ) FROM (%0:s) "
@@ -192,6 +192,12 @@ constexpr char16_t orgSqlNewStaffPositions[] =
 constexpr char16_t orgSqlStaffTempDrop[] =
     u"DROP TABLE IF EXISTS tmp_new_staff; \r\n"
     "DROP TABLE IF EXISTS tmp_staff; ";
+
+// The unit lookup of the second pass accepts a code with or without its
+// full stops; the rows it accepted that way find their unit the same way.
+constexpr char16_t orgSqlNewStaffUnitUndotted[] =
+    u"UPDATE tmp_new_staff s SET   dep_type=d.kind, dep_id=d.id & 268435455 FROM vw_divisions d "
+    "WHERE s.dep_id IS NULL AND d.code<>'' AND replace(s.department,'.','')=replace(d.code,'.',''); ";
 
 QString orgSql(const char16_t *Text)
 {
@@ -319,7 +325,7 @@ void ImportPositions(TInitialImportRun &Run)
         ExecuteRowSql(orgSql(orgSqlNewStaffInsert), RowSql);
         ImportStep(Run);
     }, errors);
-    for (const char16_t *closing : {orgSqlNewStaffOrdinal, orgSqlNewStaffUnit, orgSqlNewStaffMatch,
+    for (const char16_t *closing : {orgSqlNewStaffOrdinal, orgSqlNewStaffUnit, orgSqlNewStaffUnitUndotted, orgSqlNewStaffMatch,
                                     orgSqlNewStaffPositions, orgSqlStaffTempDrop})
         dataModule().ExecuteSQL(orgSql(closing));
     KeepKindErrors(Run, names.Section, errors);

@@ -8,7 +8,7 @@
 #include "StringList.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
-#include "xpMessageUnit.h"
+#include "ProgramMessages.h"
 #include "xpUtilUnit.h"
 
 #include <QDir>
@@ -355,7 +355,7 @@ void RunInitialImport(TInitialImportForm &Form)
             step.Load(run);
     } catch (const QdmDbClientTimeoutException &) {
         connectionLost = true;
-        ShowErrorReport(QStringLiteral("Разрыв связи с сервером"));
+        program_messages::ErrorReport(QStringLiteral("Разрыв связи с сервером"));
     } catch (const TCancelImportError &E) {
         const TImportKindSettings *s = E.Settings;
         QTableWidget *grid = s->Grid;
@@ -370,8 +370,8 @@ void RunInitialImport(TInitialImportForm &Form)
         grid->setFocus();
         AppendCancelError(run, s->SheetName, line);
         const QString text = E.message() + s->SheetName + QStringLiteral("\r\n") + E.ErrorText;
-        ShowErrorReport(text);
-        ShowWarning(text);
+        program_messages::ErrorReport(text);
+        program_messages::Warning(text);
     } catch (const Exception &E) {
         run.ErrorList << E.className() + u'\t' + E.message();
     } catch (const std::exception &E) {
@@ -380,9 +380,9 @@ void RunInitialImport(TInitialImportForm &Form)
     indicator.reset();
     run.Indicator = nullptr;
     if (run.ErrorList.isEmpty() && !connectionLost)
-        ShowInformation(QStringLiteral("Импорт успешно завершен"));
+        program_messages::Information(QStringLiteral("Импорт успешно завершен"));
     else if (!run.ErrorList.isEmpty())
-        ShowWarning(xp::format(
+        program_messages::Warning(xp::format(
             QStringLiteral("При импорте возникли ошибки, некоторые данные (%s) не импортированы.\r\n(подробнее см. %s)"),
             {run.FailedKinds, run.ErrorFileName}));
 }
