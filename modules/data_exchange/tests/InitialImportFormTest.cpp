@@ -3,6 +3,7 @@
 // yes/no columns and the template workbook read back.
 
 #include "LayoutCheck.h"
+#include "InitialImportTestSupport.h"
 #include "ModuleTest.h"
 #include "initial_import/InitialImportFormUnit.h"
 #include "initial_import/InitialImportRun.h"
@@ -77,14 +78,7 @@ protected:
         }
         return out;
     }
-    QStringList shown(const QString &Operation) const
-    {
-        QStringList out;
-        for (const auto &call : m_dialogs.calls())
-            if (call.operation == Operation)
-                out << call.texts.value(0);
-        return out;
-    }
+    QStringList shown(const QString &Operation) const { return initial_import_test::shownTexts(m_dialogs, Operation); }
     QString path(const char *Name) const { return dir.filePath(QString::fromUtf8(Name)); }
 
     QTemporaryDir dir;

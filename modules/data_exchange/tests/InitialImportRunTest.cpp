@@ -3,6 +3,7 @@
 // error file and the final messages, and the loaders of the reference books,
 // the organisation structure and the positions, each loaded twice.
 
+#include "InitialImportTestSupport.h"
 #include "ModuleTest.h"
 #include "initial_import/InitialImportFormUnit.h"
 #include "initial_import/InitialImportRun.h"
@@ -66,14 +67,7 @@ protected:
         }
     }
     void run() { form->doImportClick(); }
-    QStringList shown(const QString &Operation) const
-    {
-        QStringList out;
-        for (const auto &call : m_dialogs.calls())
-            if (call.operation == Operation)
-                out << call.texts.value(0);
-        return out;
-    }
+    QStringList shown(const QString &Operation) const { return initial_import_test::shownTexts(m_dialogs, Operation); }
     // Rows of a query as "a|b" lines.
     QStringList table(const QString &Sql)
     {
