@@ -143,6 +143,12 @@ void ImportGroups(TInitialImportRun &Run);
 void ImportVus(TInitialImportRun &Run);
 void ImportEquipment(TInitialImportRun &Run);
 void ImportUmkLinks(TInitialImportRun &Run);
+// The links of one link tab with the subtype of its grid.
+void LoadUmkLinksTab(TInitialImportRun &Run, const TImportKindSettings &Settings, int Subtype, const TGridRows &Rows);
+// The local file of a file link: the link below the base folder, with its
+// backslashes as separators; empty when it is missing, absolute, steps up
+// or leads out of the folder.
+QString UmkLinkLocalFile(const QString &BaseFolder, const QString &Link);
 
 // The whole run as doImportClick starts it.
 void RunInitialImport(TInitialImportForm &Form);
