@@ -17,11 +17,13 @@ constexpr char16_t studySqlCourses[] =
     u"INSERT INTO educationyears(name,\"number\") \r\n"
     "SELECT t.name, nullif(t.\"number\",'')::integer FROM (%0:s) t WHERE NOT EXISTS (SELECT 1 FROM "
     "educationyears WHERE \"number\"::character varying=t.\"number\") LIMIT 1; ";
+// The course number is an integer column and the row's texts are not:
+// compared and stored with their casts, as the course block does.
 constexpr char16_t studySqlTermCourseAndTerm[] =
-    u"INSERT INTO educationyears(name,\"number\") SELECT concat_ws(' ',t.\"number\",'курс'), t.\"number\" "
-    "FROM (%0:s) t WHERE t.\"number\" NOT IN (SELECT \"number\" FROM educationyears) LIMIT 1; INSERT "
+    u"INSERT INTO educationyears(name,\"number\") SELECT concat_ws(' ',t.\"number\",'курс'), nullif(t.\"number\",'')::integer "
+    "FROM (%0:s) t WHERE t.\"number\" NOT IN (SELECT \"number\"::character varying FROM educationyears) LIMIT 1; INSERT "
     "INTO termslist(\"number\",name,sorting,eyid) \r\n"
-    "SELECT t.\"number\", t.name, t.sorting, y.eyid FROM (%0:s) t  JOIN educationyears y ON y.name=t.kurs "
+    "SELECT t.\"number\", t.name, nullif(t.sorting,'')::integer, y.eyid FROM (%0:s) t  JOIN educationyears y ON y.name=t.kurs "
     "WHERE NOT EXISTS (SELECT 1 FROM termsList WHERE COALESCE(eyid,0)=COALESCE(y.eyid,0) AND \"number\"=t.\"number\") "
     "LIMIT 1; ";
 constexpr char16_t studySqlSchoolYears[] =

@@ -27,10 +27,9 @@ namespace {
 
 const QString initialImportRunData = QStringLiteral(QOVA_DATA_EXCHANGE_TEST_DATA "/initial_import/");
 
-// A grid row: its cells from column 1 on; an empty list is a blank row.
-using Rows = QList<QStringList>;
+using Rows = initial_import_test::Rows;
 
-class InitialImportRunTest : public xp::testing::ModuleTest
+class InitialImportRunTest : public initial_import_test::RunFixture
 {
 protected:
     static void SetUpTestSuite()
@@ -41,61 +40,6 @@ protected:
             "('полковник', 'полковник', 'п-к', 'полк.'), ('майор', 'майор', 'м-р', 'майор');"));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        form = std::make_unique<TInitialImportForm>();
-        form->show();
-        QDir(GetUserDocumentsFolder()).removeRecursively();
-    }
-    void TearDown() override
-    {
-        SetStatementObserver({});
-        xp::setFileDialogRunner(nullptr);
-        form.reset();
-        ModuleTest::TearDown();
-    }
-    // Fills the kind's grid; column 0 gets sheet rows 5, 6 ...
-    void fill(int Kind, const Rows &Data)
-    {
-        QTableWidget *g = form->Settings[size_t(Kind - 1)].Grid;
-        TInitialImportForm::SetGridRowCount(g, int(Data.size()) + 1);
-        for (int r = 0; r < Data.size(); ++r) {
-            TInitialImportForm::SetGridCell(g, 0, r + 1, QString::number(r + 5));
-            for (int c = 1; c < g->columnCount(); ++c)
-                TInitialImportForm::SetGridCell(g, c, r + 1, Data[r].value(c - 1));
-        }
-    }
-    void run() { form->doImportClick(); }
-    QStringList shown(const QString &Operation) const { return initial_import_test::shownTexts(m_dialogs, Operation); }
-    // Rows of a query as "a|b" lines.
-    QStringList table(const QString &Sql)
-    {
-        const QString text = scalar(QStringLiteral("SELECT coalesce(string_agg(r, E'\\n'), '') FROM (") + Sql
-                                    + QStringLiteral(") q(r)"));
-        return text.isEmpty() ? QStringList() : text.split(u'\n');
-    }
-    int count(const QString &Sql) { return scalar(Sql).toInt(); }
-    // The lines of the run's error file.
-    QStringList errorFile() const
-    {
-        const QDir docs(GetUserDocumentsFolder());
-        const QStringList files = docs.entryList({QStringLiteral("import-errors_*.txt")}, QDir::Files);
-        if (files.size() != 1)
-            return {QStringLiteral("files: %1").arg(files.size())};
-        QFile f(docs.filePath(files.first()));
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        return QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);
-    }
-    QString errorFileName() const
-    {
-        const QDir docs(GetUserDocumentsFolder());
-        const QStringList files = docs.entryList({QStringLiteral("import-errors_*.txt")}, QDir::Files);
-        return files.isEmpty() ? QString() : docs.filePath(files.first());
-    }
-
-    std::unique_ptr<TInitialImportForm> form;
 };
 
 TEST_F(InitialImportRunTest, RowSourcesCarryTheTrimmedCellsAndLeaveBlankRowsOut)
