@@ -5,6 +5,7 @@
 #include "InitialImportTestSupport.h"
 #include "initial_import/InitialImportRun.h"
 
+#include "Exception.h"
 #include "qdmDBClient.h"
 
 #include <QFile>
@@ -340,6 +341,30 @@ TEST_F(InitialImportLoaders, LinkLocalFilesStayInsideTheBaseFolder)
     }
     EXPECT_EQ(UmkLinkLocalFile(inner, base.filePath(QStringLiteral("a/верхний.txt"))), QString());
     EXPECT_EQ(UmkLinkLocalFile(QString(), QStringLiteral("верхний.txt")), QString());
+}
+
+TEST_F(InitialImportLoaders, AFailingLinkStatementEndsTheRunAndKeepsTheLinksBefore)
+{
+    fill(32, {{QStringLiteral("Связь"), QString(), QStringLiteral("Первая"), QStringLiteral("ТЕКСТ"), QStringLiteral("Один")},
+              {QStringLiteral("Связь"), QString(), QStringLiteral("Вторая"), QStringLiteral("ТЕКСТ"), QStringLiteral("Два")}});
+    fill(33, {{QStringLiteral("Связь"), QString(), QStringLiteral("Третья"), QStringLiteral("ТЕКСТ"), QStringLiteral("Три")}});
+    int inserts = 0;
+    SetStatementObserver([&](const QString &s) {
+        if (s.startsWith(QLatin1String("INSERT INTO umk_links")) && ++inserts == 2)
+            throw EDatabaseError(QStringLiteral("отказ записи"));
+    });
+    run();
+    SetStatementObserver({});
+    EXPECT_EQ(table(QStringLiteral("SELECT description FROM umk_links")), QStringList{QStringLiteral("Первая")});
+    EXPECT_TRUE(shown(QStringLiteral("ShowInformation")).isEmpty());
+    // Counted in the error list, not written to the error file.
+    const QStringList warnings = shown(QStringLiteral("ShowWarning"));
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("При импорте возникли ошибки, некоторые данные () не импортированы.\r\n"
+                                                      "(подробнее см. ")
+                                       + GetUserDocumentsFolder() + QStringLiteral("import-errors_")))
+        << warnings[0].toStdString();
+    EXPECT_TRUE(errorFileName().isEmpty());
 }
 
 } // namespace

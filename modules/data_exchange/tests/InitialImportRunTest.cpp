@@ -456,7 +456,10 @@ TEST_F(InitialImportDemo, AFilledTemplateLoadsIntoTheDemoDatabaseWithoutDuplicat
         "(SELECT count(*) FROM xp_clients), (SELECT count(*) FROM faculty), (SELECT count(*) FROM cathedras), "
         "(SELECT count(*) FROM struct_divisions), (SELECT count(*) FROM positions), "
         "(SELECT count(*) FROM division_personnel), (SELECT count(*) FROM faculty_personnel), "
-        "(SELECT count(*) FROM cathedra_personnel))");
+        "(SELECT count(*) FROM cathedra_personnel), (SELECT count(*) FROM educationyears), (SELECT count(*) FROM termslist), "
+        "(SELECT count(*) FROM periods), (SELECT count(*) FROM training_facilites_object_types), "
+        "(SELECT count(*) FROM roomtypes), (SELECT count(*) FROM discipline_blocks), (SELECT count(*) FROM meta_course), "
+        "(SELECT count(*) FROM l_mcourse_cathedra), (SELECT count(*) FROM vus))");
     const QString before = scalar(countsSql);
     QString afterFirst;
     for (int pass = 1; pass <= 2; ++pass) {
@@ -477,6 +480,15 @@ TEST_F(InitialImportDemo, AFilledTemplateLoadsIntoTheDemoDatabaseWithoutDuplicat
     }
     EXPECT_NE(afterFirst, before);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM faculty WHERE subdivision_code = '0400'")), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(name, ',' ORDER BY name) FROM meta_course WHERE name IN "
+                                    "('Тактика', 'Военная топография')")),
+              QStringLiteral("Военная топография,Тактика"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(DISTINCT starttime || '-' || stoptime) || '|' || count(*) FROM periods "
+                                    "WHERE name = '1 пара'")),
+              QStringLiteral("1|") + scalar(QStringLiteral("SELECT count(*) FROM school_year")));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT t.name FROM termslist t JOIN educationyears y ON y.eyid = t.eyid "
+                                    "WHERE y.name = '6 курс'")),
+              QStringLiteral("11 семестр"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM cathedras WHERE subdivision_code = '0401'")), QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM struct_divisions WHERE code = '0100'")), QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT o.name FROM cathedras c JOIN vw_divisions o ON o.id = c.faculty "
