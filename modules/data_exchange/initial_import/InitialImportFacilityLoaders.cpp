@@ -154,28 +154,6 @@ constexpr char16_t facilitySqlLinkInsert[] =
     "                    WHEN 'ФАЙЛ' THEN 1 END AND \r\n"
     "       ul.link = t.link AND %0:d = ul.umk_subtype) RETURNING umk";
 
-QString facilitySql(const char16_t *Text)
-{
-    return QString::fromUtf16(Text);
-}
-
-TImportStepNames facilityNames(const QString &Name, const QString &Done)
-{
-    return {Name + u' ', Name, Done};
-}
-
-void facilityLoad(TInitialImportRun &Run, int KindNo, const TImportStepNames &Names, int Weight,
-                  std::initializer_list<const char16_t *> Statements)
-{
-    const QList<const char16_t *> statements(Statements);
-    RunPerRowKind(Run, KindNo, Names, Weight, [&](int, const QString &RowSql, const QString &) {
-        for (const char16_t *statement : statements) {
-            ExecuteRowSql(facilitySql(statement), RowSql);
-            ImportStep(Run);
-        }
-    });
-}
-
 } // namespace
 
 QString UmkLinkLocalFile(const QString &BaseFolder, const QString &Link)
@@ -203,71 +181,72 @@ QString UmkLinkLocalFile(const QString &BaseFolder, const QString &Link)
 
 void ImportObjectTypes(TInitialImportRun &Run)
 {
-    facilityLoad(Run, 14, facilityNames(QStringLiteral("Типы УМБ"), QStringLiteral("Типы УМБ загружены")), 1,
-                 {facilitySqlObjectTypes});
+    RunPerRowStatements(Run, 14, ImportStepNames(QStringLiteral("Типы УМБ"), QStringLiteral("Типы УМБ загружены")), 1,
+                        {facilitySqlObjectTypes});
 }
 
 void ImportObjectBases(TInitialImportRun &Run)
 {
-    facilityLoad(Run, 13, facilityNames(QStringLiteral("Базы УМБ"), QStringLiteral("Базы УМБ загружены")), 1,
-                 {facilitySqlObjectBases});
+    RunPerRowStatements(Run, 13, ImportStepNames(QStringLiteral("Базы УМБ"), QStringLiteral("Базы УМБ загружены")), 1,
+                        {facilitySqlObjectBases});
 }
 
 void ImportRoomTypes(TInitialImportRun &Run)
 {
-    facilityLoad(Run, 16, facilityNames(QStringLiteral("Типы помещений"), QStringLiteral("Типы помещений загружены")), 1,
-                 {facilitySqlRoomTypes});
+    RunPerRowStatements(Run, 16,
+                        ImportStepNames(QStringLiteral("Типы помещений"), QStringLiteral("Типы помещений загружены")), 1,
+                        {facilitySqlRoomTypes});
 }
 
 void ImportObjects(TInitialImportRun &Run)
 {
-    facilityLoad(Run, 15, facilityNames(QStringLiteral("Объекты УМБ"), QStringLiteral("Объекты УМБ загружены")), 2,
-                 {facilitySqlObjectsInsert, facilitySqlObjectsUpdate});
+    RunPerRowStatements(Run, 15, ImportStepNames(QStringLiteral("Объекты УМБ"), QStringLiteral("Объекты УМБ загружены")), 2,
+                        {facilitySqlObjectsInsert, facilitySqlObjectsUpdate});
 }
 
 void ImportRooms(TInitialImportRun &Run)
 {
-    facilityLoad(Run, 17, facilityNames(QStringLiteral("Кабинеты"), QStringLiteral("Кабинеты загружены")), 2,
-                 {facilitySqlRoomsInsert, facilitySqlRoomsUpdate});
+    RunPerRowStatements(Run, 17, ImportStepNames(QStringLiteral("Кабинеты"), QStringLiteral("Кабинеты загружены")), 2,
+                        {facilitySqlRoomsInsert, facilitySqlRoomsUpdate});
 }
 
 void ImportDisciplineBlocks(TInitialImportRun &Run)
 {
-    facilityLoad(Run, 22, facilityNames(QStringLiteral("Блоки дисциплин"), QStringLiteral("Блоки дисциплин загружены")), 1,
-                 {facilitySqlBlocks});
+    RunPerRowStatements(Run, 22, ImportStepNames(QStringLiteral("Блоки дисциплин"), QStringLiteral("Блоки дисциплин загружены")), 1,
+                        {facilitySqlBlocks});
 }
 
 void ImportDisciplineCycles(TInitialImportRun &Run)
 {
-    facilityLoad(Run, 21, facilityNames(QStringLiteral("Циклы дисциплин"), QStringLiteral("Циклы дисциплин загружены")), 1,
-                 {facilitySqlCycles});
+    RunPerRowStatements(Run, 21, ImportStepNames(QStringLiteral("Циклы дисциплин"), QStringLiteral("Циклы дисциплин загружены")), 1,
+                        {facilitySqlCycles});
 }
 
 void ImportDisciplineGroups(TInitialImportRun &Run)
 {
-    facilityLoad(Run, 20, facilityNames(QStringLiteral("Группы дисциплин"), QStringLiteral("Группы дисциплин загружены")),
-                 1, {facilitySqlDisciplineGroups});
+    RunPerRowStatements(Run, 20, ImportStepNames(QStringLiteral("Группы дисциплин"), QStringLiteral("Группы дисциплин загружены")),
+                        1, {facilitySqlDisciplineGroups});
 }
 
 void ImportDisciplines(TInitialImportRun &Run)
 {
     NormalizeCodeColumns(*Run.Form, PageOfKind(*Run.Form, 18), {4}, QString(), QStringLiteral(". -/"));
-    facilityLoad(Run, 18, facilityNames(QStringLiteral("Дисциплины"), QStringLiteral("Дисциплины загружены")), 1,
-                 {facilitySqlDisciplines});
+    RunPerRowStatements(Run, 18, ImportStepNames(QStringLiteral("Дисциплины"), QStringLiteral("Дисциплины загружены")), 1,
+                        {facilitySqlDisciplines});
 }
 
 void ImportDisciplinePrograms(TInitialImportRun &Run)
 {
-    facilityLoad(Run, 19, facilityNames(QStringLiteral("Дисциплины РПД"), QStringLiteral("Дисциплины РПД загружены")), 2,
-                 {facilitySqlDisciplineProgramsInsert, facilitySqlDisciplineProgramsUpdate});
+    RunPerRowStatements(Run, 19, ImportStepNames(QStringLiteral("Дисциплины РПД"), QStringLiteral("Дисциплины РПД загружены")), 2,
+                        {facilitySqlDisciplineProgramsInsert, facilitySqlDisciplineProgramsUpdate});
 }
 
 void ImportEquipment(TInitialImportRun &Run)
 {
-    facilityLoad(Run, 25,
-                 facilityNames(QStringLiteral("Материально-технические средства"),
+    RunPerRowStatements(Run, 25,
+                        ImportStepNames(QStringLiteral("Материально-технические средства"),
                                QStringLiteral("Материально-технические средства загружены")),
-                 1, {facilitySqlEquipment});
+                        1, {facilitySqlEquipment});
 }
 
 void LoadUmkLinksTab(TInitialImportRun &, const TImportKindSettings &Settings, int Subtype, const TGridRows &Rows)
@@ -278,7 +257,7 @@ void LoadUmkLinksTab(TInitialImportRun &, const TImportKindSettings &Settings, i
     for (int i = 0; i < Rows.count(); ++i) {
         const QString &rowSql = Rows.Sql.at(i);
         QString link;
-        dataModule().GetStringFromSQL(link, RowStatement(facilitySql(facilitySqlLinkFile), rowSql));
+        dataModule().GetStringFromSQL(link, RowStatement(ImportSql(facilitySqlLinkFile), rowSql));
         QString local;
         if (!link.isEmpty()) {
             local = UmkLinkLocalFile(base, link);
@@ -286,7 +265,7 @@ void LoadUmkLinksTab(TInitialImportRun &, const TImportKindSettings &Settings, i
                 continue;
         }
         const std::unique_ptr<TqdmQuery> added =
-            dataModule().CreateDataSetFromSQL(xp::format(facilitySql(facilitySqlLinkInsert), {Subtype, rowSql}));
+            dataModule().CreateDataSetFromSQL(xp::format(ImportSql(facilitySqlLinkInsert), {Subtype, rowSql}));
         if (local.isEmpty())
             continue;
         for (added->First(); !added->Eof(); added->Next()) {

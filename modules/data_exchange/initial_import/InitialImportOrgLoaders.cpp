@@ -199,30 +199,20 @@ constexpr char16_t orgSqlNewStaffUnitUndotted[] =
     u"UPDATE tmp_new_staff s SET   dep_type=d.kind, dep_id=d.id & 268435455 FROM vw_divisions d "
     "WHERE s.dep_id IS NULL AND d.code<>'' AND replace(s.department,'.','')=replace(d.code,'.',''); ";
 
-QString orgSql(const char16_t *Text)
-{
-    return QString::fromUtf16(Text);
-}
-
-TImportStepNames orgNames(const QString &Name, const QString &Done = QString())
-{
-    return {Name + u' ', Name, Done};
-}
-
 // Steps 7 to 9: the duplicate check, then the insert and the update.
 void orgLoadUnits(TInitialImportRun &Run, int KindNo, const QString &Name, const QString &SetB, const char16_t *Clash,
                   const char16_t *ClashText, const char16_t *Insert, const char16_t *Update)
 {
     NormalizeCodeColumns(*Run.Form, PageOfKind(*Run.Form, KindNo), {1, 4}, QString(), SetB);
-    RunPerRowKind(Run, KindNo, orgNames(Name, Name + QStringLiteral(" загружены")), 2,
+    RunPerRowKind(Run, KindNo, ImportStepNames(Name, Name + QStringLiteral(" загружены")), 2,
                   [&](int, const QString &RowSql, const QString &) {
                       QString clashing;
-                      dataModule().GetStringFromSQL(clashing, RowStatement(orgSql(Clash), RowSql));
+                      dataModule().GetStringFromSQL(clashing, RowStatement(ImportSql(Clash), RowSql));
                       if (!clashing.isEmpty())
-                          throw TImportRowRefused{xp::format(orgSql(ClashText), {clashing}), QString()};
-                      ExecuteRowSql(orgSql(Insert), RowSql);
+                          throw TImportRowRefused{xp::format(ImportSql(ClashText), {clashing}), QString()};
+                      ExecuteRowSql(ImportSql(Insert), RowSql);
                       ImportStep(Run);
-                      ExecuteRowSql(orgSql(Update), RowSql);
+                      ExecuteRowSql(ImportSql(Update), RowSql);
                       ImportStep(Run);
                   });
 }
@@ -231,38 +221,38 @@ void orgLoadUnits(TInitialImportRun &Run, int KindNo, const QString &Name, const
 
 void ImportSubjects(TInitialImportRun &Run)
 {
-    RunTransactionKind(Run, 26, orgNames(QStringLiteral("Субъекты РФ")), 2, orgSql(orgSqlSubjectsDelete),
-                       orgSql(orgSqlSubjectsInsert));
+    RunTransactionKind(Run, 26, ImportStepNames(QStringLiteral("Субъекты РФ")), 2, ImportSql(orgSqlSubjectsDelete),
+                       ImportSql(orgSqlSubjectsInsert));
 }
 
 void ImportMilitaryDistricts(TInitialImportRun &Run)
 {
-    RunTransactionKind(Run, 27, orgNames(QStringLiteral("Военные округа и др.органы власти")), 2, QString(),
-                       orgSql(orgSqlDistrictsInsert));
+    RunTransactionKind(Run, 27, ImportStepNames(QStringLiteral("Военные округа и др.органы власти")), 2, QString(),
+                       ImportSql(orgSqlDistrictsInsert));
 }
 
 void ImportRegionalCommissariats(TInitialImportRun &Run)
 {
-    RunTransactionKind(Run, 28, orgNames(QStringLiteral("Региональные военные комиссариаты")), 2,
-                       orgSql(orgSqlRegionalDelete), orgSql(orgSqlRegionalInsert));
+    RunTransactionKind(Run, 28, ImportStepNames(QStringLiteral("Региональные военные комиссариаты")), 2,
+                       ImportSql(orgSqlRegionalDelete), ImportSql(orgSqlRegionalInsert));
 }
 
 void ImportArmedForces(TInitialImportRun &Run)
 {
-    RunTransactionKind(Run, 29, orgNames(QStringLiteral("Виды вооруженных сил")), 2, orgSql(orgSqlArmedForcesDelete),
-                       orgSql(orgSqlArmedForcesInsert));
+    RunTransactionKind(Run, 29, ImportStepNames(QStringLiteral("Виды вооруженных сил")), 2, ImportSql(orgSqlArmedForcesDelete),
+                       ImportSql(orgSqlArmedForcesInsert));
 }
 
 void ImportTroopKinds(TInitialImportRun &Run)
 {
-    RunTransactionKind(Run, 30, orgNames(QStringLiteral("Виды и рода войск")), 2, orgSql(orgSqlTroopKindsDelete),
-                       orgSql(orgSqlTroopKindsInsert));
+    RunTransactionKind(Run, 30, ImportStepNames(QStringLiteral("Виды и рода войск")), 2, ImportSql(orgSqlTroopKindsDelete),
+                       ImportSql(orgSqlTroopKindsInsert));
 }
 
 void ImportCommissariats(TInitialImportRun &Run)
 {
-    RunStopAtFirstErrorKind(Run, 31, orgNames(QStringLiteral("Военные комиссариаты")), 2,
-                            orgSql(orgSqlCommissariatsInsert));
+    RunStopAtFirstErrorKind(Run, 31, ImportStepNames(QStringLiteral("Военные комиссариаты")), 2,
+                            ImportSql(orgSqlCommissariatsInsert));
 }
 
 void ImportFaculties(TInitialImportRun &Run)
@@ -286,15 +276,15 @@ void ImportDivisions(TInitialImportRun &Run)
 void ImportDivisionOwners(TInitialImportRun &)
 {
     // A superior unit may have come after its subordinate.
-    dataModule().ExecuteSQL(orgSql(orgSqlDivisionOwners));
-    dataModule().ExecuteSQL(orgSql(orgSqlFacultyOwners));
-    dataModule().ExecuteSQL(orgSql(orgSqlCathedraOwners));
+    dataModule().ExecuteSQL(ImportSql(orgSqlDivisionOwners));
+    dataModule().ExecuteSQL(ImportSql(orgSqlFacultyOwners));
+    dataModule().ExecuteSQL(ImportSql(orgSqlCathedraOwners));
 }
 
 void CreateStaffTempTables()
 {
-    dataModule().ExecuteSQL(orgSql(orgSqlStaffTempTable));
-    dataModule().ExecuteSQL(orgSql(orgSqlNewStaffTempTable));
+    dataModule().ExecuteSQL(ImportSql(orgSqlStaffTempTable));
+    dataModule().ExecuteSQL(ImportSql(orgSqlNewStaffTempTable));
 }
 
 void ImportPositions(TInitialImportRun &Run)
@@ -304,30 +294,30 @@ void ImportPositions(TInitialImportRun &Run)
     TGridRows rows;
     if (!ImportGridRowsSql(Run, PageOfKind(*Run.Form, kind), rows, 3))
         return;
-    const TImportStepNames names = orgNames(QStringLiteral("Должности"), QStringLiteral("Должности загружены"));
+    const TImportStepNames names = ImportStepNames(QStringLiteral("Должности"), QStringLiteral("Должности загружены"));
     Run.Indicator->SetDetail(names.Detail + QString::number(rows.count()));
     QStringList errors;
     RunPerRowPass(Run, kind, rows, [&](int, const QString &RowSql, const QString &) {
-        ExecuteRowSql(orgSql(orgSqlPositionInsert), RowSql);
+        ExecuteRowSql(ImportSql(orgSqlPositionInsert), RowSql);
         ImportStep(Run);
-        ExecuteRowSql(orgSql(orgSqlPositionUpdate), RowSql);
+        ExecuteRowSql(ImportSql(orgSqlPositionUpdate), RowSql);
         ImportStep(Run);
     }, errors);
     CreateStaffTempTables();
     RunPerRowPass(Run, kind, rows, [&](int, const QString &RowSql, const QString &Description) {
         QVariant unit;
-        dataModule().GetValueFromSQL(unit, RowStatement(orgSql(orgSqlStaffUnit), RowSql));
+        dataModule().GetValueFromSQL(unit, RowStatement(ImportSql(orgSqlStaffUnit), RowSql));
         if (xp::varIsEmptyOrNull(unit)) {
-            const QString line = xp::format(orgSql(orgSqlStaffUnitMissing), {Description});
+            const QString line = xp::format(ImportSql(orgSqlStaffUnitMissing), {Description});
             throw TImportRowRefused{line, line};
         }
         ImportStep(Run);
-        ExecuteRowSql(orgSql(orgSqlNewStaffInsert), RowSql);
+        ExecuteRowSql(ImportSql(orgSqlNewStaffInsert), RowSql);
         ImportStep(Run);
     }, errors);
     for (const char16_t *closing : {orgSqlNewStaffOrdinal, orgSqlNewStaffUnit, orgSqlNewStaffUnitUndotted, orgSqlNewStaffMatch,
                                     orgSqlNewStaffPositions, orgSqlStaffTempDrop})
-        dataModule().ExecuteSQL(orgSql(closing));
+        dataModule().ExecuteSQL(ImportSql(closing));
     KeepKindErrors(Run, names.Section, errors);
     LogKindDone(Run, names.Done);
 }

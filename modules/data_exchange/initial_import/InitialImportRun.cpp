@@ -191,6 +191,31 @@ void ImportStep(TInitialImportRun &Run)
         Run.Indicator->StepBy(1);
 }
 
+QString ImportSql(const char16_t *Text)
+{
+    return QString::fromUtf16(Text);
+}
+
+TImportStepNames ImportStepNames(const QString &Section, const QString &Done)
+{
+    return {Section + u' ', Section, Done};
+}
+
+bool RunPerRowStatements(TInitialImportRun &Run, int KindNo, const TImportStepNames &Names, int Weight,
+                         std::initializer_list<const char16_t *> Statements, const std::function<void()> &Closing)
+{
+    const QList<const char16_t *> statements(Statements);
+    return RunPerRowKind(
+        Run, KindNo, Names, Weight,
+        [&](int, const QString &RowSql, const QString &) {
+            for (const char16_t *statement : statements) {
+                ExecuteRowSql(ImportSql(statement), RowSql);
+                ImportStep(Run);
+            }
+        },
+        Closing);
+}
+
 QString RowStatement(const QString &Statement, const QString &RowSql)
 {
     return xp::format(Statement, {RowSql});

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <initializer_list>
 
 class TInitialImportForm;
 class TxpFindIndicatorForm;
@@ -93,6 +94,15 @@ void RunPerRowPass(TInitialImportRun &Run, int KindNo, const TGridRows &Rows, co
                    QStringList &Errors);
 void KeepKindErrors(TInitialImportRun &Run, const QString &Section, const QStringList &Errors);
 int PageOfKind(TInitialImportForm &Form, int KindNo);
+
+// A statement text kept as a UTF-16 constant.
+QString ImportSql(const char16_t *Text);
+// The names of a step: the detail is the section name and a blank.
+TImportStepNames ImportStepNames(const QString &Section, const QString &Done = QString());
+// The per-row pattern for a kind whose rows each send the statements in
+// order, a progress step after each.
+bool RunPerRowStatements(TInitialImportRun &Run, int KindNo, const TImportStepNames &Names, int Weight,
+                         std::initializer_list<const char16_t *> Statements, const std::function<void()> &Closing = {});
 
 // Sends a statement with the row source in place of "%s" or every "%0:s".
 void ExecuteRowSql(const QString &Statement, const QString &RowSql);

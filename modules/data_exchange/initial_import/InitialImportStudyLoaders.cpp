@@ -184,108 +184,83 @@ constexpr char16_t studySqlVus[] =
     " AND t.code ~ '^\\d+$' AND t.code !~ '^0+$' \r\n"
     "AND COALESCE(c.name,'')='' AND t.name<>'' ";
 
-QString studySql(const char16_t *Text)
-{
-    return QString::fromUtf16(Text);
-}
-
-TImportStepNames studyNames(const QString &Name, const QString &Done = QString())
-{
-    return {Name + u' ', Name, Done};
-}
-
-// A kind whose rows each send the statements in order, a progress step after each.
-void studyLoad(TInitialImportRun &Run, int KindNo, const TImportStepNames &Names, int Weight,
-               std::initializer_list<const char16_t *> Statements, const std::function<void()> &Closing = {})
-{
-    const QList<const char16_t *> statements(Statements);
-    RunPerRowKind(Run, KindNo, Names, Weight,
-                  [&](int, const QString &RowSql, const QString &) {
-                      for (const char16_t *statement : statements) {
-                          ExecuteRowSql(studySql(statement), RowSql);
-                          ImportStep(Run);
-                      }
-                  },
-                  Closing);
-}
-
 } // namespace
 
 void ImportCoursesAndTerms(TInitialImportRun &Run)
 {
     // Two blocks with their own lists: an empty course grid still loads the semesters.
-    studyLoad(Run, 23, studyNames(QStringLiteral("Года обучения")), 1, {studySqlCourses});
-    studyLoad(Run, 24, studyNames(QStringLiteral("Семестры"), QStringLiteral("Семестры загружены")), 1,
-              {studySqlTermCourseAndTerm});
+    RunPerRowStatements(Run, 23, ImportStepNames(QStringLiteral("Года обучения")), 1, {studySqlCourses});
+    RunPerRowStatements(Run, 24, ImportStepNames(QStringLiteral("Семестры"), QStringLiteral("Семестры загружены")), 1,
+                        {studySqlTermCourseAndTerm});
 }
 
 void ImportSchoolYears(TInitialImportRun &Run)
 {
-    studyLoad(Run, 5, studyNames(QStringLiteral("Уч. года"), QStringLiteral("Уч. года загружены")), 1,
-              {studySqlSchoolYears},
-              [] { dataModule().ExecuteSQL(studySql(studySqlSchoolYearsStudyYears)); });
+    RunPerRowStatements(Run, 5, ImportStepNames(QStringLiteral("Уч. года"), QStringLiteral("Уч. года загружены")), 1,
+                        {studySqlSchoolYears},
+                        [] { dataModule().ExecuteSQL(ImportSql(studySqlSchoolYearsStudyYears)); });
 }
 
 void ImportLessonPeriods(TInitialImportRun &Run)
 {
-    studyLoad(Run, 7, studyNames(QStringLiteral("Уч. распорядок"), QStringLiteral("Уч. распорядок загружен")), 1,
-              {studySqlPeriods});
+    RunPerRowStatements(Run, 7, ImportStepNames(QStringLiteral("Уч. распорядок"), QStringLiteral("Уч. распорядок загружен")), 1,
+                        {studySqlPeriods});
 }
 
 void ImportTerms(TInitialImportRun &Run)
 {
-    RunPerRowKind(Run, 6, studyNames(QStringLiteral("Уч. периоды"), QStringLiteral("Уч. периоды загружены")), 1,
+    RunPerRowKind(Run, 6, ImportStepNames(QStringLiteral("Уч. периоды"), QStringLiteral("Уч. периоды загружены")), 1,
                   [&](int, const QString &RowSql, const QString &Description) {
                       QVariant year;
-                      dataModule().GetValueFromSQL(year, RowStatement(studySql(studySqlTermsYearCheck), RowSql));
+                      dataModule().GetValueFromSQL(year, RowStatement(ImportSql(studySqlTermsYearCheck), RowSql));
                       if (xp::varIsEmptyOrNull(year)) {
                           const QString line = xp::format(QStringLiteral("%s - не найден учебный год"), {Description});
                           throw TImportRowRefused{line, line};
                       }
-                      ExecuteRowSql(studySql(studySqlTerms), RowSql);
+                      ExecuteRowSql(ImportSql(studySqlTerms), RowSql);
                       ImportStep(Run);
                   });
 }
 
 void ImportTrainingDirections(TInitialImportRun &Run)
 {
-    studyLoad(Run, 8,
-              studyNames(QStringLiteral("Направления подготовки"), QStringLiteral("Направления подготовки загружены")), 1,
-              {studySqlDirections});
+    RunPerRowStatements(Run, 8,
+                        ImportStepNames(QStringLiteral("Направления подготовки"), QStringLiteral("Направления подготовки загружены")), 1,
+                        {studySqlDirections});
 }
 
 void ImportEducationPrograms(TInitialImportRun &Run)
 {
-    studyLoad(Run, 10,
-              studyNames(QStringLiteral("Образовательные программы"),
+    RunPerRowStatements(Run, 10,
+                        ImportStepNames(QStringLiteral("Образовательные программы"),
                          QStringLiteral("Образовательные программы загружены")),
-              2, {studySqlProgramsInsert, studySqlProgramsUpdate});
+                        2, {studySqlProgramsInsert, studySqlProgramsUpdate});
 }
 
 void ImportStandards(TInitialImportRun &Run)
 {
-    studyLoad(Run, 12, studyNames(QStringLiteral("ФГОС"), QStringLiteral("ФГОС загружены")), 3,
-              {studySqlStandardDirection, studySqlStandardInsert, studySqlStandardUpdate});
+    RunPerRowStatements(Run, 12, ImportStepNames(QStringLiteral("ФГОС"), QStringLiteral("ФГОС загружены")), 3,
+                        {studySqlStandardDirection, studySqlStandardInsert, studySqlStandardUpdate});
 }
 
 void ImportMilitarySpecialties(TInitialImportRun &Run)
 {
-    studyLoad(Run, 9, studyNames(QStringLiteral("Военные специальности"), QStringLiteral("Воен. специальности загружены")),
-              2, {studySqlSpecialtyInsert, studySqlSpecialtyUpdate});
+    RunPerRowStatements(Run, 9, ImportStepNames(QStringLiteral("Военные специальности"), QStringLiteral("Воен. специальности загружены")),
+                        2, {studySqlSpecialtyInsert, studySqlSpecialtyUpdate});
 }
 
 void ImportGroups(TInitialImportRun &Run)
 {
     NormalizeCodeColumns(*Run.Form, PageOfKind(*Run.Form, 11), {4}, QString(), QStringLiteral(". -/"));
     // The section name is the system's own, misprint included.
-    studyLoad(Run, 11,
-              {QStringLiteral("Учебные группы "), QStringLiteral("Учеюные группы"), QStringLiteral("Учебные группы загружены")},
-              5,
-              {studySqlGroupCathedraLink, studySqlGroupInsert, studySqlGroupUpdate, studySqlGroupHistoryInsert,
+    RunPerRowStatements(Run, 11,
+                        {QStringLiteral("Учебные группы "), QStringLiteral("Учеюные группы"), QStringLiteral("Учебные группы загружены")},
+                        5,
+                        {studySqlGroupCathedraLink, studySqlGroupInsert, studySqlGroupUpdate, studySqlGroupHistoryInsert,
                studySqlGroupHistoryUpdate});
 }
 
 void ImportVus(TInitialImportRun &Run)
 {
-    studyLoad(Run, 38, studyNames(QStringLiteral("ВУС")), 1, {studySqlVus});
+    RunPerRowStatements(Run, 38, ImportStepNames(QStringLiteral("ВУС")), 1, {studySqlVus});
 }
