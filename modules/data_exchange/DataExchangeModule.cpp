@@ -2,6 +2,7 @@
 #include "ModuleContract.h"
 #include "TableEventsCatalogue.h"
 #include "demo/DemoBaseFillFormUnit.h"
+#include "initial_import/InitialImportFormUnit.h"
 #include "person_import/xpTeachersImportFormUnit.h"
 #include "persons/TPersonDeleteServices.h"
 #include "integration/DataExchangeTableEvents.h"
@@ -16,4 +17,6 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     registerDataExchangeTableEvents(Registry);
     Registry.RegisterRecordForm<TxpConsFieldsEditForm>(QStringLiteral("xp_export_fields"));
     registerDemoBaseFillForm(Registry);
+    // The initial import of reference data.
+    registerInitialImportForm(Registry);
 }
