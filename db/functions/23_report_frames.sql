@@ -593,3 +593,47 @@ BEGIN
   END IF;
 END
 $$;
+
+-- The certification results of the study results reports: a row per learner
+-- and main certification sheet of the period (by the sheet's date) with the
+-- learner's grade, the grade and date of his latest retake of that sheet, and
+-- the group's course, faculty and speciality. Group, course, faculty and
+-- cathedra 0 restrict nothing; p_reserved is not read. The study time is the
+-- group's intake.
+CREATE OR REPLACE FUNCTION xp_fill_report_journalcertification_complex(p_from date, p_to date, p_gid integer,
+    p_course integer, p_faculty integer, p_reserved integer, p_cathedra integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_rep_jc;
+  CREATE TEMPORARY TABLE tmp_rep_jc (
+    mid integer, jcid integer, root_jcid integer, cid integer, groupname text, course integer,
+    facultyshortname text, milshortname text, specialization text, studytime text, grade text, graderetake text,
+    datereatke date, typename text, jnumber text, certdate date);
+  INSERT INTO tmp_rep_jc
+  SELECT tg.mid, jc.jcid, jc.root_jcid, jc.cid, coalesce(gt.name, g.name), gt.kurs, f."ShortName", mp.shortname,
+         mp.specialization, sty.name, tg.grade, rt.grade, rt.certdate, et.typename, jc.jnumber, jc.certdate
+    FROM journalcertification jc
+    JOIN term_grades tg ON tg.jcid = jc.jcid
+    JOIN groupname g ON g.gid = jc.gid
+    LEFT JOIN cathedras gc ON gc.idcathedra = g.idcathedra
+    LEFT JOIN faculty f ON f.idfaculty = coalesce(g.idfaculty, gc.faculty)
+    LEFT JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession
+    LEFT JOIN studyyears sty ON sty.syid = g.syid
+    LEFT JOIN qdm_schedule s ON s.sheid = jc.f_qdm_schedule
+    LEFT JOIN eventtools et ON et.typeid = s.pair_type_id
+    LEFT JOIN LATERAL (SELECT v.name, v.kurs FROM vw_group_terms v
+                        WHERE v.gid = g.gid AND jc.certdate BETWEEN v.term_begin AND v.term_end
+                        ORDER BY v.term_begin LIMIT 1) gt ON true
+    LEFT JOIN LATERAL (SELECT r.certdate, rg.grade FROM journalcertification r
+                         JOIN term_grades rg ON rg.jcid = r.jcid AND rg.mid = tg.mid
+                        WHERE r.root_jcid = jc.jcid AND r.jcid <> jc.jcid
+                        ORDER BY r.certdate DESC NULLS LAST, r.jcid DESC LIMIT 1) rt ON true
+   WHERE coalesce(jc.root_jcid, 0) IN (0, jc.jcid)
+     AND jc.certdate BETWEEN p_from AND p_to
+     AND (jc.gid = p_gid OR coalesce(p_gid, 0) = 0)
+     AND (gt.kurs = p_course OR coalesce(p_course, 0) = 0)
+     AND (coalesce(g.idfaculty, gc.faculty) = p_faculty OR coalesce(p_faculty, 0) = 0)
+     AND (jc.idcathedra = p_cathedra OR coalesce(p_cathedra, 0) = 0);
+END
+$$;
