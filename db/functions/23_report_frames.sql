@@ -599,7 +599,8 @@ $$;
 -- learner's grade, the grade and date of his latest retake of that sheet, and
 -- the group's course, faculty and speciality. Group, course, faculty and
 -- cathedra 0 restrict nothing; p_reserved is not read. The study time is the
--- group's intake.
+-- group's intake; the kind of control is that of the sheet's lesson, else
+-- (a sheet made without a lesson) the first kind of the grade's kind.
 CREATE OR REPLACE FUNCTION xp_fill_report_journalcertification_complex(p_from date, p_to date, p_gid integer,
     p_course integer, p_faculty integer, p_reserved integer, p_cathedra integer)
 RETURNS void LANGUAGE plpgsql AS
@@ -612,7 +613,8 @@ BEGIN
     datereatke date, typename text, jnumber text, certdate date);
   INSERT INTO tmp_rep_jc
   SELECT tg.mid, jc.jcid, jc.root_jcid, jc.cid, coalesce(gt.name, g.name), gt.kurs, f."ShortName", mp.shortname,
-         mp.specialization, sty.name, tg.grade, rt.grade, rt.certdate, et.typename, jc.jnumber, jc.certdate
+         mp.specialization, sty.name, tg.grade, rt.grade, rt.certdate, coalesce(et.typename, kt.typename), jc.jnumber,
+         jc.certdate
     FROM journalcertification jc
     JOIN term_grades tg ON tg.jcid = jc.jcid
     JOIN groupname g ON g.gid = jc.gid
@@ -622,6 +624,8 @@ BEGIN
     LEFT JOIN studyyears sty ON sty.syid = g.syid
     LEFT JOIN qdm_schedule s ON s.sheid = jc.f_qdm_schedule
     LEFT JOIN eventtools et ON et.typeid = s.pair_type_id
+    LEFT JOIN LATERAL (SELECT e.typename FROM eventtools e WHERE e.trmtid = tg.trmtid
+                        ORDER BY e.typeid LIMIT 1) kt ON true
     LEFT JOIN LATERAL (SELECT v.name, v.kurs FROM vw_group_terms v
                         WHERE v.gid = g.gid AND jc.certdate BETWEEN v.term_begin AND v.term_end
                         ORDER BY v.term_begin LIMIT 1) gt ON true

@@ -5,10 +5,16 @@
 
 #include "Clock.h"
 #include "LayoutCheck.h"
+#include "PreparedReport.h"
+#include "PreviewWindow.h"
+#include "reports/ReportBridge.h"
 #include "Report_JournalCertificationsFrameUnit.h"
 #include "StatementRecorder.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
+
+#include <QApplication>
+#include <QScopeGuard>
 
 namespace {
 
@@ -19,7 +25,8 @@ const QString kSpring = QStringLiteral("Весенний 2027 (01.02.2027-30.06.
 const QString kGroup111 = QStringLiteral("111 (1 курс)");
 
 // Group 111 of the command faculty in its first course; an exam of tactics
-// with a retake of Иванов, and an exam of another faculty's group.
+// (by its lesson) with a retake of Иванов, and a graded credit test of
+// another faculty's group made without a lesson (its kind by the grade's).
 const char *const kSheetsFixtureSql = R"SQL(
 INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (1, '2026/2027', '2026-09-01', '2027-08-31');
 INSERT INTO terms (trmid, title, year, term_begin, term_end, term_type_id) VALUES
@@ -37,9 +44,12 @@ INSERT INTO group_history (gid, school_year, name, year, liter, term_type_id) VA
 INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
   (10, 'Иванов', 'Пётр', 'Сергеевич'), (11, 'Петров', 'Иван', 'Ильич'), (12, 'Сидоров', 'Олег', 'Юрьевич');
 INSERT INTO courses (cid, title) VALUES (1, 'Тактика');
-INSERT INTO journalcertification (jcid, jnumber, cid, certdate, gid, idcathedra, root_jcid) VALUES
-  (1, 'Э-1', 1, '2026-12-20', 1, 1, NULL), (2, 'Э-1/1', 1, '2027-01-10', 1, 1, 1), (3, 'Э-5', 1, '2027-03-10', 2, 1, 0);
-INSERT INTO term_grades (jcid, mid, grade) VALUES (1, 10, '2'), (1, 11, '5'), (2, 10, '4'), (3, 12, '3');
+INSERT INTO eventtools (typeid, typename, trmtid) VALUES (7, 'Дифференцированный зачет', 7);
+INSERT INTO qdm_schedule (sheid, gid, cid, pair_type_id) VALUES (1, 1, 1, 54);
+INSERT INTO journalcertification (jcid, jnumber, cid, certdate, gid, idcathedra, root_jcid, f_qdm_schedule) VALUES
+  (1, 'Э-1', 1, '2026-12-20', 1, 1, NULL, 1), (2, 'Э-1/1', 1, '2027-01-10', 1, 1, 1, NULL),
+  (3, 'З-5', 1, '2027-03-10', 2, 1, 0, NULL);
+INSERT INTO term_grades (jcid, mid, grade, trmtid) VALUES (1, 10, '2', 9), (1, 11, '5', 9), (2, 10, '4', 9), (3, 12, '3', 7);
 INSERT INTO schedule_grades_values (value, text, isgrade, absent_sign, good_reason) VALUES
   ('1', 'Кол', 1, 0, 0), ('2', 'Двойка', 1, 0, 0), ('3', 'Тройка', 1, 0, 0), ('4', 'Четвёрка', 1, 0, 0),
   ('5', 'Пятёрка', 1, 0, 0), ('ув', 'Уважительная причина', 0, 1, 1), ('нв', 'Неуважительная причина', 0, 1, 0),
@@ -169,11 +179,13 @@ TEST_F(JournalCertificationsFrame, BuildBatchAndRows)
     // Every column in its place, an empty text for none (concat_ws passes over nulls).
     const QString jc = QStringLiteral("SELECT concat_ws('|', mid, groupname, course, facultyshortname, milshortname, "
                                       "specialization, studytime, grade, coalesce(graderetake, ''), "
-                                      "coalesce(datereatke::text, ''), jnumber, certdate) FROM tmp_rep_jc ORDER BY mid");
+                                      "coalesce(datereatke::text, ''), typename, jnumber, certdate) FROM tmp_rep_jc "
+                                      "ORDER BY mid");
     EXPECT_EQ(rows(jc), (QStringList{
-                            QStringLiteral("10|111|1|1 КФ|КУ|Командная тактическая|Набор 2026 года|2|4|2027-01-10|Э-1|2026-12-20"),
-                            QStringLiteral("11|111|1|1 КФ|КУ|Командная тактическая|Набор 2026 года|5|||Э-1|2026-12-20"),
-                            QStringLiteral("12|211|1|2 ИФ|КУ|Командная тактическая|Набор 2026 года|3|||Э-5|2027-03-10")}));
+                            QStringLiteral("10|111|1|1 КФ|КУ|Командная тактическая|Набор 2026 года|2|4|2027-01-10|Экзамен|Э-1|2026-12-20"),
+                            QStringLiteral("11|111|1|1 КФ|КУ|Командная тактическая|Набор 2026 года|5|||Экзамен|Э-1|2026-12-20"),
+                            QStringLiteral("12|211|1|2 ИФ|КУ|Командная тактическая|Набор 2026 года|3|||"
+                                           "Дифференцированный зачет|З-5|2027-03-10")}));
     EXPECT_EQ(rows(QStringLiteral("SELECT concat_ws('|', sorting, fio, good_grades) FROM tmp_rep_jc_added ORDER BY 1")),
               (QStringList{QStringLiteral("1|Иванов П.С.|0"), QStringLiteral("2|Петров И.И.|100"),
                            QStringLiteral("3|Сидоров О.Ю.|0")}));
@@ -272,6 +284,107 @@ TEST_F(JournalCertificationsFrame, KindTemplates)
                            QStringLiteral("Сидоров О.Ю.|1|Тактика|Э-2|1|21.12.2026"),
                            QStringLiteral("Сидоров О.Ю.|2|Тактика|Э-4|3|23.12.2026")}));
     EXPECT_EQ(summary(7, QStringLiteral("grade, jnumber")), QStringList{QStringLiteral("ув|З-1")});
+}
+
+// The stored template over the fixture's build: the page of the kind with
+// its title and rows, then the sheets the summary was made of (as printed:
+// the period's line end and the scope's leading blank do not show).
+TEST_F(JournalCertificationsFrame, StoredTemplatePrintsTheKindsPage)
+{
+    setReportSleeper([](int) { QCoreApplication::processEvents(); });
+    const auto closePreviews = [] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<xp::report::PreviewWindow *>(w))
+                w->close();
+    };
+    const auto cleanup = qScopeGuard([&] {
+        setReportSleeper(nullptr);
+        closePreviews();
+    });
+    struct Case
+    {
+        int item;
+        QString page;
+        QStringList texts;  // printed on the kind's page
+        QStringList absent; // not printed there
+    };
+    const Case cases[] = {
+        {0, QStringLiteral("PLearners"),
+         {QStringLiteral("ИТОГИ УЧЁБЫ слушателей академии по спискам"), QStringLiteral("за 2026/2027 год"),
+          QStringLiteral("Иванов П.С."), QStringLiteral("Петров И.И."), QStringLiteral("100")},
+         {}},
+        {1, QStringLiteral("PGroups"),
+         {QStringLiteral("ИТОГИ УЧЁБЫ слушателей академии по группам"), QStringLiteral("111"), QStringLiteral("211"),
+          QStringLiteral("3,50")},
+         {QStringLiteral("Факультет"), QStringLiteral("1 КФ")}},
+        {2, QStringLiteral("PGroups"),
+         {QStringLiteral("ИТОГИ УЧЁБЫ слушателей академии по группам (рейтинг групп)"), QStringLiteral("Факультет"),
+          QStringLiteral("2 ИФ")},
+         {}},
+        {3, QStringLiteral("PStudyTime"),
+         {QStringLiteral("ИТОГИ УЧЁБЫ слушателей академии по спискам (алфавитка)"), QStringLiteral("Набор 2026 года"),
+          QStringLiteral("Петров И.И.")},
+         {}},
+        {4, QStringLiteral("PFaculties"),
+         {QStringLiteral("ИТОГИ УЧЁБЫ слушателей академии по факультетам (рейтинг факультетов)"), QStringLiteral("1 КФ"),
+          QStringLiteral("2 ИФ")},
+         {}},
+        {5, QStringLiteral("PCourses"), {QStringLiteral("ИТОГИ УЧЁБЫ слушателей академии по курсам")}, {}},
+        {6, QStringLiteral("PSpeciality"),
+         {QStringLiteral("ИТОГИ УЧЁБЫ слушателей академии по специальностям"), QStringLiteral("Командная тактическая")},
+         {}},
+        {7, QStringLiteral("PStudyTime"),
+         {QStringLiteral("СПИСОК слушателей академии, имеющих средний балл ниже 3,7"), QStringLiteral("Иванов П.С."),
+          QStringLiteral("Сидоров О.Ю.")},
+         {QStringLiteral("Петров И.И.")}},
+        {8, QStringLiteral("PLearners"),
+         {QStringLiteral("СПИСОК слушателей-кандидатов на получение диплома с отличием, оканчивающих академию")}, {}},
+        {9, QStringLiteral("PLearners"),
+         {QStringLiteral("СПИСОК слушателей-кандидатов на медаль Тирса, оканчивающих академию")}, {}},
+        {11, QStringLiteral("PEntries"),
+         {QStringLiteral("СВЕДЕНИЯ по слушателям академии, имеющим академические задолженности по уважительным причинам")},
+         {QStringLiteral("Иванов П.С.")}},
+        {12, QStringLiteral("PLearners"), {QStringLiteral("СПИСОК неаттестованных слушателей академии (форма 1)")}, {}},
+        {13, QStringLiteral("PLearners"), {QStringLiteral("СПИСОК неаттестованных слушателей академии (форма 2)")}, {}},
+        {14, QStringLiteral("PLearners"),
+         {QStringLiteral("ИТОГИ УЧЁБЫ слушателей академии по кафедрам и дисциплинам")}, {}},
+        {10, QStringLiteral("PEntries"),
+         {QStringLiteral("СВЕДЕНИЯ по слушателям академии, получившим неудовлетворительные оценки на зачётах и экзаменах"),
+          QStringLiteral("Иванов П.С."), QStringLiteral("Тактика"), QStringLiteral("Э-1"), QStringLiteral("20.12.2026"),
+          QStringLiteral("10.01.2027")},
+         {QStringLiteral("Петров И.И.")}},
+    };
+    for (const Case &c : cases) {
+        TReport_JournalCertificationsFrame *f = show();
+        ASSERT_TRUE(f);
+        f->cbReportType->SetItemIndex(c.item);
+        TxpMemParamManager v;
+        f->BuildReport(121, v, &indicator);
+        ASSERT_TRUE(ShowReportWithParam(kJCCaption, v)) << c.item;
+        const xp::report::PreviewWindow *preview = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *p = qobject_cast<xp::report::PreviewWindow *>(w); p && p->isVisible())
+                preview = p;
+        ASSERT_NE(preview, nullptr) << c.item;
+        const auto &pages = preview->pages().pages();
+        ASSERT_EQ(pages.size(), size_t(2)) << c.item;
+        EXPECT_EQ(pages[0].name, c.page);
+        EXPECT_EQ(pages[1].name, QStringLiteral("PSheets"));
+        QStringList texts;
+        for (const auto &o : pages[0].objects)
+            texts << o.text;
+        for (const QString &t : c.texts)
+            EXPECT_TRUE(texts.contains(t)) << c.item << " " << t.toStdString() << " in " << texts.join(u'|').toStdString();
+        for (const QString &t : c.absent)
+            EXPECT_FALSE(texts.contains(t)) << c.item << " " << t.toStdString();
+        QStringList sheets;
+        for (const auto &o : pages[1].objects)
+            sheets << o.text;
+        for (const char *t : {"Э-1", "З-5", "Экзамен", "Дифференцированный зачет", "20.12.2026"})
+            EXPECT_TRUE(sheets.contains(QString::fromUtf8(t))) << c.item << " " << t;
+        closePreviews();
+        ReportSystem().FreeFrame();
+    }
 }
 
 } // namespace
