@@ -1,7 +1,8 @@
 #pragma once
 // The report builders the report centre calls with the keys of its controls:
-// the period helper, the attendance sheets, the monthly absence summary and
-// the full class journal.
+// the period helper, the attendance sheets, the monthly absence summary, the
+// full class journal and the rating distribution.
 #include "ReportAttendanceBuilders.h"
 #include "ReportPeriodUnit.h"
+#include "ReportRatingUnit.h"
 #include "rptjournal_full.h"
