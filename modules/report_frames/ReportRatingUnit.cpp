@@ -2,6 +2,7 @@
 
 #include "DBFormulaCoeffs.h"
 #include "DateFormat.h"
+#include "ReportProgrammeStatsUnit.h"
 #include "Format.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -70,8 +71,7 @@ void BuildReport15Data(TxpMemParamManager &Variables, TxpMemParamManager * /*For
     TxpDataModule &dm = dataModule();
     dm.ExecuteSQL(xp::format(QStringLiteral("CALL xp_fill_groupuser_period_all(CAST(%0:s AS DATE), CAST(%1:s AS DATE));"),
                              {from, to}));
-    // An empty level list matches nothing rather than breaking the IN list.
-    const QString levels = ProgramLevels.isEmpty() ? QStringLiteral("NULL") : IntArrayToCsv(ProgramLevels);
+    const QString levels = ProgramLevelList(ProgramLevels);
     const QStringList lines{
         QStringLiteral("DROP TABLE IF EXISTS ReportTable15tmp;"),
         QStringLiteral("CREATE TEMPORARY TABLE ReportTable15tmp AS"),
