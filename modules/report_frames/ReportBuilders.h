@@ -1,8 +1,10 @@
 #pragma once
 // The report builders the report centre calls with the keys of its controls:
 // the period helper, the attendance sheets, the monthly absence summary, the
-// full class journal, the rating distribution and the programme statistics.
+// full class journal, the rating distribution, the programme statistics and
+// the scripts of the personal files' completeness.
 #include "ReportAttendanceBuilders.h"
+#include "ReportFullnessUnit.h"
 #include "ReportPeriodUnit.h"
 #include "ReportProgrammeStatsUnit.h"
 #include "ReportRatingUnit.h"
