@@ -197,3 +197,14 @@ SELECT jc.jcid, p.mid, v.grade, 3, 5, jc.cid, CASE WHEN jc.jnumber LIKE 'З%' TH
   JOIN journalcertification jc ON jc.jnumber = v.jnumber
   JOIN groupuser gu ON gu.gid = jc.gid AND coalesce(gu.cid, -1) = -1
   JOIN people p ON p.mid = gu.mid AND p.lastname = v.lastname;
+
+-- The staffing report of the programmes counts degrees and titles from the
+-- personal files: the head of the cathedra is a doctor and professor, his
+-- deputy a candidate of military sciences and docent.
+UPDATE xp_personal_file pf
+   SET "AcademicDegree" = (SELECT agid FROM AcademicDegree WHERE name = v.degree),
+       "AcademicTitle" = (SELECT atid FROM AcademicTitle WHERE name = v.title)
+  FROM people p
+  JOIN (VALUES ('morozov', 'Доктор технических наук', 'Профессор'),
+               ('kuznetsov', 'Кандидат военных наук', 'Доцент')) v(login, degree, title) ON v.login = p.login
+ WHERE pf.mid = p.mid;
