@@ -16,7 +16,8 @@ namespace {
 // three 3s and a 2; Гамма (8003) in Р-1 and Р-2 with a 4 (one grade counted
 // per group row); Дельта (8004), a foreign citizen, with a 3. Not counted:
 // a grade of an open sheet, one of another kind (trmtid 11), a sheet
-// outside the term, a value that is no grade ('н').
+// outside the term, a value that is no grade ('н'). In the spring Ершов
+// (8005) has a 4 and a '5-', a grade that is no number.
 const char *const kRatingSql = R"SQL(
 INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (1, '2025-2026', '2025-09-01', '2026-08-31');
 INSERT INTO terms (trmid, title, year, term_begin, term_end, term_type_id) VALUES
@@ -30,21 +31,23 @@ INSERT INTO groupname (gid, name, year, idfaculty, idcathedra, f_militaryprofess
 INSERT INTO group_history (gid, school_year, name, year, term_type_id) VALUES (80, 1, 'Р-1 ', 1, 1), (81, 1, 'Р-2', 1, 1);
 INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
   (8001, 'Альфа', 'Антон', 'Антонович'), (8002, 'Бета', 'Борис', 'Борисович'), (8003, 'Гамма', 'Глеб', 'Глебович'),
-  (8004, 'Дельта', 'Денис', 'Денисович');
-INSERT INTO groupuser (mid, gid) VALUES (8001, 80), (8002, 80), (8003, 80), (8003, 81), (8004, 80);
-INSERT INTO xp_personal_file (mid, category, foreigncitizen) VALUES (8001, 1, 0), (8002, 1, 0), (8003, 0, 0), (8004, 1, 1);
+  (8004, 'Дельта', 'Денис', 'Денисович'), (8005, 'Ершов', 'Егор', 'Егорович');
+INSERT INTO groupuser (mid, gid) VALUES (8001, 80), (8002, 80), (8003, 80), (8003, 81), (8004, 80), (8005, 80);
+INSERT INTO xp_personal_file (mid, category, foreigncitizen) VALUES (8001, 1, 0), (8002, 1, 0), (8003, 0, 0), (8004, 1, 1),
+  (8005, 1, 0);
 INSERT INTO schedule_grades_values (value, text, isgrade) VALUES
   ('5', 'Отлично', 1), ('4', 'Хорошо', 1), ('3', 'Удовлетворительно', 1), ('2', 'Неудовлетворительно', 1),
-  ('1', 'Плохо', 1), ('н', 'Не явился', 0);
+  ('1', 'Плохо', 1), ('н', 'Не явился', 0), ('5-', 'Отлично с минусом', 1);
 INSERT INTO journalcertification (jcid, jnumber, closed, certdate, gid) VALUES
   (1, 'Э-1', 1, '2025-12-20', 80), (2, 'Э-2', 0, '2025-12-21', 80), (3, 'Э-3', 1, '2026-03-10', 80),
-  (4, 'Э-4', 1, '2025-12-22', 81);
+  (4, 'Э-4', 1, '2025-12-22', 81), (5, 'Э-5', 1, '2026-03-15', 80);
 INSERT INTO term_grades (jcid, mid, grade, trmtid) VALUES
   (1, 8001, '5', 9), (1, 8001, '5', 9), (1, 8001, '5', 7),
   (1, 8002, '5', 9), (1, 8002, '4', 9), (1, 8002, '4', 7), (1, 8002, '3', 9), (1, 8002, '3', 9), (1, 8002, '3', 7),
   (1, 8002, '2', 9),
   (4, 8003, '4', 9), (1, 8004, '3', 9),
-  (2, 8001, '2', 9), (1, 8001, '2', 11), (3, 8001, '2', 9), (1, 8002, 'н', 9);
+  (2, 8001, '2', 9), (1, 8001, '2', 11), (3, 8001, '2', 9), (1, 8002, 'н', 9),
+  (5, 8005, '4', 9), (5, 8005, '5-', 9);
 )SQL";
 
 class Report15 : public xp::testing::ModuleTest
@@ -148,7 +151,11 @@ TEST_F(Report15, YearPeriodCoefficientAndAYearlessStart)
     // The year holds the spring sheet's 2 of Альфа: no bonus any more.
     BuildReport15ForYear(v, nullptr, 0, 0, 80, 0, true, {3}, 1);
     EXPECT_EQ(variable(v, "DateTo"), QStringLiteral("31.08.2026"));
-    EXPECT_EQ(rows().first(), QStringLiteral("Р-1|Альфа Антон Антонович|113|112|112|98|130|4.25|3|0|0|1|0|0"));
+    const QStringList year = rows();
+    ASSERT_EQ(year.size(), 5);
+    EXPECT_EQ(year.first(), QStringLiteral("Р-1|Альфа Антон Антонович|113|112|112|98|130|4.25|3|0|0|1|0|0"));
+    // The '5-' counts among the grades but not in the average.
+    EXPECT_EQ(year.last(), QStringLiteral("Р-1|Ершов Егор Егорович|100|0|75|130|130|4.00|0|1|0|0|0|0"));
 
     ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO calc_rates (calc_group, formula, name, value) VALUES "
                                             "(1, 1, 'weight_5', 70)")).isEmpty());
