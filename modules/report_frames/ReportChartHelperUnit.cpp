@@ -12,7 +12,9 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPieSeries>
@@ -24,6 +26,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -105,8 +108,6 @@ bool TTReportChartHelper::AddSeriesPoints(const QString &Kind, const QList<doubl
             s->append(entry.Source[i].X, entry.Source[i].Y);
             s->setPointConfiguration(int(i), {{QXYSeries::PointConfiguration::Color, entry.Source[i].Color}});
         }
-        s->setPointLabelsVisible(true);
-        s->setPointLabelsFormat(QStringLiteral("@yPoint"));
         return s;
     };
     if (Kind == u"bar") {
@@ -119,8 +120,6 @@ bool TTReportChartHelper::AddSeriesPoints(const QString &Kind, const QList<doubl
             set->setColor(entry.Source[i].Color);
             bars->append(set);
         }
-        bars->setLabelsVisible(true);
-        bars->setLabelsFormat(QStringLiteral("@value"));
         entry.Series = bars;
     } else if (Kind == u"pie") {
         auto *pie = new QPieSeries(Chart());
@@ -136,8 +135,6 @@ bool TTReportChartHelper::AddSeriesPoints(const QString &Kind, const QList<doubl
         auto *area = new QAreaSeries(upper);
         if (!entry.Source.isEmpty())
             area->setColor(entry.Source.first().Color);
-        area->setPointLabelsVisible(true);
-        area->setPointLabelsFormat(QStringLiteral("@yPoint"));
         entry.Series = area;
     } else if (Kind == u"point") {
         entry.Series = xySeries(new QScatterSeries(Chart()));
@@ -221,6 +218,26 @@ QImage TTReportChartHelper::Render() const
         oldScene->removeItem(chart);
     scene.addItem(chart);
     chart->setGeometry(QRectF(QPointF(0, 0), size));
+    if (chart->layout())
+        chart->layout()->activate();
+    // The points' marks in the helper's own format (the pie's are its slices' labels).
+    std::vector<std::unique_ptr<QGraphicsSimpleTextItem>> marks;
+    for (const TChartSeries &s : m_series) {
+        if (s.Kind == u"pie")
+            continue;
+        for (qsizetype i = 0; i < s.Source.size(); ++i) {
+            const TChartPoint &p = s.Source[i];
+            // Bars stand on their categories from 0.
+            const QPointF at = chart->mapToPosition(QPointF(s.Kind == u"bar" ? double(i) : p.X, p.Y), s.Series);
+            auto item = std::make_unique<QGraphicsSimpleTextItem>(p.Mark);
+            const QRectF box = item->boundingRect();
+            // Above the point, clear of a point series' marker.
+            item->setPos(at.x() - box.width() / 2, at.y() - box.height() - (s.Kind == u"point" ? 8 : 2));
+            item->setZValue(chart->zValue() + 1);
+            scene.addItem(item.get());
+            marks.push_back(std::move(item));
+        }
+    }
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     {
@@ -228,6 +245,8 @@ QImage TTReportChartHelper::Render() const
         painter.setRenderHint(QPainter::Antialiasing);
         scene.render(&painter, QRectF(QPointF(0, 0), size), QRectF(QPointF(0, 0), size));
     }
+    for (auto &item : marks)
+        scene.removeItem(item.get());
     scene.removeItem(chart);
     if (oldScene) {
         oldScene->addItem(chart);
