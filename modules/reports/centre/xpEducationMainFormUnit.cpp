@@ -7,6 +7,8 @@
 #include "ModuleContract.h"
 #include "PoTranslator.h"
 #include "Utf8.h"
+#include "ParamPageControls.h"
+#include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "cxeditors.h"
@@ -16,7 +18,9 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "ProgramMessages.h"
 #include "xpRoleAccessUnit.h"
+#include "xpDateChecks.h"
 #include "xpUtilUnit.h"
+#include "Variants.h"
 
 #include "Field.h"
 #include "qdm_data_components.h"
@@ -30,6 +34,9 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -39,6 +46,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -116,13 +124,6 @@ template <class T> T *named(T *Widget, const char *Name)
 {
     Widget->setObjectName(QString::fromLatin1(Name));
     return Widget;
-}
-
-TcxLabel *centreLabel(QWidget *Parent, const char *Name, const QString &Caption)
-{
-    auto *l = named(new TcxLabel(Parent), Name);
-    l->setText(Caption);
-    return l;
 }
 
 // A widget and the caption a form layout gives it.
@@ -265,6 +266,9 @@ void TxpLumeraMainForm::buildUi()
     connect(OrganizationStructureGrid, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *, int) {
         Guard(QStringLiteral("OrganizationStructureGridClick"), [this] { OrganizationStructureGridClick(); });
     });
+    connect(edtSportStatement, &QComboBox::activated, this, [this] {
+        Guard(QStringLiteral("edtSportStatementPropertiesChange"), [this] { edtSportStatementPropertiesChange(); });
+    });
     rptSearch->installEventFilter(this);
     GridReports->installEventFilter(this);
     GridReports->viewport()->installEventFilter(this);
@@ -303,40 +307,99 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     ScrollBox1 = named(new QScrollArea(page), "ScrollBox1");
     ScrollBox1->setWidgetResizable(true);
     Panel5 = named(new QWidget, "Panel5");
-    auto *grid = new QGridLayout(Panel5);
-    int row = 0;
-    const auto pair = [&](TcxLabel *label, QWidget *editor) {
-        grid->addWidget(label, row, 0);
-        grid->addWidget(editor, row, 1);
-        ++row;
-    };
-    lblPlaceCollect = centreLabel(Panel5, "lblPlaceCollect", QStringLiteral("Место сбора"));
-    edtPlaceCollect = named(new QLineEdit(Panel5), "edtPlaceCollect");
-    lblPassage = centreLabel(Panel5, "lblPassage", QStringLiteral("Проезд (как и на каком тр-те доехать) "));
-    edtPassage = named(new QLineEdit(Panel5), "edtPassage");
-    lblArriveWhy = centreLabel(Panel5, "lblArriveWhy", QStringLiteral("Для какой цели"));
-    edtArriveWhy = named(new QLineEdit(Panel5), "edtArriveWhy");
-    lblArriveWhere = centreLabel(Panel5, "lblArriveWhere", QStringLiteral("Куда, в чье распоряжение"));
-    edtArriveWhere = named(new QLineEdit(Panel5), "edtArriveWhere");
-    for (QLineEdit *e : {edtPlaceCollect, edtPassage, edtArriveWhy, edtArriveWhere})
-        e->setMaxLength(120);
-    pair(lblPlaceCollect, edtPlaceCollect);
-    pair(lblPassage, edtPassage);
-    pair(lblArriveWhy, edtArriveWhy);
-    pair(lblArriveWhere, edtArriveWhere);
-    lblDiscipline = centreLabel(Panel5, "lblDiscipline", QStringLiteral("Дисциплина"));
-    edtDiscipline = named(new TcxComboBox(Panel5), "edtDiscipline");
-    pair(lblDiscipline, edtDiscipline);
-    auto *lblEducationYear = centreLabel(Panel5, "lblEducationYear", QStringLiteral("Курс"));
-    cbEducationYear = named(new TcxComboBox(Panel5), "cbEducationYear");
-    pair(lblEducationYear, cbEducationYear);
+    new QGridLayout(Panel5);
+    lblReportName = named(new QLabel(Panel5), "lblReportName");
+    lblReportName->setWordWrap(true);
+    for (const TParamControl &c : ParamControls) {
+        const QString caption = QString::fromUtf8(c.Caption);
+        QWidget *w = nullptr;
+        switch (c.Kind) {
+        case TParamControlKind::Label:
+            w = new TcxLabel(Panel5);
+            static_cast<QLabel *>(w)->setText(caption);
+            break;
+        case TParamControlKind::Combo:
+            w = new TcxComboBox(Panel5);
+            break;
+        case TParamControlKind::CheckCombo:
+            w = new TcxCheckComboBox(Panel5);
+            break;
+        case TParamControlKind::Date:
+            w = new TcxDateEdit(Panel5);
+            break;
+        case TParamControlKind::Text:
+            w = new QLineEdit(Panel5);
+            break;
+        case TParamControlKind::Mask:
+            w = new QLineEdit(Panel5);
+            static_cast<QLineEdit *>(w)->setInputMask(QStringLiteral("99:99"));
+            break;
+        case TParamControlKind::CheckBox:
+            w = new QCheckBox(caption, Panel5);
+            break;
+        case TParamControlKind::Radio:
+            w = new QRadioButton(caption, Panel5);
+            break;
+        case TParamControlKind::RadioGroup: {
+            auto *box = new QGroupBox(caption, Panel5);
+            auto *v = new QVBoxLayout(box);
+            for (const QString &item : {QStringLiteral("По имени "), QStringLiteral("По среднему баллу ")})
+                v->addWidget(new QRadioButton(item, box));
+            static_cast<QRadioButton *>(v->itemAt(0)->widget())->setChecked(true);
+            w = box;
+            break;
+        }
+        case TParamControlKind::TickList:
+            w = new QListWidget(Panel5);
+            break;
+        case TParamControlKind::Tree:
+            w = new TcxTreeList(Panel5);
+            break;
+        }
+        w->setObjectName(QString::fromLatin1(c.Name));
+        w->setVisible(false);
+        ParamControlsByName.insert(w->objectName(), w);
+    }
+    // The period kinds' radio buttons.
+    const std::pair<const char *, const char *> radios[] = {
+        {"rbSchoolYear", "Учебный год"}, {"rbSemester", "Семестр"}, {"rbDateFromTo", "Период"}, {"rbMonth", "Месяц"},
+        {"rbYear", "Год"},               {"rbDays", "День"},        {"rbWeek", "Неделя"}};
+    for (const auto &[name, caption] : radios)
+        ParamControlAs<QRadioButton>(QString::fromLatin1(name))->setText(QString::fromUtf8(caption));
+    edtPlaceCollect = ParamControlAs<QLineEdit>(QStringLiteral("edtPlaceCollect"));
+    edtPassage = ParamControlAs<QLineEdit>(QStringLiteral("edtPassage"));
+    edtArriveWhy = ParamControlAs<QLineEdit>(QStringLiteral("edtArriveWhy"));
+    edtArriveWhere = ParamControlAs<QLineEdit>(QStringLiteral("edtArriveWhere"));
+    lblPlaceCollect = ParamControlAs<TcxLabel>(QStringLiteral("lblPlaceCollect"));
+    lblPassage = ParamControlAs<TcxLabel>(QStringLiteral("lblPassage"));
+    lblArriveWhy = ParamControlAs<TcxLabel>(QStringLiteral("lblArriveWhy"));
+    lblArriveWhere = ParamControlAs<TcxLabel>(QStringLiteral("lblArriveWhere"));
+    for (const char *name : {"edtPlaceCollect", "edtPassage", "edtArriveWhy", "edtArriveWhere", "edtArriveReason"})
+        ParamControlAs<QLineEdit>(QString::fromLatin1(name))->setMaxLength(120);
+    ParamControlAs<QLineEdit>(QStringLiteral("edtPhotoSize"))->setMaxLength(4);
+    lblDiscipline = ParamControlAs<TcxLabel>(QStringLiteral("lblDiscipline"));
+    edtDiscipline = ParamControlAs<TcxComboBox>(QStringLiteral("edtDiscipline"));
+    cbEducationYear = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbEducationYear"));
+    cbCommon_01 = ParamControlAs<QCheckBox>(QStringLiteral("cbCommon_01"));
+    cbCommon_02 = ParamControlAs<QCheckBox>(QStringLiteral("cbCommon_02"));
+    // Ticked when the form opens; step 6 of the page's show unticks it per report.
+    cbCommon_01->setChecked(true);
+    cbTermBegin = named(new TcxComboBox(Panel5), "cbTermBegin");
+    cbTermEnd = named(new TcxComboBox(Panel5), "cbTermEnd");
+    cbTermBegin->setVisible(false);
+    cbTermEnd->setVisible(false);
     OrganizationStructureGrid = named(new QTreeWidget(Panel5), "OrganizationStructureGrid");
     OrganizationStructureGrid->setColumnCount(2);
     OrganizationStructureGrid->setHeaderHidden(true);
     OrganizationStructureGrid->setVisible(false);
-    grid->addWidget(OrganizationStructureGrid, row++, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(row, 1);
+    // The user's choices run the cascades; the page's own fills call them.
+    for (const char *name : {"edtFaculty", "edtCathedra", "edtGroup", "edtSchoolYear", "edtSemester", "edtEducationYear",
+                             "Building_cxComboBox", "edtGrafikSource"}) {
+        QComboBox *c = ParamControlAs<QComboBox>(QString::fromLatin1(name));
+        connect(c, &QComboBox::activated, this, [this, c, name] {
+            Guard(QString::fromLatin1(name) + QStringLiteral("PropertiesChange"), [this, c] { RunChangeHandler(c); });
+        });
+    }
     ScrollBox1->setWidget(Panel5);
     l->addWidget(ScrollBox1);
     return page;
@@ -621,8 +684,8 @@ void TxpLumeraMainForm::UpdateButtons()
     if (active == UniversalFramesPage)
         if (TReportFrame *frame = ReportSystem().CurrentFrame())
             frame->UpdateReadyState();
-    if (cbEducationYear->currentText().isEmpty())
-        cbEducationYear->setEditText(ApplyVocabulary(QStringLiteral("Все")));
+    if (cbEducationYear->CheckedText().isEmpty())
+        cbEducationYear->SetEmptyText(ApplyVocabulary(QStringLiteral("Все")));
 }
 
 void TxpLumeraMainForm::PageControlChange()
@@ -653,29 +716,639 @@ void TxpLumeraMainForm::sportsPageShow()
         edtSportStatement,
         QStringLiteral("SELECT id, ('№ ' || name || ' от ' || TO_CHAR(test_date,'dd.MM.yyyy') || ' (' || "
                        "xp_f_get_mid_fio(cert_mid,1) || ')') as name FROM sport_groups order by id"),
-        true);
+        false, true);
     PrintButton->setEnabled(true);
 }
 
+QWidget *TxpLumeraMainForm::ParamControl(const QString &Name) const
+{
+    return ParamControlsByName.value(Name);
+}
+
+bool TxpLumeraMainForm::ParamsMeet(const TReportParamSet &Mask) const
+{
+    if (FReportNo < 0 || FReportNo >= BuiltinReportCount)
+        return false;
+    const TReportParamSet &params = BuiltinReports[std::size_t(FReportNo)].Params;
+    for (std::size_t i = 0; i < Mask.Bytes.size(); ++i)
+        if ((params.Bytes[i] & Mask.Bytes[i]) != 0)
+            return true;
+    return false;
+}
+
+bool TxpLumeraMainForm::ShowIfMeets(QWidget *Control, const TReportParamSet &Mask)
+{
+    const bool meets = ParamsMeet(Mask);
+    if (Control)
+        Control->setVisible(meets);
+    return meets;
+}
+
+bool TxpLumeraMainForm::ShowPairIfMeets(QWidget *Label, QWidget *Editor, const TReportParamSet &Mask)
+{
+    return ShowListIfMeets({Label, Editor}, Mask);
+}
+
+bool TxpLumeraMainForm::ShowListIfMeets(const QList<QWidget *> &Controls, const TReportParamSet &Mask)
+{
+    const bool meets = ParamsMeet(Mask);
+    for (QWidget *c : Controls)
+        if (c)
+            c->setVisible(meets);
+    return meets;
+}
+
+bool TxpLumeraMainForm::ShowCheckBoxIfMeets(QCheckBox *Box, const QString &Caption, const TReportParamSet &Mask)
+{
+    if (!Caption.isEmpty())
+        Box->setText(Caption);
+    return ShowIfMeets(Box, Mask);
+}
+
+void TxpLumeraMainForm::CheckFirstVisible(const QList<QRadioButton *> &Radios)
+{
+    for (QRadioButton *r : Radios)
+        if (r && !r->isHidden()) {
+            r->setChecked(true);
+            return;
+        }
+}
+
+namespace {
+
+bool centreIn(int Report, std::initializer_list<int> Reports)
+{
+    return std::find(Reports.begin(), Reports.end(), Report) != Reports.end();
+}
+
+// The captions of the first check box by report (element 64).
+QString commonBox1Caption(int Report)
+{
+    static const struct
+    {
+        std::initializer_list<int> Reports;
+        const char *Caption;
+    } captions[] = {
+        {{5, 6, 20, 100, 118}, "Сведения по вузу"},
+        {{7}, "Вывести список ППС, прошедших обучение"},
+        {{12}, "Расчет сведений за вуз"},
+        {{15}, "Включая иностранных граждан"},
+        {{22}, "Включая просроченные"},
+        {{41}, "Вкл. зачеты"},
+        {{42}, "Анализ по курсам"},
+        {{46}, "Список аудиторий, не участвующих в расписании"},
+        {{49}, "Детализация по курсам"},
+        {{53}, "Анализ данных по вузу"},
+        {{90, 91, 92}, "Информация о последних изменениях"},
+        {{93}, "Выделить все"},
+        {{94}, "Список за вуз"},
+        {{97}, "Разбить на ВО,СПО и ДПО"},
+        {{108}, "Ср. балл по дисциплинам"},
+        {{122}, "Текущий состав группы"},
+        {{128}, "Развернутый вид"},
+        {{134}, "Включая дисциплины Блока 2"},
+        {{142}, "Формирование за предыдущий период"},
+        {{147}, "Структурировать отчет по подразделениям"},
+        {{157}, "Группировка по учебному плану"},
+    };
+    for (const auto &c : captions)
+        if (centreIn(Report, c.Reports))
+            return QString::fromUtf8(c.Caption);
+    return {};
+}
+
+// The second check box (element 65): caption and whether the show unticks it.
+std::pair<QString, bool> commonBox2Caption(int Report)
+{
+    static const struct
+    {
+        std::initializer_list<int> Reports;
+        const char *Caption;
+        bool Untick;
+    } captions[] = {
+        {{41}, "Вкл. консультации", false},
+        {{53}, "Дисциплины (краткое наименование)", false},
+        {{97}, "Включать адъюнктуру и докторантуру", false},
+        {{120}, "Показать сотрудников", false},
+        {{123, 124}, "Исключить л/д со 100% заполнением", true},
+        {{142}, "Диапазон ср. балла", false},
+        {{147}, "Структурировать отчет по дисциплинам", true},
+        {{157}, "Группировка по кафедре", true},
+    };
+    for (const auto &c : captions)
+        if (centreIn(Report, c.Reports))
+            return {QString::fromUtf8(c.Caption), c.Untick};
+    return {};
+}
+
+} // namespace
+
 void TxpLumeraMainForm::ParamsPageShow()
 {
-    LoadSavedReportTexts(FReportNo);
-    FLastShownReportNo = FReportNo;
-    ++FShowCount;
+    // 1.
+    if (FReportNo < 0)
+        return;
+    const int r = FReportNo;
+    const QDate today = xp::today();
+    const auto control = [this](const char *Name) { return ParamControl(QString::fromLatin1(Name)); };
+    const auto combo = [this](const char *Name) { return ParamControlAs<QComboBox>(QString::fromLatin1(Name)); };
+    const auto date = [this](const char *Name) { return ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name)); };
+    const auto label = [this](const char *Name) { return ParamControlAs<QLabel>(QString::fromLatin1(Name)); };
+    const auto radio = [this](const char *Name) { return ParamControlAs<QRadioButton>(QString::fromLatin1(Name)); };
+    const auto has = [r](int Element) { return BuiltinReportHas(r, Element); };
+    // 2.
+    FDivisionFilter = false;
+    cbTermBegin->setVisible(false);
+    cbTermEnd->setVisible(false);
+    // Every control of the element table by its mask; the radio buttons follow the period kinds below.
+    for (const TParamControl &c : ParamControls) {
+        const QString name = QString::fromLatin1(c.Name);
+        if (c.Kind != TParamControlKind::Radio || name == QLatin1String("rbTrainingDirection")
+            || name == QLatin1String("rbMilitarySpecial"))
+            ShowIfMeets(ParamControl(name), c.Mask);
+    }
+    // 3.-4.
+    LoadSavedReportTexts(r);
     PrintButton->setEnabled(true);
+    lblReportName->setText(BuiltinReportName(r));
+    // 5.
+    date("edtDate")->setDate(today);
+    // 6.
+    if (has(64)) {
+        ShowCheckBoxIfMeets(cbCommon_01, commonBox1Caption(r), TReportParamSet{64});
+        if (r == 157)
+            cbCommon_01->setChecked(true);
+        if (r != FLastShownReportNo
+            && centreIn(r, {5, 6, 7, 12, 15, 20, 46, 49, 53, 94, 100, 108, 118, 120, 134, 145}))
+            cbCommon_01->setChecked(false);
+    }
+    // 7.
+    if (has(65)) {
+        const auto [caption, untick] = commonBox2Caption(r);
+        ShowCheckBoxIfMeets(cbCommon_02, caption, TReportParamSet{65});
+        if (untick)
+            cbCommon_02->setChecked(false);
+    }
+    // 8.
+    const bool protocol = centreIn(r, {59, 66, 67});
+    label("lblDateUniversal")->setText(protocol ? QStringLiteral("Дата утверждения протокола") : QString());
+    label("lblUniversal")->setText(protocol ? QStringLiteral("Состав приемной комиссии №") : QString());
+    // 9.
+    edtDiscipline->clear();
+    for (const char *d : {"География", "Информатика", "История", "Математика", "Русский язык", "Физика"})
+        edtDiscipline->addItem(QString::fromUtf8(d));
+    edtDiscipline->setCurrentIndex(0);
+    // 10. The simple lists, filled only when shown.
+    if (!control("MilProf_cxComboBox")->isHidden())
+        FillComboAndSelectFirst(combo("MilProf_cxComboBox"),
+                                QStringLiteral("SELECT mp.mpid, mp.shortname AS name FROM militaryprofession AS mp WHERE "
+                                               "mp.shortname>'' ORDER BY 2"),
+                                has(39), has(38));
+    if (!control("Lector_cxComboBox")->isHidden())
+        FillComboAndSelectFirst(combo("Lector_cxComboBox"),
+                                QStringLiteral("select p.mid,        xp_f_get_mid_fio(p.mid, 0) as fio   from people p   join "
+                                               "cathedra_personnel c on c.mid = p.mid  order by fio"),
+                                has(52));
+    if (!control("Building_cxComboBox")->isHidden())
+        FillComboAndSelectFirst(combo("Building_cxComboBox"),
+                                QStringLiteral("select tfoid,        full_title   from training_facilites_objects  order by full_title"),
+                                has(55));
+    if (!control("ccbCurriculum")->isHidden()) {
+        auto *c = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbCurriculum"));
+        c->Clear();
+        dataModule().SetCheckComboItemsFromSQL(
+            c, QStringLiteral("SELECT idcurriculum, cname   FROM curriculum  WHERE status = 1  ORDER BY cname"), false, false);
+        c->SetEmptyText(ApplyVocabulary(QStringLiteral("Все")));
+    }
+    if (!control("edtCurriculumSelect")->isHidden()) {
+        FCurriculumSelectId = 0;
+        ParamControlAs<QLineEdit>(QStringLiteral("edtCurriculumSelect"))->clear();
+    }
+    OrganizationStructureGrid->setVisible(r == 93);
+    if (r == 93)
+        cbCommon_01->setChecked(false);
+    ParamControlAs<QLineEdit>(QStringLiteral("edtPhotoSize"))->setText(QStringLiteral("4"));
+    date("edtDateDepart")->setDate(today);
+    date("edtTermArrive")->setDate(today);
+    if (!control("PrepStru_cxComboBox")->isHidden())
+        FillComboAndSelectFirst(combo("PrepStru_cxComboBox"),
+                                QStringLiteral("SELECT ps_id, name FROM preparation_structure ORDER BY name;"), has(34), has(34));
+    if (!control("MilitaryDistrict_cxComboBox")->isHidden())
+        FillComboAndSelectFirst(combo("MilitaryDistrict_cxComboBox"),
+                                QStringLiteral("SELECT mdid, name FROM militarydistrict ORDER BY name;"), has(42));
+    if (!control("edtStudentCategory")->isHidden())
+        FillComboAndSelectFirst(combo("edtStudentCategory"),
+                                QStringLiteral("SELECT  cid, name FROM prep_struc_category ORDER BY name;"), has(48));
+    // 13. Further fixed lists.
+    if (!control("edtGrafikVariant")->isHidden()) {
+        dataModule().FillComboFromSQL(combo("edtGrafikVariant"),
+                                      QStringLiteral("select 4 as id, 'Факультет' as name union all select 2 as id, 'Курс' as "
+                                                     "name union all select 1 as id, 'Группа' as name;"),
+                                      false, false);
+        combo("edtGrafikVariant")->setCurrentIndex(combo("edtGrafikVariant")->count() - 1);
+    }
+    if (!control("edtSetAnalysis")->isHidden())
+        FillComboAndSelectFirst(combo("edtSetAnalysis"),
+                                QStringLiteral("select 1 as id, 'Военнослужащие' as name union all select 2 as id, 'По ДУ МО "
+                                               "РФ' as name union all select 3 as id, 'По регионам' as name union all select 4 "
+                                               "as id, 'По национальности' as name;"));
+    if (!control("edtGrafikSource")->isHidden()) {
+        dataModule().FillComboFromSQL(combo("edtGrafikSource"),
+                                      QStringLiteral("select 1 as id, 'Средний балл' as name union all select 2 as id, "
+                                                     "'Индекс успеваемости' as name union all select 3 as id, 'Нормированный "
+                                                     "индекс' as name;"),
+                                      true, true);
+        combo("edtGrafikSource")->setCurrentIndex(4);
+    }
+    if (!control("edtEducationLevel")->isHidden())
+        FillComboAndSelectFirst(
+            combo("edtEducationLevel"),
+            r == 148 ? QStringLiteral("select 1 as id, 'Высшее образование (ВО)' as name union all select 2 as id, 'Среднее "
+                                      "профессиональное образование (СПО)' as name ")
+                     : QStringLiteral("select 1 as id, 'Высшее образование (ВО)' as name union all select 2 as id, 'Среднее "
+                                      "профессиональное образование (СПО)' as name union all select 3 as id, "
+                                      "'Дополнительное профессиональное образование (ДПО)' as name"),
+            r != 148);
+    if (!control("cbedtStudentType")->isHidden())
+        FillComboAndSelectFirst(combo("cbedtStudentType"),
+                                QStringLiteral("select 1 as id, 'Переменный состав' as name union all select 2 as id, "
+                                               "'Кандидаты' as name;"));
+    if (!control("edtGradeValues")->isHidden())
+        FillComboAndSelectFirst(combo("edtGradeValues"),
+                                QStringLiteral("select valid,text FROM schedule_grades_values WHERE absent_sign<>0 ORDER BY 2"),
+                                true);
+    if (!control("edtTermGradeType")->isHidden())
+        FillComboAndSelectFirst(combo("edtTermGradeType"),
+                                QStringLiteral("select trmtid, title from term_grade_types where  trmtid in (7,8,9);"), true);
+    // 14. The faculty: "Все", else the user's own; its handler runs also while hidden.
+    {
+        QComboBox *faculty = combo("edtFaculty");
+        const QSignalBlocker quiet(faculty);
+        dataModule().FillComboFromSQL(
+            faculty,
+            QStringLiteral("SELECT idfaculty, COALESCE(NULLIF(trim(\"ShortName\"), ''), faculty) FROM faculty WHERE state = "
+                           "'Действующий' or FALSE ORDER BY (SUBSTRING(\"ShortName\", '^[0-9]+'))::bigint , "
+                           "SUBSTRING(\"ShortName\", '[^0-9_].*$') ;"),
+            has(17), has(18));
+        if (has(17)) {
+            faculty->setCurrentIndex(faculty->count() > 0 ? 0 : -1);
+        } else {
+            QVariant own;
+            dataModule().GetValueFromSQL(
+                own, xp::format(QStringLiteral("select coalesce( (select min(f.idfaculty) from vw_staff s join vw_divisions d "
+                                               "on d.id=s.depid and d.kind=1  left join cathedras cs on cs.idcathedra | "
+                                               "536870912 = d.id and d.kind=1  join faculty f on f.idfaculty=d.id and "
+                                               "d.kind=2 or f.idfaculty=cs.faculty where s.is_main and s.mid=%0:d),0) "),
+                                {xpApp().GetUserInfo() ? xpApp().GetUserInfo()->Mid : 0}));
+            if (!SelectComboByKey(faculty, own.toLongLong()))
+                faculty->setCurrentIndex(faculty->count() > 0 ? 0 : -1);
+        }
+        if (centreIn(r, {0, 113, 116}) && faculty->count() > 0)
+            faculty->setCurrentIndex(0);
+    }
+    edtFacultyPropertiesChange();
+    // 15.
+    if (auto *faculties = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbFaculty")); !faculties->isHidden()) {
+        faculties->Clear();
+        dataModule().SetCheckComboItemsFromSQL(
+            faculties,
+            xp::format(QStringLiteral("SELECT idfaculty, COALESCE(NULLIF(\"ShortName\",''), faculty) FROM faculty WHERE state "
+                                      "= 'Действующий' or %s  ORDER BY (substring(\"ShortName\", '^[0-9]+'))::bigint , "
+                                      "substring(\"ShortName\", '[^0-9_].*$') ;"),
+                       {BoolToSqlStr(xpApp().ShowHidenDivisions)}),
+            false, false);
+        faculties->SetEmptyText(ApplyVocabulary(QStringLiteral("Все")));
+    }
+    // 16. The school year: the current one with element 9 or 11.
+    {
+        QComboBox *years = combo("edtSchoolYear");
+        if (!years->isHidden() || has(11)) {
+            const QSignalBlocker quiet(years);
+            dataModule().FillComboFromSQL(
+                years, QStringLiteral("SELECT xp_key, name FROM school_year where main is null ORDER BY begdate;"), has(10), false);
+            years->setCurrentIndex(years->count() > 0 ? 0 : -1);
+            if (has(9) || has(11)) {
+                QVariant current;
+                const QString at =
+                    centreIn(r, {37, 38, 39}) ? SqlDateLiteral(today.addMonths(-12)) : QStringLiteral("Now()");
+                dataModule().GetValueFromSQL(current, QStringLiteral("SELECT xp_key FROM school_year WHERE main is null and ")
+                                                          + at + QStringLiteral(" BETWEEN begdate AND enddate;"));
+                if (!xp::varIsNull(current))
+                    SelectComboByKey(years, current.toLongLong());
+            }
+        }
+        edtSchoolYearPropertiesChange();
+    }
+    // 17.
+    if (!control("cbCalendarYear")->isHidden()) {
+        auto *years = combo("cbCalendarYear");
+        years->clear();
+        for (int y = 2000; y <= today.year() + 20; ++y)
+            years->addItem(QString::number(y), y);
+        years->setCurrentIndex(today.year() - 2000);
+    }
+    // 19. The year of admission.
+    if (!control("edtStudyYear")->isHidden()) {
+        combo("edtStudyYear")->clear();
+        FillComboAndSelectFirst(combo("edtStudyYear"), QStringLiteral("SELECT syid, name FROM studyyears ORDER BY name DESC;"),
+                                has(4));
+    }
+    // 20. Periods and dates.
+    date("edtDateFrom")->setDate(today.addMonths(-1));
+    date("edtDateTo")->setDate(today);
+    date("edtDatedays")->setDate(today);
+    QVariant begin;
+    dataModule().GetValueFromSQL(begin, QStringLiteral("SELECT  begdate  FROM school_year where main is null and begdate<")
+                                            + SqlDateLiteral(today) + QStringLiteral("  and enddate>")
+                                            + SqlDateLiteral(today));
+    if (!xp::varIsNull(begin) && begin.toDate().isValid())
+        date("edtDateFrom")->setDate(begin.toDate());
+    if (auto *month = combo("edtMonth"); month->count() == 0)
+        for (int m = 1; m <= 12; ++m)
+            month->addItem(QLocale(QLocale::Russian).standaloneMonthName(m), m);
+    combo("edtMonth")->setCurrentIndex(today.month() - 1);
+    date("edtDatePreviousFrom")->setDate(today.addMonths(-1));
+    date("edtDatePreviousTo")->setDate(today);
+    for (const char *avg : {"edtAvgGradeFrom", "edtAvgGradeTo"}) {
+        auto *e = ParamControlAs<QLineEdit>(QString::fromLatin1(avg));
+        e->setText(e->text().replace(u'_', u'0'));
+    }
+    const bool term = !control("edtSemester")->isHidden();
+    const bool period = !control("edtDateFrom")->isHidden();
+    const bool month = !control("edtMonth")->isHidden();
+    const bool week = !control("edtWeek")->isHidden();
+    const bool year = !control("cbCalendarYear")->isHidden();
+    const bool day = !control("edtDatedays")->isHidden();
+    const bool yearList = term && !control("edtSchoolYearList")->isHidden();
+    const int kinds = int(term) + int(period) + int(month) + int(week) + int(year) + int(day) + int(yearList);
+    const bool choose = kinds >= 2;
+    radio("rbSchoolYear")->setVisible(choose && has(11));
+    radio("rbSemester")->setVisible(choose && term);
+    radio("rbDateFromTo")->setVisible(choose && period);
+    radio("rbMonth")->setVisible(choose && month);
+    radio("rbYear")->setVisible(choose && has(76));
+    radio("rbDays")->setVisible(choose && day);
+    radio("rbWeek")->setVisible(choose && week);
+    CheckFirstVisible({radio("rbSchoolYear"), radio("rbSemester"), radio("rbDateFromTo"), radio("rbMonth"), radio("rbDays")});
+    label("lblSchoolYear")
+        ->setText(radio("rbSchoolYear")->isHidden() ? QStringLiteral("Учебный год") : QStringLiteral("Весь учебный год"));
+    // 21. Report-specific changes.
+    if (r == 12) {
+        for (const char *p : {"lblDateFrom", "edtDateFrom", "lblDateTo", "edtDateTo", "rbSchoolYear"})
+            control(p)->setVisible(false);
+        label("lblSchoolYear")->setText(QStringLiteral("Учебный год"));
+        radio("rbSemester")->setChecked(true);
+        QVariant current;
+        dataModule().GetValueFromSQL(current, QStringLiteral("SELECT COALESCE((SELECT trmid FROM terms WHERE NOW() BETWEEN "
+                                                             "term_begin::date AND term_end::date), 0);"));
+        for (TcxComboBox *c : {cbTermBegin, cbTermEnd}) {
+            FillComboAndSelectFirst(c, QStringLiteral("SELECT trmid, title FROM terms ORDER BY term_begin::date"));
+            SelectComboByKey(c, current.toLongLong());
+            c->setVisible(true);
+        }
+    }
+    if (r == 47)
+        label("lblStudent")->setText(QStringLiteral("Читатель"));
+    else
+        label("lblStudent")->setText(QStringLiteral("Курсант"));
+    if (r == 98) {
+        auto *g = combo("edtGrouping");
+        g->clear();
+        g->addItem(QStringLiteral("Уровень подготовки"), 1);
+        g->addItem(QStringLiteral("Направление подготовки"), 2);
+        g->addItem(QStringLiteral("Направление подготовки, кафедра"), 3);
+        g->setCurrentIndex(0);
+        g->setFixedWidth(150);
+    }
+    if (r == 109) {
+        cbCommon_01->setText(QStringLiteral("Группы без рейтинговых отметок"));
+        cbCommon_01->setChecked(false);
+    }
+    if (r == 120)
+        cbCommon_01->setText(QStringLiteral("Разбивка по подразделениям"));
+    if (r == 123 || r == 145)
+        cbCommon_01->setText(QStringLiteral("Включая нижестоящие"));
+    if (r == 125) {
+        cbCommon_01->setText(QStringLiteral("Исключить из подсчета занятия по дисциплинам блока 2"));
+        cbCommon_01->setChecked(false);
+    }
+    if (r == 114)
+        label("PrepStru_cxLabel")->setText(QStringLiteral("Уровень образования"));
+    else
+        label("PrepStru_cxLabel")->setText(QStringLiteral("Образовательная программа"));
+    if (r == 150)
+        radio("rbSchoolYear")->setChecked(true);
+    if (r == 153) {
+        cbCommon_01->setText(QStringLiteral("За весь срок обучения"));
+        cbCommon_02->setText(QStringLiteral("Оценки в диплом"));
+        cbCommon_01->setChecked(false);
+        cbCommon_02->setChecked(false);
+        if (!Panel5->findChild<QWidget *>(QStringLiteral("cxCode153"))) {
+            const auto pair153 = [this](const char *LabelName, const char *Caption, const char *ComboName,
+                                        std::initializer_list<const char *> Items) {
+                named(new TcxLabel(Panel5), LabelName)->setText(QString::fromUtf8(Caption));
+                auto *c = named(new TcxComboBox(Panel5), ComboName);
+                for (const char *i : Items)
+                    c->addItem(QString::fromUtf8(i));
+                c->setCurrentIndex(0);
+                c->setFixedWidth(250);
+            };
+            pair153("lCode153", "Шифр", "cxCode153", {"краткое название дисциплины", "полное название дисциплины"});
+            pair153("lName153", "Формат ФИО", "cxName153", {"фамилия и инициалы", "полное ФИО"});
+        }
+    } else {
+        for (const char *name : {"lCode153", "cxCode153", "lName153", "cxName153"})
+            delete Panel5->findChild<QWidget *>(QString::fromLatin1(name));
+    }
+    // 22.
+    ApplyCommonCheckBox();
+    LayoutParamsPage();
+    ScrollBox1->horizontalScrollBar()->setValue(0);
+    ScrollBox1->verticalScrollBar()->setValue(0);
+    // 23.
+    ++FShowCount;
+    FLastShownReportNo = FReportNo;
+}
+
+void TxpLumeraMainForm::ApplyCommonCheckBox()
+{
+    const int r = FReportNo;
+    const bool ticked = cbCommon_01->isChecked();
+    const QList<QWidget *> units{ParamControl(QStringLiteral("edtFaculty")), ParamControl(QStringLiteral("edtCathedra")),
+                                 ParamControl(QStringLiteral("edtEducationYear")), ParamControl(QStringLiteral("edtGroup"))};
+    if (centreIn(r, {5, 6, 12, 20, 49, 53, 94, 100, 118})) {
+        for (QWidget *w : units)
+            w->setEnabled(!ticked);
+        FUnitRequired = !ticked;
+    } else if (r == 46) {
+        auto *room = ParamControlAs<QComboBox>(QStringLiteral("Room_cxComboBox"));
+        room->setEnabled(!ticked);
+        if (ticked && room->count() > 0)
+            room->setCurrentIndex(0);
+    } else if (r == 93) {
+        for (QTreeWidgetItem *n : OrganizationStructureGrid->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive)) {
+            if (TOrgStructureNodeData *d = OrganizationStructureGridGetNodeDataSize(n)) {
+                d->Checked = ticked;
+                OrganizationStructureGridAfterCellPaint(n, 0);
+            }
+        }
+    } else if (r == 152) {
+        // The teachers of the chosen division come with the period lists.
+        FUnitRequired = true;
+    } else {
+        for (QWidget *w : units)
+            w->setEnabled(true);
+        ParamControl(QStringLiteral("cbFaculty"))->setEnabled(true);
+        cbEducationYear->setEnabled(true);
+        FUnitRequired = true;
+    }
+    if (BuiltinReportHas(r, 66))
+        for (const char *name : {"edtDatePreviousFrom", "edtDatePreviousTo"})
+            ParamControl(QString::fromLatin1(name))->setEnabled(ticked);
+}
+
+bool TxpLumeraMainForm::CheckComboChosen(QComboBox *Combo, const QString &Message, bool Applies)
+{
+    if (!Applies || !Combo || Combo->isHidden() || Combo->currentIndex() >= 0)
+        return true;
+    if (Combo->isEnabled())
+        Combo->setFocus();
+    program_messages::Warning(Message);
+    return false;
 }
 
 bool TxpLumeraMainForm::ValidateParams(bool UnitRequired)
 {
-    Q_UNUSED(UnitRequired);
+    const int r = FReportNo;
+    // 1.
+    if (r < 0 || r >= BuiltinReportCount || BuiltinReports[std::size_t(r)].Page == UniversalFramesPageIndex)
+        return true;
+    const bool onPage = PageControl->currentWidget() == ParamsPage;
+    const auto shown = [this](const char *Name) { return !ParamControl(QString::fromLatin1(Name))->isHidden(); };
+    const auto ticked = [this](const char *Name) {
+        return ParamControlAs<QRadioButton>(QString::fromLatin1(Name))->isChecked();
+    };
+    const auto combo = [this](const char *Name) { return ParamControlAs<QComboBox>(QString::fromLatin1(Name)); };
+    const auto date = [this](const char *Name) { return ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name)); };
+    // 2.
+    if (onPage && (r != 153 || !cbCommon_01->isChecked()) && (!shown("rbSemester") || ticked("rbSemester"))
+        && !CheckComboChosen(combo("edtSemester"), QStringLiteral("Выберите семестр."), true))
+        return false;
+    // 3.
+    if (shown("edtDateFrom") && (!shown("rbDateFromTo") || (onPage && ticked("rbDateFromTo")))
+        && !CheckPeriodEdits(date("edtDateFrom"), date("edtDateTo")))
+        return false;
+    // 4.
+    if (onPage && (!shown("rbWeek") || ticked("rbWeek"))
+        && !CheckComboChosen(combo("edtWeek"), QStringLiteral("Выберите неделю."), true))
+        return false;
+    // 5.
+    if (onPage && cbCommon_01->isChecked() && shown("edtDatePreviousFrom") && shown("edtDatePreviousTo")
+        && !CheckPeriodEdits(date("edtDatePreviousFrom"), date("edtDatePreviousTo")))
+        return false;
+    // 6.
+    if (onPage && cbCommon_02->isChecked() && shown("edtAvgGradeFrom") && shown("edtAvgGradeTo")) {
+        const auto value = [this](const char *Name) {
+            return ParamControlAs<QLineEdit>(QString::fromLatin1(Name))->text().replace(u',', u'.').toDouble();
+        };
+        if (!(value("edtAvgGradeTo") < value("edtAvgGradeFrom"))) {
+            program_messages::Warning(QStringLiteral("Средний балл лучших должен быть больше среднего балла отстающих."));
+            return false;
+        }
+    }
+    // 7.
+    if (!UnitRequired)
+        return true;
+    // 8.
+    if (r == 152) {
+        if (GetSelectedKey(combo("cbDivision"), 0) < 1) {
+            program_messages::Information(QStringLiteral("Выберите подразделение"));
+            return false;
+        }
+        if (combo("ccbLectors")->count() == 0) {
+            program_messages::Information(QStringLiteral("Не найдены преподаватели"));
+            return false;
+        }
+    }
+    // 9.
+    if (shown("edtDate") && !CheckDateSet(date("edtDate")))
+        return false;
+    // 10.-12.
+    const std::pair<const char *, const char *> first[] = {{"edtStudyYear", "Выберите год набора."},
+                                                           {"edtFaculty", "Выберите факультет."},
+                                                           {"edtCathedra", "Выберите кафедру."},
+                                                           {"edtGroup", "Выберите группу."},
+                                                           {"edtCurriculum", "Выберите учебный план."}};
+    for (const auto &[name, message] : first)
+        if (!CheckComboChosen(combo(name), QString::fromUtf8(message), true))
+            return false;
+    if (shown("edtCurriculumSelect") && FCurriculumSelectId < 1) {
+        ParamControl(QStringLiteral("edtCurriculumSelect"))->setFocus();
+        program_messages::Warning(QStringLiteral("Выберите учебный план."));
+        return false;
+    }
+    const std::pair<const char *, const char *> second[] = {{"edtStudent", "Выберите курсанта."},
+                                                            {"Lector_cxComboBox", "Выберите преподавателя."},
+                                                            {"Room_cxComboBox", "Выберите аудиторию."},
+                                                            {"StdAppCategory_cxComboBox", "Выберите категорию."},
+                                                            {"edtEducationYear", "Выберите курс."},
+                                                            {"edtSchoolYear", "Выберите учебный год."}};
+    for (const auto &[name, message] : second)
+        if (!CheckComboChosen(combo(name), QString::fromUtf8(message), true))
+            return false;
+    // 13.
     return true;
 }
 
-void TxpLumeraMainForm::FillComboAndSelectFirst(TcxComboBox *Combo, const QString &SQL, bool WithNone)
+void TxpLumeraMainForm::LayoutParamsPage()
 {
-    dataModule().FillComboFromSQL(Combo, SQL, false, WithNone);
+    auto *grid = static_cast<QGridLayout *>(Panel5->layout());
+    while (QLayoutItem *item = grid->takeAt(0))
+        delete item;
+    int row = 0, col = 0;
+    const auto place = [&](QWidget *w, bool StartsRow) {
+        if (!w || w->isHidden())
+            return;
+        if (StartsRow && col > 0) {
+            ++row;
+            col = 0;
+        }
+        if (!StartsRow && col == 0)
+            col = 1;
+        grid->addWidget(w, row, col++);
+    };
+    lblReportName->setVisible(true);
+    grid->addWidget(lblReportName, row++, 0, 1, 6);
+    // A label starts its row, its editors follow in it; the "to" labels of a
+    // period stay in the row of its start.
+    static const QStringList sameRow{QStringLiteral("lblDateTo"), QStringLiteral("lblDatePreviousTo"),
+                                     QStringLiteral("lblAvgGradeTo"), QStringLiteral("lblPhotoSuffix")};
+    for (const TParamControl &c : ParamControls) {
+        QWidget *w = ParamControl(QString::fromLatin1(c.Name));
+        const bool starts = (c.Kind == TParamControlKind::Label && !sameRow.contains(w->objectName()))
+                            || c.Kind == TParamControlKind::CheckBox || c.Kind == TParamControlKind::Tree
+                            || c.Kind == TParamControlKind::RadioGroup;
+        place(w, starts);
+        if (QString::fromLatin1(c.Name) == QLatin1String("edtSemester")) {
+            place(cbTermBegin, false);
+            place(cbTermEnd, false);
+        }
+    }
+    for (const char *name : {"lCode153", "cxCode153", "lName153", "cxName153"})
+        place(Panel5->findChild<QWidget *>(QString::fromLatin1(name)), name[0] == 'l');
+    if (!OrganizationStructureGrid->isHidden())
+        grid->addWidget(OrganizationStructureGrid, ++row, 0, 1, 6);
+    grid->setColumnStretch(5, 1);
+    grid->setRowStretch(row + 1, 1);
+}
+
+void TxpLumeraMainForm::FillComboAndSelectFirst(QComboBox *Combo, const QString &SQL, bool WithAll, bool WithNone)
+{
+    dataModule().FillComboFromSQL(Combo, SQL, WithAll, WithNone);
     if (Combo->count() > 0)
         Combo->setCurrentIndex(0);
+    // Choosing the first item, or finding none, is a change of the combo.
+    RunChangeHandler(Combo);
 }
 
 void TxpLumeraMainForm::btnUpdateClick()
@@ -710,6 +1383,296 @@ void TxpLumeraMainForm::RestoreControlLayout()
             break;
         }
     }
+}
+
+// --- the cascades of the parameter page
+
+void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
+{
+    if (!Combo || m_handling.contains(Combo))
+        return;
+    m_handling.append(Combo);
+    const auto done = qScopeGuard([this, Combo] { m_handling.removeOne(Combo); });
+    const QString name = Combo->objectName();
+    if (name == QLatin1String("edtFaculty"))
+        edtFacultyPropertiesChange();
+    else if (name == QLatin1String("edtCathedra"))
+        edtCathedraPropertiesChange();
+    else if (name == QLatin1String("edtGroup"))
+        edtGroupPropertiesChange();
+    else if (name == QLatin1String("edtSchoolYear"))
+        edtSchoolYearPropertiesChange();
+    else if (name == QLatin1String("edtSemester"))
+        edtSemesterPropertiesChange();
+    else if (name == QLatin1String("edtEducationYear"))
+        edtEducationYearcxComboBoxPropertiesChange();
+    else if (name == QLatin1String("Building_cxComboBox"))
+        Building_cxComboBoxPropertiesChange();
+    else if (name == QLatin1String("edtGrafikSource"))
+        edtGrafikSourcecxComboBoxPropertiesChange();
+    else if (name == QLatin1String("edtSportStatement"))
+        edtSportStatementPropertiesChange();
+}
+
+void TxpLumeraMainForm::RefreshDependentCombo(QComboBox *Parent, QComboBox *Target, const QString &QueryFormat,
+                                              const QString &Column, bool WithAll, bool WithNone, QComboBox *Parent2,
+                                              const QString &Column2, QComboBox *Parent3, const QString &Column3)
+{
+    // 1.
+    if (Target->isHidden()) {
+        RunChangeHandler(Target);
+        return;
+    }
+    // 2.
+    const qint64 kept = GetSelectedKey(Target, -2);
+    // 3.-4.
+    const auto keyOf = [](QComboBox *P) { return P && !P->isHidden() ? GetSelectedKey(P, 0) : qint64(0); };
+    QString condition;
+    const qint64 first = keyOf(Parent);
+    if (first >= 1)
+        condition += Column + QStringLiteral(" = ") + QString::number(first);
+    else if (first == -1)
+        condition += Column + QStringLiteral(" IS NULL ");
+    for (const auto &[parent, column] : {std::pair{Parent2, Column2}, std::pair{Parent3, Column3}}) {
+        if (!parent)
+            continue;
+        const qint64 key = keyOf(parent);
+        if (key >= 1)
+            condition += u' ' + column + QStringLiteral(" = ") + QString::number(key);
+        else if (key == -1)
+            condition += u' ' + column + QStringLiteral(" IS NULL ");
+    }
+    // 5.
+    {
+        const QSignalBlocker quiet(Target);
+        dataModule().FillComboFromSQL(Target, xp::format(QueryFormat, {condition}), WithAll, WithNone);
+    }
+    // 6.
+    const int index = IndexOfItemId(*Target, kept, -1);
+    if (index >= 0) {
+        const QSignalBlocker quiet(Target);
+        Target->setCurrentIndex(index);
+        if (kept == 0)
+            RunChangeHandler(Target);
+    } else if (Target->count() > 0) {
+        {
+            const QSignalBlocker quiet(Target);
+            Target->setCurrentIndex(0);
+        }
+        RunChangeHandler(Target);
+    } else {
+        Target->setCurrentIndex(-1);
+        RunChangeHandler(Target);
+    }
+}
+
+void TxpLumeraMainForm::edtFacultyPropertiesChange()
+{
+    const int r = FReportNo;
+    if (r < 0)
+        return;
+    auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
+    // The reports with lists of their own fill them through the list builders.
+    if (centreIn(r, {1, 2, 3, 4, 12, 135, 112, 147, 150, 151, 153, 122, 143, 155, 156, 160}))
+        return;
+    if (r == 124) {
+        edtEducationYearcxComboBoxPropertiesChange();
+        return;
+    }
+    if (r == 154) {
+        FCurriculumSelectId = 0;
+        ParamControlAs<QLineEdit>(QStringLiteral("edtCurriculumSelect"))->clear();
+        return;
+    }
+    if (r == 6)
+        edtSchoolYearPropertiesChange();
+    RefreshDependentCombo(
+        faculty, ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")),
+        xp::format(QStringLiteral("SELECT idcathedra, cathedra FROM cathedras WHERE (state = 'Действующая' or %s) %%s ORDER BY "
+                                  "(substring(cathedra, '^[0-9]+')::varchar(10))::bigint , substring(cathedra, "
+                                  "'[^0-9_].*$') ;"),
+                   {BoolToSqlStr(xpApp().ShowHidenDivisions)}),
+        QStringLiteral(" AND faculty "), BuiltinReportHas(r, 21), BuiltinReportHas(r, 22));
+    RefreshDependentCombo(faculty, ParamControlAs<QComboBox>(QStringLiteral("Building_cxComboBox")),
+                          QStringLiteral(" SELECT        tfoid,        full_title  FROM        training_facilites_objects  "
+                                         "WHERE        1 = 1        %s  ORDER BY        full_title "),
+                          QStringLiteral(" AND faculty "), BuiltinReportHas(r, 55), false);
+}
+
+void TxpLumeraMainForm::edtCathedraPropertiesChange()
+{
+    const int r = FReportNo;
+    if (r < 0 || centreIn(r, {13, 19, 71, 108, 122, 126, 132, 147}))
+        return;
+    auto *cathedra = ParamControlAs<QComboBox>(QStringLiteral("edtCathedra"));
+    auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
+    RefreshDependentCombo(cathedra, ParamControlAs<QComboBox>(QStringLiteral("edtGroup")),
+                          GroupListQuery(SchoolYearForPeriod(), ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear"))),
+                          QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25), faculty,
+                          QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
+    if (r != 45)
+        RefreshDependentCombo(cathedra, ParamControlAs<QComboBox>(QStringLiteral("Lector_cxComboBox")),
+                              QStringLiteral(" SELECT p.mid, \r\n        xp_f_get_mid_fio(p.mid, 0) AS fio \r\n   FROM people  "
+                                             "            AS p \r\n        JOIN  cathedra_personnel  AS c ON c.mid = p.mid \r\n "
+                                             " WHERE \r\n        1 = 1 \r\n        %s \r\n  ORDER BY xp_f_get_mid_fio(p.mid, 0) "),
+                              QStringLiteral(" AND c.cid "), BuiltinReportHas(r, 52), false);
+}
+
+void TxpLumeraMainForm::edtGroupPropertiesChange()
+{
+    const int r = FReportNo;
+    auto *group = ParamControlAs<QComboBox>(QStringLiteral("edtGroup"));
+    if (r < 0 || group->isHidden() || centreIn(r, {13, 47, 150}))
+        return;
+    RefreshDependentCombo(group, ParamControlAs<QComboBox>(QStringLiteral("edtStudent")),
+                          QStringLiteral(" SELECT    p.mid, xp_f_get_mid_fio(p.mid, 0) as FIO  FROM      people p  LEFT JOIN "
+                                         "groupuser g ON g.mid = p.mid AND g.cid = -1  LEFT JOIN groupname gn ON gn.gid = "
+                                         "g.gid AND gn.cid = -1 AND gn.owner_gid = 0  LEFT JOIN cathedras c ON c.idcathedra = "
+                                         "gn.idcathedra  WHERE     1=1 %s  ORDER BY  xp_f_get_mid_fio(p.mid, 0); "),
+                          QStringLiteral(" AND g.gid "), BuiltinReportHas(r, 44), false,
+                          ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")), QStringLiteral(" AND gn.idcathedra "),
+                          ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")),
+                          QStringLiteral(" AND coalesce(gn.idfaculty,c.faculty) "));
+    if (auto *curriculum = ParamControlAs<QLabel>(QStringLiteral("CurriculumLabel")); !curriculum->isHidden()) {
+        QString text;
+        dataModule().GetStringFromSQL(
+            text, QStringLiteral(" select c.cname  from curriculum       c  join qualif_demands   q on q.q_demand_id = "
+                                 "c.q_demand_id  join groupname        g on g.f_militaryprofession = q.mpid  join "
+                                 "studyyears2curriculum l on l.idcurriculum = c.idcurriculum and l.syid = g.syid  where "
+                                 "g.gid = ")
+                      + QString::number(GetSelectedKey(group, 0)));
+        curriculum->setText(text);
+    }
+}
+
+void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
+{
+    const int r = FReportNo;
+    if (r < 0)
+        return;
+    auto *term = ParamControlAs<QComboBox>(QStringLiteral("edtSemester"));
+    // 1.
+    RefreshDependentCombo(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), term,
+                          QStringLiteral("SELECT trmid, CONCAT(title, ' (', term_begin, '-', term_end, ')') AS Title\r\nFROM "
+                                         "terms %s\r\nORDER BY STR_TO_DATE(term_begin, '%%d.%%m.%%Y');"),
+                          QStringLiteral("WHERE year "), BuiltinReportHas(r, 15), false);
+    // 2.
+    if (BuiltinReportHas(r, 20) || BuiltinReportHas(r, 21))
+        RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
+    // 3.
+    QVariant current;
+    dataModule().GetValueFromSQL(current, QStringLiteral("SELECT COALESCE((SELECT trmid FROM terms WHERE ")
+                                              + SqlDateLiteral(xp::today())
+                                              + QStringLiteral(" BETWEEN to_date(term_begin,'dd.mm.yyyy') AND "
+                                                               "to_date(term_end,'dd.mm.yyyy') LIMIT 1),0)"));
+    const QSignalBlocker quiet(term);
+    if (!SelectComboByKey(term, current.toLongLong()) && term->count() > 0)
+        term->setCurrentIndex(0);
+}
+
+void TxpLumeraMainForm::edtSemesterPropertiesChange()
+{
+    const int r = FReportNo;
+    if (r < 0 || ParamControl(QStringLiteral("edtSemester"))->isHidden())
+        return;
+    if (BuiltinReportHas(r, 20) || BuiltinReportHas(r, 21))
+        RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
+}
+
+void TxpLumeraMainForm::edtEducationYearcxComboBoxPropertiesChange()
+{
+    const int r = FReportNo;
+    if (r < 0 || centreIn(r, {12, 71, 124, 143, 147, 150, 151, 160}))
+        return;
+    RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
+}
+
+void TxpLumeraMainForm::Building_cxComboBoxPropertiesChange()
+{
+    const int r = FReportNo;
+    auto *building = ParamControlAs<QComboBox>(QStringLiteral("Building_cxComboBox"));
+    if (r < 0 || r == 46 || building->isHidden())
+        return;
+    RefreshDependentCombo(building, ParamControlAs<QComboBox>(QStringLiteral("Room_cxComboBox")),
+                          QStringLiteral(" SELECT        r.rid,        case strpos(r.name, r.short_name) when 1 then R.Name "
+                                         "else concat_ws(' ',r.short_name,r.name) end as short_name FROM            rooms   "
+                                         "                    AS r  LEFT JOIN training_facilites_objects  AS z ON z.tfoid = "
+                                         "r.tfoid  WHERE        1 = 1        %s  ORDER BY        r.short_name "),
+                          QStringLiteral(" AND r.tfoid "), BuiltinReportHas(r, 57), false,
+                          ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")), QStringLiteral(" AND z.faculty "));
+}
+
+void TxpLumeraMainForm::edtSportStatementPropertiesChange()
+{
+    const qint64 key = GetSelectedKey(edtSportStatement, -1);
+    edtDateSport->setEnabled(edtSportStatement->currentText() == ApplyVocabulary(QStringLiteral("Нет")));
+    if (key <= 0)
+        return;
+    QVariant day;
+    dataModule().GetValueFromSQL(day, QStringLiteral("SELECT test_date FROM sport_groups WHERE id = ") + QString::number(key));
+    edtDateSport->setDate(xp::varIsNull(day) ? QDate() : day.toDate());
+}
+
+void TxpLumeraMainForm::edtGrafikSourcecxComboBoxPropertiesChange()
+{
+    if (FReportNo == 12
+        && ParamControlAs<QComboBox>(QStringLiteral("edtGrafikSource"))->currentText() == QStringLiteral("Нормированный индекс"))
+        program_messages::Information(QStringLiteral("Отчет с нормировкой индекса формируется только для одного семестра"));
+}
+
+int TxpLumeraMainForm::SchoolYearForPeriod() const
+{
+    const int r = FReportNo;
+    const auto has = [r](int Element) { return BuiltinReportHas(r, Element); };
+    const auto yearOf = [](const QDate &Day) {
+        QVariant v;
+        dataModule().GetValueFromSQL(v, QStringLiteral("SELECT sy.xp_key FROM school_year sy WHERE sy.main is null and ")
+                                            + SqlDateLiteral(Day) + QStringLiteral(" BETWEEN sy.begdate AND sy.enddate"));
+        return xp::varIsNull(v) ? -1 : v.toInt();
+    };
+    int year = -1;
+    if ((has(9) || has(10) || has(11)) && !has(12)) {
+        year = int(GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), -1));
+    } else if (has(12) || (!has(14) && !has(15))) {
+        if (has(0))
+            year = yearOf(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDate"))->Date());
+        else if (has(1))
+            year = yearOf(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom"))->Date());
+    } else if (const qint64 term = GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSemester")), 0); term > 0) {
+        QVariant v;
+        dataModule().GetValueFromSQL(v, QStringLiteral("SELECT t.year FROM terms t WHERE t.trmid = ") + QString::number(term));
+        year = xp::varIsNull(v) ? -1 : v.toInt();
+    }
+    if (has(101))
+        year = yearOf(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDatedays"))->Date());
+    return year;
+}
+
+QString TxpLumeraMainForm::GroupListQuery(int SchoolYear, QComboBox *Course) const
+{
+    QString course;
+    if (Course && !Course->isHidden()) {
+        const qint64 key = GetSelectedKey(Course, 0);
+        if ((FReportNo == 110 || FReportNo == 115) && Course->currentIndex() >= 0)
+            course = QStringLiteral(" AND GH.year = ") + Course->currentText().left(1) + u' ';
+        else if (Course->currentIndex() > 0 && (key >= 1 || (FReportNo == 40 && key == 0)))
+            course = QStringLiteral(" AND GH.year = ") + QString::number(key) + u' ';
+    }
+    if (SchoolYear >= 1)
+        return xp::format(QStringLiteral("SELECT G.gid, CONCAT(GH.name, COALESCE(CONCAT(' (', E.name, ')'), '')) AS name "
+                                         "\r\nFROM groupname g \r\n  JOIN group_history gh ON g.gid=gh.gid AND "
+                                         "gh.school_year=%d \r\nLEFT OUTER JOIN educationyears E ON E.number = "
+                                         "GH.year\r\nLEFT OUTER JOIN cathedras c ON c.idcathedra = g.idcathedra \r\nWHERE "
+                                         "G.cid = -1 %s %%s ORDER BY GH.year, gh.name, GH.liter; "),
+                          {SchoolYear, course});
+    // Groups not graduated yet, named as in the current school year.
+    return xp::format(QStringLiteral("SELECT G.gid, CONCAT(GH.name, COALESCE(CONCAT(' (', E.name, ')'), '')) AS name \r\nFROM "
+                                     "groupname g \r\n  JOIN group_history gh ON g.gid=gh.gid AND gh.school_year=(SELECT "
+                                     "xp_key FROM school_year WHERE main is null and now() BETWEEN begdate AND enddate "
+                                     "LIMIT 1) \r\nLEFT OUTER JOIN educationyears E ON E.number = GH.year\r\nLEFT OUTER JOIN "
+                                     "cathedras c ON c.idcathedra = g.idcathedra \r\nWHERE G.cid = -1 AND G.yeargraduation "
+                                     "= 0 %s %%s ORDER BY GH.year, gh.name, GH.liter; "),
+                      {course});
 }
 
 // --- the report list

@@ -4,7 +4,11 @@
 // sets its parameters on the page its row names, adds signatures on the
 // signing page and runs it.
 
+#include "BuiltinReports.h"
 #include "xpFormUnit.h"
+
+#include <QHash>
+#include <QList>
 
 #include <QIcon>
 #include <QString>
@@ -13,13 +17,17 @@
 #include <memory>
 #include <vector>
 
+class QCheckBox;
+class QComboBox;
 class QLabel;
+class QRadioButton;
 class QLineEdit;
 class QScrollArea;
 class QTabWidget;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TAdvGlowButton;
+class TcxCheckComboBox;
 class TcxComboBox;
 class TcxDateEdit;
 class TcxLabel;
@@ -79,7 +87,15 @@ public:
     QLineEdit *edtPlaceCollect = nullptr, *edtPassage = nullptr, *edtArriveWhy = nullptr, *edtArriveWhere = nullptr;
     TcxLabel *lblDiscipline = nullptr;
     TcxComboBox *edtDiscipline = nullptr;
-    TcxComboBox *cbEducationYear = nullptr;
+    TcxCheckComboBox *cbEducationYear = nullptr;
+    QLabel *lblReportName = nullptr;
+    QCheckBox *cbCommon_01 = nullptr, *cbCommon_02 = nullptr;
+    // Report 12's range of terms.
+    TcxComboBox *cbTermBegin = nullptr, *cbTermEnd = nullptr;
+    // Every control of the element table by name.
+    QHash<QString, QWidget *> ParamControlsByName;
+    QWidget *ParamControl(const QString &Name) const;
+    template <class T> T *ParamControlAs(const QString &Name) const { return qobject_cast<T *>(ParamControl(Name)); }
     QTreeWidget *OrganizationStructureGrid = nullptr;
     // The signing page.
     TSignaturesFrame *SignaturesFrame = nullptr;
@@ -135,7 +151,37 @@ public:
     // The parameter check before the signing page; the page's rules come
     // with its controls.
     bool ValidateParams(bool UnitRequired);
-    void FillComboAndSelectFirst(TcxComboBox *Combo, const QString &SQL, bool WithNone = false);
+    // Fills the key combo and chooses its first item; an empty result runs
+    // its change handler once so that its dependants empty themselves.
+    void FillComboAndSelectFirst(QComboBox *Combo, const QString &SQL, bool WithAll = false, bool WithNone = false);
+    bool ParamsMeet(const TReportParamSet &Mask) const;
+    bool ShowIfMeets(QWidget *Control, const TReportParamSet &Mask);
+    bool ShowPairIfMeets(QWidget *Label, QWidget *Editor, const TReportParamSet &Mask);
+    bool ShowListIfMeets(const QList<QWidget *> &Controls, const TReportParamSet &Mask);
+    bool ShowCheckBoxIfMeets(QCheckBox *Box, const QString &Caption, const TReportParamSet &Mask);
+    void CheckFirstVisible(const QList<QRadioButton *> &Radios);
+    void ApplyCommonCheckBox();
+    bool CheckComboChosen(QComboBox *Combo, const QString &Message, bool Applies);
+    // The grid of the visible controls of Panel5.
+    void LayoutParamsPage();
+
+    // --- the cascades of the parameter page
+    void RefreshDependentCombo(QComboBox *Parent, QComboBox *Target, const QString &QueryFormat, const QString &Column,
+                               bool WithAll, bool WithNone, QComboBox *Parent2 = nullptr, const QString &Column2 = {},
+                               QComboBox *Parent3 = nullptr, const QString &Column3 = {});
+    // The change handler of a combo of the page; none for the others.
+    void RunChangeHandler(QComboBox *Combo);
+    void edtFacultyPropertiesChange();
+    void edtCathedraPropertiesChange();
+    void edtGroupPropertiesChange();
+    void edtSchoolYearPropertiesChange();
+    void edtSemesterPropertiesChange();
+    void edtEducationYearcxComboBoxPropertiesChange();
+    void Building_cxComboBoxPropertiesChange();
+    void edtSportStatementPropertiesChange();
+    void edtGrafikSourcecxComboBoxPropertiesChange();
+    int SchoolYearForPeriod() const;
+    QString GroupListQuery(int SchoolYear, QComboBox *Course) const;
 
     // --- the report list
     std::vector<TReportListItem> ReportList;
@@ -204,6 +250,8 @@ private:
     void prepareSigningPage();
     QString selectedName() const;
     bool m_destroyed = false;
+    // The handlers running now: none runs inside itself.
+    QList<QComboBox *> m_handling;
 };
 
 // Registers "TxpLumeraMainForm" for the main window's "Отчётность".

@@ -79,6 +79,8 @@ INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname
   (9301, 'Сидоров', 'Иван', 'Ильич', 72, 801), (9302, 'Орлова', 'Анна', 'Юрьевна', 72, 801),
   (9303, 'Беляев', 'Олег', 'Олегович', 72, 0), (9304, 'Зайцев', 'Глеб', 'Ефимович', 71, 801);
 INSERT INTO sport_groups (id, name, test_date, cert_mid) VALUES (9401, 'ФП-7', '2026-10-06', 9102), (9402, 'ФП-8', '2026-11-03', 9102);
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9501, '2026-2027', '2026-09-01', '2027-07-31');
+INSERT INTO terms (trmid, title, term_begin, term_end, year) VALUES (9601, '1 семестр', '01.09.2026', '31.01.2027', 9501);
 )sql");
         // Rows: 0 (case twin), 5 (disabled), 7 (consolidated), 0/3 in А-тест,
         // the ordered ones in Б-тест, 9 and 10 without a category.
@@ -342,7 +344,7 @@ TEST_F(ReportCentre, NavigationByPageReportAndRight)
         bool NextEnabled;
     };
     const Case cases[] = {
-        {1, "ParamsPage", "Подпись", 5, true},          {63, "tshReport63", "Подпись", 5, true},
+        {14, "ParamsPage", "Подпись", 5, true},         {63, "tshReport63", "Подпись", 5, true},
         {72, "tshStudentFilters", "Подпись", 5, true},  {99, "sportsPage", "Подпись", 5, true},
         {20, "UniversalFramesPage", "Подпись", 5, false}, {159, "UniversalFramesPage", "Подпись", 5, true},
     };
@@ -424,7 +426,7 @@ TEST_F(ReportCentre, TheSigningPageFollowsTheElementsAndReport127)
     xp::testing::FakeAccess access(QStringLiteral("Полный"));
     SetAccessService(&access);
     for (const Case &c : {Case{59, true, false, true}, Case{79, false, true, true}, Case{127, false, false, false},
-                          Case{1, false, false, true}}) {
+                          Case{14, false, false, true}}) {
         SCOPED_TRACE(c.Report);
         const auto f = open();
         f->AddReportListItem(n(c.Report), QStringLiteral("Проба"), 0, 1000 + c.Report);
@@ -563,6 +565,12 @@ TEST_F(ReportCentre, SportsPageListsTheStatementsWithNoneLast)
     EXPECT_TRUE(f->edtSportStatement->findText(QStringLiteral("№ ФП-7 от 06.10.2026 (") + tester + u')') >= 0);
     EXPECT_EQ(f->edtSportStatement->currentIndex(), 0);
     EXPECT_TRUE(f->PrintButton->isEnabled());
+    // The first statement fills and disables the date; "Нет" enables it.
+    EXPECT_EQ(f->edtDateSport->Date(), QDate(2026, 10, 6));
+    EXPECT_FALSE(f->edtDateSport->isEnabled());
+    f->edtSportStatement->setCurrentIndex(f->edtSportStatement->count() - 1);
+    f->RunChangeHandler(f->edtSportStatement);
+    EXPECT_TRUE(f->edtDateSport->isEnabled());
 }
 
 TEST_F(ReportCentre, DesignPositionsComeBackOnTheWayBack)

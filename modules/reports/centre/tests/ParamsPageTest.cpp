@@ -1,0 +1,345 @@
+// The parameter page of the report centre: the controls each report's
+// elements show (against the element table copied from the page's
+// description into data/param_elements.tsv), the defaults, the check before
+// the signing page and the common cascades, on a small seeded institution.
+#include "ModuleTest.h"
+
+#include "BuiltinReports.h"
+#include "Clock.h"
+#include "StatementRecorder.h"
+#include "cxCheckComboBox.h"
+#include "cxComboBox.h"
+#include "cxeditors.h"
+#include "xpAppUnit.h"
+#include "xpEducationMainFormUnit.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSet>
+#include <QTabWidget>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// Element -> the controls the page's element table names for it.
+std::map<int, QStringList> elementTable()
+{
+    std::map<int, QStringList> out;
+    QFile f(QStringLiteral(QOVA_CENTRE_TEST_DATA "/param_elements.tsv"));
+    if (!f.open(QIODevice::ReadOnly))
+        return out;
+    for (const QString &line : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (line.isEmpty() || line.startsWith(u'#'))
+            continue;
+        const QStringList cells = line.split(u'\t');
+        out[cells[0].toInt()] = cells.value(1).split(u' ', Qt::SkipEmptyParts);
+    }
+    return out;
+}
+
+class ParamsPage : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        const QString failed = db().errorOf(QStringLiteral(R"sql(
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES
+  (9501, '2025-2026', '2025-09-01', '2026-07-31'), (9502, '2026-2027', '2026-09-01', '2027-07-31');
+INSERT INTO terms (trmid, title, term_begin, term_end, year) VALUES
+  (9601, '1 семестр', '01.09.2026', '31.01.2027', 9502), (9602, '2 семестр', '01.02.2027', '31.07.2027', 9502),
+  (9603, '2 семестр', '01.02.2026', '31.07.2026', 9501);
+INSERT INTO faculty (idfaculty, faculty, "ShortName", state) VALUES
+  (9701, 'Факультет связи', 'ФС', 'Действующий'), (9702, 'Факультет управления', 'ФУ', 'Действующий'),
+  (9703, 'Факультет закрытый', 'ФЗ', 'Расформирован');
+INSERT INTO cathedras (idcathedra, cathedra, faculty, state) VALUES
+  (9801, '1 Кафедра тактики', 9701, 'Действующая'), (9802, '2 Кафедра связи', 9701, 'Действующая'),
+  (9803, '3 Кафедра управления', 9702, 'Действующая'), (9804, '4 Кафедра физподготовки', NULL, 'Действующая');
+)sql"));
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        xp::setClock([] { return QDateTime(QDate(2026, 11, 11), QTime(10, 0)); });
+        m_form = std::make_unique<TxpLumeraMainForm>();
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        xp::setClock(nullptr);
+        ModuleTest::TearDown();
+    }
+    // The page as shown for a report.
+    TxpLumeraMainForm &show(int Report)
+    {
+        m_form->FReportNo = Report;
+        m_form->ParamsPageShow();
+        return *m_form;
+    }
+    QComboBox *combo(const char *Name) const { return m_form->ParamControlAs<QComboBox>(QString::fromLatin1(Name)); }
+    QStringList items(const char *Name) const
+    {
+        QStringList out;
+        for (int i = 0; i < combo(Name)->count(); ++i)
+            out << combo(Name)->itemText(i);
+        return out;
+    }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &c : m_dialogs.calls())
+            out << c.texts.value(0);
+        return out;
+    }
+    std::unique_ptr<TxpLumeraMainForm> m_form;
+};
+
+TEST_F(ParamsPage, EveryReportShowsExactlyTheControlsOfItsElements)
+{
+    const std::map<int, QStringList> table = elementTable();
+    ASSERT_EQ(table.size(), 112u);
+    // The controls of the page the table names; radio buttons follow the
+    // period kinds and the two signing columns stand on the signing page.
+    QSet<QString> all;
+    for (const auto &[element, names] : table)
+        for (const QString &n : names)
+            if (!n.startsWith(QStringLiteral("rb")) && !n.startsWith(QStringLiteral("Sign")))
+                all.insert(n);
+    ASSERT_GT(all.size(), 140);
+    int checked = 0;
+    for (int r = 0; r < BuiltinReportCount; ++r) {
+        if (BuiltinReports[std::size_t(r)].Page != 1)
+            continue;
+        SCOPED_TRACE(r);
+        show(r);
+        QSet<QString> want;
+        for (const auto &[element, names] : table)
+            if (BuiltinReportHas(r, element))
+                for (const QString &n : names)
+                    if (all.contains(n))
+                        want.insert(n);
+        // Report 12 takes a range of terms instead of the period edits.
+        if (r == 12)
+            for (const char *n : {"lblDateFrom", "edtDateFrom", "lblDateTo", "edtDateTo"})
+                want.remove(QString::fromLatin1(n));
+        QSet<QString> shown;
+        for (const QString &n : all) {
+            QWidget *w = m_form->ParamControl(n);
+            ASSERT_NE(w, nullptr) << n.toStdString();
+            if (!w->isHidden())
+                shown.insert(n);
+        }
+        EXPECT_EQ(shown, want) << "extra: " << QStringList((shown - want).values()).join(u' ').toStdString()
+                               << "; missing: " << QStringList((want - shown).values()).join(u' ').toStdString();
+        EXPECT_EQ(!m_form->cbTermBegin->isHidden(), r == 12);
+        EXPECT_EQ(!m_form->OrganizationStructureGrid->isHidden(), r == 93);
+        EXPECT_EQ(m_form->Panel5->findChild<QWidget *>(QStringLiteral("cxCode153")) != nullptr, r == 153);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 136);
+}
+
+TEST_F(ParamsPage, AnEmptySetShowsOnlyTheNameAndPasses)
+{
+    TxpLumeraMainForm &f = show(25);
+    for (QWidget *w : f.ParamControlsByName)
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+    EXPECT_EQ(f.lblReportName->text(), BuiltinReportName(25));
+    EXPECT_TRUE(f.ValidateParams(true));
+    EXPECT_TRUE(messages().isEmpty());
+}
+
+TEST_F(ParamsPage, DefaultsOfDatesYearsTermsAndTheFirstCheckBox)
+{
+    // Report 100: period, month, school year, term, course, faculty ...
+    TxpLumeraMainForm &f = show(100);
+    EXPECT_EQ(f.ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom"))->Date(), QDate(2026, 9, 1));
+    EXPECT_EQ(f.ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateTo"))->Date(), QDate(2026, 11, 11));
+    EXPECT_EQ(combo("edtMonth")->currentIndex(), 10);
+    EXPECT_EQ(combo("edtSemester")->currentData().toInt(), 9601);
+    EXPECT_EQ(combo("edtFaculty")->currentText(), QStringLiteral("Все"));
+    EXPECT_EQ(combo("edtCathedra")->currentText(), QStringLiteral("Все"));
+    EXPECT_EQ(f.cbCommon_01->text(), QStringLiteral("Сведения по вузу"));
+    EXPECT_FALSE(f.cbCommon_01->isChecked()) << "a report of the list unticks it when it changed";
+    // More than one period kind: the radios show, the first visible ticked.
+    const auto radio = [&f](const char *Name) { return f.ParamControlAs<QRadioButton>(QString::fromLatin1(Name)); };
+    EXPECT_FALSE(radio("rbSemester")->isHidden());
+    EXPECT_TRUE(radio("rbSemester")->isChecked());
+    EXPECT_TRUE(radio("rbSchoolYear")->isHidden());
+    EXPECT_EQ(f.ParamControlAs<QLabel>(QStringLiteral("lblSchoolYear"))->text(), QStringLiteral("Учебный год"));
+    // The same report again keeps the tick the user set.
+    f.cbCommon_01->setChecked(true);
+    show(100);
+    EXPECT_TRUE(f.cbCommon_01->isChecked());
+
+    // One period kind (element 1 alone): no radio buttons.
+    show(7);
+    for (const char *r : {"rbSchoolYear", "rbSemester", "rbDateFromTo", "rbMonth", "rbYear", "rbDays", "rbWeek"})
+        EXPECT_TRUE(radio(r)->isHidden()) << r;
+    EXPECT_EQ(f.cbCommon_01->text(), QStringLiteral("Вывести список ППС, прошедших обучение"));
+    // The whole year as a period kind, beside the term and the tick list of years.
+    show(13);
+    EXPECT_FALSE(radio("rbSchoolYear")->isHidden());
+    EXPECT_TRUE(radio("rbSchoolYear")->isChecked());
+    EXPECT_EQ(f.ParamControlAs<QLabel>(QStringLiteral("lblSchoolYear"))->text(), QStringLiteral("Весь учебный год"));
+    // Report 12: the range of terms on the current term.
+    show(12);
+    EXPECT_EQ(f.cbTermBegin->currentData().toInt(), 9601);
+    EXPECT_EQ(f.cbTermEnd->currentData().toInt(), 9601);
+    // Report 157's box is ticked; 153's controls come and go.
+    show(157);
+    EXPECT_TRUE(f.cbCommon_01->isChecked());
+    EXPECT_EQ(f.cbCommon_02->text(), QStringLiteral("Группировка по кафедре"));
+    show(153);
+    ASSERT_NE(f.Panel5->findChild<QComboBox *>(QStringLiteral("cxCode153")), nullptr);
+    EXPECT_EQ(f.Panel5->findChild<QComboBox *>(QStringLiteral("cxName153"))->currentText(), QStringLiteral("фамилия и инициалы"));
+    show(14);
+    EXPECT_EQ(f.Panel5->findChild<QWidget *>(QStringLiteral("cxCode153")), nullptr);
+    EXPECT_EQ(f.Panel5->findChild<QWidget *>(QStringLiteral("lName153")), nullptr);
+    show(153);
+    EXPECT_EQ(f.Panel5->findChild<QComboBox *>(QStringLiteral("cxCode153"))->currentText(),
+              QStringLiteral("краткое название дисциплины"));
+    EXPECT_EQ(f.FLastShownReportNo, 153);
+}
+
+TEST_F(ParamsPage, TheCheckShowsOneMessageInTheOrderOfTheRules)
+{
+    struct Case
+    {
+        int Report;
+        const char *Emptied;
+        bool UnitRequired;
+        const char *Message;
+    };
+    const Case cases[] = {
+        {14, "edtFaculty", true, "Выберите факультет."},  {14, "edtCathedra", true, "Выберите кафедру."},
+        {14, "edtGroup", true, "Выберите группу."},       {14, "edtGroup", false, ""},
+        {0, "edtSemester", true, "Выберите семестр."},    {11, "edtSchoolYear", true, "Выберите учебный год."},
+        {153, "edtSemester", true, "Выберите семестр."},  {1, "edtStudyYear", true, "Выберите год набора."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::to_string(c.Report) + " " + c.Emptied);
+        TxpLumeraMainForm &f = show(c.Report);
+        f.PageControl->setCurrentWidget(f.ParamsPage);
+        if (c.Report == 153)
+            f.cbCommon_01->setChecked(false);
+        combo(c.Emptied)->setCurrentIndex(-1);
+        const qsizetype before = m_dialogs.calls().size();
+        EXPECT_EQ(f.ValidateParams(c.UnitRequired), QString::fromUtf8(c.Message).isEmpty());
+        EXPECT_EQ(messages().mid(before), QString::fromUtf8(c.Message).isEmpty() ? QStringList()
+                                                                                  : QStringList{QString::fromUtf8(c.Message)});
+    }
+    // Report 153 with its first box ticked skips the term.
+    TxpLumeraMainForm &f = show(153);
+    f.PageControl->setCurrentWidget(f.ParamsPage);
+    f.cbCommon_01->setChecked(true);
+    combo("edtSemester")->setCurrentIndex(-1);
+    const qsizetype before = m_dialogs.calls().size();
+    f.ValidateParams(false);
+    EXPECT_FALSE(messages().mid(before).contains(QStringLiteral("Выберите семестр.")));
+    // Report 5 ticked: no faculty, cathedra, course or group demanded.
+    show(5);
+    f.cbCommon_01->setChecked(true);
+    f.ApplyCommonCheckBox();
+    EXPECT_FALSE(f.FUnitRequired);
+    EXPECT_FALSE(combo("edtFaculty")->isEnabled());
+    EXPECT_FALSE(combo("edtGroup")->isEnabled());
+    f.cbCommon_01->setChecked(false);
+    f.ApplyCommonCheckBox();
+    EXPECT_TRUE(f.FUnitRequired);
+    // Equal averages are refused.
+    show(142);
+    f.PageControl->setCurrentWidget(f.ParamsPage);
+    f.cbCommon_02->setChecked(true);
+    f.ParamControlAs<QLineEdit>(QStringLiteral("edtAvgGradeFrom"))->setText(QStringLiteral("3,00"));
+    f.ParamControlAs<QLineEdit>(QStringLiteral("edtAvgGradeTo"))->setText(QStringLiteral("3,00"));
+    const qsizetype at = m_dialogs.calls().size();
+    EXPECT_FALSE(f.ValidateParams(false));
+    EXPECT_EQ(messages().mid(at),
+              QStringList{QStringLiteral("Средний балл лучших должен быть больше среднего балла отстающих.")});
+}
+
+TEST_F(ParamsPage, TheFacultyNarrowsTheCathedrasAndKeepsTheChoice)
+{
+    TxpLumeraMainForm &f = show(14);
+    QComboBox *faculty = combo("edtFaculty");
+    EXPECT_EQ(items("edtFaculty"), (QStringList{QStringLiteral("Все"), QStringLiteral("ФС"), QStringLiteral("ФУ")}))
+        << "only active faculties";
+    EXPECT_EQ(items("edtCathedra"), (QStringList{QStringLiteral("Все"), QStringLiteral("1 Кафедра тактики"),
+                                                 QStringLiteral("2 Кафедра связи"), QStringLiteral("3 Кафедра управления"),
+                                                 QStringLiteral("4 Кафедра физподготовки")}));
+    // A faculty narrows the list; the statement keeps its blanks.
+    xp::testing::StatementRecorder rec;
+    faculty->setCurrentIndex(1);
+    f.RunChangeHandler(faculty);
+    EXPECT_EQ(items("edtCathedra"), (QStringList{QStringLiteral("Все"), QStringLiteral("1 Кафедра тактики"),
+                                                 QStringLiteral("2 Кафедра связи")}));
+    EXPECT_EQ(rec.texts().filter(QStringLiteral("FROM cathedras")).value(0),
+              QStringLiteral("SELECT idcathedra, cathedra FROM cathedras WHERE (state = 'Действующая' or false)  AND faculty  "
+                             "= 9701 ORDER BY (substring(cathedra, '^[0-9]+')::varchar(10))::bigint , substring(cathedra, "
+                             "'[^0-9_].*$') ;"));
+    // A kept choice survives the refill.
+    combo("edtCathedra")->setCurrentIndex(2);
+    faculty->setCurrentIndex(0);
+    f.RunChangeHandler(faculty);
+    EXPECT_EQ(combo("edtCathedra")->currentText(), QStringLiteral("2 Кафедра связи"));
+    EXPECT_EQ(combo("edtCathedra")->count(), 5);
+    // "Нет": the cathedras without a faculty.
+    faculty->addItem(QStringLiteral("Нет"), -1);
+    faculty->setCurrentIndex(faculty->count() - 1);
+    rec.clear();
+    f.RunChangeHandler(faculty);
+    EXPECT_EQ(items("edtCathedra"), (QStringList{QStringLiteral("Все"), QStringLiteral("4 Кафедра физподготовки")}));
+    EXPECT_TRUE(rec.texts().filter(QStringLiteral("FROM cathedras")).value(0).contains(QStringLiteral(" AND faculty  IS NULL ")));
+    // The groups follow the cathedra (its handler ran) through the term's school year.
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("FROM groupname g")).isEmpty());
+
+    // A hidden target is not filled, its handler runs all the same.
+    combo("edtCathedra")->setVisible(false);
+    const int cathedras = combo("edtCathedra")->count();
+    rec.clear();
+    faculty->setCurrentIndex(1);
+    f.RunChangeHandler(faculty);
+    EXPECT_EQ(combo("edtCathedra")->count(), cathedras);
+    EXPECT_TRUE(rec.texts().filter(QStringLiteral("FROM cathedras")).isEmpty());
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("FROM groupname g")).isEmpty());
+}
+
+TEST_F(ParamsPage, TermsFollowTheSchoolYearAndTheFacultyCheckComboTheOption)
+{
+    xp::testing::StatementRecorder rec;
+    show(0);
+    EXPECT_TRUE(rec.texts().contains(QStringLiteral(
+        "SELECT trmid, CONCAT(title, ' (', term_begin, '-', term_end, ')') AS Title\r\nFROM terms WHERE year  = 9502\r\nORDER "
+        "BY STR_TO_DATE(term_begin, '%d.%m.%Y');")));
+    EXPECT_EQ(items("edtSemester").size(), 2);
+    EXPECT_EQ(combo("edtSemester")->currentData().toInt(), 9601);
+    combo("edtSchoolYear")->setCurrentIndex(combo("edtSchoolYear")->findData(9501));
+    m_form->RunChangeHandler(combo("edtSchoolYear"));
+    EXPECT_EQ(items("edtSemester"), QStringList{QStringLiteral("2 семестр (01.02.2026-31.07.2026)")});
+
+    const auto faculties = [this] {
+        QStringList out;
+        auto *c = m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbFaculty"));
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    };
+    const bool saved = xpApp().ShowHidenDivisions;
+    xpApp().ShowHidenDivisions = false;
+    show(108);
+    EXPECT_EQ(faculties(), (QStringList{QStringLiteral("ФС"), QStringLiteral("ФУ")}));
+    xpApp().ShowHidenDivisions = true;
+    show(108);
+    EXPECT_EQ(faculties(), (QStringList{QStringLiteral("ФЗ"), QStringLiteral("ФС"), QStringLiteral("ФУ")}));
+    EXPECT_TRUE(combo("edtFaculty")->isHidden());
+    xpApp().ShowHidenDivisions = saved;
+}
+
+} // namespace
