@@ -18,6 +18,8 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "ProgramMessages.h"
 #include "xpRoleAccessUnit.h"
+#include "DateFormat.h"
+#include "StringList.h"
 #include "xpDateChecks.h"
 #include "xpUtilUnit.h"
 #include "Variants.h"
@@ -392,6 +394,47 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     OrganizationStructureGrid->setColumnCount(2);
     OrganizationStructureGrid->setHeaderHidden(true);
     OrganizationStructureGrid->setVisible(false);
+    // The check combos' own rules.
+    auto *lectors = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbLectors"));
+    lectors->setOnItemChange([this](QObject *, int Index) {
+        Guard(QStringLiteral("ccbLectorsItemChange"), [this, Index] { ccbLectorsItemChange(Index); });
+    });
+    lectors->setOnChange([this](QObject *) { Guard(QStringLiteral("ccbLectorsChange"), [this] { ccbLectorsChange(); }); });
+    auto *divisions = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbDivisions"));
+    divisions->setOnChange([this](QObject *) { Guard(QStringLiteral("ccbDivisionsChange"), [this] { ccbDivisionsChange(); }); });
+    divisions->setOnItemChange([this](QObject *, int) {
+        Guard(QStringLiteral("ccbDivisionsItemChange"), [this] { ccbDivisionsChange(); });
+    });
+    const std::pair<const char *, int> allTexts[] = {{"cbEducationYear", 8}, {"cbFaculty", 19}, {"cxChEdtGroups", 27},
+                                                     {"ccbCurriculum", -1},  {"edtMultiEducationLevel", -1}};
+    for (const auto &[name, element] : allTexts) {
+        auto *c = ParamControlAs<TcxCheckComboBox>(QString::fromLatin1(name));
+        const int e = element;
+        c->setOnChange([this, c, e](QObject *) {
+            Guard(c->objectName() + QStringLiteral("Change"),
+                  [this, c, e] { CheckComboAllText(c, e < 0 || BuiltinReportHas(FReportNo, e)); });
+        });
+    }
+    auto *yearList = ParamControlAs<QListWidget>(QStringLiteral("edtSchoolYearList"));
+    connect(yearList, &QListWidget::itemChanged, this, [this] {
+        Guard(QStringLiteral("edtSchoolYearListClickCheck"), [this] { edtSchoolYearListClickCheck(); });
+    });
+    for (const char *avg : {"edtAvgGradeFrom", "edtAvgGradeTo"}) {
+        auto *e = ParamControlAs<QLineEdit>(QString::fromLatin1(avg));
+        e->setInputMask(QStringLiteral("9,99;_"));
+        connect(e, &QLineEdit::editingFinished, this,
+                [this, e] { Guard(QStringLiteral("edtAvgGradeFromExit"), [this, e] { edtAvgGradeFromExit(e); }); });
+    }
+    auto *photo = ParamControlAs<QLineEdit>(QStringLiteral("edtPhotoSize"));
+    photo->installEventFilter(this);
+    connect(photo, &QLineEdit::textChanged, this,
+            [this] { Guard(QStringLiteral("cxTextEdit1PropertiesChange"), [this] { cxTextEdit1PropertiesChange(); }); });
+    connect(cbCommon_02, &QCheckBox::clicked, this,
+            [this] { Guard(QStringLiteral("cbCommon_02Click"), [this] { cbCommon_02Click(); }); });
+    connect(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom")), &QLineEdit::editingFinished, this,
+            [this] { Guard(QStringLiteral("edtDateFromEditingDone"), [this] { edtDateFromEditingDone(); }); });
+    connect(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDatedays")), &QLineEdit::editingFinished, this,
+            [this] { Guard(QStringLiteral("edtDatedaysEditingDone"), [this] { edtDatedaysEditingDone(); }); });
     // The user's choices run the cascades; the page's own fills call them.
     for (const char *name : {"edtFaculty", "edtCathedra", "edtGroup", "edtSchoolYear", "edtSemester", "edtEducationYear",
                              "Building_cxComboBox", "edtGrafikSource"}) {
@@ -980,6 +1023,130 @@ void TxpLumeraMainForm::ParamsPageShow()
     if (!control("edtTermGradeType")->isHidden())
         FillComboAndSelectFirst(combo("edtTermGradeType"),
                                 QStringLiteral("select trmtid, title from term_grade_types where  trmtid in (7,8,9);"), true);
+    // 11. School years as a tick list.
+    if (has(12)) {
+        QComboBox *years = combo("edtSchoolYear");
+        {
+            const QSignalBlocker quiet(years);
+            dataModule().FillComboFromSQL(
+                years, QStringLiteral("SELECT xp_key, name FROM school_year where main is null ORDER BY begdate;"), has(10), false);
+        }
+        auto *list = ParamControlAs<QListWidget>(QStringLiteral("edtSchoolYearList"));
+        QVariant current;
+        dataModule().GetValueFromSQL(current, QStringLiteral("SELECT COALESCE((SELECT xp_key FROM school_year WHERE main is "
+                                                             "null and ")
+                                                  + SqlDateLiteral(today)
+                                                  + QStringLiteral(" BETWEEN begdate AND enddate LIMIT 1),0)"));
+        {
+            const QSignalBlocker quiet(list);
+            list->clear();
+            for (int i = 0; i < years->count(); ++i) {
+                auto *item = new QListWidgetItem(years->itemText(i), list);
+                item->setData(Qt::UserRole, years->itemData(i));
+                item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+                item->setCheckState(years->itemData(i).toLongLong() == current.toLongLong() ? Qt::Checked : Qt::Unchecked);
+                if (years->itemData(i).toLongLong() == current.toLongLong())
+                    list->setCurrentItem(item);
+            }
+        }
+        edtSchoolYearListClickCheck();
+    }
+    // 12. School years as a check combo.
+    if (has(13)) {
+        auto *c = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbSchoolYearList"));
+        c->Clear();
+        dataModule().SetCheckComboItemsFromSQL(
+            c,
+            r == 141 ? QStringLiteral("select y.xp_key,y.name \r\nfrom school_year y \r\njoin rating_schema r on "
+                                      "y.xp_key=any(r.school_year) \r\nwhere y.main is null \r\nand r.stipend \r\ngroup by "
+                                      "y.xp_key \r\norder by y.begdate ")
+                     : QStringLiteral("SELECT xp_key, name FROM school_year where main is null ORDER BY begdate"),
+            false, r != 141);
+    }
+    // 13. Levels, courses and divisions.
+    if (!control("edtPreparationStructureList")->isHidden()) {
+        auto *list = ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList"));
+        list->clear();
+        const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+            r == 116 ? QStringLiteral("SELECT ps_id, name FROM preparation_structure WHERE education_level not in (3,0) ORDER "
+                                      "BY period_year, name;")
+                     : QStringLiteral("SELECT ps_id, name FROM preparation_structure ORDER BY period_year, name;"));
+        for (q->First(); !q->Eof(); q->Next()) {
+            auto *item = new QListWidgetItem(q->FieldByName(u"name")->AsString(), list);
+            item->setData(Qt::UserRole, q->FieldByName(u"ps_id")->AsInteger());
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    }
+    const QString courses = QStringLiteral("SELECT \"number\", \"name\" FROM educationyears WHERE \"number\"::integer>0 and "
+                                           "not archive ORDER BY \"number\";");
+    if (!control("edtEducationYear")->isHidden())
+        FillComboAndSelectFirst(combo("edtEducationYear"), courses, has(6), has(7));
+    if (!control("cbEducationYear")->isHidden() && r != 142) {
+        cbEducationYear->Clear();
+        dataModule().SetCheckComboItemsFromSQL(cbEducationYear, courses, false, false);
+        CheckComboAllText(cbEducationYear, has(8));
+    }
+    if (!control("cbDivision")->isHidden() && r != 152) {
+        TStringList tree;
+        dataModule().FillTreeListFromSQL(&tree,
+                                         QStringLiteral("select id did, owner_dep, name  from vw_divisions where status in "
+                                                        "('Действующий', 'Действующая') order by coalesce(owner_dep, 0), "
+                                                        "For_Sorted_With_Numder4(name);"),
+                                         QStringLiteral("did"), QStringLiteral("owner_dep"), QStringLiteral("name"),
+                                         QString(), has(71));
+        QComboBox *division = combo("cbDivision");
+        const QSignalBlocker quiet(division);
+        division->clear();
+        for (int i = 0; i < tree.Count(); ++i)
+            division->addItem(tree.Strings(i), tree.Objects(i).isValid() ? tree.Objects(i) : QVariant(0));
+        division->setCurrentIndex(has(71) && division->count() > 0 ? 0 : -1);
+    }
+    // 17. Several calendar years.
+    if (!control("edtCbCalendarYear")->isHidden())
+        FillYearCheckCombo(ParamControlAs<TcxCheckComboBox>(QStringLiteral("edtCbCalendarYear")), 2000, today.year() + 20);
+    // 18. Military commissariats.
+    if (has(83)) {
+        auto *c = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtCommissariat"));
+        c->Clear();
+        dataModule().SetCheckComboItemsFromSQL(
+            c,
+            r == 68 ? QStringLiteral("SELECT  xpc.idclient, xpc.name FROM xp_applicant JOIN xp_clients xpc ON xpc.idclient = "
+                                     "xp_applicant.f_milstruct  WHERE studyyear = ")
+                          + QString::number(GetSelectedKey(combo("edtStudyYear"), 0))
+                          + QStringLiteral(" AND   Length(Child_lastname) > 0 AND  CauseFailureID > 0")
+                    : QStringLiteral(" SELECT xpc.idclient, xpc.name  FROM xp_clients xpc  ORDER BY xpc.name "),
+            true, false);
+    }
+    // 19. Training direction or military speciality.
+    if (has(68)) {
+        radio("rbTrainingDirection")->setText(QStringLiteral("Направление подготовки (специальность)"));
+        radio("rbMilitarySpecial")->setText(QStringLiteral("Военная специальность"));
+        FillComboAndSelectFirst(combo("cbTrainingDirection"),
+                                QStringLiteral("SELECT DISTINCT t.training_direct_id, COALESCE(t.training_index|| ', ', '') "
+                                               "|| COALESCE('(ГОС:'|| t.\"Gen_GOS\"|| '), ', '')|| t.training_direct AS name "
+                                               "FROM training_directions AS t JOIN edu_direction AS e ON e.training_direct_id = "
+                                               "t.training_direct_id ORDER BY name"),
+                                true);
+        CheckFirstVisible({radio("rbTrainingDirection"), radio("rbMilitarySpecial")});
+    }
+    if (!control("ccbDivisions")->isHidden()) {
+        auto *c = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbDivisions"));
+        c->Clear();
+        dataModule().SetCheckComboItemsFromSQL(
+            c,
+            r == 125 ? QStringLiteral("with recursive t as (select id, owner_dep, trim(name) as name, 0 as lvl, "
+                                      "lpad((id & ~(268435456 | 536870912))::text, 10, '0') as path from vw_divisions where "
+                                      "active and coalesce(owner_dep, 0) = 0 union all select d.id, d.owner_dep, trim(d.name), "
+                                      "t.lvl + 1, t.path || lpad((d.id & ~(268435456 | 536870912))::text, 10, '0') from "
+                                      "vw_divisions d join t on d.owner_dep = t.id where d.active) select id, repeat('----', "
+                                      "lvl) || name as name from t order by path")
+                     : QStringLiteral("select id, trim(name) as name from vw_divisions where active and trim(name) > '' order "
+                                      "by for_Sorted_With_Numder4(name);"),
+            false, false);
+        CheckComboAllText(c, true);
+        FDivisionFilter = true;
+    }
     // 14. The faculty: "Все", else the user's own; its handler runs also while hidden.
     {
         QComboBox *faculty = combo("edtFaculty");
@@ -1040,13 +1207,8 @@ void TxpLumeraMainForm::ParamsPageShow()
         edtSchoolYearPropertiesChange();
     }
     // 17.
-    if (!control("cbCalendarYear")->isHidden()) {
-        auto *years = combo("cbCalendarYear");
-        years->clear();
-        for (int y = 2000; y <= today.year() + 20; ++y)
-            years->addItem(QString::number(y), y);
-        years->setCurrentIndex(today.year() - 2000);
-    }
+    if (!control("cbCalendarYear")->isHidden())
+        FillYearCombo(combo("cbCalendarYear"), 2000, today.year() + 20);
     // 19. The year of admission.
     if (!control("edtStudyYear")->isHidden()) {
         combo("edtStudyYear")->clear();
@@ -1675,6 +1837,228 @@ QString TxpLumeraMainForm::GroupListQuery(int SchoolYear, QComboBox *Course) con
                       {course});
 }
 
+void TxpLumeraMainForm::FillYearCombo(QComboBox *Combo, int FirstYear, int LastYear)
+{
+    const QSignalBlocker quiet(Combo);
+    Combo->clear();
+    for (int y = FirstYear; y <= LastYear; ++y)
+        Combo->addItem(QString::number(y), y);
+    Combo->setCurrentIndex(Combo->findText(QString::number(xp::today().year())));
+}
+
+void TxpLumeraMainForm::FillYearCheckCombo(TcxCheckComboBox *Combo, int FirstYear, int LastYear)
+{
+    Combo->Clear();
+    for (int y = FirstYear; y <= LastYear; ++y)
+        Combo->AddItem(QString::number(y), y);
+}
+
+namespace {
+
+QStringList centreTicked(const QListWidget *List, int Role, bool AllWhenNone)
+{
+    QStringList ticked, all;
+    for (int i = 0; i < List->count(); ++i) {
+        const QListWidgetItem *item = List->item(i);
+        const QString value = Role == Qt::DisplayRole ? item->text() : item->data(Role).toString();
+        all << value;
+        if (item->checkState() == Qt::Checked)
+            ticked << value;
+    }
+    return ticked.isEmpty() && AllWhenNone ? all : ticked;
+}
+
+} // namespace
+
+QString TxpLumeraMainForm::GetCheckedSchoolYearKeys() const
+{
+    return centreTicked(ParamControlAs<QListWidget>(QStringLiteral("edtSchoolYearList")), Qt::UserRole, false).join(u',');
+}
+
+QString TxpLumeraMainForm::GetCheckedPreparationKeys(bool AllWhenNone) const
+{
+    return centreTicked(ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList")), Qt::UserRole, AllWhenNone)
+        .join(u',');
+}
+
+QString TxpLumeraMainForm::GetCheckedPreparationNames(bool AllWhenNone) const
+{
+    return centreTicked(ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList")), Qt::DisplayRole,
+                        AllWhenNone)
+        .join(u',');
+}
+
+QString TxpLumeraMainForm::PeriodCondition(int Report) const
+{
+    const auto ticked = [this](const char *Name) {
+        const auto *r = ParamControlAs<QRadioButton>(QString::fromLatin1(Name));
+        return r && !r->isHidden() && r->isChecked();
+    };
+    const auto date = [this](const char *Name) { return ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name))->Date(); };
+    const auto range = [&] {
+        return QStringLiteral(" and v.lesson_date ") + SqlDateRangeCondition(xp::dateToDays(date("edtDateFrom")), xp::dateToDays(date("edtDateTo")));
+    };
+    const auto term = [this] {
+        return xp::format(QStringLiteral(" and (v.std_trmid=%0:d or %0:d=0) "),
+                          {GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSemester")), 0)});
+    };
+    const auto year = [this] {
+        return xp::format(QStringLiteral(" and (v.school_year=%0:d or %0:d=0) "),
+                          {GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0)});
+    };
+    const auto day = [&] { return QStringLiteral(" and v.lesson_date= ") + SqlDateLiteral(date("edtDatedays")); };
+    if (ticked("rbDateFromTo"))
+        return range();
+    if (ticked("rbSemester"))
+        return term();
+    if (ticked("rbSchoolYear"))
+        return year();
+    if (ticked("rbDays"))
+        return day();
+    if (BuiltinReportHas(Report, 1))
+        return range();
+    if (BuiltinReportHas(Report, 14))
+        return term();
+    if (BuiltinReportHas(Report, 9))
+        return year();
+    if (BuiltinReportHas(Report, 101))
+        return day();
+    return {};
+}
+
+QString TxpLumeraMainForm::ReportStatusCode(int Report)
+{
+    if (Report == 79)
+        return QStringLiteral("6");
+    if (centreIn(Report, {84, 86, 87, 88, 89}))
+        return QStringLiteral("11");
+    if (Report == 85)
+        return QStringLiteral("4");
+    return QStringLiteral("0");
+}
+
+void TxpLumeraMainForm::edtSchoolYearListClickCheck()
+{
+    QComboBox *term = ParamControlAs<QComboBox>(QStringLiteral("edtSemester"));
+    const QString years = GetCheckedSchoolYearKeys();
+    {
+        const QSignalBlocker quiet(term);
+        term->clear();
+    }
+    if (years.isEmpty())
+        return;
+    FillComboAndSelectFirst(term,
+                            QStringLiteral("SELECT trmid, CONCAT(title, ' (', term_begin, '-', term_end, ')') AS Title\r\nFROM "
+                                           "terms \r\nWHERE year IN (")
+                                + years + QStringLiteral(")\r\nORDER BY STR_TO_DATE(term_begin, '%d.%m.%Y');"),
+                            BuiltinReportHas(FReportNo, 15));
+}
+
+void TxpLumeraMainForm::CheckComboAllText(TcxCheckComboBox *Combo, bool Applies)
+{
+    Combo->SetEmptyText(Applies ? ApplyVocabulary(QStringLiteral("Все")) : QString());
+}
+
+void TxpLumeraMainForm::ccbLectorsChange()
+{
+    auto *c = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbLectors"));
+    if (c->count() == 0 || !c->CheckedText().isEmpty())
+        return;
+    if (FReportNo == 125)
+        CheckComboAllText(c, true);
+    else
+        c->SetChecked(0, true);
+}
+
+void TxpLumeraMainForm::ccbLectorsItemChange(int Index)
+{
+    auto *c = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbLectors"));
+    if (c->count() == 0 || c->ItemText(0) != ApplyVocabulary(QStringLiteral("Все")))
+        return;
+    const QSignalBlocker quiet(c);
+    if (Index == 0 && c->Checked(0)) {
+        for (int i = 1; i < c->count(); ++i)
+            c->SetChecked(i, false);
+    } else if (Index > 0) {
+        c->SetChecked(0, false);
+    }
+}
+
+void TxpLumeraMainForm::ccbDivisionsChange()
+{
+    auto *c = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbDivisions"));
+    CheckComboAllText(c, true);
+}
+
+void TxpLumeraMainForm::edtAvgGradeFromExit(QLineEdit *Edit)
+{
+    // The mask's unfilled places read "_".
+    QString text = Edit->displayText();
+    text.replace(u'_', u'0');
+    if (text.isEmpty() || text == QLatin1String(","))
+        text = QStringLiteral("0,00");
+    const double value = QString(text).replace(u',', u'.').toDouble();
+    if (value < 1)
+        text = QStringLiteral("1,00");
+    else if (value > 5)
+        text = QStringLiteral("5,00");
+    Edit->setText(text);
+}
+
+bool TxpLumeraMainForm::edtPhotoSizeKeyPress(QChar Key) const
+{
+    return Key.isDigit() || Key == QChar(u'\b') || Key == QLocale().decimalPoint().at(0);
+}
+
+void TxpLumeraMainForm::cxTextEdit1PropertiesChange()
+{
+    const QString text = ParamControlAs<QLineEdit>(QStringLiteral("edtPhotoSize"))->text();
+    if (text.isEmpty())
+        return;
+    const double size = QLocale().toDouble(text) * 0.75;
+    ParamControlAs<QLabel>(QStringLiteral("lblPhotoSuffix"))
+        ->setText(QStringLiteral("см X ") + QLocale().toString(size, 'g', 6) + QStringLiteral(" см"));
+}
+
+void TxpLumeraMainForm::cbCommon_02Click()
+{
+    if (FReportNo == 147 || FReportNo == 157) {
+        // The second box cannot be cleared by a click: it gives way to the first.
+        cbCommon_01->setChecked(!cbCommon_02->isChecked());
+        return;
+    }
+    if (BuiltinReportHas(FReportNo, 66)) {
+        QWidget *from = ParamControl(QStringLiteral("edtAvgGradeFrom"));
+        from->setEnabled(cbCommon_02->isChecked());
+        ParamControl(QStringLiteral("edtAvgGradeTo"))->setEnabled(from->isEnabled());
+    }
+}
+
+void TxpLumeraMainForm::edtDateFromEditingDone()
+{
+    const QDate from = ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom"))->Date();
+    if (!from.isValid())
+        return;
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT sy.xp_key FROM school_year sy WHERE sy.main is null and ") + SqlDateLiteral(from)
+        + QStringLiteral(" BETWEEN sy.begdate AND sy.enddate"));
+    QComboBox *years = ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear"));
+    for (q->First(); !q->Eof(); q->Next())
+        SelectComboByKey(years, q->FieldByName(u"xp_key")->AsInteger());
+}
+
+void TxpLumeraMainForm::edtDatedaysEditingDone()
+{
+    const QDate day = ParamControlAs<TcxDateEdit>(QStringLiteral("edtDatedays"))->Date();
+    if (!day.isValid())
+        return;
+    QVariant year;
+    dataModule().GetValueFromSQL(year, QStringLiteral("SELECT sy.xp_key FROM school_year sy WHERE sy.main is null and ")
+                                           + SqlDateLiteral(day) + QStringLiteral(" BETWEEN sy.begdate AND sy.enddate"));
+    if (!xp::varIsNull(year))
+        SelectComboByKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), year.toLongLong());
+}
+
 // --- the report list
 
 QString TxpLumeraMainForm::ReportListSql(qint32 Mid)
@@ -1936,6 +2320,10 @@ bool TxpLumeraMainForm::eventFilter(QObject *Watched, QEvent *Event)
         const int key = static_cast<QKeyEvent *>(Event)->key();
         if (Watched == rptSearch)
             Guard(QStringLiteral("rptSearchKeyDown"), [&] { taken = rptSearchKeyDown(key); });
+        else if (Watched == ParamControl(QStringLiteral("edtPhotoSize"))) {
+            const QString text = static_cast<QKeyEvent *>(Event)->text();
+            taken = !text.isEmpty() && text.at(0).isPrint() && !edtPhotoSizeKeyPress(text.at(0));
+        }
         else if (Watched == GridReports && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
             Guard(QStringLiteral("GridReportsKeyDown"), [&] { GridReportsKeyDown(key); });
             taken = true;

@@ -182,6 +182,26 @@ public:
     void edtGrafikSourcecxComboBoxPropertiesChange();
     int SchoolYearForPeriod() const;
     QString GroupListQuery(int SchoolYear, QComboBox *Course) const;
+    void FillYearCombo(QComboBox *Combo, int FirstYear, int LastYear);
+    void FillYearCheckCombo(TcxCheckComboBox *Combo, int FirstYear, int LastYear);
+    QString GetCheckedSchoolYearKeys() const;
+    QString GetCheckedPreparationKeys(bool AllWhenNone) const;
+    QString GetCheckedPreparationNames(bool AllWhenNone) const;
+    QString PeriodCondition(int Report) const;
+    static QString ReportStatusCode(int Report);
+    void edtSchoolYearListClickCheck();
+    // The "Все" text of a check combo with nothing ticked.
+    void CheckComboAllText(TcxCheckComboBox *Combo, bool Applies);
+    void ccbLectorsChange();
+    void ccbLectorsItemChange(int Index);
+    void ccbDivisionsChange();
+    void edtAvgGradeFromExit(QLineEdit *Edit);
+    // False when the key is dropped.
+    bool edtPhotoSizeKeyPress(QChar Key) const;
+    void cxTextEdit1PropertiesChange();
+    void cbCommon_02Click();
+    void edtDateFromEditingDone();
+    void edtDatedaysEditingDone();
 
     // --- the report list
     std::vector<TReportListItem> ReportList;

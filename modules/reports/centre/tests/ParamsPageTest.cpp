@@ -342,4 +342,131 @@ TEST_F(ParamsPage, TermsFollowTheSchoolYearAndTheFacultyCheckComboTheOption)
     xpApp().ShowHidenDivisions = saved;
 }
 
+TEST_F(ParamsPage, AnEmptyResultEmptiesTheTargetAndRunsItsHandler)
+{
+    TxpLumeraMainForm &f = show(14);
+    QComboBox *faculty = combo("edtFaculty");
+    faculty->addItem(QStringLiteral("ФЗ"), 9703);
+    faculty->setCurrentIndex(faculty->count() - 1);
+    xp::testing::StatementRecorder rec;
+    f.RefreshDependentCombo(faculty, combo("edtCathedra"),
+                            QStringLiteral("SELECT idcathedra, cathedra FROM cathedras WHERE 1 = 1 %s ORDER BY cathedra"),
+                            QStringLiteral(" AND faculty "), false, false);
+    EXPECT_EQ(combo("edtCathedra")->count(), 0);
+    EXPECT_EQ(combo("edtCathedra")->currentIndex(), -1);
+    EXPECT_TRUE(rec.texts().contains(QStringLiteral("SELECT idcathedra, cathedra FROM cathedras WHERE 1 = 1  AND faculty  = "
+                                                    "9703 ORDER BY cathedra")));
+    // The cathedra's handler ran: the groups were asked for anew.
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("FROM groupname g")).isEmpty());
+}
+
+TEST_F(ParamsPage, BuildingsAndRoomsFollowTheFaculty)
+{
+    xp::testing::StatementRecorder rec;
+    TxpLumeraMainForm &f = show(90);
+    EXPECT_TRUE(rec.texts().contains(QStringLiteral(" SELECT        tfoid,        full_title  FROM        "
+                                                    "training_facilites_objects  WHERE        1 = 1          ORDER BY        "
+                                                    "full_title ")));
+    EXPECT_FALSE(combo("Building_cxComboBox")->isHidden());
+    EXPECT_EQ(combo("Building_cxComboBox")->itemText(0), QStringLiteral("Все"));
+    EXPECT_EQ(f.cbCommon_01->text(), QStringLiteral("Информация о последних изменениях"));
+    // Report 46 shows the rooms; the building's handler of 46 is the timetable's own.
+    show(46);
+    EXPECT_FALSE(combo("Room_cxComboBox")->isHidden());
+}
+
+TEST_F(ParamsPage, EditsAndCheckCombosKeepTheirRules)
+{
+    TxpLumeraMainForm &f = show(142);
+    auto *from = f.ParamControlAs<QLineEdit>(QStringLiteral("edtAvgGradeFrom"));
+    const std::pair<const char *, const char *> averages[] = {{"0,50", "1,00"}, {"7,00", "5,00"}, {"4,5", "4,50"}, {"3,25", "3,25"}};
+    for (const auto &[typed, shown] : averages) {
+        from->setText(QString::fromLatin1(typed));
+        f.edtAvgGradeFromExit(from);
+        EXPECT_EQ(from->text(), QString::fromLatin1(shown)) << typed;
+    }
+    // The photo size: digits, backspace and the locale's separator.
+    EXPECT_TRUE(f.edtPhotoSizeKeyPress(u'7'));
+    EXPECT_TRUE(f.edtPhotoSizeKeyPress(u'\b'));
+    EXPECT_TRUE(f.edtPhotoSizeKeyPress(QLocale().decimalPoint().at(0)));
+    EXPECT_FALSE(f.edtPhotoSizeKeyPress(u'a'));
+    EXPECT_FALSE(f.edtPhotoSizeKeyPress(u'ф'));
+    f.ParamControlAs<QLineEdit>(QStringLiteral("edtPhotoSize"))->setText(QStringLiteral("4"));
+    EXPECT_EQ(f.ParamControlAs<QLabel>(QStringLiteral("lblPhotoSuffix"))->text(), QStringLiteral("см X 3 см"));
+
+    // The teachers' "Все" excludes the others both ways.
+    auto *lectors = f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbLectors"));
+    lectors->Clear();
+    lectors->AddItem(QStringLiteral("Все"), 0);
+    lectors->AddItem(QStringLiteral("Иванов И.И."), 1);
+    lectors->AddItem(QStringLiteral("Петров П.П."), 2);
+    lectors->SetChecked(1, true);
+    lectors->SetChecked(2, true);
+    lectors->SetChecked(0, true);
+    f.ccbLectorsItemChange(0);
+    EXPECT_TRUE(lectors->Checked(0));
+    EXPECT_FALSE(lectors->Checked(1) || lectors->Checked(2));
+    lectors->SetChecked(2, true);
+    f.ccbLectorsItemChange(2);
+    EXPECT_FALSE(lectors->Checked(0));
+    EXPECT_TRUE(lectors->Checked(2));
+
+    // Nothing ticked: the divisions read "Все".
+    auto *divisions = f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbDivisions"));
+    divisions->Clear();
+    divisions->AddItem(QStringLiteral("Институт"), 1);
+    f.ccbDivisionsChange();
+    EXPECT_EQ(divisions->DisplayText(), QStringLiteral("Все"));
+
+    // Report 12's normalised index is for one term only.
+    show(12);
+    QComboBox *source = combo("edtGrafikSource");
+    EXPECT_EQ(source->currentText(), QStringLiteral("Нет"));
+    source->setCurrentIndex(source->findText(QStringLiteral("Нормированный индекс")));
+    const qsizetype before = m_dialogs.calls().size();
+    f.RunChangeHandler(source);
+    EXPECT_EQ(messages().mid(before),
+              QStringList{QStringLiteral("Отчет с нормировкой индекса формируется только для одного семестра")});
+}
+
+TEST_F(ParamsPage, SmallOperationsOfTheRunAndTheListBuilders)
+{
+    const std::pair<int, const char *> codes[] = {{79, "6"}, {84, "11"}, {86, "11"}, {89, "11"}, {85, "4"}, {0, "0"}, {63, "0"}};
+    for (const auto &[report, code] : codes)
+        EXPECT_EQ(TxpLumeraMainForm::ReportStatusCode(report), QString::fromLatin1(code)) << report;
+
+    TxpLumeraMainForm &f = show(100);
+    // The term radio is ticked for 100.
+    EXPECT_EQ(f.PeriodCondition(100), QStringLiteral(" and (v.std_trmid=9601 or 9601=0) "));
+    f.ParamControlAs<QRadioButton>(QStringLiteral("rbDateFromTo"))->setChecked(true);
+    EXPECT_EQ(f.PeriodCondition(100), QStringLiteral(" and v.lesson_date BETWEEN '2026-09-01' AND '2026-11-11'"));
+    // Without a radio the elements decide.
+    show(7);
+    EXPECT_TRUE(f.PeriodCondition(7).startsWith(QStringLiteral(" and v.lesson_date ")));
+
+    // Levels of programmes: the ticked keys, or all of them when asked.
+    show(15);
+    auto *levels = f.ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList"));
+    ASSERT_FALSE(levels->isHidden());
+    const int rows = levels->count();
+    EXPECT_EQ(f.GetCheckedPreparationKeys(false), QString());
+    if (rows > 0) {
+        EXPECT_EQ(f.GetCheckedPreparationKeys(true).count(u',') + 1, rows);
+        levels->item(0)->setCheckState(Qt::Checked);
+        EXPECT_EQ(f.GetCheckedPreparationKeys(false), levels->item(0)->data(Qt::UserRole).toString());
+        EXPECT_EQ(f.GetCheckedPreparationNames(true), levels->item(0)->text());
+    }
+    // Years: the current calendar year chosen.
+    QComboBox years;
+    f.FillYearCombo(&years, 2000, 2046);
+    EXPECT_EQ(years.count(), 47);
+    EXPECT_EQ(years.currentText(), QStringLiteral("2026"));
+    // The tick list of school years: the current one ticked, its terms listed.
+    show(13);
+    EXPECT_EQ(f.GetCheckedSchoolYearKeys(), QStringLiteral("9502"));
+    f.edtSchoolYearListClickCheck();
+    EXPECT_EQ(items("edtSemester"), (QStringList{QStringLiteral("1 семестр (01.09.2026-31.01.2027)"),
+                                                 QStringLiteral("2 семестр (01.02.2027-31.07.2027)")}));
+}
+
 } // namespace
