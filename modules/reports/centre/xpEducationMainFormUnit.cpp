@@ -379,6 +379,19 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     for (const char *name : {"edtPlaceCollect", "edtPassage", "edtArriveWhy", "edtArriveWhere", "edtArriveReason"})
         ParamControlAs<QLineEdit>(QString::fromLatin1(name))->setMaxLength(120);
     ParamControlAs<QLineEdit>(QStringLiteral("edtPhotoSize"))->setMaxLength(4);
+    // The lists with fixed items.
+    const std::pair<const char *, std::initializer_list<const char *>> fixed[] = {
+        {"ExamType_cxComboBox", {"Все", "Зачет с оценкой", "Экзамен"}},
+        {"StdAppCategory_cxComboBox", {"Кандидат", "Курсант", "Слушатель", "Адъюнкт", "Докторант"}},
+        {"StdLecCategory_cxComboBox", {"Все", "Курсанты", "Преподаватели"}},
+        {"edtPrintFormat", {"A4", "A3"}},
+    };
+    for (const auto &[name, texts] : fixed) {
+        QComboBox *c = ParamControlAs<QComboBox>(QString::fromLatin1(name));
+        for (const char *t : texts)
+            c->addItem(QString::fromUtf8(t));
+        c->setCurrentIndex(qstrcmp(name, "StdAppCategory_cxComboBox") == 0 ? -1 : 0);
+    }
     lblDiscipline = ParamControlAs<TcxLabel>(QStringLiteral("lblDiscipline"));
     edtDiscipline = ParamControlAs<TcxComboBox>(QStringLiteral("edtDiscipline"));
     cbEducationYear = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbEducationYear"));
@@ -952,6 +965,22 @@ void TxpLumeraMainForm::ParamsPageShow()
                                 QStringLiteral("select p.mid,        xp_f_get_mid_fio(p.mid, 0) as fio   from people p   join "
                                                "cathedra_personnel c on c.mid = p.mid  order by fio"),
                                 has(52));
+    if (!control("ccbLectors")->isHidden()) {
+        auto *c = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbLectors"));
+        c->Clear();
+        dataModule().SetCheckComboItemsFromSQL(
+            c,
+            QStringLiteral("select p.mid,        xp_f_get_mid_fio(p.mid, 0) as fio   from people p   join "
+                           "cathedra_personnel c on c.mid = p.mid  order by fio"),
+            false, false);
+        CheckComboAllText(c, true);
+    }
+    if (!control("edtCathedra")->isHidden() && centreIn(r, {108, 122, 131, 136, 144, 147, 157}))
+        FillComboAndSelectFirst(combo("edtCathedra"),
+                                QStringLiteral("SELECT idcathedra, cathedra   FROM cathedras  WHERE state = 'Действующая'  ORDER "
+                                               "BY (substring(cathedra, '^[0-9]+')::varchar(10))::bigint , substring(cathedra, "
+                                               "'[^0-9_].*$')"),
+                                has(21), has(22));
     if (!control("Building_cxComboBox")->isHidden())
         FillComboAndSelectFirst(combo("Building_cxComboBox"),
                                 QStringLiteral("select tfoid,        full_title   from training_facilites_objects  order by full_title"),

@@ -206,6 +206,15 @@ TEST_F(ParamsPage, DefaultsOfDatesYearsTermsAndTheFirstCheckBox)
     EXPECT_EQ(f.Panel5->findChild<QComboBox *>(QStringLiteral("cxCode153"))->currentText(),
               QStringLiteral("краткое название дисциплины"));
     EXPECT_EQ(f.FLastShownReportNo, 153);
+
+    // Reports 37 to 39 take the school year of the day twelve months back.
+    xp::testing::StatementRecorder rec;
+    show(37);
+    EXPECT_TRUE(rec.texts().contains(QStringLiteral(
+        "SELECT xp_key FROM school_year WHERE main is null and '2025-11-11' BETWEEN begdate AND enddate;")));
+    EXPECT_EQ(combo("edtSchoolYear")->currentData().toInt(), 9501);
+    show(0);
+    EXPECT_EQ(combo("edtSchoolYear")->currentData().toInt(), 9502);
 }
 
 TEST_F(ParamsPage, TheCheckShowsOneMessageInTheOrderOfTheRules)
@@ -222,6 +231,10 @@ TEST_F(ParamsPage, TheCheckShowsOneMessageInTheOrderOfTheRules)
         {14, "edtGroup", true, "Выберите группу."},       {14, "edtGroup", false, ""},
         {0, "edtSemester", true, "Выберите семестр."},    {11, "edtSchoolYear", true, "Выберите учебный год."},
         {153, "edtSemester", true, "Выберите семестр."},  {1, "edtStudyYear", true, "Выберите год набора."},
+        {31, "edtStudent", true, "Выберите курсанта."},   {45, "Lector_cxComboBox", true, "Выберите преподавателя."},
+        {46, "Room_cxComboBox", true, "Выберите аудиторию."}, {19, "StdAppCategory_cxComboBox", true, "Выберите категорию."},
+        {115, "edtEducationYear", true, "Выберите курс."}, {154, "edtGroup", true, "Выберите учебный план."},
+        {152, "edtGroup", true, "Выберите подразделение"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.Report) + " " + c.Emptied);
