@@ -483,3 +483,36 @@ TEST_F(ParamsPage, SmallOperationsOfTheRunAndTheListBuilders)
 }
 
 } // namespace
+
+namespace {
+
+// The page on the demo institution, as the run command shows it.
+class ParamsPageDemo : public xp::testing::DemoModuleTest
+{
+};
+
+TEST_F(ParamsPageDemo, EveryReportsPagePreparesOnTheDemoData)
+{
+    TxpLumeraMainForm f;
+    for (int r = 0; r < BuiltinReportCount; ++r) {
+        if (BuiltinReports[std::size_t(r)].Page != 1)
+            continue;
+        SCOPED_TRACE(r);
+        f.FReportNo = r;
+        ASSERT_NO_THROW(f.ParamsPageShow());
+    }
+    // A common cascade lands on data: faculties, their cathedras and groups.
+    f.FReportNo = 14;
+    f.ParamsPageShow();
+    auto *faculty = f.ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
+    EXPECT_GT(faculty->count(), 1);
+    faculty->setCurrentIndex(1);
+    f.RunChangeHandler(faculty);
+    EXPECT_GT(f.ParamControlAs<QComboBox>(QStringLiteral("edtCathedra"))->count(), 1);
+    f.FReportNo = 0;
+    f.ParamsPageShow();
+    EXPECT_GT(f.ParamControlAs<QComboBox>(QStringLiteral("edtSemester"))->count(), 0);
+    EXPECT_GT(f.ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear"))->count(), 0);
+}
+
+} // namespace
