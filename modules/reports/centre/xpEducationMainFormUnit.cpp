@@ -38,6 +38,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QListWidget>
+#include <QButtonGroup>
 #include <QRadioButton>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -366,8 +367,16 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     const std::pair<const char *, const char *> radios[] = {
         {"rbSchoolYear", "Учебный год"}, {"rbSemester", "Семестр"}, {"rbDateFromTo", "Период"}, {"rbMonth", "Месяц"},
         {"rbYear", "Год"},               {"rbDays", "День"},        {"rbWeek", "Неделя"}};
-    for (const auto &[name, caption] : radios)
-        ParamControlAs<QRadioButton>(QString::fromLatin1(name))->setText(QString::fromUtf8(caption));
+    // The period kinds and the training direction are two separate choices on one panel.
+    auto *periods = new QButtonGroup(Panel5);
+    for (const auto &[name, caption] : radios) {
+        auto *r = ParamControlAs<QRadioButton>(QString::fromLatin1(name));
+        r->setText(QString::fromUtf8(caption));
+        periods->addButton(r);
+    }
+    auto *directions = new QButtonGroup(Panel5);
+    for (const char *name : {"rbTrainingDirection", "rbMilitarySpecial"})
+        directions->addButton(ParamControlAs<QRadioButton>(QString::fromLatin1(name)));
     edtPlaceCollect = ParamControlAs<QLineEdit>(QStringLiteral("edtPlaceCollect"));
     edtPassage = ParamControlAs<QLineEdit>(QStringLiteral("edtPassage"));
     edtArriveWhy = ParamControlAs<QLineEdit>(QStringLiteral("edtArriveWhy"));
@@ -448,9 +457,13 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
             [this] { Guard(QStringLiteral("edtDateFromEditingDone"), [this] { edtDateFromEditingDone(); }); });
     connect(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDatedays")), &QLineEdit::editingFinished, this,
             [this] { Guard(QStringLiteral("edtDatedaysEditingDone"), [this] { edtDatedaysEditingDone(); }); });
+    for (const char *name : {"rbTrainingDirection", "rbMilitarySpecial"})
+        connect(ParamControlAs<QRadioButton>(QString::fromLatin1(name)), &QRadioButton::clicked, this, [this] {
+            Guard(QStringLiteral("cbTrainingDirectionPropertiesChange"), [this] { cbTrainingDirectionPropertiesChange(); });
+        });
     // The user's choices run the cascades; the page's own fills call them.
     for (const char *name : {"edtFaculty", "edtCathedra", "edtGroup", "edtSchoolYear", "edtSemester", "edtEducationYear",
-                             "Building_cxComboBox", "edtGrafikSource"}) {
+                             "Building_cxComboBox", "edtGrafikSource", "cbTrainingDirection"}) {
         QComboBox *c = ParamControlAs<QComboBox>(QString::fromLatin1(name));
         connect(c, &QComboBox::activated, this, [this, c, name] {
             Guard(QString::fromLatin1(name) + QStringLiteral("PropertiesChange"), [this, c] { RunChangeHandler(c); });
@@ -1151,13 +1164,13 @@ void TxpLumeraMainForm::ParamsPageShow()
     if (has(68)) {
         radio("rbTrainingDirection")->setText(QStringLiteral("Направление подготовки (специальность)"));
         radio("rbMilitarySpecial")->setText(QStringLiteral("Военная специальность"));
+        CheckFirstVisible({radio("rbTrainingDirection"), radio("rbMilitarySpecial")});
         FillComboAndSelectFirst(combo("cbTrainingDirection"),
                                 QStringLiteral("SELECT DISTINCT t.training_direct_id, COALESCE(t.training_index|| ', ', '') "
                                                "|| COALESCE('(ГОС:'|| t.\"Gen_GOS\"|| '), ', '')|| t.training_direct AS name "
                                                "FROM training_directions AS t JOIN edu_direction AS e ON e.training_direct_id = "
                                                "t.training_direct_id ORDER BY name"),
                                 true);
-        CheckFirstVisible({radio("rbTrainingDirection"), radio("rbMilitarySpecial")});
     }
     if (!control("ccbDivisions")->isHidden()) {
         auto *c = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbDivisions"));
@@ -1603,6 +1616,8 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
         edtGrafikSourcecxComboBoxPropertiesChange();
     else if (name == QLatin1String("edtSportStatement"))
         edtSportStatementPropertiesChange();
+    else if (name == QLatin1String("cbTrainingDirection"))
+        cbTrainingDirectionPropertiesChange();
 }
 
 void TxpLumeraMainForm::RefreshDependentCombo(QComboBox *Parent, QComboBox *Target, const QString &QueryFormat,
@@ -1664,8 +1679,27 @@ void TxpLumeraMainForm::edtFacultyPropertiesChange()
         return;
     auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
     // The reports with lists of their own fill them through the list builders.
-    if (centreIn(r, {1, 2, 3, 4, 12, 135, 112, 147, 150, 151, 153, 122, 143, 155, 156, 160}))
+    if (centreIn(r, {1, 2, 3, 4, 12, 135, 112, 147, 150, 151, 153, 122, 155, 156, 160}))
         return;
+    if (r == 143) {
+        QComboBox *group = ParamControlAs<QComboBox>(QStringLiteral("edtGroup"));
+        const qint64 kept = GetSelectedKey(group, -2);
+        {
+            const QSignalBlocker quiet(group);
+            dataModule().FillComboFromSQL(
+                group,
+                xp::format(QStringLiteral("SELECT DISTINCT gt.gid, gt.name \r\nFROM vw_group_terms gt \r\nJOIN groupname gn ON "
+                                          "gn.gid = gt.gid \r\nWHERE school_year = %0:d \r\n  AND (gn.idfaculty = %1:d OR "
+                                          "%1:d = 0) \r\n  AND (gt.kurs = %2:d OR %2:d = 0) \r\nORDER BY gt.name "),
+                           {GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0),
+                            GetSelectedKey(faculty, 0),
+                            GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear")), 0)}),
+                true, false);
+            if (!SelectComboByKey(group, kept) && group->count() > 0)
+                group->setCurrentIndex(0);
+        }
+        return;
+    }
     if (r == 124) {
         edtEducationYearcxComboBoxPropertiesChange();
         return;
@@ -1693,7 +1727,20 @@ void TxpLumeraMainForm::edtFacultyPropertiesChange()
 void TxpLumeraMainForm::edtCathedraPropertiesChange()
 {
     const int r = FReportNo;
-    if (r < 0 || centreIn(r, {13, 19, 71, 108, 122, 126, 132, 147}))
+    if (r == 71) {
+        auto *groups = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
+        const qint64 course = GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear")), 0);
+        groups->Clear();
+        dataModule().SetCheckComboItemsFromSQL(
+            groups,
+            QStringLiteral(" SELECT DISTINCT            g.gid,            g.name|| COALESCE(' ('|| e.name|| ')', '') AS name  "
+                           "FROM            groupname       AS g  JOIN educationyears  AS e ON e.number = g.year  JOIN "
+                           "groupuser gu ON gu.gid = g.gid WHERE  g.cid = -1 ")
+                + (course > 0 ? QStringLiteral("     AND e.number = ") + QString::number(course) : QString()),
+            false, false);
+        return;
+    }
+    if (r < 0 || centreIn(r, {13, 19, 108, 122, 126, 132, 147}))
         return;
     auto *cathedra = ParamControlAs<QComboBox>(QStringLiteral("edtCathedra"));
     auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
@@ -1766,6 +1813,8 @@ void TxpLumeraMainForm::edtSemesterPropertiesChange()
     const int r = FReportNo;
     if (r < 0 || ParamControl(QStringLiteral("edtSemester"))->isHidden())
         return;
+    if (r == 143)
+        RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")));
     if (BuiltinReportHas(r, 20) || BuiltinReportHas(r, 21))
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
 }
@@ -1802,6 +1851,19 @@ void TxpLumeraMainForm::edtSportStatementPropertiesChange()
     QVariant day;
     dataModule().GetValueFromSQL(day, QStringLiteral("SELECT test_date FROM sport_groups WHERE id = ") + QString::number(key));
     edtDateSport->setDate(xp::varIsNull(day) ? QDate() : day.toDate());
+}
+
+void TxpLumeraMainForm::cbTrainingDirectionPropertiesChange()
+{
+    const bool all = ParamControlAs<QRadioButton>(QStringLiteral("rbTrainingDirection"))->isChecked();
+    RefreshDependentCombo(ParamControlAs<QComboBox>(QStringLiteral("cbTrainingDirection")),
+                          ParamControlAs<QComboBox>(QStringLiteral("cbMilitarySpecial")),
+                          QStringLiteral("SELECT DISTINCT        m.mpid,        COALESCE(m.shortname || ', ', '') || m.name AS "
+                                         "name FROM        militaryprofession  AS m JOIN   edu_direction       AS e ON "
+                                         "e.edu_direct_id = m.edu_direct_id WHERE 1 = 1        %s ORDER BY        "
+                                         "COALESCE(m.shortname || ', ', '') || m.name ;"),
+                          QStringLiteral(" AND e.training_direct_id "), all, false,
+                          ParamControlAs<QComboBox>(QStringLiteral("PrepStru_cxComboBox")), QStringLiteral(" AND e.program_level "));
 }
 
 void TxpLumeraMainForm::edtGrafikSourcecxComboBoxPropertiesChange()

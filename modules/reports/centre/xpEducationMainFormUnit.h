@@ -180,6 +180,7 @@ public:
     void Building_cxComboBoxPropertiesChange();
     void edtSportStatementPropertiesChange();
     void edtGrafikSourcecxComboBoxPropertiesChange();
+    void cbTrainingDirectionPropertiesChange();
     int SchoolYearForPeriod() const;
     QString GroupListQuery(int SchoolYear, QComboBox *Course) const;
     void FillYearCombo(QComboBox *Combo, int FirstYear, int LastYear);

@@ -442,6 +442,31 @@ TEST_F(ParamsPage, EditsAndCheckCombosKeepTheirRules)
               QStringList{QStringLiteral("Отчет с нормировкой индекса формируется только для одного семестра")});
 }
 
+TEST_F(ParamsPage, ReportsWithListsOfTheirOwn)
+{
+    xp::testing::StatementRecorder rec;
+    // 143: the groups of the year, faculty and course in one query.
+    TxpLumeraMainForm &f = show(143);
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("FROM vw_group_terms gt \r\nJOIN groupname gn ON gn.gid = gt.gid \r\nWHERE "
+                                                   "school_year = 9502 \r\n  AND (gn.idfaculty = 0 OR 0 = 0)"))
+                     .isEmpty());
+    // 50: the specialities of the training direction, "Все" while the direction radio is ticked.
+    rec.clear();
+    show(50);
+    auto *direction = f.ParamControlAs<QRadioButton>(QStringLiteral("rbTrainingDirection"));
+    EXPECT_FALSE(direction->isHidden());
+    EXPECT_TRUE(direction->isChecked());
+    EXPECT_EQ(direction->text(), QStringLiteral("Направление подготовки (специальность)"));
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("FROM        militaryprofession  AS m JOIN   edu_direction")).isEmpty());
+    EXPECT_EQ(combo("cbMilitarySpecial")->itemText(0), QStringLiteral("Все"));
+    // The two choices are apart: ticking a direction keeps the period kind.
+    show(100);
+    auto *term = f.ParamControlAs<QRadioButton>(QStringLiteral("rbSemester"));
+    ASSERT_TRUE(term->isChecked());
+    f.ParamControlAs<QRadioButton>(QStringLiteral("rbMilitarySpecial"))->setChecked(true);
+    EXPECT_TRUE(term->isChecked());
+}
+
 TEST_F(ParamsPage, SmallOperationsOfTheRunAndTheListBuilders)
 {
     const std::pair<int, const char *> codes[] = {{79, "6"}, {84, "11"}, {86, "11"}, {89, "11"}, {85, "4"}, {0, "0"}, {63, "0"}};
