@@ -2078,7 +2078,18 @@ void TxpLumeraMainForm::ccbLectorsItemChange(int Index)
 void TxpLumeraMainForm::ccbDivisionsChange()
 {
     auto *c = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbDivisions"));
+    QStringList names;
+    for (int i = 0; i < c->count(); ++i) {
+        if (!c->Checked(i))
+            continue;
+        // Report 125 lists the tree: its names carry the indentation.
+        QString name = c->ItemText(i);
+        while (!name.isEmpty() && (name.at(0) == u' ' || name.at(0) == u'-' || name.at(0) == u'>'))
+            name.remove(0, 1);
+        names << name;
+    }
     CheckComboAllText(c, true);
+    c->SetDisplayText(FReportNo == 125 ? names.join(QStringLiteral("; ")) : QString());
 }
 
 void TxpLumeraMainForm::edtAvgGradeFromExit(QLineEdit *Edit)

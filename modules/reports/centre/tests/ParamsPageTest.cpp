@@ -424,12 +424,27 @@ TEST_F(ParamsPage, EditsAndCheckCombosKeepTheirRules)
     EXPECT_FALSE(lectors->Checked(0));
     EXPECT_TRUE(lectors->Checked(2));
 
-    // Nothing ticked: the divisions read "Все".
+    // Report 125: the ticked divisions without the tree's marks, by "; ";
+    // nothing ticked reads "Все".
+    f.FReportNo = 125;
     auto *divisions = f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbDivisions"));
     divisions->Clear();
     divisions->AddItem(QStringLiteral("Институт"), 1);
+    divisions->AddItem(QStringLiteral("----Факультет связи"), 2);
+    divisions->AddItem(QStringLiteral("--------> Кафедра тактики"), 3);
+    divisions->SetChecked(1, true);
+    divisions->SetChecked(2, true);
+    f.ccbDivisionsChange();
+    EXPECT_EQ(divisions->DisplayText(), QStringLiteral("Факультет связи; Кафедра тактики"));
+    divisions->SetChecked(1, false);
+    divisions->SetChecked(2, false);
     f.ccbDivisionsChange();
     EXPECT_EQ(divisions->DisplayText(), QStringLiteral("Все"));
+    // Another report shows the ticked texts as they are.
+    f.FReportNo = 134;
+    divisions->SetChecked(1, true);
+    f.ccbDivisionsChange();
+    EXPECT_EQ(divisions->DisplayText(), QStringLiteral("----Факультет связи"));
 
     // Report 12's normalised index is for one term only.
     show(12);
