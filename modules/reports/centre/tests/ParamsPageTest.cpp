@@ -6,6 +6,7 @@
 
 #include "BuiltinReports.h"
 #include "Clock.h"
+#include "ModalDriver.h"
 #include "StatementRecorder.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
@@ -276,6 +277,40 @@ TEST_F(ParamsPage, TheCheckShowsOneMessageInTheOrderOfTheRules)
     EXPECT_FALSE(f.ValidateParams(false));
     EXPECT_EQ(messages().mid(at),
               QStringList{QStringLiteral("Средний балл лучших должен быть больше среднего балла отстающих.")});
+}
+
+TEST_F(ParamsPage, ThePeriodAndTheDateAreCheckedWhereTheyApply)
+{
+    // A box that is not expected fails the test (the driver closes it).
+    const auto run = [this](int Report, const std::function<void(TxpLumeraMainForm &)> &Prepare, bool Box) {
+        TxpLumeraMainForm &f = show(Report);
+        f.PageControl->setCurrentWidget(f.ParamsPage);
+        Prepare(f);
+        xp::testing::ModalDriver driver;
+        if (Box)
+            driver.closeWindow();
+        const bool passed = f.ValidateParams(true);
+        QStringList texts;
+        for (const auto &seen : driver.seen())
+            texts << seen.text;
+        return std::make_pair(passed, texts);
+    };
+    const auto date = [](TxpLumeraMainForm &F, const char *Name) {
+        return F.ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name));
+    };
+    // Report 7 offers only the period: no radio, the edits apply.
+    auto [passed, texts] = run(7, [&](TxpLumeraMainForm &F) { date(F, "edtDateFrom")->setDate(QDate(2026, 12, 1)); }, true);
+    EXPECT_FALSE(passed);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Начальная дата не может быть больше конечной.")});
+    // Report 100 with the term radio ticked: the period is not checked.
+    std::tie(passed, texts) =
+        run(100, [&](TxpLumeraMainForm &F) { date(F, "edtDateFrom")->setDate(QDate(2026, 12, 1)); }, false);
+    EXPECT_TRUE(passed);
+    EXPECT_TRUE(texts.isEmpty());
+    // Report 19 asks for its date.
+    std::tie(passed, texts) = run(19, [&](TxpLumeraMainForm &F) { date(F, "edtDate")->setDate(QDate()); }, true);
+    EXPECT_FALSE(passed);
+    EXPECT_EQ(texts, QStringList{QStringLiteral("Укажите дату.")});
 }
 
 TEST_F(ParamsPage, TheFacultyNarrowsTheCathedrasAndKeepsTheChoice)
