@@ -1803,9 +1803,14 @@ void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
                                               + SqlDateLiteral(xp::today())
                                               + QStringLiteral(" BETWEEN to_date(term_begin,'dd.mm.yyyy') AND "
                                                                "to_date(term_end,'dd.mm.yyyy') LIMIT 1),0)"));
-    const QSignalBlocker quiet(term);
-    if (!SelectComboByKey(term, current.toLongLong()) && term->count() > 0)
-        term->setCurrentIndex(0);
+    {
+        const QSignalBlocker quiet(term);
+        if (!SelectComboByKey(term, current.toLongLong()) && term->count() > 0)
+            term->setCurrentIndex(0);
+    }
+    // 4.
+    if (r == 124)
+        RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")));
 }
 
 void TxpLumeraMainForm::edtSemesterPropertiesChange()
@@ -1822,7 +1827,31 @@ void TxpLumeraMainForm::edtSemesterPropertiesChange()
 void TxpLumeraMainForm::edtEducationYearcxComboBoxPropertiesChange()
 {
     const int r = FReportNo;
-    if (r < 0 || centreIn(r, {12, 71, 124, 143, 147, 150, 151, 160}))
+    if (r == 71) {
+        RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
+        return;
+    }
+    if (r == 124 || r == 143) {
+        // The groups of the school year and the course (0 for all); 124 leaves out those graduated before it.
+        QComboBox *group = ParamControlAs<QComboBox>(QStringLiteral("edtGroup"));
+        const qint64 kept = GetSelectedKey(group, -2);
+        const QSignalBlocker quiet(group);
+        dataModule().FillComboFromSQL(
+            group,
+            xp::format(QStringLiteral("SELECT DISTINCT gt.gid, gt.name FROM vw_group_terms gt JOIN groupname gn ON gn.gid = "
+                                      "gt.gid WHERE gt.school_year = %0:d %2:s AND (gt.kurs = %1:d OR %1:d = 0) ORDER BY "
+                                      "gt.name"),
+                       {GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0),
+                        GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear")), 0),
+                        r == 124 ? xp::format(QStringLiteral("AND (gn.yeargraduation = 0 OR gn.yeargraduation > %0:d)"),
+                                              {GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0)})
+                                 : QString()}),
+            BuiltinReportHas(r, 24), false);
+        if (!SelectComboByKey(group, kept) && group->count() > 0)
+            group->setCurrentIndex(0);
+        return;
+    }
+    if (r < 0 || centreIn(r, {12, 147, 150, 151, 160}))
         return;
     RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
 }

@@ -495,8 +495,14 @@ TEST_F(ParamsPage, EditsAndCheckCombosKeepTheirRules)
 TEST_F(ParamsPage, ReportsWithListsOfTheirOwn)
 {
     xp::testing::StatementRecorder rec;
+    // 124: the groups of the year and course not graduated before it.
+    TxpLumeraMainForm &f = show(124);
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("WHERE gt.school_year = 9502 AND (gn.yeargraduation = 0 OR "
+                                                   "gn.yeargraduation > 9502) AND (gt.kurs = "))
+                     .isEmpty());
+    EXPECT_EQ(combo("edtGroup")->itemText(0), QStringLiteral("Все"));
     // 143: the groups of the year, faculty and course in one query.
-    TxpLumeraMainForm &f = show(143);
+    show(143);
     EXPECT_FALSE(rec.texts().filter(QStringLiteral("FROM vw_group_terms gt \r\nJOIN groupname gn ON gn.gid = gt.gid \r\nWHERE "
                                                    "school_year = 9502 \r\n  AND (gn.idfaculty = 0 OR 0 = 0)"))
                      .isEmpty());
