@@ -38,7 +38,7 @@ const std::array<TParamControl, ParamControlCount> ParamControls{{
     {"Curriculum_cxLabel", TParamControlKind::Label, "Учебный план", {30}},
     {"Curriculum_cxTreeList", TParamControlKind::Tree, "", {30}},
     {"ccbCurriculum", TParamControlKind::CheckCombo, "", {31}},
-    {"edtCurriculumSelect", TParamControlKind::Text, "", {32}},
+    {"edtCurriculumSelect", TParamControlKind::ButtonEdit, "", {32}},
     {"PrepStru_cxLabel", TParamControlKind::Label, "Образовательная программа", {33, 34}},
     {"PrepStru_cxComboBox", TParamControlKind::Combo, "", {33, 34}},
     {"lblPreparationStructure", TParamControlKind::Label, "Уровень обр. программы", {35}},

@@ -19,6 +19,7 @@ enum class TParamControlKind {
     RadioGroup,
     TickList,
     Tree,
+    ButtonEdit,
 };
 
 struct TParamControl

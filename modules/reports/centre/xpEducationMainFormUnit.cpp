@@ -9,6 +9,8 @@
 #include "Utf8.h"
 #include "ParamPageControls.h"
 #include "cxCheckComboBox.h"
+#include "qdmButtonEdit.h"
+#include "xpLookupFormUnit.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "cxeditors.h"
@@ -358,6 +360,12 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
         case TParamControlKind::Tree:
             w = new TcxTreeList(Panel5);
             break;
+        case TParamControlKind::ButtonEdit: {
+            auto *b = new TqdmButtonEdit(Panel5);
+            b->setReadOnly(true);
+            w = b;
+            break;
+        }
         }
         w->setObjectName(QString::fromLatin1(c.Name));
         w->setVisible(false);
@@ -461,6 +469,9 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
         connect(ParamControlAs<QRadioButton>(QString::fromLatin1(name)), &QRadioButton::clicked, this, [this] {
             Guard(QStringLiteral("cbTrainingDirectionPropertiesChange"), [this] { cbTrainingDirectionPropertiesChange(); });
         });
+    ParamControlAs<TqdmButtonEdit>(QStringLiteral("edtCurriculumSelect"))->setOnButtonClick([this](QObject *) {
+        Guard(QStringLiteral("edtCurriculumSelectButtonClick"), [this] { edtCurriculumSelectButtonClick(); });
+    });
     // The user's choices run the cascades; the page's own fills call them.
     for (const char *name : {"edtFaculty", "edtCathedra", "edtGroup", "edtSchoolYear", "edtSemester", "edtEducationYear",
                              "Building_cxComboBox", "edtGrafikSource", "cbTrainingDirection"}) {
@@ -1007,7 +1018,7 @@ void TxpLumeraMainForm::ParamsPageShow()
     }
     if (!control("edtCurriculumSelect")->isHidden()) {
         FCurriculumSelectId = 0;
-        ParamControlAs<QLineEdit>(QStringLiteral("edtCurriculumSelect"))->clear();
+        ParamControlAs<TqdmButtonEdit>(QStringLiteral("edtCurriculumSelect"))->setText(QString());
     }
     OrganizationStructureGrid->setVisible(r == 93);
     if (r == 93)
@@ -1706,7 +1717,7 @@ void TxpLumeraMainForm::edtFacultyPropertiesChange()
     }
     if (r == 154) {
         FCurriculumSelectId = 0;
-        ParamControlAs<QLineEdit>(QStringLiteral("edtCurriculumSelect"))->clear();
+        ParamControlAs<TqdmButtonEdit>(QStringLiteral("edtCurriculumSelect"))->setText(QString());
         return;
     }
     if (r == 6)
@@ -1893,6 +1904,33 @@ void TxpLumeraMainForm::cbTrainingDirectionPropertiesChange()
                                          "COALESCE(m.shortname || ', ', '') || m.name ;"),
                           QStringLiteral(" AND e.training_direct_id "), all, false,
                           ParamControlAs<QComboBox>(QStringLiteral("PrepStru_cxComboBox")), QStringLiteral(" AND e.program_level "));
+}
+
+void TxpLumeraMainForm::edtCurriculumSelectButtonClick()
+{
+    // The curricula of the chosen school year and faculty (0 for all), with their groups and speciality.
+    const QString sql = xp::format(
+        QStringLiteral("SELECT c.idcurriculum, c.cname AS \"Учебный план\", string_agg(DISTINCT gh.name, ', ') AS "
+                       "\"Группы\", mp.name AS \"Военная специальность\" FROM curriculum c JOIN studyyears2curriculum s2c "
+                       "ON s2c.idcurriculum = c.idcurriculum JOIN qualif_demands q ON q.q_demand_id = c.q_demand_id JOIN "
+                       "groupname g ON g.syid = s2c.syid AND g.f_militaryprofession = q.mpid AND g.cid = -1 AND "
+                       "(g.idfaculty = %1:d OR %1:d = 0) JOIN group_history gh ON gh.gid = g.gid AND gh.school_year = "
+                       "%0:d LEFT JOIN militaryprofession mp ON mp.mpid = q.mpid GROUP BY c.idcurriculum, c.cname, mp.name "
+                       "ORDER BY c.cname"),
+        {GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0),
+         GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")), 0)});
+    QString chosen;
+    if (!SelectValues(sql, QStringLiteral("curriculum"), QStringLiteral("idcurriculum"), this, QVariant(), chosen, QString(),
+                      QStringLiteral("Выбор учебного плана"), false, false, FCurriculumSelectId, QString(), QString(),
+                      QString(), false, false))
+        return;
+    const int key = chosen.section(u',', 0, 0).trimmed().toInt();
+    if (key <= 0)
+        return;
+    FCurriculumSelectId = key;
+    QString name;
+    dataModule().GetStringFromSQL(name, xp::format(QStringLiteral("SELECT cname FROM curriculum WHERE idcurriculum = %d"), {key}));
+    ParamControlAs<TqdmButtonEdit>(QStringLiteral("edtCurriculumSelect"))->setText(name);
 }
 
 void TxpLumeraMainForm::edtGrafikSourcecxComboBoxPropertiesChange()

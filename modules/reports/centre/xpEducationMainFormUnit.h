@@ -181,6 +181,8 @@ public:
     void edtSportStatementPropertiesChange();
     void edtGrafikSourcecxComboBoxPropertiesChange();
     void cbTrainingDirectionPropertiesChange();
+    // The picker "Выбор учебного плана" of report 154.
+    void edtCurriculumSelectButtonClick();
     int SchoolYearForPeriod() const;
     QString GroupListQuery(int SchoolYear, QComboBox *Course) const;
     void FillYearCombo(QComboBox *Combo, int FirstYear, int LastYear);

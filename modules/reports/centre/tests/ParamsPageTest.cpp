@@ -12,7 +12,11 @@
 #include "cxComboBox.h"
 #include "cxeditors.h"
 #include "xpAppUnit.h"
+#include "qdmButtonEdit.h"
 #include "xpEducationMainFormUnit.h"
+#include "xpLookupFormUnit.h"
+#include "MemTable.h"
+#include "xpGridEhDataSourseUnit.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -594,6 +598,43 @@ TEST_F(ParamsPageDemo, EveryReportsPagePreparesOnTheDemoData)
     f.ParamsPageShow();
     EXPECT_GT(f.ParamControlAs<QComboBox>(QStringLiteral("edtSemester"))->count(), 0);
     EXPECT_GT(f.ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear"))->count(), 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ParamsPageDemo, TheCurriculumPickerOfReport154)
+{
+    TxpLumeraMainForm f;
+    f.FReportNo = 154;
+    f.ParamsPageShow();
+    auto *edit = f.ParamControlAs<TqdmButtonEdit>(QStringLiteral("edtCurriculumSelect"));
+    ASSERT_FALSE(edit->isHidden());
+    EXPECT_EQ(f.FCurriculumSelectId, 0);
+    EXPECT_TRUE(edit->Text().isEmpty());
+    // The demo's current school year with all faculties.
+    auto *faculty = f.ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
+    faculty->setCurrentIndex(0);
+    QString title;
+    int rows = 0;
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&](QWidget *w) {
+            title = w->windowTitle();
+            if (auto *lookup = qobject_cast<TxpLookupForm *>(w))
+                rows = lookup->DataSource()->MemTable()->recordCount();
+            xp::testing::clickButton(w, QStringLiteral("Выбрать"));
+        });
+        f.edtCurriculumSelectButtonClick();
+    }
+    EXPECT_EQ(title, QStringLiteral("Выбор учебного плана"));
+    ASSERT_GT(rows, 0) << "the demo's current year has curricula with groups";
+    EXPECT_GT(f.FCurriculumSelectId, 0);
+    EXPECT_EQ(edit->Text(), scalar(QStringLiteral("SELECT cname FROM curriculum WHERE idcurriculum = %1").arg(f.FCurriculumSelectId)));
+    // The check lets it through now.
+    EXPECT_TRUE(f.ValidateParams(false));
 }
 
 } // namespace
