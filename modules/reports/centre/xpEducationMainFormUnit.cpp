@@ -1751,9 +1751,33 @@ void TxpLumeraMainForm::edtCathedraPropertiesChange()
             false, false);
         return;
     }
-    if (r < 0 || centreIn(r, {13, 19, 108, 122, 126, 132, 147}))
-        return;
     auto *cathedra = ParamControlAs<QComboBox>(QStringLiteral("edtCathedra"));
+    if (r == 13) {
+        // The groups whose history lies in the chosen school years.
+        QString years;
+        if (ParamControlAs<QRadioButton>(QStringLiteral("rbSchoolYear"))->isChecked()) {
+            years = GetCheckedSchoolYearKeys();
+            if (years.isEmpty())
+                years = QStringLiteral("select xp_key from school_year where now() between begdate and enddate");
+        } else {
+            years = QStringLiteral("select year From terms where trmid = ")
+                    + QString::number(GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSemester")), 0));
+        }
+        RefreshDependentCombo(cathedra, ParamControlAs<QComboBox>(QStringLiteral("edtGroup")),
+                              xp::format(QStringLiteral("SELECT G.gid, CONCAT(COALESCE(MAX(GH.name), G.name), COALESCE(' (' "
+                                                        "|| MAX(SY.name) || ' г.н.)', '')) AS name FROM groupname G JOIN "
+                                                        "group_history GH ON GH.gid = G.gid AND GH.school_year IN (%s) LEFT "
+                                                        "JOIN studyyears SY ON SY.syid = G.syid LEFT JOIN cathedras c ON "
+                                                        "c.idcathedra = G.idcathedra WHERE G.cid = -1 %%s GROUP BY G.gid, "
+                                                        "G.name ORDER BY 2"),
+                                         {years}),
+                              QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25),
+                              ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")),
+                              QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
+        return;
+    }
+    if (r < 0 || centreIn(r, {19, 108, 122, 126, 132, 147}))
+        return;
     auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
     RefreshDependentCombo(cathedra, ParamControlAs<QComboBox>(QStringLiteral("edtGroup")),
                           GroupListQuery(SchoolYearForPeriod(), ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear"))),
@@ -1771,8 +1795,37 @@ void TxpLumeraMainForm::edtGroupPropertiesChange()
 {
     const int r = FReportNo;
     auto *group = ParamControlAs<QComboBox>(QStringLiteral("edtGroup"));
-    if (r < 0 || group->isHidden() || centreIn(r, {13, 47, 150}))
+    if (r < 0 || group->isHidden() || centreIn(r, {47, 150}))
         return;
+    if (r == 13) {
+        // The persons transferred into the groups of the ticked years, narrowed by what is chosen.
+        QComboBox *student = ParamControlAs<QComboBox>(QStringLiteral("edtStudent"));
+        const qint64 kept = GetSelectedKey(student, -2);
+        QString sql = QStringLiteral(
+            "SELECT DISTINCT p.mid, xp_f_get_mid_fio(p.mid, 0) AS fio FROM groupuser_transfer gut JOIN people p ON p.mid = "
+            "gut.mid JOIN group_history gh ON gh.gid = gut.group_to JOIN groupname g ON g.gid = gh.gid JOIN school_year "
+            "sy ON sy.xp_key = gh.school_year LEFT JOIN terms t ON t.year = sy.xp_key LEFT JOIN faculty f ON f.idfaculty = "
+            "g.idfaculty LEFT JOIN cathedras c ON c.idcathedra = g.idcathedra WHERE 1 = 1 ");
+        const QString years = GetCheckedSchoolYearKeys();
+        if (!years.isEmpty())
+            sql += QStringLiteral("AND sy.xp_key in (") + years + QStringLiteral(") ");
+        const auto narrow = [&sql](const QString &Column, QComboBox *Combo) {
+            if (Combo && !Combo->isHidden() && GetSelectedKey(Combo, 0) > 0)
+                sql += Column + QString::number(GetSelectedKey(Combo, 0)) + u' ';
+        };
+        if (ParamControlAs<QRadioButton>(QStringLiteral("rbSemester"))->isChecked())
+            narrow(QStringLiteral("AND t.trmid = "), ParamControlAs<QComboBox>(QStringLiteral("edtSemester")));
+        narrow(QStringLiteral("AND f.idfaculty = "), ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")));
+        narrow(QStringLiteral("AND c.idcathedra = "), ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
+        narrow(QStringLiteral("AND g.gid = "), group);
+        sql += QStringLiteral(" ORDER BY fio ");
+        const QSignalBlocker quiet(student);
+        student->clear();
+        dataModule().FillComboFromSQL(student, sql, false, false);
+        if (!SelectComboByKey(student, kept) && student->count() > 0)
+            student->setCurrentIndex(0);
+        return;
+    }
     RefreshDependentCombo(group, ParamControlAs<QComboBox>(QStringLiteral("edtStudent")),
                           QStringLiteral(" SELECT    p.mid, xp_f_get_mid_fio(p.mid, 0) as FIO  FROM      people p  LEFT JOIN "
                                          "groupuser g ON g.mid = p.mid AND g.cid = -1  LEFT JOIN groupname gn ON gn.gid = "

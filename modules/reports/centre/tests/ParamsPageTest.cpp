@@ -505,6 +505,16 @@ TEST_F(ParamsPage, ReportsWithListsOfTheirOwn)
                                                    "gn.yeargraduation > 9502) AND (gt.kurs = "))
                      .isEmpty());
     EXPECT_EQ(combo("edtGroup")->itemText(0), QStringLiteral("Все"));
+    // 13: the groups of the ticked school years, the learners transferred into them.
+    rec.clear();
+    show(13);
+    // While the page fills, the term names the year; with the whole-year radio the ticked years do.
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("GH.school_year IN (select year From terms where trmid = 9601)")).isEmpty());
+    ASSERT_TRUE(f.ParamControlAs<QRadioButton>(QStringLiteral("rbSchoolYear"))->isChecked());
+    rec.clear();
+    f.RunChangeHandler(combo("edtCathedra"));
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("GH.school_year IN (9502)")).isEmpty());
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("FROM groupuser_transfer gut")).filter(QStringLiteral("AND sy.xp_key in (9502)")).isEmpty());
     // 143: the groups of the year, faculty and course in one query.
     show(143);
     EXPECT_FALSE(rec.texts().filter(QStringLiteral("FROM vw_group_terms gt \r\nJOIN groupname gn ON gn.gid = gt.gid \r\nWHERE "
