@@ -469,6 +469,9 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
         connect(ParamControlAs<QRadioButton>(QString::fromLatin1(name)), &QRadioButton::clicked, this, [this] {
             Guard(QStringLiteral("cbTrainingDirectionPropertiesChange"), [this] { cbTrainingDirectionPropertiesChange(); });
         });
+    ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbFaculty"))->setOnCloseUp([this](QObject *) {
+        Guard(QStringLiteral("cbFacultyCloseUp"), [this] { cbFacultyCloseUp(); });
+    });
     ParamControlAs<TqdmButtonEdit>(QStringLiteral("edtCurriculumSelect"))->setOnButtonClick([this](QObject *) {
         Guard(QStringLiteral("edtCurriculumSelectButtonClick"), [this] { edtCurriculumSelectButtonClick(); });
     });
@@ -1957,6 +1960,55 @@ void TxpLumeraMainForm::cbTrainingDirectionPropertiesChange()
                                          "COALESCE(m.shortname || ', ', '') || m.name ;"),
                           QStringLiteral(" AND e.training_direct_id "), all, false,
                           ParamControlAs<QComboBox>(QStringLiteral("PrepStru_cxComboBox")), QStringLiteral(" AND e.program_level "));
+}
+
+void TxpLumeraMainForm::cbFacultyCloseUp()
+{
+    auto *faculties = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbFaculty"));
+    if (FReportNo == 108) {
+        // The school years of the chosen period.
+        const auto ticked = [this](const char *Name) { return ParamControlAs<QRadioButton>(QString::fromLatin1(Name))->isChecked(); };
+        const auto date = [this](const char *Name) { return ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name))->Date(); };
+        const auto yearsBetween = [](const QDate &From, const QDate &To) {
+            QString keys;
+            dataModule().GetStringFromSQL(keys, xp::format(QStringLiteral("SELECT STRING_AGG(xp_key::text, ',') FROM "
+                                                                          "school_year \r\nWHERE begdate >= %0:s AND enddate "
+                                                                          "<= %1:s "),
+                                                           {SqlDateLiteral(From), SqlDateLiteral(To)}));
+            return keys;
+        };
+        QString years;
+        if (ticked("rbSchoolYear")) {
+            years = QString::number(GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0));
+        } else if (ticked("rbSemester")) {
+            dataModule().GetStringFromSQL(
+                years, xp::format(QStringLiteral("SELECT year FROM terms WHERE trmid = %d"),
+                                  {GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSemester")), 0)}));
+        } else if (ticked("rbDateFromTo")) {
+            years = yearsBetween(date("edtDateFrom"), date("edtDateTo"));
+        } else if (ticked("rbDays")) {
+            years = yearsBetween(date("edtDatedays"), date("edtDatedays"));
+        }
+        if (years.isEmpty())
+            years = QStringLiteral("0");
+        QString faculty = CheckComboCheckedKeysText(faculties);
+        if (faculty.isEmpty())
+            faculty = QStringLiteral("0");
+        cbEducationYear->Clear();
+        // A list that holds 0 narrows nothing.
+        dataModule().SetCheckComboItemsFromSQL(
+            cbEducationYear,
+            xp::format(QStringLiteral("SELECT DISTINCT e.\"number\", e.name FROM groupname g JOIN group_history gh ON gh.gid = "
+                                      "g.gid JOIN school_year sy ON sy.xp_key = gh.school_year JOIN educationyears e ON "
+                                      "e.\"number\" = gh.year LEFT JOIN cathedras c ON c.idcathedra = g.idcathedra LEFT JOIN "
+                                      "faculty f ON f.idfaculty = coalesce(g.idfaculty, c.faculty) WHERE g.cid = -1 AND (0 = "
+                                      "ANY(ARRAY[%0:s]) OR sy.xp_key = ANY(ARRAY[%0:s])) AND (0 = ANY(ARRAY[%1:s]) OR "
+                                      "f.idfaculty = ANY(ARRAY[%1:s])) ORDER BY e.\"number\""),
+                       {years, faculty}),
+            false, false);
+        CheckComboAllText(cbEducationYear, true);
+    }
+    CheckComboAllText(faculties, BuiltinReportHas(FReportNo, 19));
 }
 
 void TxpLumeraMainForm::edtCurriculumSelectButtonClick()

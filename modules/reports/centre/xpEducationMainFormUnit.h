@@ -181,6 +181,7 @@ public:
     void edtSportStatementPropertiesChange();
     void edtGrafikSourcecxComboBoxPropertiesChange();
     void cbTrainingDirectionPropertiesChange();
+    void cbFacultyCloseUp();
     // The picker "Выбор учебного плана" of report 154.
     void edtCurriculumSelectButtonClick();
     int SchoolYearForPeriod() const;

@@ -515,6 +515,19 @@ TEST_F(ParamsPage, ReportsWithListsOfTheirOwn)
     f.RunChangeHandler(combo("edtCathedra"));
     EXPECT_FALSE(rec.texts().filter(QStringLiteral("GH.school_year IN (9502)")).isEmpty());
     EXPECT_FALSE(rec.texts().filter(QStringLiteral("FROM groupuser_transfer gut")).filter(QStringLiteral("AND sy.xp_key in (9502)")).isEmpty());
+    // 108: the courses of the groups of the period's years and the ticked faculties.
+    show(108);
+    auto *faculties = f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbFaculty"));
+    rec.clear();
+    f.cbFacultyCloseUp();
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("(0 = ANY(ARRAY[9502]) OR sy.xp_key = ANY(ARRAY[9502])) AND (0 = "
+                                                   "ANY(ARRAY[0]) OR f.idfaculty = ANY(ARRAY[0]))"))
+                     .isEmpty());
+    EXPECT_EQ(faculties->DisplayText(), QStringLiteral("Все"));
+    faculties->SetChecked(faculties->findText(QStringLiteral("ФС")), true);
+    rec.clear();
+    f.cbFacultyCloseUp();
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("OR f.idfaculty = ANY(ARRAY[9701]))")).isEmpty());
     // 143: the groups of the year, faculty and course in one query.
     show(143);
     EXPECT_FALSE(rec.texts().filter(QStringLiteral("FROM vw_group_terms gt \r\nJOIN groupname gn ON gn.gid = gt.gid \r\nWHERE "
