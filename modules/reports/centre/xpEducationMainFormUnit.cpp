@@ -1798,8 +1798,36 @@ void TxpLumeraMainForm::edtGroupPropertiesChange()
 {
     const int r = FReportNo;
     auto *group = ParamControlAs<QComboBox>(QStringLiteral("edtGroup"));
-    if (r < 0 || group->isHidden() || centreIn(r, {47, 150}))
+    if (r < 0 || group->isHidden() || r == 47)
         return;
+    if (r == 150) {
+        // Who belonged to the group at the end of the school year and had not left before it began.
+        auto *students = ParamControlAs<TcxCheckComboBox>(QStringLiteral("chbStudent"));
+        students->Clear();
+        const qint64 gid = GetSelectedKey(group, 0);
+        if (group->currentIndex() < 0 || gid <= 0)
+            return;
+        QVariant begin, end;
+        const QString year = QString::number(GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0));
+        dataModule().GetValueFromSQL(begin, QStringLiteral("SELECT begdate FROM school_year WHERE xp_key = ") + year);
+        dataModule().GetValueFromSQL(end, QStringLiteral("SELECT enddate FROM school_year WHERE xp_key = ") + year);
+        if (xp::varIsNull(begin) || xp::varIsNull(end))
+            return;
+        dataModule().SetCheckComboItemsFromSQL(
+            students,
+            xp::format(QStringLiteral("SELECT p.mid, xp_f_get_mid_fio(p.mid, 0) AS fio FROM (SELECT DISTINCT ON (t.mid) t.mid, "
+                                      "t.xp_date, t.xp_key FROM groupuser_transfer t WHERE t.group_to = %0:d AND t.xp_date "
+                                      "<= %2:s ORDER BY t.mid, t.xp_date DESC, t.xp_key DESC) last JOIN people p ON p.mid = "
+                                      "last.mid WHERE NOT EXISTS (SELECT 1 FROM groupuser_transfer o JOIN xp_status s ON "
+                                      "s.xp_key = o.xp_status WHERE o.mid = last.mid AND (o.xp_date > last.xp_date OR "
+                                      "(o.xp_date = last.xp_date AND o.xp_key > last.xp_key)) AND o.xp_date < %1:s AND "
+                                      "(s.type_id < 0 OR s.type_id IN (2, 4))) ORDER BY fio"),
+                       {gid, SqlDateLiteral(begin.toDate()), SqlDateLiteral(end.toDate())}),
+            true, false);
+        if (students->count() > 0)
+            students->SetChecked(0, true);
+        return;
+    }
     if (r == 13) {
         // The persons transferred into the groups of the ticked years, narrowed by what is chosen.
         QComboBox *student = ParamControlAs<QComboBox>(QStringLiteral("edtStudent"));

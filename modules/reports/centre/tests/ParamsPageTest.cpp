@@ -65,6 +65,16 @@ INSERT INTO faculty (idfaculty, faculty, "ShortName", state) VALUES
 INSERT INTO cathedras (idcathedra, cathedra, faculty, state) VALUES
   (9801, '1 Кафедра тактики', 9701, 'Действующая'), (9802, '2 Кафедра связи', 9701, 'Действующая'),
   (9803, '3 Кафедра управления', 9702, 'Действующая'), (9804, '4 Кафедра физподготовки', NULL, 'Действующая');
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
+  (9901, 'Александров', 'Андрей', 'Андреевич'), (9902, 'Борисов', 'Борис', 'Борисович'),
+  (9903, 'Васильев', 'Василий', 'Васильевич'), (9904, 'Григорьев', 'Григорий', 'Григорьевич');
+-- Group 9951 in 2026-2027: 9901 stays, 9902 left before the year began, 9903 came back after leaving,
+-- 9904 entered only after the year's end.
+INSERT INTO groupuser_transfer (mid, xp_status, xp_date, group_from, group_to) VALUES
+  (9901, 3, '2025-09-01', 0, 9951),
+  (9902, 3, '2025-09-01', 0, 9951), (9902, 6, '2026-05-10', 9951, 0),
+  (9903, 3, '2024-09-01', 0, 9951), (9903, 6, '2025-03-01', 9951, 0), (9903, 3, '2025-09-01', 0, 9951),
+  (9904, 3, '2027-09-01', 0, 9951);
 )sql"));
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
@@ -528,6 +538,20 @@ TEST_F(ParamsPage, ReportsWithListsOfTheirOwn)
     rec.clear();
     f.cbFacultyCloseUp();
     EXPECT_FALSE(rec.texts().filter(QStringLiteral("OR f.idfaculty = ANY(ARRAY[9701]))")).isEmpty());
+    // 150: the learners of the chosen group at the end of the year, "Все" ticked.
+    show(150);
+    auto *students = f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("chbStudent"));
+    EXPECT_EQ(students->count(), 0) << "no group chosen";
+    combo("edtGroup")->addItem(QStringLiteral("ГР-51"), 9951);
+    combo("edtGroup")->setCurrentIndex(combo("edtGroup")->count() - 1);
+    combo("edtSchoolYear")->setCurrentIndex(combo("edtSchoolYear")->findData(9502));
+    f.RunChangeHandler(combo("edtGroup"));
+    QStringList learners;
+    for (int i = 0; i < students->count(); ++i)
+        learners << students->itemText(i);
+    EXPECT_EQ(learners, (QStringList{QStringLiteral("Все"), scalar(QStringLiteral("select xp_f_get_mid_fio(9901, 0)")),
+                                     scalar(QStringLiteral("select xp_f_get_mid_fio(9903, 0)"))}));
+    EXPECT_TRUE(students->Checked(0));
     // 143: the groups of the year, faculty and course in one query.
     show(143);
     EXPECT_FALSE(rec.texts().filter(QStringLiteral("FROM vw_group_terms gt \r\nJOIN groupname gn ON gn.gid = gt.gid \r\nWHERE "
