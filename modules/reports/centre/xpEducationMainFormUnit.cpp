@@ -1354,6 +1354,18 @@ void TxpLumeraMainForm::ParamsPageShow()
         label("PrepStru_cxLabel")->setText(QStringLiteral("Уровень образования"));
     else
         label("PrepStru_cxLabel")->setText(QStringLiteral("Образовательная программа"));
+    // 36 and 114 widen some lists; every other report shows them at their own width.
+    for (const char *name : {"MilProf_cxComboBox", "Curriculum_cxTreeList", "TrainDir_cxComboBox", "edtStudyYear",
+                             "PrepStru_cxComboBox"})
+        control(name)->setMinimumWidth(0);
+    if (r == 36) {
+        const int wide = qMax(200, width() - 400);
+        for (const char *name : {"MilProf_cxComboBox", "Curriculum_cxTreeList", "TrainDir_cxComboBox"})
+            control(name)->setMinimumWidth(wide);
+    }
+    if (r == 114)
+        for (const char *name : {"edtStudyYear", "MilProf_cxComboBox", "PrepStru_cxComboBox"})
+            control(name)->setMinimumWidth(control(name)->sizeHint().width() + 80);
     if (r == 150)
         radio("rbSchoolYear")->setChecked(true);
     if (r == 153) {

@@ -222,6 +222,17 @@ TEST_F(ParamsPage, DefaultsOfDatesYearsTermsAndTheFirstCheckBox)
               QStringLiteral("краткое название дисциплины"));
     EXPECT_EQ(f.FLastShownReportNo, 153);
 
+    // 36 widens the speciality list to the window less 400 pixels; another report does not.
+    f.resize(1200, 700);
+    show(36);
+    EXPECT_EQ(combo("MilProf_cxComboBox")->minimumWidth(), 800);
+    show(114);
+    EXPECT_GT(combo("PrepStru_cxComboBox")->minimumWidth(), 80);
+    EXPECT_EQ(f.ParamControlAs<QLabel>(QStringLiteral("PrepStru_cxLabel"))->text(), QStringLiteral("Уровень образования"));
+    show(54);
+    EXPECT_EQ(combo("MilProf_cxComboBox")->minimumWidth(), 0);
+    EXPECT_EQ(f.ParamControlAs<QLabel>(QStringLiteral("PrepStru_cxLabel"))->text(), QStringLiteral("Образовательная программа"));
+
     // Reports 37 to 39 take the school year of the day twelve months back.
     xp::testing::StatementRecorder rec;
     show(37);
