@@ -2,7 +2,7 @@
 
 // The rows are the report numbers; the names are stored in xp_report as they
 // stand here (db/demo/reports/seed.json).
-const std::array<TBuiltinReport, BuiltinReportCount> BuiltinReports{{
+constinit const std::array<TBuiltinReport, BuiltinReportCount> BuiltinReports{{
     /*   0 */ {"Отчет по группе, текущая успеваемость", 1, {1, 9, 14, 17, 21, 23}},
     /*   1 */ {"Ведомость результатов определения ВВК", 1, {4, 17, 24}},
     /*   2 */ {"Ведомость результатов определения физподготовки", 1, {4, 17, 24}},

@@ -1,6 +1,6 @@
 #include "ParamPageControls.h"
 
-const std::array<TParamControl, ParamControlCount> ParamControls{{
+constinit const std::array<TParamControl, ParamControlCount> ParamControls{{
     {"lblDate", TParamControlKind::Label, "Дата", {0}},
     {"edtDate", TParamControlKind::Date, "", {0}},
     {"lblDateFrom", TParamControlKind::Label, "Период с", {1}},
