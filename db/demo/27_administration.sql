@@ -882,3 +882,17 @@ SELECT g.pmid, r.xp_key, 'Полный'
  WHERE g.name = 'Группа администрирования'
    AND r.name IN ('План ПЛР и ИРР', 'Тематический план ПЛР и ИРР')
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The report centre for the education office: a few reports to read, and
+-- the password-attempt list refused by name.
+INSERT INTO xp_access (role, rasdel, value, report_id)
+SELECT g.pmid, 21, v.value, r.xp_rpt_id
+  FROM permission_groups g,
+       (VALUES ('Отчет по группе, текущая успеваемость', 'Чтение'),
+               ('Текущая успеваемость по дисциплинам', 'Чтение'),
+               ('Анализ посещаемости', 'Чтение'),
+               ('Расчет учебной нагрузки', 'Чтение'),
+               ('Сводная ведомость результатов по физической подготовке', 'Чтение'),
+               ('Список попыток подбора пароля', 'Нет')) v(name, value),
+       xp_report r
+ WHERE g.name = 'Учебно-методическое управление' AND r.name = v.name;

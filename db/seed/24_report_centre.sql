@@ -16406,7 +16406,7 @@ INSERT INTO xp_report_query (xp_rpt_id, name, description, sql, link_field, pare
 SELECT xp_rpt_id, 'Works', 'Научные работы журнала со сроками и документами (tmp_science_journal)', 'select * from tmp_science_journal order by nir_name, idorder', NULL, 0 FROM xp_report WHERE name = 'Контроль выполнения плана научной работы';
 
 INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
-  ('Список отчётов по итогам учёбы слушателей (курсантов)', 'Учебный процесс', 121, NULL,
+  ('Список отчётов по итогам учёбы слушателей (курсантов)', 'Аттестация и экзаменационные сессии', 121, NULL,
    decode('504b030414000000000000002100b8cbe702e6cc0000e6cc000003000000512e513c3f786d6c2076657273696f6e3d22312e'
        || '302220656e636f64696e673d227574662d38223f3e0a3c5265706f7274204e616d653d22d0a1d0bfd0b8d181d0bed0ba20d0'
        || 'bed182d187d191d182d0bed0b220d0bfd0be20d0b8d182d0bed0b3d0b0d0bc20d183d187d191d0b1d18b20d181d0bbd183d1'
@@ -17463,3 +17463,595 @@ INSERT INTO xp_report_query (xp_rpt_id, name, description, sql, link_field, pare
 SELECT xp_rpt_id, 'Summary', 'Сводка выбранного вида отчёта по итогам учёбы (tmp_rep_jc_added)', 'select * from tmp_rep_jc_added order by sorting', NULL, 0 FROM xp_report WHERE name = 'Список отчётов по итогам учёбы слушателей (курсантов)';
 INSERT INTO xp_report_query (xp_rpt_id, name, description, sql, link_field, parent_q_id)
 SELECT xp_rpt_id, 'Sheets', 'Ведомости аттестации, вошедшие в сводку (tmp_rep_jc)', 'select jc.jnumber, to_char(jc.certdate, ''dd.mm.yyyy'') as certdate, jc.groupname, jc.course, jc.facultyshortname, coalesce(mc.name, nullif(c.alias, ''''), c.title) as course_name, jc.typename, count(*) as entries, count(jc.graderetake) as retakes from tmp_rep_jc jc left join courses c on c.cid = jc.cid left join meta_course mc on mc.id = c.meta_course group by jc.jnumber, jc.certdate, jc.groupname, jc.course, jc.facultyshortname, mc.name, c.alias, c.title, jc.typename order by jc.certdate, jc.jnumber, jc.groupname', NULL, 0 FROM xp_report WHERE name = 'Список отчётов по итогам учёбы слушателей (курсантов)';
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Отчет по группе, текущая успеваемость', 'Текущая успеваемость', 0, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Ведомость результатов определения ВВК', 'Приём кандидатов', 1, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Ведомость результатов определения физподготовки', 'Приём кандидатов', 2, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Ведомость результатов определения профотбора', 'Приём кандидатов', 3, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Ведомость результатов определения ЕГЭ', 'Приём кандидатов', 4, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Текущая успеваемость по дисциплинам', 'Текущая успеваемость', 5, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения по повышению квалификации постоянного состава ВУЗа', 'Кадры и укомплектованность', 7, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Расчет учебной нагрузки', 'Расписание, нагрузка и аудитории', 8, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Отчет по индивидуальному уровню подготовки', 'Текущая успеваемость', 9, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Карта сотрудника', 'Кадры и укомплектованность', 10, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Анализ отзывов из войск', 'Выпускники и отзывы из войск', 11, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о рейтинге групп / подразделений', 'Статистика, УМБ, библиотека и спорт', 12, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Индивидуальный уровень подготовки', 'Текущая успеваемость', 13, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Социальная карта курсанта', 'Личные дела и карточки', 14, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Рейтинг-распределение', 'Текущая успеваемость', 15, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Мониторинг движения переменного состава', 'Кадры и укомплектованность', 16, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Мониторинг движения постоянного состава', 'Кадры и укомплектованность', 17, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Контроль прохождения производственной и военной практики', 'Аттестация и экзаменационные сессии', 18, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Социальная карта', 'Личные дела и карточки', 19, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения об успеваемости в ходе экзаменационной сессии', 'Аттестация и экзаменационные сессии', 20, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Список должников', 'Текущая успеваемость', 21, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о наличии у ВУЗа прав на ведение образовательной деятельности', 'Статистика, УМБ, библиотека и спорт', 22, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о приеме на обучение по образовательным программам', 'Приём кандидатов', 23, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('УСТРАНЁН. Сведения о результатах учебной работы обучающихся за отчетный учебный год', 'Выпускники и отзывы из войск', 24, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Учебно-материальная база и обустроенность военно-учебного заведения', 'Статистика, УМБ, библиотека и спорт', 25, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о распределении выпускников по образовательным программам', 'Выпускники и отзывы из войск', 26, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о распределении выпускников и отзывах из войск (сводный)', 'Выпускники и отзывы из войск', 27, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения по  показателям служебной деятельности', 'Выпускники и отзывы из войск', 28, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Расчет численности ППС академии', 'Статистика, УМБ, библиотека и спорт', 29, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Укомплектованность ВУЗа профессорско-преподавательским составом', 'Кадры и укомплектованность', 30, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Индивидуальные траектории обучения обучающегося', 'Личные дела и карточки', 31, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Статистические данные социально-психологических характеристик пополнения', 'Приём кандидатов', 33, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Обеспеченность ВУЗа научно-педагогическими кадрами в разрезе ООП', 'Кадры и укомплектованность', 34, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Характеристика соответствия содержания и качества подготовки для гос.аккредитации', 'Статистика, УМБ, библиотека и спорт', 36, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о распределении выпускников и отзывах из войск (сводный) I часть', 'Выпускники и отзывы из войск', 37, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения по показателям служебной деятельности выпускников года, II часть', 'Выпускники и отзывы из войск', 38, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения по показателям служебной деятельности выпускников по видам подготовки, III часть', 'Выпускники и отзывы из войск', 39, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Расписание экзаменационной сессии, список контрольных мероприятий', 'Аттестация и экзаменационные сессии', 41, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о пожеланиях преподавателей и причинах отмены занятий', 'Расписание, нагрузка и аудитории', 43, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Анализ соответствия Учебного расписания, требований Учебных планов и КТП', 'Расписание, нагрузка и аудитории', 44, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('График учебной нагрузки преподавателя', 'Расписание, нагрузка и аудитории', 45, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('График учебной загрузки аудитории', 'Расписание, нагрузка и аудитории', 46, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Библиотека. Детализация', 'Статистика, УМБ, библиотека и спорт', 47, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Библиотека. Статистика', 'Статистика, УМБ, библиотека и спорт', 48, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Расчет объема учебной работы на учебный год', 'Расписание, нагрузка и аудитории', 49, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о приеме', 'Приём кандидатов', 50, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Список отчисленных', 'Личные дела и карточки', 51, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Укомплектованность ВУЗа научно-педагогическими кадрами в разрезе основной образовательной программы', 'Кадры и укомплектованность', 52, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Анализ успеваемости', 'Текущая успеваемость', 53, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Расчет объема учебной нагрузки на учебный год (нормы №205/2/513 от 04.11.2017)', 'Расписание, нагрузка и аудитории', 54, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Список попыток подбора пароля', 'Посещаемость и работа в системе', 55, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Результаты текущей успеваемости по ВУЗу за неделю', 'Текущая успеваемость', 56, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Таблица по набору', 'Приём кандидатов', 57, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Анализ набора', 'Приём кандидатов', 58, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Протокол о допуске кандидатов на поступление', 'Приём кандидатов', 59, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Вызов', 'Приём кандидатов', 60, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Алфавитный и рейтинговый список', 'Приём кандидатов', 61, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Список отчисленных кандидатов', 'Приём кандидатов', 62, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Рапорт на отчисление', 'Приём кандидатов', 63, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Предписание', 'Приём кандидатов', 64, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Конкурсный список кандидатов', 'Приём кандидатов', 65, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Конкурсный список кандидатов, которым отказано в приеме', 'Приём кандидатов', 66, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Протокол приемной комиссии о зачислении курсантами', 'Приём кандидатов', 67, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сопроводительное письмо и список кому отказано', 'Приём кандидатов', 68, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сопроводительное письмо и выписка из приказа кто поступил', 'Приём кандидатов', 69, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Заявка на военный билет', 'Личные дела и карточки', 70, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Ведомость выдачи личных номеров', 'Личные дела и карточки', 71, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Карточки пономерного учета', 'Личные дела и карточки', 72, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Алфавитка', 'Личные дела и карточки', 73, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Списки по взводно для ОГДР', 'Личные дела и карточки', 74, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Индивидуальная карта (при отчислении и выпуске)', 'Личные дела и карточки', 75, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Бланк контракта', 'Личные дела и карточки', 76, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Дополнение к контракту', 'Личные дела и карточки', 77, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Список курсантов по курсам', 'Личные дела и карточки', 78, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Лист беседы при отчислении', 'Личные дела и карточки', 79, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Учетно-послужная карта (УПК)', 'Личные дела и карточки', 80, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Послужные списки', 'Личные дела и карточки', 81, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Послужные карты', 'Личные дела и карточки', 82, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Личная карточка участника ипотеки', 'Личные дела и карточки', 84, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Предписание на выпускников', 'Личные дела и карточки', 85, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Выписка по набору', 'Личные дела и карточки', 86, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Выписка контракт', 'Личные дела и карточки', 87, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Выписка выпуск', 'Личные дела и карточки', 88, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Выписка об исключении из списков', 'Личные дела и карточки', 89, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения по аудиторному фонду образовательной организации', 'Статистика, УМБ, библиотека и спорт', 90, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения об объектах учебно-материальной базы', 'Статистика, УМБ, библиотека и спорт', 91, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о наличии материально-технических средств', 'Статистика, УМБ, библиотека и спорт', 92, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о профессиональной переподготовке и повышении квалификации постоянного состава вуза', 'Кадры и укомплектованность', 93, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Список прошедших переподготовку и повышение квалификации', 'Кадры и укомплектованность', 94, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о результатах учебной работы обучающихся за отчетный учебный год', 'Выпускники и отзывы из войск', 95, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Результаты сдачи экзаменов и зачетов с оценкой', 'Аттестация и экзаменационные сессии', 96, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о численности и распределении обучающихся по потокам, учебным группам и подгруппам', 'Статистика, УМБ, библиотека и спорт', 97, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о распределении и отзывах из войск', 'Выпускники и отзывы из войск', 98, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сводная ведомость результатов по физической подготовке', 'Статистика, УМБ, библиотека и спорт', 99, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Итоги учебы слушателей (курсантов) индивидуальные за период', 'Аттестация и экзаменационные сессии', 100, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Итоги учебы слушателя (курсанта)', 'Личные дела и карточки', 101, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Обобщенные данные по результатам анализа отзывов из войск', 'Выпускники и отзывы из войск', 102, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Отчет по выпускникам: отзыв не поступил', 'Выпускники и отзывы из войск', 103, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о распределении выпускников и отзывах из войск (по кафедрам)', 'Выпускники и отзывы из войск', 104, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Результаты текущей успеваемости по ВУЗу за семестр (месяц)', 'Текущая успеваемость', 106, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Текущая успеваемость курсантов/слушателей по дисциплинам кафедры на заданную дату', 'Текущая успеваемость', 108, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Контроль заполнения рейтинговых показателей по учебным группам', 'Статистика, УМБ, библиотека и спорт', 109, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Текущая успеваемость учебной группы по дисциплине', 'Текущая успеваемость', 110, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Информация о степени заполнения базы данных СПО «Люмера»', 'Статистика, УМБ, библиотека и спорт', 111, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Журнальный лист успеваемости, расшифровка рейтинга успеваемости обучающегося', 'Текущая успеваемость', 112, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Текущая успеваемость курсанта/слушателя за период и на дату', 'Текущая успеваемость', 113, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения об изменении численности обучаемых', 'Приём кандидатов', 114, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Список неуспевающих курсантов/слушателей', 'Текущая успеваемость', 115, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сводные результаты текущей успеваемости курсантов/слушателей факультета по состоянию на запрашиваемую дату', 'Текущая успеваемость', 116, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Характеристика на слушателей', 'Личные дела и карточки', 117, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Итоги учебы слушателей (курсантов) вуза по спискам', 'Аттестация и экзаменационные сессии', 118, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения об изменении численности обучаемых (из числа граждан РФ)', 'Кадры и укомплектованность', 119, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Контроль количества посещений СПО "Люмера" (постоянный состав)', 'Посещаемость и работа в системе', 120, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Текущая успеваемость: количество неудовлетворительных оценок за период', 'Текущая успеваемость', 122, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Контроль заполнения личных дел постоянного состава', 'Кадры и укомплектованность', 123, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Контроль заполнения личных дел переменного состава', 'Личные дела и карточки', 124, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Статистика работы в СПО "Люмера" сотрудников вуза', 'Посещаемость и работа в системе', 125, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Результаты сдачи экзаменов и зачетов в ходе экзаменационной сессии', 'Аттестация и экзаменационные сессии', 127, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Количество экзаменационных ведомостей, созданных в СПО "Люмера"', 'Посещаемость и работа в системе', 128, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Занятия с четырьмя и более оценками у обучающихся', 'Аттестация и экзаменационные сессии', 129, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Список обучающихся не получивших ни одной оценки', 'Аттестация и экзаменационные сессии', 130, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Загруженность аудиторий кафедры на месяц', 'Расписание, нагрузка и аудитории', 131, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Количество уникальных входов переменным составом', 'Посещаемость и работа в системе', 132, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Количество оценок, выставленных преподавателем за выбранный период по видам занятия', 'Посещаемость и работа в системе', 134, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Формирование списка слушателей ДПО', 'Аттестация и экзаменационные сессии', 135, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Перечень дисциплин из утвержденных учебных планов, не включенных в расписание учебных занятий', 'Посещаемость и работа в системе', 136, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Количество ППС, включенных в расписание и не поставивших ни одной оценки', 'Посещаемость и работа в системе', 137, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Перечень дисциплин, включенных в расписание учебных занятий, не имеющих ни одной оценки', 'Посещаемость и работа в системе', 138, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Количество ППС, включенных в расписание и не выдавших ни одного задания на СР', 'Посещаемость и работа в системе', 139, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Перечень дисциплин, в которых не используются электронные материалы', 'Посещаемость и работа в системе', 140, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Список обучающихся, имеющих достижения для назначения стипендий Президента РФ, Правительства РФ, Тирса', 'Статистика, УМБ, библиотека и спорт', 141, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Результаты контроля текущей успеваемости', 'Текущая успеваемость', 142, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Список аудиторий самоподготовки', 'Расписание, нагрузка и аудитории', 143, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Перечень утвержденных тематических планов без электронных материалов для обучающихся', 'Расписание, нагрузка и аудитории', 144, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Отчет по списку должностей', 'Кадры и укомплектованность', 145, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Список должностей без назначения, не включенных в структуру вуза', 'Кадры и укомплектованность', 146, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Контроль прохождения обучающимися рубежного контроля (РК)', 'Текущая успеваемость', 147, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Контроль заполнения полей для Аккредитационных показателей', 'Статистика, УМБ, библиотека и спорт', 148, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Контроль создания личных дел постоянного состава (за штатом)', 'Кадры и укомплектованность', 149, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Проверочный лист к диплому', 'Аттестация и экзаменационные сессии', 150, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Список кандидатов на диплом с отличием', 'Аттестация и экзаменационные сессии', 151, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Перечень дисциплин и учебных занятий, проведенных преподавателем согласно расписания', 'Посещаемость и работа в системе', 152, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Результаты промежуточной аттестации группы', 'Аттестация и экзаменационные сессии', 153, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Итоговый контроль по плану обучения', 'Аттестация и экзаменационные сессии', 154, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Сведения о средних баллах по результатам промежуточной аттестации', 'Аттестация и экзаменационные сессии', 155, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Данные о количестве оценок по результатам промежуточной аттестации', 'Аттестация и экзаменационные сессии', 156, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Данные о заполнении рабочих программ дисциплин и тематических планов по учебным планам', 'Расписание, нагрузка и аудитории', 157, NULL,
+   NULL);
+
+INSERT INTO xp_report (name, category, "Order", whocreate, templatearh) VALUES
+  ('Заявка ???', 'Приём кандидатов', 159, NULL,
+   NULL);

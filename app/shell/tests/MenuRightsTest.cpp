@@ -391,6 +391,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpLargeMilProfLookForm"), QStringLiteral("TxpLoadSetupForm"),
                            QStringLiteral("TxpLocalSettingsForm"), QStringLiteral("TxpLogSettingForm"),
                            QStringLiteral("TxpLogViewForm"), QStringLiteral("TxpLoginRegisterForm"),
+                           QStringLiteral("TxpLumeraMainForm"),
                            QStringLiteral("TxpMessagesForm"),
                            QStringLiteral("TxpMetWorkKindsSortForm"),
                            QStringLiteral("TxpMethodicalRoomForm"),
