@@ -872,3 +872,9 @@ SELECT g.pmid, r.xp_key, 'Полный'
                 ('Справочники', 'Научная работа'),
                 ('Режимы', 'Журнал планирования, учета и контроля научной работы'))
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The cathedra teachers keep the teaching kits of their disciplines.
+UPDATE xp_access a SET value = 'Полный'
+  FROM permission_groups g, xp_access_rasdel r, xp_access_rasdel top
+ WHERE a.role = g.pmid AND a.rasdel = r.xp_key AND g.name = 'Преподаватели кафедр тактики и физической подготовки'
+   AND r.name = 'ЭУМК' AND top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0;
