@@ -756,3 +756,18 @@ void TxpQualifDemandEditForm::ClonePractice(qint32 PracticeKey)
     }
 }
 
+
+void TxpQualifDemandEditForm::SetUmkDescriptionReadOnly(bool ReadOnly)
+{
+    edtUMK->setReadOnly(ReadOnly);
+}
+
+bool TxpQualifDemandEditForm::UmkCardModified() const
+{
+    return Modified || edtUMK->document()->isModified();
+}
+
+void TxpQualifDemandEditForm::ShowUmkPage()
+{
+    cxQualifDemandPageControl->setCurrentWidget(cxTabSheetUMK);
+}
