@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "MetaCourseResources.h"
+#include "KitResourceForm.h"
 #include "SqlText.h"
 #include "xpUtilUnit.h"
 #include "TextUtils.h"
@@ -615,4 +616,19 @@ void TMetaCourseResourceEditForm::SyncSharedResources(int MetaCourse)
     options.RoomKey = true;
     options.ApprovedOnly = true;
     TxpTransaction::RunBatch(dataModule(), xp::kitSharedResourceStatements(MetaCourse, options));
+}
+
+bool OpenKitResourceForm(QObject *Owner, const TKitResourceFormRequest &Request)
+{
+    TMetaCourseResourceEditForm form(Owner);
+    form.ID = QVariant(Request.Id);
+    form.MetaCourseId = Request.MetaCourse;
+    form.ResSection = Request.Section;
+    // A kit owns the resource.
+    form.OwnerType = 2;
+    form.OwnerId = Request.OwnerKey;
+    if (Request.ForUmkLinks)
+        form.SetupForUmkLinks();
+    form.ShowModal();
+    return form.ResourceModified;
 }

@@ -1,6 +1,7 @@
 // The electronic teaching kits: the list the main window opens, the kit's
 // record form, and the teaching kits with their materials.
 #include "ModuleContract.h"
+#include "UMKEditFormUnit.h"
 #include "UMKLookFormUnit.h"
 #include "xpTeachingKitEditFormUnit.h"
 
@@ -13,5 +14,6 @@ void registerUMKForms(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TUMKLookForm"), list);
+    Registry.RegisterRecordForm<TUMKEditForm>(QStringLiteral("umk"));
     Registry.RegisterRecordForm<TxpTeachingKitEditForm>(QStringLiteral("teaching_kits"));
 }
