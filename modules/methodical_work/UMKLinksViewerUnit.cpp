@@ -143,7 +143,7 @@ void TUMKLinksViewer::GetSQL(QString &SQL)
                                     "JOIN umk u ON u.id = l.umk \r\n"
                                     "JOIN courses c ON c.cid = u.cid \r\n"
                                     "WHERE l.umk = %0:d AND l.umk_subtype = %1:d \r\n"
-                                    "ORDER BY l.razdel, l.sorting, l.description"),
+                                    "ORDER BY l.razdel NULLS FIRST, l.sorting, l.description"),
                      {UmkId, Section});
 }
 
@@ -159,8 +159,9 @@ void TUMKLinksViewer::BuildPage()
     QString body = xp::format(QStringLiteral("<H2>%s</H2>"), {HtmlEscapeText(windowTitle())});
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         xp::format(QStringLiteral("SELECT id, link_type, link, description, razdel, mrid, original_filename, server_filename, server_path "
-                                  "FROM vw_umk_links WHERE umk=%d AND umk_subtype =%d ORDER BY razdel, sorting,description "),
+                                  "FROM vw_umk_links WHERE umk=%d AND umk_subtype =%d ORDER BY razdel NULLS FIRST, sorting,description "),
                    {UmkId, Section}));
+    // Links without a sub-section title come first, under no heading.
     QString previous;
     for (q->First(); !q->Eof(); q->Next()) {
         const QString razdel = q->FieldByName(u"razdel")->AsString();
