@@ -157,6 +157,13 @@ QString TUMKLookForm::SelfCidsPrefix() const
     return BuildSelfCidsSQL(umkCurrentUser()) + QStringLiteral("\r\n");
 }
 
+QString TUMKLookForm::OwnDisciplinesJoin(const QString &Column) const
+{
+    return AccessMode == 0 ? xp::format(QStringLiteral("JOIN %0:s self_cids ON self_cids.cid = %1:s AND self_cids.self_cid > 0 \r\n"),
+                                        {umkSelfTable(), Column})
+                           : QString();
+}
+
 QString TUMKLookForm::FilterKeys(const TcxComboBox *Combo)
 {
     const qint64 key = GetSelectedKey(Combo, 0);
@@ -222,9 +229,7 @@ void TUMKLookForm::FillCathedras()
 
 void TUMKLookForm::FillPlans()
 {
-    const QString own = AccessMode == 0 ? xp::format(QStringLiteral("JOIN %0:s self_cids ON self_cids.cid = curd.cid AND self_cids.self_cid > 0 \r\n"),
-                                                     {umkSelfTable()})
-                                        : QString();
+    const QString own = OwnDisciplinesJoin(QStringLiteral("curd.cid"));
     const QSignalBlocker quiet(cbPlan);
     dataModule().SetComboItemsFromSQL(
         cbPlan,
@@ -243,9 +248,7 @@ void TUMKLookForm::FillPlans()
 
 void TUMKLookForm::FillMetaCourses(qint64 Cathedra)
 {
-    const QString own = AccessMode == 0 ? xp::format(QStringLiteral("JOIN %0:s self_cids ON self_cids.cid = c.cid AND self_cids.self_cid > 0 \r\n"),
-                                                     {umkSelfTable()})
-                                        : QString();
+    const QString own = OwnDisciplinesJoin(QStringLiteral("c.cid"));
     const QSignalBlocker quiet(cbDiscipline);
     dataModule().SetComboItemsFromSQL(
         cbDiscipline,
@@ -264,9 +267,7 @@ void TUMKLookForm::FillMetaCourses(qint64 Cathedra)
 
 void TUMKLookForm::FillCourses(qint64 Curriculum, qint64 MetaCourse, qint64 Cathedra)
 {
-    const QString own = AccessMode == 0 ? xp::format(QStringLiteral("JOIN %0:s self_cids ON self_cids.cid = c.cid AND self_cids.self_cid > 0 \r\n"),
-                                                     {umkSelfTable()})
-                                        : QString();
+    const QString own = OwnDisciplinesJoin(QStringLiteral("c.cid"));
     const QString demand = Curriculum > 0 ? xp::format(QStringLiteral("qd.q_demand_id IN (SELECT q_demand_id FROM curriculum WHERE idcurriculum = %0:d)"),
                                                        {Curriculum})
                                           : QStringLiteral("true");
@@ -294,7 +295,7 @@ void TUMKLookForm::GetSQL(QString &SQL)
     QString join, ro;
     switch (AccessMode) {
     case 0:
-        join = xp::format(QStringLiteral("JOIN %0:s self_cids ON self_cids.cid = u.cid AND self_cids.self_cid > 0 \r\n"), {umkSelfTable()});
+        join = OwnDisciplinesJoin(QStringLiteral("u.cid"));
         ro = ReadOnly ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
         break;
     case 1:

@@ -47,6 +47,9 @@ public:
 
     // The creation statement of tmp_self_cids for the user.
     static QString BuildSelfCidsSQL(qint32 Mid);
+    // In mode 0 the join that keeps the user's own disciplines (Column
+    // their key), else nothing.
+    QString OwnDisciplinesJoin(const QString &Column) const;
     // The statement in front of every filter and list query.
     QString SelfCidsPrefix() const;
 
