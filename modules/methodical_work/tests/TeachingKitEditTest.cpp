@@ -3,6 +3,7 @@
 #include "ModuleTest.h"
 
 #include "FakeAccess.h"
+#include "LayoutCheck.h"
 #include "Field.h"
 #include "ModuleContract.h"
 #include "cxTreeList.h"
@@ -103,6 +104,7 @@ TEST_F(TeachingKitEdit, RemovedRowsAreDeletedTheOthersUpdatedAndNewOnesInserted)
     TxpTeachingKitEditForm *f = open(id);
     ASSERT_TRUE(f);
     ASSERT_EQ(f->Grid->Root()->GetCount(), 3);
+    EXPECT_EQ(xp::testing::layoutOffences(f), QStringList());
     // The first row (by title) goes, one is renamed, one is added.
     f->Grid->SetFocusedNode(f->Grid->Root()->getItem(0));
     f->Grid->Root()->getItem(0)->Delete();

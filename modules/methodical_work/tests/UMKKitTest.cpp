@@ -6,6 +6,7 @@
 
 #include "DBGridEh.h"
 #include "FakeAccess.h"
+#include "LayoutCheck.h"
 #include "Field.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
@@ -20,6 +21,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 
 #include <QApplication>
@@ -237,6 +239,35 @@ TEST_F(UMKKit, ANewKitTakesTheListsFiltersAndIsCheckedBeforeItIsStored)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM umk WHERE idcurriculum = 1 AND cid = 5")), QStringLiteral("1"));
 }
 
+TEST_F(UMKKit, AnotherCurriculumChosenWithTheEllipsisClearsTheDiscipline)
+{
+    TUMKLookForm *list = openList(QStringLiteral("Полный"), 1);
+    ASSERT_TRUE(SelectComboByKey(list->cbPlan, 1));
+    QApplication::processEvents();
+    ASSERT_TRUE(SelectComboByKey(list->cbPredmet, 1));
+    TUMKEditForm *f = openKit(0, list);
+    ASSERT_TRUE(f);
+    QString table;
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([&table](QWidget *W) {
+            auto *picker = qobject_cast<TxpLookupForm *>(W);
+            ASSERT_TRUE(picker);
+            table = picker->TableName();
+            picker->DataSource()->LocateID(2);
+            picker->SelectButtonClick();
+        });
+        f->sbCurriculumClick();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    // The comma keeps record forms and table rules off the picker.
+    EXPECT_EQ(table, QStringLiteral("curriculum,"));
+    EXPECT_EQ(f->CurriculumId(), 2);
+    EXPECT_EQ(f->CourseId(), 0);
+    EXPECT_EQ(f->eCurriculum->text(), QStringLiteral("Учебный план 56.05.01 (набор 2024 г.)"));
+}
+
 TEST_F(UMKKit, AnExistingKitOpensOnItsMainPageAfterTheSharedResourcesAreBroughtIn)
 {
     // The tactics of signal units shares the head discipline of general
@@ -254,6 +285,9 @@ TEST_F(UMKKit, AnExistingKitOpensOnItsMainPageAfterTheSharedResourcesAreBroughtI
     EXPECT_FALSE(f->lStudyyears->ValueText().isEmpty());
     EXPECT_EQ(f->lFaculty->text(), QStringLiteral("Факультет управления"));
     EXPECT_EQ(f->PlanIds, QStringLiteral("1"));
+    // Both pages fit a workstation's screen with every caption whole.
+    EXPECT_LE(f->frameGeometry().height(), 768);
+    EXPECT_EQ(xp::testing::layoutOffences(f), QStringList());
     // Saving the kit unchanged passes its own check.
     EXPECT_TRUE(f->ValidateData());
     // No longer shared: its copies go at the next open of any kit of the head discipline.

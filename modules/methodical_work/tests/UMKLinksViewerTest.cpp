@@ -5,10 +5,12 @@
 #include "ModuleTest.h"
 
 #include "FakeAccess.h"
+#include "LayoutCheck.h"
 #include "ModalDriver.h"
 #include "qdmDBClient.h"
 #include "ModuleContract.h"
 #include "UMKLinksViewerUnit.h"
+#include "DBGridEh.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
@@ -84,6 +86,12 @@ TEST_F(UMKLinksViewerTest, TheOwnerGivesTheLinkRecordItsKitSectionAndTeacherReso
     EXPECT_EQ(v->property("UmkId").toInt(), 1);
     EXPECT_EQ(v->property("ResourceType").toInt(), 4);
     EXPECT_TRUE(v->property("AllowTeacherResources").toBool());
+    EXPECT_EQ(xp::testing::layoutOffences(v), QStringList());
+    v->cbEditMode->setChecked(true);
+    v->cbEditModeClick();
+    EXPECT_TRUE(v->DataGrid->isVisible());
+    EXPECT_FALSE(v->ViewPanel->isVisible());
+    EXPECT_EQ(xp::testing::layoutOffences(v), QStringList());
 }
 
 TEST_F(UMKLinksViewerTest, ThePageEscapesTheCatalogueTextsAndNumbersTheStoredFiles)
