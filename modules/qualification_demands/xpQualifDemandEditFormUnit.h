@@ -203,6 +203,9 @@ public:
     int IsAdjunct = 0;
     qint32 MilitaryProfessionId = 0;
     qint32 UmkId = 0;
+    // Set by a teaching kit opening the form as its card: 1 the kit's
+    // description is read-only, 0 editable; -1 the form's own rights decide.
+    int UmkDescriptionReadOnly = -1;
     std::array<bool, 25> TabQuestionAnswered{};
     bool DateWasEmpty = false;
     // The question asked when the budget tab is left with a wrong total.
