@@ -306,9 +306,18 @@ void TUMKLinksViewer::AddFromCourseClick()
     const QStringList chosen = ParseKeyList(keys, QLatin1Char(','));
     if (chosen.isEmpty())
         return;
+    QList<qint64> keysChosen;
+    for (const QString &key : chosen)
+        keysChosen << key.toLongLong();
+    TxpTransaction::RunBatch(dataModule(), CatalogueLinkStatements(keysChosen));
+    Refresh();
+    BuildPage();
+}
+
+QStringList TUMKLinksViewer::CatalogueLinkStatements(const QList<qint64> &Keys) const
+{
     QStringList script;
-    for (const QString &key : chosen) {
-        const qint64 k = key.toLongLong();
+    for (const qint64 k : Keys) {
         if (k >= TUMKResourceSelectForm::UnlinkedKeyBase)
             script << xp::format(
                 QStringLiteral(
@@ -348,9 +357,7 @@ void TUMKLinksViewer::AddFromCourseClick()
                     "FROM kit k, res r, given g, use u, resources rs WHERE rs.resid = r.resid;"),
                 {k, UmkId, Section});
     }
-    TxpTransaction::RunBatch(dataModule(), script);
-    Refresh();
-    BuildPage();
+    return script;
 }
 
 void TUMKLinksViewer::CopyToClick()

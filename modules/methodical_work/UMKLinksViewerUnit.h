@@ -57,6 +57,10 @@ public:
     void SetEditMode(bool On);
     void BuildPage();
     void CopyLinksToKits(const QList<qint32> &Kits);
+    // One statement per key chosen in the catalogue picker: a key of
+    // TUMKResourceSelectForm::UnlinkedKeyBase or more names a resource
+    // (mcrid = key - base), a smaller one a discipline's link (mcrlid).
+    QStringList CatalogueLinkStatements(const QList<qint64> &Keys) const;
     // The save dialog's filter for a file's extension (".pdf", or empty).
     static QString DownloadFilter(const QString &Extension);
 

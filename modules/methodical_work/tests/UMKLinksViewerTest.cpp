@@ -10,6 +10,7 @@
 #include "qdmDBClient.h"
 #include "ModuleContract.h"
 #include "UMKLinksViewerUnit.h"
+#include "curricula/xpDisciplineResourcesFrameUnit.h"
 #include "DBGridEh.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -189,6 +190,42 @@ TEST_F(UMKLinksViewerTest, ASharedResourceIsNotDeletedWhetherLinkedOrCopied)
     v->DeleteButtonClick();
     EXPECT_EQ(d.pending(), 0);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM umk_links WHERE id = 21")), QStringLiteral("0"));
+}
+
+TEST_F(UMKLinksViewerTest, CatalogueChoicesBecomeKitLinksOfBothKeyKinds)
+{
+    const qint64 base = TUMKResourceSelectForm::UnlinkedKeyBase;
+    // Into general tactics (the resource's own head discipline): the
+    // textbook twice gives two links; into history (another head
+    // discipline) the textbook and the discipline's link of it are copied.
+    const struct
+    {
+        qint32 kit;
+        QList<qint64> keys;
+        const char *links;
+        const char *resources;
+    } cases[] = {
+        {1, {base + 2, base + 2}, "2/3/Основная литература/2 2/3/Основная литература/2", "0"},
+        {4, {base + 2, 1}, "2/3/Основная литература/2 2/3/Основная литература/2", "2"},
+    };
+    for (const auto &c : cases) {
+        const QString before = scalar(QStringLiteral("SELECT coalesce(max(id), 0) FROM umk_links"));
+        const QString resourcesBefore = scalar(QStringLiteral("SELECT count(*) FROM meta_course_resources WHERE resid = 2"));
+        TUMKLinksViewer *v = open(c.kit, 2);
+        TxpTransaction::RunBatch(dataModule(), v->CatalogueLinkStatements(c.keys));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('/', umk_subtype, link_type, razdel, resid), ' ' ORDER BY id) "
+                                        "FROM umk_links WHERE id > %1 AND umk = %2").arg(before).arg(c.kit)),
+                  QString::fromUtf8(c.links)) << c.kit;
+        // Every new link names a catalogue link of the kit's discipline or the given one.
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM umk_links u JOIN meta_course_resource_links l ON l.mcrlid = u.mcrlid "
+                                        "JOIN meta_course_resources r ON r.mcrid = l.mcrid "
+                                        "JOIN courses c ON c.meta_course = r.mcid JOIN umk k ON k.id = u.umk AND k.cid = c.cid "
+                                        "WHERE u.id > %1").arg(before)),
+                  QString::number(c.keys.size()))
+            << c.kit;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) - %1 FROM meta_course_resources WHERE resid = 2").arg(resourcesBefore)),
+                  QString::fromUtf8(c.resources)) << c.kit;
+    }
 }
 
 TEST_F(UMKLinksViewerTest, CopyingASectionSkipsTheLinksTheTargetHasAndCopiesStoredFiles)
