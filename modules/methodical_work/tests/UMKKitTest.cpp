@@ -350,6 +350,34 @@ TEST_F(UMKKit, ACardWithoutItsRecordOrItsFormSaysSo)
                            xp::moduleNotAvailableText(QStringLiteral("TxpFGOS_WPOEditForm"))}));
 }
 
+TEST_F(UMKKit, AWorkProgrammeAndAPracticeProgrammeAreOfferedInOnePicker)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO curriculum_course (title, id_curr_detail, status) "
+                                          "SELECT 'Программа войсковой стажировки (рабочая)', id_curr_detail, 2 "
+                                          "FROM curriculum_detail WHERE idcurriculum = 1 AND cid = 9")),
+              QString());
+    TUMKEditForm *f = openKit(2);
+    ASSERT_TRUE(f);
+    QString offered;
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([&offered](QWidget *W) {
+            auto *picker = qobject_cast<TxpLookupForm *>(W);
+            ASSERT_TRUE(picker);
+            offered = picker->SQL();
+            picker->SetModalResult(mrCancel);
+        });
+        f->pProgramClick();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    ASSERT_FALSE(offered.isEmpty());
+    EXPECT_EQ(umkText(QStringLiteral("SELECT string_agg(\"Тип\", ',' ORDER BY \"Тип\") FROM (") + offered + QStringLiteral(") q")),
+              QStringLiteral("Практика,Рабочая программа"));
+    // Cancelling the picker opens nothing and says nothing.
+    EXPECT_TRUE(shown("ShowWarning").isEmpty());
+}
+
 TEST_F(UMKKit, TheTitlePrintNamesTheDisciplineSpecialtyAndFaculty)
 {
     TUMKEditForm *f = openKit(1);
