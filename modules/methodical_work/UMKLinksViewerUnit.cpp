@@ -411,7 +411,6 @@ void TUMKLinksViewer::CopyLinksToKits(const QList<qint32> &Kits)
                        {UmkId, Section}));
         for (q->First(); !q->Eof(); q->Next()) {
             const QString link = q->FieldByName(u"link")->AsString();
-            const QString description = q->FieldByName(u"description")->AsString();
             const auto text = [](TField *F) { return F->IsNull() ? QStringLiteral("NULL") : SqlStringLiteral(F->AsString()); };
             const auto number = [](TField *F) { return F->IsNull() ? QStringLiteral("NULL") : QString::number(F->AsLargeInt()); };
             if (xp::sqlInt(xp::format(QStringLiteral("SELECT count(*) FROM umk_links WHERE umk = %0:d AND umk_subtype = %1:d \r\n"
@@ -433,7 +432,6 @@ void TUMKLinksViewer::CopyLinksToKits(const QList<qint32> &Kits)
                     throw Exception(xp::format(QStringLiteral("Не удалось скопировать файл %0:s"), {link}));
                 }
             }
-            Q_UNUSED(description);
         }
     }
 }

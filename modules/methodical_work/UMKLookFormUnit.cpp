@@ -243,7 +243,7 @@ void TUMKLookForm::FillPlans()
                          {GetSelectedKey(cbStudyyear, 0), own}),
         true, false);
     cbPlan->setCurrentIndex(0);
-    MakeButton->setVisible(MayGenerate && GetSelectedKey(cbPlan, 0) > 0);
+    updateMakeButton();
 }
 
 void TUMKLookForm::FillMetaCourses(qint64 Cathedra)
@@ -388,8 +388,7 @@ void TUMKLookForm::RowChanged()
     AddButton->setVisible(MayGenerate);
     EditButton->setText(ro ? ApplyVocabulary(QStringLiteral("Просмотр")) : QStringLiteral("Изменить"));
     DeleteButton->setVisible(hasRow && !ro && MayGenerate);
-    MakeButton->setVisible(MayGenerate && GetSelectedKey(cbPlan, 0) > 0);
-    MakeButton->setEnabled(MakeButton->isVisible());
+    updateMakeButton();
 }
 
 void TUMKLookForm::DataGridAdvDrawDataCell(int Record, QColor &Background)
@@ -438,38 +437,42 @@ void TUMKLookForm::RefreshButton1Click()
     Refresh();
 }
 
-void TUMKLookForm::cbYearcxComboBoxPropertiesEditValueChanged()
+void TUMKLookForm::refillFilters(bool Plans, bool MetaCourses)
 {
     if (Loading)
         return;
-    FillPlans();
-    FillMetaCourses(GetSelectedKey(cbCathedra, 0));
+    if (Plans)
+        FillPlans();
+    if (MetaCourses)
+        FillMetaCourses(GetSelectedKey(cbCathedra, 0));
     FillCourses(GetSelectedKey(cbPlan, 0), GetSelectedKey(cbDiscipline, 0), GetSelectedKey(cbCathedra, 0));
+    updateMakeButton();
 }
 
-void TUMKLookForm::cbPlanPropertiesEditValueChanged()
+void TUMKLookForm::updateMakeButton()
 {
-    if (Loading)
-        return;
-    FillMetaCourses(GetSelectedKey(cbCathedra, 0));
-    FillCourses(GetSelectedKey(cbPlan, 0), GetSelectedKey(cbDiscipline, 0), GetSelectedKey(cbCathedra, 0));
     MakeButton->setVisible(MayGenerate && GetSelectedKey(cbPlan, 0) > 0);
     MakeButton->setEnabled(MakeButton->isVisible());
 }
 
+void TUMKLookForm::cbYearcxComboBoxPropertiesEditValueChanged()
+{
+    refillFilters(true, true);
+}
+
+void TUMKLookForm::cbPlanPropertiesEditValueChanged()
+{
+    refillFilters(false, true);
+}
+
 void TUMKLookForm::cbDisciplinePropertiesEditValueChanged()
 {
-    if (Loading)
-        return;
-    FillCourses(GetSelectedKey(cbPlan, 0), GetSelectedKey(cbDiscipline, 0), GetSelectedKey(cbCathedra, 0));
+    refillFilters(false, false);
 }
 
 void TUMKLookForm::cbCathedraPropertiesEditValueChanged()
 {
-    if (Loading)
-        return;
-    FillMetaCourses(GetSelectedKey(cbCathedra, 0));
-    FillCourses(GetSelectedKey(cbPlan, 0), GetSelectedKey(cbDiscipline, 0), GetSelectedKey(cbCathedra, 0));
+    refillFilters(false, true);
 }
 
 void TUMKLookForm::MakeButtonClick()

@@ -85,6 +85,9 @@ public:
 private:
     void buildUi();
     void openKit(qint32 Id, bool ReadOnlyKit);
+    // The filters below the one changed, filled again (quiet while loading).
+    void refillFilters(bool Plans, bool MetaCourses);
+    void updateMakeButton();
     bool rowReadOnly() const;
     bool m_handlersAttached = false;
     bool m_tableDropped = false;
