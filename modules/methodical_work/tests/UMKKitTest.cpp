@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
@@ -331,6 +332,52 @@ TEST_F(UMKKit, ACardSavesItsDescriptionOnlyForAKitTheUserMayChange)
         f->CardQualifClick();
         EXPECT_EQ(d.pending(), 0);
         EXPECT_EQ(TUmkFakeCardForm::Log.join(u'|'), QString::fromUtf8(c.log)) << c.param << c.modified;
+        m_kit.reset();
+    }
+}
+
+TEST_F(UMKKit, TheCurriculumCardStoresThePlanTextOnlyForAWritableKit)
+{
+    const struct
+    {
+        const char *param;
+        bool readOnlyMemo;
+        const char *stored;
+    } cases[] = {
+        {"", false, "Изучается во 2 семестре; экзамен"},
+        {"readonly", true, "Дисциплина изучается во 2 семестре и завершается экзаменом."},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE umk SET desc_plan = 'Дисциплина изучается во 2 семестре и завершается экзаменом.' "
+                                              "WHERE id = 1")),
+                  QString());
+        TUMKEditForm *f = openKit(1, nullptr, QString::fromUtf8(c.param));
+        ASSERT_TRUE(f);
+        bool readOnlyMemo = false;
+        QString title;
+        {
+            xp::testing::ModalDriver d;
+            d.passBusyWindows();
+            d.then([&](QWidget *W) {
+                title = W->windowTitle();
+                auto *memo = W->findChild<QPlainTextEdit *>(QStringLiteral("edtUMK"));
+                if (memo) {
+                    readOnlyMemo = memo->isReadOnly();
+                    if (!readOnlyMemo)
+                        memo->setPlainText(QStringLiteral("Изучается во 2 семестре; экзамен"));
+                }
+                if (auto *form = qobject_cast<TxpForm *>(W))
+                    form->SetModalResult(mrCancel);
+                else
+                    W->close();
+            });
+            f->CardPlanClick();
+            EXPECT_EQ(d.pending(), 0);
+        }
+        EXPECT_TRUE(title.contains(QStringLiteral("(ФГОС: "))) << qPrintable(title);
+        EXPECT_TRUE(title.contains(QStringLiteral(" КТ: "))) << qPrintable(title);
+        EXPECT_EQ(readOnlyMemo, c.readOnlyMemo) << c.param;
+        EXPECT_EQ(scalar(QStringLiteral("SELECT desc_plan FROM umk WHERE id = 1")), QString::fromUtf8(c.stored)) << c.param;
         m_kit.reset();
     }
 }
