@@ -896,3 +896,9 @@ SELECT g.pmid, 21, v.value, r.xp_rpt_id
                ('Список попыток подбора пароля', 'Нет')) v(name, value),
        xp_report r
  WHERE g.name = 'Учебно-методическое управление' AND r.name = v.name;
+
+-- The cathedra teachers keep the teaching kits of their disciplines.
+UPDATE xp_access a SET value = 'Полный'
+  FROM permission_groups g, xp_access_rasdel r, xp_access_rasdel top
+ WHERE a.role = g.pmid AND a.rasdel = r.xp_key AND g.name = 'Преподаватели кафедр тактики и физической подготовки'
+   AND r.name = 'ЭУМК' AND top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0;

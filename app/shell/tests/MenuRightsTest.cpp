@@ -357,6 +357,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TStartGradeEditForm"), QStringLiteral("TStreamDistributionForm"),
                            QStringLiteral("TStreamJournalForm"), QStringLiteral("TStudentTestResultForm"),
                            QStringLiteral("TTemaEditForm"), QStringLiteral("TThemePlanToCTPForm"),
+                           QStringLiteral("TUMKLookForm"),
                            QStringLiteral("TXlsGrafikCalendar"), QStringLiteral("TxpAboutForm"),
                            QStringLiteral("TxpAbsentTypeLookForm"), QStringLiteral("TxpAdmissionForm"), QStringLiteral("TxpAllFindForm"),
                            QStringLiteral("TxpAllStudentsForm"), QStringLiteral("TxpAllTeachersForm"),
