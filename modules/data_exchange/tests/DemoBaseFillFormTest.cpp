@@ -382,7 +382,7 @@ const ClearTable ClearTables[] = {
     {"rooms", "rid", "(rid, extra_info) values (9901, '***'), (9902, 'окна')"},
     {"training_facilites_objects", "tfoid", "(tfoid, measurements) values (9901, '***'), (9902, '10x10')"},
     {"courses", "cid", "(cid, title, createby) values (9901, 'Ф', '***'), (9902, 'Р', 'admin')"},
-    {"course2cathedra", "cid", "(cid, cathedraid) values (9901, 9902), (9902, 9901)"},
+    {"course2cathedra", "cid", "(cid, cathedraid) values (9901, 9902), (9902, 9902)"},
     {"discipline_groups", "dis_group_id", "(dis_group_id, discipline_index) values (9901, '**.1'), (9902, '*1')"},
     {"discipline_cycles", "dis_cycle_id", "(dis_cycle_id, dis_cycle_index) values (9901, '*.1'), (9902, '1.*')"},
     {"groupname", "gid", "(gid, name, liter) values (9901, 'Ф', '*'), (9902, 'Р', 'А')"},
