@@ -384,26 +384,30 @@ int TDemoGenerator::positionFor(int Kind, int HeadPosition)
     return list[size_t(rnd(int(list.size())))].Id;
 }
 
-int TDemoGenerator::AddFacultyEmployee(int Division, int Person, int Order, int Kind, const QDate &Date)
+int TDemoGenerator::addEmployee(bool Faculty, int Division, int Person, int Order, int Kind, const QDate &Date)
 {
-    m_form.AppendSqlLog(dfmt("-- Сотрудники факультета(%d,%d,%d,%s)", {Division, Person, Kind, shortDateText(Date)}));
-    const int position = positionFor(Kind, m_form.FDeanPositionId);
-    const int key = value(dfmt("insert into faculty_personnel(facultyid,mid,positionid,code,orderid,date,tariff) values "
-                            "(%0:d,%1:d, %2:d,case %3:d when 0 then '010' else null end,%4:d,%5:s,'***') returning fpid; ",
-                            {Division, Person, position, Kind, Order, sqlDate(Date)}));
+    m_form.AppendSqlLog(dfmt(Faculty ? "-- Сотрудники факультета(%d,%d,%d,%s)" : "-- Сотрудники кафедры (%d,%d,%d,%s)",
+                             {Division, Person, Kind, shortDateText(Date)}));
+    const int position = positionFor(Kind, Faculty ? m_form.FDeanPositionId : m_form.FChiefPositionId);
+    const int key = value(dfmt(Faculty ? "insert into faculty_personnel(facultyid,mid,positionid,code,orderid,date,tariff) "
+                                         "values (%0:d,%1:d, %2:d,case %3:d when 0 then '010' else null end,%4:d,%5:s,'***') "
+                                         "returning fpid; "
+                                       : "insert into cathedra_personnel(cid,mid,positionid,code,orderid,date,tariff) "
+                                         "values (%0:d,%1:d, %2:d,case %3:d when 0 then '010' else null end,%4:d,%5:s,'***') "
+                                         "returning cpid; ",
+                               {Division, Person, position, Kind, Order, sqlDate(Date)}));
     exec(dfmt("Update xp_personal_file set workstatus='Работает', \"Position\"=%d where mid=%d; ", {position, Person}));
     return key;
 }
 
+int TDemoGenerator::AddFacultyEmployee(int Division, int Person, int Order, int Kind, const QDate &Date)
+{
+    return addEmployee(true, Division, Person, Order, Kind, Date);
+}
+
 int TDemoGenerator::AddCathedraEmployee(int Division, int Person, int Order, int Kind, const QDate &Date)
 {
-    m_form.AppendSqlLog(dfmt("-- Сотрудники кафедры (%d,%d,%d,%s)", {Division, Person, Kind, shortDateText(Date)}));
-    const int position = positionFor(Kind, m_form.FChiefPositionId);
-    const int key = value(dfmt("insert into cathedra_personnel(cid,mid,positionid,code,orderid,date,tariff) values "
-                            "(%0:d,%1:d, %2:d,case %3:d when 0 then '010' else null end,%4:d,%5:s,'***') returning cpid; ",
-                            {Division, Person, position, Kind, Order, sqlDate(Date)}));
-    exec(dfmt("Update xp_personal_file set workstatus='Работает', \"Position\"=%d where mid=%d; ", {position, Person}));
-    return key;
+    return addEmployee(false, Division, Person, Order, Kind, Date);
 }
 
 void TDemoGenerator::AddCathedraEmployees(int Cathedra, const QString &Keys, int Order, int Kind, const QDate &Date)

@@ -81,6 +81,7 @@ private:
     void log(const QString &Text);
     TDemoNamedIds namedIds(const QString &Sql) const;
     int positionFor(int Kind, int HeadPosition);
+    int addEmployee(bool Faculty, int Division, int Person, int Order, int Kind, const QDate &Date);
     int currentYear() const;
     int yearOrder(int Year, bool Admission) const;
 

@@ -4,6 +4,7 @@
 // The database is the real one behind the data service; the steps record
 // what the run asked of them.
 
+#include "DemoFormTestSupport.h"
 #include "LayoutCheck.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
@@ -77,24 +78,9 @@ private:
     QStringList &m_calls;
 };
 
-class DemoBaseFillForm : public xp::testing::ModuleTest
+class DemoBaseFillForm : public DemoFormTest
 {
 protected:
-    void SetUp() override
-    {
-        xp::testing::useTestLogFolder();
-        ModuleTest::SetUp();
-        TxpFindIndicatorForm::SetTimerIntervals(0, 1);
-        // The SQL log goes under a temporary folder of the test's own.
-        m_oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
-    }
-    void TearDown() override
-    {
-        qputenv("TMPDIR", m_oldTmp);
-        TxpFindIndicatorForm::SetTimerIntervals(1000, 1000);
-        ModuleTest::TearDown();
-    }
     std::unique_ptr<TDemoBaseFillForm> makeForm()
     {
         auto form = std::make_unique<TDemoBaseFillForm>();
@@ -118,26 +104,8 @@ protected:
         return result;
     }
     void sql(const QString &text) { db().scalar(text); }
-    // Clicks the button and presses OK on each of the message boxes it
-    // brings up; their captions and texts as "caption|text", in order.
-    QStringList click(QPushButton *button, int boxes)
-    {
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        for (int i = 0; i < boxes; ++i)
-            driver.press(MsgDlgButtonCaption(2));
-        button->click();
-        EXPECT_EQ(driver.pending(), 0);
-        QStringList texts;
-        for (const auto &seen : driver.seen())
-            if (seen.icon >= 0)
-                texts << seen.title + QLatin1Char('|') + seen.text;
-        return texts;
-    }
     static QString done() { return QStringLiteral("Информация|Завершено"); }
 
-    QTemporaryDir m_tmp;
-    QByteArray m_oldTmp;
     QStringList m_calls;
     RecordingSteps *m_steps = nullptr;
 };

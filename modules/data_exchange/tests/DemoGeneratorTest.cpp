@@ -3,8 +3,7 @@
 // small fixture of what the steps read, a seeded random source, the tests'
 // clock in 2026.
 
-#include "ModalDriver.h"
-#include "ModuleTest.h"
+#include "DemoFormTestSupport.h"
 #include "QStringPrintTo.h"
 #include "TestLog.h"
 #include "demo/DemoBaseFillFormUnit.h"
@@ -74,24 +73,14 @@ public:
     void GenerateCurricula(TxpFindIndicatorForm *Indicator) override { Indicator->BreakPressed = true; }
 };
 
-class DemoGenerator : public xp::testing::ModuleTest
+class DemoGenerator : public DemoFormTest
 {
 protected:
     void SetUp() override
     {
-        xp::testing::useTestLogFolder();
-        ModuleTest::SetUp();
-        TxpFindIndicatorForm::SetTimerIntervals(0, 1);
-        m_oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
+        DemoFormTest::SetUp();
         DemoRandom().Seed(20261111);
         sql(QString::fromUtf8(Prerequisites));
-    }
-    void TearDown() override
-    {
-        qputenv("TMPDIR", m_oldTmp);
-        TxpFindIndicatorForm::SetTimerIntervals(1000, 1000);
-        ModuleTest::TearDown();
     }
     template <typename Steps = TDemoGenerator> std::unique_ptr<TDemoBaseFillForm> makeForm()
     {
@@ -103,21 +92,6 @@ protected:
     }
     void sql(const QString &text) { db().scalar(text); }
     QString q(const char *text) { return scalar(QString::fromUtf8(text)); }
-    // Clicks the button; the boxes it brings up as "caption|text".
-    QStringList click(QPushButton *button, int boxes)
-    {
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        for (int i = 0; i < boxes; ++i)
-            driver.press(MsgDlgButtonCaption(2));
-        button->click();
-        EXPECT_EQ(driver.pending(), 0);
-        QStringList texts;
-        for (const auto &seen : driver.seen())
-            if (seen.icon >= 0)
-                texts << seen.title + QLatin1Char('|') + seen.text;
-        return texts;
-    }
     static QStringList logLines(const TDemoBaseFillForm &form)
     {
         QStringList lines;
@@ -141,8 +115,6 @@ protected:
         f.FFacultyStaff = {1, 3};
     }
 
-    QTemporaryDir m_tmp;
-    QByteArray m_oldTmp;
     TDemoGenerator *m_gen = nullptr;
 };
 
@@ -685,6 +657,40 @@ TEST_F(DemoGenerator, WeeksOfATermAndTheirVariants)
     EXPECT_EQ(counter, 3);
     EXPECT_EQ(scalar(weeks.arg(9723)), QStringLiteral("1 неделя 2027-02-10-2027-02-14,2 неделя 2027-02-15-2027-02-21,"
                                                       "3 неделя 2027-02-22-2027-02-25"));
+}
+
+TEST_F(DemoGenerator, SchoolYearsCountBackFromTheChosenYearAndKeepTheirTerms)
+{
+    sql(QStringLiteral("insert into school_year (xp_key, name, begdate, enddate) values (9951, '2030-2031', '2030-09-01',"
+                       " '2031-08-31');"
+                       "insert into terms (trmid, year, title, term_begin, term_end) values (9952, 9951, 'Весна',"
+                       " '09.02.2031', '22.02.2031'), (9953, 9951, 'Осень', '01.09.2030', '14.09.2030');"));
+    auto form = makeForm();
+    state(*form, 2, 16, 6);
+    ASSERT_EQ(form->cbYear->currentText(), QStringLiteral("2030-2031"));
+    m_gen->GenerateSchoolYears(nullptr);
+    EXPECT_EQ(form->FSchoolYearId, 9951);
+    EXPECT_EQ(q("select string_agg(name || ' ' || begdate, ',' order by begdate) from school_year"),
+              QStringLiteral("!!2029-2030 2029-08-01,2030-2031 2030-09-01"));
+    // The created year gets its terms and a study year; the chosen one keeps its own terms and gets weeks,
+    // numbered on into the second term as both end by date within the 16 weeks.
+    EXPECT_EQ(q("select string_agg(t.title || ' ' || t.term_begin || ' ' || t.school_year, ',' order by t.trmid) from"
+                " terms t join school_year y on y.xp_key = t.year where y.name = '!!2029-2030'"),
+              QStringLiteral("I СЕМЕСТР 01.09.2029 ***,II СЕМЕСТР 10.02.2030 ***"));
+    EXPECT_EQ(q("select string_agg(s.\"number\" || ' ' || s.name, ',') from studyyears s"), QStringLiteral("*2 !!2029-2030"));
+    EXPECT_EQ(q("select string_agg(t.trmid || ':' || w.week_name || ' ' || w.wstart_date, ',' order by w.wstart_date)"
+                " from term_weeks t join qdm_weeks w on w.week_id = t.week_id"),
+              QStringLiteral("9953:1 неделя 2030-09-01,9953:2 неделя 2030-09-02,9953:3 неделя 2030-09-09,"
+                             "9952:4 неделя 2031-02-09,9952:5 неделя 2031-02-10,9952:6 неделя 2031-02-17"));
+    EXPECT_EQ(q("select count(*) from periods where short_name like '*%' and s_year_id = 9951"), QStringLiteral("4"));
+    QStringList terms;
+    for (const auto &entry : form->FIdLists[2])
+        terms << entry.Name;
+    EXPECT_EQ(terms, QStringList({QStringLiteral("I"), QStringLiteral("II"), QStringLiteral("Осень"), QStringLiteral("Весна")}));
+    // Learner orders for both years; neither is within ten years back of today, so none is recorded.
+    EXPECT_EQ(q("select string_agg(ordernum, ',' order by idorder) from orders"), QStringLiteral("П2029,З2029,П2030,З2030"));
+    for (const auto &orders : form->FYearOrders)
+        EXPECT_EQ(orders.Year, 0);
 }
 
 TEST_F(DemoGenerator, PlacingLessonsLogsAShortageAndRunsWithoutATeacher)
