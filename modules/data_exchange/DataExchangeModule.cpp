@@ -4,6 +4,7 @@
 #include "demo/DemoBaseFillFormUnit.h"
 #include "person_import/xpTeachersImportFormUnit.h"
 #include "persons/TPersonDeleteServices.h"
+#include "persons/xpExportADDialogUnit.h"
 #include "integration/DataExchangeTableEvents.h"
 #include "integration/xpConsFieldsEditFormUnit.h"
 
@@ -16,4 +17,6 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     registerDataExchangeTableEvents(Registry);
     Registry.RegisterRecordForm<TxpConsFieldsEditForm>(QStringLiteral("xp_export_fields"));
     registerDemoBaseFillForm(Registry);
+    // New passwords and the export of accounts to a domain.
+    registerExportADDialog(Registry);
 }
