@@ -5,6 +5,7 @@
 #include "person_import/xpTeachersImportFormUnit.h"
 #include "persons/TPersonDeleteServices.h"
 #include "persons/xpExportADDialogUnit.h"
+#include "persons/xpRFIDStudentsFormUnit.h"
 #include "integration/DataExchangeTableEvents.h"
 #include "integration/xpConsFieldsEditFormUnit.h"
 
@@ -19,4 +20,5 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     registerDemoBaseFillForm(Registry);
     // New passwords and the export of accounts to a domain.
     registerExportADDialog(Registry);
+    registerRFIDStudentsForm(Registry);
 }
