@@ -244,6 +244,7 @@ TEST_F(RFIDStudentsForm, ALearnerListedTwiceMustCarryOneTag)
     first->setValue(f->RFIDColumn->ItemIndex(), QStringLiteral("V-3"));
     f->FileGridEdited();
     f->SaveButton->click();
+    ASSERT_FALSE(warnings().isEmpty());
     EXPECT_EQ(warnings().last(),
               QStringLiteral("ShowWarning|Обучающийся Васильев Василий Ильич указан в списке несколько раз с разными метками."));
     EXPECT_EQ(tags(), QStringLiteral("9401=null,9402=B-1,9403=,9404=null,9405=D-4"));
