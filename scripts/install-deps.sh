@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-tools-dev-tools qt6-l10n-tools qt6-5compat-dev libgl-dev
   libpq-dev postgresql-15 postgresql-client-15
   libasio-dev libssl-dev libzip-dev zipcmp zipmerge ziptool
-  libxlsxwriter-dev libfreexl-dev libpcsclite-dev libbson-dev
+  libxlsxwriter-dev libfreexl-dev libpcsclite-dev libbson-dev libldap2-dev
   pcscd vsmartcard-vpcd python3-virtualsmartcard python3-pycryptodome
   libbenchmark-dev libgtest-dev libgmock-dev
   clang libclang-rt-14-dev

@@ -322,3 +322,9 @@ SELECT o.name, p.xp_key
   FROM (VALUES ('ЭУМК'), ('ЭУМК. Администратор')) AS o(name)
   JOIN xp_access_rasdel p ON p.name = 'Режимы' AND p.parent = 0
  WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel r WHERE r.parent = p.xp_key AND r.name = o.name);
+
+-- The password buttons of the staff and learner lists.
+INSERT INTO xp_access_rasdel (name, parent)
+SELECT o.name, p.xp_key
+  FROM (VALUES ('Режимы', 'Изменение паролей преподавателей'), ('Режимы', 'Изменение паролей учащихся')) o(grp, name)
+  JOIN xp_access_rasdel p ON p.name = o.grp AND p.parent = 0;

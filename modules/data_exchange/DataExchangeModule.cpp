@@ -5,6 +5,8 @@
 #include "initial_import/InitialImportFormUnit.h"
 #include "person_import/xpTeachersImportFormUnit.h"
 #include "persons/TPersonDeleteServices.h"
+#include "persons/xpExportADDialogUnit.h"
+#include "persons/xpRFIDStudentsFormUnit.h"
 #include "integration/DataExchangeTableEvents.h"
 #include "integration/xpConsFieldsEditFormUnit.h"
 
@@ -19,4 +21,7 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     registerDemoBaseFillForm(Registry);
     // The initial import of reference data.
     registerInitialImportForm(Registry);
+    // New passwords and the export of accounts to a domain.
+    registerExportADDialog(Registry);
+    registerRFIDStudentsForm(Registry);
 }

@@ -672,14 +672,21 @@ TEST_F(AllTeachersForm, ThePrintsFillTheirDataAndGetTheirParameters)
     EXPECT_EQ(m_prints.size(), 2);
 }
 
-TEST_F(AllTeachersForm, TheFormsOfTheDataExchangeAreNamedWhenMissing)
+TEST_F(AllTeachersForm, TheExportDialogOpensAndTheFieldViewerIsNamedWhenMissing)
 {
     admin();
     open();
     m_form->DataSource()->LocateID(9901);
+    // The data exchange brings the password and domain dialog: it opens for staff and is cancelled.
+    const QStringList dialog = boxes([&] { m_form->btnExportAD->click(); }, {QStringLiteral("Отмена")});
+    ASSERT_EQ(dialog.size(), 1);
+    EXPECT_TRUE(dialog[0].startsWith(QStringLiteral("Пароли/Экспорт в Active Directory: "))) << dialog[0].toStdString();
+    ASSERT_FALSE(m_shell->Opened.isEmpty());
+    EXPECT_EQ(m_shell->Opened.last().Name, QStringLiteral("TxpExportADDialog"));
+    EXPECT_EQ(m_shell->Opened.last().Mode, 0);
+    EXPECT_FALSE(m_shell->Opened.last().Ids.isEmpty());
     for (const auto &[button, name] :
-         std::vector<std::pair<TAdvGlowButton *, QString>>{{m_form->btnExportAD, QStringLiteral("TxpExportADDialog")},
-                                                           {m_form->Flds83t645View, QStringLiteral("Txp83t645FieldsForm")}}) {
+         std::vector<std::pair<TAdvGlowButton *, QString>>{{m_form->Flds83t645View, QStringLiteral("Txp83t645FieldsForm")}}) {
         const int before = int(m_dialogs.calls().size());
         const QStringList seen = boxes([&, button = button] { button->click(); });
         QStringList texts = seen;
