@@ -4,6 +4,7 @@
 #include "demo/DemoBaseFillFormUnit.h"
 #include "initial_import/InitialImportFormUnit.h"
 #include "person_import/xpTeachersImportFormUnit.h"
+#include "person_import/xpImportCandidatesFromAccessFormUnit.h"
 #include "persons/TPersonDeleteServices.h"
 #include "integration/DataExchangeTableEvents.h"
 #include "integration/xpConsFieldsEditFormUnit.h"
@@ -19,4 +20,6 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     registerDemoBaseFillForm(Registry);
     // The initial import of reference data.
     registerInitialImportForm(Registry);
+    // The applicants of a desktop database file.
+    registerImportCandidatesFromAccessForm(Registry);
 }
