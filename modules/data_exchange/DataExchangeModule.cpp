@@ -5,6 +5,7 @@
 #include "initial_import/InitialImportFormUnit.h"
 #include "person_import/xpTeachersImportFormUnit.h"
 #include "person_import/xpImportCandidatesFromAccessFormUnit.h"
+#include "office/xpLibraryExportFormUnit.h"
 #include "persons/TPersonDeleteServices.h"
 #include "integration/DataExchangeTableEvents.h"
 #include "integration/xpConsFieldsEditFormUnit.h"
@@ -22,4 +23,6 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     registerInitialImportForm(Registry);
     // The applicants of a desktop database file.
     registerImportCandidatesFromAccessForm(Registry);
+    // The library catalogue cards.
+    registerLibraryExportForm(Registry);
 }
