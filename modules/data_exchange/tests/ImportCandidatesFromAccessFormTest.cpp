@@ -12,6 +12,7 @@
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
+#include "LayoutCheck.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "cxeditors.h"
@@ -153,6 +154,9 @@ TEST_F(ImportCandidatesFromAccess, ShowsDefaultsAndReadsTheDesktopTable)
     EXPECT_EQ(form->cxLabel2->text(), u"Год набора"_qs);
     EXPECT_EQ(form->edtDate->Date(), xp::today());
     EXPECT_FALSE(form->ButtonImport->isEnabled());
+    EXPECT_LE(form->frameGeometry().width(), 1366);
+    EXPECT_LE(form->frameGeometry().height(), 768);
+    EXPECT_EQ(xp::testing::layoutOffences(form.get()), QStringList());
     EXPECT_EQ(form->ODBCConnection1->ConnectionString(),
               u"DSN=myodbcfiles;DRIVER={Microsoft Access Driver (*.mdb, *.accdb)};"_qs);
     // Latest year first, the last entry chosen.

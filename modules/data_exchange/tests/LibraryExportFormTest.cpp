@@ -2,6 +2,7 @@
 // a sheet, and whole exports on the demo books, the archive and its cards
 // read back.
 
+#include "LayoutCheck.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 #include "office/xpLibraryExportFormUnit.h"
@@ -158,6 +159,9 @@ TEST_F(LibraryExport, NoOrganisationWarns)
     EXPECT_EQ(form->Organization->currentIndex(), -1);
     EXPECT_GE(form->Organization->count(), 2);
     EXPECT_FALSE(form->Progress->isVisible());
+    EXPECT_LE(form->frameGeometry().width(), 1366);
+    EXPECT_LE(form->frameGeometry().height(), 768);
+    EXPECT_EQ(xp::testing::layoutOffences(form.get()), QStringList());
     int asked = 0;
     xp::setFileDialogRunner([&](QFileDialog &) { ++asked; return QString(); });
     form->btnCreate->click();
