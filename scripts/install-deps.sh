@@ -27,7 +27,7 @@ PACKAGES=(
   # scripts/clock-sweep.sh runs the suites at other moments
   faketime
   # the ODBC reader of platform/odbc; its tests use the SQLite ODBC driver
-  unixodbc-dev odbcinst libsqliteodbc
+  unixodbc-dev odbcinst libsqliteodbc sqlite3
 )
 
 missing=()
