@@ -164,12 +164,13 @@ TEST_F(LibraryExport, NoOrganisationWarns)
     EXPECT_EQ(xp::testing::layoutOffences(form.get()), QStringList());
     int asked = 0;
     xp::setFileDialogRunner([&](QFileDialog &) { ++asked; return QString(); });
+    QApplication::setActiveWindow(form.get());
+    form->btnCreate->setFocus();
+    ASSERT_FALSE(form->Organization->hasFocus());
     form->btnCreate->click();
     EXPECT_EQ(messages(), QStringList{u"ShowWarning:Укажите организацию"_qs});
     EXPECT_EQ(asked, 0);
-    EXPECT_EQ(QApplication::focusWidget() == form->Organization || form->Organization->hasFocus()
-                  || !form->isActiveWindow(),
-              true);
+    EXPECT_TRUE(form->Organization->hasFocus());
 }
 
 TEST_F(LibraryExport, WritesOneCardPerBookIntoTheChosenArchive)
