@@ -26,6 +26,8 @@ PACKAGES=(
   # libfaketime: the test cluster's clock starts on the tests' fixed moment;
   # scripts/clock-sweep.sh runs the suites at other moments
   faketime
+  # the ODBC reader of platform/odbc; its tests use the SQLite ODBC driver
+  unixodbc-dev odbcinst libsqliteodbc sqlite3
 )
 
 missing=()

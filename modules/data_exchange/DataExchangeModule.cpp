@@ -4,6 +4,8 @@
 #include "demo/DemoBaseFillFormUnit.h"
 #include "initial_import/InitialImportFormUnit.h"
 #include "person_import/xpTeachersImportFormUnit.h"
+#include "person_import/xpImportCandidatesFromAccessFormUnit.h"
+#include "office/xpLibraryExportFormUnit.h"
 #include "persons/TPersonDeleteServices.h"
 #include "persons/xpExportADDialogUnit.h"
 #include "persons/xpRFIDStudentsFormUnit.h"
@@ -24,4 +26,8 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     // New passwords and the export of accounts to a domain.
     registerExportADDialog(Registry);
     registerRFIDStudentsForm(Registry);
+    // The applicants of a desktop database file.
+    registerImportCandidatesFromAccessForm(Registry);
+    // The library catalogue cards.
+    registerLibraryExportForm(Registry);
 }
