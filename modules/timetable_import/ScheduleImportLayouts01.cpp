@@ -164,7 +164,7 @@ QStringList TScheduleImportForm::WeekVariantsSql(const QString &Table, int Schoo
                            "f_qdm_schedule_variants_master<0; ")};
 }
 
-QString TScheduleImportForm::DemandDisciplinesSql(const QString &Table)
+QString TScheduleImportForm::DemandDisciplinesSql(const QString &Table, const QString &Group)
 {
     return xp::format(
         QStringLiteral("update %s s set cid = (select c.cid from courses c where coalesce(c.status, 0) = 0 and case when d.q_demand_id is "
@@ -173,8 +173,8 @@ QString TScheduleImportForm::DemandDisciplinesSql(const QString &Table)
                        "upper(trim(s.lesson_course)) end order by c.cid limit 1) from (select g.gid, (select min(q.q_demand_id) from "
                        "qualif_demands q join curriculum clm on clm.q_demand_id = q.q_demand_id join studyyears2curriculum s2c on "
                        "s2c.idcurriculum = clm.idcurriculum and s2c.syid = g.syid where q.mpid = g.f_militaryprofession) as q_demand_id "
-                       "from groupname g) d where d.gid = s.gid; "),
-        {Table});
+                       "from groupname g) d where d.gid = %s; "),
+        {Table, Group});
 }
 
 QString TScheduleImportForm::LessonKindsSql(const QString &Table)

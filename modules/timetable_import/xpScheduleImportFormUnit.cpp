@@ -174,6 +174,12 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[12].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout12(B); };
     Layouts[12].CreateStaging = [this] { CreateStagingLayout12(); };
     Layouts[12].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout12(B); };
+    Layouts[13].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout13(B); };
+    Layouts[13].CreateStaging = [this] { CreateStagingLayout13(); };
+    Layouts[13].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout13(B); };
+    Layouts[14].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout14(B); };
+    Layouts[14].CreateStaging = [this] { CreateStagingLayout14(); };
+    Layouts[14].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout14(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     TeacherLookup = [](const QString &Sql) { return xp::sqlInt(Sql); };

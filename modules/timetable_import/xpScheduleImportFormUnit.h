@@ -386,6 +386,36 @@ public:
     void CreateStagingLayout12();
     bool PostProcessLayout12(TxpFindIndicatorForm *Busy);
 
+    // --- layouts 13 and 14: the month grid with a column pair per group,
+    // the lesson list of one group
+    bool ParseLayout13(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout13();
+    bool PostProcessLayout13(TxpFindIndicatorForm *Busy);
+    // The text from its first letter on (a character whose upper and lower
+    // forms differ); empty without one.
+    static QString TrimToFirstLetter(const QString &Text);
+    // "т.3/2 Лекция": theme, number after the "/", and the kind behind the
+    // digits; a text without "/" is the kind.
+    static void SplitLayout13Detail(const QString &Text, QString &Kind, QString &Theme, QString &Number);
+    void AddLayout13Insert(const QString &Group, const QString &Discipline, const QString &Kind, const QString &Teacher,
+                           const QString &Room, const QString &Theme, const QString &Number, const QString &Pair,
+                           const QStringList &ExtraPairs);
+    bool ParseLayout14(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout14();
+    bool PostProcessLayout14(TxpFindIndicatorForm *Busy);
+    // "dd.mm" (further parts ignored): False unless both are integers.
+    static bool ParseDayMonth(const QString &Text, int &Day, int &Month);
+    // "3/2, доп": the theme before the "/" and the number after it.
+    static void SplitThemeAndNumber(const QString &Text, QString &Theme, QString &Number);
+    void AddLayout14Insert(const QString &Pair, const QString &Discipline, const QString &Kind, const QString &Teacher,
+                           const QString &Room, const QString &ThemeAndNumber);
+    // The shared resolution and write of both: the groups of the file's
+    // rows, or the chosen group.
+    bool PostProcessMonthLessons(bool GroupsFromFile, TxpFindIndicatorForm *Busy);
+    // The rooms of the staged room lists that no room's short name matches
+    // (trimmed, blanks and letter case aside), created " (импорт)".
+    static QString MissingRoomsInsertSql(const QString &Table);
+
     // --- layout 10: one lesson per column, one group
     bool ParseLayout10(TxpFindIndicatorForm *Busy);
     void CreateStagingLayout10();
@@ -416,7 +446,8 @@ public:
     // ZeroIsNone: a week whose variant key is 0 has none.
     static QStringList WeekVariantsSql(const QString &Table, int SchoolYear, const QString &FileName, bool ZeroIsNone = false);
     // One discipline per staged row: of the group's demand when it has one.
-    static QString DemandDisciplinesSql(const QString &Table);
+    // Group: the rows' group (a column or a key).
+    static QString DemandDisciplinesSql(const QString &Table, const QString &Group = QStringLiteral("s.gid"));
     static QString LessonKindsSql(const QString &Table);
     // The week (of the term) and weekday, the group (of the year) and the
     // period (of the year) of each staged lesson.
