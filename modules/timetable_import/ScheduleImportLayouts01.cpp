@@ -97,16 +97,23 @@ QString TScheduleImportForm::ProtectedLessonsListSql(const QString &Table, bool 
 
 bool TScheduleImportForm::AskAboutProtectedLessons(const QString &Table, bool WithGroup, const QString &Group)
 {
+    return AskAboutMarkedLessons(Table, ProtectedLessonsListSql(Table, WithGroup, Group),
+                                 WithGroup ? Group.section(u'.', -1).toUtf8() : QByteArray(),
+                                 [this, Table] { ClearMarkedLessons(Table, false, false); });
+}
+
+bool TScheduleImportForm::AskAboutMarkedLessons(const QString &Table, const QString &ListSql, const QByteArray &GroupField,
+                                                const std::function<void()> &Clear)
+{
     TxpDataModule &dm = dataModule();
     QString lines;
     {
-        auto q = dm.CreateDataSetFromSQL(ProtectedLessonsListSql(Table, WithGroup, Group));
-        const QByteArray groupField = Group.section(u'.', -1).toUtf8();
+        auto q = dm.CreateDataSetFromSQL(ListSql);
         for (; !q->Eof(); q->Next()) {
             const QString date = xp::fieldDate(*q, "lesson_date").toString(QStringLiteral("dd.MM.yyyy"));
-            lines += (WithGroup ? xp::format(QStringLiteral("Дата: %s Группа: %s Дисциплина: %s"),
-                                             {date, xp::fieldText(*q, groupField.constData()), xp::fieldText(*q, "title")})
-                                : xp::format(QStringLiteral("Дата: %s Дисциплина: %s"), {date, xp::fieldText(*q, "title")}))
+            lines += (!GroupField.isEmpty() ? xp::format(QStringLiteral("Дата: %s Группа: %s Дисциплина: %s"),
+                                                         {date, xp::fieldText(*q, GroupField.constData()), xp::fieldText(*q, "title")})
+                                            : xp::format(QStringLiteral("Дата: %s Дисциплина: %s"), {date, xp::fieldText(*q, "title")}))
                      + QStringLiteral("\r\n");
         }
     }
@@ -115,7 +122,7 @@ bool TScheduleImportForm::AskAboutProtectedLessons(const QString &Table, bool Wi
     const TModalResult answer = ShowMessageForm(kProtectedQuestion + lines, QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation,
                                                 mbYes | mbNo | mbCancel);
     if (answer == mrYes) {
-        ClearMarkedLessons(Table, false, false);
+        Clear();
         return true;
     }
     if (answer == mrNo) {
@@ -125,20 +132,27 @@ bool TScheduleImportForm::AskAboutProtectedLessons(const QString &Table, bool Wi
     return false;
 }
 
-void TScheduleImportForm::ClearMarkedLessons(const QString &Table, bool WithHomework, bool WithSheets)
+QStringList TScheduleImportForm::MarkedLessonsClearSql(const QString &Table, bool WithHomework, bool WithSheets)
 {
-    TxpDataModule &dm = dataModule();
     QStringList tables{QStringLiteral("qdm_sh_grades"), QStringLiteral("qdm_schedule_modules"), QStringLiteral("qdm_sh_module_fact")};
     if (WithHomework)
         tables << QStringLiteral("qdm_homework");
+    QStringList sql;
     for (const QString &table : std::as_const(tables))
-        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM %s g USING %s h WHERE g.sheid = h.sheid AND g.week_id = h.week_id;"),
-                                 {table, Table}));
+        sql << xp::format(QStringLiteral("DELETE FROM %s g USING %s h WHERE g.sheid = h.sheid AND g.week_id = h.week_id;"), {table, Table});
     if (WithSheets)
-        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM journalcertification j USING %s h WHERE j.f_qdm_schedule = h.sheid AND "
-                                                "j.f_qdm_weeks = h.week_id;"),
-                                 {Table}));
-    dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM qdm_schedule sh USING %s h WHERE sh.sheid = h.sheid;"), {Table}));
+        sql << xp::format(QStringLiteral("DELETE FROM journalcertification j USING %s h WHERE j.f_qdm_schedule = h.sheid AND "
+                                         "j.f_qdm_weeks = h.week_id;"),
+                          {Table});
+    sql << xp::format(QStringLiteral("DELETE FROM qdm_schedule sh USING %s h WHERE sh.sheid = h.sheid;"), {Table});
+    return sql;
+}
+
+void TScheduleImportForm::ClearMarkedLessons(const QString &Table, bool WithHomework, bool WithSheets)
+{
+    TxpDataModule &dm = dataModule();
+    for (const QString &sql : MarkedLessonsClearSql(Table, WithHomework, WithSheets))
+        dm.ExecuteSQL(sql);
 }
 
 QString TScheduleImportForm::PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group)

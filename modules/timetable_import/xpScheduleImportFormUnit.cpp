@@ -180,6 +180,9 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[14].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout14(B); };
     Layouts[14].CreateStaging = [this] { CreateStagingLayout14(); };
     Layouts[14].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout14(B); };
+    Layouts[15].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout15(B); };
+    Layouts[15].CreateStaging = [this] { CreateStagingLayout15(); };
+    Layouts[15].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout15(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     TeacherLookup = [](const QString &Sql) { return xp::sqlInt(Sql); };

@@ -416,6 +416,42 @@ public:
     // (trimmed, blanks and letter case aside), created " (импорт)".
     static QString MissingRoomsInsertSql(const QString &Table);
 
+    // --- layout 15: month sheets with week sections and group columns
+    struct TLayout15Pair
+    {
+        QString Name;
+        int FirstRow = 0;
+        int LastRow = 0;
+    };
+    struct TLayout15Day
+    {
+        QString Name;
+        int Weekday = 0;
+        int FirstRow = 0;
+        int LastRow = 0;
+        // 0: the day is not read in the current week section.
+        int DayNumber = 0;
+        QDate Date;
+        int PairCount = 0;
+        std::array<TLayout15Pair, 9> Pairs;
+    };
+    // The day blocks of the sheet being read (at most 7) and the group
+    // names of the group column being read.
+    std::array<TLayout15Day, 7> FLayout15Days;
+    int FLayout15DayCount = 0;
+    QStringList FLayout15Groups, FLayout15PairNames, FLayout15Disciplines, FLayout15Kinds;
+    bool ParseLayout15(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout15();
+    bool PostProcessLayout15(TxpFindIndicatorForm *Busy);
+    // Reads the day records; the footer row, where the blocks end.
+    int ReadLayout15DayBlocks(const xp::Worksheet &Sheet);
+    void ReadLayout15GroupColumn(const xp::Worksheet &Sheet, int FirstColumn, int LastColumn);
+    void AddLayout15Lessons(const QDate &Date, int Weekday, const QString &Pair, const QStringList &Lines);
+    // A number's integer part in decimal, a text unchanged; else empty.
+    static QString Layout15CellText(const xp::Cell *Cell);
+    // A number's integer part, a text as an integer; else 0.
+    static int Layout15DayNumber(const xp::Cell *Cell);
+
     // --- layout 10: one lesson per column, one group
     bool ParseLayout10(TxpFindIndicatorForm *Busy);
     void CreateStagingLayout10();
@@ -441,6 +477,11 @@ public:
     // Deletes the marked lessons with their grades, lesson plans, [homework,]
     // held-lesson records [and attestation sheets of the week].
     void ClearMarkedLessons(const QString &Table, bool WithHomework, bool WithSheets);
+    static QStringList MarkedLessonsClearSql(const QString &Table, bool WithHomework, bool WithSheets);
+    // The question over the lessons of ListSql (with their group in
+    // GroupField, none when empty); Clear runs for Да.
+    bool AskAboutMarkedLessons(const QString &Table, const QString &ListSql, const QByteArray &GroupField,
+                               const std::function<void()> &Clear);
     static QString PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
     // The variants of the staged weeks that have none, named after the week.
     // ZeroIsNone: a week whose variant key is 0 has none.
