@@ -41,12 +41,6 @@ protected:
             "vw_schedule vs on vs.sheid = q.sheid join groupname g on g.gid = q.gid where q.gid in (9501, 9502) order by g.name, "
             "vs.lesson_date, q.period"));
     }
-    int addLesson(int Group, int Weekday, int Period)
-    {
-        return xp::sqlInt(xp::format(QStringLiteral("insert into qdm_schedule (sh_var_id, day_of_week, period, gid, cid, pair_type_id) "
-                                                    "values (9201, %d, %d, %d, 9901, 9001) returning sheid"),
-                                     {Weekday, Period, Group}));
-    }
 };
 
 QString gridInsert13(const char *Values)
@@ -186,15 +180,9 @@ TEST_F(ImportMonthLayouts, ProtectedLessonsAreAskedAbout)
     const QString path = file(QStringLiteral("grid.xlsx"));
     writeMonthPairGrid(path);
     for (const auto &c : cases) {
-        seedModuleData(dm());
         openCounted(13, 0);
-        const int graded = addLesson(9501, 1, 9401);
-        dm().ExecuteSQL(xp::format(QStringLiteral("insert into qdm_sh_grades (sheid, week_id, student_mid, grade) values (%d, 9301, 9951, '4')"), {graded}));
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        QString question;
-        answerWith(driver, QString::fromUtf8(c.Answer), &question);
-        importFile(path);
+        int graded = 0;
+        const QString question = importOverGradedLesson(path, c.Answer, graded);
         EXPECT_EQ(m_form->LogLines().last(), QString::fromUtf8(c.Last)) << c.Answer;
         EXPECT_EQ(question, QStringLiteral("В существующем расписании имеются занятия с оценками или планом проведения занятия.\n"
                                            "Произвести очистку в расписании?\n"

@@ -130,17 +130,8 @@ TEST_F(ImportLayout15, ProtectedLessonsAreClearedWithTheFinalScript)
     const QString path = file(QStringLiteral("months.xlsx"));
     writeMonthSheets(path);
     for (const auto &c : cases) {
-        seedModuleData(dm());
-        const int graded = xp::sqlInt(QStringLiteral("insert into qdm_schedule (sh_var_id, day_of_week, period, gid, cid, pair_type_id) "
-                                                     "values (9201, 1, 9401, 9501, 9901, 9001) returning sheid"));
-        dm().ExecuteSQL(xp::format(QStringLiteral("insert into qdm_sh_grades (sheid, week_id, student_mid, grade) values (%d, 9301, 9951, "
-                                                  "'4')"),
-                                   {graded}));
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        QString question;
-        answerWith(driver, QString::fromUtf8(c.Answer), &question);
-        importFile(path);
+        int graded = 0;
+        const QString question = importOverGradedLesson(path, c.Answer, graded);
         EXPECT_EQ(m_form->LogLines().last(), QString::fromUtf8(c.Last)) << c.Answer;
         EXPECT_EQ(question, QStringLiteral("В существующем расписании имеются занятия с оценками или планом проведения занятия.\n"
                                            "Произвести очистку в расписании?\n"
