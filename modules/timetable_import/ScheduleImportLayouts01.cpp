@@ -103,7 +103,7 @@ bool TScheduleImportForm::AskAboutProtectedLessons(const QString &Table, bool Wi
 }
 
 bool TScheduleImportForm::AskAboutMarkedLessons(const QString &Table, const QString &ListSql, const QByteArray &GroupField,
-                                                const std::function<void()> &Clear)
+                                                const std::function<void()> &Clear, const QString &Question)
 {
     TxpDataModule &dm = dataModule();
     QString lines;
@@ -119,8 +119,8 @@ bool TScheduleImportForm::AskAboutMarkedLessons(const QString &Table, const QStr
     }
     if (lines.isEmpty())
         return true;
-    const TModalResult answer = ShowMessageForm(kProtectedQuestion + lines, QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation,
-                                                mbYes | mbNo | mbCancel);
+    const TModalResult answer = ShowMessageForm((Question.isEmpty() ? kProtectedQuestion : Question) + lines, QStringLiteral("Подтверждение"),
+                                                TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
     if (answer == mrYes) {
         Clear();
         return true;

@@ -183,6 +183,9 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[15].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout15(B); };
     Layouts[15].CreateStaging = [this] { CreateStagingLayout15(); };
     Layouts[15].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout15(B); };
+    Layouts[16].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout16(B); };
+    Layouts[16].CreateStaging = [this] { CreateStagingLayout16(); };
+    Layouts[16].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout16(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     TeacherLookup = [](const QString &Sql) { return xp::sqlInt(Sql); };

@@ -452,6 +452,24 @@ public:
     // A number's integer part, a text as an integer; else 0.
     static int Layout15DayNumber(const xp::Cell *Cell);
 
+    // --- layout 16: company sheets with platoon columns and lesson sentences
+    // The course year, company and platoons of the sheet being read.
+    int FLayout16Year = 0;
+    QString FLayout16Company;
+    QStringList FLayout16Platoons;
+    QStringList FLayout16Teachers, FLayout16Rooms, FLayout16Kinds;
+    bool ParseLayout16(TxpFindIndicatorForm *Busy);
+    bool ParseLayout16Sheet(const xp::Worksheet &Sheet);
+    void CheckLayout16Groups();
+    // The sentence through the nine patterns in order; Report: an
+    // unrecognised text worth a line.
+    static bool ParseLayout16LessonText(const QString &Text, QString &Kind, QString &Discipline, QString &Theme, QString &Number,
+                                        QString &Room, QStringList &Teachers, bool &Report);
+    static void AddCheckName(QStringList &List, const QString &Text);
+    bool CheckRankedTeachers(const QStringList &List, int NameFormat);
+    void CreateStagingLayout16();
+    bool PostProcessLayout16(TxpFindIndicatorForm *Busy);
+
     // --- layout 10: one lesson per column, one group
     bool ParseLayout10(TxpFindIndicatorForm *Busy);
     void CreateStagingLayout10();
@@ -479,9 +497,10 @@ public:
     void ClearMarkedLessons(const QString &Table, bool WithHomework, bool WithSheets);
     static QStringList MarkedLessonsClearSql(const QString &Table, bool WithHomework, bool WithSheets);
     // The question over the lessons of ListSql (with their group in
-    // GroupField, none when empty); Clear runs for Да.
+    // GroupField, none when empty) after Question (empty: the one about
+    // grades and plans); Clear runs for Да.
     bool AskAboutMarkedLessons(const QString &Table, const QString &ListSql, const QByteArray &GroupField,
-                               const std::function<void()> &Clear);
+                               const std::function<void()> &Clear, const QString &Question = QString());
     static QString PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
     // The variants of the staged weeks that have none, named after the week.
     // ZeroIsNone: a week whose variant key is 0 has none.
