@@ -383,6 +383,11 @@ public:
     static QString QuotedOrNull(const QString &Text);
     static QString Layout12CellText(const xp::Worksheet &Sheet, int Row, int Column);
     bool ParseLayout12(TxpFindIndicatorForm *Busy);
+    // The question about the file's lessons at places whose lessons have
+    // exam or credit sheets (Да skips them), then the one about lessons with
+    // grades, homework or plans; False for Отмена. Period: the staging
+    // column of the period.
+    bool AskAboutSheetAndWorkLessons(const QString &Period);
     void CreateStagingLayout12();
     bool PostProcessLayout12(TxpFindIndicatorForm *Busy);
 
