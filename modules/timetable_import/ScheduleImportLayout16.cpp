@@ -225,6 +225,37 @@ bool TScheduleImportForm::ParseLayout16(TxpFindIndicatorForm *Busy)
     return found;
 }
 
+QString TScheduleImportForm::RangeExtraPeriodsSql(int SchoolYear)
+{
+    // Periods in use only: a break between the pairs is no lesson hour.
+    return xp::format(QStringLiteral("update tmp_schedule s set extra_periods = (select array_agg(p.lid order by p.starttime) from periods p, "
+                                     "periods ps, periods pf where ps.lid = s.period_start and pf.lid = s.period_finish and p.s_year_id = "
+                                     "%d and p.status = 1 and p.starttime between ps.stoptime and pf.stoptime) where s.period_start <> "
+                                     "s.period_finish; "),
+                      {SchoolYear});
+}
+
+QString TScheduleImportForm::MetaCourseDisciplinesSql()
+{
+    return QStringLiteral("update tmp_schedule s set cid = (select c.cid from courses c left join meta_course m on m.id = c.meta_course "
+                          "where case when d.q_demand_id is not null then exists (select 1 from q_demand_disciplines qd where "
+                          "qd.q_demand_id = d.q_demand_id and qd.cid = c.cid) and (s.lesson_course in (c.alias, m.shortname) or "
+                          "upper(s.lesson_course) in (upper(c.title), upper(m.name))) else upper(c.title) = upper(s.lesson_course) end "
+                          "order by c.cid limit 1) from (select g.gid, (select min(q.q_demand_id) from qualif_demands q join curriculum "
+                          "clm on clm.q_demand_id = q.q_demand_id join studyyears2curriculum s2c on s2c.idcurriculum = clm.idcurriculum "
+                          "and s2c.syid = g.syid where q.mpid = g.f_militaryprofession) as q_demand_id from groupname g) d where d.gid = "
+                          "s.gid and s.lesson_course <> ''; ");
+}
+
+QString TScheduleImportForm::UnresolvedDisciplineErrorsSql(int SchoolYear)
+{
+    return xp::format(QStringLiteral("insert into tmp_import_errors(error) select x.c || ' дисциплина не найдена, группа ' || x.g from "
+                                     "(select distinct s.lesson_course as c, gh.name as g from tmp_schedule s left join group_history gh "
+                                     "on gh.gid = s.gid and gh.school_year = %d where s.cid is null and s.lesson_course <> '') x order by "
+                                     "x.g, x.c; "),
+                      {SchoolYear});
+}
+
 void TScheduleImportForm::CreateStagingLayout16()
 {
     dataModule().ExecuteSQL(QStringLiteral(
@@ -283,23 +314,7 @@ bool TScheduleImportForm::PostProcessLayout16(TxpFindIndicatorForm *Busy)
                               "tmp_schedule where period_start is null or period_finish is null) x order by p; ")
             << QStringLiteral("delete from tmp_schedule where period_start is null or period_finish is null; ")
             << QStringLiteral("update tmp_schedule s set extra_periods=null where period_start=period_finish; ")
-            << xp::format(QStringLiteral("update tmp_schedule s set extra_periods = (select array_agg(p.lid order by p.starttime) from periods p, "
-                                         "periods ps, periods pf where ps.lid = s.period_start and pf.lid = s.period_finish and p.s_year_id = "
-                                         "%d and p.starttime between ps.stoptime and pf.stoptime) where s.period_start <> s.period_finish; "),
-                          {year})
-            << QStringLiteral("update tmp_schedule s set cid = (select c.cid from courses c left join meta_course m on m.id = c.meta_course "
-                              "where case when d.q_demand_id is not null then exists (select 1 from q_demand_disciplines qd where "
-                              "qd.q_demand_id = d.q_demand_id and qd.cid = c.cid) and (s.lesson_course in (c.alias, m.shortname) or "
-                              "upper(s.lesson_course) in (upper(c.title), upper(m.name))) else upper(c.title) = upper(s.lesson_course) end "
-                              "order by c.cid limit 1) from (select g.gid, (select min(q.q_demand_id) from qualif_demands q join curriculum "
-                              "clm on clm.q_demand_id = q.q_demand_id join studyyears2curriculum s2c on s2c.idcurriculum = clm.idcurriculum "
-                              "and s2c.syid = g.syid where q.mpid = g.f_militaryprofession) as q_demand_id from groupname g) d where d.gid = "
-                              "s.gid and s.lesson_course <> ''; ")
-            << xp::format(QStringLiteral("insert into tmp_import_errors(error) select x.c || ' дисциплина не найдена, группа ' || x.g from "
-                                         "(select distinct s.lesson_course as c, gh.name as g from tmp_schedule s left join group_history gh "
-                                         "on gh.gid = s.gid and gh.school_year = %d where s.cid is null and s.lesson_course <> '') x order by "
-                                         "x.g, x.c; "),
-                          {year})
+            << RangeExtraPeriodsSql(year) << MetaCourseDisciplinesSql() << UnresolvedDisciplineErrorsSql(year)
             << QStringLiteral("delete from tmp_schedule where cid is null  and lesson_course<>''; ")
             << QStringLiteral("delete from tmp_schedule where cid is null  and coalesce(lesson_type_id,0) not in (select typeid from "
                               "eventtools e join processes p on p.pid=e.processtypeid where p.is_independent); ")

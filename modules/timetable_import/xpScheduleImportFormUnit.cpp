@@ -186,6 +186,9 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[16].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout16(B); };
     Layouts[16].CreateStaging = [this] { CreateStagingLayout16(); };
     Layouts[16].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout16(B); };
+    Layouts[17].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout17(B); };
+    Layouts[17].CreateStaging = [this] { CreateStagingLayout17(); };
+    Layouts[17].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout17(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
     TeacherLookup = [](const QString &Sql) { return xp::sqlInt(Sql); };

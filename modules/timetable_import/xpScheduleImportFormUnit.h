@@ -474,6 +474,36 @@ public:
     bool CheckRankedTeachers(const QStringList &List, int NameFormat);
     void CreateStagingLayout16();
     bool PostProcessLayout16(TxpFindIndicatorForm *Busy);
+    // The steps the group-row layouts share with it: the periods between a
+    // range's first and last, the discipline of the group's demand by alias,
+    // title or meta course, and the error rows of the disciplines left.
+    static QString RangeExtraPeriodsSql(int SchoolYear);
+    static QString MetaCourseDisciplinesSql();
+    static QString UnresolvedDisciplineErrorsSql(int SchoolYear);
+
+    // --- layout 17: group rows against date and pair columns
+    // The teacher names of a lesson: a last name, then optionally a
+    // one-letter initial.
+    struct TLayout17Teachers
+    {
+        QString LastName;
+        QString Initial;
+        QStringList Names;
+        void Feed(const QString &Word);
+        void Flush();
+    };
+    bool ParseLayout17(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout17();
+    bool PostProcessLayout17(TxpFindIndicatorForm *Busy);
+    // The first row whose column-0 text is "Дни"; -1 when none.
+    static int FindLayout17HeaderRow(const xp::Worksheet &Sheet);
+    // A number rounded, a text trimmed; else empty (merged ranges not read).
+    static QString Layout17CellText(const xp::Worksheet &Sheet, int Column, int Row);
+    // The column's date: a date cell's day and month in the base year's
+    // school year, "dd.mm.yyyy", "dd.mm.yy" or "5 сен"; invalid when none.
+    static QDate Layout17ColumnDate(const xp::Worksheet &Sheet, int Column, int Row, int BaseYear);
+    static void SplitLayout17LessonText(const QString &Text, QString &Discipline, QString &Theme, QString &Number, QString &Kind,
+                                        QString &Room, QStringList &Teachers);
 
     // --- layout 10: one lesson per column, one group
     bool ParseLayout10(TxpFindIndicatorForm *Busy);

@@ -26,7 +26,7 @@ protected:
         // course year 2 (one with its class), a major, and independent work.
         dm().ExecuteSQL(QStringLiteral(R"(
 insert into periods (lid, name, short_name, s_year_id, starttime, stoptime, status) values
-  (9405, '1-2', '1-2ч', 9001, 900, 990, 0), (9406, '3-4', '3-4ч', 9001, 1000, 1090, 0);
+  (9405, '1-2', '1-2ч', 9001, 900, 990, 0), (9406, '3-4', '3-4ч', 9001, 1000, 1090, 1);
 insert into groupname (gid, name, independent_work_rid) select 9511, '5/1', 9806 where not exists (select 1 from groupname where gid = 9511);
 insert into groupname (gid, name) select 9512, '5 рота/2 взвод' where not exists (select 1 from groupname where gid = 9512);
 insert into group_history (gid, school_year, name, year) select g.gid, 9001, g.name, 2 from groupname g where g.gid in (9511, 9512)
