@@ -328,11 +328,6 @@ bool TScheduleImportForm::PostProcessMonthLessons(bool GroupsFromFile, TxpFindIn
     // The lessons' group: the file's, or the chosen one.
     const QString group = GroupsFromFile ? QStringLiteral("h.gid") : QString::number(GroupKey());
     const QString rowGroup = GroupsFromFile ? QStringLiteral("s.gid") : group;
-    const auto run = [this, Busy] {
-        BeforeScriptRun();
-        RunImportScript(Busy, false);
-        FScript.clear();
-    };
     if (GroupsFromFile)
         FScript << StagedGroupsSql(kMonthStaging, year);
     FScript << StagedWeeksSql(kMonthStaging, term)
@@ -355,7 +350,7 @@ bool TScheduleImportForm::PostProcessMonthLessons(bool GroupsFromFile, TxpFindIn
     const QString mark = ProtectedLessonsMarkSql(kMonthStaging, QStringLiteral("lesson_date"), QStringLiteral("period"), group);
     FScript << DemandDisciplinesSql(kMonthStaging, rowGroup);
     if (GroupsFromFile) {
-        run();
+        RunScriptAndClear(Busy);
         LogListing(QStringLiteral("Не найдены дисциплины РПД:"), QStringLiteral("  Группа: %s. Дисциплина: %s"),
                    QStringLiteral("select DISTINCT  s.lesson_group, s.lesson_course from tmp_schedule s where s.cid is null and "
                                   "upper(trim(s.lesson_type)) <> 'СР' and trim(s.lesson_course) > '' order by lesson_group, lesson_course;"),
@@ -365,7 +360,7 @@ bool TScheduleImportForm::PostProcessMonthLessons(bool GroupsFromFile, TxpFindIn
         FScript << QStringLiteral("DELETE FROM tmp_schedule WHERE cid is null;");
     }
     FScript << kinds << mark;
-    run();
+    RunScriptAndClear(Busy);
     if (!AskAboutProtectedLessons(kMonthStaging, true, QStringLiteral("vs.groupname")))
         return false;
     const QString teacherMatch =
@@ -408,6 +403,6 @@ bool TScheduleImportForm::PostProcessMonthLessons(bool GroupsFromFile, TxpFindIn
                                           : QStringLiteral("2"),
                            rowGroup});
     AddThemeDetailLinkStatement();
-    run();
+    RunScriptAndClear(Busy);
     return true;
 }

@@ -265,11 +265,6 @@ bool TScheduleImportForm::PostProcessLayout15(TxpFindIndicatorForm *Busy)
 {
     const int year = SchoolYearKey(), term = TermKey();
     const QString table = QStringLiteral("tmp_schedule");
-    const auto run = [this, Busy] {
-        BeforeScriptRun();
-        RunImportScript(Busy, false);
-        FScript.clear();
-    };
     RunImportScript(Busy, false);
     FScript.clear();
     // A theme staged as "0" is none: no theme is made or linked for it.
@@ -303,7 +298,7 @@ bool TScheduleImportForm::PostProcessLayout15(TxpFindIndicatorForm *Busy)
                               "(upper(c.title)); ")
             << themeKey + QStringLiteral("; ")
             << ProtectedLessonsMarkSql(table, QStringLiteral("lesson_date"), QStringLiteral("period"), QStringLiteral("h.gid"));
-    run();
+    RunScriptAndClear(Busy);
     // Да clears with the final script.
     if (!AskAboutMarkedLessons(table,
                                xp::format(QStringLiteral("SELECT vs.lesson_date, gh.name as lesson_group, c.title FROM tmp_schedule h  JOIN "
@@ -328,6 +323,6 @@ bool TScheduleImportForm::PostProcessLayout15(TxpFindIndicatorForm *Busy)
                               "cc.is_main <> 0) from tmp_schedule s join qdm_weeks w on w.week_id = s.week_id join qdm_schedule_variants "
                               "v on v.sh_var_id = w.sh_var_id left join eventtools e on e.typeid = s.lesson_type_id left join courses c on "
                               "c.cid = s.cid; ");
-    run();
+    RunScriptAndClear(Busy);
     return true;
 }

@@ -271,11 +271,6 @@ bool TScheduleImportForm::PostProcessLayout16(TxpFindIndicatorForm *Busy)
 {
     const int year = SchoolYearKey(), term = TermKey();
     const QString table = QStringLiteral("tmp_schedule");
-    const auto run = [this, Busy] {
-        BeforeScriptRun();
-        RunImportScript(Busy, false);
-        FScript.clear();
-    };
     // The first and second number of a "9-10" period name.
     const auto rangePart = [year](const char *Column, int Part) {
         return xp::format(QStringLiteral("update tmp_schedule s set %s = (select min(p.lid) from periods p where p.s_year_id = %d and "
@@ -338,7 +333,7 @@ bool TScheduleImportForm::PostProcessLayout16(TxpFindIndicatorForm *Busy)
                                          "vs.lesson_date = h.lesson_date AND vs.period = h.period_start AND (%s OR EXISTS (SELECT 1 FROM "
                                          "journalcertification jc WHERE jc.f_qdm_schedule = vs.sheid AND jc.f_qdm_weeks = vs.week_id));"),
                           {LessonWorkExistsSql(true, false)});
-    run();
+    RunScriptAndClear(Busy);
     // Да also clears the homework that protected a lesson, so that none is
     // left without its lesson.
     if (!AskAboutMarkedLessons(table,
@@ -366,6 +361,6 @@ bool TScheduleImportForm::PostProcessLayout16(TxpFindIndicatorForm *Busy)
                                    "r.status = 1 and case when s.lesson_room = 'класс взвода' then r.rid = g.independent_work_rid else "
                                    "s.lesson_room in (r.name, r.short_name) end"),
                                {year, term})});
-    run();
+    RunScriptAndClear(Busy);
     return true;
 }

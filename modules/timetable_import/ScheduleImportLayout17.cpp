@@ -252,11 +252,6 @@ void TScheduleImportForm::CreateStagingLayout17()
 bool TScheduleImportForm::PostProcessLayout17(TxpFindIndicatorForm *Busy)
 {
     const int year = SchoolYearKey(), term = TermKey();
-    const auto run = [this, Busy] {
-        BeforeScriptRun();
-        RunImportScript(Busy, false);
-        FScript.clear();
-    };
     const auto periodOf = [year](const char *Column, const char *Pair) {
         return xp::format(QStringLiteral("update tmp_schedule s \r\nset %s=p1.lid \r\nfrom (select p.lid, p.name as start \r\n      from "
                                          "periods p where p.s_year_id=%d) p1 \r\nwhere s.%s=p1.start; "),
@@ -294,7 +289,7 @@ bool TScheduleImportForm::PostProcessLayout17(TxpFindIndicatorForm *Busy)
                               "by (select count(*) from teachers t join courses c on c.cid = t.cid where t.mid = p.mid and "
                               "lower(s.lesson_course) in (lower(c.title), lower(c.alias))) desc, p.mid limit 1) as mid from "
                               "unnest(s.lesson_teacher) x(name)) k where k.mid is not null) where s.lesson_teacher is not null; ");
-    run();
+    RunScriptAndClear(Busy);
     if (!AskAboutSheetAndWorkLessons(QStringLiteral("period_start")))
         return false;
     FScript << QStringLiteral("update tmp_schedule set lesson_num=null where lesson_num=''; ")
@@ -313,6 +308,6 @@ bool TScheduleImportForm::PostProcessLayout17(TxpFindIndicatorForm *Busy)
                               "join eventtools e on e.alias ilike s.lesson_type left join rooms r on r.status = 1 and s.lesson_room in "
                               "(r.name, r.short_name); "),
                           {year, term});
-    run();
+    RunScriptAndClear(Busy);
     return true;
 }

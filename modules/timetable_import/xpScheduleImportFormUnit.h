@@ -226,6 +226,8 @@ public:
     void ReportLoadedWeeks(const QString &TableName);
     bool CheckSingleWeekPerVariant();
     void RunImportScript(TxpFindIndicatorForm *Busy, bool OneByOne);
+    // The script's batches after BeforeScriptRun; the script is empty after.
+    void RunScriptAndClear(TxpFindIndicatorForm *Busy);
     void BeforeScriptRun() {}
 
     // --- layout 0: week columns with a discipline legend
