@@ -68,18 +68,8 @@ TEST_F(ImportMonthLayouts, TheMonthGridGivesOneInsertPerLessonInEveryFormat)
         gridInsert13("'2026-09-07','1','102','','Петров П.П.','Тактика','ПЗ',' 5','1',''"),
         gridInsert13("'2026-09-07','2','102','','','','СР','','',''"),
         gridInsert13("'2026-09-08','1','102','101','Сидоров С.С.','Тактика','Лекция','','',''")};
-    for (const char *name : {"grid.xlsx", "grid.xls", "grid.ods"}) {
-        const QString path = file(QString::fromLatin1(name));
-        writeMonthPairGrid(path);
-        m_form->FFiles = {path};
-        m_form->FScript.clear();
-        m_form->Memo1->clear();
-        ASSERT_TRUE(m_form->ParseLayout13(nullptr)) << name;
-        EXPECT_EQ(m_form->FScript, script) << name;
-        EXPECT_EQ(m_form->LogLines(),
-                  (QStringList{QStringLiteral("Не найдены типы занятий: Лекция"), QStringLiteral("Не найдены аудитории: 301 ,")}))
-            << name;
-    }
+    expectEveryFormat(QStringLiteral("grid"), [](const QString &P) { writeMonthPairGrid(P); }, &TScheduleImportForm::ParseLayout13, script,
+                      QStringList{QStringLiteral("Не найдены типы занятий: Лекция"), QStringLiteral("Не найдены аудитории: 301 ,")});
 }
 
 TEST_F(ImportMonthLayouts, TheMonthAndTheTableAreFoundOrTheGridRefused)
@@ -205,18 +195,12 @@ TEST_F(ImportMonthLayouts, TheGroupListGivesOneInsertPerDatedRowInEveryFormat)
         listInsert14("'2026-09-08','3','2 05','С.Сидоров','Огневая подготовка','ПЗ','4',''"),
         listInsert14("'2026-12-15','1','101','И.Иванов','Огневая подготовка','Л','5','1'"),
         listInsert14("'2027-01-12','1','101','И.Иванов','Огневая подготовка','Л','5','2'")};
-    for (const char *name : {"list.xlsx", "list.xls", "list.ods"}) {
-        const QString path = file(QString::fromLatin1(name));
-        writeGroupLessonList(path);
-        m_form->FFiles = {path};
-        m_form->FScript.clear();
-        m_form->Memo1->clear();
-        // As the driver sets it for the chosen group.
-        m_form->FQDemandId = 9711;
-        ASSERT_TRUE(m_form->ParseLayout14(nullptr)) << name;
-        EXPECT_EQ(m_form->FScript, script) << name;
-        EXPECT_EQ(m_form->LogLines(), QStringList{}) << name;
-    }
+    expectEveryFormat(QStringLiteral("list"), [](const QString &P) { writeGroupLessonList(P); }, &TScheduleImportForm::ParseLayout14, script,
+                      QStringList{},
+                      [this] {
+                          // As the driver sets it for the chosen group.
+                          m_form->FQDemandId = 9711;
+                      });
     // The check has put the list's discipline into the group's demand.
     EXPECT_EQ(xp::sqlInt(QStringLiteral("select count(*) from q_demand_disciplines where q_demand_id = 9711 and cid = 9902")), 1);
     const struct

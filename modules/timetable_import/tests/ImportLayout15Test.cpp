@@ -60,16 +60,8 @@ TEST_F(ImportLayout15, EveryMonthSheetAfterTheFirstIsReadInEveryFormat)
                     "'Тактика','Лекция', 1,1"),
         monthSheetInsert("'2027-01-31',1, '1', '101', null, null, 'ОВП','', 0,0"),
         QStringLiteral("-- Итоги")};
-    for (const char *name : {"months.xlsx", "months.xls", "months.ods"}) {
-        const QString path = file(QString::fromLatin1(name));
-        writeMonthSheets(path);
-        m_form->FFiles = {path};
-        m_form->FScript.clear();
-        m_form->Memo1->clear();
-        ASSERT_TRUE(m_form->ParseLayout15(nullptr)) << name;
-        EXPECT_EQ(m_form->FScript, script) << name;
-        EXPECT_EQ(m_form->LogLines(), QStringList{QStringLiteral("Не найдены типы занятий: Лекция")}) << name;
-    }
+    expectEveryFormat(QStringLiteral("months"), [](const QString &P) { writeMonthSheets(P); }, &TScheduleImportForm::ParseLayout15, script,
+                      QStringList{QStringLiteral("Не найдены типы занятий: Лекция")});
 }
 
 TEST_F(ImportLayout15, TheSecondLineGivesKindThemeNumberAndRooms)

@@ -118,21 +118,11 @@ TEST_F(ImportLayout16, TheCompanySheetIsReadInEveryFormat)
         companyInsert("2,'5','1','2026-09-08','2', 'Самостоятельная работа','','','', array['Иванов И.И.','Петров "
                       "П.П.']::character varying[],'класс взвода'"),
         companyInsert("2,'5','2','2026-09-08','1', 'Тактика семинар','','','', null,''")};
-    for (const char *name : {"company.xlsx", "company.xls", "company.ods"}) {
-        const QString path = file(QString::fromLatin1(name));
-        writeCompanySheet(path);
-        m_form->FFiles = {path};
-        m_form->FScript.clear();
-        m_form->Memo1->clear();
-        ASSERT_TRUE(m_form->ParseLayout16(nullptr)) << name;
-        EXPECT_EQ(m_form->FScript, script) << name;
-        EXPECT_EQ(m_form->LogLines(),
-                  (QStringList{QStringLiteral("Не найдена учебная группа 2 курса : 5/3 (5 рота/3 взвод)"),
-                               QStringLiteral("Лист 5 рота, группа 2, занятие 07.09.2026:3 текст не распознан (Подг. к занятиям)"),
-                               QStringLiteral("Не найдены аудитории: класс взвода, плац"),
-                               QStringLiteral("Не найдены типы занятий: Л, ПЗ, Строевая подготовка, Тактика семинар")}))
-            << name;
-    }
+    expectEveryFormat(QStringLiteral("company"), [](const QString &P) { writeCompanySheet(P); }, &TScheduleImportForm::ParseLayout16, script,
+                      QStringList{QStringLiteral("Не найдена учебная группа 2 курса : 5/3 (5 рота/3 взвод)"),
+                                  QStringLiteral("Лист 5 рота, группа 2, занятие 07.09.2026:3 текст не распознан (Подг. к занятиям)"),
+                                  QStringLiteral("Не найдены аудитории: класс взвода, плац"),
+                                  QStringLiteral("Не найдены типы занятий: Л, ПЗ, Строевая подготовка, Тактика семинар")});
     // A text date in another form ends the reading.
     const QString path = file(QStringLiteral("late.xlsx"));
     writeCompanySheet(path, QStringLiteral("8 сен"));

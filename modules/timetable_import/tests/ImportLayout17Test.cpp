@@ -48,18 +48,8 @@ TEST_F(ImportLayout17, EveryLessonIsStagedOncePerGroupInEveryFormat)
         rowInsert("'2026-09-09', '1 пара', '1 пара', '101', 'ОВП', '', '', '', null, ''"),
         rowInsert("'2026-09-10', '2 пара', '2 пара', '102', 'Тактика', '', '', '', null, ''"),
         rowInsert("'2026-09-08', '1 пара', '3 пара', '102', 'Тактика', 'Т2', '', 'ПЗ', null, '205'")};
-    for (const char *name : {"rows.ods", "rows.xlsx", "rows.xls"}) {
-        const QString path = file(QString::fromLatin1(name));
-        writeGroupRows(path);
-        m_form->FFiles = {path};
-        m_form->FScript.clear();
-        m_form->Memo1->clear();
-        ASSERT_TRUE(m_form->ParseLayout17(nullptr)) << name;
-        EXPECT_EQ(m_form->FScript, script) << name;
-        EXPECT_EQ(m_form->LogLines(),
-                  (QStringList{QStringLiteral("Не найдены учебные группы: 999"), QStringLiteral("Не найдены дисциплины: Химия")}))
-            << name;
-    }
+    expectEveryFormat(QStringLiteral("rows"), [](const QString &P) { writeGroupRows(P); }, &TScheduleImportForm::ParseLayout17, script,
+                      QStringList{QStringLiteral("Не найдены учебные группы: 999"), QStringLiteral("Не найдены дисциплины: Химия")});
     // A file the reader cannot read.
     const QString broken = file(QStringLiteral("broken.xlsx"));
     writeAnsi(broken, QStringLiteral("не таблица"));
