@@ -79,6 +79,8 @@ SELECT setval('groupname_gid_seq', 11);
 -- The subgroups of 111 are made for fire training, each with its own teacher and room.
 UPDATE groupname SET cid = 8, teachers = ARRAY[6], rooms = ARRAY[4] WHERE gid = 10;
 UPDATE groupname SET cid = 8, teachers = ARRAY[3], rooms = ARRAY[5] WHERE gid = 11;
+-- The first platoon's own class for independent work, as company timetables name it.
+UPDATE groupname SET independent_work_rid = 4 WHERE gid = 10;
 INSERT INTO group_history (gid, school_year, name, year, term_type_id, trimid) VALUES
   (4, 3, '111', 1, 1, NULL),
   (5, 3, '112', 1, 1, NULL),

@@ -586,3 +586,10 @@ void TScheduleImportForm::RunImportScript(TxpFindIndicatorForm *Busy, bool OneBy
     }
     flush();
 }
+
+void TScheduleImportForm::RunScriptAndClear(TxpFindIndicatorForm *Busy)
+{
+    BeforeScriptRun();
+    RunImportScript(Busy, false);
+    FScript.clear();
+}

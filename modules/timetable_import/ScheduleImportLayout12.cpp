@@ -143,6 +143,59 @@ QString TScheduleImportForm::QuotedOrNull(const QString &Text)
     return t.isEmpty() ? QStringLiteral("null") : SqlStringLiteral(t);
 }
 
+bool TScheduleImportForm::AskAboutSheetAndWorkLessons(const QString &Period)
+{
+    TxpDataModule &dm = dataModule();
+    // Lessons whose exam or credit sheets exist are not overwritten.
+    const QString sheets = xp::format(QStringLiteral("FROM tmp_schedule h JOIN vw_schedule vs ON vs.main_gid = h.gid AND vs.lesson_date = "
+                                                     "h.lesson_date AND vs.period = h.%s LEFT JOIN courses c ON c.cid = vs.cid WHERE EXISTS "
+                                                     "(SELECT 1 FROM journalcertification j WHERE j.f_qdm_schedule = vs.sheid AND j.f_qdm_weeks = "
+                                                     "vs.week_id)"),
+                                      {Period});
+    const auto listed = [&dm](const QString &Sql) {
+        QString lines;
+        auto q = dm.CreateDataSetFromSQL(Sql);
+        for (; !q->Eof(); q->Next())
+            lines += xp::format(QStringLiteral("Дата: %s  Группа: %s  Дисциплина: %s"),
+                                {xp::fieldDate(*q, "lesson_date").toString(QStringLiteral("dd.MM.yyyy")), xp::fieldText(*q, "groupname"),
+                                 xp::fieldText(*q, "title")})
+                     + QStringLiteral("\r\n");
+        return lines;
+    };
+    if (const QString lines = listed(QStringLiteral("SELECT DISTINCT vs.lesson_date, vs.groupname, c.title ") + sheets
+                                     + QStringLiteral(" ORDER BY 1, 2, 3"));
+        !lines.isEmpty()) {
+        if (ShowMessageForm(QStringLiteral("Следующие занятия имеют сформированные ведомости и не могут быть перезаписаны:\r\n") + lines
+                                + QStringLiteral("\r\nПропустить такие занятия (не импортировать их)?"),
+                            QStringLiteral("Ограничение по ведомостям"), TMsgDlgType::mtConfirmation, mbYes | mbCancel)
+            != mrYes)
+            return false;
+        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM tmp_schedule x USING vw_schedule vs WHERE vs.main_gid = x.gid AND vs.lesson_date = "
+                                                "x.lesson_date AND vs.period = x.%s AND EXISTS (SELECT 1 FROM journalcertification j WHERE "
+                                                "j.f_qdm_schedule = vs.sheid AND j.f_qdm_weeks = vs.week_id); "),
+                                 {Period}));
+    }
+    dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE tmp_schedule h SET sheid = vs.sheid FROM vw_schedule vs WHERE vs.main_gid = h.gid AND "
+                                            "vs.lesson_date = h.lesson_date AND vs.period = h.%s AND (%s); "),
+                             {Period, LessonWorkExistsSql(true, false)}));
+    if (const QString lines = listed(QStringLiteral("SELECT DISTINCT vs.lesson_date, vs.groupname, c.title FROM tmp_schedule h JOIN "
+                                                    "vw_schedule vs ON vs.sheid = h.sheid LEFT JOIN courses c ON c.cid = vs.cid ORDER BY 1, 2, 3"));
+        !lines.isEmpty()) {
+        const TModalResult answer = ShowMessageForm(QStringLiteral("В существующем расписании имеются занятия с оценками, заданиями или планом "
+                                                                   "проведения занятия.\r\nПроизвести очистку в расписании?\r\n")
+                                                        + lines,
+                                                    QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
+        if (answer == mrYes) {
+            ClearMarkedLessons(QStringLiteral("tmp_schedule"), true, false);
+        } else if (answer == mrNo) {
+            dm.ExecuteSQL(QStringLiteral("DELETE FROM tmp_schedule WHERE sheid IS NOT NULL; "));
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool TScheduleImportForm::ParseLayout12(TxpFindIndicatorForm *Busy)
 {
     if (Busy)
@@ -225,7 +278,6 @@ void TScheduleImportForm::CreateStagingLayout12()
 bool TScheduleImportForm::PostProcessLayout12(TxpFindIndicatorForm *Busy)
 {
     const int year = SchoolYearKey(), term = TermKey();
-    TxpDataModule &dm = dataModule();
     const QString later = QStringLiteral("exists (select 1 from tmp_schedule l where l.lesson_date = s.lesson_date and l.lesson_pair = "
                                          "s.lesson_pair and l.lesson_group = s.lesson_group and l.row_no > s.row_no)");
     const QString demand = QString::fromLatin1(kGroupDemand);
@@ -324,50 +376,8 @@ bool TScheduleImportForm::PostProcessLayout12(TxpFindIndicatorForm *Busy)
     BeforeScriptRun();
     RunImportScript(Busy, false);
     FScript.clear();
-    // Lessons whose exam or credit sheets exist are not overwritten.
-    const QString sheets = QStringLiteral("FROM tmp_schedule h JOIN vw_schedule vs ON vs.main_gid = h.gid AND vs.lesson_date = h.lesson_date "
-                                          "AND vs.period = h.lid LEFT JOIN courses c ON c.cid = vs.cid WHERE EXISTS (SELECT 1 FROM "
-                                          "journalcertification j WHERE j.f_qdm_schedule = vs.sheid AND j.f_qdm_weeks = vs.week_id)");
-    const auto listed = [&dm](const QString &Sql) {
-        QString lines;
-        auto q = dm.CreateDataSetFromSQL(Sql);
-        for (; !q->Eof(); q->Next())
-            lines += xp::format(QStringLiteral("Дата: %s  Группа: %s  Дисциплина: %s"),
-                                {xp::fieldDate(*q, "lesson_date").toString(QStringLiteral("dd.MM.yyyy")), xp::fieldText(*q, "groupname"),
-                                 xp::fieldText(*q, "title")})
-                     + QStringLiteral("\r\n");
-        return lines;
-    };
-    if (const QString lines = listed(QStringLiteral("SELECT DISTINCT vs.lesson_date, vs.groupname, c.title ") + sheets
-                                     + QStringLiteral(" ORDER BY 1, 2, 3"));
-        !lines.isEmpty()) {
-        if (ShowMessageForm(QStringLiteral("Следующие занятия имеют сформированные ведомости и не могут быть перезаписаны:\r\n") + lines
-                                + QStringLiteral("\r\nПропустить такие занятия (не импортировать их)?"),
-                            QStringLiteral("Ограничение по ведомостям"), TMsgDlgType::mtConfirmation, mbYes | mbCancel)
-            != mrYes)
-            return false;
-        dm.ExecuteSQL(QStringLiteral("DELETE FROM tmp_schedule x USING vw_schedule vs WHERE vs.main_gid = x.gid AND vs.lesson_date = "
-                                     "x.lesson_date AND vs.period = x.lid AND EXISTS (SELECT 1 FROM journalcertification j WHERE "
-                                     "j.f_qdm_schedule = vs.sheid AND j.f_qdm_weeks = vs.week_id); "));
-    }
-    dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE tmp_schedule h SET sheid = vs.sheid FROM vw_schedule vs WHERE vs.main_gid = h.gid AND "
-                                            "vs.lesson_date = h.lesson_date AND vs.period = h.lid AND (%s); "),
-                             {LessonWorkExistsSql(true, false)}));
-    if (const QString lines = listed(QStringLiteral("SELECT DISTINCT vs.lesson_date, vs.groupname, c.title FROM tmp_schedule h JOIN "
-                                                    "vw_schedule vs ON vs.sheid = h.sheid LEFT JOIN courses c ON c.cid = vs.cid ORDER BY 1, 2, 3"));
-        !lines.isEmpty()) {
-        const TModalResult answer = ShowMessageForm(QStringLiteral("В существующем расписании имеются занятия с оценками, заданиями или планом "
-                                                                   "проведения занятия.\r\nПроизвести очистку в расписании?\r\n")
-                                                        + lines,
-                                                    QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
-        if (answer == mrYes) {
-            ClearMarkedLessons(QStringLiteral("tmp_schedule"), true, false);
-        } else if (answer == mrNo) {
-            dm.ExecuteSQL(QStringLiteral("DELETE FROM tmp_schedule WHERE sheid IS NOT NULL; "));
-        } else {
-            return false;
-        }
-    }
+    if (!AskAboutSheetAndWorkLessons(QStringLiteral("lid")))
+        return false;
     const QString variant = xp::format(QStringLiteral("vw_week_group_variant v where v.week_id = s.week_id and v.gid = s.gid and "
                                                       "v.school_year = %d and v.trmid = %d and nullif(v.sh_var_id, 0) is not null"),
                                        {year, term});

@@ -171,14 +171,7 @@ bool TScheduleImportForm::PostProcessLayout5(TxpFindIndicatorForm *Busy)
 {
     const int term = TermKey(), year = SchoolYearKey();
     const QString table = QStringLiteral("tmp_schedule");
-    // A room is new when no short name is the same without blanks and
-    // letter case (as the lessons look rooms up); parts are trimmed and
-    // empty ones are none.
-    FScript << QStringLiteral("insert into rooms(name, short_name)  select sh_r || ' (импорт)', sh_r  from (select distinct on "
-                              "(upper(replace(x.part, ' ', ''))) x.part as sh_r from (select trim(unnest(string_to_array(lesson_room, "
-                              "','))) as part from tmp_schedule) x where x.part <> '' and not exists (select 1 from rooms r where "
-                              "upper(replace(r.short_name, ' ', '')) = upper(replace(x.part, ' ', ''))) order by upper(replace(x.part, "
-                              "' ', '')), x.part) n;")
+    FScript << MissingRoomsInsertSql(table)
             // Pairs numbered among the periods in use, as the other layouts do.
             << xp::format(QStringLiteral("drop table if exists tmp_periods; create temp table tmp_periods as select p.lid as pair_id, (select "
                                          "count(*) from periods p1 where p1.starttime <= p.starttime and s_year_id = %0:d and p1.status = 1) "

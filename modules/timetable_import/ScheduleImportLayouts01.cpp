@@ -97,25 +97,32 @@ QString TScheduleImportForm::ProtectedLessonsListSql(const QString &Table, bool 
 
 bool TScheduleImportForm::AskAboutProtectedLessons(const QString &Table, bool WithGroup, const QString &Group)
 {
+    return AskAboutMarkedLessons(Table, ProtectedLessonsListSql(Table, WithGroup, Group),
+                                 WithGroup ? Group.section(u'.', -1).toUtf8() : QByteArray(),
+                                 [this, Table] { ClearMarkedLessons(Table, false, false); });
+}
+
+bool TScheduleImportForm::AskAboutMarkedLessons(const QString &Table, const QString &ListSql, const QByteArray &GroupField,
+                                                const std::function<void()> &Clear, const QString &Question)
+{
     TxpDataModule &dm = dataModule();
     QString lines;
     {
-        auto q = dm.CreateDataSetFromSQL(ProtectedLessonsListSql(Table, WithGroup, Group));
-        const QByteArray groupField = Group.section(u'.', -1).toUtf8();
+        auto q = dm.CreateDataSetFromSQL(ListSql);
         for (; !q->Eof(); q->Next()) {
             const QString date = xp::fieldDate(*q, "lesson_date").toString(QStringLiteral("dd.MM.yyyy"));
-            lines += (WithGroup ? xp::format(QStringLiteral("Дата: %s Группа: %s Дисциплина: %s"),
-                                             {date, xp::fieldText(*q, groupField.constData()), xp::fieldText(*q, "title")})
-                                : xp::format(QStringLiteral("Дата: %s Дисциплина: %s"), {date, xp::fieldText(*q, "title")}))
+            lines += (!GroupField.isEmpty() ? xp::format(QStringLiteral("Дата: %s Группа: %s Дисциплина: %s"),
+                                                         {date, xp::fieldText(*q, GroupField.constData()), xp::fieldText(*q, "title")})
+                                            : xp::format(QStringLiteral("Дата: %s Дисциплина: %s"), {date, xp::fieldText(*q, "title")}))
                      + QStringLiteral("\r\n");
         }
     }
     if (lines.isEmpty())
         return true;
-    const TModalResult answer = ShowMessageForm(kProtectedQuestion + lines, QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation,
-                                                mbYes | mbNo | mbCancel);
+    const TModalResult answer = ShowMessageForm((Question.isEmpty() ? kProtectedQuestion : Question) + lines, QStringLiteral("Подтверждение"),
+                                                TMsgDlgType::mtConfirmation, mbYes | mbNo | mbCancel);
     if (answer == mrYes) {
-        ClearMarkedLessons(Table, false, false);
+        Clear();
         return true;
     }
     if (answer == mrNo) {
@@ -125,20 +132,27 @@ bool TScheduleImportForm::AskAboutProtectedLessons(const QString &Table, bool Wi
     return false;
 }
 
-void TScheduleImportForm::ClearMarkedLessons(const QString &Table, bool WithHomework, bool WithSheets)
+QStringList TScheduleImportForm::MarkedLessonsClearSql(const QString &Table, bool WithHomework, bool WithSheets)
 {
-    TxpDataModule &dm = dataModule();
     QStringList tables{QStringLiteral("qdm_sh_grades"), QStringLiteral("qdm_schedule_modules"), QStringLiteral("qdm_sh_module_fact")};
     if (WithHomework)
         tables << QStringLiteral("qdm_homework");
+    QStringList sql;
     for (const QString &table : std::as_const(tables))
-        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM %s g USING %s h WHERE g.sheid = h.sheid AND g.week_id = h.week_id;"),
-                                 {table, Table}));
+        sql << xp::format(QStringLiteral("DELETE FROM %s g USING %s h WHERE g.sheid = h.sheid AND g.week_id = h.week_id;"), {table, Table});
     if (WithSheets)
-        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM journalcertification j USING %s h WHERE j.f_qdm_schedule = h.sheid AND "
-                                                "j.f_qdm_weeks = h.week_id;"),
-                                 {Table}));
-    dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM qdm_schedule sh USING %s h WHERE sh.sheid = h.sheid;"), {Table}));
+        sql << xp::format(QStringLiteral("DELETE FROM journalcertification j USING %s h WHERE j.f_qdm_schedule = h.sheid AND "
+                                         "j.f_qdm_weeks = h.week_id;"),
+                          {Table});
+    sql << xp::format(QStringLiteral("DELETE FROM qdm_schedule sh USING %s h WHERE sh.sheid = h.sheid;"), {Table});
+    return sql;
+}
+
+void TScheduleImportForm::ClearMarkedLessons(const QString &Table, bool WithHomework, bool WithSheets)
+{
+    TxpDataModule &dm = dataModule();
+    for (const QString &sql : MarkedLessonsClearSql(Table, WithHomework, WithSheets))
+        dm.ExecuteSQL(sql);
 }
 
 QString TScheduleImportForm::PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group)
@@ -164,7 +178,7 @@ QStringList TScheduleImportForm::WeekVariantsSql(const QString &Table, int Schoo
                            "f_qdm_schedule_variants_master<0; ")};
 }
 
-QString TScheduleImportForm::DemandDisciplinesSql(const QString &Table)
+QString TScheduleImportForm::DemandDisciplinesSql(const QString &Table, const QString &Group)
 {
     return xp::format(
         QStringLiteral("update %s s set cid = (select c.cid from courses c where coalesce(c.status, 0) = 0 and case when d.q_demand_id is "
@@ -173,8 +187,8 @@ QString TScheduleImportForm::DemandDisciplinesSql(const QString &Table)
                        "upper(trim(s.lesson_course)) end order by c.cid limit 1) from (select g.gid, (select min(q.q_demand_id) from "
                        "qualif_demands q join curriculum clm on clm.q_demand_id = q.q_demand_id join studyyears2curriculum s2c on "
                        "s2c.idcurriculum = clm.idcurriculum and s2c.syid = g.syid where q.mpid = g.f_militaryprofession) as q_demand_id "
-                       "from groupname g) d where d.gid = s.gid; "),
-        {Table});
+                       "from groupname g) d where d.gid = %s; "),
+        {Table, Group});
 }
 
 QString TScheduleImportForm::LessonKindsSql(const QString &Table)

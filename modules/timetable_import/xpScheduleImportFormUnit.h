@@ -226,6 +226,8 @@ public:
     void ReportLoadedWeeks(const QString &TableName);
     bool CheckSingleWeekPerVariant();
     void RunImportScript(TxpFindIndicatorForm *Busy, bool OneByOne);
+    // The script's batches after BeforeScriptRun; the script is empty after.
+    void RunScriptAndClear(TxpFindIndicatorForm *Busy);
     void BeforeScriptRun() {}
 
     // --- layout 0: week columns with a discipline legend
@@ -383,8 +385,127 @@ public:
     static QString QuotedOrNull(const QString &Text);
     static QString Layout12CellText(const xp::Worksheet &Sheet, int Row, int Column);
     bool ParseLayout12(TxpFindIndicatorForm *Busy);
+    // The question about the file's lessons at places whose lessons have
+    // exam or credit sheets (Да skips them), then the one about lessons with
+    // grades, homework or plans; False for Отмена. Period: the staging
+    // column of the period.
+    bool AskAboutSheetAndWorkLessons(const QString &Period);
     void CreateStagingLayout12();
     bool PostProcessLayout12(TxpFindIndicatorForm *Busy);
+
+    // --- layouts 13 and 14: the month grid with a column pair per group,
+    // the lesson list of one group
+    bool ParseLayout13(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout13();
+    bool PostProcessLayout13(TxpFindIndicatorForm *Busy);
+    // The text from its first letter on (a character whose upper and lower
+    // forms differ); empty without one.
+    static QString TrimToFirstLetter(const QString &Text);
+    // "т.3/2 Лекция": theme, number after the "/", and the kind behind the
+    // digits; a text without "/" is the kind.
+    static void SplitLayout13Detail(const QString &Text, QString &Kind, QString &Theme, QString &Number);
+    void AddLayout13Insert(const QString &Group, const QString &Discipline, const QString &Kind, const QString &Teacher,
+                           const QString &Room, const QString &Theme, const QString &Number, const QString &Pair,
+                           const QStringList &ExtraPairs);
+    bool ParseLayout14(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout14();
+    bool PostProcessLayout14(TxpFindIndicatorForm *Busy);
+    // "dd.mm" (further parts ignored): False unless both are integers.
+    static bool ParseDayMonth(const QString &Text, int &Day, int &Month);
+    // "3/2, доп": the theme before the "/" and the number after it.
+    static void SplitThemeAndNumber(const QString &Text, QString &Theme, QString &Number);
+    void AddLayout14Insert(const QString &Pair, const QString &Discipline, const QString &Kind, const QString &Teacher,
+                           const QString &Room, const QString &ThemeAndNumber);
+    // The shared resolution and write of both: the groups of the file's
+    // rows, or the chosen group.
+    bool PostProcessMonthLessons(bool GroupsFromFile, TxpFindIndicatorForm *Busy);
+    // The rooms of the staged room lists that no room's short name matches
+    // (trimmed, blanks and letter case aside), created " (импорт)".
+    static QString MissingRoomsInsertSql(const QString &Table);
+
+    // --- layout 15: month sheets with week sections and group columns
+    struct TLayout15Pair
+    {
+        QString Name;
+        int FirstRow = 0;
+        int LastRow = 0;
+    };
+    struct TLayout15Day
+    {
+        QString Name;
+        int Weekday = 0;
+        int FirstRow = 0;
+        int LastRow = 0;
+        // 0: the day is not read in the current week section.
+        int DayNumber = 0;
+        QDate Date;
+        int PairCount = 0;
+        std::array<TLayout15Pair, 9> Pairs;
+    };
+    // The day blocks of the sheet being read (at most 7) and the group
+    // names of the group column being read.
+    std::array<TLayout15Day, 7> FLayout15Days;
+    int FLayout15DayCount = 0;
+    QStringList FLayout15Groups, FLayout15PairNames, FLayout15Disciplines, FLayout15Kinds;
+    bool ParseLayout15(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout15();
+    bool PostProcessLayout15(TxpFindIndicatorForm *Busy);
+    // Reads the day records; the footer row, where the blocks end.
+    int ReadLayout15DayBlocks(const xp::Worksheet &Sheet);
+    void ReadLayout15GroupColumn(const xp::Worksheet &Sheet, int FirstColumn, int LastColumn);
+    void AddLayout15Lessons(const QDate &Date, int Weekday, const QString &Pair, const QStringList &Lines);
+    // A number's integer part in decimal, a text unchanged; else empty.
+    static QString Layout15CellText(const xp::Cell *Cell);
+    // A number's integer part, a text as an integer; else 0.
+    static int Layout15DayNumber(const xp::Cell *Cell);
+
+    // --- layout 16: company sheets with platoon columns and lesson sentences
+    // The course year, company and platoons of the sheet being read.
+    int FLayout16Year = 0;
+    QString FLayout16Company;
+    QStringList FLayout16Platoons;
+    QStringList FLayout16Teachers, FLayout16Rooms, FLayout16Kinds;
+    bool ParseLayout16(TxpFindIndicatorForm *Busy);
+    bool ParseLayout16Sheet(const xp::Worksheet &Sheet);
+    void CheckLayout16Groups();
+    // The sentence through the nine patterns in order; Report: an
+    // unrecognised text worth a line.
+    static bool ParseLayout16LessonText(const QString &Text, QString &Kind, QString &Discipline, QString &Theme, QString &Number,
+                                        QString &Room, QStringList &Teachers, bool &Report);
+    static void AddCheckName(QStringList &List, const QString &Text);
+    bool CheckRankedTeachers(const QStringList &List, int NameFormat);
+    void CreateStagingLayout16();
+    bool PostProcessLayout16(TxpFindIndicatorForm *Busy);
+    // The steps the group-row layouts share with it: the periods between a
+    // range's first and last, the discipline of the group's demand by alias,
+    // title or meta course, and the error rows of the disciplines left.
+    static QString RangeExtraPeriodsSql(int SchoolYear);
+    static QString MetaCourseDisciplinesSql();
+    static QString UnresolvedDisciplineErrorsSql(int SchoolYear);
+
+    // --- layout 17: group rows against date and pair columns
+    // The teacher names of a lesson: a last name, then optionally a
+    // one-letter initial.
+    struct TLayout17Teachers
+    {
+        QString LastName;
+        QString Initial;
+        QStringList Names;
+        void Feed(const QString &Word);
+        void Flush();
+    };
+    bool ParseLayout17(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout17();
+    bool PostProcessLayout17(TxpFindIndicatorForm *Busy);
+    // The first row whose column-0 text is "Дни"; -1 when none.
+    static int FindLayout17HeaderRow(const xp::Worksheet &Sheet);
+    // A number rounded, a text trimmed; else empty (merged ranges not read).
+    static QString Layout17CellText(const xp::Worksheet &Sheet, int Column, int Row);
+    // The column's date: a date cell's day and month in the base year's
+    // school year, "dd.mm.yyyy", "dd.mm.yy" or "5 сен"; invalid when none.
+    static QDate Layout17ColumnDate(const xp::Worksheet &Sheet, int Column, int Row, int BaseYear);
+    static void SplitLayout17LessonText(const QString &Text, QString &Discipline, QString &Theme, QString &Number, QString &Kind,
+                                        QString &Room, QStringList &Teachers);
 
     // --- layout 10: one lesson per column, one group
     bool ParseLayout10(TxpFindIndicatorForm *Busy);
@@ -411,12 +532,19 @@ public:
     // Deletes the marked lessons with their grades, lesson plans, [homework,]
     // held-lesson records [and attestation sheets of the week].
     void ClearMarkedLessons(const QString &Table, bool WithHomework, bool WithSheets);
+    static QStringList MarkedLessonsClearSql(const QString &Table, bool WithHomework, bool WithSheets);
+    // The question over the lessons of ListSql (with their group in
+    // GroupField, none when empty) after Question (empty: the one about
+    // grades and plans); Clear runs for Да.
+    bool AskAboutMarkedLessons(const QString &Table, const QString &ListSql, const QByteArray &GroupField,
+                               const std::function<void()> &Clear, const QString &Question = QString());
     static QString PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
     // The variants of the staged weeks that have none, named after the week.
     // ZeroIsNone: a week whose variant key is 0 has none.
     static QStringList WeekVariantsSql(const QString &Table, int SchoolYear, const QString &FileName, bool ZeroIsNone = false);
     // One discipline per staged row: of the group's demand when it has one.
-    static QString DemandDisciplinesSql(const QString &Table);
+    // Group: the rows' group (a column or a key).
+    static QString DemandDisciplinesSql(const QString &Table, const QString &Group = QStringLiteral("s.gid"));
     static QString LessonKindsSql(const QString &Table);
     // The week (of the term) and weekday, the group (of the year) and the
     // period (of the year) of each staged lesson.
