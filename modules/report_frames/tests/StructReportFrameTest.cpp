@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <map>
 #include <set>
 
 void registerReportFramesModule(xp::TModuleRegistry &Registry);
@@ -337,6 +338,50 @@ TEST_F(StructReport, ThePrintAddsTheParametersTheVariablesAndTheQrText)
     EXPECT_EQ(after.GetParam(QStringLiteral("indicators")).toInt(), 1);
     EXPECT_ANY_THROW(after.GetParam(QStringLiteral("qr")));
     EXPECT_ANY_THROW(after.GetParam(QStringLiteral("period")));
+}
+
+// The run command's demo institution: every group of the tree shows values.
+class StructReportDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        DemoModuleTest::SetUpTestSuite();
+        xp::TModuleRegistry registry;
+        registerReportFramesModule(registry);
+    }
+    void TearDown() override
+    {
+        ReportSystem().FreeFrame();
+        xp::SetPortalHttpPort(0);
+        DemoModuleTest::TearDown();
+    }
+};
+
+TEST_F(StructReportDemo, EveryGroupShowsValuesOnTheDemoInstitution)
+{
+    xp::SetPortalHttpPort(xp::testing::closedLocalPort());
+    QWidget page;
+    page.show();
+    TxpFindIndicatorForm indicator;
+    QPushButton printButton;
+    ASSERT_TRUE(ReportSystem().SelectReport(kStructReportCaption));
+    ASSERT_EQ(ReportSystem().ShowFrame(111, &page, &indicator, &printButton), 1);
+    auto *frame = dynamic_cast<TTReportStructFrame *>(ReportSystem().CurrentFrame());
+    ASSERT_NE(frame, nullptr);
+    frame->PauseMs = 0;
+    frame->PrepareClick();
+    std::map<int, int> nonZero;
+    for (QTreeWidgetItemIterator it(frame->OptionTree); *it; ++it) {
+        const TStructNodeData *data = TTReportStructFrame::NodeData(*it);
+        if (data->IsGroup)
+            continue;
+        const QString value = data->Value.trimmed();
+        if (!value.isEmpty() && value != QStringLiteral("0") && value != QStringLiteral("0,00"))
+            ++nonZero[StructIndicators().at(size_t(data->Index)).GroupIndex];
+    }
+    for (int group : {0, 1, 2, 3, 4, 6, 7})
+        EXPECT_GT(nonZero[group], 0) << group;
 }
 
 } // namespace
