@@ -51,6 +51,23 @@ INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, rid, 
   (1, 1, 1, 1, null, null, '{1}', 1);
 INSERT INTO training_facilites_objects (tfoid, short_title, isactive) VALUES (1, 'Полигон', 1), (2, 'Старый парк', 0);
 INSERT INTO options (name, value) VALUES ('struct_report_article', convert_to('п. 12', 'UTF8'));
+INSERT INTO people (mid, lastname, firstname, login) VALUES
+  (100, 'Петров', 'Пётр', 'petrov'), (101, 'Сидоров', 'Семён', 'sidorov'), (102, 'Орлов', 'Олег', null);
+INSERT INTO xp_personal_file (mid, workstatus, external_worker, category_stat) VALUES
+  (100, 'Работает', 0, 'Преподавательский состав'), (101, null, 0, null), (102, null, 0, null);
+INSERT INTO teachers (mid) VALUES (100);
+INSERT INTO cathedra_personnel (cid, mid) VALUES (1, 100);
+INSERT INTO students (mid) VALUES (101), (102);
+INSERT INTO groupname (gid, name, idfaculty, idcathedra, yeargraduation) VALUES (1, 'КС-11', 1, 1, 0);
+INSERT INTO groupuser (mid, gid) VALUES (101, 1), (102, 1);
+INSERT INTO courses (cid, title) VALUES (1, 'Тактика');
+INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (1, 1, 1);
+UPDATE qdm_schedule SET gid = 1, cid = 1, teacher_mid = '{100}' WHERE sheid = 1;
+INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade, teacher_mid) VALUES (101, 1, 1, '5', 100);
+INSERT INTO xp_login_register (login, mid, dateenter, computername) VALUES
+  ('petrov', 100, now() - interval '2 days', 'petrov@ARM-1@10.1.1.5'),
+  ('sidorov', 101, now() - interval '1 day', 'sidorov@ARM-2@10.1.1.6'),
+  ('sidorov', 101, now() - interval '1 day', 'sidorov@ARM-2');
 )SQL";
 
 class StructReport : public xp::testing::ModuleTest
@@ -235,18 +252,28 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
         QString Value;
     };
     // Hand-counted on the fixture: faculties, cathedras without the fictive
-    // one, active facilities, study rooms in use, one of two timetabled.
+    // one, active facilities, study rooms in use, one of two timetabled; one
+    // working teacher (2 of 17 personal-file fields) who taught and graded
+    // the one lesson, two learners of whom one has a login, a grade and an
+    // addressed workstation; the teacher's workstation has one too.
     for (const Case &c : {Case{1, QStringLiteral("2")}, Case{2, QStringLiteral("2")}, Case{3, QStringLiteral("1")},
                           Case{4, QStringLiteral("2")}, Case{5, QStringLiteral("50,00")}, Case{6, QStringLiteral("50,00")},
-                          Case{36, QStringLiteral("1")}, Case{15, QStringLiteral("занятия отсутствуют")},
-                          Case{40, QStringLiteral("0")}}) {
+                          Case{7, QStringLiteral("2")}, Case{8, QStringLiteral("2")}, Case{20, QStringLiteral("2")},
+                          Case{21, QStringLiteral("1")}, Case{22, QStringLiteral("11,76")}, Case{23, QStringLiteral("1")},
+                          Case{24, QStringLiteral("1")}, Case{25, QStringLiteral("100,00")}, Case{26, QStringLiteral("0")},
+                          Case{27, QStringLiteral("0,00")}, Case{30, QStringLiteral("100,00")}, Case{31, QStringLiteral("2")},
+                          Case{33, QStringLiteral("1")}, Case{34, QStringLiteral("1")}, Case{35, QStringLiteral("50,00")},
+                          Case{36, QStringLiteral("1")}, Case{37, QStringLiteral("100,00")},
+                          Case{15, QStringLiteral("занятия отсутствуют")}, Case{40, QStringLiteral("1")},
+                          Case{41, QStringLiteral("0.5")}, Case{43, QStringLiteral("0")}, Case{44, QStringLiteral("1")},
+                          Case{45, QStringLiteral("0/1")}}) {
         EXPECT_EQ(shown(frame, c.Code), c.Value) << c.Code;
         EXPECT_EQ(text(QStringLiteral("select trim(value) from tmp_struct_values where code=%1").arg(c.Code)), c.Value)
             << c.Code;
     }
-    // No row or null: an empty value, stored as empty text.
-    EXPECT_EQ(shown(frame, 22), QString());
-    EXPECT_EQ(text(QStringLiteral("select (value = '')::int from tmp_struct_values where code=22")),
+    // Null (no plan discipline to average over): an empty value, stored as empty text.
+    EXPECT_EQ(shown(frame, 38), QString());
+    EXPECT_EQ(text(QStringLiteral("select (value = '')::int from tmp_struct_values where code=38")),
               QStringLiteral("1"));
 }
 
