@@ -40,7 +40,11 @@ const char16_t *const kStructCaption = u"Информация о степени 
 #define SHARE(part, whole) "to_char(round(100.0*(" part ")/nullif(" whole ",0),2),'9990D99')"
 #define REST(part, whole) "to_char(100-round(100.0*(" part ")/nullif(" whole ",0),2),'9990D99')"
 // A discipline's main reading cathedra as a division key.
-#define MAIN_CATH(cid) "(select min(c2.cathedraid)|536870912 from course2cathedra c2 where c2.cid=" cid " and coalesce(c2.is_main,0)<>0)"
+#define MAIN_CATH(cid)                                                                                                \
+    "(coalesce((select nullif(c1._idcathedra,0) from courses c1 where c1.cid=" cid "), (select min(c2.cathedraid) "    \
+    "from course2cathedra c2 where c2.cid=" cid " and coalesce(c2.is_main,0)<>0))|536870912)"
+// Main-block disciplines (disciplines and practices).
+#define MAIN_BLOCK(cid) "exists (select 1 from vw_courses_struct cs where cs.cid=" cid " and cs.block_type in (0,1))"
 #define FILLED(x) "(coalesce((" x ")::text,'')<>'')::int"
 
 // Lessons of the year and term with the cathedra (the lesson's own, else the
@@ -99,7 +103,7 @@ const char16_t *const kStructCaption = u"Информация о степени 
     "discs as (select cd.id_curr_detail, " MAIN_CATH("cd.cid") " as division, exists (select 1 from curriculum_course w " \
     "join curriculum_course_books b on b.id_curriculum_course=w.id_curriculum_course where w.status=2 and "            \
     "(w.id_curr_detail=cd.id_curr_detail or cd.id_curr_detail=any(w.id_curr_details))) as books "                     \
-    "from curriculum_detail cd join curriculum cu on cu.idcurriculum=cd.idcurriculum where cu.status=1)"
+    "from curriculum_detail cd join curriculum cu on cu.idcurriculum=cd.idcurriculum where cu.status=1 and " MAIN_BLOCK("cd.cid") ")"
 #define W_STAFFPF                                                                                                     \
     "staffpf as (select s.mid, s.division, 100.0*(" FILLED("pp.lastname") "+" FILLED("pp.firstname") "+"             \
     FILLED("pf.sex") "+" FILLED("pf.birthday") "+(pf.perstype='Военнослужащие' and "                                  \
@@ -163,7 +167,7 @@ const std::vector<TStructIndicator> &StructIndicators()
         {1, u"Количество учебных планов, созданных в базе", {"", "count(*) from curriculum where confirm_date is null or close_date is null"}, {}, true, false},
         {1, u"Количество учебных планов, действующих в учебном периоде", {"", "count(*) from curriculum where confirm_date is not null and close_date is null"}, {}, true, false},
         {1, u"Процент учебных планов, имеющие 100% сформированных РПД и ТП",
-         {"", SHARE("count(*) filter (where not exists (select 1 from curriculum_detail cd where cd.idcurriculum=cu.idcurriculum and not exists "
+         {"", SHARE("count(*) filter (where not exists (select 1 from curriculum_detail cd where cd.idcurriculum=cu.idcurriculum and " MAIN_BLOCK("cd.cid") " and not exists "
                     "(select 1 from curriculum_course cc join course_tema_plan ctp on ctp.id_curriculum_course=cc.id_curriculum_course and ctp.status=0 "
                     "where cc.status=2 and (cc.id_curr_detail=cd.id_curr_detail or cd.id_curr_detail=any(cc.id_curr_details)))))", "count(*)")
               " from curriculum cu where cu.status=1"}, {}, true, false},
@@ -631,6 +635,7 @@ void TTReportStructFrame::PrepareClick()
         "select distinct %s g.gid, cd.cid from groupname g join studyyears2curriculum sc on sc.syid=g.syid "
         "join curriculum cu on cu.idcurriculum=sc.idcurriculum and cu.status=1 "
         "join curriculum_detail cd on cd.idcurriculum=cu.idcurriculum "
+        "join vw_courses_struct cs on cs.cid=cd.cid and cs.block_type in (0,1) "
         "left join cathedras gc on gc.idcathedra=g.idcathedra "
         "where coalesce(g.yeargraduation,0)=0 and exists (select 1 from study_by_terms sbt where "
         "sbt.id_curr_detail=cd.id_curr_detail) %s");

@@ -58,7 +58,11 @@ INSERT INTO xp_personal_file (mid, workstatus, external_worker, category_stat) V
 INSERT INTO teachers (mid) VALUES (100);
 INSERT INTO cathedra_personnel (cid, mid) VALUES (1, 100);
 INSERT INTO students (mid) VALUES (101), (102);
-INSERT INTO groupname (gid, name, idfaculty, idcathedra, yeargraduation) VALUES (1, 'КС-11', 1, 1, 0);
+INSERT INTO groupname (gid, name, idfaculty, idcathedra, yeargraduation, syid) VALUES (1, 'КС-11', 1, 1, 0, 1);
+INSERT INTO curriculum (idcurriculum, cname, status, confirm_date) VALUES (1, 'УП КС', 1, null);
+INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (1, 1);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (1, 1, 1);
+INSERT INTO study_by_terms (id_curr_detail) VALUES (1);
 INSERT INTO groupuser (mid, gid) VALUES (101, 1), (102, 1);
 INSERT INTO courses (cid, title) VALUES (1, 'Тактика');
 INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (1, 1, 1);
@@ -255,7 +259,8 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
     // one, active facilities, study rooms in use, one of two timetabled; one
     // working teacher (2 of 17 personal-file fields) who taught and graded
     // the one lesson, two learners of whom one has a login, a grade and an
-    // addressed workstation; the teacher's workstation has one too.
+    // addressed workstation; the teacher's workstation has one too; the
+    // group's unconfirmed curriculum with that one discipline, without books.
     for (const Case &c : {Case{1, QStringLiteral("2")}, Case{2, QStringLiteral("2")}, Case{3, QStringLiteral("1")},
                           Case{4, QStringLiteral("2")}, Case{5, QStringLiteral("50,00")}, Case{6, QStringLiteral("50,00")},
                           Case{7, QStringLiteral("2")}, Case{8, QStringLiteral("2")}, Case{20, QStringLiteral("2")},
@@ -265,16 +270,15 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
                           Case{33, QStringLiteral("1")}, Case{34, QStringLiteral("1")}, Case{35, QStringLiteral("50,00")},
                           Case{36, QStringLiteral("1")}, Case{37, QStringLiteral("100,00")},
                           Case{15, QStringLiteral("занятия отсутствуют")}, Case{40, QStringLiteral("1")},
+                          Case{11, QStringLiteral("1")}, Case{12, QStringLiteral("0")}, Case{13, QStringLiteral("0,00")},
+                          Case{16, QStringLiteral("1")}, Case{17, QStringLiteral("100,00")}, Case{38, QStringLiteral("1")},
+                          Case{39, QStringLiteral("100,00")}, Case{42, QStringLiteral("1")},
                           Case{41, QStringLiteral("0.5")}, Case{43, QStringLiteral("0")}, Case{44, QStringLiteral("1")},
                           Case{45, QStringLiteral("0/1")}}) {
         EXPECT_EQ(shown(frame, c.Code), c.Value) << c.Code;
         EXPECT_EQ(text(QStringLiteral("select trim(value) from tmp_struct_values where code=%1").arg(c.Code)), c.Value)
             << c.Code;
     }
-    // Null (no plan discipline to average over): an empty value, stored as empty text.
-    EXPECT_EQ(shown(frame, 38), QString());
-    EXPECT_EQ(text(QStringLiteral("select (value = '')::int from tmp_struct_values where code=38")),
-              QStringLiteral("1"));
 }
 
 TEST_F(StructReport, OneDivisionLeavesTheGlobalIndicatorsOut)
@@ -293,6 +297,9 @@ TEST_F(StructReport, OneDivisionLeavesTheGlobalIndicatorsOut)
     EXPECT_EQ(shown(frame, 4), QStringLiteral("1"));
     EXPECT_EQ(shown(frame, 5), QStringLiteral("0,00"));
     EXPECT_EQ(shown(frame, 6), QStringLiteral("100,00"));
+    // Null (no staff of the faculty to average over): an empty value, stored as empty text.
+    EXPECT_EQ(shown(frame, 22), QString());
+    EXPECT_EQ(text(QStringLiteral("select (value = '')::int from tmp_struct_values where code=22")), QStringLiteral("1"));
 }
 
 TEST_F(StructReport, ThePerDivisionRunFillsEveryDivision)
