@@ -15,6 +15,7 @@
 #include "xpUtilUnit.h"
 
 #include "HttpStub.h"
+#include "LayoutCheck.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -188,6 +189,7 @@ TEST_F(StructReport, InitFillsTheParametersAndTheTreeForTheDvoReport)
     EXPECT_EQ(frame->cbDivision->currentIndex(), 0);
     EXPECT_GE(frame->cbDivision->count(), 6);
     EXPECT_EQ(frame->edtExtraText->text(), QStringLiteral("п. 12"));
+    EXPECT_EQ(xp::testing::layoutOffences(page.get()), QStringList());
     // Eight groups, the "-" ones under the group before them.
     ASSERT_EQ(frame->OptionTree->topLevelItemCount(), 4);
     EXPECT_EQ(frame->OptionTree->topLevelItem(2)->childCount(), 3); // one indicator, two subgroups
