@@ -1,5 +1,6 @@
 #include "rptStructUnit.h"
 
+#include "FloatText.h"
 #include "Format.h"
 #include "PortalWebApi.h"
 #include "ProgramMessages.h"
@@ -292,7 +293,8 @@ QString boolText(bool Value)
     return Value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-// A numeric result to two decimals, half away from zero; integers as digits.
+// A numeric result to two decimals, half away from zero, with the program's
+// decimal separator; integers as digits.
 QString valueText(const QVariant &Value)
 {
     if (!Value.isValid() || Value.isNull())
@@ -300,7 +302,7 @@ QString valueText(const QVariant &Value)
     switch (Value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float:
-        return QString::number(std::round(Value.toDouble() * 100) / 100, 'g', 15);
+        return xp::floatToStr(std::round(Value.toDouble() * 100) / 100);
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
@@ -313,7 +315,7 @@ QString valueText(const QVariant &Value)
     const QString text = Value.toString();
     static const QRegularExpression number(QStringLiteral("^-?\\d+\\.\\d+$"));
     if (number.match(text).hasMatch())
-        return QString::number(std::round(text.toDouble() * 100) / 100, 'g', 15);
+        return xp::floatToStr(std::round(text.toDouble() * 100) / 100);
     return text;
 }
 

@@ -275,7 +275,7 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
                           Case{11, QStringLiteral("1")}, Case{12, QStringLiteral("0")}, Case{13, QStringLiteral("0,00")},
                           Case{16, QStringLiteral("1")}, Case{17, QStringLiteral("100,00")}, Case{38, QStringLiteral("1")},
                           Case{39, QStringLiteral("100,00")}, Case{42, QStringLiteral("1")},
-                          Case{41, QStringLiteral("0.5")}, Case{43, QStringLiteral("0")}, Case{44, QStringLiteral("1")},
+                          Case{41, QStringLiteral("0,5")}, Case{43, QStringLiteral("0")}, Case{44, QStringLiteral("1")},
                           Case{45, QStringLiteral("0/1")}}) {
         EXPECT_EQ(shown(frame, c.Code), c.Value) << c.Code;
         EXPECT_EQ(text(QStringLiteral("select trim(value) from tmp_struct_values where code=%1").arg(c.Code)), c.Value)
