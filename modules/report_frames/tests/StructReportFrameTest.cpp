@@ -326,6 +326,66 @@ TEST_F(StructReport, ThePerDivisionRunFillsEveryDivision)
               QStringLiteral("<null>"));
 }
 
+TEST_F(StructReport, TheFacultyOfTheTeacherAndTheLearnersByCode)
+{
+    TTReportStructFrame *frame = show();
+    frame->cbDVO->setChecked(false);
+    // The command faculty with its one cathedra.
+    selectKey(frame->cbDivision, 1);
+    frame->PrepareClick();
+    struct Case
+    {
+        int Code;
+        QString Value;
+    };
+    for (const Case &c : {Case{4, QStringLiteral("1")}, Case{5, QStringLiteral("100,00")}, Case{6, QStringLiteral("0,00")},
+                          Case{7, QStringLiteral("2")}, Case{10, QStringLiteral("0")},
+                          Case{15, QStringLiteral("занятия отсутствуют")}, Case{22, QStringLiteral("11,76")},
+                          Case{25, QStringLiteral("100,00")}, Case{26, QStringLiteral("0")}, Case{27, QStringLiteral("0,00")},
+                          Case{36, QStringLiteral("1")}, Case{38, QStringLiteral("1")}, Case{40, QStringLiteral("1")},
+                          Case{45, QStringLiteral("0/1")}}) {
+        EXPECT_EQ(shown(frame, c.Code), c.Value) << c.Code;
+        EXPECT_EQ(text(QStringLiteral("select trim(value) from tmp_struct_values where division=1 and code=%1").arg(c.Code)),
+                  c.Value)
+            << c.Code;
+    }
+}
+
+TEST_F(StructReport, EveryDivisionByCode)
+{
+    TTReportStructFrame *frame = show();
+    frame->cbDVO->setChecked(false);
+    frame->cbDistribute->setChecked(true);
+    frame->PrepareClick();
+    struct Case
+    {
+        int Code;
+        // division:value in key order: the two faculties, then their cathedras.
+        QString Values;
+    };
+    const QString none = QStringLiteral("нет расписания");
+    for (const Case &c :
+         {Case{4, QStringLiteral("1:-,2:-,536870913:1,536870914:1")},
+          Case{5, QStringLiteral("1:%1,2:%1,536870913:100,00,536870914:0,00").arg(none)},
+          Case{6, QStringLiteral("1:%1,2:%1,536870913:0,00,536870914:100,00").arg(none)},
+          Case{7, QStringLiteral("1:1,2:-,536870913:1,536870914:-")}, Case{10, QStringLiteral("1:-,2:-,536870913:-,536870914:-")},
+          Case{15, QStringLiteral("1:-,2:-,536870913:-,536870914:-")},
+          Case{22, QStringLiteral("1:-,2:-,536870913:11,76,536870914:-")},
+          Case{25, QStringLiteral("1:%1,2:%1,536870913:100,00,536870914:%1").arg(none)},
+          Case{26, QStringLiteral("1:-,2:-,536870913:0,536870914:-")},
+          Case{27, QStringLiteral("1:%1,2:%1,536870913:0,00,536870914:%1").arg(none)},
+          Case{36, QStringLiteral("1:1,2:-,536870913:1,536870914:-")}, // The statement stores the server's own text of a number.
+          Case{38, QStringLiteral("1:1.00,2:-,536870913:-,536870914:-")},
+          Case{40, QStringLiteral("1:1,2:-,536870913:1,536870914:-")},
+          Case{45, QStringLiteral("1:%1,2:%1,536870913:0/1,536870914:%1").arg(none)}}) {
+        EXPECT_EQ(text(QStringLiteral("select string_agg(division || ':' || coalesce(trim(value), '-'), ',' order by division) "
+                                      "from tmp_struct_values where code=%1")
+                           .arg(c.Code)),
+                  c.Values)
+            << c.Code;
+    }
+}
+
 TEST_F(StructReport, ThePrintAddsTheParametersTheVariablesAndTheQrText)
 {
     TTReportStructFrame *frame = show();
