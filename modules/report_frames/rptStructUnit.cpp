@@ -115,12 +115,31 @@ const char16_t *const kStructCaption = u"Информация о степени 
     FILLED("pf.documentnumber") "+" FILLED("pf.documentseria") "+" FILLED("pf.\"PassportIssuerEntityCode\"") ")"     \
     "/case when pf.perstype='Военнослужащие' then 18 else 17 end as pct from staff s join people pp on pp.mid=s.mid " \
     "join xp_personal_file pf on pf.mid=s.mid)"
+// Learners' personal files by category: continuing-education listeners,
+// foreign citizens, the others (the social origin and status the form
+// lacks are not counted).
+#define F_DOCS                                                                                                        \
+    FILLED("pf.documenttype") "+" FILLED("pf.documentseria") "+" FILLED("pf.documentnumber") "+"                      \
+    FILLED("pf.documentwhengive") "+" FILLED("pf.documentwhogive") "+" FILLED("pf.\"PassportIssuerEntityCode\"")
 #define W_LEARNERPF                                                                                                   \
-    "learnerpf as (select l.mid, l.division, 100.0*(" FILLED("pp.lastname") "+" FILLED("pp.firstname") "+"           \
-    FILLED("pf.birthday") "+" FILLED("pf.sex") "+" FILLED("pf.svorank") "+" FILLED("pf.\"MilitaryRank\"") "+"         \
-    FILLED("pf.nationality") "+" FILLED("pf.residingcountry") "+" FILLED("pf.documentnumber") "+"                     \
-    FILLED("pf.documentseria") ")/10 as pct from learners l join people pp on pp.mid=l.mid "                          \
-    "join xp_personal_file pf on pf.mid=l.mid)"
+    "learnerpf as (select l.mid, l.division, case "                                                                   \
+    "when pc.name='Слушатель ДПО' then 100.0*(" FILLED("pp.lastname") "+" FILLED("pp.firstname") "+"                 \
+    FILLED("pf.birthday") "+" FILLED("pf.sex") "+" FILLED("pf.svorank") "+case when pf.perstype='Военный' then "       \
+    FILLED("pf.\"MilitaryRank\"") "+" FILLED("pf.number") " else 0 end+case when coalesce(pf.foreigncitizen,0)<>0 "  \
+    "then " FILLED("pf.residingcountry") " else " F_DOCS " end)/(5+case when pf.perstype='Военный' then 2 else 0 end+" \
+    "case when coalesce(pf.foreigncitizen,0)<>0 then 1 else 6 end) "                                                  \
+    "when coalesce(pf.foreigncitizen,0)<>0 then 100.0*(" FILLED("pp.lastname") "+" FILLED("pp.firstname") "+"         \
+    FILLED("pf.birthday") "+" FILLED("pf.sex") "+" FILLED("pf.residingcountry") "+" FILLED("pf.nationality") "+"      \
+    FILLED("pf.\"MilitaryRank\"") "+" FILLED("pf.category") "+" FILLED("pf.svorank") "+" FILLED("pf.photo") ")/10 " \
+    "else 100.0*(" FILLED("pp.lastname") "+" FILLED("pp.firstname") "+" FILLED("pf.number") "+" FILLED("pf.birthday") \
+    "+" FILLED("pf.sex") "+" FILLED("pf.residingaddress") "+" FILLED("pf.residingindex") "+"                          \
+    FILLED("pf.residingcountry") "+" FILLED("pf.residingsubject") "+" FILLED("pf.residenceregphone") "+"               \
+    FILLED("pf.nationality") "+" FILLED("pf.familystatus") "+" FILLED("pf.registrationaddress") "+"                   \
+    FILLED("pf.\"MilitaryRank\"") "+" FILLED("pf.svorank") "+" FILLED("pf.\"EducationLevel\"") "+"                 \
+    FILLED("pf.\"GraduationDate\"") "+" FILLED("pf.\"EducationalInstitutionName\"") "+"                             \
+    FILLED("pf.\"GraduationCertificateNumber\"") "+" F_DOCS ")/25 end as pct "                                       \
+    "from learners l join people pp on pp.mid=l.mid join xp_personal_file pf on pf.mid=l.mid "                        \
+    "left join prep_struc_category pc on pc.cid=pf.category)"
 // Teachers of the year's lessons with the department of their main post.
 #define W_LTEACH                                                                                                      \
     "lteach as (select x.mid, s.division, s.teaching, exists (select 1 from qdm_sh_grades g join lessons l on "       \

@@ -259,7 +259,7 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
     };
     // Hand-counted on the fixture: faculties, cathedras without the fictive
     // one, active facilities, study rooms in use, one of two timetabled; one
-    // working teacher (2 of 17 personal-file fields) who taught and graded
+    // working teacher (2 of 17 personal-file fields; the learners 2 of 25) who taught and graded
     // the one lesson, two learners of whom one has a login, a grade and an
     // addressed workstation; the teacher's workstation has one too; the
     // group's unconfirmed curriculum with that one discipline, without books.
@@ -269,7 +269,7 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
                           Case{21, QStringLiteral("1")}, Case{22, QStringLiteral("11,76")}, Case{23, QStringLiteral("1")},
                           Case{24, QStringLiteral("1")}, Case{25, QStringLiteral("100,00")}, Case{26, QStringLiteral("0")},
                           Case{27, QStringLiteral("0,00")}, Case{30, QStringLiteral("100,00")}, Case{31, QStringLiteral("2")},
-                          Case{33, QStringLiteral("1")}, Case{34, QStringLiteral("1")}, Case{35, QStringLiteral("50,00")},
+                          Case{32, QStringLiteral("8,00")}, Case{33, QStringLiteral("1")}, Case{34, QStringLiteral("1")}, Case{35, QStringLiteral("50,00")},
                           Case{36, QStringLiteral("1")}, Case{37, QStringLiteral("100,00")},
                           Case{15, QStringLiteral("занятия отсутствуют")}, Case{40, QStringLiteral("1")},
                           Case{11, QStringLiteral("1")}, Case{12, QStringLiteral("0")}, Case{13, QStringLiteral("0,00")},
