@@ -36,21 +36,21 @@ const char16_t *const kStructCaption = u"Информация о степени 
 // The query texts of the indicators. %0:d division, %1:d year, %2:d term,
 // %3:s/%4:s the exclusions of foreign and continuing-education learners.
 
-#define IN_DIV(x) "(%0:d=0 or " x " in (select id from tmp_divlist))"
-#define PER_DIV(x) x " in (select id from tmp_divlist)"
-#define SHARE(part, whole) "to_char(round(100.0*(" part ")/nullif(" whole ",0),2),'9990D99')"
-#define REST(part, whole) "to_char(100-round(100.0*(" part ")/nullif(" whole ",0),2),'9990D99')"
+#define SR_IN_DIV(x) "(%0:d=0 or " x " in (select id from tmp_divlist))"
+#define SR_PER_DIV(x) x " in (select id from tmp_divlist)"
+#define SR_SHARE(part, whole) "to_char(round(100.0*(" part ")/nullif(" whole ",0),2),'9990D99')"
+#define SR_REST(part, whole) "to_char(100-round(100.0*(" part ")/nullif(" whole ",0),2),'9990D99')"
 // A discipline's main reading cathedra as a division key.
-#define MAIN_CATH(cid)                                                                                                \
+#define SR_MAIN_CATH(cid)                                                                                                \
     "(coalesce((select nullif(c1._idcathedra,0) from courses c1 where c1.cid=" cid "), (select min(c2.cathedraid) "    \
     "from course2cathedra c2 where c2.cid=" cid " and coalesce(c2.is_main,0)<>0))|536870912)"
 // Main-block disciplines (disciplines and practices).
-#define MAIN_BLOCK(cid) "exists (select 1 from vw_courses_struct cs where cs.cid=" cid " and cs.block_type in (0,1))"
-#define FILLED(x) "(coalesce((" x ")::text,'')<>'')::int"
+#define SR_MAIN_BLOCK(cid) "exists (select 1 from vw_courses_struct cs where cs.cid=" cid " and cs.block_type in (0,1))"
+#define SR_FILLED(x) "(coalesce((" x ")::text,'')<>'')::int"
 
 // Lessons of the year and term with the cathedra (the lesson's own, else the
 // teachers', else the discipline's) and the faculty of the group.
-#define W_LESSONS                                                                                                     \
+#define SR_W_LESSONS                                                                                                     \
     "lessons as (select s.sheid, s.week_id, s.gid, s.cid, s.teacher_mid, s.rid, "                                    \
     "coalesce(q.idcathedra, (select min(cp.cid) from cathedra_personnel cp where cp.mid=any(s.teacher_mid)), "         \
     "(select min(c2.cathedraid) from course2cathedra c2 where c2.cid=s.cid))|536870912 as cathedra, "                  \
@@ -59,7 +59,7 @@ const char16_t *const kStructCaption = u"Информация о степени 
     "from vw_schedule s join qdm_schedule q on q.sheid=s.sheid where s.school_year=%1:d and (%2:d=0 or s.trmid=%2:d))"
 // Learners: their latest transfer not a graduation, expulsion or archive
 // record; the division is the faculty of the group.
-#define W_LEARNERS                                                                                                    \
+#define SR_W_LEARNERS                                                                                                    \
     "learners as (select distinct on (st.mid) st.mid, g.gid, coalesce(nullif(g.idfaculty,0), c.faculty) as division " \
     "from students st join groupuser gu on gu.mid=st.mid join groupname g on g.gid=gu.gid "                           \
     "left join cathedras c on c.idcathedra=g.idcathedra "                                                             \
@@ -69,92 +69,92 @@ const char16_t *const kStructCaption = u"Информация о степени 
     "and (not %3:s or coalesce(g.foreigngroup,0)=0) and (not %4:s or coalesce(g.ideducationlevel,1)<>3) "               \
     "order by st.mid, gu.id desc)"
 // Working staff with the department of the main post.
-#define W_STAFF                                                                                                       \
+#define SR_W_STAFF                                                                                                       \
     "staff as (select distinct on (t.mid) t.mid, s.depid as division, "                                               \
     "coalesce(pf.category_stat in ('Руководящий состав','Преподавательский состав'),false) as teaching, "             \
     "s.id is not null as placed from teachers t join xp_personal_file pf on pf.mid=t.mid "                            \
     "left join vw_staff s on s.mid=t.mid and s.is_main "                                                              \
     "where pf.workstatus='Работает' and coalesce(pf.external_worker,0)=0 order by t.mid, s.id)"
-#define W_PERSONS "persons as (select mid, division from staff union all select mid, division from learners)"
-#define W_TERMLOGINS                                                                                                  \
+#define SR_W_PERSONS "persons as (select mid, division from staff union all select mid, division from learners)"
+#define SR_W_TERMLOGINS                                                                                                  \
     "termlogins as (select lr.mid, lr.dateenter::date as day from xp_login_register lr where exists (select 1 from "  \
     "terms t where t.year=%1:d and (%2:d=0 or t.trmid=%2:d) and lr.dateenter::date between "                          \
     "to_date(t.term_begin,'dd.mm.yyyy') and to_date(t.term_end,'dd.mm.yyyy')))"
-#define W_LOGINS30 "logins30 as (select distinct lr.mid from xp_login_register lr where lr.dateenter >= now() - interval '30 days')"
-#define W_COMPS(days)                                                                                                 \
+#define SR_W_LOGINS30 "logins30 as (select distinct lr.mid from xp_login_register lr where lr.dateenter >= now() - interval '30 days')"
+#define SR_W_COMPS(days)                                                                                                 \
     "comps as (select lr.mid, substring(lr.computername from '[^@]*$') as comp from xp_login_register lr "            \
     "where lr.dateenter >= now() - interval '" days " days' "                                                         \
     "and substring(lr.computername from '[^@]*$') ~ '[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}')"
-#define W_ROOMS                                                                                                       \
+#define SR_W_ROOMS                                                                                                       \
     "trooms as (select r.rid, r.div_id as division from rooms r left join roomtypes rt on rt.rtid=r.\"type\" "        \
     "where r.status=1 and coalesce(nullif(rt.purpose,''),'учебная')='учебная')"
-#define W_PROGS                                                                                                       \
+#define SR_W_PROGS                                                                                                       \
     "progs as (select mp.mpid, case when c.fictive then c.faculty else c.idcathedra|536870912 end as division "       \
     "from militaryprofession mp join edu_direction ed on ed.edu_direct_id=mp.edu_direct_id and coalesce(ed.active,0)<>0 " \
     "left join l_cath_milprof l on l.f_militaryprofession=mp.mpid left join cathedras c on c.idcathedra=l.f_cathedras " \
     "where exists (select 1 from groupname g where g.f_militaryprofession=mp.mpid and coalesce(g.yeargraduation,0)=0))"
 // Lessons of approved thematic plans outside the session, hours / 2 each
 // line, and whether the line has no material.
-#define W_TPLESSONS                                                                                                   \
+#define SR_W_TPLESSONS                                                                                                   \
     "tplessons as (select d.id, coalesce(d.hours,0)/2.0 as lessons, "                                                 \
     "not exists (select 1 from ppz_literature pl where pl.id_course_tema_detail=d.id) as bare, "                       \
-    MAIN_CATH("p.cid") " as division from course_tema_detail d join course_tema_plan p on p.id=d.course_tema_plan "   \
+    SR_MAIN_CATH("p.cid") " as division from course_tema_detail d join course_tema_plan p on p.id=d.course_tema_plan "   \
     "where p.status=0 and coalesce(d.in_session,0)=0)"
-#define W_DISCS                                                                                                       \
-    "discs as (select cd.id_curr_detail, " MAIN_CATH("cd.cid") " as division, exists (select 1 from curriculum_course w " \
+#define SR_W_DISCS                                                                                                       \
+    "discs as (select cd.id_curr_detail, " SR_MAIN_CATH("cd.cid") " as division, exists (select 1 from curriculum_course w " \
     "join curriculum_course_books b on b.id_curriculum_course=w.id_curriculum_course where w.status=2 and "            \
     "(w.id_curr_detail=cd.id_curr_detail or cd.id_curr_detail=any(w.id_curr_details))) as books "                     \
-    "from curriculum_detail cd join curriculum cu on cu.idcurriculum=cd.idcurriculum where cu.status=1 and " MAIN_BLOCK("cd.cid") ")"
-#define W_STAFFPF                                                                                                     \
-    "staffpf as (select s.mid, s.division, 100.0*(" FILLED("pp.lastname") "+" FILLED("pp.firstname") "+"             \
-    FILLED("pf.sex") "+" FILLED("pf.birthday") "+(pf.perstype='Военнослужащие' and "                                  \
-    "coalesce(pf.\"MilitaryRank\",0)<>0)::int+" FILLED("pf.persstate") "+" FILLED("pf.perstype") "+"                  \
-    FILLED("pf.svorank") "+" FILLED("pf.\"EducationalInstitutionName\"") "+" FILLED("pf.\"GraduationDate\"") "+"     \
-    FILLED("pf.\"GraduationCertificateNumber\"") "+" FILLED("pf.\"EducationLevel\"") "+"                              \
-    FILLED("pf.documentwhogive") "+" FILLED("pf.documentwhengive") "+" FILLED("pf.documenttype") "+"                  \
-    FILLED("pf.documentnumber") "+" FILLED("pf.documentseria") "+" FILLED("pf.\"PassportIssuerEntityCode\"") ")"     \
+    "from curriculum_detail cd join curriculum cu on cu.idcurriculum=cd.idcurriculum where cu.status=1 and " SR_MAIN_BLOCK("cd.cid") ")"
+#define SR_W_STAFFPF                                                                                                     \
+    "staffpf as (select s.mid, s.division, 100.0*(" SR_FILLED("pp.lastname") "+" SR_FILLED("pp.firstname") "+"             \
+    SR_FILLED("pf.sex") "+" SR_FILLED("pf.birthday") "+(pf.perstype='Военнослужащие' and "                                  \
+    "coalesce(pf.\"MilitaryRank\",0)<>0)::int+" SR_FILLED("pf.persstate") "+" SR_FILLED("pf.perstype") "+"                  \
+    SR_FILLED("pf.svorank") "+" SR_FILLED("pf.\"EducationalInstitutionName\"") "+" SR_FILLED("pf.\"GraduationDate\"") "+"     \
+    SR_FILLED("pf.\"GraduationCertificateNumber\"") "+" SR_FILLED("pf.\"EducationLevel\"") "+"                              \
+    SR_FILLED("pf.documentwhogive") "+" SR_FILLED("pf.documentwhengive") "+" SR_FILLED("pf.documenttype") "+"                  \
+    SR_FILLED("pf.documentnumber") "+" SR_FILLED("pf.documentseria") "+" SR_FILLED("pf.\"PassportIssuerEntityCode\"") ")"     \
     "/case when pf.perstype='Военнослужащие' then 18 else 17 end as pct from staff s join people pp on pp.mid=s.mid " \
     "join xp_personal_file pf on pf.mid=s.mid)"
 // Learners' personal files by category: continuing-education listeners,
 // foreign citizens, the others (the social origin and status the form
 // lacks are not counted).
-#define F_DOCS                                                                                                        \
-    FILLED("pf.documenttype") "+" FILLED("pf.documentseria") "+" FILLED("pf.documentnumber") "+"                      \
-    FILLED("pf.documentwhengive") "+" FILLED("pf.documentwhogive") "+" FILLED("pf.\"PassportIssuerEntityCode\"")
-#define W_LEARNERPF                                                                                                   \
+#define SR_F_DOCS                                                                                                        \
+    SR_FILLED("pf.documenttype") "+" SR_FILLED("pf.documentseria") "+" SR_FILLED("pf.documentnumber") "+"                      \
+    SR_FILLED("pf.documentwhengive") "+" SR_FILLED("pf.documentwhogive") "+" SR_FILLED("pf.\"PassportIssuerEntityCode\"")
+#define SR_W_LEARNERPF                                                                                                   \
     "learnerpf as (select l.mid, l.division, case "                                                                   \
-    "when pc.name='Слушатель ДПО' then 100.0*(" FILLED("pp.lastname") "+" FILLED("pp.firstname") "+"                 \
-    FILLED("pf.birthday") "+" FILLED("pf.sex") "+" FILLED("pf.svorank") "+case when pf.perstype='Военный' then "       \
-    FILLED("pf.\"MilitaryRank\"") "+" FILLED("pf.number") " else 0 end+case when coalesce(pf.foreigncitizen,0)<>0 "  \
-    "then " FILLED("pf.residingcountry") " else " F_DOCS " end)/(5+case when pf.perstype='Военный' then 2 else 0 end+" \
+    "when pc.name='Слушатель ДПО' then 100.0*(" SR_FILLED("pp.lastname") "+" SR_FILLED("pp.firstname") "+"                 \
+    SR_FILLED("pf.birthday") "+" SR_FILLED("pf.sex") "+" SR_FILLED("pf.svorank") "+case when pf.perstype='Военный' then "       \
+    SR_FILLED("pf.\"MilitaryRank\"") "+" SR_FILLED("pf.number") " else 0 end+case when coalesce(pf.foreigncitizen,0)<>0 "  \
+    "then " SR_FILLED("pf.residingcountry") " else " SR_F_DOCS " end)/(5+case when pf.perstype='Военный' then 2 else 0 end+" \
     "case when coalesce(pf.foreigncitizen,0)<>0 then 1 else 6 end) "                                                  \
-    "when coalesce(pf.foreigncitizen,0)<>0 then 100.0*(" FILLED("pp.lastname") "+" FILLED("pp.firstname") "+"         \
-    FILLED("pf.birthday") "+" FILLED("pf.sex") "+" FILLED("pf.residingcountry") "+" FILLED("pf.nationality") "+"      \
-    FILLED("pf.\"MilitaryRank\"") "+" FILLED("pf.category") "+" FILLED("pf.svorank") "+" FILLED("pf.photo") ")/10 " \
-    "else 100.0*(" FILLED("pp.lastname") "+" FILLED("pp.firstname") "+" FILLED("pf.number") "+" FILLED("pf.birthday") \
-    "+" FILLED("pf.sex") "+" FILLED("pf.residingaddress") "+" FILLED("pf.residingindex") "+"                          \
-    FILLED("pf.residingcountry") "+" FILLED("pf.residingsubject") "+" FILLED("pf.residenceregphone") "+"               \
-    FILLED("pf.nationality") "+" FILLED("pf.familystatus") "+" FILLED("pf.registrationaddress") "+"                   \
-    FILLED("pf.\"MilitaryRank\"") "+" FILLED("pf.svorank") "+" FILLED("pf.\"EducationLevel\"") "+"                 \
-    FILLED("pf.\"GraduationDate\"") "+" FILLED("pf.\"EducationalInstitutionName\"") "+"                             \
-    FILLED("pf.\"GraduationCertificateNumber\"") "+" F_DOCS ")/25 end as pct "                                       \
+    "when coalesce(pf.foreigncitizen,0)<>0 then 100.0*(" SR_FILLED("pp.lastname") "+" SR_FILLED("pp.firstname") "+"         \
+    SR_FILLED("pf.birthday") "+" SR_FILLED("pf.sex") "+" SR_FILLED("pf.residingcountry") "+" SR_FILLED("pf.nationality") "+"      \
+    SR_FILLED("pf.\"MilitaryRank\"") "+" SR_FILLED("pf.category") "+" SR_FILLED("pf.svorank") "+" SR_FILLED("pf.photo") ")/10 " \
+    "else 100.0*(" SR_FILLED("pp.lastname") "+" SR_FILLED("pp.firstname") "+" SR_FILLED("pf.number") "+" SR_FILLED("pf.birthday") \
+    "+" SR_FILLED("pf.sex") "+" SR_FILLED("pf.residingaddress") "+" SR_FILLED("pf.residingindex") "+"                          \
+    SR_FILLED("pf.residingcountry") "+" SR_FILLED("pf.residingsubject") "+" SR_FILLED("pf.residenceregphone") "+"               \
+    SR_FILLED("pf.nationality") "+" SR_FILLED("pf.familystatus") "+" SR_FILLED("pf.registrationaddress") "+"                   \
+    SR_FILLED("pf.\"MilitaryRank\"") "+" SR_FILLED("pf.svorank") "+" SR_FILLED("pf.\"EducationLevel\"") "+"                 \
+    SR_FILLED("pf.\"GraduationDate\"") "+" SR_FILLED("pf.\"EducationalInstitutionName\"") "+"                             \
+    SR_FILLED("pf.\"GraduationCertificateNumber\"") "+" SR_F_DOCS ")/25 end as pct "                                       \
     "from learners l join people pp on pp.mid=l.mid join xp_personal_file pf on pf.mid=l.mid "                        \
     "left join prep_struc_category pc on pc.cid=pf.category)"
 // Teachers of the year's lessons with the department of their main post.
-#define W_LTEACH                                                                                                      \
+#define SR_W_LTEACH                                                                                                      \
     "lteach as (select x.mid, s.division, s.teaching, exists (select 1 from qdm_sh_grades g join lessons l on "       \
     "l.sheid=g.sheid and l.week_id=g.week_id where g.teacher_mid=x.mid) as graded, exists (select 1 from lessons l "  \
     "join qdm_schedule q on q.sheid=l.sheid join course_tema_detail d on d.id=q.course_tema_detail_id where "         \
     "x.mid=any(l.teacher_mid) and coalesce(d.homework,'')<>'') as homework "                                          \
     "from (select distinct unnest(teacher_mid) as mid from lessons) x left join staff s on s.mid=x.mid)"
 // Grades of the year's lessons, absence marks left out.
-#define W_GRADES                                                                                                      \
+#define SR_W_GRADES                                                                                                      \
     "grades as (select g.student_mid, g.sheid, g.week_id, g.grade, l.gid, l.cid, l.cathedra, l.faculty "             \
     "from qdm_sh_grades g join lessons l on l.sheid=g.sheid and l.week_id=g.week_id where coalesce(g.grade,'')<>'' " \
     "and not exists (select 1 from schedule_grades_values v where v.value=g.grade and coalesce(v.absent_sign,0)<>0))"
-#define W_GROUPS "groups as (select distinct gid, division from learners)"
+#define SR_W_GROUPS "groups as (select distinct gid, division from learners)"
 
-#define WITH(...) "with " __VA_ARGS__
+#define SR_WITH(...) "with " __VA_ARGS__
 
 // clang-format off
 const std::vector<TStructIndicator> &StructIndicators()
@@ -164,131 +164,157 @@ const std::vector<TStructIndicator> &StructIndicators()
         {0, u"Количество кафедр", {"", "count(*) from cathedras where state='Действующая' and not coalesce(fictive,false)"}, {}, true, false},
         {0, u"Количество объектов учебно-материальной базы", {"", "count(*) from training_facilites_objects where coalesce(isactive,0)<>0"}, {}, true, false},
         {0, u"Количество аудиторий, в которых проводятся занятия",
-         {WITH(W_ROOMS), "count(*) from trooms where " IN_DIV("division")},
-         {WITH(W_ROOMS), "count(*) from trooms where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_ROOMS), "count(*) from trooms where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_ROOMS), "count(*) from trooms where " SR_PER_DIV("division") " group by division"}, false, false},
         {0, u"Процент аудиторий, занятых в расписании",
-         {WITH(W_ROOMS ", " W_LESSONS), SHARE("count(*) filter (where exists (select 1 from lessons l where r.rid=any(l.rid)))", "count(*)") " from trooms r where " IN_DIV("r.division")},
-         {WITH(W_ROOMS ", " W_LESSONS), SHARE("count(*) filter (where exists (select 1 from lessons l where r.rid=any(l.rid)))", "count(*)") " from trooms r where " PER_DIV("r.division") " group by r.division"}, false, true},
+         {SR_WITH(SR_W_ROOMS ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where r.rid=any(l.rid)))", "count(*)") " from trooms r where " SR_IN_DIV("r.division")},
+         {SR_WITH(SR_W_ROOMS ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where r.rid=any(l.rid)))", "count(*)") " from trooms r where " SR_PER_DIV("r.division") " group by r.division"}, false, true},
         {0, u"Процент аудиторий, не занятых в расписании",
-         {WITH(W_ROOMS ", " W_LESSONS), REST("count(*) filter (where exists (select 1 from lessons l where r.rid=any(l.rid)))", "count(*)") " from trooms r where " IN_DIV("r.division")},
-         {WITH(W_ROOMS ", " W_LESSONS), REST("count(*) filter (where exists (select 1 from lessons l where r.rid=any(l.rid)))", "count(*)") " from trooms r where " PER_DIV("r.division") " group by r.division"}, false, true},
+         {SR_WITH(SR_W_ROOMS ", " SR_W_LESSONS), SR_REST("count(*) filter (where exists (select 1 from lessons l where r.rid=any(l.rid)))", "count(*)") " from trooms r where " SR_IN_DIV("r.division")},
+         {SR_WITH(SR_W_ROOMS ", " SR_W_LESSONS), SR_REST("count(*) filter (where exists (select 1 from lessons l where r.rid=any(l.rid)))", "count(*)") " from trooms r where " SR_PER_DIV("r.division") " group by r.division"}, false, true},
         {0, u"Количество уникальных компьютеров за последние 365 дней",
-         {WITH(W_LEARNERS ", " W_STAFF ", " W_PERSONS ", " W_COMPS("365")), "count(distinct c.comp) from comps c where %0:d=0 or c.mid in (select p.mid from persons p where " PER_DIV("p.division") ")"},
-         {WITH(W_LEARNERS ", " W_STAFF ", " W_PERSONS ", " W_COMPS("365")), "count(distinct c.comp) from comps c join persons p on p.mid=c.mid where " PER_DIV("p.division") " group by p.division"}, false, false},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_STAFF ", " SR_W_PERSONS ", " SR_W_COMPS("365")), "count(distinct c.comp) from comps c where %0:d=0 or c.mid in (select p.mid from persons p where " SR_PER_DIV("p.division") ")"},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_STAFF ", " SR_W_PERSONS ", " SR_W_COMPS("365")), "count(distinct c.comp) from comps c join persons p on p.mid=c.mid where " SR_PER_DIV("p.division") " group by p.division"}, false, false},
         {0, u"Количество уникальных компьютеров за последние 30 дней",
-         {WITH(W_LEARNERS ", " W_STAFF ", " W_PERSONS ", " W_COMPS("30")), "count(distinct c.comp) from comps c where %0:d=0 or c.mid in (select p.mid from persons p where " PER_DIV("p.division") ")"},
-         {WITH(W_LEARNERS ", " W_STAFF ", " W_PERSONS ", " W_COMPS("30")), "count(distinct c.comp) from comps c join persons p on p.mid=c.mid where " PER_DIV("p.division") " group by p.division"}, false, false},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_STAFF ", " SR_W_PERSONS ", " SR_W_COMPS("30")), "count(distinct c.comp) from comps c where %0:d=0 or c.mid in (select p.mid from persons p where " SR_PER_DIV("p.division") ")"},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_STAFF ", " SR_W_PERSONS ", " SR_W_COMPS("30")), "count(distinct c.comp) from comps c join persons p on p.mid=c.mid where " SR_PER_DIV("p.division") " group by p.division"}, false, false},
         {1, u"Количество ФГОС, реализуемых в ВУЗе",
          {"", "count(*) from edu_direction ed left join preparation_structure ps on ps.ps_id=ed.program_level where coalesce(ed.active,0)<>0 "
               "and (ps.education_level=2 or (coalesce(ps.education_level,1)=1 and coalesce(ps.category,'')<>'Адъюнкт'))"}, {}, true, false},
         {1, u"Количество реализуемых образовательных программ",
-         {WITH(W_PROGS), "count(distinct mpid) from progs where " IN_DIV("division")},
-         {WITH(W_PROGS), "count(distinct mpid) from progs where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_PROGS), "count(distinct mpid) from progs where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_PROGS), "count(distinct mpid) from progs where " SR_PER_DIV("division") " group by division"}, false, false},
         {1, u"Количество учебных планов, созданных в базе", {"", "count(*) from curriculum where confirm_date is null or close_date is null"}, {}, true, false},
         {1, u"Количество учебных планов, действующих в учебном периоде", {"", "count(*) from curriculum where confirm_date is not null and close_date is null"}, {}, true, false},
         {1, u"Процент учебных планов, имеющие 100% сформированных РПД и ТП",
-         {"", SHARE("count(*) filter (where not exists (select 1 from curriculum_detail cd where cd.idcurriculum=cu.idcurriculum and " MAIN_BLOCK("cd.cid") " and not exists "
+         {"", SR_SHARE("count(*) filter (where not exists (select 1 from curriculum_detail cd where cd.idcurriculum=cu.idcurriculum and " SR_MAIN_BLOCK("cd.cid") " and not exists "
                     "(select 1 from curriculum_course cc join course_tema_plan ctp on ctp.id_curriculum_course=cc.id_curriculum_course and ctp.status=0 "
                     "where cc.status=2 and (cc.id_curr_detail=cd.id_curr_detail or cd.id_curr_detail=any(cc.id_curr_details)))))", "count(*)")
               " from curriculum cu where cu.status=1"}, {}, true, false},
         {1, u"Количество занятий утвержденных тематических планов без электронных материалов",
-         {WITH(W_TPLESSONS), "round(coalesce(sum(lessons) filter (where bare),0),2) from tplessons where " IN_DIV("division")},
-         {WITH(W_TPLESSONS), "round(coalesce(sum(lessons) filter (where bare),0),2) from tplessons where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_TPLESSONS), "round(coalesce(sum(lessons) filter (where bare),0),2) from tplessons where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_TPLESSONS), "round(coalesce(sum(lessons) filter (where bare),0),2) from tplessons where " SR_PER_DIV("division") " group by division"}, false, false},
         {1, u"Процент занятий из утвержденных тематических планов без электронных материалов",
-         {WITH(W_TPLESSONS), "coalesce(" SHARE("coalesce(sum(lessons) filter (where bare),0)", "sum(lessons)") ",'занятия отсутствуют') from tplessons where " IN_DIV("division")},
-         {WITH(W_TPLESSONS), "coalesce(" SHARE("coalesce(sum(lessons) filter (where bare),0)", "sum(lessons)") ",'занятия отсутствуют') from tplessons where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_TPLESSONS), "coalesce(" SR_SHARE("coalesce(sum(lessons) filter (where bare),0)", "sum(lessons)") ",'занятия отсутствуют') from tplessons where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_TPLESSONS), "coalesce(" SR_SHARE("coalesce(sum(lessons) filter (where bare),0)", "sum(lessons)") ",'занятия отсутствуют') from tplessons where " SR_PER_DIV("division") " group by division"}, false, false},
         {1, u"Количество дисциплин, в которых не используются электронные материалы",
-         {WITH(W_DISCS), "count(*) filter (where not books) from discs where " IN_DIV("division")},
-         {WITH(W_DISCS), "count(*) filter (where not books) from discs where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_DISCS), "count(*) filter (where not books) from discs where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_DISCS), "count(*) filter (where not books) from discs where " SR_PER_DIV("division") " group by division"}, false, false},
         {1, u"Процент дисциплин, в которых не используются электронные материалы",
-         {WITH(W_DISCS), SHARE("count(*) filter (where not books)", "count(*)") " from discs where " IN_DIV("division")},
-         {WITH(W_DISCS), SHARE("count(*) filter (where not books)", "count(*)") " from discs where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_DISCS), SR_SHARE("count(*) filter (where not books)", "count(*)") " from discs where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_DISCS), SR_SHARE("count(*) filter (where not books)", "count(*)") " from discs where " SR_PER_DIV("division") " group by division"}, false, false},
         {1, u"Количество видов занятий", {"", "count(*) from eventtools"}, {}, true, false},
         {1, u"Количество ЭУМК",
-         {"", "count(distinct u.id) from umk u where %0:d=0 or " MAIN_CATH("u.cid") " in (select id from tmp_divlist)"},
-         {WITH("kits as (select u.id, " MAIN_CATH("u.cid") " as division from umk u)"), "count(distinct id) from kits where " PER_DIV("division") " group by division"}, false, false},
+         {"", "count(distinct u.id) from umk u where %0:d=0 or " SR_MAIN_CATH("u.cid") " in (select id from tmp_divlist)"},
+         {SR_WITH("kits as (select u.id, " SR_MAIN_CATH("u.cid") " as division from umk u)"), "count(distinct id) from kits where " SR_PER_DIV("division") " group by division"}, false, false},
         {2, u"Количество личных кабинетов, созданных в базе",
-         {WITH(W_LEARNERS ", " W_STAFF ", " W_PERSONS), "count(distinct p.mid) from persons p join people pp on pp.mid=p.mid where exists (select 1 from xp_personal_file pf where pf.mid=p.mid) "
-              "and coalesce(pp.login,'')<>'' and coalesce(pp.lastname,'')<>'' and " IN_DIV("p.division")},
-         {WITH(W_LEARNERS ", " W_STAFF ", " W_PERSONS), "count(distinct p.mid) from persons p join people pp on pp.mid=p.mid where exists (select 1 from xp_personal_file pf where pf.mid=p.mid) "
-              "and coalesce(pp.login,'')<>'' and coalesce(pp.lastname,'')<>'' and " PER_DIV("p.division") " group by p.division"}, false, false},
-        {3, u"Количество постоянного состава, распределенного по подразделениям", {WITH(W_STAFF), "count(*) from staff where placed"}, {}, true, false},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_STAFF ", " SR_W_PERSONS), "count(distinct p.mid) from persons p join people pp on pp.mid=p.mid where exists (select 1 from xp_personal_file pf where pf.mid=p.mid) "
+              "and coalesce(pp.login,'')<>'' and coalesce(pp.lastname,'')<>'' and " SR_IN_DIV("p.division")},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_STAFF ", " SR_W_PERSONS), "count(distinct p.mid) from persons p join people pp on pp.mid=p.mid where exists (select 1 from xp_personal_file pf where pf.mid=p.mid) "
+              "and coalesce(pp.login,'')<>'' and coalesce(pp.lastname,'')<>'' and " SR_PER_DIV("p.division") " group by p.division"}, false, false},
+        {3, u"Количество постоянного состава, распределенного по подразделениям", {SR_WITH(SR_W_STAFF), "count(*) from staff where placed"}, {}, true, false},
         {3, u"Процент заполнения личных дел постоянного состава",
-         {WITH(W_STAFF ", " W_STAFFPF), "to_char(round(avg(pct),2),'9990D99') from staffpf where " IN_DIV("division")},
-         {WITH(W_STAFF ", " W_STAFFPF), "to_char(round(avg(pct),2),'9990D99') from staffpf where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_STAFF ", " SR_W_STAFFPF), "to_char(round(avg(pct),2),'9990D99') from staffpf where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_STAFF ", " SR_W_STAFFPF), "to_char(round(avg(pct),2),'9990D99') from staffpf where " SR_PER_DIV("division") " group by division"}, false, false},
         {3, u"Количество уникальных входов постоянного состава в среднем в день за учебный период",
-         {WITH(W_STAFF ", " W_TERMLOGINS), "round(avg(n),2) from (select l.day, count(distinct l.mid) as n from termlogins l join staff s on s.mid=l.mid where " IN_DIV("s.division") " group by l.day) x"},
-         {WITH(W_STAFF ", " W_TERMLOGINS), "round(avg(n),2) from (select s.division, l.day, count(distinct l.mid) as n from termlogins l join staff s on s.mid=l.mid where " PER_DIV("s.division") " group by s.division, l.day) x group by division"}, false, false},
+         {SR_WITH(SR_W_STAFF ", " SR_W_TERMLOGINS), "round(avg(n),2) from (select l.day, count(distinct l.mid) as n from termlogins l join staff s on s.mid=l.mid where " SR_IN_DIV("s.division") " group by l.day) x"},
+         {SR_WITH(SR_W_STAFF ", " SR_W_TERMLOGINS), "round(avg(n),2) from (select s.division, l.day, count(distinct l.mid) as n from termlogins l join staff s on s.mid=l.mid where " SR_PER_DIV("s.division") " group by s.division, l.day) x group by division"}, false, false},
         {3, u"Количество уникальных входов постоянного состава за последние 30 дней",
-         {WITH(W_STAFF ", " W_LOGINS30), "count(*) from staff s where s.mid in (select mid from logins30) and " IN_DIV("s.division")},
-         {WITH(W_STAFF ", " W_LOGINS30), "count(*) from staff s where s.mid in (select mid from logins30) and " PER_DIV("s.division") " group by s.division"}, false, false},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LOGINS30), "count(*) from staff s where s.mid in (select mid from logins30) and " SR_IN_DIV("s.division")},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LOGINS30), "count(*) from staff s where s.mid in (select mid from logins30) and " SR_PER_DIV("s.division") " group by s.division"}, false, false},
         {3, u"Процент ППС, внесенных в расписание",
-         {WITH(W_STAFF ", " W_LESSONS), SHARE("count(*) filter (where exists (select 1 from lessons l where s.mid=any(l.teacher_mid)))", "count(*)") " from staff s where s.teaching and " IN_DIV("s.division")},
-         {WITH(W_STAFF ", " W_LESSONS), SHARE("count(*) filter (where exists (select 1 from lessons l where s.mid=any(l.teacher_mid)))", "count(*)") " from staff s where s.teaching and " PER_DIV("s.division") " group by s.division"}, false, true},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where s.mid=any(l.teacher_mid)))", "count(*)") " from staff s where s.teaching and " SR_IN_DIV("s.division")},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where s.mid=any(l.teacher_mid)))", "count(*)") " from staff s where s.teaching and " SR_PER_DIV("s.division") " group by s.division"}, false, true},
         {3, u"Количество ППС, включенных в расписание и не поставивших ни одной оценки",
-         {WITH(W_STAFF ", " W_LESSONS ", " W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not graded))::varchar end from lteach where " IN_DIV("division")},
-         {WITH(W_STAFF ", " W_LESSONS ", " W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not graded))::varchar end from lteach where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not graded))::varchar end from lteach where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not graded))::varchar end from lteach where " SR_PER_DIV("division") " group by division"}, false, false},
         {3, u"Процент ППС, включенных в расписание и не поставивших ни одной оценки",
-         {WITH(W_STAFF ", " W_LESSONS ", " W_LTEACH), SHARE("count(*) filter (where not graded)", "count(*)") " from lteach where " IN_DIV("division")},
-         {WITH(W_STAFF ", " W_LESSONS ", " W_LTEACH), SHARE("count(*) filter (where not graded)", "count(*)") " from lteach where " PER_DIV("division") " group by division"}, false, true},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), SR_SHARE("count(*) filter (where not graded)", "count(*)") " from lteach where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), SR_SHARE("count(*) filter (where not graded)", "count(*)") " from lteach where " SR_PER_DIV("division") " group by division"}, false, true},
         {3, u"Количество ППС, включенных в расписание и не выдавших ни одного задания на СР",
-         {WITH(W_STAFF ", " W_LESSONS ", " W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not homework))::varchar end from lteach where " IN_DIV("division")},
-         {WITH(W_STAFF ", " W_LESSONS ", " W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not homework))::varchar end from lteach where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not homework))::varchar end from lteach where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not homework))::varchar end from lteach where " SR_PER_DIV("division") " group by division"}, false, false},
         {3, u"Процент ППС, включенных в расписание и не выдавших ни одного задания на СР",
-         {WITH(W_STAFF ", " W_LESSONS ", " W_LTEACH), SHARE("count(*) filter (where not homework)", "count(*)") " from lteach where " IN_DIV("division")},
-         {WITH(W_STAFF ", " W_LESSONS ", " W_LTEACH), SHARE("count(*) filter (where not homework)", "count(*)") " from lteach where " PER_DIV("division") " group by division"}, false, true},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), SR_SHARE("count(*) filter (where not homework)", "count(*)") " from lteach where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), SR_SHARE("count(*) filter (where not homework)", "count(*)") " from lteach where " SR_PER_DIV("division") " group by division"}, false, true},
         {3, u"Процент ППС, выполнивших вход в систему за период",
-         {WITH(W_STAFF ", " W_TERMLOGINS), SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from staff s where s.teaching and " IN_DIV("s.division")},
-         {WITH(W_STAFF ", " W_TERMLOGINS), SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from staff s where s.teaching and " PER_DIV("s.division") " group by s.division"}, false, false},
-        {4, u"Количество переменного, состава, распределенного по учебным группам", {WITH(W_LEARNERS), "count(*) from learners"}, {}, true, false},
+         {SR_WITH(SR_W_STAFF ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from staff s where s.teaching and " SR_IN_DIV("s.division")},
+         {SR_WITH(SR_W_STAFF ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from staff s where s.teaching and " SR_PER_DIV("s.division") " group by s.division"}, false, false},
+        {4, u"Количество переменного, состава, распределенного по учебным группам", {SR_WITH(SR_W_LEARNERS), "count(*) from learners"}, {}, true, false},
         {4, u"Процент заполнения личных дел переменного состава",
-         {WITH(W_LEARNERS ", " W_LEARNERPF), "to_char(round(avg(pct),2),'9990D99') from learnerpf where " IN_DIV("division")},
-         {WITH(W_LEARNERS ", " W_LEARNERPF), "to_char(round(avg(pct),2),'9990D99') from learnerpf where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_LEARNERPF), "to_char(round(avg(pct),2),'9990D99') from learnerpf where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_LEARNERPF), "to_char(round(avg(pct),2),'9990D99') from learnerpf where " SR_PER_DIV("division") " group by division"}, false, false},
         {4, u"Количество уникальных входов переменного состава в среднем в день за учебный период",
-         {WITH(W_LEARNERS ", " W_TERMLOGINS), "round(avg(n),2) from (select l.day, count(distinct l.mid) as n from termlogins l join learners s on s.mid=l.mid where " IN_DIV("s.division") " group by l.day) x"},
-         {WITH(W_LEARNERS ", " W_TERMLOGINS), "round(avg(n),2) from (select s.division, l.day, count(distinct l.mid) as n from termlogins l join learners s on s.mid=l.mid where " PER_DIV("s.division") " group by s.division, l.day) x group by division"}, false, false},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_TERMLOGINS), "round(avg(n),2) from (select l.day, count(distinct l.mid) as n from termlogins l join learners s on s.mid=l.mid where " SR_IN_DIV("s.division") " group by l.day) x"},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_TERMLOGINS), "round(avg(n),2) from (select s.division, l.day, count(distinct l.mid) as n from termlogins l join learners s on s.mid=l.mid where " SR_PER_DIV("s.division") " group by s.division, l.day) x group by division"}, false, false},
         {4, u"Количество уникальных входов переменного состава за последние 30 дней",
-         {WITH(W_LEARNERS ", " W_LOGINS30), "count(*) from learners s where s.mid in (select mid from logins30) and " IN_DIV("s.division")},
-         {WITH(W_LEARNERS ", " W_LOGINS30), "count(*) from learners s where s.mid in (select mid from logins30) and " PER_DIV("s.division") " group by s.division"}, false, false},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_LOGINS30), "count(*) from learners s where s.mid in (select mid from logins30) and " SR_IN_DIV("s.division")},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_LOGINS30), "count(*) from learners s where s.mid in (select mid from logins30) and " SR_PER_DIV("s.division") " group by s.division"}, false, false},
         {4, u"Процент переменного состава, выполнивших вход в систему за период",
-         {WITH(W_LEARNERS ", " W_TERMLOGINS), SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from learners s where " IN_DIV("s.division")},
-         {WITH(W_LEARNERS ", " W_TERMLOGINS), SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from learners s where " PER_DIV("s.division") " group by s.division"}, false, false},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from learners s where " SR_IN_DIV("s.division")},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from learners s where " SR_PER_DIV("s.division") " group by s.division"}, false, false},
         {6, u"Количество учебных занятий согласно расписанию на учебный период",
-         {WITH(W_LESSONS), "count(*) from lessons l where %0:d=0 or l.cathedra in (select id from tmp_divlist) or l.faculty in (select id from tmp_divlist)"},
-         {WITH(W_LESSONS), "count(*) from (select cathedra as division from lessons union all select faculty from lessons) x where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_LESSONS), "count(*) from lessons l where %0:d=0 or l.cathedra in (select id from tmp_divlist) or l.faculty in (select id from tmp_divlist)"},
+         {SR_WITH(SR_W_LESSONS), "count(*) from (select cathedra as division from lessons union all select faculty from lessons) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {6, u"Процент учебных групп, внесённых в расписание",
-         {WITH(W_LEARNERS ", " W_GROUPS ", " W_LESSONS), SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=g.gid))", "count(*)") " from groups g where " IN_DIV("g.division")},
-         {WITH(W_LEARNERS ", " W_GROUPS ", " W_LESSONS), SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=g.gid))", "count(*)") " from groups g where " PER_DIV("g.division") " group by g.division"}, false, true},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_GROUPS ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=g.gid))", "count(*)") " from groups g where " SR_IN_DIV("g.division")},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_GROUPS ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=g.gid))", "count(*)") " from groups g where " SR_PER_DIV("g.division") " group by g.division"}, false, true},
         {6, u"Среднее количество занятий на дисциплину",
-         {WITH(W_LESSONS), "round(avg(n),2) from (select (select count(*) from lessons l where l.gid=p.gid and l.cid=p.cid) as n from tmp_all_plans p) x"},
-         {WITH(W_LESSONS), "round(avg(n),2) from (select p.division, (select count(*) from lessons l where l.gid=p.gid and l.cid=p.cid) as n from tmp_div_plans p) x where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_LESSONS), "round(avg(n),2) from (select (select count(*) from lessons l where l.gid=p.gid and l.cid=p.cid) as n from tmp_all_plans p) x"},
+         {SR_WITH(SR_W_LESSONS), "round(avg(n),2) from (select p.division, (select count(*) from lessons l where l.gid=p.gid and l.cid=p.cid) as n from tmp_div_plans p) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {6, u"Процент дисциплин учебных планов, включенных в расписание",
-         {WITH(W_LESSONS), SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=p.gid and l.cid=p.cid))", "count(*)") " from tmp_all_plans p"},
-         {WITH(W_LESSONS), SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=p.gid and l.cid=p.cid))", "count(*)") " from (select p.gid, p.cid, " MAIN_CATH("p.cid") " as division from tmp_div_plans p) p where " PER_DIV("division") " group by division"}, false, true},
+         {SR_WITH(SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=p.gid and l.cid=p.cid))", "count(*)") " from tmp_all_plans p"},
+         {SR_WITH(SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=p.gid and l.cid=p.cid))", "count(*)") " from (select p.gid, p.cid, " SR_MAIN_CATH("p.cid") " as division from tmp_div_plans p) p where " SR_PER_DIV("division") " group by division"}, false, true},
         {7, u"Количество оценок",
-         {WITH(W_LESSONS ", " W_GRADES), "coalesce(sum(xp_count_grade(grade)),0) from grades where %0:d=0 or cathedra in (select id from tmp_divlist) or faculty in (select id from tmp_divlist)"},
-         {WITH(W_LESSONS ", " W_GRADES), "coalesce(sum(n),0) from (select cathedra as division, xp_count_grade(grade) as n from grades union all select faculty, xp_count_grade(grade) from grades) x where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "coalesce(sum(xp_count_grade(grade)),0) from grades where %0:d=0 or cathedra in (select id from tmp_divlist) or faculty in (select id from tmp_divlist)"},
+         {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "coalesce(sum(n),0) from (select cathedra as division, xp_count_grade(grade) as n from grades union all select faculty, xp_count_grade(grade) from grades) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {7, u"Среднее количество оценок на обучающегося",
-         {WITH(W_LEARNERS ", " W_LESSONS ", " W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from learners l) x where " IN_DIV("division")},
-         {WITH(W_LEARNERS ", " W_LESSONS ", " W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from learners l) x where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from learners l) x where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from learners l) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {7, u"Среднее количество оценок на дисциплину",
-         {WITH(W_LESSONS ", " W_GRADES), "round(avg(n),2) from (select (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.gid=p.gid and g.cid=p.cid) as n from tmp_all_plans p) x"},
-         {WITH(W_LESSONS ", " W_GRADES), "round(avg(n),2) from (select p.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.gid=p.gid and g.cid=p.cid) as n from tmp_div_plans p) x where " PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "round(avg(n),2) from (select (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.gid=p.gid and g.cid=p.cid) as n from tmp_all_plans p) x"},
+         {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "round(avg(n),2) from (select p.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.gid=p.gid and g.cid=p.cid) as n from tmp_div_plans p) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {7, u"Количество занятий с четырьмя и более оценками у обучающегося",
-         {WITH(W_LEARNERS ", " W_LESSONS ", " W_GRADES), "count(distinct (g.sheid, g.week_id)) from grades g join learners l on l.mid=g.student_mid where xp_count_grade(g.grade)>3 and " IN_DIV("l.division")},
-         {WITH(W_LEARNERS ", " W_LESSONS ", " W_GRADES), "count(distinct (g.sheid, g.week_id)) from grades g join learners l on l.mid=g.student_mid where xp_count_grade(g.grade)>3 and " PER_DIV("l.division") " group by l.division"}, false, false},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "count(distinct (g.sheid, g.week_id)) from grades g join learners l on l.mid=g.student_mid where xp_count_grade(g.grade)>3 and " SR_IN_DIV("l.division")},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "count(distinct (g.sheid, g.week_id)) from grades g join learners l on l.mid=g.student_mid where xp_count_grade(g.grade)>3 and " SR_PER_DIV("l.division") " group by l.division"}, false, false},
         {7, u"Количество обучающихся, не получивших ни одной оценки",
-         {WITH(W_LEARNERS ", " W_LESSONS ", " W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from learners l where " IN_DIV("l.division")},
-         {WITH(W_LEARNERS ", " W_LESSONS ", " W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from learners l where " PER_DIV("l.division") " group by l.division"}, false, false},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from learners l where " SR_IN_DIV("l.division")},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from learners l where " SR_PER_DIV("l.division") " group by l.division"}, false, false},
         {7, u"Количество дисциплин, включенных в расписание, не имеющих ни одной оценки / общее кол-во дисциплин включенных в расписание",
-         {WITH(W_LESSONS ", " W_GRADES), "case when count(*)=0 then 'нет расписания' else concat(count(*) filter (where not graded), '/', count(*)) end from "
-              "(select distinct l.cid, " MAIN_CATH("l.cid") " as division, exists (select 1 from grades g where g.cid=l.cid) as graded from lessons l) x where " IN_DIV("division")},
-         {WITH(W_LESSONS ", " W_GRADES), "case when count(*)=0 then 'нет расписания' else concat(count(*) filter (where not graded), '/', count(*)) end from "
-              "(select distinct l.cid, " MAIN_CATH("l.cid") " as division, exists (select 1 from grades g where g.cid=l.cid) as graded from lessons l) x where " PER_DIV("division") " group by division"}, false, true},
+         {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "case when count(*)=0 then 'нет расписания' else concat(count(*) filter (where not graded), '/', count(*)) end from "
+              "(select distinct l.cid, " SR_MAIN_CATH("l.cid") " as division, exists (select 1 from grades g where g.cid=l.cid) as graded from lessons l) x where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "case when count(*)=0 then 'нет расписания' else concat(count(*) filter (where not graded), '/', count(*)) end from "
+              "(select distinct l.cid, " SR_MAIN_CATH("l.cid") " as division, exists (select 1 from grades g where g.cid=l.cid) as graded from lessons l) x where " SR_PER_DIV("division") " group by division"}, false, true},
     };
     return indicators;
 }
 // clang-format on
+
+#undef SR_FILLED
+#undef SR_F_DOCS
+#undef SR_IN_DIV
+#undef SR_MAIN_BLOCK
+#undef SR_MAIN_CATH
+#undef SR_PER_DIV
+#undef SR_REST
+#undef SR_SHARE
+#undef SR_WITH
+#undef SR_W_COMPS
+#undef SR_W_DISCS
+#undef SR_W_GRADES
+#undef SR_W_GROUPS
+#undef SR_W_LEARNERPF
+#undef SR_W_LEARNERS
+#undef SR_W_LESSONS
+#undef SR_W_LOGINS30
+#undef SR_W_LTEACH
+#undef SR_W_PERSONS
+#undef SR_W_PROGS
+#undef SR_W_ROOMS
+#undef SR_W_STAFF
+#undef SR_W_STAFFPF
+#undef SR_W_TERMLOGINS
+#undef SR_W_TPLESSONS
 
 const QStringList &StructIndicatorGroups()
 {
@@ -307,14 +333,14 @@ const QStringList &StructIndicatorGroups()
 
 namespace {
 
-QString boolText(bool Value)
+QString structBoolText(bool Value)
 {
     return Value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
 // A numeric result to two decimals, half away from zero, with the program's
 // decimal separator; integers as digits.
-QString valueText(const QVariant &Value)
+QString structValueText(const QVariant &Value)
 {
     if (!Value.isValid() || Value.isNull())
         return QString();
@@ -338,7 +364,7 @@ QString valueText(const QVariant &Value)
     return text;
 }
 
-const TStructIndicator &indicatorOf(const TStructNodeData &Data)
+const TStructIndicator &structIndicatorOf(const TStructNodeData &Data)
 {
     return StructIndicators().at(size_t(Data.Index));
 }
@@ -604,7 +630,7 @@ void TTReportStructFrame::BuildIndicatorTree()
 
 QString TTReportStructFrame::FormatQuery(const QString &Text, int Code) const
 {
-    return xp::format(Text, {m_division, m_year, m_term, boolText(m_excludeForeign), boolText(m_excludeDPO), Code});
+    return xp::format(Text, {m_division, m_year, m_term, structBoolText(m_excludeForeign), structBoolText(m_excludeDPO), Code});
 }
 
 void TTReportStructFrame::PrepareClick()
@@ -729,7 +755,7 @@ void TTReportStructFrame::ComputeIndicators(QTreeWidgetItem *Parent)
         if (!data->Checked)
             continue;
         if (!data->IsGroup) {
-            const TStructIndicator &indicator = indicatorOf(*data);
+            const TStructIndicator &indicator = structIndicatorOf(*data);
             if (indicator.IsGlobal && m_division != 0) {
                 data->Value = QStringLiteral(" не применимо ");
             } else {
@@ -742,7 +768,7 @@ void TTReportStructFrame::ComputeIndicators(QTreeWidgetItem *Parent)
                     Indicator->SetDetail(data->Name);
                 QVariant value;
                 dataModule().GetValueFromSQL(value, sql);
-                data->Value = valueText(value);
+                data->Value = structValueText(value);
             }
             data->HasValue = true;
             OptionTree->InvalidateNode(child);
@@ -759,7 +785,7 @@ void TTReportStructFrame::QueueValueInserts(QTreeWidgetItem *Parent, QStringList
         const TStructNodeData *data = NodeData(child);
         if (!data->Checked)
             continue;
-        if (!data->IsGroup && (!indicatorOf(*data).IsGlobal || m_division == 0)) {
+        if (!data->IsGroup && (!structIndicatorOf(*data).IsGlobal || m_division == 0)) {
             Statements << xp::format(QStringLiteral("INSERT INTO tmp_struct_values(division,code,value) values (%d,%d, %s); -- %s "),
                                      {m_division, data->Index + 1, SqlStringLiteral(data->Value), data->Name});
             Nodes << child;
@@ -777,7 +803,7 @@ void TTReportStructFrame::QueueDivisionQueries(QTreeWidgetItem *Parent, QStringL
         if (!data->Checked)
             continue;
         if (!data->IsGroup) {
-            const TStructIndicator &indicator = indicatorOf(*data);
+            const TStructIndicator &indicator = structIndicatorOf(*data);
             const int code = data->Index + 1;
             if (!indicator.IsGlobal || m_division == 0) {
                 if (indicator.DivisionQuery.isEmpty()) {
@@ -830,7 +856,7 @@ void TTReportStructFrame::FillParamsTable(QTreeWidgetItem *Parent, int Level, in
                                                               "global) values (%d,1,%d,%d,%s, false); "),
                                                {Level, sorting, data->Index + 1, SqlStringLiteral(data->Name)}));
         } else {
-            const TStructIndicator &indicator = indicatorOf(*data);
+            const TStructIndicator &indicator = structIndicatorOf(*data);
             if (!indicator.IsGlobal || ChosenKey(cbDivision) == 0)
                 dataModule().ExecuteSQL(
                     xp::format(QStringLiteral("insert into tmp_struct_params(level,is_group,sorting,code,name, global) "
