@@ -5,7 +5,7 @@
 #include "DateFormat.h"
 #include "Format.h"
 #include "ShellModules.h"
-#include "RequestAuthToken.h"
+#include "PortalWebApi.h"
 #include "ShellServices.h"
 #include "qdm_data_components.h"
 #include "qdmDataSet.h"

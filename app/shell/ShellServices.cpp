@@ -3,7 +3,7 @@
 #include "IniFile.h"
 #include "ModuleContract.h"
 #include "ModuleServices.h"
-#include "RequestAuthToken.h"
+#include "PortalWebApi.h"
 #include "ShellModules.h"
 #include "qdm_data_components.h"
 #include "qdmDataSet.h"

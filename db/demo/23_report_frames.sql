@@ -208,3 +208,19 @@ UPDATE xp_personal_file pf
   JOIN (VALUES ('morozov', 'Доктор технических наук', 'Профессор'),
                ('kuznetsov', 'Кандидат военных наук', 'Доцент')) v(login, degree, title) ON v.login = p.login
  WHERE pf.mid = p.mid;
+
+-- The database-filling report: logins of staff and learners over the last
+-- thirty days from workstations whose names carry their address, and the
+-- list item the report's header names.
+INSERT INTO xp_login_register (subsystem, login, mid, dateenter, isweb, computername, version)
+SELECT 'ЭФЦ ВУЗ', p.login, p.mid, date_trunc('day', now()) - (x.n % 28) * interval '1 day' + time '09:10', 0,
+       p.login || '@ARM-' || (300 + x.n % 6) || '@192.168.20.' || (30 + x.n % 6), '1.0.0.0'
+  FROM (SELECT pp.mid, pp.login, row_number() OVER (ORDER BY pp.mid) AS n
+          FROM people pp
+         WHERE coalesce(pp.login, '') <> ''
+           AND (EXISTS (SELECT 1 FROM teachers t WHERE t.mid = pp.mid) OR EXISTS (SELECT 1 FROM students s WHERE s.mid = pp.mid))
+         ORDER BY pp.mid
+         LIMIT 40) x
+  JOIN people p ON p.mid = x.mid;
+
+INSERT INTO options (name, value) VALUES ('struct_report_article', convert_to('п. 4.2', 'UTF8'));

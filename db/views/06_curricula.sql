@@ -43,3 +43,13 @@ SELECT ccd.id_curriculum_course_details, ccd.id_curriculum_course, ccd.oid, ccd.
   JOIN curriculum_course cc ON cc.id_curriculum_course = ccd.id_curriculum_course
   LEFT JOIN termslist tl ON tl.tlid = ccd.tlid
   LEFT JOIN study_by_terms sbt ON sbt.id_curr_detail = cc.id_curr_detail AND sbt.tlid = ccd.tlid AND sbt.cathedra IS NULL;
+
+-- Disciplines with the kind of their block (through group and cycle):
+-- 0 disciplines, 1 practices, 2 final attestation; a discipline outside
+-- any block counts as 0.
+CREATE OR REPLACE VIEW vw_courses_struct AS
+SELECT c.cid, c.title, c.dis_group_id, g.dis_cycle_id, dc.block AS block_id, coalesce(b.block_type, 0) AS block_type
+  FROM courses c
+  LEFT JOIN discipline_groups g ON g.dis_group_id = c.dis_group_id
+  LEFT JOIN discipline_cycles dc ON dc.dis_cycle_id = g.dis_cycle_id
+  LEFT JOIN discipline_blocks b ON b.id = dc.block;

@@ -21,6 +21,7 @@
 #include "rpt126frameunit.h"
 #include "Report83FrameUnit.h"
 #include "Report_JournalCertificationsFrameUnit.h"
+#include "rptStructUnit.h"
 
 void registerReportFramesModule(xp::TModuleRegistry &Registry)
 {
@@ -41,4 +42,5 @@ void registerReportFramesModule(xp::TModuleRegistry &Registry)
     RegisterReportFrame126();
     RegisterReport83Frame();
     RegisterReport_JournalCertificationsFrame();
+    RegisterReportStructFrame();
 }

@@ -2,7 +2,8 @@
 
 #include "ApplicationMainFormUnit.h"
 #include "ShellModules.h"
-#include "RequestAuthToken.h"
+#include "HttpStub.h"
+#include "PortalWebApi.h"
 #include "ShellTestSupport.h"
 #include "xpAppUnit.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -10,12 +11,12 @@
 #include <QAction>
 #include <QFile>
 #include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QSet>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTextStream>
 #include <QUrlQuery>
 
@@ -439,72 +440,69 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
 
 // --- the portal token
 
-// Answers one HTTP request with a fixed body and keeps what it got.
-class HttpStub : public QObject
-{
-public:
-    explicit HttpStub(QByteArray answer, int status = 200) : m_answer(std::move(answer)), m_status(status)
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            QTcpSocket *s = m_server.nextPendingConnection();
-            connect(s, &QTcpSocket::readyRead, this, [this, s] {
-                Request += s->readAll();
-                const int end = Request.indexOf("\r\n\r\n");
-                if (end < 0)
-                    return;
-                static const QRegularExpression len(QStringLiteral("Content-Length: (\\d+)"),
-                                                    QRegularExpression::CaseInsensitiveOption);
-                const auto m = len.match(QString::fromLatin1(Request.left(end)));
-                const int want = m.hasMatch() ? m.captured(1).toInt() : 0;
-                if (Request.size() - end - 4 < want)
-                    return;
-                s->write("HTTP/1.1 " + QByteArray::number(m_status) + " OK\r\nContent-Type: application/json\r\nContent-Length: "
-                         + QByteArray::number(m_answer.size()) + "\r\nConnection: close\r\n\r\n" + m_answer);
-                s->disconnectFromHost();
-            });
-        });
-    }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()); }
-    QByteArray body() const { return Request.mid(Request.indexOf("\r\n\r\n") + 4); }
-    QByteArray Request;
+using xp::testing::HttpStub;
 
-private:
-    QTcpServer m_server;
-    QByteArray m_answer;
-    int m_status;
-};
-
-TEST(PortalToken, PostsTheLoginAsJsonAndReadsTheToken)
+TEST(PortalToken, PostsTheLoginAsJsonWithTheHeadersAndReadsTheToken)
 {
-    HttpStub stub(R"({"token":"abc-123"})");
+    // The answer comes after a redirect to the token's real address.
+    HttpStub stub({{302, {}, {"Location: /moved/token"}}, {200, R"({"token":"abc-123"})", {}}});
     QString token;
     ASSERT_TRUE(RequestAuthToken(stub.url(), QStringLiteral("wxe/api/v1.0/qova/token"), QStringLiteral("ivanov"),
-                                 QStringLiteral("пароль"), token, 5000));
+                                 QStringLiteral("пароль"), token, 5000))
+        << token.toStdString();
     EXPECT_EQ(token, QStringLiteral("abc-123"));
-    EXPECT_TRUE(stub.Request.startsWith("POST /wxe/api/v1.0/qova/token HTTP/1.1")) << stub.Request.left(60).toStdString();
-    EXPECT_TRUE(stub.Request.contains("Content-Type: application/json; charset=UTF-8"));
-    EXPECT_TRUE(stub.Request.toLower().contains("accept: application/json"));
-    EXPECT_EQ(QString::fromUtf8(stub.body()), QStringLiteral("{\"password\":\"пароль\",\"username\":\"ivanov\"}"));
+    ASSERT_EQ(stub.Requests.size(), 2);
+    const HttpStub::Request &first = stub.Requests.at(0);
+    EXPECT_EQ(first.line(), QByteArray("POST /wxe/api/v1.0/qova/token HTTP/1.1"));
+    EXPECT_EQ(first.header("User-Agent"), QByteArray("Mozilla/5.0 (compatible; fpweb)"));
+    EXPECT_EQ(first.header("Content-Type"), QByteArray("application/json; charset=UTF-8"));
+    EXPECT_EQ(first.header("Accept"), QByteArray("application/json"));
+    EXPECT_EQ(first.header("Authorization"), "Basic " + QStringLiteral("ivanov:пароль").toUtf8().toBase64());
+    // An ordinary login keeps the template's bytes.
+    EXPECT_EQ(QString::fromUtf8(first.Body), QStringLiteral("{\"username\": \"ivanov\", \"password\": \"пароль\"}"));
+    EXPECT_TRUE(stub.Requests.at(1).line().contains(" /moved/token ")) << stub.Requests.at(1).line().toStdString();
 }
 
-TEST(PortalToken, AnErrorMemberOrNoJsonIsNoToken)
+TEST(PortalToken, APasswordWithQuotesAndBackslashesStaysOneValue)
 {
-    for (const QByteArray &answer : {QByteArray(R"({"error":"bad login","token":"x"})"), QByteArray("not json")}) {
-        HttpStub stub(answer);
-        QString token = QStringLiteral("unchanged");
-        EXPECT_FALSE(RequestAuthToken(stub.url(), QStringLiteral("t"), QStringLiteral("a"), QStringLiteral("b"), token, 5000))
-            << answer.toStdString();
-        EXPECT_EQ(token, QStringLiteral("unchanged"));
-    }
+    HttpStub stub(R"({"token":"t"})");
     QString token;
-    // Nothing listens there: a failure, not a hang.
-    QTcpServer closed;
-    closed.listen(QHostAddress::LocalHost);
-    const quint16 port = closed.serverPort();
-    closed.close();
-    EXPECT_FALSE(RequestAuthToken(QStringLiteral("http://127.0.0.1:%1").arg(port), QStringLiteral("t"), QStringLiteral("a"),
-                                  QStringLiteral("b"), token, 2000));
+    ASSERT_TRUE(RequestAuthToken(stub.url(), QStringLiteral("t"), QStringLiteral("ivanov"), QStringLiteral("a\"b\\c"),
+                                 token, 5000));
+    ASSERT_EQ(stub.Requests.size(), 1);
+    const QJsonObject body = QJsonDocument::fromJson(stub.Requests.at(0).Body).object();
+    EXPECT_EQ(body.keys(), QStringList({QStringLiteral("password"), QStringLiteral("username")}));
+    EXPECT_EQ(body.value(QStringLiteral("password")).toString(), QStringLiteral("a\"b\\c"));
+}
+
+TEST(PortalToken, AFailureIsFalseWithTheReplyBody)
+{
+    struct Case
+    {
+        int Status;
+        QByteArray Body;
+    };
+    for (const Case &c : {Case{200, R"({"error":"bad login","token":"x"})"}, Case{200, "not json"},
+                          Case{200, R"({"user":"x"})"}, Case{401, R"({"message":"unauthorized"})"}}) {
+        HttpStub stub(c.Body, c.Status);
+        QString text = QStringLiteral("unchanged");
+        EXPECT_FALSE(RequestAuthToken(stub.url(), QStringLiteral("t"), QStringLiteral("a"), QStringLiteral("b"), text, 5000))
+            << c.Body.toStdString();
+        EXPECT_EQ(text, QString::fromUtf8(c.Body));
+    }
+    // Nothing listens there: a failure with the error text, not a hang.
+    QString text;
+    EXPECT_FALSE(RequestAuthToken(QStringLiteral("http://127.0.0.1:%1").arg(xp::testing::closedLocalPort()),
+                                  QStringLiteral("t"), QStringLiteral("a"), QStringLiteral("b"), text, 2000));
+    EXPECT_TRUE(text.contains(QStringLiteral("refused"), Qt::CaseInsensitive)) << text.toStdString();
+}
+
+TEST(PortalToken, PlainHttpToAnotherHostIsRefusedBeforeAnySocket)
+{
+    QString text;
+    EXPECT_FALSE(RequestAuthToken(QStringLiteral("http://portal.example"), QStringLiteral("wxe/api/v1.0/qova/token"),
+                                  QStringLiteral("a"), QStringLiteral("b"), text, 2000));
+    EXPECT_TRUE(text.contains(QStringLiteral("is_url"))) << text.toStdString();
 }
 
 TEST(PortalToken, TheAddressCarriesTheTokenNeverThePassword)
