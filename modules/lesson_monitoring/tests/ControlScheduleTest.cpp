@@ -12,6 +12,7 @@
 #include "xpMonitoringLookFormUnit.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 namespace {
@@ -250,11 +251,19 @@ TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaits
         int looks = 0;
         QTimer closer;
         closer.setInterval(20);
+        // Its first show loads with the journal's own filters before the jump
+        // sets the schedule's: hidden then, its next show fills them anew. It
+        // is looked at once the schedule's cathedra is chosen, or after a
+        // while without it (then the comparison below fails).
+        const qint64 cathedra = GetSelectedKey(f.cbCathedra, 0);
+        QDeadlineTimer patience(10000);
         QObject::connect(&closer, &QTimer::timeout, [&] {
             // The jump's own journal (owned by the schedule), once shown.
             const QList<TxpMonitoringLookForm *> own = f.findChildren<TxpMonitoringLookForm *>();
             TxpMonitoringLookForm *j = own.size() == 1 ? own.first() : nullptr;
             if (!j || !j->isVisible() || !j->DataSource()->MemTable()->active())
+                return;
+            if (GetSelectedKey(j->cxCbxCath, 0) != cathedra && !patience.hasExpired())
                 return;
             ++looks;
             caption = j->windowTitle();
