@@ -13,3 +13,22 @@ SELECT t.idexptable, v.fname, v.ftype, v.nullable, v.fdefault, v.ins, v.upd
                ('haspatronymic', 'integer', 1, '1',
                 'Признак отчества: 1, если не указан', 'Не обновляется')) AS v(fname, ftype, nullable, fdefault, ins, upd)
  WHERE t.exptablename = 'people';
+
+-- Two earlier exports to the outside system by the demo administrator: one
+-- saved with the check value of its file, one that stopped before saving.
+INSERT INTO external_exchange_log (who_made, when_made, direction, external_system, hash, parameters, result, completed)
+SELECT p.mid, v.made::timestamp, 'E', 'svo', v.hash, NULL, NULL, v.completed
+  FROM people p,
+       (VALUES ('2026-10-05 10:12:00', '3F8A0C5D9B1E47A26C0D8E3F51B7A9C4D2E6F018', true),
+               ('2026-11-02 15:40:00', NULL, false)) AS v(made, hash, completed)
+ WHERE p.login = 'admin';
+
+-- The institution's registration data the accreditation title section reads.
+INSERT INTO options (name, value)
+SELECT v.name, convert_to(v.value, 'UTF8')
+  FROM (VALUES ('AccreditationYear', '2026'),
+               ('GOU_Name_En', 'Military Academy of Communications'),
+               ('OrgLegalForm', 'Федеральное государственное казённое военное образовательное учреждение'),
+               ('OKPO', '08123456'), ('OKATO', '40263564000'), ('OKVED', '85.22'),
+               ('INN', '7802012345'), ('OGRN', '1027801234567')) AS v(name, value)
+ WHERE NOT EXISTS (SELECT 1 FROM options o WHERE o.name = v.name);

@@ -418,7 +418,12 @@ CREATE TABLE awardkind (
 CREATE TABLE xp_teacher_certification (
   xp_key serial PRIMARY KEY,
   mid integer,
-  date date
+  date date,
+  -- the ground, the commission's decision and the document of it
+  osnovanie character varying(255),
+  decision character varying(255),
+  docnum character varying(50),
+  docdate date
 );
 -- Qualification improvement of a staff member: a course from dateedubegin
 -- to dateedu; inctraining (повышение квалификации) and profretraining

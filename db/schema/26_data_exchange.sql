@@ -40,3 +40,18 @@ CREATE TABLE xp_documents (
   extra character varying(255)
 );
 CREATE INDEX xp_documents_mid_idx ON xp_documents (mid, doc_type);
+
+-- The log of exchanges with outside systems: one row per run, written before
+-- the first section (completed false) and completed with the check value of
+-- the saved file. direction 'E' an export.
+CREATE TABLE external_exchange_log (
+  id serial PRIMARY KEY,
+  who_made integer,
+  when_made timestamp without time zone,
+  direction character(1),
+  external_system text,
+  hash text,
+  parameters text,
+  result text,
+  completed boolean
+);

@@ -6,6 +6,7 @@
 #include "persons/TPersonDeleteServices.h"
 #include "integration/DataExchangeTableEvents.h"
 #include "integration/xpConsFieldsEditFormUnit.h"
+#include "integration/xpIntegrationExchangeFormUnit.h"
 
 void registerDataExchangeModule(xp::TModuleRegistry &Registry)
 {
@@ -16,4 +17,6 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     registerDataExchangeTableEvents(Registry);
     Registry.RegisterRecordForm<TxpConsFieldsEditForm>(QStringLiteral("xp_export_fields"));
     registerDemoBaseFillForm(Registry);
+    // The outside system's exchange run.
+    registerIntegrationExchangeForm(Registry);
 }
