@@ -72,6 +72,9 @@ public:
 
     // The pause between page attempts (100 ms).
     static void SetPageRetryPause(int Ms);
+    // The photo expression of the full staff list in place of its one "%s"
+    // outside the literals.
+    QString PhotoQuery(const QString &QueryText) const;
 
 protected:
     // One object of the page's current row (a seam for tests).
@@ -80,8 +83,6 @@ protected:
 private:
     void buildUi();
     void PrepareWebIndicators();
-    // The photo expression of the full staff list in place of its one "%s".
-    QString PhotoQuery(const QString &QueryText) const;
 };
 
 void registerIntegrationExchangeForm(xp::TModuleRegistry &Registry);
