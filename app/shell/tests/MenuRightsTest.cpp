@@ -385,6 +385,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpGroupUserTransferEditForm"), QStringLiteral("TxpGroupsUserHSLookForm"),
                            QStringLiteral("TxpHomeWorkGradesForm"),
                            QStringLiteral("TxpIndividualPlanLookForm"),
+                           QStringLiteral("TxpIntegrationExchangeForm"),
                            QStringLiteral("TxpKadry2EditForm"),
                            QStringLiteral("TxpKadryEditForm"), QStringLiteral("TxpKoefAchievementForm"),
                            QStringLiteral("TxpLargeMilProfLookForm"), QStringLiteral("TxpLoadSetupForm"),
