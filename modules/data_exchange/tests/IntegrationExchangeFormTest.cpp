@@ -481,6 +481,34 @@ TEST_F(IntegrationExchange, FullRunLogsSavesAndResolvesEveryReference)
     EXPECT_EQ(again.filter(QRegularExpression(QStringLiteral("^<objtype "))).size(), 49);
 }
 
+TEST_F(IntegrationExchange, ProgressCountsTwoStepsPerTitledSection)
+{
+    // Where the progress window stands as each section's table is made.
+    QStringList seen;
+    int max = -1;
+    SetStatementObserver([&](const QString &statement) {
+        if (!statement.contains(QLatin1String("CREATE TEMPORARY TABLE tmp_svo")))
+            return;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *indicator = qobject_cast<TxpFindIndicatorForm *>(w); indicator && indicator->isVisible()) {
+                max = indicator->GetMax();
+                seen << QStringLiteral("%1|%2|%3").arg(indicator->windowTitle(), indicator->Detail()).arg(indicator->GetPosition());
+            }
+    });
+    TxpIntegrationExchangeForm f;
+    f.show();
+    run(f, {5});
+    const QString category = fromU(TxpIntegrationExchangeForm::CategoryTexts()[5]);
+    EXPECT_EQ(max, 2 * TxpIntegrationExchangeForm::CategoryWeights[5]);
+    // ppo_mrpr and ppo_stdlist have no title: no step, the category's text stays.
+    ASSERT_EQ(seen.size(), 3);
+    EXPECT_EQ(seen.at(0), QStringLiteral("Выгрузка...|%1|1").arg(category));
+    EXPECT_EQ(seen.at(1), QStringLiteral("Выгрузка...|Мероприятия|2"));
+    // The last page line of the titled section: "title (offset/count)".
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Выгрузка\\.\\.\\.\\|Мероприятия \\(0/\\d+\\)\\|3$")).match(seen.at(2)).hasMatch())
+        << seen.at(2).toStdString();
+}
+
 TEST_F(IntegrationExchange, PeriodPlaceholdersBecomeDateLiterals)
 {
     TxpIntegrationExchangeForm f;
