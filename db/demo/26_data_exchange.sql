@@ -32,3 +32,19 @@ SELECT v.name, convert_to(v.value, 'UTF8')
                ('OKPO', '08123456'), ('OKATO', '40263564000'), ('OKVED', '85.22'),
                ('INN', '7802012345'), ('OGRN', '1027801234567')) AS v(name, value)
  WHERE NOT EXISTS (SELECT 1 FROM options o WHERE o.name = v.name);
+
+-- The 83т645 directories of degrees, titles and ranks with the codes of the
+-- demo's entries (titles carry a second code).
+INSERT INTO exchange_directory (system, directory_code, directory, external_key, external_key2) VALUES
+  ('83т645', 'TK_UCHST', 'Ученые степени', 'UCHST_CODE', NULL),
+  ('83т645', 'TK_UCHZV', 'Ученые звания', 'UCHZV_CODE', 'UCHZV_CODE1'),
+  ('83т645', 'TK_VZVVSL', 'Воинские звания', 'VZV_CODE', NULL);
+INSERT INTO ex_dir_content (directory, internal_id, code, code2)
+SELECT d.id, a.agid, lpad(a.agid::text, 4, '0'), NULL
+  FROM exchange_directory d, academicdegree a WHERE d.directory_code = 'TK_UCHST'
+UNION ALL
+SELECT d.id, t.atid, lpad(t.atid::text, 3, '0'), 'З' || t.atid
+  FROM exchange_directory d, academictitle t WHERE d.directory_code = 'TK_UCHZV'
+UNION ALL
+SELECT d.id, r.id_mil_rank, lpad(r.id_mil_rank::text, 3, '0'), NULL
+  FROM exchange_directory d, military_rank r WHERE d.directory_code = 'TK_VZVVSL';

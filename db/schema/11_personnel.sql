@@ -156,6 +156,13 @@ CREATE TABLE xp_personal_file (
   passportseria character varying(4),
   passportnumber character varying(20),
   passportdate date,
+  -- the issuer of the foreign passport and the service passport
+  passportissuer character varying(255),
+  "servicePassportSeries" character varying(20),
+  "servicePassportNumber" character varying(20),
+  "servicePassportIssueDate" date,
+  "servicePassportIssuer" character varying(255),
+  "servicePassportDate" date,
   "MilDocType" integer,
   mildocseries character varying(4),
   "MilDocNumber" character varying(9),

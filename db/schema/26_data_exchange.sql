@@ -55,3 +55,24 @@ CREATE TABLE external_exchange_log (
   result text,
   completed boolean
 );
+
+-- The directories of outside systems (83т645 among them) and the codes their
+-- entries give this system's ids: code, and code2 for a directory with a
+-- second key.
+CREATE TABLE exchange_directory (
+  id serial PRIMARY KEY,
+  system character varying(50),
+  directory_code character varying(50),
+  directory character varying(255),
+  external_key character varying(50),
+  external_key2 character varying(50)
+);
+
+CREATE TABLE ex_dir_content (
+  id serial PRIMARY KEY,
+  directory integer REFERENCES exchange_directory (id),
+  internal_id integer,
+  code character varying(50),
+  code2 character varying(50)
+);
+CREATE INDEX ex_dir_content_directory_idx ON ex_dir_content (directory);
