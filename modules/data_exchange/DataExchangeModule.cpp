@@ -7,6 +7,7 @@
 #include "integration/DataExchangeTableEvents.h"
 #include "integration/xpConsFieldsEditFormUnit.h"
 #include "integration/xpIntegrationExchangeFormUnit.h"
+#include "field_map/Txp83t645FieldsForm.h"
 
 void registerDataExchangeModule(xp::TModuleRegistry &Registry)
 {
@@ -19,4 +20,6 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     registerDemoBaseFillForm(Registry);
     // The outside system's exchange run.
     registerIntegrationExchangeForm(Registry);
+    // The 83т645 field viewer of one person; its values are read once.
+    registerTxp83t645FieldsForm(Registry);
 }

@@ -213,6 +213,35 @@ QString applicantSource(int Row)
     return QStringLiteral("personal_dismissal where directory=1 and mid=%0:d");
 }
 
+// The applicant's value expressions that differ from the staff map's, by
+// staff row (row 21 takes the rank's classifier expression).
+const std::pair<int, const char16_t *> ApplicantExpressions[] = {
+    {1, u"child_lastname"},
+    {2, u"child_firstname"},
+    {3, u"child_midname"},
+    {4, u"child_birth"},
+    {6, u"concat(case when lower(sex)='женский' then 2 when lower(sex)='мужской' then 1 else 0 end::character varying, "
+        u"' [',sex,']') as sex"},
+    {7, u"child_military_number"},
+    {14, u"(select concat(o.code,' [',o.name,']') from okin o where o.idokin=i_familystatus) as familystatus"},
+    {21, u"concat(%s,' [',(select title from military_rank where id_mil_rank=rank),']') as \"MilitaryRank\""},
+    {29, u"contract_term_code"},
+    {30, u"contract_expire"},
+    {31, u"contract_number"},
+    {32, u"contract_date"},
+    {45, u"full_address"},
+    {58, u"full_address"},
+    {114, u"specnum"},
+};
+
+const char16_t *applicantExpression(int Row)
+{
+    for (const auto &[row, expression] : ApplicantExpressions)
+        if (row == Row)
+            return expression;
+    return nullptr;
+}
+
 // The document columns of the shared register, by protocol tag.
 QString applicantDocumentColumn(const QString &ProtocolTag)
 {
@@ -345,8 +374,8 @@ void T83t645FieldMap::RegisterFields(qint32 PersonKind)
         lastRepeating = repeating.isEmpty() ? QString() : section;
 
         QString expression = QString::fromUtf16(f.Expression);
-        if (applicant && (row == 45 || row == 58))
-            expression = QStringLiteral("full_address");
+        if (const char16_t *own = applicant ? applicantExpression(row) : nullptr)
+            expression = QString::fromUtf16(own);
         else if (applicant && row >= 64 && row <= 83)
             expression = applicantDocumentColumn(protocol);
         if (f.Ce > 0)

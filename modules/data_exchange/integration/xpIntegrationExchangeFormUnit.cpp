@@ -33,13 +33,6 @@ namespace {
 
 int g_pageRetryPauseMs = 100;
 
-QString exceptionText(const std::exception &E)
-{
-    if (const auto *e = dynamic_cast<const Exception *>(&E))
-        return e->message();
-    return QString::fromLocal8Bit(E.what());
-}
-
 // The first "%s" outside string literals and quoted names.
 qsizetype photoTokenPos(const QString &Text)
 {
@@ -383,7 +376,7 @@ void TxpIntegrationExchangeForm::ExportSection(int ObjType, QString QueryText,
         if (xp::isSilentAbort(e))
             throw;
         ShowErrorReport(QStringLiteral("Запрос для узла '") + SectionCode + QStringLiteral("':\r\n\r\n") + QueryText
-                        + QStringLiteral("\r\n\r\nбыл выполнен с ошибкой:\r\n\r\n") + exceptionText(e)
+                        + QStringLiteral("\r\n\r\nбыл выполнен с ошибкой:\r\n\r\n") + xp::exceptionMessage(e)
                         + QStringLiteral("\r\n\r\nНо попытки выполнить остальные запросы будут осуществлены."));
     }
     model.EndSection();
