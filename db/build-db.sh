@@ -18,6 +18,7 @@ for sub in schema functions views seed; do
 done
 if [ "$demo" = "--demo" ]; then
   while IFS= read -r f; do files+=("$f"); done < <(find "$here/demo" -maxdepth 1 -name '*.sql' | sort)
+  files+=("$here/demo_sequences.sql")
 fi
 
 script=$(mktemp)

@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-tools-dev-tools qt6-l10n-tools qt6-5compat-dev libgl-dev
   libpq-dev postgresql-15 postgresql-client-15
   libasio-dev libssl-dev libzip-dev zipcmp zipmerge ziptool
-  libxlsxwriter-dev libfreexl-dev libpcsclite-dev libbson-dev
+  libxlsxwriter-dev libfreexl-dev libpcsclite-dev libbson-dev libldap2-dev
   pcscd vsmartcard-vpcd python3-virtualsmartcard python3-pycryptodome
   libbenchmark-dev libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
@@ -26,6 +26,8 @@ PACKAGES=(
   # libfaketime: the test cluster's clock starts on the tests' fixed moment;
   # scripts/clock-sweep.sh runs the suites at other moments
   faketime
+  # the ODBC reader of platform/odbc; its tests use the SQLite ODBC driver
+  unixodbc-dev odbcinst libsqliteodbc sqlite3
 )
 
 missing=()

@@ -107,8 +107,16 @@ QString TcxCheckComboBox::CheckedText() const
 
 QString TcxCheckComboBox::DisplayText() const
 {
+    if (!m_displayText.isEmpty())
+        return m_displayText;
     const QString text = CheckedText();
     return text.isEmpty() ? m_emptyText : text;
+}
+
+void TcxCheckComboBox::SetDisplayText(const QString &text)
+{
+    m_displayText = text;
+    update();
 }
 
 void TcxCheckComboBox::SetEmptyText(const QString &text)

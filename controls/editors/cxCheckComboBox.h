@@ -39,9 +39,12 @@ public:
 
     // The texts of the checked items as the control shows them.
     QString CheckedText() const;
-    // What the box shows: the checked texts, else the empty text.
+    // What the box shows: a text the form set, else the checked texts, else
+    // the empty text.
     QString DisplayText() const;
     void SetEmptyText(const QString &text);
+    // A form's own wording of the ticked items; empty returns to the texts.
+    void SetDisplayText(const QString &text);
 
     // The list box of the drop-down, for handlers of the forms.
     QAbstractItemView *DropDownList() const { return view(); }
@@ -80,6 +83,7 @@ private:
 
     QString m_searchText;
     QString m_emptyText;
+    QString m_displayText;
     int m_searchIndex = -1;
     bool m_searchMoving = false;
     bool m_userMoving = false;

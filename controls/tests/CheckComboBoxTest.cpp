@@ -158,4 +158,17 @@ TEST_F(CheckComboTest, ItemKeys)
     EXPECT_EQ(combo->GetItemKey(-1), 0) << "the list is not read";
 }
 
+TEST_F(CheckComboTest, ShownTextTheEmptyTextAndAFormsOwnWording)
+{
+    combo->SetEmptyText(QStringLiteral("Все"));
+    EXPECT_EQ(combo->DisplayText(), QStringLiteral("Все"));
+    combo->SetChecked(0, true);
+    combo->SetChecked(3, true);
+    EXPECT_EQ(combo->DisplayText(), QStringLiteral("Аудитория 101, Библиотека"));
+    combo->SetDisplayText(QStringLiteral("101; Библиотека"));
+    EXPECT_EQ(combo->DisplayText(), QStringLiteral("101; Библиотека"));
+    combo->SetDisplayText(QString());
+    EXPECT_EQ(combo->DisplayText(), QStringLiteral("Аудитория 101, Библиотека"));
+}
+
 } // namespace

@@ -605,3 +605,26 @@ INSERT INTO cmilitarybranches (name, shortname, branch_order, archived) VALUES
 INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id, status) VALUES
   (30, '11.03.02', 'Инфокоммуникационные технологии и системы связи', NULL, 2);
 INSERT INTO l_cath_milprof (f_cathedras, f_militaryprofession) VALUES (3, 30);
+
+-- Civil positions of the first section that the demonstration generator
+-- gives its deans, chiefs, teachers and other employees (the generator finds
+-- a position by its name among the civil positions of section 1).
+INSERT INTO positions (pid, name, shortname, civil_or_military, razdel) VALUES
+  (101, 'Начальник факультета', 'Нач. ф-та', 0, 1),
+  (102, 'Заведующий кафедрой', 'Зав. каф.', 0, 1),
+  (103, 'Преподаватель', 'Преп.', 0, 1),
+  (104, 'Доцент', 'Доцент', 0, 1),
+  (105, 'Профессор', 'Проф.', 0, 1),
+  (106, 'Ассистент', 'Ассист.', 0, 1),
+  (107, 'Лаборант', 'Лаборант', 0, 1),
+  (108, 'Секретарь', 'Секр.', 0, 1),
+  (109, 'Ученый секретарь', 'Уч. секр.', 0, 1),
+  (110, 'Техник', 'Техник', 0, 1),
+  (111, 'Научный сотрудник', 'Н. сотр.', 0, 1),
+  (112, 'Заведующий кабинетом', 'Зав. каб.', 0, 1),
+  (113, 'Заведующий делопроизводством', 'Зав. делопр.', 0, 1),
+  (114, 'Начальник бюро', 'Нач. бюро', 0, 1),
+  (115, 'Переводчик', 'Переводчик', 0, 1),
+  (116, 'Инструктор', 'Инструктор', 0, 1),
+  (117, 'Лаборант-исследователь', 'Лаб.-иссл.', 0, 1),
+  (118, 'Инженер-программист', 'Инж.-прогр.', 0, 1);

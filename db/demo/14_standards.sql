@@ -269,3 +269,11 @@ INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, dir_reg_num,
                            dir_state, dir_reg_date, code, p_mastering_y, p_mastering_m, p_mastering_w, "EduForm") VALUES
   (30, 'ФГОС ВО 11.03.02', 2, '0930', '3++', 1, 1, true, '2017-10-19', '11.03.02', 4, 0, 0, 'Очное');
 UPDATE militaryprofession SET edu_direct_id = 30 WHERE mpid = 30;
+
+-- More leaf specialities of the current classifier, so that the demonstration
+-- generator finds as many standards as its default asks for.
+INSERT INTO c_okso (id, version, code, title, qualification, qualif_code, id_group, level) VALUES
+  (101, 4, '09.05.02', 'Информационные системы специального назначения', 'Инженер', '65', 1, 2),
+  (102, 4, '11.05.01', 'Радиоэлектронные системы и комплексы', 'Инженер', '65', 3, 2),
+  (103, 4, '11.05.04', 'Инфокоммуникационные технологии и системы специальной связи', 'Инженер', '65', 3, 2),
+  (104, 4, '56.05.02', 'Управление подразделениями связи', 'Специалист', '65', 5, 2);

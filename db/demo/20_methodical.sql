@@ -483,3 +483,53 @@ SELECT v.maid, p.mid, v.state
   FROM (VALUES (1, 'kuznetsov', 'Руководитель'), (1, 'ivanova', 'Участник'), (1, 'morozov', 'Участник'),
                (2, 'admin', 'Руководитель'), (2, 'ershova', 'Участник')) v(maid, login, state)
   JOIN people p ON p.login = v.login;
+
+-- Electronic teaching kits: general tactics and the military internship of
+-- the 09.05.01 curriculum get their cathedra, approval and descriptions;
+-- the tactics of signal units (the same head discipline, so the shared
+-- resource of tactics is copied into it when a kit opens) and the history
+-- of the 56.05.01 curriculum get kits of their own. General tactics keeps a
+-- file of its own in the kit's store folder.
+UPDATE umk SET idcathedra = 1, idfaculty = 1, protocol = '1', approved = '2026-08-28', idcurriculums = ARRAY[1],
+       meta_course = 1,
+       desc_fgos = 'Дисциплина формирует общепрофессиональные компетенции ОПК-3 и ОПК-5 стандарта по специальности 09.05.01.',
+       desc_qualif = 'Выпускник должен уметь организовывать бой подразделения и управлять им в различных условиях обстановки.'
+ WHERE id = 1;
+UPDATE umk SET idcathedra = 1, idfaculty = 1, protocol = '1', approved = '2026-08-28', idcurriculums = ARRAY[1]
+ WHERE idcurriculum = 1 AND cid = 9;
+INSERT INTO umk (idcurriculum, cid, idcathedra, idfaculty, protocol, approved, idcurriculums, meta_course,
+                 desc_fgos, desc_qualif, desc_plan, desc_program, desc_tema) VALUES
+  (1, 2, 1, 1, '2', '2026-09-04', ARRAY[1], 1,
+   'Дисциплина вариативной части, развивает компетенцию ПК-2 стандарта.',
+   'Выпускник должен знать тактику подразделений связи в основных видах боя.',
+   'Дисциплина изучается в 3 семестре и завершается зачётом с оценкой.', NULL, NULL),
+  (2, 4, 2, 268435457, '3', '2026-08-31', ARRAY[2], 2,
+   'Дисциплина обязательной части, формирует универсальную компетенцию УК-5.',
+   'Выпускник должен знать основные этапы истории России и её вооружённых сил.',
+   'Дисциплина изучается в 1 семестре и завершается экзаменом.',
+   'Рабочая программа по истории России утверждена на заседании кафедры.', NULL);
+INSERT INTO umk_links (umk, umk_subtype, sorting, link, description, link_type, razdel) VALUES
+  (1, 4, 2, 'Памятка курсанту к экзамену по тактике.txt', 'Памятка курсанту к экзамену по общей тактике', 1, NULL);
+INSERT INTO umk_links (umk, umk_subtype, sorting, link, description, link_type, razdel)
+SELECT u.id, v.subtype, v.sorting, v.link, v.description, v.link_type, v.razdel
+  FROM umk u,
+       (VALUES (1, 1, NULL, 'История России: учебник / под ред. А. Н. Сахарова. М.: Проспект, 2022. 768 с.', 3,
+                'Основная литература'),
+               (1, 2, 'https://histrf.ru', 'Портал «История.РФ»', 0, 'Интернет-ресурсы'),
+               (2, 1, NULL, 'Военная история России: учебное пособие. СПб.: ВАС, 2021. 344 с.', 3, NULL))
+         v(subtype, sorting, link, description, link_type, razdel)
+ WHERE u.idcurriculum = 2 AND u.cid = 4;
+
+-- Teaching kits with their materials for two teachers of tactics.
+INSERT INTO teaching_kits (kitname, mid, lid, start_date, end_date) VALUES
+  ('Комплект к занятиям по тактике (осенний семестр)', 3, 1, '2026-09-01', '2027-01-31'),
+  ('Комплект по истории военного искусства', 2, 2, '2026-09-01', '2027-06-30');
+INSERT INTO teaching_kit_stuff (tkid, "StuffName", "Author")
+SELECT k.tkid, v.stuff, v.author
+  FROM teaching_kits k
+  JOIN (VALUES ('Комплект к занятиям по тактике (осенний семестр)', 'Боевой устав сухопутных войск. Ч. 2', 'Минобороны России'),
+               ('Комплект к занятиям по тактике (осенний семестр)', 'Тактика: учебник', 'Смирнов В. И.'),
+               ('Комплект к занятиям по тактике (осенний семестр)', 'Сборник тактических задач', 'Кузнецов О. С.'),
+               ('Комплект по истории военного искусства', 'История военного искусства: курс лекций', 'Иванова М. П.'),
+               ('Комплект по истории военного искусства', 'Атлас сражений Великой Отечественной войны', 'Институт военной истории'))
+         v(kit, stuff, author) ON v.kit = k.kitname;

@@ -530,3 +530,61 @@ SELECT p.id, v.name, v.kind, v.goal, v.reason, v.place, v.d1::date, v.d2::date, 
 INSERT INTO science_plan (year, title, status, depid, comment, marking, marking_content)
 VALUES (extract(year FROM current_date)::int, 'План научной работы факультета управления',
         1, 1, 'Проект к рассмотрению на учёном совете факультета', true, 'Для служебного пользования');
+
+-- The plans of patent-licensing and inventive work: last year's approved
+-- one with its signed document (db/demo/store/plrirr/1/) and this year's
+-- project, with events in every section; the thematic plans alike, with
+-- works on every tab (db/demo/store/plrirr_tema/1/).
+INSERT INTO plrirr (plrirr_id, "year", title, plan_date, status, comment, approve, approve_position_title, approve_fio_title,
+                    approve_date, agree, agree_position_title, agree_fio_title, agree_date, sign, sign_position_title,
+                    sign_fio_title, sign_date) VALUES
+  (1, 2025, 'План патентно-лицензионной и изобретательской работы академии на 2025 год', '2025-01-20', 3,
+   'Утверждён, подписанный экземпляр в деле № 14', true, 'Начальник академии', 'генерал-майор А. В. Соколов', '2025-01-20',
+   true, 'Заместитель начальника академии по учебной и научной работе', 'полковник О. С. Кузнецов', '2025-01-16',
+   true, 'Начальник научно-исследовательского отдела', 'полковник М. П. Иванова', '2025-01-14'),
+  (2, 2026, 'План патентно-лицензионной и изобретательской работы академии на 2026 год', NULL, 1,
+   'Проект, ждёт предложений кафедр', true, 'Начальник академии', 'генерал-майор А. В. Соколов', NULL,
+   false, NULL, NULL, NULL, true, 'Начальник научно-исследовательского отдела', 'полковник М. П. Иванова', NULL);
+SELECT setval('plrirr_plrirr_id_seq', GREATEST(2, (SELECT max(plrirr_id) FROM plrirr)));
+INSERT INTO plrirr_events (plrirr_id, "section", num, title, "period", responsibles, members, is_done)
+SELECT p.plrirr_id, v.sec, v.num, v.title, v.period, v.resp, v.members, p.status = 3 AND v.num = 1
+  FROM plrirr p, (VALUES
+    (1, 1, 'Назначение ответственных за ПЛР и ИРР в подразделениях', 'январь', 'Начальник НИО', 'Начальники кафедр'),
+    (1, 2, 'Составление тематического плана изобретательской и рационализаторской работы', 'февраль', 'Начальник НИО',
+     'Научные сотрудники НИО'),
+    (2, 1, 'Занятия с адъюнктами по основам патентоведения', 'март — апрель', 'Патентовед НИО', 'Адъюнкты первого года'),
+    (2, 2, 'Консультации авторов по оформлению заявок', 'в течение года', 'Патентовед НИО', 'Авторы предложений'),
+    (3, 1, 'Сбор с ответственными за ПЛР и ИРР кафедр', 'февраль', 'Заместитель начальника академии',
+     'Ответственные кафедр'),
+    (4, 1, 'Участие в конкурсе «Лучший рационализатор»', 'май', 'Начальник НИО', 'Изобретатели и рационализаторы'),
+    (4, 2, 'Подготовка экспонатов к выставке «Армия»', 'июль — август', 'Начальники кафедр', 'Авторы разработок'),
+    (5, 1, 'Публикация обзора изобретений в научном журнале академии', 'ноябрь', 'Редакция журнала', 'Авторы изобретений')
+  ) v(sec, num, title, period, resp, members);
+
+INSERT INTO plrirr_tema (plrirrt_id, "year", title, plan_date, status, comment, approve, approve_position_title,
+                         approve_fio_title, approve_date, agree, agree_position_title, agree_fio_title, agree_date, sign,
+                         sign_position_title, sign_fio_title, sign_date) VALUES
+  (1, 2025, 'Тематический план изобретательской и рационализаторской работы академии на 2025 год', '2025-01-22', 3,
+   'Утверждён вместе с планом ПЛР и ИРР', true, 'Начальник академии', 'генерал-майор А. В. Соколов', '2025-01-22',
+   false, NULL, NULL, NULL, true, 'Начальник научно-исследовательского отдела', 'полковник М. П. Иванова', '2025-01-15'),
+  (2, 2026, 'Тематический план изобретательской и рационализаторской работы академии на 2026 год', NULL, 1,
+   'Проект', true, 'Начальник академии', 'генерал-майор А. В. Соколов', NULL,
+   true, 'Заместитель начальника академии по учебной и научной работе', 'полковник О. С. Кузнецов', NULL,
+   true, 'Начальник научно-исследовательского отдела', 'полковник М. П. Иванова', NULL);
+SELECT setval('plrirr_tema_plrirrt_id_seq', GREATEST(2, (SELECT max(plrirrt_id) FROM plrirr_tema)));
+INSERT INTO plrirr_tema_works (plrirrt_id, "section", num, title, date_from, date_to, fio, "position", division, proposal,
+                               is_done)
+SELECT t.plrirrt_id, v.sec, v.num, v.title, make_date(t."year", v.m1, v.d1), make_date(t."year", v.m2, v.d2), v.fio, v.pos,
+       v.division, v.proposal, CASE WHEN t.status = 3 THEN 1 ELSE 0 END
+  FROM plrirr_tema t, (VALUES
+    (1, 1, 'Способ маскировки полевого узла связи', 3, 5, 6, 15, 'подполковник Лебедев Н. А.', 'Старший преподаватель',
+     'Кафедра тактики', 'Внедрить в учебный процесс кафедры'),
+    (3, 1, 'Тренажёр для отработки нормативов по РХБЗ', 2, 1, 9, 30, 'майор Морозов А. С.', 'Преподаватель',
+     'Кафедра тактики', 'Изготовить опытный образец'),
+    (4, 1, 'Программа расчёта потребности в горючем', 1, 15, 4, 30, 'капитан Орлов Д. В.', 'Научный сотрудник',
+     'Научно-исследовательский отдел', 'Передать в учебный центр'),
+    (2, 1, 'Приспособление для проверки аккумуляторных батарей', 4, 1, 5, 31, 'старший прапорщик Зайцев И. П.',
+     'Техник', 'Учебный центр академии', 'Распространить в подразделениях'),
+    (2, 2, 'Стенд для изучения устройства средств связи', 9, 1, 11, 20, 'майор Морозов А. С.', 'Преподаватель',
+     'Кафедра тактики', 'Использовать на практических занятиях')
+  ) v(sec, num, title, m1, d1, m2, d2, fio, pos, division, proposal);

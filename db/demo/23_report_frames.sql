@@ -169,3 +169,42 @@ SELECT r.xp_rpt_id, v.block, v.title,
 INSERT INTO files (file_path, file_name, file_number, file_description, student_access, plan_table, teacher_access) VALUES
   ('lesson_detail\1\', 'Порядок проведения занятия.txt', 1, 'Порядок проведения занятия на местности', 0, 0, 1),
   ('lesson_detail\1\', 'Схема учебного поля.txt', 2, 'Схема учебного поля с ориентирами', 0, 0, 1);
+
+-- The study results reports: closed exam and credit sheets of the autumn term
+-- of 2026-2027 (the month before today, so the frame's default period holds
+-- them too) for 112, 121, 122 and 211, with grades 2 to 5, one learner of 112
+-- ill on his credit day (an absence for a good reason) and the 2 of 122
+-- retaken with a 3 on a closed retake sheet.
+INSERT INTO journalcertification (jnumber, closed, whocreate, cid, certdate, gid, idcathedra, retake)
+SELECT v.jnumber, 1, 3, v.cid, v.certdate, g.gid, c2c.cathedraid, 0
+  FROM (VALUES ('Э-14', '112', 1, date '2026-10-27'), ('З-14', '112', 4, date '2026-10-30'),
+               ('Э-15', '122', 2, date '2026-11-02'), ('Э-16', '211', 1, date '2026-11-03'),
+               ('Э-17', '121', 2, date '2026-11-05')) v(jnumber, grp, cid, certdate)
+  JOIN groupname g ON g.name = v.grp AND g.cid = -1
+  LEFT JOIN course2cathedra c2c ON c2c.cid = v.cid AND c2c.is_main = 1;
+INSERT INTO journalcertification (jnumber, closed, whocreate, cid, certdate, gid, idcathedra, root_jcid, retake)
+SELECT 'Э-15/1', 1, 3, m.cid, date '2026-11-06', m.gid, m.idcathedra, m.jcid, 1
+  FROM journalcertification m WHERE m.jnumber = 'Э-15';
+INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid, trmtid, "date", retake)
+SELECT jc.jcid, p.mid, v.grade, 3, 5, jc.cid, CASE WHEN jc.jnumber LIKE 'З%' THEN 7 ELSE 9 END, jc.certdate,
+       CASE WHEN jc.root_jcid IS NULL THEN 0 ELSE 1 END
+  FROM (VALUES ('Э-14', 'Громов', '5'), ('Э-14', 'Зайцева', '4'), ('Э-14', 'Лебедев', '3'),
+               ('З-14', 'Громов', '4'), ('З-14', 'Зайцева', '5'), ('З-14', 'Лебедев', 'б'),
+               ('Э-15', 'Фролова', '5'), ('Э-15', 'Егоров', '4'), ('Э-15', 'Михайлов', '2'), ('Э-15', 'Сорокина', '5'),
+               ('Э-15/1', 'Михайлов', '3'),
+               ('Э-16', 'Воробьёв', '3'), ('Э-16', 'Крылова', '4'),
+               ('Э-17', 'Никитин', '5')) v(jnumber, lastname, grade)
+  JOIN journalcertification jc ON jc.jnumber = v.jnumber
+  JOIN groupuser gu ON gu.gid = jc.gid AND coalesce(gu.cid, -1) = -1
+  JOIN people p ON p.mid = gu.mid AND p.lastname = v.lastname;
+
+-- The staffing report of the programmes counts degrees and titles from the
+-- personal files: the head of the cathedra is a doctor and professor, his
+-- deputy a candidate of military sciences and docent.
+UPDATE xp_personal_file pf
+   SET "AcademicDegree" = (SELECT agid FROM AcademicDegree WHERE name = v.degree),
+       "AcademicTitle" = (SELECT atid FROM AcademicTitle WHERE name = v.title)
+  FROM people p
+  JOIN (VALUES ('morozov', 'Доктор технических наук', 'Профессор'),
+               ('kuznetsov', 'Кандидат военных наук', 'Доцент')) v(login, degree, title) ON v.login = p.login
+ WHERE pf.mid = p.mid;

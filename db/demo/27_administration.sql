@@ -872,3 +872,33 @@ SELECT g.pmid, r.xp_key, 'Полный'
                 ('Справочники', 'Научная работа'),
                 ('Режимы', 'Журнал планирования, учета и контроля научной работы'))
    AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The plans of patent-licensing and inventive work and their thematic
+-- plans, full for the demo administration group.
+INSERT INTO xp_access (role, rasdel, value)
+SELECT g.pmid, r.xp_key, 'Полный'
+  FROM permission_groups g, xp_access_rasdel r
+  JOIN xp_access_rasdel p ON p.xp_key = r.parent AND p.parent = 0 AND p.name = 'Режимы'
+ WHERE g.name = 'Группа администрирования'
+   AND r.name IN ('План ПЛР и ИРР', 'Тематический план ПЛР и ИРР')
+   AND NOT EXISTS (SELECT 1 FROM xp_access a WHERE a.role = g.pmid AND a.rasdel = r.xp_key);
+
+-- The report centre for the education office: a few reports to read, and
+-- the password-attempt list refused by name.
+INSERT INTO xp_access (role, rasdel, value, report_id)
+SELECT g.pmid, 21, v.value, r.xp_rpt_id
+  FROM permission_groups g,
+       (VALUES ('Отчет по группе, текущая успеваемость', 'Чтение'),
+               ('Текущая успеваемость по дисциплинам', 'Чтение'),
+               ('Анализ посещаемости', 'Чтение'),
+               ('Расчет учебной нагрузки', 'Чтение'),
+               ('Сводная ведомость результатов по физической подготовке', 'Чтение'),
+               ('Список попыток подбора пароля', 'Нет')) v(name, value),
+       xp_report r
+ WHERE g.name = 'Учебно-методическое управление' AND r.name = v.name;
+
+-- The cathedra teachers keep the teaching kits of their disciplines.
+UPDATE xp_access a SET value = 'Полный'
+  FROM permission_groups g, xp_access_rasdel r, xp_access_rasdel top
+ WHERE a.role = g.pmid AND a.rasdel = r.xp_key AND g.name = 'Преподаватели кафедр тактики и физической подготовки'
+   AND r.name = 'ЭУМК' AND top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0;

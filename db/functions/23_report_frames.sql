@@ -593,3 +593,123 @@ BEGIN
   END IF;
 END
 $$;
+
+-- The certification results of the study results reports: a row per learner
+-- and main certification sheet of the period (by the sheet's date) with the
+-- learner's grade, the grade and date of his latest retake of that sheet, and
+-- the group's course, faculty and speciality. Group, course, faculty and
+-- cathedra 0 restrict nothing; p_reserved is not read. The study time is the
+-- group's intake; the kind of control is that of the sheet's lesson, else
+-- (a sheet made without a lesson) the first kind of the grade's kind.
+CREATE OR REPLACE FUNCTION xp_fill_report_journalcertification_complex(p_from date, p_to date, p_gid integer,
+    p_course integer, p_faculty integer, p_reserved integer, p_cathedra integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_rep_jc;
+  CREATE TEMPORARY TABLE tmp_rep_jc (
+    mid integer, jcid integer, root_jcid integer, cid integer, groupname text, course integer,
+    facultyshortname text, milshortname text, specialization text, studytime text, grade text, graderetake text,
+    datereatke date, typename text, jnumber text, certdate date);
+  INSERT INTO tmp_rep_jc
+  SELECT tg.mid, jc.jcid, jc.root_jcid, jc.cid, coalesce(gt.name, g.name), gt.kurs, f."ShortName", mp.shortname,
+         mp.specialization, sty.name, tg.grade, rt.grade, rt.certdate, coalesce(et.typename, kt.typename), jc.jnumber,
+         jc.certdate
+    FROM journalcertification jc
+    JOIN term_grades tg ON tg.jcid = jc.jcid
+    JOIN groupname g ON g.gid = jc.gid
+    LEFT JOIN cathedras gc ON gc.idcathedra = g.idcathedra
+    LEFT JOIN faculty f ON f.idfaculty = coalesce(g.idfaculty, gc.faculty)
+    LEFT JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession
+    LEFT JOIN studyyears sty ON sty.syid = g.syid
+    LEFT JOIN qdm_schedule s ON s.sheid = jc.f_qdm_schedule
+    LEFT JOIN eventtools et ON et.typeid = s.pair_type_id
+    LEFT JOIN LATERAL (SELECT e.typename FROM eventtools e WHERE e.trmtid = tg.trmtid
+                        ORDER BY e.typeid LIMIT 1) kt ON true
+    LEFT JOIN LATERAL (SELECT v.name, v.kurs FROM vw_group_terms v
+                        WHERE v.gid = g.gid AND jc.certdate BETWEEN v.term_begin AND v.term_end
+                        ORDER BY v.term_begin LIMIT 1) gt ON true
+    LEFT JOIN LATERAL (SELECT r.certdate, rg.grade FROM journalcertification r
+                         JOIN term_grades rg ON rg.jcid = r.jcid AND rg.mid = tg.mid
+                        WHERE r.root_jcid = jc.jcid AND r.jcid <> jc.jcid
+                        ORDER BY r.certdate DESC NULLS LAST, r.jcid DESC LIMIT 1) rt ON true
+   WHERE coalesce(jc.root_jcid, 0) IN (0, jc.jcid)
+     AND jc.certdate BETWEEN p_from AND p_to
+     AND (jc.gid = p_gid OR coalesce(p_gid, 0) = 0)
+     AND (gt.kurs = p_course OR coalesce(p_course, 0) = 0)
+     AND (coalesce(g.idfaculty, gc.faculty) = p_faculty OR coalesce(p_faculty, 0) = 0)
+     AND (jc.idcathedra = p_cathedra OR coalesce(p_cathedra, 0) = 0);
+END
+$$;
+
+-- The load chart of a teacher (report 45): his lessons of the school year in
+-- the term (mode 0), the month (1) or the week (2) given by p_value, by day
+-- and period, with the discipline, the groups, the kind and the hours.
+-- Faculty (the group's, else its cathedra's) and cathedra (the lesson's) 0
+-- restrict nothing.
+CREATE OR REPLACE FUNCTION xp_fill_report_45_lessons(p_mode integer, p_year integer, p_value integer,
+    p_faculty integer, p_cathedra integer, p_teacher integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_45;
+  CREATE TEMPORARY TABLE tmp_report_45 AS
+  SELECT row_number() OVER (ORDER BY v.lesson_date, p.starttime, v.sheid) AS rn, v.lesson_date,
+         extract(isodow FROM v.lesson_date)::integer AS day_of_week, p.name AS period_name, p.starttime,
+         c.title AS course_name, string_agg(DISTINCT coalesce(v.groupname, g.name), ', ') AS group_names,
+         e.typename AS lesson_kind, max(coalesce(s.hours, 2)) AS hours
+    FROM vw_schedule v
+    JOIN qdm_schedule s ON s.sheid = v.sheid
+    LEFT JOIN periods p ON p.lid = v.period
+    LEFT JOIN courses c ON c.cid = s.cid
+    LEFT JOIN eventtools e ON e.typeid = s.pair_type_id
+    LEFT JOIN groupname g ON g.gid = v.main_gid
+    LEFT JOIN cathedras gc ON gc.idcathedra = g.idcathedra
+   WHERE v.school_year = p_year AND p_teacher = ANY (s.teacher_mid)
+     AND CASE p_mode WHEN 0 THEN v.trmid = p_value
+                     WHEN 1 THEN extract(month FROM v.lesson_date) = p_value
+                     ELSE v.week_id = p_value END
+     AND (coalesce(g.idfaculty, gc.faculty) = p_faculty OR coalesce(p_faculty, 0) = 0)
+     AND (s.idcathedra = p_cathedra OR coalesce(p_cathedra, 0) = 0)
+   GROUP BY v.sheid, v.lesson_date, p.name, p.starttime, c.title, e.typename;
+END
+$$;
+
+CREATE OR REPLACE FUNCTION xp_fill_report_45(p_year integer, p_term integer, p_faculty integer, p_cathedra integer,
+    p_teacher integer)
+RETURNS void LANGUAGE sql AS
+$$ SELECT xp_fill_report_45_lessons(0, p_year, p_term, p_faculty, p_cathedra, p_teacher) $$;
+
+CREATE OR REPLACE FUNCTION xp_fill_report_45m(p_year integer, p_month integer, p_faculty integer, p_cathedra integer,
+    p_teacher integer)
+RETURNS void LANGUAGE sql AS
+$$ SELECT xp_fill_report_45_lessons(1, p_year, p_month, p_faculty, p_cathedra, p_teacher) $$;
+
+CREATE OR REPLACE FUNCTION xp_fill_report_45w(p_year integer, p_week integer, p_faculty integer, p_cathedra integer,
+    p_teacher integer)
+RETURNS void LANGUAGE sql AS
+$$ SELECT xp_fill_report_45_lessons(2, p_year, p_week, p_faculty, p_cathedra, p_teacher) $$;
+
+-- The planned load volume of report 54 from the rows of tmp_rpt_54 (made by
+-- the builder on the session): the hours of each kind times the number of
+-- streams, groups or subgroups that take them, per row, the rows of the
+-- cathedras of the faculty (0: all). The other keys were applied by the
+-- builder; the term and the last flag are not read.
+CREATE OR REPLACE FUNCTION xp_fill_report_54(p_year integer, p_term integer, p_faculty integer, p_cathedra integer,
+    p_eyid integer, p_mpid integer, p_level integer, p_flag integer)
+RETURNS void LANGUAGE plpgsql AS
+$$
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_54;
+  EXECUTE format('CREATE TEMPORARY TABLE tmp_report_54 AS
+  SELECT row_number() OVER (ORDER BY t.cathedra, t.kurs, t.milprof, t.discipline) AS rn, t.cathedra, t.kurs, t.milprof,
+         t.discipline, t.students, t.hrs_total, t.hrs_stream, t.stream_count, t.hrs_group, t.group_count, t.hrs_15,
+         t.group15_count, t.hrs_8, t.group8_count, t.hrs_small, t.small_group_count, t.war_games,
+         coalesce(t.hrs_stream * t.stream_count, 0) + coalesce(t.hrs_group * t.group_count, 0)
+           + coalesce(t.hrs_15 * t.group15_count, 0) + coalesce(t.hrs_8 * t.group8_count, 0)
+           + coalesce(t.hrs_small * t.small_group_count, 0) AS volume
+    FROM tmp_rpt_54 t
+   WHERE %1$s = 0 OR EXISTS (SELECT 1 FROM cathedras c WHERE c.cathedra = t.cathedra AND c.faculty = %1$s)',
+    coalesce(p_faculty, 0));
+END
+$$;

@@ -874,6 +874,8 @@ CREATE TABLE discipline_cycle_classifier (
 -- Codes of the armed forces' kinds and branches (razdel_code 300100, 300110).
 CREATE TABLE svo_codes (
   id serial PRIMARY KEY,
+  -- the section as a number (razdel_code is its text)
+  razdel integer,
   razdel_code character varying(10),
   code character varying(10),
   shortname character varying(50),

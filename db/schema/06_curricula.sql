@@ -271,22 +271,6 @@ CREATE TABLE studyyears2curriculum (
   syid integer
 );
 
-CREATE TABLE umk (
-  id serial PRIMARY KEY,
-  idcurriculum integer,
-  cid integer,
-  -- the kit's text on the discipline's place in the plan
-  desc_plan text,
-  -- the kit's description of the thematic plan
-  desc_tema text,
-  -- the kit's text on the discipline's place in the qualification demand
-  desc_qualif text,
-  -- the kit's description of the work programme
-  desc_program text,
-  -- the kit's description against the educational standard
-  desc_fgos text
-);
-
 -- The own control of a module (c_edcycle) in a curriculum.
 CREATE TABLE module_test (
   id serial PRIMARY KEY,

@@ -12,6 +12,10 @@ CREATE TABLE people (
   login character varying(255),
   login_parent character varying(255),
   password character varying(41),
+  -- the other stored password forms and the parent's: emptied with a new password
+  password_md5 character varying(41),
+  password_parent character varying(41),
+  password_parent_md5 character varying(41),
   javapassword character varying(255),
   blocked integer DEFAULT 0,
   date_blocked timestamp without time zone,

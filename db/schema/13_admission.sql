@@ -131,7 +131,7 @@ CREATE TABLE xp_applicant (
   Tel_Mobile character varying(50),
   Email character varying(100),
   birthplace character varying(500),
-  edu_level integer,
+  edu_level character varying(70),
   Child_Edu character varying(500),
   military_unit character varying(255),
   dislocation_place character varying(255),

@@ -18,7 +18,49 @@ CREATE TABLE teaching_kits (
   tkid serial PRIMARY KEY,
   kitname character varying(255),
   mid integer,
-  cid integer
+  cid integer,
+  -- the discipline (meta_course.id) and the period the kit is used in
+  lid integer,
+  start_date date,
+  end_date date
+);
+
+-- The materials of a teaching kit: title and author.
+CREATE TABLE teaching_kit_stuff (
+  tksid serial PRIMARY KEY,
+  tkid integer,
+  "StuffName" character varying(255),
+  "Author" character varying(255)
+);
+CREATE INDEX teaching_kit_stuff_tkid ON teaching_kit_stuff (tkid);
+
+-- The electronic teaching kit of a discipline (cid) in a curriculum: its
+-- cathedra, faculty, approval at the cathedra meeting, and the five
+-- descriptions its cards edit in the forms of the standards, demands,
+-- curricula, work programmes and thematic plans. One kit per pair.
+CREATE TABLE umk (
+  id serial PRIMARY KEY,
+  idcurriculum integer,
+  cid integer,
+  -- the kit's text on the discipline's place in the plan
+  desc_plan text,
+  -- the kit's description of the thematic plan
+  desc_tema text,
+  -- the kit's text on the discipline's place in the qualification demand
+  desc_qualif text,
+  -- the kit's description of the work programme
+  desc_program text,
+  -- the kit's description against the educational standard
+  desc_fgos text,
+  idcathedra integer,
+  idfaculty integer,
+  protocol character varying(15),
+  approved date,
+  -- the curricula the kit was generated for
+  idcurriculums integer[],
+  -- the discipline's head discipline (meta_course.id)
+  meta_course integer,
+  UNIQUE (cid, idcurriculum)
 );
 
 -- The institution's methodical work plan of a school year: status 1 project,

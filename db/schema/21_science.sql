@@ -269,14 +269,34 @@ CREATE TABLE science_report_trainings (
   estimation text
 );
 
+-- The yearly plans of patent-licensing and inventive work: status 1
+-- project, 2 ready, 3 approved, 4 archived; three signature blocks kept as
+-- texts; the signed document lies in "plrirr\<id>\". Their events by
+-- section (1 to 5) take keys from a sequence of their own name.
 CREATE TABLE plrirr (
   plrirr_id serial PRIMARY KEY,
+  "year" integer,
   title character varying(255),
-  status integer DEFAULT 1
+  plan_date date,
+  status integer DEFAULT 1,
+  comment text,
+  approve boolean DEFAULT false,
+  approve_position_title character varying(500),
+  approve_fio_title character varying(255),
+  approve_date date,
+  agree boolean DEFAULT false,
+  agree_position_title character varying(500),
+  agree_fio_title character varying(255),
+  agree_date date,
+  sign boolean DEFAULT false,
+  sign_position_title character varying(500),
+  sign_fio_title character varying(255),
+  sign_date date
 );
 
+CREATE SEQUENCE plrirr_events_id_seq;
 CREATE TABLE plrirr_events (
-  id serial PRIMARY KEY,
+  piev_id integer PRIMARY KEY DEFAULT nextval('plrirr_events_id_seq'),
   plrirr_id integer NOT NULL,
   "section" integer,
   num integer,
@@ -286,15 +306,36 @@ CREATE TABLE plrirr_events (
   members text,
   is_done boolean DEFAULT false
 );
+CREATE INDEX plrirr_events_plrirr_id_idx ON plrirr_events (plrirr_id);
 
+-- The thematic plans of the same work, built alike; the signed document
+-- lies in "plrirr_tema\<id>\". Their works by section (1 inventions,
+-- 2 rationalisation proposals, 3 utility models, 4 computer programs);
+-- is_done 1 done, 0 not.
 CREATE TABLE plrirr_tema (
   plrirrt_id serial PRIMARY KEY,
+  "year" integer,
   title character varying(255),
-  status integer DEFAULT 1
+  plan_date date,
+  status integer DEFAULT 1,
+  comment text,
+  approve boolean DEFAULT false,
+  approve_position_title character varying(500),
+  approve_fio_title character varying(255),
+  approve_date date,
+  agree boolean DEFAULT false,
+  agree_position_title character varying(500),
+  agree_fio_title character varying(255),
+  agree_date date,
+  sign boolean DEFAULT false,
+  sign_position_title character varying(500),
+  sign_fio_title character varying(255),
+  sign_date date
 );
 
+CREATE SEQUENCE pitw_id_seq;
 CREATE TABLE plrirr_tema_works (
-  id serial PRIMARY KEY,
+  pitw_id integer PRIMARY KEY DEFAULT nextval('pitw_id_seq'),
   plrirrt_id integer NOT NULL,
   "section" integer,
   num integer,
@@ -307,6 +348,7 @@ CREATE TABLE plrirr_tema_works (
   proposal text,
   is_done integer DEFAULT 0
 );
+CREATE INDEX plrirr_tema_works_plrirrt_id_idx ON plrirr_tema_works (plrirrt_id);
 
 -- Dissertations, science works and association members, authors of publications, persons of orders and their signatures.
 CREATE TABLE dissertations (

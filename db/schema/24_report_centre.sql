@@ -26,3 +26,20 @@ CREATE TABLE xp_report_query (
   link_field character varying(255),
   parent_q_id integer
 );
+
+-- The report centre's favourites: one row per report and user.
+CREATE TABLE xp_report_favorites (
+  xp_rpt_id integer NOT NULL,
+  mid integer NOT NULL,
+  CONSTRAINT xp_report_favorites_pair UNIQUE (mid, xp_rpt_id)
+);
+
+-- The texts last typed for the centre's reports 60 and 64 (xp_rpt_id is the
+-- report's number in the centre's table, not a key of xp_report); shared by
+-- all users.
+CREATE TABLE xp_report_saves (
+  id serial PRIMARY KEY,
+  xp_rpt_id integer NOT NULL,
+  property_type integer NOT NULL,
+  property_value text
+);

@@ -314,3 +314,17 @@ UPDATE xp_access_rasdel SET tablename = 'publications'
  WHERE name = 'Научные работы (мероприятия)' AND parent = (SELECT xp_key FROM xp_access_rasdel WHERE name = 'Справочники' AND parent = 0);
 INSERT INTO xp_access_rasdel (name, parent)
 SELECT 'Научная работа', xp_key FROM xp_access_rasdel WHERE name = 'Справочники' AND parent = 0;
+
+-- The electronic teaching kits: the list and the kit editor read the
+-- working section and its administrator's section under the modes.
+INSERT INTO xp_access_rasdel (name, parent)
+SELECT o.name, p.xp_key
+  FROM (VALUES ('ЭУМК'), ('ЭУМК. Администратор')) AS o(name)
+  JOIN xp_access_rasdel p ON p.name = 'Режимы' AND p.parent = 0
+ WHERE NOT EXISTS (SELECT 1 FROM xp_access_rasdel r WHERE r.parent = p.xp_key AND r.name = o.name);
+
+-- The password buttons of the staff and learner lists.
+INSERT INTO xp_access_rasdel (name, parent)
+SELECT o.name, p.xp_key
+  FROM (VALUES ('Режимы', 'Изменение паролей преподавателей'), ('Режимы', 'Изменение паролей учащихся')) o(grp, name)
+  JOIN xp_access_rasdel p ON p.name = o.grp AND p.parent = 0;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 using xp::testing::PgTestDatabase;
 
 namespace {
@@ -103,6 +105,39 @@ TEST_F(Schema, SerialKeysKeepTheDefaultSequenceNames)
         const std::string sql = std::string("select pg_get_serial_sequence('") + k[0] + "', '" + k[1] + "')";
         EXPECT_EQ(scalar(sql.c_str()), std::string("public.") + k[0] + "_" + k[1] + "_seq");
     }
+}
+
+// The run command's database: after the demo's hand-written keys every key
+// sequence stands past its column's largest key, so a record a user adds
+// gets a free key.
+TEST(DemoSequences, EveryKeySequenceMovesPastTheDemoKeys)
+{
+    PgTestDatabase demo;
+    ASSERT_EQ(demo.loadDemo().toStdString(), "");
+    // Sequences behind the largest key of a column they fill.
+    const QString behind = QStringLiteral(
+        "CREATE TEMP TABLE seq_cols AS SELECT t.relname::text AS tab, a.attname::text AS col,"
+        " substring(pg_get_expr(d.adbin, d.adrelid) FROM $re$nextval\\('([^']+)'$re$) AS seq"
+        " FROM pg_attrdef d JOIN pg_class t ON t.oid = d.adrelid JOIN pg_namespace n ON n.oid = t.relnamespace"
+        " JOIN pg_attribute a ON a.attrelid = t.oid AND a.attnum = d.adnum"
+        " WHERE t.relkind = 'r' AND n.nspname = 'public' AND pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%';"
+        "CREATE FUNCTION pg_temp.behind() RETURNS text LANGUAGE plpgsql AS $f$"
+        " DECLARE c record; top bigint; at bigint; out text := '';"
+        " BEGIN FOR c IN SELECT * FROM seq_cols ORDER BY 1, 2 LOOP"
+        "  EXECUTE format('SELECT max(%I)::bigint FROM %I', c.col, c.tab) INTO top;"
+        "  EXECUTE format('SELECT CASE WHEN is_called THEN last_value ELSE last_value - 1 END FROM %s', c.seq) INTO at;"
+        "  IF top > at THEN out := out || c.tab || '.' || c.col || ' '; END IF;"
+        " END LOOP; RETURN out; END $f$;"
+        "SELECT pg_temp.behind()");
+    const QString before = demo.scalar(behind);
+    EXPECT_TRUE(before.contains(QLatin1String("people.mid"))) << before.toStdString();
+
+    QFile file(QStringLiteral(QOVA_DEMO_SEQUENCES));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_EQ(demo.errorOf(QString::fromUtf8(file.readAll())).toStdString(), "");
+    EXPECT_EQ(demo.scalar(QStringLiteral("SELECT pg_temp.behind()")).toStdString(), "");
+    EXPECT_EQ(demo.scalar(QStringLiteral("SELECT nextval('people_mid_seq') > (SELECT max(mid) FROM people)")),
+              QStringLiteral("t"));
 }
 
 } // namespace

@@ -34,24 +34,22 @@ bool CheckDateEditSet(TcxRxDateEdit *edit)
     return checkDateEdit(edit);
 }
 
-bool CheckPeriod(TDateTime startDate, TDateTime endDate)
+bool CheckPeriod(TDateTime startDate, TDateTime endDate, TPeriodWarning warn)
 {
-    if (startDate <= 0) {
-        ShowWarning(QStringLiteral("Укажите начало периода."));
+    const auto refuse = [warn](const QString &text) {
+        (warn ? warn : ShowWarning)(text);
         return false;
-    }
-    if (endDate <= 0) {
-        ShowWarning(QStringLiteral("Укажите конец периода."));
-        return false;
-    }
-    if (startDate > endDate) {
-        ShowWarning(QStringLiteral("Начальная дата не может быть больше конечной."));
-        return false;
-    }
+    };
+    if (startDate <= 0)
+        return refuse(QStringLiteral("Укажите начало периода."));
+    if (endDate <= 0)
+        return refuse(QStringLiteral("Укажите конец периода."));
+    if (startDate > endDate)
+        return refuse(QStringLiteral("Начальная дата не может быть больше конечной."));
     return true;
 }
 
-bool CheckPeriodEdits(xp::DateEdit *startEdit, xp::DateEdit *endEdit)
+bool CheckPeriodEdits(xp::DateEdit *startEdit, xp::DateEdit *endEdit, TPeriodWarning warn)
 {
-    return CheckPeriod(xp::dateEditDays(startEdit), xp::dateEditDays(endEdit));
+    return CheckPeriod(xp::dateEditDays(startEdit), xp::dateEditDays(endEdit), warn);
 }

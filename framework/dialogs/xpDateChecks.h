@@ -2,6 +2,8 @@
 
 #include "DateUtils.h"
 
+class QString;
+
 class TcxRxDateEdit;
 
 namespace xp {
@@ -17,10 +19,12 @@ class DateEdit;
 bool CheckDateSet(xp::DateEdit *edit);
 // The same for the date edit whose calendar stays in the work area.
 bool CheckDateEditSet(TcxRxDateEdit *edit);
+// How a period check shows its warning; null for the plain warning box.
+using TPeriodWarning = void (*)(const QString &text);
 // Missing start, missing end, then start after end, each with its warning.
-bool CheckPeriod(TDateTime startDate, TDateTime endDate);
+bool CheckPeriod(TDateTime startDate, TDateTime endDate, TPeriodWarning warn = nullptr);
 // CheckPeriod of the two edits' dates; the focus stays where it is.
-bool CheckPeriodEdits(xp::DateEdit *startEdit, xp::DateEdit *endEdit);
+bool CheckPeriodEdits(xp::DateEdit *startEdit, xp::DateEdit *endEdit, TPeriodWarning warn = nullptr);
 
 namespace xp {
 

@@ -1,5 +1,4 @@
-// Rules of science plans,
-// self-examination reports and diagnostic tests and the dictionaries of events and announcements.
+// Rules of self-examination reports and diagnostic tests and the dictionaries of events and announcements.
 
 #include "TableEventsCatalogueSupport.h"
 
@@ -14,53 +13,6 @@
 using namespace xp::catalogue;
 
 namespace {
-
-// Plans of research events and of research works: the children are copied
-// as not done. Their delete statements have no closing ";" of their own;
-// the batch joiner ends every piece.
-class TxpTableEvents_PLRIRR : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("plrirr_id"); }
-    QString DeleteSQLAfter(int Id) override
-    {
-        return xp::format(QStringLiteral("DELETE FROM plrirr_events WHERE plrirr_id = %0:d"), {Id});
-    }
-    QString CopySelectList(int, const TCopyFields &Fields) override { return StatusRestartSelectList(Fields); }
-    void AfterCopy(int NewId, int OldId) override
-    {
-        Exec(xp::format(QStringLiteral("INSERT INTO plrirr_events \r\n"
-                                       "  (plrirr_id, \"section\", num, title, \"period\", responsibles, members, is_done) \r\n"
-                                       "SELECT %1:d, \"section\", num, title, \"period\", responsibles, members, FALSE \r\n"
-                                       "FROM plrirr_events pe \r\n"
-                                       "WHERE plrirr_id = %0:d; "),
-                        {OldId, NewId}));
-    }
-};
-
-class TxpTableEvents_PLRIRRTema : public TxpTableEvents
-{
-public:
-    using TxpTableEvents::TxpTableEvents;
-    QString GetKeyField() const override { return QStringLiteral("plrirrt_id"); }
-    QString DeleteSQLAfter(int Id) override
-    {
-        return xp::format(QStringLiteral("DELETE FROM plrirr_tema_works WHERE plrirrt_id = %0:d"), {Id});
-    }
-    QString CopySelectList(int, const TCopyFields &Fields) override { return StatusRestartSelectList(Fields); }
-    void AfterCopy(int NewId, int OldId) override
-    {
-        Exec(xp::format(QStringLiteral("INSERT INTO plrirr_tema_works \r\n"
-                                       "  (plrirrt_id, \"section\", num, title, date_from, date_to, fio, \"position\", division, "
-                                       "proposal, is_done) \r\n"
-                                       "SELECT %1:d, \"section\", num, title, date_from, date_to, fio, \"position\", division, "
-                                       "proposal, 0 \r\n"
-                                       "FROM plrirr_tema_works ptw \r\n"
-                                       "WHERE plrirrt_id = %0:d; "),
-                        {OldId, NewId}));
-    }
-};
 
 class TxpTableEvents_self_examination : public TxpTableEvents
 {
@@ -109,8 +61,6 @@ void ReportFilesFailure(const QString &Operation, const std::exception &E)
 
 void RegisterScienceTableEvents()
 {
-    RegisterTableEvents<TxpTableEvents_PLRIRR>(QStringLiteral("plrirr"), QString());
-    RegisterTableEvents<TxpTableEvents_PLRIRRTema>(QStringLiteral("plrirr_tema"), QString());
     RegisterTableEvents<TxpTableEvents_self_examination>(QStringLiteral("self_examination"), QString());
     // Forms and directions of events carry their name in the messages.
     const QString exists = QStringLiteral(") AS F;");

@@ -15,6 +15,13 @@ using xp::testing::ModalDriver;
 
 namespace {
 
+QStringList recordedWarnings;
+
+void recordWarning(const QString &text)
+{
+    recordedWarnings << text;
+}
+
 TEST(DateChecks, PeriodChecksInOrder)
 {
     const TDateTime d = xp::encodeDate(2026, 3, 10);
@@ -33,17 +40,25 @@ TEST(DateChecks, PeriodChecksInOrder)
         {d - 30, d, nullptr},
     };
     for (const Case &c : cases) {
-        ModalDriver driver;
-        if (c.warning)
-            driver.press(QStringLiteral("Ок"));
-        EXPECT_EQ(CheckPeriod(c.start, c.end), c.warning == nullptr) << c.start << " " << c.end;
-        if (c.warning) {
-            ASSERT_EQ(driver.seen().size(), 1);
-            EXPECT_EQ(driver.seen().first().title, QStringLiteral("Внимание"));
-            EXPECT_EQ(driver.seen().first().text, QString::fromUtf8(c.warning));
-        } else {
-            EXPECT_TRUE(driver.seen().isEmpty());
+        {
+            ModalDriver driver;
+            if (c.warning)
+                driver.press(QStringLiteral("Ок"));
+            EXPECT_EQ(CheckPeriod(c.start, c.end), c.warning == nullptr) << c.start << " " << c.end;
+            if (c.warning) {
+                ASSERT_EQ(driver.seen().size(), 1);
+                EXPECT_EQ(driver.seen().first().title, QStringLiteral("Внимание"));
+                EXPECT_EQ(driver.seen().first().text, QString::fromUtf8(c.warning));
+            } else {
+                EXPECT_TRUE(driver.seen().isEmpty());
+            }
         }
+        // The same check through a caller's warning: no box of its own.
+        recordedWarnings.clear();
+        ModalDriver none;
+        EXPECT_EQ(CheckPeriod(c.start, c.end, recordWarning), c.warning == nullptr);
+        EXPECT_EQ(recordedWarnings, c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList());
+        EXPECT_TRUE(none.seen().isEmpty());
     }
 }
 

@@ -51,10 +51,6 @@ TEST_F(Catalogue, UsageChecksPassFreeRecordsAndNameTheUsedOnes)
 TEST_F(Catalogue, DeleteStatementsRemoveTheDependentRowsInTheBatch)
 {
     const DeleteStatementCase cases[] = {
-        {"plrirr", "insert into plrirr(title) values ('P') returning plrirr_id", "insert into plrirr_events(plrirr_id) values (%1)",
-         "select count(*) from plrirr_events where plrirr_id = %1"},
-        {"plrirr_tema", "insert into plrirr_tema(title) values ('P') returning plrirrt_id",
-         "insert into plrirr_tema_works(plrirrt_id) values (%1)", "select count(*) from plrirr_tema_works where plrirrt_id = %1"},
         {"journal_monitoring", "insert into journal_monitoring default values returning jmid",
          "insert into evaluation_sheet(jmid) values (%1)", "select count(*) from evaluation_sheet where jmid = %1"},
     };
@@ -201,29 +197,6 @@ TEST_F(Catalogue, ListedUsesNameTheRecordsThatHoldThem)
 // ---------------------------------------------------------------------------
 // Science, documents, attachments
 
-TEST_F(Catalogue, PlanCopiesClearTheDoneFlags)
-{
-    const int plan = key(QStringLiteral("insert into plrirr(title, status) values ('План', 2) returning plrirr_id"));
-    sql(QStringLiteral("insert into plrirr_events(plrirr_id, \"section\", title, is_done) values (%1, 1, 'С1', true), (%1, 2, 'С2', "
-                       "true)")
-            .arg(plan));
-    const int tema = key(QStringLiteral("insert into plrirr_tema(title, status) values ('Темы', 3) returning plrirrt_id"));
-    sql(QStringLiteral("insert into plrirr_tema_works(plrirrt_id, \"position\", is_done) values (%1, 'инженер', 1)").arg(tema));
-    ModalDriver boxes;
-    boxes.press(Yes);
-    boxes.press(Yes);
-    const int planCopy = rules(QStringLiteral("plrirr"))->CopyRecord(plan, false);
-    const int temaCopy = rules(QStringLiteral("plrirr_tema"))->CopyRecord(tema, false);
-    EXPECT_EQ(scalar(QStringLiteral("select status || ':' || (select string_agg(\"section\" || title || is_done::text, ',' order by "
-                                    "\"section\") from plrirr_events where plrirr_id = %1) from plrirr where plrirr_id = %1")
-                         .arg(planCopy)),
-              QStringLiteral("1:1С1false,2С2false"));
-    EXPECT_EQ(scalar(QStringLiteral("select status || ':' || (select \"position\" || is_done from plrirr_tema_works where "
-                                    "plrirrt_id = %1) from plrirr_tema where plrirrt_id = %1")
-                         .arg(temaCopy)),
-              QStringLiteral("1:инженер0"));
-}
-
 TEST_F(Catalogue, SelfExaminationFilesGoAfterTheDelete)
 {
     // The self-examination report's folder goes with it.
@@ -324,8 +297,6 @@ TEST(CatalogueRegistry, EveryTableHasItsKeyAndTitle)
         {"xp_group", "xp_key", ""},
         {"complex_thematic_planning", "id_ctp", "title"},
         {"personnel_plans", "id", ""}, {"journalcertification", "jcid", ""}, {"journal_monitoring", "jmid", ""},
-        {"plrirr", "plrirr_id", ""},
-        {"plrirr_tema", "plrirrt_id", ""},
         {"self_examination", "id", ""}, {"xp_news_levels", "news_level_id", ""}, {"educdirection", "edid", "name"},
         {"acttype", "acid", "name"},
     };

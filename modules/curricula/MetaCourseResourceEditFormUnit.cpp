@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "MetaCourseResources.h"
+#include "KitResourceForm.h"
 #include "SqlText.h"
 #include "xpUtilUnit.h"
 #include "TextUtils.h"
@@ -611,27 +612,23 @@ void TMetaCourseResourceEditForm::SaveData()
 
 void TMetaCourseResourceEditForm::SyncSharedResources(int MetaCourse)
 {
-    const QString m = QString::number(MetaCourse);
-    TxpTransaction::RunBatch(
-        dataModule(),
-        {resourceSql("UPDATE umk_links u SET umk_subtype = r.res_section, link = r.title, description = r.descript, \r\n"
-                     "  link_type = $LT, razdel = r.subsection, code = r.code \r\n"
-                     "FROM meta_course_resources r JOIN resources rs ON rs.resid = r.resid \r\n"
-                     "WHERE r.mcid = %1 AND u.mcrlid = -r.mcrid")
-             .arg(m),
-         resourceSql("INSERT INTO umk_links (umk, umk_subtype, link, description, link_type, razdel, code, mcrlid, resid, "
-                     "mrid) \r\n"
-                     "SELECT (SELECT min(k.id) FROM umk k WHERE k.cid = c.cid), r.res_section, r.title, r.descript, $LT, \r\n"
-                     "  r.subsection, r.code, -r.mcrid, r.resid, $ROOM \r\n"
-                     "FROM courses c JOIN meta_course_resources r ON r.mcid = c.meta_course \r\n"
-                     "JOIN resources rs ON rs.resid = r.resid \r\n"
-                     "WHERE c.meta_course = %1 AND r.status = 2 AND r.shared = 1 \r\n"
-                     "  AND EXISTS (SELECT 1 FROM umk k WHERE k.cid = c.cid) \r\n"
-                     "  AND NOT EXISTS (SELECT 1 FROM umk_links x JOIN umk k ON k.id = x.umk \r\n"
-                     "    WHERE k.cid = c.cid AND (x.mcrlid = -r.mcrid OR x.resid = r.resid))")
-             .arg(m),
-         QStringLiteral("DELETE FROM umk_links u USING meta_course_resources r \r\n"
-                        "WHERE r.mcid = %1 AND u.mcrlid = -r.mcrid \r\n"
-                        "  AND (coalesce(r.shared, 0) = 0 OR r.status IS DISTINCT FROM 2)")
-             .arg(m)});
+    xp::TKitShareOptions options;
+    options.RoomKey = true;
+    options.ApprovedOnly = true;
+    TxpTransaction::RunBatch(dataModule(), xp::kitSharedResourceStatements(MetaCourse, options));
+}
+
+bool OpenKitResourceForm(QObject *Owner, const TKitResourceFormRequest &Request)
+{
+    TMetaCourseResourceEditForm form(Owner);
+    form.ID = QVariant(Request.Id);
+    form.MetaCourseId = Request.MetaCourse;
+    form.ResSection = Request.Section;
+    // A kit owns the resource.
+    form.OwnerType = 2;
+    form.OwnerId = Request.OwnerKey;
+    if (Request.ForUmkLinks)
+        form.SetupForUmkLinks();
+    form.ShowModal();
+    return form.ResourceModified;
 }

@@ -135,3 +135,33 @@ int GetResourceRefCount(int ResourceId)
                    {ResourceId}),
         0);
 }
+
+QStringList xp::kitSharedResourceStatements(qint32 MetaCourse, const TKitShareOptions &Options)
+{
+    // umk_links.link_type of a resource type: link 1, file 0, methodical 3.
+    const QString linkType = QStringLiteral("CASE rs.res_type WHEN 0 THEN 1 WHEN 1 THEN 0 WHEN 2 THEN 3 ELSE rs.res_type END");
+    // The room of a methodical resource is kept as text in its url.
+    const QString roomColumn = Options.RoomKey ? QStringLiteral(", mrid") : QString();
+    const QString roomValue = Options.RoomKey ? QStringLiteral(", CASE WHEN rs.res_type = 2 THEN rs.url::integer END") : QString();
+    const QString gone = Options.ApprovedOnly ? QStringLiteral("r.status IS DISTINCT FROM 2") : QStringLiteral("r.status = 0");
+    return {xp::format(QStringLiteral("UPDATE umk_links u SET umk_subtype = r.res_section, link = r.title, description = r.descript, \r\n"
+                                      "  link_type = %1:s, razdel = r.subsection, code = r.code \r\n"
+                                      "FROM meta_course_resources r JOIN resources rs ON rs.resid = r.resid \r\n"
+                                      "WHERE r.mcid = %0:d AND u.mcrlid = -r.mcrid"),
+                       {MetaCourse, linkType}),
+            // One copy per discipline, in its kit with the smallest id.
+            xp::format(QStringLiteral("INSERT INTO umk_links (umk, umk_subtype, link, description, link_type, razdel, code, mcrlid, resid%2:s) \r\n"
+                                      "SELECT (SELECT min(k.id) FROM umk k WHERE k.cid = c.cid), r.res_section, r.title, r.descript, \r\n"
+                                      "  %1:s, r.subsection, r.code, -r.mcrid, r.resid%3:s \r\n"
+                                      "FROM courses c JOIN meta_course_resources r ON r.mcid = c.meta_course \r\n"
+                                      "JOIN resources rs ON rs.resid = r.resid \r\n"
+                                      "WHERE c.meta_course = %0:d AND r.shared = 1 AND r.status = 2 \r\n"
+                                      "  AND EXISTS (SELECT 1 FROM umk k WHERE k.cid = c.cid) \r\n"
+                                      "  AND NOT EXISTS (SELECT 1 FROM umk_links x JOIN umk k ON k.id = x.umk \r\n"
+                                      "    WHERE k.cid = c.cid AND (x.mcrlid = -r.mcrid OR x.resid = r.resid)) \r\n"
+                                      "ORDER BY c.cid, r.mcrid"),
+                       {MetaCourse, linkType, roomColumn, roomValue}),
+            xp::format(QStringLiteral("DELETE FROM umk_links u USING meta_course_resources r \r\n"
+                                      "WHERE r.mcid = %0:d AND u.mcrlid = -r.mcrid AND (coalesce(r.shared, 0) = 0 OR %1:s)"),
+                       {MetaCourse, gone})};
+}

@@ -9,6 +9,7 @@
 #include "qdm_data_components.h"
 #include "ModuleContract.h"
 #include "xpCurrDetailFormUnit.h"
+#include "CurriculumKitView.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
@@ -240,8 +241,18 @@ void TxpCurrDetailForm::PrepareKitView(qint32 Curriculum, const QString &Generat
 void TxpCurrDetailForm::OpenKitView(QObject *Owner, qint32 Curriculum, const QString &Generation, qint32 Kit,
                                     const QString &Caption)
 {
+    OpenCurriculumKitView(Owner, Curriculum, Generation, Kit, Caption, false);
+}
+
+void OpenCurriculumKitView(QObject *Owner, qint32 Curriculum, const QString &Generation, qint32 Kit,
+                           const QString &Caption, bool ReadOnly)
+{
     TxpCurrDetailForm form(Owner);
     form.PrepareKitView(Curriculum, Generation, Kit, Caption);
+    // A kit the user may only read keeps its text as it is.
+    if (ReadOnly)
+        form.edtUMK->setReadOnly(true);
     form.ShowModal();
-    form.SaveDescPlan();
+    if (!ReadOnly)
+        form.SaveDescPlan();
 }

@@ -4,6 +4,7 @@
 #include "Field.h"
 #include "Format.h"
 #include "MetaCourseResourceEditFormUnit.h"
+#include "MetaCourseResources.h"
 #include "TImageList.h"
 #include "cxComboBox.h"
 #include "cxeditors.h"
@@ -31,9 +32,6 @@ namespace {
 const char *const kSections[] = {"Основные образовательные ресурсы",        "Дополнительные образовательные ресурсы",
                                  "Методические указания для преподавателей", "Методические указания для обучающихся",
                                  "Учебно-методическая документация",         "Фонд контрольных заданий"};
-
-// umk_links.link_type of a resource type: link 1, file 0, methodical 3.
-const char *const kKitLinkType = "CASE rs.res_type WHEN 0 THEN 1 WHEN 1 THEN 0 WHEN 2 THEN 3 END";
 
 QString sectionCaseSql(const QString &Column)
 {
@@ -210,26 +208,7 @@ qint32 TxpDisciplineResourcesFrame::CurrentType() const
 
 QStringList TxpDisciplineResourcesFrame::KitCopySyncStatements(qint32 MetaCourse)
 {
-    const QString lt = QString::fromLatin1(kKitLinkType);
-    return {xp::format(QStringLiteral("UPDATE umk_links u SET umk_subtype = r.res_section, link = r.title, description = r.descript, \r\n"
-                                      "  link_type = %1:s, razdel = r.subsection, code = r.code \r\n"
-                                      "FROM meta_course_resources r JOIN resources rs ON rs.resid = r.resid \r\n"
-                                      "WHERE r.mcid = %0:d AND u.mcrlid = -r.mcrid"),
-                       {MetaCourse, lt}),
-            // One copy per discipline, in its kit with the smallest id.
-            xp::format(QStringLiteral("INSERT INTO umk_links (umk, umk_subtype, link, description, link_type, razdel, code, mcrlid, resid) \r\n"
-                                      "SELECT (SELECT min(k.id) FROM umk k WHERE k.cid = c.cid), r.res_section, r.title, r.descript, \r\n"
-                                      "  %1:s, r.subsection, r.code, -r.mcrid, r.resid \r\n"
-                                      "FROM courses c JOIN meta_course_resources r ON r.mcid = c.meta_course \r\n"
-                                      "JOIN resources rs ON rs.resid = r.resid \r\n"
-                                      "WHERE c.meta_course = %0:d AND r.shared = 1 AND r.status = 2 \r\n"
-                                      "  AND EXISTS (SELECT 1 FROM umk k WHERE k.cid = c.cid) \r\n"
-                                      "  AND NOT EXISTS (SELECT 1 FROM umk_links x JOIN umk k ON k.id = x.umk \r\n"
-                                      "    WHERE k.cid = c.cid AND (x.mcrlid = -r.mcrid OR x.resid = r.resid))"),
-                       {MetaCourse, lt}),
-            xp::format(QStringLiteral("DELETE FROM umk_links u USING meta_course_resources r \r\n"
-                                      "WHERE r.mcid = %0:d AND u.mcrlid = -r.mcrid AND (coalesce(r.shared, 0) = 0 OR r.status = 0)"),
-                       {MetaCourse})};
+    return xp::kitSharedResourceStatements(MetaCourse);
 }
 
 void TxpDisciplineResourcesFrame::SetContext(qint32 AMetaCourseId, qint32 AOwnerType, qint32 AOwnerId, bool AReadOnly)

@@ -2,8 +2,13 @@
 #include "ModuleContract.h"
 #include "TableEventsCatalogue.h"
 #include "demo/DemoBaseFillFormUnit.h"
+#include "initial_import/InitialImportFormUnit.h"
 #include "person_import/xpTeachersImportFormUnit.h"
+#include "person_import/xpImportCandidatesFromAccessFormUnit.h"
+#include "office/xpLibraryExportFormUnit.h"
 #include "persons/TPersonDeleteServices.h"
+#include "persons/xpExportADDialogUnit.h"
+#include "persons/xpRFIDStudentsFormUnit.h"
 #include "integration/DataExchangeTableEvents.h"
 #include "integration/xpConsFieldsEditFormUnit.h"
 #include "integration/xpIntegrationExchangeFormUnit.h"
@@ -18,6 +23,15 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     registerDataExchangeTableEvents(Registry);
     Registry.RegisterRecordForm<TxpConsFieldsEditForm>(QStringLiteral("xp_export_fields"));
     registerDemoBaseFillForm(Registry);
+    // The initial import of reference data.
+    registerInitialImportForm(Registry);
+    // New passwords and the export of accounts to a domain.
+    registerExportADDialog(Registry);
+    registerRFIDStudentsForm(Registry);
+    // The applicants of a desktop database file.
+    registerImportCandidatesFromAccessForm(Registry);
+    // The library catalogue cards.
+    registerLibraryExportForm(Registry);
     // The outside system's exchange run.
     registerIntegrationExchangeForm(Registry);
     // The 83т645 field viewer of one person; its values are read once.

@@ -4,6 +4,7 @@
 // study, registration, period and volume, and the requirement rows edited in
 // working copies (temporary tables of the connection) until the save.
 
+#include "UmkDescriptionCard.h"
 #include "xpEditFormUnit.h"
 
 #include <QStringList>
@@ -39,7 +40,7 @@ class TqdmQuery;
 class TxpCompCodesEditForm;
 class TxpFilesFrame;
 
-class TxpFGOS_WPOEditForm : public TxpEditForm
+class TxpFGOS_WPOEditForm : public TxpEditForm, public UmkDescriptionCard
 {
     Q_OBJECT
 public:
@@ -239,8 +240,13 @@ public:
 
     // --- the kit tab, for the teaching-kit form
     void FillUmkCourses();
-    void LoadUmkDescription();
-    void SaveUmkDescription();
+    void LoadUmkDescription() override;
+    void SaveUmkDescription() override;
+    void SetUmkKey(qint32 Kit) override { KitId = Kit; }
+    qint32 UmkKey() const override { return KitId; }
+    void SetUmkDescriptionReadOnly(bool ReadOnly) override;
+    bool UmkCardModified() const override;
+    void ShowUmkPage() override;
 
     // --- the GOS-2 import
     void ImportExcel2Click();

@@ -61,3 +61,19 @@ void TxpFGOS_WPOEditForm::SaveUmkDescription()
     dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE umk SET desc_fgos= %s WHERE   umk.id=%d "),
                                        {SqlStringLiteral(edtUMK->toPlainText()), KitId}));
 }
+
+void TxpFGOS_WPOEditForm::SetUmkDescriptionReadOnly(bool ReadOnly)
+{
+    edtUMK->setReadOnly(ReadOnly);
+}
+
+bool TxpFGOS_WPOEditForm::UmkCardModified() const
+{
+    return Modified || edtUMK->document()->isModified();
+}
+
+void TxpFGOS_WPOEditForm::ShowUmkPage()
+{
+    FillUmkCourses();
+    cxFGOS_WPOPageControl->setCurrentWidget(UMKPage);
+}

@@ -130,4 +130,6 @@ void registerMethodicalWorkModule(xp::TModuleRegistry &Registry)
     // associations.
     void registerMethodicalRoomForms(xp::TModuleRegistry & Registry);
     registerMethodicalRoomForms(Registry);
+    void registerUMKForms(xp::TModuleRegistry & Registry);
+    registerUMKForms(Registry);
 }

@@ -705,8 +705,11 @@ void TxpQualifDemandEditForm::SetAccess()
     cbStatus->setEnabled(!readOnly);
     edtZE->setReadOnly(readOnly);
     edtZE->setEnabled(!readOnly);
-    edtUMK->setReadOnly(readOnly);
-    edtUMK->setEnabled(!readOnly);
+    // Opened as a teaching kit's card the description follows the kit, not
+    // the demand's own rights.
+    const bool umkReadOnly = UmkDescriptionReadOnly >= 0 ? UmkDescriptionReadOnly == 1 : readOnly;
+    edtUMK->setReadOnly(umkReadOnly);
+    edtUMK->setEnabled(!umkReadOnly);
     cxDBDtEdtDDate->setEnabled(!readOnly);
     UpdateDis3Buttons();
 }
@@ -756,3 +759,20 @@ void TxpQualifDemandEditForm::ClonePractice(qint32 PracticeKey)
     }
 }
 
+
+void TxpQualifDemandEditForm::SetUmkDescriptionReadOnly(bool ReadOnly)
+{
+    UmkDescriptionReadOnly = ReadOnly ? 1 : 0;
+    edtUMK->setReadOnly(ReadOnly);
+    edtUMK->setEnabled(!ReadOnly);
+}
+
+bool TxpQualifDemandEditForm::UmkCardModified() const
+{
+    return Modified || edtUMK->document()->isModified();
+}
+
+void TxpQualifDemandEditForm::ShowUmkPage()
+{
+    cxQualifDemandPageControl->setCurrentWidget(cxTabSheetUMK);
+}

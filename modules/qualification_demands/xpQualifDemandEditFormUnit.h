@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UmkDescriptionCard.h"
 #include "xpEditFormUnit.h"
 
 #include <QString>
@@ -29,7 +30,7 @@ class TProcessGridEditFrame;
 // The working curriculum of a military profession (qualif_demands). Every
 // child list is edited in a temporary table of the connection (tmp_q_...)
 // and written back in one transaction when the record is saved.
-class TxpQualifDemandEditForm : public TxpEditForm
+class TxpQualifDemandEditForm : public TxpEditForm, public UmkDescriptionCard
 {
     Q_OBJECT
 public:
@@ -202,6 +203,9 @@ public:
     int IsAdjunct = 0;
     qint32 MilitaryProfessionId = 0;
     qint32 UmkId = 0;
+    // Set by a teaching kit opening the form as its card: 1 the kit's
+    // description is read-only, 0 editable; -1 the form's own rights decide.
+    int UmkDescriptionReadOnly = -1;
     std::array<bool, 25> TabQuestionAnswered{};
     bool DateWasEmpty = false;
     // The question asked when the budget tab is left with a wrong total.
@@ -224,8 +228,13 @@ public:
     void FillStandardLabels();
     void FillKTLabels();
     void FillCalendarLabels();
-    void LoadUmkDescription();
-    void SaveUmkDescription();
+    void LoadUmkDescription() override;
+    void SaveUmkDescription() override;
+    void SetUmkKey(qint32 Kit) override { UmkId = Kit; }
+    qint32 UmkKey() const override { return UmkId; }
+    void SetUmkDescriptionReadOnly(bool ReadOnly) override;
+    bool UmkCardModified() const override;
+    void ShowUmkPage() override;
     void TableAfterOpen();
     void TableAfterPost();
     void sbMilitaryProfClick();

@@ -20,6 +20,7 @@
 #include "xpThirdExtendedSignaturesFormUnit.h"
 #include "rpt126frameunit.h"
 #include "Report83FrameUnit.h"
+#include "Report_JournalCertificationsFrameUnit.h"
 
 void registerReportFramesModule(xp::TModuleRegistry &Registry)
 {
@@ -39,4 +40,5 @@ void registerReportFramesModule(xp::TModuleRegistry &Registry)
     SetSigningDialogFactory(QStringLiteral("TThirdExtendedSignaturesForm"), RunThirdExtendedSignaturesForm);
     RegisterReportFrame126();
     RegisterReport83Frame();
+    RegisterReport_JournalCertificationsFrame();
 }

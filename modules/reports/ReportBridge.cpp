@@ -21,6 +21,7 @@
 #include "ReportsTableEvents.h"
 #include "xpReportEditFormUnit.h"
 #include "xpUtilUnit.h"
+#include "centre/xpEducationMainFormUnit.h"
 
 #include <QBuffer>
 #include <QEventLoop>
@@ -307,4 +308,5 @@ void registerReportsModule(xp::TModuleRegistry &Registry)
     RegisterEditForm<TxpReportEditForm>(QStringLiteral("xp_report"));
     registerReportsTableEvents(Registry);
     Registry.Provide<xp::TReportService>({&ShowReportRequest, [] { PreviewPreparedReport(); }});
+    registerReportCentre(Registry);
 }

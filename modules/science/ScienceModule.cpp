@@ -2,7 +2,8 @@
 // record, the research-work record and the rules of the orders table; the
 // methodical-file selector is called directly by the teaching-resource forms;
 // the dissertations, science associations and final qualification works;
-// the yearly science reports.
+// the yearly science reports; the plans of patent-licensing and inventive
+// work and their thematic plans.
 #include "ModuleContract.h"
 #include "PublicationEditFormUnit.h"
 #include "PublicationLookFormUnit.h"
@@ -23,6 +24,10 @@
 #include "xpScienceAssocEditFormUnit.h"
 #include "xpThesesLookFormUnit.h"
 #include "xpThesisEditFormUnit.h"
+#include "xpPLRIRRTemaEditFormUnit.h"
+#include "xpPLRIRRTemaLookFormUnit.h"
+#include "xpplrirreditformunit.h"
+#include "xpplrirrlookformunit.h"
 
 void registerScienceModule(xp::TModuleRegistry &Registry)
 {
@@ -129,4 +134,30 @@ void registerScienceModule(xp::TModuleRegistry &Registry)
             f->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TxpSciencePlanLookForm"), sciencePlans);
+    // The plans of patent-licensing and inventive work and their thematic
+    // plans: the lists over the table and key the command names.
+    const auto plrirrList = [](auto Make) {
+        xp::TFormEntry entry;
+        entry.Create = [Make](const xp::TFormRequest &Request) -> QWidget * {
+            TxpPLRIRRLookForm *form = Make(Request.Owner);
+            if (!Request.TableName.isEmpty())
+                form->SetTableName(Request.TableName);
+            if (!Request.KeyField.isEmpty())
+                form->SetKeyField(Request.KeyField);
+            return form;
+        };
+        entry.Refresh = [](QWidget *Form) {
+            if (auto *f = qobject_cast<TxpPLRIRRLookForm *>(Form))
+                f->Refresh();
+        };
+        return entry;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpPLRIRRLookForm"),
+                          plrirrList([](QObject *Owner) -> TxpPLRIRRLookForm * { return new TxpPLRIRRLookForm(Owner); }));
+    Registry.RegisterForm(QStringLiteral("TxpPLRIRRTemaLookForm"),
+                          plrirrList([](QObject *Owner) -> TxpPLRIRRLookForm * { return new TxpPLRIRRTemaLookForm(Owner); }));
+    Registry.RegisterRecordForm<TxpPLRIRREditForm>(QStringLiteral("plrirr"));
+    Registry.RegisterRecordForm<TxpPLRIRRTemaEditForm>(QStringLiteral("plrirr_tema"));
+    Registry.RegisterTableRules<TxpTableEvents_PLRIRR>(QStringLiteral("plrirr"), QString());
+    Registry.RegisterTableRules<TxpTableEvents_PLRIRRTema>(QStringLiteral("plrirr_tema"), QString());
 }

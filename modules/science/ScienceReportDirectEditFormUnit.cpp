@@ -6,6 +6,7 @@
 #include "ModuleSql.h"
 #include "ScienceReportForumsEditFormUnit.h"
 #include "ScienceReportResultsEditFormUnit.h"
+#include "ScienceSignedRecord.h"
 #include "ScienceReportTrainingsEditFormUnit.h"
 #include "DateFormat.h"
 #include "DateUtils.h"
@@ -589,31 +590,17 @@ void TScienceReportDirectEditForm::SelectSignPosition(int Block)
     TSignBlock &b = GetSignBlock(Block);
     if (b.Position->text().isEmpty())
         b.PositionKey = 0;
-    QString chosen;
-    if (!SelectValues(QStringLiteral("SELECT DISTINCT p.pid, p.name AS \"Должность\" FROM positions p \r\n"
-                                     "JOIN vw_staff vs ON vs.positionid = p.pid ORDER BY 2"),
-                      QStringLiteral("positions"), QStringLiteral("pid"), this, QVariant(), chosen, QString(),
-                      QStringLiteral("Выбор должности"), false, false, b.PositionKey, QString(), QString(), QString(), false, false))
-        return;
-    const qint32 pid = chosen.section(QLatin1Char(','), 0, 0).toInt();
+    const qint32 pid = xp::science::PickStaffPosition(this, b.PositionKey);
     if (pid <= 0)
         return;
     b.PositionKey = pid;
     if (Table->State() == dsBrowse)
         Table->Edit();
-    Table->FieldByName(b.Position->DataField())
-        ->SetAsString(xp::sqlText(xp::format(QStringLiteral("SELECT \"name\" FROM positions WHERE pid = %d"), {pid})));
-    std::unique_ptr<TqdmQuery> holders = dataModule().CreateDataSetFromSQL(
-        xp::format(QStringLiteral("SELECT vs.mid, CONCAT_WS(' ', mr.short_title, xp_f_get_mid_fio(vs.mid, 4)) AS fio \r\n"
-                                  "FROM vw_staff vs \r\n"
-                                  "LEFT JOIN xp_personal_file pf ON pf.mid = vs.mid \r\n"
-                                  "LEFT JOIN military_rank mr ON mr.id_mil_rank = pf.\"MilitaryRank\" \r\n"
-                                  "WHERE vs.positionid = %d"),
-                   {pid}));
+    Table->FieldByName(b.Position->DataField())->SetAsString(xp::science::PositionName(pid));
     TField *name = Table->FieldByName(b.Name->DataField());
-    if (holders->RecordCount() == 1) {
-        b.PersonKey = holders->FieldByName(QStringLiteral("mid"))->AsInteger();
-        name->SetAsString(holders->FieldByName(QStringLiteral("fio"))->AsString());
+    QString fio;
+    if (xp::science::SoleHolder(pid, 4, b.PersonKey, fio)) {
+        name->SetAsString(fio);
     } else {
         b.PersonKey = 0;
         name->Clear();
@@ -626,46 +613,15 @@ void TScienceReportDirectEditForm::SelectSignPerson(int Block)
     TSignBlock &b = GetSignBlock(Block);
     if (b.Position->text().isEmpty())
         b.PositionKey = 0;
-    // The person and the position travel as two columns of the chosen row:
-    // one packed key would not fit the picker's integer keys.
-    TxpLookupForm picker(this);
-    picker.SetMultiSelect(false);
-    picker.setWindowTitle(QStringLiteral("Выбор отрудника"));
-    picker.SetTableName(QStringLiteral("people"));
-    picker.SetKeyField(QStringLiteral("mid"));
-    picker.InitialKey = b.PersonKey;
-    picker.SetSQL(xp::format(QStringLiteral("SELECT vs.mid, xp_f_get_mid_fio(vs.mid, 0) AS \"ФИО\", pos.name AS \"Должность\", \r\n"
-                                            "       vd.name AS \"Подразделение\", pos.pid AS _pid \r\n"
-                                            "FROM vw_staff vs \r\n"
-                                            "JOIN positions pos ON pos.pid = vs.positionid \r\n"
-                                            "LEFT JOIN vw_divisions vd ON vd.id = vs.depid \r\n"
-                                            "WHERE (%0:d = 0 OR pos.pid = %0:d) \r\n"
-                                            "ORDER BY 2"),
-                             {b.PositionKey}));
-    for (TAdvGlowButton *button : {picker.AddButton, picker.EditButton, picker.DeleteButton})
-        button->setVisible(false);
-    picker.Refresh();
-    picker.ShowModal();
-    if (!picker.Accepted)
+    xp::science::TStaffChoice choice;
+    if (!xp::science::PickStaffPerson(this, b.PositionKey, b.PersonKey, choice))
         return;
-    const qint32 mid = picker.DataSource()->CurrentID();
-    QString pidText;
-    picker.DataSource()->SelectedValue(0, QStringLiteral("_pid"), pidText);
-    if (mid <= 0)
-        return;
-    const qint32 pid = pidText.toInt();
-    b.PersonKey = mid;
-    b.PositionKey = pid;
+    b.PersonKey = choice.Person;
+    b.PositionKey = choice.Position;
     if (Table->State() == dsBrowse)
         Table->Edit();
-    Table->FieldByName(b.Name->DataField())
-        ->SetAsString(xp::sqlText(xp::format(QStringLiteral("SELECT CONCAT_WS(' ', mr.short_title, xp_f_get_mid_fio(pf.mid, 4)) \r\n"
-                                                            "FROM xp_personal_file pf \r\n"
-                                                            "LEFT JOIN military_rank mr ON mr.id_mil_rank = pf.\"MilitaryRank\" \r\n"
-                                                            "WHERE pf.mid = %d"),
-                                             {mid})));
-    Table->FieldByName(b.Position->DataField())
-        ->SetAsString(xp::sqlText(xp::format(QStringLiteral("SELECT \"name\" FROM positions WHERE pid = %d"), {pid})));
+    Table->FieldByName(b.Name->DataField())->SetAsString(xp::science::RankedName(choice.Person, 4));
+    Table->FieldByName(b.Position->DataField())->SetAsString(xp::science::PositionName(choice.Position));
     MarkChanged();
 }
 
@@ -673,17 +629,9 @@ void TScienceReportDirectEditForm::sbScanUploadClick()
 {
     if (IsNewRecord())
         return;
-    QFileDialog dialog(this, QStringLiteral("Выберите файл"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    const QString local = xp::runFileDialog(dialog);
+    const QString local = xp::science::PickDocument(this, !cxScan->text().isEmpty());
     if (local.isEmpty())
         return;
-    if (!cxScan->text().isEmpty() && !ConfirmYesNo(QStringLiteral("Заменить файл на сервере?")))
-        return;
-    if (!CheckUploadFileSize(local)) {
-        ShowInformation(QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
-        return;
-    }
     ScanName = local;
     cxScan->setText(QFileInfo(local).fileName());
     ScanPending = true;
@@ -703,19 +651,9 @@ void TScienceReportDirectEditForm::DownloadScan()
 {
     if (cxScan->text().isEmpty())
         return;
-    const QFileInfo document(ScanName);
-    QFileDialog dialog(this, QStringLiteral("Сохранить файл"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.selectFile(document.completeBaseName());
-    QString target = xp::runFileDialog(dialog);
-    if (target.isEmpty())
-        return;
-    if (!document.suffix().isEmpty())
-        target += QLatin1Char('.') + document.suffix();
-    if (QFileInfo::exists(target)
-        && !ConfirmYesNo(QStringLiteral("Файл \"") + target + QStringLiteral("\" существует. Перезаписать?")))
-        return;
-    dataModule().DownloadFile(ConcatPaths({ReportFolder(reportId()), cxScan->text()}), target);
+    const QString target = xp::science::PickDownloadTarget(this, ScanName);
+    if (!target.isEmpty())
+        dataModule().DownloadFile(ConcatPaths({ReportFolder(reportId()), cxScan->text()}), target);
 }
 
 void TScienceReportDirectEditForm::sbScanDeleteClick()
@@ -727,11 +665,7 @@ void TScienceReportDirectEditForm::sbScanDeleteClick()
 
 void TScienceReportDirectEditForm::DeleteScan()
 {
-    const QString folder = ReportFolder(reportId());
-    TStringList files;
-    dataModule().ListServerFolders({folder}, files);
-    for (int i = 0; i < files.Count(); ++i)
-        dataModule().qdmConnection()->RemoveFile(ConcatPaths({folder, files.Strings(i)}));
+    xp::science::RemoveDocuments(ReportFolder(reportId()));
     ScanName.clear();
     ScanPending = false;
     cxScan->clear();
@@ -739,24 +673,11 @@ void TScienceReportDirectEditForm::DeleteScan()
 
 void TScienceReportDirectEditForm::UploadScan()
 {
-    if (!CheckUploadFileSize(ScanName)) {
-        ShowInformation(QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
-        return;
+    // The new document goes up first: only then the old one goes.
+    if (xp::science::ReplaceDocument(ReportFolder(reportId()), ScanName)) {
+        ScanName = QFileInfo(ScanName).fileName();
+        ScanPending = false;
     }
-    const QString folder = ReportFolder(reportId());
-    const QString name = QFileInfo(ScanName).fileName();
-    {
-        xp::TWaitCursor wait;
-        dataModule().qdmConnection()->UploadFile(ScanName, ConcatPaths({folder, name}), false, nullptr);
-    }
-    // The new document is on the server: only now the old one goes.
-    TStringList files;
-    dataModule().ListServerFolders({folder}, files);
-    for (int i = 0; i < files.Count(); ++i)
-        if (files.Strings(i) != name)
-            dataModule().qdmConnection()->RemoveFile(ConcatPaths({folder, files.Strings(i)}));
-    ScanName = name;
-    ScanPending = false;
 }
 
 bool TScienceReportDirectEditForm::ValidateData()
@@ -830,23 +751,12 @@ void TScienceReportDirectEditForm::setDateField(const char *Field, const TcxDate
 
 void TScienceReportDirectEditForm::CollectNullDates()
 {
-    NullDates.clear();
-    for (int i = 0; i < Table->FieldCount(); ++i) {
-        TField *f = Table->Fields()[i];
-        const TFieldType type = f->DataType();
-        if ((type == ftDate || type == ftDateTime || type == ftTimeStamp) && f->IsNull())
-            NullDates << f->FieldName();
-    }
+    NullDates = xp::science::NullDateFields(Table);
 }
 
 void TScienceReportDirectEditForm::ClearNullDates()
 {
-    QStringList statements;
-    for (const QString &name : NullDates)
-        statements << xp::format(QStringLiteral("UPDATE %0:s SET %2:s = NULL WHERE %1:s = %3:d; "),
-                                 {Table->TableName(), Table->KeyField, name, reportId()});
-    if (!statements.isEmpty())
-        dataModule().ExecuteSQL(statements.join(QStringLiteral("\r\n")));
+    xp::science::ClearNullDateFields(Table->TableName(), Table->KeyField, reportId(), NullDates);
 }
 
 void TScienceReportDirectEditForm::SaveData()

@@ -1,6 +1,7 @@
 #include "ScienceReportLookFormUnit.h"
 
 #include "AdvGlowButton.h"
+#include "ScienceListFilter.h"
 #include "Format.h"
 #include "ScienceReportDirectEditFormUnit.h"
 #include "cxComboBox.h"
@@ -27,22 +28,11 @@ void TScienceReportLookForm::buildUi()
     setObjectName(QStringLiteral("ScienceReportLookForm"));
     UnitName = QStringLiteral("ScienceReportLookFormUnit");
     setWindowTitle(QStringLiteral("Отчеты по научным работам"));
-    auto *top = new QWidget(ClientArea());
-    top->setObjectName(QStringLiteral("TopPanel"));
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(8, 4, 8, 4);
-    cxYear = xp::record_form::RowCombo(top, row, QStringLiteral("Год"), "cxYear", 100);
-    cxStatus = xp::record_form::RowCombo(top, row, QStringLiteral("Статус"), "cxStatus", 130);
-    for (const char *s : {"Все", "Проект", "Готов", "Утвержден"})
-        cxStatus->addItem(QString::fromUtf8(s));
-    bRefresh = new TAdvGlowButton(top);
-    bRefresh->setObjectName(QStringLiteral("bRefresh"));
-    bRefresh->setCaption(QStringLiteral("Обновить"));
-    bRefresh->setAutoDefault(false);
-    row->addWidget(bRefresh);
-    row->addStretch(1);
-    if (auto *root = qobject_cast<QBoxLayout *>(ClientArea()->layout()))
-        root->insertWidget(0, top);
+    const xp::science::TYearStatusFilter filter = xp::science::AddYearStatusFilter(
+        ClientArea(), {QStringLiteral("Все"), QStringLiteral("Проект"), QStringLiteral("Готов"), QStringLiteral("Утвержден")});
+    cxYear = filter.Year;
+    cxStatus = filter.Status;
+    bRefresh = filter.Refresh;
     connect(bRefresh, &QAbstractButton::clicked, this, [this] { Guard(QStringLiteral("bRefreshClick"), [this] { bRefreshClick(); }); });
     PrintButton = AddCommandButton("PrintButton", QStringLiteral("Печать"), [this] { PrintButtonClick(); });
     // Add, edit and delete may change the years listed.
@@ -74,11 +64,7 @@ void TScienceReportLookForm::Refresh()
 
 void TScienceReportLookForm::FillYears()
 {
-    const int remembered = cxYear->currentIndex();
-    const QSignalBlocker block(cxYear);
-    dataModule().FillComboFromSQL(cxYear, QStringLiteral("SELECT DISTINCT \"year\", \"year\" FROM science_report ORDER BY \"year\" DESC; "),
-                                  true, false);
-    cxYear->setCurrentIndex(remembered >= 0 && remembered < cxYear->count() ? remembered : (cxYear->count() > 0 ? 0 : -1));
+    xp::science::FillYearCombo(cxYear, QStringLiteral("science_report"));
 }
 
 void TScienceReportLookForm::GetSQL(QString &SQL)

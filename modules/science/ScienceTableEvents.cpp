@@ -84,3 +84,47 @@ QString TxpTableEvents_ScienceReport::CopySelectList(int, const TCopyFields &Fie
 {
     return StatusRestartSelectList(Fields);
 }
+
+// The delete statements have no closing ";" of their own: the batch joiner
+// ends every piece.
+QString TxpTableEvents_PLRIRR::DeleteSQLAfter(int Id)
+{
+    return xp::format(QStringLiteral("DELETE FROM plrirr_events WHERE plrirr_id = %0:d"), {Id});
+}
+
+QString TxpTableEvents_PLRIRR::CopySelectList(int, const TCopyFields &Fields)
+{
+    return StatusRestartSelectList(Fields);
+}
+
+void TxpTableEvents_PLRIRR::AfterCopy(int NewId, int OldId)
+{
+    Exec(xp::format(QStringLiteral("INSERT INTO plrirr_events \r\n"
+                                   "  (plrirr_id, \"section\", num, title, \"period\", responsibles, members, is_done) \r\n"
+                                   "SELECT %1:d, \"section\", num, title, \"period\", responsibles, members, FALSE \r\n"
+                                   "FROM plrirr_events pe \r\n"
+                                   "WHERE plrirr_id = %0:d; "),
+                    {OldId, NewId}));
+}
+
+QString TxpTableEvents_PLRIRRTema::DeleteSQLAfter(int Id)
+{
+    return xp::format(QStringLiteral("DELETE FROM plrirr_tema_works WHERE plrirrt_id = %0:d"), {Id});
+}
+
+QString TxpTableEvents_PLRIRRTema::CopySelectList(int, const TCopyFields &Fields)
+{
+    return StatusRestartSelectList(Fields);
+}
+
+void TxpTableEvents_PLRIRRTema::AfterCopy(int NewId, int OldId)
+{
+    Exec(xp::format(QStringLiteral("INSERT INTO plrirr_tema_works \r\n"
+                                   "  (plrirrt_id, \"section\", num, title, date_from, date_to, fio, \"position\", division, "
+                                   "proposal, is_done) \r\n"
+                                   "SELECT %1:d, \"section\", num, title, date_from, date_to, fio, \"position\", division, "
+                                   "proposal, 0 \r\n"
+                                   "FROM plrirr_tema_works ptw \r\n"
+                                   "WHERE plrirrt_id = %0:d; "),
+                    {OldId, NewId}));
+}

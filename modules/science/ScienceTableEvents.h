@@ -2,7 +2,8 @@
 
 // The rules of the orders table: the usage checks of the staff slots, the
 // work's phases deleted before the order, the copy's number; the rules of
-// the yearly science report.
+// the yearly science report; the plans of patent-licensing and inventive
+// work and their thematic plans.
 
 #include "TableEventsCatalogueSupport.h"
 
@@ -27,4 +28,27 @@ public:
     using TxpCatalogueRules::TxpCatalogueRules;
     bool CanDelete(int Id) override;
     QString CopySelectList(int, const TCopyFields &Fields) override;
+};
+
+// The plans of patent-licensing and inventive work and their thematic
+// plans: the events or works go after the plan; a copy starts as a project
+// with its children copied as not done.
+class TxpTableEvents_PLRIRR : public TxpTableEvents
+{
+public:
+    using TxpTableEvents::TxpTableEvents;
+    QString GetKeyField() const override { return QStringLiteral("plrirr_id"); }
+    QString DeleteSQLAfter(int Id) override;
+    QString CopySelectList(int, const TCopyFields &Fields) override;
+    void AfterCopy(int NewId, int OldId) override;
+};
+
+class TxpTableEvents_PLRIRRTema : public TxpTableEvents
+{
+public:
+    using TxpTableEvents::TxpTableEvents;
+    QString GetKeyField() const override { return QStringLiteral("plrirrt_id"); }
+    QString DeleteSQLAfter(int Id) override;
+    QString CopySelectList(int, const TCopyFields &Fields) override;
+    void AfterCopy(int NewId, int OldId) override;
 };

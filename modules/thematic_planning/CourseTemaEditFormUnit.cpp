@@ -1670,3 +1670,13 @@ void PrintThematicPlan(qint32 Plan, qint32 Term, bool WithCathedra, bool Without
     params.SetParam(QStringLiteral("Cathedra"), WithCathedra);
     xp::ShowReportWithParam(report, params, &second);
 }
+
+void TCourseTemaEditForm::SetUmkDescriptionReadOnly(bool ReadOnly)
+{
+    edtUMK->setReadOnly(ReadOnly);
+}
+
+bool TCourseTemaEditForm::UmkCardModified() const
+{
+    return Modified || edtUMK->document()->isModified();
+}

@@ -4,6 +4,7 @@
 // lesson tree of terms, sections, topics and lessons with the operations on
 // the lessons, the programme's literature and the plan's files.
 
+#include "UmkDescriptionCard.h"
 #include "CourseTemaLessonsUnit.h"
 #include "xpEditFormUnit.h"
 
@@ -32,7 +33,7 @@ QString GetUserCathedraPlansFilter();
 // dialog: Term 0 for all terms.
 void PrintThematicPlan(qint32 Plan, qint32 Term, bool WithCathedra, bool WithoutSelfStudy);
 
-class TCourseTemaEditForm : public TxpEditForm
+class TCourseTemaEditForm : public TxpEditForm, public UmkDescriptionCard
 {
     Q_OBJECT
     // The teaching-kit editor cannot include this header: it sets the kit
@@ -123,8 +124,12 @@ public:
 
     // The kit's description of the plan: loading shows the "УМК" page and
     // makes it the active one; saving writes the memo back.
-    Q_INVOKABLE void LoadUmkDescription();
-    Q_INVOKABLE void SaveUmkDescription();
+    Q_INVOKABLE void LoadUmkDescription() override;
+    Q_INVOKABLE void SaveUmkDescription() override;
+    void SetUmkKey(qint32 Kit) override { KitId = Kit; }
+    qint32 UmkKey() const override { return KitId; }
+    void SetUmkDescriptionReadOnly(bool ReadOnly) override;
+    bool UmkCardModified() const override;
 
     qint32 PlanId() const;
     qint32 ProgrammeId() const;

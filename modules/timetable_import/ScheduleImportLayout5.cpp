@@ -226,15 +226,15 @@ QString TScheduleImportForm::TermWeekSql(const QString &Table, int Term)
                       {Table, Term});
 }
 
-QString TScheduleImportForm::ImportedThemesSql(const QString &Table, int Term, int SchoolYear)
+QString TScheduleImportForm::ImportedThemesSql(const QString &Table, int Term, int SchoolYear, QChar Separator)
 {
     // Empty themes are none.
     return xp::format(QStringLiteral("insert into organizations (cid, level, prev_ref, module, \"position\", __s_year_id, title, "
                                      "title_index) select distinct x.cid, 0, -1, 0, 0, trm.year, x.t, x.t from (select s.cid, "
-                                     "split_part(s.lesson_theme, '/', 1) as t from %s s where s.cid is not null) x join terms "
+                                     "split_part(s.lesson_theme, %s, 1) as t from %s s where s.cid is not null) x join terms "
                                      "trm on trm.trmid = %d and trm.year = %d where x.t <> '' and not exists (select 1 from "
                                      "organizations o where o.cid = x.cid and coalesce(o.archive, 0) = 0 and o.title_index = x.t);"),
-                      {Table, Term, SchoolYear});
+                      {SqlStringLiteral(QString(Separator)), Table, Term, SchoolYear});
 }
 
 QString TScheduleImportForm::NormalisedRoomsSql(const QString &Rooms)

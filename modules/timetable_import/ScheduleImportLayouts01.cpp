@@ -115,10 +115,7 @@ bool TScheduleImportForm::AskAboutProtectedLessons(const QString &Table, bool Wi
     const TModalResult answer = ShowMessageForm(kProtectedQuestion + lines, QStringLiteral("Подтверждение"), TMsgDlgType::mtConfirmation,
                                                 mbYes | mbNo | mbCancel);
     if (answer == mrYes) {
-        for (const char *table : {"qdm_sh_grades", "qdm_schedule_modules", "qdm_sh_module_fact"})
-            dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM %s g USING %s h WHERE g.sheid = h.sheid AND g.week_id = h.week_id;"),
-                                     {QString::fromLatin1(table), Table}));
-        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM qdm_schedule sh USING %s h WHERE sh.sheid = h.sheid;"), {Table}));
+        ClearMarkedLessons(Table, false, false);
         return true;
     }
     if (answer == mrNo) {
@@ -126,6 +123,22 @@ bool TScheduleImportForm::AskAboutProtectedLessons(const QString &Table, bool Wi
         return true;
     }
     return false;
+}
+
+void TScheduleImportForm::ClearMarkedLessons(const QString &Table, bool WithHomework, bool WithSheets)
+{
+    TxpDataModule &dm = dataModule();
+    QStringList tables{QStringLiteral("qdm_sh_grades"), QStringLiteral("qdm_schedule_modules"), QStringLiteral("qdm_sh_module_fact")};
+    if (WithHomework)
+        tables << QStringLiteral("qdm_homework");
+    for (const QString &table : std::as_const(tables))
+        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM %s g USING %s h WHERE g.sheid = h.sheid AND g.week_id = h.week_id;"),
+                                 {table, Table}));
+    if (WithSheets)
+        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM journalcertification j USING %s h WHERE j.f_qdm_schedule = h.sheid AND "
+                                                "j.f_qdm_weeks = h.week_id;"),
+                                 {Table}));
+    dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM qdm_schedule sh USING %s h WHERE sh.sheid = h.sheid;"), {Table}));
 }
 
 QString TScheduleImportForm::PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group)
@@ -187,17 +200,25 @@ int TScheduleImportForm::FindTeacherMid(const QString &FirstInitial, const QStri
         {SqlStringLiteral(LastName), SqlStringLiteral(FirstInitial), SqlStringLiteral(PatronymicInitial), SqlStringLiteral(Discipline)}));
 }
 
-QList<TfullFIO> TScheduleImportForm::ParseTeacherInitials(const QString &Text)
+bool TScheduleImportForm::TeacherInitialsAt(const QString &Text, qsizetype I, QString &Last)
 {
     const auto letter = [&Text](qsizetype i) { return i >= 0 && i < Text.size() && IsCyrillicLetter(Text.mid(i, 1)); };
     const auto dot = [&Text](qsizetype i) { return i >= 0 && i < Text.size() && Text[i] == u'.'; };
+    if (!(letter(I) && dot(I + 1) && letter(I + 2) && dot(I + 3)))
+        return false;
+    // The name stands before the blank that precedes the initials.
+    Last.clear();
+    for (qsizetype k = I - 2; k >= 0 && Text[k] != u' '; --k)
+        Last.prepend(Text[k]);
+    return true;
+}
+
+QList<TfullFIO> TScheduleImportForm::ParseTeacherInitials(const QString &Text)
+{
     for (qsizetype i = 0; i < Text.size(); ++i) {
-        if (!(letter(i) && dot(i + 1) && letter(i + 2) && dot(i + 3)))
-            continue;
-        // The name stands before the blank that precedes the initials.
         QString last;
-        for (qsizetype k = i - 2; k >= 0 && Text[k] != u' '; --k)
-            last.prepend(Text[k]);
+        if (!TeacherInitialsAt(Text, i, last))
+            continue;
         TfullFIO fio;
         fio.FirstInitial = Text.mid(i, 1);
         fio.LastName = last;

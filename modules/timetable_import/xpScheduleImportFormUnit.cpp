@@ -156,8 +156,27 @@ TScheduleImportForm::TScheduleImportForm(QObject *Owner) : TxpForm(Owner, TDefer
     Layouts[6].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout6(B); };
     Layouts[6].CreateStaging = [this] { CreateStagingLayout6(); };
     Layouts[6].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout6(B); };
+    Layouts[7].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout7(B); };
+    Layouts[7].CreateStaging = [this] { CreateStagingLayout7(); };
+    Layouts[7].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout7(B); };
+    Layouts[8].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout8(B); };
+    Layouts[8].CreateStaging = [this] { CreateStagingLayout8(); };
+    Layouts[8].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout8(B); };
+    Layouts[9].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout9(B); };
+    Layouts[9].CreateStaging = [this] { CreateStagingLayout9(); };
+    Layouts[9].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout9(B); };
+    Layouts[10].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout10(B); };
+    Layouts[10].CreateStaging = [this] { CreateStagingLayout10(); };
+    Layouts[10].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout10(B); };
+    Layouts[11].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout11(B); };
+    Layouts[11].CreateStaging = [this] { CreateStagingLayout11(); };
+    Layouts[11].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout11(B); };
+    Layouts[12].Parse = [this](TxpFindIndicatorForm *B) { return ParseLayout12(B); };
+    Layouts[12].CreateStaging = [this] { CreateStagingLayout12(); };
+    Layouts[12].PostProcess = [this](TxpFindIndicatorForm *B) { return PostProcessLayout12(B); };
     RunOpenDialog = [](QFileDialog &Dialog) { return xp::runFileDialog(Dialog); };
     ScriptExecutor = [](const QString &Sql) { dataModule().ExecuteSQL(Sql); };
+    TeacherLookup = [](const QString &Sql) { return xp::sqlInt(Sql); };
     FinishCreate();
 }
 

@@ -12,6 +12,8 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 #include <QList>
 #include <QStringList>
 #include <QVariant>
@@ -88,6 +90,51 @@ struct TLayout4Cell
     QString Teacher2;
     // Until the course was read; such cells are not written.
     bool Incomplete = true;
+};
+
+// The steps of the weekly-variant post-processing that a layout changes;
+// the defaults are those of the group-column day grid (layout 7).
+struct TWeeklyVariantSteps
+{
+    enum class TPeriodLookup { None, FirstMatch, OnlyMatch };
+    enum class TDisciplineStep { InPlace, InPlaceListed, First, None };
+    // Statements before the weeks are found and right after.
+    QStringList BeforeWeeks;
+    QStringList AfterWeeks;
+    // What drops the rows without week or group; empty: the plain delete.
+    QStringList PlaceRows;
+    // The period by its label: the first of the year's matches, or the one
+    // match (two fail the batch), or not at all.
+    TPeriodLookup PeriodLookup = TPeriodLookup::FirstMatch;
+    // The staging column of the period key.
+    QString PeriodColumn = QStringLiteral("lid");
+    TDisciplineStep Disciplines = TDisciplineStep::InPlace;
+    // Rows without a course of the group's demand take the active course of
+    // that alias.
+    bool AliasFallback = false;
+    // Replacements, empty for the default: the week step; the mark of the
+    // lessons to protect and what runs just before it; the question about
+    // the marked lessons (False to stop); the themes; the lesson insert.
+    QString Weeks;
+    QStringList BeforeMark;
+    QString MarkLessons;
+    std::function<bool()> AskAboutLessons;
+    QStringList Themes;
+    QString Lessons;
+    // The theme index is the part of the theme before it.
+    QString ThemeSeparator = QStringLiteral("/");
+    // The lesson insert: weeks and periods by inner join or not; course
+    // and lesson type by inner join or not.
+    bool WeeksRequired = false;
+    bool CourseAndTypeRequired = true;
+    QString Teachers = QStringLiteral("s.teacher_mid");
+    bool FirstTeacherRequired = true;
+    // The lesson number; empty: the second part of the theme.
+    QString LessonNumber;
+    // The theme key of the lesson insert; empty: the theme index's theme.
+    QString ThemeKey;
+    bool ThemeLink = true;
+    bool FillReports = true;
 };
 
 class TScheduleImportForm : public TxpForm
@@ -189,6 +236,9 @@ public:
     bool CheckImportParameters();
     bool PostProcessLayout0(TxpFindIndicatorForm *Busy);
     QList<TfullFIO> ParseTeacherInitials(const QString &Text);
+    // Whether letter, dot, letter, dot stand at I; Last gets the word that
+    // ends one character before them.
+    static bool TeacherInitialsAt(const QString &Text, qsizetype I, QString &Last);
     int FindTeacherMid(const QString &FirstInitial, const QString &LastName, const QString &PatronymicInitial,
                        const QString &Discipline);
     int LegendTeacherMid(const QString &Code, const QString &Kind) const;
@@ -241,7 +291,7 @@ public:
     // The week of the term of each staged lesson (its weekday kept).
     static QString TermWeekSql(const QString &Table, int Term);
     // The staged themes (title before "/") as themes of their course.
-    static QString ImportedThemesSql(const QString &Table, int Term, int SchoolYear);
+    static QString ImportedThemesSql(const QString &Table, int Term, int SchoolYear, QChar Separator = u'/');
     // The rooms of a comma list by their short names without blanks, one
     // key per such name.
     static QString NormalisedRoomsSql(const QString &Rooms);
@@ -255,6 +305,94 @@ public:
     bool ParseLayout1(TxpFindIndicatorForm *Busy);
     void CreateStagingLayout1();
     bool PostProcessLayout1(TxpFindIndicatorForm *Busy);
+
+    // --- the weekly-variant pipeline of layouts 7, 8 and 10
+    // Sunday 1, Monday 2 … Saturday 7, as the layouts count the days.
+    static int DayOfWeek(const QDate &Date);
+    // Asks the database for one teacher's key (tests count the asks).
+    std::function<int(const QString &Sql)> TeacherLookup;
+    static QString WeeklyLessonsInsertSql(const TWeeklyVariantSteps &Steps);
+    bool RunWeeklyVariantPipeline(const TWeeklyVariantSteps &Steps, TxpFindIndicatorForm *Busy);
+    // Heading and one line per row of Sql, its Fields in order (DateField
+    // as a short date); False when there are no rows.
+    bool LogListing(const QString &Heading, const QString &Line, const QString &Sql, const QList<QByteArray> &Fields,
+                    const QByteArray &DateField);
+    void ReportUnfilledLessons(TxpFindIndicatorForm *Busy);
+
+    // --- layout 7: day rows, group columns
+    bool ParseLayout7(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout7();
+    bool PostProcessLayout7(TxpFindIndicatorForm *Busy);
+
+    // --- layout 8: one lesson per row, fixed columns
+    QHash<QString, int> FFoundTeachers;
+    QSet<QString> FMissingTeachers;
+    QStringList FMissingTeacherKeys;
+    bool ParseLayout8(TxpFindIndicatorForm *Busy);
+    QString FindTeacherCached(const QString &Text, const QString &Discipline);
+    int FindTeacherInText(const QString &Text, const QString &Discipline);
+    void CreateStagingLayout8();
+    bool PostProcessLayout8(TxpFindIndicatorForm *Busy);
+
+    // --- layout 9: month blocks, one column per group
+    // The groups and dates refused by the term check, one line.
+    QString FGroupTermErrors;
+    bool ParseLayout9(TxpFindIndicatorForm *Busy);
+    // Room keeps its value when the text names no room.
+    static bool ParseLayout9Cell(const QString &Text, QString &Discipline, QString &Theme, QString &Type, QString &Number,
+                                 QString &Teacher, QString &Room);
+    bool CheckGroupTermDate(const QDate &Date, const QString &Group);
+    bool ReportGroupTermErrors();
+    void CreateStagingLayout9();
+    bool PostProcessLayout9(TxpFindIndicatorForm *Busy);
+    // Asks about the file's lessons the timetable has already, with what
+    // hangs on them; Да clears them with their records, homework and sheets
+    // included.
+    bool AskAboutImportedLessons();
+
+    // --- layout 11: week columns on every sheet, one group
+    // The caches of the sheet being read.
+    QHash<QString, int> FSheetTeachers;
+    QSet<QString> FSheetMissingTeachers;
+    QStringList FSheetMissingTeacherNames;
+    QHash<QString, int> FSheetRooms;
+    bool ParseLayout11(TxpFindIndicatorForm *Busy);
+    // The trimmed text; a number's digits, a date's short date; empty for
+    // any other cell (merged ranges are not resolved).
+    static QString Layout11CellText(const xp::Worksheet &Sheet, int Row, int Column);
+    // "array[…]::integer[]" of the keys found, or "null".
+    QString Layout11TeacherIds(const QString &Text, const QString &Discipline);
+    QString Layout11RoomIds(const QString &Text);
+    static void SplitTypeThemeNumber(const QString &Text, QString &Type, QString &Theme, int &Number);
+    void CreateStagingLayout11();
+    bool PostProcessLayout11(TxpFindIndicatorForm *Busy);
+
+    // --- layout 12: a lesson list found by its header words, any sheet
+    // The header words in the order they are looked for; the columns of
+    // a header row are kept in that order.
+    static const QStringList &Layout12HeaderWords();
+    // Sets Row and the nine columns (-1 when absent); False when no row of
+    // the first 31 names a date, a pair and a group.
+    static bool FindLayout12Header(const xp::Worksheet &Sheet, int &Row, std::array<int, 9> &Columns);
+    // Column gets C when it is still -1 and Text holds Word.
+    static void MatchHeaderColumn(const QString &Text, const QString &Word, int C, int &Column);
+    // A date cell, or a text "d.m.y" after its last ","; a year below 100
+    // is 2000 + year. EConvertError for a day the month lacks.
+    static bool ParseRowDate(const xp::Worksheet &Sheet, int Row, int Column, QDate &Date);
+    static void SplitThemeNumber(const QString &Text, QString &Theme, int &Number);
+    static QString QuotedOrNull(const QString &Text);
+    static QString Layout12CellText(const xp::Worksheet &Sheet, int Row, int Column);
+    bool ParseLayout12(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout12();
+    bool PostProcessLayout12(TxpFindIndicatorForm *Busy);
+
+    // --- layout 10: one lesson per column, one group
+    bool ParseLayout10(TxpFindIndicatorForm *Busy);
+    void CreateStagingLayout10();
+    bool PostProcessLayout10(TxpFindIndicatorForm *Busy);
+    // "9.00" or "9:00" as minutes after midnight, whatever the locale;
+    // EConvertError for a text that is no time.
+    static int MinutesOfTime(const QString &Text);
 
     // The statements of the lesson protection and replacement that the
     // layouts share. Table: the staging table; Date and Period: its columns;
@@ -270,6 +408,9 @@ public:
     // Asks about the marked lessons and clears them (Да) or drops their
     // staged rows (Нет); False for Отмена.
     bool AskAboutProtectedLessons(const QString &Table, bool WithGroup, const QString &Group = QStringLiteral("h.lesson_group"));
+    // Deletes the marked lessons with their grades, lesson plans, [homework,]
+    // held-lesson records [and attestation sheets of the week].
+    void ClearMarkedLessons(const QString &Table, bool WithHomework, bool WithSheets);
     static QString PresentLessonsDeleteSql(const QString &Table, const QString &Date, const QString &Period, const QString &Group);
     // The variants of the staged weeks that have none, named after the week.
     // ZeroIsNone: a week whose variant key is 0 has none.

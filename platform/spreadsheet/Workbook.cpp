@@ -65,6 +65,8 @@ size_t qHash(const CellFormat &f, size_t seed)
         seed = combine(seed, (quint64(b->style) << 32) | b->color);
     seed = combine(seed, f.numberFormat);
     seed = combine(seed, int(f.rotation));
+    seed = combine(seed, int(f.fillPattern));
+    seed = combine(seed, f.patternColor.value_or(0xFFFFFFFFu) ^ (f.patternColor ? 0 : 1));
     return seed;
 }
 

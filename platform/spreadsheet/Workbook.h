@@ -27,6 +27,9 @@ enum class HorizontalAlignment { General, Left, Center, Right };
 // apart from Bottom, so they read Bottom back as Default.
 enum class VerticalAlignment { Default, Top, Center, Bottom };
 enum class BorderStyle { None, Thin };
+// How a filled cell's background is drawn: one colour, or the 12.5 % grey
+// pattern in the pattern colour over the background colour.
+enum class FillPattern { Solid, Gray125 };
 // Text turned in its cell: 90 degrees either way, or letters stacked one
 // under the other.
 enum class TextRotation { None, CounterClockwise, Clockwise, Stacked };
@@ -84,7 +87,12 @@ struct CellFormat
     bool wrapText = false;
     // The XLS writer and the readers leave it out.
     TextRotation rotation = TextRotation::None;
-    std::optional<QRgb> background; // solid fill
+    std::optional<QRgb> background; // the fill's background colour
+    // Gray125: the dots are drawn in patternColor (none: the automatic
+    // colour, a transparent pattern) over background. The ODS format has no
+    // patterns: its writer keeps the background alone.
+    FillPattern fillPattern = FillPattern::Solid;
+    std::optional<QRgb> patternColor;
     CellBorder left, top, right, bottom;
     // Excel-style number format code ("dd.mm.yyyy", "hh:mm:ss"); empty: general.
     QString numberFormat;

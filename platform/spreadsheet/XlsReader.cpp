@@ -262,8 +262,16 @@ CellFormat xlsCellFormat(const Globals &g, const XlsXf &xf, const std::vector<Xl
     f.right = border(int((xf.border1 >> 4) & 0x0F), int((xf.border1 >> 23) & 0x7F));
     f.top = border(int((xf.border1 >> 8) & 0x0F), int(xf.border2 & 0x7F));
     f.bottom = border(int((xf.border1 >> 12) & 0x0F), int((xf.border2 >> 7) & 0x7F));
-    if (((xf.border2 >> 26) & 0x3F) == 1)
+    const int pattern = int((xf.border2 >> 26) & 0x3F);
+    if (pattern == 1) {
         f.background = xlsColor(g, xf.fill & 0x7F);
+    } else if (pattern == 17) {
+        f.fillPattern = FillPattern::Gray125;
+        // 64, the window text colour, is what writers put for an automatic pattern.
+        if ((xf.fill & 0x7F) != 64)
+            f.patternColor = xlsColor(g, xf.fill & 0x7F);
+        f.background = xlsColor(g, (xf.fill >> 7) & 0x7F);
+    }
     return f;
 }
 

@@ -186,6 +186,7 @@ private:
             const CellFormat &f = m_wb.format(id);
             if (f.fontColor) add(*f.fontColor);
             if (f.background) add(*f.background);
+            if (f.patternColor) add(*f.patternColor);
             for (const CellBorder *b : {&f.left, &f.top, &f.right, &f.bottom})
                 if (b->style != BorderStyle::None) add(b->color);
         }
@@ -361,7 +362,13 @@ private:
                      | icv(cf.right) << 23;
         quint32 w2 = icv(cf.top) | icv(cf.bottom) << 7;
         quint16 fill = 64 | (65 << 7);
-        if (cf.background) {
+        if (cf.fillPattern == FillPattern::Gray125) {
+            // Pattern 17: 12.5 % grey, dots in the fore colour (64: automatic).
+            w2 |= quint32(17) << 26;
+            const quint16 fore = cf.patternColor ? quint16(colorIndex(*cf.patternColor)) : quint16(64);
+            const quint16 back = cf.background ? quint16(colorIndex(*cf.background)) : quint16(65);
+            fill = quint16(fore | (back << 7));
+        } else if (cf.background) {
             w2 |= quint32(1) << 26; // solid pattern
             fill = quint16(colorIndex(*cf.background) | (65 << 7));
         }

@@ -266,9 +266,16 @@ Styles readStyles(const ZipReader &zip, const QString &part)
                 fills.emplace_back();
                 current = &fills.back();
             } else if (current && n == u"patternFill") {
-                // Marks a solid fill; its colour follows in fgColor.
+                // Marks a solid fill; its colour follows in fgColor. A grey
+                // pattern has its dots in fgColor over bgColor.
                 current->wrapText = attr(xml, u"patternType") == u"solid";
+                if (attr(xml, u"patternType") == u"gray125")
+                    current->fillPattern = FillPattern::Gray125;
             } else if (current && n == u"fgColor" && current->wrapText) {
+                current->background = readColor(xml);
+            } else if (current && n == u"fgColor" && current->fillPattern == FillPattern::Gray125) {
+                current->patternColor = readColor(xml);
+            } else if (current && n == u"bgColor" && current->fillPattern == FillPattern::Gray125) {
                 current->background = readColor(xml);
             }
         } else if (section == Section::Borders) {
@@ -300,8 +307,11 @@ Styles readStyles(const ZipReader &zip, const QString &part)
                     current->underline = f.underline;
                     current->strikeOut = f.strikeOut;
                 }
-                if (fillId >= 0 && size_t(fillId) < fills.size())
+                if (fillId >= 0 && size_t(fillId) < fills.size()) {
                     current->background = fills[fillId].background;
+                    current->fillPattern = fills[fillId].fillPattern;
+                    current->patternColor = fills[fillId].patternColor;
+                }
                 if (borderId >= 0 && size_t(borderId) < borders.size()) {
                     current->left = borders[borderId].left;
                     current->right = borders[borderId].right;

@@ -141,7 +141,14 @@ private:
         case TextRotation::Stacked: format_set_rotation(f, 270); break;
         case TextRotation::None: break;
         }
-        if (cf.background) {
+        if (cf.fillPattern == FillPattern::Gray125) {
+            // Outside the solid pattern the writer library keeps bg and fg apart.
+            format_set_pattern(f, LXW_PATTERN_GRAY_125);
+            if (cf.background)
+                format_set_bg_color(f, toLxwColor(*cf.background));
+            if (cf.patternColor)
+                format_set_fg_color(f, toLxwColor(*cf.patternColor));
+        } else if (cf.background) {
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_bg_color(f, toLxwColor(*cf.background));
         }

@@ -93,10 +93,14 @@ void writeStyle(QXmlStreamWriter &w, int id, const CellFormat &f)
         w.writeAttribute(NsSpreadsheet, QStringLiteral("StrikeThrough"), QStringLiteral("1"));
     w.writeEndElement();
 
-    if (f.background) {
+    if (f.background || f.fillPattern == FillPattern::Gray125) {
         w.writeStartElement(NsSpreadsheet, QStringLiteral("Interior"));
-        w.writeAttribute(NsSpreadsheet, QStringLiteral("Color"), colorText(*f.background));
-        w.writeAttribute(NsSpreadsheet, QStringLiteral("Pattern"), QStringLiteral("Solid"));
+        if (f.background)
+            w.writeAttribute(NsSpreadsheet, QStringLiteral("Color"), colorText(*f.background));
+        const bool grey = f.fillPattern == FillPattern::Gray125;
+        w.writeAttribute(NsSpreadsheet, QStringLiteral("Pattern"), grey ? QStringLiteral("Gray125") : QStringLiteral("Solid"));
+        if (grey && f.patternColor)
+            w.writeAttribute(NsSpreadsheet, QStringLiteral("PatternColor"), colorText(*f.patternColor));
         w.writeEndElement();
     }
     if (!f.numberFormat.isEmpty()) {

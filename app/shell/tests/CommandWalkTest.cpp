@@ -39,6 +39,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
 #include <QLabel>
@@ -477,6 +478,8 @@ TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
     QCoreApplication::processEvents();
 
     QStringList faults, missing, skipped;
+    // Printed after the verdicts, so that a cut log still shows the faults.
+    QStringList walkLog;
     int walked = 0;
     for (const xp::TCommandRow &row : xp::mainCommandRows()) {
         if (opensNoModuleForm(row))
@@ -509,10 +512,9 @@ TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
         clock.start();
         m_item = row.Item + QStringLiteral(" (") + row.Target + u')';
         const QString fault = walk(row, trigger);
-        std::cout << row.Item.toStdString() << " (" << row.Target.toStdString() << "): "
-                  << (fault.isEmpty() ? std::string("ok") : fault.toStdString()) << ", " << m_note.toStdString()
-                  << clock.elapsed() << " ms"
-                  << std::endl;
+        walkLog.append(row.Item + QStringLiteral(" (") + row.Target + QStringLiteral("): ")
+                       + (fault.isEmpty() ? QStringLiteral("ok") : fault) + QStringLiteral(", ") + m_note
+                       + QString::number(clock.elapsed()) + QStringLiteral(" ms"));
         ++walked;
         if (fault == QLatin1String("@missing")) {
             if (built && row.Kind == QLatin1String("form"))
@@ -526,16 +528,23 @@ TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
             faults.append(row.Item + QStringLiteral(" (") + row.Target + QStringLiteral("): ") + fault);
         }
     }
-    std::cout << "walked " << walked << " commands; not built (" << missing.size() << "):\n";
-    for (const QString &m : missing)
-        std::cout << "  " << m.toStdString() << '\n';
-    std::cout << "not the administrator's: " << skipped.join(QStringLiteral(", ")).toStdString() << '\n';
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 
     QStringList layout;
     for (auto i = m_layout.cbegin(); i != m_layout.cend(); ++i)
         layout.append(i.key() + QStringLiteral("    [") + i.value() + u']');
     EXPECT_TRUE(layout.isEmpty()) << "layout faults (" << layout.size() << "):\n" << layout.join(u'\n').toStdString();
+
+    std::cout << "walked " << walked << " commands; not built (" << missing.size() << "):\n";
+    for (const QString &m : missing)
+        std::cout << "  " << m.toStdString() << '\n';
+    std::cout << "not the administrator's: " << skipped.join(QStringLiteral(", ")).toStdString() << '\n';
+    // Each command's line in a file of the working folder: the console
+    // keeps the verdicts of the later tests within reach of a cut log.
+    QFile file(QStringLiteral("command-walk.log"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        file.write((walkLog.join(u'\n') + u'\n').toUtf8());
+    std::cout << "each command: " << QFileInfo(file).absoluteFilePath().toStdString() << std::endl;
 }
 
 // The catalogue the rules read is data the program relies on: every section

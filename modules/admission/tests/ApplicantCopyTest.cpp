@@ -173,7 +173,8 @@ TEST_F(ApplicantCopy, TheNewRowTakesSameNamedSameTypedValuesAndTheParentsLikeToL
         {"old_mid", ""},
         // A text column of the person against an integer one: not copied.
         {"DocumentType", "NULL"},
-        {"edu_level", "NULL"},
+        // The education level is text on both sides.
+        {"edu_level", "Среднее общее"},
         {"Mother_Military_District", "NULL"},
         // Empty or zero: the defaults stay.
         {"Sex", "мужской"},

@@ -1,4 +1,5 @@
 #include "DemoBaseFillFormUnit.h"
+#include "DemoGeneratorUnit.h"
 
 #include "DateFormat.h"
 #include "DateUtils.h"
@@ -89,6 +90,12 @@ const std::vector<TDemoClearStatement> &DemoClearStatements()
         {W::FullOnly, "delete from l_cath_milprof where f_cathedras in (select idcathedra from cathedras"
                       " where subdivision_code like '-%')"},
         {W::FullOnly, "delete from course2cathedra where cid in (select cid from courses"
+                      " where upper(createby) in ('***','FAKE'))"},
+        // Existing courses linked to generated cathedras, and pool staff made
+        // teachers of generated courses: their links go with the cathedras and courses.
+        {W::FullOnly, "delete from course2cathedra where cathedraid in (select idcathedra from cathedras"
+                      " where subdivision_code like '-%')"},
+        {W::FullOnly, "delete from teachers where cid in (select cid from courses"
                       " where upper(createby) in ('***','FAKE'))"},
         {W::FullOnly, "delete from l_order_division where f_order in (" DEMO_FAKE_ORDERS ")"},
         {W::FullOnly, "delete from rooms where upper(extra_info) in ('***','FAKE')"},
@@ -562,6 +569,10 @@ void TDemoBaseFillForm::mntPasteListClick(QObject *Sender)
 void registerDemoBaseFillForm(xp::TModuleRegistry &Registry)
 {
     xp::TFormEntry entry;
-    entry.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TDemoBaseFillForm(r.Owner); };
+    entry.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TDemoBaseFillForm(r.Owner);
+        form->SetSteps(MakeDemoGenerator(*form));
+        return form;
+    };
     Registry.RegisterForm(QStringLiteral("TDemoBaseFillForm"), entry);
 }

@@ -136,9 +136,9 @@ public:
     std::array<TDemoNamedIds, IdListCount> FIdLists;
     std::array<int, IdListCount> FIdCursors{};
     std::array<TDemoNamedIds, 2> FPositionLists;
-    QStringList FDisciplineNames;
+    TDemoNamedIds FDisciplineNames;
     int FDisciplineNameCursor = 0;
-    QStringList FSpecialityNames;
+    TDemoNamedIds FSpecialityNames;
     int FSpecialityNameCursor = 0;
     std::unique_ptr<TSchedule> FSchedule;
 

@@ -4,6 +4,7 @@
 // The database is the real one behind the data service; the steps record
 // what the run asked of them.
 
+#include "DemoFormTestSupport.h"
 #include "LayoutCheck.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
@@ -77,24 +78,9 @@ private:
     QStringList &m_calls;
 };
 
-class DemoBaseFillForm : public xp::testing::ModuleTest
+class DemoBaseFillForm : public DemoFormTest
 {
 protected:
-    void SetUp() override
-    {
-        xp::testing::useTestLogFolder();
-        ModuleTest::SetUp();
-        TxpFindIndicatorForm::SetTimerIntervals(0, 1);
-        // The SQL log goes under a temporary folder of the test's own.
-        m_oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", m_tmp.path().toLocal8Bit());
-    }
-    void TearDown() override
-    {
-        qputenv("TMPDIR", m_oldTmp);
-        TxpFindIndicatorForm::SetTimerIntervals(1000, 1000);
-        ModuleTest::TearDown();
-    }
     std::unique_ptr<TDemoBaseFillForm> makeForm()
     {
         auto form = std::make_unique<TDemoBaseFillForm>();
@@ -118,26 +104,8 @@ protected:
         return result;
     }
     void sql(const QString &text) { db().scalar(text); }
-    // Clicks the button and presses OK on each of the message boxes it
-    // brings up; their captions and texts as "caption|text", in order.
-    QStringList click(QPushButton *button, int boxes)
-    {
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        for (int i = 0; i < boxes; ++i)
-            driver.press(MsgDlgButtonCaption(2));
-        button->click();
-        EXPECT_EQ(driver.pending(), 0);
-        QStringList texts;
-        for (const auto &seen : driver.seen())
-            if (seen.icon >= 0)
-                texts << seen.title + QLatin1Char('|') + seen.text;
-        return texts;
-    }
     static QString done() { return QStringLiteral("Информация|Завершено"); }
 
-    QTemporaryDir m_tmp;
-    QByteArray m_oldTmp;
     QStringList m_calls;
     RecordingSteps *m_steps = nullptr;
 };
@@ -382,7 +350,7 @@ const ClearTable ClearTables[] = {
     {"rooms", "rid", "(rid, extra_info) values (9901, '***'), (9902, 'окна')"},
     {"training_facilites_objects", "tfoid", "(tfoid, measurements) values (9901, '***'), (9902, '10x10')"},
     {"courses", "cid", "(cid, title, createby) values (9901, 'Ф', '***'), (9902, 'Р', 'admin')"},
-    {"course2cathedra", "cid", "(cid, cathedraid) values (9901, 9902), (9902, 9901)"},
+    {"course2cathedra", "cid", "(cid, cathedraid) values (9901, 9902), (9902, 9902)"},
     {"discipline_groups", "dis_group_id", "(dis_group_id, discipline_index) values (9901, '**.1'), (9902, '*1')"},
     {"discipline_cycles", "dis_cycle_id", "(dis_cycle_id, dis_cycle_index) values (9901, '*.1'), (9902, '1.*')"},
     {"groupname", "gid", "(gid, name, liter) values (9901, 'Ф', '*'), (9902, 'Р', 'А')"},

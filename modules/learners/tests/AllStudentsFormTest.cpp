@@ -623,6 +623,26 @@ TEST_F(AllStudentsForm, TheImportButtonOpensTheImportFormForLearners)
     EXPECT_TRUE(shown);
 }
 
+// The data exchange module brings the password and domain dialog: the button
+// opens it for the marked learners with the list's school year.
+TEST_F(AllStudentsForm, TheExportButtonOpensThePasswordDialogForLearners)
+{
+    TxpAllStudentsForm *f = open();
+    ASSERT_TRUE(f);
+    statusList(QStringLiteral("Выпускники"), 0);
+    xp::testing::ModalDriver driver;
+    driver.press(QStringLiteral("Отмена"));
+    f->btnExportADClick();
+    EXPECT_EQ(driver.pending(), 0);
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen()[0].title, QStringLiteral("Пароли/Экспорт в Active Directory"));
+    ASSERT_FALSE(m_shell->Opened.isEmpty());
+    const xp::TFormRequest &r = m_shell->Opened.last();
+    EXPECT_EQ(r.Name, QStringLiteral("TxpExportADDialog"));
+    EXPECT_EQ(r.Mode, 1);
+    EXPECT_EQ(r.KeyValue.toInt(), f->ChosenYear());
+}
+
 TEST_F(AllStudentsForm, CommandsOfMissingModulesWarnAndDoNothing)
 {
     TxpAllStudentsForm *f = open();
@@ -631,8 +651,7 @@ TEST_F(AllStudentsForm, CommandsOfMissingModulesWarnAndDoNothing)
     const struct {
         const char *name;
         std::function<void()> act;
-    } cases[] = {{"TxpExportADDialog", [f] { f->btnExportADClick(); }},
-                 {"TxpDistSelectionForm", [f] { f->DistributeStudentsClick(); }},
+    } cases[] = {{"TxpDistSelectionForm", [f] { f->DistributeStudentsClick(); }},
                  {"TGradebookNumerationForm", [f] { f->AddButton1Click(); }}};
     for (const auto &c : cases) {
         const qsizetype before = m_dialogs.calls().size();

@@ -673,20 +673,19 @@ TEST_F(AllTeachersForm, ThePrintsFillTheirDataAndGetTheirParameters)
     EXPECT_EQ(m_prints.size(), 2);
 }
 
-TEST_F(AllTeachersForm, TheFormsOfTheDataExchangeAreNamedWhenMissing)
+TEST_F(AllTeachersForm, TheExportDialogOpensForStaff)
 {
     admin();
     open();
     m_form->DataSource()->LocateID(9901);
-    for (const auto &[button, name] :
-         std::vector<std::pair<TAdvGlowButton *, QString>>{{m_form->btnExportAD, QStringLiteral("TxpExportADDialog")}}) {
-        const int before = int(m_dialogs.calls().size());
-        const QStringList seen = boxes([&, button = button] { button->click(); });
-        QStringList texts = seen;
-        for (int i = before; i < int(m_dialogs.calls().size()); ++i)
-            texts << m_dialogs.calls()[i].texts.join(u'|');
-        EXPECT_TRUE(texts.join(u'\n').contains(xp::moduleNotAvailableText(name))) << texts.join(u'\n').toStdString();
-    }
+    // The data exchange brings the password and domain dialog: it opens for staff and is cancelled.
+    const QStringList dialog = boxes([&] { m_form->btnExportAD->click(); }, {QStringLiteral("Отмена")});
+    ASSERT_EQ(dialog.size(), 1);
+    EXPECT_TRUE(dialog[0].startsWith(QStringLiteral("Пароли/Экспорт в Active Directory: "))) << dialog[0].toStdString();
+    ASSERT_FALSE(m_shell->Opened.isEmpty());
+    EXPECT_EQ(m_shell->Opened.last().Name, QStringLiteral("TxpExportADDialog"));
+    EXPECT_EQ(m_shell->Opened.last().Mode, 0);
+    EXPECT_FALSE(m_shell->Opened.last().Ids.isEmpty());
 }
 
 // The data exchange module brings the 83т645 viewer: the button opens it for

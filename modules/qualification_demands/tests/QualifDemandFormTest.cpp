@@ -342,4 +342,19 @@ TEST_F(QualifDemandTest, TheKitDescriptionIsReadAndStoredAsText)
               QStringLiteral("Описание 'в кавычках'; DROP TABLE umk; --"));
 }
 
+// Opened read-only as a teaching kit's card, the demand keeps its own data
+// locked while the kit's description follows the kit.
+TEST_F(QualifDemandTest, AsAKitCardTheDescriptionFollowsTheKitsRights)
+{
+    TxpQualifDemandEditForm *f = open(14701, QStringLiteral("readonly"));
+    f->UmkId = 14901;
+    for (bool kitReadOnly : {false, true}) {
+        f->SetUmkDescriptionReadOnly(kitReadOnly);
+        // The rights pass the form runs when it is shown.
+        f->SetAccess();
+        EXPECT_EQ(f->edtUMK->isReadOnly(), kitReadOnly);
+        EXPECT_TRUE(f->cxDBEdtDNum->isReadOnly());
+    }
+}
+
 #include "QualifDemandFormTest.moc"

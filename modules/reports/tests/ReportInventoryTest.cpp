@@ -9,6 +9,7 @@
 #include "ReportObjects.h"
 #include "ReportXml.h"
 #include "SqlText.h"
+#include "centre/BuiltinReports.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -31,6 +32,24 @@ struct InventoryRow
 QString sourceRoot()
 {
     return QStringLiteral(QOVA_SOURCE_ROOT);
+}
+
+// The report centre and the file of its built-in report table.
+QString centreFolder()
+{
+    return QStringLiteral("modules/reports/centre/");
+}
+QString builtinTableFile()
+{
+    return QStringLiteral("modules/reports/centre/BuiltinReports.cpp");
+}
+
+// A name as a C++ string literal writes it: quotes and backslashes escaped.
+QString cppLiteral(const QString &Name)
+{
+    QString out = Name;
+    out.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\\\""));
+    return u'"' + out + u'"';
 }
 
 QString readText(const QString &Path)
@@ -110,11 +129,17 @@ std::map<QString, FilePrints> scanSources()
             const QString path = it.next();
             const QString rel = root.relativeFilePath(path);
             // The bridge itself and the tests print nothing of their own.
-            if (rel.contains(QStringLiteral("/tests/")) || rel.startsWith(QStringLiteral("modules/reports/")))
+            if (rel.contains(QStringLiteral("/tests/"))
+                || (rel.startsWith(QStringLiteral("modules/reports/")) && !rel.startsWith(centreFolder())))
                 continue;
             const FilePrints p = printsOf(readText(path), top == QLatin1String("modules"));
-            if (!p.Names.isEmpty() || p.Indirect)
-                out[rel] = p;
+            if (p.Names.isEmpty() && !p.Indirect)
+                continue;
+            // The centre prints the names of its table by the report number:
+            // the rows of the table's file cover those prints.
+            FilePrints &into = out[rel.startsWith(centreFolder()) ? builtinTableFile() : rel];
+            into.Names.unite(p.Names);
+            into.Indirect = into.Indirect || p.Indirect;
         }
     }
     return out;
@@ -143,6 +168,20 @@ TEST_F(ReportInventory, TheScanRecognisesEveryFormOfAPrintCall)
     EXPECT_FALSE(printsOf(QStringLiteral("ShowReportWithParam(QStringLiteral(\"A\"), p);"), true).Indirect);
     EXPECT_TRUE(printsOf(QStringLiteral("ShowReportWithParam(report, p, &second);"), true).Indirect);
     EXPECT_TRUE(printsOf(QStringLiteral("ShowReportWithParam(ReportName(), *m_params);"), true).Indirect);
+    EXPECT_EQ(cppLiteral(QStringLiteral("СПО \"Люмера\" \\ 1")), QStringLiteral("\"СПО \\\"Люмера\\\" \\\\ 1\""));
+}
+
+// The report centre's reports are listed as the rows of its table's file.
+TEST_F(ReportInventory, EveryReportOfTheCentresTableIsListed)
+{
+    QStringList listed;
+    for (const InventoryRow &r : readInventory())
+        if (r.File == builtinTableFile())
+            listed << r.Name;
+    QStringList table;
+    for (int i = 0; i < BuiltinReportCount; ++i)
+        table << BuiltinReportName(i);
+    EXPECT_EQ(listed, table);
 }
 
 TEST_F(ReportInventory, EveryPrintOfTheSourcesIsListed)
@@ -166,11 +205,13 @@ TEST_F(ReportInventory, EveryPrintOfTheSourcesIsListed)
     for (const InventoryRow &r : rows) {
         const QString text = readText(sourceRoot() + u'/' + r.File);
         ASSERT_FALSE(text.isEmpty()) << r.File.toStdString() << " is missing";
-        EXPECT_TRUE(text.contains(u'"' + r.Name + u'"')) << r.File.toStdString() << " never names \""
-                                                          << r.Name.toStdString() << '"';
-        // A report frame fills the data; the report centre prints it.
+        EXPECT_TRUE(text.contains(u'"' + r.Name + u'"') || text.contains(cppLiteral(r.Name)))
+            << r.File.toStdString() << " never names \"" << r.Name.toStdString() << '"';
+        // A report frame fills the data; the report centre prints it, the
+        // names of its table through the report run.
         const bool frame = text.contains(QStringLiteral("TReportSystem::RegisterReport("));
-        EXPECT_TRUE(frame || found.count(r.File)) << r.File.toStdString() << " prints nothing any more";
+        EXPECT_TRUE(frame || found.count(r.File) || r.File == builtinTableFile())
+            << r.File.toStdString() << " prints nothing any more";
     }
 }
 

@@ -12,6 +12,7 @@
 #include "ModalDriver.h"
 #include "DBGridEh.h"
 #include "ModuleContract.h"
+#include "StringList.h"
 #include "TestModuleShell.h"
 #include "qdmDBClient.h"
 #include "qdm_data_components.h"
@@ -75,6 +76,23 @@ protected:
             rows << cells.join(QLatin1Char('|'));
         }
         return rows.join(QLatin1Char(';'));
+    }
+    // The files of a folder of the file store, sorted; a folder emptied.
+    static TqdmConnection *conn() { return dataModule().qdmConnection(); }
+    static QStringList listing(const QString &Folder)
+    {
+        TStringList files;
+        conn()->GetDirectoryListing(Folder, files);
+        QStringList out;
+        for (int i = 0; i < files.Count(); ++i)
+            out << files.Strings(i);
+        out.sort();
+        return out;
+    }
+    static void clearFolder(const QString &Folder)
+    {
+        for (const QString &f : listing(Folder))
+            conn()->RemoveFile(Folder + QLatin1Char('\\') + f);
     }
     void closeAll()
     {

@@ -105,22 +105,6 @@ protected:
         ScienceFormTest::TearDown();
     }
     TScienceReportDirectEditForm *open(qint32 Id) { return openForm<TScienceReportDirectEditForm>("science_report", "id", QString(), Id); }
-    static TqdmConnection *conn() { return dataModule().qdmConnection(); }
-    static QStringList listing(const QString &Folder)
-    {
-        TStringList files;
-        conn()->GetDirectoryListing(Folder, files);
-        QStringList out;
-        for (int i = 0; i < files.Count(); ++i)
-            out << files.Strings(i);
-        out.sort();
-        return out;
-    }
-    static void clearFolder(const QString &Folder)
-    {
-        for (const QString &f : listing(Folder))
-            conn()->RemoveFile(Folder + QLatin1Char('\\') + f);
-    }
     void upload(const QString &ServerPath, const QByteArray &Text)
     {
         QFile f(m_dir.filePath(QStringLiteral("upload.txt")));

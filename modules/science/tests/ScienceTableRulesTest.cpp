@@ -1,4 +1,4 @@
-// The rules of the orders table and of the yearly science report, registered by the module's entry point,
+// The rules of the orders table, of the yearly science report and of the plans of patent-licensing work, registered by the module's entry point,
 // against the in-process data service and PostgreSQL.
 
 #include "CatalogueRulesFixture.h"
@@ -77,6 +77,40 @@ TEST_F(ScienceRules, AScienceReportCopyStartsAsDraftWithItsFourChildTables)
               QStringLiteral("ФОРТ"));
 }
 
+TEST_F(ScienceRules, PlansTakeTheirEventsAndWorksWithThem)
+{
+    const DeleteStatementCase deletes[] = {
+        {"plrirr", "insert into plrirr(title) values ('P') returning plrirr_id", "insert into plrirr_events(plrirr_id) values (%1)",
+         "select count(*) from plrirr_events where plrirr_id = %1"},
+        {"plrirr_tema", "insert into plrirr_tema(title) values ('P') returning plrirrt_id",
+         "insert into plrirr_tema_works(plrirrt_id) values (%1)", "select count(*) from plrirr_tema_works where plrirrt_id = %1"},
+    };
+    checkDeleteStatementCases(deletes);
+}
+
+TEST_F(ScienceRules, PlanCopiesStartAsProjectsWithTheirChildrenNotDone)
+{
+    const int plan = key(QStringLiteral("insert into plrirr(title, status) values ('План', 2) returning plrirr_id"));
+    sql(QStringLiteral("insert into plrirr_events(plrirr_id, \"section\", title, is_done) values (%1, 1, 'С1', true), (%1, 2, 'С2', "
+                       "true)")
+            .arg(plan));
+    const int tema = key(QStringLiteral("insert into plrirr_tema(title, status) values ('Темы', 3) returning plrirrt_id"));
+    sql(QStringLiteral("insert into plrirr_tema_works(plrirrt_id, \"position\", is_done) values (%1, 'инженер', 1)").arg(tema));
+    ModalDriver boxes;
+    boxes.press(Yes);
+    boxes.press(Yes);
+    const int planCopy = rules(QStringLiteral("plrirr"))->CopyRecord(plan, false);
+    const int temaCopy = rules(QStringLiteral("plrirr_tema"))->CopyRecord(tema, false);
+    EXPECT_EQ(scalar(QStringLiteral("select status || ':' || (select string_agg(\"section\" || title || is_done::text, ',' order by "
+                                    "\"section\") from plrirr_events where plrirr_id = %1) from plrirr where plrirr_id = %1")
+                         .arg(planCopy)),
+              QStringLiteral("1:1С1false,2С2false"));
+    EXPECT_EQ(scalar(QStringLiteral("select status || ':' || (select \"position\" || is_done from plrirr_tema_works where "
+                                    "plrirrt_id = %1) from plrirr_tema where plrirrt_id = %1")
+                         .arg(temaCopy)),
+              QStringLiteral("1:инженер0"));
+}
+
 TEST_F(ScienceRules, OrdersTakeTheirSectionFromTheListParameter)
 {
     QString group, section;
@@ -92,7 +126,8 @@ TEST_F(ScienceRules, OrdersTakeTheirSectionFromTheListParameter)
 TEST(ScienceRulesRegistry, OrdersHaveTheirKeyAndTitle)
 {
     ScienceRules::RegisterOnce();
-    const RegistryEntry entries[] = {{"orders", "idorder", "ordernum"}, {"theses", "id", ""}, {"science_report", "id", ""}};
+    const RegistryEntry entries[] = {{"orders", "idorder", "ordernum"}, {"theses", "id", ""}, {"science_report", "id", ""},
+                                     {"plrirr", "plrirr_id", ""}, {"plrirr_tema", "plrirrt_id", ""}};
     expectRegisteredRules(entries);
 }
 

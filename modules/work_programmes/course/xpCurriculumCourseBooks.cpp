@@ -367,3 +367,13 @@ void TxpCurriculumCourseEditForm::AddBook(QObject *Button)
     grid->update();
     RenumberBooks(grid);
 }
+
+void TxpCurriculumCourseEditForm::SetUmkDescriptionReadOnly(bool ReadOnly)
+{
+    edtUMK->setReadOnly(ReadOnly);
+}
+
+bool TxpCurriculumCourseEditForm::UmkCardModified() const
+{
+    return Modified || edtUMK->document()->isModified();
+}

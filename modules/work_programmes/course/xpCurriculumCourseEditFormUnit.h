@@ -4,6 +4,7 @@
 // on twelve tab sheets. Each sheet is read on its first visit and written
 // after the record when one of its controls was marked changed.
 
+#include "UmkDescriptionCard.h"
 #include "StringList.h"
 #include "varcellunit.h"
 #include "xpProgrammeEditForm.h"
@@ -157,7 +158,7 @@ struct TThemeControlNodeData
     double Hours = 0;
 };
 
-class TxpCurriculumCourseEditForm : public TxpProgrammeEditForm
+class TxpCurriculumCourseEditForm : public TxpProgrammeEditForm, public UmkDescriptionCard
 {
     Q_OBJECT
 public:
@@ -589,8 +590,12 @@ public:
     void ToolGridEdited(QTreeWidgetItem *Node, int Column);
     void ToolGridGetText(QTreeWidgetItem *Node, int Column, QString &Text);
     void ToolGridNewText(QTreeWidgetItem *Node, int Column, const QString &Text);
-    void LoadUmkDescription();
-    void SaveUmkDescription();
+    void LoadUmkDescription() override;
+    void SaveUmkDescription() override;
+    void SetUmkKey(qint32 Kit) override { UmkId = Kit; }
+    qint32 UmkKey() const override { return UmkId; }
+    void SetUmkDescriptionReadOnly(bool ReadOnly) override;
+    bool UmkCardModified() const override;
     void edtUMKEditingDone();
     // --- the printout: the session's temporary tables the stored report
     // reads and its variables (the second list stays empty), then the report

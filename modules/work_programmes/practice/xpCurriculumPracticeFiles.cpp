@@ -99,3 +99,13 @@ void TxpCurriculumPracticeEditForm::SaveUmkDescription()
     dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE umk SET desc_program = %s WHERE umk.id=%d "),
                                        {SqlStringLiteral(edtUMK->toPlainText()), UmkId}));
 }
+
+void TxpCurriculumPracticeEditForm::SetUmkDescriptionReadOnly(bool ReadOnly)
+{
+    edtUMK->setReadOnly(ReadOnly);
+}
+
+bool TxpCurriculumPracticeEditForm::UmkCardModified() const
+{
+    return Modified || edtUMK->document()->isModified();
+}

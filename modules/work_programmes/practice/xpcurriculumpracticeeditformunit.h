@@ -4,6 +4,7 @@
 // thirteen tab sheets. Every list is read with the record and written on
 // each save, after the record.
 
+#include "UmkDescriptionCard.h"
 #include "StringList.h"
 #include "course/xpProgrammeEditForm.h"
 #include "course/xpProgrammeHelpers.h"
@@ -92,7 +93,7 @@ struct TPracticeAttestationItemData
     QString FileName;
 };
 
-class TxpCurriculumPracticeEditForm : public TxpProgrammeEditForm
+class TxpCurriculumPracticeEditForm : public TxpProgrammeEditForm, public UmkDescriptionCard
 {
     Q_OBJECT
 public:
@@ -391,8 +392,12 @@ public:
     // --- the signed document, the attached files, the kit description
     void SetupScanAndFiles();
     void btnDeleteFileClick();
-    void LoadUmkDescription();
-    void SaveUmkDescription();
+    void LoadUmkDescription() override;
+    void SaveUmkDescription() override;
+    void SetUmkKey(qint32 Kit) override { UmkId = Kit; }
+    qint32 UmkKey() const override { return UmkId; }
+    void SetUmkDescriptionReadOnly(bool ReadOnly) override;
+    bool UmkCardModified() const override;
 
     // --- the printout
     void BuildPrintContent();

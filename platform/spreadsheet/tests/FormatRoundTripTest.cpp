@@ -49,7 +49,7 @@ void PrintTo(const CellFormat &f, std::ostream *os)
     *os << f.fontName.toStdString() << "/" << f.fontSize << "/" << std::hex << f.fontColor.value_or(0) << std::dec
         << " b" << f.bold << " i" << f.italic << " u" << f.underline << " s" << f.strikeOut << " h" << int(f.horizontal)
         << " v" << int(f.vertical) << " w" << f.wrapText << " bg" << std::hex << f.background.value_or(0) << std::dec
-        << " borders " << int(f.left.style) << int(f.top.style) << int(f.right.style) << int(f.bottom.style) << " fmt "
+        << " pattern " << int(f.fillPattern) << " borders " << int(f.left.style) << int(f.top.style) << int(f.right.style) << int(f.bottom.style) << " fmt "
         << f.numberFormat.toStdString();
 }
 } // namespace xp
@@ -127,6 +127,49 @@ TEST_P(RoundTrip, ExcelFormatsRefuseBadSheetNames)
         EXPECT_THROW(wb.save(path()), ESpreadsheetError);
         EXPECT_FALSE(QFileInfo::exists(path()));
     }
+}
+
+// The grey pattern over a background keeps both colours where the format
+// has patterns; ODS has none and keeps the background as a solid fill.
+TEST_P(RoundTrip, GreyPatternFillReadsBack)
+{
+    Workbook wb;
+    Worksheet &s = wb.addSheet("Лист1");
+    CellFormat grey;
+    grey.bold = true;
+    grey.fillPattern = FillPattern::Gray125;
+    grey.background = qRgb(0xC0, 0xC0, 0xC0);
+    grey.setBorders(BorderStyle::Thin);
+    CellFormat dotted = grey;
+    dotted.patternColor = qRgb(0xFF, 0, 0);
+    CellFormat solid;
+    solid.background = qRgb(0xC0, 0xC0, 0xC0);
+    s.setCell(3, 0, QStringLiteral("Название"), wb.addFormat(grey));
+    s.setCell(3, 1, QStringLiteral("Код"), wb.addFormat(dotted));
+    s.setCell(3, 2, QStringLiteral("Сплошная"), wb.addFormat(solid));
+    wb.save(path());
+    const Workbook back = Workbook::load(path());
+    const Worksheet &b = back.sheet(0);
+    const bool patterns = QString::fromLatin1(GetParam()) != QLatin1String(".ods");
+    struct Case { int column; std::optional<QRgb> pattern; };
+    for (const Case &c : {Case{0, std::nullopt}, Case{1, qRgb(0xFF, 0, 0)}}) {
+        const CellFormat &got = back.format(b.formatId(3, c.column));
+        EXPECT_EQ(got.fillPattern, patterns ? FillPattern::Gray125 : FillPattern::Solid) << c.column;
+        ASSERT_TRUE(got.background.has_value()) << c.column;
+        EXPECT_EQ(*got.background & 0xFFFFFF, qRgb(0xC0, 0xC0, 0xC0) & 0xFFFFFF) << c.column;
+        if (patterns)
+            EXPECT_EQ(got.patternColor.has_value(), c.pattern.has_value()) << c.column;
+        if (patterns && c.pattern)
+            EXPECT_EQ(*got.patternColor & 0xFFFFFF, *c.pattern & 0xFFFFFF) << c.column;
+        EXPECT_TRUE(got.bold);
+        EXPECT_EQ(got.left.style, BorderStyle::Thin);
+        EXPECT_EQ(got.bottom.style, BorderStyle::Thin);
+    }
+    const CellFormat &plain = back.format(b.formatId(3, 2));
+    EXPECT_EQ(plain.fillPattern, FillPattern::Solid);
+    EXPECT_FALSE(plain.patternColor.has_value());
+    ASSERT_TRUE(plain.background.has_value());
+    EXPECT_EQ(*plain.background & 0xFFFFFF, qRgb(0xC0, 0xC0, 0xC0) & 0xFFFFFF);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::Values(".xlsx", ".ods", ".xls"),
