@@ -44,31 +44,6 @@ constexpr char LineEnd[] = "\r\n";
 constexpr char LineEnd[] = "\n";
 #endif
 
-QString exceptionClassName(const std::exception &e)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&e))
-        return own->className();
-    const char *mangled = typeid(e).name();
-#if __has_include(<cxxabi.h>)
-    int status = 0;
-    char *demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-    if (status == 0 && demangled) {
-        const QString name = QString::fromLatin1(demangled);
-        std::free(demangled);
-        return name;
-    }
-    std::free(demangled);
-#endif
-    return QString::fromLatin1(mangled);
-}
-
-QString exceptionMessage(const std::exception &e)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&e))
-        return own->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 QString timeStamp(const QDateTime &now)
 {
     const QTime t = now.time();

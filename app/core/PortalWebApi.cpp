@@ -323,3 +323,8 @@ QString xp::portalLoginUrl(const QString &Url, const QString &Token)
     url.setQuery(query.query(QUrl::FullyEncoded), QUrl::StrictMode);
     return url.toString(QUrl::FullyEncoded);
 }
+
+QString xp::portalIndicatorsAuthorization(const QString &Token)
+{
+    return QString::fromLatin1((Token + QStringLiteral(":empty")).toUtf8().toBase64());
+}

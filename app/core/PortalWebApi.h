@@ -47,4 +47,8 @@ void SetPortalHttpPort(quint16 Port);
 // URL-encoded text '' as "password"; the bare address without a token.
 QString portalLoginUrl(const QString &Url, const QString &Token);
 
+// The basic credentials the dashboard loaders take: Base64 of the token, a
+// colon and the portal's fixed placeholder password.
+QString portalIndicatorsAuthorization(const QString &Token);
+
 } // namespace xp

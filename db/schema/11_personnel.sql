@@ -160,6 +160,13 @@ CREATE TABLE xp_personal_file (
   passportseria character varying(4),
   passportnumber character varying(20),
   passportdate date,
+  -- the issuer of the foreign passport and the service passport
+  passportissuer character varying(255),
+  "servicePassportSeries" character varying(20),
+  "servicePassportNumber" character varying(20),
+  "servicePassportIssueDate" date,
+  "servicePassportIssuer" character varying(255),
+  "servicePassportDate" date,
   "MilDocType" integer,
   mildocseries character varying(4),
   "MilDocNumber" character varying(9),
@@ -422,7 +429,12 @@ CREATE TABLE awardkind (
 CREATE TABLE xp_teacher_certification (
   xp_key serial PRIMARY KEY,
   mid integer,
-  date date
+  date date,
+  -- the ground, the commission's decision and the document of it
+  osnovanie character varying(255),
+  decision character varying(255),
+  docnum character varying(50),
+  docdate date
 );
 -- Qualification improvement of a staff member: a course from dateedubegin
 -- to dateedu; inctraining (повышение квалификации) and profretraining

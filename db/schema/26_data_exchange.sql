@@ -128,3 +128,39 @@ CREATE TABLE library_book2eerpurplitgroup (id serial PRIMARY KEY, bookId integer
 CREATE TABLE library_eertechdistrib (id serial PRIMARY KEY, name character varying(500));
 CREATE TABLE library_book2eertechdistrib (id serial PRIMARY KEY, bookId integer NOT NULL,
   eerTechDistributionId integer NOT NULL);
+
+-- The log of exchanges with outside systems: one row per run, written before
+-- the first section (completed false) and completed with the check value of
+-- the saved file. direction 'E' an export.
+CREATE TABLE external_exchange_log (
+  id serial PRIMARY KEY,
+  who_made integer,
+  when_made timestamp without time zone,
+  direction character(1),
+  external_system text,
+  hash text,
+  parameters text,
+  result text,
+  completed boolean
+);
+
+-- The directories of outside systems (83т645 among them) and the codes their
+-- entries give this system's ids: code, and code2 for a directory with a
+-- second key.
+CREATE TABLE exchange_directory (
+  id serial PRIMARY KEY,
+  system character varying(50),
+  directory_code character varying(50),
+  directory character varying(255),
+  external_key character varying(50),
+  external_key2 character varying(50)
+);
+
+CREATE TABLE ex_dir_content (
+  id serial PRIMARY KEY,
+  directory integer REFERENCES exchange_directory (id),
+  internal_id integer,
+  code character varying(50),
+  code2 character varying(50)
+);
+CREATE INDEX ex_dir_content_directory_idx ON ex_dir_content (directory);

@@ -11,6 +11,8 @@
 #include "persons/xpRFIDStudentsFormUnit.h"
 #include "integration/DataExchangeTableEvents.h"
 #include "integration/xpConsFieldsEditFormUnit.h"
+#include "integration/xpIntegrationExchangeFormUnit.h"
+#include "field_map/Txp83t645FieldsForm.h"
 
 void registerDataExchangeModule(xp::TModuleRegistry &Registry)
 {
@@ -30,4 +32,8 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     registerImportCandidatesFromAccessForm(Registry);
     // The library catalogue cards.
     registerLibraryExportForm(Registry);
+    // The outside system's exchange run.
+    registerIntegrationExchangeForm(Registry);
+    // The 83т645 field viewer of one person; its values are read once.
+    registerTxp83t645FieldsForm(Registry);
 }

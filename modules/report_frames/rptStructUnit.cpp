@@ -888,7 +888,7 @@ void TTReportStructFrame::BuildData(int AReportNumber, TxpMemParamManager &Varia
         }
         QString token;
         if (RequestIndicatorsToken(token))
-            m_token = QString::fromLatin1((token + QStringLiteral(":empty")).toUtf8().toBase64());
+            m_token = xp::portalIndicatorsAuthorization(token);
     }
     LoadHighIndicators(m_token, indicators);
     LoadMiddleIndicators(m_token, indicators);

@@ -1,6 +1,10 @@
 #include "Exception.h"
 
 #include <execinfo.h>
+#include <typeinfo>
+#if __has_include(<cxxabi.h>)
+#include <cxxabi.h>
+#endif
 #include <cstdlib>
 
 namespace {
@@ -49,6 +53,31 @@ std::unique_ptr<Exception> currentException()
     } catch (...) {
         return std::make_unique<Exception>(QStringLiteral("Unknown exception"));
     }
+}
+
+QString exceptionMessage(const std::exception &E)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&E))
+        return own->message();
+    return QString::fromLocal8Bit(E.what());
+}
+
+QString exceptionClassName(const std::exception &E)
+{
+    if (const auto *own = dynamic_cast<const Exception *>(&E))
+        return own->className();
+    const char *mangled = typeid(E).name();
+#if __has_include(<cxxabi.h>)
+    int status = 0;
+    char *demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    if (status == 0 && demangled) {
+        const QString name = QString::fromLatin1(demangled);
+        std::free(demangled);
+        return name;
+    }
+    std::free(demangled);
+#endif
+    return QString::fromLatin1(mangled);
 }
 
 } // namespace xp

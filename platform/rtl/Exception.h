@@ -82,4 +82,9 @@ QString addressText(void *address);
 // foreign exception becomes a plain Exception with its text.
 std::unique_ptr<Exception> currentException();
 
+// The message and the class name of any exception: the program's own, or the
+// text and the demangled type name of a foreign one.
+QString exceptionMessage(const std::exception &E);
+QString exceptionClassName(const std::exception &E);
+
 } // namespace xp

@@ -464,8 +464,11 @@ TEST_F(MainForm, AModuleNotBuiltIsNamedAndNothingOpens)
 {
     show();
     const int before = int(QApplication::topLevelWidgets().size());
-    form->RunCommand(QStringLiteral("IntegrationExcangeButton"));
-    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{xp::moduleNotAvailableText(QStringLiteral("TxpIntegrationExchangeForm"))});
+    // Every form of the menu is in this build now: a name no module registers.
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TxpFormOfNoModule");
+    form->OpenModuleForm(request, QLatin1Char('W'), false, false);
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")), QStringList{xp::moduleNotAvailableText(QStringLiteral("TxpFormOfNoModule"))});
     EXPECT_EQ(int(QApplication::topLevelWidgets().size()), before);
 }
 

@@ -274,6 +274,21 @@ void TxpIntegrationModel::AddObject(TBufDataset &DataSet)
     m_pendingComment.clear();
 }
 
+TxpIntegrationModel::TObjectMark TxpIntegrationModel::MarkObjects() const
+{
+    const size_t s = size_t(FSectionCount);
+    return {s < FObjects.size() ? FObjects[s].size() : 0, FObjectCounter, m_pendingComment};
+}
+
+void TxpIntegrationModel::RestoreObjects(const TObjectMark &Mark)
+{
+    const size_t s = size_t(FSectionCount);
+    if (s < FObjects.size() && FObjects[s].size() > Mark.Lines)
+        FObjects[s].resize(Mark.Lines);
+    FObjectCounter = Mark.Counter;
+    m_pendingComment = Mark.Comment;
+}
+
 void TxpIntegrationModel::ResolveClassifierRefs()
 {
     for (QStringList &lines : FAttrDefs) {

@@ -53,6 +53,16 @@ public:
                       const QList<TxpIntegrationExchangeXmlField> &Descriptions, TBufDataset &DataSet);
     // One object of the dataset's current row.
     void AddObject(TBufDataset &DataSet);
+    // Where the current section's objects stand, so that a page read again
+    // after a failure does not write its rows twice.
+    struct TObjectMark
+    {
+        qsizetype Lines = 0;
+        qint64 Counter = 0;
+        QString Comment;
+    };
+    TObjectMark MarkObjects() const;
+    void RestoreObjects(const TObjectMark &Mark);
     // A section ends whether it succeeded or not.
     void EndSection() { ++FSectionCount; }
     void ResolveClassifierRefs();

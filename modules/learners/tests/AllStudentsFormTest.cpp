@@ -575,6 +575,31 @@ TEST_F(AllStudentsForm, DistributionWritesAllOrNothing)
     EXPECT_EQ(one, QStringLiteral("1"));
 }
 
+// The data exchange module brings the 83т645 viewer: the learner field set of
+// the current learner's person.
+TEST_F(AllStudentsForm, TheFieldViewerOpensForTheCurrentLearner)
+{
+    TxpAllStudentsForm *f = open();
+    ASSERT_TRUE(f);
+    ASSERT_GT(f->DataSource()->CurrentID(), 0);
+    const qsizetype before = m_dialogs.calls().size();
+    f->Flds83t645ViewClick();
+    ASSERT_FALSE(m_shell->Opened.isEmpty());
+    const xp::TFormRequest &r = m_shell->Opened.last();
+    EXPECT_EQ(r.Name, QStringLiteral("Txp83t645FieldsForm"));
+    EXPECT_EQ(r.Mode, 1);
+    EXPECT_EQ(r.KeyValue.toString(), scalar(QStringLiteral("select mid from xp_personal_file where xp_pf_id = %1")
+                                                .arg(f->DataSource()->CurrentID())));
+    EXPECT_EQ(m_dialogs.calls().size(), before) << "no warning of a missing module";
+    bool shown = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == u"Состав данных, передаваемых из изделия 83т645") {
+            shown = true;
+            w->close();
+        }
+    EXPECT_TRUE(shown);
+}
+
 // The data exchange module brings the import form: the button opens it for
 // learners with the list's school years.
 TEST_F(AllStudentsForm, TheImportButtonOpensTheImportFormForLearners)
@@ -627,7 +652,6 @@ TEST_F(AllStudentsForm, CommandsOfMissingModulesWarnAndDoNothing)
         const char *name;
         std::function<void()> act;
     } cases[] = {{"TxpDistSelectionForm", [f] { f->DistributeStudentsClick(); }},
-                 {"Txp83t645FieldsForm", [f] { f->Flds83t645ViewClick(); }},
                  {"TGradebookNumerationForm", [f] { f->AddButton1Click(); }}};
     for (const auto &c : cases) {
         const qsizetype before = m_dialogs.calls().size();

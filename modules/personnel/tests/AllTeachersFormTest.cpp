@@ -21,6 +21,7 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -672,7 +673,7 @@ TEST_F(AllTeachersForm, ThePrintsFillTheirDataAndGetTheirParameters)
     EXPECT_EQ(m_prints.size(), 2);
 }
 
-TEST_F(AllTeachersForm, TheExportDialogOpensAndTheFieldViewerIsNamedWhenMissing)
+TEST_F(AllTeachersForm, TheExportDialogOpensForStaff)
 {
     admin();
     open();
@@ -685,15 +686,30 @@ TEST_F(AllTeachersForm, TheExportDialogOpensAndTheFieldViewerIsNamedWhenMissing)
     EXPECT_EQ(m_shell->Opened.last().Name, QStringLiteral("TxpExportADDialog"));
     EXPECT_EQ(m_shell->Opened.last().Mode, 0);
     EXPECT_FALSE(m_shell->Opened.last().Ids.isEmpty());
-    for (const auto &[button, name] :
-         std::vector<std::pair<TAdvGlowButton *, QString>>{{m_form->Flds83t645View, QStringLiteral("Txp83t645FieldsForm")}}) {
-        const int before = int(m_dialogs.calls().size());
-        const QStringList seen = boxes([&, button = button] { button->click(); });
-        QStringList texts = seen;
-        for (int i = before; i < int(m_dialogs.calls().size()); ++i)
-            texts << m_dialogs.calls()[i].texts.join(u'|');
-        EXPECT_TRUE(texts.join(u'\n').contains(xp::moduleNotAvailableText(name))) << texts.join(u'\n').toStdString();
-    }
+}
+
+// The data exchange module brings the 83т645 viewer: the button opens it for
+// the current staff member's person.
+TEST_F(AllTeachersForm, TheFieldViewerOpensForTheCurrentStaffMember)
+{
+    admin();
+    open();
+    m_form->DataSource()->LocateID(9901);
+    const qsizetype before = m_dialogs.calls().size();
+    m_form->Flds83t645View->click();
+    ASSERT_FALSE(m_shell->Opened.isEmpty());
+    const xp::TFormRequest &r = m_shell->Opened.last();
+    EXPECT_EQ(r.Name, QStringLiteral("Txp83t645FieldsForm"));
+    EXPECT_EQ(r.Mode, 0);
+    EXPECT_EQ(r.KeyValue.toString(), scalar(QStringLiteral("select mid from xp_personal_file where xp_pf_id = 9901")));
+    EXPECT_EQ(m_dialogs.calls().size(), before) << "no warning of a missing module";
+    bool shown = false;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == u"Состав данных, передаваемых из изделия 83т645") {
+            shown = true;
+            w->close();
+        }
+    EXPECT_TRUE(shown);
 }
 
 // The data exchange module brings the import form: the button opens it for staff.
