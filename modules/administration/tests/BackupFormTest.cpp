@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 namespace {
@@ -265,7 +266,10 @@ TEST_F(BackupForm, TheKeepPeriodIsReadWhileAnotherClientRemovesTheSettings)
                 if (w.open(QIODevice::WriteOnly))
                     w.write("[PARAMS]\r\nkeeptimedays=45\r\n");
             }
+            // There about half of the time, so that reads find it as well as miss it.
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
             QFile::remove(ini);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
     });
     const auto join = qScopeGuard([&] {
