@@ -38,6 +38,17 @@ constexpr qint64 kStaleTemporarySecs = 24 * 60 * 60;
     throw FileStoreError(kFileIoError, QStringLiteral("%1: \"%2\"").arg(what, path));
 }
 
+// Opens a file the store found a moment ago for reading. One that went in
+// between (another client removed it) is not found, not an input-output fault.
+void openForReading(QFile &f, const QString &path)
+{
+    if (f.open(QIODevice::ReadOnly))
+        return;
+    if (!QFileInfo::exists(f.fileName()))
+        notFound(path);
+    ioFailure(path, QStringLiteral("Cannot open file"));
+}
+
 std::filesystem::path fsPath(const QString &path)
 {
     return std::filesystem::path(path.toStdU16String());
@@ -269,8 +280,7 @@ QByteArray FileStore::readFile(const QString &path) const
 {
     const QString file = regularFile(path);
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        ioFailure(path, QStringLiteral("Cannot open file"));
+    openForReading(f, path);
     if (f.size() > m_limits.maxWholeFile)
         refuse(path, QStringLiteral("File too large for one request (%1 bytes), fetch it in parts").arg(f.size()));
     QByteArray data = f.readAll();
@@ -287,8 +297,7 @@ FileStorePart FileStore::readPart(const QString &path, qint64 from, qint64 size)
         refuse(path, QStringLiteral("Negative part size %1 for").arg(size));
     const QString file = regularFile(path);
     QFile f(file);
-    if (!f.open(QIODevice::ReadOnly))
-        ioFailure(path, QStringLiteral("Cannot open file"));
+    openForReading(f, path);
     const qint64 total = f.size();
     FileStorePart part;
     if (from >= total)

@@ -27,7 +27,7 @@ bool TestDataService::available()
     return serviceEnv().value(QStringLiteral("QOVA_DS_PORT")).toInt() > 0;
 }
 
-bool TestDataService::emptyStoreFolder(const QString &ClientPath)
+QString TestDataService::storePath(const QString &ClientPath)
 {
     const QString root = serviceEnv().value(QStringLiteral("QOVA_DS_DIR"));
     QString path = ClientPath;
@@ -35,8 +35,14 @@ bool TestDataService::emptyStoreFolder(const QString &ClientPath)
     const QStringList names = path.split(u'/', Qt::SkipEmptyParts);
     if (root.isEmpty() || names.isEmpty() || QDir::isAbsolutePath(path) || names.contains(QStringLiteral(".."))
         || names.contains(QStringLiteral(".")))
-        return false;
-    return QDir(root + QStringLiteral("/store/") + names.join(u'/')).removeRecursively();
+        return {};
+    return root + QStringLiteral("/store/") + names.join(u'/');
+}
+
+bool TestDataService::emptyStoreFolder(const QString &ClientPath)
+{
+    const QString path = storePath(ClientPath);
+    return !path.isEmpty() && QDir(path).removeRecursively();
 }
 
 TestDataService::TestDataService()

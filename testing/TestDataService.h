@@ -29,6 +29,10 @@ public:
     // (ctest --repeat): a case that leaves files there starts from none.
     // False when there is no service or the folder cannot be removed.
     static bool emptyStoreFolder(const QString &ClientPath);
+    // Where a client path of the file store lies on this machine, for a
+    // case that plays another client changing the store under the service;
+    // empty when there is no service or the path leaves the store.
+    static QString storePath(const QString &ClientPath);
 
 private:
     QString m_host;

@@ -183,10 +183,15 @@ void TxpBackupForm::LoadSchedule()
     else
         edScheduleTime->clear();
     edtKeepTime->setCurrentIndex(0);
-    if (!c.ServerFileExists(BackupIni))
-        return;
+    // Read at once rather than after a look at its folder: the store is
+    // shared, the file may go in between, and a missing file only means no
+    // keep period (not a "file not found" warning).
     TMemoryStream stream;
-    dataModule().DownloadFileToStream(BackupIni, stream);
+    try {
+        c.DownloadFileDB(BackupIni, stream);
+    } catch (const QdmDbClientFileNotFoundException &) {
+        return;
+    }
     // The ini is read from a file of our own.
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("backup.ini"));

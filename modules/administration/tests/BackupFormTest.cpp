@@ -10,6 +10,7 @@
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
 #include "Streams.h"
+#include "TestDataService.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "qdmDBClient.h"
@@ -18,11 +19,18 @@
 #include "xpRoleAccessUnit.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTemporaryDir>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -238,6 +246,44 @@ TEST_F(BackupForm, TheScheduleAndTheKeepPeriodAreSavedAndShown)
     EXPECT_FALSE(conn().GetBackupSchedule(at, text));
     EXPECT_TRUE(download(QStringLiteral("Backup\\config\\backup.ini")).contains("keeptimedays=0"));
     EXPECT_EQ(f.edtKeepTime->currentText(), QStringLiteral("неограниченно"));
+}
+
+// The store is the service's, shared by every workstation: the keep period
+// is read while another client writes and removes the settings file. Either
+// the period or none shows, never a "file not found" box.
+TEST_F(BackupForm, TheKeepPeriodIsReadWhileAnotherClientRemovesTheSettings)
+{
+    const QString ini = xp::testing::TestDataService::storePath(QStringLiteral("Backup\\config\\backup.ini"));
+    ASSERT_FALSE(ini.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(ini).absolutePath()));
+    TxpBackupForm f;
+    f.show();
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        while (!stop) {
+            {
+                QFile w(ini);
+                if (w.open(QIODevice::WriteOnly))
+                    w.write("[PARAMS]\r\nkeeptimedays=45\r\n");
+            }
+            // There about half of the time, so that reads find it as well as miss it.
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            QFile::remove(ini);
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+    });
+    const auto join = qScopeGuard([&] {
+        stop = true;
+        other.join();
+        QFile::remove(ini);
+    });
+    QSet<QString> shown;
+    for (int i = 0; i < 300 && m_dialogs.calls().isEmpty(); ++i) {
+        f.LoadSchedule();
+        shown.insert(f.edtKeepTime->currentText());
+    }
+    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << m_dialogs.calls().value(0).texts.join(u' ').toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("45"))) << "the file was there for some of the reads";
 }
 
 TEST_F(BackupForm, ReadOnlyKeepsGetAndRefresh)
