@@ -477,7 +477,8 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     });
     // The user's choices run the cascades; the page's own fills call them.
     for (const char *name : {"edtFaculty", "edtCathedra", "edtGroup", "edtSchoolYear", "edtSemester", "edtEducationYear",
-                             "Building_cxComboBox", "edtGrafikSource", "cbTrainingDirection"}) {
+                             "Building_cxComboBox", "edtGrafikSource", "cbTrainingDirection", "edtStudyYear",
+                             "edtEducationLevel", "TrainDir_cxComboBox"}) {
         QComboBox *c = ParamControlAs<QComboBox>(QString::fromLatin1(name));
         connect(c, &QComboBox::activated, this, [this, c, name] {
             Guard(QString::fromLatin1(name) + QStringLiteral("PropertiesChange"), [this, c] { RunChangeHandler(c); });
@@ -1644,6 +1645,14 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
         edtSportStatementPropertiesChange();
     else if (name == QLatin1String("cbTrainingDirection"))
         cbTrainingDirectionPropertiesChange();
+    else if (name == QLatin1String("edtStudyYear") && FReportNo >= 1 && FReportNo <= 4)
+        FillApplicantGroups();
+    else if (name == QLatin1String("edtEducationLevel") && FReportNo == 150) {
+        FillSpecialitiesByLevel();
+        FillGroupsByTerms(false);
+    } else if (name == QLatin1String("TrainDir_cxComboBox") && (FReportNo == 155 || FReportNo == 157)
+               && !Combo->isHidden())
+        FillGroupCourses();
 }
 
 void TxpLumeraMainForm::RefreshDependentCombo(QComboBox *Parent, QComboBox *Target, const QString &QueryFormat,
@@ -1705,6 +1714,18 @@ void TxpLumeraMainForm::edtFacultyPropertiesChange()
         return;
     auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
     // The reports with lists of their own fill them through the list builders.
+    if (centreIn(r, {1, 2, 3, 4, 12, 135}))
+        FillApplicantGroups();
+    else if (centreIn(r, {112, 147, 150, 151, 153}))
+        FillGroupsByTerms(false, true);
+    else if (r == 122)
+        FillTermGroups(false);
+    else if (r == 155 || r == 156) {
+        FillTrainingDirections();
+        FillGroupCourses();
+    } else if (r == 160)
+        FillCoursesOfGroups(int(GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0)),
+                            int(GetSelectedKey(faculty, 0)));
     if (centreIn(r, {1, 2, 3, 4, 12, 135, 112, 147, 150, 151, 153, 122, 155, 156, 160}))
         return;
     if (r == 143) {
@@ -1918,6 +1939,45 @@ void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
     // 4.
     if (r == 124)
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")));
+    // 5.
+    if (r == 135)
+        FillComboAndSelectFirst(
+            ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")),
+            xp::format(QStringLiteral("select f.idfaculty, f.\"ShortName\"   from groupname gn   join group_history gh on gh.gid "
+                                      "= gn.gid and gh.school_year = %d   join faculty f on f.idfaculty = gn.idfaculty  where "
+                                      "gn.cid = -1 and gn.owner_gid = 0    and gn.ideducationlevel = 3  group by f.idfaculty "
+                                      "order by f.\"ShortName\";"),
+                       {GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0)}),
+            true, false);
+    // 6.
+    if (r == 12)
+        FillApplicantGroups();
+    // 7.
+    if (centreIn(r, {112, 147, 151}))
+        FillGroupsByTerms(false);
+    else if (r == 122)
+        FillTermGroups(false);
+    else if (r == 142) {
+        FillTermGroups(false);
+        FillCourseList();
+    } else if (r == 150) {
+        FillSpecialitiesByLevel();
+        FillGroupsByTerms(false);
+    } else if (r == 153) {
+        if (term->count() > 0) {
+            const QSignalBlocker quiet(term);
+            term->setCurrentIndex(0);
+        }
+        FillGroupsByTerms(false);
+    } else if (r == 154) {
+        FCurriculumSelectId = 0;
+    } else if (r == 155 || r == 156) {
+        FillFacultiesByProgramLevels();
+        FillTrainingDirections();
+        FillGroupCourses();
+    } else if (r == 160) {
+        FillFacultiesOfGroups(int(GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0)));
+    }
 }
 
 void TxpLumeraMainForm::edtSemesterPropertiesChange()
@@ -1929,11 +1989,33 @@ void TxpLumeraMainForm::edtSemesterPropertiesChange()
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")));
     if (BuiltinReportHas(r, 20) || BuiltinReportHas(r, 21))
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
+    if (r == 122)
+        FillTermGroups(false);
+    else if (r == 142) {
+        FillTermGroups(false);
+        FillCourseList();
+    } else if (r == 147 || r == 153)
+        FillGroupsByTerms(false);
 }
 
 void TxpLumeraMainForm::edtEducationYearcxComboBoxPropertiesChange()
 {
     const int r = FReportNo;
+    if (r == 12) {
+        FillApplicantGroups();
+        return;
+    }
+    if (centreIn(r, {147, 150, 151})) {
+        FillGroupsByTerms(false);
+        return;
+    }
+    if (r == 160) {
+        const auto key = [this](const char *Name) {
+            return int(GetSelectedKey(ParamControlAs<QComboBox>(QString::fromLatin1(Name)), 0));
+        };
+        FillGroupsOfGroups(key("edtSchoolYear"), key("edtFaculty"), key("edtEducationYear"));
+        return;
+    }
     if (r == 71) {
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
         return;
@@ -2359,6 +2441,13 @@ void TxpLumeraMainForm::edtDateFromEditingDone()
     QComboBox *years = ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear"));
     for (q->First(); !q->Eof(); q->Next())
         SelectComboByKey(years, q->FieldByName(u"xp_key")->AsInteger());
+    if (FReportNo == 122)
+        FillTermGroups(false);
+    else if (FReportNo == 142) {
+        FillTermGroups(false);
+        FillCourseList();
+    } else if (FReportNo == 147)
+        FillGroupsByTerms(false);
 }
 
 void TxpLumeraMainForm::edtDatedaysEditingDone()

@@ -207,6 +207,31 @@ public:
     void edtDateFromEditingDone();
     void edtDatedaysEditingDone();
 
+    // --- the list builders of the parameter page (ParamListBuilders.cpp)
+    void FillApplicantGroups();
+    void FillTermGroups(bool ShowCourse);
+    void FillGroupsByTerms(bool WithCourses, bool WithAll = true);
+    void FillCourseList();
+    void FillSpecialitiesByLevel();
+    void FillFacultiesByProgramLevels();
+    void FillTrainingDirections();
+    void FillGroupCourses();
+    void FillFacultiesOfGroups(int SchoolYear);
+    void FillCoursesOfGroups(int SchoolYear, int Faculty);
+    void FillGroupsOfGroups(int SchoolYear, int Faculty, int Course);
+    QString ReportNameOrEmpty(const QString &Name) const;
+    // The statements the builders run, composed from the page's choices.
+    QString TermGroupsQuery(bool ShowCourse) const;
+    QString CourseListQuery() const;
+    QString GroupsByTermsConditions(bool ForCourses) const;
+    QString SchoolYearsForGroups() const;
+    QString TermKeysForLists() const;
+    QString ActiveGroupsQuery(const QString &Select, const QString &Further, const QString &Tail) const;
+    QComboBox *ParamCombo(const char *Name) const;
+    qint64 ParamKey(const char *Name, qint64 Default) const;
+    // Fills the combo and chooses the item chosen before, else the first; then its change handler.
+    void FillListKeepingChoice(QComboBox *Combo, const QString &SQL, bool WithAll, bool WithNone);
+
     // --- the report list
     std::vector<TReportListItem> ReportList;
     void LoadReportList();
