@@ -1,0 +1,310 @@
+// The list builders of the parameter page: the groups, courses and
+// faculties the page offers for the choices above them, with the statements
+// they send, on a small seeded institution.
+#include "ModuleTest.h"
+
+#include "BuiltinReports.h"
+#include "Clock.h"
+#include "StatementRecorder.h"
+#include "cxCheckComboBox.h"
+#include "cxComboBox.h"
+#include "cxeditors.h"
+#include "messagesGUIunit.h"
+#include "xpEducationMainFormUnit.h"
+
+#include <QRadioButton>
+
+#include <memory>
+
+namespace {
+
+class ListBuilders : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        const QString failed = db().errorOf(QStringLiteral(R"sql(
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES
+  (9501, '2025-2026', '2025-09-01', '2026-07-31'), (9502, '2026-2027', '2026-09-01', '2027-07-31');
+INSERT INTO terms (trmid, title, term_begin, term_end, year) VALUES
+  (9601, '1 семестр', '01.09.2026', '31.01.2027', 9502), (9602, '2 семестр', '01.02.2027', '31.07.2027', 9502),
+  (9603, '2 семестр', '01.02.2026', '31.07.2026', 9501);
+INSERT INTO faculty (idfaculty, faculty, "ShortName", state) VALUES
+  (9701, 'Факультет связи', 'ФС', 'Действующий'), (9702, 'Факультет управления', 'ФУ', 'Действующий');
+INSERT INTO cathedras (idcathedra, cathedra, faculty, state) VALUES
+  (9801, '1 Кафедра тактики', 9701, 'Действующая'), (9802, '2 Кафедра управления', 9702, 'Действующая');
+INSERT INTO groupname (gid, cid, name, year, owner_gid, idfaculty, idcathedra, ideducationlevel, yeargraduation) VALUES
+  (9951, -1, 'ФС-11', 1, 0, 9701, 9801, 1, 0), (9952, -1, 'ФУ-21', 2, 0, 9702, 9802, 1, 0),
+  (9953, -1, 'ФС-31', 3, 0, 9701, 9801, 3, 0), (9954, -1, 'ФС-41', 4, 0, 9701, 9801, 1, 9501);
+INSERT INTO group_history (gid, school_year, name, year) VALUES
+  (9951, 9502, 'ФС-11', 1), (9952, 9502, 'ФУ-21', 2), (9953, 9502, 'ФС-31', 3), (9954, 9501, 'ФС-41', 4);
+INSERT INTO studyyears (syid, number, name, school_year) VALUES (9401, '2025', '2025', 9501), (9402, '2026', '2026', 9502);
+INSERT INTO xp_applicant (studyyear, faculty, group_nr) VALUES
+  (9401, 9701, 102), (9401, 9701, 101), (9401, 9701, 101), (9401, 9702, 103), (9402, 9701, 104), (9401, 9701, NULL);
+)sql"));
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        xp::setClock([] { return QDateTime(QDate(2026, 11, 11), QTime(10, 0)); });
+        m_form = std::make_unique<TxpLumeraMainForm>();
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        xp::setClock(nullptr);
+        ModuleTest::TearDown();
+    }
+    TxpLumeraMainForm &show(int Report)
+    {
+        m_form->FReportNo = Report;
+        m_form->ParamsPageShow();
+        return *m_form;
+    }
+    QComboBox *combo(const char *Name) const { return m_form->ParamCombo(Name); }
+    QRadioButton *radio(const char *Name) const { return m_form->ParamControlAs<QRadioButton>(QString::fromLatin1(Name)); }
+    TcxDateEdit *date(const char *Name) const { return m_form->ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name)); }
+    static QStringList items(const QComboBox *Combo)
+    {
+        QStringList out;
+        for (int i = 0; i < Combo->count(); ++i)
+            out << Combo->itemText(i);
+        return out;
+    }
+    void choose(const char *Name, qint64 Key) const { ASSERT_TRUE(SelectComboByKey(combo(Name), Key)) << Name << " " << Key; }
+    std::unique_ptr<TxpLumeraMainForm> m_form;
+};
+
+// How the period is given on the page.
+enum class Period { SchoolYear, Term, Dates };
+
+struct GroupCase
+{
+    const char *what;
+    Period period;
+    qint64 schoolYear, term;
+    QDate from, to;
+    qint64 faculty, course;
+    const char *yearsInStatement;
+    QStringList groups;
+};
+
+TEST_F(ListBuilders, GroupsByTermsFollowThePeriodTheFacultyAndTheCourse)
+{
+    const QString all = QStringLiteral("Все");
+    const std::vector<GroupCase> cases{
+        {"the whole school year", Period::SchoolYear, 9502, 0, {}, {}, 0, 0, "9502",
+         {all, QStringLiteral("ФС-11"), QStringLiteral("ФС-31"), QStringLiteral("ФУ-21")}},
+        {"one faculty", Period::SchoolYear, 9502, 0, {}, {}, 9701, 0, "9502",
+         {all, QStringLiteral("ФС-11"), QStringLiteral("ФС-31")}},
+        {"one course", Period::SchoolYear, 9502, 0, {}, {}, 0, 2, "9502", {all, QStringLiteral("ФУ-21")}},
+        {"a term of last year", Period::Term, 9501, 9603, {}, {}, 0, 0, "9501", {all, QStringLiteral("ФС-41")}},
+        {"dates holding last year whole", Period::Dates, 9502, 0, {2025, 8, 1}, {2026, 8, 31}, 0, 0, "9501",
+         {all, QStringLiteral("ФС-41")}},
+        // No school year lies wholly inside the dates: no group, and no error.
+        {"dates inside one year", Period::Dates, 9502, 0, {2026, 10, 1}, {2026, 11, 1}, 0, 0, "-1", {all}},
+    };
+    for (const GroupCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        show(147);
+        choose("edtSchoolYear", c.schoolYear);
+        m_form->RunChangeHandler(combo("edtSchoolYear"));
+        switch (c.period) {
+        case Period::SchoolYear:
+            radio("rbSchoolYear")->setChecked(true);
+            break;
+        case Period::Term:
+            radio("rbSemester")->setChecked(true);
+            choose("edtSemester", c.term);
+            break;
+        case Period::Dates:
+            radio("rbDateFromTo")->setChecked(true);
+            date("edtDateFrom")->setDate(c.from);
+            date("edtDateTo")->setDate(c.to);
+            break;
+        }
+        choose("edtFaculty", c.faculty);
+        // The course list of the period first, then the chosen course.
+        m_form->FillGroupsByTerms(true);
+        choose("edtEducationYear", c.course);
+        ASSERT_NO_THROW(m_form->FillGroupsByTerms(false));
+        EXPECT_EQ(items(combo("edtGroup")), c.groups);
+        EXPECT_EQ(combo("edtGroup")->currentIndex(), 0);
+        const QString years = QString::fromLatin1(c.yearsInStatement);
+        const QString conditions = m_form->GroupsByTermsConditions(false);
+        EXPECT_TRUE(conditions.startsWith(xp::format(QStringLiteral("(vgt.school_year IN (%0:s) OR '%0:s' = '0')"), {years})))
+            << conditions.toStdString();
+    }
+}
+
+TEST_F(ListBuilders, GroupsByTermsStatementKeepsTheChosenGroupAndListsCourses)
+{
+    show(147);
+    radio("rbSchoolYear")->setChecked(true);
+    choose("edtSchoolYear", 9502);
+    xp::testing::StatementRecorder rec;
+    m_form->FillGroupsByTerms(true);
+    ASSERT_GE(rec.texts().size(), 2);
+    EXPECT_EQ(rec.texts()[0],
+              QStringLiteral("SELECT DISTINCT vgt.gid, vgt.name FROM vw_group_terms vgt JOIN groupname gn ON gn.gid = vgt.gid "
+                             "LEFT JOIN faculty f ON f.idfaculty = gn.idfaculty WHERE (vgt.school_year IN (9502) OR '9502' = "
+                             "'0') AND (vgt.kurs IN (0) OR '0' = '0') AND (COALESCE(f.idfaculty, 0) IN (0) OR '0' = '0') AND "
+                             "(gn.ideducationlevel IN (0) OR '0' = '0') AND (gn.f_militaryprofession IN (0) OR '0' = '0') AND "
+                             "('1900-01-01' between vgt.term_begin and vgt.term_end OR '1900-01-01' <= '1900-01-01') ORDER BY "
+                             "vgt.name"));
+    EXPECT_EQ(items(combo("edtEducationYear")),
+              (QStringList{QStringLiteral("Все"), QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+    // A group still listed stays chosen; one no longer listed gives the first item.
+    choose("edtGroup", 9953);
+    m_form->FillGroupsByTerms(false);
+    EXPECT_EQ(GetSelectedKey(combo("edtGroup"), 0), 9953);
+    choose("edtFaculty", 9702);
+    m_form->FillGroupsByTerms(false);
+    EXPECT_EQ(items(combo("edtGroup")), (QStringList{QStringLiteral("Все"), QStringLiteral("ФУ-21")}));
+    EXPECT_EQ(combo("edtGroup")->currentIndex(), 0);
+}
+
+TEST_F(ListBuilders, AReportWithoutTheAllOrNoneElementsGetsNeither)
+{
+    // Report 151: groups of the school year, no element 24 or 25.
+    ASSERT_FALSE(BuiltinReportHas(151, 24));
+    ASSERT_FALSE(BuiltinReportHas(151, 25));
+    show(151);
+    choose("edtSchoolYear", 9502);
+    m_form->RunChangeHandler(combo("edtSchoolYear"));
+    EXPECT_EQ(items(combo("edtGroup")),
+              (QStringList{QStringLiteral("ФС-11"), QStringLiteral("ФС-31"), QStringLiteral("ФУ-21")}));
+}
+
+struct TermGroupCase
+{
+    const char *what;
+    Period period;
+    qint64 term;
+    QDate from, to;
+    qint64 faculty;
+    QStringList groups;
+};
+
+TEST_F(ListBuilders, TermGroupsFillTheCheckComboForThePeriod)
+{
+    const std::vector<TermGroupCase> cases{
+        {"a faculty", Period::Term, 9601, {}, {}, 9702, {QStringLiteral("ФУ-21")}},
+        {"a term", Period::Term, 9601, {}, {}, 0, {QStringLiteral("ФС-11"), QStringLiteral("ФС-31"), QStringLiteral("ФУ-21")}},
+        {"dates of last spring", Period::Dates, 0, {2026, 3, 1}, {2026, 4, 1}, 0, {QStringLiteral("ФС-41")}},
+    };
+    for (const TermGroupCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        show(122);
+        choose("edtSchoolYear", 9502);
+        m_form->RunChangeHandler(combo("edtSchoolYear"));
+        if (c.period == Period::SchoolYear)
+            radio("rbSchoolYear")->setChecked(true);
+        if (c.period == Period::Term) {
+            radio("rbSemester")->setChecked(true);
+            choose("edtSemester", c.term);
+        }
+        if (c.period == Period::Dates) {
+            radio("rbDateFromTo")->setChecked(true);
+            date("edtDateFrom")->setDate(c.from);
+            date("edtDateTo")->setDate(c.to);
+        }
+        choose("edtFaculty", c.faculty);
+        m_form->FillTermGroups(false);
+        auto *groups = m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
+        QStringList names;
+        for (int i = 0; i < groups->count(); ++i) {
+            names << groups->ItemText(i);
+            EXPECT_FALSE(groups->Checked(i));
+        }
+        EXPECT_EQ(names, c.groups);
+        EXPECT_EQ(groups->DisplayText(), QStringLiteral("Все"));
+    }
+    // Report 122 offers no whole-year radio: its groups follow the term or the dates.
+    EXPECT_TRUE(radio("rbSchoolYear")->isHidden());
+    // With the course shown.
+    show(122);
+    radio("rbSemester")->setChecked(true);
+    choose("edtSchoolYear", 9502);
+    m_form->RunChangeHandler(combo("edtSchoolYear"));
+    choose("edtSemester", 9601);
+    choose("edtFaculty", 9702);
+    m_form->FillTermGroups(true);
+    EXPECT_EQ(m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"))->ItemText(0),
+              QStringLiteral("ФУ-21 (2 курс)"));
+}
+
+TEST_F(ListBuilders, CoursesOfThePeriodInTheCheckCombo)
+{
+    // Report 142 shows the courses as a check combo.
+    ASSERT_TRUE(BuiltinReportHas(142, 8));
+    show(142);
+    choose("edtSchoolYear", 9502);
+    radio("rbSchoolYear")->setChecked(true);
+    m_form->FillCourseList();
+    const auto courses = [this] {
+        QStringList out;
+        for (int i = 0; i < m_form->cbEducationYear->count(); ++i)
+            out << m_form->cbEducationYear->ItemText(i);
+        return out;
+    };
+    EXPECT_EQ(courses(), (QStringList{QStringLiteral("1 курс"), QStringLiteral("2 курс"), QStringLiteral("3 курс")}));
+    EXPECT_EQ(m_form->cbEducationYear->DisplayText(), QStringLiteral("Все"));
+    // A term of last year: its one course.
+    radio("rbSemester")->setChecked(true);
+    choose("edtSchoolYear", 9501);
+    m_form->RunChangeHandler(combo("edtSchoolYear"));
+    choose("edtSemester", 9603);
+    m_form->FillCourseList();
+    EXPECT_EQ(courses(), (QStringList{QStringLiteral("4 курс")}));
+}
+
+TEST_F(ListBuilders, ApplicantGroupNumbersByYearAndFaculty)
+{
+    show(1);
+    choose("edtStudyYear", 9401);
+    choose("edtFaculty", 9701);
+    m_form->FillApplicantGroups();
+    EXPECT_EQ(items(combo("edtGroup")), (QStringList{QStringLiteral("Все"), QStringLiteral("101"), QStringLiteral("102")}));
+    // Changing the year of admission refills them.
+    choose("edtStudyYear", 9402);
+    m_form->RunChangeHandler(combo("edtStudyYear"));
+    EXPECT_EQ(items(combo("edtGroup")), (QStringList{QStringLiteral("Все"), QStringLiteral("104")}));
+    // Report 135: the continuing-education groups of the year, without "Все".
+    show(135);
+    choose("edtSchoolYear", 9502);
+    m_form->RunChangeHandler(combo("edtSchoolYear"));
+    EXPECT_EQ(items(combo("edtFaculty")), (QStringList{QStringLiteral("Все"), QStringLiteral("ФС")}));
+    EXPECT_EQ(items(combo("edtGroup")), (QStringList{QStringLiteral("ФС-31")}));
+}
+
+TEST_F(ListBuilders, GroupsNotGraduatedByFacultyAndCourse)
+{
+    show(160);
+    choose("edtSchoolYear", 9502);
+    m_form->RunChangeHandler(combo("edtSchoolYear"));
+    EXPECT_EQ(items(combo("edtFaculty")),
+              (QStringList{QStringLiteral("Все"), QStringLiteral("Факультет связи"), QStringLiteral("Факультет управления")}));
+    choose("edtFaculty", 9701);
+    m_form->RunChangeHandler(combo("edtFaculty"));
+    EXPECT_EQ(items(combo("edtEducationYear")), (QStringList{QStringLiteral("Все"), QStringLiteral("1 курс"), QStringLiteral("3 курс")}));
+    choose("edtEducationYear", 3);
+    m_form->RunChangeHandler(combo("edtEducationYear"));
+    EXPECT_EQ(items(combo("edtGroup")), (QStringList{QStringLiteral("Все"), QStringLiteral("ФС-31")}));
+    // Last year's graduated group is not offered.
+    choose("edtSchoolYear", 9501);
+    m_form->RunChangeHandler(combo("edtSchoolYear"));
+    EXPECT_EQ(items(combo("edtFaculty")), (QStringList{QStringLiteral("Все")}));
+}
+
+TEST_F(ListBuilders, TheReportNameIsEmptyWithoutAReport)
+{
+    m_form->FReportNo = -1;
+    EXPECT_TRUE(m_form->ReportNameOrEmpty(QStringLiteral("Отчёт")).isEmpty());
+    m_form->FReportNo = 5;
+    EXPECT_EQ(m_form->ReportNameOrEmpty(QStringLiteral("Отчёт")), QStringLiteral("Отчёт"));
+}
+
+} // namespace
