@@ -435,6 +435,21 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     divisions->setOnItemChange([this](QObject *, int) {
         Guard(QStringLiteral("ccbDivisionsItemChange"), [this] { ccbDivisionsChange(); });
     });
+    divisions->setOnCloseUp([this](QObject *) {
+        Guard(QStringLiteral("ccbDivisionsCloseUp"), [this] {
+            ccbDivisionsChange();
+            FillLectorsByPeriod();
+        });
+    });
+    for (const char *name : {"rbSchoolYear", "rbSemester", "rbDateFromTo"})
+        connect(ParamControlAs<QRadioButton>(QString::fromLatin1(name)), &QRadioButton::clicked, this, [this] {
+            Guard(QStringLiteral("rbSchoolYearClick"), [this] {
+                FillLectorsByPeriod();
+                FillTeacherDivisions();
+            });
+        });
+    auto *arrive = ParamControlAs<QLineEdit>(QStringLiteral("TimeArrive"));
+    connect(arrive, &QLineEdit::textEdited, this, [this, arrive] { TimeArriveChange(arrive); });
     const std::pair<const char *, int> allTexts[] = {{"cbEducationYear", 8}, {"cbFaculty", 19}, {"cxChEdtGroups", 27},
                                                      {"ccbCurriculum", -1},  {"edtMultiEducationLevel", -1}};
     for (const auto &[name, element] : allTexts) {
@@ -478,7 +493,7 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     // The user's choices run the cascades; the page's own fills call them.
     for (const char *name : {"edtFaculty", "edtCathedra", "edtGroup", "edtSchoolYear", "edtSemester", "edtEducationYear",
                              "Building_cxComboBox", "edtGrafikSource", "cbTrainingDirection", "edtStudyYear",
-                             "edtEducationLevel", "TrainDir_cxComboBox"}) {
+                             "edtEducationLevel", "TrainDir_cxComboBox", "StdLecCategory_cxComboBox", "cbDivision"}) {
         QComboBox *c = ParamControlAs<QComboBox>(QString::fromLatin1(name));
         connect(c, &QComboBox::activated, this, [this, c, name] {
             Guard(QString::fromLatin1(name) + QStringLiteral("PropertiesChange"), [this, c] { RunChangeHandler(c); });
@@ -1025,8 +1040,10 @@ void TxpLumeraMainForm::ParamsPageShow()
         ParamControlAs<TqdmButtonEdit>(QStringLiteral("edtCurriculumSelect"))->setText(QString());
     }
     OrganizationStructureGrid->setVisible(r == 93);
-    if (r == 93)
+    if (r == 93) {
         cbCommon_01->setChecked(false);
+        LoadOrganizationStructure();
+    }
     ParamControlAs<QLineEdit>(QStringLiteral("edtPhotoSize"))->setText(QStringLiteral("4"));
     date("edtDateDepart")->setDate(today);
     date("edtTermArrive")->setDate(today);
@@ -1143,6 +1160,10 @@ void TxpLumeraMainForm::ParamsPageShow()
         cbEducationYear->Clear();
         dataModule().SetCheckComboItemsFromSQL(cbEducationYear, courses, false, false);
         CheckComboAllText(cbEducationYear, has(8));
+    }
+    if (!control("cbDivision")->isHidden() && r == 152) {
+        FDivisionFilter = true;
+        FillTeacherDivisions();
     }
     if (!control("cbDivision")->isHidden() && r != 152) {
         TStringList tree;
@@ -1645,6 +1666,10 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
         edtSportStatementPropertiesChange();
     else if (name == QLatin1String("cbTrainingDirection"))
         cbTrainingDirectionPropertiesChange();
+    else if (name == QLatin1String("StdLecCategory_cxComboBox") && FReportNo == 47)
+        FillPersonList();
+    else if (name == QLatin1String("cbDivision") && FReportNo == 152 && !Combo->isHidden())
+        FillLectorsOfDivision();
     else if (name == QLatin1String("edtStudyYear") && FReportNo >= 1 && FReportNo <= 4)
         FillApplicantGroups();
     else if (name == QLatin1String("edtEducationLevel") && FReportNo == 150) {
@@ -1819,7 +1844,9 @@ void TxpLumeraMainForm::edtCathedraPropertiesChange()
                           GroupListQuery(SchoolYearForPeriod(), ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear"))),
                           QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25), faculty,
                           QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
-    if (r != 45)
+    if (r == 45)
+        FillLectorsOfTimetable();
+    else
         RefreshDependentCombo(cathedra, ParamControlAs<QComboBox>(QStringLiteral("Lector_cxComboBox")),
                               QStringLiteral(" SELECT p.mid, \r\n        xp_f_get_mid_fio(p.mid, 0) AS fio \r\n   FROM people  "
                                              "            AS p \r\n        JOIN  cathedra_personnel  AS c ON c.mid = p.mid \r\n "
@@ -1831,8 +1858,12 @@ void TxpLumeraMainForm::edtGroupPropertiesChange()
 {
     const int r = FReportNo;
     auto *group = ParamControlAs<QComboBox>(QStringLiteral("edtGroup"));
-    if (r < 0 || group->isHidden() || r == 47)
+    if (r < 0 || group->isHidden())
         return;
+    if (r == 47) {
+        FillPersonList();
+        return;
+    }
     if (r == 150) {
         // Who belonged to the group at the end of the school year and had not left before it began.
         auto *students = ParamControlAs<TcxCheckComboBox>(QStringLiteral("chbStudent"));
@@ -1937,6 +1968,10 @@ void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
             term->setCurrentIndex(0);
     }
     // 4.
+    if (r == 109)
+        FillSchoolYearPeriods();
+    if (BuiltinReportHas(r, 74) || BuiltinReportHas(r, 75))
+        FillWeekList();
     if (r == 124)
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")));
     // 5.
@@ -1952,6 +1987,7 @@ void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
     // 6.
     if (r == 12)
         FillApplicantGroups();
+    FillLectorsByPeriod();
     // 7.
     if (centreIn(r, {112, 147, 151}))
         FillGroupsByTerms(false);
@@ -1969,6 +2005,8 @@ void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
             term->setCurrentIndex(0);
         }
         FillGroupsByTerms(false);
+    } else if (r == 152) {
+        FillTeacherDivisions();
     } else if (r == 154) {
         FCurriculumSelectId = 0;
     } else if (r == 155 || r == 156) {
@@ -1985,10 +2023,17 @@ void TxpLumeraMainForm::edtSemesterPropertiesChange()
     const int r = FReportNo;
     if (r < 0 || ParamControl(QStringLiteral("edtSemester"))->isHidden())
         return;
+    if (r == 45)
+        FillLectorsOfTimetable();
+    if (r == 46)
+        FillRoomsInTimetable();
     if (r == 143)
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")));
+    FillLectorsByPeriod();
     if (BuiltinReportHas(r, 20) || BuiltinReportHas(r, 21))
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
+    if (r == 152)
+        FillTeacherDivisions();
     if (r == 122)
         FillTermGroups(false);
     else if (r == 142) {
@@ -2049,8 +2094,12 @@ void TxpLumeraMainForm::Building_cxComboBoxPropertiesChange()
 {
     const int r = FReportNo;
     auto *building = ParamControlAs<QComboBox>(QStringLiteral("Building_cxComboBox"));
-    if (r < 0 || r == 46 || building->isHidden())
+    if (r < 0 || building->isHidden())
         return;
+    if (r == 46) {
+        FillRoomsInTimetable();
+        return;
+    }
     RefreshDependentCombo(building, ParamControlAs<QComboBox>(QStringLiteral("Room_cxComboBox")),
                           QStringLiteral(" SELECT        r.rid,        case strpos(r.name, r.short_name) when 1 then R.Name "
                                          "else concat_ws(' ',r.short_name,r.name) end as short_name FROM            rooms   "
@@ -2448,6 +2497,9 @@ void TxpLumeraMainForm::edtDateFromEditingDone()
         FillCourseList();
     } else if (FReportNo == 147)
         FillGroupsByTerms(false);
+    else if (FReportNo == 152)
+        FillTeacherDivisions();
+    FillLectorsByPeriod();
 }
 
 void TxpLumeraMainForm::edtDatedaysEditingDone()

@@ -232,6 +232,23 @@ public:
     // Fills the combo and chooses the item chosen before, else the first; then its change handler.
     void FillListKeepingChoice(QComboBox *Combo, const QString &SQL, bool WithAll, bool WithNone);
 
+    // --- the period lists of the parameter page (PeriodListBuilders.cpp)
+    void ReportPeriodBounds(QDate &Begin, QDate &End) const;
+    // The FROM and WHERE of the teaching lessons of that period.
+    QString LessonsOfPeriod() const;
+    void FillWeekList();
+    void FillSchoolYearPeriods();
+    void FillTeacherDivisions();
+    void FillLectorsByPeriod();
+    void FillLectorsOfDivision();
+    void FillPersonList();
+    void FillRoomsInTimetable();
+    void FillLectorsOfTimetable();
+    void LoadOrganizationStructure();
+    void TimeArriveChange(QLineEdit *Edit);
+    // False when the key is dropped.
+    bool TimeArriveKeyPress(QChar Key) const;
+
     // --- the report list
     std::vector<TReportListItem> ReportList;
     void LoadReportList();
