@@ -365,3 +365,135 @@ QString TxpLumeraMainForm::ReportNameOrEmpty(const QString &Name) const
 {
     return FReportNo == -1 ? QString() : Name;
 }
+
+QString TxpLumeraMainForm::CurriculumListQuery() const
+{
+    const int r = FReportNo;
+    const auto has = [r](int Element) { return BuiltinReportHas(r, Element); };
+    const qint64 cathedra = has(20) || has(21) ? ParamKey("edtCathedra", 0) : 0;
+    if (r == 144)
+        return QStringLiteral("select distinct        cur.idcurriculum,        cur.cname   from course_tema_plan p   join "
+                              "curriculum_course cc on cc.id_curriculum_course=p.id_curriculum_course   join curriculum_detail "
+                              "cd on cd.id_curr_detail=cc.id_curr_detail   join curriculum cur on cur.idcurriculum = "
+                              "cd.idcurriculum   join courses crs on crs.cid=cd.cid   join course2cathedra c2c on "
+                              "c2c.cid=crs.cid   join cathedras cs on c2c.cathedraid = cs.idcathedra  where p.status = 0    and "
+                              "c2c.is_main <> 0 ")
+               + (cathedra > 0 ? QStringLiteral(" and cs.idcathedra = ") + QString::number(cathedra) : QString())
+               + QStringLiteral(" group by cs.idcathedra, cur.idcurriculum ") + QStringLiteral(" order by cur.cname");
+    const qint64 year = has(9) ? ParamKey("edtSchoolYear", 0) : 0;
+    const qint64 faculty = has(16) || has(17) ? ParamKey("edtFaculty", 0) : 0;
+    const qint64 group = has(23) || has(24) ? ParamKey("edtGroup", 0) : 0;
+    QString sql = QStringLiteral(
+        "SELECT DISTINCT clm.idcurriculum,  clm.cname FROM curriculum clm JOIN studyyears2curriculum s2c ON s2c.idcurriculum "
+        "= clm.idcurriculum   JOIN studyyears sty ON sty.syid = s2c.syid    JOIN school_year scy ON scy.xp_key = "
+        "sty.school_year      JOIN school_year scy2 ON (date_part('Year',scy2.begdate) - date_part('Year',scy.begdate) >=0) "
+        "AND (date_part('Year',scy2.begdate) - date_part('Year',scy.begdate) <6) ");
+    // The fixed parts always; each filter only when chosen.
+    if (year > 0)
+        sql += QStringLiteral(" and scy2.xp_key = ") + QString::number(year);
+    sql += QStringLiteral(" JOIN qualif_demands qd ON qd.q_demand_id = clm.q_demand_id ")
+           + QStringLiteral("  JOIN militaryprofession mp ON mp.mpid = qd.mpid ")
+           + QStringLiteral("   JOIN l_cath_milprof lcm ON lcm.f_militaryprofession = mp.mpid ")
+           + QStringLiteral("    JOIN cathedras cs ON cs.idcathedra = lcm.f_cathedras ");
+    if (cathedra > 0)
+        sql += QStringLiteral(" and cs.idcathedra = ") + QString::number(cathedra);
+    sql += QStringLiteral("     JOIN groupname grp ON grp.f_militaryprofession = mp.mpid   and grp.syid = s2c.syid ");
+    if (group > 0)
+        sql += QStringLiteral(" and grp.gid = ") + QString::number(group);
+    sql += QStringLiteral("       JOIN faculty f ON f.idfaculty = coalesce(grp.idfaculty,cs.faculty) ");
+    if (faculty > 0 && cathedra <= 0)
+        sql += QStringLiteral(" and f.idfaculty = ") + QString::number(faculty);
+    return sql + QStringLiteral(" ORDER BY cname");
+}
+
+void TxpLumeraMainForm::FillCurriculumList()
+{
+    QComboBox *curriculum = ParamCombo("edtCurriculum");
+    if (curriculum->isHidden())
+        return;
+    FillComboAndSelectFirst(curriculum, CurriculumListQuery(), BuiltinReportHas(FReportNo, 29), false);
+}
+
+void TxpLumeraMainForm::FillDisciplineList(int Report)
+{
+    if (Report == 4 || edtDiscipline->isHidden())
+        return;
+    const qint64 group = ParamKey("edtGroup", 0);
+    FillComboAndSelectFirst(
+        edtDiscipline,
+        QStringLiteral("select distinct  cr.cid, coalesce(cr.title,'') || coalesce('(' || cr.course_index || ')','') as "
+                       "discipline_title from courses cr join qdm_schedule s on s.cid = cr.cid join vw_schedule v on v.sheid "
+                       "= s.sheid join groupname g on g.gid = v.gid join eventtools et on et.typeid = v.pair_type_id ")
+            + (Report == 21 ? QStringLiteral(" AND (SELECT summary_group FROM processes WHERE pid = et.processtypeid) IN (2, 6) ")
+                            : QString())
+            + xp::format(QStringLiteral("where  (g.gid = %0:d or 0 = %0:d) "), {group}) + PeriodCondition(Report)
+            + QStringLiteral(" order by discipline_title"),
+        BuiltinReportHas(Report, 59), false);
+}
+
+void TxpLumeraMainForm::FillGroupsOfStructure()
+{
+    if (FReportNo != 19)
+        return;
+    const int category = ParamCombo("StdAppCategory_cxComboBox")->currentIndex();
+    const QDate day = ParamControlAs<TcxDateEdit>(QStringLiteral("edtDate"))->Date();
+    const QString date = day.isValid() ? SqlDateLiteral(day) : QStringLiteral("NOW()");
+    const QString faculty = keyOrMinusOne(ParamCombo("edtFaculty"));
+    const QString cathedra = keyOrMinusOne(ParamCombo("edtCathedra"));
+    QString sql;
+    if (category > 0)
+        sql = xp::format(QStringLiteral("SELECT g.gid, g.name || COALESCE(' (' || e.name || ')', '') AS name FROM groupname g "
+                                        "JOIN studyyears sy ON sy.syid = g.syid JOIN school_year y ON y.xp_key = sy.school_year "
+                                        "LEFT JOIN educationyears e ON e.number = g.year LEFT JOIN cathedras c ON c.idcathedra = "
+                                        "g.idcathedra WHERE g.cid = -1 AND y.begdate <= %0:s AND (COALESCE(g.yeargraduation, 0) "
+                                        "= 0 OR (SELECT gy.enddate FROM school_year gy WHERE gy.xp_key = g.yeargraduation) >= "
+                                        "%0:s) AND (%1:s = -1 OR g.idcathedra = %1:s) AND (%2:s = -1 OR "
+                                        "COALESCE(g.idfaculty, c.faculty) = %2:s) ORDER BY 2"),
+                         {date, cathedra, faculty});
+    else
+        sql = xp::format(QStringLiteral("SELECT DISTINCT a.group_nr, a.group_nr::text AS name FROM xp_applicant a JOIN "
+                                        "studyyears st ON st.syid = a.studyyear JOIN school_year y ON y.xp_key = st.school_year "
+                                        "AND y.main IS NULL AND %0:s BETWEEN y.begdate AND y.enddate WHERE a.group_nr IS NOT "
+                                        "NULL AND (%1:s = -1 OR a.faculty = %1:s) ORDER BY 2"),
+                         {date, faculty});
+    FillComboAndSelectFirst(ParamCombo("edtGroup"), sql, BuiltinReportHas(19, 24), BuiltinReportHas(19, 25));
+}
+
+void TxpLumeraMainForm::FillSpecialityGroups(bool WithSpecialities)
+{
+    const int r = FReportNo;
+    QString years = QString::number(ParamKey("edtSchoolYear", 0));
+    if (ticked(ParamControlAs<QRadioButton>(QStringLiteral("rbDateFromTo"))))
+        years = QStringLiteral("select xp_key from school_year where ")
+                + dateLiteral(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom"))->Date())
+                + QStringLiteral(" between begdate and enddate or ")
+                + dateLiteral(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateTo"))->Date())
+                + QStringLiteral(" between begdate and enddate");
+    const qint64 faculty = ParamKey("edtFaculty", 0), course = ParamKey("edtEducationYear", 0);
+    if (WithSpecialities) {
+        QComboBox *speciality = ParamCombo("MilProf_cxComboBox");
+        const QSignalBlocker quiet(speciality);
+        dataModule().FillComboFromSQL(
+            speciality,
+            xp::format(QStringLiteral("select distinct m.mpid, m.name   from groupname g   join group_history gh on g.gid = "
+                                      "gh.gid   join militaryprofession m on m.mpid = g.f_militaryprofession  where "
+                                      "(g.idfaculty = %0:d or %0:d = 0)    and gh.school_year in (%1:s)    and (g.year = %2:d "
+                                      "or %2:d = 0)   and g.cid = -1  ORDER BY 2"),
+                       {faculty, years, course}),
+            BuiltinReportHas(r, 39), BuiltinReportHas(r, 38));
+        speciality->setCurrentIndex(speciality->count() > 0 ? 0 : -1);
+    }
+    QComboBox *group = ParamCombo("edtGroup");
+    {
+        const QSignalBlocker quiet(group);
+        dataModule().FillComboFromSQL(
+            group,
+            xp::format(QStringLiteral("select distinct g.gid, g.name   from groupname g   join group_history gh on g.gid = "
+                                      "gh.gid  where (g.idfaculty = %0:d or %0:d = 0)    and gh.school_year in (%1:s)    and "
+                                      "(g.year = %2:d or %2:d = 0)   and (g.f_militaryprofession = %3:d or %3:d = 0)   and "
+                                      "g.cid = -1"),
+                       {faculty, years, course, ParamKey("MilProf_cxComboBox", 0)}),
+            BuiltinReportHas(r, 24), BuiltinReportHas(r, 25));
+        group->setCurrentIndex(group->count() > 0 ? 0 : -1);
+    }
+}

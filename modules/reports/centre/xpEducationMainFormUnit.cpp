@@ -493,7 +493,8 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     // The user's choices run the cascades; the page's own fills call them.
     for (const char *name : {"edtFaculty", "edtCathedra", "edtGroup", "edtSchoolYear", "edtSemester", "edtEducationYear",
                              "Building_cxComboBox", "edtGrafikSource", "cbTrainingDirection", "edtStudyYear",
-                             "edtEducationLevel", "TrainDir_cxComboBox", "StdLecCategory_cxComboBox", "cbDivision"}) {
+                             "edtEducationLevel", "TrainDir_cxComboBox", "StdLecCategory_cxComboBox", "cbDivision",
+                             "StdAppCategory_cxComboBox"}) {
         QComboBox *c = ParamControlAs<QComboBox>(QString::fromLatin1(name));
         connect(c, &QComboBox::activated, this, [this, c, name] {
             Guard(QString::fromLatin1(name) + QStringLiteral("PropertiesChange"), [this, c] { RunChangeHandler(c); });
@@ -1666,6 +1667,8 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
         edtSportStatementPropertiesChange();
     else if (name == QLatin1String("cbTrainingDirection"))
         cbTrainingDirectionPropertiesChange();
+    else if (name == QLatin1String("StdAppCategory_cxComboBox") && FReportNo == 19)
+        FillGroupsOfStructure();
     else if (name == QLatin1String("StdLecCategory_cxComboBox") && FReportNo == 47)
         FillPersonList();
     else if (name == QLatin1String("cbDivision") && FReportNo == 152 && !Combo->isHidden())
@@ -1794,6 +1797,10 @@ void TxpLumeraMainForm::edtFacultyPropertiesChange()
                           QStringLiteral(" SELECT        tfoid,        full_title  FROM        training_facilites_objects  "
                                          "WHERE        1 = 1        %s  ORDER BY        full_title "),
                           QStringLiteral(" AND faculty "), BuiltinReportHas(r, 55), false);
+    if (BuiltinReportHas(r, 29))
+        FillCurriculumList();
+    if (r == 132)
+        FillSpecialityGroups(false);
 }
 
 void TxpLumeraMainForm::edtCathedraPropertiesChange()
@@ -1837,6 +1844,10 @@ void TxpLumeraMainForm::edtCathedraPropertiesChange()
                               QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
         return;
     }
+    if (r == 19)
+        FillGroupsOfStructure();
+    if (r == 132)
+        FillSpecialityGroups(false);
     if (r < 0 || centreIn(r, {19, 108, 122, 126, 132, 147}))
         return;
     auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
@@ -1844,6 +1855,8 @@ void TxpLumeraMainForm::edtCathedraPropertiesChange()
                           GroupListQuery(SchoolYearForPeriod(), ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear"))),
                           QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25), faculty,
                           QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
+    if (BuiltinReportHas(r, 29) && r != 126)
+        FillCurriculumList();
     if (r == 45)
         FillLectorsOfTimetable();
     else
@@ -1940,6 +1953,8 @@ void TxpLumeraMainForm::edtGroupPropertiesChange()
                       + QString::number(GetSelectedKey(group, 0)));
         curriculum->setText(text);
     }
+    FillDisciplineList(r);
+    FillCurriculumList();
 }
 
 void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
@@ -1954,6 +1969,9 @@ void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
                                          "terms %s\r\nORDER BY STR_TO_DATE(term_begin, '%%d.%%m.%%Y');"),
                           QStringLiteral("WHERE year "), BuiltinReportHas(r, 15), false);
     // 2.
+    FillDisciplineList(r);
+    if (BuiltinReportHas(r, 29) && r != 126)
+        FillCurriculumList();
     if (BuiltinReportHas(r, 20) || BuiltinReportHas(r, 21))
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
     // 3.
@@ -1974,6 +1992,8 @@ void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
         FillWeekList();
     if (r == 124)
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")));
+    if (r == 132)
+        FillSpecialityGroups(false);
     // 5.
     if (r == 135)
         FillComboAndSelectFirst(
@@ -2023,6 +2043,7 @@ void TxpLumeraMainForm::edtSemesterPropertiesChange()
     const int r = FReportNo;
     if (r < 0 || ParamControl(QStringLiteral("edtSemester"))->isHidden())
         return;
+    FillDisciplineList(r);
     if (r == 45)
         FillLectorsOfTimetable();
     if (r == 46)

@@ -220,6 +220,11 @@ public:
     void FillCoursesOfGroups(int SchoolYear, int Faculty);
     void FillGroupsOfGroups(int SchoolYear, int Faculty, int Course);
     QString ReportNameOrEmpty(const QString &Name) const;
+    void FillCurriculumList();
+    QString CurriculumListQuery() const;
+    void FillDisciplineList(int Report);
+    void FillGroupsOfStructure();
+    void FillSpecialityGroups(bool WithSpecialities);
     // The statements the builders run, composed from the page's choices.
     QString TermGroupsQuery(bool ShowCourse) const;
     QString CourseListQuery() const;
