@@ -42,6 +42,8 @@ INSERT INTO group_history (gid, school_year, name, year) VALUES
 INSERT INTO studyyears (syid, number, name, school_year) VALUES (9401, '2025', '2025', 9501), (9402, '2026', '2026', 9502);
 INSERT INTO xp_applicant (studyyear, faculty, group_nr) VALUES
   (9401, 9701, 102), (9401, 9701, 101), (9401, 9701, 101), (9401, 9702, 103), (9402, 9701, 104), (9401, 9701, NULL);
+UPDATE groupname SET syid = 9402 WHERE gid IN (9951, 9952, 9953);
+UPDATE groupname SET syid = 9401 WHERE gid = 9954;
 )sql"));
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
@@ -278,6 +280,37 @@ TEST_F(ListBuilders, ApplicantGroupNumbersByYearAndFaculty)
     m_form->RunChangeHandler(combo("edtSchoolYear"));
     EXPECT_EQ(items(combo("edtFaculty")), (QStringList{QStringLiteral("Все"), QStringLiteral("ФС")}));
     EXPECT_EQ(items(combo("edtGroup")), (QStringList{QStringLiteral("ФС-31")}));
+}
+
+TEST_F(ListBuilders, TheSocialCardListsGroupsOrApplicantNumbersByCategory)
+{
+    // Report 19 on 11.11.2026: the groups existing on the day, or, for "Кандидат", the
+    // applicant group numbers of the admission year holding the day.
+    show(19);
+    QComboBox *category = combo("StdAppCategory_cxComboBox");
+    ASSERT_EQ(category->itemText(0), QStringLiteral("Кандидат"));
+    const auto groupNames = [this] {
+        QStringList out;
+        for (const QString &t : items(combo("edtGroup")))
+            out << t.section(QStringLiteral(" ("), 0, 0);
+        return out;
+    };
+    category->setCurrentIndex(1);
+    m_form->RunChangeHandler(category);
+    // ФС-41 graduated in the year that ended before the day.
+    EXPECT_EQ(groupNames(), (QStringList{QStringLiteral("Все"), QStringLiteral("ФС-11"), QStringLiteral("ФС-31"),
+                                         QStringLiteral("ФУ-21")}));
+    choose("edtFaculty", 9702);
+    m_form->RunChangeHandler(combo("edtCathedra"));
+    EXPECT_EQ(groupNames(), (QStringList{QStringLiteral("Все"), QStringLiteral("ФУ-21")}));
+    category->setCurrentIndex(0);
+    choose("edtFaculty", 9701);
+    m_form->RunChangeHandler(category);
+    EXPECT_EQ(items(combo("edtGroup")), (QStringList{QStringLiteral("Все"), QStringLiteral("104")}));
+    // A day of last year's admission.
+    m_form->ParamControlAs<TcxDateEdit>(QStringLiteral("edtDate"))->setDate(QDate(2026, 3, 1));
+    m_form->FillGroupsOfStructure();
+    EXPECT_EQ(items(combo("edtGroup")), (QStringList{QStringLiteral("Все"), QStringLiteral("101"), QStringLiteral("102")}));
 }
 
 TEST_F(ListBuilders, GroupsNotGraduatedByFacultyAndCourse)
