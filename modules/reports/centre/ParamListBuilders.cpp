@@ -497,3 +497,16 @@ void TxpLumeraMainForm::FillSpecialityGroups(bool WithSpecialities)
         group->setCurrentIndex(group->count() > 0 ? 0 : -1);
     }
 }
+
+void TxpLumeraMainForm::cbCommon_01Click()
+{
+    if (FReportNo == 147 || FReportNo == 157) {
+        // One of the two boxes stays ticked: this one cannot be cleared by a click.
+        if (cbCommon_01->isChecked())
+            cbCommon_02->setChecked(false);
+        else
+            cbCommon_01->setChecked(true);
+        return;
+    }
+    ApplyCommonCheckBox();
+}

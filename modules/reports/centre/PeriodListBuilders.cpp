@@ -302,3 +302,45 @@ bool TxpLumeraMainForm::TimeArriveKeyPress(QChar Key) const
 {
     return Key.isDigit() || Key == QChar(8);
 }
+
+QString TxpLumeraMainForm::LessonDivisionsQuery() const
+{
+    QDate b, e;
+    ReportPeriodBounds(b, e);
+    const bool withType1 = FReportNo == 134 && cbCommon_01->isChecked();
+    // The teachers of the lessons of the period on disciplines of the chosen blocks; the
+    // lesson's day as the timetable view reckons it.
+    const QString teachers = xp::format(
+        QStringLiteral("SELECT DISTINCT unnest(s.teacher_mid) AS mid FROM qdm_schedule s JOIN qdm_weeks w ON w.sh_var_id = "
+                       "s.sh_var_id JOIN courses cr ON cr.cid = s.cid JOIN discipline_groups dg ON dg.dis_group_id = "
+                       "cr.dis_group_id JOIN discipline_cycles dc ON dc.dis_cycle_id = dg.dis_cycle_id JOIN discipline_blocks "
+                       "db ON db.id = dc.block WHERE date_trunc('week', w.wstart_date)::date + s.day_of_week - 1 "
+                       "BETWEEN %0:s AND %1:s AND (db.block_type = 0 OR (%2:s AND db.block_type = 1))"),
+        {SqlDateLiteral(b), SqlDateLiteral(e), BoolToSqlStr(withType1)});
+    const QString withTeachers =
+        QStringLiteral("d.id IN (SELECT st.depid FROM vw_staff st WHERE st.mid IN (") + teachers + QStringLiteral("))");
+    if (FReportNo == 125)
+        return QStringLiteral("WITH RECURSIVE t AS (SELECT d.id, d.owner_dep, trim(d.name) AS name, 0 AS lvl, lpad(d.id::text, "
+                              "10, '0') AS path FROM vw_divisions d WHERE coalesce(d.owner_dep, 0) = 0 UNION ALL SELECT d.id, "
+                              "d.owner_dep, trim(d.name), t.lvl + 1, t.path || lpad(d.id::text, 10, '0') FROM vw_divisions d "
+                              "JOIN t ON d.owner_dep = t.id WHERE t.lvl < 32) SELECT d.id, CASE WHEN d.lvl = 0 THEN d.name ELSE "
+                              "repeat(' ', 2 * d.lvl - 1) || ' ' || d.name END AS name FROM t d WHERE ")
+               + withTeachers + QStringLiteral(" ORDER BY d.path");
+    return QStringLiteral("SELECT d.id AS did, d.name FROM vw_divisions d WHERE ") + withTeachers
+           + QStringLiteral(" ORDER BY For_Sorted_With_Numder4(d.name)");
+}
+
+void TxpLumeraMainForm::FillLessonDivisions()
+{
+    if (!FDivisionFilter || (FReportNo != 125 && FReportNo != 134))
+        return;
+    auto *divisions = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbDivisions"));
+    if (!divisions->isHidden()) {
+        divisions->Clear();
+        dataModule().SetCheckComboItemsFromSQL(divisions, LessonDivisionsQuery(), false, false);
+        CheckComboAllText(divisions, true);
+    } else if (QComboBox *division = ParamCombo("cbDivision"); !division->isHidden()) {
+        const QSignalBlocker quiet(division);
+        dataModule().FillComboFromSQL(division, LessonDivisionsQuery(), false, false);
+    }
+}

@@ -444,10 +444,16 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     for (const char *name : {"rbSchoolYear", "rbSemester", "rbDateFromTo"})
         connect(ParamControlAs<QRadioButton>(QString::fromLatin1(name)), &QRadioButton::clicked, this, [this] {
             Guard(QStringLiteral("rbSchoolYearClick"), [this] {
+                FillDisciplineList(FReportNo);
+                FillLessonDivisions();
                 FillLectorsByPeriod();
                 FillTeacherDivisions();
             });
         });
+    connect(cbCommon_01, &QCheckBox::clicked, this,
+            [this] { Guard(QStringLiteral("cbCommon_01Click"), [this] { cbCommon_01Click(); }); });
+    connect(cbCommon_01, &QCheckBox::toggled, this,
+            [this] { Guard(QStringLiteral("cbCommon_01Change"), [this] { FillLessonDivisions(); }); });
     auto *arrive = ParamControlAs<QLineEdit>(QStringLiteral("TimeArrive"));
     connect(arrive, &QLineEdit::textEdited, this, [this, arrive] { TimeArriveChange(arrive); });
     const std::pair<const char *, int> allTexts[] = {{"cbEducationYear", 8}, {"cbFaculty", 19}, {"cxChEdtGroups", 27},
@@ -1994,6 +2000,7 @@ void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")));
     if (r == 132)
         FillSpecialityGroups(false);
+    FillLessonDivisions();
     // 5.
     if (r == 135)
         FillComboAndSelectFirst(
@@ -2050,6 +2057,7 @@ void TxpLumeraMainForm::edtSemesterPropertiesChange()
         FillRoomsInTimetable();
     if (r == 143)
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")));
+    FillLessonDivisions();
     FillLectorsByPeriod();
     if (BuiltinReportHas(r, 20) || BuiltinReportHas(r, 21))
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
@@ -2520,6 +2528,7 @@ void TxpLumeraMainForm::edtDateFromEditingDone()
         FillGroupsByTerms(false);
     else if (FReportNo == 152)
         FillTeacherDivisions();
+    FillLessonDivisions();
     FillLectorsByPeriod();
 }
 

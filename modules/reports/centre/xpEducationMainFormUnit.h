@@ -225,6 +225,7 @@ public:
     void FillDisciplineList(int Report);
     void FillGroupsOfStructure();
     void FillSpecialityGroups(bool WithSpecialities);
+    void cbCommon_01Click();
     // The statements the builders run, composed from the page's choices.
     QString TermGroupsQuery(bool ShowCourse) const;
     QString CourseListQuery() const;
@@ -249,6 +250,8 @@ public:
     void FillPersonList();
     void FillRoomsInTimetable();
     void FillLectorsOfTimetable();
+    void FillLessonDivisions();
+    QString LessonDivisionsQuery() const;
     void LoadOrganizationStructure();
     void TimeArriveChange(QLineEdit *Edit);
     // False when the key is dropped.

@@ -47,9 +47,13 @@ INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
   (9901, 'Борисов', 'Борис', 'Борисович'), (9902, 'Андреев', 'Андрей', 'Андреевич'),
   (9903, '9 Вакансия', 'Нет', 'Нет'), (9904, 'Яковлев', 'Яков', 'Яковлевич'), (9905, 'Курсантов', 'Иван', 'Иванович');
 -- Lessons on Tuesday of each week of variant 9101; 9902 teaches only practice.
-INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, teacher_mid, rid, pair_type_id) VALUES
-  (9401, 9101, 2, 1, '{9901}', '{}', 9311), (9402, 9101, 2, 2, '{9902}', '{}', 9312),
-  (9403, 9101, 2, 3, '{9903,9904}', '{}', NULL);
+INSERT INTO discipline_blocks (id, name, block_type) VALUES (9501, 'Дисциплины', 0);
+INSERT INTO discipline_cycles (dis_cycle_id, dis_cycle, block) VALUES (9511, 'Общие', 9501);
+INSERT INTO discipline_groups (dis_group_id, discipline_group, dis_cycle_id) VALUES (9521, 'Тактика', 9511);
+INSERT INTO courses (cid, title, dis_group_id) VALUES (9531, 'Тактика', 9521);
+INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, teacher_mid, rid, pair_type_id, cid) VALUES
+  (9401, 9101, 2, 1, '{9901}', '{}', 9311, 9531), (9402, 9101, 2, 2, '{9902}', '{}', 9312, 9531),
+  (9403, 9101, 2, 3, '{9903,9904}', '{}', NULL, 9531);
 INSERT INTO struct_divisions (sdid, divisionname, shortname, f_owner) VALUES
   (9451, 'Управление', NULL, 0), (9452, 'Отдел кадров', 'ОК', 9451 | 268435456);
 INSERT INTO faculty (idfaculty, faculty, "ShortName", state, f_owner) VALUES (9701, 'Факультет связи', 'ФС', 'Действующий', 9451 | 268435456);
@@ -172,8 +176,15 @@ TEST_F(PeriodLists, TeachersOfThePeriodDigitsLastNarrowedByDivisions)
     EXPECT_EQ(names(), (QStringList{fio("Борисов", "Борис", "Борисович"), fio("Яковлев", "Яков", "Яковлевич"),
                                     fio("9 Вакансия", "Нет", "Нет")}));
     EXPECT_EQ(lectors->DisplayText(), QStringLiteral("Все"));
-    // The checked division narrows them.
+    // The divisions of the period's teachers as a tree in the order of its paths.
     auto *divisions = m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbDivisions"));
+    m_form->FillLessonDivisions();
+    QStringList tree;
+    for (int i = 0; i < divisions->count(); ++i)
+        tree << divisions->ItemText(i);
+    EXPECT_EQ(tree, (QStringList{QStringLiteral("Управление"), QStringLiteral("    1 Кафедра тактики"),
+                                 QStringLiteral("  Отдел кадров")}));
+    // The checked division narrows them.
     int office = -1;
     for (int i = 0; i < divisions->count(); ++i)
         if (divisions->itemData(i).toLongLong() == (9452 | 268435456))
@@ -191,6 +202,20 @@ TEST_F(PeriodLists, TeachersOfThePeriodDigitsLastNarrowedByDivisions)
     m_form->FDivisionFilter = false;
     m_form->FillLectorsByPeriod();
     EXPECT_TRUE(names().isEmpty());
+}
+
+TEST_F(PeriodLists, Report134ListsTheDivisionsFlat)
+{
+    show(134);
+    period(QDate(2023, 9, 1), QDate(2023, 12, 31));
+    m_form->FillLessonDivisions();
+    auto *divisions = m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbDivisions"));
+    QStringList names;
+    for (int i = 0; i < divisions->count(); ++i)
+        names << divisions->ItemText(i);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("1 Кафедра тактики"), QStringLiteral("Отдел кадров"),
+                                  QStringLiteral("Управление")}));
+    EXPECT_EQ(divisions->DisplayText(), QStringLiteral("Все"));
 }
 
 TEST_F(PeriodLists, TeacherDivisionsKeepTheChoiceAndListTheirTeachers)
