@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <memory>
@@ -305,6 +306,50 @@ TEST_F(PeriodLists, TheTimeOfArrivalKeepsItsMask)
     EXPECT_TRUE(m_form->TimeArriveKeyPress(QChar(8)));
     EXPECT_FALSE(m_form->TimeArriveKeyPress(u'a'));
     EXPECT_FALSE(m_form->TimeArriveKeyPress(u':'));
+}
+
+} // namespace
+
+namespace {
+
+// The lists on the demo institution, as the run command shows them.
+class PeriodListsDemo : public xp::testing::DemoModuleTest
+{
+};
+
+TEST_F(PeriodListsDemo, TheListsShowSeveralEntries)
+{
+    xp::setClock([] { return QDateTime(QDate(2026, 11, 11), QTime(10, 0)); });
+    const auto guard = qScopeGuard([] { xp::setClock(nullptr); });
+    TxpLumeraMainForm f;
+    const auto show = [&f](int Report) {
+        f.FReportNo = Report;
+        f.ParamsPageShow();
+    };
+    show(125);
+    f.ParamControlAs<QRadioButton>(QStringLiteral("rbSchoolYear"))->setChecked(true);
+    f.FillLessonDivisions();
+    f.FillLectorsByPeriod();
+    EXPECT_GT(f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbLectors"))->count(), 1);
+    EXPECT_GT(f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbDivisions"))->count(), 1);
+    show(152);
+    f.ParamControlAs<QRadioButton>(QStringLiteral("rbSchoolYear"))->setChecked(true);
+    f.FillTeacherDivisions();
+    EXPECT_GT(f.ParamCombo("cbDivision")->count(), 1);
+    show(109);
+    EXPECT_GT(f.ParamCombo("edtPeriodAll")->count(), 13);
+    EXPECT_GT(f.ParamCombo("edtSchema")->count(), 1);
+    show(56);
+    EXPECT_GT(f.ParamCombo("edtWeek")->count(), 1);
+    show(93);
+    int deepest = 0;
+    for (QTreeWidgetItem *n : f.OrganizationStructureGrid->findItems(QString(), Qt::MatchContains | Qt::MatchRecursive)) {
+        int depth = 1;
+        for (QTreeWidgetItem *p = n->parent(); p; p = p->parent())
+            ++depth;
+        deepest = std::max(deepest, depth);
+    }
+    EXPECT_GE(deepest, 3);
 }
 
 } // namespace
