@@ -253,6 +253,8 @@ public:
     void FillLessonDivisions();
     QString LessonDivisionsQuery() const;
     void LoadOrganizationStructure();
+    // Stores the postal-index pictures of the first six digits as one row of tmp_PostFont.
+    void InsertPostFontDigits(const QStringList &Digits);
     void TimeArriveChange(QLineEdit *Edit);
     // False when the key is dropped.
     bool TimeArriveKeyPress(QChar Key) const;

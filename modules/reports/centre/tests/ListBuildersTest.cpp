@@ -11,7 +11,11 @@
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "xpEducationMainFormUnit.h"
+#include "xpDataModuleUnit.h"
+#include "Field.h"
+#include "qdm_data_components.h"
 
+#include <QImage>
 #include <QRadioButton>
 
 #include <memory>
@@ -338,6 +342,49 @@ TEST_F(ListBuilders, TheReportNameIsEmptyWithoutAReport)
     EXPECT_TRUE(m_form->ReportNameOrEmpty(QStringLiteral("Отчёт")).isEmpty());
     m_form->FReportNo = 5;
     EXPECT_EQ(m_form->ReportNameOrEmpty(QStringLiteral("Отчёт")), QStringLiteral("Отчёт"));
+}
+
+} // namespace
+
+namespace {
+
+class PostFont : public xp::testing::ModuleTest
+{
+};
+
+TEST_F(PostFont, SixDigitPicturesInOneRowOrNothing)
+{
+    TxpLumeraMainForm f;
+    const QString create = QStringLiteral("DROP TABLE IF EXISTS tmp_PostFont; CREATE TEMPORARY TABLE tmp_PostFont(pic1 bytea,pic2 "
+                                          "bytea,pic3 bytea,pic4 bytea,pic5 bytea,pic6 bytea); ");
+    dataModule().ExecuteSQL(create);
+    // 123 padded with "0"; the resource names ignore letter case.
+    ASSERT_NO_THROW(f.InsertPostFontDigits({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("0"),
+                                            QStringLiteral("0"), QStringLiteral("0")}));
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT pic1, pic2, pic3, pic4, pic5, pic6, (SELECT count(*) FROM tmp_PostFont) AS n FROM tmp_PostFont"));
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->FieldByName(u"n")->AsInteger(), 1);
+    QList<QImage> pictures;
+    for (const char16_t *name : {u"pic1", u"pic2", u"pic3", u"pic4", u"pic5", u"pic6"}) {
+        const QByteArray bytes = q->FieldByName(name)->AsBytes();
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(bytes)) << QString::fromUtf16(name).toStdString();
+        pictures << image;
+    }
+    // Each digit its own picture; the three padding zeros alike.
+    EXPECT_NE(pictures[0], pictures[1]);
+    EXPECT_NE(pictures[1], pictures[2]);
+    EXPECT_NE(pictures[0], pictures[3]);
+    EXPECT_EQ(pictures[3], pictures[5]);
+    // An entry naming no picture raises and inserts nothing.
+    dataModule().ExecuteSQL(create);
+    EXPECT_ANY_THROW(f.InsertPostFontDigits({QStringLiteral("1"), QStringLiteral("x"), QStringLiteral("3"),
+                                             QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0")}));
+    EXPECT_EQ(dataModule().CreateDataSetFromSQL(QStringLiteral("SELECT count(*) AS n FROM tmp_PostFont"))
+                  ->FieldByName(u"n")
+                  ->AsInteger(),
+              0);
 }
 
 } // namespace
