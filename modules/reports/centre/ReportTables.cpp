@@ -3,9 +3,12 @@
 #include "xpEducationMainFormUnit.h"
 
 #include "Exception.h"
+#include "cxCheckComboBox.h"
 #include "xpDataModuleUnit.h"
 #include "xpUtilUnit.h"
+#include "messagesGUIunit.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 
@@ -47,4 +50,36 @@ void TxpLumeraMainForm::InsertPostFontDigits(const QStringList &Digits)
         pictures << StreamToSqlBytea(postFontPicture(Digits.value(i)));
     dataModule().ExecuteSQL(QStringLiteral("insert into tmp_PostFont(pic1, pic2, pic3, pic4, pic5, pic6) values(")
                             + pictures.join(QStringLiteral(", ")) + QStringLiteral("); "));
+}
+
+QString TxpLumeraMainForm::BuildReportTableSQL(int Report, int Mode) const
+{
+    const QString year = QString::number(ParamKey("edtStudyYear", 0));
+    if (Mode == 1) {
+        if (Report == 60 || Report == 64)
+            return QStringLiteral("AND Length(xpc.name) > 0 AND app.studyyear = ") + year;
+        if (Report == 68 || Report == 69) {
+            // The ticked commissariats; "Все" narrows nothing.
+            auto *commissariat = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtCommissariat"));
+            QString sql = Report == 68 ? QStringLiteral(" AND app.studyyear = ") + year : QStringLiteral(" AND studyyear = ") + year;
+            const QString keys = CheckComboCheckedKeys(commissariat);
+            if (commissariat->DisplayText() != QStringLiteral("Все") && !keys.isEmpty())
+                sql += QStringLiteral(" AND f_milstruct in (") + keys + QStringLiteral(") ");
+            sql += Report == 68 ? QStringLiteral(" AND Length(Child_lastname) > 0 AND CauseFailureID > 0  ")
+                                : QStringLiteral(" AND Length(Child_lastname) > 0 AND IsStudent <> 0 ");
+            return sql + QStringLiteral(" ORDER BY FIO");
+        }
+        return {};
+    }
+    if (Mode == 10) {
+        if (Report == 60 || Report == 64)
+            return QStringLiteral("DROP TABLE IF EXISTS tmpr_rpt_64_temp; CREATE TEMPORARY TABLE tmpr_rpt_64_temp AS SELECT "
+                                  "Upper(app.child_lastname) || ' ' || app.child_firstname || ' ' || app.child_midname AS fio, "
+                                  "app.child_lastname AS lastname, app.child_firstname AS firstname, app.child_midname AS "
+                                  "midname FROM xp_applicant app WHERE app.studyyear = ")
+                   + year + QStringLiteral(" ORDER BY 1;");
+        if (Report == 63)
+            return BuildReport63Table();
+    }
+    return {};
 }

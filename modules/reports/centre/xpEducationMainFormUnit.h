@@ -253,6 +253,9 @@ public:
     void FillLessonDivisions();
     QString LessonDivisionsQuery() const;
     void LoadOrganizationStructure();
+    // The statements of a report's temporary table (mode 10) or its candidate list condition (mode 1);
+    // empty when the report has none for the mode.
+    QString BuildReportTableSQL(int Report, int Mode) const;
     // Stores the postal-index pictures of the first six digits as one row of tmp_PostFont.
     void InsertPostFontDigits(const QStringList &Digits);
     void TimeArriveChange(QLineEdit *Edit);

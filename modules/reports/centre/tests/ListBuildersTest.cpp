@@ -388,3 +388,59 @@ TEST_F(PostFont, SixDigitPicturesInOneRowOrNothing)
 }
 
 } // namespace
+
+namespace {
+
+class ReportTables : public xp::testing::ModuleTest
+{
+};
+
+TEST_F(ReportTables, CandidateConditionsAndTheInvitationTable)
+{
+    TxpLumeraMainForm f;
+    f.FReportNo = 60;
+    f.ParamsPageShow();
+    auto *year = f.ParamCombo("edtStudyYear");
+    {
+        const QSignalBlocker quiet(year);
+        year->clear();
+        year->addItem(QStringLiteral("2026"), qint64(9402));
+        year->setCurrentIndex(0);
+    }
+    EXPECT_EQ(f.BuildReportTableSQL(60, 1), QStringLiteral("AND Length(xpc.name) > 0 AND app.studyyear = 9402"));
+    EXPECT_EQ(f.BuildReportTableSQL(64, 1), QStringLiteral("AND Length(xpc.name) > 0 AND app.studyyear = 9402"));
+    auto *commissariat = f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtCommissariat"));
+    commissariat->Clear();
+    commissariat->AddItem(QStringLiteral("Все"), 0);
+    commissariat->AddItem(QStringLiteral("Центральный"), 7);
+    commissariat->AddItem(QStringLiteral("Северный"), 8);
+    commissariat->SetEmptyText(QStringLiteral("Все"));
+    // "Все": no commissariat condition.
+    EXPECT_EQ(f.BuildReportTableSQL(68, 1),
+              QStringLiteral(" AND app.studyyear = 9402 AND Length(Child_lastname) > 0 AND CauseFailureID > 0   ORDER BY FIO"));
+    commissariat->SetChecked(1, true);
+    commissariat->SetChecked(2, true);
+    EXPECT_EQ(f.BuildReportTableSQL(68, 1), QStringLiteral(" AND app.studyyear = 9402 AND f_milstruct in (7,8)  AND "
+                                                           "Length(Child_lastname) > 0 AND CauseFailureID > 0   ORDER BY FIO"));
+    EXPECT_EQ(f.BuildReportTableSQL(69, 1), QStringLiteral(" AND studyyear = 9402 AND f_milstruct in (7,8)  AND "
+                                                           "Length(Child_lastname) > 0 AND IsStudent <> 0  ORDER BY FIO"));
+    // A report without a table gives the empty text in both modes.
+    EXPECT_TRUE(f.BuildReportTableSQL(5, 10).isEmpty());
+    EXPECT_TRUE(f.BuildReportTableSQL(5, 1).isEmpty());
+    EXPECT_TRUE(f.BuildReportTableSQL(68, 10).isEmpty());
+    // Mode 10 of 64 runs on the server and leaves the named columns.
+    const QString failed = db().errorOf(QStringLiteral(
+        "INSERT INTO xp_applicant (studyyear, child_lastname, child_firstname, child_midname) VALUES (9402, 'Петров', 'Пётр', "
+        "'Петрович'), (9401, 'Иванов', 'Иван', 'Иванович');"));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    dataModule().ExecuteSQL(f.BuildReportTableSQL(64, 10));
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT fio, lastname, firstname, midname FROM tmpr_rpt_64_temp"));
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->FieldByName(u"fio")->AsString(), QStringLiteral("ПЕТРОВ Пётр Петрович"));
+    EXPECT_EQ(q->FieldByName(u"lastname")->AsString(), QStringLiteral("Петров"));
+    q->Next();
+    EXPECT_TRUE(q->Eof());
+}
+
+} // namespace
