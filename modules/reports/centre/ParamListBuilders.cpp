@@ -510,3 +510,46 @@ void TxpLumeraMainForm::cbCommon_01Click()
     }
     ApplyCommonCheckBox();
 }
+
+void TxpLumeraMainForm::PrepStru_cxComboBoxPropertiesChange()
+{
+    QComboBox *level = ParamCombo("PrepStru_cxComboBox");
+    if (level->isHidden())
+        return;
+    if (FReportNo == 114) {
+        // The specialities of the level; the query takes the level itself, not a condition.
+        RefreshDependentCombo(level, ParamCombo("MilProf_cxComboBox"),
+                              xp::format(QStringLiteral("SELECT DISTINCT        m.mpid,        COALESCE(m.shortname || ', ', "
+                                                        "'') || m.name AS name FROM        militaryprofession  AS m LEFT JOIN "
+                                                        "  edu_direction       AS e ON e.edu_direct_id = m.edu_direct_id WHERE "
+                                                        "%0:d = 0 or e.program_level = %0:d ORDER BY        "
+                                                        "COALESCE(m.shortname || ', ', '') || m.name;"),
+                                         {GetSelectedKey(level, 0)}),
+                              QString(), true, false);
+        return;
+    }
+    RefreshDependentCombo(level, ParamCombo("TrainDir_cxComboBox"),
+                          QStringLiteral("SELECT DISTINCT t.training_direct_id, COALESCE(t.training_index || ', ', '') || "
+                                         "'(ГОС:' || COALESCE(e.\"Gen_GOS\", '') || '), ' || t.training_direct AS name FROM "
+                                         "training_directions t JOIN edu_direction e ON e.training_direct_id = "
+                                         "t.training_direct_id WHERE 1 = 1 %s ORDER BY 2"),
+                          QStringLiteral("AND e.program_level "), false, false);
+}
+
+void TxpLumeraMainForm::TrainDir_cxComboBoxPropertiesChange()
+{
+    QComboBox *direction = ParamCombo("TrainDir_cxComboBox");
+    if (direction->isHidden())
+        return;
+    if (FReportNo == 155 || FReportNo == 157) {
+        FillGroupCourses();
+        return;
+    }
+    RefreshDependentCombo(direction, ParamCombo("MilProf_cxComboBox"),
+                          QStringLiteral("SELECT DISTINCT        m.mpid,        COALESCE(m.shortname || ', ', '') || m.name AS "
+                                         "name FROM        militaryprofession  AS m JOIN   edu_direction       AS e ON "
+                                         "e.edu_direct_id = m.edu_direct_id WHERE 1=1        %s ORDER BY        "
+                                         "COALESCE(m.shortname || ', ', '') || m.name ;"),
+                          QStringLiteral(" AND e.training_direct_id "), false, true, ParamCombo("PrepStru_cxComboBox"),
+                          QStringLiteral(" AND e.program_level "));
+}

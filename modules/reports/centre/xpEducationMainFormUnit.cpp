@@ -500,7 +500,7 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     for (const char *name : {"edtFaculty", "edtCathedra", "edtGroup", "edtSchoolYear", "edtSemester", "edtEducationYear",
                              "Building_cxComboBox", "edtGrafikSource", "cbTrainingDirection", "edtStudyYear",
                              "edtEducationLevel", "TrainDir_cxComboBox", "StdLecCategory_cxComboBox", "cbDivision",
-                             "StdAppCategory_cxComboBox"}) {
+                             "StdAppCategory_cxComboBox", "PrepStru_cxComboBox", "MilProf_cxComboBox"}) {
         QComboBox *c = ParamControlAs<QComboBox>(QString::fromLatin1(name));
         connect(c, &QComboBox::activated, this, [this, c, name] {
             Guard(QString::fromLatin1(name) + QStringLiteral("PropertiesChange"), [this, c] { RunChangeHandler(c); });
@@ -1684,9 +1684,12 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
     else if (name == QLatin1String("edtEducationLevel") && FReportNo == 150) {
         FillSpecialitiesByLevel();
         FillGroupsByTerms(false);
-    } else if (name == QLatin1String("TrainDir_cxComboBox") && (FReportNo == 155 || FReportNo == 157)
-               && !Combo->isHidden())
-        FillGroupCourses();
+    } else if (name == QLatin1String("TrainDir_cxComboBox"))
+        TrainDir_cxComboBoxPropertiesChange();
+    else if (name == QLatin1String("PrepStru_cxComboBox"))
+        PrepStru_cxComboBoxPropertiesChange();
+    else if (name == QLatin1String("MilProf_cxComboBox") && FReportNo == 150 && !Combo->isHidden())
+        FillGroupsByTerms(true);
 }
 
 void TxpLumeraMainForm::RefreshDependentCombo(QComboBox *Parent, QComboBox *Target, const QString &QueryFormat,

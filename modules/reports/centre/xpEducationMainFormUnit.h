@@ -226,6 +226,8 @@ public:
     void FillGroupsOfStructure();
     void FillSpecialityGroups(bool WithSpecialities);
     void cbCommon_01Click();
+    void PrepStru_cxComboBoxPropertiesChange();
+    void TrainDir_cxComboBoxPropertiesChange();
     // The statements the builders run, composed from the page's choices.
     QString TermGroupsQuery(bool ShowCourse) const;
     QString CourseListQuery() const;

@@ -444,3 +444,84 @@ TEST_F(ReportTables, CandidateConditionsAndTheInvitationTable)
 }
 
 } // namespace
+
+namespace {
+
+class Specialities : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        const QString failed = db().errorOf(QStringLiteral(R"sql(
+INSERT INTO training_directions (training_direct_id, training_direct, training_index) VALUES
+  (9201, 'Связь', '11.05.01'), (9202, 'Управление', '38.05.01');
+INSERT INTO edu_direction (edu_direct_id, training_direct_id, program_level, "Gen_GOS") VALUES
+  (9211, 9201, 3, '3++'), (9212, 9202, 3, '3+'), (9213, 9202, 4, '3+');
+INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id) VALUES
+  (9221, 'РС', 'Радиосвязь', 9211), (9222, NULL, 'Штабная работа', 9212), (9223, 'ТЫЛ', 'Тыловое обеспечение', 9213);
+)sql"));
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+};
+
+QStringList texts(const QComboBox *Combo)
+{
+    QStringList out;
+    for (int i = 0; i < Combo->count(); ++i)
+        out << Combo->itemText(i);
+    return out;
+}
+
+void levels(QComboBox *Level)
+{
+    const QSignalBlocker quiet(Level);
+    Level->clear();
+    Level->addItem(QStringLiteral("Все"), qint64(0));
+    Level->addItem(QStringLiteral("Специалитет"), qint64(3));
+    Level->addItem(QStringLiteral("Магистратура"), qint64(4));
+}
+
+TEST_F(Specialities, TheLevelNarrowsTheSpecialitiesOfReport114AndKeepsTheChoice)
+{
+    TxpLumeraMainForm f;
+    f.FReportNo = 114;
+    f.ParamsPageShow();
+    QComboBox *level = f.ParamCombo("PrepStru_cxComboBox");
+    QComboBox *speciality = f.ParamCombo("MilProf_cxComboBox");
+    levels(level);
+    level->setCurrentIndex(1);
+    f.RunChangeHandler(level);
+    EXPECT_EQ(texts(speciality), (QStringList{QStringLiteral("Все"), QStringLiteral("РС, Радиосвязь"),
+                                              QStringLiteral("Штабная работа")}));
+    ASSERT_TRUE(SelectComboByKey(speciality, 9222));
+    level->setCurrentIndex(0);
+    f.RunChangeHandler(level);
+    EXPECT_EQ(texts(speciality).size(), 4);
+    EXPECT_EQ(GetSelectedKey(speciality, 0), 9222);
+}
+
+TEST_F(Specialities, TheDirectionsOfALevelAndTheirSpecialities)
+{
+    // A report showing the level, the direction and the speciality combos.
+    int report = -1;
+    for (int r = 0; r < BuiltinReportCount && report < 0; ++r)
+        if (BuiltinReports[std::size_t(r)].Page == 1 && (BuiltinReportHas(r, 33) || BuiltinReportHas(r, 34))
+            && BuiltinReportHas(r, 36) && r != 155 && r != 157)
+            report = r;
+    if (report < 0)
+        GTEST_SKIP() << "no report shows the level with the directions";
+    TxpLumeraMainForm f;
+    f.FReportNo = report;
+    f.ParamsPageShow();
+    QComboBox *level = f.ParamCombo("PrepStru_cxComboBox");
+    levels(level);
+    level->setCurrentIndex(2);
+    f.RunChangeHandler(level);
+    EXPECT_EQ(texts(f.ParamCombo("TrainDir_cxComboBox")), (QStringList{QStringLiteral("38.05.01, (ГОС:3+), Управление")}));
+    f.RunChangeHandler(f.ParamCombo("TrainDir_cxComboBox"));
+    EXPECT_EQ(texts(f.ParamCombo("MilProf_cxComboBox")),
+              (QStringList{QStringLiteral("ТЫЛ, Тыловое обеспечение"), QStringLiteral("Нет")}));
+}
+
+} // namespace
