@@ -553,3 +553,16 @@ void TxpLumeraMainForm::TrainDir_cxComboBoxPropertiesChange()
                           QStringLiteral(" AND e.training_direct_id "), false, true, ParamCombo("PrepStru_cxComboBox"),
                           QStringLiteral(" AND e.program_level "));
 }
+
+void TxpLumeraMainForm::edtDatePropertiesEditValueChanged()
+{
+    const int r = FReportNo;
+    if (r == 19)
+        FillGroupsOfStructure();
+    else if (r == 40) {
+        FillCourseList();
+        FillGroupsByTerms(false);
+    }
+    if (BuiltinReportHas(r, 20) || BuiltinReportHas(r, 21))
+        RunChangeHandler(ParamCombo("edtCathedra"));
+}

@@ -454,6 +454,9 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
             [this] { Guard(QStringLiteral("cbCommon_01Click"), [this] { cbCommon_01Click(); }); });
     connect(cbCommon_01, &QCheckBox::toggled, this,
             [this] { Guard(QStringLiteral("cbCommon_01Change"), [this] { FillLessonDivisions(); }); });
+    connect(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDate")), &QLineEdit::editingFinished, this, [this] {
+        Guard(QStringLiteral("edtDatePropertiesEditValueChanged"), [this] { edtDatePropertiesEditValueChanged(); });
+    });
     auto *arrive = ParamControlAs<QLineEdit>(QStringLiteral("TimeArrive"));
     connect(arrive, &QLineEdit::textEdited, this, [this, arrive] { TimeArriveChange(arrive); });
     const std::pair<const char *, int> allTexts[] = {{"cbEducationYear", 8}, {"cbFaculty", 19}, {"cxChEdtGroups", 27},

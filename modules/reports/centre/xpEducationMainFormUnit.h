@@ -228,6 +228,7 @@ public:
     void cbCommon_01Click();
     void PrepStru_cxComboBoxPropertiesChange();
     void TrainDir_cxComboBoxPropertiesChange();
+    void edtDatePropertiesEditValueChanged();
     // The statements the builders run, composed from the page's choices.
     QString TermGroupsQuery(bool ShowCourse) const;
     QString CourseListQuery() const;

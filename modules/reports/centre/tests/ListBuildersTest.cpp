@@ -313,7 +313,7 @@ TEST_F(ListBuilders, TheSocialCardListsGroupsOrApplicantNumbersByCategory)
     EXPECT_EQ(items(combo("edtGroup")), (QStringList{QStringLiteral("Все"), QStringLiteral("104")}));
     // A day of last year's admission.
     m_form->ParamControlAs<TcxDateEdit>(QStringLiteral("edtDate"))->setDate(QDate(2026, 3, 1));
-    m_form->FillGroupsOfStructure();
+    m_form->edtDatePropertiesEditValueChanged();
     EXPECT_EQ(items(combo("edtGroup")), (QStringList{QStringLiteral("Все"), QStringLiteral("101"), QStringLiteral("102")}));
 }
 
