@@ -80,6 +80,24 @@ QString TxpLumeraMainForm::BuildReportTableSQL(int Report, int Mode) const
                    + year + QStringLiteral(" ORDER BY 1;");
         if (Report == 63)
             return BuildReport63Table();
+        // The programme levels ticked, all of them when none is; a list without levels matches nothing.
+        QString levels = GetCheckedPreparationKeys(true);
+        if (levels.isEmpty())
+            levels = QStringLiteral("-1");
+        if (Report == 59)
+            return QStringLiteral("DROP TABLE IF EXISTS tmpr_rpt_59_temp; CREATE TEMPORARY TABLE tmpr_rpt_59_temp AS SELECT "
+                                  "Upper(app.child_lastname) AS lastname, app.child_firstname AS firstname, app.child_midname "
+                                  "AS midname, CASE WHEN COALESCE(mc.name, '') = '' THEN xpc.name WHEN xpc.name IS NOT NULL THEN "
+                                  "mc.name || ' (' || xpc.name || ')' ELSE mc.name END AS milstruct FROM xp_applicant app LEFT "
+                                  "JOIN militarycommissariat mc ON mc.mcid = app.commissariat LEFT JOIN xp_clients xpc ON "
+                                  "xpc.idclient = app.f_milstruct WHERE app.studyyear = ")
+                   + year + QStringLiteral(" AND app.edu_program IN (") + levels + QStringLiteral(") ORDER BY 1, 2, 3;");
+        if (Report == 67)
+            return QStringLiteral("DROP TABLE IF EXISTS tmpr_rpt_67_temp; CREATE TEMPORARY TABLE tmpr_rpt_67_temp AS SELECT "
+                                  "count(DISTINCT app.xp_key) AS keys, mp.name AS title FROM xp_applicant app JOIN "
+                                  "militaryprofession mp ON mp.mpid = app.\"MilitaryProfession\" WHERE app.studyyear = ")
+                   + year + QStringLiteral(" AND app.edu_program IN (") + levels
+                   + QStringLiteral(") AND app.gpp IN (1, 2, 3) AND app.vvk = 'Годен' GROUP BY mp.name;");
     }
     return {};
 }

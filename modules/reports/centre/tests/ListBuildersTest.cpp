@@ -16,6 +16,7 @@
 #include "qdm_data_components.h"
 
 #include <QImage>
+#include <QListWidget>
 #include <QRadioButton>
 
 #include <memory>
@@ -441,6 +442,54 @@ TEST_F(ReportTables, CandidateConditionsAndTheInvitationTable)
     EXPECT_EQ(q->FieldByName(u"lastname")->AsString(), QStringLiteral("Петров"));
     q->Next();
     EXPECT_TRUE(q->Eof());
+}
+
+TEST_F(ReportTables, TheAdmissionProtocolTablesRunWithTheirColumns)
+{
+    const QString failed = db().errorOf(QStringLiteral(R"sql(
+INSERT INTO militarycommissariat (mcid, name) VALUES (9301, 'Военкомат Центрального района'), (9302, '');
+INSERT INTO xp_clients (idclient, name) VALUES (9311, 'Часть 1');
+INSERT INTO militaryprofession (mpid, name) VALUES (9321, 'Связь');
+INSERT INTO xp_applicant (studyyear, edu_program, child_lastname, child_firstname, child_midname, commissariat, f_milstruct,
+                          "MilitaryProfession", gpp, vvk) VALUES
+  (9402, 3, 'Петров', 'Пётр', 'Петрович', 9301, 9311, 9321, 1, 'Годен'),
+  (9402, 3, 'Сидоров', 'Сидор', 'Сидорович', 9301, NULL, 9321, 4, 'Годен'),
+  (9402, 3, 'Фёдоров', 'Фёдор', 'Фёдорович', 9302, 9311, 9321, 2, 'Годен'),
+  (9402, 4, 'Другой', 'Уровень', 'Подготовки', 9301, NULL, 9321, 1, 'Годен');
+)sql"));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    TxpLumeraMainForm f;
+    f.FReportNo = 59;
+    f.ParamsPageShow();
+    auto *year = f.ParamCombo("edtStudyYear");
+    {
+        const QSignalBlocker quiet(year);
+        year->clear();
+        year->addItem(QStringLiteral("2026"), qint64(9402));
+        year->setCurrentIndex(0);
+    }
+    auto *levels = f.ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList"));
+    levels->clear();
+    for (const auto &[name, key] : {std::pair{"Специалитет", 3}, std::pair{"Магистратура", 4}}) {
+        auto *item = new QListWidgetItem(QString::fromUtf8(name), levels);
+        item->setData(Qt::UserRole, key);
+        item->setCheckState(key == 3 ? Qt::Checked : Qt::Unchecked);
+    }
+    dataModule().ExecuteSQL(f.BuildReportTableSQL(59, 10));
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT lastname, firstname, midname, milstruct FROM tmpr_rpt_59_temp ORDER BY lastname"));
+    QStringList rows;
+    for (q->First(); !q->Eof(); q->Next())
+        rows << q->FieldByName(u"lastname")->AsString() + u'|' + q->FieldByName(u"milstruct")->AsString();
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("ПЕТРОВ|Военкомат Центрального района (Часть 1)"),
+                                 QStringLiteral("СИДОРОВ|Военкомат Центрального района"),
+                                 QStringLiteral("ФЁДОРОВ|Часть 1")}));
+    // Those fit and of the first three fitness groups, per speciality.
+    dataModule().ExecuteSQL(f.BuildReportTableSQL(67, 10));
+    q = dataModule().CreateDataSetFromSQL(QStringLiteral("SELECT keys, title FROM tmpr_rpt_67_temp"));
+    ASSERT_FALSE(q->Eof());
+    EXPECT_EQ(q->FieldByName(u"title")->AsString(), QStringLiteral("Связь"));
+    EXPECT_EQ(q->FieldByName(u"keys")->AsInteger(), 2);
 }
 
 } // namespace
