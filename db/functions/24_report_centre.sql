@@ -51,3 +51,31 @@ BEGIN
   RETURN 1;
 END
 $$;
+
+-- The organisation tree of the report centre's parameter page: every active
+-- unit of the structure with its owner, into the temporary table
+-- tmp_organizations_structure, made anew for each call. A unit whose owner
+-- is not listed hangs at the top (owner 0), so no unit is lost; sortorder
+-- is the unit's place among its siblings (kind, then name with its leading
+-- number read as a number).
+CREATE OR REPLACE FUNCTION xp_fill_organizations_structure()
+RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+  n integer;
+BEGIN
+  DROP TABLE IF EXISTS tmp_organizations_structure;
+  CREATE TEMPORARY TABLE tmp_organizations_structure (
+    did integer PRIMARY KEY, owner_did integer, name character varying(500), sortorder integer);
+  INSERT INTO tmp_organizations_structure (did, owner_did, name, sortorder)
+  SELECT a.id, a.owner, a.name,
+         row_number() OVER (PARTITION BY a.owner ORDER BY a.kind DESC, for_sorted_with_numder4(a.name), a.id)
+    FROM (SELECT d.id, d.kind, trim(d.name)::character varying(500) AS name,
+                 CASE WHEN EXISTS (SELECT 1 FROM vw_divisions o WHERE o.id = d.owner_dep AND o.active AND o.id <> d.id)
+                      THEN d.owner_dep ELSE 0 END AS owner
+            FROM vw_divisions d
+           WHERE d.active) a;
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
+END
+$$;

@@ -435,6 +435,30 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     divisions->setOnItemChange([this](QObject *, int) {
         Guard(QStringLiteral("ccbDivisionsItemChange"), [this] { ccbDivisionsChange(); });
     });
+    divisions->setOnCloseUp([this](QObject *) {
+        Guard(QStringLiteral("ccbDivisionsCloseUp"), [this] {
+            ccbDivisionsChange();
+            FillLectorsByPeriod();
+        });
+    });
+    for (const char *name : {"rbSchoolYear", "rbSemester", "rbDateFromTo"})
+        connect(ParamControlAs<QRadioButton>(QString::fromLatin1(name)), &QRadioButton::clicked, this, [this] {
+            Guard(QStringLiteral("rbSchoolYearClick"), [this] {
+                FillDisciplineList(FReportNo);
+                FillLessonDivisions();
+                FillLectorsByPeriod();
+                FillTeacherDivisions();
+            });
+        });
+    connect(cbCommon_01, &QCheckBox::clicked, this,
+            [this] { Guard(QStringLiteral("cbCommon_01Click"), [this] { cbCommon_01Click(); }); });
+    connect(cbCommon_01, &QCheckBox::toggled, this,
+            [this] { Guard(QStringLiteral("cbCommon_01Change"), [this] { FillLessonDivisions(); }); });
+    connect(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDate")), &QLineEdit::editingFinished, this, [this] {
+        Guard(QStringLiteral("edtDatePropertiesEditValueChanged"), [this] { edtDatePropertiesEditValueChanged(); });
+    });
+    auto *arrive = ParamControlAs<QLineEdit>(QStringLiteral("TimeArrive"));
+    connect(arrive, &QLineEdit::textEdited, this, [this, arrive] { TimeArriveChange(arrive); });
     const std::pair<const char *, int> allTexts[] = {{"cbEducationYear", 8}, {"cbFaculty", 19}, {"cxChEdtGroups", 27},
                                                      {"ccbCurriculum", -1},  {"edtMultiEducationLevel", -1}};
     for (const auto &[name, element] : allTexts) {
@@ -477,7 +501,9 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     });
     // The user's choices run the cascades; the page's own fills call them.
     for (const char *name : {"edtFaculty", "edtCathedra", "edtGroup", "edtSchoolYear", "edtSemester", "edtEducationYear",
-                             "Building_cxComboBox", "edtGrafikSource", "cbTrainingDirection"}) {
+                             "Building_cxComboBox", "edtGrafikSource", "cbTrainingDirection", "edtStudyYear",
+                             "edtEducationLevel", "TrainDir_cxComboBox", "StdLecCategory_cxComboBox", "cbDivision",
+                             "StdAppCategory_cxComboBox", "PrepStru_cxComboBox", "MilProf_cxComboBox"}) {
         QComboBox *c = ParamControlAs<QComboBox>(QString::fromLatin1(name));
         connect(c, &QComboBox::activated, this, [this, c, name] {
             Guard(QString::fromLatin1(name) + QStringLiteral("PropertiesChange"), [this, c] { RunChangeHandler(c); });
@@ -1024,8 +1050,10 @@ void TxpLumeraMainForm::ParamsPageShow()
         ParamControlAs<TqdmButtonEdit>(QStringLiteral("edtCurriculumSelect"))->setText(QString());
     }
     OrganizationStructureGrid->setVisible(r == 93);
-    if (r == 93)
+    if (r == 93) {
         cbCommon_01->setChecked(false);
+        LoadOrganizationStructure();
+    }
     ParamControlAs<QLineEdit>(QStringLiteral("edtPhotoSize"))->setText(QStringLiteral("4"));
     date("edtDateDepart")->setDate(today);
     date("edtTermArrive")->setDate(today);
@@ -1142,6 +1170,10 @@ void TxpLumeraMainForm::ParamsPageShow()
         cbEducationYear->Clear();
         dataModule().SetCheckComboItemsFromSQL(cbEducationYear, courses, false, false);
         CheckComboAllText(cbEducationYear, has(8));
+    }
+    if (!control("cbDivision")->isHidden() && r == 152) {
+        FDivisionFilter = true;
+        FillTeacherDivisions();
     }
     if (!control("cbDivision")->isHidden() && r != 152) {
         TStringList tree;
@@ -1644,6 +1676,23 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
         edtSportStatementPropertiesChange();
     else if (name == QLatin1String("cbTrainingDirection"))
         cbTrainingDirectionPropertiesChange();
+    else if (name == QLatin1String("StdAppCategory_cxComboBox") && FReportNo == 19)
+        FillGroupsOfStructure();
+    else if (name == QLatin1String("StdLecCategory_cxComboBox") && FReportNo == 47)
+        FillPersonList();
+    else if (name == QLatin1String("cbDivision") && FReportNo == 152 && !Combo->isHidden())
+        FillLectorsOfDivision();
+    else if (name == QLatin1String("edtStudyYear") && FReportNo >= 1 && FReportNo <= 4)
+        FillApplicantGroups();
+    else if (name == QLatin1String("edtEducationLevel") && FReportNo == 150) {
+        FillSpecialitiesByLevel();
+        FillGroupsByTerms(false);
+    } else if (name == QLatin1String("TrainDir_cxComboBox"))
+        TrainDir_cxComboBoxPropertiesChange();
+    else if (name == QLatin1String("PrepStru_cxComboBox"))
+        PrepStru_cxComboBoxPropertiesChange();
+    else if (name == QLatin1String("MilProf_cxComboBox") && FReportNo == 150 && !Combo->isHidden())
+        FillGroupsByTerms(true);
 }
 
 void TxpLumeraMainForm::RefreshDependentCombo(QComboBox *Parent, QComboBox *Target, const QString &QueryFormat,
@@ -1705,6 +1754,18 @@ void TxpLumeraMainForm::edtFacultyPropertiesChange()
         return;
     auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
     // The reports with lists of their own fill them through the list builders.
+    if (centreIn(r, {1, 2, 3, 4, 12, 135}))
+        FillApplicantGroups();
+    else if (centreIn(r, {112, 147, 150, 151, 153}))
+        FillGroupsByTerms(false, true);
+    else if (r == 122)
+        FillTermGroups(false);
+    else if (r == 155 || r == 156) {
+        FillTrainingDirections();
+        FillGroupCourses();
+    } else if (r == 160)
+        FillCoursesOfGroups(int(GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0)),
+                            int(GetSelectedKey(faculty, 0)));
     if (centreIn(r, {1, 2, 3, 4, 12, 135, 112, 147, 150, 151, 153, 122, 155, 156, 160}))
         return;
     if (r == 143) {
@@ -1748,6 +1809,10 @@ void TxpLumeraMainForm::edtFacultyPropertiesChange()
                           QStringLiteral(" SELECT        tfoid,        full_title  FROM        training_facilites_objects  "
                                          "WHERE        1 = 1        %s  ORDER BY        full_title "),
                           QStringLiteral(" AND faculty "), BuiltinReportHas(r, 55), false);
+    if (BuiltinReportHas(r, 29))
+        FillCurriculumList();
+    if (r == 132)
+        FillSpecialityGroups(false);
 }
 
 void TxpLumeraMainForm::edtCathedraPropertiesChange()
@@ -1791,6 +1856,10 @@ void TxpLumeraMainForm::edtCathedraPropertiesChange()
                               QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
         return;
     }
+    if (r == 19)
+        FillGroupsOfStructure();
+    if (r == 132)
+        FillSpecialityGroups(false);
     if (r < 0 || centreIn(r, {19, 108, 122, 126, 132, 147}))
         return;
     auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
@@ -1798,7 +1867,11 @@ void TxpLumeraMainForm::edtCathedraPropertiesChange()
                           GroupListQuery(SchoolYearForPeriod(), ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear"))),
                           QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25), faculty,
                           QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
-    if (r != 45)
+    if (BuiltinReportHas(r, 29) && r != 126)
+        FillCurriculumList();
+    if (r == 45)
+        FillLectorsOfTimetable();
+    else
         RefreshDependentCombo(cathedra, ParamControlAs<QComboBox>(QStringLiteral("Lector_cxComboBox")),
                               QStringLiteral(" SELECT p.mid, \r\n        xp_f_get_mid_fio(p.mid, 0) AS fio \r\n   FROM people  "
                                              "            AS p \r\n        JOIN  cathedra_personnel  AS c ON c.mid = p.mid \r\n "
@@ -1810,8 +1883,12 @@ void TxpLumeraMainForm::edtGroupPropertiesChange()
 {
     const int r = FReportNo;
     auto *group = ParamControlAs<QComboBox>(QStringLiteral("edtGroup"));
-    if (r < 0 || group->isHidden() || r == 47)
+    if (r < 0 || group->isHidden())
         return;
+    if (r == 47) {
+        FillPersonList();
+        return;
+    }
     if (r == 150) {
         // Who belonged to the group at the end of the school year and had not left before it began.
         auto *students = ParamControlAs<TcxCheckComboBox>(QStringLiteral("chbStudent"));
@@ -1888,6 +1965,8 @@ void TxpLumeraMainForm::edtGroupPropertiesChange()
                       + QString::number(GetSelectedKey(group, 0)));
         curriculum->setText(text);
     }
+    FillDisciplineList(r);
+    FillCurriculumList();
 }
 
 void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
@@ -1902,6 +1981,9 @@ void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
                                          "terms %s\r\nORDER BY STR_TO_DATE(term_begin, '%%d.%%m.%%Y');"),
                           QStringLiteral("WHERE year "), BuiltinReportHas(r, 15), false);
     // 2.
+    FillDisciplineList(r);
+    if (BuiltinReportHas(r, 29) && r != 126)
+        FillCurriculumList();
     if (BuiltinReportHas(r, 20) || BuiltinReportHas(r, 21))
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
     // 3.
@@ -1916,8 +1998,57 @@ void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
             term->setCurrentIndex(0);
     }
     // 4.
+    if (r == 109)
+        FillSchoolYearPeriods();
+    if (BuiltinReportHas(r, 74) || BuiltinReportHas(r, 75))
+        FillWeekList();
     if (r == 124)
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")));
+    if (r == 132)
+        FillSpecialityGroups(false);
+    FillLessonDivisions();
+    // 5.
+    if (r == 135)
+        FillComboAndSelectFirst(
+            ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")),
+            xp::format(QStringLiteral("select f.idfaculty, f.\"ShortName\"   from groupname gn   join group_history gh on gh.gid "
+                                      "= gn.gid and gh.school_year = %d   join faculty f on f.idfaculty = gn.idfaculty  where "
+                                      "gn.cid = -1 and gn.owner_gid = 0    and gn.ideducationlevel = 3  group by f.idfaculty "
+                                      "order by f.\"ShortName\";"),
+                       {GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0)}),
+            true, false);
+    // 6.
+    if (r == 12)
+        FillApplicantGroups();
+    FillLectorsByPeriod();
+    // 7.
+    if (centreIn(r, {112, 147, 151}))
+        FillGroupsByTerms(false);
+    else if (r == 122)
+        FillTermGroups(false);
+    else if (r == 142) {
+        FillTermGroups(false);
+        FillCourseList();
+    } else if (r == 150) {
+        FillSpecialitiesByLevel();
+        FillGroupsByTerms(false);
+    } else if (r == 153) {
+        if (term->count() > 0) {
+            const QSignalBlocker quiet(term);
+            term->setCurrentIndex(0);
+        }
+        FillGroupsByTerms(false);
+    } else if (r == 152) {
+        FillTeacherDivisions();
+    } else if (r == 154) {
+        FCurriculumSelectId = 0;
+    } else if (r == 155 || r == 156) {
+        FillFacultiesByProgramLevels();
+        FillTrainingDirections();
+        FillGroupCourses();
+    } else if (r == 160) {
+        FillFacultiesOfGroups(int(GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0)));
+    }
 }
 
 void TxpLumeraMainForm::edtSemesterPropertiesChange()
@@ -1925,15 +2056,46 @@ void TxpLumeraMainForm::edtSemesterPropertiesChange()
     const int r = FReportNo;
     if (r < 0 || ParamControl(QStringLiteral("edtSemester"))->isHidden())
         return;
+    FillDisciplineList(r);
+    if (r == 45)
+        FillLectorsOfTimetable();
+    if (r == 46)
+        FillRoomsInTimetable();
     if (r == 143)
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")));
+    FillLessonDivisions();
+    FillLectorsByPeriod();
     if (BuiltinReportHas(r, 20) || BuiltinReportHas(r, 21))
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
+    if (r == 152)
+        FillTeacherDivisions();
+    if (r == 122)
+        FillTermGroups(false);
+    else if (r == 142) {
+        FillTermGroups(false);
+        FillCourseList();
+    } else if (r == 147 || r == 153)
+        FillGroupsByTerms(false);
 }
 
 void TxpLumeraMainForm::edtEducationYearcxComboBoxPropertiesChange()
 {
     const int r = FReportNo;
+    if (r == 12) {
+        FillApplicantGroups();
+        return;
+    }
+    if (centreIn(r, {147, 150, 151})) {
+        FillGroupsByTerms(false);
+        return;
+    }
+    if (r == 160) {
+        const auto key = [this](const char *Name) {
+            return int(GetSelectedKey(ParamControlAs<QComboBox>(QString::fromLatin1(Name)), 0));
+        };
+        FillGroupsOfGroups(key("edtSchoolYear"), key("edtFaculty"), key("edtEducationYear"));
+        return;
+    }
     if (r == 71) {
         RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
         return;
@@ -1967,8 +2129,12 @@ void TxpLumeraMainForm::Building_cxComboBoxPropertiesChange()
 {
     const int r = FReportNo;
     auto *building = ParamControlAs<QComboBox>(QStringLiteral("Building_cxComboBox"));
-    if (r < 0 || r == 46 || building->isHidden())
+    if (r < 0 || building->isHidden())
         return;
+    if (r == 46) {
+        FillRoomsInTimetable();
+        return;
+    }
     RefreshDependentCombo(building, ParamControlAs<QComboBox>(QStringLiteral("Room_cxComboBox")),
                           QStringLiteral(" SELECT        r.rid,        case strpos(r.name, r.short_name) when 1 then R.Name "
                                          "else concat_ws(' ',r.short_name,r.name) end as short_name FROM            rooms   "
@@ -2359,6 +2525,17 @@ void TxpLumeraMainForm::edtDateFromEditingDone()
     QComboBox *years = ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear"));
     for (q->First(); !q->Eof(); q->Next())
         SelectComboByKey(years, q->FieldByName(u"xp_key")->AsInteger());
+    if (FReportNo == 122)
+        FillTermGroups(false);
+    else if (FReportNo == 142) {
+        FillTermGroups(false);
+        FillCourseList();
+    } else if (FReportNo == 147)
+        FillGroupsByTerms(false);
+    else if (FReportNo == 152)
+        FillTeacherDivisions();
+    FillLessonDivisions();
+    FillLectorsByPeriod();
 }
 
 void TxpLumeraMainForm::edtDatedaysEditingDone()

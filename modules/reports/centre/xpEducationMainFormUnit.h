@@ -207,6 +207,64 @@ public:
     void edtDateFromEditingDone();
     void edtDatedaysEditingDone();
 
+    // --- the list builders of the parameter page (ParamListBuilders.cpp)
+    void FillApplicantGroups();
+    void FillTermGroups(bool ShowCourse);
+    void FillGroupsByTerms(bool WithCourses, bool WithAll = true);
+    void FillCourseList();
+    void FillSpecialitiesByLevel();
+    void FillFacultiesByProgramLevels();
+    void FillTrainingDirections();
+    void FillGroupCourses();
+    void FillFacultiesOfGroups(int SchoolYear);
+    void FillCoursesOfGroups(int SchoolYear, int Faculty);
+    void FillGroupsOfGroups(int SchoolYear, int Faculty, int Course);
+    QString ReportNameOrEmpty(const QString &Name) const;
+    void FillCurriculumList();
+    QString CurriculumListQuery() const;
+    void FillDisciplineList(int Report);
+    void FillGroupsOfStructure();
+    void FillSpecialityGroups(bool WithSpecialities);
+    void cbCommon_01Click();
+    void PrepStru_cxComboBoxPropertiesChange();
+    void TrainDir_cxComboBoxPropertiesChange();
+    void edtDatePropertiesEditValueChanged();
+    // The statements the builders run, composed from the page's choices.
+    QString TermGroupsQuery(bool ShowCourse) const;
+    QString CourseListQuery() const;
+    QString GroupsByTermsConditions(bool ForCourses) const;
+    QString SchoolYearsForGroups() const;
+    QString TermKeysForLists() const;
+    QString ActiveGroupsQuery(const QString &Select, const QString &Further, const QString &Tail) const;
+    QComboBox *ParamCombo(const char *Name) const;
+    qint64 ParamKey(const char *Name, qint64 Default) const;
+    // Fills the combo and chooses the item chosen before, else the first; then its change handler.
+    void FillListKeepingChoice(QComboBox *Combo, const QString &SQL, bool WithAll, bool WithNone);
+
+    // --- the period lists of the parameter page (PeriodListBuilders.cpp)
+    void ReportPeriodBounds(QDate &Begin, QDate &End) const;
+    // The FROM and WHERE of the teaching lessons of that period.
+    QString LessonsOfPeriod() const;
+    void FillWeekList();
+    void FillSchoolYearPeriods();
+    void FillTeacherDivisions();
+    void FillLectorsByPeriod();
+    void FillLectorsOfDivision();
+    void FillPersonList();
+    void FillRoomsInTimetable();
+    void FillLectorsOfTimetable();
+    void FillLessonDivisions();
+    QString LessonDivisionsQuery() const;
+    void LoadOrganizationStructure();
+    // The statements of a report's temporary table (mode 10) or its candidate list condition (mode 1);
+    // empty when the report has none for the mode.
+    QString BuildReportTableSQL(int Report, int Mode) const;
+    // Stores the postal-index pictures of the first six digits as one row of tmp_PostFont.
+    void InsertPostFontDigits(const QStringList &Digits);
+    void TimeArriveChange(QLineEdit *Edit);
+    // False when the key is dropped.
+    bool TimeArriveKeyPress(QChar Key) const;
+
     // --- the report list
     std::vector<TReportListItem> ReportList;
     void LoadReportList();
