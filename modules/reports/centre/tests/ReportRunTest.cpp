@@ -41,6 +41,20 @@ void RegisterReport105Frame();
 
 namespace {
 
+// A frame whose ready check refuses: it builds, but no report follows.
+class TNotReadyFrame : public TReportFrame
+{
+public:
+    using TReportFrame::TReportFrame;
+    static inline int Built = 0;
+    void BuildData(int AReportNumber, TxpMemParamManager &Variables) override
+    {
+        TReportFrame::BuildData(AReportNumber, Variables);
+        ++Built;
+    }
+    bool CanShowReport() override { return false; }
+};
+
 const QString GouNameQuery =
     QStringLiteral("select convert_from(value, 'UTF8') as value from options o where name = 'GOU_Name1'");
 
@@ -60,6 +74,7 @@ INSERT INTO terms (trmid, title, term_begin, term_end, year) VALUES (9601, '1 с
 )sql"));
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
         RegisterReport105Frame();
+        TReportSystem::RegisterReport(BuiltinReportName(158), 158, TReportFrameClass::of<TNotReadyFrame>());
     }
     void SetUp() override
     {
@@ -365,6 +380,19 @@ TEST_F(ReportRun, AShownFrameBuildsTheReportWithTheCommonVariables)
     EXPECT_NE(param(0, "GOU_Logo"), QStringLiteral("<none>")) << "the frame's own variable";
     EXPECT_NE(param(0, "UserName"), QStringLiteral("<none>"));
     EXPECT_EQ(param(0, "Is_signed"), QStringLiteral("0"));
+}
+
+TEST_F(ReportRun, AFrameThatIsNotReadyBuildsButShowsNothing)
+{
+    TxpLumeraMainForm &f = open(158);
+    ASSERT_EQ(f.PageControl->currentWidget(), f.UniversalFramesPage);
+    ASSERT_NE(dynamic_cast<TNotReadyFrame *>(ReportSystem().CurrentFrame()), nullptr);
+    const int before = TNotReadyFrame::Built;
+    f.PrintButton->setEnabled(true);
+    f.PrintButton->click();
+    EXPECT_EQ(TNotReadyFrame::Built, before + 1);
+    EXPECT_TRUE(m_shower.Calls.isEmpty());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
 } // namespace
