@@ -258,6 +258,7 @@ void TxpLumeraMainForm::buildUi()
     click(NextButton, &TxpLumeraMainForm::NextButtonClick, "NextButtonClick");
     click(PrevButton, &TxpLumeraMainForm::PrevButtonClick, "PrevButtonClick");
     click(btnUpdate, &TxpLumeraMainForm::btnUpdateClick, "btnUpdateClick");
+    click(PrintButton, &TxpLumeraMainForm::PrintButtonClick, "PrintButtonClick");
     // The page manager switches with the widget's signals blocked and calls
     // the handler itself; this is the user's switch by a tab.
     connect(PageControl, &QTabWidget::currentChanged, this,

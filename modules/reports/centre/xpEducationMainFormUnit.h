@@ -37,6 +37,8 @@ class TReportSectionStudentsFrame;
 class TSignaturesFrame;
 class TxpFindIndicatorForm;
 class TxpReportManager;
+class TxpMemParamManager;
+struct TReportPreparations;
 
 // One report the user may build, in the order of the list query.
 struct TReportListItem
@@ -288,6 +290,12 @@ public:
     void LoadSavedReportTexts(int ReportNo);
     void SaveReportTextsFor(int ReportNo);
     void SaveReportTexts(const QString &ReportNo, const QStringList &Types, const QStringList &Values);
+
+    // --- the run of "Предварительный просмотр" (ReportRun.cpp)
+    void PrintButtonClick();
+    void SetPageReportVariables(TxpMemParamManager &Variables);
+    // The preparations by report number; nullptr: the program's table.
+    const TReportPreparations *FPreparations = nullptr;
 
     // --- the learner and report-63 pages
     void tshStudentFiltersShow();
