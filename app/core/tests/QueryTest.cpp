@@ -10,6 +10,8 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QTimer>
 
 namespace xp::ds::testing {
@@ -262,6 +264,11 @@ TEST_F(Queries, LostAndRestoredConnectionShowTheBusyWindowAndRefreshTheSession)
     xpApp().UserInfo->Login = QStringLiteral("after");
 
     server().stop();
+    // The client has seen its end: a command sent in the instant the service
+    // goes is lost with it (it may have run), not sent again.
+    for (QDeadlineTimer seen(10000); dm().qdmConnection()->Connected() && !seen.hasExpired();)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_FALSE(dm().qdmConnection()->Connected());
     server().start();
     // The next command finds the connection down and restores it.
     EXPECT_EQ(value(QStringLiteral("select UserLogin from LocalInfo")), QStringLiteral("after"));
