@@ -6,6 +6,7 @@
 #include "DateFormat.h"
 #include "ModuleSql.h"
 #include "ReportBridge.h"
+#include "SqlText.h"
 #include "cxComboBox.h"
 #include "cxeditors.h"
 #include "qdmDBClient.h"
@@ -50,7 +51,8 @@ QString dateText(const QDate &Date, const QString &Format)
 QString optionText(const char *Name)
 {
     return xp::sqlText(
-        QStringLiteral("select convert_from(value, 'UTF8') as value from options o where name = '%1'").arg(QLatin1String(Name)));
+        QStringLiteral("select convert_from(value, 'UTF8') as value from options o where name = %1")
+            .arg(qdmDataSet::SqlStringLiteral(QLatin1String(Name))));
 }
 
 } // namespace
