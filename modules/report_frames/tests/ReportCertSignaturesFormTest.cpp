@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "PgTestDatabase.h"
+#include "SqlText.h"
 
 #include "AdvGlowButton.h"
 #include "cxTreeList.h"
@@ -40,10 +41,10 @@ protected:
     QString stored(const QString &Title)
     {
         return scalar(QStringLiteral("SELECT sign_value FROM xp_report_signatures_new WHERE report_id = %1 AND user_mid = %2 "
-                                     "AND sign_name = 'AddFooter' AND sign_title = '%3'")
-                          .arg(m_report)
-                          .arg(xpApp().GetUserInfo() ? xpApp().GetUserInfo()->Mid : 0)
-                          .arg(Title));
+                                     "AND sign_name = 'AddFooter' AND sign_title = %3")
+                          .arg(QString::number(m_report),
+                               QString::number(xpApp().GetUserInfo() ? xpApp().GetUserInfo()->Mid : 0),
+                               qdmDataSet::SqlStringLiteral(Title)));
     }
     // One run through the entry point; Fill edits the opened frame, Save
     // presses the save button (else the cancel button).

@@ -6,6 +6,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "PgTestDatabase.h"
+#include "SqlText.h"
 
 #include "cxTreeList.h"
 #include "qdmButtonEdit.h"
@@ -72,10 +73,10 @@ protected:
     }
     QString stored(const QString &Block, const QString &Title)
     {
-        return scalar(QStringLiteral("SELECT sign_value FROM xp_report_signatures_new WHERE report_id = %1 AND sign_name = '%2' "
-                                     "AND sign_title = '%3'")
-                          .arg(m_report)
-                          .arg(Block, Title));
+        return scalar(QStringLiteral("SELECT sign_value FROM xp_report_signatures_new WHERE report_id = %1 AND sign_name = %2 "
+                                     "AND sign_title = %3")
+                          .arg(QString::number(m_report), qdmDataSet::SqlStringLiteral(Block),
+                               qdmDataSet::SqlStringLiteral(Title)));
     }
     // The approver, the first and third agreeing chiefs (the same person as
     // the approver: two forms of one name), one signer, the attachment.
