@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "StatementRecorder.h"
 #include "DateFormat.h"
+#include "SqlText.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "cxeditors.h"
@@ -104,8 +105,10 @@ INSERT INTO groupuser (mid, gid, cid) VALUES (9905, 9951, -1);
     }
     QString fio(const char *Last, const char *First, const char *Middle)
     {
-        return scalar(QStringLiteral("SELECT xp_format_fio('%1', '%2', '%3', 0)")
-                          .arg(QString::fromUtf8(Last), QString::fromUtf8(First), QString::fromUtf8(Middle)));
+        return scalar(QStringLiteral("SELECT xp_format_fio(%1, %2, %3, 0)")
+                          .arg(qdmDataSet::SqlStringLiteral(QString::fromUtf8(Last)),
+                               qdmDataSet::SqlStringLiteral(QString::fromUtf8(First)),
+                               qdmDataSet::SqlStringLiteral(QString::fromUtf8(Middle))));
     }
     std::unique_ptr<TxpLumeraMainForm> m_form;
 };

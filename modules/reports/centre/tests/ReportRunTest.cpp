@@ -10,6 +10,7 @@
 #include "FakeAccess.h"
 #include "ReportBridge.h"
 #include "ReportRun.h"
+#include "SqlText.h"
 #include "StatementRecorder.h"
 #include "cxComboBox.h"
 #include "cxeditors.h"
@@ -216,7 +217,7 @@ TEST_F(ReportRun, TheSigningPageSavesBeforeThePreparationEvenWhenItFails)
     c->SetTimeOut(37);
     const QString settings = QStringLiteral(
         "SELECT count(*) FROM xp_report_sign_settings s JOIN xp_report r ON r.xp_rpt_id = s.report "
-        "WHERE r.name = '%1' AND s.hidebuilder").arg(BuiltinReportName(14));
+        "WHERE r.name = %1 AND s.hidebuilder").arg(qdmDataSet::SqlStringLiteral(BuiltinReportName(14)));
     QString savedBefore;
     bool waitCursor = false;
     prepareWith(14, [&](TxpLumeraMainForm &, TReportRun &) -> bool {
