@@ -56,24 +56,24 @@ INSERT INTO permission_groups (pmid, name, enablelogon) VALUES
 INSERT INTO permission2mid (pmid, mid) VALUES (9201, 9101), (9202, 9101), (9201, 9102);
 INSERT INTO xp_report (name, category, "Order", enabled, isconsolidated) VALUES
   ('Отчёт вне таблицы', 'А-тест', 1, 1, 0),
-  (upper('%1'), 'А-тест', 2, 1, 0),
-  ('%2', 'А-тест', 3, 0, 0),
-  ('%3', 'А-тест', 4, 1, 1);
-UPDATE xp_report SET category = 'А-тест', "Order" = v.o FROM (VALUES ('%4', 5), ('%5', 6)) v(n, o) WHERE name = v.n;
-UPDATE xp_report SET category = 'Б-тест', "Order" = v.o FROM (VALUES ('%6', 2), ('%7', NULL), ('%8', 1), ('%9', 1),
-  ('%10', 3), ('%11', 4), ('%12', 5), ('%13', 6)) v(n, o) WHERE name = v.n;
-UPDATE xp_report SET category = '' WHERE name = '%14';
-UPDATE xp_report SET category = NULL WHERE name = '%15';
+  (upper(%1), 'А-тест', 2, 1, 0),
+  (%2, 'А-тест', 3, 0, 0),
+  (%3, 'А-тест', 4, 1, 1);
+UPDATE xp_report SET category = 'А-тест', "Order" = v.o FROM (VALUES (%4, 5), (%5, 6)) v(n, o) WHERE name = v.n;
+UPDATE xp_report SET category = 'Б-тест', "Order" = v.o FROM (VALUES (%6, 2), (%7, NULL), (%8, 1), (%9, 1),
+  (%10, 3), (%11, 4), (%12, 5), (%13, 6)) v(n, o) WHERE name = v.n;
+UPDATE xp_report SET category = '' WHERE name = %14;
+UPDATE xp_report SET category = NULL WHERE name = %15;
 INSERT INTO xp_access (role, rasdel, value, report_id)
 SELECT v.role, 21, v.value, r.xp_rpt_id FROM xp_report r JOIN (VALUES
-  (9201, 'Полный', 'Отчёт вне таблицы'), (9201, 'Полный', upper('%1')), (9201, 'Полный', '%2'), (9201, 'Полный', '%3'),
-  (9201, 'Полный', '%4'), (9202, 'Нет', '%4'), (9202, 'Нет', '%5'), (9203, 'Полный', '%6'),
-  (9201, 'Чтение', '%7'), (9201, 'Полный', '%8'), (9201, 'Полный', '%9'), (9201, 'Полный', '%10'),
-  (9201, 'Полный', '%11'), (9201, 'Полный', '%12'), (9201, 'Полный', '%13'), (9201, 'Полный', '%14'),
-  (9201, 'Полный', '%15'), (9202, 'Полный', '%16')) v(role, value, name) ON v.name = r.name
- WHERE CASE WHEN r.name IN ('%2', '%3') THEN r.enabled = 0 OR r.isconsolidated = 1
+  (9201, 'Полный', 'Отчёт вне таблицы'), (9201, 'Полный', upper(%1)), (9201, 'Полный', %2), (9201, 'Полный', %3),
+  (9201, 'Полный', %4), (9202, 'Нет', %4), (9202, 'Нет', %5), (9203, 'Полный', %6),
+  (9201, 'Чтение', %7), (9201, 'Полный', %8), (9201, 'Полный', %9), (9201, 'Полный', %10),
+  (9201, 'Полный', %11), (9201, 'Полный', %12), (9201, 'Полный', %13), (9201, 'Полный', %14),
+  (9201, 'Полный', %15), (9202, 'Полный', %16)) v(role, value, name) ON v.name = r.name
+ WHERE CASE WHEN r.name IN (%2, %3) THEN r.enabled = 0 OR r.isconsolidated = 1
              ELSE r.enabled = 1 AND r.isconsolidated = 0 END;
-INSERT INTO xp_report_favorites (xp_rpt_id, mid) SELECT xp_rpt_id, 9101 FROM xp_report WHERE name = '%9';
+INSERT INTO xp_report_favorites (xp_rpt_id, mid) SELECT xp_rpt_id, 9101 FROM xp_report WHERE name = %9;
 INSERT INTO studyyears (syid, number, name, school_year) VALUES (71, '2025', 'Набор 2025 года', 0), (72, '2026', 'Набор 2026 года', 0);
 INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname, studyyear, CauseFailureID) VALUES
   (9301, 'Сидоров', 'Иван', 'Ильич', 72, 801), (9302, 'Орлова', 'Анна', 'Юрьевна', 72, 801),
@@ -88,7 +88,7 @@ INSERT INTO terms (trmid, title, term_begin, term_end, year) VALUES (9601, '1 с
                                 n(9), n(10), n(64)};
         QString text = sql;
         for (int i = names.size(); i >= 1; --i)
-            text.replace(QStringLiteral("%") + QString::number(i), QString(names[i - 1]).replace(u'\'', QStringLiteral("''")));
+            text.replace(QStringLiteral("%") + QString::number(i), qdmDataSet::SqlStringLiteral(names[i - 1]));
         const QString failed = db().errorOf(text);
         ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
     }
