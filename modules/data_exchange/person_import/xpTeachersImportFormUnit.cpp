@@ -902,8 +902,8 @@ int TxpTeachersImportForm::createPerson(const QString &Last, const QString &Firs
                             {SqlStringLiteral(Last), SqlStringLiteral(First), SqlStringLiteral(Middle), Birth}));
     const int id = created.toInt();
     CreatedIds += u',' + QString::number(id);
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("update people set login=newlogin('%0:s',%1:d) where mid=%1:d; "),
-                                       {QString(LoginPrefix), id}));
+    dataModule().ExecuteSQL(xp::format(QStringLiteral("update people set login=newlogin(%0:s,%1:d) where mid=%1:d; "),
+                                       {SqlStringLiteral(QString(LoginPrefix)), id}));
     return id;
 }
 

@@ -217,13 +217,6 @@ QString personsDescriptions(const QString &Union)
     return xp::format(QStringLiteral("select string_agg(description, E'\\n') from (%s) t where t.cnt>0 "), {Union});
 }
 
-QString personsErrorText(const std::exception &e)
-{
-    if (auto *own = dynamic_cast<const Exception *>(&e))
-        return own->message();
-    return QString::fromUtf8(e.what());
-}
-
 void personsLog(const std::exception &e, const QString &LogText, const QString &Sql)
 {
     if (TLogger *log = TLogSystem::GetLogger(QStringLiteral("data")))
@@ -248,7 +241,7 @@ bool personsCheck(const QString &Sql, const QString &LogText, bool ShowBox, QStr
         personsLog(e, LogText, Sql);
         Details = QStringLiteral("ошибка чтения");
         if (ShowBox)
-            ShowErrorReport(QStringLiteral("Невозможно удалить запись:\r\n") + personsErrorText(e));
+            ShowErrorReport(QStringLiteral("Невозможно удалить запись:\r\n") + xp::exceptionMessage(e));
         return false;
     }
 }
@@ -263,7 +256,7 @@ bool personsAsk(int Mid, int Filter, const QString &LogText)
         text = personsString(sql);
     } catch (const std::exception &e) {
         personsLog(e, LogText, sql);
-        ShowErrorReport(QStringLiteral("Невозможно удалить запись:\r\n") + personsErrorText(e));
+        ShowErrorReport(QStringLiteral("Невозможно удалить запись:\r\n") + xp::exceptionMessage(e));
         return false;
     }
     if (text.isEmpty())
@@ -455,7 +448,7 @@ bool IsHumanJustEntered(int Mid)
         status = personsString(sql);
     } catch (const std::exception &e) {
         personsLog(e, QStringLiteral("IsHumanJustEntered( %s )"), sql);
-        ShowErrorReport(QStringLiteral("Невозможно установить статус человека:\r\n") + personsErrorText(e));
+        ShowErrorReport(QStringLiteral("Невозможно установить статус человека:\r\n") + xp::exceptionMessage(e));
         return false;
     }
     for (const char16_t *name : JustEnteredStatuses)

@@ -225,8 +225,8 @@ TEST_F(DemoGenerator, PeopleGetTheirDrawsInOrderAnAccountAndTheSexOfTheSlider)
         const QStringList keys = m_gen->GeneratePeople(12, false).split(QLatin1Char(','));
         EXPECT_EQ(keys.size(), 12);
         EXPECT_EQ(q("select string_agg(distinct sex, ',') from xp_personal_file"), QString::fromUtf8(c.sex));
-        EXPECT_EQ(scalar(QStringLiteral("select count(*) from people where information = '***' and patronymic like '%%1'")
-                             .arg(QString::fromUtf8(c.patronymicEnd))),
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from people where information = '***' and patronymic like %1")
+                             .arg(SqlStringLiteral(u'%' + QString::fromUtf8(c.patronymicEnd)))),
                   QStringLiteral("12"));
         EXPECT_EQ(q("select count(*) from people where login = 'u' || mid and birthdate between '1997-01-01' and"
                     " '2002-12-31'"),

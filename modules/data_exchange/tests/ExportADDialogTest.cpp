@@ -198,9 +198,9 @@ TEST_F(ExportADDialog, PasswordsFollowTheOptionsAndAreStoredInTheServerForm)
         const std::string label = std::string(c.length ? c.length : "none") + "/" + (c.passwordCase ? c.passwordCase : "none");
         db().scalar(QStringLiteral("delete from options where name in ('password_length', 'password_case')"));
         if (c.length)
-            db().scalar(QStringLiteral("insert into options (name, value) values ('password_length', convert_to('%1', 'UTF8')),"
-                                       " ('password_case', convert_to('%2', 'UTF8'))")
-                            .arg(QString::fromUtf8(c.length), QString::fromUtf8(c.passwordCase)));
+            db().scalar(QStringLiteral("insert into options (name, value) values ('password_length', convert_to(%1, 'UTF8')),"
+                                       " ('password_case', convert_to(%2, 'UTF8'))")
+                            .arg(SqlStringLiteral(QString::fromUtf8(c.length)), SqlStringLiteral(QString::fromUtf8(c.passwordCase))));
         // Many persons, so that every class and the pattern's renewals come round.
         db().scalar(QStringLiteral("delete from people where mid >= 20000; insert into people (mid, lastname, login)"
                                    " select 20000 + i, 'Массов', 'm' || i from generate_series(1, 60) i"));
@@ -414,8 +414,8 @@ TEST_F(ExportADDialog, WithPasswordsOnlyThoseWhoGotOneAreExportedWithIt)
         const QString pwd = m_commands.option(i, "-pwd");
         const QString dn = m_commands.Calls[i].Arguments.value(1);
         const QString login = dn.section(QLatin1Char(','), 0, 0).mid(3);
-        EXPECT_NE(session(QStringLiteral("select count(*) from temp_pass where login = '%1' and student_pass = '%2'")
-                              .arg(login, pwd)),
+        EXPECT_NE(session(QStringLiteral("select count(*) from temp_pass where login = %1 and student_pass = %2")
+                              .arg(SqlStringLiteral(login), SqlStringLiteral(pwd))),
                   QStringLiteral("0"))
             << dn.toStdString();
         seen << m_commands.Calls[i].Program + QLatin1Char(' ') + login;

@@ -129,8 +129,8 @@ protected:
                           "select string_agg(concat_ws('|', child_firstname, child_midname, child_birth, studyyear, "
                           "documenttype, coalesce(documentseria, '∅'), coalesce(documentnumber, '∅'), pers_file_nr, "
                           "number_in, coalesce(edu_level, '∅'), idcountry, nationality, category, sex, "
-                          "date::date), ';' order by xp_key) from xp_applicant where child_lastname = '%1'")
-                          .arg(Last));
+                          "date::date), ';' order by xp_key) from xp_applicant where child_lastname = %1")
+                          .arg(SqlStringLiteral(Last)));
     }
 
     static QString today() { return xp::today().toString(u"yyyy-MM-dd"_qs); }

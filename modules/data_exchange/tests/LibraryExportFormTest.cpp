@@ -115,7 +115,7 @@ protected:
     }
     void choose(const QString &ShortName)
     {
-        const QString key = scalar(QStringLiteral("select idclient from xp_clients where shortname = '%1'").arg(ShortName));
+        const QString key = scalar(QStringLiteral("select idclient from xp_clients where shortname = %1").arg(SqlStringLiteral(ShortName)));
         ASSERT_FALSE(key.isEmpty()) << ShortName.toStdString();
         form->Organization->setCurrentIndex(-1);
         for (int i = 0; i < form->Organization->count(); ++i)
