@@ -13,6 +13,7 @@
 #include "xpUtilUnit.h"
 
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -65,14 +66,18 @@ QString TScheduleImportForm::Layout11TeacherIds(const QString &Text, const QStri
 {
     if (Text.isEmpty())
         return QStringLiteral("null");
-    int course = 0;
-    if (!Discipline.isEmpty())
-        course = xp::sqlInt(xp::format(
+    // The discipline's course, looked up only for a name not yet known.
+    std::optional<int> course;
+    const auto disciplineCourse = [&]() {
+        if (!course)
+            course = Discipline.isEmpty() ? 0 : xp::sqlInt(xp::format(
             QStringLiteral("select c.cid from courses c where c.status=0 and %1:s in (c.title,c.alias)  and c.cid in (  select qd.cid from "
                            "groupname g  join qualif_demands q on q.mpid=g.f_militaryprofession  join curriculum clm on "
                            "clm.q_demand_id=q.q_demand_id   join studyyears2curriculum s2c on s2c.idcurriculum=clm.idcurriculum and "
                            "s2c.syid=g.syid   join q_demand_disciplines qd  ON qd.q_demand_id=q.q_demand_id where g.gid = %0:d )"),
             {GroupKey(), SqlStringLiteral(Discipline)}));
+        return *course;
+    };
     QStringList keys;
     for (const QString &part : Text.split(u',')) {
         const QString name = part.trimmed();
@@ -88,7 +93,7 @@ QString TScheduleImportForm::Layout11TeacherIds(const QString &Text, const QStri
                            "('Работает','Внешний совместитель') \r\n where p.mid in (select mid from teachers) and upper(%0:s) = "
                            "upper(xp_format_fio(p.lastname, p.firstname, p.patronymic, 1)) \r\n order by (select count(*) from teachers "
                            "t where t.mid = p.mid and t.cid = %1:d) desc, p.mid limit 1"),
-            {SqlStringLiteral(name), course}));
+            {SqlStringLiteral(name), disciplineCourse()}));
         if (mid != 0) {
             FSheetTeachers.insert(name, mid);
             keys << QString::number(mid);

@@ -11,6 +11,7 @@
 #include "MemTable.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
+#include "SqlText.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "qdmButtonEdit.h"
@@ -96,7 +97,7 @@ protected:
                 return f->Grid->Root()->getItem(i);
         return nullptr;
     }
-    QString mid(const char *Login) { return scalar(QStringLiteral("SELECT mid FROM people WHERE login = '%1'").arg(QLatin1String(Login))); }
+    QString mid(const char *Login) { return scalar(QStringLiteral("SELECT mid FROM people WHERE login = ") + SqlStringLiteral(QLatin1String(Login))); }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     xp::TModuleRegistry m_registry;

@@ -6,6 +6,7 @@
 #include "LayoutCheck.h"
 #include "Field.h"
 #include "ModuleContract.h"
+#include "SqlText.h"
 #include "cxTreeList.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -63,7 +64,7 @@ protected:
                 out << c.texts.value(0);
         return out;
     }
-    qint32 kit(const char *Name) { return scalar(QStringLiteral("SELECT tkid FROM teaching_kits WHERE kitname = '%1'").arg(QString::fromUtf8(Name))).toInt(); }
+    qint32 kit(const char *Name) { return scalar(QStringLiteral("SELECT tkid FROM teaching_kits WHERE kitname = ") + SqlStringLiteral(QString::fromUtf8(Name))).toInt(); }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     xp::TModuleRegistry m_registry;

@@ -39,9 +39,8 @@ QString insert(const char *Date, int Pair, const char *Kind, const char *Title, 
 {
     return QStringLiteral("insert into HTML_Schedule(sh_cell_date, pair_num, pair_type,title,course,teacher,room) values ('%1',%2, '%3', "
                           "'%4','ОВП','%5','%6'); ")
-        .arg(QString::fromUtf8(Date))
-        .arg(Pair)
-        .arg(QString::fromUtf8(Kind), QString::fromUtf8(Title), QString::fromUtf8(Teacher), QString::fromUtf8(Room));
+        .arg(QString::fromUtf8(Date), QString::number(Pair), QString::fromUtf8(Kind), QString::fromUtf8(Title), QString::fromUtf8(Teacher),
+             QString::fromUtf8(Room));
 }
 
 TEST_F(ImportLayout2, TheBlocksBecomeOneInsertPerFilledDayInEveryFormat)
