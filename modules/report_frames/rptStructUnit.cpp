@@ -173,6 +173,12 @@ const char16_t *const kStructCaption = u"Информация о степени 
     SR_FILLED_N("pf.\"SocialStatusID\"") "+" SR_F_DOCS ")/27 end as pct "                                       \
     "from learners l join people pp on pp.mid=l.mid join xp_personal_file pf on pf.mid=l.mid "                        \
     "left join prep_struc_category pc on pc.cid=pf.category)"
+// A term grade given in the period: on an exam sheet of one of its
+// lessons or for one of its terms.
+#define SR_TERMGRADE_OF_PERIOD(tg)                                                                                       \
+    "coalesce(" tg ".grade,'')<>'' and (" tg ".jcid in (select jc.jcid from journalcertification jc join lessons l on " \
+    "l.sheid=jc.f_qdm_schedule and l.week_id=jc.f_qdm_weeks) or " tg ".trmid in (select te.trmid from terms te where " \
+    "te.year=%1:d and (%2:d=0 or te.trmid=%2:d)))"
 // Teachers of the year's lessons and members of those lessons' exam sheets,
 // with the department of their main post: whether they taught a lesson
 // other than self-study, graded (a lesson grade or a term grade of the
@@ -180,9 +186,7 @@ const char16_t *const kStructCaption = u"Информация о степени 
 #define SR_W_LTEACH                                                                                                      \
     "lteach as (select x.mid, s.division, bool_or(x.taught) as taught, exists (select 1 from grades g where "        \
     "g.teacher_mid=x.mid) or exists (select 1 from term_grades tg where tg.mid_teacher=x.mid and "                    \
-    "coalesce(tg.grade,'')<>'' and (tg.jcid in (select jc.jcid from journalcertification jc join lessons l on "       \
-    "l.sheid=jc.f_qdm_schedule and l.week_id=jc.f_qdm_weeks) or tg.trmid in (select te.trmid from terms te where "    \
-    "te.year=%1:d and (%2:d=0 or te.trmid=%2:d)))) as graded, exists (select 1 from lessons l join qdm_homework h "  \
+    SR_TERMGRADE_OF_PERIOD("tg") ") as graded, exists (select 1 from lessons l join qdm_homework h "                  \
     "on h.sheid=l.sheid and h.week_id=l.week_id where not l.selfwork and x.mid=any(l.teacher_mid) and "             \
     "coalesce(h.teacher_mid,x.mid)=x.mid and (coalesce(h.text,'')<>'' or coalesce(h.task,'')<>'' or "                \
     "coalesce(h.questionset,0)<>0 or coalesce(h.filescount,0)>0)) as homework from (select unnest(teacher_mid) as "   \
@@ -324,9 +328,9 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from learners l where " SR_PER_DIV("l.division") " group by l.division"}, false, false},
         {7, u"Количество дисциплин, включенных в расписание, не имеющих ни одной оценки / общее кол-во дисциплин включенных в расписание",
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "case when count(*)=0 then 'нет расписания' else concat(count(*) filter (where not graded), '/', count(*)) end from "
-              "(select distinct l.cid, " SR_MAIN_CATH("l.cid") " as division, exists (select 1 from grades g where g.cid=l.cid) as graded from lessons l) x where " SR_IN_DIV("division")},
+              "(select distinct l.cid, " SR_MAIN_CATH("l.cid") " as division, (exists (select 1 from grades g where g.cid=l.cid) or exists (select 1 from term_grades tg where tg.cid=l.cid and " SR_TERMGRADE_OF_PERIOD("tg") ")) as graded from lessons l) x where " SR_IN_DIV("division")},
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "case when count(*)=0 then 'нет расписания' else concat(count(*) filter (where not graded), '/', count(*)) end from "
-              "(select distinct l.cid, " SR_MAIN_CATH("l.cid") " as division, exists (select 1 from grades g where g.cid=l.cid) as graded from lessons l) x where " SR_PER_DIV("division") " group by division"}, false, true},
+              "(select distinct l.cid, " SR_MAIN_CATH("l.cid") " as division, (exists (select 1 from grades g where g.cid=l.cid) or exists (select 1 from term_grades tg where tg.cid=l.cid and " SR_TERMGRADE_OF_PERIOD("tg") ")) as graded from lessons l) x where " SR_PER_DIV("division") " group by division"}, false, true},
     };
     return indicators;
 }
@@ -350,6 +354,7 @@ const std::vector<TStructIndicator> &StructIndicators()
 #undef SR_GROUP_KEPT
 #undef SR_PERIOD_END
 #undef SR_FILLED_N
+#undef SR_TERMGRADE_OF_PERIOD
 #undef SR_W_LEARNERPF
 #undef SR_W_LEARNERS
 #undef SR_W_LESSONS

@@ -328,7 +328,8 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
     // has one too; the group's unconfirmed curriculum with two disciplines
     // without books, one of them planned and timetabled; of the two
     // curricula one has every plan; 3 of 6 plan lessons without material;
-    // two of the year's groups (the third left in March), one timetabled.
+    // two of the year's groups (the third left in March), one timetabled;
+    // both timetabled disciplines graded, the second only by a term grade.
     for (const Case &c : {Case{1, QStringLiteral("2")}, Case{2, QStringLiteral("2")}, Case{3, QStringLiteral("1")},
                           Case{4, QStringLiteral("2")}, Case{5, QStringLiteral("50,00")}, Case{6, QStringLiteral("50,00")},
                           Case{7, QStringLiteral("2")}, Case{8, QStringLiteral("2")}, Case{20, QStringLiteral("2")},
@@ -342,7 +343,7 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
                           Case{16, QStringLiteral("2")}, Case{17, QStringLiteral("100,00")}, Case{38, QStringLiteral("0,5")},
                           Case{39, QStringLiteral("50,00")}, Case{42, QStringLiteral("0,5")},
                           Case{41, QStringLiteral("0,5")}, Case{43, QStringLiteral("0")}, Case{44, QStringLiteral("1")},
-                          Case{45, QStringLiteral("1/2")}}) {
+                          Case{45, QStringLiteral("0/2")}}) {
         EXPECT_EQ(shown(frame, c.Code), c.Value) << c.Code;
         EXPECT_EQ(text(QStringLiteral("select trim(value) from tmp_struct_values where code=%1").arg(c.Code)), c.Value)
             << c.Code;
@@ -443,7 +444,7 @@ TEST_F(StructReport, EveryDivisionByCode)
           Case{36, QStringLiteral("1:1,2:-,536870913:2,536870914:3")}, // The statement stores the server's own text of a number.
           Case{38, QStringLiteral("1:0.50,2:-,536870913:-,536870914:-")},
           Case{40, QStringLiteral("1:1,2:-,536870913:1,536870914:-")},
-          Case{45, QStringLiteral("1:%1,2:%1,536870913:0/1,536870914:1/1").arg(none)}}) {
+          Case{45, QStringLiteral("1:%1,2:%1,536870913:0/1,536870914:0/1").arg(none)}}) {
         EXPECT_EQ(text(QStringLiteral("select string_agg(division || ':' || coalesce(trim(value), '-'), ',' order by division) "
                                       "from tmp_struct_values where code=%1")
                            .arg(c.Code)),
