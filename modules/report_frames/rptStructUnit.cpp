@@ -66,17 +66,18 @@ const char16_t *const kStructCaption = u"Информация о степени 
     "from vw_schedule s join qdm_schedule q on q.sheid=s.sheid where s.school_year=%1:d and (%2:d=0 or s.trmid=%2:d))"
 // A group whose learners the exclusions keep.
 #define SR_GROUP_KEPT(g) "(not %3:s or coalesce(" g ".foreigngroup,0)=0) and (not %4:s or coalesce(" g ".ideducationlevel,1)<>3)"
+// A person whose latest transfer is not a graduation, expulsion or archive record.
+#define SR_LEARNER_STATUS(mid)                                                                                           \
+    "coalesce((select xs.\"Type\" from groupuser_transfer t left join xp_status xs on xs.xp_key=t.xp_status where "    \
+    "t.mid=" mid " and t.cid=-1 order by t.xp_date desc, t.xp_key desc limit 1),'') not in ('Выпуск','Отчисление',"     \
+    "'Архивная запись')"
 // Learners: their latest transfer not a graduation, expulsion or archive
 // record; the division is the faculty of the group.
 #define SR_W_LEARNERS                                                                                                    \
     "learners as (select distinct on (st.mid) st.mid, g.gid, coalesce(nullif(g.idfaculty,0), c.faculty) as division " \
     "from students st join groupuser gu on gu.mid=st.mid join groupname g on g.gid=gu.gid "                           \
     "left join cathedras c on c.idcathedra=g.idcathedra "                                                             \
-    "left join lateral (select xs.\"Type\" as kind from groupuser_transfer t left join xp_status xs on "               \
-    "xs.xp_key=t.xp_status where t.mid=st.mid and t.cid=-1 order by t.xp_date desc, t.xp_key desc limit 1) lt on true " \
-    "where coalesce(lt.kind,'') not in ('Выпуск','Отчисление','Архивная запись') "                                    \
-    "and " SR_GROUP_KEPT("g") " "                                                                                      \
-    "order by st.mid, gu.id desc)"
+    "where " SR_LEARNER_STATUS("st.mid") " and " SR_GROUP_KEPT("g") " order by st.mid, gu.id desc)"
 // Working staff with the department of the main post.
 #define SR_W_STAFF                                                                                                       \
     "staff as (select distinct on (t.mid) t.mid, s.depid as division, "                                               \
@@ -84,14 +85,24 @@ const char16_t *const kStructCaption = u"Информация о степени 
     "s.id is not null as placed from teachers t join xp_personal_file pf on pf.mid=t.mid "                            \
     "left join vw_staff s on s.mid=t.mid and s.is_main "                                                              \
     "where pf.workstatus='Работает' and coalesce(pf.external_worker,0)=0 order by t.mid, s.id)"
-// The year's groups: a member joined by a transfer on or before the end of
-// the period who had not left the group before that end.
+// Memberships of the period: a transfer into a group on or before the end of
+// the period that the member had not left before that end.
+#define SR_W_YEARMEMBERS                                                                                                 \
+    "yearmembers as (select t.mid, t.group_to as gid, t.xp_date, t.xp_key from groupuser_transfer t where "            \
+    "coalesce(t.cid,-1)=-1 and coalesce(t.group_to,0)<>0 and t.xp_date<=" SR_PERIOD_END " and not exists (select 1 "  \
+    "from groupuser_transfer t2 where t2.mid=t.mid and coalesce(t2.cid,-1)=-1 and t2.group_from=t.group_to and "      \
+    "t2.xp_key<>t.xp_key and t2.xp_date>=t.xp_date and t2.xp_date<" SR_PERIOD_END "))"
+// The year's groups: those with a membership of the period.
 #define SR_W_YEARGROUPS                                                                                                  \
-    "yeargroups as (select g.gid, coalesce(nullif(g.idfaculty,0), gc.faculty) as division, g.foreigngroup, "          \
-    "g.ideducationlevel from groupname g left join cathedras gc on gc.idcathedra=g.idcathedra where exists (select 1 " \
-    "from groupuser_transfer t where t.group_to=g.gid and coalesce(t.cid,-1)=-1 and t.xp_date<=" SR_PERIOD_END " "     \
-    "and not exists (select 1 from groupuser_transfer t2 where t2.mid=t.mid and coalesce(t2.cid,-1)=-1 and "          \
-    "t2.group_from=g.gid and t2.xp_key<>t.xp_key and t2.xp_date>=t.xp_date and t2.xp_date<" SR_PERIOD_END ")))"
+    SR_W_YEARMEMBERS ", yeargroups as (select g.gid, coalesce(nullif(g.idfaculty,0), gc.faculty) as division, "         \
+    "g.foreigngroup, g.ideducationlevel from groupname g left join cathedras gc on gc.idcathedra=g.idcathedra where "  \
+    "g.gid in (select gid from yearmembers))"
+// The year's learners: learners with a membership of the period in a group
+// the exclusions keep (the latest one), with its faculty.
+#define SR_W_YEARLEARNERS                                                                                                \
+    "yearlearners as (select distinct on (m.mid) m.mid, g.gid, g.division from yearmembers m join yeargroups g on "    \
+    "g.gid=m.gid join students st on st.mid=m.mid where " SR_LEARNER_STATUS("m.mid") " and " SR_GROUP_KEPT("g") " "    \
+    "order by m.mid, m.xp_date desc, m.xp_key desc)"
 // Every division a lesson counts for: its own cathedra, else all its
 // teachers' cathedras, else all the discipline's; and its group's faculty.
 #define SR_W_LESSONDIVS                                                                                                  \
@@ -297,8 +308,8 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LOGINS30), "count(*) from learners s where s.mid in (select mid from logins30) and " SR_IN_DIV("s.division")},
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LOGINS30), "count(*) from learners s where s.mid in (select mid from logins30) and " SR_PER_DIV("s.division") " group by s.division"}, false, false},
         {4, u"Процент переменного состава, выполнивших вход в систему за период",
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from learners s where " SR_IN_DIV("s.division")},
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from learners s where " SR_PER_DIV("s.division") " group by s.division"}, false, false},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from yearlearners s where " SR_IN_DIV("s.division")},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from yearlearners s where " SR_PER_DIV("s.division") " group by s.division"}, false, false},
         {6, u"Количество учебных занятий согласно расписанию на учебный период",
          {SR_WITH(SR_W_LESSONS ", " SR_W_LESSONDIVS), "count(*) from lessons l where %0:d=0 or exists (select 1 from lessondivs d where d.sheid=l.sheid and d.week_id=l.week_id and " SR_PER_DIV("d.division") ")"},
          {SR_WITH(SR_W_LESSONS ", " SR_W_LESSONDIVS), "count(*) from lessondivs where " SR_PER_DIV("division") " group by division"}, false, false},
@@ -315,8 +326,8 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "coalesce(sum(xp_count_grade(grade)),0) from grades where %0:d=0 or cathedra in (select id from tmp_divlist) or faculty in (select id from tmp_divlist)"},
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "coalesce(sum(n),0) from (select cathedra as division, xp_count_grade(grade) as n from grades union all select faculty, xp_count_grade(grade) from grades) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {7, u"Среднее количество оценок на обучающегося",
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from learners l) x where " SR_IN_DIV("division")},
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from learners l) x where " SR_PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from yearlearners l) x where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from yearlearners l) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {7, u"Среднее количество оценок на дисциплину",
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "round(avg(n),2) from (select (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.gid=p.gid and g.cid=p.cid) as n from tmp_all_plans p) x"},
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "round(avg(n),2) from (select p.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.gid=p.gid and g.cid=p.cid) as n from tmp_div_plans p) x where " SR_PER_DIV("division") " group by division"}, false, false},
@@ -324,8 +335,8 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "count(distinct (g.sheid, g.week_id)) from grades g join learners l on l.mid=g.student_mid where xp_count_grade(g.grade)>3 and " SR_IN_DIV("l.division")},
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "count(distinct (g.sheid, g.week_id)) from grades g join learners l on l.mid=g.student_mid where xp_count_grade(g.grade)>3 and " SR_PER_DIV("l.division") " group by l.division"}, false, false},
         {7, u"Количество обучающихся, не получивших ни одной оценки",
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from learners l where " SR_IN_DIV("l.division")},
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from learners l where " SR_PER_DIV("l.division") " group by l.division"}, false, false},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from yearlearners l where " SR_IN_DIV("l.division")},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from yearlearners l where " SR_PER_DIV("l.division") " group by l.division"}, false, false},
         {7, u"Количество дисциплин, включенных в расписание, не имеющих ни одной оценки / общее кол-во дисциплин включенных в расписание",
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "case when count(*)=0 then 'нет расписания' else concat(count(*) filter (where not graded), '/', count(*)) end from "
               "(select distinct l.cid, " SR_MAIN_CATH("l.cid") " as division, (exists (select 1 from grades g where g.cid=l.cid) or exists (select 1 from term_grades tg where tg.cid=l.cid and " SR_TERMGRADE_OF_PERIOD("tg") ")) as graded from lessons l) x where " SR_IN_DIV("division")},
@@ -351,6 +362,9 @@ const std::vector<TStructIndicator> &StructIndicators()
 #undef SR_W_KITS
 #undef SR_W_LESSONDIVS
 #undef SR_W_YEARGROUPS
+#undef SR_W_YEARLEARNERS
+#undef SR_W_YEARMEMBERS
+#undef SR_LEARNER_STATUS
 #undef SR_GROUP_KEPT
 #undef SR_PERIOD_END
 #undef SR_FILLED_N

@@ -84,8 +84,10 @@ INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (2, 2, 1);
 INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (2, 1, 2);
 INSERT INTO study_by_terms (id_curr_detail, tlid) VALUES (2, 2);
 -- The year's groups by their transfers: the command group, a foreign group
--- of the other faculty, and a group whose member leaves in March.
+-- of the other faculty, and a group whose learner 111 leaves in March.
 INSERT INTO groupname (gid, name, idfaculty, foreigngroup) VALUES (2, 'ИН-11', 2, 1), (3, 'СВ-31', 2, 0);
+INSERT INTO people (mid, lastname, firstname) VALUES (111, 'Волков', 'Виктор');
+INSERT INTO students (mid) VALUES (111);
 INSERT INTO groupuser_transfer (mid, cid, group_to, group_from, xp_date) VALUES
   (101, -1, 1, 0, '2025-09-01'), (102, -1, 1, 0, '2025-09-01'), (110, -1, 2, 0, '2026-09-01'),
   (111, -1, 3, 0, '2024-09-01'), (111, -1, 0, 3, '2027-03-01');
@@ -525,8 +527,9 @@ TEST_F(StructReport, PeriodExclusionsAndDivisionShapeTheIndicatorsWithRules)
     // per cathedra, the first by its own. Homework: of the three teachers of
     // ordinary lessons only 107 set none (an empty text is none); 105's
     // lesson is self-study. The year's groups: the first term keeps the group
-    // whose member leaves in March; the foreign group is left out on request;
-    // the first term plans only discipline 1, timetabled once.
+    // whose member leaves in March, and with it that learner, who never
+    // logged in nor got a grade; the foreign group is left out on request; the
+    // first term plans only discipline 1, timetabled once.
     const std::vector<Case> cases = {
         {0, false, 0, 9, QStringLiteral("3")},         {0, false, 0, 14, QStringLiteral("3")},
         {0, false, 0, 19, QStringLiteral("2")},        {0, false, 0, 28, QStringLiteral("1")},
@@ -537,6 +540,8 @@ TEST_F(StructReport, PeriodExclusionsAndDivisionShapeTheIndicatorsWithRules)
         {0, false, 1, 37, QStringLiteral("100,00")},   {0, false, 2, 15, noLessons},
         {0, false, 2, 19, QStringLiteral("1")},        {0, false, 2, 36, QStringLiteral("3")},
         {0, false, 2, 37, QStringLiteral("0,00")},     {0, false, 2, 28, QStringLiteral("нет расписания")},
+        {20, false, 0, 35, QStringLiteral("33,33")},   {20, false, 0, 41, QStringLiteral("0,33")},
+        {20, false, 0, 44, QStringLiteral("2")},       {20, false, 2, 44, QStringLiteral("1")},
     };
     for (const Case &c : cases) {
         selectKey(frame->cbSemester, c.Term);
