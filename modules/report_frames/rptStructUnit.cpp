@@ -173,7 +173,7 @@ const char16_t *const kStructCaption = u"Информация о степени 
     "case when coalesce(pf.foreigncitizen,0)<>0 then 1 else 6 end) "                                                  \
     "when coalesce(pf.foreigncitizen,0)<>0 then 100.0*(" SR_FILLED("pp.lastname") "+" SR_FILLED("pp.firstname") "+"         \
     SR_FILLED("pf.birthday") "+" SR_FILLED("pf.sex") "+" SR_FILLED_N("pf.residingcountry") "+" SR_FILLED_N("pf.nationality") "+"      \
-    SR_FILLED_N("pf.\"MilitaryRank\"") "+" SR_FILLED_N("pf.category") "+" SR_FILLED_N("pf.svorank") "+" SR_FILLED("pf.photo") ")/10 " \
+    SR_FILLED_N("pf.\"MilitaryRank\"") "+" SR_FILLED_N("pf.category") "+" SR_FILLED_N("pf.svorank") "+" "(coalesce(length(pf.photo),0)>0)::int" ")/10 " \
     "else 100.0*(" SR_FILLED("pp.lastname") "+" SR_FILLED("pp.firstname") "+" SR_FILLED("pf.number") "+" SR_FILLED("pf.birthday") \
     "+" SR_FILLED("pf.sex") "+" SR_FILLED_N("pf.residingcountry") "+" SR_FILLED_N("pf.residingsubject") "+"                  \
     SR_FILLED("pf.residingindex") "+" SR_FILLED("pf.residingaddress") "+" SR_FILLED("pf.residingtown") "+"                     \

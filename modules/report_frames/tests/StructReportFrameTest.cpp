@@ -132,10 +132,10 @@ INSERT INTO qdm_homework (sheid, week_id, teacher_mid, text, questionset) VALUES
 INSERT INTO journalcertification (jcid, f_qdm_schedule, f_qdm_weeks, cid, gid) VALUES (1, 1, 1, 1, 1);
 INSERT INTO journalcertificationmembers (jcid, mid) VALUES (1, 108);
 INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid) VALUES (0, 101, '5', 106, 20, 2);
--- Learner 101's file adds its town and social origin and status; 102's
--- zero keys count as not filled.
+-- Learner 101's file adds its town and social origin and status; 102 is a
+-- foreign citizen whose zero country key and empty photo count as not filled.
 UPDATE xp_personal_file SET residingtown = 'Москва', "SocialSostav" = 'Служащие', "SocialStatusID" = 1 WHERE mid = 101;
-UPDATE xp_personal_file SET residingcountry = 0, "SocialStatusID" = 0 WHERE mid = 102;
+UPDATE xp_personal_file SET foreigncitizen = 1, residingcountry = 0, photo = '' WHERE mid = 102;
 )SQL";
 
 class StructReport : public xp::testing::ModuleTest
@@ -323,7 +323,7 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
     };
     // Hand-counted on the fixture: faculties, cathedras without the fictive
     // one, active facilities, study rooms in use, one of two timetabled; one
-    // working teacher (2 of 17 personal-file fields; the learners 5 and 2 of 27)
+    // working teacher (2 of 17 personal-file fields; the learners 5 of 27 and 2 of 10)
     // who taught and graded lesson 1; four lessons, five teachers and sheet
     // members of whom three graded nothing; two learners of whom one has a
     // login, a grade and an addressed workstation; the teacher's workstation
@@ -338,7 +338,7 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
                           Case{21, QStringLiteral("1")}, Case{22, QStringLiteral("11,76")}, Case{23, QStringLiteral("1")},
                           Case{24, QStringLiteral("1")}, Case{25, QStringLiteral("100,00")}, Case{26, QStringLiteral("3")},
                           Case{27, QStringLiteral("60,00")}, Case{30, QStringLiteral("100,00")}, Case{31, QStringLiteral("2")},
-                          Case{32, QStringLiteral("12,96")}, Case{33, QStringLiteral("1")}, Case{34, QStringLiteral("1")}, Case{35, QStringLiteral("50,00")},
+                          Case{32, QStringLiteral("19,26")}, Case{33, QStringLiteral("1")}, Case{34, QStringLiteral("1")}, Case{35, QStringLiteral("50,00")},
                           Case{36, QStringLiteral("4")}, Case{37, QStringLiteral("50,00")},
                           Case{15, QStringLiteral("50,00")}, Case{40, QStringLiteral("1")},
                           Case{11, QStringLiteral("2")}, Case{12, QStringLiteral("0")}, Case{13, QStringLiteral("50,00")},
