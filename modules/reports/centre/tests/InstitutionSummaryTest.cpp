@@ -33,6 +33,12 @@ namespace {
 constexpr int EmptyCathedra = 9712 | 536870912;
 constexpr int Cathedra = 9711 | 536870912;
 
+QString param(const TxpMemParamManager &P, const char *Name)
+{
+    const int i = P.IndexOf(QLatin1String(Name));
+    return i < 0 ? QStringLiteral("<none>") : P.Value(i).toString();
+}
+
 class InstitutionSummary : public xp::testing::ModuleTest
 {
 protected:
@@ -139,11 +145,6 @@ INSERT INTO xp_login_register (xp_key, mid, login, dateenter, computername) VALU
         p.SetParam(QStringLiteral("period"), QStringLiteral("1 семестр"));
         PrepareInstitutionSummaryReport(Inputs, p);
         return p;
-    }
-    static QString param(const TxpMemParamManager &P, const char *Name)
-    {
-        const int i = P.IndexOf(QLatin1String(Name));
-        return i < 0 ? QStringLiteral("<none>") : P.Value(i).toString();
     }
     // What the outside reader makes of "qr": the version line and the
     // figures unscrambled with the shared key.
@@ -497,6 +498,46 @@ TEST_F(InstitutionSummary, TheRunsPreparationReadsThePageAndTheFrameAndTheTempla
     EXPECT_TRUE(text.contains(QStringLiteral("Версия программы: 1.1.97.3")));
     DMReport()->frxReport.prepared().clear();
     ReportSystem().FreeFrame();
+}
+
+} // namespace
+
+namespace {
+
+class InstitutionSummaryDemo : public xp::testing::DemoModuleTest
+{
+protected:
+    void SetUp() override
+    {
+        DemoModuleTest::SetUp();
+        setReportSleeper([](int) {});
+    }
+    void TearDown() override
+    {
+        setReportSleeper(nullptr);
+        DemoModuleTest::TearDown();
+    }
+};
+
+TEST_F(InstitutionSummaryDemo, TheDemoInstitutionShowsItsFigures)
+{
+    TSummaryInputs in;
+    in.SchoolYear = scalar(QStringLiteral("select xp_key from school_year where name = '2026-2027'")).toInt();
+    ASSERT_GT(in.SchoolYear, 0);
+    TxpMemParamManager p;
+    p.SetParam(QStringLiteral("period"), QStringLiteral("2026-2027 учебный год"));
+    PrepareInstitutionSummaryReport(in, p);
+    // The main figures of the demo institution are there to be read.
+    std::unique_ptr<TqdmQuery> q = dm().CreateDataSetFromSQL(QStringLiteral(
+        "select count(*) filter (where v.value::numeric > 0), count(*) from tmp_struct_values v where v.code in "
+        "(1, 2, 3, 4, 9, 10, 20, 21, 22, 31, 32, 36, 40)"));
+    EXPECT_EQ(q->Fields()[0]->AsString(), QStringLiteral("13"));
+    EXPECT_EQ(q->Fields()[1]->AsString(), QStringLiteral("13"));
+    q = dm().CreateDataSetFromSQL(
+        QStringLiteral("select count(*) filter (where level = 'нет данных'), count(*) filter (where hours > 0) from tmp_plans"));
+    EXPECT_EQ(q->Fields()[0]->AsString(), QStringLiteral("0"));
+    EXPECT_GT(q->Fields()[1]->AsString().toInt(), 0) << "curricula with their lessons";
+    EXPECT_TRUE(param(p, "qr").startsWith(xpApp().AppVersion + QStringLiteral("\r\n")));
 }
 
 } // namespace
