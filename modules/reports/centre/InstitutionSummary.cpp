@@ -313,7 +313,7 @@ const std::vector<TSummaryIndicator> &SummaryIndicators()
 QStringList InstitutionSummaryScript(const TSummaryInputs &Inputs, const TxpMemParamManager &Parameters)
 {
     QStringList script;
-    // 1. The divisions the figures are limited to.
+    // The divisions the figures are limited to.
     QString divisions;
     if (Inputs.Division != 0 && Inputs.ByStructure)
         divisions = QString::number(Inputs.Division);
@@ -331,7 +331,7 @@ QStringList InstitutionSummaryScript(const TSummaryInputs &Inputs, const TxpMemP
            << QStringLiteral("create temporary table tmp_teachers as select p.mid from people p where p.mid in (select mid from "
                              "teachers) and exists (select 1 from vw_staff s where s.mid=p.mid and s.depid in (select id from "
                              "tmp_divlist)); ");
-    // 4. The report's rows and the tables of the figures.
+    // The report's rows and the tables of the figures.
     script << QStringLiteral("drop table if exists tmp_divisions;");
     if (Inputs.ByStructure) {
         QString tree;
@@ -402,13 +402,13 @@ QStringList InstitutionSummaryScript(const TSummaryInputs &Inputs, const TxpMemP
                                                                                "gc.faculty) in (select id from tmp_divlist)")});
     }
 
-    // 5. The indicators in the order of the summary's table.
+    // The indicators, each in one statement.
     const QVariantList args = {Inputs.SchoolYear, Inputs.Term, boolText(Inputs.ExcludeForeign), boolText(Inputs.ExcludeDPO),
                                plansTable};
     for (const TSummaryEntry *e : computed)
         script << xp::format(indicatorStatement(*e, Inputs), args);
 
-    // 6. The curricula in use with their lessons.
+    // The curricula in use with their lessons.
     const QString plans = QStringLiteral(
         "insert into tmp_plans(division,plan,milprof,civprof,level,education_level,hours) select %s, cu.cname, mp.shortname, "
         "ed.name, ps.name, ps.education_level, count(distinct (s.sheid, s.week_id)) from vw_schedule s join groupname g on "
@@ -442,7 +442,7 @@ void PrepareInstitutionSummaryReport(const TSummaryInputs &Inputs, TxpMemParamMa
     TxpDataModule &dm = dataModule();
     const QStringList script = InstitutionSummaryScript(Inputs, Parameters);
 
-    // 3. The parameters of the installation.
+    // The parameters of the installation.
     Parameters.SetParam(QStringLiteral("ServerIP"), dm.qdmConnection() ? dm.qdmConnection()->RemoteHost() : QString());
     Parameters.SetParam(QStringLiteral("exeversion"), xpApp().AppVersion);
     QString number;
@@ -457,7 +457,7 @@ void PrepareInstitutionSummaryReport(const TSummaryInputs &Inputs, TxpMemParamMa
         Parameters.SetParam(QStringLiteral("synchdate"), unknownDate);
     }
 
-    // 7, 8. One statement at a time, with a pause that lets the window repaint.
+    // One statement at a time, with a pause that lets the window repaint.
     {
         auto progress = std::make_unique<TxpFindIndicatorForm>();
         progress->SetTitle(QStringLiteral("Формирование отчёта"));
@@ -477,7 +477,7 @@ void PrepareInstitutionSummaryReport(const TSummaryInputs &Inputs, TxpMemParamMa
     LoadHighIndicators(QString(), false);
     LoadMiddleIndicators(QString(), false);
 
-    // 9. The figures for the QR code, read as the frame reads its own.
+    // The figures for the QR code, read as the frame reads its own.
     TTReportStructFrame::SetQrVariable(Parameters);
 }
 
