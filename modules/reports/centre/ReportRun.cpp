@@ -4,6 +4,7 @@
 
 #include "AdvGlowButton.h"
 #include "DateFormat.h"
+#include "InstitutionSummary.h"
 #include "ModuleSql.h"
 #include "ReportBridge.h"
 #include "SqlText.h"
@@ -31,6 +32,7 @@ const TReportPreparations &ReportPreparations()
     static const TReportPreparations table = [] {
         TReportPreparations t;
         // Each family of reports adds its entries here.
+        t.ByReport[111] = PrepareInstitutionSummary;
         return t;
     }();
     return table;
