@@ -72,3 +72,13 @@ VALUES (49201, 49044, 'Военный институт связи', 'Препо�
         '2026-10-20', 49191, 49011 | 536870912, 49031),
        (49203, 49042, 'Военный институт связи', 'Начальник учебного отдела', 'Учебный отдел', 'Приказ № 3', '2026-10-01',
         NULL, 0, 49021 | 268435456, 49032);
+-- The signing settings of the out-of-staff files: approved by the head of
+-- the education department, who also signs (the signing page finds the
+-- holders of a post among the teachers).
+INSERT INTO xp_report_sign_settings (report, acceptpost, acceptmid, isaccepted, hidebuilder)
+SELECT xp_rpt_id, 49032, 49042, true, false FROM xp_report
+ WHERE name = 'Контроль создания личных дел постоянного состава (за штатом)';
+INSERT INTO xp_report_signatures (report, signpost, signmid, sorting, signpost_text)
+SELECT xp_rpt_id, 49032, 49042, 1, 'Начальник учебного отдела' FROM xp_report
+ WHERE name = 'Контроль создания личных дел постоянного состава (за штатом)';
+INSERT INTO teachers (mid, cid) VALUES (49042, 0);
