@@ -150,9 +150,10 @@ bool PrepareReport52(TxpLumeraMainForm &Form, TReportRun &Run)
 // him, under its caption.
 QString MainPositionQuery(const QString &Column, const QString &Caption, int Position)
 {
-    return xp::format(QStringLiteral("SELECT %0:s AS \"%1:s\" FROM positions pos LEFT JOIN xp_Personal_file pf ON "
-                                     "pf.\"Position\" = pos.pid AND pf.WorkStatus = 'Работает' LEFT JOIN military_rank mr "
-                                     "ON mr.id_mil_rank = pf.\"MilitaryRank\" WHERE pos.pid = %2:d LIMIT 1"),
+    return xp::format(QStringLiteral("SELECT %0:s AS \"%1:s\" FROM positions pos LEFT JOIN xp_Personal_file pf "
+                                     "ON pf.\"Position\" = pos.pid AND pf.WorkStatus = 'Работает' LEFT JOIN "
+                                     "military_rank mr ON mr.id_mil_rank = pf.\"MilitaryRank\" WHERE pos.pid = %2:d "
+                                     "LIMIT 1"),
                       {Column, Caption, Position});
 }
 
@@ -161,9 +162,11 @@ bool PrepareReport93(TxpLumeraMainForm &Form, TReportRun &Run)
     TxpDataModule &dm = dataModule();
     dm.ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_struct; CREATE TEMPORARY TABLE tmp_struct(did integer);"));
     QString inserts;
-    for (QTreeWidgetItemIterator it(Form.OrganizationStructureGrid); *it; ++it)
-        if (const TOrgStructureNodeData *node = Form.OrganizationStructureGridGetNodeDataSize(*it); node && node->Checked)
+    for (QTreeWidgetItemIterator it(Form.OrganizationStructureGrid); *it; ++it) {
+        const TOrgStructureNodeData *node = Form.OrganizationStructureGridGetNodeDataSize(*it);
+        if (node && node->Checked)
             inserts += xp::format(QStringLiteral("INSERT INTO tmp_struct VALUES (%s); "), {node->Id});
+    }
     if (inserts.isEmpty()) {
         program_messages::Information(QStringLiteral("Необходимо выбрать хотя бы одно подразделение."));
         return false;
@@ -173,7 +176,8 @@ bool PrepareReport93(TxpLumeraMainForm &Form, TReportRun &Run)
     Run.Variables.SetParam(QStringLiteral("YearNow"), page.combo("cbCalendarYear")->currentText());
     const int position = GetOptionInt(QStringLiteral("position"), 0);
     QString fio, rank;
-    dm.GetStringFromSQL(fio, MainPositionQuery(QStringLiteral("xp_f_get_mid_fio(pf.mid,1)"), QStringLiteral("ФИО"), position));
+    dm.GetStringFromSQL(fio,
+                        MainPositionQuery(QStringLiteral("xp_f_get_mid_fio(pf.mid,1)"), QStringLiteral("ФИО"), position));
     dm.GetStringFromSQL(rank, MainPositionQuery(QStringLiteral("mr.title"), QStringLiteral("Звание"), position));
     Run.Variables.SetParam(QStringLiteral("FIOMainPosition"), fio);
     Run.Variables.SetParam(QStringLiteral("RankMainPosition"), rank);
@@ -263,7 +267,9 @@ void SetToday(TReportRun &Run)
 
 void AddStaffPreparations(TReportPreparations &Table)
 {
-    const auto set = [&Table](int Report, TReportPreparation Prepare) { Table.ByReport[std::size_t(Report)] = std::move(Prepare); };
+    const auto set = [&Table](int Report, TReportPreparation Prepare) {
+        Table.ByReport[std::size_t(Report)] = std::move(Prepare);
+    };
     set(7, PrepareTeacherEdu);
     set(16, Monitoring(QStringLiteral("xp_fill_report_monitoring_students")));
     set(17, Monitoring(QStringLiteral("xp_fill_report_monitoring_teachers")));
