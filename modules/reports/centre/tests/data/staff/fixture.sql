@@ -5,6 +5,7 @@
 -- one group.
 INSERT INTO options (name, value) VALUES ('statperson', convert_to('25 чел.', 'UTF8')),
   ('position', convert_to('49032', 'UTF8'));
+INSERT INTO AcademicDegree (agid, name, shortname) VALUES (49241, 'Кандидат технических наук', 'к.т.н.');
 INSERT INTO military_rank (id_mil_rank, name, title, shortname) VALUES (49151, 'Полковник', 'полковник', 'п-к');
 INSERT INTO faculty (idfaculty, faculty, "ShortName", state) VALUES (49001, 'Факультет связи', 'ФС', 'Действующий');
 INSERT INTO cathedras (idcathedra, cathedra, "ShortName", faculty, state)
@@ -22,7 +23,7 @@ INSERT INTO people (mid, lastname, firstname, patronymic, login) VALUES
   (49044, 'Громов', 'Денис', 'Сергеевич', 'gromov49'),
   (49045, 'Дроздов', 'Кирилл', 'Антонович', 'drozdov49');
 INSERT INTO xp_personal_file (mid, workstatus, perstype, number, "Position", "MilitaryRank", "AcademicDegree") VALUES
-  (49041, 'Работает', 'Военнослужащие', 'Ж-490041', 49031, NULL, 1),
+  (49041, 'Работает', 'Военнослужащие', 'Ж-490041', 49031, NULL, 49241),
   (49042, 'Работает', 'Военнослужащие', 'Ж-490042', 49032, 49151, NULL),
   (49043, 'Работает', 'Гражданский персонал', 'А-49043', NULL, NULL, NULL),
   (49044, 'Работает', 'Военнослужащие', 'Ж-490044', 49031, NULL, NULL),
@@ -53,9 +54,13 @@ INSERT INTO edu_direction (edu_direct_id, name, training_direct_id, program_leve
 VALUES (49121, 'Специальные радиотехнические системы', 49111, 49101);
 INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id) VALUES (49131, 'СРС', 'Применение систем связи', 49121);
 INSERT INTO groupname (gid, name, idfaculty, idcathedra, f_militaryprofession) VALUES (49141, '111', 49001, 49011, 49131);
-INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, teacher_mid) VALUES
-  (49161, 1, 1, 1, 49141, '{49041}'),
-  (49162, 1, 2, 1, 49141, '{49041,49044}');
+INSERT INTO courses (cid, title) VALUES (49211, 'Тактика');
+INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id)
+VALUES (49221, '11 неделя', '2026-11-09', '2026-11-15', 1);
+INSERT INTO term_weeks (tw_id, week_id, trmid, sh_var_id) VALUES (49231, 49221, 49092, 1);
+INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid) VALUES
+  (49161, 1, 1, 1, 49141, 49211, '{49041}'),
+  (49162, 1, 2, 1, 49141, 49211, '{49041,49044}');
 INSERT INTO people (mid, lastname, firstname, patronymic, login) VALUES
   (49171, 'Ершов', 'Максим', 'Петрович', 'ershov49'),
   (49172, 'Жукова', 'Алина', 'Романовна', 'zhukova49');
