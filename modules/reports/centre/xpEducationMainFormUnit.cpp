@@ -425,6 +425,34 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     OrganizationStructureGrid->setColumnCount(2);
     OrganizationStructureGrid->setHeaderHidden(true);
     OrganizationStructureGrid->setVisible(false);
+    // The curricula of a speciality and the candidates with their check marks: columns by name.
+    const auto makeColumns = [](TcxTreeList *Tree, std::initializer_list<std::tuple<const char *, const char *, bool>> Columns) {
+        TcxTreeListBand *band = Tree->Bands().Add();
+        for (const auto &[name, caption, check] : Columns) {
+            TcxTreeListColumn *c = Tree->CreateColumn(band);
+            c->setName(QString::fromLatin1(name));
+            c->Caption()->setText(QString::fromUtf8(caption));
+            c->DataBinding()->setValueType(check ? QStringLiteral("Boolean") : QStringLiteral("String"));
+            if (check)
+                c->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
+            c->setVisible(*caption != 0 || check);
+        }
+    };
+    auto *curricula = ParamControlAs<TcxTreeList>(QStringLiteral("Curriculum_cxTreeList"));
+    makeColumns(curricula, {{"UP_id_Column", "", false},
+                            {"MilProf_Column", "ВС", false},
+                            {"KT_Column", "КТ", false},
+                            {"FGOS_Column", "ФГОС", false},
+                            {"UP_Column", "УП", false}});
+    curricula->setOnLoaded([this](QObject *) { Curriculum_cxTreeListLoaded(); });
+    curricula->loaded();
+    auto *candidates = ParamControlAs<TcxTreeList>(QStringLiteral("Candidats_cxTreeList"));
+    makeColumns(candidates, {{"Candidats_Id_column", "", false},
+                             {"Candidat_Check", "", true},
+                             {"Candidats_FIO_column", "ФИО", false},
+                             {"Candidats_military_column", "ВК", false}});
+    candidates->setOnLoaded([this](QObject *) { Candidats_cxTreeListLoaded(); });
+    candidates->loaded();
     // The check combos' own rules.
     auto *lectors = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbLectors"));
     lectors->setOnItemChange([this](QObject *, int Index) {
@@ -490,10 +518,15 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
             [this] { Guard(QStringLiteral("edtDateFromEditingDone"), [this] { edtDateFromEditingDone(); }); });
     connect(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDatedays")), &QLineEdit::editingFinished, this,
             [this] { Guard(QStringLiteral("edtDatedaysEditingDone"), [this] { edtDatedaysEditingDone(); }); });
-    for (const char *name : {"rbTrainingDirection", "rbMilitarySpecial"})
-        connect(ParamControlAs<QRadioButton>(QString::fromLatin1(name)), &QRadioButton::clicked, this, [this] {
-            Guard(QStringLiteral("cbTrainingDirectionPropertiesChange"), [this] { cbTrainingDirectionPropertiesChange(); });
-        });
+    connect(ParamControlAs<QRadioButton>(QStringLiteral("rbTrainingDirection")), &QRadioButton::clicked, this,
+            [this] { Guard(QStringLiteral("rbTrainingDirectionClick"), [this] { rbTrainingDirectionClick(); }); });
+    connect(ParamControlAs<QRadioButton>(QStringLiteral("rbMilitarySpecial")), &QRadioButton::clicked, this,
+            [this] { Guard(QStringLiteral("rbMilitarySpecialClick"), [this] { rbMilitarySpecialClick(); }); });
+    cbEducationYear->setOnCloseUp(
+        [this](QObject *) { Guard(QStringLiteral("cbEducationYearCloseUp"), [this] { cbEducationYearCloseUp(); }); });
+    connect(ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList")), &QListWidget::itemChanged, this, [this] {
+        Guard(QStringLiteral("edtPreparationStructureListClickCheck"), [this] { edtPreparationStructureListClickCheck(); });
+    });
     ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbFaculty"))->setOnCloseUp([this](QObject *) {
         Guard(QStringLiteral("cbFacultyCloseUp"), [this] { cbFacultyCloseUp(); });
     });
@@ -1151,6 +1184,7 @@ void TxpLumeraMainForm::ParamsPageShow()
     // 13. Levels, courses and divisions.
     if (!control("edtPreparationStructureList")->isHidden()) {
         auto *list = ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList"));
+        const QSignalBlocker quiet(list);
         list->clear();
         const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
             r == 116 ? QStringLiteral("SELECT ps_id, name FROM preparation_structure WHERE education_level not in (3,0) ORDER "
@@ -1667,8 +1701,10 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
         edtSchoolYearPropertiesChange();
     else if (name == QLatin1String("edtSemester"))
         edtSemesterPropertiesChange();
-    else if (name == QLatin1String("edtEducationYear"))
+    else if (name == QLatin1String("edtEducationYear")) {
         edtEducationYearcxComboBoxPropertiesChange();
+        edtEducationYearChange();
+    }
     else if (name == QLatin1String("Building_cxComboBox"))
         Building_cxComboBoxPropertiesChange();
     else if (name == QLatin1String("edtGrafikSource"))
@@ -1681,8 +1717,8 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
         FillGroupsOfStructure();
     else if (name == QLatin1String("StdLecCategory_cxComboBox") && FReportNo == 47)
         FillPersonList();
-    else if (name == QLatin1String("cbDivision") && FReportNo == 152 && !Combo->isHidden())
-        FillLectorsOfDivision();
+    else if (name == QLatin1String("cbDivision"))
+        cbDivisionPropertiesEditValueChanged();
     else if (name == QLatin1String("edtStudyYear") && FReportNo >= 1 && FReportNo <= 4)
         FillApplicantGroups();
     else if (name == QLatin1String("edtEducationLevel") && FReportNo == 150) {
@@ -1692,8 +1728,8 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
         TrainDir_cxComboBoxPropertiesChange();
     else if (name == QLatin1String("PrepStru_cxComboBox"))
         PrepStru_cxComboBoxPropertiesChange();
-    else if (name == QLatin1String("MilProf_cxComboBox") && FReportNo == 150 && !Combo->isHidden())
-        FillGroupsByTerms(true);
+    else if (name == QLatin1String("MilProf_cxComboBox"))
+        MilProf_cxComboBoxPropertiesChange();
 }
 
 void TxpLumeraMainForm::RefreshDependentCombo(QComboBox *Parent, QComboBox *Target, const QString &QueryFormat,
@@ -1819,6 +1855,10 @@ void TxpLumeraMainForm::edtFacultyPropertiesChange()
 void TxpLumeraMainForm::edtCathedraPropertiesChange()
 {
     const int r = FReportNo;
+    if (r < 0)
+        return;
+    auto *cathedra = ParamControlAs<QComboBox>(QStringLiteral("edtCathedra"));
+    auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
     if (r == 71) {
         auto *groups = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
         const qint64 course = GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear")), 0);
@@ -1830,10 +1870,7 @@ void TxpLumeraMainForm::edtCathedraPropertiesChange()
                            "groupuser gu ON gu.gid = g.gid WHERE  g.cid = -1 ")
                 + (course > 0 ? QStringLiteral("     AND e.number = ") + QString::number(course) : QString()),
             false, false);
-        return;
-    }
-    auto *cathedra = ParamControlAs<QComboBox>(QStringLiteral("edtCathedra"));
-    if (r == 13) {
+    } else if (r == 13) {
         // The groups whose history lies in the chosen school years.
         QString years;
         if (ParamControlAs<QRadioButton>(QStringLiteral("rbSchoolYear"))->isChecked()) {
@@ -1852,22 +1889,34 @@ void TxpLumeraMainForm::edtCathedraPropertiesChange()
                                                         "c.idcathedra = G.idcathedra WHERE G.cid = -1 %%s GROUP BY G.gid, "
                                                         "G.name ORDER BY 2"),
                                          {years}),
-                              QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25),
-                              ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")),
+                              QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25), faculty,
                               QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
-        return;
-    }
-    if (r == 19)
+    } else if (r == 19) {
         FillGroupsOfStructure();
-    if (r == 132)
+    } else if (r == 108) {
+        // Its lists follow the faculty check combo.
+    } else if (r == 122) {
+        // Its groups are filled below, named with their course.
+    } else if (r == 126) {
+        // The confirmed, open curricula of the year of admission.
+        FillListKeepingChoice(ParamControlAs<QComboBox>(QStringLiteral("edtCurriculum")),
+                              xp::format(QStringLiteral("SELECT c.idcurriculum, c.cname \r\nFROM curriculum AS c \r\nLEFT join "
+                                                        "StudyYears2curriculum s2 on c.idcurriculum = s2.idcurriculum\r\nWHERE "
+                                                        "c.confirm_date IS NOT NULL and c.close_date IS NULL AND (s2.syid=%0:d "
+                                                        "OR %0:d=0)\r\nGROUP BY c.idcurriculum, c.cname ORDER BY c.cname"),
+                                         {ParamKey("edtStudyYear", 0)}),
+                              true, false);
+    } else if (r == 132) {
         FillSpecialityGroups(false);
-    if (r < 0 || centreIn(r, {19, 108, 122, 126, 132, 147}))
+    } else if (r == 147) {
         return;
-    auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
-    RefreshDependentCombo(cathedra, ParamControlAs<QComboBox>(QStringLiteral("edtGroup")),
-                          GroupListQuery(SchoolYearForPeriod(), ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear"))),
-                          QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25), faculty,
-                          QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
+    } else {
+        RefreshDependentCombo(cathedra, ParamControlAs<QComboBox>(QStringLiteral("edtGroup")),
+                              GroupListQuery(SchoolYearForPeriod(),
+                                             ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear"))),
+                              QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25), faculty,
+                              QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
+    }
     if (BuiltinReportHas(r, 29) && r != 126)
         FillCurriculumList();
     if (r == 45)
@@ -1878,6 +1927,9 @@ void TxpLumeraMainForm::edtCathedraPropertiesChange()
                                              "            AS p \r\n        JOIN  cathedra_personnel  AS c ON c.mid = p.mid \r\n "
                                              " WHERE \r\n        1 = 1 \r\n        %s \r\n  ORDER BY xp_f_get_mid_fio(p.mid, 0) "),
                               QStringLiteral(" AND c.cid "), BuiltinReportHas(r, 52), false);
+    // Report 122's variant names the groups with their course.
+    if (r != 71 && (BuiltinReportHas(r, 26) || BuiltinReportHas(r, 27)))
+        FillTermGroups(r == 122);
 }
 
 void TxpLumeraMainForm::edtGroupPropertiesChange()
@@ -2552,6 +2604,47 @@ void TxpLumeraMainForm::edtDatedaysEditingDone()
 }
 
 // --- the report list
+
+void TxpLumeraMainForm::edtEducationYearChange()
+{
+    if (FReportNo == 40)
+        FillGroupsByTerms(false, false);
+}
+
+void TxpLumeraMainForm::edtPreparationStructureListClickCheck()
+{
+    if (FReportNo != 155)
+        return;
+    FillFacultiesByProgramLevels();
+    FillTrainingDirections();
+    FillGroupCourses();
+}
+
+void TxpLumeraMainForm::cbEducationYearCloseUp()
+{
+    if (FReportNo == 142)
+        FillTermGroups(false);
+    CheckComboAllText(cbEducationYear, BuiltinReportHas(FReportNo, 8));
+}
+
+void TxpLumeraMainForm::Curriculum_cxTreeListLoaded()
+{
+    auto *tree = ParamControlAs<TcxTreeList>(QStringLiteral("Curriculum_cxTreeList"));
+    UP_id_Column = tree->ColumnByName(QStringLiteral("UP_id_Column"));
+    MilProf_Column = tree->ColumnByName(QStringLiteral("MilProf_Column"));
+    KT_Column = tree->ColumnByName(QStringLiteral("KT_Column"));
+    FGOS_Column = tree->ColumnByName(QStringLiteral("FGOS_Column"));
+    UP_Column = tree->ColumnByName(QStringLiteral("UP_Column"));
+}
+
+void TxpLumeraMainForm::Candidats_cxTreeListLoaded()
+{
+    auto *tree = ParamControlAs<TcxTreeList>(QStringLiteral("Candidats_cxTreeList"));
+    Candidats_Id_column = tree->ColumnByName(QStringLiteral("Candidats_Id_column"));
+    Candidat_Check = tree->ColumnByName(QStringLiteral("Candidat_Check"));
+    Candidats_FIO_column = tree->ColumnByName(QStringLiteral("Candidats_FIO_column"));
+    Candidats_military_column = tree->ColumnByName(QStringLiteral("Candidats_military_column"));
+}
 
 QString TxpLumeraMainForm::ReportListSql(qint32 Mid)
 {
