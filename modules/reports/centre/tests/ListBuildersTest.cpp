@@ -8,6 +8,7 @@
 #include "StatementRecorder.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
+#include "cxTreeList.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "xpEducationMainFormUnit.h"
@@ -337,6 +338,80 @@ TEST_F(ListBuilders, GroupsNotGraduatedByFacultyAndCourse)
     EXPECT_EQ(items(combo("edtFaculty")), (QStringList{QStringLiteral("Все")}));
 }
 
+TEST_F(ListBuilders, TheCourseOfReport40NarrowsItsGroupsWithoutAll)
+{
+    show(40);
+    // The day's courses first, as the day edit gives them.
+    m_form->edtDatePropertiesEditValueChanged();
+    choose("edtEducationYear", 2);
+    m_form->RunChangeHandler(combo("edtEducationYear"));
+    // The groups of the course studying on the day; the report offers no "Все".
+    EXPECT_EQ(items(combo("edtGroup")), (QStringList{QStringLiteral("ФУ-21")}));
+    EXPECT_EQ(combo("edtGroup")->currentIndex(), 0);
+}
+
+TEST_F(ListBuilders, TheTickedCoursesOfReport142NarrowItsGroupsOnCloseUp)
+{
+    show(142);
+    auto *groups = m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
+    auto *courses = m_form->cbEducationYear;
+    ASSERT_GE(groups->count(), 3);
+    int second = -1;
+    for (int i = 0; i < courses->count(); ++i)
+        if (courses->itemData(i).toLongLong() == 2)
+            second = i;
+    ASSERT_GE(second, 0);
+    courses->SetChecked(second, true);
+    courses->hidePopup();
+    ASSERT_EQ(groups->count(), 1);
+    EXPECT_EQ(groups->itemText(0), QStringLiteral("ФУ-21"));
+    EXPECT_EQ(groups->DisplayText(), QStringLiteral("Все"));
+    // Nothing ticked: every course again, and the text "Все".
+    courses->SetChecked(second, false);
+    courses->hidePopup();
+    EXPECT_GE(groups->count(), 3);
+    EXPECT_EQ(courses->DisplayText(), QStringLiteral("Все"));
+}
+
+TEST_F(ListBuilders, TheCathedraOfReport122NamesItsGroupsWithTheCourse)
+{
+    show(122);
+    // The current term of the page.
+    ASSERT_TRUE(radio("rbSemester")->isChecked());
+    choose("edtCathedra", 9801);
+    m_form->RunChangeHandler(combo("edtCathedra"));
+    auto *groups = m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
+    QStringList names;
+    for (int i = 0; i < groups->count(); ++i)
+        names << groups->itemText(i);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ФС-11 (1 курс)"), QStringLiteral("ФС-31 (3 курс)")}));
+}
+
+TEST_F(ListBuilders, TickingALevelOfReport155RefillsFacultiesDirectionsAndCourses)
+{
+    show(155);
+    auto *levels = m_form->ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList"));
+    xp::testing::StatementRecorder rec;
+    auto *item = new QListWidgetItem(QStringLiteral("Специалитет"), levels);
+    item->setData(Qt::UserRole, 3);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    rec.clear();
+    item->setCheckState(Qt::Checked);
+    int narrowed = 0;
+    for (const QString &t : rec.texts())
+        narrowed += t.contains(QStringLiteral("  AND ed.program_level IN (3) ")) ? 1 : 0;
+    // Faculties, directions and courses, each by the ticked level.
+    EXPECT_EQ(narrowed, 3);
+    // Another report does nothing on a tick.
+    show(156);
+    levels->clear();
+    auto *other = new QListWidgetItem(QStringLiteral("Специалитет"), levels);
+    other->setData(Qt::UserRole, 3);
+    rec.clear();
+    other->setCheckState(Qt::Checked);
+    EXPECT_TRUE(rec.texts().isEmpty());
+}
+
 TEST_F(ListBuilders, TheReportNameIsEmptyWithoutAReport)
 {
     m_form->FReportNo = -1;
@@ -548,6 +623,37 @@ TEST_F(Specialities, TheLevelNarrowsTheSpecialitiesOfReport114AndKeepsTheChoice)
     f.RunChangeHandler(level);
     EXPECT_EQ(texts(speciality).size(), 4);
     EXPECT_EQ(GetSelectedKey(speciality, 0), 9222);
+}
+
+TEST_F(Specialities, TheCurriculaOfTheChosenSpecialityInTheTable)
+{
+    const QString failed = db().errorOf(QStringLiteral(R"sql(
+UPDATE edu_direction SET dir_reg_num = '11.05.01-2020' WHERE edu_direct_id = 9211;
+INSERT INTO qualif_demands (q_demand_id, mpid, d_num) VALUES (9231, 9221, 'КТ-7'), (9232, 9223, 'КТ-9');
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (9241, 'УП связи 2026', 9231), (9242, 'УП тыла', 9232);
+)sql"));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    TxpLumeraMainForm f;
+    f.FReportNo = 36;
+    f.ParamsPageShow();
+    QComboBox *speciality = f.ParamCombo("MilProf_cxComboBox");
+    auto *tree = f.ParamControlAs<TcxTreeList>(QStringLiteral("Curriculum_cxTreeList"));
+    ASSERT_FALSE(tree->isHidden());
+    ASSERT_TRUE(SelectComboByKey(speciality, 9221));
+    f.RunChangeHandler(speciality);
+    ASSERT_EQ(tree->Root()->GetCount(), 1);
+    const TcxTreeListNode *n = tree->Root()->getItem(0);
+    const auto text = [n](TcxTreeListColumn *Column) { return n->getValue(Column->ItemIndex()).toString(); };
+    EXPECT_EQ(text(f.UP_id_Column), QStringLiteral("9241"));
+    EXPECT_EQ(text(f.MilProf_Column), QStringLiteral("РС"));
+    EXPECT_EQ(text(f.KT_Column), QStringLiteral("КТ-7"));
+    EXPECT_EQ(text(f.FGOS_Column), QStringLiteral("11.05.01-2020"));
+    EXPECT_EQ(text(f.UP_Column), QStringLiteral("УП связи 2026"));
+    EXPECT_EQ(f.MilProf_Column->Caption()->Text(), QStringLiteral("ВС"));
+    // "Нет" leaves the table empty.
+    ASSERT_TRUE(SelectComboByKey(speciality, -1));
+    f.RunChangeHandler(speciality);
+    EXPECT_EQ(tree->Root()->GetCount(), 0);
 }
 
 TEST_F(Specialities, TheDirectionsOfALevelAndTheirSpecialities)
