@@ -514,8 +514,22 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
             [this] { Guard(QStringLiteral("cxTextEdit1PropertiesChange"), [this] { cxTextEdit1PropertiesChange(); }); });
     connect(cbCommon_02, &QCheckBox::clicked, this,
             [this] { Guard(QStringLiteral("cbCommon_02Click"), [this] { cbCommon_02Click(); }); });
-    connect(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom")), &QLineEdit::editingFinished, this,
-            [this] { Guard(QStringLiteral("edtDateFromEditingDone"), [this] { edtDateFromEditingDone(); }); });
+    connect(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom")), &QLineEdit::editingFinished, this, [this] {
+        Guard(QStringLiteral("edtDateFromPropertiesEditValueChanged"), [this] { edtDateFromPropertiesEditValueChanged(); });
+    });
+    for (const char *name : {"edtDateFrom", "edtDatePreviousFrom"})
+        connect(ParamControlAs<TcxDateEdit>(QString::fromLatin1(name)), &QLineEdit::editingFinished, this,
+                [this] { Guard(QStringLiteral("edtDateFromEditingDone"), [this] { edtDateFromEditingDone(); }); });
+    for (const char *name : {"edtDateTo", "edtDatePreviousTo"})
+        connect(ParamControlAs<TcxDateEdit>(QString::fromLatin1(name)), &QLineEdit::editingFinished, this,
+                [this] { Guard(QStringLiteral("edtDateToEditingDone"), [this] { edtDateToEditingDone(); }); });
+    auto *commissariats = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtCommissariat"));
+    commissariats->setOnChange([this](QObject *) {
+        Guard(QStringLiteral("cxChEdtCommissariatPropertiesChange"), [this] { cxChEdtCommissariatPropertiesChange(); });
+    });
+    commissariats->setOnItemChange([this](QObject *, int) {
+        Guard(QStringLiteral("cxChEdtCommissariat1ItemChange"), [this] { cxChEdtCommissariat1ItemChange(); });
+    });
     connect(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDatedays")), &QLineEdit::editingFinished, this,
             [this] { Guard(QStringLiteral("edtDatedaysEditingDone"), [this] { edtDatedaysEditingDone(); }); });
     connect(ParamControlAs<QRadioButton>(QStringLiteral("rbTrainingDirection")), &QRadioButton::clicked, this,
@@ -537,7 +551,8 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     for (const char *name : {"edtFaculty", "edtCathedra", "edtGroup", "edtSchoolYear", "edtSemester", "edtEducationYear",
                              "Building_cxComboBox", "edtGrafikSource", "cbTrainingDirection", "edtStudyYear",
                              "edtEducationLevel", "TrainDir_cxComboBox", "StdLecCategory_cxComboBox", "cbDivision",
-                             "StdAppCategory_cxComboBox", "PrepStru_cxComboBox", "MilProf_cxComboBox"}) {
+                             "StdAppCategory_cxComboBox", "PrepStru_cxComboBox", "MilProf_cxComboBox", "edtMonth",
+                             "edtCurriculum", "edtCourses"}) {
         QComboBox *c = ParamControlAs<QComboBox>(QString::fromLatin1(name));
         connect(c, &QComboBox::activated, this, [this, c, name] {
             Guard(QString::fromLatin1(name) + QStringLiteral("PropertiesChange"), [this, c] { RunChangeHandler(c); });
@@ -1616,6 +1631,22 @@ void TxpLumeraMainForm::LayoutParamsPage()
     };
     lblReportName->setVisible(true);
     grid->addWidget(lblReportName, row++, 0, 1, 6);
+    if (FReportNo == 109) {
+        // The rating report's page: one column at fixed rows, the check box under the lists.
+        const std::pair<const char *, const char *> rows[] = {{"lblSchoolYear", "edtSchoolYear"},
+                                                              {"lblFaculty", "edtFaculty"},
+                                                              {"lblPeriodAll", "edtPeriodAll"},
+                                                              {"lblSchema", "edtSchema"},
+                                                              {nullptr, "cbCommon_01"}};
+        for (const auto &[label, editor] : rows) {
+            if (label)
+                grid->addWidget(ParamControl(QString::fromLatin1(label)), row, 0);
+            grid->addWidget(ParamControl(QString::fromLatin1(editor)), row++, 1);
+        }
+        grid->setColumnStretch(5, 1);
+        grid->setRowStretch(row, 1);
+        return;
+    }
     // A label starts its row, its editors follow in it; the "to" labels of a
     // period stay in the row of its start.
     static const QStringList sameRow{QStringLiteral("lblDateTo"), QStringLiteral("lblDatePreviousTo"),
@@ -1719,8 +1750,14 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
         FillPersonList();
     else if (name == QLatin1String("cbDivision"))
         cbDivisionPropertiesEditValueChanged();
-    else if (name == QLatin1String("edtStudyYear") && FReportNo >= 1 && FReportNo <= 4)
-        FillApplicantGroups();
+    else if (name == QLatin1String("edtStudyYear"))
+        edtStudyYearPropertiesChange();
+    else if (name == QLatin1String("edtMonth"))
+        edtMonthcxComboBoxPropertiesChange();
+    else if (name == QLatin1String("edtCurriculum"))
+        edtCurriculumcxComboBoxPropertiesChange();
+    else if (name == QLatin1String("edtCourses"))
+        edtCoursescxComboBoxPropertiesChange();
     else if (name == QLatin1String("edtEducationLevel") && FReportNo == 150) {
         FillSpecialitiesByLevel();
         FillGroupsByTerms(false);
@@ -2578,8 +2615,21 @@ void TxpLumeraMainForm::edtDateFromEditingDone()
     QComboBox *years = ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear"));
     for (q->First(); !q->Eof(); q->Next())
         SelectComboByKey(years, q->FieldByName(u"xp_key")->AsInteger());
+    PeriodDatesChanged();
+}
+
+void TxpLumeraMainForm::edtDateToEditingDone()
+{
+    if (ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom"))->Date().isValid())
+        PeriodDatesChanged();
+}
+
+void TxpLumeraMainForm::PeriodDatesChanged()
+{
     if (FReportNo == 122)
         FillTermGroups(false);
+    else if (FReportNo == 132)
+        FillSpecialityGroups(false);
     else if (FReportNo == 142) {
         FillTermGroups(false);
         FillCourseList();
@@ -2589,6 +2639,138 @@ void TxpLumeraMainForm::edtDateFromEditingDone()
         FillTeacherDivisions();
     FillLessonDivisions();
     FillLectorsByPeriod();
+}
+
+void TxpLumeraMainForm::edtDateFromPropertiesEditValueChanged()
+{
+    FillDisciplineList(FReportNo);
+    if (BuiltinReportHas(FReportNo, 20) || BuiltinReportHas(FReportNo, 21))
+        RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
+}
+
+void TxpLumeraMainForm::edtMonthcxComboBoxPropertiesChange()
+{
+    if (FReportNo == 142) {
+        FillTermGroups(false);
+        FillCourseList();
+    } else if (FReportNo == 152) {
+        FillTeacherDivisions();
+    }
+}
+
+void TxpLumeraMainForm::edtStudyYearPropertiesChange()
+{
+    const int r = FReportNo;
+    QComboBox *year = ParamControlAs<QComboBox>(QStringLiteral("edtStudyYear"));
+    if (r < 0 || year->isHidden())
+        return;
+    const QString condition = BuildReportTableSQL(r, 1);
+    const QString key = QString::number(GetSelectedKey(year, 0));
+    if (r >= 1 && r <= 4) {
+        FillApplicantGroups();
+    } else if (r == 60 || r == 64) {
+        FillCandidates(condition);
+    } else if (r == 65 || r == 66) {
+        auto *specialities = ParamControlAs<TcxCheckComboBox>(QStringLiteral("MilProf_cxCheckComboBox"));
+        specialities->Clear();
+        dataModule().SetCheckComboItemsFromSQL(specialities, condition, false, false);
+        // As wide as its widest item and a margin, within what the page leaves it.
+        int widest = 0;
+        for (int i = 0; i < specialities->count(); ++i)
+            widest = qMax(widest, specialities->fontMetrics().horizontalAdvance(specialities->itemText(i)));
+        const int room = Panel5->width() - specialities->x() - 20;
+        specialities->setFixedWidth(qMax(272, qMin(widest + 80, room)));
+    } else if (r == 68 || r == 69) {
+        // The commissariats of the refused (68) or the admitted (69); the fill keeps an identical list and its ticks.
+        dataModule().SetCheckComboItemsFromSQL(
+            ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtCommissariat")),
+            QStringLiteral("SELECT  xpc.idclient, xpc.name FROM xp_applicant JOIN xp_clients xpc ON xpc.idclient = "
+                           "xp_applicant.f_milstruct  WHERE studyyear = ")
+                + key + QStringLiteral(" ")
+                + (r == 68 ? QStringLiteral("AND Length(Child_lastname) > 0 AND CauseFailureID > 0")
+                           : QStringLiteral("AND  Length(Child_lastname) > 0 AND IsStudent <> 0")),
+            true, false);
+    } else if (r == 126 || r == 131) {
+        // The active cathedras that are main ones of disciplines in confirmed curricula of the year.
+        FillListKeepingChoice(
+            ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")),
+            xp::format(QStringLiteral("SELECT DISTINCT cs.idcathedra, cs.cathedra FROM curriculum_course cc JOIN curriculum_detail "
+                                      "cd ON cd.id_curr_detail = cc.id_curr_detail JOIN curriculum c ON c.idcurriculum = "
+                                      "cd.idcurriculum JOIN course2cathedra c2c ON c2c.cid = cd.cid AND c2c.is_main <> 0 JOIN "
+                                      "cathedras cs ON cs.idcathedra = c2c.cathedraid JOIN StudyYears2curriculum s2 ON "
+                                      "s2.idcurriculum = c.idcurriculum WHERE cs.state = 'Действующая' AND c.confirm_date IS "
+                                      "NOT NULL AND (s2.syid = %0:d OR %0:d = 0) ORDER BY cs.cathedra"),
+                       {GetSelectedKey(year, 0)}),
+            true, false);
+    }
+}
+
+void TxpLumeraMainForm::FillCandidates(const QString &Condition)
+{
+    auto *tree = ParamControlAs<TcxTreeList>(QStringLiteral("Candidats_cxTreeList"));
+    tree->Clear();
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral(" SELECT      app.xp_key, \t    (Upper(app.child_lastname) || ' ' || app.child_firstname || ' ' || "
+                       "app.child_midname) fio, \t    xpc.name  FROM \t    xp_applicant app  JOIN \txp_clients xpc ON "
+                       "xpc.idclient = app.f_milstruct  WHERE 1=1 ")
+        + Condition);
+    for (q->First(); !q->Eof(); q->Next()) {
+        TcxTreeListNode *n = tree->Add();
+        n->setValue(Candidats_Id_column->ItemIndex(), q->FieldByName(u"xp_key")->AsString());
+        n->setValue(Candidat_Check->ItemIndex(), false);
+        n->setValue(Candidats_FIO_column->ItemIndex(), q->FieldByName(u"fio")->AsString());
+        n->setValue(Candidats_military_column->ItemIndex(), q->FieldByName(u"name")->AsString());
+    }
+    tree->UpdateView();
+}
+
+void TxpLumeraMainForm::cxChEdtCommissariatPropertiesChange()
+{
+    if (FReportNo == 68 || FReportNo == 69)
+        RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtStudyYear")));
+}
+
+void TxpLumeraMainForm::cxChEdtCommissariat1ItemChange()
+{
+    if (FReportNo == 68 || FReportNo == 69)
+        FillCandidates(BuildReportTableSQL(FReportNo, 1));
+}
+
+void TxpLumeraMainForm::edtCurriculumcxComboBoxPropertiesChange()
+{
+    if (FReportNo != 126)
+        return;
+    // The disciplines of approved work programmes of the curriculum, the year and the main cathedra (0 for all).
+    FillListKeepingChoice(
+        ParamControlAs<QComboBox>(QStringLiteral("edtCourses")),
+        xp::format(QStringLiteral("SELECT DISTINCT crs.cid, crs.title FROM curriculum_course cc JOIN curriculum_detail cd ON "
+                                  "cd.id_curr_detail = cc.id_curr_detail JOIN courses crs ON crs.cid = cd.cid LEFT JOIN "
+                                  "course2cathedra c2c ON c2c.cid = crs.cid AND c2c.is_main <> 0 WHERE cc.status = 2 AND "
+                                  "(cd.idcurriculum = %0:d OR %0:d = 0) AND (%1:d = 0 OR cd.idcurriculum IN (SELECT "
+                                  "s2.idcurriculum FROM StudyYears2curriculum s2 WHERE s2.syid = %1:d)) AND (%2:d = 0 OR "
+                                  "c2c.cathedraid = %2:d) ORDER BY crs.title"),
+                   {ParamKey("edtCurriculum", 0), ParamKey("edtStudyYear", 0), ParamKey("edtCathedra", 0)}),
+        true, false);
+}
+
+void TxpLumeraMainForm::edtCoursescxComboBoxPropertiesChange()
+{
+    if (FReportNo != 126)
+        return;
+    // The thematic plans in force of approved work programmes of the discipline, of confirmed open curricula.
+    FillListKeepingChoice(
+        ParamControlAs<QComboBox>(QStringLiteral("edtTemaPlan")),
+        xp::format(QStringLiteral("SELECT DISTINCT p.id, p.name FROM course_tema_plan p JOIN curriculum_course cc ON "
+                                  "cc.id_curriculum_course = p.id_curriculum_course AND cc.status = 2 JOIN curriculum_detail cd "
+                                  "ON cd.id_curr_detail = cc.id_curr_detail JOIN curriculum c ON c.idcurriculum = "
+                                  "cd.idcurriculum AND c.confirm_date IS NOT NULL AND c.close_date IS NULL LEFT JOIN "
+                                  "course2cathedra c2c ON c2c.cid = cd.cid AND c2c.is_main <> 0 WHERE p.status = 0 AND "
+                                  "(cd.cid = %0:d OR %0:d = 0) AND (c.idcurriculum = %1:d OR %1:d = 0) AND (%2:d = 0 OR "
+                                  "c.idcurriculum IN (SELECT s2.idcurriculum FROM StudyYears2curriculum s2 WHERE s2.syid = "
+                                  "%2:d)) AND (%3:d = 0 OR c2c.cathedraid = %3:d) ORDER BY p.name"),
+                   {ParamKey("edtCourses", 0), ParamKey("edtCurriculum", 0), ParamKey("edtStudyYear", 0),
+                    ParamKey("edtCathedra", 0)}),
+        true, false);
 }
 
 void TxpLumeraMainForm::edtDatedaysEditingDone()

@@ -213,6 +213,18 @@ public:
     void cbCommon_02Click();
     void edtDateFromEditingDone();
     void edtDatedaysEditingDone();
+    void edtDateToEditingDone();
+    // What the period's dates decide, after either of them changed.
+    void PeriodDatesChanged();
+    void edtDateFromPropertiesEditValueChanged();
+    void edtMonthcxComboBoxPropertiesChange();
+    void edtStudyYearPropertiesChange();
+    // The candidates of the year of admission with the report's condition, unchecked.
+    void FillCandidates(const QString &Condition);
+    void cxChEdtCommissariatPropertiesChange();
+    void cxChEdtCommissariat1ItemChange();
+    void edtCurriculumcxComboBoxPropertiesChange();
+    void edtCoursescxComboBoxPropertiesChange();
     void edtEducationYearChange();
     void edtPreparationStructureListClickCheck();
     void cbEducationYearCloseUp();

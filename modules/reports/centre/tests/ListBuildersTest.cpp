@@ -884,6 +884,100 @@ TEST_F(ReportTableModes, TheLearnerExtractsByLevelCourseAndStatus)
               (QStringList{QStringLiteral("Борисов|Западный военный округ [ЗВО]"), QStringLiteral("Васильев|Южный военный округ")}));
 }
 
+TEST_F(ReportTableModes, TheYearOfAdmissionFillsCandidatesSpecialitiesAndCommissariats)
+{
+    const QString failed = db().errorOf(QStringLiteral(R"sql(
+INSERT INTO xp_clients (idclient, name) VALUES (9881, 'Военный комиссариат города'), (9882, 'Военный комиссариат района');
+UPDATE xp_applicant SET f_milstruct = 9881 WHERE xp_key IN (9871, 9873);
+UPDATE xp_applicant SET f_milstruct = 9882 WHERE xp_key = 9874;
+)sql"));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    TxpLumeraMainForm f;
+    const auto candidates = [&f] {
+        auto *tree = f.ParamControlAs<TcxTreeList>(QStringLiteral("Candidats_cxTreeList"));
+        QStringList out;
+        for (int i = 0; i < tree->Root()->GetCount(); ++i) {
+            const TcxTreeListNode *n = tree->Root()->getItem(i);
+            out << n->getValue(f.Candidats_Id_column->ItemIndex()).toString() + u'|'
+                       + n->getValue(f.Candidats_FIO_column->ItemIndex()).toString() + u'|'
+                       + n->getValue(f.Candidats_military_column->ItemIndex()).toString() + u'|'
+                       + (n->getValue(f.Candidat_Check->ItemIndex()).toBool() ? u'+' : u'-');
+        }
+        out.sort();
+        return out;
+    };
+    const auto texts = [](const QComboBox *Combo) {
+        QStringList out;
+        for (int i = 0; i < Combo->count(); ++i)
+            out << Combo->itemText(i);
+        return out;
+    };
+    // 60: the year's candidates with a named client, unchecked.
+    f.FReportNo = 60;
+    f.ParamsPageShow();
+    ASSERT_EQ(GetSelectedKey(f.ParamCombo("edtStudyYear"), 0), 9402);
+    EXPECT_EQ(candidates(), (QStringList{QStringLiteral("9871|ГРОМОВ Глеб Гаврилович|Военный комиссариат города|-"),
+                                         QStringLiteral("9873|ЕРШОВ Егор Ефимович|Военный комиссариат города|-"),
+                                         QStringLiteral("9874|ЖУКОВ Жан Жоресович|Военный комиссариат района|-")}));
+    // 65: the specialities of the year's plans, the list at least as wide as it must be.
+    f.FReportNo = 65;
+    f.ParamsPageShow();
+    auto *specialities = f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("MilProf_cxCheckComboBox"));
+    EXPECT_EQ(texts(specialities), (QStringList{QStringLiteral("[РС] Радиосвязь"), QStringLiteral("[ТЫЛ] Тыловое обеспечение")}));
+    EXPECT_GE(specialities->width(), 272);
+    // 68: the commissariats of the refused; ticking one lists its candidates.
+    f.FReportNo = 68;
+    f.ParamsPageShow();
+    auto *commissariats = f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtCommissariat"));
+    EXPECT_EQ(texts(commissariats), (QStringList{QStringLiteral("Все"), QStringLiteral("Военный комиссариат города")}));
+    commissariats->SetChecked(1, true);
+    EXPECT_TRUE(commissariats->Checked(1)) << "an identical refill keeps the tick";
+    EXPECT_EQ(candidates(), (QStringList{QStringLiteral("9873|ЕРШОВ Егор Ефимович|Военный комиссариат города|-")}));
+    // 69: those admitted.
+    f.FReportNo = 69;
+    f.ParamsPageShow();
+    EXPECT_EQ(texts(commissariats), (QStringList{QStringLiteral("Все"), QStringLiteral("Военный комиссариат района")}));
+}
+
+TEST_F(ReportTableModes, TheWorkProgrammeReportFollowsCathedraCurriculumAndDiscipline)
+{
+    const QString failed = db().errorOf(QStringLiteral(R"sql(
+INSERT INTO courses (cid, title) VALUES (9831, 'Тактика'), (9832, 'Связь');
+INSERT INTO curriculum (idcurriculum, cname, confirm_date) VALUES (9811, 'УП-2026', '2026-06-01'), (9812, 'УП черновик', NULL);
+INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (9811, 9402), (9812, 9402);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (9821, 9811, 9831), (9822, 9811, 9832), (9823, 9812, 9831);
+INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (9831, 9801, 1), (9832, 9801, 0);
+INSERT INTO curriculum_course (id_curriculum_course, id_curr_detail, status) VALUES (9841, 9821, 2), (9842, 9822, 1), (9843, 9823, 2);
+INSERT INTO course_tema_plan (id, id_curriculum_course, status, name) VALUES
+  (9851, 9841, 0, 'ТП тактики'), (9852, 9841, 1, 'ТП в работе'), (9853, 9843, 0, 'ТП черновика');
+)sql"));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    TxpLumeraMainForm f;
+    f.FReportNo = 126;
+    f.ParamsPageShow();
+    const auto texts = [&f](const char *Name) {
+        QStringList out;
+        for (int i = 0; i < f.ParamCombo(Name)->count(); ++i)
+            out << f.ParamCombo(Name)->itemText(i);
+        return out;
+    };
+    const QString all = QStringLiteral("Все");
+    // The main cathedra of a discipline in a confirmed curriculum, and the chain below it.
+    EXPECT_EQ(texts("edtCathedra"), (QStringList{all, QStringLiteral("1 Кафедра тактики")}));
+    EXPECT_EQ(texts("edtCurriculum"), (QStringList{all, QStringLiteral("УП-2026")}));
+    EXPECT_EQ(texts("edtCourses"), (QStringList{all, QStringLiteral("Тактика")}));
+    EXPECT_EQ(texts("edtTemaPlan"), (QStringList{all, QStringLiteral("ТП тактики")}));
+    // A chosen curriculum and discipline stay chosen through a refill.
+    ASSERT_TRUE(SelectComboByKey(f.ParamCombo("edtCurriculum"), 9811));
+    f.RunChangeHandler(f.ParamCombo("edtCurriculum"));
+    ASSERT_TRUE(SelectComboByKey(f.ParamCombo("edtCourses"), 9831));
+    f.RunChangeHandler(f.ParamCombo("edtCourses"));
+    f.RunChangeHandler(f.ParamCombo("edtCathedra"));
+    EXPECT_EQ(GetSelectedKey(f.ParamCombo("edtCurriculum"), 0), 9811);
+    EXPECT_EQ(GetSelectedKey(f.ParamCombo("edtCourses"), 0), 9831);
+    EXPECT_EQ(texts("edtTemaPlan"), (QStringList{all, QStringLiteral("ТП тактики")}));
+}
+
 TEST_F(ReportTableModes, TheCompetitiveListsAndTheirSpecialities)
 {
     TxpLumeraMainForm f;

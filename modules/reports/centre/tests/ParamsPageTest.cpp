@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -336,6 +337,33 @@ TEST_F(ParamsPage, ThePeriodAndTheDateAreCheckedWhereTheyApply)
     std::tie(passed, texts) = run(19, [&](TxpLumeraMainForm &F) { date(F, "edtDate")->setDate(QDate()); }, true);
     EXPECT_FALSE(passed);
     EXPECT_EQ(texts, QStringList{QStringLiteral("Укажите дату.")});
+}
+
+TEST_F(ParamsPage, TheRatingReportStandsInOneColumnAtFixedRows)
+{
+    TxpLumeraMainForm &f = show(109);
+    auto *grid = static_cast<QGridLayout *>(f.Panel5->layout());
+    const auto cell = [&](const char *Name) {
+        int row = -1, column = -1, rows = 0, columns = 0;
+        const int index = grid->indexOf(f.ParamControl(QString::fromLatin1(Name)));
+        if (index >= 0)
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+        return std::pair{row, column};
+    };
+    const std::pair<const char *, const char *> rows[] = {
+        {"lblSchoolYear", "edtSchoolYear"}, {"lblFaculty", "edtFaculty"}, {"lblPeriodAll", "edtPeriodAll"}, {"lblSchema", "edtSchema"}};
+    const int first = cell("edtSchoolYear").first;
+    ASSERT_GE(first, 1);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rows[i].second);
+        EXPECT_EQ(cell(rows[i].first), (std::pair{first + i, 0}));
+        EXPECT_EQ(cell(rows[i].second), (std::pair{first + i, 1}));
+    }
+    EXPECT_EQ(cell("cbCommon_01"), (std::pair{first + 4, 1}));
+    EXPECT_EQ(f.cbCommon_01->text(), QStringLiteral("Группы без рейтинговых отметок"));
+    // Another report takes the common grid again.
+    show(5);
+    EXPECT_EQ(cell("cbCommon_01").second, 0);
 }
 
 TEST_F(ParamsPage, TheFacultyNarrowsTheCathedrasAndKeepsTheChoice)
