@@ -488,8 +488,8 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     });
     auto *arrive = ParamControlAs<QLineEdit>(QStringLiteral("TimeArrive"));
     connect(arrive, &QLineEdit::textEdited, this, [this, arrive] { TimeArriveChange(arrive); });
-    const std::pair<const char *, int> allTexts[] = {{"cbEducationYear", 8}, {"cbFaculty", 19}, {"cxChEdtGroups", 27},
-                                                     {"ccbCurriculum", -1},  {"edtMultiEducationLevel", -1}};
+    const std::pair<const char *, int> allTexts[] = {
+        {"cbEducationYear", 8}, {"cbFaculty", 19}, {"ccbCurriculum", -1}, {"edtMultiEducationLevel", -1}};
     for (const auto &[name, element] : allTexts) {
         auto *c = ParamControlAs<TcxCheckComboBox>(QString::fromLatin1(name));
         const int e = element;
@@ -498,6 +498,14 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
                   [this, c, e] { CheckComboAllText(c, e < 0 || BuiltinReportHas(FReportNo, e)); });
         });
     }
+    // The groups read "Все" while none is ticked: on a change for 122 and 142, on close-up by element 27.
+    auto *groups = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
+    groups->setOnChange([this, groups](QObject *) {
+        Guard(QStringLiteral("cxChEdtGroupsChange"), [this, groups] { CheckComboAllText(groups, FReportNo == 122 || FReportNo == 142); });
+    });
+    groups->setOnCloseUp([this, groups](QObject *) {
+        Guard(QStringLiteral("cxChEdtGroupsCloseUp"), [this, groups] { CheckComboAllText(groups, BuiltinReportHas(FReportNo, 27)); });
+    });
     auto *yearList = ParamControlAs<QListWidget>(QStringLiteral("edtSchoolYearList"));
     connect(yearList, &QListWidget::itemChanged, this, [this] {
         Guard(QStringLiteral("edtSchoolYearListClickCheck"), [this] { edtSchoolYearListClickCheck(); });
