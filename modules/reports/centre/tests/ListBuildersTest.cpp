@@ -412,6 +412,43 @@ TEST_F(ListBuilders, TickingALevelOfReport155RefillsFacultiesDirectionsAndCourse
     EXPECT_TRUE(rec.texts().isEmpty());
 }
 
+TEST_F(ListBuilders, TheGroupsCheckComboReadsAllByItsReportsRules)
+{
+    // 160: no "Все" text while ticks change, "Все" again on close-up (element 27).
+    show(160);
+    auto *groups = m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
+    groups->Clear();
+    groups->AddItem(QStringLiteral("ФС-11"), 9951);
+    groups->SetChecked(0, true);
+    groups->SetChecked(0, false);
+    EXPECT_TRUE(groups->DisplayText().isEmpty());
+    groups->hidePopup();
+    EXPECT_EQ(groups->DisplayText(), QStringLiteral("Все"));
+    // 122: "Все" on the change already.
+    show(122);
+    groups->Clear();
+    groups->AddItem(QStringLiteral("ФС-11"), 9951);
+    groups->SetChecked(0, true);
+    groups->SetChecked(0, false);
+    EXPECT_EQ(groups->DisplayText(), QStringLiteral("Все"));
+}
+
+TEST_F(ListBuilders, TheEndOfThePeriodRefillsTheSpecialityGroupsOfReport132)
+{
+    show(132);
+    radio("rbDateFromTo")->setChecked(true);
+    date("edtDateFrom")->setDate(QDate(2026, 9, 1));
+    date("edtDateTo")->setDate(QDate(2026, 11, 1));
+    xp::testing::StatementRecorder rec;
+    emit date("edtDateTo")->editingFinished();
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("select distinct g.gid, g.name   from groupname g")).isEmpty());
+    // The statement gives no order of its own.
+    QStringList groups = items(combo("edtGroup"));
+    EXPECT_EQ(groups.value(0), QStringLiteral("Все"));
+    groups.sort();
+    EXPECT_EQ(groups, (QStringList{QStringLiteral("Все"), QStringLiteral("ФС-11"), QStringLiteral("ФС-31"), QStringLiteral("ФУ-21")}));
+}
+
 TEST_F(ListBuilders, TheReportNameIsEmptyWithoutAReport)
 {
     m_form->FReportNo = -1;
@@ -654,6 +691,23 @@ INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (9241, 'УП с
     ASSERT_TRUE(SelectComboByKey(speciality, -1));
     f.RunChangeHandler(speciality);
     EXPECT_EQ(tree->Root()->GetCount(), 0);
+}
+
+TEST_F(Specialities, TheTwoRadiosOfTheAdmissionReportRefillTheSpecialities)
+{
+    TxpLumeraMainForm f;
+    f.FReportNo = 50;
+    f.ParamsPageShow();
+    auto *byDirection = f.ParamControlAs<QRadioButton>(QStringLiteral("rbTrainingDirection"));
+    auto *bySpeciality = f.ParamControlAs<QRadioButton>(QStringLiteral("rbMilitarySpecial"));
+    QComboBox *specialities = f.ParamCombo("cbMilitarySpecial");
+    ASSERT_TRUE(byDirection->isChecked());
+    // "Все" exactly while the direction radio is ticked.
+    bySpeciality->click();
+    EXPECT_FALSE(texts(specialities).contains(QStringLiteral("Все")));
+    EXPECT_TRUE(texts(specialities).contains(QStringLiteral("РС, Радиосвязь")));
+    byDirection->click();
+    EXPECT_EQ(texts(specialities).value(0), QStringLiteral("Все"));
 }
 
 TEST_F(Specialities, TheDirectionsOfALevelAndTheirSpecialities)
