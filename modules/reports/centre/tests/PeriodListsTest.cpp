@@ -392,3 +392,13 @@ TEST_F(PeriodListsDemo, TheListsShowSeveralEntries)
 }
 
 } // namespace
+
+TEST_F(PeriodLists, TheWorkingUnitsListHoldsDivisionsBesideFacultiesAndCathedras)
+{
+    show(94);
+    QStringList names;
+    for (const QString &name : items(combo("cbDivision")))
+        names << name.trimmed();
+    EXPECT_TRUE(names.contains(QStringLiteral("Отдел кадров"))) << names.join(u'|').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Факультет связи"))) << names.join(u'|').toStdString();
+}
