@@ -15,6 +15,7 @@ BEGIN
          coalesce(gn.idfaculty, gc.faculty, 0) AS idfaculty, coalesce(f.faculty, 'Факультет не указан') AS faculty,
          coalesce(gn.idcathedra, 0) AS idcathedra, coalesce(gc.cathedra, 'Кафедра не указана') AS cathedra,
          v.cid, c.title AS discipline, coalesce(c._idcathedra, 0) AS discipline_cathedra,
+         coalesce(dc.cathedra, 'Кафедра не указана') AS discipline_cathedra_name,
          v.lesson_date, g.grade_type, g.grade::integer AS grade, coalesce(gn.foreigngroup, 0) AS foreigngroup,
          coalesce(ps.ps_id, 0) AS level_id
     FROM (SELECT DISTINCT ON (g.student_mid, g.sheid, g.week_id, coalesce(g.grade_type, 0))
@@ -32,6 +33,7 @@ BEGIN
     LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
     LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level
     JOIN courses c ON c.cid = v.cid
+    LEFT JOIN cathedras dc ON dc.idcathedra = c._idcathedra
    WHERE g.grade IN ('2', '3', '4', '5')
      AND v.lesson_date BETWEEN p_from AND p_to;
 END
@@ -106,7 +108,8 @@ END
 $$;
 
 -- The grades of the certification reports' unit: the group's learners,
--- the cathedra's groups, else the faculty's (-1: every faculty) cathedras;
+-- the groups of the cathedra, else the cathedras teaching the faculty's
+-- (-1: every faculty's) learners;
 -- the course -1 for all.
 CREATE OR REPLACE FUNCTION xp_progress_unit_grades(p_year integer, p_term integer, p_month integer,
                                                    p_faculty integer, p_cathedra integer, p_gid integer,
@@ -121,7 +124,8 @@ BEGIN
   PERFORM xp_progress_grades(coalesce(v_from, 'infinity'::date), coalesce(v_to, '-infinity'::date));
   DROP TABLE IF EXISTS tmp_progress_unit;
   CREATE TEMPORARY TABLE tmp_progress_unit AS
-  SELECT CASE WHEN p_gid > 0 THEN g.fio WHEN p_cathedra > 0 THEN g.group_name ELSE g.cathedra END AS unit,
+  SELECT CASE WHEN p_gid > 0 THEN g.fio WHEN p_cathedra > 0 THEN g.group_name ELSE g.discipline_cathedra_name END
+           AS unit,
          g.*
     FROM tmp_progress_grades g
    WHERE (p_gid <= 0 OR g.gid = p_gid)
