@@ -2,9 +2,9 @@
 -- terms (a corrected grade, a control grade, an absence mark) and Волков
 -- only failing grades; group 211 has one learner. Lesson dates: the weeks
 -- of 02.11 and 09.11.2026 (Monday the first day), 02.03.2026 last term.
-INSERT INTO school_year (xp_key, name, begdate, enddate, main) VALUES
-  (46000, '2025-2026', '2025-09-01', '2026-08-31', 1),
-  (46001, '2026-2027', '2026-09-01', '2027-08-31', 1);
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES
+  (46000, '2025-2026', '2025-09-01', '2026-08-31'),
+  (46001, '2026-2027', '2026-09-01', '2027-08-31');
 INSERT INTO terms (trmid, title, year, term_begin, term_end, term_type_id) VALUES
   (46010, '2 семестр 2025-2026', 46000, '01.02.2026', '30.06.2026', 1),
   (46011, '1 семестр 2026-2027', 46001, '01.09.2026', '31.01.2027', 1);
@@ -60,3 +60,7 @@ INSERT INTO qdm_sh_grades (id_sh_grade, student_mid, sheid, week_id, grade_type,
   (46013, 46421, 46803, 46701, 0, '4'), (46014, 46421, 46803, 46702, 0, '5'),
   (46015, 46411, 46800, 46700, 0, '3'), (46016, 46412, 46800, 46700, 0, '5'),
   (46017, 46413, 46800, 46700, 0, '2');
+INSERT INTO group_history (ghid, gid, school_year, name, year, trmid) VALUES
+  (46530, 46501, 46000, '111', 1, 46010), (46531, 46501, 46001, '111', 1, 46011),
+  (46532, 46502, 46000, '211', 2, 46010), (46533, 46502, 46001, '211', 2, 46011);
+INSERT INTO educationyears (eyid, name, number) VALUES (46541, '1 курс', 1), (46542, '2 курс', 2);
