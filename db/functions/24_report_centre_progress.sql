@@ -498,10 +498,11 @@ END
 $$;
 
 -- Report "Результаты контроля текущей успеваемости": per group the average
--- of the period and of the previous one (NULL: none) and the learners whose
--- average lies in the band (NULL: none); empty lists narrow nothing.
+-- of the period and of the previous one (NULL: none), the learners whose
+-- average reaches the best ones' bound and those at or below the laggards'
+-- bound (NULL: not counted); empty lists narrow nothing.
 CREATE OR REPLACE FUNCTION xp_fill_report_142(p_from date, p_to date, p_prev_from date, p_prev_to date,
-                                              p_avg_from numeric, p_avg_to numeric, p_levels integer[],
+                                              p_best numeric, p_lagging numeric, p_levels integer[],
                                               p_courses integer[], p_groups integer[], p_faculties integer[])
 RETURNS void LANGUAGE plpgsql AS
 $$
@@ -523,7 +524,8 @@ BEGIN
                              count(*) FILTER (WHERE c.lesson_date BETWEEN p_from AND p_to)) AS avg_grade,
          xp_progress_average(sum(c.grade) FILTER (WHERE c.lesson_date BETWEEN p_prev_from AND p_prev_to),
                              count(*) FILTER (WHERE c.lesson_date BETWEEN p_prev_from AND p_prev_to)) AS prev_avg,
-         (SELECT count(*) FROM learners l WHERE l.gid = c.gid AND l.avg BETWEEN p_avg_from AND p_avg_to) AS in_band
+         (SELECT count(*) FROM learners l WHERE l.gid = c.gid AND l.avg >= p_best) AS best,
+         (SELECT count(*) FROM learners l WHERE l.gid = c.gid AND l.avg <= p_lagging) AS lagging
     FROM chosen c
    GROUP BY c.faculty, c.gid, c.group_name;
 END

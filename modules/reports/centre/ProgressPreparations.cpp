@@ -15,6 +15,8 @@
 #include "xpDataModuleUnit.h"
 #include "xpEducationMainFormUnit.h"
 #include "xpMemParamManagerUnit.h"
+#include "ProgramMessages.h"
+#include "genmessagesunit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 #include "report_frames/ReportPeriodUnit.h"
@@ -200,7 +202,7 @@ bool FillCertificationReport(TxpLumeraMainForm &Form, const QString &Function, T
     const TPage page{Form, Variables};
     if (page.index("edtFaculty") < 1 && page.index("edtCathedra") < 1 && page.index("edtGroup") < 1
         && Form.FUnitRequired) {
-        ShowWarning(QStringLiteral("Выберите факультет, кафедру и/или группу."));
+        program_messages::Warning(QStringLiteral("Выберите факультет, кафедру и/или группу."));
         return false;
     }
     QStringList args;
@@ -410,7 +412,11 @@ bool prepareCathedraProgress(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TPage page{Form, Run.Variables};
     if (page.text("edtCathedra") == QStringLiteral("Все")) {
-        ShowMessageBox(QStringLiteral("Необходимо выбрать кафедру!"), QString(), TMsgDlgType::mtCustom, mbOK);
+        const QString text = QStringLiteral("Необходимо выбрать кафедру!");
+        if (TUserDialogs *dialogs = program_messages::Dialogs())
+            dialogs->ShowMessageBox(text, QString(), TMsgDlgType::mtCustom, mbOK);
+        else
+            ShowMessageBox(text, QString(), TMsgDlgType::mtCustom, mbOK);
         return false;
     }
     TPeriod p;

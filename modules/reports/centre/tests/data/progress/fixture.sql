@@ -44,11 +44,12 @@ INSERT INTO term_weeks (tw_id, week_id, trmid, sh_var_id, weekname, num) VALUES
   (46700, 46700, 46010, 46600, '27 неделя', 27),
   (46701, 46701, 46011, 46601, '10 неделя', 10),
   (46702, 46702, 46011, 46601, '11 неделя', 11);
-INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid) VALUES
-  (46800, 46600, 1, 1, 46501, 46301),
-  (46801, 46601, 1, 1, 46501, 46301),
-  (46802, 46601, 2, 1, 46501, 46302),
-  (46803, 46601, 3, 1, 46502, 46302);
+INSERT INTO eventtools (typeid, alias, typename, name) VALUES (46990, 'пз', 'Практическое занятие', 'Практическое занятие');
+INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, pair_type_id) VALUES
+  (46800, 46600, 1, 1, 46501, 46301, 46990),
+  (46801, 46601, 1, 1, 46501, 46301, 46990),
+  (46802, 46601, 2, 1, 46501, 46302, 46990),
+  (46803, 46601, 3, 1, 46502, 46302, 46990);
 INSERT INTO qdm_sh_grades (id_sh_grade, student_mid, sheid, week_id, grade_type, grade) VALUES
   (46001, 46411, 46801, 46701, 0, '5'), (46002, 46411, 46801, 46702, 0, '4'),
   (46003, 46411, 46802, 46701, 0, '5'), (46004, 46411, 46802, 46702, 1, '5'),
@@ -64,3 +65,7 @@ INSERT INTO group_history (ghid, gid, school_year, name, year, trmid) VALUES
   (46530, 46501, 46000, '111', 1, 46010), (46531, 46501, 46001, '111', 1, 46011),
   (46532, 46502, 46000, '211', 2, 46010), (46533, 46502, 46001, '211', 2, 46011);
 INSERT INTO educationyears (eyid, name, number) VALUES (46541, '1 курс', 1), (46542, '2 курс', 2);
+-- The admissions into the groups (the learner lists follow them).
+INSERT INTO groupuser_transfer (xp_key, mid, xp_date, group_from, group_to, group_to_text) VALUES
+  (46551, 46411, '2025-09-01', 0, 46501, '111'), (46552, 46412, '2025-09-01', 0, 46501, '111'),
+  (46553, 46413, '2025-09-01', 0, 46501, '111'), (46554, 46421, '2024-09-01', 0, 46502, '211');
