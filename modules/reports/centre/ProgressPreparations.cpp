@@ -4,6 +4,7 @@
 // variables.
 #include "ReportRun.h"
 
+#include "DateFormat.h"
 #include "DateUtils.h"
 #include "Format.h"
 #include "PoTranslator.h"
@@ -108,7 +109,7 @@ struct TPage
 
 QString shortDate(const QDate &Date)
 {
-    return Date.toString(QStringLiteral("dd.MM.yyyy"));
+    return xp::dateToStr(xp::dateTimeToDays(xp::naiveDateTime(Date)));
 }
 
 QString dateLiteral(const QDate &Date)
@@ -174,17 +175,26 @@ TPeriod reportPeriod(const TPage &Page)
     return periodOfDates(Page);
 }
 
-// "за " + the day when the bounds meet, else "за период с " .. " по " ...
-QString periodTitle(const TPeriod &P)
-{
-    if (P.Begin == P.End)
-        return QStringLiteral("за ") + shortDate(P.Begin);
-    return QStringLiteral("за период с ") + shortDate(P.Begin) + QStringLiteral(" по ") + shortDate(P.End);
-}
-
 QString fromToTitle(const TPeriod &P, const char *Lead)
 {
     return QString::fromUtf8(Lead) + shortDate(P.Begin) + QStringLiteral(" по ") + shortDate(P.End);
+}
+
+// "за " + the day when the bounds meet, else "за период с " .. " по " ...
+QString periodTitle(const TPeriod &P)
+{
+    return P.Begin == P.End ? QStringLiteral("за ") + shortDate(P.Begin) : fromToTitle(P, "за период с ");
+}
+
+// The period of the summaries, titled "Период: " + the kind's title or the
+// dates.
+TPeriod titledPeriod(const TPage &Page)
+{
+    TPeriod p = reportPeriod(Page);
+    if (!p.Resolved)
+        p.Title = fromToTitle(p, " с ");
+    Page.set("Main_Title", QStringLiteral("Период: ") + p.Title);
+    return p;
 }
 
 QList<int> keyList(const QString &Keys)
@@ -399,10 +409,7 @@ bool prepareWeekResults(TxpLumeraMainForm &Form, TReportRun &Run)
 bool prepareTermResults(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TPage page{Form, Run.Variables};
-    TPeriod p = reportPeriod(page);
-    if (!p.Resolved)
-        p.Title = fromToTitle(p, " с ");
-    page.set("Main_Title", QStringLiteral("Период: ") + p.Title);
+    const TPeriod p = titledPeriod(page);
     exec(QStringLiteral("SELECT xp_fill_report_106(") + dateLiteral(p.Begin) + QStringLiteral("::date, ")
          + dateLiteral(p.End) + QStringLiteral("::date, ") + page.keyText("edtSchoolYear") + QStringLiteral(");"));
     return true;
@@ -491,7 +498,7 @@ bool prepareJournalSheet(TxpLumeraMainForm &Form, TReportRun &Run)
         title = QStringLiteral("за ") + page.text("edtSemester");
         term = page.key("edtSemester");
     } else if (page.checked("rbDateFromTo")) {
-        title = from != to ? QStringLiteral("за период с ") + shortDate(from) + QStringLiteral(" по ") + shortDate(to)
+        title = from != to ? fromToTitle(TPeriod{from, to, {}, false}, "за период с ")
                            : QStringLiteral("за период ") + shortDate(to);
     }
     exec(xp::format(QString::fromLatin1(Calls[kind]), {page.key("edtStudent"), page.key("edtGroup"),
@@ -554,10 +561,7 @@ bool prepareFailing(TxpLumeraMainForm &Form, TReportRun &Run)
 bool prepareFacultySummary(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TPage page{Form, Run.Variables};
-    TPeriod p = reportPeriod(page);
-    if (!p.Resolved)
-        p.Title = fromToTitle(p, " с ");
-    page.set("Main_Title", QStringLiteral("Период: ") + p.Title);
+    const TPeriod p = titledPeriod(page);
     const QString faculty = page.index("edtFaculty") == 0 ? QStringLiteral("0") : page.keyText("edtFaculty");
     exec(QStringLiteral("SELECT xp_fill_report_116_new(") + dateLiteral(p.Begin) + QStringLiteral(", ")
          + dateLiteral(p.End) + QStringLiteral(", ") + QStringLiteral("ARRAY[") + Form.GetCheckedPreparationKeys(true)

@@ -16,6 +16,7 @@
 #include "xpEducationMainFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QRadioButton>
 
@@ -210,6 +211,48 @@ TEST_F(ProgressPreparations, TheAnalysisAsksThePaperAndTakesTheChosenOne)
     EXPECT_EQ(m_variables.GetParam(QStringLiteral("ShortPredm")), QVariant(0));
     EXPECT_EQ(var("Period"), QStringLiteral("2026-2027")) << "the only term has index 0";
     EXPECT_EQ(sent, QStringList{QStringLiteral("SELECT xp_fill_report_53(46101,0,46001,46011,NULL,NULL,0);")});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ProgressPreparations, TheRatingGoesToTheBuilderOfItsRadioAndToNoneWithoutOne)
+{
+    items("edtSchoolYear", {{46001, "2026-2027"}}, 0);
+    items("edtSemester", {{46011, "1 семестр"}}, 0);
+    m_form->ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom"))->setDate(QDate(2026, 9, 1));
+    m_form->ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateTo"))->setDate(QDate(2026, 11, 11));
+    auto *year = m_form->ParamControlAs<QRadioButton>(QStringLiteral("rbSchoolYear"));
+    struct Case
+    {
+        const char *Radio;
+        QString First;
+    };
+    const Case cases[] = {
+        {"rbSchoolYear", QStringLiteral("SELECT begdate FROM school_year WHERE xp_key=46001")},
+        {"rbSemester", QStringLiteral("SELECT to_date(term_begin,'DD.MM.YYYY') FROM terms WHERE trmid=46011")},
+        {"rbDateFromTo", QStringLiteral("SELECT calc_group, formula, name,  value  FROM calc_rates WHERE  calc_group = 1 AND "
+                                        "formula = 1 AND name = 'weight_avg'")},
+        {nullptr, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Radio ? c.Radio : "none");
+        m_variables.Clear();
+        if (c.Radio) {
+            radio(c.Radio);
+        } else {
+            // The page always has one; the preparation must not guess one.
+            year->group()->setExclusive(false);
+            for (QAbstractButton *b : year->group()->buttons())
+                b->setChecked(false);
+        }
+        QStringList sent;
+        ASSERT_TRUE(prepare(15, sent));
+        EXPECT_EQ(sent.value(0), c.First);
+        EXPECT_EQ(sent.isEmpty(), !c.Radio);
+        EXPECT_EQ(m_variables.Count() == 0, !c.Radio);
+    }
 }
 
 } // namespace
