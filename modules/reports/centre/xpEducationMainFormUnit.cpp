@@ -403,6 +403,7 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
         {"StdAppCategory_cxComboBox", {"Кандидат", "Курсант", "Слушатель", "Адъюнкт", "Докторант"}},
         {"StdLecCategory_cxComboBox", {"Все", "Курсанты", "Преподаватели"}},
         {"edtPrintFormat", {"A4", "A3"}},
+        {"edtTypeIntelligence", {"Журнальный лист успеваемости", "Рейтинг успеваемости", "Расшифровка рейтинга успеваемости"}},
     };
     for (const auto &[name, texts] : fixed) {
         QComboBox *c = ParamControlAs<QComboBox>(QString::fromLatin1(name));
@@ -677,6 +678,9 @@ void TxpLumeraMainForm::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // Its list closes when the page's children go, after the control table.
+    if (auto *faculties = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbFaculty")))
+        faculties->setOnCloseUp(nullptr);
     ReportSystem().FreeFrame();
     FLayout.clear();
     FReportManager.reset();

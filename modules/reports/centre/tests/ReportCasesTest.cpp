@@ -269,7 +269,11 @@ protected:
     QString apply(const QJsonObject &C)
     {
         const QString name = C.value(u"name").toString();
-        QWidget *w = m_form->findChild<QWidget *>(name);
+        // The parameter page's own control first: the learner-filter frame has
+        // controls of the same names (edtGroup, edtCourse).
+        QWidget *w = m_form->ParamControl(name);
+        if (!w)
+            w = m_form->findChild<QWidget *>(name);
         if (!w)
             return QStringLiteral("no control named ") + name;
         if (C.contains(u"date")) {
