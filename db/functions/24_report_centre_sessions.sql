@@ -204,7 +204,7 @@ $$;
 
 -- The session's results by course and discipline of the term (0: the year),
 -- of a faculty and a speciality (0: all); quality is the share of fours and
--- fives in per cent.
+-- fives among the numeric grades in per cent.
 CREATE OR REPLACE FUNCTION xp_fill_report_127(p_year integer, p_term integer, p_faculty integer, p_milprof integer)
 RETURNS integer LANGUAGE plpgsql AS
 $$
@@ -218,7 +218,7 @@ BEGIN
   INSERT INTO tmp_report_127 (kurs, discipline, kind, total, n5, n4, n3, n2, absent, average, quality)
   SELECT gh.year, c.title, tt.title, sum(k.total), sum(k.n5), sum(k.n4), sum(k.n3), sum(k.n2), sum(k.absent),
          round(sum(5 * k.n5 + 4 * k.n4 + 3 * k.n3 + 2 * k.n2)::numeric / nullif(sum(k.n5 + k.n4 + k.n3 + k.n2), 0), 2),
-         round(100.0 * sum(k.n5 + k.n4) / nullif(sum(k.total), 0), 1)
+         round(100.0 * sum(k.n5 + k.n4) / nullif(sum(k.n5 + k.n4 + k.n3 + k.n2), 0), 1)
     FROM xp_session_grade_counts(xp_session_terms(p_year, p_term), ARRAY[9, 7, 8]) k
     JOIN groupname g ON g.gid = k.gid
     JOIN group_history gh ON gh.gid = g.gid AND gh.school_year = p_year
