@@ -25,14 +25,17 @@ INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES
 INSERT INTO terms (trmid, title, term_begin, term_end, year, term_type_id) VALUES
   (47110, 'Весенний семестр 2025/2026', '01.02.2026', '30.06.2026', 47100, 1),
   (47111, 'Осенний семестр 2026/2027', '01.09.2026', '31.01.2027', 47101, 1),
-  (47112, 'Весенний семестр 2026/2027', '01.02.2027', '30.06.2027', 47101, 1);
+  (47112, 'Весенний семестр 2026/2027', '01.02.2027', '30.06.2027', 47101, 1),
+  (47113, '1 триместр 2026/2027', '01.09.2026', '30.11.2026', 47101, 2);
 INSERT INTO groupname (gid, cid, name, year, idcathedra, idfaculty, f_militaryprofession, ideducationlevel, dpo_begin, dpo_end) VALUES
   (47201, -1, '211', 2, 47011, 47001, 47021, 1, NULL, NULL),
   (47202, -1, 'ПК-1', 1, 47011, 47001, 47022, 3, '2026-10-05', '2026-11-27'),
-  (47203, -1, 'ПК-2', 1, 47011, 47001, 47021, 3, NULL, NULL);
+  (47203, -1, 'ПК-2', 1, 47011, 47001, 47021, 3, NULL, NULL),
+  -- a group on trimesters
+  (47204, -1, '221', 2, 47011, 47001, 47021, 1, NULL, NULL);
 INSERT INTO group_history (gid, school_year, name, year, term_type_id) VALUES
   (47201, 47100, '111', 1, 1), (47201, 47101, '211', 2, 1), (47202, 47101, 'ПК-1', 1, 1), (47203, 47101, 'ПК-2', 1, 1),
-  (47201, 47102, '311', 3, 1);
+  (47201, 47102, '311', 3, 1), (47204, 47101, '221', 2, 2);
 INSERT INTO people (mid, lastname, firstname, patronymic, birthdate) VALUES
   (47301, 'Андреев', 'Павел', 'Сергеевич', '2005-04-12'),
   (47302, 'Борисова', 'Мария', 'Олеговна', '2005-09-30'),
@@ -69,6 +72,8 @@ INSERT INTO qdm_schedule (sheid, gid, cid, pair_type_id, retake, day_of_week, te
   (47703, 47201, 47502, 74, 1, 5, '{47401}'),
   (47704, 47201, 47504, 49, 0, 4, '{47401}'),
   (47705, 47201, 47501, NULL, 0, 2, '{47401}');
+INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (47961, 'Основное расписание 2026/2027', 47101);
+UPDATE qdm_schedule SET sh_var_id = 47961 WHERE sheid = 47705;
 INSERT INTO journalcertification (jcid, jnumber, closed, root_jcid, f_qdm_schedule, cid, retake, certdate, gid, to_diplom) VALUES
   (47601, 'Э-1', 1, NULL, 47701, 47501, 0, '2026-06-15', 47201, 1),
   (47602, 'ЗО-1', 1, NULL, 47702, 47502, 0, '2026-10-30', 47201, 0),
@@ -84,7 +89,8 @@ INSERT INTO term_grades (jcid, mid, grade, trmid, cid, trmtid, "date") VALUES
   (47604, 47301, 'зач', 47111, 47504, 8, '2026-11-09'), (47604, 47302, 'зач', 47111, 47504, 8, '2026-11-09'),
   (47604, 47303, 'зач', 47111, 47504, 8, '2026-11-09'),
   (0, 47301, '5', 47111, 47503, 5, '2026-10-20'), (0, 47302, '4', 47111, 47503, 5, '2026-10-20');
-INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date) VALUES (47951, '10 неделя', '2026-11-02', '2026-11-08');
+INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES
+  (47951, '10 неделя', '2026-11-02', '2026-11-08', 47961);
 INSERT INTO term_weeks (week_id, trmid, num) VALUES (47951, 47111, 10);
 INSERT INTO qdm_sh_grades (student_mid, sheid, week_id, grade_type, grade, teacher_mid) VALUES
   (47301, 47705, 47951, 0, '5', 47401), (47301, 47705, 47951, 1, '4', 47401),
