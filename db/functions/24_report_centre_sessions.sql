@@ -297,7 +297,8 @@ BEGIN
 END
 $$;
 
--- The learners of a group of additional education.
+-- The listeners of a group of additional education (p_year is taken as the
+-- report centre sends it; the group's members are the list).
 CREATE OR REPLACE FUNCTION xp_fill_report_135(p_year integer, p_gid integer)
 RETURNS integer LANGUAGE plpgsql AS
 $$
@@ -315,8 +316,10 @@ BEGIN
 END
 $$;
 
--- The diploma check sheet: the final grade of each discipline of the
--- learners (none listed: every learner of the group).
+-- The diploma check sheet: the final grade of each discipline over the
+-- whole study of the learners (none listed: every learner of the group);
+-- p_year is taken as the report centre sends it, the list of learners
+-- already being that year's.
 CREATE OR REPLACE FUNCTION xp_fill_report_150(p_year integer, p_gid integer, p_mids integer[])
 RETURNS integer LANGUAGE plpgsql AS
 $$
