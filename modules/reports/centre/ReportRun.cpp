@@ -35,6 +35,7 @@ const TReportPreparations &ReportPreparations()
         t.ByReport[111] = PrepareInstitutionSummary;
         AddStaffPreparations(t);
         AddProgressPreparations(t);
+        AddSessionPreparations(t);
         return t;
     }();
     return table;

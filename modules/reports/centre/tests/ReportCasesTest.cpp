@@ -352,6 +352,8 @@ protected:
                 }
             }
             combo->setCurrentIndex(index);
+            // A user's choice: the page runs its change handlers on it.
+            emit combo->activated(index);
         } else if (C.contains(u"text")) {
             const QString text = C.value(u"text").toString();
             if (auto *e = qobject_cast<QLineEdit *>(w)) {
