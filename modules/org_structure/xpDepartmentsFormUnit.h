@@ -10,7 +10,8 @@
 
 class QPushButton;
 class QToolButton;
-class TStructReportData;
+class TStructureReportTable;
+struct TStructureNode;
 class TxpDepartmentsForm;
 
 // The record of one node of the structure tree; freed with the node.
@@ -106,19 +107,11 @@ public:
 
     // --- the staffing map
     void FillReportTable();
-    void WriteNodeRows(TDepartmentNode *N, int Level);
     void AddReportRow(int PosRoot, int PosLvl, bool IsGroup, bool HasName, const QString &ParamName,
                       const QString &ParamValue, const QString &GroupName, const QString &HeaderCode, QString Rate,
                       QString RateOverlay, const QString &Tariff, const QString &MilKode);
-    void AddListRows(int Number, int Level, bool Detailed, const QString &GroupLabel, const QString &ListName,
-                     qint32 EntityId);
-    void AddFacultyRows(int Number, int Level, const QString &Header, const QString &Code, qint32 Id);
-    void AddDivisionRows(int Number, int Level, const QString &Header, const QString &Code, qint32 Id);
-    void AddCathedraRows(int Number, int Level, const QString &Header, const QString &Code, qint32 Id);
-    void AddPositionRows(int Number, int Level, const QString &QuotedName, const QString &Code);
-
     // The statements the print has collected, sent as one text.
-    const QString &ReportStatements() const { return m_buffer; }
+    const QString &ReportStatements() const;
 
     TDepartmentNode *FocusedNode() const;
     TDepartmentNode *RootNode() const;
@@ -131,7 +124,6 @@ private:
     void buildUi();
     void moveSibling(TDepartmentNode *Node, int NewIndex);
 
-    int m_counter = 0;
-    QString m_buffer;
-    std::unique_ptr<TStructReportData> m_report;
+    static TStructureNode StructureNodeOf(TDepartmentNode *Node);
+    std::unique_ptr<TStructureReportTable> m_table;
 };

@@ -15,6 +15,7 @@
 #include "xpEducationMainFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "ProgramMessages.h"
+#include "org_structure/StructureReportTable.h"
 #include "report_frames/ReportsSectionStudents.h"
 #include "report_frames/rptFrameUnit.h"
 #include "report_frames/rptSignaturesFrameUnit.h"
@@ -31,6 +32,8 @@ const TReportPreparations &ReportPreparations()
     static const TReportPreparations table = [] {
         TReportPreparations t;
         // Each family of reports adds its entries here.
+        // The staffing map of the whole structure, as the organisation tree prints it.
+        t.ByReport[32] = [](TxpLumeraMainForm &, TReportRun &) { FillWholeStructureReportTable(); return true; };
         return t;
     }();
     return table;

@@ -65,3 +65,5 @@ INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname
   (56601, 'Кузнецов', 'Артём', 'Олегович', '2008-05-05', 56001, 3, 0, 'Не прошёл профессиональный отбор'),
   (56602, 'Морозов', 'Глеб', 'Ильич', '2008-07-07', 56001, 0, 0, NULL),
   (56603, 'Егоров', 'Максим', 'Сергеевич', '2008-02-14', 56001, 0, 56701, NULL);
+-- The organisation tree of these units, as the structure's rebuild makes it.
+SELECT xp_fill_departments(true, true);
