@@ -12,9 +12,11 @@ INSERT INTO positions (pid, name, shortname, is_teacher) VALUES
 INSERT INTO people (mid, lastname, firstname, patronymic, birthdate) VALUES
   (56101, 'Громов', 'Пётр', 'Ильич', '1975-03-14'),
   (56102, 'Белова', 'Анна', 'Сергеевна', '1984-10-02');
-INSERT INTO xp_personal_file (mid, "MilitaryRank", perstype, birthday, "EducationLevel", "All exp", "Ped exp") VALUES
-  (56101, 56031, 'Военнослужащие', '1975-03-14', 'высшее военное', 28, 12),
-  (56102, 56032, 'Военнослужащие', '1984-10-02', 'высшее', 18, 9);
+INSERT INTO xp_personal_file (mid, "MilitaryRank", "Position", workstatus, perstype, birthday, "EducationLevel", "All exp",
+                              "Ped exp") VALUES
+  (56101, 56031, 56041, 'Работает', 'Военнослужащие', '1975-03-14', 'высшее военное', 28, 12),
+  (56102, 56032, 56042, 'Работает', 'Военнослужащие', '1984-10-02', 'высшее', 18, 9);
+INSERT INTO teachers (pid, mid) VALUES (56051, 56101), (56052, 56102);
 INSERT INTO division_personnel (dpid, sdid, positionid, mid, rate) VALUES (56201, 56021, 56041, 56101, 100);
 INSERT INTO cathedra_personnel (cpid, cid, positionid, mid, rate) VALUES (56211, 56011, 56042, 56102, 100);
 -- Two study groups of the faculty, their learners (one a foreign citizen), the
@@ -67,3 +69,10 @@ INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname
   (56603, 'Егоров', 'Максим', 'Сергеевич', '2008-02-14', 56001, 0, 56701, NULL);
 -- The organisation tree of these units, as the structure's rebuild makes it.
 SELECT xp_fill_departments(true, true);
+-- The stored signing of the service indicators: approved by the head of the
+-- training department, signed by a teacher.
+INSERT INTO xp_report_sign_settings (report, acceptpost, acceptmid, isaccepted, hidebuilder)
+SELECT xp_rpt_id, 56041, 56101, true, true FROM xp_report WHERE name = 'Сведения по  показателям служебной деятельности';
+INSERT INTO xp_report_signatures (report, signpost, signmid, sorting, signrole, signtype, signreadonly, signpost_text)
+SELECT xp_rpt_id, 56042, 56102, 1, NULL, 'Подписал', false, 'Преподаватель кафедры радиосвязи'
+  FROM xp_report WHERE name = 'Сведения по  показателям служебной деятельности';
