@@ -11,9 +11,9 @@
 
 class TStructReportData;
 
-// One node of the organisation tree as the departments table holds it; the
-// institution itself is the node "0".
-struct TStructureNode
+// One row of the organisation tree as the departments table holds it; the
+// institution itself is the row "0".
+struct TStructureNodeData
 {
     QString did;
     QString name;
@@ -22,6 +22,11 @@ struct TStructureNode
     QString unchecked;
     qint32 kind = 0;
     qint32 is_position = 0;
+};
+
+// A row with the rows below it.
+struct TStructureNode : TStructureNodeData
+{
     std::vector<TStructureNode> children;
 };
 

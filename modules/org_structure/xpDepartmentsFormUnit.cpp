@@ -293,13 +293,7 @@ void TxpDepartmentsForm::FillTree(TDepartmentNode *Node, qint32 P)
         [&](TDepartmentNode *Parent, const std::vector<TStructureNode> &Nodes, qint32 Owner) {
             for (const TStructureNode &s : Nodes) {
                 auto *n = new TDepartmentNode;
-                n->did = s.did;
-                n->name = s.name;
-                n->FIO = s.FIO;
-                n->n_rate = s.n_rate;
-                n->unchecked = s.unchecked;
-                n->kind = s.kind;
-                n->is_position = s.is_position;
+                static_cast<TStructureNodeData &>(*n) = s;
                 n->owner = Owner;
                 n->ShowValues();
                 Parent->addChild(n);
@@ -534,13 +528,7 @@ const QString &TxpDepartmentsForm::ReportStatements() const
 TStructureNode TxpDepartmentsForm::StructureNodeOf(TDepartmentNode *Node)
 {
     TStructureNode n;
-    n.did = Node->did;
-    n.name = Node->name;
-    n.FIO = Node->FIO;
-    n.n_rate = Node->n_rate;
-    n.unchecked = Node->unchecked;
-    n.kind = Node->kind;
-    n.is_position = Node->is_position;
+    static_cast<TStructureNodeData &>(n) = *Node;
     for (int i = 0; i < Node->childCount(); ++i)
         n.children.push_back(StructureNodeOf(NodeOf(Node->child(i))));
     return n;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StructureReportTable.h"
 #include "xpFormUnit.h"
 
 #include <QString>
@@ -10,21 +11,12 @@
 
 class QPushButton;
 class QToolButton;
-class TStructureReportTable;
-struct TStructureNode;
 class TxpDepartmentsForm;
 
 // The record of one node of the structure tree; freed with the node.
-class TDepartmentNode : public QTreeWidgetItem
+class TDepartmentNode : public QTreeWidgetItem, public TStructureNodeData
 {
 public:
-    QString did;
-    QString name;
-    QString FIO;
-    QString n_rate;
-    QString unchecked;
-    qint32 kind = 0;
-    qint32 is_position = 0;
     // The parent id under which the row was placed.
     qint32 owner = 0;
 
