@@ -33,8 +33,12 @@ bool isLocalHost(QString Host)
     return Host == QLatin1String("localhost") || Host == QLatin1String("127.0.0.1") || Host == QLatin1String("::1");
 }
 
+QString g_hostOverride;
+
 QString dataServiceHost()
 {
+    if (!g_hostOverride.isEmpty())
+        return g_hostOverride;
     const TqdmConnection *connection = dataModule().qdmConnection();
     return connection ? connection->RemoteHost() : QString();
 }
@@ -310,6 +314,11 @@ bool RequestAuthToken(const QString &Url, const QString &Path, const QString &Lo
 void xp::SetPortalHttpPort(quint16 Port)
 {
     g_httpPort = Port;
+}
+
+void xp::SetPortalHostOverride(const QString &Host)
+{
+    g_hostOverride = Host;
 }
 
 QString xp::portalLoginUrl(const QString &Url, const QString &Token)

@@ -42,6 +42,10 @@ namespace xp {
 // The port of the plain-HTTP routines; 0 (the default) is HTTP's own. For
 // tests against a local server.
 void SetPortalHttpPort(quint16 Port);
+// The host the plain-HTTP routines take instead of the connection's data
+// service host; empty (the default) takes the connection's. For tests of a
+// caller on a connection that stays open.
+void SetPortalHostOverride(const QString &Host);
 
 // The portal address with the token as the query value "login" and the
 // URL-encoded text '' as "password"; the bare address without a token.

@@ -47,6 +47,12 @@ const char16_t *const kStructCaption = u"Информация о степени 
 // Main-block disciplines (disciplines and practices).
 #define SR_MAIN_BLOCK(cid) "exists (select 1 from vw_courses_struct cs where cs.cid=" cid " and cs.block_type in (0,1))"
 #define SR_FILLED(x) "(coalesce((" x ")::text,'')<>'')::int"
+// A key or code field: 0 is "not chosen".
+#define SR_FILLED_N(x) "(coalesce(" x ",0)<>0)::int"
+// The last day of the chosen terms, else of the school year.
+#define SR_PERIOD_END                                                                                                    \
+    "coalesce((select max(to_date(te.term_end,'dd.mm.yyyy')) from terms te where te.year=%1:d and (%2:d=0 or "        \
+    "te.trmid=%2:d)), (select sy.enddate from school_year sy where sy.xp_key=%1:d))"
 
 // Lessons of the year and term with the cathedra (the lesson's own, else the
 // teachers', else the discipline's) and the faculty of the group.
@@ -55,19 +61,23 @@ const char16_t *const kStructCaption = u"Информация о степени 
     "coalesce(q.idcathedra, (select min(cp.cid) from cathedra_personnel cp where cp.mid=any(s.teacher_mid)), "         \
     "(select min(c2.cathedraid) from course2cathedra c2 where c2.cid=s.cid))|536870912 as cathedra, "                  \
     "(select coalesce(nullif(g.idfaculty,0), gc.faculty) from groupname g left join cathedras gc on "                  \
-    "gc.idcathedra=g.idcathedra where g.gid=s.gid) as faculty "                                                      \
+    "gc.idcathedra=g.idcathedra where g.gid=s.gid) as faculty, coalesce((select pr.summary_group in (2,3) from "       \
+    "eventtools et join processes pr on pr.pid=et.processtypeid where et.typeid=q.pair_type_id),false) as selfwork " \
     "from vw_schedule s join qdm_schedule q on q.sheid=s.sheid where s.school_year=%1:d and (%2:d=0 or s.trmid=%2:d))"
+// A group whose learners the exclusions keep.
+#define SR_GROUP_KEPT(g) "(not %3:s or coalesce(" g ".foreigngroup,0)=0) and (not %4:s or coalesce(" g ".ideducationlevel,1)<>3)"
+// A person whose latest transfer is not a graduation, expulsion or archive record.
+#define SR_LEARNER_STATUS(mid)                                                                                           \
+    "coalesce((select xs.\"Type\" from groupuser_transfer t left join xp_status xs on xs.xp_key=t.xp_status where "    \
+    "t.mid=" mid " and t.cid=-1 order by t.xp_date desc, t.xp_key desc limit 1),'') not in ('Выпуск','Отчисление',"     \
+    "'Архивная запись')"
 // Learners: their latest transfer not a graduation, expulsion or archive
 // record; the division is the faculty of the group.
 #define SR_W_LEARNERS                                                                                                    \
     "learners as (select distinct on (st.mid) st.mid, g.gid, coalesce(nullif(g.idfaculty,0), c.faculty) as division " \
     "from students st join groupuser gu on gu.mid=st.mid join groupname g on g.gid=gu.gid "                           \
     "left join cathedras c on c.idcathedra=g.idcathedra "                                                             \
-    "left join lateral (select xs.\"Type\" as kind from groupuser_transfer t left join xp_status xs on "               \
-    "xs.xp_key=t.xp_status where t.mid=st.mid and t.cid=-1 order by t.xp_date desc, t.xp_key desc limit 1) lt on true " \
-    "where coalesce(lt.kind,'') not in ('Выпуск','Отчисление','Архивная запись') "                                    \
-    "and (not %3:s or coalesce(g.foreigngroup,0)=0) and (not %4:s or coalesce(g.ideducationlevel,1)<>3) "               \
-    "order by st.mid, gu.id desc)"
+    "where " SR_LEARNER_STATUS("st.mid") " and " SR_GROUP_KEPT("g") " order by st.mid, gu.id desc)"
 // Working staff with the department of the main post.
 #define SR_W_STAFF                                                                                                       \
     "staff as (select distinct on (t.mid) t.mid, s.depid as division, "                                               \
@@ -75,6 +85,34 @@ const char16_t *const kStructCaption = u"Информация о степени 
     "s.id is not null as placed from teachers t join xp_personal_file pf on pf.mid=t.mid "                            \
     "left join vw_staff s on s.mid=t.mid and s.is_main "                                                              \
     "where pf.workstatus='Работает' and coalesce(pf.external_worker,0)=0 order by t.mid, s.id)"
+// Memberships of the period: a transfer into a group on or before the end of
+// the period that the member had not left before that end.
+#define SR_W_YEARMEMBERS                                                                                                 \
+    "yearmembers as (select t.mid, t.group_to as gid, t.xp_date, t.xp_key from groupuser_transfer t where "            \
+    "coalesce(t.cid,-1)=-1 and coalesce(t.group_to,0)<>0 and t.xp_date<=" SR_PERIOD_END " and not exists (select 1 "  \
+    "from groupuser_transfer t2 where t2.mid=t.mid and coalesce(t2.cid,-1)=-1 and t2.group_from=t.group_to and "      \
+    "t2.xp_key<>t.xp_key and t2.xp_date>=t.xp_date and t2.xp_date<" SR_PERIOD_END "))"
+// The year's groups: those with a membership of the period.
+#define SR_W_YEARGROUPS                                                                                                  \
+    SR_W_YEARMEMBERS ", yeargroups as (select g.gid, coalesce(nullif(g.idfaculty,0), gc.faculty) as division, "         \
+    "g.foreigngroup, g.ideducationlevel from groupname g left join cathedras gc on gc.idcathedra=g.idcathedra where "  \
+    "g.gid in (select gid from yearmembers))"
+// The year's learners: learners with a membership of the period in a group
+// the exclusions keep (the latest one), with its faculty.
+#define SR_W_YEARLEARNERS                                                                                                \
+    "yearlearners as (select distinct on (m.mid) m.mid, g.gid, g.division from yearmembers m join yeargroups g on "    \
+    "g.gid=m.gid join students st on st.mid=m.mid where " SR_LEARNER_STATUS("m.mid") " and " SR_GROUP_KEPT("g") " "    \
+    "order by m.mid, m.xp_date desc, m.xp_key desc)"
+// Every division a lesson counts for: its own cathedra, else all its
+// teachers' cathedras, else all the discipline's; and its group's faculty.
+#define SR_W_LESSONDIVS                                                                                                  \
+    "lessondivs as (select l.sheid, l.week_id, l.cathedra as division from (select l.sheid, l.week_id, "               \
+    "unnest(coalesce(case when coalesce(q.idcathedra,0)<>0 then array[q.idcathedra] end, nullif(array(select "        \
+    "cp.cid from cathedra_personnel cp where cp.mid=any(l.teacher_mid)),'{}'::int[]), array(select c2.cathedraid "    \
+    "from course2cathedra c2 where c2.cid=l.cid)))|536870912 as cathedra from lessons l join qdm_schedule q on "      \
+    "q.sheid=l.sheid) l union select l.sheid, l.week_id, l.faculty from lessons l where l.faculty is not null)"
+#define SR_W_KITS                                                                                                        \
+    "kits as (select u.id, coalesce(nullif(u.idcathedra,0)|536870912, " SR_MAIN_CATH("u.cid") ") as division from umk u)"
 #define SR_W_PERSONS "persons as (select mid, division from staff union all select mid, division from learners)"
 #define SR_W_TERMLOGINS                                                                                                  \
     "termlogins as (select lr.mid, lr.dateenter::date as day from xp_login_register lr where exists (select 1 from "  \
@@ -97,62 +135,80 @@ const char16_t *const kStructCaption = u"Информация о степени 
 // line, and whether the line has no material.
 #define SR_W_TPLESSONS                                                                                                   \
     "tplessons as (select d.id, coalesce(d.hours,0)/2.0 as lessons, "                                                 \
-    "not exists (select 1 from ppz_literature pl where pl.id_course_tema_detail=d.id) as bare, "                       \
-    SR_MAIN_CATH("p.cid") " as division from course_tema_detail d join course_tema_plan p on p.id=d.course_tema_plan "   \
+    "not (coalesce(d.official_books,'')<>'' or exists (select 1 from ppz_literature pl where "                          \
+    "pl.id_course_tema_detail=d.id and coalesce(pl.is_deleted,0)=0) or exists (select 1 from files f where "            \
+    "position(('lesson_detail\\' || d.id || '\\') in f.file_path)>0)) as bare, "                                       \
+    SR_MAIN_CATH("p.cid") " as division from course_tema_detail d join (select tp.id, tp.status, coalesce(nullif(tp.cid,0), " \
+    "(select cd.cid from curriculum_course cc join curriculum_detail cd on cd.id_curr_detail=cc.id_curr_detail where "  \
+    "cc.id_curriculum_course=tp.id_curriculum_course)) as cid from course_tema_plan tp) p on p.id=d.course_tema_plan "   \
     "where p.status=0 and coalesce(d.in_session,0)=0)"
 #define SR_W_DISCS                                                                                                       \
     "discs as (select cd.id_curr_detail, " SR_MAIN_CATH("cd.cid") " as division, exists (select 1 from curriculum_course w " \
     "join curriculum_course_books b on b.id_curriculum_course=w.id_curriculum_course where w.status=2 and "            \
     "(w.id_curr_detail=cd.id_curr_detail or cd.id_curr_detail=any(w.id_curr_details))) as books "                     \
-    "from curriculum_detail cd join curriculum cu on cu.idcurriculum=cd.idcurriculum where cu.status=1 and " SR_MAIN_BLOCK("cd.cid") ")"
+    "from curriculum_detail cd join curriculum cu on cu.idcurriculum=cd.idcurriculum where cu.status=1 and " SR_MAIN_BLOCK("cd.cid") " " \
+    "and cu.idcurriculum in (select sc.idcurriculum from studyyears2curriculum sc join groupname g on g.syid=sc.syid "   \
+    "where g.gid in (select gid from yeargroups)))"
 #define SR_W_STAFFPF                                                                                                     \
     "staffpf as (select s.mid, s.division, 100.0*(" SR_FILLED("pp.lastname") "+" SR_FILLED("pp.firstname") "+"             \
     SR_FILLED("pf.sex") "+" SR_FILLED("pf.birthday") "+(pf.perstype='Военнослужащие' and "                                  \
     "coalesce(pf.\"MilitaryRank\",0)<>0)::int+" SR_FILLED("pf.persstate") "+" SR_FILLED("pf.perstype") "+"                  \
-    SR_FILLED("pf.svorank") "+" SR_FILLED("pf.\"EducationalInstitutionName\"") "+" SR_FILLED("pf.\"GraduationDate\"") "+"     \
+    SR_FILLED_N("pf.svorank") "+" SR_FILLED("pf.\"EducationalInstitutionName\"") "+" SR_FILLED("pf.\"GraduationDate\"") "+"     \
     SR_FILLED("pf.\"GraduationCertificateNumber\"") "+" SR_FILLED("pf.\"EducationLevel\"") "+"                              \
     SR_FILLED("pf.documentwhogive") "+" SR_FILLED("pf.documentwhengive") "+" SR_FILLED("pf.documenttype") "+"                  \
     SR_FILLED("pf.documentnumber") "+" SR_FILLED("pf.documentseria") "+" SR_FILLED("pf.\"PassportIssuerEntityCode\"") ")"     \
     "/case when pf.perstype='Военнослужащие' then 18 else 17 end as pct from staff s join people pp on pp.mid=s.mid " \
     "join xp_personal_file pf on pf.mid=s.mid)"
 // Learners' personal files by category: continuing-education listeners,
-// foreign citizens, the others (the social origin and status the form
-// lacks are not counted).
+// foreign citizens, the others.
 #define SR_F_DOCS                                                                                                        \
     SR_FILLED("pf.documenttype") "+" SR_FILLED("pf.documentseria") "+" SR_FILLED("pf.documentnumber") "+"                      \
     SR_FILLED("pf.documentwhengive") "+" SR_FILLED("pf.documentwhogive") "+" SR_FILLED("pf.\"PassportIssuerEntityCode\"")
 #define SR_W_LEARNERPF                                                                                                   \
     "learnerpf as (select l.mid, l.division, case "                                                                   \
     "when pc.name='Слушатель ДПО' then 100.0*(" SR_FILLED("pp.lastname") "+" SR_FILLED("pp.firstname") "+"                 \
-    SR_FILLED("pf.birthday") "+" SR_FILLED("pf.sex") "+" SR_FILLED("pf.svorank") "+case when pf.perstype='Военный' then "       \
-    SR_FILLED("pf.\"MilitaryRank\"") "+" SR_FILLED("pf.number") " else 0 end+case when coalesce(pf.foreigncitizen,0)<>0 "  \
-    "then " SR_FILLED("pf.residingcountry") " else " SR_F_DOCS " end)/(5+case when pf.perstype='Военный' then 2 else 0 end+" \
+    SR_FILLED("pf.birthday") "+" SR_FILLED("pf.sex") "+" SR_FILLED_N("pf.svorank") "+case when pf.perstype='Военный' then "       \
+    SR_FILLED_N("pf.\"MilitaryRank\"") "+" SR_FILLED("pf.number") " else 0 end+case when coalesce(pf.foreigncitizen,0)<>0 "  \
+    "then " SR_FILLED_N("pf.residingcountry") " else " SR_F_DOCS " end)/(5+case when pf.perstype='Военный' then 2 else 0 end+" \
     "case when coalesce(pf.foreigncitizen,0)<>0 then 1 else 6 end) "                                                  \
     "when coalesce(pf.foreigncitizen,0)<>0 then 100.0*(" SR_FILLED("pp.lastname") "+" SR_FILLED("pp.firstname") "+"         \
-    SR_FILLED("pf.birthday") "+" SR_FILLED("pf.sex") "+" SR_FILLED("pf.residingcountry") "+" SR_FILLED("pf.nationality") "+"      \
-    SR_FILLED("pf.\"MilitaryRank\"") "+" SR_FILLED("pf.category") "+" SR_FILLED("pf.svorank") "+" SR_FILLED("pf.photo") ")/10 " \
+    SR_FILLED("pf.birthday") "+" SR_FILLED("pf.sex") "+" SR_FILLED_N("pf.residingcountry") "+" SR_FILLED_N("pf.nationality") "+"      \
+    SR_FILLED_N("pf.\"MilitaryRank\"") "+" SR_FILLED_N("pf.category") "+" SR_FILLED_N("pf.svorank") "+" "(coalesce(length(pf.photo),0)>0)::int" ")/10 " \
     "else 100.0*(" SR_FILLED("pp.lastname") "+" SR_FILLED("pp.firstname") "+" SR_FILLED("pf.number") "+" SR_FILLED("pf.birthday") \
-    "+" SR_FILLED("pf.sex") "+" SR_FILLED("pf.residingaddress") "+" SR_FILLED("pf.residingindex") "+"                          \
-    SR_FILLED("pf.residingcountry") "+" SR_FILLED("pf.residingsubject") "+" SR_FILLED("pf.residenceregphone") "+"               \
-    SR_FILLED("pf.nationality") "+" SR_FILLED("pf.familystatus") "+" SR_FILLED("pf.registrationaddress") "+"                   \
-    SR_FILLED("pf.\"MilitaryRank\"") "+" SR_FILLED("pf.svorank") "+" SR_FILLED("pf.\"EducationLevel\"") "+"                 \
+    "+" SR_FILLED("pf.sex") "+" SR_FILLED_N("pf.residingcountry") "+" SR_FILLED_N("pf.residingsubject") "+"                  \
+    SR_FILLED("pf.residingindex") "+" SR_FILLED("pf.residingaddress") "+" SR_FILLED("pf.residingtown") "+"                     \
+    SR_FILLED_N("pf.nationality") "+" SR_FILLED("pf.familystatus") "+" SR_FILLED("pf.registrationaddress") "+"                 \
+    SR_FILLED_N("pf.\"MilitaryRank\"") "+" SR_FILLED_N("pf.svorank") "+" SR_FILLED("pf.\"EducationLevel\"") "+"             \
     SR_FILLED("pf.\"GraduationDate\"") "+" SR_FILLED("pf.\"EducationalInstitutionName\"") "+"                             \
-    SR_FILLED("pf.\"GraduationCertificateNumber\"") "+" SR_F_DOCS ")/25 end as pct "                                       \
+    SR_FILLED("pf.\"GraduationCertificateNumber\"") "+" SR_FILLED("pf.\"SocialSostav\"") "+"                                 \
+    SR_FILLED_N("pf.\"SocialStatusID\"") "+" SR_F_DOCS ")/27 end as pct "                                       \
     "from learners l join people pp on pp.mid=l.mid join xp_personal_file pf on pf.mid=l.mid "                        \
     "left join prep_struc_category pc on pc.cid=pf.category)"
-// Teachers of the year's lessons with the department of their main post.
+// A term grade given in the period: on an exam sheet of one of its
+// lessons or for one of its terms.
+#define SR_TERMGRADE_OF_PERIOD(tg)                                                                                       \
+    "coalesce(" tg ".grade,'')<>'' and (" tg ".jcid in (select jc.jcid from journalcertification jc join lessons l on " \
+    "l.sheid=jc.f_qdm_schedule and l.week_id=jc.f_qdm_weeks) or " tg ".trmid in (select te.trmid from terms te where " \
+    "te.year=%1:d and (%2:d=0 or te.trmid=%2:d)))"
+// Teachers of the year's lessons and members of those lessons' exam sheets,
+// with the department of their main post: whether they taught a lesson
+// other than self-study, graded (a lesson grade or a term grade of the
+// period) and set homework (a text, a question set or files).
 #define SR_W_LTEACH                                                                                                      \
-    "lteach as (select x.mid, s.division, s.teaching, exists (select 1 from qdm_sh_grades g join lessons l on "       \
-    "l.sheid=g.sheid and l.week_id=g.week_id where g.teacher_mid=x.mid) as graded, exists (select 1 from lessons l "  \
-    "join qdm_schedule q on q.sheid=l.sheid join course_tema_detail d on d.id=q.course_tema_detail_id where "         \
-    "x.mid=any(l.teacher_mid) and coalesce(d.homework,'')<>'') as homework "                                          \
-    "from (select distinct unnest(teacher_mid) as mid from lessons) x left join staff s on s.mid=x.mid)"
+    "lteach as (select x.mid, s.division, bool_or(x.taught) as taught, exists (select 1 from grades g where "        \
+    "g.teacher_mid=x.mid) or exists (select 1 from term_grades tg where tg.mid_teacher=x.mid and "                    \
+    SR_TERMGRADE_OF_PERIOD("tg") ") as graded, exists (select 1 from lessons l join qdm_homework h "                  \
+    "on h.sheid=l.sheid and h.week_id=l.week_id where not l.selfwork and x.mid=any(l.teacher_mid) and "             \
+    "coalesce(h.teacher_mid,x.mid)=x.mid and (coalesce(h.text,'')<>'' or coalesce(h.task,'')<>'' or "                \
+    "coalesce(h.questionset,0)<>0 or coalesce(h.filescount,0)>0)) as homework from (select unnest(teacher_mid) as "   \
+    "mid, not selfwork as taught from lessons union all select m.mid, false from journalcertificationmembers m join " \
+    "journalcertification jc on jc.jcid=m.jcid join lessons l on l.sheid=jc.f_qdm_schedule and "                    \
+    "l.week_id=jc.f_qdm_weeks where m.mid is not null) x left join staff s on s.mid=x.mid group by x.mid, s.division)"
 // Grades of the year's lessons, absence marks left out.
 #define SR_W_GRADES                                                                                                      \
-    "grades as (select g.student_mid, g.sheid, g.week_id, g.grade, l.gid, l.cid, l.cathedra, l.faculty "             \
+    "grades as (select g.student_mid, g.teacher_mid, g.sheid, g.week_id, g.grade, l.gid, l.cid, l.cathedra, l.faculty "             \
     "from qdm_sh_grades g join lessons l on l.sheid=g.sheid and l.week_id=g.week_id where coalesce(g.grade,'')<>'' " \
     "and not exists (select 1 from schedule_grades_values v where v.value=g.grade and coalesce(v.absent_sign,0)<>0))"
-#define SR_W_GROUPS "groups as (select distinct gid, division from learners)"
 
 #define SR_WITH(...) "with " __VA_ARGS__
 
@@ -179,17 +235,18 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_LEARNERS ", " SR_W_STAFF ", " SR_W_PERSONS ", " SR_W_COMPS("30")), "count(distinct c.comp) from comps c where %0:d=0 or c.mid in (select p.mid from persons p where " SR_PER_DIV("p.division") ")"},
          {SR_WITH(SR_W_LEARNERS ", " SR_W_STAFF ", " SR_W_PERSONS ", " SR_W_COMPS("30")), "count(distinct c.comp) from comps c join persons p on p.mid=c.mid where " SR_PER_DIV("p.division") " group by p.division"}, false, false},
         {1, u"Количество ФГОС, реализуемых в ВУЗе",
-         {"", "count(*) from edu_direction ed left join preparation_structure ps on ps.ps_id=ed.program_level where coalesce(ed.active,0)<>0 "
-              "and (ps.education_level=2 or (coalesce(ps.education_level,1)=1 and coalesce(ps.category,'')<>'Адъюнкт'))"}, {}, true, false},
+         {"", "count(*) from edu_direction ed left join preparation_structure ps on ps.ps_id=ed.program_level left join prep_struc_category pc "
+              "on pc.cid=ps.listener_category where coalesce(ed.active,0)<>0 and (ps.education_level=2 or (coalesce(ps.education_level,1)=1 "
+              "and coalesce(pc.name,'')<>'Адъюнкт'))"}, {}, true, false},
         {1, u"Количество реализуемых образовательных программ",
          {SR_WITH(SR_W_PROGS), "count(distinct mpid) from progs where " SR_IN_DIV("division")},
          {SR_WITH(SR_W_PROGS), "count(distinct mpid) from progs where " SR_PER_DIV("division") " group by division"}, false, false},
         {1, u"Количество учебных планов, созданных в базе", {"", "count(*) from curriculum where confirm_date is null or close_date is null"}, {}, true, false},
         {1, u"Количество учебных планов, действующих в учебном периоде", {"", "count(*) from curriculum where confirm_date is not null and close_date is null"}, {}, true, false},
         {1, u"Процент учебных планов, имеющие 100% сформированных РПД и ТП",
-         {"", SR_SHARE("count(*) filter (where not exists (select 1 from curriculum_detail cd where cd.idcurriculum=cu.idcurriculum and " SR_MAIN_BLOCK("cd.cid") " and not exists "
-                    "(select 1 from curriculum_course cc join course_tema_plan ctp on ctp.id_curriculum_course=cc.id_curriculum_course and ctp.status=0 "
-                    "where cc.status=2 and (cc.id_curr_detail=cd.id_curr_detail or cd.id_curr_detail=any(cc.id_curr_details)))))", "count(*)")
+         {"", SR_SHARE("count(*) filter (where not exists (select 1 from q_demand_disciplines qd where qd.q_demand_id=cu.q_demand_id and " SR_MAIN_BLOCK("qd.cid") " and not exists "
+                    "(select 1 from curriculum_detail cd join curriculum_course cc on cc.status=2 and (cc.id_curr_detail=cd.id_curr_detail or cd.id_curr_detail=any(cc.id_curr_details)) "
+                    "join course_tema_plan ctp on ctp.id_curriculum_course=cc.id_curriculum_course and ctp.status=0 where cd.idcurriculum=cu.idcurriculum and cd.cid=qd.cid)))", "count(*)")
               " from curriculum cu where cu.status=1"}, {}, true, false},
         {1, u"Количество занятий утвержденных тематических планов без электронных материалов",
          {SR_WITH(SR_W_TPLESSONS), "round(coalesce(sum(lessons) filter (where bare),0),2) from tplessons where " SR_IN_DIV("division")},
@@ -198,15 +255,15 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_TPLESSONS), "coalesce(" SR_SHARE("coalesce(sum(lessons) filter (where bare),0)", "sum(lessons)") ",'занятия отсутствуют') from tplessons where " SR_IN_DIV("division")},
          {SR_WITH(SR_W_TPLESSONS), "coalesce(" SR_SHARE("coalesce(sum(lessons) filter (where bare),0)", "sum(lessons)") ",'занятия отсутствуют') from tplessons where " SR_PER_DIV("division") " group by division"}, false, false},
         {1, u"Количество дисциплин, в которых не используются электронные материалы",
-         {SR_WITH(SR_W_DISCS), "count(*) filter (where not books) from discs where " SR_IN_DIV("division")},
-         {SR_WITH(SR_W_DISCS), "count(*) filter (where not books) from discs where " SR_PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_DISCS), "count(*) filter (where not books) from discs where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_DISCS), "count(*) filter (where not books) from discs where " SR_PER_DIV("division") " group by division"}, false, false},
         {1, u"Процент дисциплин, в которых не используются электронные материалы",
-         {SR_WITH(SR_W_DISCS), SR_SHARE("count(*) filter (where not books)", "count(*)") " from discs where " SR_IN_DIV("division")},
-         {SR_WITH(SR_W_DISCS), SR_SHARE("count(*) filter (where not books)", "count(*)") " from discs where " SR_PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_DISCS), SR_SHARE("count(*) filter (where not books)", "count(*)") " from discs where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_DISCS), SR_SHARE("count(*) filter (where not books)", "count(*)") " from discs where " SR_PER_DIV("division") " group by division"}, false, false},
         {1, u"Количество видов занятий", {"", "count(*) from eventtools"}, {}, true, false},
         {1, u"Количество ЭУМК",
-         {"", "count(distinct u.id) from umk u where %0:d=0 or " SR_MAIN_CATH("u.cid") " in (select id from tmp_divlist)"},
-         {SR_WITH("kits as (select u.id, " SR_MAIN_CATH("u.cid") " as division from umk u)"), "count(distinct id) from kits where " SR_PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_KITS), "count(distinct id) from kits where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_KITS), "count(distinct id) from kits where " SR_PER_DIV("division") " group by division"}, false, false},
         {2, u"Количество личных кабинетов, созданных в базе",
          {SR_WITH(SR_W_LEARNERS ", " SR_W_STAFF ", " SR_W_PERSONS), "count(distinct p.mid) from persons p join people pp on pp.mid=p.mid where exists (select 1 from xp_personal_file pf where pf.mid=p.mid) "
               "and coalesce(pp.login,'')<>'' and coalesce(pp.lastname,'')<>'' and " SR_IN_DIV("p.division")},
@@ -226,17 +283,17 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where s.mid=any(l.teacher_mid)))", "count(*)") " from staff s where s.teaching and " SR_IN_DIV("s.division")},
          {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where s.mid=any(l.teacher_mid)))", "count(*)") " from staff s where s.teaching and " SR_PER_DIV("s.division") " group by s.division"}, false, true},
         {3, u"Количество ППС, включенных в расписание и не поставивших ни одной оценки",
-         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not graded))::varchar end from lteach where " SR_IN_DIV("division")},
-         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not graded))::varchar end from lteach where " SR_PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_GRADES ", " SR_W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not graded))::varchar end from lteach where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_GRADES ", " SR_W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not graded))::varchar end from lteach where " SR_PER_DIV("division") " group by division"}, false, false},
         {3, u"Процент ППС, включенных в расписание и не поставивших ни одной оценки",
-         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), SR_SHARE("count(*) filter (where not graded)", "count(*)") " from lteach where " SR_IN_DIV("division")},
-         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), SR_SHARE("count(*) filter (where not graded)", "count(*)") " from lteach where " SR_PER_DIV("division") " group by division"}, false, true},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_GRADES ", " SR_W_LTEACH), SR_SHARE("count(*) filter (where not graded)", "count(*)") " from lteach where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_GRADES ", " SR_W_LTEACH), SR_SHARE("count(*) filter (where not graded)", "count(*)") " from lteach where " SR_PER_DIV("division") " group by division"}, false, true},
         {3, u"Количество ППС, включенных в расписание и не выдавших ни одного задания на СР",
-         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not homework))::varchar end from lteach where " SR_IN_DIV("division")},
-         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), "case when count(*)=0 then 'нет расписания' else (count(*) filter (where not homework))::varchar end from lteach where " SR_PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_GRADES ", " SR_W_LTEACH), "case when count(*) filter (where taught)=0 then 'нет расписания' else (count(*) filter (where taught and not homework))::varchar end from lteach where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_GRADES ", " SR_W_LTEACH), "case when count(*) filter (where taught)=0 then 'нет расписания' else (count(*) filter (where taught and not homework))::varchar end from lteach where " SR_PER_DIV("division") " group by division"}, false, false},
         {3, u"Процент ППС, включенных в расписание и не выдавших ни одного задания на СР",
-         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), SR_SHARE("count(*) filter (where not homework)", "count(*)") " from lteach where " SR_IN_DIV("division")},
-         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_LTEACH), SR_SHARE("count(*) filter (where not homework)", "count(*)") " from lteach where " SR_PER_DIV("division") " group by division"}, false, true},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_GRADES ", " SR_W_LTEACH), SR_SHARE("count(*) filter (where taught and not homework)", "count(*) filter (where taught)") " from lteach where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_STAFF ", " SR_W_LESSONS ", " SR_W_GRADES ", " SR_W_LTEACH), SR_SHARE("count(*) filter (where taught and not homework)", "count(*) filter (where taught)") " from lteach where " SR_PER_DIV("division") " group by division"}, false, true},
         {3, u"Процент ППС, выполнивших вход в систему за период",
          {SR_WITH(SR_W_STAFF ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from staff s where s.teaching and " SR_IN_DIV("s.division")},
          {SR_WITH(SR_W_STAFF ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from staff s where s.teaching and " SR_PER_DIV("s.division") " group by s.division"}, false, false},
@@ -251,14 +308,14 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LOGINS30), "count(*) from learners s where s.mid in (select mid from logins30) and " SR_IN_DIV("s.division")},
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LOGINS30), "count(*) from learners s where s.mid in (select mid from logins30) and " SR_PER_DIV("s.division") " group by s.division"}, false, false},
         {4, u"Процент переменного состава, выполнивших вход в систему за период",
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from learners s where " SR_IN_DIV("s.division")},
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from learners s where " SR_PER_DIV("s.division") " group by s.division"}, false, false},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from yearlearners s where " SR_IN_DIV("s.division")},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_TERMLOGINS), SR_SHARE("count(*) filter (where s.mid in (select mid from termlogins))", "count(*)") " from yearlearners s where " SR_PER_DIV("s.division") " group by s.division"}, false, false},
         {6, u"Количество учебных занятий согласно расписанию на учебный период",
-         {SR_WITH(SR_W_LESSONS), "count(*) from lessons l where %0:d=0 or l.cathedra in (select id from tmp_divlist) or l.faculty in (select id from tmp_divlist)"},
-         {SR_WITH(SR_W_LESSONS), "count(*) from (select cathedra as division from lessons union all select faculty from lessons) x where " SR_PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_LESSONS ", " SR_W_LESSONDIVS), "count(*) from lessons l where %0:d=0 or exists (select 1 from lessondivs d where d.sheid=l.sheid and d.week_id=l.week_id and " SR_PER_DIV("d.division") ")"},
+         {SR_WITH(SR_W_LESSONS ", " SR_W_LESSONDIVS), "count(*) from lessondivs where " SR_PER_DIV("division") " group by division"}, false, false},
         {6, u"Процент учебных групп, внесённых в расписание",
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_GROUPS ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=g.gid))", "count(*)") " from groups g where " SR_IN_DIV("g.division")},
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_GROUPS ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=g.gid))", "count(*)") " from groups g where " SR_PER_DIV("g.division") " group by g.division"}, false, true},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=g.gid))", "count(*)") " from yeargroups g where " SR_GROUP_KEPT("g") " and " SR_IN_DIV("g.division")},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=g.gid))", "count(*)") " from yeargroups g where " SR_GROUP_KEPT("g") " and " SR_PER_DIV("g.division") " group by g.division"}, false, true},
         {6, u"Среднее количество занятий на дисциплину",
          {SR_WITH(SR_W_LESSONS), "round(avg(n),2) from (select (select count(*) from lessons l where l.gid=p.gid and l.cid=p.cid) as n from tmp_all_plans p) x"},
          {SR_WITH(SR_W_LESSONS), "round(avg(n),2) from (select p.division, (select count(*) from lessons l where l.gid=p.gid and l.cid=p.cid) as n from tmp_div_plans p) x where " SR_PER_DIV("division") " group by division"}, false, false},
@@ -269,8 +326,8 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "coalesce(sum(xp_count_grade(grade)),0) from grades where %0:d=0 or cathedra in (select id from tmp_divlist) or faculty in (select id from tmp_divlist)"},
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "coalesce(sum(n),0) from (select cathedra as division, xp_count_grade(grade) as n from grades union all select faculty, xp_count_grade(grade) from grades) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {7, u"Среднее количество оценок на обучающегося",
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from learners l) x where " SR_IN_DIV("division")},
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from learners l) x where " SR_PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from yearlearners l) x where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from yearlearners l) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {7, u"Среднее количество оценок на дисциплину",
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "round(avg(n),2) from (select (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.gid=p.gid and g.cid=p.cid) as n from tmp_all_plans p) x"},
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "round(avg(n),2) from (select p.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.gid=p.gid and g.cid=p.cid) as n from tmp_div_plans p) x where " SR_PER_DIV("division") " group by division"}, false, false},
@@ -278,13 +335,13 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "count(distinct (g.sheid, g.week_id)) from grades g join learners l on l.mid=g.student_mid where xp_count_grade(g.grade)>3 and " SR_IN_DIV("l.division")},
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "count(distinct (g.sheid, g.week_id)) from grades g join learners l on l.mid=g.student_mid where xp_count_grade(g.grade)>3 and " SR_PER_DIV("l.division") " group by l.division"}, false, false},
         {7, u"Количество обучающихся, не получивших ни одной оценки",
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from learners l where " SR_IN_DIV("l.division")},
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from learners l where " SR_PER_DIV("l.division") " group by l.division"}, false, false},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from yearlearners l where " SR_IN_DIV("l.division")},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "greatest(count(*) - count(*) filter (where exists (select 1 from grades g where g.student_mid=l.mid)),0) from yearlearners l where " SR_PER_DIV("l.division") " group by l.division"}, false, false},
         {7, u"Количество дисциплин, включенных в расписание, не имеющих ни одной оценки / общее кол-во дисциплин включенных в расписание",
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "case when count(*)=0 then 'нет расписания' else concat(count(*) filter (where not graded), '/', count(*)) end from "
-              "(select distinct l.cid, " SR_MAIN_CATH("l.cid") " as division, exists (select 1 from grades g where g.cid=l.cid) as graded from lessons l) x where " SR_IN_DIV("division")},
+              "(select distinct l.cid, " SR_MAIN_CATH("l.cid") " as division, (exists (select 1 from grades g where g.cid=l.cid) or exists (select 1 from term_grades tg where tg.cid=l.cid and " SR_TERMGRADE_OF_PERIOD("tg") ")) as graded from lessons l) x where " SR_IN_DIV("division")},
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "case when count(*)=0 then 'нет расписания' else concat(count(*) filter (where not graded), '/', count(*)) end from "
-              "(select distinct l.cid, " SR_MAIN_CATH("l.cid") " as division, exists (select 1 from grades g where g.cid=l.cid) as graded from lessons l) x where " SR_PER_DIV("division") " group by division"}, false, true},
+              "(select distinct l.cid, " SR_MAIN_CATH("l.cid") " as division, (exists (select 1 from grades g where g.cid=l.cid) or exists (select 1 from term_grades tg where tg.cid=l.cid and " SR_TERMGRADE_OF_PERIOD("tg") ")) as graded from lessons l) x where " SR_PER_DIV("division") " group by division"}, false, true},
     };
     return indicators;
 }
@@ -302,7 +359,16 @@ const std::vector<TStructIndicator> &StructIndicators()
 #undef SR_W_COMPS
 #undef SR_W_DISCS
 #undef SR_W_GRADES
-#undef SR_W_GROUPS
+#undef SR_W_KITS
+#undef SR_W_LESSONDIVS
+#undef SR_W_YEARGROUPS
+#undef SR_W_YEARLEARNERS
+#undef SR_W_YEARMEMBERS
+#undef SR_LEARNER_STATUS
+#undef SR_GROUP_KEPT
+#undef SR_PERIOD_END
+#undef SR_FILLED_N
+#undef SR_TERMGRADE_OF_PERIOD
 #undef SR_W_LEARNERPF
 #undef SR_W_LEARNERS
 #undef SR_W_LESSONS
@@ -677,7 +743,8 @@ void TTReportStructFrame::PrepareClick()
                                  "level character varying(200), education_level integer, hours integer); "));
     step(1);
     // The group and discipline pairs of the groups' approved curricula
-    // (disciplines with study terms) for the chosen divisions' faculties.
+    // that fall in a semester the group studies in the chosen terms, for
+    // the chosen divisions' faculties.
     const QString plansSelect = QStringLiteral(
         "select distinct %s g.gid, cd.cid from groupname g join studyyears2curriculum sc on sc.syid=g.syid "
         "join curriculum cu on cu.idcurriculum=sc.idcurriculum and cu.status=1 "
@@ -685,11 +752,13 @@ void TTReportStructFrame::PrepareClick()
         "join vw_courses_struct cs on cs.cid=cd.cid and cs.block_type in (0,1) "
         "left join cathedras gc on gc.idcathedra=g.idcathedra "
         "where coalesce(g.yeargraduation,0)=0 and exists (select 1 from study_by_terms sbt where "
-        "sbt.id_curr_detail=cd.id_curr_detail) %s");
+        "sbt.id_curr_detail=cd.id_curr_detail and sbt.tlid in (select get_group_semester_number(g.gid, t.trmid) "
+        "from terms t where t.year=%d and (%d=0 or t.trmid=%d))) %s");
     dm.ExecuteSQL(QStringLiteral("drop table if exists tmp_all_plans; create temporary table tmp_all_plans as ")
                   + xp::format(plansSelect,
-                               {QString(), QStringLiteral("and coalesce(nullif(g.idfaculty,0),gc.faculty) in (select id "
-                                                          "from tmp_divlist)")})
+                               {QString(), m_year, m_term, m_term,
+                                QStringLiteral("and coalesce(nullif(g.idfaculty,0),gc.faculty) in (select id "
+                                               "from tmp_divlist)")})
                   + QStringLiteral("; create index tmp_all_plans_gid_cid_idx on tmp_all_plans(gid,cid); "));
     step(2);
     const QString plansFill = QStringLiteral(
@@ -712,7 +781,7 @@ void TTReportStructFrame::PrepareClick()
     if (m_perDivision) {
         dm.ExecuteSQL(QStringLiteral("drop table if exists tmp_div_plans; create temporary table tmp_div_plans as ")
                       + xp::format(plansSelect, {QStringLiteral("coalesce(nullif(g.idfaculty,0),gc.faculty) as division,"),
-                                                 QString()})
+                                                 m_year, m_term, m_term, QString()})
                       + QStringLiteral("; "));
         step(2);
         if (cbPlans->isChecked()) {

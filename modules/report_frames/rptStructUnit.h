@@ -103,7 +103,9 @@ public:
     void RunQueuedStatements(const QStringList &Statements, const QList<QTreeWidgetItem *> &Nodes);
     void FillParamsTable(QTreeWidgetItem *Parent, int Level, int &Sorting);
     void SetReportVariables(TxpMemParamManager &Variables);
-    void SetQrVariable(TxpMemParamManager &Variables);
+    // Reads only the temporary tables: the report centre's own preparation
+    // of the report calls it without a frame.
+    static void SetQrVariable(TxpMemParamManager &Variables);
 
     static TStructNodeData *NodeData(QTreeWidgetItem *Node);
     // The query's text with the arguments of this frame's last calculation.

@@ -78,6 +78,8 @@ public:
 // install one that does not wait; nullptr restores the real one.
 using TReportSleeper = std::function<void(int Milliseconds)>;
 void setReportSleeper(TReportSleeper Sleeper);
+// Waits through the installed sleeper (the real one lets events through).
+void reportBridgeSleep(int Milliseconds);
 
 // The module's entry point: the program-wide pictures ("GOU_Logo",
 // "Dep_Logo"), the preview's file question, the report functions, the

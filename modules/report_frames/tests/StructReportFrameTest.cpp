@@ -73,6 +73,69 @@ INSERT INTO xp_login_register (login, mid, dateenter, computername) VALUES
   ('petrov', 100, now() - interval '2 days', 'petrov@ARM-1@10.1.1.5'),
   ('sidorov', 101, now() - interval '1 day', 'sidorov@ARM-2@10.1.1.6'),
   ('sidorov', 101, now() - interval '1 day', 'sidorov@ARM-2');
+-- The first course's two semesters: the group studies discipline 1 in the
+-- first, discipline 2 in the second.
+UPDATE groupname SET year = 1 WHERE gid = 1;
+INSERT INTO educationyears (eyid, name, number) VALUES (1, '1 курс', 1);
+INSERT INTO termslist (tlid, eyid, name, sorting, number) VALUES (1, 1, '1 семестр', 1, '1'), (2, 1, '2 семестр', 2, '2');
+UPDATE study_by_terms SET tlid = 1;
+INSERT INTO courses (cid, title) VALUES (2, 'Связь');
+INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (2, 2, 1);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (2, 1, 2);
+INSERT INTO study_by_terms (id_curr_detail, tlid) VALUES (2, 2);
+-- The year's groups by their transfers: the command group, a foreign group
+-- of the other faculty, and a group whose learner 111 leaves in March.
+INSERT INTO groupname (gid, name, idfaculty, foreigngroup) VALUES (2, 'ИН-11', 2, 1), (3, 'СВ-31', 2, 0);
+INSERT INTO people (mid, lastname, firstname) VALUES (111, 'Волков', 'Виктор');
+INSERT INTO students (mid) VALUES (111);
+INSERT INTO groupuser_transfer (mid, cid, group_to, group_from, xp_date) VALUES
+  (101, -1, 1, 0, '2025-09-01'), (102, -1, 1, 0, '2025-09-01'), (110, -1, 2, 0, '2026-09-01'),
+  (111, -1, 3, 0, '2024-09-01'), (111, -1, 0, 3, '2027-03-01');
+-- Qualification demands: the group's curriculum lacks the plan of discipline
+-- 2; the second curriculum has all its own.
+INSERT INTO qualif_demands (q_demand_id, name) VALUES (1, 'КТ КС'), (2, 'КТ ИС');
+INSERT INTO q_demand_disciplines (q_demand_id, cid) VALUES (1, 1), (1, 2), (2, 1);
+UPDATE curriculum SET q_demand_id = 1 WHERE idcurriculum = 1;
+INSERT INTO curriculum (idcurriculum, cname, status, q_demand_id) VALUES (2, 'УП ИС', 1, 2);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (3, 2, 1);
+INSERT INTO curriculum_course (id_curriculum_course, id_curr_detail, status) VALUES (1, 1, 2), (2, 3, 2);
+INSERT INTO course_tema_plan (id, id_curriculum_course, status) VALUES (1, 1, 0), (2, 2, 0);
+-- Plan 1's lessons: a bare double lesson, official literature, a literature
+-- row, a deleted one, an attached file, and session hours left out.
+INSERT INTO course_tema_detail (id, course_tema_plan, hours, in_session, official_books) VALUES
+  (1, 1, 4, 0, null), (2, 1, 2, 0, 'Боевой устав'), (3, 1, 2, 0, null), (4, 1, 2, 0, null), (5, 1, 2, 0, null),
+  (6, 1, 6, 1, null);
+INSERT INTO ppz_literature (id_course_tema_detail, title, is_deleted) VALUES (3, 'Учебник', 0), (4, 'Старый учебник', 1);
+INSERT INTO files (file_path, file_name) VALUES ('lesson_detail\5\', 'схема.pdf');
+-- Kits: one of cathedra 2 for a discipline of cathedra 1, one without its own.
+INSERT INTO umk (id, idcurriculum, cid, idcathedra) VALUES (1, 1, 1, 2), (2, 2, 1, null);
+-- Standards: a master's level, an adjuncts' level, a cadets' one, continuing
+-- education, a closed standard and one without a level.
+INSERT INTO prep_struc_category (cid, name) VALUES (3, 'Адъюнкт'), (1, 'Курсант') ON CONFLICT (cid) DO NOTHING;
+INSERT INTO preparation_structure (ps_id, education_level, name, listener_category) VALUES
+  (1, 2, 'Магистратура', 1), (2, 1, 'Адъюнктура', 3), (3, 1, 'Специалитет', 1), (4, 3, 'ДПО', 1);
+INSERT INTO edu_direction (edu_direct_id, name, program_level, active) VALUES
+  (1, 'М', 1, 1), (2, 'А', 2, 1), (3, 'С', 3, 1), (4, 'Д', 4, 1), (5, 'Закрытый', 1, 0), (6, 'Без уровня', null, 1);
+-- Three more lessons of discipline 2 without a group: a self-study one of
+-- teacher 105, one of 106 with a question set and a term grade, one of 107
+-- (of both cathedras) without its own cathedra, with an empty homework;
+-- 108 sits on the sheet of lesson 1 and grades nothing.
+INSERT INTO processes (pid, name, summary_group) VALUES (901, 'Самостоятельная работа', 2);
+INSERT INTO eventtools (typeid, name, processtypeid) VALUES (901, 'Самоподготовка', 901);
+INSERT INTO people (mid, lastname, firstname) VALUES (105, 'Козлов', 'Кирилл'), (106, 'Лебедев', 'Лев'),
+  (107, 'Морозов', 'Марк'), (108, 'Никитин', 'Нил');
+INSERT INTO cathedra_personnel (cid, mid) VALUES (1, 107), (2, 107);
+INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, cid, teacher_mid, idcathedra, pair_type_id) VALUES
+  (2, 1, 2, 1, 2, '{105}', 2, 901), (3, 1, 3, 1, 2, '{106}', 2, null), (4, 1, 4, 1, 2, '{107}', null, null);
+INSERT INTO qdm_homework (sheid, week_id, teacher_mid, text, questionset) VALUES
+  (1, 1, 100, 'Повторить тему', null), (3, 1, 106, '', 5), (4, 1, 107, '', null);
+INSERT INTO journalcertification (jcid, f_qdm_schedule, f_qdm_weeks, cid, gid) VALUES (1, 1, 1, 1, 1);
+INSERT INTO journalcertificationmembers (jcid, mid) VALUES (1, 108);
+INSERT INTO term_grades (jcid, mid, grade, mid_teacher, trmid, cid) VALUES (0, 101, '5', 106, 20, 2);
+-- Learner 101's file adds its town and social origin and status; 102 is a
+-- foreign citizen whose zero country key and empty photo count as not filled.
+UPDATE xp_personal_file SET residingtown = 'Москва', "SocialSostav" = 'Служащие', "SocialStatusID" = 1 WHERE mid = 101;
+UPDATE xp_personal_file SET foreigncitizen = 1, residingcountry = 0, photo = '' WHERE mid = 102;
 )SQL";
 
 class StructReport : public xp::testing::ModuleTest
@@ -98,6 +161,7 @@ protected:
         ReportSystem().FreeFrame();
         page.reset();
         xp::SetPortalHttpPort(0);
+        xp::SetPortalHostOverride(QString());
         ModuleTest::TearDown();
     }
     TTReportStructFrame *show()
@@ -259,24 +323,29 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
     };
     // Hand-counted on the fixture: faculties, cathedras without the fictive
     // one, active facilities, study rooms in use, one of two timetabled; one
-    // working teacher (2 of 17 personal-file fields; the learners 2 of 25) who taught and graded
-    // the one lesson, two learners of whom one has a login, a grade and an
-    // addressed workstation; the teacher's workstation has one too; the
-    // group's unconfirmed curriculum with that one discipline, without books.
+    // working teacher (2 of 17 personal-file fields; the learners 5 of 27 and 2 of 10)
+    // who taught and graded lesson 1; four lessons, five teachers and sheet
+    // members of whom three graded nothing; two learners of whom one has a
+    // login, a grade and an addressed workstation; the teacher's workstation
+    // has one too; the group's unconfirmed curriculum with two disciplines
+    // without books, one of them planned and timetabled; of the two
+    // curricula one has every plan; 3 of 6 plan lessons without material;
+    // two of the year's groups (the third left in March), one timetabled;
+    // both timetabled disciplines graded, the second only by a term grade.
     for (const Case &c : {Case{1, QStringLiteral("2")}, Case{2, QStringLiteral("2")}, Case{3, QStringLiteral("1")},
                           Case{4, QStringLiteral("2")}, Case{5, QStringLiteral("50,00")}, Case{6, QStringLiteral("50,00")},
                           Case{7, QStringLiteral("2")}, Case{8, QStringLiteral("2")}, Case{20, QStringLiteral("2")},
                           Case{21, QStringLiteral("1")}, Case{22, QStringLiteral("11,76")}, Case{23, QStringLiteral("1")},
-                          Case{24, QStringLiteral("1")}, Case{25, QStringLiteral("100,00")}, Case{26, QStringLiteral("0")},
-                          Case{27, QStringLiteral("0,00")}, Case{30, QStringLiteral("100,00")}, Case{31, QStringLiteral("2")},
-                          Case{32, QStringLiteral("8,00")}, Case{33, QStringLiteral("1")}, Case{34, QStringLiteral("1")}, Case{35, QStringLiteral("50,00")},
-                          Case{36, QStringLiteral("1")}, Case{37, QStringLiteral("100,00")},
-                          Case{15, QStringLiteral("занятия отсутствуют")}, Case{40, QStringLiteral("1")},
-                          Case{11, QStringLiteral("1")}, Case{12, QStringLiteral("0")}, Case{13, QStringLiteral("0,00")},
-                          Case{16, QStringLiteral("1")}, Case{17, QStringLiteral("100,00")}, Case{38, QStringLiteral("1")},
-                          Case{39, QStringLiteral("100,00")}, Case{42, QStringLiteral("1")},
+                          Case{24, QStringLiteral("1")}, Case{25, QStringLiteral("100,00")}, Case{26, QStringLiteral("3")},
+                          Case{27, QStringLiteral("60,00")}, Case{30, QStringLiteral("100,00")}, Case{31, QStringLiteral("2")},
+                          Case{32, QStringLiteral("19,26")}, Case{33, QStringLiteral("1")}, Case{34, QStringLiteral("1")}, Case{35, QStringLiteral("50,00")},
+                          Case{36, QStringLiteral("4")}, Case{37, QStringLiteral("50,00")},
+                          Case{15, QStringLiteral("50,00")}, Case{40, QStringLiteral("1")},
+                          Case{11, QStringLiteral("2")}, Case{12, QStringLiteral("0")}, Case{13, QStringLiteral("50,00")},
+                          Case{16, QStringLiteral("2")}, Case{17, QStringLiteral("100,00")}, Case{38, QStringLiteral("0,5")},
+                          Case{39, QStringLiteral("50,00")}, Case{42, QStringLiteral("0,5")},
                           Case{41, QStringLiteral("0,5")}, Case{43, QStringLiteral("0")}, Case{44, QStringLiteral("1")},
-                          Case{45, QStringLiteral("0/1")}}) {
+                          Case{45, QStringLiteral("0/2")}}) {
         EXPECT_EQ(shown(frame, c.Code), c.Value) << c.Code;
         EXPECT_EQ(text(QStringLiteral("select trim(value) from tmp_struct_values where code=%1").arg(c.Code)), c.Value)
             << c.Code;
@@ -340,9 +409,9 @@ TEST_F(StructReport, TheFacultyOfTheTeacherAndTheLearnersByCode)
     };
     for (const Case &c : {Case{4, QStringLiteral("1")}, Case{5, QStringLiteral("100,00")}, Case{6, QStringLiteral("0,00")},
                           Case{7, QStringLiteral("2")}, Case{10, QStringLiteral("0")},
-                          Case{15, QStringLiteral("занятия отсутствуют")}, Case{22, QStringLiteral("11,76")},
+                          Case{15, QStringLiteral("50,00")}, Case{22, QStringLiteral("11,76")},
                           Case{25, QStringLiteral("100,00")}, Case{26, QStringLiteral("0")}, Case{27, QStringLiteral("0,00")},
-                          Case{36, QStringLiteral("1")}, Case{38, QStringLiteral("1")}, Case{40, QStringLiteral("1")},
+                          Case{36, QStringLiteral("2")}, Case{38, QStringLiteral("0,5")}, Case{40, QStringLiteral("1")},
                           Case{45, QStringLiteral("0/1")}}) {
         EXPECT_EQ(shown(frame, c.Code), c.Value) << c.Code;
         EXPECT_EQ(text(QStringLiteral("select trim(value) from tmp_struct_values where division=1 and code=%1").arg(c.Code)),
@@ -369,15 +438,15 @@ TEST_F(StructReport, EveryDivisionByCode)
           Case{5, QStringLiteral("1:%1,2:%1,536870913:100,00,536870914:0,00").arg(none)},
           Case{6, QStringLiteral("1:%1,2:%1,536870913:0,00,536870914:100,00").arg(none)},
           Case{7, QStringLiteral("1:1,2:-,536870913:1,536870914:-")}, Case{10, QStringLiteral("1:-,2:-,536870913:-,536870914:-")},
-          Case{15, QStringLiteral("1:-,2:-,536870913:-,536870914:-")},
+          Case{15, QStringLiteral("1:-,2:-,536870913:50,00,536870914:-")},
           Case{22, QStringLiteral("1:-,2:-,536870913:11,76,536870914:-")},
           Case{25, QStringLiteral("1:%1,2:%1,536870913:100,00,536870914:%1").arg(none)},
           Case{26, QStringLiteral("1:-,2:-,536870913:0,536870914:-")},
           Case{27, QStringLiteral("1:%1,2:%1,536870913:0,00,536870914:%1").arg(none)},
-          Case{36, QStringLiteral("1:1,2:-,536870913:1,536870914:-")}, // The statement stores the server's own text of a number.
-          Case{38, QStringLiteral("1:1.00,2:-,536870913:-,536870914:-")},
+          Case{36, QStringLiteral("1:1,2:-,536870913:2,536870914:3")}, // The statement stores the server's own text of a number.
+          Case{38, QStringLiteral("1:0.50,2:-,536870913:-,536870914:-")},
           Case{40, QStringLiteral("1:1,2:-,536870913:1,536870914:-")},
-          Case{45, QStringLiteral("1:%1,2:%1,536870913:0/1,536870914:%1").arg(none)}}) {
+          Case{45, QStringLiteral("1:%1,2:%1,536870913:0/1,536870914:0/1").arg(none)}}) {
         EXPECT_EQ(text(QStringLiteral("select string_agg(division || ':' || coalesce(trim(value), '-'), ',' order by division) "
                                       "from tmp_struct_values where code=%1")
                            .arg(c.Code)),
@@ -434,6 +503,123 @@ TEST_F(StructReport, ThePrintAddsTheParametersTheVariablesAndTheQrText)
     EXPECT_EQ(after.GetParam(QStringLiteral("indicators")).toInt(), 1);
     EXPECT_ANY_THROW(after.GetParam(QStringLiteral("qr")));
     EXPECT_ANY_THROW(after.GetParam(QStringLiteral("period")));
+}
+
+// The indicators whose rules reach past a plain count: the period limits
+// the plan pairs and the year's groups, the exclusions the groups, and each
+// has its own reading of materials, kits, homework and levels.
+TEST_F(StructReport, PeriodExclusionsAndDivisionShapeTheIndicatorsWithRules)
+{
+    TTReportStructFrame *frame = show();
+    frame->cbDVO->setChecked(false);
+    struct Case
+    {
+        int Term;
+        bool ExcludeForeign;
+        int Division;
+        int Code;
+        QString Value;
+    };
+    const QString noLessons = QStringLiteral("занятия отсутствуют");
+    // Hand-counted on the fixture. Standards: the master's, the cadets' and
+    // the one without a level. Plan lessons without material: the bare
+    // double lesson and the one whose literature row is deleted. Kits: one
+    // per cathedra, the first by its own. Homework: of the three teachers of
+    // ordinary lessons only 107 set none (an empty text is none); 105's
+    // lesson is self-study. The year's groups: the first term keeps the group
+    // whose member leaves in March, and with it that learner, who never
+    // logged in nor got a grade; the foreign group is left out on request; the
+    // first term plans only discipline 1, timetabled once.
+    const std::vector<Case> cases = {
+        {0, false, 0, 9, QStringLiteral("3")},         {0, false, 0, 14, QStringLiteral("3")},
+        {0, false, 0, 19, QStringLiteral("2")},        {0, false, 0, 28, QStringLiteral("1")},
+        {0, false, 0, 29, QStringLiteral("33,33")},    {0, false, 0, 37, QStringLiteral("50,00")},
+        {20, false, 0, 37, QStringLiteral("33,33")},   {20, false, 0, 38, QStringLiteral("1")},
+        {20, false, 0, 39, QStringLiteral("100,00")},  {20, false, 0, 42, QStringLiteral("1")},
+        {0, true, 0, 37, QStringLiteral("100,00")},    {0, false, 1, 19, QStringLiteral("1")},
+        {0, false, 1, 37, QStringLiteral("100,00")},   {0, false, 2, 15, noLessons},
+        {0, false, 2, 19, QStringLiteral("1")},        {0, false, 2, 36, QStringLiteral("3")},
+        {0, false, 2, 37, QStringLiteral("0,00")},     {0, false, 2, 28, QStringLiteral("нет расписания")},
+        {20, false, 0, 35, QStringLiteral("33,33")},   {20, false, 0, 41, QStringLiteral("0,33")},
+        {20, false, 0, 44, QStringLiteral("2")},       {20, false, 2, 44, QStringLiteral("1")},
+    };
+    for (const Case &c : cases) {
+        selectKey(frame->cbSemester, c.Term);
+        frame->cbExcludeForeign->setChecked(c.ExcludeForeign);
+        selectKey(frame->cbDivision, c.Division);
+        frame->PrepareClick();
+        const QString where = QStringLiteral("term %1, foreign %2, division %3, code %4")
+                                  .arg(c.Term)
+                                  .arg(c.ExcludeForeign)
+                                  .arg(c.Division)
+                                  .arg(c.Code);
+        EXPECT_EQ(shown(frame, c.Code), c.Value) << where.toStdString();
+        EXPECT_EQ(text(QStringLiteral("select trim(value) from tmp_struct_values where code=%1").arg(c.Code)), c.Value)
+            << where.toStdString();
+    }
+    // The plan pairs of the first term and of the whole year.
+    selectKey(frame->cbDivision, 0);
+    selectKey(frame->cbSemester, 20);
+    frame->PrepareClick();
+    EXPECT_EQ(text(QStringLiteral("select string_agg(gid || ':' || cid, ',' order by cid) from tmp_all_plans")),
+              QStringLiteral("1:1"));
+    selectKey(frame->cbSemester, 0);
+    frame->cbDistribute->setChecked(true);
+    frame->PrepareClick();
+    EXPECT_EQ(text(QStringLiteral("select string_agg(gid || ':' || cid, ',' order by cid) from tmp_all_plans")),
+              QStringLiteral("1:1,1:2"));
+    EXPECT_EQ(text(QStringLiteral("select string_agg(division || ':' || gid || ':' || cid, ',' order by cid) from "
+                                  "tmp_div_plans")),
+              QStringLiteral("1:1:1,1:1:2"));
+    // Per division: the kits by their cathedra, the homework by the teacher's
+    // department (only the staff member 100, who set homework).
+    EXPECT_EQ(text(QStringLiteral("select string_agg(division || ':' || coalesce(value, '-'), ',' order by division) "
+                                  "from tmp_struct_values where code=19")),
+              QStringLiteral("1:-,2:-,536870913:1,536870914:1"));
+    EXPECT_EQ(text(QStringLiteral("select string_agg(division || ':' || coalesce(value, '-'), ',' order by division) "
+                                  "from tmp_struct_values where code=28")),
+              QStringLiteral("1:-,2:-,536870913:0,536870914:-"));
+}
+
+// The portal figures need the data service on this computer: for another
+// host the print warns, naming the setting, and sends nothing.
+TEST_F(StructReport, ThePrintWarnsAndSendsNothingForAnotherDataServiceHost)
+{
+    // The token, then the two dashboards with one speciality each.
+    xp::testing::HttpStub stub(QList<xp::testing::HttpStub::Answer>{
+        {200, R"({"token":"abc"})", {}},
+        {200, R"([{"mpid":7,"name":"Связь","statistic":{"min":1,"max":5,"average":3}}])", {}}});
+    xp::SetPortalHttpPort(stub.port());
+    TTReportStructFrame *frame = show();
+    frame->cbDVO->setChecked(false);
+    xp::SetPortalHostOverride(QStringLiteral("db.example"));
+    TxpMemParamManager variables;
+    frame->BuildData(111, variables);
+    const QString refusal = PortalHostRefusalText();
+    EXPECT_TRUE(refusal.contains(QStringLiteral("db.example")) && refusal.contains(QStringLiteral("хост сервиса данных")))
+        << refusal.toStdString();
+    EXPECT_EQ(frame->PortalWarning, refusal);
+    QStringList warnings;
+    for (const xp::testing::DialogCall &call : m_dialogs.calls())
+        if (call.operation == QStringLiteral("ShowWarning"))
+            warnings << call.texts;
+    EXPECT_EQ(warnings, QStringList{refusal});
+    EXPECT_TRUE(stub.Requests.isEmpty());
+    EXPECT_EQ(text(QStringLiteral("select count(*) from tmp_indicators_high")), QStringLiteral("0"));
+    EXPECT_EQ(variables.GetParam(QStringLiteral("indicators")).toInt(), 1);
+
+    // This computer: no warning, the token is asked for.
+    xp::SetPortalHostOverride(QString());
+    TxpMemParamManager local;
+    frame->BuildData(111, local);
+    EXPECT_TRUE(frame->PortalWarning.isEmpty());
+    ASSERT_EQ(stub.Requests.size(), 3);
+    EXPECT_TRUE(stub.Requests.at(0).line().contains("/token?")) << stub.Requests.at(0).line().toStdString();
+    EXPECT_EQ(text(QStringLiteral("select concat_ws('|', mpid, name) from tmp_indicators_high")), QStringLiteral("7|Связь"));
+    int after = 0;
+    for (const xp::testing::DialogCall &call : m_dialogs.calls())
+        after += call.operation == QStringLiteral("ShowWarning") ? 1 : 0;
+    EXPECT_EQ(after, 1);
 }
 
 // The run command's demo institution: every group of the tree shows values.

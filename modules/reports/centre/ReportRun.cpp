@@ -4,6 +4,7 @@
 
 #include "AdvGlowButton.h"
 #include "DateFormat.h"
+#include "InstitutionSummary.h"
 #include "ModuleSql.h"
 #include "ReportBridge.h"
 #include "SqlText.h"
@@ -32,6 +33,8 @@ const TReportPreparations &ReportPreparations()
     static const TReportPreparations table = [] {
         TReportPreparations t;
         // Each family of reports adds its entries here.
+        t.ByReport[111] = PrepareInstitutionSummary;
+        AddStaffPreparations(t);
         // The staffing map of the whole structure, as the organisation tree prints it.
         t.ByReport[32] = [](TxpLumeraMainForm &, TReportRun &) { FillWholeStructureReportTable(); return true; };
         return t;
