@@ -16,6 +16,7 @@
 #include "xpEducationMainFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "ProgramMessages.h"
+#include "org_structure/StructureReportTable.h"
 #include "report_frames/ReportsSectionStudents.h"
 #include "report_frames/rptFrameUnit.h"
 #include "report_frames/rptSignaturesFrameUnit.h"
@@ -36,6 +37,8 @@ const TReportPreparations &ReportPreparations()
         AddStaffPreparations(t);
         AddProgressPreparations(t);
         AddSessionPreparations(t);
+        // The staffing map of the whole structure, as the organisation tree prints it.
+        t.ByReport[32] = [](TxpLumeraMainForm &, TReportRun &) { FillWholeStructureReportTable(); return true; };
         return t;
     }();
     return table;

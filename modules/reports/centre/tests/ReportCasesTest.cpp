@@ -529,7 +529,8 @@ TEST_P(ReportCases, Run)
     QStringList statements;
     for (const QJsonValue &v : k.value(u"statements").toArray())
         statements << v.toString();
-    EXPECT_EQ(sent, statements);
+    EXPECT_EQ(sent, statements) << "sent, as a case file holds them:\n"
+                                << QJsonDocument(QJsonArray::fromStringList(sent)).toJson().toStdString();
 
     QStringList messages;
     for (const QJsonValue &v : k.value(u"messages").toArray())
