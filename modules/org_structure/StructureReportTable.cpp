@@ -17,7 +17,7 @@ constexpr qint32 StructureIdMask = 134217727;
 
 } // namespace
 
-std::vector<TStructureNode> LoadStructureNodes(qint32 Owner)
+std::vector<TOrgTreeNode> LoadStructureNodes(qint32 Owner)
 {
     const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
         StructureNodeQuery()
@@ -29,13 +29,13 @@ std::vector<TStructureNode> LoadStructureNodes(qint32 Owner)
                                 QStringLiteral("n_rate"), QStringLiteral("unchecked"), QStringLiteral("kind"),
                                 QStringLiteral("is_position")});
     // Under Owner in query order, then the same for each new node.
-    std::function<void(std::vector<TStructureNode> &, qint32)> place = [&](std::vector<TStructureNode> &Into, qint32 P) {
+    std::function<void(std::vector<TOrgTreeNode> &, qint32)> place = [&](std::vector<TOrgTreeNode> &Into, qint32 P) {
         for (const auto &item : items) {
             if (item->Visited || item->ParentId != P)
                 continue;
             item->Visited = true;
             const QVariantList &v = item->Values;
-            TStructureNode n;
+            TOrgTreeNode n;
             n.did = v[0].toString();
             n.name = v[1].toString();
             n.FIO = v[2].toString();
@@ -47,14 +47,14 @@ std::vector<TStructureNode> LoadStructureNodes(qint32 Owner)
             Into.push_back(std::move(n));
         }
     };
-    std::vector<TStructureNode> out;
+    std::vector<TOrgTreeNode> out;
     place(out, Owner);
     return out;
 }
 
-TStructureNode LoadStructureTree()
+TOrgTreeNode LoadStructureTree()
 {
-    TStructureNode top;
+    TOrgTreeNode top;
     top.did = QStringLiteral("0");
     top.name = QString(xpApp().GOUName).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     top.children = LoadStructureNodes(0);
@@ -77,7 +77,7 @@ TStructureReportTable::TStructureReportTable(qint32 Position, qint32 Zam1, qint3
 
 TStructureReportTable::~TStructureReportTable() = default;
 
-void TStructureReportTable::Fill(const TStructureNode &Start)
+void TStructureReportTable::Fill(const TOrgTreeNode &Start)
 {
     m_buffer.clear();
     dataModule().ExecuteSQL(QStringLiteral(
@@ -96,7 +96,7 @@ void TStructureReportTable::Fill(const TStructureNode &Start)
         dataModule().ExecuteSQL(m_buffer);
 }
 
-void TStructureReportTable::WriteNodeRows(const TStructureNode &N, int Level)
+void TStructureReportTable::WriteNodeRows(const TOrgTreeNode &N, int Level)
 {
     const int number = ++m_counter;
     const QString header = m_report->GetStructValue(N.did, QStringLiteral("headerList"));
@@ -113,7 +113,7 @@ void TStructureReportTable::WriteNodeRows(const TStructureNode &N, int Level)
     } else if (N.kind == 2) {
         AddFacultyRows(number, Level, header, code, id);
     }
-    for (const TStructureNode &c : N.children)
+    for (const TOrgTreeNode &c : N.children)
         if (c.is_position != 1)
             WriteNodeRows(c, Level + 2);
 }

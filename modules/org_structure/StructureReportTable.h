@@ -13,7 +13,7 @@ class TStructReportData;
 
 // One row of the organisation tree as the departments table holds it; the
 // institution itself is the row "0".
-struct TStructureNodeData
+struct TOrgTreeNodeData
 {
     QString did;
     QString name;
@@ -25,18 +25,18 @@ struct TStructureNodeData
 };
 
 // A row with the rows below it.
-struct TStructureNode : TStructureNodeData
+struct TOrgTreeNode : TOrgTreeNodeData
 {
-    std::vector<TStructureNode> children;
+    std::vector<TOrgTreeNode> children;
 };
 
 // The node query of the organisation tree (a WHERE or ORDER BY follows).
 const QString &StructureNodeQuery();
 // The nodes under Owner (0: the top units), in the tree's order; rows whose
 // parent never comes are left out.
-std::vector<TStructureNode> LoadStructureNodes(qint32 Owner);
+std::vector<TOrgTreeNode> LoadStructureNodes(qint32 Owner);
 // The institution, named as the application names it, with every unit below.
-TStructureNode LoadStructureTree();
+TOrgTreeNode LoadStructureTree();
 
 // Writes the map's rows of a subtree: the statements are collected and sent
 // as one text.
@@ -49,7 +49,7 @@ public:
 
     // Makes kmap_rpt_tmp afresh, loads the units' lists and sends the rows
     // of Start and the units below it (positions are not walked).
-    void Fill(const TStructureNode &Start);
+    void Fill(const TOrgTreeNode &Start);
     // One row; raises "Неверное значение ставки: " for a rate that is not a
     // number (it goes into the statement unquoted).
     void AddReportRow(int PosRoot, int PosLvl, bool IsGroup, bool HasName, const QString &ParamName,
@@ -58,7 +58,7 @@ public:
     const QString &Statements() const { return m_buffer; }
 
 private:
-    void WriteNodeRows(const TStructureNode &N, int Level);
+    void WriteNodeRows(const TOrgTreeNode &N, int Level);
     void AddListRows(int Number, int Level, bool Detailed, const QString &GroupLabel, const QString &ListName,
                      qint32 EntityId);
     void AddFacultyRows(int Number, int Level, const QString &Header, const QString &Code, qint32 Id);

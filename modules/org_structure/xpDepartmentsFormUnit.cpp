@@ -289,11 +289,11 @@ void TxpDepartmentsForm::LoadTree()
 
 void TxpDepartmentsForm::FillTree(TDepartmentNode *Node, qint32 P)
 {
-    const std::function<void(TDepartmentNode *, const std::vector<TStructureNode> &, qint32)> place =
-        [&](TDepartmentNode *Parent, const std::vector<TStructureNode> &Nodes, qint32 Owner) {
-            for (const TStructureNode &s : Nodes) {
+    const std::function<void(TDepartmentNode *, const std::vector<TOrgTreeNode> &, qint32)> place =
+        [&](TDepartmentNode *Parent, const std::vector<TOrgTreeNode> &Nodes, qint32 Owner) {
+            for (const TOrgTreeNode &s : Nodes) {
                 auto *n = new TDepartmentNode;
-                static_cast<TStructureNodeData &>(*n) = s;
+                static_cast<TOrgTreeNodeData &>(*n) = s;
                 n->owner = Owner;
                 n->ShowValues();
                 Parent->addChild(n);
@@ -525,10 +525,10 @@ const QString &TxpDepartmentsForm::ReportStatements() const
     return m_table ? m_table->Statements() : none;
 }
 
-TStructureNode TxpDepartmentsForm::StructureNodeOf(TDepartmentNode *Node)
+TOrgTreeNode TxpDepartmentsForm::StructureNodeOf(TDepartmentNode *Node)
 {
-    TStructureNode n;
-    static_cast<TStructureNodeData &>(n) = *Node;
+    TOrgTreeNode n;
+    static_cast<TOrgTreeNodeData &>(n) = *Node;
     for (int i = 0; i < Node->childCount(); ++i)
         n.children.push_back(StructureNodeOf(NodeOf(Node->child(i))));
     return n;

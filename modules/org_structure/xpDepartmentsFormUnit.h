@@ -14,7 +14,7 @@ class QToolButton;
 class TxpDepartmentsForm;
 
 // The record of one node of the structure tree; freed with the node.
-class TDepartmentNode : public QTreeWidgetItem, public TStructureNodeData
+class TDepartmentNode : public QTreeWidgetItem, public TOrgTreeNodeData
 {
 public:
     // The parent id under which the row was placed.
@@ -116,6 +116,6 @@ private:
     void buildUi();
     void moveSibling(TDepartmentNode *Node, int NewIndex);
 
-    static TStructureNode StructureNodeOf(TDepartmentNode *Node);
+    static TOrgTreeNode StructureNodeOf(TDepartmentNode *Node);
     std::unique_ptr<TStructureReportTable> m_table;
 };
