@@ -31,6 +31,7 @@ const TReportPreparations &ReportPreparations()
     static const TReportPreparations table = [] {
         TReportPreparations t;
         // Each family of reports adds its entries here.
+        AddAttendancePreparations(t);
         return t;
     }();
     return table;
