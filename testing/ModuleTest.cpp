@@ -40,7 +40,7 @@ void ModuleTest::SetUp()
     TqdmConnection &c = *m_dm->qdmConnection();
     c.SetRemoteHost(service.host());
     c.SetRemotePort(service.port());
-    c.Database = db().name();
+    c.Database = caseDatabase().name();
     ASSERT_TRUE(m_dm->OpenConnection(true));
     // The service serves nothing before a login; the application object's user stays the case's.
     ASSERT_TRUE(logInAsFixture(c));

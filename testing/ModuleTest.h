@@ -31,6 +31,9 @@ protected:
 
     TxpDataModule &dm() { return *m_dm; }
     static PgTestDatabase &db() { return *suiteDatabase(); }
+    // The database a case's data module connects to: the suite's, unless a
+    // fixture keeps several (one per group of cases).
+    virtual PgTestDatabase &caseDatabase() { return db(); }
     // Runs SQL on the suite's database directly (not through the service).
     QString scalar(const QString &sql) { return db().scalar(sql); }
 
