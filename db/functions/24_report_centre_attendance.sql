@@ -18,8 +18,8 @@ $$;
 
 -- The teaching lessons held in the period, one row per lesson, date and
 -- teacher (examinations, practices and the like are not lessons here), with
--- the discipline's cathedra and whether the discipline is of block 2 of its
--- curriculum (its module numbered Б2...).
+-- whether the discipline is of block 2 (its group's cycle in a block of
+-- type 1) and the education level of the group.
 CREATE OR REPLACE FUNCTION xp_report_taught_lessons(p_from date, p_to date)
 RETURNS TABLE (sheid integer, week_id integer, lesson_date date, period integer, gid integer, groupname text, cid integer,
                discipline text, mid integer, kind text, block2 boolean, level integer)
@@ -29,13 +29,15 @@ BEGIN
   RETURN QUERY
   SELECT v.sheid, v.week_id, v.lesson_date, v.period, v.gid, v.groupname::text, v.cid, c.title::text, tm.mid,
          coalesce(nullif(btrim(et.name), ''), et.typename, 'Занятие')::text,
-         coalesce(ec.number, '') LIKE 'Б2%', coalesce(g.ideducationlevel, 1)
+         coalesce(db.block_type, 0) = 1, coalesce(g.ideducationlevel, 1)
     FROM vw_schedule v
    CROSS JOIN LATERAL unnest(v.teacher_mid) AS tm(mid)
     LEFT JOIN eventtools et ON et.typeid = v.pair_type_id
     LEFT JOIN processes pr ON pr.pid = et.processtypeid
     LEFT JOIN courses c ON c.cid = v.cid
-    LEFT JOIN c_edcycle ec ON ec.c_edcycle = c.c_edcycle
+    LEFT JOIN discipline_groups dg ON dg.dis_group_id = c.dis_group_id
+    LEFT JOIN discipline_cycles dc ON dc.dis_cycle_id = dg.dis_cycle_id
+    LEFT JOIN discipline_blocks db ON db.id = dc.block
     LEFT JOIN groupname g ON g.gid = v.gid
    WHERE v.lesson_date BETWEEN p_from AND p_to AND coalesce(pr.summary_group, 0) NOT IN (2, 3, 6) AND tm.mid > 0;
 END

@@ -34,9 +34,13 @@ INSERT INTO groupname (gid, name, year, idcathedra, idfaculty, f_militaryprofess
   (48301, '111', 0, 48011, 48001, 48441), (48302, '112', 0, 48012, 48001, 48441);
 INSERT INTO groupuser (mid, gid) VALUES (48201, 48301), (48202, 48301), (48203, 48302);
 
-INSERT INTO c_edcycle (c_edcycle, number, name) VALUES (48511, 'Б1', 'Дисциплины (модули)'), (48512, 'Б2', 'Практика');
-INSERT INTO courses (cid, title, _idcathedra, c_edcycle) VALUES
-  (48501, 'Радиосвязь', 48011, 48511), (48502, 'Учебная практика', 48011, 48512), (48503, 'Тактика', 48012, 48511);
+INSERT INTO discipline_blocks (id, index, name, block_type) VALUES (48511, 'Б1', 'Дисциплины (модули)', 0), (48512, 'Б2', 'Практика', 1);
+INSERT INTO discipline_cycles (dis_cycle_id, dis_cycle_index, dis_cycle, block) VALUES (48513, 'Б1.О', 'Обязательная часть', 48511),
+  (48514, 'Б2.О', 'Практики', 48512);
+INSERT INTO discipline_groups (dis_group_id, discipline_index, discipline_group, dis_cycle_id) VALUES
+  (48515, 'Б1.О.01', 'Профессиональные дисциплины', 48513), (48516, 'Б2.О.01', 'Учебная практика', 48514);
+INSERT INTO courses (cid, title, _idcathedra, dis_group_id) VALUES
+  (48501, 'Радиосвязь', 48011, 48515), (48502, 'Учебная практика', 48011, 48516), (48503, 'Тактика', 48012, 48515);
 INSERT INTO eventtools (typeid, typename, name) VALUES (48601, 'Лекция', 'Лекция'), (48602, 'Практическое занятие', 'Практическое занятие');
 INSERT INTO schedule_grades_values (valid, value, text, isgrade, absent_sign) VALUES (48611, 'н', 'Отсутствовал', 0, -1);
 
