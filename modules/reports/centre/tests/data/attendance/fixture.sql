@@ -32,6 +32,7 @@ INSERT INTO militaryprofession (mpid, name, shortname) VALUES (48441, 'Прим�
 
 INSERT INTO groupname (gid, name, year, idcathedra, idfaculty, f_militaryprofession) VALUES
   (48301, '111', 0, 48011, 48001, 48441), (48302, '112', 0, 48012, 48001, 48441);
+INSERT INTO group_history (gid, school_year, name, year) VALUES (48301, 48401, '111', 0), (48302, 48401, '112', 0);
 INSERT INTO groupuser (mid, gid) VALUES (48201, 48301), (48202, 48301), (48203, 48302);
 
 INSERT INTO discipline_blocks (id, index, name, block_type) VALUES (48511, 'Б1', 'Дисциплины (модули)', 0), (48512, 'Б2', 'Практика', 1);
@@ -83,3 +84,6 @@ INSERT INTO security_log (issue_time, fromip, username, computername, issue_type
   ('2026-11-09 08:02:20', '10.20.1.41', 'orlova', 'ARM-305', 6, 'Учётная запись заблокирована'),
   ('2026-11-09 08:03:00', '10.20.7.12', 'orlova', 'ARM-305', 3, 'Адрес не разрешён'),
   ('2026-10-01 07:00:00', '10.20.1.50', 'nobody', 'ARM-101', 1, 'Неверный пароль');
+
+-- A school year without terms yet.
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (48402, '2027-2028', '2027-09-01', '2028-07-31');
