@@ -273,10 +273,14 @@ BEGIN
 END
 $$;
 
--- The teachers of the units (an empty list: all) with lessons in the term
--- (0: the school year) and their lessons, for reports 137 and 139.
-CREATE OR REPLACE FUNCTION xp_report_scheduled_teachers(p_year integer, p_term integer, p_divisions integer[])
-RETURNS TABLE (mid integer, division text, fio text, sheid integer, week_id integer, cid integer, discipline text)
+-- The lessons held in the term (0: the school year) by the teachers of the
+-- units (an empty list: all), one row per lesson, date and teacher, with what
+-- the lesson has: a grade given by that teacher, any grade, a task for
+-- independent work set by that teacher, an electronic material. Reports
+-- 137 to 140 list who or what has none of one of them.
+CREATE OR REPLACE FUNCTION xp_report_scheduled_lessons(p_year integer, p_term integer, p_divisions integer[])
+RETURNS TABLE (mid integer, division text, fio text, sheid integer, week_id integer, cid integer, discipline text,
+               own_grade boolean, any_grade boolean, task boolean, material boolean)
 LANGUAGE plpgsql STABLE AS
 $$
 DECLARE
@@ -285,93 +289,70 @@ DECLARE
 BEGIN
   SELECT x.p_from, x.p_to INTO b, e FROM xp_report_period_bounds(p_year, p_term, NULL, NULL) x;
   RETURN QUERY
-  SELECT l.mid, u.unit, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0), l.sheid, l.week_id, l.cid, l.discipline
+  WITH grades AS (SELECT * FROM xp_report_lesson_grades(b, e))
+  SELECT l.mid, u.unit, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0), l.sheid, l.week_id, l.cid, l.discipline,
+         EXISTS (SELECT 1 FROM grades g WHERE g.sheid = l.sheid AND g.week_id = l.week_id
+                    AND coalesce(g.teacher_mid, l.mid) = l.mid),
+         EXISTS (SELECT 1 FROM grades g WHERE g.sheid = l.sheid AND g.week_id = l.week_id),
+         EXISTS (SELECT 1 FROM qdm_homework h WHERE h.sheid = l.sheid AND h.week_id = l.week_id
+                    AND coalesce(h.teacher_mid, l.mid) = l.mid),
+         EXISTS (SELECT 1 FROM qdm_sh_module_fact m WHERE m.sheid = l.sheid AND m.week_id = l.week_id)
     FROM xp_report_taught_lessons(b, e) l
     JOIN LATERAL xp_report_staff_unit(l.mid, p_divisions) u ON true
     JOIN people p ON p.mid = l.mid;
 END
 $$;
 
--- Report 137: the teachers in the timetable of the period who gave no grade
--- at all, into tmp_report_137.
+-- Reports 137 to 140: the teachers (p_by_teacher) or the disciplines in
+-- the timetable of the period, taught by teachers of the units, none of
+-- whose lessons has p_flag (a column of xp_report_scheduled_lessons), with
+-- their lessons held, into the temporary table p_table.
+CREATE OR REPLACE FUNCTION xp_report_scheduled_without(p_year integer, p_term integer, p_divisions integer[],
+                                                       p_by_teacher boolean, p_flag text, p_table text)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+  n integer;
+  source text := format('xp_report_scheduled_lessons(%s, %s, %L::integer[]) l', coalesce(p_year, 0), coalesce(p_term, 0),
+                        coalesce(p_divisions, '{}'));
+BEGIN
+  EXECUTE format('DROP TABLE IF EXISTS %I', p_table);
+  IF p_by_teacher THEN
+    EXECUTE format($q$CREATE TEMPORARY TABLE %I AS
+      SELECT l.division, l.mid, l.fio, count(DISTINCT (l.sheid, l.week_id))::integer AS lessons
+        FROM %s GROUP BY l.division, l.mid, l.fio HAVING NOT bool_or(l.%I)$q$, p_table, source, p_flag);
+  ELSE
+    EXECUTE format($q$CREATE TEMPORARY TABLE %I AS
+      SELECT l.cid, coalesce(l.discipline, '')::text AS discipline, string_agg(DISTINCT l.fio, ', ') AS teachers,
+             count(DISTINCT (l.sheid, l.week_id))::integer AS lessons
+        FROM %s WHERE l.cid > 0 GROUP BY l.cid, l.discipline HAVING NOT bool_or(l.%I)$q$, p_table, source, p_flag);
+  END IF;
+  EXECUTE format('SELECT count(*) FROM %I', p_table) INTO n;
+  RETURN n;
+END
+$$;
+
+-- Report 137: the teachers who gave no grade at all, into tmp_report_137.
 CREATE OR REPLACE FUNCTION xp_fill_report_136(p_year integer, p_term integer, p_divisions integer[])
-RETURNS integer LANGUAGE plpgsql AS
-$$
-DECLARE
-  b date;
-  e date;
-BEGIN
-  SELECT x.p_from, x.p_to INTO b, e FROM xp_report_period_bounds(p_year, p_term, NULL, NULL) x;
-  DROP TABLE IF EXISTS tmp_report_137;
-  CREATE TEMPORARY TABLE tmp_report_137 AS
-  WITH grades AS (SELECT * FROM xp_report_lesson_grades(b, e))
-  SELECT l.division, l.mid, l.fio, count(DISTINCT (l.sheid, l.week_id))::integer AS lessons
-    FROM xp_report_scheduled_teachers(p_year, p_term, p_divisions) l
-   GROUP BY l.division, l.mid, l.fio
-  HAVING NOT bool_or(EXISTS (SELECT 1 FROM grades g WHERE g.sheid = l.sheid AND g.week_id = l.week_id
-                                AND coalesce(g.teacher_mid, l.mid) = l.mid));
-  RETURN (SELECT count(*) FROM tmp_report_137);
-END
-$$;
+RETURNS integer LANGUAGE sql AS
+$$ SELECT xp_report_scheduled_without(p_year, p_term, p_divisions, true, 'own_grade', 'tmp_report_137') $$;
 
--- Report 138: the disciplines in the timetable of the period (taught by
--- teachers of the units) without a single grade, into tmp_report_138.
+-- Report 138: the disciplines without a single grade, into tmp_report_138.
 CREATE OR REPLACE FUNCTION xp_fill_report_138(p_year integer, p_term integer, p_divisions integer[])
-RETURNS integer LANGUAGE plpgsql AS
-$$
-DECLARE
-  b date;
-  e date;
-BEGIN
-  SELECT x.p_from, x.p_to INTO b, e FROM xp_report_period_bounds(p_year, p_term, NULL, NULL) x;
-  DROP TABLE IF EXISTS tmp_report_138;
-  CREATE TEMPORARY TABLE tmp_report_138 AS
-  WITH grades AS (SELECT * FROM xp_report_lesson_grades(b, e))
-  SELECT l.cid, coalesce(l.discipline, '')::text AS discipline, string_agg(DISTINCT l.fio, ', ') AS teachers,
-         count(DISTINCT (l.sheid, l.week_id))::integer AS lessons
-    FROM xp_report_scheduled_teachers(p_year, p_term, p_divisions) l
-   WHERE l.cid > 0
-   GROUP BY l.cid, l.discipline
-  HAVING NOT bool_or(EXISTS (SELECT 1 FROM grades g WHERE g.sheid = l.sheid AND g.week_id = l.week_id));
-  RETURN (SELECT count(*) FROM tmp_report_138);
-END
-$$;
+RETURNS integer LANGUAGE sql AS
+$$ SELECT xp_report_scheduled_without(p_year, p_term, p_divisions, false, 'any_grade', 'tmp_report_138') $$;
 
--- Report 139: the teachers in the timetable of the period who set no task
--- for independent work in any of their lessons, into tmp_report_139.
+-- Report 139: the teachers who set no task for independent work in any of
+-- their lessons, into tmp_report_139.
 CREATE OR REPLACE FUNCTION xp_fill_report_139(p_year integer, p_term integer, p_divisions integer[])
-RETURNS integer LANGUAGE plpgsql AS
-$$
-BEGIN
-  DROP TABLE IF EXISTS tmp_report_139;
-  CREATE TEMPORARY TABLE tmp_report_139 AS
-  SELECT l.division, l.mid, l.fio, count(DISTINCT (l.sheid, l.week_id))::integer AS lessons
-    FROM xp_report_scheduled_teachers(p_year, p_term, p_divisions) l
-   GROUP BY l.division, l.mid, l.fio
-  HAVING NOT bool_or(EXISTS (SELECT 1 FROM qdm_homework h WHERE h.sheid = l.sheid AND h.week_id = l.week_id
-                                AND coalesce(h.teacher_mid, l.mid) = l.mid));
-  RETURN (SELECT count(*) FROM tmp_report_139);
-END
-$$;
+RETURNS integer LANGUAGE sql AS
+$$ SELECT xp_report_scheduled_without(p_year, p_term, p_divisions, true, 'task', 'tmp_report_139') $$;
 
--- Report 140: the disciplines in the timetable of the period whose lessons
--- use no electronic material (no material bound to any lesson held), into
--- tmp_report_140.
+-- Report 140: the disciplines whose lessons use no electronic material
+-- (none bound to any lesson held), into tmp_report_140.
 CREATE OR REPLACE FUNCTION xp_fill_report_140(p_year integer, p_term integer, p_divisions integer[])
-RETURNS integer LANGUAGE plpgsql AS
-$$
-BEGIN
-  DROP TABLE IF EXISTS tmp_report_140;
-  CREATE TEMPORARY TABLE tmp_report_140 AS
-  SELECT l.cid, coalesce(l.discipline, '')::text AS discipline, string_agg(DISTINCT l.fio, ', ') AS teachers,
-         count(DISTINCT (l.sheid, l.week_id))::integer AS lessons
-    FROM xp_report_scheduled_teachers(p_year, p_term, p_divisions) l
-   WHERE l.cid > 0
-   GROUP BY l.cid, l.discipline
-  HAVING NOT bool_or(EXISTS (SELECT 1 FROM qdm_sh_module_fact m WHERE m.sheid = l.sheid AND m.week_id = l.week_id));
-  RETURN (SELECT count(*) FROM tmp_report_140);
-END
-$$;
+RETURNS integer LANGUAGE sql AS
+$$ SELECT xp_report_scheduled_without(p_year, p_term, p_divisions, false, 'material', 'tmp_report_140') $$;
 
 -- Report 152: the lessons the teachers (keys joined by ","; empty or 0: every
 -- teacher of the unit, 0 for the unit: every unit) held by the timetable in
