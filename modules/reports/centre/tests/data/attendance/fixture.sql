@@ -26,7 +26,9 @@ INSERT INTO division_personnel (dpid, sdid, positionid, mid, rate) VALUES (48121
 INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (48401, '2026-2027', '2026-09-01', '2027-07-31');
 INSERT INTO terms (trmid, title, term_begin, term_end, year) VALUES
   (48411, '1 семестр', '01.09.2026', '31.01.2027', 48401),
-  (48412, '2 семестр', '01.02.2027', '30.06.2027', 48401);
+  (48412, '2 семестр', '01.02.2027', '30.06.2027', 48401),
+  -- entered with the dates of the next summer: no school year holds them
+  (48413, 'Летний сбор', '01.08.2027', '20.08.2027', 48401);
 INSERT INTO educationyears (eyid, name, number) VALUES (48431, '1 курс', 1), (48432, '2 курс', 2);
 INSERT INTO militaryprofession (mpid, name, shortname) VALUES (48441, 'Применение средств связи', 'ПСС');
 
