@@ -39,6 +39,7 @@ const TReportPreparations &ReportPreparations()
         AddSessionPreparations(t);
         // The staffing map of the whole structure, as the organisation tree prints it.
         t.ByReport[32] = [](TxpLumeraMainForm &, TReportRun &) { FillWholeStructureReportTable(); return true; };
+        AddAttendancePreparations(t);
         return t;
     }();
     return table;

@@ -678,9 +678,13 @@ void TxpLumeraMainForm::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    // Its list closes when the page's children go, after the control table.
-    if (auto *faculties = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbFaculty")))
-        faculties->setOnCloseUp(nullptr);
+    // A shown check combo closes its list while the window's widgets go
+    // away after this object: its handlers must not reach the page then.
+    for (TcxCheckComboBox *c : Panel5->findChildren<TcxCheckComboBox *>()) {
+        c->setOnCloseUp(nullptr);
+        c->setOnChange(nullptr);
+        c->setOnItemChange(nullptr);
+    }
     ReportSystem().FreeFrame();
     FLayout.clear();
     FReportManager.reset();
