@@ -22,6 +22,10 @@
 
 namespace {
 
+using report_prep::days;
+using report_prep::exec;
+using report_prep::shortDate;
+
 // The page's controls as a preparation reads them.
 class TPage
 {
@@ -81,16 +85,6 @@ public:
     TxpLumeraMainForm &F;
 };
 
-TDateTime days(const QDate &Date)
-{
-    return Date.isValid() ? xp::dateTimeToDays(xp::naiveDateTime(Date)) : 0;
-}
-
-QString shortDate(TDateTime Date)
-{
-    return xp::formatDateTime(QStringLiteral("dd.mm.yyyy"), Date);
-}
-
 QChar flag(bool On)
 {
     return On ? u'1' : u'0';
@@ -99,11 +93,6 @@ QChar flag(bool On)
 QString trueFalse(bool On)
 {
     return On ? QStringLiteral("True") : QStringLiteral("False");
-}
-
-void exec(const QString &SQL)
-{
-    xpDataModule()->ExecuteSQL(SQL);
 }
 
 // 134 and 152: the whole year (also a term radio with no term), a term, or

@@ -45,6 +45,25 @@ const TReportPreparations &ReportPreparations()
     return table;
 }
 
+namespace report_prep {
+
+double days(const QDate &Date)
+{
+    return Date.isValid() ? xp::dateTimeToDays(xp::naiveDateTime(Date)) : 0;
+}
+
+QString shortDate(double Date)
+{
+    return xp::formatDateTime(QStringLiteral("dd.mm.yyyy"), Date);
+}
+
+void exec(const QString &SQL)
+{
+    xpDataModule()->ExecuteSQL(SQL);
+}
+
+} // namespace report_prep
+
 QString NoReportFrameMessage(const QString &ReportName)
 {
     return QStringLiteral("Для отчёта «%1» не найдена панель параметров. Отчёт не сформирован.").arg(ReportName);
