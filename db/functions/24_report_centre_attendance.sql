@@ -1,10 +1,11 @@
 -- Report centre: attendance of lessons and the use of the system by staff
 -- and learners. Each function makes its report's temporary tables anew.
 
--- The period of a report: the term when p_term > 0, else the school year when
--- p_year > 0, else the two dates as given.
-CREATE OR REPLACE FUNCTION xp_report_period_bounds(p_year integer, p_term integer, INOUT p_from date, INOUT p_to date)
-LANGUAGE plpgsql STABLE AS
+-- The period of a report, [from, to]: the term when p_term > 0, else the
+-- school year when p_year > 0, else the two dates as given.
+DROP FUNCTION IF EXISTS xp_report_period_bounds(integer, integer, date, date);
+CREATE OR REPLACE FUNCTION xp_report_period_bounds(p_year integer, p_term integer, p_from date, p_to date)
+RETURNS date[] LANGUAGE plpgsql STABLE AS
 $$
 BEGIN
   IF coalesce(p_term, 0) > 0 THEN
@@ -13,9 +14,9 @@ BEGIN
   ELSIF coalesce(p_year, 0) > 0 THEN
     SELECT y.begdate, y.enddate INTO p_from, p_to FROM school_year y WHERE y.xp_key = p_year;
   END IF;
+  RETURN ARRAY[p_from, p_to];
 END
 $$;
-
 -- The teaching lessons held in the period, one row per lesson, date and
 -- teacher (examinations, practices and the like are not lessons here), with
 -- whether the discipline is of block 2 (its group's cycle in a block of
@@ -144,7 +145,7 @@ DECLARE
   b date;
   e date;
 BEGIN
-  SELECT x.p_from, x.p_to INTO b, e FROM xp_report_period_bounds(p_year, p_term, p_from, p_to) x;
+  SELECT x.r[1], x.r[2] INTO b, e FROM (SELECT xp_report_period_bounds(p_year, p_term, p_from, p_to) AS r) x;
   DROP TABLE IF EXISTS tmp_report_125;
   CREATE TEMPORARY TABLE tmp_report_125 AS
   WITH staff AS (
@@ -287,7 +288,7 @@ DECLARE
   b date;
   e date;
 BEGIN
-  SELECT x.p_from, x.p_to INTO b, e FROM xp_report_period_bounds(p_year, p_term, NULL, NULL) x;
+  SELECT x.r[1], x.r[2] INTO b, e FROM (SELECT xp_report_period_bounds(p_year, p_term, NULL, NULL) AS r) x;
   RETURN QUERY
   WITH grades AS (SELECT * FROM xp_report_lesson_grades(b, e))
   SELECT l.mid, u.unit, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0), l.sheid, l.week_id, l.cid, l.discipline,
