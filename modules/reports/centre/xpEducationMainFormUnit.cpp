@@ -678,13 +678,15 @@ void TxpLumeraMainForm::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    // A shown check combo closes its list while the window's widgets go
-    // away after this object: its handlers must not reach the page then.
+    // The window hides its children while it goes, after the control table: a hidden check combo
+    // reports its list closed, a focused edit its editing done. None of that may reach the form.
     for (TcxCheckComboBox *c : Panel5->findChildren<TcxCheckComboBox *>()) {
         c->setOnCloseUp(nullptr);
         c->setOnChange(nullptr);
         c->setOnItemChange(nullptr);
     }
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
     ReportSystem().FreeFrame();
     FLayout.clear();
     FReportManager.reset();
