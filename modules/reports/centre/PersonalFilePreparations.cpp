@@ -230,8 +230,10 @@ bool prepare83(Form &F, TReportRun &)
     if (tree) {
         TcxTreeListColumn *column = tree->ColumnByName(QStringLiteral("trlStudentsColumnId"));
         const int at = column ? column->ItemIndex() : 0;
+        // An empty list still keeps a selected range of its grid: no node.
         for (int i = 0; i < tree->GetSelectionCount(); ++i)
-            ids << tree->getSelected(i)->getValue(at).toString();
+            if (const TcxTreeListNode *node = tree->getSelected(i))
+                ids << node->getValue(at).toString();
     }
     if (ids.isEmpty())
         return false;

@@ -1,0 +1,218 @@
+// The reports of the learner page printed from learners' personal files:
+// the learners of the grid (all of them or the focused one) in the report's
+// table, the digit pictures of the numbered register's card, and the photo
+// size check of the photo backs.
+#include "ModuleTest.h"
+
+#include "AdvGlowButton.h"
+#include "BuiltinReports.h"
+#include "Clock.h"
+#include "Exception.h"
+#include "FakeAccess.h"
+#include "ReportBridge.h"
+#include "ReportRun.h"
+#include "ModuleSql.h"
+#include "SqlText.h"
+#include "StatementRecorder.h"
+#include "cxTreeList.h"
+#include "report_frames/ReportsSectionStudents.h"
+#include "xpDataModuleUnit.h"
+#include "xpEducationMainFormUnit.h"
+#include "xpMemParamManagerUnit.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <memory>
+
+namespace {
+
+class PersonalFileReports : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        QFile fixture(QStringLiteral(QOVA_CENTRE_TEST_DATA "/personal/fixture.sql"));
+        ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+        const QString failed = db().errorOf(QStringLiteral("DELETE FROM options WHERE name = 'GOU_Name1';\n")
+                                            + QString::fromUtf8(fixture.readAll()));
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        SetAccessService(&m_access);
+        xp::setClock([] { return QDateTime(QDate(2026, 11, 11), QTime(10, 0)); });
+        setReportShower(&m_shower);
+    }
+    void TearDown() override
+    {
+        m_form.reset();
+        setReportShower(nullptr);
+        xp::setClock(nullptr);
+        SetAccessService(nullptr);
+        ModuleTest::TearDown();
+    }
+    // The report's own page, the grid of the learner page filled.
+    TxpLumeraMainForm &open(int Report)
+    {
+        m_form = std::make_unique<TxpLumeraMainForm>();
+        m_form->show();
+        TxpLumeraMainForm &f = *m_form;
+        f.AddReportListItem(BuiltinReportName(Report), QStringLiteral("Проба"), 0, 1000 + Report);
+        f.FillReportTree(QString());
+        for (QTreeWidgetItem *g = f.GridReports->topLevelItem(0); g; g = nullptr)
+            for (int j = 0; j < g->childCount(); ++j)
+                if (g->child(j)->text(0) == BuiltinReportName(Report))
+                    f.GridReports->setCurrentItem(g->child(j));
+        f.NextButton->click();
+        EXPECT_EQ(f.FReportNo, Report);
+        return f;
+    }
+    TReportSectionStudentsFrame &learners() { return *m_form->ReportSectionStudentsFrame; }
+    void loadGrid() { learners().btnUpdate->click(); }
+    void focus(const QString &Name)
+    {
+        TcxTreeList *grid = learners().Grid;
+        for (int i = 0; i < grid->GetRowsCount(); ++i)
+            if (grid->getItem(i)->getValue(learners().colStudentFIO->ItemIndex()).toString() == Name)
+                grid->SetFocusedNode(grid->getItem(i));
+        ASSERT_NE(grid->GetFocusedNode(), nullptr) << Name.toStdString();
+    }
+    static QString value(const QString &Sql) { return xp::sqlText(Sql); }
+
+    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    TReportShowRecorder m_shower;
+    std::unique_ptr<TxpLumeraMainForm> m_form;
+};
+
+QString pictureHash(char Digit)
+{
+    QFile f(QStringLiteral(":/postfont/PostFont_%1.png").arg(QLatin1Char(Digit)));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("no picture ") + QLatin1Char(Digit);
+    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
+}
+
+TEST_F(PersonalFileReports, TheNumberedCardDrawsTheFirstSixDigitsOfTheFocusedLearnersNumber)
+{
+    const struct
+    {
+        const char *Learner;
+        // The digits the six pictures show.
+        const char *Pictures;
+    } cases[] = {
+        // Separators are skipped.
+        {"Андреев Илья Петрович", "123456"},
+        // Fewer digits than pictures: the rest are noughts.
+        {"Гусев Артём Игоревич", "771200"},
+        // No number at all.
+        {"Волков Семён Олегович", "000000"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Learner);
+        TxpLumeraMainForm &f = open(72);
+        loadGrid();
+        focus(QString::fromUtf8(c.Learner));
+        m_shower.Calls.clear();
+        xp::testing::StatementRecorder sql;
+        f.PrintButton->click();
+        ASSERT_EQ(m_shower.Calls.size(), 1);
+        const QStringList sent = sql.texts();
+        ASSERT_GE(sent.size(), 5);
+        EXPECT_TRUE(sent[1].startsWith(QStringLiteral("DROP TABLE IF EXISTS tmpr_rpt_GR10_temp;")));
+        EXPECT_EQ(sent[2], QStringLiteral("SELECT Number from tmpr_rpt_GR10_temp"));
+        EXPECT_EQ(sent[3], QStringLiteral("DROP TABLE IF EXISTS tmp_PostFont; CREATE TEMPORARY TABLE tmp_PostFont(pic1 "
+                                          "bytea,pic2 bytea,pic3 bytea,pic4 bytea,pic5 bytea,pic6 bytea);"))
+            << "the recorder keeps the text without its trailing blank";
+        EXPECT_TRUE(sent[4].startsWith(QStringLiteral("insert into tmp_PostFont(pic1, pic2, pic3, pic4, pic5, pic6)")));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from tmpr_rpt_GR10_temp")), QStringLiteral("1"));
+        EXPECT_EQ(value(QStringLiteral("select count(*) from tmp_PostFont")), QStringLiteral("1"));
+        QStringList want, got;
+        for (int i = 0; i < 6; ++i) {
+            want << pictureHash(c.Pictures[i]);
+            got << value(QStringLiteral("select md5(pic%1) from tmp_PostFont").arg(i + 1));
+        }
+        EXPECT_EQ(got, want);
+    }
+}
+
+TEST_F(PersonalFileReports, ListsTakeEveryLearnerOfTheGridAndCardsOnlyTheFocusedOne)
+{
+    const struct
+    {
+        int Report;
+        const char *Learners;
+    } cases[] = {
+        {73, "Андреев,Волков,Гусев,Дёмин"},
+        {74, "Андреев,Волков,Гусев,Дёмин"},
+        {78, "Андреев,Волков,Гусев,Дёмин"},
+        {75, "Дёмин"},
+        {80, "Дёмин"},
+        {87, "Дёмин"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Report);
+        TxpLumeraMainForm &f = open(c.Report);
+        loadGrid();
+        focus(QStringLiteral("Дёмин Павел Андреевич"));
+        m_shower.Calls.clear();
+        f.PrintButton->click();
+        ASSERT_EQ(m_shower.Calls.size(), 1);
+        EXPECT_EQ(m_shower.Calls[0].Name, BuiltinReportName(c.Report));
+        EXPECT_EQ(value(QStringLiteral("select string_agg(lastname, ',' order by lastname) from tmpr_rpt_GR10_temp")),
+                  QString::fromUtf8(c.Learners));
+    }
+}
+
+TEST_F(PersonalFileReports, AnEmptyGridShowsNothing)
+{
+    for (int report : {73, 74, 78}) {
+        SCOPED_TRACE(report);
+        TxpLumeraMainForm &f = open(report);
+        m_shower.Calls.clear();
+        xp::testing::StatementRecorder sql;
+        f.PrintButton->click();
+        EXPECT_TRUE(m_shower.Calls.empty());
+        EXPECT_EQ(sql.texts().size(), 1) << "only the institution's name: " << sql.texts().join(u'\n').toStdString();
+        EXPECT_TRUE(m_dialogs.calls().empty());
+    }
+}
+
+TEST_F(PersonalFileReports, ThePhotoBacksAskForASizeFrom4To12AndAFocusedLearner)
+{
+    // Its page is the frame page; the dispatch reads the parameter page.
+    TxpLumeraMainForm &f = open(51);
+    const TReportPreparation *prepare = ReportPreparations().Find(83);
+    ASSERT_NE(prepare, nullptr);
+    auto *size = f.ParamControlAs<QLineEdit>(QStringLiteral("edtPhotoSize"));
+    ASSERT_NE(size, nullptr);
+    TxpMemParamManager variables, parameters;
+    for (const char *text : {"3", "13"}) {
+        SCOPED_TRACE(text);
+        const qsizetype before = m_dialogs.calls().size();
+        size->setText(QString::fromLatin1(text));
+        TReportRun run{variables, parameters, QString()};
+        xp::testing::StatementRecorder sql;
+        EXPECT_FALSE((*prepare)(f, run));
+        EXPECT_TRUE(sql.texts().isEmpty());
+        ASSERT_EQ(m_dialogs.calls().size(), before + 1);
+        EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QStringLiteral("Введите размер фотографии от 4 до 12"));
+    }
+    const qsizetype before = m_dialogs.calls().size();
+    TReportRun run{variables, parameters, QString()};
+    size->setText(QStringLiteral("шесть"));
+    EXPECT_THROW((*prepare)(f, run), std::exception) << "the conversion error goes to the error box";
+    // A good size without a learner: nothing, and no word.
+    size->setText(QStringLiteral("6"));
+    xp::testing::StatementRecorder sql;
+    EXPECT_FALSE((*prepare)(f, run));
+    EXPECT_TRUE(sql.texts().isEmpty());
+    EXPECT_EQ(m_dialogs.calls().size(), before);
+}
+
+} // namespace
