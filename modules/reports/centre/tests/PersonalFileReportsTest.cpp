@@ -7,11 +7,13 @@
 #include "AdvGlowButton.h"
 #include "BuiltinReports.h"
 #include "Clock.h"
+#include "DMReportUnit.h"
 #include "Exception.h"
 #include "FakeAccess.h"
 #include "ReportBridge.h"
 #include "ReportRun.h"
 #include "ModuleSql.h"
+#include "PreparedReport.h"
 #include "SqlText.h"
 #include "StatementRecorder.h"
 #include "cxTreeList.h"
@@ -84,18 +86,41 @@ protected:
         ASSERT_NE(grid->GetFocusedNode(), nullptr) << Name.toStdString();
     }
     static QString value(const QString &Sql) { return xp::sqlText(Sql); }
+    // The stored template prepared by the real bridge with the run's
+    // variables: the texts of its memos and its pictures, page after page.
+    void print(QStringList &Texts, QList<QByteArray> &Pictures)
+    {
+        ASSERT_EQ(m_shower.Calls.size(), 1);
+        const TReportShowRecorder::Call call = m_shower.Calls[0];
+        setReportShower(nullptr);
+        TxpMemParamManager params, text;
+        for (const auto &[k, v] : call.Params)
+            params.SetParam(k, v);
+        ASSERT_TRUE(ShowReportWithParam(call.Name, params, &text, 1)) << call.Name.toStdString();
+        setReportShower(&m_shower);
+        for (const xp::report::PreparedPage &page : DMReport()->frxReport.prepared().pages())
+            for (const xp::report::PreparedObject &o : page.objects) {
+                if (o.kind == xp::report::PreparedKind::Memo)
+                    Texts << o.text;
+                if (o.kind == xp::report::PreparedKind::Picture)
+                    Pictures << o.picture;
+            }
+    }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     TReportShowRecorder m_shower;
     std::unique_ptr<TxpLumeraMainForm> m_form;
 };
 
-QString pictureHash(char Digit)
+QByteArray picture(char Digit)
 {
     QFile f(QStringLiteral(":/postfont/PostFont_%1.png").arg(QLatin1Char(Digit)));
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("no picture ") + QLatin1Char(Digit);
-    return QString::fromLatin1(QCryptographicHash::hash(f.readAll(), QCryptographicHash::Md5).toHex());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("no picture");
+}
+
+QString pictureHash(char Digit)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(picture(Digit), QCryptographicHash::Md5).toHex());
 }
 
 TEST_F(PersonalFileReports, TheNumberedCardDrawsTheFirstSixDigitsOfTheFocusedLearnersNumber)
@@ -138,6 +163,42 @@ TEST_F(PersonalFileReports, TheNumberedCardDrawsTheFirstSixDigitsOfTheFocusedLea
             got << value(QStringLiteral("select md5(pic%1) from tmp_PostFont").arg(i + 1));
         }
         EXPECT_EQ(got, want);
+        // The card shows the six pictures and the learner.
+        QStringList texts;
+        QList<QByteArray> pictures;
+        print(texts, pictures);
+        QList<QByteArray> digits;
+        for (int i = 0; i < 6; ++i)
+            digits << picture(c.Pictures[i]);
+        EXPECT_EQ(pictures, digits);
+        EXPECT_TRUE(texts.contains(QStringLiteral("КАРТОЧКА ПОНОМЕРНОГО УЧЕТА")));
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Learner).section(u' ', 1, 1))) << texts.join(u'|').toStdString();
+    }
+}
+
+TEST_F(PersonalFileReports, TheListsPrintTheirLearners)
+{
+    const struct
+    {
+        int Report;
+        const char *Title;
+        const char *Row;
+    } cases[] = {
+        {73, "АЛФАВИТНЫЙ СПИСОК", "ГУСЕВ"},
+        {74, "СПИСКИ ПО ВЗВОДНО", "ДЁМИН Павел Андреевич"},
+        {78, "СПИСОК КУРСАНТОВ ПО КУРСАМ", "ВОЛКОВ Семён Олегович"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Report);
+        TxpLumeraMainForm &f = open(c.Report);
+        loadGrid();
+        m_shower.Calls.clear();
+        f.PrintButton->click();
+        QStringList texts;
+        QList<QByteArray> pictures;
+        print(texts, pictures);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Title))) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Row))) << texts.join(u'|').toStdString();
     }
 }
 
