@@ -181,3 +181,34 @@ BEGIN
   RETURN n;
 END
 $$;
+
+-- The results of the studies of learners (report 101), into tmp_report_101:
+-- per learner of p_ids (keys joined by ",") the latest grade of each
+-- discipline and term, with the term's school year; learners without grades
+-- keep one row without a discipline, so their card still prints.
+CREATE OR REPLACE FUNCTION xp_fill_report_101(p_ids text)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+  n integer;
+  ids integer[] := coalesce(string_to_array(nullif(btrim(coalesce(p_ids, '')), ''), ',')::integer[], '{}');
+BEGIN
+  DROP TABLE IF EXISTS tmp_report_101;
+  CREATE TEMPORARY TABLE tmp_report_101 AS
+  SELECT p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio, gn.name AS group_name,
+         sy.name AS school_year, tr.title AS term, cr.title AS discipline, g.grade
+    FROM people p
+    LEFT JOIN groupuser gu ON gu.mid = p.mid AND gu.cid = -1
+    LEFT JOIN groupname gn ON gn.gid = gu.gid
+    LEFT JOIN LATERAL (SELECT DISTINCT ON (tg.cid, tg.trmid) tg.cid, tg.trmid, tg.grade
+                         FROM term_grades tg
+                        WHERE tg.mid = p.mid AND coalesce(tg.grade, '') <> ''
+                        ORDER BY tg.cid, tg.trmid, tg.grade_date DESC, tg.id_term_grades DESC) g ON true
+    LEFT JOIN courses cr ON cr.cid = g.cid
+    LEFT JOIN terms tr ON tr.trmid = g.trmid
+    LEFT JOIN school_year sy ON sy.xp_key = tr.year
+   WHERE p.mid = ANY (ids);
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
+END
+$$;

@@ -230,6 +230,26 @@ TEST_F(PersonalFileReports, ListsTakeEveryLearnerOfTheGridAndCardsOnlyTheFocused
     }
 }
 
+TEST_F(PersonalFileReports, StudyResultsOfTheFocusedLearnerWithTheLatestGrade)
+{
+    TxpLumeraMainForm &f = open(101);
+    loadGrid();
+    focus(QStringLiteral("Дёмин Павел Андреевич"));
+    m_shower.Calls.clear();
+    xp::testing::StatementRecorder sql;
+    f.PrintButton->click();
+    EXPECT_EQ(sql.texts().value(1), QStringLiteral("SELECT xp_fill_report_101('52204')"));
+    EXPECT_EQ(value(QStringLiteral("select fio || '|' || group_name || '|' || school_year || '|' || term || '|' || "
+                                   "discipline || '|' || grade from tmp_report_101")),
+              QStringLiteral("Дёмин Павел Андреевич|121|2026/2027|1 семестр|Основы построения систем связи|4"));
+    QStringList texts;
+    QList<QByteArray> pictures;
+    print(texts, pictures);
+    EXPECT_TRUE(texts.contains(QStringLiteral("ИТОГИ УЧЕБЫ")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Дёмин Павел Андреевич, группа 121"))) << texts.join(u'|').toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Основы построения систем связи")));
+}
+
 TEST_F(PersonalFileReports, AnEmptyGridShowsNothing)
 {
     for (int report : {73, 74, 78}) {

@@ -51,3 +51,7 @@ INSERT INTO groupuser_transfer (xp_key, mid, cid, xp_status, xp_date, group_from
   (52405, 52203, -1, 7, '2024-08-01', 0, 52062, '211', NULL, '№ 140 от 01.08.2024');
 INSERT INTO group_history (ghid, gid, school_year, name, year) VALUES
   (52131, 52061, 52121, '111', 1), (52132, 52062, 52121, '211', 2), (52133, 52063, 52121, '121', 1);
+INSERT INTO courses (cid, title) VALUES (52141, 'Основы построения систем связи');
+INSERT INTO terms (trmid, title, term_begin, term_end, year) VALUES (52151, '1 семестр', '01.09.2026', '31.01.2027', 52121);
+INSERT INTO term_grades (mid, cid, trmid, grade, grade_date) VALUES
+  (52204, 52141, 52151, '3', '2026-10-20'), (52204, 52141, 52151, '4', '2026-11-02');
