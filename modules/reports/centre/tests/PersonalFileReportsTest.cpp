@@ -230,6 +230,40 @@ TEST_F(PersonalFileReports, ListsTakeEveryLearnerOfTheGridAndCardsOnlyTheFocused
     }
 }
 
+TEST_F(PersonalFileReports, TheCardsPrintTheFocusedLearnersFile)
+{
+    const struct
+    {
+        int Report;
+        const char *Title;
+        const char *Field;
+    } cases[] = {
+        {75, "ИНДИВИДУАЛЬНАЯ КАРТА", "г. Тверь"},
+        {76, "КОНТРАКТ", "Т-123 456"},
+        {79, "ЛИСТ БЕСЕДЫ", "Представляется к увольнению в запас"},
+        {80, "УЧЕТНО-ПОСЛУЖНАЯ КАРТА", "Андреев Пётр Ильич"},
+        {82, "ПОСЛУЖНАЯ КАРТА", "среднее общее"},
+        {84, "ЛИЧНАЯ КАРТОЧКА", "Т-123 456"},
+        {85, "ПРЕДПИСАНИЕ", "рядовой АНДРЕЕВ Илья Петрович"},
+        {87, "ВЫПИСКА", "111"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Report);
+        TxpLumeraMainForm &f = open(c.Report);
+        if (c.Report == 79)
+            learners().Edits79[0]->setText(QStringLiteral("увольнению в запас"));
+        loadGrid();
+        focus(QStringLiteral("Андреев Илья Петрович"));
+        m_shower.Calls.clear();
+        f.PrintButton->click();
+        QStringList texts;
+        QList<QByteArray> pictures;
+        print(texts, pictures);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Title))) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Field))) << texts.join(u'|').toStdString();
+    }
+}
+
 TEST_F(PersonalFileReports, StudyResultsOfTheFocusedLearnerWithTheLatestGrade)
 {
     TxpLumeraMainForm &f = open(101);
