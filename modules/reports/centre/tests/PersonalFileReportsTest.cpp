@@ -18,6 +18,7 @@
 #include "StatementRecorder.h"
 #include "cxTreeList.h"
 #include "report_frames/ReportsSectionStudents.h"
+#include "report_frames/rptSignaturesFrameUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEducationMainFormUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -282,6 +283,63 @@ TEST_F(PersonalFileReports, StudyResultsOfTheFocusedLearnerWithTheLatestGrade)
     EXPECT_TRUE(texts.contains(QStringLiteral("ИТОГИ УЧЕБЫ")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Дёмин Павел Андреевич, группа 121"))) << texts.join(u'|').toStdString();
     EXPECT_TRUE(texts.contains(QStringLiteral("Основы построения систем связи")));
+}
+
+TEST_F(PersonalFileReports, TheExtractsRunThePagesTableStatementAndPrintItsRows)
+{
+    // The page's statements make these tables with these columns.
+    const QString learners = QStringLiteral(
+        "SELECT p.LastName, p.FirstName, p.patronymic, gn.name%1 FROM people p JOIN groupuser gu ON gu.mid = p.mid AND "
+        "gu.cid = -1 JOIN groupname gn ON gn.gid = gu.gid WHERE p.mid = 52204;");
+    const struct
+    {
+        int Report;
+        const char *Table;
+        const char *Columns;
+        const char *Title;
+        const char *Row;
+    } cases[] = {
+        {77, "tmpr_rpt_GR10_temp", "", "ДОПОЛНЕНИЕ К КОНТРАКТУ", "121"},
+        {81, "tmpr_rpt_GR10_temp", "", "ПОСЛУЖНЫЕ СПИСКИ", "ДЁМИН Павел Андреевич"},
+        {86, "tmpr_rpt_GR12_temp", ", 'Зачислен на первый курс' AS xp_status", "из приказа о зачислении",
+         "Зачислен на первый курс"},
+        {88, "tmpr_rpt_GR16_temp", ", 'Выпуск' AS xp_status, 'Южный военный округ' AS milcname", "из приказа о выпуске",
+         "Южный военный округ"},
+        {89, "tmpr_rpt_GR12_temp", ", 'Отчислен по собственному желанию' AS xp_status", "об исключении из списков",
+         "ДЁМИН Павел Андреевич"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Report);
+        TxpLumeraMainForm &f = open(c.Report);
+        const TReportPreparation *prepare = ReportPreparations().Find(c.Report);
+        ASSERT_NE(prepare, nullptr);
+        // What the run sets before a preparation.
+        TxpMemParamManager variables, parameters;
+        variables.SetParam(QStringLiteral("GOU_Name"), QStringLiteral("Военный институт связи"));
+        variables.SetParam(QStringLiteral("PrepodName"), QStringLiteral("Константинопольский А. В."));
+        f.SignaturesFrame->ClearReportVariables(variables);
+        const QString table = QString::fromLatin1(c.Table);
+        TReportRun run{variables, parameters,
+                       QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TEMPORARY TABLE %1 AS ").arg(table)
+                           + learners.arg(QString::fromUtf8(c.Columns))};
+        {
+            xp::testing::StatementRecorder sql;
+            EXPECT_TRUE((*prepare)(f, run));
+            EXPECT_EQ(sql.texts(), QStringList{run.ListStatement});
+        }
+        m_shower.Calls.clear();
+        ShowReportWithParam(BuiltinReportName(c.Report), variables, &parameters, 0);
+        QStringList texts;
+        QList<QByteArray> pictures;
+        print(texts, pictures);
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Title))) << texts.join(u'|').toStdString();
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Row))) << texts.join(u'|').toStdString();
+        // Without a statement of the page nothing runs.
+        TReportRun none{variables, parameters, QString()};
+        xp::testing::StatementRecorder sql;
+        EXPECT_TRUE((*prepare)(f, none));
+        EXPECT_TRUE(sql.texts().isEmpty());
+    }
 }
 
 TEST_F(PersonalFileReports, AnEmptyGridShowsNothing)
