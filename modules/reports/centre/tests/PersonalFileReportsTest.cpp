@@ -87,6 +87,14 @@ protected:
         ASSERT_NE(grid->GetFocusedNode(), nullptr) << Name.toStdString();
     }
     static QString value(const QString &Sql) { return xp::sqlText(Sql); }
+    void expectPrinted(const QStringList &Wanted)
+    {
+        QStringList texts;
+        QList<QByteArray> pictures;
+        print(texts, pictures);
+        for (const QString &w : Wanted)
+            EXPECT_TRUE(texts.contains(w)) << w.toStdString() << " not in " << texts.join(u'|').toStdString();
+    }
     // The stored template prepared by the real bridge with the run's
     // variables: the texts of its memos and its pictures, page after page.
     void print(QStringList &Texts, QList<QByteArray> &Pictures)
@@ -195,11 +203,7 @@ TEST_F(PersonalFileReports, TheListsPrintTheirLearners)
         loadGrid();
         m_shower.Calls.clear();
         f.PrintButton->click();
-        QStringList texts;
-        QList<QByteArray> pictures;
-        print(texts, pictures);
-        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Title))) << texts.join(u'|').toStdString();
-        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Row))) << texts.join(u'|').toStdString();
+        expectPrinted({QString::fromUtf8(c.Title), QString::fromUtf8(c.Row)});
     }
 }
 
@@ -257,11 +261,7 @@ TEST_F(PersonalFileReports, TheCardsPrintTheFocusedLearnersFile)
         focus(QStringLiteral("Андреев Илья Петрович"));
         m_shower.Calls.clear();
         f.PrintButton->click();
-        QStringList texts;
-        QList<QByteArray> pictures;
-        print(texts, pictures);
-        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Title))) << texts.join(u'|').toStdString();
-        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Field))) << texts.join(u'|').toStdString();
+        expectPrinted({QString::fromUtf8(c.Title), QString::fromUtf8(c.Field)});
     }
 }
 
@@ -277,12 +277,8 @@ TEST_F(PersonalFileReports, StudyResultsOfTheFocusedLearnerWithTheLatestGrade)
     EXPECT_EQ(value(QStringLiteral("select fio || '|' || group_name || '|' || school_year || '|' || term || '|' || "
                                    "discipline || '|' || grade from tmp_report_101")),
               QStringLiteral("Дёмин Павел Андреевич|121|2026/2027|1 семестр|Основы построения систем связи|4"));
-    QStringList texts;
-    QList<QByteArray> pictures;
-    print(texts, pictures);
-    EXPECT_TRUE(texts.contains(QStringLiteral("ИТОГИ УЧЕБЫ")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Дёмин Павел Андреевич, группа 121"))) << texts.join(u'|').toStdString();
-    EXPECT_TRUE(texts.contains(QStringLiteral("Основы построения систем связи")));
+    expectPrinted({QStringLiteral("ИТОГИ УЧЕБЫ"), QStringLiteral("Дёмин Павел Андреевич, группа 121"),
+                   QStringLiteral("Основы построения систем связи")});
 }
 
 TEST_F(PersonalFileReports, TheExtractsRunThePagesTableStatementAndPrintItsRows)
@@ -329,11 +325,7 @@ TEST_F(PersonalFileReports, TheExtractsRunThePagesTableStatementAndPrintItsRows)
         }
         m_shower.Calls.clear();
         ShowReportWithParam(BuiltinReportName(c.Report), variables, &parameters, 0);
-        QStringList texts;
-        QList<QByteArray> pictures;
-        print(texts, pictures);
-        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Title))) << texts.join(u'|').toStdString();
-        EXPECT_TRUE(texts.contains(QString::fromUtf8(c.Row))) << texts.join(u'|').toStdString();
+        expectPrinted({QString::fromUtf8(c.Title), QString::fromUtf8(c.Row)});
         // Without a statement of the page nothing runs.
         TReportRun none{variables, parameters, QString()};
         xp::testing::StatementRecorder sql;
