@@ -40,6 +40,7 @@ const TReportPreparations &ReportPreparations()
         // The staffing map of the whole structure, as the organisation tree prints it.
         t.ByReport[32] = [](TxpLumeraMainForm &, TReportRun &) { FillWholeStructureReportTable(); return true; };
         AddAttendancePreparations(t);
+        AddPersonalFilePreparations(t);
         return t;
     }();
     return table;

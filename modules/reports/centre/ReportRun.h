@@ -49,6 +49,7 @@ void AddStaffPreparations(TReportPreparations &Table);
 void AddProgressPreparations(TReportPreparations &Table);
 void AddSessionPreparations(TReportPreparations &Table);
 void AddAttendancePreparations(TReportPreparations &Table);
+void AddPersonalFilePreparations(TReportPreparations &Table);
 
 // Small helpers the preparations share.
 namespace report_prep {
