@@ -25,6 +25,8 @@
 #include <QLineEdit>
 
 namespace {
+// Named too: the build puts several families' units into one translation unit.
+namespace personal {
 
 using Form = TxpLumeraMainForm;
 
@@ -268,10 +270,12 @@ bool prepare124(Form &F, TReportRun &)
     return true;
 }
 
+} // namespace personal
 } // namespace
 
 void AddPersonalFilePreparations(TReportPreparations &Table)
 {
+    using namespace personal;
     auto &t = Table.ByReport;
     t[19] = prepare19;
     t[31] = prepare31;
