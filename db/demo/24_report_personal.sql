@@ -51,3 +51,11 @@ INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (52501, 'Ерм
 INSERT INTO xp_personal_file (xp_pf_id, mid, perstype, "MilitaryRank", "Position", birthday) VALUES
   (52501, 52501, 'Военный', (SELECT id_mil_rank FROM military_rank WHERE title = 'полковник' ORDER BY id_mil_rank LIMIT 1),
    52401, '1971-09-04');
+
+-- The honour board names its people by rank and full name: the cadets'
+-- entries follow the ranks given above.
+UPDATE posts3 h SET name = concat_ws(' ', mr.title, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0))
+  FROM people p
+  JOIN xp_personal_file pf ON pf.mid = p.mid
+  JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank"
+ WHERE h.cid = -100 AND h.is_student AND h.mid_about = p.mid;
