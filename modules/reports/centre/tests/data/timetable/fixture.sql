@@ -28,6 +28,7 @@ INSERT INTO periods (lid, name, short_name, s_year_id, starttime, stoptime, stat
   (54041, '1 пара', '1', 54100, 540, 630, 1), (54042, '2 пара', '2', 54100, 640, 730, 1),
   (54043, 'Самоподготовка', 'СП', 54100, 1080, 1260, 0),
   (54044, '1 пара', '1', 54101, 540, 630, 1);
+INSERT INTO educationyears (eyid, name, "number", archive) VALUES (54091, '2 курс', 2, false), (54092, '3 курс', 3, false);
 INSERT INTO StudyYears (syid, number, name, school_year) VALUES (54301, '2025', 'Набор 2025 года', 54100);
 INSERT INTO militaryprofession (mpid, shortname, name) VALUES (54311, 'РС', 'Радиосвязь');
 INSERT INTO l_cath_milprof (l_cath_milprof, f_cathedras, f_militaryprofession, status) VALUES (54312, 54011, 54311, 2);
