@@ -41,6 +41,7 @@ const TReportPreparations &ReportPreparations()
         t.ByReport[32] = [](TxpLumeraMainForm &, TReportRun &) { FillWholeStructureReportTable(); return true; };
         AddAttendancePreparations(t);
         AddPersonalFilePreparations(t);
+        AddTimetablePreparations(t);
         return t;
     }();
     return table;

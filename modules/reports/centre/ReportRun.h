@@ -50,6 +50,7 @@ void AddProgressPreparations(TReportPreparations &Table);
 void AddSessionPreparations(TReportPreparations &Table);
 void AddAttendancePreparations(TReportPreparations &Table);
 void AddPersonalFilePreparations(TReportPreparations &Table);
+void AddTimetablePreparations(TReportPreparations &Table);
 
 // Small helpers the preparations share.
 namespace report_prep {
