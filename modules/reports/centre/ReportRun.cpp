@@ -33,6 +33,7 @@ const TReportPreparations &ReportPreparations()
         TReportPreparations t;
         // Each family of reports adds its entries here.
         t.ByReport[111] = PrepareInstitutionSummary;
+        AddAdmissionPreparations(t);
         return t;
     }();
     return table;

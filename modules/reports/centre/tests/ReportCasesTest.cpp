@@ -269,7 +269,11 @@ protected:
     QString apply(const QJsonObject &C)
     {
         const QString name = C.value(u"name").toString();
-        QWidget *w = m_form->findChild<QWidget *>(name);
+        // The parameter page's control first: the learner-filter page has
+        // controls of the same names (edtGroup ...).
+        QWidget *w = m_form->ParamControl(name);
+        if (!w)
+            w = m_form->findChild<QWidget *>(name);
         if (!w)
             return QStringLiteral("no control named ") + name;
         if (C.contains(u"date")) {
@@ -348,6 +352,8 @@ protected:
                 }
             }
             combo->setCurrentIndex(index);
+            // A user's choice: the page runs its change handlers on it.
+            emit combo->activated(index);
         } else if (C.contains(u"text")) {
             const QString text = C.value(u"text").toString();
             if (auto *e = qobject_cast<QLineEdit *>(w)) {
