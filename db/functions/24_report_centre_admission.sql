@@ -165,16 +165,19 @@ END
 $$;
 
 -- The change of the number of learners of an admission year (report 114) per
--- military speciality: applicants, refused, admitted and admitted within the
--- current school year (p_begin, p_end; '' when there is none: no narrowing).
+-- military speciality: applicants, refused, admitted, of them admitted before
+-- the current school year began and within it (p_begin, p_end as the client reads them, 'dd.mm.yyyy'
+-- or 'yyyy-mm-dd'; '' when there is none: no narrowing).
 -- p_milprof and p_level narrow to a speciality and a programme level, 0 for all.
 CREATE OR REPLACE FUNCTION xp_fill_report_114(p_year integer, p_milprof integer, p_level integer, p_begin text,
                                               p_end text)
 RETURNS integer LANGUAGE plpgsql AS
 $$
 DECLARE
-  b date := CASE WHEN COALESCE(p_begin, '') = '' THEN NULL ELSE p_begin::date END;
-  e date := CASE WHEN COALESCE(p_end, '') = '' THEN NULL ELSE p_end::date END;
+  b date := CASE WHEN COALESCE(p_begin, '') = '' THEN NULL
+                 WHEN p_begin ~ '^\d{2}\.\d{2}\.\d{4}$' THEN to_date(p_begin, 'DD.MM.YYYY') ELSE p_begin::date END;
+  e date := CASE WHEN COALESCE(p_end, '') = '' THEN NULL
+                 WHEN p_end ~ '^\d{2}\.\d{2}\.\d{4}$' THEN to_date(p_end, 'DD.MM.YYYY') ELSE p_end::date END;
   n integer;
 BEGIN
   DROP TABLE IF EXISTS tmp_report_114;
@@ -183,8 +186,9 @@ BEGIN
          count(*)::integer AS applicants,
          count(*) FILTER (WHERE a.causefailureid > 0)::integer AS refused,
          count(*) FILTER (WHERE a.isstudent <> 0)::integer AS admitted,
-         count(*) FILTER (WHERE a.isstudent <> 0 AND (b IS NULL OR a.date::date >= b)
-                            AND (e IS NULL OR a.date::date <= e))::integer AS admitted_in_year
+         count(*) FILTER (WHERE a.isstudent <> 0 AND (b IS NULL OR a.date::date < b))::integer AS admitted_before,
+         count(*) FILTER (WHERE a.isstudent <> 0 AND a.date::date >= b AND (e IS NULL OR a.date::date <= e))::integer
+           AS admitted_in_year
     FROM xp_applicant a
     LEFT JOIN militaryprofession m ON m.mpid = a."MilitaryProfession"
    WHERE a.studyyear = p_year

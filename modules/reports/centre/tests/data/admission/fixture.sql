@@ -23,7 +23,8 @@ INSERT INTO xp_subjects (idsubject, subject, archive, militarydistrict) VALUES (
 INSERT INTO militarycommissariat (mcid, name, region) VALUES (51101, 'Военный комиссариат Московской области', 51091);
 INSERT INTO xp_clients (idclient, name, is_commisariat) VALUES
   (51111, 'Отдел военного комиссариата по г. Подольску', true);
-INSERT INTO receiveplan (planid, yearid, militaryprofession, edudirection, amount) VALUES (51121, 51011, 51061, 51051, 10);
+INSERT INTO receiveplan (planid, yearid, date_start, date_finish, militaryprofession, edudirection, amount) VALUES
+  (51121, 51011, '2026-06-01', '2026-08-31', 51061, 51051, 10);
 INSERT INTO options (name, value) VALUES
   ('GOU_Name1', convert_to('Военного института связи', 'UTF8')),
   ('address', convert_to('194064, г. Санкт-Петербург, Тихорецкий пр., д. 3', 'UTF8')),
