@@ -57,26 +57,26 @@ BEGIN
 END
 $$;
 
--- The qualification plans of a unit for a calendar year, into the temporary
--- table tmptable92 (one row): qualify_plan lists the staff of the unit (the
--- structure id in tmp_struct.did) with a qualification-improvement course
+-- The qualification plans of units for a calendar year, into the temporary
+-- table tmptable92 (one row): qualify_plan lists the staff of the units (the
+-- structure ids in tmp_struct.did) with a qualification-improvement course
 -- (xp_teacher_edu.inctraining) that begins or ends in the year,
 -- retraining_plan those with a professional-retraining course
 -- (profretraining); names as "Фамилия И.О." joined by ", ", null when there
--- is none. Unit 0, or no tmp_struct, gives a row of nulls.
+-- is none. No unit but 0, or no tmp_struct, gives a row of nulls.
 CREATE OR REPLACE FUNCTION xp_fill_report_92(plan_year integer)
 RETURNS integer LANGUAGE plpgsql AS
 $$
 DECLARE
-  unit integer := 0;
+  units integer[] := '{}';
 BEGIN
   IF to_regclass('pg_temp.tmp_struct') IS NOT NULL THEN
-    EXECUTE 'SELECT coalesce(min(did), 0) FROM tmp_struct' INTO unit;
+    EXECUTE 'SELECT coalesce(array_agg(did) FILTER (WHERE did <> 0), ''{}'') FROM tmp_struct' INTO units;
   END IF;
   DROP TABLE IF EXISTS tmptable92;
   CREATE TEMPORARY TABLE tmptable92 (qualify_plan text, retraining_plan text);
   EXECUTE
-    'WITH staff AS (SELECT DISTINCT s.mid FROM vw_staff s WHERE $1 <> 0 AND s.depid = $1), '
+    'WITH staff AS (SELECT DISTINCT s.mid FROM vw_staff s WHERE s.depid = ANY ($1)), '
     '     courses AS (SELECT e.mid, e.inctraining, e.profretraining FROM xp_teacher_edu e '
     '                  WHERE e.mid IN (SELECT mid FROM staff) '
     '                    AND $2 IN (extract(year FROM e.dateedubegin), extract(year FROM e.dateedu))) '
@@ -85,7 +85,7 @@ BEGIN
     '          FROM courses c WHERE coalesce(c.inctraining, 0) <> 0) n), '
     '       (SELECT string_agg(n.fio, '', '' ORDER BY n.fio) FROM (SELECT DISTINCT xp_f_get_mid_fio(c.mid, 1) AS fio '
     '          FROM courses c WHERE coalesce(c.profretraining, 0) <> 0) n)'
-    USING unit, plan_year;
+    USING units, plan_year;
   RETURN 1;
 END
 $$;

@@ -15,7 +15,8 @@ $$;
 -- temporary table tmp_report_160: one row per member of the groups (p_gids)
 -- and discipline whose latest attempt in a closed journal of a term of the
 -- year (or of its parts) is an absence or a negative grade. p_faculty and
--- p_course (the course + 1) narrow the groups, 0 for all.
+-- p_course (the course as the group's history holds it) narrow the groups,
+-- 0 for all; no group listed means every group.
 CREATE OR REPLACE FUNCTION xp_fill_report_160(p_year integer, p_faculty integer, p_course integer, p_gids integer[])
 RETURNS integer LANGUAGE plpgsql AS
 $$
@@ -40,9 +41,9 @@ BEGIN
                                                  WHERE v2.value = tg.grade
                                                     OR coalesce(v2.value, '') <> '' AND position(v2.value IN tg.grade) > 0
                                                  ORDER BY (v2.value = tg.grade) DESC, v2.valid LIMIT 1)
-   WHERE g.gid = ANY (p_gids)
+   WHERE (cardinality(p_gids) = 0 OR g.gid = ANY (p_gids))
      AND (p_faculty = 0 OR f.idfaculty = p_faculty)
-     AND (p_course = 0 OR coalesce(gh.year, g.year) + 1 = p_course)
+     AND (p_course = 0 OR coalesce(gh.year, g.year) = p_course)
      AND (v.absent_sign <> 0 OR NOT coalesce(v.positive_grade, false) AND v.isgrade <> 0)
      AND coalesce(s.retake, 0) = (SELECT max(coalesce(s2.retake, 0)) FROM term_grades tg2
                                     JOIN journalcertification jc2 ON jc2.jcid = tg2.jcid AND jc2.closed <> 0

@@ -7,14 +7,15 @@
 -- allow_plans: the unit is offered in the lists of individual plans,
 -- allow_umk in those of the methodical room; fictive (cathedras only) keeps
 -- the unit out of the institution's structure; status the unit's state as
--- text (a working one starts with 'Д').
+-- text (a working one starts with 'Д'; an active division reads like an
+-- active faculty, as the lists of working units compare the text).
 CREATE OR REPLACE VIEW vw_divisions AS
   SELECT sd.sdid | 268435456 AS id, 0 AS kind, coalesce(sd.f_owner, 0) AS owner_dep,
          sd.code, sd.divisionname AS name, sd.shortname,
          coalesce(l.levelname, 'Подразделение')::character varying AS type_name,
          coalesce(sd.status, 0) = 0 AS active, sd.tfoid, sd.allow_plans,
          false AS fictive, sd.allow_umk,
-         CASE WHEN coalesce(sd.status, 0) = 0 THEN 'Действующее' ELSE 'Расформированное' END::character varying AS status
+         CASE WHEN coalesce(sd.status, 0) = 0 THEN 'Действующий' ELSE 'Расформированное' END::character varying AS status
     FROM struct_divisions sd
     LEFT JOIN struct_divisions_levels l ON l.sdlid = sd.sdlid
   UNION ALL

@@ -7,6 +7,9 @@
 #include "Format.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
+#include "cxTreeList.h"
+#include "Field.h"
+#include "qdm_data_components.h"
 #include "messagesGUIunit.h"
 #include "xpDataModuleUnit.h"
 #include "cxeditors.h"
@@ -565,4 +568,47 @@ void TxpLumeraMainForm::edtDatePropertiesEditValueChanged()
     }
     if (BuiltinReportHas(r, 20) || BuiltinReportHas(r, 21))
         RunChangeHandler(ParamCombo("edtCathedra"));
+}
+
+void TxpLumeraMainForm::FillCurriculumTree()
+{
+    auto *tree = ParamControlAs<TcxTreeList>(QStringLiteral("Curriculum_cxTreeList"));
+    tree->Clear();
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        xp::format(QStringLiteral("SELECT c.idcurriculum, m.shortname AS VS, q.d_num AS KT, e.dir_reg_num AS FGOS, c.cname AS UP "
+                                  "FROM qualif_demands q JOIN militaryprofession m ON m.mpid = q.mpid JOIN curriculum c ON "
+                                  "c.q_demand_id = q.q_demand_id JOIN edu_direction e ON e.edu_direct_id = m.edu_direct_id "
+                                  "WHERE m.mpid = %d ORDER BY c.cname"),
+                   {ParamKey("MilProf_cxComboBox", 0)}));
+    for (q->First(); !q->Eof(); q->Next()) {
+        TcxTreeListNode *n = tree->Add();
+        n->setValue(UP_id_Column->ItemIndex(), q->FieldByName(u"idcurriculum")->AsString());
+        n->setValue(MilProf_Column->ItemIndex(), q->FieldByName(u"VS")->AsString());
+        n->setValue(KT_Column->ItemIndex(), q->FieldByName(u"KT")->AsString());
+        n->setValue(FGOS_Column->ItemIndex(), q->FieldByName(u"FGOS")->AsString());
+        n->setValue(UP_Column->ItemIndex(), q->FieldByName(u"UP")->AsString());
+    }
+    tree->UpdateView();
+    if (FReportNo == 132)
+        FillSpecialityGroups(false);
+}
+
+void TxpLumeraMainForm::MilProf_cxComboBoxPropertiesChange()
+{
+    if (ParamCombo("MilProf_cxComboBox")->isHidden())
+        return;
+    if (FReportNo == 150)
+        FillGroupsByTerms(true);
+    else
+        FillCurriculumTree();
+}
+
+void TxpLumeraMainForm::rbMilitarySpecialClick()
+{
+    cbTrainingDirectionPropertiesChange();
+}
+
+void TxpLumeraMainForm::rbTrainingDirectionClick()
+{
+    cbTrainingDirectionPropertiesChange();
 }

@@ -344,3 +344,36 @@ void TxpLumeraMainForm::FillLessonDivisions()
         dataModule().FillComboFromSQL(division, LessonDivisionsQuery(), false, false);
     }
 }
+
+void TxpLumeraMainForm::cbDivisionPropertiesEditValueChanged()
+{
+    const int r = FReportNo;
+    QComboBox *division = ParamCombo("cbDivision");
+    if (division->isHidden())
+        return;
+    if (r == 152) {
+        FillLectorsOfDivision();
+        return;
+    }
+    if (r != 46 && r != 90 && r != 92)
+        return;
+    // The rooms of the division: the name, with the short name before it unless the name begins with it.
+    if (r == 46)
+        FillComboAndSelectFirst(ParamCombo("Room_cxComboBox"),
+                                xp::format(QStringLiteral("SELECT r.rid,  case strpos(r.name, r.short_name) when 1 then R.Name "
+                                                          "else concat_ws(' ',r.short_name,r.name) end as name FROM rooms r "
+                                                          "WHERE r.div_id=%d ORDER BY 2 "),
+                                           {GetSelectedKey(division, 0)}),
+                                true);
+    else if (r == 92)
+        FillComboAndSelectFirst(ParamCombo("Room_cxComboBox"),
+                                xp::format(QStringLiteral("SELECT r.rid,  case strpos(r.name, r.short_name) when 1 then R.Name "
+                                                          "else concat_ws(' ',r.short_name,r.name) end as name FROM rooms r "
+                                                          "WHERE r.div_id=%0:d or %0:d = 0 ORDER BY 2 "),
+                                           {GetSelectedKey(division, 0)}),
+                                true);
+    RefreshDependentCombo(division, ParamCombo("Building_cxComboBox"),
+                          QStringLiteral(" SELECT        tfoid,        full_title  FROM        training_facilites_objects  "
+                                         "WHERE        1 = 1        %s  ORDER BY        full_title "),
+                          QStringLiteral(" AND faculty "), BuiltinReportHas(r, 55), false);
+}

@@ -33,6 +33,9 @@ const TReportPreparations &ReportPreparations()
         TReportPreparations t;
         // Each family of reports adds its entries here.
         t.ByReport[111] = PrepareInstitutionSummary;
+        AddStaffPreparations(t);
+        AddProgressPreparations(t);
+        AddSessionPreparations(t);
         AddAdmissionPreparations(t);
         return t;
     }();

@@ -44,6 +44,9 @@ struct TReportPreparations
 
 // The program's table: each report family adds its own entries here.
 const TReportPreparations &ReportPreparations();
+void AddStaffPreparations(TReportPreparations &Table);
+void AddProgressPreparations(TReportPreparations &Table);
+void AddSessionPreparations(TReportPreparations &Table);
 void AddAdmissionPreparations(TReportPreparations &Table);
 
 // Shown instead of a report when its page is the frame page but no frame is

@@ -403,6 +403,7 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
         {"StdAppCategory_cxComboBox", {"Кандидат", "Курсант", "Слушатель", "Адъюнкт", "Докторант"}},
         {"StdLecCategory_cxComboBox", {"Все", "Курсанты", "Преподаватели"}},
         {"edtPrintFormat", {"A4", "A3"}},
+        {"edtTypeIntelligence", {"Журнальный лист успеваемости", "Рейтинг успеваемости", "Расшифровка рейтинга успеваемости"}},
     };
     for (const auto &[name, texts] : fixed) {
         QComboBox *c = ParamControlAs<QComboBox>(QString::fromLatin1(name));
@@ -425,6 +426,34 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     OrganizationStructureGrid->setColumnCount(2);
     OrganizationStructureGrid->setHeaderHidden(true);
     OrganizationStructureGrid->setVisible(false);
+    // The curricula of a speciality and the candidates with their check marks: columns by name.
+    const auto makeColumns = [](TcxTreeList *Tree, std::initializer_list<std::tuple<const char *, const char *, bool>> Columns) {
+        TcxTreeListBand *band = Tree->Bands().Add();
+        for (const auto &[name, caption, check] : Columns) {
+            TcxTreeListColumn *c = Tree->CreateColumn(band);
+            c->setName(QString::fromLatin1(name));
+            c->Caption()->setText(QString::fromUtf8(caption));
+            c->DataBinding()->setValueType(check ? QStringLiteral("Boolean") : QStringLiteral("String"));
+            if (check)
+                c->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
+            c->setVisible(*caption != 0 || check);
+        }
+    };
+    auto *curricula = ParamControlAs<TcxTreeList>(QStringLiteral("Curriculum_cxTreeList"));
+    makeColumns(curricula, {{"UP_id_Column", "", false},
+                            {"MilProf_Column", "ВС", false},
+                            {"KT_Column", "КТ", false},
+                            {"FGOS_Column", "ФГОС", false},
+                            {"UP_Column", "УП", false}});
+    curricula->setOnLoaded([this](QObject *) { Curriculum_cxTreeListLoaded(); });
+    curricula->loaded();
+    auto *candidates = ParamControlAs<TcxTreeList>(QStringLiteral("Candidats_cxTreeList"));
+    makeColumns(candidates, {{"Candidats_Id_column", "", false},
+                             {"Candidat_Check", "", true},
+                             {"Candidats_FIO_column", "ФИО", false},
+                             {"Candidats_military_column", "ВК", false}});
+    candidates->setOnLoaded([this](QObject *) { Candidats_cxTreeListLoaded(); });
+    candidates->loaded();
     // The check combos' own rules.
     auto *lectors = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbLectors"));
     lectors->setOnItemChange([this](QObject *, int Index) {
@@ -460,8 +489,8 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     });
     auto *arrive = ParamControlAs<QLineEdit>(QStringLiteral("TimeArrive"));
     connect(arrive, &QLineEdit::textEdited, this, [this, arrive] { TimeArriveChange(arrive); });
-    const std::pair<const char *, int> allTexts[] = {{"cbEducationYear", 8}, {"cbFaculty", 19}, {"cxChEdtGroups", 27},
-                                                     {"ccbCurriculum", -1},  {"edtMultiEducationLevel", -1}};
+    const std::pair<const char *, int> allTexts[] = {
+        {"cbEducationYear", 8}, {"cbFaculty", 19}, {"ccbCurriculum", -1}, {"edtMultiEducationLevel", -1}};
     for (const auto &[name, element] : allTexts) {
         auto *c = ParamControlAs<TcxCheckComboBox>(QString::fromLatin1(name));
         const int e = element;
@@ -470,6 +499,14 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
                   [this, c, e] { CheckComboAllText(c, e < 0 || BuiltinReportHas(FReportNo, e)); });
         });
     }
+    // The groups read "Все" while none is ticked: on a change for 122 and 142, on close-up by element 27.
+    auto *groups = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
+    groups->setOnChange([this, groups](QObject *) {
+        Guard(QStringLiteral("cxChEdtGroupsChange"), [this, groups] { CheckComboAllText(groups, FReportNo == 122 || FReportNo == 142); });
+    });
+    groups->setOnCloseUp([this, groups](QObject *) {
+        Guard(QStringLiteral("cxChEdtGroupsCloseUp"), [this, groups] { CheckComboAllText(groups, BuiltinReportHas(FReportNo, 27)); });
+    });
     auto *yearList = ParamControlAs<QListWidget>(QStringLiteral("edtSchoolYearList"));
     connect(yearList, &QListWidget::itemChanged, this, [this] {
         Guard(QStringLiteral("edtSchoolYearListClickCheck"), [this] { edtSchoolYearListClickCheck(); });
@@ -486,14 +523,33 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
             [this] { Guard(QStringLiteral("cxTextEdit1PropertiesChange"), [this] { cxTextEdit1PropertiesChange(); }); });
     connect(cbCommon_02, &QCheckBox::clicked, this,
             [this] { Guard(QStringLiteral("cbCommon_02Click"), [this] { cbCommon_02Click(); }); });
-    connect(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom")), &QLineEdit::editingFinished, this,
-            [this] { Guard(QStringLiteral("edtDateFromEditingDone"), [this] { edtDateFromEditingDone(); }); });
+    connect(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom")), &QLineEdit::editingFinished, this, [this] {
+        Guard(QStringLiteral("edtDateFromPropertiesEditValueChanged"), [this] { edtDateFromPropertiesEditValueChanged(); });
+    });
+    for (const char *name : {"edtDateFrom", "edtDatePreviousFrom"})
+        connect(ParamControlAs<TcxDateEdit>(QString::fromLatin1(name)), &QLineEdit::editingFinished, this,
+                [this] { Guard(QStringLiteral("edtDateFromEditingDone"), [this] { edtDateFromEditingDone(); }); });
+    for (const char *name : {"edtDateTo", "edtDatePreviousTo"})
+        connect(ParamControlAs<TcxDateEdit>(QString::fromLatin1(name)), &QLineEdit::editingFinished, this,
+                [this] { Guard(QStringLiteral("edtDateToEditingDone"), [this] { edtDateToEditingDone(); }); });
+    auto *commissariats = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtCommissariat"));
+    commissariats->setOnChange([this](QObject *) {
+        Guard(QStringLiteral("cxChEdtCommissariatPropertiesChange"), [this] { cxChEdtCommissariatPropertiesChange(); });
+    });
+    commissariats->setOnItemChange([this](QObject *, int) {
+        Guard(QStringLiteral("cxChEdtCommissariat1ItemChange"), [this] { cxChEdtCommissariat1ItemChange(); });
+    });
     connect(ParamControlAs<TcxDateEdit>(QStringLiteral("edtDatedays")), &QLineEdit::editingFinished, this,
             [this] { Guard(QStringLiteral("edtDatedaysEditingDone"), [this] { edtDatedaysEditingDone(); }); });
-    for (const char *name : {"rbTrainingDirection", "rbMilitarySpecial"})
-        connect(ParamControlAs<QRadioButton>(QString::fromLatin1(name)), &QRadioButton::clicked, this, [this] {
-            Guard(QStringLiteral("cbTrainingDirectionPropertiesChange"), [this] { cbTrainingDirectionPropertiesChange(); });
-        });
+    connect(ParamControlAs<QRadioButton>(QStringLiteral("rbTrainingDirection")), &QRadioButton::clicked, this,
+            [this] { Guard(QStringLiteral("rbTrainingDirectionClick"), [this] { rbTrainingDirectionClick(); }); });
+    connect(ParamControlAs<QRadioButton>(QStringLiteral("rbMilitarySpecial")), &QRadioButton::clicked, this,
+            [this] { Guard(QStringLiteral("rbMilitarySpecialClick"), [this] { rbMilitarySpecialClick(); }); });
+    cbEducationYear->setOnCloseUp(
+        [this](QObject *) { Guard(QStringLiteral("cbEducationYearCloseUp"), [this] { cbEducationYearCloseUp(); }); });
+    connect(ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList")), &QListWidget::itemChanged, this, [this] {
+        Guard(QStringLiteral("edtPreparationStructureListClickCheck"), [this] { edtPreparationStructureListClickCheck(); });
+    });
     ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbFaculty"))->setOnCloseUp([this](QObject *) {
         Guard(QStringLiteral("cbFacultyCloseUp"), [this] { cbFacultyCloseUp(); });
     });
@@ -504,7 +560,8 @@ QWidget *TxpLumeraMainForm::buildParamsPage()
     for (const char *name : {"edtFaculty", "edtCathedra", "edtGroup", "edtSchoolYear", "edtSemester", "edtEducationYear",
                              "Building_cxComboBox", "edtGrafikSource", "cbTrainingDirection", "edtStudyYear",
                              "edtEducationLevel", "TrainDir_cxComboBox", "StdLecCategory_cxComboBox", "cbDivision",
-                             "StdAppCategory_cxComboBox", "PrepStru_cxComboBox", "MilProf_cxComboBox"}) {
+                             "StdAppCategory_cxComboBox", "PrepStru_cxComboBox", "MilProf_cxComboBox", "edtMonth",
+                             "edtCurriculum", "edtCourses"}) {
         QComboBox *c = ParamControlAs<QComboBox>(QString::fromLatin1(name));
         connect(c, &QComboBox::activated, this, [this, c, name] {
             Guard(QString::fromLatin1(name) + QStringLiteral("PropertiesChange"), [this, c] { RunChangeHandler(c); });
@@ -621,6 +678,9 @@ void TxpLumeraMainForm::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
+    // Its list closes when the page's children go, after the control table.
+    if (auto *faculties = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbFaculty")))
+        faculties->setOnCloseUp(nullptr);
     ReportSystem().FreeFrame();
     FLayout.clear();
     FReportManager.reset();
@@ -1151,6 +1211,7 @@ void TxpLumeraMainForm::ParamsPageShow()
     // 13. Levels, courses and divisions.
     if (!control("edtPreparationStructureList")->isHidden()) {
         auto *list = ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList"));
+        const QSignalBlocker quiet(list);
         list->clear();
         const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
             r == 116 ? QStringLiteral("SELECT ps_id, name FROM preparation_structure WHERE education_level not in (3,0) ORDER "
@@ -1582,6 +1643,22 @@ void TxpLumeraMainForm::LayoutParamsPage()
     };
     lblReportName->setVisible(true);
     grid->addWidget(lblReportName, row++, 0, 1, 6);
+    if (FReportNo == 109) {
+        // The rating report's page: one column at fixed rows, the check box under the lists.
+        const std::pair<const char *, const char *> rows[] = {{"lblSchoolYear", "edtSchoolYear"},
+                                                              {"lblFaculty", "edtFaculty"},
+                                                              {"lblPeriodAll", "edtPeriodAll"},
+                                                              {"lblSchema", "edtSchema"},
+                                                              {nullptr, "cbCommon_01"}};
+        for (const auto &[label, editor] : rows) {
+            if (label)
+                grid->addWidget(ParamControl(QString::fromLatin1(label)), row, 0);
+            grid->addWidget(ParamControl(QString::fromLatin1(editor)), row++, 1);
+        }
+        grid->setColumnStretch(5, 1);
+        grid->setRowStretch(row, 1);
+        return;
+    }
     // A label starts its row, its editors follow in it; the "to" labels of a
     // period stay in the row of its start.
     static const QStringList sameRow{QStringLiteral("lblDateTo"), QStringLiteral("lblDatePreviousTo"),
@@ -1667,8 +1744,10 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
         edtSchoolYearPropertiesChange();
     else if (name == QLatin1String("edtSemester"))
         edtSemesterPropertiesChange();
-    else if (name == QLatin1String("edtEducationYear"))
+    else if (name == QLatin1String("edtEducationYear")) {
         edtEducationYearcxComboBoxPropertiesChange();
+        edtEducationYearChange();
+    }
     else if (name == QLatin1String("Building_cxComboBox"))
         Building_cxComboBoxPropertiesChange();
     else if (name == QLatin1String("edtGrafikSource"))
@@ -1681,10 +1760,16 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
         FillGroupsOfStructure();
     else if (name == QLatin1String("StdLecCategory_cxComboBox") && FReportNo == 47)
         FillPersonList();
-    else if (name == QLatin1String("cbDivision") && FReportNo == 152 && !Combo->isHidden())
-        FillLectorsOfDivision();
-    else if (name == QLatin1String("edtStudyYear") && FReportNo >= 1 && FReportNo <= 4)
-        FillApplicantGroups();
+    else if (name == QLatin1String("cbDivision"))
+        cbDivisionPropertiesEditValueChanged();
+    else if (name == QLatin1String("edtStudyYear"))
+        edtStudyYearPropertiesChange();
+    else if (name == QLatin1String("edtMonth"))
+        edtMonthcxComboBoxPropertiesChange();
+    else if (name == QLatin1String("edtCurriculum"))
+        edtCurriculumcxComboBoxPropertiesChange();
+    else if (name == QLatin1String("edtCourses"))
+        edtCoursescxComboBoxPropertiesChange();
     else if (name == QLatin1String("edtEducationLevel") && FReportNo == 150) {
         FillSpecialitiesByLevel();
         FillGroupsByTerms(false);
@@ -1692,8 +1777,8 @@ void TxpLumeraMainForm::RunChangeHandler(QComboBox *Combo)
         TrainDir_cxComboBoxPropertiesChange();
     else if (name == QLatin1String("PrepStru_cxComboBox"))
         PrepStru_cxComboBoxPropertiesChange();
-    else if (name == QLatin1String("MilProf_cxComboBox") && FReportNo == 150 && !Combo->isHidden())
-        FillGroupsByTerms(true);
+    else if (name == QLatin1String("MilProf_cxComboBox"))
+        MilProf_cxComboBoxPropertiesChange();
 }
 
 void TxpLumeraMainForm::RefreshDependentCombo(QComboBox *Parent, QComboBox *Target, const QString &QueryFormat,
@@ -1819,6 +1904,10 @@ void TxpLumeraMainForm::edtFacultyPropertiesChange()
 void TxpLumeraMainForm::edtCathedraPropertiesChange()
 {
     const int r = FReportNo;
+    if (r < 0)
+        return;
+    auto *cathedra = ParamControlAs<QComboBox>(QStringLiteral("edtCathedra"));
+    auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
     if (r == 71) {
         auto *groups = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
         const qint64 course = GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear")), 0);
@@ -1830,10 +1919,7 @@ void TxpLumeraMainForm::edtCathedraPropertiesChange()
                            "groupuser gu ON gu.gid = g.gid WHERE  g.cid = -1 ")
                 + (course > 0 ? QStringLiteral("     AND e.number = ") + QString::number(course) : QString()),
             false, false);
-        return;
-    }
-    auto *cathedra = ParamControlAs<QComboBox>(QStringLiteral("edtCathedra"));
-    if (r == 13) {
+    } else if (r == 13) {
         // The groups whose history lies in the chosen school years.
         QString years;
         if (ParamControlAs<QRadioButton>(QStringLiteral("rbSchoolYear"))->isChecked()) {
@@ -1852,22 +1938,34 @@ void TxpLumeraMainForm::edtCathedraPropertiesChange()
                                                         "c.idcathedra = G.idcathedra WHERE G.cid = -1 %%s GROUP BY G.gid, "
                                                         "G.name ORDER BY 2"),
                                          {years}),
-                              QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25),
-                              ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")),
+                              QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25), faculty,
                               QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
-        return;
-    }
-    if (r == 19)
+    } else if (r == 19) {
         FillGroupsOfStructure();
-    if (r == 132)
+    } else if (r == 108) {
+        // Its lists follow the faculty check combo.
+    } else if (r == 122) {
+        // Its groups are filled below, named with their course.
+    } else if (r == 126) {
+        // The confirmed, open curricula of the year of admission.
+        FillListKeepingChoice(ParamControlAs<QComboBox>(QStringLiteral("edtCurriculum")),
+                              xp::format(QStringLiteral("SELECT c.idcurriculum, c.cname \r\nFROM curriculum AS c \r\nLEFT join "
+                                                        "StudyYears2curriculum s2 on c.idcurriculum = s2.idcurriculum\r\nWHERE "
+                                                        "c.confirm_date IS NOT NULL and c.close_date IS NULL AND (s2.syid=%0:d "
+                                                        "OR %0:d=0)\r\nGROUP BY c.idcurriculum, c.cname ORDER BY c.cname"),
+                                         {ParamKey("edtStudyYear", 0)}),
+                              true, false);
+    } else if (r == 132) {
         FillSpecialityGroups(false);
-    if (r < 0 || centreIn(r, {19, 108, 122, 126, 132, 147}))
+    } else if (r == 147) {
         return;
-    auto *faculty = ParamControlAs<QComboBox>(QStringLiteral("edtFaculty"));
-    RefreshDependentCombo(cathedra, ParamControlAs<QComboBox>(QStringLiteral("edtGroup")),
-                          GroupListQuery(SchoolYearForPeriod(), ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear"))),
-                          QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25), faculty,
-                          QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
+    } else {
+        RefreshDependentCombo(cathedra, ParamControlAs<QComboBox>(QStringLiteral("edtGroup")),
+                              GroupListQuery(SchoolYearForPeriod(),
+                                             ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear"))),
+                              QStringLiteral(" AND G.idcathedra "), BuiltinReportHas(r, 24), BuiltinReportHas(r, 25), faculty,
+                              QStringLiteral(" AND coalesce(G.idFaculty,c.faculty) "));
+    }
     if (BuiltinReportHas(r, 29) && r != 126)
         FillCurriculumList();
     if (r == 45)
@@ -1878,6 +1976,9 @@ void TxpLumeraMainForm::edtCathedraPropertiesChange()
                                              "            AS p \r\n        JOIN  cathedra_personnel  AS c ON c.mid = p.mid \r\n "
                                              " WHERE \r\n        1 = 1 \r\n        %s \r\n  ORDER BY xp_f_get_mid_fio(p.mid, 0) "),
                               QStringLiteral(" AND c.cid "), BuiltinReportHas(r, 52), false);
+    // Report 122's variant names the groups with their course.
+    if (r != 71 && (BuiltinReportHas(r, 26) || BuiltinReportHas(r, 27)))
+        FillTermGroups(r == 122);
 }
 
 void TxpLumeraMainForm::edtGroupPropertiesChange()
@@ -2526,8 +2627,21 @@ void TxpLumeraMainForm::edtDateFromEditingDone()
     QComboBox *years = ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear"));
     for (q->First(); !q->Eof(); q->Next())
         SelectComboByKey(years, q->FieldByName(u"xp_key")->AsInteger());
+    PeriodDatesChanged();
+}
+
+void TxpLumeraMainForm::edtDateToEditingDone()
+{
+    if (ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom"))->Date().isValid())
+        PeriodDatesChanged();
+}
+
+void TxpLumeraMainForm::PeriodDatesChanged()
+{
     if (FReportNo == 122)
         FillTermGroups(false);
+    else if (FReportNo == 132)
+        FillSpecialityGroups(false);
     else if (FReportNo == 142) {
         FillTermGroups(false);
         FillCourseList();
@@ -2537,6 +2651,138 @@ void TxpLumeraMainForm::edtDateFromEditingDone()
         FillTeacherDivisions();
     FillLessonDivisions();
     FillLectorsByPeriod();
+}
+
+void TxpLumeraMainForm::edtDateFromPropertiesEditValueChanged()
+{
+    FillDisciplineList(FReportNo);
+    if (BuiltinReportHas(FReportNo, 20) || BuiltinReportHas(FReportNo, 21))
+        RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")));
+}
+
+void TxpLumeraMainForm::edtMonthcxComboBoxPropertiesChange()
+{
+    if (FReportNo == 142) {
+        FillTermGroups(false);
+        FillCourseList();
+    } else if (FReportNo == 152) {
+        FillTeacherDivisions();
+    }
+}
+
+void TxpLumeraMainForm::edtStudyYearPropertiesChange()
+{
+    const int r = FReportNo;
+    QComboBox *year = ParamControlAs<QComboBox>(QStringLiteral("edtStudyYear"));
+    if (r < 0 || year->isHidden())
+        return;
+    const QString condition = BuildReportTableSQL(r, 1);
+    const QString key = QString::number(GetSelectedKey(year, 0));
+    if (r >= 1 && r <= 4) {
+        FillApplicantGroups();
+    } else if (r == 60 || r == 64) {
+        FillCandidates(condition);
+    } else if (r == 65 || r == 66) {
+        auto *specialities = ParamControlAs<TcxCheckComboBox>(QStringLiteral("MilProf_cxCheckComboBox"));
+        specialities->Clear();
+        dataModule().SetCheckComboItemsFromSQL(specialities, condition, false, false);
+        // As wide as its widest item and a margin, within what the page leaves it.
+        int widest = 0;
+        for (int i = 0; i < specialities->count(); ++i)
+            widest = qMax(widest, specialities->fontMetrics().horizontalAdvance(specialities->itemText(i)));
+        const int room = Panel5->width() - specialities->x() - 20;
+        specialities->setFixedWidth(qMax(272, qMin(widest + 80, room)));
+    } else if (r == 68 || r == 69) {
+        // The commissariats of the refused (68) or the admitted (69); the fill keeps an identical list and its ticks.
+        dataModule().SetCheckComboItemsFromSQL(
+            ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtCommissariat")),
+            QStringLiteral("SELECT  xpc.idclient, xpc.name FROM xp_applicant JOIN xp_clients xpc ON xpc.idclient = "
+                           "xp_applicant.f_milstruct  WHERE studyyear = ")
+                + key + QStringLiteral(" ")
+                + (r == 68 ? QStringLiteral("AND Length(Child_lastname) > 0 AND CauseFailureID > 0")
+                           : QStringLiteral("AND  Length(Child_lastname) > 0 AND IsStudent <> 0")),
+            true, false);
+    } else if (r == 126 || r == 131) {
+        // The active cathedras that are main ones of disciplines in confirmed curricula of the year.
+        FillListKeepingChoice(
+            ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")),
+            xp::format(QStringLiteral("SELECT DISTINCT cs.idcathedra, cs.cathedra FROM curriculum_course cc JOIN curriculum_detail "
+                                      "cd ON cd.id_curr_detail = cc.id_curr_detail JOIN curriculum c ON c.idcurriculum = "
+                                      "cd.idcurriculum JOIN course2cathedra c2c ON c2c.cid = cd.cid AND c2c.is_main <> 0 JOIN "
+                                      "cathedras cs ON cs.idcathedra = c2c.cathedraid JOIN StudyYears2curriculum s2 ON "
+                                      "s2.idcurriculum = c.idcurriculum WHERE cs.state = 'Действующая' AND c.confirm_date IS "
+                                      "NOT NULL AND (s2.syid = %0:d OR %0:d = 0) ORDER BY cs.cathedra"),
+                       {GetSelectedKey(year, 0)}),
+            true, false);
+    }
+}
+
+void TxpLumeraMainForm::FillCandidates(const QString &Condition)
+{
+    auto *tree = ParamControlAs<TcxTreeList>(QStringLiteral("Candidats_cxTreeList"));
+    tree->Clear();
+    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral(" SELECT      app.xp_key, \t    (Upper(app.child_lastname) || ' ' || app.child_firstname || ' ' || "
+                       "app.child_midname) fio, \t    xpc.name  FROM \t    xp_applicant app  JOIN \txp_clients xpc ON "
+                       "xpc.idclient = app.f_milstruct  WHERE 1=1 ")
+        + Condition);
+    for (q->First(); !q->Eof(); q->Next()) {
+        TcxTreeListNode *n = tree->Add();
+        n->setValue(Candidats_Id_column->ItemIndex(), q->FieldByName(u"xp_key")->AsString());
+        n->setValue(Candidat_Check->ItemIndex(), false);
+        n->setValue(Candidats_FIO_column->ItemIndex(), q->FieldByName(u"fio")->AsString());
+        n->setValue(Candidats_military_column->ItemIndex(), q->FieldByName(u"name")->AsString());
+    }
+    tree->UpdateView();
+}
+
+void TxpLumeraMainForm::cxChEdtCommissariatPropertiesChange()
+{
+    if (FReportNo == 68 || FReportNo == 69)
+        RunChangeHandler(ParamControlAs<QComboBox>(QStringLiteral("edtStudyYear")));
+}
+
+void TxpLumeraMainForm::cxChEdtCommissariat1ItemChange()
+{
+    if (FReportNo == 68 || FReportNo == 69)
+        FillCandidates(BuildReportTableSQL(FReportNo, 1));
+}
+
+void TxpLumeraMainForm::edtCurriculumcxComboBoxPropertiesChange()
+{
+    if (FReportNo != 126)
+        return;
+    // The disciplines of approved work programmes of the curriculum, the year and the main cathedra (0 for all).
+    FillListKeepingChoice(
+        ParamControlAs<QComboBox>(QStringLiteral("edtCourses")),
+        xp::format(QStringLiteral("SELECT DISTINCT crs.cid, crs.title FROM curriculum_course cc JOIN curriculum_detail cd ON "
+                                  "cd.id_curr_detail = cc.id_curr_detail JOIN courses crs ON crs.cid = cd.cid LEFT JOIN "
+                                  "course2cathedra c2c ON c2c.cid = crs.cid AND c2c.is_main <> 0 WHERE cc.status = 2 AND "
+                                  "(cd.idcurriculum = %0:d OR %0:d = 0) AND (%1:d = 0 OR cd.idcurriculum IN (SELECT "
+                                  "s2.idcurriculum FROM StudyYears2curriculum s2 WHERE s2.syid = %1:d)) AND (%2:d = 0 OR "
+                                  "c2c.cathedraid = %2:d) ORDER BY crs.title"),
+                   {ParamKey("edtCurriculum", 0), ParamKey("edtStudyYear", 0), ParamKey("edtCathedra", 0)}),
+        true, false);
+}
+
+void TxpLumeraMainForm::edtCoursescxComboBoxPropertiesChange()
+{
+    if (FReportNo != 126)
+        return;
+    // The thematic plans in force of approved work programmes of the discipline, of confirmed open curricula.
+    FillListKeepingChoice(
+        ParamControlAs<QComboBox>(QStringLiteral("edtTemaPlan")),
+        xp::format(QStringLiteral("SELECT DISTINCT p.id, p.name FROM course_tema_plan p JOIN curriculum_course cc ON "
+                                  "cc.id_curriculum_course = p.id_curriculum_course AND cc.status = 2 JOIN curriculum_detail cd "
+                                  "ON cd.id_curr_detail = cc.id_curr_detail JOIN curriculum c ON c.idcurriculum = "
+                                  "cd.idcurriculum AND c.confirm_date IS NOT NULL AND c.close_date IS NULL LEFT JOIN "
+                                  "course2cathedra c2c ON c2c.cid = cd.cid AND c2c.is_main <> 0 WHERE p.status = 0 AND "
+                                  "(cd.cid = %0:d OR %0:d = 0) AND (c.idcurriculum = %1:d OR %1:d = 0) AND (%2:d = 0 OR "
+                                  "c.idcurriculum IN (SELECT s2.idcurriculum FROM StudyYears2curriculum s2 WHERE s2.syid = "
+                                  "%2:d)) AND (%3:d = 0 OR c2c.cathedraid = %3:d) ORDER BY p.name"),
+                   {ParamKey("edtCourses", 0), ParamKey("edtCurriculum", 0), ParamKey("edtStudyYear", 0),
+                    ParamKey("edtCathedra", 0)}),
+        true, false);
 }
 
 void TxpLumeraMainForm::edtDatedaysEditingDone()
@@ -2552,6 +2798,47 @@ void TxpLumeraMainForm::edtDatedaysEditingDone()
 }
 
 // --- the report list
+
+void TxpLumeraMainForm::edtEducationYearChange()
+{
+    if (FReportNo == 40)
+        FillGroupsByTerms(false, false);
+}
+
+void TxpLumeraMainForm::edtPreparationStructureListClickCheck()
+{
+    if (FReportNo != 155)
+        return;
+    FillFacultiesByProgramLevels();
+    FillTrainingDirections();
+    FillGroupCourses();
+}
+
+void TxpLumeraMainForm::cbEducationYearCloseUp()
+{
+    if (FReportNo == 142)
+        FillTermGroups(false);
+    CheckComboAllText(cbEducationYear, BuiltinReportHas(FReportNo, 8));
+}
+
+void TxpLumeraMainForm::Curriculum_cxTreeListLoaded()
+{
+    auto *tree = ParamControlAs<TcxTreeList>(QStringLiteral("Curriculum_cxTreeList"));
+    UP_id_Column = tree->ColumnByName(QStringLiteral("UP_id_Column"));
+    MilProf_Column = tree->ColumnByName(QStringLiteral("MilProf_Column"));
+    KT_Column = tree->ColumnByName(QStringLiteral("KT_Column"));
+    FGOS_Column = tree->ColumnByName(QStringLiteral("FGOS_Column"));
+    UP_Column = tree->ColumnByName(QStringLiteral("UP_Column"));
+}
+
+void TxpLumeraMainForm::Candidats_cxTreeListLoaded()
+{
+    auto *tree = ParamControlAs<TcxTreeList>(QStringLiteral("Candidats_cxTreeList"));
+    Candidats_Id_column = tree->ColumnByName(QStringLiteral("Candidats_Id_column"));
+    Candidat_Check = tree->ColumnByName(QStringLiteral("Candidat_Check"));
+    Candidats_FIO_column = tree->ColumnByName(QStringLiteral("Candidats_FIO_column"));
+    Candidats_military_column = tree->ColumnByName(QStringLiteral("Candidats_military_column"));
+}
 
 QString TxpLumeraMainForm::ReportListSql(qint32 Mid)
 {

@@ -99,6 +99,11 @@ public:
     QWidget *ParamControl(const QString &Name) const;
     template <class T> T *ParamControlAs(const QString &Name) const { return qobject_cast<T *>(ParamControl(Name)); }
     QTreeWidget *OrganizationStructureGrid = nullptr;
+    // The columns of the curricula table and of the candidates table, bound by name when the lists are made.
+    TcxTreeListColumn *UP_id_Column = nullptr, *MilProf_Column = nullptr, *KT_Column = nullptr, *FGOS_Column = nullptr,
+                      *UP_Column = nullptr;
+    TcxTreeListColumn *Candidats_Id_column = nullptr, *Candidat_Check = nullptr, *Candidats_FIO_column = nullptr,
+                      *Candidats_military_column = nullptr;
     // The signing page.
     TSignaturesFrame *SignaturesFrame = nullptr;
     QLabel *lblReportName1 = nullptr;
@@ -208,6 +213,23 @@ public:
     void cbCommon_02Click();
     void edtDateFromEditingDone();
     void edtDatedaysEditingDone();
+    void edtDateToEditingDone();
+    // What the period's dates decide, after either of them changed.
+    void PeriodDatesChanged();
+    void edtDateFromPropertiesEditValueChanged();
+    void edtMonthcxComboBoxPropertiesChange();
+    void edtStudyYearPropertiesChange();
+    // The candidates of the year of admission with the report's condition, unchecked.
+    void FillCandidates(const QString &Condition);
+    void cxChEdtCommissariatPropertiesChange();
+    void cxChEdtCommissariat1ItemChange();
+    void edtCurriculumcxComboBoxPropertiesChange();
+    void edtCoursescxComboBoxPropertiesChange();
+    void edtEducationYearChange();
+    void edtPreparationStructureListClickCheck();
+    void cbEducationYearCloseUp();
+    void Curriculum_cxTreeListLoaded();
+    void Candidats_cxTreeListLoaded();
 
     // --- the list builders of the parameter page (ParamListBuilders.cpp)
     void FillApplicantGroups();
@@ -231,6 +253,10 @@ public:
     void PrepStru_cxComboBoxPropertiesChange();
     void TrainDir_cxComboBoxPropertiesChange();
     void edtDatePropertiesEditValueChanged();
+    void FillCurriculumTree();
+    void MilProf_cxComboBoxPropertiesChange();
+    void rbMilitarySpecialClick();
+    void rbTrainingDirectionClick();
     // The statements the builders run, composed from the page's choices.
     QString TermGroupsQuery(bool ShowCourse) const;
     QString CourseListQuery() const;
@@ -263,6 +289,7 @@ public:
     QString BuildReportTableSQL(int Report, int Mode) const;
     // Stores the postal-index pictures of the first six digits as one row of tmp_PostFont.
     void InsertPostFontDigits(const QStringList &Digits);
+    void cbDivisionPropertiesEditValueChanged();
     void TimeArriveChange(QLineEdit *Edit);
     // False when the key is dropped.
     bool TimeArriveKeyPress(QChar Key) const;

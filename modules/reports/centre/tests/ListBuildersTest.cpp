@@ -8,6 +8,7 @@
 #include "StatementRecorder.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
+#include "cxTreeList.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "xpEducationMainFormUnit.h"
@@ -337,6 +338,117 @@ TEST_F(ListBuilders, GroupsNotGraduatedByFacultyAndCourse)
     EXPECT_EQ(items(combo("edtFaculty")), (QStringList{QStringLiteral("Все")}));
 }
 
+TEST_F(ListBuilders, TheCourseOfReport40NarrowsItsGroupsWithoutAll)
+{
+    show(40);
+    // The day's courses first, as the day edit gives them.
+    m_form->edtDatePropertiesEditValueChanged();
+    choose("edtEducationYear", 2);
+    m_form->RunChangeHandler(combo("edtEducationYear"));
+    // The groups of the course studying on the day; the report offers no "Все".
+    EXPECT_EQ(items(combo("edtGroup")), (QStringList{QStringLiteral("ФУ-21")}));
+    EXPECT_EQ(combo("edtGroup")->currentIndex(), 0);
+}
+
+TEST_F(ListBuilders, TheTickedCoursesOfReport142NarrowItsGroupsOnCloseUp)
+{
+    show(142);
+    auto *groups = m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
+    auto *courses = m_form->cbEducationYear;
+    ASSERT_GE(groups->count(), 3);
+    int second = -1;
+    for (int i = 0; i < courses->count(); ++i)
+        if (courses->itemData(i).toLongLong() == 2)
+            second = i;
+    ASSERT_GE(second, 0);
+    courses->SetChecked(second, true);
+    courses->hidePopup();
+    ASSERT_EQ(groups->count(), 1);
+    EXPECT_EQ(groups->itemText(0), QStringLiteral("ФУ-21"));
+    EXPECT_EQ(groups->DisplayText(), QStringLiteral("Все"));
+    // Nothing ticked: every course again, and the text "Все".
+    courses->SetChecked(second, false);
+    courses->hidePopup();
+    EXPECT_GE(groups->count(), 3);
+    EXPECT_EQ(courses->DisplayText(), QStringLiteral("Все"));
+}
+
+TEST_F(ListBuilders, TheCathedraOfReport122NamesItsGroupsWithTheCourse)
+{
+    show(122);
+    // The current term of the page.
+    ASSERT_TRUE(radio("rbSemester")->isChecked());
+    choose("edtCathedra", 9801);
+    m_form->RunChangeHandler(combo("edtCathedra"));
+    auto *groups = m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
+    QStringList names;
+    for (int i = 0; i < groups->count(); ++i)
+        names << groups->itemText(i);
+    EXPECT_EQ(names, (QStringList{QStringLiteral("ФС-11 (1 курс)"), QStringLiteral("ФС-31 (3 курс)")}));
+}
+
+TEST_F(ListBuilders, TickingALevelOfReport155RefillsFacultiesDirectionsAndCourses)
+{
+    show(155);
+    auto *levels = m_form->ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList"));
+    xp::testing::StatementRecorder rec;
+    auto *item = new QListWidgetItem(QStringLiteral("Специалитет"), levels);
+    item->setData(Qt::UserRole, 3);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    rec.clear();
+    item->setCheckState(Qt::Checked);
+    int narrowed = 0;
+    for (const QString &t : rec.texts())
+        narrowed += t.contains(QStringLiteral("  AND ed.program_level IN (3) ")) ? 1 : 0;
+    // Faculties, directions and courses, each by the ticked level.
+    EXPECT_EQ(narrowed, 3);
+    // Another report does nothing on a tick.
+    show(156);
+    levels->clear();
+    auto *other = new QListWidgetItem(QStringLiteral("Специалитет"), levels);
+    other->setData(Qt::UserRole, 3);
+    rec.clear();
+    other->setCheckState(Qt::Checked);
+    EXPECT_TRUE(rec.texts().isEmpty());
+}
+
+TEST_F(ListBuilders, TheGroupsCheckComboReadsAllByItsReportsRules)
+{
+    // 160: no "Все" text while ticks change, "Все" again on close-up (element 27).
+    show(160);
+    auto *groups = m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
+    groups->Clear();
+    groups->AddItem(QStringLiteral("ФС-11"), 9951);
+    groups->SetChecked(0, true);
+    groups->SetChecked(0, false);
+    EXPECT_TRUE(groups->DisplayText().isEmpty());
+    groups->hidePopup();
+    EXPECT_EQ(groups->DisplayText(), QStringLiteral("Все"));
+    // 122: "Все" on the change already.
+    show(122);
+    groups->Clear();
+    groups->AddItem(QStringLiteral("ФС-11"), 9951);
+    groups->SetChecked(0, true);
+    groups->SetChecked(0, false);
+    EXPECT_EQ(groups->DisplayText(), QStringLiteral("Все"));
+}
+
+TEST_F(ListBuilders, TheEndOfThePeriodRefillsTheSpecialityGroupsOfReport132)
+{
+    show(132);
+    radio("rbDateFromTo")->setChecked(true);
+    date("edtDateFrom")->setDate(QDate(2026, 9, 1));
+    date("edtDateTo")->setDate(QDate(2026, 11, 1));
+    xp::testing::StatementRecorder rec;
+    emit date("edtDateTo")->editingFinished();
+    EXPECT_FALSE(rec.texts().filter(QStringLiteral("select distinct g.gid, g.name   from groupname g")).isEmpty());
+    // The statement gives no order of its own.
+    QStringList groups = items(combo("edtGroup"));
+    EXPECT_EQ(groups.value(0), QStringLiteral("Все"));
+    groups.sort();
+    EXPECT_EQ(groups, (QStringList{QStringLiteral("Все"), QStringLiteral("ФС-11"), QStringLiteral("ФС-31"), QStringLiteral("ФУ-21")}));
+}
+
 TEST_F(ListBuilders, TheReportNameIsEmptyWithoutAReport)
 {
     m_form->FReportNo = -1;
@@ -550,6 +662,54 @@ TEST_F(Specialities, TheLevelNarrowsTheSpecialitiesOfReport114AndKeepsTheChoice)
     EXPECT_EQ(GetSelectedKey(speciality, 0), 9222);
 }
 
+TEST_F(Specialities, TheCurriculaOfTheChosenSpecialityInTheTable)
+{
+    const QString failed = db().errorOf(QStringLiteral(R"sql(
+UPDATE edu_direction SET dir_reg_num = '11.05.01-2020' WHERE edu_direct_id = 9211;
+INSERT INTO qualif_demands (q_demand_id, mpid, d_num) VALUES (9231, 9221, 'КТ-7'), (9232, 9223, 'КТ-9');
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (9241, 'УП связи 2026', 9231), (9242, 'УП тыла', 9232);
+)sql"));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    TxpLumeraMainForm f;
+    f.FReportNo = 36;
+    f.ParamsPageShow();
+    QComboBox *speciality = f.ParamCombo("MilProf_cxComboBox");
+    auto *tree = f.ParamControlAs<TcxTreeList>(QStringLiteral("Curriculum_cxTreeList"));
+    ASSERT_FALSE(tree->isHidden());
+    ASSERT_TRUE(SelectComboByKey(speciality, 9221));
+    f.RunChangeHandler(speciality);
+    ASSERT_EQ(tree->Root()->GetCount(), 1);
+    const TcxTreeListNode *n = tree->Root()->getItem(0);
+    const auto text = [n](TcxTreeListColumn *Column) { return n->getValue(Column->ItemIndex()).toString(); };
+    EXPECT_EQ(text(f.UP_id_Column), QStringLiteral("9241"));
+    EXPECT_EQ(text(f.MilProf_Column), QStringLiteral("РС"));
+    EXPECT_EQ(text(f.KT_Column), QStringLiteral("КТ-7"));
+    EXPECT_EQ(text(f.FGOS_Column), QStringLiteral("11.05.01-2020"));
+    EXPECT_EQ(text(f.UP_Column), QStringLiteral("УП связи 2026"));
+    EXPECT_EQ(f.MilProf_Column->Caption()->Text(), QStringLiteral("ВС"));
+    // "Нет" leaves the table empty.
+    ASSERT_TRUE(SelectComboByKey(speciality, -1));
+    f.RunChangeHandler(speciality);
+    EXPECT_EQ(tree->Root()->GetCount(), 0);
+}
+
+TEST_F(Specialities, TheTwoRadiosOfTheAdmissionReportRefillTheSpecialities)
+{
+    TxpLumeraMainForm f;
+    f.FReportNo = 50;
+    f.ParamsPageShow();
+    auto *byDirection = f.ParamControlAs<QRadioButton>(QStringLiteral("rbTrainingDirection"));
+    auto *bySpeciality = f.ParamControlAs<QRadioButton>(QStringLiteral("rbMilitarySpecial"));
+    QComboBox *specialities = f.ParamCombo("cbMilitarySpecial");
+    ASSERT_TRUE(byDirection->isChecked());
+    // "Все" exactly while the direction radio is ticked.
+    bySpeciality->click();
+    EXPECT_FALSE(texts(specialities).contains(QStringLiteral("Все")));
+    EXPECT_TRUE(texts(specialities).contains(QStringLiteral("РС, Радиосвязь")));
+    byDirection->click();
+    EXPECT_EQ(texts(specialities).value(0), QStringLiteral("Все"));
+}
+
 TEST_F(Specialities, TheDirectionsOfALevelAndTheirSpecialities)
 {
     // A report showing the level, the direction and the speciality combos.
@@ -571,6 +731,361 @@ TEST_F(Specialities, TheDirectionsOfALevelAndTheirSpecialities)
     f.RunChangeHandler(f.ParamCombo("TrainDir_cxComboBox"));
     EXPECT_EQ(texts(f.ParamCombo("MilProf_cxComboBox")),
               (QStringList{QStringLiteral("ТЫЛ, Тыловое обеспечение"), QStringLiteral("Нет")}));
+}
+
+} // namespace
+
+namespace {
+
+// The graduates, the learners moved in and the applicants the report tables read.
+class ReportTableModes : public xp::testing::ModuleTest
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ModuleTest::SetUpTestSuite();
+        const QString failed = db().errorOf(QStringLiteral(R"sql(
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9502, '2026-2027', '2026-09-01', '2027-07-31');
+INSERT INTO studyyears (syid, number, name, school_year) VALUES (9402, '2026', '2026', 9502);
+INSERT INTO educationyears (eyid, name, number) VALUES (9481, '1 курс', 1), (9482, '2 курс', 2);
+INSERT INTO faculty (idfaculty, faculty, "ShortName", state) VALUES
+  (9701, 'Факультет связи', 'ФС', 'Действующий'), (9702, 'Факультет управления', 'ФУ', 'Действующий');
+INSERT INTO cathedras (idcathedra, cathedra, "ShortName", faculty, state) VALUES (9801, '1 Кафедра тактики', 'КТ', 9701, 'Действующая');
+INSERT INTO preparation_structure (ps_id, name, education_level) VALUES (9341, 'Специалитет', 1), (9342, 'СПО', 2);
+INSERT INTO edu_direction (edu_direct_id, program_level) VALUES (9331, 9341), (9332, 9342);
+INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id) VALUES
+  (9321, 'РС', 'Радиосвязь', 9331), (9322, 'ТЫЛ', 'Тыловое обеспечение', 9332);
+INSERT INTO groupname (gid, cid, name, year, owner_gid, idfaculty, idcathedra, ideducationlevel, yeargraduation, f_militaryprofession) VALUES
+  (9951, -1, 'ФС-11', 1, 0, 9701, 9801, 1, 0, 9321), (9952, -1, 'ФУ-21', 2, 0, 9702, NULL, 2, 0, 9322);
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
+  (9901, 'Алексеев', 'Алексей', 'Алексеевич'), (9902, 'Борисов', 'Борис', 'Борисович'), (9903, 'Васильев', 'Василий', 'Васильевич');
+INSERT INTO militarydistrict (mdid, name, SVOCode, shortname) VALUES
+  (9311, 'Западный военный округ', 'ЗВО', 'ЗапВО'), (9312, 'Южный военный округ', NULL, 'ЮВО');
+INSERT INTO xp_personal_file (mid, dist_militaryregion, f_militarydistrictarrival) VALUES
+  (9901, 9312, NULL), (9902, NULL, 9311), (9903, NULL, 9312);
+INSERT INTO groupuser_transfer (mid, xp_status, xp_date, group_from, group_to) VALUES
+  (9901, 4, '2026-10-15', 9951, 0), (9902, 11, '2026-09-01', 0, 9952), (9903, 11, '2026-09-01', 0, 9951);
+INSERT INTO xp_troop_formation (id, name) VALUES (9361, 'Сухопутные войска');
+INSERT INTO qdm_review (mid, militaryunit, reviewdate, troop_formation_id, is_processed) VALUES
+  (9901, 'в/ч 12345', '2026-11-01', 9361, 1);
+INSERT INTO receiveplan (yearid, militaryprofession, edudirection) VALUES (9402, 9321, NULL), (9402, NULL, 9332);
+INSERT INTO xp_applicant (xp_key, studyyear, edu_program, child_lastname, child_firstname, child_midname, "MilitaryProfession",
+                          IsStudent, CauseFailureID, causefailure, EnterTest1Grade, EnterTest2Grade, EnterTest3Grade, phis_pod,
+                          district, right_to_enter) VALUES
+  (9871, 9402, 9341, 'Громов', 'Глеб', 'Гаврилович', 9321, 0, 0, NULL, 70, 80, 90, 50, 9311, 1),
+  (9872, 9402, 9341, 'Дёмин', 'Денис', 'Данилович', 9321, 0, 0, NULL, 60, 60, 60, 40, NULL, 0),
+  (9873, 9402, 9341, 'Ершов', 'Егор', 'Ефимович', 9322, 0, 5, 'Не прошёл ВВК', 50, 50, 50, 30, NULL, 0),
+  (9874, 9402, 9341, 'Жуков', 'Жан', 'Жоресович', 9321, 1, 0, NULL, 90, 90, 90, 90, NULL, 0),
+  (9875, 9402, 9341, '', 'Без', 'Фамилии', 9321, 0, 0, NULL, 1, 1, 1, 1, NULL, 0);
+INSERT INTO xp_applicant_prof_competence (applicant, category) VALUES (9871, 1), (9872, 7), (9873, 4);
+)sql"));
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    }
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        xp::setClock([] { return QDateTime(QDate(2026, 11, 11), QTime(10, 0)); });
+    }
+    void TearDown() override
+    {
+        xp::setClock(nullptr);
+        ModuleTest::TearDown();
+    }
+    static void only(QComboBox *Combo, const QString &Text, qint64 Key)
+    {
+        const QSignalBlocker quiet(Combo);
+        Combo->clear();
+        Combo->addItem(QStringLiteral("Все"), qint64(0));
+        Combo->addItem(Text, Key);
+        Combo->setCurrentIndex(1);
+    }
+    // The rows of a table, the given columns joined by "|", in the given order.
+    static QStringList rows(const QString &Table, const QStringList &Columns, const QString &Order)
+    {
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(QStringLiteral("SELECT ") + Columns.join(u',')
+                                                                          + QStringLiteral(" FROM ") + Table
+                                                                          + QStringLiteral(" ORDER BY ") + Order);
+        QStringList out;
+        for (q->First(); !q->Eof(); q->Next()) {
+            QStringList values;
+            for (const QString &c : Columns)
+                values << q->FieldByName(c)->AsString();
+            out << values.join(u'|');
+        }
+        return out;
+    }
+    static QStringList columns(const QString &Table)
+    {
+        QStringList out;
+        std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(QStringLiteral("SELECT * FROM ") + Table
+                                                                          + QStringLiteral(" LIMIT 0"));
+        for (int i = 0; i < q->Fields().Count(); ++i)
+            out << q->Fields().Fields(i)->FieldName().toLower();
+        return out;
+    }
+};
+
+TEST_F(ReportTableModes, TheTroopReviewTablesOfTheSchoolYearInEveryMode)
+{
+    TxpLumeraMainForm f;
+    f.FReportNo = 11;
+    f.ParamsPageShow();
+    only(f.ParamCombo("edtSchoolYear"), QStringLiteral("2026-2027"), 9502);
+    f.ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom"))->setDate(QDate(2026, 9, 1));
+    f.ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateTo"))->setDate(QDate(2026, 11, 11));
+    // Nothing chosen after "Все": none of the three conditions.
+    for (const char *name : {"edtFaculty", "edtCathedra", "edtGroup"})
+        f.ParamCombo(name)->setCurrentIndex(f.ParamCombo(name)->count() > 0 ? 0 : -1);
+    const QString sql = f.BuildReportTableSQL(11, 10);
+    for (const char *condition : {" AND f.idfaculty = ", " AND c.idcathedra = ", " AND g.gid = "})
+        EXPECT_FALSE(sql.contains(QString::fromLatin1(condition))) << condition;
+    EXPECT_TRUE(sql.startsWith(QStringLiteral("DROP TABLE IF EXISTS ReportTable;CREATE TEMPORARY TABLE ReportTable AS")));
+    EXPECT_TRUE(sql.endsWith(QStringLiteral(" ORDER BY syname, g.name, LastName, FirstName, Patronymic;")));
+    EXPECT_EQ(f.BuildReportTableSQL(11, 1), sql);
+    dataModule().ExecuteSQL(sql);
+    EXPECT_EQ(rows(QStringLiteral("ReportTable"), {QStringLiteral("lastname"), QStringLiteral("name"), QStringLiteral("syname"),
+                                                   QStringLiteral("cathedra"), QStringLiteral("militaryunit")},
+                   QStringLiteral("lastname")),
+              (QStringList{QStringLiteral("Алексеев|ФС-11|2026-2027|КТ|в/ч 12345")}));
+    // Another faculty chosen: its condition, and no graduate of it.
+    only(f.ParamCombo("edtFaculty"), QStringLiteral("ФУ"), 9702);
+    const QString narrowed = f.BuildReportTableSQL(11, 10);
+    EXPECT_TRUE(narrowed.contains(QStringLiteral(" AND f.idfaculty = 9702 ORDER BY"))) << narrowed.toStdString();
+    dataModule().ExecuteSQL(narrowed);
+    EXPECT_TRUE(rows(QStringLiteral("ReportTable"), {QStringLiteral("lastname")}, QStringLiteral("1")).isEmpty());
+
+    // The graduates of the year with their review, region, formation and rank, also in mode 1.
+    EXPECT_EQ(f.BuildReportTableSQL(103, 1), f.BuildReportTableSQL(103, 10));
+    dataModule().ExecuteSQL(f.BuildReportTableSQL(103, 0));
+    EXPECT_EQ(columns(QStringLiteral("tmp_report103_reviews")),
+              (QStringList{QStringLiteral("is_processed"), QStringLiteral("firstname"), QStringLiteral("lastname"),
+                           QStringLiteral("patronymic"), QStringLiteral("militaryunit"), QStringLiteral("dist_militaryregion"),
+                           QStringLiteral("troop_formation"), QStringLiteral("rank_name")}));
+    EXPECT_EQ(rows(QStringLiteral("tmp_report103_reviews"),
+                   {QStringLiteral("is_processed"), QStringLiteral("lastname"), QStringLiteral("militaryunit"),
+                    QStringLiteral("dist_militaryregion"), QStringLiteral("troop_formation"), QStringLiteral("rank_name")},
+                   QStringLiteral("lastname")),
+              (QStringList{QStringLiteral("1|Алексеев|в/ч 12345|Южный военный округ|Сухопутные войска|лейтенант")}));
+}
+
+TEST_F(ReportTableModes, TheLearnerExtractsByLevelCourseAndStatus)
+{
+    TxpLumeraMainForm f;
+    f.FReportNo = 86;
+    f.ParamsPageShow();
+    QComboBox *level = f.ParamCombo("edtEducationLevel");
+    QComboBox *course = f.ParamCombo("edtEducationYear");
+    ASSERT_EQ(level->currentIndex(), 0);
+    struct Case
+    {
+        const char *what;
+        int report;
+        qint64 level, course;
+        const char *table;
+        QStringList rows;
+    };
+    const std::vector<Case> cases{
+        // The graduate has left his group; the one admitted into ФС-11 is in it.
+        {"77: every learner in a group", 77, 0, 0, "tmpr_rpt_GR10_temp",
+         {QStringLiteral("Борисов|ФУ-21"), QStringLiteral("Васильев|ФС-11")}},
+        {"81: the level of secondary education", 81, 2, 0, "tmpr_rpt_GR10_temp", {QStringLiteral("Борисов|ФУ-21")}},
+        {"77: the first course", 77, 0, 1, "tmpr_rpt_GR10_temp", {QStringLiteral("Васильев|ФС-11")}},
+        {"85: the graduates", 85, 0, 0, "tmpr_rpt_GR12_temp", {QStringLiteral("Алексеев|Выпуск|Радиосвязь")}},
+        {"86: those admitted", 86, 0, 0, "tmpr_rpt_GR12_temp",
+         {QStringLiteral("Борисов|Зачислен в учебное заведение|Тыловое обеспечение"),
+          QStringLiteral("Васильев|Зачислен в учебное заведение|Радиосвязь")}},
+        {"89: the level and the course together", 89, 2, 1, "tmpr_rpt_GR12_temp", {}},
+        {"87: the first course", 87, 0, 1, "tmpr_rpt_GR12_temp",
+         {QStringLiteral("Васильев|Зачислен в учебное заведение|Радиосвязь")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        level->setCurrentIndex(int(c.level));
+        if (c.course == 0)
+            course->setCurrentIndex(0);
+        else
+            ASSERT_TRUE(SelectComboByKey(course, c.course));
+        dataModule().ExecuteSQL(f.BuildReportTableSQL(c.report, 10));
+        const QString table = QString::fromLatin1(c.table);
+        const QStringList wanted = table == QLatin1String("tmpr_rpt_GR10_temp")
+                                       ? QStringList{QStringLiteral("lastname"), QStringLiteral("name")}
+                                       : QStringList{QStringLiteral("lastname"), QStringLiteral("xp_status"), QStringLiteral("name")};
+        EXPECT_EQ(rows(table, wanted, QStringLiteral("lastname")), c.rows);
+    }
+    EXPECT_EQ(columns(QStringLiteral("tmpr_rpt_GR10_temp")),
+              (QStringList{QStringLiteral("lastname"), QStringLiteral("firstname"), QStringLiteral("patronymic"),
+                           QStringLiteral("name")}));
+    EXPECT_EQ(columns(QStringLiteral("tmpr_rpt_GR12_temp")),
+              (QStringList{QStringLiteral("lastname"), QStringLiteral("firstname"), QStringLiteral("patronymic"),
+                           QStringLiteral("xp_status"), QStringLiteral("name")}));
+    // 88: the district of arrival; a course chosen with the level narrows by the level only.
+    level->setCurrentIndex(2);
+    ASSERT_TRUE(SelectComboByKey(course, 1));
+    const QString release = f.BuildReportTableSQL(88, 10);
+    EXPECT_TRUE(release.contains(QStringLiteral(" and ps.education_level = 2")));
+    EXPECT_FALSE(release.contains(QStringLiteral(" and gn.year = ")));
+    dataModule().ExecuteSQL(release);
+    EXPECT_EQ(columns(QStringLiteral("tmpr_rpt_GR16_temp")),
+              (QStringList{QStringLiteral("lastname"), QStringLiteral("firstname"), QStringLiteral("patronymic"),
+                           QStringLiteral("xp_status"), QStringLiteral("name"), QStringLiteral("milcname")}));
+    EXPECT_EQ(rows(QStringLiteral("tmpr_rpt_GR16_temp"), {QStringLiteral("lastname"), QStringLiteral("milcname")},
+                   QStringLiteral("lastname")),
+              (QStringList{QStringLiteral("Борисов|Западный военный округ [ЗВО]")}));
+    level->setCurrentIndex(0);
+    dataModule().ExecuteSQL(f.BuildReportTableSQL(88, 10));
+    EXPECT_EQ(rows(QStringLiteral("tmpr_rpt_GR16_temp"), {QStringLiteral("lastname"), QStringLiteral("milcname")},
+                   QStringLiteral("lastname")),
+              (QStringList{QStringLiteral("Борисов|Западный военный округ [ЗВО]"), QStringLiteral("Васильев|Южный военный округ")}));
+}
+
+TEST_F(ReportTableModes, TheYearOfAdmissionFillsCandidatesSpecialitiesAndCommissariats)
+{
+    const QString failed = db().errorOf(QStringLiteral(R"sql(
+INSERT INTO xp_clients (idclient, name) VALUES (9881, 'Военный комиссариат города'), (9882, 'Военный комиссариат района');
+UPDATE xp_applicant SET f_milstruct = 9881 WHERE xp_key IN (9871, 9873);
+UPDATE xp_applicant SET f_milstruct = 9882 WHERE xp_key = 9874;
+)sql"));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    TxpLumeraMainForm f;
+    const auto candidates = [&f] {
+        auto *tree = f.ParamControlAs<TcxTreeList>(QStringLiteral("Candidats_cxTreeList"));
+        QStringList out;
+        for (int i = 0; i < tree->Root()->GetCount(); ++i) {
+            const TcxTreeListNode *n = tree->Root()->getItem(i);
+            out << n->getValue(f.Candidats_Id_column->ItemIndex()).toString() + u'|'
+                       + n->getValue(f.Candidats_FIO_column->ItemIndex()).toString() + u'|'
+                       + n->getValue(f.Candidats_military_column->ItemIndex()).toString() + u'|'
+                       + (n->getValue(f.Candidat_Check->ItemIndex()).toBool() ? u'+' : u'-');
+        }
+        out.sort();
+        return out;
+    };
+    const auto texts = [](const QComboBox *Combo) {
+        QStringList out;
+        for (int i = 0; i < Combo->count(); ++i)
+            out << Combo->itemText(i);
+        return out;
+    };
+    // 60: the year's candidates with a named client, unchecked.
+    f.FReportNo = 60;
+    f.ParamsPageShow();
+    ASSERT_EQ(GetSelectedKey(f.ParamCombo("edtStudyYear"), 0), 9402);
+    EXPECT_EQ(candidates(), (QStringList{QStringLiteral("9871|ГРОМОВ Глеб Гаврилович|Военный комиссариат города|-"),
+                                         QStringLiteral("9873|ЕРШОВ Егор Ефимович|Военный комиссариат города|-"),
+                                         QStringLiteral("9874|ЖУКОВ Жан Жоресович|Военный комиссариат района|-")}));
+    // 65: the specialities of the year's plans, the list at least as wide as it must be.
+    f.FReportNo = 65;
+    f.ParamsPageShow();
+    auto *specialities = f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("MilProf_cxCheckComboBox"));
+    EXPECT_EQ(texts(specialities), (QStringList{QStringLiteral("[РС] Радиосвязь"), QStringLiteral("[ТЫЛ] Тыловое обеспечение")}));
+    EXPECT_GE(specialities->width(), 272);
+    // 68: the commissariats of the refused; ticking one lists its candidates.
+    f.FReportNo = 68;
+    f.ParamsPageShow();
+    auto *commissariats = f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtCommissariat"));
+    EXPECT_EQ(texts(commissariats), (QStringList{QStringLiteral("Все"), QStringLiteral("Военный комиссариат города")}));
+    commissariats->SetChecked(1, true);
+    EXPECT_TRUE(commissariats->Checked(1)) << "an identical refill keeps the tick";
+    EXPECT_EQ(candidates(), (QStringList{QStringLiteral("9873|ЕРШОВ Егор Ефимович|Военный комиссариат города|-")}));
+    // 69: those admitted.
+    f.FReportNo = 69;
+    f.ParamsPageShow();
+    EXPECT_EQ(texts(commissariats), (QStringList{QStringLiteral("Все"), QStringLiteral("Военный комиссариат района")}));
+}
+
+TEST_F(ReportTableModes, TheWorkProgrammeReportFollowsCathedraCurriculumAndDiscipline)
+{
+    const QString failed = db().errorOf(QStringLiteral(R"sql(
+INSERT INTO courses (cid, title) VALUES (9831, 'Тактика'), (9832, 'Связь');
+INSERT INTO curriculum (idcurriculum, cname, confirm_date) VALUES (9811, 'УП-2026', '2026-06-01'), (9812, 'УП черновик', NULL);
+INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (9811, 9402), (9812, 9402);
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (9821, 9811, 9831), (9822, 9811, 9832), (9823, 9812, 9831);
+INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (9831, 9801, 1), (9832, 9801, 0);
+INSERT INTO curriculum_course (id_curriculum_course, id_curr_detail, status) VALUES (9841, 9821, 2), (9842, 9822, 1), (9843, 9823, 2);
+INSERT INTO course_tema_plan (id, id_curriculum_course, status, name) VALUES
+  (9851, 9841, 0, 'ТП тактики'), (9852, 9841, 1, 'ТП в работе'), (9853, 9843, 0, 'ТП черновика');
+)sql"));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    TxpLumeraMainForm f;
+    f.FReportNo = 126;
+    f.ParamsPageShow();
+    const auto texts = [&f](const char *Name) {
+        QStringList out;
+        for (int i = 0; i < f.ParamCombo(Name)->count(); ++i)
+            out << f.ParamCombo(Name)->itemText(i);
+        return out;
+    };
+    const QString all = QStringLiteral("Все");
+    // The main cathedra of a discipline in a confirmed curriculum, and the chain below it.
+    EXPECT_EQ(texts("edtCathedra"), (QStringList{all, QStringLiteral("1 Кафедра тактики")}));
+    EXPECT_EQ(texts("edtCurriculum"), (QStringList{all, QStringLiteral("УП-2026")}));
+    EXPECT_EQ(texts("edtCourses"), (QStringList{all, QStringLiteral("Тактика")}));
+    EXPECT_EQ(texts("edtTemaPlan"), (QStringList{all, QStringLiteral("ТП тактики")}));
+    // A chosen curriculum and discipline stay chosen through a refill.
+    ASSERT_TRUE(SelectComboByKey(f.ParamCombo("edtCurriculum"), 9811));
+    f.RunChangeHandler(f.ParamCombo("edtCurriculum"));
+    ASSERT_TRUE(SelectComboByKey(f.ParamCombo("edtCourses"), 9831));
+    f.RunChangeHandler(f.ParamCombo("edtCourses"));
+    f.RunChangeHandler(f.ParamCombo("edtCathedra"));
+    EXPECT_EQ(GetSelectedKey(f.ParamCombo("edtCurriculum"), 0), 9811);
+    EXPECT_EQ(GetSelectedKey(f.ParamCombo("edtCourses"), 0), 9831);
+    EXPECT_EQ(texts("edtTemaPlan"), (QStringList{all, QStringLiteral("ТП тактики")}));
+}
+
+TEST_F(ReportTableModes, TheCompetitiveListsAndTheirSpecialities)
+{
+    TxpLumeraMainForm f;
+    f.FReportNo = 65;
+    f.ParamsPageShow();
+    only(f.ParamCombo("edtStudyYear"), QStringLiteral("2026"), 9402);
+    const QString specialities = f.BuildReportTableSQL(65, 1);
+    EXPECT_EQ(specialities,
+              QStringLiteral("SELECT DISTINCT mp.mpid, COALESCE('[' || mp.shortname || '] ') || mp.name alls FROM receiveplan rp "
+                             "JOIN militaryprofession mp ON (COALESCE(rp.militaryprofession, 0) = 0 AND mp.edu_direct_id = "
+                             "rp.edudirection) OR mp.mpid = rp.militaryprofession WHERE rp.yearid = 9402 ORDER BY alls"));
+    EXPECT_EQ(f.BuildReportTableSQL(66, 1), specialities);
+    // The plan's own speciality and the one of the plan's direction.
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(specialities);
+    QStringList offered;
+    for (q->First(); !q->Eof(); q->Next())
+        offered << q->FieldByName(u"alls")->AsString();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("[РС] Радиосвязь"), QStringLiteral("[ТЫЛ] Тыловое обеспечение")}));
+
+    auto *checked = f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("MilProf_cxCheckComboBox"));
+    checked->Clear();
+    checked->AddItem(QStringLiteral("[РС] Радиосвязь"), 9321);
+    checked->AddItem(QStringLiteral("[ТЫЛ] Тыловое обеспечение"), 9322);
+    const QStringList columns65{QStringLiteral("fio"), QStringLiteral("category"), QStringLiteral("sortfield1_rate"),
+                                QStringLiteral("sortfield2_summgrades"), QStringLiteral("sortfield3_studiright"),
+                                QStringLiteral("district"), QStringLiteral("causefailure")};
+    // 65: not yet admitted, with a name; category 7 is none and sorts last.
+    const QString list = f.BuildReportTableSQL(65, 10);
+    EXPECT_TRUE(list.contains(QStringLiteral("  AND app.IsStudent = 0 ")));
+    EXPECT_FALSE(list.contains(QStringLiteral("mil_p.mpid in")));
+    EXPECT_TRUE(list.endsWith(QStringLiteral(" UPDATE tmpr_rpt_65_temp SET SortField1_rate = 3 WHERE Length(category) <= 0;")));
+    dataModule().ExecuteSQL(list);
+    EXPECT_EQ(rows(QStringLiteral("tmpr_rpt_65_temp"), columns65, QStringLiteral("fio")),
+              (QStringList{QStringLiteral("ГРОМОВ ГЛЕБ ГАВРИЛОВИЧ|I|1|290|1|ЗапВО|"),
+                           QStringLiteral("ДЁМИН ДЕНИС ДАНИЛОВИЧ||3|220|2||"),
+                           QStringLiteral("ЕРШОВ ЕГОР ЕФИМОВИЧ|IV|2|180|2||Не прошёл ВВК")}));
+    // 66: the refused only; no speciality ticked takes every one, a ticked one narrows.
+    dataModule().ExecuteSQL(f.BuildReportTableSQL(66, 10));
+    EXPECT_EQ(rows(QStringLiteral("tmpr_rpt_65_temp"), {QStringLiteral("fio")}, QStringLiteral("fio")),
+              (QStringList{QStringLiteral("ЕРШОВ ЕГОР ЕФИМОВИЧ")}));
+    checked->SetChecked(0, true);
+    const QString narrowed = f.BuildReportTableSQL(66, 10);
+    EXPECT_TRUE(narrowed.contains(QStringLiteral("  AND app.CauseFailureID > 0   AND mil_p.mpid in (9321);")))
+        << narrowed.toStdString();
+    dataModule().ExecuteSQL(narrowed);
+    EXPECT_TRUE(rows(QStringLiteral("tmpr_rpt_65_temp"), {QStringLiteral("fio")}, QStringLiteral("fio")).isEmpty());
+    EXPECT_EQ(ReportTableModes::columns(QStringLiteral("tmpr_rpt_65_temp")),
+              (QStringList{QStringLiteral("fio"), QStringLiteral("child_birth"), QStringLiteral("commissariat_1"),
+                           QStringLiteral("commissariat_2"), QStringLiteral("district"), QStringLiteral("edu_level"),
+                           QStringLiteral("study_right"), QStringLiteral("category"), QStringLiteral("entertest1grade"),
+                           QStringLiteral("entertest2grade"), QStringLiteral("entertest3grade"), QStringLiteral("phis_pod"),
+                           QStringLiteral("militaryprofession"), QStringLiteral("sortfield1_rate"),
+                           QStringLiteral("sortfield2_summgrades"), QStringLiteral("sortfield3_studiright"),
+                           QStringLiteral("causefailure")}));
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -338,6 +339,33 @@ TEST_F(ParamsPage, ThePeriodAndTheDateAreCheckedWhereTheyApply)
     EXPECT_EQ(texts, QStringList{QStringLiteral("Укажите дату.")});
 }
 
+TEST_F(ParamsPage, TheRatingReportStandsInOneColumnAtFixedRows)
+{
+    TxpLumeraMainForm &f = show(109);
+    auto *grid = static_cast<QGridLayout *>(f.Panel5->layout());
+    const auto cell = [&](const char *Name) {
+        int row = -1, column = -1, rows = 0, columns = 0;
+        const int index = grid->indexOf(f.ParamControl(QString::fromLatin1(Name)));
+        if (index >= 0)
+            grid->getItemPosition(index, &row, &column, &rows, &columns);
+        return std::pair{row, column};
+    };
+    const std::pair<const char *, const char *> rows[] = {
+        {"lblSchoolYear", "edtSchoolYear"}, {"lblFaculty", "edtFaculty"}, {"lblPeriodAll", "edtPeriodAll"}, {"lblSchema", "edtSchema"}};
+    const int first = cell("edtSchoolYear").first;
+    ASSERT_GE(first, 1);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(rows[i].second);
+        EXPECT_EQ(cell(rows[i].first), (std::pair{first + i, 0}));
+        EXPECT_EQ(cell(rows[i].second), (std::pair{first + i, 1}));
+    }
+    EXPECT_EQ(cell("cbCommon_01"), (std::pair{first + 4, 1}));
+    EXPECT_EQ(f.cbCommon_01->text(), QStringLiteral("Группы без рейтинговых отметок"));
+    // Another report takes the common grid again.
+    show(5);
+    EXPECT_EQ(cell("cbCommon_01").second, 0);
+}
+
 TEST_F(ParamsPage, TheFacultyNarrowsTheCathedrasAndKeepsTheChoice)
 {
     TxpLumeraMainForm &f = show(14);
@@ -446,6 +474,22 @@ TEST_F(ParamsPage, BuildingsAndRoomsFollowTheFaculty)
     // Report 46 shows the rooms; the building's handler of 46 is the timetable's own.
     show(46);
     EXPECT_FALSE(combo("Room_cxComboBox")->isHidden());
+    // The common room list of a building, where a report shows both (none of the built-in ones does).
+    const QString failed = db().errorOf(QStringLiteral(
+        "INSERT INTO training_facilites_objects (tfoid, full_title, faculty) VALUES (9421, 'Учебный корпус', 9701); "
+        "INSERT INTO rooms (rid, name, short_name, tfoid) VALUES (9431, 'Аудитория 12', '12', 9421), (9432, '14 Класс', '14', 9421);"));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    show(90);
+    combo("Room_cxComboBox")->setVisible(true);
+    ASSERT_TRUE(SelectComboByKey(combo("Building_cxComboBox"), 9421));
+    rec.clear();
+    f.RunChangeHandler(combo("Building_cxComboBox"));
+    EXPECT_EQ(rec.texts().filter(QStringLiteral("FROM            rooms")).value(0),
+              QStringLiteral(" SELECT        r.rid,        case strpos(r.name, r.short_name) when 1 then R.Name else "
+                             "concat_ws(' ',r.short_name,r.name) end as short_name FROM            rooms                  "
+                             "     AS r  LEFT JOIN training_facilites_objects  AS z ON z.tfoid = r.tfoid  WHERE        1 = 1 "
+                             "        AND r.tfoid  = 9421  ORDER BY        r.short_name "));
+    EXPECT_EQ(items("Room_cxComboBox"), (QStringList{QStringLiteral("12 Аудитория 12"), QStringLiteral("14 Класс")}));
 }
 
 TEST_F(ParamsPage, EditsAndCheckCombosKeepTheirRules)

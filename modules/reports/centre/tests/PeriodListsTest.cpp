@@ -118,6 +118,42 @@ qint64 day(int Y, int M, int D)
     return qint64(xp::dateToDays(QDate(Y, M, D)));
 }
 
+TEST_F(PeriodLists, TheDivisionNarrowsTheRoomsAndBuildingsOfTheMaterialBaseReports)
+{
+    // A faculty at the top of the structure and its cathedra.
+    const QString failed = db().errorOf(QStringLiteral(R"sql(
+INSERT INTO faculty (idfaculty, faculty, "ShortName", state) VALUES (9702, 'Факультет тыла', 'ФТ', 'Действующий');
+INSERT INTO cathedras (idcathedra, cathedra, faculty, state) VALUES (9802, '2 Кафедра тыла', 9702, 'Действующая');
+INSERT INTO rooms (rid, name, short_name, div_id) VALUES
+  (9631, 'Аудитория 101', '101', (SELECT id FROM vw_divisions WHERE name = 'Факультет тыла')),
+  (9632, '102 Лаборатория', '102', (SELECT id FROM vw_divisions WHERE name = 'Факультет тыла')),
+  (9633, 'Спортзал', 'СЗ', (SELECT id FROM vw_divisions WHERE name = '2 Кафедра тыла'));
+INSERT INTO training_facilites_objects (tfoid, full_title, faculty) VALUES
+  (9641, 'Учебный корпус 1', (SELECT id FROM vw_divisions WHERE name = 'Факультет тыла')),
+  (9642, 'Учебный корпус 2', (SELECT id FROM vw_divisions WHERE name = '2 Кафедра тыла'));
+)sql"));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    const qint64 office = scalar(QStringLiteral("SELECT id FROM vw_divisions WHERE name = 'Факультет тыла'")).toLongLong();
+    show(92);
+    QComboBox *division = combo("cbDivision");
+    ASSERT_EQ(division->currentIndex(), 0);
+    choose("cbDivision", office);
+    m_form->RunChangeHandler(division);
+    // The room's name, the short name before it unless the name begins with it.
+    EXPECT_EQ(items(combo("Room_cxComboBox")),
+              (QStringList{QStringLiteral("Все"), QStringLiteral("101 Аудитория 101"), QStringLiteral("102 Лаборатория")}));
+    EXPECT_EQ(combo("Room_cxComboBox")->currentIndex(), 0);
+    // "Все": the rooms of every division.
+    division->setCurrentIndex(0);
+    m_form->RunChangeHandler(division);
+    EXPECT_EQ(items(combo("Room_cxComboBox")).size(), 4);
+    // Report 90: the buildings of the division, with "Все".
+    show(90);
+    choose("cbDivision", office);
+    m_form->RunChangeHandler(combo("cbDivision"));
+    EXPECT_EQ(items(combo("Building_cxComboBox")), (QStringList{QStringLiteral("Все"), QStringLiteral("Учебный корпус 1")}));
+}
+
 TEST_F(PeriodLists, MonthsAndTermsOfTheSchoolYear)
 {
     show(109);
@@ -356,3 +392,13 @@ TEST_F(PeriodListsDemo, TheListsShowSeveralEntries)
 }
 
 } // namespace
+
+TEST_F(PeriodLists, TheWorkingUnitsListHoldsDivisionsBesideFacultiesAndCathedras)
+{
+    show(94);
+    QStringList names;
+    for (const QString &name : items(combo("cbDivision")))
+        names << name.trimmed();
+    EXPECT_TRUE(names.contains(QStringLiteral("Отдел кадров"))) << names.join(u'|').toStdString();
+    EXPECT_TRUE(names.contains(QStringLiteral("Факультет связи"))) << names.join(u'|').toStdString();
+}

@@ -269,8 +269,8 @@ protected:
     QString apply(const QJsonObject &C)
     {
         const QString name = C.value(u"name").toString();
-        // The parameter page's control first: the learner-filter page has
-        // controls of the same names (edtGroup ...).
+        // The parameter page's own control first: the learner-filter frame has
+        // controls of the same names (edtGroup, edtCourse).
         QWidget *w = m_form->ParamControl(name);
         if (!w)
             w = m_form->findChild<QWidget *>(name);
