@@ -22,6 +22,8 @@
 #include <QRadioButton>
 
 namespace {
+// Named: the unity build puts the other families' helpers beside these.
+namespace admission {
 
 using Form = TxpLumeraMainForm;
 
@@ -86,51 +88,26 @@ QString option(const char *Name)
                  + SqlStringLiteral(QLatin1String(Name)));
 }
 
-// The nodes of the candidate grid; the column found by its name.
-struct Candidates
-{
-    const TcxTreeList *Tree = nullptr;
-    int Key = -1;
-    int Tick = -1;
-};
-
-Candidates candidates(const Form &F)
-{
-    Candidates c;
-    c.Tree = F.ParamControlAs<TcxTreeList>(QStringLiteral("Candidats_cxTreeList"));
-    if (!c.Tree)
-        return c;
-    if (const TcxTreeListColumn *k = c.Tree->ColumnByName(QStringLiteral("Candidats_Id_column")))
-        c.Key = k->ItemIndex();
-    if (const TcxTreeListColumn *t = c.Tree->ColumnByName(QStringLiteral("Candidat_Check")))
-        c.Tick = t->ItemIndex();
-    else if (const TcxTreeListColumn *t2 = c.Tree->ColumnByName(QStringLiteral("Candidat_Check_column")))
-        c.Tick = t2->ItemIndex();
-    return c;
-}
-
 // The keys of the ticked candidates in grid order, joined by ",".
 QString tickedCandidates(const Form &F)
 {
-    const Candidates c = candidates(F);
-    QStringList keys;
-    if (!c.Tree || c.Key < 0 || c.Tick < 0)
+    const auto *tree = F.ParamControlAs<TcxTreeList>(QStringLiteral("Candidats_cxTreeList"));
+    if (!tree || !F.Candidats_Id_column || !F.Candidat_Check)
         return {};
-    for (int i = 0; i < c.Tree->Root()->GetCount(); ++i) {
-        const TcxTreeListNode *n = c.Tree->Root()->getItem(i);
-        if (n->getValue(c.Tick).toBool())
-            keys << n->getValue(c.Key).toString();
+    QStringList keys;
+    for (int i = 0; i < tree->Root()->GetCount(); ++i) {
+        const TcxTreeListNode *n = tree->Root()->getItem(i);
+        if (n->getValue(F.Candidat_Check->ItemIndex()).toBool())
+            keys << n->getValue(F.Candidats_Id_column->ItemIndex()).toString();
     }
     return keys.join(u',');
 }
 
 QString focusedCandidate(const Form &F)
 {
-    const Candidates c = candidates(F);
-    if (!c.Tree || c.Key < 0)
-        return {};
-    const TcxTreeListNode *n = c.Tree->GetFocusedNode();
-    return n ? n->getValue(c.Key).toString() : QString();
+    const auto *tree = F.ParamControlAs<TcxTreeList>(QStringLiteral("Candidats_cxTreeList"));
+    const TcxTreeListNode *n = tree && F.Candidats_Id_column ? tree->GetFocusedNode() : nullptr;
+    return n ? n->getValue(F.Candidats_Id_column->ItemIndex()).toString() : QString();
 }
 
 // The plain message box, then a quiet stop.
@@ -389,10 +366,12 @@ bool prepare114(Form &F, TReportRun &)
     return true;
 }
 
+} // namespace admission
 } // namespace
 
 void AddAdmissionPreparations(TReportPreparations &Table)
 {
+    using namespace admission;
     for (int r : {1, 2, 3, 4})
         Table.ByReport[std::size_t(r)] = [r](Form &F, TReportRun &Run) { return prepareResultSheet(F, Run, r); };
     Table.ByReport[23] = prepare23;

@@ -1,10 +1,11 @@
 -- The reports on applicants: one admission year with applicants in two
 -- groups of two faculties, two admitted and two refused, and an earlier
--- year without admitted ones. Keys 51xxx.
+-- year without admitted ones; the next year has no applicants yet. Keys 51xxx.
 INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES
   (51001, '2026/2027', '2026-09-01', '2027-08-31');
 INSERT INTO studyyears (syid, number, name, school_year) VALUES
-  (51011, '2026', 'Набор 2026 года', 51001), (51012, '2025', 'Набор 2025 года', NULL);
+  (51011, '2026', 'Набор 2026 года', 51001), (51012, '2025', 'Набор 2025 года', NULL),
+  (51013, '2027', 'Набор 2027 года', NULL);
 INSERT INTO faculty (idfaculty, faculty, prefix_code, "ShortName", state, f_owner) VALUES
   (51021, 'Факультет связи', '1', 'ФС', 'Действующий', 0),
   (51022, 'Факультет АСУ', '2', 'ФАСУ', 'Действующий', 0);
@@ -59,3 +60,5 @@ INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname
    'граждане РФ, не проходившие военную службу, - в возрасте от 16 до 22 лет', 'Полная семья', 'Служащие',
    'Среднее общее', 51021, 51061, 51031, '005', 211, 'Годен', 5, 1, 5, 5, 5, 90, 88, 85, 0, 803, 0, 0, 8, NULL, 51091,
    51081, 51101, 51111, NULL, 'г. Москва, ул. Тверская, д. 9', '2025-07-01', NULL, NULL, NULL, NULL, NULL);
+UPDATE xp_applicant SET causefailure = 'Не годен по состоянию здоровья' WHERE xp_key = 51203;
+UPDATE xp_applicant SET causefailure = 'Не прошёл по конкурсу' WHERE xp_key IN (51204, 51205);
