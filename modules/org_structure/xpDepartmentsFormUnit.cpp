@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "Format.h"
 #include "SqlText.h"
+#include "StructureReportTable.h"
 #include "qdm_data_components.h"
 #include "ModuleContract.h"
 #include "xpAppUnit.h"
@@ -36,15 +37,6 @@ constexpr qint32 DepartmentsIdMask = 134217727;
 int departmentsClassOf(qint32 Did)
 {
     return int(quint32(Did) >> 28);
-}
-
-const QString &departmentsNodeQuery()
-{
-    static const QString text = QStringLiteral(
-        "SELECT d.*, xp_f_get_mid_fio(d.mid,0) FIO, "
-        "CASE WHEN d.is_position = 1 THEN cast(cast(coalesce(d.rate, 100.00)/100 as numeric(10, 2)) as varchar) "
-        "ELSE '' END n_rate FROM departments d ");
-    return text;
 }
 
 bool departmentsInSubtree(QTreeWidgetItem *Node, QTreeWidgetItem *Root)
@@ -297,44 +289,24 @@ void TxpDepartmentsForm::LoadTree()
 
 void TxpDepartmentsForm::FillTree(TDepartmentNode *Node, qint32 P)
 {
-    const std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
-        departmentsNodeQuery()
-        + QStringLiteral("ORDER BY coalesce(d.owner_did,0), d.did >> 27 & 1 desc, nullif(d.sortorder,0), d.name, FIO, "
-                         "d.did"));
-    std::vector<std::unique_ptr<TTreeData>> items;
-    TTreeData::LoadFromDataSet(items, *q, QStringLiteral("did"), QStringLiteral("owner_did"), QString(), QString(),
-                               {QStringLiteral("did"), QStringLiteral("name"), QStringLiteral("FIO"),
-                                QStringLiteral("n_rate"), QStringLiteral("unchecked"), QStringLiteral("kind"),
-                                QStringLiteral("is_position")});
-    // Under P in query order, then the same for each new node; rows whose
-    // parent never comes are left out.
-    std::function<void(TDepartmentNode *, qint32)> place = [&](TDepartmentNode *parent, qint32 p) {
-        for (const auto &item : items) {
-            if (item->Visited || item->ParentId != p)
-                continue;
-            item->Visited = true;
-            auto *n = new TDepartmentNode;
-            const QVariantList &v = item->Values;
-            n->did = v[0].toString();
-            n->name = v[1].toString();
-            n->FIO = v[2].toString();
-            n->n_rate = v[3].toString();
-            n->unchecked = xp::varIsNull(v[4]) ? QString() : v[4].toString();
-            n->kind = xp::varIsNull(v[5]) ? 0 : v[5].toInt();
-            n->is_position = xp::varIsNull(v[6]) ? 0 : v[6].toInt();
-            n->owner = p;
-            n->ShowValues();
-            parent->addChild(n);
-            place(n, item->Id);
-        }
-    };
-    place(Node, P);
+    const std::function<void(TDepartmentNode *, const std::vector<TOrgTreeNode> &, qint32)> place =
+        [&](TDepartmentNode *Parent, const std::vector<TOrgTreeNode> &Nodes, qint32 Owner) {
+            for (const TOrgTreeNode &s : Nodes) {
+                auto *n = new TDepartmentNode;
+                static_cast<TOrgTreeNodeData &>(*n) = s;
+                n->owner = Owner;
+                n->ShowValues();
+                Parent->addChild(n);
+                place(n, s.children, n->Did());
+            }
+        };
+    place(Node, LoadStructureNodes(P), P);
 }
 
 void TxpDepartmentsForm::RefreshNode(TDepartmentNode *Node)
 {
     const std::unique_ptr<TqdmQuery> q =
-        dataModule().CreateDataSetFromSQL(departmentsNodeQuery() + QStringLiteral("WHERE did = ") + Node->did);
+        dataModule().CreateDataSetFromSQL(StructureNodeQuery() + QStringLiteral("WHERE did = ") + Node->did);
     q->First();
     if (q->Eof())
         return;
@@ -511,10 +483,7 @@ void TxpDepartmentsForm::SaveSiblingOrder(TDepartmentNode *Node)
 
 void TxpDepartmentsForm::PrintButtonClick()
 {
-    m_buffer.clear();
     FillReportTable();
-    if (!m_buffer.isEmpty())
-        dataModule().ExecuteSQL(m_buffer);
     TxpMemParamManager params;
     const TxpUserInfo *user = xpApp().GetUserInfo();
     const QString userName = user ? user->FullName : QString();
@@ -531,46 +500,12 @@ void TxpDepartmentsForm::PrintButtonClick()
 
 void TxpDepartmentsForm::FillReportTable()
 {
-    dataModule().ExecuteSQL(QStringLiteral(
-        "DROP TABLE IF EXISTS kmap_rpt_tmp;CREATE TEMPORARY TABLE kmap_rpt_tmp (posid integer,poslvl integer,posroot "
-        "integer,groupid integer,isgroup boolean,  hasname boolean, paramname varchar, paramvalue varchar, groupname "
-        "varchar,  rate numeric, rate_overlay smallint, tariff varchar, milKode varchar,headerCode varchar);"));
-    m_counter = 0;
-    m_report = std::make_unique<TStructReportData>();
-    const auto free = qScopeGuard([this] {
-        m_report->FreeStructReportData();
-        m_report.reset();
-    });
-    m_report->LoadStructReportData(QString(), QString(), QString(), QString());
+    m_table = std::make_unique<TStructureReportTable>(position, Zam1, Zam2);
     TDepartmentNode *start = FocusedNode();
     if (!start)
         start = RootNode();
     if (start)
-        WriteNodeRows(start, 0);
-}
-
-void TxpDepartmentsForm::WriteNodeRows(TDepartmentNode *N, int Level)
-{
-    const int number = ++m_counter;
-    const QString header = m_report->GetStructValue(N->did, QStringLiteral("headerList"));
-    const QString code = m_report->GetStructValue(N->did, QStringLiteral("codeList"));
-    const qint32 id = N->Did() & DepartmentsIdMask;
-    if (N->is_position == 1) {
-        AddPositionRows(number, Level, QLatin1Char('\'') + QString(N->name).replace(u'\'', QStringLiteral("''"))
-                                           + QLatin1Char('\''),
-                        code);
-    } else if (N->kind == 0) {
-        AddDivisionRows(number, Level, header, code, id);
-    } else if (N->kind == 1) {
-        AddCathedraRows(number, Level, header, code, id);
-    } else if (N->kind == 2) {
-        AddFacultyRows(number, Level, header, code, id);
-    }
-    for (int i = 0; i < N->childCount(); ++i) {
-        TDepartmentNode *c = NodeOf(N->child(i));
-        if (c->is_position != 1)
-            WriteNodeRows(c, Level + 2);
-    }
+        m_table->Fill(StructureNodeOf(start));
 }
 
 void TxpDepartmentsForm::AddReportRow(int PosRoot, int PosLvl, bool IsGroup, bool HasName, const QString &ParamName,
@@ -578,117 +513,23 @@ void TxpDepartmentsForm::AddReportRow(int PosRoot, int PosLvl, bool IsGroup, boo
                                       QString Rate, QString RateOverlay, const QString &Tariff,
                                       const QString &MilKode)
 {
-    if (Rate.isEmpty())
-        Rate = QStringLiteral("0");
-    if (RateOverlay.isEmpty())
-        RateOverlay = QStringLiteral("0");
-    ++m_counter;
-    const int comma = int(Rate.indexOf(u','));
-    if (comma >= 0)
-        Rate[comma] = u'.';
-    // The rate goes unquoted: only a number passes.
-    bool isNumber = false;
-    Rate.toDouble(&isNumber);
-    if (!isNumber)
-        throw Exception(QStringLiteral("Неверное значение ставки: ") + Rate);
-    QString flags;
-    if (IsGroup)
-        flags = QStringLiteral(",true,false,") + SqlStringLiteral(ParamName);
-    else if (HasName)
-        flags = QStringLiteral(",false,true,") + SqlStringLiteral(ParamName);
-    else
-        flags = QStringLiteral(",false,false,''");
-    m_buffer += QStringLiteral("INSERT INTO kmap_rpt_tmp (posid,poslvl,posroot,groupid,isgroup,hasname, "
-                               "paramname,paramvalue,groupname,rate,rate_overlay,tariff,milKode,headerCode) VALUES  (")
-                + QString::number(m_counter) + u',' + QString::number(PosLvl) + u',' + QString::number(PosRoot) + u','
-                + QString::number(PosRoot) + flags + u',' + SqlStringLiteral(ParamValue) + u','
-                + SqlStringLiteral(GroupName) + u',' + Rate + u',' + SqlStringLiteral(RateOverlay) + u','
-                + SqlStringLiteral(Tariff) + u',' + SqlStringLiteral(MilKode) + u',' + SqlStringLiteral(HeaderCode)
-                + QStringLiteral(");");
+    if (!m_table)
+        m_table = std::make_unique<TStructureReportTable>(position, Zam1, Zam2);
+    m_table->AddReportRow(PosRoot, PosLvl, IsGroup, HasName, ParamName, ParamValue, GroupName, HeaderCode,
+                          std::move(Rate), std::move(RateOverlay), Tariff, MilKode);
 }
 
-void TxpDepartmentsForm::AddListRows(int Number, int Level, bool Detailed, const QString &GroupLabel,
-                                     const QString &ListName, qint32 EntityId)
+const QString &TxpDepartmentsForm::ReportStatements() const
 {
-    const TStructDetailList *list = m_report->GetStructList(ListName);
-    if (!list)
-        return;
-    for (const TSutomStruct &item : *list) {
-        if (item.id != EntityId)
-            continue;
-        const auto v = [&item](int i) { return i < item.values.size() ? item.values[i] : QString(); };
-        if (Detailed)
-            AddReportRow(Number, Level, false, true, v(1), v(2), GroupLabel, QStringLiteral("0"), v(3), v(4), v(5),
-                         v(6));
-        else
-            AddReportRow(Number, Level, false, false, QString(), v(1), GroupLabel, QString(), QStringLiteral("0"),
-                         QStringLiteral("0"), QString(), QString());
-    }
+    static const QString none;
+    return m_table ? m_table->Statements() : none;
 }
 
-namespace {
-
-struct DepartmentsSingleRow
+TOrgTreeNode TxpDepartmentsForm::StructureNodeOf(TDepartmentNode *Node)
 {
-    const char *Caption;
-    const char *List;
-};
-
-} // namespace
-
-void TxpDepartmentsForm::AddFacultyRows(int Number, int Level, const QString &Header, const QString &Code, qint32 Id)
-{
-    static const DepartmentsSingleRow heads[] = {
-        {"Начальник факультета", "deanList"},
-        {"Заместитель начальника факультета", "assistantDeanList"},
-        {"Начальник курса", "educationYearChiefList"},
-        {"Курсовой офицер", "educationYearOfficerList"},
-    };
-    for (const auto &r : heads)
-        AddReportRow(Number, Level, false, true, QString::fromUtf8(r.Caption),
-                     m_report->GetStructValueById(Id, QString::fromLatin1(r.List)), Header, Code, QStringLiteral("0"),
-                     QStringLiteral("0"), QString(), QString());
-    AddListRows(Number, Level, true, Header, QStringLiteral("groupList"), Id);
-    AddReportRow(Number, Level, false, true, QStringLiteral("Количество штатных единиц"),
-                 m_report->GetStructValueById(Id, QStringLiteral("facultyList")), QStringLiteral("666s34"), QString(),
-                 QStringLiteral("0"), QStringLiteral("0"), QString(), QString());
-}
-
-void TxpDepartmentsForm::AddDivisionRows(int Number, int Level, const QString &Header, const QString &Code, qint32 Id)
-{
-    AddReportRow(Number, Level, false, true, QStringLiteral("Руководитель"),
-                 m_report->GetStructValueById(Id, QStringLiteral("nodeParamList")), Header, Code, QStringLiteral("0"),
-                 QStringLiteral("0"), QString(), QString());
-    AddListRows(Number, Level, true, Header, QStringLiteral("nodeParamGroupList"), Id);
-    AddReportRow(Number, Level, false, true, QStringLiteral("Количество штатных единиц"),
-                 m_report->GetStructValueById(Id, QStringLiteral("paramList")), QStringLiteral("666s34"), QString(),
-                 QStringLiteral("0"), QStringLiteral("0"), QString(), QString());
-}
-
-void TxpDepartmentsForm::AddCathedraRows(int Number, int Level, const QString &Header, const QString &Code, qint32 Id)
-{
-    AddReportRow(Number, Level, false, true, QStringLiteral("Руководитель"),
-                 m_report->GetStructValueById(Id, QStringLiteral("CathedraFIOList")), Header, Code,
-                 QStringLiteral("0"), QStringLiteral("0"), QString(), QString());
-    AddReportRow(Number, Level, false, true, QStringLiteral("Учебный корпус"),
-                 m_report->GetStructValueById(Id, QStringLiteral("CathedraFacilitesList")), Header, Code,
-                 QStringLiteral("0"), QStringLiteral("0"), QString(), QString());
-    AddListRows(Number, Level, false, QStringLiteral("Военные специальности"), QStringLiteral("CathedraMilprofList"),
-                Id);
-    AddListRows(Number, Level, true, Header, QStringLiteral("GroupCathedra"), Id);
-    AddReportRow(Number, Level, false, true, QStringLiteral("Количество штатных единиц"),
-                 m_report->GetStructValueById(Id, QStringLiteral("CathedraParamList")), QStringLiteral("666s34"),
-                 QString(), QStringLiteral("0"), QStringLiteral("0"), QString(), QString());
-}
-
-void TxpDepartmentsForm::AddPositionRows(int Number, int Level, const QString &QuotedName, const QString &Code)
-{
-    for (const qint32 id : {position, Zam1, Zam2}) {
-        const TSutomStruct *item = m_report->FindStructItem(QStringLiteral("position"), id);
-        if (!item)
-            continue;
-        const auto v = [item](int i) { return i < item->values.size() ? item->values[i] : QString(); };
-        AddReportRow(Number, Level, false, true, v(0), v(1) + u' ' + v(2), QuotedName, Code, QStringLiteral("0"),
-                     QStringLiteral("0"), QString(), QString());
-    }
+    TOrgTreeNode n;
+    static_cast<TOrgTreeNodeData &>(n) = *Node;
+    for (int i = 0; i < Node->childCount(); ++i)
+        n.children.push_back(StructureNodeOf(NodeOf(Node->child(i))));
+    return n;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "StructureReportTable.h"
 #include "xpFormUnit.h"
 
 #include <QString>
@@ -10,20 +11,12 @@
 
 class QPushButton;
 class QToolButton;
-class TStructReportData;
 class TxpDepartmentsForm;
 
 // The record of one node of the structure tree; freed with the node.
-class TDepartmentNode : public QTreeWidgetItem
+class TDepartmentNode : public QTreeWidgetItem, public TOrgTreeNodeData
 {
 public:
-    QString did;
-    QString name;
-    QString FIO;
-    QString n_rate;
-    QString unchecked;
-    qint32 kind = 0;
-    qint32 is_position = 0;
     // The parent id under which the row was placed.
     qint32 owner = 0;
 
@@ -106,19 +99,11 @@ public:
 
     // --- the staffing map
     void FillReportTable();
-    void WriteNodeRows(TDepartmentNode *N, int Level);
     void AddReportRow(int PosRoot, int PosLvl, bool IsGroup, bool HasName, const QString &ParamName,
                       const QString &ParamValue, const QString &GroupName, const QString &HeaderCode, QString Rate,
                       QString RateOverlay, const QString &Tariff, const QString &MilKode);
-    void AddListRows(int Number, int Level, bool Detailed, const QString &GroupLabel, const QString &ListName,
-                     qint32 EntityId);
-    void AddFacultyRows(int Number, int Level, const QString &Header, const QString &Code, qint32 Id);
-    void AddDivisionRows(int Number, int Level, const QString &Header, const QString &Code, qint32 Id);
-    void AddCathedraRows(int Number, int Level, const QString &Header, const QString &Code, qint32 Id);
-    void AddPositionRows(int Number, int Level, const QString &QuotedName, const QString &Code);
-
     // The statements the print has collected, sent as one text.
-    const QString &ReportStatements() const { return m_buffer; }
+    const QString &ReportStatements() const;
 
     TDepartmentNode *FocusedNode() const;
     TDepartmentNode *RootNode() const;
@@ -131,7 +116,6 @@ private:
     void buildUi();
     void moveSibling(TDepartmentNode *Node, int NewIndex);
 
-    int m_counter = 0;
-    QString m_buffer;
-    std::unique_ptr<TStructReportData> m_report;
+    static TOrgTreeNode StructureNodeOf(TDepartmentNode *Node);
+    std::unique_ptr<TStructureReportTable> m_table;
 };

@@ -463,8 +463,9 @@ TEST_F(FileRecordsDemo, BelovsHistorySubgroupsAndRanksInTheDemoDatabase)
     // The newest movement cannot go while his subgroup rows of 111 follow it.
     EXPECT_EQ(f->GroupMovementRefusal(f->LerningGrid->GetFirstNode()->getValue(f->LerningIDColumn->ItemIndex()).toInt()),
               QStringLiteral("Существуют записи по подгруппам по этой группе. Удалите сначала их."));
-    // The autumn term: Белов 4.50 above Орлова's 4.42 in 111, below Громов
-    // (112, 5.00) on the first course and Никитин (121, 5.00) on the faculty.
+    // The autumn term: Белов 4.52 above Орлова's marks in 111, below Громов
+    // (112, 5.00) on the first course and Никитин (121, 5.00) on the faculty
+    // (the progress reports' demo adds two weeks of marks to 111).
     // The fixture's own learners share the demo's logins and took its marks: left out.
     dm().ExecuteSQL(QStringLiteral("delete from qdm_sh_grades where student_mid >= 9500"));
     f->cbRaitingYear->setCurrentIndex(f->cbRaitingYear->findData(3));
@@ -474,7 +475,7 @@ TEST_F(FileRecordsDemo, BelovsHistorySubgroupsAndRanksInTheDemoDatabase)
     f->CalcRating();
     EXPECT_EQ(QStringList({f->edRatingBall->text(), f->edRaitnigGroup->text(), f->edRaitnigCourse->text(),
                            f->edRaitnigFacult->text()}),
-              (QStringList{QStringLiteral("Средний балл: 4.50"), QStringLiteral("Рейтинг по группе: 1"),
+              (QStringList{QStringLiteral("Средний балл: 4.52"), QStringLiteral("Рейтинг по группе: 1"),
                            QStringLiteral("Рейтинг по курсу: 2"), QStringLiteral("Рейтинг по факультету: 3")}));
 }
 

@@ -3,6 +3,7 @@
 #include "OrgFormFixture.h"
 
 #include "ModalDriver.h"
+#include "StructureReportTable.h"
 #include "VarUtils.h"
 #include "qdm_data_components.h"
 #include "TestModuleShell.h"
@@ -490,6 +491,21 @@ TEST_F(DepartmentsForm, StaffingMapWithNothingFocusedStartsAtTheInstitution)
               QStringLiteral("2|0|Руководитель|| 3|0|Количество штатных единиц||666s34"));
     // Every unit once, positions not walked.
     EXPECT_EQ(sessionScalar(QStringLiteral("select count(distinct posroot) from kmap_rpt_tmp")), QStringLiteral("6"));
+}
+
+// The report centre's map of the whole structure is the print of the tree
+// from the institution down, loaded without the form.
+TEST_F(DepartmentsForm, TheWholeStructureMapIsTheTreesPrintFromTheInstitution)
+{
+    open();
+    m_form->Grid->setCurrentItem(nullptr);
+    m_form->PrintButton->click();
+    const QString printed = sessionScalar(QString::fromUtf8(KmapRows));
+    ASSERT_TRUE(printed.contains(QStringLiteral("Кафедра 91"))) << printed.toStdString();
+    m_form.reset();
+    dataModule().ExecuteSQL(QStringLiteral("DROP TABLE kmap_rpt_tmp"));
+    FillWholeStructureReportTable();
+    EXPECT_EQ(sessionScalar(QString::fromUtf8(KmapRows)).toStdString(), printed.toStdString());
 }
 
 // --- opening a unit from the tree

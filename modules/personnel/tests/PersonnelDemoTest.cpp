@@ -135,7 +135,8 @@ TEST_F(PersonnelDemo, EveryStaffFileOpensWithItsMainPostAndFilledFields)
                                     "join xp_teacher_otpusk o on o.mid = t.mid join xp_teacher_privelege p on p.mid = "
                                     "t.mid where t.cid = -1")),
               QStringLiteral("10,10"));
-    EXPECT_EQ(courseRows, 3);
+    // Three courses of the staff files and five of the staff reports' demo.
+    EXPECT_EQ(courseRows, 8);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_teacher_edu_osn where aftervuzokin is not null")),
               QStringLiteral("1"));
     // A demo person's family: a few members, all listed under his key.

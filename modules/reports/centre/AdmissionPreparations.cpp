@@ -26,6 +26,7 @@ namespace {
 namespace admission {
 
 using Form = TxpLumeraMainForm;
+using report_prep::days;
 
 QString keyText(const Form &F, const char *Name)
 {
@@ -58,11 +59,6 @@ QDate dateOf(const Form &F, const char *Name)
 {
     const auto *e = F.ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name));
     return e ? e->Date() : QDate();
-}
-
-TDateTime days(const QDate &Date)
-{
-    return xp::dateTimeToDays(xp::naiveDateTime(Date));
 }
 
 // The first field of the first row as text, empty without one.

@@ -16,6 +16,7 @@
 #include "xpEducationMainFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "ProgramMessages.h"
+#include "org_structure/StructureReportTable.h"
 #include "report_frames/ReportsSectionStudents.h"
 #include "report_frames/rptFrameUnit.h"
 #include "report_frames/rptSignaturesFrameUnit.h"
@@ -36,11 +37,34 @@ const TReportPreparations &ReportPreparations()
         AddStaffPreparations(t);
         AddProgressPreparations(t);
         AddSessionPreparations(t);
+        // The staffing map of the whole structure, as the organisation tree prints it.
+        t.ByReport[32] = [](TxpLumeraMainForm &, TReportRun &) { FillWholeStructureReportTable(); return true; };
+        AddAttendancePreparations(t);
+        AddPersonalFilePreparations(t);
         AddAdmissionPreparations(t);
         return t;
     }();
     return table;
 }
+
+namespace report_prep {
+
+double days(const QDate &Date)
+{
+    return Date.isValid() ? xp::dateTimeToDays(xp::naiveDateTime(Date)) : 0;
+}
+
+QString shortDate(double Date)
+{
+    return xp::formatDateTime(QStringLiteral("dd.mm.yyyy"), Date);
+}
+
+void exec(const QString &SQL)
+{
+    xpDataModule()->ExecuteSQL(SQL);
+}
+
+} // namespace report_prep
 
 QString NoReportFrameMessage(const QString &ReportName)
 {

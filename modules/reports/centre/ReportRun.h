@@ -5,6 +5,7 @@
 
 #include "BuiltinReports.h"
 
+#include <QDate>
 #include <QString>
 
 #include <array>
@@ -47,7 +48,18 @@ const TReportPreparations &ReportPreparations();
 void AddStaffPreparations(TReportPreparations &Table);
 void AddProgressPreparations(TReportPreparations &Table);
 void AddSessionPreparations(TReportPreparations &Table);
+void AddAttendancePreparations(TReportPreparations &Table);
+void AddPersonalFilePreparations(TReportPreparations &Table);
 void AddAdmissionPreparations(TReportPreparations &Table);
+
+// Small helpers the preparations share.
+namespace report_prep {
+// A page date as a day number; 0 for no date.
+double days(const QDate &Date);
+// A day number as dd.mm.yyyy.
+QString shortDate(double Date);
+void exec(const QString &SQL);
+} // namespace report_prep
 
 // Shown instead of a report when its page is the frame page but no frame is
 // registered for its name.

@@ -25,6 +25,10 @@
 
 namespace {
 
+using report_prep::days;
+using report_prep::exec;
+using report_prep::shortDate;
+
 using Form = TxpLumeraMainForm;
 
 QComboBox *combo(const Form &F, const char *Name)
@@ -67,25 +71,10 @@ QDate dateOf(const Form &F, const char *Name)
     return e ? e->Date() : QDate();
 }
 
-QString shortDate(TDateTime Date)
-{
-    return xp::formatDateTime(QStringLiteral("dd.mm.yyyy"), Date);
-}
-
-TDateTime days(const QDate &Date)
-{
-    return xp::dateTimeToDays(xp::naiveDateTime(Date));
-}
-
 QString checkedKeys(const Form &F, const char *Name)
 {
     const auto *c = F.ParamControlAs<TcxCheckComboBox>(QString::fromLatin1(Name));
     return c ? CheckComboCheckedKeysText(c) : QString();
-}
-
-void exec(const QString &Sql)
-{
-    dataModule().ExecuteSQL(Sql);
 }
 
 QString value(const QString &Sql)

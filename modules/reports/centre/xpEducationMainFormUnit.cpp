@@ -678,9 +678,15 @@ void TxpLumeraMainForm::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    // Its list closes when the page's children go, after the control table.
-    if (auto *faculties = ParamControlAs<TcxCheckComboBox>(QStringLiteral("cbFaculty")))
-        faculties->setOnCloseUp(nullptr);
+    // The window hides its children while it goes, after the control table: a hidden check combo
+    // reports its list closed, a focused edit its editing done. None of that may reach the form.
+    for (TcxCheckComboBox *c : Panel5->findChildren<TcxCheckComboBox *>()) {
+        c->setOnCloseUp(nullptr);
+        c->setOnChange(nullptr);
+        c->setOnItemChange(nullptr);
+    }
+    for (QObject *child : findChildren<QObject *>())
+        disconnect(child, nullptr, this, nullptr);
     ReportSystem().FreeFrame();
     FLayout.clear();
     FReportManager.reset();

@@ -18,6 +18,7 @@
 #include "MemTable.h"
 #include "xpGridEhDataSourseUnit.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QGridLayout>
@@ -627,6 +628,24 @@ TEST_F(ParamsPage, ReportsWithListsOfTheirOwn)
     ASSERT_TRUE(term->isChecked());
     f.ParamControlAs<QRadioButton>(QStringLiteral("rbMilitarySpecial"))->setChecked(true);
     EXPECT_TRUE(term->isChecked());
+}
+
+TEST_F(ParamsPage, TheGoingWindowRunsNoneOfItsHandlers)
+{
+    // Closing the window hides the page's check combos, which report their lists closed: the
+    // close-up handlers of 108 and 142 would refill lists of a half-destroyed form.
+    for (const int report : {108, 142}) {
+        m_form = std::make_unique<TxpLumeraMainForm>();
+        m_form->show();
+        m_form->FReportNo = report;
+        m_form->PageControl->setCurrentWidget(m_form->ParamsPage);
+        QApplication::processEvents();
+        for (const char *name : {"cbEducationYear", "cbFaculty"})
+            ASSERT_TRUE(m_form->ParamControl(QString::fromLatin1(name))->isVisible()) << report << name;
+        xp::testing::StatementRecorder rec;
+        m_form.reset();
+        EXPECT_EQ(rec.texts(), QStringList()) << report;
+    }
 }
 
 TEST_F(ParamsPage, SmallOperationsOfTheRunAndTheListBuilders)

@@ -1,0 +1,296 @@
+// The preparations of the reports printed from learners' personal files:
+// social cards, learning paths, the cards and lists of the learner page,
+// military cards, personal numbers, characteristics, photo backs and the
+// completeness of the files.
+#include "ReportRun.h"
+
+#include "DateFormat.h"
+#include "Format.h"
+#include "SqlText.h"
+#include "cxCheckComboBox.h"
+#include "cxTreeList.h"
+#include "cxeditors.h"
+#include "ProgramMessages.h"
+#include "TextUtils.h"
+#include "messagesGUIunit.h"
+#include "report_frames/ReportFullnessUnit.h"
+#include "report_frames/ReportsSectionStudents.h"
+#include "xpDataModuleUnit.h"
+#include "xpEducationMainFormUnit.h"
+#include "xpMemParamManagerUnit.h"
+#include "xpUtilUnit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace {
+// Named too: the build puts several families' units into one translation unit.
+namespace personal {
+
+using Form = TxpLumeraMainForm;
+
+QComboBox *combo(const Form &F, const char *Name)
+{
+    return F.ParamControlAs<QComboBox>(QString::fromLatin1(Name));
+}
+
+qint64 key(const Form &F, const char *Name)
+{
+    const QComboBox *c = combo(F, Name);
+    return c ? GetSelectedKey(c, 0) : 0;
+}
+
+QString keyText(const Form &F, const char *Name)
+{
+    return QString::number(key(F, Name));
+}
+
+int index(const Form &F, const char *Name)
+{
+    const QComboBox *c = combo(F, Name);
+    return c ? c->currentIndex() : -1;
+}
+
+QString text(const Form &F, const char *Name)
+{
+    const QComboBox *c = combo(F, Name);
+    return c ? c->currentText() : QString();
+}
+
+QString checkedKeys(const Form &F, const char *Name)
+{
+    const auto *c = F.ParamControlAs<TcxCheckComboBox>(QString::fromLatin1(Name));
+    return c ? CheckComboCheckedKeysText(c) : QString();
+}
+
+void exec(const QString &Sql)
+{
+    dataModule().ExecuteSQL(Sql);
+}
+
+QString value(const QString &Sql)
+{
+    QString v;
+    dataModule().GetStringFromSQL(v, Sql);
+    return v;
+}
+
+void set(TReportRun &Run, const char *Name, const QVariant &Value)
+{
+    Run.Variables.SetParam(QString::fromUtf8(Name), Value);
+}
+
+// The institution's name in the genitive, from the settings.
+QString gouNameR()
+{
+    return value(QStringLiteral("select convert_from(value, 'UTF8') as value from options o where name = 'GOU_Name1'"));
+}
+
+bool learners(Form &F, bool TickedOnly)
+{
+    return F.ReportSectionStudentsFrame->PrepareStudents(F.FReportNo, TickedOnly);
+}
+
+bool prepare19(Form &F, TReportRun &Run)
+{
+    auto *date = F.ParamControlAs<TcxDateEdit>(QStringLiteral("edtDate"));
+    const QDate day = date ? date->Date() : QDate();
+    set(Run, "Дата", xp::formatDateTime(QStringLiteral("dd.mm.yyyy"), xp::dateTimeToDays(xp::naiveDateTime(day))));
+    set(Run, "Категория", text(F, "StdAppCategory_cxComboBox"));
+    set(Run, "Группа", text(F, "edtGroup"));
+    exec(QStringLiteral("SELECT xp_fill_report_19(") + QString::number(index(F, "StdAppCategory_cxComboBox"))
+         + QStringLiteral(", ") + keyText(F, "MilitaryDistrict_cxComboBox") + QStringLiteral(", ")
+         + keyText(F, "edtFaculty") + QStringLiteral(", ") + keyText(F, "edtCathedra") + QStringLiteral(", ")
+         + keyText(F, "edtGroup") + QStringLiteral(", ") + SqlDateLiteral(day) + QStringLiteral(")"));
+    return true;
+}
+
+bool prepare31(Form &F, TReportRun &Run)
+{
+    set(Run, "Podpis", value(QStringLiteral("SELECT xp_podpis_by_position('Нач УМО')")));
+    exec(QStringLiteral("SELECT xp_fill_report_31(") + keyText(F, "edtStudent") + QStringLiteral(");"));
+    return true;
+}
+
+bool prepare51(Form &F, TReportRun &)
+{
+    exec(QStringLiteral("SELECT xp_fill_report_51(") + keyText(F, "edtSchoolYear") + QStringLiteral(")"));
+    return true;
+}
+
+bool prepare70(Form &F, TReportRun &Run)
+{
+    QString sql = QStringLiteral(
+        "DROP TABLE IF EXISTS tmpr_rpt_70_temp; CREATE TEMPORARY TABLE tmpr_rpt_70_temp AS SELECT "
+        "concat_ws(' ', upper(p.lastname), p.firstname, p.patronymic) AS fio, pf.birthday AS \"Birthday\", "
+        "pf.birthplace AS \"Birthplace\", pf.\"EducationLevel\", CASE WHEN COALESCE(mc.name, '') = '' THEN cl.name "
+        "ELSE mc.name || COALESCE(' (' || cl.name || ')', '') END AS milstruct, pf.familystatus, gn.year, "
+        "ps.education_level, el.title FROM xp_personal_file pf JOIN people p ON p.mid = pf.mid JOIN groupuser gu ON "
+        "gu.mid = pf.mid AND gu.cid = -1 JOIN groupname gn ON gn.gid = gu.gid JOIN militaryprofession mp ON mp.mpid "
+        "= gn.f_militaryprofession JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id JOIN "
+        "preparation_structure ps ON ps.ps_id = ed.ps_id JOIN education_levels el ON el.ideducationlevel = "
+        "ps.education_level LEFT JOIN militarycommissariat mc ON mc.mcid = pf.f_commissariat LEFT JOIN xp_clients cl "
+        "ON cl.idclient = pf.f_milstruct where Length(p.Lastname) > 0");
+    if (index(F, "edtEducationLevel") > 0)
+        sql += QStringLiteral(" and ps.education_level = ") + keyText(F, "edtEducationLevel");
+    const bool course = index(F, "edtEducationYear") > 0;
+    if (course)
+        sql += QStringLiteral(" and gn.year = ") + keyText(F, "edtEducationYear");
+    exec(sql + QStringLiteral(";"));
+    set(Run, "Gou_Name_R", gouNameR());
+    set(Run, "Course", course ? text(F, "edtEducationYear") + QStringLiteral("а") : QString());
+    return true;
+}
+
+bool prepare71(Form &F, TReportRun &Run)
+{
+    const QString groups = checkedKeys(F, "cxChEdtGroups");
+    const auto *groupsCombo = F.ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
+    // The level a group's speciality trains for, and its course.
+    const QString from = QStringLiteral(
+        " FROM groupname gn JOIN militaryprofession mp ON mp.mpid = gn.f_militaryprofession JOIN edu_direction edu ON "
+        "edu.edu_direct_id = mp.edu_direct_id LEFT JOIN preparation_structure ps ON ps.ps_id = edu.program_level LEFT "
+        "JOIN educationyears edy ON edy.number = gn.year");
+    QString sql = QStringLiteral("DROP TABLE IF EXISTS tmpr_rpt_71_temp; CREATE TEMPORARY TABLE tmpr_rpt_71_temp AS "
+                                 "SELECT DISTINCT string_agg(gn.name, ', ' ORDER BY gn.name) as groups, ps.name AS "
+                                 "education_lvl, edy.name AS education_year")
+                  + from + QStringLiteral(" WHERE gn.cid = -1 ");
+    if (!groups.isEmpty())
+        sql += QStringLiteral(" AND gn.gid in ( ") + groups + QStringLiteral(") ");
+    sql += QStringLiteral(" GROUP BY ps.name, edy.name; ");
+    QString levels = F.GetCheckedPreparationKeys(true);
+    if (levels.isEmpty())
+        levels = QStringLiteral("-1");
+    sql += QStringLiteral("DROP TABLE IF EXISTS tmpr_rpt_71_Main; CREATE TEMPORARY TABLE tmpr_rpt_71_Main AS SELECT "
+                          "xp_f_get_mid_fio(gu.mid, 0) AS fio, gn.name, extract(year from pf.birthday)::integer AS "
+                          "birth_year, mr.title, ps.name AS education_lvl, edy.name AS education_year, (SELECT t.groups "
+                          "FROM tmpr_rpt_71_temp t WHERE t.education_lvl IS NOT DISTINCT FROM ps.name AND "
+                          "t.education_year IS NOT DISTINCT FROM edy.name LIMIT 1) AS groups FROM groupuser gu JOIN "
+                          "groupname gn ON gn.gid = gu.gid AND gu.cid = -1 JOIN militaryprofession mp ON mp.mpid = "
+                          "gn.f_militaryprofession JOIN edu_direction edu ON edu.edu_direct_id = mp.edu_direct_id LEFT "
+                          "JOIN preparation_structure ps ON ps.ps_id = edu.program_level LEFT JOIN educationyears edy ON "
+                          "edy.number = gn.year LEFT JOIN xp_personal_file pf ON pf.mid = gu.mid LEFT JOIN military_rank "
+                          "mr ON mr.id_mil_rank = pf.\"MilitaryRank\" WHERE gn.cid = -1 AND edu.program_level in (")
+           + levels + QStringLiteral(")");
+    const bool course = index(F, "edtEducationYear") > 0;
+    if (course)
+        sql += QStringLiteral(" AND edy.number = ") + keyText(F, "edtEducationYear");
+    if (groupsCombo && !groupsCombo->DisplayText().isEmpty() && !groups.isEmpty())
+        sql += QStringLiteral(" AND gn.gid in ( ") + groups + QStringLiteral(") ");
+    exec(sql + QStringLiteral(";"));
+    set(Run, "Course_Title",
+        course ? value(QStringLiteral("select education_year from tmpr_rpt_71_temp;")) + QStringLiteral("а") : QString());
+    set(Run, "Gou_Name_R", gouNameR());
+    return true;
+}
+
+bool prepare72(Form &F, TReportRun &)
+{
+    if (!learners(F, true))
+        return false;
+    const QString number = value(QStringLiteral("SELECT Number from tmpr_rpt_GR10_temp"));
+    QStringList digits(10, QStringLiteral("0"));
+    int next = 0;
+    for (const QChar c : number)
+        if (c.isDigit() && c.unicode() < 128 && next < digits.size())
+            digits[next++] = QString(c);
+    exec(QStringLiteral("DROP TABLE IF EXISTS tmp_PostFont; CREATE TEMPORARY TABLE tmp_PostFont(pic1 bytea,pic2 "
+                        "bytea,pic3 bytea,pic4 bytea,pic5 bytea,pic6 bytea); "));
+    F.InsertPostFontDigits(digits);
+    return true;
+}
+
+bool everyLearner(Form &F, TReportRun &)
+{
+    return learners(F, false);
+}
+
+bool tickedLearner(Form &F, TReportRun &)
+{
+    return learners(F, true);
+}
+
+bool listStatement(Form &, TReportRun &Run)
+{
+    if (!Run.ListStatement.isEmpty())
+        exec(Run.ListStatement);
+    return true;
+}
+
+bool prepare83(Form &F, TReportRun &)
+{
+    auto *size = F.ParamControlAs<QLineEdit>(QStringLiteral("edtPhotoSize"));
+    // Not a number: the conversion error goes to the error box.
+    const int height = xp::strToInt(size ? size->text() : QString());
+    if (height < 4 || height > 12) {
+        program_messages::Warning(QStringLiteral("Введите размер фотографии от 4 до 12"));
+        return false;
+    }
+    auto *tree = F.ParamControlAs<TcxTreeList>(QStringLiteral("trListStudents"));
+    QStringList ids;
+    if (tree) {
+        TcxTreeListColumn *column = tree->ColumnByName(QStringLiteral("trlStudentsColumnId"));
+        const int at = column ? column->ItemIndex() : 0;
+        // An empty list still keeps a selected range of its grid: no node.
+        for (int i = 0; i < tree->GetSelectionCount(); ++i)
+            if (const TcxTreeListNode *node = tree->getSelected(i))
+                ids << node->getValue(at).toString();
+    }
+    if (ids.isEmpty())
+        return false;
+    exec(xp::format(QStringLiteral("select xp_fill_report_83(%d,'{%s}')"),
+                    {key(F, "cbedtStudentType"), ids.join(u',')}));
+    return true;
+}
+
+bool prepare101(Form &F, TReportRun &)
+{
+    QString ids;
+    F.ReportSectionStudentsFrame->GetStudentIDs(ids, true);
+    exec(QStringLiteral("SELECT xp_fill_report_101(") + SqlStringLiteral(ids) + QStringLiteral(")"));
+    return true;
+}
+
+bool prepare117(Form &F, TReportRun &)
+{
+    exec(xp::format(QStringLiteral("SELECT xp_fill_report_characteristic(%d,%d,%d,%d,%d);"),
+                    {key(F, "edtFaculty"), key(F, "edtCathedra"), key(F, "MilProf_cxComboBox"),
+                     key(F, "edtEducationYear"), key(F, "edtGroup")}));
+    return true;
+}
+
+bool prepare124(Form &F, TReportRun &)
+{
+    const auto *incomplete = F.ParamControlAs<QCheckBox>(QStringLiteral("cbCommon_02"));
+    QString script;
+    BuildReport124Data(script, int(key(F, "edtFaculty")), int(key(F, "edtEducationYear")),
+                       int(key(F, "edtSchoolYear")), int(key(F, "edtGroup")), incomplete && incomplete->isChecked());
+    exec(script);
+    return true;
+}
+
+} // namespace personal
+} // namespace
+
+void AddPersonalFilePreparations(TReportPreparations &Table)
+{
+    using namespace personal;
+    auto &t = Table.ByReport;
+    t[19] = prepare19;
+    t[31] = prepare31;
+    t[51] = prepare51;
+    t[70] = prepare70;
+    t[71] = prepare71;
+    t[72] = prepare72;
+    for (int r : {73, 74, 78})
+        t[std::size_t(r)] = everyLearner;
+    for (int r : {75, 76, 79, 80, 82, 84, 85, 87})
+        t[std::size_t(r)] = tickedLearner;
+    for (int r : {77, 81, 86, 88, 89})
+        t[std::size_t(r)] = listStatement;
+    t[83] = prepare83;
+    t[101] = prepare101;
+    t[117] = prepare117;
+    t[124] = prepare124;
+}
