@@ -284,7 +284,8 @@ void TxpLumeraMainForm::LoadOrganizationStructure()
 
 void TxpLumeraMainForm::TimeArriveChange(QLineEdit *Edit)
 {
-    QString text = Edit->text();
+    // The blanks of the mask as blanks: text() drops them, and an empty time reads as ":".
+    QString text = Edit->displayText();
     bool changed = false;
     if (!text.isEmpty() && text[0] != u' ' && !(text[0] >= u'0' && text[0] <= u'2')) {
         text[0] = u'2';

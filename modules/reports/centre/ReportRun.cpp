@@ -42,6 +42,7 @@ const TReportPreparations &ReportPreparations()
         AddAttendancePreparations(t);
         AddPersonalFilePreparations(t);
         AddTimetablePreparations(t);
+        AddAdmissionPreparations(t);
         return t;
     }();
     return table;

@@ -51,6 +51,7 @@ void AddSessionPreparations(TReportPreparations &Table);
 void AddAttendancePreparations(TReportPreparations &Table);
 void AddPersonalFilePreparations(TReportPreparations &Table);
 void AddTimetablePreparations(TReportPreparations &Table);
+void AddAdmissionPreparations(TReportPreparations &Table);
 
 // Small helpers the preparations share.
 namespace report_prep {

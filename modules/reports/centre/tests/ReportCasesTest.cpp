@@ -21,6 +21,7 @@
 #include "ReportBridge.h"
 #include "StatementRecorder.h"
 #include "cxCheckComboBox.h"
+#include "cxTreeList.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
@@ -308,12 +309,46 @@ protected:
                     if (item->checkState() != state)
                         item->setCheckState(state);
                 }
+            } else if (auto *tree = qobject_cast<TcxTreeList *>(w)) {
+                // A node is named by the texts of its columns; its tick is the Boolean column.
+                int tick = -1;
+                for (int c = 0; c < tree->Columns().Count(); ++c)
+                    if (tree->Columns()[c]->DataBinding()->ValueType() == u"Boolean")
+                        tick = tree->Columns()[c]->ItemIndex();
+                if (tick < 0)
+                    return name + QStringLiteral(" has no check column");
+                for (int i = 0; i < tree->Root()->GetCount(); ++i) {
+                    TcxTreeListNode *n = tree->Root()->getItem(i);
+                    bool on = false;
+                    for (int c = 0; c < tree->Columns().Count(); ++c) {
+                        const QString t = n->getValue(tree->Columns()[c]->ItemIndex()).toString();
+                        if (tree->Columns()[c]->ItemIndex() != tick && want.contains(t)) {
+                            on = true;
+                            found << t;
+                        }
+                    }
+                    n->setValue(tick, on);
+                }
             } else {
                 return name + QStringLiteral(" has no items to tick");
             }
             for (const QString &t : want)
                 if (!found.contains(t))
                     return QStringLiteral("%1 has no item \"%2\"").arg(name, t);
+        } else if (C.contains(u"focused")) {
+            // The node whose column texts hold this one becomes the grid's focused node.
+            auto *tree = qobject_cast<TcxTreeList *>(w);
+            if (!tree)
+                return name + QStringLiteral(" is not a tree list");
+            const QString want = C.value(u"focused").toString();
+            TcxTreeListNode *found = nullptr;
+            for (int i = 0; i < tree->Root()->GetCount() && !found; ++i)
+                for (int c = 0; c < tree->Columns().Count() && !found; ++c)
+                    if (tree->Root()->getItem(i)->getValue(tree->Columns()[c]->ItemIndex()).toString() == want)
+                        found = tree->Root()->getItem(i);
+            if (!found)
+                return QStringLiteral("%1 has no node \"%2\"").arg(name, want);
+            tree->SetFocusedNode(found);
         } else if (C.contains(u"checked")) {
             auto *b = qobject_cast<QAbstractButton *>(w);
             if (!b)
