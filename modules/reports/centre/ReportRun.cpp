@@ -34,6 +34,7 @@ const TReportPreparations &ReportPreparations()
         // Each family of reports adds its entries here.
         t.ByReport[111] = PrepareInstitutionSummary;
         AddStaffPreparations(t);
+        AddGraduatePreparations(t);
         return t;
     }();
     return table;

@@ -45,6 +45,7 @@ struct TReportPreparations
 // The program's table: each report family adds its own entries here.
 const TReportPreparations &ReportPreparations();
 void AddStaffPreparations(TReportPreparations &Table);
+void AddGraduatePreparations(TReportPreparations &Table);
 
 // Shown instead of a report when its page is the frame page but no frame is
 // registered for its name.
