@@ -42,28 +42,53 @@ $$
   SELECT CASE WHEN grade IN ('2', '3', '4', '5') THEN grade::integer END;
 $$;
 
--- The graduates of a period with their latest processed review received by
--- the limit (null when none has come): review_id, its average grade over the
--- seven indicators and whether the graduate conforms to the post.
-CREATE OR REPLACE FUNCTION xp_graduate_reviews(review_limit date, period_begin date, period_end date)
-RETURNS TABLE (mid integer, cathedra text, ps_id integer, level_name text, direction text, branch text,
-               review_id integer, avg_grade numeric, conforms boolean, is_fired boolean, not_by_spec boolean,
-               penalty boolean)
+-- The bounds of a school year.
+CREATE OR REPLACE FUNCTION xp_school_year_bounds(school_year_key integer, OUT period_begin date, OUT period_end date)
 LANGUAGE sql STABLE AS
 $$
-  SELECT g.mid, g.cathedra, g.ps_id, g.level_name, g.direction, g.branch, r.id,
-         (SELECT avg(v) FROM unnest(ARRAY[xp_review_grade(r.taktika), xp_review_grade(r.military),
-                                          xp_review_grade(r.generalmilitary), xp_review_grade(r.drill),
-                                          xp_review_grade(r.fire), xp_review_grade(r.independence),
-                                          xp_review_grade(r.organizational)]) v),
-         r.id IS NOT NULL AND lower(coalesce(r.conformity, '')) LIKE 'соответств%',
-         coalesce(r.is_fired, 0) <> 0, coalesce(r.is_not_distributed_by_spec, 0) <> 0,
-         coalesce(trim(r.penalty), '') NOT IN ('', '0', 'нет')
+  SELECT sy.begdate, sy.enddate FROM school_year sy WHERE sy.xp_key = school_year_key;
+$$;
+
+-- A graduate's latest processed review received by the limit (any date when
+-- the limit is null); no row when none has come.
+CREATE OR REPLACE FUNCTION xp_latest_review(person integer, review_limit date)
+RETURNS SETOF qdm_review LANGUAGE sql STABLE AS
+$$
+  SELECT * FROM qdm_review q
+   WHERE q.mid = person AND coalesce(q.is_processed, 0) <> 0 AND (review_limit IS NULL OR q.reviewdate <= review_limit)
+   ORDER BY q.reviewdate DESC NULLS LAST, q.id DESC LIMIT 1;
+$$;
+
+-- The graduates of a period of the programmes (all when null) with their
+-- latest review by the limit, counted per the dimensions asked for (the
+-- others left null): the graduates, those assigned, the reviews received
+-- and missing, conforming to the post or not, dismissed from the service,
+-- not used by their speciality, with penalties, and the reviews' average
+-- grade over the seven indicators.
+CREATE OR REPLACE FUNCTION xp_graduate_review_totals(review_limit date, period_begin date, period_end date,
+                                                     programmes integer[], by_level boolean, by_direction boolean,
+                                                     by_cathedra boolean, by_branch boolean)
+RETURNS TABLE (level_name text, direction text, cathedra text, branch text, graduates bigint, assigned bigint,
+               reviews bigint, missing bigint, conform bigint, not_conform bigint, fired bigint, not_by_spec bigint,
+               penalties bigint, avg_grade numeric)
+LANGUAGE sql STABLE AS
+$$
+  SELECT CASE WHEN by_level THEN g.level_name END, CASE WHEN by_direction THEN g.direction END,
+         CASE WHEN by_cathedra THEN g.cathedra END, CASE WHEN by_branch THEN g.branch END,
+         count(*), count(g.branch), count(r.id), count(*) - count(r.id),
+         count(r.id) FILTER (WHERE lower(coalesce(r.conformity, '')) LIKE 'соответств%'),
+         count(r.id) FILTER (WHERE lower(coalesce(r.conformity, '')) NOT LIKE 'соответств%'),
+         count(r.id) FILTER (WHERE coalesce(r.is_fired, 0) <> 0),
+         count(r.id) FILTER (WHERE coalesce(r.is_not_distributed_by_spec, 0) <> 0),
+         count(r.id) FILTER (WHERE coalesce(trim(r.penalty), '') NOT IN ('', '0', 'нет')),
+         round(avg((SELECT avg(v) FROM unnest(ARRAY[xp_review_grade(r.taktika), xp_review_grade(r.military),
+                                                   xp_review_grade(r.generalmilitary), xp_review_grade(r.drill),
+                                                   xp_review_grade(r.fire), xp_review_grade(r.independence),
+                                                   xp_review_grade(r.organizational)]) v)), 2)
     FROM xp_graduates_of_period(period_begin, period_end) g
-    LEFT JOIN LATERAL (SELECT * FROM qdm_review q
-                        WHERE q.mid = g.mid AND coalesce(q.is_processed, 0) <> 0
-                          AND (review_limit IS NULL OR q.reviewdate <= review_limit)
-                        ORDER BY q.reviewdate DESC NULLS LAST, q.id DESC LIMIT 1) r ON true;
+    LEFT JOIN LATERAL xp_latest_review(g.mid, review_limit) r ON true
+   WHERE programmes IS NULL OR g.ps_id = ANY (programmes)
+   GROUP BY 1, 2, 3, 4;
 $$;
 
 -- Part I of the distribution and the reviews: per programme and the branch
@@ -77,15 +102,10 @@ DECLARE
 BEGIN
   DROP TABLE IF EXISTS tmp_report_37;
   CREATE TEMPORARY TABLE tmp_report_37 AS
-  SELECT g.level_name, g.direction, coalesce(g.branch, 'не распределены') AS branch,
-         count(*) AS graduates, count(g.review_id) AS reviews, count(*) - count(g.review_id) AS missing,
-         count(*) FILTER (WHERE g.conforms) AS conform,
-         count(g.review_id) FILTER (WHERE NOT g.conforms) AS not_conform,
-         round(avg(g.avg_grade), 2) AS avg_grade
-    FROM xp_graduate_reviews(review_limit, year_begin, year_end) g
-   WHERE g.ps_id = ANY (programmes)
-   GROUP BY g.level_name, g.direction, g.branch
-   ORDER BY g.level_name, g.direction, g.branch NULLS LAST;
+  SELECT t.level_name, t.direction, coalesce(t.branch, 'не распределены') AS branch, t.graduates, t.reviews, t.missing,
+         t.conform, t.not_conform, t.avg_grade
+    FROM xp_graduate_review_totals(review_limit, year_begin, year_end, programmes, true, true, false, true) t
+   ORDER BY t.level_name, t.direction, t.branch NULLS LAST;
   GET DIAGNOSTICS n = ROW_COUNT;
   RETURN n;
 END
@@ -100,15 +120,10 @@ DECLARE
 BEGIN
   DROP TABLE IF EXISTS tmp_report_104;
   CREATE TEMPORARY TABLE tmp_report_104 AS
-  SELECT coalesce(g.cathedra, 'без кафедры') AS cathedra, g.direction,
-         count(*) AS graduates, count(g.branch) AS assigned, count(g.review_id) AS reviews,
-         count(*) - count(g.review_id) AS missing, count(*) FILTER (WHERE g.conforms) AS conform,
-         count(g.review_id) FILTER (WHERE NOT g.conforms) AS not_conform,
-         round(avg(g.avg_grade), 2) AS avg_grade
-    FROM xp_graduate_reviews(review_limit, year_begin, year_end) g
-   WHERE g.ps_id = ANY (programmes)
-   GROUP BY g.cathedra, g.direction
-   ORDER BY g.cathedra NULLS LAST, g.direction;
+  SELECT coalesce(t.cathedra, 'без кафедры') AS cathedra, t.direction, t.graduates, t.assigned, t.reviews, t.missing,
+         t.conform, t.not_conform, t.avg_grade
+    FROM xp_graduate_review_totals(review_limit, year_begin, year_end, programmes, false, true, true, false) t
+   ORDER BY t.cathedra NULLS LAST, t.direction;
   GET DIAGNOSTICS n = ROW_COUNT;
   RETURN n;
 END
@@ -122,10 +137,7 @@ RETURNS integer LANGUAGE plpgsql AS
 $$
 DECLARE
   n integer;
-  b date;
-  e date;
 BEGIN
-  SELECT sy.begdate, sy.enddate INTO b, e FROM school_year sy WHERE sy.xp_key = school_year_key;
   DROP TABLE IF EXISTS tmp_report_38;
   CREATE TEMPORARY TABLE tmp_report_38 AS
   SELECT g.level_name, g.direction, count(DISTINCT g.mid) AS graduates, count(r.id) AS reviews,
@@ -136,9 +148,9 @@ BEGIN
          round(avg(xp_review_grade(r.fire)), 2) AS fire,
          round(avg(xp_review_grade(r.independence)), 2) AS independence,
          round(avg(xp_review_grade(r.organizational)), 2) AS organizational
-    FROM xp_graduates_of_period(b, e) g
-    LEFT JOIN LATERAL (SELECT * FROM qdm_review q WHERE q.mid = g.mid AND coalesce(q.is_processed, 0) <> 0
-                        ORDER BY q.reviewdate DESC NULLS LAST, q.id DESC LIMIT 1) r ON true
+    FROM xp_school_year_bounds(school_year_key) sy
+    CROSS JOIN LATERAL xp_graduates_of_period(sy.period_begin, sy.period_end) g
+    LEFT JOIN LATERAL xp_latest_review(g.mid, NULL) r ON true
    WHERE cardinality(programmes) = 0 OR g.ps_id = ANY (programmes)
    GROUP BY g.level_name, g.direction
    ORDER BY g.level_name, g.direction;
@@ -157,18 +169,15 @@ DECLARE
 BEGIN
   DROP TABLE IF EXISTS tmp_report_39;
   CREATE TEMPORARY TABLE tmp_report_39 AS
-  WITH reviews AS (
-    SELECT r.* FROM xp_graduates_of_period(year_begin, year_end) g
-      JOIN LATERAL (SELECT * FROM qdm_review q WHERE q.mid = g.mid AND coalesce(q.is_processed, 0) <> 0
-                     ORDER BY q.reviewdate DESC NULLS LAST, q.id DESC LIMIT 1) r ON true
-     WHERE g.ps_id = ANY (programmes)),
-  grades AS (
+  WITH grades AS (
     SELECT k.sorting, k.kind, xp_review_grade(k.grade) AS grade
-      FROM reviews r,
+      FROM xp_graduates_of_period(year_begin, year_end) g
+      JOIN LATERAL xp_latest_review(g.mid, NULL) r ON true,
            LATERAL (VALUES (1, 'Тактическая подготовка', r.taktika), (2, 'Военно-специальная подготовка', r.military),
                            (3, 'Общевоенная подготовка', r.generalmilitary), (4, 'Строевая подготовка', r.drill),
                            (5, 'Огневая подготовка', r.fire), (6, 'Самостоятельность', r.independence),
-                           (7, 'Организаторские способности', r.organizational)) k(sorting, kind, grade))
+                           (7, 'Организаторские способности', r.organizational)) k(sorting, kind, grade)
+     WHERE g.ps_id = ANY (programmes))
   SELECT sorting, kind, count(grade) AS rated, count(*) FILTER (WHERE grade = 5) AS five,
          count(*) FILTER (WHERE grade = 4) AS four, count(*) FILTER (WHERE grade = 3) AS three,
          count(*) FILTER (WHERE grade = 2) AS two, round(avg(grade), 2) AS avg_grade
@@ -253,21 +262,16 @@ RETURNS integer LANGUAGE plpgsql AS
 $$
 DECLARE
   n integer;
-  b date;
-  e date;
 BEGIN
-  SELECT sy.begdate, sy.enddate INTO b, e FROM school_year sy WHERE sy.xp_key = school_year_key;
   DROP TABLE IF EXISTS tmp_report_98;
   CREATE TEMPORARY TABLE tmp_report_98 AS
-  SELECT CASE WHEN grouping_mode = 1 THEN coalesce(g.level_name, 'без программы')
-              ELSE coalesce(nullif(g.direction, ''), 'без программы') END AS group_name,
-         CASE WHEN grouping_mode = 3 THEN coalesce(g.cathedra, 'без кафедры') ELSE '' END AS cathedra,
-         count(*) AS graduates, count(g.branch) AS assigned, count(g.review_id) AS reviews,
-         count(*) - count(g.review_id) AS missing, count(*) FILTER (WHERE g.conforms) AS conform,
-         count(g.review_id) FILTER (WHERE NOT g.conforms) AS not_conform,
-         round(avg(g.avg_grade), 2) AS avg_grade
-    FROM xp_graduate_reviews(NULL, b, e) g
-   GROUP BY 1, 2
+  SELECT coalesce(CASE WHEN grouping_mode = 1 THEN t.level_name ELSE nullif(t.direction, '') END, 'без программы')
+           AS group_name,
+         CASE WHEN grouping_mode = 3 THEN coalesce(t.cathedra, 'без кафедры') ELSE '' END AS cathedra,
+         t.graduates, t.assigned, t.reviews, t.missing, t.conform, t.not_conform, t.avg_grade
+    FROM xp_school_year_bounds(school_year_key) sy
+    CROSS JOIN LATERAL xp_graduate_review_totals(NULL, sy.period_begin, sy.period_end, NULL, grouping_mode = 1,
+                                                 grouping_mode <> 1, grouping_mode = 3, false) t
    ORDER BY 1, 2;
   GET DIAGNOSTICS n = ROW_COUNT;
   RETURN n;
@@ -282,28 +286,23 @@ RETURNS integer LANGUAGE plpgsql AS
 $$
 DECLARE
   n integer;
-  b date;
-  e date;
 BEGIN
-  SELECT sy.begdate, sy.enddate INTO b, e FROM school_year sy WHERE sy.xp_key = school_year_key;
   DROP TABLE IF EXISTS tmp_report_102;
   CREATE TEMPORARY TABLE tmp_report_102 AS
-  SELECT g.level_name, g.direction, count(*) AS graduates, count(g.review_id) AS reviews,
-         count(*) FILTER (WHERE g.conforms) AS conform,
-         count(g.review_id) FILTER (WHERE NOT g.conforms) AS not_conform,
-         count(*) FILTER (WHERE g.is_fired) AS fired, count(*) FILTER (WHERE g.not_by_spec) AS not_by_spec,
-         count(*) FILTER (WHERE g.penalty) AS penalties, round(avg(g.avg_grade), 2) AS avg_grade
-    FROM xp_graduate_reviews(NULL, b, e) g
-   GROUP BY g.level_name, g.direction
-   ORDER BY g.level_name, g.direction;
+  SELECT t.level_name, t.direction, t.graduates, t.reviews, t.conform, t.not_conform, t.fired, t.not_by_spec,
+         t.penalties, t.avg_grade
+    FROM xp_school_year_bounds(school_year_key) sy
+    CROSS JOIN LATERAL xp_graduate_review_totals(NULL, sy.period_begin, sy.period_end, NULL, true, true, false, false) t
+   ORDER BY t.level_name, t.direction;
   GET DIAGNOSTICS n = ROW_COUNT;
   DROP TABLE IF EXISTS tmp_report_102_withdrawal;
   CREATE TEMPORARY TABLE tmp_report_102_withdrawal AS
-  SELECT xp_f_get_mid_fio(gr.mid, 0) AS fio, gr.group_name, r.militaryunit,
+  SELECT xp_f_get_mid_fio(g.mid, 0) AS fio, g.group_name, r.militaryunit,
          CASE WHEN coalesce(r.is_fired, 0) <> 0 THEN 'Уволен с военной службы'
               ELSE 'Используется не по специальности' END AS reason
-    FROM xp_graduates_of_period(b, e) gr
-    JOIN qdm_review r ON r.mid = gr.mid AND coalesce(r.is_processed, 0) <> 0
+    FROM xp_school_year_bounds(school_year_key) sy
+    CROSS JOIN LATERAL xp_graduates_of_period(sy.period_begin, sy.period_end) g
+    JOIN LATERAL xp_latest_review(g.mid, NULL) r ON true
    WHERE coalesce(r.is_fired, 0) <> 0 OR coalesce(r.is_not_distributed_by_spec, 0) <> 0
    ORDER BY 1;
   RETURN n;
