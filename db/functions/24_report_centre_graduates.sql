@@ -194,7 +194,8 @@ RETURNS TABLE (mid integer, level_name text, direction text, grades integer, avg
                max_grade integer)
 LANGUAGE sql STABLE AS
 $$
-  SELECT y.mid, ps.name::text, trim(coalesce(td.training_index || ' ', '') || coalesce(td.training_direct, ed.name, '')),
+  SELECT y.mid, ps.name::text,
+         trim(coalesce(td.training_index || ' ', '') || coalesce(td.training_direct, ed.name, '')),
          count(*)::integer, avg(xp_review_grade(trim(y.grade))), min(xp_review_grade(trim(y.grade))),
          max(xp_review_grade(trim(y.grade)))
     FROM qdm_year_grades y

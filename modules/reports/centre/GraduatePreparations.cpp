@@ -24,7 +24,10 @@ struct TGraduatesPage
     TxpLumeraMainForm &Form;
 
     QComboBox *combo(const char *Name) const { return Form.ParamControlAs<QComboBox>(QString::fromLatin1(Name)); }
-    TcxDateEdit *dateEdit(const char *Name) const { return Form.ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name)); }
+    TcxDateEdit *dateEdit(const char *Name) const
+    {
+        return Form.ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name));
+    }
     QDate date(const char *Name) const
     {
         TcxDateEdit *e = dateEdit(Name);
@@ -45,10 +48,14 @@ struct TGraduatesPage
     QString yearBounds() const
     {
         return QStringLiteral("(SELECT begdate FROM school_year WHERE xp_key = ") + yearKey()
-               + QStringLiteral("), (SELECT enddate FROM school_year WHERE xp_key = ") + yearKey() + QStringLiteral("), ");
+               + QStringLiteral("), (SELECT enddate FROM school_year WHERE xp_key = ") + yearKey()
+               + QStringLiteral("), ");
     }
     // The ticked programmes as an integer-array literal, all when none is ticked.
-    QString programmes() const { return QStringLiteral("'{") + Form.GetCheckedPreparationKeys(true) + QStringLiteral("}'"); }
+    QString programmes() const
+    {
+        return QStringLiteral("'{") + Form.GetCheckedPreparationKeys(true) + QStringLiteral("}'");
+    }
 };
 
 // The ticked programmes' keys for the builders that take a list.
