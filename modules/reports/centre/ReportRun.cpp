@@ -43,6 +43,7 @@ const TReportPreparations &ReportPreparations()
         AddPersonalFilePreparations(t);
         AddTimetablePreparations(t);
         AddAdmissionPreparations(t);
+        AddGraduatePreparations(t);
         return t;
     }();
     return table;

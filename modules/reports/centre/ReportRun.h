@@ -52,6 +52,7 @@ void AddAttendancePreparations(TReportPreparations &Table);
 void AddPersonalFilePreparations(TReportPreparations &Table);
 void AddTimetablePreparations(TReportPreparations &Table);
 void AddAdmissionPreparations(TReportPreparations &Table);
+void AddGraduatePreparations(TReportPreparations &Table);
 
 // Small helpers the preparations share.
 namespace report_prep {
