@@ -36,6 +36,7 @@ const TReportPreparations &ReportPreparations()
         AddStaffPreparations(t);
         AddProgressPreparations(t);
         AddSessionPreparations(t);
+        AddInstitutionPreparations(t);
         return t;
     }();
     return table;

@@ -47,6 +47,7 @@ const TReportPreparations &ReportPreparations();
 void AddStaffPreparations(TReportPreparations &Table);
 void AddProgressPreparations(TReportPreparations &Table);
 void AddSessionPreparations(TReportPreparations &Table);
+void AddInstitutionPreparations(TReportPreparations &Table);
 
 // Shown instead of a report when its page is the frame page but no frame is
 // registered for its name.
