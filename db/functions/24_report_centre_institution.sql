@@ -5,9 +5,9 @@
 
 -- The rating of groups and units: per faculty (variant 4), course (2) or
 -- group (1) the average of the numeric term grades of the kind (0 any) in
--- the term (0: the terms of report12_dates when it exists, else any), the
--- share of positive grades (the achievement index) and that share weighted
--- by the average against the top grade (the normalised index). A unit
+-- the range of terms of report12_dates when it exists, else in the term (0
+-- any), the share of positive grades (the achievement index) and that share
+-- weighted by the average against the top grade (the normalised index). A unit
 -- argument above 0 narrows the groups; 0 and -1 take all.
 CREATE OR REPLACE FUNCTION xp_fill_report_koef_achievment(p_faculty integer, p_cathedra integer, p_course integer,
                                                           p_group integer, p_term integer, p_grade_type integer,
@@ -19,15 +19,15 @@ DECLARE
   v_top numeric;
   n integer;
 BEGIN
-  IF p_term > 0 THEN
-    v_terms := ARRAY[p_term];
-  ELSIF to_regclass('pg_temp.report12_dates') IS NOT NULL THEN
+  IF to_regclass('pg_temp.report12_dates') IS NOT NULL THEN
     EXECUTE 'SELECT array_agg(t.trmid) FROM terms t, report12_dates d, terms b, terms e
               WHERE b.trmid = d.term_begin AND e.trmid = d.term_end
                 AND to_date(t.term_begin, ''dd.mm.yyyy'') BETWEEN to_date(b.term_begin, ''dd.mm.yyyy'')
                                                             AND to_date(e.term_begin, ''dd.mm.yyyy'')'
       INTO v_terms;
     v_terms := coalesce(v_terms, ARRAY[]::integer[]);
+  ELSIF p_term > 0 THEN
+    v_terms := ARRAY[p_term];
   END IF;
   SELECT max("value"::numeric) INTO v_top FROM schedule_grades_values
    WHERE isgrade = -1 AND "value" ~ '^[+-]?\d+(\.\d+)?$';
@@ -125,9 +125,9 @@ $$;
 
 -- The filling of the rating indicators: per group of the faculty (0 all)
 -- and period of tmp_periods, the learners and how many of them have a value
--- of an indicator of the schema for the period's end; p_all 0 keeps only
--- the groups with learners left without one.
-CREATE OR REPLACE FUNCTION xp_fill_report_109(p_faculty integer, p_schema integer, p_all integer)
+-- of an indicator of the schema for the period's end; p_missing_only 1
+-- keeps only the groups with learners left without one.
+CREATE OR REPLACE FUNCTION xp_fill_report_109(p_faculty integer, p_schema integer, p_missing_only integer)
 RETURNS integer LANGUAGE plpgsql AS
 $$
 DECLARE
@@ -152,7 +152,7 @@ BEGIN
   SELECT c.group_name::character varying AS group_name, c.period::character varying AS period, c.dateend,
          c.learners, c.filled, c.learners - c.filled AS not_filled
     FROM c
-   WHERE p_all <> 0 OR c.filled < c.learners
+   WHERE p_missing_only = 0 OR c.filled < c.learners
    ORDER BY c.group_name, c.dateend;
   GET DIAGNOSTICS n = ROW_COUNT;
   RETURN n;
