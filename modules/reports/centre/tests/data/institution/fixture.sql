@@ -26,8 +26,8 @@ INSERT INTO groupname (gid, name, year, owner_gid, idfaculty, f_militaryprofessi
   (55021, '111', 1, 0, 55001, 55094, 1),
   (55022, '211', 2, 0, 55002, 55094, 1),
   (55023, '111-1', 1, 55021, 55001, 55094, 1);
-INSERT INTO group_history (gid, school_year, name, year) VALUES
-  (55021, 55010, '111', 1), (55022, 55010, '211', 2);
+INSERT INTO group_history (gid, school_year, name, year, trmid, trmid2) VALUES
+  (55021, 55010, '111', 1, 55011, 55012), (55022, 55010, '211', 2, 55011, 55012);
 INSERT INTO people (mid, lastname, firstname, patronymic, login) VALUES
   (55031, 'Алексеев', 'Артём', 'Игоревич', 'alekseev55'),
   (55032, 'Белов', 'Борис', 'Павлович', 'belov55'),
@@ -67,8 +67,8 @@ INSERT INTO sport_results (id, mid, sport_group, test_date, res1, res2, res3, to
   (55112, 55031, 55111, '2026-10-20', '13,2', '12', '3.40', 180, 5, '1 уровень'),
   (55113, 55032, 55111, '2026-10-20', '14,1', '9', '3.55', 150, 4, NULL),
   (55114, 55033, 0, '2026-10-21', '15,0', '7', '3.70', 120, 3, NULL);
-INSERT INTO rating_schema (id, title, school_year) VALUES
-  (55121, 'Рейтинг курсантов', '{55010}'), (55122, 'Рейтинг спортсменов', '{55010}');
+INSERT INTO rating_schema (id, title, school_year, stipend) VALUES
+  (55121, 'Рейтинг курсантов', '{55010}', true), (55122, 'Рейтинг спортсменов', '{55010}', false);
 INSERT INTO personnel_indicators (id, schema, title) VALUES (55123, 55121, 'Успеваемость'), (55124, 55122, 'Нормативы');
 INSERT INTO personnel_rating_values (id, mid, indicator, period_type, periodend, value) VALUES
   (55125, 55031, 55123, 2, '2027-01-31', 4.5),
