@@ -43,9 +43,6 @@ CREATE TABLE edu_direction (
   code character varying(20),
   p_mastering_y integer,
   p_mastering_m integer,
-  -- the weeks of the mastering period and the programme's credit units
-  p_mastering_w integer,
-  labour_intensity numeric,
   science_specialization integer,
   -- the education profile a graduate's personal file takes
   f_education_profiles integer
