@@ -220,3 +220,73 @@ BEGIN
   RETURN n;
 END
 $$;
+
+-- The library issues of the period in detail: per issue the reader, his
+-- group (learners) or unit, the book and the dates. Category 0 all readers,
+-- 1 learners, 2 teachers; a faculty, cathedra, group (learners only) or
+-- reader key above 0 narrows the readers.
+CREATE OR REPLACE FUNCTION xp_fill_report_47(p_category integer, p_faculty integer, p_cathedra integer,
+                                             p_group integer, p_mid integer, p_from date, p_to date)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+  n integer;
+BEGIN
+  DROP TABLE IF EXISTS tmp_rpt_47;
+  CREATE TEMPORARY TABLE tmp_rpt_47 AS
+  WITH r AS (
+    SELECT i.id, i.mid, i.bookId, i.issued, i.returned,
+           EXISTS (SELECT 1 FROM students s WHERE s.mid = i.mid) AS learner,
+           (SELECT g.gid FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND g.owner_gid = 0
+             WHERE gu.mid = i.mid ORDER BY g.gid LIMIT 1) AS gid
+      FROM library_book_issue i
+     WHERE i.issued <= p_to AND (i.returned IS NULL OR i.returned >= p_from)
+  )
+  SELECT r.id, xp_f_get_mid_fio(r.mid, 1)::character varying AS fio,
+         (CASE WHEN r.learner THEN 'курсант' ELSE 'преподаватель' END)::character varying AS category,
+         g.name::character varying AS group_name, b.title::character varying AS book,
+         to_char(r.issued, 'DD.MM.YYYY')::character varying AS issued,
+         to_char(r.returned, 'DD.MM.YYYY')::character varying AS returned
+    FROM r
+    JOIN library_book b ON b.id = r.bookId
+    LEFT JOIN groupname g ON g.gid = r.gid
+   WHERE (p_category = 0 OR (p_category = 1) = r.learner)
+     AND (p_mid <= 0 OR r.mid = p_mid)
+     AND (p_group <= 0 OR p_category = 2 OR r.gid = p_group)
+     AND (p_faculty <= 0 OR xp_session_group_faculty(r.gid) = p_faculty
+          OR EXISTS (SELECT 1 FROM faculty_personnel fp WHERE fp.mid = r.mid AND fp.facultyid = p_faculty)
+          OR EXISTS (SELECT 1 FROM cathedra_personnel cp JOIN cathedras c ON c.idcathedra = cp.cid
+                      WHERE cp.mid = r.mid AND c.faculty = p_faculty))
+     AND (p_cathedra <= 0 OR g.idcathedra = p_cathedra
+          OR EXISTS (SELECT 1 FROM cathedra_personnel cp WHERE cp.mid = r.mid AND cp.cid = p_cathedra))
+   ORDER BY fio, r.issued, r.id;
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
+END
+$$;
+
+-- The library's figures of the period per reader category: the issues, the
+-- readers, the books and the issues returned within the period.
+CREATE OR REPLACE FUNCTION xp_fill_report_48(p_from date, p_to date)
+RETURNS integer LANGUAGE plpgsql AS
+$$
+DECLARE
+  n integer;
+BEGIN
+  DROP TABLE IF EXISTS tmp_rpt_48;
+  CREATE TEMPORARY TABLE tmp_rpt_48 AS
+  WITH r AS (
+    SELECT i.*, EXISTS (SELECT 1 FROM students s WHERE s.mid = i.mid) AS learner
+      FROM library_book_issue i
+     WHERE i.issued BETWEEN p_from AND p_to
+  )
+  SELECT (CASE WHEN r.learner THEN 'Курсанты' ELSE 'Преподаватели' END)::character varying AS category,
+         count(*) AS issues, count(DISTINCT r.mid) AS readers, count(DISTINCT r.bookId) AS books,
+         count(*) FILTER (WHERE r.returned <= p_to) AS returned
+    FROM r
+   GROUP BY r.learner
+   ORDER BY 1;
+  GET DIAGNOSTICS n = ROW_COUNT;
+  RETURN n;
+END
+$$;

@@ -76,3 +76,14 @@ INSERT INTO personnel_rating_values (id, mid, indicator, period_type, periodend,
 INSERT INTO xp_portfolio (xp_key, mid, year) VALUES (55131, 55031, 55010);
 INSERT INTO portfolio_scientific (id, mid, title, name, participation, results) VALUES
   (55132, 55031, 'Конференция', 'Научная конференция курсантов', 'докладчик', 'диплом I степени');
+-- The library: two books issued to learners of both faculties and to a
+-- teacher of the first faculty's cathedra, one of them returned.
+INSERT INTO cathedras (idcathedra, cathedra, "ShortName", faculty, state) VALUES
+  (55141, 'Кафедра радиосвязи', 'КРС', 55001, 'Действующая');
+INSERT INTO cathedra_personnel (cpid, cid, mid, rate) VALUES (55142, 55141, 55035, 100);
+INSERT INTO library_book (id, title, year) VALUES (55143, 'Основы радиосвязи', '2019'), (55144, 'Тактика связи', '2021');
+INSERT INTO library_book_issue (id, bookId, mid, issued, returned) VALUES
+  (55145, 55143, 55031, '2026-09-10', '2026-10-01'),
+  (55146, 55144, 55033, '2026-10-05', NULL),
+  (55147, 55144, 55035, '2026-10-12', NULL),
+  (55148, 55143, 55032, '2026-06-01', '2026-06-20');
