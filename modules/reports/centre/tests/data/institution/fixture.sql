@@ -21,7 +21,8 @@ INSERT INTO edu_direction (edu_direct_id, name, program_level, training_direct_i
                            p_mastering_m, p_mastering_w, labour_intensity) VALUES
   (55093, 'Специальные радиотехнические системы', 55091, 55092, '1234', '11.05.02', 5, 0, 24, 300);
 INSERT INTO militaryprofession (mpid, name, shortname, edu_direct_id) VALUES
-  (55094, 'Применение радиотехнических систем', 'ПРС', 55093);
+  (55094, 'Применение радиотехнических систем', 'ПРС', 55093),
+  (55095, 'Эксплуатация радиотехнических систем', 'ЭРС', 55093);
 INSERT INTO groupname (gid, name, year, owner_gid, idfaculty, f_militaryprofession, ideducationlevel) VALUES
   (55021, '111', 1, 0, 55001, 55094, 1),
   (55022, '211', 2, 0, 55002, 55094, 1),
@@ -87,3 +88,15 @@ INSERT INTO library_book_issue (id, bookId, mid, issued, returned) VALUES
   (55146, 55144, 55033, '2026-10-05', NULL),
   (55147, 55144, 55035, '2026-10-12', NULL),
   (55148, 55143, 55032, '2026-06-01', '2026-06-20');
+-- A curriculum of the standard: 108 hours of the first year (a lecture
+-- course and independent work) and 216 of the second.
+INSERT INTO qualif_demands (q_demand_id, mpid, name, d_num) VALUES (55151, 55094, 'Квалификационные требования ПРС', 'КТ-5');
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (55152, 'Учебный план ПРС (набор 2026 г.)', 55151);
+INSERT INTO courses (cid, title) VALUES (55153, 'Теория радиосвязи'), (55154, 'Радиотехнические системы');
+INSERT INTO educationyears (eyid, name, number) VALUES (55155, '1 курс', 1), (55156, '2 курс', 2);
+INSERT INTO termslist (tlid, eyid, name, sorting, "number") VALUES
+  (55157, 55155, '1 семестр', 1, '1'), (55158, 55156, '3 семестр', 3, '3');
+INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (55159, 55152, 55153), (55160, 55152, 55154);
+INSERT INTO study_by_terms (id, id_curr_detail, tlid, eyid, trim_time, tt_type) VALUES
+  (55161, 55159, 55157, 55155, 72, 's'), (55162, 55159, 55157, 55155, 36, 'i'),
+  (55163, 55160, 55158, 55156, 216, 's');
