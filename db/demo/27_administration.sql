@@ -902,3 +902,12 @@ UPDATE xp_access a SET value = 'Полный'
   FROM permission_groups g, xp_access_rasdel r, xp_access_rasdel top
  WHERE a.role = g.pmid AND a.rasdel = r.xp_key AND g.name = 'Преподаватели кафедр тактики и физической подготовки'
    AND r.name = 'ЭУМК' AND top.xp_key = r.parent AND top.name = 'Режимы' AND top.parent = 0;
+
+-- Changes of the room stock in the change log, for the history of the room
+-- report: the seats of two rooms and the name of one.
+INSERT INTO fill_log (field_id, record_id, who, changed)
+SELECT f.field_id, v.rid, 2, v.changed::timestamp
+  FROM (VALUES ('volume', 1, '2026-09-14 10:20'), ('volume', 3, '2026-10-02 15:05'), ('name', 3, '2026-10-02 15:07'))
+       v(fname, rid, changed)
+  JOIN qdm_fields f ON f.fname = v.fname
+  JOIN qdm_datasets d ON d.dataset_id = f.dataset_id AND d.dsname = 'rooms';

@@ -103,6 +103,16 @@ CREATE TABLE library_book2udk (id serial PRIMARY KEY, bookId integer NOT NULL, c
 CREATE TABLE library_book2bbk (id serial PRIMARY KEY, bookId integer NOT NULL, code character varying(100));
 CREATE TABLE library_book2isbn (id serial PRIMARY KEY, bookId integer NOT NULL, code character varying(100));
 
+-- The issues of the library's books to readers (people.mid): when a book
+-- was given out and when it came back (null while the reader holds it).
+CREATE TABLE library_book_issue (
+  id serial PRIMARY KEY,
+  bookId integer NOT NULL,
+  mid integer NOT NULL,
+  issued date NOT NULL,
+  returned date
+);
+CREATE INDEX library_book_issue_mid_idx ON library_book_issue (mid);
 CREATE TABLE library_author (id serial PRIMARY KEY, name character varying(500));
 CREATE TABLE library_book2author (id serial PRIMARY KEY, bookId integer NOT NULL, authorId integer NOT NULL);
 CREATE TABLE library_eerpurpedulvl (id serial PRIMARY KEY, name character varying(500));

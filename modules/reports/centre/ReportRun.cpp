@@ -44,6 +44,7 @@ const TReportPreparations &ReportPreparations()
         AddTimetablePreparations(t);
         AddAdmissionPreparations(t);
         AddGraduatePreparations(t);
+        AddInstitutionPreparations(t);
         return t;
     }();
     return table;

@@ -53,6 +53,7 @@ void AddPersonalFilePreparations(TReportPreparations &Table);
 void AddTimetablePreparations(TReportPreparations &Table);
 void AddAdmissionPreparations(TReportPreparations &Table);
 void AddGraduatePreparations(TReportPreparations &Table);
+void AddInstitutionPreparations(TReportPreparations &Table);
 
 // Small helpers the preparations share.
 namespace report_prep {
