@@ -5,6 +5,7 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
@@ -150,7 +151,16 @@ void TcxCheckComboBox::showPopup()
 
 void TcxCheckComboBox::hidePopup()
 {
-    QComboBox::hidePopup();
+    // Qt hides the list also when the box hides or is disabled, open or not; only
+    // the close of an open list is a close-up (a form refills lists on it), and once.
+    if (m_closing || !DroppedDown()) {
+        QComboBox::hidePopup();
+        return;
+    }
+    {
+        const QScopedValueRollback closing(m_closing, true);
+        QComboBox::hidePopup();
+    }
     m_closedAt.restart();
     if (OnCloseUp())
         OnCloseUp()(this);

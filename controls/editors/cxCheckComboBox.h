@@ -66,6 +66,7 @@ public:
 
 public:
     void showPopup() override;
+    // Reports OnCloseUp only when a list was open.
     void hidePopup() override;
 
 protected:
@@ -87,6 +88,7 @@ private:
     int m_searchIndex = -1;
     bool m_searchMoving = false;
     bool m_userMoving = false;
+    bool m_closing = false;
     QElapsedTimer m_closedAt;
     int m_reopenGuardMs = 100;
 };

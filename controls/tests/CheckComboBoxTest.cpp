@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class CheckComboTest : public ::testing::Test
@@ -144,6 +146,54 @@ TEST_F(CheckComboTest, ClickTogglesAndKeepsTheListOpen)
     EXPECT_EQ(closed, 1);
     combo->setOnItemChange(nullptr);
     combo->setOnChange(nullptr);
+    combo->setOnCloseUp(nullptr);
+}
+
+TEST_F(CheckComboTest, OnlyTheCloseOfAnOpenListIsACloseUp)
+{
+    int closed = 0;
+    combo->setOnCloseUp([&](QObject *) { ++closed; });
+    const auto hideBox = [&] {
+        combo->hide();
+        combo->show();
+    };
+    // A hide with no list open does not hold off the next drop-down.
+    combo->SetReopenGuard(100000);
+    hideBox();
+    combo->DropDown();
+    EXPECT_TRUE(combo->DroppedDown());
+    combo->hidePopup();
+    combo->SetReopenGuard(0);
+    const auto disableBox = [&] {
+        combo->setEnabled(false);
+        combo->setEnabled(true);
+    };
+    struct Case
+    {
+        const char *what;
+        bool open;
+        std::function<void()> close;
+        int closeUps;
+    };
+    const Case cases[] = {
+        {"the box hidden, no list open", false, hideBox, 0},
+        {"the box disabled, no list open", false, disableBox, 0},
+        {"hidePopup, no list open", false, [&] { combo->hidePopup(); }, 0},
+        {"hidePopup of the open list", true, [&] { combo->hidePopup(); }, 1},
+        {"Escape in the open list", true, [&] { QTest::keyClick(combo->DropDownList(), Qt::Key_Escape); }, 1},
+        {"the box hidden with its list open", true, hideBox, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        closed = 0;
+        if (c.open) {
+            combo->DropDown();
+            ASSERT_TRUE(combo->DroppedDown());
+        }
+        c.close();
+        EXPECT_FALSE(combo->DroppedDown());
+        EXPECT_EQ(closed, c.closeUps);
+    }
     combo->setOnCloseUp(nullptr);
 }
 

@@ -678,8 +678,8 @@ void TxpLumeraMainForm::FormDestroy()
     if (m_destroyed)
         return;
     m_destroyed = true;
-    // The window hides its children while it goes, after the control table: a hidden check combo
-    // reports its list closed, a focused edit its editing done. None of that may reach the form.
+    // The window hides its children while it goes, after the control table: a check combo hidden
+    // with its list open reports it closed, a focused edit its editing done. None of that may reach the form.
     for (TcxCheckComboBox *c : Panel5->findChildren<TcxCheckComboBox *>()) {
         c->setOnCloseUp(nullptr);
         c->setOnChange(nullptr);

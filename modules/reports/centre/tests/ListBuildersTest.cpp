@@ -5,6 +5,7 @@
 
 #include "BuiltinReports.h"
 #include "Clock.h"
+#include "FakeAccess.h"
 #include "StatementRecorder.h"
 #include "cxCheckComboBox.h"
 #include "cxComboBox.h"
@@ -19,6 +20,8 @@
 #include <QImage>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -361,16 +364,52 @@ TEST_F(ListBuilders, TheTickedCoursesOfReport142NarrowItsGroupsOnCloseUp)
         if (courses->itemData(i).toLongLong() == 2)
             second = i;
     ASSERT_GE(second, 0);
+    courses->showPopup();
     courses->SetChecked(second, true);
     courses->hidePopup();
     ASSERT_EQ(groups->count(), 1);
     EXPECT_EQ(groups->itemText(0), QStringLiteral("ФУ-21"));
     EXPECT_EQ(groups->DisplayText(), QStringLiteral("Все"));
     // Nothing ticked: every course again, and the text "Все".
+    courses->showPopup();
     courses->SetChecked(second, false);
     courses->hidePopup();
     EXPECT_GE(groups->count(), 3);
     EXPECT_EQ(courses->DisplayText(), QStringLiteral("Все"));
+}
+
+TEST_F(ListBuilders, TheTickedGroupsOfReport142ReachTheSigningPage)
+{
+    xp::testing::FakeAccess access(QStringLiteral("Полный"));
+    SetAccessService(&access);
+    const auto restore = qScopeGuard([] { SetAccessService(nullptr); });
+    m_form->show();
+    m_form->AddReportListItem(BuiltinReportName(142), QStringLiteral("Проба"), 0, 1142);
+    m_form->FillReportTree(QString());
+    const QList<QTreeWidgetItem *> nodes =
+        m_form->GridReports->findItems(BuiltinReportName(142), Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_FALSE(nodes.isEmpty());
+    m_form->GridReports->setCurrentItem(nodes.first());
+    m_form->NextButton->click();
+    ASSERT_EQ(m_form->PageControl->currentWidget(), m_form->ParamsPage);
+    auto *groups = m_form->ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
+    ASSERT_GE(groups->count(), 3);
+    const QStringList offered = items(groups);
+    groups->SetChecked(0, true);
+    groups->SetChecked(2, true);
+    const QString shown = groups->DisplayText();
+    xp::testing::StatementRecorder rec;
+    // Leaving the page hides its check combos, no list open: no close-up, so the
+    // courses' one does not refill the groups the run reads from the signing page.
+    m_form->NextButton->click();
+    ASSERT_EQ(m_form->PageControl->currentWidget(), m_form->PodpisPage);
+    EXPECT_EQ(items(groups), offered);
+    EXPECT_TRUE(groups->Checked(0));
+    EXPECT_FALSE(groups->Checked(1));
+    EXPECT_TRUE(groups->Checked(2));
+    EXPECT_EQ(groups->DisplayText(), shown);
+    for (const QString &t : rec.texts())
+        EXPECT_FALSE(t.contains(QStringLiteral("vw_group_terms"))) << t.toStdString();
 }
 
 TEST_F(ListBuilders, TheCathedraOfReport122NamesItsGroupsWithTheCourse)
@@ -422,6 +461,7 @@ TEST_F(ListBuilders, TheGroupsCheckComboReadsAllByItsReportsRules)
     groups->SetChecked(0, true);
     groups->SetChecked(0, false);
     EXPECT_TRUE(groups->DisplayText().isEmpty());
+    groups->showPopup();
     groups->hidePopup();
     EXPECT_EQ(groups->DisplayText(), QStringLiteral("Все"));
     // 122: "Все" on the change already.
