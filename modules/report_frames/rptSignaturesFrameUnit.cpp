@@ -239,6 +239,7 @@ void TSignaturesFrame::LoadSignatures(const QString &ReportName, const TxpMemPar
             cbHideBuilder->setChecked(settings->FieldByName(u"hidebuilder")->AsBoolean());
             const int post = settings->FieldByName(u"acceptpost")->AsInteger();
             int person = settings->FieldByName(u"acceptmid")->AsInteger();
+            // The approval goes with the post's current holder too.
             if (!PersonHoldsPost(post, person))
                 person = FirstWorkingHolder(post);
             edtReportAcceptPost->setProperty("Tag", post);
@@ -259,6 +260,8 @@ void TSignaturesFrame::LoadSignatures(const QString &ReportName, const TxpMemPar
     for (signers->First(); !signers->Eof(); signers->Next()) {
         const int post = signers->FieldByName(u"signpost")->AsInteger();
         int person = signers->FieldByName(u"signmid")->AsInteger();
+        // A row signs for its post: whoever works in it now signs, and the
+        // list is marked so the next save stores the current holder.
         if (!PersonHoldsPost(post, person)) {
             person = FirstWorkingHolder(post);
             SetSignersChanged(1);
