@@ -1,40 +1,32 @@
--- The reports on applicants: admission-year 2027 applicants with their
--- commissariat departments, entrance results and the committee's decisions,
--- so that the summons, the order to arrive and the letters find candidates.
--- Keys 51xxx.
+-- The reports on applicants: the commissariat departments that sent the
+-- 2027 intake's applicants, with the commissariats, districts, regions,
+-- postal addresses, arrival days and parents of those applicants, so that
+-- the summons, the order to arrive and the letters find candidates; the
+-- unfit applicant gets the committee's refusal. The foreign citizen came on
+-- no commissariat's referral. The applicants themselves are the admission
+-- demo's. Keys 51xxx.
 INSERT INTO xp_clients (idclient, name, shortname, is_commisariat, commisariat) VALUES
   (51111, 'Отдел военного комиссариата города Москвы по Центральному округу', 'ОВК ЦАО', true, 1),
   (51112, 'Отдел военного комиссариата Новосибирской области по Ленинскому району', 'ОВК Ленинского р-на', true, 3);
 
-INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname, sex, child_birth, studyyear, date,
-                          category_aplicant, category, socialstatus, edu_level, faculty, "MilitaryProfession",
-                          edu_program, pers_file_nr, group_nr, vvk, phis_pod, gpp, child_mark_geog, child_mark_info,
-                          child_mark_hist, child_mark_math, child_mark_russ, child_mark_phys, isstudent, causefailureid,
-                          causefailure, right_to_enter, advantage_to_enter, nationality, subject, district, commissariat,
-                          f_milstruct, post_addr, whenarrived, father_lastname, father_firstname, father_midname,
-                          father_work, mother_lastname, mother_firstname, mother_midname, mother_work, school2enter) VALUES
-  (51201, 'Волков', 'Артём', 'Денисович', 'мужской', '2009-02-11', 4, '2027-06-15 10:00',
-   'граждане РФ, не проходившие военную службу, - в возрасте от 16 до 22 лет', 'Полная семья', 'Рабочие',
-   'Среднее общее', 1, 1, 1, '51201', 1, 'Годен', 38, 1, 4, 5, 4, 82, 76, 74, 1, 0, NULL, 0, 1, 8, 1, 1, 1, 51111,
-   'г. Москва, ул. Пятницкая, д. 12, кв. 4', '2027-07-01', 'Волков', 'Денис', 'Игоревич', 'ПАО «Мосэнерго»',
-   'Волкова', 'Ирина', 'Сергеевна', 'ГБОУ «Школа № 1234»', 'Кадетский корпус'),
-  (51202, 'Лебедев', 'Илья', 'Романович', 'мужской', '2008-10-03', 4, '2027-06-16 10:00',
-   'граждане РФ, прошедшие военную службу, и военнослужащие, проходящие военную службу по призыву, - до достижения ими возраста 24 лет',
-   'Полная семья', 'Военнослужащие', 'Среднее профессиональное', 2, 2, 1, '51202', 2, 'Годен', 34, 2, 3, 4, 4, 71,
-   68, 66, 1, 0, NULL, 1, 0, 8, 3, 4, 3, 51112, 'г. Новосибирск, ул. Станиславского, д. 8', '2027-07-02', 'Лебедев',
-   'Роман', 'Петрович', 'в/ч 22222', NULL, NULL, NULL, NULL, NULL),
-  (51203, 'Морозова', 'Ксения', 'Андреевна', 'женский', '2009-05-27', 4, '2027-06-17 10:00',
-   'граждане РФ, не проходившие военную службу, - в возрасте от 16 до 22 лет', 'Неполная семья', 'Служащие',
-   'Среднее общее', 1, 1, 1, '51203', 1, 'Годен', 36, 1, 5, 4, 5, 79, 84, 72, 1, 0, NULL, 0, 0, 8, 1, 1, 1, 51111,
-   'г. Москва, Ленинский пр., д. 40, кв. 18', '2027-07-01', NULL, NULL, NULL, NULL, 'Морозова', 'Елена',
-   'Викторовна', 'ООО «Связьинформ»', NULL),
-  (51204, 'Белов', 'Никита', 'Олегович', 'мужской', '2009-01-19', 4, '2027-06-18 10:00',
-   'граждане РФ, не проходившие военную службу, - в возрасте от 16 до 22 лет', 'Полная семья', 'Рабочие',
-   'Среднее общее', 2, 2, 1, '51204', 2, 'Годен', 24, 3, 3, 3, 3, 55, 58, 50, 0, 803, 'Не прошёл по конкурсу', 0, 0,
-   8, 3, 4, 3, 51112, 'г. Новосибирск, ул. Блюхера, д. 15, кв. 7', '2027-07-02', NULL, NULL, NULL, NULL, NULL, NULL,
-   NULL, NULL, NULL),
-  (51205, 'Тихонов', 'Роман', 'Ильич', 'мужской', '2008-12-08', 4, '2027-06-19 10:00',
-   'граждане РФ, не проходившие военную службу, - в возрасте от 16 до 22 лет', 'Полная семья', 'Служащие',
-   'Среднее общее', 1, 1, 1, '51205', 1, 'Не годен', 18, 4, 3, 3, 4, 61, 64, 57, 0, 801,
-   'Не годен по состоянию здоровья', 0, 0, 8, 1, 1, 1, 51111, 'г. Москва, ул. Лесная, д. 3, кв. 51', '2027-07-01',
-   NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL);
+UPDATE xp_applicant a
+   SET f_milstruct = v.dept, commissariat = v.mc, district = v.md, subject = v.subj, post_addr = v.addr,
+       whenarrived = make_date(c.y + 1, 7, v.arrive), father_lastname = v.fln, father_firstname = v.ffn,
+       father_midname = v.fmn, father_work = v.fwork, mother_lastname = v.mln, mother_firstname = v.mfn,
+       mother_midname = v.mmn, mother_work = v.mwork
+  FROM (SELECT extract(year FROM begdate)::integer AS y FROM school_year WHERE xp_key = 3) c,
+       (VALUES (1, 51111, 1, 1, 1, 'г. Москва, ул. Пятницкая, д. 12, кв. 4', 1, 'Иванов', 'Сергей', 'Петрович',
+                'ПАО «Мосэнерго»', 'Иванова', 'Ирина', 'Сергеевна', 'ГБОУ «Школа № 1234»'),
+               (2, 51111, 1, 1, 1, 'г. Москва, Ленинский пр., д. 40, кв. 18', 1, NULL, NULL, NULL, NULL, 'Петрова',
+                'Елена', 'Викторовна', 'ООО «Связьинформ»'),
+               (3, 51112, 3, 4, 3, 'г. Новосибирск, ул. Станиславского, д. 8', 2, 'Козлов', 'Игорь', 'Романович',
+                'в/ч 22222', NULL, NULL, NULL, NULL),
+               (5, 51112, 3, 4, 3, 'г. Новосибирск, ул. Блюхера, д. 15, кв. 7', 2, NULL, NULL, NULL, NULL, NULL, NULL,
+                NULL, NULL),
+               (6, 51111, 1, 1, 1, 'г. Москва, ул. Лесная, д. 3, кв. 51', 1, 'Николаев', 'Павел', 'Андреевич',
+                'АО «Мосгаз»', 'Николаева', 'Татьяна', 'Ивановна', 'ГБУЗ «ГКБ № 15»'))
+         v(id, dept, mc, md, subj, addr, arrive, fln, ffn, fmn, fwork, mln, mfn, mmn, mwork)
+ WHERE a.xp_key = v.id AND a.studyyear = 4;
+
+UPDATE xp_applicant SET CauseFailureID = 801, causefailure = 'Не годен по состоянию здоровья'
+ WHERE xp_key = 5 AND vvk = 'Не годен';
