@@ -601,6 +601,8 @@ BEGIN
          coalesce(p_photo, false)
     FROM (SELECT cid, min(title) AS title FROM (SELECT cid, title FROM tmp_js_lessons
                                                  UNION ALL SELECT cid, title FROM tmp_js_finals) a
+           -- hours without a discipline (self-study) are no row of the book
+           WHERE coalesce(cid, 0) > 0
            GROUP BY cid) d
    ORDER BY d.title;
   DROP TABLE IF EXISTS tmp_js_lessons;

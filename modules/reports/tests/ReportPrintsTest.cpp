@@ -646,6 +646,12 @@ TEST_F(ReportPrints, PracticeJournalOfAGroup)
 TEST_F(ReportPrints, GradeBookOfALearner)
 {
     const qint32 student = scalar(QStringLiteral("select min(mid) from students")).toInt();
+    // A self-study hour of his group has no discipline: it makes no row of the book.
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, "
+                                          "teacher_mid, rid, hours) SELECT 99001, 1, 6, 6, gu.gid, NULL, '{}', '{}', 2 "
+                                          "FROM groupuser gu WHERE gu.mid = %1 LIMIT 1").arg(student)),
+              QString());
+    const auto drop = qScopeGuard([] { db().errorOf(QStringLiteral("DELETE FROM qdm_schedule WHERE sheid = 99001")); });
     auto *f = new TxpqdmJournalStudentForm(nullptr);
     m_forms.emplace_back(f);
     f->StudentMid = student;
@@ -657,6 +663,8 @@ TEST_F(ReportPrints, GradeBookOfALearner)
                   {QStringLiteral("Электронная зачетная книжка")});
     const QString course = session(QStringLiteral("select title from report_gradebook order by title limit 1"));
     ASSERT_FALSE(course.isEmpty()) << "the learner has disciplines";
+    EXPECT_EQ(session(QStringLiteral("select count(*) from report_gradebook where coalesce(cid, 0) <= 0")),
+              QStringLiteral("0"));
     EXPECT_TRUE(shownText().contains(flat(course))) << course.toStdString();
 }
 
