@@ -3,6 +3,7 @@
 // temporary tables through one server function and sets the header's
 // variables.
 #include "ReportRun.h"
+#include "PreparationPage.h"
 
 #include "DateFormat.h"
 #include "DateUtils.h"
@@ -78,33 +79,14 @@ void SetAllChecked(TcxCheckComboBox *Combo, bool Checked)
 }
 
 // The page's controls as the preparations read them.
-struct TPage
+struct TPage : report_prep::TPreparationPage
 {
-    TxpLumeraMainForm &Form;
-    TxpMemParamManager &Variables;
+    TPage(const TxpLumeraMainForm &Form, TxpMemParamManager &Variables) : TPreparationPage(Form), Variables(Variables)
+    {}
 
-    QComboBox *combo(const char *Name) const { return Form.ParamControlAs<QComboBox>(QString::fromLatin1(Name)); }
-    TcxCheckComboBox *checkCombo(const char *Name) const
-    {
-        return Form.ParamControlAs<TcxCheckComboBox>(QString::fromLatin1(Name));
-    }
-    qint64 key(const char *Name) const { return GetSelectedKey(combo(Name), 0); }
-    QString keyText(const char *Name) const { return GetSelectedKeyStr(combo(Name)); }
-    int index(const char *Name) const { return combo(Name)->currentIndex(); }
-    QString text(const char *Name) const { return combo(Name)->currentText(); }
-    QString checkedKeys(const char *Name) const { return CheckComboCheckedKeysText(checkCombo(Name)); }
-    bool checked(const char *Name) const
-    {
-        QWidget *w = Form.ParamControl(QString::fromLatin1(Name));
-        if (auto *r = qobject_cast<QRadioButton *>(w))
-            return r->isChecked();
-        if (auto *c = qobject_cast<QCheckBox *>(w))
-            return c->isChecked();
-        return false;
-    }
-    QString editText(const char *Name) const { return Form.ParamControlAs<QLineEdit>(QString::fromLatin1(Name))->text(); }
-    QDate date(const char *Name) const { return Form.ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name))->Date(); }
     void set(const char *Name, const QVariant &Value) const { Variables.SetParam(QString::fromLatin1(Name), Value); }
+
+    TxpMemParamManager &Variables;
 };
 
 QString shortDate(const QDate &Date)
@@ -117,17 +99,9 @@ QString dateLiteral(const QDate &Date)
     return SqlDateLiteral(Date);
 }
 
-void exec(const QString &SQL)
-{
-    xpDataModule()->ExecuteSQL(SQL);
-}
-
-QString value(const QString &SQL)
-{
-    QString text;
-    xpDataModule()->GetStringFromSQL(text, SQL);
-    return text;
-}
+using report_prep::exec;
+using report_prep::keyList;
+using report_prep::value;
 
 QDate dayOf(TDateTime Value)
 {
@@ -195,14 +169,6 @@ TPeriod titledPeriod(const TPage &Page)
         p.Title = fromToTitle(p, " с ");
     Page.set("Main_Title", QStringLiteral("Период: ") + p.Title);
     return p;
-}
-
-QList<int> keyList(const QString &Keys)
-{
-    QList<int> out;
-    for (const QString &k : Keys.split(u',', Qt::SkipEmptyParts))
-        out << k.trimmed().toInt();
-    return out;
 }
 
 // The certification reports: the period, the unit and the course as seven
@@ -336,8 +302,7 @@ bool prepareRating(TxpLumeraMainForm &Form, TReportRun &Run)
                              int(page.key("edtSemester")));
     else if (page.checked("rbDateFromTo"))
         BuildReport15Data(Run.Variables, Form.GetParamManager(), faculty, cathedra, group, category, foreign, levels,
-                          xp::dateTimeToDays(xp::naiveDateTime(page.date("edtDateFrom"))),
-                          xp::dateTimeToDays(xp::naiveDateTime(page.date("edtDateTo"))));
+                          report_prep::days(page.date("edtDateFrom")), report_prep::days(page.date("edtDateTo")));
     return true;
 }
 
