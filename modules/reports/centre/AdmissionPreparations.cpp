@@ -29,14 +29,9 @@ namespace admission {
 using Form = TxpLumeraMainForm;
 using report_prep::days;
 using report_prep::exec;
+using report_prep::option;
 using report_prep::TPreparationPage;
-using report_prep::value;
-
-QString option(const char *Name)
-{
-    return value(QStringLiteral("select convert_from(value, 'UTF8') as value from options o where name = ")
-                 + SqlStringLiteral(QLatin1String(Name)));
-}
+using xp::sqlText;
 
 // The keys of the ticked candidates in grid order, joined by ",".
 QString tickedCandidates(const Form &F)
@@ -77,10 +72,10 @@ void setAdmissionYear(const Form &F, TReportRun &Run)
     const TPreparationPage P(F);
     Run.Variables.SetParam(
         QStringLiteral("Year"),
-        value(QStringLiteral(
-                  "select extract(year from sy.begdate) from studyyears sty   JOIN school_year sy ON sy.xp_key = "
-                  "sty.school_year   where syid = ")
-              + P.keyText("edtStudyYear")));
+        sqlText(QStringLiteral(
+                    "select extract(year from sy.begdate) from studyyears sty   JOIN school_year sy ON sy.xp_key = "
+                    "sty.school_year   where syid = ")
+                + P.keyText("edtStudyYear")));
 }
 
 // The entrance-check sheets 1-4: one table of the chosen applicants with the report's result column.
@@ -141,7 +136,7 @@ bool prepare33(Form &F, TReportRun &Run)
 {
     const TPreparationPage P(F);
     const QString year = P.keyText("edtStudyYear");
-    if (value(QStringLiteral("Select Count(*) from xp_applicant where isstudent<>0 AND studyyear = ") + year)
+    if (sqlText(QStringLiteral("Select Count(*) from xp_applicant where isstudent<>0 AND studyyear = ") + year)
         == QStringLiteral("0")) {
         program_messages::Warning(QStringLiteral("За указанный год набора кандидаты отсутствуют."));
         return false;
@@ -334,9 +329,9 @@ bool prepareLetter(Form &F, TReportRun &Run, bool Refused)
 
 bool prepare114(Form &F, TReportRun &)
 {
-    const QString b = value(QStringLiteral(
+    const QString b = sqlText(QStringLiteral(
         "SELECT begdate FROM school_year WHERE main is null and NOW() BETWEEN begdate AND enddate LIMIT 1"));
-    const QString e = value(QStringLiteral(
+    const QString e = sqlText(QStringLiteral(
         "SELECT enddate FROM school_year WHERE main is null and NOW() BETWEEN begdate AND enddate LIMIT 1"));
     exec(xp::format(QStringLiteral("SELECT xp_fill_report_114(%0:d, %1:d, %2:d, %3:s, %4:s);"),
                     {F.ParamKey("edtStudyYear", 0), F.ParamKey("MilProf_cxComboBox", 0),

@@ -6,6 +6,7 @@
 // achievements and the accreditation fields.
 #include "ReportRun.h"
 #include "PreparationPage.h"
+#include "ModuleSql.h"
 
 #include "DateFormat.h"
 #include "Format.h"
@@ -42,7 +43,7 @@ public:
 };
 
 using report_prep::exec;
-using report_prep::value;
+using xp::sqlText;
 
 // The achievement charts of the rating report, one per source 1..3, stored
 // as pictures in tmp_report_diagram for the template.
@@ -74,9 +75,9 @@ void BuildAchievementCharts(const TxpLumeraMainForm &Form, int Source)
             if (S == 1)
                 if (auto *axis = qobject_cast<QValueAxis *>(vertical.first())) {
                     bool ok = false;
-                    const double top = value(QStringLiteral("select max(\"value\"::double precision) from "
-                                                            "schedule_grades_values where isgrade = -1 and "
-                                                            "\"value\" ~ '^[+-]?\\d+(\\.\\d+)?$';"))
+                    const double top = sqlText(QStringLiteral("select max(\"value\"::double precision) from "
+                                                              "schedule_grades_values where isgrade = -1 and "
+                                                              "\"value\" ~ '^[+-]?\\d+(\\.\\d+)?$';"))
                                            .toDouble(&ok);
                     if (ok)
                         axis->setMax(top);
@@ -141,11 +142,11 @@ bool Prepare12(TxpLumeraMainForm &Form, TReportRun &Run)
     if (range)
         Run.Variables.SetParam(QStringLiteral("Period"),
                                QStringLiteral("период с ")
-                                   + value(QStringLiteral("SELECT term_begin FROM terms WHERE trmid = ")
-                                           + QString::number(GetSelectedKey(Form.cbTermBegin, 0)))
+                                   + sqlText(QStringLiteral("SELECT term_begin FROM terms WHERE trmid = ")
+                                             + QString::number(GetSelectedKey(Form.cbTermBegin, 0)))
                                    + QStringLiteral(" по ")
-                                   + value(QStringLiteral("SELECT term_end FROM terms WHERE trmid = ")
-                                           + QString::number(GetSelectedKey(Form.cbTermEnd, 0))));
+                                   + sqlText(QStringLiteral("SELECT term_end FROM terms WHERE trmid = ")
+                                             + QString::number(GetSelectedKey(Form.cbTermEnd, 0))));
     else
         Run.Variables.SetParam(QStringLiteral("Period"), page.text("edtSemester"));
     return true;

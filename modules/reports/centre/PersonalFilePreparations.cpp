@@ -4,6 +4,7 @@
 // completeness of the files.
 #include "ReportRun.h"
 #include "PreparationPage.h"
+#include "ModuleSql.h"
 
 #include "DateFormat.h"
 #include "Format.h"
@@ -33,15 +34,10 @@ using Form = TxpLumeraMainForm;
 
 using report_prep::dateShown;
 using report_prep::exec;
+using report_prep::option;
 using report_prep::set;
 using report_prep::TPreparationPage;
-using report_prep::value;
-
-// The institution's name in the genitive, from the settings.
-QString gouNameR()
-{
-    return value(QStringLiteral("select convert_from(value, 'UTF8') as value from options o where name = 'GOU_Name1'"));
-}
+using xp::sqlText;
 
 bool learners(Form &F, bool TickedOnly)
 {
@@ -66,7 +62,7 @@ bool prepare19(Form &F, TReportRun &Run)
 bool prepare31(Form &F, TReportRun &Run)
 {
     const TPreparationPage P(F);
-    set(Run, "Podpis", value(QStringLiteral("SELECT xp_podpis_by_position('Нач УМО')")));
+    set(Run, "Podpis", sqlText(QStringLiteral("SELECT xp_podpis_by_position('Нач УМО')")));
     exec(QStringLiteral("SELECT xp_fill_report_31(") + P.keyText("edtStudent") + QStringLiteral(");"));
     return true;
 }
@@ -98,7 +94,7 @@ bool prepare70(Form &F, TReportRun &Run)
     if (course)
         sql += QStringLiteral(" and gn.year = ") + P.keyText("edtEducationYear");
     exec(sql + QStringLiteral(";"));
-    set(Run, "Gou_Name_R", gouNameR());
+    set(Run, "Gou_Name_R", option("GOU_Name1"));
     set(Run, "Course", course ? P.text("edtEducationYear") + QStringLiteral("а") : QString());
     return true;
 }
@@ -141,8 +137,9 @@ bool prepare71(Form &F, TReportRun &Run)
         sql += QStringLiteral(" AND gn.gid in ( ") + groups + QStringLiteral(") ");
     exec(sql + QStringLiteral(";"));
     set(Run, "Course_Title",
-        course ? value(QStringLiteral("select education_year from tmpr_rpt_71_temp;")) + QStringLiteral("а") : QString());
-    set(Run, "Gou_Name_R", gouNameR());
+        course ? sqlText(QStringLiteral("select education_year from tmpr_rpt_71_temp;")) + QStringLiteral("а")
+               : QString());
+    set(Run, "Gou_Name_R", option("GOU_Name1"));
     return true;
 }
 
@@ -150,7 +147,7 @@ bool prepare72(Form &F, TReportRun &)
 {
     if (!learners(F, true))
         return false;
-    const QString number = value(QStringLiteral("SELECT Number from tmpr_rpt_GR10_temp"));
+    const QString number = sqlText(QStringLiteral("SELECT Number from tmpr_rpt_GR10_temp"));
     QStringList digits(10, QStringLiteral("0"));
     int next = 0;
     for (const QChar c : number)

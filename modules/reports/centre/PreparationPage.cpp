@@ -1,6 +1,8 @@
 #include "PreparationPage.h"
 
+#include "ModuleSql.h"
 #include "ReportRun.h"
+#include "SqlText.h"
 #include "cxCheckComboBox.h"
 #include "cxeditors.h"
 #include "messagesGUIunit.h"
@@ -108,11 +110,10 @@ QString TPreparationPage::allKeys(const char *Name, const QString &Separator) co
     return c ? CheckComboAllKeys(c, Separator) : QString();
 }
 
-QString value(const QString &SQL)
+QString option(const char *Name)
 {
-    QString text;
-    dataModule().GetStringFromSQL(text, SQL);
-    return text;
+    return xp::sqlText(QStringLiteral("select convert_from(value, 'UTF8') as value from options o where name = %1")
+                           .arg(SqlStringLiteral(QLatin1String(Name))));
 }
 
 void set(TReportRun &Run, const char *Name, const QVariant &Value)

@@ -50,8 +50,8 @@ public:
     const TxpLumeraMainForm &Form;
 };
 
-// The first field of the first row as text, empty without one.
-QString value(const QString &SQL);
+// A setting of the options table as text.
+QString option(const char *Name);
 // A variable of the run's template.
 void set(TReportRun &Run, const char *Name, const QVariant &Value);
 // "1,2,3" as its numbers.

@@ -33,7 +33,7 @@ using report_prep::shortDate;
 using Form = TxpLumeraMainForm;
 using report_prep::set;
 using report_prep::TPreparationPage;
-using report_prep::value;
+using xp::sqlText;
 
 // "за " + the term, or "за " + the year + " учебный год" without one.
 QString termOrYearPeriod(const Form &F)
@@ -51,13 +51,15 @@ bool prepare18(Form &F, TReportRun &Run)
     if (P.radioChecked("rbSchoolYear")) {
         const QString years = F.GetCheckedSchoolYearKeys();
         if (years.isEmpty())
-            terms = value(QStringLiteral("select string_agg(cast(t.trmid as text), ',') as tl from terms t   inner join "
-                                         "school_year sy on sy.xp_key = t.year   inner join group_history gh on "
-                                         "gh.school_year = sy.xp_key where gh.gid = ")
-                          + group);
+            terms =
+                sqlText(QStringLiteral("select string_agg(cast(t.trmid as text), ',') as tl from terms t   inner join "
+                                       "school_year sy on sy.xp_key = t.year   inner join group_history gh on "
+                                       "gh.school_year = sy.xp_key where gh.gid = ")
+                        + group);
         else
-            terms = value(QStringLiteral("select string_agg(cast(t.trmid as text), ',') as tl from terms t where t.year in (")
-                          + years + QStringLiteral(")"));
+            terms = sqlText(
+                QStringLiteral("select string_agg(cast(t.trmid as text), ',') as tl from terms t where t.year in (")
+                + years + QStringLiteral(")"));
     } else {
         terms = P.keyText("edtSemester");
     }
@@ -180,22 +182,24 @@ bool prepare135(Form &F, TReportRun &Run)
     const TPreparationPage P(F);
     const qint64 g = P.key("edtGroup");
     set(Run, "MilProf",
-        value(xp::format(QStringLiteral("select m.\"name\"   from groupname g   join militaryprofession m on m.mpid = "
-                                        "g.f_militaryprofession  where g.gid = %d"),
-                         {g})));
+        sqlText(
+            xp::format(QStringLiteral("select m.\"name\"   from groupname g   join militaryprofession m on m.mpid = "
+                                      "g.f_militaryprofession  where g.gid = %d"),
+                       {g})));
     const auto date = [g](const char *Column) {
-        return value(xp::format(QStringLiteral("select to_char(coalesce(%0:s, '01.01.1899'), 'dd.mm.yyyy') from "
-                                               "groupname where gid = %1:d"),
-                                {QString::fromLatin1(Column), g}));
+        return sqlText(xp::format(QStringLiteral("select to_char(coalesce(%0:s, '01.01.1899'), 'dd.mm.yyyy') from "
+                                                 "groupname where gid = %1:d"),
+                                  {QString::fromLatin1(Column), g}));
     };
     set(Run, "DateFrom", date("dpo_begin"));
     set(Run, "DateTo", date("dpo_end"));
     set(Run, "ProgramType",
-        value(xp::format(QStringLiteral("select case ed.program_type when 1 then 'повышения квалификации' when 2 then "
-                                        "'профессиональной подготовки' else '' end from groupname g   join "
-                                        "militaryprofession m on m.mpid = g.f_militaryprofession   join "
-                                        "edu_direction ed on ed.edu_direct_id = m.edu_direct_id  where g.gid = %d"),
-                         {g})));
+        sqlText(
+            xp::format(QStringLiteral("select case ed.program_type when 1 then 'повышения квалификации' when 2 then "
+                                      "'профессиональной подготовки' else '' end from groupname g   join "
+                                      "militaryprofession m on m.mpid = g.f_militaryprofession   join "
+                                      "edu_direction ed on ed.edu_direct_id = m.edu_direct_id  where g.gid = %d"),
+                       {g})));
     exec(QStringLiteral("SELECT xp_fill_report_135(") + QString::number(P.key("edtSchoolYear")) + QStringLiteral(", ")
          + QString::number(g) + QStringLiteral("); "));
     return true;

@@ -4,6 +4,7 @@
 // the timetable with the curricula and the plans without materials.
 #include "ReportRun.h"
 #include "PreparationPage.h"
+#include "ModuleSql.h"
 
 #include "DateFormat.h"
 #include "Format.h"
@@ -30,7 +31,7 @@ using Form = TxpLumeraMainForm;
 using report_prep::exec;
 using report_prep::set;
 using report_prep::TPreparationPage;
-using report_prep::value;
+using xp::sqlText;
 
 // Report 46's empty time grid, its rooms and what they serve, filled by the
 // server function of the free rooms.
@@ -68,7 +69,7 @@ bool prepare46(Form &F, TReportRun &Run)
 {
     const TPreparationPage P(F);
     set(Run, "Факультет",
-        value(QStringLiteral(" SELECT name FROM vw_divisions WHERE id = ") + P.keyText("cbDivision")));
+        sqlText(QStringLiteral(" SELECT name FROM vw_divisions WHERE id = ") + P.keyText("cbDivision")));
     set(Run, "УчГод", P.text("edtSchoolYear"));
     set(Run, "Аудитория", P.text("Room_cxComboBox"));
     const bool unused = F.cbCommon_01->isChecked();
@@ -235,14 +236,17 @@ bool prepare143(Form &F, TReportRun &Run)
 {
     const TPreparationPage P(F);
     const int year = int(P.key("edtSchoolYear"));
-    if (value(xp::format(QStringLiteral("SELECT 1 FROM periods WHERE s_year_id = %0:d AND status = 0 "), {year})).isEmpty()) {
+    if (sqlText(xp::format(QStringLiteral("SELECT 1 FROM periods WHERE s_year_id = %0:d AND status = 0 "), {year}))
+            .isEmpty()) {
         program_messages::Information(
             QStringLiteral("Отсутствует период самоподготовки в справочнике \"Учебный распорядок\""));
         return false;
     }
-    set(Run, "schoolyear", value(xp::format(QStringLiteral("SELECT name FROM school_year WHERE xp_key = %0:d "), {year})));
+    set(Run, "schoolyear",
+        sqlText(xp::format(QStringLiteral("SELECT name FROM school_year WHERE xp_key = %0:d "), {year})));
     set(Run, "term",
-        value(xp::format(QStringLiteral("SELECT title FROM terms WHERE trmid = %0:d "), {int(P.key("edtSemester"))})));
+        sqlText(
+            xp::format(QStringLiteral("SELECT title FROM terms WHERE trmid = %0:d "), {int(P.key("edtSemester"))})));
     set(Run, "faculty", P.text("edtFaculty"));
     exec(xp::format(QStringLiteral("SELECT xp_fill_report_143(%0:d, %1:d, %2:d); "),
                     {int(P.key("edtGroup")), int(P.key("edtSemester")), int(P.key("edtEducationYear"))}));
