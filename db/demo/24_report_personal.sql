@@ -59,3 +59,14 @@ UPDATE posts3 h SET name = concat_ws(' ', mr.title, xp_format_fio(p.lastname, p.
   JOIN xp_personal_file pf ON pf.mid = p.mid
   JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank"
  WHERE h.cid = -100 AND h.is_student AND h.mid_about = p.mid;
+
+-- The demo's admissions to the institution name no group; the extracts by the
+-- admission status list a learner in the group he entered: two cadets of 211
+-- admitted into it, one with the district he arrived from.
+INSERT INTO groupuser_transfer (xp_key, mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, prikaz)
+SELECT 52601 + v.n, gu.mid, -1, 11, '2026-08-01', 0, gu.gid, gn.name, 'Приказ начальника института № 160 от 01.08.2026'
+  FROM (VALUES (0, 40), (1, 41)) v(n, mid)
+  JOIN groupuser gu ON gu.mid = v.mid AND gu.cid = -1
+  JOIN groupname gn ON gn.gid = gu.gid AND gn.name = '211'
+ WHERE NOT EXISTS (SELECT 1 FROM groupuser_transfer t WHERE t.mid = v.mid);
+UPDATE xp_personal_file SET f_militarydistrictarrival = 1 WHERE mid = 40 AND f_militarydistrictarrival IS NULL;

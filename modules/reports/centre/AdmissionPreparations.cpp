@@ -2,6 +2,7 @@
 // entrance checks, admission statistics, the summons, the protocols and the
 // letters on refusal and admission.
 #include "ReportRun.h"
+#include "PreparationPage.h"
 
 #include "DateFormat.h"
 #include "Format.h"
@@ -27,53 +28,10 @@ namespace admission {
 
 using Form = TxpLumeraMainForm;
 using report_prep::days;
-
-QString keyText(const Form &F, const char *Name)
-{
-    return QString::number(F.ParamKey(Name, 0));
-}
-
-int index(const Form &F, const char *Name)
-{
-    const QComboBox *c = F.ParamCombo(Name);
-    return c ? c->currentIndex() : -1;
-}
-
-QString text(const Form &F, const char *Name)
-{
-    QWidget *w = F.ParamControl(QString::fromLatin1(Name));
-    if (const auto *c = qobject_cast<QComboBox *>(w))
-        return c->currentText();
-    if (const auto *e = qobject_cast<QLineEdit *>(w))
-        return e->text();
-    return {};
-}
-
-bool checked(const Form &F, const char *Name)
-{
-    const auto *r = F.ParamControlAs<QRadioButton>(QString::fromLatin1(Name));
-    return r && r->isChecked();
-}
-
-QDate dateOf(const Form &F, const char *Name)
-{
-    const auto *e = F.ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name));
-    return e ? e->Date() : QDate();
-}
-
-// The first field of the first row as text, empty without one.
-QString value(const QString &Sql)
-{
-    QString v;
-    dataModule().GetStringFromSQL(v, Sql);
-    return v;
-}
-
-QString option(const char *Name)
-{
-    return value(QStringLiteral("select convert_from(value, 'UTF8') as value from options o where name = ")
-                 + SqlStringLiteral(QLatin1String(Name)));
-}
+using report_prep::exec;
+using report_prep::option;
+using report_prep::TPreparationPage;
+using xp::sqlText;
 
 // The keys of the ticked candidates in grid order, joined by ",".
 QString tickedCandidates(const Form &F)
@@ -111,17 +69,19 @@ bool noCandidate()
 // The calendar year the admission year begins in.
 void setAdmissionYear(const Form &F, TReportRun &Run)
 {
+    const TPreparationPage P(F);
     Run.Variables.SetParam(
         QStringLiteral("Year"),
-        value(QStringLiteral(
-                  "select extract(year from sy.begdate) from studyyears sty   JOIN school_year sy ON sy.xp_key = "
-                  "sty.school_year   where syid = ")
-              + keyText(F, "edtStudyYear")));
+        sqlText(QStringLiteral(
+                    "select extract(year from sy.begdate) from studyyears sty   JOIN school_year sy ON sy.xp_key = "
+                    "sty.school_year   where syid = ")
+                + P.keyText("edtStudyYear")));
 }
 
 // The entrance-check sheets 1-4: one table of the chosen applicants with the report's result column.
 bool prepareResultSheet(Form &F, TReportRun &Run, int Report)
 {
+    const TPreparationPage P(F);
     const QString table = QStringLiteral("TmpTable0") + QString::number(Report);
     QString result;
     switch (Report) {
@@ -148,62 +108,65 @@ bool prepareResultSheet(Form &F, TReportRun &Run, int Report)
     }
     }
     QString condition;
-    if (index(F, "edtStudyYear") > 0)
-        condition += QStringLiteral("       a.studyyear = ") + keyText(F, "edtStudyYear") + QStringLiteral(" AND ");
-    if (index(F, "edtFaculty") > 0)
-        condition += QStringLiteral("       a.faculty = ") + keyText(F, "edtFaculty") + QStringLiteral(" AND ");
-    condition += index(F, "edtGroup") > 0
-                     ? QStringLiteral("       a.group_nr = ") + SqlStringLiteral(text(F, "edtGroup"))
+    if (P.index("edtStudyYear") > 0)
+        condition += QStringLiteral("       a.studyyear = ") + P.keyText("edtStudyYear") + QStringLiteral(" AND ");
+    if (P.index("edtFaculty") > 0)
+        condition += QStringLiteral("       a.faculty = ") + P.keyText("edtFaculty") + QStringLiteral(" AND ");
+    condition += P.index("edtGroup") > 0
+                     ? QStringLiteral("       a.group_nr = ") + SqlStringLiteral(P.shownText("edtGroup"))
                      : QStringLiteral("       a.group_nr > 0 ");
-    dataModule().ExecuteSQL(
-        QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TEMPORARY TABLE %1 AS SELECT a.group_nr, "
-                       "trim(coalesce(a.child_lastname, '') || ' ' || coalesce(a.child_firstname, '') || ' ' || "
-                       "coalesce(a.child_midname, '')) AS FIO, a.Child_LastName, a.Child_FirstName, a.Child_MidName, "
-                       "a.pers_file_nr")
-            .arg(table)
-        + result + QStringLiteral(" FROM xp_applicant a WHERE ") + condition);
+    exec(QStringLiteral("DROP TABLE IF EXISTS %1; CREATE TEMPORARY TABLE %1 AS SELECT a.group_nr, "
+                        "trim(coalesce(a.child_lastname, '') || ' ' || coalesce(a.child_firstname, '') || ' ' || "
+                        "coalesce(a.child_midname, '')) AS FIO, a.Child_LastName, a.Child_FirstName, a.Child_MidName, "
+                        "a.pers_file_nr")
+             .arg(table)
+         + result + QStringLiteral(" FROM xp_applicant a WHERE ") + condition);
     return true;
 }
 
 bool prepare23(Form &F, TReportRun &Run)
 {
-    BuildReport23Data(Run.Variables, F.GetParamManager(), days(dateOf(F, "edtDateFrom")), days(dateOf(F, "edtDateTo")),
-                      int(F.ParamKey("edtStudyYear", 0)), text(F, "edtStudyYear"));
+    const TPreparationPage P(F);
+    BuildReport23Data(Run.Variables, F.GetParamManager(), days(P.date("edtDateFrom")), days(P.date("edtDateTo")),
+                      int(F.ParamKey("edtStudyYear", 0)), P.shownText("edtStudyYear"));
     return true;
 }
 
 bool prepare33(Form &F, TReportRun &Run)
 {
-    const QString year = keyText(F, "edtStudyYear");
-    if (value(QStringLiteral("Select Count(*) from xp_applicant where isstudent<>0 AND studyyear = ") + year)
+    const TPreparationPage P(F);
+    const QString year = P.keyText("edtStudyYear");
+    if (sqlText(QStringLiteral("Select Count(*) from xp_applicant where isstudent<>0 AND studyyear = ") + year)
         == QStringLiteral("0")) {
         program_messages::Warning(QStringLiteral("За указанный год набора кандидаты отсутствуют."));
         return false;
     }
-    Run.Variables.SetParam(QStringLiteral("spYear"), text(F, "edtStudyYear"));
-    dataModule().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_33(") + year + u')');
+    Run.Variables.SetParam(QStringLiteral("spYear"), P.shownText("edtStudyYear"));
+    exec(QStringLiteral("SELECT xp_fill_report_33(") + year + u')');
     return true;
 }
 
 bool prepare50(Form &F, TReportRun &Run)
 {
-    Run.Variables.SetParam(QStringLiteral("ShowSpecial"), checked(F, "rbTrainingDirection"));
-    Run.Variables.SetParam(QStringLiteral("MilitarySpecial"), text(F, "cbMilitarySpecial"));
-    QString sql = QStringLiteral("SELECT xp_fill_report_50(") + keyText(F, "edtStudyYear");
-    sql += index(F, "cbTrainingDirection") > 0 && !checked(F, "rbMilitarySpecial")
-               ? QStringLiteral(", ") + keyText(F, "cbTrainingDirection")
+    const TPreparationPage P(F);
+    Run.Variables.SetParam(QStringLiteral("ShowSpecial"), P.radioChecked("rbTrainingDirection"));
+    Run.Variables.SetParam(QStringLiteral("MilitarySpecial"), P.shownText("cbMilitarySpecial"));
+    QString sql = QStringLiteral("SELECT xp_fill_report_50(") + P.keyText("edtStudyYear");
+    sql += P.index("cbTrainingDirection") > 0 && !P.radioChecked("rbMilitarySpecial")
+               ? QStringLiteral(", ") + P.keyText("cbTrainingDirection")
                : QStringLiteral(", -1");
-    if (text(F, "cbMilitarySpecial").isEmpty() || index(F, "cbMilitarySpecial") <= 0)
+    if (P.shownText("cbMilitarySpecial").isEmpty() || P.index("cbMilitarySpecial") <= 0)
         sql += QStringLiteral(", -1");
-    else if (!text(F, "cbTrainingDirection").isEmpty())
-        sql += QStringLiteral(", ") + keyText(F, "cbMilitarySpecial");
-    dataModule().ExecuteSQL(sql + u')');
+    else if (!P.shownText("cbTrainingDirection").isEmpty())
+        sql += QStringLiteral(", ") + P.keyText("cbMilitarySpecial");
+    exec(sql + u')');
     return true;
 }
 
 bool prepare57(Form &F, TReportRun &)
 {
-    dataModule().ExecuteSQL(
+    const TPreparationPage P(F);
+    exec(
         QStringLiteral(
             "DROP TABLE IF EXISTS tmp_data_57; CREATE TEMPORARY TABLE tmp_data_57 AS SELECT ps.name AS title, mp.name "
             "AS "
@@ -221,7 +184,7 @@ bool prepare57(Form &F, TReportRun &)
             "ON n.idokin = app.nationality AND n.idrazdel = 3 LEFT JOIN xp_subjects s ON s.idsubject = app.subject AND "
             "COALESCE(s.archive, 0) = 0 LEFT JOIN militarydistrict md ON md.mdid = app.district LEFT JOIN xp_clients "
             "xpc ON xpc.idclient = app.f_milstruct WHERE studyyear = ")
-        + keyText(F, "edtStudyYear") + QStringLiteral(" AND edu_program in ( ") + F.GetCheckedPreparationKeys(true)
+        + P.keyText("edtStudyYear") + QStringLiteral(" AND edu_program in ( ") + F.GetCheckedPreparationKeys(true)
         + QStringLiteral(") ")
         + QStringLiteral(" AND Length((app.child_lastname || app.child_firstname || "
                          "app.child_midname)) > 0;"));
@@ -230,8 +193,9 @@ bool prepare57(Form &F, TReportRun &)
 
 bool prepare58(Form &F, TReportRun &Run)
 {
-    dataModule().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_58(") + keyText(F, "edtStudyYear") + u')');
-    Run.Variables.SetParam(QStringLiteral("AnalysisType"), keyText(F, "edtSetAnalysis"));
+    const TPreparationPage P(F);
+    exec(QStringLiteral("SELECT xp_fill_report_58(") + P.keyText("edtStudyYear") + u')');
+    Run.Variables.SetParam(QStringLiteral("AnalysisType"), P.keyText("edtSetAnalysis"));
     setAdmissionYear(F, Run);
     return true;
 }
@@ -240,17 +204,18 @@ bool prepareListStatement(Form &, TReportRun &Run)
 {
     // The page composes no table for a report it does not know.
     if (!Run.ListStatement.isEmpty())
-        dataModule().ExecuteSQL(Run.ListStatement);
+        exec(Run.ListStatement);
     return true;
 }
 
 bool prepare60(Form &F, TReportRun &Run)
 {
+    const TPreparationPage P(F);
     const QString keys = tickedCandidates(F);
     if (keys.isEmpty())
         return noCandidate();
-    dataModule().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_60(") + keyText(F, "edtStudyYear")
-                            + QStringLiteral(", ARRAY[") + keys + QStringLiteral("])"));
+    exec(QStringLiteral("SELECT xp_fill_report_60(") + P.keyText("edtStudyYear") + QStringLiteral(", ARRAY[") + keys
+         + QStringLiteral("])"));
     Run.Variables.SetParam(QStringLiteral("Gou_Name_R"), option("GOU_Name1"));
     Run.Variables.SetParam(QStringLiteral("Gou_Address"), option("address"));
     Run.Variables.SetParam(QStringLiteral("Gou_PostAddress"), option("PostAddress"));
@@ -268,7 +233,7 @@ bool prepare60(Form &F, TReportRun &Run)
             minutes = QStringLiteral("00");
         arrive = hours + QStringLiteral(" ч. ") + minutes + QStringLiteral(" мин. ");
     }
-    const QDate date = dateOf(F, "DateArrive");
+    const QDate date = P.date("DateArrive");
     if (date.isValid() && date > QDate(1900, 1, 9))
         arrive += xp::formatDateTime(QStringLiteral("dd mmmm yyyy"), days(date)) + QStringLiteral(" г.");
     Run.Variables.SetParam(QStringLiteral("DateTimeArrive"), arrive);
@@ -279,7 +244,8 @@ bool prepare60(Form &F, TReportRun &Run)
 
 bool prepare61(Form &F, TReportRun &Run)
 {
-    const QString level = keyText(F, "edtEducationLevel");
+    const TPreparationPage P(F);
+    const QString level = P.keyText("edtEducationLevel");
     const auto person = [](const char *Who) {
         return QStringLiteral(
                    "Upper(trim(coalesce(app.%1_lastname, '') || ' ' || coalesce(app.%1_firstname, '') || ' ' "
@@ -287,30 +253,29 @@ bool prepare61(Form &F, TReportRun &Run)
                    "|| app.%1_work ELSE '' END AS %2")
             .arg(QString::fromLatin1(Who).toLower(), QLatin1String(Who));
     };
-    dataModule().ExecuteSQL(
-        QStringLiteral(
-            "DROP TABLE IF EXISTS tmp_data_61; CREATE TEMPORARY TABLE tmp_data_61 AS SELECT "
-            "Upper(app.child_lastname) AS child_lastname, app.child_firstname, app.child_midname, "
-            "COALESCE(f.prefix_code, '') || COALESCE(app.group_nr::text, '') AS group_num, n.name AS "
-            "nationality, app.child_birth, app.edu_level, mc.name AS commissariat_1, '(' || xpc.name || ')' AS "
-            "commissariat_2, app.category, ")
-        + person("Father") + QStringLiteral(", ") + person("Mother")
-        + QStringLiteral(
-            ", app.Child_Mark_Russ, app.Child_Mark_Math, app.child_mark_phys, app.phis_pod, app.gpp, "
-            "app.whenarrived, CASE app.category_aplicant WHEN 'граждане РФ, не проходившие военную службу, - в "
-            "возрасте от 16 до 22 лет' THEN 'гр.молодежь' WHEN 'граждане РФ, прошедшие военную службу, и "
-            "военнослужащие, проходящие военную службу по призыву, - до достижения ими возраста 24 лет' THEN "
-            "'всл. по призыву' WHEN 'военнослужащие, проходящие военную службу по контракту (кроме офицеров), - "
-            "по истечении половины срока военной службы, указанного в первом контракте, для получения высшего "
-            "образования,-до достижения ими возраста 27 лет' THEN 'всл. по контракту' WHEN 'кандидаты из числа "
-            "иностранных граждан' THEN 'иностранные гр.' ELSE ' ' END AS people_category FROM xp_applicant "
-            "app LEFT JOIN okin n ON n.idokin = app.nationality AND n.idrazdel = 3 LEFT JOIN xp_clients xpc "
-            "ON xpc.idclient = app.f_milstruct LEFT JOIN militarycommissariat mc ON mc.mcid = "
-            "app.commissariat LEFT JOIN faculty f ON f.idfaculty = app.faculty LEFT JOIN "
-            "preparation_structure ps ON ps.ps_id = app.edu_program WHERE studyyear = ")
-        + keyText(F, "edtStudyYear") + QStringLiteral(" AND (") + level + QStringLiteral(" = 0 OR ") + level
-        + QStringLiteral(" = coalesce(ps.education_level, 1) ) ")
-        + QStringLiteral(" ORDER BY app.child_lastname, child_firstname, child_midname "));
+    exec(QStringLiteral(
+             "DROP TABLE IF EXISTS tmp_data_61; CREATE TEMPORARY TABLE tmp_data_61 AS SELECT "
+             "Upper(app.child_lastname) AS child_lastname, app.child_firstname, app.child_midname, "
+             "COALESCE(f.prefix_code, '') || COALESCE(app.group_nr::text, '') AS group_num, n.name AS "
+             "nationality, app.child_birth, app.edu_level, mc.name AS commissariat_1, '(' || xpc.name || ')' AS "
+             "commissariat_2, app.category, ")
+         + person("Father") + QStringLiteral(", ") + person("Mother")
+         + QStringLiteral(
+             ", app.Child_Mark_Russ, app.Child_Mark_Math, app.child_mark_phys, app.phis_pod, app.gpp, "
+             "app.whenarrived, CASE app.category_aplicant WHEN 'граждане РФ, не проходившие военную службу, - в "
+             "возрасте от 16 до 22 лет' THEN 'гр.молодежь' WHEN 'граждане РФ, прошедшие военную службу, и "
+             "военнослужащие, проходящие военную службу по призыву, - до достижения ими возраста 24 лет' THEN "
+             "'всл. по призыву' WHEN 'военнослужащие, проходящие военную службу по контракту (кроме офицеров), - "
+             "по истечении половины срока военной службы, указанного в первом контракте, для получения высшего "
+             "образования,-до достижения ими возраста 27 лет' THEN 'всл. по контракту' WHEN 'кандидаты из числа "
+             "иностранных граждан' THEN 'иностранные гр.' ELSE ' ' END AS people_category FROM xp_applicant "
+             "app LEFT JOIN okin n ON n.idokin = app.nationality AND n.idrazdel = 3 LEFT JOIN xp_clients xpc "
+             "ON xpc.idclient = app.f_milstruct LEFT JOIN militarycommissariat mc ON mc.mcid = "
+             "app.commissariat LEFT JOIN faculty f ON f.idfaculty = app.faculty LEFT JOIN "
+             "preparation_structure ps ON ps.ps_id = app.edu_program WHERE studyyear = ")
+         + P.keyText("edtStudyYear") + QStringLiteral(" AND (") + level + QStringLiteral(" = 0 OR ") + level
+         + QStringLiteral(" = coalesce(ps.education_level, 1) ) ")
+         + QStringLiteral(" ORDER BY app.child_lastname, child_firstname, child_midname "));
     setAdmissionYear(F, Run);
     return true;
 }
@@ -318,46 +283,45 @@ bool prepare61(Form &F, TReportRun &Run)
 bool prepare64(Form &F, TReportRun &)
 {
     const QString focused = focusedCandidate(F);
-    dataModule().ExecuteSQL(
-        QStringLiteral(
-            "DROP TABLE IF EXISTS tmpr_rpt_64_temp; CREATE TEMPORARY TABLE tmpr_rpt_64_temp AS SELECT "
-            "Upper(app.child_lastname) || ' ' || app.child_firstname || ' ' || app.child_midname AS fio, "
-            "Upper(app.child_lastname) AS lastname, app.child_firstname AS firstname, app.child_midname AS "
-            "midname, COALESCE(NULLIF(app.military_unit, ''), xpc.name) AS milUnit FROM xp_applicant app LEFT "
-            "JOIN xp_clients xpc ON xpc.idclient = app.f_milstruct")
-        + (focused.isEmpty() ? QString() : QStringLiteral(" WHERE app.xp_key in (") + focused + u')'));
+    exec(QStringLiteral(
+             "DROP TABLE IF EXISTS tmpr_rpt_64_temp; CREATE TEMPORARY TABLE tmpr_rpt_64_temp AS SELECT "
+             "Upper(app.child_lastname) || ' ' || app.child_firstname || ' ' || app.child_midname AS fio, "
+             "Upper(app.child_lastname) AS lastname, app.child_firstname AS firstname, app.child_midname AS "
+             "midname, COALESCE(NULLIF(app.military_unit, ''), xpc.name) AS milUnit FROM xp_applicant app LEFT "
+             "JOIN xp_clients xpc ON xpc.idclient = app.f_milstruct")
+         + (focused.isEmpty() ? QString() : QStringLiteral(" WHERE app.xp_key in (") + focused + u')'));
     return true;
 }
 
 // The letters 68 (refused, with the cause) and 69 (admitted).
 bool prepareLetter(Form &F, TReportRun &Run, bool Refused)
 {
+    const TPreparationPage P(F);
     const QString keys = tickedCandidates(F);
     if (keys.isEmpty())
         return noCandidate();
     const QString table = Refused ? QStringLiteral("tmpr_rpt_68_temp") : QStringLiteral("tmpr_rpt_69_temp");
     const QString named = QStringLiteral("CASE WHEN COALESCE(%1, '') = '' THEN '' ELSE ', ' || %1 END AS %2");
-    dataModule().ExecuteSQL(
-        QStringLiteral(
-            "DROP TABLE IF EXISTS %1; CREATE TEMPORARY TABLE %1 AS SELECT trim(coalesce(app.child_lastname, "
-            "'') || ' ' || coalesce(app.child_firstname, '') || ' ' || coalesce(app.child_midname, '')) AS fio, "
-            "app.child_birth, md.shortname, ")
-            .arg(table)
-        + (Refused ? QStringLiteral("COALESCE(sc.name, app.causefailure) AS CauseFailure, ") : QString())
-        + QStringLiteral("xpc.idclient, ")
-        + named.arg(QStringLiteral("xpc.name"), QStringLiteral("Mil_commissariatName")) + QStringLiteral(", ")
-        + named.arg(QStringLiteral("mc.name"), QStringLiteral("Mil_commissariatMain")) + QStringLiteral(", ")
-        + named.arg(QStringLiteral("s.subject"), QStringLiteral("Mil_commissariatSubject"))
-        + QStringLiteral(
-            ", app.post_addr AS Post_Addr FROM xp_applicant app LEFT JOIN militarycommissariat mc ON mc.mcid "
-            "= app.commissariat LEFT JOIN militarydistrict md ON md.mdid = app.district LEFT JOIN "
-            "xp_subjects s ON s.idsubject = app.subject AND COALESCE(s.archive, 0) = 0 ")
-        + (Refused ? QStringLiteral("LEFT JOIN svo_codes sc ON sc.id = app.CauseFailureID ") : QString())
-        + QStringLiteral(
-            "JOIN xp_clients xpc ON xpc.idclient = app.f_milstruct WHERE Length(app.child_lastname) > 0 AND ")
-        + (Refused ? QStringLiteral("CauseFailureID > 0 ") : QStringLiteral("IsStudent <> 0 "))
-        + QStringLiteral(" AND app.studyyear = ") + keyText(F, "edtStudyYear")
-        + QStringLiteral(" AND app.xp_key = ANY (ARRAY[") + keys + QStringLiteral("]) "));
+    exec(QStringLiteral(
+             "DROP TABLE IF EXISTS %1; CREATE TEMPORARY TABLE %1 AS SELECT trim(coalesce(app.child_lastname, "
+             "'') || ' ' || coalesce(app.child_firstname, '') || ' ' || coalesce(app.child_midname, '')) AS fio, "
+             "app.child_birth, md.shortname, ")
+             .arg(table)
+         + (Refused ? QStringLiteral("COALESCE(sc.name, app.causefailure) AS CauseFailure, ") : QString())
+         + QStringLiteral("xpc.idclient, ")
+         + named.arg(QStringLiteral("xpc.name"), QStringLiteral("Mil_commissariatName")) + QStringLiteral(", ")
+         + named.arg(QStringLiteral("mc.name"), QStringLiteral("Mil_commissariatMain")) + QStringLiteral(", ")
+         + named.arg(QStringLiteral("s.subject"), QStringLiteral("Mil_commissariatSubject"))
+         + QStringLiteral(
+             ", app.post_addr AS Post_Addr FROM xp_applicant app LEFT JOIN militarycommissariat mc ON mc.mcid "
+             "= app.commissariat LEFT JOIN militarydistrict md ON md.mdid = app.district LEFT JOIN "
+             "xp_subjects s ON s.idsubject = app.subject AND COALESCE(s.archive, 0) = 0 ")
+         + (Refused ? QStringLiteral("LEFT JOIN svo_codes sc ON sc.id = app.CauseFailureID ") : QString())
+         + QStringLiteral(
+             "JOIN xp_clients xpc ON xpc.idclient = app.f_milstruct WHERE Length(app.child_lastname) > 0 AND ")
+         + (Refused ? QStringLiteral("CauseFailureID > 0 ") : QStringLiteral("IsStudent <> 0 "))
+         + QStringLiteral(" AND app.studyyear = ") + P.keyText("edtStudyYear")
+         + QStringLiteral(" AND app.xp_key = ANY (ARRAY[") + keys + QStringLiteral("]) "));
     Run.Variables.SetParam(QStringLiteral("Gou_Address"), option("address"));
     Run.Variables.SetParam(QStringLiteral("Gou_PostAddress"), option("PostAddress"));
     return true;
@@ -365,14 +329,13 @@ bool prepareLetter(Form &F, TReportRun &Run, bool Refused)
 
 bool prepare114(Form &F, TReportRun &)
 {
-    const QString b = value(QStringLiteral(
+    const QString b = sqlText(QStringLiteral(
         "SELECT begdate FROM school_year WHERE main is null and NOW() BETWEEN begdate AND enddate LIMIT 1"));
-    const QString e = value(QStringLiteral(
+    const QString e = sqlText(QStringLiteral(
         "SELECT enddate FROM school_year WHERE main is null and NOW() BETWEEN begdate AND enddate LIMIT 1"));
-    dataModule().ExecuteSQL(
-        xp::format(QStringLiteral("SELECT xp_fill_report_114(%0:d, %1:d, %2:d, %3:s, %4:s);"),
-                   {F.ParamKey("edtStudyYear", 0), F.ParamKey("MilProf_cxComboBox", 0),
-                    F.ParamKey("PrepStru_cxComboBox", 0), SqlStringLiteral(b), SqlStringLiteral(e)}));
+    exec(xp::format(QStringLiteral("SELECT xp_fill_report_114(%0:d, %1:d, %2:d, %3:s, %4:s);"),
+                    {F.ParamKey("edtStudyYear", 0), F.ParamKey("MilProf_cxComboBox", 0),
+                     F.ParamKey("PrepStru_cxComboBox", 0), SqlStringLiteral(b), SqlStringLiteral(e)}));
     return true;
 }
 

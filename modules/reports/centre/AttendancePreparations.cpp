@@ -2,6 +2,7 @@
 // and learners use the system: logins, grades and tasks given by teachers,
 // disciplines without grades or electronic materials, examination sheets.
 #include "ReportRun.h"
+#include "PreparationPage.h"
 
 #include "DateFormat.h"
 #include "DateUtils.h"
@@ -26,54 +27,12 @@ using report_prep::days;
 using report_prep::exec;
 using report_prep::shortDate;
 
-// The page's controls as a preparation reads them.
-class TPage
+// The page's controls as a preparation reads them, with the period of the
+// page's year, term and month.
+class TPage : public report_prep::TPreparationPage
 {
 public:
-    explicit TPage(TxpLumeraMainForm &Form) : F(Form) {}
-
-    QComboBox *combo(const char *Name) const { return F.ParamCombo(Name); }
-    qint64 key(const char *Name) const { return GetSelectedKey(combo(Name), 0); }
-    QString keyText(const char *Name) const { return QString::number(key(Name)); }
-    int index(const char *Name) const
-    {
-        const QComboBox *c = combo(Name);
-        return c ? c->currentIndex() : -1;
-    }
-    QString text(const char *Name) const
-    {
-        const QComboBox *c = combo(Name);
-        return c ? c->currentText() : QString();
-    }
-    bool checked(const char *Name) const
-    {
-        const QWidget *w = F.ParamControl(QString::fromLatin1(Name));
-        if (const auto *r = qobject_cast<const QRadioButton *>(w))
-            return r->isChecked();
-        if (const auto *b = qobject_cast<const QCheckBox *>(w))
-            return b->isChecked();
-        return false;
-    }
-    TcxCheckComboBox *checkCombo(const char *Name) const
-    {
-        return F.ParamControlAs<TcxCheckComboBox>(QString::fromLatin1(Name));
-    }
-    // The checked keys joined by Separator.
-    QString checkedKeys(const char *Name, const QString &Separator = QStringLiteral(",")) const
-    {
-        const TcxCheckComboBox *c = checkCombo(Name);
-        return c ? CheckComboCheckedKeysText(c).split(u',', Qt::SkipEmptyParts).join(Separator) : QString();
-    }
-    QString allKeys(const char *Name, const QString &Separator) const
-    {
-        const TcxCheckComboBox *c = checkCombo(Name);
-        return c ? CheckComboAllKeys(c, Separator) : QString();
-    }
-    QDate date(const char *Name) const
-    {
-        const auto *e = F.ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name));
-        return e ? e->Date() : QDate();
-    }
+    using TPreparationPage::TPreparationPage;
     // The period of the kind (0 school year, 1 term, 2 month) of the page's
     // year, term and month.
     void period(int Kind, TDateTime &Begin, TDateTime &End, QString &Title) const
@@ -81,8 +40,6 @@ public:
         GetReportPeriod(Begin, End, Title, int(key("edtSchoolYear")), int(key("edtSemester")), index("edtMonth"), Kind,
                         QStringLiteral(" "));
     }
-
-    TxpLumeraMainForm &F;
 };
 
 QChar flag(bool On)

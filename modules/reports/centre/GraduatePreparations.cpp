@@ -3,6 +3,7 @@
 // received from the troops and the withdrawal data. Chosen by the school year
 // and the programmes ticked on the page.
 #include "ReportRun.h"
+#include "PreparationPage.h"
 
 #include "DateFormat.h"
 #include "Format.h"
@@ -18,32 +19,16 @@
 
 namespace {
 
-// The page's controls and the values the run reads from them.
-struct TGraduatesPage
-{
-    TxpLumeraMainForm &Form;
+using report_prep::exec;
 
-    QComboBox *combo(const char *Name) const { return Form.ParamControlAs<QComboBox>(QString::fromLatin1(Name)); }
-    TcxDateEdit *dateEdit(const char *Name) const
-    {
-        return Form.ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name));
-    }
-    QDate date(const char *Name) const
-    {
-        TcxDateEdit *e = dateEdit(Name);
-        return e ? e->Date() : QDate();
-    }
-    QString dateShown(const char *Name) const
-    {
-        return xp::formatDateTime(QStringLiteral("dd.mm.yyyy"), xp::dateToDays(date(Name)));
-    }
-    QString yearKey() const { return GetSelectedKeyStr(combo("edtSchoolYear")); }
-    int yearKeyInt() const { return int(GetSelectedKey(combo("edtSchoolYear"), 0)); }
-    QString yearText() const
-    {
-        QComboBox *c = combo("edtSchoolYear");
-        return c ? c->currentText() : QString();
-    }
+// The page's controls and the values the run reads from them.
+struct TGraduatesPage : report_prep::TPreparationPage
+{
+    using TPreparationPage::TPreparationPage;
+
+    QString yearKey() const { return keyText("edtSchoolYear"); }
+    int yearKeyInt() const { return int(key("edtSchoolYear")); }
+    QString yearText() const { return text("edtSchoolYear"); }
     // The two sub-selects of the school year's bounds, each followed by ", ".
     QString yearBounds() const
     {
@@ -58,15 +43,6 @@ struct TGraduatesPage
     }
 };
 
-// The ticked programmes' keys for the builders that take a list.
-QList<int> ProgrammeKeys(TxpLumeraMainForm &Form)
-{
-    QList<int> keys;
-    for (const QString &k : Form.GetCheckedPreparationKeys(true).split(u',', Qt::SkipEmptyParts))
-        keys << k.trimmed().toInt();
-    return keys;
-}
-
 // Reports 37 and 104: the review limit, the school year's bounds and the
 // programmes; "Period" the report date, which is not the review limit.
 TReportPreparation Distribution(const QString &Function, bool PeriodAsShown)
@@ -77,9 +53,8 @@ TReportPreparation Distribution(const QString &Function, bool PeriodAsShown)
         Run.Variables.SetParam(QStringLiteral("Period"), PeriodAsShown ? (reportDate ? reportDate->text() : QString())
                                                                        : page.dateShown("edtDate"));
         Run.Variables.SetParam(QStringLiteral("School_year"), page.yearText());
-        dataModule().ExecuteSQL(QStringLiteral("SELECT ") + Function + QStringLiteral("(")
-                                + SqlDateLiteral(page.date("edtDateTo")) + QStringLiteral(", ") + page.yearBounds()
-                                + page.programmes() + QStringLiteral(");"));
+        exec(QStringLiteral("SELECT ") + Function + QStringLiteral("(") + SqlDateLiteral(page.date("edtDateTo"))
+             + QStringLiteral(", ") + page.yearBounds() + page.programmes() + QStringLiteral(");"));
         return true;
     };
 }
@@ -88,8 +63,8 @@ bool PrepareReport24(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TGraduatesPage page{Form};
     Run.Variables.SetParam(QStringLiteral("Period"), page.yearText());
-    dataModule().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_total_avg_v2(") + page.yearKey()
-                            + QStringLiteral(", ") + page.programmes() + QStringLiteral(");"));
+    exec(QStringLiteral("SELECT xp_fill_report_total_avg_v2(") + page.yearKey() + QStringLiteral(", ")
+         + page.programmes() + QStringLiteral(");"));
     return true;
 }
 
@@ -97,7 +72,7 @@ bool PrepareReport26(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TGraduatesPage page{Form};
     BuildReport26Data(Run.Variables, Form.GetParamManager(), xp::dateToDays(page.date("edtDate")), page.yearKeyInt(),
-                      page.yearKey(), ProgrammeKeys(Form));
+                      page.yearKey(), report_prep::keyList(Form.GetCheckedPreparationKeys(true)));
     return true;
 }
 
@@ -105,8 +80,8 @@ bool PrepareReport38(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TGraduatesPage page{Form};
     Run.Variables.SetParam(QStringLiteral("Period"), page.yearText());
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("SELECT xp_fill_report_38(%0:d, ARRAY[%1:s]::integer[])"),
-                                       {page.yearKeyInt(), Form.GetCheckedPreparationKeys(false)}));
+    exec(xp::format(QStringLiteral("SELECT xp_fill_report_38(%0:d, ARRAY[%1:s]::integer[])"),
+                    {page.yearKeyInt(), Form.GetCheckedPreparationKeys(false)}));
     return true;
 }
 
@@ -114,16 +89,15 @@ bool PrepareReport39(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TGraduatesPage page{Form};
     Run.Variables.SetParam(QStringLiteral("Period"), page.yearText());
-    dataModule().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_39(") + page.yearBounds() + page.programmes()
-                            + QStringLiteral(");"));
+    exec(QStringLiteral("SELECT xp_fill_report_39(") + page.yearBounds() + page.programmes() + QStringLiteral(");"));
     return true;
 }
 
 bool PrepareReport95(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TGraduatesPage page{Form};
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("SELECT xp_fill_report_95(%d, '{%s}');"),
-                                       {page.yearKeyInt(), Form.GetCheckedPreparationKeys(true)}));
+    exec(xp::format(QStringLiteral("SELECT xp_fill_report_95(%d, '{%s}');"),
+                    {page.yearKeyInt(), Form.GetCheckedPreparationKeys(true)}));
     Run.Variables.SetParam(QStringLiteral("Period"), page.yearText());
     return true;
 }
@@ -133,16 +107,14 @@ bool PrepareReport98(TxpLumeraMainForm &Form, TReportRun &Run)
     const TGraduatesPage page{Form};
     const int grouping = int(GetSelectedKey(page.combo("edtGrouping"), 0));
     Run.Variables.SetParam(QStringLiteral("GroupingMode"), grouping);
-    dataModule().ExecuteSQL(
-        xp::format(QStringLiteral("SELECT xp_fill_report_98_2(%0:d, %1:d); "), {page.yearKeyInt(), grouping}));
+    exec(xp::format(QStringLiteral("SELECT xp_fill_report_98_2(%0:d, %1:d); "), {page.yearKeyInt(), grouping}));
     return true;
 }
 
 bool PrepareReport102(TxpLumeraMainForm &Form, TReportRun &)
 {
     const TGraduatesPage page{Form};
-    dataModule().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_102_withdrawal_data(") + page.yearKey()
-                            + QStringLiteral(")"));
+    exec(QStringLiteral("SELECT xp_fill_report_102_withdrawal_data(") + page.yearKey() + QStringLiteral(")"));
     return true;
 }
 
@@ -150,7 +122,7 @@ bool PrepareReport102(TxpLumeraMainForm &Form, TReportRun &)
 bool RunListStatement(TReportRun &Run)
 {
     if (!Run.ListStatement.isEmpty())
-        dataModule().ExecuteSQL(Run.ListStatement);
+        exec(Run.ListStatement);
     return true;
 }
 

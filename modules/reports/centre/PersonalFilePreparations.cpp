@@ -3,6 +3,8 @@
 // military cards, personal numbers, characteristics, photo backs and the
 // completeness of the files.
 #include "ReportRun.h"
+#include "PreparationPage.h"
+#include "ModuleSql.h"
 
 #include "DateFormat.h"
 #include "Format.h"
@@ -30,62 +32,12 @@ namespace personal {
 
 using Form = TxpLumeraMainForm;
 
-QComboBox *combo(const Form &F, const char *Name)
-{
-    return F.ParamControlAs<QComboBox>(QString::fromLatin1(Name));
-}
-
-qint64 key(const Form &F, const char *Name)
-{
-    const QComboBox *c = combo(F, Name);
-    return c ? GetSelectedKey(c, 0) : 0;
-}
-
-QString keyText(const Form &F, const char *Name)
-{
-    return QString::number(key(F, Name));
-}
-
-int index(const Form &F, const char *Name)
-{
-    const QComboBox *c = combo(F, Name);
-    return c ? c->currentIndex() : -1;
-}
-
-QString text(const Form &F, const char *Name)
-{
-    const QComboBox *c = combo(F, Name);
-    return c ? c->currentText() : QString();
-}
-
-QString checkedKeys(const Form &F, const char *Name)
-{
-    const auto *c = F.ParamControlAs<TcxCheckComboBox>(QString::fromLatin1(Name));
-    return c ? CheckComboCheckedKeysText(c) : QString();
-}
-
-void exec(const QString &Sql)
-{
-    dataModule().ExecuteSQL(Sql);
-}
-
-QString value(const QString &Sql)
-{
-    QString v;
-    dataModule().GetStringFromSQL(v, Sql);
-    return v;
-}
-
-void set(TReportRun &Run, const char *Name, const QVariant &Value)
-{
-    Run.Variables.SetParam(QString::fromUtf8(Name), Value);
-}
-
-// The institution's name in the genitive, from the settings.
-QString gouNameR()
-{
-    return value(QStringLiteral("select convert_from(value, 'UTF8') as value from options o where name = 'GOU_Name1'"));
-}
+using report_prep::dateShown;
+using report_prep::exec;
+using report_prep::option;
+using report_prep::set;
+using report_prep::TPreparationPage;
+using xp::sqlText;
 
 bool learners(Form &F, bool TickedOnly)
 {
@@ -94,33 +46,37 @@ bool learners(Form &F, bool TickedOnly)
 
 bool prepare19(Form &F, TReportRun &Run)
 {
+    const TPreparationPage P(F);
     auto *date = F.ParamControlAs<TcxDateEdit>(QStringLiteral("edtDate"));
     const QDate day = date ? date->Date() : QDate();
-    set(Run, "Дата", xp::formatDateTime(QStringLiteral("dd.mm.yyyy"), xp::dateTimeToDays(xp::naiveDateTime(day))));
-    set(Run, "Категория", text(F, "StdAppCategory_cxComboBox"));
-    set(Run, "Группа", text(F, "edtGroup"));
-    exec(QStringLiteral("SELECT xp_fill_report_19(") + QString::number(index(F, "StdAppCategory_cxComboBox"))
-         + QStringLiteral(", ") + keyText(F, "MilitaryDistrict_cxComboBox") + QStringLiteral(", ")
-         + keyText(F, "edtFaculty") + QStringLiteral(", ") + keyText(F, "edtCathedra") + QStringLiteral(", ")
-         + keyText(F, "edtGroup") + QStringLiteral(", ") + SqlDateLiteral(day) + QStringLiteral(")"));
+    set(Run, "Дата", dateShown(day));
+    set(Run, "Категория", P.text("StdAppCategory_cxComboBox"));
+    set(Run, "Группа", P.text("edtGroup"));
+    exec(QStringLiteral("SELECT xp_fill_report_19(") + QString::number(P.index("StdAppCategory_cxComboBox"))
+         + QStringLiteral(", ") + P.keyText("MilitaryDistrict_cxComboBox") + QStringLiteral(", ")
+         + P.keyText("edtFaculty") + QStringLiteral(", ") + P.keyText("edtCathedra") + QStringLiteral(", ")
+         + P.keyText("edtGroup") + QStringLiteral(", ") + SqlDateLiteral(day) + QStringLiteral(")"));
     return true;
 }
 
 bool prepare31(Form &F, TReportRun &Run)
 {
-    set(Run, "Podpis", value(QStringLiteral("SELECT xp_podpis_by_position('Нач УМО')")));
-    exec(QStringLiteral("SELECT xp_fill_report_31(") + keyText(F, "edtStudent") + QStringLiteral(");"));
+    const TPreparationPage P(F);
+    set(Run, "Podpis", sqlText(QStringLiteral("SELECT xp_podpis_by_position('Нач УМО')")));
+    exec(QStringLiteral("SELECT xp_fill_report_31(") + P.keyText("edtStudent") + QStringLiteral(");"));
     return true;
 }
 
 bool prepare51(Form &F, TReportRun &)
 {
-    exec(QStringLiteral("SELECT xp_fill_report_51(") + keyText(F, "edtSchoolYear") + QStringLiteral(")"));
+    const TPreparationPage P(F);
+    exec(QStringLiteral("SELECT xp_fill_report_51(") + P.keyText("edtSchoolYear") + QStringLiteral(")"));
     return true;
 }
 
 bool prepare70(Form &F, TReportRun &Run)
 {
+    const TPreparationPage P(F);
     QString sql = QStringLiteral(
         "DROP TABLE IF EXISTS tmpr_rpt_70_temp; CREATE TEMPORARY TABLE tmpr_rpt_70_temp AS SELECT "
         "concat_ws(' ', upper(p.lastname), p.firstname, p.patronymic) AS fio, pf.birthday AS \"Birthday\", "
@@ -132,20 +88,21 @@ bool prepare70(Form &F, TReportRun &Run)
         "preparation_structure ps ON ps.ps_id = ed.ps_id JOIN education_levels el ON el.ideducationlevel = "
         "ps.education_level LEFT JOIN militarycommissariat mc ON mc.mcid = pf.f_commissariat LEFT JOIN xp_clients cl "
         "ON cl.idclient = pf.f_milstruct where Length(p.Lastname) > 0");
-    if (index(F, "edtEducationLevel") > 0)
-        sql += QStringLiteral(" and ps.education_level = ") + keyText(F, "edtEducationLevel");
-    const bool course = index(F, "edtEducationYear") > 0;
+    if (P.index("edtEducationLevel") > 0)
+        sql += QStringLiteral(" and ps.education_level = ") + P.keyText("edtEducationLevel");
+    const bool course = P.index("edtEducationYear") > 0;
     if (course)
-        sql += QStringLiteral(" and gn.year = ") + keyText(F, "edtEducationYear");
+        sql += QStringLiteral(" and gn.year = ") + P.keyText("edtEducationYear");
     exec(sql + QStringLiteral(";"));
-    set(Run, "Gou_Name_R", gouNameR());
-    set(Run, "Course", course ? text(F, "edtEducationYear") + QStringLiteral("а") : QString());
+    set(Run, "Gou_Name_R", option("GOU_Name1"));
+    set(Run, "Course", course ? P.text("edtEducationYear") + QStringLiteral("а") : QString());
     return true;
 }
 
 bool prepare71(Form &F, TReportRun &Run)
 {
-    const QString groups = checkedKeys(F, "cxChEdtGroups");
+    const TPreparationPage P(F);
+    const QString groups = P.checkedKeys("cxChEdtGroups");
     const auto *groupsCombo = F.ParamControlAs<TcxCheckComboBox>(QStringLiteral("cxChEdtGroups"));
     // The level a group's speciality trains for, and its course.
     const QString from = QStringLiteral(
@@ -173,15 +130,16 @@ bool prepare71(Form &F, TReportRun &Run)
                           "edy.number = gn.year LEFT JOIN xp_personal_file pf ON pf.mid = gu.mid LEFT JOIN military_rank "
                           "mr ON mr.id_mil_rank = pf.\"MilitaryRank\" WHERE gn.cid = -1 AND edu.program_level in (")
            + levels + QStringLiteral(")");
-    const bool course = index(F, "edtEducationYear") > 0;
+    const bool course = P.index("edtEducationYear") > 0;
     if (course)
-        sql += QStringLiteral(" AND edy.number = ") + keyText(F, "edtEducationYear");
+        sql += QStringLiteral(" AND edy.number = ") + P.keyText("edtEducationYear");
     if (groupsCombo && !groupsCombo->DisplayText().isEmpty() && !groups.isEmpty())
         sql += QStringLiteral(" AND gn.gid in ( ") + groups + QStringLiteral(") ");
     exec(sql + QStringLiteral(";"));
     set(Run, "Course_Title",
-        course ? value(QStringLiteral("select education_year from tmpr_rpt_71_temp;")) + QStringLiteral("а") : QString());
-    set(Run, "Gou_Name_R", gouNameR());
+        course ? sqlText(QStringLiteral("select education_year from tmpr_rpt_71_temp;")) + QStringLiteral("а")
+               : QString());
+    set(Run, "Gou_Name_R", option("GOU_Name1"));
     return true;
 }
 
@@ -189,7 +147,7 @@ bool prepare72(Form &F, TReportRun &)
 {
     if (!learners(F, true))
         return false;
-    const QString number = value(QStringLiteral("SELECT Number from tmpr_rpt_GR10_temp"));
+    const QString number = sqlText(QStringLiteral("SELECT Number from tmpr_rpt_GR10_temp"));
     QStringList digits(10, QStringLiteral("0"));
     int next = 0;
     for (const QChar c : number)
@@ -220,6 +178,7 @@ bool listStatement(Form &, TReportRun &Run)
 
 bool prepare83(Form &F, TReportRun &)
 {
+    const TPreparationPage P(F);
     auto *size = F.ParamControlAs<QLineEdit>(QStringLiteral("edtPhotoSize"));
     // Not a number: the conversion error goes to the error box.
     const int height = xp::strToInt(size ? size->text() : QString());
@@ -239,8 +198,8 @@ bool prepare83(Form &F, TReportRun &)
     }
     if (ids.isEmpty())
         return false;
-    exec(xp::format(QStringLiteral("select xp_fill_report_83(%d,'{%s}')"),
-                    {key(F, "cbedtStudentType"), ids.join(u',')}));
+    exec(
+        xp::format(QStringLiteral("select xp_fill_report_83(%d,'{%s}')"), {P.key("cbedtStudentType"), ids.join(u',')}));
     return true;
 }
 
@@ -254,18 +213,20 @@ bool prepare101(Form &F, TReportRun &)
 
 bool prepare117(Form &F, TReportRun &)
 {
+    const TPreparationPage P(F);
     exec(xp::format(QStringLiteral("SELECT xp_fill_report_characteristic(%d,%d,%d,%d,%d);"),
-                    {key(F, "edtFaculty"), key(F, "edtCathedra"), key(F, "MilProf_cxComboBox"),
-                     key(F, "edtEducationYear"), key(F, "edtGroup")}));
+                    {P.key("edtFaculty"), P.key("edtCathedra"), P.key("MilProf_cxComboBox"), P.key("edtEducationYear"),
+                     P.key("edtGroup")}));
     return true;
 }
 
 bool prepare124(Form &F, TReportRun &)
 {
+    const TPreparationPage P(F);
     const auto *incomplete = F.ParamControlAs<QCheckBox>(QStringLiteral("cbCommon_02"));
     QString script;
-    BuildReport124Data(script, int(key(F, "edtFaculty")), int(key(F, "edtEducationYear")),
-                       int(key(F, "edtSchoolYear")), int(key(F, "edtGroup")), incomplete && incomplete->isChecked());
+    BuildReport124Data(script, int(P.key("edtFaculty")), int(P.key("edtEducationYear")), int(P.key("edtSchoolYear")),
+                       int(P.key("edtGroup")), incomplete && incomplete->isChecked());
     exec(script);
     return true;
 }

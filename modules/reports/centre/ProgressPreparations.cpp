@@ -3,6 +3,8 @@
 // temporary tables through one server function and sets the header's
 // variables.
 #include "ReportRun.h"
+#include "PreparationPage.h"
+#include "ModuleSql.h"
 
 #include "DateFormat.h"
 #include "DateUtils.h"
@@ -78,33 +80,14 @@ void SetAllChecked(TcxCheckComboBox *Combo, bool Checked)
 }
 
 // The page's controls as the preparations read them.
-struct TPage
+struct TPage : report_prep::TPreparationPage
 {
-    TxpLumeraMainForm &Form;
-    TxpMemParamManager &Variables;
+    TPage(const TxpLumeraMainForm &Form, TxpMemParamManager &Variables) : TPreparationPage(Form), Variables(Variables)
+    {}
 
-    QComboBox *combo(const char *Name) const { return Form.ParamControlAs<QComboBox>(QString::fromLatin1(Name)); }
-    TcxCheckComboBox *checkCombo(const char *Name) const
-    {
-        return Form.ParamControlAs<TcxCheckComboBox>(QString::fromLatin1(Name));
-    }
-    qint64 key(const char *Name) const { return GetSelectedKey(combo(Name), 0); }
-    QString keyText(const char *Name) const { return GetSelectedKeyStr(combo(Name)); }
-    int index(const char *Name) const { return combo(Name)->currentIndex(); }
-    QString text(const char *Name) const { return combo(Name)->currentText(); }
-    QString checkedKeys(const char *Name) const { return CheckComboCheckedKeysText(checkCombo(Name)); }
-    bool checked(const char *Name) const
-    {
-        QWidget *w = Form.ParamControl(QString::fromLatin1(Name));
-        if (auto *r = qobject_cast<QRadioButton *>(w))
-            return r->isChecked();
-        if (auto *c = qobject_cast<QCheckBox *>(w))
-            return c->isChecked();
-        return false;
-    }
-    QString editText(const char *Name) const { return Form.ParamControlAs<QLineEdit>(QString::fromLatin1(Name))->text(); }
-    QDate date(const char *Name) const { return Form.ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name))->Date(); }
     void set(const char *Name, const QVariant &Value) const { Variables.SetParam(QString::fromLatin1(Name), Value); }
+
+    TxpMemParamManager &Variables;
 };
 
 QString shortDate(const QDate &Date)
@@ -112,22 +95,9 @@ QString shortDate(const QDate &Date)
     return xp::dateToStr(xp::dateTimeToDays(xp::naiveDateTime(Date)));
 }
 
-QString dateLiteral(const QDate &Date)
-{
-    return SqlDateLiteral(Date);
-}
-
-void exec(const QString &SQL)
-{
-    xpDataModule()->ExecuteSQL(SQL);
-}
-
-QString value(const QString &SQL)
-{
-    QString text;
-    xpDataModule()->GetStringFromSQL(text, SQL);
-    return text;
-}
+using report_prep::exec;
+using report_prep::keyList;
+using xp::sqlText;
 
 QDate dayOf(TDateTime Value)
 {
@@ -197,14 +167,6 @@ TPeriod titledPeriod(const TPage &Page)
     return p;
 }
 
-QList<int> keyList(const QString &Keys)
-{
-    QList<int> out;
-    for (const QString &k : Keys.split(u',', Qt::SkipEmptyParts))
-        out << k.trimmed().toInt();
-    return out;
-}
-
 // The certification reports: the period, the unit and the course as seven
 // integer arguments of the server function.
 bool FillCertificationReport(TxpLumeraMainForm &Form, const QString &Function, TxpMemParamManager &Variables)
@@ -259,10 +221,10 @@ bool prepareGroupProgress(TxpLumeraMainForm &Form, TReportRun &Run)
     const QString G = page.keyText("edtGroup");
     page.set("Group", page.text("edtGroup"));
     page.set("CourseOfficer",
-             value(QStringLiteral("SELECT COALESCE(CONCAT(pst.LastName, ' ', SUBSTRING(pst.FirstName, 1, 1), '.',  "
-                                  "SUBSTRING(pst.Patronymic, 1, 1), '.'), '') Teacher FROM people pst "
-                                  "JOIN groupname g ON g.class_teacher = pst.mid WHERE g.gid = ")
-                   + G));
+             sqlText(QStringLiteral("SELECT COALESCE(CONCAT(pst.LastName, ' ', SUBSTRING(pst.FirstName, 1, 1), '.',  "
+                                    "SUBSTRING(pst.Patronymic, 1, 1), '.'), '') Teacher FROM people pst "
+                                    "JOIN groupname g ON g.class_teacher = pst.mid WHERE g.gid = ")
+                     + G));
     QString sql;
     if (page.checked("rbSemester")) {
         const QString begin = QStringLiteral("(SELECT str_to_date(term_begin, '%d.%m.%Y') FROM terms WHERE trmid = ");
@@ -274,10 +236,11 @@ bool prepareGroupProgress(TxpLumeraMainForm &Form, TReportRun &Run)
         page.set("Period", QStringLiteral("Семестр: ") + page.text("edtSemester"));
     } else {
         const QDate from = page.date("edtDateFrom"), to = page.date("edtDateTo");
-        sql = QStringLiteral("SELECT xp_fill_report3_period(") + dateLiteral(from) + QStringLiteral(", ")
-            + dateLiteral(to) + QStringLiteral(", ") + G + QStringLiteral(");") + CRLF
-            + QStringLiteral("SELECT xp_fill_group_kol(") + dateLiteral(from) + QStringLiteral(", ") + dateLiteral(to)
-            + QStringLiteral(");") + CRLF + QStringLiteral("DELETE FROM GroupKolvo WHERE gid <> ") + G + u';';
+        sql = QStringLiteral("SELECT xp_fill_report3_period(") + SqlDateLiteral(from) + QStringLiteral(", ")
+              + SqlDateLiteral(to) + QStringLiteral(", ") + G + QStringLiteral(");") + CRLF
+              + QStringLiteral("SELECT xp_fill_group_kol(") + SqlDateLiteral(from) + QStringLiteral(", ")
+              + SqlDateLiteral(to) + QStringLiteral(");") + CRLF
+              + QStringLiteral("DELETE FROM GroupKolvo WHERE gid <> ") + G + u';';
         page.set("Period", QStringLiteral("с ") + shortDate(from) + QStringLiteral(" по ") + shortDate(to));
     }
     exec(sql);
@@ -336,8 +299,7 @@ bool prepareRating(TxpLumeraMainForm &Form, TReportRun &Run)
                              int(page.key("edtSemester")));
     else if (page.checked("rbDateFromTo"))
         BuildReport15Data(Run.Variables, Form.GetParamManager(), faculty, cathedra, group, category, foreign, levels,
-                          xp::dateTimeToDays(xp::naiveDateTime(page.date("edtDateFrom"))),
-                          xp::dateTimeToDays(xp::naiveDateTime(page.date("edtDateTo"))));
+                          report_prep::days(page.date("edtDateFrom")), report_prep::days(page.date("edtDateTo")));
     return true;
 }
 
@@ -356,8 +318,8 @@ bool prepareDebtors(TxpLumeraMainForm &Form, TReportRun &Run)
         page.set("Period", QStringLiteral("Семестр: ") + page.text("edtSemester"));
     } else {
         const TPeriod p = periodOfDates(page);
-        b = dateLiteral(p.Begin);
-        e = dateLiteral(p.End);
+        b = SqlDateLiteral(p.Begin);
+        e = SqlDateLiteral(p.End);
         page.set("Period", fromToTitle(p, "с "));
     }
     exec(QStringLiteral("SELECT xp_fill_report_21(") + page.keyText("edtFaculty") + QStringLiteral(", ")
@@ -387,7 +349,7 @@ bool prepareAnalysis(TxpLumeraMainForm &Form, TReportRun &Run)
     } else {
         const TPeriod p = periodOfDates(page);
         exec(xp::format(QStringLiteral("SELECT xp_fill_report_53(%s,%s,%d,NULL,%s,%s,%d); "),
-                        {F, C, page.key("edtSchoolYear"), dateLiteral(p.Begin), dateLiteral(p.End), shortNames}));
+                        {F, C, page.key("edtSchoolYear"), SqlDateLiteral(p.Begin), SqlDateLiteral(p.End), shortNames}));
         page.set("Period", fromToTitle(p, "период с "));
     }
     return true;
@@ -397,9 +359,10 @@ bool prepareWeekResults(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TPage page{Form, Run.Variables};
     const QString week = page.keyText("edtWeek");
-    const QString start = value(QStringLiteral("select wstart_date from qdm_weeks where week_id = ") + week);
-    const QString end = value(QStringLiteral("select wend_date from qdm_weeks where week_id = ") + week);
-    const QString term = value(QStringLiteral("select title from terms where trmid = ") + page.keyText("edtSemester"));
+    const QString start = sqlText(QStringLiteral("select wstart_date from qdm_weeks where week_id = ") + week);
+    const QString end = sqlText(QStringLiteral("select wend_date from qdm_weeks where week_id = ") + week);
+    const QString term =
+        sqlText(QStringLiteral("select title from terms where trmid = ") + page.keyText("edtSemester"));
     page.set("Main_Title", QStringLiteral("за неделю ") + start + u'-' + end + u' ' + term + QStringLiteral(" учебного года"));
     exec(xp::format(QStringLiteral("SELECT xp_fill_report_56(%d,%d,%d); "),
                     {page.key("edtSchoolYear"), page.key("edtSemester"), page.key("edtWeek")}));
@@ -410,8 +373,8 @@ bool prepareTermResults(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TPage page{Form, Run.Variables};
     const TPeriod p = titledPeriod(page);
-    exec(QStringLiteral("SELECT xp_fill_report_106(") + dateLiteral(p.Begin) + QStringLiteral("::date, ")
-         + dateLiteral(p.End) + QStringLiteral("::date, ") + page.keyText("edtSchoolYear") + QStringLiteral(");"));
+    exec(QStringLiteral("SELECT xp_fill_report_106(") + SqlDateLiteral(p.Begin) + QStringLiteral("::date, ")
+         + SqlDateLiteral(p.End) + QStringLiteral("::date, ") + page.keyText("edtSchoolYear") + QStringLiteral(");"));
     return true;
 }
 
@@ -450,12 +413,12 @@ bool prepareCathedraProgress(TxpLumeraMainForm &Form, TReportRun &Run)
     if (Form.cbCommon_01->isChecked()) {
         page.set("Version2", 1);
         exec(xp::format(QStringLiteral("SELECT xp_fill_report_108(%0:s, %1:s, %2:d, ARRAY[%3:s], ARRAY[%4:s])"),
-                        {dateLiteral(p.Begin), dateLiteral(p.End), page.key("edtCathedra"), page.checkedKeys("cbFaculty"),
-                         CheckComboCheckedKeysText(courses)}));
+                        {SqlDateLiteral(p.Begin), SqlDateLiteral(p.End), page.key("edtCathedra"),
+                         page.checkedKeys("cbFaculty"), CheckComboCheckedKeysText(courses)}));
     } else {
         page.set("Version2", 0);
         exec(xp::format(QStringLiteral("select xp_fill_report_108_v2(%0:s, %1:s, %2:s, ARRAY[%3:s])"),
-                        {dateLiteral(p.Begin), dateLiteral(p.End), page.keyText("edtCathedra"),
+                        {SqlDateLiteral(p.Begin), SqlDateLiteral(p.End), page.keyText("edtCathedra"),
                          CheckComboCheckedKeysText(courses)}));
     }
     return true;
@@ -469,8 +432,8 @@ bool prepareGroupDiscipline(TxpLumeraMainForm &Form, TReportRun &Run)
     page.set("Period", periodTitle(p));
     page.set("Group", page.text("edtGroup"));
     page.set("Dis", page.text("edtDiscipline"));
-    exec(QStringLiteral("SELECT xp_fill_report_110(") + dateLiteral(p.Begin) + QStringLiteral(", ")
-         + dateLiteral(p.End) + QStringLiteral(", ") + page.keyText("edtGroup") + QStringLiteral(", ")
+    exec(QStringLiteral("SELECT xp_fill_report_110(") + SqlDateLiteral(p.Begin) + QStringLiteral(", ")
+         + SqlDateLiteral(p.End) + QStringLiteral(", ") + page.keyText("edtGroup") + QStringLiteral(", ")
          + page.keyText("edtDiscipline") + QStringLiteral(");"));
     return true;
 }
@@ -501,9 +464,9 @@ bool prepareJournalSheet(TxpLumeraMainForm &Form, TReportRun &Run)
         title = from != to ? fromToTitle(TPeriod{from, to, {}, false}, "за период с ")
                            : QStringLiteral("за период ") + shortDate(to);
     }
-    exec(xp::format(QString::fromLatin1(Calls[kind]), {page.key("edtStudent"), page.key("edtGroup"),
-                                                       page.key("edtFaculty"), dateLiteral(from), dateLiteral(to), year,
-                                                       term}));
+    exec(xp::format(QString::fromLatin1(Calls[kind]),
+                    {page.key("edtStudent"), page.key("edtGroup"), page.key("edtFaculty"), SqlDateLiteral(from),
+                     SqlDateLiteral(to), year, term}));
     const int deputy = GetOptionInt(QStringLiteral("Zam2"), 0);
     exec(xp::format(QStringLiteral("UPDATE tmp_table SET fioZam = TRIM(CONCAT(COALESCE(mr.title, ''), "
                                    "'__________________________', ' ', SUBSTRING(p.firstname, 1, 1), '.', ' ', "
@@ -514,7 +477,7 @@ bool prepareJournalSheet(TxpLumeraMainForm &Form, TReportRun &Run)
     page.set("Period", title);
     page.set("groupname", page.text("edtGroup"));
     page.set("PageNum", QString::number(kind));
-    page.set("ZamPosition", value(xp::format(QStringLiteral("SELECT name FROM positions WHERE pid = %d"), {deputy})));
+    page.set("ZamPosition", sqlText(xp::format(QStringLiteral("SELECT name FROM positions WHERE pid = %d"), {deputy})));
     return true;
 }
 
@@ -525,8 +488,8 @@ bool prepareLearnerProgress(TxpLumeraMainForm &Form, TReportRun &Run)
     page.set("Period", periodTitle(p));
     page.set("Group", page.text("edtGroup"));
     page.set("Student", page.text("edtStudent"));
-    exec(QStringLiteral("SELECT xp_fill_report_113(") + dateLiteral(p.Begin) + QStringLiteral(", ")
-         + dateLiteral(p.End) + QStringLiteral(", ") + page.keyText("edtStudent") + QStringLiteral(");"));
+    exec(QStringLiteral("SELECT xp_fill_report_113(") + SqlDateLiteral(p.Begin) + QStringLiteral(", ")
+         + SqlDateLiteral(p.End) + QStringLiteral(", ") + page.keyText("edtStudent") + QStringLiteral(");"));
     return true;
 }
 
@@ -552,8 +515,8 @@ bool prepareFailing(TxpLumeraMainForm &Form, TReportRun &Run)
     auto *sort = Form.ParamControl(QStringLiteral("RG_sort"));
     const QList<QRadioButton *> choices = sort->findChildren<QRadioButton *>();
     const bool byName = !choices.isEmpty() && choices.constFirst()->isChecked();
-    exec(QStringLiteral("SELECT xp_fill_report_115(") + dateLiteral(p.Begin) + QStringLiteral(", ")
-         + dateLiteral(p.End) + QStringLiteral(", ") + QStringLiteral(" ARRAY[") + groups + QStringLiteral("],")
+    exec(QStringLiteral("SELECT xp_fill_report_115(") + SqlDateLiteral(p.Begin) + QStringLiteral(", ")
+         + SqlDateLiteral(p.End) + QStringLiteral(", ") + QStringLiteral(" ARRAY[") + groups + QStringLiteral("],")
          + (byName ? QStringLiteral("0") : QStringLiteral("1")) + u')');
     return true;
 }
@@ -563,10 +526,10 @@ bool prepareFacultySummary(TxpLumeraMainForm &Form, TReportRun &Run)
     const TPage page{Form, Run.Variables};
     const TPeriod p = titledPeriod(page);
     const QString faculty = page.index("edtFaculty") == 0 ? QStringLiteral("0") : page.keyText("edtFaculty");
-    exec(QStringLiteral("SELECT xp_fill_report_116_new(") + dateLiteral(p.Begin) + QStringLiteral(", ")
-         + dateLiteral(p.End) + QStringLiteral(", ") + QStringLiteral("ARRAY[") + Form.GetCheckedPreparationKeys(true)
-         + QStringLiteral("]::int[], ") + page.keyText("edtSchoolYear") + QStringLiteral(", ") + faculty
-         + QStringLiteral(");"));
+    exec(QStringLiteral("SELECT xp_fill_report_116_new(") + SqlDateLiteral(p.Begin) + QStringLiteral(", ")
+         + SqlDateLiteral(p.End) + QStringLiteral(", ") + QStringLiteral("ARRAY[")
+         + Form.GetCheckedPreparationKeys(true) + QStringLiteral("]::int[], ") + page.keyText("edtSchoolYear")
+         + QStringLiteral(", ") + faculty + QStringLiteral(");"));
     return true;
 }
 
@@ -589,8 +552,8 @@ bool prepareUnsatisfactory(TxpLumeraMainForm &Form, TReportRun &Run)
     } else {
         const TPeriod p = periodOfDates(page);
         page.set("Period", fromToTitle(p, "период с "));
-        exec(QStringLiteral("SELECT xp_fill_report_122(") + dateLiteral(p.Begin) + QStringLiteral(", ")
-             + dateLiteral(p.End) + QStringLiteral(", ARRAY[ ") + G + QStringLiteral("]::integer[], ") + B
+        exec(QStringLiteral("SELECT xp_fill_report_122(") + SqlDateLiteral(p.Begin) + QStringLiteral(", ")
+             + SqlDateLiteral(p.End) + QStringLiteral(", ARRAY[ ") + G + QStringLiteral("]::integer[], ") + B
              + QStringLiteral("); "));
     }
     return true;
@@ -629,8 +592,8 @@ bool prepareControlResults(TxpLumeraMainForm &Form, TReportRun &Run)
     page.set("Period", p.Title);
     QString prevFrom = QStringLiteral("NULL"), prevTo = QStringLiteral("NULL");
     if (Form.cbCommon_01->isChecked()) {
-        prevFrom = dateLiteral(page.date("edtDatePreviousFrom"));
-        prevTo = dateLiteral(page.date("edtDatePreviousTo"));
+        prevFrom = SqlDateLiteral(page.date("edtDatePreviousFrom"));
+        prevTo = SqlDateLiteral(page.date("edtDatePreviousTo"));
         page.set("Is_prev_included", QStringLiteral("1"));
     } else {
         page.set("Is_prev_included", QStringLiteral("0"));
@@ -645,7 +608,7 @@ bool prepareControlResults(TxpLumeraMainForm &Form, TReportRun &Run)
     }
     exec(xp::format(QStringLiteral("SELECT xp_fill_report_142(%0:s, %1:s, %2:s, %3:s, %4:s, array[%5:s]::integer[], "
                                    "array[%6:s]::integer[], array[%7:s]::integer[], array[%8:s]::integer[])"),
-                    {dateLiteral(p.Begin), dateLiteral(p.End), prevFrom, prevTo, band,
+                    {SqlDateLiteral(p.Begin), SqlDateLiteral(p.End), prevFrom, prevTo, band,
                      page.checkedKeys("edtMultiEducationLevel"), CheckComboCheckedKeysText(Form.cbEducationYear),
                      page.checkedKeys("cxChEdtGroups"), page.checkedKeys("cbFaculty")}));
     return true;
@@ -658,7 +621,7 @@ bool prepareBoundaryControl(TxpLumeraMainForm &Form, TReportRun &Run)
     page.set("Period", p.Title);
     page.set("StructBy", Form.cbCommon_01->isChecked() ? QStringLiteral("Divisions") : QStringLiteral("Courses"));
     exec(xp::format(QStringLiteral("SELECT xp_fill_report_147(%0:s, %1:s, %2:d, %3:d, %4:d, %5:d); "),
-                    {dateLiteral(p.Begin), dateLiteral(p.End), page.key("edtCathedra"), page.key("edtFaculty"),
+                    {SqlDateLiteral(p.Begin), SqlDateLiteral(p.End), page.key("edtCathedra"), page.key("edtFaculty"),
                      page.key("edtEducationYear"), page.key("edtGroup")}));
     return true;
 }

@@ -1,6 +1,7 @@
 // "Предварительный просмотр": the common frame of every built-in report's
 // run, the variables of the special pages, and the table of preparations.
 #include "ReportRun.h"
+#include "PreparationPage.h"
 
 #include "AdvGlowButton.h"
 #include "DateFormat.h"
@@ -81,13 +82,6 @@ QString dateText(const QDate &Date, const QString &Format)
     return xp::formatDateTime(Format, xp::dateTimeToDays(xp::naiveDateTime(Date)));
 }
 
-QString optionText(const char *Name)
-{
-    return xp::sqlText(
-        QStringLiteral("select convert_from(value, 'UTF8') as value from options o where name = %1")
-            .arg(qdmDataSet::SqlStringLiteral(QLatin1String(Name))));
-}
-
 } // namespace
 
 void TxpLumeraMainForm::SetPageReportVariables(TxpMemParamManager &Variables)
@@ -123,7 +117,7 @@ void TxpLumeraMainForm::SetPageReportVariables(TxpMemParamManager &Variables)
     case 67:
     case 98:
     case 99: {
-        Variables.SetParam(QStringLiteral("Gou_Name_R"), optionText("GOU_Name1"));
+        Variables.SetParam(QStringLiteral("Gou_Name_R"), report_prep::option("GOU_Name1"));
         auto *edit = ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateUniversal"));
         const bool empty = !edit || edit->text().trimmed().isEmpty() || !edit->Date().isValid();
         Variables.SetParam(QStringLiteral("Protokol_Date"),
@@ -136,7 +130,7 @@ void TxpLumeraMainForm::SetPageReportVariables(TxpMemParamManager &Variables)
         break;
     case 64: {
         const QString format = QStringLiteral(" dd     mmmm    yyyy");
-        Variables.SetParam(QStringLiteral("Gou_Address"), optionText("address"));
+        Variables.SetParam(QStringLiteral("Gou_Address"), report_prep::option("address"));
         Variables.SetParam(QStringLiteral("DateDepart"), dateText(date("edtDateDepart"), format));
         Variables.SetParam(QStringLiteral("DateTermArrive"), dateText(date("edtTermArrive"), format));
         Variables.SetParam(QStringLiteral("ArriveWhere"), edtArriveWhere->text());

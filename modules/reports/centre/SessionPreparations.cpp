@@ -2,6 +2,7 @@
 // read the page's controls, fill the report's temporary tables with one
 // server call, set the header variables.
 #include "ReportRun.h"
+#include "PreparationPage.h"
 
 #include "DateFormat.h"
 #include "Format.h"
@@ -30,94 +31,43 @@ using report_prep::exec;
 using report_prep::shortDate;
 
 using Form = TxpLumeraMainForm;
-
-QComboBox *combo(const Form &F, const char *Name)
-{
-    return F.ParamControlAs<QComboBox>(QString::fromLatin1(Name));
-}
-
-qint64 key(const Form &F, const char *Name)
-{
-    const QComboBox *c = combo(F, Name);
-    return c ? GetSelectedKey(c, 0) : 0;
-}
-
-QString keyText(const Form &F, const char *Name)
-{
-    return QString::number(key(F, Name));
-}
-
-int index(const Form &F, const char *Name)
-{
-    const QComboBox *c = combo(F, Name);
-    return c ? c->currentIndex() : -1;
-}
-
-QString text(const Form &F, const char *Name)
-{
-    const QComboBox *c = combo(F, Name);
-    return c ? c->currentText() : QString();
-}
-
-bool checked(const Form &F, const char *Name)
-{
-    const auto *r = F.ParamControlAs<QRadioButton>(QString::fromLatin1(Name));
-    return r && r->isChecked();
-}
-
-QDate dateOf(const Form &F, const char *Name)
-{
-    const auto *e = F.ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name));
-    return e ? e->Date() : QDate();
-}
-
-QString checkedKeys(const Form &F, const char *Name)
-{
-    const auto *c = F.ParamControlAs<TcxCheckComboBox>(QString::fromLatin1(Name));
-    return c ? CheckComboCheckedKeysText(c) : QString();
-}
-
-QString value(const QString &Sql)
-{
-    QString v;
-    dataModule().GetStringFromSQL(v, Sql);
-    return v;
-}
-
-void set(TReportRun &Run, const char *Name, const QVariant &Value)
-{
-    Run.Variables.SetParam(QString::fromLatin1(Name), Value);
-}
+using report_prep::set;
+using report_prep::TPreparationPage;
+using xp::sqlText;
 
 // "за " + the term, or "за " + the year + " учебный год" without one.
 QString termOrYearPeriod(const Form &F)
 {
-    return key(F, "edtSemester") > 0 ? QStringLiteral("за ") + text(F, "edtSemester")
-                                     : QStringLiteral("за ") + text(F, "edtSchoolYear") + QStringLiteral(" учебный год");
+    const TPreparationPage P(F);
+    return P.key("edtSemester") > 0 ? QStringLiteral("за ") + P.text("edtSemester")
+                                    : QStringLiteral("за ") + P.text("edtSchoolYear") + QStringLiteral(" учебный год");
 }
 
 bool prepare18(Form &F, TReportRun &Run)
 {
-    const QString group = keyText(F, "edtGroup");
+    const TPreparationPage P(F);
+    const QString group = P.keyText("edtGroup");
     QString terms;
-    if (checked(F, "rbSchoolYear")) {
+    if (P.radioChecked("rbSchoolYear")) {
         const QString years = F.GetCheckedSchoolYearKeys();
         if (years.isEmpty())
-            terms = value(QStringLiteral("select string_agg(cast(t.trmid as text), ',') as tl from terms t   inner join "
-                                         "school_year sy on sy.xp_key = t.year   inner join group_history gh on "
-                                         "gh.school_year = sy.xp_key where gh.gid = ")
-                          + group);
+            terms =
+                sqlText(QStringLiteral("select string_agg(cast(t.trmid as text), ',') as tl from terms t   inner join "
+                                       "school_year sy on sy.xp_key = t.year   inner join group_history gh on "
+                                       "gh.school_year = sy.xp_key where gh.gid = ")
+                        + group);
         else
-            terms = value(QStringLiteral("select string_agg(cast(t.trmid as text), ',') as tl from terms t where t.year in (")
-                          + years + QStringLiteral(")"));
+            terms = sqlText(
+                QStringLiteral("select string_agg(cast(t.trmid as text), ',') as tl from terms t where t.year in (")
+                + years + QStringLiteral(")"));
     } else {
-        terms = keyText(F, "edtSemester");
+        terms = P.keyText("edtSemester");
     }
     exec(QStringLiteral("select xp_fill_report_18(") + group + QStringLiteral(", ") + QStringLiteral("'{") + terms
          + QStringLiteral("}');"));
-    set(Run, "Faculty", text(F, "edtFaculty"));
-    set(Run, "Cathedra", text(F, "edtCathedra"));
-    set(Run, "Group", text(F, "edtGroup"));
+    set(Run, "Faculty", P.text("edtFaculty"));
+    set(Run, "Cathedra", P.text("edtCathedra"));
+    set(Run, "Group", P.text("edtGroup"));
     const auto *curriculum = F.ParamControlAs<QLabel>(QStringLiteral("CurriculumLabel"));
     set(Run, "Curriculum", curriculum ? curriculum->text() : QString());
     return true;
@@ -125,18 +75,19 @@ bool prepare18(Form &F, TReportRun &Run)
 
 bool prepare41(Form &F, TReportRun &Run)
 {
-    set(Run, "Period", text(F, "edtSemester"));
-    const QString term = keyText(F, "edtSemester");
-    const auto unit = [&F](const char *Name) {
-        return index(F, Name) > 0 ? keyText(F, Name) + QStringLiteral(", ") : QStringLiteral("0, ");
+    const TPreparationPage P(F);
+    set(Run, "Period", P.text("edtSemester"));
+    const QString term = P.keyText("edtSemester");
+    const auto unit = [&P](const char *Name) {
+        return P.index(Name) > 0 ? P.keyText(Name) + QStringLiteral(", ") : QStringLiteral("0, ");
     };
     exec(QStringLiteral("SELECT xp_fill_report_41(")
          + QStringLiteral("(SELECT STR_TO_DATE(term_begin, '%d.%m.%Y') FROM terms WHERE trmid = ") + term
          + QStringLiteral("), ") + QStringLiteral("(SELECT STR_TO_DATE(term_end, '%d.%m.%Y') FROM terms WHERE trmid = ")
          + term + QStringLiteral("), ") + unit("edtFaculty") + unit("edtCathedra") + unit("edtGroup")
-         + (index(F, "edtEducationYear") > 0 ? keyText(F, "edtEducationYear") + QStringLiteral(", ")
-                                             : QStringLiteral("-1, "))
-         + QString::number(index(F, "ExamType_cxComboBox")) + QStringLiteral(", ")
+         + (P.index("edtEducationYear") > 0 ? P.keyText("edtEducationYear") + QStringLiteral(", ")
+                                            : QStringLiteral("-1, "))
+         + QString::number(P.index("ExamType_cxComboBox")) + QStringLiteral(", ")
          + (F.cbCommon_01->isChecked() ? QStringLiteral("1, ") : QStringLiteral("0, "))
          + (F.cbCommon_02->isChecked() ? QStringLiteral("1") + QStringLiteral(") ") : QStringLiteral("0) ")));
     return true;
@@ -144,29 +95,31 @@ bool prepare41(Form &F, TReportRun &Run)
 
 bool prepare96(Form &F, TReportRun &Run)
 {
-    set(Run, "Period", text(F, "edtSemester"));
+    const TPreparationPage P(F);
+    set(Run, "Period", P.text("edtSemester"));
     exec(xp::format(QStringLiteral("SELECT xp_fill_report_96(%d, %d, %d, %d)"),
-                    {key(F, "edtFaculty"), key(F, "edtEducationYear"), key(F, "edtSchoolYear"), key(F, "edtSemester")}));
+                    {P.key("edtFaculty"), P.key("edtEducationYear"), P.key("edtSchoolYear"), P.key("edtSemester")}));
     return true;
 }
 
 // Reports 100 and 118: the unit, the period and the learners' results.
 bool prepare100(Form &F, TReportRun &Run)
 {
-    const QString unit = F.cbCommon_01->isChecked()
-                             ? QStringLiteral(" '0', '0', '0', '0'")
-                             : xp::format(QStringLiteral("%0:d,%1:d,%2:d,%3:d"),
-                                          {key(F, "edtFaculty"), key(F, "edtCathedra"), key(F, "edtEducationYear"),
-                                           key(F, "edtGroup")});
+    const TPreparationPage P(F);
+    const QString unit =
+        F.cbCommon_01->isChecked()
+            ? QStringLiteral(" '0', '0', '0', '0'")
+            : xp::format(QStringLiteral("%0:d,%1:d,%2:d,%3:d"),
+                         {P.key("edtFaculty"), P.key("edtCathedra"), P.key("edtEducationYear"), P.key("edtGroup")});
     TDateTime b = 0, e = 0;
     QString title;
-    const int kind = checked(F, "rbSemester") ? 1 : checked(F, "rbMonth") ? 2 : -1;
+    const int kind = P.radioChecked("rbSemester") ? 1 : P.radioChecked("rbMonth") ? 2 : -1;
     if (kind >= 0) {
-        GetReportPeriod(b, e, title, int(key(F, "edtSchoolYear")), int(key(F, "edtSemester")), index(F, "edtMonth"),
-                        kind, QStringLiteral(" "));
+        GetReportPeriod(b, e, title, int(P.key("edtSchoolYear")), int(P.key("edtSemester")), P.index("edtMonth"), kind,
+                        QStringLiteral(" "));
     } else {
-        b = days(dateOf(F, "edtDateFrom"));
-        e = days(dateOf(F, "edtDateTo"));
+        b = days(P.date("edtDateFrom"));
+        e = days(P.date("edtDateTo"));
         title = QStringLiteral(" за период с ") + shortDate(b) + QStringLiteral(" по ") + shortDate(e);
     }
     set(Run, "Period", title);
@@ -189,23 +142,25 @@ bool prepare118(Form &F, TReportRun &Run)
 
 bool prepare127(Form &F, TReportRun &)
 {
+    const TPreparationPage P(F);
     exec(xp::format(QStringLiteral("SELECT xp_fill_report_127(%0:d, %1:d, %2:d, %3:d); "),
-                    {key(F, "edtSchoolYear"), key(F, "edtSemester"), key(F, "edtFaculty"),
-                     key(F, "MilProf_cxComboBox")}));
+                    {P.key("edtSchoolYear"), P.key("edtSemester"), P.key("edtFaculty"), P.key("MilProf_cxComboBox")}));
     return true;
 }
 
 // Reports 129 and 130: the year, the term and one unit.
 bool prepareTermUnit(Form &F, TReportRun &Run, const char *Function, const char *Unit)
 {
+    const TPreparationPage P(F);
     exec(xp::format(QStringLiteral("SELECT %0:s(%1:d, %2:d, %3:d); "),
-                    {QString::fromLatin1(Function), key(F, "edtSchoolYear"), key(F, "edtSemester"), key(F, Unit)}));
+                    {QString::fromLatin1(Function), P.key("edtSchoolYear"), P.key("edtSemester"), P.key(Unit)}));
     set(Run, "Period", termOrYearPeriod(F));
     return true;
 }
 
 bool prepare133(Form &F, TReportRun &Run)
 {
+    const TPreparationPage P(F);
     set(Run, "TOC_build", 1);
     set(Run, "TOC_content_page", QStringLiteral("pTOC"));
     set(Run, "TOC_text_memo_name", QStringLiteral("pTOCText"));
@@ -215,41 +170,44 @@ bool prepare133(Form &F, TReportRun &Run)
     set(Run, "TOC_level_offset", 10);
     set(Run, "TOC_copy_font_style", false);
     set(Run, "TOC_page_number_range", true);
-    set(Run, "GroupName", text(F, "edtGroup"));
+    set(Run, "GroupName", P.text("edtGroup"));
     set(Run, "Period",
-        key(F, "edtSemester") > 0 ? text(F, "edtSemester")
-                                  : text(F, "edtSchoolYear") + QStringLiteral(" учебный год"));
-    RunJournalReport(int(key(F, "edtSchoolYear")), int(key(F, "edtSemester")), int(key(F, "edtGroup")));
+        P.key("edtSemester") > 0 ? P.text("edtSemester") : P.text("edtSchoolYear") + QStringLiteral(" учебный год"));
+    RunJournalReport(int(P.key("edtSchoolYear")), int(P.key("edtSemester")), int(P.key("edtGroup")));
     return true;
 }
 
 bool prepare135(Form &F, TReportRun &Run)
 {
-    const qint64 g = key(F, "edtGroup");
+    const TPreparationPage P(F);
+    const qint64 g = P.key("edtGroup");
     set(Run, "MilProf",
-        value(xp::format(QStringLiteral("select m.\"name\"   from groupname g   join militaryprofession m on m.mpid = "
-                                        "g.f_militaryprofession  where g.gid = %d"),
-                         {g})));
+        sqlText(
+            xp::format(QStringLiteral("select m.\"name\"   from groupname g   join militaryprofession m on m.mpid = "
+                                      "g.f_militaryprofession  where g.gid = %d"),
+                       {g})));
     const auto date = [g](const char *Column) {
-        return value(xp::format(QStringLiteral("select to_char(coalesce(%0:s, '01.01.1899'), 'dd.mm.yyyy') from "
-                                               "groupname where gid = %1:d"),
-                                {QString::fromLatin1(Column), g}));
+        return sqlText(xp::format(QStringLiteral("select to_char(coalesce(%0:s, '01.01.1899'), 'dd.mm.yyyy') from "
+                                                 "groupname where gid = %1:d"),
+                                  {QString::fromLatin1(Column), g}));
     };
     set(Run, "DateFrom", date("dpo_begin"));
     set(Run, "DateTo", date("dpo_end"));
     set(Run, "ProgramType",
-        value(xp::format(QStringLiteral("select case ed.program_type when 1 then 'повышения квалификации' when 2 then "
-                                        "'профессиональной подготовки' else '' end from groupname g   join "
-                                        "militaryprofession m on m.mpid = g.f_militaryprofession   join "
-                                        "edu_direction ed on ed.edu_direct_id = m.edu_direct_id  where g.gid = %d"),
-                         {g})));
-    exec(QStringLiteral("SELECT xp_fill_report_135(") + QString::number(key(F, "edtSchoolYear")) + QStringLiteral(", ")
+        sqlText(
+            xp::format(QStringLiteral("select case ed.program_type when 1 then 'повышения квалификации' when 2 then "
+                                      "'профессиональной подготовки' else '' end from groupname g   join "
+                                      "militaryprofession m on m.mpid = g.f_militaryprofession   join "
+                                      "edu_direction ed on ed.edu_direct_id = m.edu_direct_id  where g.gid = %d"),
+                       {g})));
+    exec(QStringLiteral("SELECT xp_fill_report_135(") + QString::number(P.key("edtSchoolYear")) + QStringLiteral(", ")
          + QString::number(g) + QStringLiteral("); "));
     return true;
 }
 
 bool prepare150(Form &F, TReportRun &)
 {
+    const TPreparationPage P(F);
     const auto *students = F.ParamControlAs<TcxCheckComboBox>(QStringLiteral("chbStudent"));
     if (!students || students->Count() == 0) {
         program_messages::Information(QStringLiteral("Выберите группу и курсанта"));
@@ -259,16 +217,17 @@ bool prepare150(Form &F, TReportRun &)
                                  ? QStringLiteral("ARRAY[]::int[]")
                                  : xp::format(QStringLiteral("ARRAY[%0:s]::int[]"), {CheckComboCheckedKeysText(students)});
     exec(xp::format(QStringLiteral("SELECT xp_fill_report_150(%0:d, %1:d, %2:s); "),
-                    {key(F, "edtSchoolYear"), key(F, "edtGroup"), learners}));
+                    {P.key("edtSchoolYear"), P.key("edtGroup"), learners}));
     return true;
 }
 
 bool prepare151(Form &F, TReportRun &)
 {
-    const qint64 group = key(F, "edtGroup");
+    const TPreparationPage P(F);
+    const qint64 group = P.key("edtGroup");
     if (group <= 0) {
         program_messages::Warning(QStringLiteral("Выберите группу."));
-        if (QComboBox *c = combo(F, "edtGroup"); c && c->isVisible() && c->isEnabled())
+        if (QComboBox *c = P.combo("edtGroup"); c && c->isVisible() && c->isEnabled())
             c->setFocus();
         return false;
     }
@@ -278,8 +237,9 @@ bool prepare151(Form &F, TReportRun &)
 
 bool prepare153(Form &F, TReportRun &Run)
 {
-    const qint64 group = key(F, "edtGroup");
-    const qint64 term = key(F, "edtSemester");
+    const TPreparationPage P(F);
+    const qint64 group = P.key("edtGroup");
+    const qint64 term = P.key("edtSemester");
     const bool wholePeriod = F.cbCommon_01->isChecked();
     QString sql = xp::format(QStringLiteral("SELECT MIN(term_begin)::text AS term_begin, MAX(term_end)::text AS term_end "
                                             "\r\nFROM vw_group_terms WHERE gid = %0:d"),
@@ -288,7 +248,7 @@ bool prepare153(Form &F, TReportRun &Run)
         sql += QStringLiteral("\r\n");
         if (term == 0) {
             QStringList keys;
-            if (const QComboBox *terms = combo(F, "edtSemester"))
+            if (const QComboBox *terms = P.combo("edtSemester"))
                 for (int i = 0; i < terms->count(); ++i)
                     keys << QString::number(ItemKey(terms, i));
             sql += xp::format(QStringLiteral("  AND trmid IN (%0:s) "), {keys.join(u',')});
@@ -314,7 +274,7 @@ bool prepare153(Form &F, TReportRun &Run)
                     {SqlStringLiteral(b), SqlStringLiteral(e), group,
                      F.cbCommon_02->isChecked() ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), courseTitleFull,
                      fioFull}));
-    const QString groupText = text(F, "edtGroup");
+    const QString groupText = P.text("edtGroup");
     const QString lineBreak = QStringLiteral("\r\n");
     QString title;
     if (wholePeriod)
@@ -322,10 +282,10 @@ bool prepare153(Form &F, TReportRun &Run)
                            {groupText, lineBreak});
     else if (term == 0)
         title = xp::format(QStringLiteral("РЕЗУЛЬТАТЫ промежуточной аттестации группы %s %sза %s учебный год"),
-                           {groupText, lineBreak, text(F, "edtSchoolYear")});
+                           {groupText, lineBreak, P.text("edtSchoolYear")});
     else
         title = xp::format(QStringLiteral("РЕЗУЛЬТАТЫ промежуточной аттестации группы %s %sза %s"),
-                           {groupText, lineBreak, text(F, "edtSemester")});
+                           {groupText, lineBreak, P.text("edtSemester")});
     set(Run, "Title", title);
     set(Run, "Period", QStringLiteral("за период с ") + b + QStringLiteral(" по ") + e);
     QVariant found;
@@ -347,27 +307,30 @@ bool prepare154(Form &F, TReportRun &)
 // Reports 155 and 156: the same call; 155 titles its filters more fully.
 void setFilterFlags(Form &F, TReportRun &Run)
 {
-    set(Run, "has_train_dir_param", key(F, "TrainDir_cxComboBox") != 0);
-    set(Run, "has_edu_year_param", key(F, "edtEducationYear") != 0);
+    const TPreparationPage P(F);
+    set(Run, "has_train_dir_param", P.key("TrainDir_cxComboBox") != 0);
+    set(Run, "has_edu_year_param", P.key("edtEducationYear") != 0);
 }
 
 void execGradeSummary(Form &F, const char *Function)
 {
+    const TPreparationPage P(F);
     exec(xp::format(QStringLiteral("SELECT %0:s(%1:d, %2:d, ARRAY[%3:s]::integer[], %4:d, %5:d, %6:d)"),
-                    {QString::fromLatin1(Function), key(F, "edtSchoolYear"), key(F, "edtSemester"),
-                     F.GetCheckedPreparationKeys(false), key(F, "edtFaculty"), key(F, "TrainDir_cxComboBox"),
-                     key(F, "edtEducationYear")}));
+                    {QString::fromLatin1(Function), P.key("edtSchoolYear"), P.key("edtSemester"),
+                     F.GetCheckedPreparationKeys(false), P.key("edtFaculty"), P.key("TrainDir_cxComboBox"),
+                     P.key("edtEducationYear")}));
 }
 
 bool prepare155(Form &F, TReportRun &Run)
 {
+    const TPreparationPage P(F);
     const QString levels = F.GetCheckedPreparationKeys(false);
     set(Run, "edu_level", levels.isEmpty() ? QStringLiteral("Все") : F.GetCheckedPreparationNames(false));
     set(Run, "has_edu_level_param", !levels.isEmpty());
-    set(Run, "faculty", text(F, "edtFaculty"));
-    set(Run, "has_faculty_param", key(F, "edtFaculty") != 0);
-    set(Run, "train_dir", text(F, "TrainDir_cxComboBox"));
-    set(Run, "edu_year", text(F, "edtEducationYear"));
+    set(Run, "faculty", P.text("edtFaculty"));
+    set(Run, "has_faculty_param", P.key("edtFaculty") != 0);
+    set(Run, "train_dir", P.text("TrainDir_cxComboBox"));
+    set(Run, "edu_year", P.text("edtEducationYear"));
     setFilterFlags(F, Run);
     execGradeSummary(F, "xp_fill_report_155");
     return true;
@@ -382,12 +345,13 @@ bool prepare156(Form &F, TReportRun &Run)
 
 bool prepare160(Form &F, TReportRun &Run)
 {
-    set(Run, "Schoolyear", text(F, "edtSchoolYear"));
-    set(Run, "Faculty", key(F, "edtFaculty") == 0 ? QString() : text(F, "edtFaculty"));
-    set(Run, "Kurs", key(F, "edtEducationYear") == 0 ? QString() : text(F, "edtEducationYear"));
-    exec(xp::format(QStringLiteral("SELECT xp_fill_report_160(%0:d, %1:d, %2:d, ARRAY[%3:s]::int[])"),
-                    {key(F, "edtSchoolYear"), key(F, "edtFaculty"), key(F, "edtEducationYear"),
-                     checkedKeys(F, "cxChEdtGroups")}));
+    const TPreparationPage P(F);
+    set(Run, "Schoolyear", P.text("edtSchoolYear"));
+    set(Run, "Faculty", P.key("edtFaculty") == 0 ? QString() : P.text("edtFaculty"));
+    set(Run, "Kurs", P.key("edtEducationYear") == 0 ? QString() : P.text("edtEducationYear"));
+    exec(xp::format(
+        QStringLiteral("SELECT xp_fill_report_160(%0:d, %1:d, %2:d, ARRAY[%3:s]::int[])"),
+        {P.key("edtSchoolYear"), P.key("edtFaculty"), P.key("edtEducationYear"), P.checkedKeys("cxChEdtGroups")}));
     return true;
 }
 

@@ -3,6 +3,7 @@
 // the variable staff, the lists of positions and the completeness of the
 // staff's personal files.
 #include "ReportRun.h"
+#include "PreparationPage.h"
 
 #include "Clock.h"
 #include "DateFormat.h"
@@ -27,6 +28,8 @@
 
 namespace {
 
+using report_prep::exec;
+
 // The text without any character outside "0".."9".
 QString DigitsOnly(const QString &Text)
 {
@@ -38,33 +41,11 @@ QString DigitsOnly(const QString &Text)
 }
 
 // The page's controls and the values the run reads from them.
-struct TStaffPage
+struct TStaffPage : report_prep::TPreparationPage
 {
-    TxpLumeraMainForm &Form;
+    using TPreparationPage::TPreparationPage;
 
-    QComboBox *combo(const char *Name) const { return Form.ParamControlAs<QComboBox>(QString::fromLatin1(Name)); }
-    QString key(const char *Name) const { return GetSelectedKeyStr(combo(Name)); }
-    int keyInt(const char *Name) const { return int(GetSelectedKey(combo(Name), 0)); }
-    bool checked(const char *Name) const
-    {
-        QWidget *w = Form.ParamControl(QString::fromLatin1(Name));
-        if (auto *r = qobject_cast<QRadioButton *>(w))
-            return r->isChecked();
-        if (auto *b = qobject_cast<QCheckBox *>(w))
-            return b->isChecked();
-        return false;
-    }
-    QDate date(const char *Name) const
-    {
-        auto *e = Form.ParamControlAs<TcxDateEdit>(QString::fromLatin1(Name));
-        return e ? e->Date() : QDate();
-    }
     QString dateLiteral(const char *Name) const { return SqlDateLiteral(date(Name)); }
-    QString dateShown(const char *Name) const { return shortDate(date(Name)); }
-    static QString shortDate(const QDate &Date)
-    {
-        return xp::formatDateTime(QStringLiteral("dd.mm.yyyy"), xp::dateToDays(Date));
-    }
     // "с " + from + " по " + to.
     QString period() const
     {
@@ -91,21 +72,13 @@ QString PPSOnList()
     return digits.isEmpty() ? QStringLiteral("0") : digits;
 }
 
-QList<int> KeyList(const QString &Keys)
-{
-    QList<int> list;
-    for (const QString &k : Keys.split(u',', Qt::SkipEmptyParts))
-        list << k.trimmed().toInt();
-    return list;
-}
-
 bool PrepareTeacherEdu(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TStaffPage page{Form};
     Run.Variables.SetParam(QStringLiteral("Period"), page.period());
-    dataModule().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_teacher_edu(") + page.dateLiteral("edtDateFrom")
-                            + QStringLiteral(", ") + page.dateLiteral("edtDateTo") + QStringLiteral(", ")
-                            + BoolToSqlStr(page.checked("cbCommon_01")) + QStringLiteral(");"));
+    exec(QStringLiteral("SELECT xp_fill_report_teacher_edu(") + page.dateLiteral("edtDateFrom") + QStringLiteral(", ")
+         + page.dateLiteral("edtDateTo") + QStringLiteral(", ") + BoolToSqlStr(page.checked("cbCommon_01"))
+         + QStringLiteral(");"));
     return true;
 }
 
@@ -114,11 +87,11 @@ TReportPreparation Monitoring(const QString &Function)
 {
     return [Function](TxpLumeraMainForm &Form, TReportRun &) {
         const TStaffPage page{Form};
-        const QString term = page.checked("rbSemester") ? page.key("edtSemester") : QStringLiteral("0");
-        dataModule().ExecuteSQL(QStringLiteral("SELECT ") + Function + QStringLiteral("(") + page.key("edtFaculty")
-                                + QStringLiteral(", ") + page.key("edtCathedra") + QStringLiteral(", ") + term
-                                + QStringLiteral(", ") + page.dateLiteral("edtDateFrom") + QStringLiteral(", ")
-                                + page.dateLiteral("edtDateTo") + QStringLiteral(");"));
+        const QString term = page.checked("rbSemester") ? page.keyText("edtSemester") : QStringLiteral("0");
+        exec(QStringLiteral("SELECT ") + Function + QStringLiteral("(") + page.keyText("edtFaculty")
+             + QStringLiteral(", ") + page.keyText("edtCathedra") + QStringLiteral(", ") + term + QStringLiteral(", ")
+             + page.dateLiteral("edtDateFrom") + QStringLiteral(", ") + page.dateLiteral("edtDateTo")
+             + QStringLiteral(");"));
         return true;
     };
 }
@@ -126,7 +99,7 @@ TReportPreparation Monitoring(const QString &Function)
 bool PrepareReport30(TxpLumeraMainForm &, TReportRun &Run)
 {
     Run.Variables.SetParam(QStringLiteral("PPSOnList"), PPSOnList());
-    dataModule().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_30();"));
+    exec(QStringLiteral("SELECT xp_fill_report_30();"));
     return true;
 }
 
@@ -134,15 +107,14 @@ bool PrepareReport34(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TStaffPage page{Form};
     BuildReport34Data(Run.Variables, Form.GetParamManager(), xp::dateToDays(page.date("edtDate")),
-                      KeyList(Form.GetCheckedPreparationKeys(true)));
+                      report_prep::keyList(Form.GetCheckedPreparationKeys(true)));
     return true;
 }
 
 bool PrepareReport52(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     Run.Variables.SetParam(QStringLiteral("PPSOnList"), PPSOnList());
-    dataModule().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_52('{") + Form.GetCheckedPreparationKeys(true)
-                            + QStringLiteral("}')"));
+    exec(QStringLiteral("SELECT xp_fill_report_52('{") + Form.GetCheckedPreparationKeys(true) + QStringLiteral("}')"));
     return true;
 }
 
@@ -201,7 +173,7 @@ bool PrepareReport94(TxpLumeraMainForm &Form, TReportRun &Run)
         title = QStringLiteral(" за период с ") + page.dateShown("edtDateFrom") + QStringLiteral(" по ")
                 + page.dateShown("edtDateTo");
     }
-    const int division = page.keyInt("cbDivision");
+    const int division = int(page.key("cbDivision"));
     if (division != 0 && !page.checked("cbCommon_01")) {
         condition += QStringLiteral(" AND dep.depid = ") + QString::number(division);
         Run.Variables.SetParam(QStringLiteral("MainTitle"),
@@ -209,7 +181,7 @@ bool PrepareReport94(TxpLumeraMainForm &Form, TReportRun &Run)
     } else {
         Run.Variables.SetParam(QStringLiteral("MainTitle"), title);
     }
-    dataModule().ExecuteSQL(
+    exec(
         QStringLiteral(
             "DROP TABLE IF EXISTS TmpTable94;\r\n"
             "CREATE TEMPORARY TABLE TmpTable94 AS\r\n"
@@ -229,13 +201,12 @@ bool PrepareReport94(TxpLumeraMainForm &Form, TReportRun &Run)
             "              WHERE NOT coalesce(cp.pos_overlay, false)) dep ON dep.mid = te.mid\r\n"
             " WHERE")
         + condition
-        + QStringLiteral(
-            ";\r\n"
-            "DROP TABLE IF EXISTS TmpTable94_stat;\r\n"
-            "CREATE TEMPORARY TABLE TmpTable94_stat AS\r\n"
-            "SELECT (SELECT count(*) FROM TmpTable94 WHERE ou <> '-') AS ou_c,\r\n"
-            "       (SELECT count(*) FROM TmpTable94 WHERE profretraining <> '-') AS profretraining_c,\r\n"
-            "       (SELECT count(*) FROM TmpTable94 WHERE inctraining <> '-') AS inctraining_c;"));
+        + QStringLiteral(";\r\n"
+                         "DROP TABLE IF EXISTS TmpTable94_stat;\r\n"
+                         "CREATE TEMPORARY TABLE TmpTable94_stat AS\r\n"
+                         "SELECT (SELECT count(*) FROM TmpTable94 WHERE ou <> '-') AS ou_c,\r\n"
+                         "       (SELECT count(*) FROM TmpTable94 WHERE profretraining <> '-') AS profretraining_c,\r\n"
+                         "       (SELECT count(*) FROM TmpTable94 WHERE inctraining <> '-') AS inctraining_c;"));
     return true;
 }
 
@@ -245,22 +216,22 @@ bool PrepareReport123(TxpLumeraMainForm &Form, TReportRun &)
     QString script;
     // "Включая нижестоящие" takes in the division's tree, "Исключить л/д со
     // 100% заполнением" leaves out the complete files.
-    BuildReport123Data(script, page.keyInt("cbDivision"), page.checked("cbCommon_01"), page.checked("cbCommon_02"));
-    dataModule().ExecuteSQL(script);
+    BuildReport123Data(script, int(page.key("cbDivision")), page.checked("cbCommon_01"), page.checked("cbCommon_02"));
+    exec(script);
     return true;
 }
 
 bool PrepareReport145(TxpLumeraMainForm &Form, TReportRun &)
 {
     const TStaffPage page{Form};
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("SELECT xp_fill_report_145(%0:d, %1:s)"),
-                                       {page.keyInt("cbDivision"), BoolToSqlStr(page.checked("cbCommon_01"))}));
+    exec(xp::format(QStringLiteral("SELECT xp_fill_report_145(%0:d, %1:s)"),
+                    {int(page.key("cbDivision")), BoolToSqlStr(page.checked("cbCommon_01"))}));
     return true;
 }
 
 void SetToday(TReportRun &Run)
 {
-    Run.Variables.SetParam(QStringLiteral("Date"), TStaffPage::shortDate(xp::today()));
+    Run.Variables.SetParam(QStringLiteral("Date"), report_prep::dateShown(xp::today()));
 }
 
 } // namespace
@@ -282,11 +253,11 @@ void AddStaffPreparations(TReportPreparations &Table)
     set(145, PrepareReport145);
     set(146, [](TxpLumeraMainForm &, TReportRun &Run) {
         SetToday(Run);
-        dataModule().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_146()"));
+        exec(QStringLiteral("SELECT xp_fill_report_146()"));
         return true;
     });
     set(149, [](TxpLumeraMainForm &, TReportRun &Run) {
-        dataModule().ExecuteSQL(QStringLiteral("SELECT xp_fill_report_149()"));
+        exec(QStringLiteral("SELECT xp_fill_report_149()"));
         SetToday(Run);
         return true;
     });

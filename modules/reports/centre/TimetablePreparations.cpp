@@ -3,6 +3,8 @@
 // teaching work, the teachers' wishes and cancelled lessons, the match of
 // the timetable with the curricula and the plans without materials.
 #include "ReportRun.h"
+#include "PreparationPage.h"
+#include "ModuleSql.h"
 
 #include "DateFormat.h"
 #include "Format.h"
@@ -26,60 +28,10 @@ namespace {
 
 using Form = TxpLumeraMainForm;
 
-QComboBox *combo(const Form &F, const char *Name)
-{
-    return F.ParamControlAs<QComboBox>(QString::fromLatin1(Name));
-}
-
-int key(const Form &F, const char *Name)
-{
-    const QComboBox *c = combo(F, Name);
-    return c ? int(GetSelectedKey(c, 0)) : 0;
-}
-
-QString keyText(const Form &F, const char *Name)
-{
-    return QString::number(key(F, Name));
-}
-
-QString text(const Form &F, const char *Name)
-{
-    const QComboBox *c = combo(F, Name);
-    return c ? c->currentText() : QString();
-}
-
-int index(const Form &F, const char *Name)
-{
-    const QComboBox *c = combo(F, Name);
-    return c ? c->currentIndex() : -1;
-}
-
-bool checked(const Form &F, const char *Name)
-{
-    QWidget *w = F.ParamControl(QString::fromLatin1(Name));
-    if (auto *r = qobject_cast<QRadioButton *>(w))
-        return r->isChecked();
-    if (auto *b = qobject_cast<QCheckBox *>(w))
-        return b->isChecked();
-    return false;
-}
-
-void exec(const QString &Sql)
-{
-    dataModule().ExecuteSQL(Sql);
-}
-
-QString value(const QString &Sql)
-{
-    QString v;
-    dataModule().GetStringFromSQL(v, Sql);
-    return v;
-}
-
-void set(TReportRun &Run, const char *Name, const QVariant &Value)
-{
-    Run.Variables.SetParam(QString::fromUtf8(Name), Value);
-}
+using report_prep::exec;
+using report_prep::set;
+using report_prep::TPreparationPage;
+using xp::sqlText;
 
 // Report 46's empty time grid, its rooms and what they serve, filled by the
 // server function of the free rooms.
@@ -115,37 +67,39 @@ const char *const EmptyGridTables =
 
 bool prepare46(Form &F, TReportRun &Run)
 {
-    set(Run, "Факультет", value(QStringLiteral(" SELECT name FROM vw_divisions WHERE id = ") + keyText(F, "cbDivision")));
-    set(Run, "УчГод", text(F, "edtSchoolYear"));
-    set(Run, "Аудитория", text(F, "Room_cxComboBox"));
+    const TPreparationPage P(F);
+    set(Run, "Факультет",
+        sqlText(QStringLiteral(" SELECT name FROM vw_divisions WHERE id = ") + P.keyText("cbDivision")));
+    set(Run, "УчГод", P.text("edtSchoolYear"));
+    set(Run, "Аудитория", P.text("Room_cxComboBox"));
     const bool unused = F.cbCommon_01->isChecked();
     set(Run, "unused", unused ? 1 : 0);
 
     // The mode and the value of its period: 0 the year, 1 the term, 2 the
     // month (1..12), 3 the week.
     int mode = -1, period = 0;
-    if (checked(F, "rbSchoolYear")) {
+    if (P.checked("rbSchoolYear")) {
         mode = 0;
-        set(Run, "Семестр", text(F, "edtSchoolYear"));
-    } else if (checked(F, "rbSemester")) {
+        set(Run, "Семестр", P.text("edtSchoolYear"));
+    } else if (P.checked("rbSemester")) {
         mode = 1;
-        period = key(F, "edtSemester");
-        set(Run, "Семестр", text(F, "edtSemester"));
-    } else if (checked(F, "rbMonth")) {
+        period = int(P.key("edtSemester"));
+        set(Run, "Семестр", P.text("edtSemester"));
+    } else if (P.checked("rbMonth")) {
         mode = 2;
-        period = index(F, "edtMonth") + 1;
-        set(Run, "Семестр", text(F, "edtMonth"));
-    } else if (checked(F, "rbWeek")) {
+        period = P.index("edtMonth") + 1;
+        set(Run, "Семестр", P.text("edtMonth"));
+    } else if (P.checked("rbWeek")) {
         mode = 3;
-        period = key(F, "edtWeek");
-        set(Run, "Семестр", text(F, "edtWeek"));
+        period = int(P.key("edtWeek"));
+        set(Run, "Семестр", P.text("edtWeek"));
     }
     if (mode >= 0)
         set(Run, "time_mode", mode);
 
-    const int year = key(F, "edtSchoolYear");
-    const int division = key(F, "cbDivision");
-    const int building = key(F, "Building_cxComboBox");
+    const int year = int(P.key("edtSchoolYear"));
+    const int division = int(P.key("cbDivision"));
+    const int building = int(P.key("Building_cxComboBox"));
     if (unused) {
         exec(QString::fromLatin1(EmptyGridTables));
         if (mode >= 0)
@@ -157,147 +111,166 @@ bool prepare46(Form &F, TReportRun &Run)
                             "varying ); "));
         if (mode >= 0)
             exec(xp::format(QStringLiteral("SELECT xp_fill_report_46_2(%d,%d,%d,%d,%d,%d);"),
-                            {year, mode, period, division, building, key(F, "Room_cxComboBox")}));
+                            {year, mode, period, division, building, int(P.key("Room_cxComboBox"))}));
     }
     return true;
 }
 
 bool prepare8(Form &F, TReportRun &Run)
 {
-    exec(QStringLiteral("SELECT xp_fill_report25(") + keyText(F, "edtSemester") + QStringLiteral(");"));
-    set(Run, "Period", QStringLiteral("Семестр: ") + text(F, "edtSemester"));
+    const TPreparationPage P(F);
+    exec(QStringLiteral("SELECT xp_fill_report25(") + P.keyText("edtSemester") + QStringLiteral(");"));
+    set(Run, "Period", QStringLiteral("Семестр: ") + P.text("edtSemester"));
     return true;
 }
 
 bool prepare43(Form &F, TReportRun &Run)
 {
-    set(Run, "Cathedra", text(F, "edtCathedra"));
+    const TPreparationPage P(F);
+    set(Run, "Cathedra", P.text("edtCathedra"));
     exec(xp::format(QStringLiteral("select xp_fill_report43(%d,%d, %d,%d, %d)"),
-                    {key(F, "edtSchoolYear"), key(F, "edtSemester"), key(F, "edtFaculty"), key(F, "edtCathedra"),
-                     key(F, "edtCurriculum")}));
+                    {int(P.key("edtSchoolYear")), int(P.key("edtSemester")), int(P.key("edtFaculty")),
+                     int(P.key("edtCathedra")), int(P.key("edtCurriculum"))}));
     return true;
 }
 
 bool prepare44(Form &F, TReportRun &Run)
 {
-    set(Run, "Period", text(F, "edtSemester"));
-    set(Run, "spYear", text(F, "edtSchoolYear"));
-    exec(QStringLiteral("select xp_fill_report_44(") + keyText(F, "edtCurriculum") + QStringLiteral(",")
-         + keyText(F, "edtFaculty") + QStringLiteral(",") + keyText(F, "edtCathedra") + QStringLiteral(",")
-         + keyText(F, "edtGroup") + QStringLiteral(",") + keyText(F, "edtSemester") + QStringLiteral(")"));
+    const TPreparationPage P(F);
+    set(Run, "Period", P.text("edtSemester"));
+    set(Run, "spYear", P.text("edtSchoolYear"));
+    exec(QStringLiteral("select xp_fill_report_44(") + P.keyText("edtCurriculum") + QStringLiteral(",")
+         + P.keyText("edtFaculty") + QStringLiteral(",") + P.keyText("edtCathedra") + QStringLiteral(",")
+         + P.keyText("edtGroup") + QStringLiteral(",") + P.keyText("edtSemester") + QStringLiteral(")"));
     return true;
 }
 
 bool prepare45(Form &F, TReportRun &Run)
 {
-    set(Run, "УчГод", text(F, "edtSchoolYear"));
+    const TPreparationPage P(F);
+    set(Run, "УчГод", P.text("edtSchoolYear"));
     // The page always ticks one of the three; without any there is no
     // period to chart, and the report opens empty.
-    const int kind = checked(F, "rbSemester") ? 0 : checked(F, "rbMonth") ? 1 : checked(F, "rbWeek") ? 2 : -1;
+    const int kind = P.checked("rbSemester") ? 0 : P.checked("rbMonth") ? 1 : P.checked("rbWeek") ? 2 : -1;
     if (kind < 0)
         return true;
-    BuildReport45Data(kind, key(F, "edtSchoolYear"), {key(F, "edtSemester"), index(F, "edtMonth") + 1, key(F, "edtWeek")},
-                      {text(F, "edtSemester"), text(F, "edtMonth"), text(F, "edtWeek")}, key(F, "edtFaculty"),
-                      key(F, "edtCathedra"), key(F, "Lector_cxComboBox"), Run.Variables);
+    BuildReport45Data(kind, int(P.key("edtSchoolYear")),
+                      {int(P.key("edtSemester")), P.index("edtMonth") + 1, int(P.key("edtWeek"))},
+                      {P.text("edtSemester"), P.text("edtMonth"), P.text("edtWeek")}, int(P.key("edtFaculty")),
+                      int(P.key("edtCathedra")), int(P.key("Lector_cxComboBox")), Run.Variables);
     return true;
 }
 
 // The header of reports 49 and 54.
 void setVolumeVariables(Form &F, TReportRun &Run)
 {
-    set(Run, "Факультет", text(F, "edtFaculty"));
-    set(Run, "Кафедра", text(F, "edtCathedra"));
-    set(Run, "Курс", F.cbCommon_01->isChecked() ? text(F, "edtEducationYear") : QStringLiteral("Нет детализации по курсам"));
-    set(Run, "Год", text(F, "edtSchoolYear"));
+    const TPreparationPage P(F);
+    set(Run, "Факультет", P.text("edtFaculty"));
+    set(Run, "Кафедра", P.text("edtCathedra"));
+    set(Run, "Курс",
+        F.cbCommon_01->isChecked() ? P.text("edtEducationYear") : QStringLiteral("Нет детализации по курсам"));
+    set(Run, "Год", P.text("edtSchoolYear"));
     set(Run, "Семестр",
-        key(F, "edtSemester") == 0 ? QString() : QStringLiteral("(") + text(F, "edtSemester") + QStringLiteral(")"));
+        int(P.key("edtSemester")) == 0 ? QString() : QStringLiteral("(") + P.text("edtSemester") + QStringLiteral(")"));
 }
 
 bool prepare49(Form &F, TReportRun &Run)
 {
+    const TPreparationPage P(F);
     setVolumeVariables(F, Run);
-    exec(QStringLiteral("SELECT xp_fill_report_49_new(") + keyText(F, "edtSchoolYear") + QStringLiteral(", ")
-         + keyText(F, "edtSemester") + QStringLiteral(", ") + keyText(F, "edtFaculty") + QStringLiteral(", ")
-         + keyText(F, "edtCathedra") + QStringLiteral(", ") + keyText(F, "edtEducationYear") + QStringLiteral(", ")
+    exec(QStringLiteral("SELECT xp_fill_report_49_new(") + P.keyText("edtSchoolYear") + QStringLiteral(", ")
+         + P.keyText("edtSemester") + QStringLiteral(", ") + P.keyText("edtFaculty") + QStringLiteral(", ")
+         + P.keyText("edtCathedra") + QStringLiteral(", ") + P.keyText("edtEducationYear") + QStringLiteral(", ")
          + (F.cbCommon_01->isChecked() ? QStringLiteral("1) ") : QStringLiteral("0) ")));
     return true;
 }
 
 bool prepare54(Form &F, TReportRun &Run)
 {
+    const TPreparationPage P(F);
     setVolumeVariables(F, Run);
-    BuildReport54Data(Run.Variables, F.GetParamManager(), key(F, "edtSchoolYear"), key(F, "edtSemester"),
-                      key(F, "edtFaculty"), key(F, "edtCathedra"), key(F, "edtEducationYear"),
-                      key(F, "PrepStru_cxComboBox"), key(F, "MilProf_cxComboBox"), true);
+    BuildReport54Data(Run.Variables, F.GetParamManager(), int(P.key("edtSchoolYear")), int(P.key("edtSemester")),
+                      int(P.key("edtFaculty")), int(P.key("edtCathedra")), int(P.key("edtEducationYear")),
+                      int(P.key("PrepStru_cxComboBox")), int(P.key("MilProf_cxComboBox")), true);
     return true;
 }
 
 bool prepare126(Form &F, TReportRun &)
 {
-    const QComboBox *plan = combo(F, "edtTemaPlan");
-    const int planKey = key(F, "edtTemaPlan");
+    const TPreparationPage P(F);
+    const QComboBox *plan = P.combo("edtTemaPlan");
+    const int planKey = int(P.key("edtTemaPlan"));
     const QString plans =
         planKey > 0 ? QString::number(planKey) : plan ? ComboKeysWithZero(plan, QStringLiteral(",")) : QStringLiteral("0");
-    exec(xp::format(QStringLiteral("SELECT xp_fill_report_126(array[%s]::int[], %d);"), {plans, key(F, "edtCurriculum")}));
+    exec(xp::format(QStringLiteral("SELECT xp_fill_report_126(array[%s]::int[], %d);"),
+                    {plans, int(P.key("edtCurriculum"))}));
     return true;
 }
 
 bool prepare131(Form &F, TReportRun &Run)
 {
+    const TPreparationPage P(F);
     TDateTime b = 0, e = 0;
     QString title;
-    GetReportPeriod(b, e, title, key(F, "edtSchoolYear"), key(F, "edtSemester"), index(F, "edtMonth"), 2,
+    GetReportPeriod(b, e, title, int(P.key("edtSchoolYear")), int(P.key("edtSemester")), P.index("edtMonth"), 2,
                     QStringLiteral(" "));
-    set(Run, "cathedra_name", text(F, "edtCathedra"));
-    set(Run, "period", text(F, "edtMonth") + QStringLiteral(" ") + QString::number(xp::daysToDate(b).year()));
+    set(Run, "cathedra_name", P.text("edtCathedra"));
+    set(Run, "period", P.text("edtMonth") + QStringLiteral(" ") + QString::number(xp::daysToDate(b).year()));
     exec(QStringLiteral("SELECT xp_fill_report_131(") + SqlDateLiteral(b) + QStringLiteral(", ") + SqlDateLiteral(e)
-         + QStringLiteral(", ") + keyText(F, "edtCathedra") + QStringLiteral("); "));
+         + QStringLiteral(", ") + P.keyText("edtCathedra") + QStringLiteral("); "));
     return true;
 }
 
 bool prepare136(Form &F, TReportRun &Run)
 {
-    set(Run, "Schoolyear", text(F, "edtSchoolYear"));
-    set(Run, "Semester", text(F, "edtSemester"));
-    set(Run, "Cathedra", text(F, "edtCathedra"));
+    const TPreparationPage P(F);
+    set(Run, "Schoolyear", P.text("edtSchoolYear"));
+    set(Run, "Semester", P.text("edtSemester"));
+    set(Run, "Cathedra", P.text("edtCathedra"));
     exec(xp::format(QStringLiteral("SELECT xp_fill_report_136(%d, %d, %d); "),
-                    {key(F, "edtSchoolYear"), key(F, "edtSemester"), key(F, "edtCathedra")}));
+                    {int(P.key("edtSchoolYear")), int(P.key("edtSemester")), int(P.key("edtCathedra"))}));
     return true;
 }
 
 bool prepare143(Form &F, TReportRun &Run)
 {
-    const int year = key(F, "edtSchoolYear");
-    if (value(xp::format(QStringLiteral("SELECT 1 FROM periods WHERE s_year_id = %0:d AND status = 0 "), {year})).isEmpty()) {
+    const TPreparationPage P(F);
+    const int year = int(P.key("edtSchoolYear"));
+    if (sqlText(xp::format(QStringLiteral("SELECT 1 FROM periods WHERE s_year_id = %0:d AND status = 0 "), {year}))
+            .isEmpty()) {
         program_messages::Information(
             QStringLiteral("Отсутствует период самоподготовки в справочнике \"Учебный распорядок\""));
         return false;
     }
-    set(Run, "schoolyear", value(xp::format(QStringLiteral("SELECT name FROM school_year WHERE xp_key = %0:d "), {year})));
+    set(Run, "schoolyear",
+        sqlText(xp::format(QStringLiteral("SELECT name FROM school_year WHERE xp_key = %0:d "), {year})));
     set(Run, "term",
-        value(xp::format(QStringLiteral("SELECT title FROM terms WHERE trmid = %0:d "), {key(F, "edtSemester")})));
-    set(Run, "faculty", text(F, "edtFaculty"));
+        sqlText(
+            xp::format(QStringLiteral("SELECT title FROM terms WHERE trmid = %0:d "), {int(P.key("edtSemester"))})));
+    set(Run, "faculty", P.text("edtFaculty"));
     exec(xp::format(QStringLiteral("SELECT xp_fill_report_143(%0:d, %1:d, %2:d); "),
-                    {key(F, "edtGroup"), key(F, "edtSemester"), key(F, "edtEducationYear")}));
+                    {int(P.key("edtGroup")), int(P.key("edtSemester")), int(P.key("edtEducationYear"))}));
     return true;
 }
 
 bool prepare144(Form &F, TReportRun &Run)
 {
-    set(Run, "CathedraName", key(F, "edtCathedra") > 0 ? text(F, "edtCathedra") : QString());
-    exec(QStringLiteral("SELECT xp_fill_report_144(") + keyText(F, "edtCurriculum") + QStringLiteral(", ")
-         + keyText(F, "edtCathedra") + QStringLiteral("); "));
+    const TPreparationPage P(F);
+    set(Run, "CathedraName", int(P.key("edtCathedra")) > 0 ? P.text("edtCathedra") : QString());
+    exec(QStringLiteral("SELECT xp_fill_report_144(") + P.keyText("edtCurriculum") + QStringLiteral(", ")
+         + P.keyText("edtCathedra") + QStringLiteral("); "));
     return true;
 }
 
 bool prepare157(Form &F, TReportRun &Run)
 {
+    const TPreparationPage P(F);
     const auto *curricula = F.ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbCurriculum"));
     const QString chosen = curricula ? CheckComboCheckedKeysText(curricula) : QString();
-    const int cathedra = key(F, "edtCathedra");
+    const int cathedra = int(P.key("edtCathedra"));
     set(Run, "Curriculum", chosen.isEmpty() ? QStringLiteral("Все") : curricula->DisplayText());
     set(Run, "has_curriculum_param", !chosen.isEmpty());
-    set(Run, "Cathedra", cathedra > 0 ? text(F, "edtCathedra") : QStringLiteral("Все"));
+    set(Run, "Cathedra", cathedra > 0 ? P.text("edtCathedra") : QStringLiteral("Все"));
     set(Run, "has_cathedra_param", cathedra != 0);
     set(Run, "group_by_cathedra", F.cbCommon_02->isChecked());
     set(Run, "show_total", chosen.isEmpty() && cathedra == 0);

@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTreeWidget>
 
 #include <memory>
@@ -378,6 +379,36 @@ TEST_F(PersonalFileReports, ThePhotoBacksAskForASizeFrom4To12AndAFocusedLearner)
     EXPECT_FALSE((*prepare)(f, run));
     EXPECT_TRUE(sql.texts().isEmpty());
     EXPECT_EQ(m_dialogs.calls().size(), before);
+}
+
+} // namespace
+
+namespace {
+
+// The page's extracts and lists on the demo institution, as the run command shows them.
+class PersonalFileReportsDemo : public xp::testing::DemoModuleTest
+{
+};
+
+TEST_F(PersonalFileReportsDemo, ThePagesTablesHoldLearnersWithTheFirstChoices)
+{
+    xp::setClock([] { return QDateTime(QDate(2026, 11, 11), QTime(10, 0)); });
+    const auto guard = qScopeGuard([] { xp::setClock(nullptr); });
+    TxpLumeraMainForm f;
+    const std::pair<int, const char *> reports[] = {{77, "tmpr_rpt_GR10_temp"}, {81, "tmpr_rpt_GR10_temp"},
+                                                    {86, "tmpr_rpt_GR12_temp"}, {88, "tmpr_rpt_GR16_temp"},
+                                                    {89, "tmpr_rpt_GR12_temp"}};
+    for (const auto &[report, table] : reports) {
+        SCOPED_TRACE(report);
+        f.FReportNo = report;
+        f.ParamsPageShow();
+        const QString statement = f.BuildReportTableSQL(report, 10);
+        ASSERT_FALSE(statement.isEmpty());
+        dataModule().ExecuteSQL(statement);
+        const std::unique_ptr<TqdmQuery> q =
+            dataModule().CreateDataSetFromSQL(QStringLiteral("select count(*) from ") + QString::fromLatin1(table));
+        EXPECT_GT(q->Fields()[0]->AsInteger(), 0);
+    }
 }
 
 } // namespace

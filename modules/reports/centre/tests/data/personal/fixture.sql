@@ -55,3 +55,9 @@ INSERT INTO courses (cid, title) VALUES (52141, 'Основы построени
 INSERT INTO terms (trmid, title, term_begin, term_end, year) VALUES (52151, '1 семестр', '01.09.2026', '31.01.2027', 52121);
 INSERT INTO term_grades (mid, cid, trmid, grade, grade_date) VALUES
   (52204, 52141, 52151, '3', '2026-10-20'), (52204, 52141, 52151, '4', '2026-11-02');
+-- Admissions to the institution (the extracts' status), an arrival district with its code.
+INSERT INTO groupuser_transfer (xp_key, mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, group_from_text, prikaz) VALUES
+  (52406, 52204, -1, 11, '2026-08-01', 0, 52063, '121', NULL, '№ 160 от 01.08.2026'),
+  (52407, 52203, -1, 11, '2024-07-30', 0, 52062, '211', NULL, '№ 138 от 30.07.2024');
+UPDATE militarydistrict SET SVOCode = 'ЮВО' WHERE mdid = 52072;
+UPDATE xp_personal_file SET f_militarydistrictarrival = 52072 WHERE mid = 52204;
