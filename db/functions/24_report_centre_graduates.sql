@@ -151,7 +151,7 @@ BEGIN
     FROM xp_school_year_bounds(school_year_key) sy
     CROSS JOIN LATERAL xp_graduates_of_period(sy.period_begin, sy.period_end) g
     LEFT JOIN LATERAL xp_latest_review(g.mid, NULL) r ON true
-   WHERE cardinality(programmes) = 0 OR g.ps_id = ANY (programmes)
+   WHERE coalesce(cardinality(programmes), 0) = 0 OR g.ps_id = ANY (programmes)
    GROUP BY g.level_name, g.direction
    ORDER BY g.level_name, g.direction;
   GET DIAGNOSTICS n = ROW_COUNT;

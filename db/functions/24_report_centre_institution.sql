@@ -184,7 +184,7 @@ BEGIN
     JOIN groupuser gu ON gu.mid = a.mid
     JOIN groupname g ON g.gid = gu.gid AND g.owner_gid = 0 AND g.cid = -1
    WHERE (p_faculty <= 0 OR xp_session_group_faculty(g.gid) = p_faculty)
-     AND (cardinality(p_years) = 0
+     AND (coalesce(cardinality(p_years), 0) = 0
           OR EXISTS (SELECT 1 FROM xp_portfolio p WHERE p.mid = a.mid AND p.year = ANY(p_years)))
    ORDER BY fio, a.kind, a.title;
   GET DIAGNOSTICS n = ROW_COUNT;

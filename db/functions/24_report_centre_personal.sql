@@ -61,7 +61,7 @@ BEGIN
            (SELECT xp_format_fio(fm.lastname, fm.firstname, fm.patronymic, 0) FROM xp_personal_file_family fm
              WHERE fm.mid = p.mid AND upper(fm.relationship) = 'МАТЬ' ORDER BY fm.xp_fm_id LIMIT 1)
       FROM groupuser gu
-      JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1
+      JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND coalesce(gn.owner_gid, 0) = 0
       JOIN people p ON p.mid = gu.mid
       LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
       LEFT JOIN cathedras c ON c.idcathedra = gn.idcathedra
@@ -163,7 +163,7 @@ BEGIN
          pf.birthplace, coalesce(nullif(pf."EducationLevel", ''), pf."MilitaryEducationType") AS education,
          pf.familystatus
     FROM groupuser gu
-    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1
+    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND coalesce(gn.owner_gid, 0) = 0
     JOIN people p ON p.mid = gu.mid
     LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
     LEFT JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank"

@@ -285,7 +285,7 @@ BEGIN
   INSERT INTO tmp_report_130 (faculty, group_name, mid, fio)
   SELECT fa."ShortName", g.name, gu.mid, xp_f_get_mid_fio(gu.mid, 0)
     FROM groupuser gu
-    JOIN groupname g ON g.gid = gu.gid AND g.cid = -1
+    JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND coalesce(g.owner_gid, 0) = 0
     JOIN group_history gh ON gh.gid = g.gid AND gh.school_year = p_year
     LEFT JOIN faculty fa ON fa.idfaculty = xp_session_group_faculty(g.gid)
    WHERE coalesce(gu.cid, -1) = -1
@@ -334,7 +334,7 @@ BEGIN
     JOIN courses c ON c.cid = f.cid
     LEFT JOIN term_grade_types tt ON tt.trmtid = f.kind
    WHERE f.mid IN (SELECT gu.mid FROM groupuser gu WHERE gu.gid = p_gid AND coalesce(gu.cid, -1) = -1)
-     AND (cardinality(p_mids) = 0 OR f.mid = ANY (p_mids))
+     AND (coalesce(cardinality(p_mids), 0) = 0 OR f.mid = ANY (p_mids))
    ORDER BY f.mid, f.cid, f.certdate DESC NULLS LAST, f.jcid DESC;
   GET DIAGNOSTICS n = ROW_COUNT;
   RETURN n;
@@ -449,7 +449,7 @@ $$
     LEFT JOIN edu_direction ed ON ed.edu_direct_id = m.edu_direct_id
     LEFT JOIN faculty fa ON fa.idfaculty = xp_session_group_faculty(g.gid)
    WHERE f.trmid = ANY (xp_session_terms(p_year, p_term))
-     AND (cardinality(p_levels) = 0 OR ed.program_level = ANY (p_levels))
+     AND (coalesce(cardinality(p_levels), 0) = 0 OR ed.program_level = ANY (p_levels))
      AND (p_faculty = 0 OR fa.idfaculty = p_faculty)
      AND (p_train_dir = 0 OR ed.training_direct_id = p_train_dir)
      AND (p_course = 0 OR gh.year = p_course)

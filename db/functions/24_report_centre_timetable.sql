@@ -479,7 +479,7 @@ BEGIN
             LEFT JOIN LATERAL (SELECT cat.idcathedra, cat.cathedra FROM course2cathedra c2c
                                  JOIN cathedras cat ON cat.idcathedra = c2c.cathedraid
                                 WHERE c2c.cid = c.cid AND c2c.is_main <> 0 ORDER BY c2c.cathedraid LIMIT 1) mcat ON true
-           WHERE (cardinality(p_curricula) = 0 AND cur.confirm_date IS NOT NULL OR cur.idcurriculum = ANY (p_curricula))
+           WHERE (coalesce(cardinality(p_curricula), 0) = 0 AND cur.confirm_date IS NOT NULL OR cur.idcurriculum = ANY (p_curricula))
              AND (p_cathedra = 0 OR mcat.idcathedra = p_cathedra)) x;
 END
 $$;
