@@ -264,7 +264,7 @@ BEGIN
                    AND coalesce(g.teacher_mid, l.mid) = l.mid)) AS grades
       FROM lessons l
       JOIN LATERAL xp_report_staff_unit(l.mid, p_divisions) u ON true
-     WHERE u.depid = ANY (p_divisions)
+     WHERE coalesce(cardinality(p_divisions), 0) = 0 OR u.depid = ANY (p_divisions)
      GROUP BY l.mid, u.depid, u.unit, l.kind
   )
   SELECT t.unit AS division, t.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio, t.kind,

@@ -27,6 +27,8 @@ struct InventoryRow
     QString File;
     QString Template;
     bool Pending = false;
+    // A report that prints no template (an on-screen report of the centre).
+    bool None = false;
 };
 
 QString sourceRoot()
@@ -78,6 +80,7 @@ QList<InventoryRow> readInventory()
         r.File = cells[2].trimmed();
         r.Template = cells[5].trimmed();
         r.Pending = r.Template.startsWith(QStringLiteral("pending"));
+        r.None = r.Template.startsWith(QStringLiteral("none"));
         rows.append(r);
     }
     return rows;
@@ -225,7 +228,7 @@ TEST_F(ReportInventory, EveryListedReportHasOneStoredTemplateReadingItsOwnQuerie
         const QString stored =
             scalar(QStringLiteral("SELECT count(*) FROM xp_report WHERE upper(name) = %1 AND templatearh IS NOT NULL")
                        .arg(literal));
-        if (r.Pending) {
+        if (r.Pending || r.None) {
             EXPECT_EQ(stored, QStringLiteral("0")) << "stored now: write its template into the inventory";
             continue;
         }
