@@ -116,8 +116,9 @@ QString TxpLumeraMainForm::BuildReportTableSQL(int Report, int Mode) const
         if (Report == 60 || Report == 64)
             return QStringLiteral("AND Length(xpc.name) > 0 AND app.studyyear = ") + year;
         if (Report == 65 || Report == 66)
-            // The specialities of the year's receive plans: by the plan's own speciality, else by its direction.
-            return QStringLiteral("SELECT DISTINCT mp.mpid, COALESCE('[' || mp.shortname || '] ') || mp.name alls FROM "
+            // The specialities of the year's receive plans: by the plan's own speciality, else by its direction;
+            // one without a short name is listed by its name alone.
+            return QStringLiteral("SELECT DISTINCT mp.mpid, COALESCE('[' || mp.shortname || '] ', '') || mp.name alls FROM "
                                   "receiveplan rp JOIN militaryprofession mp ON (COALESCE(rp.militaryprofession, 0) = 0 AND "
                                   "mp.edu_direct_id = rp.edudirection) OR mp.mpid = rp.militaryprofession WHERE rp.yearid = ")
                    + year + QStringLiteral(" ORDER BY alls");

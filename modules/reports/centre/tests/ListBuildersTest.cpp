@@ -1080,7 +1080,7 @@ TEST_F(ReportTableModes, TheCompetitiveListsAndTheirSpecialities)
     only(f.ParamCombo("edtStudyYear"), QStringLiteral("2026"), 9402);
     const QString specialities = f.BuildReportTableSQL(65, 1);
     EXPECT_EQ(specialities,
-              QStringLiteral("SELECT DISTINCT mp.mpid, COALESCE('[' || mp.shortname || '] ') || mp.name alls FROM receiveplan rp "
+              QStringLiteral("SELECT DISTINCT mp.mpid, COALESCE('[' || mp.shortname || '] ', '') || mp.name alls FROM receiveplan rp "
                              "JOIN militaryprofession mp ON (COALESCE(rp.militaryprofession, 0) = 0 AND mp.edu_direct_id = "
                              "rp.edudirection) OR mp.mpid = rp.militaryprofession WHERE rp.yearid = 9402 ORDER BY alls"));
     EXPECT_EQ(f.BuildReportTableSQL(66, 1), specialities);
@@ -1090,6 +1090,15 @@ TEST_F(ReportTableModes, TheCompetitiveListsAndTheirSpecialities)
     for (q->First(); !q->Eof(); q->Next())
         offered << q->FieldByName(u"alls")->AsString();
     EXPECT_EQ(offered, (QStringList{QStringLiteral("[РС] Радиосвязь"), QStringLiteral("[ТЫЛ] Тыловое обеспечение")}));
+    // A speciality without a short name keeps its name.
+    dataModule().ExecuteSQL(QStringLiteral("UPDATE militaryprofession SET shortname = NULL WHERE mpid = 9322"));
+    offered.clear();
+    q = dataModule().CreateDataSetFromSQL(specialities);
+    for (q->First(); !q->Eof(); q->Next())
+        offered << q->FieldByName(u"alls")->AsString();
+    dataModule().ExecuteSQL(QStringLiteral("UPDATE militaryprofession SET shortname = 'ТЫЛ' WHERE mpid = 9322"));
+    offered.sort();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("[РС] Радиосвязь"), QStringLiteral("Тыловое обеспечение")}));
 
     auto *checked = f.ParamControlAs<TcxCheckComboBox>(QStringLiteral("MilProf_cxCheckComboBox"));
     checked->Clear();
