@@ -298,6 +298,7 @@ DECLARE
 BEGIN
   SELECT w.wstart_date, w.wend_date INTO v_from, v_to FROM qdm_weeks w WHERE w.week_id = p_week;
   PERFORM xp_progress_grades(coalesce(v_from, 'infinity'::date), coalesce(v_to, '-infinity'::date));
+  DROP TABLE IF EXISTS tmp_progress_rows;
   CREATE TEMPORARY TABLE tmp_progress_rows AS SELECT g.faculty AS unit, g.mid, g.grade FROM tmp_progress_grades g;
   PERFORM xp_progress_summary();
   DROP TABLE IF EXISTS tmp_report_56;
@@ -312,6 +313,7 @@ RETURNS void LANGUAGE plpgsql AS
 $$
 BEGIN
   PERFORM xp_progress_grades(p_from, p_to);
+  DROP TABLE IF EXISTS tmp_progress_rows;
   CREATE TEMPORARY TABLE tmp_progress_rows AS
   SELECT g.faculty || ', ' || g.course || ' курс' AS unit, g.mid, g.grade FROM tmp_progress_grades g;
   PERFORM xp_progress_summary();
@@ -466,6 +468,7 @@ RETURNS void LANGUAGE plpgsql AS
 $$
 BEGIN
   PERFORM xp_progress_grades(p_from, p_to);
+  DROP TABLE IF EXISTS tmp_progress_rows;
   CREATE TEMPORARY TABLE tmp_progress_rows AS
   SELECT g.course || ' курс' AS unit, g.mid, g.grade
     FROM tmp_progress_grades g

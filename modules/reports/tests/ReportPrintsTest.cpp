@@ -2,6 +2,7 @@
 // bridge and the stored templates: each command runs as the user starts it
 // and its preview must show the rows of its datasets, in the window and in
 // the PDF the window exports.
+#include "PdfText.h"
 #include "ModuleTest.h"
 
 #include "FakeAccess.h"
@@ -68,22 +69,8 @@ void registerJournalModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
-QString pdfText(const QString &Path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), Path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Blanks and line breaks as one blank, so that a text wrapped in a cell
-// still reads as one.
-QString flat(const QString &Text)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return QString(Text).replace(blanks, QStringLiteral(" "));
-}
+using xp::testing::flat;
+using xp::testing::pdfText;
 
 // The demo's working curriculum of the current intake.
 constexpr int DemoCurriculum = 1;

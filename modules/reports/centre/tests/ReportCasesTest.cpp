@@ -6,6 +6,7 @@
 // bridge and exported to PDF. Each family runs on a database of its own:
 // the built schema and seed with the family's fixture.sql, put back after
 // every case.
+#include "PdfText.h"
 #include "ModuleTest.h"
 
 #include "AdvGlowButton.h"
@@ -100,20 +101,8 @@ std::vector<ReportCase> allCases()
     return out;
 }
 
-QString pdfText(const QString &Path)
-{
-    QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), Path, QStringLiteral("-")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("pdftotext failed: ") + QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-QString flat(const QString &Text)
-{
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return QString(Text).replace(blanks, QStringLiteral(" ")).trimmed();
-}
+using xp::testing::flat;
+using xp::testing::pdfText;
 
 QString describe(const QVariant &V)
 {
