@@ -197,15 +197,19 @@ TEST_F(ImportLayout0, TheGroupsLessonsAreReplacedThroughTheServerFunction)
                                                         "vs.main_gid = 9501 AND vs.lesson_date = h.sh_cell_date AND vs.period = h.period")));
     EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_schedule where sheid in (%d, %d)"), {replaced, kept})), 1);
     EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_schedule where sheid = %d"), {kept})), 1);
-    // The code of a lesson without a kind is its kind: no kind of that name.
+    // A lesson of an unknown kind is not written but named in the log; the
+    // code of a lesson without a kind is its kind: no kind of that name.
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("9201|1|9401|9901|9001|{9801}|{9951}|Л Введение"),
-                                      QStringLiteral("9201|1|9403|9901|0|{9801}|{9953}|Разбор"),
-                                      QStringLiteral("9201|2|9401|0|0|{9802}|{9953}|"),
                                       QStringLiteral("9201|4|9401|9901|9001|-|-"),
-                                      QStringLiteral("9202|1|9401|9901|9001|{9801}|{9951}|Л Введение"),
-                                      QStringLiteral("9202|1|9403|9901|0|{9801}|{9953}|Разбор"),
-                                      QStringLiteral("9202|2|9401|0|0|{9802}|{9953}|")}));
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен."));
+                                      QStringLiteral("9202|1|9401|9901|9001|{9801}|{9951}|Л Введение")}));
+    const QStringList log = m_form->LogLines();
+    ASSERT_GE(log.size(), 5);
+    EXPECT_EQ(log.mid(log.size() - 5),
+              (QStringList{QStringLiteral("07.09.2026, группа 101, не найден вид занятия: С / Разбор / ОВП"),
+                           QStringLiteral("08.09.2026, группа 101, не найден вид занятия: ОВП"),
+                           QStringLiteral("14.09.2026, группа 101, не найден вид занятия: С / Разбор / ОВП"),
+                           QStringLiteral("15.09.2026, группа 101, не найден вид занятия: ОВП"),
+                           QStringLiteral("Импорт завершен.")}));
 }
 
 TEST_F(ImportLayout0, LessonsWithWorkAreClearedOnlyWhenTheUserSaysSo)
@@ -254,11 +258,11 @@ TEST_F(ImportLayout0, LessonsWithWorkAreClearedOnlyWhenTheUserSaysSo)
         } else if (QString::fromUtf8(press) == u"Нет") {
             // The file's lessons at their places are dropped.
             EXPECT_EQ(left, 3);
-            EXPECT_EQ(all, 3 + 3);
+            EXPECT_EQ(all, 3 + 1);
             EXPECT_EQ(count(QStringLiteral("select count(*) from qdm_sh_grades where week_id = 9301 and student_mid = 9951")), 1);
         } else {
             EXPECT_EQ(left, 0);
-            EXPECT_EQ(all, 6);
+            EXPECT_EQ(all, 2);
             EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_sh_grades where sheid = %d"), {graded})), 0);
             EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_schedule_modules where sheid = %d"), {planned})), 0);
             EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_sh_module_fact where sheid = %d"), {recorded})), 0);
@@ -274,6 +278,18 @@ TEST_F(ImportLayout0, AWeekWithoutVariantIsReported)
     EXPECT_EQ(log.mid(log.size() - 4, 3), (QStringList{QStringLiteral("Импорт расписания невозможен:"),
                                                         QStringLiteral("3 неделя нет варианта расписания недели"),
                                                         QStringLiteral("Импорт не завершен. Ошибки. Нет недель.")}));
+}
+
+TEST_F(ImportLayout0, ALessonOutsideEveryWeekIsNamedAndNotWritten)
+{
+    // The week of 28 September is not in the timetable's weeks.
+    importAutumn({{7, 8}, {28, 29}});
+    EXPECT_EQ(lessons(), (QStringList{QStringLiteral("9201|1|9401|9901|9001|{9801}|{9951}|Л Введение")}));
+    const QStringList log = m_form->LogLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("28.09.2026, группа 101, нет недели расписания на эту дату: Л / Введение / ОВП")))
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("нет недели расписания")).size(), 3) << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.last(), QStringLiteral("Импорт завершен."));
 }
 
 TEST_F(ImportLayout0, AFailingImportCallChangesNothing)
