@@ -468,6 +468,8 @@ void TxpStudyCtrlGraphEditForm::SaveData()
     // Only the journal row of this lesson's week and of this record's teacher
     // (NULL stands for the lesson's teachers): the timetable record recurs in
     // every week and may have several teachers.
+    // The journal rows and the record change together or not at all.
+    TxpTransaction transaction(dataModule());
     const QString journalRow = xp::format(
         QStringLiteral("f_sheid = %0:d and f_week in (select week_id from qdm_weeks where %1:s between wstart_date and "
                        "wend_date) and (controlled_mid is null or controlled_mid = %2:d)"),
@@ -498,4 +500,5 @@ void TxpStudyCtrlGraphEditForm::SaveData()
             QStringLiteral("update journal_monitoring set execmid = %0:d, execmid_change_reason = %1:s where %2:s"),
             {ctrl, cxChangeReason->text().isEmpty() ? QStringLiteral("NULL") : SqlStringLiteral(cxChangeReason->text()),
              journalRow}));
+    transaction.Commit();
 }
