@@ -414,6 +414,46 @@ TEST_F(QuestionLook, TheServerStoresNewQuestionsAndReportsTheOthers)
                     .arg(before));
 }
 
+// Files of another program (made by LibreOffice): a formula whose text has
+// a run of blanks, a discipline merged over two rows, a =1/0 error cell,
+// and a second sheet whose first column is empty.
+TEST_F(QuestionLook, FilesOfAnotherProgramGiveFormulaErrorAndMergedCellsTheirTexts)
+{
+    TQuestionLookForm *f = list();
+    for (const char *ext : {"xlsx", "ods", "xls"}) {
+        SCOPED_TRACE(ext);
+        const QString file = QStringLiteral(QOVA_SPREADSHEET_TEST_DATA "/questions.") + QString::fromLatin1(ext);
+        xp::setFileDialogRunner([file](QFileDialog &) { return file; });
+        QString report;
+        {
+            xp::testing::ModalDriver driver;
+            driver.passBusyWindows();
+            driver.then([&report](QWidget *Modal) {
+                if (auto *memo = Modal->findChild<QPlainTextEdit *>(QStringLiteral("Memo")))
+                    report = memo->toPlainText();
+                Modal->close();
+            });
+            f->BtnLoadXLS->click();
+            EXPECT_EQ(driver.pending(), 0);
+        }
+        EXPECT_EQ(report.remove(QLatin1Char('\r')).trimmed(), QStringLiteral("Не найдены дисциплины: \nТактика Б1.О.07"));
+        EXPECT_EQ(xp::sqlText(QStringLiteral("select string_agg(concat_ws('|', num, course, tema, q_num, q_type, correct), ' / ' "
+                                             "order by num) from tmp_question")),
+                  QStringLiteral("1|Тактика Б1.О.07|1.2 Радиостанции|5|1|1;2 / 2|Тактика Б1.О.07|Антенны|6|2|1"));
+        EXPECT_EQ(xp::sqlText(QStringLiteral("select string_agg(concat_ws('|', q_num, num, answer), ';' order by q_num, num) "
+                                             "from tmp_answer")),
+                  QStringLiteral("1|1|x;1|2|#DIV/0!;2|1|Штыревая;2|2|Рамочная"));
+        // The sheet without disciplines gives nothing to import.
+        const xp::Workbook book = xp::readWorkbook(file);
+        ASSERT_GE(book.sheetCount(), 2);
+        xp::testing::ModalDriver driver;
+        driver.press(GetButtonCaptions(mbOK).value(0));
+        f->RunSpreadsheetImport(TQuestionLookForm::SpreadsheetStatements(book.sheet(1)));
+        ASSERT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Данные не распознаны"));
+    }
+}
+
 TEST_F(QuestionLook, NothingReadAndAFailingImportStoreNothing)
 {
     TQuestionLookForm *f = list();
