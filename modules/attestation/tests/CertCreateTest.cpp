@@ -321,7 +321,7 @@ TEST_F(CertCreate, TheTimetableOpenedBetweenTwoYearsTakesTheLatestYearAndTermBeg
                   "(9705, 'Осенний семестр 2029/2030', 9700, '01.09.2029', '31.01.2030', 1), "
                   "(9706, 'Весенний семестр 2029/2030', 9700, '01.02.2030', '30.06.2030', 1)")),
               QString());
-    const auto restore = qScopeGuard([this] {
+    const auto restore = qScopeGuard([] {
         db().errorOf(QStringLiteral("DELETE FROM terms WHERE year = 9700; DELETE FROM school_year WHERE xp_key = 9700"));
     });
     xp::setClock(&betweenYearsNow);

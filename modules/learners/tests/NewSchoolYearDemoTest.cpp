@@ -177,7 +177,7 @@ TEST_F(NewSchoolYearDemo, TheGraduationAsksForTheAdditionalEducationGroupsFirst)
         auto *dialog = qobject_cast<TdlgDPOrecReateForm *>(w);
         ASSERT_NE(dialog, nullptr);
         dialog->GroupGrid->SetCheckState(dialog->GroupNode(0), TCheckState::csCheckedNormal);
-        dialog->GroupGridNewText(dialog->GroupNode(0), 1, QStringLiteral("ПК-26"));
+        dialog->GroupGridNewText(dialog->GroupNode(0), 1, QStringLiteral("ПК-25н"));
         dialog->Button1->click();
     });
     boxes->press(QStringLiteral("Ок"));
@@ -186,8 +186,8 @@ TEST_F(NewSchoolYearDemo, TheGraduationAsksForTheAdditionalEducationGroupsFirst)
     ASSERT_FALSE(boxes->seen().isEmpty());
     EXPECT_EQ(boxes->seen().last().text, QStringLiteral("Выполнено!"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', g.year, h.school_year, h.name), ',') from groupname g "
-                                    "join group_history h on h.gid = g.gid where g.name = 'ПК-26'")),
-              QStringLiteral("1|3|ПК-26"));
+                                    "join group_history h on h.gid = g.gid where g.name = 'ПК-25н'")),
+              QStringLiteral("1|3|ПК-25н"));
     EXPECT_EQ(scalar(graduated), QStringLiteral("4"));
 }
 

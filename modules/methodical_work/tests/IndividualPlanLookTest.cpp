@@ -346,7 +346,7 @@ TEST_F(IndividualPlanLook, AnotherPersonsPlanUnderTheSameStaffKeyDoesNotRefuseTh
     const QString other = scalar(QStringLiteral("SELECT min(mid) FROM people WHERE mid <> 2"));
     ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO individual_plans (school_year, mid, cpid) VALUES (3, %1, 7)").arg(other)),
               QString());
-    const auto restore = qScopeGuard([this, other] {
+    const auto restore = qScopeGuard([other] {
         db().errorOf(QStringLiteral("DELETE FROM individual_plans WHERE school_year = 3 AND cpid = 7 AND mid = %1").arg(other));
     });
     TIndPlanCloneDialog dialog;

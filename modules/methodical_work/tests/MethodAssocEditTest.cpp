@@ -157,11 +157,12 @@ TEST_F(MethodAssocEdit, AReadOnlyUserNeverGetsAnEditableFilesFrame)
     TxpMethodAssocEditForm *f = open(1);
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->ReadOnly);
-    EXPECT_FALSE(f->Files->Editable());
-    // Reloaded while open.
+    EXPECT_FALSE(f->Files->btnAddFile->isEnabled());
+    // Reloaded while open, when the rights are known.
     f->LoadData();
     EXPECT_FALSE(f->Files->Editable());
     EXPECT_FALSE(f->Files->btnAddFile->isEnabled());
+    EXPECT_FALSE(f->Files->btnDeleteFile->isEnabled());
 }
 
 TEST_F(MethodAssocEdit, MembersAreAddedChangedRemovedAndSavedByDifference)

@@ -187,7 +187,7 @@ TEST_F(StudyCtrlGraphPrintTest, ThePlanLineTakesTheGradeOfItsOwnWeek)
                   "FROM journal_monitoring jm JOIN f_stdyctrlgraph g ON g.sheid = jm.f_sheid WHERE g.f_stdyctrlgraph = 2 "
                   "ORDER BY jm.jmid LIMIT 1; INSERT INTO evaluation_sheet (jmid, common_eval) VALUES (-2, 0)")),
               QString());
-    const auto restore = qScopeGuard([this] {
+    const auto restore = qScopeGuard([] {
         db().errorOf(QStringLiteral("DELETE FROM evaluation_sheet WHERE jmid = -2; DELETE FROM journal_monitoring WHERE jmid = -2"));
     });
     ASSERT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journal_monitoring WHERE jmid = -2")), QStringLiteral("1"));

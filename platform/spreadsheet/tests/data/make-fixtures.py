@@ -108,11 +108,22 @@ q_doc = ('<?xml version="1.0" encoding="UTF-8"?>\n'
                    % (quoteattr(name), "".join("<table:table-row>%s</table:table-row>" % "".join(q_cell(v) for v in row)
                                                for row in rows))
                    for name, rows in question_sheets))
+# LibreOffice writes a text formula's result into an XLS file only when it
+# has calculated the formula: the XLS is made from the XLSX with
+# recalculation on load switched on in a profile of its own.
+recalc = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+          '<oor:items xmlns:oor="http://openoffice.org/2001/registry">'
+          '<item oor:path="/org.openoffice.Office.Calc/Formula/Load">'
+          '<prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item></oor:items>')
 with tempfile.TemporaryDirectory() as tmp:
     source = os.path.join(tmp, "questions.fods")
     with open(source, "w", encoding="utf-8") as f:
         f.write(q_doc)
-    for fmt, filt in (("xlsx", "Calc MS Excel 2007 XML"), ("ods", "calc8"), ("xls", "MS Excel 97")):
+    os.makedirs(os.path.join(tmp, "profile", "user"))
+    with open(os.path.join(tmp, "profile", "user", "registrymodifications.xcu"), "w", encoding="utf-8") as f:
+        f.write(recalc)
+    for src, fmt, filt in ((source, "xlsx", "Calc MS Excel 2007 XML"), (source, "ods", "calc8"),
+                           (os.path.join(here, "questions.xlsx"), "xls", "MS Excel 97")):
         subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + tmp + "/profile",
-                        "--convert-to", fmt + ":" + filt, "--outdir", here, source], check=True,
+                        "--convert-to", fmt + ":" + filt, "--outdir", here, src], check=True,
                        stdout=subprocess.DEVNULL)
