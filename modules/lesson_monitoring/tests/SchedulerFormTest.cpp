@@ -313,7 +313,7 @@ TEST_F(SchedulerForm, TeachersChosenTogetherGoInTogetherOrNotAtAll)
                   "EXECUTE FUNCTION test_refuse_second_teacher()")
                   .arg(last)),
               QString());
-    const auto dropTrigger = qScopeGuard([this] {
+    const auto dropTrigger = qScopeGuard([] {
         db().errorOf(QStringLiteral("DROP TRIGGER test_refuse_second_teacher ON f_stdyctrlgraph; "
                                     "DROP FUNCTION test_refuse_second_teacher()"));
     });

@@ -267,7 +267,12 @@ TEST_F(MethodicalWorkForm, TheGroupsOfARowAreChosenAmongTheYearsGroups)
             ASSERT_TRUE(picker);
             const xp::MemTable *t = picker->DataSource()->MemTable();
             const int key = t->indexOfField(u"gid");
-            const int name = t->indexOfField(u"Название");
+            int name = -1;
+            for (int c = 0; c < t->fieldCount(); ++c)
+                if (t->column(c).Caption() == QStringLiteral("Название"))
+                    name = c;
+            ASSERT_GE(key, 0);
+            ASSERT_GE(name, 0);
             offered.clear();
             for (int r = 0; r < t->recordCount(); ++r)
                 offered << t->text(r, key) + u'|' + t->text(r, name);
