@@ -127,6 +127,22 @@ protected:
         m_list->Refresh();
         return m_list.data();
     }
+    // "Загрузить из эл. таблицы" on File; the report window's text.
+    static QString importFile(TQuestionLookForm *F, const QString &File)
+    {
+        xp::setFileDialogRunner([File](QFileDialog &) { return File; });
+        QString report;
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&report](QWidget *Modal) {
+            if (auto *memo = Modal->findChild<QPlainTextEdit *>(QStringLiteral("Memo")))
+                report = memo->toPlainText();
+            Modal->close();
+        });
+        F->BtnLoadXLS->click();
+        EXPECT_EQ(driver.pending(), 0);
+        return report;
+    }
     static void choose(QComboBox *Combo, int Key)
     {
         Combo->setCurrentIndex(Combo->findData(Key));
@@ -379,19 +395,7 @@ TEST_F(QuestionLook, TheServerStoresNewQuestionsAndReportsTheOthers)
     const int before = db().scalar(QStringLiteral("select max(id) from enroll_questions")).toInt();
     const QString file = m_dir.filePath(QStringLiteral("q.xlsx"));
     xp::writeWorkbook(questionSheet(), file);
-    xp::setFileDialogRunner([file](QFileDialog &) { return file; });
-    QString report;
-    {
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        driver.then([&report](QWidget *Modal) {
-            if (auto *memo = Modal->findChild<QPlainTextEdit *>(QStringLiteral("Memo")))
-                report = memo->toPlainText();
-            Modal->close();
-        });
-        f->BtnLoadXLS->click();
-        EXPECT_EQ(driver.pending(), 0);
-    }
+    QString report = importFile(f, file);
     EXPECT_EQ(report.remove(QLatin1Char('\r')), QStringLiteral("Не найдены дисциплины: \nНет такой дисциплины\nВопросы, которые имеются в базе: "
                                      "\nСтрока 4"));
     // The session tables on the client's own connection.
@@ -423,19 +427,7 @@ TEST_F(QuestionLook, FilesOfAnotherProgramGiveFormulaErrorAndMergedCellsTheirTex
     for (const char *ext : {"xlsx", "ods", "xls"}) {
         SCOPED_TRACE(ext);
         const QString file = QStringLiteral(QOVA_SPREADSHEET_TEST_DATA "/questions.") + QString::fromLatin1(ext);
-        xp::setFileDialogRunner([file](QFileDialog &) { return file; });
-        QString report;
-        {
-            xp::testing::ModalDriver driver;
-            driver.passBusyWindows();
-            driver.then([&report](QWidget *Modal) {
-                if (auto *memo = Modal->findChild<QPlainTextEdit *>(QStringLiteral("Memo")))
-                    report = memo->toPlainText();
-                Modal->close();
-            });
-            f->BtnLoadXLS->click();
-            EXPECT_EQ(driver.pending(), 0);
-        }
+        QString report = importFile(f, file);
         EXPECT_EQ(report.remove(QLatin1Char('\r')).trimmed(), QStringLiteral("Не найдены дисциплины: \nТактика Б1.О.07"));
         EXPECT_EQ(xp::sqlText(QStringLiteral("select string_agg(concat_ws('|', num, course, tema, q_num, q_type, correct), ' / ' "
                                              "order by num) from tmp_question")),

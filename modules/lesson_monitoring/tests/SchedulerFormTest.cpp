@@ -57,6 +57,19 @@ protected:
                                           .arg(PeriodNo - 1));
         return F.CellAt(F.FindPeriodRow(Day, period.toInt()), column(F, Gid));
     }
+    // Saturday's lesson of 111 with the teachers 6 and 3, focused; null when
+    // the week has none.
+    static TxpCellInfoScheduller *focusSaturdayLesson(TxpqdmSchedulerForm &F)
+    {
+        for (TcxTreeListNode *r : F.PeriodRows())
+            if (TxpCellInfoScheduller *x = F.CellAt(r, F.FindGroupColumn(4, nullptr));
+                x && x->DayOfWeek == 6 && x->LessonCount() > 0 && x->Lesson(0)->TeacherIds == QStringLiteral("6,3")) {
+                F.Grid->SetFocusedNode(r);
+                F.Grid->SetFocusedColumn(F.FindGroupColumn(4, nullptr));
+                return x;
+            }
+        return nullptr;
+    }
     void focus(TxpqdmSchedulerForm &F, int Gid, int Day, int PeriodNo)
     {
         TxpCellInfoScheduller *c = cell(F, Gid, Day, PeriodNo);
@@ -237,14 +250,7 @@ TEST_F(SchedulerForm, ThePickerRefusesATeacherWithAnInformationText)
                                 "is_manager = false WHERE pid IN (SELECT positionid FROM vw_staff WHERE mid = 6 AND is_main)"));
     const int before = scalar(QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph")).toInt();
     TxpqdmSchedulerForm &f = open();
-    TxpCellInfoScheduller *c = nullptr;
-    for (TcxTreeListNode *r : f.PeriodRows())
-        if (TxpCellInfoScheduller *x = f.CellAt(r, f.FindGroupColumn(4, nullptr));
-            !c && x && x->DayOfWeek == 6 && x->LessonCount() > 0 && x->Lesson(0)->TeacherIds == QStringLiteral("6,3")) {
-            c = x;
-            f.Grid->SetFocusedNode(r);
-            f.Grid->SetFocusedColumn(f.FindGroupColumn(4, nullptr));
-        }
+    TxpCellInfoScheduller *c = focusSaturdayLesson(f);
     ASSERT_NE(c, nullptr);
     {
         ModalDriver d;
@@ -318,15 +324,7 @@ TEST_F(SchedulerForm, TeachersChosenTogetherGoInTogetherOrNotAtAll)
                                     "DROP FUNCTION test_refuse_second_teacher()"));
     });
     TxpqdmSchedulerForm &f = open();
-    bool focused = false;
-    for (TcxTreeListNode *r : f.PeriodRows())
-        if (TxpCellInfoScheduller *x = f.CellAt(r, f.FindGroupColumn(4, nullptr));
-            !focused && x && x->DayOfWeek == 6 && x->LessonCount() > 0 && x->Lesson(0)->TeacherIds == QStringLiteral("6,3")) {
-            focused = true;
-            f.Grid->SetFocusedNode(r);
-            f.Grid->SetFocusedColumn(f.FindGroupColumn(4, nullptr));
-        }
-    ASSERT_TRUE(focused);
+    ASSERT_NE(focusSaturdayLesson(f), nullptr);
     ModalDriver d;
     d.passBusyWindows();
     d.then([](QWidget *w) {
