@@ -399,9 +399,9 @@ void TxpDocsJournalEditForm::SaveLists(qint32 Djid)
 }
 
 QStringList TxpDocsJournalEditForm::SaveTreeListRows(qint32 Djid, qint32 Type, TcxTreeList *List, TcxTreeListColumn *Id,
-                                              TcxTreeListColumn *Name, TcxTreeListColumn *Credits, TcxTreeListColumn *Hours,
-                                              TcxTreeListColumn *Grade, TcxTreeListColumn *Course,
-                                              TcxTreeListColumn *Semestr)
+                                                     TcxTreeListColumn *Name, TcxTreeListColumn *Credits,
+                                                     TcxTreeListColumn *Hours, TcxTreeListColumn *Grade,
+                                                     TcxTreeListColumn *Course, TcxTreeListColumn *Semestr)
 {
     TxpDataModule &dm = dataModule();
     QSet<qint32> stored;

@@ -1034,9 +1034,10 @@ void TxpqdmSchedulerForm::SetControlledButtonClick()
         "false) THEN 'Не включен в план контроля (для преподавателя в штате подразделения не выставлена настройка у "
         "штатной должности о контроле учебных занятий)' WHEN st.is_manager AND st.is_teacher THEN 'Неправильно указан "
         "вид контроля' WHEN EXISTS (SELECT 1 FROM f_stdyctrlgraph f WHERE f.f_people_tchr = st.mid AND f.sheid = "
-        "v.sheid AND f.\"date\" = v.lesson_date) THEN 'Уже в плане контроля на это занятие' END AS info, v.sheid AS _sheid FROM ScheduleT t "
-        "JOIN vw_schedule v ON v.sheid = t.sheid AND v.week_id = t.week_id JOIN qdm_schedule s ON s.sheid = t.sheid "
-        "JOIN vw_staff st ON st.mid = ANY(s.teacher_mid) AND st.is_main IS TRUE WHERE t.tid IN (")
+        "v.sheid AND f.\"date\" = v.lesson_date) THEN 'Уже в плане контроля на это занятие' END AS info, "
+        "v.sheid AS _sheid FROM ScheduleT t JOIN vw_schedule v ON v.sheid = t.sheid AND v.week_id = t.week_id "
+        "JOIN qdm_schedule s ON s.sheid = t.sheid JOIN vw_staff st ON st.mid = ANY(s.teacher_mid) AND st.is_main IS TRUE "
+        "WHERE t.tid IN (")
         + keys + QStringLiteral(")) x");
     std::vector<std::pair<qint32, qint32>> chosen;
     {

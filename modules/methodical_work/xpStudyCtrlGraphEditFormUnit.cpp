@@ -465,11 +465,11 @@ void TxpStudyCtrlGraphEditForm::SaveData()
         Table->Edit();
     const qint32 ctrl = qint32(GetSelectedKey(cbAuditor, 0));
     Table->FieldByName(u"f_people_ctrl")->SetAsInteger(ctrl);
+    // The journal rows and the record change together or not at all.
+    TxpTransaction transaction(dataModule());
     // Only the journal row of this lesson's week and of this record's teacher
     // (NULL stands for the lesson's teachers): the timetable record recurs in
     // every week and may have several teachers.
-    // The journal rows and the record change together or not at all.
-    TxpTransaction transaction(dataModule());
     const QString journalRow = xp::format(
         QStringLiteral("f_sheid = %0:d and f_week in (select week_id from qdm_weeks where %1:s between wstart_date and "
                        "wend_date) and (controlled_mid is null or controlled_mid = %2:d)"),
