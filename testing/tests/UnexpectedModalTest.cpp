@@ -27,8 +27,10 @@ TEST(UnexpectedModals, FailTheCaseWithinSecondsAndTheProgramGoesOn)
     ASSERT_TRUE(probe.waitForStarted(10000));
     // Three boxes of StuckMs each and some start-up; a hang would take ctest's time-out.
     const bool finished = probe.waitForFinished(int(4 * xp::testing::ModalDriver::StuckMs + 30000));
-    if (!finished)
+    if (!finished) {
         probe.kill();
+        probe.waitForFinished(5000);
+    }
     const QString out = QString::fromUtf8(probe.readAll());
     ASSERT_TRUE(finished) << "the probe still waits:\n" << out.toStdString();
     EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit) << out.toStdString();
