@@ -242,30 +242,25 @@ void dismissModal(QWidget *window)
 
 void watchUnexpectedModals()
 {
-    struct Watch
-    {
-        QPointer<QWidget> current;
-        QElapsedTimer since;
-    };
-    static Watch *watch = nullptr;
-    if (watch || !qApp)
+    const QString name = QStringLiteral("qova-unexpected-modal-watch");
+    if (!qApp || qApp->findChild<QTimer *>(name, Qt::FindDirectChildrenOnly))
         return;
-    watch = new Watch;
     auto *timer = new QTimer(qApp);
+    timer->setObjectName(name);
     timer->setInterval(50);
-    QObject::connect(timer, &QTimer::timeout, [] {
+    QObject::connect(timer, &QTimer::timeout, [current = QPointer<QWidget>(), since = QElapsedTimer()]() mutable {
         // A living driver answers the windows itself.
         QWidget *modal = ModalDriver::liveCount() > 0 ? nullptr : activeModal();
-        if (modal != watch->current) {
-            watch->current = modal;
-            watch->since.start();
+        if (modal != current) {
+            current = modal;
+            since.start();
             return;
         }
-        if (!modal || ModalDriver::isBusyWindow(modal) || watch->since.elapsed() <= ModalDriver::StuckMs)
+        if (!modal || ModalDriver::isBusyWindow(modal) || since.elapsed() <= ModalDriver::StuckMs)
             return;
         ADD_FAILURE() << "unexpected modal window " << describeForFailure(modal) << " (no modal driver), answered after "
                       << ModalDriver::StuckMs / 1000 << " s";
-        watch->since.start();
+        since.start();
         dismissLater(modal);
     });
     timer->start();
