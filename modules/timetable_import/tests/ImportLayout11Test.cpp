@@ -93,7 +93,7 @@ TEST_F(ImportLayout11, ASheetWithoutItsMondayStopsTheReading)
     const QString path = file(QStringLiteral("weeks.xlsx"));
     writeWeekColumnSheets(path, true);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Не определена дата"));
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Не определена дата"));
     EXPECT_FALSE(m_form->LogLines().contains(QStringLiteral("Импорт завершен.")));
     EXPECT_TRUE(lessons().isEmpty());
 }
@@ -103,7 +103,7 @@ TEST_F(ImportLayout11, EveryLessonOfAKnownKindIsWritten)
     const QString path = file(QStringLiteral("weeks.xlsx"));
     writeWeekColumnSheets(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     // The internship's kind is unknown and dropped; the course outside the
     // group's demand is written as 0 with its text as the title.
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("101|Вариант 1|1|9401|9901|9001|101,102|{9951}|2|3|9991|Огневая подготовка"),
@@ -145,7 +145,7 @@ TEST_F(ImportLayout11, ATeacherWrittenByPersonalCodeIsWrittenWithTheLesson)
     // The teacher of the first lesson by his personal code instead of his name.
     writeWeekColumnSheets(path, false, QStringLiteral("ИВ, Неизвестный Н.Н."));
     importFile(path);
-    ASSERT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    ASSERT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     EXPECT_EQ(lessons().value(0), QStringLiteral("101|Вариант 1|1|9401|9901|9001|101,102|{9951}|2|3|9991|Огневая подготовка"));
 }
 
