@@ -122,7 +122,9 @@ if [ "${1:-}" = smoke ]; then
   if [ -x "$b/bench_bson" ]; then
     smoke bench_bson '^  flat +decode/ours/ vs decode/libbson/ +[0-9]' "$b/bench_bson" "$once" --benchmark_repetitions=1
   fi
-  smoke bench_payload '^BM_PayloadCrc32/dispatched:0 ' "$b/bench_payload" "$once"
+  # Its decoding cases take two seconds each whatever the switch says: one of them.
+  smoke bench_payload '^BM_DeserializePayload/distinctTimes:1/' "$b/bench_payload" "$once" \
+    '--benchmark_filter=distinctTimes:1|BM_PayloadCrc32'
   smoke bench_registry '^BM_ReadLayout ' "$b/bench_registry" "$once"
   smoke bench_query 'ratio service/libpq time: [0-9]' "$b/bench_query" --service-env "$state/service.env" "$once"
   smoke 'bench_query --in-process' 'ratio service/libpq time: [0-9]' "$b/bench_query" --in-process "$once"
