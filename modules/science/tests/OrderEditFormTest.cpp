@@ -337,7 +337,10 @@ TEST_F(OrderEditForm, OtherKindsLoseTheirSpecificationAndOlderFilesMoveOnce)
     TStringList listing;
     c->GetDirectoryListing(QStringLiteral("orders\\23211"), listing);
     EXPECT_EQ(listing.Count(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from order_file where idorder = 23211")), QStringLiteral("0"));
+    // Only the copied file's row goes: a name the store does not list and a
+    // refused name keep theirs.
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(filename, '|' order by filename) from order_file where idorder = 23211")),
+              QStringLiteral("..\\evil.txt|нет в хранилище.txt"));
     EXPECT_EQ(save(f, {}), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select (select count(*) from order_spec where idorder = 23211) + "
                                     "(select count(*) from order_spec2mid where idorderspec = 23201)")),
