@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -721,6 +722,11 @@ void TTReportStructFrame::PrepareClick()
         Indicator->SetPosition(0);
         Indicator->show();
     }
+    // Off the screen on every way out, a failing statement too.
+    const auto hideIndicator = qScopeGuard([this] {
+        if (Indicator)
+            Indicator->hide();
+    });
     dm.ExecuteSQL(QStringLiteral("drop table if exists tmp_divisions;"));
     if (m_perDivision) {
         QString tree;
@@ -810,8 +816,6 @@ void TTReportStructFrame::PrepareClick()
             QueueValueInserts(top, statements, nodes);
     }
     RunQueuedStatements(statements, nodes);
-    if (Indicator)
-        Indicator->hide();
     SetReady(true);
 }
 

@@ -352,6 +352,22 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
     }
 }
 
+TEST_F(StructReport, AFailingStatementTakesTheProgressWindowAway)
+{
+    TTReportStructFrame *frame = show();
+    dm().ExecuteSQL(QStringLiteral("ALTER TABLE studyyears2curriculum RENAME TO studyyears2curriculum_gone"));
+    bool raised = false;
+    try {
+        frame->PrepareClick();
+    } catch (const std::exception &) {
+        raised = true;
+    }
+    dm().ExecuteSQL(QStringLiteral("ALTER TABLE studyyears2curriculum_gone RENAME TO studyyears2curriculum"));
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(indicator.isVisible());
+    EXPECT_FALSE(frame->Ready);
+}
+
 TEST_F(StructReport, OneDivisionLeavesTheGlobalIndicatorsOut)
 {
     TTReportStructFrame *frame = show();

@@ -3012,7 +3012,7 @@ void TxpLumeraMainForm::ToggleFavourite(QTreeWidgetItem *Node)
         statement = xp::format(QStringLiteral("DELETE FROM xp_report_favorites WHERE xp_rpt_id = %0:d AND mid = %1:d; "),
                                {e.ReportId, mid});
     } else {
-        statement = xp::format(QStringLiteral("INSERT INTO xp_report_favorites (xp_rpt_id, mid) VALUES (%0:d, %1:d); "),
+        statement = xp::format(QStringLiteral("INSERT INTO xp_report_favorites (xp_rpt_id, mid) VALUES (%0:d, %1:d) ON CONFLICT DO NOTHING; "),
                                {e.ReportId, mid});
         QTreeWidgetItem *fav = FindFavouriteNode(entry);
         if (fav)
