@@ -1105,6 +1105,9 @@ void TxpLumeraMainForm::ParamsPageShow()
         FillComboAndSelectFirst(combo("Building_cxComboBox"),
                                 QStringLiteral("select tfoid,        full_title   from training_facilites_objects  order by full_title"),
                                 has(55));
+    // Report 143 fills its groups by its faculty instead.
+    if (!control("edtGroup")->isHidden() && r != 143)
+        FillGroupsByTerms(false);
     if (!control("ccbCurriculum")->isHidden()) {
         auto *c = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbCurriculum"));
         c->Clear();
