@@ -1722,23 +1722,30 @@ void TxpResearchWorkEditForm::DownloadPhaseFile()
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    QFile probe(target);
-    if (!probe.open(QIODevice::WriteOnly)) {
-        ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
-        return;
-    }
-    probe.close();
-    try {
-        dataModule().DownloadFile(PhaseFilesFolder + name, target);
-    } catch (const std::exception &e) {
-        ShowPhaseFileFailure(name, e);
-    }
+    DownloadPhaseFileTo(name, target);
 }
 
 void TxpResearchWorkEditForm::ShowPhaseFileFailure(const QString &Name, const std::exception &E)
 {
     ShowErrorReport(QStringLiteral("Невозможно сохранить файл \"") + Name + QStringLiteral("\".") + QStringLiteral("\r\n")
                     + QString::fromUtf8(E.what()));
+}
+
+bool TxpResearchWorkEditForm::DownloadPhaseFileTo(const QString &Name, const QString &Local)
+{
+    QFile probe(Local);
+    if (!probe.open(QIODevice::WriteOnly)) {
+        ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
+        return false;
+    }
+    probe.close();
+    try {
+        dataModule().DownloadFile(PhaseFilesFolder + Name, Local);
+    } catch (const std::exception &e) {
+        ShowPhaseFileFailure(Name, e);
+        return false;
+    }
+    return true;
 }
 
 void TxpResearchWorkEditForm::DeletePhaseFile()
@@ -1782,19 +1789,8 @@ void TxpResearchWorkEditForm::ViewPhaseFile()
         if (!GetAppTempFolder(temp))
             return;
         const QString local = QDir(temp).filePath(name);
-        QFile probe(local);
-        if (!probe.open(QIODevice::WriteOnly)) {
-            ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
-            return;
-        }
-        probe.close();
-        try {
-            dataModule().DownloadFile(PhaseFilesFolder + name, local);
-        } catch (const std::exception &e) {
-            ShowPhaseFileFailure(name, e);
-            return;
-        }
-        xp::openDocument(local);
+        if (DownloadPhaseFileTo(name, local))
+            xp::openDocument(local);
     } catch (const std::exception &e) {
         TLogSystem::GetLogger(QStringLiteral("files"))->LogExceptionAs(QStringLiteral("viewfile"), e, name);
     }

@@ -114,6 +114,8 @@ public:
     static void ShowItemTitle(TcxTreeListColumn *Column, QString &Value);
     // The error box of a phase file that could not be written.
     void ShowPhaseFileFailure(const QString &Name, const std::exception &E);
+    // Downloads a phase file to a local path, the boxes shown on a failure.
+    bool DownloadPhaseFileTo(const QString &Name, const QString &Local);
 
     // --- handlers
     void edtGrifChange();

@@ -273,12 +273,17 @@ TEST_F(ProgressPreparations, AFailedAbsenceBuildStopsTheRunAfterItsBox)
     // A first run leaves its table; the second one fails on the server.
     m_form->ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom"))->setDate(QDate(2026, 11, 2));
     m_form->ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateTo"))->setDate(QDate(2026, 11, 9));
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
     QStringList sent;
     ASSERT_TRUE(prepare(35, sent));
-    ASSERT_TRUE(dialogs().isEmpty()) << dialogs().join(u'\n').toStdString();
-    dm().ExecuteSQL(QStringLiteral("ALTER TABLE qdm_weeks RENAME TO qdm_weeks_gone"));
+    ASSERT_TRUE(driver.seen().isEmpty());
+    // A view of the table's name: the build cannot drop it.
+    dm().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS ReportTable35; CREATE TEMP VIEW ReportTable35 AS SELECT 1 AS mid"));
+    driver.then([](QWidget *w) { w->close(); });
     const bool printed = prepare(35, sent);
-    dm().ExecuteSQL(QStringLiteral("ALTER TABLE qdm_weeks_gone RENAME TO qdm_weeks"));
+    dm().ExecuteSQL(QStringLiteral("DROP VIEW IF EXISTS ReportTable35"));
     EXPECT_FALSE(printed);
-    ASSERT_EQ(dialogs().size(), 1);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.seen().size() + m_dialogs.calls().size(), 1);
 }
