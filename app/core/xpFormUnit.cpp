@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStyle>
 #include <QWindow>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -431,12 +432,26 @@ void TxpForm::FitToScreen()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         m_rootLayout->removeWidget(m_client);
+        // A record form's buttons stay in sight below what scrolls.
+        QWidget *bottom = m_client->findChild<QWidget *>(QStringLiteral("BottomPanel"), Qt::FindDirectChildrenOnly);
+        if (QLayout *inner = m_client->layout(); bottom && inner && inner->indexOf(bottom) >= 0) {
+            inner->removeWidget(bottom);
+            bottom->setParent(this);
+            m_rootLayout->insertWidget(0, bottom);
+            bottom->show();
+        }
         scroll->setWidget(m_client);
         m_rootLayout->insertWidget(0, scroll, 1);
         scroll->show();
         setMinimumSize(0, 0);
         m_rootLayout->invalidate();
         m_rootLayout->activate();
+        // The vertical scroll bar takes its width from the window, not from
+        // the content: no horizontal one while the screen has room.
+        const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+        const int wide = qMin(room.width(), qMax(width(), m_client->minimumSizeHint().expandedTo(m_client->minimumSize()).width() + bar + 2));
+        if (wide > width())
+            resize(wide, height());
     }
     if (width() > room.width() || height() > room.height())
         resize(size().boundedTo(room));
