@@ -336,8 +336,8 @@ private:
     }
 
     // A form or tab page is not wider than its window while the screen has
-    // room for the window to widen; a record form's bottom buttons do not
-    // scroll away with the content.
+    // room for the window to widen; a record form's bottom buttons
+    // (SaveButton, CancelButton) do not scroll away with the content.
     void lookAtScrolling()
     {
         QScreen *screen = m_window->screen();
@@ -356,12 +356,13 @@ private:
                               .arg(width)
                               .arg(room));
         }
-        for (QWidget *bottom : m_window->findChildren<QWidget *>(QStringLiteral("BottomPanel"))) {
-            if (!bottom->isVisible())
+        for (QAbstractButton *button : m_window->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible()
+                || (button->objectName() != QLatin1String("SaveButton") && button->objectName() != QLatin1String("CancelButton")))
                 continue;
-            for (QWidget *p = bottom->parentWidget(); p && p != m_window; p = p->parentWidget())
+            for (QWidget *p = button->parentWidget(); p && p != m_window; p = p->parentWidget())
                 if (qobject_cast<QAbstractScrollArea *>(p)) {
-                    add(bottom, QStringLiteral("the bottom buttons scroll with the content of %1").arg(controlName(p)));
+                    add(button, QStringLiteral("a bottom button scrolls with the content of %1").arg(controlName(p)));
                     break;
                 }
         }

@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QWindow>
 #include <QShowEvent>
@@ -453,6 +454,29 @@ void TxpForm::FitToScreen()
         if (wide > width())
             resize(wide, height());
     }
+    // A scrolled page of the form's own widens the window rather than
+    // scroll sideways, as far as the screen lets it.
+    int wider = 0;
+    for (QScrollArea *area : findChildren<QScrollArea *>()) {
+        QWidget *content = area->widget();
+        if (!content || !area->widgetResizable() || area->objectName() == QLatin1String("ClientScrollBox"))
+            continue;
+        const int bar = area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                            ? 0
+                            : area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+        const int need = content->minimumSizeHint().expandedTo(content->minimumSize()).width() + bar + 2 * area->frameWidth();
+        // A page not shown yet has no width of its own: it gets its stack's.
+        int has = area->width();
+        if (!area->isVisibleTo(this))
+            for (QWidget *w = area; w && w != this; w = w->parentWidget())
+                if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget())) {
+                    has = stack->width();
+                    break;
+                }
+        wider = qMax(wider, need - has);
+    }
+    if (wider > 0 && width() < room.width())
+        resize(qMin(room.width(), width() + wider), height());
     if (width() > room.width() || height() > room.height())
         resize(size().boundedTo(room));
 }

@@ -209,13 +209,14 @@ const Case kCases[] = {
          tall->setMinimumHeight(900);
          inner->addWidget(tall);
          auto *bottom = new QWidget(content);
-         bottom->setObjectName(QStringLiteral("BottomPanel"));
-         (new QHBoxLayout(bottom))->addWidget(new QPushButton(QStringLiteral("Сохранить"), bottom));
+         auto *save = new QPushButton(QStringLiteral("Сохранить"), bottom);
+         save->setObjectName(QStringLiteral("SaveButton"));
+         (new QHBoxLayout(bottom))->addWidget(save);
          inner->addWidget(bottom);
          area->setWidget(content);
          column->addWidget(area);
      },
-     "QWidget BottomPanel: the bottom buttons scroll with the content of QScrollArea"},
+     "QPushButton SaveButton \"Сохранить\": a bottom button scrolls with the content of QScrollArea"},
 };
 
 class LayoutCheck : public ::testing::TestWithParam<Case>

@@ -564,7 +564,8 @@ TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
                 faults.append(m_item + QStringLiteral(": ") + (fault == QLatin1String("@missing")
                                                                      ? QStringLiteral("the module-missing warning")
                                                                      : fault));
-            else if (!m_note.contains(QLatin1String("its record: ")))
+            else if (!m_note.contains(QLatin1String("its record: "))
+                     && EditFormRegistry().FindForCreate(list.TableName, list.ParamText))
                 faults.append(m_item + QStringLiteral(": no record form opened on its first row: ") + m_note);
         }
     }
@@ -621,7 +622,9 @@ TEST_F(CommandWalk, EverySectionOfTheMenuRulesIsSeeded)
 }
 
 // The record forms with "Сохранить и продолжить", by the table and parameter
-// text they are registered under.
+// text they are registered under. The individual plan is not among them: its
+// list decides whether it may be edited, so opened alone it shows no saving
+// buttons.
 struct SaveAndContinueCase
 {
     const char *Table;
@@ -629,9 +632,12 @@ struct SaveAndContinueCase
     const char *Form;
     // Which demo row: one the form's checks let through.
     const char *Where = "true";
+    // Completes it where the demo leaves out what the checks want; "%1" its key.
+    const char *Prepare = "";
 };
 const SaveAndContinueCase kSaveAndContinue[] = {
-    {"orders", "S", "TxpResearchWorkEditForm", "doc_type = 'S'"},
+    {"orders", "S", "TxpResearchWorkEditForm",
+     "doc_type = 'S' and exists (select 1 from l_order_division d where d.f_order = orders.idorder)"},
     {"orders", "O", "TOrderEditForm", "doc_type = 'O'"},
     {"science_report", "", "TScienceReportDirectEditForm"},
     {"science_plan", "", "TSciencePlanEditForm"},
@@ -640,13 +646,16 @@ const SaveAndContinueCase kSaveAndContinue[] = {
     {"competence_codes", "", "TxpCompCodesEditForm"},
     {"edu_direction", "fgos", "TxpFGOS_WPOEditForm"},
     {"JournalCertification", "", "TxpqdmJournalCertEditForm"},
-    {"xp_kt_proekt", "project2", "TKT2EditForm"},
+    {"xp_kt_proekt", "project2", "TKT2EditForm", "true",
+     "with u as (update xp_kt_proekt set edu_direct_id = (select min(edu_direct_id) from edu_direction) "
+     "where id = %1 and coalesce(edu_direct_id, 0) = 0 returning 1) select count(*) from u"},
     {"qualif_demands", "", "TxpQualifDemandEditForm"},
     {"course_tema_plan", "", "TCourseTemaEditForm"},
     {"complex_thematic_planning_stream", "", "TxpComplexThematicPlanningStreamEditForm"},
-    {"complex_thematic_planning", "", "TxpComplexThematicPlanningEditForm"},
-    {"method_plan", "", "TMethodPlanEditForm"},
-    {"individual_plans", "", "TxpIndividualPlanEditForm"},
+    {"complex_thematic_planning", "", "TxpComplexThematicPlanningEditForm", "true",
+     "with u as (update complex_thematic_planning set id_termslist = (select min(tlid) from termslist) "
+     "where id_ctp = %1 and id_termslist is null returning 1) select count(*) from u"},
+    {"method_plan", "", "TMethodPlanEditForm", "status in (1, 2)"},
     {"cathedra_budget", "", "TCathedraBudgetEditForm"},
     {"curriculum_course", "", "TxpCurriculumCourseEditForm"},
     {"curriculum_practice", "", "TxpCurriculumPracticeEditForm"},
@@ -679,6 +688,8 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
                        .toInt();
     if (key.isEmpty() || id == 0)
         return QStringLiteral("no record in the demo table");
+    if (*Case.Prepare)
+        Scalar(QString::fromUtf8(Case.Prepare).arg(id));
     TxpEditFormRef form = CreateEditForm(table, key, nullptr, QString::fromLatin1(Case.ParamText), id);
     if (!form)
         return QStringLiteral("no record form");
@@ -690,10 +701,33 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     const QSet<QWidget *> before(open.cbegin(), open.cend());
     QString boxes;
     QString seen;
+    // A question of the save ("Продолжить сохранение?") is answered Yes.
+    bool saving = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (answerBox(before, boxes, seen))
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible() || before.contains(w))
+                continue;
+            QAbstractButton *yes = box->button(QMessageBox::Yes);
+            QAbstractButton *no = box->button(QMessageBox::No);
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text().remove(u'&') == QStringLiteral("Да"))
+                    yes = b;
+                if (b->text().remove(u'&') == QStringLiteral("Нет"))
+                    no = b;
+            }
+            if (saving && yes) {
+                yes->click();
+                return;
+            }
+            seen += QStringLiteral("a box: ") + box->text() + QStringLiteral("; ");
+            if (no)
+                no->click();
+            else
+                box->done(QMessageBox::Ok);
             return;
+        }
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<QDialog *>(w); d && d != form.get() && d->isVisible() && !before.contains(d)
                                                       && !qobject_cast<TxpFindIndicatorForm *>(d)) {
@@ -714,24 +748,35 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
         return QStringLiteral("no enabled button; ") + boxes + seen;
     }
     const qsizetype calls = Dialogs.calls().size();
+    saving = true;
     button->click();
     settleFor(300);
+    saving = false;
     QString fault;
     for (qsizetype i = calls; i < Dialogs.calls().size(); ++i)
         fault += QStringLiteral("on the save: ") + Dialogs.calls()[i].operation + QStringLiteral(" ")
                  + Dialogs.calls()[i].texts.join(u' ') + u';';
     if (Change) {
         TqdmTable *t = form->Table;
-        for (int i = 0; t && t->Active() && i < t->FieldCount(); ++i) {
-            TField *f = t->Fields()[i];
-            if ((f->DataType() != ftString && f->DataType() != ftWideString) || f->FieldName().compare(key, Qt::CaseInsensitive) == 0
-                || f->ReadOnly)
-                continue;
-            if (t->State() == dsBrowse)
-                t->Edit();
-            f->SetAsString(f->AsString() + QStringLiteral("ё"));
-            break;
-        }
+        // A text field, else a number.
+        bool changed = false;
+        for (const bool text : {true, false})
+            for (int i = 0; t && t->Active() && i < t->FieldCount() && !changed; ++i) {
+                TField *f = t->Fields()[i];
+                const bool isText = f->DataType() == ftString || f->DataType() == ftWideString;
+                const bool isNumber = f->DataType() == ftInteger || f->DataType() == ftSmallint || f->DataType() == ftLargeint;
+                if ((text ? !isText : !isNumber) || f->FieldName().compare(key, Qt::CaseInsensitive) == 0 || f->ReadOnly)
+                    continue;
+                if (t->State() == dsBrowse)
+                    t->Edit();
+                if (text)
+                    f->SetAsString(f->AsString() + QStringLiteral("ё"));
+                else
+                    f->SetAsInteger(f->AsInteger() + 1);
+                changed = true;
+            }
+        if (!changed)
+            fault += QStringLiteral("no field of the record to change; ");
     }
     const QString beforeCancel = seen;
     // The question is answered No: nothing is saved.
