@@ -523,6 +523,12 @@ void TxpForm::setVisible(bool Visible)
         // does not reach its window.
         if (testAttribute(Qt::WA_WState_Created) && windowHandle())
             windowHandle()->setGeometry(geometry());
+    } else if (Visible && !isVisible() && xp::mainWindow() != this && (windowState() & Qt::WindowMaximized)) {
+        // A form that opens maximised fills the available area also where no
+        // window manager maximises it (a bare X server).
+        QWidget *owner = OwnerWindow();
+        if (QScreen *s = owner && owner->screen() ? owner->screen() : screen())
+            setGeometry(s->availableGeometry().marginsRemoved(xp::windowFrameMargins(this, owner)));
     }
     QDialog::setVisible(Visible);
 }
