@@ -527,8 +527,12 @@ void TxpForm::setVisible(bool Visible)
         // A form that opens maximised fills the available area also where no
         // window manager maximises it (a bare X server).
         QWidget *owner = OwnerWindow();
-        if (QScreen *s = owner && owner->screen() ? owner->screen() : screen())
+        if (QScreen *s = owner && owner->screen() ? owner->screen() : screen()) {
+            // The geometry is the normal one under the state, which it clears.
+            const Qt::WindowStates state = windowState();
             setGeometry(s->availableGeometry().marginsRemoved(xp::windowFrameMargins(this, owner)));
+            setWindowState(state);
+        }
     }
     QDialog::setVisible(Visible);
 }
