@@ -2,7 +2,7 @@
 // registration and folder paths, the presets of its openers, the layout by
 // kind, the validation order, what a save writes, the older files, the rights
 // and the specification line.
-#include "ModuleTest.h"
+#include "ScienceFormFixture.h"
 
 #include "Clock.h"
 #include "FakeAccess.h"
@@ -70,7 +70,7 @@ SELECT setval(pg_get_serial_sequence('order_spec', 'idorderspec'), 23300);
 
 } // namespace
 
-class OrderEditForm : public xp::testing::ModuleTest
+class OrderEditForm : public ScienceFormTest
 {
 protected:
     static void SetUpTestSuite()
@@ -79,38 +79,9 @@ protected:
         const QString error = db().errorOf(QString::fromUtf8(kOrdersSql));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        EditFormRegistry().Clear();
-        registerScienceModule(m_modules);
-        SetAccessService(&m_access);
-    }
-    void TearDown() override
-    {
-        for (TxpEditForm *f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        ModuleTest::TearDown();
-    }
     TOrderEditForm *open(qint32 Id, QObject *Owner = nullptr)
     {
-        TxpEditFormRef ref = CreateEditForm(QStringLiteral("orders"), QStringLiteral("idorder"), Owner, QStringLiteral("O"), Id);
-        auto *f = qobject_cast<TOrderEditForm *>(ref.get());
-        EXPECT_TRUE(f);
-        if (!f)
-            return nullptr;
-        f->Reusable = false;
-        m_open.append(f);
-        m_refs.push_back(std::move(ref));
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        return f;
+        return openForm<TOrderEditForm>("orders", "idorder", QStringLiteral("O"), Id, Owner);
     }
     static void set(TOrderEditForm *f, const char *Name, const QVariant &Value)
     {
@@ -130,24 +101,12 @@ protected:
     }
     static QStringList save(TOrderEditForm *f, const QStringList &Presses)
     {
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        for (const QString &p : Presses)
-            driver.press(p);
-        f->SaveButtonClick();
-        EXPECT_EQ(driver.pending(), 0);
-        QStringList texts;
-        for (const xp::testing::ModalSeen &s : driver.seen())
-            if (s.className != QLatin1String("TxpFindIndicatorForm"))
-                texts << s.text;
-        return texts;
+        return ScienceFormTest::save(f, [&Presses](xp::testing::ModalDriver &Driver) {
+            for (const QString &p : Presses)
+                Driver.press(p);
+        });
     }
     QString subKind(const char *Where) { return scalar(QStringLiteral("select order_sub_type from order_sub_type where ") + QString::fromUtf8(Where)); }
-
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
 };
 
 TEST_F(OrderEditForm, TheRegistryGivesTheOrderRecordAndItsFoldersLeadBackToIt)
