@@ -9,6 +9,7 @@
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "QStringPrintTo.h"
+#include "TestLog.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
@@ -309,6 +310,38 @@ TEST_F(OrderEditForm, OtherKindsLoseTheirSpecificationAndOlderFilesMoveOnce)
     ASSERT_TRUE(g);
     c->GetDirectoryListing(QStringLiteral("orders\\23211"), listing);
     EXPECT_EQ(listing.Count(), 1);
+}
+
+TEST_F(OrderEditForm, AStoreThatDoesNotListKeepsTheOlderFilesRows)
+{
+    xp::testing::useTestLogFolder();
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO orders (idorder, doc_type, ordernum, orderdate, order_type_id, order_state, nir_name) "
+                  "VALUES (23213, 'O', '9', '2026-10-04', 5, true, 'Начальника института');"
+                  "INSERT INTO order_file (idorder, filename) VALUES (23213, 'Приказ 9.txt'), (23213, 'Приложение 9.txt');")),
+              QString());
+    TqdmConnection *c = dm().qdmConnection();
+    const QString rows = QStringLiteral("select string_agg(filename, '|' order by filename) from order_file where idorder = 23213");
+    // Nothing of the order in the store yet: the record opens and moves nothing.
+    TOrderEditForm *f = open(23213);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(scalar(rows), QStringLiteral("Приказ 9.txt|Приложение 9.txt"));
+    QTemporaryFile local;
+    ASSERT_TRUE(local.open());
+    local.write("приказ");
+    local.close();
+    c->UploadFile(local.fileName(), QStringLiteral("orders\\23213_Приказ 9.txt"), false, nullptr);
+    // A folder the store refuses to list: no row goes, the failure is logged.
+    const QString logged = QStringLiteral("movelegacyfiles: no listing of \"c:orders\" for order 23213");
+    const int before = xp::testing::logOccurrences(QStringLiteral("files"), logged);
+    f->MoveLegacyFiles(QStringLiteral("c:orders"));
+    EXPECT_EQ(scalar(rows), QStringLiteral("Приказ 9.txt|Приложение 9.txt"));
+    EXPECT_EQ(xp::testing::logOccurrences(QStringLiteral("files"), logged), before + 1);
+    EXPECT_EQ(listing(QStringLiteral("orders\\23213")), QStringList());
+    // Once it lists again the stored file moves and only its row goes.
+    f->MoveLegacyFiles();
+    EXPECT_EQ(scalar(rows), QStringLiteral("Приложение 9.txt"));
+    EXPECT_EQ(listing(QStringLiteral("orders\\23213")), QStringList{QStringLiteral("Приказ 9.txt")});
 }
 
 TEST_F(OrderEditForm, RightsDecideReadOnlyAndTheFileGroup)
