@@ -525,7 +525,7 @@ void TxpOrderRecordForm::LoadSpecification()
         GridSpec->SetFocusedNode(first);
 }
 
-void TxpOrderRecordForm::MoveLegacyFiles()
+void TxpOrderRecordForm::MoveLegacyFiles(const QString &Folder)
 {
     TqdmConnection *connection = dataModule().qdmConnection();
     const qint32 id = orderId();
@@ -535,9 +535,16 @@ void TxpOrderRecordForm::MoveLegacyFiles()
         return;
     TLogger *log = TLogSystem::GetLogger(QStringLiteral("files"));
     TStringList listing;
-    // A store that did not answer tells nothing about the files: the rows stay.
-    if (!connection->TryGetDirectoryListing(QStringLiteral("orders"), listing)) {
-        log->Log(0, xp::format(QStringLiteral("movelegacyfiles: no listing of \"orders\" for order %d"), {id}));
+    // A store that did not answer or refused the listing tells nothing about
+    // the files: the rows stay.
+    bool listed = false;
+    try {
+        listed = connection->TryGetDirectoryListing(Folder, listing);
+    } catch (const std::exception &e) {
+        log->LogExceptionAs(QStringLiteral("movelegacyfiles"), e, Folder);
+    }
+    if (!listed) {
+        log->Log(0, xp::format(QStringLiteral("movelegacyfiles: no listing of \"%s\" for order %d"), {Folder, id}));
         return;
     }
     QStringList names;
@@ -555,7 +562,7 @@ void TxpOrderRecordForm::MoveLegacyFiles()
         if (at < 0)
             continue;
         try {
-            connection->CopyServerFile(QStringLiteral("orders\\") + flat, xp::format(QStringLiteral("orders\\%d\\%s"), {id, name}));
+            connection->CopyServerFile(Folder + QLatin1Char('\\') + flat, xp::format(QStringLiteral("orders\\%d\\%s"), {id, name}));
         } catch (const std::exception &e) {
             log->LogExceptionAs(QStringLiteral("movelegacyfiles"), e, flat);
             continue;

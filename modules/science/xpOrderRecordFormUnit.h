@@ -82,7 +82,8 @@ public:
 
     void LoadDivisions();
     void LoadSpecification();
-    void MoveLegacyFiles();
+    // The order's older flat files of Folder ("<id>_<name>") into its own folder.
+    void MoveLegacyFiles(const QString &Folder = QStringLiteral("orders"));
     void OpenFileFolder();
     void UploadPendingFiles();
     // Rewrites the divisions when they differ from the stored ones.

@@ -2,7 +2,7 @@
 // messages of the open one, sending, answering, deleting, the editor and the
 // polling that brings in what the other side wrote or deleted. The other
 // side's writes go straight to the suite's database.
-#include "ModuleTest.h"
+#include "MessengerFixture.h"
 
 #include "AdvGlowButton.h"
 #include "DialogFrameUnit.h"
@@ -85,7 +85,7 @@ template <class Frame> QList<int> columnIds(QScrollArea *Column)
 
 } // namespace
 
-class MessagesForm : public xp::testing::ModuleTest
+class MessagesForm : public MessengerTest
 {
 protected:
     static void SetUpTestSuite()
@@ -94,33 +94,7 @@ protected:
         const QString error = db().errorOf(QString::fromUtf8(kMessagesSql));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        m_oldMid = xpApp().GetUserInfo()->Mid;
-        m_oldNoRole = xpApp().GetUserInfo()->NoRole;
-        xpApp().GetUserInfo()->Mid = kMessagesUser;
-        xpApp().GetUserInfo()->NoRole = false;
-        // The polling is driven by the cases: no timeout while one runs.
-        TxpMessagesForm::SetCheckInterval(3600 * 1000);
-    }
-    void TearDown() override
-    {
-        delete m_form.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TxpMessagesForm::SetCheckInterval(5000);
-        xpApp().GetUserInfo()->Mid = m_oldMid;
-        xpApp().GetUserInfo()->NoRole = m_oldNoRole;
-        ModuleTest::TearDown();
-    }
-
-    TxpMessagesForm *open()
-    {
-        m_form = new TxpMessagesForm();
-        m_form->show();
-        QApplication::processEvents();
-        return m_form;
-    }
+    MessagesForm() : MessengerTest(kMessagesUser) {}
     QList<int> dialogIds() const { return columnIds<TDialogFrame>(m_form->scrDialogs); }
     QList<int> messageIds() const { return columnIds<TMessageFrame>(m_form->scrMessages); }
     TDialogFrame *dialogPanel(int Id) const
@@ -178,9 +152,6 @@ protected:
         return id;
     }
 
-    QPointer<TxpMessagesForm> m_form;
-    int m_oldMid = 0;
-    bool m_oldNoRole = false;
 };
 
 TEST_F(MessagesForm, LoadsTheUsersDialogsTheLatestOnTop)

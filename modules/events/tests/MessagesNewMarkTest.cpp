@@ -1,13 +1,8 @@
 // The new-message mark of the messenger's dialogs: shown while a message is
 // newer than the viewer's marker, whichever side of the dialog he is on.
-#include "ModuleTest.h"
+#include "MessengerFixture.h"
 
 #include "DialogFrameUnit.h"
-#include "xpAppUnit.h"
-#include "xpMessagesFormUnit.h"
-
-#include <QApplication>
-#include <QPointer>
 
 namespace {
 
@@ -35,7 +30,7 @@ SELECT setval('messages_messages_id_seq', 24600);
 SELECT setval('messages_chats_id_seq', 24600);
 )SQL";
 
-class MessagesNewMark : public xp::testing::ModuleTest
+class MessagesNewMark : public MessengerTest
 {
 protected:
     static void SetUpTestSuite()
@@ -44,36 +39,12 @@ protected:
         const QString error = db().errorOf(QString::fromUtf8(kNewMarkSql));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        m_oldMid = xpApp().GetUserInfo()->Mid;
-        m_oldNoRole = xpApp().GetUserInfo()->NoRole;
-        xpApp().GetUserInfo()->Mid = kMarkViewer;
-        xpApp().GetUserInfo()->NoRole = false;
-        // No poll while the case runs.
-        TxpMessagesForm::SetCheckInterval(3600 * 1000);
-    }
-    void TearDown() override
-    {
-        delete m_form.data();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TxpMessagesForm::SetCheckInterval(5000);
-        xpApp().GetUserInfo()->Mid = m_oldMid;
-        xpApp().GetUserInfo()->NoRole = m_oldNoRole;
-        ModuleTest::TearDown();
-    }
-
-    QPointer<TxpMessagesForm> m_form;
-    int m_oldMid = 0;
-    bool m_oldNoRole = false;
+    MessagesNewMark() : MessengerTest(kMarkViewer) {}
 };
 
 TEST_F(MessagesNewMark, ADialogReadToItsNewestMessageHasNoMark)
 {
-    m_form = new TxpMessagesForm();
-    m_form->show();
-    QApplication::processEvents();
+    ASSERT_TRUE(open());
     const struct
     {
         int Dialog;

@@ -1,57 +1,22 @@
 // The stored rows of a teachers' budget edited and saved again on the demo
 // institution: each figure goes back to its own column.
-#include "ModuleTest.h"
+#include "TeacherBudgetFixture.h"
 
 #include "AdvGlowButton.h"
-#include "FakeAccess.h"
-#include "ModuleContract.h"
-#include "TeacherBudgetEditFormUnit.h"
 #include "cxTreeList.h"
-#include "xpAppUnit.h"
-#include "xpRoleAccessUnit.h"
-#include "report_frames/xpSignFormOpener.h"
 
 #include <QApplication>
 
 #include <map>
 
-void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
-
 namespace {
 
-class TeacherBudgetStoredRows : public xp::testing::DemoModuleTest
-{
-protected:
-    void SetUp() override
-    {
-        DemoModuleTest::SetUp();
-        EditFormRegistry().Clear();
-        registerMethodicalWorkModule(m_registry);
-        SetAccessService(&m_access);
-        m_opener = xp::setSignFormOpener({});
-    }
-    void TearDown() override
-    {
-        m_ref.reset();
-        xp::setSignFormOpener(m_opener);
-        EditFormRegistry().Clear();
-        SetAccessService(nullptr);
-        DemoModuleTest::TearDown();
-    }
-
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    xp::TModuleRegistry m_registry;
-    TxpEditFormRef m_ref;
-    xp::TSignFormOpener m_opener;
-};
+using TeacherBudgetStoredRows = TeacherBudgetTestBase;
 
 TEST_F(TeacherBudgetStoredRows, EditedFiguresAreSavedIntoTheirOwnColumns)
 {
-    m_ref = CreateEditForm(QStringLiteral("budget_cathedra"), QStringLiteral("id"), nullptr, QString(), 2);
-    auto *f = qobject_cast<TTeacherBudgetEditForm *>(m_ref.get());
+    TTeacherBudgetEditForm *f = open(2);
     ASSERT_TRUE(f);
-    ASSERT_TRUE(f->ShowIfUnlocked());
-    QApplication::processEvents();
     ASSERT_GE(f->Budget->Root()->GetCount(), 3) << "two stored rows and the total";
     // Methodical and science figures that differ, the other way round on the second row.
     const struct

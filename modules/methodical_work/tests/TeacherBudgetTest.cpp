@@ -1,7 +1,7 @@
 // The budget of working time of a cathedra's teachers on the demo
 // institution: the generated and loaded rows, the value check, the save,
 // the rights, the colours, Tab, and both prints.
-#include "ModuleTest.h"
+#include "TeacherBudgetFixture.h"
 
 #include "FakeAccess.h"
 #include "ModalDriver.h"
@@ -23,47 +23,24 @@
 #include <QApplication>
 #include <QTest>
 
-void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
-
 namespace {
 
 const QString UserSection = QStringLiteral("Распределение бюджета времени преподавательского состава");
 const QString AdminSection = QStringLiteral("Распределение бюджета времени преподавательского состава. Администратор");
 
-class TeacherBudget : public xp::testing::DemoModuleTest
+class TeacherBudget : public TeacherBudgetTestBase
 {
 protected:
     void SetUp() override
     {
-        DemoModuleTest::SetUp();
-        EditFormRegistry().Clear();
-        registerMethodicalWorkModule(m_registry);
-        SetAccessService(&m_access);
+        TeacherBudgetTestBase::SetUp();
         m_mid = xpApp().GetUserInfo()->Mid;
-        // No signing dialog unless a test scripts one.
-        m_opener = xp::setSignFormOpener({});
     }
     void TearDown() override
     {
-        m_ref.reset();
         m_list.reset();
         xpApp().GetUserInfo()->Mid = m_mid;
-        xp::setSignFormOpener(m_opener);
-        EditFormRegistry().Clear();
-        SetAccessService(nullptr);
-        DemoModuleTest::TearDown();
-    }
-    TTeacherBudgetEditForm *open(qint32 Id)
-    {
-        m_ref.reset();
-        m_ref = CreateEditForm(QStringLiteral("budget_cathedra"), QStringLiteral("id"), nullptr, QString(), Id);
-        auto *f = qobject_cast<TTeacherBudgetEditForm *>(m_ref.get());
-        EXPECT_TRUE(f);
-        if (!f)
-            return nullptr;
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        QApplication::processEvents();
-        return f;
+        TeacherBudgetTestBase::TearDown();
     }
     // A new budget of the cathedra and year, its rows generated.
     TTeacherBudgetEditForm *generated(qint32 Cathedra, qint32 Year)
@@ -92,12 +69,8 @@ protected:
     }
     QString mid(const char *Login) { return scalar(QStringLiteral("select mid from people where login='%1'").arg(QLatin1String(Login))); }
 
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    xp::TModuleRegistry m_registry;
-    TxpEditFormRef m_ref;
     std::unique_ptr<QWidget> m_list;
     qint32 m_mid = 0;
-    xp::TSignFormOpener m_opener;
 };
 
 TEST_F(TeacherBudget, GeneratingANewBudgetTakesTheNormsOfTheYearByRate)

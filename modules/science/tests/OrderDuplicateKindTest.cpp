@@ -1,20 +1,11 @@
 // The duplicate check of a new order: only an order of the same kind with
 // its date and number stops the save.
-#include "ModuleTest.h"
+#include "ScienceFormFixture.h"
 
-#include "FakeAccess.h"
-#include "ModalDriver.h"
-#include "ModuleContract.h"
 #include "cxComboBox.h"
-#include "qdm_data_components.h"
-#include "xpEditFormUnit.h"
 #include "xpOrderEditFormUnit.h"
-#include "xpRoleAccessUnit.h"
 
-#include <QCoreApplication>
 #include <QDate>
-
-void registerScienceModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -27,7 +18,7 @@ VALUES (24410, 'O', '8-х', '2026-10-03', 24405, NULL, true, 'Начальник
 SELECT setval('orders_idorder_seq', 24500);
 )SQL";
 
-class OrderDuplicateKind : public xp::testing::ModuleTest
+class OrderDuplicateKind : public ScienceFormTest
 {
 protected:
     static void SetUpTestSuite()
@@ -36,58 +27,23 @@ protected:
         const QString error = db().errorOf(QString::fromUtf8(kDuplicateKindSql));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        EditFormRegistry().Clear();
-        registerScienceModule(m_modules);
-        SetAccessService(&m_access);
-    }
-    void TearDown() override
-    {
-        if (m_form) {
-            m_form->CloseWithoutQuestion = true;
-            m_form->close();
-        }
-        m_ref.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        ModuleTest::TearDown();
-    }
     // A new order of the kind with the date and number, saved, its Boxes
     // boxes answered; their texts.
     QStringList saveNew(qint32 Kind, const QDate &Date, const QString &Number, int Boxes)
     {
-        m_ref = CreateEditForm(QStringLiteral("orders"), QStringLiteral("idorder"), nullptr, QStringLiteral("O"), 0);
-        m_form = qobject_cast<TOrderEditForm *>(m_ref.get());
-        if (!m_form)
+        auto *f = openForm<TOrderEditForm>("orders", "idorder", QStringLiteral("O"), 0);
+        if (!f)
             return {QStringLiteral("no order form")};
-        m_form->Reusable = false;
-        EXPECT_TRUE(m_form->ShowIfUnlocked());
-        if (m_form->Table->State() == dsBrowse)
-            m_form->Table->Edit();
-        m_form->Table->FieldByName(QStringLiteral("order_type_id"))->SetAsInteger(Kind);
-        m_form->cxDBLookupCBxDocTypePropertiesChange();
-        m_form->Table->FieldByName(QStringLiteral("orderdate"))->SetAsVariant(Date);
-        m_form->cbxOrderNum->setEditText(Number);
-        m_form->Table->FieldByName(QStringLiteral("ordernum"))->SetAsString(Number);
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        for (int i = 0; i < Boxes; ++i)
-            driver.press(QStringLiteral("Ок"));
-        m_form->SaveButtonClick();
-        QStringList texts;
-        for (const xp::testing::ModalSeen &s : driver.seen())
-            if (s.className != QLatin1String("TxpFindIndicatorForm"))
-                texts << s.text;
-        return texts;
+        setField(f, "order_type_id", Kind);
+        f->cxDBLookupCBxDocTypePropertiesChange();
+        setField(f, "orderdate", Date);
+        f->cbxOrderNum->setEditText(Number);
+        setField(f, "ordernum", Number);
+        return save(f, [Boxes](xp::testing::ModalDriver &Driver) {
+            for (int i = 0; i < Boxes; ++i)
+                Driver.press(QStringLiteral("Ок"));
+        });
     }
-
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    TxpEditFormRef m_ref;
-    QPointer<TOrderEditForm> m_form;
 };
 
 TEST_F(OrderDuplicateKind, AnOrderOfAnotherKindMayShareTheDateAndNumber)
@@ -95,10 +51,8 @@ TEST_F(OrderDuplicateKind, AnOrderOfAnotherKindMayShareTheDateAndNumber)
     // The same kind is refused, another kind is saved.
     EXPECT_EQ(saveNew(24405, QDate(2026, 10, 3), QStringLiteral("8-х"), 1),
               QStringList{QStringLiteral("Приказ такого типа с таким же номером и датой уже есть. ")});
-    ASSERT_TRUE(m_form);
-    m_form->CloseWithoutQuestion = true;
-    m_form->close();
-    m_ref.reset();
+    ASSERT_EQ(m_open.size(), 1);
+    closeAll();
     EXPECT_EQ(saveNew(24406, QDate(2026, 10, 3), QStringLiteral("8-х"), 0), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('|', order_type_id, ordernum, orderdate), ',' ORDER BY idorder) "
                                     "FROM orders WHERE ordernum = '8-х'")),

@@ -2,13 +2,14 @@
 // registration and folder paths, the presets of its openers, the layout by
 // kind, the validation order, what a save writes, the older files, the rights
 // and the specification line.
-#include "ModuleTest.h"
+#include "ScienceFormFixture.h"
 
 #include "Clock.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "QStringPrintTo.h"
+#include "TestLog.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
@@ -70,7 +71,7 @@ SELECT setval(pg_get_serial_sequence('order_spec', 'idorderspec'), 23300);
 
 } // namespace
 
-class OrderEditForm : public xp::testing::ModuleTest
+class OrderEditForm : public ScienceFormTest
 {
 protected:
     static void SetUpTestSuite()
@@ -79,38 +80,9 @@ protected:
         const QString error = db().errorOf(QString::fromUtf8(kOrdersSql));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
-    void SetUp() override
-    {
-        ModuleTest::SetUp();
-        EditFormRegistry().Clear();
-        registerScienceModule(m_modules);
-        SetAccessService(&m_access);
-    }
-    void TearDown() override
-    {
-        for (TxpEditForm *f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        SetAccessService(nullptr);
-        EditFormRegistry().Clear();
-        ModuleTest::TearDown();
-    }
     TOrderEditForm *open(qint32 Id, QObject *Owner = nullptr)
     {
-        TxpEditFormRef ref = CreateEditForm(QStringLiteral("orders"), QStringLiteral("idorder"), Owner, QStringLiteral("O"), Id);
-        auto *f = qobject_cast<TOrderEditForm *>(ref.get());
-        EXPECT_TRUE(f);
-        if (!f)
-            return nullptr;
-        f->Reusable = false;
-        m_open.append(f);
-        m_refs.push_back(std::move(ref));
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        return f;
+        return openForm<TOrderEditForm>("orders", "idorder", QStringLiteral("O"), Id, Owner);
     }
     static void set(TOrderEditForm *f, const char *Name, const QVariant &Value)
     {
@@ -130,24 +102,12 @@ protected:
     }
     static QStringList save(TOrderEditForm *f, const QStringList &Presses)
     {
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        for (const QString &p : Presses)
-            driver.press(p);
-        f->SaveButtonClick();
-        EXPECT_EQ(driver.pending(), 0);
-        QStringList texts;
-        for (const xp::testing::ModalSeen &s : driver.seen())
-            if (s.className != QLatin1String("TxpFindIndicatorForm"))
-                texts << s.text;
-        return texts;
+        return ScienceFormTest::save(f, [&Presses](xp::testing::ModalDriver &Driver) {
+            for (const QString &p : Presses)
+                Driver.press(p);
+        });
     }
     QString subKind(const char *Where) { return scalar(QStringLiteral("select order_sub_type from order_sub_type where ") + QString::fromUtf8(Where)); }
-
-    xp::TModuleRegistry m_modules;
-    xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::vector<TxpEditFormRef> m_refs;
-    QList<QPointer<TxpEditForm>> m_open;
 };
 
 TEST_F(OrderEditForm, TheRegistryGivesTheOrderRecordAndItsFoldersLeadBackToIt)
@@ -350,6 +310,38 @@ TEST_F(OrderEditForm, OtherKindsLoseTheirSpecificationAndOlderFilesMoveOnce)
     ASSERT_TRUE(g);
     c->GetDirectoryListing(QStringLiteral("orders\\23211"), listing);
     EXPECT_EQ(listing.Count(), 1);
+}
+
+TEST_F(OrderEditForm, AStoreThatDoesNotListKeepsTheOlderFilesRows)
+{
+    xp::testing::useTestLogFolder();
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO orders (idorder, doc_type, ordernum, orderdate, order_type_id, order_state, nir_name) "
+                  "VALUES (23213, 'O', '9', '2026-10-04', 5, true, 'Начальника института');"
+                  "INSERT INTO order_file (idorder, filename) VALUES (23213, 'Приказ 9.txt'), (23213, 'Приложение 9.txt');")),
+              QString());
+    TqdmConnection *c = dm().qdmConnection();
+    const QString rows = QStringLiteral("select string_agg(filename, '|' order by filename) from order_file where idorder = 23213");
+    // Nothing of the order in the store yet: the record opens and moves nothing.
+    TOrderEditForm *f = open(23213);
+    ASSERT_TRUE(f);
+    ASSERT_EQ(scalar(rows), QStringLiteral("Приказ 9.txt|Приложение 9.txt"));
+    QTemporaryFile local;
+    ASSERT_TRUE(local.open());
+    local.write("приказ");
+    local.close();
+    c->UploadFile(local.fileName(), QStringLiteral("orders\\23213_Приказ 9.txt"), false, nullptr);
+    // A folder the store refuses to list: no row goes, the failure is logged.
+    const QString logged = QStringLiteral("movelegacyfiles: no listing of \"c:orders\" for order 23213");
+    const int before = xp::testing::logOccurrences(QStringLiteral("files"), logged);
+    f->MoveLegacyFiles(QStringLiteral("c:orders"));
+    EXPECT_EQ(scalar(rows), QStringLiteral("Приказ 9.txt|Приложение 9.txt"));
+    EXPECT_EQ(xp::testing::logOccurrences(QStringLiteral("files"), logged), before + 1);
+    EXPECT_EQ(listing(QStringLiteral("orders\\23213")), QStringList());
+    // Once it lists again the stored file moves and only its row goes.
+    f->MoveLegacyFiles();
+    EXPECT_EQ(scalar(rows), QStringLiteral("Приложение 9.txt"));
+    EXPECT_EQ(listing(QStringLiteral("orders\\23213")), QStringList{QStringLiteral("Приказ 9.txt")});
 }
 
 TEST_F(OrderEditForm, RightsDecideReadOnlyAndTheFileGroup)

@@ -9,6 +9,7 @@
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "QStringPrintTo.h"
+#include "TestLog.h"
 #include "cxTreeList.h"
 #include "cxtreeeditors.h"
 #include "qdmButtonEdit.h"
@@ -28,10 +29,12 @@
 #include <QDate>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <stdexcept>
 
 namespace {
 
@@ -79,6 +82,8 @@ protected:
     void TearDown() override
     {
         xp::setFileDialogRunner(nullptr);
+        xp::setAssociationTest(nullptr);
+        xp::setDocumentOpener(nullptr);
         ScienceFormTest::TearDown();
     }
     TxpResearchWorkEditForm *open(qint32 Id)
@@ -411,4 +416,71 @@ TEST_F(ResearchWorkPhases, ThePhasesShareOneFileFolder)
     TStringList listing;
     dm().qdmConnection()->GetDirectoryListing(QStringLiteral("nir_okrphases\\23810"), listing);
     EXPECT_EQ(listing.Count(), 0);
+}
+
+TEST_F(ResearchWorkPhases, AFileThatCannotBeFetchedIsReportedAndOneThatCannotBeOpenedIsLogged)
+{
+    xp::testing::useTestLogFolder();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString local;
+    xp::setFileDialogRunner([&](QFileDialog &d) { return d.acceptMode() == QFileDialog::AcceptOpen ? local : QString(); });
+    xp::setAssociationTest([](const QString &) { return true; });
+    QStringList opened;
+    xp::setDocumentOpener([&opened](const QString &Path) -> bool {
+        opened << QFileInfo(Path).fileName();
+        throw std::runtime_error("no application answered");
+    });
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    for (const char *name : {"Схема.png", "Отчёт.txt"}) {
+        local = dir.filePath(QString::fromUtf8(name));
+        QFile file(local);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("этап");
+        file.close();
+        f->UploadPhaseFile();
+    }
+    ASSERT_EQ(f->lbOkrPhasesFiles->count(), 2);
+    const QString logged = QStringLiteral("viewfile(Отчёт.txt)");
+    const struct
+    {
+        const char *Shown;
+        bool Box;
+        const char *Opened;
+        int Logged;
+    } cases[] = {
+        // A listed name the store refuses to give: the box names the file, nothing is opened.
+        {"..\\Схема.png", true, "", 0},
+        {"..\\Отчёт.txt", true, "", 0},
+        // Fetched, but the opener fails: only the log tells.
+        {"Отчёт.txt", false, "Отчёт.txt", 1},
+    };
+    for (const auto &c : cases) {
+        const QString shown = QString::fromUtf8(c.Shown);
+        SCOPED_TRACE(shown.toStdString());
+        const QList<QListWidgetItem *> items = f->lbOkrPhasesFiles->findItems(shown.section(u'\\', -1), Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        items.first()->setText(shown);
+        f->lbOkrPhasesFiles->setCurrentItem(items.first());
+        opened.clear();
+        const int before = xp::testing::logOccurrences(QStringLiteral("files"), logged);
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        if (c.Box)
+            d.press(QStringLiteral("Ок"));
+        f->ViewPhaseFile();
+        items.first()->setText(shown.section(u'\\', -1));
+        EXPECT_EQ(d.pending(), 0);
+        const QStringList boxes = texts(d);
+        if (c.Box) {
+            ASSERT_EQ(boxes.size(), 1);
+            EXPECT_TRUE(boxes.first().contains(QStringLiteral("Невозможно сохранить файл \"") + shown + QStringLiteral("\".")))
+                << boxes.first().toStdString();
+        } else {
+            EXPECT_EQ(boxes, QStringList());
+        }
+        EXPECT_EQ(opened.join(u','), QString::fromUtf8(c.Opened));
+        EXPECT_EQ(xp::testing::logOccurrences(QStringLiteral("files"), logged), before + c.Logged);
+    }
 }

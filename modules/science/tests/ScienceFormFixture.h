@@ -43,6 +43,16 @@ protected:
         ModuleTest::SetUp();
         const QString error = db().errorOf(QString::fromUtf8(Rows));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        registerModule();
+    }
+    // For suites whose rows are made once for the suite.
+    void SetUp() override
+    {
+        ModuleTest::SetUp();
+        registerModule();
+    }
+    void registerModule()
+    {
         EditFormRegistry().Clear();
         registerScienceModule(m_modules);
         SetAccessService(&m_access);
