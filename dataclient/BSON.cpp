@@ -255,21 +255,13 @@ private:
     ++lists.count[cls];
 }
 
-// bsonAllocate, the arena's path inline: a read's elements and texts come
-// from there without a call.
-inline void *allocateBlock(std::size_t size)
-{
-    if (!XP_BSON_POOL)
-        return ::operator new(size);
-    if (Arena *arena = currentArena())
-        return arena->allocate(size);
-    return allocateOutsideArena(size);
-}
-
-// An element of a read.
+// An element of a read: straight from the arena, with no call, when a read
+// fills one (as it always does).
 template <typename T, typename... Args> std::unique_ptr<T> newReadItem(Args... args)
 {
-    return std::unique_ptr<T>(::new (allocateBlock(sizeof(T))) T(args...));
+    Arena *arena = XP_BSON_POOL ? currentArena() : nullptr;
+    void *block = arena ? arena->allocate(sizeof(T)) : xp::bsonAllocate(sizeof(T));
+    return std::unique_ptr<T>(::new (block) T(args...));
 }
 
 // The arena a block of bsonAllocate came from; null for the others.
@@ -286,7 +278,11 @@ namespace xp {
 
 void *bsonAllocate(std::size_t size)
 {
-    return allocateBlock(size);
+    if (!XP_BSON_POOL)
+        return ::operator new(size);
+    if (Arena *arena = currentArena())
+        return arena->allocate(size);
+    return allocateOutsideArena(size);
 }
 
 void bsonDeallocate(void *block, std::size_t size) noexcept
@@ -311,7 +307,7 @@ void BsonString::assign(const char *data, std::size_t size)
         throw std::length_error("BSON text too long");
     if (size > Inline) {
         // The source may be our own bytes; copy before letting them go.
-        char *heap = static_cast<char *>(allocateBlock(size));
+        char *heap = static_cast<char *>(bsonAllocate(size));
         std::memcpy(heap, data, size);
         release();
         m_heap = heap;

@@ -75,7 +75,7 @@ public:
     void assign(std::string_view s) { assign(s.data(), s.size()); }
     // assign, quicker for a string still empty (a name or text just read):
     // no old bytes to let go, short ones copied inline.
-    [[gnu::always_inline]] void assignFresh(std::string_view s)
+    void assignFresh(std::string_view s)
     {
         const std::size_t n = s.size();
         if (m_size != 0 || n > Inline || n < 4) {

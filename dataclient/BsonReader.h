@@ -7,9 +7,6 @@
 #include <bit>
 #include <cstring>
 #include <string_view>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace xp {
 
@@ -61,17 +58,8 @@ public:
     // Bytes up to the next zero byte, which is consumed too.
     std::string_view cstring(const char *what)
     {
-        // Names are short: sixteen or eight bytes at a time beat a library call.
+        // Names are short: eight bytes at a time beats a library call.
         const char *q = m_p;
-#if defined(__SSE2__)
-        for (; m_end - q >= 16; q += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(q));
-            if (const unsigned z = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())))) {
-                q += std::countr_zero(z);
-                return take(q);
-            }
-        }
-#endif
         for (; m_end - q >= 8; q += 8) {
             quint64 w;
             std::memcpy(&w, q, 8);
