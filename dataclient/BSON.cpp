@@ -72,10 +72,11 @@ public:
         return block + Header;
     }
 
-    void release()
+    void release(std::size_t blocks = 1)
     {
-        if (--m_live == 0 && !m_filling)
-            delete this;
+        m_live -= blocks;
+        if (m_live == 0 && !m_filling)
+            destroy();
     }
 
     // While a read fills the arena it stays even when empty.
@@ -85,6 +86,9 @@ public:
         if (m_live == 0)
             delete this;
     }
+
+    // Kept out of the release above, which runs once for every block freed.
+    [[gnu::noinline]] void destroy() { delete this; }
 
     ~Arena()
     {
@@ -103,7 +107,7 @@ private:
     };
     static constexpr std::size_t ChunkHeader = (sizeof(Chunk) + 15) & ~std::size_t(15);
 
-    void addChunk(std::size_t need)
+    [[gnu::noinline]] void addChunk(std::size_t need)
     {
         m_chunkSize = std::min(MaxChunk, m_chunkSize ? m_chunkSize * 2 : FirstChunk);
         const std::size_t size = std::max(m_chunkSize, need + ChunkHeader);
@@ -215,16 +219,11 @@ private:
     Arena *m_previous = nullptr;
 };
 
-} // namespace
-
-namespace xp {
-
-void *bsonAllocate(std::size_t size)
+// The free-list and heap paths of bsonAllocate and bsonDeallocate, out of
+// line so that the arena's paths (every element of a read) stay short enough
+// to inline into the reader.
+[[gnu::noinline]] void *allocateOutsideArena(std::size_t size)
 {
-    if (!XP_BSON_POOL)
-        return ::operator new(size);
-    if (Arena *arena = currentArena())
-        return arena->allocate(size);
     if (size > MaxPooled)
         return heapBlock(size + Header);
     const std::size_t cls = size == 0 ? 0 : (size - 1) / Granule;
@@ -237,19 +236,8 @@ void *bsonAllocate(std::size_t size)
     return heapBlock((cls + 1) * Granule + Header);
 }
 
-void bsonDeallocate(void *block, std::size_t size) noexcept
+[[gnu::noinline]] void deallocateOutsideArena(BlockHeader *base, std::size_t size) noexcept
 {
-    if (!block)
-        return;
-    if (!XP_BSON_POOL) {
-        ::operator delete(block);
-        return;
-    }
-    auto *base = reinterpret_cast<BlockHeader *>(static_cast<char *>(block) - Header);
-    if (Arena *arena = base->arena) {
-        arena->release();
-        return;
-    }
     if (size > MaxPooled) {
         ::operator delete(base);
         return;
@@ -265,6 +253,52 @@ void bsonDeallocate(void *block, std::size_t size) noexcept
     base->next = lists.head[cls];
     lists.head[cls] = base;
     ++lists.count[cls];
+}
+
+// An element of a read: straight from the arena, with no call, when a read
+// fills one (as it always does).
+template <typename T, typename... Args> std::unique_ptr<T> newReadItem(Args... args)
+{
+    Arena *arena = XP_BSON_POOL ? currentArena() : nullptr;
+    void *block = arena ? arena->allocate(sizeof(T)) : xp::bsonAllocate(sizeof(T));
+    return std::unique_ptr<T>(::new (block) T(args...));
+}
+
+// The arena a block of bsonAllocate came from; null for the others.
+Arena *arenaOf(void *block)
+{
+    if (!XP_BSON_POOL)
+        return nullptr;
+    return reinterpret_cast<BlockHeader *>(static_cast<char *>(block) - Header)->arena;
+}
+
+} // namespace
+
+namespace xp {
+
+void *bsonAllocate(std::size_t size)
+{
+    if (!XP_BSON_POOL)
+        return ::operator new(size);
+    if (Arena *arena = currentArena())
+        return arena->allocate(size);
+    return allocateOutsideArena(size);
+}
+
+void bsonDeallocate(void *block, std::size_t size) noexcept
+{
+    if (!block)
+        return;
+    if (!XP_BSON_POOL) {
+        ::operator delete(block);
+        return;
+    }
+    auto *base = reinterpret_cast<BlockHeader *>(static_cast<char *>(block) - Header);
+    if (Arena *arena = base->arena) {
+        arena->release();
+        return;
+    }
+    deallocateOutsideArena(base, size);
 }
 
 void BsonString::assign(const char *data, std::size_t size)
@@ -501,24 +535,24 @@ qint64 wholeSecondMSecs(qint64 msecs)
 std::unique_ptr<TBSONItem> makeItem(quint8 kind)
 {
     switch (kind) {
-    case 1: return std::make_unique<TBSONDoubleItem>();
-    case 2: return std::make_unique<TBSONStringItem>();
-    case 3: return std::make_unique<TBSONDocumentItem>();
-    case 4: return std::make_unique<TBSONArrayItem>();
-    case 5: return std::make_unique<TBSONBinaryItem>();
-    case 7: return std::make_unique<TBSONObjectIDItem>();
-    case 8: return std::make_unique<TBSONBooleanItem>();
-    case 9: return std::make_unique<TBSONDatetimeItem>();
+    case 1: return newReadItem<TBSONDoubleItem>();
+    case 2: return newReadItem<TBSONStringItem>();
+    case 3: return newReadItem<TBSONDocumentItem>();
+    case 4: return newReadItem<TBSONArrayItem>();
+    case 5: return newReadItem<TBSONBinaryItem>();
+    case 7: return newReadItem<TBSONObjectIDItem>();
+    case 8: return newReadItem<TBSONBooleanItem>();
+    case 9: return newReadItem<TBSONDatetimeItem>();
     case 10:
     case 127:
-    case 255: return std::make_unique<TBSONItem>(kind);
-    case 11: return std::make_unique<TBSONRegExItem>();
-    case 12: return std::make_unique<TBSONDBRefItem>();
-    case 13: return std::make_unique<TBSONJSItem>();
-    case 14: return std::make_unique<TBSONSymbolItem>();
-    case 15: return std::make_unique<TBSONScopedJSItem>();
-    case 16: return std::make_unique<TBSONIntItem>();
-    case 18: return std::make_unique<TBSONInt64Item>();
+    case 255: return newReadItem<TBSONItem>(kind);
+    case 11: return newReadItem<TBSONRegExItem>();
+    case 12: return newReadItem<TBSONDBRefItem>();
+    case 13: return newReadItem<TBSONJSItem>();
+    case 14: return newReadItem<TBSONSymbolItem>();
+    case 15: return newReadItem<TBSONScopedJSItem>();
+    case 16: return newReadItem<TBSONIntItem>();
+    case 18: return newReadItem<TBSONInt64Item>();
     default: throw EBSONException(QStringLiteral("Unimplemented element handler %1").arg(kind));
     }
 }
@@ -723,11 +757,38 @@ constexpr size_t IndexThreshold = 16;
 } // namespace
 
 TBSONDocument::TBSONDocument() = default;
-TBSONDocument::~TBSONDocument() = default;
+TBSONDocument::~TBSONDocument() { destroyItems(); }
 
 void TBSONDocument::Clear()
 {
     m_index.reset();
+    destroyItems();
+}
+
+void TBSONDocument::destroyItems() noexcept
+{
+    // Elements of one read share an arena: each is destroyed in place and
+    // the arena is told once how many blocks went, instead of once a block.
+    Arena *batch = nullptr;
+    std::size_t blocks = 0;
+    for (auto &slot : m_items) {
+        TBSONItem *item = slot.release();
+        Arena *arena = item ? arenaOf(item) : nullptr;
+        if (!arena) {
+            delete item;
+            continue;
+        }
+        if (arena != batch) {
+            if (batch)
+                batch->release(blocks);
+            batch = arena;
+            blocks = 0;
+        }
+        item->~TBSONItem();
+        ++blocks;
+    }
+    if (batch)
+        batch->release(blocks);
     m_items.clear();
 }
 
@@ -832,11 +893,38 @@ void TBSONDocument::readFrom(BsonReader &reader)
         if (kind == 0)
             break;
         const std::string_view name = reader.cstring("_ReadDocument: element name not terminated");
-        std::unique_ptr<TBSONItem> item = makeItem(kind);
-        item->m_name.assignFresh(name);
-        TBSONItem *raw = item.get();
-        m_items.push_back(std::move(item));
-        raw->readValue(reader);
+        // The element is stored before its value is read, so that a short
+        // read leaves it in the document as it would any other element.
+        const auto append = [&](std::unique_ptr<TBSONItem> item) {
+            item->m_name.assignFresh(name);
+            TBSONItem *raw = item.get();
+            m_items.push_back(std::move(item));
+            return raw;
+        };
+        // The usual kinds of a payload row read here without a virtual call.
+        switch (kind) {
+        case 1:
+            static_cast<TBSONDoubleItem *>(append(newReadItem<TBSONDoubleItem>()))
+                ->TBSONDoubleItem::SetAsDouble(reader.float64());
+            break;
+        case 2:
+            static_cast<TBSONStringItem *>(append(newReadItem<TBSONStringItem>()))
+                ->TBSONStringItem::SetUtf8(reader.string());
+            break;
+        case 8:
+            static_cast<TBSONBooleanItem *>(append(newReadItem<TBSONBooleanItem>()))
+                ->TBSONBooleanItem::SetAsBoolean(reader.byte() == 1);
+            break;
+        case 16:
+            static_cast<TBSONIntItem *>(append(newReadItem<TBSONIntItem>()))
+                ->TBSONIntItem::SetAsInteger(reader.fixed<qint32>());
+            break;
+        case 18:
+            static_cast<TBSONInt64Item *>(append(newReadItem<TBSONInt64Item>()))
+                ->TBSONInt64Item::SetAsInt64(reader.fixed<qint64>());
+            break;
+        default: append(makeItem(kind))->readValue(reader); break;
+        }
     }
     reader.leave();
 }

@@ -275,6 +275,7 @@ private:
     friend class TBSONScopedJSItem;
     class NameIndex;
     void readFrom(xp::BsonReader &reader);
+    void destroyItems() noexcept;
     void writeTo(xp::BsonWriter &writer) const;
     void cloneInto(TBSONDocument &target) const;
     QString elementTexts(bool valuesOnly) const;
