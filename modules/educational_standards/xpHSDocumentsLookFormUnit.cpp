@@ -13,6 +13,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -131,8 +132,7 @@ void TxpHSDocumentsLookForm::DeleteButtonClick()
     try {
         dm.ExecuteSQL(t.Begin + QStringLiteral("\r\nDELETE FROM l_doc_hs_train_dir WHERE f_doc_hs = ") + k
                       + QStringLiteral("; \r\nDELETE FROM f_doc_hs WHERE f_doc_hs = ") + k + QStringLiteral("; \r\n") + t.Commit);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const xp::TWaitCursor waitCursor;
         for (int i = files.Count() - 1; i >= 0; --i)
             dm.qdmConnection()->RemoveFile(hsListFolder(key) + QStringLiteral("\\") + files[i]);
     } catch (const std::exception &e) {

@@ -24,6 +24,7 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -683,8 +684,7 @@ void TMethodPlanEditForm::SaveData()
 void TMethodPlanEditForm::ApplyButtonClick()
 {
     ApplyButton->setFocus();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     if (!ValidateData())
         return;
     SaveData();
@@ -771,8 +771,7 @@ void TMethodPlanEditForm::bApproveClick()
     const QString file = xp::runFileDialog(dialog);
     if (file.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     if (!CheckUploadFileSize(file)) {
         ShowInformation(QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
         return;
@@ -1263,8 +1262,7 @@ void TMethodPlanEditForm::moveLevel(int Step)
             ShowWarning(refused);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const xp::TWaitCursor waitCursor;
         // Both updates or neither; a failure rolls back and is raised again.
         TxpTransaction::RunBatch(
             dataModule(),
@@ -1289,8 +1287,7 @@ void TMethodPlanEditForm::moveLevel(int Step)
         ShowWarning(refused);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     try {
         auto keysOf = [&](qint64 Group) {
             QList<qint64> keys;

@@ -199,9 +199,8 @@ void TxpPeriodsLookForm::CopyRoutine(qint64 Target, qint64 Source)
                                        "short_name, dopstatus, %d from periods where s_year_id = %d"),
                         {Target, Source})});
     } catch (const std::exception &e) {
-        const auto *own = dynamic_cast<const Exception *>(&e);
         throw Exception(QStringLiteral("Ошибка при копировании распорядка:") + QStringLiteral("\r\n")
-                        + (own ? own->message() : QString::fromLocal8Bit(e.what())));
+                        + xp::exceptionMessage(e));
     }
 }
 

@@ -167,9 +167,8 @@ void DownloadDocument(QWidget *Owner, const QString &Folder, const QString &Name
     } catch (const EFCreateError &) {
         ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
     } catch (const std::exception &e) {
-        const auto *own = dynamic_cast<const Exception *>(&e);
         ShowErrorReport(QStringLiteral("Невозможно сохранить файл \"") + target + QStringLiteral("\".\r\n")
-                        + (own ? own->message() : QString::fromLocal8Bit(e.what())));
+                        + xp::exceptionMessage(e));
     }
 }
 

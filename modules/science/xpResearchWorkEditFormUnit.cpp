@@ -27,6 +27,7 @@
 #include "xpFormUnit.h"
 #include "xpOrderPhasesCouncilEditFormUnit.h"
 #include "xpOrderPhasesDocEditFormUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -1653,8 +1654,7 @@ void TxpResearchWorkEditForm::UploadPhaseFile()
     const QString local = xp::runFileDialog(dialog);
     if (local.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     const QString name = QFileInfo(local).fileName();
     if (!CheckUploadFileSize(local)) {
         ShowWarning(QStringLiteral("Невозможно загрузить, файл слишком велик"));
@@ -1690,8 +1690,7 @@ void TxpResearchWorkEditForm::DownloadPhaseFile()
     const QString target = xp::runFileDialog(dialog);
     if (target.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     QFile probe(target);
     if (!probe.open(QIODevice::WriteOnly)) {
         ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
