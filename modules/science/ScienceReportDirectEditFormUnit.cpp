@@ -297,12 +297,7 @@ void TScienceReportDirectEditForm::buildHead()
         for (TAdvGlowButton *button : {b.PositionButton, b.NameButton})
             button->setFixedWidth(28);
         // The check box above its block's row.
-        const int r = (n - 1) * 2;
-        sign->addWidget(b.Check, r, 0, 1, 8);
-        int c = 0;
-        for (QWidget *w : std::initializer_list<QWidget *>{b.PositionLabel, b.Position, b.PositionButton, b.NameLabel, b.Name,
-                                                           b.NameButton, b.DateLabel, b.Date})
-            sign->addWidget(w, r + 1, c++);
+        xp::science::PlaceSignBlock(sign, b, (n - 1) * 2);
     }
     sign->setColumnStretch(8, 1);
     main->addWidget(SignPanel);
@@ -531,11 +526,7 @@ void TScienceReportDirectEditForm::LoadData()
 
 void TScienceReportDirectEditForm::UpdateSignBlock(int Block)
 {
-    TSignBlock &b = GetSignBlock(Block);
-    const bool on = b.Check->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{b.PositionLabel, b.Position, b.PositionButton, b.NameLabel, b.Name, b.NameButton,
-                                                       b.DateLabel, b.Date})
-        w->setEnabled(on);
+    xp::science::EnableSignControls(GetSignBlock(Block));
 }
 
 void TScienceReportDirectEditForm::SetApprovedLock(bool Locked)
@@ -588,40 +579,29 @@ void TScienceReportDirectEditForm::cxApproveDateChange()
 void TScienceReportDirectEditForm::SelectSignPosition(int Block)
 {
     TSignBlock &b = GetSignBlock(Block);
-    if (b.Position->text().isEmpty())
-        b.PositionKey = 0;
-    const qint32 pid = xp::science::PickStaffPosition(this, b.PositionKey);
-    if (pid <= 0)
-        return;
-    b.PositionKey = pid;
-    if (Table->State() == dsBrowse)
-        Table->Edit();
-    Table->FieldByName(b.Position->DataField())->SetAsString(xp::science::PositionName(pid));
-    TField *name = Table->FieldByName(b.Name->DataField());
-    QString fio;
-    if (xp::science::SoleHolder(pid, 4, b.PersonKey, fio)) {
-        name->SetAsString(fio);
-    } else {
-        b.PersonKey = 0;
-        name->Clear();
-    }
-    MarkChanged();
+    xp::science::TSignChoice choice;
+    if (xp::science::ChooseSignPosition(this, b, true, choice))
+        ShowSignChoice(b, choice);
 }
 
 void TScienceReportDirectEditForm::SelectSignPerson(int Block)
 {
     TSignBlock &b = GetSignBlock(Block);
-    if (b.Position->text().isEmpty())
-        b.PositionKey = 0;
-    xp::science::TStaffChoice choice;
-    if (!xp::science::PickStaffPerson(this, b.PositionKey, b.PersonKey, choice))
-        return;
-    b.PersonKey = choice.Person;
-    b.PositionKey = choice.Position;
+    xp::science::TSignChoice choice;
+    if (xp::science::ChooseSignPerson(this, b, choice))
+        ShowSignChoice(b, choice);
+}
+
+void TScienceReportDirectEditForm::ShowSignChoice(TSignBlock &Block, const xp::science::TSignChoice &Choice)
+{
     if (Table->State() == dsBrowse)
         Table->Edit();
-    Table->FieldByName(b.Name->DataField())->SetAsString(xp::science::RankedName(choice.Person, 4));
-    Table->FieldByName(b.Position->DataField())->SetAsString(xp::science::PositionName(choice.Position));
+    Table->FieldByName(Block.Position->DataField())->SetAsString(Choice.Position);
+    TField *name = Table->FieldByName(Block.Name->DataField());
+    if (Choice.Named)
+        name->SetAsString(Choice.Name);
+    else
+        name->Clear();
     MarkChanged();
 }
 

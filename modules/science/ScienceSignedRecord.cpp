@@ -15,7 +15,9 @@
 #include "xpUtilUnit.h"
 #include "xpWaitCursor.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QFileInfo>
 
 namespace xp::science {
@@ -111,6 +113,45 @@ bool SoleHolder(qint32 Position, int Format, qint32 &Person, QString &Name)
         return false;
     Person = holders->FieldByName(QStringLiteral("mid"))->AsInteger();
     Name = holders->FieldByName(QStringLiteral("fio"))->AsString();
+    return true;
+}
+
+void PlaceSignBlock(QGridLayout *Grid, QCheckBox *Check, const QList<QWidget *> &Controls, int Row)
+{
+    Grid->addWidget(Check, Row, 0, 1, 8);
+    int c = 0;
+    for (QWidget *w : Controls)
+        Grid->addWidget(w, Row + 1, c++);
+}
+
+bool ChooseSignPosition(QWidget *Owner, const QString &PositionText, bool Preset, qint32 &PositionKey, qint32 &PersonKey,
+                        TSignChoice &Choice)
+{
+    if (PositionText.isEmpty())
+        PositionKey = 0;
+    const qint32 pid = PickStaffPosition(Owner, Preset ? PositionKey : 0);
+    if (pid <= 0)
+        return false;
+    PositionKey = pid;
+    Choice.Position = PositionName(pid);
+    Choice.Named = SoleHolder(pid, 4, PersonKey, Choice.Name);
+    if (!Choice.Named)
+        PersonKey = 0;
+    return true;
+}
+
+bool ChooseSignPerson(QWidget *Owner, const QString &PositionText, qint32 &PositionKey, qint32 &PersonKey, TSignChoice &Choice)
+{
+    if (PositionText.isEmpty())
+        PositionKey = 0;
+    TStaffChoice chosen;
+    if (!PickStaffPerson(Owner, PositionKey, PersonKey, chosen))
+        return false;
+    PersonKey = chosen.Person;
+    PositionKey = chosen.Position;
+    Choice.Name = RankedName(chosen.Person, 4);
+    Choice.Position = PositionName(chosen.Position);
+    Choice.Named = true;
     return true;
 }
 

@@ -194,13 +194,8 @@ void TxpPLRIRRBaseEditForm::buildSignBlock(int Block, const char *Prefix, const 
         button->setFixedWidth(28);
     for (QLabel *l : {b.PositionLabel, b.NameLabel, b.DateLabel})
         l->setBuddy(l == b.PositionLabel ? static_cast<QWidget *>(b.Position) : l == b.NameLabel ? b.Name : b.Date);
-    Grid->addWidget(b.Check, Row, 0, 1, 8);
-    int c = 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{b.PositionLabel, b.Position, b.PositionButton, b.NameLabel, b.Name,
-                                                       b.NameButton, b.DateLabel, b.Date})
-        Grid->addWidget(w, Row + 1, c++);
-    for (QWidget *w : std::initializer_list<QWidget *>{b.PositionLabel, b.Position, b.PositionButton, b.NameLabel, b.Name,
-                                                       b.NameButton, b.DateLabel, b.Date})
+    xp::science::PlaceSignBlock(Grid, b, Row);
+    for (QWidget *w : b.Controls())
         w->setEnabled(false);
 }
 
@@ -595,47 +590,33 @@ TxpPLRIRRBaseEditForm::TSignBlock &TxpPLRIRRBaseEditForm::GetSignBlock(int Block
 
 void TxpPLRIRRBaseEditForm::UpdateSignBlock(int Block)
 {
-    TSignBlock &b = GetSignBlock(Block);
-    const bool on = b.Check->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{b.PositionLabel, b.Position, b.PositionButton, b.NameLabel, b.Name, b.NameButton,
-                                                       b.DateLabel, b.Date})
-        w->setEnabled(on);
+    xp::science::EnableSignControls(GetSignBlock(Block));
 }
 
+// The plans offer every position afresh: no preset.
 void TxpPLRIRRBaseEditForm::SelectSignPosition(int Block)
 {
     TSignBlock &b = GetSignBlock(Block);
-    if (b.Position->text().isEmpty())
-        b.PositionKey = 0;
-    const qint32 pid = xp::science::PickStaffPosition(this, 0);
-    if (pid <= 0)
-        return;
-    b.PositionKey = pid;
-    b.Position->setText(xp::science::PositionName(pid));
-    qint32 person = 0;
-    QString name;
-    if (xp::science::SoleHolder(pid, 4, person, name)) {
-        b.PersonKey = person;
-        b.Name->setText(name);
-    } else {
-        b.PersonKey = 0;
-        b.Name->clear();
-    }
-    MarkChanged();
+    xp::science::TSignChoice choice;
+    if (xp::science::ChooseSignPosition(this, b, false, choice))
+        ShowSignChoice(b, choice);
 }
 
 void TxpPLRIRRBaseEditForm::SelectSignPerson(int Block)
 {
     TSignBlock &b = GetSignBlock(Block);
-    if (b.Position->text().isEmpty())
-        b.PositionKey = 0;
-    xp::science::TStaffChoice choice;
-    if (!xp::science::PickStaffPerson(this, b.PositionKey, b.PersonKey, choice))
-        return;
-    b.PersonKey = choice.Person;
-    b.PositionKey = choice.Position;
-    b.Name->setText(xp::science::RankedName(choice.Person, 4));
-    b.Position->setText(xp::science::PositionName(choice.Position));
+    xp::science::TSignChoice choice;
+    if (xp::science::ChooseSignPerson(this, b, choice))
+        ShowSignChoice(b, choice);
+}
+
+void TxpPLRIRRBaseEditForm::ShowSignChoice(TSignBlock &Block, const xp::science::TSignChoice &Choice)
+{
+    Block.Position->setText(Choice.Position);
+    if (Choice.Named)
+        Block.Name->setText(Choice.Name);
+    else
+        Block.Name->clear();
     MarkChanged();
 }
 
