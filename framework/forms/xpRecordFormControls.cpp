@@ -1,5 +1,6 @@
 #include "xpRecordFormControls.h"
 
+#include "AdvGlowButton.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 
@@ -108,6 +109,16 @@ TcxComboBox *RowCombo(QWidget *Parent, QBoxLayout *Row, const QString &Caption, 
     Row->addWidget(label);
     Row->addWidget(box);
     return box;
+}
+
+TAdvGlowButton *RowButton(QWidget *Parent, QBoxLayout *Row, const char *Name, const QString &Caption)
+{
+    auto *b = new TAdvGlowButton(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setText(Caption);
+    b->setAutoDefault(false);
+    Row->addWidget(b);
+    return b;
 }
 
 QHBoxLayout *SaveCancelRow(QWidget *Parent, QPushButton *&Save, QPushButton *&Cancel)

@@ -14,6 +14,7 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TAdvGlowButton;
 class TDataSource;
 class TcxComboBox;
 class TcxDBLookupComboBox;
@@ -38,6 +39,9 @@ TcxDBLookupComboBox *DBLookup(QWidget *Parent, TDataSource *Source, const char *
 // The caption (none when empty) in column 0, the editor in column 1; Row
 // moves to the next row.
 void AddRow(QGridLayout *Grid, int &Row, QWidget *LabelParent, const QString &Caption, QWidget *Editor);
+// A button with its object name appended to a row of buttons; never the
+// dialog's default.
+TAdvGlowButton *RowButton(QWidget *Parent, QBoxLayout *Row, const char *Name, const QString &Caption);
 // A read-only line edit with its object name.
 QLineEdit *ReadOnlyText(QWidget *Parent, const char *Name);
 // A caption and a combo box of at least MinWidth, appended to a filter row.
