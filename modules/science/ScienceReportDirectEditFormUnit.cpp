@@ -80,16 +80,6 @@ QString text(TcxTreeListNode *Node, int Column)
     return Node->getValue(Column).toString();
 }
 
-TAdvGlowButton *smallButton(QWidget *Parent, const char *Name, const QString &Caption, const QString &Hint = QString())
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setText(Caption);
-    b->setToolTip(Hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TScienceReportDirectEditForm::TScienceReportDirectEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
@@ -117,12 +107,7 @@ void TScienceReportDirectEditForm::buildUi()
 {
     using namespace xp::record_form;
     resize(780, 640);
-    auto *root = new QVBoxLayout(ClientPanel);
-    root->setContentsMargins(4, 4, 4, 4);
-    pcMain = new QTabWidget(ClientPanel);
-    pcMain->setObjectName(QStringLiteral("pcMain"));
-    pcMain->setUsesScrollButtons(true);
-    root->addWidget(pcMain);
+    pcMain = xp::science::CreateRecordPages(ClientPanel);
     tcMain = AddPage(pcMain, "tcMain", QStringLiteral("Главная"));
     for (int i = 0; i < 10; ++i) {
         const QByteArray name = "tc" + QByteArray::number(i + 1);
@@ -181,11 +166,11 @@ void TScienceReportDirectEditForm::buildUi()
         SectionMemos << memo;
     }
 
-    PrintButton = smallButton(BottomPanel, "PrintButton", QStringLiteral("Печать"));
-    AddButton = smallButton(BottomPanel, "AddButton", QStringLiteral("Добавить"));
-    EditButton = smallButton(BottomPanel, "EditButton", QStringLiteral("Изменить"));
-    DeleteButton = smallButton(BottomPanel, "DeleteButton", QStringLiteral("Удалить"));
-    ApplyButton = smallButton(BottomPanel, "ApplyButton", QStringLiteral("Сохранить и продолжить"));
+    PrintButton = xp::science::SmallButton(BottomPanel, "PrintButton", QStringLiteral("Печать"));
+    AddButton = xp::science::SmallButton(BottomPanel, "AddButton", QStringLiteral("Добавить"));
+    EditButton = xp::science::SmallButton(BottomPanel, "EditButton", QStringLiteral("Изменить"));
+    DeleteButton = xp::science::SmallButton(BottomPanel, "DeleteButton", QStringLiteral("Удалить"));
+    ApplyButton = xp::science::SmallButton(BottomPanel, "ApplyButton", QStringLiteral("Сохранить и продолжить"));
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
         int at = 0;
         for (TAdvGlowButton *b : {PrintButton, AddButton, EditButton, DeleteButton})
@@ -256,9 +241,9 @@ void TScienceReportDirectEditForm::buildHead()
     head->addWidget(cxDate, row++, 1, Qt::AlignLeft);
     auto *scanRow = new QHBoxLayout;
     cxScan = ReadOnlyText(tcMain, "cxScan");
-    sbScanUpload = smallButton(tcMain, "sbScanUpload", QStringLiteral("Загрузить"), QStringLiteral("Загрузить файл на сервер"));
-    sbScanDelete = smallButton(tcMain, "sbScanDelete", QStringLiteral("Удалить"), QStringLiteral("Удалить загруженный файл"));
-    sbScanDownload = smallButton(tcMain, "sbScanDownload", QStringLiteral("Открыть"), QStringLiteral("Открыть загруженный файл"));
+    sbScanUpload = xp::science::SmallButton(tcMain, "sbScanUpload", QStringLiteral("Загрузить"), QStringLiteral("Загрузить файл на сервер"));
+    sbScanDelete = xp::science::SmallButton(tcMain, "sbScanDelete", QStringLiteral("Удалить"), QStringLiteral("Удалить загруженный файл"));
+    sbScanDownload = xp::science::SmallButton(tcMain, "sbScanDownload", QStringLiteral("Открыть"), QStringLiteral("Открыть загруженный файл"));
     scanRow->addWidget(cxScan, 1);
     for (QWidget *w : {sbScanUpload, sbScanDelete, sbScanDownload})
         scanRow->addWidget(w);
@@ -287,10 +272,10 @@ void TScienceReportDirectEditForm::buildHead()
         b.Check = check;
         b.PositionLabel = Label(SignPanel, (prefix + "PosLabel").constData(), QStringLiteral("Должность"));
         b.Position = DBText(SignPanel, DataSource, (prefix + "Pos").constData(), (field + "_position_title").constData());
-        b.PositionButton = smallButton(SignPanel, (QByteArray("sb") + prefix.mid(2) + "Pos").constData(), QStringLiteral("..."));
+        b.PositionButton = xp::science::SmallButton(SignPanel, (QByteArray("sb") + prefix.mid(2) + "Pos").constData(), QStringLiteral("..."));
         b.NameLabel = Label(SignPanel, (prefix + "FIOLabel").constData(), QStringLiteral("ФИО"));
         b.Name = DBText(SignPanel, DataSource, (prefix + "FIO").constData(), (field + "_fio_title").constData());
-        b.NameButton = smallButton(SignPanel, (QByteArray("sb") + prefix.mid(2) + "FIO").constData(), QStringLiteral("..."));
+        b.NameButton = xp::science::SmallButton(SignPanel, (QByteArray("sb") + prefix.mid(2) + "FIO").constData(), QStringLiteral("..."));
         b.DateLabel = Label(SignPanel, (prefix + "DateLabel").constData(), QStringLiteral("Дата"));
         b.Date = new TcxDateEdit(SignPanel);
         b.Date->setObjectName(QString::fromLatin1(prefix + "Date"));
@@ -578,18 +563,12 @@ void TScienceReportDirectEditForm::cxApproveDateChange()
 
 void TScienceReportDirectEditForm::SelectSignPosition(int Block)
 {
-    TSignBlock &b = GetSignBlock(Block);
-    xp::science::TSignChoice choice;
-    if (xp::science::ChooseSignPosition(this, b, true, choice))
-        ShowSignChoice(b, choice);
+    xp::science::PickSignPosition(this, GetSignBlock(Block), true, [this](TSignBlock &B, const auto &C) { ShowSignChoice(B, C); });
 }
 
 void TScienceReportDirectEditForm::SelectSignPerson(int Block)
 {
-    TSignBlock &b = GetSignBlock(Block);
-    xp::science::TSignChoice choice;
-    if (xp::science::ChooseSignPerson(this, b, choice))
-        ShowSignChoice(b, choice);
+    xp::science::PickSignPerson(this, GetSignBlock(Block), [this](TSignBlock &B, const auto &C) { ShowSignChoice(B, C); });
 }
 
 void TScienceReportDirectEditForm::ShowSignChoice(TSignBlock &Block, const xp::science::TSignChoice &Choice)

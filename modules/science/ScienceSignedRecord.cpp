@@ -18,6 +18,8 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QFileInfo>
 
 namespace xp::science {
@@ -114,6 +116,27 @@ bool SoleHolder(qint32 Position, int Format, qint32 &Person, QString &Name)
     Person = holders->FieldByName(QStringLiteral("mid"))->AsInteger();
     Name = holders->FieldByName(QStringLiteral("fio"))->AsString();
     return true;
+}
+
+QTabWidget *CreateRecordPages(QWidget *Client)
+{
+    auto *root = new QVBoxLayout(Client);
+    root->setContentsMargins(4, 4, 4, 4);
+    auto *pages = new QTabWidget(Client);
+    pages->setObjectName(QStringLiteral("pcMain"));
+    pages->setUsesScrollButtons(true);
+    root->addWidget(pages);
+    return pages;
+}
+
+TAdvGlowButton *SmallButton(QWidget *Parent, const char *Name, const QString &Caption, const QString &Hint)
+{
+    auto *b = new TAdvGlowButton(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setText(Caption);
+    b->setToolTip(Hint);
+    b->setAutoDefault(false);
+    return b;
 }
 
 void PlaceSignBlock(QGridLayout *Grid, QCheckBox *Check, const QList<QWidget *> &Controls, int Row)

@@ -12,6 +12,7 @@
 class QCheckBox;
 class QGridLayout;
 class QLabel;
+class QTabWidget;
 class QWidget;
 class TAdvGlowButton;
 class TcxDateEdit;
@@ -52,6 +53,13 @@ QString RankedName(qint32 Person, int Format);
 // The only holder of the position and the name in that format: false (and
 // nothing set) when none or several hold it.
 bool SoleHolder(qint32 Position, int Format, qint32 &Person, QString &Name);
+
+// The page control "pcMain" filling the form's client panel, with margins
+// of 4 and scroll buttons for its many tabs.
+QTabWidget *CreateRecordPages(QWidget *Client);
+
+// A small button of the form's rows, with its hint; never the default.
+TAdvGlowButton *SmallButton(QWidget *Parent, const char *Name, const QString &Caption, const QString &Hint = QString());
 
 // One signature block of the science report and of the plans of
 // patent-licensing and inventive work: the check box, the eight controls it
@@ -117,16 +125,21 @@ bool ChooseSignPosition(QWidget *Owner, const QString &PositionText, bool Preset
 // chosen person and position. False when nothing was chosen.
 bool ChooseSignPerson(QWidget *Owner, const QString &PositionText, qint32 &PositionKey, qint32 &PersonKey, TSignChoice &Choice);
 
-template <class TEdit>
-bool ChooseSignPosition(QWidget *Owner, TSignBlock<TEdit> &Block, bool Preset, TSignChoice &Choice)
+// The block's pickers; Show(Block, Choice) puts what was chosen on the form.
+template <class TEdit, class TShow>
+void PickSignPosition(QWidget *Owner, TSignBlock<TEdit> &Block, bool Preset, TShow Show)
 {
-    return ChooseSignPosition(Owner, Block.Position->text(), Preset, Block.PositionKey, Block.PersonKey, Choice);
+    TSignChoice choice;
+    if (ChooseSignPosition(Owner, Block.Position->text(), Preset, Block.PositionKey, Block.PersonKey, choice))
+        Show(Block, choice);
 }
 
-template <class TEdit>
-bool ChooseSignPerson(QWidget *Owner, TSignBlock<TEdit> &Block, TSignChoice &Choice)
+template <class TEdit, class TShow>
+void PickSignPerson(QWidget *Owner, TSignBlock<TEdit> &Block, TShow Show)
 {
-    return ChooseSignPerson(Owner, Block.Position->text(), Block.PositionKey, Block.PersonKey, Choice);
+    TSignChoice choice;
+    if (ChooseSignPerson(Owner, Block.Position->text(), Block.PositionKey, Block.PersonKey, choice))
+        Show(Block, choice);
 }
 
 // The first file of a record's server folder, trimmed; empty for none.
