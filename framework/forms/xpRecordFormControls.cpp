@@ -3,6 +3,8 @@
 #include "AdvGlowButton.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
+#include "DataSource.h"
+#include "qdm_data_components.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -109,6 +111,15 @@ TcxComboBox *RowCombo(QWidget *Parent, QBoxLayout *Row, const QString &Caption, 
     Row->addWidget(label);
     Row->addWidget(box);
     return box;
+}
+
+TDataSource *ReadOnlySource(QObject *Owner, std::unique_ptr<TqdmQuery> &Query)
+{
+    Query = std::make_unique<TqdmQuery>();
+    Query->ReadOnly = true;
+    auto *source = new TDataSource(Owner);
+    source->SetDataSet(Query.get());
+    return source;
 }
 
 TAdvGlowButton *RowButton(QWidget *Parent, QBoxLayout *Row, const char *Name, const QString &Caption)

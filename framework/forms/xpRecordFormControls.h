@@ -6,16 +6,20 @@
 
 #include <QString>
 
+#include <memory>
+
 class QBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QPushButton;
 class QTabWidget;
 class QWidget;
 class TAdvGlowButton;
 class TDataSource;
+class TqdmQuery;
 class TcxComboBox;
 class TcxDBLookupComboBox;
 class TcxDBMemo;
@@ -25,6 +29,9 @@ class TcxRxDBDateEdit;
 namespace xp::record_form {
 
 QWidget *AddPage(QTabWidget *Pages, const char *Name, const QString &Caption);
+// A read-only query made into Query and a data source over it, owned by
+// Owner: the list of a lookup editor.
+TDataSource *ReadOnlySource(QObject *Owner, std::unique_ptr<TqdmQuery> &Query);
 // A caption and a combo box with their object names, not bound to a field.
 QLabel *Label(QWidget *Parent, const char *Name, const QString &Caption);
 TcxComboBox *Combo(QWidget *Parent, const char *Name);
