@@ -1042,6 +1042,26 @@ QVariant dateOrNull(TField *Field)
 const QString kUnsavedPhase = QStringLiteral("Выбранный этап не был сохранен. Пожалуйста, нажмите \"Сохранить и продолжить\" "
                                              "перед добавлением ОНТД.");
 
+// The order and the phase the document and council forms take as their
+// defaults while one is open from a phase; both are cleared on every way out.
+class TOkrPhaseDefaults
+{
+public:
+    explicit TOkrPhaseDefaults(const char *PhaseGlobal) : m_phase(QString::fromLatin1(PhaseGlobal)) {}
+    ~TOkrPhaseDefaults()
+    {
+        SetGlobalValue(QStringLiteral("default_science_id"), QString());
+        SetGlobalValue(m_phase, QString());
+    }
+    TOkrPhaseDefaults(const TOkrPhaseDefaults &) = delete;
+    TOkrPhaseDefaults &operator=(const TOkrPhaseDefaults &) = delete;
+    void SetOrder(qint32 Order) { SetGlobalValue(QStringLiteral("default_science_id"), QString::number(Order)); }
+    void SetPhase(int Phase) { SetGlobalValue(m_phase, QString::number(Phase)); }
+
+private:
+    QString m_phase;
+};
+
 } // namespace
 
 void TxpResearchWorkEditForm::buildPhasesPage()
@@ -1477,17 +1497,14 @@ void TxpResearchWorkEditForm::OkrDocAddClick()
     if (!phase)
         return;
     const qint32 id = orderId();
-    SetGlobalValue(QStringLiteral("default_science_id"), QString::number(id));
-    const auto clear = qScopeGuard([] {
-        SetGlobalValue(QStringLiteral("default_science_id"), QString());
-        SetGlobalValue(QStringLiteral("default_science_doc_phase"), QString());
-    });
+    TOkrPhaseDefaults defaults("default_science_doc_phase");
+    defaults.SetOrder(id);
     const int phaseId = FocusedPhaseId();
     if (phaseId <= 0) {
         ShowInformation(kUnsavedPhase);
         return;
     }
-    SetGlobalValue(QStringLiteral("default_science_doc_phase"), QString::number(phaseId));
+    defaults.SetPhase(phaseId);
     QStringList preset{QStringLiteral("0")};
     for (const PhaseLink &d : m_docs)
         preset << QString::number(d.Id);
@@ -1521,12 +1538,9 @@ void TxpResearchWorkEditForm::OkrDocEditClick()
     if (!doc)
         return;
     const int docId = doc->getValue(ColOkrDocsId->ItemIndex()).toInt();
-    SetGlobalValue(QStringLiteral("default_science_id"), QString::number(orderId()));
-    SetGlobalValue(QStringLiteral("default_science_doc_phase"), QString::number(FocusedPhaseId()));
-    const auto clear = qScopeGuard([] {
-        SetGlobalValue(QStringLiteral("default_science_id"), QString());
-        SetGlobalValue(QStringLiteral("default_science_doc_phase"), QString());
-    });
+    TOkrPhaseDefaults defaults("default_science_doc_phase");
+    defaults.SetOrder(orderId());
+    defaults.SetPhase(FocusedPhaseId());
     auto form = std::make_unique<TxpOrderPhasesDocEditForm>(this);
     form->ID = QVariant(qint32(docId));
     form->Order->setReadOnly(true);
@@ -1566,18 +1580,15 @@ void TxpResearchWorkEditForm::OkrCouncilAddClick()
     if (!GridOkrPhases->GetFocusedNode())
         return;
     const qint32 id = orderId();
-    const auto clear = qScopeGuard([] {
-        SetGlobalValue(QStringLiteral("default_science_id"), QString());
-        SetGlobalValue(QStringLiteral("default_Council_doc_phase"), QString());
-    });
+    TOkrPhaseDefaults defaults("default_Council_doc_phase");
     // An unsaved phase has no id to bind to: refused as for documents.
     const int phaseId = FocusedPhaseId();
     if (phaseId <= 0) {
         ShowInformation(kUnsavedPhase);
         return;
     }
-    SetGlobalValue(QStringLiteral("default_science_id"), QString::number(id));
-    SetGlobalValue(QStringLiteral("default_Council_doc_phase"), QString::number(phaseId));
+    defaults.SetOrder(id);
+    defaults.SetPhase(phaseId);
     QString bound = xp::sqlText(xp::format(QStringLiteral("SELECT STRING_AGG(oopc.id::varchar, ',') FROM order_okr_phases oop \r\nJOIN "
                                                           "order_okr_phases_councils oopc ON oopc.id_order_okr_phase = oop.id "
                                                           "\r\nWHERE oop.id_order = %0:d"),
@@ -1601,11 +1612,8 @@ void TxpResearchWorkEditForm::OkrCouncilEditClick()
     TcxTreeListNode *row = GridOkrCouncil->GetFocusedNode();
     if (!row)
         return;
-    SetGlobalValue(QStringLiteral("default_science_id"), QString::number(orderId()));
-    const auto clear = qScopeGuard([] {
-        SetGlobalValue(QStringLiteral("default_science_id"), QString());
-        SetGlobalValue(QStringLiteral("default_Council_doc_phase"), QString());
-    });
+    TOkrPhaseDefaults defaults("default_Council_doc_phase");
+    defaults.SetOrder(orderId());
     auto form = std::make_unique<TxpOrderPhasesCouncilEditForm>(this);
     form->ID = QVariant(qint32(row->getValue(ColOkrCouncilId->ItemIndex()).toInt()));
     form->OrderEdit->setReadOnly(true);
