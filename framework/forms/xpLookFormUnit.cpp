@@ -104,7 +104,8 @@ TAdvGlowButton *TxpLookForm::makeButton(const char *Name, const QString &Caption
     return b;
 }
 
-TAdvGlowButton *TxpLookForm::AddCommandButton(const char *Name, const QString &Caption, std::function<void()> Handler)
+TAdvGlowButton *TxpLookForm::AddCommandButton(const char *Name, const QString &Caption, std::function<void()> Handler,
+                                              TCommandPlace Place)
 {
     auto *b = new TAdvGlowButton(BottomPanel);
     b->setObjectName(QLatin1String(Name));
@@ -114,9 +115,12 @@ TAdvGlowButton *TxpLookForm::AddCommandButton(const char *Name, const QString &C
         connect(b, &QPushButton::clicked, this, [this, Name, Handler = std::move(Handler)] {
             Guard(QLatin1String(Name) + QStringLiteral("Click"), Handler);
         });
-    // Before the stretch and the close button.
-    if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        row->insertWidget(std::max(0, row->count() - 2), b);
+    if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
+        const int at = Place == TCommandPlace::AfterClone    ? row->indexOf(CloneButton) + 1
+                       : Place == TCommandPlace::BeforeClose ? row->count() - 1
+                                                              : row->count() - 2;
+        row->insertWidget(std::max(0, at), b);
+    }
     return b;
 }
 

@@ -51,14 +51,7 @@ TxpHSDocumentsLookForm::TxpHSDocumentsLookForm(QObject *Owner) : TxpLookForm(Own
     row->addWidget(cxcbxTypeDoc);
     row->addStretch(1);
     FinishLookCreate();
-    PrintButton = new TAdvGlowButton(BottomPanel);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    PrintButton->setCaption(QStringLiteral("Печать"));
-    PrintButton->setAutoDefault(false);
-    if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        bottom->insertWidget(bottom->indexOf(CloneButton) + 1, PrintButton);
-    connect(PrintButton, &QAbstractButton::clicked, this,
-            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
+    PrintButton = AddCommandButton("PrintButton", QStringLiteral("Печать"), [this] { PrintButtonClick(); }, TCommandPlace::AfterClone);
     disconnect(DeleteButton, &QPushButton::clicked, nullptr, nullptr);
     connect(DeleteButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("DeleteButtonClick"), [this] { DeleteButtonClick(); }); });

@@ -50,14 +50,8 @@ void TxpPeriodsLookForm::buildUi()
         Guard(QStringLiteral("cxComboBox1cxComboBoxPropertiesChange"), [this] { cxComboBox1cxComboBoxPropertiesChange(); });
     });
 
-    btCopyPeriods = new TAdvGlowButton(BottomPanel);
-    btCopyPeriods->setObjectName(QStringLiteral("btCopyPeriods"));
-    btCopyPeriods->setText(QStringLiteral("Копировать текущий распорядок"));
-    btCopyPeriods->setAutoDefault(false);
-    if (auto *buttons = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        buttons->insertWidget(buttons->indexOf(CloneButton) + 1, btCopyPeriods);
-    connect(btCopyPeriods, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("btCopyPeriodsClick"), [this] { btCopyPeriodsClick(); }); });
+    btCopyPeriods = AddCommandButton("btCopyPeriods", QStringLiteral("Копировать текущий распорядок"),
+                                     [this] { btCopyPeriodsClick(); }, TCommandPlace::AfterClone);
 }
 
 qint64 TxpPeriodsLookForm::SchoolYear() const
