@@ -116,7 +116,8 @@ TAdvGlowButton *TxpLookForm::AddCommandButton(const char *Name, const QString &C
             Guard(QLatin1String(Name) + QStringLiteral("Click"), Handler);
         });
     if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
-        const int at = Place == TCommandPlace::AfterClone    ? row->indexOf(CloneButton) + 1
+        const int at = Place == TCommandPlace::First         ? 0
+                       : Place == TCommandPlace::AfterClone  ? row->indexOf(CloneButton) + 1
                        : Place == TCommandPlace::BeforeClose ? row->count() - 1
                                                               : row->count() - 2;
         row->insertWidget(std::max(0, at), b);

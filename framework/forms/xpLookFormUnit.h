@@ -137,9 +137,9 @@ protected:
     void FinishLookCreate();
     // A command of the form's own on the bottom panel: before the stretch
     // that parts the standard buttons from the close button, right before
-    // the close button, or right after the copy button; the handler (when
-    // given) runs guarded under "<Name>Click".
-    enum class TCommandPlace { BeforeStretch, BeforeClose, AfterClone };
+    // the close button, right after the copy button, or first in the row;
+    // the handler (when given) runs guarded under "<Name>Click".
+    enum class TCommandPlace { BeforeStretch, BeforeClose, AfterClone, First };
     TAdvGlowButton *AddCommandButton(const char *Name, const QString &Caption, std::function<void()> Handler,
                                      TCommandPlace Place = TCommandPlace::BeforeStretch);
 
