@@ -1,6 +1,7 @@
 #include "ModalDriver.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 namespace xp::testing {
 namespace {
@@ -42,7 +44,35 @@ int &liveDrivers()
     return count;
 }
 
+// The modal window active now, nullptr when none is shown.
+QWidget *activeModal()
+{
+    QWidget *modal = QApplication::activeModalWidget();
+    return modal && modal->isVisible() ? modal : nullptr;
+}
+
+// Outside the caller's timer slot: the handlers of the window may open a
+// nested modal window, which would block the timer that has to answer it.
+void dismissLater(QWidget *window)
+{
+    QTimer::singleShot(0, [target = QPointer<QWidget>(window)] {
+        if (target)
+            dismissModal(target);
+    });
+}
+
+std::string describeForFailure(QWidget *window)
+{
+    const ModalSeen seen = ModalDriver::describe(window);
+    return "\"" + seen.title.toStdString() + "\": " + seen.text.toStdString();
+}
+
 } // namespace
+
+int ModalDriver::liveCount()
+{
+    return liveDrivers();
+}
 
 ModalDriver::ModalDriver()
 {
@@ -134,14 +164,15 @@ ModalSeen ModalDriver::describe(QWidget *window)
 
 void ModalDriver::tick()
 {
-    QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible())
-        modal = nullptr;
+    QWidget *modal = activeModal();
     if (modal == m_current) {
-        // A window nobody acts on any more would hang the test.
-        if (modal && m_actions.empty() && m_since.elapsed() > StuckMs) {
-            ADD_FAILURE() << "modal window \"" << modal->windowTitle().toStdString() << "\" left open";
-            modal->close();
+        // A window nobody acts on any more would hang the test, also when
+        // later actions wait for other windows. A busy window closes itself.
+        if (modal && !isBusyWindow(modal) && m_since.elapsed() > StuckMs) {
+            ADD_FAILURE() << "modal window " << describeForFailure(modal) << " left open for " << StuckMs / 1000
+                          << " s; " << m_actions.size() << " scripted action(s) still to come";
+            m_since.start();
+            dismissLater(modal);
         }
         return;
     }
@@ -165,7 +196,7 @@ void ModalDriver::tick()
             return;
         ADD_FAILURE() << "unexpected modal window \"" << modal->windowTitle().toStdString() << "\": "
                       << m_seen.last().text.toStdString();
-        modal->close();
+        dismissLater(modal);
         return;
     }
     // Run outside this timer's slot: an action that opens a nested modal
@@ -177,6 +208,62 @@ void ModalDriver::tick()
         if (target)
             (*action)(target);
     });
+}
+
+void dismissModal(QWidget *window)
+{
+    QPointer<QWidget> target(window);
+    try {
+        if (auto *box = qobject_cast<QMessageBox *>(window)) {
+            QAbstractButton *answer = box->escapeButton();
+            if (!answer)
+                answer = box->defaultButton();
+            if (!answer && !box->buttons().isEmpty())
+                answer = box->buttons().first();
+            if (answer)
+                answer->click();
+            else
+                box->reject();
+        } else if (auto *dialog = qobject_cast<QDialog *>(window)) {
+            dialog->reject();
+        } else {
+            window->close();
+        }
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "closing the modal window raised: " << e.what();
+    } catch (...) {
+        ADD_FAILURE() << "closing the modal window raised an exception";
+    }
+    // A handler that keeps it open (a box without an escape button ignores
+    // close): hidden, its modal loop ends all the same.
+    if (target && target->isVisible())
+        target->hide();
+}
+
+void watchUnexpectedModals()
+{
+    const QString name = QStringLiteral("qova-unexpected-modal-watch");
+    if (!qApp || qApp->findChild<QTimer *>(name, Qt::FindDirectChildrenOnly))
+        return;
+    auto *timer = new QTimer(qApp);
+    timer->setObjectName(name);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [current = QPointer<QWidget>(), since = QElapsedTimer()]() mutable {
+        // A living driver answers the windows itself.
+        QWidget *modal = ModalDriver::liveCount() > 0 ? nullptr : activeModal();
+        if (modal != current) {
+            current = modal;
+            since.start();
+            return;
+        }
+        if (!modal || ModalDriver::isBusyWindow(modal) || since.elapsed() <= ModalDriver::StuckMs)
+            return;
+        ADD_FAILURE() << "unexpected modal window " << describeForFailure(modal) << " (no modal driver), answered after "
+                      << ModalDriver::StuckMs / 1000 << " s";
+        since.start();
+        dismissLater(modal);
+    });
+    timer->start();
 }
 
 QPushButton *findButton(QWidget *window, const QString &caption)
@@ -193,7 +280,7 @@ void clickButton(QWidget *window, const QString &caption)
     if (!b) {
         ADD_FAILURE() << "no button \"" << caption.toStdString() << "\" in \""
                       << window->windowTitle().toStdString() << "\"";
-        window->close();
+        dismissModal(window);
         return;
     }
     b->click();

@@ -38,9 +38,10 @@ struct ModalSeen
 // Drives the modal windows that the code under test opens: from a zero
 // timer it waits for each new active modal widget, notes what it shows and
 // runs the next scripted action on it. A modal window without a scripted
-// action fails the test and is closed, so a test never hangs. A window that
-// becomes active again after one on top of it closed takes the next action.
-// One driver at a time.
+// action fails the test and is answered, so a test never hangs; so is one
+// that stays open StuckMs after its action (a step that failed before its
+// click). A window that becomes active again after one on top of it closed
+// takes the next action. One driver at a time.
 class ModalDriver
 {
 public:
@@ -71,10 +72,12 @@ public:
     qsizetype pending() const { return qsizetype(m_actions.size()); }
 
     static ModalSeen describe(QWidget *window);
+    // How long a modal window may stay the active one with nobody closing it.
+    static constexpr qint64 StuckMs = 10000;
+    static int liveCount();
 
 private:
     void tick();
-    static constexpr qint64 StuckMs = 10000;
 
     QTimer *m_timer = nullptr;
     QPointer<QWidget> m_current;
@@ -84,6 +87,17 @@ private:
     QList<QPointer<QWidget>> m_met;
     bool m_passBusy = false;
 };
+
+// Answers a modal window as its user would give up on it: a message box by
+// its escape (else its default, else its first) button, a dialog by reject(),
+// and hides it when it still stays open. Exceptions of its handlers are
+// reported as failures.
+void dismissModal(QWidget *window);
+
+// Started once by the widget tests' main: a modal window that stays the
+// active one for ModalDriver::StuckMs while no driver lives fails the running
+// case and is answered with dismissModal, so that the program goes on.
+void watchUnexpectedModals();
 
 // The visible push button with that caption inside window, or nullptr.
 QPushButton *findButton(QWidget *window, const QString &caption);

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #ifdef QOVA_TEST_GUI
+#include "ModalDriver.h"
 #include <QApplication>
 using TestApplication = QApplication;
 #else
@@ -91,6 +92,11 @@ int main(int argc, char **argv)
     if (home.isValid())
         qputenv("HOME", QFile::encodeName(home.path()));
     TestApplication app(argc, argv);
+#ifdef QOVA_TEST_GUI
+    // A box no case expected fails that case and is answered: the program
+    // goes on to its next case instead of waiting for ctest's time-out.
+    xp::testing::watchUnexpectedModals();
+#endif
     fixedTestNow();
     xp::setBaseClock(&fixedTestNow);
     xp::setClock(nullptr);

@@ -59,7 +59,7 @@ $$
    ORDER BY q.reviewdate DESC NULLS LAST, q.id DESC LIMIT 1;
 $$;
 
--- The graduates of a period of the programmes (all when null) with their
+-- The graduates of a period of the programmes (all when null or empty) with their
 -- latest review by the limit, counted per the dimensions asked for (the
 -- others left null): the graduates, those assigned, the reviews received
 -- and missing, conforming to the post or not, dismissed from the service,
@@ -87,7 +87,7 @@ $$
                                                    xp_review_grade(r.organizational)]) v)), 2)
     FROM xp_graduates_of_period(period_begin, period_end) g
     LEFT JOIN LATERAL xp_latest_review(g.mid, review_limit) r ON true
-   WHERE programmes IS NULL OR g.ps_id = ANY (programmes)
+   WHERE coalesce(cardinality(programmes), 0) = 0 OR g.ps_id = ANY (programmes)
    GROUP BY 1, 2, 3, 4;
 $$;
 
@@ -177,7 +177,7 @@ BEGIN
                            (3, 'Общевоенная подготовка', r.generalmilitary), (4, 'Строевая подготовка', r.drill),
                            (5, 'Огневая подготовка', r.fire), (6, 'Самостоятельность', r.independence),
                            (7, 'Организаторские способности', r.organizational)) k(sorting, kind, grade)
-     WHERE g.ps_id = ANY (programmes))
+     WHERE coalesce(cardinality(programmes), 0) = 0 OR g.ps_id = ANY (programmes))
   SELECT sorting, kind, count(grade) AS rated, count(*) FILTER (WHERE grade = 5) AS five,
          count(*) FILTER (WHERE grade = 4) AS four, count(*) FILTER (WHERE grade = 3) AS three,
          count(*) FILTER (WHERE grade = 2) AS two, round(avg(grade), 2) AS avg_grade
@@ -187,8 +187,8 @@ BEGIN
 END
 $$;
 
--- The year grades of the school year per learner of the programmes, with the
--- programme of the learner's group.
+-- The year grades of the school year per learner of the programmes (all when null or empty),
+-- with the programme of the learner's latest main group.
 CREATE OR REPLACE FUNCTION xp_learner_year_results(school_year_key integer, programmes integer[])
 RETURNS TABLE (mid integer, level_name text, direction text, grades integer, avg_grade numeric, min_grade integer,
                max_grade integer)
@@ -199,7 +199,9 @@ $$
          count(*)::integer, avg(xp_review_grade(trim(y.grade))), min(xp_review_grade(trim(y.grade))),
          max(xp_review_grade(trim(y.grade)))
     FROM qdm_year_grades y
-    JOIN LATERAL (SELECT gu.gid FROM groupuser gu WHERE gu.mid = y.mid AND gu.cid = -1 ORDER BY gu.id DESC LIMIT 1) gu
+    JOIN LATERAL (SELECT gu.gid FROM groupuser gu
+                    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND coalesce(gn.owner_gid, 0) = 0
+                   WHERE gu.mid = y.mid AND gu.cid = -1 ORDER BY gu.id DESC LIMIT 1) gu
       ON true
     JOIN groupname g ON g.gid = gu.gid
     JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession
@@ -207,7 +209,7 @@ $$
     JOIN preparation_structure ps ON ps.ps_id = ed.program_level
     LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id
    WHERE y.school_year = school_year_key AND xp_review_grade(trim(y.grade)) IS NOT NULL
-     AND ps.ps_id = ANY (programmes)
+     AND (coalesce(cardinality(programmes), 0) = 0 OR ps.ps_id = ANY (programmes))
    GROUP BY y.mid, ps.name, td.training_index, td.training_direct, ed.name;
 $$;
 

@@ -74,12 +74,26 @@ BEGIN
        AND (p_cathedra = 0 OR gn.idcathedra = p_cathedra)
        AND (p_group = 0 OR gn.gid = p_group);
   END IF;
+  -- Numbered row by row: a person listed twice (two groups) gets two numbers.
   UPDATE tmp_report_19 t SET n = o.n
-    FROM (SELECT mid, row_number() OVER (ORDER BY group_name, upper(fio), mid) AS n FROM tmp_report_19) o
-   WHERE o.mid = t.mid;
+    FROM (SELECT ctid AS row_id, row_number() OVER (ORDER BY group_name, upper(fio), mid, ctid) AS n FROM tmp_report_19) o
+   WHERE o.row_id = t.ctid;
   GET DIAGNOSTICS n = ROW_COUNT;
   RETURN n;
 END
+$$;
+
+-- The learner's current main group: the latest membership (by its key) of a
+-- permanent group that is not a subgroup; no row when there is none.
+CREATE OR REPLACE FUNCTION xp_learner_main_group(p_mid integer)
+RETURNS SETOF groupname LANGUAGE sql STABLE AS
+$$
+  SELECT gn.*
+    FROM groupuser gu
+    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND coalesce(gn.owner_gid, 0) = 0
+   WHERE gu.mid = p_mid AND gu.cid = -1
+   ORDER BY gu.id DESC
+   LIMIT 1
 $$;
 
 -- The learning path of one learner (report 31): tmp_report_31_head with the
@@ -98,12 +112,10 @@ BEGIN
     FROM people p
     LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
     LEFT JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank"
-    LEFT JOIN groupuser gu ON gu.mid = p.mid AND gu.cid = -1
-    LEFT JOIN groupname gn ON gn.gid = gu.gid
+    LEFT JOIN LATERAL xp_learner_main_group(p.mid) gn ON true
     LEFT JOIN educationyears ey ON ey.number = gn.year
     LEFT JOIN militaryprofession mp ON mp.mpid = gn.f_militaryprofession
-   WHERE p.mid = p_mid
-   LIMIT 1;
+   WHERE p.mid = p_mid;
   DROP TABLE IF EXISTS tmp_report_31;
   CREATE TEMPORARY TABLE tmp_report_31 AS
   SELECT row_number() OVER (ORDER BY t.xp_date, t.xp_key)::integer AS n, t.xp_date, s.name AS status,
@@ -198,8 +210,7 @@ BEGIN
   SELECT p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio, gn.name AS group_name,
          sy.name AS school_year, tr.title AS term, cr.title AS discipline, g.grade
     FROM people p
-    LEFT JOIN groupuser gu ON gu.mid = p.mid AND gu.cid = -1
-    LEFT JOIN groupname gn ON gn.gid = gu.gid
+    LEFT JOIN LATERAL xp_learner_main_group(p.mid) gn ON true
     LEFT JOIN LATERAL (SELECT DISTINCT ON (tg.cid, tg.trmid) tg.cid, tg.trmid, tg.grade
                          FROM term_grades tg
                         WHERE tg.mid = p.mid AND coalesce(tg.grade, '') <> ''

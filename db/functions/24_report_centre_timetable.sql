@@ -301,7 +301,8 @@ BEGIN
   DELETE FROM tmp_free_rooms;
   INSERT INTO tmp_free_rooms
   SELECT rm.rid, rm.roomname, rm.faculty, rm.building FROM xp_report_46_rooms(p_division, p_building) rm
-   WHERE NOT EXISTS (SELECT 1 FROM vw_schedule v WHERE rm.rid = ANY (v.rid) AND v.lesson_date BETWEEN v_from AND v_to);
+   WHERE NOT EXISTS (SELECT 1 FROM vw_schedule v JOIN qdm_schedule s ON s.sheid = v.sheid AND s.st_cancel_id IS NULL
+                      WHERE rm.rid = ANY (v.rid) AND v.lesson_date BETWEEN v_from AND v_to);
   DROP TABLE IF EXISTS tmp_report_46_rooms;
   CREATE TEMPORARY TABLE tmp_report_46_rooms AS
   SELECT f.roomname, f.building, 'не использовалась'::text AS note FROM tmp_free_rooms f;

@@ -581,8 +581,10 @@ bool TJournalCertRetakeEditForm::ValidateInput()
         eDate->setFocus();
         return false;
     }
-    // Only the retake sheets: the early sheets lie before the main date by
-    // their nature, the range above keeps the main date after them.
+    // Only the retake sheets are counted, not every sheet of the main one:
+    // an early sheet always lies before the main date, so counting it would
+    // refuse any move of a main sheet that has one. The range above keeps
+    // the main date after its early sheets.
     if (MainSheetKey == 0 && SheetKey > 0
         && xp::sqlInt(xp::format(QStringLiteral("SELECT count(*) FROM journalcertification WHERE root_jcid = %0:d AND "
                                                 "COALESCE(retake, 0) >= 0 AND certdate < %1:s"),

@@ -469,7 +469,12 @@ QString TQuestionLookForm::ReadCellText(const xp::Worksheet &Sheet, int Row, int
     }
     // The readers give a formula's stored result as the cell's value.
     const xp::Cell *cell = Sheet.cell(row, column);
-    return cell ? cell->value.toString().trimmed() : QString();
+    if (!cell)
+        return QString();
+    if (xp::isErrorValue(cell->value))
+        return xp::cellErrorText(xp::errorCodeOf(cell->value));
+    const QString text = cell->value.toString();
+    return cell->formula ? CollapseWhitespace(text) : text.trimmed();
 }
 
 QString TQuestionLookForm::NormaliseCorrect(const QString &Text)

@@ -121,10 +121,11 @@ public:
     void BuildPracticeGroups();
     void LoadLists(qint32 Djid);
     void SaveLists(qint32 Djid);
-    void SaveTreeListRows(qint32 Djid, qint32 Type, TcxTreeList *List, TcxTreeListColumn *Id, TcxTreeListColumn *Name,
-                          TcxTreeListColumn *Credits, TcxTreeListColumn *Hours, TcxTreeListColumn *Grade,
-                          TcxTreeListColumn *Course, TcxTreeListColumn *Semestr);
-    void SavePracticeTree(qint32 Djid);
+    // The statements that write one list, for SaveLists to run together.
+    QStringList SaveTreeListRows(qint32 Djid, qint32 Type, TcxTreeList *List, TcxTreeListColumn *Id, TcxTreeListColumn *Name,
+                                 TcxTreeListColumn *Credits, TcxTreeListColumn *Hours, TcxTreeListColumn *Grade,
+                                 TcxTreeListColumn *Course, TcxTreeListColumn *Semestr);
+    QStringList SavePracticeTree(qint32 Djid);
     QString CourseNameByID(qint32 Id) const;
     QString GradeTextByID(qint32 Id) const;
     // The ValID of a grade text of the lists; -1 for none.

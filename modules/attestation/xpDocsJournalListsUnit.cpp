@@ -388,17 +388,20 @@ void TxpDocsJournalEditForm::LoadLists(qint32 Djid)
 
 void TxpDocsJournalEditForm::SaveLists(qint32 Djid)
 {
-    SaveTreeListRows(Djid, 1, tlDisciplines, tcDisciplineId, tcDisciplineName, tcDisciplineCredits, tcDisciplineQuantity,
-                     tcDisciplineGrade, tcDisciplineCourse, tcDisciplineSemestr);
-    SavePracticeTree(Djid);
-    SaveTreeListRows(Djid, 3, tlCoursWorks, tcCourseWorkId, tcCourseWorkName, tcNullVal, tcNullVal, tcCourseWorkGrade, tcNullVal,
-                     tcNullVal);
+    // All three lists are written together: a refused statement must not
+    // leave one of them half-saved.
+    QStringList statements = SaveTreeListRows(Djid, 1, tlDisciplines, tcDisciplineId, tcDisciplineName, tcDisciplineCredits,
+                                              tcDisciplineQuantity, tcDisciplineGrade, tcDisciplineCourse, tcDisciplineSemestr);
+    statements << SavePracticeTree(Djid);
+    statements << SaveTreeListRows(Djid, 3, tlCoursWorks, tcCourseWorkId, tcCourseWorkName, tcNullVal, tcNullVal, tcCourseWorkGrade,
+                                   tcNullVal, tcNullVal);
+    TxpTransaction::RunBatch(dataModule(), statements);
 }
 
-void TxpDocsJournalEditForm::SaveTreeListRows(qint32 Djid, qint32 Type, TcxTreeList *List, TcxTreeListColumn *Id,
-                                              TcxTreeListColumn *Name, TcxTreeListColumn *Credits, TcxTreeListColumn *Hours,
-                                              TcxTreeListColumn *Grade, TcxTreeListColumn *Course,
-                                              TcxTreeListColumn *Semestr)
+QStringList TxpDocsJournalEditForm::SaveTreeListRows(qint32 Djid, qint32 Type, TcxTreeList *List, TcxTreeListColumn *Id,
+                                                     TcxTreeListColumn *Name, TcxTreeListColumn *Credits,
+                                                     TcxTreeListColumn *Hours, TcxTreeListColumn *Grade,
+                                                     TcxTreeListColumn *Course, TcxTreeListColumn *Semestr)
 {
     TxpDataModule &dm = dataModule();
     QSet<qint32> stored;
@@ -431,19 +434,18 @@ void TxpDocsJournalEditForm::SaveTreeListRows(qint32 Djid, qint32 Type, TcxTreeL
                  cellInt(n, Semestr), Djid, id, Type});
         }
     }
-    dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM docs_journal_disciplines WHERE djid = %0:d AND type = %1:d AND "
-                                            "discipline_id NOT IN (%2:s)"),
-                             {Djid, Type, keep.join(u',')}));
+    QStringList statements{xp::format(QStringLiteral("DELETE FROM docs_journal_disciplines WHERE djid = %0:d AND type = %1:d AND "
+                                                     "discipline_id NOT IN (%2:s)"),
+                                      {Djid, Type, keep.join(u',')})};
     if (!values.isEmpty())
-        dm.ExecuteSQL(QStringLiteral("INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_credits, "
+        statements << QStringLiteral("INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_credits, "
                                      "discipline_quantity, discipline_grade, discipline_name, discipline_grade_name, "
                                      "discipline_course, discipline_semestr) VALUES")
-                      + values.join(u','));
-    if (!updates.isEmpty())
-        TxpTransaction::RunBatch(dm, updates);
+                          + values.join(u',');
+    return statements + updates;
 }
 
-void TxpDocsJournalEditForm::SavePracticeTree(qint32 Djid)
+QStringList TxpDocsJournalEditForm::SavePracticeTree(qint32 Djid)
 {
     TxpDataModule &dm = dataModule();
     const int groups = Grid->topLevelItemCount();
@@ -472,10 +474,10 @@ void TxpDocsJournalEditForm::SavePracticeTree(qint32 Djid)
                 QStringLiteral("UPDATE docs_journal_disciplines SET type = %0:d, discipline_credits = %1:d, discipline_quantity = "
                                "%2:d, discipline_grade = %3:d, discipline_name = %4:s, discipline_grade_name = %5:s, "
                                "discipline_course = -1, discipline_semestr = -1, means_education = %6:s, place_training = %7:s "
-                               "WHERE djid = %8:d AND discipline_id = %9:d; "),
+                               "WHERE djid = %8:d AND discipline_id = %9:d AND type BETWEEN 21 AND %10:d; "),
                 {Type, r.Credits, r.Hours, grade, SqlStringLiteral(r.Name),
                  r.GradeText.isEmpty() ? SqlStringLiteral(QStringLiteral("-1")) : SqlStringLiteral(r.GradeText),
-                 literalOrNull(r.Means), literalOrNull(r.Place), Djid, r.Id});
+                 literalOrNull(r.Means), literalOrNull(r.Place), Djid, r.Id, 20 + groups});
     };
     int position = 0;
     for (QTreeWidgetItem *g = Grid->GetFirst(); g; g = Grid->GetNextSibling(g)) {
@@ -484,16 +486,15 @@ void TxpDocsJournalEditForm::SavePracticeTree(qint32 Djid)
         for (QTreeWidgetItem *c = Grid->GetFirstChild(g); c; c = Grid->GetNextSibling(c))
             write(*PracticeRec(c), type);
     }
-    dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM docs_journal_disciplines WHERE djid = %0:d AND type BETWEEN 21 AND %1:d "
-                                            "AND discipline_id NOT IN (%2:s)"),
-                             {Djid, 20 + groups, keep.join(u',')}));
+    QStringList statements{xp::format(QStringLiteral("DELETE FROM docs_journal_disciplines WHERE djid = %0:d AND type BETWEEN 21 "
+                                                     "AND %1:d AND discipline_id NOT IN (%2:s)"),
+                                      {Djid, 20 + groups, keep.join(u',')})};
     if (!values.isEmpty())
-        dm.ExecuteSQL(QStringLiteral("INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_credits, "
+        statements << QStringLiteral("INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_credits, "
                                      "discipline_quantity, discipline_grade, discipline_name, discipline_grade_name, "
                                      "discipline_course, discipline_semestr, means_education, place_training) VALUES")
-                      + values.join(u','));
-    if (!updates.isEmpty())
-        TxpTransaction::RunBatch(dm, updates);
+                          + values.join(u',');
+    return statements + updates;
 }
 
 qint32 TxpDocsJournalEditForm::PickCourse()

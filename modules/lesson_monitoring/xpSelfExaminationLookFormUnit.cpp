@@ -33,7 +33,7 @@ QString selfExaminationGroups()
                           "JOIN militaryprofession mp ON mp.mpid = gn.f_militaryprofession "
                           "LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id "
                           "LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level "
-                          "LEFT JOIN okin ok ON ok.idokin = ps.okin ");
+                          "LEFT JOIN okin ok ON ok.name = ps.okin_level ");
 }
 
 } // namespace

@@ -977,13 +977,18 @@ void TxpqdmSchedulerForm::keyPressEvent(QKeyEvent *Event)
     TxpForm::keyPressEvent(Event);
 }
 
-void TxpqdmSchedulerForm::AddToControlPlan(qint32 Mid, qint32 Sheid)
+void TxpqdmSchedulerForm::AddToControlPlan(const std::vector<std::pair<qint32, qint32>> &Chosen)
 {
-    dataModule().ExecuteSQL(xp::format(
-        QStringLiteral("INSERT INTO f_stdyctrlgraph (f_people_tchr, f_groupname, f_courses, f_periods, \"date\", sheid) "
-                       "SELECT %d, v.gid, v.cid, v.period, v.lesson_date, v.sheid FROM vw_schedule v "
-                       "WHERE v.sheid = %d AND v.week_id = %d"),
-        {Mid, Sheid, GetSelectedKey(WeekEdit, 0)}));
+    // The teachers chosen together go in together: a refused one adds none.
+    const qint64 week = GetSelectedKey(WeekEdit, 0);
+    QStringList inserts;
+    for (const auto &[mid, sheid] : Chosen)
+        inserts << xp::format(
+            QStringLiteral("INSERT INTO f_stdyctrlgraph (f_people_tchr, f_groupname, f_courses, f_periods, \"date\", sheid) "
+                           "SELECT %d, v.gid, v.cid, v.period, v.lesson_date, v.sheid FROM vw_schedule v "
+                           "WHERE v.sheid = %d AND v.week_id = %d"),
+            {mid, sheid, week});
+    TxpTransaction::RunBatch(dataModule(), inserts);
     if (TxpCellInfoScheduller *cell = FocusedCell())
         cell->Controlled = true;
     Grid->viewport()->update();
@@ -1029,9 +1034,10 @@ void TxpqdmSchedulerForm::SetControlledButtonClick()
         "false) THEN 'Не включен в план контроля (для преподавателя в штате подразделения не выставлена настройка у "
         "штатной должности о контроле учебных занятий)' WHEN st.is_manager AND st.is_teacher THEN 'Неправильно указан "
         "вид контроля' WHEN EXISTS (SELECT 1 FROM f_stdyctrlgraph f WHERE f.f_people_tchr = st.mid AND f.sheid = "
-        "v.sheid) THEN 'Уже в плане контроля на это занятие' END AS info, v.sheid AS _sheid FROM ScheduleT t "
-        "JOIN vw_schedule v ON v.sheid = t.sheid AND v.week_id = t.week_id JOIN qdm_schedule s ON s.sheid = t.sheid "
-        "JOIN vw_staff st ON st.mid = ANY(s.teacher_mid) AND st.is_main IS TRUE WHERE t.tid IN (")
+        "v.sheid AND f.\"date\" = v.lesson_date) THEN 'Уже в плане контроля на это занятие' END AS info, "
+        "v.sheid AS _sheid FROM ScheduleT t JOIN vw_schedule v ON v.sheid = t.sheid AND v.week_id = t.week_id "
+        "JOIN qdm_schedule s ON s.sheid = t.sheid JOIN vw_staff st ON st.mid = ANY(s.teacher_mid) AND st.is_main IS TRUE "
+        "WHERE t.tid IN (")
         + keys + QStringLiteral(")) x");
     std::vector<std::pair<qint32, qint32>> chosen;
     {
@@ -1050,7 +1056,7 @@ void TxpqdmSchedulerForm::SetControlledButtonClick()
                 program_messages::Information(info);
                 return;
             }
-            AddToControlPlan(xp::fieldInt(*q, "mid"), xp::fieldInt(*q, "_sheid"));
+            AddToControlPlan({{xp::fieldInt(*q, "mid"), xp::fieldInt(*q, "_sheid")}});
             return;
         }
     }
@@ -1081,8 +1087,7 @@ void TxpqdmSchedulerForm::SetControlledButtonClick()
         program_messages::Information(QStringLiteral("Ничего не выбрано"));
         return;
     }
-    for (const auto &[m, s] : chosen)
-        AddToControlPlan(m, s);
+    AddToControlPlan(chosen);
 }
 
 void TxpqdmSchedulerForm::AdvGlowButton1Click()

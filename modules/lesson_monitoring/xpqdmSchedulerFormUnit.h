@@ -196,8 +196,9 @@ public:
     std::vector<TcxTreeListNode *> PeriodRows() const;
     std::vector<TcxTreeListColumn *> GroupColumns() const;
     QString SearchText() const;
-    // Puts the teacher into the plan for the record's occurrence in the week.
-    void AddToControlPlan(qint32 Mid, qint32 Sheid);
+    // Puts each (teacher, record) into the plan for the record's occurrences
+    // in the week, all in one transaction.
+    void AddToControlPlan(const std::vector<std::pair<qint32, qint32>> &Chosen);
     // The picker's "Выбрать": refuses rows carrying an information text.
     void CheckTeacherSelection(TxpLookupForm *Picker);
     bool IsSelected(TcxTreeListNode *Row, TcxTreeListColumn *Column) const;

@@ -99,8 +99,11 @@ void TIndPlanCloneDialog::Button1Click()
     }
     SchoolYear = year;
     StaffPosition = staff;
-    if (xp::sqlInt(xp::format(QStringLiteral("select count(*) from individual_plans where cpid=%d and school_year=%d"),
-                              {qint64(staff), qint64(year)}))
+    // A staff key repeats across the three staff tables: the plan is this
+    // teacher's only when its person is the copied plan's too.
+    if (xp::sqlInt(xp::format(QStringLiteral("select count(*) from individual_plans where cpid=%d and school_year=%d and mid = "
+                                             "(select mid from individual_plans where id = %d)"),
+                              {qint64(staff), qint64(year), qint64(PlanID)}))
         > 0) {
         ShowWarning(QStringLiteral("План уже создан"));
         return;

@@ -575,12 +575,15 @@ void TMethodEventEditForm::SaveData()
     put("event_section", key(cbSection));
     put("event_group", key(cbGroup));
     put("event_level", key(cbLevel));
+    // The later groups are renumbered only together with a successful save.
+    TxpTransaction transaction(dataModule());
     if (IsNewRecord() || (Modified && (SectionChanged || GroupChanged || LevelChanged)))
         numberEvent();
     put("event_type", EventType);
     if (cbToCalendar->isChecked())
         put("tocalendar", 1);
     TxpEditForm::SaveData();
+    transaction.Commit();
     SaveResponsibles();
     SaveMembers();
     SaveCalendarDivisions();

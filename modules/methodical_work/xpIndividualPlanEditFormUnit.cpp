@@ -437,6 +437,10 @@ void TxpIndividualPlanEditForm::buildTasksPage()
     performed->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
     performed->Properties()->setTrueValue(true);
     performed->Properties()->setFalseValue(false);
+    // Not shown, but kept through a save: the copies of a plan carry it.
+    TcxTreeListColumn *mode = column("modecolumn", QString(), 0, false);
+    mode->DataBinding()->setValueType(QStringLiteral("Integer"));
+    mode->setVisible(false);
     tasksGrid->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     tasksGrid->setOnLoaded([this](QObject *) { Guard(QStringLiteral("tasksGridLoaded"), [this] { tasksGridLoaded(); }); });
     tasksGrid->loaded();
@@ -590,6 +594,8 @@ void TxpIndividualPlanEditForm::LoadTasks()
         node->setValue(taskcolumn->ItemIndex(), task->IsNull() ? QVariant() : QVariant(task->AsString()));
         node->setValue(termcolumn->ItemIndex(), term->IsNull() ? QVariant() : QVariant(term->AsString()));
         node->setValue(performedcolumn->ItemIndex(), xp::fieldInt(*q, "performed") == 1);
+        TField *mode = q->FieldByName(QStringLiteral("mode"));
+        node->setValue(modecolumn->ItemIndex(), mode->IsNull() ? QVariant() : QVariant(mode->AsInteger()));
     }
     q->Close();
     tasksGrid->FullExpand();
@@ -610,9 +616,11 @@ void TxpIndividualPlanEditForm::SaveTasks()
             return !v.isValid() || v.isNull() || v.toString().isEmpty() ? QVariant() : QVariant(v.toString());
         };
         script += xp::format(
-            QStringLiteral("INSERT INTO %0:s (ip_id, task, term, performed) VALUES (%1:s, %2:s, %3:s::varchar(250), %4:d); "),
+            QStringLiteral("INSERT INTO %0:s (ip_id, task, term, performed, mode) VALUES (%1:s, %2:s, %3:s::varchar(250), %4:d, "
+                           "%5:s); "),
             {table, plan, VariantAsSQL(cell(taskcolumn)), VariantAsSQL(cell(termcolumn)),
-             qint64(node->getValue(performedcolumn->ItemIndex()).toBool() ? 1 : 0)});
+             qint64(node->getValue(performedcolumn->ItemIndex()).toBool() ? 1 : 0),
+             VariantAsSQL(node->getValue(modecolumn->ItemIndex()))});
     }
     // One text: the service runs it as one transaction, so a refused row
     // keeps the tasks stored before.
@@ -804,6 +812,7 @@ void TxpIndividualPlanEditForm::tasksGridLoaded()
     taskcolumn = tasksGrid->ColumnByName(QStringLiteral("taskcolumn"));
     termcolumn = tasksGrid->ColumnByName(QStringLiteral("termcolumn"));
     performedcolumn = tasksGrid->ColumnByName(QStringLiteral("performedcolumn"));
+    modecolumn = tasksGrid->ColumnByName(QStringLiteral("modecolumn"));
 }
 
 // --- the budget page

@@ -159,6 +159,7 @@ public:
     TcxTreeListColumn *taskcolumn = nullptr;
     TcxTreeListColumn *termcolumn = nullptr;
     TcxTreeListColumn *performedcolumn = nullptr;
+    TcxTreeListColumn *modecolumn = nullptr;
     TAdvGlowButton *AddButton = nullptr;
     TAdvGlowButton *DeleteButton = nullptr;
 

@@ -198,7 +198,8 @@ void TxpMethodAssocEditForm::LoadData()
     Files->SetConnection(dataModule().qdmConnection());
     Files->AddFolder(assocFolder(id), true, TColor(0x80000005), 7);
     Files->LoadData();
-    Files->SetEditable(true);
+    // A reload must not give a read-only user the files back.
+    Files->SetEditable(!ReadOnly);
     MainPage->setTabVisible(MainPage->indexOf(tsFiles), true);
     TField *level = Table->FieldByName(QStringLiteral("malid"));
     edtBtnLevel->setText(level->IsNull() ? QString()

@@ -465,6 +465,8 @@ void TxpStudyCtrlGraphEditForm::SaveData()
         Table->Edit();
     const qint32 ctrl = qint32(GetSelectedKey(cbAuditor, 0));
     Table->FieldByName(u"f_people_ctrl")->SetAsInteger(ctrl);
+    // The journal rows and the record change together or not at all.
+    TxpTransaction transaction(dataModule());
     // Only the journal row of this lesson's week and of this record's teacher
     // (NULL stands for the lesson's teachers): the timetable record recurs in
     // every week and may have several teachers.
@@ -498,4 +500,5 @@ void TxpStudyCtrlGraphEditForm::SaveData()
             QStringLiteral("update journal_monitoring set execmid = %0:d, execmid_change_reason = %1:s where %2:s"),
             {ctrl, cxChangeReason->text().isEmpty() ? QStringLiteral("NULL") : SqlStringLiteral(cxChangeReason->text()),
              journalRow}));
+    transaction.Commit();
 }

@@ -81,21 +81,25 @@ QString TScheduleImportForm::Layout11TeacherIds(const QString &Text, const QStri
     QStringList keys;
     for (const QString &part : Text.split(u',')) {
         const QString name = part.trimmed();
-        if (const auto it = FSheetTeachers.constFind(name); it != FSheetTeachers.cend()) {
+        // Found names are kept per discipline: namesakes teaching other
+        // disciplines may be another person.
+        const std::pair<QString, QString> cacheKey{name, Discipline};
+        if (const auto it = FSheetTeachers.constFind(cacheKey); it != FSheetTeachers.cend()) {
             keys << QString::number(it.value());
             continue;
         }
         if (FSheetMissingTeachers.contains(name))
             continue;
-        // The teacher of the discipline first among namesakes.
+        // By the surname with initials or by the personal code; the teacher
+        // of the discipline first among namesakes.
         const int mid = TeacherLookup(xp::format(
             QStringLiteral(" select p.mid from people p \r\n join xp_personal_file pf on pf.mid=p.mid and pf.workstatus in "
-                           "('Работает','Внешний совместитель') \r\n where p.mid in (select mid from teachers) and upper(%0:s) = "
-                           "upper(xp_format_fio(p.lastname, p.firstname, p.patronymic, 1)) \r\n order by (select count(*) from teachers "
-                           "t where t.mid = p.mid and t.cid = %1:d) desc, p.mid limit 1"),
+                           "('Работает','Внешний совместитель') \r\n where p.mid in (select mid from teachers) and (upper(%0:s) = "
+                           "upper(xp_format_fio(p.lastname, p.firstname, p.patronymic, 1)) or upper(%0:s) = upper(trim(pf.liter))) "
+                           "\r\n order by (select count(*) from teachers t where t.mid = p.mid and t.cid = %1:d) desc, p.mid limit 1"),
             {SqlStringLiteral(name), disciplineCourse()}));
         if (mid != 0) {
-            FSheetTeachers.insert(name, mid);
+            FSheetTeachers.insert(cacheKey, mid);
             keys << QString::number(mid);
         } else {
             FSheetMissingTeachers.insert(name);

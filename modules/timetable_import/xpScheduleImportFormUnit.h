@@ -354,7 +354,7 @@ public:
 
     // --- layout 11: week columns on every sheet, one group
     // The caches of the sheet being read.
-    QHash<QString, int> FSheetTeachers;
+    QHash<std::pair<QString, QString>, int> FSheetTeachers; // (name, discipline) -> person key
     QSet<QString> FSheetMissingTeachers;
     QStringList FSheetMissingTeacherNames;
     QHash<QString, int> FSheetRooms;

@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace {
 
@@ -306,6 +307,87 @@ TEST_F(CertCreate, ADateOutsideEveryWeekRaisesBeforeWriting)
 }
 
 // The plan and the final attestation timetable on the demo institution.
+QDateTime betweenYearsNow()
+{
+    return QDateTime(QDate(2030, 8, 15), QTime(10, 0));
+}
+
+TEST_F(CertCreate, TheTimetableOpenedBetweenTwoYearsTakesTheLatestYearAndTermBegun)
+{
+    // The year before the fixture's, over on 30.06.2030; the next begins on 01.09.2030.
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9700, '2029/2030', '2029-09-01', "
+                  "'2030-06-30'); INSERT INTO terms (trmid, title, year, term_begin, term_end, term_type_id) VALUES "
+                  "(9705, 'Осенний семестр 2029/2030', 9700, '01.09.2029', '31.01.2030', 1), "
+                  "(9706, 'Весенний семестр 2029/2030', 9700, '01.02.2030', '30.06.2030', 1)")),
+              QString());
+    const auto restore = qScopeGuard([] {
+        db().errorOf(QStringLiteral("DELETE FROM terms WHERE year = 9700; DELETE FROM school_year WHERE xp_key = 9700"));
+    });
+    xp::setClock(&betweenYearsNow);
+    QPointer<TxpGAttestationLookForm> list = new TxpGAttestationLookForm(nullptr);
+    const auto close = qScopeGuard([&list] { delete list.data(); });
+    list->show();
+    QApplication::processEvents();
+    EXPECT_EQ(GetSelectedKey(list->cxYear, 0), 9700);
+    EXPECT_EQ(list->cxTerm->currentText(), QStringLiteral("Весенний семестр 2029/2030"));
+    // That term holds no attestation entry.
+    EXPECT_EQ(list->DataSource()->MemTable()->recordCount(), 0);
+}
+
+// A term of a group's curriculum: a credit in communications covered by its
+// main sheet, whose exam has only a sheet of another lesson kind; a course
+// work and an exam in radio engineering without sheets; a main sheet in
+// electronics, which the curriculum does not set; beside them a retake
+// sheet and a sheet dated outside the term, which count for nothing.
+const char *const kCheckFixture = R"SQL(
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9601, '2031/2032', '2031-09-01', '2032-08-31');
+INSERT INTO terms (trmid, title, year, term_begin, term_end, term_type_id) VALUES
+  (9611, 'Осенний семестр 2031/2032', 9601, '01.09.2031', '31.01.2032', 1);
+INSERT INTO termslist (tlid, name, "number") VALUES (9621, '1 семестр', '1');
+INSERT INTO militaryprofession (mpid, shortname, name) VALUES (9631, 'ВС', 'Военная связь');
+INSERT INTO studyyears (syid, number, name, school_year) VALUES (9641, '1', 'Набор 2031', 9601);
+INSERT INTO groupname (gid, cid, name, year, f_militaryprofession, syid) VALUES (9651, -1, 'С-11', 1, 9631, 9641);
+INSERT INTO group_history (gid, school_year, name, year) VALUES (9651, 9601, 'С-11', 1);
+INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (9661, 9631, 'Требования связи');
+INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (9671, 'УП связи', 9661);
+INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (9671, 9641);
+INSERT INTO courses (cid, title) VALUES (9681, 'Связь'), (9682, 'Радиотехника'), (9683, 'Электроника');
+INSERT INTO curriculum_detail (idcurriculum, cid, fin_test, fin_exam, fin_test_work) SELECT 9671, v.cid, v.t, v.e, v.w
+  FROM (SELECT tlid FROM termslist WHERE "number" ~ '^[0-9]+$' AND "number"::int = 1 ORDER BY tlid LIMIT 1) tl,
+       LATERAL (VALUES (9681, ARRAY[tl.tlid], ARRAY[tl.tlid], NULL::integer[]),
+                       (9682, NULL, ARRAY[tl.tlid], ARRAY[tl.tlid])) v(cid, t, e, w);
+INSERT INTO qdm_schedule (sheid, gid, cid, pair_type_id) VALUES (9691, 9651, 9681, 49), (9692, 9651, 9681, 74),
+  (9693, 9651, 9683, 54), (9694, 9651, 9683, 49), (9695, 9651, 9682, 54);
+INSERT INTO journalcertification (jcid, jnumber, root_jcid, f_qdm_schedule, cid, certdate, gid) VALUES
+  (9601, 'З-1', NULL, 9691, 9681, '2031-12-20', 9651), (9602, 'ЗО-2', NULL, 9692, 9681, '2031-12-21', 9651),
+  (9603, 'Э-3', NULL, 9693, 9683, '2032-01-15', 9651), (9604, 'З-1/1', 9601, 9694, 9683, '2032-01-20', 9651),
+  (9605, 'Э-5', NULL, 9695, 9682, '2032-03-01', 9651);
+)SQL";
+
+class JournalCertCheckFunction : public attestation_testing::RowsModuleTest<&kCheckFixture>
+{
+};
+
+TEST_F(JournalCertCheckFunction, EachVerdictOfTheCheckOfATerm)
+{
+    const QString result = db().scalar(QStringLiteral(
+        "SELECT journalcert_check(9611); "
+        "SELECT concat_ws(' / ', (SELECT string_agg(concat_ws('|', school_year_id, trmid, gid, curriculum_title, course_title, "
+        "group_title, coalesce(term_fin_test_work, '-'), coalesce(term_fin_test, '-'), coalesce(term_fin_test_with_grade, '-'), "
+        "coalesce(term_fin_exam, '-')), ',' ORDER BY course_title) FROM tmp_journalcert_check), "
+        "(SELECT string_agg(concat_ws('|', school_year_id, trmid, gid, school_year_title, term_title, curriculum_title, "
+        "course_title, group_title, jc_num, tag), ',' ORDER BY jc_num) FROM tmp_not_exists_journalcert_check))"));
+    // Missing: the exam of communications (its only other sheet is a graded
+    // credit) and both controls of radio engineering (its exam sheet lies
+    // after the term). Outside the curriculum: the graded credit of
+    // communications and the exam of electronics; the retake sheet is none.
+    EXPECT_EQ(result, QStringLiteral("9601|9611|9651|УП связи|Радиотехника|С-11|КР|-|-|Э,"
+                                     "9601|9611|9651|УП связи|Связь|С-11|-|-|-|Э / "
+                                     "9601|9611|9651|2031/2032|Осенний семестр 2031/2032|УП связи|Связь|С-11|ЗО-2|Нет в УП,"
+                                     "9601|9611|9651|2031/2032|Осенний семестр 2031/2032|УП связи|Электроника|С-11|Э-3|Нет в УП"));
+}
+
 class CertCreateDemo : public xp::testing::DemoModuleTest
 {
 protected:

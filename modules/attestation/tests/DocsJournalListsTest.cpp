@@ -303,4 +303,40 @@ TEST_F(DocsJournalLists, ADocumentOfTheMilitaryLevelSavedWhileNewKeepsItsGroups)
     EXPECT_EQ(before, QStringLiteral("21|-10|12,21|9403|3,22|-11|6,22|9405|6,23|-12|240,24|-13|120"));
 }
 
+TEST_F(DocsJournalLists, ACourseListedAsPracticeAndDisciplineKeepsBothRows)
+{
+    db().errorOf(QStringLiteral(
+        "INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_credits, discipline_name) VALUES "
+        "(9421, 1, 9403, 5, 'Учебная практика (ознакомительная)'), (9421, 3, 9403, -1, 'Учебная практика (ознакомительная)'), "
+        "(9421, 21, -10, -1, 'Практики'), (9421, 21, 9403, 2, 'Учебная практика (ознакомительная)')"));
+    TxpDocsJournalEditForm *f = open(9421);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(practices(f), QStringList{QStringLiteral("Практики: 9403")});
+    QTreeWidgetItem *practice = f->Grid->GetFirstChild(group(f, QStringLiteral("Практики")));
+    f->GridNewText(practice, 1, QStringLiteral("7"));
+    f->GridEdited(practice, 1);
+    save(f);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('|', type, discipline_id, discipline_credits), ',' ORDER BY "
+                                    "type, discipline_id) FROM docs_journal_disciplines WHERE djid = 9421 AND discipline_id = 9403")),
+              QStringLiteral("1|9403|5,3|9403|-1,21|9403|7"));
+}
+
+TEST_F(DocsJournalLists, ARefusedStatementLeavesAllListsAsTheyWere)
+{
+    db().errorOf(QStringLiteral(
+        "INSERT INTO docs_journal_disciplines (djid, type, discipline_id, discipline_credits, discipline_name) VALUES "
+        "(9421, 1, 9401, 4, 'Тактика'), (9421, 3, 9406, -1, 'Курсовая работа по тактике')"));
+    const QString before = stored(9421);
+    TxpDocsJournalEditForm *f = open(9421);
+    ASSERT_NE(f, nullptr);
+    f->tlDisciplines->GetFirstNode()->setValue(f->tcDisciplineCredits->GetItemIndex(), QStringLiteral("9"));
+    f->Grid->SetFocusedNode(group(f, QStringLiteral("Практики")));
+    EXPECT_EQ(withPick(9403, [f] { f->AddButtonPractic->click(); }), QStringList());
+    // The new practice's row is refused after the disciplines' update.
+    xp::testing::RefusingTrigger refuse(db(), QStringLiteral("docs_journal_disciplines"), QStringLiteral("INSERT"),
+                                        QStringLiteral("строка не принимается"));
+    EXPECT_ANY_THROW(save(f));
+    EXPECT_EQ(stored(9421), before);
+}
+
 } // namespace

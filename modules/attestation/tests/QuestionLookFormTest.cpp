@@ -127,6 +127,22 @@ protected:
         m_list->Refresh();
         return m_list.data();
     }
+    // "Загрузить из эл. таблицы" on File; the report window's text.
+    static QString importFile(TQuestionLookForm *F, const QString &File)
+    {
+        xp::setFileDialogRunner([File](QFileDialog &) { return File; });
+        QString report;
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&report](QWidget *Modal) {
+            if (auto *memo = Modal->findChild<QPlainTextEdit *>(QStringLiteral("Memo")))
+                report = memo->toPlainText();
+            Modal->close();
+        });
+        F->BtnLoadXLS->click();
+        EXPECT_EQ(driver.pending(), 0);
+        return report;
+    }
     static void choose(QComboBox *Combo, int Key)
     {
         Combo->setCurrentIndex(Combo->findData(Key));
@@ -379,19 +395,7 @@ TEST_F(QuestionLook, TheServerStoresNewQuestionsAndReportsTheOthers)
     const int before = db().scalar(QStringLiteral("select max(id) from enroll_questions")).toInt();
     const QString file = m_dir.filePath(QStringLiteral("q.xlsx"));
     xp::writeWorkbook(questionSheet(), file);
-    xp::setFileDialogRunner([file](QFileDialog &) { return file; });
-    QString report;
-    {
-        xp::testing::ModalDriver driver;
-        driver.passBusyWindows();
-        driver.then([&report](QWidget *Modal) {
-            if (auto *memo = Modal->findChild<QPlainTextEdit *>(QStringLiteral("Memo")))
-                report = memo->toPlainText();
-            Modal->close();
-        });
-        f->BtnLoadXLS->click();
-        EXPECT_EQ(driver.pending(), 0);
-    }
+    QString report = importFile(f, file);
     EXPECT_EQ(report.remove(QLatin1Char('\r')), QStringLiteral("Не найдены дисциплины: \nНет такой дисциплины\nВопросы, которые имеются в базе: "
                                      "\nСтрока 4"));
     // The session tables on the client's own connection.
@@ -412,6 +416,34 @@ TEST_F(QuestionLook, TheServerStoresNewQuestionsAndReportsTheOthers)
     db().scalar(QStringLiteral("delete from enroll_answers where question > %1; delete from enroll_questions where id > %1; "
                                "select 1")
                     .arg(before));
+}
+
+// Files of another program (made by LibreOffice): a formula whose text has
+// a run of blanks, a discipline merged over two rows, a =1/0 error cell,
+// and a second sheet whose first column is empty.
+TEST_F(QuestionLook, FilesOfAnotherProgramGiveFormulaErrorAndMergedCellsTheirTexts)
+{
+    TQuestionLookForm *f = list();
+    for (const char *ext : {"xlsx", "ods", "xls"}) {
+        SCOPED_TRACE(ext);
+        const QString file = QStringLiteral(QOVA_SPREADSHEET_TEST_DATA "/questions.") + QString::fromLatin1(ext);
+        QString report = importFile(f, file);
+        EXPECT_EQ(report.remove(QLatin1Char('\r')).trimmed(), QStringLiteral("Не найдены дисциплины: \nТактика Б1.О.07"));
+        EXPECT_EQ(xp::sqlText(QStringLiteral("select string_agg(concat_ws('|', num, course, tema, q_num, q_type, correct), ' / ' "
+                                             "order by num) from tmp_question")),
+                  QStringLiteral("1|Тактика Б1.О.07|1.2 Радиостанции|5|1|1;2 / 2|Тактика Б1.О.07|Антенны|6|2|1"));
+        EXPECT_EQ(xp::sqlText(QStringLiteral("select string_agg(concat_ws('|', q_num, num, answer), ';' order by q_num, num) "
+                                             "from tmp_answer")),
+                  QStringLiteral("1|1|x;1|2|#DIV/0!;2|1|Штыревая;2|2|Рамочная"));
+        // The sheet without disciplines gives nothing to import.
+        const xp::Workbook book = xp::readWorkbook(file);
+        ASSERT_GE(book.sheetCount(), 2);
+        xp::testing::ModalDriver driver;
+        driver.press(GetButtonCaptions(mbOK).value(0));
+        f->RunSpreadsheetImport(TQuestionLookForm::SpreadsheetStatements(book.sheet(1)));
+        ASSERT_EQ(driver.seen().size(), 1);
+        EXPECT_EQ(driver.seen().at(0).text, QStringLiteral("Данные не распознаны"));
+    }
 }
 
 TEST_F(QuestionLook, NothingReadAndAFailingImportStoreNothing)

@@ -237,7 +237,9 @@ bool RunTransactionKind(TInitialImportRun &Run, int KindNo, const TImportStepNam
     // Before the first row the kind's name stands for the row.
     QString current = Names.Section;
     try {
-        dataModule().ExecuteSQL(QStringLiteral("start transaction;"));
+        // Rolled back on every way out without the commit, whatever was thrown.
+        TxpTransaction transaction(dataModule(), TxpTransaction::Texts{QStringLiteral("start transaction;"),
+                                                                       QStringLiteral("commit;"), QStringLiteral("rollback;")});
         if (!Delete.isEmpty())
             dataModule().ExecuteSQL(Delete);
         for (int i = 0; i < rows.count(); ++i) {
@@ -245,17 +247,13 @@ bool RunTransactionKind(TInitialImportRun &Run, int KindNo, const TImportStepNam
             ExecuteRowSql(Statement, rows.Sql.at(i));
             ImportStep(Run);
         }
+        transaction.Commit();
     } catch (const QdmDbClientTimeoutException &) {
         throw;
     } catch (const Exception &E) {
-        // The session stays in the failed transaction until this.
-        dataModule().ExecuteSQL(QStringLiteral("rollback;"));
         errors << current + u'\t' + E.message();
     }
-    if (!errors.isEmpty())
-        initialImportKeepErrors(Run, Names.Section, errors);
-    else
-        dataModule().ExecuteSQL(QStringLiteral("commit;"));
+    initialImportKeepErrors(Run, Names.Section, errors);
     return true;
 }
 

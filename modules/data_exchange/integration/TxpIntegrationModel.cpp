@@ -142,16 +142,23 @@ QString TxpIntegrationModel::XmlEscape(const QString &Text)
 QString TxpIntegrationModel::BlobToBase64(TBufDataset &DataSet, TField *Field)
 {
     const std::unique_ptr<TBlobStream> stream = DataSet.CreateBlobStream(Field, TBlobStreamMode::bmRead);
-    stream->SetPosition(0);
-    QByteArray out;
+    return StreamToBase64(*stream);
+}
+
+QString TxpIntegrationModel::StreamToBase64(TStream &Stream)
+{
+    Stream.SetPosition(0);
+    // The bytes are encoded as a whole: a read may return less than a block,
+    // and encoding each piece would put padding inside the text.
+    QByteArray bytes;
     QByteArray block(int(IntegrationBlobBlock), Qt::Uninitialized);
     for (;;) {
-        const qint64 n = stream->Read(block.data(), IntegrationBlobBlock);
+        const qint64 n = Stream.Read(block.data(), IntegrationBlobBlock);
         if (n <= 0)
             break;
-        out += QByteArray::fromRawData(block.constData(), qsizetype(n)).toBase64();
+        bytes.append(block.constData(), qsizetype(n));
     }
-    return QString::fromLatin1(out);
+    return QString::fromLatin1(bytes.toBase64());
 }
 
 QString TxpIntegrationModel::BlobToHex(TStream &Stream)

@@ -82,6 +82,8 @@ public:
     static QString XmlValueText(const QVariant &Value);
     static QString XmlEscape(const QString &Text);
     static QString BlobToBase64(TBufDataset &DataSet, TField *Field);
+    // The stream's bytes from its start, in Base64.
+    static QString StreamToBase64(TStream &Stream);
     static QString BlobToHex(TStream &Stream);
     static int FieldTypeToDataType(TFieldType Type);
 

@@ -406,13 +406,8 @@ void TxpLibraryExportForm::PackLibraryCards(qint64 Client)
     LastWorkFolder = folder;
     QDir().mkpath(folder);
     const auto cleanup = qScopeGuard([this, folder] {
-        QDir dir(folder);
-        for (const QFileInfo &i : dir.entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)) {
-            if (i.isDir())
-                QDir(i.absoluteFilePath()).removeRecursively();
-            else
-                QFile::remove(i.absoluteFilePath());
-        }
+        // The work folder goes with its files on every way out.
+        QDir(folder).removeRecursively();
         Organization->setEnabled(true);
         btnCreate->setEnabled(true);
         btnClose->setEnabled(true);

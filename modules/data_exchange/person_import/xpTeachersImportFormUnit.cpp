@@ -853,8 +853,10 @@ void TxpTeachersImportForm::btnSelectAllClick()
 void TxpTeachersImportForm::ImportButtonClick()
 {
     ImportButton->setFocus();
-    dataModule().ExecuteSQL(QStringLiteral("start transaction"), true);
     try {
+        // Rolled back on every way out without the commit.
+        TxpTransaction transaction(dataModule(), TxpTransaction::Texts{QStringLiteral("start transaction"),
+                                                                       QStringLiteral("Commit"), QStringLiteral("Rollback")});
         bool ok = false;
         switch (ImportKind) {
         case 0:
@@ -870,19 +872,15 @@ void TxpTeachersImportForm::ImportButtonClick()
             break;
         }
         if (ok) {
-            dataModule().ExecuteSQL(QStringLiteral("Commit"), true);
+            transaction.Commit();
             ShowInformation(QStringLiteral("Выполнено."));
-        } else {
-            dataModule().ExecuteSQL(QStringLiteral("Rollback"), false);
         }
     } catch (const Exception &e) {
         ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {e.className(), e.message()}));
-        dataModule().ExecuteSQL(QStringLiteral("Rollback"), false);
         throw;
     } catch (const std::exception &e) {
         ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"),
                                    {QString::fromLatin1(typeid(e).name()), QString::fromUtf8(e.what())}));
-        dataModule().ExecuteSQL(QStringLiteral("Rollback"), false);
         throw;
     }
 }
@@ -1497,11 +1495,17 @@ bool TxpTeachersImportForm::ImportApplicants()
     TcxTreeListNode *root = Applicants->Root();
     ProgressBar->setMaximum(root->GetCount());
     ProgressBar->setValue(0);
+    // The caller's transaction is rolled back on false.
     const auto fail = [](const QString &Message) {
         ShowErrorReport(QStringLiteral("Не удалось выполнить импорт.") + Message);
-        dataModule().ExecuteSQL(QStringLiteral("ROLLBACK"));
         return false;
     };
+    // A series longer than its column would fail the whole import: such a row
+    // is left out with its own line, and the rest is written.
+    const int seriaLimit = xp::sqlInt(
+        QStringLiteral("select character_maximum_length from information_schema.columns where table_schema = current_schema() "
+                       "and table_name = 'xp_applicant' and column_name = 'documentseria'"));
+    QStringList refused;
     for (int row = 0; row < root->GetCount(); ++row) {
         TcxTreeListNode *n = root->getItem(row);
         const auto value = [this, n](const char *Caption) {
@@ -1510,6 +1514,12 @@ bool TxpTeachersImportForm::ImportApplicants()
         };
         const auto text = [&value](const char *Caption) { return cellText(value(Caption)); };
         const auto literal = [&value](const char *Caption) { return CellTextLiteral(value(Caption)); };
+        if (const QString seria = text("Паспорт серия"); seriaLimit > 0 && seria.toUcs4().size() > seriaLimit) {
+            refused << xp::format(QStringLiteral("Строка %d, столбец \"Паспорт серия\": \"%s\" длиннее %d знаков."),
+                                  {row + 1, seria, seriaLimit});
+            ProgressBar->setValue(ProgressBar->value() + 1);
+            continue;
+        }
         const int year = int(GetSelectedKey(cxStudyyears, 0));
         QString creation;
         try {
@@ -1647,6 +1657,8 @@ bool TxpTeachersImportForm::ImportApplicants()
         ProgressBar->setValue(ProgressBar->value() + 1);
         QApplication::processEvents();
     }
+    if (!refused.isEmpty())
+        ShowWarning(QStringLiteral("Не импортированы строки:\r\n") + refused.join(QStringLiteral("\r\n")));
     return true;
 }
 

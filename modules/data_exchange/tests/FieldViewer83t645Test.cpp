@@ -201,6 +201,29 @@ TEST_F(FieldViewer83t645, FailingQueriesAreShownAndLoadingGoesOn)
     EXPECT_EQ(f->Cell(4, job + 1), QStringLiteral("Узел связи"));
 }
 
+// Every field of every person kind reads: a value or an empty cell, never
+// the error of its query (the query's text in the value column).
+TEST_F(FieldViewer83t645, EveryFieldOfEveryKindShowsAValueOrNothing)
+{
+    const int mid = person();
+    const int applicant = scalar(QStringLiteral("INSERT INTO xp_applicant (child_lastname, child_firstname, sex) "
+                                                "VALUES ('Пчёлкин', 'Олег', 'мужской') RETURNING xp_key"))
+                              .toInt();
+    for (const auto &[kind, id] : {std::pair{0, mid}, {1, mid}, {2, applicant}}) {
+        const std::unique_ptr<Txp83t645FieldsForm> f = open(kind, id);
+        ASSERT_TRUE(f) << kind;
+        int fields = 0;
+        for (int r = 1; r < f->RowCount(); ++r) {
+            if (!f->Cell(0, r).isEmpty())
+                ++fields;
+            EXPECT_FALSE(f->Cell(4, r).startsWith(QLatin1String("select "), Qt::CaseInsensitive))
+                << "kind " << kind << ", row " << r << " (" << f->Cell(1, r).toStdString() << "): "
+                << f->Cell(3, r).toStdString();
+        }
+        EXPECT_GT(fields, 90) << kind;
+    }
+}
+
 TEST_F(FieldViewer83t645, SetupErrorLeavesNothingToShow)
 {
     scalar(QStringLiteral("ALTER TABLE exchange_directory RENAME COLUMN external_key2 TO external_key_b"));

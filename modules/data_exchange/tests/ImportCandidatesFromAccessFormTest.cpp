@@ -81,9 +81,10 @@ class ImportCandidatesFromAccess : public xp::testing::ModuleTest
 protected:
     void SetUp() override
     {
-        if (!OdbcTestSetup::DriverInstalled())
-            GTEST_SKIP() << "the SQLite ODBC driver is not installed";
         ModuleTest::SetUp();
+        // The set-up script installs the driver: without it these cases fail.
+        ASSERT_TRUE(OdbcTestSetup::DriverInstalled())
+            << "the SQLite ODBC driver is not installed: " << xp::odbc::testing::SqliteOdbcDriverPath();
         const QString error = db().errorOf(QStringLiteral(
             "delete from xp_applicant where child_lastname like 'Ласточкин%';"
             "delete from studyyears where syid in (9301, 9302);"

@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 namespace {
 
 const QString initialImportRunData = QStringLiteral(QOVA_DATA_EXCHANGE_TEST_DATA "/initial_import/");
@@ -293,6 +295,32 @@ TEST_F(InitialImportRunTest, CancelOnErrorAbortsAtTheFailingRowAndShowsIt)
     EXPECT_EQ(lines[0], QStringLiteral("[Факультеты]"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("5 строка\t5,0600,"))) << lines[1].toStdString();
     EXPECT_TRUE(lines[1].contains(QStringLiteral("\tCommandException(SQL error: value too long"))) << lines[1].toStdString();
+}
+
+TEST_F(InitialImportRunTest, AnyFailureInsideATransactionKindRollsItBack)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO xp_subjects (subject, archive) VALUES ('Старый', 0);")).isEmpty());
+    fill(26, {{QStringLiteral("77"), QStringLiteral("Москва")}, {QStringLiteral("50"), QStringLiteral("Московская область")}});
+    // Not a database error: the second row's statement never goes out.
+    int inserts = 0;
+    QStringList sent;
+    SetStatementObserver([&](const QString &s) {
+        if (s.startsWith(QLatin1String("INSERT INTO xp_subjects")) && ++inserts == 2)
+            throw std::runtime_error("нет памяти");
+        if (s.endsWith(u';') && s.size() < 25)
+            sent << s;
+    });
+    run();
+    SetStatementObserver({});
+    EXPECT_EQ(sent, (QStringList{QStringLiteral("start transaction;"), QStringLiteral("delete from xp_subjects;"),
+                                 QStringLiteral("rollback;")}));
+    // The session is out of the transaction: the delete and the first row are undone in it.
+    QString subjects;
+    dm().GetStringFromSQL(subjects, QStringLiteral("SELECT string_agg(subject, ',') FROM xp_subjects"));
+    EXPECT_EQ(subjects, QStringLiteral("Старый"));
+    dm().ExecuteSQL(QStringLiteral("INSERT INTO xp_subjects (subject, archive) VALUES ('Новый', 0);"));
+    EXPECT_EQ(table(QStringLiteral("SELECT subject FROM xp_subjects ORDER BY subject")),
+              (QStringList{QStringLiteral("Новый"), QStringLiteral("Старый")}));
 }
 
 TEST_F(InitialImportRunTest, ATimeOutEndsTheRunWithoutAFinalMessage)

@@ -96,6 +96,55 @@ const std::vector<std::pair<const char16_t *, std::vector<const char16_t *>>> &e
     return table;
 }
 
+// The classifiers of the exchange: per section, the attributes that carry one
+// and the classifier, as the exchange defines them.
+const std::map<QString, std::map<QString, QString>> &expectedClassifiers()
+{
+    static const std::map<QString, std::map<QString, QString>> table{
+        {u"pod"_qs, {{u"Вышестоящее подразделение"_qs, u"{#pod}"_qs}}},
+        {u"staff_positions"_qs, {{u"Идентификатор подразделения"_qs, u"{#pod}"_qs}}},
+        {u"dol"_qs, {{u"Идентификатор подразделения"_qs, u"{#pod}"_qs}}},
+        {u"student_group"_qs, {{u"Наставник"_qs, u"{#all_people}"_qs}, {u"Куратор"_qs, u"{#all_people}"_qs}, {u"Факультет"_qs, u"{#pod}"_qs}, {u"Кафедра"_qs, u"{#pod}"_qs}, {u"Военная специальность"_qs, u"{#kv_mp}"_qs}}},
+        {u"all_people"_qs, {{u"Пол по ОКИН"_qs, u"101801"_qs}, {u"Семейное положение по ОКИН"_qs, u"101810"_qs}, {u"Гражданство (код по ОКИН)"_qs, u"102500"_qs}, {u"Национальность (код по ОКИН)"_qs, u"101803"_qs}, {u"Тип удостоверения личности"_qs, u"790021"_qs}}},
+        {u"personal"_qs, {{u"Персональный идентификатор"_qs, u"{#all_people}"_qs}, {u"Код должности"_qs, u"{#dol}"_qs}, {u"Код совмещаемой должности"_qs, u"{#dol}"_qs}, {u"Код подразделения"_qs, u"{#pod}"_qs}, {u"Код подразделения совмещаемой должности"_qs, u"{#pod}"_qs}, {u"Военное образование"_qs, u"790001"_qs}, {u"Ученая степень (ОКИН)"_qs, u"101835"_qs}, {u"Ученое звание (ОКИН)"_qs, u"101836"_qs}, {u"Научная специальность"_qs, u"101700"_qs}, {u"Отрасль науки"_qs, u"790061"_qs}, {u"Тип удостоверения личности"_qs, u"790021"_qs}, {u"Документ воинского учета"_qs, u"790021"_qs}, {u"Удостоверение военнослужащего"_qs, u"790021"_qs}, {u"Форма образования (ОКИН)"_qs, u"101833"_qs}, {u"Код военной специальности"_qs, u"{#kv_mp}"_qs}}},
+        {u"education"_qs, {{u"Персональный идентификатор"_qs, u"{#all_people}"_qs}}},
+        {u"personal_courses"_qs, {{u"Персональный идентификатор"_qs, u"{#all_people}"_qs}, {u"Код кафедры"_qs, u"{#pod}"_qs}, {u"Дисциплина"_qs, u"{#discipline}"_qs}}},
+        {u"language"_qs, {{u"ИД языка"_qs, u"101804"_qs}, {u"ИД степени владения"_qs, u"101805"_qs}, {u"Персональный идентификатор"_qs, u"{#all_people}"_qs}}},
+        {u"deduction"_qs, {{u"Персональный идентификатор"_qs, u"{#all_people}"_qs}, {u"Код военной специальности"_qs, u"{#kv_mp}"_qs}}},
+        {u"relation"_qs, {{u"Персональный идентификатор"_qs, u"{#all_people}"_qs}, {u"Национальность"_qs, u"101803"_qs}, {u"Родство по ОКИН"_qs, u"101811"_qs}}},
+        {u"transfer"_qs, {{u"Персональный идентификатор"_qs, u"{#all_people}"_qs}, {u"Код военной специальности"_qs, u"{#kv_mp}"_qs}}},
+        {u"restoration"_qs, {{u"Персональный идентификатор"_qs, u"{#all_people}"_qs}, {u"Код военной специальности"_qs, u"{#kv_mp}"_qs}}},
+        {u"retraining"_qs, {{u"Идентификатор персонала"_qs, u"{#all_people}"_qs}, {u"Тип"_qs, u"790013"_qs}}},
+        {u"mendment"_qs, {{u"Персональный идентификатор"_qs, u"{#all_people}"_qs}, {u"Идентификатор группы откуда переводится учащийся"_qs, u"{#student_group}"_qs}, {u"Идентификатор группы куда переводится учащийся"_qs, u"{#student_group}"_qs}}},
+        {u"kval"_qs, {{u"Идентификатор персонала"_qs, u"{#all_people}"_qs}}},
+        {u"nagr"_qs, {{u"Идентификатор персонала"_qs, u"{#all_people}"_qs}}},
+        {u"cert"_qs, {{u"Идентификатор персонала"_qs, u"{#all_people}"_qs}}},
+        {u"otpusk"_qs, {{u"Идентификатор персонала"_qs, u"{#all_people}"_qs}}},
+        {u"lgot"_qs, {{u"Идентификатор персонала"_qs, u"{#all_people}"_qs}}},
+        {u"ob"_qs, {{u"Идентификатор персонала"_qs, u"{#all_people}"_qs}}},
+        {u"_139KKR_10PROP_USE"_qs, {{u"Идентификатор персонала"_qs, u"{#all_people}"_qs}}},
+        {u"students"_qs, {{u"Персональный идентификатор"_qs, u"{#all_people}"_qs}, {u"Пол по ОКИН"_qs, u"101801"_qs}, {u"Семейное положение по ОКИН"_qs, u"101810"_qs}, {u"Национальность (код по ОКИН)"_qs, u"101803"_qs}, {u"Идентификатор учебной группы"_qs, u"{#student_group}"_qs}, {u"Тип удостоверения личности"_qs, u"790021"_qs}}},
+        {u"applicants"_qs, {{u"Специальность"_qs, u"{#train_dir}"_qs}, {u"Форма обучения"_qs, u"101833"_qs}, {u"Основа обучения"_qs, u"790002"_qs}, {u"Причина отказа в допуске"_qs, u"790034"_qs}, {u"Причина неприбытия"_qs, u"790034"_qs}, {u"Причина отказа в приеме"_qs, u"790034"_qs}, {u"Идентификатор учебной группы"_qs, u"{#student_group}"_qs}, {u"С какой должности поступил на обучение"_qs, u"790056"_qs}}},
+        {u"graduates"_qs, {{u"Персональный идентификатор"_qs, u"{#all_people}"_qs}}},
+        {u"experience"_qs, {{u"Персональный идентификатор"_qs, u"{#all_people}"_qs}}},
+        {u"AKKR_31DIPLOM"_qs, {{u"Персональный идентификатор"_qs, u"{#students}"_qs}}},
+        {u"kv_mp"_qs, {{u"Идентификатор ФГОС"_qs, u"{#fgos}"_qs}}},
+        {u"fgos"_qs, {{u"Направление подготовки"_qs, u"{#train_dir}"_qs}}},
+        {u"ppo_silisredstva"_qs, {{u"Кто выделяет средства"_qs, u"{#personal}"_qs}}},
+        {u"ppo_stdlist"_qs, {{u"Идентификатор участника мероприятий"_qs, u"{#all_people}"_qs}}},
+        {u"AKKR_02DETAILS"_qs, {{u"Код военной специальности"_qs, u"{#kv_mp}"_qs}}},
+        {u"ege"_qs, {{u"Форма контроля"_qs, u"790014"_qs}, {u"Дисциплина"_qs, u"790004"_qs}}},
+        {u"cert_grades"_qs, {{u"Идентификатор обучающегося"_qs, u"{#all_people}"_qs}, {u"Экзаменатор"_qs, u"{#all_people}"_qs}, {u"Факультет"_qs, u"{#pod}"_qs}, {u"Специальность"_qs, u"{#kv_mp}"_qs}, {u"Идентификатор учебной группы"_qs, u"{#student_group}"_qs}, {u"Форма контроля"_qs, u"790014"_qs}, {u"Семестр"_qs, u"790053"_qs}, {u"Дисциплина"_qs, u"{#discipline}"_qs}, {u"Курс"_qs, u"790041"_qs}}},
+        {u"final_grades"_qs, {{u"Идентификатор обучающегося"_qs, u"{#all_people}"_qs}, {u"Экзаменатор"_qs, u"{#all_people}"_qs}, {u"Факультет"_qs, u"{#pod}"_qs}, {u"Специальность"_qs, u"{#kv_mp}"_qs}, {u"Идентификатор учебной группы"_qs, u"{#student_group}"_qs}, {u"Форма контроля"_qs, u"790014"_qs}, {u"Семестр"_qs, u"790053"_qs}, {u"Дисциплина"_qs, u"{#discipline}"_qs}, {u"Курс"_qs, u"790041"_qs}}},
+        {u"discipline"_qs, {{u"Идентификатор дисциплины"_qs, u"{#meta_course}"_qs}}},
+        {u"rasp"_qs, {{u"Идентификатор учебной группы"_qs, u"{#student_group}"_qs}, {u"Кабинет"_qs, u"{#rooms}"_qs}, {u"Дисциплина"_qs, u"{#meta_course}"_qs}, {u"Преподаватель"_qs, u"{#all_people}"_qs}}},
+        {u"teacher_load"_qs, {{u"Персональный идентификатор"_qs, u"{#all_people}"_qs}, {u"Идентификатор учебной группы"_qs, u"{#student_group}"_qs}, {u"Дисциплина"_qs, u"{#discipline}"_qs}}},
+        {u"facilities"_qs, {{u"Тип объекта УМБ"_qs, u"{#facility_types}"_qs}}},
+        {u"rooms"_qs, {{u"Объект УМБ"_qs, u"{#facilities}"_qs}}},
+    };
+    return table;
+}
+
 QString fromU(const char16_t *t)
 {
     return QString::fromUtf16(t);
@@ -777,10 +826,9 @@ TEST_F(IntegrationExchange, EverySectionWritesItsTabledDefinitionsAndNames)
         ASSERT_NE(s, nullptr);
         const QStringList defs = attrDefs(lines, s->ObjType);
         ASSERT_EQ(defs.size(), qsizetype(names.size()));
-        std::map<QString, QString> classifiers;
-        for (const TxpIntegrationExchangeXmlField &d : s->Descriptions)
-            if (!d.Classifier.isEmpty())
-                classifiers.emplace(d.DisplayCaption.isEmpty() ? d.ColumnName : d.DisplayCaption, d.Classifier);
+        static const std::map<QString, QString> none;
+        const auto tabled = expectedClassifiers().find(fromU(code));
+        const std::map<QString, QString> &classifiers = tabled == expectedClassifiers().end() ? none : tabled->second;
         for (size_t i = 0; i < names.size(); ++i) {
             const QString &line = defs.at(qsizetype(i));
             EXPECT_EQ(attr(line, QStringLiteral("name")), fromU(names[i]));

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -274,6 +275,32 @@ TEST(IntegrationModel, PhotosOfPeopleAreBase64OfTheirBytes)
     EXPECT_FALSE(m.FObjects[0].at(2).contains(u'\n'));
     people->First();
     EXPECT_EQ(s(Model::BlobToBase64(*people, people->FieldByName(u"photo"))), s(QString::fromLatin1(photo.toBase64())));
+}
+
+// A stream that hands out its bytes in pieces shorter than asked.
+class ShortReadStream : public TMemoryStream
+{
+public:
+    using TMemoryStream::TMemoryStream;
+    qint64 Read(void *Buffer, qint64 Count) override
+    {
+        static const qint64 pieces[] = {1000, 49151, 7, 49152, 3};
+        return TMemoryStream::Read(Buffer, qMin(Count, pieces[m_reads++ % std::size(pieces)]));
+    }
+
+private:
+    size_t m_reads = 0;
+};
+
+TEST(IntegrationModel, ShortReadsGiveTheBase64OfTheWholeValue)
+{
+    for (const int size : {0, 1, 999, 1000, 1001, 50152, 200000}) {
+        QByteArray photo(size, Qt::Uninitialized);
+        for (int i = 0; i < photo.size(); ++i)
+            photo[i] = char((i * 13 + i / 97) & 0xFF);
+        ShortReadStream stream(photo);
+        EXPECT_EQ(s(Model::StreamToBase64(stream)), s(QString::fromLatin1(photo.toBase64()))) << size;
+    }
 }
 
 TEST(IntegrationModel, ReferencesResolveOnlyToSectionsOfTheRun)

@@ -15,6 +15,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QProgressBar>
 #include <QPushButton>
@@ -136,8 +137,8 @@ protected:
         EXPECT_TRUE(form->btnCreate->isEnabled());
         EXPECT_TRUE(form->btnClose->isEnabled());
         ASSERT_FALSE(form->LastWorkFolder.isEmpty());
-        EXPECT_TRUE(QDir(form->LastWorkFolder).exists());
-        EXPECT_TRUE(QDir(form->LastWorkFolder).isEmpty()) << form->LastWorkFolder.toStdString();
+        // The work folder is gone with its files, whichever way the export ended.
+        EXPECT_FALSE(QFileInfo::exists(form->LastWorkFolder)) << form->LastWorkFolder.toStdString();
     }
     QStringList entries(const QString &Archive)
     {

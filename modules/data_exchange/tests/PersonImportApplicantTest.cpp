@@ -149,8 +149,8 @@ TEST_F(ApplicantImport, EveryRowBecomesAnApplicantOfTheChosenYear)
               QStringLiteral("10"));
 }
 
-// An update that fails: the box names the fault, the writer rolls back
-// itself, nothing of the press stays and no success is shown.
+// An update that fails: the box names the fault, the press's transaction is
+// rolled back once, nothing of it stays and no success is shown.
 TEST_F(ApplicantImport, AFailingRowRollsThePressBackWithItsMessage)
 {
     const auto row = [](const char *first, const QVariant &math) {
@@ -171,8 +171,29 @@ TEST_F(ApplicantImport, AFailingRowRollsThePressBackWithItsMessage)
     // The fixed text followed directly by the server's message.
     EXPECT_TRUE(texts()[0].contains(QStringLiteral("Не удалось выполнить импорт.SQL error: invalid input syntax for type integer")))
         << texts()[0].toStdString();
-    EXPECT_EQ(sent, (QStringList{QStringLiteral("ROLLBACK"), QStringLiteral("Rollback")}));
+    EXPECT_EQ(sent, QStringList{QStringLiteral("Rollback")});
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_applicant")), before);
+}
+
+// A passport series longer than its column: that row alone is left out,
+// named with its column and value, and the others are written.
+TEST_F(ApplicantImport, ATooLongSeriesLeavesOutItsRowOnly)
+{
+    const auto row = [](const char *first, const char *seria) {
+        return Row{{QStringLiteral("Фамилия"), QStringLiteral("Зайцев")},
+                   {QStringLiteral("Имя"), QString::fromUtf8(first)},
+                   {QStringLiteral("Паспорт серия"), QString::fromUtf8(seria)}};
+    };
+    read({row("Антон", "4510"), row("Борис", "45 10 12"), row("Виктор", "")});
+    boxes->closeWindow();
+    boxes->closeWindow();
+    form->ImportButtonClick();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(child_firstname || ':' || coalesce(documentseria, '-'), ',' order by "
+                                    "xp_key) from xp_applicant where child_lastname = 'Зайцев'")),
+              QStringLiteral("Антон:4510,Виктор:-"));
+    EXPECT_EQ(texts(), (QStringList{QStringLiteral("Не импортированы строки:\r\nСтрока 2, столбец \"Паспорт серия\": \"45 10 "
+                                                   "12\" длиннее 4 знаков."),
+                                    QStringLiteral("Выполнено.")}));
 }
 
 } // namespace applicant_import_test

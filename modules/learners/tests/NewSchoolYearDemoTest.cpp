@@ -12,11 +12,15 @@
 #include "cxTreeList.h"
 #include "qdmButtonEdit.h"
 #include "xpNewSchoolYearUnit.h"
+#include "attestation/dlgdporecreateformunit.h"
+#include "VirtualStringTree.h"
 
 #include <QCoreApplication>
+#include <QPushButton>
 #include <QPointer>
 
 void registerLearnersModule(xp::TModuleRegistry &Registry);
+void registerAttestationModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -152,11 +156,39 @@ TEST_F(NewSchoolYearDemo, TheGraduationAsksForTheAdditionalEducationGroupsFirst)
     ASSERT_TRUE(f);
     f->edtCommonOrder->setKeyValue(902);
     f->edtCommonOrder->setText(QStringLiteral("194-у"));
+    registerAttestationModule(m_modules);
+    const QString graduated =
+        QStringLiteral("select count(*) from groupuser_transfer where xp_status = 4 and group_from in (904, 905)");
+    // Cancelled in the dialog: nothing graduates.
+    QStringList offered;
+    boxes->then([&offered](QWidget *w) {
+        auto *dialog = qobject_cast<TdlgDPOrecReateForm *>(w);
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; dialog->GroupRow(i); ++i)
+            offered << dialog->GroupRow(i)->Name;
+        dialog->Button2->click();
+    });
     f->AdvGlowButton1Click();
-    ASSERT_FALSE(m_dialogs.calls().isEmpty());
-    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), xp::moduleNotAvailableText(QStringLiteral("ShowDPORecreateDialog")));
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from groupuser_transfer where xp_status = 4 and group_from in (904, 905)")),
-              QStringLiteral("0"));
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("ПК-25")});
+    EXPECT_EQ(scalar(graduated), QStringLiteral("0"));
+    // A new group in its place: it is made, and the graduation goes on.
+    boxes->then([](QWidget *w) {
+        auto *dialog = qobject_cast<TdlgDPOrecReateForm *>(w);
+        ASSERT_NE(dialog, nullptr);
+        dialog->GroupGrid->SetCheckState(dialog->GroupNode(0), TCheckState::csCheckedNormal);
+        dialog->GroupGridNewText(dialog->GroupNode(0), 1, QStringLiteral("ПК-25н"));
+        dialog->Button1->click();
+    });
+    boxes->press(QStringLiteral("Ок"));
+    f->AdvGlowButton1Click();
+    EXPECT_EQ(boxes->pending(), 0);
+    ASSERT_FALSE(boxes->seen().isEmpty());
+    EXPECT_EQ(boxes->seen().last().text, QStringLiteral("Выполнено!"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', g.year, h.school_year, h.name), ',') from groupname g "
+                                    "join group_history h on h.gid = g.gid where g.name = 'ПК-25н'")),
+              QStringLiteral("1|3|ПК-25н"));
+    EXPECT_EQ(scalar(graduated), QStringLiteral("4"));
 }
 
 } // namespace

@@ -23,14 +23,17 @@
 #include "xpLookupFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpNewSchoolYearUnit.h"
+#include "attestation/dlgdporecreateformunit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
 #include <QCheckBox>
+#include <QPushButton>
 #include <QCoreApplication>
 #include <QPointer>
 
 void registerLearnersModule(xp::TModuleRegistry &Registry);
+void registerAttestationModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -383,10 +386,21 @@ TEST_F(NewSchoolYear, GraduationAndTheAdditionalEducationGroups)
     f->cbMode->setCurrentIndex(1);
     f->cbModeChange();
     setOrder(f, 8712, QStringLiteral("16-у"));
-    // the additional-education group needs its dialog, which is not built
+    // the additional-education group goes through its dialog first:
+    // cancelled there, nothing graduates
+    registerAttestationModule(m_modules);
+    QStringList offered;
+    boxes->then([&offered](QWidget *w) {
+        auto *dialog = qobject_cast<TdlgDPOrecReateForm *>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Создать группы ДПО"));
+        for (int i = 0; dialog->GroupRow(i); ++i)
+            offered << dialog->GroupRow(i)->Name;
+        dialog->Button2->click();
+    });
     f->AdvGlowButton1Click();
-    ASSERT_FALSE(m_dialogs.calls().isEmpty());
-    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), xp::moduleNotAvailableText(QStringLiteral("ShowDPORecreateDialog")));
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_EQ(offered, QStringList{QStringLiteral("5141")});
     EXPECT_EQ(movements(), QString());
     EXPECT_EQ(scalar(QStringLiteral("select yeargraduation from groupname where gid = 8662")), QStringLiteral("0"));
     // the ticked group alone: graduated

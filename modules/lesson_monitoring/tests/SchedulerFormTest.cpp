@@ -57,6 +57,19 @@ protected:
                                           .arg(PeriodNo - 1));
         return F.CellAt(F.FindPeriodRow(Day, period.toInt()), column(F, Gid));
     }
+    // Saturday's lesson of 111 with the teachers 6 and 3, focused; null when
+    // the week has none.
+    static TxpCellInfoScheduller *focusSaturdayLesson(TxpqdmSchedulerForm &F)
+    {
+        for (TcxTreeListNode *r : F.PeriodRows())
+            if (TxpCellInfoScheduller *x = F.CellAt(r, F.FindGroupColumn(4, nullptr));
+                x && x->DayOfWeek == 6 && x->LessonCount() > 0 && x->Lesson(0)->TeacherIds == QStringLiteral("6,3")) {
+                F.Grid->SetFocusedNode(r);
+                F.Grid->SetFocusedColumn(F.FindGroupColumn(4, nullptr));
+                return x;
+            }
+        return nullptr;
+    }
     void focus(TxpqdmSchedulerForm &F, int Gid, int Day, int PeriodNo)
     {
         TxpCellInfoScheduller *c = cell(F, Gid, Day, PeriodNo);
@@ -237,14 +250,7 @@ TEST_F(SchedulerForm, ThePickerRefusesATeacherWithAnInformationText)
                                 "is_manager = false WHERE pid IN (SELECT positionid FROM vw_staff WHERE mid = 6 AND is_main)"));
     const int before = scalar(QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph")).toInt();
     TxpqdmSchedulerForm &f = open();
-    TxpCellInfoScheduller *c = nullptr;
-    for (TcxTreeListNode *r : f.PeriodRows())
-        if (TxpCellInfoScheduller *x = f.CellAt(r, f.FindGroupColumn(4, nullptr));
-            !c && x && x->DayOfWeek == 6 && x->LessonCount() > 0 && x->Lesson(0)->TeacherIds == QStringLiteral("6,3")) {
-            c = x;
-            f.Grid->SetFocusedNode(r);
-            f.Grid->SetFocusedColumn(f.FindGroupColumn(4, nullptr));
-        }
+    TxpCellInfoScheduller *c = focusSaturdayLesson(f);
     ASSERT_NE(c, nullptr);
     {
         ModalDriver d;
@@ -271,6 +277,65 @@ TEST_F(SchedulerForm, ThePickerRefusesATeacherWithAnInformationText)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph")).toInt(), before + 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT f_people_tchr FROM f_stdyctrlgraph ORDER BY f_stdyctrlgraph DESC LIMIT 1")),
               QStringLiteral("6"));
+}
+
+TEST_F(SchedulerForm, ALessonPlannedInAnotherWeekCanBePlannedInThisOne)
+{
+    db().errorOf(QStringLiteral("UPDATE positions SET is_teacher = true, is_manager = false WHERE pid IN (SELECT positionid "
+                                "FROM vw_staff WHERE mid = 6 AND is_main)"));
+    TxpqdmSchedulerForm &f = open();
+    focus(f, 7, 1, 2);
+    TxpCellInfoScheduller *c = f.FocusedCell();
+    ASSERT_TRUE(c && c->LessonCount() > 0);
+    const QString sheid = QString::number(c->Lesson(0)->Sheid);
+    const QString rows = QStringLiteral("SELECT string_agg(\"date\"::text, ',' ORDER BY \"date\") FROM f_stdyctrlgraph WHERE "
+                                        "f_people_tchr = 6 AND sheid = ") + sheid;
+    const auto restore = qScopeGuard([&] { db().errorOf(QStringLiteral("DELETE FROM f_stdyctrlgraph WHERE sheid = ") + sheid); });
+    // The same weekly lesson, planned for the week before.
+    db().errorOf(QStringLiteral("DELETE FROM f_stdyctrlgraph WHERE sheid = %1; INSERT INTO f_stdyctrlgraph (f_people_tchr, "
+                                "f_groupname, \"date\", sheid) VALUES (6, 7, '2026-11-02', %1)")
+                     .arg(sheid));
+    f.SetControlledButton->click();
+    EXPECT_EQ(shown(QStringLiteral("ShowInformation")), QStringList());
+    EXPECT_EQ(scalar(rows), QStringLiteral("2026-11-02,2026-11-09"));
+    // And not twice for this week.
+    f.SetControlledButton->click();
+    EXPECT_EQ(shown(QStringLiteral("ShowInformation")), QStringList{QStringLiteral("Уже в плане контроля на это занятие")});
+    EXPECT_EQ(scalar(rows), QStringLiteral("2026-11-02,2026-11-09"));
+}
+
+TEST_F(SchedulerForm, TeachersChosenTogetherGoInTogetherOrNotAtAll)
+{
+    db().errorOf(QStringLiteral("UPDATE positions SET is_teacher = true, is_manager = false WHERE pid IN (SELECT positionid "
+                                "FROM vw_staff WHERE mid IN (3, 6) AND is_main)"));
+    const QString before = scalar(QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph"));
+    // Whichever of the two goes in second is refused.
+    const QString last = scalar(QStringLiteral("SELECT coalesce(max(f_stdyctrlgraph), 0) FROM f_stdyctrlgraph"));
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "CREATE FUNCTION test_refuse_second_teacher() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                  "IF EXISTS (SELECT 1 FROM f_stdyctrlgraph WHERE f_stdyctrlgraph > %1 AND f_people_tchr <> NEW.f_people_tchr) "
+                  "THEN RAISE EXCEPTION 'refused'; END IF; RETURN NEW; END $$; "
+                  "CREATE TRIGGER test_refuse_second_teacher BEFORE INSERT ON f_stdyctrlgraph FOR EACH ROW "
+                  "EXECUTE FUNCTION test_refuse_second_teacher()")
+                  .arg(last)),
+              QString());
+    const auto dropTrigger = qScopeGuard([] {
+        db().errorOf(QStringLiteral("DROP TRIGGER test_refuse_second_teacher ON f_stdyctrlgraph; "
+                                    "DROP FUNCTION test_refuse_second_teacher()"));
+    });
+    TxpqdmSchedulerForm &f = open();
+    ASSERT_NE(focusSaturdayLesson(f), nullptr);
+    ModalDriver d;
+    d.passBusyWindows();
+    d.then([](QWidget *w) {
+        auto *picker = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_NE(picker, nullptr);
+        picker->MarkKeys(QStringLiteral("3,6"));
+        picker->SelectButton->click();
+    });
+    EXPECT_ANY_THROW(f.SetControlledButtonClick());
+    EXPECT_EQ(d.pending(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM f_stdyctrlgraph")), before);
 }
 
 TEST_F(SchedulerForm, TheExportWritesTheGridIntoASheetNamedAfterTheFile)

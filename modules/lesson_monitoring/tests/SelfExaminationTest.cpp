@@ -44,19 +44,22 @@ protected:
                                      "self_examination se ON se.id = dw.se_id WHERE se.mpid = 1 AND se.syid = %1")
                           .arg(year()));
     }
-    // Specialty 1 reports at the bachelor's level of the classifier.
-    void makeSpecialtyReport(const QString &MasteringYears, const QString &MasteringMonths)
+    // Specialty 1 without reports, its programme level of education level
+    // Level named by the classifier entry OkinLevel (by default the
+    // secondary vocational level, one of those that report).
+    void makeSpecialtyReport(const QString &MasteringYears, const QString &MasteringMonths, int Level = 1,
+                             const QString &OkinLevel = QStringLiteral("Среднее профессиональное образование"))
     {
-        ASSERT_TRUE(db().errorOf(QStringLiteral(
-                        "DELETE FROM diagnostic_work WHERE se_id IN (SELECT id FROM self_examination WHERE mpid = 1); "
-                        "DELETE FROM self_examination WHERE mpid = 1; "
-                        "UPDATE preparation_structure SET okin = 1676, education_level = 1 WHERE ps_id = (SELECT "
-                        "program_level FROM edu_direction WHERE edu_direct_id = (SELECT edu_direct_id FROM "
-                        "militaryprofession WHERE mpid = 1)); "
-                        "UPDATE edu_direction SET p_mastering_y = %1, p_mastering_m = %2 WHERE edu_direct_id = (SELECT "
-                        "edu_direct_id FROM militaryprofession WHERE mpid = 1)")
-                                     .arg(MasteringYears, MasteringMonths))
-                        .isEmpty());
+        const QString error = db().errorOf(
+            QStringLiteral("DELETE FROM diagnostic_work WHERE se_id IN (SELECT id FROM self_examination WHERE mpid = 1); "
+                           "DELETE FROM self_examination WHERE mpid = 1; "
+                           "UPDATE preparation_structure SET okin = NULL, okin_level = %3, education_level = %4 WHERE ps_id = "
+                           "(SELECT program_level FROM edu_direction WHERE edu_direct_id = (SELECT edu_direct_id FROM "
+                           "militaryprofession WHERE mpid = 1)); "
+                           "UPDATE edu_direction SET p_mastering_y = %1, p_mastering_m = %2 WHERE edu_direct_id = (SELECT "
+                           "edu_direct_id FROM militaryprofession WHERE mpid = 1)")
+                .arg(MasteringYears, MasteringMonths, SqlStringLiteral(OkinLevel), QString::number(Level)));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
 };
 
@@ -113,6 +116,33 @@ TEST_F(SelfExamination, TheFinalStudyYearDecidesWhichGroupsReport)
     db().errorOf(QStringLiteral("UPDATE militaryprofession SET foreign_mp = 1 WHERE mpid = 1"));
     f.AddButton1->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM self_examination WHERE mpid = 1")), QStringLiteral("0"));
+}
+
+TEST_F(SelfExamination, TheLevelIsMatchedByItsClassifierName)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO okin (idokin, code, name, idrazdel) VALUES (9901, '09', 'Адъюнктура', 8)")),
+              QString());
+    // education level, the level's classifier name, whether it reports
+    const struct
+    {
+        int Level;
+        const char *OkinLevel;
+        bool Reports;
+    } cases[] = {{1, "Специалитет", true},
+                 {1, "Бакалавриат", true},
+                 {1, "Адъюнктура", false},
+                 {2, "Адъюнктура", true},
+                 {3, "Специалитет", false}};
+    TxpSelfExaminationLookForm &f = open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.OkinLevel);
+        SCOPED_TRACE(c.Level);
+        makeSpecialtyReport(QStringLiteral("NULL"), QStringLiteral("NULL"), c.Level, QString::fromUtf8(c.OkinLevel));
+        f.AddButton1->click();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM self_examination WHERE mpid = 1")),
+                  c.Reports ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(reportGroups().isEmpty(), !c.Reports);
+    }
 }
 
 } // namespace

@@ -235,6 +235,24 @@ TEST_F(IndividualPlanEdit, ARefusedTaskLeavesTheStoredTasks)
     EXPECT_EQ(storedTasks(1), before);
 }
 
+TEST_F(IndividualPlanEdit, TheTasksKeepTheirModeThroughASave)
+{
+    rights(QStringLiteral("Полный"), QStringLiteral("Полный"), QStringLiteral("Нет"), QStringLiteral("Полный"));
+    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE individual_plan_tasks t SET mode = n.k FROM (SELECT id, row_number() OVER "
+                                          "(ORDER BY id) + 1 AS k FROM individual_plan_tasks WHERE ip_id = 1) n WHERE t.id = n.id")),
+              QString());
+    const QString modes = QStringLiteral("SELECT string_agg(concat_ws('|', task, coalesce(mode::text, '<null>')), ';' ORDER BY id) "
+                                         "FROM individual_plan_tasks WHERE ip_id = 1");
+    const QString before = scalar(modes);
+    ASSERT_FALSE(before.contains(QStringLiteral("<null>")));
+    TxpIndividualPlanEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    f->AddButtonClick();
+    f->tasksGrid->getItem(3)->setValue(f->taskcolumn->ItemIndex(), QStringLiteral("Новая задача"));
+    f->SaveTasks();
+    EXPECT_EQ(scalar(modes), before + QStringLiteral(";Новая задача|<null>"));
+}
+
 TEST_F(IndividualPlanEdit, TheFlagsMoveTheStatusOneStepAtATime)
 {
     rights(QStringLiteral("Полный"), QStringLiteral("Полный"), QStringLiteral("Нет"), QStringLiteral("Полный"));

@@ -25,6 +25,7 @@
 #include "xpLookupFormUnit.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -336,6 +337,40 @@ TEST_F(IndividualPlanLook, TheCopyDialogOffersTheTeachersPostsAndRefusesATakenPa
     EXPECT_EQ(dialog.ModalResult(), mrOk);
     EXPECT_EQ(dialog.StaffPosition, 7);
     EXPECT_EQ(dialog.SchoolYear, 3);
+}
+
+TEST_F(IndividualPlanLook, AnotherPersonsPlanUnderTheSameStaffKeyDoesNotRefuseTheCopy)
+{
+    // Staff keys repeat across the cathedra, faculty and division tables:
+    // someone else's plan of the year may carry the key of the teacher's post.
+    const QString other = scalar(QStringLiteral("SELECT min(mid) FROM people WHERE mid <> 2"));
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO individual_plans (school_year, mid, cpid) VALUES (3, %1, 7)").arg(other)),
+              QString());
+    const auto restore = qScopeGuard([other] {
+        db().errorOf(QStringLiteral("DELETE FROM individual_plans WHERE school_year = 3 AND cpid = 7 AND mid = %1").arg(other));
+    });
+    TIndPlanCloneDialog dialog;
+    dialog.Prepare(1);
+    dialog.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(SelectComboByKey(dialog.cbYear, 3));
+    ASSERT_TRUE(SelectComboByKey(dialog.cbPosition, 7));
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.closeWindow();
+    dialog.Button1Click();
+    EXPECT_TRUE(driver.seen().isEmpty()) << driver.seen().value(0).text.toStdString();
+    EXPECT_EQ(dialog.ModalResult(), mrOk);
+    // The teacher's own plan of that post and year still refuses it.
+    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE individual_plans SET mid = 2 WHERE school_year = 3 AND cpid = 7 AND mid = %1")
+                               .arg(other)),
+              QString());
+    dialog.SetModalResult(mrNone);
+    dialog.Button1Click();
+    ASSERT_FALSE(driver.seen().isEmpty());
+    EXPECT_EQ(driver.seen().last().text, QStringLiteral("План уже создан"));
+    EXPECT_NE(dialog.ModalResult(), mrOk);
+    db().errorOf(QStringLiteral("DELETE FROM individual_plans WHERE school_year = 3 AND cpid = 7 AND mid = 2"));
 }
 
 TEST_F(IndividualPlanLook, ACopyTakesTheChosenPostWithTheHoursAndTasks)

@@ -151,6 +151,20 @@ TEST_F(MethodAssocEdit, ChecksLevelAndTheFilesPageAfterTheFirstSave)
     EXPECT_EQ(xp::testing::layoutOffences(g), QStringList());
 }
 
+TEST_F(MethodAssocEdit, AReadOnlyUserNeverGetsAnEditableFilesFrame)
+{
+    m_access.Fallback = QStringLiteral("Чтение");
+    TxpMethodAssocEditForm *f = open(1);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->ReadOnly);
+    EXPECT_FALSE(f->Files->btnAddFile->isEnabled());
+    // Reloaded while open, when the rights are known.
+    f->LoadData();
+    EXPECT_FALSE(f->Files->Editable());
+    EXPECT_FALSE(f->Files->btnAddFile->isEnabled());
+    EXPECT_FALSE(f->Files->btnDeleteFile->isEnabled());
+}
+
 TEST_F(MethodAssocEdit, MembersAreAddedChangedRemovedAndSavedByDifference)
 {
     TxpMethodAssocEditForm *f = open(1);

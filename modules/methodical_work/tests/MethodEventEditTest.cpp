@@ -369,6 +369,22 @@ TEST_F(MethodEvent, AStoredEventIsRenumberedOnlyWhenItsPlaceChanged)
                                         "Второе, уточнённое=1/2/1.6"));
 }
 
+TEST_F(MethodEvent, AFailedSaveRenumbersNoOtherEvent)
+{
+    const QString before = numbers();
+    TMethodEventEditForm *f = open(0);
+    ASSERT_TRUE(SelectComboByKey(f->cbSection, 91));
+    ASSERT_TRUE(SelectComboByKey(f->cbGroup, 81));
+    ASSERT_TRUE(SelectComboByKey(f->cbLevel, 1));
+    f->mTitle->setPlainText(QStringLiteral("Не сохранится"));
+    f->MarkModified();
+    f->Accepted = true;
+    xp::testing::RefusingTrigger refuse(db(), QStringLiteral("method_plan_events"), QStringLiteral("INSERT"),
+                                        QStringLiteral("мероприятие не принимается"));
+    EXPECT_ANY_THROW(f->SaveData());
+    EXPECT_EQ(numbers(), before);
+}
+
 TEST_F(MethodEvent, SavingWritesThePeriodTheListsAndTheCalendarEntryOnce)
 {
     TMethodEventEditForm *f = open(9602);

@@ -13,6 +13,10 @@
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpmethodicalworkformunit.h"
+#include "DBGridEh.h"
+#include "MemTable.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookupFormUnit.h"
 
 #include <QApplication>
 
@@ -246,6 +250,69 @@ TEST_F(MethodicalWorkForm, SavingUpdatesStoredRowsAndInsertsOnlyNonZeroOnes)
     // Without an employee nothing is saved.
     f->cmbTeachers->setCurrentIndex(-1);
     EXPECT_EQ(boxes([&] { f->SaveButtonClick(); }), QStringList{QStringLiteral("Выберите исполнителя.")});
+}
+
+TEST_F(MethodicalWorkForm, TheGroupsOfARowAreChosenAmongTheYearsGroups)
+{
+    TxpMethodicalWorkForm *f = open();
+    ASSERT_TRUE(f);
+    f->RefreshButtonClick();
+    PVirtualNode tactics = byName(f, QStringLiteral("Тактика"));
+    ASSERT_TRUE(tactics);
+    QStringList offered, marked;
+    // The picker shows the year's groups by course, the row's own marked.
+    const auto pick = [&](const QString &Keys) {
+        return [&offered, &marked, Keys](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            const xp::MemTable *t = picker->DataSource()->MemTable();
+            const int key = t->indexOfField(u"gid");
+            int name = -1;
+            for (int c = 0; c < t->fieldCount(); ++c)
+                if (t->column(c).Caption() == QStringLiteral("Название"))
+                    name = c;
+            ASSERT_GE(key, 0);
+            ASSERT_GE(name, 0);
+            offered.clear();
+            for (int r = 0; r < t->recordCount(); ++r)
+                offered << t->text(r, key) + u'|' + t->text(r, name);
+            marked.clear();
+            for (int r : picker->DataGrid->markedRecords())
+                marked << t->text(r, key);
+            marked.sort();
+            if (Keys.isNull()) {
+                picker->close();
+                return;
+            }
+            picker->DataGrid->clearMarks();
+            picker->MarkKeys(Keys);
+            picker->ConfirmSelection();
+        };
+    };
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then(pick(QStringLiteral("9951,9952")));
+        f->ChooseGroups(tactics);
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("9951|ТВ-11"), QStringLiteral("9952|ТВ-21")}));
+    EXPECT_EQ(marked, QStringList{QStringLiteral("9951")});
+    EXPECT_EQ(TxpMethodicalWorkForm::Row(tactics)->Gids, (QList<qint32>{9951, 9952}));
+    EXPECT_EQ(f->GridGetText(tactics, 2), QStringLiteral("ТВ-11,ТВ-21"));
+    // Closed without a choice: the row keeps its groups.
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then(pick(QString()));
+        f->ChooseGroups(tactics);
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_EQ(marked, (QStringList{QStringLiteral("9951"), QStringLiteral("9952")}));
+    EXPECT_EQ(TxpMethodicalWorkForm::Row(tactics)->Gids, (QList<qint32>{9951, 9952}));
+    f->SaveButtonClick();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(gids, ',') FROM methodical_work_accounting WHERE aid = 9851")),
+              QStringLiteral("9951,9952"));
 }
 
 TEST_F(MethodicalWorkForm, ThePrintNeedsAnEmployeeWithAPlanAndPassesTheSection)

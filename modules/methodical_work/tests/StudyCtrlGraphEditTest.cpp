@@ -236,6 +236,23 @@ TEST_F(StudyCtrlGraphEditTest, ChangingTheInspectorNeedsAReasonAndGoesIntoThatWe
               QStringLiteral("3:10:Замена \"%1\" на \"%2\",101:1:-,102:1:-").arg(opening, other));
 }
 
+TEST_F(StudyCtrlGraphEditTest, ARefusedRecordLeavesTheJournalRowsAsTheyWere)
+{
+    const QString journal = QStringLiteral("select string_agg(concat_ws(':', jmid, coalesce(execmid, 0)), ',' order by jmid) from "
+                                           "journal_monitoring where f_sheid = 9");
+    const QString before = scalar(journal);
+    TxpStudyCtrlGraphEditForm *f = open(3);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(SelectComboByKey(f->cbAuditor, 10));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("f_stdyctrlgraph"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("план не принимается"));
+        EXPECT_ANY_THROW(f->SaveData());
+    }
+    EXPECT_EQ(scalar(journal), before);
+    EXPECT_EQ(scalar(QStringLiteral("select f_people_ctrl from f_stdyctrlgraph where f_stdyctrlgraph = 3")), QStringLiteral("1"));
+}
+
 TEST_F(StudyCtrlGraphEditTest, UncheckingTheCancellationClearsReasonAndReplacement)
 {
     TxpStudyCtrlGraphEditForm *f = open(5);

@@ -20,6 +20,7 @@
 #include "xpStudyCtrlGraphLookFormUnit.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <functional>
 #include <memory>
@@ -176,6 +177,27 @@ TEST_F(StudyCtrlGraphPrintTest, ThePlanOfTheWholeYearAfterTheSigning)
                                         "TmpTable_f_stdyctrlgraph")),
               QStringLiteral("2,3,4,5,6,108"));
     ASSERT_EQ(db().errorOf(QStringLiteral("DELETE FROM f_stdyctrlgraph WHERE f_stdyctrlgraph = 108")), QString());
+}
+
+TEST_F(StudyCtrlGraphPrintTest, ThePlanLineTakesTheGradeOfItsOwnWeek)
+{
+    // An inspection of the same weekly lesson in another week, stored first.
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO journal_monitoring (jmid, f_sheid, f_week, done) SELECT -2, jm.f_sheid, jm.f_week + 1, true "
+                  "FROM journal_monitoring jm JOIN f_stdyctrlgraph g ON g.sheid = jm.f_sheid WHERE g.f_stdyctrlgraph = 2 "
+                  "ORDER BY jm.jmid LIMIT 1; INSERT INTO evaluation_sheet (jmid, common_eval) VALUES (-2, 0)")),
+              QString());
+    const auto restore = qScopeGuard([] {
+        db().errorOf(QStringLiteral("DELETE FROM evaluation_sheet WHERE jmid = -2; DELETE FROM journal_monitoring WHERE jmid = -2"));
+    });
+    ASSERT_EQ(scalar(QStringLiteral("SELECT count(*) FROM journal_monitoring WHERE jmid = -2")), QStringLiteral("1"));
+    TxpStudyCtrlGraphLookForm *f = open();
+    ASSERT_TRUE(f);
+    click(f->Print_AdvGlowButton);
+    ASSERT_EQ(m_printed.size(), 1);
+    const QString date2 = scalar(QStringLiteral("select to_char(\"date\", 'DD.MM.YYYY') from f_stdyctrlgraph where f_stdyctrlgraph = 2"));
+    EXPECT_EQ(clientText(QStringLiteral("select done2 from TmpTable_f_stdyctrlgraph where f_stdyctrlgraph = 2")),
+              QStringLiteral("Выполнено\nОтлично\n%1").arg(date2));
 }
 
 struct CtrlPeriodCase

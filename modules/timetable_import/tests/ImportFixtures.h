@@ -22,4 +22,15 @@ void fillLayout2(xp::Worksheet &Sheet, const QString &FirstLesson, int LastRow =
 // Text written as windows-1251 bytes.
 void writeAnsi(const QString &Path, const QString &Text);
 
+// The last (first) item of a list, an empty one when the list is empty: a
+// case whose import stopped early fails its checks and the program goes on.
+template <class List> typename List::value_type lastOf(const List &Items)
+{
+    return Items.isEmpty() ? typename List::value_type() : Items.last();
+}
+template <class List> typename List::value_type firstOf(const List &Items)
+{
+    return Items.isEmpty() ? typename List::value_type() : Items.first();
+}
+
 } // namespace import_fixtures

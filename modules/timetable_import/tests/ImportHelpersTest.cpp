@@ -3,6 +3,8 @@
 // the script runner.
 #include "ModuleTest.h"
 
+#include "ImportFixtures.h"
+
 #include "FakeAccess.h"
 #include "Workbook.h"
 #include "xpDataModuleUnit.h"
@@ -86,7 +88,7 @@ TEST_F(ImportHelpers, TheLessonDateWalksTheMonthsDays)
             EXPECT_EQ(m_dialogs.calls().size(), before) << c.text;
         } else {
             ASSERT_EQ(m_dialogs.calls().size(), before + 1) << c.text;
-            EXPECT_EQ(m_dialogs.calls().last().texts, (QStringList{c.message, QStringLiteral("Ошибка")})) << c.text;
+            EXPECT_EQ(import_fixtures::lastOf(m_dialogs.calls()).texts, (QStringList{c.message, QStringLiteral("Ошибка")})) << c.text;
         }
         if (c.skip && QString::fromUtf8(c.text) == u"1")
             EXPECT_FALSE(m_form->FSkipPreviousMonth);

@@ -97,7 +97,7 @@ TEST_F(ImportLayout0, WithoutTheLegendTheLessonsHaveNoTeacher)
     writeWeekColumns(path, QStringLiteral("2024"), {{2, 3}}, false);
     m_form->FFiles = {path};
     ASSERT_TRUE(m_form->ParseLayout0(nullptr));
-    EXPECT_EQ(m_form->FScript.first(), insert("02.09.2024", 1, "Л", "Введение", "101", 0));
+    EXPECT_EQ(firstOf(m_form->FScript), insert("02.09.2024", 1, "Л", "Введение", "101", 0));
     EXPECT_EQ(m_form->LogLines(), (QStringList{QStringLiteral("Считывание таблиц."), QStringLiteral("Не удалось найти таблицу преподавателей.")}));
 }
 
@@ -124,7 +124,7 @@ TEST_F(ImportLayout0, DaysAndMonthsOfTheGrid)
         m_form->FFiles = {path};
         m_form->FScript.clear();
         ASSERT_TRUE(m_form->ParseLayout0(nullptr)) << c.year << c.month;
-        EXPECT_TRUE(m_form->FScript.last().contains(QStringLiteral("to_date('%1'").arg(QString::fromUtf8(c.first))))
+        EXPECT_TRUE(lastOf(m_form->FScript).contains(QStringLiteral("to_date('%1'").arg(QString::fromUtf8(c.first))))
             << c.year << c.month << "\n" << m_form->FScript.join(u'\n').toStdString();
     }
     // An unknown month stops the parse.
@@ -156,7 +156,7 @@ TEST_F(ImportLayout0, TheParametersAreCheckedInTheirOrder)
         const qsizetype before = m_dialogs.calls().size();
         const bool ok = f.CheckImportParameters();
         EXPECT_EQ(m_dialogs.calls().size(), before + (ok ? 0 : 1));
-        return ok ? QString() : m_dialogs.calls().last().texts.value(0) + u'|' + m_dialogs.calls().last().texts.value(1);
+        return ok ? QString() : lastOf(m_dialogs.calls()).texts.value(0) + u'|' + lastOf(m_dialogs.calls()).texts.value(1);
     };
     EXPECT_EQ(refusal(), QString());
     f.FFiles.clear();
@@ -176,7 +176,7 @@ TEST_F(ImportLayout0, AFailingCheckCreatesNoStagingTable)
     choose(path);
     m_form->ClassNameEdit->setCurrentIndex(0);
     m_form->btnImportClick();
-    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QStringLiteral("Не указана группа."));
+    EXPECT_EQ(lastOf(m_dialogs.calls()).texts.value(0), QStringLiteral("Не указана группа."));
     EXPECT_EQ(m_form->LogLines(), QStringList{QStringLiteral("Считывание таблиц.")});
     EXPECT_EQ(xp::sqlText(QStringLiteral("select coalesce(to_regclass('pg_temp.html_schedule')::text, 'нет')")), QStringLiteral("нет"));
     EXPECT_TRUE(lessons().isEmpty());
@@ -193,19 +193,23 @@ TEST_F(ImportLayout0, TheGroupsLessonsAreReplacedThroughTheServerFunction)
     EXPECT_EQ(script.mid(script.size() - 5, 2), (QStringList{QStringLiteral("DELETE FROM HTML_Schedule WHERE course = ''; "),
                                                              QStringLiteral("UPDATE HTML_Schedule SET pair_type = course, course = null "
                                                                             "WHERE pair_type = ''; ")}));
-    EXPECT_TRUE(script.last().startsWith(QStringLiteral("UPDATE HTML_Schedule h SET sheid = vs.sheid FROM vw_schedule vs WHERE "
+    EXPECT_TRUE(lastOf(script).startsWith(QStringLiteral("UPDATE HTML_Schedule h SET sheid = vs.sheid FROM vw_schedule vs WHERE "
                                                         "vs.main_gid = 9501 AND vs.lesson_date = h.sh_cell_date AND vs.period = h.period")));
     EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_schedule where sheid in (%d, %d)"), {replaced, kept})), 1);
     EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_schedule where sheid = %d"), {kept})), 1);
-    // The code of a lesson without a kind is its kind: no kind of that name.
+    // A lesson of an unknown kind is not written but named in the log; the
+    // code of a lesson without a kind is its kind: no kind of that name.
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("9201|1|9401|9901|9001|{9801}|{9951}|Л Введение"),
-                                      QStringLiteral("9201|1|9403|9901|0|{9801}|{9953}|Разбор"),
-                                      QStringLiteral("9201|2|9401|0|0|{9802}|{9953}|"),
                                       QStringLiteral("9201|4|9401|9901|9001|-|-"),
-                                      QStringLiteral("9202|1|9401|9901|9001|{9801}|{9951}|Л Введение"),
-                                      QStringLiteral("9202|1|9403|9901|0|{9801}|{9953}|Разбор"),
-                                      QStringLiteral("9202|2|9401|0|0|{9802}|{9953}|")}));
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен."));
+                                      QStringLiteral("9202|1|9401|9901|9001|{9801}|{9951}|Л Введение")}));
+    const QStringList log = m_form->LogLines();
+    ASSERT_GE(log.size(), 5);
+    EXPECT_EQ(log.mid(log.size() - 5),
+              (QStringList{QStringLiteral("07.09.2026, группа 101, не найден вид занятия: С / Разбор / ОВП"),
+                           QStringLiteral("08.09.2026, группа 101, не найден вид занятия: ОВП"),
+                           QStringLiteral("14.09.2026, группа 101, не найден вид занятия: С / Разбор / ОВП"),
+                           QStringLiteral("15.09.2026, группа 101, не найден вид занятия: ОВП"),
+                           QStringLiteral("Импорт завершен.")}));
 }
 
 TEST_F(ImportLayout0, LessonsWithWorkAreClearedOnlyWhenTheUserSaysSo)
@@ -250,15 +254,15 @@ TEST_F(ImportLayout0, LessonsWithWorkAreClearedOnlyWhenTheUserSaysSo)
         if (QString::fromUtf8(press) == u"Отмена") {
             EXPECT_EQ(left, 3);
             EXPECT_EQ(all, 3);
-            EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт прерван."));
+            EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт прерван."));
         } else if (QString::fromUtf8(press) == u"Нет") {
             // The file's lessons at their places are dropped.
             EXPECT_EQ(left, 3);
-            EXPECT_EQ(all, 3 + 3);
+            EXPECT_EQ(all, 3 + 1);
             EXPECT_EQ(count(QStringLiteral("select count(*) from qdm_sh_grades where week_id = 9301 and student_mid = 9951")), 1);
         } else {
             EXPECT_EQ(left, 0);
-            EXPECT_EQ(all, 6);
+            EXPECT_EQ(all, 2);
             EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_sh_grades where sheid = %d"), {graded})), 0);
             EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_schedule_modules where sheid = %d"), {planned})), 0);
             EXPECT_EQ(count(xp::format(QStringLiteral("select count(*) from qdm_sh_module_fact where sheid = %d"), {recorded})), 0);
@@ -274,6 +278,18 @@ TEST_F(ImportLayout0, AWeekWithoutVariantIsReported)
     EXPECT_EQ(log.mid(log.size() - 4, 3), (QStringList{QStringLiteral("Импорт расписания невозможен:"),
                                                         QStringLiteral("3 неделя нет варианта расписания недели"),
                                                         QStringLiteral("Импорт не завершен. Ошибки. Нет недель.")}));
+}
+
+TEST_F(ImportLayout0, ALessonOutsideEveryWeekIsNamedAndNotWritten)
+{
+    // The week of 28 September is not in the timetable's weeks.
+    importAutumn({{7, 8}, {28, 29}});
+    EXPECT_EQ(lessons(), (QStringList{QStringLiteral("9201|1|9401|9901|9001|{9801}|{9951}|Л Введение")}));
+    const QStringList log = m_form->LogLines();
+    EXPECT_TRUE(log.contains(QStringLiteral("28.09.2026, группа 101, нет недели расписания на эту дату: Л / Введение / ОВП")))
+        << log.join(u'\n').toStdString();
+    EXPECT_EQ(log.filter(QStringLiteral("нет недели расписания")).size(), 3) << log.join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(log), QStringLiteral("Импорт завершен."));
 }
 
 TEST_F(ImportLayout0, AFailingImportCallChangesNothing)

@@ -76,7 +76,7 @@ TEST_F(ImportLayout10, TheLessonsAreWrittenByTimeAndShortName)
     const QString path = file(QStringLiteral("columns.xlsx"));
     writeLessonColumns(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     // The course found by alias when the group's demand lacks it; a kind
     // unknown is written as 0.
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("101|Вариант 1|1|9401|9901|9001|101|{9951}|Т1|2|9991|Л Огневая подготовка"),
@@ -94,7 +94,7 @@ TEST_F(ImportLayout10, TheImportNeedsAGroup)
     ASSERT_TRUE(SelectComboByKey(m_form->ClassNameEdit, 0));
     m_form->btnImportClick();
     ASSERT_FALSE(m_dialogs.calls().isEmpty());
-    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QStringLiteral("Выберите группу"));
+    EXPECT_EQ(lastOf(m_dialogs.calls()).texts.value(0), QStringLiteral("Выберите группу"));
     EXPECT_TRUE(lessons().isEmpty());
 }
 

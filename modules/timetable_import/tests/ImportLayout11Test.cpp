@@ -93,7 +93,7 @@ TEST_F(ImportLayout11, ASheetWithoutItsMondayStopsTheReading)
     const QString path = file(QStringLiteral("weeks.xlsx"));
     writeWeekColumnSheets(path, true);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Не определена дата"));
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Не определена дата"));
     EXPECT_FALSE(m_form->LogLines().contains(QStringLiteral("Импорт завершен.")));
     EXPECT_TRUE(lessons().isEmpty());
 }
@@ -103,12 +103,50 @@ TEST_F(ImportLayout11, EveryLessonOfAKnownKindIsWritten)
     const QString path = file(QStringLiteral("weeks.xlsx"));
     writeWeekColumnSheets(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     // The internship's kind is unknown and dropped; the course outside the
     // group's demand is written as 0 with its text as the title.
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("101|Вариант 1|1|9401|9901|9001|101,102|{9951}|2|3|9991|Огневая подготовка"),
                                       QStringLiteral("101|Вариант 2|1|9401|9901|9002|101|{9952}|-|-|9991|Огневая подготовка"),
                                       QStringLiteral("101|Вариант 2|3|9403|0|9001|205|-|-|-|-|ТП")}));
+}
+
+TEST_F(ImportLayout11, TeachersAreFoundByNameOrByPersonalCode)
+{
+    const struct
+    {
+        const char *Text;
+        const char *Keys;
+    } cases[] = {{"Иванов И.И.", "array[9951]::integer[]"},
+                 {"ПТ", "array[9952]::integer[]"},
+                 {"пт", "array[9952]::integer[]"},
+                 {"ИВ, СС2", "array[9951,9954]::integer[]"},
+                 {"Петров П.П., ХХ", "array[9952]::integer[]"},
+                 {"ХХ", "null"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(m_form->Layout11TeacherIds(QString::fromUtf8(c.Text), QStringLiteral("ОВП")), QString::fromUtf8(c.Keys)) << c.Text;
+}
+
+TEST_F(ImportLayout11, NamesakesOfAnotherDisciplineAreLookedUpAgain)
+{
+    // Two teachers «Сидоров С.С.»: 9954 teaches the group's discipline ОВП,
+    // so he comes first for it; without a discipline the first by key does.
+    dm().ExecuteSQL(QStringLiteral("insert into teachers (mid, cid) values (9954, 9901)"));
+    m_lookups = 0;
+    EXPECT_EQ(m_form->Layout11TeacherIds(QStringLiteral("Сидоров С.С."), QStringLiteral("ОВП")), QStringLiteral("array[9954]::integer[]"));
+    EXPECT_EQ(m_form->Layout11TeacherIds(QStringLiteral("Сидоров С.С."), QString()), QStringLiteral("array[9953]::integer[]"));
+    EXPECT_EQ(m_form->Layout11TeacherIds(QStringLiteral("Сидоров С.С."), QStringLiteral("ОВП")), QStringLiteral("array[9954]::integer[]"));
+    EXPECT_EQ(m_lookups, 2);
+}
+
+TEST_F(ImportLayout11, ATeacherWrittenByPersonalCodeIsWrittenWithTheLesson)
+{
+    const QString path = file(QStringLiteral("codes.xlsx"));
+    // The teacher of the first lesson by his personal code instead of his name.
+    writeWeekColumnSheets(path, false, QStringLiteral("ИВ, Неизвестный Н.Н."));
+    importFile(path);
+    ASSERT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lessons().value(0), QStringLiteral("101|Вариант 1|1|9401|9901|9001|101,102|{9951}|2|3|9991|Огневая подготовка"));
 }
 
 } // namespace

@@ -92,7 +92,7 @@ TEST_F(ImportLayout12, AFileWithoutTableOrRowsIsRefused)
         m_form->FScript.clear();
         EXPECT_FALSE(m_form->ParseLayout12(nullptr)) << c.Box;
         ASSERT_FALSE(m_dialogs.calls().isEmpty());
-        EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QString::fromUtf8(c.Box));
+        EXPECT_EQ(lastOf(m_dialogs.calls()).texts.value(0), QString::fromUtf8(c.Box));
     }
     // A day the month lacks ends the reading.
     const QString late = file(QStringLiteral("late.xlsx"));
@@ -132,7 +132,7 @@ TEST_F(ImportLayout12, RowsAreMergedResolvedAndTheRestRecorded)
     const QString path = file(QStringLiteral("list.xlsx"));
     writeHeaderFoundList(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("101|Вариант 1|1|9401|9901|9001|101,102|{9951,9952}|Т1|3|9991|Огневая подготовка"),
                                       QStringLiteral("101|Вариант 1|2|9402|9902|9001|101|{9952}|-|-|-|Тактика"),
                                       QStringLiteral("101|Вариант 1|3|9403|9901|9001|-|-|-|-|9991|Огневая подготовка")}));
@@ -177,7 +177,7 @@ TEST_F(ImportLayout12, SheetsAreAskedAboutBeforeTheProtectedLessons)
         if (c.Protected)
             answerWith(driver, QString::fromUtf8(c.Protected), &second);
         importFile(path);
-        EXPECT_EQ(m_form->LogLines().last(), QString::fromUtf8(c.Last)) << c.Sheets;
+        EXPECT_EQ(lastOf(m_form->LogLines()), QString::fromUtf8(c.Last)) << c.Sheets;
         EXPECT_EQ(first, QStringLiteral("Следующие занятия имеют сформированные ведомости и не могут быть перезаписаны:\n"
                                         "Дата: 07.09.2026  Группа: 101  Дисциплина: Огневая подготовка\n\n"
                                         "Пропустить такие занятия (не импортировать их)?"))

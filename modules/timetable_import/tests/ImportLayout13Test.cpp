@@ -100,7 +100,7 @@ TEST_F(ImportMonthLayouts, TheMonthAndTheTableAreFoundOrTheGridRefused)
             EXPECT_FALSE(parsed) << c.Month;
             EXPECT_TRUE(m_form->FScript.isEmpty()) << c.Month;
             ASSERT_FALSE(m_dialogs.calls().isEmpty());
-            EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QString::fromUtf8(c.Result));
+            EXPECT_EQ(lastOf(m_dialogs.calls()).texts.value(0), QString::fromUtf8(c.Result));
         }
     }
     // The month a row above, when the first cell names none.
@@ -143,7 +143,7 @@ TEST_F(ImportMonthLayouts, TheMonthGridIsResolvedAndWritten)
     writeMonthPairGrid(path);
     const int rooms = xp::sqlInt(QStringLiteral("select count(*) from rooms"));
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     EXPECT_EQ(logFrom(QStringLiteral("Не найдены дисциплины РПД:"), 2),
               (QStringList{QStringLiteral("Не найдены дисциплины РПД:"), QStringLiteral("  Группа: 101. Дисциплина: Неизвестная")}));
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("101|Вариант 1|1|9401|9901|9001|301|{9951,9952}|3|2|9991|Л Огневая подготовка"),
@@ -173,7 +173,7 @@ TEST_F(ImportMonthLayouts, ProtectedLessonsAreAskedAbout)
         openCounted(13, 0);
         int graded = 0;
         const QString question = importOverGradedLesson(path, c.Answer, graded);
-        EXPECT_EQ(m_form->LogLines().last(), QString::fromUtf8(c.Last)) << c.Answer;
+        EXPECT_EQ(lastOf(m_form->LogLines()), QString::fromUtf8(c.Last)) << c.Answer;
         EXPECT_EQ(question, QStringLiteral("В существующем расписании имеются занятия с оценками или планом проведения занятия.\n"
                                            "Произвести очистку в расписании?\n"
                                            "Дата: 07.09.2026 Группа: 101 Дисциплина: Огневая подготовка\n"))
@@ -238,7 +238,7 @@ TEST_F(ImportMonthLayouts, TheGroupListIsRefusedWithoutHeaderOrFirstDate)
         EXPECT_FALSE(m_form->ParseLayout14(nullptr)) << c.Box;
         EXPECT_TRUE(m_form->FScript.isEmpty()) << c.Box;
         ASSERT_FALSE(m_dialogs.calls().isEmpty());
-        EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QString::fromUtf8(c.Box));
+        EXPECT_EQ(lastOf(m_dialogs.calls()).texts.value(0), QString::fromUtf8(c.Box));
     }
 }
 
@@ -248,7 +248,7 @@ TEST_F(ImportMonthLayouts, TheGroupListIsWrittenForTheChosenGroup)
     const QString path = file(QStringLiteral("list.xlsx"));
     writeGroupLessonList(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("101|Вариант 1|1|9401|9901|9001|101,102|{9951,9952}|3|2|9991|Л Огневая подготовка"),
                                       QStringLiteral("101|Вариант 1|2|9402|9902|9003|-|-|-|-|9992|СР Тактика"),
                                       QStringLiteral("101|Вариант 1|2|9403|9901|9002|205|{9953}|4|-|9991|ПЗ Огневая подготовка"),
@@ -259,7 +259,7 @@ TEST_F(ImportMonthLayouts, TheGroupListIsWrittenForTheChosenGroup)
     m_form->FScript.clear();
     ASSERT_TRUE(SelectComboByKey(m_form->ClassNameEdit, 0));
     m_form->btnImportClick();
-    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QStringLiteral("Выберите группу"));
+    EXPECT_EQ(lastOf(m_dialogs.calls()).texts.value(0), QStringLiteral("Выберите группу"));
     EXPECT_EQ(xp::sqlInt(QStringLiteral("select count(*) from qdm_schedule where gid = 9501")), 4);
 }
 

@@ -97,7 +97,7 @@ TEST_F(ImportLayout15, TheSheetsAreResolvedAndWrittenWithoutAThemeZero)
     const QString path = file(QStringLiteral("months.xlsx"));
     writeMonthSheets(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("101|Вариант 1|1|9401|9901|9001|101,102|{9951}|12|3|9991|Л Огневая подготовка"),
                                       QStringLiteral("101|Вариант 1|1|9402|9902|0|-|-|-|0|-|Тактика"),
                                       QStringLiteral("101|Вариант 1|2|9401|9901|0|-|-|-|0|9991|Огневая подготовка"),
@@ -124,7 +124,7 @@ TEST_F(ImportLayout15, ProtectedLessonsAreClearedWithTheFinalScript)
     for (const auto &c : cases) {
         int graded = 0;
         const QString question = importOverGradedLesson(path, c.Answer, graded);
-        EXPECT_EQ(m_form->LogLines().last(), QString::fromUtf8(c.Last)) << c.Answer;
+        EXPECT_EQ(lastOf(m_form->LogLines()), QString::fromUtf8(c.Last)) << c.Answer;
         EXPECT_EQ(question, QStringLiteral("В существующем расписании имеются занятия с оценками или планом проведения занятия.\n"
                                            "Произвести очистку в расписании?\n"
                                            "Дата: 07.09.2026 Группа: 101 Дисциплина: Огневая подготовка\n"))

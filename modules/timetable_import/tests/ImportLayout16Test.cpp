@@ -135,7 +135,7 @@ TEST_F(ImportLayout16, TheLessonsAreResolvedAndTheRestRecorded)
     const QString path = file(QStringLiteral("company.xlsx"));
     writeCompanySheet(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     EXPECT_EQ(companyLessons(),
               (QStringList{QStringLiteral("5/1|9401|-|2|9901|9002|{9802}|{9951,9952}|4|1|Огневая подготовка"),
                            QStringLiteral("5/1|9405|{9406}|4|9901|9001|{9801}|{9951}|3|2|Огневая подготовка"),

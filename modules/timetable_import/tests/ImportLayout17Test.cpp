@@ -56,7 +56,7 @@ TEST_F(ImportLayout17, EveryLessonIsStagedOncePerGroupInEveryFormat)
     m_form->FFiles = {broken};
     m_form->FScript.clear();
     EXPECT_FALSE(m_form->ParseLayout17(nullptr));
-    EXPECT_EQ(m_dialogs.calls().last().texts.value(0),
+    EXPECT_EQ(lastOf(m_dialogs.calls()).texts.value(0),
               QStringLiteral("Не удается распознать файл.\r\nПересохраните файл импорта в формат ODS, через LibreOffice."));
 }
 
@@ -101,7 +101,7 @@ TEST_F(ImportLayout17, TheLessonsAreWrittenAndTheRestRecorded)
     const QString path = file(QStringLiteral("rows.ods"));
     writeGroupRows(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("101|Вариант 1|1|9401|9901|9001|101|{9952,9953,9951}|-|2|9991|Огневая подготовка"),
                                       QStringLiteral("101|Вариант 1|3|9401|9901|0|-|-|-|-|9991|Огневая подготовка"),
                                       QStringLiteral("102|Вариант 1|2|9401|9902|9002|205|-|-|-|-|Тактика"),
@@ -135,7 +135,7 @@ TEST_F(ImportLayout17, LessonsWithSheetsAreAskedAboutFirst)
         QString question;
         answerWith(driver, QString::fromUtf8(c.Answer), &question);
         importFile(path);
-        EXPECT_EQ(m_form->LogLines().last(), QString::fromUtf8(c.Last)) << c.Answer;
+        EXPECT_EQ(lastOf(m_form->LogLines()), QString::fromUtf8(c.Last)) << c.Answer;
         EXPECT_EQ(question, QStringLiteral("Следующие занятия имеют сформированные ведомости и не могут быть перезаписаны:\n"
                                            "Дата: 07.09.2026  Группа: 101  Дисциплина: Огневая подготовка\n\n"
                                            "Пропустить такие занятия (не импортировать их)?"))

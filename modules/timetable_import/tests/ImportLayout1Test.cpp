@@ -66,7 +66,7 @@ TEST_F(ImportLayout1, TheRowsBecomeLessonsAndNewWeeksGetTheirVariant)
     ASSERT_TRUE(m_form->btnImport->isEnabled());
     m_form->Memo1->clear();
     m_form->btnImportClick();
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     const QString variant = xp::sqlText(QStringLiteral("select sh_var_id from qdm_weeks where week_id = 9304"));
     ASSERT_FALSE(variant.isEmpty());
     EXPECT_EQ(column(QStringLiteral("select concat_ws('|', sh_var_name, s_year_id, sh_var_comments, coalesce(f_qdm_schedule_variants_master, "
@@ -104,7 +104,7 @@ TEST_F(ImportLayout1, ALessonWithAGradeIsAskedAboutWithItsGroup)
     m_form->btnImportClick();
     EXPECT_EQ(text, QStringLiteral("В существующем расписании имеются занятия с оценками или планом проведения занятия.\nПроизвести "
                                    "очистку в расписании?\nДата: 08.09.2026 Группа: 101 Дисциплина: Огневая подготовка\n"));
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт прерван."));
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт прерван."));
     EXPECT_EQ(xp::sqlInt(QStringLiteral("select count(*) from qdm_schedule where gid = 9501")), 1);
     EXPECT_TRUE(xp::sqlText(QStringLiteral("select sh_var_id from qdm_weeks where week_id = 9304")).isEmpty());
 }

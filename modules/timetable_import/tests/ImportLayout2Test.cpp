@@ -125,10 +125,10 @@ TEST_F(ImportLayout2, TheLessonsAreWrittenWithTheTeachersOfTheFile)
     EXPECT_EQ(calls, QStringList{QStringLiteral("select qdm_import_HTML_Schedule(9001, 9501); \r\n")});
     // Both run in one batch: the teacher's statement first.
     ASSERT_FALSE(order.isEmpty());
-    EXPECT_EQ(order.first(), QStringLiteral("update HTML_Schedule s SET teacherMid"));
+    EXPECT_EQ(firstOf(order), QStringLiteral("update HTML_Schedule s SET teacherMid"));
     const QStringList log = m_form->LogLines();
     EXPECT_EQ(log.count(QStringLiteral("Ожидание ответа от базы данных.")), 2) << log.join(u'\n').toStdString();
-    EXPECT_EQ(log.last(), QStringLiteral("Импорт завершен."));
+    EXPECT_EQ(lastOf(log), QStringLiteral("Импорт завершен."));
     // The undated Monday lesson matches no week; the room "08.09" none.
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("9201|1|9402|9901|9001|{9801}|{9951}|Л Тема два"),
                                       QStringLiteral("9201|2|9402|9901|9001|-|{9951}|Л Без даты"),

@@ -111,7 +111,7 @@ TEST_F(ImportLayout3, TheLessonsAreWrittenForEveryGroupOfTheFile)
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("9201|9501|3|9402|9901|9001|{9801}|{9951}|Тема 1|2|9991|Л ОВП"),
                                       QStringLiteral("9201|9501|4|9403|0|9001|{9801}|{9951}|-|3|-|Л "),
                                       QStringLiteral("9202|9502|1|9401|9902|9002|{9801}|{9952}|-|-|-|ПЗ Тактика")}));
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен."));
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен."));
 }
 
 } // namespace

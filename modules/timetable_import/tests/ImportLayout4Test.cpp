@@ -116,7 +116,7 @@ TEST_F(ImportLayout4, AnImpossibleDateDropsTheRestOfItsBlock)
     EXPECT_EQ(parsedDates({{"ФЕВРАЛЬ", 10, 30}, {"ФЕВРАЛЬ", 12, 13}, {"МАРТ", 1, 2}}),
               (QStringList{"2027-02-10/1", "2027-03-01/1", "2027-03-02/1"}));
     ASSERT_EQ(m_dialogs.calls().size(), 1);
-    EXPECT_EQ(m_dialogs.calls().first().texts.value(0), QStringLiteral("Не удается преобразовать дату 30.2.2027"));
+    EXPECT_EQ(firstOf(m_dialogs.calls()).texts.value(0), QStringLiteral("Не удается преобразовать дату 30.2.2027"));
 }
 
 TEST_F(ImportLayout4, ASecondParseStartsFromNoMonth)
@@ -137,7 +137,7 @@ TEST_F(ImportLayout4, TheGroupsLessonsOfTheTermAreWritten)
     // February week lies after the term and gets no lessons, though its
     // variant key 0 counts as none and a variant is made for it.
     const QStringList log = m_form->LogLines();
-    EXPECT_EQ(log.last(), QStringLiteral("Импорт завершен.")) << log.join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(log), QStringLiteral("Импорт завершен.")) << log.join(u'\n').toStdString();
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("9201|1|9401|9901|9001|{9801}|{9951,9952}|Тема 1|2|9991|Л Огневая подготовка"),
                                       QStringLiteral("9201|2|9401|9901|9002|{9802}|{9953}|-|-|9991|ПЗ Огневая подготовка"),
                                       QStringLiteral("9203|1|9401|9901|9001|{9801}|{9951,9952}|Тема 1|2|9991|Л Огневая подготовка"),

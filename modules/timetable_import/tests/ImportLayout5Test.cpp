@@ -85,7 +85,7 @@ TEST_F(ImportLayout5, TheLessonsOfEveryGroupAreWritten)
     writeGroupsSideBySide(path);
     importFile(path);
     const QStringList log = m_form->LogLines();
-    EXPECT_EQ(log.last(), QStringLiteral("Импорт завершен.")) << log.join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(log), QStringLiteral("Импорт завершен.")) << log.join(u'\n').toStdString();
     // Pair 3 is the third period in use; «101, 102» two rooms; a course by
     // title without an alias keeps the key of the group's demand (none for
     // 101's demand, Тактика for 102 without one); ТП by its alias.

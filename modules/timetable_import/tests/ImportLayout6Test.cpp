@@ -67,7 +67,7 @@ TEST_F(ImportLayout6, EveryFourLineCellBecomesOneInsert)
     m_form->FScript.clear();
     EXPECT_FALSE(m_form->ParseLayout6(nullptr));
     ASSERT_FALSE(m_dialogs.calls().isEmpty());
-    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QStringLiteral("Не удалось определить первый месяц расписания."));
+    EXPECT_EQ(lastOf(m_dialogs.calls()).texts.value(0), QStringLiteral("Не удалось определить первый месяц расписания."));
 }
 
 TEST_F(ImportLayout6, TheLessonsAreWrittenAndProtectedLessonsKept)
@@ -84,7 +84,7 @@ TEST_F(ImportLayout6, TheLessonsAreWrittenAndProtectedLessonsKept)
     const QString path = file(QStringLiteral("weeks.xlsx"));
     writeFourLineCells(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     EXPECT_EQ(xp::sqlInt(xp::format(QStringLiteral("select count(*) from qdm_schedule where sheid in (%d, %d)"), {graded, plain})), 1);
     EXPECT_EQ(xp::sqlInt(xp::format(QStringLiteral("select count(*) from qdm_schedule where sheid = %d"), {graded})), 1);
     // A row's teacher is one named with its discipline anywhere in the file.
@@ -109,7 +109,7 @@ TEST_F(ImportLayout6, UnknownNamesStopTheImport)
                                               QStringLiteral("Не найдены преподаватели:"), QStringLiteral("  Дата: 08.09.2026. ФИО: Н. Неизвестный"),
                                               QStringLiteral("Не найден вид занятия:"), QStringLiteral("  Дата: 08.09.2026. Вид занятия: ЗЗ")}));
     ASSERT_FALSE(m_dialogs.calls().isEmpty());
-    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QStringLiteral("Обнаружены ошибки. Импорт не состоялся."));
+    EXPECT_EQ(lastOf(m_dialogs.calls()).texts.value(0), QStringLiteral("Обнаружены ошибки. Импорт не состоялся."));
     EXPECT_TRUE(lessons().isEmpty());
 }
 

@@ -126,7 +126,7 @@ TEST_F(ImportLayout7, AnUnreadableFileIsRefused)
     m_form->FFiles = {path};
     EXPECT_FALSE(m_form->ParseLayout7(nullptr));
     ASSERT_FALSE(m_dialogs.calls().isEmpty());
-    EXPECT_EQ(m_dialogs.calls().last().texts.value(0),
+    EXPECT_EQ(lastOf(m_dialogs.calls()).texts.value(0),
               QStringLiteral("Не удается распознать файл.\r\nПересохраните файл импорта в формат ODS, через LibreOffice."));
     EXPECT_TRUE(m_form->FScript.isEmpty());
 }
@@ -136,7 +136,7 @@ TEST_F(ImportLayout7, TheLessonsWithATeacherAreWrittenAndTheRestReported)
     const QString path = file(QStringLiteral("grid.xlsx"));
     writeDayGrid(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     // The Sunday keeps its 0; the week without variant got one; the
     // lessons without a first teacher or without a course are not written.
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("101|Вариант 1|0|9411|9901|9001|101|{9951}|Т4|2|9991|Л Огневая подготовка"),
@@ -160,7 +160,7 @@ TEST_F(ImportLayout7, DatesOutsideTheTermStageNothingYetTheImportSucceeds)
     const QString path = file(QStringLiteral("early.xlsx"));
     writeFirstDayGrid(path, QStringLiteral("2 сентября"));
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен."));
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен."));
     EXPECT_EQ(xp::sqlInt(QStringLiteral("select count(*) from tmp_schedule")), 0);
     EXPECT_TRUE(lessons().isEmpty());
 }
@@ -188,7 +188,7 @@ TEST_F(ImportLayout7, TheAnswerDecidesAboutAGradedLesson)
         QString question;
         answerWith(driver, QString::fromUtf8(c.Button), &question);
         importFile(path);
-        EXPECT_EQ(m_form->LogLines().last(), QString::fromUtf8(c.Last)) << c.Button;
+        EXPECT_EQ(lastOf(m_form->LogLines()), QString::fromUtf8(c.Last)) << c.Button;
         EXPECT_EQ(question, QStringLiteral("В существующем расписании имеются занятия с оценками или планом проведения занятия.\n"
                                            "Произвести очистку в расписании?\n"
                                            "Дата: 07.09.2026 Группа: 101 Дисциплина: Огневая подготовка\n"))

@@ -70,7 +70,7 @@ TEST_F(ImportLayout8, TheLessonsAreWrittenAndANewRoomCreatedOnce)
     const QString path = file(QStringLiteral("list.xlsx"));
     writeFixedColumnList(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     // Every row with a week and a period, resolved or not.
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("101|Вариант 1|1|9401|9901|9001|101|{9951}|Тема1|3|9991|Л Огневая подготовка"),
                                       QStringLiteral("101|Вариант 1|2|9402|9901|9002|102|{9952,9951}|-|-|9991|ПЗ Огневая подготовка"),
@@ -91,7 +91,7 @@ TEST_F(ImportLayout8, APairLabelOfTwoPeriodsFailsItsBatchAndTheRestGoesOn)
     const QString path = file(QStringLiteral("list.xlsx"));
     writeFixedColumnList(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     // The failed batch held the group and week look-ups and the new room:
     // nothing of it stays and no row is written; the later batches still
     // ran (the disciplines, now of rows without group, are listed).

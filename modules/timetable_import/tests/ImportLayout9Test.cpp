@@ -112,7 +112,7 @@ TEST_F(ImportLayout9, TheLessonsOfGroupsInTheTermAreWritten)
     const QString path = file(QStringLiteral("months.xlsx"));
     writeMonthBlockGrid(path);
     importFile(path);
-    EXPECT_EQ(m_form->LogLines().last(), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
+    EXPECT_EQ(lastOf(m_form->LogLines()), QStringLiteral("Импорт завершен.")) << m_form->LogLines().join(u'\n').toStdString();
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("101|Вариант 1|0|9401|9901|9001|101|{9951}|Т3|2|9991|Л Огневая подготовка"),
                                       QStringLiteral("101|Вариант 1|1|9401|9901|9001|101|{9951}|Т1|3|9991|Л Огневая подготовка"),
                                       QStringLiteral("101|Вариант 1|1|9402|0|9003|205|-|-|-|-|СР"),
@@ -145,7 +145,7 @@ TEST_F(ImportLayout9, TheAnswerDecidesAboutTheLessonsAtTheFilesPlaces)
         QString question;
         answerWith(driver, QString::fromUtf8(c.Button), &question);
         importFile(path);
-        EXPECT_EQ(m_form->LogLines().last(), QString::fromUtf8(c.Last)) << c.Button;
+        EXPECT_EQ(lastOf(m_form->LogLines()), QString::fromUtf8(c.Last)) << c.Button;
         EXPECT_EQ(question, QStringLiteral("В существующем расписании имеются импортируемые занятия. Произвести очистку в расписании?\n"
                                            "Дата занятия: 07.09.2026 Номер занятия: 1 пара Группа: 101 Дисциплина: Огневая подготовка "
                                            "[имеется занятие в расписании]\n"

@@ -170,7 +170,7 @@ TEST_F(ImportModuleBase, TheStepsResolveTheRowsAndRecordTheOnesTheyDrop)
     m.AddRoomsStep(true);
     m.AddTeachersStep({9});
     m.AddThemesStep(true);
-    EXPECT_EQ(m.script().first(), QStringLiteral("-- распорядок"));
+    EXPECT_EQ(firstOf(m.script()), QStringLiteral("-- распорядок"));
     m.RunScript(nullptr);
     EXPECT_EQ(column(QStringLiteral("select error from tmp_import_errors")),
               (QStringList{QStringLiteral("Не найден интервал седьмая"), QStringLiteral("Не найдена дата занятия 01.01.2025"),
@@ -205,8 +205,8 @@ TEST_F(ImportModuleBase, ASheetOfTrueFalseGradesIsCaughtByTheSecondMark)
     answerWith(driver, QStringLiteral("Отмена"), &text);
     EXPECT_FALSE(m_module->Run(nullptr));
     ASSERT_EQ(driver.seen().size(), 1);
-    EXPECT_EQ(driver.seen().first().title, QStringLiteral("Подтверждение"));
-    EXPECT_EQ(driver.seen().first().buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
+    EXPECT_EQ(firstOf(driver.seen()).title, QStringLiteral("Подтверждение"));
+    EXPECT_EQ(firstOf(driver.seen()).buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
     EXPECT_EQ(text, lf(QStringLiteral("В существующем расписании имеются занятия с оценками, заданиями, планом проведения занятия или "
                                       "ведомостями без оценок.\r\nПроизвести очистку в расписании?\r\nДата: 08.09.2026 Группа: 101 "
                                       "Дисциплина: Огневая подготовка\r\n")));
@@ -224,7 +224,7 @@ TEST_F(ImportModuleBase, ARealSheetGradeAsksToSkipTheLesson)
         answerWith(driver, QString::fromUtf8(press), &text);
         const bool ran = m_module->Run(nullptr);
         ASSERT_EQ(driver.seen().size(), 1) << press;
-        EXPECT_EQ(driver.seen().first().buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Отмена")}));
+        EXPECT_EQ(firstOf(driver.seen()).buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Отмена")}));
         EXPECT_TRUE(text.startsWith(lf(QStringLiteral("В существующем расписании имеются занятия с оценками в промежуточной/итоговой "
                                                       "аттестации.\r\nПропустить указанные занятия?\r\nДа - пропустить. Отмена - "
                                                       "прервать импорт.\r\nДата: 08.09.2026"))))
@@ -234,7 +234,7 @@ TEST_F(ImportModuleBase, ARealSheetGradeAsksToSkipTheLesson)
     // "Да" skipped the staged lesson at its place: the place-wise delete
     // that the load runs leaves the graded lesson.
     EXPECT_EQ(value(QStringLiteral("select count(*) from tmp_schedule")), QStringLiteral("1"));
-    EXPECT_TRUE(m_module->script().last().startsWith(QStringLiteral("DELETE FROM qdm_schedule s USING vw_schedule vs")));
+    EXPECT_TRUE(lastOf(m_module->script()).startsWith(QStringLiteral("DELETE FROM qdm_schedule s USING vw_schedule vs")));
     m_module->RunScript(nullptr);
     EXPECT_EQ(value(xp::format(QStringLiteral("select count(*) from qdm_schedule where sheid = %d"), {lesson})), QStringLiteral("1"));
 }

@@ -121,7 +121,7 @@ TEST_F(ImportModuleKinds, DaySheetsImportThroughTheWindow)
     const QString path = file(QStringLiteral("days.ods"));
     writeDaySheets(path);
     importFile(path);
-    EXPECT_EQ(m_titles.last(), QStringLiteral("Выберите файл для загрузки расписания"));
+    EXPECT_EQ(lastOf(m_titles), QStringLiteral("Выберите файл для загрузки расписания"));
     // A lesson of one period is two hours; one over three periods six.
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("9201|9501|2|9401|-|9901|9001|{9801}|{9951}|Л Огневая подготовка ОВП|1|2|2|9991|3|0"),
                                       QStringLiteral("9203|9501|5|9401|{9402,9403}|9901|9002|{9802}|{9952,9953}|ПЗ Огневая подготовка "
@@ -131,7 +131,7 @@ TEST_F(ImportModuleKinds, DaySheetsImportThroughTheWindow)
     for (const char *line : {"Не найден вид занятия ", "Группа 102 не найдена дисциплина ОВП", "Обновлено расписание 1 неделя - 2 записей",
                              "Обновлено расписание 20 неделя - 1 записей"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.join(u'\n').toStdString();
-    EXPECT_EQ(log.last(), QStringLiteral("Импорт завершен."));
+    EXPECT_EQ(lastOf(log), QStringLiteral("Импорт завершен."));
 }
 
 TEST_F(ImportModuleKinds, AFailingLoadLeavesTheClearedLessonsInPlace)
@@ -215,14 +215,14 @@ TEST_F(ImportModuleKinds, LessonListsImportWithTeachersOfTheRowsDivision)
     // A group first.
     f.ClassNameEdit->setCurrentIndex(0);
     f.btnFileClick();
-    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QStringLiteral("Выберите группу"));
+    EXPECT_EQ(lastOf(m_dialogs.calls()).texts.value(0), QStringLiteral("Выберите группу"));
     EXPECT_TRUE(m_titles.isEmpty());
     ASSERT_TRUE(SelectComboByKey(f.ClassNameEdit, kGroup));
     const QString path = file(QStringLiteral("list.xls"));
     writeLessonList(path);
     importFile(path);
-    EXPECT_EQ(m_titles.last(), QStringLiteral("Выберите файл расписания списком занятий"));
-    EXPECT_EQ(m_filters.last(), QStringLiteral("Таблицы (*.ods, *.xlsx, *.xls) (*.ods *.xlsx *.xls)|Эл. таблица (*.ods) (*.ods)|Excel "
+    EXPECT_EQ(lastOf(m_titles), QStringLiteral("Выберите файл расписания списком занятий"));
+    EXPECT_EQ(lastOf(m_filters), QStringLiteral("Таблицы (*.ods, *.xlsx, *.xls) (*.ods *.xlsx *.xls)|Эл. таблица (*.ods) (*.ods)|Excel "
                                                "(*.xlsx) (*.xlsx)|Excel 97-2003 (*.xls) (*.xls)"));
     EXPECT_EQ(lessons(), (QStringList{QStringLiteral("9201|9501|2|9401|-|9901|9001|{9801}|{9951}|Л Огневая подготовка|0|2|0|9991|Стрельба|0"),
                                       QStringLiteral("9201|9501|2|9402|-|9901|9001|-|{9953}|Л Огневая подготовка|0|2|0|9991|-|0"),
@@ -250,7 +250,7 @@ TEST_F(ImportModuleKinds, LessonListsAskBeforeReplacingALessonWithASheet)
     EXPECT_TRUE(text.startsWith(QStringLiteral("В существующем расписании имеются занятия со сформированной ведомостью.\nПропустить "
                                                "указанные занятия?\nДа - пропустить. Отмена - прервать импорт.\nДата: 08.09.2026")))
         << text.toStdString();
-    EXPECT_EQ(f.LogLines().last(), QStringLiteral("Импорт прерван."));
+    EXPECT_EQ(lastOf(f.LogLines()), QStringLiteral("Импорт прерван."));
     EXPECT_EQ(lessons().size(), 1);
 }
 
@@ -311,7 +311,7 @@ TEST_F(ImportModuleKinds, AMonthGridImportsTheChosenSheetForTheGroup)
     writeMonthGrid(path);
     m_answers << path;
     f.btnFileClick();
-    EXPECT_EQ(m_titles.last(), QStringLiteral("Выберите файл расписания месячной сетки группы"));
+    EXPECT_EQ(lastOf(m_titles), QStringLiteral("Выберите файл расписания месячной сетки группы"));
     ASSERT_EQ(f.cbSheet->count(), 3);
     f.cbSheet->setCurrentIndex(0);
     f.Memo1->clear();
@@ -324,7 +324,7 @@ TEST_F(ImportModuleKinds, AMonthGridImportsTheChosenSheetForTheGroup)
     for (const char *line : {"Не распознан формат ячейки: Огневая подготовка", "Не удалось разобрать преподавателя/аудиторию: ОВП ПЗ4",
                              "Не найдена дисциплина в учебном плане группы: Тактика"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(line))) << line << "\n" << log.join(u'\n').toStdString();
-    EXPECT_EQ(log.last(), QStringLiteral("Импорт завершен."));
+    EXPECT_EQ(lastOf(log), QStringLiteral("Импорт завершен."));
 
     // A group without a curriculum imports nothing.
     ASSERT_TRUE(SelectComboByKey(f.ClassNameEdit, kOtherGroup));

@@ -165,14 +165,14 @@ TEST_F(ImportWindow, TheFileChoiceAsksForWhatTheLayoutNeeds)
     f.cbFileTypeFormat->setCurrentIndex(5);
     f.spGroupCount->setValue(0);
     f.btnFileClick();
-    EXPECT_EQ(shown().last(), QStringLiteral("Укажите кол-во групп"));
+    EXPECT_EQ(lastOf(shown()), QStringLiteral("Укажите кол-во групп"));
     EXPECT_TRUE(m_filters.isEmpty());
 
     // A cancelled dialog leaves nothing to import.
     f.cbFileTypeFormat->setCurrentIndex(3);
     f.btnFileClick();
-    EXPECT_EQ(m_filters.last(), QStringLiteral("csv Files (*.csv)"));
-    EXPECT_EQ(m_titles.last(), QStringLiteral("Укажите файл расписания"));
+    EXPECT_EQ(lastOf(m_filters), QStringLiteral("csv Files (*.csv)"));
+    EXPECT_EQ(lastOf(m_titles), QStringLiteral("Укажите файл расписания"));
     EXPECT_FALSE(f.btnImport->isEnabled());
     EXPECT_TRUE(f.FFiles.isEmpty());
 
@@ -183,7 +183,7 @@ TEST_F(ImportWindow, TheFileChoiceAsksForWhatTheLayoutNeeds)
     selectGroup(f);
     m_answers << file;
     f.btnFileClick();
-    EXPECT_TRUE(m_filters.last().startsWith(QStringLiteral("Excel Files(.xlsx) (*.xlsx)")));
+    EXPECT_TRUE(lastOf(m_filters).startsWith(QStringLiteral("Excel Files(.xlsx) (*.xlsx)")));
     EXPECT_TRUE(f.btnImport->isEnabled());
     EXPECT_EQ(f.FFiles, QStringList{file});
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Импорт расписания ") + file);
@@ -242,7 +242,7 @@ TEST_F(ImportWindow, ARunStagesPostsInOneTransactionAndReports)
     f.btnImportClick();
     EXPECT_EQ(steps, (QStringList{QStringLiteral("parse"), QStringLiteral("staging"), QStringLiteral("post")}));
     EXPECT_EQ(f.LogLines().value(0), QStringLiteral("Ожидание ответа от базы данных."));
-    EXPECT_EQ(f.LogLines().last(), QStringLiteral("Импорт завершен."));
+    EXPECT_EQ(lastOf(f.LogLines()), QStringLiteral("Импорт завершен."));
     // Batches one and three stayed, the failing second did not take them along.
     QVariant kept;
     dm().GetValueFromSQL(kept, QStringLiteral("select count(*) from tt_import_probe"));
@@ -253,7 +253,7 @@ TEST_F(ImportWindow, ARunStagesPostsInOneTransactionAndReports)
     f.Memo1->clear();
     const qsizetype boxes = m_dialogs.calls().size();
     f.btnImportClick();
-    EXPECT_EQ(f.LogLines().last(), QStringLiteral("Импорт прерван."));
+    EXPECT_EQ(lastOf(f.LogLines()), QStringLiteral("Импорт прерван."));
     EXPECT_EQ(m_dialogs.calls().size(), boxes);
     dm().GetValueFromSQL(kept, QStringLiteral("select count(*) from tt_import_probe"));
     EXPECT_EQ(kept.toInt(), 100);
@@ -286,7 +286,7 @@ TEST_F(ImportWindow, StagedDatesInTwoWeeksOfOneVariantStopTheRun)
     f.Memo1->clear();
     f.btnImportClick();
     EXPECT_FALSE(posted);
-    EXPECT_EQ(shown().last(), QStringLiteral("Вариант расписания назначен нескольким неделям. Импорт невозможен."));
+    EXPECT_EQ(lastOf(shown()), QStringLiteral("Вариант расписания назначен нескольким неделям. Импорт невозможен."));
     EXPECT_TRUE(f.LogLines().isEmpty());
 }
 
@@ -321,7 +321,7 @@ TEST_F(ImportWindow, AGroupSetBackToAllStopsTheLayoutsOfOneGroup)
     f.ClassNameEdit->setCurrentIndex(0);
     f.btnImportClick();
     EXPECT_FALSE(parsed);
-    EXPECT_EQ(shown().last(), QStringLiteral("Выберите группу"));
+    EXPECT_EQ(lastOf(shown()), QStringLiteral("Выберите группу"));
 }
 
 TEST_F(ImportWindow, ModuleKindsFollowTheLayoutsAndRunTheirSteps)

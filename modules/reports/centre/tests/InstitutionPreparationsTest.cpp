@@ -1,10 +1,11 @@
 // The charts of the rating report: one picture per chosen source, named
 // "Graphik" + the source and titled by the source's item, at the report's
-// height; none for "Нет".
+// height; none for "Нет". The group counts of report 97.
 #include "ModuleTest.h"
 
 #include "Clock.h"
 #include "ReportRun.h"
+#include "messagesGUIunit.h"
 #include "qdmDBClient.h"
 #include "xpDataModuleUnit.h"
 #include "xpEducationMainFormUnit.h"
@@ -81,6 +82,49 @@ TEST_F(InstitutionCharts, EachSourceHasItsPicture)
                                         QStringLiteral("Graphik3 Нормированный индекс 560")}));
     EXPECT_EQ(chartsOf(2), QStringList({QStringLiteral("Graphik2 Индекс успеваемости 560")}));
     EXPECT_EQ(chartsOf(4), QStringList());
+}
+
+class InstitutionGroupCounts : public xp::testing::ModuleTest
+{
+protected:
+    void TearDown() override
+    {
+        db().errorOf(QStringLiteral("DELETE FROM group_history WHERE gid IN (55962, 55963, 55964); DELETE FROM groupname "
+                                    "WHERE gid IN (55962, 55963, 55964); DELETE FROM school_year WHERE xp_key = 55961; "
+                                    "DELETE FROM militaryprofession WHERE mpid = 55965;"));
+        ModuleTest::TearDown();
+    }
+};
+
+// Report 97 counts the main groups of the current school year: a group whose
+// owner was never set (null) is a main group as much as one with owner 0; a
+// subgroup is not one.
+TEST_F(InstitutionGroupCounts, AGroupWithoutAnOwnerCountsAsAMainGroup)
+{
+    const QString failed = db().errorOf(QStringLiteral(
+        "INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES "
+        "(55961, '2026-2027', '2026-09-01', '2027-08-31'); "
+        "INSERT INTO militaryprofession (mpid, name) VALUES (55965, 'Связь'); "
+        "INSERT INTO groupname (gid, name, year, owner_gid, cid, f_militaryprofession) VALUES "
+        "(55962, '211', 2, 0, -1, 55965), (55963, '212', 2, NULL, -1, 55965), (55964, '211/1', 2, 55962, -1, 55965); "
+        "INSERT INTO group_history (gid, school_year, year) VALUES "
+        "(55962, 55961, 2), (55963, 55961, 2), (55964, 55961, 2);"));
+    ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+    TxpLumeraMainForm form;
+    QComboBox *course = form.ParamControlAs<QComboBox>(QStringLiteral("edtEducationYear"));
+    course->clear();
+    AddComboItem(course, 0, QStringLiteral("Все"));
+    course->setCurrentIndex(0);
+    form.cbCommon_01->setChecked(false);
+    TxpMemParamManager variables, parameters;
+    TReportRun run{variables, parameters, {}};
+    const TReportPreparation *prepare = ReportPreparations().Find(97);
+    ASSERT_NE(prepare, nullptr);
+    ASSERT_TRUE((*prepare)(form, run));
+    QString counts;
+    dm().GetStringFromSQL(counts, QStringLiteral("select string_agg(specialty || ':' || groups_count, ',') from tmp_rpt97 "
+                                                 "where specialty = 'Связь'"));
+    EXPECT_EQ(counts, QStringLiteral("Связь:2"));
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "SqlText.h"
 #include "StatementRecorder.h"
 #include "cxTreeList.h"
+#include "messagesGUIunit.h"
 #include "report_frames/ReportsSectionStudents.h"
 #include "report_frames/rptSignaturesFrameUnit.h"
 #include "xpDataModuleUnit.h"
@@ -24,6 +25,7 @@
 #include "xpMemParamManagerUnit.h"
 
 #include <QCryptographicHash>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -379,6 +381,43 @@ TEST_F(PersonalFileReports, ThePhotoBacksAskForASizeFrom4To12AndAFocusedLearner)
     EXPECT_FALSE((*prepare)(f, run));
     EXPECT_TRUE(sql.texts().isEmpty());
     EXPECT_EQ(m_dialogs.calls().size(), before);
+}
+
+TEST_F(PersonalFileReports, ThePhotoBacksAreFilledForTheFocusedLearner)
+{
+    TxpLumeraMainForm &f = open(51);
+    const TReportPreparation *prepare = ReportPreparations().Find(83);
+    ASSERT_NE(prepare, nullptr);
+    f.ParamControlAs<QLineEdit>(QStringLiteral("edtPhotoSize"))->setText(QStringLiteral("6"));
+    QComboBox *kind = f.ParamControlAs<QComboBox>(QStringLiteral("cbedtStudentType"));
+    ASSERT_NE(kind, nullptr);
+    kind->clear();
+    AddComboItem(kind, 0, QStringLiteral("Обучающиеся"));
+    AddComboItem(kind, 1, QStringLiteral("Кандидаты"));
+    kind->setCurrentIndex(1);
+    // The list's name column, then its key column.
+    auto *tree = f.ParamControlAs<TcxTreeList>(QStringLiteral("trListStudents"));
+    ASSERT_NE(tree, nullptr);
+    tree->Clear();
+    TcxTreeListBand *band = tree->Bands().Add();
+    tree->CreateColumn(band);
+    TcxTreeListColumn *id = tree->CreateColumn(band);
+    id->setName(QStringLiteral("trlStudentsColumnId"));
+    tree->ApplyBands(36);
+    for (const auto &[name, key] : {std::pair{u"Андреев", 501}, {u"Волков", 502}, {u"Гусев", 503}}) {
+        TcxTreeListNode *n = tree->Add();
+        n->setValue(0, QString::fromUtf16(name));
+        n->setValue(id->ItemIndex(), key);
+    }
+    tree->UpdateView();
+    // The user's click on the second learner's row.
+    ASSERT_TRUE(tree->MoveTo(tree->FixedCols(), tree->getItem(1)->Row(), false));
+    ASSERT_EQ(tree->GetFocusedNode(), tree->getItem(1));
+    TxpMemParamManager variables, parameters;
+    TReportRun run{variables, parameters, QString()};
+    xp::testing::StatementRecorder sql;
+    EXPECT_TRUE((*prepare)(f, run));
+    EXPECT_EQ(sql.texts(), QStringList{QStringLiteral("select xp_fill_report_83(1,'{502}')")});
 }
 
 } // namespace

@@ -52,3 +52,78 @@ with tempfile.TemporaryDirectory() as tmp:
                        check=True, stdout=subprocess.DEVNULL)
         made = os.path.splitext(source)[0] + "." + fmt
         shutil.copy(os.path.join(tmp, made), os.path.join(here, "sheets." + fmt))
+
+# questions.xlsx, questions.ods and questions.xls for the question import of
+# the attestation module: a formula cell whose text has a run of blanks, a
+# block merged over two rows, an error cell (=1/0), and a second sheet whose
+# first column is empty. Written as a flat OpenDocument file that LibreOffice
+# recalculates and converts.
+from xml.sax.saxutils import escape, quoteattr
+
+
+def q_cell(value):
+    if value is None:
+        return "<table:table-cell/>"
+    if value == "covered":
+        return "<table:covered-table-cell/>"
+    if isinstance(value, tuple):  # (formula, attributes of its stored value, shown text)
+        formula, attrs, shown = value
+        return ('<table:table-cell table:formula=%s %s><text:p>%s</text:p></table:table-cell>'
+                % (quoteattr("of:" + formula), attrs, escape(shown)))
+    if isinstance(value, int):
+        return ('<table:table-cell office:value-type="float" office:value="%d"><text:p>%d</text:p></table:table-cell>'
+                % (value, value))
+    span = ""
+    if value.startswith("merged:"):
+        value = value[len("merged:"):]
+        span = ' table:number-rows-spanned="2" table:number-columns-spanned="1"'
+    return ('<table:table-cell office:value-type="string"%s><text:p>%s</text:p></table:table-cell>'
+            % (span, escape(value)))
+
+
+header = ["Дисциплина", "Семестр", "Тема", "№", "Тип", "Время", "Баллы", "Название", "Текст", "ОТВЕТ", "ОТВЕТ",
+          "Правильные"]
+question_sheets = [
+    ("Вопросы", [
+        header,
+        ["merged:Тактика Б1.О.07", 1, ('="1.2"&"   "&"Радиостанции"', 'office:value-type="string" '
+                                    'office:string-value="1.2   Радиостанции"', "1.2   Радиостанции"),
+         5, 1, 2, 3, "Диапазон", "Какой диапазон?", "x", ("=1/0", 'office:value-type="float" office:value="0"', "#DIV/0!"),
+         "1,2"],
+        ["covered", 1, "Антенны", 6, 2, 1, 1, "Антенны связи", "Выберите", "Штыревая", "Рамочная", "1"],
+    ]),
+    ("Без дисциплин", [
+        header,
+        [None, 1, "Тема", 7, 1, 1, 1, "Без дисциплины", "Текст", "а", None, "1"],
+    ]),
+]
+q_doc = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+         '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+         'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+         'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0" '
+         'xmlns:of="urn:oasis:names:tc:opendocument:xmlns:of:1.2" '
+         'office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">'
+         '<office:body><office:spreadsheet>%s</office:spreadsheet></office:body></office:document>'
+         % "".join('<table:table table:name=%s>%s</table:table>'
+                   % (quoteattr(name), "".join("<table:table-row>%s</table:table-row>" % "".join(q_cell(v) for v in row)
+                                               for row in rows))
+                   for name, rows in question_sheets))
+# LibreOffice writes a text formula's result into an XLS file only when it
+# has calculated the formula: the XLS is made from the XLSX with
+# recalculation on load switched on in a profile of its own.
+recalc = ('<?xml version="1.0" encoding="UTF-8"?>\n'
+          '<oor:items xmlns:oor="http://openoffice.org/2001/registry">'
+          '<item oor:path="/org.openoffice.Office.Calc/Formula/Load">'
+          '<prop oor:name="OOXMLRecalcMode" oor:op="fuse"><value>0</value></prop></item></oor:items>')
+with tempfile.TemporaryDirectory() as tmp:
+    source = os.path.join(tmp, "questions.fods")
+    with open(source, "w", encoding="utf-8") as f:
+        f.write(q_doc)
+    os.makedirs(os.path.join(tmp, "profile", "user"))
+    with open(os.path.join(tmp, "profile", "user", "registrymodifications.xcu"), "w", encoding="utf-8") as f:
+        f.write(recalc)
+    for src, fmt, filt in ((source, "xlsx", "Calc MS Excel 2007 XML"), (source, "ods", "calc8"),
+                           (os.path.join(here, "questions.xlsx"), "xls", "MS Excel 97")):
+        subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + tmp + "/profile",
+                        "--convert-to", fmt + ":" + filt, "--outdir", here, src], check=True,
+                       stdout=subprocess.DEVNULL)
