@@ -116,10 +116,20 @@ TAdvGlowButton *TxpLookForm::AddCommandButton(const char *Name, const QString &C
             Guard(QLatin1String(Name) + QStringLiteral("Click"), Handler);
         });
     if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
-        const int at = Place == TCommandPlace::First         ? 0
-                       : Place == TCommandPlace::AfterClone  ? row->indexOf(CloneButton) + 1
-                       : Place == TCommandPlace::BeforeClose ? row->count() - 1
-                                                              : row->count() - 2;
+        int at = row->count() - 2;
+        if (Place == TCommandPlace::First)
+            at = 0;
+        else if (Place == TCommandPlace::AfterClone)
+            at = row->indexOf(CloneButton) + 1;
+        else if (Place == TCommandPlace::BeforeClose)
+            at = row->indexOf(CloseButton) >= 0 ? row->indexOf(CloseButton) : row->count() - 1;
+        else
+            // The last stretch: buttons put before the close button stay after it.
+            for (int i = row->count() - 1; i >= 0; --i)
+                if (row->itemAt(i)->spacerItem()) {
+                    at = i;
+                    break;
+                }
         row->insertWidget(std::max(0, at), b);
     }
     return b;
