@@ -8,8 +8,8 @@
 // from db/); the bench clones the built database and drops it at the end.
 //
 //   bench_grid [--rows N[,N...]] [--repeats K]
+#include "BenchService.h"
 #include "DBGridEh.h"
-#include "DataServer.h"
 #include "FakeAccess.h"
 #include "GridFilterSortProxy.h"
 #include "PgTestDatabase.h"
@@ -29,7 +29,6 @@
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include <malloc.h>
 
@@ -117,8 +116,7 @@ struct Figures
 struct Environment
 {
     std::unique_ptr<xp::testing::PgTestDatabase> database;
-    std::unique_ptr<QTemporaryDir> logs;
-    std::unique_ptr<xp::ds::DataServer> server;
+    std::unique_ptr<xp::bench::BenchService> service;
     std::unique_ptr<xp::testing::TestModuleHome> home;
     xp::testing::RecordingUserDialogs dialogs;
     std::unique_ptr<TxpDataModule> dm;
@@ -127,24 +125,11 @@ struct Environment
     Environment()
     {
         database = std::make_unique<xp::testing::PgTestDatabase>();
-        logs = std::make_unique<QTemporaryDir>();
-        xp::ds::ServerConfig config;
-        config.port = 0;
-        config.pg.host = database->host();
-        config.pg.port = database->port();
-        config.databases.push_back({database->name(), QStringLiteral("Bench"), QString()});
-        config.logFolder = logs->path();
-        server = std::make_unique<xp::ds::DataServer>(config);
-        server->start();
+        service = std::make_unique<xp::bench::BenchService>(database->host(), database->port(), database->name());
         home = std::make_unique<xp::testing::TestModuleHome>();
         dm = std::make_unique<TxpDataModule>();
         xp::testing::prepareTestModule(*dm, &dialogs);
-        TqdmConnection &c = *dm->qdmConnection();
-        c.SetRemoteHost(QStringLiteral("127.0.0.1"));
-        c.SetRemotePort(server->port());
-        c.Database = database->name();
-        if (!dm->OpenConnection(true))
-            throw std::runtime_error("the data module did not connect");
+        service->connect(*dm);
         SetAccessService(&access);
         database->scalar(QString::fromLatin1(TableSql));
     }
@@ -153,7 +138,7 @@ struct Environment
         SetAccessService(nullptr);
         dm.reset();
         home.reset();
-        server.reset();
+        service.reset();
         database.reset();
     }
 

@@ -7,7 +7,7 @@
 //
 // The cluster comes from QOVA_PG_ENV (scripts/bench.sh starts one built
 // from db/); the bench clones the built database and drops it at the end.
-#include "DataServer.h"
+#include "BenchService.h"
 #include "FakeAccess.h"
 #include "PgTestDatabase.h"
 #include "RecordingUserDialogs.h"
@@ -27,7 +27,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -62,8 +61,7 @@ QDateTime benchNow()
 struct Environment
 {
     std::unique_ptr<xp::testing::PgTestDatabase> database;
-    std::unique_ptr<QTemporaryDir> logs;
-    std::unique_ptr<xp::ds::DataServer> server;
+    std::unique_ptr<xp::bench::BenchService> service;
     std::unique_ptr<xp::testing::TestModuleHome> home;
     xp::testing::RecordingUserDialogs dialogs;
     std::unique_ptr<TxpDataModule> dm;
@@ -78,24 +76,11 @@ struct Environment
             throw std::runtime_error("the journal fixture cannot be read");
         database->scalar(QString::fromUtf8(fixture.readAll()));
         database->scalar(QString::fromUtf8(GrowSql));
-        logs = std::make_unique<QTemporaryDir>();
-        xp::ds::ServerConfig config;
-        config.port = 0;
-        config.pg.host = database->host();
-        config.pg.port = database->port();
-        config.databases.push_back({database->name(), QStringLiteral("Bench"), QString()});
-        config.logFolder = logs->path();
-        server = std::make_unique<xp::ds::DataServer>(config);
-        server->start();
+        service = std::make_unique<xp::bench::BenchService>(database->host(), database->port(), database->name());
         home = std::make_unique<xp::testing::TestModuleHome>();
         dm = std::make_unique<TxpDataModule>();
         xp::testing::prepareTestModule(*dm, &dialogs);
-        TqdmConnection &c = *dm->qdmConnection();
-        c.SetRemoteHost(QStringLiteral("127.0.0.1"));
-        c.SetRemotePort(server->port());
-        c.Database = database->name();
-        if (!dm->OpenConnection(true))
-            throw std::runtime_error("the data module did not connect");
+        service->connect(*dm);
         xp::setClock(&benchNow);
         xpApp().GetUserInfo()->Mid = 954;
         access.Levels.insert(QStringLiteral("Журнал учета учебных занятий"), QStringLiteral("Полный"));
@@ -117,7 +102,7 @@ struct Environment
         xp::setClock(nullptr);
         dm.reset();
         home.reset();
-        server.reset();
+        service.reset();
         database.reset();
     }
 };

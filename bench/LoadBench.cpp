@@ -14,6 +14,7 @@
 // Every batch and single insert carries the round's run key, the client and
 // a sequence number, so that afterwards each one is found wholly present or
 // wholly absent and compared with what its client was told.
+#include "BenchLogin.h"
 #include "BufDataset.h"
 #include "Commands.h"
 #include "Exceptions.h"
@@ -916,6 +917,7 @@ int runRound(const Options &o)
         checker.ClientRunMode = rmKiosk;
         checker.SetTimeOut(6);
         checker.Open();
+        xp::bench::logIn(checker);
         int left = 0;
         for (qint64 id : faults.cutIds) {
             std::unique_ptr<TqdmIDDataSet> locks = checker.GetClientLocks(qint32(id));

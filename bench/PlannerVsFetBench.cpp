@@ -36,7 +36,7 @@
 #include "PlannerPlanScore.h"
 #include "PlannerPlot.h"
 
-#include "DataServer.h"
+#include "BenchService.h"
 #include "Exception.h"
 #include "PgTestDatabase.h"
 #include "RecordingUserDialogs.h"
@@ -147,8 +147,7 @@ long peakMemoryKb()
 struct Environment
 {
     std::unique_ptr<xp::testing::PgTestDatabase> Database;
-    std::unique_ptr<QTemporaryDir> Logs;
-    std::unique_ptr<xp::ds::DataServer> Server;
+    std::unique_ptr<xp::bench::BenchService> Service;
     std::unique_ptr<xp::testing::TestModuleHome> Home;
     xp::testing::RecordingUserDialogs Dialogs;
     std::unique_ptr<TxpDataModule> Dm;
@@ -160,30 +159,17 @@ struct Environment
         const QString error = Database->errorOf(QString::fromUtf8(Sql));
         if (!error.isEmpty())
             throw std::runtime_error("the instance's rows did not load: " + text(error));
-        Logs = std::make_unique<QTemporaryDir>();
-        xp::ds::ServerConfig config;
-        config.port = 0;
-        config.pg.host = Database->host();
-        config.pg.port = Database->port();
-        config.databases.push_back({Database->name(), QStringLiteral("Bench"), QString()});
-        config.logFolder = Logs->path();
-        Server = std::make_unique<xp::ds::DataServer>(config);
-        Server->start();
+        Service = std::make_unique<xp::bench::BenchService>(Database->host(), Database->port(), Database->name());
         Home = std::make_unique<xp::testing::TestModuleHome>();
         Dm = std::make_unique<TxpDataModule>();
         xp::testing::prepareTestModule(*Dm, &Dialogs);
-        TqdmConnection &c = *Dm->qdmConnection();
-        c.SetRemoteHost(QStringLiteral("127.0.0.1"));
-        c.SetRemotePort(Server->port());
-        c.Database = Database->name();
-        if (!Dm->OpenConnection(true))
-            throw std::runtime_error("the data module did not connect");
+        Service->connect(*Dm);
     }
     ~Environment()
     {
         Dm.reset();
         Home.reset();
-        Server.reset();
+        Service.reset();
         Database.reset();
     }
 };

@@ -11,16 +11,15 @@
 //
 // The cluster comes from PGHOST/PGPORT (scripts/bench.sh starts one); the
 // bench creates a database of its own and drops it at the end.
+#include "BenchService.h"
 #include "BufDataset.h"
 #include "ClientConnection.h"
 #include "Commands.h"
-#include "DataServer.h"
 #include "Serializers.h"
 #include "SimpleEvent.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <libpq-fe.h>
@@ -182,14 +181,23 @@ public:
         c.CheckAnswer();
     }
 
+    // The service checks logins, as deployed: the fixtures' account, which
+    // both the in-process service and the fixture's service map.
+    void logIn()
+    {
+        TLoginCommand login(1, xp::testing::DomainLoginMode, xp::testing::fixtureAccount(), QString());
+        call(login);
+        if (login.InputData->DataSet()->FieldByName(u"UserID")->AsInteger() != xp::testing::FixtureUserId)
+            throw std::runtime_error("the data service refused the bench's login");
+    }
+
     TClientConnection m_conn;
 };
 
 struct Fixture
 {
     std::unique_ptr<BenchDatabase> database;
-    std::unique_ptr<QTemporaryDir> logs;
-    std::unique_ptr<xp::ds::DataServer> server;
+    std::unique_ptr<xp::bench::BenchService> server;
     std::unique_ptr<BenchClient> client;
     PGconn *direct = nullptr;
     // One answer as received, for the decode-only case.
@@ -210,15 +218,9 @@ void setUp()
     const Options &o = options();
     if (o.inProcess) {
         f.database = std::make_unique<BenchDatabase>();
-        f.logs = std::make_unique<QTemporaryDir>();
-        xp::ds::ServerConfig config;
-        config.port = 0;
-        config.pg.host = QString::fromStdString(env("PGHOST", "127.0.0.1"));
-        config.pg.port = std::stoi(env("PGPORT", "5432"));
-        config.databases.push_back({QString::fromStdString(f.database->name()), QStringLiteral("Bench"), QString()});
-        config.logFolder = f.logs->path();
-        f.server = std::make_unique<xp::ds::DataServer>(config);
-        f.server->start();
+        f.server = std::make_unique<xp::bench::BenchService>(QString::fromStdString(env("PGHOST", "127.0.0.1")),
+                                                              std::stoi(env("PGPORT", "5432")),
+                                                              QString::fromStdString(f.database->name()));
         f.client = std::make_unique<BenchClient>(QStringLiteral("127.0.0.1"), f.server->port());
         f.where = "inside the bench process (its allocator settings apply to libpq too)";
     } else {
@@ -241,6 +243,7 @@ void setUp()
     f.client->call(identify);
     TConnectCommand open(QString::fromStdString(f.database->name()));
     f.client->call(open);
+    f.client->logIn();
     f.direct = connectTo(f.database->name());
 
     TQueryCommand q(QString::fromUtf8(BenchQuery));
@@ -442,16 +445,18 @@ int main(int argc, char **argv)
     tearDown();
 
     const Paired &p = paired();
-    if (p.libpq > 0 && p.libpq < 1e9 && p.service < 1e9) {
-        std::vector<double> ratios = p.ratios;
-        std::sort(ratios.begin(), ratios.end());
-        std::printf("\n%d rows x 10 columns, fastest of %zu alternating runs; data service %s\n", Rows,
-                    p.ratios.size(), fixture().where.c_str());
-        std::printf("  libpq:   %8.1f ms %10.0f rows/s\n", p.libpq * 1e3, Rows / p.libpq);
-        std::printf("  service: %8.1f ms %10.0f rows/s (answer %.1f ms, decode %.1f ms)\n", p.service * 1e3,
-                    Rows / p.service, p.answer * 1e3, p.decode * 1e3);
-        std::printf("  ratio service/libpq time: %.2f fastest, %.2f median of pairs (target: median at most 1.10)\n",
-                    p.service / p.libpq, ratios[ratios.size() / 2]);
+    if (!(p.libpq > 0 && p.libpq < 1e9 && p.service < 1e9)) {
+        std::fprintf(stderr, "bench_query: no pair of runs completed\n");
+        return 1;
     }
+    std::vector<double> ratios = p.ratios;
+    std::sort(ratios.begin(), ratios.end());
+    std::printf("\n%d rows x 10 columns, fastest of %zu alternating runs; data service %s\n", Rows,
+                p.ratios.size(), fixture().where.c_str());
+    std::printf("  libpq:   %8.1f ms %10.0f rows/s\n", p.libpq * 1e3, Rows / p.libpq);
+    std::printf("  service: %8.1f ms %10.0f rows/s (answer %.1f ms, decode %.1f ms)\n", p.service * 1e3,
+                Rows / p.service, p.answer * 1e3, p.decode * 1e3);
+    std::printf("  ratio service/libpq time: %.2f fastest, %.2f median of pairs (target: median at most 1.10)\n",
+                p.service / p.libpq, ratios[ratios.size() / 2]);
     return 0;
 }

@@ -55,6 +55,10 @@ echo "== tests"
 tests_status=0
 ctest --test-dir "$QOVA_ROOT/build/default" -j "$QOVA_TEST_JOBS" --output-on-failure --timeout 600 || tests_status=$?
 
+# Every benchmark program once at its smallest size, in the default tree, on a cluster and a
+# service of its own: a change that breaks a benchmark fails here. No figure is checked.
+bash "$QOVA_ROOT/scripts/bench.sh" smoke default || tests_status=1
+
 echo "== sanitizer and fuzz trees"
 checks_status=0
 wait "$checks_pid" || checks_status=$?

@@ -1268,16 +1268,67 @@ void StringGrid::paintEvent(QPaintEvent *event)
 
 // --- events --------------------------------------------------------------------------
 
+int StringGrid::sizingColumnAt(const QPoint &pos) const
+{
+    constexpr int grip = 3;
+    if (pos.y() < 0 || pos.y() >= FixedHeight())
+        return -1;
+    for (int c = 0; c < m_colCount; ++c) {
+        if (c >= m_fixedCols && c < m_leftCol)
+            continue;
+        const int edge = colLeft(c) + ColWidths(c);
+        if (qAbs(pos.x() - edge) <= grip)
+            return m_options.contains(c < m_fixedCols ? TGridOption::goFixedColSizing : TGridOption::goColSizing) ? c : -1;
+        if (edge > pos.x() + grip)
+            break;
+    }
+    return -1;
+}
+
+void StringGrid::ColumnSized(int col)
+{
+    if (m_OnColumnSized)
+        m_OnColumnSized(this, true, col);
+}
+
+void StringGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (m_sizingCol >= 0) {
+        setColWidths(m_sizingCol, qMax(4, m_sizingWidth + event->position().toPoint().x() - m_sizingFrom));
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
 void StringGrid::mousePressEvent(QMouseEvent *event)
 {
     if (focusPolicy() != Qt::NoFocus && !hasFocus() && !(m_editor && m_editor->isAncestorOf(focusWidget())))
         setFocus(Qt::MouseFocusReason);
+    if (event->button() == Qt::LeftButton) {
+        if (const int col = sizingColumnAt(event->position().toPoint()); col >= 0) {
+            m_sizingCol = col;
+            m_sizingFrom = event->position().toPoint().x();
+            m_sizingWidth = ColWidths(col);
+            viewport()->setCursor(Qt::SplitHCursor);
+            event->accept();
+            return;
+        }
+    }
     MouseDown(event->button(), event->modifiers(), event->position().toPoint());
     event->accept();
 }
 
 void StringGrid::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (m_sizingCol >= 0 && event->button() == Qt::LeftButton) {
+        const int col = m_sizingCol;
+        m_sizingCol = -1;
+        viewport()->unsetCursor();
+        event->accept();
+        ColumnSized(col);
+        return;
+    }
     if (event->button() == Qt::LeftButton)
         Click();
     MouseUp(event->button(), event->modifiers(), event->position().toPoint());

@@ -252,6 +252,8 @@ public:
         std::function<void(QObject *sender, int col, int row, const QString &oldValue, QString &newValue)>;
     XP_EVENT(TOnSelectCellEvent, OnSelectCell)
     XP_EVENT(THdrEvent, OnHeaderClick)
+    // A column the user resized by dragging its right edge in the header.
+    XP_EVENT(THdrEvent, OnColumnSized)
     XP_EVENT(TNotifyEvent, OnClick)
     XP_EVENT(TNotifyEvent, OnDblClick)
     XP_EVENT(TNotifyEvent, OnEnter)
@@ -285,6 +287,8 @@ protected:
     virtual void EditorApplyChar(const QString &ch);
     virtual bool ValidateEntry(int col, int row, const QString &oldValue, QString &newValue);
     virtual void HeaderClick(bool isColumn, int index);
+    // The user finished resizing column col (goColSizing, goFixedColSizing).
+    virtual void ColumnSized(int col);
     virtual void CellClick(int col, int row, Qt::MouseButton button);
     virtual void MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &pos);
     virtual void MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers shift, const QPoint &pos);
@@ -307,6 +311,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -338,6 +343,9 @@ private:
     int lastVisibleRowFrom(int top) const;
     int maxTopRow() const;
     int maxLeftCol() const;
+    // The column whose right edge in the header rows is at pos and that the
+    // options let the user resize; -1 when none.
+    int sizingColumnAt(const QPoint &pos) const;
 
     int m_colCount = 5;
     int m_rowCount = 5;
@@ -346,6 +354,9 @@ private:
     std::vector<std::vector<Cell>> m_cells; // [row][col]
     std::vector<int> m_colWidths;           // -1: default
     std::vector<int> m_rowHeights;          // -1: default
+    int m_sizingCol = -1; // the column being resized by the mouse
+    int m_sizingFrom = 0;  // the press position and the width then
+    int m_sizingWidth = 0;
     int m_defaultColWidth = 64;
     int m_defaultRowHeight = 20;
     int m_col = 1;

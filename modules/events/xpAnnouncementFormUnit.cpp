@@ -99,12 +99,13 @@ void TxpTableEvents_postsreceiver::AfterCopy(int NewId, int OldId)
 
 namespace {
 
-// The unread rule of the notice, counted for one user.
+// The unread rule of the notice, counted for one user; news and articles
+// share posts3 but are no announcements (the list keeps cid >= -1).
 const QString UnreadCountSql = QStringLiteral(
     "SELECT COUNT(DISTINCT p.postid) \r\n"
     "FROM posts3 p \r\n"
     "LEFT JOIN announcement_recipients ar ON ar.announcement = p.postid AND ar.mid = %0:d \r\n"
-    "WHERE \r\n"
+    "WHERE COALESCE(p.cid, 0) >= -1 AND \r\n"
     "  CASE p.announcment_type \r\n"
     "    WHEN 0 THEN \r\n"
     "      p.sended > 0 AND p.mid <> %0:d AND ar.mid = %0:d AND ar.sended > 0 AND ar.readed = 0 \r\n"
@@ -240,16 +241,20 @@ void TxpAnnouncementForm::Refresh()
             column->SetVisible(false);
     }
     // The base refresh rebuilt the menu: the items go after it.
-    auto *separator = new QAction(QStringLiteral("-"), this);
-    separator->setSeparator(true);
-    source->AddPopupItem(separator);
-    for (int tag : {0, 1}) {
-        auto *item = new QAction(tag == 0 ? QStringLiteral("Не прочитано") : QStringLiteral("Прочитано"), this);
-        item->setData(tag);
-        connect(item, &QAction::triggered, this,
-                [this, tag] { Guard(QStringLiteral("SetReaded"), [this, tag] { SetReaded(tag); }); });
-        source->AddPopupItem(item);
+    if (ReadMarkItems.isEmpty()) {
+        auto *separator = new QAction(QStringLiteral("-"), this);
+        separator->setSeparator(true);
+        ReadMarkItems << separator;
+        for (int tag : {0, 1}) {
+            auto *item = new QAction(tag == 0 ? QStringLiteral("Не прочитано") : QStringLiteral("Прочитано"), this);
+            item->setData(tag);
+            connect(item, &QAction::triggered, this,
+                    [this, tag] { Guard(QStringLiteral("SetReaded"), [this, tag] { SetReaded(tag); }); });
+            ReadMarkItems << item;
+        }
     }
+    for (QAction *item : ReadMarkItems)
+        source->AddPopupItem(item);
 }
 
 void TxpAnnouncementForm::RefreshButtonClick()

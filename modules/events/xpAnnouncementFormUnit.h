@@ -70,4 +70,7 @@ private:
     // The current row's "Не прочитано" text, and its unread sort value.
     QString CurrentUnreadText() const;
     int CurrentUnreadSort() const;
+    // The separator and the two read marks, made once and put back after
+    // each rebuild of the grid's menu.
+    QList<QAction *> ReadMarkItems;
 };

@@ -105,6 +105,8 @@ TColumnModelGrid::TColumnModelGrid(TColumnModelVariant variant, QWidget *parent)
     options.include(TGridOption::goFixedHorzLine);
     options.include(TGridOption::goVertLine);
     options.include(TGridOption::goHorzLine);
+    // Fixed columns may be resized in both grids.
+    options.include(TGridOption::goFixedColSizing);
     if (variant == TColumnModelVariant::ExamSession) {
         options.include(TGridOption::goColSizing);
     } else {
@@ -512,6 +514,12 @@ void TColumnModelGrid::ColumnResized()
 {
     if (m_variant == TColumnModelVariant::ExamSession)
         FitRowHeights();
+}
+
+void TColumnModelGrid::ColumnSized(int col)
+{
+    ColumnResized();
+    TAdvStringGrid::ColumnSized(col);
 }
 
 void TColumnModelGrid::ExportToSpreadsheet(const QString &fileName)

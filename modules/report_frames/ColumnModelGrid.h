@@ -73,6 +73,9 @@ public:
     // Column resizing re-fits the rows of the exam-session grid.
     void ColumnResized();
 
+protected:
+    void ColumnSized(int col) override;
+
 private:
     void dissolveBlock(const TGridRect &block);
     void mergeFixedDataColumns();

@@ -73,6 +73,7 @@ TReportFrame20::TReportFrame20(QWidget *Owner, int AReportNumber, int ARowNumber
     cxFaculty->Properties()->setOnChange([this](QObject *) { cxFacultycxComboBoxPropertiesChange(); });
     cxYear->Properties()->setOnChange([this](QObject *) { cxYearcxComboBoxPropertiesChange(); });
     connect(XLSButton, &QPushButton::clicked, this, [this] { XLSButtonClick(); });
+    Grid->setOnColumnSized([this](QObject *, bool, int) { GridHeaderSized(); });
 }
 
 TReportFrame20::~TReportFrame20()

@@ -110,7 +110,7 @@ void BuildReport54Data(TxpMemParamManager & /*Variables*/, TxpMemParamManager * 
             "co.title AS discipline, st.kurs, sy.stream_size, sy.group_size, sy.small_size "
             "FROM st CROSS JOIN sy JOIN curriculum_detail cd ON cd.idcurriculum = st.idcurriculum "
             "JOIN courses co ON co.cid = cd.cid "
-            "JOIN course2cathedra c2c ON c2c.cid = cd.cid AND c2c.is_main = 1 "
+            "JOIN course2cathedra c2c ON c2c.cid = cd.cid "
             "JOIN cathedras cat ON cat.idcathedra = c2c.cathedraid "
             "JOIN militaryprofession mp ON mp.mpid = st.mpid "
             "LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id "

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QThread>
 #include <QVBoxLayout>
 
@@ -274,8 +275,8 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_STAFF ", " SR_W_STAFFPF), "to_char(round(avg(pct),2),'9990D99') from staffpf where " SR_IN_DIV("division")},
          {SR_WITH(SR_W_STAFF ", " SR_W_STAFFPF), "to_char(round(avg(pct),2),'9990D99') from staffpf where " SR_PER_DIV("division") " group by division"}, false, false},
         {3, u"Количество уникальных входов постоянного состава в среднем в день за учебный период",
-         {SR_WITH(SR_W_STAFF ", " SR_W_TERMLOGINS), "round(avg(n),2) from (select l.day, count(distinct l.mid) as n from termlogins l join staff s on s.mid=l.mid where " SR_IN_DIV("s.division") " group by l.day) x"},
-         {SR_WITH(SR_W_STAFF ", " SR_W_TERMLOGINS), "round(avg(n),2) from (select s.division, l.day, count(distinct l.mid) as n from termlogins l join staff s on s.mid=l.mid where " SR_PER_DIV("s.division") " group by s.division, l.day) x group by division"}, false, false},
+         {SR_WITH(SR_W_STAFF ", " SR_W_TERMLOGINS), "to_char(round(avg(n),2),'9990D99') from (select l.day, count(distinct l.mid) as n from termlogins l join staff s on s.mid=l.mid where " SR_IN_DIV("s.division") " group by l.day) x"},
+         {SR_WITH(SR_W_STAFF ", " SR_W_TERMLOGINS), "to_char(round(avg(n),2),'9990D99') from (select s.division, l.day, count(distinct l.mid) as n from termlogins l join staff s on s.mid=l.mid where " SR_PER_DIV("s.division") " group by s.division, l.day) x group by division"}, false, false},
         {3, u"Количество уникальных входов постоянного состава за последние 30 дней",
          {SR_WITH(SR_W_STAFF ", " SR_W_LOGINS30), "count(*) from staff s where s.mid in (select mid from logins30) and " SR_IN_DIV("s.division")},
          {SR_WITH(SR_W_STAFF ", " SR_W_LOGINS30), "count(*) from staff s where s.mid in (select mid from logins30) and " SR_PER_DIV("s.division") " group by s.division"}, false, false},
@@ -302,8 +303,8 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LEARNERPF), "to_char(round(avg(pct),2),'9990D99') from learnerpf where " SR_IN_DIV("division")},
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LEARNERPF), "to_char(round(avg(pct),2),'9990D99') from learnerpf where " SR_PER_DIV("division") " group by division"}, false, false},
         {4, u"Количество уникальных входов переменного состава в среднем в день за учебный период",
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_TERMLOGINS), "round(avg(n),2) from (select l.day, count(distinct l.mid) as n from termlogins l join learners s on s.mid=l.mid where " SR_IN_DIV("s.division") " group by l.day) x"},
-         {SR_WITH(SR_W_LEARNERS ", " SR_W_TERMLOGINS), "round(avg(n),2) from (select s.division, l.day, count(distinct l.mid) as n from termlogins l join learners s on s.mid=l.mid where " SR_PER_DIV("s.division") " group by s.division, l.day) x group by division"}, false, false},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_TERMLOGINS), "to_char(round(avg(n),2),'9990D99') from (select l.day, count(distinct l.mid) as n from termlogins l join learners s on s.mid=l.mid where " SR_IN_DIV("s.division") " group by l.day) x"},
+         {SR_WITH(SR_W_LEARNERS ", " SR_W_TERMLOGINS), "to_char(round(avg(n),2),'9990D99') from (select s.division, l.day, count(distinct l.mid) as n from termlogins l join learners s on s.mid=l.mid where " SR_PER_DIV("s.division") " group by s.division, l.day) x group by division"}, false, false},
         {4, u"Количество уникальных входов переменного состава за последние 30 дней",
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LOGINS30), "count(*) from learners s where s.mid in (select mid from logins30) and " SR_IN_DIV("s.division")},
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LOGINS30), "count(*) from learners s where s.mid in (select mid from logins30) and " SR_PER_DIV("s.division") " group by s.division"}, false, false},
@@ -317,8 +318,8 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_YEARGROUPS ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=g.gid))", "count(*)") " from yeargroups g where " SR_GROUP_KEPT("g") " and " SR_IN_DIV("g.division")},
          {SR_WITH(SR_W_YEARGROUPS ", " SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=g.gid))", "count(*)") " from yeargroups g where " SR_GROUP_KEPT("g") " and " SR_PER_DIV("g.division") " group by g.division"}, false, true},
         {6, u"Среднее количество занятий на дисциплину",
-         {SR_WITH(SR_W_LESSONS), "round(avg(n),2) from (select (select count(*) from lessons l where l.gid=p.gid and l.cid=p.cid) as n from tmp_all_plans p) x"},
-         {SR_WITH(SR_W_LESSONS), "round(avg(n),2) from (select p.division, (select count(*) from lessons l where l.gid=p.gid and l.cid=p.cid) as n from tmp_div_plans p) x where " SR_PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_LESSONS), "to_char(round(avg(n),2),'9990D99') from (select (select count(*) from lessons l where l.gid=p.gid and l.cid=p.cid) as n from tmp_all_plans p) x"},
+         {SR_WITH(SR_W_LESSONS), "to_char(round(avg(n),2),'9990D99') from (select p.division, (select count(*) from lessons l where l.gid=p.gid and l.cid=p.cid) as n from tmp_div_plans p) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {6, u"Процент дисциплин учебных планов, включенных в расписание",
          {SR_WITH(SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=p.gid and l.cid=p.cid))", "count(*)") " from tmp_all_plans p"},
          {SR_WITH(SR_W_LESSONS), SR_SHARE("count(*) filter (where exists (select 1 from lessons l where l.gid=p.gid and l.cid=p.cid))", "count(*)") " from (select p.gid, p.cid, " SR_MAIN_CATH("p.cid") " as division from tmp_div_plans p) p where " SR_PER_DIV("division") " group by division"}, false, true},
@@ -326,11 +327,11 @@ const std::vector<TStructIndicator> &StructIndicators()
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "coalesce(sum(xp_count_grade(grade)),0) from grades where %0:d=0 or cathedra in (select id from tmp_divlist) or faculty in (select id from tmp_divlist)"},
          {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "coalesce(sum(n),0) from (select cathedra as division, xp_count_grade(grade) as n from grades union all select faculty, xp_count_grade(grade) from grades) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {7, u"Среднее количество оценок на обучающегося",
-         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from yearlearners l) x where " SR_IN_DIV("division")},
-         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2) from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from yearlearners l) x where " SR_PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "to_char(round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2),'9990D99') from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from yearlearners l) x where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_YEARGROUPS ", " SR_W_YEARLEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "to_char(round(coalesce(sum(n),0)::numeric/nullif(count(*),0),2),'9990D99') from (select l.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.student_mid=l.mid) as n from yearlearners l) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {7, u"Среднее количество оценок на дисциплину",
-         {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "round(avg(n),2) from (select (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.gid=p.gid and g.cid=p.cid) as n from tmp_all_plans p) x"},
-         {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "round(avg(n),2) from (select p.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.gid=p.gid and g.cid=p.cid) as n from tmp_div_plans p) x where " SR_PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "to_char(round(avg(n),2),'9990D99') from (select (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.gid=p.gid and g.cid=p.cid) as n from tmp_all_plans p) x"},
+         {SR_WITH(SR_W_LESSONS ", " SR_W_GRADES), "to_char(round(avg(n),2),'9990D99') from (select p.division, (select coalesce(sum(xp_count_grade(g.grade)),0) from grades g where g.gid=p.gid and g.cid=p.cid) as n from tmp_div_plans p) x where " SR_PER_DIV("division") " group by division"}, false, false},
         {7, u"Количество занятий с четырьмя и более оценками у обучающегося",
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "count(distinct (g.sheid, g.week_id)) from grades g join learners l on l.mid=g.student_mid where xp_count_grade(g.grade)>3 and " SR_IN_DIV("l.division")},
          {SR_WITH(SR_W_LEARNERS ", " SR_W_LESSONS ", " SR_W_GRADES), "count(distinct (g.sheid, g.week_id)) from grades g join learners l on l.mid=g.student_mid where xp_count_grade(g.grade)>3 and " SR_PER_DIV("l.division") " group by l.division"}, false, false},
@@ -721,6 +722,11 @@ void TTReportStructFrame::PrepareClick()
         Indicator->SetPosition(0);
         Indicator->show();
     }
+    // Off the screen on every way out, a failing statement too.
+    const auto hideIndicator = qScopeGuard([this] {
+        if (Indicator)
+            Indicator->hide();
+    });
     dm.ExecuteSQL(QStringLiteral("drop table if exists tmp_divisions;"));
     if (m_perDivision) {
         QString tree;
@@ -810,8 +816,6 @@ void TTReportStructFrame::PrepareClick()
             QueueValueInserts(top, statements, nodes);
     }
     RunQueuedStatements(statements, nodes);
-    if (Indicator)
-        Indicator->hide();
     SetReady(true);
 }
 

@@ -10,6 +10,7 @@
 #include "cxDBControls.h"
 #include "cxTreeList.h"
 #include "cxTreeListColumns.h"
+#include "cxlogger.h"
 #include "messagesGUIunit.h"
 #include "qdmButtonEdit.h"
 #include "qdmDBClient.h"
@@ -532,11 +533,17 @@ void TxpOrderRecordForm::MoveLegacyFiles()
         dataModule().CreateDataSetFromSQL(QStringLiteral("select filename from order_file where idorder=") + QString::number(id));
     if (q->IsEmpty())
         return;
+    TLogger *log = TLogSystem::GetLogger(QStringLiteral("files"));
     TStringList listing;
-    connection->GetDirectoryListing(QStringLiteral("orders"), listing);
+    // A store that did not answer tells nothing about the files: the rows stay.
+    if (!connection->TryGetDirectoryListing(QStringLiteral("orders"), listing)) {
+        log->Log(0, xp::format(QStringLiteral("movelegacyfiles: no listing of \"orders\" for order %d"), {id}));
+        return;
+    }
     QStringList names;
     for (int i = 0; i < listing.Count(); ++i)
         names << listing.Strings(i);
+    QStringList moved;
     for (; !q->Eof(); q->Next()) {
         const QString name = q->FieldByName(QStringLiteral("filename"))->AsString();
         // Stored names only name a file of the record's own folder.
@@ -547,10 +554,19 @@ void TxpOrderRecordForm::MoveLegacyFiles()
         const int at = names.indexOf(flat);
         if (at < 0)
             continue;
-        connection->CopyServerFile(QStringLiteral("orders\\") + flat, xp::format(QStringLiteral("orders\\%d\\%s"), {id, name}));
+        try {
+            connection->CopyServerFile(QStringLiteral("orders\\") + flat, xp::format(QStringLiteral("orders\\%d\\%s"), {id, name}));
+        } catch (const std::exception &e) {
+            log->LogExceptionAs(QStringLiteral("movelegacyfiles"), e, flat);
+            continue;
+        }
         names.removeAt(at);
+        moved << SqlStringLiteral(name);
     }
-    dataModule().ExecuteSQL(QStringLiteral("delete from order_file where idorder=") + QString::number(id));
+    // Only the rows of files now in the order's folder go.
+    if (!moved.isEmpty())
+        dataModule().ExecuteSQL(QStringLiteral("delete from order_file where idorder=") + QString::number(id)
+                                + QStringLiteral(" and filename in (") + moved.join(QLatin1Char(',')) + QLatin1Char(')'));
 }
 
 void TxpOrderRecordForm::OpenFileFolder()

@@ -23,6 +23,8 @@
 #include "xpUtilUnit.h"
 #include "Streams.h"
 #include "cxTreeListColumns.h"
+#include "cxtreeeditors.h"
+#include "cxlogger.h"
 #include "xpFileDialogs.h"
 #include "xpFormUnit.h"
 #include "xpOrderPhasesCouncilEditFormUnit.h"
@@ -1099,15 +1101,14 @@ void TxpResearchWorkEditForm::buildPhasesPage()
     ColOkrPhasesPeoples->Properties()->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);
     ColOkrPhasesPeoples->Properties()->setReadOnly(true);
     // The kind and report columns show the titles of their keys.
-    for (TcxTreeListColumn *c : {ColOkrPhasesPhaseType, ColOkrPhasesReportRype})
-        c->setOnGetDisplayText([c](TcxTreeListColumn *, TcxTreeListNode *, QString &Value) {
-            const TStringList &items = c->Properties()->Items();
-            for (int i = 0; i < items.Count(); ++i)
-                if (!Value.isEmpty() && items.Objects(i).toString() == Value) {
-                    Value = items.Strings(i);
-                    return;
-                }
-        });
+    ColOkrPhasesReportRype->setOnGetDisplayText(
+        [](TcxTreeListColumn *Sender, TcxTreeListNode *, QString &Value) { ShowItemTitle(Sender, Value); });
+    ColOkrPhasesPhaseType->setOnGetDisplayText([this](TcxTreeListColumn *Sender, TcxTreeListNode *Node, QString &Value) {
+        ColOkrPhasesPhaseType_Column_GetDisplayText(Sender, Node, Value);
+    });
+    ColOkrPhasesPhaseType->setOnClick(
+        [this](TcxTreeListColumn *Sender, TcxTreeListNode *Node) { ColOkrPhasesPhaseType_Column_Click(Sender, Node); });
+    PhaseKindDropDownWidth = ColOkrPhasesPhaseType->Width();
     GridOkrPhases->loaded();
     v->addWidget(GridOkrPhases, 2);
     auto *pb = new QHBoxLayout;
@@ -1249,8 +1250,38 @@ void TxpResearchWorkEditForm::LoadPhases()
         SetPhasePeople(n, f("mids")->AsString());
     }
     GridOkrPhases->EndUpdate();
+    GridOkrPhases->ApplyBestFit();
     GridOkrPhases->SetFocusedNode(nullptr);
     UpdatePhaseButtons();
+}
+
+void TxpResearchWorkEditForm::ShowItemTitle(TcxTreeListColumn *Column, QString &Value)
+{
+    const TStringList &items = Column->Properties()->Items();
+    for (int i = 0; i < items.Count(); ++i)
+        if (!Value.isEmpty() && items.Objects(i).toString() == Value) {
+            Value = items.Strings(i);
+            return;
+        }
+}
+
+void TxpResearchWorkEditForm::SetPhaseKindDropDownWidth(TcxTreeListColumn *Column)
+{
+    // The longest kind title fits in the list, whatever the column's width.
+    if (auto *editor = qobject_cast<TLookupCellEditor *>(Column->Editor()))
+        editor->view()->setMinimumWidth(PhaseKindDropDownWidth);
+}
+
+void TxpResearchWorkEditForm::ColOkrPhasesPhaseType_Column_Click(TcxTreeListColumn *Sender, TcxTreeListNode *)
+{
+    SetPhaseKindDropDownWidth(Sender);
+}
+
+void TxpResearchWorkEditForm::ColOkrPhasesPhaseType_Column_GetDisplayText(TcxTreeListColumn *Sender, TcxTreeListNode *,
+                                                                         QString &Value)
+{
+    SetPhaseKindDropDownWidth(Sender);
+    ShowItemTitle(Sender, Value);
 }
 
 void TxpResearchWorkEditForm::SetPhasePeople(TcxTreeListNode *Row, const QString &Ids)
@@ -1680,8 +1711,7 @@ void TxpResearchWorkEditForm::UploadPhaseFile()
     try {
         dataModule().qdmConnection()->UploadFile(local, PhaseFilesFolder + name, false, nullptr);
     } catch (const std::exception &e) {
-        ShowErrorReport(QStringLiteral("Невозможно сохранить файл \"") + name + QStringLiteral("\".") + QStringLiteral("\r\n")
-                        + QString::fromUtf8(e.what()));
+        ShowPhaseFileFailure(name, e);
     }
     LoadPhaseFiles();
 }
@@ -1699,18 +1729,30 @@ void TxpResearchWorkEditForm::DownloadPhaseFile()
     if (target.isEmpty())
         return;
     const xp::TWaitCursor waitCursor;
-    QFile probe(target);
+    DownloadPhaseFileTo(name, target);
+}
+
+void TxpResearchWorkEditForm::ShowPhaseFileFailure(const QString &Name, const std::exception &E)
+{
+    ShowErrorReport(QStringLiteral("Невозможно сохранить файл \"") + Name + QStringLiteral("\".") + QStringLiteral("\r\n")
+                    + xp::exceptionMessage(E));
+}
+
+bool TxpResearchWorkEditForm::DownloadPhaseFileTo(const QString &Name, const QString &Local)
+{
+    QFile probe(Local);
     if (!probe.open(QIODevice::WriteOnly)) {
         ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
-        return;
+        return false;
     }
     probe.close();
     try {
-        dataModule().DownloadFile(PhaseFilesFolder + name, target);
+        dataModule().DownloadFile(PhaseFilesFolder + Name, Local);
     } catch (const std::exception &e) {
-        ShowErrorReport(QStringLiteral("Невозможно сохранить файл \"") + name + QStringLiteral("\".") + QStringLiteral("\r\n")
-                        + QString::fromUtf8(e.what()));
+        ShowPhaseFileFailure(Name, e);
+        return false;
     }
+    return true;
 }
 
 void TxpResearchWorkEditForm::DeletePhaseFile()
@@ -1728,30 +1770,35 @@ void TxpResearchWorkEditForm::ViewPhaseFile()
     if (lbOkrPhasesFiles->count() == 0 || !item)
         return;
     const QString name = item->text();
-    const QString suffix = QFileInfo(name).suffix().toLower();
-    static const QStringList pictures = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("gif"),
-                                         QStringLiteral("png")};
-    if (pictures.contains(suffix)) {
-        TMemoryStream stream;
-        dataModule().DownloadFileToStream(PhaseFilesFolder + name, stream);
-        stream.SetPosition(0);
-        ShowImageForm(name, stream, this);
-        return;
+    // A failure of the download shows the file's box; any other is only logged.
+    try {
+        const QString suffix = QFileInfo(name).suffix().toLower();
+        static const QStringList pictures = {QStringLiteral("bmp"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                             QStringLiteral("gif"), QStringLiteral("png")};
+        if (pictures.contains(suffix)) {
+            TMemoryStream stream;
+            try {
+                dataModule().DownloadFileToStream(PhaseFilesFolder + name, stream);
+            } catch (const std::exception &e) {
+                ShowPhaseFileFailure(name, e);
+                return;
+            }
+            stream.SetPosition(0);
+            ShowImageForm(name, stream, this);
+            return;
+        }
+        if (!xp::hasAssociation(suffix)) {
+            ShowWarning(QStringLiteral("Файлу \"") + name
+                        + QStringLiteral("\" не сопоставлено ни одно приложение. Открытие невозможно."));
+            return;
+        }
+        QString temp;
+        if (!GetAppTempFolder(temp))
+            return;
+        const QString local = QDir(temp).filePath(name);
+        if (DownloadPhaseFileTo(name, local))
+            xp::openDocument(local);
+    } catch (const std::exception &e) {
+        TLogSystem::GetLogger(QStringLiteral("files"))->LogExceptionAs(QStringLiteral("viewfile"), e, name);
     }
-    if (!xp::hasAssociation(suffix)) {
-        ShowWarning(QStringLiteral("Файлу \"") + name + QStringLiteral("\" не сопоставлено ни одно приложение. Открытие невозможно."));
-        return;
-    }
-    QString temp;
-    if (!GetAppTempFolder(temp))
-        return;
-    const QString local = QDir(temp).filePath(name);
-    QFile probe(local);
-    if (!probe.open(QIODevice::WriteOnly)) {
-        ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
-        return;
-    }
-    probe.close();
-    dataModule().DownloadFile(PhaseFilesFolder + name, local);
-    xp::openDocument(local);
 }

@@ -102,10 +102,20 @@ public:
     void DownloadPhaseFile();
     void DeletePhaseFile();
     void ViewPhaseFile();
+    // The kind column's editor gets PhaseKindDropDownWidth for its list.
+    void ColOkrPhasesPhaseType_Column_Click(TcxTreeListColumn *Sender, TcxTreeListNode *Node);
+    void ColOkrPhasesPhaseType_Column_GetDisplayText(TcxTreeListColumn *Sender, TcxTreeListNode *Node, QString &Value);
     // The phase, document and council buttons by selection and rights.
     void UpdatePhaseButtons();
     // The focused phase's id; 0 for none or a row not yet saved.
     int FocusedPhaseId() const;
+    void SetPhaseKindDropDownWidth(TcxTreeListColumn *Column);
+    // The title of the column's item whose key is Value.
+    static void ShowItemTitle(TcxTreeListColumn *Column, QString &Value);
+    // The error box of a phase file that could not be written.
+    void ShowPhaseFileFailure(const QString &Name, const std::exception &E);
+    // Downloads a phase file to a local path, the boxes shown on a failure.
+    bool DownloadPhaseFileTo(const QString &Name, const QString &Local);
 
     // --- handlers
     void edtGrifChange();

@@ -175,6 +175,7 @@ struct XlsXf
     int format = 0;
     quint8 align = 0;
     quint8 rotation = 0;
+    quint8 used = 0; // the attribute groups a cell XF sets itself
     quint32 border1 = 0, border2 = 0;
     quint16 fill = 0;
 };
@@ -244,7 +245,13 @@ CellFormat xlsCellFormat(const Globals &g, const XlsXf &xf, const std::vector<Xl
     switch ((xf.align >> 4) & 0x07) {
     case 0: f.vertical = VerticalAlignment::Top; break;
     case 1: f.vertical = VerticalAlignment::Center; break;
-    default: break; // bottom reads as the default, as in XLSX
+    case 2:
+        // Bottom is also every XF's default: only a cell's own alignment
+        // group makes it an explicit choice.
+        if (xf.used & 0x10)
+            f.vertical = VerticalAlignment::Bottom;
+        break;
+    default: break;
     }
     f.rotation = xf.rotation == 255                        ? TextRotation::Stacked
                  : xf.rotation > 90 && xf.rotation <= 180 ? TextRotation::Clockwise
@@ -422,7 +429,8 @@ Globals readGlobals(const QByteArray &stream, bool namesOnly)
             c.u16();
             xf.align = c.u8();
             xf.rotation = c.u8();
-            c.skip(2);
+            c.skip(1);
+            xf.used = c.u8();
             xf.border1 = c.u32();
             xf.border2 = c.u32();
             xf.fill = c.u16();

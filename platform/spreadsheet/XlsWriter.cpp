@@ -355,7 +355,11 @@ private:
         b.u8(alignByte(cf));
         b.u8(0);
         b.u8(0);
-        b.u8(style ? 0 : 0xFC); // a cell XF sets every attribute group itself
+        // A cell XF sets every attribute group itself; the alignment group
+        // only when the cell has one of its own, so that a reader can tell an
+        // explicit bottom from the default one.
+        const bool ownAlignment = alignByte(cf) != alignByte(plain) || cf.vertical == VerticalAlignment::Bottom;
+        b.u8(style ? 0 : (ownAlignment ? 0xFC : 0xEC));
         auto dg = [](const CellBorder &x) -> quint32 { return x.style == BorderStyle::Thin ? 1 : 0; };
         auto icv = [&](const CellBorder &x) -> quint32 { return x.style == BorderStyle::Thin ? colorIndex(x.color) : 0; };
         quint32 w1 = dg(cf.left) | dg(cf.right) << 4 | dg(cf.top) << 8 | dg(cf.bottom) << 12 | icv(cf.left) << 16

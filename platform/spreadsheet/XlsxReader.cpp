@@ -214,6 +214,9 @@ Styles readStyles(const ZipReader &zip, const QString &part)
     QXmlStreamReader xml(zip.read(part));
     enum class Section { None, Fonts, Fills, Borders, CellXfs, Other } section = Section::None;
     CellFormat *current = nullptr;
+    // LibreOffice writes vertical="bottom" into every xf, its default cell
+    // too, and marks only a cell's own alignment as applied.
+    bool alignmentApplied = true;
     CellBorder *side = nullptr;
     while (!xml.atEnd()) {
         xml.readNext();
@@ -294,6 +297,7 @@ Styles readStyles(const ZipReader &zip, const QString &part)
             if (n == u"xf") {
                 styles.xfs.emplace_back();
                 current = &styles.xfs.back();
+                alignmentApplied = boolAttr(xml, u"applyAlignment", true);
                 const int fontId = attr(xml, u"fontId").toInt();
                 const int fillId = attr(xml, u"fillId").toInt();
                 const int borderId = attr(xml, u"borderId").toInt();
@@ -330,9 +334,10 @@ Styles readStyles(const ZipReader &zip, const QString &part)
                                       : h == u"right"  ? HorizontalAlignment::Right
                                                        : HorizontalAlignment::General;
                 const QString v = attr(xml, u"vertical");
-                current->vertical = v == u"top"      ? VerticalAlignment::Top
-                                    : v == u"center" ? VerticalAlignment::Center
-                                                     : VerticalAlignment::Default; // bottom too
+                current->vertical = v == u"top"                             ? VerticalAlignment::Top
+                                    : v == u"center"                        ? VerticalAlignment::Center
+                                    : v == u"bottom" && alignmentApplied ? VerticalAlignment::Bottom
+                                                                            : VerticalAlignment::Default;
                 current->wrapText = boolAttr(xml, u"wrapText", false);
                 // 1-90 counter-clockwise, 91-180 clockwise (less 90), 255 stacked.
                 const int turn = attr(xml, u"textRotation").toInt();

@@ -3,6 +3,7 @@
 #include "ModuleTest.h"
 
 #include "AdvGlowButton.h"
+#include "ApplicationMainFormSql.h"
 #include "Clock.h"
 #include "DBGridEh.h"
 #include "FakeAccess.h"
@@ -85,8 +86,8 @@ protected:
         xpApp().GetUserInfo()->Mid = m_oldMid;
         SetAccessService(nullptr);
         EditFormRegistry().Clear();
-        db().errorOf(QStringLiteral("DELETE FROM announcement_recipients WHERE announcement BETWEEN 24610 AND 24616; "
-                                    "DELETE FROM posts3 WHERE postid BETWEEN 24610 AND 24616; "
+        db().errorOf(QStringLiteral("DELETE FROM announcement_recipients WHERE announcement BETWEEN 24610 AND 24618; "
+                                    "DELETE FROM posts3 WHERE postid BETWEEN 24610 AND 24618; "
                                     "DELETE FROM people WHERE mid IN (24601, 24602);"));
         ModuleTest::TearDown();
     }
@@ -176,10 +177,14 @@ TEST_F(AnnouncementList, ListsReceivedAndOwnAnnouncementsUnreadFirst)
 
     // After any number of refreshes: the base items, one separator and the two marks.
     const int first = int(f->DataSource()->PopupMenu()->actions().size());
-    f->Refresh();
+    const qsizetype owned = f->findChildren<QAction *>(Qt::FindDirectChildrenOnly).size();
+    for (int i = 0; i < 3; ++i)
+        f->Refresh();
     f->RefreshButtonClick();
     const QList<QAction *> items = f->DataSource()->PopupMenu()->actions();
     ASSERT_EQ(int(items.size()), first);
+    // The items are made once, not once per refresh.
+    EXPECT_EQ(f->findChildren<QAction *>(Qt::FindDirectChildrenOnly).size(), owned);
     ASSERT_GE(items.size(), 3);
     EXPECT_TRUE(items[items.size() - 3]->isSeparator());
     EXPECT_EQ(items[items.size() - 2]->text(), QStringLiteral("Не прочитано"));
@@ -348,4 +353,47 @@ TEST_F(AnnouncementList, WithoutARowNothingIsReadAndTheMenuAsksForOne)
     f->NoPeriodCheck = true;
     f->RefreshButtonClick();
     EXPECT_EQ(windows().size(), before + 1);
+}
+
+TEST_F(AnnouncementList, TheNoticeCountsOnlyWhatTheListShowsAndClearsOnReading)
+{
+    // Current for the server's day: a public announcement and a public news row.
+    const QString error = db().errorOf(QStringLiteral(
+        "UPDATE posts3 SET public_date_to = '2026-11-10' WHERE postid IN (24613, 24616); "
+        "UPDATE announcement_recipients SET readed = 1 WHERE announcement = 24611 AND mid = 24601; "
+        "INSERT INTO posts3 (postid, cid, posted, mid, name, announcment_type, sended, public_date_from, public_date_to, \"text\") VALUES "
+        "  (24617, 0, now() - interval '1 day', 24602, 'Публичное сегодня', 1, 24602, now()::date - 1, now()::date + 1, 'т'), "
+        "  (24618, -30, now() - interval '1 day', 24602, 'Новость сегодня', 1, 24602, now()::date - 1, now()::date + 1, 'т');"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    namespace q = xp::mainsql;
+    const QVariantList me{kListUser};
+    auto notice = [&] { return xp::sqlInt(xp::format(q::CountUnreadAnnouncements, me), -1); };
+    EXPECT_EQ(notice(), 1);
+    std::unique_ptr<TqdmQuery> unread = dataModule().CreateDataSetFromSQL(xp::format(q::UnreadAnnouncementList, me));
+    ASSERT_FALSE(unread->IsEmpty());
+    EXPECT_EQ(xp::fieldText(*unread, "ids"), QStringLiteral("24617"));
+    EXPECT_EQ(xp::fieldInt(*unread, "cnt"), 1);
+
+    xp::TFormRequest request;
+    request.Unread = true;
+    request.NoDateCheck = true;
+    request.Ids = xp::fieldText(*unread, "ids");
+    TxpAnnouncementForm *f = open(request);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(keys(f).contains(24617));
+    EXPECT_FALSE(keys(f).contains(24618));
+    f->DataSource()->LocateID(24617);
+    m_driver->then([](QWidget *w) { w->close(); });
+    f->PreviewBtnClick();
+    EXPECT_EQ(marks(24617), QStringLiteral("24601/1/24602/null"));
+    EXPECT_EQ(notice(), 0);
+    EXPECT_FALSE(f->UnreadMode);
+    EXPECT_TRUE(f->UnreadIds.isEmpty());
+
+    // Marked unread again: the list shows it unread, the notice stays clear.
+    f->DataSource()->LocateID(24617);
+    menuItem(f, QStringLiteral("Не прочитано"))->trigger();
+    EXPECT_EQ(marks(24617), QStringLiteral("24601/0/24602/null"));
+    EXPECT_EQ(cell(f, 24617, QStringLiteral("Не прочитано")), QStringLiteral("True"));
+    EXPECT_EQ(notice(), 0);
 }

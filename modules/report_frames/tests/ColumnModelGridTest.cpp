@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -315,6 +316,48 @@ TEST(ColumnModelGridFit, WidthsAndHeights)
                                            grid.MeasureTextHeight(grid.Cells(0, 2), 2000 - 8) + 8));
     EXPECT_EQ(grid.MeasureTextHeight(QString(), 100), 0);
     EXPECT_EQ(grid.MeasureTextHeight(QStringLiteral("а"), 0), 0);
+}
+
+TEST(ColumnModelGridFit, DraggingAHeaderEdgeRefitsTheRows)
+{
+    for (const auto variant : {TColumnModelVariant::ExamSession, TColumnModelVariant::CurrentProgress}) {
+        SCOPED_TRACE(int(variant));
+        TColumnModelGrid grid(variant);
+        grid.LoadColumnsFromText(QStringLiteral(R"({"settings": {"fixed_cols": 0}, "columns": [
+          {"field_name": "a", "column_title": ["Итоги", "а"], "align": "", "width": 0},
+          {"field_name": "b", "column_title": ["Итоги", "б"], "align": "", "width": 0}]})"));
+        grid.setRowCount(3);
+        grid.setCells(0, 2, QStringLiteral("слово слово слово слово слово слово слово слово слово"));
+        grid.setColWidths(0, 60);
+        grid.setColWidths(1, 60);
+        grid.FitRowHeights();
+        const int tall = grid.RowHeights(2);
+        grid.resize(1400, 400);
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        int sized = -1;
+        grid.setOnColumnSized([&sized](QObject *, bool, int col) { sized = col; });
+
+        // The right edge of the first column, in the first header row.
+        QWidget *view = grid.viewport();
+        const int y = grid.RowHeights(0) / 2;
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, QPoint(60, y));
+        QTest::mouseMove(view, QPoint(600, y));
+        QTest::mouseMove(view, QPoint(1000, y));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, QPoint(1000, y));
+        if (variant == TColumnModelVariant::ExamSession) {
+            EXPECT_EQ(sized, 0);
+            EXPECT_EQ(grid.ColWidths(0), 1000);
+            // The wider column needs fewer lines: the row is fitted again.
+            EXPECT_LT(grid.RowHeights(2), tall);
+            EXPECT_EQ(grid.RowHeights(2), std::max(grid.DefaultRowHeight(),
+                                                   grid.MeasureTextHeight(grid.Cells(0, 2), 1000 - 8) + 8));
+        } else {
+            // Report 6 resizes no column that is not fixed.
+            EXPECT_EQ(sized, -1);
+            EXPECT_EQ(grid.ColWidths(0), 60);
+        }
+    }
 }
 
 TEST_F(ColumnModelGridTest, ExportsBinaryWorkbookWithBlocks)

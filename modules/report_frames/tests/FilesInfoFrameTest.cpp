@@ -161,7 +161,15 @@ TEST_F(FilesInfoFrame, ViewingPicturesDocumentsAndHostileNames)
     put(QStringLiteral("Схема.PNG"));
     put(QStringLiteral("План.odt"));
     put(QStringLiteral("evil-96010.txt"));
+    put(QStringLiteral("deep-96010.txt"));
     m_frame.SyncWithServer();
+    // A row naming a file of a subfolder: the store gives it, the frame
+    // writes it under its last part only.
+    put(QStringLiteral("sub\\deep-96010.txt"));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE files SET file_name = 'sub\\deep-96010.txt' WHERE file_path = %1 "
+                                            "AND file_name = 'deep-96010.txt'")
+                                 .arg(qdmDataSet::SqlStringLiteral(m_folder)))
+                    .isEmpty());
     // Another client wrote a row whose name climbs up.
     ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE files SET file_name = '..\\evil-96010.txt' WHERE file_path = %1 "
                                             "AND file_name = 'evil-96010.txt'")
@@ -179,6 +187,7 @@ TEST_F(FilesInfoFrame, ViewingPicturesDocumentsAndHostileNames)
         {"План.odt", true, true, nullptr, "План.odt"},
         {"План.odt", false, true, "Файлу \"План.odt\" не сопоставлено ни одно приложение. Открытие невозможно.", nullptr},
         {"План.odt", true, false, "Файлу \"План.odt\" не сопоставлено ни одно приложение. Открытие невозможно.", "План.odt"},
+        {"sub\\deep-96010.txt", true, true, nullptr, "deep-96010.txt"},
         // The store refuses the climbing name; nothing is written anywhere.
         {"..\\evil-96010.txt", true, true, "Невозможно скачать файл для просмотра, возможно он используется другим приложением.",
          nullptr},

@@ -189,4 +189,24 @@ TEST_F(TeachingLoad, PlannedVolumeByTheNumberOfLearners)
     EXPECT_EQ(rows(QStringLiteral("discipline"), QStringLiteral("tmp_report_54")), QStringList());
 }
 
+TEST_F(TeachingLoad, ADisciplineCountsForEachCathedraItIsLinkedWith)
+{
+    // История is no cathedra's main discipline and also belongs to a second one.
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO cathedras (idcathedra, cathedra, faculty) VALUES (2, 'Кафедра истории', 1); "
+        "UPDATE course2cathedra SET is_main = 0 WHERE cid = 3; "
+        "INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (3, 2, 0);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpMemParamManager v;
+    BuildReport54Data(v, nullptr, 1, 1, 0, 0, 0, 0, 0, true);
+    const QStringList all = rows(QStringLiteral("cathedra, discipline, hrs_total"), QStringLiteral("tmp_rpt_54"));
+    BuildReport54Data(v, nullptr, 1, 1, 0, 2, 0, 0, 0, true);
+    const QStringList second = rows(QStringLiteral("cathedra, discipline, hrs_total"), QStringLiteral("tmp_rpt_54"));
+    db().errorOf(QStringLiteral("DELETE FROM course2cathedra WHERE cid = 3 AND cathedraid = 2; "
+                                "UPDATE course2cathedra SET is_main = 1 WHERE cid = 3; DELETE FROM cathedras WHERE idcathedra = 2;"));
+    EXPECT_EQ(all, (QStringList{QStringLiteral("Кафедра истории|История|20"), QStringLiteral("Кафедра тактики|История|20"),
+                                QStringLiteral("Кафедра тактики|Тактика|60")}));
+    EXPECT_EQ(second, QStringList{QStringLiteral("Кафедра истории|История|20")});
+}
+
 } // namespace

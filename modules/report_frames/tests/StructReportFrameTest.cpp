@@ -335,21 +335,46 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
     for (const Case &c : {Case{1, QStringLiteral("2")}, Case{2, QStringLiteral("2")}, Case{3, QStringLiteral("1")},
                           Case{4, QStringLiteral("2")}, Case{5, QStringLiteral("50,00")}, Case{6, QStringLiteral("50,00")},
                           Case{7, QStringLiteral("2")}, Case{8, QStringLiteral("2")}, Case{20, QStringLiteral("2")},
-                          Case{21, QStringLiteral("1")}, Case{22, QStringLiteral("11,76")}, Case{23, QStringLiteral("1")},
+                          Case{21, QStringLiteral("1")}, Case{22, QStringLiteral("11,76")}, Case{23, QStringLiteral("1,00")},
                           Case{24, QStringLiteral("1")}, Case{25, QStringLiteral("100,00")}, Case{26, QStringLiteral("3")},
                           Case{27, QStringLiteral("60,00")}, Case{30, QStringLiteral("100,00")}, Case{31, QStringLiteral("2")},
-                          Case{32, QStringLiteral("19,26")}, Case{33, QStringLiteral("1")}, Case{34, QStringLiteral("1")}, Case{35, QStringLiteral("50,00")},
+                          Case{32, QStringLiteral("19,26")}, Case{33, QStringLiteral("1,00")}, Case{34, QStringLiteral("1")}, Case{35, QStringLiteral("50,00")},
                           Case{36, QStringLiteral("4")}, Case{37, QStringLiteral("50,00")},
                           Case{15, QStringLiteral("50,00")}, Case{40, QStringLiteral("1")},
                           Case{11, QStringLiteral("2")}, Case{12, QStringLiteral("0")}, Case{13, QStringLiteral("50,00")},
-                          Case{16, QStringLiteral("2")}, Case{17, QStringLiteral("100,00")}, Case{38, QStringLiteral("0,5")},
-                          Case{39, QStringLiteral("50,00")}, Case{42, QStringLiteral("0,5")},
-                          Case{41, QStringLiteral("0,5")}, Case{43, QStringLiteral("0")}, Case{44, QStringLiteral("1")},
+                          Case{16, QStringLiteral("2")}, Case{17, QStringLiteral("100,00")}, Case{38, QStringLiteral("0,50")},
+                          Case{39, QStringLiteral("50,00")}, Case{42, QStringLiteral("0,50")},
+                          Case{41, QStringLiteral("0,50")}, Case{43, QStringLiteral("0")}, Case{44, QStringLiteral("1")},
                           Case{45, QStringLiteral("0/2")}}) {
         EXPECT_EQ(shown(frame, c.Code), c.Value) << c.Code;
         EXPECT_EQ(text(QStringLiteral("select trim(value) from tmp_struct_values where code=%1").arg(c.Code)), c.Value)
             << c.Code;
     }
+    // The lesson kinds: every row of the kinds' table, one more after an insert.
+    const QString kinds = text(QStringLiteral("select count(*) from eventtools"));
+    ASSERT_GT(kinds.toInt(), 0);
+    EXPECT_EQ(shown(frame, 18), kinds);
+    EXPECT_EQ(text(QStringLiteral("select trim(value) from tmp_struct_values where code=18")), kinds);
+    dm().ExecuteSQL(QStringLiteral("INSERT INTO eventtools (typeid, typename) VALUES (99881, 'Проверочный вид')"));
+    frame->PrepareClick();
+    dm().ExecuteSQL(QStringLiteral("DELETE FROM eventtools WHERE typeid = 99881"));
+    EXPECT_EQ(shown(frame, 18), QString::number(kinds.toInt() + 1));
+}
+
+TEST_F(StructReport, AFailingStatementTakesTheProgressWindowAway)
+{
+    TTReportStructFrame *frame = show();
+    dm().ExecuteSQL(QStringLiteral("ALTER TABLE studyyears2curriculum RENAME TO studyyears2curriculum_gone"));
+    bool raised = false;
+    try {
+        frame->PrepareClick();
+    } catch (const std::exception &) {
+        raised = true;
+    }
+    dm().ExecuteSQL(QStringLiteral("ALTER TABLE studyyears2curriculum_gone RENAME TO studyyears2curriculum"));
+    EXPECT_TRUE(raised);
+    EXPECT_FALSE(indicator.isVisible());
+    EXPECT_FALSE(frame->Ready);
 }
 
 TEST_F(StructReport, OneDivisionLeavesTheGlobalIndicatorsOut)
@@ -411,7 +436,7 @@ TEST_F(StructReport, TheFacultyOfTheTeacherAndTheLearnersByCode)
                           Case{7, QStringLiteral("2")}, Case{10, QStringLiteral("0")},
                           Case{15, QStringLiteral("50,00")}, Case{22, QStringLiteral("11,76")},
                           Case{25, QStringLiteral("100,00")}, Case{26, QStringLiteral("0")}, Case{27, QStringLiteral("0,00")},
-                          Case{36, QStringLiteral("2")}, Case{38, QStringLiteral("0,5")}, Case{40, QStringLiteral("1")},
+                          Case{36, QStringLiteral("2")}, Case{38, QStringLiteral("0,50")}, Case{40, QStringLiteral("1")},
                           Case{45, QStringLiteral("0/1")}}) {
         EXPECT_EQ(shown(frame, c.Code), c.Value) << c.Code;
         EXPECT_EQ(text(QStringLiteral("select trim(value) from tmp_struct_values where division=1 and code=%1").arg(c.Code)),
@@ -443,8 +468,9 @@ TEST_F(StructReport, EveryDivisionByCode)
           Case{25, QStringLiteral("1:%1,2:%1,536870913:100,00,536870914:%1").arg(none)},
           Case{26, QStringLiteral("1:-,2:-,536870913:0,536870914:-")},
           Case{27, QStringLiteral("1:%1,2:%1,536870913:0,00,536870914:%1").arg(none)},
-          Case{36, QStringLiteral("1:1,2:-,536870913:2,536870914:3")}, // The statement stores the server's own text of a number.
-          Case{38, QStringLiteral("1:0.50,2:-,536870913:-,536870914:-")},
+          Case{36, QStringLiteral("1:1,2:-,536870913:2,536870914:3")},
+          // An average is formatted as the institution run shows it.
+          Case{38, QStringLiteral("1:0,50,2:-,536870913:-,536870914:-")},
           Case{40, QStringLiteral("1:1,2:-,536870913:1,536870914:-")},
           Case{45, QStringLiteral("1:%1,2:%1,536870913:0/1,536870914:0/1").arg(none)}}) {
         EXPECT_EQ(text(QStringLiteral("select string_agg(division || ':' || coalesce(trim(value), '-'), ',' order by division) "
@@ -534,8 +560,8 @@ TEST_F(StructReport, PeriodExclusionsAndDivisionShapeTheIndicatorsWithRules)
         {0, false, 0, 9, QStringLiteral("3")},         {0, false, 0, 14, QStringLiteral("3")},
         {0, false, 0, 19, QStringLiteral("2")},        {0, false, 0, 28, QStringLiteral("1")},
         {0, false, 0, 29, QStringLiteral("33,33")},    {0, false, 0, 37, QStringLiteral("50,00")},
-        {20, false, 0, 37, QStringLiteral("33,33")},   {20, false, 0, 38, QStringLiteral("1")},
-        {20, false, 0, 39, QStringLiteral("100,00")},  {20, false, 0, 42, QStringLiteral("1")},
+        {20, false, 0, 37, QStringLiteral("33,33")},   {20, false, 0, 38, QStringLiteral("1,00")},
+        {20, false, 0, 39, QStringLiteral("100,00")},  {20, false, 0, 42, QStringLiteral("1,00")},
         {0, true, 0, 37, QStringLiteral("100,00")},    {0, false, 1, 19, QStringLiteral("1")},
         {0, false, 1, 37, QStringLiteral("100,00")},   {0, false, 2, 15, noLessons},
         {0, false, 2, 19, QStringLiteral("1")},        {0, false, 2, 36, QStringLiteral("3")},

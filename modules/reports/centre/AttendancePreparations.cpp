@@ -74,11 +74,10 @@ void yearTermOrDates(const TPage &P, TReportRun &Run, TDateTime &Begin, TDateTim
 bool prepare35(TxpLumeraMainForm &F, TReportRun &Run)
 {
     const TPage P(F);
-    // The builder answers for itself: a failure shows its own box.
-    BuildReport35Data(Run.Variables, F.GetParamManager(), days(P.date("edtDateFrom")), days(P.date("edtDateTo")),
-                      int(P.key("edtFaculty")), int(P.key("edtCathedra")), int(P.key("edtGroup")),
-                      int(P.key("edtStudent")), int(P.key("edtGradeValues")));
-    return true;
+    // The builder shows its own box on a failure; then nothing is printed.
+    return BuildReport35Data(Run.Variables, F.GetParamManager(), days(P.date("edtDateFrom")), days(P.date("edtDateTo")),
+                             int(P.key("edtFaculty")), int(P.key("edtCathedra")), int(P.key("edtGroup")),
+                             int(P.key("edtStudent")), int(P.key("edtGradeValues")));
 }
 
 bool prepare40(TxpLumeraMainForm &F, TReportRun &Run)

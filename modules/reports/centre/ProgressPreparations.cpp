@@ -410,14 +410,16 @@ bool prepareCathedraProgress(TxpLumeraMainForm &Form, TReportRun &Run)
             courses->SetDisplayText(QString());
         }
     });
+    // Typed arrays: with nothing ticked the server reads an empty list as all,
+    // where a bare ARRAY[] has no type it could guess.
     if (Form.cbCommon_01->isChecked()) {
         page.set("Version2", 1);
-        exec(xp::format(QStringLiteral("SELECT xp_fill_report_108(%0:s, %1:s, %2:d, ARRAY[%3:s], ARRAY[%4:s])"),
+        exec(xp::format(QStringLiteral("SELECT xp_fill_report_108(%0:s, %1:s, %2:d, ARRAY[%3:s]::integer[], ARRAY[%4:s]::integer[])"),
                         {SqlDateLiteral(p.Begin), SqlDateLiteral(p.End), page.key("edtCathedra"),
                          page.checkedKeys("cbFaculty"), CheckComboCheckedKeysText(courses)}));
     } else {
         page.set("Version2", 0);
-        exec(xp::format(QStringLiteral("select xp_fill_report_108_v2(%0:s, %1:s, %2:s, ARRAY[%3:s])"),
+        exec(xp::format(QStringLiteral("select xp_fill_report_108_v2(%0:s, %1:s, %2:s, ARRAY[%3:s]::integer[])"),
                         {SqlDateLiteral(p.Begin), SqlDateLiteral(p.End), page.keyText("edtCathedra"),
                          CheckComboCheckedKeysText(courses)}));
     }

@@ -1105,6 +1105,9 @@ void TxpLumeraMainForm::ParamsPageShow()
         FillComboAndSelectFirst(combo("Building_cxComboBox"),
                                 QStringLiteral("select tfoid,        full_title   from training_facilites_objects  order by full_title"),
                                 has(55));
+    // Report 143 fills its groups by its faculty instead.
+    if (!control("edtGroup")->isHidden() && r != 143)
+        FillGroupsByTerms(false);
     if (!control("ccbCurriculum")->isHidden()) {
         auto *c = ParamControlAs<TcxCheckComboBox>(QStringLiteral("ccbCurriculum"));
         c->Clear();
@@ -3012,7 +3015,7 @@ void TxpLumeraMainForm::ToggleFavourite(QTreeWidgetItem *Node)
         statement = xp::format(QStringLiteral("DELETE FROM xp_report_favorites WHERE xp_rpt_id = %0:d AND mid = %1:d; "),
                                {e.ReportId, mid});
     } else {
-        statement = xp::format(QStringLiteral("INSERT INTO xp_report_favorites (xp_rpt_id, mid) VALUES (%0:d, %1:d); "),
+        statement = xp::format(QStringLiteral("INSERT INTO xp_report_favorites (xp_rpt_id, mid) VALUES (%0:d, %1:d) ON CONFLICT DO NOTHING; "),
                                {e.ReportId, mid});
         QTreeWidgetItem *fav = FindFavouriteNode(entry);
         if (fav)

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QApplication>
@@ -337,7 +338,10 @@ TEST_F(OrderEditForm, OtherKindsLoseTheirSpecificationAndOlderFilesMoveOnce)
     TStringList listing;
     c->GetDirectoryListing(QStringLiteral("orders\\23211"), listing);
     EXPECT_EQ(listing.Count(), 1);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from order_file where idorder = 23211")), QStringLiteral("0"));
+    // Only the copied file's row goes: a name the store does not list and a
+    // refused name keep theirs.
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(filename, '|' order by filename) from order_file where idorder = 23211")),
+              QStringLiteral("..\\evil.txt|нет в хранилище.txt"));
     EXPECT_EQ(save(f, {}), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select (select count(*) from order_spec where idorder = 23211) + "
                                     "(select count(*) from order_spec2mid where idorderspec = 23201)")),
@@ -450,6 +454,16 @@ TEST_F(OrderEditForm, ASpecificationLineIsAddedFromASavedOrder)
 
 TEST_F(OrderEditForm, TheServerFunctionsAnswerTheirCallers)
 {
+    // A teacher and one grade of an exam sheet, for the two views.
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "insert into teachers (mid, cid) values (23201, -1); "
+                  "insert into journalcertification (jcid, cid, gid, certdate) values (23291, 23295, 23296, '2026-06-20'); "
+                  "insert into term_grades (id_term_grades, jcid, mid, grade, mid_teacher) values (23292, 23291, 23202, '5', 23201);")),
+              QString());
+    const auto removeRows = qScopeGuard([this] {
+        db().errorOf(QStringLiteral("delete from term_grades where id_term_grades = 23292; "
+                                    "delete from journalcertification where jcid = 23291; delete from teachers where mid = 23201;"));
+    });
     const std::pair<const char *, const char *> cases[] = {
         {"select datetostr('2026-11-11'::date, 0)", "11 ноября 2026"},
         {"select coalesce(datetostr(NULL::date, 0), '~')", "~"},
@@ -459,8 +473,11 @@ TEST_F(OrderEditForm, TheServerFunctionsAnswerTheirCallers)
         {"select xp_fill_order_transfer(23211); select count(*) from tmp_order_transfers", "1"},
         {"select coalesce(xp_get_order_target(23211), '~')", "~"},
         {"select xp_get_order_target(23210)", "Отдел кадров"},
-        {"select count(*) from vw_teachers where employer = 'Петров Пётр Ильич'", "0"},
-        {"select count(*) from vw_jcid_grades", "0"},
+        {"select string_agg(concat_ws('/', mid, workstatus), ';') from vw_teachers where employer = 'Петров Пётр Ильич'",
+         "23201/Работает"},
+        {"select string_agg(concat_ws('/', id, jcid, mid, cid, gid, certdate, grade, mid_teacher), ';') from vw_jcid_grades "
+         "where jcid = 23291",
+         "23292/23291/23202/23295/23296/2026-06-20/5/23201"},
     };
     for (const auto &[sql, expected] : cases)
         EXPECT_EQ(scalar(QString::fromUtf8(sql)), QString::fromUtf8(expected)) << sql;

@@ -10,12 +10,14 @@
 #include "ModuleContract.h"
 #include "QStringPrintTo.h"
 #include "cxTreeList.h"
+#include "cxtreeeditors.h"
 #include "qdmButtonEdit.h"
 #include "qdmDBClient.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 #include "xpFileDialogs.h"
+#include "xpFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpResearchWorkEditFormUnit.h"
@@ -141,6 +143,46 @@ TEST_F(ResearchWorkPhases, PhasesLoadByDateAndTheGridsFollowTheFocusedPhase)
     ASSERT_TRUE(g);
     EXPECT_FALSE(g->pOkrPhasesFiles->isEnabled());
     EXPECT_EQ(g->GridOkrPhases->GetFirstNode(), nullptr);
+}
+
+TEST_F(ResearchWorkPhases, TheKindEditorGetsTheWidthOfTheLongestKindAndTheColumnsFitTheirText)
+{
+    const QString longTitle = QStringLiteral("Этап с очень длинным названием, которое не помещается в колонку по умолчанию");
+    db().errorOf(QStringLiteral("UPDATE order_okr_phases SET title = %1 WHERE id = 23812").arg(SqlStringLiteral(longTitle)));
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    // The longest kind title (the first of equal lengths) in the grid's font, plus 20.
+    const QString longest = scalar(QStringLiteral(
+        "select title from order_okr_phase_types order by length(title) desc, sort limit 1"));
+    ASSERT_FALSE(longest.isEmpty());
+    EXPECT_EQ(f->PhaseKindDropDownWidth, f->GridOkrPhases->fontMetrics().horizontalAdvance(longest) + 20);
+    // The loaded rows' texts fit their columns.
+    EXPECT_GE(f->GridOkrPhases->ColWidths(f->ColOkrPhasesTitle->GridCol()),
+              f->GridOkrPhases->fontMetrics().horizontalAdvance(longTitle));
+
+    TcxTreeListColumn *kind = f->ColOkrPhasesPhaseType;
+    TcxTreeListNode *first = row(f->GridOkrPhases, 0);
+    ASSERT_TRUE(first);
+    f->GridOkrPhases->SetFocusedNode(first);
+    // The kind cell being edited.
+    TcxTreeDataOptions editing = f->GridOkrPhases->OptionsData();
+    editing.include(TcxTreeDataOption::tlEditing);
+    f->GridOkrPhases->setOptionsData(editing);
+    editing = kind->Options();
+    editing.include(TcxTreeDataOption::tlEditing);
+    kind->setOptions(editing);
+    auto *editor = qobject_cast<TLookupCellEditor *>(kind->GetEditor());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(kind->OnClick());
+    ASSERT_TRUE(kind->OnGetDisplayText());
+    f->PhaseKindDropDownWidth = 345;
+    kind->OnClick()(kind, first);
+    EXPECT_EQ(editor->view()->minimumWidth(), 345);
+    f->PhaseKindDropDownWidth = 356;
+    QString text = QStringLiteral("1");
+    kind->OnGetDisplayText()(kind, first, text);
+    EXPECT_EQ(editor->view()->minimumWidth(), 356);
+    EXPECT_EQ(text, scalar(QStringLiteral("select title from order_okr_phase_types where id = 1")));
 }
 
 TEST_F(ResearchWorkPhases, ASaveWritesTheRowsSkipsEmptyOnesAndDropsRemovedPhases)

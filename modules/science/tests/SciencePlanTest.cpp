@@ -40,6 +40,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 namespace {
 
 // Two cathedras (one outside the user's permission group), a plan of each
@@ -55,7 +57,7 @@ DELETE FROM xp_personal_file WHERE mid BETWEEN 9201 AND 9203;
 DELETE FROM people WHERE mid BETWEEN 9201 AND 9203;
 DELETE FROM positions WHERE pid IN (9301, 9302);
 DELETE FROM military_rank WHERE id_mil_rank = 9601;
-DELETE FROM cathedras WHERE idcathedra IN (9711, 9712);
+DELETE FROM cathedras WHERE idcathedra IN (9711, 9712, 9713, 9714);
 INSERT INTO cathedras (idcathedra, cathedra, "ShortName", state) VALUES
   (9711, 'Кафедра тактики', '', 'Действующая'), (9712, 'Кафедра связи', 'КС', 'Действующая');
 INSERT INTO military_rank (id_mil_rank, title, short_title) VALUES (9601, 'полковник', 'п-к');
@@ -165,12 +167,27 @@ TEST_F(SciencePlan, TheTwoModesShowTheirDivisionRow)
     EXPECT_FALSE(f->cbDivision->isEnabled());
     EXPECT_EQ(f->DivisionID, 9711 | 536870912);
     // An administrator sees every working division, the preset chosen.
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO cathedras (idcathedra, cathedra, \"ShortName\", state) VALUES "
+                                          "(9713, '12 Кафедра инженерная', '', 'Действующая'), "
+                                          "(9714, '3 Кафедра огневая', '', 'Действующая')")),
+              QString());
     m_access.Levels.insert(DivisionSection + QStringLiteral(". Администратор"), QStringLiteral("Полный"));
     f = open(0, true, 9712 | 536870912);
     ASSERT_TRUE(f);
     EXPECT_GT(f->cbDivision->count(), 1);
     EXPECT_TRUE(f->cbDivision->isEnabled());
     EXPECT_EQ(f->DivisionID, 9712 | 536870912);
+    // Kinds descending, then by the number the title starts with (3 before 12).
+    QList<int> kinds;
+    for (int i = 0; i < f->cbDivision->count(); ++i)
+        kinds << scalar(QStringLiteral("SELECT kind FROM vw_divisions WHERE id = %1")
+                            .arg(f->cbDivision->itemData(i).toLongLong())).toInt();
+    EXPECT_TRUE(std::is_sorted(kinds.rbegin(), kinds.rend())) << kinds.size();
+    const int third = f->cbDivision->findText(QStringLiteral("3 Кафедра огневая"));
+    const int twelfth = f->cbDivision->findText(QStringLiteral("12 Кафедра инженерная"));
+    ASSERT_GE(third, 0);
+    ASSERT_GE(twelfth, 0);
+    EXPECT_LT(third, twelfth);
     // A saved plan shows only its own division.
     f = open(9402, true);
     ASSERT_TRUE(f);
@@ -347,7 +364,8 @@ TEST_F(SciencePlan, SignatureBlocksAndTheApprovalSheet)
     f->TakeSignPosition(1, 9301);
     EXPECT_EQ(f->Blocks[0].Position->text(), QStringLiteral("Начальник научного отдела"));
     EXPECT_EQ(f->Blocks[0].PersonID, 9201);
-    EXPECT_FALSE(f->Blocks[0].Person->text().isEmpty());
+    EXPECT_TRUE(f->Blocks[0].Person->text().startsWith(QStringLiteral("Орлов"))) << f->Blocks[0].Person->text().toStdString();
+    EXPECT_EQ(f->Blocks[0].Person->text(), scalar(QStringLiteral("SELECT xp_f_get_mid_fio(9201, 4)")));
     EXPECT_EQ(f->Blocks[0].Rank->text(), QStringLiteral("п-к"));
     f->TakeSignPosition(1, 9302);
     EXPECT_EQ(f->Blocks[0].PersonID, 0);

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +66,16 @@ class Fixture : public ::testing::TestWithParam<const char *>
 {
 };
 
+// A file name as a test name.
+std::string fileTestName(const ::testing::TestParamInfo<const char *> &info)
+{
+    std::string s = info.param;
+    for (char &c : s)
+        if (!isalnum(uchar(c)))
+            c = '_';
+    return s;
+}
+
 } // namespace
 
 TEST_P(Fixture, ReaderGivesTheExpectedCells)
@@ -79,10 +90,41 @@ TEST_P(Fixture, SheetNamesInWorkbookOrder)
 
 INSTANTIATE_TEST_SUITE_P(Files, Fixture,
                          ::testing::Values("sheets.xlsx", "sheets.ods", "sheets.xls", "sheets-xlwt.xls"),
-                         [](const auto &info) {
-                             std::string s = info.param;
-                             for (char &c : s)
-                                 if (!isalnum(uchar(c)))
-                                     c = '_';
-                             return s;
-                         });
+                         fileTestName);
+
+namespace {
+
+class VerticalAlignmentFixture : public ::testing::TestWithParam<const char *>
+{
+};
+
+// The vertical alignment of A1..D1 of a valign file.
+std::vector<VerticalAlignment> verticals(const Workbook &wb)
+{
+    std::vector<VerticalAlignment> out;
+    for (int c = 0; c < 4; ++c)
+        out.push_back(wb.format(wb.sheet(0).formatId(0, c)).vertical);
+    return out;
+}
+
+} // namespace
+
+TEST_P(VerticalAlignmentFixture, BottomStaysBottomReadAndWrittenAgain)
+{
+    const std::vector<VerticalAlignment> want{VerticalAlignment::Bottom, VerticalAlignment::Top,
+                                              VerticalAlignment::Center, VerticalAlignment::Default};
+    const Workbook wb = Workbook::load(fixture(GetParam()));
+    ASSERT_EQ(wb.sheet(0).value(0, 0).toString(), QStringLiteral("снизу"));
+    EXPECT_EQ(verticals(wb), want);
+    // Written again by this program: the XLSX writer leaves bottom out, as
+    // Excel does with its default, so only XLS and ODS keep it.
+    if (QString::fromLatin1(GetParam()).endsWith(QLatin1String(".xlsx")))
+        return;
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QString::fromLatin1(GetParam()));
+    wb.save(copy);
+    EXPECT_EQ(verticals(Workbook::load(copy)), want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, VerticalAlignmentFixture, ::testing::Values("valign.xlsx", "valign.xls", "valign.ods"),
+                         fileTestName);

@@ -87,7 +87,7 @@ TEST(LibreOfficeOracle, WrittenFilesOpenWithTheirValuesAndFormats)
                 EXPECT_EQ(f.top.style, want.top.style);
                 EXPECT_EQ(f.bottom.style, want.bottom.style);
                 EXPECT_EQ(f.horizontal, want.horizontal);
-                EXPECT_EQ(f.vertical, want.vertical == VerticalAlignment::Bottom ? VerticalAlignment::Default : want.vertical);
+                EXPECT_EQ(f.vertical, want.vertical);
                 EXPECT_EQ(f.wrapText, want.wrapText);
                 if (!want.numberFormat.isEmpty())
                     EXPECT_EQ(normalisedCode(f.numberFormat), normalisedCode(want.numberFormat));

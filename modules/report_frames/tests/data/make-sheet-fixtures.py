@@ -198,8 +198,11 @@ def font(height_pt, name, bold=False, italic=False, strike=False, underline=Fals
 
 
 def xf(font_index, fmt, align, border1=0, border2=0, fill=(64 | 65 << 7), style=False):
+    # A cell XF marks its alignment group (0x10) as its own only when it has
+    # an alignment of its own, as Excel and LibreOffice write it.
+    used = 0x00 if style else (0xF8 if align != 0x20 else 0xE8)
     return rec(0x00E0, struct.pack("<HHHBBBBIIH", font_index, fmt, 0xFFF5 if style else 0x0000, align, 0, 0,
-                                   0x00 if style else 0xF8, border1, border2, fill))
+                                   used, border1, border2, fill))
 
 
 # The default palette (indexes 8 to 63) with two colours of this file.

@@ -493,6 +493,21 @@ TEST_F(ParamsPage, BuildingsAndRoomsFollowTheFaculty)
     EXPECT_EQ(items("Room_cxComboBox"), (QStringList{QStringLiteral("12 Аудитория 12"), QStringLiteral("14 Класс")}));
 }
 
+TEST_F(ParamsPage, AShownGroupListIsFilledByTermsExceptForReport143)
+{
+    const QString byTerms = QStringLiteral("SELECT DISTINCT vgt.gid, vgt.name FROM vw_group_terms");
+    xp::testing::StatementRecorder rec;
+    for (const int report : {1, 35, 143}) {
+        SCOPED_TRACE(report);
+        rec.clear();
+        show(report);
+        ASSERT_FALSE(combo("edtGroup")->isHidden());
+        EXPECT_EQ(rec.texts().filter(byTerms).isEmpty(), report == 143) << rec.texts().join(u'\n').toStdString();
+        if (report != 143)
+            EXPECT_EQ(combo("edtGroup")->itemText(0), QStringLiteral("Все"));
+    }
+}
+
 TEST_F(ParamsPage, EditsAndCheckCombosKeepTheirRules)
 {
     TxpLumeraMainForm &f = show(142);

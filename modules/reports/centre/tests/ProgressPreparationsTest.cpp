@@ -128,30 +128,41 @@ TEST_F(ProgressPreparations, Report108TicksAllCoursesOnlyForItsStatementEvenWhen
     {
         bool ByFaculties;
         QString Statement;
-        bool Fails;
+        int Version2;
     };
     const Case cases[] = {
-        {false, QStringLiteral("select xp_fill_report_108_v2('2026-11-02', '2026-11-02', 46202, ARRAY[1,2])"), false},
-        // No faculty ticked: the server cannot type the empty array.
-        {true, QStringLiteral("SELECT xp_fill_report_108('2026-11-02', '2026-11-02', 46202, ARRAY[], ARRAY[1,2])"), true},
+        {false, QStringLiteral("select xp_fill_report_108_v2('2026-11-02', '2026-11-02', 46202, ARRAY[1,2]::integer[])"), 0},
+        // No faculty ticked: a typed empty list, which the function reads as all faculties.
+        {true, QStringLiteral("SELECT xp_fill_report_108('2026-11-02', '2026-11-02', 46202, ARRAY[]::integer[], ARRAY[1,2]::integer[])"),
+         1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Statement.toStdString());
         m_form->cbCommon_01->setChecked(c.ByFaculties);
+        dm().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS tmp_report_108"));
         QStringList sent;
-        if (c.Fails)
-            EXPECT_THROW(prepare(108, sent), std::exception);
-        else
-            EXPECT_TRUE(prepare(108, sent));
+        EXPECT_TRUE(prepare(108, sent));
         EXPECT_FALSE(courses->Checked(0));
         EXPECT_FALSE(courses->Checked(1));
         EXPECT_EQ(courses->DisplayText(), QStringLiteral("Все"));
-        if (!c.Fails) {
-            EXPECT_EQ(sent, QStringList{c.Statement});
-            EXPECT_EQ(var("Period"), QStringLiteral("за 02.11.2026"));
-            EXPECT_EQ(m_variables.GetParam(QStringLiteral("Version2")), QVariant(0));
-        }
+        EXPECT_EQ(sent, QStringList{c.Statement});
+        EXPECT_EQ(var("Period"), QStringLiteral("за 02.11.2026"));
+        EXPECT_EQ(m_variables.GetParam(QStringLiteral("Version2")), QVariant(c.Version2));
+        // The server made the report's table.
+        QString made;
+        dm().GetStringFromSQL(made, QStringLiteral("select (to_regclass('pg_temp.tmp_report_108') is not null)::int"));
+        EXPECT_EQ(made, QStringLiteral("1"));
     }
+
+    // A statement the server refuses still leaves the courses unticked.
+    m_form->cbCommon_01->setChecked(false);
+    dm().ExecuteSQL(QStringLiteral("ALTER FUNCTION xp_fill_report_108_v2(date, date, integer, integer[]) RENAME TO xp_fill_report_108_v2_gone"));
+    QStringList sent;
+    EXPECT_THROW(prepare(108, sent), std::exception);
+    dm().ExecuteSQL(QStringLiteral("ALTER FUNCTION xp_fill_report_108_v2_gone(date, date, integer, integer[]) RENAME TO xp_fill_report_108_v2"));
+    EXPECT_FALSE(courses->Checked(0));
+    EXPECT_FALSE(courses->Checked(1));
+    EXPECT_EQ(courses->DisplayText(), QStringLiteral("Все"));
 }
 
 TEST_F(ProgressPreparations, ASheetKindOutsideTheListSendsNothing)
@@ -256,3 +267,23 @@ TEST_F(ProgressPreparations, TheRatingGoesToTheBuilderOfItsRadioAndToNoneWithout
 }
 
 } // namespace
+
+TEST_F(ProgressPreparations, AFailedAbsenceBuildStopsTheRunAfterItsBox)
+{
+    // A first run leaves its table; the second one fails on the server.
+    m_form->ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateFrom"))->setDate(QDate(2026, 11, 2));
+    m_form->ParamControlAs<TcxDateEdit>(QStringLiteral("edtDateTo"))->setDate(QDate(2026, 11, 9));
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    QStringList sent;
+    ASSERT_TRUE(prepare(35, sent));
+    ASSERT_TRUE(driver.seen().isEmpty());
+    // A view of the table's name: the build cannot drop it.
+    dm().ExecuteSQL(QStringLiteral("DROP TABLE IF EXISTS ReportTable35; CREATE TEMP VIEW ReportTable35 AS SELECT 1 AS mid"));
+    driver.then([](QWidget *w) { w->close(); });
+    const bool printed = prepare(35, sent);
+    dm().ExecuteSQL(QStringLiteral("DROP VIEW IF EXISTS ReportTable35"));
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(driver.seen().size() + m_dialogs.calls().size(), 1);
+}

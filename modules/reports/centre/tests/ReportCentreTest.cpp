@@ -318,6 +318,22 @@ TEST_F(ReportCentre, TheFirstFavouriteCreatesTheGroupOnTop)
     scalar(QStringLiteral("DELETE FROM xp_report_favorites WHERE mid = 9102"));
 }
 
+TEST_F(ReportCentre, AFavouriteAnotherWorkstationAddedMeanwhileIsAddedOnce)
+{
+    xpApp().GetUserInfo()->Mid = OtherMid;
+    RoleAccess().PrepareAccessQuery();
+    const auto f = open();
+    // The same user on another workstation, after this tree was loaded.
+    scalar(QStringLiteral("INSERT INTO xp_report_favorites (xp_rpt_id, mid) SELECT xp_rpt_id, 9102 FROM xp_report WHERE name = %1")
+               .arg(SqlStringLiteral(n(60))));
+    EXPECT_NO_THROW(f->ToggleFavourite(node(*f, n(60))));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM xp_report_favorites WHERE mid = 9102")), QStringLiteral("1"));
+    ASSERT_EQ(f->GridReports->topLevelItem(0)->text(0), QStringLiteral("Избранное"));
+    ASSERT_EQ(f->GridReports->topLevelItem(0)->childCount(), 1);
+    EXPECT_EQ(f->GridReports->topLevelItem(0)->child(0)->data(0, Qt::UserRole + 1).toInt(), 1);
+    scalar(QStringLiteral("DELETE FROM xp_report_favorites WHERE mid = 9102"));
+}
+
 TEST_F(ReportCentre, HeaderShowsTheShortNameOfALongOneAndTheRoles)
 {
     const auto f = open();

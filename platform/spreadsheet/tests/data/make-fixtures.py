@@ -127,3 +127,36 @@ with tempfile.TemporaryDirectory() as tmp:
         subprocess.run(["soffice", "--headless", "-env:UserInstallation=file://" + tmp + "/profile",
                         "--convert-to", fmt + ":" + filt, "--outdir", here, src], check=True,
                        stdout=subprocess.DEVNULL)
+
+
+def make_vertical_alignment():
+    """valign.xlsx, valign.xls and valign.ods: one row with cells aligned
+    bottom, top and middle and one left at the default, written by hand as a
+    flat ODS and saved in each format by LibreOffice."""
+    cells = (("vb", "bottom", "снизу"), ("vt", "top", "сверху"), ("vm", "middle", "по центру"))
+    styles = "".join('<style:style style:name="%s" style:family="table-cell" style:parent-style-name="Default">'
+                     '<style:table-cell-properties style:vertical-align="%s"/></style:style>' % (n, v)
+                     for n, v, _ in cells)
+    row = "".join('<table:table-cell table:style-name="%s" office:value-type="string"><text:p>%s</text:p>'
+                  '</table:table-cell>' % (n, t) for n, _, t in cells)
+    row += '<table:table-cell office:value-type="string"><text:p>обычная</text:p></table:table-cell>'
+    doc = ('<?xml version="1.0" encoding="UTF-8"?>'
+           '<office:document xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0"'
+           ' xmlns:style="urn:oasis:names:tc:opendocument:xmlns:style:1.0"'
+           ' xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"'
+           ' xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0"'
+           ' office:version="1.2" office:mimetype="application/vnd.oasis.opendocument.spreadsheet">'
+           '<office:automatic-styles>%s</office:automatic-styles>'
+           '<office:body><office:spreadsheet><table:table table:name="Выравнивание"><table:table-row>%s'
+           '</table:table-row></table:table></office:spreadsheet></office:body></office:document>') % (styles, row)
+    with tempfile.TemporaryDirectory() as tmp:
+        source = os.path.join(tmp, "valign.fods")
+        with open(source, "w", encoding="utf-8") as f:
+            f.write(doc)
+        for fmt in ("xlsx", "xls", "ods"):
+            subprocess.run(["soffice", "-env:UserInstallation=file://" + tmp + "/profile", "--headless",
+                            "--convert-to", fmt, "--outdir", tmp, source], check=True, stdout=subprocess.DEVNULL)
+            shutil.copy(os.path.join(tmp, "valign." + fmt), os.path.join(here, "valign." + fmt))
+
+
+make_vertical_alignment()
