@@ -5,7 +5,8 @@
 # screen for each window and each of its tabs into the folder (default
 # build/screens), with index.txt naming the command and the window of each
 # picture. The walk's layout check runs on the way; its verdict does not
-# stop the pictures.
+# stop the pictures. With QOVA_SCREENS_STRICT set (the test command) the
+# script fails when the walk does, and shows the walk's output.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
@@ -28,4 +29,8 @@ DISPLAY=":$display" QT_QPA_PLATFORM=xcb QOVA_SCREENS="$folder" \
   >"$folder/walk.log" 2>&1 || status=$?
 count=$(find "$folder" -name '*.png' | wc -l)
 echo "screens: $count pictures in $folder (index.txt; the walk's output in walk.log, exit $status)"
+if [ -n "${QOVA_SCREENS_STRICT:-}" ] && [ "$status" -ne 0 ]; then
+  cat "$folder/walk.log"
+  exit "$status"
+fi
 [ "$count" -gt 0 ]

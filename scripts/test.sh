@@ -59,6 +59,12 @@ ctest --test-dir "$QOVA_ROOT/build/default" -j "$QOVA_TEST_JOBS" --output-on-fai
 # service of its own: a change that breaks a benchmark fails here. No figure is checked.
 bash "$QOVA_ROOT/scripts/bench.sh" smoke default || tests_status=1
 
+# The command walk once more on a real X server (Xvfb, Qt's xcb platform, as
+# users run it): windows are placed and sized there as the offscreen
+# platform does not show.
+echo "== command walk under Xvfb"
+QOVA_SCREENS_STRICT=1 bash "$QOVA_ROOT/scripts/screens.sh" || tests_status=1
+
 echo "== sanitizer and fuzz trees"
 checks_status=0
 wait "$checks_pid" || checks_status=$?

@@ -152,6 +152,7 @@ public:
         lookAtWindow();
         lookAt(m_window);
         lookAtFormRows();
+        lookAtScrolling();
         return m_found;
     }
 
@@ -331,6 +332,39 @@ private:
                     l && l->isVisible() && !textOf(l).isEmpty() && !heading(l) && !l->wordWrap())
                     add(l, QStringLiteral("a caption alone in its form row, with no control (a heading is bold, a note wraps)"));
             }
+        }
+    }
+
+    // A form or tab page is not wider than its window while the screen has
+    // room for the window to widen; a record form's bottom buttons
+    // (SaveButton, CancelButton) do not scroll away with the content.
+    void lookAtScrolling()
+    {
+        QScreen *screen = m_window->screen();
+        const int room = screen ? screen->availableGeometry().width() : 0;
+        const int width = m_window->frameGeometry().width();
+        for (QScrollArea *area : m_window->findChildren<QScrollArea *>()) {
+            QWidget *content = area->widget();
+            if (!area->isVisible() || !content || !content->isVisible())
+                continue;
+            const int over = content->width() - area->viewport()->width();
+            if (over > 0 && width + kCentreSlack < room)
+                add(area, QStringLiteral("needs a horizontal scroll bar: its content is %1 px wide in %2 px, while the "
+                                         "window, %3 px wide, could widen up to %4 px")
+                              .arg(content->width())
+                              .arg(area->viewport()->width())
+                              .arg(width)
+                              .arg(room));
+        }
+        for (QAbstractButton *button : m_window->findChildren<QAbstractButton *>()) {
+            if (!button->isVisible()
+                || (button->objectName() != QLatin1String("SaveButton") && button->objectName() != QLatin1String("CancelButton")))
+                continue;
+            for (QWidget *p = button->parentWidget(); p && p != m_window; p = p->parentWidget())
+                if (qobject_cast<QAbstractScrollArea *>(p)) {
+                    add(button, QStringLiteral("a bottom button scrolls with the content of %1").arg(controlName(p)));
+                    break;
+                }
         }
     }
 

@@ -20,7 +20,11 @@ namespace xp::testing {
 //    masked edit (a date, a phone) or a spin box narrower than its text;
 //  - two visible controls of one parent overlap;
 //  - a caption of a form row has no control beside it (a heading is bold,
-//    a note wraps).
+//    a note wraps);
+//  - a scrolled form or tab page is wider than its window while the window
+//    could still widen on the screen (a horizontal scroll bar);
+//  - a record form's bottom buttons (SaveButton, CancelButton) lie in a
+//    scrolled area.
 // Every page of every tab widget is brought up in turn and looked at;
 // the tabs are left as they were. Looked is called after each look with
 // what it showed: empty for the window as it opened, else the tab's path

@@ -24,6 +24,8 @@
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
 #include <QWindow>
 #include <QShowEvent>
 #include <QStatusBar>
@@ -409,6 +411,36 @@ QWidget *TxpForm::OwnerWindow() const
     return main && main != this && main->isVisible() ? main : nullptr;
 }
 
+namespace {
+
+// How much wider the form's own scrolled pages want to be than they are
+// (0 when none scrolls sideways); a page not shown yet counts with the width
+// of its stack.
+int sidewaysOverflow(QWidget *Form)
+{
+    int wider = 0;
+    for (QScrollArea *area : Form->findChildren<QScrollArea *>()) {
+        QWidget *content = area->widget();
+        if (!content || !area->widgetResizable() || area->objectName() == QLatin1String("ClientScrollBox"))
+            continue;
+        const int bar = area->verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff
+                            ? 0
+                            : area->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, area);
+        const int need = content->minimumSizeHint().expandedTo(content->minimumSize()).width() + bar + 2 * area->frameWidth();
+        int has = area->width();
+        if (!area->isVisibleTo(Form))
+            for (QWidget *w = area; w && w != Form; w = w->parentWidget())
+                if (auto *stack = qobject_cast<QStackedWidget *>(w->parentWidget())) {
+                    has = stack->width();
+                    break;
+                }
+        wider = qMax(wider, need - has);
+    }
+    return wider;
+}
+
+} // namespace
+
 void TxpForm::FitToScreen()
 {
     m_fitted = true;
@@ -431,13 +463,31 @@ void TxpForm::FitToScreen()
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidgetResizable(true);
         m_rootLayout->removeWidget(m_client);
+        // A record form's buttons stay in sight below what scrolls.
+        QWidget *bottom = m_client->findChild<QWidget *>(QStringLiteral("BottomPanel"), Qt::FindDirectChildrenOnly);
+        if (QLayout *inner = m_client->layout(); bottom && inner && inner->indexOf(bottom) >= 0) {
+            inner->removeWidget(bottom);
+            bottom->setParent(this);
+            m_rootLayout->insertWidget(0, bottom);
+            bottom->show();
+        }
         scroll->setWidget(m_client);
         m_rootLayout->insertWidget(0, scroll, 1);
         scroll->show();
         setMinimumSize(0, 0);
         m_rootLayout->invalidate();
         m_rootLayout->activate();
+        // The vertical scroll bar takes its width from the window, not from
+        // the content: no horizontal one while the screen has room.
+        const int bar = scroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, scroll);
+        const int wide = qMin(room.width(), qMax(width(), m_client->minimumSizeHint().expandedTo(m_client->minimumSize()).width() + bar + 2));
+        if (wide > width())
+            resize(wide, height());
     }
+    // A scrolled page of the form's own widens the window rather than
+    // scroll sideways, as far as the screen lets it.
+    if (const int wider = sidewaysOverflow(this); wider > 0 && width() < room.width())
+        resize(qMin(room.width(), width() + wider), height());
     if (width() > room.width() || height() > room.height())
         resize(size().boundedTo(room));
 }
@@ -473,6 +523,16 @@ void TxpForm::setVisible(bool Visible)
         // does not reach its window.
         if (testAttribute(Qt::WA_WState_Created) && windowHandle())
             windowHandle()->setGeometry(geometry());
+    } else if (Visible && !isVisible() && xp::mainWindow() != this && (windowState() & Qt::WindowMaximized)) {
+        // A form that opens maximised fills the available area also where no
+        // window manager maximises it (a bare X server).
+        QWidget *owner = OwnerWindow();
+        if (QScreen *s = owner && owner->screen() ? owner->screen() : screen()) {
+            // The geometry is the normal one under the state, which it clears.
+            const Qt::WindowStates state = windowState();
+            setGeometry(s->availableGeometry().marginsRemoved(xp::windowFrameMargins(this, owner)));
+            setWindowState(state);
+        }
     }
     QDialog::setVisible(Visible);
 }
@@ -501,13 +561,21 @@ void TxpForm::showEvent(QShowEvent *e)
     setAttribute(Qt::WA_Moved, false);
     // What the show started may still change its size once the events run;
     // where nothing moved it, it is centred at its final size.
-    QTimer::singleShot(0, this, [this, at = pos(), shown = xp::windowSize(this)] {
-        if (isVisible() && pos() == at && xp::windowSize(this) != shown
-            && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-            xp::placeOverWindow(this, OwnerWindow());
-            if (m_fitHeightOnShow)
-                PlaceVertically();
+    // The window system's frame is known only now: placed before the show
+    // with the owner's frame (or a guessed one), it is placed again.
+    QTimer::singleShot(0, this, [this, at = pos()] {
+        if (!isVisible() || pos() != at || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return;
+        // A page that filled as the form showed widens it rather than scroll sideways.
+        if (QScreen *s = screen()) {
+            const int room = s->availableGeometry().width() - (frameGeometry().width() - width());
+            if (const int wider = sidewaysOverflow(this); wider > 0 && width() < room)
+                resize(qMin(room, width() + wider), height());
         }
+        xp::placeOverWindow(this, OwnerWindow());
+        if (m_fitHeightOnShow)
+            PlaceVertically();
+        m_placedAt = pos();
     });
 }
 
@@ -643,6 +711,21 @@ void setMainWindow(QWidget *Window)
 QWidget *mainWindow()
 {
     return mainWindowRef().data();
+}
+
+void placeOverParent(QWidget *Window)
+{
+    if (!Window)
+        return;
+    const auto place = [Window] {
+        const QWidget *owner = Window->parentWidget() ? Window->parentWidget()->window() : mainWindow();
+        placeOverWindow(Window, owner == Window ? nullptr : owner);
+    };
+    place();
+    QTimer::singleShot(0, Window, [Window, place, at = Window->pos()] {
+        if (Window->isVisible() && Window->pos() == at)
+            place();
+    });
 }
 
 void placeOverMainWindow(QWidget *Window)

@@ -17,6 +17,10 @@ void placeOverMainWindow(QWidget *Window);
 // within the available area of the owner's screen; without an owner, on the
 // window's own screen.
 void placeOverWindow(QWidget *Window, const QWidget *Owner);
+// Centres a dialog as it shows on its parent's window, else on the main
+// window, and once more when the window system has given it its frame (the
+// dialog class would guess one).
+void placeOverParent(QWidget *Window);
 // The size a top-level window takes: its size within its least and most
 // sizes (a window system may report a new size only later).
 QSize windowSize(const QWidget *Window);

@@ -6,7 +6,9 @@
 #include "ListFormEntry.h"
 #include "ShellServices.h"
 #include "qova_modules.h"
+#include "xpEditFormUnit.h"
 #include "xpLookFormUnit.h"
+#include "xpSimpleTableEditUnit.h"
 
 namespace xp {
 
@@ -87,6 +89,36 @@ void registerShellModule(TModuleRegistry &Registry)
         return f;
     });
     Registry.RegisterForm(QStringLiteral("CreateLookForm"), list);
+
+    // The record form the edit-form registry holds for the table and
+    // parameter text, on the key the command gives.
+    TFormEntry record;
+    record.Create = [](const TFormRequest &r) -> QWidget * {
+        TxpEditFormRef form = CreateEditForm(r.TableName, r.KeyField, r.Owner, r.ParamText, r.KeyValue.toInt());
+        // The caller frees what it gets: a live instance of another owner is not handed out.
+        if (!form || !form.Owned())
+            return nullptr;
+        if (!r.AccessGroup.isEmpty())
+            form->AccessGroup = r.AccessGroup;
+        return form.release();
+    };
+    Registry.RegisterForm(QStringLiteral("CreateEditForm"), record);
+
+    // The framework's editor of a small reference table.
+    TFormEntry simpleTable;
+    simpleTable.Create = [](const TFormRequest &r) -> QWidget * {
+        auto *f = new TxpSimpleTableEdit(r.Owner);
+        // The caller owns and frees it.
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        f->TableName = r.TableName;
+        f->FieldSpecs = QStringList{r.Fields};
+        f->KeyField = r.KeyField;
+        f->InUseSQL = r.UsageSQL;
+        if (r.LoadData)
+            f->LoadData();
+        return f;
+    };
+    Registry.RegisterForm(QStringLiteral("TxpSimpleTableEdit"), simpleTable);
 }
 
 TModuleRegistry &shellModules()

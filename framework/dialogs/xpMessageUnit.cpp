@@ -9,6 +9,7 @@
 #include "cxRxDateEdit.h"
 #include "qova_build_revision.h"
 #include "xpAppUnit.h"
+#include "xpMainWindow.h"
 #include "xpDataModuleUnit.h"
 #include "qdm_data_components.h"
 #include "xpModalForm.h"
@@ -623,12 +624,17 @@ int InputComboIndex(const QString &caption, const QString &prompt, const QString
 
 QString InputText(const QString &caption, const QString &prompt, const QString &defaultText)
 {
-    QInputDialog box;
+    // Over the window that asks, at the size it shows with: the dialog class
+    // would place it before its layout is done, off centre on a real display.
+    QWidget *over = QApplication::activeWindow() ? QApplication::activeWindow() : xp::mainWindow();
+    QInputDialog box(over);
     box.setWindowTitle(caption);
     box.setLabelText(prompt);
     box.setTextValue(defaultText);
     box.setOkButtonText(QStringLiteral("OK"));
     box.setCancelButtonText(QStringLiteral("Отмена"));
+    box.adjustSize();
+    xp::placeOverWindow(&box, over);
     if (box.exec() != QDialog::Accepted)
         return defaultText;
     return box.textValue();

@@ -21,6 +21,7 @@
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCloseEvent>
@@ -611,6 +612,7 @@ void TxpEditForm::SaveData()
             WriteChangeLogEntries(changes, ID);
         RunTableRules(isNew);
         Modified = false;
+        ++m_saves;
         if (isNew)
             ID = QVariant(qint32(xp::varToInt64(Table->ReturnedKey())));
     } catch (const std::exception &e) {
@@ -1107,6 +1109,27 @@ void TxpEditForm::TableBeforeClose()
 void TxpEditForm::FormShow()
 {
     TxpForm::FormShow();
+    hookSaveAndContinue();
+}
+
+void TxpEditForm::hookSaveAndContinue()
+{
+    static const char *const hooked = "xpSaveAndContinueHooked";
+    for (QAbstractButton *b : findChildren<QAbstractButton *>()) {
+        if (b->property(hooked).toBool() || b->text().remove(u'&') != QStringLiteral("Сохранить и продолжить"))
+            continue;
+        b->setProperty(hooked, true);
+        // Connected after the form's own handler, so it runs when the save
+        // and the reload are done; a save that failed or never ran (a
+        // refused check) keeps the flag.
+        auto saves = std::make_shared<int>(m_saves);
+        connect(b, &QAbstractButton::pressed, this, [this, saves] { *saves = m_saves; });
+        connect(b, &QAbstractButton::clicked, this, [this, saves] {
+            if (m_saves != *saves)
+                Modified = false;
+            *saves = m_saves;
+        });
+    }
 }
 
 void TxpEditForm::OnDoShow()
@@ -1119,6 +1142,7 @@ void TxpEditForm::OnDoShow()
         SetAccess();
         SetReadOnly();
         setFocus();
+        hookSaveAndContinue();
     } catch (const std::exception &e) {
         logger("forms")->LogException(this, e, QStringLiteral("OnDoShow"));
         throw;

@@ -339,7 +339,12 @@ private:
     void RunTableRules(bool IsNew);
     // A form shown again after it closed takes saves again.
     void prepareReshow();
+    // "Сохранить и продолжить": what the save's reload puts into the table
+    // and the controls is no change of the user's.
+    void hookSaveAndContinue();
 
     std::unique_ptr<TqdmTable> m_table;
     bool m_inCloseQuery = false;
+    // Records the base has written, counted.
+    int m_saves = 0;
 };

@@ -15,6 +15,7 @@
 #include "xpMessageUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "xpMainWindow.h"
 
 #include <QAbstractTableModel>
 #include <QCloseEvent>
@@ -390,6 +391,8 @@ void TxpSimpleTableEdit::FormShow()
 void TxpSimpleTableEdit::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
+    if (!e->spontaneous())
+        xp::placeOverParent(this);
     guard(QStringLiteral("FormShow"), [this] { FormShow(); });
 }
 

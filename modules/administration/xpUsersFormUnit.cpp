@@ -9,6 +9,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEventGuard.h"
+#include "xpMainWindow.h"
 #include "xpWaitCursor.h"
 
 #include <QApplication>
@@ -161,5 +162,7 @@ void TxpUsersForm::keyPressEvent(QKeyEvent *E)
 void TxpUsersForm::showEvent(QShowEvent *E)
 {
     QDialog::showEvent(E);
+    if (!E->spontaneous())
+        xp::placeOverParent(this);
     RolesGrid->setFocus();
 }

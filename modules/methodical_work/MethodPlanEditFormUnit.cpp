@@ -443,7 +443,7 @@ void TMethodPlanEditForm::FillDivisionFilter()
         QStringLiteral("SELECT id, name FROM (SELECT f.idfaculty AS id, f.faculty::text AS name, f.faculty::text AS sorting, 0 AS kind "
                        "FROM faculty f UNION ALL SELECT c.idcathedra | %0:d, c.cathedra::text, "
                        "concat(f.faculty, '.', c.cathedra), 0 FROM cathedras c LEFT JOIN faculty f ON f.idfaculty = c.faculty "
-                       "UNION ALL SELECT d.sdid | %1:d, d.name::text, d.name::text, 1 FROM struct_divisions d) u "
+                       "UNION ALL SELECT d.sdid | %1:d, d.divisionname::text, d.divisionname::text, 1 FROM struct_divisions d) u "
                        "ORDER BY kind, sorting"),
         {qint64(PlanCathedraBit), qint64(PlanDivisionBit)}));
     for (q->First(); !q->Eof(); q->Next())

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -174,6 +175,48 @@ const Case kCases[] = {
          column->addWidget(tabs);
      },
      "QLabel \"Семейное положение\": text cut"},
+    {"a scrolled form wider than its window while the screen has room",
+     [](QDialog &d) {
+         auto *column = new QVBoxLayout(&d);
+         auto *area = new QScrollArea(&d);
+         area->setObjectName(QStringLiteral("ClientScrollBox"));
+         area->setWidgetResizable(true);
+         auto *content = new QWidget(area);
+         content->setMinimumSize(700, 200);
+         area->setWidget(content);
+         column->addWidget(area);
+     },
+     "QScrollArea ClientScrollBox: needs a horizontal scroll bar: its content is 700 px wide in"},
+    {"a scrolled form as wide as its content is clean",
+     [](QDialog &d) {
+         auto *column = new QVBoxLayout(&d);
+         auto *area = new QScrollArea(&d);
+         area->setWidgetResizable(true);
+         auto *content = new QWidget(area);
+         content->setMinimumSize(200, 900);
+         area->setWidget(content);
+         column->addWidget(area);
+     },
+     ""},
+    {"a record form's buttons inside what scrolls",
+     [](QDialog &d) {
+         auto *column = new QVBoxLayout(&d);
+         auto *area = new QScrollArea(&d);
+         area->setWidgetResizable(true);
+         auto *content = new QWidget(area);
+         auto *inner = new QVBoxLayout(content);
+         auto *tall = new QWidget(content);
+         tall->setMinimumHeight(900);
+         inner->addWidget(tall);
+         auto *bottom = new QWidget(content);
+         auto *save = new QPushButton(QStringLiteral("Сохранить"), bottom);
+         save->setObjectName(QStringLiteral("SaveButton"));
+         (new QHBoxLayout(bottom))->addWidget(save);
+         inner->addWidget(bottom);
+         area->setWidget(content);
+         column->addWidget(area);
+     },
+     "QPushButton SaveButton \"Сохранить\": a bottom button scrolls with the content of QScrollArea"},
 };
 
 class LayoutCheck : public ::testing::TestWithParam<Case>

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFormLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -514,6 +515,38 @@ TEST_F(RootForm, AFormOpensWithinTheScreenCentredOnItsOwner)
     QCoreApplication::processEvents();
     EXPECT_EQ(small.frameGeometry().center(), owner.frameGeometry().center());
     EXPECT_FALSE(small.findChild<QScrollArea *>(QStringLiteral("ClientScrollBox")));
+}
+
+// A form taller than its screen scrolls only its content: the buttons of
+// its bottom panel stay in sight below, and the vertical scroll bar widens
+// the window instead of pushing the content under a horizontal one.
+TEST_F(RootForm, ATallFormKeepsItsBottomButtonsAndScrollsOnlyDownwards)
+{
+    struct TTallRecord : TxpForm
+    {
+        explicit TTallRecord(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+        {
+            auto *column = new QVBoxLayout(ClientArea());
+            auto *tall = new QWidget(ClientArea());
+            tall->setMinimumSize(600, QGuiApplication::primaryScreen()->availableGeometry().height() + 300);
+            column->addWidget(tall, 1);
+            auto *bottom = new QWidget(ClientArea());
+            bottom->setObjectName(QStringLiteral("BottomPanel"));
+            (new QHBoxLayout(bottom))->addWidget(new QPushButton(QStringLiteral("Сохранить"), bottom));
+            column->addWidget(bottom);
+            FinishCreate();
+        }
+    } form(nullptr);
+    form.show();
+    QCoreApplication::processEvents();
+    auto *scroll = form.findChild<QScrollArea *>(QStringLiteral("ClientScrollBox"));
+    ASSERT_TRUE(scroll);
+    auto *bottom = form.findChild<QWidget *>(QStringLiteral("BottomPanel"));
+    ASSERT_TRUE(bottom);
+    EXPECT_FALSE(scroll->isAncestorOf(bottom));
+    EXPECT_TRUE(bottom->isVisible());
+    EXPECT_LE(bottom->geometry().bottom(), form.height());
+    EXPECT_LE(scroll->widget()->width(), scroll->viewport()->width()) << "no horizontal scrolling";
 }
 
 // The editors of form rows keep to the widths of their data: a short text,

@@ -1,11 +1,12 @@
 // A walk over the main window's command table on the demo institution: the
 // demo administrator logs in, and every command that opens a form is run
 // from its menu item. Each must be enabled, open its form without an error
-// box and, for a list, show rows. Commands whose module is not in this build
-// show the module-missing warning and are listed. On the way every form, and
+// box and, for a list, show rows; every command's form is built. The generic
+// lists of the main window are walked the same way. On the way every form, and
 // the record form each list opens on its first row, is looked at as a user
 // meets it on a workstation's 1366×768 screen (testing/LayoutCheck.h).
 
+#include "ApplicationMainFormLists.h"
 #include "ApplicationMainFormRights.h"
 #include "ApplicationMainFormTables.h"
 #include "ApplicationMainFormUnit.h"
@@ -166,7 +167,7 @@ bool answerBox(const QSet<QWidget *> &Before, QString &Fault, QString &Note)
             Note += QStringLiteral("a box: ") + box->text() + QStringLiteral("; ");
         QAbstractButton *no = box->button(QMessageBox::No);
         for (QAbstractButton *b : box->buttons())
-            if (b->text().remove(u'&') == QLatin1String("Нет"))
+            if (b->text().remove(u'&') == QStringLiteral("Нет"))
                 no = b;
         if (no)
             no->click();
@@ -528,16 +529,58 @@ TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
             faults.append(row.Item + QStringLiteral(" (") + row.Target + QStringLiteral("): ") + fault);
         }
     }
+    // The generic lists, each item of each (an item's Tag picks its rows).
+    QSet<QString> commandItems;
+    for (const xp::TCommandRow &row : xp::mainCommandRows())
+        commandItems.insert(row.Item);
+    int lists = 0;
+    for (const xp::TReferenceList &list : xp::referenceLists()) {
+        if (list.DeveloperOnly)
+            continue;
+        for (const QString &item : list.Items) {
+            if (commandItems.contains(item))
+                continue;
+            QAction *a = m_main->MenuItem(item);
+            if (!a) {
+                faults.append(item + QStringLiteral(": no menu item for the list ") + list.TableName);
+                continue;
+            }
+            if (!TApplicationMainForm::ItemEnabled(a)) {
+                faults.append(item + QStringLiteral(": disabled for the administrator"));
+                continue;
+            }
+            xp::TCommandRow row;
+            row.Item = item;
+            row.Kind = QStringLiteral("list");
+            row.Target = QStringLiteral("TxpLookForm");
+            QElapsedTimer clock;
+            clock.start();
+            m_item = item + QStringLiteral(" (") + list.TableName + u')';
+            const QString fault = walk(row, [a] { a->trigger(); });
+            walkLog.append(m_item + QStringLiteral(": ") + (fault.isEmpty() ? QStringLiteral("ok") : fault)
+                           + QStringLiteral(", ") + m_note + QString::number(clock.elapsed()) + QStringLiteral(" ms"));
+            ++lists;
+            if (!fault.isEmpty())
+                faults.append(m_item + QStringLiteral(": ") + (fault == QLatin1String("@missing")
+                                                                     ? QStringLiteral("the module-missing warning")
+                                                                     : fault));
+            else if (!m_note.contains(QLatin1String("its record: "))
+                     && EditFormRegistry().FindForCreate(list.TableName, list.ParamText))
+                faults.append(m_item + QStringLiteral(": no record form opened on its first row: ") + m_note);
+        }
+    }
+    EXPECT_GT(lists, 50);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
+    // Every command of the main window opens its form.
+    EXPECT_TRUE(missing.isEmpty()) << "not built (" << missing.size() << "):\n"
+                                   << missing.join(u'\n').toStdString();
 
     QStringList layout;
     for (auto i = m_layout.cbegin(); i != m_layout.cend(); ++i)
         layout.append(i.key() + QStringLiteral("    [") + i.value() + u']');
     EXPECT_TRUE(layout.isEmpty()) << "layout faults (" << layout.size() << "):\n" << layout.join(u'\n').toStdString();
 
-    std::cout << "walked " << walked << " commands; not built (" << missing.size() << "):\n";
-    for (const QString &m : missing)
-        std::cout << "  " << m.toStdString() << '\n';
+    std::cout << "walked " << walked << " commands and " << lists << " lists\n";
     std::cout << "not the administrator's: " << skipped.join(QStringLiteral(", ")).toStdString() << '\n';
     // Each command's line in a file of the working folder: the console
     // keeps the verdicts of the later tests within reach of a cut log.
@@ -576,6 +619,197 @@ TEST_F(CommandWalk, EverySectionOfTheMenuRulesIsSeeded)
               QStringLiteral("Справочники"));
     EXPECT_EQ(scalar(QStringLiteral("select name from xp_access_rasdel where xp_key = 21 and parent = 0")),
               QStringLiteral("Отчётность"));
+}
+
+// The record forms with "Сохранить и продолжить", by the table and parameter
+// text they are registered under. The individual plan is not among them: its
+// list decides whether it may be edited, so opened alone it shows no saving
+// buttons.
+struct SaveAndContinueCase
+{
+    const char *Table;
+    const char *ParamText;
+    const char *Form;
+    // Which demo row: one the form's checks let through.
+    const char *Where = "true";
+    // Completes it where the demo leaves out what the checks want; "%1" its key.
+    const char *Prepare = "";
+};
+const SaveAndContinueCase kSaveAndContinue[] = {
+    {"orders", "S", "TxpResearchWorkEditForm",
+     "doc_type = 'S' and exists (select 1 from l_order_division d where d.f_order = orders.idorder)"},
+    {"orders", "O", "TOrderEditForm", "doc_type = 'O'"},
+    {"science_report", "", "TScienceReportDirectEditForm"},
+    {"science_plan", "", "TSciencePlanEditForm"},
+    {"diagnostic_tests", "", "TxpDiagnosticTestsEditForm"},
+    {"preparation_structure", "", "TxpPreparationStructureEditForm"},
+    {"competence_codes", "", "TxpCompCodesEditForm"},
+    {"edu_direction", "fgos", "TxpFGOS_WPOEditForm"},
+    {"JournalCertification", "", "TxpqdmJournalCertEditForm"},
+    {"xp_kt_proekt", "project2", "TKT2EditForm", "true",
+     "with u as (update xp_kt_proekt set edu_direct_id = (select min(edu_direct_id) from edu_direction) "
+     "where id = %1 and coalesce(edu_direct_id, 0) = 0 returning 1) select count(*) from u"},
+    {"qualif_demands", "", "TxpQualifDemandEditForm"},
+    {"course_tema_plan", "", "TCourseTemaEditForm"},
+    {"complex_thematic_planning_stream", "", "TxpComplexThematicPlanningStreamEditForm"},
+    {"complex_thematic_planning", "", "TxpComplexThematicPlanningEditForm", "true",
+     "with u as (update complex_thematic_planning set id_termslist = (select min(tlid) from termslist) "
+     "where id_ctp = %1 and id_termslist is null returning 1) select count(*) from u"},
+    {"method_plan", "", "TMethodPlanEditForm", "status in (1, 2)"},
+    {"cathedra_budget", "", "TCathedraBudgetEditForm"},
+    {"curriculum_course", "", "TxpCurriculumCourseEditForm"},
+    {"curriculum_practice", "", "TxpCurriculumPracticeEditForm"},
+    {"studyplans", "", "TStudyPlanEditForm"},
+    {"staff", "", "TxpStaffEditForm"},
+};
+
+const QString kUnsavedQuestion = QStringLiteral("a box: Есть несохраненные данные. Сохранить изменения?");
+
+void settleFor(int Ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < Ms) {
+        QCoreApplication::processEvents();
+        spinFor(10);
+    }
+}
+
+// A save and continue, then (after a change of a text field of the record
+// when Change is set) "Отмена"; the questions asked on the way, or a fault.
+QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::RecordingUserDialogs &Dialogs,
+                              const std::function<QString(const QString &)> &Scalar, bool Change, QStringList &Asked)
+{
+    const QString table = QString::fromLatin1(Case.Table);
+    const QString key = Scalar(QStringLiteral("select a.attname from pg_index i join pg_attribute a on a.attrelid = i.indrelid "
+                                              "and a.attnum = any(i.indkey) where i.indisprimary and i.indrelid = '%1'::regclass")
+                                   .arg(table.toLower()));
+    const int id = Scalar(QStringLiteral("select coalesce(min(%1), 0) from %2 where %3").arg(key, table, QString::fromLatin1(Case.Where)))
+                       .toInt();
+    if (key.isEmpty() || id == 0)
+        return QStringLiteral("no record in the demo table");
+    if (*Case.Prepare)
+        Scalar(QString::fromUtf8(Case.Prepare).arg(id));
+    TxpEditFormRef form = CreateEditForm(table, key, nullptr, QString::fromLatin1(Case.ParamText), id);
+    if (!form)
+        return QStringLiteral("no record form");
+    if (form->ClassName() != QLatin1String(Case.Form))
+        return QStringLiteral("opened ") + form->ClassName();
+    // A box or another window on the way is answered (No, else closed) and
+    // reported: nothing here may wait for a user.
+    const QWidgetList open = QApplication::topLevelWidgets();
+    const QSet<QWidget *> before(open.cbegin(), open.cend());
+    QString boxes;
+    QString seen;
+    // A question of the save ("Продолжить сохранение?") is answered Yes.
+    bool saving = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible() || before.contains(w))
+                continue;
+            QAbstractButton *yes = box->button(QMessageBox::Yes);
+            QAbstractButton *no = box->button(QMessageBox::No);
+            for (QAbstractButton *b : box->buttons()) {
+                if (b->text().remove(u'&') == QStringLiteral("Да"))
+                    yes = b;
+                if (b->text().remove(u'&') == QStringLiteral("Нет"))
+                    no = b;
+            }
+            if (saving && yes) {
+                yes->click();
+                return;
+            }
+            seen += QStringLiteral("a box: ") + box->text() + QStringLiteral("; ");
+            if (no)
+                no->click();
+            else
+                box->done(QMessageBox::Ok);
+            return;
+        }
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *d = qobject_cast<QDialog *>(w); d && d != form.get() && d->isVisible() && !before.contains(d)
+                                                      && !qobject_cast<TxpFindIndicatorForm *>(d)) {
+                boxes += QStringLiteral("a window: ") + xp::testing::windowName(d) + u';';
+                d->reject();
+            }
+    });
+    watch.start(50);
+    form->show();
+    settleFor(300);
+    QAbstractButton *button = nullptr;
+    for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
+        if (b->text().remove(u'&') == QStringLiteral("Сохранить и продолжить") && b->isVisible() && b->isEnabled())
+            button = b;
+    if (!button) {
+        form->CloseWithoutQuestion = true;
+        form->close();
+        return QStringLiteral("no enabled button; ") + boxes + seen;
+    }
+    const qsizetype calls = Dialogs.calls().size();
+    saving = true;
+    button->click();
+    settleFor(300);
+    saving = false;
+    QString fault;
+    for (qsizetype i = calls; i < Dialogs.calls().size(); ++i)
+        fault += QStringLiteral("on the save: ") + Dialogs.calls()[i].operation + QStringLiteral(" ")
+                 + Dialogs.calls()[i].texts.join(u' ') + u';';
+    if (Change) {
+        TqdmTable *t = form->Table;
+        // A text field, else a number.
+        bool changed = false;
+        for (const bool text : {true, false})
+            for (int i = 0; t && t->Active() && i < t->FieldCount() && !changed; ++i) {
+                TField *f = t->Fields()[i];
+                const bool isText = f->DataType() == ftString || f->DataType() == ftWideString;
+                const bool isNumber = f->DataType() == ftInteger || f->DataType() == ftSmallint || f->DataType() == ftLargeint;
+                if ((text ? !isText : !isNumber) || f->FieldName().compare(key, Qt::CaseInsensitive) == 0 || f->ReadOnly)
+                    continue;
+                if (t->State() == dsBrowse)
+                    t->Edit();
+                if (text)
+                    f->SetAsString(f->AsString() + QStringLiteral("ё"));
+                else
+                    f->SetAsInteger(f->AsInteger() + 1);
+                changed = true;
+            }
+        if (!changed)
+            fault += QStringLiteral("no field of the record to change; ");
+    }
+    const QString beforeCancel = seen;
+    // The question is answered No: nothing is saved.
+    form->CancelButton->click();
+    settleFor(200);
+    Asked = seen.mid(beforeCancel.size()).split(QStringLiteral("; "), Qt::SkipEmptyParts);
+    if (form && form->isVisible()) {
+        form->CloseWithoutQuestion = true;
+        form->close();
+    }
+    return fault + boxes + beforeCancel;
+}
+
+// "Сохранить и продолжить" leaves nothing unsaved: "Отмена" right after it
+// asks nothing; a change made after it is asked about.
+TEST_F(CommandWalk, SaveAndContinueLeavesNoUnsavedData)
+{
+    ASSERT_NO_FATAL_FAILURE(loadDemo());
+    ASSERT_NO_FATAL_FAILURE(login());
+    const auto scalarOf = [this](const QString &Sql) { return scalar(Sql); };
+    for (const SaveAndContinueCase &c : kSaveAndContinue) {
+        SCOPED_TRACE(c.Form);
+        QStringList asked;
+        const QString fault = saveContinueAndCancel(c, m_dialogs, scalarOf, false, asked);
+        EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
+        EXPECT_FALSE(asked.contains(kUnsavedQuestion)) << "asked after a save and continue with no change";
+        asked.clear();
+        const QString changed = saveContinueAndCancel(c, m_dialogs, scalarOf, true, asked);
+        EXPECT_TRUE(changed.isEmpty()) << changed.toStdString();
+        EXPECT_TRUE(asked.contains(kUnsavedQuestion)) << "not asked about a change after the save: "
+                                                      << asked.join(QStringLiteral(" | ")).toStdString();
+    }
+    EXPECT_TRUE(m_dialogs.failures().isEmpty()) << m_dialogs.failures().join(u'\n').toStdString();
 }
 
 // Values shown in the nodes of a tree grid beyond its first column.

@@ -13,6 +13,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpMainWindow.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -175,6 +176,8 @@ void TxpImportCandidatesFromAccessForm::buildUi()
 void TxpImportCandidatesFromAccessForm::showEvent(QShowEvent *Event)
 {
     QDialog::showEvent(Event);
+    if (!Event->spontaneous())
+        xp::placeOverParent(this);
     if (!m_shown) {
         m_shown = true;
         FormShow();
