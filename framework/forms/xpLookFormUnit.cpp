@@ -104,7 +104,8 @@ TAdvGlowButton *TxpLookForm::makeButton(const char *Name, const QString &Caption
     return b;
 }
 
-TAdvGlowButton *TxpLookForm::AddCommandButton(const char *Name, const QString &Caption, std::function<void()> Handler)
+TAdvGlowButton *TxpLookForm::AddCommandButton(const char *Name, const QString &Caption, std::function<void()> Handler,
+                                              TCommandPlace Place)
 {
     auto *b = new TAdvGlowButton(BottomPanel);
     b->setObjectName(QLatin1String(Name));
@@ -114,9 +115,23 @@ TAdvGlowButton *TxpLookForm::AddCommandButton(const char *Name, const QString &C
         connect(b, &QPushButton::clicked, this, [this, Name, Handler = std::move(Handler)] {
             Guard(QLatin1String(Name) + QStringLiteral("Click"), Handler);
         });
-    // Before the stretch and the close button.
-    if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        row->insertWidget(std::max(0, row->count() - 2), b);
+    if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
+        int at = row->count() - 2;
+        if (Place == TCommandPlace::First)
+            at = 0;
+        else if (Place == TCommandPlace::AfterClone)
+            at = row->indexOf(CloneButton) + 1;
+        else if (Place == TCommandPlace::BeforeClose)
+            at = row->indexOf(CloseButton) >= 0 ? row->indexOf(CloseButton) : row->count() - 1;
+        else
+            // The last stretch: buttons put before the close button stay after it.
+            for (int i = row->count() - 1; i >= 0; --i)
+                if (row->itemAt(i)->spacerItem()) {
+                    at = i;
+                    break;
+                }
+        row->insertWidget(std::max(0, at), b);
+    }
     return b;
 }
 

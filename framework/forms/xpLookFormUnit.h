@@ -135,9 +135,13 @@ protected:
     // Builds only; the most derived constructor calls FinishLookCreate.
     TxpLookForm(QObject *Owner, TDeferredLookCreate);
     void FinishLookCreate();
-    // A command of the form's own on the bottom panel, before the close
-    // button; the handler (when given) runs guarded under "<Name>Click".
-    TAdvGlowButton *AddCommandButton(const char *Name, const QString &Caption, std::function<void()> Handler);
+    // A command of the form's own on the bottom panel: before the stretch
+    // that parts the standard buttons from the close button, right before
+    // the close button, right after the copy button, or first in the row;
+    // the handler (when given) runs guarded under "<Name>Click".
+    enum class TCommandPlace { BeforeStretch, BeforeClose, AfterClone, First };
+    TAdvGlowButton *AddCommandButton(const char *Name, const QString &Caption, std::function<void()> Handler,
+                                     TCommandPlace Place = TCommandPlace::BeforeStretch);
 
     void keyPressEvent(QKeyEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

@@ -1,7 +1,10 @@
 #include "xpRecordFormControls.h"
 
+#include "AdvGlowButton.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
+#include "DataSource.h"
+#include "qdm_data_components.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -108,6 +111,25 @@ TcxComboBox *RowCombo(QWidget *Parent, QBoxLayout *Row, const QString &Caption, 
     Row->addWidget(label);
     Row->addWidget(box);
     return box;
+}
+
+TDataSource *ReadOnlySource(QObject *Owner, std::unique_ptr<TqdmQuery> &Query)
+{
+    Query = std::make_unique<TqdmQuery>();
+    Query->ReadOnly = true;
+    auto *source = new TDataSource(Owner);
+    source->SetDataSet(Query.get());
+    return source;
+}
+
+TAdvGlowButton *RowButton(QWidget *Parent, QBoxLayout *Row, const char *Name, const QString &Caption)
+{
+    auto *b = new TAdvGlowButton(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setText(Caption);
+    b->setAutoDefault(false);
+    Row->addWidget(b);
+    return b;
 }
 
 QHBoxLayout *SaveCancelRow(QWidget *Parent, QPushButton *&Save, QPushButton *&Cancel)

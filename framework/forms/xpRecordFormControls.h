@@ -6,15 +6,20 @@
 
 #include <QString>
 
+#include <memory>
+
 class QBoxLayout;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QLineEdit;
+class QObject;
 class QPushButton;
 class QTabWidget;
 class QWidget;
+class TAdvGlowButton;
 class TDataSource;
+class TqdmQuery;
 class TcxComboBox;
 class TcxDBLookupComboBox;
 class TcxDBMemo;
@@ -24,6 +29,9 @@ class TcxRxDBDateEdit;
 namespace xp::record_form {
 
 QWidget *AddPage(QTabWidget *Pages, const char *Name, const QString &Caption);
+// A read-only query made into Query and a data source over it, owned by
+// Owner: the list of a lookup editor.
+TDataSource *ReadOnlySource(QObject *Owner, std::unique_ptr<TqdmQuery> &Query);
 // A caption and a combo box with their object names, not bound to a field.
 QLabel *Label(QWidget *Parent, const char *Name, const QString &Caption);
 TcxComboBox *Combo(QWidget *Parent, const char *Name);
@@ -38,6 +46,9 @@ TcxDBLookupComboBox *DBLookup(QWidget *Parent, TDataSource *Source, const char *
 // The caption (none when empty) in column 0, the editor in column 1; Row
 // moves to the next row.
 void AddRow(QGridLayout *Grid, int &Row, QWidget *LabelParent, const QString &Caption, QWidget *Editor);
+// A button with its object name appended to a row of buttons; never the
+// dialog's default.
+TAdvGlowButton *RowButton(QWidget *Parent, QBoxLayout *Row, const char *Name, const QString &Caption);
 // A read-only line edit with its object name.
 QLineEdit *ReadOnlyText(QWidget *Parent, const char *Name);
 // A caption and a combo box of at least MinWidth, appended to a filter row.

@@ -13,4 +13,14 @@ struct TWaitCursor
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
 
+// The cursor of the whole application (a drag's, say) in place of any set
+// before; the arrow gives the windows their own cursors back.
+inline void SetScreenCursor(const QCursor &Cursor)
+{
+    while (QApplication::overrideCursor())
+        QApplication::restoreOverrideCursor();
+    if (Cursor.shape() != Qt::ArrowCursor)
+        QApplication::setOverrideCursor(Cursor);
+}
+
 } // namespace xp

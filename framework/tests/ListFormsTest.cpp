@@ -22,6 +22,7 @@
 #include "xpRoleAccessUnit.h"
 
 #include <QAction>
+#include <QBoxLayout>
 #include <QApplication>
 #include <QMenu>
 #include <QCheckBox>
@@ -45,6 +46,16 @@ class TLstItemForm : public TxpEditForm
     Q_OBJECT
 public:
     explicit TLstItemForm(QObject *Owner = nullptr) : TxpEditForm(Owner) {}
+};
+
+// A list form that adds its own commands to the bottom row.
+class TLstCommandsForm : public TxpLookForm
+{
+    Q_OBJECT
+public:
+    explicit TLstCommandsForm(QObject *Owner = nullptr) : TxpLookForm(Owner, TDeferredLookCreate{}) { FinishLookCreate(); }
+    using TxpLookForm::AddCommandButton;
+    using TxpLookForm::TCommandPlace;
 };
 
 namespace xp::ds::testing {
@@ -688,6 +699,37 @@ TEST_F(ListForms, FrameSqlHookAndDeclinedCopy)
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from lst_items")), QStringLiteral("3"));
 }
 
+
+TEST_F(ListForms, CommandButtonsGoWhereTheirPlaceSaysAndClickThroughTheGuard)
+{
+    TLstCommandsForm f;
+    using Place = TLstCommandsForm::TCommandPlace;
+    QStringList clicked;
+    const auto add = [&](const char *Name, Place At) {
+        return f.AddCommandButton(Name, QString::fromLatin1(Name), [&clicked, Name] { clicked << QString::fromLatin1(Name); }, At);
+    };
+    add("Stretch1", Place::BeforeStretch);
+    add("Stretch2", Place::BeforeStretch);
+    add("Close1", Place::BeforeClose);
+    add("Clone1", Place::AfterClone);
+    add("First1", Place::First);
+    TAdvGlowButton *noHandler = f.AddCommandButton("Bare", QStringLiteral("Без действия"), nullptr);
+    auto *row = qobject_cast<QBoxLayout *>(f.BottomPanel->layout());
+    ASSERT_TRUE(row);
+    QStringList order;
+    for (int i = 0; i < row->count(); ++i)
+        order << (row->itemAt(i)->widget() ? row->itemAt(i)->widget()->objectName() : QStringLiteral("|"));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("First1"), QStringLiteral("AddButton"), QStringLiteral("EditButton"),
+                                  QStringLiteral("DeleteButton"), QStringLiteral("CloneButton"), QStringLiteral("Clone1"),
+                                  QStringLiteral("Stretch1"), QStringLiteral("Stretch2"), QStringLiteral("Bare"), QStringLiteral("|"),
+                                  QStringLiteral("Close1"), QStringLiteral("CloseButton")}));
+    EXPECT_EQ(noHandler->text(), QStringLiteral("Без действия"));
+    EXPECT_FALSE(noHandler->autoDefault());
+    f.BottomPanel->findChild<TAdvGlowButton *>(QStringLiteral("Clone1"))->click();
+    f.BottomPanel->findChild<TAdvGlowButton *>(QStringLiteral("First1"))->click();
+    noHandler->click();
+    EXPECT_EQ(clicked, (QStringList{QStringLiteral("Clone1"), QStringLiteral("First1")}));
+}
 } // namespace
 } // namespace xp::ds::testing
 

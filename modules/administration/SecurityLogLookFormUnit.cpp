@@ -36,15 +36,8 @@ TSecurityLogLookForm::TSecurityLogLookForm(QObject *Owner) : TxpLookForm(Owner, 
     row->addStretch(1);
     if (auto *root = qobject_cast<QVBoxLayout *>(ClientArea()->layout()))
         root->insertWidget(0, PeriodPanel);
-    PrintButton = new TAdvGlowButton(BottomPanel);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    PrintButton->setText(QStringLiteral("Печать"));
-    PrintButton->setAutoDefault(false);
-    if (auto *buttons = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        buttons->insertWidget(buttons->count() - 2, PrintButton);
+    PrintButton = AddCommandButton("PrintButton", QStringLiteral("Печать"), [this] { PrintButtonClick(); });
     connect(btnRefresh, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("btnRefreshClick"), [this] { Refresh(); }); });
-    connect(PrintButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
     FinishLookCreate();
     setWindowTitle(QStringLiteral("Нарушения безопасности"));
     SetTableName(QStringLiteral("security_log"));

@@ -51,20 +51,13 @@ TxpFilesLoadLookForm::TxpFilesLoadLookForm(QObject *Owner) : TxpLookForm(Owner, 
     row->addStretch(1);
     if (auto *root = qobject_cast<QVBoxLayout *>(ClientArea()->layout()))
         root->insertWidget(0, panel);
-    OpenEditCard = new TAdvGlowButton(BottomPanel);
-    OpenEditCard->setObjectName(QStringLiteral("OpenEditCard"));
-    OpenEditCard->setText(QStringLiteral("Открыть карточку"));
-    OpenEditCard->setAutoDefault(false);
-    if (auto *buttons = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        buttons->insertWidget(buttons->count() - 2, OpenEditCard);
+    OpenEditCard = AddCommandButton("OpenEditCard", QStringLiteral("Открыть карточку"), [this] { OpenEditCardClick(); });
     Timer1 = new QTimer(this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(1000);
     connect(Timer1, &QTimer::timeout, this, [this] { Guard(QStringLiteral("Timer1Timer"), [this] { Timer1Timer(); }); });
     connect(RefreshButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { Refresh(); }); });
-    connect(OpenEditCard, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("OpenEditCardClick"), [this] { OpenEditCardClick(); }); });
     // What the user picks for the end stops the following.
     connect(cxToDate, &QLineEdit::textEdited, this, [this] { Guard(QStringLiteral("cxToDateAcceptDate"), [this] { StopTimer(); }); });
     connect(cxToTime, &QLineEdit::textEdited, this, [this] { Guard(QStringLiteral("cxToTimeAcceptTime"), [this] { StopTimer(); }); });

@@ -151,16 +151,9 @@ TxpLogViewForm::TxpLogViewForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLoo
     second->addWidget(ChckLBxOperations);
     if (auto *root = qobject_cast<QVBoxLayout *>(ClientArea()->layout()))
         root->insertWidget(0, panel);
-    AdvGlowButton1 = new TAdvGlowButton(BottomPanel);
-    AdvGlowButton1->setObjectName(QStringLiteral("AdvGlowButton1"));
-    AdvGlowButton1->setText(QStringLiteral("Экспорт"));
-    AdvGlowButton1->setAutoDefault(false);
-    if (auto *buttons = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        buttons->insertWidget(buttons->count() - 2, AdvGlowButton1);
+    AdvGlowButton1 = AddCommandButton("AdvGlowButton1", QStringLiteral("Экспорт"), [this] { AdvGlowButton1Click(); });
     connect(RefreshButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { RefreshButtonClick(); }); });
-    connect(AdvGlowButton1, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("AdvGlowButton1Click"), [this] { AdvGlowButton1Click(); }); });
     for (TcxRxDateEdit *e : {cxDateEditFrom, cxDateEditTo})
         connect(e, &QLineEdit::editingFinished, this, [this] { Guard(QStringLiteral("DateChange"), [this] { DateChange(); }); });
     FinishLookCreate();

@@ -40,15 +40,8 @@ TxpPrintUserRegistryForm::TxpPrintUserRegistryForm(QObject *Owner) : TxpLookForm
     row->addStretch(1);
     if (auto *root = qobject_cast<QVBoxLayout *>(ClientArea()->layout()))
         root->insertWidget(0, panel);
-    btnExport = new TAdvGlowButton(BottomPanel);
-    btnExport->setObjectName(QStringLiteral("btnExport"));
-    btnExport->setText(QStringLiteral("Экспорт в эл. таблицу"));
-    btnExport->setAutoDefault(false);
-    if (auto *buttons = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        buttons->insertWidget(buttons->count() - 2, btnExport);
+    btnExport = AddCommandButton("btnExport", QStringLiteral("Экспорт в эл. таблицу"), [this] { DataSource()->ExportToSpreadsheet(); });
     connect(btnRefresh, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("btnRefreshClick"), [this] { Refresh(); }); });
-    connect(btnExport, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("btnExportClick"), [this] { DataSource()->ExportToSpreadsheet(); }); });
     FinishLookCreate();
     setWindowTitle(QStringLiteral("Реестр пользователей"));
     SetTableName(QStringLiteral("tmp_data"));

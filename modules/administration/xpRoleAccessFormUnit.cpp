@@ -18,6 +18,7 @@
 #include "xpUtilUnit.h"
 
 #include "Format.h"
+#include "xpWaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -38,13 +39,6 @@ namespace {
 
 constexpr int RoleAccessBatchSize = 25;
 constexpr int RoleAccessNameCut = 37;
-
-// The hourglass for the length of a scope.
-struct RoleAccessBusy
-{
-    RoleAccessBusy() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~RoleAccessBusy() { QApplication::restoreOverrideCursor(); }
-};
 
 QString roleAccessCloseText()
 {
@@ -272,7 +266,7 @@ void TxpRoleAccessForm::FormShow()
 
 void TxpRoleAccessForm::fillSections()
 {
-    RoleAccessBusy busy;
+    const xp::TWaitCursor busy;
     SectionsList->BeginUpdate();
     SectionsList->Clear();
     auto q = dataModule().CreateDataSetFromSQL(
@@ -319,7 +313,7 @@ void TxpRoleAccessForm::LoadObjects()
     if (m_closing || !CheckWorkTable())
         return;
     TcxTreeListNode *section = SectionsList->GetFocusedNode();
-    RoleAccessBusy busy;
+    const xp::TWaitCursor busy;
     ObjectsList->BeginUpdate();
     ObjectsList->Clear();
     m_loadedNames.clear();
@@ -509,7 +503,7 @@ void TxpRoleAccessForm::SetAllLevels(int Tag)
     const QString level = Tag == 2 ? QString(LevelFull) : Tag == 1 ? QString(LevelRead) : QString(LevelNone);
     QStringList statements;
     {
-        RoleAccessBusy busy;
+        const xp::TWaitCursor busy;
         for (int i = 0; i < ObjectsList->Root()->GetCount(); ++i) {
             TcxTreeListNode *n = ObjectsList->Root()->getItem(i);
             if (level != LevelFull && !CheckOwnRightsKept(n))

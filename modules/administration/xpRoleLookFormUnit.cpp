@@ -10,14 +10,7 @@
 TxpRolesForm::TxpRolesForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
 {
     setObjectName(QStringLiteral("xpRoleLookFormUnit"));
-    btnMembers = new TAdvGlowButton(BottomPanel);
-    btnMembers->setObjectName(QStringLiteral("btnMembers"));
-    btnMembers->setText(QStringLiteral("Состав"));
-    btnMembers->setAutoDefault(false);
-    if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        row->insertWidget(row->count() - 2, btnMembers);
-    connect(btnMembers, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("btnMembersClick"), [this] { btnMembersClick(); }); });
+    btnMembers = AddCommandButton("btnMembers", QStringLiteral("Состав"), [this] { btnMembersClick(); });
     FinishLookCreate();
     setWindowTitle(QStringLiteral("Роли"));
     SetTableName(QStringLiteral("permission_groups"));

@@ -10,6 +10,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpEventGuard.h"
 #include "xpMainWindow.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -74,8 +75,7 @@ void TxpUsersForm::guard(const QString &Name, const std::function<void()> &Handl
 
 void TxpUsersForm::LoadRoles()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     m_syncing = true;
     RolesGrid->clear();
     std::unique_ptr<TqdmQuery> q(dataModule().CreateDataSetFromSQL(QStringLiteral("SELECT pmid,name FROM permission_groups ORDER BY name")));

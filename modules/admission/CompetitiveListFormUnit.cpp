@@ -22,6 +22,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -586,11 +587,10 @@ void TCompetitiveListForm::btnRefreshClick()
         return;
     // 2.
     edtFIO->clear();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const xp::TWaitCursor waitCursor;
     Grid->BeginUpdate();
     const auto restore = qScopeGuard([this] {
         Grid->EndUpdate();
-        QApplication::restoreOverrideCursor();
         Grid->UpdateView();
     });
     Grid->Clear();
@@ -985,8 +985,7 @@ void TCompetitiveListForm::btnEnrollClick()
     if (!ok || order == 0)
         return;
     // 4. Each applicant in a transaction of its own.
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     const TxpUserInfo *user = xpApp().GetUserInfo();
     const int who = user ? user->Mid : 0;
     const TxpTransaction::Texts texts{QStringLiteral("BEGIN;"), QStringLiteral("COMMIT;"), QStringLiteral("ROLLBACK; ")};

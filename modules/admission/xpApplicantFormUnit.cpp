@@ -280,15 +280,7 @@ void TxpApplicantForm::buildUi()
 
     auto *buttons = qobject_cast<QBoxLayout *>(BottomPanel->layout());
     auto button = [&](TAdvGlowButton *&B, const char *Name, const QString &Caption, void (TxpApplicantForm::*Handler)()) {
-        B = new TAdvGlowButton(BottomPanel);
-        B->setObjectName(QLatin1String(Name));
-        B->setText(Caption);
-        B->setAutoDefault(false);
-        if (buttons)
-            buttons->insertWidget(buttons->count() - 2, B);
-        connect(B, &QPushButton::clicked, this, [this, Name, Handler] {
-            Guard(QString::fromLatin1(Name) + QStringLiteral("Click"), [this, Handler] { (this->*Handler)(); });
-        });
+        B = AddCommandButton(Name, Caption, [this, Handler] { (this->*Handler)(); });
     };
     button(AdvGlowButton4, "AdvGlowButton4", QStringLiteral("В эл. таблицу"), &TxpApplicantForm::AdvGlowButton4Click);
     button(AssignMilitaryProfessionButton, "AssignMilitaryProfessionButton", QStringLiteral("Распределить по ВС"),

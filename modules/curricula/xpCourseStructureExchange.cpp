@@ -14,6 +14,7 @@
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,16 +25,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-// The wait cursor of one step, restored on every way out.
-class StructureExchangeWaitCursor
-{
-public:
-    StructureExchangeWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~StructureExchangeWaitCursor() { QApplication::restoreOverrideCursor(); }
-    StructureExchangeWaitCursor(const StructureExchangeWaitCursor &) = delete;
-    StructureExchangeWaitCursor &operator=(const StructureExchangeWaitCursor &) = delete;
-};
 
 QString structureCellText(const xp::Worksheet &Sheet, int Row, int Column)
 {
@@ -60,7 +51,7 @@ void TxpCourseStructureForm::ExportButtonClick()
     dialog.FieldNameEdit->setText(folder + QStringLiteral("File1.xls"));
     if (dialog.ShowModal() != mrOk || dialog.DefaultFileName.trimmed().isEmpty())
         return;
-    StructureExchangeWaitCursor wait;
+    const xp::TWaitCursor wait;
     QString name = dialog.DefaultFileName.trimmed();
     const int at = name.indexOf(QStringLiteral(".xls")) + 1;
     if (at == 0 || at < name.size() - 4)
@@ -122,10 +113,9 @@ bool TxpCourseStructureForm::WriteStructureWorkbook(const QString &FileName)
         book.save(FileName);
     } catch (const std::exception &e) {
         const QFileInfo info(FileName);
-        const auto *own = dynamic_cast<const Exception *>(&e);
         ShowWarning(QStringLiteral("Произошла ошибка при создании файла: ") + QStringLiteral("\r\n") + info.fileName() +
                     QStringLiteral("\r\n") + QStringLiteral("в пути ") + info.absolutePath() + QStringLiteral("\r\n") +
-                    (own ? own->message() : QString::fromLocal8Bit(e.what())));
+                    xp::exceptionMessage(e));
         return false;
     }
     return true;

@@ -20,6 +20,7 @@
 #include "xpMessageUnit.h"
 #include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -763,10 +764,9 @@ void TxpPreparationStructureEditForm::SaveData()
 
 void TxpPreparationStructureEditForm::SaveAndContinueClick()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const xp::TWaitCursor waitCursor;
     SaveAndContinue->setEnabled(false);
     auto restore = qScopeGuard([this] {
-        QApplication::restoreOverrideCursor();
         SaveAndContinue->setEnabled(true);
         updateStandardButtons();
     });

@@ -20,6 +20,7 @@
 #include "xpRecordFormControls.h"
 #include "xpSimpleTableEditUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -454,8 +455,7 @@ TcxTreeListNode *TxpCompCodesEditForm::addCourseRow(TcxTreeListNode *Parent, qin
 
 void TxpCompCodesEditForm::FillCourses()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     CoursesGrid->BeginUpdate();
     auto end = qScopeGuard([this] { CoursesGrid->EndUpdate(); });
     CoursesGrid->Clear();
@@ -862,8 +862,7 @@ void TxpCompCodesEditForm::TableAfterPost()
 void TxpCompCodesEditForm::SaveAndReloadButtonClick()
 {
     SaveAndReloadButton->setFocus();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     if (Table->State() == dsEdit || Table->State() == dsInsert)
         Table->UpdateRecord();
     if (!ValidateData())

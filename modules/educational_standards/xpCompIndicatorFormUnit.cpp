@@ -13,6 +13,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 #include "xpRecordFormControls.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -142,8 +143,7 @@ void TxpCompIndicatorForm::FormShow()
 
 void TxpCompIndicatorForm::FillCourses()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     CoursesGrid->BeginUpdate();
     auto end = qScopeGuard([this] { CoursesGrid->EndUpdate(); });
     CoursesGrid->Clear();

@@ -16,6 +16,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -895,8 +896,7 @@ void TxpFGOS_WPOEditForm::ApplyButtonClick()
     ApplyButton->setFocus();
     if (tableEditing())
         Table->UpdateRecord();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     if (!ValidateData())
         return;
     SaveData();

@@ -119,10 +119,9 @@ void TxpFGOS_WPOLookForm::DeleteButtonClick()
     if (VarToIntDef(left, 1) != 0)
         return;
     const QString key = QString::number(id);
-    dm.ExecuteSQL(QStringLiteral("start transaction;\r\ndelete from direct_demand_2\r\nwhere edu_direct_id = ") + key
-                  + QStringLiteral(";\r\ndelete from direct_demand_3\r\nwhere edu_direct_id = ") + key
-                  + QStringLiteral(";\r\ndelete from direct_demand_3a\r\nwhere edu_direct_id = ") + key
-                  + QStringLiteral(";\r\ncommit;"));
+    TxpTransaction::RunBatch(dm, {QStringLiteral("delete from direct_demand_2\r\nwhere edu_direct_id = ") + key,
+                                  QStringLiteral("delete from direct_demand_3\r\nwhere edu_direct_id = ") + key,
+                                  QStringLiteral("delete from direct_demand_3a\r\nwhere edu_direct_id = ") + key});
     TStringList files;
     dm.qdmConnection()->GetDirectoryListing(fgosListFolder(id), files);
     for (int i = 0; i < files.Count(); ++i)

@@ -13,6 +13,7 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -50,14 +51,7 @@ TxpHSDocumentsLookForm::TxpHSDocumentsLookForm(QObject *Owner) : TxpLookForm(Own
     row->addWidget(cxcbxTypeDoc);
     row->addStretch(1);
     FinishLookCreate();
-    PrintButton = new TAdvGlowButton(BottomPanel);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    PrintButton->setCaption(QStringLiteral("Печать"));
-    PrintButton->setAutoDefault(false);
-    if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        bottom->insertWidget(bottom->indexOf(CloneButton) + 1, PrintButton);
-    connect(PrintButton, &QAbstractButton::clicked, this,
-            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
+    PrintButton = AddCommandButton("PrintButton", QStringLiteral("Печать"), [this] { PrintButtonClick(); }, TCommandPlace::AfterClone);
     disconnect(DeleteButton, &QPushButton::clicked, nullptr, nullptr);
     connect(DeleteButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("DeleteButtonClick"), [this] { DeleteButtonClick(); }); });
@@ -131,8 +125,7 @@ void TxpHSDocumentsLookForm::DeleteButtonClick()
     try {
         dm.ExecuteSQL(t.Begin + QStringLiteral("\r\nDELETE FROM l_doc_hs_train_dir WHERE f_doc_hs = ") + k
                       + QStringLiteral("; \r\nDELETE FROM f_doc_hs WHERE f_doc_hs = ") + k + QStringLiteral("; \r\n") + t.Commit);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const xp::TWaitCursor waitCursor;
         for (int i = files.Count() - 1; i >= 0; --i)
             dm.qdmConnection()->RemoveFile(hsListFolder(key) + QStringLiteral("\\") + files[i]);
     } catch (const std::exception &e) {

@@ -69,13 +69,6 @@ void uploadLines(const QStringList &lines, const QString &path)
     xpDataModule()->qdmConnection()->UploadStream(stream, path, false);
 }
 
-QString errorText(const std::exception &e)
-{
-    if (const auto *x = dynamic_cast<const Exception *>(&e))
-        return x->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // An exchange document's text by the encoding it declares: the program's
 // XML reader first (UTF-8, Latin-1 and the registered decoders, windows-1251
 // among them), then the codecs of Qt's compatibility module (koi8-r ...).
@@ -430,7 +423,7 @@ void TETestExchange::LoadTrainerResults()
         } catch (const std::exception &e) {
             if (xp::isSilentAbort(e))
                 throw;
-            program_messages::ErrorReport(SaveGradeError + LineBreak + errorText(e));
+            program_messages::ErrorReport(SaveGradeError + LineBreak + xp::exceptionMessage(e));
         }
     }
 

@@ -69,16 +69,8 @@ TRatingSchemaLookForm::TRatingSchemaLookForm(QObject *Owner) : TxpLookForm(Owner
 {
     setObjectName(QStringLiteral("RatingSchema"));
     m_sources = std::make_unique<TStringList>();
-    ImportButton = new TAdvGlowButton(BottomPanel);
-    ImportButton->setObjectName(QStringLiteral("ImportButton"));
-    ImportButton->setText(QStringLiteral("Загрузить"));
-    ImportButton->setAutoDefault(false);
-    if (auto *bar = qobject_cast<QHBoxLayout *>(BottomPanel->layout()))
-        bar->insertWidget(bar->count() - 1, ImportButton);
-    else if (BottomPanel->layout())
-        BottomPanel->layout()->addWidget(ImportButton);
-    connect(ImportButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("ImportButtonClick"), [this] { ImportButtonClick(); }); });
+    ImportButton = AddCommandButton("ImportButton", QStringLiteral("Загрузить"), [this] { ImportButtonClick(); },
+                                    TCommandPlace::BeforeClose);
     FinishLookCreate();
     setWindowTitle(QStringLiteral("Системы рейтинговой оценки"));
     SetTableName(QStringLiteral("rating_schema"));

@@ -20,6 +20,7 @@
 #include "genmessagesunit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpRecordFormControls.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -31,16 +32,6 @@
 #include <algorithm>
 
 namespace {
-
-TAdvGlowButton *diagButton(QWidget *Parent, QBoxLayout *Row, const char *Name, const QString &Caption)
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setText(Caption);
-    b->setAutoDefault(false);
-    Row->addWidget(b);
-    return b;
-}
 
 QString diagFieldText(TBufDataset &Q, const char16_t *Name)
 {
@@ -181,11 +172,11 @@ void TxpDiagnosticTestsEditForm::buildUi()
     pVariantButtons->setObjectName(QStringLiteral("pVariantButtons"));
     auto *vb = new QHBoxLayout(pVariantButtons);
     vb->setContentsMargins(0, 0, 0, 0);
-    bVariantAdd = diagButton(pVariantButtons, vb, "bVariantAdd", QStringLiteral("Добавить вариант"));
-    bVatiantEdit = diagButton(pVariantButtons, vb, "bVatiantEdit", QStringLiteral("Изменить"));
-    bVariantDelete = diagButton(pVariantButtons, vb, "bVariantDelete", QStringLiteral("Удалить"));
-    bVariantUp = diagButton(pVariantButtons, vb, "bVariantUp", QStringLiteral("Вверх"));
-    bVariantDown = diagButton(pVariantButtons, vb, "bVariantDown", QStringLiteral("Вниз"));
+    bVariantAdd = xp::record_form::RowButton(pVariantButtons, vb, "bVariantAdd", QStringLiteral("Добавить вариант"));
+    bVatiantEdit = xp::record_form::RowButton(pVariantButtons, vb, "bVatiantEdit", QStringLiteral("Изменить"));
+    bVariantDelete = xp::record_form::RowButton(pVariantButtons, vb, "bVariantDelete", QStringLiteral("Удалить"));
+    bVariantUp = xp::record_form::RowButton(pVariantButtons, vb, "bVariantUp", QStringLiteral("Вверх"));
+    bVariantDown = xp::record_form::RowButton(pVariantButtons, vb, "bVariantDown", QStringLiteral("Вниз"));
     vb->addStretch(1);
     variantsLayout->addWidget(pVariantButtons);
     GridVariants = new TVirtualStringTree(tsVariants);
@@ -200,11 +191,11 @@ void TxpDiagnosticTestsEditForm::buildUi()
     pQuetionButtons->setObjectName(QStringLiteral("pQuetionButtons"));
     auto *qb = new QHBoxLayout(pQuetionButtons);
     qb->setContentsMargins(0, 0, 0, 0);
-    bQuestionAdd = diagButton(pQuetionButtons, qb, "bQuestionAdd", QStringLiteral("Добавить вопрос"));
-    bQuaestionReplace = diagButton(pQuetionButtons, qb, "bQuaestionReplace", QStringLiteral("Заменить"));
-    bQuestionDelete = diagButton(pQuetionButtons, qb, "bQuestionDelete", QStringLiteral("Удалить из варианта"));
-    bQuestionUp = diagButton(pQuetionButtons, qb, "bQuestionUp", QStringLiteral("Вверх"));
-    bQuestionDown = diagButton(pQuetionButtons, qb, "bQuestionDown", QStringLiteral("Вниз"));
+    bQuestionAdd = xp::record_form::RowButton(pQuetionButtons, qb, "bQuestionAdd", QStringLiteral("Добавить вопрос"));
+    bQuaestionReplace = xp::record_form::RowButton(pQuetionButtons, qb, "bQuaestionReplace", QStringLiteral("Заменить"));
+    bQuestionDelete = xp::record_form::RowButton(pQuetionButtons, qb, "bQuestionDelete", QStringLiteral("Удалить из варианта"));
+    bQuestionUp = xp::record_form::RowButton(pQuetionButtons, qb, "bQuestionUp", QStringLiteral("Вверх"));
+    bQuestionDown = xp::record_form::RowButton(pQuetionButtons, qb, "bQuestionDown", QStringLiteral("Вниз"));
     qb->addStretch(1);
     variantsLayout->addWidget(pQuetionButtons);
     GridQuestions = new TVirtualStringTree(tsVariants);

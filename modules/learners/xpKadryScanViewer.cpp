@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "cxDBImage.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -134,16 +135,14 @@ void TLearnerScanViewer::Back()
 
 void TLearnerScanViewer::RotateLeft()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const xp::TWaitCursor waitCursor;
     m_rotation = m_rotation == 0 ? 3 : m_rotation - 1;
     showPicture(RotateBitmap(m_page, m_rotation));
-    QApplication::restoreOverrideCursor();
 }
 
 void TLearnerScanViewer::RotateRight()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const xp::TWaitCursor waitCursor;
     m_rotation = m_rotation == 3 ? 0 : m_rotation + 1;
     showPicture(RotateBitmap(m_page, m_rotation));
-    QApplication::restoreOverrideCursor();
 }

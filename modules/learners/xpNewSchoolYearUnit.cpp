@@ -1006,14 +1006,9 @@ void TxpNewSchoolYearForm::AdvGlowButton1Click()
         return;
     TxpDataModule &dm = dataModule();
     try {
-        dm.ExecuteSQL(QStringLiteral("start transaction;\r\n") + script + QStringLiteral("\r\n") + QStringLiteral("commit;"));
+        TxpTransaction::RunBatch(dm, {script});
     } catch (const std::exception &e) {
-        try {
-            dm.ExecuteSQL(QStringLiteral("rollback;"));
-        } catch (...) {
-            // the first failure is the one to report
-        }
-        throw Exception(QStringLiteral("Ошибка при переходе на новый учебный год:\r\n") + QString::fromUtf8(e.what()) +
+        throw Exception(QStringLiteral("Ошибка при переходе на новый учебный год:\r\n") + xp::exceptionMessage(e) +
                         QStringLiteral("\r\n") + QStringLiteral("Сохранение не выполнено."));
     }
     ShowInformation(QStringLiteral("Выполнено!"));

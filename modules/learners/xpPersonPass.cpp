@@ -23,6 +23,7 @@
 #include "xpMessageUnit.h"
 #include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,20 +47,14 @@ bool ppEditing(TBufDataset *DataSet)
 class TPassSaveGuard
 {
 public:
-    explicit TPassSaveGuard(TAdvGlowButton *Button) : m_button(Button)
-    {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    }
-    ~TPassSaveGuard()
-    {
-        QApplication::restoreOverrideCursor();
-        m_button->setEnabled(true);
-    }
+    explicit TPassSaveGuard(TAdvGlowButton *Button) : m_button(Button) {}
+    ~TPassSaveGuard() { m_button->setEnabled(true); }
     TPassSaveGuard(const TPassSaveGuard &) = delete;
     TPassSaveGuard &operator=(const TPassSaveGuard &) = delete;
 
 private:
     TAdvGlowButton *m_button;
+    xp::TWaitCursor m_wait;
 };
 
 const QDate PassEarliestDate(1980, 1, 1);

@@ -79,23 +79,11 @@ TxpMonitoringLookForm::TxpMonitoringLookForm(QObject *Owner) : TxpLookForm(Owner
     CloneButton->setVisible(false);
     CloneButton->setEnabled(false);
     HiddenButtons |= 8;
-    Journal_AdvGlowButton = new TAdvGlowButton(BottomPanel);
-    Journal_AdvGlowButton->setObjectName(QStringLiteral("Journal_AdvGlowButton"));
-    Journal_AdvGlowButton->setText(QStringLiteral("Журнал занятий"));
-    Journal_AdvGlowButton->setAutoDefault(false);
-    PrintButton = new TAdvGlowButton(BottomPanel);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    PrintButton->setText(QStringLiteral("Печать"));
-    PrintButton->setAutoDefault(false);
-    PrintControlList = new TAdvGlowButton(BottomPanel);
-    PrintControlList->setObjectName(QStringLiteral("PrintControlList"));
-    PrintControlList->setText(QStringLiteral("Лист контроля"));
-    PrintControlList->setAutoDefault(false);
-    if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
-        row->insertWidget(row->count() - 1, PrintButton);
-        row->insertWidget(row->count() - 1, Journal_AdvGlowButton);
-        row->insertWidget(row->count() - 1, PrintControlList);
-    }
+    PrintButton = AddCommandButton("PrintButton", QStringLiteral("Печать"), [this] { PrintButtonClick(); }, TCommandPlace::BeforeClose);
+    Journal_AdvGlowButton = AddCommandButton("Journal_AdvGlowButton", QStringLiteral("Журнал занятий"),
+                                             [this] { Journal_AdvGlowButtonClick(); }, TCommandPlace::BeforeClose);
+    PrintControlList = AddCommandButton("PrintControlList", QStringLiteral("Лист контроля"), [this] { PrintControlListClick(); },
+                                        TCommandPlace::BeforeClose);
     // Edit runs inside its transaction; delete checks the row first.
     disconnect(EditButton, &QPushButton::clicked, nullptr, nullptr);
     disconnect(DeleteButton, &QPushButton::clicked, nullptr, nullptr);
@@ -108,12 +96,6 @@ TxpMonitoringLookForm::TxpMonitoringLookForm(QObject *Owner) : TxpLookForm(Owner
     });
     connect(DeleteButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("DeleteButtonClick"), [this] { DeleteButtonClick(); }); });
-    connect(Journal_AdvGlowButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("Journal_AdvGlowButtonClick"), [this] { Journal_AdvGlowButtonClick(); }); });
-    connect(PrintButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
-    connect(PrintControlList, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("PrintControlListClick"), [this] { PrintControlListClick(); }); });
     connect(RefreshButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { RefreshButtonClick(); }); });
     connect(rbOnDate, &QRadioButton::clicked, this,

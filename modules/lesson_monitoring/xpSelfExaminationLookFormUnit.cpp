@@ -70,14 +70,7 @@ TxpSelfExaminationLookForm::TxpSelfExaminationLookForm(QObject *Owner) : TxpLook
     AddButton->setVisible(false);
     CloneButton->setVisible(false);
     HiddenButtons |= 1 | 8;
-    AddButton1 = new TAdvGlowButton(BottomPanel);
-    AddButton1->setObjectName(QStringLiteral("AddButton1"));
-    AddButton1->setText(QStringLiteral("Сформировать"));
-    AddButton1->setAutoDefault(false);
-    if (auto *buttons = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        buttons->insertWidget(0, AddButton1);
-    connect(AddButton1, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("AddButton1Click"), [this] { AddButton1Click(); }); });
+    AddButton1 = AddCommandButton("AddButton1", QStringLiteral("Сформировать"), [this] { AddButton1Click(); }, TCommandPlace::First);
     connect(RefreshButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { RefreshButtonClick(); }); });
 }

@@ -24,6 +24,8 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
+#include "xpRecordFormControls.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,16 +52,6 @@ namespace {
 
 constexpr qint32 PlanCathedraBit = 536870912;
 constexpr qint32 PlanDivisionBit = 268435456;
-
-TAdvGlowButton *planButton(QWidget *Parent, QBoxLayout *Row, const char *Name, const QString &Caption)
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setText(Caption);
-    b->setAutoDefault(false);
-    Row->addWidget(b);
-    return b;
-}
 
 qint32 planComboKey(const TcxComboBox *Combo)
 {
@@ -189,9 +181,9 @@ void TMethodPlanEditForm::buildUi()
     edtApprove->setObjectName(QStringLiteral("edtApprove"));
     edtApprove->setReadOnly(true);
     approve->addWidget(edtApprove, 1);
-    bApprove = planButton(pApprove, approve, "bApprove", QStringLiteral("Выбрать файл"));
-    sbApproveView = planButton(pApprove, approve, "sbApproveView", QStringLiteral("Открыть файл"));
-    sbApproveDelete = planButton(pApprove, approve, "sbApproveDelete", QStringLiteral("Удалить файл"));
+    bApprove = xp::record_form::RowButton(pApprove, approve, "bApprove", QStringLiteral("Выбрать файл"));
+    sbApproveView = xp::record_form::RowButton(pApprove, approve, "sbApproveView", QStringLiteral("Открыть файл"));
+    sbApproveDelete = xp::record_form::RowButton(pApprove, approve, "sbApproveDelete", QStringLiteral("Удалить файл"));
     addRow(QStringLiteral("Утвержденный план"), pApprove);
     grid->setColumnStretch(1, 1);
     grid->setRowStretch(row, 1);
@@ -248,18 +240,18 @@ void TMethodPlanEditForm::buildUi()
     cbDivision->setStyle(TComboBoxStyle::csDropDownList);
     cbDivision->loaded();
     filter->addWidget(cbDivision, 1);
-    bRefresh = planButton(pDivisionFilter, filter, "bRefresh", QStringLiteral("Обновить"));
+    bRefresh = xp::record_form::RowButton(pDivisionFilter, filter, "bRefresh", QStringLiteral("Обновить"));
     pDivisionFilter->setVisible(false);
     content->addWidget(pDivisionFilter);
     auto *eventButtons = new QHBoxLayout();
-    bMethodEventAdd = planButton(tsContent, eventButtons, "bMethodEventAdd", QStringLiteral("Добавить"));
-    bMethodEventEdit = planButton(tsContent, eventButtons, "bMethodEventEdit", QStringLiteral("Изменить"));
-    bMethodEventDelete = planButton(tsContent, eventButtons, "bMethodEventDelete", QStringLiteral("Удалить"));
-    bMethodEventCopy = planButton(tsContent, eventButtons, "bMethodEventCopy", QStringLiteral("Копировать"));
+    bMethodEventAdd = xp::record_form::RowButton(tsContent, eventButtons, "bMethodEventAdd", QStringLiteral("Добавить"));
+    bMethodEventEdit = xp::record_form::RowButton(tsContent, eventButtons, "bMethodEventEdit", QStringLiteral("Изменить"));
+    bMethodEventDelete = xp::record_form::RowButton(tsContent, eventButtons, "bMethodEventDelete", QStringLiteral("Удалить"));
+    bMethodEventCopy = xp::record_form::RowButton(tsContent, eventButtons, "bMethodEventCopy", QStringLiteral("Копировать"));
     bMethodEventCopy->setEnabled(false);
-    bbtnUpLevel = planButton(tsContent, eventButtons, "bbtnUpLevel", QStringLiteral("▲"));
+    bbtnUpLevel = xp::record_form::RowButton(tsContent, eventButtons, "bbtnUpLevel", QStringLiteral("▲"));
     bbtnUpLevel->setToolTip(QStringLiteral("Вверх на 1 уровень"));
-    bbtnDownLevel = planButton(tsContent, eventButtons, "bbtnDownLevel", QStringLiteral("▼"));
+    bbtnDownLevel = xp::record_form::RowButton(tsContent, eventButtons, "bbtnDownLevel", QStringLiteral("▼"));
     bbtnDownLevel->setToolTip(QStringLiteral("Вниз на 1 уровень"));
     eventButtons->addStretch(1);
     content->addLayout(eventButtons);
@@ -292,9 +284,9 @@ void TMethodPlanEditForm::buildUi()
     PageControl->addTab(tsChanges, QStringLiteral("Изменения"));
     auto *changes = new QVBoxLayout(tsChanges);
     auto *changeButtons = new QHBoxLayout();
-    bChangesAdd = planButton(tsChanges, changeButtons, "bChangesAdd", QStringLiteral("Добавить"));
-    bChangesEdit = planButton(tsChanges, changeButtons, "bChangesEdit", QStringLiteral("Изменить"));
-    bChangesDelete = planButton(tsChanges, changeButtons, "bChangesDelete", QStringLiteral("Удалить"));
+    bChangesAdd = xp::record_form::RowButton(tsChanges, changeButtons, "bChangesAdd", QStringLiteral("Добавить"));
+    bChangesEdit = xp::record_form::RowButton(tsChanges, changeButtons, "bChangesEdit", QStringLiteral("Изменить"));
+    bChangesDelete = xp::record_form::RowButton(tsChanges, changeButtons, "bChangesDelete", QStringLiteral("Удалить"));
     changeButtons->addStretch(1);
     changes->addLayout(changeButtons);
     vtChanges = new TVirtualStringTree(tsChanges);
@@ -683,8 +675,7 @@ void TMethodPlanEditForm::SaveData()
 void TMethodPlanEditForm::ApplyButtonClick()
 {
     ApplyButton->setFocus();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     if (!ValidateData())
         return;
     SaveData();
@@ -771,8 +762,7 @@ void TMethodPlanEditForm::bApproveClick()
     const QString file = xp::runFileDialog(dialog);
     if (file.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     if (!CheckUploadFileSize(file)) {
         ShowInformation(QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
         return;
@@ -1263,8 +1253,7 @@ void TMethodPlanEditForm::moveLevel(int Step)
             ShowWarning(refused);
             return;
         }
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        const xp::TWaitCursor waitCursor;
         // Both updates or neither; a failure rolls back and is raised again.
         TxpTransaction::RunBatch(
             dataModule(),
@@ -1289,8 +1278,7 @@ void TMethodPlanEditForm::moveLevel(int Step)
         ShowWarning(refused);
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     try {
         auto keysOf = [&](qint64 Group) {
             QList<qint64> keys;

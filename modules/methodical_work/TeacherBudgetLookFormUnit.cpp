@@ -20,14 +20,7 @@ TxpTeacherBudgetLookForm::TxpTeacherBudgetLookForm(QObject *Owner) : TxpLookForm
 {
     setObjectName(QStringLiteral("TeacherBudgetLookForm"));
     UnitName = QStringLiteral("TeacherBudgetLookFormUnit");
-    btnPrint = new TAdvGlowButton(BottomPanel);
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnPrint->setText(QStringLiteral("Печать"));
-    btnPrint->setAutoDefault(false);
-    if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        row->insertWidget(4, btnPrint);
-    connect(btnPrint, &QAbstractButton::clicked, this,
-            [this] { Guard(QStringLiteral("btnPrintClick"), [this] { btnPrintClick(); }); });
+    btnPrint = AddCommandButton("btnPrint", QStringLiteral("Печать"), [this] { btnPrintClick(); }, TCommandPlace::AfterClone);
 }
 
 void TxpTeacherBudgetLookForm::FormShow()

@@ -89,25 +89,14 @@ void TxpIndividualPlanLookForm::buildUi()
     if (auto *root = qobject_cast<QBoxLayout *>(ClientArea()->layout()))
         root->insertWidget(0, panel);
 
-    auto button = [this](const char *Name, const QString &Caption) {
-        auto *b = new TAdvGlowButton(BottomPanel);
-        b->setObjectName(QString::fromLatin1(Name));
-        b->setCaption(Caption);
-        b->setAutoDefault(false);
-        if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-            bottom->insertWidget(bottom->count() - 1, b);
-        return b;
-    };
-    Print_AdvGlowButton = button("Print_AdvGlowButton", QStringLiteral("Печать"));
-    formrecordsButton = button("formrecordsButton", QStringLiteral("Сформировать"));
+    Print_AdvGlowButton = AddCommandButton("Print_AdvGlowButton", QStringLiteral("Печать"), [this] { Print_AdvGlowButtonClick(); },
+                                           TCommandPlace::BeforeClose);
+    formrecordsButton = AddCommandButton("formrecordsButton", QStringLiteral("Сформировать"), [this] { formrecordsButtonClick(); },
+                                         TCommandPlace::BeforeClose);
     formrecordsButton->setEnabled(false);
 
     connect(RefreshButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("RefreshButtonClick"), [this] { RefreshButtonClick(); }); });
-    connect(formrecordsButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("formrecordsButtonClick"), [this] { formrecordsButtonClick(); }); });
-    connect(Print_AdvGlowButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("Print_AdvGlowButtonClick"), [this] { Print_AdvGlowButtonClick(); }); });
     connect(cxDepartmentSelector, &QComboBox::currentIndexChanged, this, [this] {
         Guard(QStringLiteral("cxDepartmentSelectorcxComboBoxPropertiesChange"),
               [this] { cxDepartmentSelectorcxComboBoxPropertiesChange(); });

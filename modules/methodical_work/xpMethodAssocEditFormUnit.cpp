@@ -17,6 +17,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
+#include "science/AssocMemberGrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -76,30 +77,12 @@ void TxpMethodAssocEditForm::buildUi()
 {
     using namespace xp::record_form;
     resize(720, 540);
-    auto query = [this](std::unique_ptr<TqdmQuery> &Q) {
-        Q = std::make_unique<TqdmQuery>();
-        Q->ReadOnly = true;
-        auto *source = new TDataSource(this);
-        source->SetDataSet(Q.get());
-        return source;
-    };
     qryLevels = std::make_unique<TqdmQuery>();
     qryLevels->ReadOnly = true;
-    TDataSource *kadry = query(qryKadry), *divisions = query(qryDivisions);
+    TDataSource *kadry = ReadOnlySource(this, qryKadry), *divisions = ReadOnlySource(this, qryDivisions);
 
-    auto *root = new QVBoxLayout(ClientPanel);
-    root->setContentsMargins(4, 4, 4, 4);
-    MainPage = new QTabWidget(ClientPanel);
-    MainPage->setObjectName(QStringLiteral("MainPage"));
-    root->addWidget(MainPage);
-    tsMain = AddPage(MainPage, "tsMain", QStringLiteral("Главная"));
-    tsMembers = AddPage(MainPage, "tsMembers", QStringLiteral("Состав"));
-    tsFiles = AddPage(MainPage, "tsFiles", QStringLiteral("Файлы"));
-
-    auto *main = new QVBoxLayout(tsMain);
-    auto *top = new QGridLayout;
-    top->setColumnStretch(1, 1);
-    main->addLayout(top);
+    QGridLayout *top = xp::science::CreateAssocPages(ClientPanel, MainPage, tsMain, tsMembers, tsFiles);
+    auto *main = static_cast<QVBoxLayout *>(tsMain->layout());
     main->addStretch(1);
     int row = 0;
     edtAssocName = DBText(tsMain, DataSource, "edtAssocName", "AssocName", 255);
@@ -117,16 +100,8 @@ void TxpMethodAssocEditForm::buildUi()
     auto *members = new QVBoxLayout(tsMembers);
     auto *buttons = new QHBoxLayout;
     members->addLayout(buttons);
-    auto button = [this, buttons](const char *Name, const QString &Caption) {
-        auto *b = new TAdvGlowButton(tsMembers);
-        b->setObjectName(QString::fromLatin1(Name));
-        b->setText(Caption);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnAddMids = button("btnAddMids", QStringLiteral("Добавить"));
-    btnDeleteMids = button("btnDeleteMids", QStringLiteral("Удалить"));
+    btnAddMids = RowButton(tsMembers, buttons, "btnAddMids", QStringLiteral("Добавить"));
+    btnDeleteMids = RowButton(tsMembers, buttons, "btnDeleteMids", QStringLiteral("Удалить"));
     buttons->addStretch(1);
     Grid = new TcxTreeList(tsMembers);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -285,11 +260,8 @@ void TxpMethodAssocEditForm::btnAddMidsClick()
         n->setValue(FIOColumn->ItemIndex(), q->FieldByName(u"FIO")->AsString());
         n->setValue(StateColumn->ItemIndex(), QStringLiteral("Участник"));
     }
-    Grid->EndUpdate();
-    Grid->UpdateView();
+    xp::science::EndAddedRows(Grid);
     MarkChanged();
-    if (!Grid->GetFocusedNode() && Grid->GetFirstNode())
-        Grid->SetFocusedNode(Grid->GetFirstNode());
 }
 
 void TxpMethodAssocEditForm::btnDeleteMidsClick()
@@ -297,14 +269,7 @@ void TxpMethodAssocEditForm::btnDeleteMidsClick()
     if (Grid->GetSelectionCount() == 0
         || !program_messages::ConfirmYesNo(QStringLiteral("Вы уверены, что хотите удалить выбранные записи?")))
         return;
-    QList<TcxTreeListNode *> selected;
-    for (int i = 0; i < Grid->GetSelectionCount(); ++i)
-        selected << Grid->getSelected(i);
-    Grid->BeginUpdate();
-    for (TcxTreeListNode *n : selected)
-        n->Delete();
-    Grid->EndUpdate();
-    Grid->UpdateView();
+    xp::science::DeleteRows(Grid, xp::science::SelectedRows(Grid));
     MarkChanged();
 }
 

@@ -14,6 +14,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
+#include "science/AssocMemberGrid.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -50,14 +51,7 @@ void TxpTeachingKitEditForm::buildUi()
 {
     using namespace xp::record_form;
     resize(720, 520);
-    auto query = [this](std::unique_ptr<TqdmQuery> &Q) {
-        Q = std::make_unique<TqdmQuery>();
-        Q->ReadOnly = true;
-        auto *source = new TDataSource(this);
-        source->SetDataSet(Q.get());
-        return source;
-    };
-    TDataSource *teachers = query(qryTeachers), *disciplines = query(qryDisciplines);
+    TDataSource *teachers = ReadOnlySource(this, qryTeachers), *disciplines = ReadOnlySource(this, qryDisciplines);
 
     auto *root = new QVBoxLayout(ClientPanel);
     root->setContentsMargins(8, 8, 8, 4);
@@ -91,16 +85,8 @@ void TxpTeachingKitEditForm::buildUi()
 
     auto *buttons = new QHBoxLayout;
     root->addLayout(buttons);
-    auto button = [this, buttons](const char *Name, const QString &Caption) {
-        auto *b = new TAdvGlowButton(ClientPanel);
-        b->setObjectName(QString::fromLatin1(Name));
-        b->setText(Caption);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnAdd = button("btnAdd", QStringLiteral("Добавить"));
-    btnDelete = button("btnDelete", QStringLiteral("Удалить"));
+    btnAdd = RowButton(ClientPanel, buttons, "btnAdd", QStringLiteral("Добавить"));
+    btnDelete = RowButton(ClientPanel, buttons, "btnDelete", QStringLiteral("Удалить"));
     buttons->addStretch(1);
     Grid = new TxpTreeList(ClientPanel);
     Grid->setObjectName(QStringLiteral("Grid"));
@@ -173,16 +159,10 @@ void TxpTeachingKitEditForm::btnDeleteClick()
     if (!Grid->GetFocusedNode()
         || !program_messages::ConfirmYesNo(QStringLiteral("Вы уверены, что хотите удалить выбранные записи?")))
         return;
-    QList<TcxTreeListNode *> selected;
-    for (int i = 0; i < Grid->GetSelectionCount(); ++i)
-        selected << Grid->getSelected(i);
+    QList<TcxTreeListNode *> selected = xp::science::SelectedRows(Grid);
     if (selected.isEmpty())
         selected << Grid->GetFocusedNode();
-    Grid->BeginUpdate();
-    for (TcxTreeListNode *n : selected)
-        n->Delete();
-    Grid->EndUpdate();
-    Grid->UpdateView();
+    xp::science::DeleteRows(Grid, selected);
     MarkChanged();
 }
 

@@ -19,15 +19,8 @@ TxpEquipmentForm::TxpEquipmentForm(QObject *Owner) : TxpLookForm(Owner, TDeferre
 {
     setObjectName(QStringLiteral("xpEquipmentForm"));
     setWindowTitle(QStringLiteral("Оборудование и ТМЦ"));
-    PrintButton = new TAdvGlowButton(BottomPanel);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    PrintButton->setText(QStringLiteral("Печать"));
-    PrintButton->setAutoDefault(false);
+    PrintButton = AddCommandButton("PrintButton", QStringLiteral("Печать"), [this] { PrintButtonClick(); }, TCommandPlace::First);
     PrintButton->setVisible(false);
-    if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        bottom->insertWidget(0, PrintButton);
-    connect(PrintButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
     FinishLookCreate();
 }
 

@@ -50,14 +50,8 @@ void TxpPeriodsLookForm::buildUi()
         Guard(QStringLiteral("cxComboBox1cxComboBoxPropertiesChange"), [this] { cxComboBox1cxComboBoxPropertiesChange(); });
     });
 
-    btCopyPeriods = new TAdvGlowButton(BottomPanel);
-    btCopyPeriods->setObjectName(QStringLiteral("btCopyPeriods"));
-    btCopyPeriods->setText(QStringLiteral("Копировать текущий распорядок"));
-    btCopyPeriods->setAutoDefault(false);
-    if (auto *buttons = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        buttons->insertWidget(buttons->indexOf(CloneButton) + 1, btCopyPeriods);
-    connect(btCopyPeriods, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("btCopyPeriodsClick"), [this] { btCopyPeriodsClick(); }); });
+    btCopyPeriods = AddCommandButton("btCopyPeriods", QStringLiteral("Копировать текущий распорядок"),
+                                     [this] { btCopyPeriodsClick(); }, TCommandPlace::AfterClone);
 }
 
 qint64 TxpPeriodsLookForm::SchoolYear() const
@@ -199,9 +193,8 @@ void TxpPeriodsLookForm::CopyRoutine(qint64 Target, qint64 Source)
                                        "short_name, dopstatus, %d from periods where s_year_id = %d"),
                         {Target, Source})});
     } catch (const std::exception &e) {
-        const auto *own = dynamic_cast<const Exception *>(&e);
         throw Exception(QStringLiteral("Ошибка при копировании распорядка:") + QStringLiteral("\r\n")
-                        + (own ? own->message() : QString::fromLocal8Bit(e.what())));
+                        + xp::exceptionMessage(e));
     }
 }
 

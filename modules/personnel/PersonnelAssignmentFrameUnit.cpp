@@ -50,13 +50,6 @@ QString staffFrameErrorClass(const std::exception &e)
     return QString::fromLatin1(typeid(e).name());
 }
 
-QString staffFrameErrorText(const std::exception &e)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&e))
-        return own->message();
-    return QString::fromLocal8Bit(e.what());
-}
-
 // The field of the query by name; raises when the query lacks it.
 TField &staffField(TqdmQuery &q, const char *name)
 {
@@ -795,7 +788,7 @@ void TPersonnelAssignmentFrame::ApplyChanges()
     } catch (const std::exception &e) {
         // RunBatch has rolled back: the connection is usable again.
         ShowErrorReport(xp::format(QStringLiteral("Возникла ошибка (%s) при движении персонального состава\r\n%s"),
-                                   {staffFrameErrorClass(e), staffFrameErrorText(e)}));
+                                   {staffFrameErrorClass(e), xp::exceptionMessage(e)}));
     }
     FPending.clear();
 }
@@ -1939,7 +1932,7 @@ void TPersonnelAssignmentFrame::btnCancelAppointmentClick()
                                      {qint64(person)}));
         } catch (const std::exception &e) {
             // The box first; leaving the scope then rolls the work tables back.
-            ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {staffFrameErrorClass(e), staffFrameErrorText(e)}));
+            ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {staffFrameErrorClass(e), xp::exceptionMessage(e)}));
             return;
         }
         tx.Commit();
@@ -2127,7 +2120,7 @@ void TPersonnelAssignmentFrame::RestoreButtonClick()
     try {
         TxpTransaction::RunBatch(dm, script, TxpTransaction::Upper());
     } catch (const std::exception &e) {
-        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {staffFrameErrorClass(e), staffFrameErrorText(e)}));
+        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {staffFrameErrorClass(e), xp::exceptionMessage(e)}));
         return;
     }
     ShowInformation(QStringLiteral("Сотрудник восстановлен на должности"));

@@ -61,15 +61,9 @@ TxpCheckStaff::TxpCheckStaff(QObject *Owner) : TxpLookForm(Owner, TDeferredLookC
         root->insertWidget(0, Panel1);
         root->insertWidget(1, dbgCheck, 1);
     }
-    bResolve = new TAdvGlowButton(BottomPanel);
-    bResolve->setObjectName(QStringLiteral("bResolve"));
-    bResolve->setText(QStringLiteral("Исправить"));
-    bResolve->setAutoDefault(false);
-    if (auto *buttons = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-        buttons->insertWidget(0, bResolve);
+    bResolve = AddCommandButton("bResolve", QStringLiteral("Исправить"), [this] { bResolveClick(); }, TCommandPlace::First);
 
     connect(bRefresh, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("bRefreshClick"), [this] { bRefreshClick(); }); });
-    connect(bResolve, &QPushButton::clicked, this, [this] { Guard(QStringLiteral("bResolveClick"), [this] { bResolveClick(); }); });
     connect(cbTitle, qOverload<int>(&QComboBox::currentIndexChanged), this,
             [this] { Guard(QStringLiteral("cbTitleChange"), [this] { cbTitleChange(); }); });
 

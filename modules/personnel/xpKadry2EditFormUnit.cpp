@@ -1097,8 +1097,7 @@ void TxpKadry2EditForm::LoadData()
             dm.GetValueFromSQL(dropped, birthSql);
         }
     } catch (const std::exception &e) {
-        const auto *own = dynamic_cast<const Exception *>(&e);
-        const QString message = own ? own->message() : QString::fromLocal8Bit(e.what());
+        const QString message = xp::exceptionMessage(e);
         if (message.contains(QLatin1String("cast is not valid"))) {
             try {
                 dm.ExecuteSQL(QStringLiteral("UPDATE people SET birthdate = NULL WHERE mid = %1;").arg(personKey()));

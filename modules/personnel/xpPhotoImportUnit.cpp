@@ -134,9 +134,8 @@ void runPhotoImport(QWidget *Owner, const QStringList &Files, QStringList &Error
             Ok << xp::format(QStringLiteral("%s\t=\t%s"), {file, chosen->Text});
         } catch (const std::exception &e) {
             if (Learners) {
-                const auto *own = dynamic_cast<const Exception *>(&e);
                 Errors << xp::format(QStringLiteral("%s\t=\t%s\t%s"),
-                                     {file, chosen->Text, own ? own->message() : QString::fromLocal8Bit(e.what())});
+                                     {file, chosen->Text, xp::exceptionMessage(e)});
             } else {
                 Errors << xp::format(QStringLiteral("%s\t=\t%s"), {file, chosen->Text});
             }

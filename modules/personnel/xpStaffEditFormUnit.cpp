@@ -16,6 +16,7 @@
 #include "xpStaffLookFormUnit.h"
 #include "xpStaffPositionEditFormUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -436,8 +437,7 @@ void TxpStaffEditForm::SaveData()
 void TxpStaffEditForm::ApplyButtonClick()
 {
     ApplyButton->setFocus();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
         Table->UpdateRecord();
     if (!ValidateData())

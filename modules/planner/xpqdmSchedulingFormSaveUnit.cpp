@@ -30,13 +30,6 @@ namespace {
 // The user has seen why the save ended; nothing more to say.
 XP_DECLARE_EXCEPTION(EPlannerSaveEnded, Exception)
 
-QString failureText(const std::exception &E)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&E))
-        return own->message();
-    return QString::fromUtf8(E.what());
-}
-
 } // namespace
 
 void TxpqdmSchedulingForm_v_2_0::e04_GetSchedule_ButtonClick()
@@ -133,7 +126,7 @@ bool TxpqdmSchedulingForm_v_2_0::SaveGroupsSchedule(QString &VariantId)
         } catch (const std::exception &e) {
             program_messages::ErrorReport(QStringLiteral("При исполнении запроса:\r\n\r\n") + Sql
                                           + QStringLiteral("\r\n\r\n") + QStringLiteral("возникла ошибка:")
-                                          + QStringLiteral("\r\n\r\n") + failureText(e));
+                                          + QStringLiteral("\r\n\r\n") + xp::exceptionMessage(e));
             throw EPlannerSaveEnded(QStringLiteral("save ended"));
         }
         return planner_save::ReturnedKey(text, Sql);

@@ -15,6 +15,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
@@ -310,7 +311,7 @@ void TxpQualifDemandEditForm::TableAfterPost()
         const auto *ex = dynamic_cast<const Exception *>(&e);
         ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"),
                                    {ex ? ex->className() : QStringLiteral("Exception"),
-                                    ex ? ex->message() : QString::fromUtf8(e.what())}));
+                                    xp::exceptionMessage(e)}));
         try {
             dataModule().ExecuteSQL(QStringLiteral("rollback"));
         } catch (const std::exception &) {
@@ -336,8 +337,7 @@ void TxpQualifDemandEditForm::SaveButtonClick()
 void TxpQualifDemandEditForm::ApplyButtonClick()
 {
     ApplyButton->setFocus();
-    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
         Table->UpdateRecord();
     if (!ValidateData())

@@ -258,8 +258,7 @@ void TxpTableEvents_qualif_demands::AfterDelete(int Id)
         for (int i = 0; i < files.Count(); ++i)
             connection->RemoveFile(folder + QStringLiteral("\\") + files.Strings(i));
     } catch (const std::exception &e) {
-        const auto *ex = dynamic_cast<const Exception *>(&e);
-        ShowWarning(ex ? ex->message() : QString::fromUtf8(e.what()));
+        ShowWarning(xp::exceptionMessage(e));
     }
 }
 

@@ -148,8 +148,7 @@ bool BuildReport35Data(TxpMemParamManager &Variables, TxpMemParamManager * /*For
         }
         TLogSystem::GetLogger(QStringLiteral("errors"))
             ->LogExceptionAs(QStringLiteral("BuildReport35Data"), e, QStringLiteral("ReportTable35"));
-        const auto *own = dynamic_cast<const Exception *>(&e);
-        ShowErrorReport(own ? own->message() : QString::fromUtf8(e.what()));
+        ShowErrorReport(xp::exceptionMessage(e));
         return false;
     }
 }

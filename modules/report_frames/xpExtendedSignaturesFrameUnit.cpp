@@ -41,7 +41,7 @@ void bindChief(TBoss &Chief, TqdmButtonEdit *FIO, TqdmButtonEdit *Post, QCheckBo
 
 } // namespace
 
-TExtendedSignaturesFrame::TExtendedSignaturesFrame(QWidget *Parent) : QWidget(Parent)
+TExtendedSignaturesFrame::TExtendedSignaturesFrame(QWidget *Parent) : TSignTableFrame(Parent)
 {
     setObjectName(QStringLiteral("ExtendedSignaturesFrame"));
     auto *root = new QVBoxLayout(this);
@@ -85,16 +85,7 @@ TExtendedSignaturesFrame::TExtendedSignaturesFrame(QWidget *Parent) : QWidget(Pa
     edtReportAgreePost->setOnButtonClick([this](QObject *) { edtReportAgreePostPropertiesButtonClick(); });
     edtReportAgreeFIO->setOnButtonClick([this](QObject *) { edtReportAgreeFIOPropertiesButtonClick(); });
 
-    SignTree = named(new TcxTreeList(this), "SignTree");
-    SignTree->setOnLoaded([this](QObject *) { SignTreeLoaded(); });
-    SetupSignTree(SignTree);
-    SignPostColumn->Properties()->setOnButtonClick([this](QObject *) { SignPostColumnPropertiesButtonClick(); });
-    SignFIOColumn->Properties()->setOnButtonClick([this](QObject *) { SignFIOColumnPropertiesButtonClick(); });
-    root->addWidget(SignTree, 1);
-
-    AddSignerButtons(this, root, AddSignature, RemoveSignature);
-    connect(AddSignature, &QPushButton::clicked, this, [this] { AddSignatureClick(); });
-    connect(RemoveSignature, &QPushButton::clicked, this, [this] { RemoveSignatureClick(); });
+    CreateSignTable(root);
 
     auto *date = new QHBoxLayout;
     cxLabel3 = named(new QLabel(QStringLiteral("Дата подписи"), this), "cxLabel3");
@@ -203,60 +194,23 @@ void TExtendedSignaturesFrame::cbReportAgreeClick()
     UpdateEnabled(cbReportAgree);
 }
 
-void TExtendedSignaturesFrame::AddSignatureClick()
-{
-    Body->AddRow();
-}
-
-void TExtendedSignaturesFrame::RemoveSignatureClick()
-{
-    Body->DeleteFocusedRow();
-}
-
 void TExtendedSignaturesFrame::edtReportAcceptFIOPropertiesButtonClick()
 {
-    BossFirst->SelectPerson();
-    BossFirst->UpdateTexts();
+    BossFirst->PickPerson();
 }
 
 void TExtendedSignaturesFrame::edtReportAcceptPostPropertiesButtonClick()
 {
-    BossFirst->SelectPost(false);
-    BossFirst->UpdateTexts();
+    BossFirst->PickPost();
 }
 
 void TExtendedSignaturesFrame::edtReportAgreeFIOPropertiesButtonClick()
 {
-    BossSecond->SelectPerson();
-    BossSecond->UpdateTexts();
+    BossSecond->PickPerson();
 }
 
 void TExtendedSignaturesFrame::edtReportAgreePostPropertiesButtonClick()
 {
-    BossSecond->SelectPost(false);
-    BossSecond->UpdateTexts();
+    BossSecond->PickPost();
 }
 
-void TExtendedSignaturesFrame::SignPostColumnPropertiesButtonClick()
-{
-    Body->SelectPost(false);
-    Body->UpdateView();
-}
-
-void TExtendedSignaturesFrame::SignFIOColumnPropertiesButtonClick()
-{
-    Body->SelectPerson(false);
-    Body->UpdateView();
-}
-
-void TExtendedSignaturesFrame::SignTreeLoaded()
-{
-    const TSignTreeColumns c = FindSignTreeColumns(SignTree);
-    SignPostColumn = c.Post;
-    SignFIOColumn = c.FIO;
-    SignPostIDCol = c.PostID;
-    SignFIOIDCol = c.FIOID;
-    SignRoleColumn = c.Role;
-    SignTypeColumn = c.Type;
-    SignReadOnlyColumn = c.ReadOnly;
-}

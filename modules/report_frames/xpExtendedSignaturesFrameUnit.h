@@ -4,29 +4,15 @@
 // signer list, the signing date, an attachment line and the hide-builder
 // and row-number ticks.
 
-#include <QWidget>
+#include "xpMainSignaturesFrameUnit.h"
 
 #include <memory>
 
-class QCheckBox;
-class QLabel;
 class QLineEdit;
-class TAdvGlowButton;
 class TAttachment;
 class TExtendedBoss;
-class TFooter;
-class THideSignInf;
-class TSignTable;
-class TcxTreeList;
-class TcxTreeListColumn;
-class TqdmButtonEdit;
-class TxpMemParamManager;
 
-namespace xp {
-class DateEdit;
-}
-
-class TExtendedSignaturesFrame : public QWidget
+class TExtendedSignaturesFrame : public TSignTableFrame
 {
     Q_OBJECT
 public:
@@ -39,18 +25,12 @@ public:
     QLabel *cxLabel1 = nullptr, *cxLabel2 = nullptr, *cxLabel3 = nullptr, *cxLabel4 = nullptr, *cxLabel5 = nullptr,
            *cxLabel6 = nullptr, *cxLabel7 = nullptr;
     xp::DateEdit *edtReportBossDate = nullptr, *edtReportAgreeDate = nullptr, *ReportSignDate = nullptr;
-    TcxTreeList *SignTree = nullptr;
-    TcxTreeListColumn *SignPostColumn = nullptr, *SignFIOColumn = nullptr, *SignPostIDCol = nullptr,
-                      *SignFIOIDCol = nullptr, *SignRoleColumn = nullptr, *SignTypeColumn = nullptr,
-                      *SignReadOnlyColumn = nullptr;
-    TAdvGlowButton *AddSignature = nullptr, *RemoveSignature = nullptr;
     QCheckBox *cbHideBuilder = nullptr, *cbcAttachment = nullptr, *chbHideNumPP = nullptr;
     QLineEdit *edtAssText = nullptr;
 
     // The blocks exist from the construction on, with report 0 until loaded.
     std::unique_ptr<TExtendedBoss> BossFirst, BossSecond;
     std::unique_ptr<TFooter> Footer;
-    std::unique_ptr<TSignTable> Body;
     std::unique_ptr<TAttachment> Attachment;
     std::unique_ptr<THideSignInf> Hider;
 
@@ -66,13 +46,8 @@ public:
 
     void cbReportAcceptClick();
     void cbReportAgreeClick();
-    void AddSignatureClick();
-    void RemoveSignatureClick();
     void edtReportAcceptFIOPropertiesButtonClick();
     void edtReportAcceptPostPropertiesButtonClick();
     void edtReportAgreeFIOPropertiesButtonClick();
     void edtReportAgreePostPropertiesButtonClick();
-    void SignPostColumnPropertiesButtonClick();
-    void SignFIOColumnPropertiesButtonClick();
-    void SignTreeLoaded();
 };

@@ -14,6 +14,7 @@
 #include "xpFormUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,16 +34,6 @@
 namespace {
 
 enum FileColumn { ColFid = 0, ColNumber = 1, ColName = 2, ColDescription = 3 };
-
-// The hourglass while the store and the table are worked on.
-class TWaitCursor
-{
-public:
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 QString rowText(TBufDataset &Q, const char16_t *Name)
 {
@@ -232,7 +223,7 @@ void TFilesInfoFrame::UploadFiles(const QStringList &LocalFiles)
     if (FolderPath.isEmpty())
         return;
     flagColumn();
-    TWaitCursor wait;
+    const xp::TWaitCursor wait;
     for (const QString &local : LocalFiles) {
         if (!CheckUploadFileSize(local))
             continue;
@@ -261,7 +252,7 @@ void TFilesInfoFrame::DeleteSelected()
     const QTreeWidgetItem *item = lvFiles->currentItem();
     if (FolderPath.isEmpty() || !item)
         return;
-    TWaitCursor wait;
+    const xp::TWaitCursor wait;
     Connection->RemoveFile(serverPath(item->text(ColName)));
     dataModule().ExecuteSQL(xp::format(QStringLiteral("DELETE FROM files WHERE fid = %s"), {QString::number(itemFid(item))}));
     FillList();

@@ -108,7 +108,61 @@ void BindSignTable(TSignTable &Body, TcxTreeList *Tree)
     Body.ReadOnlyColumn = c.ReadOnly;
 }
 
-TMainSignatureFrame::TMainSignatureFrame(QWidget *Parent) : QWidget(Parent)
+TSignTableFrame::TSignTableFrame(QWidget *Parent) : QWidget(Parent) {}
+
+TSignTableFrame::~TSignTableFrame() = default;
+
+void TSignTableFrame::CreateSignTable(QBoxLayout *Layout)
+{
+    SignTree = new TcxTreeList(this);
+    SignTree->setObjectName(QStringLiteral("SignTree"));
+    SignTree->setOnLoaded([this](QObject *) { SignTreeLoaded(); });
+    SetupSignTree(SignTree);
+    SignPostColumn->Properties()->setOnButtonClick([this](QObject *) { SignPostColumnPropertiesButtonClick(); });
+    SignFIOColumn->Properties()->setOnButtonClick([this](QObject *) { SignFIOColumnPropertiesButtonClick(); });
+    Layout->addWidget(SignTree, 1);
+    AddSignerButtons(this, Layout, AddSignature, RemoveSignature);
+    connect(AddSignature, &QPushButton::clicked, this, [this] { AddSignatureClick(); });
+    connect(RemoveSignature, &QPushButton::clicked, this, [this] { RemoveSignatureClick(); });
+}
+
+void TSignTableFrame::AddSignatureClick()
+{
+    if (Body)
+        Body->AddRow();
+}
+
+void TSignTableFrame::RemoveSignatureClick()
+{
+    if (Body)
+        Body->DeleteFocusedRow();
+}
+
+void TSignTableFrame::SignPostColumnPropertiesButtonClick()
+{
+    if (Body)
+        Body->PickRowPost();
+}
+
+void TSignTableFrame::SignFIOColumnPropertiesButtonClick()
+{
+    if (Body)
+        Body->PickRowPerson();
+}
+
+void TSignTableFrame::SignTreeLoaded()
+{
+    const TSignTreeColumns c = FindSignTreeColumns(SignTree);
+    SignPostColumn = c.Post;
+    SignFIOColumn = c.FIO;
+    SignPostIDCol = c.PostID;
+    SignFIOIDCol = c.FIOID;
+    SignRoleColumn = c.Role;
+    SignTypeColumn = c.Type;
+    SignReadOnlyColumn = c.ReadOnly;
+}
+
+TMainSignatureFrame::TMainSignatureFrame(QWidget *Parent) : TSignTableFrame(Parent)
 {
     setObjectName(QStringLiteral("MainSignatureFrame"));
     auto *root = new QVBoxLayout(this);
@@ -149,18 +203,8 @@ TMainSignatureFrame::TMainSignatureFrame(QWidget *Parent) : QWidget(Parent)
             [this] { edtReportAcceptFIOEditingDone(); });
     connect(btnDelReportAccept, &QPushButton::clicked, this, [this] { btnDelReportAcceptClick(); });
 
-    SignTree = new TcxTreeList(this);
-    SignTree->setObjectName(QStringLiteral("SignTree"));
-    SignTree->setOnLoaded([this](QObject *) { SignTreeLoaded(); });
-    SetupSignTree(SignTree);
-    SignPostColumn->Properties()->setOnButtonClick([this](QObject *) { SignPostColumnPropertiesButtonClick(); });
-    SignFIOColumn->Properties()->setOnButtonClick([this](QObject *) { SignFIOColumnPropertiesButtonClick(); });
+    CreateSignTable(root);
     SignTree->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *Column) { SignTreeEdited(Column); });
-    root->addWidget(SignTree, 1);
-
-    AddSignerButtons(this, root, AddSignature, RemoveSignature);
-    connect(AddSignature, &QPushButton::clicked, this, [this] { AddSignatureClick(); });
-    connect(RemoveSignature, &QPushButton::clicked, this, [this] { RemoveSignatureClick(); });
 
     auto *bottom = new QHBoxLayout;
     cxLabel3 = new QLabel(QStringLiteral("Дата подписи"), this);
@@ -218,32 +262,16 @@ void TMainSignatureFrame::SaveSignatures()
     Hider->ToReport(QStringLiteral("Hider"), *Params);
 }
 
-void TMainSignatureFrame::AddSignatureClick()
-{
-    if (Body)
-        Body->AddRow();
-}
-
-void TMainSignatureFrame::RemoveSignatureClick()
-{
-    if (Body)
-        Body->DeleteFocusedRow();
-}
-
 void TMainSignatureFrame::edtReportAcceptFIOPropertiesButtonClick()
 {
-    if (!Boss)
-        return;
-    Boss->SelectPerson();
-    Boss->UpdateTexts();
+    if (Boss)
+        Boss->PickPerson();
 }
 
 void TMainSignatureFrame::edtReportAcceptPostPropertiesButtonClick()
 {
-    if (!Boss)
-        return;
-    Boss->SelectPost(false);
-    Boss->UpdateTexts();
+    if (Boss)
+        Boss->PickPost();
 }
 
 void TMainSignatureFrame::btnDelReportAcceptClick()
@@ -264,22 +292,6 @@ void TMainSignatureFrame::edtReportAcceptFIOEditingDone()
     edtReportAcceptFIO->setKeyValue(0);
 }
 
-void TMainSignatureFrame::SignPostColumnPropertiesButtonClick()
-{
-    if (!Body)
-        return;
-    Body->SelectPost(false);
-    Body->UpdateView();
-}
-
-void TMainSignatureFrame::SignFIOColumnPropertiesButtonClick()
-{
-    if (!Body)
-        return;
-    Body->SelectPerson(false);
-    Body->UpdateView();
-}
-
 void TMainSignatureFrame::SignTreeEdited(TcxTreeListColumn *Column)
 {
     // A typed post has no id.
@@ -289,14 +301,3 @@ void TMainSignatureFrame::SignTreeEdited(TcxTreeListColumn *Column)
         node->setValue(SignPostIDCol->GetItemIndex(), 0);
 }
 
-void TMainSignatureFrame::SignTreeLoaded()
-{
-    const TSignTreeColumns c = FindSignTreeColumns(SignTree);
-    SignPostColumn = c.Post;
-    SignFIOColumn = c.FIO;
-    SignPostIDCol = c.PostID;
-    SignFIOIDCol = c.FIOID;
-    SignRoleColumn = c.Role;
-    SignTypeColumn = c.Type;
-    SignReadOnlyColumn = c.ReadOnly;
-}

@@ -50,7 +50,36 @@ void AddSignerButtons(QWidget *Parent, QBoxLayout *Layout, TAdvGlowButton *&Add,
 QFrame *CreateSigningButtonPanel(QWidget *Parent, QPushButton *&Save, QPushButton *&Cancel,
                                  const QList<QWidget *> &Leading = {});
 
-class TMainSignatureFrame : public QWidget
+// What the signing frames with a signer grid share: the grid and its seven
+// columns, the signer list (made by each frame) and the two buttons under
+// the grid, with their handlers.
+class TSignTableFrame : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit TSignTableFrame(QWidget *Parent = nullptr);
+    ~TSignTableFrame() override;
+
+    TcxTreeList *SignTree = nullptr;
+    TcxTreeListColumn *SignPostColumn = nullptr, *SignFIOColumn = nullptr, *SignPostIDCol = nullptr,
+                      *SignFIOIDCol = nullptr, *SignRoleColumn = nullptr, *SignTypeColumn = nullptr,
+                      *SignReadOnlyColumn = nullptr;
+    TAdvGlowButton *AddSignature = nullptr, *RemoveSignature = nullptr;
+    std::unique_ptr<TSignTable> Body;
+
+    void AddSignatureClick();
+    void RemoveSignatureClick();
+    void SignPostColumnPropertiesButtonClick();
+    void SignFIOColumnPropertiesButtonClick();
+    void SignTreeLoaded();
+
+protected:
+    // "SignTree" stretched into Layout and the two buttons under it, wired
+    // to the handlers above.
+    void CreateSignTable(QBoxLayout *Layout);
+};
+
+class TMainSignatureFrame : public TSignTableFrame
 {
     Q_OBJECT
 public:
@@ -62,17 +91,11 @@ public:
     TAdvGlowButton *btnDelReportAccept = nullptr;
     QLabel *lblReportSignDate1 = nullptr, *cxLabel1 = nullptr, *cxLabel2 = nullptr, *cxLabel3 = nullptr;
     xp::DateEdit *ReportSignDate1 = nullptr, *ReportSignDate = nullptr;
-    TcxTreeList *SignTree = nullptr;
-    TcxTreeListColumn *SignPostColumn = nullptr, *SignFIOColumn = nullptr, *SignPostIDCol = nullptr,
-                      *SignFIOIDCol = nullptr, *SignRoleColumn = nullptr, *SignTypeColumn = nullptr,
-                      *SignReadOnlyColumn = nullptr;
-    TAdvGlowButton *AddSignature = nullptr, *RemoveSignature = nullptr;
     QCheckBox *cbHideBuilder = nullptr;
 
     // The blocks exist from LoadSignatures on.
     std::unique_ptr<TBoss> Boss;
     std::unique_ptr<TFooter> Footer;
-    std::unique_ptr<TSignTable> Body;
     std::unique_ptr<THideSignInf> Hider;
 
     // Set by the hosting dialog before loading; Params may stay null.
@@ -82,17 +105,12 @@ public:
     virtual void LoadSignatures();
     virtual void SaveSignatures();
 
-    void AddSignatureClick();
-    void RemoveSignatureClick();
     void edtReportAcceptFIOPropertiesButtonClick();
     void edtReportAcceptPostPropertiesButtonClick();
     void btnDelReportAcceptClick();
     void edtReportAcceptPostEditingDone();
     void edtReportAcceptFIOEditingDone();
-    void SignPostColumnPropertiesButtonClick();
-    void SignFIOColumnPropertiesButtonClick();
     void SignTreeEdited(TcxTreeListColumn *Column);
-    void SignTreeLoaded();
 
 protected:
     // The box of the frame's own controls, below the standard ones.

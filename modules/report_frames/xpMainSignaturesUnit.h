@@ -31,6 +31,17 @@ public:
     virtual void SelectPost(bool ReadOnly);
     virtual void SelectPerson();
     void Clear();
+    // The pickers of the block's two buttons; the texts follow.
+    void PickPost()
+    {
+        SelectPost(false);
+        UpdateTexts();
+    }
+    void PickPerson()
+    {
+        SelectPerson();
+        UpdateTexts();
+    }
 };
 
 // The signing date of the document; always ticked.
@@ -86,6 +97,17 @@ public:
                 bool ReadOnly);
     void DeleteFocusedRow();
     void UpdateView();
+    // The pickers of the grid's post and name buttons; the grid follows.
+    void PickRowPost()
+    {
+        SelectPost(false);
+        UpdateView();
+    }
+    void PickRowPerson()
+    {
+        SelectPerson(false);
+        UpdateView();
+    }
 };
 
 // Writes the signer list into the session's table tmpSignatures, made anew

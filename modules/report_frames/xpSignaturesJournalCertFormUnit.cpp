@@ -268,18 +268,14 @@ void TxpSignaturesJournalCertFrame::cxCheckBox1Click()
 
 void TxpSignaturesJournalCertFrame::cxButtonEdit1PropertiesButtonClick()
 {
-    if (!ExtendedBoss)
-        return;
-    ExtendedBoss->SelectPost(false);
-    ExtendedBoss->UpdateTexts();
+    if (ExtendedBoss)
+        ExtendedBoss->PickPost();
 }
 
 void TxpSignaturesJournalCertFrame::cxButtonEdit2PropertiesButtonClick()
 {
-    if (!ExtendedBoss)
-        return;
-    ExtendedBoss->SelectPerson();
-    ExtendedBoss->UpdateTexts();
+    if (ExtendedBoss)
+        ExtendedBoss->PickPerson();
 }
 
 void TxpSignaturesJournalCertFrame::cxShowStatStringsChange()

@@ -30,7 +30,7 @@ template <class T> T *named(T *Widget, const QString &Name)
 
 } // namespace
 
-TThirdExtendedSignaturesFrame::TThirdExtendedSignaturesFrame(QWidget *Parent) : QWidget(Parent)
+TThirdExtendedSignaturesFrame::TThirdExtendedSignaturesFrame(QWidget *Parent) : TSignTableFrame(Parent)
 {
     setObjectName(QStringLiteral("ThirdExtendedSignaturesFrame"));
     auto *root = new QVBoxLayout(this);
@@ -79,15 +79,7 @@ TThirdExtendedSignaturesFrame::TThirdExtendedSignaturesFrame(QWidget *Parent) : 
 
     Label1 = named(new QLabel(QStringLiteral("План составил"), this), QStringLiteral("Label1"));
     root->addWidget(Label1);
-    SignTree = named(new TcxTreeList(this), QStringLiteral("SignTree"));
-    SignTree->setOnLoaded([this](QObject *) { SignTreeLoaded(); });
-    SetupSignTree(SignTree);
-    SignPostColumn->Properties()->setOnButtonClick([this](QObject *) { SignPostColumnPropertiesButtonClick(); });
-    SignFIOColumn->Properties()->setOnButtonClick([this](QObject *) { SignFIOColumnPropertiesButtonClick(); });
-    root->addWidget(SignTree, 1);
-    AddSignerButtons(this, root, AddSignature, RemoveSignature);
-    connect(AddSignature, &QPushButton::clicked, this, [this] { AddSignatureClick(); });
-    connect(RemoveSignature, &QPushButton::clicked, this, [this] { RemoveSignatureClick(); });
+    CreateSignTable(root);
 
     auto *date = new QHBoxLayout;
     cxLabel3 = named(new QLabel(QStringLiteral("Дата подписи"), this), QStringLiteral("cxLabel3"));
@@ -207,18 +199,14 @@ void TThirdExtendedSignaturesFrame::UpdateEnabled()
 
 void TThirdExtendedSignaturesFrame::selectPost(int Index)
 {
-    if (TExtendedBoss *b = boss(Index)) {
-        b->SelectPost(false);
-        b->UpdateTexts();
-    }
+    if (TExtendedBoss *b = boss(Index))
+        b->PickPost();
 }
 
 void TThirdExtendedSignaturesFrame::selectPerson(int Index)
 {
-    if (TExtendedBoss *b = boss(Index)) {
-        b->SelectPerson();
-        b->UpdateTexts();
-    }
+    if (TExtendedBoss *b = boss(Index))
+        b->PickPerson();
 }
 
 void TThirdExtendedSignaturesFrame::cbReportAcceptClick() { UpdateEnabled(); }
@@ -234,42 +222,3 @@ void TThirdExtendedSignaturesFrame::edtReportAgreeFIO1ButtonClick() { selectPers
 void TThirdExtendedSignaturesFrame::edtReportAgreePost2ButtonClick() { selectPost(3); }
 void TThirdExtendedSignaturesFrame::edtReportAgreeFIO2ButtonClick() { selectPerson(3); }
 
-void TThirdExtendedSignaturesFrame::AddSignatureClick()
-{
-    if (Body)
-        Body->AddRow();
-}
-
-void TThirdExtendedSignaturesFrame::RemoveSignatureClick()
-{
-    if (Body)
-        Body->DeleteFocusedRow();
-}
-
-void TThirdExtendedSignaturesFrame::SignPostColumnPropertiesButtonClick()
-{
-    if (!Body)
-        return;
-    Body->SelectPost(false);
-    Body->UpdateView();
-}
-
-void TThirdExtendedSignaturesFrame::SignFIOColumnPropertiesButtonClick()
-{
-    if (!Body)
-        return;
-    Body->SelectPerson(false);
-    Body->UpdateView();
-}
-
-void TThirdExtendedSignaturesFrame::SignTreeLoaded()
-{
-    const TSignTreeColumns c = FindSignTreeColumns(SignTree);
-    SignPostColumn = c.Post;
-    SignFIOColumn = c.FIO;
-    SignPostIDCol = c.PostID;
-    SignFIOIDCol = c.FIOID;
-    SignRoleColumn = c.Role;
-    SignTypeColumn = c.Type;
-    SignReadOnlyColumn = c.ReadOnly;
-}

@@ -4,29 +4,15 @@
 // with post, name and date, the signer list, the signing date, an
 // attachment line and the hide-builder tick.
 
-#include <QWidget>
+#include "xpMainSignaturesFrameUnit.h"
 
 #include <memory>
 
-class QCheckBox;
-class QLabel;
 class QLineEdit;
-class TAdvGlowButton;
 class TAttachment;
 class TExtendedBoss;
-class TFooter;
-class THideSignInf;
-class TSignTable;
-class TcxTreeList;
-class TcxTreeListColumn;
-class TqdmButtonEdit;
-class TxpMemParamManager;
 
-namespace xp {
-class DateEdit;
-}
-
-class TThirdExtendedSignaturesFrame : public QWidget
+class TThirdExtendedSignaturesFrame : public TSignTableFrame
 {
     Q_OBJECT
 public:
@@ -40,18 +26,12 @@ public:
     xp::DateEdit *edtReportBossDate = nullptr, *edtReportAgreeDate = nullptr, *edtReportAgreeDate1 = nullptr,
                  *edtReportAgreeDate2 = nullptr, *ReportSignDate = nullptr;
     QLabel *Label1 = nullptr, *cxLabel3 = nullptr;
-    TcxTreeList *SignTree = nullptr;
-    TcxTreeListColumn *SignPostColumn = nullptr, *SignFIOColumn = nullptr, *SignPostIDCol = nullptr,
-                      *SignFIOIDCol = nullptr, *SignRoleColumn = nullptr, *SignTypeColumn = nullptr,
-                      *SignReadOnlyColumn = nullptr;
-    TAdvGlowButton *AddSignature = nullptr, *RemoveSignature = nullptr;
     QCheckBox *cbcAttachment = nullptr, *cbHideBuilder = nullptr;
     QLineEdit *edtAssText = nullptr;
 
     // Created by loading; null before.
     std::unique_ptr<TExtendedBoss> BossFirst, BossSecond, BossThird, BossFourth;
     std::unique_ptr<TFooter> Footer;
-    std::unique_ptr<TSignTable> Body;
     std::unique_ptr<TAttachment> Attachment;
     std::unique_ptr<THideSignInf> Hider;
 
@@ -77,11 +57,6 @@ public:
     void edtReportAgreeFIO1ButtonClick();
     void edtReportAgreePost2ButtonClick();
     void edtReportAgreeFIO2ButtonClick();
-    void AddSignatureClick();
-    void RemoveSignatureClick();
-    void SignPostColumnPropertiesButtonClick();
-    void SignFIOColumnPropertiesButtonClick();
-    void SignTreeLoaded();
 
 private:
     struct Chief

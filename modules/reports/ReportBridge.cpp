@@ -22,6 +22,7 @@
 #include "xpReportEditFormUnit.h"
 #include "xpUtilUnit.h"
 #include "centre/xpEducationMainFormUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QBuffer>
 #include <QEventLoop>
@@ -207,8 +208,7 @@ bool ShowReportWithParam(const QString &Name, TxpMemParamManager &Params, const 
     std::unique_ptr<TxpReportEditForm> job;
     try {
         TDMReport *dm = DMReport();
-        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-        const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+        const xp::TWaitCursor waitCursor;
         // A first part starts a new document even when nothing is found, so
         // that a later PreviewPreparedReport never shows an older one.
         if (Mode == 1)

@@ -31,6 +31,7 @@
 #include "ReportError.h"
 #include "cxDBControls.h"
 #include "Clock.h"
+#include "xpWaitCursor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -52,13 +53,6 @@ namespace {
 TLogger *reportEditLog(const char *Name)
 {
     return TLogSystem::GetLogger(QString::fromLatin1(Name));
-}
-
-QString reportEditMessage(const std::exception &E)
-{
-    if (const auto *own = dynamic_cast<const Exception *>(&E))
-        return own->message();
-    return QString::fromLocal8Bit(E.what());
 }
 
 QString reportEditClassName(const std::exception &E)
@@ -520,8 +514,7 @@ void TxpReportEditForm::DesignReport()
         // (the look-up takes the first of a name): they go when it closes.
         const auto freeDataSets = qScopeGuard([this] { FreeReportDataSets(); });
         {
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            const auto restoreCursor = qScopeGuard([] { QGuiApplication::restoreOverrideCursor(); });
+            const xp::TWaitCursor waitCursor;
             if (!FTempTablesDone) {
                 dataModule().ExecuteSQL(QStringLiteral("call xp_get_temptables();"));
                 FTempTablesDone = true;
@@ -848,7 +841,7 @@ void TxpReportEditForm::CreateReportDataSets(bool Silent)
         FreeReportDataSets();
         if (!Silent)
             ShowErrorReport(QStringLiteral("При создании источников данных для шаблона возникли ошибки:\r\n") +
-                            reportEditMessage(e));
+                            xp::exceptionMessage(e));
     }
 }
 
@@ -888,7 +881,7 @@ void TxpReportEditForm::buildNodeDataSet(TReportQueryItem *Item, TqdmReportDataS
             node.DataSet = nullptr;
             return;
         }
-        throw Exception(reportEditClassName(e) + QStringLiteral("::\"") + reportEditMessage(e) +
+        throw Exception(reportEditClassName(e) + QStringLiteral("::\"") + xp::exceptionMessage(e) +
                         QStringLiteral("\"\r\n [") + ds->userName + QStringLiteral("] \r\n") + node.SQL);
     }
     ds->setDataSet(q);

@@ -76,14 +76,7 @@ void TPublicationEditForm::buildUi()
 {
     using namespace xp::record_form;
     resize(780, 600);
-    auto query = [this](std::unique_ptr<TqdmQuery> &Q) {
-        Q = std::make_unique<TqdmQuery>();
-        Q->ReadOnly = true;
-        auto *source = new TDataSource(this);
-        source->SetDataSet(Q.get());
-        return source;
-    };
-    TDataSource *workTypes = query(m_workTypes), *pubTypes = query(m_pubTypes);
+    TDataSource *workTypes = ReadOnlySource(this, m_workTypes), *pubTypes = ReadOnlySource(this, m_pubTypes);
     auto *root = new QVBoxLayout(ClientPanel);
     root->setContentsMargins(4, 4, 4, 4);
     auto *top = new QGridLayout;

@@ -27,6 +27,7 @@
 #include "DialogConstructorUnit.h"
 #include "ScienceLoadEditFormUnit.h"
 #include "VirtualStringTree.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1408,8 +1409,7 @@ void TSciencePlanEditForm::sbScanUploadClick()
 
 bool TSciencePlanEditForm::UploadScan()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     if (!CheckUploadFileSize(DocumentName)) {
         program_messages::Information(QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
         return false;
@@ -1418,8 +1418,7 @@ bool TSciencePlanEditForm::UploadScan()
         dataModule().qdmConnection()->UploadFile(DocumentName, ConcatPaths({FolderName, QFileInfo(DocumentName).fileName()}),
                                                  false, nullptr);
     } catch (const std::exception &e) {
-        const auto *own = dynamic_cast<const Exception *>(&e);
-        program_messages::ErrorReport(own ? own->message() : QString::fromLocal8Bit(e.what()));
+        program_messages::ErrorReport(xp::exceptionMessage(e));
         return false;
     }
     return true;
@@ -1484,9 +1483,8 @@ void TSciencePlanEditForm::DownloadScan()
     try {
         dataModule().DownloadFile(ConcatPaths({FolderName, DocumentName}), target);
     } catch (const std::exception &e) {
-        const auto *own = dynamic_cast<const Exception *>(&e);
         program_messages::ErrorReport(QStringLiteral("Невозможно сохранить файл \"") + target + QStringLiteral("\".\r\n")
-                                      + (own ? own->message() : QString::fromLocal8Bit(e.what())));
+                                      + xp::exceptionMessage(e));
     }
 }
 

@@ -80,16 +80,6 @@ QString text(TcxTreeListNode *Node, int Column)
     return Node->getValue(Column).toString();
 }
 
-TAdvGlowButton *smallButton(QWidget *Parent, const char *Name, const QString &Caption, const QString &Hint = QString())
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setText(Caption);
-    b->setToolTip(Hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 TScienceReportDirectEditForm::TScienceReportDirectEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreate{})
@@ -117,12 +107,7 @@ void TScienceReportDirectEditForm::buildUi()
 {
     using namespace xp::record_form;
     resize(780, 640);
-    auto *root = new QVBoxLayout(ClientPanel);
-    root->setContentsMargins(4, 4, 4, 4);
-    pcMain = new QTabWidget(ClientPanel);
-    pcMain->setObjectName(QStringLiteral("pcMain"));
-    pcMain->setUsesScrollButtons(true);
-    root->addWidget(pcMain);
+    pcMain = xp::science::CreateRecordPages(ClientPanel);
     tcMain = AddPage(pcMain, "tcMain", QStringLiteral("Главная"));
     for (int i = 0; i < 10; ++i) {
         const QByteArray name = "tc" + QByteArray::number(i + 1);
@@ -181,11 +166,11 @@ void TScienceReportDirectEditForm::buildUi()
         SectionMemos << memo;
     }
 
-    PrintButton = smallButton(BottomPanel, "PrintButton", QStringLiteral("Печать"));
-    AddButton = smallButton(BottomPanel, "AddButton", QStringLiteral("Добавить"));
-    EditButton = smallButton(BottomPanel, "EditButton", QStringLiteral("Изменить"));
-    DeleteButton = smallButton(BottomPanel, "DeleteButton", QStringLiteral("Удалить"));
-    ApplyButton = smallButton(BottomPanel, "ApplyButton", QStringLiteral("Сохранить и продолжить"));
+    PrintButton = xp::science::SmallButton(BottomPanel, "PrintButton", QStringLiteral("Печать"));
+    AddButton = xp::science::SmallButton(BottomPanel, "AddButton", QStringLiteral("Добавить"));
+    EditButton = xp::science::SmallButton(BottomPanel, "EditButton", QStringLiteral("Изменить"));
+    DeleteButton = xp::science::SmallButton(BottomPanel, "DeleteButton", QStringLiteral("Удалить"));
+    ApplyButton = xp::science::SmallButton(BottomPanel, "ApplyButton", QStringLiteral("Сохранить и продолжить"));
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
         int at = 0;
         for (TAdvGlowButton *b : {PrintButton, AddButton, EditButton, DeleteButton})
@@ -256,9 +241,9 @@ void TScienceReportDirectEditForm::buildHead()
     head->addWidget(cxDate, row++, 1, Qt::AlignLeft);
     auto *scanRow = new QHBoxLayout;
     cxScan = ReadOnlyText(tcMain, "cxScan");
-    sbScanUpload = smallButton(tcMain, "sbScanUpload", QStringLiteral("Загрузить"), QStringLiteral("Загрузить файл на сервер"));
-    sbScanDelete = smallButton(tcMain, "sbScanDelete", QStringLiteral("Удалить"), QStringLiteral("Удалить загруженный файл"));
-    sbScanDownload = smallButton(tcMain, "sbScanDownload", QStringLiteral("Открыть"), QStringLiteral("Открыть загруженный файл"));
+    sbScanUpload = xp::science::SmallButton(tcMain, "sbScanUpload", QStringLiteral("Загрузить"), QStringLiteral("Загрузить файл на сервер"));
+    sbScanDelete = xp::science::SmallButton(tcMain, "sbScanDelete", QStringLiteral("Удалить"), QStringLiteral("Удалить загруженный файл"));
+    sbScanDownload = xp::science::SmallButton(tcMain, "sbScanDownload", QStringLiteral("Открыть"), QStringLiteral("Открыть загруженный файл"));
     scanRow->addWidget(cxScan, 1);
     for (QWidget *w : {sbScanUpload, sbScanDelete, sbScanDownload})
         scanRow->addWidget(w);
@@ -287,22 +272,17 @@ void TScienceReportDirectEditForm::buildHead()
         b.Check = check;
         b.PositionLabel = Label(SignPanel, (prefix + "PosLabel").constData(), QStringLiteral("Должность"));
         b.Position = DBText(SignPanel, DataSource, (prefix + "Pos").constData(), (field + "_position_title").constData());
-        b.PositionButton = smallButton(SignPanel, (QByteArray("sb") + prefix.mid(2) + "Pos").constData(), QStringLiteral("..."));
+        b.PositionButton = xp::science::SmallButton(SignPanel, (QByteArray("sb") + prefix.mid(2) + "Pos").constData(), QStringLiteral("..."));
         b.NameLabel = Label(SignPanel, (prefix + "FIOLabel").constData(), QStringLiteral("ФИО"));
         b.Name = DBText(SignPanel, DataSource, (prefix + "FIO").constData(), (field + "_fio_title").constData());
-        b.NameButton = smallButton(SignPanel, (QByteArray("sb") + prefix.mid(2) + "FIO").constData(), QStringLiteral("..."));
+        b.NameButton = xp::science::SmallButton(SignPanel, (QByteArray("sb") + prefix.mid(2) + "FIO").constData(), QStringLiteral("..."));
         b.DateLabel = Label(SignPanel, (prefix + "DateLabel").constData(), QStringLiteral("Дата"));
         b.Date = new TcxDateEdit(SignPanel);
         b.Date->setObjectName(QString::fromLatin1(prefix + "Date"));
         for (TAdvGlowButton *button : {b.PositionButton, b.NameButton})
             button->setFixedWidth(28);
         // The check box above its block's row.
-        const int r = (n - 1) * 2;
-        sign->addWidget(b.Check, r, 0, 1, 8);
-        int c = 0;
-        for (QWidget *w : std::initializer_list<QWidget *>{b.PositionLabel, b.Position, b.PositionButton, b.NameLabel, b.Name,
-                                                           b.NameButton, b.DateLabel, b.Date})
-            sign->addWidget(w, r + 1, c++);
+        xp::science::PlaceSignBlock(sign, b, (n - 1) * 2);
     }
     sign->setColumnStretch(8, 1);
     main->addWidget(SignPanel);
@@ -531,11 +511,7 @@ void TScienceReportDirectEditForm::LoadData()
 
 void TScienceReportDirectEditForm::UpdateSignBlock(int Block)
 {
-    TSignBlock &b = GetSignBlock(Block);
-    const bool on = b.Check->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{b.PositionLabel, b.Position, b.PositionButton, b.NameLabel, b.Name, b.NameButton,
-                                                       b.DateLabel, b.Date})
-        w->setEnabled(on);
+    xp::science::EnableSignControls(GetSignBlock(Block));
 }
 
 void TScienceReportDirectEditForm::SetApprovedLock(bool Locked)
@@ -587,41 +563,24 @@ void TScienceReportDirectEditForm::cxApproveDateChange()
 
 void TScienceReportDirectEditForm::SelectSignPosition(int Block)
 {
-    TSignBlock &b = GetSignBlock(Block);
-    if (b.Position->text().isEmpty())
-        b.PositionKey = 0;
-    const qint32 pid = xp::science::PickStaffPosition(this, b.PositionKey);
-    if (pid <= 0)
-        return;
-    b.PositionKey = pid;
-    if (Table->State() == dsBrowse)
-        Table->Edit();
-    Table->FieldByName(b.Position->DataField())->SetAsString(xp::science::PositionName(pid));
-    TField *name = Table->FieldByName(b.Name->DataField());
-    QString fio;
-    if (xp::science::SoleHolder(pid, 4, b.PersonKey, fio)) {
-        name->SetAsString(fio);
-    } else {
-        b.PersonKey = 0;
-        name->Clear();
-    }
-    MarkChanged();
+    xp::science::PickSignPosition(this, GetSignBlock(Block), true, [this](TSignBlock &B, const auto &C) { ShowSignChoice(B, C); });
 }
 
 void TScienceReportDirectEditForm::SelectSignPerson(int Block)
 {
-    TSignBlock &b = GetSignBlock(Block);
-    if (b.Position->text().isEmpty())
-        b.PositionKey = 0;
-    xp::science::TStaffChoice choice;
-    if (!xp::science::PickStaffPerson(this, b.PositionKey, b.PersonKey, choice))
-        return;
-    b.PersonKey = choice.Person;
-    b.PositionKey = choice.Position;
+    xp::science::PickSignPerson(this, GetSignBlock(Block), [this](TSignBlock &B, const auto &C) { ShowSignChoice(B, C); });
+}
+
+void TScienceReportDirectEditForm::ShowSignChoice(TSignBlock &Block, const xp::science::TSignChoice &Choice)
+{
     if (Table->State() == dsBrowse)
         Table->Edit();
-    Table->FieldByName(b.Name->DataField())->SetAsString(xp::science::RankedName(choice.Person, 4));
-    Table->FieldByName(b.Position->DataField())->SetAsString(xp::science::PositionName(choice.Position));
+    Table->FieldByName(Block.Position->DataField())->SetAsString(Choice.Position);
+    TField *name = Table->FieldByName(Block.Name->DataField());
+    if (Choice.Named)
+        name->SetAsString(Choice.Name);
+    else
+        name->Clear();
     MarkChanged();
 }
 

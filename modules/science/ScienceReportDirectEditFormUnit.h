@@ -6,6 +6,7 @@
 // head only; after the first save the sections show.
 
 #include "ScienceReportRows.h"
+#include "ScienceSignedRecord.h"
 #include "xpEditFormUnit.h"
 
 #include <QList>
@@ -36,22 +37,8 @@ public:
     static int MatchRecordPath(const QString &Path);
     static QString ReportFolder(qint32 Id);
 
-    // One signature block: the check box and the eight controls it switches,
-    // and the keys of the chosen position and person (never stored).
-    struct TSignBlock
-    {
-        QCheckBox *Check = nullptr;
-        QLabel *PositionLabel = nullptr;
-        TcxDBTextEdit *Position = nullptr;
-        TAdvGlowButton *PositionButton = nullptr;
-        QLabel *NameLabel = nullptr;
-        TcxDBTextEdit *Name = nullptr;
-        TAdvGlowButton *NameButton = nullptr;
-        QLabel *DateLabel = nullptr;
-        TcxDateEdit *Date = nullptr;
-        qint32 PositionKey = 0;
-        qint32 PersonKey = 0;
-    };
+    // One signature block; its position and name are the record's fields.
+    using TSignBlock = xp::science::TSignBlock<TcxDBTextEdit>;
 
     // --- components
     QTabWidget *pcMain = nullptr;
@@ -97,6 +84,7 @@ public:
     void UpdateSignBlock(int Block);
     void SelectSignPosition(int Block);
     void SelectSignPerson(int Block);
+    void ShowSignChoice(TSignBlock &Block, const xp::science::TSignChoice &Choice);
     void SetApprovedLock(bool Locked);
     void CollectNullDates();
     void ClearNullDates();

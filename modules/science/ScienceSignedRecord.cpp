@@ -15,7 +15,11 @@
 #include "xpUtilUnit.h"
 #include "xpWaitCursor.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QTabWidget>
+#include <QVBoxLayout>
 #include <QFileInfo>
 
 namespace xp::science {
@@ -114,6 +118,66 @@ bool SoleHolder(qint32 Position, int Format, qint32 &Person, QString &Name)
     return true;
 }
 
+QTabWidget *CreateRecordPages(QWidget *Client)
+{
+    auto *root = new QVBoxLayout(Client);
+    root->setContentsMargins(4, 4, 4, 4);
+    auto *pages = new QTabWidget(Client);
+    pages->setObjectName(QStringLiteral("pcMain"));
+    pages->setUsesScrollButtons(true);
+    root->addWidget(pages);
+    return pages;
+}
+
+TAdvGlowButton *SmallButton(QWidget *Parent, const char *Name, const QString &Caption, const QString &Hint)
+{
+    auto *b = new TAdvGlowButton(Parent);
+    b->setObjectName(QString::fromLatin1(Name));
+    b->setText(Caption);
+    b->setToolTip(Hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+void PlaceSignBlock(QGridLayout *Grid, QCheckBox *Check, const QList<QWidget *> &Controls, int Row)
+{
+    Grid->addWidget(Check, Row, 0, 1, 8);
+    int c = 0;
+    for (QWidget *w : Controls)
+        Grid->addWidget(w, Row + 1, c++);
+}
+
+bool ChooseSignPosition(QWidget *Owner, const QString &PositionText, bool Preset, qint32 &PositionKey, qint32 &PersonKey,
+                        TSignChoice &Choice)
+{
+    if (PositionText.isEmpty())
+        PositionKey = 0;
+    const qint32 pid = PickStaffPosition(Owner, Preset ? PositionKey : 0);
+    if (pid <= 0)
+        return false;
+    PositionKey = pid;
+    Choice.Position = PositionName(pid);
+    Choice.Named = SoleHolder(pid, 4, PersonKey, Choice.Name);
+    if (!Choice.Named)
+        PersonKey = 0;
+    return true;
+}
+
+bool ChooseSignPerson(QWidget *Owner, const QString &PositionText, qint32 &PositionKey, qint32 &PersonKey, TSignChoice &Choice)
+{
+    if (PositionText.isEmpty())
+        PositionKey = 0;
+    TStaffChoice chosen;
+    if (!PickStaffPerson(Owner, PositionKey, PersonKey, chosen))
+        return false;
+    PersonKey = chosen.Person;
+    PositionKey = chosen.Position;
+    Choice.Name = RankedName(chosen.Person, 4);
+    Choice.Position = PositionName(chosen.Position);
+    Choice.Named = true;
+    return true;
+}
+
 QString FolderDocument(const QString &Folder)
 {
     TStringList files;
@@ -167,9 +231,8 @@ void DownloadDocument(QWidget *Owner, const QString &Folder, const QString &Name
     } catch (const EFCreateError &) {
         ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
     } catch (const std::exception &e) {
-        const auto *own = dynamic_cast<const Exception *>(&e);
         ShowErrorReport(QStringLiteral("Невозможно сохранить файл \"") + target + QStringLiteral("\".\r\n")
-                        + (own ? own->message() : QString::fromLocal8Bit(e.what())));
+                        + xp::exceptionMessage(e));
     }
 }
 

@@ -22,6 +22,7 @@
 #include "xpRecordFormControls.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QDate>
@@ -322,14 +323,16 @@ void TOrderEditForm::btnAddSpecClick()
     if (IsNewRecord()) {
         if (!ConfirmYesNo(QStringLiteral("Для добавления спецификации требуется записать данные. Продолжить?")))
             return;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        btnAddSpec->setFocus();
-        const bool valid = ValidateData();
-        if (valid) {
-            SaveData();
-            Modified = false;
+        bool valid = false;
+        {
+            const xp::TWaitCursor waitCursor;
+            btnAddSpec->setFocus();
+            valid = ValidateData();
+            if (valid) {
+                SaveData();
+                Modified = false;
+            }
         }
-        QApplication::restoreOverrideCursor();
         if (!valid)
             return;
         LoadData();

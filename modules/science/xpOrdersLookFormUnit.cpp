@@ -174,17 +174,10 @@ void TxpOrdersLookForm::buildUi()
     if (auto *root = qobject_cast<QBoxLayout *>(ClientArea()->layout()))
         root->insertWidget(0, top);
 
-    const auto bottom = [this](const char *Name, const QString &Caption) {
-        auto *b = new TAdvGlowButton(BottomPanel);
-        b->setObjectName(QString::fromLatin1(Name));
-        b->setCaption(Caption);
-        b->setAutoDefault(false);
-        if (auto *row = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-            row->insertWidget(row->count() - 1, b);
-        return b;
-    };
-    PrintButton = bottom("PrintButton", QStringLiteral("Предварительный просмотр"));
-    PrintButtonPlan = bottom("PrintButtonPlan", QStringLiteral("Печать плана"));
+    PrintButton = AddCommandButton("PrintButton", QStringLiteral("Предварительный просмотр"), [this] { PrintButtonClick(); },
+                                   TCommandPlace::BeforeClose);
+    PrintButtonPlan = AddCommandButton("PrintButtonPlan", QStringLiteral("Печать плана"), [this] { PrintButtonPlanClick(); },
+                                       TCommandPlace::BeforeClose);
 
     for (TAdvGlowButton *b : {AdvGlowButton2, AdvGlowButton3})
         connect(b, &QAbstractButton::clicked, this,
@@ -192,10 +185,6 @@ void TxpOrdersLookForm::buildUi()
     for (QRadioButton *b : {rbYear, rbPeriod})
         connect(b, &QAbstractButton::clicked, this,
                 [this] { Guard(QStringLiteral("RadioButtonsClick"), [this] { RadioButtonsClick(); }); });
-    connect(PrintButton, &QAbstractButton::clicked, this,
-            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
-    connect(PrintButtonPlan, &QAbstractButton::clicked, this,
-            [this] { Guard(QStringLiteral("PrintButtonPlanClick"), [this] { PrintButtonPlanClick(); }); });
 }
 
 void TxpOrdersLookForm::FormShow()

@@ -35,20 +35,6 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
-namespace {
-
-TAdvGlowButton *plrirrButton(QWidget *Parent, const char *Name, const QString &Caption, const QString &Hint = QString())
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setText(Caption);
-    b->setToolTip(Hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 TxpPLRIRRBaseEditForm::TxpPLRIRRBaseEditForm(QObject *Owner, TPLRIRRScheme Scheme)
     : TxpEditForm(Owner, TDeferredCreate{}), m_scheme(std::move(Scheme))
 {
@@ -70,12 +56,7 @@ void TxpPLRIRRBaseEditForm::buildUi()
     using namespace xp::record_form;
     setWindowTitle(m_scheme.Caption);
     resize(780, 640);
-    auto *root = new QVBoxLayout(ClientPanel);
-    root->setContentsMargins(4, 4, 4, 4);
-    pcMain = new QTabWidget(ClientPanel);
-    pcMain->setObjectName(QStringLiteral("pcMain"));
-    pcMain->setUsesScrollButtons(true);
-    root->addWidget(pcMain);
+    pcMain = xp::science::CreateRecordPages(ClientPanel);
     tsMain = AddPage(pcMain, "tsMain", QStringLiteral("Главная"));
     for (int i = 0; i < m_scheme.TabCaptions.size(); ++i) {
         const QByteArray name = "TabSheet" + QByteArray::number(i + 2);
@@ -112,18 +93,18 @@ void TxpPLRIRRBaseEditForm::buildUi()
     // The section buttons stand over the grid, so they show on the section tabs only.
     auto *buttons = new QHBoxLayout;
     tl->insertLayout(0, buttons);
-    AddButton = plrirrButton(pTable, "AddButton", QStringLiteral("Добавить"));
-    EditButton = plrirrButton(pTable, "EditButton", QStringLiteral("Изменить"));
-    DeleteButton = plrirrButton(pTable, "DeleteButton", QStringLiteral("Удалить"));
-    CheckDoneButton = plrirrButton(pTable, "CheckDoneButton", QStringLiteral("Выполнено"));
-    UncheckDoneButton = plrirrButton(pTable, "UncheckDoneButton", QStringLiteral("Не выполнено"));
-    UpButton = plrirrButton(pTable, "UpButton", QStringLiteral("▲"), QStringLiteral("Вверх"));
-    DownButton = plrirrButton(pTable, "DownButton", QStringLiteral("▼"), QStringLiteral("Вниз"));
+    AddButton = xp::science::SmallButton(pTable, "AddButton", QStringLiteral("Добавить"));
+    EditButton = xp::science::SmallButton(pTable, "EditButton", QStringLiteral("Изменить"));
+    DeleteButton = xp::science::SmallButton(pTable, "DeleteButton", QStringLiteral("Удалить"));
+    CheckDoneButton = xp::science::SmallButton(pTable, "CheckDoneButton", QStringLiteral("Выполнено"));
+    UncheckDoneButton = xp::science::SmallButton(pTable, "UncheckDoneButton", QStringLiteral("Не выполнено"));
+    UpButton = xp::science::SmallButton(pTable, "UpButton", QStringLiteral("▲"), QStringLiteral("Вверх"));
+    DownButton = xp::science::SmallButton(pTable, "DownButton", QStringLiteral("▼"), QStringLiteral("Вниз"));
     for (TAdvGlowButton *b : {AddButton, EditButton, DeleteButton, CheckDoneButton, UncheckDoneButton, UpButton, DownButton})
         buttons->addWidget(b);
     buttons->addStretch(1);
-    PrintButton = plrirrButton(BottomPanel, "PrintButton", QStringLiteral("Печать"));
-    CloseButton = plrirrButton(BottomPanel, "CloseButton", QStringLiteral("Вернуть"));
+    PrintButton = xp::science::SmallButton(BottomPanel, "PrintButton", QStringLiteral("Печать"));
+    CloseButton = xp::science::SmallButton(BottomPanel, "CloseButton", QStringLiteral("Вернуть"));
     CancelButton->setText(QStringLiteral("Закрыть"));
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
         bottom->insertWidget(0, PrintButton);
@@ -182,11 +163,11 @@ void TxpPLRIRRBaseEditForm::buildSignBlock(int Block, const char *Prefix, const 
     b.PositionLabel = Label(SignPanel, ("l" + p + "Pos").constData(), QStringLiteral("Должность"));
     b.Position = new TcxTextEdit(SignPanel);
     b.Position->setObjectName(QString::fromLatin1("cx" + p + "Pos"));
-    b.PositionButton = plrirrButton(SignPanel, ("sb" + p + "Pos").constData(), QStringLiteral("..."));
+    b.PositionButton = xp::science::SmallButton(SignPanel, ("sb" + p + "Pos").constData(), QStringLiteral("..."));
     b.NameLabel = Label(SignPanel, ("l" + p + "FIO").constData(), QStringLiteral("ФИО"));
     b.Name = new TcxTextEdit(SignPanel);
     b.Name->setObjectName(QString::fromLatin1("cx" + p + "FIO"));
-    b.NameButton = plrirrButton(SignPanel, ("sb" + p + "FIO").constData(), QStringLiteral("..."));
+    b.NameButton = xp::science::SmallButton(SignPanel, ("sb" + p + "FIO").constData(), QStringLiteral("..."));
     b.DateLabel = Label(SignPanel, ("l" + p + "Date").constData(), QStringLiteral("Дата"));
     b.Date = new TcxDateEdit(SignPanel);
     b.Date->setObjectName(QString::fromLatin1("cx" + p + "Date"));
@@ -194,13 +175,8 @@ void TxpPLRIRRBaseEditForm::buildSignBlock(int Block, const char *Prefix, const 
         button->setFixedWidth(28);
     for (QLabel *l : {b.PositionLabel, b.NameLabel, b.DateLabel})
         l->setBuddy(l == b.PositionLabel ? static_cast<QWidget *>(b.Position) : l == b.NameLabel ? b.Name : b.Date);
-    Grid->addWidget(b.Check, Row, 0, 1, 8);
-    int c = 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{b.PositionLabel, b.Position, b.PositionButton, b.NameLabel, b.Name,
-                                                       b.NameButton, b.DateLabel, b.Date})
-        Grid->addWidget(w, Row + 1, c++);
-    for (QWidget *w : std::initializer_list<QWidget *>{b.PositionLabel, b.Position, b.PositionButton, b.NameLabel, b.Name,
-                                                       b.NameButton, b.DateLabel, b.Date})
+    xp::science::PlaceSignBlock(Grid, b, Row);
+    for (QWidget *w : b.Controls())
         w->setEnabled(false);
 }
 
@@ -239,9 +215,9 @@ void TxpPLRIRRBaseEditForm::buildHead()
     AddRow(head, row, HeadPanel, QStringLiteral("Статус"), cxStatus);
     auto *scanRow = new QHBoxLayout;
     cxScan = ReadOnlyText(HeadPanel, "cxScan");
-    sbScanUpload = plrirrButton(HeadPanel, "sbScanUpload", QStringLiteral("Загрузить"), QStringLiteral("Загрузить файл на сервер"));
-    sbScanDownload = plrirrButton(HeadPanel, "sbScanDownload", QStringLiteral("Открыть"), QStringLiteral("Открыть загруженный файл"));
-    sbScanDelete = plrirrButton(HeadPanel, "sbScanDelete", QStringLiteral("Удалить"), QStringLiteral("Удалить загруженный файл"));
+    sbScanUpload = xp::science::SmallButton(HeadPanel, "sbScanUpload", QStringLiteral("Загрузить"), QStringLiteral("Загрузить файл на сервер"));
+    sbScanDownload = xp::science::SmallButton(HeadPanel, "sbScanDownload", QStringLiteral("Открыть"), QStringLiteral("Открыть загруженный файл"));
+    sbScanDelete = xp::science::SmallButton(HeadPanel, "sbScanDelete", QStringLiteral("Удалить"), QStringLiteral("Удалить загруженный файл"));
     scanRow->addWidget(cxScan, 1);
     for (QWidget *w : {sbScanUpload, sbScanDownload, sbScanDelete})
         scanRow->addWidget(w);
@@ -595,47 +571,27 @@ TxpPLRIRRBaseEditForm::TSignBlock &TxpPLRIRRBaseEditForm::GetSignBlock(int Block
 
 void TxpPLRIRRBaseEditForm::UpdateSignBlock(int Block)
 {
-    TSignBlock &b = GetSignBlock(Block);
-    const bool on = b.Check->isChecked();
-    for (QWidget *w : std::initializer_list<QWidget *>{b.PositionLabel, b.Position, b.PositionButton, b.NameLabel, b.Name, b.NameButton,
-                                                       b.DateLabel, b.Date})
-        w->setEnabled(on);
+    xp::science::EnableSignControls(GetSignBlock(Block));
 }
 
+// The plans offer every position afresh: no preset.
 void TxpPLRIRRBaseEditForm::SelectSignPosition(int Block)
 {
-    TSignBlock &b = GetSignBlock(Block);
-    if (b.Position->text().isEmpty())
-        b.PositionKey = 0;
-    const qint32 pid = xp::science::PickStaffPosition(this, 0);
-    if (pid <= 0)
-        return;
-    b.PositionKey = pid;
-    b.Position->setText(xp::science::PositionName(pid));
-    qint32 person = 0;
-    QString name;
-    if (xp::science::SoleHolder(pid, 4, person, name)) {
-        b.PersonKey = person;
-        b.Name->setText(name);
-    } else {
-        b.PersonKey = 0;
-        b.Name->clear();
-    }
-    MarkChanged();
+    xp::science::PickSignPosition(this, GetSignBlock(Block), false, [this](TSignBlock &B, const auto &C) { ShowSignChoice(B, C); });
 }
 
 void TxpPLRIRRBaseEditForm::SelectSignPerson(int Block)
 {
-    TSignBlock &b = GetSignBlock(Block);
-    if (b.Position->text().isEmpty())
-        b.PositionKey = 0;
-    xp::science::TStaffChoice choice;
-    if (!xp::science::PickStaffPerson(this, b.PositionKey, b.PersonKey, choice))
-        return;
-    b.PersonKey = choice.Person;
-    b.PositionKey = choice.Position;
-    b.Name->setText(xp::science::RankedName(choice.Person, 4));
-    b.Position->setText(xp::science::PositionName(choice.Position));
+    xp::science::PickSignPerson(this, GetSignBlock(Block), [this](TSignBlock &B, const auto &C) { ShowSignChoice(B, C); });
+}
+
+void TxpPLRIRRBaseEditForm::ShowSignChoice(TSignBlock &Block, const xp::science::TSignChoice &Choice)
+{
+    Block.Position->setText(Choice.Position);
+    if (Choice.Named)
+        Block.Name->setText(Choice.Name);
+    else
+        Block.Name->clear();
     MarkChanged();
 }
 

@@ -9,6 +9,7 @@
 // back on Save. The two forms differ in their tables, tabs, texts and row
 // dialogs.
 
+#include "ScienceSignedRecord.h"
 #include "xpEditFormUnit.h"
 
 #include <QList>
@@ -59,22 +60,9 @@ class TxpPLRIRRBaseEditForm : public TxpEditForm
 {
     Q_OBJECT
 public:
-    // One signature block: 1 approve, 2 agree, 3 sign; the keys last chosen
-    // through its buttons (never stored).
-    struct TSignBlock
-    {
-        QCheckBox *Check = nullptr;
-        QLabel *PositionLabel = nullptr;
-        QLineEdit *Position = nullptr;
-        TAdvGlowButton *PositionButton = nullptr;
-        QLabel *NameLabel = nullptr;
-        QLineEdit *Name = nullptr;
-        TAdvGlowButton *NameButton = nullptr;
-        QLabel *DateLabel = nullptr;
-        TcxDateEdit *Date = nullptr;
-        qint32 PositionKey = 0;
-        qint32 PersonKey = 0;
-    };
+    // One signature block: 1 approve, 2 agree, 3 sign; its edits are
+    // written to the record on save.
+    using TSignBlock = xp::science::TSignBlock<QLineEdit>;
 
     ~TxpPLRIRRBaseEditForm() override;
 
@@ -132,6 +120,7 @@ public:
     void UpdateSignBlock(int Block);
     void SelectSignPosition(int Block);
     void SelectSignPerson(int Block);
+    void ShowSignChoice(TSignBlock &Block, const xp::science::TSignChoice &Choice);
     void SetApprovedLock(bool Locked);
     void CollectNullDates();
     void ClearNullDates();

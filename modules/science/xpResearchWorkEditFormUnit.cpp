@@ -29,6 +29,7 @@
 #include "xpFormUnit.h"
 #include "xpOrderPhasesCouncilEditFormUnit.h"
 #include "xpOrderPhasesDocEditFormUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -1043,6 +1044,26 @@ QVariant dateOrNull(TField *Field)
 const QString kUnsavedPhase = QStringLiteral("Выбранный этап не был сохранен. Пожалуйста, нажмите \"Сохранить и продолжить\" "
                                              "перед добавлением ОНТД.");
 
+// The order and the phase the document and council forms take as their
+// defaults while one is open from a phase; both are cleared on every way out.
+class TOkrPhaseDefaults
+{
+public:
+    explicit TOkrPhaseDefaults(const char *PhaseGlobal) : m_phase(QString::fromLatin1(PhaseGlobal)) {}
+    ~TOkrPhaseDefaults()
+    {
+        SetGlobalValue(QStringLiteral("default_science_id"), QString());
+        SetGlobalValue(m_phase, QString());
+    }
+    TOkrPhaseDefaults(const TOkrPhaseDefaults &) = delete;
+    TOkrPhaseDefaults &operator=(const TOkrPhaseDefaults &) = delete;
+    void SetOrder(qint32 Order) { SetGlobalValue(QStringLiteral("default_science_id"), QString::number(Order)); }
+    void SetPhase(int Phase) { SetGlobalValue(m_phase, QString::number(Phase)); }
+
+private:
+    QString m_phase;
+};
+
 } // namespace
 
 void TxpResearchWorkEditForm::buildPhasesPage()
@@ -1507,17 +1528,14 @@ void TxpResearchWorkEditForm::OkrDocAddClick()
     if (!phase)
         return;
     const qint32 id = orderId();
-    SetGlobalValue(QStringLiteral("default_science_id"), QString::number(id));
-    const auto clear = qScopeGuard([] {
-        SetGlobalValue(QStringLiteral("default_science_id"), QString());
-        SetGlobalValue(QStringLiteral("default_science_doc_phase"), QString());
-    });
+    TOkrPhaseDefaults defaults("default_science_doc_phase");
+    defaults.SetOrder(id);
     const int phaseId = FocusedPhaseId();
     if (phaseId <= 0) {
         ShowInformation(kUnsavedPhase);
         return;
     }
-    SetGlobalValue(QStringLiteral("default_science_doc_phase"), QString::number(phaseId));
+    defaults.SetPhase(phaseId);
     QStringList preset{QStringLiteral("0")};
     for (const PhaseLink &d : m_docs)
         preset << QString::number(d.Id);
@@ -1551,12 +1569,9 @@ void TxpResearchWorkEditForm::OkrDocEditClick()
     if (!doc)
         return;
     const int docId = doc->getValue(ColOkrDocsId->ItemIndex()).toInt();
-    SetGlobalValue(QStringLiteral("default_science_id"), QString::number(orderId()));
-    SetGlobalValue(QStringLiteral("default_science_doc_phase"), QString::number(FocusedPhaseId()));
-    const auto clear = qScopeGuard([] {
-        SetGlobalValue(QStringLiteral("default_science_id"), QString());
-        SetGlobalValue(QStringLiteral("default_science_doc_phase"), QString());
-    });
+    TOkrPhaseDefaults defaults("default_science_doc_phase");
+    defaults.SetOrder(orderId());
+    defaults.SetPhase(FocusedPhaseId());
     auto form = std::make_unique<TxpOrderPhasesDocEditForm>(this);
     form->ID = QVariant(qint32(docId));
     form->Order->setReadOnly(true);
@@ -1596,18 +1611,15 @@ void TxpResearchWorkEditForm::OkrCouncilAddClick()
     if (!GridOkrPhases->GetFocusedNode())
         return;
     const qint32 id = orderId();
-    const auto clear = qScopeGuard([] {
-        SetGlobalValue(QStringLiteral("default_science_id"), QString());
-        SetGlobalValue(QStringLiteral("default_Council_doc_phase"), QString());
-    });
+    TOkrPhaseDefaults defaults("default_Council_doc_phase");
     // An unsaved phase has no id to bind to: refused as for documents.
     const int phaseId = FocusedPhaseId();
     if (phaseId <= 0) {
         ShowInformation(kUnsavedPhase);
         return;
     }
-    SetGlobalValue(QStringLiteral("default_science_id"), QString::number(id));
-    SetGlobalValue(QStringLiteral("default_Council_doc_phase"), QString::number(phaseId));
+    defaults.SetOrder(id);
+    defaults.SetPhase(phaseId);
     QString bound = xp::sqlText(xp::format(QStringLiteral("SELECT STRING_AGG(oopc.id::varchar, ',') FROM order_okr_phases oop \r\nJOIN "
                                                           "order_okr_phases_councils oopc ON oopc.id_order_okr_phase = oop.id "
                                                           "\r\nWHERE oop.id_order = %0:d"),
@@ -1631,11 +1643,8 @@ void TxpResearchWorkEditForm::OkrCouncilEditClick()
     TcxTreeListNode *row = GridOkrCouncil->GetFocusedNode();
     if (!row)
         return;
-    SetGlobalValue(QStringLiteral("default_science_id"), QString::number(orderId()));
-    const auto clear = qScopeGuard([] {
-        SetGlobalValue(QStringLiteral("default_science_id"), QString());
-        SetGlobalValue(QStringLiteral("default_Council_doc_phase"), QString());
-    });
+    TOkrPhaseDefaults defaults("default_Council_doc_phase");
+    defaults.SetOrder(orderId());
     auto form = std::make_unique<TxpOrderPhasesCouncilEditForm>(this);
     form->ID = QVariant(qint32(row->getValue(ColOkrCouncilId->ItemIndex()).toInt()));
     form->OrderEdit->setReadOnly(true);
@@ -1684,8 +1693,7 @@ void TxpResearchWorkEditForm::UploadPhaseFile()
     const QString local = xp::runFileDialog(dialog);
     if (local.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     const QString name = QFileInfo(local).fileName();
     if (!CheckUploadFileSize(local)) {
         ShowWarning(QStringLiteral("Невозможно загрузить, файл слишком велик"));
@@ -1720,15 +1728,14 @@ void TxpResearchWorkEditForm::DownloadPhaseFile()
     const QString target = xp::runFileDialog(dialog);
     if (target.isEmpty())
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     DownloadPhaseFileTo(name, target);
 }
 
 void TxpResearchWorkEditForm::ShowPhaseFileFailure(const QString &Name, const std::exception &E)
 {
     ShowErrorReport(QStringLiteral("Невозможно сохранить файл \"") + Name + QStringLiteral("\".") + QStringLiteral("\r\n")
-                    + QString::fromUtf8(E.what()));
+                    + xp::exceptionMessage(E));
 }
 
 bool TxpResearchWorkEditForm::DownloadPhaseFileTo(const QString &Name, const QString &Local)

@@ -18,6 +18,7 @@
 #include "xpRecordFormControls.h"
 #include "xpScienceAssocMidsCardFormUnit.h"
 #include "xpUtilUnit.h"
+#include "AssocMemberGrid.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -105,27 +106,9 @@ void TxpScienceAssocEditForm::buildUi()
 {
     using namespace xp::record_form;
     resize(720, 560);
-    auto query = [this](std::unique_ptr<TqdmQuery> &Q) {
-        Q = std::make_unique<TqdmQuery>();
-        Q->ReadOnly = true;
-        auto *source = new TDataSource(this);
-        source->SetDataSet(Q.get());
-        return source;
-    };
-    TDataSource *levels = query(m_levels), *faculties = query(m_faculties);
-    auto *root = new QVBoxLayout(ClientPanel);
-    root->setContentsMargins(4, 4, 4, 4);
-    MainPage = new QTabWidget(ClientPanel);
-    MainPage->setObjectName(QStringLiteral("MainPage"));
-    root->addWidget(MainPage);
-    tsMain = AddPage(MainPage, "tsMain", QStringLiteral("Главная"));
-    tsMembers = AddPage(MainPage, "tsMembers", QStringLiteral("Состав"));
-    tsFiles = AddPage(MainPage, "tsFiles", QStringLiteral("Файлы"));
-
-    auto *main = new QVBoxLayout(tsMain);
-    auto *top = new QGridLayout;
-    top->setColumnStretch(1, 1);
-    main->addLayout(top);
+    TDataSource *levels = ReadOnlySource(this, m_levels), *faculties = ReadOnlySource(this, m_faculties);
+    QGridLayout *top = xp::science::CreateAssocPages(ClientPanel, MainPage, tsMain, tsMembers, tsFiles);
+    auto *main = static_cast<QVBoxLayout *>(tsMain->layout());
     int row = 0;
     edtAssocName = DBText(tsMain, DataSource, "edtAssocName", "assocname", 100);
     AddRow(top, row, tsMain, QStringLiteral("Название"), edtAssocName);
@@ -183,18 +166,10 @@ void TxpScienceAssocEditForm::buildUi()
     auto *members = new QVBoxLayout(tsMembers);
     auto *buttons = new QHBoxLayout;
     members->addLayout(buttons);
-    auto button = [this, buttons](const char *Name, const QString &Caption) {
-        auto *b = new TAdvGlowButton(tsMembers);
-        b->setObjectName(QString::fromLatin1(Name));
-        b->setText(Caption);
-        b->setAutoDefault(false);
-        buttons->addWidget(b);
-        return b;
-    };
-    btnAddMids = button("btnAddMids", QStringLiteral("Добавить"));
-    btnDeleteMids = button("btnDeleteMids", QStringLiteral("Удалить"));
-    buttonAddExternalMembers = button("buttonAddExternalMembers", QStringLiteral("Добавить внешних участников"));
-    ButtonCardLevelType1 = button("ButtonCardLevelType1", QStringLiteral("Карточка"));
+    btnAddMids = RowButton(tsMembers, buttons, "btnAddMids", QStringLiteral("Добавить"));
+    btnDeleteMids = RowButton(tsMembers, buttons, "btnDeleteMids", QStringLiteral("Удалить"));
+    buttonAddExternalMembers = RowButton(tsMembers, buttons, "buttonAddExternalMembers", QStringLiteral("Добавить внешних участников"));
+    ButtonCardLevelType1 = RowButton(tsMembers, buttons, "ButtonCardLevelType1", QStringLiteral("Карточка"));
     ButtonCardLevelType1->setVisible(false);
     buttons->addStretch(1);
     Grid = new TcxTreeList(tsMembers);
@@ -400,11 +375,8 @@ void TxpScienceAssocEditForm::addMemberRows(const QString &Sql, bool External)
         n->setValue(StateColumn->ItemIndex(), memberState);
         n->setValue(isExternalMemberColumn->ItemIndex(), External);
     }
-    Grid->EndUpdate();
-    Grid->UpdateView();
+    xp::science::EndAddedRows(Grid);
     MarkChanged();
-    if (!Grid->GetFocusedNode() && Grid->GetFirstNode())
-        Grid->SetFocusedNode(Grid->GetFirstNode());
     refreshRoleBoxes();
 }
 
@@ -448,15 +420,8 @@ void TxpScienceAssocEditForm::btnDeleteMidsClick()
 {
     if (Grid->GetSelectionCount() == 0 || !ConfirmYesNo(QStringLiteral("Вы уверены, что хотите удалить выбранные записи?")))
         return;
-    QList<TcxTreeListNode *> selected;
-    for (int i = 0; i < Grid->GetSelectionCount(); ++i)
-        selected << Grid->getSelected(i);
-    Grid->BeginUpdate();
-    for (TcxTreeListNode *n : selected)
-        n->Delete();
-    Grid->EndUpdate();
+    xp::science::DeleteRows(Grid, xp::science::SelectedRows(Grid));
     MarkChanged();
-    Grid->UpdateView();
     refreshRoleBoxes();
 }
 

@@ -95,14 +95,7 @@ TExamScheduleLookForm::TExamScheduleLookForm(QObject *Owner) : TxpLookForm(Owner
     if (auto *root = qobject_cast<QVBoxLayout *>(ClientArea()->layout()))
         root->insertWidget(0, Panel1);
 
-    PrintButton = new TAdvGlowButton(BottomPanel);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    PrintButton->setText(QStringLiteral("Печать"));
-    PrintButton->setAutoDefault(false);
-    if (auto *bottom = qobject_cast<QHBoxLayout *>(BottomPanel->layout()))
-        bottom->insertWidget(std::max(0, bottom->count() - 2), PrintButton);
-    connect(PrintButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
+    PrintButton = AddCommandButton("PrintButton", QStringLiteral("Печать"), [this] { PrintButtonClick(); });
 
     for (TcxComboBox *combo : {cbYear, cbFaculty})
         combo->Properties()->setOnEditValueChanged([this](QObject *) {

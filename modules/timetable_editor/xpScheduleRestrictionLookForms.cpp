@@ -121,14 +121,7 @@ TxpScheduleRestrictionLookForm::TxpScheduleRestrictionLookForm(QObject *Owner, c
     Term = AddFilter("Term", QStringLiteral("Период"), 180);
     TermLabel = FilterPanel->findChild<QLabel *>(QStringLiteral("TermLabel"));
 
-    PrintButton = new TAdvGlowButton(BottomPanel);
-    PrintButton->setObjectName(QStringLiteral("PrintButton"));
-    PrintButton->setText(QStringLiteral("Выписка"));
-    PrintButton->setAutoDefault(false);
-    if (auto *bottom = qobject_cast<QHBoxLayout *>(BottomPanel->layout()))
-        bottom->insertWidget(std::max(0, bottom->count() - 2), PrintButton);
-    connect(PrintButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
+    PrintButton = AddCommandButton("PrintButton", QStringLiteral("Выписка"), [this] { PrintButtonClick(); });
 
     FinishLookCreate();
     SetTableName(Table);

@@ -147,8 +147,7 @@ bool TxpSchedulingGroupForm::SaveSchedule()
         transaction.Commit();
     } catch (const std::exception &e) {
         busy.reset();
-        const auto *x = dynamic_cast<const Exception *>(&e);
-        ShowErrorReport(QStringLiteral("Ошибка при сохранении расписания:\r\n") + (x ? x->message() : QString::fromUtf8(e.what()))
+        ShowErrorReport(QStringLiteral("Ошибка при сохранении расписания:\r\n") + xp::exceptionMessage(e)
                         + QStringLiteral("\r\n") + QStringLiteral("Расписание не сохранено."));
         // The edits stay in the work table, unsaved.
         return false;

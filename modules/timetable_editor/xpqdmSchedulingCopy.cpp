@@ -19,6 +19,7 @@
 #include "messagesGUIunit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -51,16 +52,6 @@ const QCursor &copyDragCursor()
 {
     static const QCursor c(Qt::DragCopyCursor);
     return c;
-}
-
-// The cursor of the whole application during a drag; the arrow gives the
-// windows their own cursors back.
-void setScreenCursor(const QCursor &Cursor)
-{
-    while (QApplication::overrideCursor())
-        QApplication::restoreOverrideCursor();
-    if (Cursor.shape() != Qt::ArrowCursor)
-        QApplication::setOverrideCursor(Cursor);
 }
 
 // Only digits and commas reach the statements built from id lists.
@@ -521,7 +512,7 @@ void TxpqdmSchedulingForm::GridMouseDown(Qt::MouseButton Button, Qt::KeyboardMod
 void TxpqdmSchedulingForm::GridMouseMove(Qt::KeyboardModifiers Shift, int X, int Y)
 {
     if (!(Shift & Qt::ControlModifier)) {
-        setScreenCursor(SavedCursor);
+        xp::SetScreenCursor(SavedCursor);
         return;
     }
     if (!DragNode || !DragColumn)
@@ -530,7 +521,7 @@ void TxpqdmSchedulingForm::GridMouseMove(Qt::KeyboardModifiers Shift, int X, int
     TcxTreeListColumn *column = Grid->GetFocusedColumn();
     if (node && column && GetCellInfo(DragNode, DragColumn) && GetCellInfo(node, column)
         && bandKurs(column) == bandKurs(DragColumn))
-        setScreenCursor(dragCursor());
+        xp::SetScreenCursor(dragCursor());
 }
 
 void TxpqdmSchedulingForm::GridKeyDown(int &Key, Qt::KeyboardModifiers Shift)
@@ -561,7 +552,7 @@ void TxpqdmSchedulingForm::GridMouseUp(Qt::MouseButton Button, Qt::KeyboardModif
     DragNode = nullptr;
     DragColumn = nullptr;
     Grid->setCursor(SavedCursor);
-    setScreenCursor(SavedCursor);
+    xp::SetScreenCursor(SavedCursor);
     TcxTreeListColumn *column = Grid->GetFocusedColumn();
     TcxTreeListNode *node = Grid->GetFocusedNode();
     if (!sourceNode || !sourceColumn || !isGroupColumn(*this, column) || !node

@@ -17,6 +17,7 @@
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 #include "xpWaitHidden.h"
+#include "xpWaitCursor.h"
 
 #include <QAction>
 #include <QApplication>
@@ -144,8 +145,7 @@ void TxpqdmSchedulingForm::EditLessonInCell(TxpCellInfoSheduling *Cell, TLessonD
         setEnabled(true);
         setFocus();
         edit.reset();
-        while (QApplication::overrideCursor())
-            QApplication::restoreOverrideCursor();
+        xp::SetScreenCursor(QCursor(Qt::ArrowCursor));
     });
     edit->ShowPeriods(Cell, Lesson);
     for (const auto &l : Cell->Lessons)

@@ -543,9 +543,8 @@ void TxpqdmSchedulingForm::SaveSchedule(qint32 Displayed, const SaveTarget &Targ
             // PostgreSQL only warns when no transaction is open.
         }
         cleanUp();
-        const auto *x = dynamic_cast<const Exception *>(&e);
         throw Exception(QStringLiteral("Ошибка при сохранении расписания:\r\n") +
-                        (x ? x->message() : QString::fromUtf8(e.what())) + QStringLiteral("\r\n") +
+                        xp::exceptionMessage(e) + QStringLiteral("\r\n") +
                         QStringLiteral("Расписание не сохранено."));
     } catch (...) {
         cleanUp();

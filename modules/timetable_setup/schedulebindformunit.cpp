@@ -12,15 +12,9 @@
 TScheduleBindForm::TScheduleBindForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
 {
     setObjectName(QStringLiteral("ScheduleBindForm"));
-    DeleteBindButton = new TAdvGlowButton(BottomPanel);
-    DeleteBindButton->setObjectName(QStringLiteral("DeleteBindButton"));
-    DeleteBindButton->setText(QStringLiteral("Удалить привязки"));
-    DeleteBindButton->setAutoDefault(false);
+    DeleteBindButton = AddCommandButton("DeleteBindButton", QStringLiteral("Удалить привязки"), [this] { DeleteBindButtonClick(); },
+                                        TCommandPlace::First);
     DeleteBindButton->setVisible(false);
-    if (auto *row = qobject_cast<QHBoxLayout *>(BottomPanel->layout()))
-        row->insertWidget(0, DeleteBindButton);
-    connect(DeleteBindButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("DeleteBindButtonClick"), [this] { DeleteBindButtonClick(); }); });
     m_dblClickAttached = false;
     FinishLookCreate();
     // Titles, resizable columns, column and row lines, tab navigation and

@@ -25,20 +25,8 @@ bool absentTypeNameValid(const QString &Value)
 TxpAbsentTypeLookForm::TxpAbsentTypeLookForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
 {
     setObjectName(QStringLiteral("xpAbsentTypeLookForm"));
-    auto makeMove = [this](const char *Name, const QString &Caption, void (TxpAbsentTypeLookForm::*Handler)()) {
-        auto *b = new TAdvGlowButton(BottomPanel);
-        b->setObjectName(QString::fromLatin1(Name));
-        b->setText(Caption);
-        b->setAutoDefault(false);
-        if (auto *row = qobject_cast<QHBoxLayout *>(BottomPanel->layout()))
-            row->insertWidget(row->indexOf(CloneButton) + 1, b);
-        connect(b, &QPushButton::clicked, this, [this, Name, Handler] {
-            Guard(QString::fromLatin1(Name) + QStringLiteral("Click"), [this, Handler] { (this->*Handler)(); });
-        });
-        return b;
-    };
-    UpButton = makeMove("UpButton", QStringLiteral("Вверх"), &TxpAbsentTypeLookForm::UpButtonClick);
-    DownButton = makeMove("DownButton", QStringLiteral("Вниз"), &TxpAbsentTypeLookForm::DownButtonClick);
+    UpButton = AddCommandButton("UpButton", QStringLiteral("Вверх"), [this] { UpButtonClick(); }, TCommandPlace::AfterClone);
+    DownButton = AddCommandButton("DownButton", QStringLiteral("Вниз"), [this] { DownButtonClick(); }, TCommandPlace::AfterClone);
     // The list keeps its records itself, without a record form.
     auto own = [this](TAdvGlowButton *Button, const char *Label, void (TxpAbsentTypeLookForm::*Handler)()) {
         disconnect(Button, &QPushButton::clicked, this, nullptr);

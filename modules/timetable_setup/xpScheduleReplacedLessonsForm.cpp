@@ -165,8 +165,7 @@ void TxpScheduleReplacedLessons::btnExportClick()
     } catch (const EFOpenError &) {
         program_messages::Warning(QStringLiteral("Файл занят другим процессом."));
     } catch (const std::exception &e) {
-        const auto *own = dynamic_cast<const Exception *>(&e);
         program_messages::ErrorReport(QStringLiteral("Невозможно сохранить файл") + QLatin1Char(' ') + QLatin1Char('"') + fileName + QLatin1Char('"')
-                        + QLatin1Char('.') + QStringLiteral("\r\n") + (own ? own->message() : QString::fromLocal8Bit(e.what())));
+                        + QLatin1Char('.') + QStringLiteral("\r\n") + xp::exceptionMessage(e));
     }
 }

@@ -134,6 +134,16 @@ const std::array<TImportKindDef, ImportKindCount> &ImportKindDefs()
             std::initializer_list<const char16_t *> Headers;
             std::initializer_list<const char16_t *> Fields;
         };
+        // The discipline's six literature lists read the same sheet columns,
+        // and so do the two lists of the kinds of forces.
+        static const std::initializer_list<const char16_t *> literatureHeaders = {
+            u"Название дисциплины", u"Раздел", u"Описание (название)", u"Тип", u"Ссылка", u"Сортировка",
+            u"Междун. стан. номер (ISBN, ISSN)"};
+        static const std::initializer_list<const char16_t *> literatureFields = {
+            u"course_name", u"razdel", u"description", u"type", u"link", u"sort", u"code"};
+        static const std::initializer_list<const char16_t *> forceHeaders = {u"Наименование", u"Сокращенное наименование",
+                                                                               u"Условный код"};
+        static const std::initializer_list<const char16_t *> forceFields = {u"name", u"shortname", u"code"};
         static const Raw raw[ImportKindCount] = {
     {u"Струк.подразделения",
      {u"Код (например, 0001 или 171492.0001)", u"Наименование", u"Сокращ.наименование", u"Код (вышестоящего подразделения), например 0001 или 171492.0001", u"Включать в инд. план (Да/Нет)", u"Включать в эл. метод. кабинет (Да/Нет)"},
@@ -220,32 +230,24 @@ const std::array<TImportKindDef, ImportKindCount> &ImportKindDefs()
      {u"Региональные военные комиссариаты"},
      {u"name"}},
     {u"Виды вооруженных сил",
-     {u"Наименование", u"Сокращенное наименование", u"Условный код"},
-     {u"name", u"shortname", u"code"}},
+     forceHeaders, forceFields},
     {u"Виды и рода войск",
-     {u"Наименование", u"Сокращенное наименование", u"Условный код"},
-     {u"name", u"shortname", u"code"}},
+     forceHeaders, forceFields},
     {u"Военные комиссариаты",
      {u"Военные комиссариаты (место предварительного отбора)", u"Адрес", u"Субъект РФ", u"Региональный военный комиссариат", u"Орган военного управления", u"Место предв отбора в приказ"},
      {u"name", u"address", u"region", u"commisariat", u"military_structure", u"order_pace"}},
     {u"Основн.литература по дисциплине",
-     {u"Название дисциплины", u"Раздел", u"Описание (название)", u"Тип", u"Ссылка", u"Сортировка", u"Междун. стан. номер (ISBN, ISSN)"},
-     {u"course_name", u"razdel", u"description", u"type", u"link", u"sort", u"code"}},
+     literatureHeaders, literatureFields},
     {u"Дополн.литература по дисциплине",
-     {u"Название дисциплины", u"Раздел", u"Описание (название)", u"Тип", u"Ссылка", u"Сортировка", u"Междун. стан. номер (ISBN, ISSN)"},
-     {u"course_name", u"razdel", u"description", u"type", u"link", u"sort", u"code"}},
+     literatureHeaders, literatureFields},
     {u"Метод.указания для обучающихся",
-     {u"Название дисциплины", u"Раздел", u"Описание (название)", u"Тип", u"Ссылка", u"Сортировка", u"Междун. стан. номер (ISBN, ISSN)"},
-     {u"course_name", u"razdel", u"description", u"type", u"link", u"sort", u"code"}},
+     literatureHeaders, literatureFields},
     {u"Метод.реком.для преподователей",
-     {u"Название дисциплины", u"Раздел", u"Описание (название)", u"Тип", u"Ссылка", u"Сортировка", u"Междун. стан. номер (ISBN, ISSN)"},
-     {u"course_name", u"razdel", u"description", u"type", u"link", u"sort", u"code"}},
+     literatureHeaders, literatureFields},
     {u"Перечень учеб.-мет.документации",
-     {u"Название дисциплины", u"Раздел", u"Описание (название)", u"Тип", u"Ссылка", u"Сортировка", u"Междун. стан. номер (ISBN, ISSN)"},
-     {u"course_name", u"razdel", u"description", u"type", u"link", u"sort", u"code"}},
+     literatureHeaders, literatureFields},
     {u"Перечень данных ФОС по дисц.",
-     {u"Название дисциплины", u"Раздел", u"Описание (название)", u"Тип", u"Ссылка", u"Сортировка", u"Междун. стан. номер (ISBN, ISSN)"},
-     {u"course_name", u"razdel", u"description", u"type", u"link", u"sort", u"code"}},
+     literatureHeaders, literatureFields},
     {u"ВУС",
      {u"ВУС", u"Наименование"},
      {u"code", u"name"}},

@@ -98,6 +98,38 @@ TcxTreeListColumn *fixedColumn(TxpTreeList *Grid, TcxTreeListBand *Band, const c
     return c;
 }
 
+// One read-only column of a grid's first band; hidden ones hold keys.
+struct TImportColumn
+{
+    const char *Name;
+    const char *Caption;
+    const char *ValueType;
+    int Width;
+    bool Hidden = false;
+};
+
+void addImportColumns(TxpTreeList *Grid, TcxTreeListBand *Band, std::initializer_list<TImportColumn> Columns)
+{
+    for (const TImportColumn &c : Columns) {
+        TcxTreeListColumn *column = fixedColumn(Grid, Band, c.Name, QString::fromUtf8(c.Caption), c.ValueType, c.Width);
+        if (c.Hidden)
+            column->setVisible(false);
+    }
+}
+
+// Each(translation, value) for every column of the row that has a field.
+template <class TEach>
+void eachTranslatedCell(TxpTreeList *Grid, int Row, TEach Each)
+{
+    TcxTreeListNode *n = Grid->Root()->getItem(Row);
+    for (int i = 0; i < Grid->GetColumnCount(); ++i) {
+        TcxTreeListColumn *column = Grid->Columns()[i];
+        const TColumnTranslate *t = TColumnDesc::TranslationOf(column);
+        if (t && !t->FieldName.isEmpty())
+            Each(t, n->getValue(column->ItemIndex()));
+    }
+}
+
 // The editable load tick of the staff and learner grids.
 TcxTreeListColumn *loadColumn(TxpTreeList *Grid, TcxTreeListBand *Band, const char *Name)
 {
@@ -463,16 +495,17 @@ void TxpTeachersImportForm::buildTeachers()
     fixed->Caption()->setText(QString());
     more->Caption()->setText(QString());
     loadColumn(Teachers, fixed, "LoadTeacherCol");
-    fixedColumn(Teachers, fixed, "LastNameColumn", QStringLiteral("Фамилия"), "String", 120);
-    fixedColumn(Teachers, fixed, "FirstNameColumn", QStringLiteral("Имя"), "String", 100);
-    fixedColumn(Teachers, fixed, "PatronymicColumn", QStringLiteral("Отчество"), "String", 120);
-    fixedColumn(Teachers, fixed, "SexColumn", QStringLiteral("Пол"), "String", 50);
-    fixedColumn(Teachers, fixed, "BirthDateColumn", QStringLiteral("Дата рождения"), "DateTime", 90);
-    fixedColumn(Teachers, fixed, "CMColumn", QStringLiteral("Тип персонала (гражданский /военнослужащие)"), "String", 160);
-    fixedColumn(Teachers, fixed, "RankColumn", QStringLiteral("Текущее воинское звание"), "String", 130);
-    fixedColumn(Teachers, fixed, "PhotoColumn", QStringLiteral("Название файла фото (ссылка)"), "String", 150);
-    fixedColumn(Teachers, fixed, "InBaseColumn", QStringLiteral("Есть в БД"), "String", 70);
-    fixedColumn(Teachers, fixed, "MidColumn", QStringLiteral("ID"), "Integer", 50)->setVisible(false);
+    addImportColumns(Teachers, fixed,
+                     {{"LastNameColumn", "Фамилия", "String", 120},
+                      {"FirstNameColumn", "Имя", "String", 100},
+                      {"PatronymicColumn", "Отчество", "String", 120},
+                      {"SexColumn", "Пол", "String", 50},
+                      {"BirthDateColumn", "Дата рождения", "DateTime", 90},
+                      {"CMColumn", "Тип персонала (гражданский /военнослужащие)", "String", 160},
+                      {"RankColumn", "Текущее воинское звание", "String", 130},
+                      {"PhotoColumn", "Название файла фото (ссылка)", "String", 150},
+                      {"InBaseColumn", "Есть в БД", "String", 70},
+                      {"MidColumn", "ID", "Integer", 50, true}});
     // The placeholder of band 1 that the translation columns replace.
     fixedColumn(Teachers, more, nullptr, QString(), "String", 80);
     Teachers->ApplyBands(0);
@@ -483,20 +516,21 @@ void TxpTeachersImportForm::buildStudents()
     TcxTreeListBand *fixed = Students->Bands().Add();
     TcxTreeListBand *more = Students->Bands().Add();
     loadColumn(Students, fixed, "LoadStudentCol");
-    fixedColumn(Students, fixed, "OrderNumColumn", QStringLiteral("Номер приказа"), "String", 90);
-    fixedColumn(Students, fixed, "OrderDateColumn", QStringLiteral("Дата приказа"), "DateTime", 90);
-    fixedColumn(Students, fixed, "StFamilyColumn", QStringLiteral("Фамилия"), "String", 120);
-    fixedColumn(Students, fixed, "STNameColumn", QStringLiteral("Имя"), "String", 100);
-    fixedColumn(Students, fixed, "StPatronymicColumn", QStringLiteral("Отчество"), "String", 120);
-    fixedColumn(Students, fixed, "StSexColumn", QStringLiteral("Пол"), "String", 50);
-    fixedColumn(Students, fixed, "StBirthDateColumn", QStringLiteral("Дата рождения"), "DateTime", 90);
-    fixedColumn(Students, fixed, "stMIDColumn", QStringLiteral("ID"), "Integer", 50)->setVisible(false);
-    fixedColumn(Students, fixed, "StCategoryColumn", QStringLiteral("Категория (курсант/слушатель)"), "String", 130);
-    fixedColumn(Students, fixed, "StGroupColumn", QStringLiteral("Группа"), "String", 90);
-    fixedColumn(Students, fixed, "stPhotoColumn", QStringLiteral("Название файла фото (ссылка)"), "String", 150);
-    fixedColumn(Students, fixed, "stFoundColumn", QStringLiteral("Есть в БД"), "String", 70);
-    fixedColumn(Students, fixed, "stCountryColumn", QStringLiteral("Страна"), "String", 90);
-    fixedColumn(Students, fixed, "stFactAddress", QStringLiteral("Адрес фактического проживания"), "String", 180);
+    addImportColumns(Students, fixed,
+                     {{"OrderNumColumn", "Номер приказа", "String", 90},
+                      {"OrderDateColumn", "Дата приказа", "DateTime", 90},
+                      {"StFamilyColumn", "Фамилия", "String", 120},
+                      {"STNameColumn", "Имя", "String", 100},
+                      {"StPatronymicColumn", "Отчество", "String", 120},
+                      {"StSexColumn", "Пол", "String", 50},
+                      {"StBirthDateColumn", "Дата рождения", "DateTime", 90},
+                      {"stMIDColumn", "ID", "Integer", 50, true},
+                      {"StCategoryColumn", "Категория (курсант/слушатель)", "String", 130},
+                      {"StGroupColumn", "Группа", "String", 90},
+                      {"stPhotoColumn", "Название файла фото (ссылка)", "String", 150},
+                      {"stFoundColumn", "Есть в БД", "String", 70},
+                      {"stCountryColumn", "Страна", "String", 90},
+                      {"stFactAddress", "Адрес фактического проживания", "String", 180}});
     fixedColumn(Students, more, nullptr, QString(), "String", 80);
     Students->ApplyBands(0);
 }
@@ -964,31 +998,20 @@ void TxpTeachersImportForm::BuildInsertLists(TxpTreeList *Grid, int Row, QString
 {
     Fields.clear();
     Values.clear();
-    TcxTreeListNode *n = Grid->Root()->getItem(Row);
-    for (int i = 0; i < Grid->GetColumnCount(); ++i) {
-        TcxTreeListColumn *column = Grid->Columns()[i];
-        const TColumnTranslate *t = TColumnDesc::TranslationOf(column);
-        if (!t || t->FieldName.isEmpty())
-            continue;
-        Fields += u',' + t->FieldName;
-        Values += u',' + translationLiteral(t, n->getValue(column->ItemIndex()), true);
-    }
+    eachTranslatedCell(Grid, Row, [&](const TColumnTranslate *T, const QVariant &V) {
+        Fields += u',' + T->FieldName;
+        Values += u',' + translationLiteral(T, V, true);
+    });
 }
 
 QString TxpTeachersImportForm::BuildSetList(TxpTreeList *Grid, int Row, bool FilledOnly) const
 {
     QString out;
-    TcxTreeListNode *n = Grid->Root()->getItem(Row);
-    for (int i = 0; i < Grid->GetColumnCount(); ++i) {
-        TcxTreeListColumn *column = Grid->Columns()[i];
-        const TColumnTranslate *t = TColumnDesc::TranslationOf(column);
-        if (!t || t->FieldName.isEmpty())
-            continue;
-        const QVariant v = n->getValue(column->ItemIndex());
-        if (FilledOnly && (isNullValue(v) || (t->ValueType == TColumnValueType::String && cellText(v).isEmpty())))
-            continue;
-        out += xp::format(QStringLiteral(", %s=%s"), {t->FieldName, translationLiteral(t, v, false)});
-    }
+    eachTranslatedCell(Grid, Row, [&](const TColumnTranslate *T, const QVariant &V) {
+        if (FilledOnly && (isNullValue(V) || (T->ValueType == TColumnValueType::String && cellText(V).isEmpty())))
+            return;
+        out += xp::format(QStringLiteral(", %s=%s"), {T->FieldName, translationLiteral(T, V, false)});
+    });
     return out;
 }
 

@@ -230,35 +230,37 @@ QString personsString(const QString &Sql)
     return text;
 }
 
-// A failed read answers False with "ошибка чтения"; the learner variants
-// also show why.
-bool personsCheck(const QString &Sql, const QString &LogText, bool ShowBox, QString &Details)
+// The text the statement reads; a failure is logged, shown when ShowBox,
+// and answers false.
+bool personsRead(const QString &Sql, const QString &LogText, bool ShowBox, QString &Text)
 {
     try {
-        Details = personsString(Sql);
-        return Details.isEmpty();
+        Text = personsString(Sql);
+        return true;
     } catch (const std::exception &e) {
         personsLog(e, LogText, Sql);
-        Details = QStringLiteral("ошибка чтения");
         if (ShowBox)
             ShowErrorReport(QStringLiteral("Невозможно удалить запись:\r\n") + xp::exceptionMessage(e));
         return false;
     }
 }
 
+// A failed read answers False with "ошибка чтения"; the learner variants
+// also show why.
+bool personsCheck(const QString &Sql, const QString &LogText, bool ShowBox, QString &Details)
+{
+    if (personsRead(Sql, LogText, ShowBox, Details))
+        return Details.isEmpty();
+    Details = QStringLiteral("ошибка чтения");
+    return false;
+}
+
 bool personsAsk(int Mid, int Filter, const QString &LogText)
 {
-    const QString sql =
-        xp::format(QStringLiteral("select string_agg(description,E'\\n') from (%s) t where t.cnt>0 "),
-                   {personsUnion(PersonalDataTable, Mid, Filter, TPersonsQuery::Questions)});
     QString text;
-    try {
-        text = personsString(sql);
-    } catch (const std::exception &e) {
-        personsLog(e, LogText, sql);
-        ShowErrorReport(QStringLiteral("Невозможно удалить запись:\r\n") + xp::exceptionMessage(e));
+    if (!personsRead(personsDescriptions(personsUnion(PersonalDataTable, Mid, Filter, TPersonsQuery::Questions)), LogText, true,
+                     text))
         return false;
-    }
     if (text.isEmpty())
         return true;
     return ConfirmYesNo(xp::format(QStringLiteral("%s\r\nУдалить?"), {text}));

@@ -8,6 +8,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -548,15 +549,14 @@ void TKT2EditForm::SaveAndContinueBtnClick()
     struct Busy
     {
         TKT2EditForm *form;
+        xp::TWaitCursor wait;
         explicit Busy(TKT2EditForm *F) : form(F)
         {
             form->m_saving = true;
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
             form->SaveAndContinueBtn->setEnabled(false);
         }
         ~Busy()
         {
-            QGuiApplication::restoreOverrideCursor();
             form->SaveAndContinueBtn->setEnabled(true);
             form->m_saving = false;
         }

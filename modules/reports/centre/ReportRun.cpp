@@ -22,12 +22,14 @@
 #include "report_frames/rptFrameUnit.h"
 #include "report_frames/rptSignaturesFrameUnit.h"
 #include "report_frames/xpReportControlUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <optional>
 
 const TReportPreparations &ReportPreparations()
 {
@@ -175,14 +177,8 @@ void TxpLumeraMainForm::PrintButtonClick()
     });
     TxpMemParamManager variables;
     TxpMemParamManager parameters;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    bool cursorShown = true;
-    const auto restoreCursor = [&cursorShown] {
-        if (cursorShown)
-            QApplication::restoreOverrideCursor();
-        cursorShown = false;
-    };
-    const auto cursorGuard = qScopeGuard(restoreCursor);
+    // Reset before the message and the preview, which show their own cursor.
+    std::optional<xp::TWaitCursor> waitCursor(std::in_place);
 
     const TxpUserInfo *user = xpApp().GetUserInfo();
     variables.SetParam(QStringLiteral("PrepodName"), user ? user->FullName : QString());
@@ -214,7 +210,7 @@ void TxpLumeraMainForm::PrintButtonClick()
             && current->ReportCaption.compare(entry->Name, Qt::CaseInsensitive) == 0)
             frame = current;
         if (!frame) {
-            restoreCursor();
+            waitCursor.reset();
             program_messages::Information(NoReportFrameMessage(entry->Name));
             return;
         }
@@ -225,7 +221,7 @@ void TxpLumeraMainForm::PrintButtonClick()
             if (!(*prepare)(*this, run))
                 return;
     }
-    restoreCursor();
+    waitCursor.reset();
     if (frame && !frame->CanShowReport())
         return;
     ShowReportWithParam(ReportNameOrEmpty(entry->Name), variables, &parameters, 0);

@@ -34,6 +34,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -482,5 +483,55 @@ TEST_F(ResearchWorkPhases, AFileThatCannotBeFetchedIsReportedAndOneThatCannotBeO
         }
         EXPECT_EQ(opened.join(u','), QString::fromUtf8(c.Opened));
         EXPECT_EQ(xp::testing::logOccurrences(QStringLiteral("files"), logged), before + c.Logged);
+    }
+}
+
+TEST_F(ResearchWorkPhases, TheDocumentAndCouncilFormsTakeTheWorkAndPhaseOnlyWhileOpen)
+{
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    struct Case
+    {
+        const char *what;
+        int phaseRow;
+        std::function<void()> click;
+        QStringList whileOpen; // the work, the document's phase, the council's phase
+    };
+    const QList<Case> cases{
+        {"document edit", 0,
+         [f] {
+             f->GridOkrDocs->SetFocusedNode(row(f->GridOkrDocs, 0));
+             f->OkrDocEditClick();
+         },
+         {QStringLiteral("23810"), QStringLiteral("23812"), QString()}},
+        {"council add", 1, [f] { f->OkrCouncilAddClick(); }, {QStringLiteral("23810"), QString(), QStringLiteral("23811")}},
+        {"council edit", 1,
+         [f] {
+             f->GridOkrCouncil->SetFocusedNode(row(f->GridOkrCouncil, 0));
+             f->OkrCouncilEditClick();
+         },
+         {QStringLiteral("23810"), QString(), QString()}},
+    };
+    const auto globals = [] {
+        QStringList out;
+        for (const char *name : {"default_science_id", "default_science_doc_phase", "default_Council_doc_phase"})
+            out << GetGlobalValue(QString::fromLatin1(name));
+        return out;
+    };
+    for (const Case &c : cases) {
+        f->GridOkrPhases->SetFocusedNode(row(f->GridOkrPhases, c.phaseRow));
+        QStringList seen;
+        {
+            xp::testing::ModalDriver d;
+            d.passBusyWindows();
+            d.then([&](QWidget *w) {
+                seen = globals();
+                w->close();
+            });
+            c.click();
+            EXPECT_EQ(d.pending(), 0) << c.what;
+        }
+        EXPECT_EQ(seen, c.whileOpen) << c.what;
+        EXPECT_EQ(globals(), (QStringList{QString(), QString(), QString()})) << c.what;
     }
 }

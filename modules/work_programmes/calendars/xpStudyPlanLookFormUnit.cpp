@@ -43,22 +43,9 @@ TxpStudyPlanLookForm::TxpStudyPlanLookForm(QObject *Owner) : TxpLookForm(Owner, 
     connect(CloseButton1, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("CloseButton1Click"), [this] { CloseButton1Click(); }); });
 
-    const auto bottom = [this](const char *Name, const QString &Caption) {
-        auto *b = new TAdvGlowButton(BottomPanel);
-        b->setObjectName(QString::fromLatin1(Name));
-        b->setText(Caption);
-        b->setAutoDefault(false);
-        if (auto *buttons = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
-            buttons->insertWidget(buttons->count() - 2, b);
-        return b;
-    };
-    PrintButton = bottom("PrintButton", QStringLiteral("Печать"));
-    SelectButton = bottom("SelectButton", QStringLiteral("Выбрать"));
+    PrintButton = AddCommandButton("PrintButton", QStringLiteral("Печать"), [this] { PrintButtonClick(); });
+    SelectButton = AddCommandButton("SelectButton", QStringLiteral("Выбрать"), [this] { SelectButtonClick(); });
     SelectButton->setVisible(false);
-    connect(PrintButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("PrintButtonClick"), [this] { PrintButtonClick(); }); });
-    connect(SelectButton, &QPushButton::clicked, this,
-            [this] { Guard(QStringLiteral("SelectButtonClick"), [this] { SelectButtonClick(); }); });
     FinishLookCreate();
     setObjectName(QStringLiteral("xpStudyPlanLookForm"));
     setWindowTitle(QStringLiteral("Учебные календари"));

@@ -29,6 +29,7 @@
 #include "xpRecordFormControls.h"
 #include "xpUtilUnit.h"
 #include "Clock.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -1242,9 +1243,8 @@ void TxpCurriculumCourseEditForm::SaveAndWorkButtonClick()
     endTemaControlEdit();
     endUmkEdit();
     setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const xp::TWaitCursor waitCursor;
     auto restore = qScopeGuard([this] {
-        QApplication::restoreOverrideCursor();
         setEnabled(true);
     });
     if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))

@@ -14,6 +14,7 @@
 #include "xpFileDialogs.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QFile>
@@ -129,16 +130,14 @@ void TxpProgrammeEditForm::DownloadScan()
     try {
         dataModule().DownloadFile(ConcatPaths({ScanFolder, cxScan->text()}), target);
     } catch (const std::exception &e) {
-        const auto *own = dynamic_cast<const Exception *>(&e);
         ShowErrorReport(QStringLiteral("Невозможно сохранить файл \"") + target + QStringLiteral("\".\r\n") +
-                        (own ? own->message() : QString::fromLocal8Bit(e.what())));
+                        xp::exceptionMessage(e));
     }
 }
 
 bool TxpProgrammeEditForm::UploadScan()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     if (!CheckUploadFileSize(ScanLocalFile)) {
         ShowInformation(QStringLiteral("Невозможно загрузить файл, файл слишком велик"));
         return false;

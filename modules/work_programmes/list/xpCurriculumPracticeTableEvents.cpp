@@ -73,8 +73,7 @@ void TxpTableEvents_curriculum_practice::AfterDelete(int)
             dataModule().qdmConnection()->RemoveFile(file);
         } catch (const std::exception &e) {
             if (error.isEmpty()) {
-                const auto *ex = dynamic_cast<const Exception *>(&e);
-                error = ex ? ex->message() : QString::fromUtf8(e.what());
+                error = xp::exceptionMessage(e);
             }
         }
     }

@@ -18,6 +18,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpRecordFormControls.h"
+#include "xpWaitCursor.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -568,8 +569,7 @@ void TxpCurriculumPracticeEditForm::SaveData()
 
 void TxpCurriculumPracticeEditForm::SaveAndWorkButtonClick()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const xp::TWaitCursor waitCursor;
     if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
         Table->UpdateRecord();
     if (!ValidateData())
