@@ -15,6 +15,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMethodicalDirectoryEditFormUnit.h"
+#include "xpRecordFormControls.h"
 #include "xpFileDialogs.h"
 #include "xpFileTransferProgress.h"
 #include "ProgramMessages.h"
@@ -112,14 +113,7 @@ void TxpMethodicalRoomForm::buildUi()
     leftBox->addLayout(treeButtons);
     rightBox->addLayout(listButtons);
     rightBox->addLayout(listButtons2);
-    auto button = [](QWidget *Parent, QHBoxLayout *Row, const char *Name, const QString &Caption) {
-        auto *b = new TAdvGlowButton(Parent);
-        b->setObjectName(QString::fromLatin1(Name));
-        b->setText(Caption);
-        b->setAutoDefault(false);
-        Row->addWidget(b);
-        return b;
-    };
+    const auto button = xp::record_form::RowButton;
     btnCreateFolderTree = button(left, treeButtons, "btnCreateFolderTree", QStringLiteral("Создать папку"));
     btnDeleteTree = button(left, treeButtons, "btnDeleteTree", QStringLiteral("Удалить"));
     btnPropertyTree = button(left, treeButtons, "btnPropertyTree", QStringLiteral("Свойства"));

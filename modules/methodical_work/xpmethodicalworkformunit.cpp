@@ -11,6 +11,7 @@
 #include "cxComboBox.h"
 #include "qdm_data_components.h"
 #include "virtualtreeeditorsunit.h"
+#include "xpRecordFormControls.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpLookupFormUnit.h"
@@ -69,16 +70,6 @@ QString idText(const QList<qint32> &Ids)
     for (qint32 id : Ids)
         parts << QString::number(id);
     return parts.join(u',');
-}
-
-TAdvGlowButton *workButton(QWidget *Parent, QBoxLayout *Row, const char *Name, const QString &Caption)
-{
-    auto *b = new TAdvGlowButton(Parent);
-    b->setObjectName(QString::fromLatin1(Name));
-    b->setText(Caption);
-    b->setAutoDefault(false);
-    Row->addWidget(b);
-    return b;
 }
 
 // The disciplines an employee teaches or has in the timetable variants of
@@ -149,11 +140,11 @@ TxpMethodicalWorkForm::TxpMethodicalWorkForm(QObject *Owner) : TxpForm(Owner, TD
     root->addWidget(Grid, 1);
 
     auto *buttons = new QHBoxLayout;
-    RefreshButton = workButton(ClientArea(), buttons, "RefreshButton", QStringLiteral("Обновить"));
+    RefreshButton = xp::record_form::RowButton(ClientArea(), buttons, "RefreshButton", QStringLiteral("Обновить"));
     buttons->addStretch(1);
-    PrintButton = workButton(ClientArea(), buttons, "PrintButton", QStringLiteral("Печать"));
-    SaveButton = workButton(ClientArea(), buttons, "SaveButton", QStringLiteral("Сохранить"));
-    CancelButton = workButton(ClientArea(), buttons, "CancelButton", QStringLiteral("Отмена"));
+    PrintButton = xp::record_form::RowButton(ClientArea(), buttons, "PrintButton", QStringLiteral("Печать"));
+    SaveButton = xp::record_form::RowButton(ClientArea(), buttons, "SaveButton", QStringLiteral("Сохранить"));
+    CancelButton = xp::record_form::RowButton(ClientArea(), buttons, "CancelButton", QStringLiteral("Отмена"));
     root->addLayout(buttons);
     resize(900, 600);
 
