@@ -22,6 +22,7 @@
 #include "xpEditFormUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
+#include "xpIndividualPlanEditFormUnit.h"
 #include "xpLoginFormUnit.h"
 #include "xpLookFormUnit.h"
 #include "xpMainWindow.h"
@@ -621,10 +622,16 @@ TEST_F(CommandWalk, EverySectionOfTheMenuRulesIsSeeded)
               QStringLiteral("Отчётность"));
 }
 
+// The individual plan's list decides whether the plan may be edited; the
+// demo administrator's list opens every plan editable.
+void openEditablePlan(TxpEditForm &Form)
+{
+    if (auto *plan = qobject_cast<TxpIndividualPlanEditForm *>(&Form))
+        plan->Editable = true;
+}
+
 // The record forms with "Сохранить и продолжить", by the table and parameter
-// text they are registered under. The individual plan is not among them: its
-// list decides whether it may be edited, so opened alone it shows no saving
-// buttons.
+// text they are registered under.
 struct SaveAndContinueCase
 {
     const char *Table;
@@ -634,6 +641,8 @@ struct SaveAndContinueCase
     const char *Where = "true";
     // Completes it where the demo leaves out what the checks want; "%1" its key.
     const char *Prepare = "";
+    // What the form's list sets on it before showing it.
+    void (*Open)(TxpEditForm &) = nullptr;
 };
 const SaveAndContinueCase kSaveAndContinue[] = {
     {"orders", "S", "TxpResearchWorkEditForm",
@@ -661,6 +670,7 @@ const SaveAndContinueCase kSaveAndContinue[] = {
     {"curriculum_practice", "", "TxpCurriculumPracticeEditForm"},
     {"studyplans", "", "TStudyPlanEditForm"},
     {"staff", "", "TxpStaffEditForm"},
+    {"individual_plans", "", "TxpIndividualPlanEditForm", "true", "", openEditablePlan},
 };
 
 const QString kUnsavedQuestion = QStringLiteral("a box: Есть несохраненные данные. Сохранить изменения?");
@@ -695,6 +705,8 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
         return QStringLiteral("no record form");
     if (form->ClassName() != QLatin1String(Case.Form))
         return QStringLiteral("opened ") + form->ClassName();
+    if (Case.Open)
+        Case.Open(*form.get());
     // A box or another window on the way is answered (No, else closed) and
     // reported: nothing here may wait for a user.
     const QWidgetList open = QApplication::topLevelWidgets();
