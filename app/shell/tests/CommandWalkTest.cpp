@@ -6,6 +6,7 @@
 // the record form each list opens on its first row, is looked at as a user
 // meets it on a workstation's 1366×768 screen (testing/LayoutCheck.h).
 
+#include "xpUtilUnit.h"
 #include "ApplicationMainFormLists.h"
 #include "ApplicationMainFormRights.h"
 #include "ApplicationMainFormTables.h"
@@ -692,8 +693,8 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
 {
     const QString table = QString::fromLatin1(Case.Table);
     const QString key = Scalar(QStringLiteral("select a.attname from pg_index i join pg_attribute a on a.attrelid = i.indrelid "
-                                              "and a.attnum = any(i.indkey) where i.indisprimary and i.indrelid = '%1'::regclass")
-                                   .arg(table.toLower()));
+                                              "and a.attnum = any(i.indkey) where i.indisprimary and i.indrelid = %1::regclass")
+                                   .arg(SqlStringLiteral(table.toLower())));
     const int id = Scalar(QStringLiteral("select coalesce(min(%1), 0) from %2 where %3").arg(key, table, QString::fromLatin1(Case.Where)))
                        .toInt();
     if (key.isEmpty() || id == 0)

@@ -1500,11 +1500,10 @@ bool TxpTeachersImportForm::ImportApplicants()
         ShowErrorReport(QStringLiteral("Не удалось выполнить импорт.") + Message);
         return false;
     };
-    // A series longer than its column would fail the whole import: such a row
-    // is left out with its own line, and the rest is written.
-    const int seriaLimit = xp::sqlInt(
-        QStringLiteral("select character_maximum_length from information_schema.columns where table_schema = current_schema() "
-                       "and table_name = 'xp_applicant' and column_name = 'documentseria'"));
+    // A passport series longer than its column would fail the whole import:
+    // such a row is left out with its own line, and the rest is written. Only
+    // the series is guarded so; the sheets' other texts fit their columns.
+    const int seriaLimit = GetFieldMaxLength(QStringLiteral("xp_applicant"), QStringLiteral("documentseria"));
     QStringList refused;
     for (int row = 0; row < root->GetCount(); ++row) {
         TcxTreeListNode *n = root->getItem(row);
