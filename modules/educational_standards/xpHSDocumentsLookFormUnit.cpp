@@ -120,20 +120,16 @@ void TxpHSDocumentsLookForm::DeleteButtonClick()
     if (files.Count() > 0
         && !ConfirmYesNo(QStringLiteral("Будут также удалены с сервера файл(ы)\nсо сканами для этого документа. Продолжить?")))
         return;
-    const TxpTransaction::Texts &t = TxpTransaction::Upper();
     const QString k = QString::number(key);
     try {
-        dm.ExecuteSQL(t.Begin + QStringLiteral("\r\nDELETE FROM l_doc_hs_train_dir WHERE f_doc_hs = ") + k
-                      + QStringLiteral("; \r\nDELETE FROM f_doc_hs WHERE f_doc_hs = ") + k + QStringLiteral("; \r\n") + t.Commit);
+        TxpTransaction::RunBatch(dm,
+                                 {QStringLiteral("DELETE FROM l_doc_hs_train_dir WHERE f_doc_hs = ") + k,
+                                  QStringLiteral("DELETE FROM f_doc_hs WHERE f_doc_hs = ") + k},
+                                 TxpTransaction::Upper());
         const xp::TWaitCursor waitCursor;
         for (int i = files.Count() - 1; i >= 0; --i)
             dm.qdmConnection()->RemoveFile(hsListFolder(key) + QStringLiteral("\\") + files[i]);
     } catch (const std::exception &e) {
-        try {
-            dm.ExecuteSQL(QStringLiteral("ROLLBACK;"));
-        } catch (...) {
-            // The error of the delete is the one to tell.
-        }
         throw Exception(QStringLiteral("Ошибка при удалении документа:\n") + QString::fromUtf8(e.what()));
     }
     Refresh();

@@ -306,7 +306,7 @@ TEST_F(CertCreate, ADateOutsideEveryWeekRaisesBeforeWriting)
     EXPECT_EQ(written(), QStringLiteral("0|0|0|0|False"));
 }
 
-// The plan and the final attestation timetable on the demo institution.
+// A summer day between the fixture's two school years.
 QDateTime betweenYearsNow()
 {
     return QDateTime(QDate(2030, 8, 15), QTime(10, 0));
@@ -388,6 +388,7 @@ TEST_F(JournalCertCheckFunction, EachVerdictOfTheCheckOfATerm)
                                      "9601|9611|9651|2031/2032|Осенний семестр 2031/2032|УП связи|Электроника|С-11|Э-3|Нет в УП"));
 }
 
+// The plan and the final attestation timetable on the demo institution.
 class CertCreateDemo : public xp::testing::DemoModuleTest
 {
 protected:
