@@ -1,11 +1,11 @@
 // The demands and programmes of the demo institution, as a newcomer meets
 // them: the list shows them, a demand copies, the programmes open in their
-// own form.
-#include "QStringPrintTo.h"
-#include "QualifDemandFixture.h"
+// own form, and each demand opens with its captions beside their values.
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
+#include "QStringPrintTo.h"
+#include "QualifDemandFixture.h"
 #include "TestModuleShell.h"
 
 #include "DisciplinesLookFormunit.h"

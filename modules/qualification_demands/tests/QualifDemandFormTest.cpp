@@ -130,21 +130,18 @@ TEST_F(QualifDemandTest, TheTrainingDirectionShowsBesideItsCaptionOrNeither)
     sql(QStringLiteral("UPDATE preparation_structure SET listener_category = 3 WHERE ps_id = 14505"));
     struct Case
     {
-        qint32 Key;
-        const char *Mpid;
+        qint32 Key, Mpid;
         bool Shown;
         const char *Direction;
     };
     const Case cases[] = {
-        {14701, "14531", true, "09.05.01 Применение и эксплуатация АСУ"}, // level 1
-        {14702, "14532", true, "09.05.01 Применение и эксплуатация АСУ"}, // level 2
-        {14703, "14537", false, ""},                                      // the adjuncts
+        {14701, 14531, true, "09.05.01 Применение и эксплуатация АСУ"}, // level 1
+        {14702, 14532, true, "09.05.01 Применение и эксплуатация АСУ"}, // level 2
+        {14703, 14537, false, ""},                                      // the adjuncts
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.Key);
-        sql(QStringLiteral("UPDATE qualif_demands SET mpid = %1 WHERE q_demand_id = %2")
-                .arg(QString::fromLatin1(c.Mpid))
-                .arg(c.Key));
+        sql(QStringLiteral("UPDATE qualif_demands SET mpid = %1 WHERE q_demand_id = %2").arg(c.Mpid).arg(c.Key));
         TxpQualifDemandEditForm *f = open(c.Key);
         EXPECT_EQ(f->lbTrDirect->isVisible(), c.Shown);
         EXPECT_EQ(f->cxDBLbTrDirect->isVisible(), c.Shown);
