@@ -397,6 +397,7 @@ void TxpQualifDemandEditForm::LoadData()
                                   "ps.listener_category WHERE mpid = %d),1)"),
                    {MilitaryProfessionId}),
         1);
+    // Each caption goes with the label that shows its value.
     const bool dpoCategory = ListenerCategory == 3;
     lbTrDirect->setVisible(!dpoCategory);
     cxDBLbTrDirect->setVisible(!dpoCategory);
@@ -413,7 +414,6 @@ void TxpQualifDemandEditForm::LoadData()
         setTabShown(cxTabSheetDis3, false);
     }
     LoadTimeBudget();
-    cxDBLbTrDirect->setVisible(false);
     FillProfessionLabels();
     setWindowTitle(fieldValue("d_num").toString());
     const int state = int(xp::varToInt64(fieldValue("state")));

@@ -1,9 +1,11 @@
 // The demands and programmes of the demo institution, as a newcomer meets
 // them: the list shows them, a demand copies, the programmes open in their
-// own form.
+// own form, and each demand opens with its captions beside their values.
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
+#include "QStringPrintTo.h"
+#include "QualifDemandFixture.h"
 #include "TestModuleShell.h"
 
 #include "DisciplinesLookFormunit.h"
@@ -19,6 +21,7 @@
 #include "xpCourseEditFormUnit.h"
 #include "xpCurriculumEditFormUnit.h"
 #include "xpQDemandLookFormUnit.h"
+#include "xpQualifDemandEditFormUnit.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -170,6 +173,40 @@ TEST_F(QualifDemandDemo, CurriculaAndDisciplinesOpenWithTheirData)
     EXPECT_EQ(types, (QStringList{QStringLiteral("Дополнительная"), QStringLiteral("Основная")}));
     EXPECT_TRUE(history->cbScheduleBeforeExam->isChecked());
     forms.clear();
+    EXPECT_EQ(boxes.pending(), 0);
+}
+
+// Whichever demand the list opens first: each demo demand's form shows no
+// caption without its value.
+TEST_F(QualifDemandDemo, EveryDemandShowsItsCaptionsWithTheirValues)
+{
+    const QStringList keys = scalar(QStringLiteral("select string_agg(q_demand_id::text, ',' order by q_demand_id) "
+                                                   "from qualif_demands"))
+                                 .split(u',');
+    ASSERT_GE(keys.size(), 5) << keys.join(u',').toStdString();
+    xp::testing::ModalDriver boxes;
+    int shown = 0;
+    int hidden = 0;
+    for (const QString &key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        boxes.leaveOpen(); // the registry's busy window
+        TxpEditFormRef form = CreateEditForm(QStringLiteral("qualif_demands"), QStringLiteral("q_demand_id"), nullptr, QString(),
+                                             key.toInt());
+        auto *f = qobject_cast<TxpQualifDemandEditForm *>(form.get());
+        ASSERT_TRUE(f);
+        ASSERT_TRUE(f->ShowIfUnlocked());
+        QApplication::processEvents();
+        EXPECT_EQ(qdtest::captionsAlone(f), QStringList());
+        // The adjuncts' demand hides the direction; the others show it.
+        const bool adjuncts = f->ListenerCategory == 3;
+        EXPECT_EQ(f->lbTrDirect->isVisible(), !adjuncts);
+        EXPECT_EQ(f->cxDBLbTrDirect->isVisible(), !adjuncts);
+        if (!adjuncts)
+            EXPECT_FALSE(f->cxDBLbTrDirect->text().isEmpty());
+        ++(adjuncts ? hidden : shown);
+    }
+    EXPECT_GT(shown, 0);
+    EXPECT_GT(hidden, 0);
     EXPECT_EQ(boxes.pending(), 0);
 }
 

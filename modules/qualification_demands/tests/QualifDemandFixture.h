@@ -4,6 +4,7 @@
 // generation and level, the classification of disciplines with a module, a
 // KT project, and two demands with child rows in every list.
 
+#include "LayoutCheck.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
@@ -117,6 +118,16 @@ INSERT INTO q_demand_tsu (q_tsu_id, q_demand_id, cid, labour_intensity) VALUES (
 INSERT INTO q_demand_ovp (q_ovp_id, q_demand_id, cid, labour_intensity, hours) VALUES (14771, 14701, 14583, 1, 36);
 INSERT INTO q_demand_req (q_req_id, q_demand_id, cid, labour_intensity) VALUES (14781, 14701, 14582, 1);
 )SQL";
+
+// The layout check's captions that stand without their value in Form.
+inline QStringList captionsAlone(QWidget *Form)
+{
+    QStringList alone;
+    for (const QString &line : xp::testing::layoutOffences(Form))
+        if (line.contains(QLatin1String("a caption with no control beside it")))
+            alone << line;
+    return alone;
+}
 
 class QualifDemandTest : public xp::testing::ModuleTest
 {

@@ -122,6 +122,36 @@ TEST_F(QualifDemandTest, TheStandardLabelsFollowTheKindAndSayWhenThereIsNoStanda
     EXPECT_TRUE(f->cxKT->text().isEmpty());
 }
 
+// The training direction shows beside its caption; the adjuncts' category
+// hides both.
+TEST_F(QualifDemandTest, TheTrainingDirectionShowsBesideItsCaptionOrNeither)
+{
+    // Category 3 of the seed: the adjuncts.
+    sql(QStringLiteral("UPDATE preparation_structure SET listener_category = 3 WHERE ps_id = 14505"));
+    struct Case
+    {
+        qint32 Key, Mpid;
+        bool Shown;
+        const char *Direction;
+    };
+    const Case cases[] = {
+        {14701, 14531, true, "09.05.01 Применение и эксплуатация АСУ"}, // level 1
+        {14702, 14532, true, "09.05.01 Применение и эксплуатация АСУ"}, // level 2
+        {14703, 14537, false, ""},                                      // the adjuncts
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Key);
+        sql(QStringLiteral("UPDATE qualif_demands SET mpid = %1 WHERE q_demand_id = %2").arg(c.Mpid).arg(c.Key));
+        TxpQualifDemandEditForm *f = open(c.Key);
+        EXPECT_EQ(f->lbTrDirect->isVisible(), c.Shown);
+        EXPECT_EQ(f->cxDBLbTrDirect->isVisible(), c.Shown);
+        if (c.Shown)
+            EXPECT_EQ(f->cxDBLbTrDirect->text(), QString::fromUtf8(c.Direction));
+        // No caption of the main tab stands without its value.
+        EXPECT_EQ(qdtest::captionsAlone(f), QStringList());
+    }
+}
+
 TEST_F(QualifDemandTest, ZeroUnitsAndAnEmptyStateAreMendedOnlyOnAnEditableRecord)
 {
     TxpQualifDemandEditForm *ro = open(14702, QStringLiteral("readonly"));
