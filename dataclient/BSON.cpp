@@ -60,7 +60,7 @@ public:
     {
     }
 
-    void *allocate(std::size_t size)
+    [[gnu::always_inline]] void *allocate(std::size_t size)
     {
         const std::size_t n = (size + Header + 15) & ~std::size_t(15);
         if (std::size_t(m_end - m_next) < n)
@@ -257,11 +257,15 @@ private:
 
 // An element of a read: straight from the arena, with no call, when a read
 // fills one (as it always does).
-template <typename T, typename... Args> std::unique_ptr<T> newReadItem(Args... args)
+[[gnu::always_inline]] inline void *readBlock(std::size_t size)
 {
     Arena *arena = XP_BSON_POOL ? currentArena() : nullptr;
-    void *block = arena ? arena->allocate(sizeof(T)) : xp::bsonAllocate(sizeof(T));
-    return std::unique_ptr<T>(::new (block) T(args...));
+    return arena ? arena->allocate(size) : xp::bsonAllocate(size);
+}
+
+template <typename T, typename... Args> std::unique_ptr<T> newReadItem(Args... args)
+{
+    return std::unique_ptr<T>(::new (readBlock(sizeof(T))) T(args...));
 }
 
 // The arena a block of bsonAllocate came from; null for the others.
@@ -300,6 +304,39 @@ void bsonDeallocate(void *block, std::size_t size) noexcept
     }
     deallocateOutsideArena(base, size);
 }
+
+// The reader's own strings, inline: a fresh one filled from the read's arena,
+// and one of an arena being emptied counted with the rest of its blocks. From
+// inside the library the exported entry points above each cost a call through
+// the symbol table.
+struct BsonStringAccess
+{
+    [[gnu::always_inline]] static void fillFresh(BsonString &s, std::string_view v)
+    {
+        const std::size_t n = v.size();
+        Arena *arena = XP_BSON_POOL && n > BsonString::Inline && s.m_size == 0 ? currentArena() : nullptr;
+        if (!arena || n > std::numeric_limits<quint32>::max()) {
+            s.assignFresh(v);
+            return;
+        }
+        auto *heap = static_cast<char *>(arena->allocate(n));
+        std::memcpy(heap, v.data(), n);
+        s.m_heap = heap;
+        s.m_size = quint32(n);
+    }
+
+    // For an element that is not destroyed: its string's block goes with
+    // the batch when it belongs to that arena, else on its own.
+    [[gnu::always_inline]] static void drop(const BsonString &s, const Arena *batch, std::size_t &blocks) noexcept
+    {
+        if (s.m_size <= BsonString::Inline)
+            return;
+        if (arenaOf(s.m_heap) == batch)
+            ++blocks;
+        else
+            bsonDeallocate(s.m_heap, s.m_size);
+    }
+};
 
 void BsonString::assign(const char *data, std::size_t size)
 {
@@ -784,7 +821,17 @@ void TBSONDocument::destroyItems() noexcept
             batch = arena;
             blocks = 0;
         }
-        item->~TBSONItem();
+        // Only a read puts elements in an arena, and it makes each kind as
+        // exactly its own class. The usual kinds own nothing but their name
+        // and a text: those go with the batch, with no destructor to call.
+        switch (item->m_kind) {
+        case 2: xp::BsonStringAccess::drop(static_cast<TBSONStringItem *>(item)->m_text, batch, blocks); [[fallthrough]];
+        case 1:
+        case 8:
+        case 16:
+        case 18: xp::BsonStringAccess::drop(item->m_name, batch, blocks); break;
+        default: item->~TBSONItem(); break;
+        }
         ++blocks;
     }
     if (batch)
@@ -893,37 +940,29 @@ void TBSONDocument::readFrom(BsonReader &reader)
         if (kind == 0)
             break;
         const std::string_view name = reader.cstring("_ReadDocument: element name not terminated");
+        // The usual kinds of a payload row are made and read here without a
+        // virtual call, through one allocation and one append for all kinds.
+        TBSONItem *made;
+        switch (kind) {
+        case 1: made = ::new (readBlock(sizeof(TBSONDoubleItem))) TBSONDoubleItem(); break;
+        case 2: made = ::new (readBlock(sizeof(TBSONStringItem))) TBSONStringItem(); break;
+        case 8: made = ::new (readBlock(sizeof(TBSONBooleanItem))) TBSONBooleanItem(); break;
+        case 16: made = ::new (readBlock(sizeof(TBSONIntItem))) TBSONIntItem(); break;
+        case 18: made = ::new (readBlock(sizeof(TBSONInt64Item))) TBSONInt64Item(); break;
+        default: made = makeItem(kind).release(); break;
+        }
+        std::unique_ptr<TBSONItem> owned(made);
+        xp::BsonStringAccess::fillFresh(made->m_name, name);
         // The element is stored before its value is read, so that a short
         // read leaves it in the document as it would any other element.
-        const auto append = [&](std::unique_ptr<TBSONItem> item) {
-            item->m_name.assignFresh(name);
-            TBSONItem *raw = item.get();
-            m_items.push_back(std::move(item));
-            return raw;
-        };
-        // The usual kinds of a payload row read here without a virtual call.
+        m_items.push_back(std::move(owned));
         switch (kind) {
-        case 1:
-            static_cast<TBSONDoubleItem *>(append(newReadItem<TBSONDoubleItem>()))
-                ->TBSONDoubleItem::SetAsDouble(reader.float64());
-            break;
-        case 2:
-            static_cast<TBSONStringItem *>(append(newReadItem<TBSONStringItem>()))
-                ->TBSONStringItem::SetUtf8(reader.string());
-            break;
-        case 8:
-            static_cast<TBSONBooleanItem *>(append(newReadItem<TBSONBooleanItem>()))
-                ->TBSONBooleanItem::SetAsBoolean(reader.byte() == 1);
-            break;
-        case 16:
-            static_cast<TBSONIntItem *>(append(newReadItem<TBSONIntItem>()))
-                ->TBSONIntItem::SetAsInteger(reader.fixed<qint32>());
-            break;
-        case 18:
-            static_cast<TBSONInt64Item *>(append(newReadItem<TBSONInt64Item>()))
-                ->TBSONInt64Item::SetAsInt64(reader.fixed<qint64>());
-            break;
-        default: append(makeItem(kind))->readValue(reader); break;
+        case 1: static_cast<TBSONDoubleItem *>(made)->TBSONDoubleItem::SetAsDouble(reader.float64()); break;
+        case 2: xp::BsonStringAccess::fillFresh(static_cast<TBSONStringItem *>(made)->m_text, reader.string()); break;
+        case 8: static_cast<TBSONBooleanItem *>(made)->TBSONBooleanItem::SetAsBoolean(reader.byte() == 1); break;
+        case 16: static_cast<TBSONIntItem *>(made)->TBSONIntItem::SetAsInteger(reader.fixed<qint32>()); break;
+        case 18: static_cast<TBSONInt64Item *>(made)->TBSONInt64Item::SetAsInt64(reader.fixed<qint64>()); break;
+        default: made->readValue(reader); break;
         }
     }
     reader.leave();

@@ -31,6 +31,7 @@ class TBSONItem;
 namespace xp {
 class BsonReader;
 class BsonWriter;
+struct BsonStringAccess;
 
 // Elements, documents and their texts are many and small: a read takes them
 // from one arena, everything else from per-thread free lists, instead of the
@@ -75,19 +76,23 @@ public:
     void assign(std::string_view s) { assign(s.data(), s.size()); }
     // assign, quicker for a string still empty (a name or text just read):
     // no old bytes to let go, short ones copied inline.
-    void assignFresh(std::string_view s)
+    [[gnu::always_inline]] void assignFresh(std::string_view s)
     {
         const std::size_t n = s.size();
-        if (m_size != 0 || n > Inline || n < 4) {
+        if (m_size != 0 || n > Inline) {
             assign(s.data(), n);
             return;
         }
         if (n >= 8) {
             std::memcpy(m_inline, s.data(), 8);
             std::memcpy(m_inline + n - 8, s.data() + n - 8, 8);
-        } else {
+        } else if (n >= 4) {
             std::memcpy(m_inline, s.data(), 4);
             std::memcpy(m_inline + n - 4, s.data() + n - 4, 4);
+        } else if (n > 0) {
+            m_inline[0] = s[0];
+            m_inline[n / 2] = s[n / 2];
+            m_inline[n - 1] = s[n - 1];
         }
         m_size = quint32(n);
     }
@@ -106,6 +111,9 @@ public:
     }
 
 private:
+    // The reader fills and frees strings of its arena without the calls above.
+    friend struct BsonStringAccess;
+
     // Up to 16 bytes compared as two overlapping words, without a library call.
     static bool shortEquals(const char *a, const char *b, std::size_t n)
     {
@@ -323,6 +331,7 @@ public:
     void SetUtf8(std::string_view text) { m_text.assign(text); }
 
 protected:
+    friend class TBSONDocument;
     explicit TBSONStringItem(quint8 kind) : TBSONItem(kind) {}
     TBSONStringItem(quint8 kind, const QString &text);
     void readValue(xp::BsonReader &reader) override;

@@ -78,15 +78,15 @@ public:
     }
 
     // Length-prefixed text; the terminating byte is consumed, not checked.
-    std::string_view string()
+    [[gnu::always_inline]] std::string_view string()
     {
         if (left() < 4)
-            throw Exception(QStringLiteral("_ReadString: cannot read length"));
+            fail("_ReadString: cannot read length");
         const qint32 len = fixed<qint32>();
         if (len <= 0)
-            throw Exception(QStringLiteral("_ReadString: invalid length %1").arg(len));
+            failLength("_ReadString: invalid length %1", len);
         if (left() < len)
-            throw Exception(QStringLiteral("_ReadString: short read"));
+            fail("_ReadString: short read");
         std::string_view s(m_p, size_t(len - 1));
         m_p += len;
         return s;
@@ -137,6 +137,10 @@ private:
     [[noreturn, gnu::cold, gnu::noinline]] static void fail(const char *what)
     {
         throw Exception(QString::fromLatin1(what));
+    }
+    [[noreturn, gnu::cold, gnu::noinline]] static void failLength(const char *what, qint64 length)
+    {
+        throw Exception(QString::fromLatin1(what).arg(length));
     }
 
     // The bytes up to the zero at q, which is consumed too.

@@ -6,7 +6,9 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <functional>
+#include <malloc.h>
 #include <thread>
 
 using xp::test::BsonBytes;
@@ -760,6 +762,45 @@ TEST(BSONDocument, DocumentsMayChangeThreads)
         EXPECT_EQ(d->Items(1)->GetAsString(), QString(29, QLatin1Char('b')));
         d.reset();
     }
+}
+
+// A read's elements share memory that goes with the last of them, however
+// each is let go: replaced on its own, after a new text was set, or with its
+// document and the documents inside it. Reading and dropping such documents
+// again and again leaves the heap as it was, and no element sees another's bytes.
+TEST(BSONDocument, ReadMemoryGoesWithTheLastOfItsElements)
+{
+    QByteArray elements;
+    for (int i = 0; i < 30; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        elements += element(2, ("a_text_under_a_long_name_" + n).constData(), le32(61) + QByteArray(60, 't') + hex("00"));
+        elements += element(16, ("an_integer_under_a_long_name_" + n).constData(), le32(i));
+        elements += element(1, ("d" + n).constData(), le64(std::bit_cast<qint64>(i * 0.5)));
+        elements += element(8, ("b" + n).constData(), hex("01"));
+        elements += element(18, ("a_long_integer_under_a_long_name_" + n).constData(), le64(i));
+        elements += element(3, ("sub" + n).constData(),
+                            docOf(element(2, "an_inner_text_under_a_long_name", le32(41) + QByteArray(40, 'i') + hex("00"))));
+    }
+    const QByteArray bytes = docOf(elements);
+    const auto cycle = [&](int round) {
+        std::unique_ptr<TBSONDocument> doc = ParseBson(bytes);
+        ASSERT_EQ(doc->Count(), 180);
+        doc->Items(0)->SetAsString(QString(50, QLatin1Char('x')));
+        doc->SetValue("an_integer_under_a_long_name_1", std::make_unique<TBSONIntItem>(round));
+        EXPECT_EQ(doc->Items(0)->GetAsString(), QString(50, QLatin1Char('x')));
+        EXPECT_EQ(doc->Items(6)->GetAsString(), QString(60, QLatin1Char('t')));
+        EXPECT_EQ(doc->Items(7)->GetAsInteger(), round);
+        EXPECT_EQ(doc->Items(9)->NameUtf8(), "b1");
+        EXPECT_EQ(doc->Items(10)->GetAsInt64(), 1);
+        EXPECT_EQ(doc->Items(11)->GetAsDocument()->Items(0)->GetAsString(), QString(40, QLatin1Char('i')));
+    };
+    for (int i = 0; i < 100; ++i)
+        cycle(i); // the free lists settle
+    const std::size_t before = mallinfo2().uordblks;
+    for (int i = 0; i < 3000; ++i)
+        cycle(i);
+    // A document's memory left behind each time would be megabytes by now.
+    EXPECT_LT(mallinfo2().uordblks, before + 256 * 1024);
 }
 
 // The builder writes what a document of elements writes; the interop test
