@@ -932,39 +932,59 @@ void TBSONDocument::readFrom(BsonReader &reader)
     const qint64 length = reader.fixed<qint32>();
     const qint64 most = reader.depth() == 1 ? 4096 : 16;
     m_items.reserve(size_t(std::clamp<qint64>(std::min(length, reader.left()) / 24, 4, most)));
-    for (;;) {
-        if (reader.left() < 1)
-            throw Exception(QStringLiteral("_ReadDocument: missing terminating zero"));
-        const quint8 kind = quint8(*reader.pos());
-        reader.seek(reader.pos() + 1);
-        if (kind == 0)
-            break;
-        const std::string_view name = reader.cstring("_ReadDocument: element name not terminated");
-        // The usual kinds of a payload row are made and read here without a
-        // virtual call, through one allocation and one append for all kinds.
-        TBSONItem *made;
-        switch (kind) {
-        case 1: made = ::new (readBlock(sizeof(TBSONDoubleItem))) TBSONDoubleItem(); break;
-        case 2: made = ::new (readBlock(sizeof(TBSONStringItem))) TBSONStringItem(); break;
-        case 8: made = ::new (readBlock(sizeof(TBSONBooleanItem))) TBSONBooleanItem(); break;
-        case 16: made = ::new (readBlock(sizeof(TBSONIntItem))) TBSONIntItem(); break;
-        case 18: made = ::new (readBlock(sizeof(TBSONInt64Item))) TBSONInt64Item(); break;
-        default: made = makeItem(kind).release(); break;
+    // The cursor of the loop is a copy of the caller's, so that it can stay
+    // in a register; the caller's is brought up to date when the loop ends,
+    // however it ends.
+    BsonReader in = reader;
+    try {
+        for (;;) {
+            if (in.left() < 1)
+                throw Exception(QStringLiteral("_ReadDocument: missing terminating zero"));
+            const quint8 kind = quint8(*in.pos());
+            in.seek(in.pos() + 1);
+            if (kind == 0)
+                break;
+            const std::string_view name = in.cstring("_ReadDocument: element name not terminated");
+            // The usual kinds of a payload row are made and read here without a
+            // virtual call, through one allocation and one append for all kinds.
+            TBSONItem *made;
+            switch (kind) {
+            case 1: made = ::new (readBlock(sizeof(TBSONDoubleItem))) TBSONDoubleItem(); break;
+            case 2: made = ::new (readBlock(sizeof(TBSONStringItem))) TBSONStringItem(); break;
+            case 8: made = ::new (readBlock(sizeof(TBSONBooleanItem))) TBSONBooleanItem(); break;
+            case 16: made = ::new (readBlock(sizeof(TBSONIntItem))) TBSONIntItem(); break;
+            case 18: made = ::new (readBlock(sizeof(TBSONInt64Item))) TBSONInt64Item(); break;
+            default: made = makeItem(kind).release(); break;
+            }
+            std::unique_ptr<TBSONItem> owned(made);
+            xp::BsonStringAccess::fillFresh(made->m_name, name);
+            // The element is stored before its value is read, so that a short
+            // read leaves it in the document as it would any other element.
+            m_items.push_back(std::move(owned));
+            switch (kind) {
+            case 1: static_cast<TBSONDoubleItem *>(made)->TBSONDoubleItem::SetAsDouble(in.float64()); break;
+            case 2: xp::BsonStringAccess::fillFresh(static_cast<TBSONStringItem *>(made)->m_text, in.string()); break;
+            case 8: static_cast<TBSONBooleanItem *>(made)->TBSONBooleanItem::SetAsBoolean(in.byte() == 1); break;
+            case 16: static_cast<TBSONIntItem *>(made)->TBSONIntItem::SetAsInteger(in.fixed<qint32>()); break;
+            case 18: static_cast<TBSONInt64Item *>(made)->TBSONInt64Item::SetAsInt64(in.fixed<qint64>()); break;
+            default:
+                // The element's own read takes the caller's reader, brought up to date.
+                reader.seek(in.pos());
+                try {
+                    made->readValue(reader);
+                } catch (...) {
+                    in.seek(reader.pos());
+                    throw;
+                }
+                in.seek(reader.pos());
+                break;
+            }
         }
-        std::unique_ptr<TBSONItem> owned(made);
-        xp::BsonStringAccess::fillFresh(made->m_name, name);
-        // The element is stored before its value is read, so that a short
-        // read leaves it in the document as it would any other element.
-        m_items.push_back(std::move(owned));
-        switch (kind) {
-        case 1: static_cast<TBSONDoubleItem *>(made)->TBSONDoubleItem::SetAsDouble(reader.float64()); break;
-        case 2: xp::BsonStringAccess::fillFresh(static_cast<TBSONStringItem *>(made)->m_text, reader.string()); break;
-        case 8: static_cast<TBSONBooleanItem *>(made)->TBSONBooleanItem::SetAsBoolean(reader.byte() == 1); break;
-        case 16: static_cast<TBSONIntItem *>(made)->TBSONIntItem::SetAsInteger(reader.fixed<qint32>()); break;
-        case 18: static_cast<TBSONInt64Item *>(made)->TBSONInt64Item::SetAsInt64(reader.fixed<qint64>()); break;
-        default: made->readValue(reader); break;
-        }
+    } catch (...) {
+        reader.seek(in.pos());
+        throw;
     }
+    reader.seek(in.pos());
     reader.leave();
 }
 
