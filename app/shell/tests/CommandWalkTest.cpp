@@ -3,8 +3,8 @@
 // from its menu item. Each must be enabled, open its form without an error
 // box and, for a list, show rows; every command's form is built. The generic
 // lists of the main window are walked the same way. On the way every form, and
-// the record form each list opens on its first row, is looked at as a user
-// meets it on a workstation's 1366×768 screen (testing/LayoutCheck.h).
+// the record form each list opens on its row of the lowest key, is looked at
+// as a user meets it on a workstation's 1366×768 screen (testing/LayoutCheck.h).
 
 #include "xpUtilUnit.h"
 #include "ApplicationMainFormLists.h"
@@ -379,16 +379,38 @@ protected:
                 m_layout.insert(line, m_item);
     }
 
-    // Opens the record of the list's first row with its edit button, looks
-    // at it and closes it again.
+    // Makes the shown row of the lowest key current, else (a list with no
+    // key) the first row: many list queries have no ORDER BY, and the plan
+    // must not choose the record the walk looks at. Keys of 0 and below open
+    // no record.
+    static void chooseRecordRow(TxpLookForm *List)
+    {
+        TDBGridEh *grid = List->DataGrid;
+        TxpGridEhDataSourse *source = List->DataSource();
+        qint64 lowest = 0;
+        if (source && source->Grid() == grid && !source->KeyField().isEmpty()) {
+            QStringList lines;
+            source->KeyLists(lines, 0, false);
+            for (const QString &line : lines)
+                for (QStringView key : QStringView(line).split(u','))
+                    if (const qint64 id = key.toLongLong(); id > 0 && (lowest == 0 || id < lowest))
+                        lowest = id;
+        }
+        if (lowest > 0)
+            source->LocateID(qint32(lowest));
+        if (lowest <= 0 || source->CurrentID() != lowest)
+            grid->setCurrentIndex(grid->model()->index(0, 0));
+    }
+
+    // Opens the record of the list's row of the lowest key with its edit
+    // button, looks at it and closes it again.
     void openFirstRecord(TxpLookForm *List, QString &Fault)
     {
         TDBGridEh *grid = List->DataGrid;
         if (!List->EditButton || !List->EditButton->isVisible() || !List->EditButton->isEnabled() || !grid
             || !grid->model() || grid->model()->rowCount() == 0)
             return;
-        if (!grid->currentIndex().isValid())
-            grid->setCurrentIndex(grid->model()->index(0, 0));
+        chooseRecordRow(List);
         const QWidgetList open = QApplication::topLevelWidgets();
         const QSet<QWidget *> before(open.cbegin(), open.cend());
         QPointer<QWidget> record;
