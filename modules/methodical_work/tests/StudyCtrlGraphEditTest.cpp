@@ -155,7 +155,14 @@ TEST_F(StudyCtrlGraphEditTest, ShowsTheLessonOfTheTimetable)
     EXPECT_EQ(ControlDateText(6), date6);
     EXPECT_EQ(ControlDateText(999), QString());
 
-    // Row 1 has no period: no lesson in the timetable.
+    // Row 1, the tactics lesson of group 121: its lesson from the timetable.
+    f = open(1);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->lDate->text().isEmpty());
+    EXPECT_FALSE(f->lPeriod->text().isEmpty());
+
+    // A row with no period: no lesson in the timetable.
+    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE f_stdyctrlgraph SET f_periods = NULL WHERE f_stdyctrlgraph = 1")), QString());
     QStringList boxes;
     f = open(1, QString(), &boxes);
     ASSERT_TRUE(f);
