@@ -605,3 +605,16 @@ RETURNS integer LANGUAGE sql STABLE AS
 $$
   SELECT find_people_by_name_ex(lname, fname, pname, kind, '{}'::integer[])
 $$;
+
+-- The learner's current main group: the latest membership (by its key) of a
+-- permanent group that is not a subgroup; no row when there is none.
+CREATE OR REPLACE FUNCTION xp_learner_main_group(p_mid integer)
+RETURNS SETOF groupname LANGUAGE sql STABLE AS
+$$
+  SELECT gn.*
+    FROM groupuser gu
+    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND coalesce(gn.owner_gid, 0) = 0
+   WHERE gu.mid = p_mid AND gu.cid = -1
+   ORDER BY gu.id DESC
+   LIMIT 1
+$$;

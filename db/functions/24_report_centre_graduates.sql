@@ -199,11 +199,7 @@ $$
          count(*)::integer, avg(xp_review_grade(trim(y.grade))), min(xp_review_grade(trim(y.grade))),
          max(xp_review_grade(trim(y.grade)))
     FROM qdm_year_grades y
-    JOIN LATERAL (SELECT gu.gid FROM groupuser gu
-                    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND coalesce(gn.owner_gid, 0) = 0
-                   WHERE gu.mid = y.mid AND gu.cid = -1 ORDER BY gu.id DESC LIMIT 1) gu
-      ON true
-    JOIN groupname g ON g.gid = gu.gid
+    JOIN LATERAL xp_learner_main_group(y.mid) g ON true
     JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession
     JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
     JOIN preparation_structure ps ON ps.ps_id = ed.program_level

@@ -83,19 +83,6 @@ BEGIN
 END
 $$;
 
--- The learner's current main group: the latest membership (by its key) of a
--- permanent group that is not a subgroup; no row when there is none.
-CREATE OR REPLACE FUNCTION xp_learner_main_group(p_mid integer)
-RETURNS SETOF groupname LANGUAGE sql STABLE AS
-$$
-  SELECT gn.*
-    FROM groupuser gu
-    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND coalesce(gn.owner_gid, 0) = 0
-   WHERE gu.mid = p_mid AND gu.cid = -1
-   ORDER BY gu.id DESC
-   LIMIT 1
-$$;
-
 -- The learning path of one learner (report 31): tmp_report_31_head with the
 -- learner's file (one row) and tmp_report_31 with the learner's movements
 -- between groups in date order (admission, courses, transfers, leaving).
