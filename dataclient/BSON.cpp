@@ -263,7 +263,7 @@ private:
     return arena ? arena->allocate(size) : xp::bsonAllocate(size);
 }
 
-template <typename T, typename... Args> std::unique_ptr<T> newReadItem(Args... args)
+template <typename T, typename... Args> [[gnu::always_inline]] inline std::unique_ptr<T> newReadItem(Args... args)
 {
     return std::unique_ptr<T>(::new (readBlock(sizeof(T))) T(args...));
 }
@@ -569,7 +569,8 @@ qint64 wholeSecondMSecs(qint64 msecs)
     return secondsToMSecs(q);
 }
 
-std::unique_ptr<TBSONItem> makeItem(quint8 kind)
+// Inline into the reader's loop: one allocation site for every kind.
+[[gnu::always_inline]] inline std::unique_ptr<TBSONItem> makeItem(quint8 kind)
 {
     switch (kind) {
     case 1: return newReadItem<TBSONDoubleItem>();
@@ -945,18 +946,10 @@ void TBSONDocument::readFrom(BsonReader &reader)
             if (kind == 0)
                 break;
             const std::string_view name = in.cstring("_ReadDocument: element name not terminated");
-            // The usual kinds of a payload row are made and read here without a
-            // virtual call, through one allocation and one append for all kinds.
-            TBSONItem *made;
-            switch (kind) {
-            case 1: made = ::new (readBlock(sizeof(TBSONDoubleItem))) TBSONDoubleItem(); break;
-            case 2: made = ::new (readBlock(sizeof(TBSONStringItem))) TBSONStringItem(); break;
-            case 8: made = ::new (readBlock(sizeof(TBSONBooleanItem))) TBSONBooleanItem(); break;
-            case 16: made = ::new (readBlock(sizeof(TBSONIntItem))) TBSONIntItem(); break;
-            case 18: made = ::new (readBlock(sizeof(TBSONInt64Item))) TBSONInt64Item(); break;
-            default: made = makeItem(kind).release(); break;
-            }
-            std::unique_ptr<TBSONItem> owned(made);
+            // The element is made at one place for every kind; the usual kinds of
+            // a payload row are then read here without a virtual call.
+            std::unique_ptr<TBSONItem> owned = makeItem(kind);
+            TBSONItem *made = owned.get();
             xp::BsonStringAccess::fillFresh(made->m_name, name);
             // The element is stored before its value is read, so that a short
             // read leaves it in the document as it would any other element.
