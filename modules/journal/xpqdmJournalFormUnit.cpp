@@ -115,9 +115,10 @@ QLabel *journalLabel(QWidget *parent, QGridLayout *grid, int row, int col, const
     return l;
 }
 
+// The filters are choice lists: typed text would be shown and ignored.
 TcxComboBox *journalCombo(QWidget *parent, QGridLayout *grid, int row, int col, const char *name)
 {
-    TcxComboBox *c = xp::record_form::Combo(parent, name);
+    TcxComboBox *c = xp::record_form::FixedListCombo(parent, name);
     grid->addWidget(c, row, col);
     return c;
 }
@@ -264,14 +265,11 @@ void TxpqdmJournalForm::buildUi()
     f->addWidget(JournalRadioButton2, 1, 2);
     auto *period = new QHBoxLayout;
     f->addLayout(period, 1, 3);
-    YearEdit = new TcxComboBox(Panel3);
-    YearEdit->setObjectName(QStringLiteral("YearEdit"));
+    YearEdit = xp::record_form::FixedListCombo(Panel3, "YearEdit");
     period->addWidget(YearEdit);
-    TrimestrEdit = new TcxComboBox(Panel3);
-    TrimestrEdit->setObjectName(QStringLiteral("TrimestrEdit"));
+    TrimestrEdit = xp::record_form::FixedListCombo(Panel3, "TrimestrEdit");
     period->addWidget(TrimestrEdit, 1);
-    MonthEdit = new TcxComboBox(Panel3);
-    MonthEdit->setObjectName(QStringLiteral("MonthEdit"));
+    MonthEdit = xp::record_form::FixedListCombo(Panel3, "MonthEdit");
     period->addWidget(MonthEdit);
     journalLabel(Panel3, f, 2, 0, "lGroup", QStringLiteral("Группа"));
     ClassNameEdit = journalCombo(Panel3, f, 2, 1, "ClassNameEdit");
@@ -286,15 +284,13 @@ void TxpqdmJournalForm::buildUi()
     lSubGroup->setObjectName(QStringLiteral("lSubGroup"));
     lSubGroup->setGeometry(8, 3, 70, 20);
     lSubGroup->setVisible(false);
-    cbSubGroup = new TcxComboBox(placed);
-    cbSubGroup->setObjectName(QStringLiteral("cbSubGroup"));
+    cbSubGroup = xp::record_form::FixedListCombo(placed, "cbSubGroup");
     cbSubGroup->setGeometry(80, 1, 150, 22);
     cbSubGroup->setVisible(false);
     lProcessType = new QLabel(QStringLiteral("Тип учебного процесса"), placed);
     lProcessType->setObjectName(QStringLiteral("lProcessType"));
     lProcessType->setGeometry(8, 3, 170, 20);
-    ProcessTypeEdit = new TcxComboBox(placed);
-    ProcessTypeEdit->setObjectName(QStringLiteral("ProcessTypeEdit"));
+    ProcessTypeEdit = xp::record_form::FixedListCombo(placed, "ProcessTypeEdit");
     ProcessTypeEdit->setGeometry(180, 1, 429, 22);
     auto *flags = new QHBoxLayout;
     f->addLayout(flags, 4, 0, 1, 4);

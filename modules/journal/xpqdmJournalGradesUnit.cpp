@@ -195,8 +195,17 @@ void TxpqdmJournalForm::GridEditing(TcxTreeListColumn *Column, bool &Allow)
         Grid->Editor()->setContextMenuPolicy(Qt::CustomContextMenu);
         QWidget *editor = Grid->Editor();
         disconnect(editor, &QWidget::customContextMenuRequested, this, nullptr);
+        // The editor's menu puts its value into the cell being edited, which
+        // passed the checks above, not into the grid's last right-clicked one.
+        TColumnInfo *info = GetColumnInfo(Column);
+        const QChar mode = info && info->Confirmed ? u'G' : u'A';
         connect(editor, &QWidget::customContextMenuRequested, this,
-                [this, editor](const QPoint &p) { PopupMenu1->popup(editor->mapToGlobal(p)); });
+                [this, editor, node, Column, mode](const QPoint &p) {
+                    FPopupNode = node;
+                    FPopupColumn = Column;
+                    FPopupMode = mode;
+                    PopupMenu1->popup(editor->mapToGlobal(p));
+                });
     }
 }
 

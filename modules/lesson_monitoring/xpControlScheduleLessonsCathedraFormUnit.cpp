@@ -390,11 +390,13 @@ void TxpControlScheduleLessonsCathedraForm::LockForm()
 void TxpControlScheduleLessonsCathedraForm::runModal(QWidget *Form)
 {
     // A local loop that ends when the form is hidden or goes, without polling.
+    // The form was shown by the caller; one closed while it loaded is not
+    // shown again (its show would fill its filters anew, without the
+    // caller's).
     QEventLoop loop;
     TVisibilityWatch watch(&loop);
     Form->installEventFilter(&watch);
     connect(Form, &QObject::destroyed, &loop, &QEventLoop::quit);
-    Form->show();
     if (Form->isVisible())
         loop.exec();
     Form->removeEventFilter(&watch);

@@ -134,6 +134,9 @@ void TxpSelfExaminationLookForm::AddButton1Click()
         program_messages::Information(QStringLiteral("Нет данных для формирования"));
         return;
     }
+    // The reports and their learners stand or fall together: a report left
+    // without its learners would never be made again.
+    TxpTransaction transaction(dm);
     QList<int> ids;
     {
         const std::unique_ptr<TqdmQuery> q = dm.CreateDataSetFromSQL(xp::format(
@@ -152,6 +155,7 @@ void TxpSelfExaminationLookForm::AddButton1Click()
             + QStringLiteral("WHERE se.id IN (%1:s) AND mp.mpid = se.mpid AND gh.gid IS NOT NULL AND ")
             + selfExaminationFinalYear(),
         {year, QStringLiteral("0,") + qdmDataSet::IntArrayToCsvOrZero(ids)}));
+    transaction.Commit();
     Refresh();
 }
 

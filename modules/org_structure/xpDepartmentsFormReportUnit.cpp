@@ -19,12 +19,13 @@ QString structHeadQuery(const char *Table, const char *Alias, const char *Column
 }
 
 // The staff rows of one kind of unit: row id, position, full name, rate,
-// rate of a combined holding, tariff, rank code, unit id.
+// rate of a combined holding, tariff, rank code, unit id. The position goes
+// under its own name: a name list reads the column "name", the holder's.
 QString structStaffQuery(const char *Table, const char *Alias, const char *StaffTable, const char *StaffAlias,
                          const char *StaffKey, const char *Join, const char *NameAlias, const char *IdColumn)
 {
     const QString s = QLatin1String(StaffAlias);
-    return QStringLiteral("select %1.%2, pos.name, xp_format_fio(p.lastname, p.firstname, p.patronymic, 1) as %3, "
+    return QStringLiteral("select %1.%2, pos.name as position_name, xp_format_fio(p.lastname, p.firstname, p.patronymic, 1) as %3, "
                           "CASE WHEN not %1.pos_overlay THEN %1.rate::numeric/100 ELSE 0 END as rate, "
                           "IF(%1.pos_overlay,%1.rate,0) as rate_overlay, %1.tariff, mil.kcode milKode, %4 "
                           " from %5 %6 "

@@ -151,6 +151,8 @@ void TxpStructDivisionsEditForm::buildUi()
     edtOkpo = e.Text(QStringLiteral("edtOkpo"), QStringLiteral("ОКПО"), QStringLiteral("okpo"), 10);
     cbStatus = e.PlainCombo(QStringLiteral("cbStatus"), QStringLiteral("Статус"),
                             {QStringLiteral("Действующее"), QStringLiteral("Закрыто")});
+    // A plain combo is bound to no field: the user's choice marks the form itself.
+    connect(cbStatus, qOverload<int>(&QComboBox::activated), this, [this] { MarkModified(); });
     edtParental = e.Text(QStringLiteral("edtParental"), QStringLiteral("Название для отчетов \r\n(в родительном падеже)"),
                          QStringLiteral("parental"), 255);
     makeListRows(e, false);

@@ -368,7 +368,8 @@ void TxpScheduleTeacherLookForm::PrintButtonClick()
     params.SetParam(QStringLiteral("Преподаватель"),
                     restrictionString(xp::format(QStringLiteral("select xp_f_get_mid_fio(%d, 2)"), {mid})));
     // The disciplines, groups, curricula, plans and streams of the
-    // teacher's lessons in the term: the first row only.
+    // teacher's lessons in the term: the first row only. A demand's
+    // curricula count only where the group's study year studies by them.
     const std::unique_ptr<TqdmQuery> lists = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral(
             "select string_agg(distinct trim(concat_ws(' ', nullif(trim(c.course_index), ''), c.title)), ', '), \r\n"
@@ -380,6 +381,8 @@ void TxpScheduleTeacherLookForm::PrintButtonClick()
             "left join group_history gh on gh.gid = g.gid and gh.school_year = v.school_year \r\n"
             "left join qualif_demands qd on qd.mpid = g.f_militaryprofession \r\n"
             "left join curriculum cu on cu.q_demand_id = qd.q_demand_id \r\n"
+            "  and exists (select 1 from studyyears2curriculum s2c \r\n"
+            "              where s2c.idcurriculum = cu.idcurriculum and s2c.syid = g.syid) \r\n"
             "left join curriculum_detail cd on cd.idcurriculum = cu.idcurriculum and cd.cid = s.cid \r\n"
             "left join courses c on c.cid = s.cid \r\n"
             "left join curriculum_course cc on cc.id_curr_detail = cd.id_curr_detail \r\n"

@@ -282,6 +282,11 @@ void TxpWeekDaysForm::SelectVarBtnClick()
         bool success = false;
         QString message;
         MoveWeekToVariant(weeks[i], variants[i], current, success, message);
+        // Declined by the user: the move says nothing, but the week keeps its
+        // variant, and the closing message must not call the run faultless.
+        if (!success && message.isEmpty())
+            message = weeksString(QStringLiteral("select week_name from qdm_weeks where week_id = ") + QString::number(weeks[i]))
+                      + QStringLiteral(": Замена расписания отменена, вариант недели не изменен.");
         if (!success && !message.isEmpty()) {
             if (!errors.isEmpty())
                 errors += QStringLiteral("\n\r");

@@ -365,6 +365,14 @@ void TxpCurriculumScheduleForm::bTPClick()
     f->WeekStart = WeekStart;
     f->TermId = ComparisonTerm();
     f->LoadPlans();
-    if (f && !f->NoPlan)
+    if (!f)
+        return;
+    if (!f->NoPlan) {
         f->ShowModal();
+        return;
+    }
+    // Never shown, so never closed: its table and the form go now, not with
+    // the comparison.
+    f->FormClose();
+    delete f.data();
 }

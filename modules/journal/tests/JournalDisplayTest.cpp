@@ -32,7 +32,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -45,6 +44,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QLineEdit>
 #include <QTest>
 
 // A small inspection record form: notes how the journal opened it.
@@ -516,9 +516,8 @@ TEST_F(JournalDisplay, DoubleClickOpensTheInspectionReadOnly)
         w->close();
     });
     f->Monitor_xpTreeListDblClick();
-    const QDeadlineTimer deadline(5000);
-    while (boxes.pending() > 0 && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The record form is modal: met and closed inside the call.
+    EXPECT_EQ(boxes.pending(), 0);
     EXPECT_EQ(id, 9913);
     EXPECT_TRUE(readOnly);
     EXPECT_FALSE(saveShown);
@@ -700,6 +699,24 @@ TEST_F(JournalDisplay, CtrlRightClickMarksEditableLessonCells)
     const QPoint onControl = f->Grid->CellRect(control->GridCol(), n->Row()).center();
     f->GridMouseUp(Qt::RightButton, Qt::NoModifier, onControl.x(), onControl.y());
     EXPECT_TRUE(f->FMarkedCells.isEmpty());
+}
+
+// The filters are choice lists: typed text neither shows nor reloads the
+// lists below, and the chosen discipline stays.
+TEST_F(JournalDisplay, TheFiltersTakeNoTypedText)
+{
+    TxpqdmJournalForm *f = loaded();
+    for (TcxComboBox *c : {f->cxCbxFacult, f->cxCbxCath, f->YearEdit, f->TrimestrEdit, f->MonthEdit, f->ClassNameEdit,
+                           f->PredmetEdit, f->ProcessTypeEdit, f->cbSubGroup, f->cbFontChange}) {
+        SCOPED_TRACE(c->objectName().toStdString());
+        const QString before = c->currentText();
+        const int discipline = f->PredmetEdit->currentIndex();
+        c->setFocus();
+        QTest::keyClicks(c, QStringLiteral("zq9"));
+        EXPECT_EQ(c->lineEdit(), nullptr);
+        EXPECT_EQ(c->currentText(), before);
+        EXPECT_EQ(f->PredmetEdit->currentIndex(), discipline);
+    }
 }
 
 TEST_F(JournalDisplay, FontSizeTwelveLeavesTheFilterPanelAtTen)

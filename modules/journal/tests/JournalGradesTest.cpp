@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -603,6 +604,42 @@ TEST_F(JournalGrades, ValueMenu)
     EXPECT_EQ(grade(QStringLiteral("student_mid = 952 AND sheid = 1057 AND grade_type = 0")), QStringLiteral("4"));
     EXPECT_EQ(cell->GradeAuthor, 0);
     EXPECT_EQ(cell->GradeDate, gradesTestNow());
+}
+
+// The editor's menu fills the cell being edited, also after a right-click
+// on another cell of the grid, and the value is stored for that cell.
+TEST_F(JournalGrades, TheEditorsMenuFillsTheCellBeingEdited)
+{
+    TxpqdmJournalForm *f = loadedJournal();
+    f->resize(2400, 900);
+    QApplication::processEvents();
+    // The server's date past the week: no lesson of it is locked by the date.
+    f->FServerDate = QDate(2024, 3, 20);
+    const QString other = grade(QStringLiteral("student_mid = 951 AND sheid = 1059 AND grade_type = 0"));
+    // A right-click on the learner's cell of lesson 1059, its menu left unused.
+    TcxTreeListColumn *c1059 = col(f, "c3c1059");
+    const QRect r = f->Grid->CellRect(c1059->GridCol(), f->FindRowByKey(951)->Row());
+    QTest::mouseClick(f->Grid->viewport(), Qt::RightButton, {}, r.center());
+    f->PopupMenu1->hide();
+    ASSERT_EQ(f->FPopupColumn, c1059);
+    // The same learner's cell of lesson 1058 edited; its editor's menu gives "4".
+    f->Grid->setEditorMode(false);
+    ASSERT_TRUE(focus(f, 951, "c3c1058"));
+    f->Grid->setEditorMode(true);
+    auto *line = qobject_cast<QLineEdit *>(f->Grid->Editor());
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(line->isVisible());
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, line->rect().center(), line->mapToGlobal(line->rect().center()));
+    QApplication::sendEvent(line, &menu);
+    ASSERT_TRUE(f->PopupMenu1->isVisible());
+    QAction *four = f->PopupMenu1->actions().at(3);
+    ASSERT_EQ(four->text(), QStringLiteral("4"));
+    four->trigger();
+    f->PopupMenu1->hide();
+    f->Grid->setEditorMode(false);
+    EXPECT_EQ(text(f, f->FindRowByKey(951), "c3c1058"), QStringLiteral("4"));
+    EXPECT_EQ(grade(QStringLiteral("student_mid = 951 AND sheid = 1058 AND grade_type = 0")), QStringLiteral("4"));
+    EXPECT_EQ(grade(QStringLiteral("student_mid = 951 AND sheid = 1059 AND grade_type = 0")), other);
 }
 
 TEST_F(JournalGrades, CommentOfOneCell)

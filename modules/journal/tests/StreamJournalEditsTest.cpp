@@ -434,12 +434,13 @@ TEST_F(StreamJournalEdits, ReadOnlyLessonsGetNoGradeMenu)
     f->FReadOnlyLessons = true;
     f->GradeEditorInit(learnerRow(f, kGroup1, kLearnerB), groupColumn(f, kGroup1), editor);
     EXPECT_EQ(editor->PopupMenu(), nullptr);
-    // The menu closes as soon as it opens.
+    // The menu closes as soon as it opens: its close is posted as it shows.
     f->GradesPopup->popup(QPoint(10, 10));
-    QTRY_VERIFY_WITH_TIMEOUT(!f->GradesPopup->isVisible(), 2000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_FALSE(f->GradesPopup->isVisible());
     f->FReadOnlyLessons = false;
     f->GradesPopup->popup(QPoint(10, 10));
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     EXPECT_TRUE(f->GradesPopup->isVisible());
     f->GradesPopup->close();
 }

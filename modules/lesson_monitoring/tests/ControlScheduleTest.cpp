@@ -12,7 +12,6 @@
 #include "xpMonitoringLookFormUnit.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QTimer>
 
 namespace {
@@ -240,30 +239,22 @@ TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaits
     TxpControlScheduleLessonsCathedraForm &f = open(teacher().toInt());
     for (const auto &c : cases) {
         onRow(f, c.Management);
-        // The journal is looked at and hidden once it has loaded, from inside
-        // the jump's wait, never while its own loading waits for the data
-        // service: hidden then, the wait shows it again, its show fills its
-        // filters anew, and a one-shot closer would leave the wait for ever.
+        // The journal loads only once the jump has chosen its filters, so it
+        // is looked at and hidden as soon as it is shown with its list loaded;
+        // the jump's own wait then ends. The closer looks at that state from
+        // inside the waits of the jump, whatever their length.
         QString caption;
         bool management = !c.Management;
         QList<qint64> keys;
         bool offered = false;
         int looks = 0;
         QTimer closer;
-        closer.setInterval(20);
-        // Its first show loads with the journal's own filters before the jump
-        // sets the schedule's: hidden then, its next show fills them anew. It
-        // is looked at once the schedule's cathedra is chosen, or after a
-        // while without it (then the comparison below fails).
-        const qint64 cathedra = GetSelectedKey(f.cbCathedra, 0);
-        QDeadlineTimer patience(10000);
+        closer.setInterval(0);
         QObject::connect(&closer, &QTimer::timeout, [&] {
             // The jump's own journal (owned by the schedule), once shown.
             const QList<TxpMonitoringLookForm *> own = f.findChildren<TxpMonitoringLookForm *>();
             TxpMonitoringLookForm *j = own.size() == 1 ? own.first() : nullptr;
-            if (!j || !j->isVisible() || !j->DataSource()->MemTable()->active())
-                return;
-            if (GetSelectedKey(j->cxCbxCath, 0) != cathedra && !patience.hasExpired())
+            if (!j || !j->isVisible() || !j->DataSource()->MemTable() || !j->DataSource()->MemTable()->active())
                 return;
             ++looks;
             caption = j->windowTitle();
@@ -276,7 +267,7 @@ TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaits
         closer.start();
         f.btnGoToJournalControl->click();
         closer.stop();
-        EXPECT_GE(looks, 1);
+        EXPECT_EQ(looks, 1);
         EXPECT_EQ(caption, QString::fromUtf8(c.Caption));
         EXPECT_EQ(management, c.Management);
         EXPECT_TRUE(offered);
@@ -287,6 +278,41 @@ TEST_F(ControlSchedule, TheJournalJumpOpensTheModeOfTheRowWithTheFiltersAndWaits
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(f.findChildren<TxpMonitoringLookForm *>().size(), 0);
     }
+}
+
+// Counts the shows of the jump's journal; the first one closes it at once,
+// as a user closing the window while it still opens; a later one is closed
+// from the event loop, so that a wait around it ends.
+class JournalShows : public QObject
+{
+public:
+    int Shows = 0;
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Show)
+            if (auto *j = qobject_cast<TxpMonitoringLookForm *>(Watched)) {
+                if (++Shows == 1)
+                    j->hide();
+                else
+                    QMetaObject::invokeMethod(j, &QWidget::hide, Qt::QueuedConnection);
+            }
+        return QObject::eventFilter(Watched, Event);
+    }
+};
+
+TEST_F(ControlSchedule, AJournalClosedWhileItOpensIsNotShownAgain)
+{
+    TxpControlScheduleLessonsCathedraForm &f = open(teacher().toInt());
+    onRow(f, false);
+    JournalShows shows;
+    qApp->installEventFilter(&shows);
+    f.btnGoToJournalControl->click();
+    qApp->removeEventFilter(&shows);
+    EXPECT_EQ(shows.Shows, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(f.findChildren<TxpMonitoringLookForm *>().size(), 0);
 }
 
 TEST_F(ControlSchedule, ThePlanJumpOpensThePlanByNameWithTheFiltersAsPresets)

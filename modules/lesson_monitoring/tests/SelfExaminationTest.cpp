@@ -11,6 +11,9 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpSelfExaminationLookFormUnit.h"
 #include "ModuleSql.h"
+#include "PgTestDatabase.h"
+
+#include <QTest>
 
 namespace {
 
@@ -116,6 +119,26 @@ TEST_F(SelfExamination, TheFinalStudyYearDecidesWhichGroupsReport)
     db().errorOf(QStringLiteral("UPDATE militaryprofession SET foreign_mp = 1 WHERE mpid = 1"));
     f.AddButton1->click();
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM self_examination WHERE mpid = 1")), QStringLiteral("0"));
+}
+
+// The reports and their learners go in one transaction: when the learners
+// are refused, no report stays behind, and the next press makes both.
+TEST_F(SelfExamination, ARefusedLearnerListLeavesNoReportAndTheNextPressMakesBoth)
+{
+    TxpSelfExaminationLookForm &f = open();
+    makeSpecialtyReport(QStringLiteral("NULL"), QStringLiteral("NULL"));
+    const QString reports = QStringLiteral("SELECT count(*) FROM self_examination WHERE mpid = 1");
+    {
+        const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("diagnostic_work"), QStringLiteral("INSERT"),
+                                                  QStringLiteral("список занят"));
+        QTest::mouseClick(f.AddButton1, Qt::LeftButton);
+    }
+    EXPECT_EQ(scalar(reports), QStringLiteral("0"));
+    EXPECT_TRUE(reportGroups().isEmpty());
+    QTest::mouseClick(f.AddButton1, Qt::LeftButton);
+    EXPECT_EQ(scalar(reports), QStringLiteral("1"));
+    EXPECT_FALSE(reportGroups().isEmpty());
+    EXPECT_TRUE(shown(QStringLiteral("ShowInformation")).isEmpty());
 }
 
 TEST_F(SelfExamination, TheLevelIsMatchedByItsClassifierName)

@@ -22,6 +22,8 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include <QScopeGuard>
+
 #include <functional>
 #include <memory>
 
@@ -353,9 +355,19 @@ TEST_F(DepartmentsForm, RebuildRunsTheServerFunctionAndReloads)
 
 TEST_F(DepartmentsForm, ReportDataListsKeepTheLastNameAndEveryStaffRow)
 {
+    // Cathedra 92's one staff row, held: its holder's name, not the post's.
+    ASSERT_EQ(db().errorOf(QStringLiteral("insert into cathedra_personnel (cpid, cid, positionid, mid, rate) values"
+                                          " (9105, 92, 9102, 9202, 100)")),
+              QString());
+    const auto drop = qScopeGuard([] { db().errorOf(QStringLiteral("delete from cathedra_personnel where cpid = 9105")); });
     open();
     TStructReportData data;
     data.LoadStructReportData(QString(), QString(), QString(), QString());
+    EXPECT_EQ(data.GetStructValueById(92, QStringLiteral("CathedraGroupList")), QStringLiteral("Лебедев П.А."));
+    const TSutomStruct *held = data.FindStructItem(QStringLiteral("GroupCathedra"), 92);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->values.mid(0, 3), (QStringList{QStringLiteral("9105"), QStringLiteral("Старший преподаватель"),
+                                                   QStringLiteral("Лебедев П.А.")}));
     EXPECT_EQ(data.GetStructValueById(91, QStringLiteral("CathedraFIOList")), QStringLiteral("Лебедев П.А."));
     EXPECT_EQ(data.GetStructValueById(92, QStringLiteral("CathedraFIOList")), QString());
     EXPECT_TRUE(data.Cathedra()->CathedraFIOList.contains(QStringLiteral("92")));
@@ -366,7 +378,7 @@ TEST_F(DepartmentsForm, ReportDataListsKeepTheLastNameAndEveryStaffRow)
     for (const TSutomStruct &item : *data.GetStructList(QStringLiteral("GroupCathedra")))
         rows += item.id == 91;
     EXPECT_EQ(rows, 2);
-    EXPECT_EQ(data.Cathedra()->CathedraGroupList.size(), 1);
+    EXPECT_EQ(data.Cathedra()->CathedraGroupList.size(), 2);
     EXPECT_EQ(data.GetStructList(QStringLiteral("groupLists")), nullptr);
     const TSutomStruct *head = data.FindStructItem(QStringLiteral("position"), 9103);
     ASSERT_NE(head, nullptr);

@@ -684,19 +684,43 @@ TEST_F(StructDivisions, SaveFillsAnEmptyHeadAndWritesTheStaffBeforeTheRateCheck)
               QStringLiteral("9201"));
 }
 
-TEST_F(StructDivisions, CancelClosesWithoutWriting)
+// A change of the status alone is a change: "Отмена" asks, and the answer
+// decides what is stored and whether the form stays.
+TEST_F(StructDivisions, CancelAfterAChangeOfStatusAloneAsksFirst)
 {
-    TxpStructDivisionsEditForm *f = open(9304);
-    ASSERT_TRUE(f);
-    f->edtName->setText(QStringLiteral("Отдел связи и АСУ"));
-    f->PersonnelAssignmentFrame->AddPending(QStringLiteral("UPDATE tmp_division_personnel SET rate = 10"));
-    f->CloseWithoutQuestion = true;
-    f->CancelButton->click();
-    EXPECT_FALSE(f->isVisible());
-    EXPECT_FALSE(f->Accepted);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT divisionname FROM struct_divisions WHERE sdid = 9304")),
-              QStringLiteral("Отдел связи"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT rate FROM division_personnel WHERE dpid = 9421")), QStringLiteral("250"));
+    const struct
+    {
+        const char *Answer;
+        bool Closes;
+        bool Stored;
+        const char *Then; // the save's own box, when it shows one
+    } cases[] = {{"Нет", true, false, nullptr}, {"Отмена", false, false, nullptr}, {"Да", true, true, "Ок"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Answer);
+        const QString before = scalar(QStringLiteral("SELECT status FROM struct_divisions WHERE sdid = 9304"));
+        const QString changed = before == QStringLiteral("0") ? QStringLiteral("1") : QStringLiteral("0");
+        TxpStructDivisionsEditForm *f = open(9304);
+        ASSERT_TRUE(f);
+        f->PageControl->setCurrentWidget(f->tsMain);
+        f->cbStatus->setFocus();
+        QTest::keyClick(f->cbStatus, before == QStringLiteral("0") ? Qt::Key_Down : Qt::Key_Up);
+        ASSERT_EQ(QString::number(f->cbStatus->ItemIndex()), changed);
+        xp::testing::ModalDriver boxes;
+        boxes.press(QString::fromUtf8(c.Answer));
+        if (c.Then)
+            boxes.press(QString::fromUtf8(c.Then));
+        QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+        QStringList seen;
+        for (const auto &b : boxes.seen())
+            seen << b.text;
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen.first(), QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+        EXPECT_EQ(f->isVisible(), !c.Closes);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT status FROM struct_divisions WHERE sdid = 9304")),
+                  c.Stored ? changed : before);
+        f->CloseWithoutQuestion = true;
+        dropForms();
+    }
 }
 
 // --- the rights

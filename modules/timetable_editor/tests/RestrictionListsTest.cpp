@@ -20,7 +20,7 @@
 #include "xpScheduleRestrictionLookForms.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QTest>
 
 #include <memory>
 
@@ -146,9 +146,8 @@ protected:
         for (int i = 0; i < Boxes; ++i)
             boxes.closeWindow();
         Action();
-        const QDeadlineTimer deadline(5000);
-        while (boxes.pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The boxes are answered inside the action.
+        EXPECT_EQ(boxes.pending(), 0);
         QStringList out;
         for (const auto &seen : boxes.seen())
             out << seen.text;
@@ -354,6 +353,33 @@ TEST_F(RestrictionLists, StatementsRunTheirFillAndReport)
         EXPECT_EQ(paramNames(m_reports.Calls.at(3)), (QStringList{"Период", "Уч. год"}));
         EXPECT_EQ(count(QStringLiteral("select count(*) from tmp_schedule_groups")), 3);
     }
+}
+
+// The teacher statement's curricula are those of the demand that the
+// lesson's group's study year studies by, not every curriculum of the demand.
+TEST_F(RestrictionLists, TheTeacherStatementListsTheCurriculaOfTheGroupsStudyYear)
+{
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (9332, 'План 2024', 9341);"
+        "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (9322, 9332, 9061);"
+        "INSERT INTO groupname (gid, name, f_militaryprofession, syid) VALUES (9503, 'В-31', 9351, 9601);"
+        "INSERT INTO group_history (gid, school_year, name, year) VALUES (9503, 9001, 'В-31', 1);"
+        "INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (9331, 9601), (9332, 9602);"
+        "INSERT INTO qdm_schedule_variants (sh_var_id, sh_var_name, s_year_id) VALUES (9601, 'Основной', 9001);"
+        "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES"
+        " (9611, '1 неделя', current_date - 7, current_date - 1, 9601);"
+        "INSERT INTO term_weeks (trmid, week_id) VALUES (9011, 9611);"
+        "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid) VALUES"
+        " (9621, 9601, 1, 1, 9503, 9061, '{9101}');"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    auto &f = open<TxpScheduleTeacherLookForm>();
+    ASSERT_EQ(keys().value(0), QStringLiteral("9201")) << "the current row: teacher 9101 in the current term";
+    QTest::mouseClick(f.PrintButton, Qt::LeftButton);
+    ASSERT_EQ(m_reports.Calls.size(), 1);
+    const auto &call = m_reports.Calls.at(0);
+    EXPECT_EQ(paramOf(call, "Дисциплины").toString(), QStringLiteral("Б1 Тактика"));
+    EXPECT_EQ(paramOf(call, "Группы").toString(), QStringLiteral("В-31"));
+    EXPECT_EQ(paramOf(call, "Уч. планы").toString(), QStringLiteral("План 2025"));
 }
 
 TEST_F(RestrictionLists, StatementWithoutTheReportRightWarnsAndStops)

@@ -495,7 +495,9 @@ TEST_F(WeekDays, TheCarryOverAndTheWeeksVariantGoInOneTransaction)
 // Weeks and chosen variants pair by position; failures come together at the end.
 TEST_F(WeekDays, BindingPairsMarkedWeeksWithChosenVariantsAndCollectsTheFailures)
 {
-    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_sh_grades (sheid, student_mid, grade, week_id) VALUES (9222, 1, '4', 9102);"))
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO qdm_sh_grades (sheid, student_mid, grade, week_id) VALUES (9222, 1, '4', 9102);"
+                                            // Homework of 9101 on a lesson of 9061 that 9066 lacks: a question.
+                                            "INSERT INTO qdm_homework (sheid, task, week_id) VALUES (9201, 'Устав', 9101);"))
                     .isEmpty());
     struct Case
     {
@@ -515,6 +517,11 @@ TEST_F(WeekDays, BindingPairsMarkedWeeksWithChosenVariantsAndCollectsTheFailures
         {{9104, 9102, 9103}, QStringLiteral("9061,9065,9066"), QStringLiteral("null,9063,9066"), graded,
          QStringLiteral("Подготовка: Вариант расписания: Основной уже используется для недели: 1 неделя\n\r"
                         "2 неделя: По несовпадающим занятиям есть оценки. Невозможно изменить вариант расписания.")},
+        // "Нет" to the homework list and to "Заменить расписание?": the week
+        // stays as it was, and the closing message names it.
+        {{9101}, QStringLiteral("9066"), QStringLiteral("null,9063,null"),
+         {QStringLiteral("Нет"), QStringLiteral("Нет")},
+         QStringLiteral("1 неделя: Замена расписания отменена, вариант недели не изменен.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.variants.toStdString());
@@ -541,6 +548,7 @@ TEST_F(WeekDays, BindingPairsMarkedWeeksWithChosenVariantsAndCollectsTheFailures
         const QString formTitle = m_formSeen[0], formText = m_formSeen[1];
         EXPECT_EQ(pickerTitle, QStringLiteral("Выберите варианты для привязки "));
         EXPECT_EQ(variantOf(9104) + u',' + variantOf(9102) + u',' + variantOf(9103), c.bound);
+        EXPECT_EQ(variantOf(9101), QStringLiteral("9061"));
         if (c.errors.isEmpty()) {
             EXPECT_EQ(formTitle, QStringLiteral("Информация"));
             EXPECT_EQ(formText, QStringLiteral("Выбор вариантов произведен без ошибок."));

@@ -22,13 +22,16 @@
 #include "xpScheduleReplacedLessonsForm.h"
 #include "xpScheduleCathedraRoomsFormUnit.h"
 #include "xpScheduleCathedraRoomsTodayFormUnit.h"
+#include "CathedraRoomsViewUnit.h"
 #include "Clock.h"
+#include "xpDataModuleUnit.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <set>
 
@@ -254,19 +257,16 @@ TEST_F(CathedraRooms, RoomListsFollowTheCathedraOnlyOutsideThePresets)
     owner.SetCathedras({{QStringLiteral("Кафедра тактики"), 9671}, {QStringLiteral("2 кафедра связи"), 9672}});
     TxpScheduleCathedraRoomsForm term(&owner);
     TxpScheduleCathedraRoomsTodayForm date(&owner);
-    for (TxpForm *f : {static_cast<TxpForm *>(&term), static_cast<TxpForm *>(&date)})
-        f->show();
-    QApplication::processEvents();
     struct Case
     {
+        TxpForm *form;
         TcxComboBox *cathedra;
         TcxComboBox *room;
-        bool *loading;
         QStringList before, after;
     };
     const Case cases[] = {
-        {term.cbCathedra, term.cbRoom, &term.Loading, {QStringLiteral("101а"), QStringLiteral("Ауд. 205")}, {QStringLiteral("301")}},
-        {date.cbCathedra, date.cbRoom, &date.Loading, {QStringLiteral("Все"), QStringLiteral("101а"), QStringLiteral("Ауд. 205")},
+        {&term, term.cbCathedra, term.cbRoom, {QStringLiteral("101а"), QStringLiteral("Ауд. 205")}, {QStringLiteral("301")}},
+        {&date, date.cbCathedra, date.cbRoom, {QStringLiteral("Все"), QStringLiteral("101а"), QStringLiteral("Ауд. 205")},
          {QStringLiteral("Все"), QStringLiteral("301")}},
     };
     auto items = [](TcxComboBox *Combo) {
@@ -275,16 +275,29 @@ TEST_F(CathedraRooms, RoomListsFollowTheCathedraOnlyOutsideThePresets)
             out << Combo->itemText(i);
         return out;
     };
+    // The room lists the view asks for, by cathedra.
+    QStringList fills;
+    SetStatementObserver([&fills](const QString &Sql) {
+        for (const qint64 cathedra : {9671, 9672})
+            if (Sql.contains(xp::cathedraRoomsSql(cathedra, 0)))
+                fills << QString::number(cathedra);
+    });
+    const auto unobserve = qScopeGuard([] { SetStatementObserver({}); });
     for (const Case &c : cases) {
-        EXPECT_FALSE(*c.loading);
+        SCOPED_TRACE(c.form->metaObject()->className());
+        // The presets choose cathedra, year and term as the view shows; the
+        // rooms are asked for once, at their end.
+        fills.clear();
+        c.form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(fills, QStringList{QStringLiteral("9671")});
         EXPECT_EQ(items(c.room), c.before);
-        // While the presets run the change does not refill the rooms.
-        *c.loading = true;
-        SelectComboByKey(c.cathedra, 9672);
-        EXPECT_EQ(items(c.room), c.before);
-        *c.loading = false;
-        SelectComboByKey(c.cathedra, 9671);
-        SelectComboByKey(c.cathedra, 9672);
+        // The user's choice of another cathedra refills them.
+        fills.clear();
+        c.cathedra->setFocus();
+        QTest::keyClick(c.cathedra, Qt::Key_Down);
+        ASSERT_EQ(GetSelectedKey(c.cathedra, 0), 9672);
+        EXPECT_EQ(fills, QStringList{QStringLiteral("9672")});
         EXPECT_EQ(items(c.room), c.after);
         EXPECT_EQ(c.room->currentIndex(), 0);
     }
