@@ -276,8 +276,9 @@ TEST_F(CathedraRooms, RoomListsFollowTheCathedraOnlyOutsideThePresets)
         return out;
     };
     // The room lists the view asks for, by cathedra.
-    QStringList fills;
-    SetStatementObserver([&fills](const QString &Sql) {
+    QStringList fills, all;
+    SetStatementObserver([&fills, &all](const QString &Sql) {
+        all << Sql;
         for (const qint64 cathedra : {9671, 9672})
             if (Sql.contains(xp::cathedraRoomsSql(cathedra, 0)))
                 fills << QString::number(cathedra);
@@ -286,11 +287,15 @@ TEST_F(CathedraRooms, RoomListsFollowTheCathedraOnlyOutsideThePresets)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.form->metaObject()->className());
         // The presets choose cathedra, year and term as the view shows; the
-        // rooms are asked for once, at their end.
+        // view asks for the rooms once, at their end, and for nothing else.
         fills.clear();
+        all.clear();
         c.form->show();
         QApplication::processEvents();
+        // Nothing else: a change handler run by the presets would refill
+        // the terms behind the cabinet's lists.
         EXPECT_EQ(fills, QStringList{QStringLiteral("9671")});
+        EXPECT_EQ(all.size(), 1) << all.join(QStringLiteral("\n")).toStdString();
         EXPECT_EQ(items(c.room), c.before);
         // The user's choice of another cathedra refills them.
         fills.clear();
