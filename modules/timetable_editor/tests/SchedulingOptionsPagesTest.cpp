@@ -142,6 +142,22 @@ protected:
         Node->setValue(Column->ItemIndex(), Value);
     }
     static QVariant cell(TcxTreeListNode *Node, TcxTreeListColumn *Column) { return Node->getValue(Column->ItemIndex()); }
+    // Types Text into the cell as its user does: the cell focused, its
+    // editor opened with F2, its text replaced (emptied when Text is), Enter.
+    static void typeInto(TcxCustomTreeList *Grid, TcxTreeListNode *Node, TcxTreeListColumn *Column, const QString &Text)
+    {
+        Grid->setFocus();
+        Grid->SetFocusedNode(Node);
+        Grid->SetFocusedColumn(Column);
+        QTest::keyClick(Grid, Qt::Key_F2);
+        QWidget *editor = Grid->EditorVisible() ? Grid->Editor() : nullptr;
+        ASSERT_NE(editor, nullptr) << Column->Name().toStdString();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, Text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(cell(Node, Column).toString(), Text) << Column->Name().toStdString();
+    }
     // The column's check of a typed value: the message, empty when accepted.
     static QString validate(TcxTreeListColumn *Column, const QString &Typed)
     {
@@ -290,14 +306,15 @@ TEST_F(SchedulingPages, DifficultySaveKeepsTheValuesOfRowsThatShareAName)
     TcxTreeListColumn *g11 = column(f->Grid3, QStringLiteral("e9401"));
     // The second row of the shared name gets a value of its own, the first
     // keeps its; a later row's value for a pair already written is not doubled.
-    setCell(f->Grid3->getItem(1), g12, 5);
-    setCell(f->Grid3->getItem(1), g11, 9);
-    setCell(f->Grid3->getItem(2), g12, QVariant());
-    setCell(f->Grid3->getItem(2), g11, QStringLiteral("1"));
-    f->Ok3Button->setEnabled(true);
+    ASSERT_FALSE(f->Ok3Button->isEnabled());
+    typeInto(f->Grid3, f->Grid3->getItem(1), g12, QStringLiteral("5"));
+    typeInto(f->Grid3, f->Grid3->getItem(1), g11, QStringLiteral("9"));
+    typeInto(f->Grid3, f->Grid3->getItem(2), g12, QString());
+    typeInto(f->Grid3, f->Grid3->getItem(2), g11, QStringLiteral("1"));
+    ASSERT_TRUE(f->Ok3Button->isEnabled()) << "the page enables its button as the user types";
     ModalDriver boxes;
     boxes.press(QStringLiteral("Ок"));
-    f->Ok3Button->click();
+    QTest::mouseClick(f->Ok3Button, Qt::LeftButton);
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Выполнено."));
     EXPECT_FALSE(f->Ok3Button->isEnabled());
@@ -390,12 +407,17 @@ TEST_F(SchedulingPages, WishesSaveRewritesEachShownTeacher)
     showPage(f->TabSheet4);
     TcxTreeListNode *morozov = rowByKey(f->Grid4, 9201);
     TcxTreeListNode *ershova = rowByKey(f->Grid4, 9202);
-    setCell(morozov, column(f->Grid4, QStringLiteral("z1z9601")), 0);
-    setCell(morozov, column(f->Grid4, QStringLiteral("z3z9602")), QStringLiteral("-2"));
-    setCell(morozov, f->Kolvo4Column, QStringLiteral("1"));
-    setCell(ershova, f->Kolvo4Column, QVariant());
-    f->Ok4Button->setEnabled(true);
-    f->SaveTeacherPairs();
+    ASSERT_FALSE(f->Ok4Button->isEnabled());
+    typeInto(f->Grid4, morozov, column(f->Grid4, QStringLiteral("z1z9601")), QStringLiteral("0"));
+    typeInto(f->Grid4, morozov, column(f->Grid4, QStringLiteral("z3z9602")), QStringLiteral("-2"));
+    typeInto(f->Grid4, morozov, f->Kolvo4Column, QStringLiteral("1"));
+    typeInto(f->Grid4, ershova, f->Kolvo4Column, QString());
+    ASSERT_TRUE(f->Ok4Button->isEnabled()) << "the page enables its button as the user types";
+    ModalDriver boxes;
+    boxes.press(QStringLiteral("Ок"));
+    QTest::mouseClick(f->Ok4Button, Qt::LeftButton);
+    ASSERT_EQ(boxes.seen().size(), 1);
+    EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Выполнено."));
     EXPECT_FALSE(f->Ok4Button->isEnabled());
     // The Sunday wish of a shown teacher goes with the rest; teachers not
     // shown keep theirs.
@@ -480,13 +502,14 @@ TEST_F(SchedulingPages, HoursAreSavedUnderTheLoadedTermAndTeacher)
     chooseTeacher(9201);
     TcxTreeListNode *fire = rowByKey(f->Grid5, 9811);
     ASSERT_TRUE(fire);
-    setCell(fire, columnByTag(f->Grid5, 9402), QStringLiteral("8"));
-    setCell(fire, columnByTag(f->Grid5, 9404), QVariant());
-    f->SaveButton5->setEnabled(true);
+    ASSERT_FALSE(f->SaveButton5->isEnabled());
+    typeInto(f->Grid5, fire, columnByTag(f->Grid5, 9402), QStringLiteral("8"));
+    typeInto(f->Grid5, fire, columnByTag(f->Grid5, 9404), QString());
+    ASSERT_TRUE(f->SaveButton5->isEnabled()) << "the page enables its button as the user types";
     // A term chosen after the load does not reload nor take the hours.
     chooseTerm(9702);
     EXPECT_EQ(f->LoadedTermId(), 9701);
-    f->SaveButton5->click();
+    QTest::mouseClick(f->SaveButton5, Qt::LeftButton);
     EXPECT_FALSE(f->SaveButton5->isEnabled());
     EXPECT_FALSE(f->HoursUnsaved());
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(trmid || ':' || cid || ':' || gid || ':' || hours::integer, ',' "
