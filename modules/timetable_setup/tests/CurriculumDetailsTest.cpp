@@ -329,7 +329,7 @@ TEST_F(CurriculumDetails, ThematicPlanItemsWithTheLessonsThatGiveThem)
     EXPECT_TRUE(f.isNull()) << "the form frees itself when it closes";
 }
 
-TEST_F(CurriculumDetails, NoThematicPlanIsToldAndTheFormNotShown)
+TEST_F(CurriculumDetails, NoThematicPlanIsToldAndNothingOfTheFormStays)
 {
     QVariant none;
     dm().GetValueFromSQL(none, QStringLiteral("UPDATE course_tema_plan SET status = 1 RETURNING 1"));
@@ -347,9 +347,12 @@ TEST_F(CurriculumDetails, NoThematicPlanIsToldAndTheFormNotShown)
     opener.bTP->click();
     waitFor(d);
     EXPECT_EQ(texts(d), QStringList{QStringLiteral("Не найден тематический план")});
-    const QList<TxpScheduleTPForm *> kept = opener.findChildren<TxpScheduleTPForm *>();
-    ASSERT_EQ(kept.size(), 1);
-    EXPECT_TRUE(kept[0]->NoPlan);
+    // Never shown, so nothing of it stays: neither the form nor its table.
+    EXPECT_TRUE(opener.findChildren<TxpScheduleTPForm *>().isEmpty());
+    QVariant left;
+    dm().GetValueFromSQL(left, QStringLiteral("SELECT count(*) FROM pg_class WHERE relname = 'tmp_schedule_tp' "
+                                              "AND relpersistence = 't'"));
+    EXPECT_EQ(left.toInt(), 0);
 }
 
 TEST_F(CurriculumDetails, TheComparisonOpensTheDetailsOfTheFocusedDiscipline)

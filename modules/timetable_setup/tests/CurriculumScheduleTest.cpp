@@ -10,12 +10,10 @@
 #include "VirtualStringTree.h"
 #include "xpCurriculumScheduleFormUnit.h"
 #include "xpDataModuleUnit.h"
-#include "xpScheduleTPFormUnit.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QTest>
 #include <QTreeWidgetItem>
 
 namespace {
@@ -115,39 +113,6 @@ TEST_F(CurriculumSchedule, TheTermOfTheWeekComparedWithTheWorkTableCountedOnce)
     f.Grid->topLevelItem(0)->setSelected(true);
     EXPECT_FALSE(f.bRPD->isEnabled());
     EXPECT_FALSE(f.bTP->isEnabled());
-}
-
-// "Требования ТП" on a discipline without a thematic plan: the information,
-// and neither the unshown form nor its table stays behind.
-TEST_F(CurriculumSchedule, ThePlanRequirementsWithoutAPlanLeaveNothingBehind)
-{
-    TxpCurriculumScheduleForm f;
-    f.GroupId = 9051;
-    f.Date = QDate(2025, 9, 3);
-    f.WeekStart = QDate(2025, 9, 1);
-    f.WeekEnd = QDate(2025, 9, 7);
-    f.ShowGroupTerm();
-    f.show();
-    QTreeWidgetItem *tactics = f.Grid->topLevelItem(1);
-    ASSERT_TRUE(tactics);
-    ASSERT_EQ(tactics->text(0), QStringLiteral("Тактика"));
-    QTest::mouseClick(f.Grid->viewport(), Qt::LeftButton, {}, f.Grid->visualItemRect(tactics).center());
-    ASSERT_EQ(f.Grid->currentItem(), tactics);
-    ASSERT_TRUE(f.bTP->isEnabled());
-    const QString table = QStringLiteral("select count(*) from pg_class where relname = 'tmp_schedule_tp' and relpersistence = 't'");
-    for (int press = 1; press <= 2; ++press) {
-        SCOPED_TRACE(press);
-        ModalDriver d;
-        d.press(QStringLiteral("Ок"));
-        QTest::mouseClick(f.bTP, Qt::LeftButton);
-        EXPECT_EQ(d.pending(), 0);
-        ASSERT_EQ(d.seen().size(), 1);
-        EXPECT_EQ(d.seen()[0].text, QStringLiteral("Не найден тематический план"));
-        EXPECT_TRUE(f.findChildren<TxpScheduleTPForm *>().isEmpty());
-        QVariant left;
-        dm().GetValueFromSQL(left, table);
-        EXPECT_EQ(left.toInt(), 0);
-    }
 }
 
 TEST_F(CurriculumSchedule, NoTermAtTheDateLoadsNothing)
