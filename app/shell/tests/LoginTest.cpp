@@ -653,6 +653,31 @@ TEST_F(LoginTest, EntryPointAcceptsTypedCredentials)
     EXPECT_EQ(count(QStringLiteral("xp_login_register")), QStringLiteral("1"));
 }
 
+TEST_F(LoginTest, ASecondPressOfVkhodDuringALoginIsIgnored)
+{
+    bool needUpdate = true;
+    int pressesDuringTheLogin = 0;
+    QTimer::singleShot(200, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
+                QTest::keyClicks(f->LoginEdit, QStringLiteral("ivanov"));
+                QTest::keyClicks(f->PasswordEdit, QStringLiteral("secret"));
+                // The impatient user presses again while the first login waits
+                // on its answers (the press is queued, the login's state texts
+                // deliver it).
+                QTimer::singleShot(0, f, [f, &pressesDuringTheLogin] {
+                    pressesDuringTheLogin += f->LoginRunning() ? 1 : 0;
+                    QTest::mouseClick(f->OKButton, Qt::LeftButton);
+                });
+                QTest::mouseClick(f->OKButton, Qt::LeftButton);
+            }
+    });
+    EXPECT_TRUE(LoginWithDatabase(xp::startupLoginContext(), QString(), TAccessModes(), needUpdate));
+    EXPECT_EQ(pressesDuringTheLogin, 1);
+    EXPECT_EQ(xpApp().UserInfo->Login, QStringLiteral("ivanov"));
+    EXPECT_EQ(count(QStringLiteral("xp_login_register")), QStringLiteral("1"));
+}
+
 TEST_F(LoginTest, ForcedPasswordChangeAtFirstLogin)
 {
     sql(QStringLiteral("update people set need_change_password = 1 where mid = %1").arg(m_mid));
