@@ -74,8 +74,10 @@ protected:
             opened.append(u);
             return true;
         };
-        services.RequestAuthToken = [this](const QString &, const QString &, const QString &, const QString &, QString &t) {
+        services.RequestAuthToken = [this](const QString &url, const QString &path, const QString &login,
+                                           const QString &password, QString &t) {
             ++tokenRequests;
+            tokenAsked.append(QStringList{url, path, login, password}.join(u'|'));
             t = QStringLiteral("tok");
             return true;
         };
@@ -219,6 +221,8 @@ void typeText(QWidget *w, const QString &text)
     int previews = 0;
     QStringList opened;
     int tokenRequests = 0;
+    // Address, path, login and password of each token request.
+    QStringList tokenAsked;
     qint32 mid = 0;
 };
 
@@ -1063,11 +1067,17 @@ TEST_F(MainForm, PortalGetsTheTokenOnlyOverHttps)
     show();
     sql(QStringLiteral("insert into options (name, value) values ('is_url', 'http://portal.example')"));
     xpApp().UserInfo->TypedPassword = QStringLiteral("secret");
-    form->RunCommand(QStringLiteral("btnPrivateAccount"));
+    // The user chose another database at login than the settings file names.
+    const QString settingsDatabase = dm().Database;
+    dm().Database = QStringLiteral("qova_from_settings");
+    const auto restore = qScopeGuard([this, settingsDatabase] { dm().Database = settingsDatabase; });
+    ASSERT_NE(dm().qdmConnection()->Database, dm().Database);
+    QTest::mouseClick(form->btnPrivateAccount, Qt::LeftButton);
     EXPECT_EQ(tokenRequests, 0) << "no password over plain http";
     sql(QStringLiteral("update options set value = 'https://portal.example' where name = 'is_url'"));
     form->RunCommand(QStringLiteral("dxBarButton76"));
     EXPECT_EQ(tokenRequests, 1);
+    EXPECT_EQ(tokenAsked, QStringList{QStringLiteral("https://portal.example|wxe/api/v1.0/%1/token|ivanov|secret").arg(db().name())});
     EXPECT_EQ(opened, (QStringList{QStringLiteral("http://portal.example"),
                                    QStringLiteral("https://portal.example?login=tok&password=%27%27")}));
     // No token: the bare address.
@@ -1075,7 +1085,7 @@ TEST_F(MainForm, PortalGetsTheTokenOnlyOverHttps)
         ++tokenRequests;
         return false;
     };
-    form->RunCommand(QStringLiteral("btnPrivateAccount"));
+    QTest::mouseClick(form->btnPrivateAccount, Qt::LeftButton);
     EXPECT_EQ(tokenRequests, 2);
     ASSERT_EQ(opened.size(), 3);
     EXPECT_EQ(opened[2], QStringLiteral("https://portal.example"));
