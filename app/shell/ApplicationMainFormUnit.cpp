@@ -1153,7 +1153,8 @@ void TApplicationMainForm::PreviewPreparedReport()
 void TApplicationMainForm::btnPrivateAccountClick()
 {
     const QString url = stringFromSql(xp::mainsql::IsUrl);
-    const QString path = xp::format(xp::mainsql::TokenPath, {dm().Database});
+    // The database of this session, which the login may have switched from the settings file's.
+    const QString path = xp::format(xp::mainsql::TokenPath, {dm().qdmConnection()->Database});
     QString token;
     // The typed password goes only to an address that is encrypted on the way.
     const bool secure = QUrl(url).scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;

@@ -23,6 +23,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QEventLoop>
 #include <QFile>
 #include <QFrame>
@@ -343,6 +344,8 @@ void TxpLoginForm::ShowPassBtnClick()
 
 void TxpLoginForm::OKButtonClick()
 {
+    if (m_loginRunning)
+        return;
     LoginEdit->setText(LoginEdit->text().trimmed());
     PasswordEdit->setText(PasswordEdit->text().trimmed());
     if (LoginMethod == 1 && LoginEdit->isEnabled()) {
@@ -418,7 +421,7 @@ bool TxpLoginForm::eventFilter(QObject *watched, QEvent *event)
             && !hasFeature(dataModule().qdmConnection()->Features(), TServerFeature::Authentication)) {
             bool swallow = false;
             Guard(QStringLiteral("FormKeyPress"), [&] {
-                if (CollectCardKey(text.at(0)) && KeyBuffer.size() == 12) {
+                if (!m_loginRunning && CollectCardKey(text.at(0)) && KeyBuffer.size() == 12) {
                     LoginEdit->clear();
                     swallow = true;
                     const QString digits = KeyBuffer;
@@ -435,6 +438,8 @@ bool TxpLoginForm::eventFilter(QObject *watched, QEvent *event)
 
 void TxpLoginForm::CardPresented(TPECReader *Reader)
 {
+    if (m_loginRunning)
+        return;
     const QString cardId = Reader->CardId();
     if (cardId.isEmpty()) {
         StateText->clear();
@@ -519,6 +524,11 @@ void TxpLoginForm::ShowDomainProgress()
 
 bool TxpLoginForm::Login(int Method, const QString &LoginName, const QString &Secret, const QString &Holder, int &Code)
 {
+    // A second press or a card during a login would run the sequence inside
+    // the first one's waits and leave the first without its progress.
+    if (m_loginRunning)
+        return false;
+    m_loginRunning = true;
     ProgressBar1->setMaximum(100);
     ProgressBar1->setValue(0);
     m_progress = std::make_unique<TSmoothProgress>(QStringLiteral("Login"), ProgressBar1);
@@ -527,20 +537,16 @@ bool TxpLoginForm::Login(int Method, const QString &LoginName, const QString &Se
     m_progress->Step(5, 1.0f);
 
     // Step 14 runs whatever happens, also when a statement raises.
-    struct ProgressCleanup
-    {
-        TxpLoginForm &f;
-        ~ProgressCleanup()
-        {
-            if (f.m_progress) {
-                f.m_progress->Stop();
-                f.m_progress->wait();
-                f.m_progress.reset();
-            }
-            f.ProgressBar1->setValue(0);
-            f.ProgressBar1->hide();
+    const auto cleanup = qScopeGuard([this] {
+        if (m_progress) {
+            m_progress->Stop();
+            m_progress->wait();
+            m_progress.reset();
         }
-    } cleanup{*this};
+        ProgressBar1->setValue(0);
+        ProgressBar1->hide();
+        m_loginRunning = false;
+    });
 
     bool result = false;
     // False at any stop of the sequence.

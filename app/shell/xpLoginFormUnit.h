@@ -72,6 +72,8 @@ public:
     // Methods: 0 password, 1 card identifier, 2 personal number and holder
     // from a card, 3 personal number from a keyboard card reader.
     bool Login(int Method, const QString &LoginName, const QString &Secret, const QString &Holder, int &Code);
+    // True while a login sequence runs: "Вход", a card and the reader's keys are ignored then.
+    bool LoginRunning() const { return m_loginRunning; }
     // Kind 0 green, 1 red, 2 black.
     void ShowState(int Kind, const QString &Text);
     void ShowCredentials(bool Show);
@@ -120,6 +122,8 @@ private:
     TUserDialogs *dialogs() const;
 
     std::unique_ptr<TSmoothProgress> m_progress;
+    // A login runs its sequence once at a time: its waits process events.
+    bool m_loginRunning = false;
     bool m_subscribed = false;
     bool m_passwordShown = false;
 };

@@ -229,8 +229,8 @@ void TRxDBLookupCombo::ChooseRow(int row)
     if (row >= 0 && row < m_model->rowCount())
         SetKeyValue(KeyOfRow(row));
     CloseUp(true);
-    if (m_keyValue != before && OnChange())
-        OnChange()(this);
+    if (m_keyValue != before)
+        KeyChanged();
 }
 
 void TRxDBLookupCombo::StepKey(int delta)
@@ -242,6 +242,11 @@ void TRxDBLookupCombo::StepKey(int delta)
     if (next == row)
         return;
     SetKeyValue(KeyOfRow(next));
+    KeyChanged();
+}
+
+void TRxDBLookupCombo::KeyChanged()
+{
     if (OnChange())
         OnChange()(this);
 }

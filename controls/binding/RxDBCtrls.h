@@ -82,6 +82,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The user moved to another list row (arrows, wheel).
     void StepKey(int delta);
+    // The user changed the key (a row chosen, a step, a clear): the change event, once.
+    virtual void KeyChanged();
 
 private:
     class ListLink : public TDataSourceLink

@@ -220,16 +220,25 @@ void TcxDBCustomLookupComboBox::DropDown()
     xp::fire(m_properties->OnPopup(), this);
 }
 
-void TcxDBCustomLookupComboBox::CloseUp(bool accept)
+// A close without a new key is no change: firing there re-ran the handlers
+// (typed dates reset) and a key stepped by arrows or the wheel fired none.
+void TcxDBCustomLookupComboBox::KeyChanged()
 {
-    TRxDBLookupCombo::CloseUp(accept);
-    xp::fire(m_properties->OnChange(), this);
+    if (m_properties->OnChange())
+        xp::fire(m_properties->OnChange(), this);
+    else
+        TRxDBLookupCombo::KeyChanged();
 }
 
 void TcxDBCustomLookupComboBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete)
-        xp::runGuarded(this, QStringLiteral("KeyDown"), QStringLiteral("forms"), [this] { SetKeyValue(0); });
+        xp::runGuarded(this, QStringLiteral("KeyDown"), QStringLiteral("forms"), [this] {
+            const QString before = KeyValue();
+            SetKeyValue(0);
+            if (KeyValue() != before)
+                KeyChanged();
+        });
     TRxDBLookupCombo::keyPressEvent(event);
 }
 

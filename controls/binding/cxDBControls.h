@@ -151,8 +151,9 @@ XP_PUBLISHED_CLASS(TcxDBCombobox, TcxCustomDBCombobox)
 // every list field the widest text's width + 32 pixels, at least 100 in
 // all; each field's DisplayWidth becomes that text's length); the rows
 // (lookupDropDownRows); the platform's opening; the list kept inside the
-// work area (lookupPopupTop); Properties.OnPopup. Closing: the platform's,
-// then Properties.OnChange. The border is single.
+// work area (lookupPopupTop); Properties.OnPopup. Properties.OnChange fires
+// once for each change of the key by the user (a row chosen, arrows, wheel,
+// Delete), not on a close that changed nothing. The border is single.
 class TcxDBCustomLookupComboBox : public TRxDBLookupCombo, public IcxDataBindingOwner
 {
     Q_OBJECT
@@ -179,11 +180,11 @@ public:
     void setListField(const QString &names) { SetLookupDisplay(names); }
 
     void DropDown() override;
-    void CloseUp(bool accept) override;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void KeyChanged() override;
 
 private:
     void AutoSizeList();

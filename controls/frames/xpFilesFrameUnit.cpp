@@ -549,14 +549,18 @@ void TxpFilesFrame::AddLink()
 {
     if (!inputFieldsDialog())
         return;
+    // A link lives in the default folder, which a record gets with its first save.
+    if (m_defaultIndex < 0 || m_defaultFolder.isEmpty()) {
+        showWarning(QStringLiteral("Ссылку можно добавить только после сохранения записи"));
+        return;
+    }
     QStringList values = {QString(), QString()};
     if (!inputFieldsDialog()(QStringLiteral("Добавление ссылки на ресурс"),
                              {QStringLiteral("Ресурс"), QStringLiteral("Размещение")}, values))
         return;
     const QString name = values.value(0).trimmed();
     const QString location = values.value(1).trimmed();
-    // A link lives in the default folder; without one it has nowhere to go.
-    if (name.isEmpty() || m_defaultIndex < 0 || m_defaultFolder.isEmpty())
+    if (name.isEmpty())
         return;
     TWaitCursor wait;
     const int existing = findItem(m_defaultIndex, name);
@@ -582,28 +586,37 @@ void TxpFilesFrame::DeleteSelected(bool Confirm)
         return;
     TWaitCursor wait;
     bool deleted = false;
-    for (int k = int(rows.size()) - 1; k >= 0; --k) {
-        const int i = rows.at(k);
-        if (!(ItemOptions(i) & 1))
-            continue;
-        const QString folder = FolderOf(i);
-        if (!folder.isEmpty()) {
-            QString name = lbFiles->item(i)->text();
-            if (IsLink(i))
-                name += QLatin1String(LinkSuffix);
-            m_connection->RemoveFile(ConcatPaths({folder, name}));
+    // What was removed before a removal failed is gone: the list and the owner hear of it.
+    auto finish = [&] {
+        if (lbFiles->count() > 0) {
+            lbFiles->clearSelection();
+            lbFiles->setCurrentRow(0);
         }
-        delete lbFiles->takeItem(i);
-        m_pending.removeAt(i);
-        deleted = true;
+        lbFilesClick();
+        if (deleted)
+            fireChange();
+    };
+    try {
+        for (int k = int(rows.size()) - 1; k >= 0; --k) {
+            const int i = rows.at(k);
+            if (!(ItemOptions(i) & 1))
+                continue;
+            const QString folder = FolderOf(i);
+            if (!folder.isEmpty()) {
+                QString name = lbFiles->item(i)->text();
+                if (IsLink(i))
+                    name += QLatin1String(LinkSuffix);
+                m_connection->RemoveFile(ConcatPaths({folder, name}));
+            }
+            delete lbFiles->takeItem(i);
+            m_pending.removeAt(i);
+            deleted = true;
+        }
+    } catch (...) {
+        finish();
+        throw;
     }
-    if (lbFiles->count() > 0) {
-        lbFiles->clearSelection();
-        lbFiles->setCurrentRow(0);
-    }
-    lbFilesClick();
-    if (deleted)
-        fireChange();
+    finish();
 }
 
 // --- downloads and viewing

@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTest>
 
 namespace xp::ds::testing {
 namespace {
@@ -285,13 +286,19 @@ TEST_F(FilesFrame, LinkIsStoredInTheDefaultFolder)
     EXPECT_FALSE(m_frame->AppendMode->isHidden());
     m_frame->AppendMode->setCurrentIndex(1);
     m_link = {QStringLiteral("Портал"), QStringLiteral("https://portal.example/")};
-    // Without a default folder a link has nowhere to go.
-    m_frame->btnAddFileClick();
+    m_frame->show();
+    // A record not saved yet has no folder for the link: the user is told so, nothing is asked.
+    QTest::mouseClick(m_frame->btnAddFile, Qt::LeftButton);
     EXPECT_TRUE(items().isEmpty());
+    EXPECT_TRUE(m_inputs.isEmpty());
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowWarning"));
+    EXPECT_EQ(m_dialogs.calls().last().texts.value(0), QStringLiteral("Ссылку можно добавить только после сохранения записи"));
+    EXPECT_EQ(m_changes, 0);
 
     m_frame->AddFolder(QStringLiteral("Docs\\3\\"), true, clWindow, 7);
     m_frame->AppendMode->setCurrentIndex(1);
-    m_frame->btnAddFileClick();
+    QTest::mouseClick(m_frame->btnAddFile, Qt::LeftButton);
     EXPECT_EQ(m_inputs.last(), QStringLiteral("Добавление ссылки на ресурс|Ресурс|Размещение"));
     EXPECT_EQ(items(), QStringList({QStringLiteral("Портал")}));
     EXPECT_EQ(m_frame->ItemValue(0), 256);
@@ -299,6 +306,33 @@ TEST_F(FilesFrame, LinkIsStoredInTheDefaultFolder)
     EXPECT_EQ(m_changes, 1);
     m_frame->ViewFile();
     EXPECT_EQ(m_opened, QStringList({QStringLiteral("https://portal.example/")}));
+}
+
+TEST_F(FilesFrame, AFailedRemovalAmongSeveralStillReportsTheEarlierOnes)
+{
+    const QString folder = QStringLiteral("Docs\\5\\");
+    for (const char *name : {"a.txt", "b.txt", "c.txt"})
+        putOnServer(folder, QString::fromLatin1(name), "x");
+    m_frame->AddFolder(folder, true, clWindow, 7);
+    m_frame->LoadData();
+    ASSERT_EQ(items(), QStringList({QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
+    // Someone else put a folder in the first file's place meanwhile: its
+    // removal is refused, after c and b went.
+    dm().qdmConnection()->RemoveFile(folder + QStringLiteral("a.txt"));
+    putOnServer(folder + QStringLiteral("a.txt\\"), QStringLiteral("inner.txt"), "y");
+    ASSERT_EQ(serverFiles(folder + QStringLiteral("a.txt\\")), QStringList({QStringLiteral("inner.txt")}));
+    m_frame->show();
+    m_frame->lbFiles->selectAll();
+    m_frame->lbFilesClick();
+    ASSERT_TRUE(m_frame->btnDeleteFile->isEnabled());
+    m_dialogs.addAnswer(true);
+    QTest::mouseClick(m_frame->btnDeleteFile, Qt::LeftButton);
+    EXPECT_EQ(serverFiles(folder), QStringList());
+    EXPECT_EQ(serverFiles(folder + QStringLiteral("a.txt\\")), QStringList({QStringLiteral("inner.txt")}));
+    EXPECT_EQ(items(), QStringList({QStringLiteral("a.txt")}));
+    EXPECT_EQ(m_changes, 1);
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowErrorReport"));
 }
 
 TEST_F(FilesFrame, ClearForgetsFoldersAndAddFolderTakesNewOptions)

@@ -9,6 +9,8 @@
 #include <QFontMetrics>
 #include <QScreen>
 #include <QTableView>
+
+#include <functional>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -248,6 +250,55 @@ TEST_F(LookupComboTest, WheelMovesOnlyWhenEnabled)
     wheel();
     EXPECT_EQ(combo->KeyValue(), QStringLiteral("3"));
     EXPECT_EQ(people.FieldByName(u"rank")->AsInteger(), 3);
+}
+
+// Properties.OnChange follows the key: once for each way a user changes it,
+// never for a list opened and closed on the same row.
+TEST_F(LookupComboTest, EveryWayOfChangingTheKeyFiresTheChangeOnce)
+{
+    int fired = 0;
+    combo->Properties()->setOnChange([&fired](QObject *) { ++fired; });
+    combo->setMouseWheelEnabled(true);
+    xp::testing::showAndWait(&window);
+    combo->setFocus();
+    auto clickRow = [this](int row) {
+        combo->DropDown();
+        QTableView *grid = combo->PopupGrid();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+    };
+    auto wheelDown = [this] {
+        QWheelEvent event(QPointF(5, 5), combo->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(combo, &event);
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> act;
+        QString key;
+        int fired;
+    };
+    const Case cases[] = {
+        {"opened and closed by Escape", [&] { combo->DropDown(); QTest::keyClick(combo->PopupGrid(), Qt::Key_Escape); },
+         QStringLiteral("2"), 0},
+        {"the same row chosen", [&] { clickRow(1); }, QStringLiteral("2"), 0},
+        {"another row chosen", [&] { clickRow(0); }, QStringLiteral("1"), 1},
+        {"arrow down", [&] { QTest::keyClick(combo, Qt::Key_Down); }, QStringLiteral("2"), 1},
+        {"arrow down on the last but one", [&] { QTest::keyClick(combo, Qt::Key_Down); }, QStringLiteral("3"), 1},
+        {"arrow down on the last row", [&] { QTest::keyClick(combo, Qt::Key_Down); }, QStringLiteral("3"), 0},
+        {"arrow up", [&] { QTest::keyClick(combo, Qt::Key_Up); }, QStringLiteral("2"), 1},
+        {"the wheel", [&] { wheelDown(); }, QStringLiteral("3"), 1},
+        {"Delete", [&] { QTest::keyClick(combo, Qt::Key_Delete); }, QStringLiteral("0"), 1},
+        {"Delete again", [&] { QTest::keyClick(combo, Qt::Key_Delete); }, QStringLiteral("0"), 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        fired = 0;
+        c.act();
+        EXPECT_FALSE(combo->PopupVisible());
+        EXPECT_EQ(combo->KeyValue(), c.key);
+        EXPECT_EQ(fired, c.fired);
+    }
 }
 
 TEST_F(LookupComboTest, WritingThePropertiesTakesItsChangeEvent)

@@ -1,5 +1,7 @@
 #include "xpGridEhDataSourseUnit.h"
 
+#include "SqlScanner.h"
+
 #include "ColRegistrySaver.h"
 #include "Format.h"
 #include "PoTranslator.h"
@@ -311,6 +313,9 @@ void TxpGridEhDataSourse::ExecuteProcess(TxpFindIndicatorForm *Indicator)
                     continue;
                 }
                 c->Tag = 1;
+                // A caption the server cut at its name limit is shown whole.
+                if (const QString whole = xp::sqlUncutIdentifier(text, c->Title()); whole != c->Title())
+                    c->SetTitle(whole);
                 if (fields[c->Index()]->DataType() == ftBoolean) {
                     c->CheckBox = true;
                     c->ReadOnly = true;

@@ -2,6 +2,8 @@
 
 #include "xpMessageUnit.h"
 
+#include <QScopeGuard>
+
 namespace xp::ds::testing {
 namespace {
 
@@ -99,17 +101,16 @@ TEST_F(PasswordCheck, WrongPasswordIsLoggedWithoutThePassword)
     EXPECT_EQ(state, 2);
     EXPECT_EQ(xpApp().GetUserInfo()->TypedPassword, QString());
     ASSERT_EQ(logRows(1), 1);
-    const QString endPoint = dm().qdmConnection()->EndPoint();
+    // The test's client reaches its service over the loopback.
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', fromip, mid, username, computername, subsystem, version, "
                                     "messagetype, message, coalesce(frommac, '-'), issue_time > now() - interval '1 "
                                     "minute') from security_log")),
-              QStringList({endPoint.left(endPoint.indexOf(u':')), QString::number(m_mid), QStringLiteral("Ivanov"),
+              QStringList({QStringLiteral("127.0.0.1"), QString::number(m_mid), QStringLiteral("Ivanov"),
                            QStringLiteral("operator@WS-07"), QStringLiteral("ЭФЦ ВУЗ"), xpApp().AppVersion,
                            QStringLiteral("Неверное имя пользователя или пароль"),
                            QStringLiteral("Неверное имя пользователя или пароль"), xp::workstationMacAddress(),
                            QStringLiteral("t")})
                   .join(u'|'));
-    EXPECT_FALSE(endPoint.left(endPoint.indexOf(u':')).isEmpty());
     // Neither the password nor its stored form travels.
     for (const qint32 code : {QueryCode, ExecCode})
         for (const QString &sent : sqlOf(code)) {
@@ -148,6 +149,27 @@ TEST_F(PasswordCheck, RepeatedFailuresInTheWindowBlockTheAccount)
     // Another person is not touched.
     const qint32 other = addPerson(QStringLiteral("petrov"), QStringLiteral("Петров"));
     EXPECT_EQ(scalar(QStringLiteral("select blocked from people where mid = %1").arg(other)), QStringLiteral("0"));
+}
+
+TEST_F(PasswordCheck, TheBlockAndItsLogRowStandOrFallTogether)
+{
+    option(QStringLiteral("password_count"), QStringLiteral("1"));
+    option(QStringLiteral("password_min"), QStringLiteral("10"));
+    // The log refuses the block's row (issue type 6), not the failure's.
+    sql(QStringLiteral("create function test_refuse_block_row() returns trigger language plpgsql as $$ begin "
+                       "if new.issue_type = 6 then raise exception 'log refused'; end if; return new; end $$; "
+                       "create trigger test_refuse_block_row before insert on security_log for each row "
+                       "execute function test_refuse_block_row()"));
+    const auto drop = qScopeGuard([this] {
+        sql(QStringLiteral("drop trigger test_refuse_block_row on security_log; drop function test_refuse_block_row()"));
+    });
+    int state = -1;
+    EXPECT_ANY_THROW(CheckPassword(QStringLiteral("ivanov"), QStringLiteral("wrong"), state));
+    EXPECT_FALSE(blocked());
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', block_mid, date_blocked) from people where mid = %1").arg(m_mid)),
+              QString());
+    EXPECT_EQ(logRows(1), 1);
+    EXPECT_EQ(logRows(6), 0);
 }
 
 TEST_F(PasswordCheck, BlockingNeedsBothOptions)

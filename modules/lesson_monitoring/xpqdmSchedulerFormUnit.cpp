@@ -288,12 +288,13 @@ void TxpSchedulerTreeList::paintEvent(QPaintEvent *Event)
 
 // --- the form
 
-TxpqdmSchedulerForm::TxpqdmSchedulerForm(QObject *Owner) : TxpForm(Owner)
+TxpqdmSchedulerForm::TxpqdmSchedulerForm(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
 {
     setObjectName(QStringLiteral("xpqdmSchedulerForm"));
     setWindowTitle(QStringLiteral("Расписание"));
     buildControls();
-    FormCreate();
+    // The vocabulary pass over the built controls, then FormCreate.
+    FinishCreate();
 }
 
 TxpqdmSchedulerForm::~TxpqdmSchedulerForm()

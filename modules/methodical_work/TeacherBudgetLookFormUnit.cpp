@@ -16,11 +16,13 @@
 
 #include <memory>
 
-TxpTeacherBudgetLookForm::TxpTeacherBudgetLookForm(QObject *Owner) : TxpLookForm(Owner)
+TxpTeacherBudgetLookForm::TxpTeacherBudgetLookForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
 {
     setObjectName(QStringLiteral("TeacherBudgetLookForm"));
     UnitName = QStringLiteral("TeacherBudgetLookFormUnit");
     btnPrint = AddCommandButton("btnPrint", QStringLiteral("Печать"), [this] { btnPrintClick(); }, TCommandPlace::AfterClone);
+    // The print button takes the vocabulary with the rest.
+    FinishLookCreate();
 }
 
 void TxpTeacherBudgetLookForm::FormShow()

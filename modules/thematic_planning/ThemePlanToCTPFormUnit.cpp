@@ -52,7 +52,7 @@ const char *const TpFinalKinds = "case ccd.oid when -1 then 49 when -2 then 74 w
 } // namespace
 
 TThemePlanToCTPForm::TThemePlanToCTPForm(QObject *Owner)
-    : TxpForm(Owner)
+    : TxpForm(Owner, TDeferredCreate{})
 {
     setWindowTitle(QStringLiteral("Формирование КТП"));
     resize(1000, 700);
@@ -191,6 +191,8 @@ TThemePlanToCTPForm::TThemePlanToCTPForm(QObject *Owner)
     FillCurricula();
     FillSchoolYears();
     ResetStreams();
+    // The vocabulary pass over the controls built above.
+    FinishCreate();
 }
 
 TThemePlanToCTPForm::~TThemePlanToCTPForm() = default;

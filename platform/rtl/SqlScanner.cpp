@@ -206,4 +206,26 @@ QString escapeSemicolonsInLiterals(QStringView sql)
     return out;
 }
 
+QString sqlUncutIdentifier(QStringView sql, const QString &name)
+{
+    constexpr qsizetype limit = 63;
+    const QByteArray cut = name.toUtf8();
+    // A name short of the limit by more than one character's bytes was not cut.
+    if (cut.size() > limit || cut.size() < limit - 3)
+        return name;
+    for (const TSqlSpan &span : sqlSpans(sql)) {
+        if (span.part != TSqlPart::Identifier || !span.closed)
+            continue;
+        const QString alias = sql.mid(span.begin + 1, span.end - span.begin - 2).toString().replace(QStringLiteral("\"\""), QStringLiteral("\""));
+        const QByteArray full = alias.toUtf8();
+        if (full.size() <= limit || !full.startsWith(cut))
+            continue;
+        // The cut ends on a character boundary the next character would cross.
+        const QByteArray next = QString(alias.mid(name.size(), 1)).toUtf8();
+        if (cut.size() + next.size() > limit)
+            return alias;
+    }
+    return name;
+}
+
 } // namespace xp

@@ -43,4 +43,9 @@ QString sqlLiteralValue(QStringView sql, const TSqlSpan &span);
 // cannot cut the literal. Everything else is copied.
 QString escapeSemicolonsInLiterals(QStringView sql);
 
+// PostgreSQL cuts names longer than 63 bytes (UTF-8) to whole characters
+// within 63: a result column named Name may stand for a longer quoted alias
+// of the text. That alias when Name is such a cut of one, else Name.
+QString sqlUncutIdentifier(QStringView sql, const QString &name);
+
 } // namespace xp

@@ -154,7 +154,8 @@ TEST_F(LoginTest, PasswordLoginRegistersOneSession)
     EXPECT_EQ(app.UserInfo->Mid, m_mid);
     EXPECT_EQ(app.UserInfo->Login, QStringLiteral("ivanov"));
     EXPECT_EQ(count(QStringLiteral("xp_login_register")), QStringLiteral("1"));
-    const QString expectedComputer = app.WindowsUser + u'@' + app.ComputerName + u'[' + dm().qdmConnection()->EndPoint() + u']';
+    // The test's client reaches its service over the loopback.
+    const QString expectedComputer = app.WindowsUser + u'@' + app.ComputerName + QStringLiteral("[127.0.0.1]");
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', subsystem, login, mid, isparent, isweb, computername, version, "
                                     "authentificate_method, dateenter is not null) from xp_login_register")),
               QStringLiteral("СПО \"Люмера\"|ivanov|%1|0|0|%2|%3|0|t").arg(m_mid).arg(expectedComputer, app.AppVersion));
@@ -239,13 +240,10 @@ TEST_F(LoginTest, WhiteListRefusesAnUnlistedAddressAndLogsIt)
     EXPECT_EQ(form.StateText->text(), QStringLiteral("Сетевое соединение заблокировано"));
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', count(*), min(issue_type), min(messagetype), min(message), "
                                     "min(subsystem), min(fromip)) from security_log")),
-              QStringLiteral("1|3|Незарегистрированный IP|Попытка доступа с неверного адреса|ЭФЦ ВУЗ|")
-                  + dm().qdmConnection()->EndPoint());
+              QStringLiteral("1|3|Незарегистрированный IP|Попытка доступа с неверного адреса|ЭФЦ ВУЗ|127.0.0.1"));
 
-    // A null last part matches any address of the first three.
-    const QStringList parts = dm().qdmConnection()->EndPoint().split(u'.');
-    ASSERT_EQ(parts.size(), 4);
-    sql(QStringLiteral("insert into ip_white_list (ip1, ip2, ip3, ip4) values (%1, %2, %3, null)").arg(parts[0], parts[1], parts[2]));
+    // A null last part matches any address of the first three (the loopback's here).
+    sql(QStringLiteral("insert into ip_white_list (ip1, ip2, ip3, ip4) values (127, 0, 0, null)"));
     code = -1;
     EXPECT_TRUE(form.Login(0, QStringLiteral("ivanov"), QStringLiteral("secret"), QString(), code));
     EXPECT_EQ(code, 0);
@@ -650,6 +648,31 @@ TEST_F(LoginTest, EntryPointAcceptsTypedCredentials)
     });
     EXPECT_FALSE(LoginWithDatabase(xp::startupLoginContext(), QString(), TAccessModes(), needUpdate));
     EXPECT_EQ(shownVersion, QStringLiteral("ivanov")) << "the last login is offered";
+    EXPECT_EQ(count(QStringLiteral("xp_login_register")), QStringLiteral("1"));
+}
+
+TEST_F(LoginTest, ASecondPressOfVkhodDuringALoginIsIgnored)
+{
+    bool needUpdate = true;
+    int pressesDuringTheLogin = 0;
+    QTimer::singleShot(200, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
+                QTest::keyClicks(f->LoginEdit, QStringLiteral("ivanov"));
+                QTest::keyClicks(f->PasswordEdit, QStringLiteral("secret"));
+                // The impatient user presses again while the first login waits
+                // on its answers (the press is queued, the login's state texts
+                // deliver it).
+                QTimer::singleShot(0, f, [f, &pressesDuringTheLogin] {
+                    pressesDuringTheLogin += f->LoginRunning() ? 1 : 0;
+                    QTest::mouseClick(f->OKButton, Qt::LeftButton);
+                });
+                QTest::mouseClick(f->OKButton, Qt::LeftButton);
+            }
+    });
+    EXPECT_TRUE(LoginWithDatabase(xp::startupLoginContext(), QString(), TAccessModes(), needUpdate));
+    EXPECT_EQ(pressesDuringTheLogin, 1);
+    EXPECT_EQ(xpApp().UserInfo->Login, QStringLiteral("ivanov"));
     EXPECT_EQ(count(QStringLiteral("xp_login_register")), QStringLiteral("1"));
 }
 

@@ -74,8 +74,10 @@ protected:
             opened.append(u);
             return true;
         };
-        services.RequestAuthToken = [this](const QString &, const QString &, const QString &, const QString &, QString &t) {
+        services.RequestAuthToken = [this](const QString &url, const QString &path, const QString &login,
+                                           const QString &password, QString &t) {
             ++tokenRequests;
+            tokenAsked.append(QStringList{url, path, login, password}.join(u'|'));
             t = QStringLiteral("tok");
             return true;
         };
@@ -219,6 +221,8 @@ void typeText(QWidget *w, const QString &text)
     int previews = 0;
     QStringList opened;
     int tokenRequests = 0;
+    // Address, path, login and password of each token request.
+    QStringList tokenAsked;
     qint32 mid = 0;
 };
 
@@ -787,6 +791,114 @@ TEST_F(MainForm, EveryListQueryAndFixedQueryRunsOnTheSchema)
     EXPECT_TRUE(failed.isEmpty()) << failed.join(u'\n').toStdString();
 }
 
+// Every generic list as the window's documentation names it: its table and
+// key, then either the captions of the columns it shows after the key, in
+// order, or its whole query (the lists that differ in more than columns).
+TEST_F(MainForm, EveryListShowsTheColumnsItsDescriptionNames)
+{
+    struct Row
+    {
+        const char *item, *table, *key;
+        std::vector<const char *> columns;
+        const char *query;
+    };
+    const Row rows[] = {
+        {"btProcessesTypes", "processes", "pid", {"Название", "Сокращение"}, nullptr},
+        {"btProfile", "education_profiles", "pid", {"Номер", "Название"}, nullptr},
+        {"btScienceAssoc", "Science_assoc", "said", {"Название", "Уровень"}, nullptr},
+        {"btScienceAssocLevels", "science_assoc_levels", "salid", {"Название"}, nullptr},
+        {"btScienceSpecialization", "science_specialization", "sid", {"Код", "Название специальности", "Отрасль науки "}, nullptr},
+        {"btStructDivisionsLevels", "struct_divisions_levels", "sdlid", {"Код", "Название", "Сокращенное наименование"}, nullptr},
+        {"btVocabulary", "xp_vocabulary", "vocabulary_id", {}, "select vocabulary_id, term \"Термин\", interpretation \"Перевод\" from xp_vocabulary order by term"},
+        {"CancelLessonReasonsButton", "CancelLessonReasons", "clrid", {"Номер", "Название"}, nullptr},
+        {"CompetenceCodesButton", "competence_codes", "compet_code_id", {}, "select cc.compet_code_id, cc.compet_code as \"Код компетенции\", CASE COALESCE(codetype,0) WHEN 0 THEN 'Типовой' WHEN 1 THEN 'ФГОС'  WHEN 2 THEN 'Квалификационные требования' WHEN 3 THEN 'ОПОП' ELSE '' END as \"Тип кода\", study_result\"Наименование компетенции\"\r\nfrom competence_codes cc \r\norder by cc.compet_code;"},
+        {"dxBarButton38", "ip_white_list", "id", {}, "SELECT id, concat_ws('.',  coalesce(cast(ip1 as character varying),'*'),  coalesce(cast(ip2 as character varying),'*'),  coalesce(cast(ip3 as character varying),'*'),  coalesce(cast(ip4 as character varying),'*') ) \"Адрес\", comment as \"Описание\" FROM ip_white_list  ORDER BY 2,1"},
+        {"dxBarButton89", "xp_kt_maket", "id", {}, "SELECT m.id, m.name as \"Название\", l.shortname as \"Уровень\",  (select count(*) from xp_kt_proekt where kt_maket=m.id) as \"Количество КТ\"  FROM xp_kt_maket m  LEFT JOIN education_levels l on l.ideducationlevel=m.educationlevel  WHERE name <> ''  ORDER BY name;"},
+        {"EquipGroupsButton", "equip_group", "idequipgroup", {"Номер", "Название", "Норма обеспечения", "Группа"}, nullptr},
+        {"EventFormButton", "acttype", "acid", {"Название"}, nullptr},
+        {"EventToolsButton", "EventTools", "typeid", {}, "SELECT typeid, \r\n\t      alias AS \"Сокращение\", \r\n\t      typename AS \"Название\", \r\n\t      IF(Length(bmp) > 0, 'Есть', 'Нет') AS \"Логотип\", \r\n\t      est.name AS \"Системный вид занятия\" \r\nFROM eventtools e \r\nLEFT JOIN eventtools_system_type est ON est.id = e.system_typeid \r\nORDER BY est.sort, e.typename"},
+        {"FinalCertButton", "qdm_FinalCert", "id", {"Индекс", "Название", "Цикл"}, nullptr},
+        {"GradesValuesButton", "schedule_grades_values", "valid", {}, "SELECT \r\n  valid, \r\n  value \"Значение\", \r\n  text \"Примечание\", \r\n  isgrade::boolean \"Это оценка\", \r\n  CASE \r\n\t  WHEN (isgrade <> 0) AND (positive_grade = TRUE) THEN TRUE \r\n   ELSE FALSE \r\n  END::boolean \"Положительная\", \r\n  absent_sign::boolean \"Отстутствие\" \r\nFROM schedule_grades_values \r\nORDER BY value"},
+        {"HolidaysButton", "holidays", "hid", {"Название", "Дата", "Примечание", "Перенос"}, nullptr},
+        {"btDocsKinds", "docs_kinds", "did", {"Название"}, nullptr},
+        {"btMetodAssoc", "method_assoc", "maid", {"AssocName", "Название", "LevelName", "Уровень", "AssocName"}, nullptr},
+        {"btMetodAssocLevel", "method_assoc_levels", "malid", {"LevelName", "Название", "LevelName"}, nullptr},
+        {"btMetodComplex", "teaching_kits", "tkid", {"KitName", "Название", "Преподаватель", "name", "Дисциплина", "KitName"}, nullptr},
+        {"AcademicDegreeButton", "AcademicDegree", "agid", {"Сокращение", "Название"}, nullptr},
+        {"AcademicTitleButton", "AcademicTitle", "atid", {"Сокращение", "Название"}, nullptr},
+        {"EquipTypesButton", "equip_type", "id", {"Название", "Обязательный тип", "Норма обеспечения", "name"}, nullptr},
+        {"miDutiesOfOfficials", "duties_officials", "id_duty", {"Заголовок", "№"}, nullptr},
+        {"miMilitaryRanks", "military_rank", "id_mil_rank", {"Название", "Сокр. Название ", "Сокращение для подписи", "ОКИН 17", "Сортировка"}, nullptr},
+        {"mntControlForms", "control_forms", "id", {"Название"}, nullptr},
+        {"mntDisciplineTypes", "discipline_type", "discipline_type", {"Номер", "Название"}, nullptr},
+        {"mntEdCycles", "c_edcycle", "c_edcycle", {"Номер", "Название"}, nullptr},
+        {"mntExchangeJournal", "external_exchange_log", "id", {"дата обмена", "исполнитель", "направление обмена", "система", "CRC", "Успешно", "Результат"}, nullptr},
+        {"mntGraficGroups", "calendar_groups", "id", {"Полное название", "Уч.год"}, nullptr},
+        {"mntHonorBoard", "posts3", "postid", {}, "SELECT p.postid, p.posted::date as \"Дата размещения\", p.name as \"Поошряемый\",  (array['на доске','архивный'])[coalesce(p.status,0)+1] as \"статус\" FROM posts3 p WHERE p.cid=-100  ORDER BY  p.posted desc "},
+        {"mntIOSLinks", "ios_links", "id", {"Название ресурса", "Эмблема"}, nullptr},
+        {"mntKTQueries", "xp_kt_query", "id", {"Наименование"}, nullptr},
+        {"mntMethodPlan", "method_plan", "id", {"Уч. год", "Статус", "Ответственный"}, nullptr},
+        {"mntMilitaryTasks", "posts3", "postid", {}, "SELECT postid, name as \"Задача\",posted as \"Опубликовано\", xp_f_get_mid_fio(mid,1) as \"Разместил\" from posts3 where cid=-50 order by posted desc"},
+        {"mntNews", "posts3", "postid", {}, "SELECT postid, name as \"Новость\",posted as \"Опубликовано\", xp_f_get_mid_fio(mid,1) as \"Автор\" from posts3 where cid=-30 order by posted desc"},
+        {"mntquestionset", "questionset", "id", {}, "SELECT s.id, concat_ws(' ', crs.title, crs.course_index) as \"Дисциплина РПД\", s.name as \"Название\", \r\nconcat_ws('/', ey.name, tl.name) as \"Курс/Семестр\", concat_ws(' ',o.title_index,o.title) as \"Тема\", (select count(*) from questionset_content c join enroll_questions q on q.id=c.id_question where c.id_set=s.id) as \"Кол-во вопросов\", (select sum(q.score) from questionset_content c join enroll_questions q on q.id=c.id_question where c.id_set=s.id) as \"Сложность\", (select sum(q.worktime) from questionset_content c join enroll_questions q on q.id=c.id_question where c.id_set=s.id) as \"Время\" FROM questionset s \r\n join courses crs on crs.cid=s.cid  left join organizations o on o.oid=s.oid  left join termslist tl on tl.tlid=s.tlid  left join educationyears ey on ey.eyid=coalesce(tl.eyid,s.eyid) WHERE not coalesce(s.private,false) or (s.author=%0:d) ORDER BY 2,3 "},
+        {"mntScienceClients", "xp_clients", "idclient", {"ОКПО", "Кр. название", "Название", "Регион", "Адрес"}, nullptr},
+        {"mntScienceContracts", "xp_contracts", "idcontract", {"Дата договора", "Номер"}, nullptr},
+        {"mntScienceFields", "xp_workfields", "idfield", {"Направление"}, nullptr},
+        {"mntScienceWorkTypes", "order_types", "order_type_id", {"Вид деятельности"}, nullptr},
+        {"mntSportGroup", "sport_groups", "id", {"№ ведомости", "Дата", "Проверяющий", "Участники"}, nullptr},
+        {"mntSportTests", "sport_tests", "id", {"№", "Описание"}, nullptr},
+        {"mntTFOBase", "training_facilites_object_bases", "tfobid", {"Пользовательское название Базы", "Военный округ", "name", "Установленное название Базы"}, nullptr},
+        {"mntYearLoad", "year_load", "id", {"Учебный год", "Номер приказа", "Год.бюджет служ.вр. в/с, ч.", "Объем год. учебной нагр. в/с, в ч.", "Год.бюджет служ.вр. гражд, ч.", "Объем год. учебной нагр. гражд., в ч."}, nullptr},
+        {"NewsLevelButton", "xp_news_levels", "news_level_id", {"Уровень"}, nullptr},
+        {"NIRButton", "qdm_NIR", "id", {"Индекс", "Название", "Цикл"}, nullptr},
+        {"OrderPhasesCouncilsButton", "order_okr_phases_councils", "id", {"Название", "НИР", "Шифр", "Этап", "Дата", "Протокол"}, nullptr},
+        {"OrderPhasesDocsButton", "order_okr_phases_docs", "id", {"Название", "Шифр", "НИР", "Этап", "Дата"}, nullptr},
+        {"PreparationStructure", "preparation_structure", "ps_id", {"Уровень образования", "Сокращение", "Категория обучающихся", "Число образовательных программ", "Число действующих образовательных программ"}, nullptr},
+        {"ReportsMenuBtton", "xp_report", "xp_rpt_id", {}, "SELECT\r\n  xp_rpt_id, Name \"Название шаблона\", WhoCreate \"Кто создал\", WhenCreate \"Когда создал\",\r\n  WhoChange \"Кто изменил\", WhenChange \"Когда изменил\",\r\n  IF(IsUserReport = 0, 'Нет', 'Да') \"Пользовательский\",\r\n  IF(Enabled = 0, 'Нет', 'Да') \"Активен\", \"Order\" \"Сортировка\",\r\n  IF(IsConsolidated = 0, 'Нет', 'Да') \"Консолидированный\",\r\n  category Категория,\r\n  key_table \"Осн.таблица\"\r\nFROM xp_report\r\nWHERE ( coalesce(category,'')<>'Service' OR %0:s="},
+        {"RoomTypesButton", "RoomTypes", "rtid", {"Тип элемента/аудиторного фонда", "Обязательный тип", "Норма обеспечения", "Назначение"}, nullptr},
+        {"ScheduleCalendarButton", "schedule_calendar", "id_si", {"Номер и название", "Учебный период", "Учебный год", "Дата статуса", "Статус", "Расписание"}, nullptr},
+        {"SchoolYearButton", "school_year", "xp_key", {"Название", "Дата начала", "Дата конца"}, nullptr},
+        {"StudyYearsButton", "StudyYears", "syid", {"Номер", "Название"}, nullptr},
+        {"TrainFacObjTypes_dxBarButton", "training_facilites_object_types", "tfotid", {"Тип объекта УМБ", "Обязательный тип", "Нормативное количество"}, nullptr},
+        {"TrainingDirectButton", "training_directions", "training_direct_id", {"Индекс", "Направление", "Gen_GOS", "Поколение ФГОС", "Квалификация", "ОКСО", "Лицензия"}, nullptr},
+        {"TrimestrButton", "terms", "trmid", {"name", "Учебный год", "Название", "Начало", "Окончание", "name"}, nullptr},
+        {"dxBarButton40", "methodical_work_kinds", "kid", {}, "SELECT k.kid, k.kind_name \"Название\", coalesce(u.name, k.evaluate) as \"Параметр\" FROM methodical_work_kinds k   LEFT JOIN methodical_work_units u ON u.id = k.unit AND coalesce(u.mode,0) = coalesce(k.mode,0) WHERE coalesce(k.mode,0)=%d ORDER BY sorting;"},
+        {"VideoMainMenuButton", "xp_video_config", "camid", {"Кабинет", "Видеопоток", "Описание", "Активна"}, nullptr},
+        {"VusTitleButton", "vus", "id", {"Код", "Наименование"}, nullptr},
+    };
+    EXPECT_EQ(std::size(rows), xp::referenceLists().size());
+    xp::testing::FakeAccess access(QStringLiteral("Полный"));
+    SetAccessService(&access);
+    const auto reset = qScopeGuard([] { SetAccessService(nullptr); });
+    // The developer's list opens only for the developer login.
+    services.DeveloperLogin = QStringLiteral("ivanov");
+    show();
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.item);
+        const xp::TReferenceList *l = xp::findReferenceList(QString::fromUtf8(r.item));
+        ASSERT_TRUE(l);
+        EXPECT_EQ(l->TableName, QString::fromUtf8(r.table));
+        EXPECT_EQ(l->KeyField, QString::fromUtf8(r.key));
+        if (r.query) {
+            EXPECT_EQ(l->Query, QString::fromUtf8(r.query));
+            continue;
+        }
+        // The columns as the opened list shows them, the key hidden.
+        QStringList titles;
+        whenListLoaded([&titles](TxpLookForm *f) {
+            for (TColumnEh *c : f->DataGrid->ColumnsByPosition())
+                if (c->Visible())
+                    titles.append(c->Title());
+            f->hide();
+        });
+        form->RunCommand(QString::fromUtf8(r.item));
+        QStringList expected;
+        for (const char *c : r.columns)
+            expected << QString::fromUtf8(c);
+        EXPECT_EQ(titles, expected);
+    }
+}
+
 TEST_F(MainForm, AListOpensWithItsCaptionQueryAndRowsAndIsFreedWhenClosed)
 {
     sql(QStringLiteral("insert into education_profiles (nr, name) values ('1', 'Командный'), ('2', 'Инженерный')"));
@@ -1063,11 +1175,17 @@ TEST_F(MainForm, PortalGetsTheTokenOnlyOverHttps)
     show();
     sql(QStringLiteral("insert into options (name, value) values ('is_url', 'http://portal.example')"));
     xpApp().UserInfo->TypedPassword = QStringLiteral("secret");
-    form->RunCommand(QStringLiteral("btnPrivateAccount"));
+    // The user chose another database at login than the settings file names.
+    const QString settingsDatabase = dm().Database;
+    dm().Database = QStringLiteral("qova_from_settings");
+    const auto restore = qScopeGuard([this, settingsDatabase] { dm().Database = settingsDatabase; });
+    ASSERT_NE(dm().qdmConnection()->Database, dm().Database);
+    QTest::mouseClick(form->btnPrivateAccount, Qt::LeftButton);
     EXPECT_EQ(tokenRequests, 0) << "no password over plain http";
     sql(QStringLiteral("update options set value = 'https://portal.example' where name = 'is_url'"));
     form->RunCommand(QStringLiteral("dxBarButton76"));
     EXPECT_EQ(tokenRequests, 1);
+    EXPECT_EQ(tokenAsked, QStringList{QStringLiteral("https://portal.example|wxe/api/v1.0/%1/token|ivanov|secret").arg(db().name())});
     EXPECT_EQ(opened, (QStringList{QStringLiteral("http://portal.example"),
                                    QStringLiteral("https://portal.example?login=tok&password=%27%27")}));
     // No token: the bare address.
@@ -1075,7 +1193,7 @@ TEST_F(MainForm, PortalGetsTheTokenOnlyOverHttps)
         ++tokenRequests;
         return false;
     };
-    form->RunCommand(QStringLiteral("btnPrivateAccount"));
+    QTest::mouseClick(form->btnPrivateAccount, Qt::LeftButton);
     EXPECT_EQ(tokenRequests, 2);
     ASSERT_EQ(opened.size(), 3);
     EXPECT_EQ(opened[2], QStringLiteral("https://portal.example"));

@@ -572,4 +572,19 @@ TEST_F(SchedulerPrints, TheGroupPrintFromAnEmptyCellPresetsItsColumnsGroup)
     EXPECT_TRUE(m_prints.isEmpty());
 }
 
+TEST_F(SchedulerForm, ItsControlsTakeTheVocabulary)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("insert into xp_vocabulary (term, interpretation) values ('Факультет:', 'Институт:'), "
+                                          "('Закрыть', 'Выход')")),
+              QString());
+    dm().RefreshLocalInfo();
+    TxpqdmSchedulerForm &f = open();
+    QStringList labels;
+    for (QLabel *l : f.findChildren<QLabel *>())
+        labels << l->text();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Институт:"))) << labels.join(u',').toStdString();
+    EXPECT_FALSE(labels.contains(QStringLiteral("Факультет:")));
+    EXPECT_EQ(f.CancelButton->text(), QStringLiteral("Выход"));
+}
+
 } // namespace

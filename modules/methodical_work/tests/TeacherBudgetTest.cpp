@@ -364,6 +364,26 @@ TEST_F(TeacherBudget, TheRecordPrintFillsItsTableAndRunsTheReport)
               QStringLiteral("2|кафедры тактики и общевойсковой подготовки|") + f->edtYear->currentText());
 }
 
+TEST_F(TeacherBudget, TheListsPrintButtonTakesTheVocabulary)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("insert into xp_vocabulary (term, interpretation) values ('Печать', 'Распечатать')")), QString());
+    dm().RefreshLocalInfo();
+    xp::TFormRequest r;
+    r.Name = QStringLiteral("TxpTeacherBudgetLookForm");
+    r.TableName = QStringLiteral("budget_cathedra");
+    r.KeyField = QStringLiteral("id");
+    r.SQL = QStringLiteral("select b.id, b.school_year from budget_cathedra b order by b.id");
+    r.AccessGroup = QStringLiteral("Режимы");
+    r.AccessSection = UserSection;
+    const xp::TFormEntry *entry = m_registry.FindForm(r.Name);
+    ASSERT_TRUE(entry);
+    m_list.reset(entry->Create(r));
+    auto *list = qobject_cast<TxpTeacherBudgetLookForm *>(m_list.get());
+    ASSERT_TRUE(list);
+    list->show();
+    EXPECT_EQ(list->btnPrint->text(), QStringLiteral("Распечатать"));
+}
+
 TEST_F(TeacherBudget, TheConsolidatedPrintNeedsTheSigningDialog)
 {
     QStringList names;

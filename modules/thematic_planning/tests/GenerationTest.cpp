@@ -377,6 +377,16 @@ TEST_F(Generation, EveryOneOfManyTickedGroupsGetsItsPlan)
     EXPECT_EQ(db().scalar(QStringLiteral("select count(*) from complex_thematic_planning_items where gid = 98101")).toInt(), 2);
 }
 
+TEST_F(Generation, TheFormsTextsTakeTheVocabulary)
+{
+    run(QStringLiteral("insert into xp_vocabulary (term, interpretation) values ('Сформировать КТП', 'Сформировать план'), "
+                       "('Формирование КТП', 'Формирование плана')"));
+    dm().RefreshLocalInfo();
+    TThemePlanToCTPForm form;
+    EXPECT_EQ(form.ProduceCTP->text(), QStringLiteral("Сформировать план"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Формирование плана"));
+}
+
 } // namespace
 } // namespace stream_tests
 
@@ -407,5 +417,6 @@ TEST_F(GenerationDemo, TheLessonPlanOfGeneralTacticsServesBothFirstCourseGroups)
                                   QStringLiteral("Практическое занятие/2")}));
     EXPECT_TRUE(f.ProduceCTP->isEnabled());
 }
+
 
 } // namespace

@@ -17,6 +17,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QTableView>
+#include <QTest>
 
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry);
 
@@ -135,6 +137,40 @@ TEST_F(IndTermEdit, ANewVariantOfTheGivenTermTakesItsDatesAndItsWeeks)
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(weeks("ind_term_weeks", "trimid", id.toInt()), QStringLiteral("2412,2413,2414"));
     EXPECT_EQ(weeks("term_weeks", "trmid", 2401), QStringLiteral("2411,2412,2413,2414"));
+}
+
+TEST_F(IndTermEdit, ATermSteppedByKeysFillsItsPeriodAndAClosedListKeepsTypedDates)
+{
+    TIndTermEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->cbTerm->isEnabled());
+    auto period = [f] {
+        return f->Table->FieldByName(QStringLiteral("period_start"))->AsDateTime().date().toString(Qt::ISODate) + u':'
+               + f->Table->FieldByName(QStringLiteral("period_finish"))->AsDateTime().date().toString(Qt::ISODate);
+    };
+    // The terms in the list's order, each with its dates.
+    auto term = [this](int row) {
+        return scalar(QStringLiteral("SELECT concat_ws('|', trmid, to_date(term_begin,'dd.mm.yyyy'), to_date(term_end,'dd.mm.yyyy')) "
+                                     "FROM terms ORDER BY to_date(term_begin,'dd.mm.yyyy') DESC OFFSET %1 LIMIT 1")
+                          .arg(row))
+            .split(u'|');
+    };
+    f->cbTerm->setFocus();
+    for (int row : {0, 1}) {
+        SCOPED_TRACE(row);
+        QTest::keyClick(f->cbTerm, Qt::Key_Down);
+        const QStringList t = term(row);
+        ASSERT_EQ(t.size(), 3);
+        EXPECT_EQ(f->cbTerm->KeyValue(), t[0]);
+        EXPECT_EQ(period(), t[1] + u':' + t[2]);
+    }
+    // Dates typed after the choice survive a look at the list.
+    setPeriod(QStringLiteral("2025-10-01"), QStringLiteral("2025-11-30"));
+    QTest::keyClick(f->cbTerm, Qt::Key_F4);
+    ASSERT_TRUE(f->cbTerm->PopupVisible());
+    QTest::keyClick(f->cbTerm->PopupGrid(), Qt::Key_Escape);
+    EXPECT_FALSE(f->cbTerm->PopupVisible());
+    EXPECT_EQ(period(), QStringLiteral("2025-10-01:2025-11-30"));
 }
 
 TEST_F(IndTermEdit, TheChecksRefuseADuplicateAndAPeriodOutsideTheTerm)

@@ -80,3 +80,29 @@ TEST(SqlScanner, SemicolonsInLiteralsAreSplicedOut)
 }
 
 } // namespace
+
+namespace {
+
+TEST(SqlScanner, AnAliasTheServerCutIsFoundWhole)
+{
+    const QString longAlias = QStringLiteral("Число действующих образовательных программ");
+    // 63 bytes of UTF-8 hold 31 Cyrillic characters and the blank before the 32nd.
+    const QString cut = longAlias.left(32);
+    ASSERT_EQ(cut.toUtf8().size(), 62);
+    const QString sql = QStringLiteral("SELECT ps_id, count(*) AS \"%1\", 'x \"%2\"' AS t FROM preparation_structure").arg(longAlias, cut);
+    struct Case
+    {
+        const char *what;
+        QString name, expected;
+    };
+    const Case cases[] = {
+        {"the cut name", cut, longAlias},
+        {"a shorter prefix is a name of its own", longAlias.left(20), longAlias.left(20)},
+        {"a name the text does not quote", QStringLiteral("t"), QStringLiteral("t")},
+        {"an alias inside a literal is no alias", QStringLiteral("x"), QStringLiteral("x")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(xp::sqlUncutIdentifier(sql, c.name), c.expected) << c.what;
+}
+
+} // namespace
