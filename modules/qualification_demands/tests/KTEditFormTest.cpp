@@ -399,8 +399,9 @@ TEST_F(KTEditFormDb, EveryEditOfTheRecordMakesTheCloseAsk)
         xp::testing::ModalDriver driver;
         driver.press(QStringLiteral("Нет"));
         QTest::mouseClick(f->CancelButton, Qt::LeftButton);
-        ASSERT_EQ(driver.seen().size(), 1u);
-        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+        EXPECT_EQ(driver.seen().size(), 1u);
+        if (!driver.seen().isEmpty())
+            EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
         EXPECT_FALSE(f->isVisible());
     }
     // Looked at only, the record closes without the question.
