@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -364,7 +365,7 @@ TEST_F(KTProjects, AVusPickThatFailsKeepsTheLinksAndTheNextPickWorks)
         xp::testing::ModalDriver driver;
         driver.passBusyWindows();
         pick(driver, {15843}, nullptr, nullptr);
-        f->btnVUS->click();
+        QTest::mouseClick(f->btnVUS, Qt::LeftButton);
     }
     EXPECT_EQ(scalar("select string_agg(vus_id::text, ',' order by vus_id) from xp_kt2_vus where kt_id=15865"),
               QStringLiteral("15841,15842"))
@@ -373,7 +374,7 @@ TEST_F(KTProjects, AVusPickThatFailsKeepsTheLinksAndTheNextPickWorks)
         xp::testing::ModalDriver driver;
         driver.passBusyWindows();
         pick(driver, {15843}, nullptr, nullptr);
-        f->btnVUS->click();
+        QTest::mouseClick(f->btnVUS, Qt::LeftButton);
     }
     EXPECT_EQ(scalar("select string_agg(vus_id::text, ',' order by vus_id) from xp_kt2_vus where kt_id=15865"),
               QStringLiteral("15843"));
@@ -388,7 +389,7 @@ TEST_F(KTProjects, DeletingATwoPointZeroProjectFromItsListTakesItsVusNumbers)
         xp::testing::ModalDriver driver;
         driver.passBusyWindows();
         driver.press(QStringLiteral("Да"));
-        list->DeleteButton->click();
+        QTest::mouseClick(list->DeleteButton, Qt::LeftButton);
         EXPECT_EQ(driver.pending(), 0);
     }
     EXPECT_EQ(scalar("select count(*) from xp_kt_proekt where id=15865"), QStringLiteral("0"));

@@ -621,9 +621,9 @@ TEST_F(ItemDialogs, AVolumeAboveTheMaximumIsShownAsItIsAndRefused)
         SelectComboByKey(f->cxDBLookupTermsList, 14911);
         if (c.disciplines) {
             pickCourse(14584);
-            f->AddDisciplBt->click();
+            QTest::mouseClick(f->AddDisciplBt, Qt::LeftButton);
             pickCourse(14581);
-            f->AddDisciplBt->click();
+            QTest::mouseClick(f->AddDisciplBt, Qt::LeftButton);
             ASSERT_EQ(f->AttDisciplinesListBox->rowCount(), 2);
             typeCell(f, 0, 3, QString::fromLatin1(c.typed));
             typeCell(f, 1, 3, QString::fromLatin1(c.typed));

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -224,7 +225,7 @@ TEST_F(StreamDistributionDb, CombiningAndSeparatingAStreamOfACourse)
 TEST_F(StreamDistributionDb, ACombinationOrSeparationThatFailsHalfwayChangesNothing)
 {
     form->show();
-    form->AdvGlowButton1->click();
+    QTest::mouseClick(form->AdvGlowButton1, Qt::LeftButton);
     TVirtualStringTree *t = form->CountGrid;
     const auto streams = [this] {
         return scalar(QStringLiteral("select coalesce(string_agg(school_year || ':' || mpid || ':' || stream_num, ' ' order by "
@@ -241,7 +242,7 @@ TEST_F(StreamDistributionDb, ACombinationOrSeparationThatFailsHalfwayChangesNoth
         t->SetFocusedNode(Node(QStringLiteral("АСУ")));
         t->SetSelected(Node(QStringLiteral("АСУ")), true);
         t->SetSelected(Node(QStringLiteral("РЭБ")), true);
-        form->CombineButton->click();
+        QTest::mouseClick(form->CombineButton, Qt::LeftButton);
     }
     EXPECT_EQ(streams(), before);
     EXPECT_EQ(scalar(rows), distributions);
@@ -251,7 +252,7 @@ TEST_F(StreamDistributionDb, ACombinationOrSeparationThatFailsHalfwayChangesNoth
     t->SetFocusedNode(Node(QStringLiteral("АСУ")));
     t->SetSelected(Node(QStringLiteral("АСУ")), true);
     t->SetSelected(Node(QStringLiteral("РЭБ")), true);
-    form->CombineButton->click();
+    QTest::mouseClick(form->CombineButton, Qt::LeftButton);
     const QString combined = streams();
     ASSERT_NE(combined, before);
     {
@@ -259,7 +260,7 @@ TEST_F(StreamDistributionDb, ACombinationOrSeparationThatFailsHalfwayChangesNoth
                                             QStringLiteral("занято"));
         t->clearSelection();
         t->SetFocusedNode(Node(QStringLiteral("АСУ, РЭБ")));
-        form->DivideButton->click();
+        QTest::mouseClick(form->DivideButton, Qt::LeftButton);
     }
     EXPECT_EQ(streams(), combined);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from stream_distributions where type = 2")), QStringLiteral("1"));
