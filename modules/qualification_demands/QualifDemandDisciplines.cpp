@@ -254,6 +254,10 @@ void TxpQualifDemandEditForm::buildDisciplineTabs()
     discipl_Column3 = disciplinesColumn(GridDemandDis3, bDis, "discipl_Column3", QStringLiteral("Наименование"), true, 360);
     compet_code_Column3 = disciplinesColumn(GridDemandDis3, bDis, "compet_code_Column3", QStringLiteral("Код компетенции"), true);
     labour_intensity_Column = disciplinesColumn(GridDemandDis3, bLabour, "labour_intensity_Column", QStringLiteral("Всего (час)"), true);
+    // The labour of a discipline is typed into its cell; the editing handler
+    // decides which rows take it.
+    labour_intensity_Column->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    labour_intensity_Column->Properties()->setReadOnly(false);
     NodeIntBaseCol = disciplinesColumn(GridDemandDis3, bLabour, "NodeIntBaseCol", QStringLiteral("Баз."), true, 60);
     NodeIntVarCol = disciplinesColumn(GridDemandDis3, bLabour, "NodeIntVarCol", QStringLiteral("Вар."), true, 60);
     NodeReqCol = disciplinesColumn(GridDemandDis3, bReq, "NodeReqCol", QStringLiteral("Всего"), true);
@@ -296,7 +300,9 @@ void TxpQualifDemandEditForm::buildDisciplineTabs()
         if (Column == NodeCheckColumn)
             Allow = node && kind != -1;
         else if (Column == labour_intensity_Column)
-            Allow = node && kind == 5 && Editable();
+            // A required discipline the demand lacks (key 0) has no row to
+            // write its labour to: "Изменить" makes that row.
+            Allow = node && kind == 5 && Editable() && disciplinesInt(node->getValue(D3LidCol->GetItemIndex())) != 0;
         else
             Allow = false;
     });
@@ -841,7 +847,8 @@ TcxStyle *TxpQualifDemandEditForm::Dis3ContentStyle(TcxTreeListColumn *Column, T
 
 void TxpQualifDemandEditForm::EditDiscipline3Labour(TcxTreeListNode *Node, const QString &Text)
 {
-    if (!Editable() || disciplinesInt(Node->getValue(NodeTypeColumn3->GetItemIndex())) != 5)
+    if (!Editable() || disciplinesInt(Node->getValue(NodeTypeColumn3->GetItemIndex())) != 5
+        || disciplinesInt(Node->getValue(D3LidCol->GetItemIndex())) == 0)
         return;
     double labour = 0;
     int hours = 0;
@@ -982,6 +989,11 @@ void TxpQualifDemandEditForm::DeleteButton3Click()
         const qint32 cid = disciplinesInt(n->getValue(D3IDCol->GetItemIndex()));
         const qint32 key = disciplinesInt(n->getValue(D3LidCol->GetItemIndex()));
         const QString title = n->getValue(discipl_Column3->GetItemIndex()).toString();
+        // A required discipline the demand lacks has no row to delete.
+        if (key == 0) {
+            ++kept;
+            continue;
+        }
         QString reason;
         if (xp::sqlInt(xp::format(QStringLiteral("SELECT count(*) FROM curriculum c JOIN curriculum_detail cd ON "
                                                  "cd.idcurriculum = c.idcurriculum JOIN curriculum_course cc ON "

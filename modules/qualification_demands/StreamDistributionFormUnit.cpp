@@ -382,13 +382,18 @@ void TStreamDistributionForm::CombineButtonClick()
     }
     if (specialties.isEmpty())
         return;
-    dm.ExecuteSQL(QStringLiteral("insert into streams (mpid, year, school_year, stream_num) select mpid, %1, %2, %3 from "
-                                 "militaryprofession where mpid in (%4)")
-                      .arg(course->key)
-                      .arg(year)
-                      .arg(number)
-                      .arg(specialties.join(u',')));
-    dm.ExecuteSQL(QStringLiteral("delete from stream_distributions where id in (%1)").arg(rows.join(u',')));
+    // The stream and the removal of its rows stand or fall together.
+    {
+        TxpTransaction tx(dm);
+        dm.ExecuteSQL(QStringLiteral("insert into streams (mpid, year, school_year, stream_num) select mpid, %1, %2, %3 from "
+                                     "militaryprofession where mpid in (%4)")
+                          .arg(course->key)
+                          .arg(year)
+                          .arg(number)
+                          .arg(specialties.join(u',')));
+        dm.ExecuteSQL(QStringLiteral("delete from stream_distributions where id in (%1)").arg(rows.join(u',')));
+        tx.Commit();
+    }
     AdvGlowButton1Click();
 }
 
@@ -398,8 +403,12 @@ void TStreamDistributionForm::DivideButtonClick()
     if (!d || d->type != 2)
         return;
     TxpDataModule &dm = dataModule();
-    dm.ExecuteSQL(xp::format(QStringLiteral("delete from streams where stream_num = %d and school_year = %d"), {d->key, SchoolYear()}));
-    dm.ExecuteSQL(xp::format(QStringLiteral("delete from stream_distributions where id = %d"), {d->id}));
+    {
+        TxpTransaction tx(dm);
+        dm.ExecuteSQL(xp::format(QStringLiteral("delete from streams where stream_num = %d and school_year = %d"), {d->key, SchoolYear()}));
+        dm.ExecuteSQL(xp::format(QStringLiteral("delete from stream_distributions where id = %d"), {d->id}));
+        tx.Commit();
+    }
     AdvGlowButton1Click();
 }
 

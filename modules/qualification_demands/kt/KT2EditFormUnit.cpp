@@ -516,13 +516,12 @@ void TKT2EditForm::btnVUSClick()
                       QStringLiteral("Номера ВУС"), false, true, 0, QString(), QString(), QString(), false, true))
         return;
     const QString chosen = kt2IntegerList(keys);
-    QString script = QStringLiteral("start transaction;\r\ndelete from xp_kt2_vus where kt_id=%1;\r\n").arg(id);
+    QStringList script{QStringLiteral("delete from xp_kt2_vus where kt_id=%1;").arg(id)};
     if (!chosen.isEmpty())
-        script += QStringLiteral("insert into xp_kt2_vus (kt_id, vus_id) select %1, v from unnest(string_to_array(%2,',')::int[]) v;\r\n")
+        script << QStringLiteral("insert into xp_kt2_vus (kt_id, vus_id) select %1, v from unnest(string_to_array(%2,',')::int[]) v;")
                       .arg(id)
                       .arg(SqlStringLiteral(chosen));
-    script += QStringLiteral("commit;");
-    xpDataModule()->ExecuteSQL(script);
+    TxpTransaction::RunBatch(*xpDataModule(), script);
     ShowVUS();
 }
 

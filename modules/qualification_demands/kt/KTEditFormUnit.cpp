@@ -26,14 +26,17 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -70,6 +73,42 @@ QWidget *ktEdRow(QWidget *Parent, std::initializer_list<QWidget *> Widgets)
     }
     row->addStretch(1);
     return w;
+}
+
+// The key filter of the hours and study-period edits: only digits, "." and
+// backspace are typed; a "0" typed into an empty edit is dropped, so such a
+// value never starts with 0. Keys without a character (arrows, Delete) and
+// the control characters (Tab, Enter, the clipboard's) pass.
+class KTEdNumberKeys : public QObject
+{
+public:
+    explicit KTEdNumberKeys(QLineEdit *Edit) : QObject(Edit), m_edit(Edit) {}
+
+protected:
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Watched != m_edit || Event->type() != QEvent::KeyPress)
+            return false;
+        const QString text = static_cast<QKeyEvent *>(Event)->text();
+        if (text.size() != 1 || !text.at(0).isPrint())
+            return false;
+        const QChar c = text.at(0);
+        if (!c.isDigit() && c != QLatin1Char('.'))
+            return true;
+        return c == QLatin1Char('0') && m_edit->text().isEmpty();
+    }
+
+private:
+    QLineEdit *m_edit;
+};
+
+// The busy window of a load or a save: the model names in it each tab and
+// block it reads or writes.
+std::unique_ptr<TxpFindIndicatorForm> ktEdShowBusy(QWidget *Owner)
+{
+    auto busy = std::make_unique<TxpFindIndicatorForm>(Owner);
+    busy->show();
+    return busy;
 }
 
 bool ktEdProtected(qint32 TemplateId)
@@ -202,6 +241,22 @@ void TKTEditForm::buildUi()
         form->addRow(QStringLiteral("Макет"), cbMaket);
         cbMilProf = new QComboBox(ProjectPanel);
         cbMilProf->setObjectName(QStringLiteral("cbMilProf"));
+        {
+            // The list shows the short name, the name and the programme's
+            // level; the box itself the short name.
+            auto *items = new QStandardItemModel(0, 3, cbMilProf);
+            items->setHorizontalHeaderLabels({QStringLiteral("Сокращение"), QStringLiteral("Военная специальность"),
+                                              QStringLiteral("Уровень образовательной программы")});
+            cbMilProf->setModel(items);
+            auto *view = new QTreeView(cbMilProf);
+            view->setRootIsDecorated(false);
+            view->setItemsExpandable(false);
+            view->setAllColumnsShowFocus(true);
+            view->setUniformRowHeights(true);
+            view->header()->setStretchLastSection(true);
+            cbMilProf->setView(view);
+            cbMilProf->setModelColumn(0);
+        }
         form->addRow(QStringLiteral("Военная специальность"), cbMilProf);
         edtSpecialization = ktEdEdit(ProjectPanel, "edtSpecialization");
         edtSpecialization->setMaxLength(250);
@@ -307,18 +362,17 @@ void TKTEditForm::buildUi()
     PageControl1->setTabVisible(3, false);
 
     for (QLineEdit *e : {roOOPHrs, roFixedHrs, roMaxYearHrs, roProfHrs, edtYears, edtMonths, edtWeeks})
-        connect(e, &QLineEdit::textEdited, this, [e](const QString &Text) {
-            // A leading "0" and anything but digits and "." are refused.
-            const QString before = e->property("ktLastText").toString();
-            QString kept = before;
-            if (Text.size() == before.size() + 1 && Text.startsWith(before))
-                kept = FilterKey(before, Text.back());
-            else
-                kept = Text;
-            if (kept != Text)
-                e->setText(kept);
-            e->setProperty("ktLastText", kept);
-        });
+        e->installEventFilter(new KTEdNumberKeys(e));
+    // What the user changes of the row marks the record changed.
+    for (QLineEdit *e : {edtMaketName, edtName, edtSpecialization, edtOOP, edtFixed, edtMaxYear, edtProf, roOOPHrs, roFixedHrs,
+                         roMaxYearHrs, roProfHrs, edtWinter, edtSummer})
+        connect(e, &QLineEdit::textEdited, this, [this] { MarkChanged(); });
+    // A date comes typed or from the calendar; the load fills them unheard.
+    for (xp::DateEdit *e : {edtSoglDate, edtUtverdDate})
+        connect(e, &QLineEdit::textChanged, this, [this] { MarkChanged(); });
+    for (QComboBox *c : {cbLevel, cbStatus})
+        connect(c, &QComboBox::activated, this, [this] { MarkChanged(); });
+    connect(cbRange, &QCheckBox::clicked, this, [this] { MarkChanged(); });
     const std::pair<QLineEdit *, QLineEdit *> volumes[] = {{edtOOP, roOOPHrs}, {edtFixed, roFixedHrs}, {edtMaxYear, roMaxYearHrs},
                                                            {edtProf, roProfHrs}};
     for (const auto &[credits, hours] : volumes) {
@@ -347,8 +401,14 @@ void TKTEditForm::buildUi()
         edtUtverd->clear();
         MarkChanged();
     });
-    connect(bSoglDateClear, &QToolButton::clicked, this, [this] { edtSoglDate->setDate(QDate()); });
-    connect(bUtverdDateClear, &QToolButton::clicked, this, [this] { edtUtverdDate->setDate(QDate()); });
+    connect(bSoglDateClear, &QToolButton::clicked, this, [this] {
+        edtSoglDate->setDate(QDate());
+        MarkChanged();
+    });
+    connect(bUtverdDateClear, &QToolButton::clicked, this, [this] {
+        edtUtverdDate->setDate(QDate());
+        MarkChanged();
+    });
     connect(AddPageBtn, &QPushButton::clicked, this, [this] { AddPageBtnClick(); });
     connect(RenamePageBtn, &QPushButton::clicked, this, [this] { RenamePageBtnClick(); });
     connect(DeletePageBtn, &QPushButton::clicked, this, [this] { DeletePageBtnClick(); });
@@ -386,15 +446,6 @@ QString TKTEditForm::fieldText(const QString &Name) const
 }
 
 qint32 TKTEditForm::personKey(const QLineEdit *Edit) const { return Edit->property("Tag").toInt(); }
-
-QString TKTEditForm::FilterKey(const QString &Text, QChar Key)
-{
-    if (!Key.isDigit() && Key != QLatin1Char('.'))
-        return Text;
-    if (Text.isEmpty() && Key == QLatin1Char('0'))
-        return Text;
-    return Text + Key;
-}
 
 void TKTEditForm::SetHoursMode(int Mode)
 {
@@ -434,8 +485,13 @@ void TKTEditForm::LoadSpecialties()
                              "left join edu_direction ed on ed.edu_direct_id=mp.edu_direct_id left join preparation_structure ps on "
                              "ps.ps_id=ed.program_level order by 2");
     const std::unique_ptr<TqdmQuery> q = xpDataModule()->CreateDataSetFromSQL(sql);
-    for (q->First(); !q->Eof(); q->Next())
-        cbMilProf->addItem(q->FieldByName(u"shortname")->AsString(), qint64(q->FieldByName(u"mpid")->AsInteger()));
+    auto *items = static_cast<QStandardItemModel *>(cbMilProf->model());
+    for (q->First(); !q->Eof(); q->Next()) {
+        auto *code = new QStandardItem(q->FieldByName(u"shortname")->AsString());
+        code->setData(qint64(q->FieldByName(u"mpid")->AsInteger()), Qt::UserRole);
+        items->appendRow({code, new QStandardItem(q->FieldByName(u"MilProfName")->AsString()),
+                          new QStandardItem(q->FieldByName(u"PrepStructureName")->AsString())});
+    }
     SelectComboByKey(cbMilProf, current);
 }
 
@@ -443,9 +499,9 @@ void TKTEditForm::ShowModel()
 {
     if (!model)
         return;
-    TxpFindIndicatorForm *progress = nullptr;
+    const std::unique_ptr<TxpFindIndicatorForm> progress = ktEdShowBusy(this);
     model->pageControl = PageControl1;
-    model->Load(progress);
+    model->Load(progress.get());
     model->RegisterLinks();
     model->ResolveDependents();
     lbPages->clear();
@@ -523,6 +579,7 @@ void TKTEditForm::LoadData()
                 .arg(key));
         q->First();
         if (!q->Eof()) {
+            const QSignalBlocker soglDate(edtSoglDate), utverdDate(edtUtverdDate);
             edtSogl->setProperty("Tag", q->FieldByName(u"sogl_mid")->AsInteger());
             edtSogl->setText(q->FieldByName(u"sogl_title")->AsString());
             edtUtverd->setProperty("Tag", q->FieldByName(u"utverd_mid")->AsInteger());
@@ -557,13 +614,6 @@ void TKTEditForm::LoadData()
     model->OnChange = [this](KTMaket *) { MarkChanged(); };
     ShowModel();
     ShowSpecialtyInfo(model->mpid, false);
-    // The study years, newest first.
-    xpDataModule()->FillComboFromSQL(
-        cbYear, QStringLiteral("select s.syid, extract(year from y.begdate)::integer::text from studyyears s join school_year y on "
-                               "s.school_year = y.xp_key order by y.begdate desc"),
-        false, false);
-    if (cbYear->count() > 0)
-        cbYear->setCurrentIndex(0);
 }
 
 void TKTEditForm::ShowSpecialtyInfo(qint32 Mpid, bool CopyDefaults)
@@ -662,6 +712,13 @@ void TKTEditForm::SetAccess()
 void TKTEditForm::FormShow()
 {
     TxpEditForm::FormShow();
+    // The study years, newest first, for a new record as for a stored one.
+    xpDataModule()->FillComboFromSQL(
+        cbYear, QStringLiteral("select s.syid, extract(year from y.begdate)::integer::text from studyyears s join school_year y on "
+                               "s.school_year = y.xp_key order by y.begdate desc"),
+        false, false);
+    if (cbYear->count() > 0)
+        cbYear->setCurrentIndex(0);
     // From now on a change of specialty copies its defaults.
     m_shown = true;
 }
@@ -754,8 +811,8 @@ void TKTEditForm::DeletePageBtnClick()
             xp::format(QStringLiteral("select string_agg(p.name,', ') from militaryprofession mp  join xp_kt_proekt p on p.mpid=mp.mpid and "
                                       "p.kt_maket=%d  where mp.mpid in (%s)"),
                        {model->id & ~KTProtectedBit, codes.join(u',')}));
-        if (!names.isEmpty() &&
-            !ConfirmYesNo(QStringLiteral("Вкладка используется в следующих КТ:\r\n") + names + QStringLiteral("\r\n") +
+        // Asked also when no project uses them: the template's own values go too.
+        if (!ConfirmYesNo(QStringLiteral("Вкладка используется в следующих КТ:\r\n") + names + QStringLiteral("\r\n") +
                           QStringLiteral("Удалить вкладку ") + tab->name + QStringLiteral("?")))
             return;
     }
@@ -830,13 +887,23 @@ void TKTEditForm::SaveData()
     if (!IsNewRecord() && model) {
         QList<qint32 *> fresh;
         ktEdUnsavedKeys(*model, fresh);
+        // The positions the stored values of each column carry now.
+        QList<std::pair<int *, int>> positions;
+        for (KTTab *t : std::as_const(model->tabs))
+            for (KTBlock *b : std::as_const(t->blocks))
+                if (auto *table = dynamic_cast<KTTable *>(b))
+                    for (KTColumnHeader *c : std::as_const(table->columns))
+                        positions.append({&c->storedOrder, c->storedOrder});
         try {
+            const std::unique_ptr<TxpFindIndicatorForm> progress = ktEdShowBusy(this);
             TxpTransaction tx(*xpDataModule());
-            model->Save(nullptr, nullptr);
+            model->Save(nullptr, progress.get());
             tx.Commit();
         } catch (...) {
             for (qint32 *id : std::as_const(fresh))
                 *id = 0;
+            for (const auto &[at, position] : std::as_const(positions))
+                *at = position;
             throw;
         }
     }
@@ -1016,5 +1083,7 @@ QString TxpTableEvents_xp_kt_proekt::DeleteSQLBefore(int Id)
                           "r.id_xp_kt_table_group_row in (%1)); ")
                .arg(groups) +
            QStringLiteral("delete from xp_kt_tablerow where id_xp_kt_table_group_row in (%1); ").arg(groups) +
-           QStringLiteral("delete from xp_kt_table_group_row where id in (%1); ").arg(groups);
+           QStringLiteral("delete from xp_kt_table_group_row where id in (%1); ").arg(groups) +
+           // The VUS numbers of a 2.0 project go with it.
+           QStringLiteral("delete from xp_kt2_vus where kt_id=%1; ").arg(Id);
 }

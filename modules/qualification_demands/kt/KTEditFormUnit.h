@@ -88,9 +88,6 @@ public:
     void SetHoursMode(int Mode);
     void CreditsToHours(QLineEdit *Credits, QLineEdit *Hours);
     void HoursToCredits(QLineEdit *Hours, QLineEdit *Credits);
-    // The key filter of the hours and study-period edits: the text after a
-    // typed character, or the text unchanged when the character is refused.
-    static QString FilterKey(const QString &Text, QChar Key);
     void cbMaketChange();
     void cbMilProfChange();
     void cbDesignChange();

@@ -1024,10 +1024,12 @@ void KTTable::Update(TStringList *Log)
     if (ktInsertedWhenNew(*this, Log))
         return;
     depth = LiveDepth();
-    if (!deleted)
+    if (!deleted) {
         ktRun(Log, UpdateStatement());
-    else
+        RenumberColumns(Log);
+    } else {
         ktRun(Log, QStringLiteral("delete from xp_kt_table where id=%1; ").arg(id));
+    }
     for (KTColumnHeader *c : std::as_const(columns))
         c->Update(Log);
     for (KTTableGroupDesc *g : std::as_const(groupLevels))
@@ -1039,6 +1041,7 @@ void KTTable::Update(TStringList *Log)
 void KTTable::Insert(TStringList *Log)
 {
     Notify(QStringLiteral("clone"));
+    RenumberColumns(nullptr);
     id = ktInsert(Log, QStringLiteral("insert into xp_kt_table (id_xp_kt_tab, d_order, count_columns, depth, name, sign, "
                                       "ptext_visible, sign_visible) values (%1, %2, %3, %4, %5, %6, %7, %8) returning id as new_id")
                            .arg(ktInt(TabId()), ktInt(order), ktInt(count_columns), ktInt(depth), ktStr(ptext), ktStr(sign),
@@ -1176,6 +1179,7 @@ void KTTable::LoadColumns()
         c->kind = q->FieldByName(u"field_type")->AsInteger();
         c->multivalue = q->FieldByName(u"multivalue")->AsBoolean();
         c->width = q->FieldByName(u"width")->AsInteger();
+        c->storedOrder = n;
         if (c->kind == kvEditableList)
             c->LoadListValues();
     }
@@ -1236,6 +1240,57 @@ KTColumnHeader *KTTable::ColumnByOrder(int Order) const
 void KTTable::SortColumns()
 {
     std::stable_sort(columns.begin(), columns.end(), [](const KTColumnHeader *a, const KTColumnHeader *b) { return a->order < b->order; });
+}
+
+namespace {
+void ktFollowColumns(KTTableGroupRow *G)
+{
+    for (KTTableGroupRow *c : std::as_const(G->children))
+        ktFollowColumns(c);
+    for (KTRow *r : std::as_const(G->rows))
+        for (KTRowValue *v : std::as_const(r->values))
+            if (v->column) {
+                if (v->column->deleted)
+                    v->deleted = true;
+                else
+                    v->storedOrder = v->column->order;
+            }
+}
+} // namespace
+
+void KTTable::RenumberColumns(TStringList *Log)
+{
+    SortColumns();
+    QStringList gone, from, moves;
+    int n = 0;
+    for (KTColumnHeader *c : std::as_const(columns)) {
+        if (c->deleted) {
+            if (c->storedOrder > 0)
+                gone << QString::number(c->storedOrder);
+            continue;
+        }
+        c->order = ++n;
+        if (c->storedOrder > 0 && c->storedOrder != c->order) {
+            from << QString::number(c->storedOrder);
+            moves << QStringLiteral("when %1 then %2").arg(c->storedOrder).arg(c->order);
+        }
+    }
+    if (id >= 1 && (!gone.isEmpty() || !moves.isEmpty())) {
+        // Every specialty's rows of this table, not only the loaded ones.
+        const QString rows = QStringLiteral("select r.id from xp_kt_tablerow r join xp_kt_table_group_row g on "
+                                            "g.id=r.id_xp_kt_table_group_row where g.kt_table=%1")
+                                 .arg(ktInt(id));
+        if (!gone.isEmpty())
+            ktRun(Log, QStringLiteral("delete from xp_kt_tablerow_value where id_xp_tablerow in (%1) and d_order in (%2); ")
+                           .arg(rows, gone.join(u',')));
+        if (!moves.isEmpty())
+            ktRun(Log, QStringLiteral("update xp_kt_tablerow_value set d_order=case d_order %1 end where id_xp_tablerow in (%2) "
+                                      "and d_order in (%3); ")
+                           .arg(moves.join(u' '), rows, from.join(u',')));
+    }
+    for (KTColumnHeader *c : std::as_const(columns))
+        c->storedOrder = c->deleted ? 0 : c->order;
+    ktFollowColumns(rootGroupRow);
 }
 
 namespace {

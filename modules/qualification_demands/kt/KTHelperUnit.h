@@ -304,6 +304,8 @@ public:
 
     KTTable *table = nullptr;
     int order = 0;
+    // The position its stored values carry (0 while none are stored).
+    int storedOrder = 0;
     bool deleted = false;
     QStringList listValues;
     bool multivalue = false;
@@ -499,6 +501,9 @@ public:
     KTTableGroupDesc *GetGroupLevel(int Index) const { return groupLevels.at(Index); }
     KTColumnHeader *ColumnByOrder(int Order) const;
     void SortColumns();
+    // Numbers the live columns 1, 2, … in their order; the stored values of
+    // every specialty follow their column, a removed column's go.
+    void RenumberColumns(TStringList *Log);
     void SortGroupRows();
     void CollectGroupLinks(KTTableGroupRow *GroupRow);
     QString SubstituteGroupLinks(const QString &Text) const;

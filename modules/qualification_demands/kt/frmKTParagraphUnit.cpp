@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -179,6 +180,20 @@ TKTParFrame::TKTParFrame(QWidget *Parent) : TKTBlockFrame(Parent)
     connect(EditText, &QComboBox::activated, this, [this] { EditTextClick(); });
     connect(ValueKind, &QComboBox::activated, this, [this] { ValueKindSelect(); });
     connect(cbQuery, &QComboBox::activated, this, [this] { cbQuerySelect(); });
+    // A value the user changes: the record form asks before it is lost.
+    connect(EditText, &QComboBox::editTextChanged, this, [this] { ValueEdited(); });
+    connect(EditText, &QComboBox::activated, this, [this] { ValueEdited(); });
+    connect(edtMemo, &QPlainTextEdit::textChanged, this, [this] { ValueEdited(); });
+    connect(EditNum, &QDoubleSpinBox::valueChanged, this, [this] { ValueEdited(); });
+    connect(EditDate, &QLineEdit::textChanged, this, [this] { ValueEdited(); });
+}
+
+void TKTParFrame::ValueEdited()
+{
+    if (m_showing || design || !block)
+        return;
+    if (KTMaket *m = block->Maket())
+        m->Changed();
 }
 
 KTParagraph *TKTParFrame::Paragraph() const { return dynamic_cast<KTParagraph *>(block); }
@@ -206,6 +221,10 @@ void TKTParFrame::ShowBlock()
     KTParagraph *p = Paragraph();
     if (!p)
         return;
+    // Filling the editors is no edit.
+    const bool showing = m_showing;
+    m_showing = true;
+    const auto restore = qScopeGuard([this, showing] { m_showing = showing; });
     TKTBlockFrame::ShowBlock();
     PnlEditHeader->hide();
     PnlEditUser->hide();

@@ -56,8 +56,11 @@ public:
     void EditTextClick();
     void LineEditorsResize();
     void ValueKindSelect();
+    // Tells the document that the user changed the value.
+    void ValueEdited();
 
 private:
+    bool m_showing = false;
     KTParagraph *Paragraph() const;
     void ShowKindEditor(int Kind);
 };

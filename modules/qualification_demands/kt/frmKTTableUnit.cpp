@@ -45,6 +45,15 @@ TcxStyle *ktTabStyle(TcxStyleRepository *Repo, const char *Name, TColor Color)
     return s;
 }
 
+// A value the user changed: the block writes its values at the next save,
+// and the record form asks before its edits are lost.
+void ktTabValuesChanged(KTTable *T)
+{
+    T->MarkChanged();
+    if (KTMaket *m = T->Maket())
+        m->Changed();
+}
+
 QToolButton *ktTabButton(QWidget *Parent, const char *Name, const QString &Text)
 {
     auto *b = new QToolButton(Parent);
@@ -123,6 +132,10 @@ TKTTableFrame::TKTTableFrame(QWidget *Parent) : TKTBlockFrame(Parent)
     RowIDColumn->setName(QStringLiteral("RowIDColumn"));
     RowIDColumn->setVisible(false);
     RowIDColumn->DataBinding()->setValueType(QStringLiteral("integer"));
+    ValueGrid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *) {
+        if (KTTable *t = Table())
+            ktTabValuesChanged(t);
+    });
     ValueGrid->Styles()->setOnGetContentStyle(
         [this](TcxCustomTreeList *, TcxTreeListColumn *, TcxTreeListNode *Node, TcxStyle *&Style) {
             if (const KTTableGroupRow *g = GroupRowOf(Node)) {
@@ -458,7 +471,7 @@ void TKTTableFrame::AddRowClick()
             t->rootGroupRow->AddRow()->ShowInGrid(node);
         }
     }
-    t->MarkChanged();
+    ktTabValuesChanged(t);
     ValueGrid->FullRefresh();
     ValueGrid->SetFocusedNode(node);
 }
@@ -487,7 +500,7 @@ void TKTTableFrame::AddSubClick()
     } else {
         g->AddRow()->ShowInGrid(node);
     }
-    t->MarkChanged();
+    ktTabValuesChanged(t);
     ValueGrid->FullRefresh();
     ValueGrid->SetFocusedNode(node);
 }
@@ -505,7 +518,7 @@ void TKTTableFrame::DeleteRowClick()
         g->Delete();
     else
         return;
-    t->MarkChanged();
+    ktTabValuesChanged(t);
     ValueGrid->FullRefresh();
 }
 
@@ -532,7 +545,7 @@ void TKTTableFrame::MoveRow(bool Up)
     else
         focused->MoveDown();
     t->SortGroupRows();
-    t->MarkChanged();
+    ktTabValuesChanged(t);
     ValueGrid->FullRefresh();
     ValueGrid->SetFocusedNode(focused);
 }
@@ -623,7 +636,7 @@ void TKTTableFrame::LinkEditorPropertiesButtonClick()
         if (t->firstKeyColumn)
             node->setValue(t->firstKeyColumn->ItemIndex(), number);
     }
-    t->MarkChanged();
+    ktTabValuesChanged(t);
     ValueGrid->FullRefresh();
 }
 

@@ -85,7 +85,9 @@ TxpQDemandAttEditForm::TxpQDemandAttEditForm(QObject *Owner)
         h->addStretch(1);
         addRow(label("cxLabel5", QStringLiteral("Продолжительность")), w);
     }
-    edtDuration = volumeEdit("edtDuration", 15);
+    // The edit holds more than the maximum: the sums of the disciplines
+    // are shown as they are and the save refuses a volume above it.
+    edtDuration = volumeEdit("edtDuration", 99999.99);
     cxLabel1 = label("cxLabel1", QStringLiteral("Трудоемкость (ЗЕ)"));
     addRow(cxLabel1, edtDuration);
     AttDisciplinesListBox = new QTableWidget(0, 4, ClientPanel);
@@ -152,7 +154,6 @@ void TxpQDemandAttEditForm::FormShow()
     const bool ze = credits();
     cxLabel1->setText(ze ? QStringLiteral("Трудоемкость (ЗЕ)") : QStringLiteral("Трудоемкость (часов)"));
     AttDisciplinesListBox->setHorizontalHeaderItem(3, new QTableWidgetItem(ze ? QStringLiteral("З.Е.") : QStringLiteral("Часы")));
-    edtDuration->setMaximum(VolumeMaximum());
     edtDuration->setDecimals(2);
 }
 

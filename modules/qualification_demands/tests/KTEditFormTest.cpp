@@ -12,6 +12,10 @@
 #include "TestModuleShell.h"
 #include "ZipArchive.h"
 #include "kt/KTEditFormUnit.h"
+#include "kt/frmKTParagraphUnit.h"
+#include "kt/frmKTTableUnit.h"
+#include "messagesGUIunit.h"
+#include "xpFindIndicatorFormUnit.h"
 #include "qdm_data_components.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
@@ -25,6 +29,11 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTabBar>
+#include <QTest>
+#include <QTreeView>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -41,7 +50,14 @@ INSERT INTO xp_kt_maket (id, name, educationlevel) VALUES (268451161, 'Маке�
 INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (15791, 'Иванов', 'Пётр', 'Сергеевич');
 INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (15781, 1, 'Специалитет');
 INSERT INTO edu_direction (edu_direct_id, program_level, program_name, labour_intensity, p_mastering_y) VALUES (15781, 15781, 'Программа АСУ', 300, 5);
-UPDATE militaryprofession SET edu_direct_id = 15781 WHERE mpid IN (15701, 15702);
+UPDATE militaryprofession SET edu_direct_id = 15781 WHERE mpid = 15701;
+-- A project of secondary education: its volumes are typed in hours.
+INSERT INTO xp_kt_maket (id, name, educationlevel) VALUES (15706, 'Макет СПО', 2);
+INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (15782, 2, 'Среднее звено');
+INSERT INTO edu_direction (edu_direct_id, program_level, program_name, labour_intensity, p_mastering_y) VALUES (15782, 15782, 'Программа связи', 120, 3);
+UPDATE militaryprofession SET edu_direct_id = 15782 WHERE mpid = 15702;
+INSERT INTO xp_kt_proekt (id, kt_maket, name, mpid, status, version, oop_volume, fixed_part) VALUES
+  (15704, 15706, 'Проект связи', 15702, 0, 0, 120, 2);
 )SQL";
 
 class KTEditFormDb : public kteditortest::KTEditorTest
@@ -245,26 +261,6 @@ TEST_F(KTEditFormDb, ProjectModeValidatesConvertsHoursAndStoresTheApprovals)
     EXPECT_EQ(tabTexts(f->PageControl1), (QStringList{QStringLiteral("Основное"), QStringLiteral("Таблицы")}));
     EXPECT_EQ(f->model->mpid, 15701);
 
-    // Credit units and hours.
-    f->SetHoursMode(1);
-    f->edtOOP->setText(QStringLiteral("1.5"));
-    f->CreditsToHours(f->edtOOP, f->roOOPHrs);
-    EXPECT_EQ(f->roOOPHrs->text(), QStringLiteral("54"));
-    struct Case
-    {
-        const char *hours, *credits;
-    };
-    for (const Case &c : {Case{"100", "2.78"}, Case{"12.5", "0"}, Case{"72", "2"}}) {
-        f->roFixedHrs->setText(QString::fromLatin1(c.hours));
-        f->HoursToCredits(f->roFixedHrs, f->edtFixed);
-        EXPECT_EQ(f->edtFixed->text(), QString::fromLatin1(c.credits)) << c.hours;
-    }
-    // The key filter: digits and a point; no leading zero.
-    EXPECT_EQ(TKTEditForm::FilterKey(QString(), u'0'), QString());
-    EXPECT_EQ(TKTEditForm::FilterKey(QStringLiteral("1"), u'0'), QStringLiteral("10"));
-    EXPECT_EQ(TKTEditForm::FilterKey(QStringLiteral("1"), u'a'), QStringLiteral("1"));
-    EXPECT_EQ(TKTEditForm::FilterKey(QStringLiteral("1"), u'.'), QStringLiteral("1."));
-
     // An empty name is refused with the information.
     f->edtName->clear();
     {
@@ -285,6 +281,238 @@ TEST_F(KTEditFormDb, ProjectModeValidatesConvertsHoursAndStoresTheApprovals)
     EXPECT_EQ(scalar("select concat_ws('|', name, sogl_mid, sogl_date, utverd_mid, coalesce(utverd_date::text,'null'), status) "
                      "from xp_kt_proekt where id=15702"),
               QStringLiteral("Проект АСУ (ред.)|15791|2025-03-01|0|null|1"));
+}
+
+TEST_F(KTEditFormDb, TheSpecialtyChoosesWhichVolumesAreTypedAndTheHoursTakeDigitsOnly)
+{
+    // Higher education: the credit units are typed and the hours follow them.
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->hoursMode, 1);
+    EXPECT_TRUE(f->edtOOP->isEnabled());
+    EXPECT_FALSE(f->roOOPHrs->isEnabled());
+    EXPECT_EQ(f->roOOPHrs->text(), QStringLiteral("54")) << "1.5 credit units";
+    f->edtOOP->selectAll();
+    QTest::keyClicks(f->edtOOP, QStringLiteral("2.5"));
+    EXPECT_EQ(f->roOOPHrs->text(), QStringLiteral("90"));
+
+    // Secondary education: the hours are typed; leaving the edit gives the credit units.
+    TKTEditForm *g = open("xp_kt_proekt", "project", 15704);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->hoursMode, 2);
+    EXPECT_FALSE(g->edtFixed->isEnabled());
+    EXPECT_TRUE(g->roFixedHrs->isEnabled());
+    EXPECT_EQ(g->roFixedHrs->text(), QStringLiteral("72"));
+    g->activateWindow();
+    struct Case
+    {
+        bool clear;
+        const char *keys, *hours, *credits;
+    } const cases[] = {
+        {false, "x0", "720", "20"}, // the first key after the fill: the letter is refused
+        {true, "0100", "100", "2.78"}, // no leading 0
+        {true, "12.5", "12.5", "0"},
+        {true, "1a2b", "12", "0.33"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keys);
+        g->roFixedHrs->setFocus();
+        if (c.clear) {
+            g->roFixedHrs->selectAll();
+            QTest::keyClick(g->roFixedHrs, Qt::Key_Backspace);
+        } else {
+            QTest::keyClick(g->roFixedHrs, Qt::Key_End);
+        }
+        QTest::keyClicks(g->roFixedHrs, QString::fromLatin1(c.keys));
+        EXPECT_EQ(g->roFixedHrs->text(), QString::fromLatin1(c.hours));
+        QTest::keyClick(g->roFixedHrs, Qt::Key_Tab);
+        EXPECT_EQ(g->edtFixed->text(), QString::fromLatin1(c.credits));
+    }
+    g->roFixedHrs->setFocus();
+    g->roFixedHrs->selectAll();
+    QTest::keyClicks(g->roFixedHrs, QStringLiteral("1o8"));
+    QTest::keyClick(g->roFixedHrs, Qt::Key_Tab);
+    save(g);
+    EXPECT_EQ(scalar("select trim_scale(fixed_part::numeric) from xp_kt_proekt where id=15704"), QStringLiteral("0.5"));
+}
+
+TEST_F(KTEditFormDb, EveryEditOfTheRecordMakesTheCloseAsk)
+{
+    struct Case
+    {
+        const char *what, *table, *param;
+        qint32 key;
+        std::function<void(TKTEditForm *)> edit;
+    };
+    const auto typeInto = [](QLineEdit *E, const char *Keys) {
+        E->setFocus();
+        QTest::keyClicks(E, QString::fromUtf8(Keys));
+    };
+    const auto page = [](TKTEditForm *F, int Index) {
+        QTabBar *bar = F->PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Index).center());
+    };
+    const Case cases[] = {
+        {"name", "xp_kt_proekt", "project", 15702, [&](TKTEditForm *F) { typeInto(F->edtName, " 2"); }},
+        {"specialization", "xp_kt_proekt", "project", 15702, [&](TKTEditForm *F) { typeInto(F->edtSpecialization, " 2"); }},
+        {"vacation", "xp_kt_proekt", "project", 15702, [&](TKTEditForm *F) { typeInto(F->edtWinter, "14"); }},
+        {"volume", "xp_kt_proekt", "project", 15702, [&](TKTEditForm *F) { typeInto(F->edtMaxYear, "60"); }},
+        {"hours", "xp_kt_proekt", "project", 15704, [&](TKTEditForm *F) { typeInto(F->roProfHrs, "36"); }},
+        {"date", "xp_kt_proekt", "project", 15702, [&](TKTEditForm *F) { typeInto(F->edtSoglDate, "01032025"); }},
+        {"date cleared", "xp_kt_proekt", "project", 15702,
+         [](TKTEditForm *F) { QTest::mouseClick(F->bUtverdDateClear, Qt::LeftButton); }},
+        {"status", "xp_kt_proekt", "project", 15702,
+         [](TKTEditForm *F) {
+             F->cbStatus->setFocus();
+             QTest::keyClick(F->cbStatus, Qt::Key_Down);
+         }},
+        {"range", "xp_kt_proekt", "project", 15702,
+         [](TKTEditForm *F) { QTest::mouseClick(F->cbRange, Qt::LeftButton, {}, QPoint(6, F->cbRange->height() / 2)); }},
+        {"paragraph value", "xp_kt_proekt", "project", 15702,
+         [&](TKTEditForm *F) {
+             page(F, 4);
+             auto *frame = dynamic_cast<TKTParFrame *>(F->model->GetTab(0)->GetBlock(4)->frame.data());
+             ASSERT_NE(frame, nullptr);
+             frame->edtMemo->setFocus();
+             QTest::keyClicks(frame->edtMemo, QStringLiteral(" 2"));
+         }},
+        {"table row", "xp_kt_proekt", "project", 15702,
+         [&](TKTEditForm *F) {
+             page(F, 5);
+             auto *frame = dynamic_cast<TKTTableFrame *>(F->model->GetTab(1)->GetBlock(1)->frame.data());
+             ASSERT_NE(frame, nullptr);
+             QTest::mouseClick(frame->AddRow, Qt::LeftButton);
+         }},
+        {"template name", "xp_kt_maket", "maket", 15701, [&](TKTEditForm *F) { typeInto(F->edtMaketName, "!"); }},
+        {"level", "xp_kt_maket", "maket", 15701,
+         [](TKTEditForm *F) {
+             F->cbLevel->setFocus();
+             QTest::keyClick(F->cbLevel, Qt::Key_Down);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TKTEditForm *f = open(c.table, c.param, c.key);
+        ASSERT_NE(f, nullptr);
+        f->activateWindow();
+        c.edit(f);
+        xp::testing::ModalDriver driver;
+        driver.press(QStringLiteral("Нет"));
+        QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+        EXPECT_EQ(driver.seen().size(), 1u);
+        if (!driver.seen().isEmpty())
+            EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+        EXPECT_FALSE(f->isVisible());
+    }
+    // Looked at only, the record closes without the question.
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    xp::testing::ModalDriver none;
+    QTabBar *bar = f->PageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(5).center());
+    QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(KTEditFormDb, TheSpecialtyListShowsTheNameAndTheLevelTheBoxTheShortName)
+{
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->cbMilProf->currentText(), QStringLiteral("09.05.01"));
+    f->cbMilProf->showPopup();
+    auto *view = qobject_cast<QTreeView *>(f->cbMilProf->view());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->isVisible());
+    QStringList header, row;
+    const QAbstractItemModel *m = view->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        if (view->isColumnHidden(c))
+            continue;
+        header << m->headerData(c, Qt::Horizontal).toString();
+        row << m->index(f->cbMilProf->currentIndex(), c).data().toString();
+    }
+    EXPECT_EQ(header, (QStringList{QStringLiteral("Сокращение"), QStringLiteral("Военная специальность"),
+                                   QStringLiteral("Уровень образовательной программы")}));
+    EXPECT_EQ(row, (QStringList{QStringLiteral("09.05.01"), QStringLiteral("Применение АСУ"), QStringLiteral("Специалитет")}));
+    // Chosen from the list by the keyboard: the key and the short name.
+    QTest::keyClick(view, Qt::Key_Return);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_EQ(GetSelectedKey(f->cbMilProf, 0), 15701);
+}
+
+TEST_F(KTEditFormDb, OpeningAndSavingShowTheBusyWindowAndFreeIt)
+{
+    // Every busy window shown over the form, as it was shown.
+    struct Watch : QObject
+    {
+        int shown = 0;
+        bool eventFilter(QObject *O, QEvent *E) override
+        {
+            if (E->type() == QEvent::Show && qobject_cast<TxpFindIndicatorForm *>(O))
+                ++shown;
+            return false;
+        }
+    } watch;
+    qApp->installEventFilter(&watch);
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    EXPECT_GE(watch.shown, 1) << "loading the document";
+    EXPECT_TRUE(f->findChildren<TxpFindIndicatorForm *>().isEmpty());
+    watch.shown = 0;
+    f->edtName->setFocus();
+    QTest::keyClicks(f->edtName, QStringLiteral("!"));
+    save(f);
+    qApp->removeEventFilter(&watch);
+    EXPECT_GE(watch.shown, 1) << "saving the document";
+    EXPECT_TRUE(f->findChildren<TxpFindIndicatorForm *>().isEmpty());
+    EXPECT_EQ(scalar("select name from xp_kt_proekt where id=15702"), QStringLiteral("Проект АСУ!"));
+}
+
+TEST_F(KTEditFormDb, ANewRecordListsTheStudyYearsNewestFirst)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (15791, '2024/2025', '2024-09-01', "
+                                 "'2025-08-31'), (15792, '2025/2026', '2025-09-01', '2026-08-31'); "
+                                 "INSERT INTO studyyears (syid, number, name, school_year) VALUES (15791, '2024', 'Набор 2024', 15791), "
+                                 "(15792, '2025', 'Набор 2025', 15792)"))
+                    .isEmpty());
+    for (const char *param : {"project", "maket"}) {
+        SCOPED_TRACE(param);
+        TKTEditForm *f = open(QLatin1String(param) == QLatin1String("project") ? "xp_kt_proekt" : "xp_kt_maket", param, 0);
+        ASSERT_NE(f, nullptr);
+        ASSERT_GE(f->cbYear->count(), 2);
+        EXPECT_EQ(f->cbYear->currentText(), scalar("select max(extract(year from y.begdate)::integer)::text from studyyears s join "
+                                                   "school_year y on s.school_year = y.xp_key"));
+        EXPECT_EQ(f->cbYear->currentIndex(), 0);
+    }
+}
+
+TEST_F(KTEditFormDb, ATabWithTheTemplatesOwnValuesIsDeletedOnlyAfterTheQuestion)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO xp_kt_tab (id, id_xp_kt_maket, name, d_order) VALUES (15713, 15701, 'Собственная', 3); "
+                                 "INSERT INTO xp_kt_paragraph (id, id_xp_kt_tab, d_order, ptext, sign, ptext_visible, sign_visible, "
+                                 "value_visible, new_line, query, query_id, link_name, value_type) VALUES (15726, 15713, 1, "
+                                 "'Примечание', '', true, false, true, true, '', 0, '', 0); "
+                                 "INSERT INTO xp_kt_paragraph_data (kt_paragraph, mpid, value, value_id) VALUES (15726, 0, 'своё', 0)"))
+                    .isEmpty());
+    TKTEditForm *f = open("xp_kt_maket", "maket", 15701);
+    ASSERT_NE(f, nullptr);
+    QTest::mouseClick(f->cbDesign, Qt::LeftButton, {}, QPoint(6, f->cbDesign->height() / 2));
+    ASSERT_TRUE(f->cbDesign->isChecked());
+    ASSERT_EQ(f->lbPages->count(), 3);
+    QTest::mouseClick(f->lbPages->viewport(), Qt::LeftButton, {}, f->lbPages->visualItemRect(f->lbPages->item(2)).center());
+    ASSERT_EQ(f->lbPages->currentRow(), 2);
+    for (const char *answer : {"Нет", "Да"}) {
+        SCOPED_TRACE(answer);
+        xp::testing::ModalDriver driver;
+        driver.press(QString::fromUtf8(answer));
+        QTest::mouseClick(f->DeletePageBtn, Qt::LeftButton);
+        ASSERT_EQ(driver.seen().size(), 1u);
+        EXPECT_EQ(QString(driver.seen()[0].text).remove(u'\r'),
+                  QStringLiteral("Вкладка используется в следующих КТ:\n\nУдалить вкладку Собственная?"));
+    }
+    EXPECT_EQ(f->lbPages->count(), 2);
 }
 
 TEST_F(KTEditFormDb, ANewProjectTakesTheSpecialtysDefaultsOnceShown)

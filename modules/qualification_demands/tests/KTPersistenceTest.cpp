@@ -379,7 +379,8 @@ TEST_F(KTPersistence, TextsHoldingPlaceholdersAreStoredAsTyped)
          QStringLiteral("select concat_ws('|', name, sql_query, d_order, id_xp_kt_table, width) "
                         "from xp_kt_column_header where id=%1")
              .arg(column->id),
-         QStringLiteral("%1|%1 (запрос)|40|15641|70").arg(text)},
+         // Made with order 40 behind the table's three: stored as the fourth, where its values are found.
+         QStringLiteral("%1|%1 (запрос)|4|15641|70").arg(text)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(scalar(c.sql), c.expected) << c.statement;

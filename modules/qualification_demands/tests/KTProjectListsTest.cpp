@@ -2,6 +2,7 @@
 // the record form of a 2.0 project: its two steps, the direction picker, the
 // military specialties, the volumes and the VUS numbers.
 #include "ModalDriver.h"
+#include "PgTestDatabase.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -352,6 +354,46 @@ TEST_F(KTProjects, TheVusPickerReplacesTheLinksAndNothingChosenDeletesThem)
     }
     EXPECT_EQ(scalar("select count(*) from xp_kt2_vus where kt_id=15865"), QStringLiteral("0"));
     EXPECT_EQ(f->edtVUS->text(), QString());
+}
+
+TEST_F(KTProjects, AVusPickThatFailsKeepsTheLinksAndTheNextPickWorks)
+{
+    TKT2EditForm *f = openProject(15865);
+    ASSERT_NE(f, nullptr);
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("xp_kt2_vus"), QStringLiteral("INSERT"), QStringLiteral("нет"));
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        pick(driver, {15843}, nullptr, nullptr);
+        QTest::mouseClick(f->btnVUS, Qt::LeftButton);
+    }
+    EXPECT_EQ(scalar("select string_agg(vus_id::text, ',' order by vus_id) from xp_kt2_vus where kt_id=15865"),
+              QStringLiteral("15841,15842"))
+        << "the old links stay";
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        pick(driver, {15843}, nullptr, nullptr);
+        QTest::mouseClick(f->btnVUS, Qt::LeftButton);
+    }
+    EXPECT_EQ(scalar("select string_agg(vus_id::text, ',' order by vus_id) from xp_kt2_vus where kt_id=15865"),
+              QStringLiteral("15843"));
+}
+
+TEST_F(KTProjects, DeletingATwoPointZeroProjectFromItsListTakesItsVusNumbers)
+{
+    TxpLookForm *list = openList("TKT2LookForm");
+    ASSERT_NE(list, nullptr);
+    list->DataSource()->LocateID(15865);
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.press(QStringLiteral("Да"));
+        QTest::mouseClick(list->DeleteButton, Qt::LeftButton);
+        EXPECT_EQ(driver.pending(), 0);
+    }
+    EXPECT_EQ(scalar("select count(*) from xp_kt_proekt where id=15865"), QStringLiteral("0"));
+    EXPECT_EQ(scalar("select count(*) from xp_kt2_vus where kt_id=15865"), QStringLiteral("0"));
 }
 
 } // namespace

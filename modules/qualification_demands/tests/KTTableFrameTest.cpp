@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -366,6 +367,60 @@ TEST_F(KTTableFrameDb, ColumnPageAddsRemovesAndMovesColumns)
     ASSERT_NE(added->valueColumn, nullptr);
     EXPECT_EQ(added->valueColumn->Properties()->ColumnEditorClass(), TColumnEditorClass::ceComboBox);
     EXPECT_EQ(added->valueColumn->Properties()->Items().Count(), 2);
+}
+
+TEST_F(KTTableFrameDb, MovedAndRemovedColumnsTakeTheirStoredValuesWithThemForEverySpecialty)
+{
+    // Another specialty's row of the same table: 1 and 2 in the first two columns, 4 in "Часы".
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO xp_kt_table_group_row (id, kt_table, mpid, is_root, id_parent, d_order, name, value_id, "
+                                 "group_id) VALUES (15765, 15741, 15702, true, NULL, 0, NULL, 0, 0); "
+                                 "INSERT INTO xp_kt_tablerow (id, id_xp_kt_table_group_row, d_order) VALUES (15773, 15765, 1); "
+                                 "INSERT INTO xp_kt_tablerow_value (id_xp_tablerow, d_order, value) VALUES (15773, 1, 'первая'), "
+                                 "(15773, 2, 'вторая'), (15773, 3, 'третья'), (15773, 4, '7')"))
+                    .isEmpty());
+    Open();
+    pages->show();
+    pages->setCurrentIndex(1);
+    TKTTableFrame *f = Frame();
+    f->ShowEditControls(true);
+    QTest::mouseClick(f->BtnDesignBlock, Qt::LeftButton);
+    ASSERT_TRUE(f->design);
+    const auto choose = [f](const QString &Name) {
+        const QList<QListWidgetItem *> items = f->lbFields->findItems(Name, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1);
+        QTest::mouseClick(f->lbFields->viewport(), Qt::LeftButton, {}, f->lbFields->visualItemRect(items[0]).center());
+        ASSERT_EQ(f->EditedColumn()->name, Name);
+    };
+    // "Специальность" moves behind "Смежная", "Часы" goes.
+    choose(QStringLiteral("Специальность"));
+    QTest::mouseClick(f->btnColDown, Qt::LeftButton);
+    choose(QStringLiteral("Часы"));
+    QTest::mouseClick(f->btnRemoveCol, Qt::LeftButton);
+    EXPECT_EQ(ListTexts(*f->lbFields), (QStringList{QStringLiteral("Смежная"), QStringLiteral("Специальность"),
+                                                    QStringLiteral("Третья"), QStringLiteral("Допуски")}));
+    QTest::mouseClick(f->BtnDesignBlock, Qt::LeftButton);
+    ASSERT_FALSE(f->design);
+    doc->Save();
+
+    EXPECT_EQ(scalar("select string_agg(d_order||':'||value, ',' order by d_order) from xp_kt_tablerow_value where id_xp_tablerow=15773"),
+              QStringLiteral("1:вторая,2:первая,3:третья")) << "the other specialty's values follow their columns";
+    // Loaded again, each value is under its own column; the removed column's are gone.
+    Open();
+    KTTable *t = Table();
+    const auto values = [t](qint32 Row) {
+        QStringList out;
+        for (KTTableGroupRow *g = t->rootGroupRow; g; g = g->children.isEmpty() ? nullptr : g->children.first())
+            for (KTRow *r : std::as_const(g->rows))
+                if (r->id == Row)
+                    for (KTColumnHeader *c : std::as_const(t->columns))
+                        out << c->name + QLatin1Char('=') + r->GetValue(c)->value;
+        return out;
+    };
+    EXPECT_EQ(values(15771), (QStringList{QStringLiteral("Смежная=11.05.02"), QStringLiteral("Специальность=09.05.01"),
+                                          QStringLiteral("Третья=12.05.01"), QStringLiteral("Допуски=")}));
+    EXPECT_EQ(values(15772), (QStringList{QStringLiteral("Смежная="), QStringLiteral("Специальность="), QStringLiteral("Третья="),
+                                          QStringLiteral("Допуски=")}));
 }
 
 TEST_F(KTTableFrameDb, GroupingPageAddsLevelsAndRemovesTheLastOne)

@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 namespace qdtest {
@@ -562,7 +563,6 @@ TEST_F(ItemDialogs, AttestationSaveChecksTheVolume)
         auto *f = dialog<TxpQDemandAttEditForm>("tmp_q_att", "q_attestat_id", 0, {c.level, 3, 0, QString(), QString()});
         ASSERT_TRUE(f);
         EXPECT_EQ(f->cxLabel1->text(), c.level == 2 ? QStringLiteral("Трудоемкость (ЗЕ)") : QStringLiteral("Трудоемкость (часов)"));
-        EXPECT_DOUBLE_EQ(f->edtDuration->maximum(), c.level == 2 ? 15 : 540);
         SelectComboByKey(f->cxDBLookupAttestatType, 14921);
         SelectComboByKey(f->cxDBLookupTermsList, 14911);
         f->edtWeeks->setText(QString::fromLatin1(c.weeks));
@@ -577,6 +577,69 @@ TEST_F(ItemDialogs, AttestationSaveChecksTheVolume)
             --n;
     }
     EXPECT_EQ(work(QStringLiteral("select count(*) from tmp_q_att where q_attestat_id < 0")), QString::number(-n));
+}
+
+TEST_F(ItemDialogs, AVolumeAboveTheMaximumIsShownAsItIsAndRefused)
+{
+    // Typed into the cell's editor and confirmed, as the user does.
+    const auto typeCell = [](TxpQDemandAttEditForm *F, int Row, int Column, const QString &Text) {
+        QTableWidget *g = F->AttDisciplinesListBox;
+        g->setFocus();
+        g->setCurrentCell(Row, Column);
+        QTest::keyClick(g, Qt::Key_F2);
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : g->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, Text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The closed editor goes.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const struct
+    {
+        int level;
+        bool disciplines;
+        const char *typed;
+        double shown;
+        const char *message;
+    } cases[] = {
+        // Two disciplines of 10 credits each: 20 in all.
+        {2, true, "10", 20, "Трудоемкость должна быть не больше 15"},
+        {1, false, "600", 600, "Трудоемкость должна быть не больше 540"},
+        {2, false, "16", 16, "Трудоемкость должна быть не больше 15"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto *f = dialog<TxpQDemandAttEditForm>("tmp_q_att", "q_attestat_id", 0, {c.level, 3, 0, QString(), QString()});
+        ASSERT_TRUE(f);
+        f->activateWindow();
+        SelectComboByKey(f->cxDBLookupAttestatType, 14921);
+        SelectComboByKey(f->cxDBLookupTermsList, 14911);
+        if (c.disciplines) {
+            pickCourse(14584);
+            QTest::mouseClick(f->AddDisciplBt, Qt::LeftButton);
+            pickCourse(14581);
+            QTest::mouseClick(f->AddDisciplBt, Qt::LeftButton);
+            ASSERT_EQ(f->AttDisciplinesListBox->rowCount(), 2);
+            typeCell(f, 0, 3, QString::fromLatin1(c.typed));
+            typeCell(f, 1, 3, QString::fromLatin1(c.typed));
+        } else {
+            f->edtDuration->setFocus();
+            f->edtDuration->selectAll();
+            QTest::keyClicks(f->edtDuration, QString::fromLatin1(c.typed));
+        }
+        EXPECT_DOUBLE_EQ(f->edtDuration->value(), c.shown);
+        const qsizetype mark = m_boxes->seen().size();
+        m_boxes->press(QStringLiteral("Ок"));
+        save(f);
+        EXPECT_FALSE(f->Accepted);
+        EXPECT_EQ(seenSince(mark), QStringList{QString::fromUtf8(c.message)});
+    }
+    EXPECT_EQ(work(QStringLiteral("select count(*) from tmp_q_att where q_attestat_id < 0")), QStringLiteral("0"));
 }
 
 TEST_F(ItemDialogs, PickedStudyPlacesAreAppendedToThePlace)

@@ -15,6 +15,8 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTabBar>
+#include <QTest>
 
 using qdtest::QualifDemandTest;
 
@@ -214,6 +216,55 @@ TEST_F(QualifDemandTest, GenerationThreeStartsAtTheCyclesAndShowsTheRequiredDisc
     EXPECT_EQ(required->getValue(f->D3LidCol->GetItemIndex()).toInt(), 0);
     EXPECT_EQ(nodeText(f, required, f->NodeReqCol), QStringLiteral("4"));
     EXPECT_EQ(nodeText(f, disciplineNode(f, 14581), f->NodeReqCol), QStringLiteral("5"));
+}
+
+TEST_F(QualifDemandTest, ARequiredDisciplineTheDemandLacksHasNoLabourToTypeAndNothingToDelete)
+{
+    TxpQualifDemandEditForm *f = open(14703);
+    f->activateWindow();
+    QTabBar *bar = f->cxQualifDemandPageControl->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->cxQualifDemandPageControl->indexOf(f->cxTabSheetDis3)).center());
+    ASSERT_EQ(f->cxQualifDemandPageControl->currentWidget(), f->cxTabSheetDis3);
+    struct Case
+    {
+        qint32 cid;
+        const char *typed, *shown;
+        bool modified;
+    } const cases[] = {
+        {14587, "9", "", false}, // no row: the cell takes no text
+        {14581, "90", "90", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.cid);
+        TcxTreeListNode *node = disciplineNode(f, c.cid);
+        ASSERT_TRUE(node);
+        f->GridDemandDis3->SetFocusedNode(node);
+        f->GridDemandDis3->SetFocusedColumn(f->labour_intensity_Column);
+        f->GridDemandDis3->setFocus();
+        const QString typed = QString::fromLatin1(c.typed);
+        QTest::keyClick(f->GridDemandDis3, typed.at(0).toLatin1());
+        if (QWidget *editor = f->GridDemandDis3->Editor(); editor && editor->isVisible()) {
+            QTest::keyClicks(editor, typed.mid(1));
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        EXPECT_EQ(nodeText(f, disciplineNode(f, c.cid), f->labour_intensity_Column), QString::fromLatin1(c.shown));
+        EXPECT_EQ(f->Modified, c.modified);
+    }
+    QVariant rows;
+    dm().GetValueFromSQL(rows, QStringLiteral("select string_agg(cid || ':' || hours, ',' order by cid) from tmp_q_dd3"));
+    EXPECT_EQ(rows.toString(), QStringLiteral("14581:90"));
+
+    // Both checked: only the stored one is deleted and counted.
+    for (qint32 cid : {14581, 14587})
+        f->SetNodeChecked(disciplineNode(f, cid), true);
+    const qsizetype mark = m_boxes->seen().size();
+    m_boxes->press(QStringLiteral("Да"));
+    m_boxes->press(QStringLiteral("Ок"));
+    QTest::mouseClick(f->DeleteButton3, Qt::LeftButton);
+    EXPECT_EQ(seenSince(mark), (QStringList{QStringLiteral("Удалить выбранные дисциплины? (2 шт.)"),
+                                            QStringLiteral("Удалено дисциплин: 1\nНе удалено: 1")}));
+    dm().GetValueFromSQL(rows, QStringLiteral("select count(*) from tmp_q_dd3"));
+    EXPECT_EQ(rows.toString(), QStringLiteral("0"));
 }
 
 TEST_F(QualifDemandTest, CheckingANodeMarksItsSubtreeAndSettlesTheAncestors)

@@ -1,7 +1,9 @@
 // The numbers of learners, streams, groups and subgroups of a school year:
 // the tree by level and course, the stored numbers, combining and
 // separating streams, "По набору"; the teaching-load tables and the report.
+#include "ModalDriver.h"
 #include "ModuleTest.h"
+#include "PgTestDatabase.h"
 #include "QStringPrintTo.h"
 #include "StreamDistributionFormUnit.h"
 #include "TestModuleShell.h"
@@ -12,6 +14,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -217,6 +220,50 @@ TEST_F(StreamDistributionDb, CombiningAndSeparatingAStreamOfACourse)
               QStringLiteral("15761:2 15762:1"));
     EXPECT_EQ(t->Text(Node(QStringLiteral("АСУ")), 3), QStringLiteral("4"));
     EXPECT_EQ(t->Text(Node(QStringLiteral("РЭБ")), 1), QStringLiteral("20"));
+}
+
+TEST_F(StreamDistributionDb, ACombinationOrSeparationThatFailsHalfwayChangesNothing)
+{
+    form->show();
+    QTest::mouseClick(form->AdvGlowButton1, Qt::LeftButton);
+    TVirtualStringTree *t = form->CountGrid;
+    const auto streams = [this] {
+        return scalar(QStringLiteral("select coalesce(string_agg(school_year || ':' || mpid || ':' || stream_num, ' ' order by "
+                                     "school_year, mpid), '-') from streams"));
+    };
+    const QString before = streams();
+    const QString rows = QStringLiteral("select string_agg(type || ':' || profid, ' ' order by type, profid) from stream_distributions");
+    const QString distributions = scalar(rows);
+    {
+        // The rows the stream replaces cannot go: the stream is not stored either.
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("stream_distributions"), QStringLiteral("DELETE"),
+                                            QStringLiteral("занято"));
+        t->clearSelection();
+        t->SetFocusedNode(Node(QStringLiteral("АСУ")));
+        t->SetSelected(Node(QStringLiteral("АСУ")), true);
+        t->SetSelected(Node(QStringLiteral("РЭБ")), true);
+        QTest::mouseClick(form->CombineButton, Qt::LeftButton);
+    }
+    EXPECT_EQ(streams(), before);
+    EXPECT_EQ(scalar(rows), distributions);
+
+    // Combined, then separated while the stream's row cannot go: the stream stays.
+    t->clearSelection();
+    t->SetFocusedNode(Node(QStringLiteral("АСУ")));
+    t->SetSelected(Node(QStringLiteral("АСУ")), true);
+    t->SetSelected(Node(QStringLiteral("РЭБ")), true);
+    QTest::mouseClick(form->CombineButton, Qt::LeftButton);
+    const QString combined = streams();
+    ASSERT_NE(combined, before);
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("stream_distributions"), QStringLiteral("DELETE"),
+                                            QStringLiteral("занято"));
+        t->clearSelection();
+        t->SetFocusedNode(Node(QStringLiteral("АСУ, РЭБ")));
+        QTest::mouseClick(form->DivideButton, Qt::LeftButton);
+    }
+    EXPECT_EQ(streams(), combined);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from stream_distributions where type = 2")), QStringLiteral("1"));
 }
 
 TEST_F(StreamDistributionDb, ByAdmissionTheGroupsMoveUpAndTheApplicantsFormCourseOne)
