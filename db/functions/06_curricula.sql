@@ -450,7 +450,8 @@ BEGIN
     JOIN qualif_demands qd ON qd.q_demand_id = cu.q_demand_id
     JOIN militaryprofession mp ON mp.mpid = qd.mpid
     JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
-    JOIN preparation_structure ps ON ps.ps_id = ed.ps_id
+    -- the standard's level, as the standards' forms write it
+    JOIN preparation_structure ps ON ps.ps_id = ed.program_level
     LEFT JOIN education_levels el ON el.ideducationlevel = ps.education_level
     JOIN curriculum_detail cd ON cd.idcurriculum = cu.idcurriculum AND cd.cid IS NOT NULL
     JOIN courses c ON c.cid = cd.cid

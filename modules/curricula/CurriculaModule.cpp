@@ -18,12 +18,24 @@
 #include "cxComboBox.h"
 #include "cxRxDateEdit.h"
 #include "messagesGUIunit.h"
+#include "Format.h"
+#include "ModuleSql.h"
+#include "Utf8.h"
 
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
 
 #include "CurriculumDirectories.h"
 
 #include "CurriculumListForms.h"
+
+namespace {
+
+// Characters of a proposal's text.
+constexpr qsizetype ProposalTextLimit = 250;
+
+} // namespace
 
 void registerCurriculaModule(xp::TModuleRegistry &Registry)
 {
@@ -60,20 +72,30 @@ void registerCurriculaModule(xp::TModuleRegistry &Registry)
     });
     SetTemaPlanUpgrades([](qint32 Plan) { return UpgradeTemaPlan(Plan); },
                         [](qint32 Plan) { return UpgradeTemaPlanQuiet(Plan); });
-    // The proposal dialog of the stream plans.
+    // The proposal dialog of the stream and group plans.
     SetProposalDialog([](const QString &Caption, qint32 Cathedra, TProposalData &Proposal) {
         TxpRecChangesShowFm dialog;
         dialog.CathedraId = Cathedra;
+        dialog.CathedraName = xp::sqlText(xp::format(QStringLiteral("select cathedra from cathedras where idcathedra = %d"), {Cathedra}));
         dialog.AuthorMid = Proposal.Author;
         dialog.AuthorName = Proposal.AuthorName;
         dialog.setWindowTitle(Caption);
-        dialog.cxRecChangesMemo->setPlainText(Proposal.Text);
+        // The stored note is a varchar(250).
+        QPlainTextEdit *memo = dialog.cxRecChangesMemo;
+        QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
+            if (xp::utf8Length(memo->toPlainText()) <= ProposalTextLimit)
+                return;
+            const QSignalBlocker blocker(memo);
+            memo->setPlainText(xp::utf8Copy(memo->toPlainText(), 1, ProposalTextLimit));
+            memo->moveCursor(QTextCursor::End);
+        });
+        memo->setPlainText(Proposal.Text);
         dialog.edRecDate->setDate(Proposal.Date.date());
-        dialog.SaveButton->show();
-        dialog.SaveButton->setEnabled(true);
+        dialog.SaveButton->setVisible(!Proposal.ReadOnly);
+        dialog.SaveButton->setEnabled(!Proposal.ReadOnly);
         if (dialog.ShowModal() != mrOk)
             return false;
-        Proposal.Text = dialog.cxRecChangesMemo->toPlainText();
+        Proposal.Text = memo->toPlainText();
         Proposal.Author = qint32(GetSelectedKey(dialog.cbTeacherFIO, 0));
         Proposal.AuthorName = dialog.cbTeacherFIO->currentText();
         // The dialog keeps the day; the time stays unless the day changed.

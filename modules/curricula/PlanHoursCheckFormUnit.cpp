@@ -301,7 +301,7 @@ QString hoursCheckListing(bool Practices)
     const QString common = QStringLiteral(
         "FROM curriculum cu JOIN qualif_demands qd ON qd.q_demand_id = cu.q_demand_id "
         "LEFT JOIN militaryprofession mp ON mp.mpid = qd.mpid LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id "
-        "LEFT JOIN preparation_structure ps ON ps.ps_id = ed.ps_id "
+        "LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level "
         "LEFT JOIN education_levels el ON el.ideducationlevel = ps.education_level "
         "JOIN q_demand_disciplines qdd ON qdd.q_demand_id = cu.q_demand_id "
         "JOIN courses c ON c.cid = qdd.cid AND NOT coalesce(c.isservice, false) "
@@ -528,10 +528,13 @@ void TPlanHoursCheckForm::LoadData(int Cathedra, const QString &Plans)
             const int tema = field("tema_id")->AsInteger();
             temaHours = 0;
             if (tema >= 1) {
+                // A plan's line carries its theme through the programme's term row.
                 QString sum;
                 xpDataModule()->GetStringFromSQL(
-                    sum, xp::format(QStringLiteral("select coalesce(sum(hours), 0) from course_tema_detail where course_tema_plan = %0:d "
-                                                   "and oid > 0 and coalesce(in_session, 0) = 0"),
+                    sum, xp::format(QStringLiteral("select coalesce(sum(d.hours), 0) from course_tema_detail d "
+                                                   "join curriculum_course_details ccd on ccd.id_curriculum_course_details = "
+                                                   "d.id_curriculum_course_details and ccd.oid > 0 "
+                                                   "where d.course_tema_plan = %0:d and coalesce(d.in_session, 0) = 0"),
                                     {tema}));
                 temaHours = int(sum.toDouble() + (field("interm_test")->IsNull() ? 0 : field("interm_test")->AsFloat()));
             }

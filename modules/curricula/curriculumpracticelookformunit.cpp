@@ -28,8 +28,7 @@ void TCurriculumPracticeLookForm::FormCreate()
 {
     TxpLookForm::FormCreate();
     SetTableName(QStringLiteral("curriculum_practice"));
-    // The plan prints read the key as "id".
-    SetKeyField(QStringLiteral("id"));
+    SetKeyField(QStringLiteral("id_curriculum_practice"));
     setWindowTitle(QStringLiteral("Рабочие программы практики"));
     TxpDataModule *dm = xpDataModule();
     if (!dm)

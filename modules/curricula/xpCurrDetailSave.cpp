@@ -214,8 +214,9 @@ void TxpCurrDetailForm::OkButtonClick()
                                     " coalesce(dont_count_in_ScheduleMaxNum_checks,false) "
                                     "from tmp_plan "
                                     "where id_curr_detail is null and (cid > 0);");
+        // An exam module not saved yet has no key: NULL in the list would keep every row.
         batch << xp::format(QStringLiteral("delete from module_test where idcurriculum=%d  and id not in (select "
-                                           "id_curr_detail from tmp_plan p   left join c_edcycle m on "
+                                           "coalesce(id_curr_detail, 0) from tmp_plan p   left join c_edcycle m on "
                                            "m.c_edcycle=p.dis_module_id    where p.cid=0 ); "),
                             {CurriculumId});
         batch << QStringLiteral("insert into module_test(c_edcycle, idcurriculum, test, interm_test, \r\n"

@@ -366,7 +366,7 @@ QStringList TxpCurriculumAnalyzeForm::BuildTableSql(const QString &Ids, const QS
                        "LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id\r\n"
                        "LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level\r\n"
                        "LEFT JOIN discipline_groups dg ON dg.dis_group_id = coalesce(nullif(qdd.dis_group_id, 0), c.dis_group_id)\r\n"
-                       "LEFT JOIN discipline_cycles dc ON dc.dis_cycle_id = dg.dis_cycle_id\r\n"
+                       "LEFT JOIN discipline_cycles dc ON dc.dis_cycle_id = coalesce(nullif(qdd.dis_cycle_id, 0), dg.dis_cycle_id)\r\n"
                        "LEFT JOIN discipline_blocks db ON db.id = dc.block\r\n"
                        "WHERE cur.idcurriculum IN (%0:s) AND coalesce(db.block_type, 0) = 0 %1:s"),
                    {ids, Filter}),
@@ -393,7 +393,9 @@ QStringList TxpCurriculumAnalyzeForm::BuildTableSql(const QString &Ids, const QS
                        "    JOIN curriculum_course cc ON ") + covers + QStringLiteral("\r\n"
                        "    JOIN course_tema_plan ctp ON ctp.id_curriculum_course = cc.id_curriculum_course\r\n"
                        "     AND (ctp.status = 0 OR (%0:d = 1 AND ctp.status IN (0, 2)))\r\n"
-                       "    JOIN course_tema_detail ctd ON ctd.course_tema_plan = ctp.id AND ctd.oid > 0\r\n"
+                       "    JOIN course_tema_detail ctd ON ctd.course_tema_plan = ctp.id\r\n"
+                       "    JOIN curriculum_course_details tcd ON tcd.id_curriculum_course_details = ctd.id_curriculum_course_details\r\n"
+                       "     AND tcd.oid > 0\r\n"
                        "   WHERE cd.idcurriculum = t.idcurriculum AND cd.cid = t.cid), 0),\r\n"
                        "  tp_interm_test_hours = curriculum_interm_test_hours, tp_test_hours = curriculum_test_hours"),
                    {Projects}),

@@ -716,7 +716,8 @@ void TxpCurriculumLookForm::BuildCalendarByDays(int Id)
 namespace {
 
 // The control report's statement text; %0:s the curricula, %1:s the
-// programme statuses, %2:s the thematic-plan statuses.
+// programme statuses, %2:s the thematic-plan statuses. A plan's line has
+// its theme on the programme's term row it belongs to.
 const char *const ControlReportSql =
     "DROP TABLE IF EXISTS tmp_hours;\r\n"
     "CREATE TEMPORARY TABLE tmp_hours AS\r\n"
@@ -737,7 +738,7 @@ const char *const ControlReportSql =
     "LEFT JOIN meta_course mc ON mc.id = c.meta_course\r\n"
     "LEFT JOIN discipline_groups dg ON dg.dis_group_id = qdd.dis_group_id\r\n"
     "LEFT JOIN discipline_groups cg ON cg.dis_group_id = c.dis_group_id\r\n"
-    "LEFT JOIN discipline_cycles cy ON cy.dis_cycle_id = coalesce(dg.dis_cycle_id, cg.dis_cycle_id)\r\n"
+    "LEFT JOIN discipline_cycles cy ON cy.dis_cycle_id = coalesce(nullif(qdd.dis_cycle_id, 0), dg.dis_cycle_id, cg.dis_cycle_id)\r\n"
     "LEFT JOIN discipline_blocks b ON b.id = cy.block\r\n"
     "WHERE cu.idcurriculum = ANY(ARRAY[%0:s]::integer[]) AND NOT coalesce(c.isservice, false)\r\n"
     "\tAND coalesce(b.block_type, 0) = 0;\r\n"
@@ -762,7 +763,9 @@ const char *const ControlReportSql =
     "\t\tAND cc.status IN (%1:s)\r\n"
     "\tJOIN course_tema_plan tp ON tp.id_curriculum_course = cc.id_curriculum_course AND tp.cid = cd.cid\r\n"
     "\t\tAND coalesce(tp.status, 0) IN (%2:s)\r\n"
-    "\tJOIN course_tema_detail td ON td.course_tema_plan = tp.id AND td.oid > 0\r\n"
+    "\tJOIN course_tema_detail td ON td.course_tema_plan = tp.id\r\n"
+    "\tJOIN curriculum_course_details tcd ON tcd.id_curriculum_course_details = td.id_curriculum_course_details\r\n"
+    "\t\tAND tcd.oid > 0\r\n"
     "\tWHERE EXISTS (SELECT 1 FROM curriculum_course_details ccd\r\n"
     "\t\tWHERE ccd.id_curriculum_course = cc.id_curriculum_course AND ccd.oid > 0)\r\n"
     "\tGROUP BY cd.idcurriculum, cd.cid) x\r\n"

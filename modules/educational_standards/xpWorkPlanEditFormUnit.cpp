@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Format.h"
+#include "StringList.h"
 #include "Variants.h"
 #include "VirtualStringTree.h"
 #include "cxComboBox.h"
@@ -422,8 +423,19 @@ void TxpWorkPlanEditForm::AddCrsButtonClick()
                       QStringLiteral("Дисциплины РПД"), false, true, 0, QString(), QString(), QString(), false, false)
         || chosen.trimmed().isEmpty())
         return;
-    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
-        QStringLiteral("SELECT cid, course_index, title FROM courses WHERE cid IN (%1) ORDER BY course_index").arg(chosen));
+    // The picker's keys go into the statement only as the integers they are.
+    QStringList keys;
+    for (const QString &part : xp::splitDelimited(chosen, QLatin1Char(','), QChar(), true)) {
+        bool ok = false;
+        const qint32 cid = part.trimmed().toInt(&ok);
+        if (ok && cid > 0)
+            keys << QString::number(cid);
+    }
+    if (keys.isEmpty())
+        return;
+    std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(xp::format(
+        QStringLiteral("SELECT cid, course_index, title FROM courses WHERE cid IN (%0:s) ORDER BY course_index"),
+        {keys.join(QLatin1Char(','))}));
     for (; !q->Eof(); q->Next()) {
         auto *item = new QTreeWidgetItem(lvCourses, {q->FieldByName(QStringLiteral("course_index"))->AsString(),
                                                      q->FieldByName(QStringLiteral("title"))->AsString()});

@@ -30,16 +30,21 @@ void SetTemaPlanCloneDialog(TTemaPlanCloneDialog Dialog);
 void SetTemaPlanUpgrades(TTemaPlanUpgrade Upgrade, TTemaPlanUpgrade UpgradeQuiet);
 
 // The proposal dialog of a record: the text, its author among the staff of
-// the cathedra (0 none) and its date; true with the confirmed values.
+// the cathedra (0 none) and its date; true with the confirmed values. A
+// read-only record's proposal is only shown.
 struct TProposalData
 {
     QString Text;
     qint32 Author = 0;
     QString AuthorName;
     QDateTime Date;
+    bool ReadOnly = false;
 };
 using TProposalDialog = std::function<bool(const QString &Caption, qint32 Cathedra, TProposalData &Proposal)>;
 void SetProposalDialog(TProposalDialog Dialog);
+// Runs the installed one; without it the shell names the missing module.
+bool RunProposalDialog(const QString &Caption, qint32 Cathedra, QString &Text, qint32 &Author, QString &AuthorName,
+                       QDateTime &Date, bool ReadOnly = false);
 
 // The discipline-structure picker of a curriculum and discipline for the
 // study scheme's "Выбрать другую", shown modally; true when its select

@@ -23,6 +23,7 @@
 #include "xpFilesFrameUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
+#include "RecordSaveRollback.h"
 #include "xpReadOnlyLookFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
@@ -1119,7 +1120,7 @@ bool TxpComplexThematicPlanningEditForm::EditPlanNote(tp::TProposal &Note)
     tp::TProposal p = Note;
     p.Text = p.Text.left(250);
     if (!RunProposalDialog(QStringLiteral("Предложения по составлению расписания дисциплины ") + MainCourse->currentText(), key(MainCathedra), p.Text,
-                           p.Author, p.AuthorName, p.Date))
+                           p.Author, p.AuthorName, p.Date, ReadOnly))
         return false;
     p.Text = p.Text.trimmed();
     Note = p;
@@ -1168,7 +1169,7 @@ void TxpComplexThematicPlanningEditForm::GridNotesFocusTopNode()
     DetermineGridNotesButtonsState(first);
 }
 
-void TxpComplexThematicPlanningEditForm::SavePlanNotes()
+void TxpComplexThematicPlanningEditForm::SavePlanNotes(QList<QPair<TcxTreeListNode *, qint32>> &NewIds)
 {
     TxpDataModule &dm = dataModule();
     const QString plan = QString::number(PlanId());
@@ -1183,8 +1184,7 @@ void TxpComplexThematicPlanningEditForm::SavePlanNotes()
                 dm.GetValueFromSQL(newId, QStringLiteral("update complex_thematic_planning_notes set note = ") + text + QStringLiteral(", mid = ") + mid
                                               + QStringLiteral(", date = ") + date + QStringLiteral(" where id_ctpn = ") + QString::number(id)
                                               + QStringLiteral(" and id_ctp = ") + plan + QStringLiteral(" returning id_ctpn"));
-            r->setValue(ColNotesId->ItemIndex(), VarToIntDef(newId, 0));
-            r->setValue(ColNotesChanged->ItemIndex(), QVariant());
+            NewIds.append({r, qint32(VarToIntDef(newId, 0))});
             return qint32(VarToIntDef(newId, 0));
         },
         false);
@@ -1219,6 +1219,7 @@ bool TxpComplexThematicPlanningEditForm::ValidateData()
 void TxpComplexThematicPlanningEditForm::SaveData()
 {
     const bool wasNew = IsNewRecord();
+    const qint64 oldKey = wasNew ? 0 : PlanId();
     if (!Table->ReadOnly && Table->Active()) {
         if (Table->State() == dsBrowse)
             Table->Edit();
@@ -1232,15 +1233,31 @@ void TxpComplexThematicPlanningEditForm::SaveData()
         Table->FieldByName(u"course_tema_plan")->SetAsInteger(key(MainThemes));
         if (StartWeek->currentIndex() >= 0)
             Table->FieldByName(u"start_from_week")->SetAsInteger(key(StartWeek));
+        Table->UpdateRecord();
     }
+    const QVariantList values = xp::record_form::FieldValues(*Table);
+    QList<QPair<TcxTreeListNode *, qint32>> newNoteIds;
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (wasNew) {
-        SaveGroupingTypes();
-    } else {
-        SaveScheduledHours();
-        SaveSchemeItems();
-        SavePlanNotes();
+    try {
+        TxpTransaction transaction(dataModule());
+        TxpEditForm::SaveData();
+        if (wasNew) {
+            SaveGroupingTypes();
+        } else {
+            SaveScheduledHours();
+            SaveSchemeItems();
+            SavePlanNotes(newNoteIds);
+        }
+        transaction.Commit();
+    } catch (...) {
+        // Nothing of this save stayed: the plan waits with what the user
+        // entered for the next try.
+        xp::record_form::RestoreAfterFailedSave(*this, wasNew, oldKey, values);
+        throw;
+    }
+    for (const auto &n : newNoteIds) {
+        n.first->setValue(ColNotesId->ItemIndex(), n.second);
+        n.first->setValue(ColNotesChanged->ItemIndex(), QVariant());
     }
 }
 

@@ -256,7 +256,8 @@ public:
     void NotesDeleteButtonClick();
     void DetermineGridNotesButtonsState(TcxTreeListNode *Node);
     void GridNotesFocusTopNode();
-    void SavePlanNotes();
+    // The notes' new keys go into their rows after the save's commit.
+    void SavePlanNotes(QList<QPair<TcxTreeListNode *, qint32>> &NewIds);
 
     void SaveAndKeepButtonClick();
 

@@ -85,14 +85,14 @@ void SetProposalDialog(TProposalDialog Dialog)
 }
 
 bool RunProposalDialog(const QString &Caption, qint32 Cathedra, QString &Text, qint32 &Author, QString &AuthorName,
-                       QDateTime &Date)
+                       QDateTime &Date, bool ReadOnly)
 {
     if (!proposalDialogSlot()) {
         if (xp::TModuleShell *shell = xp::moduleShell())
             shell->ModuleMissing(QStringLiteral("curricula"));
         return false;
     }
-    TProposalData d{Text, Author, AuthorName, Date};
+    TProposalData d{Text, Author, AuthorName, Date, ReadOnly};
     if (!proposalDialogSlot()(Caption, Cathedra, d))
         return false;
     Text = d.Text;
@@ -1299,7 +1299,7 @@ void TxpComplexThematicPlanningStreamEditForm::SaveGroups()
 bool TxpComplexThematicPlanningStreamEditForm::EditProposal(tp::TProposal &Proposal)
 {
     tp::TProposal p = Proposal;
-    if (!RunProposalDialog(QStringLiteral("Предложение"), 0, p.Text, p.Author, p.AuthorName, p.Date))
+    if (!RunProposalDialog(QStringLiteral("Предложение"), 0, p.Text, p.Author, p.AuthorName, p.Date, ReadOnly))
         return false;
     p.Text = p.Text.trimmed();
     Proposal = p;

@@ -366,6 +366,3 @@ private:
     bool m_loading = false;
 };
 
-// The proposal dialog of the curricula module; see ThematicPlanOpeners.h.
-bool RunProposalDialog(const QString &Caption, qint32 Cathedra, QString &Text, qint32 &Author, QString &AuthorName,
-                       QDateTime &Date);

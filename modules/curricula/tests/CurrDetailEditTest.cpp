@@ -20,6 +20,8 @@
 #include <QStatusBar>
 #include <QLabel>
 #include <QTableWidget>
+#include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -89,6 +91,52 @@ protected:
         m_form->OnCellValueChange(Row, c, Value);
         Row->setValue(c->ItemIndex(), Value);
         m_form->PlanGridEdited(Row, c);
+    }
+    // Curriculum 9 of its own demand, saved before: Тактика in module 13 with
+    // its exam row, История in module 14, whose exam has no row yet. Removed
+    // with everything its saves write when the returned guard goes.
+    [[nodiscard]] auto ownPlan()
+    {
+        const QString error = db().errorOf(QStringLiteral(
+            "INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (9, 1, 'КТ-9'); "
+            "INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, labour_intensity) VALUES (9, 101, 144, 4), (9, 102, 108, 3); "
+            "INSERT INTO curriculum (idcurriculum, cname, q_demand_id, intensity_unit_hrs, lazarus_version) VALUES "
+            "(9, 'План модулей', 9, 36, 2); "
+            "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer, test, interm_test, c_edcycle, course_work) "
+            "VALUES (901, 9, 101, 80, 0, 0, 13, NULL), (902, 9, 102, 60, 0, 0, 14, 4); "
+            "INSERT INTO module_test (id, idcurriculum, c_edcycle, name, test) VALUES (97, 9, 13, 'Экзамен модуля', 9);"));
+        EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+        return qScopeGuard([] {
+            db().errorOf(QStringLiteral(
+                "DELETE FROM study_by_terms WHERE id_curr_detail IN (SELECT id_curr_detail FROM curriculum_detail WHERE idcurriculum = 9) "
+                "OR module_test IN (SELECT id FROM module_test WHERE idcurriculum = 9); "
+                "DELETE FROM curr_detail_assign WHERE idcurriculum = 9; DELETE FROM module_test WHERE idcurriculum = 9; "
+                "DELETE FROM curriculum_detail WHERE idcurriculum = 9; DELETE FROM curriculum WHERE idcurriculum = 9; "
+                "DELETE FROM q_demand_disciplines WHERE q_demand_id = 9; DELETE FROM qualif_demands WHERE q_demand_id = 9;"));
+        });
+    }
+    // Clicks the cell, types the text into its editor and confirms it, as the user does.
+    void typeInto(TcxTreeListNode *Row, const char *Column, const QString &Text)
+    {
+        TcxTreeList *g = m_form->PlanGrid;
+        TcxTreeListColumn *c = col(Column);
+        ASSERT_NE(c, nullptr) << Column;
+        ASSERT_NE(Row, nullptr);
+        g->SetFocusedNode(Row);
+        g->SetFocusedColumn(c);
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(c->GridCol(), Row->Row()).center());
+        QWidget *editor = g->Editor();
+        ASSERT_NE(editor, nullptr) << Column;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, Text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+    // The plan shown, saved through its button.
+    void saveByButton()
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.passBusyWindows();
+        QTest::mouseClick(m_form->OkButton, Qt::LeftButton);
     }
     QString styleOf(TcxTreeListNode *Row, const char *Column)
     {
@@ -349,6 +397,43 @@ TEST_F(CurrDetailEdit, SaveWritesThePlanAndTheReloadShowsTheEdits)
     const auto progress = QApplication::topLevelWidgets();
     for (QWidget *w : progress)
         EXPECT_FALSE(qobject_cast<TxpFindIndicatorForm *>(w) && w->isVisible());
+}
+
+// The demand's save took Тактика away, and with it the plan row of module
+// 13: its exam row goes at the next save of the plan, which also stores the
+// exam of module 14 for the first time.
+TEST_F(CurrDetailEdit, AModuleLeftWithoutDisciplinesLosesItsExamWhenANewExamIsSaved)
+{
+    const auto cleanup = ownPlan();
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM q_demand_disciplines WHERE q_demand_id = 9 AND cid = 101; "
+                                            "DELETE FROM curriculum_detail WHERE id_curr_detail = 901;"))
+                    .isEmpty());
+    TxpCurrDetailForm *f = open(9, "3++");
+    f->resize(1600, 900);
+    f->show();
+    EXPECT_EQ(row(4, 13), nullptr);
+    ASSERT_NE(row(4, 14), nullptr);
+    ASSERT_TRUE(f->OkButton->isEnabled());
+    saveByButton();
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(c_edcycle::text, ',' order by c_edcycle) from module_test "
+                                    "where idcurriculum = 9")),
+              QStringLiteral("14"));
+}
+
+// The save writes a stored discipline's row again: what the user changed and
+// its course-work hours, which the plan carries without showing them.
+TEST_F(CurrDetailEdit, TheSaveOfAStoredDisciplineKeepsItsCourseWork)
+{
+    const auto cleanup = ownPlan();
+    TxpCurrDetailForm *f = open(9, "3++");
+    f->resize(1600, 900);
+    f->show();
+    typeInto(row(0, 102), "cxTLwith_lecturer", QStringLiteral("64"));
+    EXPECT_TRUE(f->Modified);
+    saveByButton();
+    EXPECT_FALSE(f->Modified);
+    EXPECT_EQ(scalar(QStringLiteral("select with_lecturer || '/' || course_work from curriculum_detail where id_curr_detail = 902")),
+              QStringLiteral("64/4"));
 }
 
 // A new curriculum of a one-year standard with a discipline and nothing

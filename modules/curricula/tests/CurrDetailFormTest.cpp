@@ -15,6 +15,13 @@
 #include "xpFileDialogs.h"
 #include "xpRoleAccessUnit.h"
 #include "AdvGlowButton.h"
+#include "CurriculumListForms.h"
+#include "FixtureLogin.h"
+#include "ModuleContract.h"
+#include "cxComboBox.h"
+#include "qdmDBClient.h"
+#include "xpCurriculumLookFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
 
 #include <QComboBox>
 #include <QCheckBox>
@@ -23,6 +30,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -361,19 +369,84 @@ TEST_F(CurrDetailForm, OneTermTakesTheUndistributedHoursAndTwoTermsMoveNothing)
     EXPECT_NE(filled, before);
 }
 
-TEST_F(CurrDetailForm, ViewOnlyDisablesSavingAndEditingWhateverTheRights)
+// The plan as the curriculum list opens it, with full rights: a new
+// curriculum under the list's lock is edited; an approved one, or one another
+// client holds, only shown.
+TEST_F(CurrDetailForm, TheListOpensANewPlanEditableAndAnApprovedOrLockedOneReadOnly)
 {
-    TxpCurrDetailForm *f = open(1, "3++");
-    f->SetAccess();
-    EXPECT_TRUE(f->OkButton->isEnabled());
-    EXPECT_TRUE(f->PlanGrid->OptionsData().contains(TcxTreeDataOption::tlEditing));
-    f->ViewOnly = true;
-    f->SetAccess();
-    EXPECT_TRUE(f->ReadOnly);
-    EXPECT_FALSE(f->OkButton->isEnabled());
-    EXPECT_FALSE(f->DistributeToCathedras->isEnabled());
-    EXPECT_TRUE(f->PlanGrid->OptionsData().isEmpty());
-    EXPECT_FALSE(f->PlanGrid->Options().contains(TGridOption::goRowSelect));
+    // A standard of one year: its two terms are in the dictionaries.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE edu_direction SET p_mastering_y = 1 WHERE edu_direct_id = 1")).isEmpty());
+    const auto restore = qScopeGuard([] {
+        TxpCurriculumLookForm::SetPlanShower(nullptr);
+        db().errorOf(QStringLiteral("UPDATE edu_direction SET p_mastering_y = NULL WHERE edu_direct_id = 1; "
+                                    "UPDATE curriculum SET confirm_date = NULL WHERE idcurriculum = 1"));
+    });
+    xp::TModuleRegistry lists;
+    registerCurriculumListForms(lists);
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("CreateCurriculumLookForm");
+    request.TableName = QStringLiteral("curriculum");
+    request.KeyField = QStringLiteral("idcurriculum");
+    request.AccessGroup = QStringLiteral("Справочники");
+    request.AccessSection = QStringLiteral("Учебные планы");
+    std::unique_ptr<TxpCurriculumLookForm> list(qobject_cast<TxpCurriculumLookForm *>(lists.CreateForm(request)));
+    ASSERT_TRUE(list);
+    list->show();
+    lists.FindForm(request.Name)->Refresh(list.get());
+    struct TSeen
+    {
+        bool Shown = false, Save = false, Distribute = false, Editing = false, RowSelect = false;
+    } seen;
+    TxpCurriculumLookForm::SetPlanShower([&seen](TxpCurrDetailForm &Plan) {
+        Plan.show();
+        seen.Shown = true;
+        seen.Save = Plan.OkButton->isEnabled();
+        seen.Distribute = Plan.DistributeToCathedras->isEnabled();
+        seen.Editing = Plan.PlanGrid->OptionsData().contains(TcxTreeDataOption::tlEditing);
+        seen.RowSelect = Plan.PlanGrid->Options().contains(TGridOption::goRowSelect);
+        Plan.close();
+    });
+    // Another client, for the lock.
+    TqdmConnection *mine = dm().qdmConnection();
+    TqdmConnection other;
+    other.SetRemoteHost(mine->RemoteHost());
+    other.SetRemotePort(mine->RemotePort());
+    other.Database = mine->Database;
+    other.SetTimeOut(20);
+    other.Open();
+    ASSERT_TRUE(xp::testing::logInAsFixture(other));
+    const struct
+    {
+        const char *state;
+        bool locked, approved, editable;
+        int boxes;
+    } cases[] = {{"new", false, false, true, 0}, {"locked elsewhere", true, false, false, 1}, {"approved", false, true, false, 0}};
+    for (const auto &c : cases) {
+        if (c.locked)
+            other.AddLock(QStringLiteral("curriculum"), QStringLiteral("idcurriculum"), 1);
+        if (c.approved)
+            ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE curriculum SET confirm_date = '2024-06-01' WHERE idcurriculum = 1")).isEmpty());
+        list->cbState->setCurrentIndex(0);
+        list->Refresh();
+        list->DataSource()->LocateID(1);
+        ASSERT_EQ(list->DataSource()->CurrentID(), 1) << c.state;
+        seen = TSeen{};
+        {
+            xp::testing::ModalDriver boxes;
+            boxes.passBusyWindows();
+            for (int i = 0; i < c.boxes; ++i)
+                boxes.press(QStringLiteral("Ок"));
+            QTest::mouseClick(list->btCopyPeriods, Qt::LeftButton);
+        }
+        EXPECT_TRUE(seen.Shown) << c.state;
+        EXPECT_EQ(seen.Save, c.editable) << c.state;
+        EXPECT_EQ(seen.Distribute, c.editable) << c.state;
+        EXPECT_EQ(seen.Editing, c.editable) << c.state;
+        if (!c.editable)
+            EXPECT_FALSE(seen.RowSelect) << c.state;
+        if (c.locked)
+            other.RemoveLock(QStringLiteral("curriculum"), QStringLiteral("idcurriculum"), 1);
+    }
     EXPECT_TRUE(m_access.Asked.contains(QStringLiteral("Справочники/Учебные планы")));
 }
 

@@ -53,8 +53,8 @@ const char *const kChecksSql = R"SQL(
 INSERT INTO education_levels (ideducationlevel, levelname) VALUES (1, 'ВО'), (2, 'СПО'), (3, 'ДПО')
   ON CONFLICT (ideducationlevel) DO UPDATE SET levelname = EXCLUDED.levelname;
 INSERT INTO preparation_structure (ps_id, education_level, shortname) VALUES (1, 1, 'Специалитет'), (2, 2, 'СПО');
-INSERT INTO edu_direction (edu_direct_id, name, "Gen_GOS", ps_id, program_level) VALUES
-  (1, 'ФГОС 3++', '3++', 1, 1), (2, 'ФГОС 3+', '3+', 2, 2);
+INSERT INTO edu_direction (edu_direct_id, name, "Gen_GOS", program_level) VALUES
+  (1, 'ФГОС 3++', '3++', 1), (2, 'ФГОС 3+', '3+', 2);
 INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (1, 'Командир взвода', 1), (2, 'Техник связи', 2);
 INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (1, 1, 'КТ-1'), (2, 2, 'КТ-2');
 INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES
@@ -129,8 +129,13 @@ INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid
 INSERT INTO course_tema_plan (id, id_curriculum_course, cid, status, name) VALUES
   (2001, 1001, 101, 0, 'ТП Тактика'), (2002, 1002, 102, 0, 'ТП История (1)'), (2003, 1002, 102, 0, 'ТП История (2)'),
   (2004, 1002, 102, 1, 'ТП История (черновик)');
-INSERT INTO course_tema_detail (course_tema_plan, oid, hours, in_session) VALUES
-  (2001, 1, 40, 0), (2001, 2, 30, NULL), (2001, 2, 8, 1), (2001, 0, 5, 0), (2002, 3, 60, 0), (2003, 3, 50, 0), (2004, 3, 60, 0);
+-- The plans' lines as the thematic-plan editor writes them: each on a term
+-- row of its programme, the theme there; 3006 is the programme's test.
+INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curriculum_course, tlid, eyid, oid, interm_test, test) VALUES
+  (3006, 1001, 2, 1, -1, 0, 0);
+INSERT INTO course_tema_detail (course_tema_plan, id_curriculum_course_details, hours, in_session) VALUES
+  (2001, 3001, 40, 0), (2001, 3002, 30, NULL), (2001, 3002, 8, 1), (2001, 3006, 5, 0), (2002, 3003, 60, 0), (2003, 3003, 50, 0),
+  (2004, 3003, 60, 0);
 INSERT INTO curriculum_practice (id_curriculum_practice, title, id_curr_detail, status, idcurriculum, cid) VALUES
   (4001, 'Программа учебной практики', 804, 2, 4, 104), (4002, 'Программа производственной практики', 806, 1, 4, 106);
 INSERT INTO curriculum_practice_details (id_curriculum_practice, tlid, oid, hours) VALUES

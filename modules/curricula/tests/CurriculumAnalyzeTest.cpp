@@ -62,7 +62,7 @@ INSERT INTO curriculum_course_details (id_curriculum_course_details, id_curricul
   (201, 201, 5), (202, 201, NULL), (203, 203, 6);
 INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, hours) VALUES (201, 60), (201, 40), (202, 999), (203, 96);
 INSERT INTO course_tema_plan (id, id_curriculum_course, cid, status, name) VALUES (201, 201, 201, 0, 'ТП История');
-INSERT INTO course_tema_detail (course_tema_plan, oid, hours) VALUES (201, 5, 50), (201, NULL, 99);
+INSERT INTO course_tema_detail (course_tema_plan, id_curriculum_course_details, hours) VALUES (201, 201, 50), (201, 202, 99);
 INSERT INTO cathedras (idcathedra, cathedra) VALUES (201, 'Кафедра истории'), (202, 'Кафедра без дисциплин');
 INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (201, 201, 1);
 )SQL";
@@ -164,6 +164,33 @@ TEST_F(CurriculumAnalyze, ResultsOfTheThreeSources)
     // Service disciplines and practices stay out.
     EXPECT_EQ(value(QStringLiteral("SELECT string_agg(cid::text, ',' ORDER BY cid) FROM tmp_hours WHERE idcurriculum = 201")),
               QStringLiteral("201,202"));
+}
+
+// The block of a discipline comes from the cycle its demand row was saved
+// in, else from its group's.
+TEST_F(CurriculumAnalyze, TheBlockIsTheDemandRowsCycleBeforeItsGroups)
+{
+    // As the demand's save writes them: the group chosen and that group's
+    // cycle. Group 203 was moved to the practices after the demand's save,
+    // group 202 out of them.
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                    "INSERT INTO discipline_cycles (dis_cycle_id, dis_cycle_index, dis_cycle, block) VALUES (202, 'Б1.О', 'Дисциплины', NULL);"
+                    "INSERT INTO discipline_groups (dis_group_id, discipline_index, discipline_group, dis_cycle_id) VALUES "
+                    "(202, 'Б1.В', 'По выбору', 202), (203, 'Б1.Д', 'Дополнительные', 201);"
+                    "INSERT INTO courses (cid, title, alias, course_index, meta_course, isservice, dis_group_id, dis_group_ids) VALUES "
+                    "(205, 'Военная история', 'ВИ', 'Б1.Д.01', 201, false, 203, NULL), "
+                    "(206, 'Войсковая стажировка', 'ВС', 'Б2.О.02', 201, false, 202, NULL);"
+                    "INSERT INTO q_demand_disciplines (q_demand_id, cid, dis_group_id, dis_cycle_id) VALUES "
+                    "(201, 205, 203, 202), (201, 206, 202, 201);"))
+                    .isEmpty());
+    const auto restore = qScopeGuard([] {
+        db().errorOf(QStringLiteral("DELETE FROM q_demand_disciplines WHERE cid IN (205, 206); DELETE FROM courses WHERE cid IN (205, 206); "
+                                    "DELETE FROM discipline_groups WHERE dis_group_id IN (202, 203); "
+                                    "DELETE FROM discipline_cycles WHERE dis_cycle_id = 202;"));
+    });
+    run(QStringLiteral("201"));
+    EXPECT_EQ(value(QStringLiteral("SELECT string_agg(cid::text, ',' ORDER BY cid) FROM tmp_hours WHERE idcurriculum = 201")),
+              QStringLiteral("201,202,205"));
 }
 
 TEST_F(CurriculumAnalyze, DraftsCountWithProjects)

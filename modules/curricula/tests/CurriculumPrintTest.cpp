@@ -126,7 +126,7 @@ INSERT INTO curriculum_course_detail_hours (id_curriculum_course_details, typeid
   (1, 1, 40), (2, 2, 32), (3, 1, 10), (4, 1, 500);
 INSERT INTO course_tema_plan (id, id_curriculum_course, cid, status, name) VALUES
   (1, 1, 1, 0, 'ТП История'), (2, 1, 1, 2, 'ТП История (проект)');
-INSERT INTO course_tema_detail (course_tema_plan, oid, hours) VALUES (1, 5, 60), (1, NULL, 99), (2, 5, 12);
+INSERT INTO course_tema_detail (course_tema_plan, id_curriculum_course_details, hours) VALUES (1, 1, 60), (1, 4, 99), (2, 1, 12);
 )SQL";
 
 QVariant paramOf(const TReportShowRecorder::Call &Call, const QString &Name)
@@ -835,6 +835,36 @@ TEST_F(CurriculumPrint, ControlReportCountsProjectsOnlyWhenAsked)
                                       QStringLiteral("Dep_Name=Учебный отдел"), QStringLiteral("GOU_Name=Военный институт связи"),
                                       QStringLiteral("city=Новосибирск")}));
     }
+}
+
+// The block of a discipline comes from the cycle its demand row was saved
+// in, then from its group's, then from its course's group.
+TEST_F(CurriculumPrint, ControlReportFindsTheBlockThroughTheDemandRowsCycle)
+{
+    // As the demand's save writes them: the group chosen and that group's
+    // cycle. Group 3 was moved to the practices after the demand's save.
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                    "INSERT INTO discipline_groups (dis_group_id, discipline_index, discipline_group, dis_cycle_id, sorting) "
+                    "VALUES (3, 'Б1.В', 'Дисциплины по выбору', 2, 2);"
+                    "INSERT INTO courses (cid, title, course_index, dis_group_id, dis_group_ids) VALUES "
+                    "(4, 'Военная история', 'Б1.В.01', 1, ARRAY[1, 3]), (5, 'Войсковая стажировка', 'Б2.О.02(П)', 1, ARRAY[1, 2]), "
+                    "(6, 'Ознакомительная практика', 'Б2.О.03(У)', 2, NULL);"
+                    "INSERT INTO q_demand_disciplines (q_demand_id, cid, hours, dis_group_id, dis_cycle_id) VALUES "
+                    "(3, 4, 72, 3, 1), (3, 5, 72, 2, 2), (3, 6, 36, NULL, NULL);"))
+                    .isEmpty());
+    const auto restore = qScopeGuard([] {
+        db().errorOf(QStringLiteral("DELETE FROM q_demand_disciplines WHERE cid IN (4, 5, 6); DELETE FROM courses WHERE cid IN (4, 5, 6); "
+                                    "DELETE FROM discipline_groups WHERE dis_group_id = 3;"));
+    });
+    TxpCurriculumLookForm *f = open();
+    f->cbState->setCurrentIndex(0);
+    f->Refresh();
+    mark(f, {3});
+    const QStringList seen = boxes([f] { f->OVP_AdvGlowButton1->click(); }, {QStringLiteral("Нет")});
+    ASSERT_EQ(seen.size(), 1) << seen.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(temp(QStringLiteral("SELECT string_agg(dis, ';' ORDER BY dis) FROM tmp_cur_rpd_tp_control")).toStdString(),
+              "Б1.В.01 Военная история;Б1.О.01 История России")
+        << "the practices placed in their cycle, by group or by the course's group, are left out";
 }
 
 TEST_F(CurriculumPrint, FieldExitsAndAllArmsFillsReadTheStoredRows)

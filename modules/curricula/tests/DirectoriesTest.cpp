@@ -4,6 +4,7 @@
 #include "ModuleTest.h"
 
 #include "AdvGlowButton.h"
+#include "DBGridEh.h"
 #include "AttestationFormEditUnit.h"
 #include "DisciplinesSimpleLookFormUnit.h"
 #include "FakeAccess.h"
@@ -26,6 +27,7 @@
 #include "curriculumpracticelookformunit.h"
 
 #include <QCheckBox>
+#include <QTest>
 #include <QCoreApplication>
 
 #include <memory>
@@ -332,6 +334,52 @@ TEST_F(Directories, PracticeProgrammesByTheirFilters)
     EXPECT_EQ(column(f, QStringLiteral("Название")), QStringList());
 }
 
+TEST_F(Directories, PracticeProgrammesOpenAndDeleteByTheirKey)
+{
+    // The programme's own card belongs to the work programmes module; the
+    // base record form stands in for it here.
+    RegisterEditForm<TxpEditForm>(QStringLiteral("curriculum_practice"));
+    auto *f = open<TCurriculumPracticeLookForm>(QStringLiteral("TCurriculumPracticeLookForm"));
+    ASSERT_TRUE(f);
+    QStringList titles;
+    for (TColumnEh *c : f->DataGrid->ColumnsByPosition())
+        if (c->Visible())
+            titles << c->Title();
+    // The key is no column of the list.
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Уровень"), QStringLiteral("Название"), QStringLiteral("Уч. план"),
+                                   QStringLiteral("Дисциплина"), QStringLiteral("Семестр"), QStringLiteral("Вид практики")}));
+    f->DataSource()->LocateID(2);
+    ASSERT_EQ(f->DataSource()->CurrentID(), 2);
+    qint64 opened = 0;
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.then([&opened](QWidget *w) {
+            auto *card = qobject_cast<TxpEditForm *>(w);
+            ASSERT_TRUE(card);
+            opened = card->ID.toLongLong();
+            card->CloseWithoutQuestion = true;
+            card->close();
+        });
+        QTest::mouseClick(f->EditButton, Qt::LeftButton);
+        EXPECT_EQ(driver.pending(), 0) << "no card opened";
+    }
+    EXPECT_EQ(opened, 2);
+    f->DataSource()->LocateID(1);
+    ASSERT_EQ(f->DataSource()->CurrentID(), 1);
+    {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.press(QStringLiteral("Да"));
+        QTest::mouseClick(f->DeleteButton, Qt::LeftButton);
+        ASSERT_FALSE(driver.seen().isEmpty());
+        EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Удалить запись?"));
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(id_curriculum_practice::text, ',') FROM curriculum_practice")),
+              QStringLiteral("2"));
+    EXPECT_EQ(column(f, QStringLiteral("Название")), QStringList{QStringLiteral("Стажировка")});
+}
+
 TEST_F(Directories, AttestationFormsAreUniqueExceptForThemselves)
 {
     auto *f = record<TAttestationFormEdit>(QStringLiteral("attestation_forms"), QStringLiteral("id"), 2);
@@ -398,4 +446,3 @@ TEST_F(Directories, TheLessonTypeFormOfTheReferenceBooksWinsInEitherOrder)
 }
 
 } // namespace
-

@@ -18,10 +18,14 @@
 #include "xpRecChangesShowFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "Clock.h"
+#include "thematic_planning/ThematicPlanOpeners.h"
 
 #include <QCoreApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QTextCursor>
 
 void registerCurriculaModule(xp::TModuleRegistry &Registry);
 
@@ -118,59 +122,136 @@ TEST_F(SmallDialogs, TheBookFormSavesTheCommentAndSavesEvenWithoutAChange)
     }
 }
 
+// Types Text into Widget key by key, Cyrillic letters too.
+void typeProposalText(QWidget *Widget, const QString &Text)
+{
+    for (const QChar c : Text)
+        QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+}
+
+// What the proposal dialog showed when the plans' opener ran it, and what
+// the opener got back.
+struct TProposalRun
+{
+    bool Confirmed = false;
+    QString Caption, Authors, Hint, Memo;
+    qint64 Selected = 0;
+    QDate Day;
+    QStringList Boxes;
+    bool SaveShown = false;
+    TProposalData Result;
+};
+
+// Runs the dialog the module installed, as the plans' editors do; Boxes
+// message boxes before it are answered "Ок", then Act runs on the dialog
+// and "Подтвердить" is pressed when it is shown, else "Отменить".
+TProposalRun runProposal(const QString &Caption, qint32 Cathedra, TProposalData Proposal, int Boxes = 0,
+                         const std::function<void(TxpRecChangesShowFm *)> &Act = {})
+{
+    TProposalRun run;
+    xp::testing::ModalDriver driver;
+    for (int i = 0; i < Boxes; ++i)
+        driver.then([&](QWidget *w) {
+            if (auto *box = qobject_cast<QMessageBox *>(w))
+                run.Boxes << box->text();
+            xp::testing::clickButton(w, QStringLiteral("Ок"));
+        });
+    driver.then([&](QWidget *w) {
+        auto *d = qobject_cast<TxpRecChangesShowFm *>(w);
+        if (!d) {
+            ADD_FAILURE() << "not the proposal dialog: " << w->metaObject()->className();
+            w->close();
+            return;
+        }
+        run.Caption = d->windowTitle();
+        QStringList names;
+        for (int i = 0; i < d->cbTeacherFIO->count(); ++i)
+            names << d->cbTeacherFIO->itemText(i);
+        run.Authors = names.join(u'|');
+        run.Selected = GetSelectedKey(d->cbTeacherFIO, 0);
+        run.Hint = d->cbTeacherFIO->ShowHint() ? d->cbTeacherFIO->toolTip() : QString();
+        run.Day = d->edRecDate->Date();
+        run.SaveShown = d->SaveButton->isVisible();
+        if (Act)
+            Act(d);
+        run.Memo = d->cxRecChangesMemo->toPlainText();
+        xp::testing::clickButton(w, run.SaveShown ? QStringLiteral("Подтвердить") : QStringLiteral("Отменить"));
+    });
+    run.Result = Proposal;
+    run.Confirmed = RunProposalDialog(Caption, Cathedra, run.Result.Text, run.Result.Author, run.Result.AuthorName, run.Result.Date,
+                                      Proposal.ReadOnly);
+    return run;
+}
+
 TEST_F(SmallDialogs, TheProposalListsTheCurrentUserFirstAndDatesANewOneToday)
 {
-    TxpRecChangesShowFm f;
-    f.CathedraId = 4911;
-    f.CathedraName = QStringLiteral("Кафедра тактики");
-    {
-        xp::testing::ModalDriver none;
-        f.FormShow();
-        EXPECT_TRUE(none.seen().isEmpty());
-    }
-    EXPECT_EQ(items(f.cbTeacherFIO), (QStringList{QStringLiteral("Иванов Иван Иванович"), QStringLiteral("Андреев Андрей Андреевич"),
-                                                  QStringLiteral("Петров Пётр Петрович")}))
-        << items(f.cbTeacherFIO).join('|').toStdString();
-    EXPECT_EQ(GetSelectedKey(f.cbTeacherFIO, 0), 4901);
-    EXPECT_EQ(f.edRecDate->Date(), xp::today());
-    EXPECT_FALSE(f.cbTeacherFIO->ShowHint());
-    EXPECT_EQ(f.windowTitle(), QStringLiteral("Изменение записи"));
+    TProposalData fresh;
+    fresh.Date = QDateTime(xp::today(), QTime(9, 15));
+    TProposalRun run = runProposal(QStringLiteral("Предложение"), 4911, fresh);
+    EXPECT_EQ(run.Caption, QStringLiteral("Предложение"));
+    EXPECT_EQ(run.Authors, QStringLiteral("Иванов Иван Иванович|Андреев Андрей Андреевич|Петров Пётр Петрович"));
+    EXPECT_EQ(run.Selected, 4901);
+    EXPECT_EQ(run.Day, xp::today());
+    EXPECT_TRUE(run.Hint.isEmpty());
+    EXPECT_TRUE(run.SaveShown);
+    EXPECT_TRUE(run.Boxes.isEmpty());
+    ASSERT_TRUE(run.Confirmed);
+    EXPECT_EQ(run.Result.Author, 4901);
+    EXPECT_EQ(run.Result.AuthorName, QStringLiteral("Иванов Иван Иванович"));
+    EXPECT_EQ(run.Result.Date, QDateTime(xp::today(), QTime(9, 15))) << "the day stays, and so does the time";
 
-    // An existing proposal keeps its date and its author.
-    TxpRecChangesShowFm g;
-    g.CathedraId = 4911;
-    g.AuthorMid = 4902;
-    g.cxRecChangesMemo->setPlainText(QStringLiteral("Перенести занятие"));
-    g.edRecDate->setDate(QDate(2026, 3, 2));
-    g.FormShow();
-    EXPECT_EQ(g.edRecDate->Date(), QDate(2026, 3, 2));
-    EXPECT_EQ(GetSelectedKey(g.cbTeacherFIO, 0), 4902);
+    // An existing proposal keeps its date and its author; the text typed on
+    // stops at the 250 characters the note holds.
+    const TProposalData stored{QStringLiteral("Перенести занятие"), 4902, QStringLiteral("Петров П.П."),
+                               QDateTime(QDate(2026, 3, 2), QTime(14, 0))};
+    run = runProposal(QStringLiteral("Предложения по составлению расписания дисциплины Тактика"), 4911, stored, 0,
+                      [](TxpRecChangesShowFm *d) {
+                          d->cxRecChangesMemo->setFocus();
+                          d->cxRecChangesMemo->moveCursor(QTextCursor::End);
+                          typeProposalText(d->cxRecChangesMemo, QStringLiteral(" на среду") + QString(240, QChar(u'ж')));
+                      });
+    EXPECT_EQ(run.Day, QDate(2026, 3, 2));
+    EXPECT_EQ(run.Selected, 4902);
+    ASSERT_TRUE(run.Confirmed);
+    const QString typed = QStringLiteral("Перенести занятие на среду") + QString(240, QChar(u'ж'));
+    EXPECT_EQ(run.Result.Text, typed.left(250));
+    EXPECT_EQ(run.Result.Date, QDateTime(QDate(2026, 3, 2), QTime(14, 0)));
+    EXPECT_EQ(run.Result.Author, 4902);
 }
 
 TEST_F(SmallDialogs, AnAuthorWhoLeftIsReplacedAndACathedraWithoutStaffGetsTheHint)
 {
-    TxpRecChangesShowFm f;
-    f.CathedraId = 4911;
-    f.CathedraName = QStringLiteral("Кафедра тактики");
-    f.AuthorMid = 4999;
-    f.AuthorName = QStringLiteral("Кузнецов К.К.");
-    xp::testing::ModalDriver driver;
-    driver.press(QStringLiteral("Ок"));
-    f.FormShow();
-    ASSERT_EQ(driver.seen().size(), 1);
-    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Ранее автором предложения был указанКузнецов К.К., не работающий на "
-                                                    "кафедре «Кафедра тактики».\r\nЗаменён текущим пользователем."));
-    EXPECT_EQ(GetSelectedKey(f.cbTeacherFIO, 0), 4901);
+    const TProposalData left{QStringLiteral("Перенести занятие"), 4999, QStringLiteral("Кузнецов К.К."),
+                             QDateTime(QDate(2026, 3, 2), QTime(0, 0))};
+    TProposalRun run = runProposal(QStringLiteral("Предложение"), 4911, left, 1);
+    // The opener names the cathedra itself.
+    EXPECT_EQ(run.Boxes, QStringList{QStringLiteral("Ранее автором предложения был указанКузнецов К.К., не работающий на "
+                                                    "кафедре «Кафедра тактики».\r\nЗаменён текущим пользователем.")});
+    EXPECT_EQ(run.Selected, 4901);
+    EXPECT_EQ(run.Result.Author, 4901);
 
-    for (const qint32 cathedra : {0, 4913}) {
-        TxpRecChangesShowFm g;
-        g.CathedraId = cathedra;
-        g.FormShow();
-        EXPECT_EQ(items(g.cbTeacherFIO), QStringList{QStringLiteral("Иванов Иван Иванович")}) << cathedra;
-        EXPECT_TRUE(g.cbTeacherFIO->ShowHint());
-        EXPECT_EQ(g.cbTeacherFIO->toolTip(),
-                  QStringLiteral("Для выбора преподавателя его необходимо внести в Штат кафедры «»"));
+    const struct
+    {
+        qint32 Cathedra;
+        const char *Name;
+    } cases[] = {{0, ""}, {4913, "Кафедра без штата"}};
+    for (const auto &c : cases) {
+        run = runProposal(QStringLiteral("Предложение"), c.Cathedra, TProposalData{});
+        EXPECT_EQ(run.Authors, QStringLiteral("Иванов Иван Иванович")) << c.Cathedra;
+        EXPECT_EQ(run.Hint, QStringLiteral("Для выбора преподавателя его необходимо внести в Штат кафедры «") + QString::fromUtf8(c.Name)
+                                + QStringLiteral("»"))
+            << c.Cathedra;
     }
+}
+
+TEST_F(SmallDialogs, AReadOnlyPlansProposalIsOnlyShown)
+{
+    TProposalData shown{QStringLiteral("Перенести занятие"), 4902, QStringLiteral("Петров П.П."), QDateTime(QDate(2026, 3, 2), QTime(0, 0))};
+    shown.ReadOnly = true;
+    const TProposalRun run = runProposal(QStringLiteral("Предложение"), 4911, shown);
+    EXPECT_FALSE(run.SaveShown);
+    EXPECT_FALSE(run.Confirmed);
+    EXPECT_EQ(run.Result.Text, QStringLiteral("Перенести занятие"));
 }
 
 class Picker : public SmallDialogs

@@ -647,6 +647,10 @@ TEST_F(CompetenceForms, TheIndicatorListProposesTheNextCodeAndForgetsDeletedRows
     EXPECT_EQ(boxes([f] { f->SaveAndReloadButtonClick(); }), QStringList{});
     EXPECT_EQ(f->IndicatorsTag, 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where compet_code_id = 14821")), QStringLiteral("3"));
+    // The kept indicators keep their code and name, each in its own column.
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', code, coalesce(name, '-')), ';' order by code) "
+                                    "from competence_indicators where compet_code_id = 14821")),
+              QStringLiteral("ИД-2 ОПК-12|Планирует связь;ИД-3 ОПК-12|Восстанавливает связь;ИД-4 ОПК-12|Проверяет связь"));
     EXPECT_FALSE(f->Modified);
     EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
 }

@@ -18,6 +18,8 @@
 #include "xpLookupFormUnit.h"
 
 #include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
 #include <QSignalBlocker>
 #include <QSpinBox>
 
@@ -108,6 +110,14 @@ protected:
         choose(f->MainCourse, 97111);
         choose(f->MainCurrCourse, 97181);
         return f;
+    }
+    // The proposals' page, chosen on its tab.
+    static void showNotes(Plan *F)
+    {
+        F->show();
+        QTabBar *bar = F->Pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(F->Pages->indexOf(F->TabNotes)).center());
+        ASSERT_EQ(F->Pages->currentWidget(), F->TabNotes);
     }
     std::unique_ptr<TxpComplexThematicPlanningLookForm> m_list;
 };
@@ -278,30 +288,23 @@ TEST_F(GroupPlan, AKindIsAddedBeforeTheTotalRow)
 
 TEST_F(GroupPlan, OnlyOwnProposalsAreDeletedAndTheRightsFollowTheCathedra)
 {
-    QList<TProposalData> answers;
-    QStringList asked;
-    SetProposalDialog([&](const QString &Caption, qint32 Cathedra, TProposalData &P) {
-        asked << Caption + u'|' + QString::number(Cathedra);
-        if (answers.isEmpty())
-            return false;
-        P = answers.takeFirst();
-        return true;
-    });
+    installProposalDialog();
     Plan *f = open(97951);
     ASSERT_TRUE(f);
     QList<TcxTreeListNode *> notes = Plan::GridRows(f->GridNotes);
     ASSERT_EQ(notes.size(), 2);
     EXPECT_EQ(Plan::Cell(notes[0], f->ColNotesTeacher).toString(), QStringLiteral("Сидоров П.И."));
+    showNotes(f);
     f->GridNotes->SetFocusedNode(notes[0]);
-    EXPECT_EQ(boxes([f] { f->NotesDeleteButtonClick(); }),
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->NotesDeleteButton, Qt::LeftButton); }),
               QStringList{QStringLiteral("Удалять можно только записи созданные текущим пользователем.")});
     f->GridNotes->SetFocusedNode(notes[1]);
-    f->NotesDeleteButtonClick();
-    answers << TProposalData{QStringLiteral(" Лекции в первой половине дня "), 97702, QStringLiteral("Орлов А.В."),
-                             QDateTime(QDate(2026, 9, 7), QTime(8, 0))};
-    f->NotesAddButtonClick();
-    EXPECT_EQ(asked.last(), QStringLiteral("Предложения по составлению расписания дисциплины Б1.О.10 Общая тактика|97121"));
-    f->SaveData();
+    QTest::mouseClick(f->NotesDeleteButton, Qt::LeftButton);
+    const TShownProposal shown = propose(f->NotesAddButton, QStringLiteral(" Лекции в первой половине дня "));
+    EXPECT_EQ(shown.Caption, QStringLiteral("Предложения по составлению расписания дисциплины Б1.О.10 Общая тактика"));
+    EXPECT_EQ(shown.Authors, QStringLiteral("Орлов Андрей Викторович"));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', mid, note), ' / ' order by date) from complex_thematic_planning_notes "
                                     "where id_ctp = 97951")),
               QStringLiteral("97701:Семинары ставить после лекций / 97702:Лекции в первой половине дня"));
@@ -316,6 +319,92 @@ TEST_F(GroupPlan, OnlyOwnProposalsAreDeletedAndTheRightsFollowTheCathedra)
     Plan *o = open(97951);
     ASSERT_TRUE(o);
     EXPECT_FALSE(o->ReadOnly);
+}
+
+// The dialog as the curricula module opens it: the cathedra named in its
+// messages and the text cut to the 250 characters the note holds; a
+// read-only plan does not open it.
+TEST_F(GroupPlan, TheProposalDialogNamesTheCathedraAndKeeps250Characters)
+{
+    installProposalDialog();
+    Plan *f = open(97951);
+    ASSERT_TRUE(f);
+    showNotes(f);
+    // Another author, who is not on the cathedra's staff.
+    f->GridNotes->SetFocusedNode(Plan::GridRows(f->GridNotes)[0]);
+    TShownProposal shown = propose(f->NotesEditButton, QString(), false, 1);
+    EXPECT_EQ(shown.Boxes, QStringList{QStringLiteral("Ранее автором предложения был указанСидоров П.И., не работающий на кафедре "
+                                                      "«Кафедра тактики».\r\nЗаменён текущим пользователем.")});
+    EXPECT_EQ(shown.Hint, QStringLiteral("Для выбора преподавателя его необходимо внести в Штат кафедры «Кафедра тактики»"));
+    EXPECT_TRUE(shown.SaveShown);
+    EXPECT_TRUE(shown.SaveEnabled);
+    const QString longText = QString(240, QChar(u'п')) + QStringLiteral(" и ещё двадцать");
+    shown = propose(f->NotesAddButton, longText);
+    EXPECT_EQ(shown.Memo, longText.left(250));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(scalar(QStringLiteral("select char_length(note) from complex_thematic_planning_notes where id_ctp = 97951 and mid = 97702 "
+                                    "and note like 'ппп%'")),
+              QStringLiteral("250"));
+    m_ref.reset();
+    m_access.Levels.insert(QStringLiteral("Комплексный тем.план (КТП) по дисциплинам. Администратор"), QStringLiteral("Чтение"));
+    Plan *r = open(97951);
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->ReadOnly);
+    showNotes(r);
+    r->GridNotes->SetFocusedNode(Plan::GridRows(r->GridNotes)[0]);
+    // Its proposals are only listed: no button opens the dialog.
+    for (QAbstractButton *b : {static_cast<QAbstractButton *>(r->NotesAddButton), static_cast<QAbstractButton *>(r->NotesEditButton),
+                               static_cast<QAbstractButton *>(r->NotesDeleteButton)})
+        EXPECT_FALSE(b->isEnabled()) << b->text().toStdString();
+}
+
+// The plan row, its hours, scheme and notes go in one transaction: a note
+// the database refuses leaves the stored plan as it was and the form with
+// the user's changes.
+TEST_F(GroupPlan, ARefusedNoteLeavesThePlanItsHoursAndItsNotesAsTheyWere)
+{
+    run(QStringLiteral("CREATE FUNCTION refuse_plan_note() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                       "RAISE EXCEPTION 'refused'; END $$; "
+                       "CREATE TRIGGER refuse_plan_note BEFORE INSERT ON complex_thematic_planning_notes FOR EACH ROW "
+                       "EXECUTE FUNCTION refuse_plan_note();"));
+    installProposalDialog();
+    Plan *f = open(97951);
+    ASSERT_TRUE(f);
+    const QString before = scalar(QStringLiteral(
+        "select concat_ws(' / ', p.title, (select string_agg(id_event_type || '=' || scheduled_hours, ',' order by id_event_type) "
+        "from complex_thematic_planning_sheduled s where s.id_ctp = p.id_ctp), (select string_agg(\"order\"::text, ',') from "
+        "complex_thematic_planning_items i where i.id_ctp = p.id_ctp), (select count(*) from complex_thematic_planning_notes n "
+        "where n.id_ctp = p.id_ctp)) from complex_thematic_planning p where p.id_ctp = 97951"));
+    f->MainTitle->setFocus();
+    f->MainTitle->selectAll();
+    for (const QChar c : QStringLiteral("КТП МСВ-21: тактика"))
+        QTest::sendKeyEvent(QTest::Click, f->MainTitle, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    showNotes(f);
+    propose(f->NotesAddButton, QStringLiteral("Стрельбы во вторник"));
+    ASSERT_TRUE(f->Modified);
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_FALSE(f->LastSaveOK);
+    bool reported = false;
+    for (const auto &c : m_dialogs.calls())
+        reported = reported || c.texts.join(u' ').contains(QStringLiteral("refused"));
+    EXPECT_TRUE(reported) << "the error reaches the user";
+    EXPECT_EQ(scalar(QStringLiteral(
+                  "select concat_ws(' / ', p.title, (select string_agg(id_event_type || '=' || scheduled_hours, ',' order by id_event_type) "
+                  "from complex_thematic_planning_sheduled s where s.id_ctp = p.id_ctp), (select string_agg(\"order\"::text, ',') from "
+                  "complex_thematic_planning_items i where i.id_ctp = p.id_ctp), (select count(*) from complex_thematic_planning_notes n "
+                  "where n.id_ctp = p.id_ctp)) from complex_thematic_planning p where p.id_ctp = 97951")),
+              before);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->MainTitle->text(), QStringLiteral("КТП МСВ-21: тактика"));
+    EXPECT_EQ(Plan::GridRows(f->GridNotes).size(), 3) << "the new note stays to be saved";
+    xp::testing::ModalDriver driver;
+    driver.press(QStringLiteral("Отмена"));
+    QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+    ASSERT_EQ(driver.seen().size(), 1);
+    EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(GroupPlan, TheListCountsOwnAndStreamHoursOfTheYear)

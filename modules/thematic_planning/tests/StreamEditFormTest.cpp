@@ -16,6 +16,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 
+#include <QTabBar>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -422,46 +423,45 @@ TEST_F(StreamEdit, AFailedSaveRollsBackAndARetrySaves)
 
 TEST_F(StreamEdit, ProposalsAreWrittenAndOnlyOwnOnesDeleted)
 {
-    QStringList asked;
-    QList<TProposalData> answers;
-    SetProposalDialog([&](const QString &Caption, qint32 Cathedra, TProposalData &P) {
-        asked << QStringLiteral("%1|%2|%3|%4").arg(Caption).arg(Cathedra).arg(P.Text).arg(P.Author);
-        if (answers.isEmpty())
-            return false;
-        P = answers.takeFirst();
-        return true;
-    });
+    installProposalDialog();
     Form *f = open(97501);
     ASSERT_TRUE(f);
+    f->show();
+    QTabBar *bar = f->Pages->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->Pages->indexOf(f->tsProposal)).center());
+    ASSERT_EQ(f->Pages->currentWidget(), f->tsProposal);
     QList<TcxTreeListNode *> notes = Form::Rows(f->GridNotes);
     ASSERT_EQ(notes.size(), 2);
     EXPECT_EQ(Form::CellText(notes[0], f->ColNotesTableViewTeacher), scalar(QStringLiteral("select xp_f_get_mid_fio(97701, 1)")));
     // Another author's proposal stays.
     f->GridNotes->SetFocusedNode(notes[0]);
-    EXPECT_EQ(boxes([f] { f->NotesDeleteButtonClick(); }), QStringList{QStringLiteral("Удалять можно только записи созданные текущим пользователем.")});
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->NotesDeleteButton, Qt::LeftButton); }),
+              QStringList{QStringLiteral("Удалять можно только записи созданные текущим пользователем.")});
     EXPECT_EQ(Form::Rows(f->GridNotes).size(), 2);
-    // The own one edited to an empty text goes; an unchanged one is not rewritten.
-    f->GridNotes->SetFocusedNode(notes[1]);
-    TProposalData empty{QString(), 97702, QStringLiteral("Орлов А.В."), notes[1]->getValue(f->ColNotesTableViewDate->ItemIndex()).toDateTime()};
-    answers << empty;
-    f->NotesEditButtonClick();
-    EXPECT_EQ(asked.last(), QStringLiteral("Предложение|0|Перенести семинар на среду|97702"));
-    EXPECT_EQ(Form::Rows(f->GridNotes).size(), 1);
-    f->GridNotes->SetFocusedNode(Form::Rows(f->GridNotes)[0]);
-    TProposalData same{QStringLiteral("Лекции ставить в первую половину дня"), 97701, QString(),
-                       Form::Rows(f->GridNotes)[0]->getValue(f->ColNotesTableViewDate->ItemIndex()).toDateTime()};
-    answers << same;
-    f->NotesEditButtonClick();
+    // Looked at and cancelled: its author is not on the staff of a stream, which has no cathedra.
+    TShownProposal shown = propose(f->NotesEditButton, QString(), false, 1);
+    EXPECT_EQ(shown.Caption, QStringLiteral("Предложение"));
+    EXPECT_EQ(shown.Memo, QStringLiteral("Лекции ставить в первую половину дня"));
+    EXPECT_TRUE(shown.Boxes.value(0).startsWith(QStringLiteral("Ранее автором предложения был указан"))) << shown.Boxes.join(u'|').toStdString();
+    EXPECT_TRUE(shown.Boxes.value(0).contains(QStringLiteral("не работающий на кафедре «».")));
+    EXPECT_EQ(shown.Hint, QStringLiteral("Для выбора преподавателя его необходимо внести в Штат кафедры «»"));
     EXPECT_TRUE(Form::CellText(Form::Rows(f->GridNotes)[0], f->ColNotesTableViewChanged).isEmpty());
-    answers << TProposalData{QStringLiteral("  Добавить лекцию по разведке "), 97702, QStringLiteral("Орлов А.В."),
-                             QDateTime(QDate(2026, 9, 12), QTime(9, 30, 15, 250))};
-    f->NotesAddButtonClick();
-    f->SaveData();
+    // The own one edited to an empty text goes.
+    f->GridNotes->SetFocusedNode(notes[1]);
+    shown = propose(f->NotesEditButton, QString(), true, 0, true);
+    EXPECT_EQ(shown.Authors, scalar(QStringLiteral("select xp_format_fio('Орлов', 'Андрей', 'Викторович', 0)")));
+    EXPECT_EQ(Form::Rows(f->GridNotes).size(), 1);
+    propose(f->NotesAddButton, QStringLiteral("  Добавить лекцию по разведке "));
+    ASSERT_EQ(Form::Rows(f->GridNotes).size(), 2);
+    const QString added =
+        Form::Rows(f->GridNotes).last()->getValue(f->ColNotesTableViewDate->ItemIndex()).toDateTime().toString(
+            QStringLiteral("dd.MM.yyyy hh:mm:ss.zzz"));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', mid, note, to_char(\"date\", 'DD.MM.YYYY HH24:MI:SS.MS')), ' / ' "
                                     "order by \"date\") from complex_thematic_planning_stream_notes where id_ctps = 97501")),
-              QStringLiteral("97701|Лекции ставить в первую половину дня|10.09.2026 10:00:00.000 / "
-                             "97702|Добавить лекцию по разведке|12.09.2026 09:30:15.250"));
-    EXPECT_GT(Form::CellInt(Form::Rows(f->GridNotes).last(), f->ColNotesTableViewId), 0) << "the new row takes its key";
+              QStringLiteral("97701|Лекции ставить в первую половину дня|10.09.2026 10:00:00.000 / 97702|Добавить лекцию по разведке|")
+                  + added);
 }
 
 TEST_F(StreamEdit, WithoutTheCurriculaModuleTheProposalButtonNamesIt)

@@ -15,12 +15,21 @@
 #include "xpAppUnit.h"
 #include "xpEditFormUnit.h"
 
+#include "cxComboBox.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
+#include <QTest>
+#include <QTextCursor>
 
 #include <functional>
 
 void registerThematicPlanningModule(xp::TModuleRegistry &Registry);
+// Installs, among the rest, the proposal dialog the plans open.
+void registerCurriculaModule(xp::TModuleRegistry &Registry);
 
 namespace stream_tests {
 
@@ -159,9 +168,66 @@ protected:
         return r;
     }
 
+    // The proposal dialog as the curricula module installs it at start-up.
+    void installProposalDialog() { registerCurriculaModule(m_curricula); }
+    struct TShownProposal
+    {
+        QString Caption, Authors, Hint, Memo;
+        QStringList Boxes;
+        bool SaveShown = false, SaveEnabled = false;
+    };
+    // Presses Button; in the dialog it opens Text is typed into the memo (in
+    // place of its text when Clear) and "Подтвердить" pressed, or "Отменить"
+    // when not Confirm. Boxes message boxes before the dialog are answered "Ок".
+    static TShownProposal propose(QAbstractButton *Button, const QString &Text, bool Confirm = true, int Boxes = 0,
+                                  bool Clear = false)
+    {
+        TShownProposal shown;
+        xp::testing::ModalDriver driver;
+        for (int i = 0; i < Boxes; ++i)
+            driver.then([&](QWidget *w) {
+                auto *box = qobject_cast<QMessageBox *>(w);
+                if (box)
+                    shown.Boxes << box->text();
+                else
+                    ADD_FAILURE() << "no box before the dialog: " << w->metaObject()->className();
+                xp::testing::clickButton(w, QStringLiteral("Ок"));
+            });
+        driver.then([&](QWidget *w) {
+            shown.Caption = w->windowTitle();
+            auto *authors = w->findChild<TcxComboBox *>(QStringLiteral("cbTeacherFIO"));
+            auto *memo = w->findChild<QPlainTextEdit *>(QStringLiteral("cxRecChangesMemo"));
+            auto *save = w->findChild<QAbstractButton *>(QStringLiteral("SaveButton"));
+            if (!authors || !memo || !save) {
+                ADD_FAILURE() << "not the proposal dialog: " << w->metaObject()->className();
+                w->close();
+                return;
+            }
+            QStringList names;
+            for (int i = 0; i < authors->count(); ++i)
+                names << authors->itemText(i);
+            shown.Authors = names.join(u'|');
+            shown.Hint = authors->ShowHint() ? authors->toolTip() : QString();
+            shown.SaveShown = save->isVisible();
+            shown.SaveEnabled = save->isEnabled();
+            memo->setFocus();
+            if (Clear) {
+                memo->selectAll();
+                QTest::keyClick(memo, Qt::Key_Delete);
+            }
+            memo->moveCursor(QTextCursor::End);
+            for (const QChar c : Text)
+                QTest::sendKeyEvent(QTest::Click, memo, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+            shown.Memo = memo->toPlainText();
+            xp::testing::clickButton(w, Confirm ? QStringLiteral("Подтвердить") : QStringLiteral("Отменить"));
+        });
+        QTest::mouseClick(Button, Qt::LeftButton);
+        return shown;
+    }
     xp::TModuleRegistry m_modules;
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
     TxpEditFormRef m_ref;
+    xp::TModuleRegistry m_curricula;
 };
 
 } // namespace stream_tests
