@@ -49,16 +49,16 @@ void writeFailedLogin(TxpDataModule &dm, const QString &login, qint32 mid)
          SqlStringLiteral(xp::workstationMacAddress())}));
 }
 
-void writeBlocked(TxpDataModule &dm, const QString &login, qint32 mid)
+QString blockedLogRow(TxpDataModule &dm, const QString &login, qint32 mid)
 {
     const TxpApp &app = xpApp();
-    dm.ExecuteSQL(xp::format(
+    return xp::format(
         QStringLiteral("INSERT INTO security_log (issue_time, fromip, mid, username, computername, subsystem, version, "
                        "issue_type, messagetype, message) VALUES (NOW(), %s, %d, %s, %s, %s, %s, 6, %s, %s);"),
         {SqlStringLiteral(workstationAddress(dm)), mid, SqlStringLiteral(login),
          SqlStringLiteral(app.WindowsUser + u'@' + app.ComputerName), SqlStringLiteral(Subsystem()),
          SqlStringLiteral(app.AppVersion), SqlStringLiteral(QStringLiteral("Подбор пароля")),
-         SqlStringLiteral(QStringLiteral("Пользователь заблокирован (подбор пароля)"))}));
+         SqlStringLiteral(QStringLiteral("Пользователь заблокирован (подбор пароля)"))});
 }
 
 // password_min and password_count; 0 for anything that is not a number.
@@ -94,9 +94,10 @@ void blockAfterRepeatedFailures(TxpDataModule &dm, const QString &login, qint32 
                                   {mid, minutes}));
     if (xp::varIsEmptyOrNull(failures) || failures.toLongLong() < count)
         return;
-    dm.ExecuteSQL(xp::format(
-        QStringLiteral("UPDATE people SET blocked = 1, date_blocked = now(), block_mid=mid WHERE mid = %d"), {mid}));
-    writeBlocked(dm, login, mid);
+    // A block without its log row (or the row without the block) is never left behind.
+    TxpTransaction::RunBatch(
+        dm, {xp::format(QStringLiteral("UPDATE people SET blocked = 1, date_blocked = now(), block_mid=mid WHERE mid = %d"), {mid}),
+             blockedLogRow(dm, login, mid)});
 }
 
 } // namespace
