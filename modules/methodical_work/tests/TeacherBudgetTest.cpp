@@ -68,6 +68,25 @@ protected:
         return out;
     }
     QString mid(const char *Login) { return scalar(QStringLiteral("select mid from people where login='%1'").arg(QLatin1String(Login))); }
+    // The cathedra's budgets list as the menu opens it.
+    TxpTeacherBudgetLookForm *openList()
+    {
+        xp::TFormRequest r;
+        r.Name = QStringLiteral("TxpTeacherBudgetLookForm");
+        r.TableName = QStringLiteral("budget_cathedra");
+        r.KeyField = QStringLiteral("id");
+        r.Caption = QStringLiteral("Годовой бюджет служебного (рабочего) времени");
+        r.SQL = QStringLiteral("select b.id, b.school_year from budget_cathedra b where b.cathedra=1 order by b.id");
+        r.AccessGroup = QStringLiteral("Режимы");
+        r.AccessSection = UserSection;
+        r.HideCopy = true;
+        const xp::TFormEntry *entry = m_registry.FindForm(r.Name);
+        EXPECT_TRUE(entry);
+        if (!entry)
+            return nullptr;
+        m_list.reset(entry->Create(r));
+        return qobject_cast<TxpTeacherBudgetLookForm *>(m_list.get());
+    }
 
     std::unique_ptr<QWidget> m_list;
     qint32 m_mid = 0;
@@ -368,17 +387,7 @@ TEST_F(TeacherBudget, TheListsPrintButtonTakesTheVocabulary)
 {
     ASSERT_EQ(db().errorOf(QStringLiteral("insert into xp_vocabulary (term, interpretation) values ('Печать', 'Распечатать')")), QString());
     dm().RefreshLocalInfo();
-    xp::TFormRequest r;
-    r.Name = QStringLiteral("TxpTeacherBudgetLookForm");
-    r.TableName = QStringLiteral("budget_cathedra");
-    r.KeyField = QStringLiteral("id");
-    r.SQL = QStringLiteral("select b.id, b.school_year from budget_cathedra b order by b.id");
-    r.AccessGroup = QStringLiteral("Режимы");
-    r.AccessSection = UserSection;
-    const xp::TFormEntry *entry = m_registry.FindForm(r.Name);
-    ASSERT_TRUE(entry);
-    m_list.reset(entry->Create(r));
-    auto *list = qobject_cast<TxpTeacherBudgetLookForm *>(m_list.get());
+    TxpTeacherBudgetLookForm *list = openList();
     ASSERT_TRUE(list);
     list->show();
     EXPECT_EQ(list->btnPrint->text(), QStringLiteral("Распечатать"));
@@ -388,19 +397,7 @@ TEST_F(TeacherBudget, TheConsolidatedPrintNeedsTheSigningDialog)
 {
     QStringList names;
     xp::testing::TestModuleShell shell(&m_registry, [&](const xp::TReportRequest &r) { names << r.Name; });
-    xp::TFormRequest r;
-    r.Name = QStringLiteral("TxpTeacherBudgetLookForm");
-    r.TableName = QStringLiteral("budget_cathedra");
-    r.KeyField = QStringLiteral("id");
-    r.Caption = QStringLiteral("Годовой бюджет служебного (рабочего) времени");
-    r.SQL = QStringLiteral("select b.id, b.school_year from budget_cathedra b where b.cathedra=1 order by b.id");
-    r.AccessGroup = QStringLiteral("Режимы");
-    r.AccessSection = UserSection;
-    r.HideCopy = true;
-    const xp::TFormEntry *entry = m_registry.FindForm(r.Name);
-    ASSERT_TRUE(entry);
-    m_list.reset(entry->Create(r));
-    auto *list = qobject_cast<TxpTeacherBudgetLookForm *>(m_list.get());
+    TxpTeacherBudgetLookForm *list = openList();
     ASSERT_TRUE(list);
     EXPECT_EQ(list->windowTitle(), QStringLiteral("Годовой бюджет служебного (рабочего) времени"));
     m_access.Levels = {{AdminSection, QStringLiteral("Нет")}};
