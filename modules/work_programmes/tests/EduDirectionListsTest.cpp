@@ -141,10 +141,10 @@ TEST_F(EduDirectionLists, TheStatusTakesEffectOnlyWithTheRefreshButton)
     };
     const Case cases[] = {
         {"CreateDPOLookForm", kDpoFilter, {"2321", "2322"},
-         {"Регистр.№", "Дата", "Название образовательной програм", "Статус", "Форма обучения", "Уровень образования", "Вид программы"},
+         {"Регистр.№", "Дата", "Название образовательной программы", "Статус", "Форма обучения", "Уровень образования", "Вид программы"},
          2, {"2322"}},
         {"CreateFGTLookForm", kFgtFilter, {"2331", "2332"},
-         {"Регистр.№", "Название образовательной програм", "Код", "Научная специальность", "Гриф", "Статус", "Форма обучения",
+         {"Регистр.№", "Название образовательной программы", "Код", "Научная специальность", "Гриф", "Статус", "Форма обучения",
           "Дата", "Уровень образования"},
          1, {"2331"}},
     };
@@ -152,8 +152,8 @@ TEST_F(EduDirectionLists, TheStatusTakesEffectOnlyWithTheRefreshButton)
         std::unique_ptr<TxpEduDirectionLookForm> f = open(QString::fromLatin1(c.factory), c.filter);
         ASSERT_TRUE(f) << c.factory;
         // Without a level row a programme counts as level 1: not additional
-        // education. The server cuts the programme name's caption to its 63
-        // bytes of a name.
+        // education. The programme name's caption is longer than the server's
+        // 63 bytes of a name and is shown whole all the same.
         EXPECT_EQ(keys(f.get()), c.all) << c.factory;
         EXPECT_EQ(columns(f.get()), c.columns) << c.factory;
         f->cxCbxStatus->setCurrentIndex(c.status);
