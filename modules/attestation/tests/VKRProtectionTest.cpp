@@ -3,6 +3,7 @@
 
 #include "AttestationTestSupport.h"
 #include "ModuleTest.h"
+#include "ModalDriver.h"
 #include "FakeAccess.h"
 
 #include "Clock.h"
@@ -297,12 +298,16 @@ TEST_F(VKRProtection, AScheduleWithoutATermOrWithAnOldEmptyDateOpens)
 // only the graduates its grid lists.
 TEST_F(VKRProtection, ASaveNeedsATermAndKeepsTheGraduatesItDidNotList)
 {
-    auto warnings = [this](qsizetype From) {
-        QStringList out;
-        for (qsizetype i = From; i < m_dialogs.calls().size(); ++i)
-            if (m_dialogs.calls().at(i).operation == QStringLiteral("ShowWarning"))
-                out << m_dialogs.calls().at(i).texts.value(0);
-        return out;
+    // The boxes the click shows, each answered "Ок".
+    auto boxes = [](QWidget *Button, int Count) {
+        xp::testing::ModalDriver d;
+        for (int i = 0; i < Count; ++i)
+            d.press(QStringLiteral("Ок"));
+        QTest::mouseClick(Button, Qt::LeftButton);
+        QStringList texts;
+        for (const auto &seen : d.seen())
+            texts << seen.text;
+        return texts;
     };
     TTxpVKRProtectionEditForm *f = open(0);
     ASSERT_NE(f, nullptr);
@@ -312,9 +317,7 @@ TEST_F(VKRProtection, ASaveNeedsATermAndKeepsTheGraduatesItDidNotList)
     f->edtDateTo->setDate(QDate(2027, 6, 29));
     f->btnCreatePeopleAndSchedule->click();
     ASSERT_EQ(graduates(f).size(), 2);
-    qsizetype from = m_dialogs.calls().size();
-    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
-    EXPECT_EQ(warnings(from), QStringList{QStringLiteral("Укажите учебный период.")});
+    EXPECT_EQ(boxes(f->SaveButton, 1), QStringList{QStringLiteral("Укажите учебный период.")});
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM vkr_protection")), QStringLiteral("0"));
     EXPECT_TRUE(f->isVisible()) << "the form stays open with its input";
     // A stored schedule whose graduate of an earlier year is no longer listed.
@@ -327,9 +330,7 @@ TEST_F(VKRProtection, ASaveNeedsATermAndKeepsTheGraduatesItDidNotList)
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(graduates(f), QStringList{"9801|Волков Андрей Петрович|Тактики|4|28.06.2027|3|9731"});
     type(f, 0, f->PeopleAvgColumn, QStringLiteral("5"));
-    from = m_dialogs.calls().size();
-    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
-    EXPECT_TRUE(warnings(from).isEmpty());
+    EXPECT_TRUE(boxes(f->SaveButton, 0).isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('|', mid, avg_grade, protocol_num, protect_date), ',' ORDER BY mid) "
                                     "FROM vkr_people WHERE vkr_protection_id = 9772")),
               QStringLiteral("9801|5|3|2027-06-28,9805|5|7|2026-06-29"));
