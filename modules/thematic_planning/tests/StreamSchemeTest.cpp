@@ -316,10 +316,11 @@ TEST_F(StreamScheme, AddingChangingAndDeletingKeepTheBookAndTheHoursLeft)
 {
     Form *f = open(97501);
     ASSERT_TRUE(f);
+    showScheme(f);
     TcxTreeListNode *theme = f->FindPlanRow(97802, 0);
     f->GridByThemesItems->SetFocusedNode(nullptr);
     // 8 hours in lessons of 4: accepted, shown as "8 (4)".
-    f->GridByThemesPlanClick(theme, f->FindKindColumn(51));
+    clickMap(f, theme, f->FindKindColumn(51));
     EXPECT_EQ(GetSelectedKey(f->ByThemesEventTools, 0), 51);
     EXPECT_EQ(GetSelectedKey(f->ByThemesTheme, 0), 97802);
     EXPECT_EQ(f->ByThemesHours->value(), 20);
