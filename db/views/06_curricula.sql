@@ -30,7 +30,7 @@ SELECT DISTINCT cc.id_curriculum_course, et.typeid, et.typename, et.alias, plc.s
   JOIN qualif_demands qd ON qd.q_demand_id = cur.q_demand_id
   JOIN militaryprofession mp ON mp.mpid = qd.mpid
   JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
-  JOIN program_lesson_classes plc ON plc.ps_id = ed.ps_id AND coalesce(plc.active, true)
+  JOIN program_lesson_classes plc ON plc.ps_id = ed.program_level AND coalesce(plc.active, true)
   JOIN eventtools et ON et.typeid = plc.lesson_class;
 
 -- The rows of a work programme with their term and the term's hours of the

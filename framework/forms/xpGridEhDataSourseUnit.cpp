@@ -582,6 +582,12 @@ void TxpGridEhDataSourse::BuildPopupMenu()
     items.fill(true);
     if (OnPopupItems)
         OnPopupItems(m_owner, items, 5);
+    // The owner's items (AddPopupItem, not the menu's own) come back after
+    // the standard ones.
+    QList<QAction *> own;
+    for (QAction *a : m_popupMenu->actions())
+        if (a->parent() != m_popupMenu.get())
+            own << a;
     m_popupMenu->clear();
     struct Item
     {
@@ -611,12 +617,18 @@ void TxpGridEhDataSourse::BuildPopupMenu()
                            [this, tag] { PopupItemClick(tag); });
         });
     }
+    for (QAction *item : own)
+        m_popupMenu->addAction(item);
 }
 
 void TxpGridEhDataSourse::AddPopupItem(QAction *Item)
 {
-    if (m_popupMenu && Item)
-        m_popupMenu->addAction(Item);
+    if (!Item)
+        return;
+    // The menu rebuilt by every load carries it again (BuildPopupMenu).
+    if (!m_popupMenu)
+        m_popupMenu = std::make_unique<QMenu>();
+    m_popupMenu->addAction(Item);
 }
 
 void TxpGridEhDataSourse::PopupItemClick(int Tag)

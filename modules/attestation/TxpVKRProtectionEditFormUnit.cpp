@@ -8,6 +8,7 @@
 #include "cxTreeList.h"
 #include "xpDblClickTreeList.h"
 #include "messagesGUIunit.h"
+#include "xpMessageUnit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpUtilUnit.h"
@@ -447,6 +448,17 @@ bool TTxpVKRProtectionEditForm::ValidDefenceDate(const QString &Text)
     return t.isEmpty() || QDate::fromString(t, kVkrDateFormat).isValid();
 }
 
+bool TTxpVKRProtectionEditForm::ValidateData()
+{
+    if (cbTerms->currentIndex() < 0) {
+        ShowWarning(QStringLiteral("Укажите учебный период."));
+        if (cbTerms->isEnabled())
+            cbTerms->setFocus();
+        return false;
+    }
+    return TxpEditForm::ValidateData();
+}
+
 void TTxpVKRProtectionEditForm::SaveData()
 {
     if (Table->State() != dsEdit && Table->State() != dsInsert)
@@ -474,8 +486,16 @@ void TTxpVKRProtectionEditForm::SaveData()
 
 void TTxpVKRProtectionEditForm::SaveGraduates()
 {
-    const QString key = QString::number(ID.toInt());
-    QString script = QStringLiteral("DELETE FROM vkr_people WHERE vkr_protection_id = ") + key + QStringLiteral("; ");
+    // Only the graduates the grid lists are replaced: those it could not list
+    // (their transfer moved to another year, the grid never fetched) keep
+    // their averages, protocols and dates.
+    QStringList listed;
+    for (TcxTreeListNode *n = PeopleGrid->GetFirstNode(); n; n = n->GetNextSibling())
+        listed << QString::number(n->getValue(PeopleMidColumn->GetItemIndex()).toInt());
+    if (listed.isEmpty())
+        return;
+    QString script = xp::format(QStringLiteral("DELETE FROM vkr_people WHERE vkr_protection_id = %0:d AND mid IN (%1:s); "),
+                                {ID.toInt(), listed.join(u',')});
     QString values;
     for (TcxTreeListNode *n = PeopleGrid->GetFirstNode(); n; n = n->GetNextSibling()) {
         const QDate day =

@@ -73,6 +73,9 @@ public:
     void NewData() override;
     void LoadData() override;
     void SaveData() override;
+    // A schedule is saved with its term: without one it lists no graduates
+    // when reopened.
+    bool ValidateData() override;
     void FormCreate() override;
     void FormShow() override;
 

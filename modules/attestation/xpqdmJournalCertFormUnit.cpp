@@ -308,7 +308,12 @@ void TxpqdmJournalCertForm::buildUi()
     });
     connect(PopupMenu1, &QMenu::triggered, this,
             [this](QAction *a) { Guard(QStringLiteral("GradeMenuItemClick"), [this, a] { GradeMenuItemClick(a); }); });
-    // A click that moves the focus to another row.
+    // Every click, also on another sheet column of the same row; and a row
+    // reached by the keys.
+    Grid->setOnClick([this](QObject *) {
+        if (!ReadOnly)
+            Guard(QStringLiteral("GridClick"), [this] { UpdateButtons(); });
+    });
     Grid->setOnFocusedNodeChanged([this](TcxCustomTreeList *, TcxTreeListNode *, TcxTreeListNode *) {
         if (!ReadOnly)
             Guard(QStringLiteral("GridClick"), [this] { UpdateButtons(); });

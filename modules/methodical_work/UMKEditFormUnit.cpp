@@ -818,7 +818,10 @@ void TUMKEditForm::openCard(const QString &FormClass, const QString &TableName, 
     // A kit the user may only read keeps its descriptions as they are.
     card->SetUmkDescriptionReadOnly(ReadOnly);
     form->ShowModal();
-    if (form && !ReadOnly && card->UmkCardModified())
+    // A card the user may save takes its description with that save only:
+    // "Отмена" declines the text as well. A card opened read-only for its own
+    // data has no save; its description is kept when it was changed.
+    if (form && !ReadOnly && (ReadOnlyCard ? card->UmkCardModified() : form->Accepted))
         card->SaveUmkDescription();
 }
 

@@ -1504,18 +1504,13 @@ void TCourseTemaDetailEditForm::LoadLessonBooks(int Type)
 
 void TCourseTemaDetailEditForm::runBooksStatement(const QString &Statement)
 {
-    TxpDataModule &dm = dataModule();
-    dm.ExecuteSQL(QStringLiteral("START TRANSACTION"));
     try {
-        dm.ExecuteSQL(Statement);
-        dm.ExecuteSQL(QStringLiteral("COMMIT"));
+        // A failure rolls the statement back as the scope is left.
+        TxpTransaction transaction(dataModule(), TxpTransaction::Upper());
+        dataModule().ExecuteSQL(Statement);
+        transaction.Commit();
     } catch (const std::exception &e) {
         dataLog()->LogException(this, e, QStringLiteral("SaveBooksPPZ"));
-        try {
-            dm.ExecuteSQL(QStringLiteral("ROLLBACK"), false);
-        } catch (...) {
-            // The first failure is the one passed on.
-        }
         throw;
     }
 }

@@ -1578,7 +1578,7 @@ void PrintThematicPlan(qint32 Plan, qint32 Term, bool WithCathedra, bool Without
             "LEFT JOIN militaryprofession mp ON mp.mpid = qd.mpid "
             "LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id "
             "LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id "
-            "LEFT JOIN preparation_structure ps ON ps.ps_id = ed.ps_id "
+            "LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level "
             "LEFT JOIN courses co ON co.cid = p.cid LEFT JOIN meta_course mc ON mc.id = co.meta_course "
             "WHERE p.id = %d"), {Plan}));
         auto text = [&q](const char16_t *name) {

@@ -136,7 +136,7 @@ QString ProgrammeRowsSQL(qint32 Programme, qint32 Term, qint32 Row)
                "LEFT JOIN qualif_demands qd ON qd.q_demand_id = cur.q_demand_id "
                "LEFT JOIN militaryprofession mp ON mp.mpid = qd.mpid "
                "LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id "
-               "LEFT JOIN preparation_structure ps ON ps.ps_id = ed.ps_id "
+               "LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level "
                "WHERE ")
            + where
            + QStringLiteral(" ORDER BY tl.sorting, tl.tlid, (ccd.oid < 0), ccd.\"order\", ccd.id_curriculum_course_details");

@@ -362,6 +362,16 @@ void TCourseTemaLookForm::RefreshButtonClick()
     Refresh();
 }
 
+void TCourseTemaLookForm::EditFormCreated(QObject *Sender, TxpForm *Form)
+{
+    TxpLookForm::EditFormCreated(Sender, Form);
+    if (auto *plan = qobject_cast<TCourseTemaEditForm *>(Form)) {
+        plan->PresetStudyYears = qint32(key(cbStudyYears));
+        plan->PresetCurriculum = qint32(key(cbCurriculum));
+        plan->PresetCourse = qint32(key(cbCourse));
+    }
+}
+
 void TCourseTemaLookForm::BeforeEdit(QObject *Sender, bool &Allow)
 {
     TxpLookForm::BeforeEdit(Sender, Allow);

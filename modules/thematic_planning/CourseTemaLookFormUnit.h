@@ -47,6 +47,8 @@ public:
     void GetSQL(QString &SQL) override;
     void Refresh() override;
     void BeforeEdit(QObject *Sender, bool &Allow) override;
+    // The plan opened from the list starts from the list's filters.
+    void EditFormCreated(QObject *Sender, TxpForm *Form) override;
 
     // The plans of the user's disciplines, as an SQL text of their ids.
     static QString OwnPlansSql();

@@ -341,7 +341,9 @@ void TLessonPlanLookForm::GetSQL(QString &SQL)
     SQL = xp::format(QStringLiteral(
         "SELECT p.id AS planid, sbt.tlid AS \"_tlid\", "
         "(SELECT sum(d.hours) FROM %0:s) AS \"_hours\", "
-        "concat_ws(' ', c.title, nullif(c.course_index, '')) AS \"Дисциплина\", cu.cname AS \"Уч. план\", p.name AS \"Тем. план\", "
+        "concat_ws(' ', c.title, nullif(c.course_index, '')) AS \"Дисциплина\", "
+        // A programme shared by several curricula: one row, its curricula named together.
+        "string_agg(DISTINCT cu.cname, ', ' ORDER BY cu.cname) AS \"Уч. план\", p.name AS \"Тем. план\", "
         "ey.number AS \"Курс\", tl.\"number\" AS \"Семестр\", (SELECT sum(d.hours) FROM %0:s) AS \"Всего часов\", "
         "CASE WHEN EXISTS (SELECT 1 FROM %0:s AND coalesce(x.oid, 0) > 0 AND coalesce(d.status, 0) = 0) THEN 'Новый' "
         "ELSE 'Утвержден' END AS \"Статус\", %1:s AS \"Лектор\", %2:s AS \"Др. виды занятий\" "
@@ -360,7 +362,7 @@ void TLessonPlanLookForm::GetSQL(QString &SQL)
         "AND (%4:d = 0 OR coalesce(g.idfaculty, gc.faculty) = %4:d)) "
         "AND (%5:d = 0 OR cu.idcurriculum = %5:d) AND (%6:d = 0 OR ey.eyid = %6:d) AND (%7:d = 0 OR tl.tlid = %7:d) "
         "AND (%8:d = 0 OR c.cid = %8:d) AND (%9:d = 0 OR c.meta_course = %9:d) AND %10:s "
-        "GROUP BY p.id, p.name, sbt.tlid, tl.\"number\", ey.number, cu.cname, c.title, c.course_index "
+        "GROUP BY p.id, p.name, sbt.tlid, tl.\"number\", ey.number, c.title, c.course_index "
         "ORDER BY \"Уч. план\", \"Курс\", \"Семестр\", \"Дисциплина\""),
         {lessons, taught(QStringLiteral("et.typename = 'Лекция'")),
          taught(QStringLiteral("coalesce(et.typename, '') <> 'Лекция'")), key(cbYear), key(cbFaculty), key(cbCurriculum),

@@ -328,6 +328,8 @@ public:
     void ByThemesDownButtonClick();
     void ByThemesSubAddItemButtonClick();
     void ByThemesSubDeleteItemButtonClick();
+    // A click on a cell of the focused group row opens its editor.
+    void GridByThemesSubNodeClick(PVirtualNode Node, int Column);
     void RecountSchemeTotals();
     void RefreshKindHeaders();
     int EnsureLinkGroup(int Group, int Course, int Theme, int Lesson);

@@ -307,6 +307,15 @@ void TxpComplexThematicPlanningStreamEditForm::buildSchemeUi()
             r->Rooms = ids;
         }
     };
+    // The group rows are edited cell by cell (a click on the focused row, F2
+    // or a double click), unless the form is read-only.
+    GridByThemesSub->OnInitNode = [](TVirtualStringTree *, PVirtualNode Node) { Node->setFlags(Node->flags() | Qt::ItemIsEditable); };
+    GridByThemesSub->OnEditing = [this](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column, bool &Allowed) {
+        Allowed = !ReadOnly && SubRow(Node) && Column >= SscGroups && Column <= SscRooms;
+    };
+    connect(GridByThemesSub, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *Node, int Column) {
+        Guard(QStringLiteral("GridByThemesSubNodeClick"), [this, Node, Column] { GridByThemesSubNodeClick(Node, Column); });
+    });
     GridByThemesSub->OnCreateEditor = [this](TVirtualStringTree *, PVirtualNode Node, TColumnIndex Column) -> std::shared_ptr<IVTEditLink> {
         const TSchemeSubRow *r = SubRow(Node);
         if (!r)
@@ -330,6 +339,11 @@ void TxpComplexThematicPlanningStreamEditForm::buildSchemeUi()
     GridByThemesPlan->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *Column, bool &Allow) {
         TcxTreeListNode *row = GridByThemesPlan->GetFocusedNode();
         Allow = !ReadOnly && row && row->Level() >= 1 && LinkOfColumn(Column) != nullptr;
+    });
+    // A click on a lesson-kind cell of the map prefills the editor.
+    GridByThemesPlan->setOnClick([this](QObject *) {
+        Guard(QStringLiteral("GridByThemesPlanClick"),
+              [this] { GridByThemesPlanClick(GridByThemesPlan->GetFocusedNode(), GridByThemesPlan->GetFocusedColumn()); });
     });
     GridByThemesPlan->Styles()->setOnGetContentStyle(
         [this](TcxCustomTreeList *, TcxTreeListColumn *, TcxTreeListNode *Node, TcxStyle *&Style) {
@@ -476,13 +490,10 @@ void TxpComplexThematicPlanningStreamEditForm::BuildThemeMap(int Version)
             const bool noLesson = q->FieldByName(u"idlesson")->IsNull();
             const QVariant hours = q->FieldByName(u"hours")->AsVariant();
             if (column) {
-                // The lessons of a kind add up on the theme row.
-                bool empty = true;
-                cellNumber(theme, column, &empty);
-                if (noLesson)
-                    theme->setValue(column->ItemIndex(), hours.toDouble());
-                else if (empty)
-                    theme->setValue(column->ItemIndex(), 0.0);
+                // The theme row shows the programme's hours of the kind, also
+                // when lessons of the kind lie under it: the items, the limit
+                // and the totals count against the programme, not the lessons.
+                theme->setValue(column->ItemIndex(), hours.toDouble());
                 RemainingHours.AddTo(kind, hours);
                 if (!hours.isNull())
                     AddHoursLeft(theme, hours.toDouble());
@@ -500,10 +511,8 @@ void TxpComplexThematicPlanningStreamEditForm::BuildThemeMap(int Version)
                 row->setValue(ColByThemesPlanTitle->ItemIndex(), q->FieldByName(u"tema")->AsString());
                 row->setValue(ColByThemesPlanOid->ItemIndex(), lesson);
                 row->setValue(ColByThemesPlanType->ItemIndex(), PlanRowLesson);
-                if (column) {
+                if (column)
                     row->setValue(column->ItemIndex(), lessonHours);
-                    theme->setValue(column->ItemIndex(), cellNumber(theme, column) + lessonHours);
-                }
                 row->setValue(ColByThemesPlanHoursLeftCol->ItemIndex(), lessonHours);
                 lastLesson = lesson;
             }
@@ -1255,6 +1264,14 @@ bool TxpComplexThematicPlanningStreamEditForm::ApplyItemEditor(PVirtualNode Node
         return refuse(QStringLiteral("Укажите тему занятия"), ByThemesTheme);
     if (!GridByThemesSub->GetFirstChild(nullptr))
         return refuse(QStringLiteral("Задайте группы"), nullptr);
+    // A row without groups is saved as all groups of the stream: beside other
+    // rows it would give those groups the lesson twice.
+    if (GridByThemesSub->ChildCount(nullptr) > 1)
+        for (PVirtualNode n = GridByThemesSub->GetFirstChild(nullptr); n; n = GridByThemesSub->GetNextSibling(n))
+            if (schemeIds(SubRow(n)->Groups).isEmpty()) {
+                GridByThemesSub->SetFocusedNode(n);
+                return refuse(QStringLiteral("Задайте группы"), GridByThemesSub);
+            }
     const double hours = ByThemesHours->value();
     if (hours <= 0)
         return refuse(QStringLiteral("Неверное количество часов"), ByThemesHours);
@@ -1428,6 +1445,12 @@ void TxpComplexThematicPlanningStreamEditForm::ByThemesDownButtonClick()
 void TxpComplexThematicPlanningStreamEditForm::ByThemesSubAddItemButtonClick()
 {
     GridByThemesSub->SetFocusedNode(GridByThemesSub->AddChild(nullptr));
+}
+
+void TxpComplexThematicPlanningStreamEditForm::GridByThemesSubNodeClick(PVirtualNode Node, int Column)
+{
+    if (Node && Node == GridByThemesSub->FocusedNode() && Column >= 0 && !GridByThemesSub->IsEditing())
+        GridByThemesSub->EditNode(Node, Column);
 }
 
 void TxpComplexThematicPlanningStreamEditForm::ByThemesSubDeleteItemButtonClick()

@@ -10,6 +10,7 @@
 #include "xpFilesFrameUnit.h"
 
 #include <QListWidget>
+#include <QTest>
 
 namespace {
 
@@ -925,6 +926,42 @@ TEST_F(JournalCert, GradeMenuOpensOnTheRightButtonOverAnEditableCell)
     EXPECT_FALSE(f->GradeMenuAllowed(row(f, 9802), f->Grid->ColumnByName(QStringLiteral("c9901c9751c9603")), Qt::LeftButton));
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen().first().text, QStringLiteral("Изменение оценки на дату занятия заблокировано"));
+}
+
+// The commands follow the cell clicked, also another sheet of the same
+// learner's row: the open main sheet allows them, the closed early sheet not.
+TEST_F(JournalCert, TheCommandsFollowTheSheetColumnClickedInTheSameRow)
+{
+    TxpqdmJournalCertForm *f = loaded();
+    f->resize(1600, 900);
+    QApplication::processEvents();
+    TcxTreeListNode *learner = row(f, 9801);
+    ASSERT_TRUE(learner);
+    // The click; a cell of a closed sheet also says so when it would be edited.
+    const auto click = [f, learner](const char *Column, bool Closed) {
+        TcxTreeListColumn *c = f->Grid->ColumnByName(QString::fromLatin1(Column));
+        ASSERT_TRUE(c);
+        xp::testing::ModalDriver d;
+        if (Closed)
+            d.press(QStringLiteral("Ок"));
+        QTest::mouseClick(f->Grid->viewport(), Qt::LeftButton, {}, f->Grid->CellRect(c->GridCol(), learner->Row()).center());
+        EXPECT_EQ(d.pending(), 0);
+        ASSERT_EQ(f->Grid->GetFocusedColumn(), c);
+        ASSERT_EQ(f->Grid->GetFocusedNode(), learner);
+    };
+    const struct {
+        const char *column;
+        bool enabled;
+    } cases[] = {{"c9901c9751c9601", true}, {"c9901c9751c9602", false}, {"c9901c9751c9601", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        click(c.column, !c.enabled);
+        for (QWidget *w : {static_cast<QWidget *>(f->PECButton), static_cast<QWidget *>(f->MembersButton),
+                           static_cast<QWidget *>(f->CloseJournalButton), static_cast<QWidget *>(f->xpFilesFrame1->btnAddFile),
+                           static_cast<QWidget *>(f->xpFilesFrame1->btnScan)})
+            EXPECT_EQ(w->isEnabled(), c.enabled) << w->objectName().toStdString();
+    }
+    delete f;
 }
 
 // The scans of a sheet: added and deleted only while the sheet is open, and

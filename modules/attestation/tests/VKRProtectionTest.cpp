@@ -3,6 +3,7 @@
 
 #include "AttestationTestSupport.h"
 #include "ModuleTest.h"
+#include "ModalDriver.h"
 #include "FakeAccess.h"
 
 #include "Clock.h"
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 
 
 namespace {
@@ -289,6 +291,49 @@ TEST_F(VKRProtection, AScheduleWithoutATermOrWithAnOldEmptyDateOpens)
     f = open(9771);
     // The stored 1900-01-01 of an empty date shows empty.
     EXPECT_EQ(graduates(f), QStringList{"9801|Волков Андрей Петрович|Тактики|4||3|9731"});
+}
+
+// Saved without a term, a schedule would list no graduates when reopened, and
+// its next save deleted them all: the term is asked for, and a save replaces
+// only the graduates its grid lists.
+TEST_F(VKRProtection, ASaveNeedsATermAndKeepsTheGraduatesItDidNotList)
+{
+    // The boxes the click shows, each answered "Ок".
+    auto boxes = [](QWidget *Button, int Count) {
+        xp::testing::ModalDriver d;
+        for (int i = 0; i < Count; ++i)
+            d.press(QStringLiteral("Ок"));
+        QTest::mouseClick(Button, Qt::LeftButton);
+        QStringList texts;
+        for (const auto &seen : d.seen())
+            texts << seen.text;
+        return texts;
+    };
+    TTxpVKRProtectionEditForm *f = open(0);
+    ASSERT_NE(f, nullptr);
+    f->cbSchoolYear->setCurrentIndex(f->cbSchoolYear->findData(9781));
+    f->cbFaculty->setCurrentIndex(f->cbFaculty->findData(9721));
+    f->edtDateFrom->setDate(QDate(2027, 6, 28));
+    f->edtDateTo->setDate(QDate(2027, 6, 29));
+    f->btnCreatePeopleAndSchedule->click();
+    ASSERT_EQ(graduates(f).size(), 2);
+    EXPECT_EQ(boxes(f->SaveButton, 1), QStringList{QStringLiteral("Укажите учебный период.")});
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM vkr_protection")), QStringLiteral("0"));
+    EXPECT_TRUE(f->isVisible()) << "the form stays open with its input";
+    // A stored schedule whose graduate of an earlier year is no longer listed.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO vkr_protection (id, termid, idfaculty, begindate, enddate) VALUES "
+                                            "(9772, 9785, 9721, '2027-06-28', '2027-06-29');"
+                                            "INSERT INTO vkr_people (vkr_protection_id, mid, avg_grade, protocol_num, protect_date) VALUES "
+                                            "(9772, 9801, 4, '3', '2027-06-28'), (9772, 9805, 5, '7', '2026-06-29');"))
+                    .isEmpty());
+    f = open(9772);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(graduates(f), QStringList{"9801|Волков Андрей Петрович|Тактики|4|28.06.2027|3|9731"});
+    type(f, 0, f->PeopleAvgColumn, QStringLiteral("5"));
+    EXPECT_TRUE(boxes(f->SaveButton, 0).isEmpty());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('|', mid, avg_grade, protocol_num, protect_date), ',' ORDER BY mid) "
+                                    "FROM vkr_people WHERE vkr_protection_id = 9772")),
+              QStringLiteral("9801|5|3|2027-06-28,9805|5|7|2026-06-29"));
 }
 
 TEST_F(VKRProtection, TheAverageAndTheDateAreCheckedInTheirCells)

@@ -25,11 +25,15 @@
 #include "xpMemParamManagerUnit.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTest>
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
+void registerThematicPlanningModule(xp::TModuleRegistry &Registry);
+void registerWorkProgrammesModule(xp::TModuleRegistry &Registry);
 
 // A qualification-demand card as the kit editor meets it: it records what
 // it was told and reports the modified state a test gives it.
@@ -304,6 +308,9 @@ TEST_F(UMKKit, AnExistingKitOpensOnItsMainPageAfterTheSharedResourcesAreBroughtI
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM umk_links")), before);
 }
 
+// The qualification card is opened read-only for its own data and has no
+// save: its description is kept when the card reports a change, also after
+// "Отмена"; the cards the user saves are tested below with their real forms.
 TEST_F(UMKKit, ACardSavesItsDescriptionOnlyForAKitTheUserMayChange)
 {
     m_registry.RegisterRecordForm<TUmkFakeCardForm>(QStringLiteral("qualif_demands"));
@@ -334,6 +341,80 @@ TEST_F(UMKKit, ACardSavesItsDescriptionOnlyForAKitTheUserMayChange)
         EXPECT_EQ(TUmkFakeCardForm::Log.join(u'|'), QString::fromUtf8(c.log)) << c.param << c.modified;
         m_kit.reset();
     }
+}
+
+// The real cards of the thematic plan and of the practice programme, opened
+// from the kit: the description edited and cancelled stays as stored; with
+// the document saved it is written.
+TEST_F(UMKKit, TheThematicPlanAndPracticeCardsKeepTheirDescriptionOnCancel)
+{
+    registerThematicPlanningModule(m_registry);
+    registerWorkProgrammesModule(m_registry);
+    // One plan of the kit's discipline is offered, so no picker comes first.
+    // The demo rows are put back at the end for the other tests of the suite.
+    ASSERT_EQ(db().errorOf(QStringLiteral("CREATE TABLE umk_kept AS SELECT id, desc_tema, desc_program FROM umk; "
+                                          "CREATE TABLE tema_plan_kept AS SELECT id, status FROM course_tema_plan; "
+                                          "UPDATE course_tema_plan SET status = 1 WHERE id_curriculum_course = 1 AND id <> 3; "
+                                          "UPDATE umk SET desc_tema = 'Описание ТП' WHERE id = 1; "
+                                          "UPDATE umk SET desc_program = 'Описание программы' WHERE cid = 9")),
+              QString());
+    const struct
+    {
+        const char *name;
+        const char *kit;
+        const char *column;
+        bool save;
+        // The answer to the form's own question, if it asks one: the plan
+        // marks the memo's change as unsaved data and asks about its missing
+        // control lessons when saved; the practice form asks nothing.
+        const char *answer;
+        const char *stored;
+    } cases[] = {
+        {"plan, cancelled", "id = 1", "desc_tema", false, "Нет", "Описание ТП"},
+        {"practice, cancelled", "cid = 9", "desc_program", false, nullptr, "Описание программы"},
+        {"plan, saved", "id = 1", "desc_tema", true, "Да", "Новое описание"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint32 kit = umkText(QStringLiteral("SELECT id FROM umk WHERE %1").arg(QString::fromLatin1(c.kit))).toInt();
+        TUMKEditForm *f = openKit(kit);
+        ASSERT_TRUE(f);
+        QString memoBefore;
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([&](QWidget *W) {
+            auto *card = qobject_cast<TxpEditForm *>(W);
+            ASSERT_TRUE(card);
+            auto *memo = card->findChild<QPlainTextEdit *>(QStringLiteral("edtUMK"));
+            ASSERT_TRUE(memo);
+            memoBefore = memo->toPlainText();
+            memo->selectAll();
+            // Typed key by key (QTest's own typing knows Latin letters only).
+            for (const QChar ch : QStringLiteral("Новое описание")) {
+                QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(memo, &press);
+                QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(ch));
+                QApplication::sendEvent(memo, &release);
+            }
+            ASSERT_EQ(memo->toPlainText(), QStringLiteral("Новое описание"));
+            QTest::mouseClick(c.save ? card->SaveButton : card->CancelButton, Qt::LeftButton);
+        });
+        if (c.answer)
+            d.press(QString::fromUtf8(c.answer));
+        if (c.column == std::string("desc_tema"))
+            QTest::mouseClick(f->CardTema, Qt::LeftButton);
+        else
+            QTest::mouseClick(f->pProgram, Qt::LeftButton);
+        EXPECT_EQ(d.pending(), 0);
+        EXPECT_EQ(memoBefore.isEmpty(), false) << "the stored description is shown";
+        EXPECT_EQ(umkText(QStringLiteral("SELECT %1 FROM umk WHERE id = %2").arg(QString::fromLatin1(c.column)).arg(kit)),
+                  QString::fromUtf8(c.stored));
+        m_kit.reset();
+    }
+    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE umk u SET desc_tema = k.desc_tema, desc_program = k.desc_program FROM umk_kept k "
+                                          "WHERE k.id = u.id; UPDATE course_tema_plan p SET status = k.status FROM tema_plan_kept k "
+                                          "WHERE k.id = p.id; DROP TABLE umk_kept; DROP TABLE tema_plan_kept")),
+              QString());
 }
 
 TEST_F(UMKKit, TheCurriculumCardStoresThePlanTextOnlyForAWritableKit)

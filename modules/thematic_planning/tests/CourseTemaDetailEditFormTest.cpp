@@ -60,7 +60,7 @@ INSERT INTO cathedra_personnel (cid, positionid, mid, deputy_mid, deputy_type) V
   (97811, 97831, 97501, 97502, 'ВрИО'), (97811, 97832, 97503, NULL, NULL);
 INSERT INTO xp_personal_file (mid, "Position") VALUES (97503, 97832);
 INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (97861, 1, 'Специалитет');
-INSERT INTO edu_direction (edu_direct_id, ps_id, name) VALUES (97862, 97861, 'Тактика');
+INSERT INTO edu_direction (edu_direct_id, program_level, name) VALUES (97862, 97861, 'Тактика');
 INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (97863, 'Командир взвода', 97862);
 INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (97864, 97863, 'ФГОС 3++');
 INSERT INTO program_lesson_classes (ps_id, lesson_class, sorting) VALUES (97861, 45, 1), (97861, 51, 2);

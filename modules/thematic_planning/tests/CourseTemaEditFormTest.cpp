@@ -51,7 +51,7 @@ INSERT INTO cathedras (idcathedra, cathedra, "ShortName") VALUES (96811, 'Каф
 INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (96801, 96811, 1);
 INSERT INTO l_mcourse_cathedra (meta_course, idcathedra) VALUES (96851, 96811);
 INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (96861, 1, 'Специалитет');
-INSERT INTO edu_direction (edu_direct_id, ps_id, name, "Gen_GOS") VALUES (96862, 96861, 'Тактика', '3++');
+INSERT INTO edu_direction (edu_direct_id, program_level, name, "Gen_GOS") VALUES (96862, 96861, 'Тактика', '3++');
 INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (96863, 'Командир взвода', 96862);
 INSERT INTO qualif_demands (q_demand_id, mpid, name, intensity_unit_hrs) VALUES (96864, 96863, 'ФГОС 3++', 36);
 INSERT INTO program_lesson_classes (ps_id, lesson_class, sorting) VALUES (96861, 51, 1), (96861, 45, 2), (96861, 46, 3), (96861, 47, 4);
@@ -293,6 +293,17 @@ TEST_F(CourseTemaEdit, TheWholePlanGeneratorCutsTheHoursByTheLessonLength)
               QStringLiteral("96921:10:4:51:0:2:Наступление 96921:12:2:47:0:2:Наступление 96922:13:2:49:0:0"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT DISTINCT equipment FROM course_tema_detail WHERE course_tema_plan = 96951")),
               QStringLiteral("Карта района обороны\n Макет местности"));
+    // Below higher education (the programme's level as the standards' forms
+    // write it) the 1 stays an hour.
+    run(QStringLiteral("UPDATE preparation_structure SET education_level = 2 WHERE ps_id = 96861"));
+    TCourseTemaEditForm *f = plan(96951);
+    ASSERT_TRUE(f);
+    generate(f, QStringLiteral("2"));
+    m_ref.reset();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(num::text, '-'), hours, in_session, eventtool) "
+                                    "FROM course_tema_detail WHERE id_curriculum_course_details = 96915")),
+              QStringLiteral("-:1:1:54"));
+    run(QStringLiteral("UPDATE preparation_structure SET education_level = 1 WHERE ps_id = 96861"));
 }
 
 TEST_F(CourseTemaEdit, TheTreeShowsTermsSectionsTopicsAndLessons)
@@ -634,9 +645,10 @@ TEST_F(CourseTemaEdit, SaveAndContinueKeepsTheFormOpenForEditing)
     EXPECT_TRUE(f->Table->State() == dsEdit);
 }
 
-// The teaching-kit editor's protocol: the kit on the form, the description
-// loaded before the show, written back only after a saved run.
-TEST_F(CourseTemaEdit, TheKitDescriptionIsWrittenOnlyWithASavedPlan)
+// The plan's own part of the teaching-kit protocol: the kit's text shown on
+// the description page, and written back as the memo holds it. When the kit
+// editor writes it (after a saved plan only) is tested with the kit editor.
+TEST_F(CourseTemaEdit, TheKitDescriptionPageShowsAndWritesTheKitText)
 {
     run(QStringLiteral("INSERT INTO umk (id, cid, desc_tema) VALUES (96961, 96801, NULL), (96962, 96801, 'Описание ТП');"));
     struct Case
@@ -644,12 +656,11 @@ TEST_F(CourseTemaEdit, TheKitDescriptionIsWrittenOnlyWithASavedPlan)
         const char *name;
         int kit;
         const char *param;
-        bool save;
-        const char *memoBefore, *stored;
+        const char *memoBefore;
+        bool readOnly;
     };
-    for (const Case c : {Case{"null, saved", 96961, "", true, "", "''"},
-                         Case{"edited, cancelled", 96962, "", false, "Описание ТП", "'Описание ТП'"},
-                         Case{"read-only kit editor", 96962, "readonly", true, "Описание ТП", "'Описание ТП'"}}) {
+    for (const Case c : {Case{"null", 96961, "", "", false}, Case{"stored", 96962, "", "Описание ТП", false},
+                         Case{"read-only kit editor", 96962, "readonly", "Описание ТП", true}}) {
         SCOPED_TRACE(c.name);
         m_ref = CreateEditForm(QStringLiteral("course_tema_plan"), QStringLiteral("id"), nullptr,
                                QString::fromLatin1(c.param), 96951);
@@ -661,31 +672,22 @@ TEST_F(CourseTemaEdit, TheKitDescriptionIsWrittenOnlyWithASavedPlan)
         EXPECT_TRUE(f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->UmkPage)));
         EXPECT_EQ(f->PageControl1->currentWidget(), f->UmkPage);
         EXPECT_EQ(f->edtUMK->toPlainText(), QString::fromUtf8(c.memoBefore));
-        f->edtUMK->setPlainText(QStringLiteral("Новое описание"));
-        if (c.save && f->SaveButton->isEnabled())
-            answering([f] { f->SaveButtonClick(); }, {QStringLiteral("Да")});
-        else if (f->ReadOnly)
-            f->CancelButtonClick();
-        else
-            EXPECT_EQ(answering([f] { f->CancelButtonClick(); }, {QStringLiteral("Нет")}),
-                      QStringList{QStringLiteral("Есть несохраненные данные. Сохранить изменения?")});
-        if (f->Accepted)
-            ASSERT_TRUE(QMetaObject::invokeMethod(f, "SaveUmkDescription"));
-        if (c.kit == 96961) {
-            EXPECT_TRUE(f->Accepted);
-            EXPECT_EQ(scalar(QStringLiteral("SELECT quote_nullable(desc_tema) FROM umk WHERE id = 96961")),
-                      QStringLiteral("'Новое описание'"));
-            run(QStringLiteral("UPDATE umk SET desc_tema = NULL WHERE id = 96961"));
-            // An empty memo is written as an empty literal, not as null.
-            f->edtUMK->clear();
-            f->SaveUmkDescription();
-        } else {
-            EXPECT_FALSE(f->Accepted);
-        }
-        EXPECT_EQ(scalar(QStringLiteral("SELECT quote_nullable(desc_tema) FROM umk WHERE id = %1").arg(c.kit)),
-                  QString::fromUtf8(c.stored));
+        EXPECT_EQ(f->ReadOnly, c.readOnly);
         m_ref.reset();
     }
+    // An empty memo is written as an empty literal, not as null.
+    m_ref = CreateEditForm(QStringLiteral("course_tema_plan"), QStringLiteral("id"), nullptr, QString(), 96951);
+    auto *f = qobject_cast<TCourseTemaEditForm *>(m_ref.get());
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->setProperty("KitId", 96961));
+    ASSERT_TRUE(QMetaObject::invokeMethod(f, "LoadUmkDescription"));
+    f->edtUMK->clear();
+    ASSERT_TRUE(QMetaObject::invokeMethod(f, "SaveUmkDescription"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT quote_nullable(desc_tema) FROM umk WHERE id = 96961")), QStringLiteral("''"));
+    f->edtUMK->setPlainText(QStringLiteral("Новое описание"));
+    ASSERT_TRUE(QMetaObject::invokeMethod(f, "SaveUmkDescription"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT quote_nullable(desc_tema) FROM umk WHERE id = 96961")), QStringLiteral("'Новое описание'"));
+    m_ref.reset();
 }
 
 // The run command's demo plan of general tactics.

@@ -9,6 +9,7 @@
 #include "TestDataService.h"
 #include "TestModuleShell.h"
 
+#include "CourseTemaEditFormUnit.h"
 #include "CourseTemaLookFormUnit.h"
 #include "ModuleContract.h"
 #include "ThematicPlanOpeners.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QScopeGuard>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -175,6 +177,38 @@ TEST_F(CourseTemaList, PlansAreMadeOnceForACurriculumOfTheCurrentVersion)
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('|', cid, id_curriculum_course, name, status, ver, whochange_mid), "
                                     "' ; ' ORDER BY id) FROM course_tema_plan WHERE id NOT BETWEEN 95951 AND 95954")),
               QStringLiteral("95801|95883|ТП-ОТ-Б1.О.07|2|2|95501"));
+}
+
+// "Добавить" opens a new plan on the study years, curriculum and discipline
+// chosen in the list's filters.
+TEST_F(CourseTemaList, ANewPlanStartsFromTheListsFilters)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO qualif_demands (q_demand_id, name) VALUES (95831, 'ФГОС 2026'); "
+                                          "UPDATE curriculum SET q_demand_id = 95831 WHERE idcurriculum = 95821; "
+                                          "INSERT INTO q_demand_disciplines (q_demand_id, cid) VALUES (95831, 95801), (95831, 95802);")),
+              QString());
+    TCourseTemaLookForm *f = open();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(SelectComboByKey(f->cbStudyYears, 95701));
+    ASSERT_TRUE(SelectComboByKey(f->cbCurriculum, 95821));
+    ASSERT_TRUE(SelectComboByKey(f->cbCourse, 95801));
+    qint64 curriculum = -1, course = -1;
+    QString courseText;
+    xp::testing::ModalDriver d;
+    d.passBusyWindows();
+    d.then([&](QWidget *W) {
+        auto *plan = qobject_cast<TCourseTemaEditForm *>(W);
+        ASSERT_TRUE(plan);
+        curriculum = GetSelectedKey(plan->cbCurriculum, -1);
+        course = GetSelectedKey(plan->cbCourse, -1);
+        courseText = plan->cbCourse->currentText();
+        QTest::mouseClick(plan->CancelButton, Qt::LeftButton);
+    });
+    QTest::mouseClick(f->AddButton, Qt::LeftButton);
+    EXPECT_EQ(d.pending(), 0);
+    EXPECT_EQ(curriculum, 95821);
+    EXPECT_EQ(course, 95801);
+    EXPECT_EQ(courseText, QStringLiteral("Общая тактика (Б1.О.07)"));
 }
 
 TEST_F(CourseTemaList, AnOldPlanIsUpgradedBeforeItOpens)

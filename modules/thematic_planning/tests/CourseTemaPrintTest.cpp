@@ -31,7 +31,7 @@ INSERT INTO cathedras (idcathedra, cathedra, "ShortName") VALUES (98811, 'Каф
 INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (98861, 1, 'Специалитет');
 INSERT INTO training_directions (training_direct_id, training_direct, specialization) VALUES
   (98865, '56.05.04 Управление подразделениями', 'Мотострелковые войска');
-INSERT INTO edu_direction (edu_direct_id, ps_id, name, "Gen_GOS", training_direct_id) VALUES (98862, 98861, 'Тактика', '3+', 98865);
+INSERT INTO edu_direction (edu_direct_id, program_level, name, "Gen_GOS", training_direct_id) VALUES (98862, 98861, 'Тактика', '3+', 98865);
 INSERT INTO militaryprofession (mpid, name, specialization, edu_direct_id) VALUES (98863, 'Командир взвода', 'мотострелковый', 98862);
 INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (98864, 98863, 'ФГОС 3+');
 INSERT INTO program_lesson_classes (ps_id, lesson_class, sorting) VALUES (98861, 51, 1), (98861, 45, 2);

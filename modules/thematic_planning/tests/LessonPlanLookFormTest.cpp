@@ -13,8 +13,10 @@
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpGridEhDataSourseUnit.h"
 
 #include <QLabel>
+#include <QTest>
 
 #include <memory>
 
@@ -133,6 +135,31 @@ TEST_F(LessonPlanList, EachPlanAndSemesterIsARowWithItsStates)
     // A semester filter.
     ASSERT_TRUE(SelectComboByKey(f->cbSemester, 99892));
     EXPECT_EQ(rows(f).section(u'|', 0, 1), QStringLiteral("99951|2"));
+}
+
+// A programme that serves a second curriculum of the same groups' study set:
+// its plan is one row per semester naming both curricula, counted once.
+TEST_F(LessonPlanList, APlanOfAProgrammeOfTwoCurriculaIsListedAndCountedOnce)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (99822, 'УП тактика 2027', 99864); "
+                  "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (99873, 99822, 99801); "
+                  "INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (99822, 99701); "
+                  "INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type) VALUES (99873, 99891, 99721, 40, 't'), "
+                  "(99873, 99892, 99721, 20, 't'); "
+                  "UPDATE curriculum_course SET id_curr_details = '{99873}' WHERE id_curriculum_course = 99881;")),
+              QString());
+    TLessonPlanLookForm *f = open();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(SelectComboByKey(f->cbYear, 99601));
+    QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
+    EXPECT_EQ(rows(f), QStringLiteral("99951|1|6|Утвержден|Назначен|Нет|УП тактика 2026, УП тактика 2027|1|Общая тактика Б1.О.07 ; "
+                                      "99951|2|2|Новый|Нет|Назначен|УП тактика 2026, УП тактика 2027|1|Общая тактика Б1.О.07"));
+    EXPECT_EQ(f->DataSource()->MemTable()->recordCount(), 2);
+    EXPECT_EQ(f->lblHourseTotalValue->text(), QStringLiteral("8"));
+    // Either curriculum chosen shows the plan once.
+    ASSERT_TRUE(SelectComboByKey(f->cbCurriculum, 99822));
+    EXPECT_EQ(rows(f).count(u';'), 1);
 }
 
 TEST_F(LessonPlanList, ADisciplineSelectsItsMetaDisciplineAndTheTopicsListShowsTheLessons)

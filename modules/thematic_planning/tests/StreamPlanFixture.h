@@ -56,7 +56,7 @@ INSERT INTO faculty (idfaculty, faculty, "ShortName") VALUES (97131, 'Коман
 INSERT INTO cathedras (idcathedra, cathedra, "ShortName", faculty) VALUES (97121, 'Кафедра тактики', 'КТ', 97131);
 INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (97111, 97121, 1);
 INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (97135, 1, 'Специалитет');
-INSERT INTO edu_direction (edu_direct_id, ps_id, name) VALUES (97136, 97135, 'Тактика');
+INSERT INTO edu_direction (edu_direct_id, program_level, name) VALUES (97136, 97135, 'Тактика');
 INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES
   (97141, 'Командир мотострелкового взвода', 97136), (97142, 'Командир взвода связи', 97136);
 INSERT INTO program_lesson_classes (ps_id, lesson_class, sorting) VALUES (97135, 51, 1), (97135, 47, 2), (97135, 45, 3);

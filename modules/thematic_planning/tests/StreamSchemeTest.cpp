@@ -4,15 +4,22 @@
 
 #include "StreamPlanFixture.h"
 
+#include "AdvGlowButton.h"
 #include "VirtualStringTree.h"
+#include "cxCheckComboBox.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
 #include "xpUtilUnit.h"
 #include "xpComplexThematicPlanningStreamEditFormUnit.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QCheckBox>
 #include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 namespace stream_tests {
 namespace {
@@ -74,6 +81,52 @@ protected:
             r << Form::SubRow(n)->Groups + u'|' + Form::SubRow(n)->Teachers + u'|' + Form::SubRow(n)->Rooms;
         return r;
     }
+    // The scheme's tab, chosen on the tab bar.
+    static void showScheme(Form *F)
+    {
+        F->resize(1600, 1000);
+        QTabBar *bar = F->Pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(F->Pages->indexOf(F->TabByThemes)).center());
+        ASSERT_EQ(F->Pages->currentWidget(), F->TabByThemes);
+        QApplication::processEvents();
+    }
+    // The user's click on a cell of the theme map.
+    static void clickMap(Form *F, TcxTreeListNode *Row, TcxTreeListColumn *Column)
+    {
+        ASSERT_TRUE(Row && Column);
+        TcxTreeList *g = F->GridByThemesPlan;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(Column->GridCol(), Row->Row()).center());
+    }
+    // The user's edit of a group-row cell: a click on the cell (or F2 on the
+    // focused one) opens its check list, a click on each named entry flips
+    // its mark, Enter ends the edit.
+    static void editSubCell(Form *F, PVirtualNode Row, int Column, const QStringList &Flip, bool ByKey = false)
+    {
+        TVirtualStringTree *g = F->GridByThemesSub;
+        ASSERT_TRUE(Row);
+        if (ByKey) {
+            g->setFocus();
+            g->SetFocusedNode(Row, Column);
+            QTest::keyClick(g, Qt::Key_F2);
+        } else {
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->GetDisplayRect(Row, Column).center());
+        }
+        ASSERT_TRUE(g->IsEditing()) << "no editor on the cell";
+        auto *box = qobject_cast<TcxCheckComboBox *>(g->EditLink()->EditorWidget());
+        ASSERT_TRUE(box);
+        box->showPopup();
+        QAbstractItemView *list = box->view();
+        for (const QString &name : Flip) {
+            const int i = box->findText(name);
+            ASSERT_GE(i, 0) << name.toStdString();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(box->model()->index(i, 0)).center());
+        }
+        box->hidePopup();
+        QTest::keyClick(box, Qt::Key_Return);
+        // Enter moves on to the next row, as the user sees it.
+        QApplication::processEvents();
+        EXPECT_FALSE(g->IsEditing());
+    }
     // The editor set to a kind, theme key, hours, length and works.
     static void edit(Form *F, int Kind, int ThemeKey, int Hours, int Length, int Works = 0)
     {
@@ -116,10 +169,11 @@ TEST_F(StreamScheme, TheThemeMapShowsThemesLessonsHoursAndStoredLinks)
     EXPECT_EQ(f->LinkColumns[0].Id->Name(), QStringLiteral("ColByThemesPlanOidId97182"));
     EXPECT_EQ(f->LinkColumns[0].Code->Caption()->Text(), QStringLiteral("гр. СВ-21 [РП по тактике подразделений]"));
     EXPECT_TRUE(f->GridByThemesPlan->Bands().GetItem(1)->Visible());
-    // Programme hours go into the book and the hours left once per lesson row
-    // of a kind; the items loaded take theirs off.
-    EXPECT_EQ(map(f), (QStringList{QStringLiteral("0||3 семестр||26|24|"),
-                                   QStringLiteral("1|1|Основы общевойскового боя|52|6|12|1"),
+    // The theme row shows the programme's hours of a kind, also with lessons
+    // of the kind under it; programme hours go into the book and the hours
+    // left once per lesson row of a kind; the items loaded take theirs off.
+    EXPECT_EQ(map(f), (QStringList{QStringLiteral("0||3 семестр||40|24|"),
+                                   QStringLiteral("1|1|Основы общевойскового боя|52|20|12|1"),
                                    QStringLiteral("2|1,2|Современный общевойсковой бой|0|4||1-1"),
                                    QStringLiteral("2|3|Виды боя|2|2||"),
                                    QStringLiteral("1|2|Оборона взвода|29.5|20|12|2")}));
@@ -133,6 +187,40 @@ TEST_F(StreamScheme, TheThemeMapShowsThemesLessonsHoursAndStoredLinks)
     EXPECT_EQ(f->FindPlanRow(97801, 5), f->FindPlanRow(97801, 0)) << "an unknown lesson gives its theme";
     EXPECT_EQ(f->FindPlanRow(5, 0), nullptr);
     EXPECT_TRUE(f->CheckThemeLinks());
+}
+
+// A theme whose lectures are split into lessons: its row, the prefill and the
+// item limit count the programme's 20 lecture hours, not the lessons' 6.
+TEST_F(StreamScheme, TheProgrammeHoursOfAThemeWithLessonsAreTheLimitOfItsItems)
+{
+    Form *f = open(97501);
+    ASSERT_TRUE(f);
+    showScheme(f);
+    TcxTreeListNode *theme = f->FindPlanRow(97801, 0);
+    ASSERT_TRUE(theme);
+    f->GridByThemesItems->SetFocusedNode(nullptr);
+    clickMap(f, theme, f->FindKindColumn(51));
+    EXPECT_EQ(GetSelectedKey(f->ByThemesEventTools, 0), 51);
+    EXPECT_EQ(GetSelectedKey(f->ByThemesTheme, 0), 97801);
+    EXPECT_EQ(f->ByThemesHours->value(), 20);
+    EXPECT_EQ(f->AvailableThemeHours(51, 97801, 0), 20.0);
+    EXPECT_EQ(f->AvailableThemeHours(51, 97801, 97902), 2.0) << "a lesson keeps its own hours";
+    // 4 hours are given on the first lesson already: 16 more fit, 18 do not.
+    const struct
+    {
+        int hours;
+        const char *warning;
+    } cases[] = {{18, "Кол-во часов превышает общее кол-во часов по этой теме"}, {16, nullptr}};
+    for (const auto &c : cases) {
+        f->ByThemesHours->selectAll();
+        QTest::keyClicks(f->ByThemesHours, QString::number(c.hours));
+        ASSERT_EQ(f->ByThemesHours->value(), c.hours);
+        const QStringList shown = boxes([f] { QTest::mouseClick(f->ByThemesAddButton, Qt::LeftButton); }, c.warning ? 1 : 0);
+        EXPECT_EQ(shown, c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList()) << c.hours;
+    }
+    ASSERT_EQ(f->SchemeItems().size(), 3);
+    EXPECT_EQ(cell(theme, f->ColByThemesPlanHoursLeftCol), QStringLiteral("36"));
+    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 40.0);
 }
 
 TEST_F(StreamScheme, LinkCandidatesMatchHoursAndLeaveOutLinkedThemes)
@@ -178,7 +266,7 @@ TEST_F(StreamScheme, ItemsLoadWithTheirGroupRowsAndTheTotals)
                                      QStringLiteral("|Всего часов|||6.5||")}));
     PVirtualNode totals = f->TotalsNode();
     ASSERT_TRUE(totals);
-    EXPECT_EQ(Form::Item(totals)->Theme, 0) << "6.5 of 50 planned hours";
+    EXPECT_EQ(Form::Item(totals)->Theme, 0) << "6.5 of 64 planned hours";
     // The editor shows the focused item.
     f->GridByThemesItems->SetFocusedNode(f->GridByThemesItems->GetFirst());
     EXPECT_EQ(GetSelectedKey(f->ByThemesEventTools, 0), 51);
@@ -228,10 +316,11 @@ TEST_F(StreamScheme, AddingChangingAndDeletingKeepTheBookAndTheHoursLeft)
 {
     Form *f = open(97501);
     ASSERT_TRUE(f);
+    showScheme(f);
     TcxTreeListNode *theme = f->FindPlanRow(97802, 0);
     f->GridByThemesItems->SetFocusedNode(nullptr);
     // 8 hours in lessons of 4: accepted, shown as "8 (4)".
-    f->GridByThemesPlanClick(theme, f->FindKindColumn(51));
+    clickMap(f, theme, f->FindKindColumn(51));
     EXPECT_EQ(GetSelectedKey(f->ByThemesEventTools, 0), 51);
     EXPECT_EQ(GetSelectedKey(f->ByThemesTheme, 0), 97802);
     EXPECT_EQ(f->ByThemesHours->value(), 20);
@@ -266,17 +355,38 @@ TEST_F(StreamScheme, EditingAGroupRowKeepsEveryGroupInOneRow)
 {
     Form *f = open(97501);
     ASSERT_TRUE(f);
+    showScheme(f);
+    f->GridByThemesItems->SetFocusedNode(nullptr);
     f->GridByThemesSub->Clear();
     f->ResetSubRows();
     EXPECT_EQ(subRows(f), QStringList{QStringLiteral("97201,97202,97204,97205||")});
     PVirtualNode first = f->GridByThemesSub->GetFirstChild(nullptr);
-    f->GridByThemesSub->SetText(first, 0, QStringLiteral("97201"));
+    editSubCell(f, first, 0, {QStringLiteral("МСВ-22"), QStringLiteral("СВ-21"), QStringLiteral("МСВ-23")});
     EXPECT_EQ(subRows(f), (QStringList{QStringLiteral("97201||"), QStringLiteral("97202,97204,97205||")}));
-    // A second row takes one of the others: it leaves the row it was in.
-    f->ByThemesSubAddItemButtonClick();
+    // A row added with "+" takes one of the others: it leaves the row it was in.
+    QTest::mouseClick(f->ByThemesSubAddItemButton, Qt::LeftButton);
     PVirtualNode third = f->GridByThemesSub->FocusedNode();
-    f->GridByThemesSub->SetText(third, 0, QStringLiteral("97204"));
+    ASSERT_EQ(f->GridByThemesSub->ChildCount(nullptr), 3);
+    // Left without groups beside other rows it would stand for all groups.
+    edit(f, 51, 97802, 4, 2);
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->ByThemesAddButton, Qt::LeftButton); }), QStringList{QStringLiteral("Задайте группы")});
+    EXPECT_EQ(f->SchemeItems().size(), 2);
+    editSubCell(f, third, 0, {QStringLiteral("СВ-21")}, true);
     EXPECT_EQ(subRows(f), (QStringList{QStringLiteral("97201||"), QStringLiteral("97202,97205||"), QStringLiteral("97204||")}));
+    // Teachers and rooms through their own lists.
+    editSubCell(f, first, 1, {QStringLiteral("Сидоров П.И.")});
+    editSubCell(f, third, 2, {QStringLiteral("101 Аудитория 101")});
+    EXPECT_EQ(subRows(f), (QStringList{QStringLiteral("97201|97701|"), QStringLiteral("97202,97205||"), QStringLiteral("97204||97851")}));
+    // Added: one child per group row.
+    QTest::mouseClick(f->ByThemesAddButton, Qt::LeftButton);
+    ASSERT_EQ(f->SchemeItems().size(), 3);
+    PVirtualNode added = f->GridByThemesItems->FocusedNode();
+    ASSERT_TRUE(added);
+    QStringList children;
+    for (PVirtualNode c : f->GridByThemesItems->Children(added))
+        children << Form::Item(c)->Groups + u'|' + Form::Item(c)->Teachers + u'|' + Form::Item(c)->Rooms;
+    EXPECT_EQ(children, (QStringList{QStringLiteral("97201|97701|"), QStringLiteral("97202,97205||"), QStringLiteral("97204||97851")}));
+    EXPECT_TRUE(f->Modified);
 }
 
 TEST_F(StreamScheme, SavingRecyclesRowsAndAReloadShowsTheSameScheme)
@@ -288,10 +398,11 @@ TEST_F(StreamScheme, SavingRecyclesRowsAndAReloadShowsTheSameScheme)
     // A new item with two group rows, after the first.
     f->GridByThemesItems->SetFocusedNode(nullptr);
     edit(f, 51, 97802, 8, 4);
+    showScheme(f);
     f->GridByThemesSub->Clear();
     f->ResetSubRows();
-    f->GridByThemesSub->SetText(f->GridByThemesSub->GetFirstChild(nullptr), 0, QStringLiteral("97201,97202"));
-    ASSERT_EQ(subRows(f).size(), 2);
+    editSubCell(f, f->GridByThemesSub->GetFirstChild(nullptr), 0, {QStringLiteral("СВ-21"), QStringLiteral("МСВ-23")});
+    ASSERT_EQ(subRows(f), (QStringList{QStringLiteral("97201,97202||"), QStringLiteral("97204,97205||")}));
     ASSERT_TRUE(f->ApplyItemEditor(nullptr));
     f->ByThemesUpButtonClick();
     f->SaveData();

@@ -460,15 +460,21 @@ void TStudyPlanEditForm::LoadTerms()
             "s.q_demand_id = clm.q_demand_id AND s.eyid = tl.eyid)) AS rup_days, \r\n"
             "(SELECT coalesce(sum(sbt.trim_time), 0) FROM curriculum_detail cd JOIN study_by_terms sbt ON sbt.id_curr_detail = "
             "cd.id_curr_detail WHERE cd.idcurriculum = clm.idcurriculum AND sbt.tlid = tl.tlid AND sbt.tt_type = 't' AND sbt.cathedra IS "
-            "NULL AND cd.cid IN (SELECT qd.cid FROM q_demand_disciplines qd WHERE qd.q_demand_id = clm.q_demand_id)) AS teacher_hours, \r\n"
+            "NULL AND cd.cid IN (%2:s)) AS teacher_hours, \r\n"
             "(SELECT coalesce(sum(sbt.trim_time), 0) FROM curriculum_detail cd JOIN study_by_terms sbt ON sbt.id_curr_detail = "
             "cd.id_curr_detail WHERE cd.idcurriculum = clm.idcurriculum AND sbt.tlid = tl.tlid AND sbt.tt_type = 's' AND sbt.cathedra IS "
-            "NULL AND cd.cid IN (SELECT qd.cid FROM q_demand_disciplines qd WHERE qd.q_demand_id = clm.q_demand_id)) AS self_hours \r\n"
+            "NULL AND cd.cid IN (%2:s)) AS self_hours \r\n"
             "FROM termslist tl JOIN educationyears ey ON ey.eyid = tl.eyid CROSS JOIN b JOIN curriculum clm ON clm.idcurriculum = %1:d \r\n"
             "LEFT JOIN studyplan_terms pt ON pt.studyplan = %0:d AND pt.tlid = tl.tlid \r\n"
             "LEFT JOIN q_demand_semester qs ON qs.q_demand_id = clm.q_demand_id AND qs.tlid = tl.tlid \r\n"
             "WHERE StrToInt(tl.\"number\") BETWEEN 1 AND b.n ORDER BY StrToInt(tl.\"number\")"),
-        {key, CurriculumId()}));
+        {key, CurriculumId(),
+         // The demand's disciplines outside blocks of another type (practices,
+         // final attestation): their hours are no study hours of the term.
+         QStringLiteral("SELECT qd.cid FROM q_demand_disciplines qd LEFT JOIN discipline_groups dg ON dg.dis_group_id = qd.dis_group_id "
+                        "LEFT JOIN discipline_cycles dc ON dc.dis_cycle_id = coalesce(qd.dis_cycle_id, dg.dis_cycle_id) "
+                        "LEFT JOIN discipline_blocks db ON db.id = dc.block WHERE qd.q_demand_id = clm.q_demand_id AND "
+                        "coalesce(db.block_type, 0) = 0")}));
     for (; !q->Eof(); q->Next()) {
         TTermInterval t = studyPlanTerm(*q);
         t.Id = q->FieldByName(QStringLiteral("id"))->AsInteger();

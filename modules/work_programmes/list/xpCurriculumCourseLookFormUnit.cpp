@@ -198,6 +198,14 @@ TxpCurriculumCourseLookForm::TxpCurriculumCourseLookForm(QObject *Owner) : TxpLo
             [this] { Guard(QStringLiteral("AddCurrButtonClick"), [this] { AddCurrButtonClick(); }); });
     connect(MenuItem1, &QAction::triggered, this, [this] { Guard(QStringLiteral("MenuItem1Click"), [this] { MenuItem1Click(); }); });
     connect(GridPopupMenu, &QMenu::aboutToShow, this, [this] { Guard(QStringLiteral("GridPopupMenuPopup"), [this] { GridPopupMenuPopup(); }); });
+    // The roll-back item joins the grid's own menu and is judged when it opens.
+    if (DataSource()) {
+        DataSource()->AddPopupItem(MenuItem1);
+        connect(DataSource()->PopupMenu(), &QMenu::aboutToShow, this,
+                [this] { Guard(QStringLiteral("GridPopupMenuPopup"), [this] { GridPopupMenuPopup(); }); });
+    }
+    cbEducationLevel->setOnCloseUp(
+        [this](QObject *) { Guard(QStringLiteral("cbEducationLevelCloseUp"), [this] { cbEducationLevelCloseUp(); }); });
 
     SetTableName(QStringLiteral("curriculum_course"));
     SetKeyField(QStringLiteral("id_curriculum_course"));
@@ -693,13 +701,10 @@ void TxpCurriculumCourseLookForm::AddCurrButtonClick()
     if (!batch.isEmpty()) {
         bool linked = false;
         try {
-            dataModule().ExecuteSQL(QStringLiteral("START TRANSACTION; ") + batch.join(QStringLiteral("\r\n")) + QStringLiteral("COMMIT; "));
+            // A failure rolls the whole batch back.
+            TxpTransaction::RunBatch(dataModule(), batch, TxpTransaction::Upper());
             linked = true;
         } catch (const std::exception &) {
-            try {
-                dataModule().ExecuteSQL(QStringLiteral("ROLLBACK; "));
-            } catch (const std::exception &) {
-            }
             ShowWarning(QStringLiteral("Не удалось связать дисциплины с УП"));
         }
         if (linked)

@@ -190,9 +190,14 @@ void TxpCurriculumPracticeEditForm::RecalcContentHours()
     const std::function<qint32(QTreeWidgetItem *)> walk = [&](QTreeWidgetItem *Row) -> qint32 {
         TPracticeContentNodeData *d = ContentData(Row);
         if (Row->childCount() == 0) {
-            if (d && d->Kind == ckPracticeRow)
+            if (d && d->Kind == ckPracticeRow) {
                 d->Number = ++number;
-            return d ? d->Hours : 0;
+                return d->Hours;
+            }
+            // A section or term whose last row was deleted sums nothing.
+            if (d)
+                d->Hours = 0;
+            return 0;
         }
         qint32 sum = 0;
         for (int i = 0; i < Row->childCount(); ++i)
@@ -212,12 +217,10 @@ void TxpCurriculumPracticeEditForm::UpdateContentTotal()
     for (int i = 0; i < PlanGrid->topLevelItemCount(); ++i) {
         QTreeWidgetItem *term = PlanGrid->topLevelItem(i);
         TPracticeContentNodeData *d = ContentData(term);
-        if (term->childCount() > 0) {
-            qint32 sum = 0;
-            for (int j = 0; j < term->childCount(); ++j)
-                sum += ContentData(term->child(j))->Hours;
-            d->Hours = sum;
-        }
+        qint32 sum = 0;
+        for (int j = 0; j < term->childCount(); ++j)
+            sum += ContentData(term->child(j))->Hours;
+        d->Hours = sum;
         total += d->Hours;
     }
     QPalette p = lblContentTotal->palette();
@@ -379,6 +382,7 @@ void TxpCurriculumPracticeEditForm::DeleteOrganizationButtonClick()
         PlanGrid->DeleteNode(row);
         MarkChanged();
         RecalcContentHours();
+        UpdateContentTotal();
     }
     PlanGrid->viewport()->update();
 }

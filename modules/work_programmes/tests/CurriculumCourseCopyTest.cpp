@@ -279,8 +279,21 @@ TEST_F(CurriculumCourseCopy, AttestationRowsGoOnlyWhereTheTargetPlanHoldsTheirTe
               QString());
     const QString attestation = QStringLiteral("select string_agg(concat_ws(':', tlid, oid, test::int), ',') from curriculum_course_details "
                                                "where id_curriculum_course = %1 and test is not null");
-    EXPECT_EQ(rows(attestation, copyTo(28521, 928606)), QStringLiteral("2871:-1:2"));
-    EXPECT_EQ(rows(attestation, copyTo(28511, 928607)), QString());
+    // With the distribution copied and no hour grid shown, the row comes once
+    // and with its credit; where the target plan lacks its term the
+    // distribution's row stays without one.
+    const QString all = QStringLiteral("select count(*) from curriculum_course_details where id_curriculum_course = %1 and oid < 0");
+    for (const bool detail : {false, true}) {
+        SCOPED_TRACE(detail ? "with the distribution" : "without the distribution");
+        rules()->CopyDetail = detail;
+        rules()->CellFilter.clear();
+        const int copy = copyTo(28521, detail ? 928608 : 928606);
+        EXPECT_EQ(rows(attestation, copy), QStringLiteral("2871:-1:2"));
+        EXPECT_EQ(rows(all, copy), QStringLiteral("1"));
+        const int other = copyTo(28511, detail ? 928609 : 928607);
+        EXPECT_EQ(rows(attestation, other), QString());
+        EXPECT_EQ(rows(all, other), detail ? QStringLiteral("1") : QStringLiteral("0"));
+    }
 }
 
 } // namespace

@@ -22,7 +22,13 @@
 #include "xpLookupFormUnit.h"
 #include "MemTable.h"
 
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTest>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
@@ -152,6 +158,83 @@ TEST_F(CurriculumCourseLook, TheCurrentIntakeIsChosenAndItsOnlyCurriculumSelects
     f->cbStudyYears->setCurrentIndex(0);
     EXPECT_EQ(items(f->cbCurriculum), QStringList({"Все", "План связистов 2025", "План связистов 2025 (сокращённый)", "План связистов 2026"}));
     EXPECT_EQ(f->cbCurriculum->currentText(), QStringLiteral("План связистов 2026"));
+}
+
+// Closing the level box after changing its ticks refills the curricula and,
+// through the curriculum, the disciplines.
+TEST_F(CurriculumCourseLook, ClosingTheLevelBoxRefillsCurriculaAndDisciplines)
+{
+    TxpCurriculumCourseLookForm *f = open();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(items(f->cbCurriculum), QStringList({"Все", "План связистов 2026"}));
+    TcxCheckComboBox *levels = f->cbEducationLevel;
+    // The user opens the list, clicks the named level and closes it by Escape.
+    const auto choose = [levels](const QString &Level) {
+        levels->showPopup();
+        QAbstractItemView *list = levels->view();
+        const int i = levels->findText(Level);
+        ASSERT_GE(i, 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(levels->model()->index(i, 0)).center());
+        QTest::keyClick(list, Qt::Key_Escape);
+        ASSERT_FALSE(levels->DroppedDown());
+    };
+    choose(QStringLiteral("СПО"));
+    EXPECT_EQ(f->LevelList(), QStringLiteral("2"));
+    EXPECT_EQ(items(f->cbCurriculum), QStringList{QStringLiteral("Все")});
+    EXPECT_EQ(items(f->cbCourse), QStringList{QStringLiteral("Все")});
+    EXPECT_TRUE(f->MilitaryProfession->text().isEmpty());
+    choose(QStringLiteral("ВО"));
+    EXPECT_EQ(items(f->cbCurriculum), QStringList({"Все", "План связистов 2026"}));
+    EXPECT_EQ(items(f->cbCourse), QStringList({"Все", "Войсковая стажировка (Б2.О.40)", "Проводная связь (Б1.О.41)", "Радиосвязь (Б1.О.40)",
+                                               "Электропитание (Б1.О.42)"}));
+}
+
+// "Откат к предыдущей версии" is an item of the grid's own menu, opened by the
+// right button, and follows the option and the programme's version.
+TEST_F(CurriculumCourseLook, TheRollbackItemIsInTheGridsMenu)
+{
+    const struct
+    {
+        bool option;
+        qint32 programme;
+        bool visible, enabled;
+    } cases[] = {{false, 2850, false, false}, {true, 2853, true, false}, {true, 2850, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.option).arg(c.programme).toStdString());
+        ASSERT_EQ(db().errorOf(QStringLiteral("DELETE FROM options WHERE name = 'ShowRollbackFunctions';")
+                               + (c.option ? QStringLiteral("INSERT INTO options (name, value) VALUES ('ShowRollbackFunctions', '1');")
+                                           : QString())),
+                  QString());
+        TxpCurriculumCourseLookForm *f = open();
+        ASSERT_TRUE(f);
+        f->resize(1200, 800);
+        f->Refresh();
+        f->DataSource()->LocateID(c.programme);
+        ASSERT_EQ(f->DataSource()->CurrentID(), c.programme);
+        TDBGridEh *grid = f->DataSource()->Grid();
+        const QPoint at = grid->visualRect(grid->currentIndex()).center();
+        QContextMenuEvent right(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(grid->viewport(), &right);
+        QMenu *menu = grid->popupMenu();
+        ASSERT_TRUE(menu && menu->isVisible());
+        QAction *rollback = nullptr;
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("Откат к предыдущей версии"))
+                rollback = a;
+        ASSERT_TRUE(rollback);
+        EXPECT_EQ(rollback->isVisible(), c.visible);
+        EXPECT_EQ(rollback->isEnabled(), c.enabled);
+        if (c.enabled)
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rollback).center());
+        menu->hide();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(version, 0) FROM curriculum_course WHERE id_curriculum_course = %1").arg(c.programme)),
+                  c.enabled ? QStringLiteral("-1") : c.programme == 2850 ? QStringLiteral("2") : QStringLiteral("-1"));
+        m_form->close();
+        delete m_form.data();
+    }
+    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE curriculum_course SET version = 2 WHERE id_curriculum_course = 2850; "
+                                          "DELETE FROM options WHERE name = 'ShowRollbackFunctions';")),
+              QString());
 }
 
 TEST_F(CurriculumCourseLook, TheListQueriesOfTheThreeKinds)

@@ -20,6 +20,10 @@
 #include <QCheckBox>
 #include <QTreeWidgetItemIterator>
 #include <QTreeWidgetItem>
+#include <QApplication>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 
 using practice_test::PracticeTest;
 
@@ -133,6 +137,57 @@ TEST_F(CurriculumPracticeContent, HoursTypedAsANumberUpdateTheSums)
     f->PlanGrid->SetText(theme, 3, QStringLiteral("Нет такой"));
     EXPECT_EQ(TxpCurriculumPracticeEditForm::ContentData(theme)->ControlFormId, 5863);
     EXPECT_EQ(TxpCurriculumPracticeEditForm::ContentData(theme)->ControlForm, QStringLiteral("Нет такой"));
+}
+
+// Deleting rows by the button: the sums of the section and the term and the
+// colour of the total follow at once, also when the last row of a section
+// goes.
+TEST_F(CurriculumPracticeContent, TheSumsAndTheTotalFollowADelete)
+{
+    // 30 planned hours: the 36 loaded are too many.
+    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE q_demand_disciplines SET hours = 30 WHERE q_demand_id = 5801 AND cid = 5811")), QString());
+    TxpCurriculumPracticeEditForm *f = open(5850);
+    ASSERT_TRUE(f);
+    f->resize(1400, 900);
+    QTabBar *bar = f->PageControl1->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->PageControl1->indexOf(f->ThemePage)).center());
+    ASSERT_EQ(f->PageControl1->currentWidget(), f->ThemePage);
+    QApplication::processEvents();
+    EXPECT_TRUE(red(f->lblContentTotal));
+    const auto remove = [f](const char *Title) {
+        QTreeWidgetItem *n = row(f, QString::fromUtf8(Title));
+        ASSERT_TRUE(n);
+        QTest::mouseClick(f->PlanGrid->viewport(), Qt::LeftButton, {}, f->PlanGrid->GetDisplayRect(n, 1).center());
+        ASSERT_EQ(f->PlanGrid->FocusedNode(), n);
+        xp::testing::ModalDriver d;
+        d.press(QStringLiteral("Да"));
+        QTest::mouseClick(f->DeleteOrganizationButton, Qt::LeftButton);
+        EXPECT_EQ(d.pending(), 0);
+    };
+    const struct
+    {
+        const char *title;
+        int section, term;
+        bool red;
+    } cases[] = {
+        {"Отчёт по практике", 30, 30, false},
+        {"Инструктаж", 20, 20, true},
+        // The section is left without rows.
+        {"Изучение техники", 0, 0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        remove(c.title);
+        QTreeWidgetItem *section = row(f, QStringLiteral("Подготовительный этап"));
+        ASSERT_TRUE(section);
+        EXPECT_EQ(TxpCurriculumPracticeEditForm::ContentData(section)->Hours, c.section);
+        EXPECT_EQ(TxpCurriculumPracticeEditForm::ContentData(f->PlanGrid->topLevelItem(0))->Hours, c.term);
+        EXPECT_EQ(red(f->lblContentTotal), c.red);
+    }
+    // The section itself gone: the term sums nothing.
+    remove("Подготовительный этап");
+    EXPECT_EQ(TxpCurriculumPracticeEditForm::ContentData(f->PlanGrid->topLevelItem(0))->Hours, 0);
+    EXPECT_TRUE(f->Modified);
 }
 
 TEST_F(CurriculumPracticeContent, PickedThemesBuildTheirSectionsAndSkipThoseThere)

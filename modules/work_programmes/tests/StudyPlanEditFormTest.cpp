@@ -200,6 +200,44 @@ TEST_F(StudyPlanEditFormTest, AStoredCalendarLoadsEveryStoredTermAndKeepsThemOnS
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from studyplan_dates where studyplan = 6181")), QStringLiteral("2"));
 }
 
+// The "УП" hours of a term count the curriculum's disciplines of the demand
+// except those of a block of another type (practices, final attestation),
+// whether placed in a cycle through their group or directly.
+TEST_F(StudyPlanEditFormTest, TheTermsCurriculumHoursLeaveOutPracticeAndAttestationBlocks)
+{
+    const QString rows = QStringLiteral(
+        "INSERT INTO discipline_blocks (id, name, block_type) VALUES (6201, 'Дисциплины', 0), (6202, 'Практики', 1), "
+        "(6203, 'Государственная итоговая аттестация', 2); "
+        "INSERT INTO discipline_cycles (dis_cycle_id, dis_cycle, block) VALUES (6211, 'Базовая часть', 6201), (6212, 'Практики', 6202), "
+        "(6213, 'ГИА', 6203); "
+        "INSERT INTO discipline_groups (dis_group_id, discipline_group, dis_cycle_id) VALUES (6221, 'Общие', 6211), (6223, 'Экзамен', 6213); "
+        "INSERT INTO courses (cid, title) VALUES (6231, 'Основы связи'), (6232, 'Учебная практика'), (6233, 'Государственный экзамен'), "
+        "(6234, 'Физическая подготовка'); "
+        "INSERT INTO q_demand_disciplines (q_demand_id, cid, dis_group_id, dis_cycle_id) VALUES (6101, 6231, 6221, NULL), "
+        "(6101, 6232, NULL, 6212), (6101, 6233, 6223, NULL), (6101, 6234, NULL, NULL); "
+        "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (6241, 6101, 6231), (6242, 6101, 6232), "
+        "(6243, 6101, 6233), (6244, 6101, 6234); "
+        "INSERT INTO study_by_terms (id_curr_detail, tlid, trim_time, tt_type) VALUES (6241, 6141, 40, 't'), (6241, 6141, 20, 's'), "
+        "(6242, 6141, 100, 't'), (6243, 6141, 30, 't'), (6243, 6141, 12, 's'), (6244, 6141, 8, 't');");
+    ASSERT_EQ(db().errorOf(rows), QString());
+    TStudyPlanEditForm *f = open(6181);
+    ASSERT_TRUE(f);
+    const int row = f->TermsGridRowOfTerm(0);
+    ASSERT_GT(row, 0);
+    EXPECT_EQ(f->TermsGrid->Cells(11, row), QStringLiteral("48/20"));
+    EXPECT_EQ(f->Terms[0].Reserve, f->Terms[0].StudyDays - (48 / 6 + f->Terms[0].PracticeDays + f->Terms[0].SessionDays
+                                                            + f->Terms[0].AttestationDays));
+    EXPECT_EQ(f->TermsGrid->Cells(12, row), QString::number(f->Terms[0].Reserve));
+    ASSERT_EQ(db().errorOf(QStringLiteral("DELETE FROM study_by_terms WHERE id_curr_detail BETWEEN 6241 AND 6244; "
+                                          "DELETE FROM curriculum_detail WHERE id_curr_detail BETWEEN 6241 AND 6244; "
+                                          "DELETE FROM q_demand_disciplines WHERE q_demand_id = 6101; "
+                                          "DELETE FROM courses WHERE cid BETWEEN 6231 AND 6234; "
+                                          "DELETE FROM discipline_groups WHERE dis_group_id IN (6221, 6223); "
+                                          "DELETE FROM discipline_cycles WHERE dis_cycle_id BETWEEN 6211 AND 6213; "
+                                          "DELETE FROM discipline_blocks WHERE id BETWEEN 6201 AND 6203;")),
+              QString());
+}
+
 TEST_F(StudyPlanEditFormTest, TheChecksRefuseInOrder)
 {
     TStudyPlanEditForm *f = open(0);
