@@ -1353,6 +1353,9 @@ void TxpApplicantEditForm::SaveData()
     field("INILA")->SetAsString(edINILA->text());
     field("INN")->SetAsString(edINN->text());
     for (const auto &[box, column] : parentDistricts()) {
+        // A stored district the list no longer offers (archived) stays.
+        if (box->currentIndex() < 0)
+            continue;
         const qint64 district = GetSelectedKey(box, 0);
         if (district > 0)
             field(column)->SetAsLargeInt(district);

@@ -558,8 +558,11 @@ TEST_F(ApplicantEdit, TheRegistrationNumbersParentsAndInstitutionAreTypedSavedAn
                        "(901, 'Отдел военного комиссариата по г. Рязани', true, false), "
                        "(902, 'Средняя школа № 5 г. Рязани', false, true);"));
     const int key = applicant(QStringLiteral("Орлов"), 18);
+    // The father's district is an archived one the list no longer offers.
+    run(QStringLiteral("UPDATE xp_applicant SET father_military_district = 905 WHERE xp_key = %1").arg(key));
     TxpApplicantEditForm *f = record(key);
     ASSERT_TRUE(f);
+    EXPECT_EQ(f->cbFatherDistrict->currentIndex(), -1);
     struct TText
     {
         const char *Control, *Typed, *Column;
@@ -649,8 +652,8 @@ TEST_F(ApplicantEdit, TheRegistrationNumbersParentsAndInstitutionAreTypedSavedAn
         expected << QString::fromLatin1(l.Key);
     }
     columns << QStringLiteral("child_is_docs_sent") << QStringLiteral("mother_military_district")
-            << QStringLiteral("child_edu");
-    expected << QStringLiteral("1") << QStringLiteral("903") << QStringLiteral("Лицей № 1");
+            << QStringLiteral("father_military_district") << QStringLiteral("child_edu");
+    expected << QStringLiteral("1") << QStringLiteral("903") << QStringLiteral("905") << QStringLiteral("Лицей № 1");
     EXPECT_EQ(stored(key, columns.join(u',')), expected.join(u'|'));
 
     m_ref.reset();
@@ -664,7 +667,7 @@ TEST_F(ApplicantEdit, TheRegistrationNumbersParentsAndInstitutionAreTypedSavedAn
     EXPECT_EQ(f->cmbRank->DisplayText(), QStringLiteral("Майор"));
     EXPECT_TRUE(f->chbDocsSent->isChecked());
     EXPECT_EQ(GetSelectedKey(f->cbMotherDistrict, 0), 903);
-    EXPECT_EQ(f->cbFatherDistrict->currentText(), QString());
+    EXPECT_EQ(f->cbFatherDistrict->currentIndex(), -1);
     EXPECT_EQ(f->edDU->currentText(), QStringLiteral("Лицей № 1"));
 }
 
