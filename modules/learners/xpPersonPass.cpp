@@ -373,7 +373,8 @@ void TxpPersonPass::SaveData()
     // stand or fall together; a failure gives the entry back as typed.
     const bool wasNew = IsNewRecord();
     const qint32 personBefore = PersonId;
-    const bool personAdded = ppEditing(tblPeople.get()) && tblPeople->State() == dsInsert;
+    const bool personEditing = ppEditing(tblPeople.get());
+    const bool personAdded = personEditing && tblPeople->State() == dsInsert;
     const QVariantList personValues = xp::record_form::FieldValues(*tblPeople);
     const QVariantList fileValues = xp::record_form::FieldValues(*Table);
     const qint64 fileKey = VarToIntDef(ID, 0);
@@ -383,11 +384,15 @@ void TxpPersonPass::SaveData()
         transaction.Commit();
     } catch (...) {
         PersonId = personBefore;
-        if (personAdded) {
+        // The person's row as typed: appended again, or edited again.
+        if (personEditing) {
             tblPeople->Close();
             tblPeople->SetKeyFilter(QString::number(personBefore));
             tblPeople->Open();
-            tblPeople->Append();
+            if (personAdded || tblPeople->IsEmpty())
+                tblPeople->Append();
+            else
+                tblPeople->Edit();
             for (int i = 0; i < tblPeople->FieldCount() && i < personValues.size(); ++i) {
                 TField *f = tblPeople->Fields()[i];
                 if (f->FieldName().compare(tblPeople->KeyField, Qt::CaseInsensitive) != 0)

@@ -366,6 +366,42 @@ TEST_F(PersonPassForm, TheGroupOrderOfItsOwnAndAFailedFilePostLeavesNothingTillT
                                   .arg(who));
 }
 
+TEST_F(PersonPassForm, AFailedSaveOfAStoredEntryKeepsThePersonsEditsForTheNextSave)
+{
+    TxpPersonPass *f = open();
+    ASSERT_TRUE(f);
+    fill(f);
+    f->SaveButton->click();
+    const int mid = f->PersonId;
+    ASSERT_GT(mid, 0);
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "create function pp_refuse_update() returns trigger language plpgsql as $$ begin"
+                                 " raise exception 'refused update'; end $$;"
+                                 "create trigger pp_refuse_update before update on xp_personal_file for each row"
+                                 " execute function pp_refuse_update();"))
+                    .isEmpty());
+    f->tblPeople->FieldByName(QStringLiteral("FirstName"))->SetAsString(QStringLiteral("Игнат"));
+    f->edPhoneNumber->SetText(QStringLiteral("+7 (912) 000-00-01"));
+    {
+        xp::testing::ModalDriver driver;
+        f->SaveButton->click();
+    }
+    // The person's edit went back with the file's: stored as before, typed still.
+    EXPECT_EQ(scalar(QStringLiteral("select firstname from people where mid = %1").arg(mid)), QStringLiteral("Иван"));
+    EXPECT_EQ(f->PersonId, mid);
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->tblPeople->FieldByName(QStringLiteral("FirstName"))->AsString(), QStringLiteral("Игнат"));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("drop trigger pp_refuse_update on xp_personal_file")).isEmpty());
+    {
+        xp::testing::ModalDriver driver;
+        f->SaveButton->click();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select firstname from people where mid = %1").arg(mid)), QStringLiteral("Игнат"));
+    EXPECT_EQ(scalar(QStringLiteral("select \"Phone cell\" from xp_personal_file where mid = %1").arg(mid)),
+              QStringLiteral("+7 (912) 000-00-01"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from people where lastname = 'Кузнецов'")), QStringLiteral("1"));
+}
+
 TEST_F(PersonPassForm, TheOrderPickersOfferTheAdmissionOrders)
 {
     auto keys = [this](const QString &Sql) {
