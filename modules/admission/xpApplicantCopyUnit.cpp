@@ -13,8 +13,11 @@
 #include <cmath>
 
 namespace {
-// The person read under the applicant's column names; mother and father
-// map like to like (surname into the surname column).
+// The person read under the applicant's column names. Mother and father map
+// like to like (surname into the surname column), not crosswise: the family
+// rows keep the surname in lastname, as their own form and the enrolment
+// read them back, so a crosswise copy would swap each parent's names on the
+// way to the applicant and again on the way back to a personal file.
 const QString ApplicantPersonSQL = QStringLiteral(
     "select p.lastname as child_lastname, p.firstname as child_firstname, p.patronymic as child_midname, "
     "pf.birthday as child_birth, coalesce(nullif(pf.registrationaddress, ''), pf.residingaddress)::varchar(500) as post_addr, "
@@ -80,8 +83,12 @@ QString applicantCopyStatement(const QString &Target, const QString &Source, con
 QString ApplicantCopyRecordsSQL(int Applicant, int Person)
 {
     const QString k = QString::number(Applicant), m = QString::number(Person);
-    // The shared tables: the person's rows (directory 0) become the
-    // applicant's (directory 1), as enrolment later reads them.
+    // The shared tables keep a person's rows under directory 0 and an
+    // applicant's under directory 1 (mid then being the applicant's key), and
+    // enrolment copies directory 1 back to 0. So the person's rows (0) become
+    // the applicant's (1) for all four tables: reading directory 1 of the
+    // person's mid would take another applicant's rows, and writing 0 or 10
+    // would hand them to whichever person has the applicant key as mid.
     const QString shared = QStringLiteral("mid = ") + m + QStringLiteral(" AND directory = 0");
     const QString own = QStringLiteral("mid = ") + m;
     QString sql;

@@ -32,6 +32,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -293,6 +294,14 @@ void TxpApplicantEditForm::buildUi()
     PersFileNrEdit = textEdit(main, "PersFileNrEdit", "pers_file_nr", 5);
     PersFileNrEdit->SetReadOnly(true);
     g->addRow(QStringLiteral("Рег. номер"), PersFileNrEdit);
+    NumberInEdit = textEdit(main, "NumberInEdit", "number_in", 50);
+    g->addRow(QStringLiteral("Входящий номер"), NumberInEdit);
+    NumberOutEdit = textEdit(main, "NumberOutEdit", "number_out", 50);
+    g->addRow(QStringLiteral("Исходящий номер"), NumberOutEdit);
+    DocSentDateEdit = dateEdit(main, "DocSentDateEdit", "doc_sent_date");
+    g->addRow(QStringLiteral("Дата отправки документов"), DocSentDateEdit);
+    chbDocsSent = dbCheck(main, "chbDocsSent", "Child_Is_Docs_Sent", QStringLiteral("Документы отправлены"), true);
+    g->addRow(QString(), chbDocsSent);
     cxDBCountry = lookup(main, "cxDBCountry", "idcountry", qryCountries.get(), "idcountry", "name");
     g->addRow(QStringLiteral("Гражданство"), cxDBCountry);
     edtNationality = lookup(main, "edtNationality", "nationality", qryNationality.get(), "idokin", "name");
@@ -301,6 +310,10 @@ void TxpApplicantEditForm::buildUi()
     g->addRow(QStringLiteral("Субъект РФ"), edtSubject);
     edtCommissariat = lookup(main, "edtCommissariat", "commissariat", qryCommissariat.get(), "mcid", "name");
     g->addRow(QStringLiteral("Военкомат"), edtCommissariat);
+    edtMilStruct = lookup(main, "edtMilStruct", "f_milstruct", qryCommissariatDep.get(), "idclient", "name");
+    g->addRow(QStringLiteral("Отдел военного комиссариата"), edtMilStruct);
+    edtDistrict = lookup(main, "edtDistrict", "district", qryMilitaryDistricts.get(), "mdid", "name");
+    g->addRow(QStringLiteral("Военный округ"), edtDistrict);
     chbAllFaculties = new TcxCheckBox(main);
     chbAllFaculties->setObjectName(QStringLiteral("chbAllFaculties"));
     chbAllFaculties->setText(QStringLiteral("Все факультеты"));
@@ -333,6 +346,8 @@ void TxpApplicantEditForm::buildUi()
     chbMilReserve->SetDataSource(DataSource);
     chbMilReserve->SetDataField(QStringLiteral("mil_reserve"));
     g->addRow(QString(), chbMilReserve);
+    cmbRank = lookup(main, "cmbRank", "rank", qryRanks.get(), "id_mil_rank", "name");
+    g->addRow(QStringLiteral("Воинское звание"), cmbRank);
     edINILA = new TcxMaskEdit(main);
     edINILA->setObjectName(QStringLiteral("edINILA"));
     edINILA->setMaxLength(14);
@@ -341,6 +356,10 @@ void TxpApplicantEditForm::buildUi()
     edINN->setObjectName(QStringLiteral("edINN"));
     edINN->setMaxLength(12);
     g->addRow(QStringLiteral("ИНН"), edINN);
+    MilitaryNumberEdit = textEdit(main, "MilitaryNumberEdit", "child_military_number", 50);
+    g->addRow(QStringLiteral("Личный номер"), MilitaryNumberEdit);
+    MIdNEdit = textEdit(main, "MIdNEdit", "MIdN", 50);
+    g->addRow(QStringLiteral("ВИН"), MIdNEdit);
     // The state-exam block.
     cbShowEGE = new TcxCheckBox(main);
     cbShowEGE->setObjectName(QStringLiteral("cbShowEGE"));
@@ -696,7 +715,10 @@ void TxpApplicantEditForm::buildUi()
 
     // Education page: the institution, the service years, the scans.
     auto *ed = new QFormLayout(tsEducation);
-    edDU = combo(tsEducation, "edDU");
+    // The institution's name as the list gives it, or typed in.
+    edDU = dbCombo(tsEducation, "edDU", "Child_Edu", {}, false);
+    if (edDU->lineEdit())
+        edDU->lineEdit()->setMaxLength(500);
     ed->addRow(QStringLiteral("Учебное заведение"), edDU);
     QStringList years;
     for (int y = 1970; y <= 2040; ++y)
@@ -747,13 +769,58 @@ void TxpApplicantEditForm::buildUi()
     paLayout->addWidget(ParentsScrollBox);
     auto *parents = new QWidget(ParentsScrollBox);
     ParentsScrollBox->setWidget(parents);
-    auto *pa = new QFormLayout(parents);
-    cbMotherDistrict = combo(tsParents, "cbMotherDistrict");
-    pa->addRow(QStringLiteral("Мать: военный округ"), cbMotherDistrict);
-    cbFatherDistrict = combo(tsParents, "cbFatherDistrict");
-    pa->addRow(QStringLiteral("Отец: военный округ"), cbFatherDistrict);
-    cbTrusteeDistrict = combo(tsParents, "cbTrusteeDistrict");
-    pa->addRow(QStringLiteral("Опекун: военный округ"), cbTrusteeDistrict);
+    auto *pa = new QVBoxLayout(parents);
+    // Mother, father and trustee, each under the columns of its prefix.
+    struct TParentBlock
+    {
+        const char *Prefix;
+        QString Title;
+        TqdmQuery *Subjects;
+        TcxComboBox **District;
+        const char *BirthField;
+    };
+    const TParentBlock blocks[] = {
+        {"Mother", QStringLiteral("Мать"), qryMotherSubjects.get(), &cbMotherDistrict, "mother_birthdate"},
+        {"Father", QStringLiteral("Отец"), qryFatherSubjects.get(), &cbFatherDistrict, "father_birthdate"},
+        {"Trustee", QStringLiteral("Опекун"), qryTrusteeSubjects.get(), &cbTrusteeDistrict, nullptr}};
+    for (const TParentBlock &b : blocks) {
+        auto *box = new QGroupBox(b.Title, parents);
+        box->setObjectName(QStringLiteral("gb%1").arg(QLatin1String(b.Prefix)));
+        auto *form = new QFormLayout(box);
+        const auto name = [&b](const char *Column) {
+            return QByteArray("ed") + b.Prefix + '_' + Column;
+        };
+        const auto column = [&b](const char *Column) { return QByteArray(b.Prefix) + '_' + Column; };
+        const auto text = [&](const char *Column, const QString &Caption, int Length) {
+            form->addRow(Caption, textEdit(box, name(Column).constData(), column(Column).constData(), Length));
+        };
+        text("LastName", QStringLiteral("Фамилия"), 255);
+        text("FirstName", QStringLiteral("Имя"), 255);
+        text("MidName", QStringLiteral("Отчество"), 255);
+        if (b.BirthField)
+            form->addRow(QStringLiteral("Дата рождения"),
+                         dateEdit(box, (QByteArray("ed") + b.BirthField).constData(), b.BirthField));
+        text("Work", QStringLiteral("Место работы"), 500);
+        form->addRow(QStringLiteral("Субъект РФ"), lookup(box, name("Subject").constData(), column("Subject").constData(),
+                                                          b.Subjects, "idsubject", "subject"));
+        *b.District = combo(box, (QByteArray("cb") + b.Prefix + "District").constData());
+        form->addRow(QStringLiteral("Военный округ"), *b.District);
+        text("Arm", QStringLiteral("Вид (род) войск"), 255);
+        text("Military_Number", QStringLiteral("Воинская часть"), 50);
+        form->addRow(QStringLiteral("Воинское звание"),
+                     lookup(box, name("Military_Rank").constData(), column("Military_Rank").constData(), qryRanks.get(),
+                            "id_mil_rank", "name"));
+        text("Military_Pos", QStringLiteral("Должность"), 255);
+        text("Military_Long", QStringLiteral("Выслуга лет"), 3);
+        pa->addWidget(box);
+    }
+    pa->addStretch(1);
+    // The district lists are unbound: their keys go to the columns on save.
+    for (TcxComboBox *d : {cbMotherDistrict, cbFatherDistrict, cbTrusteeDistrict})
+        connect(d, qOverload<int>(&QComboBox::activated), this, [this] {
+            if (!Closing && TrackChanges)
+                MarkChanged();
+        });
     parents->setMinimumHeight(900);
     buildRecordPages(g, e, suitabilityLeft);
 
@@ -814,6 +881,13 @@ void TxpApplicantEditForm::openLookup(TqdmQuery &Query, const QString &SQL)
     Query.SetConnection(dataModule().qdmConnection());
     Query.SetSQL(SQL);
     Query.Open();
+}
+
+std::array<std::pair<TcxComboBox *, const char *>, 3> TxpApplicantEditForm::parentDistricts() const
+{
+    return {{{cbMotherDistrict, "Mother_Military_District"},
+             {cbFatherDistrict, "Father_Military_District"},
+             {cbTrusteeDistrict, "Trustee_Military_District"}}};
 }
 
 void TxpApplicantEditForm::fillDistricts(TcxComboBox *Box)
@@ -1073,6 +1147,9 @@ void TxpApplicantEditForm::LoadData()
     }
     edINILA->setText(field("INILA")->AsString());
     edINN->setText(field("INN")->AsString());
+    for (const auto &[box, column] : parentDistricts())
+        if (!SelectComboByKey(box, rowInt(column)))
+            box->setCurrentIndex(-1);
     edtRightToEnter->setEnabled(rowInt("right_to_enter") > 0);
     // 2. A personal file made by enrolment locks "Зачислен".
     LoadLanguages();
@@ -1275,6 +1352,16 @@ void TxpApplicantEditForm::SaveData()
     // 6.-8.
     field("INILA")->SetAsString(edINILA->text());
     field("INN")->SetAsString(edINN->text());
+    for (const auto &[box, column] : parentDistricts()) {
+        // A stored district the list no longer offers (archived) stays.
+        if (box->currentIndex() < 0)
+            continue;
+        const qint64 district = GetSelectedKey(box, 0);
+        if (district > 0)
+            field(column)->SetAsLargeInt(district);
+        else
+            field(column)->Clear();
+    }
     Modified = true;
     for (const char *n : {"Child_LastName", "Child_FirstName", "Child_MidName"})
         if (!field(n)->IsNull())

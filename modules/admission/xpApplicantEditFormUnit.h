@@ -13,6 +13,7 @@
 
 #include <array>
 #include <memory>
+#include <utility>
 
 class QComboBox;
 class QImage;
@@ -155,6 +156,11 @@ public:
     TcxDBCombobox *SexEdit = nullptr, *categoryapplicantedit = nullptr, *CategoryEdit = nullptr,
                   *SocialStatusEdit = nullptr, *CourseYEarEdit = nullptr;
     TcxDBTextEdit *PersFileNrEdit = nullptr;
+    // Registration of the documents sent and the personal numbers.
+    TcxDBTextEdit *NumberInEdit = nullptr, *NumberOutEdit = nullptr, *MilitaryNumberEdit = nullptr, *MIdNEdit = nullptr;
+    TcxRxDBDateEdit *DocSentDateEdit = nullptr;
+    TcxDBCheckBox *chbDocsSent = nullptr;
+    TcxDBLookupComboBox *edtMilStruct = nullptr, *edtDistrict = nullptr, *cmbRank = nullptr;
     TcxDBLookupComboBox *edtStudyYear = nullptr, *cxDBCountry = nullptr, *edtNationality = nullptr,
                         *edtBasicOfLearning = nullptr, *edtSubject = nullptr, *edtCommissariat = nullptr;
     TcxDBCheckBox *chbMilReserve = nullptr;
@@ -227,7 +233,7 @@ public:
     // Suitability, education, parents.
     TcxComboBox *EditProfCompetenceResult = nullptr, *EditProfCompetenceCategory = nullptr;
     TcxRxDateEdit *EditProfCompetenceDate = nullptr;
-    TcxComboBox *edDU = nullptr;
+    TcxDBCombobox *edDU = nullptr;
     TcxDBCombobox *officer_level_year_from = nullptr, *army_year_from = nullptr;
     TcxComboBox *cbMotherDistrict = nullptr, *cbFatherDistrict = nullptr, *cbTrusteeDistrict = nullptr;
     QScrollArea *ParentsScrollBox = nullptr;
@@ -405,6 +411,8 @@ private:
     int rowInt(const char *Field, int Default = 0) const;
     void fail(QWidget *Focus, const QString &Message, bool MainPage = true);
     void fillDistricts(TcxComboBox *Box);
+    // The parents' district lists and the columns that keep their keys.
+    std::array<std::pair<TcxComboBox *, const char *>, 3> parentDistricts() const;
     QString m_advantageSQL;
     QWidget *m_mainContent = nullptr;
     // The main page's scroll range as the design counts it; the page is never

@@ -190,6 +190,13 @@ void TxpGroupUserHSEditForm::buildHsUi()
         Guard(QStringLiteral("MilitaryProf_cxDBLookupComboBoxPropertiesEditValueChanged"),
               [this] { MilitaryProf_cxDBLookupComboBoxPropertiesEditValueChanged(); });
     });
+    // Bound lookups: the choice goes to the record ("Все" leaves no division).
+    connect(edtDivision, &QComboBox::activated, this, [this] {
+        Guard(QStringLiteral("edtDivisionPropertiesChange"), [this] { SetFieldInt("sdid", ChosenKey(edtDivision)); });
+    });
+    connect(edtPlacement, &QComboBox::activated, this, [this] {
+        Guard(QStringLiteral("edtPlacementPropertiesChange"), [this] { SetFieldInt("tfoid", ChosenKey(edtPlacement)); });
+    });
     connect(edtEducationLevel, &QComboBox::activated, this,
             [this] { Guard(QStringLiteral("edtEducationLevelPropertiesChange"), [this] { edtEducationLevelPropertiesChange(); }); });
     connect(SyidEdit, &QComboBox::activated, this, [this] {

@@ -1,5 +1,7 @@
 #include "xpKadryEditFormUnit.h"
 
+#include "personnel/PersonalFileShared.h"
+
 #include "personnel/actionframeunit.h"
 #include "personnel/awardframeunit.h"
 #include "personnel/FamilyStatus.h"
@@ -392,7 +394,9 @@ void TxpKadryEditForm::buildUi()
 
     connect(PageControl, &QTabWidget::currentChanged, this,
             [this](int) { Guard(QStringLiteral("PageControlChange"), [this] { PageControlChange(); }); });
+    // The check before leaving a tab sees every way of changing it.
     PageControl->tabBar()->installEventFilter(this);
+    PageControl->installEventFilter(this);
 }
 
 void TxpKadryEditForm::buildMainPage()
@@ -690,6 +694,8 @@ void TxpKadryEditForm::buildEducationPage()
     cxEduDocKind = b.add<TcxComboBox>("cxEduDocKind", "Вид документа об образовании");
     cxCheckComboLangs = b.add<TcxCheckComboBox>("cxCheckComboLangs", "Иностранные языки");
     LangAddButton = b.button("LangAddButton", "Добавить язык");
+    connect(LangAddButton, &QAbstractButton::clicked, this,
+            [this] { Guard(QStringLiteral("LangAddButtonClick"), [this] { LangAddButtonClick(); }); });
     auto *educationHolder = b.add<QFrame>("EducationFramePanel");
     auto *educationColumn = new QVBoxLayout(educationHolder);
     EducationFrame1 = new TEducationFrame(educationHolder);
@@ -1226,15 +1232,11 @@ bool TxpKadryEditForm::eventFilter(QObject *Watched, QEvent *Event)
                 return wheel->angleDelta().y() < 0 ? ScrollBox1MouseWheelDown(box) : ScrollBox1MouseWheelUp(box);
             }
     }
-    if (Watched == PageControl->tabBar() && Event->type() == QEvent::MouseButtonPress) {
-        auto *me = static_cast<QMouseEvent *>(Event);
-        const int index = PageControl->tabBar()->tabAt(me->position().toPoint());
-        if (index >= 0 && index != PageControl->currentIndex()) {
-            bool allow = true;
-            Guard(QStringLiteral("PageControlChanging"), [this, &allow] { PageControlChanging(allow); });
-            if (!allow)
-                return true;
-        }
+    if (PageControl && RequestedTab(PageControl, Watched, Event) >= 0) {
+        bool allow = true;
+        Guard(QStringLiteral("PageControlChanging"), [this, &allow] { PageControlChanging(allow); });
+        if (!allow)
+            return true;
     }
     return TxpEditForm::eventFilter(Watched, Event);
 }

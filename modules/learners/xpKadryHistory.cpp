@@ -247,6 +247,8 @@ void TxpKadryEditForm::EditGroupMovement(qint32 Key)
     dialog->setProperty("ForeignCitizen", foreigncitizenEdit && foreigncitizenEdit->isChecked() ? 1 : 0);
     dialog->setProperty("StatusTypes", QStringLiteral("1,2,3"));
     dialog->setProperty("FromPersonalFile", true);
+    // A learner's history starts with an enrolment.
+    dialog->EnrolmentFirst = true;
     dialog->ShowModal();
     if (!dialog->Accepted)
         return;

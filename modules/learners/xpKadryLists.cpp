@@ -557,7 +557,8 @@ void TxpKadryEditForm::EditPenalty(qint32 Key)
         ShowInformation(QStringLiteral("Задайте дату рождения."));
         return;
     }
-    // The dialog reads the stored birth date itself for its date check.
+    // The birth date as the file holds it now, typed or stored.
+    dialog->BirthDate = Table->FieldByName(QStringLiteral("Birthday"))->AsDateTime().date();
     dialog->ShowModal();
     if (!dialog->LastSaveOK)
         return;

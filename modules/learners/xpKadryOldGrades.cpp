@@ -69,19 +69,23 @@ QString TxpKadryEditForm::OldGradesSQL() const
                             "SELECT pfg.cid, pfg.klass, pfg.semestr, pfg.grade, CASE WHEN pfg.to_diplom = 1 THEN pfg.grade "
                             "END AS diplom, 7 AS min_klass FROM xp_personal_file_grades pfg WHERE pfg.mid = ") +
                         person;
-    // The labour of a discipline over the learner's curricula: units, and
-    // hours (the units for generation "2", units times the curriculum's hours
-    // per unit from generation "3" on).
+    // The labour of a discipline over the learner's curricula, from the
+    // qualification demand and both direction demands (generation 2 keeps
+    // hours, 3 units): units, and hours (the units for generation "2", units
+    // times the curriculum's hours per unit from generation "3" on).
     const QString hours = QStringLiteral(
-                              "SELECT qdd.cid, sum(coalesce(qdd.labour_intensity, 0)) AS li, sum(CASE WHEN ed.\"Gen_GOS\" = "
-                              "'2' THEN coalesce(qdd.labour_intensity, 0) ELSE coalesce(qdd.labour_intensity, 0) * "
-                              "coalesce(cu.intensity_unit_hrs, 36) END) AS hrs FROM groupuser gu JOIN groupname g ON g.gid "
-                              "= gu.gid JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession LEFT JOIN "
-                              "edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id JOIN qualif_demands qd ON qd.mpid = "
-                              "mp.mpid JOIN curriculum cu ON cu.q_demand_id = qd.q_demand_id JOIN studyyears2curriculum s2c "
-                              "ON s2c.idcurriculum = cu.idcurriculum AND s2c.syid = g.syid JOIN q_demand_disciplines qdd ON "
-                              "qdd.q_demand_id = qd.q_demand_id WHERE gu.mid = ") +
-                          person + QStringLiteral(" GROUP BY qdd.cid");
+                              "SELECT d.cid, sum(coalesce(d.li, 0)) AS li, sum(CASE WHEN ed.\"Gen_GOS\" = '2' THEN "
+                              "coalesce(d.li, 0) ELSE coalesce(d.li, 0) * coalesce(cu.intensity_unit_hrs, 36) END) AS hrs "
+                              "FROM groupuser gu JOIN groupname g ON g.gid = gu.gid JOIN militaryprofession mp ON mp.mpid "
+                              "= g.f_militaryprofession LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id "
+                              "JOIN qualif_demands qd ON qd.mpid = mp.mpid JOIN curriculum cu ON cu.q_demand_id = "
+                              "qd.q_demand_id JOIN studyyears2curriculum s2c ON s2c.idcurriculum = cu.idcurriculum AND "
+                              "s2c.syid = g.syid JOIN LATERAL (SELECT qdd.cid, qdd.labour_intensity::numeric AS li FROM "
+                              "q_demand_disciplines qdd WHERE qdd.q_demand_id = qd.q_demand_id UNION ALL SELECT dd2.cid, "
+                              "dd2.hours_total::numeric FROM direct_demand_2 dd2 WHERE dd2.edu_direct_id = mp.edu_direct_id "
+                              "UNION ALL SELECT dd3.cid, dd3.labour_intensity::numeric FROM direct_demand_3 dd3 WHERE "
+                              "dd3.edu_direct_id = mp.edu_direct_id) d ON true WHERE gu.mid = ") +
+                          person + QStringLiteral(" GROUP BY d.cid");
     return QStringLiteral("SELECT x.* FROM (SELECT c.cid, c.title AS predmet, ") + maxima.join(QStringLiteral(", ")) +
            QStringLiteral(", (SELECT h.li || ' з.е. / ' || h.hrs || ' а.ч.' FROM (") + hours +
            QStringLiteral(") h WHERE h.cid = c.cid) AS hours, max(diplom) AS o_diplom, min(min_klass) AS min_klass FROM "

@@ -66,6 +66,9 @@ void TxpKadryEditForm::CalcRating()
                          QStringLiteral(" AND coalesce(cid, -1) = -1"),
                      {&group});
     const auto rank = [&](const QString &Scope) {
+        // No grades, no average: nobody has a greater one.
+        if (mine.isEmpty())
+            return 1;
         qint32 above = 0;
         dm.GetRowFromSQL(QStringLiteral("SELECT count(*) FROM ") + averages +
                              QStringLiteral(" a WHERE a.average > ") + SqlStringLiteral(mine) +

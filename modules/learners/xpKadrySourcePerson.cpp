@@ -21,6 +21,7 @@
 #include "cxCheckComboBox.h"
 #include "cxDBControls.h"
 #include "cxeditors.h"
+#include "cxTreeList.h"
 #include "localsettings.h"
 #include "qdmButtonEdit.h"
 #include "qdmDBClient.h"
@@ -275,6 +276,13 @@ void TxpKadryEditForm::FillFromSourcePerson()
         frame->EnsureLoaded();
         frame->SetModified();
     }
+    // The career and action rows keep the source's keys otherwise: the save
+    // would update those rows for the new person and find none. Without a
+    // key they are the new person's own rows.
+    for (const auto &[grid, key] : {std::pair{CareerFrame->CareerGrid, CareerFrame->CareerIDColumn},
+                                    std::pair{MilitaryActionFrame1->ActionGrid, MilitaryActionFrame1->ActionIDColumn}})
+        for (TcxTreeListNode *node = grid->GetFirstNode(); node; node = node->GetNext())
+            node->setValue(key->ItemIndex(), QVariant());
 }
 
 void TxpKadryEditForm::CopySourcePersonFiles(qint32 NewPersonId)

@@ -22,6 +22,7 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpMessageUnit.h"
 #include "xpRecordFormControls.h"
+#include "RecordSaveRollback.h"
 #include "xpUtilUnit.h"
 #include "xpWaitCursor.h"
 
@@ -353,7 +354,6 @@ bool TxpPersonPass::ValidateData()
                                             + name("FirstName") + QStringLiteral(", ") + name("Patronymic")
                                             + QStringLiteral(", 0)"),
                                         QVariant());
-        // A save refused at the file's post has left the person's own row.
         if (!xp::varIsEmptyOrNull(namesake) && VarToIntDef(namesake, 0) != PersonId
             && !ConfirmYesNo(QStringLiteral(
                 "Обучающийся c такими же Фамилией, Именем, Отчеством уже есть в системе. Все равно сохранить?"))) {
@@ -369,11 +369,47 @@ void TxpPersonPass::SaveData()
     TxpDataModule &dm = dataModule();
     Table->FieldByName(QStringLiteral("WhenCreate"))->SetAsDateTime(xp::now());
     Table->FieldByName(QStringLiteral("Phone cell"))->SetAsString(edPhoneNumber->Text());
+    // The person, the logins, the learner row, the file and the movements
+    // stand or fall together; a failure gives the entry back as typed.
+    const bool wasNew = IsNewRecord();
+    const qint32 personBefore = PersonId;
+    const bool personEditing = ppEditing(tblPeople.get());
+    const bool personAdded = personEditing && tblPeople->State() == dsInsert;
+    const QVariantList personValues = xp::record_form::FieldValues(*tblPeople);
+    const QVariantList fileValues = xp::record_form::FieldValues(*Table);
+    const qint64 fileKey = VarToIntDef(ID, 0);
+    try {
+        TxpTransaction transaction(dm);
+        savePassRows(dm);
+        transaction.Commit();
+    } catch (...) {
+        PersonId = personBefore;
+        // The person's row as typed: appended again, or edited again.
+        if (personEditing) {
+            tblPeople->Close();
+            tblPeople->SetKeyFilter(QString::number(personBefore));
+            tblPeople->Open();
+            if (personAdded || tblPeople->IsEmpty())
+                tblPeople->Append();
+            else
+                tblPeople->Edit();
+            for (int i = 0; i < tblPeople->FieldCount() && i < personValues.size(); ++i) {
+                TField *f = tblPeople->Fields()[i];
+                if (f->FieldName().compare(tblPeople->KeyField, Qt::CaseInsensitive) != 0)
+                    f->SetAsVariant(personValues.at(i));
+            }
+        }
+        xp::record_form::RestoreAfterFailedSave(*this, wasNew, fileKey, fileValues);
+        throw;
+    }
+}
+
+void TxpPersonPass::savePassRows(TxpDataModule &dm)
+{
     if (ppEditing(tblPeople.get())) {
         const bool added = tblPeople->State() == dsInsert;
         tblPeople->Post();
-        // The new row on its own key, so that a save the file's post refused
-        // can be pressed again.
+        // The new row on its own key, so that the file and the next save see it.
         if (added && PersonId > 0) {
             tblPeople->Close();
             tblPeople->SetKeyFilter(QString::number(PersonId));
@@ -385,7 +421,6 @@ void TxpPersonPass::SaveData()
     dm.ExecuteSQL(QStringLiteral("UPDATE people SET Login = NewLogin('u', ") + id + QStringLiteral(") WHERE mid = ") + id);
     dm.ExecuteSQL(QStringLiteral("UPDATE people SET login_parent = NewLogin('r', ") + id + QStringLiteral(") WHERE mid = ")
                   + id);
-    // Only when missing: a save that failed at the file's post is pressed again.
     if (IsNewRecord())
         dm.ExecuteSQL(QStringLiteral("INSERT into Students (mid) SELECT ") + id
                       + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM Students WHERE mid = ") + id

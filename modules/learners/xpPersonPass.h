@@ -29,6 +29,7 @@ class TcxRxDateEdit;
 class TqdmButtonEdit;
 class TqdmQuery;
 class TqdmTable;
+class TxpDataModule;
 
 // The pass of a learner: rebuilds the temporary table tmp_pass_rpt for the
 // person, then prints the report "Пропуск" with the report variable Color
@@ -120,4 +121,6 @@ private:
     void LoadGroups();
     void EnableRecordDates();
     QList<TComponentWithMsg> ValidationList() const;
+    // The statements of one save, inside its transaction.
+    void savePassRows(TxpDataModule &dm);
 };

@@ -15,7 +15,13 @@
 #include "xpMessageUnit.h"
 
 #include <QEventLoop>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTimer>
+#include <QWheelEvent>
 
 struct TxpNamedLookups::TLookup
 {
@@ -140,4 +146,61 @@ bool SameNamePersonExists(TBufDataset *People, qint32 Kind, bool NewRecord, qint
     QVariant found;
     dataModule().GetValueFromSQL(found, sql);
     return !xp::varIsEmptyOrNull(found);
+}
+
+namespace {
+
+// The tab the user reaches from From going by Step over the enabled, visible
+// ones; the keys of the pages go round, those of the bar stop at its ends.
+int personalNextTab(const QTabBar *Bar, int From, int Step, bool Round)
+{
+    const int count = Bar->count();
+    int index = From;
+    for (int pass = 0; pass < count; ++pass) {
+        index += Step;
+        if (index < 0 || index >= count) {
+            if (!Round)
+                return -1;
+            index = (index + count) % count;
+        }
+        if (index == From)
+            return -1;
+        if (Bar->isTabEnabled(index) && Bar->isTabVisible(index))
+            return index;
+    }
+    return -1;
+}
+
+} // namespace
+
+int RequestedTab(QTabWidget *Pages, const QObject *Watched, const QEvent *Event)
+{
+    const QTabBar *bar = Pages->tabBar();
+    const int current = Pages->currentIndex();
+    int target = -1;
+    if (Watched == bar) {
+        if (Event->type() == QEvent::MouseButtonPress) {
+            const auto *mouse = static_cast<const QMouseEvent *>(Event);
+            if (mouse->button() == Qt::LeftButton)
+                target = bar->tabAt(mouse->position().toPoint());
+        } else if (Event->type() == QEvent::KeyPress) {
+            const int key = static_cast<const QKeyEvent *>(Event)->key();
+            if (key == Qt::Key_Left || key == Qt::Key_Right)
+                target = personalNextTab(bar, current, (key == Qt::Key_Left) != bar->isRightToLeft() ? -1 : 1, false);
+        } else if (Event->type() == QEvent::Wheel) {
+            const QPoint delta = static_cast<const QWheelEvent *>(Event)->angleDelta();
+            const int step = qAbs(delta.y()) > qAbs(delta.x()) ? delta.y() : delta.x();
+            if (step != 0 && bar->style()->styleHint(QStyle::SH_TabBar_AllowWheelScrolling, nullptr, bar))
+                target = personalNextTab(bar, current, step > 0 ? -1 : 1, false);
+        }
+    } else if (Watched == Pages && Event->type() == QEvent::KeyPress) {
+        const auto *press = static_cast<const QKeyEvent *>(Event);
+        const int key = press->key();
+        if (press->modifiers() & Qt::ControlModifier) {
+            if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+                target = personalNextTab(
+                    bar, current, key == Qt::Key_Backtab || (press->modifiers() & Qt::ShiftModifier) ? -1 : 1, true);
+        }
+    }
+    return target == current ? -1 : target;
 }

@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+class QEvent;
 class QObject;
+class QTabWidget;
 class TBufDataset;
 class TDataSource;
 class TPECReader;
@@ -71,3 +73,10 @@ void AddListColumns(TcxTreeList *Grid, std::initializer_list<TxpListColumn> Colu
 // from the person it is made from, a stored one apart from itself and its
 // former person.
 bool SameNamePersonExists(TBufDataset *People, qint32 Kind, bool NewRecord, qint32 SourcePersonId);
+
+// The tab that a user's input asks Pages to show, for the check before a tab
+// is left: a click on another tab, the arrow keys or the wheel on the tab
+// bar, Ctrl+Tab and Ctrl+Shift+Tab reaching the pages (the ways the tab
+// widget changes its tab); -1 for any other event or when the tab would
+// stay. The form filters the events of Pages and of its tab bar.
+int RequestedTab(QTabWidget *Pages, const QObject *Watched, const QEvent *Event);

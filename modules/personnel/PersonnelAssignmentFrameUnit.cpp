@@ -1656,8 +1656,12 @@ void TPersonnelAssignmentFrame::DismissPerson()
     dm.ExecuteSQL(xp::format(QStringLiteral("insert into tmppf (pid, mid) values (0, %d); "), {qint64(person)}));
     ReleaseLinkedPosition(FUnitKind, FOwnerId, person, position, order, FPending);
     dm.ExecuteSQL(PersonOverrideSQL(0, held.Id, FUnitKind, date, FWorkTable, FKeyField));
-    ReleaseVacatedPart(held.Node);
-    endRowDeputy(held.Deputy, day);
+    // The deputy ends while the row is still there: a vacated part is merged
+    // away next. Ending it rebuilds the tree, so the row is found again.
+    QTreeWidgetItem *node = held.Node;
+    if (endRowDeputy(held.Deputy, day))
+        node = FindNodeById(held.Id);
+    ReleaseVacatedPart(node);
     FReleasedMids << person;
     LoadTree();
     MarkOwnerModified();
@@ -1780,8 +1784,10 @@ void TPersonnelAssignmentFrame::TransferPerson()
     targetWorkTable(kind, targetWork, targetKey);
     dm.ExecuteSQL(xp::format(overlaySql, {targetWork, targetKey, qint64(target), overlayFlag, overlayType}));
     appendTransferTarget(kind, unit, target, person, position, date, order);
+    // As for a transfer to a new place: the deputy first, then the part merged.
+    if (endRowDeputy(deputy, day))
+        node = FindNodeById(id);
     ReleaseVacatedPart(node);
-    endRowDeputy(deputy, day);
     LoadTree();
     MarkOwnerModified();
 }

@@ -1,5 +1,7 @@
 #include "xpKadry2EditFormUnit.h"
 
+#include "PersonalFileShared.h"
+
 #include "FamilyStatus.h"
 #include "awardframeunit.h"
 #include "educationframeunit.h"
@@ -833,22 +835,20 @@ void TxpKadry2EditForm::buildUi()
         if (!m_changingTab)
             Guard(QStringLiteral("PageControlChange"), [this] { PageControlChange(); });
     });
+    // The check before leaving a tab sees every way of changing it.
     PageControl->tabBar()->installEventFilter(this);
+    PageControl->installEventFilter(this);
     // Items of the personnel-type list are 20 pixels high.
     cxPersType->view()->setStyleSheet(QStringLiteral("QAbstractItemView::item { min-height: 20px; }"));
 }
 
 bool TxpKadry2EditForm::eventFilter(QObject *Watched, QEvent *Event)
 {
-    if (Watched == PageControl->tabBar() && Event->type() == QEvent::MouseButtonPress) {
-        auto *me = static_cast<QMouseEvent *>(Event);
-        const int index = PageControl->tabBar()->tabAt(me->position().toPoint());
-        if (index >= 0 && index != PageControl->currentIndex()) {
-            bool allow = true;
-            Guard(QStringLiteral("PageControlChanging"), [this, &allow] { PageControlChanging(allow); });
-            if (!allow)
-                return true;
-        }
+    if (PageControl && RequestedTab(PageControl, Watched, Event) >= 0) {
+        bool allow = true;
+        Guard(QStringLiteral("PageControlChanging"), [this, &allow] { PageControlChanging(allow); });
+        if (!allow)
+            return true;
     }
     if (ScrollBox1 && Watched == ScrollBox1->viewport() && Event->type() == QEvent::Wheel) {
         auto *we = static_cast<QWheelEvent *>(Event);
@@ -1045,8 +1045,11 @@ void TxpKadry2EditForm::NewData()
         for (QWidget *tab : {EduPage, AwardsPage, StagPage, CoursesPage, EventsPage, ScanDocPage, FamilyPage,
                              CertificationPage, OtpuskPage, PrivelegePage, PortfolioPage})
             PageControl->setTabVisible(PageControl->indexOf(tab), false);
-    } else if (!PeopleTable->ReadOnly && !PeopleTable->IsEmpty()) {
-        PeopleTable->Edit();
+    } else {
+        if (!PeopleTable->ReadOnly && !PeopleTable->IsEmpty())
+            PeopleTable->Edit();
+        // A new file of an existing person shows the courses that person teaches.
+        LoadCourses();
     }
     if (kadryEditing(Table)) {
         kadryField(Table, "mid")->SetAsInteger(personKey());

@@ -172,7 +172,9 @@ QString TxpKadry2EditForm::ServiceCategoryOfCode(const QString &Code)
 
 void TxpKadry2EditForm::LoadSport()
 {
-    const qint32 person = TabPersonKey();
+    // The file's own results only: a new file copying an earlier person has
+    // none, as editing or deleting one of that person's would act on nobody.
+    const qint32 person = personKey();
     const TField *born = Table->FindField(u"Birthday");
     int age = 0;
     if (born && !born->IsNull()) {

@@ -295,16 +295,6 @@ void TxpPenatlyEditForm::officerremoveeditChange()
     MarkChanged();
 }
 
-QDate TxpPenatlyEditForm::birthDate() const
-{
-    QDate born;
-    const auto q = dataModule().CreateDataSetFromSQL(
-        QStringLiteral("select birthday from xp_personal_file where mid=") + QString::number(PersonId));
-    if (!q->Eof() && !q->Fields()[0]->IsNull())
-        born = q->Fields()[0]->AsDateTime().date();
-    return born;
-}
-
 bool TxpPenatlyEditForm::ValidateData()
 {
     const auto refuse = [](QWidget *Editor, const QString &Message) {
@@ -319,8 +309,7 @@ bool TxpPenatlyEditForm::ValidateData()
         return refuse(ReasonVidEdit, QStringLiteral("Укажите вид."));
     if (ReasonEdit->toPlainText().trimmed().isEmpty())
         return refuse(ReasonEdit, QStringLiteral("Укажите причину."));
-    const QDate born = birthDate();
-    if (born.isValid() && date->AsDateTime().date() < born)
+    if (BirthDate.isValid() && date->AsDateTime().date() < BirthDate)
         return refuse(DatePenatlyEdit, QStringLiteral("Указана дата меньшая, чем дата рождения."));
     return TxpEditForm::ValidateData();
 }

@@ -13,7 +13,7 @@ class TqdmButtonEdit;
 
 // One reward or disciplinary penalty of a person, or the removal of an
 // earlier penalty, with the officers who imposed and removed it. Not
-// registered: the opener sets ID and PersonId and shows it modally.
+// registered: the opener sets ID, PersonId and BirthDate and shows it modally.
 class TxpPenatlyEditForm : public TxpEditForm
 {
     Q_OBJECT
@@ -21,8 +21,9 @@ public:
     explicit TxpPenatlyEditForm(QObject *Owner = nullptr);
     ~TxpPenatlyEditForm() override;
 
-    // Set by the opener.
+    // Set by the opener; the birth date is the file's, typed or stored.
     qint32 PersonId = 0;
+    QDate BirthDate;
 
     TcxDBCheckBox *IsPenaltyEdit = nullptr;
     TcxDBCheckBox *PenSetEdit = nullptr;
@@ -54,6 +55,5 @@ private:
     void buildUi();
     // Picks an officer into the box and the key column; false when cancelled.
     bool pickOfficer(TqdmButtonEdit *Box, const char *KeyField);
-    QDate birthDate() const;
     bool m_loading = false;
 };

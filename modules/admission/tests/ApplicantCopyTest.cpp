@@ -34,6 +34,8 @@ TEST(ApplicantCopyRecords, EightStatementsReadThePersonsRowsAndWriteTheApplicant
             << i;
         EXPECT_TRUE(statements.at(i).contains(QStringLiteral(" FROM ") + sources.at(i) + QStringLiteral(" WHERE mid = 5")))
             << i;
+        // A person's rows are directory 0, an applicant's 1, as enrolment
+        // reads them back: 0 to 1 for all four shared tables.
         EXPECT_EQ(statements.at(i).contains(QStringLiteral("SELECT 12, 1, ")), i < 4) << i;
     }
     EXPECT_TRUE(statements.at(7).endsWith(
@@ -178,7 +180,8 @@ TEST_F(ApplicantCopy, TheNewRowTakesSameNamedSameTypedValuesAndTheParentsLikeToL
         {"Mother_Military_District", "NULL"},
         // Empty or zero: the defaults stay.
         {"Sex", "мужской"},
-        // The surname into the surname column.
+        // The surname into the surname column, not crosswise: the family
+        // rows keep it in lastname, as their form and the enrolment read it.
         {"Mother_LastName", "Ершова"},
         {"Mother_FirstName", "Наталья"},
         {"Mother_MidName", "Петровна"},

@@ -16,6 +16,9 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
@@ -529,6 +532,143 @@ TEST_F(ApplicantEdit, TheInGroupNumberTakesDigitsAndFullStopsOnly)
     EXPECT_EQ(f->edNo->text(), QStringLiteral("12.3"));
     QTest::keyClick(f->edNo, Qt::Key_Backspace);
     EXPECT_EQ(f->edNo->text(), QStringLiteral("12."));
+}
+
+// Typed key by key as the keyboard gives them, Cyrillic included.
+void typeText(QWidget *W, const QString &Text)
+{
+    for (const QChar c : Text) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(W, &press);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(W, &release);
+    }
+}
+
+// The fields of the registration, the personal numbers, the parents and the
+// institution: typed, chosen and ticked as the user does, saved with the
+// button, stored in their columns and shown again on reopening.
+TEST_F(ApplicantEdit, TheRegistrationNumbersParentsAndInstitutionAreTypedSavedAndShownAgain)
+{
+    run(QStringLiteral("DELETE FROM military_rank WHERE id_mil_rank >= 900; DELETE FROM xp_subjects WHERE idsubject >= 900; "
+                       "DELETE FROM xp_clients WHERE idclient >= 900; "
+                       "INSERT INTO military_rank (id_mil_rank, name) VALUES (901, 'Капитан'), (902, 'Майор'); "
+                       "INSERT INTO xp_subjects (idsubject, subject) VALUES (901, 'Рязанская область'); "
+                       "INSERT INTO xp_clients (idclient, name, is_commisariat, isdu) VALUES "
+                       "(901, 'Отдел военного комиссариата по г. Рязани', true, false), "
+                       "(902, 'Средняя школа № 5 г. Рязани', false, true);"));
+    const int key = applicant(QStringLiteral("Орлов"), 18);
+    // The father's district is an archived one the list no longer offers.
+    run(QStringLiteral("UPDATE xp_applicant SET father_military_district = 905 WHERE xp_key = %1").arg(key));
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->cbFatherDistrict->currentIndex(), -1);
+    struct TText
+    {
+        const char *Control, *Typed, *Column;
+    };
+    const TText texts[] = {
+        {"NumberInEdit", "ВХ-15/2025", "number_in"},
+        {"NumberOutEdit", "ИСХ-7", "number_out"},
+        {"MilitaryNumberEdit", "А-123456", "child_military_number"},
+        {"MIdNEdit", "123456789012", "MIdN"},
+        {"edMother_LastName", "Орлова", "Mother_LastName"},
+        {"edMother_FirstName", "Анна", "Mother_FirstName"},
+        {"edMother_MidName", "Петровна", "Mother_MidName"},
+        {"edMother_Work", "ГБУЗ «Областная больница»", "Mother_Work"},
+        {"edFather_LastName", "Орлов", "Father_LastName"},
+        {"edFather_FirstName", "Сергей", "Father_FirstName"},
+        {"edFather_Arm", "Воздушно-десантные войска", "Father_Arm"},
+        {"edFather_Military_Number", "в/ч 41450", "Father_Military_Number"},
+        {"edFather_Military_Pos", "командир роты", "Father_Military_Pos"},
+        {"edFather_Military_Long", "15", "Father_Military_Long"},
+        {"edTrustee_LastName", "Смирнов", "Trustee_LastName"},
+    };
+    for (const TText &t : texts) {
+        auto *e = f->findChild<QLineEdit *>(QString::fromLatin1(t.Control));
+        ASSERT_TRUE(e) << t.Control;
+        e->setFocus();
+        typeText(e, QString::fromUtf8(t.Typed));
+    }
+    struct TDate
+    {
+        const char *Control, *Typed, *Column, *Stored;
+    };
+    const TDate dates[] = {{"DocSentDateEdit", "01022025", "doc_sent_date", "2025-02-01"},
+                           {"edmother_birthdate", "03041980", "mother_birthdate", "1980-04-03"}};
+    for (const TDate &d : dates) {
+        auto *e = f->findChild<QLineEdit *>(QString::fromLatin1(d.Control));
+        ASSERT_TRUE(e) << d.Control;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, QString::fromLatin1(d.Typed));
+    }
+    ASSERT_TRUE(f->chbDocsSent);
+    QTest::mouseClick(f->chbDocsSent, Qt::LeftButton, {}, QPoint(4, f->chbDocsSent->height() / 2));
+    // Lookups by the arrow key, to the wanted row.
+    struct TLookup
+    {
+        const char *Control, *Key, *Column;
+    };
+    const TLookup lookups[] = {{"cmbRank", "902", "rank"},
+                               {"edtDistrict", "902", "district"},
+                               {"edtMilStruct", "901", "f_milstruct"},
+                               {"edMother_Subject", "901", "Mother_Subject"},
+                               {"edFather_Military_Rank", "901", "Father_Military_Rank"}};
+    for (const TLookup &l : lookups) {
+        auto *c = f->findChild<TcxDBLookupComboBox *>(QString::fromLatin1(l.Control));
+        ASSERT_TRUE(c) << l.Control;
+        c->setFocus();
+        for (int i = 0; i < 50 && c->KeyValue() != QLatin1String(l.Key); ++i)
+            QTest::keyClick(c, Qt::Key_Down);
+        ASSERT_EQ(c->KeyValue(), QLatin1String(l.Key)) << l.Control;
+    }
+    // The parents' districts by keys as well; the institution typed.
+    ASSERT_TRUE(f->cbMotherDistrict);
+    f->cbMotherDistrict->setFocus();
+    while (GetSelectedKey(f->cbMotherDistrict, 0) != 903 &&
+           f->cbMotherDistrict->currentIndex() < f->cbMotherDistrict->count() - 1)
+        QTest::keyClick(f->cbMotherDistrict, Qt::Key_Down);
+    ASSERT_EQ(GetSelectedKey(f->cbMotherDistrict, 0), 903);
+    ASSERT_TRUE(f->edDU);
+    EXPECT_TRUE(itemsOf(f->edDU).contains(QStringLiteral("Средняя школа № 5 г. Рязани")));
+    f->edDU->setFocus();
+    typeText(f->edDU->lineEdit(), QStringLiteral("Лицей № 1"));
+
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList());
+    EXPECT_TRUE(f->LastSaveOK);
+    QStringList columns;
+    QStringList expected;
+    for (const TText &t : texts) {
+        columns << QString::fromLatin1(t.Column).toLower();
+        expected << QString::fromUtf8(t.Typed);
+    }
+    for (const TDate &d : dates) {
+        columns << QString::fromLatin1(d.Column);
+        expected << QString::fromLatin1(d.Stored);
+    }
+    for (const TLookup &l : lookups) {
+        columns << QString::fromLatin1(l.Column).toLower();
+        expected << QString::fromLatin1(l.Key);
+    }
+    columns << QStringLiteral("child_is_docs_sent") << QStringLiteral("mother_military_district")
+            << QStringLiteral("father_military_district") << QStringLiteral("child_edu");
+    expected << QStringLiteral("1") << QStringLiteral("903") << QStringLiteral("905") << QStringLiteral("Лицей № 1");
+    EXPECT_EQ(stored(key, columns.join(u',')), expected.join(u'|'));
+
+    m_ref.reset();
+    f = record(key);
+    ASSERT_TRUE(f);
+    for (const TText &t : texts)
+        EXPECT_EQ(f->findChild<QLineEdit *>(QString::fromLatin1(t.Control))->text(), QString::fromUtf8(t.Typed)) << t.Control;
+    for (const TLookup &l : lookups)
+        EXPECT_EQ(f->findChild<TcxDBLookupComboBox *>(QString::fromLatin1(l.Control))->KeyValue(), QLatin1String(l.Key))
+            << l.Control;
+    EXPECT_EQ(f->cmbRank->DisplayText(), QStringLiteral("Майор"));
+    EXPECT_TRUE(f->chbDocsSent->isChecked());
+    EXPECT_EQ(GetSelectedKey(f->cbMotherDistrict, 0), 903);
+    EXPECT_EQ(f->cbFatherDistrict->currentIndex(), -1);
+    EXPECT_EQ(f->edDU->currentText(), QStringLiteral("Лицей № 1"));
 }
 
 } // namespace

@@ -12,9 +12,12 @@
 #include "xpFilesFrameUnit.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include <memory>
 
@@ -117,16 +120,40 @@ protected:
         ADD_FAILURE() << "no row " << Key;
         return nullptr;
     }
-    // Types a value into a cell and runs the grid's after-edit handler.
-    void edit(TGradesForm *F, int Key, TcxTreeListColumn *Column, const QVariant &Value)
+    // Typed key by key as the keyboard gives them, Cyrillic included.
+    static void type(QWidget *W, const QString &Text)
+    {
+        for (const QChar c : Text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(W, &press);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(W, &release);
+        }
+    }
+    // The cell focused, its editor opened with F2, its text selected and
+    // typed over (emptied for none), then Enter: the grid's own after-edit
+    // wiring writes it. False when the cell gives no editor.
+    bool edit(TGradesForm *F, int Key, TcxTreeListColumn *Column, const QString &Typed)
     {
         TcxTreeListNode *n = row(F, Key);
-        ASSERT_TRUE(n);
+        if (!n)
+            return false;
         F->Grid->FocusCell(Column->GridCol(), n->Row());
-        ASSERT_EQ(F->Grid->GetFocusedColumn(), Column);
-        ASSERT_EQ(F->Grid->GetFocusedNode(), n);
-        n->setValue(Column->ItemIndex(), Value);
-        F->SaveCell();
+        EXPECT_EQ(F->Grid->GetFocusedColumn(), Column);
+        EXPECT_EQ(F->Grid->GetFocusedNode(), n);
+        F->Grid->setFocus();
+        QTest::keyClick(F->Grid, Qt::Key_F2);
+        QWidget *editor = F->Grid->Editor();
+        if (!editor || !editor->isVisible())
+            return false;
+        QWidget *input = editor->focusProxy() ? editor->focusProxy() : editor;
+        QTest::keyClick(input, Qt::Key_A, Qt::ControlModifier);
+        if (Typed.isEmpty())
+            QTest::keyClick(input, Qt::Key_Delete);
+        else
+            type(input, Typed);
+        QTest::keyClick(input, Qt::Key_Return);
+        return true;
     }
 
     std::unique_ptr<TGradesForm> m_form;
@@ -279,21 +306,21 @@ TEST_F(GradesForm, EachEditedCellIsWrittenAtOnce)
 {
     TGradesForm *f = open(1);
     choose(f, 2);
-    edit(f, 9001, f->GppColumn, 2);
+    ASSERT_TRUE(edit(f, 9001, f->GppColumn, QStringLiteral("2")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT gpp FROM xp_applicant WHERE xp_key = 9001")).toInt(), 2);
     // The 0 shown for a NULL "ФП" is not written by another cell's save.
     EXPECT_EQ(scalar(QStringLiteral("SELECT phis_pod IS NULL FROM xp_applicant WHERE xp_key = 9001")), QStringLiteral("t"));
-    edit(f, 9001, f->GppColumn, QString());
+    ASSERT_TRUE(edit(f, 9001, f->GppColumn, QString()));
     EXPECT_EQ(scalar(QStringLiteral("SELECT gpp IS NULL FROM xp_applicant WHERE xp_key = 9001")), QStringLiteral("t"));
     const QString odd = QStringLiteral("Год'ен\\'; DELETE FROM xp_applicant; --");
-    edit(f, 9002, f->VvkColumn, odd);
+    ASSERT_TRUE(edit(f, 9002, f->VvkColumn, odd));
     EXPECT_EQ(scalar(QStringLiteral("SELECT vvk FROM xp_applicant WHERE xp_key = 9002")), odd);
     EXPECT_EQ(count(QStringLiteral("xp_applicant")), 5);
-    edit(f, 9002, f->TabelAvgCol, 4.5);
+    ASSERT_TRUE(edit(f, 9002, f->TabelAvgCol, QStringLiteral("4,5")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT grade_avg::text FROM xp_applicant WHERE xp_key = 9002")),
               QStringLiteral("4.5"));
-    // Tag 0 writes nothing.
-    edit(f, 9002, f->FIOColumn, QStringLiteral("Другой"));
+    // The name (tag 0) gives no editor and writes nothing.
+    EXPECT_FALSE(edit(f, 9002, f->FIOColumn, QStringLiteral("Другой")));
     EXPECT_EQ(scalar(QStringLiteral("SELECT child_lastname FROM xp_applicant WHERE xp_key = 9002")),
               QStringLiteral("Алексеев"));
 }

@@ -20,6 +20,7 @@
 #include "xpGroupUserHSEditFormUnit.h"
 #include "xpGroupsUserHSLookFormUnit.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -247,6 +248,38 @@ TEST_F(GroupHsCard, AForeignGroupStoresItsCountriesAndAnUntickedOneNone)
     again->SaveData();
     EXPECT_EQ(scalar(QStringLiteral("select concat(foreigngroup, ' ', array_country::text) from groupname where gid = 9764")),
               QStringLiteral("0 {}"));
+}
+
+TEST_F(GroupHsCard, TheChosenDivisionAndPlacementAreSaved)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into struct_divisions (sdid, divisionname) values (9851, 'Учебный отдел'),"
+                                            " (9852, 'Отдел кадров');"
+                                            "update groupname set ideducationlevel = 1 where gid = 9764;"
+                                            "insert into training_facilites_objects (tfoid, full_title, isactive) values"
+                                            " (9861, 'Казарма № 1', 1), (9862, 'Казарма № 2', 1)"))
+                    .isEmpty());
+    TxpGroupUserHSEditForm *f = open(9764, "1");
+    ASSERT_TRUE(f);
+    // Chosen as the user does: the division with the mouse, the placement by keys.
+    f->edtDivision->showPopup();
+    QAbstractItemView *view = f->edtDivision->view();
+    const QModelIndex division = view->model()->index(f->edtDivision->findText(QStringLiteral("Учебный отдел")), 0);
+    ASSERT_TRUE(division.isValid());
+    view->scrollTo(division);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(division).center());
+    ASSERT_EQ(f->edtDivision->currentData().toInt(), 9851);
+    f->edtPlacement->setFocus();
+    f->edtPlacement->setCurrentIndex(f->edtPlacement->findData(9861));
+    QTest::keyClick(f->edtPlacement, Qt::Key_Down);
+    ASSERT_EQ(f->edtPlacement->currentData().toInt(), 9862);
+    f->SaveButton->click();
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws(':', sdid, tfoid) from groupname where gid = 9764")),
+              QStringLiteral("9851:9862"));
+    TxpGroupUserHSEditForm *again = open(9764, "1");
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->edtDivision->currentData().toInt(), 9851);
+    EXPECT_EQ(again->edtPlacement->currentData().toInt(), 9862);
 }
 
 TEST_F(GroupHsCard, MembersByTypeOfACertificationGroup)

@@ -318,6 +318,45 @@ TEST_F(FileHistory, AGroupMovementAddedThroughItsDialogIsListedAndMakesTheCurren
     EXPECT_EQ(f->edtCurGroup->text(), QStringLiteral("232"));
 }
 
+TEST_F(FileHistory, ALearnersFirstGroupMovementMustBeAnAdmission)
+{
+    // Орлова (9532, file 9632) has no movement yet.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into groupname (gid, cid, name, year, owner_gid) values (9733, -1, "
+                                            "'232', 2, 0);"
+                                            "insert into orders (idorder, ordernum, orderdate) values (9892, 'П-9', "
+                                            "'2026-02-09')"))
+                    .isEmpty());
+    TxpKadryEditForm *f = open(9632);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->EducationPage);
+    f->LerningPageControl->setCurrentWidget(f->ClassPage);
+    f->LerningPageControlChange();
+    boxes->then([](QWidget *Modal) {
+        auto *d = qobject_cast<TxpGroupUserTransferEditForm *>(Modal);
+        ASSERT_TRUE(d);
+        // "Зачислен в группу": an entry, not an admission.
+        ASSERT_TRUE(SelectComboByKey(d->StatusEdit, 3));
+        set(d->Table, "xp_date", QDate(2026, 2, 10).startOfDay());
+        d->DateEditChange();
+        d->GroupToEdit->setCurrentIndex(d->GroupToEdit->findText(QStringLiteral("232 (2 курс)")));
+        d->PrikazEdit->setText(QStringLiteral("П-9 от 09.02.26"));
+        set(d->Table, "prikaz", QStringLiteral("П-9 от 09.02.26"));
+        set(d->Table, "order_id", 9892);
+        d->SaveButton->click();
+    });
+    boxes->press(QStringLiteral("Ок"));
+    boxes->then([](QWidget *Modal) {
+        auto *d = qobject_cast<TxpGroupUserTransferEditForm *>(Modal);
+        ASSERT_TRUE(d);
+        d->CloseWithoutQuestion = true;
+        d->CancelButton->click();
+    });
+    f->LerningAddButton->click();
+    EXPECT_TRUE(shown().contains(QStringLiteral("Первоначально Вы можете добавлять только статус с типом \"Поступление\"")))
+        << shown().join(u';').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select count(*) from groupuser_transfer where mid = 9532")), QStringLiteral("0"));
+}
+
 TEST_F(FileHistory, ASubgroupMovementEditedThroughItsDialogRewritesTheFocusedRow)
 {
     TxpKadryEditForm *f = openHistory();

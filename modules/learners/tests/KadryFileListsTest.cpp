@@ -217,6 +217,26 @@ TEST_F(FileLists, APenaltyNeedsTheBirthDateAndASavedOneIsListedAndFocused)
     EXPECT_TRUE(boxes->seen().isEmpty());
 }
 
+TEST_F(FileLists, APenaltyIsCheckedAgainstTheBirthDateJustTyped)
+{
+    // Stored 2004-05-10; typed now, unsaved, as a date after today's penalty.
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->PenaltyPage);
+    set(f->Table, "Birthday", QDateTime(xp::today().addDays(1), QTime()));
+    boxes->then(savePenalty(QStringLiteral("выговор"), QStringLiteral("Нарушение формы одежды")));
+    boxes->press(QStringLiteral("Ок"));
+    boxes->then([](QWidget *Modal) {
+        auto *d = qobject_cast<TxpPenatlyEditForm *>(Modal);
+        ASSERT_TRUE(d);
+        d->CloseWithoutQuestion = true;
+        d->CancelButton->click();
+    });
+    f->PenAddButton->click();
+    EXPECT_TRUE(shown().contains(QStringLiteral("Указана дата меньшая, чем дата рождения."))) << shown().join(u'|').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file_penalty where mid = 9531")), QStringLiteral("0"));
+}
+
 TEST_F(FileLists, APenaltyDialogClosedWithoutSavingChangesNothing)
 {
     TxpKadryEditForm *f = open(9631);

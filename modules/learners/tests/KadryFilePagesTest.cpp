@@ -437,9 +437,9 @@ TEST_F(FileLanguages, EveryNameIsListedTheOwnTickedAndTheSaveRewritesThem)
     EXPECT_EQ(items(f->cxCheckComboLangs, true), QStringList{"Английский"});
     // A listed name only ticks; a new one is added ticked.
     typeLanguage(*boxes, QStringLiteral("Немецкий"));
-    f->LangAddButtonClick();
+    f->LangAddButton->click();
     typeLanguage(*boxes, QStringLiteral("Китайский"));
-    f->LangAddButtonClick();
+    f->LangAddButton->click();
     EXPECT_EQ(items(f->cxCheckComboLangs, false),
               (QStringList{"Английский", "Испанский", "Немецкий", "Французский", "Китайский"}));
     EXPECT_EQ(items(f->cxCheckComboLangs, true), (QStringList{"Английский", "Немецкий", "Китайский"}));
@@ -472,7 +472,10 @@ protected:
         q(QStringLiteral("insert into okin (idokin, code, name, idrazdel) values"
                          " (9581, '05', 'Среднее профессиональное образование', 8);"
                          "insert into xp_teacher_edu_osn (mid, obrokin, name) values"
-                         " (9534, 9581, 'Рязанский колледж связи')"));
+                         " (9534, 9581, 'Рязанский колледж связи');"
+                         "insert into f_career (f_people, enterdate, military_unit) values (9534, '2019-07-01', 'в/ч 11111');"
+                         "insert into military_action (mid, begin_date, end_date, place) values"
+                         " (9534, '2020-01-10', '2020-02-10', 'Сирийская Арабская Республика')"));
         upload(QStringLiteral("People\\9534\\attestat.pdf"), QByteArrayLiteral("аттестат"));
         upload(QStringLiteral("People\\9534\\photo.jpg"), QByteArrayLiteral("фото"));
     }
@@ -551,6 +554,15 @@ TEST_F(FileSourcePerson, ANewFileTakesTheEarlierPersonsDataRowsAndFiles)
     EXPECT_EQ(q(QStringLiteral("select count(*) from students where mid = ") + mid), QStringLiteral("1"));
     EXPECT_EQ(q(QStringLiteral("select string_agg(name, ';') from xp_teacher_edu_osn where mid = ") + mid),
               QStringLiteral("Рязанский колледж связи"));
+    // The career and the military actions are the new person's own rows; the earlier person keeps his.
+    EXPECT_EQ(q(QStringLiteral("select string_agg(concat_ws(':', f_people, enterdate, military_unit), ',' order by f_career)"
+                               " from f_career")),
+              QStringLiteral("9534:2019-07-01:в/ч 11111,%1:2019-07-01:в/ч 11111").arg(mid));
+    EXPECT_EQ(q(QStringLiteral("select string_agg(concat_ws(':', mid, begin_date, end_date, place), ',' order by id)"
+                               " from military_action")),
+              QStringLiteral("9534:2020-01-10:2020-02-10:Сирийская Арабская Республика,"
+                             "%1:2020-01-10:2020-02-10:Сирийская Арабская Республика")
+                  .arg(mid));
 }
 
 // Records the save's steps with what the database holds at each.

@@ -141,10 +141,15 @@ TEST_F(FileRecords, TheRatingComparesAveragesAsTextsInGroupCourseAndFaculty)
 
 TEST_F(FileRecords, WithoutGradesTheAverageIsEmptyAndEveryRankIsOne)
 {
-    load(QString::fromUtf8(RecordsRatingFixture));
+    // Classmates, course mates and the faculty are graded; 9531 is not.
+    load(QString::fromUtf8(RecordsRatingFixture) +
+         QStringLiteral("insert into qdm_sh_grades (student_mid, week_id, grade) values (9532, 9621, '3'),"
+                        " (9537, 9621, '4'), (9538, 9621, '5');"));
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
-    f->CalcRating();
+    f->cxRaitingPeriod->setCurrentIndex(f->cxRaitingPeriod->findData(9671));
+    f->rbRatingPeriod->click();
+    ASSERT_TRUE(f->rbRatingPeriod->isChecked());
     EXPECT_EQ(f->edRatingBall->text(), QStringLiteral("Средний балл: "));
     EXPECT_EQ(f->edRaitnigGroup->text(), QStringLiteral("Рейтинг по группе: 1"));
     EXPECT_EQ(f->edRaitnigCourse->text(), QStringLiteral("Рейтинг по курсу: 1"));
@@ -361,7 +366,9 @@ TEST_F(FileOldGrades, OldGradesAreTypedOnlyInAFileTheUserMayChange)
 
 TEST_F(FileOldGrades, TheHoursOfADisciplineAreItsUnitsAndHoursByTheStandardsGeneration)
 {
-    // 231 studies by a curriculum of the demand of its specialty: tactics 4 units.
+    // 231 studies by a curriculum of the demand of its specialty: tactics 4
+    // units there, 2 in the direction's generation-2 demand and 1 in its
+    // generation-3 one (another direction's row does not count).
     load(QString::fromUtf8(OldGradesFixture) +
          QStringLiteral("insert into edu_direction (edu_direct_id, name, \"Gen_GOS\") values (9601, 'Управление', '2');"
                         "insert into militaryprofession (mpid, name, edu_direct_id) values (9601, 'Управление', 9601);"
@@ -369,6 +376,10 @@ TEST_F(FileOldGrades, TheHoursOfADisciplineAreItsUnitsAndHoursByTheStandardsGene
                         "insert into curriculum (idcurriculum, q_demand_id) values (9601, 9601);"
                         "insert into studyyears2curriculum (idcurriculum, syid) values (9601, 9691);"
                         "insert into q_demand_disciplines (q_demand_id, cid, labour_intensity) values (9601, 9611, 4);"
+                        "insert into direct_demand_2 (edu_direct_id, cid, hours_total) values (9601, 9611, 2),"
+                        " (9602, 9611, 50);"
+                        "insert into direct_demand_3 (edu_direct_id, cid, labour_intensity) values (9601, 9611, 1),"
+                        " (9602, 9611, 50);"
                         "update groupname set f_militaryprofession = 9601, syid = 9691 where gid = 9731;"));
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
@@ -380,8 +391,8 @@ TEST_F(FileOldGrades, TheHoursOfADisciplineAreItsUnitsAndHoursByTheStandardsGene
         const char *Tactics;
     };
     // The units themselves for generation 2; from 3 on the curriculum's hours per unit, 36 without one.
-    for (const TCase &c : {TCase{"2", "null", "4 з.е. / 4 а.ч."}, TCase{"3", "null", "4 з.е. / 144 а.ч."},
-                           TCase{"3+", "27", "4 з.е. / 108 а.ч."}}) {
+    for (const TCase &c : {TCase{"2", "null", "7 з.е. / 7 а.ч."}, TCase{"3", "null", "7 з.е. / 252 а.ч."},
+                           TCase{"3+", "27", "7 з.е. / 189 а.ч."}}) {
         SCOPED_TRACE(c.Gen);
         dm().ExecuteSQL(QStringLiteral("update edu_direction set \"Gen_GOS\" = '%1' where edu_direct_id = 9601; update "
                                        "curriculum set intensity_unit_hrs = %2 where idcurriculum = 9601")

@@ -29,6 +29,7 @@
 #include "xpPersonPass.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QCheckBox>
 #include <QColor>
 #include <QCoreApplication>
@@ -309,7 +310,7 @@ TEST_F(PersonPassForm, TheSaveWritesTheLearnerAndASecondSaveNothingMore)
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('/', login, login_parent) from people where mid = %1").arg(mid)), logins);
 }
 
-TEST_F(PersonPassForm, TheGroupOrderOfItsOwnAndAFailedFilePostTriedAgain)
+TEST_F(PersonPassForm, TheGroupOrderOfItsOwnAndAFailedFilePostLeavesNothingTillTheNextSave)
 {
     TxpPersonPass *f = open();
     ASSERT_TRUE(f);
@@ -317,8 +318,9 @@ TEST_F(PersonPassForm, TheGroupOrderOfItsOwnAndAFailedFilePostTriedAgain)
     f->chkSameOrder->setChecked(false);
     EXPECT_TRUE(f->edtOrderGroup->isEnabled());
     setOrder(f->edtOrderGroup, f->dtOrderGroupDate, 8872, QStringLiteral("115-к от 20.09.25"), QDate(2025, 9, 20));
-    // The file's post fails once: a trigger refuses the first insert (a
-    // sequence, as the failed statement's own changes are rolled back).
+    // The file's post fails once, after the person and the logins: a
+    // trigger refuses the first insert (a sequence, as the failed
+    // statement's own changes are rolled back).
     ASSERT_TRUE(db().errorOf(QStringLiteral(
                                  "create sequence pp_fail_once;"
                                  "create function pp_fail_once() returns trigger language plpgsql as $$ begin"
@@ -326,21 +328,78 @@ TEST_F(PersonPassForm, TheGroupOrderOfItsOwnAndAFailedFilePostTriedAgain)
                                  " return new; end $$;"
                                  "create trigger pp_fail_once before insert on xp_personal_file for each row execute function pp_fail_once();"))
                     .isEmpty());
-    // Any window the failure opens fails the test instead of waiting.
-    xp::testing::ModalDriver driver;
-    EXPECT_ANY_THROW(f->SaveButtonClick());
+    const QString people = scalar(QStringLiteral("select count(*) from people"));
+    const QString learners = scalar(QStringLiteral("select count(*) from students"));
+    {
+        xp::testing::ModalDriver driver;
+        f->SaveButton->click();
+    }
+    QStringList errors;
+    for (const auto &c : m_dialogs.calls())
+        errors << c.texts.join(u'|');
+    EXPECT_TRUE(errors.join(u'\n').contains(QStringLiteral("refused once"))) << errors.join(u'\n').toStdString();
     EXPECT_TRUE(f->SaveButton->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // Nothing half-stored: no person, no login, no learner row, no movement.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from people")), people);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from people where lastname = 'Кузнецов'")), QStringLiteral("0"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from students")), learners);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from groupuser_transfer where prikaz like '1%-к%'")), QStringLiteral("0"));
+    // The entry stays as typed, unsaved.
+    EXPECT_EQ(f->PersonId, 0);
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->tblPeople->FieldByName(QStringLiteral("LastName"))->AsString(), QStringLiteral("Кузнецов"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("birthday"))->AsDateTime().date(), QDate(2004, 5, 6));
+    {
+        xp::testing::ModalDriver driver;
+        f->SaveButton->click();
+    }
     const int mid = f->PersonId;
     ASSERT_GT(mid, 0);
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file where mid = %1").arg(mid)), QStringLiteral("0"));
-    f->SaveButtonClick();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from people where lastname = 'Кузнецов'")), QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from xp_personal_file where mid = %1").arg(mid)), QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from students where mid = %1").arg(mid)), QStringLiteral("1"));
+    EXPECT_FALSE(scalar(QStringLiteral("select login from people where mid = %1").arg(mid)).isEmpty());
     const QString who = QString::number(xpApp().GetUserInfo()->Mid);
     EXPECT_EQ(movements(mid), QStringLiteral("11/0/0/-/2025-09-01/101-к от 25.08.25/8871/-1/%1 "
                                              "7/0/8861/321/2025-09-20/115-к от 20.09.25/8872/-1/%1")
                                   .arg(who));
+}
+
+TEST_F(PersonPassForm, AFailedSaveOfAStoredEntryKeepsThePersonsEditsForTheNextSave)
+{
+    TxpPersonPass *f = open();
+    ASSERT_TRUE(f);
+    fill(f);
+    f->SaveButton->click();
+    const int mid = f->PersonId;
+    ASSERT_GT(mid, 0);
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "create function pp_refuse_update() returns trigger language plpgsql as $$ begin"
+                                 " raise exception 'refused update'; end $$;"
+                                 "create trigger pp_refuse_update before update on xp_personal_file for each row"
+                                 " execute function pp_refuse_update();"))
+                    .isEmpty());
+    f->tblPeople->FieldByName(QStringLiteral("FirstName"))->SetAsString(QStringLiteral("Игнат"));
+    f->edPhoneNumber->SetText(QStringLiteral("+7 (912) 000-00-01"));
+    {
+        xp::testing::ModalDriver driver;
+        f->SaveButton->click();
+    }
+    // The person's edit went back with the file's: stored as before, typed still.
+    EXPECT_EQ(scalar(QStringLiteral("select firstname from people where mid = %1").arg(mid)), QStringLiteral("Иван"));
+    EXPECT_EQ(f->PersonId, mid);
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->tblPeople->FieldByName(QStringLiteral("FirstName"))->AsString(), QStringLiteral("Игнат"));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("drop trigger pp_refuse_update on xp_personal_file")).isEmpty());
+    {
+        xp::testing::ModalDriver driver;
+        f->SaveButton->click();
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select firstname from people where mid = %1").arg(mid)), QStringLiteral("Игнат"));
+    EXPECT_EQ(scalar(QStringLiteral("select \"Phone cell\" from xp_personal_file where mid = %1").arg(mid)),
+              QStringLiteral("+7 (912) 000-00-01"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from people where lastname = 'Кузнецов'")), QStringLiteral("1"));
 }
 
 TEST_F(PersonPassForm, TheOrderPickersOfferTheAdmissionOrders)

@@ -36,7 +36,10 @@
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <functional>
 #include <vector>
@@ -407,24 +410,55 @@ TEST_F(Kadry2EditForm, ANewFileForAStoredPersonAddsNoPersonAndNoStaffRow)
     EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file where mid = 9320")), QStringLiteral("1"));
 }
 
-TEST_F(Kadry2EditForm, LeavingATabNeedsTheLastNameAndTheBirthDate)
+TEST_F(Kadry2EditForm, LeavingATabNeedsTheLastNameAndTheBirthDateWhateverWayTheTabIsChanged)
 {
-    TxpKadry2EditForm *f = open(0);
-    ASSERT_TRUE(f);
-    f->PageControl->setCurrentWidget(f->DocPage);
-    bool allow = true;
-    ok(2);
-    f->PageControlChanging(allow);
-    EXPECT_FALSE(allow);
-    EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
-    EXPECT_EQ(shown(), (QStringList{QStringLiteral("ShowWarning:Заполните фамилию. "),
-                                    QStringLiteral("ShowWarning:Заполните дату рождения. ")}));
-    EXPECT_EQ(f->focusWidget(), f->BirthdayEdit);
-    set(f->PeopleTable.get(), "LastName", QStringLiteral("Зайцев"));
-    set(f->Table, "Birthday", QDateTime(QDate(1991, 6, 1), QTime()));
-    allow = true;
-    f->PageControlChanging(allow);
-    EXPECT_TRUE(allow);
+    // Every way a user changes the tab: the mouse on the bar, the arrow
+    // keys on the bar, the wheel over it, Ctrl+Tab and Ctrl+Shift+Tab on
+    // the page.
+    struct TWay
+    {
+        const char *Name;
+        std::function<void(TxpKadry2EditForm *)> Go;
+    };
+    const auto wheel = [](QWidget *W, int Delta) {
+        QWheelEvent e(QPointF(W->rect().center()), QPointF(W->mapToGlobal(W->rect().center())), QPoint(),
+                      QPoint(0, Delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(W, &e);
+    };
+    const TWay ways[] = {
+        {"click",
+         [](TxpKadry2EditForm *f) {
+             QTabBar *bar = f->PageControl->tabBar();
+             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->PageControl->indexOf(f->DocPage)).center());
+         }},
+        {"Right", [](TxpKadry2EditForm *f) { QTest::keyClick(f->PageControl->tabBar(), Qt::Key_Right); }},
+        {"wheel", [wheel](TxpKadry2EditForm *f) { wheel(f->PageControl->tabBar(), -120); }},
+        {"Ctrl+Tab", [](TxpKadry2EditForm *f) { QTest::keyClick(f->PageControl->currentWidget(), Qt::Key_Tab, Qt::ControlModifier); }},
+        {"Ctrl+Shift+Tab",
+         [](TxpKadry2EditForm *f) {
+             QTest::keyClick(f->PageControl->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+         }},
+    };
+    for (const TWay &w : ways) {
+        SCOPED_TRACE(w.Name);
+        TxpKadry2EditForm *f = open(0);
+        ASSERT_TRUE(f);
+        ASSERT_EQ(f->PageControl->currentWidget(), f->MainPage);
+        ok(2);
+        w.Go(f);
+        EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
+        EXPECT_EQ(shown(), (QStringList{QStringLiteral("ShowWarning:Заполните фамилию. "),
+                                        QStringLiteral("ShowWarning:Заполните дату рождения. ")}));
+        EXPECT_EQ(f->focusWidget(), f->BirthdayEdit);
+        // Both filled: the same way leaves the tab without a word.
+        set(f->PeopleTable.get(), "LastName", QStringLiteral("Зайцев"));
+        set(f->Table, "Birthday", QDateTime(QDate(1991, 6, 1), QTime()));
+        boxes.reset();
+        boxes = std::make_unique<xp::testing::ModalDriver>();
+        w.Go(f);
+        EXPECT_NE(f->PageControl->currentWidget(), f->MainPage);
+        EXPECT_TRUE(shown().isEmpty()) << shown().join(u'|').toStdString();
+    }
 }
 
 TEST_F(Kadry2EditForm, EnteringAFrameTabMakesItsFrameOnceWithThePersonKey)
@@ -823,6 +857,47 @@ TEST_F(Kadry2EditForm, ADismissalBlocksTheAccountAndReleasesThePosts)
                                "block_mid, date_blocked > '2001-01-01', password = ")
                 + QStringLiteral("'") + password + QStringLiteral("') from people where mid = 9304")),
               QStringLiteral("0|9309|t|t"));
+}
+
+TEST_F(Kadry2EditForm, ADismissalWhoseSaveIsRefusedLeavesTheAccountAsItWas)
+{
+    struct Case
+    {
+        const char *Name;
+        const char *Setup;
+        const char *Answer;
+        const char *Box;
+    };
+    // A stored person without a last name; a namesake and "Нет" to the question.
+    const Case cases[] = {
+        {"no last name", "update people set lastname = null where mid = 9304", "Ок", "ShowWarning:Укажите фамилию."},
+        {"namesake",
+         "update people set lastname = 'Сидоров' where mid = 9304;"
+         "insert into people (mid, lastname, firstname, patronymic) select 9398, lastname, firstname, patronymic "
+         "from people where mid = 9304; insert into teachers (mid, cid) values (9398, -1)",
+         "Нет", "Confirm:Сотрудник c такими же Фамилией, Именем, Отчеством уже есть в системе. Все равно сохранить?"},
+    };
+    const QString account = QStringLiteral(
+        "select concat_ws('|', (select string_agg(pmid::text, ',' order by pmid) from permission2mid where mid = 9304), "
+        "coalesce(blocked, 0), coalesce(block_mid, 0), coalesce(date_blocked::text, '-'), "
+        "(select workstatus from xp_personal_file where mid = 9304)) from people where mid = 9304");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        q(QString::fromUtf8(c.Setup));
+        const QString before = q(account);
+        ASSERT_EQ(before, QStringLiteral("1,2|0|0|-|Работает"));
+        TxpKadry2EditForm *f = open(9404);
+        ASSERT_TRUE(f);
+        // "Уволен" chosen from the list by the keyboard, then "Сохранить".
+        f->cxWorkStatus->setFocus();
+        QTest::keyClick(f->cxWorkStatus, Qt::Key_Down);
+        ASSERT_EQ(f->cxWorkStatus->currentText(), QStringLiteral("Уволен"));
+        boxes->press(QString::fromUtf8(c.Answer));
+        f->SaveButton->click();
+        EXPECT_FALSE(f->LastSaveOK);
+        EXPECT_TRUE(shown().contains(QString::fromUtf8(c.Box))) << shown().join(u'\n').toStdString();
+        EXPECT_EQ(q(account), before);
+    }
 }
 
 TEST_F(Kadry2EditForm, ABlockThatFailsLeavesTheRolesOfTheOpenAccount)

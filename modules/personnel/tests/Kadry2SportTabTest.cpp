@@ -13,7 +13,9 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 
@@ -185,6 +187,29 @@ TEST_F(Kadry2SportTab, DeletingRemovesTheResultAtOnceButNotFromAReadOnlyFile)
     g->SportResultGrid->GetFirstNode()->SetFocused();
     g->DeleteSportClick();
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from sport_results where mid = 9741")), QStringLiteral("2"));
+}
+
+TEST_F(Kadry2SportTab, ANewFileCopyingAnEarlierPersonShowsNoneOfThatPersonsResults)
+{
+    // As the staff list opens a new file made from an earlier record.
+    boxes.reset();
+    TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
+                                        QStringLiteral("teachers"), 0);
+    auto *f = qobject_cast<TxpKadry2EditForm *>(ref.get());
+    ASSERT_TRUE(f);
+    m_open.append(f);
+    m_refs.push_back(std::move(ref));
+    boxes = std::make_unique<xp::testing::ModalDriver>();
+    f->SourcePersonId = 9741;
+    ASSERT_TRUE(f->ShowIfUnlocked());
+    QTabBar *bar = f->PageControl->tabBar();
+    const int sport = f->PageControl->indexOf(f->SportPage);
+    ASSERT_TRUE(bar->isTabVisible(sport));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(sport).center());
+    ASSERT_EQ(f->PageControl->currentWidget(), f->SportPage);
+    EXPECT_EQ(results(f), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(id || ':' || mid, ',' order by id) from sport_results")),
+              QStringLiteral("9761:9741,9762:9741,9763:9741"));
 }
 
 } // namespace

@@ -189,7 +189,11 @@ TEST_F(RecordForms, APenaltyIsRefusedInOrderAndOnTheBirthDateAccepted)
         {"on the birth date", QStringLiteral("выговор"), QStringLiteral("Опоздание"), born, QString()},
     };
     for (const Case &c : cases) {
-        auto *f = make<TxpPenatlyEditForm>(0, [](TxpPenatlyEditForm *p) { p->PersonId = 9721; });
+        // The opener hands the file's birth date over.
+        auto *f = make<TxpPenatlyEditForm>(0, [&born](TxpPenatlyEditForm *p) {
+            p->PersonId = 9721;
+            p->BirthDate = born.date();
+        });
         ASSERT_TRUE(f);
         f->ReasonVidEdit->setCurrentIndex(f->ReasonVidEdit->findText(c.Kind));
         f->ReasonEdit->setPlainText(c.Reason);

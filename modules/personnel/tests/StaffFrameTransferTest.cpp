@@ -308,6 +308,33 @@ TEST_F(StaffTransfer, ATransferOutOfAPartsHolderWithADeputyMergesThatPartAndTouc
               QStringLiteral("Переведен к новому месту службы"));
 }
 
+TEST_F(StaffTransfer, ATransferInsideOfAPartsHolderWithADeputyEndsTheDeputyBeforeThePartIsMerged)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE division_personnel SET deputy_type = 'ВРИО', deputy_mid = 9201, "
+                                            "deputy_date_start = '2020-01-10', deputy_orderid = 9981 WHERE dpid = 9403;"
+                                            "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, orderid, "
+                                            "deputy_type) VALUES (9403, 0, 9201, '2020-01-10', 9981, 'ВРИО');"
+                                            "INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, rate, "
+                                            "pos_overlay) VALUES (9410, 9402, 9301, 9102, NULL, 50, false)"))
+                    .isEmpty());
+    load(9301);
+    const QStringList texts =
+        move(m_frame->PersonnelEditButton, 9403, to(0, 9301, 9408, "0,5"), {QStringLiteral("Ок")});
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Замещение \"Морозов А.П. ВРИО с 10.01.2020"))) << texts[0].toStdString();
+    // The deputy ended on the part while it was still there.
+    EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9403")),
+              QStringLiteral("9201:2030-03-01"));
+    EXPECT_EQ(m_frame->FindNodeById(9403), nullptr);
+    m_frame->ApplyChanges();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, 0), rate), "
+                                    "',' ORDER BY dpid) FROM division_personnel WHERE dpid IN (9403, 9410)")),
+              QStringLiteral("9410:9402:0:100"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', mid, date_start, date_end) FROM deputy_history "
+                                    "WHERE id_position = 9403")),
+              QStringLiteral("9201:2020-01-10:2030-03-01"));
+}
+
 TEST_F(StaffTransfer, ATransferOutBlocksTheLoginOnlyOfAPersonWhoHeldThisOneStoredPosition)
 {
     ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO permission_groups (pmid, name) VALUES (9902, 'Кадры');"
