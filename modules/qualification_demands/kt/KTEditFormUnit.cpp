@@ -10,7 +10,9 @@
 #include "VarUtils.h"
 #include "ZipArchive.h"
 #include "DateUtils.h"
+#include "cxTreeList.h"
 #include "frmKTPageUnit.h"
+#include "frmKTTableUnit.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
@@ -706,6 +708,13 @@ void TKTEditForm::SetAccess()
         for (QPushButton *b : Disciplines->findChildren<QPushButton *>())
             b->setEnabled(false);
         Disciplines->ReadOnly = true;
+        // The tables' cells open no editor.
+        for (QWidget *w : PageControl1->findChildren<QWidget *>())
+            if (auto *t = dynamic_cast<TKTTableFrame *>(w)) {
+                TcxTreeDataOptions options = t->ValueGrid->OptionsData();
+                options.exclude(TcxTreeDataOption::tlEditing);
+                t->ValueGrid->setOptionsData(options);
+            }
     }
 }
 

@@ -32,6 +32,16 @@ const char *const DictionarySourcesSQL =
     "where coalesce(d.dstranslate,'')<>'' "
     "and (select count(*) from qdm_fields f where f.dataset_id=d.dataset_id and coalesce(f.fisidentity,0)<>0)=1";
 
+// Within the frame across windows: the drop-down list of a control in the
+// frame is a window of its own, yet the user is still editing the block.
+bool ktWithinFrame(const QWidget *Frame, const QWidget *W)
+{
+    for (; W; W = W->parentWidget())
+        if (W == Frame)
+            return true;
+    return false;
+}
+
 QToolButton *ktEditButton(QWidget *Parent, const QString &Text, const QString &Tip)
 {
     auto *b = new QToolButton(Parent);
@@ -103,10 +113,13 @@ TKTBlockFrame::TKTBlockFrame(QWidget *Parent) : QWidget(Parent)
     connect(BtnCloneBlock, &QToolButton::clicked, this, [this] { BtnCloneBlockClick(); });
     // The frame takes its edits over when the focus leaves it.
     m_exitBinding = connect(qApp, &QApplication::focusChanged, this, [this](QWidget *Old, QWidget *Now) {
-        if (Old && isAncestorOf(Old) && !(Now && isAncestorOf(Now)))
+        if (ktWithinFrame(this, Old) && !ktWithinFrame(this, Now))
             FrameExit();
     });
 }
+
+// The children lose the focus while they are destroyed: no exit then.
+TKTBlockFrame::~TKTBlockFrame() { disconnect(m_exitBinding); }
 
 void TKTBlockFrame::UnbindFrameExit() { disconnect(m_exitBinding); }
 

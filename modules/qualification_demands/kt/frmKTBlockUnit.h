@@ -15,6 +15,7 @@ class TKTBlockFrame : public QWidget
 {
 public:
     explicit TKTBlockFrame(QWidget *Parent = nullptr);
+    ~TKTBlockFrame() override;
 
     KTBlock *block = nullptr;
     bool design = false;

@@ -1,9 +1,12 @@
 #include "frmKTTableUnit.h"
 
 #include "KTHelperUnit.h"
+#include "DateFormat.h"
 #include "DateUtils.h"
 #include "Field.h"
 #include "StringList.h"
+#include "VarUtils.h"
+#include "Variants.h"
 #include "cxStyle.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
@@ -13,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -132,6 +136,19 @@ TKTTableFrame::TKTTableFrame(QWidget *Parent) : TKTBlockFrame(Parent)
     RowIDColumn->setName(QStringLiteral("RowIDColumn"));
     RowIDColumn->setVisible(false);
     RowIDColumn->DataBinding()->setValueType(QStringLiteral("integer"));
+    // Cells are typed into; the hidden key columns never are.
+    ValueGrid->setOptionsData({TcxTreeDataOption::tlEditing});
+    ValueGrid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *Column, bool &Allow) {
+        // A group row keeps only its name: its other cells are never stored.
+        if (GroupRowOf(ValueGrid->GetFocusedNode()) && Table() && Column != Table()->firstValueColumn)
+            Allow = false;
+    });
+    ValueGrid->setOnBeforeSetValue(
+        [this](TcxCustomTreeList *, TcxTreeListNode *Node, TcxTreeListColumn *Column, QVariant &Value) {
+            // A key's text comes with the key from the link picker, never typed apart from it.
+            if (IsPickedCell(Node, Column))
+                Value = Node->getValue(Column->ItemIndex());
+        });
     ValueGrid->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *) {
         if (KTTable *t = Table())
             ktTabValuesChanged(t);
@@ -277,6 +294,21 @@ KTTableGroupRow *TKTTableFrame::GroupRowOf(const TcxTreeListNode *Node)
     return Node ? dynamic_cast<KTTableGroupRow *>(static_cast<TKTObservervable *>(Node->Data())) : nullptr;
 }
 
+bool TKTTableFrame::IsPickedCell(const TcxTreeListNode *Node, const TcxTreeListColumn *Column) const
+{
+    KTTable *t = Table();
+    if (!t || !Column)
+        return false;
+    if (RowOf(Node)) {
+        for (const KTColumnHeader *c : std::as_const(t->columns))
+            if (!c->deleted && c->valueColumn == Column)
+                return c->kind == kvDatabase;
+        return false;
+    }
+    const KTTableGroupRow *g = GroupRowOf(Node);
+    return g && Column == t->firstValueColumn && g->level && g->level->kind == kvDatabase;
+}
+
 int TKTTableFrame::GetDefaultHeight()
 {
     const int h = ValueGrid->RowCount() * (ValueGrid->DefaultRowHeight() + 2);
@@ -334,6 +366,7 @@ void TKTTableFrame::SetupColumnEditor(KTColumnHeader *Column)
     if (!col)
         return;
     TcxColumnProperties *p = col->Properties();
+    col->setOptions({TcxTreeDataOption::tlEditing});
     switch (Column->kind) {
     case kvString:
     case kvFixedList:
@@ -350,7 +383,13 @@ void TKTTableFrame::SetupColumnEditor(KTColumnHeader *Column)
         p->setColumnEditorClass(TColumnEditorClass::ceTextEdit);
         break;
     case kvNumber:
-        p->setColumnEditorClass(TColumnEditorClass::ceSpinEdit);
+        // The float spin of the column's Float values: the whole-number spin
+        // would drop the fraction the stored ten-thousandths keep.
+        p->setColumnEditorClass(TColumnEditorClass::ceDefault);
+        p->setOnInitEditor([](TcxTreeListNode *, TcxTreeListColumn *C, IcxTreeColumnInterface *) {
+            if (auto *spin = qobject_cast<QDoubleSpinBox *>(C->Editor()))
+                spin->setDecimals(4);
+        });
         break;
     case kvDate:
         p->setColumnEditorClass(TColumnEditorClass::ceDatePicker);
@@ -358,6 +397,10 @@ void TKTTableFrame::SetupColumnEditor(KTColumnHeader *Column)
     case kvDatabase:
         p->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);
         p->setOnButtonClick([this](QObject *) { LinkEditorPropertiesButtonClick(); });
+        p->setOnInitEditor([this](TcxTreeListNode *Node, TcxTreeListColumn *C, IcxTreeColumnInterface *) {
+            if (auto *edit = qobject_cast<QLineEdit *>(C->Editor()))
+                edit->setReadOnly(IsPickedCell(Node, C));
+        });
         break;
     default:
         break;
@@ -406,23 +449,26 @@ void TKTTableFrame::StoreValues()
                     continue;
                 KTRowValue *v = r->GetValue(c);
                 const QVariant cell = n->getValue(c->valueColumn->ItemIndex());
+                // A date is held as loaded (a date-time) or as its editor gives it (a day number).
                 if (c->kind == kvNumber)
-                    v->value = cell.isNull() ? QString() : QString::number(cell.toDouble(), 'g', 15);
+                    v->value = xp::varIsEmptyOrNull(cell) ? QString() : QString::number(xp::varToDouble(cell), 'g', 15);
                 else if (c->kind == kvDate)
-                    v->value = cell.isNull() ? QString() : cell.toDateTime().date().toString(QStringLiteral("dd.MM.yyyy"));
+                    v->value = xp::varIsEmptyOrNull(cell)
+                                   ? QString()
+                                   : xp::daysToDate(xp::varToDateTime(cell)).toString(QStringLiteral("dd.MM.yyyy"));
                 else
                     v->value = n->GetDisplayText(c->valueColumn);
                 if (c->listColumn)
                     v->id_ref_list = n->getValue(c->listColumn->ItemIndex()).toString();
-                if (cell.isNull() || cell.toString().isEmpty())
+                if (xp::varIsEmptyOrNull(cell) || (cell.typeId() == QMetaType::QString && cell.toString().isEmpty()))
                     continue;
                 const QVariant key = c->keyColumn ? n->getValue(c->keyColumn->ItemIndex()) : QVariant();
                 if (c->keyColumn && !key.isNull() && !key.toString().isEmpty())
                     v->id_ref_table = key.toInt();
                 else if (c->kind == kvNumber)
-                    v->id_ref_table = qint32(std::lround(cell.toDouble() * 10000));
+                    v->id_ref_table = qint32(std::lround(xp::varToDouble(cell) * 10000));
                 else if (c->kind == kvDate)
-                    v->id_ref_table = qint32(std::lround(xp::dateTimeToDays(cell.toDateTime())));
+                    v->id_ref_table = qint32(std::lround(xp::varToDateTime(cell)));
                 else
                     v->id_ref_table = 0;
             }
@@ -636,6 +682,9 @@ void TKTTableFrame::LinkEditorPropertiesButtonClick()
         if (t->firstKeyColumn)
             node->setValue(t->firstKeyColumn->ItemIndex(), number);
     }
+    // An open cell editor shows the picked text, so posting it keeps the pick.
+    if (ValueGrid->EditorVisible())
+        ValueGrid->RefreshEditorValue();
     ktTabValuesChanged(t);
     ValueGrid->FullRefresh();
 }

@@ -131,6 +131,8 @@ private:
     void RefreshGrid();
     void TakeColumnWidths();
     TcxTreeListNode *AppendNode(TcxTreeListNode *Parent);
+    // The cell's text and key come from the link picker only.
+    bool IsPickedCell(const TcxTreeListNode *Node, const TcxTreeListColumn *Column) const;
     static KTRow *RowOf(const TcxTreeListNode *Node);
     static KTTableGroupRow *GroupRowOf(const TcxTreeListNode *Node);
 };

@@ -20,17 +20,23 @@
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 #include "xpDateEdit.h"
+#include "DateFormat.h"
+#include "FormatSettings.h"
+#include "cxTreeList.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <functional>
@@ -107,6 +113,82 @@ protected:
         F->ShownModal = false;
         F->SaveButton->click();
         QApplication::processEvents();
+    }
+
+    static void clickPage(TKTEditForm *F, int Index)
+    {
+        QTabBar *bar = F->PageControl1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Index).center());
+    }
+    // A cell focused as the user does, the grid scrolled until it shows and a
+    // click on it; F2 then opens its editor (nullptr when none opens).
+    static QWidget *openCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node)
+    {
+        if (Grid->EditorVisible())
+            QTest::keyClick(Grid->Editor(), Qt::Key_Escape);
+        if (Column->GridCol() <= 0)
+            return nullptr;
+        QScrollBar *bar = Grid->horizontalScrollBar();
+        const auto at = [&] { return Grid->CellRect(Column->GridCol(), Node->Row()).center(); };
+        for (int guard = 0; !Grid->viewport()->rect().contains(at()) && guard < 200; ++guard)
+            bar->triggerAction(at().x() < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
+        if (!Grid->viewport()->rect().contains(at()))
+            return nullptr;
+        QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, at());
+        if (Grid->GetFocusedNode() != Node || Grid->Col() != Column->GridCol())
+            return nullptr;
+        if (!Grid->EditorVisible())
+            QTest::keyClick(Grid, Qt::Key_F2);
+        return Grid->EditorVisible() ? Grid->Editor() : nullptr;
+    }
+    static void typeChars(QWidget *Widget, const QString &Text)
+    {
+        for (const QChar c : Text)
+            QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
+    // Text typed over the cell's content in its editor and taken with Return.
+    static bool typeIntoCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node, const QString &Text)
+    {
+        QWidget *editor = openCell(Grid, Column, Node);
+        if (!editor)
+            return false;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        typeChars(editor, Text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return !Grid->EditorVisible();
+    }
+    // An item of the cell's drop-down list: F4 opens it, the arrows go to
+    // the item, Return takes it.
+    static bool chooseInCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node, const QString &Item)
+    {
+        auto *combo = qobject_cast<QComboBox *>(openCell(Grid, Column, Node));
+        if (!combo || combo->findText(Item) < 0)
+            return false;
+        const int target = combo->findText(Item);
+        QTest::keyClick(combo, Qt::Key_F4);
+        QAbstractItemView *view = combo->view();
+        if (!view->isVisible())
+            return false;
+        for (int guard = 0; view->currentIndex().row() != target && guard < 100; ++guard)
+            QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Return);
+        if (!view->isVisible() && Grid->EditorVisible() && Grid->Editor() == combo)
+            QTest::keyClick(combo, Qt::Key_Return);
+        return !view->isVisible() && !Grid->EditorVisible();
+    }
+    static QString cellText(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node)
+    {
+        return Grid->Cells(Column->GridCol(), Node->Row());
+    }
+    // The stored values of a table's rows: "column order|text|key", "~" for null.
+    QString storedValues(qint32 Table)
+    {
+        return scalar(QStringLiteral("select string_agg(concat_ws('|', v.d_order, coalesce(v.value, '~'), coalesce(v.id_ref_table::text, '~')), "
+                                     "';' order by r.d_order, v.d_order) from xp_kt_tablerow_value v "
+                                     "join xp_kt_tablerow r on r.id = v.id_xp_tablerow "
+                                     "join xp_kt_table_group_row g on g.id = r.id_xp_kt_table_group_row "
+                                     "where g.kt_table = %1 and g.mpid = 15701")
+                          .arg(Table));
     }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
@@ -383,6 +465,16 @@ TEST_F(KTEditFormDb, EveryEditOfTheRecordMakesTheCloseAsk)
              ASSERT_NE(frame, nullptr);
              QTest::mouseClick(frame->AddRow, Qt::LeftButton);
          }},
+        {"table cell", "xp_kt_proekt", "project", 15702,
+         [&](TKTEditForm *F) {
+             page(F, 5);
+             auto *t = dynamic_cast<KTTable *>(F->model->GetTab(1)->GetBlock(0));
+             ASSERT_NE(t, nullptr);
+             auto *frame = dynamic_cast<TKTTableFrame *>(t->frame.data());
+             ASSERT_NE(frame, nullptr);
+             KTRow *row = t->rootGroupRow->children[0]->children[0]->rows[1];
+             EXPECT_TRUE(typeIntoCell(frame->ValueGrid, t->GetColumn(3)->valueColumn, row->node, QStringLiteral("7")));
+         }},
         {"template name", "xp_kt_maket", "maket", 15701, [&](TKTEditForm *F) { typeInto(F->edtMaketName, "!"); }},
         {"level", "xp_kt_maket", "maket", 15701,
          [](TKTEditForm *F) {
@@ -412,6 +504,156 @@ TEST_F(KTEditFormDb, EveryEditOfTheRecordMakesTheCloseAsk)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(5).center());
     QTest::mouseClick(f->CancelButton, Qt::LeftButton);
     EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(KTEditFormDb, ARowAddedWithItsButtonIsTypedIntoThroughTheCellEditorsAndSavedWithTheProject)
+{
+    // The table without levels gets a number, a date and a fixed list beside its string.
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO xp_kt_column_header (id, id_xp_kt_table, name, d_order, sql_query, query_id, is_link, link_name, field_type, "
+        "multivalue, width) VALUES "
+        "(15759, 15742, 'Часы', 2, '', 0, false, '', 2, false, 0), (15760, 15742, 'Начало', 3, '', 0, false, '', 3, false, 0), "
+        "(15765, 15742, 'Форма', 4, E'очная\\r\\nзаочная\\r\\nвечерняя', 0, false, '', 5, false, 0); "
+        "UPDATE xp_kt_table SET count_columns = 4 WHERE id = 15742"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    clickPage(f, 5);
+    auto *t = dynamic_cast<KTTable *>(f->model->GetTab(1)->GetBlock(1));
+    ASSERT_NE(t, nullptr);
+    auto *frame = dynamic_cast<TKTTableFrame *>(t->frame.data());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(t->columns.size(), 4);
+    TcxTreeList *grid = frame->ValueGrid;
+    QTest::mouseClick(frame->AddRow, Qt::LeftButton);
+    ASSERT_EQ(t->rootGroupRow->rows.size(), 1);
+    TcxTreeListNode *node = t->rootGroupRow->rows[0]->node;
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(grid->GetFocusedNode(), node);
+
+    const QString sep(xp::formatSettings().decimalSeparator);
+    struct Cell
+    {
+        int column;
+        const char *editor;
+        QString typed, chosen, shown;
+    };
+    const Cell cells[] = {
+        {0, "TStringCellEditor", QStringLiteral("Тактика"), {}, QStringLiteral("Тактика")},
+        {1, "TFloatCellEditor", QStringLiteral("2") + sep + QStringLiteral("125"), {}, QStringLiteral("2") + sep + QStringLiteral("13")},
+        {2, "TDateCellEditor", QStringLiteral("15.03.2025"), {}, QStringLiteral("15.03.2025")},
+        {3, "TListCellEditor", {}, QStringLiteral("заочная"), QStringLiteral("заочная")},
+    };
+    for (const Cell &c : cells) {
+        SCOPED_TRACE(c.column);
+        TcxTreeListColumn *column = t->GetColumn(c.column)->valueColumn;
+        QWidget *editor = openCell(grid, column, node);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_STREQ(editor->metaObject()->className(), c.editor);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        if (c.chosen.isEmpty())
+            EXPECT_TRUE(typeIntoCell(grid, column, node, c.typed));
+        else
+            EXPECT_TRUE(chooseInCell(grid, column, node, c.chosen));
+        EXPECT_EQ(cellText(grid, column, node), c.shown);
+    }
+    save(f);
+    EXPECT_FALSE(f->Modified);
+    EXPECT_EQ(storedValues(15742), QStringLiteral("1|Тактика|~;2|2.125|21250;3|15.03.2025|%1;4|заочная|~")
+                                       .arg(qint64(xp::dateToDays(QDate(2025, 3, 15)))));
+}
+
+TEST_F(KTEditFormDb, PickedCellsKeepTheirKeysGroupRowsTakeTheirNameAndAReadOnlyFormTypesNothing)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE xp_kt_tablerow_value SET value = '12.3456', id_ref_table = 123456 WHERE id = 15784"))
+                    .isEmpty());
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    clickPage(f, 5);
+    auto *t = dynamic_cast<KTTable *>(f->model->GetTab(1)->GetBlock(0));
+    ASSERT_NE(t, nullptr);
+    auto *frame = dynamic_cast<TKTTableFrame *>(t->frame.data());
+    ASSERT_NE(frame, nullptr);
+    TcxTreeList *grid = frame->ValueGrid;
+    int picks = 0;
+    frame->PickValues = [&picks](const QString &, const QString &, const QString &, bool, QString &Result) {
+        ++picks;
+        Result = QStringLiteral("15703");
+        return true;
+    };
+    KTColumnHeader *spec = t->GetColumn(0);
+    KTColumnHeader *hours = t->GetColumn(3);
+    KTTableGroupRow *cycle = t->rootGroupRow->children[0];
+    KTRow *first = cycle->children[0]->rows[0];
+    KTRow *second = cycle->children[0]->rows[1];
+
+    // A group row of a typed level takes its name in the name cell, and no other cell opens.
+    EXPECT_TRUE(typeIntoCell(grid, t->firstValueColumn, cycle->node, QStringLiteral("Специальный")));
+    EXPECT_EQ(openCell(grid, hours->valueColumn, cycle->node), nullptr);
+    // A loaded number keeps its ten-thousandths through its editor; another is typed over.
+    QWidget *spin = openCell(grid, hours->valueColumn, first->node);
+    ASSERT_NE(spin, nullptr);
+    QTest::keyClick(spin, Qt::Key_Return);
+    EXPECT_TRUE(typeIntoCell(grid, hours->valueColumn, second->node, QStringLiteral("4")));
+
+    // A "Поле БД" cell: a key typed on it leaves the picked text; its button picks.
+    // From the number just typed, the arrows go to the first row's "Специальность" without an editor.
+    ASSERT_FALSE(grid->EditorVisible());
+    QTest::keyClick(grid, Qt::Key_Up);
+    for (int guard = 0; grid->Col() != spec->valueColumn->GridCol() && guard < 10; ++guard)
+        QTest::keyClick(grid, Qt::Key_Left);
+    ASSERT_EQ(grid->GetFocusedNode(), first->node);
+    ASSERT_EQ(grid->GetFocusedColumn(), spec->valueColumn);
+    ASSERT_FALSE(grid->EditorVisible());
+    QTest::keyClick(grid, Qt::Key_X);
+    ASSERT_TRUE(grid->EditorVisible());
+    auto *edit = qobject_cast<QLineEdit *>(grid->Editor());
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isReadOnly());
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(cellText(grid, spec->valueColumn, first->node), QStringLiteral("09.05.01"));
+    ASSERT_EQ(openCell(grid, spec->valueColumn, first->node), edit);
+    QToolButton *button = nullptr;
+    for (QToolButton *b : edit->findChildren<QToolButton *>())
+        if (b->isVisible())
+            button = b;
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(edit->text(), QStringLiteral("12.05.01"));
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(cellText(grid, spec->valueColumn, first->node), QStringLiteral("12.05.01"));
+    EXPECT_EQ(first->node->getValue(spec->keyColumn->ItemIndex()).toInt(), 15703);
+
+    // The hidden key columns are never edited.
+    for (int i = 0; i < grid->GetColumnCount(); ++i) {
+        TcxTreeListColumn *c = grid->Columns().GetColumn(i);
+        if (!c->Visible())
+            EXPECT_FALSE(c->CanEdit()) << c->Name().toStdString();
+    }
+    EXPECT_FALSE(frame->RowIDColumn->CanEdit());
+    EXPECT_FALSE(spec->keyColumn->CanEdit());
+
+    save(f);
+    EXPECT_FALSE(f->Modified);
+    EXPECT_EQ(scalar("select name || '|' || coalesce(value_id, 0) from xp_kt_table_group_row where id = 15762"),
+              QStringLiteral("Специальный|0"));
+    EXPECT_EQ(scalar("select value || '|' || id_ref_table from xp_kt_tablerow_value where id = 15781"), QStringLiteral("12.05.01|15703"));
+    EXPECT_EQ(scalar("select value || '|' || id_ref_table from xp_kt_tablerow_value where id = 15785"), QStringLiteral("4|40000"));
+    EXPECT_EQ(scalar("select id_ref_table from xp_kt_tablerow_value where id = 15784"), QStringLiteral("123456"));
+
+    // Without the right to change, no cell opens an editor.
+    m_access.Fallback = QStringLiteral("Чтение");
+    TKTEditForm *view = open("xp_kt_proekt", "project", 15703);
+    ASSERT_NE(view, nullptr);
+    clickPage(view, 5);
+    auto *vt = dynamic_cast<KTTable *>(view->model->GetTab(1)->GetBlock(0));
+    ASSERT_NE(vt, nullptr);
+    auto *vf = dynamic_cast<TKTTableFrame *>(vt->frame.data());
+    ASSERT_NE(vf, nullptr);
+    KTTableGroupRow *vcycle = vt->rootGroupRow->children[0];
+    EXPECT_EQ(openCell(vf->ValueGrid, vt->GetColumn(3)->valueColumn, vcycle->children[0]->rows[1]->node), nullptr);
+    EXPECT_EQ(openCell(vf->ValueGrid, vt->firstValueColumn, vcycle->node), nullptr);
 }
 
 TEST_F(KTEditFormDb, TheSpecialtyListShowsTheNameAndTheLevelTheBoxTheShortName)

@@ -78,7 +78,8 @@ TEST_F(KTTableFrameDb, GridIsBuiltFromTheColumnsAndShowsGroupAndDataRows)
     EXPECT_EQ(t->GetColumn(3)->valueColumn->DataBinding()->ValueType(), QStringLiteral("Float"));
     EXPECT_NE(t->GetColumn(4)->listColumn, nullptr);
     EXPECT_EQ(t->GetColumn(0)->valueColumn->Properties()->ColumnEditorClass(), TColumnEditorClass::ceButtonEdit);
-    EXPECT_EQ(t->GetColumn(3)->valueColumn->Properties()->ColumnEditorClass(), TColumnEditorClass::ceSpinEdit);
+    // "Число" is edited in the float spin of its Float binding, keeping fractions.
+    EXPECT_EQ(t->GetColumn(3)->valueColumn->Properties()->ColumnEditorClass(), TColumnEditorClass::ceDefault);
     EXPECT_EQ(t->GetColumn(0)->valueColumn->Styles()->HeaderStyle(), f->StyleHeader);
     EXPECT_FALSE(f->AddSub->isHidden());
 
