@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# screens.sh [folder]: the demo institution under Xvfb on a 1366×768 screen;
+# screens.sh [folder]: the demo institution under Xvfb on a 1366×768 screen,
+# with a small window manager (openbox) that frames the windows as a user's
+# desktop does;
 # the command walk opens every built form (and the record form of each
 # list's first row) as the demo administrator and writes a picture of the
 # screen for each window and each of its tabs into the folder (default
@@ -20,8 +22,20 @@ display=99
 while [ -e "/tmp/.X11-unix/X$display" ] || [ -e "/tmp/.X$display-lock" ]; do display=$((display + 1)); done
 Xvfb ":$display" -screen 0 1366x768x24 -nolisten tcp >"$folder/xvfb.log" 2>&1 &
 xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true' EXIT
+wm=""
+trap 'kill $wm "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
+# The window manager, ready once it runs its start-up command: the windows
+# the walk opens get title bars and borders, and the layout check measures them.
+ready="$folder/openbox.ready"
+DISPLAY=":$display" openbox --sm-disable --startup "touch '$ready'" >"$folder/openbox.log" 2>&1 &
+wm=$!
+for _ in $(seq 100); do [ -e "$ready" ] && break; sleep 0.1; done
+if [ ! -e "$ready" ]; then
+  echo "screens: the window manager (openbox) did not start; see $folder/openbox.log" >&2
+  exit 1
+fi
+rm -f "$ready"
 
 status=0
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb QOVA_SCREENS="$folder" \

@@ -280,9 +280,9 @@ void TxpForm::PlaceVertically()
         return;
     const qint16 free = qint16((s->geometry().height() - 42) - (height() + 32));
     if (free <= 0)
-        move(x(), 0);
+        xp::moveWindowFrame(this, QPoint(x(), 0), xp::windowFrameMargins(this, OwnerWindow()));
     else if (free < y())
-        move(x(), free / 2);
+        xp::moveWindowFrame(this, QPoint(x(), free / 2), xp::windowFrameMargins(this, OwnerWindow()));
 }
 
 namespace {
@@ -743,11 +743,36 @@ QSize windowSize(const QWidget *Window)
 
 QMargins windowFrameMargins(const QWidget *Window, const QWidget *Owner)
 {
-    if (Window->windowHandle() && Window->testAttribute(Qt::WA_WState_Created))
-        return Window->windowHandle()->frameMargins();
-    if (Owner && Owner->isVisible() && Owner->windowHandle())
-        return Owner->windowHandle()->frameMargins();
+    if (Window->windowFlags() & Qt::FramelessWindowHint)
+        return QMargins();
+    // A native window knows its frame only once the window manager has framed
+    // it, after it was mapped: until then (none reported) it gets the frame
+    // the same window manager drew around the owner, else around any other
+    // shown window of the program.
+    const auto drawn = [](const QWidget *W) {
+        return W->windowHandle() && W->testAttribute(Qt::WA_WState_Created) ? W->windowHandle()->frameMargins()
+                                                                             : QMargins();
+    };
+    if (const QMargins own = drawn(Window); !own.isNull())
+        return own;
+    if (Owner && Owner->isVisible())
+        if (const QMargins owner = drawn(Owner); !owner.isNull())
+            return owner;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != Window && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)
+            && !(w->windowFlags() & Qt::FramelessWindowHint))
+            if (const QMargins other = drawn(w); !other.isNull())
+                return other;
     return QMargins();
+}
+
+void moveWindowFrame(QWidget *Window, const QPoint &At, const QMargins &Frame)
+{
+    // A native window moves by its client while the window system knows no
+    // frame around it: the frame it gets is drawn around that place.
+    const bool unframed = Window->testAttribute(Qt::WA_WState_Created) && Window->windowHandle()
+                          && Window->geometry().topLeft() == Window->pos();
+    Window->move(unframed ? At + QPoint(Frame.left(), Frame.top()) : At);
 }
 
 void placeOverWindow(QWidget *Window, const QWidget *Owner)
@@ -765,14 +790,15 @@ void placeOverWindow(QWidget *Window, const QWidget *Owner)
     QSize size = Window->testAttribute(Qt::WA_Resized) || Window->isVisible() ? windowSize(Window) : Window->sizeHint();
     if (!size.isValid())
         size = windowSize(Window);
-    size = size.grownBy(windowFrameMargins(Window, Owner));
+    const QMargins frame = windowFrameMargins(Window, Owner);
+    size = size.grownBy(frame);
     QRect r(QPoint(0, 0), size);
     r.moveCenter(Owner ? Owner->frameGeometry().center() : area.center());
     r.moveRight(qMin(r.right(), area.right()));
     r.moveBottom(qMin(r.bottom(), area.bottom()));
     r.moveLeft(qMax(r.left(), area.left()));
     r.moveTop(qMax(r.top(), area.top()));
-    Window->move(r.topLeft());
+    moveWindowFrame(Window, r.topLeft(), frame);
 }
 
 } // namespace xp
