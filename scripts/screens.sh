@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # screens.sh [folder]: the demo institution under Xvfb on a 1366×768 screen,
 # with a small window manager (openbox) that frames the windows as a user's
-# desktop does;
+# desktop does (the root form's cases that need one run there first);
 # the command walk opens every built form (and the record form of each
 # list's first row) as the demo administrator and writes a picture of the
 # screen for each window and each of its tabs into the folder (default
 # build/screens), with index.txt naming the command and the window of each
 # picture. The walk's layout check runs on the way; its verdict does not
 # stop the pictures. With QOVA_SCREENS_STRICT set (the test command) the
-# script fails when the walk does, and shows the walk's output.
+# script fails when those cases or the walk do, and shows their output.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 folder=$(realpath -m "${1:-$QOVA_ROOT/build/screens}")
 rm -rf "$folder"
 mkdir -p "$folder"
-bash "$QOVA_ROOT/scripts/build.sh" default shell_command_walk_tests dataservice
+bash "$QOVA_ROOT/scripts/build.sh" default shell_command_walk_tests dataservice appcore_gui_tests
 
 # A display of our own, on a free number.
 display=99
@@ -37,12 +37,26 @@ if [ ! -e "$ready" ]; then
 fi
 rm -f "$ready"
 
+# The root form's cases that need the window manager: a form as high as the
+# screen keeps its title bar on it; a minimised form restored from the task
+# bar is the form as it was.
+forms=0
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$QOVA_ROOT/build/default/app/core/appcore_gui_tests" \
+  --gtest_filter='RootForm.AFormAsHighAsTheScreenKeepsItsTitleBarOnIt:RootForm.ShowHandlersRunOncePerOpeningNotOnARestore' \
+  >"$folder/forms.log" 2>&1 || forms=$?
+echo "screens: the root form's window-manager cases, exit $forms (forms.log)"
+
 status=0
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb QOVA_SCREENS="$folder" \
   ctest --test-dir "$QOVA_ROOT/build/default" -R '^shell_command_walk_tests$' --output-on-failure \
   >"$folder/walk.log" 2>&1 || status=$?
 count=$(find "$folder" -name '*.png' | wc -l)
 echo "screens: $count pictures in $folder (index.txt; the walk's output in walk.log, exit $status)"
+if [ -n "${QOVA_SCREENS_STRICT:-}" ] && [ "$forms" -ne 0 ]; then
+  cat "$folder/forms.log"
+  [ "$status" -ne 0 ] && cat "$folder/walk.log"
+  exit "$forms"
+fi
 if [ -n "${QOVA_SCREENS_STRICT:-}" ] && [ "$status" -ne 0 ]; then
   cat "$folder/walk.log"
   exit "$status"

@@ -542,6 +542,10 @@ void TxpForm::showEvent(QShowEvent *e)
     const bool place = !e->spontaneous() && m_placing;
     m_placing = false;
     QDialog::showEvent(e);
+    // The window system's own show (a window restored from the task bar) is
+    // the form as it was: the show handlers run once per opening.
+    if (e->spontaneous())
+        return;
     Guard(QStringLiteral("TxpForm.DoShow"), [this] { DoShow(); });
     Guard(QStringLiteral("FormShow"), [this] { FormShow(); });
     // A form that maximised itself as it showed is left so.
