@@ -21,7 +21,10 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -112,6 +115,30 @@ TEST_F(SchedulerForm, TheWeekShowsItsGroupsDaysAndPeriods)
     f.Grid->Styles()->OnGetContentStyle()(f.Grid, nullptr, monday->GetNextSibling()->GetNextSibling(), wed);
     EXPECT_EQ(mon, wed);
     EXPECT_NE(mon, tue);
+}
+
+// The week opens tall enough to show a whole day of lessons (the day's row
+// and all its periods, under the header), or as tall as the screen lets it,
+// with its frame on the screen.
+TEST_F(SchedulerForm, TheWeekOpensTallEnoughForAWholeDay)
+{
+    TxpqdmSchedulerForm &f = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_FALSE(f.NoSchedule);
+    int longest = 0;
+    for (TcxTreeListNode *day = f.Grid->GetFirstNode(); day; day = day->GetNextSibling()) {
+        int rows = f.Grid->RowHeights(day->Row());
+        for (TcxTreeListNode *p = day->GetFirstChild(); p; p = p->GetNextSibling())
+            rows += f.Grid->RowHeights(p->Row());
+        longest = std::max(longest, rows);
+    }
+    ASSERT_GT(longest, 3 * f.Grid->DefaultRowHeight());
+    const QRect area = f.screen()->availableGeometry();
+    EXPECT_TRUE(area.contains(f.frameGeometry())) << f.frameGeometry().height();
+    const bool screenHigh = f.frameGeometry().height() >= area.height() - 1;
+    EXPECT_TRUE(f.Grid->viewport()->height() >= f.Grid->FixedHeight() + longest || screenHigh)
+        << "the grid shows " << f.Grid->viewport()->height() << " of " << f.Grid->FixedHeight() + longest
+        << " pixels; the window is " << f.height() << " high";
 }
 
 TEST_F(SchedulerForm, AFourHourLessonTakesTheNextEmptyRowOnly)
