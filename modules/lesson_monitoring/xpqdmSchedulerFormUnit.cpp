@@ -730,6 +730,11 @@ void TxpqdmSchedulerForm::LoadSchedule()
     Grid->FullExpand();
     SpanMultiPairLessons();
     SpanFullDayEvents();
+    // Period rows as high as their lessons' lines; the day rows keep the
+    // height their caption bands are drawn with.
+    for (TcxTreeListNode *day = Grid->GetFirstNode(); day; day = day->GetNextSibling())
+        for (TcxTreeListNode *period = day->GetFirstChild(); period; period = period->GetNextSibling())
+            period->OptimalHeight();
     ShowScheduleOrInfo();
     progress->close();
     progress.reset();

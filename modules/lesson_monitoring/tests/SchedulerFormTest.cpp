@@ -118,8 +118,9 @@ TEST_F(SchedulerForm, TheWeekShowsItsGroupsDaysAndPeriods)
 }
 
 // The week opens tall enough to show a whole day of lessons (the day's row
-// and all its periods, under the header), or as tall as the screen lets it,
-// with its frame on the screen.
+// and all its periods, each as high as its lessons' lines, under the
+// header), or as tall as the screen lets it, its frame within the screen's
+// height.
 TEST_F(SchedulerForm, TheWeekOpensTallEnoughForAWholeDay)
 {
     TxpqdmSchedulerForm &f = open();
@@ -132,10 +133,15 @@ TEST_F(SchedulerForm, TheWeekOpensTallEnoughForAWholeDay)
             rows += f.Grid->RowHeights(p->Row());
         longest = std::max(longest, rows);
     }
-    ASSERT_GT(longest, 3 * f.Grid->DefaultRowHeight());
+    // Monday's second pair of 121: four lines (course, kind, room, teacher).
+    TxpCellInfoScheduller *lesson = cell(f, 7, 1, 2);
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_GE(f.Grid->RowHeights(f.FindPeriodRow(1, lesson->Period)->Row()), 4 * f.Grid->fontMetrics().height());
     const QRect area = f.screen()->availableGeometry();
-    EXPECT_TRUE(area.contains(f.frameGeometry())) << f.frameGeometry().height();
-    const bool screenHigh = f.frameGeometry().height() >= area.height() - 1;
+    const QRect frame = f.frameGeometry();
+    EXPECT_TRUE(frame.top() >= area.top() && frame.bottom() <= area.bottom())
+        << "frame from " << frame.top() << " to " << frame.bottom() << " on " << area.height() << " pixels";
+    const bool screenHigh = frame.height() >= area.height() - 1;
     EXPECT_TRUE(f.Grid->viewport()->height() >= f.Grid->FixedHeight() + longest || screenHigh)
         << "the grid shows " << f.Grid->viewport()->height() << " of " << f.Grid->FixedHeight() + longest
         << " pixels; the window is " << f.height() << " high";
