@@ -439,6 +439,30 @@ int sidewaysOverflow(QWidget *Form)
     return wider;
 }
 
+// Runs a handler once, from the event loop, after the window's first paint
+// after its show.
+class TFirstPaintHook : public QObject
+{
+public:
+    TFirstPaintHook(QWidget *Window, std::function<void()> Handler) : QObject(Window), m_handler(std::move(Handler))
+    {
+        Window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint || Event->type() == QEvent::Hide) {
+            Watched->removeEventFilter(this);
+            if (Event->type() == QEvent::Paint)
+                QTimer::singleShot(0, parent(), m_handler);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
 } // namespace
 
 void TxpForm::FitToScreen()
@@ -523,6 +547,15 @@ void TxpForm::setVisible(bool Visible)
         // does not reach its window.
         if (testAttribute(Qt::WA_WState_Created) && windowHandle())
             windowHandle()->setGeometry(geometry());
+    } else if (Visible && !isVisible() && xp::mainWindow() == this && !testAttribute(Qt::WA_Moved)
+               && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        // The main window opens centred on its screen, its frame (title bar
+        // included) within the available area; placed again once the window
+        // manager has framed it.
+        xp::placeOverWindow(this, nullptr);
+        m_placing = true;
+        m_placedAt = pos();
+        m_placedSize = xp::windowSize(this);
     } else if (Visible && !isVisible() && xp::mainWindow() != this && (windowState() & Qt::WindowMaximized)) {
         // A form that opens maximised fills the available area also where no
         // window manager maximises it (a bare X server).
@@ -565,14 +598,18 @@ void TxpForm::showEvent(QShowEvent *e)
     setAttribute(Qt::WA_Moved, false);
     // What the show started may still change its size once the events run;
     // where nothing moved it, it is centred at its final size.
-    // The window system's frame is known only now: placed before the show
-    // with the owner's frame (or a guessed one), it is placed again.
-    QTimer::singleShot(0, this, [this, at = pos()] {
+    // The window system's frame is known only now, or at the latest once the
+    // window is painted (a window manager frames it before it maps it):
+    // placed before the show with the owner's frame (or a guessed one, or
+    // none for the first window), it is placed again.
+    const auto placeAgain = [this, at = pos()] {
         if (!isVisible() || pos() != at || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
-        // A page that filled as the form showed widens it rather than scroll sideways.
-        if (QScreen *s = screen()) {
-            const int room = s->availableGeometry().width() - (frameGeometry().width() - width());
+        // A page that filled as the form showed widens it rather than scroll
+        // sideways (the main window keeps its size).
+        if (QScreen *s = screen(); s && xp::mainWindow() != this) {
+            const QMargins frame = xp::windowFrameMargins(this, OwnerWindow());
+            const int room = s->availableGeometry().width() - frame.left() - frame.right();
             if (const int wider = sidewaysOverflow(this); wider > 0 && width() < room)
                 resize(qMin(room, width() + wider), height());
         }
@@ -580,7 +617,9 @@ void TxpForm::showEvent(QShowEvent *e)
         if (m_fitHeightOnShow)
             PlaceVertically();
         m_placedAt = pos();
-    });
+    };
+    QTimer::singleShot(0, this, placeAgain);
+    new TFirstPaintHook(this, placeAgain);
 }
 
 void TxpForm::resizeEvent(QResizeEvent *e)
