@@ -14,6 +14,8 @@ PACKAGES=(
   libbenchmark-dev libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils fonts-dejavu-core locales python3
+  # the window manager of the command walk under Xvfb (scripts/screens.sh)
+  openbox
   # spreadsheet test oracle and the fixture generator of platform/spreadsheet
   # (openpyxl reads a sheet's pictures only with Pillow)
   libreoffice-calc-nogui python3-openpyxl python3-xlwt python3-xlrd python3-pil

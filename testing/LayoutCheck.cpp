@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -142,6 +143,26 @@ int sideButtonsWidth(const QLineEdit *E)
     return width;
 }
 
+} // namespace
+
+QRect windowFrame(const QWidget *Window)
+{
+    const QRect frame = Window->frameGeometry();
+    if (frame != Window->geometry() || (Window->windowFlags() & Qt::FramelessWindowHint))
+        return frame;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != Window && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)
+            && w->frameGeometry() != w->geometry() && !(w->windowFlags() & Qt::FramelessWindowHint)) {
+            const QRect inner = w->geometry();
+            const QRect outer = w->frameGeometry();
+            return frame.adjusted(outer.left() - inner.left(), outer.top() - inner.top(), outer.right() - inner.right(),
+                                  outer.bottom() - inner.bottom());
+        }
+    return frame;
+}
+
+namespace {
+
 class Looker
 {
 public:
@@ -170,7 +191,7 @@ private:
         if (!screen)
             return;
         const QRect area = screen->availableGeometry();
-        const QRect frame = m_window->frameGeometry();
+        const QRect frame = windowFrame(m_window);
         if (!area.contains(frame))
             add(nullptr, QStringLiteral("the window, %1, reaches out of the screen's available area, %2")
                              .arg(rectText(frame), rectText(area)));

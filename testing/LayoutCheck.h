@@ -5,13 +5,15 @@
 
 #include <functional>
 
+class QRect;
 class QWidget;
 
 namespace xp::testing {
 
 // What a user meets wrong in a shown window on its screen, one line per
 // fault: "<window>: <control>: <fault> (<sizes>)".
-//  - the window's frame reaches outside the screen's available area;
+//  - the window's frame, title bar and borders included, reaches outside the
+//    screen's available area;
 //  - with an owner, the window is not centred on it (as far as the area
 //    lets it be);
 //  - a button, check box, radio button, tab, group title or caption shows
@@ -34,6 +36,11 @@ QStringList layoutOffences(QWidget *Window, const QWidget *Owner = nullptr, cons
 
 // The same look at the window as it is shown, without turning its tabs.
 QStringList layoutOffencesAsShown(QWidget *Window, const QWidget *Owner = nullptr);
+
+// The window's frame, title bar and borders included, as the window manager
+// draws it; one it has not framed yet gets the frame of another shown window
+// (the same window manager frames them all).
+QRect windowFrame(const QWidget *Window);
 
 // The form and control names the lines use.
 QString windowName(const QWidget *Window);

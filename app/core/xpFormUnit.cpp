@@ -280,9 +280,9 @@ void TxpForm::PlaceVertically()
         return;
     const qint16 free = qint16((s->geometry().height() - 42) - (height() + 32));
     if (free <= 0)
-        move(x(), 0);
+        xp::moveWindowFrame(this, QPoint(x(), 0), xp::windowFrameMargins(this, OwnerWindow()));
     else if (free < y())
-        move(x(), free / 2);
+        xp::moveWindowFrame(this, QPoint(x(), free / 2), xp::windowFrameMargins(this, OwnerWindow()));
 }
 
 namespace {
@@ -439,6 +439,30 @@ int sidewaysOverflow(QWidget *Form)
     return wider;
 }
 
+// Runs a handler once, from the event loop, after the window's first paint
+// after its show.
+class TFirstPaintHook : public QObject
+{
+public:
+    TFirstPaintHook(QWidget *Window, std::function<void()> Handler) : QObject(Window), m_handler(std::move(Handler))
+    {
+        Window->installEventFilter(this);
+    }
+    bool eventFilter(QObject *Watched, QEvent *Event) override
+    {
+        if (Event->type() == QEvent::Paint || Event->type() == QEvent::Hide) {
+            Watched->removeEventFilter(this);
+            if (Event->type() == QEvent::Paint)
+                QTimer::singleShot(0, parent(), m_handler);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
 } // namespace
 
 void TxpForm::FitToScreen()
@@ -523,6 +547,15 @@ void TxpForm::setVisible(bool Visible)
         // does not reach its window.
         if (testAttribute(Qt::WA_WState_Created) && windowHandle())
             windowHandle()->setGeometry(geometry());
+    } else if (Visible && !isVisible() && xp::mainWindow() == this && !testAttribute(Qt::WA_Moved)
+               && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        // The main window opens centred on its screen, its frame (title bar
+        // included) within the available area; placed again once the window
+        // manager has framed it.
+        xp::placeOverWindow(this, nullptr);
+        m_placing = true;
+        m_placedAt = pos();
+        m_placedSize = xp::windowSize(this);
     } else if (Visible && !isVisible() && xp::mainWindow() != this && (windowState() & Qt::WindowMaximized)) {
         // A form that opens maximised fills the available area also where no
         // window manager maximises it (a bare X server).
@@ -542,6 +575,10 @@ void TxpForm::showEvent(QShowEvent *e)
     const bool place = !e->spontaneous() && m_placing;
     m_placing = false;
     QDialog::showEvent(e);
+    // The window system's own show (a window restored from the task bar) is
+    // the form as it was: the show handlers run once per opening.
+    if (e->spontaneous())
+        return;
     Guard(QStringLiteral("TxpForm.DoShow"), [this] { DoShow(); });
     Guard(QStringLiteral("FormShow"), [this] { FormShow(); });
     // A form that maximised itself as it showed is left so.
@@ -561,14 +598,18 @@ void TxpForm::showEvent(QShowEvent *e)
     setAttribute(Qt::WA_Moved, false);
     // What the show started may still change its size once the events run;
     // where nothing moved it, it is centred at its final size.
-    // The window system's frame is known only now: placed before the show
-    // with the owner's frame (or a guessed one), it is placed again.
-    QTimer::singleShot(0, this, [this, at = pos()] {
+    // The window system's frame is known only now, or at the latest once the
+    // window is painted (a window manager frames it before it maps it):
+    // placed before the show with the owner's frame (or a guessed one, or
+    // none for the first window), it is placed again.
+    const auto placeAgain = [this, at = pos()] {
         if (!isVisible() || pos() != at || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             return;
-        // A page that filled as the form showed widens it rather than scroll sideways.
-        if (QScreen *s = screen()) {
-            const int room = s->availableGeometry().width() - (frameGeometry().width() - width());
+        // A page that filled as the form showed widens it rather than scroll
+        // sideways (the main window keeps its size).
+        if (QScreen *s = screen(); s && xp::mainWindow() != this) {
+            const QMargins frame = xp::windowFrameMargins(this, OwnerWindow());
+            const int room = s->availableGeometry().width() - frame.left() - frame.right();
             if (const int wider = sidewaysOverflow(this); wider > 0 && width() < room)
                 resize(qMin(room, width() + wider), height());
         }
@@ -576,7 +617,9 @@ void TxpForm::showEvent(QShowEvent *e)
         if (m_fitHeightOnShow)
             PlaceVertically();
         m_placedAt = pos();
-    });
+    };
+    QTimer::singleShot(0, this, placeAgain);
+    new TFirstPaintHook(this, placeAgain);
 }
 
 void TxpForm::resizeEvent(QResizeEvent *e)
@@ -743,11 +786,36 @@ QSize windowSize(const QWidget *Window)
 
 QMargins windowFrameMargins(const QWidget *Window, const QWidget *Owner)
 {
-    if (Window->windowHandle() && Window->testAttribute(Qt::WA_WState_Created))
-        return Window->windowHandle()->frameMargins();
-    if (Owner && Owner->isVisible() && Owner->windowHandle())
-        return Owner->windowHandle()->frameMargins();
+    if (Window->windowFlags() & Qt::FramelessWindowHint)
+        return QMargins();
+    // A native window knows its frame only once the window manager has framed
+    // it, after it was mapped: until then (none reported) it gets the frame
+    // the same window manager drew around the owner, else around any other
+    // shown window of the program.
+    const auto drawn = [](const QWidget *W) {
+        return W->windowHandle() && W->testAttribute(Qt::WA_WState_Created) ? W->windowHandle()->frameMargins()
+                                                                             : QMargins();
+    };
+    if (const QMargins own = drawn(Window); !own.isNull())
+        return own;
+    if (Owner && Owner->isVisible())
+        if (const QMargins owner = drawn(Owner); !owner.isNull())
+            return owner;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w != Window && w->isVisible() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog)
+            && !(w->windowFlags() & Qt::FramelessWindowHint))
+            if (const QMargins other = drawn(w); !other.isNull())
+                return other;
     return QMargins();
+}
+
+void moveWindowFrame(QWidget *Window, const QPoint &At, const QMargins &Frame)
+{
+    // A native window moves by its client while the window system knows no
+    // frame around it: the frame it gets is drawn around that place.
+    const bool unframed = Window->testAttribute(Qt::WA_WState_Created) && Window->windowHandle()
+                          && Window->geometry().topLeft() == Window->pos();
+    Window->move(unframed ? At + QPoint(Frame.left(), Frame.top()) : At);
 }
 
 void placeOverWindow(QWidget *Window, const QWidget *Owner)
@@ -765,14 +833,15 @@ void placeOverWindow(QWidget *Window, const QWidget *Owner)
     QSize size = Window->testAttribute(Qt::WA_Resized) || Window->isVisible() ? windowSize(Window) : Window->sizeHint();
     if (!size.isValid())
         size = windowSize(Window);
-    size = size.grownBy(windowFrameMargins(Window, Owner));
+    const QMargins frame = windowFrameMargins(Window, Owner);
+    size = size.grownBy(frame);
     QRect r(QPoint(0, 0), size);
     r.moveCenter(Owner ? Owner->frameGeometry().center() : area.center());
     r.moveRight(qMin(r.right(), area.right()));
     r.moveBottom(qMin(r.bottom(), area.bottom()));
     r.moveLeft(qMax(r.left(), area.left()));
     r.moveTop(qMax(r.top(), area.top()));
-    Window->move(r.topLeft());
+    moveWindowFrame(Window, r.topLeft(), frame);
 }
 
 } // namespace xp

@@ -1,6 +1,7 @@
 #pragma once
 
 class QMargins;
+class QPoint;
 class QSize;
 class QWidget;
 
@@ -24,8 +25,12 @@ void placeOverParent(QWidget *Window);
 // The size a top-level window takes: its size within its least and most
 // sizes (a window system may report a new size only later).
 QSize windowSize(const QWidget *Window);
-// The margins of a top-level window's frame: its own once it has a native
-// window, else those of the shown owner (the same window manager draws both).
+// The margins of a top-level window's frame: its own once the window
+// manager has framed it, else those of the shown owner, else those of any
+// other shown window (the same window manager draws them all); none for a
+// frameless window or where nothing has a frame.
 QMargins windowFrameMargins(const QWidget *Window, const QWidget *Owner);
+// Moves a top-level window so that its frame, of those margins, starts at At.
+void moveWindowFrame(QWidget *Window, const QPoint &At, const QMargins &Frame);
 
 } // namespace xp

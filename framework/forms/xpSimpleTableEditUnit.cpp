@@ -289,6 +289,9 @@ void TxpSimpleTableEdit::buildUi()
     m_model = new xp::SimpleTableBufferModel(this, dsBuf);
     Grid->setModel(m_model);
     Grid->setItemDelegate(new xp::StatusDelegate(this));
+    // The last shown column (the only one of most tables) takes the rest of
+    // the window's width: the key and the status columns are hidden.
+    Grid->horizontalHeader()->setStretchLastSection(true);
     root->addWidget(Grid, 1);
 
     BottomPanel = new QWidget(this);

@@ -9,11 +9,13 @@
 #include <QAbstractItemModel>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QHeaderView>
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyleOptionViewItem>
 #include <QTableView>
+#include <QTest>
 
 namespace xp::ds::testing {
 namespace {
@@ -88,6 +90,32 @@ TEST_F(SimpleTableEdit, LoadsTheTableInOrderWithKeyAndStatusHidden)
     EXPECT_EQ(form->Buttons, 63);
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(form->RowStatus(r), TxpSimpleTableEdit::rsUnchanged);
+}
+
+// With one field, as the competence categories open, the column takes the
+// window's width, also when the window is widened, and a long text shows whole.
+TEST_F(SimpleTableEdit, TheOnlyColumnTakesTheWindowsWidth)
+{
+    const QString longest = QStringLiteral("Системное и критическое мышление, самоорганизация и саморазвитие");
+    sql(QStringLiteral("insert into ste_categories (title) values ('%1')").arg(longest));
+    form = new TxpSimpleTableEdit();
+    form->TableName = QStringLiteral("ste_categories");
+    form->KeyField = QStringLiteral("id");
+    form->FieldSpecs = {QStringLiteral("title::varchar(150) AS \"Категория\"")};
+    form->LoadData();
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.data()));
+    ASSERT_EQ(form->width(), 640);
+    QHeaderView *header = form->Grid->horizontalHeader();
+    const int shown = form->Grid->viewport()->width();
+    EXPECT_EQ(header->sectionSize(1), shown);
+    const int text = form->Grid->fontMetrics().horizontalAdvance(longest);
+    EXPECT_GT(header->sectionSize(1), text) << "the text is cut";
+    form->resize(900, form->height());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(header->sectionSize(1), form->Grid->viewport()->width());
+    EXPECT_GT(form->Grid->viewport()->width(), shown);
 }
 
 TEST(SimpleTableEditSpecs, ColumnNameIsTheTextBeforeTheCastOrTheBlank)

@@ -23,6 +23,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpLookupFormUnit.h"
+#include "xpMainWindow.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpRoleAccessUnit.h"
 
@@ -36,8 +37,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QScopeGuard>
+#include <QStyle>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -506,6 +510,31 @@ void TxpqdmSchedulerForm::FormShow()
         edtFaculty->setCurrentIndex(edtFaculty->count() > 0 ? 0 : -1);
     FillSchoolYearCombo(cxcbxSchoolYears, false);
     setRights();
+    fitHeightToADay();
+}
+
+void TxpqdmSchedulerForm::fitHeightToADay()
+{
+    int longest = 0;
+    for (TcxTreeListNode *day = Grid->GetFirstNode(); day; day = day->GetNextSibling()) {
+        int rows = Grid->RowHeights(day->Row());
+        for (TcxTreeListNode *p = day->GetFirstChild(); p; p = p->GetNextSibling())
+            rows += Grid->RowHeights(p->Row());
+        longest = std::max(longest, rows);
+    }
+    if (longest == 0 || !pnSheduling->isVisible())
+        return;
+    const bool sideways = Grid->GridWidth() > Grid->viewport()->width();
+    const int need = Grid->FixedHeight() + longest + 2 * Grid->frameWidth()
+                     + (sideways ? Grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, Grid) : 0);
+    QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (need <= Grid->height() || !s)
+        return;
+    const QMargins frame = xp::windowFrameMargins(this, OwnerWindow());
+    const int room = s->availableGeometry().height() - frame.top() - frame.bottom();
+    const int tall = std::min(room, height() + need - Grid->height());
+    if (tall > height())
+        resize(width(), tall);
 }
 
 void TxpqdmSchedulerForm::Reconnect()
@@ -702,6 +731,11 @@ void TxpqdmSchedulerForm::LoadSchedule()
     Grid->FullExpand();
     SpanMultiPairLessons();
     SpanFullDayEvents();
+    // Period rows as high as their lessons' lines; the day rows keep the
+    // height their caption bands are drawn with.
+    for (TcxTreeListNode *day = Grid->GetFirstNode(); day; day = day->GetNextSibling())
+        for (TcxTreeListNode *period = day->GetFirstChild(); period; period = period->GetNextSibling())
+            period->OptimalHeight();
     ShowScheduleOrInfo();
     progress->close();
     progress.reset();

@@ -241,6 +241,9 @@ protected:
 private:
     void buildControls();
     void setRights();
+    // Taller, up to the screen's available height, until the grid shows the
+    // whole of its longest day (the day's row and its periods).
+    void fitHeightToADay();
     std::vector<std::unique_ptr<TxpCellInfoScheduller>> m_cells;
     std::vector<std::unique_ptr<TxpNodeInfo>> m_rows;
 

@@ -1,6 +1,7 @@
 #include "DCPcrypt.h"
 #include "RecordingUserDialogs.h"
 #include "TestLog.h"
+#include "WindowDriver.h"
 #include "cxlogger.h"
 #include "xpDataModuleUnit.h"
 #include "xpEventGuard.h"
@@ -370,6 +371,41 @@ TEST_F(RootForm, ClosingHidesAndKeepsTheForm)
     delete form.data();
 }
 
+// The show handlers run once per opening: minimised and restored, the form
+// is as it was; opened again, they run again.
+TEST_F(RootForm, ShowHandlersRunOncePerOpeningNotOnARestore)
+{
+    struct TCounting : TxpForm
+    {
+        TCounting() : TxpForm(nullptr, TDeferredCreate{}) { FinishCreate(); }
+        void FormShow() override
+        {
+            TxpForm::FormShow();
+            ++Shows;
+        }
+        void DoShow() override
+        {
+            TxpForm::DoShow();
+            ++DoShows;
+        }
+        int Shows = 0;
+        int DoShows = 0;
+    } form;
+    form.resize(300, 200);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.Shows, 1);
+    EXPECT_EQ(form.DoShows, 1);
+    ASSERT_TRUE(xp::testing::minimiseAndRestore(&form));
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.Shows, 1) << "FormShow ran again on the restore";
+    EXPECT_EQ(form.DoShows, 1) << "DoShow ran again on the restore";
+    form.close();
+    form.show();
+    EXPECT_EQ(form.Shows, 2);
+    EXPECT_EQ(form.DoShows, 2);
+}
+
 TEST_F(RootForm, CancelButtonTextOfThePlatformDialogsIsRussian)
 {
     TxpForm form;
@@ -515,6 +551,51 @@ TEST_F(RootForm, AFormOpensWithinTheScreenCentredOnItsOwner)
     QCoreApplication::processEvents();
     EXPECT_EQ(small.frameGeometry().center(), owner.frameGeometry().center());
     EXPECT_FALSE(small.findChild<QScrollArea *>(QStringLiteral("ClientScrollBox")));
+}
+
+// A form as high as the screen, whether it made its native window early (for
+// a handle) or at its show, keeps its frame, title bar included, inside the
+// screen's available area. Under a window manager (scripts/screens.sh runs
+// this case on one) a window's frame is known only once it has framed it.
+TEST_F(RootForm, AFormAsHighAsTheScreenKeepsItsTitleBarOnIt)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->availableGeometry();
+    // The main window as the shell makes it: a window of its own, nearly as
+    // high as the screen.
+    TxpForm main;
+    main.setWindowFlags(Qt::Window);
+    main.resize(area.width() * 3 / 4, area.height() - 48);
+    xp::setMainWindow(&main);
+    const auto unset = qScopeGuard([] { xp::setMainWindow(nullptr); });
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    // Placed again once the window manager has framed it.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(main.frameGeometry()); }))
+        << "the main window's frame at y " << main.frameGeometry().y() << ", " << main.frameGeometry().height() << " high";
+
+    struct TTall : TxpForm
+    {
+        explicit TTall(QObject *Owner) : TxpForm(Owner, TDeferredCreate{})
+        {
+            auto *column = new QVBoxLayout(ClientArea());
+            auto *tall = new QWidget(ClientArea());
+            tall->setMinimumSize(200, QGuiApplication::primaryScreen()->availableGeometry().height() + 300);
+            column->addWidget(tall);
+            FinishCreate();
+        }
+    };
+    for (const bool early : {false, true}) {
+        SCOPED_TRACE(early ? "made early" : "made at its show");
+        TTall tall(&main);
+        if (early)
+            tall.winId();
+        tall.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tall));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return area.contains(tall.frameGeometry()); }))
+            << "frame at y " << tall.frameGeometry().y() << ", " << tall.frameGeometry().height() << " high";
+    }
 }
 
 // A form taller than its screen scrolls only its content: the buttons of

@@ -53,6 +53,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
+#include <QTest>
 #include <QTimer>
 
 #include <iostream>
@@ -501,6 +502,10 @@ TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
     m_main = std::make_unique<TApplicationMainForm>();
     m_main->show();
     QCoreApplication::processEvents();
+    // Its title bar too lies on the screen, where the user can take hold of it.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+    EXPECT_TRUE(screen->availableGeometry().contains(xp::testing::windowFrame(m_main.get())))
+        << "the main window's frame " << xp::testing::windowFrame(m_main.get()).y() << " reaches out of the screen";
 
     QStringList faults, missing, skipped;
     // Printed after the verdicts, so that a cut log still shows the faults.

@@ -21,7 +21,10 @@
 #include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
+#include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -112,6 +115,36 @@ TEST_F(SchedulerForm, TheWeekShowsItsGroupsDaysAndPeriods)
     f.Grid->Styles()->OnGetContentStyle()(f.Grid, nullptr, monday->GetNextSibling()->GetNextSibling(), wed);
     EXPECT_EQ(mon, wed);
     EXPECT_NE(mon, tue);
+}
+
+// The week opens tall enough to show a whole day of lessons (the day's row
+// and all its periods, each as high as its lessons' lines, under the
+// header), or as tall as the screen lets it, its frame within the screen's
+// height.
+TEST_F(SchedulerForm, TheWeekOpensTallEnoughForAWholeDay)
+{
+    TxpqdmSchedulerForm &f = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_FALSE(f.NoSchedule);
+    int longest = 0;
+    for (TcxTreeListNode *day = f.Grid->GetFirstNode(); day; day = day->GetNextSibling()) {
+        int rows = f.Grid->RowHeights(day->Row());
+        for (TcxTreeListNode *p = day->GetFirstChild(); p; p = p->GetNextSibling())
+            rows += f.Grid->RowHeights(p->Row());
+        longest = std::max(longest, rows);
+    }
+    // Monday's second pair of 121: four lines (course, kind, room, teacher).
+    TxpCellInfoScheduller *lesson = cell(f, 7, 1, 2);
+    ASSERT_NE(lesson, nullptr);
+    EXPECT_GE(f.Grid->RowHeights(f.FindPeriodRow(1, lesson->Period)->Row()), 4 * f.Grid->fontMetrics().height());
+    const QRect area = f.screen()->availableGeometry();
+    const QRect frame = f.frameGeometry();
+    EXPECT_TRUE(frame.top() >= area.top() && frame.bottom() <= area.bottom())
+        << "frame from " << frame.top() << " to " << frame.bottom() << " on " << area.height() << " pixels";
+    const bool screenHigh = frame.height() >= area.height() - 1;
+    EXPECT_TRUE(f.Grid->viewport()->height() >= f.Grid->FixedHeight() + longest || screenHigh)
+        << "the grid shows " << f.Grid->viewport()->height() << " of " << f.Grid->FixedHeight() + longest
+        << " pixels; the window is " << f.height() << " high";
 }
 
 TEST_F(SchedulerForm, AFourHourLessonTakesTheNextEmptyRowOnly)

@@ -5,6 +5,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
+#include "WindowDriver.h"
 
 #include "AdvGlowButton.h"
 #include "Exceptions.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 void registerPlannerModule(xp::TModuleRegistry &Registry);
 
@@ -172,6 +174,25 @@ TEST_F(SchedulingWizard, AChangeOfYearOrTermResetsToTheFirstStep)
     f->e01_CheckGraph_Button->click();
     EXPECT_EQ(dialogs(), QStringList{warning(QStringLiteral("Выберите учебный период."))});
     EXPECT_EQ(enabled(*f), QStringLiteral("I"));
+}
+
+// Minimised and restored, the wizard is where the user left it: the term
+// chosen and the step reached stay.
+TEST_F(SchedulingWizard, ARestoredWizardKeepsItsTermAndStep)
+{
+    auto f = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    f->terms_cxComboBox->SetItemIndex(1);
+    ASSERT_EQ(f->TermId, 7201);
+    f->e01_CheckGraph_Button->click();
+    ASSERT_EQ(enabled(*f), QStringLiteral("II"));
+    dialogs();
+    ASSERT_TRUE(xp::testing::minimiseAndRestore(f.get()));
+    EXPECT_EQ(f->school_year_cxComboBox->currentText(), QStringLiteral("Текущий год"));
+    EXPECT_EQ(f->terms_cxComboBox->currentText(), QStringLiteral("Весенний семестр"));
+    EXPECT_EQ(f->TermId, 7201);
+    EXPECT_EQ(enabled(*f), QStringLiteral("II"));
+    EXPECT_TRUE(dialogs().isEmpty());
 }
 
 TEST_F(SchedulingWizard, StepOneWarnsOfAMissingOrUnapprovedCalendarAndGoesOn)

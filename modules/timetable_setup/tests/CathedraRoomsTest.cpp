@@ -5,6 +5,7 @@
 #include "TestModuleShell.h"
 #include "CathedraViewsFixture.h"
 #include "QStringPrintTo.h"
+#include "WindowDriver.h"
 
 #include "Workbook.h"
 #include "cxComboBox.h"
@@ -305,6 +306,34 @@ TEST_F(CathedraRooms, RoomListsFollowTheCathedraOnlyOutsideThePresets)
         EXPECT_EQ(fills, QStringList{QStringLiteral("9672")});
         EXPECT_EQ(items(c.room), c.after);
         EXPECT_EQ(c.room->currentIndex(), 0);
+    }
+}
+
+// Minimised and restored, both room views keep the cathedra and the room the
+// user chose: the presets run once per opening.
+TEST_F(CathedraRooms, ARestoredViewKeepsTheChosenCathedraAndRoom)
+{
+    TestPresetsOwner owner;
+    owner.SetCathedras({{QStringLiteral("Кафедра тактики"), 9671}, {QStringLiteral("2 кафедра связи"), 9672}});
+    TxpScheduleCathedraRoomsForm term(&owner);
+    TxpScheduleCathedraRoomsTodayForm date(&owner);
+    struct Case
+    {
+        TxpForm *form;
+        TcxComboBox *cathedra;
+        TcxComboBox *room;
+    };
+    for (const Case &c : {Case{&term, term.cbCathedra, term.cbRoom}, Case{&date, date.cbCathedra, date.cbRoom}}) {
+        SCOPED_TRACE(c.form->metaObject()->className());
+        c.form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(c.form));
+        ASSERT_EQ(GetSelectedKey(c.cathedra, 0), 9671) << "the preset";
+        SelectComboByKey(c.cathedra, 9672);
+        c.room->setCurrentIndex(c.room->findText(QStringLiteral("301")));
+        ASSERT_EQ(c.room->currentText(), QStringLiteral("301"));
+        ASSERT_TRUE(xp::testing::minimiseAndRestore(c.form));
+        EXPECT_EQ(GetSelectedKey(c.cathedra, 0), 9672);
+        EXPECT_EQ(c.room->currentText(), QStringLiteral("301"));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "CathedraCabinetFixture.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
+#include "WindowDriver.h"
 
 #include "DateFormat.h"
 #include "Variants.h"
@@ -26,6 +27,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <set>
 
@@ -563,6 +565,26 @@ TEST_F(CathedraViews, MonthViewListsTheMonthsOfTheYear)
     f->hide();
     f->show();
     EXPECT_EQ(GetSelectedKey(f->cbSchoolYears, 0), 96004);
+}
+
+// Minimised and restored, the month view keeps the user's year and month and
+// the grid it loaded: the presets run once per opening.
+TEST_F(CathedraViews, ARestoredMonthViewKeepsTheChosenYearAndMonth)
+{
+    auto f = std::make_unique<TxpScheduleCathedraTeacherMonth>();
+    f->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    SelectComboByKey(f->cbCathedra, 96051);
+    SelectComboByKey(f->cbSchoolYears, 96003);
+    const qint64 october = xp::dateToDays(QDate(2024, 10, 1));
+    ASSERT_TRUE(SelectComboByKey(f->cbMonth, october));
+    f->btnRefresh->click();
+    ASSERT_TRUE(f->DataLoaded);
+    ASSERT_TRUE(xp::testing::minimiseAndRestore(f.get()));
+    EXPECT_EQ(GetSelectedKey(f->cbSchoolYears, 0), 96003);
+    EXPECT_EQ(GetSelectedKey(f->cbMonth, 0), october);
+    EXPECT_EQ(f->Grid->Bands().GetItem(1)->Caption()->Text(), QStringLiteral("Октябрь"));
+    EXPECT_EQ(f->DaysInMonth, 31);
 }
 
 TEST_F(CathedraViews, MonthViewListsEachDaysPairsInStartOrder)

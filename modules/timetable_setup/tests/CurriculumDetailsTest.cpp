@@ -9,6 +9,7 @@
 #include "AdvGlowButton.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
+#include "WindowDriver.h"
 #include "VirtualStringTree.h"
 #include "xpCurriculumCourseScheduleFormUnit.h"
 #include "xpCurriculumScheduleFormUnit.h"
@@ -25,6 +26,7 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QTabBar>
+#include <QTest>
 #include <QTreeWidgetItem>
 
 #include <algorithm>
@@ -227,6 +229,31 @@ TEST_F(CurriculumDetails, EachFormOfAttestationOfTheTermHasItsRow)
         dm().GetValueFromSQL(v, QStringLiteral("SELECT string_agg(grade_type_name || ':' || hours, ',') FROM tmp_fin_hours"));
         EXPECT_EQ(v.toString(), QString::fromUtf8(c.name) + QStringLiteral(":36"));
         f->close();
+    }
+}
+
+// Minimised and restored, the two forms show their headers as they were:
+// the group and the discipline once.
+TEST_F(CurriculumDetails, ARestoredFormShowsItsHeaderOnce)
+{
+    TxpCurriculumCourseScheduleForm comparison;
+    comparison.GroupId = 9051;
+    comparison.CourseId = 9081;
+    comparison.TermId = 9011;
+    TxpScheduleTPForm lessons;
+    lessons.GroupId = 9051;
+    lessons.CourseId = 9081;
+    lessons.TermId = 9011;
+    lessons.WeekStart = QDate(2025, 9, 1);
+    for (TxpForm *f : {static_cast<TxpForm *>(&comparison), static_cast<TxpForm *>(&lessons)}) {
+        SCOPED_TRACE(f->metaObject()->className());
+        ModalDriver d;
+        f->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+        ASSERT_TRUE(xp::testing::minimiseAndRestore(f));
+        EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("lGroup"))->text(), QStringLiteral("Группа: А-11"));
+        EXPECT_EQ(f->findChild<QLabel *>(QStringLiteral("lCourse"))->text(), QStringLiteral("Дисциплина: Тактика"));
+        EXPECT_TRUE(d.seen().isEmpty());
     }
 }
 

@@ -7,6 +7,7 @@
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 #include "TestModuleShell.h"
+#include "WindowDriver.h"
 
 #include "AdvGlowButton.h"
 #include "AdvStringGrid.h"
@@ -330,6 +331,21 @@ TEST_F(ScheduleCalendar, GroupRowsComeByFacultyAndCourseThenTheCalendarGroups)
     EXPECT_FALSE(f->GridPanel->isEnabled());
     EXPECT_EQ(g->Cells(2, RowR11), QString());
     EXPECT_EQ(g->Cells(2, RowR11 + 1), QStringLiteral("1 взвод")) << "the calendar groups still follow the empty row";
+}
+
+// Minimised and restored, the calendar shows what it showed: the faculty
+// filter the user chose over the groups it filtered.
+TEST_F(ScheduleCalendar, ARestoredCalendarKeepsItsFilterAndRows)
+{
+    auto f = open(96602);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f.get()));
+    f->cxFaculty->SetItemIndex(f->cxFaculty->findText(QStringLiteral("ФС")));
+    f->bRefresh->click();
+    ASSERT_EQ(f->GroupsCnt->text(), QStringLiteral("3"));
+    ASSERT_TRUE(xp::testing::minimiseAndRestore(f.get()));
+    EXPECT_EQ(f->cxFaculty->currentText(), QStringLiteral("ФС"));
+    EXPECT_EQ(f->GroupsCnt->text(), QStringLiteral("3"));
+    EXPECT_EQ(f->Grid->Cells(2, RowR11), QStringLiteral("С-11"));
 }
 
 TEST_F(ScheduleCalendar, StoredIntervalsAreShownOnlyInsideTheTermAndUnknownProcessesAsZero)
