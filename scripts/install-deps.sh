@@ -14,8 +14,9 @@ PACKAGES=(
   libbenchmark-dev libgtest-dev libgmock-dev
   clang libclang-rt-14-dev
   xvfb xauth poppler-utils fonts-dejavu-core locales python3
-  # the window manager of the command walk under Xvfb (scripts/screens.sh)
-  openbox
+  # the window manager of the command walk under Xvfb (scripts/screens.sh), and
+  # the X binding its window driver asks that manager through
+  openbox libxcb1-dev
   # spreadsheet test oracle and the fixture generator of platform/spreadsheet
   # (openpyxl reads a sheet's pictures only with Pillow)
   libreoffice-calc-nogui python3-openpyxl python3-xlwt python3-xlrd python3-pil
