@@ -297,10 +297,11 @@ TEST_F(InitialImportRunTest, CancelOnErrorAbortsAtTheFailingRowAndShowsIt)
     EXPECT_TRUE(lines[1].contains(QStringLiteral("\tCommandException(SQL error: value too long"))) << lines[1].toStdString();
 }
 
-TEST_F(InitialImportRunTest, AnyFailureInsideATransactionKindRollsItBack)
+TEST_F(InitialImportRunTest, AnyFailureInsideATransactionKindRollsItBackAndTheRunGoesOn)
 {
     ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO xp_subjects (subject, archive) VALUES ('Старый', 0);")).isEmpty());
     fill(26, {{QStringLiteral("77"), QStringLiteral("Москва")}, {QStringLiteral("50"), QStringLiteral("Московская область")}});
+    fill(28, {{QStringLiteral("Военный комиссариат города Москвы")}});
     // Not a database error: the second row's statement never goes out.
     int inserts = 0;
     QStringList sent;
@@ -313,7 +314,18 @@ TEST_F(InitialImportRunTest, AnyFailureInsideATransactionKindRollsItBack)
     run();
     SetStatementObserver({});
     EXPECT_EQ(sent, (QStringList{QStringLiteral("start transaction;"), QStringLiteral("delete from xp_subjects;"),
-                                 QStringLiteral("rollback;")}));
+                                 QStringLiteral("rollback;"), QStringLiteral("start transaction;"), QStringLiteral("commit;")}));
+    // The next kinds are loaded; the failing one is named with its row.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM militarycommissariat")), 1);
+    const QStringList lines = errorFile();
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("[Субъекты РФ]"));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("Московская область")) && lines[1].endsWith(QStringLiteral("\tнет памяти")))
+        << lines[1].toStdString();
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")),
+              QStringList{QStringLiteral("При импорте возникли ошибки, некоторые данные (Субъекты РФ) не импортированы.\r\n"
+                                         "(подробнее см. %1)")
+                              .arg(errorFileName())});
     // The session is out of the transaction: the delete and the first row are undone in it.
     QString subjects;
     dm().GetStringFromSQL(subjects, QStringLiteral("SELECT string_agg(subject, ',') FROM xp_subjects"));
