@@ -200,8 +200,12 @@ $$
          count(*)::integer, avg(xp_review_grade(trim(y.grade))), min(xp_review_grade(trim(y.grade))),
          max(xp_review_grade(trim(y.grade)))
     FROM qdm_year_grades y
-    LEFT JOIN school_year sy ON sy.xp_key = y.school_year
-    LEFT JOIN LATERAL xp_learner_group_held(y.mid, sy.begdate, coalesce(sy.enddate, current_date)) g ON true
+    -- the group each learner of the year held in it, looked up once per learner
+    LEFT JOIN (SELECT m.mid, h.f_militaryprofession
+                 FROM (SELECT DISTINCT g.mid FROM qdm_year_grades g WHERE g.school_year = school_year_key) m
+                 LEFT JOIN school_year sy ON sy.xp_key = school_year_key
+                 LEFT JOIN LATERAL xp_learner_group_held(m.mid, sy.begdate, coalesce(sy.enddate, current_date)) h ON true) g
+      ON g.mid = y.mid
     LEFT JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession
     LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
     LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level
