@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "Format.h"
 #include "Streams.h"
+#include "SqlTransaction.h"
 #include "UpdaterSettings.h"
 #include "UtilsUnit.h"
 #include "db_action.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <map>
 
@@ -164,13 +166,124 @@ bool TSQLAction::Execute(bool Demo, const QString &, QStringList &Errors, const 
             Owner->Log(QStringLiteral("Скрипт был выполнен ранее ") + file.fileName(), LevelWarning);
         } else {
             Owner->Log(QStringLiteral("Запуск на исполнение ") + file.fileName(), LevelLog);
-            dm->ExecuteSQL(script);
-            if (scriptLog)
+            if (scriptLog && ScriptFitsOneTransaction(script)) {
+                // The script and its log row stand or fall together: a lost
+                // connection between them cannot run it again next time.
+                TqdmTransaction transaction(dm->Connection(), [dm](const QString &SQL) { dm->ExecuteSQL(SQL); });
+                dm->ExecuteSQL(script);
                 dm->ExecuteSQL(record);
+                transaction.Commit();
+            } else {
+                dm->ExecuteSQL(script);
+                if (scriptLog)
+                    dm->ExecuteSQL(record);
+            }
         }
     } catch (const std::exception &e) {
         Errors << ExceptionText(e);
         return false;
+    }
+    return true;
+}
+
+bool TServiceAction::Execute(bool, const QString &, QStringList &Errors, const TPackageReader &, void *)
+{
+    Errors << xp::format(QStringLiteral("Обновление остановлено записью \"%s\" (Service): записи этого вида не выполняются"),
+                         {Name.isEmpty() ? FileName : Name});
+    return false;
+}
+
+bool ScriptFitsOneTransaction(const QString &Script)
+{
+    // The statements' own words: comments, literals, quoted names and
+    // dollar-quoted bodies are left out, ";" ends a statement.
+    QStringList statements;
+    QString current;
+    const qsizetype n = Script.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = Script.at(i);
+        const QChar next = i + 1 < n ? Script.at(i + 1) : QChar();
+        if (c == u'-' && next == u'-') {
+            while (i < n && Script.at(i) != u'\n')
+                ++i;
+            current += u' ';
+        } else if (c == u'/' && next == u'*') {
+            int depth = 0;
+            do {
+                if (Script.mid(i, 2) == QLatin1String("/*")) {
+                    ++depth;
+                    i += 2;
+                } else if (Script.mid(i, 2) == QLatin1String("*/")) {
+                    --depth;
+                    i += 2;
+                } else {
+                    ++i;
+                }
+            } while (i < n && depth > 0);
+            current += u' ';
+        } else if (c == u'\'' || c == u'"') {
+            ++i;
+            while (i < n) {
+                if (Script.at(i) == c) {
+                    if (i + 1 < n && Script.at(i + 1) == c) {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+            ++i;
+            current += QStringLiteral(" x ");
+        } else if (c == u'$') {
+            qsizetype end = i + 1;
+            while (end < n && (Script.at(end).isLetterOrNumber() || Script.at(end) == u'_'))
+                ++end;
+            if (end < n && Script.at(end) == u'$' && !(end > i + 1 && Script.at(i + 1).isDigit())) {
+                const QString tag = Script.mid(i, end - i + 1);
+                const qsizetype close = Script.indexOf(tag, end + 1);
+                i = close < 0 ? n : close + tag.size();
+                current += QStringLiteral(" x ");
+            } else {
+                current += c;
+                ++i;
+            }
+        } else if (c == u';') {
+            statements << current;
+            current.clear();
+            ++i;
+        } else {
+            current += c;
+            ++i;
+        }
+    }
+    statements << current;
+    for (const QString &statement : std::as_const(statements)) {
+        const QStringList words = statement.toUpper().split(QRegularExpression(QStringLiteral("[^A-Z_]+")), Qt::SkipEmptyParts);
+        if (words.isEmpty())
+            continue;
+        const QString first = words.at(0), second = words.value(1);
+        static const QStringList control{QStringLiteral("BEGIN"), QStringLiteral("START"), QStringLiteral("COMMIT"),
+                                         QStringLiteral("END"), QStringLiteral("ROLLBACK"), QStringLiteral("ABORT"),
+                                         QStringLiteral("CALL"), QStringLiteral("VACUUM")};
+        if (control.contains(first))
+            return false;
+        if ((first == QLatin1String("CREATE") || first == QLatin1String("DROP"))
+            && (second == QLatin1String("DATABASE") || second == QLatin1String("TABLESPACE")))
+            return false;
+        if ((first == QLatin1String("CREATE") || first == QLatin1String("DROP") || first == QLatin1String("ALTER"))
+            && second == QLatin1String("SUBSCRIPTION"))
+            return false;
+        if (first == QLatin1String("ALTER") && second == QLatin1String("SYSTEM"))
+            return false;
+        if (first == QLatin1String("REINDEX") && (second == QLatin1String("DATABASE") || second == QLatin1String("SYSTEM")))
+            return false;
+        if (first == QLatin1String("CLUSTER") && (words.size() == 1 || second == QLatin1String("VERBOSE")))
+            return false;
+        if (first == QLatin1String("DISCARD") && second == QLatin1String("ALL"))
+            return false;
+        if (first != QLatin1String("REFRESH") && words.contains(QLatin1String("CONCURRENTLY")))
+            return false;
     }
     return true;
 }

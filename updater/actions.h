@@ -76,13 +76,23 @@ public:
                  void *Context) override;
 };
 
-// No work of its own: ends the run with false.
+// No work of its own: ends the run with false, its error line naming the entry.
 class TServiceAction : public TUpdateAction
 {
 public:
     using TUpdateAction::TUpdateAction;
-    bool Execute(bool, const QString &, QStringList &, const TPackageReader &, void *) override { return false; }
+    bool Execute(bool Demo, const QString &WorkFolder, QStringList &Errors, const TPackageReader &Reader,
+                 void *Context) override;
 };
+
+// Whether a script may run inside one transaction with its log row: not when
+// a statement of it (outside comments, literals and function bodies)
+// controls transactions itself (BEGIN, START, COMMIT, END, ROLLBACK, ABORT),
+// may commit inside (CALL), or refuses a transaction block (VACUUM, CREATE
+// or DROP DATABASE and TABLESPACE, ALTER SYSTEM, the subscriptions, REINDEX
+// of a database or the system, anything CONCURRENTLY but a view's refresh,
+// CLUSTER of every table, DISCARD ALL).
+bool ScriptFitsOneTransaction(const QString &Script);
 
 // A maker of an action class.
 using TActionClass = std::function<std::unique_ptr<TUpdateAction>(TActionsList *, const QString &, const QString &,

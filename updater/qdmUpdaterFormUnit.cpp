@@ -812,6 +812,8 @@ void TqdmUpdaterForm::btnUpdateClick()
             m_dm->Log(QStringLiteral("Файлы обновления повреждены"), 0);
     } else {
         converter->OpenCommandList(QStringLiteral("update.xml"));
+        if (!converter->CheckCommandList())
+            m_dm->Log(QStringLiteral("Файлы обновления повреждены"), 0);
     }
     const bool demo = m_dm->Settings()->Fictive;
     const auto flags = [this] {

@@ -1,5 +1,6 @@
 #include "updconvunit.h"
 
+#include "CRC32.h"
 #include "DCPcrypt.h"
 #include "Exception.h"
 #include "IceCipher.h"
@@ -8,6 +9,7 @@
 #include "updater_dm.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 
@@ -65,6 +67,33 @@ bool TUpdateConverter::CheckUpdatePackage()
         if (!intact) {
             // A damaged package is not run at all: a garbled block may land
             // inside a script's literal and be stored.
+            Actions->Refused = true;
+            Actions->Log(QStringLiteral("Файлы обновления повреждены: ") + action->FileName, 0);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool TUpdateConverter::CheckCommandList()
+{
+    for (int i = 0; i < Actions->Count(); ++i) {
+        const TUpdateAction *action = Actions->Items(i);
+        // A service entry has no file of its own.
+        if (action->Action == QLatin1String("Service") || action->FileName.isEmpty())
+            continue;
+        bool intact = false;
+        try {
+            const QFileInfo file(PackagePath(Folder, action->FileName));
+            quint32 crc = 0;
+            intact = file.isFile() && (action->Size <= 0 || file.size() == action->Size)
+                && (action->CRC32.trimmed().isEmpty()
+                    || (Crc32OfFile(file.filePath(), crc)
+                        && QStringLiteral("%1").arg(crc, 8, 16, QLatin1Char('0')).compare(action->CRC32.trimmed(), Qt::CaseInsensitive) == 0));
+        } catch (const std::exception &) {
+            intact = false;
+        }
+        if (!intact) {
             Actions->Refused = true;
             Actions->Log(QStringLiteral("Файлы обновления повреждены: ") + action->FileName, 0);
             return false;

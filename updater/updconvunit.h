@@ -28,6 +28,9 @@ public:
     // Every entry's file present with the MD5 of its table entry; a failing
     // one is logged and the package refused (Execute runs nothing).
     bool CheckUpdatePackage();
+    // The same for a plain command list: every entry's file present in the
+    // folder, of the Size and CRC32 its entry gives (when it gives them).
+    bool CheckCommandList();
     bool Execute(bool Demo, const QString &WorkFolder);
     // The reader of an enciphered package: Folder/DiskName deciphered with
     // the action's Code, the stream rewound.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "UnreadAnnouncementsSql.h"
+
 #include <QString>
 
 // The fixed SQL texts of the main window and its commands; placeholders are
@@ -8,9 +10,10 @@ namespace xp::mainsql {
 
 inline const QString MainPosition = QStringLiteral("select ifnull(nullif(p.shortname,''),p.name) as pos from vw_staff s join positions p on p.pid=s.positionid where s.is_main and s.mid=%d limit 1 ");
 inline const QString ControlPlanManager = QStringLiteral("SELECT value::bytea FROM options where name = 'control_plan_manager' ");
-inline const QString CountUnreadAnnouncements = QStringLiteral("SELECT COUNT(DISTINCT p3.postid) \r\nFROM posts3 p3 \r\nLEFT JOIN announcement_recipients ar \r\n       ON ar.announcement = p3.postid \r\n      AND ar.mid = %0:d \r\nWHERE COALESCE(p3.cid, 0) >= -1 AND \r\n  CASE p3.announcment_type \r\n    WHEN 0 THEN \r\n      p3.sended > 0 \r\n      AND p3.mid <> %0:d \r\n      AND ar.mid IS NOT NULL \r\n      AND ar.sended > 0 \r\n      AND ar.readed = 0 \r\n    ELSE \r\n      p3.mid <> %0:d \r\n      AND p3.public_date_from IS NOT NULL \r\n      AND p3.public_date_to IS NOT NULL \r\n      AND NOW()::DATE BETWEEN p3.public_date_from AND p3.public_date_to \r\n      AND ar.arid IS NULL \r\n  END; ");
+// What the notice counts and its link lists: the one condition of the announcements list.
+inline const QString &CountUnreadAnnouncements = xp::announcements::CountUnread();
 inline const QString CountUnreadMessages = QStringLiteral("SELECT \r\n    SUM(CountNew) AS CountNew \r\nFROM ( \r\n    SELECT \r\n        IF(%0:d = mc.from , mc.from_last_viewed, mc.to_last_viewed) LastViewed, \r\n        (SELECT COUNT(mm.id) FROM messages_messages mm \r\n         WHERE mm.chat = mc.id AND mm.id > IF(%0:d= mc.from , mc.from_last_viewed, mc.to_last_viewed)) CountNew \r\n    FROM messages_chats mc \r\n    WHERE \r\n    ((mc.from = %0:d) OR (mc.to = %0:d)) AND \r\n    IF(mc.from = %0:d, mc.from_hide, mc.to_hide) = 0 \r\n    ORDER BY updated DESC) t; ");
-inline const QString UnreadAnnouncementList = QStringLiteral("SELECT \r\n  array_to_string(array_agg(p.postid ORDER BY p.posted DESC), ',') AS ids, \r\n  MIN(p.posted) AS min_date, \r\n  COUNT(p.postid) AS cnt \r\nFROM posts3 p \r\nLEFT JOIN announcement_recipients ar ON ar.announcement = p.postid AND ar.mid = %0:d \r\nWHERE COALESCE(p.cid, 0) >= -1 AND \r\n  CASE p.announcment_type \r\n    WHEN 0 THEN \r\n      p.sended > 0 AND p.mid <> %0:d AND ar.mid = %0:d AND ar.sended > 0 AND ar.readed = 0 \r\n    ELSE \r\n      p.mid <> %0:d AND COALESCE(ar.readed, 0) = 0 AND \r\n          NOW()::DATE BETWEEN p.public_date_from AND p.public_date_to \r\n  END; ");
+inline const QString &UnreadAnnouncementList = xp::announcements::ListUnread();
 inline const QString OwnPersonalFile = QStringLiteral("select coalesce(xp_pf_id, 0) from xp_Personal_File where mid = ");
 inline const QString PortalUrl = QStringLiteral("SELECT COALESCE((select value::bytea from options where name = 'portal_url'), '') as value");
 inline const QString LibraryUrl = QStringLiteral("SELECT COALESCE((select value::bytea from options where name = 'library_url'), '') as value");

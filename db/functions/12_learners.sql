@@ -1,3 +1,11 @@
+-- A group is a main group, not a subgroup, when it has no owner: an owner
+-- of 0 or none at all.
+CREATE OR REPLACE FUNCTION xp_is_main_group(p_owner_gid integer)
+RETURNS boolean LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT coalesce(p_owner_gid, 0) = 0
+$$;
+
 -- The name of a group in a school year: the name its history gives for
 -- that year (or for a subordinate year of it), else the register's name;
 -- null for an unknown group.
@@ -111,7 +119,7 @@ $$
   SELECT gu.gid
     FROM groupuser gu
     JOIN groupname g ON g.gid = gu.gid
-   WHERE gu.mid = p_mid AND coalesce(gu.cid, -1) = -1 AND coalesce(g.owner_gid, 0) = 0
+   WHERE gu.mid = p_mid AND coalesce(gu.cid, -1) = -1 AND xp_is_main_group(g.owner_gid)
    ORDER BY (SELECT max(t.xp_date) FROM groupuser_transfer t
               WHERE t.mid = gu.mid AND t.group_to = gu.gid AND t.xp_date <= p_date) DESC NULLS LAST,
             gu.gid DESC
@@ -277,7 +285,7 @@ $$
   SELECT xp_fget_group_name(gu.gid, xp_fget_cur_school_year(now()))::text
     FROM groupuser gu
     JOIN groupname g ON g.gid = gu.gid
-   WHERE gu.mid = p_mid AND coalesce(gu.cid, -1) = -1 AND coalesce(g.owner_gid, 0) = 0
+   WHERE gu.mid = p_mid AND coalesce(gu.cid, -1) = -1 AND xp_is_main_group(g.owner_gid)
    ORDER BY gu.gid
    LIMIT 1
 $$;
@@ -570,7 +578,7 @@ BEGIN
     country text, subject text, address text, photo bytea);
   INSERT INTO tmp_report_personal_files
   SELECT ids.n, p.mid, p.lastname, p.firstname, p.patronymic, pf.birthday, pf.sex, mr.title, psc.name,
-         (SELECT g.name FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND g.owner_gid = 0
+         (SELECT g.name FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND xp_is_main_group(g.owner_gid)
            WHERE gu.mid = p.mid ORDER BY g.gid LIMIT 1),
          p.login, co.name, sub.subject, pf.registrationaddress, pf.photo
     FROM (SELECT x::integer AS mid, min(o) AS n
@@ -613,8 +621,49 @@ RETURNS SETOF groupname LANGUAGE sql STABLE AS
 $$
   SELECT gn.*
     FROM groupuser gu
-    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND coalesce(gn.owner_gid, 0) = 0
+    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND xp_is_main_group(gn.owner_gid)
    WHERE gu.mid = p_mid AND gu.cid = -1
    ORDER BY gu.id DESC
    LIMIT 1
+$$;
+
+-- The main group a learner held last within a period (p_from null: from the
+-- start): by the walk of his movements of whole groups, the group he was in
+-- at p_to, else the one he left last within the period (a graduate's or an
+-- expelled learner's final group). A learner without movements has his
+-- current main group; no row when he held none.
+CREATE OR REPLACE FUNCTION xp_learner_group_held(p_mid integer, p_from date, p_to date)
+RETURNS SETOF groupname LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  r record;
+  v_group integer;
+  v_before integer;
+  v_held integer;
+BEGIN
+  FOR r IN SELECT t.xp_date, t.group_from, t.group_to, s."Type" AS kind
+             FROM groupuser_transfer t
+             LEFT JOIN xp_status s ON s.xp_key = t.xp_status
+            WHERE t.mid = p_mid AND coalesce(t.cid, -1) = -1 AND t.xp_date <= p_to
+            ORDER BY t.xp_date, t.xp_key LOOP
+    v_before := v_group;
+    IF coalesce(r.group_to, 0) > 0 THEN
+      v_group := r.group_to;
+    ELSIF coalesce(r.group_from, 0) > 0 THEN
+      v_group := NULL;
+    END IF;
+    IF r.kind IN ('Отчисление', 'Выпуск', 'Архивная запись') THEN
+      v_group := NULL;
+    END IF;
+    IF v_group IS NULL AND (p_from IS NULL OR r.xp_date >= p_from) THEN
+      v_held := coalesce(v_before, nullif(r.group_from, 0), v_held);
+    END IF;
+  END LOOP;
+  IF NOT EXISTS (SELECT 1 FROM groupuser_transfer t WHERE t.mid = p_mid AND coalesce(t.cid, -1) = -1) THEN
+    RETURN QUERY SELECT * FROM xp_learner_main_group(p_mid);
+    RETURN;
+  END IF;
+  RETURN QUERY SELECT gn.* FROM groupname gn
+                WHERE gn.gid = coalesce(v_group, v_held) AND gn.cid = -1 AND xp_is_main_group(gn.owner_gid);
+END
 $$;

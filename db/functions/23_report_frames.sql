@@ -32,9 +32,9 @@ BEGIN
   DELETE FROM tmp_report_card;
   INSERT INTO tmp_report_card (xp_pf_id, mid, fio, birthday, group_name, course, photo)
   SELECT pf.xp_pf_id, pf.mid, xp_f_get_mid_fio(pf.mid, 0), pf.birthday,
-         (SELECT g.name FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND g.owner_gid = 0
+         (SELECT g.name FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND xp_is_main_group(g.owner_gid)
            WHERE gu.mid = pf.mid AND gu.cid = -1 ORDER BY gu.id DESC LIMIT 1),
-         (SELECT g.year FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND g.owner_gid = 0
+         (SELECT g.year FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND xp_is_main_group(g.owner_gid)
            WHERE gu.mid = pf.mid AND gu.cid = -1 ORDER BY gu.id DESC LIMIT 1),
          CASE WHEN with_photo THEN pf.photo END
   FROM xp_personal_file pf

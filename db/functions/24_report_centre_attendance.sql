@@ -221,7 +221,7 @@ BEGIN
       LEFT JOIN group_history gh ON gh.gid = g.gid AND gh.school_year = p_year
       LEFT JOIN cathedras c ON c.idcathedra = g.idcathedra
       LEFT JOIN faculty f ON f.idfaculty = coalesce(nullif(g.idfaculty, 0), c.faculty)
-     WHERE coalesce(g.cid, -1) = -1 AND coalesce(g.owner_gid, 0) = 0
+     WHERE coalesce(g.cid, -1) = -1 AND xp_is_main_group(g.owner_gid)
        AND (coalesce(p_faculty, 0) = 0 OR f.idfaculty = p_faculty)
        AND (coalesce(p_milprof, 0) = 0 OR g.f_militaryprofession = p_milprof)
        AND (coalesce(p_group, 0) = 0 OR g.gid = p_group)

@@ -188,7 +188,8 @@ END
 $$;
 
 -- The year grades of the school year per learner of the programmes (all when null or empty),
--- with the programme of the learner's latest main group.
+-- with the programme of the main group the learner held in that year (graduates and
+-- expelled learners included; a group without a speciality has no programme).
 CREATE OR REPLACE FUNCTION xp_learner_year_results(school_year_key integer, programmes integer[])
 RETURNS TABLE (mid integer, level_name text, direction text, grades integer, avg_grade numeric, min_grade integer,
                max_grade integer)
@@ -199,10 +200,15 @@ $$
          count(*)::integer, avg(xp_review_grade(trim(y.grade))), min(xp_review_grade(trim(y.grade))),
          max(xp_review_grade(trim(y.grade)))
     FROM qdm_year_grades y
-    JOIN LATERAL xp_learner_main_group(y.mid) g ON true
-    JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession
-    JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
-    JOIN preparation_structure ps ON ps.ps_id = ed.program_level
+    -- the group each learner of the year held in it, looked up once per learner
+    LEFT JOIN (SELECT m.mid, h.f_militaryprofession
+                 FROM (SELECT DISTINCT g.mid FROM qdm_year_grades g WHERE g.school_year = school_year_key) m
+                 LEFT JOIN school_year sy ON sy.xp_key = school_year_key
+                 LEFT JOIN LATERAL xp_learner_group_held(m.mid, sy.begdate, coalesce(sy.enddate, current_date)) h ON true) g
+      ON g.mid = y.mid
+    LEFT JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession
+    LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
+    LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level
     LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id
    WHERE y.school_year = school_year_key AND xp_review_grade(trim(y.grade)) IS NOT NULL
      AND (coalesce(cardinality(programmes), 0) = 0 OR ps.ps_id = ANY (programmes))

@@ -40,7 +40,7 @@ BEGIN
            left(tg.grade, 1)::integer AS mark
       FROM term_grades tg
       JOIN groupuser gu ON gu.mid = tg.mid
-      JOIN groupname g ON g.gid = gu.gid AND g.owner_gid = 0 AND g.cid = -1
+      JOIN groupname g ON g.gid = gu.gid AND xp_is_main_group(g.owner_gid) AND g.cid = -1
       LEFT JOIN faculty f ON f.idfaculty = xp_session_group_faculty(g.gid)
      WHERE tg.grade ~ '^[2-5]'
        AND (p_grade_type <= 0 OR tg.trmtid = p_grade_type)
@@ -81,7 +81,7 @@ BEGIN
   WITH l AS (
     SELECT g.ideducationlevel AS level, count(DISTINCT gu.mid) AS learners
       FROM group_history gh
-      JOIN groupname g ON g.gid = gh.gid AND g.owner_gid = 0 AND g.cid = -1
+      JOIN groupname g ON g.gid = gh.gid AND xp_is_main_group(g.owner_gid) AND g.cid = -1
       JOIN groupuser gu ON gu.gid = g.gid
      WHERE gh.school_year = p_year
      GROUP BY g.ideducationlevel
@@ -111,7 +111,7 @@ BEGIN
   CREATE TEMPORARY TABLE tmp_rpt_99 AS
   SELECT ROW_NUMBER() OVER (ORDER BY xp_f_get_mid_fio(r.mid, 1), r.id)::integer AS npp,
          r.mid, xp_f_get_mid_fio(r.mid, 1)::character varying AS fio,
-         (SELECT g.name FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND g.owner_gid = 0
+         (SELECT g.name FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND xp_is_main_group(g.owner_gid)
            WHERE gu.mid = r.mid ORDER BY g.gid LIMIT 1)::character varying AS group_name,
          r.res1, r.res2, r.res3, r.ball1, r.ball2, r.ball3, r.total, r.grade, r.qualify
     FROM sport_results r
@@ -145,7 +145,7 @@ BEGIN
       LEFT JOIN personnel_rating_values v
              ON v.mid = gu.mid AND v.periodend = p.dateend
             AND v.indicator IN (SELECT i.id FROM personnel_indicators i WHERE i.schema = p_schema)
-     WHERE g.owner_gid = 0 AND g.cid = -1
+     WHERE xp_is_main_group(g.owner_gid) AND g.cid = -1
        AND (p_faculty <= 0 OR xp_session_group_faculty(g.gid) = p_faculty)
      GROUP BY g.gid, g.name, p.name, p.dateend
   )
@@ -182,7 +182,7 @@ BEGIN
          a.results::character varying AS results
     FROM a
     JOIN groupuser gu ON gu.mid = a.mid
-    JOIN groupname g ON g.gid = gu.gid AND g.owner_gid = 0 AND g.cid = -1
+    JOIN groupname g ON g.gid = gu.gid AND xp_is_main_group(g.owner_gid) AND g.cid = -1
    WHERE (p_faculty <= 0 OR xp_session_group_faculty(g.gid) = p_faculty)
      AND (coalesce(cardinality(p_years), 0) = 0
           OR EXISTS (SELECT 1 FROM xp_portfolio p WHERE p.mid = a.mid AND p.year = ANY(p_years)))
@@ -237,7 +237,7 @@ BEGIN
   WITH r AS (
     SELECT i.id, i.mid, i.bookId, i.issued, i.returned,
            EXISTS (SELECT 1 FROM students s WHERE s.mid = i.mid) AS learner,
-           (SELECT g.gid FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND g.owner_gid = 0
+           (SELECT g.gid FROM groupuser gu JOIN groupname g ON g.gid = gu.gid AND xp_is_main_group(g.owner_gid)
              WHERE gu.mid = i.mid ORDER BY g.gid LIMIT 1) AS gid
       FROM library_book_issue i
      WHERE i.issued <= p_to AND (i.returned IS NULL OR i.returned >= p_from)

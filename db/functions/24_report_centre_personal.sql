@@ -37,18 +37,22 @@ BEGIN
   IF p_category = 0 THEN
     INSERT INTO tmp_report_19 (mid, fio, group_name, birthday, age, birthplace, education, familystatus, address, phone,
                                commissariat, district, father, mother)
-    SELECT a.xp_key, xp_format_fio(a."Child_LastName", a."Child_FirstName", a."Child_MidName", 0), a.group_nr::text,
-           a."Child_Birth", extract(year from age(p_date, a."Child_Birth"))::integer, a.birthplace, a."Child_Edu",
-           NULL, a.post_addr, a."Tel_Mobile", mc.name, md.name,
-           nullif(btrim(concat_ws(' ', a."Father_LastName", a."Father_FirstName", a."Father_MidName")), ''),
-           nullif(btrim(concat_ws(' ', a."Mother_LastName", a."Mother_FirstName", a."Mother_MidName")), '')
+    SELECT a.xp_key, xp_format_fio(a.child_lastname, a.child_firstname, a.child_midname, 0), a.group_nr::text,
+           a.child_birth, extract(year from age(p_date, a.child_birth))::integer, a.birthplace, a.child_edu,
+           NULL, a.post_addr, a.tel_mobile, mc.name, md.name,
+           nullif(btrim(concat_ws(' ', a.father_lastname, a.father_firstname, a.father_midname)), ''),
+           nullif(btrim(concat_ws(' ', a.mother_lastname, a.mother_firstname, a.mother_midname)), '')
       FROM xp_applicant a
+      -- the intake of the school year the date falls in, as the page offers its groups
+      JOIN studyyears st ON st.syid = a.studyyear
+      JOIN school_year y ON y.xp_key = st.school_year AND y.main IS NULL AND p_date BETWEEN y.begdate AND y.enddate
       LEFT JOIN militarycommissariat mc ON mc.mcid = a.commissariat
       LEFT JOIN xp_clients cl ON cl.idclient = a.f_milstruct
       LEFT JOIN militarydistrict md ON md.mdid = cl.mdid
-     WHERE coalesce(a."Child_LastName", '') <> '' AND a.studyyear = extract(year from p_date)::integer
+     WHERE coalesce(a.child_lastname, '') <> ''
        AND (p_district = 0 OR cl.mdid = p_district)
-       AND (p_faculty = 0 OR a.faculty = p_faculty);
+       AND (p_faculty = 0 OR a.faculty = p_faculty)
+       AND (p_group = 0 OR a.group_nr = p_group);
   ELSE
     INSERT INTO tmp_report_19 (mid, fio, group_name, birthday, age, birthplace, education, familystatus, address, phone,
                                commissariat, district, father, mother)
@@ -61,7 +65,7 @@ BEGIN
            (SELECT xp_format_fio(fm.lastname, fm.firstname, fm.patronymic, 0) FROM xp_personal_file_family fm
              WHERE fm.mid = p.mid AND upper(fm.relationship) = 'МАТЬ' ORDER BY fm.xp_fm_id LIMIT 1)
       FROM groupuser gu
-      JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND coalesce(gn.owner_gid, 0) = 0
+      JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND xp_is_main_group(gn.owner_gid)
       JOIN people p ON p.mid = gu.mid
       LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
       LEFT JOIN cathedras c ON c.idcathedra = gn.idcathedra
@@ -99,7 +103,7 @@ BEGIN
     FROM people p
     LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
     LEFT JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank"
-    LEFT JOIN LATERAL xp_learner_main_group(p.mid) gn ON true
+    LEFT JOIN LATERAL xp_learner_group_held(p.mid, NULL, current_date) gn ON true
     LEFT JOIN educationyears ey ON ey.number = gn.year
     LEFT JOIN militaryprofession mp ON mp.mpid = gn.f_militaryprofession
    WHERE p.mid = p_mid;
@@ -162,7 +166,7 @@ BEGIN
          pf.birthplace, coalesce(nullif(pf."EducationLevel", ''), pf."MilitaryEducationType") AS education,
          pf.familystatus
     FROM groupuser gu
-    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND coalesce(gn.owner_gid, 0) = 0
+    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND xp_is_main_group(gn.owner_gid)
     JOIN people p ON p.mid = gu.mid
     LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
     LEFT JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank"
@@ -197,7 +201,7 @@ BEGIN
   SELECT p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio, gn.name AS group_name,
          sy.name AS school_year, tr.title AS term, cr.title AS discipline, g.grade
     FROM people p
-    LEFT JOIN LATERAL xp_learner_main_group(p.mid) gn ON true
+    LEFT JOIN LATERAL xp_learner_group_held(p.mid, NULL, current_date) gn ON true
     LEFT JOIN LATERAL (SELECT DISTINCT ON (tg.cid, tg.trmid) tg.cid, tg.trmid, tg.grade
                          FROM term_grades tg
                         WHERE tg.mid = p.mid AND coalesce(tg.grade, '') <> ''

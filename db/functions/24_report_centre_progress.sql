@@ -26,7 +26,7 @@ BEGIN
     JOIN vw_schedule v ON v.sheid = g.sheid AND v.week_id = g.week_id
     JOIN people p ON p.mid = g.student_mid
     JOIN groupuser gu ON gu.mid = g.student_mid AND coalesce(gu.cid, -1) = -1
-    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND coalesce(gn.owner_gid, 0) = 0
+    JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND xp_is_main_group(gn.owner_gid)
     LEFT JOIN cathedras gc ON gc.idcathedra = gn.idcathedra
     LEFT JOIN faculty f ON f.idfaculty = coalesce(gn.idfaculty, gc.faculty)
     LEFT JOIN militaryprofession mp ON mp.mpid = gn.f_militaryprofession

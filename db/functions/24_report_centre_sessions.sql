@@ -285,7 +285,7 @@ BEGIN
   INSERT INTO tmp_report_130 (faculty, group_name, mid, fio)
   SELECT fa."ShortName", g.name, gu.mid, xp_f_get_mid_fio(gu.mid, 0)
     FROM groupuser gu
-    JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND coalesce(g.owner_gid, 0) = 0
+    JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND xp_is_main_group(g.owner_gid)
     JOIN group_history gh ON gh.gid = g.gid AND gh.school_year = p_year
     LEFT JOIN faculty fa ON fa.idfaculty = xp_session_group_faculty(g.gid)
    WHERE coalesce(gu.cid, -1) = -1

@@ -2,8 +2,8 @@
 -- HTML_Schedule (a temporary table of the calling session) of group gid are
 -- resolved to keys and written into the timetable under the variants of
 -- their weeks. tmp_sh_weeks gets one row per week that was not imported;
--- a lesson dated outside every week, or whose kind or discipline is not
--- found, is not written and gets a line in tmp_import_errors.
+-- a lesson dated outside every week, or whose kind, discipline or pair is
+-- not found, is not written and gets a line in tmp_import_errors.
 CREATE OR REPLACE FUNCTION qdm_import_HTML_Schedule(year integer, gid integer)
 RETURNS integer LANGUAGE plpgsql AS
 $$
@@ -45,7 +45,8 @@ BEGIN
     LEFT JOIN groupname g ON g.gid = qdm_import_HTML_Schedule.gid
     CROSS JOIN LATERAL (VALUES (1, h.week_id IS NULL, 'нет недели расписания на эту дату'),
                                (2, h.pair_type_id IS NULL, 'не найден вид занятия'),
-                               (3, h.cid IS NULL AND coalesce(btrim(h.course), '') <> '', 'не найдена дисциплина')) x(n, failed, problem)
+                               (3, h.cid IS NULL AND coalesce(btrim(h.course), '') <> '', 'не найдена дисциплина'),
+                               (4, h.week_id IS NOT NULL AND h.period IS NULL, 'не найдена пара')) x(n, failed, problem)
    WHERE x.failed
    ORDER BY h.sh_cell_date, h.pair_num, h.id, x.n;
 

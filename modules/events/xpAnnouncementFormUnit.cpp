@@ -5,6 +5,7 @@
 #include "DBGridEh.h"
 #include "ModuleContract.h"
 #include "ModuleSql.h"
+#include "UnreadAnnouncementsSql.h"
 #include "cxRxDateEdit.h"
 #include "xpAnnouncementEditFormUnit.h"
 #include "xpAnnouncementPreviewFormUnit.h"
@@ -96,25 +97,6 @@ void TxpTableEvents_postsreceiver::AfterCopy(int NewId, int OldId)
 }
 
 // --- the announcements list
-
-namespace {
-
-// The unread rule of the notice, counted for one user; news and articles
-// share posts3 but are no announcements (the list keeps cid >= -1).
-const QString UnreadCountSql = QStringLiteral(
-    "SELECT COUNT(DISTINCT p.postid) \r\n"
-    "FROM posts3 p \r\n"
-    "LEFT JOIN announcement_recipients ar ON ar.announcement = p.postid AND ar.mid = %0:d \r\n"
-    "WHERE COALESCE(p.cid, 0) >= -1 AND \r\n"
-    "  CASE p.announcment_type \r\n"
-    "    WHEN 0 THEN \r\n"
-    "      p.sended > 0 AND p.mid <> %0:d AND ar.mid = %0:d AND ar.sended > 0 AND ar.readed = 0 \r\n"
-    "    ELSE \r\n"
-    "      p.mid <> %0:d AND COALESCE(ar.readed, 0) = 0 AND \r\n"
-    "          NOW()::DATE BETWEEN p.public_date_from AND p.public_date_to \r\n"
-    "  END; ");
-
-} // namespace
 
 TxpAnnouncementForm::TxpAnnouncementForm(QObject *Owner) : TxpLookForm(Owner, TDeferredLookCreate{})
 {
@@ -311,7 +293,7 @@ void TxpAnnouncementForm::PreviewBtnClick()
         shell->RecountAnnouncements();
     if (UnreadMode) {
         QVariant left;
-        dm.GetValueFromSQLDef(left, xp::format(UnreadCountSql, {qint32(postsReceiverUserMid())}), 0);
+        dm.GetValueFromSQLDef(left, xp::format(xp::announcements::CountUnread(), {qint32(postsReceiverUserMid())}), 0);
         if (left.toInt() <= 0) {
             UnreadMode = false;
             UnreadIds.clear();

@@ -250,8 +250,8 @@ const std::vector<TStructIndicator> &StructIndicators()
                     "join course_tema_plan ctp on ctp.id_curriculum_course=cc.id_curriculum_course and ctp.status=0 where cd.idcurriculum=cu.idcurriculum and cd.cid=qd.cid)))", "count(*)")
               " from curriculum cu where cu.status=1"}, {}, true, false},
         {1, u"Количество занятий утвержденных тематических планов без электронных материалов",
-         {SR_WITH(SR_W_TPLESSONS), "round(coalesce(sum(lessons) filter (where bare),0),2) from tplessons where " SR_IN_DIV("division")},
-         {SR_WITH(SR_W_TPLESSONS), "round(coalesce(sum(lessons) filter (where bare),0),2) from tplessons where " SR_PER_DIV("division") " group by division"}, false, false},
+         {SR_WITH(SR_W_TPLESSONS), "to_char(round(coalesce(sum(lessons) filter (where bare),0),2),'9990D99') from tplessons where " SR_IN_DIV("division")},
+         {SR_WITH(SR_W_TPLESSONS), "to_char(round(coalesce(sum(lessons) filter (where bare),0),2),'9990D99') from tplessons where " SR_PER_DIV("division") " group by division"}, false, false},
         {1, u"Процент занятий из утвержденных тематических планов без электронных материалов",
          {SR_WITH(SR_W_TPLESSONS), "coalesce(" SR_SHARE("coalesce(sum(lessons) filter (where bare),0)", "sum(lessons)") ",'занятия отсутствуют') from tplessons where " SR_IN_DIV("division")},
          {SR_WITH(SR_W_TPLESSONS), "coalesce(" SR_SHARE("coalesce(sum(lessons) filter (where bare),0)", "sum(lessons)") ",'занятия отсутствуют') from tplessons where " SR_PER_DIV("division") " group by division"}, false, false},

@@ -68,11 +68,17 @@ qint64 cellKey(const QVariant &Value)
     return kind == xp::TVarKind::Empty || kind == xp::TVarKind::Null ? 0 : xp::varToInt64(Value);
 }
 
+// A date cell as loaded or as its editor stores it (a day number).
 QDate cellDate(const QVariant &Value)
 {
+    if (xp::varIsEmptyOrNull(Value))
+        return QDate();
     if (Value.typeId() == QMetaType::QDateTime)
         return Value.toDateTime().date();
-    return Value.toDate();
+    if (Value.typeId() == QMetaType::QDate)
+        return Value.toDate();
+    const TDateTime days = xp::varToDateTime(Value);
+    return days > 0 ? xp::daysToDate(days) : QDate();
 }
 
 QString text(TcxTreeListNode *Node, int Column)
@@ -144,6 +150,9 @@ void TScienceReportDirectEditForm::buildUi()
     for (TcxTreeListColumn *c : {OperStartCol, OperEndCol})
         c->Properties()->setColumnEditorClass(TColumnEditorClass::ceDatePicker);
     OperHoursCol->Properties()->setColumnEditorClass(TColumnEditorClass::ceTextEdit);
+    for (TcxTreeListColumn *c : {OperTemaCol, OperGoalCol, OperTaskCol, OperResultCol, OperStartCol, OperEndCol, OperDocumentCol,
+                                 OperHoursCol, OperContractorCol})
+        c->setOptions({TcxTreeDataOption::tlEditing});
     OperGrid->setOnEditValueChanged([this](TcxCustomTreeList *, TcxTreeListColumn *) { MarkChanged(); });
     gridPage(Sections[2])->addWidget(OperGrid);
     GridForums = rowGrid(Sections[3], "GridForums",

@@ -400,18 +400,28 @@ void TOrderEditForm::SaveData()
     KeepTexts();
     field("idfaculty")->Clear();
     Accepted = true;
-    TxpEditForm::SaveData();
-    const qint32 id = orderId();
-    if (id <= 0)
+    const bool approversChanged = ApproversChanged;
+    try {
+        SaveInOneTransaction([&] {
+            TxpEditForm::SaveData();
+            if (orderId() <= 0)
+                return;
+            QStringList nulls = EmptiedColumns(active, true, true);
+            nulls << QStringLiteral("ord_init_mid") << QStringLiteral("order_file");
+            clearOrderFields(nulls);
+            SaveApprovers();
+            DeleteSpecificationsUnlessCarried();
+            SaveDivisions();
+        });
+    } catch (...) {
+        ApproversChanged = approversChanged;
+        throw;
+    }
+    if (orderId() <= 0)
         return;
-    QStringList nulls = EmptiedColumns(active, true, true);
-    nulls << QStringLiteral("ord_init_mid") << QStringLiteral("order_file");
-    clearOrderFields(nulls);
+    // Files go to the store once the order's rows are in.
     if (isNew)
         UploadPendingFiles();
-    SaveApprovers();
-    DeleteSpecificationsUnlessCarried();
-    SaveDivisions();
     Modified = false;
 }
 

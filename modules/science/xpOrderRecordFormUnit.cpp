@@ -5,6 +5,8 @@
 #include "Exception.h"
 #include "Format.h"
 #include "ModuleSql.h"
+#include "RecordSaveRollback.h"
+#include "VarUtils.h"
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -605,6 +607,12 @@ QString TxpOrderRecordForm::KeyList(const QString &Ids)
 
 bool TxpOrderRecordForm::ReplaceLinks(const QString &Delete, const QString &Insert)
 {
+    if (m_inSaveTransaction) {
+        dataModule().ExecuteSQL(Delete);
+        if (!Insert.isEmpty())
+            dataModule().ExecuteSQL(Insert);
+        return true;
+    }
     try {
         TxpTransaction transaction(dataModule());
         dataModule().ExecuteSQL(Delete);
@@ -618,6 +626,26 @@ bool TxpOrderRecordForm::ReplaceLinks(const QString &Delete, const QString &Inse
         ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {QStringLiteral("Exception"), QString::fromUtf8(e.what())}));
     }
     return false;
+}
+
+void TxpOrderRecordForm::SaveInOneTransaction(const std::function<void()> &Body)
+{
+    const bool wasNew = IsNewRecord();
+    const qint64 key = wasNew ? 0 : xp::varToInt64(ID);
+    if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
+        Table->UpdateRecord();
+    const QVariantList values = xp::record_form::FieldValues(*Table);
+    try {
+        TxpTransaction transaction(dataModule());
+        m_inSaveTransaction = true;
+        Body();
+        m_inSaveTransaction = false;
+        transaction.Commit();
+    } catch (...) {
+        m_inSaveTransaction = false;
+        xp::record_form::RestoreAfterFailedSave(*this, wasNew, key, values);
+        throw;
+    }
 }
 
 void TxpOrderRecordForm::SaveDivisions()

@@ -9,6 +9,7 @@
 
 #include "xpEditFormUnit.h"
 
+#include <functional>
 #include <memory>
 
 class QGridLayout;
@@ -128,7 +129,13 @@ protected:
     void clearOrderFields(const QStringList &Columns);
     // Replaces link rows in one transaction: Delete, then Insert when not
     // empty. A failure shows "Ошибка (%s): %s" and is rolled back; false then.
+    // Inside SaveInOneTransaction the rows go into the save's transaction and
+    // a failure ends the whole save.
     bool ReplaceLinks(const QString &Delete, const QString &Insert);
+    // The post and every statement after it (Body) stand or fall together: a
+    // failure rolls them all back and leaves the form unsaved with what the
+    // user typed (a new record without its key).
+    void SaveInOneTransaction(const std::function<void()> &Body);
     // A person, division or organisation list typed into SQL: the integers
     // of the comma text only.
     static QString KeyList(const QString &Ids);
@@ -139,6 +146,7 @@ protected:
 private:
     // Copies of the texts taken before the post.
     QString m_ordContent, m_nirCharacter, m_nirDirect, m_nirContent, m_nirResult, m_nirPhases;
+    bool m_inSaveTransaction = false;
     void buildSharedUi();
 };
 

@@ -4,6 +4,8 @@
 #include "Clock.h"
 #include "Format.h"
 #include "ModuleSql.h"
+#include "DateFormat.h"
+#include "VarUtils.h"
 #include "Variants.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -663,25 +665,40 @@ void TxpResearchWorkEditForm::SaveData()
     field("idfaculty")->Clear();
     field("nir_section")->SetAsInteger(cxSection->currentIndex() >= 0 ? int(GetSelectedKey(cxSection, 0)) : 0);
     Accepted = true;
-    TxpEditForm::SaveData();
-    const qint32 id = orderId();
-    if (id <= 0)
+    // The phases that get their key in this save lose it again when it fails.
+    std::vector<TcxTreeListNode *> newPhases;
+    for (TcxTreeListNode *n = GridOkrPhases->GetFirstNode(); n; n = n->GetNextSibling())
+        if (n->getValue(ColOkrPhasesId->ItemIndex()).toString().isEmpty())
+            newPhases.push_back(n);
+    try {
+        SaveInOneTransaction([&] {
+            TxpEditForm::SaveData();
+            if (orderId() <= 0)
+                return;
+            SavePhases();
+            SaveCoExecutors();
+            clearOrderFields(EmptiedColumns(active, true, false));
+            SavePeople();
+            QStringList nulls = EmptiedColumns(false, false, true);
+            nulls << QStringLiteral("ord_init_mid") << QStringLiteral("order_file");
+            if (qdmBtEdtInstructor->KeyValue() <= 0)
+                nulls << QStringLiteral("nir_instructor_id");
+            if (qdmBtEdtSubInstructor->KeyValue() <= 0)
+                nulls << QStringLiteral("nir_subinstructor_id");
+            clearOrderFields(nulls);
+            DeleteSpecificationsUnlessCarried();
+            SaveDivisions();
+        });
+    } catch (...) {
+        for (TcxTreeListNode *n : newPhases)
+            n->setValue(ColOkrPhasesId->ItemIndex(), QVariant());
+        throw;
+    }
+    if (orderId() <= 0)
         return;
-    SavePhases();
-    SaveCoExecutors();
-    clearOrderFields(EmptiedColumns(active, true, false));
+    // Files go to the store once the work's rows are in.
     if (isNew)
         UploadPendingFiles();
-    SavePeople();
-    QStringList nulls = EmptiedColumns(false, false, true);
-    nulls << QStringLiteral("ord_init_mid") << QStringLiteral("order_file");
-    if (qdmBtEdtInstructor->KeyValue() <= 0)
-        nulls << QStringLiteral("nir_instructor_id");
-    if (qdmBtEdtSubInstructor->KeyValue() <= 0)
-        nulls << QStringLiteral("nir_subinstructor_id");
-    clearOrderFields(nulls);
-    DeleteSpecificationsUnlessCarried();
-    SaveDivisions();
     Modified = false;
 }
 
@@ -734,8 +751,9 @@ void TxpResearchWorkEditForm::SetAccess()
     }
     if (readOnly) {
         pOkrPhasesFiles->setEnabled(false);
-        for (int i = 0; i < GridOkrPhases->Columns().Count(); ++i)
-            GridOkrPhases->Columns().GetColumn(i)->Properties()->setReadOnly(true);
+        TcxTreeDataOptions options = GridOkrPhases->OptionsData();
+        options.exclude(TcxTreeDataOption::tlEditing);
+        GridOkrPhases->setOptionsData(options);
     }
     UpdatePhaseButtons();
     bePersonal->setEnabled(!readOnly);
@@ -1025,15 +1043,25 @@ enum PhaseColumn {
     phId, phTitle, phType, phBegin, phEnd, phCertificate, phCertificateDate, phReport, phOrganizations, phPeoples, phMids
 };
 
+// An emptied cell is no text, as one never typed into.
 QString sqlTextOrNull(const QVariant &Value)
 {
-    return Value.isNull() || !Value.isValid() ? QStringLiteral("null") : SqlStringLiteral(Value.toString());
+    return xp::varIsEmptyOrNull(Value) || Value.toString().isEmpty() ? QStringLiteral("null") : SqlStringLiteral(Value.toString());
 }
 
+// A cell's date as loaded (a date) or as its editor stores it (a day number).
 QString sqlDateOrNull(const QVariant &Value)
 {
-    const QDate d = Value.toDate();
+    if (xp::varIsEmptyOrNull(Value))
+        return QStringLiteral("null");
+    const TDateTime days = xp::varToDateTime(Value);
+    const QDate d = days > 0 ? xp::daysToDate(days) : QDate();
     return d.isValid() ? SqlDateLiteral(d) : QStringLiteral("null");
+}
+
+bool cellIsEmpty(const QVariant &Value)
+{
+    return xp::varIsEmptyOrNull(Value) || (Value.typeId() == QMetaType::QString && Value.toString().isEmpty());
 }
 
 QVariant dateOrNull(TField *Field)
@@ -1100,6 +1128,26 @@ void TxpResearchWorkEditForm::buildPhasesPage()
     ColOkrPhasesReportRype->Properties()->Items().AddObject(QStringLiteral("Заключительный"), 1);
     ColOkrPhasesPeoples->Properties()->setColumnEditorClass(TColumnEditorClass::ceButtonEdit);
     ColOkrPhasesPeoples->Properties()->setReadOnly(true);
+    ColOkrPhasesAcceptanceCertificateDate->Properties()->setColumnEditorClass(TColumnEditorClass::ceDatePicker);
+    // Every shown column is typed into; the performers only through their button.
+    GridOkrPhases->setOptionsData({TcxTreeDataOption::tlEditing});
+    for (TcxTreeListColumn *c : {ColOkrPhasesTitle, ColOkrPhasesPhaseType, ColOkrPhasesBeginDate, ColOkrPhasesEndDate,
+                                 ColOkrPhasesAcceptanceCertificate, ColOkrPhasesAcceptanceCertificateDate, ColOkrPhasesReportRype,
+                                 ColOkrPhasesOrganizations, ColOkrPhasesPeoples})
+        c->setOptions({TcxTreeDataOption::tlEditing});
+    ColOkrPhasesPeoples->Properties()->setOnInitEditor([](TcxTreeListNode *, TcxTreeListColumn *Column, IcxTreeColumnInterface *) {
+        if (auto *edit = qobject_cast<QLineEdit *>(Column->Editor()))
+            edit->setReadOnly(true);
+    });
+    GridOkrPhases->setOnEditValueChanged([this](TcxCustomTreeList *, TcxTreeListColumn *Column) {
+        Guard(QStringLiteral("GridOkrPhasesEditValueChanged"), [this, Column] {
+            TcxTreeListNode *n = GridOkrPhases->GetFocusedNode();
+            // The names always follow the chosen ids, whatever was typed.
+            if (n && Column == ColOkrPhasesPeoples)
+                SetPhasePeople(n, n->getValue(phMids).toString());
+            MarkChanged();
+        });
+    });
     // The kind and report columns show the titles of their keys.
     ColOkrPhasesReportRype->setOnGetDisplayText(
         [](TcxTreeListColumn *Sender, TcxTreeListNode *, QString &Value) { ShowItemTitle(Sender, Value); });
@@ -1305,7 +1353,7 @@ void TxpResearchWorkEditForm::SavePhases()
     QString kept;
     for (TcxTreeListNode *n = GridOkrPhases->GetFirstNode(); n; n = n->GetNextSibling()) {
         auto v = [n](int Column) { return n->getValue(Column); };
-        auto empty = [&](int Column) { return v(Column).isNull() || v(Column).toString().isEmpty(); };
+        auto empty = [&](int Column) { return cellIsEmpty(v(Column)); };
         if (empty(phTitle) && empty(phType) && empty(phBegin) && empty(phEnd) && empty(phOrganizations) && empty(phMids)
             && empty(phCertificate) && empty(phCertificateDate))
             continue;
@@ -1740,8 +1788,11 @@ void TxpResearchWorkEditForm::ShowPhaseFileFailure(const QString &Name, const st
 
 bool TxpResearchWorkEditForm::DownloadPhaseFileTo(const QString &Name, const QString &Local)
 {
+    // The probe must not empty the user's file: it opens for appending, and a
+    // file it made itself goes again unless the download replaced it.
     QFile probe(Local);
-    if (!probe.open(QIODevice::WriteOnly)) {
+    const bool existed = probe.exists();
+    if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
         ShowWarning(QStringLiteral("Процесс с таким именем уже запущен."));
         return false;
     }
@@ -1749,6 +1800,8 @@ bool TxpResearchWorkEditForm::DownloadPhaseFileTo(const QString &Name, const QSt
     try {
         dataModule().DownloadFile(PhaseFilesFolder + Name, Local);
     } catch (const std::exception &e) {
+        if (!existed && QFileInfo(Local).size() == 0)
+            QFile::remove(Local);
         ShowPhaseFileFailure(Name, e);
         return false;
     }

@@ -184,6 +184,7 @@ void TxpScienceAssocEditForm::buildUi()
     StateColumn->Properties()->setColumnEditorClass(TColumnEditorClass::ceComboBox);
     StateColumn->Properties()->Items().Add(memberState);
     StateColumn->Properties()->Items().Add(QStringLiteral("Руководитель"));
+    StateColumn->setOptions({TcxTreeDataOption::tlEditing});
     Grid->setOptionsData({TcxTreeDataOption::tlEditing});
     Grid->setOptionsSelection({TcxTreeSelectionOption::MultiSelect});
     Grid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *Column, bool &Allow) { GridEditing(Column, Allow); });
@@ -231,6 +232,8 @@ void TxpScienceAssocEditForm::FormShow()
 void TxpScienceAssocEditForm::SetAccess()
 {
     TxpEditForm::SetAccess();
+    if (ReadOnly)
+        Grid->setOptionsData({});
     btnAddMids->setEnabled(!Table->ReadOnly);
     btnDeleteMids->setEnabled(!Table->ReadOnly);
     Files->SetEditable(!Table->ReadOnly);

@@ -110,6 +110,9 @@ void TxpThesisEditForm::buildUi()
     StudentsThesesGrid->setOptionsData({TcxTreeDataOption::tlEditing});
     StudentsThesesGrid->setOnLoaded([this](QObject *) { StudentsThesesGridLoaded(); });
     StudentsThesesGrid->loaded();
+    for (TcxTreeListColumn *c : {colCheck, colTheme})
+        c->setOptions({TcxTreeDataOption::tlEditing});
+    colCheck->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
     // Only the mark and the topic are typed in.
     StudentsThesesGrid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *Column, bool &Allow) {
         Allow = Column == colCheck || Column == colTheme;

@@ -577,6 +577,8 @@ void TScheduleImportForm::btnImportClick()
             ListImportErrors();
             Log(QStringLiteral("Импорт завершен."));
         } else {
+            // The lessons named so far in this run are shown also when it stops.
+            ListImportErrors();
             Log(QStringLiteral("Импорт прерван."));
         }
     } catch (const std::exception &e) {

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -103,7 +105,8 @@ TEST(UpdatePackage, AnUnknownActionRaisesTheAbstractErrorWhenRun)
     EXPECT_THROW(a->Execute(false, QString(), errors, TPackageReader(), nullptr), EAbstractError);
     TUpdateAction *service = list.NewAction(TActionsList::ActionClassFor(QStringLiteral("Service")), QStringLiteral("Service"));
     EXPECT_FALSE(service->Execute(false, QString(), errors, TPackageReader(), nullptr));
-    EXPECT_TRUE(errors.isEmpty());
+    // The error line names the entry that ends the run.
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Обновление остановлено записью \"\" (Service): записи этого вида не выполняются")});
 }
 
 // A package as the writer lays it out, enciphered under the passphrase.
@@ -335,6 +338,50 @@ TEST(UpdatePackage, ThePackageWriterWritesBothForms)
     const QByteArray entry = runTool(python, {QStringLiteral(QOVA_ICE_ORACLE), QStringLiteral("decipher"),
                                               dir.filePath(QStringLiteral("enc/") + first.DiskName), first.Code});
     EXPECT_EQ(entry, QByteArray("INSERT INTO t VALUES ('Юг');\r\n"));
+}
+
+TEST(UpdatePackage, ADamagedPlainPackageIsRefusedAsAnEncipheredOne)
+{
+    // A file changed in place, cut short or missing: the entry is named and nothing runs.
+    const struct
+    {
+        const char *Name;
+        std::function<void(const QString &)> Damage;
+        bool Intact;
+    } cases[] = {
+        {"intact", [](const QString &) {}, true},
+        {"changed", [](const QString &Path) { writeFile(Path, "INSERT INTO t VALUES ('Юз');\r\n"); }, false},
+        {"short", [](const QString &Path) { writeFile(Path, "INSERT INTO t VALUES ('Юг');"); }, false},
+        {"missing", [](const QString &Path) { QFile::remove(Path); }, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("src/8.0.0.1.sql")), "INSERT INTO t VALUES ('Юг');\r\n");
+        writeFile(dir.filePath(QStringLiteral("src/version.xml")), "<Updater/>");
+        runTool(QStringLiteral(QOVA_UPDPACK),
+                QStringList{dir.filePath(QStringLiteral("plain")), QStringLiteral("8.0.0.1"),
+                            QStringLiteral("DatabaseVersionXML=") + dir.filePath(QStringLiteral("src/version.xml")),
+                            QStringLiteral("SQL=") + dir.filePath(QStringLiteral("src/8.0.0.1.sql"))});
+        c.Damage(dir.filePath(QStringLiteral("plain/8.0.0.1.sql")));
+        TUpdaterData dm(QStringList{QStringLiteral("updater")});
+        QStringList lines;
+        dm.OnLog = [&](const QString &text, int level) {
+            lines << QString::number(level) + u':' + text;
+            return true;
+        };
+        TUpdateConverter converter(dir.filePath(QStringLiteral("plain")), &dm);
+        converter.OpenCommandList(QStringLiteral("update.xml"));
+        ASSERT_EQ(converter.Actions->Count(), 2);
+        EXPECT_EQ(converter.CheckCommandList(), c.Intact);
+        EXPECT_EQ(lines.contains(QStringLiteral("0:Файлы обновления повреждены: 8.0.0.1.sql")), !c.Intact)
+            << lines.join(u'\n').toStdString();
+        if (!c.Intact) {
+            // Not connected: reaching the database would raise.
+            EXPECT_FALSE(converter.Execute(false, dir.filePath(QStringLiteral("never/"))));
+            EXPECT_FALSE(QDir(dir.filePath(QStringLiteral("never"))).exists());
+        }
+    }
 }
 
 TEST(UpdatePackage, TheShippedSettingsHoldThePackagePassphrase)

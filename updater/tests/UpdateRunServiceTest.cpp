@@ -170,8 +170,12 @@ TEST_F(UpdateRun, AFailingScriptOrAServiceEntryEndsTheRun)
 
     writeCommandList(QStringLiteral("1.0.0.2"), {{QStringLiteral("svc"), QStringLiteral("Service")},
                                                  {QStringLiteral("1.0.0.2.sql"), QStringLiteral("SQL")}});
+    m_lines.clear();
     EXPECT_FALSE(run());
     EXPECT_EQ(marks(), QString());
+    // The log says which entry stopped the run and why.
+    EXPECT_TRUE(logged(QStringLiteral("0:Обновление остановлено записью \"svc\" (Service): записи этого вида не выполняются")))
+        << m_lines.join(u'\n').toStdString();
 
     m_dm->RequestStop();
     writeCommandList(QStringLiteral("1.0.0.2"), {{QStringLiteral("1.0.0.2.sql"), QStringLiteral("SQL")},
@@ -180,6 +184,69 @@ TEST_F(UpdateRun, AFailingScriptOrAServiceEntryEndsTheRun)
     EXPECT_FALSE(run());
     EXPECT_EQ(marks(), QString());
     EXPECT_EQ(m_lines.count(QStringLiteral("0:Обновление прервано ппользователем")), 2);
+}
+
+TEST_F(UpdateRun, AScriptAndItsLogRowStandOrFallTogetherWhereTheScriptAllows)
+{
+    // The log row is refused, as a connection lost after the script would leave it out.
+    const struct
+    {
+        const char *Script;
+        const char *AfterFailure; // the marks the failed run leaves
+        const char *AfterSuccess;
+    } cases[] = {
+        {"INSERT INTO run_marks VALUES ('one'); INSERT INTO run_marks VALUES ('two');", "", "one,two"},
+        // A script that commits by itself cannot share a transaction: it runs on its own, as before.
+        {"BEGIN; INSERT INTO run_marks VALUES ('own'); COMMIT;", "own", "own"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Script);
+        m_db->scalar(QStringLiteral("DELETE FROM run_marks; DELETE FROM updater_scripts_log"));
+        setDbVersion(QStringLiteral("1.0.0.0"));
+        writeFile(QStringLiteral("1.0.0.7.sql"), c.Script);
+        writeCommandList(QStringLiteral("1.0.0.7"), {{QStringLiteral("1.0.0.7.sql"), QStringLiteral("SQL")}});
+        m_db->scalar(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_log() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                    "RAISE EXCEPTION 'log refused'; END $$; "
+                                    "CREATE TRIGGER refuse_log BEFORE INSERT ON updater_scripts_log FOR EACH ROW "
+                                    "EXECUTE FUNCTION refuse_log()"));
+        EXPECT_FALSE(run());
+        EXPECT_EQ(marks(), QString::fromUtf8(c.AfterFailure));
+        EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM updater_scripts_log")), QStringLiteral("0"));
+        m_db->scalar(QStringLiteral("DROP TRIGGER refuse_log ON updater_scripts_log"));
+        m_db->scalar(QStringLiteral("DELETE FROM run_marks"));
+        // The next run runs it once and records it.
+        EXPECT_TRUE(run()) << m_lines.join(u'\n').toStdString();
+        EXPECT_TRUE(run());
+        EXPECT_EQ(marks(), QString::fromUtf8(c.AfterSuccess));
+        EXPECT_EQ(m_db->scalar(QStringLiteral("SELECT count(*) FROM updater_scripts_log")), QStringLiteral("1"));
+    }
+}
+
+TEST(UpdateScripts, TheStatementsThatRefuseATransactionBlockAreFound)
+{
+    const struct
+    {
+        const char *Script;
+        bool Fits;
+    } cases[] = {
+        {"INSERT INTO t VALUES (1); UPDATE t SET a = 2;", true},
+        {"CREATE FUNCTION f() RETURNS void LANGUAGE plpgsql AS $f$ BEGIN COMMIT; END $f$;", true},
+        {"-- BEGIN;\nINSERT INTO t VALUES ('COMMIT; VACUUM');", true},
+        {"REFRESH MATERIALIZED VIEW CONCURRENTLY v;", true},
+        {"CLUSTER t USING t_pkey;", true},
+        {"BEGIN; INSERT INTO t VALUES (1); COMMIT;", false},
+        {"start transaction; insert into t values (1);", false},
+        {"VACUUM ANALYZE t;", false},
+        {"CREATE INDEX CONCURRENTLY t_a ON t (a);", false},
+        {"/* a */ DROP INDEX CONCURRENTLY t_a;", false},
+        {"CREATE DATABASE x;", false},
+        {"ALTER SYSTEM SET work_mem = '8MB';", false},
+        {"CALL p();", false},
+        {"REINDEX DATABASE qova;", false},
+        {"CLUSTER;", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ScriptFitsOneTransaction(QString::fromUtf8(c.Script)), c.Fits) << c.Script;
 }
 
 TEST_F(UpdateRun, TheScriptLogKeyDemoModeAndARunWithoutTheLog)

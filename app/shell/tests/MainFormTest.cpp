@@ -237,9 +237,11 @@ TEST_F(MainForm, ShowsVersionUserInstitutionAndBothCounters)
             .arg(mid));
     seedAnnouncements(2);
     const qint32 author = scalar(QStringLiteral("select mid from people where login = 'author'")).toInt();
-    // A public announcement of today without a recipient row counts too: 3.
-    sql(QStringLiteral("insert into posts3 (cid, mid, name, announcment_type, public_date_from, public_date_to) values "
-                       "(0, %1, 'public', 1, now()::date - 1, now()::date + 1)")
+    // A sent public announcement of today without a recipient row counts too: 3; one never sent
+    // is not listed, so it does not count.
+    sql(QStringLiteral("insert into posts3 (cid, mid, name, announcment_type, sended, public_date_from, public_date_to) values "
+                       "(0, %1, 'public', 1, %1, now()::date - 1, now()::date + 1), "
+                       "(0, %1, 'public draft', 1, 0, now()::date - 1, now()::date + 1)")
             .arg(author));
     // Two chats: 2 new messages in one, the other hidden by the user.
     sql(QStringLiteral("insert into messages_chats (id, \"from\", \"to\", from_last_viewed, to_last_viewed, from_hide) values "

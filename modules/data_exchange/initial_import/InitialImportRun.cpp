@@ -64,6 +64,11 @@ void initialImportPerRowLoop(TInitialImportRun &Run, const TImportKindSettings &
             if (cancel)
                 throw TCancelImportError(E, &S, i, Rows.GridRows.at(i));
             Errors << description + u'\t' + E.message();
+        } catch (const std::exception &E) {
+            // Any other failure of the row is its error line too.
+            if (cancel)
+                throw TCancelImportError(xp::exceptionMessage(E), &S, i, Rows.GridRows.at(i));
+            Errors << description + u'\t' + xp::exceptionMessage(E);
         }
     }
 }
@@ -252,6 +257,9 @@ bool RunTransactionKind(TInitialImportRun &Run, int KindNo, const TImportStepNam
         throw;
     } catch (const Exception &E) {
         errors << current + u'\t' + E.message();
+    } catch (const std::exception &E) {
+        // Whatever failed, the kind is rolled back and the run goes on.
+        errors << current + u'\t' + xp::exceptionMessage(E);
     }
     initialImportKeepErrors(Run, Names.Section, errors);
     return true;
@@ -273,6 +281,9 @@ bool RunStopAtFirstErrorKind(TInitialImportRun &Run, int KindNo, const TImportSt
             throw;
         } catch (const Exception &E) {
             errors << rows.Descriptions.at(i) + u'\t' + E.message();
+            break;
+        } catch (const std::exception &E) {
+            errors << rows.Descriptions.at(i) + u'\t' + xp::exceptionMessage(E);
             break;
         }
     }

@@ -261,6 +261,48 @@ TEST_F(InitialImportRunTest, PerRowErrorsAreListedUnderOneSectionAndTheRunGoesOn
                               .arg(errorFileName())});
 }
 
+TEST_F(InitialImportRunTest, AFailureOfAnyTypeIsTheRowsErrorInTheOtherLoadersToo)
+{
+    // Not a database error, at the second row: a stop-at-first kind and a per-row kind.
+    const struct
+    {
+        int Kind;
+        QList<QStringList> Rows;
+        const char *Section, *Table, *Kept;
+    } cases[] = {
+        {31, {{QStringLiteral("Первый")}, {QStringLiteral("Второй")}, {QStringLiteral("Третий")}}, "[Военные комиссариаты]",
+         "SELECT string_agg(name, ',' ORDER BY name) FROM xp_clients", "Первый"},
+        {2, {{QStringLiteral("0100"), QStringLiteral("Первый факультет")}, {QStringLiteral("0200"), QStringLiteral("Второй факультет")},
+             {QStringLiteral("0300"), QStringLiteral("Третий факультет")}},
+         "[Факультеты]", "SELECT string_agg(subdivision_code, ',' ORDER BY 1) FROM faculty", "0100,0300"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Section);
+        QDir(GetUserDocumentsFolder()).removeRecursively();
+        for (int k : {2, 3, 31})
+            fill(k, {});
+        fill(c.Kind, c.Rows);
+        // The next kind still loads.
+        fill(3, {{QStringLiteral("0101"), QStringLiteral("Кафедра после сбоя")}});
+        SetStatementObserver([](const QString &s) {
+            if (s.contains(QStringLiteral("Второй")))
+                throw std::runtime_error("нет памяти");
+        });
+        run();
+        SetStatementObserver({});
+        const QStringList lines = errorFile();
+        EXPECT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+        EXPECT_EQ(lines.value(0), QString::fromUtf8(c.Section));
+        EXPECT_TRUE(lines.value(1).contains(QStringLiteral("Второй")) && lines.value(1).endsWith(QStringLiteral("\tнет памяти")))
+            << lines.value(1).toStdString();
+        QString kept;
+        dm().GetStringFromSQL(kept, QString::fromUtf8(c.Table));
+        EXPECT_EQ(kept, QString::fromUtf8(c.Kept));
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM cathedras WHERE cathedra = 'Кафедра после сбоя'")), 1);
+        ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM cathedras WHERE cathedra = 'Кафедра после сбоя'")).isEmpty());
+    }
+}
+
 TEST_F(InitialImportRunTest, CancelOnErrorAbortsAtTheFailingRowAndShowsIt)
 {
     ASSERT_TRUE(db().errorOf(QStringLiteral(
@@ -297,10 +339,11 @@ TEST_F(InitialImportRunTest, CancelOnErrorAbortsAtTheFailingRowAndShowsIt)
     EXPECT_TRUE(lines[1].contains(QStringLiteral("\tCommandException(SQL error: value too long"))) << lines[1].toStdString();
 }
 
-TEST_F(InitialImportRunTest, AnyFailureInsideATransactionKindRollsItBack)
+TEST_F(InitialImportRunTest, AnyFailureInsideATransactionKindRollsItBackAndTheRunGoesOn)
 {
     ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO xp_subjects (subject, archive) VALUES ('Старый', 0);")).isEmpty());
     fill(26, {{QStringLiteral("77"), QStringLiteral("Москва")}, {QStringLiteral("50"), QStringLiteral("Московская область")}});
+    fill(28, {{QStringLiteral("Военный комиссариат города Москвы")}});
     // Not a database error: the second row's statement never goes out.
     int inserts = 0;
     QStringList sent;
@@ -313,7 +356,18 @@ TEST_F(InitialImportRunTest, AnyFailureInsideATransactionKindRollsItBack)
     run();
     SetStatementObserver({});
     EXPECT_EQ(sent, (QStringList{QStringLiteral("start transaction;"), QStringLiteral("delete from xp_subjects;"),
-                                 QStringLiteral("rollback;")}));
+                                 QStringLiteral("rollback;"), QStringLiteral("start transaction;"), QStringLiteral("commit;")}));
+    // The next kinds are loaded; the failing one is named with its row.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM militarycommissariat")), 1);
+    const QStringList lines = errorFile();
+    ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("[Субъекты РФ]"));
+    EXPECT_TRUE(lines[1].contains(QStringLiteral("Московская область")) && lines[1].endsWith(QStringLiteral("\tнет памяти")))
+        << lines[1].toStdString();
+    EXPECT_EQ(shown(QStringLiteral("ShowWarning")),
+              QStringList{QStringLiteral("При импорте возникли ошибки, некоторые данные (Субъекты РФ) не импортированы.\r\n"
+                                         "(подробнее см. %1)")
+                              .arg(errorFileName())});
     // The session is out of the transaction: the delete and the first row are undone in it.
     QString subjects;
     dm().GetStringFromSQL(subjects, QStringLiteral("SELECT string_agg(subject, ',') FROM xp_subjects"));

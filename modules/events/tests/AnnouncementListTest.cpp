@@ -363,7 +363,9 @@ TEST_F(AnnouncementList, TheNoticeCountsOnlyWhatTheListShowsAndClearsOnReading)
         "UPDATE announcement_recipients SET readed = 1 WHERE announcement = 24611 AND mid = 24601; "
         "INSERT INTO posts3 (postid, cid, posted, mid, name, announcment_type, sended, public_date_from, public_date_to, \"text\") VALUES "
         "  (24617, 0, now() - interval '1 day', 24602, 'Публичное сегодня', 1, 24602, now()::date - 1, now()::date + 1, 'т'), "
-        "  (24618, -30, now() - interval '1 day', 24602, 'Новость сегодня', 1, 24602, now()::date - 1, now()::date + 1, 'т');"));
+        "  (24618, -30, now() - interval '1 day', 24602, 'Новость сегодня', 1, 24602, now()::date - 1, now()::date + 1, 'т'), "
+        // Another author's public announcement never sent: the list does not show it, so nothing counts it.
+        "  (24619, 0, now() - interval '1 day', 24602, 'Публичное не отправлено', 1, 0, now()::date - 1, now()::date + 1, 'т');"));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     namespace q = xp::mainsql;
     const QVariantList me{kListUser};
@@ -382,6 +384,7 @@ TEST_F(AnnouncementList, TheNoticeCountsOnlyWhatTheListShowsAndClearsOnReading)
     ASSERT_TRUE(f);
     ASSERT_TRUE(keys(f).contains(24617));
     EXPECT_FALSE(keys(f).contains(24618));
+    EXPECT_FALSE(keys(f).contains(24619));
     f->DataSource()->LocateID(24617);
     m_driver->then([](QWidget *w) { w->close(); });
     f->PreviewBtnClick();

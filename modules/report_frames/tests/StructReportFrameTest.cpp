@@ -340,7 +340,7 @@ TEST_F(StructReport, TheInstitutionRunComputesAndStoresEveryIndicator)
                           Case{27, QStringLiteral("60,00")}, Case{30, QStringLiteral("100,00")}, Case{31, QStringLiteral("2")},
                           Case{32, QStringLiteral("19,26")}, Case{33, QStringLiteral("1,00")}, Case{34, QStringLiteral("1")}, Case{35, QStringLiteral("50,00")},
                           Case{36, QStringLiteral("4")}, Case{37, QStringLiteral("50,00")},
-                          Case{15, QStringLiteral("50,00")}, Case{40, QStringLiteral("1")},
+                          Case{14, QStringLiteral("3,00")}, Case{15, QStringLiteral("50,00")}, Case{40, QStringLiteral("1")},
                           Case{11, QStringLiteral("2")}, Case{12, QStringLiteral("0")}, Case{13, QStringLiteral("50,00")},
                           Case{16, QStringLiteral("2")}, Case{17, QStringLiteral("100,00")}, Case{38, QStringLiteral("0,50")},
                           Case{39, QStringLiteral("50,00")}, Case{42, QStringLiteral("0,50")},
@@ -418,6 +418,10 @@ TEST_F(StructReport, ThePerDivisionRunFillsEveryDivision)
               QStringLiteral("нет расписания"));
     EXPECT_EQ(text(QStringLiteral("select coalesce(value, '<null>') from tmp_struct_values where division=1 and code=4")),
               QStringLiteral("<null>"));
+    // The plan lessons without material: the institution run's text for the same number.
+    EXPECT_EQ(text(QStringLiteral("select string_agg(trim(value), ',' order by division) from tmp_struct_values where code=14 "
+                                  "and value is not null")),
+              QStringLiteral("3,00"));
 }
 
 TEST_F(StructReport, TheFacultyOfTheTeacherAndTheLearnersByCode)
@@ -557,7 +561,7 @@ TEST_F(StructReport, PeriodExclusionsAndDivisionShapeTheIndicatorsWithRules)
     // logged in nor got a grade; the foreign group is left out on request; the
     // first term plans only discipline 1, timetabled once.
     const std::vector<Case> cases = {
-        {0, false, 0, 9, QStringLiteral("3")},         {0, false, 0, 14, QStringLiteral("3")},
+        {0, false, 0, 9, QStringLiteral("3")},         {0, false, 0, 14, QStringLiteral("3,00")},
         {0, false, 0, 19, QStringLiteral("2")},        {0, false, 0, 28, QStringLiteral("1")},
         {0, false, 0, 29, QStringLiteral("33,33")},    {0, false, 0, 37, QStringLiteral("50,00")},
         {20, false, 0, 37, QStringLiteral("33,33")},   {20, false, 0, 38, QStringLiteral("1,00")},

@@ -258,7 +258,7 @@ void TxpLumeraMainForm::FillApplicantGroups()
     FillComboAndSelectFirst(group,
                             xp::format(QStringLiteral("select gn.gid, gn.name   from groupname gn   join group_history gh on "
                                                       "gh.gid = gn.gid and gh.school_year = %0:d  where gn.cid = -1 and "
-                                                      "gn.owner_gid=0    and (gn.idfaculty = %1:d or %1:d = 0)    and ")
+                                                      "xp_is_main_group(gn.owner_gid)    and (gn.idfaculty = %1:d or %1:d = 0)    and ")
                                            + narrowing + QStringLiteral("  order by gn.name; "),
                                        {ParamKey("edtSchoolYear", 0), ParamKey("edtFaculty", 0), ParamKey("edtEducationYear", 0)}),
                             r == 12, false);
@@ -283,7 +283,7 @@ QString TxpLumeraMainForm::ActiveGroupsQuery(const QString &Select, const QStrin
            + QStringLiteral(" FROM groupname gn JOIN group_history gh ON gh.gid = gn.gid JOIN militaryprofession m ON m.mpid = "
                             "gn.f_militaryprofession JOIN edu_direction ed ON ed.edu_direct_id = m.edu_direct_id LEFT JOIN "
                             "training_directions t ON t.training_direct_id = ed.training_direct_id LEFT JOIN faculty f ON "
-                            "f.idfaculty = gn.idfaculty WHERE gn.cid = -1 AND gn.owner_gid = 0 ")
+                            "f.idfaculty = gn.idfaculty WHERE gn.cid = -1 AND xp_is_main_group(gn.owner_gid) ")
            + xp::format(QStringLiteral("  AND gh.school_year = %d "), {ParamKey("edtSchoolYear", 0)})
            + (levels.isEmpty() ? QString() : xp::format(QStringLiteral("  AND ed.program_level IN (%s) "), {levels})) + Further
            + Tail;

@@ -208,7 +208,7 @@ void TxpLumeraMainForm::FillPersonList()
     if (category < 2)
         parts << xp::format(
             QStringLiteral("SELECT p.mid, xp_f_get_mid_fio(p.mid, 0) as fio FROM people p JOIN groupuser gu ON gu.mid = p.mid "
-                           "AND gu.cid = -1 JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND g.owner_gid = 0 JOIN "
+                           "AND gu.cid = -1 JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND xp_is_main_group(g.owner_gid) JOIN "
                            "group_history gh ON gh.gid = g.gid AND gh.school_year = (SELECT sy.xp_key FROM school_year sy "
                            "WHERE %3:s BETWEEN sy.begdate AND sy.enddate LIMIT 1) LEFT JOIN cathedras c ON c.idcathedra = "
                            "g.idcathedra WHERE (%0:s = -1 OR g.gid = %0:s) AND (%1:s = -1 OR g.idcathedra = %1:s) AND (%2:s "

@@ -2060,7 +2060,7 @@ void TxpLumeraMainForm::edtGroupPropertiesChange()
     RefreshDependentCombo(group, ParamControlAs<QComboBox>(QStringLiteral("edtStudent")),
                           QStringLiteral(" SELECT    p.mid, xp_f_get_mid_fio(p.mid, 0) as FIO  FROM      people p  LEFT JOIN "
                                          "groupuser g ON g.mid = p.mid AND g.cid = -1  LEFT JOIN groupname gn ON gn.gid = "
-                                         "g.gid AND gn.cid = -1 AND gn.owner_gid = 0  LEFT JOIN cathedras c ON c.idcathedra = "
+                                         "g.gid AND gn.cid = -1 AND xp_is_main_group(gn.owner_gid)  LEFT JOIN cathedras c ON c.idcathedra = "
                                          "gn.idcathedra  WHERE     1=1 %s  ORDER BY  xp_f_get_mid_fio(p.mid, 0); "),
                           QStringLiteral(" AND g.gid "), BuiltinReportHas(r, 44), false,
                           ParamControlAs<QComboBox>(QStringLiteral("edtCathedra")), QStringLiteral(" AND gn.idcathedra "),
@@ -2124,7 +2124,7 @@ void TxpLumeraMainForm::edtSchoolYearPropertiesChange()
             ParamControlAs<QComboBox>(QStringLiteral("edtFaculty")),
             xp::format(QStringLiteral("select f.idfaculty, f.\"ShortName\"   from groupname gn   join group_history gh on gh.gid "
                                       "= gn.gid and gh.school_year = %d   join faculty f on f.idfaculty = gn.idfaculty  where "
-                                      "gn.cid = -1 and gn.owner_gid = 0    and gn.ideducationlevel = 3  group by f.idfaculty "
+                                      "gn.cid = -1 and xp_is_main_group(gn.owner_gid)    and gn.ideducationlevel = 3  group by f.idfaculty "
                                       "order by f.\"ShortName\";"),
                        {GetSelectedKey(ParamControlAs<QComboBox>(QStringLiteral("edtSchoolYear")), 0)}),
             true, false);

@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryFile>
+#include <QTest>
 #include <QTimer>
 #include <QApplication>
 
@@ -283,6 +284,50 @@ TEST_F(OrderEditForm, ASavedOrderKeepsItsSignatoriesAndRewritesOnlyWhatChanged)
     EXPECT_EQ(scalar(QStringLiteral("select signatory2 from orders where idorder = 23210")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(order_people::text, ',' order by order_people) from order_people where idorder = 23210")),
               QStringLiteral("23201,23203"));
+}
+
+TEST_F(OrderEditForm, AFailedSaveStoresNothingAndKeepsTheChangedApprovers)
+{
+    // The approvers' statement, after the post and the emptied columns, is refused.
+    ASSERT_EQ(db().errorOf(QStringLiteral("create or replace function oe_refuse() returns trigger language plpgsql as $$ begin "
+                                          "raise exception 'refused'; end $$; "
+                                          "create trigger oe_refuse before delete on order_people for each statement "
+                                          "execute function oe_refuse();")),
+              QString());
+    const QString row = QStringLiteral("select concat_ws('|', signatory2, coalesce(order_file, '~'), coalesce(ord_init_mid::text, '~')) "
+                                       "from orders where idorder = 23210");
+    const QString approvers =
+        QStringLiteral("select string_agg(order_people::text, ',' order by order_people) from order_people where idorder = 23210");
+    TOrderEditForm *f = open(23210);
+    ASSERT_TRUE(f);
+    f->Podpisant2Edit->setText(QString());
+    QTest::mouseClick(f->SignaturesList->viewport(), Qt::LeftButton, {},
+                      f->SignaturesList->CellRect(f->SignaturesList->LeftCol(), f->SignaturesList->GetFirstNode()->Row()).center());
+    QTest::mouseClick(f->RemoveSignature, Qt::LeftButton);
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+        EXPECT_EQ(texts(d), QStringList());
+    }
+    EXPECT_EQ(errorReports(), QStringList{QStringLiteral("refused")});
+    EXPECT_EQ(scalar(row), QStringLiteral("23202|old.txt|23201"));
+    EXPECT_EQ(scalar(approvers), QStringLiteral("23201,23202,23203"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->SignaturesList->Root()->GetCount(), 2);
+    {
+        xp::testing::ModalDriver d;
+        d.press(QStringLiteral("Отмена"));
+        QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+        ASSERT_EQ(d.seen().size(), 1);
+        EXPECT_TRUE(d.seen().first().text.startsWith(QStringLiteral("Есть несохраненные данные"))) << d.seen().first().text.toStdString();
+    }
+    // Accepted again, the same save stores the row and the approvers together.
+    ASSERT_EQ(db().errorOf(QStringLiteral("drop trigger oe_refuse on order_people")), QString());
+    EXPECT_EQ(save(f, {}), QStringList());
+    EXPECT_EQ(scalar(row), QStringLiteral("0|~|~"));
+    EXPECT_EQ(scalar(approvers), QStringLiteral("23201,23203"));
 }
 
 TEST_F(OrderEditForm, OtherKindsLoseTheirSpecificationAndOlderFilesMoveOnce)

@@ -588,7 +588,9 @@ TEST_F(ResearchWorkEditForm, TheSixBoxesAskBeforeTheyClear)
               QStringLiteral("0"));
 }
 
-TEST_F(ResearchWorkEditForm, AFailedListIsRolledBackAndTheSaveGoesOn)
+// A list that fails ends the whole save: the row and the lists written before
+// it are taken back with it, and the form keeps what was chosen.
+TEST_F(ResearchWorkEditForm, AFailedListStoresNothingOfTheSave)
 {
     ASSERT_EQ(db().errorOf(QStringLiteral("ALTER TABLE l_order_kafedra_coexecutors ADD CONSTRAINT test_no_tactics "
                                           "CHECK (idsd <> %1)")
@@ -602,17 +604,34 @@ TEST_F(ResearchWorkEditForm, AFailedListIsRolledBackAndTheSaveGoesOn)
     f->CathedraCoExecutorIDs = QString::number(23401 | 536870912);
     f->OrgCoExecutorIDs = QStringLiteral("23401");
     f->PerformerIDs = QStringLiteral("23402");
-    QStringList shown = save(f, [](xp::testing::ModalDriver &d) { d.closeWindow(); });
+    f->MarkChanged();
+    const qsizetype before = m_dialogs.calls().size();
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+        EXPECT_EQ(texts(d), QStringList());
+    }
     ASSERT_EQ(db().errorOf(QStringLiteral("ALTER TABLE l_order_kafedra_coexecutors DROP CONSTRAINT test_no_tactics")), QString());
-    ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(shown.first().contains(QStringLiteral("Ошибка (CommandException): "))) << shown.first().toStdString();
-    EXPECT_TRUE(shown.first().contains(QStringLiteral("test_no_tactics"))) << shown.first().toStdString();
+    ASSERT_EQ(m_dialogs.calls().size(), before + 1);
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowErrorReport"));
+    EXPECT_TRUE(m_dialogs.calls().last().texts.value(0).contains(QStringLiteral("test_no_tactics")))
+        << m_dialogs.calls().last().texts.value(0).toStdString();
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(idsd::text, ',') from l_order_kafedra_coexecutors where idorder = 23412")),
               QString::number(23402 | 536870912));
     EXPECT_EQ(scalar(QStringLiteral("select concat((select string_agg(idclient::text, ',') from l_order_org_coexecutors where "
-                                    "idorder = 23412), '/', (select string_agg(mid::text, ',') from order_people where idorder = "
-                                    "23412))")),
-              QStringLiteral("23401/23402"));
+                                    "idorder = 23412), '/', (select string_agg(mid::text, ',' order by mid) from order_people "
+                                    "where idorder = 23412))")),
+              QStringLiteral("/23401,23402"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    // Saved again, the lists go in together.
+    EXPECT_EQ(save(f), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("select concat((select string_agg(idsd::text, ',') from l_order_kafedra_coexecutors where "
+                                    "idorder = 23412), '/', (select string_agg(idclient::text, ',') from l_order_org_coexecutors "
+                                    "where idorder = 23412), '/', (select string_agg(mid::text, ',') from order_people where "
+                                    "idorder = 23412))")),
+              QStringLiteral("%1/23401/23402").arg(23401 | 536870912));
 }
 
 TEST_F(ResearchWorkEditForm, RightsDecideReadOnlyAndThePhaseLevels)

@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <stdexcept>
@@ -164,46 +165,89 @@ TEST_F(ResearchWorkPhases, TheKindEditorGetsTheWidthOfTheLongestKindAndTheColumn
     EXPECT_GE(f->GridOkrPhases->ColWidths(f->ColOkrPhasesTitle->GridCol()),
               f->GridOkrPhases->fontMetrics().horizontalAdvance(longTitle));
 
+    // The kind cell's editor, opened in the grid as the form builds it,
+    // lists the kinds at the width of the longest.
+    clickTab(f->PageControl, f->tsPhases);
     TcxTreeListColumn *kind = f->ColOkrPhasesPhaseType;
     TcxTreeListNode *first = row(f->GridOkrPhases, 0);
     ASSERT_TRUE(first);
-    f->GridOkrPhases->SetFocusedNode(first);
-    // The kind cell being edited.
-    TcxTreeDataOptions editing = f->GridOkrPhases->OptionsData();
-    editing.include(TcxTreeDataOption::tlEditing);
-    f->GridOkrPhases->setOptionsData(editing);
-    editing = kind->Options();
-    editing.include(TcxTreeDataOption::tlEditing);
-    kind->setOptions(editing);
-    auto *editor = qobject_cast<TLookupCellEditor *>(kind->GetEditor());
+    auto *editor = qobject_cast<TLookupCellEditor *>(openCell(f->GridOkrPhases, kind, first));
     ASSERT_TRUE(editor);
-    ASSERT_TRUE(kind->OnClick());
-    ASSERT_TRUE(kind->OnGetDisplayText());
-    f->PhaseKindDropDownWidth = 345;
-    kind->OnClick()(kind, first);
-    EXPECT_EQ(editor->view()->minimumWidth(), 345);
-    f->PhaseKindDropDownWidth = 356;
-    QString text = QStringLiteral("1");
-    kind->OnGetDisplayText()(kind, first, text);
-    EXPECT_EQ(editor->view()->minimumWidth(), 356);
-    EXPECT_EQ(text, scalar(QStringLiteral("select title from order_okr_phase_types where id = 1")));
+    EXPECT_EQ(editor->view()->minimumWidth(), f->PhaseKindDropDownWidth);
+    EXPECT_EQ(editor->currentText(), scalar(QStringLiteral("select title from order_okr_phase_types where id = 1")));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    // Another kind chosen: the cell shows its title.
+    const QString second = scalar(QStringLiteral("select title from order_okr_phase_types where id = 2"));
+    ASSERT_TRUE(chooseInCell(f->GridOkrPhases, kind, first, second));
+    EXPECT_EQ(first->getValue(kind->ItemIndex()).toLongLong(), 2);
+    EXPECT_EQ(f->GridOkrPhases->Cells(kind->GridCol(), first->Row()), second);
 }
 
-TEST_F(ResearchWorkPhases, ASaveWritesTheRowsSkipsEmptyOnesAndDropsRemovedPhases)
+TEST_F(ResearchWorkPhases, PhasesTypedIntoTheGridAreSavedEmptyOnesSkippedAndRemovedOnesDropped)
 {
     TxpResearchWorkEditForm *f = open(23810);
     ASSERT_TRUE(f);
-    // The first phase goes; the second gets two performers, one twice.
-    f->GridOkrPhases->SetFocusedNode(row(f->GridOkrPhases, 0));
-    f->OkrPhasesDeleteClick();
-    f->SetPhasePeople(row(f->GridOkrPhases, 0), QStringLiteral("23802,23801,23802"));
-    // An empty new row, and one with only the cooperation.
-    f->OkrPhasesAddClick();
-    f->OkrPhasesAddClick();
-    row(f->GridOkrPhases, 2)->setValue(f->ColOkrPhasesOrganizations->ItemIndex(), QStringLiteral("Завод приборов"));
-    EXPECT_EQ(save(f), QStringList());
-    EXPECT_EQ(phases(23810), QStringLiteral("Этап 2/2/~/23801,23802/1|/~/Завод приборов/~/~"));
-    EXPECT_FALSE(row(f->GridOkrPhases, 2)->getValue(f->ColOkrPhasesId->ItemIndex()).toString().isEmpty());
+    clickTab(f->PageControl, f->tsPhases);
+    TcxTreeList *grid = f->GridOkrPhases;
+    // The first phase goes by its button.
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(grid->LeftCol(), row(grid, 0)->Row()).center());
+    ASSERT_EQ(grid->GetFocusedNode(), row(grid, 0));
+    QTest::mouseClick(f->OkrPhasesDelete, Qt::LeftButton);
+    ASSERT_EQ(grid->Root()->GetCount(), 1);
+    // The other gets two performers through the cell's button.
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        QStringList offered;
+        d.then([&offered](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            offered = keysOf(picker);
+            picker->MarkKeys(QStringLiteral("23802,23801"));
+            picker->ConfirmSelection();
+        });
+        ASSERT_TRUE(pressCellButton(grid, f->ColOkrPhasesPeoples, row(grid, 0)));
+        EXPECT_EQ(d.pending(), 0);
+        offered.sort();
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("23801"), QStringLiteral("23802")}));
+    }
+    EXPECT_EQ(row(grid, 0)->getValue(f->ColOkrPhasesPeoples->ItemIndex()).toString(), QStringLiteral("Зайцева А.О., Лебедев П.И."));
+    // Typing into the performers' cell changes nothing: the names follow the choice.
+    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesPeoples, row(grid, 0), QStringLiteral("Кто-то")));
+    EXPECT_EQ(row(grid, 0)->getValue(f->ColOkrPhasesPeoples->ItemIndex()).toString(), QStringLiteral("Зайцева А.О., Лебедев П.И."));
+    // Three new rows: one left empty, one with only the cooperation, one filled in.
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(f->OkrPhasesAdd, Qt::LeftButton);
+    ASSERT_EQ(grid->Root()->GetCount(), 4);
+    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesOrganizations, row(grid, 2), QStringLiteral("Завод приборов")));
+    TcxTreeListNode *typed = row(grid, 3);
+    const QString kindTitle = scalar(QStringLiteral("select title from order_okr_phase_types where id = 2"));
+    ASSERT_FALSE(kindTitle.isEmpty());
+    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesTitle, typed, QStringLiteral("Опытный образец")));
+    EXPECT_TRUE(chooseInCell(grid, f->ColOkrPhasesPhaseType, typed, kindTitle));
+    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesBeginDate, typed, QStringLiteral("01.09.2026")));
+    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesEndDate, typed, QStringLiteral("30.11.2026")));
+    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesAcceptanceCertificate, typed, QStringLiteral("АКТ-7")));
+    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesAcceptanceCertificateDate, typed, QStringLiteral("01.12.2026")));
+    EXPECT_TRUE(chooseInCell(grid, f->ColOkrPhasesReportRype, typed, QStringLiteral("Заключительный")));
+    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesOrganizations, typed, QStringLiteral("НИИ связи")));
+    EXPECT_EQ(grid->Cells(f->ColOkrPhasesPhaseType->GridCol(), typed->Row()), kindTitle);
+    EXPECT_TRUE(f->Modified);
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+        EXPECT_EQ(texts(d), QStringList());
+    }
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('/', coalesce(title, '~'), coalesce(id_phase_type::text, '~'), "
+                                    "coalesce(begin_date::text, '~'), coalesce(end_date::text, '~'), "
+                                    "coalesce(acceptance_certificate, '~'), coalesce(acceptance_certificate_date::text, '~'), "
+                                    "coalesce(report_ind_type::text, '~'), coalesce(organizations, '~'), "
+                                    "coalesce(array_to_string(mids, ','), '~')), '|' order by id) from order_okr_phases "
+                                    "where id_order = 23810")),
+              QStringLiteral("Этап 2/2/2026-03-01/2026-06-30/~/~/1/~/23801,23802|"
+                             "~/~/~/~/~/~/~/Завод приборов/~|"
+                             "Опытный образец/2/2026-09-01/2026-11-30/АКТ-7/2026-12-01/1/НИИ связи/~"));
     // The removed phase frees its document.
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', coalesce(id_order_okr_phase::text, '~'), idorder) from "
                                     "order_okr_phases_docs where id = 23831")),
@@ -212,9 +256,11 @@ TEST_F(ResearchWorkPhases, ASaveWritesTheRowsSkipsEmptyOnesAndDropsRemovedPhases
     // No rows: every phase of the work goes, no other work's.
     TxpResearchWorkEditForm *g = open(23810);
     ASSERT_TRUE(g);
-    while (g->GridOkrPhases->GetFirstNode()) {
-        g->GridOkrPhases->SetFocusedNode(g->GridOkrPhases->GetFirstNode());
-        g->OkrPhasesDeleteClick();
+    clickTab(g->PageControl, g->tsPhases);
+    while (TcxTreeListNode *n = g->GridOkrPhases->GetFirstNode()) {
+        QTest::mouseClick(g->GridOkrPhases->viewport(), Qt::LeftButton, {},
+                          g->GridOkrPhases->CellRect(g->GridOkrPhases->LeftCol(), n->Row()).center());
+        QTest::mouseClick(g->OkrPhasesDelete, Qt::LeftButton);
     }
     EXPECT_EQ(save(g), QStringList());
     EXPECT_EQ(phases(23810), QString());
@@ -358,6 +404,10 @@ TEST_F(ResearchWorkPhases, TheButtonsFollowTheSelectionAndTheRights)
     for (TAdvGlowButton *b : {f->OkrPhasesAdd, f->OkrPhasesDelete, f->OkrDocAdd, f->OkrDocEdit, f->OkrDocDelete})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
     EXPECT_FALSE(f->pOkrPhasesFiles->isEnabled());
+    // No phase cell opens an editor.
+    clickTab(f->PageControl, f->tsPhases);
+    for (TcxTreeListColumn *c : {f->ColOkrPhasesTitle, f->ColOkrPhasesPhaseType, f->ColOkrPhasesPeoples})
+        EXPECT_EQ(openCell(f->GridOkrPhases, c, row(f->GridOkrPhases, 1)), nullptr) << c->Name().toStdString();
 }
 
 TEST_F(ResearchWorkPhases, ANarrowColumnUnderTheMouseWidensTo50)
@@ -483,6 +533,132 @@ TEST_F(ResearchWorkPhases, AFileThatCannotBeFetchedIsReportedAndOneThatCannotBeO
         }
         EXPECT_EQ(opened.join(u','), QString::fromUtf8(c.Opened));
         EXPECT_EQ(xp::testing::logOccurrences(QStringLiteral("files"), logged), before + c.Logged);
+    }
+}
+
+TEST_F(ResearchWorkPhases, AFailedFetchLeavesTheUsersFileAsItWas)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString upload = dir.filePath(QStringLiteral("Смета.txt"));
+    {
+        QFile file(upload);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("смета на сервере");
+    }
+    QString target;
+    xp::setFileDialogRunner([&](QFileDialog &d) { return d.acceptMode() == QFileDialog::AcceptOpen ? upload : target; });
+    clearFolder(QStringLiteral("nir_okrphases\\23810"));
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    clickTab(f->PageControl, f->tsPhases);
+    QTest::mouseClick(f->btnOkrPhasesFileAdd, Qt::LeftButton);
+    ASSERT_EQ(f->lbOkrPhasesFiles->count(), 1);
+    const auto contents = [](const QString &Path) {
+        QFile file(Path);
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<нет файла>");
+    };
+    const struct
+    {
+        const char *Listed; // the name the list shows
+        const char *Local;  // the user's file before, null: none
+        bool Box;
+        const char *After;
+    } cases[] = {
+        // The store refuses the name: the user's file keeps its text, or none is made.
+        {"..\\Смета.txt", "моя копия", true, "моя копия"},
+        {"..\\Смета.txt", nullptr, true, "<нет файла>"},
+        // Fetched: the file takes the store's text.
+        {"Смета.txt", "моя копия", false, "смета на сервере"},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(n);
+        target = dir.filePath(QStringLiteral("копия%1.txt").arg(n++));
+        if (c.Local) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.Local);
+        }
+        QListWidgetItem *item = f->lbOkrPhasesFiles->item(0);
+        item->setText(QString::fromUtf8(c.Listed));
+        f->lbOkrPhasesFiles->setCurrentItem(item);
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        if (c.Box)
+            d.press(QStringLiteral("Ок"));
+        QTest::mouseClick(f->btnOkrPhasesFileGet, Qt::LeftButton);
+        item->setText(QStringLiteral("Смета.txt"));
+        EXPECT_EQ(d.pending(), 0);
+        EXPECT_EQ(texts(d).size(), c.Box ? 1 : 0);
+        EXPECT_EQ(contents(target), QString::fromUtf8(c.After));
+    }
+}
+
+TEST_F(ResearchWorkPhases, AFailedSaveStoresNothingAndKeepsWhatWasTyped)
+{
+    // Each case refuses one statement of the save: the phases right after
+    // the post, or the specifications' removal near its end.
+    const struct
+    {
+        const char *Table, *Event;
+    } cases[] = {{"order_okr_phases", "insert"}, {"order_spec", "delete"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Table);
+        const QString table = QString::fromLatin1(c.Table);
+        ASSERT_EQ(db().errorOf(QStringLiteral("create or replace function rw_refuse() returns trigger language plpgsql as $$ begin "
+                                              "raise exception 'refused'; end $$; "
+                                              "drop trigger if exists rw_refuse on %1; "
+                                              "create trigger rw_refuse before %2 on %1 for each statement execute function rw_refuse();")
+                                   .arg(table, QString::fromLatin1(c.Event))),
+                  QString());
+        const QString before = phases(23810);
+        TxpResearchWorkEditForm *f = open(23810);
+        ASSERT_TRUE(f);
+        clickTab(f->PageControl, f->tsPhases);
+        QTest::mouseClick(f->OkrPhasesAdd, Qt::LeftButton);
+        TcxTreeListNode *added = row(f->GridOkrPhases, 2);
+        ASSERT_TRUE(added);
+        EXPECT_TRUE(typeIntoCell(f->GridOkrPhases, f->ColOkrPhasesTitle, added, QStringLiteral("Испытания")));
+        setField(f, "nir_name", QStringLiteral("Новое название"));
+        {
+            xp::testing::ModalDriver d;
+            d.passBusyWindows();
+            QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+            EXPECT_EQ(texts(d), QStringList());
+        }
+        EXPECT_EQ(errorReports(), QStringList{QStringLiteral("refused")});
+        EXPECT_EQ(phases(23810), before);
+        EXPECT_EQ(scalar(QStringLiteral("select nir_name from orders where idorder = 23810")), QStringLiteral("Работа с этапами"));
+        // The form stays open, unsaved, with the typed phase not yet stored.
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->Modified);
+        EXPECT_EQ(added->getValue(f->ColOkrPhasesId->ItemIndex()).toString(), QString());
+        EXPECT_EQ(added->getValue(f->ColOkrPhasesTitle->ItemIndex()).toString(), QStringLiteral("Испытания"));
+        EXPECT_EQ(f->Table->FieldByName(QStringLiteral("nir_name"))->AsString(), QStringLiteral("Новое название"));
+        {
+            xp::testing::ModalDriver d;
+            d.press(QStringLiteral("Отмена"));
+            QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+            EXPECT_EQ(d.pending(), 0);
+            ASSERT_EQ(d.seen().size(), 1);
+            EXPECT_TRUE(d.seen().first().text.startsWith(QStringLiteral("Есть несохраненные данные"))) << d.seen().first().text.toStdString();
+        }
+        // Once the statement is accepted the same save stores it all, once.
+        ASSERT_EQ(db().errorOf(QStringLiteral("drop trigger rw_refuse on %1").arg(table)), QString());
+        {
+            xp::testing::ModalDriver d;
+            d.passBusyWindows();
+            QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+            EXPECT_EQ(texts(d), QStringList());
+        }
+        EXPECT_EQ(scalar(QStringLiteral("select nir_name from orders where idorder = 23810")), QStringLiteral("Новое название"));
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from order_okr_phases where id_order = 23810 and title = 'Испытания'")),
+                  QStringLiteral("1"));
+        closeAll();
+        ASSERT_EQ(db().errorOf(QStringLiteral("delete from order_okr_phases where title = 'Испытания'; "
+                                              "update orders set nir_name = 'Работа с этапами' where idorder = 23810")),
+                  QString());
     }
 }
 

@@ -151,7 +151,12 @@ TEST_F(ScienceAssoc, PeopleAndExternalMembersOfOneIdAreKeptApart)
         EXPECT_EQ(texts(d), QStringList{QStringLiteral("Для редактирования карточки нового участника необходимо сохранить данные!")});
     }
     // The status of one row changes that row only.
-    row(f, 23702, false)->setValue(f->StateColumn->ItemIndex(), QStringLiteral("Руководитель"));
+    clickTab(f->MainPage, f->tsMembers);
+    ASSERT_TRUE(chooseInCell(f->Grid, f->StateColumn, row(f, 23702, false), QStringLiteral("Руководитель")));
+    EXPECT_EQ(row(f, 23702, false)->getValue(f->StateColumn->ItemIndex()).toString(), QStringLiteral("Руководитель"));
+    EXPECT_EQ(row(f, 23701, true)->getValue(f->StateColumn->ItemIndex()).toString(), QStringLiteral("Участник"));
+    // The name is not typed into.
+    EXPECT_EQ(openCell(f->Grid, f->FIOColumn, row(f, 23702, false)), nullptr);
     EXPECT_EQ(save(f), QStringList());
     EXPECT_EQ(scalar(members(23711)), QStringLiteral("23701:false:Участник:МГУ, 2001 23702:false:Руководитель:СПбГУ, 2005 "
                                                      "23701:true:Участник:- 23702:true:Участник:-"));

@@ -13,6 +13,7 @@
 #include "DBGridEh.h"
 #include "ModuleContract.h"
 #include "StringList.h"
+#include "cxTreeList.h"
 #include "TestModuleShell.h"
 #include "qdmDBClient.h"
 #include "qdm_data_components.h"
@@ -23,10 +24,18 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMap>
 #include <QPointer>
+#include <QScrollBar>
 #include <QStringList>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
 
 #include <functional>
 #include <memory>
@@ -158,6 +167,109 @@ protected:
         EXPECT_EQ(driver.pending(), 0);
         return texts(driver);
     }
+    // The page of a tab control, chosen by a click on its tab.
+    static void clickTab(QTabWidget *Tabs, QWidget *Page)
+    {
+        const int i = Tabs->indexOf(Page);
+        ASSERT_GE(i, 0);
+        QTabBar *bar = Tabs->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        ASSERT_EQ(Tabs->currentWidget(), Page);
+    }
+    // A cell focused as the user does, the grid scrolled by its bar until
+    // the cell shows and a click on it; F2 then opens its editor (nullptr
+    // when none opens).
+    static QWidget *openCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node)
+    {
+        if (Grid->EditorVisible())
+            QTest::keyClick(Grid->Editor(), Qt::Key_Escape);
+        if (Column->GridCol() < 0)
+            return nullptr;
+        QScrollBar *bar = Grid->horizontalScrollBar();
+        const auto shown = [&] { return Grid->viewport()->rect().contains(Grid->CellRect(Column->GridCol(), Node->Row()).center()); };
+        for (int guard = 0; !shown() && guard < 200; ++guard)
+            bar->triggerAction(Grid->CellRect(Column->GridCol(), Node->Row()).center().x() < 0 ? QAbstractSlider::SliderSingleStepSub
+                                                                                                : QAbstractSlider::SliderSingleStepAdd);
+        if (!shown())
+            return nullptr;
+        QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->CellRect(Column->GridCol(), Node->Row()).center());
+        if (Grid->GetFocusedNode() != Node || Grid->Col() != Column->GridCol())
+            return nullptr;
+        if (!Grid->EditorVisible())
+            QTest::keyClick(Grid, Qt::Key_F2);
+        return Grid->EditorVisible() ? Grid->Editor() : nullptr;
+    }
+    // Keys typed one by one, Cyrillic included.
+    static void typeChars(QWidget *Widget, const QString &Text)
+    {
+        for (const QChar c : Text)
+            QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
+    }
+    // Text typed over a cell's content in its editor and taken with Return;
+    // false when the cell opens no editor.
+    static bool typeIntoCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node, const QString &Text)
+    {
+        QWidget *editor = openCell(Grid, Column, Node);
+        if (!editor)
+            return false;
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        if (Text.isEmpty())
+            QTest::keyClick(editor, Qt::Key_Backspace);
+        else
+            typeChars(editor, Text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        return !Grid->EditorVisible();
+    }
+    // An item of a cell's drop-down list chosen from the keyboard: F4 opens
+    // the list, the arrows go to the item, Return takes it.
+    static bool chooseInCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node, const QString &Item)
+    {
+        auto *combo = qobject_cast<QComboBox *>(openCell(Grid, Column, Node));
+        if (!combo)
+            return false;
+        const int target = combo->findText(Item);
+        if (target < 0)
+            return false;
+        QTest::keyClick(combo, Qt::Key_F4);
+        QAbstractItemView *view = combo->view();
+        if (!view->isVisible())
+            return false;
+        for (int guard = 0; view->currentIndex().row() != target && guard < 100; ++guard)
+            QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Return);
+        // A list the user may also type into is taken by a second Return.
+        if (!view->isVisible() && Grid->EditorVisible() && Grid->Editor() == combo)
+            QTest::keyClick(combo, Qt::Key_Return);
+        return !view->isVisible() && !Grid->EditorVisible();
+    }
+    // The button of a cell's editor pressed.
+    static bool pressCellButton(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node)
+    {
+        QWidget *editor = openCell(Grid, Column, Node);
+        if (!editor)
+            return false;
+        for (QToolButton *b : editor->findChildren<QToolButton *>())
+            if (b->isVisible()) {
+                QTest::mouseClick(b, Qt::LeftButton);
+                return true;
+            }
+        return false;
+    }
+    // The failures the program reported since the last call: "refused" for
+    // one that carries the refusal of a test's trigger, else the whole text.
+    QStringList errorReports()
+    {
+        QStringList out;
+        for (qsizetype i = m_reportsSeen; i < m_dialogs.calls().size(); ++i) {
+            const xp::testing::DialogCall &c = m_dialogs.calls().at(i);
+            if (c.operation != QLatin1String("ShowErrorReport"))
+                continue;
+            const QString text = c.texts.value(0);
+            out << (text.contains(QLatin1String("refused")) ? QStringLiteral("refused") : text);
+        }
+        m_reportsSeen = m_dialogs.calls().size();
+        return out;
+    }
     static QStringList keysOf(TxpLookupForm *Picker)
     {
         QStringList keys;
@@ -170,6 +282,7 @@ protected:
 
     xp::TModuleRegistry m_modules;
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
+    qsizetype m_reportsSeen = 0;
     std::vector<TxpEditFormRef> m_refs;
     QList<QPointer<TxpEditForm>> m_open;
 };

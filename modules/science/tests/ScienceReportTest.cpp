@@ -32,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -309,18 +310,21 @@ TEST_F(ScienceReport, RowSectionsAreSavedAsTheirDifferences)
         f->DeleteButtonClick();
     }
     // Tab III: a new row needs its topic and dates; removed without a question.
-    f->pcMain->setCurrentWidget(f->Sections[2]);
-    f->AddButtonClick();
+    clickTab(f->pcMain, f->Sections[2]);
+    QTest::mouseClick(f->AddButton, Qt::LeftButton);
     TcxTreeListNode *oper = f->OperGrid->GetFocusedNode();
     ASSERT_TRUE(oper);
     EXPECT_EQ(save(f, ok), QStringList{QStringLiteral("Укажите тему")});
     EXPECT_EQ(f->pcMain->currentWidget(), f->Sections[2]);
-    oper->setValue(f->OperTemaCol->ItemIndex(), QStringLiteral("Анализ"));
+    EXPECT_TRUE(typeIntoCell(f->OperGrid, f->OperTemaCol, oper, QStringLiteral("Анализ")));
+    EXPECT_TRUE(typeIntoCell(f->OperGrid, f->OperHoursCol, oper, QStringLiteral("16 ч")));
     EXPECT_EQ(save(f, ok), QStringList{QStringLiteral("Укажите дату начала")});
-    oper->setValue(f->OperStartCol->ItemIndex(), QDate(2030, 5, 1));
+    EXPECT_TRUE(typeIntoCell(f->OperGrid, f->OperStartCol, oper, QStringLiteral("01.05.2030")));
     EXPECT_EQ(save(f, ok), QStringList{QStringLiteral("Укажите дату окончания")});
-    oper->setValue(f->OperEndCol->ItemIndex(), QDate(2030, 5, 20));
-    f->OperGrid->SetFocusedNode(f->OperGrid->Root()->getItem(0));
+    EXPECT_TRUE(typeIntoCell(f->OperGrid, f->OperEndCol, oper, QStringLiteral("20.05.2030")));
+    QTest::mouseClick(f->OperGrid->viewport(), Qt::LeftButton, {},
+                      f->OperGrid->CellRect(f->OperGrid->LeftCol(), f->OperGrid->Root()->getItem(0)->Row()).center());
+    ASSERT_EQ(f->OperGrid->GetFocusedNode(), f->OperGrid->Root()->getItem(0));
     {
         xp::testing::ModalDriver d;
         f->DeleteButtonClick();
@@ -332,9 +336,9 @@ TEST_F(ScienceReport, RowSectionsAreSavedAsTheirDifferences)
               QStringLiteral("1:Работа А:12 ч 3:Работа В:"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_report_results WHERE srr_id = 24702")), QStringLiteral("1"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_report_forums WHERE sr_id = 24701")), QStringLiteral("0"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', tema, start_date, end_date), ' ') FROM science_report_oper "
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', tema, start_date, end_date, hours), ' ') FROM science_report_oper "
                                     "WHERE science_report = 24701")),
-              QStringLiteral("Анализ:2030-05-01:2030-05-20"));
+              QStringLiteral("Анализ:2030-05-01:2030-05-20:16 ч"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_report_trainings WHERE sr_id = 24701")), QStringLiteral("1"));
 }
 

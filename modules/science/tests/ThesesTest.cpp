@@ -5,6 +5,8 @@
 // year check on every save) and the save that replaces the learners' rows.
 #include "ScienceFormFixture.h"
 
+#include "cxtreeeditors.h"
+
 #include "AdvGlowButton.h"
 #include "LayoutCheck.h"
 #include "QStringPrintTo.h"
@@ -105,11 +107,28 @@ protected:
         }
         return out;
     }
+    // A learner's mark set or taken off by a click into the row's check box.
     static void mark(TxpThesisEditForm *f, qint32 Mid, bool On = true)
     {
         TcxTreeListNode *n = f->StudentRow(Mid);
         ASSERT_TRUE(n) << Mid;
-        n->setValue(f->colCheck->ItemIndex(), On);
+        if (f->pcMain->currentWidget() != f->tsStudents)
+            clickTab(f->pcMain, f->tsStudents);
+        TcxTreeList *grid = f->StudentsThesesGrid;
+        const QRect box = TBooleanCellEditor::CheckBoxRect(grid->CellRect(f->colCheck->GridCol(), n->Row()));
+        if (n->getValue(f->colCheck->ItemIndex()).toBool() != On)
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, box.center());
+        ASSERT_EQ(n->getValue(f->colCheck->ItemIndex()).toBool(), On) << Mid;
+    }
+    // A learner's topic typed into its cell.
+    static void typeTopic(TxpThesisEditForm *f, qint32 Mid, const QString &Topic)
+    {
+        TcxTreeListNode *n = f->StudentRow(Mid);
+        ASSERT_TRUE(n) << Mid;
+        if (f->pcMain->currentWidget() != f->tsStudents)
+            clickTab(f->pcMain, f->tsStudents);
+        ASSERT_TRUE(typeIntoCell(f->StudentsThesesGrid, f->colTheme, n, Topic)) << Mid;
+        EXPECT_EQ(n->getValue(f->colTheme->ItemIndex()).toString(), Topic);
     }
     QString stored(qint32 Id)
     {
@@ -386,8 +405,9 @@ TEST_F(Theses, TheSaveReplacesTheLearnersRows)
     ASSERT_TRUE(f);
     pick([f] { f->btnAddClick(); }, QStringLiteral("24613,"));
     // A topic of blanks is none; a typed one is trimmed.
-    f->StudentRow(24611)->setValue(f->colTheme->ItemIndex(), QStringLiteral("   "));
-    f->StudentRow(24612)->setValue(f->colTheme->ItemIndex(), QStringLiteral("  Тыл в обороне  "));
+    typeTopic(f, 24611, QStringLiteral("   "));
+    typeTopic(f, 24612, QStringLiteral("  Тыл в обороне  "));
+    EXPECT_TRUE(f->Modified);
     EXPECT_EQ(save(f), QStringList());
     EXPECT_EQ(stored(24601), QStringLiteral("24611:24621:- 24612:-:Тыл в обороне 24613:-:-"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM thesis_student WHERE theses_id = 24601 AND thema IS NULL AND student = 24611")),
@@ -417,7 +437,7 @@ TEST_F(Theses, TheSaveReplacesTheLearnersRows)
     ASSERT_TRUE(SelectComboByKey(h->cbGroup, 24601));
     ASSERT_TRUE(SelectComboByKey(h->cbCourse, 24601));
     pick([h] { h->btnAddClick(); }, QStringLiteral("24612,"));
-    h->StudentRow(24612)->setValue(h->colTheme->ItemIndex(), QStringLiteral("Тема новой работы"));
+    typeTopic(h, 24612, QStringLiteral("Тема новой работы"));
     EXPECT_EQ(save(h), QStringList());
     const QString id = scalar(QStringLiteral("SELECT id FROM theses WHERE gid = 24601 AND syid = 24601"));
     EXPECT_EQ(id, QString::number(xp::varToInt64(h->ID)));

@@ -270,14 +270,52 @@ TEST_F(ImportLayout0, LessonsWithWorkAreClearedOnlyWhenTheUserSaysSo)
     }
 }
 
-TEST_F(ImportLayout0, AWeekWithoutVariantIsReported)
+TEST_F(ImportLayout0, EveryLessonNotWrittenIsNamedInTheSameRun)
 {
-    importAutumn({{7, 8}, {21, 22}});
-    const QStringList log = m_form->LogLines();
-    ASSERT_GE(log.size(), 4);
-    EXPECT_EQ(log.mid(log.size() - 4, 3), (QStringList{QStringLiteral("Импорт расписания невозможен:"),
-                                                        QStringLiteral("3 неделя нет варианта расписания недели"),
-                                                        QStringLiteral("Импорт не завершен. Ошибки. Нет недель.")}));
+    const struct
+    {
+        const char *Name;
+        const char *Setup, *Restore;
+        QList<TWeekColumn> Weeks;
+        QStringList Tail;
+        int Written;
+    } cases[] = {
+        // A week without a variant stops the run: the lessons named in it still show.
+        {"week", "", "", {{7, 8}, {21, 22}},
+         {QStringLiteral("Импорт расписания невозможен:"), QStringLiteral("3 неделя нет варианта расписания недели"),
+          QStringLiteral("Импорт не завершен. Ошибки. Нет недель."),
+          QStringLiteral("07.09.2026, группа 101, не найден вид занятия: С / Разбор / ОВП"),
+          QStringLiteral("08.09.2026, группа 101, не найден вид занятия: ОВП"),
+          QStringLiteral("21.09.2026, группа 101, не найден вид занятия: С / Разбор / ОВП"),
+          QStringLiteral("22.09.2026, группа 101, не найден вид занятия: ОВП"), QStringLiteral("Импорт прерван.")},
+         1},
+        // The third pair is no period of the year.
+        {"pair", "update periods set status = 0 where lid = 9403", "update periods set status = 1 where lid = 9403", {{7, 8}},
+         {QStringLiteral("07.09.2026, группа 101, не найден вид занятия: С / Разбор / ОВП"),
+          QStringLiteral("07.09.2026, группа 101, не найдена пара: С / Разбор / ОВП"),
+          QStringLiteral("08.09.2026, группа 101, не найден вид занятия: ОВП"), QStringLiteral("Импорт завершен.")},
+         1},
+        // The code names no discipline.
+        {"discipline", "update courses set alias = 'ОП', title = 'Огневая' where cid = 9901",
+         "update courses set alias = 'ОВП', title = 'Огневая подготовка' where cid = 9901", {{7, 8}},
+         {QStringLiteral("07.09.2026, группа 101, не найдена дисциплина: Л / Введение / ОВП"),
+          QStringLiteral("07.09.2026, группа 101, не найден вид занятия: С / Разбор / ОВП"),
+          QStringLiteral("07.09.2026, группа 101, не найдена дисциплина: С / Разбор / ОВП"),
+          QStringLiteral("08.09.2026, группа 101, не найден вид занятия: ОВП"), QStringLiteral("Импорт завершен.")},
+         0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Name);
+        if (*c.Setup)
+            dm().ExecuteSQL(QString::fromUtf8(c.Setup));
+        importAutumn(c.Weeks);
+        if (*c.Restore)
+            dm().ExecuteSQL(QString::fromUtf8(c.Restore));
+        const QStringList log = m_form->LogLines();
+        EXPECT_EQ(log.mid(std::max<qsizetype>(0, log.size() - c.Tail.size())), c.Tail) << log.join(u'\n').toStdString();
+        // Only the lessons found whole are written.
+        EXPECT_EQ(lessons().size(), c.Written) << lessons().join(u'\n').toStdString();
+    }
 }
 
 TEST_F(ImportLayout0, ALessonOutsideEveryWeekIsNamedAndNotWritten)

@@ -45,7 +45,7 @@ INSERT INTO cathedras (idcathedra, cathedra, faculty, state) VALUES
   (9801, '1 Кафедра тактики', 9701, 'Действующая'), (9802, '2 Кафедра управления', 9702, 'Действующая');
 INSERT INTO groupname (gid, cid, name, year, owner_gid, idfaculty, idcathedra, ideducationlevel, yeargraduation) VALUES
   (9951, -1, 'ФС-11', 1, 0, 9701, 9801, 1, 0), (9952, -1, 'ФУ-21', 2, 0, 9702, 9802, 1, 0),
-  (9953, -1, 'ФС-31', 3, 0, 9701, 9801, 3, 0), (9954, -1, 'ФС-41', 4, 0, 9701, 9801, 1, 9501);
+  (9953, -1, 'ФС-31', 3, NULL, 9701, 9801, 3, 0), (9954, -1, 'ФС-41', 4, 0, 9701, 9801, 1, 9501);
 INSERT INTO group_history (gid, school_year, name, year) VALUES
   (9951, 9502, 'ФС-11', 1), (9952, 9502, 'ФУ-21', 2), (9953, 9502, 'ФС-31', 3), (9954, 9501, 'ФС-41', 4);
 INSERT INTO studyyears (syid, number, name, school_year) VALUES (9401, '2025', '2025', 9501), (9402, '2026', '2026', 9502);
@@ -796,7 +796,7 @@ INSERT INTO edu_direction (edu_direct_id, program_level) VALUES (9331, 9341), (9
 INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id) VALUES
   (9321, 'РС', 'Радиосвязь', 9331), (9322, 'ТЫЛ', 'Тыловое обеспечение', 9332);
 INSERT INTO groupname (gid, cid, name, year, owner_gid, idfaculty, idcathedra, ideducationlevel, yeargraduation, f_militaryprofession) VALUES
-  (9951, -1, 'ФС-11', 1, 0, 9701, 9801, 1, 0, 9321), (9952, -1, 'ФУ-21', 2, 0, 9702, NULL, 2, 0, 9322);
+  (9951, -1, 'ФС-11', 1, 0, 9701, 9801, 1, 0, 9321), (9952, -1, 'ФУ-21', 2, NULL, 9702, NULL, 2, 0, 9322);
 INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
   (9901, 'Алексеев', 'Алексей', 'Алексеевич'), (9902, 'Борисов', 'Борис', 'Борисович'), (9903, 'Васильев', 'Василий', 'Васильевич');
 INSERT INTO militarydistrict (mdid, name, SVOCode, shortname) VALUES

@@ -63,7 +63,7 @@ INSERT INTO cathedras (idcathedra, cathedra, faculty, state) VALUES (9801, '1 К
 INSERT INTO division_personnel (sdid, mid) VALUES (9451, 9901), (9451, 9903), (9452, 9904);
 INSERT INTO teachers (mid, cid) VALUES (9901, -1);
 INSERT INTO cathedra_personnel (cid, mid) VALUES (9801, 9901);
-INSERT INTO groupname (gid, cid, name, owner_gid, idfaculty, idcathedra) VALUES (9951, -1, 'ФС-11', 0, 9701, 9801);
+INSERT INTO groupname (gid, cid, name, owner_gid, idfaculty, idcathedra) VALUES (9951, -1, 'ФС-11', NULL, 9701, 9801);
 INSERT INTO group_history (gid, school_year, name, year) VALUES (9951, 9501, 'ФС-11', 1);
 INSERT INTO groupuser (mid, gid, cid) VALUES (9905, 9951, -1);
 )sql"));

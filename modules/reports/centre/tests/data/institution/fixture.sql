@@ -25,7 +25,7 @@ INSERT INTO militaryprofession (mpid, name, shortname, edu_direct_id) VALUES
   (55095, 'Эксплуатация радиотехнических систем', 'ЭРС', 55093);
 INSERT INTO groupname (gid, name, year, owner_gid, idfaculty, f_militaryprofession, ideducationlevel) VALUES
   (55021, '111', 1, 0, 55001, 55094, 1),
-  (55022, '211', 2, 0, 55002, 55094, 1),
+  (55022, '211', 2, NULL, 55002, 55094, 1),
   (55023, '111-1', 1, 55021, 55001, 55094, 1);
 INSERT INTO group_history (gid, school_year, name, year, trmid, trmid2) VALUES
   (55021, 55010, '111', 1, 55011, 55012), (55022, 55010, '211', 2, 55011, 55012);

@@ -61,3 +61,16 @@ INSERT INTO groupuser_transfer (xp_key, mid, cid, xp_status, xp_date, group_from
   (52407, 52203, -1, 11, '2024-07-30', 0, 52062, '211', NULL, '№ 138 от 30.07.2024');
 UPDATE militarydistrict SET SVOCode = 'ЮВО' WHERE mdid = 52072;
 UPDATE xp_personal_file SET f_militarydistrictarrival = 52072 WHERE mid = 52204;
+-- Candidates of two intakes: this school year's (two admission groups) and
+-- the year before's, whose candidate must not be listed.
+INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (52122, '2025/2026', '2025-09-01', '2026-08-31');
+INSERT INTO StudyYears (syid, number, name, school_year) VALUES (52161, '2027', 'Набор 2027', 52121), (52162, '2026', 'Набор 2026', 52122);
+INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname, child_birth, studyyear, faculty, group_nr,
+                          birthplace, child_edu, post_addr, tel_mobile, commissariat, f_milstruct,
+                          father_lastname, father_firstname, father_midname, mother_lastname, mother_firstname, mother_midname) VALUES
+  (52501, 'Иванов', 'Олег', 'Сергеевич', '2009-03-01', 52161, 52001, 1, 'г. Тверь', 'среднее общее', 'г. Тверь', '+7 900 000-00-01',
+   52081, 52091, 'Иванов', 'Сергей', 'Олегович', NULL, NULL, NULL),
+  (52502, 'Кравцов', 'Максим', 'Юрьевич', '2008-12-10', 52161, 52001, 2, 'г. Курск', 'среднее общее', NULL, NULL,
+   NULL, NULL, NULL, NULL, NULL, 'Кравцова', 'Анна', 'Петровна'),
+  (52503, 'Лосев', 'Артур', 'Павлович', '2008-05-05', 52162, 52001, 1, 'г. Орёл', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
+   NULL, NULL, NULL);
