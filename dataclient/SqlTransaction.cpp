@@ -17,13 +17,19 @@ const TqdmTransaction::Texts &TqdmTransaction::Upper()
 TqdmTransaction::TqdmTransaction(TqdmConnection *Connection, TExecutor Exec, const Texts &T)
     : m_connection(Connection), m_exec(std::move(Exec)), m_texts(T)
 {
+    // A second begin would be ignored by the server and its commit would end
+    // the outer transaction half-way.
+    if (m_connection && m_connection->TransactionOpen()) {
+        m_joined = true;
+        return;
+    }
     m_exec(m_texts.Begin);
     hold(true);
 }
 
 TqdmTransaction::~TqdmTransaction()
 {
-    if (!m_open)
+    if (!m_open || m_joined)
         return;
     hold(false);
     try {
@@ -43,6 +49,10 @@ void TqdmTransaction::hold(bool Open)
 
 void TqdmTransaction::Commit()
 {
+    if (m_joined) {
+        m_open = false;
+        return;
+    }
     m_exec(m_texts.Commit);
     m_open = false;
     hold(false);
@@ -66,6 +76,9 @@ void TqdmTransaction::RunBatch(const TExecutor &Exec, const QStringList &Stateme
     try {
         Exec(text);
     } catch (...) {
+        // No texts: the pieces run inside a transaction the caller holds.
+        if (T.Rollback.isEmpty())
+            throw;
         try {
             Exec(T.Rollback);
         } catch (...) {

@@ -241,6 +241,7 @@ public:
     // since its begin (its transaction went with the old one) raises
     // QdmDbClientConnectionException instead of running outside it.
     void SetTransactionOpen(bool Open);
+    bool TransactionOpen() const { return m_transactionRenewals >= 0; }
     void Ping();
     void Exec(const QString &SQL, const QString &Delimiter = QStringLiteral(";"));
     // The keep-alive tick and its timer-handler form.
