@@ -161,6 +161,7 @@ void TxpFGOS_WPOEditForm::buildUi()
     ApplyButton = new TAdvGlowButton(BottomPanel);
     ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
     ApplyButton->setCaption(QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(ApplyButton);
     ApplyButton->setAutoDefault(false);
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
         bottom->insertWidget(bottom->indexOf(SaveButton), ApplyButton);

@@ -56,6 +56,7 @@
 #include <QTimer>
 
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -708,10 +709,15 @@ void settleFor(int Ms)
     }
 }
 
-// A save and continue, then (after a change of a text field of the record
-// when Change is set) "Отмена"; the questions asked on the way, or a fault.
+// What comes with the save and continue: nothing; a change of a field of the
+// record after it; or a change before it and a save refused when it commits.
+enum class TContinueStep { Plain, ChangeAfter, FailAfterChange };
+
+// A save and continue, then "Отмена"; the questions asked on the way, or a
+// fault. A refused save must show its error and store nothing.
 QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::RecordingUserDialogs &Dialogs,
-                              const std::function<QString(const QString &)> &Scalar, bool Change, QStringList &Asked)
+                              const std::function<QString(const QString &)> &Scalar, TContinueStep Step,
+                              xp::testing::PgTestDatabase &Db, QStringList &Asked)
 {
     const QString table = QString::fromLatin1(Case.Table);
     const QString key = Scalar(QStringLiteral("select a.attname from pg_index i join pg_attribute a on a.attrelid = i.indrelid "
@@ -782,21 +788,12 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
         form->close();
         return QStringLiteral("no enabled button; ") + boxes + seen;
     }
-    const qsizetype calls = Dialogs.calls().size();
-    saving = true;
-    button->click();
-    settleFor(300);
-    saving = false;
     QString fault;
-    for (qsizetype i = calls; i < Dialogs.calls().size(); ++i)
-        fault += QStringLiteral("on the save: ") + Dialogs.calls()[i].operation + QStringLiteral(" ")
-                 + Dialogs.calls()[i].texts.join(u' ') + u';';
-    if (Change) {
+    // A text field, else a number: its name, or empty when there is none.
+    const auto changeAField = [&]() -> QString {
         TqdmTable *t = form->Table;
-        // A text field, else a number.
-        bool changed = false;
         for (const bool text : {true, false})
-            for (int i = 0; t && t->Active() && i < t->FieldCount() && !changed; ++i) {
+            for (int i = 0; t && t->Active() && i < t->FieldCount(); ++i) {
                 TField *f = t->Fields()[i];
                 const bool isText = f->DataType() == ftString || f->DataType() == ftWideString;
                 const bool isNumber = f->DataType() == ftInteger || f->DataType() == ftSmallint || f->DataType() == ftLargeint;
@@ -808,11 +805,43 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
                     f->SetAsString(f->AsString() + QStringLiteral("ё"));
                 else
                     f->SetAsInteger(f->AsInteger() + 1);
-                changed = true;
+                return f->FieldName();
             }
-        if (!changed)
-            fault += QStringLiteral("no field of the record to change; ");
+        fault += QStringLiteral("no field of the record to change; ");
+        return QString();
+    };
+    const auto stored = [&](const QString &Field) {
+        return Scalar(QStringLiteral("select \"%1\"::text from %2 where %3 = %4").arg(Field, table, key).arg(id));
+    };
+    QString field;
+    QString storedBefore;
+    std::optional<xp::testing::RefusingTrigger> refuse;
+    if (Step == TContinueStep::FailAfterChange) {
+        field = changeAField();
+        storedBefore = stored(field);
+        refuse.emplace(Db, table, QStringLiteral("UPDATE"), QStringLiteral("запись не принимается"),
+                       xp::testing::RefusingTrigger::AtCommit);
     }
+    const qsizetype calls = Dialogs.calls().size();
+    saving = true;
+    button->click();
+    settleFor(300);
+    saving = false;
+    refuse.reset();
+    QStringList onSave;
+    for (qsizetype i = calls; i < Dialogs.calls().size(); ++i)
+        onSave << Dialogs.calls()[i].operation + QStringLiteral(" ") + Dialogs.calls()[i].texts.join(u' ');
+    if (Step == TContinueStep::FailAfterChange) {
+        if (onSave.filter(QStringLiteral("запись не принимается")).isEmpty())
+            fault += QStringLiteral("the refused save showed no error: ") + onSave.join(u';') + u';';
+        if (!field.isEmpty() && stored(field) != storedBefore)
+            fault += QStringLiteral("the refused save stored ") + field + u';';
+    } else {
+        for (const QString &call : onSave)
+            fault += QStringLiteral("on the save: ") + call + u';';
+    }
+    if (Step == TContinueStep::ChangeAfter)
+        changeAField();
     const QString beforeCancel = seen;
     // The question is answered No: nothing is saved.
     form->CancelButton->click();
@@ -826,7 +855,8 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
 }
 
 // "Сохранить и продолжить" leaves nothing unsaved: "Отмена" right after it
-// asks nothing; a change made after it is asked about.
+// asks nothing; a change made after it is asked about, and so is a change
+// whose save was refused.
 TEST_F(CommandWalk, SaveAndContinueLeavesNoUnsavedData)
 {
     ASSERT_NO_FATAL_FAILURE(loadDemo());
@@ -835,13 +865,19 @@ TEST_F(CommandWalk, SaveAndContinueLeavesNoUnsavedData)
     for (const SaveAndContinueCase &c : kSaveAndContinue) {
         SCOPED_TRACE(c.Form);
         QStringList asked;
-        const QString fault = saveContinueAndCancel(c, m_dialogs, scalarOf, false, asked);
+        const QString fault = saveContinueAndCancel(c, m_dialogs, scalarOf, TContinueStep::Plain, db(), asked);
         EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
         EXPECT_FALSE(asked.contains(kUnsavedQuestion)) << "asked after a save and continue with no change";
         asked.clear();
-        const QString changed = saveContinueAndCancel(c, m_dialogs, scalarOf, true, asked);
+        const QString changed = saveContinueAndCancel(c, m_dialogs, scalarOf, TContinueStep::ChangeAfter, db(), asked);
         EXPECT_TRUE(changed.isEmpty()) << changed.toStdString();
         EXPECT_TRUE(asked.contains(kUnsavedQuestion)) << "not asked about a change after the save: "
+                                                      << asked.join(QStringLiteral(" | ")).toStdString();
+        // A save refused when it commits keeps the change unsaved: "Отмена" asks.
+        asked.clear();
+        const QString failed = saveContinueAndCancel(c, m_dialogs, scalarOf, TContinueStep::FailAfterChange, db(), asked);
+        EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+        EXPECT_TRUE(asked.contains(kUnsavedQuestion)) << "not asked after a refused save: "
                                                       << asked.join(QStringLiteral(" | ")).toStdString();
     }
     EXPECT_TRUE(m_dialogs.failures().isEmpty()) << m_dialogs.failures().join(u'\n').toStdString();
