@@ -613,9 +613,11 @@ void TxpEditForm::SaveData()
         // The record, its change log and the table rules stand or fall
         // together; a form that saves more rows with them holds the
         // transaction itself and this one joins it.
-        TxpTransaction transaction(dataModule());
         bool posted = false;
+        bool joined = false;
         try {
+            TxpTransaction transaction(dataModule());
+            joined = transaction.Joined();
             if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert)) {
                 Table->Post();
                 posted = true;
@@ -625,10 +627,10 @@ void TxpEditForm::SaveData()
             RunTableRules(isNew);
             transaction.Commit();
         } catch (const std::exception &) {
-            // Nothing stayed: the form takes back the user's values and a new
-            // record stays new. Inside a caller's transaction the caller
-            // does it once the transaction is gone.
-            if (posted && !transaction.Joined()) {
+            // Rolled back, nothing stayed: the form takes back the user's
+            // values and a new record stays new. Inside a caller's
+            // transaction the caller does it once that one is gone.
+            if (posted && !joined) {
                 try {
                     xp::record_form::RestoreAfterFailedSave(*this, isNew, key, values);
                 } catch (const std::exception &restore) {

@@ -29,6 +29,7 @@
 #include "xpMainWindow.h"
 #include "xpStartup.h"
 #include "Clock.h"
+#include "TypeText.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -52,6 +53,8 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QSet>
 #include <QTimer>
 
@@ -667,6 +670,10 @@ struct SaveAndContinueCase
     const char *Prepare = "";
     // What the form's list sets on it before showing it.
     void (*Open)(TxpEditForm &) = nullptr;
+    // Where the user types a change the form saves, when its record's fields
+    // are written from controls of its own; else a field of the record changes.
+    const char *Editor = nullptr;
+    const char *Typed = "ё";
 };
 const SaveAndContinueCase kSaveAndContinue[] = {
     {"orders", "S", "TxpResearchWorkEditForm",
@@ -678,18 +685,18 @@ const SaveAndContinueCase kSaveAndContinue[] = {
     {"preparation_structure", "", "TxpPreparationStructureEditForm"},
     {"competence_codes", "", "TxpCompCodesEditForm"},
     {"edu_direction", "fgos", "TxpFGOS_WPOEditForm"},
-    {"JournalCertification", "", "TxpqdmJournalCertEditForm"},
+    {"JournalCertification", "", "TxpqdmJournalCertEditForm", "true", "", nullptr, "edtJNumber", "1"},
     {"xp_kt_proekt", "project2", "TKT2EditForm", "true",
      "with u as (update xp_kt_proekt set edu_direct_id = (select min(edu_direct_id) from edu_direction) "
      "where id = %1 and coalesce(edu_direct_id, 0) = 0 returning 1) select count(*) from u"},
     {"qualif_demands", "", "TxpQualifDemandEditForm"},
-    {"course_tema_plan", "", "TCourseTemaEditForm"},
-    {"complex_thematic_planning_stream", "", "TxpComplexThematicPlanningStreamEditForm"},
+    {"course_tema_plan", "", "TCourseTemaEditForm", "true", "", nullptr, "edtPlanName"},
+    {"complex_thematic_planning_stream", "", "TxpComplexThematicPlanningStreamEditForm", "true", "", nullptr, "MainTitle"},
     {"complex_thematic_planning", "", "TxpComplexThematicPlanningEditForm", "true",
      "with u as (update complex_thematic_planning set id_termslist = (select min(tlid) from termslist) "
-     "where id_ctp = %1 and id_termslist is null returning 1) select count(*) from u"},
+     "where id_ctp = %1 and id_termslist is null returning 1) select count(*) from u", nullptr, "MainTitle"},
     {"method_plan", "", "TMethodPlanEditForm", "status in (1, 2)"},
-    {"cathedra_budget", "", "TCathedraBudgetEditForm"},
+    {"cathedra_budget", "", "TCathedraBudgetEditForm", "true", "", nullptr, "edtStudyLoad", "1"},
     {"curriculum_course", "", "TxpCurriculumCourseEditForm"},
     {"curriculum_practice", "", "TxpCurriculumPracticeEditForm"},
     {"studyplans", "", "TStudyPlanEditForm"},
@@ -810,15 +817,31 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
         fault += QStringLiteral("no field of the record to change; ");
         return QString();
     };
-    const auto stored = [&](const QString &Field) {
-        return Scalar(QStringLiteral("select \"%1\"::text from %2 where %3 = %4").arg(Field, table, key).arg(id));
+    const auto stored = [&] {
+        return Scalar(QStringLiteral("select t::text from %1 t where %2 = %3").arg(table, key).arg(id));
     };
-    QString field;
     QString storedBefore;
     std::optional<xp::testing::RefusingTrigger> refuse;
     if (Step == TContinueStep::FailAfterChange) {
-        field = changeAField();
-        storedBefore = stored(field);
+        if (Case.Editor) {
+            auto *editor = form->findChild<QWidget *>(QString::fromLatin1(Case.Editor));
+            // The tab that holds it is clicked first.
+            for (QWidget *p = editor ? editor->parentWidget() : nullptr; p; p = p->parentWidget())
+                if (auto *tabs = qobject_cast<QTabWidget *>(p))
+                    for (int i = 0; i < tabs->count(); ++i)
+                        if (tabs->widget(i)->isAncestorOf(editor) && tabs->currentIndex() != i)
+                            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            if (!editor || !editor->isVisible() || !editor->isEnabled())
+                fault += QStringLiteral("no editor ") + QString::fromLatin1(Case.Editor) + u';';
+            else {
+                editor->setFocus();
+                QTest::keyClick(editor, Qt::Key_End);
+                xp::testing::typeText(editor, QString::fromUtf8(Case.Typed));
+            }
+        } else {
+            changeAField();
+        }
+        storedBefore = stored();
         refuse.emplace(Db, table, QStringLiteral("UPDATE"), QStringLiteral("запись не принимается"),
                        xp::testing::RefusingTrigger::AtCommit);
     }
@@ -834,8 +857,8 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     if (Step == TContinueStep::FailAfterChange) {
         if (onSave.filter(QStringLiteral("запись не принимается")).isEmpty())
             fault += QStringLiteral("the refused save showed no error: ") + onSave.join(u';') + u';';
-        if (!field.isEmpty() && stored(field) != storedBefore)
-            fault += QStringLiteral("the refused save stored ") + field + u';';
+        if (stored() != storedBefore)
+            fault += QStringLiteral("the refused save stored the record; ");
     } else {
         for (const QString &call : onSave)
             fault += QStringLiteral("on the save: ") + call + u';';
