@@ -1,5 +1,6 @@
 #include "SqlTransaction.h"
 
+#include "Exceptions.h"
 #include "qdmDBClient.h"
 
 const TqdmTransaction::Texts &TqdmTransaction::Lower()
@@ -52,6 +53,19 @@ void TqdmTransaction::Commit()
     if (m_joined) {
         m_open = false;
         return;
+    }
+    // A part failed and its failure was caught on the way: the server has
+    // ended the transaction, and a commit would pass for a success.
+    if (m_connection && m_connection->TransactionFailed()) {
+        m_open = false;
+        hold(false);
+        try {
+            m_exec(m_texts.Rollback);
+        } catch (...) {
+            // The executor logged it; the failure below is the one to report.
+        }
+        throw QdmDbClientCommandException(
+            QStringLiteral("Транзакция прервана ошибкой: её изменения отменены, команда не выполнена."));
     }
     m_exec(m_texts.Commit);
     m_open = false;
