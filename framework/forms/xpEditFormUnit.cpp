@@ -613,24 +613,23 @@ void TxpEditForm::SaveData()
         // The record, its change log and the table rules stand or fall
         // together; a form that saves more rows with them holds the
         // transaction itself and this one joins it.
-        bool posted = false;
+        const bool posting = Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert);
         bool joined = false;
         try {
             TxpTransaction transaction(dataModule());
             joined = transaction.Joined();
-            if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert)) {
+            if (posting)
                 Table->Post();
-                posted = true;
-            }
             if (!isNew)
                 WriteChangeLogEntries(changes, ID);
             RunTableRules(isNew);
             transaction.Commit();
         } catch (const std::exception &) {
-            // Rolled back, nothing stayed: the form takes back the user's
+            // Rolled back, nothing stayed: when the post went out (also when
+            // its after-post event failed) the form takes back the user's
             // values and a new record stays new. Inside a caller's
             // transaction the caller does it once that one is gone.
-            if (posted && !joined) {
+            if (!joined && posting && !(Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))) {
                 try {
                     xp::record_form::RestoreAfterFailedSave(*this, isNew, key, values);
                 } catch (const std::exception &restore) {
