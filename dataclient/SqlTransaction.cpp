@@ -1,5 +1,6 @@
 #include "SqlTransaction.h"
 
+#include "Exceptions.h"
 #include "qdmDBClient.h"
 
 const TqdmTransaction::Texts &TqdmTransaction::Lower()
@@ -17,13 +18,19 @@ const TqdmTransaction::Texts &TqdmTransaction::Upper()
 TqdmTransaction::TqdmTransaction(TqdmConnection *Connection, TExecutor Exec, const Texts &T)
     : m_connection(Connection), m_exec(std::move(Exec)), m_texts(T)
 {
+    // A second begin would be ignored by the server and its commit would end
+    // the outer transaction half-way.
+    if (m_connection && m_connection->TransactionOpen()) {
+        m_joined = true;
+        return;
+    }
     m_exec(m_texts.Begin);
     hold(true);
 }
 
 TqdmTransaction::~TqdmTransaction()
 {
-    if (!m_open)
+    if (!m_open || m_joined)
         return;
     hold(false);
     try {
@@ -43,6 +50,23 @@ void TqdmTransaction::hold(bool Open)
 
 void TqdmTransaction::Commit()
 {
+    if (m_joined) {
+        m_open = false;
+        return;
+    }
+    // A part failed and its failure was caught on the way: the server has
+    // ended the transaction, and a commit would pass for a success.
+    if (m_connection && m_connection->TransactionFailed()) {
+        m_open = false;
+        hold(false);
+        try {
+            m_exec(m_texts.Rollback);
+        } catch (...) {
+            // The executor logged it; the failure below is the one to report.
+        }
+        throw QdmDbClientCommandException(
+            QStringLiteral("Транзакция прервана ошибкой: её изменения отменены, команда не выполнена."));
+    }
     m_exec(m_texts.Commit);
     m_open = false;
     hold(false);
@@ -66,6 +90,9 @@ void TqdmTransaction::RunBatch(const TExecutor &Exec, const QStringList &Stateme
     try {
         Exec(text);
     } catch (...) {
+        // No texts: the pieces run inside a transaction the caller holds.
+        if (T.Rollback.isEmpty())
+            throw;
         try {
             Exec(T.Rollback);
         } catch (...) {

@@ -12,7 +12,9 @@ class TqdmConnection;
 // when the scope is left without a commit (an exception on its way); while
 // open it holds the connection against a renewed session. RunBatch sends the
 // statements as one text, which the service runs as one. A failing rollback
-// never hides the failure that made it necessary.
+// never hides the failure that made it necessary. A scope opened while
+// another is open on the connection joins it: it sends nothing, and the
+// outer one commits or rolls back the whole.
 class TqdmTransaction
 {
 public:
@@ -33,6 +35,7 @@ public:
     TqdmTransaction &operator=(const TqdmTransaction &) = delete;
     void Commit();
     bool Open() const { return m_open; }
+    bool Joined() const { return m_joined; }
 
     // Begin, then each statement that is not blank, as given, with ";" added
     // where it does not end with one, and Separator; then Commit.
@@ -45,4 +48,5 @@ private:
     TExecutor m_exec;
     Texts m_texts;
     bool m_open = true;
+    bool m_joined = false;
 };

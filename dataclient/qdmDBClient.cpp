@@ -357,6 +357,10 @@ void TqdmConnection::SendCommandAndWait(TCommand &Command)
         if (m_transactionRenewals >= 0 && m_transactionRenewals != m_renewals && !disconnect)
             throw QdmDbClientConnectionException(QStringLiteral(
                 "Связь с сервером прервалась во время транзакции: её изменения отменены, команда не выполнена."));
+        if (m_transactionRenewals >= 0 && m_transactionFailed && !disconnect
+            && dynamic_cast<TTestCommand *>(&Command) == nullptr)
+            throw QdmDbClientCommandException(
+                QStringLiteral("Транзакция прервана ошибкой: её изменения отменены, команда не выполнена."));
         ended.store(false);
         Command.OnEnd = [this, &ended](TCommand *) {
             ended.store(true);
@@ -422,6 +426,9 @@ void TqdmConnection::SendCommandAndWait(TCommand &Command)
                 Reconnect(true, ReLoginByMode());
                 continue;
             }
+            // The server ends a transaction at its first error.
+            if (m_transactionRenewals >= 0 && failure->Code == qint32Of(TResultCode::Database))
+                m_transactionFailed = true;
             QString detail;
             Command.Describe(detail);
             failure->CopyWithDetail(detail)->raise();
@@ -572,6 +579,7 @@ void TqdmConnection::LoginAgain()
 void TqdmConnection::SetTransactionOpen(bool Open)
 {
     m_transactionRenewals = Open ? m_renewals : -1;
+    m_transactionFailed = false;
 }
 
 void TqdmConnection::Ping()

@@ -240,7 +240,12 @@ public:
     // another: while it is open, a command that finds the session renewed
     // since its begin (its transaction went with the old one) raises
     // QdmDbClientConnectionException instead of running outside it.
+    // A database error inside it ends the transaction at the server: from
+    // then on its commands raise QdmDbClientCommandException instead of
+    // running outside it, and TransactionFailed tells its end.
     void SetTransactionOpen(bool Open);
+    bool TransactionOpen() const { return m_transactionRenewals >= 0; }
+    bool TransactionFailed() const { return m_transactionFailed; }
     void Ping();
     void Exec(const QString &SQL, const QString &Delimiter = QStringLiteral(";"));
     // The keep-alive tick and its timer-handler form.
@@ -373,6 +378,7 @@ private:
     // transaction began (-1: none open).
     qint64 m_renewals = 0;
     qint64 m_transactionRenewals = -1;
+    bool m_transactionFailed = false;
 
     // Guards the registry list against CancelAll from another thread.
     mutable std::mutex m_registryLock;

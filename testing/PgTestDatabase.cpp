@@ -999,20 +999,30 @@ QString PgTestDatabase::loadDemo()
 }
 
 RefusingTrigger::RefusingTrigger(PgTestDatabase &Db, const QString &Table, const QString &Event,
-                                 const QString &Message)
+                                 const QString &Message, TWhen When, int Nth)
     : m_db(Db), m_table(Table)
 {
     QString text = Message;
     text.replace(u'\'', QStringLiteral("''"));
-    m_db.scalar(QStringLiteral("CREATE FUNCTION test_refuse_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN"
-                               " RAISE EXCEPTION '%2'; END $$;"
-                               "CREATE TRIGGER test_refuse_%1 BEFORE %3 ON %1 FOR EACH ROW EXECUTE FUNCTION test_refuse_%1();")
+    const QString trigger = When == AtCommit
+                                ? QStringLiteral("CREATE CONSTRAINT TRIGGER test_refuse_%1 AFTER %3 ON %1 DEFERRABLE INITIALLY "
+                                                 "DEFERRED FOR EACH ROW EXECUTE FUNCTION test_refuse_%1();")
+                                : QStringLiteral("CREATE TRIGGER test_refuse_%1 BEFORE %3 ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                                                 "test_refuse_%1();");
+    const QString condition = Nth > 0 ? QStringLiteral(" IF nextval('test_refuse_%1_seq') <> ") + QString::number(Nth)
+                                            + QStringLiteral(" THEN IF TG_OP = 'DELETE' THEN RETURN OLD; END IF; RETURN NEW; END IF;")
+                                      : QString();
+    m_db.scalar((QStringLiteral("CREATE SEQUENCE IF NOT EXISTS test_refuse_%1_seq;"
+                                "CREATE FUNCTION test_refuse_%1() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN")
+                 + condition + QStringLiteral(" RAISE EXCEPTION '%2'; END $$;") + trigger)
                     .arg(Table, text, Event));
 }
 
 RefusingTrigger::~RefusingTrigger()
 {
-    m_db.errorOf(QStringLiteral("DROP TRIGGER test_refuse_%1 ON %1; DROP FUNCTION test_refuse_%1();").arg(m_table));
+    m_db.errorOf(QStringLiteral("DROP TRIGGER test_refuse_%1 ON %1; DROP FUNCTION test_refuse_%1(); "
+                                "DROP SEQUENCE test_refuse_%1_seq;")
+                     .arg(m_table));
 }
 
 } // namespace xp::testing

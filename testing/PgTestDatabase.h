@@ -92,11 +92,18 @@ private:
 
 // A trigger that refuses Event ("INSERT", "DELETE" ...) on every row of
 // Table with Message while the object lives: one statement of a batch made
-// to fail on purpose.
+// to fail on purpose. AtCommit refuses when the transaction that changed a
+// row commits (a statement outside a transaction fails at its own end): the
+// last step of a save fails after all its statements went through. Nth > 0
+// refuses only the Nth row event from the trigger's creation on (counted
+// outside transactions, so a rolled-back try counts): the second of two
+// updates of one record in one save.
 class RefusingTrigger
 {
 public:
-    RefusingTrigger(PgTestDatabase &Db, const QString &Table, const QString &Event, const QString &Message);
+    enum TWhen { AtStatement, AtCommit };
+    RefusingTrigger(PgTestDatabase &Db, const QString &Table, const QString &Event, const QString &Message,
+                    TWhen When = AtStatement, int Nth = 0);
     ~RefusingTrigger();
     RefusingTrigger(const RefusingTrigger &) = delete;
     RefusingTrigger &operator=(const RefusingTrigger &) = delete;

@@ -614,6 +614,11 @@ TxpTransaction::TxpTransaction(TxpDataModule &Dm, const Texts &T)
 
 void TxpTransaction::RunBatch(TxpDataModule &Dm, const QStringList &Statements, const Texts &T, const QString &Separator)
 {
-    TqdmTransaction::RunBatch([&Dm](const QString &SQL) { Dm.ExecuteSQL(SQL); }, Statements, T, Separator);
+    // Inside an open transaction the pieces join it: a commit of their own
+    // would end it half-way.
+    static const Texts joined;
+    const bool open = Dm.qdmConnection() && Dm.qdmConnection()->TransactionOpen();
+    TqdmTransaction::RunBatch([&Dm](const QString &SQL) { Dm.ExecuteSQL(SQL); }, Statements, open ? joined : T,
+                              Separator);
 }
 

@@ -210,7 +210,7 @@ void SetStatementObserver(TxpStatementObserver Observer);
 // Statements that change data together. The scope form sends Begin at once,
 // Commit when asked, and Rollback when the scope is left without a commit
 // (an exception on its way); RunBatch sends the statements as one text, which
-// the service runs as one. A failing rollback is logged by ExecuteSQL and
+// the service runs as one. Inside an open transaction both join it. A failing rollback is logged by ExecuteSQL and
 // never hides the failure that made it necessary.
 class TxpTransaction
 {
@@ -225,6 +225,8 @@ public:
     TxpTransaction(const TxpTransaction &) = delete;
     TxpTransaction &operator=(const TxpTransaction &) = delete;
     void Commit() { m_transaction.Commit(); }
+    // Opened inside another transaction of the connection, which it joined.
+    bool Joined() const { return m_transaction.Joined(); }
 
     // Begin, then each statement that is not blank, as given, with ";" added
     // where it does not end with one, and Separator; then Commit.

@@ -385,7 +385,14 @@ void TxpForm::done(int r)
 
 void TxpForm::Guard(const QString &Label, const std::function<void()> &Handler)
 {
-    xp::runGuarded(this, Label, QStringLiteral("forms"), Handler);
+    xp::runGuarded(this, Label, QStringLiteral("forms"), [this, &Handler] {
+        try {
+            Handler();
+        } catch (...) {
+            ++m_failedHandlers;
+            throw;
+        }
+    });
 }
 
 bool TxpForm::event(QEvent *e)

@@ -110,6 +110,9 @@ public:
     // Runs a handler through the event guard (xp::runGuarded) with the
     // "forms" logger and the label.
     void Guard(const QString &Label, const std::function<void()> &Handler);
+    // How many handlers run through Guard ended with a failure (the silent
+    // abort too): what watches a button learns whether its handler finished.
+    int FailedHandlers() const { return m_failedHandlers; }
 
 protected:
     struct TDeferredCreate
@@ -145,6 +148,7 @@ private:
     QWidget *m_client = nullptr;
     QVBoxLayout *m_rootLayout = nullptr;
     int m_modalResult = 0;
+    int m_failedHandlers = 0;
     bool m_fitted = false;
     bool m_fitHeightOnShow = false;
     // The show under way places the form, and where and at what size.

@@ -7,6 +7,7 @@
 #include "DateFormat.h"
 #include "Format.h"
 #include "PoTranslator.h"
+#include "RecordSaveRollback.h"
 #include "TableEvents.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
@@ -606,11 +607,37 @@ void TxpEditForm::SaveData()
         std::vector<TFldEditData> changes;
         if (!isNew)
             changes = ReadChangeLogEntries(Table, Table->TableName(), Table->KeyField, ID);
-        if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
-            Table->Post();
-        if (!isNew)
-            WriteChangeLogEntries(changes, ID);
-        RunTableRules(isNew);
+        // What the user typed, to be put back when the save is undone.
+        const QVariantList values = Table->Active() ? xp::record_form::FieldValues(*Table) : QVariantList();
+        const qint64 key = isNew ? 0 : xp::varToInt64(ID);
+        // The record, its change log and the table rules stand or fall
+        // together; a form that saves more rows with them holds the
+        // transaction itself and this one joins it.
+        const bool posting = Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert);
+        bool joined = false;
+        try {
+            TxpTransaction transaction(dataModule());
+            joined = transaction.Joined();
+            if (posting)
+                Table->Post();
+            if (!isNew)
+                WriteChangeLogEntries(changes, ID);
+            RunTableRules(isNew);
+            transaction.Commit();
+        } catch (const std::exception &) {
+            // Rolled back, nothing stayed: when the post went out (also when
+            // its after-post event failed) the form takes back the user's
+            // values and a new record stays new. Inside a caller's
+            // transaction the caller does it once that one is gone.
+            if (!joined && posting && !(Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))) {
+                try {
+                    xp::record_form::RestoreAfterFailedSave(*this, isNew, key, values);
+                } catch (const std::exception &restore) {
+                    logger("forms")->LogException(this, restore, QStringLiteral("SaveData restore"));
+                }
+            }
+            throw;
+        }
         Modified = false;
         ++m_saves;
         if (isNew)
@@ -1112,22 +1139,43 @@ void TxpEditForm::FormShow()
     hookSaveAndContinue();
 }
 
+void TxpEditForm::SetSaveAndContinueButton(QAbstractButton *Button)
+{
+    if (Button && !m_saveAndContinue.contains(Button))
+        m_saveAndContinue.append(Button);
+}
+
 void TxpEditForm::hookSaveAndContinue()
 {
     static const char *const hooked = "xpSaveAndContinueHooked";
-    for (QAbstractButton *b : findChildren<QAbstractButton *>()) {
-        if (b->property(hooked).toBool() || b->text().remove(u'&') != QStringLiteral("Сохранить и продолжить"))
+    for (const QPointer<QAbstractButton> &b : std::as_const(m_saveAndContinue)) {
+        if (!b || b->property(hooked).toBool())
             continue;
         b->setProperty(hooked, true);
         // Connected after the form's own handler, so it runs when the save
-        // and the reload are done; a save that failed or never ran (a
-        // refused check) keeps the flag.
-        auto saves = std::make_shared<int>(m_saves);
-        connect(b, &QAbstractButton::pressed, this, [this, saves] { *saves = m_saves; });
-        connect(b, &QAbstractButton::clicked, this, [this, saves] {
-            if (m_saves != *saves)
+        // and the reload are done. A save that completed leaves nothing
+        // unsaved (the reload's own changes are no edits of the user's); one
+        // that failed or was refused keeps the flag; one that never ran (a
+        // refused check) leaves it as it was.
+        struct TPress
+        {
+            int Saves = 0;
+            int Failures = 0;
+            bool Modified = false;
+        };
+        auto press = std::make_shared<TPress>();
+        const auto snapshot = [this, press] { *press = {m_saves, FailedHandlers(), Modified}; };
+        snapshot();
+        connect(b, &QAbstractButton::pressed, this, snapshot);
+        connect(b, &QAbstractButton::clicked, this, [this, press, snapshot] {
+            const bool saved = m_saves != press->Saves;
+            if (FailedHandlers() != press->Failures) {
+                if (saved || press->Modified)
+                    Modified = !ReadOnly;
+            } else if (saved) {
                 Modified = false;
-            *saves = m_saves;
+            }
+            snapshot();
         });
     }
 }

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
 class QFrame;
 class QKeyEvent;
 class QCloseEvent;
@@ -300,6 +301,10 @@ public:
     // when there is no match or no number.
     static int ExtractID(const QString &RegExpr, const QString &Path);
 
+    // The form's "Сохранить и продолжить": after its handler the unsaved
+    // flag follows the save's outcome (see hookSaveAndContinue).
+    void SetSaveAndContinueButton(QAbstractButton *Button);
+
     // --- handlers
     virtual void SaveButtonClick();
     void CancelButtonClick();
@@ -342,6 +347,7 @@ private:
     // "Сохранить и продолжить": what the save's reload puts into the table
     // and the controls is no change of the user's.
     void hookSaveAndContinue();
+    QList<QPointer<QAbstractButton>> m_saveAndContinue;
 
     std::unique_ptr<TqdmTable> m_table;
     bool m_inCloseQuery = false;

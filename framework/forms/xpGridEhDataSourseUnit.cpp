@@ -1060,27 +1060,8 @@ qint32 TxpGridEhDataSourse::CopyRecord()
     busy.show();
     busy.SetTitle(QStringLiteral("Производится копирование записи..."));
     QCoreApplication::processEvents();
-    TxpDataModule *dm = xpDataModule();
-    const QString idText = QString::number(id);
-    TCopyFields fields;
-    {
-        auto source = dm->CreateDataSetFromSQL(QStringLiteral("SELECT * FROM ") + m_tableName + QStringLiteral(" WHERE ")
-                                               + m_keyField + QStringLiteral(" = ") + idText + QLatin1Char(';'));
-        const TFields &all = source->Fields();
-        for (int i = 0; i < all.Count(); ++i)
-            if (all[i]->FieldName().compare(m_keyField, Qt::CaseInsensitive) != 0)
-                fields.append({all[i]->FieldName(), all[i]->Size()});
-    }
-    const QString sql = QStringLiteral("INSERT INTO ") + m_tableName + QLatin1Char('(') + TxpTableEvents::QuotedFieldList(fields)
-                        + QLatin1Char(')') + lineBreak() + QStringLiteral("\tSELECT ") + m_tableEvents->CopySelectList(id, fields)
-                        + lineBreak() + QStringLiteral("\tFROM ") + m_tableName + lineBreak() + QStringLiteral("\tWHERE ")
-                        + m_keyField + QStringLiteral(" = ") + idText + lineBreak() + QStringLiteral("RETURNING ") + m_keyField
-                        + QLatin1Char(';');
-    QVariant value;
-    dm->GetValueFromSQL(value, sql);
-    const qint32 newId = xp::varIsEmptyOrNull(value) ? 0 : value.toInt();
-    m_tableEvents->AfterCopy(newId, id);
-    return newId;
+    // The row and what the rules' AfterCopy adds to it in one transaction.
+    return m_tableEvents->CopyAgreed(id, false);
 }
 
 void TxpGridEhDataSourse::ExportToSpreadsheet()

@@ -268,6 +268,11 @@ int TxpTableEvents::CopyRecord(int Id, bool Exact)
 {
     if (!Exact && !CanCopy(Id))
         return 0;
+    return CopyAgreed(Id, Exact);
+}
+
+int TxpTableEvents::CopyAgreed(int Id, bool Exact)
+{
     // The copy and everything AfterCopy adds to it stand or fall together.
     TxpTransaction transaction(DataModule());
     const int newId = InsertCopy(Id, Exact);

@@ -114,6 +114,8 @@ public:
     // The copy's new key, 0 when refused. The INSERT, the exact title and
     // AfterCopy run in one transaction, rolled back on any error.
     int CopyRecord(int Id, bool Exact);
+    // The same once the copy was agreed to: asks nothing.
+    int CopyAgreed(int Id, bool Exact);
     // The INSERT, the exact title and AfterCopy of CopyRecord inside the
     // caller's transaction (a rules object copying records of another table
     // in its own copy), asking nothing.

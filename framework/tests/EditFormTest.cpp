@@ -4,6 +4,7 @@
 
 #include "DBCtrls.h"
 #include "DateFormat.h"
+#include "Format.h"
 #include "ModalDriver.h"
 #include "TableEvents.h"
 #include "TestLog.h"
@@ -17,8 +18,12 @@
 #include "qdm_data_components.h"
 #include "xpEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
+#include "xpDataModuleUnit.h"
+#include "RecordSaveRollback.h"
+#include "AdvGlowButton.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -63,6 +68,53 @@ public:
     }
 };
 
+// A form with a save that goes on editing, as the plan and programme forms
+// have: the record and a row of its own in one transaction, then the record
+// loaded again, whose loading fills a field (no edit of the user's).
+class TEfContinueForm : public TEfPeopleForm
+{
+    Q_OBJECT
+public:
+    explicit TEfContinueForm(QObject *Owner = nullptr) : TEfPeopleForm(Owner)
+    {
+        ApplyButton = new TAdvGlowButton(BottomPanel);
+        ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
+        ApplyButton->setCaption(Caption);
+        BottomPanel->layout()->addWidget(ApplyButton);
+        SetSaveAndContinueButton(ApplyButton);
+        connect(ApplyButton, &QAbstractButton::clicked, this,
+                [this] { Guard(QStringLiteral("ApplyButtonClick"), [this] { ApplyButtonClick(); }); });
+    }
+
+    TAdvGlowButton *ApplyButton = nullptr;
+    static inline QString Caption = QStringLiteral("Сохранить и продолжить");
+
+    void ApplyButtonClick()
+    {
+        if (Table->State() == dsEdit || Table->State() == dsInsert)
+            Table->UpdateRecord();
+        if (!ValidateData())
+            return;
+        const bool wasNew = IsNewRecord();
+        const qint64 key = xp::varToInt64(ID);
+        const QVariantList values = xp::record_form::FieldValues(*Table);
+        try {
+            TxpTransaction transaction(dataModule());
+            TEfPeopleForm::SaveData();
+            dataModule().ExecuteSQL(xp::format(QStringLiteral("INSERT INTO ef_staff (id, fio) VALUES (%d, 'saved')"),
+                                               {xp::varToInt64(ID)}));
+            transaction.Commit();
+        } catch (...) {
+            xp::record_form::RestoreAfterFailedSave(*this, wasNew, key, values);
+            throw;
+        }
+        Modified = false;
+        Table->Close();
+        LoadData();
+        Table->FieldByName(u"code")->SetAsInteger(7);
+    }
+};
+
 class TEfOtherForm : public TxpEditForm
 {
     Q_OBJECT
@@ -100,14 +152,33 @@ struct RulesCalls
 {
     static inline QList<int> Inserted;
     static inline QList<int> Updated;
+    // The rules also file the record's name in ef_staff, as a rule that
+    // keeps a second table in step does.
+    static inline bool File = false;
 };
 
 class TEfPeopleRules : public TxpTableEvents
 {
 public:
     using TxpTableEvents::TxpTableEvents;
-    void AfterInsert(int Id) override { RulesCalls::Inserted.append(Id); }
-    void AfterUpdate(int Id) override { RulesCalls::Updated.append(Id); }
+    void AfterInsert(int Id) override
+    {
+        RulesCalls::Inserted.append(Id);
+        file(Id);
+    }
+    void AfterUpdate(int Id) override
+    {
+        RulesCalls::Updated.append(Id);
+        file(Id);
+    }
+
+private:
+    static void file(int Id)
+    {
+        if (RulesCalls::File)
+            dataModule().ExecuteSQL(xp::format(
+                QStringLiteral("INSERT INTO ef_staff (id, fio) SELECT id, name FROM ef_people WHERE id = %d"), {qint64(Id)}));
+    }
 };
 
 class EditForms : public DataModuleTest
@@ -149,6 +220,7 @@ protected:
         RegisterTableEvents<TEfPeopleRules>(QStringLiteral("ef_people"), QStringLiteral("name"));
         RulesCalls::Inserted.clear();
         RulesCalls::Updated.clear();
+        RulesCalls::File = false;
         TEfPeopleForm::Valid = true;
         TEfPeopleForm::Validations = 0;
     }
@@ -501,6 +573,131 @@ TEST_F(EditForms, FailedPostKeepsTheEditsTheFormAndAnEmptyLog)
     EXPECT_TRUE(form->LastSaveOK);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(fillLog(), QStringLiteral("name:%1:%2").arg(id).arg(m_mid));
+}
+
+// The record, its change log and the table rules in one transaction: a
+// failure after the post (the log refused, the rules' own row refused)
+// stores nothing, and the form stays open with what the user typed, unsaved;
+// a new record stays new, so the next "Сохранить" inserts it once and runs
+// the after-insert rules once.
+TEST_F(EditForms, AFailureAfterThePostStoresNothingAndKeepsTheFormUnsaved)
+{
+    struct Case
+    {
+        const char *Name;
+        bool New;
+        // The table whose insert a trigger refuses.
+        const char *Refused;
+    };
+    const Case cases[] = {{"the change log", false, "fill_log"},
+                          {"the after-update rules", false, "ef_staff"},
+                          {"the after-insert rules", true, "ef_staff"}};
+    ASSERT_TRUE(db().errorOf(QStringLiteral("CREATE FUNCTION ef_refuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                            "RAISE EXCEPTION 'refused'; END $$;"))
+                    .isEmpty());
+    RulesCalls::File = true;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.Name);
+        sql(QStringLiteral("DELETE FROM ef_people; DELETE FROM ef_staff; DELETE FROM fill_log;"));
+        RulesCalls::Inserted.clear();
+        RulesCalls::Updated.clear();
+        const int id = c.New ? 0 : addRow(QStringLiteral("a"));
+        const QString people = QStringLiteral("SELECT coalesce(string_agg(name, ',' ORDER BY id), '') FROM ef_people");
+        const QString before = scalar(people);
+        TxpEditFormRef f = open(id);
+        TEfPeopleForm *form = show(f);
+        form->eName->setFocus();
+        form->eName->selectAll();
+        QTest::keyClicks(form->eName, QStringLiteral("typed"));
+        ASSERT_TRUE(db().errorOf(QStringLiteral("CREATE TRIGGER ef_refuse BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION ef_refuse();")
+                                     .arg(QLatin1String(c.Refused)))
+                        .isEmpty());
+        QTest::mouseClick(form->SaveButton, Qt::LeftButton);
+        EXPECT_FALSE(form->LastSaveOK);
+        ASSERT_FALSE(m_dialogs.calls().isEmpty());
+        EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowErrorReport"));
+        EXPECT_EQ(scalar(people), before);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ef_staff")), QStringLiteral("0"));
+        EXPECT_EQ(fillLog(), QString());
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->Modified);
+        EXPECT_EQ(form->IsNewRecord(), c.New);
+        EXPECT_EQ(form->eName->text(), QStringLiteral("typed"));
+        EXPECT_EQ(form->Table->FieldByName(u"name")->AsString(), QStringLiteral("typed"));
+
+        // The cause gone, the next save stores the record once.
+        ASSERT_TRUE(db().errorOf(QStringLiteral("DROP TRIGGER ef_refuse ON %1;").arg(QLatin1String(c.Refused))).isEmpty());
+        RulesCalls::Inserted.clear();
+        RulesCalls::Updated.clear();
+        QTest::mouseClick(form->SaveButton, Qt::LeftButton);
+        EXPECT_TRUE(form->LastSaveOK);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(scalar(people), QStringLiteral("typed"));
+        const int stored = scalar(QStringLiteral("SELECT max(id) FROM ef_people")).toInt();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(id || ':' || fio, ',') FROM ef_staff")),
+                  QStringLiteral("%1:typed").arg(stored));
+        EXPECT_EQ(RulesCalls::Inserted, c.New ? QList<int>{stored} : QList<int>{});
+        EXPECT_EQ(RulesCalls::Updated, c.New ? QList<int>{} : QList<int>{stored});
+        EXPECT_EQ(fillLog(), c.New ? QString() : QStringLiteral("name:%1:%2").arg(stored).arg(m_mid));
+    }
+}
+
+// "Сохранить и продолжить", whatever its caption reads: after a save that
+// completed "Отмена" asks nothing (what the reload filled is no change); after
+// one that failed behind the record's post it asks about the user's edits,
+// which are still there.
+TEST_F(EditForms, SaveAndContinueLeavesTheUnsavedFlagAsTheSaveEnded)
+{
+    struct Case
+    {
+        const char *Caption;
+        bool Fails;
+        bool Asks;
+    };
+    const Case cases[] = {{"Сохранить и продолжить", false, false},
+                          {"Сохранить и работать", false, false},
+                          {"Сохранить и продолжить", true, true},
+                          {"Сохранить и работать", true, true}};
+    RegisterEditForm<TEfContinueForm>(QStringLiteral("ef_people"));
+    ASSERT_TRUE(db().errorOf(QStringLiteral("CREATE FUNCTION ef_refuse_staff() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                                            "RAISE EXCEPTION 'refused'; END $$;"))
+                    .isEmpty());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.Caption) + (c.Fails ? " failing" : " completing"));
+        sql(QStringLiteral("DELETE FROM ef_staff; DROP TRIGGER IF EXISTS ef_refuse_staff ON ef_staff;"));
+        if (c.Fails)
+            sql(QStringLiteral("CREATE TRIGGER ef_refuse_staff BEFORE INSERT ON ef_staff FOR EACH ROW EXECUTE FUNCTION ef_refuse_staff();"));
+        TEfContinueForm::Caption = QString::fromUtf8(c.Caption);
+        const int id = addRow(QStringLiteral("a"));
+        TxpEditFormRef f = open(id);
+        auto *form = qobject_cast<TEfContinueForm *>(f.get());
+        ASSERT_TRUE(form);
+        ASSERT_TRUE(form->ShowIfUnlocked());
+        form->eName->setFocus();
+        form->eName->selectAll();
+        QTest::keyClicks(form->eName, QStringLiteral("typed"));
+        const qsizetype calls = m_dialogs.calls().size();
+        QTest::mouseClick(form->ApplyButton, Qt::LeftButton);
+        QStringList shown;
+        for (qsizetype i = calls; i < m_dialogs.calls().size(); ++i)
+            shown << m_dialogs.calls()[i].operation;
+        EXPECT_EQ(shown, c.Fails ? QStringList{QStringLiteral("ShowErrorReport")} : QStringList{});
+        EXPECT_EQ(scalar(QStringLiteral("SELECT name FROM ef_people WHERE id = %1").arg(id)),
+                  QString::fromUtf8(c.Fails ? "a" : "typed"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM ef_staff")), QString::fromUtf8(c.Fails ? "0" : "1"));
+        EXPECT_EQ(form->eName->text(), QStringLiteral("typed"));
+        ASSERT_TRUE(form->isVisible());
+        // A question not asked for fails through the driver.
+        ModalDriver driver;
+        if (c.Asks)
+            driver.press(QStringLiteral("Нет"));
+        QTest::mouseClick(form->CancelButton, Qt::LeftButton);
+        QStringList asked;
+        for (const auto &box : driver.seen())
+            asked << box.text;
+        EXPECT_EQ(asked, c.Asks ? QStringList{QStringLiteral("Есть несохраненные данные. Сохранить изменения?")} : QStringList{});
+        EXPECT_FALSE(form->isVisible());
+    }
 }
 
 TEST_F(EditForms, ModalSaveAcceptsForTheOpener)

@@ -238,6 +238,7 @@ void TxpqdmJournalCertEditForm::buildUi()
     ApplyButton = new TAdvGlowButton(BottomPanel);
     ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
     ApplyButton->setText(QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(ApplyButton);
     EditButton = new TAdvGlowButton(BottomPanel);
     EditButton->setObjectName(QStringLiteral("EditButton"));
     // Its caption is two lines, "Перенести дату" over "промежуточного контроля".

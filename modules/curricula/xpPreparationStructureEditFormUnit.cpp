@@ -176,6 +176,7 @@ void TxpPreparationStructureEditForm::buildUi()
     cbOkin->setToolTip(QStringLiteral("Влияет на статистику заполненности"));
     add(QStringLiteral("Уровень образования (ОКИН 30)"), cbOkin);
     SaveAndContinue = new QPushButton(QStringLiteral("Сохранить и продолжить"), tsMain);
+    SetSaveAndContinueButton(SaveAndContinue);
     SaveAndContinue->setObjectName(QStringLiteral("SaveAndContinue"));
     grid->addWidget(SaveAndContinue, row++, 1, Qt::AlignRight);
     grid->setRowStretch(row, 1);

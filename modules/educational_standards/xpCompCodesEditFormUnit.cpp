@@ -255,6 +255,7 @@ void TxpCompCodesEditForm::buildUi()
         SaveAndReloadButton = new TAdvGlowButton(BottomPanel);
         SaveAndReloadButton->setObjectName(QStringLiteral("SaveAndReloadButton"));
         SaveAndReloadButton->setCaption(QStringLiteral("Сохранить и продолжить"));
+        SetSaveAndContinueButton(SaveAndReloadButton);
         SaveAndReloadButton->setAutoDefault(false);
         bottom->insertWidget(bottom->indexOf(SaveButton), SaveAndReloadButton);
     }

@@ -161,6 +161,7 @@ void TxpFGOS_WPOEditForm::buildUi()
     ApplyButton = new TAdvGlowButton(BottomPanel);
     ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
     ApplyButton->setCaption(QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(ApplyButton);
     ApplyButton->setAutoDefault(false);
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
         bottom->insertWidget(bottom->indexOf(SaveButton), ApplyButton);
@@ -871,20 +872,11 @@ void TxpFGOS_WPOEditForm::SaveData()
         CheckGos2Totals();
     else
         CheckFgosTotals();
-    const bool wasNew = IsNewRecord();
     m_postedKey = 0;
-    try {
-        TxpEditForm::SaveData();
-    } catch (...) {
-        // A new record stored before its rows failed is reopened as stored,
-        // so that saving again updates it and stores the rows kept in the copies.
-        if (wasNew && m_postedKey > 0) {
-            ID = QVariant(m_postedKey);
-            LoadData();
-            Modified = true;
-        }
-        throw;
-    }
+    // The record and its rows go in the base save's one transaction: when the
+    // rows fail nothing is stored, and a new record stays new with the rows
+    // kept in the copies for the next save.
+    TxpEditForm::SaveData();
     if (cxFGOS_WPOPageControl->isTabVisible(cxFGOS_WPOPageControl->indexOf(cxTabSheetTaskType)) && standardId() > 0)
         SaveTaskTypes();
     if (edtYearLoad)

@@ -214,6 +214,7 @@ void TxpDiagnosticTestsEditForm::buildUi()
     ApplyButton = new TAdvGlowButton(BottomPanel);
     ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
     ApplyButton->setText(QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(ApplyButton);
     ApplyButton->setAutoDefault(false);
     if (auto *bar = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
         bar->insertWidget(0, ApplyButton);

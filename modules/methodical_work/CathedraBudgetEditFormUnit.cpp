@@ -252,6 +252,7 @@ void TCathedraBudgetEditForm::buildUi()
     ApplyButton = new TAdvGlowButton(ClientPanel);
     ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
     ApplyButton->setText(QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(ApplyButton);
     ApplyButton->setAutoDefault(false);
     bottom->addWidget(ApplyButton);
 

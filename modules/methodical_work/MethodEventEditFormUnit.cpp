@@ -5,6 +5,7 @@
 #include "MethodPlanEventResponsiblesUnit.h"
 #include "MethodPlanMonthTree.h"
 #include "ModuleSql.h"
+#include "RecordSaveRollback.h"
 #include "ProgramMessages.h"
 #include "VirtualStringTree.h"
 #include "cxComboBox.h"
@@ -575,15 +576,25 @@ void TMethodEventEditForm::SaveData()
     put("event_section", key(cbSection));
     put("event_group", key(cbGroup));
     put("event_level", key(cbLevel));
-    // The later groups are renumbered only together with a successful save.
-    TxpTransaction transaction(dataModule());
-    if (IsNewRecord() || (Modified && (SectionChanged || GroupChanged || LevelChanged)))
-        numberEvent();
-    put("event_type", EventType);
-    if (cbToCalendar->isChecked())
-        put("tocalendar", 1);
-    TxpEditForm::SaveData();
-    transaction.Commit();
+    const bool wasNew = IsNewRecord();
+    const qint64 storedKey = xp::varToInt64(ID);
+    const QVariantList values = xp::record_form::FieldValues(*Table);
+    try {
+        // The later groups are renumbered only together with a successful save.
+        TxpTransaction transaction(dataModule());
+        if (wasNew || (Modified && (SectionChanged || GroupChanged || LevelChanged)))
+            numberEvent();
+        put("event_type", EventType);
+        if (cbToCalendar->isChecked())
+            put("tocalendar", 1);
+        TxpEditForm::SaveData();
+        transaction.Commit();
+    } catch (...) {
+        // Rolled back: the event is unsaved again, numbered afresh by the next
+        // save, which sends it whole.
+        xp::record_form::RestoreAfterFailedSave(*this, wasNew, storedKey, values);
+        throw;
+    }
     SaveResponsibles();
     SaveMembers();
     SaveCalendarDivisions();

@@ -317,6 +317,7 @@ void TMethodPlanEditForm::buildUi()
     };
     FillPlanButton = addBottom("FillPlanButton", QStringLiteral("Заполнить из другого плана"));
     ApplyButton = addBottom("ApplyButton", QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(ApplyButton);
     PrintButtonPlan = addBottom("PrintButtonPlan", QStringLiteral("Печать плана"));
 
     connect(bApprove, &QPushButton::clicked, this, guarded("bApproveClick", &TMethodPlanEditForm::bApproveClick));

@@ -321,6 +321,7 @@ void TxpIndividualPlanEditForm::buildUi()
     SaveContinueButton = new TAdvGlowButton(BottomPanel);
     SaveContinueButton->setObjectName(QStringLiteral("SaveContinueButton"));
     SaveContinueButton->setCaption(QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(SaveContinueButton);
     SaveContinueButton->setAutoDefault(false);
     BottomPanel->layout()->addWidget(SaveContinueButton);
     buildSectionPages();

@@ -3,6 +3,7 @@
 #include "DataSource.h"
 #include "Field.h"
 #include "ModuleSql.h"
+#include "RecordSaveRollback.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "messagesGUIunit.h"
@@ -465,40 +466,52 @@ void TxpStudyCtrlGraphEditForm::SaveData()
         Table->Edit();
     const qint32 ctrl = qint32(GetSelectedKey(cbAuditor, 0));
     Table->FieldByName(u"f_people_ctrl")->SetAsInteger(ctrl);
-    // The journal rows and the record change together or not at all.
-    TxpTransaction transaction(dataModule());
-    // Only the journal row of this lesson's week and of this record's teacher
-    // (NULL stands for the lesson's teachers): the timetable record recurs in
-    // every week and may have several teachers.
-    const QString journalRow = xp::format(
-        QStringLiteral("f_sheid = %0:d and f_week in (select week_id from qdm_weeks where %1:s between wstart_date and "
-                       "wend_date) and (controlled_mid is null or controlled_mid = %2:d)"),
-        {xp::fieldInt(*Table, "sheid"), SqlDateLiteral(xp::fieldDate(*Table, "date")), xp::fieldInt(*Table, "f_people_tchr")});
-    dataModule().ExecuteSQL(xp::format(
-        QStringLiteral("update journal_monitoring set execmid = %0:d where COALESCE(execmid, 0) <> %0:d and %1:s"),
-        {ctrl, journalRow}));
-    Table->FieldByName(u"stat")->SetAsInteger(stat_cxCheckBox->isChecked() ? 1 : 0);
-    if (lNewDate->text().isEmpty() || NewControl.isNull())
-        Table->FieldByName(u"new_control")->Clear();
-    else
-        Table->FieldByName(u"new_control")->SetAsInteger(NewControl.toInt());
-    Table->FieldByName(u"lesson_type")->SetAsInteger(qint32(qMax<qint64>(0, GetSelectedKey(edtLessonType, 0))));
-    Table->FieldByName(u"control_kind")->SetAsInteger(cbControlKind->currentIndex());
-    Table->FieldByName(u"event_kind")->SetAsInteger(cbEventKind->currentIndex());
-    if (cxChangeReason->text().isEmpty())
-        Table->FieldByName(u"change_reason")->Clear();
-    else
-        Table->FieldByName(u"change_reason")->SetAsString(cxChangeReason->text());
-    if (mReason->toPlainText().trimmed().isEmpty())
-        Table->FieldByName(u"cancel_reason")->Clear();
-    const bool auditorChanged = cbAuditor->currentText() != OpeningAuditor;
-    Accepted = true;
-    Modified = true;
-    TxpEditForm::SaveData();
-    if (auditorChanged)
+    const bool wasNew = IsNewRecord();
+    const qint64 storedKey = xp::varToInt64(ID);
+    QVariantList values;
+    try {
+        // The journal rows and the record change together or not at all.
+        TxpTransaction transaction(dataModule());
+        // Only the journal row of this lesson's week and of this record's teacher
+        // (NULL stands for the lesson's teachers): the timetable record recurs in
+        // every week and may have several teachers.
+        const QString journalRow = xp::format(
+            QStringLiteral("f_sheid = %0:d and f_week in (select week_id from qdm_weeks where %1:s between wstart_date and "
+                           "wend_date) and (controlled_mid is null or controlled_mid = %2:d)"),
+            {xp::fieldInt(*Table, "sheid"), SqlDateLiteral(xp::fieldDate(*Table, "date")), xp::fieldInt(*Table, "f_people_tchr")});
         dataModule().ExecuteSQL(xp::format(
-            QStringLiteral("update journal_monitoring set execmid = %0:d, execmid_change_reason = %1:s where %2:s"),
-            {ctrl, cxChangeReason->text().isEmpty() ? QStringLiteral("NULL") : SqlStringLiteral(cxChangeReason->text()),
-             journalRow}));
-    transaction.Commit();
+            QStringLiteral("update journal_monitoring set execmid = %0:d where COALESCE(execmid, 0) <> %0:d and %1:s"),
+            {ctrl, journalRow}));
+        Table->FieldByName(u"stat")->SetAsInteger(stat_cxCheckBox->isChecked() ? 1 : 0);
+        if (lNewDate->text().isEmpty() || NewControl.isNull())
+            Table->FieldByName(u"new_control")->Clear();
+        else
+            Table->FieldByName(u"new_control")->SetAsInteger(NewControl.toInt());
+        Table->FieldByName(u"lesson_type")->SetAsInteger(qint32(qMax<qint64>(0, GetSelectedKey(edtLessonType, 0))));
+        Table->FieldByName(u"control_kind")->SetAsInteger(cbControlKind->currentIndex());
+        Table->FieldByName(u"event_kind")->SetAsInteger(cbEventKind->currentIndex());
+        if (cxChangeReason->text().isEmpty())
+            Table->FieldByName(u"change_reason")->Clear();
+        else
+            Table->FieldByName(u"change_reason")->SetAsString(cxChangeReason->text());
+        if (mReason->toPlainText().trimmed().isEmpty())
+            Table->FieldByName(u"cancel_reason")->Clear();
+        const bool auditorChanged = cbAuditor->currentText() != OpeningAuditor;
+        Accepted = true;
+        Modified = true;
+        values = xp::record_form::FieldValues(*Table);
+        TxpEditForm::SaveData();
+        if (auditorChanged)
+            dataModule().ExecuteSQL(xp::format(
+                QStringLiteral("update journal_monitoring set execmid = %0:d, execmid_change_reason = %1:s where %2:s"),
+                {ctrl, cxChangeReason->text().isEmpty() ? QStringLiteral("NULL") : SqlStringLiteral(cxChangeReason->text()),
+                 journalRow}));
+        transaction.Commit();
+    } catch (...) {
+        // Rolled back: the record is unsaved again with what the user chose,
+        // so that the next save sends it whole.
+        if (!values.isEmpty())
+            xp::record_form::RestoreAfterFailedSave(*this, wasNew, storedKey, values);
+        throw;
+    }
 }

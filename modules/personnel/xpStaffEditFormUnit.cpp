@@ -203,6 +203,7 @@ TxpStaffEditForm::TxpStaffEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferre
     rv->addLayout(ps);
 
     ApplyButton = staffButton(BottomPanel, "ApplyButton", QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(ApplyButton);
     PrintButton = staffButton(BottomPanel, "PrintButton", QStringLiteral("Печать"));
     SaveButton->setText(QStringLiteral("Сохранить и закрыть"));
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {

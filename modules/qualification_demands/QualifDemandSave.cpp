@@ -180,7 +180,6 @@ bool TxpQualifDemandEditForm::ValidateData()
 void TxpQualifDemandEditForm::SaveData()
 {
     DateWasEmpty = !fieldValue("d_date").isValid();
-    m_writeBackFailed = false;
     if (Editable()) {
         setFieldValue("mpid", MilitaryProfessionId);
         setFieldValue("state", cbStatus->currentIndex() + 1);
@@ -197,12 +196,6 @@ void TxpQualifDemandEditForm::SaveData()
         else
             SaveTimeBudget();
         ProcessGridEditFrame1->SaveProcesses();
-    }
-    if (m_writeBackFailed) {
-        // The row is stored, the child lists are not: the form stays open
-        // with its working tables for another try.
-        Modified = true;
-        throw EAbort(QStringLiteral("write-back failed"));
     }
 }
 
@@ -312,12 +305,11 @@ void TxpQualifDemandEditForm::TableAfterPost()
         ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"),
                                    {ex ? ex->className() : QStringLiteral("Exception"),
                                     xp::exceptionMessage(e)}));
-        try {
-            dataModule().ExecuteSQL(QStringLiteral("rollback"));
-        } catch (const std::exception &) {
-            // the batch rolled back already
-        }
-        m_writeBackFailed = true;
+        // The record's post and the child lists are one transaction of the
+        // base save, which takes the record back too: nothing is stored, and
+        // the form stays open with its working tables for another try. The
+        // error is shown; the save ends without a second box.
+        throw EAbort(QStringLiteral("write-back failed"));
     }
 }
 

@@ -133,6 +133,7 @@ void TxpQualifDemandEditForm::buildUi()
     ApplyButton = new TAdvGlowButton(BottomPanel);
     ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
     ApplyButton->setText(QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(ApplyButton);
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
         bottom->insertWidget(0, ApplyButton);
     connect(ApplyButton, &QAbstractButton::clicked, this,

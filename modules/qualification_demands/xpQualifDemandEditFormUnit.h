@@ -405,7 +405,6 @@ private:
     QList<TcxTreeListNode *> checkedDisciplines() const;
     void removeOrphanRows();
     int m_previousTab = 0;
-    bool m_writeBackFailed = false;
     // tmp_q_dis3 was built for this record (the checks read it).
     bool m_dis3Loaded = false;
     bool m_inApply = false;

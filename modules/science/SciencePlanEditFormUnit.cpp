@@ -375,6 +375,7 @@ void TSciencePlanEditForm::buildUi()
 
     PrintButtonPlan = smallButton(BottomPanel, QStringLiteral("PrintButtonPlan"), QStringLiteral("Печать плана"));
     ApplyButton = smallButton(BottomPanel, QStringLiteral("ApplyButton"), QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(ApplyButton);
     if (auto *buttons = qobject_cast<QBoxLayout *>(SaveButton->parentWidget()->layout())) {
         buttons->insertWidget(0, PrintButtonPlan);
         buttons->insertWidget(buttons->indexOf(SaveButton), ApplyButton);

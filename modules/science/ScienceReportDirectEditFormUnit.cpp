@@ -180,6 +180,7 @@ void TScienceReportDirectEditForm::buildUi()
     EditButton = xp::science::SmallButton(BottomPanel, "EditButton", QStringLiteral("Изменить"));
     DeleteButton = xp::science::SmallButton(BottomPanel, "DeleteButton", QStringLiteral("Удалить"));
     ApplyButton = xp::science::SmallButton(BottomPanel, "ApplyButton", QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(ApplyButton);
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout())) {
         int at = 0;
         for (TAdvGlowButton *b : {PrintButton, AddButton, EditButton, DeleteButton})

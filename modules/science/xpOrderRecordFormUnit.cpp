@@ -342,6 +342,7 @@ void TxpOrderRecordForm::buildSharedUi()
     ApplyButton = new TAdvGlowButton(BottomPanel);
     ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
     ApplyButton->setCaption(QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(ApplyButton);
     ApplyButton->setAutoDefault(false);
     if (auto *bl = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
         bl->insertWidget(0, ApplyButton);

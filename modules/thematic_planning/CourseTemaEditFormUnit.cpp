@@ -270,6 +270,7 @@ void TCourseTemaEditForm::buildUi()
     SaveAndWorkButton = new TAdvGlowButton(BottomPanel);
     SaveAndWorkButton->setObjectName(QStringLiteral("SaveAndWorkButton"));
     SaveAndWorkButton->setCaption(QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(SaveAndWorkButton);
     SaveAndWorkButton->setAutoDefault(false);
     bottom->insertWidget(bottom->indexOf(SaveButton), SaveAndWorkButton);
 

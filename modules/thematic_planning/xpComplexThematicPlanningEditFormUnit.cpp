@@ -232,6 +232,7 @@ void TxpComplexThematicPlanningEditForm::buildUi()
         SaveAndKeepButton = new TAdvGlowButton(BottomPanel);
         SaveAndKeepButton->setObjectName(QStringLiteral("SaveAndKeepButton"));
         SaveAndKeepButton->setCaption(QStringLiteral("Сохранить и продолжить"));
+        SetSaveAndContinueButton(SaveAndKeepButton);
         bottom->insertWidget(bottom->indexOf(SaveButton), SaveAndKeepButton);
     }
 

@@ -255,6 +255,7 @@ void TxpComplexThematicPlanningStreamEditForm::buildUi()
         ApplyButton = new TAdvGlowButton(BottomPanel);
         ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
         ApplyButton->setCaption(QStringLiteral("Сохранить и продолжить"));
+        SetSaveAndContinueButton(ApplyButton);
         UnifyPlans = new TAdvGlowButton(BottomPanel);
         UnifyPlans->setObjectName(QStringLiteral("UnifyPlans"));
         UnifyPlans->setCaption(QStringLiteral("Объединить КТП"));

@@ -102,6 +102,60 @@ TEST_F(Queries, TransactionsCommitOrRollBackAndRaiseTheFirstFailure)
     EXPECT_EQ(value(QStringLiteral("select 5")), QStringLiteral("5"));
 }
 
+// A scope or a batch inside an open transaction joins it, and the outer one
+// commits the whole. A failure caught inside it has ended the transaction at
+// the server: what follows is refused rather than run outside it, and the
+// commit raises instead of passing for a success.
+TEST_F(Queries, InsideATransactionScopesJoinItAndACaughtFailureFailsItsCommit)
+{
+    sql(QStringLiteral("create table t_nest (id int primary key)"));
+    const auto stored = [&] { return scalar(QStringLiteral("select coalesce(string_agg(id::text, ',' order by id), '') from t_nest")); };
+
+    record();
+    {
+        TxpTransaction outer(dm());
+        EXPECT_FALSE(outer.Joined());
+        dm().ExecuteSQL(QStringLiteral("insert into t_nest values (1);"));
+        {
+            TxpTransaction inner(dm());
+            EXPECT_TRUE(inner.Joined());
+            dm().ExecuteSQL(QStringLiteral("insert into t_nest values (2);"));
+            inner.Commit();
+        }
+        TxpTransaction::RunBatch(dm(), {QStringLiteral("insert into t_nest values (3)")});
+        outer.Commit();
+    }
+    EXPECT_EQ(sqlOf(ExecCode), (QStringList{QStringLiteral("start transaction;"), QStringLiteral("insert into t_nest values (1);"),
+                                            QStringLiteral("insert into t_nest values (2);"),
+                                            QStringLiteral("insert into t_nest values (3);"), QStringLiteral("commit;")}));
+    EXPECT_EQ(stored(), QStringLiteral("1,2,3"));
+
+    record();
+    {
+        TxpTransaction outer(dm());
+        dm().ExecuteSQL(QStringLiteral("insert into t_nest values (4);"));
+        try {
+            TxpTransaction inner(dm());
+            dm().ExecuteSQL(QStringLiteral("insert into t_nest values (1);"));
+            inner.Commit();
+        } catch (const std::exception &) {
+            // a caller that goes on after a failed part
+        }
+        EXPECT_THROW(dm().ExecuteSQL(QStringLiteral("insert into t_nest values (5);")), QdmDbClientCommandException);
+        EXPECT_THROW(outer.Commit(), QdmDbClientCommandException);
+    }
+    EXPECT_EQ(sqlOf(ExecCode).last(), QStringLiteral("rollback;"));
+    EXPECT_FALSE(sqlOf(ExecCode).contains(QStringLiteral("insert into t_nest values (5);")));
+    EXPECT_EQ(stored(), QStringLiteral("1,2,3"));
+    // The session works on, in and out of transactions.
+    {
+        TxpTransaction again(dm());
+        dm().ExecuteSQL(QStringLiteral("insert into t_nest values (6);"));
+        again.Commit();
+    }
+    EXPECT_EQ(stored(), QStringLiteral("1,2,3,6"));
+}
+
 TEST_F(Queries, FailuresKeepTheSqlInLastErrorAndLogItToData)
 {
     struct Case

@@ -29,6 +29,7 @@
 #include "xpMainWindow.h"
 #include "xpStartup.h"
 #include "Clock.h"
+#include "TypeText.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -52,11 +53,14 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QSet>
 #include <QTest>
 #include <QTimer>
 
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -671,6 +675,10 @@ struct SaveAndContinueCase
     const char *Prepare = "";
     // What the form's list sets on it before showing it.
     void (*Open)(TxpEditForm &) = nullptr;
+    // Where the user types a change the form saves, when its record's fields
+    // are written from controls of its own; else a field of the record changes.
+    const char *Editor = nullptr;
+    const char *Typed = "ё";
 };
 const SaveAndContinueCase kSaveAndContinue[] = {
     {"orders", "S", "TxpResearchWorkEditForm",
@@ -682,18 +690,18 @@ const SaveAndContinueCase kSaveAndContinue[] = {
     {"preparation_structure", "", "TxpPreparationStructureEditForm"},
     {"competence_codes", "", "TxpCompCodesEditForm"},
     {"edu_direction", "fgos", "TxpFGOS_WPOEditForm"},
-    {"JournalCertification", "", "TxpqdmJournalCertEditForm"},
+    {"JournalCertification", "", "TxpqdmJournalCertEditForm", "true", "", nullptr, "edtJNumber", "1"},
     {"xp_kt_proekt", "project2", "TKT2EditForm", "true",
      "with u as (update xp_kt_proekt set edu_direct_id = (select min(edu_direct_id) from edu_direction) "
      "where id = %1 and coalesce(edu_direct_id, 0) = 0 returning 1) select count(*) from u"},
     {"qualif_demands", "", "TxpQualifDemandEditForm"},
-    {"course_tema_plan", "", "TCourseTemaEditForm"},
-    {"complex_thematic_planning_stream", "", "TxpComplexThematicPlanningStreamEditForm"},
+    {"course_tema_plan", "", "TCourseTemaEditForm", "true", "", nullptr, "edtPlanName"},
+    {"complex_thematic_planning_stream", "", "TxpComplexThematicPlanningStreamEditForm", "true", "", nullptr, "MainTitle"},
     {"complex_thematic_planning", "", "TxpComplexThematicPlanningEditForm", "true",
      "with u as (update complex_thematic_planning set id_termslist = (select min(tlid) from termslist) "
-     "where id_ctp = %1 and id_termslist is null returning 1) select count(*) from u"},
+     "where id_ctp = %1 and id_termslist is null returning 1) select count(*) from u", nullptr, "MainTitle"},
     {"method_plan", "", "TMethodPlanEditForm", "status in (1, 2)"},
-    {"cathedra_budget", "", "TCathedraBudgetEditForm"},
+    {"cathedra_budget", "", "TCathedraBudgetEditForm", "true", "", nullptr, "edtStudyLoad", "1"},
     {"curriculum_course", "", "TxpCurriculumCourseEditForm"},
     {"curriculum_practice", "", "TxpCurriculumPracticeEditForm"},
     {"studyplans", "", "TStudyPlanEditForm"},
@@ -713,10 +721,15 @@ void settleFor(int Ms)
     }
 }
 
-// A save and continue, then (after a change of a text field of the record
-// when Change is set) "Отмена"; the questions asked on the way, or a fault.
+// What comes with the save and continue: nothing; a change of a field of the
+// record after it; or a change before it and a save refused when it commits.
+enum class TContinueStep { Plain, ChangeAfter, FailAfterChange };
+
+// A save and continue, then "Отмена"; the questions asked on the way, or a
+// fault. A refused save must show its error and store nothing.
 QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::RecordingUserDialogs &Dialogs,
-                              const std::function<QString(const QString &)> &Scalar, bool Change, QStringList &Asked)
+                              const std::function<QString(const QString &)> &Scalar, TContinueStep Step,
+                              xp::testing::PgTestDatabase &Db, QStringList &Asked)
 {
     const QString table = QString::fromLatin1(Case.Table);
     const QString key = Scalar(QStringLiteral("select a.attname from pg_index i join pg_attribute a on a.attrelid = i.indrelid "
@@ -787,21 +800,12 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
         form->close();
         return QStringLiteral("no enabled button; ") + boxes + seen;
     }
-    const qsizetype calls = Dialogs.calls().size();
-    saving = true;
-    button->click();
-    settleFor(300);
-    saving = false;
     QString fault;
-    for (qsizetype i = calls; i < Dialogs.calls().size(); ++i)
-        fault += QStringLiteral("on the save: ") + Dialogs.calls()[i].operation + QStringLiteral(" ")
-                 + Dialogs.calls()[i].texts.join(u' ') + u';';
-    if (Change) {
+    // A text field, else a number: its name, or empty when there is none.
+    const auto changeAField = [&]() -> QString {
         TqdmTable *t = form->Table;
-        // A text field, else a number.
-        bool changed = false;
         for (const bool text : {true, false})
-            for (int i = 0; t && t->Active() && i < t->FieldCount() && !changed; ++i) {
+            for (int i = 0; t && t->Active() && i < t->FieldCount(); ++i) {
                 TField *f = t->Fields()[i];
                 const bool isText = f->DataType() == ftString || f->DataType() == ftWideString;
                 const bool isNumber = f->DataType() == ftInteger || f->DataType() == ftSmallint || f->DataType() == ftLargeint;
@@ -813,11 +817,59 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
                     f->SetAsString(f->AsString() + QStringLiteral("ё"));
                 else
                     f->SetAsInteger(f->AsInteger() + 1);
-                changed = true;
+                return f->FieldName();
             }
-        if (!changed)
-            fault += QStringLiteral("no field of the record to change; ");
+        fault += QStringLiteral("no field of the record to change; ");
+        return QString();
+    };
+    const auto stored = [&] {
+        return Scalar(QStringLiteral("select t::text from %1 t where %2 = %3").arg(table, key).arg(id));
+    };
+    QString storedBefore;
+    std::optional<xp::testing::RefusingTrigger> refuse;
+    if (Step == TContinueStep::FailAfterChange) {
+        if (Case.Editor) {
+            auto *editor = form->findChild<QWidget *>(QString::fromLatin1(Case.Editor));
+            // The tab that holds it is clicked first.
+            for (QWidget *p = editor ? editor->parentWidget() : nullptr; p; p = p->parentWidget())
+                if (auto *tabs = qobject_cast<QTabWidget *>(p))
+                    for (int i = 0; i < tabs->count(); ++i)
+                        if (tabs->widget(i)->isAncestorOf(editor) && tabs->currentIndex() != i)
+                            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+            if (!editor || !editor->isVisible() || !editor->isEnabled())
+                fault += QStringLiteral("no editor ") + QString::fromLatin1(Case.Editor) + u';';
+            else {
+                editor->setFocus();
+                QTest::keyClick(editor, Qt::Key_End);
+                xp::testing::typeText(editor, QString::fromUtf8(Case.Typed));
+            }
+        } else {
+            changeAField();
+        }
+        storedBefore = stored();
+        refuse.emplace(Db, table, QStringLiteral("UPDATE"), QStringLiteral("запись не принимается"),
+                       xp::testing::RefusingTrigger::AtCommit);
     }
+    const qsizetype calls = Dialogs.calls().size();
+    saving = true;
+    button->click();
+    settleFor(300);
+    saving = false;
+    refuse.reset();
+    QStringList onSave;
+    for (qsizetype i = calls; i < Dialogs.calls().size(); ++i)
+        onSave << Dialogs.calls()[i].operation + QStringLiteral(" ") + Dialogs.calls()[i].texts.join(u' ');
+    if (Step == TContinueStep::FailAfterChange) {
+        if (onSave.filter(QStringLiteral("запись не принимается")).isEmpty())
+            fault += QStringLiteral("the refused save showed no error: ") + onSave.join(u';') + u';';
+        if (stored() != storedBefore)
+            fault += QStringLiteral("the refused save stored the record; ");
+    } else {
+        for (const QString &call : onSave)
+            fault += QStringLiteral("on the save: ") + call + u';';
+    }
+    if (Step == TContinueStep::ChangeAfter)
+        changeAField();
     const QString beforeCancel = seen;
     // The question is answered No: nothing is saved.
     form->CancelButton->click();
@@ -831,7 +883,8 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
 }
 
 // "Сохранить и продолжить" leaves nothing unsaved: "Отмена" right after it
-// asks nothing; a change made after it is asked about.
+// asks nothing; a change made after it is asked about, and so is a change
+// whose save was refused.
 TEST_F(CommandWalk, SaveAndContinueLeavesNoUnsavedData)
 {
     ASSERT_NO_FATAL_FAILURE(loadDemo());
@@ -840,13 +893,19 @@ TEST_F(CommandWalk, SaveAndContinueLeavesNoUnsavedData)
     for (const SaveAndContinueCase &c : kSaveAndContinue) {
         SCOPED_TRACE(c.Form);
         QStringList asked;
-        const QString fault = saveContinueAndCancel(c, m_dialogs, scalarOf, false, asked);
+        const QString fault = saveContinueAndCancel(c, m_dialogs, scalarOf, TContinueStep::Plain, db(), asked);
         EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
         EXPECT_FALSE(asked.contains(kUnsavedQuestion)) << "asked after a save and continue with no change";
         asked.clear();
-        const QString changed = saveContinueAndCancel(c, m_dialogs, scalarOf, true, asked);
+        const QString changed = saveContinueAndCancel(c, m_dialogs, scalarOf, TContinueStep::ChangeAfter, db(), asked);
         EXPECT_TRUE(changed.isEmpty()) << changed.toStdString();
         EXPECT_TRUE(asked.contains(kUnsavedQuestion)) << "not asked about a change after the save: "
+                                                      << asked.join(QStringLiteral(" | ")).toStdString();
+        // A save refused when it commits keeps the change unsaved: "Отмена" asks.
+        asked.clear();
+        const QString failed = saveContinueAndCancel(c, m_dialogs, scalarOf, TContinueStep::FailAfterChange, db(), asked);
+        EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();
+        EXPECT_TRUE(asked.contains(kUnsavedQuestion)) << "not asked after a refused save: "
                                                       << asked.join(QStringLiteral(" | ")).toStdString();
     }
     EXPECT_TRUE(m_dialogs.failures().isEmpty()) << m_dialogs.failures().join(u'\n').toStdString();

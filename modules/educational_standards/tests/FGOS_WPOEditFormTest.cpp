@@ -633,6 +633,9 @@ TEST_F(StandardForm, RequirementRowsAboveTheLabourIntensityWarnAndTheSaveGoesOn)
     }
 }
 
+// The record and its requirement rows are saved in one transaction: a
+// failure of the rows keeps the stored rows and the stored record, and the
+// form open with the user's values.
 TEST_F(StandardForm, AFailureOfTheScriptKeepsTheRowsAndTheFormOpen)
 {
     TxpFGOS_WPOEditForm *f = open(14105);
@@ -650,7 +653,9 @@ TEST_F(StandardForm, AFailureOfTheScriptKeepsTheRowsAndTheFormOpen)
     EXPECT_TRUE(seen.first().contains(QStringLiteral("запрещено"))) << seen.first().toStdString();
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(stored(14105), QStringLiteral("14001:60,14002:40"));
-    EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14105")), QStringLiteral("0320-Б"));
+    EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14105")), QStringLiteral("0320"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("dir_reg_num"))->AsString(), QStringLiteral("0320-Б"));
+    EXPECT_TRUE(f->Modified);
     // The connection is out of the failed transaction.
     QString one;
     dm().GetStringFromSQL(one, QStringLiteral("select 1"));
@@ -715,7 +720,9 @@ TEST_F(StandardForm, ANewStandardWhoseRowsFailedIsStoredOnceWhenSavedAgain)
         ASSERT_FALSE(seen.isEmpty());
         EXPECT_TRUE(seen.first().contains(QStringLiteral("запрещено"))) << seen.first().toStdString();
     }
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direction where dir_reg_num = 'НОВ-1'")), QStringLiteral("1"));
+    // Nothing of it stayed, and the form still holds a new record.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direction where dir_reg_num = 'НОВ-1'")), QStringLiteral("0"));
+    EXPECT_TRUE(f->IsNewRecord());
     EXPECT_TRUE(f->Modified);
     EXPECT_EQ(boxes([f] { f->SaveButton->click(); }, 1), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direction where dir_reg_num = 'НОВ-1'")), QStringLiteral("1"));

@@ -11,6 +11,7 @@
 #include "Clock.h"
 #include "Colors.h"
 #include "Field.h"
+#include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "TableEvents.h"
 #include "VirtualStringTree.h"
@@ -28,12 +29,15 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include "TypeText.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 #include <memory>
 
@@ -567,11 +571,16 @@ TEST_F(DiagnosticTests, AStoredQuestionWhoseBankLinkWentIsShownAndKept)
     EXPECT_EQ(storedVariants(8701), QStringLiteral("1:Вариант 1=1/8661,2/8662; 2:Вариант 2=1/8663"));
 }
 
+// "Сохранить и продолжить" whose new variant is refused after the test's own
+// row went through: nothing stays, the form keeps the edits unsaved ("Отмена"
+// asks), and the next press writes it all.
 TEST_F(DiagnosticTests, AFailedSaveLeavesNothingAndTheNextSaveWritesItAll)
 {
     Form *f = open(8701);
     ASSERT_TRUE(f);
-    f->cxTitle->setText(QStringLiteral("Новое название"));
+    f->cxTitle->setFocus();
+    f->cxTitle->selectAll();
+    xp::testing::typeText(f->cxTitle, QStringLiteral("Новое название"));
     f->bVariantAdd->click();
     m_answers << QStringLiteral("8666");
     f->bQuestionAddClick();
@@ -579,9 +588,25 @@ TEST_F(DiagnosticTests, AFailedSaveLeavesNothingAndTheNextSaveWritesItAll)
     m_dialogs.addAnswer(true);
     f->FocusQuestion(question(f, 8662));
     f->bQuestionDeleteClick();
-    // Longer than the column: the insert of the new variant fails.
-    variant(f, QStringLiteral("Вариант 3"))->title = QString(300, u'я');
-    EXPECT_ANY_THROW(f->SaveButtonClick());
+    // The boxes "Отмена" shows, answered with Answer; none expected without one.
+    const auto unsavedQuestion = [f](const QString &Answer) {
+        xp::testing::ModalDriver driver;
+        if (!Answer.isEmpty())
+            driver.press(Answer);
+        QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+        QStringList asked;
+        for (const auto &box : driver.seen())
+            asked << box.text;
+        return asked;
+    };
+    const QStringList asksToSave{QStringLiteral("Есть несохраненные данные. Сохранить изменения?")};
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("diagnostic_test_variants"), QStringLiteral("INSERT"),
+                                            QStringLiteral("вариант не принимается"));
+        QTest::mouseClick(f->ApplyButton, Qt::LeftButton);
+    }
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowErrorReport"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT title FROM diagnostic_tests WHERE dtid = 8701")), QStringLiteral("Входной контроль"));
     EXPECT_EQ(storedVariants(8701), QStringLiteral("1:Вариант 1=1/8661,2/8662; 2:Вариант 2=1/8663"));
     for (const auto &v : f->Variants()) {
@@ -590,13 +615,18 @@ TEST_F(DiagnosticTests, AFailedSaveLeavesNothingAndTheNextSaveWritesItAll)
         }
     }
     EXPECT_EQ(question(f, 8666)->dtqid, 0);
+    EXPECT_EQ(f->cxTitle->text(), QStringLiteral("Новое название"));
     EXPECT_TRUE(f->Modified);
+    // "Отмена" asks; its own "Отмена" keeps the form open.
+    EXPECT_EQ(unsavedQuestion(QStringLiteral("Отмена")), asksToSave);
+    ASSERT_TRUE(f->isVisible());
 
-    f->FocusVariant(f->VariantsInOrder().back());
-    f->VariantsInOrder().back()->title = QStringLiteral("Вариант 3");
-    f->SaveButtonClick();
+    QTest::mouseClick(f->ApplyButton, Qt::LeftButton);
     EXPECT_EQ(scalar(QStringLiteral("SELECT title FROM diagnostic_tests WHERE dtid = 8701")), QStringLiteral("Новое название"));
     EXPECT_EQ(storedVariants(8701), QStringLiteral("1:Вариант 1=1/8661; 2:Вариант 2=1/8663; 3:Вариант 3=1/8666"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(unsavedQuestion(QString()), QStringList());
+    EXPECT_FALSE(f->isVisible());
 }
 
 // --- the assignment page

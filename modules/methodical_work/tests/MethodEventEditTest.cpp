@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QListWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -383,6 +384,34 @@ TEST_F(MethodEvent, AFailedSaveRenumbersNoOtherEvent)
                                         QStringLiteral("мероприятие не принимается"));
     EXPECT_ANY_THROW(f->SaveData());
     EXPECT_EQ(numbers(), before);
+}
+
+// A save whose transaction is refused at its commit, after the renumbering
+// and the event went through: nothing is renumbered, the form stays open and
+// unsaved with the new group, and the next "Сохранить" renumbers and stores it.
+TEST_F(MethodEvent, ARollbackLeavesTheEventUnsavedAndTheNextSaveStoresIt)
+{
+    const QString before = numbers();
+    TMethodEventEditForm *f = open(9602);
+    ASSERT_TRUE(SelectComboByKey(f->cbGroup, 82));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("method_plan_events"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("мероприятие не принимается"),
+                                            xp::testing::RefusingTrigger::AtCommit);
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(messages("ShowErrorReport").size(), 1);
+    EXPECT_EQ(numbers(), before);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(GetSelectedKey(f->cbGroup, 0), 82);
+
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_TRUE(f->Accepted);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(numbers(), QStringLiteral("Первое=1/1/1.1 Третье=1/1/1.3 Четвёртое=1/2/1.4 Пятое=1/2/1.5 Второе=1/2/1.6"));
 }
 
 TEST_F(MethodEvent, SavingWritesThePeriodTheListsAndTheCalendarEntryOnce)

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -258,6 +259,44 @@ TEST_F(StudyCtrlGraphEditTest, ARefusedRecordLeavesTheJournalRowsAsTheyWere)
     }
     EXPECT_EQ(scalar(journal), before);
     EXPECT_EQ(scalar(QStringLiteral("select f_people_ctrl from f_stdyctrlgraph where f_stdyctrlgraph = 3")), QStringLiteral("1"));
+}
+
+// The second journal update went through but the transaction is refused at
+// its commit: the record is rolled back, and the form knows it. It stays open
+// and unsaved with the new inspector, and the next "Сохранить" sends the
+// record again, so that the plan row and the journal name the same inspector.
+TEST_F(StudyCtrlGraphEditTest, ARollbackLeavesTheRecordUnsavedAndTheNextSaveSendsItAgain)
+{
+    const QString plan = QStringLiteral("select concat_ws('|', f_people_ctrl, coalesce(change_reason, '-')) from f_stdyctrlgraph "
+                                        "where f_stdyctrlgraph = 3");
+    const QString journal = QStringLiteral("select string_agg(concat_ws(':', jmid, coalesce(execmid, 0), "
+                                           "coalesce(execmid_change_reason, '-')), ',' order by jmid) from journal_monitoring "
+                                           "where f_sheid = 9");
+    const QString planBefore = scalar(plan);
+    const QString journalBefore = scalar(journal);
+    TxpStudyCtrlGraphEditForm *f = open(3);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(SelectComboByKey(f->cbAuditor, 10));
+    const QString reason = f->cxChangeReason->text();
+    ASSERT_FALSE(reason.isEmpty());
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("journal_monitoring"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("журнал не принимается"), xp::testing::RefusingTrigger::AtCommit);
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    }
+    ASSERT_FALSE(m_dialogs.calls().isEmpty());
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowErrorReport"));
+    EXPECT_EQ(scalar(plan), planBefore);
+    EXPECT_EQ(scalar(journal), journalBefore);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(GetSelectedKey(f->cbAuditor, 0), 10);
+    EXPECT_EQ(f->cxChangeReason->text(), reason);
+
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(scalar(plan), QStringLiteral("10|") + reason);
+    EXPECT_EQ(scalar(journal).section(u',', 0, 0), QStringLiteral("3:10:") + reason);
 }
 
 TEST_F(StudyCtrlGraphEditTest, UncheckingTheCancellationClearsReasonAndReplacement)

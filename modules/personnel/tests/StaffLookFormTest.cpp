@@ -21,6 +21,7 @@
 #include "xpEditFormUnit.h"
 
 #include <QCoreApplication>
+#include <QTest>
 
 #include <memory>
 
@@ -243,6 +244,54 @@ TEST_F(StaffLookForm, NoSignatureDialogOrACancelledOnePrintsNothing)
     xp::staff::PrintStaff(0);
     EXPECT_TRUE(m_signed.isEmpty());
     EXPECT_TRUE(m_printed.isEmpty());
+}
+
+// "Копировать" of the list copies the list with its units and posts or not at
+// all: a refused post leaves no list without posts behind, and the copy made
+// after it is whole.
+TEST_F(StaffLookForm, ACopyThatFailsOnItsPostsLeavesNoHalfList)
+{
+    TxpStaffLookForm *f = open();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->DataSource()->CurrentID(), 9901);
+    const QString lists = QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY id) FROM staff");
+    const QString units = QStringLiteral("SELECT count(*) FROM staff_divisions");
+    const QString before = scalar(lists);
+    const QString unitsBefore = scalar(units);
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                    "CREATE FUNCTION refuse_post() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+                    "RAISE EXCEPTION 'post refused'; END $$; "
+                    "CREATE TRIGGER refuse_post BEFORE INSERT ON staff_positions FOR EACH ROW EXECUTE FUNCTION refuse_post();"))
+                    .isEmpty());
+    const auto copyTheList = [f] {
+        xp::testing::ModalDriver driver;
+        driver.passBusyWindows();
+        driver.press(QStringLiteral("Да"));
+        QTest::mouseClick(f->CloneButton, Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QStringList asked;
+        for (const auto &seen : driver.seen())
+            if (seen.className != QStringLiteral("TxpFindIndicatorForm"))
+                asked << seen.text;
+        return asked;
+    };
+    const qsizetype calls = m_dialogs.calls().size();
+    EXPECT_EQ(copyTheList(), QStringList{QStringLiteral("Создать точную копию записи?")});
+    QStringList shown;
+    for (qsizetype i = calls; i < m_dialogs.calls().size(); ++i)
+        shown << m_dialogs.calls()[i].operation;
+    EXPECT_EQ(shown, QStringList{QStringLiteral("ShowErrorReport")});
+    EXPECT_EQ(scalar(lists), before);
+    EXPECT_EQ(scalar(units), unitsBefore);
+
+    ASSERT_TRUE(db().errorOf(QStringLiteral("DROP TRIGGER refuse_post ON staff_positions;")).isEmpty());
+    EXPECT_EQ(copyTheList(), QStringList{QStringLiteral("Создать точную копию записи?")});
+    const QString copy = scalar(QStringLiteral("SELECT string_agg(id::text, ',') FROM staff WHERE id NOT IN (9901, 9902, 9903)"));
+    ASSERT_GT(copy.toInt(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT staffname FROM staff WHERE id = %1").arg(copy)), QStringLiteral("Копия 12/2026"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM staff_divisions WHERE staffid = %1").arg(copy)), QStringLiteral("2"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM staff_positions WHERE staffid = %1").arg(copy)), QStringLiteral("2"));
+    EXPECT_EQ(f->DataSource()->CurrentID(), copy.toInt());
 }
 
 class StaffLookDemo : public xp::testing::DemoModuleTest

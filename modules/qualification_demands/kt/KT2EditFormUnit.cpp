@@ -232,6 +232,7 @@ void TKT2EditForm::buildUi()
     SaveAndContinueBtn = new TAdvGlowButton(BottomPanel);
     SaveAndContinueBtn->setObjectName(QStringLiteral("SaveAndContinueBtn"));
     SaveAndContinueBtn->setText(QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(SaveAndContinueBtn);
     SaveAndContinueBtn->setAutoDefault(false);
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
         bottom->insertWidget(0, SaveAndContinueBtn);

@@ -248,7 +248,10 @@ TEST_F(QualifDemandTest, TheSaveMakesTheChildTablesEqualToTheWorkingTables)
     EXPECT_EQ(negative.toInt(), 0);
 }
 
-TEST_F(QualifDemandTest, AFailingWriteBackRollsTheChildrenBackKeepsTheRowAndTheFormOpen)
+// The record's post and its child lists are one transaction: a failing
+// write-back stores neither, shows its error once and keeps the form open
+// with the user's edits.
+TEST_F(QualifDemandTest, AFailingWriteBackStoresNothingAndKeepsTheFormOpen)
 {
     passChecks();
     TxpQualifDemandEditForm *f = open(14701);
@@ -265,7 +268,8 @@ TEST_F(QualifDemandTest, AFailingWriteBackRollsTheChildrenBackKeepsTheRowAndTheF
     ASSERT_EQ(boxes.size(), 1);
     EXPECT_TRUE(boxes.first().contains(QStringLiteral("Ошибка (")));
     EXPECT_TRUE(boxes.first().contains(QStringLiteral("нет места")));
-    EXPECT_EQ(sql(QStringLiteral("SELECT d_num FROM qualif_demands WHERE q_demand_id = 14701")), QStringLiteral("РУП-1а"));
+    EXPECT_EQ(sql(QStringLiteral("SELECT d_num FROM qualif_demands WHERE q_demand_id = 14701")), QStringLiteral("РУП-1"));
+    EXPECT_EQ(f->Table->FieldByName(u"d_num")->AsString(), QStringLiteral("РУП-1а"));
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM q_demand_practice WHERE q_demand_id = 14701")), QStringLiteral("2"));
     EXPECT_EQ(sql(QStringLiteral("SELECT count(*) FROM q_demand_tsu WHERE q_demand_id = 14701")), QStringLiteral("1"));
     EXPECT_TRUE(f->isVisible()) << "the form stays open for another try";

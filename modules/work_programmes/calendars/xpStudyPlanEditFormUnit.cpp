@@ -316,6 +316,7 @@ void TStudyPlanEditForm::buildUi()
             [this] { Guard(QStringLiteral("edtSearchGroupChange"), [this] { edtSearchGroupChange(); }); });
 
     ApplyButton = new QPushButton(QStringLiteral("Сохранить и продолжить"), BottomPanel);
+    SetSaveAndContinueButton(ApplyButton);
     ApplyButton->setObjectName(QStringLiteral("ApplyButton"));
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
         bottom->insertWidget(bottom->indexOf(SaveButton), ApplyButton);

@@ -209,6 +209,7 @@ void TxpCurriculumCourseEditForm::buildUi()
     SaveAndWorkButton = new TAdvGlowButton(BottomPanel);
     SaveAndWorkButton->setObjectName(QStringLiteral("SaveAndWorkButton"));
     SaveAndWorkButton->setText(QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(SaveAndWorkButton);
     if (auto *bottom = qobject_cast<QBoxLayout *>(BottomPanel->layout()))
         bottom->insertWidget(bottom->indexOf(SaveButton), SaveAndWorkButton);
     connect(SaveAndWorkButton, &QAbstractButton::clicked, this,

@@ -140,6 +140,7 @@ void TxpCurriculumPracticeEditForm::buildUi()
     SaveAndWorkButton = new TAdvGlowButton(BottomPanel);
     SaveAndWorkButton->setObjectName(QStringLiteral("SaveAndWorkButton"));
     SaveAndWorkButton->setText(QStringLiteral("Сохранить и продолжить"));
+    SetSaveAndContinueButton(SaveAndWorkButton);
     PrintButton = new TAdvGlowButton(BottomPanel);
     PrintButton->setObjectName(QStringLiteral("PrintButton"));
     PrintButton->setText(QStringLiteral("Печать рабочей программы"));

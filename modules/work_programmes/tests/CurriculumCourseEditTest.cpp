@@ -25,6 +25,8 @@
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
+#include "TypeText.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
@@ -38,6 +40,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -601,22 +604,35 @@ TEST_F(CurriculumCourseEdit, AFullUserOfAnotherCathedraSeesTheProgrammeReadOnly)
     EXPECT_TRUE(none.seen().isEmpty());
 }
 
+// "Сохранить и продолжить" whose step after the record's post fails (the
+// further curricula's update, the second update of the programme): the error
+// box, the typed title still there, and "Отмена" asks about it.
 TEST_F(CurriculumCourseEdit, AFailedPageSaveKeepsTheUnsavedMark)
 {
     TxpCurriculumCourseEditForm *f = open(1651);
     ASSERT_TRUE(f);
-    setTitle(f, QStringLiteral("РПД Антенны (ред.)"));
-    f->MarkChanged();
-    // The further curricula's update fails after the post.
-    xp::testing::RefusingTrigger refuse(db(), QStringLiteral("curriculum_course"), QStringLiteral("UPDATE"),
-                                        QStringLiteral("отказ"));
-    f->SaveAndWorkButton->click();
+    f->EditTitle->setFocus();
+    f->EditTitle->selectAll();
+    xp::testing::typeText(f->EditTitle, QStringLiteral("РПД Антенны (ред.)"));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("curriculum_course"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("отказ"), xp::testing::RefusingTrigger::AtStatement, 2);
+        QTest::mouseClick(f->SaveAndWorkButton, Qt::LeftButton);
+    }
     ASSERT_FALSE(m_dialogs.calls().isEmpty());
     EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowErrorReport"));
-    // The close still asks about the edits.
+    EXPECT_EQ(f->EditTitle->text(), QStringLiteral("РПД Антенны (ред.)"));
     EXPECT_TRUE(f->Modified);
     EXPECT_TRUE(f->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The close still asks about the edits; "Отмена" in the question keeps the form.
+    {
+        BoxAnswers boxes;
+        boxes.press(QStringLiteral("Отмена"));
+        QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+        EXPECT_EQ(texts(boxes), QStringList{QStringLiteral("Есть несохраненные данные. Сохранить изменения?")});
+    }
+    EXPECT_TRUE(f->isVisible());
 }
 
 TEST_F(CurriculumCourseEdit, DownloadingTheScanAsksBeforeOverwritingAndReportsALockedTarget)
