@@ -11,7 +11,7 @@
 #include "xpMemParamManagerUnit.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
+#include <QThread>
 #include <QTimer>
 
 namespace xp::ds::testing {
@@ -319,10 +319,11 @@ TEST_F(Queries, LostAndRestoredConnectionShowTheBusyWindowAndRefreshTheSession)
 
     server().stop();
     // The client has seen its end: a command sent in the instant the service
-    // goes is lost with it (it may have run), not sent again.
-    for (QDeadlineTimer seen(10000); dm().qdmConnection()->Connected() && !seen.hasExpired();)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    ASSERT_FALSE(dm().qdmConnection()->Connected());
+    // goes is lost with it (it may have run), not sent again. The client's
+    // reader marks the connection down once it reads the end; no event tells
+    // of it, so the test looks at the connection's own state until then.
+    while (dm().qdmConnection()->Connected())
+        QThread::yieldCurrentThread();
     server().start();
     // The next command finds the connection down and restores it.
     EXPECT_EQ(value(QStringLiteral("select UserLogin from LocalInfo")), QStringLiteral("after"));

@@ -1,5 +1,6 @@
-// The menu rights of the main window, row by row from the rights table.
+// The menu rights of the main window, rule by rule.
 
+#include "ApplicationMainFormRights.h"
 #include "ApplicationMainFormUnit.h"
 #include "ShellModules.h"
 #include "HttpStub.h"
@@ -9,15 +10,14 @@
 #include "xpFindIndicatorFormUnit.h"
 
 #include <QAction>
-#include <QFile>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 #include <QMenu>
 #include <QSet>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QTextStream>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -28,29 +28,254 @@ namespace {
 
 using xp::testing::FakeRightsCache;
 
-// One row of the rights table as the test reads it.
+// One rule of the menu rights: the item, the property it sets (E enabled,
+// V visible) and its condition, sections written as Р/С/Н "section".
 struct RightsRow
 {
-    int line = 0;
+    int number = 0;
     QString item;
     QChar property;
     QString condition;
 };
 
+struct Rule
+{
+    const char *Item;
+    char Property;
+    const char *Condition;
+};
+
+// Every rule of the menu in the order the window applies them, written down
+// here on their own so that the window's table and its reading are checked
+// against them.
+const Rule kRules[] = {
+    {"MethodicalRoomButton", 'E', "Р \"Методический кабинет\""},
+    {"TrimestrButton", 'E', "С \"Учебные периоды\""},
+    {"RommsButton", 'E', "Р \"Аудиторный фонд\" or Р \"Аудиторный фонд. Администратор\""},
+    {"HolidaysButton", 'E', "С \"Праздничные дни\""},
+    {"GradesValuesButton", 'E', "С \"Варианты оценок\""},
+    {"SchoolYearButton", 'E', "С \"Учебные года\""},
+    {"CoursesButton", 'E', "С \"Дисциплины. Дисциплины РПД.\""},
+    {"UrokiButton", 'E', "С \"Учебный распорядок\""},
+    {"FacultyButton", 'E', "С \"Факультеты\""},
+    {"CathedrasButton", 'E', "С \"Кафедры\""},
+    {"CancelLessonReasonsButton", 'E', "С \"Причины отмены занятий\""},
+    {"EducationYearsButton", 'E', "С \"Курсы\""},
+    {"EventToolsButton", 'E', "С \"Виды занятий\""},
+    {"ArmySpecButton", 'E', "С \"Военные специальности\""},
+    {"PositionsButton", 'E', "С \"Должности\""},
+    {"AcademicDegreeButton", 'E', "С \"Ученые степени\""},
+    {"AcademicTitleButton", 'E', "С \"Ученые звания\""},
+    {"RoomTypesButton", 'E', "С \"Типы помещений\""},
+    {"StudyYearsButton", 'E', "С \"Года набора\""},
+    {"TermsListButton", 'E', "С \"Список семестров\""},
+    {"TeachersButton", 'E', "С \"Постоянный состав\" or С \"Постоянный состав. Администратор\""},
+    {"AbbButton", 'E', "С \"Кандидаты\""},
+    {"RolesButton", 'E', "security administrator"},
+    {"mntBenchmark", 'E', "security administrator"},
+    {"mntBlockedLogins", 'E', "security administrator"},
+    {"AccessMenuButton", 'E', "Н \"Настройка прав доступов\""},
+    {"EquipmentButton", 'E', "С \"Материально-технические средства. Администратор\" or С \"Материально-технические средства\""},
+    {"EquipGroupsButton", 'E', "С \"Группы средств\""},
+    {"LoginRegisterMenuButton", 'E', "Р \"Журнал входов\""},
+    {"LocalSettingsButton", 'E', "Н \"Локальные настройки\""},
+    {"AllSettingsButton", 'E', "Н \"Общие настройки\""},
+    {"RFIDStudentsMenuButton", 'E', "Н \"Привязка RFID-меток\""},
+    {"DepartmentsMenuButton", 'E', "С \"Структура образ. организации\""},
+    {"ScheduleTeachersButton", 'E', "Р \"Личное расписание преподавателя\""},
+    {"btnJournal", 'E', "Р \"Журнал учета учебных занятий\" or Р \"Журнал учета учебных занятий. Администратор\""},
+    {"JournalMenuButton", 'E', "= btnJournal E"},
+    {"mntStreamJournal", 'E', "Р \"Журнал учета учебных занятий потоков\""},
+    {"btnStudents", 'E', "С \"Переменный состав\" or С \"Переменный состав. Администратор\""},
+    {"StudentsMainButton", 'E', "= btnStudents E"},
+    {"KursantyButton", 'E', "= btnStudents E"},
+    {"SlushateliButton", 'E', "= btnStudents E"},
+    {"AdunktButton", 'E', "= btnStudents E"},
+    {"DocButton", 'E', "= btnStudents E"},
+    {"SlushatelPDO", 'E', "= btnStudents E"},
+    {"btnUMK", 'E', "Р \"ЭУМК\" or Р \"ЭУМК. Администратор\""},
+    {"mntUMK", 'E', "= btnUMK E"},
+    {"EventMonthAllMenuButton", 'E', "Р \"План-календарь основных мероприятий образовательной организации на месяц\""},
+    {"EventMonthFacultyMenuButton", 'E', "Р \"План-календарь основных мероприятий факультета на месяц\""},
+    {"EventMonthCathedraMenuButton", 'E', "Р \"План-календарь основных мероприятий кафедры на месяц\""},
+    {"EventMonthDivisionMenuButton", 'E', "Р \"План-календарь основных мероприятий структурного подразделения на месяц\""},
+    {"NewsLevelButton", 'E', "С \"Уровни мероприятий\""},
+    {"EventFormButton", 'E', "С \"Формы мероприятий\""},
+    {"SchedulingMenuButton", 'V', "full Р \"Составление расписания\""},
+    {"mntScheduleEdit", 'V', "= SchedulingMenuButton V"},
+    {"mntScheduleGroupEdit", 'V', "= SchedulingMenuButton V"},
+    {"UchPlanPredmetyButton", 'E', "Р \"Наименования разделов и тем по РПД. Администратор\" or Р \"Наименования разделов и тем по РПД\""},
+    {"TemaPlanMnt", 'E', "Р \"Тематическое планирование\" or Р \"Тематическое планирование. Администратор\""},
+    {"mbEduLevel1Groups", 'E', "Р \"Распределение по группам\""},
+    {"mbEduLevel1SubGroups", 'E', "Р \"Распределение по подгруппам\""},
+    {"mbEduLevel2Groups", 'E', "= mbEduLevel1Groups E"},
+    {"mbEduLevel2SubGroups", 'E', "= mbEduLevel1SubGroups E"},
+    {"mbEduLevel3Groups", 'E', "= mbEduLevel1Groups E"},
+    {"mbEduLevel3SubGroups", 'E', "= mbEduLevel1SubGroups E"},
+    {"VideoMainMenuButton", 'E', "Н \"Видеокамеры\""},
+    {"ReportsMenuBtton", 'E', "С \"Шаблоны отчетов\""},
+    {"LogSettingsButton", 'E', "Н \"Настройка журнализации\""},
+    {"LogBrowsingButton", 'E', "Н \"Журнал изменения данных\""},
+    {"BackupButton", 'E', "Н \"Резервное копирование\""},
+    {"btVocabulary", 'E', "С \"Пользовательский словарь\""},
+    {"WeeksButton", 'E', "С \"Недели\""},
+    {"btScheduleVariants", 'E', "С \"Варианты расписания\""},
+    {"ClientConnectionsButton", 'E', "Н \"Подключенные пользователи\""},
+    {"KoefAchievButton", 'E', "Н \"Индекс успеваемости\""},
+    {"OrdersMenuButton", 'E', "Р \"Приказы\""},
+    {"PreparationStructure", 'E', "С \"Основные профессиональные образовательные программы (ОПОП)\""},
+    {"DBTablesMenuButton", 'E', "Н \"Описание таблиц\""},
+    {"CompetenceCodesButton", 'E', "С \"Компетенции\""},
+    {"TrainingDirectButton", 'E', "С \"Направления подготовки\""},
+    {"ScientificJobsButton", 'E', "Р \"Научные работы\""},
+    {"dxButtonQDemand", 'E', "С \"Рабочий учебный план\""},
+    {"dxButtonCurriculum", 'E', "С \"Учебные планы\""},
+    {"dxButtonCurriculumCourse", 'E', "С \"Рабочие программы дисциплин (модулей)\" or С \"Рабочие программы дисциплин (модулей). Администратор\""},
+    {"KTPStreamsButton", 'E', "С \"Комплексный тем.план (КТП) потоков\" or С \"Комплексный тем.план (КТП) потоков. Администратор\""},
+    {"KTPSLSButton", 'E', "С \"Комплексный тем.план (КТП) по дисциплинам\" or С \"Комплексный тем.план (КТП) по дисциплинам. Администратор\""},
+    {"DissertationButton", 'E', "С \"Диссертационные работы\""},
+    {"mbTrainingFacitiesObjects", 'E', "С \"Объекты учебно-материальной базы\""},
+    {"NIRButton", 'E', "С \"Практики и научно-исследовательские работы\""},
+    {"OrderPhasesDocsButton", 'E', "С \"Научная документация (ОНТД)\""},
+    {"OrderPhasesCouncilsButton", 'E', "С \"Научно-технический советы\""},
+    {"FinalCertButton", 'E', "С \"Виды итоговой государственной аттестации\""},
+    {"JournalCertButton", 'E', "Р \"Промежуточная аттестация\" or Р \"Промежуточная аттестация.Администратор\""},
+    {"ExamStatements", 'E', "Р \"Экзамен./зачётные ведомости\" or Р \"Экзамен./зачётные ведомости. Администратор\" or Р \"Экзамен./зачётные ведомости. Администратор кафедры\""},
+    {"JournalFinalCertButton", 'E', "Р \"Итоговая аттестация\" or Р \"Итоговая аттестация. Администратор\" or Р \"Промежуточная аттестация\" or Р \"Промежуточная аттестация.Администратор\""},
+    {"ScheduleCalendarButton", 'E', "Р \"График календарь учебного процесса\""},
+    {"ScheduleTeacherButton", 'E', "Р \"Выписки по преподавателям\""},
+    {"ScheduleRoomButton", 'E', "Р \"Выписки по аудиториям\""},
+    {"ScheduleGroupButton", 'E', "Р \"Выписки по дополнительным ограничениям\""},
+    {"TrainFacObjTypes_dxBarButton", 'E', "С \"Типы объектов УМБ\""},
+    {"HSDocumentsButton", 'E', "С \"Лицензии, уставы и др.документы\""},
+    {"StudyCtrlGraph_dxBarButton", 'E', "Р \"План контроля учебных занятий\""},
+    {"StudyCtrlGraphManager", 'E', "Р \"План контроля учебных занятий руководящим составом\""},
+    {"ExportBarButton", 'E', "full Р \"Взаимодействие со сторонними информационными системами\""},
+    {"mntCheckHomework", 'V', "Р \"Результаты самоподготовки\""},
+    {"mntStudyPlans", 'E', "Р \"План проведения занятий\" or Р \"План проведения занятий. Администратор\""},
+    {"mntCards", 'E', "Р \"Учебные карточки\""},
+    {"CompetitiveListButton", 'E', "Р \"Конкурсный список\""},
+    {"dxBarButton88", 'E', "Р \"Организация приема кандидатов\""},
+    {"GradesButton", 'E', "Р \"Ввод и корректировка оценок\""},
+    {"PreimPalnButton", 'E', "Р \"Планирование приема\""},
+    {"TestButton", 'E', "Р \"Тестирование\""},
+    {"mntLessonControlJournal", 'E', "Р \"Журнал контроля занятий\" or Р \"Журнал контроля занятий. Администратор\""},
+    {"mntMonitoringMgt", 'E', "Р \"Журнал контроля учебных занятий руководящим составом\""},
+    {"ChangePassword", 'E', "Р \"Изменить пароль\""},
+    {"ScheduleImportButton", 'E', "full Р \"Импорт расписания\""},
+    {"btnDocsournal", 'E', "Р \"Документы об образовании. Книга регистрации выданных документов об образовании\""},
+    {"mbEduLevel1Schedule", 'E', "Р \"Расписание учебных занятий на семестр\""},
+    {"mbEduLevel2Schedule", 'E', "= mbEduLevel1Schedule E"},
+    {"mbEduLevel3Schedule", 'E', "= mbEduLevel1Schedule E"},
+    {"mntLoadStandards", 'E', "С \"Нормы учебной загрузки по ВУЗу\""},
+    {"mntGraficGroups", 'E', "С \"Перечень групп графика календаря\""},
+    {"mntStudyPrograms", 'E', "Р \"Учебные календари\""},
+    {"mntCathedraLoad", 'E', "Р \"Учебная нагрузка по кафедрам\""},
+    {"mOldCertCreate", 'E', "full Р \"Формирование ведомостей за предыдущие периоды\""},
+    {"VusTitleButton", 'V', "С \"Военно-учетные специальности\""},
+    {"mntCheckersStaff", 'E', "full Р \"Проверки. Штат\""},
+    {"mntFilesInTemaPlan", 'E', "full Р \"Проверки. Файлы тем. плана\""},
+    {"mntCheckers", 'E', "mntCheckersStaff E or mntFilesInTemaPlan E"},
+    {"mntUserAccessReport", 'E', "Р \"Реестр пользователей\""},
+    {"mntNewYear", 'E', "Р \"Новый учебный год\""},
+    {"AnnouncementMenuButton", 'E', "always True"},
+    {"mntTFOBase", 'E', "С \"Объекты учебно-материальной базы\""},
+    {"mntScienceReport", 'E', "С \"Отчеты по научной работе\""},
+    {"StructPodrButton", 'E', "С \"Структурные подразделения\""},
+    {"FGOS_WPOButton", 'E', "С \"Федеральные государственные образовательные стандарты (ФГОС)\""},
+    {"mntFGOS_DPO", 'E', "= FGOS_WPOButton E"},
+    {"btMetodAssoc", 'E', "С \"Методические объединения\""},
+    {"MenuItem1", 'E', "С \"Профессиональный отбор кандидатов\""},
+    {"mntSportTests", 'E', "С \"Виды спортивных упражнений\""},
+    {"mntSportGroup", 'E', "С \"Ведомости физ. подготовки\""},
+    {"dxBarButton87", 'E', "Р \"Квалификационные требования\""},
+    {"mnuKT2", 'V', "development server"},
+    {"mnuKT2", 'E', "Р \"Квалификационные требования\""},
+    {"mnuReceptionOrg", 'V', "development server and Р \"Планирование приема\""},
+    {"dxBarButton89", 'V', "full Р \"Макеты\""},
+    {"mntGroupCountInfo", 'E', "Р \"Сведения о численности, потоках, группах и подгруппах\""},
+    {"mntLargeSpeciality", 'E', "Р \"Укрупненные группы специальностей для расчета учебной нагрузки\""},
+    {"CalcHoursMnt", 'E', "Р \"Расчет часов по дисциплинам обучения на курс обучения\""},
+    {"btnPersonalSchedule", 'E', "Р \"Личное расписание преподавателя\""},
+    {"SheduleBarButton", 'E', "Р \"Расписание учебных занятий на семестр\""},
+    {"btnSchedule", 'E', "= SheduleBarButton E"},
+    {"mntExamSchedule", 'E', "Р \"Расписание промежуточной аттестации\""},
+    {"mGAttestation", 'E', "Р \"Расписание итоговой аттестации\""},
+    {"mntIndPlan", 'E', "С \"Индивидуальные планы работы преподавателя\" or С \"Индивидуальные планы работы преподавателя. Администратор\" or С \"Индивидуальные планы работы преподавателя. Подразделение\""},
+    {"mntMethodPlan", 'E', "Р \"План методической деятельности вуза на учебный год\""},
+    {"btMetodComplex", 'E', "С \"Дополнительные образовательные ресурсы\""},
+    {"mntOtherScience", 'E', "С \"Научные работы (мероприятия)\""},
+    {"mntScienceJournal", 'E', "Р \"Журнал планирования, учета и контроля научной работы\""},
+    {"mntSciencePlan", 'E', "Р \"План научной работы вуза на год и плановый период посл.двух лет\""},
+    {"mntSciencePlanDiv", 'E', "Р \"План научной работы подразделений вуза на год и плановый период посл.двух лет\" or Р \"План научной работы подразделений вуза на год и плановый период посл.двух лет. Администратор\""},
+    {"btScienceAssoc", 'E', "С \"Научные объединения\""},
+    {"btScienceSpecialization", 'E', "С \"Научные специальности\""},
+    {"btProfile", 'E', "С \"Профили подготовки\""},
+    {"mntRatingSchemas", 'E', "С \"Системы рейтинговой оценки\""},
+    {"mntMetaCourses", 'E', "С \"Дисциплины. Дисциплины\""},
+    {"CicleCourseButton", 'E', "С \"Дисциплины. Циклы дисциплин.\""},
+    {"GroupCourseButton", 'E', "С \"Дисциплины. Группы дисциплин.\""},
+    {"mntEdCycles", 'E', "С \"Дисциплины. Модули (циклы)\""},
+    {"mntDisBlocks", 'E', "С \"Дисциплины. Блоки дисциплин.\""},
+    {"CompetenceCategory", 'E', "С \"Категории компетенций\""},
+    {"btProcessesTypes", 'E', "С \"Типы учебных процессов\""},
+    {"mntDisciplineTypes", 'E', "С \"Типы дисциплин\""},
+    {"ProgramPassportMnt", 'E', "С \"Паспорта основных образовательных программ\""},
+    {"btDocsKinds", 'E', "С \"Документы об образовании. Виды документов об образовании\""},
+    {"btGIACommissions", 'E', "С \"Комиссии ГИА\""},
+    {"mntScienceWorkTypes", 'E', "С \"Виды научной деятельности\""},
+    {"mntScienceContracts", 'E', "С \"Договора по научной деятельности\""},
+    {"mntScienceFields", 'E', "С \"Проблематика научных работ\""},
+    {"dxBarButton40", 'E', "С \"Виды учебной работы\""},
+    {"btMetodWorkKinds", 'E', "С \"Виды методической работы\""},
+    {"btScienceWorkKinds", 'E', "С \"Виды научной работы\""},
+    {"mntEducationalWorkKind", 'E', "С \"Виды воспитательной работы\""},
+    {"dxBarButton64", 'E', "С \"Виды проф-должн. подготовки\""},
+    {"mntEducationalWorkKindSort", 'E', "С \"Виды учебной работы\" or С \"Виды методической работы\" or С \"Виды научной работы\" or С \"Виды воспитательной работы\" or С \"Виды проф-должн. подготовки\""},
+    {"btStructDivisionsLevels", 'E', "С \"Уровни структурных подразделений\""},
+    {"btMetodAssocLevel", 'E', "С \"Уровни методических объединений\""},
+    {"btScienceAssocLevels", 'E', "С \"Уровни научных объединений\""},
+    {"mntScienceClients", 'E', "С \"Заказчики (организации)\""},
+    {"mntFilesLog", 'E', "С \"Журнал доступа к файлам\""},
+    {"dxBarButton38", 'E', "С \"Список разрешенных IP\""},
+    {"mntNews", 'E', "С \"Новости\""},
+    {"mntMilitaryTasks", 'E', "С \"Задачи боевой подготовки\""},
+    {"mntHonorBoard", 'E', "С \"Доска почёта\""},
+    {"mntIOSLinks", 'E', "С \"Ресурсы главной страницы\""},
+    {"mntInfoHistory", 'E', "С \"Историческая справка\""},
+    {"mntInfoArticle", 'E', "С \"Информационная статья\""},
+    {"mntFindPeople", 'E', "С \"Постоянный состав. Администратор\" and С \"Переменный состав. Администратор\""},
+    {"mntSecurityLog", 'E', "security administrator"},
+    {"mntKTQueries", 'V', "developer login"},
+    {"mntDemoFill", 'V', "developer login"},
+    {"mntDemoFill", 'E', "= mntDemoFill V"},
+    {"mntYearLoad", 'E', "С \"Учебная нагрузка (ВУЗ)\""},
+    {"mntquestionset", 'V', "С \"Тестовые вопросы и задания\""},
+    {"mUMBStruct", 'E', "С \"Нередактируемые элементы структуры УМБ\""},
+    {"EquipTypesButton", 'E', "С \"Типы средств\""},
+    {"mntControlForms", 'E', "С \"Формы текущего контроля\""},
+    {"mPLRIRRTema", 'E', "Р \"Тематический план ПЛР и ИРР\""},
+    {"QuestionListMenu", 'V', "= mntquestionset V"},
+    {"mnuPersonPass", 'V', "full Р \"Переменный состав. Пропуска\""},
+    {"mntPlanHoursCheck", 'E', "Р \"Контроль создания РПД и ТП\""},
+    {"mntTeacherLoad", 'E', "Р \"Распределение бюджета времени преподавательского состава\" or Р \"Распределение бюджета времени преподавательского состава. Администратор\""},
+    {"mCourseMap", 'E', "Р \"Карта дисциплин\""},
+    {"mCourseMapCath", 'E', "Р \"Карта дисциплин кафедры\""},
+    {"mntSelfExamination", 'E', "Р \"Отчеты о самообследовании/диагностической работе\""},
+    {"mntStaff", 'E', "Р \"Штат образовательной организации\""},
+    {"mnuGeneralPrsAccHeadOfDep", 'E', "full Р \"Личный кабинет начальника кафедры\""},
+    {"mAbsentType", 'E', "С \"Виды отсутствий\""},
+    {"mDiagnosticTests", 'E', "Р \"Диагностические работы\""},
+    {"mnuTheses", 'E', "Р \"Выпускные квалификационные работы\""},
+    {"mPlanPLRIRR", 'V', "Р \"План ПЛР и ИРР\""},
+};
+
 std::vector<RightsRow> loadRows()
 {
     std::vector<RightsRow> rows;
-    QFile f(QStringLiteral(QOVA_SHELL_TEST_DATA "/menu_rights.tsv"));
-    if (!f.open(QIODevice::ReadOnly))
-        return rows;
-    QTextStream in(&f);
-    int line = 0;
-    while (!in.atEnd()) {
-        const QStringList cells = in.readLine().split(u'\t');
-        ++line;
-        if (cells.size() == 3)
-            rows.push_back({line, cells[0], cells[1].at(0), cells[2]});
-    }
+    int number = 0;
+    for (const Rule &r : kRules)
+        rows.push_back({++number, QString::fromUtf8(r.Item), QChar(r.Property), QString::fromUtf8(r.Condition)});
     return rows;
 }
 
@@ -236,13 +461,19 @@ TEST_P(MenuRights, RowFollowsItsCondition)
 
 INSTANTIATE_TEST_SUITE_P(Table, MenuRights, ::testing::ValuesIn(rows()),
                          [](const ::testing::TestParamInfo<RightsRow> &info) {
-                             return "line" + std::to_string(info.param.line) + "_" + info.param.item.toStdString()
+                             return "rule" + std::to_string(info.param.number) + "_" + info.param.item.toStdString()
                                     + "_" + std::string(1, char(info.param.property.unicode()));
                          });
 
-TEST(MenuRightsTable, HasEveryRowAndEveryItemExists)
+TEST(MenuRightsTable, TheWindowAppliesTheseRulesInThisOrder)
 {
-    ASSERT_EQ(rows().size(), 220u);
+    // One line a rule, so that a failure shows the lines that differ.
+    QStringList applied, written;
+    for (const xp::TMenuRule &a : xp::menuRules())
+        applied << a.Item + u'\t' + QChar(a.Property) + u'\t' + a.Condition;
+    for (const RightsRow &r : rows())
+        written << r.item + u'\t' + r.property + u'\t' + r.condition;
+    EXPECT_EQ(applied.join(u'\n').toStdString(), written.join(u'\n').toStdString());
     xp::TShellServices services;
     TApplicationMainForm form(nullptr, &services);
     for (const RightsRow &r : rows())
@@ -268,7 +499,20 @@ TEST(MenuRightsTable, ItemsWithoutARuleKeepTheirState)
     xp::TShellServices services;
     services.Connected = [] { return false; };
     TApplicationMainForm form(nullptr, &services);
+    // Every menu item without a rule: as the form defines it, with nothing granted.
+    QSet<QString> ruled;
+    for (const RightsRow &r : rows())
+        ruled.insert(r.item);
+    QMap<QString, std::pair<bool, bool>> before;
+    for (const QString &name : form.MenuItemNames())
+        if (!ruled.contains(name))
+            before.insert(name, {form.MenuItem(name)->isEnabled(), form.MenuItem(name)->isVisible()});
+    ASSERT_FALSE(before.isEmpty());
     form.ApplyMenuAccess(nullptr);
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        EXPECT_EQ(form.MenuItem(it.key())->isEnabled(), it->first) << it.key().toStdString();
+        EXPECT_EQ(form.MenuItem(it.key())->isVisible(), it->second) << it.key().toStdString();
+    }
     for (const char *name : {"btnReports", "btnPrivateAccount", "btnLibrary"})
         EXPECT_TRUE(qobject_cast<QPushButton *>(form.FindComponent(QLatin1String(name)))->isEnabled()) << name;
     EXPECT_TRUE(form.MenuItem(QStringLiteral("ExitMenuButton"))->isEnabled());

@@ -36,6 +36,7 @@
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -214,16 +215,18 @@ TEST_F(SecurityJournals, TheFileLogFollowsNowChecksThePeriodAndOpensTheCard)
     }
     EXPECT_EQ(f.focusWidget(), f.cxToTime);
 
-    // The timer moves the end until one is picked.
+    // The timer moves the end until one is picked: its next tick (at the
+    // short interval set above) puts now back.
     f.cxToTime->setText(QStringLiteral("00:00:00"));
-    QCoreApplication::processEvents();
-    // However slow the machine, the timer's next tick comes.
-    (void)QTest::qWaitFor([&] { return f.cxToTime->text() == QStringLiteral("10:30:00"); }, 10000);
+    QSignalSpy tick(f.Timer1, &QTimer::timeout);
+    ASSERT_TRUE(tick.wait());
     EXPECT_EQ(f.cxToTime->text(), QStringLiteral("10:30:00"));
     EXPECT_EQ(f.cxToDate->Date(), QDate(2026, 3, 14));
-    f.StopTimer();
-    f.cxToTime->setText(QStringLiteral("09:00"));
-    QTest::qWait(50);
+    // A time typed in stops it: no tick comes any more.
+    f.cxToTime->selectAll();
+    QTest::keyClicks(f.cxToTime, QStringLiteral("09:00"));
+    EXPECT_FALSE(f.Timer1->isActive());
+    QCoreApplication::processEvents();
     EXPECT_EQ(f.cxToTime->text(), QStringLiteral("09:00"));
     EXPECT_FALSE(f.FollowNow());
     f.cxFromTime->setText(QStringLiteral("00:00"));

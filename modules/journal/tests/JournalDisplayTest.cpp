@@ -45,6 +45,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTest>
 
 // A small inspection record form: notes how the journal opened it.
@@ -667,38 +668,70 @@ TEST_F(JournalDisplay, ALessonColumnFocusesItsLessonFacts)
     EXPECT_EQ(hint, QStringLiteral("Оценка за рубежный контроль"));
 }
 
-TEST_F(JournalDisplay, CtrlRightClickMarksEditableLessonCells)
+// Ctrl with a right click marks a lesson cell the journal leaves open and
+// unmarks it again; a cell it closes, a journal opened read-only or one whose
+// lessons another window holds marks nothing. A right click on a control
+// column clears the marks.
+TEST_F(JournalDisplay, CtrlRightClickMarksOpenLessonCells)
 {
-    TxpqdmJournalForm *f = loaded();
-    TcxTreeListColumn *c = col(f, "c3c1058");
-    TcxTreeListNode *n = f->FindRowByKey(952);
-    ASSERT_TRUE(focus(f, 952, "c3c1058"));
-    TqdmJournalCellInfo *cell = f->GetCellInfo(n, c->GetItemIndex());
-    ASSERT_NE(cell, nullptr);
-    cell->Editable = true;
-    const QPoint at = f->Grid->CellRect(c->GridCol(), n->Row()).center();
-    f->GridMouseUp(Qt::RightButton, Qt::ControlModifier, at.x(), at.y());
-    EXPECT_EQ(f->FMarkedCells, QStringList{QStringLiteral("952zc3c1058")});
-    f->GridMouseUp(Qt::RightButton, Qt::ControlModifier, at.x(), at.y());
-    EXPECT_TRUE(f->FMarkedCells.isEmpty());
-    // Read-only or locked by others: nothing is marked.
-    f->ReadOnly = true;
-    f->GridMouseUp(Qt::RightButton, Qt::ControlModifier, at.x(), at.y());
-    EXPECT_TRUE(f->FMarkedCells.isEmpty());
-    f->ReadOnly = false;
-    f->FLockedByOthers = true;
-    f->GridMouseUp(Qt::RightButton, Qt::ControlModifier, at.x(), at.y());
-    EXPECT_TRUE(f->FMarkedCells.isEmpty());
-    f->FLockedByOthers = false;
-    f->GridMouseUp(Qt::RightButton, Qt::ControlModifier, at.x(), at.y());
-    EXPECT_EQ(f->FMarkedCells.size(), 1);
-    EXPECT_EQ(painted(f, n, c).first, QColor(Qt::red));
-    // A right release on a control column clears every mark.
-    TcxTreeListColumn *control = col(f, "c3c1059_ctl");
-    ASSERT_TRUE(focus(f, 952, "c3c1059_ctl"));
-    const QPoint onControl = f->Grid->CellRect(control->GridCol(), n->Row()).center();
-    f->GridMouseUp(Qt::RightButton, Qt::NoModifier, onControl.x(), onControl.y());
-    EXPECT_TRUE(f->FMarkedCells.isEmpty());
+    struct Case
+    {
+        const char *level;
+        qint32 key;
+        const char *column;
+        bool otherWindow;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Полный", 952, "c3c1058", false, true},
+        // On the period's end (04.03.2024): closed.
+        {"Полный", 952, "c3c1057", false, false},
+        // The lesson of another teacher (955).
+        {"Полный", 951, "c3c1062", false, false},
+        // Only reading the journal: an open lesson, but nothing to mark.
+        {"Чтение", 952, "c3c1058", false, false},
+        // The same journal open in another window first: its lessons are locked.
+        {"Полный", 952, "c3c1058", true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.level) + " " + std::to_string(c.key) + " " + c.column);
+        m_access.Levels.insert(QStringLiteral("Журнал учета учебных занятий"), QString::fromUtf8(c.level));
+        // Closed after the case, so that the next journal holds the lessons' locks.
+        TxpqdmJournalForm *other = c.otherWindow ? loaded() : nullptr;
+        const auto closeOther = qScopeGuard([other] { delete other; });
+        TxpqdmJournalForm *f = loaded();
+        const auto close = qScopeGuard([f] { delete f; });
+        f->resize(2400, 900);
+        QApplication::processEvents();
+        ASSERT_EQ(f->ReadOnly, c.level != std::string("Полный"));
+        ASSERT_EQ(f->FLockedByOthers, c.otherWindow);
+        TcxTreeListColumn *column = col(f, c.column);
+        TcxTreeListNode *n = f->FindRowByKey(c.key);
+        ASSERT_TRUE(column && n);
+        const QStringList marked = c.opens ? QStringList{QString::number(c.key) + u'z' + QLatin1String(c.column)} : QStringList();
+        // The cell clicked first (the grid may scroll to it), then Ctrl with the right button.
+        QTest::mouseClick(f->Grid->viewport(), Qt::LeftButton, {}, f->Grid->CellRect(column->GridCol(), n->Row()).center());
+        ASSERT_EQ(f->Grid->GetFocusedColumn(), column);
+        const QPoint at = f->Grid->CellRect(column->GridCol(), n->Row()).center();
+        ASSERT_EQ(f->Grid->GetColumnAt(at.x(), at.y()), column);
+        QTest::mouseClick(f->Grid->viewport(), Qt::RightButton, Qt::ControlModifier, at);
+        EXPECT_EQ(f->FMarkedCells, marked);
+        EXPECT_EQ(painted(f, n, column).first == QColor(Qt::red), c.opens);
+        QTest::mouseClick(f->Grid->viewport(), Qt::RightButton, Qt::ControlModifier, at);
+        EXPECT_TRUE(f->FMarkedCells.isEmpty());
+        if (!c.opens)
+            continue;
+        QTest::mouseClick(f->Grid->viewport(), Qt::RightButton, Qt::ControlModifier, at);
+        ASSERT_EQ(f->FMarkedCells, marked);
+        // A right click on a control column clears every mark.
+        TcxTreeListColumn *control = col(f, "c3c1059_ctl");
+        ASSERT_TRUE(focus(f, c.key, "c3c1059_ctl"));
+        QApplication::processEvents();
+        const QPoint onControl = f->Grid->CellRect(control->GridCol(), n->Row()).center();
+        QTest::mouseClick(f->Grid->viewport(), Qt::RightButton, {}, onControl);
+        f->PopupMenu1->hide();
+        EXPECT_TRUE(f->FMarkedCells.isEmpty());
+    }
 }
 
 // The filters are choice lists: typed text neither shows nor reloads the

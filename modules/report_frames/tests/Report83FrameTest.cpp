@@ -7,23 +7,13 @@
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QKeyEvent>
+#include <QSignalSpy>
 #include <QTimer>
 
 namespace {
 
 const QString kPhotoCaption = QStringLiteral("Фото (оборотная сторона)");
-
-// Runs the event loop until the condition holds, five seconds at most.
-template <class F> bool eventually(F Condition)
-{
-    QDeadlineTimer deadline(5000);
-    while (!Condition() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return Condition();
-}
 
 // 2026/2027 holds the tests' clock; 111 and 112 study in it. Сидоров moved
 // into 111 and was expelled later; Кузнецов went on to the next course
@@ -196,8 +186,11 @@ TEST_F(Report83FrameTest, ReloadsWaitForTheClosedList)
     EXPECT_TRUE(f->ModeTimer->isActive());
     EXPECT_EQ(f->lYears->text(), QStringLiteral("Учебный год"));
     f->cxMode->hidePopup();
+    // The next tick, at once: the list closed, it reloads and stops.
     f->ModeTimer->setInterval(0);
-    EXPECT_TRUE(eventually([f] { return !f->ModeTimer->isActive(); }));
+    QSignalSpy tick(f->ModeTimer, &QTimer::timeout);
+    ASSERT_TRUE(tick.wait());
+    EXPECT_FALSE(f->ModeTimer->isActive());
     EXPECT_EQ(f->lYears->text(), QStringLiteral("Год набора"));
     EXPECT_EQ(rows(f).size(), 3);
 }
@@ -266,8 +259,11 @@ TEST_F(Report83FrameTest, TypeAheadIgnoresCaseAndStartsAnew)
     key(f, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("к"));
     EXPECT_EQ(TReport83Frame::Row(f->Grid->FocusedNode())->Id, 304);
     f->cxGroups->SetItemIndex(0);
+    // The pause of the type-ahead ends at its next tick, here at once.
     f->SearchTimer->setInterval(0);
-    EXPECT_TRUE(eventually([f] { return f->SearchText.isEmpty(); }));
+    QSignalSpy pause(f->SearchTimer, &QTimer::timeout);
+    ASSERT_TRUE(pause.wait());
+    EXPECT_TRUE(f->SearchText.isEmpty());
     key(f, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("И"));
     EXPECT_EQ(TReport83Frame::Row(f->Grid->FocusedNode())->Id, 301);
 }

@@ -22,7 +22,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 
 #include <functional>
@@ -106,9 +105,8 @@ protected:
         xp::testing::ModalDriver boxes;
         boxes.closeWindow();
         Action();
-        const QDeadlineTimer deadline(5000);
-        while (boxes.pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The box is modal: met and closed inside the call.
+        EXPECT_EQ(boxes.pending(), 0);
         QStringList out;
         for (const auto &seen : boxes.seen())
             out << seen.text;

@@ -18,8 +18,6 @@
 #include "timetable_setup/dlgGroupDistributionUnit.h"
 
 #include <QAction>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QTreeWidget>

@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -33,6 +32,7 @@
 #include <QTest>
 
 #include <iterator>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -746,23 +746,18 @@ TEST_F(WeeklyEditor, DisjointGroupsBothGetTheirLocks)
 
 TEST_F(WeeklyEditor, TheRowOfAGoneClientIsDeletedAtTheNextAcquire)
 {
-    std::unique_ptr<TqdmConnection> other = peer();
-    const qint64 gone = other->GetClientID();
-    takenBy(gone, 9102, QStringLiteral("9051"));
-    other.reset();
-    // The service notices the closed connection on its own time.
-    QDeadlineTimer deadline(20000);
-    bool listed = true;
-    while (listed && !deadline.hasExpired()) {
-        listed = false;
+    // A row of a client the service does not list: left, say, by a program
+    // of the service's earlier run (the numbers start again with each run).
+    // A connection closed here would leave the list on the service's own
+    // time, which no signal of this program tells.
+    const qint64 gone = std::numeric_limits<qint32>::max();
+    {
         std::unique_ptr<TqdmIDDataSet> clients = dm().qdmConnection()->GetClients();
+        ASSERT_GT(clients->RecordCount(), 0);
         for (clients->First(); !clients->Eof(); clients->Next())
-            if (clients->FieldByName(u"ID")->AsInteger() == gone)
-                listed = true;
-        if (listed)
-            QTest::qWait(50);
+            ASSERT_NE(clients->FieldByName(u"ID")->AsInteger(), gone);
     }
-    ASSERT_FALSE(listed);
+    takenBy(gone, 9102, QStringLiteral("9051"));
     TxpqdmSchedulingForm &f = loaded();
     EXPECT_GT(f.LockId, 0);
     EXPECT_EQ(intOf(QStringLiteral("select count(*) from sh_var_lock where clientid = %1").arg(gone)), 0);

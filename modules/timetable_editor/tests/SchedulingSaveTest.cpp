@@ -34,7 +34,6 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QScopeGuard>
 
 #include <memory>
@@ -135,12 +134,6 @@ protected:
         return db().scalar(QStringLiteral("select coalesce(string_agg(row(s.*)::text, '|' order by sheid), '') from qdm_schedule s "
                                           "where sh_var_id = %1")
                                .arg(variant));
-    }
-    // Until every scripted window was met, at most five seconds.
-    static void settle(const ModalDriver &boxes)
-    {
-        WeeklyEditorSuite::settle(boxes);
-        EXPECT_EQ(boxes.pending(), 0);
     }
     static QList<xp::testing::ModalSeen> messages(const ModalDriver &boxes) { return WeeklyEditorSuite::boxes(boxes); }
 

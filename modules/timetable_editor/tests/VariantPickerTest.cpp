@@ -18,7 +18,6 @@
 
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -121,11 +120,9 @@ protected:
         settle(Boxes);
         return target;
     }
+    // The picker is modal: met and answered inside the call.
     static void settle(const ModalDriver &Boxes)
     {
-        const QDeadlineTimer deadline(5000);
-        while (Boxes.pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(Boxes.pending(), 0);
     }
 

@@ -23,8 +23,6 @@
 #include "xpLookupFormUnit.h"
 #include "xpWeekDaysFormUnit.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -142,11 +140,9 @@ protected:
             if (GetComboKeyAt(m_form->cxcbxTerms, i, -1) == Key)
                 m_form->cxcbxTerms->setCurrentIndex(i);
     }
+    // The windows are modal: each scripted one was met and answered inside the call.
     static void settle(const ModalDriver &Boxes)
     {
-        const QDeadlineTimer deadline(5000);
-        while (Boxes.pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(Boxes.pending(), 0);
     }
     // Queues on Boxes one dispatcher per Script entry: "pick" hands the window

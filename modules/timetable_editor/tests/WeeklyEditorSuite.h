@@ -14,8 +14,6 @@
 #include "xpDataModuleUnit.h"
 #include "xpqdmSchedulingFormUnit.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 
 #include <memory>
 
@@ -94,12 +92,10 @@ protected:
                 out << b;
         return out;
     }
-    // Until every scripted window was met, at most five seconds.
+    // The windows are modal: each scripted one was met and answered inside the call.
     static void settle(const xp::testing::ModalDriver &d)
     {
-        const QDeadlineTimer deadline(5000);
-        while (d.pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(d.pending(), 0);
     }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};

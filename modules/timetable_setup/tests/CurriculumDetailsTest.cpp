@@ -18,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDeadlineTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
@@ -124,11 +123,10 @@ protected:
         dm().GetValueFromSQL(v, QStringLiteral("SELECT to_regclass('pg_temp.%1') IS NOT NULL").arg(name));
         return v.toBool();
     }
+    // The windows are modal: each scripted one was met and answered inside the call.
     static void waitFor(const ModalDriver &d)
     {
-        const QDeadlineTimer deadline(5000);
-        while (d.pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(d.pending(), 0);
     }
     static QStringList texts(const ModalDriver &d)
     {

@@ -8,8 +8,6 @@
 #include "VirtualStringTree.h"
 #include "dlgGroupDistributionUnit.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -137,9 +135,8 @@ TEST_F(GroupDistribution, DistributeChecksTheTickedRows)
         ModalDriver driver;
         driver.press(QStringLiteral("Ок"));
         d.BitBtn1Click();
-        const QDeadlineTimer deadline(5000);
-        while (driver.pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        // The warning is modal: met and answered inside the call.
+        EXPECT_EQ(driver.pending(), 0);
         ASSERT_EQ(driver.seen().size(), 1);
         EXPECT_EQ(driver.seen()[0].text, c.warning);
         EXPECT_TRUE(d.isVisible()) << "the dialog stays open";

@@ -156,9 +156,9 @@ protected:
                 onModal<Form>(act);
                 return;
             }
-            for (int i = 0; i < 100 && QApplication::activeModalWidget() != form; ++i)
-                QTest::qWait(10);
-            QApplication::processEvents();
+            // The driver meets the window only once it is the active one,
+            // that is after the busy window of its loading has gone.
+            EXPECT_EQ(QApplication::activeModalWidget(), form);
             act(form);
         });
     }
