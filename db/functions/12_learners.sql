@@ -179,10 +179,26 @@ BEGIN
 END
 $$;
 
+-- One step of the walk over a learner's movements of whole groups: the
+-- group after a movement, from the group before it and the movement's
+-- groups and status "Type". A group entered becomes current, leaving a group
+-- without entering one ends it, an expulsion, a graduation or an archiving
+-- ends it; a movement that names no group keeps the group.
+CREATE OR REPLACE FUNCTION xp_student_group_step(p_group integer, p_group_from integer, p_group_to integer,
+                                                 p_kind text)
+RETURNS integer LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT CASE
+           WHEN p_kind IN ('Отчисление', 'Выпуск', 'Архивная запись') THEN NULL
+           WHEN coalesce(p_group_to, 0) > 0 THEN p_group_to
+           WHEN coalesce(p_group_from, 0) > 0 THEN NULL
+           ELSE p_group
+         END
+$$;
+
 -- A learner's study group on a date, by the walk over his movements of
--- whole groups (cid -1) dated on or before it, in date and key order: a
--- group entered becomes current, leaving a group without entering one ends
--- it, an expulsion, a graduation or an archiving ends it; null when none.
+-- whole groups (cid -1) dated on or before it, in date and key order; null
+-- when none.
 CREATE OR REPLACE FUNCTION xp_fget_student_group_to_date(p_mid integer, p_date date)
 RETURNS integer LANGUAGE plpgsql STABLE AS
 $$
@@ -195,14 +211,7 @@ BEGIN
              LEFT JOIN xp_status s ON s.xp_key = t.xp_status
             WHERE t.mid = p_mid AND coalesce(t.cid, -1) = -1 AND t.xp_date <= p_date
             ORDER BY t.xp_date, t.xp_key LOOP
-    IF coalesce(r.group_to, 0) > 0 THEN
-      v_group := r.group_to;
-    ELSIF coalesce(r.group_from, 0) > 0 THEN
-      v_group := NULL;
-    END IF;
-    IF r.kind IN ('Отчисление', 'Выпуск', 'Архивная запись') THEN
-      v_group := NULL;
-    END IF;
+    v_group := xp_student_group_step(v_group, r.group_from, r.group_to, r.kind);
   END LOOP;
   RETURN v_group;
 END
@@ -647,14 +656,7 @@ BEGIN
             WHERE t.mid = p_mid AND coalesce(t.cid, -1) = -1 AND t.xp_date <= p_to
             ORDER BY t.xp_date, t.xp_key LOOP
     v_before := v_group;
-    IF coalesce(r.group_to, 0) > 0 THEN
-      v_group := r.group_to;
-    ELSIF coalesce(r.group_from, 0) > 0 THEN
-      v_group := NULL;
-    END IF;
-    IF r.kind IN ('Отчисление', 'Выпуск', 'Архивная запись') THEN
-      v_group := NULL;
-    END IF;
+    v_group := xp_student_group_step(v_group, r.group_from, r.group_to, r.kind);
     IF v_group IS NULL AND (p_from IS NULL OR r.xp_date >= p_from) THEN
       v_held := coalesce(v_before, nullif(r.group_from, 0), v_held);
     END IF;

@@ -5,6 +5,7 @@
 #include "CurrDetailFixture.h"
 
 #include "ModalDriver.h"
+#include "TreeListCells.h"
 #include "Colors.h"
 #include "cxStyle.h"
 #include "work_programmes/DistributeDialogFormUnit.h"
@@ -122,14 +123,7 @@ protected:
         TcxTreeListColumn *c = col(Column);
         ASSERT_NE(c, nullptr) << Column;
         ASSERT_NE(Row, nullptr);
-        g->SetFocusedNode(Row);
-        g->SetFocusedColumn(c);
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->CellRect(c->GridCol(), Row->Row()).center());
-        QWidget *editor = g->Editor();
-        ASSERT_NE(editor, nullptr) << Column;
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(editor, Text);
-        QTest::keyClick(editor, Qt::Key_Return);
+        ASSERT_TRUE(xp::testing::typeIntoCell(g, c, Row, Text)) << Column;
     }
     // The plan shown, saved through its button.
     void saveByButton()

@@ -3,6 +3,7 @@
 // checks before saving and the per-tab rights.
 #include "ModalDriver.h"
 #include "ModuleTest.h"
+#include "TabChangeWays.h"
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
@@ -36,7 +37,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <functional>
 #include <vector>
@@ -461,34 +461,8 @@ TEST_F(KadryEditForm, NamesAreTrimmedAndAnAgeOverSeventyMayGoOn)
 
 TEST_F(KadryEditForm, ATabChangeWithoutABirthDateIsRefusedWhateverWayTheTabIsChanged)
 {
-    // Every way a user changes the tab: the mouse on the bar, the arrow
-    // keys on the bar, the wheel over it, Ctrl+Tab and Ctrl+Shift+Tab on
-    // the page.
-    struct TWay
-    {
-        const char *Name;
-        std::function<void(TxpKadryEditForm *)> Go;
-    };
-    const auto wheel = [](QWidget *W, int Delta) {
-        QWheelEvent e(QPointF(W->rect().center()), QPointF(W->mapToGlobal(W->rect().center())), QPoint(),
-                      QPoint(0, Delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(W, &e);
-    };
-    const TWay ways[] = {
-        {"click",
-         [](TxpKadryEditForm *f) {
-             QTabBar *bar = f->PageControl->tabBar();
-             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->PageControl->indexOf(f->DocPage)).center());
-         }},
-        {"Right", [](TxpKadryEditForm *f) { QTest::keyClick(f->PageControl->tabBar(), Qt::Key_Right); }},
-        {"wheel", [wheel](TxpKadryEditForm *f) { wheel(f->PageControl->tabBar(), -120); }},
-        {"Ctrl+Tab", [](TxpKadryEditForm *f) { QTest::keyClick(f->PageControl->currentWidget(), Qt::Key_Tab, Qt::ControlModifier); }},
-        {"Ctrl+Shift+Tab",
-         [](TxpKadryEditForm *f) {
-             QTest::keyClick(f->PageControl->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-         }},
-    };
-    for (const TWay &w : ways) {
+    // Every way a user changes the tab, the mouse clicking the documents tab.
+    for (const xp::testing::TabChangeWay &w : xp::testing::tabChangeWays()) {
         SCOPED_TRACE(w.Name);
         TxpKadryEditForm *f = open(9601);
         ASSERT_TRUE(f);
@@ -496,14 +470,14 @@ TEST_F(KadryEditForm, ATabChangeWithoutABirthDateIsRefusedWhateverWayTheTabIsCha
         const QVariant born = f->Table->FieldByName(QStringLiteral("Birthday"))->AsVariant();
         set(f->Table, "Birthday", QVariant());
         boxes->press(QStringLiteral("Ок"));
-        w.Go(f);
+        w.Go(f->PageControl, f->DocPage);
         EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
         EXPECT_EQ(shown(), QStringList({QStringLiteral("Укажите дату рождения")}));
         // With the birth date the same way leaves the tab.
         set(f->Table, "Birthday", born);
         boxes.reset();
         boxes = std::make_unique<xp::testing::ModalDriver>();
-        w.Go(f);
+        w.Go(f->PageControl, f->DocPage);
         EXPECT_NE(f->PageControl->currentWidget(), f->MainPage);
         EXPECT_TRUE(shown().isEmpty()) << shown().join(u'|').toStdString();
     }

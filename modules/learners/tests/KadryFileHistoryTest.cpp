@@ -70,6 +70,27 @@ protected:
         ASSERT_TRUE(Grid->GetFocusedNode());
         ASSERT_EQ(Grid->GetFocusedNode()->getValue(Key->ItemIndex()).toInt(), Value);
     }
+    // Group 232 of the second year and the order П-9 of 9 February 2026.
+    void addGroup232AndOrder()
+    {
+        const QString error = db().errorOf(QStringLiteral("insert into groupname (gid, cid, name, year, owner_gid) values (9733, -1, "
+                                                          "'232', 2, 0);"
+                                                          "insert into orders (idorder, ordernum, orderdate) values (9892, 'П-9', "
+                                                          "'2026-02-09')"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    }
+    // The movement dialog filled as the user fills it for an entry
+    // ("Зачислен в группу") into 232 on 10 February 2026 by that order.
+    static void fillEntryInto232(TxpGroupUserTransferEditForm *d)
+    {
+        ASSERT_TRUE(SelectComboByKey(d->StatusEdit, 3));
+        set(d->Table, "xp_date", QDate(2026, 2, 10).startOfDay());
+        d->DateEditChange();
+        d->GroupToEdit->setCurrentIndex(d->GroupToEdit->findText(QStringLiteral("232 (2 курс)")));
+        d->PrikazEdit->setText(QStringLiteral("П-9 от 09.02.26"));
+        set(d->Table, "prikaz", QStringLiteral("П-9 от 09.02.26"));
+        set(d->Table, "order_id", 9892);
+    }
     TxpKadryEditForm *openHistory()
     {
         TxpKadryEditForm *f = open(9631);
@@ -280,11 +301,7 @@ TEST_F(FileHistory, ASubgroupMovementAddedThroughItsDialogIsAppendedAndFocused)
 
 TEST_F(FileHistory, AGroupMovementAddedThroughItsDialogIsListedAndMakesTheCurrentGroup)
 {
-    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into groupname (gid, cid, name, year, owner_gid) values (9733, -1, "
-                                            "'232', 2, 0);"
-                                            "insert into orders (idorder, ordernum, orderdate) values (9892, 'П-9', "
-                                            "'2026-02-09')"))
-                    .isEmpty());
+    ASSERT_NO_FATAL_FAILURE(addGroup232AndOrder());
     TxpKadryEditForm *f = openHistory();
     ASSERT_TRUE(f);
     f->LerningPageControl->setCurrentWidget(f->ClassPage);
@@ -295,13 +312,7 @@ TEST_F(FileHistory, AGroupMovementAddedThroughItsDialogIsListedAndMakesTheCurren
         ASSERT_TRUE(d);
         EXPECT_EQ(d->Mid, 9531);
         // After his subgroup row only an entry is offered: into 232.
-        ASSERT_TRUE(SelectComboByKey(d->StatusEdit, 3));
-        set(d->Table, "xp_date", QDate(2026, 2, 10).startOfDay());
-        d->DateEditChange();
-        d->GroupToEdit->setCurrentIndex(d->GroupToEdit->findText(QStringLiteral("232 (2 курс)")));
-        d->PrikazEdit->setText(QStringLiteral("П-9 от 09.02.26"));
-        set(d->Table, "prikaz", QStringLiteral("П-9 от 09.02.26"));
-        set(d->Table, "order_id", 9892);
+        ASSERT_NO_FATAL_FAILURE(fillEntryInto232(d));
         d->SaveButtonClick();
         saved = d->Accepted;
     });
@@ -321,11 +332,7 @@ TEST_F(FileHistory, AGroupMovementAddedThroughItsDialogIsListedAndMakesTheCurren
 TEST_F(FileHistory, ALearnersFirstGroupMovementMustBeAnAdmission)
 {
     // Орлова (9532, file 9632) has no movement yet.
-    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into groupname (gid, cid, name, year, owner_gid) values (9733, -1, "
-                                            "'232', 2, 0);"
-                                            "insert into orders (idorder, ordernum, orderdate) values (9892, 'П-9', "
-                                            "'2026-02-09')"))
-                    .isEmpty());
+    ASSERT_NO_FATAL_FAILURE(addGroup232AndOrder());
     TxpKadryEditForm *f = open(9632);
     ASSERT_TRUE(f);
     f->PageControl->setCurrentWidget(f->EducationPage);
@@ -335,13 +342,7 @@ TEST_F(FileHistory, ALearnersFirstGroupMovementMustBeAnAdmission)
         auto *d = qobject_cast<TxpGroupUserTransferEditForm *>(Modal);
         ASSERT_TRUE(d);
         // "Зачислен в группу": an entry, not an admission.
-        ASSERT_TRUE(SelectComboByKey(d->StatusEdit, 3));
-        set(d->Table, "xp_date", QDate(2026, 2, 10).startOfDay());
-        d->DateEditChange();
-        d->GroupToEdit->setCurrentIndex(d->GroupToEdit->findText(QStringLiteral("232 (2 курс)")));
-        d->PrikazEdit->setText(QStringLiteral("П-9 от 09.02.26"));
-        set(d->Table, "prikaz", QStringLiteral("П-9 от 09.02.26"));
-        set(d->Table, "order_id", 9892);
+        ASSERT_NO_FATAL_FAILURE(fillEntryInto232(d));
         d->SaveButton->click();
     });
     boxes->press(QStringLiteral("Ок"));

@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "Clock.h"
 #include "ModuleTest.h"
+#include "TabChangeWays.h"
 
 #include "AdvGlowButton.h"
 #include "Exception.h"
@@ -39,7 +40,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
-#include <QWheelEvent>
 
 #include <functional>
 #include <vector>
@@ -412,40 +412,14 @@ TEST_F(Kadry2EditForm, ANewFileForAStoredPersonAddsNoPersonAndNoStaffRow)
 
 TEST_F(Kadry2EditForm, LeavingATabNeedsTheLastNameAndTheBirthDateWhateverWayTheTabIsChanged)
 {
-    // Every way a user changes the tab: the mouse on the bar, the arrow
-    // keys on the bar, the wheel over it, Ctrl+Tab and Ctrl+Shift+Tab on
-    // the page.
-    struct TWay
-    {
-        const char *Name;
-        std::function<void(TxpKadry2EditForm *)> Go;
-    };
-    const auto wheel = [](QWidget *W, int Delta) {
-        QWheelEvent e(QPointF(W->rect().center()), QPointF(W->mapToGlobal(W->rect().center())), QPoint(),
-                      QPoint(0, Delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QCoreApplication::sendEvent(W, &e);
-    };
-    const TWay ways[] = {
-        {"click",
-         [](TxpKadry2EditForm *f) {
-             QTabBar *bar = f->PageControl->tabBar();
-             QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->PageControl->indexOf(f->DocPage)).center());
-         }},
-        {"Right", [](TxpKadry2EditForm *f) { QTest::keyClick(f->PageControl->tabBar(), Qt::Key_Right); }},
-        {"wheel", [wheel](TxpKadry2EditForm *f) { wheel(f->PageControl->tabBar(), -120); }},
-        {"Ctrl+Tab", [](TxpKadry2EditForm *f) { QTest::keyClick(f->PageControl->currentWidget(), Qt::Key_Tab, Qt::ControlModifier); }},
-        {"Ctrl+Shift+Tab",
-         [](TxpKadry2EditForm *f) {
-             QTest::keyClick(f->PageControl->currentWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
-         }},
-    };
-    for (const TWay &w : ways) {
+    // Every way a user changes the tab, the mouse clicking the documents tab.
+    for (const xp::testing::TabChangeWay &w : xp::testing::tabChangeWays()) {
         SCOPED_TRACE(w.Name);
         TxpKadry2EditForm *f = open(0);
         ASSERT_TRUE(f);
         ASSERT_EQ(f->PageControl->currentWidget(), f->MainPage);
         ok(2);
-        w.Go(f);
+        w.Go(f->PageControl, f->DocPage);
         EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
         EXPECT_EQ(shown(), (QStringList{QStringLiteral("ShowWarning:Заполните фамилию. "),
                                         QStringLiteral("ShowWarning:Заполните дату рождения. ")}));
@@ -455,7 +429,7 @@ TEST_F(Kadry2EditForm, LeavingATabNeedsTheLastNameAndTheBirthDateWhateverWayTheT
         set(f->Table, "Birthday", QDateTime(QDate(1991, 6, 1), QTime()));
         boxes.reset();
         boxes = std::make_unique<xp::testing::ModalDriver>();
-        w.Go(f);
+        w.Go(f->PageControl, f->DocPage);
         EXPECT_NE(f->PageControl->currentWidget(), f->MainPage);
         EXPECT_TRUE(shown().isEmpty()) << shown().join(u'|').toStdString();
     }

@@ -10,6 +10,8 @@
 #include "xpKadry2EditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include <functional>
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -47,7 +49,9 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ModuleTest::TearDown();
     }
-    TxpKadry2EditForm *open(qint32 Id)
+    // The file opened as the staff list opens it; BeforeShow sets what the
+    // list sets on a new file (its person, the record it copies).
+    TxpKadry2EditForm *open(qint32 Id, const std::function<void(TxpKadry2EditForm *)> &BeforeShow = {})
     {
         boxes.reset();
         TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
@@ -59,6 +63,8 @@ protected:
         m_open.append(f);
         m_refs.push_back(std::move(ref));
         boxes = std::make_unique<xp::testing::ModalDriver>();
+        if (BeforeShow)
+            BeforeShow(f);
         EXPECT_TRUE(f->ShowIfUnlocked());
         return f;
     }

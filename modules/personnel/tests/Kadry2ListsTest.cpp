@@ -164,16 +164,8 @@ TEST_F(Kadry2Lists, TheCoursesListShowsTheOpenCoursesTaughtWithTheirCathedras)
 TEST_F(Kadry2Lists, ANewFileOfAnExistingPersonListsThatPersonsCourses)
 {
     // A new personal file opened for a person already stored.
-    boxes.reset();
-    TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
-                                        QStringLiteral("teachers"), 0);
-    auto *f = qobject_cast<TxpKadry2EditForm *>(ref.get());
+    TxpKadry2EditForm *f = open(0, [](TxpKadry2EditForm *F) { F->PersonId = qint32(9351); });
     ASSERT_TRUE(f);
-    m_open.append(f);
-    m_refs.push_back(std::move(ref));
-    boxes = std::make_unique<xp::testing::ModalDriver>();
-    f->PersonId = qint32(9351);
-    ASSERT_TRUE(f->ShowIfUnlocked());
     EXPECT_EQ(column(f->CoursesGrid, "CoursesNameColumn"),
               (QStringList{QStringLiteral("Военная история"), QStringLiteral("Тактика")}));
 }

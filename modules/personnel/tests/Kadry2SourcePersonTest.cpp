@@ -103,19 +103,7 @@ protected:
     // A new file copying Source, as the staff list opens it.
     TxpKadry2EditForm *openCopy(qint32 Source)
     {
-        boxes.reset();
-        TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
-                                            QStringLiteral("teachers"), 0);
-        auto *f = qobject_cast<TxpKadry2EditForm *>(ref.get());
-        EXPECT_TRUE(f);
-        if (!f)
-            return nullptr;
-        m_open.append(f);
-        m_refs.push_back(std::move(ref));
-        boxes = std::make_unique<xp::testing::ModalDriver>();
-        f->SourcePersonId = Source;
-        EXPECT_TRUE(f->ShowIfUnlocked());
-        return f;
+        return open(0, [Source](TxpKadry2EditForm *F) { F->SourcePersonId = Source; });
     }
     QString copiedRows(const QString &Mid)
     {

@@ -192,16 +192,8 @@ TEST_F(Kadry2SportTab, DeletingRemovesTheResultAtOnceButNotFromAReadOnlyFile)
 TEST_F(Kadry2SportTab, ANewFileCopyingAnEarlierPersonShowsNoneOfThatPersonsResults)
 {
     // As the staff list opens a new file made from an earlier record.
-    boxes.reset();
-    TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), nullptr,
-                                        QStringLiteral("teachers"), 0);
-    auto *f = qobject_cast<TxpKadry2EditForm *>(ref.get());
+    TxpKadry2EditForm *f = open(0, [](TxpKadry2EditForm *F) { F->SourcePersonId = 9741; });
     ASSERT_TRUE(f);
-    m_open.append(f);
-    m_refs.push_back(std::move(ref));
-    boxes = std::make_unique<xp::testing::ModalDriver>();
-    f->SourcePersonId = 9741;
-    ASSERT_TRUE(f->ShowIfUnlocked());
     QTabBar *bar = f->PageControl->tabBar();
     const int sport = f->PageControl->indexOf(f->SportPage);
     ASSERT_TRUE(bar->isTabVisible(sport));

@@ -49,35 +49,6 @@ protected:
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
         load(9301);
     }
-    QString work(const QString &Sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, Sql);
-        return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
-    }
-    // The movement form filled by Fill and saved; the boxes it raised.
-    QStringList move(TAdvGlowButton *Button, qint32 Row, const std::function<void(TxpPersonnelEditForm *)> &Fill,
-                     const QStringList &Answers = {})
-    {
-        m_frame->SelectNode(m_frame->FindNodeById(Row));
-        ModalDriver driver;
-        driver.then([&](QWidget *w) {
-            auto *f = qobject_cast<TxpPersonnelEditForm *>(w);
-            ASSERT_TRUE(f) << w->metaObject()->className();
-            TxpPersonnelEditForm::SetTag(f->edOrder, 9981);
-            f->edOrderDate->setDate(QDate(2030, 3, 1));
-            Fill(f);
-            f->SaveButtonClick();
-        });
-        for (const QString &a : Answers)
-            driver.press(a);
-        Button->click();
-        QStringList texts;
-        for (const auto &seen : driver.seen())
-            if (seen.className != QLatin1String("TxpPersonnelEditForm"))
-                texts << seen.text;
-        return texts;
-    }
 };
 
 TEST_F(StaffAppoint, AnAppointmentSplitsTheRateAndIsStoredWithItsHistoryAtSaving)
@@ -225,32 +196,17 @@ TEST_F(StaffAppoint, ADismissalFromTheMainPostEndsTheDeputyClearsTheLessonsAndBl
 
 TEST_F(StaffAppoint, ADismissalOfAPartsHolderWithADeputyEndsTheDeputyBeforeThePartIsMerged)
 {
-    // The half-rate part 9403 (Титов) has a deputy; a vacant half part of
-    // the same post lies beside it.
-    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE division_personnel SET deputy_type = 'ВРИО', deputy_mid = 9201, "
-                                            "deputy_date_start = '2020-01-10', deputy_orderid = 9981 WHERE dpid = 9403;"
-                                            "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, orderid, "
-                                            "deputy_type) VALUES (9403, 0, 9201, '2020-01-10', 9981, 'ВРИО');"
-                                            "INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, rate, "
-                                            "pos_overlay) VALUES (9410, 9402, 9301, 9102, NULL, 50, false)"))
-                    .isEmpty());
-    load(9301);
+    ASSERT_NO_FATAL_FAILURE(givePartADeputy());
     const QStringList texts = move(m_frame->PersonnelDeleteButton, 9403,
                                    [](TxpPersonnelEditForm *f) { f->edReason->setCurrentIndex(0); },
                                    {QStringLiteral("Ок")});
-    ASSERT_EQ(texts.size(), 1);
-    EXPECT_TRUE(texts[0].startsWith(QStringLiteral("Замещение \"Морозов А.П. ВРИО с 10.01.2020"))) << texts[0].toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectDeputyEndWarned(texts));
     // The deputy ended on the part while it was still there.
     EXPECT_EQ(work(QStringLiteral("SELECT concat_ws(':', deputy_mid, deputy_date_end) FROM tmpCPdep WHERE id = 9403")),
               QStringLiteral("9201:2030-03-01"));
     EXPECT_EQ(m_frame->FindNodeById(9403), nullptr);
     m_frame->ApplyChanges();
-    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, 0), rate), "
-                                    "',' ORDER BY dpid) FROM division_personnel WHERE dpid IN (9403, 9410)")),
-              QStringLiteral("9410:9402:0:100"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', mid, date_start, date_end) FROM deputy_history "
-                                    "WHERE id_position = 9403")),
-              QStringLiteral("9201:2020-01-10:2030-03-01"));
+    expectPartMergedAndDeputyHistoryEnded();
 }
 
 TEST_F(StaffAppoint, ADismissalFromACombinedPostTouchesNoPersonalFileRoleLoginOrHead)

@@ -63,12 +63,6 @@ protected:
         const QString error = db().errorOf(QString::fromUtf8(DeputyFixture));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
-    QString work(const QString &Sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, Sql);
-        return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
-    }
     QString deputyRows()
     {
         return work(QStringLiteral("SELECT string_agg(concat_ws(':', id, \"mode\", deputy_mid, deputy_type, deputy_date_start, "

@@ -6,15 +6,23 @@
 
 #include "ModuleTest.h"
 
+#include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "ModalDriver.h"
 #include "PersonnelAssignmentFrameUnit.h"
+#include "VarUtils.h"
 #include "VirtualStringTree.h"
+#include "cxRxDateEdit.h"
+#include "qdmButtonEdit.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpPersonnelEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include <QDate>
 #include <QTreeWidgetItem>
 
+#include <functional>
 #include <memory>
 
 // A named namespace: the fixture class is one class in every unit that
@@ -91,6 +99,70 @@ protected:
         return scalar(QStringLiteral("SELECT string_agg(dpid || ':' || coalesce(rate, 0) || ':' || coalesce(mid, 0), ',' "
                                      "ORDER BY dpid) FROM division_personnel WHERE sdid = %1")
                           .arg(Owner));
+    }
+    // A value from the frame's work tables, "" for null.
+    QString work(const QString &Sql)
+    {
+        QVariant v;
+        dm().GetValueFromSQL(v, Sql);
+        return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
+    }
+    // The movement form that Button opens on Row, given the order 9981 of
+    // 1 March 2030, filled by Fill and saved; the texts of the other boxes,
+    // each answered from Answers.
+    QStringList move(TAdvGlowButton *Button, qint32 Row, const std::function<void(TxpPersonnelEditForm *)> &Fill,
+                     const QStringList &Answers = {})
+    {
+        m_frame->SelectNode(m_frame->FindNodeById(Row));
+        xp::testing::ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            auto *f = qobject_cast<TxpPersonnelEditForm *>(w);
+            ASSERT_TRUE(f) << w->metaObject()->className();
+            TxpPersonnelEditForm::SetTag(f->edOrder, 9981);
+            f->edOrderDate->setDate(QDate(2030, 3, 1));
+            Fill(f);
+            f->SaveButtonClick();
+        });
+        for (const QString &a : Answers)
+            driver.press(a);
+        Button->click();
+        QStringList texts;
+        for (const auto &seen : driver.seen())
+            if (seen.className != QLatin1String("TxpPersonnelEditForm"))
+                texts << seen.text;
+        return texts;
+    }
+    // The half-rate part 9403 (Титов) gets the deputy Морозов (ВРИО from
+    // 10.01.2020 by the suite's order 9981); a vacant half part 9410 of the
+    // same post lies beside it. The frame is loaded again.
+    void givePartADeputy()
+    {
+        const QString error = db().errorOf(QStringLiteral(
+            "UPDATE division_personnel SET deputy_type = 'ВРИО', deputy_mid = 9201, "
+            "deputy_date_start = '2020-01-10', deputy_orderid = 9981 WHERE dpid = 9403;"
+            "INSERT INTO deputy_history (id_position, dep_type, mid, date_start, orderid, "
+            "deputy_type) VALUES (9403, 0, 9201, '2020-01-10', 9981, 'ВРИО');"
+            "INSERT INTO division_personnel (dpid, main_dpid, sdid, positionid, mid, rate, "
+            "pos_overlay) VALUES (9410, 9402, 9301, 9102, NULL, 50, false)"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        load(9301);
+    }
+    // A move that vacates that part warns once that the deputy ends.
+    static void expectDeputyEndWarned(const QStringList &Texts)
+    {
+        ASSERT_EQ(Texts.size(), 1);
+        EXPECT_TRUE(Texts[0].startsWith(QStringLiteral("Замещение \"Морозов А.П. ВРИО с 10.01.2020"))) << Texts[0].toStdString();
+    }
+    // Saved: the part left went into the vacant one, and the deputy's history
+    // ended on the move's date.
+    void expectPartMergedAndDeputyHistoryEnded()
+    {
+        EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', dpid, coalesce(main_dpid, -1), coalesce(mid, 0), rate), "
+                                        "',' ORDER BY dpid) FROM division_personnel WHERE dpid IN (9403, 9410)")),
+                  QStringLiteral("9410:9402:0:100"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', mid, date_start, date_end) FROM deputy_history "
+                                        "WHERE id_position = 9403")),
+                  QStringLiteral("9201:2020-01-10:2030-03-01"));
     }
 
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};

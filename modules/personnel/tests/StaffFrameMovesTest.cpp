@@ -21,12 +21,6 @@ using xp::testing::ModalDriver;
 class StaffMoves : public StaffFrame
 {
 protected:
-    QString work(const QString &Sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, Sql);
-        return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
-    }
     QStringList boxes(const ModalDriver &Driver)
     {
         QStringList texts;

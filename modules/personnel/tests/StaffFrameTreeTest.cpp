@@ -29,27 +29,22 @@ TEST_F(StaffFrame, FacultyWorkTablesCopyTheFacultyRowsAndTakeKeysFromItsSequence
     EXPECT_EQ(frame.MainField(), QStringLiteral("main_fpid"));
     EXPECT_EQ(frame.SequenceName(), QStringLiteral("facility2position_f2pid_seq"));
     frame.PrepareWorkTables(9311);
-    auto value = [this](const QString &Sql) {
-        QVariant v;
-        dm().GetValueFromSQL(v, Sql);
-        return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
-    };
     for (const char *table : {"tmp_cathedra_personnel", "tmp_faculty_personnel", "tmp_division_personnel", "tmpcp",
                               "tmpcpdep", "tmppf"})
-        EXPECT_FALSE(value(QStringLiteral("SELECT to_regclass('pg_temp.%1')::text").arg(QLatin1String(table))).isEmpty())
+        EXPECT_FALSE(work(QStringLiteral("SELECT to_regclass('pg_temp.%1')::text").arg(QLatin1String(table))).isEmpty())
             << table;
     const QString rowsSql = QStringLiteral("SELECT string_agg(concat_ws(':', fpid, coalesce(main_fpid, -1), facultyid, "
                                            "positionid, coalesce(mid, -1), rate), ',' ORDER BY fpid) FROM %1");
-    EXPECT_EQ(value(rowsSql.arg(QStringLiteral("tmp_faculty_personnel"))),
-              value(rowsSql.arg(QStringLiteral("faculty_personnel WHERE facultyid = 9311"))));
-    EXPECT_EQ(value(rowsSql.arg(QStringLiteral("tmp_faculty_personnel"))),
+    EXPECT_EQ(work(rowsSql.arg(QStringLiteral("tmp_faculty_personnel"))),
+              work(rowsSql.arg(QStringLiteral("faculty_personnel WHERE facultyid = 9311"))));
+    EXPECT_EQ(work(rowsSql.arg(QStringLiteral("tmp_faculty_personnel"))),
               QStringLiteral("9421:-1:9311:9101:9201:100,9422:9421:9311:9101:-1:50"));
-    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM tmp_division_personnel")), QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("SELECT count(*) FROM tmp_cathedra_personnel")), QStringLiteral("0"));
-    EXPECT_EQ(value(QStringLiteral("INSERT INTO tmp_faculty_personnel (facultyid, positionid) VALUES (9311, 9102) "
+    EXPECT_EQ(work(QStringLiteral("SELECT count(*) FROM tmp_division_personnel")), QStringLiteral("0"));
+    EXPECT_EQ(work(QStringLiteral("SELECT count(*) FROM tmp_cathedra_personnel")), QStringLiteral("0"));
+    EXPECT_EQ(work(QStringLiteral("INSERT INTO tmp_faculty_personnel (facultyid, positionid) VALUES (9311, 9102) "
                                    "RETURNING fpid")),
               QStringLiteral("9701"));
-    EXPECT_EQ(value(QStringLiteral("SELECT string_agg(conname || '/' || contype::text, ',') FROM pg_constraint "
+    EXPECT_EQ(work(QStringLiteral("SELECT string_agg(conname || '/' || contype::text, ',') FROM pg_constraint "
                                    "WHERE conrelid = 'pg_temp.tmpcpdep'::regclass")),
               QStringLiteral("id/p"));
 

@@ -62,12 +62,6 @@ protected:
         const QString error = db().errorOf(clientDated(Sql));
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     }
-    QString work(const QString &Sql)
-    {
-        QVariant v;
-        dm().GetValueFromSQL(v, Sql);
-        return xp::varIsEmptyOrNull(v) ? QString() : v.toString();
-    }
     // Clicks the button on the row; the texts of the boxes, answered in turn.
     QStringList click(TAdvGlowButton *Button, qint32 Row, const QStringList &Answers = {QStringLiteral("Ок")})
     {

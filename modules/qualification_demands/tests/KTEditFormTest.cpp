@@ -10,6 +10,7 @@
 #include "ReportObjects.h"
 #include "ReportXml.h"
 #include "TestModuleShell.h"
+#include "TreeListCells.h"
 #include "ZipArchive.h"
 #include "kt/KTEditFormUnit.h"
 #include "kt/frmKTParagraphUnit.h"
@@ -119,62 +120,6 @@ protected:
     {
         QTabBar *bar = F->PageControl1->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(Index).center());
-    }
-    // A cell focused as the user does, the grid scrolled until it shows and a
-    // click on it; F2 then opens its editor (nullptr when none opens).
-    static QWidget *openCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node)
-    {
-        if (Grid->EditorVisible())
-            QTest::keyClick(Grid->Editor(), Qt::Key_Escape);
-        if (Column->GridCol() <= 0)
-            return nullptr;
-        QScrollBar *bar = Grid->horizontalScrollBar();
-        const auto at = [&] { return Grid->CellRect(Column->GridCol(), Node->Row()).center(); };
-        for (int guard = 0; !Grid->viewport()->rect().contains(at()) && guard < 200; ++guard)
-            bar->triggerAction(at().x() < 0 ? QAbstractSlider::SliderSingleStepSub : QAbstractSlider::SliderSingleStepAdd);
-        if (!Grid->viewport()->rect().contains(at()))
-            return nullptr;
-        QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, at());
-        if (Grid->GetFocusedNode() != Node || Grid->Col() != Column->GridCol())
-            return nullptr;
-        if (!Grid->EditorVisible())
-            QTest::keyClick(Grid, Qt::Key_F2);
-        return Grid->EditorVisible() ? Grid->Editor() : nullptr;
-    }
-    static void typeChars(QWidget *Widget, const QString &Text)
-    {
-        for (const QChar c : Text)
-            QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-    }
-    // Text typed over the cell's content in its editor and taken with Return.
-    static bool typeIntoCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node, const QString &Text)
-    {
-        QWidget *editor = openCell(Grid, Column, Node);
-        if (!editor)
-            return false;
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        typeChars(editor, Text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        return !Grid->EditorVisible();
-    }
-    // An item of the cell's drop-down list: F4 opens it, the arrows go to
-    // the item, Return takes it.
-    static bool chooseInCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node, const QString &Item)
-    {
-        auto *combo = qobject_cast<QComboBox *>(openCell(Grid, Column, Node));
-        if (!combo || combo->findText(Item) < 0)
-            return false;
-        const int target = combo->findText(Item);
-        QTest::keyClick(combo, Qt::Key_F4);
-        QAbstractItemView *view = combo->view();
-        if (!view->isVisible())
-            return false;
-        for (int guard = 0; view->currentIndex().row() != target && guard < 100; ++guard)
-            QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(view, Qt::Key_Return);
-        if (!view->isVisible() && Grid->EditorVisible() && Grid->Editor() == combo)
-            QTest::keyClick(combo, Qt::Key_Return);
-        return !view->isVisible() && !Grid->EditorVisible();
     }
     static QString cellText(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node)
     {
@@ -473,7 +418,7 @@ TEST_F(KTEditFormDb, EveryEditOfTheRecordMakesTheCloseAsk)
              auto *frame = dynamic_cast<TKTTableFrame *>(t->frame.data());
              ASSERT_NE(frame, nullptr);
              KTRow *row = t->rootGroupRow->children[0]->children[0]->rows[1];
-             EXPECT_TRUE(typeIntoCell(frame->ValueGrid, t->GetColumn(3)->valueColumn, row->node, QStringLiteral("7")));
+             EXPECT_TRUE(xp::testing::typeIntoCell(frame->ValueGrid, t->GetColumn(3)->valueColumn, row->node, QStringLiteral("7")));
          }},
         {"template name", "xp_kt_maket", "maket", 15701, [&](TKTEditForm *F) { typeInto(F->edtMaketName, "!"); }},
         {"level", "xp_kt_maket", "maket", 15701,
@@ -547,14 +492,14 @@ TEST_F(KTEditFormDb, ARowAddedWithItsButtonIsTypedIntoThroughTheCellEditorsAndSa
     for (const Cell &c : cells) {
         SCOPED_TRACE(c.column);
         TcxTreeListColumn *column = t->GetColumn(c.column)->valueColumn;
-        QWidget *editor = openCell(grid, column, node);
+        QWidget *editor = xp::testing::openCell(grid, column, node);
         ASSERT_NE(editor, nullptr);
         EXPECT_STREQ(editor->metaObject()->className(), c.editor);
         QTest::keyClick(editor, Qt::Key_Escape);
         if (c.chosen.isEmpty())
-            EXPECT_TRUE(typeIntoCell(grid, column, node, c.typed));
+            EXPECT_TRUE(xp::testing::typeIntoCell(grid, column, node, c.typed));
         else
-            EXPECT_TRUE(chooseInCell(grid, column, node, c.chosen));
+            EXPECT_TRUE(xp::testing::chooseInCell(grid, column, node, c.chosen));
         EXPECT_EQ(cellText(grid, column, node), c.shown);
     }
     save(f);
@@ -588,13 +533,13 @@ TEST_F(KTEditFormDb, PickedCellsKeepTheirKeysGroupRowsTakeTheirNameAndAReadOnlyF
     KTRow *second = cycle->children[0]->rows[1];
 
     // A group row of a typed level takes its name in the name cell, and no other cell opens.
-    EXPECT_TRUE(typeIntoCell(grid, t->firstValueColumn, cycle->node, QStringLiteral("Специальный")));
-    EXPECT_EQ(openCell(grid, hours->valueColumn, cycle->node), nullptr);
+    EXPECT_TRUE(xp::testing::typeIntoCell(grid, t->firstValueColumn, cycle->node, QStringLiteral("Специальный")));
+    EXPECT_EQ(xp::testing::openCell(grid, hours->valueColumn, cycle->node), nullptr);
     // A loaded number keeps its ten-thousandths through its editor; another is typed over.
-    QWidget *spin = openCell(grid, hours->valueColumn, first->node);
+    QWidget *spin = xp::testing::openCell(grid, hours->valueColumn, first->node);
     ASSERT_NE(spin, nullptr);
     QTest::keyClick(spin, Qt::Key_Return);
-    EXPECT_TRUE(typeIntoCell(grid, hours->valueColumn, second->node, QStringLiteral("4")));
+    EXPECT_TRUE(xp::testing::typeIntoCell(grid, hours->valueColumn, second->node, QStringLiteral("4")));
 
     // A "Поле БД" cell: a key typed on it leaves the picked text; its button picks.
     // From the number just typed, the arrows go to the first row's "Специальность" without an editor.
@@ -612,7 +557,7 @@ TEST_F(KTEditFormDb, PickedCellsKeepTheirKeysGroupRowsTakeTheirNameAndAReadOnlyF
     EXPECT_TRUE(edit->isReadOnly());
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(cellText(grid, spec->valueColumn, first->node), QStringLiteral("09.05.01"));
-    ASSERT_EQ(openCell(grid, spec->valueColumn, first->node), edit);
+    ASSERT_EQ(xp::testing::openCell(grid, spec->valueColumn, first->node), edit);
     QToolButton *button = nullptr;
     for (QToolButton *b : edit->findChildren<QToolButton *>())
         if (b->isVisible())
@@ -652,8 +597,8 @@ TEST_F(KTEditFormDb, PickedCellsKeepTheirKeysGroupRowsTakeTheirNameAndAReadOnlyF
     auto *vf = dynamic_cast<TKTTableFrame *>(vt->frame.data());
     ASSERT_NE(vf, nullptr);
     KTTableGroupRow *vcycle = vt->rootGroupRow->children[0];
-    EXPECT_EQ(openCell(vf->ValueGrid, vt->GetColumn(3)->valueColumn, vcycle->children[0]->rows[1]->node), nullptr);
-    EXPECT_EQ(openCell(vf->ValueGrid, vt->firstValueColumn, vcycle->node), nullptr);
+    EXPECT_EQ(xp::testing::openCell(vf->ValueGrid, vt->GetColumn(3)->valueColumn, vcycle->children[0]->rows[1]->node), nullptr);
+    EXPECT_EQ(xp::testing::openCell(vf->ValueGrid, vt->firstValueColumn, vcycle->node), nullptr);
 }
 
 TEST_F(KTEditFormDb, TheSpecialtyListShowsTheNameAndTheLevelTheBoxTheShortName)

@@ -171,14 +171,14 @@ TEST_F(ResearchWorkPhases, TheKindEditorGetsTheWidthOfTheLongestKindAndTheColumn
     TcxTreeListColumn *kind = f->ColOkrPhasesPhaseType;
     TcxTreeListNode *first = row(f->GridOkrPhases, 0);
     ASSERT_TRUE(first);
-    auto *editor = qobject_cast<TLookupCellEditor *>(openCell(f->GridOkrPhases, kind, first));
+    auto *editor = qobject_cast<TLookupCellEditor *>(xp::testing::openCell(f->GridOkrPhases, kind, first));
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->view()->minimumWidth(), f->PhaseKindDropDownWidth);
     EXPECT_EQ(editor->currentText(), scalar(QStringLiteral("select title from order_okr_phase_types where id = 1")));
     QTest::keyClick(editor, Qt::Key_Escape);
     // Another kind chosen: the cell shows its title.
     const QString second = scalar(QStringLiteral("select title from order_okr_phase_types where id = 2"));
-    ASSERT_TRUE(chooseInCell(f->GridOkrPhases, kind, first, second));
+    ASSERT_TRUE(xp::testing::chooseInCell(f->GridOkrPhases, kind, first, second));
     EXPECT_EQ(first->getValue(kind->ItemIndex()).toLongLong(), 2);
     EXPECT_EQ(f->GridOkrPhases->Cells(kind->GridCol(), first->Row()), second);
 }
@@ -196,41 +196,33 @@ TEST_F(ResearchWorkPhases, PhasesTypedIntoTheGridAreSavedEmptyOnesSkippedAndRemo
     ASSERT_EQ(grid->Root()->GetCount(), 1);
     // The other gets two performers through the cell's button.
     {
-        xp::testing::ModalDriver d;
-        d.passBusyWindows();
-        QStringList offered;
-        d.then([&offered](QWidget *w) {
-            auto *picker = qobject_cast<TxpLookupForm *>(w);
-            ASSERT_TRUE(picker);
-            offered = keysOf(picker);
-            picker->MarkKeys(QStringLiteral("23802,23801"));
-            picker->ConfirmSelection();
-        });
-        ASSERT_TRUE(pressCellButton(grid, f->ColOkrPhasesPeoples, row(grid, 0)));
-        EXPECT_EQ(d.pending(), 0);
+        bool pressed = false;
+        QStringList offered = markKeys([&] { pressed = pressCellButton(grid, f->ColOkrPhasesPeoples, row(grid, 0)); },
+                                       QStringLiteral("23802,23801"));
+        ASSERT_TRUE(pressed);
         offered.sort();
         EXPECT_EQ(offered, (QStringList{QStringLiteral("23801"), QStringLiteral("23802")}));
     }
     EXPECT_EQ(row(grid, 0)->getValue(f->ColOkrPhasesPeoples->ItemIndex()).toString(), QStringLiteral("Зайцева А.О., Лебедев П.И."));
     // Typing into the performers' cell changes nothing: the names follow the choice.
-    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesPeoples, row(grid, 0), QStringLiteral("Кто-то")));
+    EXPECT_TRUE(xp::testing::typeIntoCell(grid, f->ColOkrPhasesPeoples, row(grid, 0), QStringLiteral("Кто-то")));
     EXPECT_EQ(row(grid, 0)->getValue(f->ColOkrPhasesPeoples->ItemIndex()).toString(), QStringLiteral("Зайцева А.О., Лебедев П.И."));
     // Three new rows: one left empty, one with only the cooperation, one filled in.
     for (int i = 0; i < 3; ++i)
         QTest::mouseClick(f->OkrPhasesAdd, Qt::LeftButton);
     ASSERT_EQ(grid->Root()->GetCount(), 4);
-    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesOrganizations, row(grid, 2), QStringLiteral("Завод приборов")));
+    EXPECT_TRUE(xp::testing::typeIntoCell(grid, f->ColOkrPhasesOrganizations, row(grid, 2), QStringLiteral("Завод приборов")));
     TcxTreeListNode *typed = row(grid, 3);
     const QString kindTitle = scalar(QStringLiteral("select title from order_okr_phase_types where id = 2"));
     ASSERT_FALSE(kindTitle.isEmpty());
-    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesTitle, typed, QStringLiteral("Опытный образец")));
-    EXPECT_TRUE(chooseInCell(grid, f->ColOkrPhasesPhaseType, typed, kindTitle));
-    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesBeginDate, typed, QStringLiteral("01.09.2026")));
-    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesEndDate, typed, QStringLiteral("30.11.2026")));
-    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesAcceptanceCertificate, typed, QStringLiteral("АКТ-7")));
-    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesAcceptanceCertificateDate, typed, QStringLiteral("01.12.2026")));
-    EXPECT_TRUE(chooseInCell(grid, f->ColOkrPhasesReportRype, typed, QStringLiteral("Заключительный")));
-    EXPECT_TRUE(typeIntoCell(grid, f->ColOkrPhasesOrganizations, typed, QStringLiteral("НИИ связи")));
+    EXPECT_TRUE(xp::testing::typeIntoCell(grid, f->ColOkrPhasesTitle, typed, QStringLiteral("Опытный образец")));
+    EXPECT_TRUE(xp::testing::chooseInCell(grid, f->ColOkrPhasesPhaseType, typed, kindTitle));
+    EXPECT_TRUE(xp::testing::typeIntoCell(grid, f->ColOkrPhasesBeginDate, typed, QStringLiteral("01.09.2026")));
+    EXPECT_TRUE(xp::testing::typeIntoCell(grid, f->ColOkrPhasesEndDate, typed, QStringLiteral("30.11.2026")));
+    EXPECT_TRUE(xp::testing::typeIntoCell(grid, f->ColOkrPhasesAcceptanceCertificate, typed, QStringLiteral("АКТ-7")));
+    EXPECT_TRUE(xp::testing::typeIntoCell(grid, f->ColOkrPhasesAcceptanceCertificateDate, typed, QStringLiteral("01.12.2026")));
+    EXPECT_TRUE(xp::testing::chooseInCell(grid, f->ColOkrPhasesReportRype, typed, QStringLiteral("Заключительный")));
+    EXPECT_TRUE(xp::testing::typeIntoCell(grid, f->ColOkrPhasesOrganizations, typed, QStringLiteral("НИИ связи")));
     EXPECT_EQ(grid->Cells(f->ColOkrPhasesPhaseType->GridCol(), typed->Row()), kindTitle);
     EXPECT_TRUE(f->Modified);
     {
@@ -339,22 +331,7 @@ TEST_F(ResearchWorkPhases, CouncilsAreBoundFreeOrFromOtherWorksAndUnboundAtOnce)
     TxpResearchWorkEditForm *f = open(23810);
     ASSERT_TRUE(f);
     f->GridOkrPhases->SetFocusedNode(row(f->GridOkrPhases, 0));
-    QStringList offered;
-    {
-        xp::testing::ModalDriver d;
-        d.passBusyWindows();
-        d.then([&](QWidget *w) {
-            auto *picker = qobject_cast<TxpLookupForm *>(w);
-            ASSERT_TRUE(picker);
-            offered = keysOf(picker);
-            const int r = int(offered.indexOf(QStringLiteral("23842")));
-            ASSERT_GE(r, 0);
-            picker->DataGrid->setCurrentRecord(r);
-            picker->ConfirmSelection();
-        });
-        f->OkrCouncilAddClick();
-        EXPECT_EQ(d.pending(), 0);
-    }
+    QStringList offered = pickKey([f] { f->OkrCouncilAddClick(); }, 23842);
     offered.sort();
     EXPECT_EQ(offered, (QStringList{QStringLiteral("23842"), QStringLiteral("23843")}));
     EXPECT_EQ(scalar(QStringLiteral("select id_order_okr_phase from order_okr_phases_councils where id = 23842")),
@@ -407,7 +384,7 @@ TEST_F(ResearchWorkPhases, TheButtonsFollowTheSelectionAndTheRights)
     // No phase cell opens an editor.
     clickTab(f->PageControl, f->tsPhases);
     for (TcxTreeListColumn *c : {f->ColOkrPhasesTitle, f->ColOkrPhasesPhaseType, f->ColOkrPhasesPeoples})
-        EXPECT_EQ(openCell(f->GridOkrPhases, c, row(f->GridOkrPhases, 1)), nullptr) << c->Name().toStdString();
+        EXPECT_EQ(xp::testing::openCell(f->GridOkrPhases, c, row(f->GridOkrPhases, 1)), nullptr) << c->Name().toStdString();
 }
 
 TEST_F(ResearchWorkPhases, ANarrowColumnUnderTheMouseWidensTo50)
@@ -619,7 +596,7 @@ TEST_F(ResearchWorkPhases, AFailedSaveStoresNothingAndKeepsWhatWasTyped)
         QTest::mouseClick(f->OkrPhasesAdd, Qt::LeftButton);
         TcxTreeListNode *added = row(f->GridOkrPhases, 2);
         ASSERT_TRUE(added);
-        EXPECT_TRUE(typeIntoCell(f->GridOkrPhases, f->ColOkrPhasesTitle, added, QStringLiteral("Испытания")));
+        EXPECT_TRUE(xp::testing::typeIntoCell(f->GridOkrPhases, f->ColOkrPhasesTitle, added, QStringLiteral("Испытания")));
         setField(f, "nir_name", QStringLiteral("Новое название"));
         {
             xp::testing::ModalDriver d;

@@ -123,18 +123,7 @@ TEST_F(ScienceAssoc, PeopleAndExternalMembersOfOneIdAreKeptApart)
     ASSERT_TRUE(f);
     {
         // The external picker leaves out the one already listed.
-        xp::testing::ModalDriver d;
-        d.passBusyWindows();
-        QStringList offered;
-        d.then([&offered](QWidget *w) {
-            auto *picker = qobject_cast<TxpLookupForm *>(w);
-            ASSERT_TRUE(picker);
-            offered = keysOf(picker);
-            picker->MarkKeys(QStringLiteral("23701"));
-            picker->ConfirmSelection();
-        });
-        f->buttonAddExternalMembersClick();
-        EXPECT_EQ(d.pending(), 0);
+        const QStringList offered = markKeys([f] { f->buttonAddExternalMembersClick(); }, QStringLiteral("23701"));
         EXPECT_TRUE(offered.contains(QStringLiteral("23701")));
         EXPECT_FALSE(offered.contains(QStringLiteral("23702")));
     }
@@ -152,11 +141,11 @@ TEST_F(ScienceAssoc, PeopleAndExternalMembersOfOneIdAreKeptApart)
     }
     // The status of one row changes that row only.
     clickTab(f->MainPage, f->tsMembers);
-    ASSERT_TRUE(chooseInCell(f->Grid, f->StateColumn, row(f, 23702, false), QStringLiteral("Руководитель")));
+    ASSERT_TRUE(xp::testing::chooseInCell(f->Grid, f->StateColumn, row(f, 23702, false), QStringLiteral("Руководитель")));
     EXPECT_EQ(row(f, 23702, false)->getValue(f->StateColumn->ItemIndex()).toString(), QStringLiteral("Руководитель"));
     EXPECT_EQ(row(f, 23701, true)->getValue(f->StateColumn->ItemIndex()).toString(), QStringLiteral("Участник"));
     // The name is not typed into.
-    EXPECT_EQ(openCell(f->Grid, f->FIOColumn, row(f, 23702, false)), nullptr);
+    EXPECT_EQ(xp::testing::openCell(f->Grid, f->FIOColumn, row(f, 23702, false)), nullptr);
     EXPECT_EQ(save(f), QStringList());
     EXPECT_EQ(scalar(members(23711)), QStringLiteral("23701:false:Участник:МГУ, 2001 23702:false:Руководитель:СПбГУ, 2005 "
                                                      "23701:true:Участник:- 23702:true:Участник:-"));

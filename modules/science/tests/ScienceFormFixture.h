@@ -15,6 +15,7 @@
 #include "StringList.h"
 #include "cxTreeList.h"
 #include "TestModuleShell.h"
+#include "TreeListCells.h"
 #include "qdmDBClient.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
@@ -176,76 +177,10 @@ protected:
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
         ASSERT_EQ(Tabs->currentWidget(), Page);
     }
-    // A cell focused as the user does, the grid scrolled by its bar until
-    // the cell shows and a click on it; F2 then opens its editor (nullptr
-    // when none opens).
-    static QWidget *openCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node)
-    {
-        if (Grid->EditorVisible())
-            QTest::keyClick(Grid->Editor(), Qt::Key_Escape);
-        if (Column->GridCol() < 0)
-            return nullptr;
-        QScrollBar *bar = Grid->horizontalScrollBar();
-        const auto shown = [&] { return Grid->viewport()->rect().contains(Grid->CellRect(Column->GridCol(), Node->Row()).center()); };
-        for (int guard = 0; !shown() && guard < 200; ++guard)
-            bar->triggerAction(Grid->CellRect(Column->GridCol(), Node->Row()).center().x() < 0 ? QAbstractSlider::SliderSingleStepSub
-                                                                                                : QAbstractSlider::SliderSingleStepAdd);
-        if (!shown())
-            return nullptr;
-        QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->CellRect(Column->GridCol(), Node->Row()).center());
-        if (Grid->GetFocusedNode() != Node || Grid->Col() != Column->GridCol())
-            return nullptr;
-        if (!Grid->EditorVisible())
-            QTest::keyClick(Grid, Qt::Key_F2);
-        return Grid->EditorVisible() ? Grid->Editor() : nullptr;
-    }
-    // Keys typed one by one, Cyrillic included.
-    static void typeChars(QWidget *Widget, const QString &Text)
-    {
-        for (const QChar c : Text)
-            QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-    }
-    // Text typed over a cell's content in its editor and taken with Return;
-    // false when the cell opens no editor.
-    static bool typeIntoCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node, const QString &Text)
-    {
-        QWidget *editor = openCell(Grid, Column, Node);
-        if (!editor)
-            return false;
-        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
-        if (Text.isEmpty())
-            QTest::keyClick(editor, Qt::Key_Backspace);
-        else
-            typeChars(editor, Text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        return !Grid->EditorVisible();
-    }
-    // An item of a cell's drop-down list chosen from the keyboard: F4 opens
-    // the list, the arrows go to the item, Return takes it.
-    static bool chooseInCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node, const QString &Item)
-    {
-        auto *combo = qobject_cast<QComboBox *>(openCell(Grid, Column, Node));
-        if (!combo)
-            return false;
-        const int target = combo->findText(Item);
-        if (target < 0)
-            return false;
-        QTest::keyClick(combo, Qt::Key_F4);
-        QAbstractItemView *view = combo->view();
-        if (!view->isVisible())
-            return false;
-        for (int guard = 0; view->currentIndex().row() != target && guard < 100; ++guard)
-            QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(view, Qt::Key_Return);
-        // A list the user may also type into is taken by a second Return.
-        if (!view->isVisible() && Grid->EditorVisible() && Grid->Editor() == combo)
-            QTest::keyClick(combo, Qt::Key_Return);
-        return !view->isVisible() && !Grid->EditorVisible();
-    }
     // The button of a cell's editor pressed.
     static bool pressCellButton(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node)
     {
-        QWidget *editor = openCell(Grid, Column, Node);
+        QWidget *editor = xp::testing::openCell(Grid, Column, Node);
         if (!editor)
             return false;
         for (QToolButton *b : editor->findChildren<QToolButton *>())
@@ -278,6 +213,44 @@ protected:
         for (int i = 0; column >= 0 && i < t->recordCount(); ++i)
             keys << t->text(i, column);
         return keys;
+    }
+    // Opener shows a picker; the row of Key is chosen in it. The keys it
+    // offered.
+    static QStringList pickKey(const std::function<void()> &Opener, qint64 Key)
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        QStringList offered;
+        d.then([Key, &offered](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            offered = keysOf(picker);
+            const int r = int(offered.indexOf(QString::number(Key)));
+            ASSERT_GE(r, 0);
+            picker->DataGrid->setCurrentRecord(r);
+            picker->ConfirmSelection();
+        });
+        Opener();
+        EXPECT_EQ(d.pending(), 0);
+        return offered;
+    }
+    // Opener shows a picker; the rows of Keys ("k1,k2") are marked in it and
+    // taken. The keys it offered.
+    static QStringList markKeys(const std::function<void()> &Opener, const QString &Keys)
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        QStringList offered;
+        d.then([&Keys, &offered](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            offered = keysOf(picker);
+            picker->MarkKeys(Keys);
+            picker->ConfirmSelection();
+        });
+        Opener();
+        EXPECT_EQ(d.pending(), 0);
+        return offered;
     }
 
     xp::TModuleRegistry m_modules;
@@ -335,22 +308,6 @@ protected:
         for (q->First(); !q->Eof(); q->Next())
             out << q->Fields()[0]->AsString();
         return out;
-    }
-    // Opener shows a picker; the row of Key is chosen in it.
-    static void pickKey(const std::function<void()> &Opener, qint64 Key)
-    {
-        xp::testing::ModalDriver d;
-        d.passBusyWindows();
-        d.then([Key](QWidget *w) {
-            auto *picker = qobject_cast<TxpLookupForm *>(w);
-            ASSERT_TRUE(picker);
-            const int r = int(keysOf(picker).indexOf(QString::number(Key)));
-            ASSERT_GE(r, 0);
-            picker->DataGrid->setCurrentRecord(r);
-            picker->ConfirmSelection();
-        });
-        Opener();
-        EXPECT_EQ(d.pending(), 0);
     }
 
     std::unique_ptr<xp::testing::TestModuleShell> m_shell;

@@ -316,12 +316,12 @@ TEST_F(ScienceReport, RowSectionsAreSavedAsTheirDifferences)
     ASSERT_TRUE(oper);
     EXPECT_EQ(save(f, ok), QStringList{QStringLiteral("Укажите тему")});
     EXPECT_EQ(f->pcMain->currentWidget(), f->Sections[2]);
-    EXPECT_TRUE(typeIntoCell(f->OperGrid, f->OperTemaCol, oper, QStringLiteral("Анализ")));
-    EXPECT_TRUE(typeIntoCell(f->OperGrid, f->OperHoursCol, oper, QStringLiteral("16 ч")));
+    EXPECT_TRUE(xp::testing::typeIntoCell(f->OperGrid, f->OperTemaCol, oper, QStringLiteral("Анализ")));
+    EXPECT_TRUE(xp::testing::typeIntoCell(f->OperGrid, f->OperHoursCol, oper, QStringLiteral("16 ч")));
     EXPECT_EQ(save(f, ok), QStringList{QStringLiteral("Укажите дату начала")});
-    EXPECT_TRUE(typeIntoCell(f->OperGrid, f->OperStartCol, oper, QStringLiteral("01.05.2030")));
+    EXPECT_TRUE(xp::testing::typeIntoCell(f->OperGrid, f->OperStartCol, oper, QStringLiteral("01.05.2030")));
     EXPECT_EQ(save(f, ok), QStringList{QStringLiteral("Укажите дату окончания")});
-    EXPECT_TRUE(typeIntoCell(f->OperGrid, f->OperEndCol, oper, QStringLiteral("20.05.2030")));
+    EXPECT_TRUE(xp::testing::typeIntoCell(f->OperGrid, f->OperEndCol, oper, QStringLiteral("20.05.2030")));
     QTest::mouseClick(f->OperGrid->viewport(), Qt::LeftButton, {},
                       f->OperGrid->CellRect(f->OperGrid->LeftCol(), f->OperGrid->Root()->getItem(0)->Row()).center());
     ASSERT_EQ(f->OperGrid->GetFocusedNode(), f->OperGrid->Root()->getItem(0));

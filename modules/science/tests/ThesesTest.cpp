@@ -127,7 +127,7 @@ protected:
         ASSERT_TRUE(n) << Mid;
         if (f->pcMain->currentWidget() != f->tsStudents)
             clickTab(f->pcMain, f->tsStudents);
-        ASSERT_TRUE(typeIntoCell(f->StudentsThesesGrid, f->colTheme, n, Topic)) << Mid;
+        ASSERT_TRUE(xp::testing::typeIntoCell(f->StudentsThesesGrid, f->colTheme, n, Topic)) << Mid;
         EXPECT_EQ(n->getValue(f->colTheme->ItemIndex()).toString(), Topic);
     }
     QString stored(qint32 Id)
