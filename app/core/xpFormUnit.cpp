@@ -588,6 +588,10 @@ void TxpForm::showEvent(QShowEvent *e)
         return;
     Guard(QStringLiteral("TxpForm.DoShow"), [this] { DoShow(); });
     Guard(QStringLiteral("FormShow"), [this] { FormShow(); });
+    // Controls a form built after its creation (in its show handlers, or
+    // after the pass of its constructor) take the vocabulary too; each
+    // control is passed once.
+    xp::applyVocabularyToTree(this);
     // A form that maximised itself as it showed is left so.
     if (!place || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
         return;

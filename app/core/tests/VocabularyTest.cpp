@@ -2,6 +2,7 @@
 
 #include "PoTranslator.h"
 #include "qdm_data_components.h"
+#include "xpFormUnit.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -100,6 +101,40 @@ TEST_F(Vocabulary, TheTreePassTurnsEachCaptionOnce)
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("Слушатель"));
     EXPECT_EQ(tabs->tabToolTip(0), QStringLiteral("СЛУШАТЕЛЬ"));
     EXPECT_EQ(action->text(), QStringLiteral("Слушатель"));
+}
+
+// A form that builds a control as it shows: the control takes the vocabulary
+// too, once, and what the constructor's pass turned stays as it was.
+class TShowBuiltForm : public TxpForm
+{
+public:
+    TShowBuiltForm() : TxpForm(nullptr, TDeferredCreate{})
+    {
+        Early = new QLabel(QStringLiteral("Курсант"), ClientArea());
+        FinishCreate();
+    }
+    void FormShow() override
+    {
+        TxpForm::FormShow();
+        if (!Late)
+            Late = new QLabel(QStringLiteral("~Курсант на занятии"), ClientArea());
+    }
+    QLabel *Early = nullptr;
+    QLabel *Late = nullptr;
+};
+
+TEST_F(Vocabulary, ControlsBuiltAsTheFormShowsTakeItOnce)
+{
+    TShowBuiltForm form;
+    EXPECT_EQ(form.Early->text(), QStringLiteral("Слушатель"));
+    form.show();
+    ASSERT_TRUE(form.Late);
+    EXPECT_EQ(form.Late->text(), QStringLiteral("Слушатель на занятии"));
+    // Shown again: neither is turned a second time ("Слушатель" is a term too).
+    form.hide();
+    form.show();
+    EXPECT_EQ(form.Early->text(), QStringLiteral("Слушатель"));
+    EXPECT_EQ(form.Late->text(), QStringLiteral("Слушатель на занятии"));
 }
 
 TEST_F(Vocabulary, TranslatorKeepsItsCatalogueAndTurnsOnlyTranslatableTexts)
