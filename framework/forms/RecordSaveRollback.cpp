@@ -14,23 +14,28 @@ QVariantList FieldValues(TqdmTable &Table)
     return values;
 }
 
-void RestoreAfterFailedSave(TxpEditForm &Form, bool WasNew, qint64 Key, const QVariantList &Values)
+void ReopenWithValues(TqdmTable &Table, qint64 Key, bool Append, const QVariantList &Values)
 {
-    TqdmTable *Table = Form.Table;
-    if (WasNew)
-        Form.ID = QVariant(qint32(0));
-    Table->Close();
-    Table->SetKeyFilter(WasNew ? QStringLiteral("0") : QString::number(Key));
-    Table->Open();
-    if (WasNew)
-        Table->Append();
+    Table.Close();
+    Table.SetKeyFilter(QString::number(Key));
+    Table.Open();
+    // Edit appends as well when the rollback took the row away.
+    if (Append)
+        Table.Append();
     else
-        Table->Edit();
-    for (int i = 0; i < Table->FieldCount() && i < Values.size(); ++i) {
-        TField *f = Table->Fields()[i];
-        if (f->FieldName().compare(Table->KeyField, Qt::CaseInsensitive) != 0)
+        Table.Edit();
+    for (int i = 0; i < Table.FieldCount() && i < Values.size(); ++i) {
+        TField *f = Table.Fields()[i];
+        if (f->FieldName().compare(Table.KeyField, Qt::CaseInsensitive) != 0)
             f->SetAsVariant(Values.at(i));
     }
+}
+
+void RestoreAfterFailedSave(TxpEditForm &Form, bool WasNew, qint64 Key, const QVariantList &Values)
+{
+    if (WasNew)
+        Form.ID = QVariant(qint32(0));
+    ReopenWithValues(*Form.Table, WasNew ? 0 : Key, WasNew, Values);
     Form.Modified = true;
 }
 

@@ -14,6 +14,9 @@ namespace xp::record_form {
 
 // The values of the table's fields, in field order.
 QVariantList FieldValues(TqdmTable &Table);
+// The table reopened on Key with Values in its fields but the key: a new row
+// appended (Append), else the row edited.
+void ReopenWithValues(TqdmTable &Table, qint64 Key, bool Append, const QVariantList &Values);
 // Key: the record's key before the save (unused for a new record, whose ID
 // goes back to 0). The key field keeps what the table gives it.
 void RestoreAfterFailedSave(TxpEditForm &Form, bool WasNew, qint64 Key, const QVariantList &Values);

@@ -385,20 +385,8 @@ void TxpPersonPass::SaveData()
     } catch (...) {
         PersonId = personBefore;
         // The person's row as typed: appended again, or edited again.
-        if (personEditing) {
-            tblPeople->Close();
-            tblPeople->SetKeyFilter(QString::number(personBefore));
-            tblPeople->Open();
-            if (personAdded || tblPeople->IsEmpty())
-                tblPeople->Append();
-            else
-                tblPeople->Edit();
-            for (int i = 0; i < tblPeople->FieldCount() && i < personValues.size(); ++i) {
-                TField *f = tblPeople->Fields()[i];
-                if (f->FieldName().compare(tblPeople->KeyField, Qt::CaseInsensitive) != 0)
-                    f->SetAsVariant(personValues.at(i));
-            }
-        }
+        if (personEditing)
+            xp::record_form::ReopenWithValues(*tblPeople, personBefore, personAdded, personValues);
         xp::record_form::RestoreAfterFailedSave(*this, wasNew, fileKey, fileValues);
         throw;
     }

@@ -4,6 +4,7 @@
 #include "ApplicantFixture.h"
 
 #include "Clock.h"
+#include "TypeText.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxDBImage.h"
@@ -16,8 +17,6 @@
 
 #include <QBuffer>
 #include <QImage>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QTest>
 
@@ -534,17 +533,6 @@ TEST_F(ApplicantEdit, TheInGroupNumberTakesDigitsAndFullStopsOnly)
     EXPECT_EQ(f->edNo->text(), QStringLiteral("12."));
 }
 
-// Typed key by key as the keyboard gives them, Cyrillic included.
-void typeText(QWidget *W, const QString &Text)
-{
-    for (const QChar c : Text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(W, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
-        QCoreApplication::sendEvent(W, &release);
-    }
-}
-
 // The fields of the registration, the personal numbers, the parents and the
 // institution: typed, chosen and ticked as the user does, saved with the
 // button, stored in their columns and shown again on reopening.
@@ -588,7 +576,7 @@ TEST_F(ApplicantEdit, TheRegistrationNumbersParentsAndInstitutionAreTypedSavedAn
         auto *e = f->findChild<QLineEdit *>(QString::fromLatin1(t.Control));
         ASSERT_TRUE(e) << t.Control;
         e->setFocus();
-        typeText(e, QString::fromUtf8(t.Typed));
+        xp::testing::typeText(e, QString::fromUtf8(t.Typed));
     }
     struct TDate
     {
@@ -633,7 +621,7 @@ TEST_F(ApplicantEdit, TheRegistrationNumbersParentsAndInstitutionAreTypedSavedAn
     ASSERT_TRUE(f->edDU);
     EXPECT_TRUE(itemsOf(f->edDU).contains(QStringLiteral("Средняя школа № 5 г. Рязани")));
     f->edDU->setFocus();
-    typeText(f->edDU->lineEdit(), QStringLiteral("Лицей № 1"));
+    xp::testing::typeText(f->edDU->lineEdit(), QStringLiteral("Лицей № 1"));
 
     EXPECT_EQ(boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList());
     EXPECT_TRUE(f->LastSaveOK);

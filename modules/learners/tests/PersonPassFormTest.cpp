@@ -13,6 +13,7 @@
 #include "ModuleContract.h"
 #include "QStringPrintTo.h"
 #include "TestModuleShell.h"
+#include "TypeText.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxMaskEdit.h"
@@ -380,7 +381,10 @@ TEST_F(PersonPassForm, AFailedSaveOfAStoredEntryKeepsThePersonsEditsForTheNextSa
                                  "create trigger pp_refuse_update before update on xp_personal_file for each row"
                                  " execute function pp_refuse_update();"))
                     .isEmpty());
-    f->tblPeople->FieldByName(QStringLiteral("FirstName"))->SetAsString(QStringLiteral("Игнат"));
+    // The new name typed into its box as the user does.
+    f->edName->setFocus();
+    f->edName->selectAll();
+    xp::testing::typeText(f->edName, QStringLiteral("Игнат"));
     f->edPhoneNumber->SetText(QStringLiteral("+7 (912) 000-00-01"));
     {
         xp::testing::ModalDriver driver;

@@ -684,6 +684,21 @@ TEST_F(StructDivisions, SaveFillsAnEmptyHeadAndWritesTheStaffBeforeTheRateCheck)
               QStringLiteral("9201"));
 }
 
+TEST_F(StructDivisions, CancelClosesWithoutWriting)
+{
+    TxpStructDivisionsEditForm *f = open(9304);
+    ASSERT_TRUE(f);
+    f->edtName->setText(QStringLiteral("Отдел связи и АСУ"));
+    f->PersonnelAssignmentFrame->AddPending(QStringLiteral("UPDATE tmp_division_personnel SET rate = 10"));
+    f->CloseWithoutQuestion = true;
+    f->CancelButton->click();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(f->Accepted);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT divisionname FROM struct_divisions WHERE sdid = 9304")),
+              QStringLiteral("Отдел связи"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT rate FROM division_personnel WHERE dpid = 9421")), QStringLiteral("250"));
+}
+
 // A change of the status alone is a change: "Отмена" asks, and the answer
 // decides what is stored and whether the form stays.
 TEST_F(StructDivisions, CancelAfterAChangeOfStatusAloneAsksFirst)
