@@ -409,7 +409,6 @@ void TxpFGOS_WPOEditForm::BtSetDisGroupClick()
 void TxpFGOS_WPOEditForm::TableAfterPost()
 {
     const qint32 id = IsNewRecord() ? qint32(xp::varToInt64(Table->ReturnedKey())) : qint32(xp::varToInt64(ID));
-    m_postedKey = id;
     for (const QString &field : NullFields)
         SetFieldToNull(QStringLiteral("edu_direction"), QStringLiteral("edu_direct_id"), field, id);
     const QVariantList p{id};

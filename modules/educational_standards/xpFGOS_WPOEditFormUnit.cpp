@@ -872,7 +872,6 @@ void TxpFGOS_WPOEditForm::SaveData()
         CheckGos2Totals();
     else
         CheckFgosTotals();
-    m_postedKey = 0;
     // The record and its rows go in the base save's one transaction: when the
     // rows fail nothing is stored, and a new record stays new with the rows
     // kept in the copies for the next save.

@@ -310,8 +310,6 @@ private:
 
     std::unique_ptr<TqdmQuery> qdmqryTrainingDirect, EducProfiles_qdmQuery;
     TDataSource *dsTrainingDirect = nullptr;
-    // The key the last post gave the record, 0 before it.
-    qint32 m_postedKey = 0;
     // The oids of the copies as this form built them.
     QString m_copyOids;
     TFgosLayout m_fgosLayout = TFgosLayout::None;

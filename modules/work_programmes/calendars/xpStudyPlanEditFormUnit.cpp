@@ -473,7 +473,7 @@ void TStudyPlanEditForm::LoadTerms()
          // The demand's disciplines outside blocks of another type (practices,
          // final attestation): their hours are no study hours of the term.
          QStringLiteral("SELECT qd.cid FROM q_demand_disciplines qd LEFT JOIN discipline_groups dg ON dg.dis_group_id = qd.dis_group_id "
-                        "LEFT JOIN discipline_cycles dc ON dc.dis_cycle_id = coalesce(qd.dis_cycle_id, dg.dis_cycle_id) "
+                        "LEFT JOIN discipline_cycles dc ON dc.dis_cycle_id = coalesce(nullif(qd.dis_cycle_id, 0), dg.dis_cycle_id) "
                         "LEFT JOIN discipline_blocks db ON db.id = dc.block WHERE qd.q_demand_id = clm.q_demand_id AND "
                         "coalesce(db.block_type, 0) = 0")}));
     for (; !q->Eof(); q->Next()) {

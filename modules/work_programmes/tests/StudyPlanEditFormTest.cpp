@@ -202,7 +202,8 @@ TEST_F(StudyPlanEditFormTest, AStoredCalendarLoadsEveryStoredTermAndKeepsThemOnS
 
 // The "УП" hours of a term count the curriculum's disciplines of the demand
 // except those of a block of another type (practices, final attestation),
-// whether placed in a cycle through their group or directly.
+// whether placed in a cycle through their group or directly; a cycle of 0
+// on the demand's row means none, so its group's counts.
 TEST_F(StudyPlanEditFormTest, TheTermsCurriculumHoursLeaveOutPracticeAndAttestationBlocks)
 {
     const QString rows = QStringLiteral(
@@ -212,13 +213,14 @@ TEST_F(StudyPlanEditFormTest, TheTermsCurriculumHoursLeaveOutPracticeAndAttestat
         "(6213, 'ГИА', 6203); "
         "INSERT INTO discipline_groups (dis_group_id, discipline_group, dis_cycle_id) VALUES (6221, 'Общие', 6211), (6223, 'Экзамен', 6213); "
         "INSERT INTO courses (cid, title) VALUES (6231, 'Основы связи'), (6232, 'Учебная практика'), (6233, 'Государственный экзамен'), "
-        "(6234, 'Физическая подготовка'); "
+        "(6234, 'Физическая подготовка'), (6235, 'Итоговый экзамен'); "
         "INSERT INTO q_demand_disciplines (q_demand_id, cid, dis_group_id, dis_cycle_id) VALUES (6101, 6231, 6221, NULL), "
-        "(6101, 6232, NULL, 6212), (6101, 6233, 6223, NULL), (6101, 6234, NULL, NULL); "
+        "(6101, 6232, NULL, 6212), (6101, 6233, 6223, NULL), (6101, 6234, NULL, NULL), (6101, 6235, 6223, 0); "
         "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (6241, 6101, 6231), (6242, 6101, 6232), "
-        "(6243, 6101, 6233), (6244, 6101, 6234); "
+        "(6243, 6101, 6233), (6244, 6101, 6234), (6245, 6101, 6235); "
         "INSERT INTO study_by_terms (id_curr_detail, tlid, trim_time, tt_type) VALUES (6241, 6141, 40, 't'), (6241, 6141, 20, 's'), "
-        "(6242, 6141, 100, 't'), (6243, 6141, 30, 't'), (6243, 6141, 12, 's'), (6244, 6141, 8, 't');");
+        "(6242, 6141, 100, 't'), (6243, 6141, 30, 't'), (6243, 6141, 12, 's'), (6244, 6141, 8, 't'), (6245, 6141, 16, 't'), "
+        "(6245, 6141, 4, 's');");
     ASSERT_EQ(db().errorOf(rows), QString());
     TStudyPlanEditForm *f = open(6181);
     ASSERT_TRUE(f);
@@ -228,10 +230,10 @@ TEST_F(StudyPlanEditFormTest, TheTermsCurriculumHoursLeaveOutPracticeAndAttestat
     EXPECT_EQ(f->Terms[0].Reserve, f->Terms[0].StudyDays - (48 / 6 + f->Terms[0].PracticeDays + f->Terms[0].SessionDays
                                                             + f->Terms[0].AttestationDays));
     EXPECT_EQ(f->TermsGrid->Cells(12, row), QString::number(f->Terms[0].Reserve));
-    ASSERT_EQ(db().errorOf(QStringLiteral("DELETE FROM study_by_terms WHERE id_curr_detail BETWEEN 6241 AND 6244; "
-                                          "DELETE FROM curriculum_detail WHERE id_curr_detail BETWEEN 6241 AND 6244; "
+    ASSERT_EQ(db().errorOf(QStringLiteral("DELETE FROM study_by_terms WHERE id_curr_detail BETWEEN 6241 AND 6245; "
+                                          "DELETE FROM curriculum_detail WHERE id_curr_detail BETWEEN 6241 AND 6245; "
                                           "DELETE FROM q_demand_disciplines WHERE q_demand_id = 6101; "
-                                          "DELETE FROM courses WHERE cid BETWEEN 6231 AND 6234; "
+                                          "DELETE FROM courses WHERE cid BETWEEN 6231 AND 6235; "
                                           "DELETE FROM discipline_groups WHERE dis_group_id IN (6221, 6223); "
                                           "DELETE FROM discipline_cycles WHERE dis_cycle_id BETWEEN 6211 AND 6213; "
                                           "DELETE FROM discipline_blocks WHERE id BETWEEN 6201 AND 6203;")),
