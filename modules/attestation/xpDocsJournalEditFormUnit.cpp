@@ -420,7 +420,7 @@ void TxpDocsJournalEditForm::sbSelectPeopleClick()
                        "LEFT JOIN curriculum c ON c.q_demand_id = q.q_demand_id \r\n"
                        "LEFT JOIN studyyears2curriculum s ON s.idcurriculum = c.idcurriculum AND s.syid = g.syid \r\n"
                        "LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id \r\n"
-                       "LEFT JOIN preparation_structure ps ON ps.ps_id = ed.ps_id \r\n"
+                       "LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level \r\n"
                        "LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id \r\n"
                        "LEFT JOIN LATERAL (SELECT x.\"GraduationCertificateNumber\", x.\"GraduationDate\" FROM xp_personal_file x "
                        "WHERE x.mid = p.mid ORDER BY x.xp_pf_id DESC LIMIT 1) pf ON true \r\n"

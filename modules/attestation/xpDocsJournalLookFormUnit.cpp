@@ -243,7 +243,7 @@ void TxpDocsJournalLookForm::PrintDocButtonClick()
         const qint32 programType = xp::sqlInt(xp::format(
             QStringLiteral("SELECT coalesce((SELECT ed.program_type FROM docs_journal d JOIN militaryprofession mp ON mp.mpid = "
                            "d.mpid JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id JOIN preparation_structure ps ON "
-                           "ps.ps_id = ed.ps_id WHERE d.djid = %0:d AND ed.program_type IN (1, 2) AND ps.education_level = 3 "
+                           "ps.ps_id = ed.program_level WHERE d.djid = %0:d AND ed.program_type IN (1, 2) AND ps.education_level = 3 "
                            "LIMIT 1), 0)"),
             {djid}));
         if (programType == 0)
@@ -305,7 +305,7 @@ void TxpDocsJournalLookForm::PrintDiploma(qint32 Djid)
         const QString level = xp::sqlText(xp::format(
             QStringLiteral("SELECT coalesce((SELECT ps.okin_level FROM docs_journal d JOIN militaryprofession mp ON mp.mpid = d.mpid "
                            "JOIN edu_direction ed ON "
-                           "ed.edu_direct_id = mp.edu_direct_id JOIN preparation_structure ps ON ps.ps_id = ed.ps_id WHERE "
+                           "ed.edu_direct_id = mp.edu_direct_id JOIN preparation_structure ps ON ps.ps_id = ed.program_level WHERE "
                            "d.djid = %0:d LIMIT 1), '')"),
             {Djid}));
         params.SetParam(QStringLiteral("Document_magistracy"),
@@ -457,7 +457,7 @@ void TxpDocsJournalLookForm::BuildRetrainingTables(qint32 Djid)
               "JOIN groupname g ON g.gid = lg.group_to \r\n"
               "JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession \r\n"
               "JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id \r\n"
-              "JOIN preparation_structure ps ON ps.ps_id = ed.ps_id \r\n"
+              "JOIN preparation_structure ps ON ps.ps_id = ed.program_level \r\n"
               "WHERE d.djid = %0:d AND ed.program_type IN (1, 2) AND ps.education_level = 3; \r\n"
               "CREATE TEMP TABLE tmp_diplom_grades AS \r\n"
               "SELECT (row_number() OVER (ORDER BY c_1_1_to_c_001_001(b.index), c_1_1_to_c_001_001(dc.dis_cycle_index), "

@@ -44,7 +44,7 @@ INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (9591, '2026/202
 INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (9531, 1, 'Специалитет');
 INSERT INTO training_directions (training_direct_id, training_index, training_direct, qualification) VALUES
   (9532, '11.05.02', 'Специальные радиотехнические системы', 'инженер');
-INSERT INTO edu_direction (edu_direct_id, ps_id, training_direct_id, p_mastering_y, p_mastering_m, p_mastering_w) VALUES
+INSERT INTO edu_direction (edu_direct_id, program_level, training_direct_id, p_mastering_y, p_mastering_m, p_mastering_w) VALUES
   (9533, 9531, 9532, 5, 6, NULL);
 INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (9534, 'Радиотехнические системы', 9533);
 INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (9535, 9534, 'Квалификационные требования');

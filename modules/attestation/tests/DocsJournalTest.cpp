@@ -752,7 +752,7 @@ protected:
         ASSERT_EQ(db().errorOf(QStringLiteral(
                       "INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (9731, 3, 'Профессиональная "
                       "переподготовка'); "
-                      "INSERT INTO edu_direction (edu_direct_id, ps_id, program_type, program_name, hours_total) VALUES (9732, 9731, "
+                      "INSERT INTO edu_direction (edu_direct_id, program_level, program_type, program_name, hours_total) VALUES (9732, 9731, "
                       "2, 'Управление подразделениями связи', 520), (9735, 9731, 1, 'Эксплуатация узлов связи', 260); "
                       "INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (9733, 'Связь', 9732), (9736, 'Узлы "
                       "связи', 9735); "

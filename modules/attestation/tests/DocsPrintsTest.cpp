@@ -42,7 +42,7 @@ namespace {
 // its two listeners, and a certificate of a demo graduate.
 const char *const kRetrainingRows = R"SQL(
 INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (9731, 3, 'Профессиональная переподготовка');
-INSERT INTO edu_direction (edu_direct_id, ps_id, program_type, program_name, hours_total) VALUES
+INSERT INTO edu_direction (edu_direct_id, program_level, program_type, program_name, hours_total) VALUES
   (9732, 9731, 2, 'Управление подразделениями связи', 520), (9735, 9731, 1, 'Эксплуатация узлов связи', 72);
 INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (9733, 'Связь', 9732), (9736, 'Узлы связи', 9735);
 INSERT INTO groupname (gid, name, ideducationlevel, f_militaryprofession, dpo_begin, dpo_end) VALUES
