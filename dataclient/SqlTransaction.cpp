@@ -55,18 +55,11 @@ void TqdmTransaction::Commit()
         return;
     }
     // A part failed and its failure was caught on the way: the server has
-    // ended the transaction, and a commit would pass for a success.
-    if (m_connection && m_connection->TransactionFailed()) {
-        m_open = false;
-        hold(false);
-        try {
-            m_exec(m_texts.Rollback);
-        } catch (...) {
-            // The executor logged it; the failure below is the one to report.
-        }
+    // ended the transaction, and a commit would pass for a success. Still
+    // open, the scope's end rolls it back as after any other failure.
+    if (m_connection && m_connection->TransactionFailed())
         throw QdmDbClientCommandException(
             QStringLiteral("Транзакция прервана ошибкой: её изменения отменены, команда не выполнена."));
-    }
     m_exec(m_texts.Commit);
     m_open = false;
     hold(false);

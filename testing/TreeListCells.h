@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TypeText.h"
 #include "cxTreeList.h"
 
 #include <QAbstractItemView>
@@ -38,14 +39,6 @@ inline QWidget *openCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeLi
     return Grid->EditorVisible() ? Grid->Editor() : nullptr;
 }
 
-// Keys typed one by one, each with its key code and its text (Cyrillic
-// included), so that editors that read either get it.
-inline void typeCellKeys(QWidget *Widget, const QString &Text)
-{
-    for (const QChar c : Text)
-        QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
-}
-
 // Text typed over a cell's content in its editor (an empty text clears it)
 // and taken with Return; false when the cell opens no editor or keeps it
 // open.
@@ -58,7 +51,7 @@ inline bool typeIntoCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeLi
     if (Text.isEmpty())
         QTest::keyClick(editor, Qt::Key_Backspace);
     else
-        typeCellKeys(editor, Text);
+        typeText(editor, Text);
     QTest::keyClick(editor, Qt::Key_Return);
     return !Grid->EditorVisible();
 }

@@ -6,12 +6,13 @@
 
 namespace xp::testing {
 
-// Types Text into the widget key by key, as the user does; unlike
-// QTest::keyClicks also letters outside ASCII (Cyrillic).
+// Types Text into the widget key by key, as the user does, each key with
+// its key code and its text so that widgets that read either get it; unlike
+// QTest::keyClicks also letters outside Latin-1 (Cyrillic).
 inline void typeText(QWidget *Widget, const QString &Text)
 {
     for (const QChar c : Text)
-        QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, Widget, Qt::Key(c.toUpper().unicode()), QString(c), Qt::NoModifier);
 }
 
 } // namespace xp::testing

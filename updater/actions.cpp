@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "Format.h"
 #include "Streams.h"
+#include "SqlScanner.h"
 #include "SqlTransaction.h"
 #include "UpdaterSettings.h"
 #include "UtilsUnit.h"
@@ -195,66 +196,25 @@ bool TServiceAction::Execute(bool, const QString &, QStringList &Errors, const T
 
 bool ScriptFitsOneTransaction(const QString &Script)
 {
-    // The statements' own words: comments, literals, quoted names and
-    // dollar-quoted bodies are left out, ";" ends a statement.
+    // The statements' own words, read as the server reads the text: comments
+    // are left out, literals, quoted names and dollar-quoted bodies stand as
+    // one word, ";" ends a statement.
     QStringList statements;
     QString current;
-    const qsizetype n = Script.size();
-    for (qsizetype i = 0; i < n;) {
-        const QChar c = Script.at(i);
-        const QChar next = i + 1 < n ? Script.at(i + 1) : QChar();
-        if (c == u'-' && next == u'-') {
-            while (i < n && Script.at(i) != u'\n')
-                ++i;
+    for (const xp::TSqlSpan &span : xp::sqlSpans(Script)) {
+        if (span.part == xp::TSqlPart::LineComment || span.part == xp::TSqlPart::BlockComment) {
             current += u' ';
-        } else if (c == u'/' && next == u'*') {
-            int depth = 0;
-            do {
-                if (Script.mid(i, 2) == QLatin1String("/*")) {
-                    ++depth;
-                    i += 2;
-                } else if (Script.mid(i, 2) == QLatin1String("*/")) {
-                    --depth;
-                    i += 2;
-                } else {
-                    ++i;
-                }
-            } while (i < n && depth > 0);
-            current += u' ';
-        } else if (c == u'\'' || c == u'"') {
-            ++i;
-            while (i < n) {
-                if (Script.at(i) == c) {
-                    if (i + 1 < n && Script.at(i + 1) == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            ++i;
+        } else if (span.part != xp::TSqlPart::Code) {
             current += QStringLiteral(" x ");
-        } else if (c == u'$') {
-            qsizetype end = i + 1;
-            while (end < n && (Script.at(end).isLetterOrNumber() || Script.at(end) == u'_'))
-                ++end;
-            if (end < n && Script.at(end) == u'$' && !(end > i + 1 && Script.at(i + 1).isDigit())) {
-                const QString tag = Script.mid(i, end - i + 1);
-                const qsizetype close = Script.indexOf(tag, end + 1);
-                i = close < 0 ? n : close + tag.size();
-                current += QStringLiteral(" x ");
-            } else {
-                current += c;
-                ++i;
-            }
-        } else if (c == u';') {
-            statements << current;
-            current.clear();
-            ++i;
         } else {
-            current += c;
-            ++i;
+            for (const QChar c : QStringView(Script).mid(span.begin, span.end - span.begin)) {
+                if (c == u';') {
+                    statements << current;
+                    current.clear();
+                } else {
+                    current += c;
+                }
+            }
         }
     }
     statements << current;

@@ -68,14 +68,6 @@ void whenModalShown(std::function<void(QWidget *dialog)> action)
     timer->start();
 }
 
-void typeText(QWidget *widget, const QString &text)
-{
-    for (const QChar c : text) {
-        const auto key = Qt::Key(c.toUpper().unicode());
-        QTest::sendKeyEvent(QTest::Click, widget, key, QString(c), Qt::NoModifier);
-    }
-}
-
 void showAndWait(QWidget *widget)
 {
     widget->show();

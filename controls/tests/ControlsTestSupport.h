@@ -2,6 +2,7 @@
 
 #include "RecordingUserDialogs.h"
 #include "QStringPrintTo.h"
+#include "TypeText.h"
 
 #include <QColor>
 #include <QImage>
@@ -31,10 +32,6 @@ int countPixels(const QImage &image, const QColor &color, const QRect &area = QR
 // Runs action on the next modal dialog once it is shown (waits up to 5 s);
 // call before the code that opens it.
 void whenModalShown(std::function<void(QWidget *dialog)> action);
-
-// Types the text key by key. QTest::keyClicks drops every character outside
-// Latin-1, so Cyrillic input goes through here.
-void typeText(QWidget *widget, const QString &text);
 
 // Shows a top-level widget and waits until it is exposed.
 void showAndWait(QWidget *widget);

@@ -11,6 +11,7 @@
 #include "xpMemParamManagerUnit.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
 #include <QTimer>
 
@@ -322,8 +323,11 @@ TEST_F(Queries, LostAndRestoredConnectionShowTheBusyWindowAndRefreshTheSession)
     // goes is lost with it (it may have run), not sent again. The client's
     // reader marks the connection down once it reads the end; no event tells
     // of it, so the test looks at the connection's own state until then.
-    while (dm().qdmConnection()->Connected())
+    // Bounded, so that a reader that never sees the end fails the case
+    // rather than hangs the program.
+    for (QDeadlineTimer seen(10000); dm().qdmConnection()->Connected() && !seen.hasExpired();)
         QThread::yieldCurrentThread();
+    ASSERT_FALSE(dm().qdmConnection()->Connected());
     server().start();
     // The next command finds the connection down and restores it.
     EXPECT_EQ(value(QStringLiteral("select UserLogin from LocalInfo")), QStringLiteral("after"));
