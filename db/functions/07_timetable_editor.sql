@@ -97,7 +97,7 @@ BEGIN
     JOIN group_history gh ON gh.gid = g.gid
     LEFT JOIN school_year y ON y.xp_key = gh.school_year
     LEFT JOIN cathedras c ON c.idcathedra = g.idcathedra
-   WHERE g.cid = -1 AND coalesce(g.owner_gid, 0) = 0
+   WHERE g.cid = -1 AND xp_is_main_group(g.owner_gid)
      AND (gh.school_year = year_id OR y.main = year_id)
      AND (coalesce(p_faculty, 0) = 0 OR coalesce(g.idfaculty, c.faculty) = p_faculty)
      AND (coalesce(p_kurs, 0) = 0 OR gh.year + 1 = p_kurs)

@@ -81,7 +81,7 @@ BEGIN
     CROSS JOIN LATERAL (SELECT gs.d::date AS day) d
     JOIN schedule_calendar_dates cd ON d.day BETWEEN cd.date_from AND cd.date_to
     JOIN processes pr ON pr.pid = cd.process_id AND pr.out_schedule IS TRUE
-    JOIN groupname g ON g.gid = cd.gid AND g.cid = -1 AND coalesce(g.owner_gid, 0) = 0
+    JOIN groupname g ON g.gid = cd.gid AND g.cid = -1 AND xp_is_main_group(g.owner_gid)
     JOIN pg_temp.qdm_week_groups wg ON wg.gid = g.gid
     JOIN LATERAL (SELECT p.lid, p.starttime FROM periods p
                    WHERE p.s_year_id = p_year AND coalesce(p.status, 0) <> 0
@@ -216,7 +216,7 @@ BEGIN
     FROM groupname g
     JOIN group_history gh ON gh.gid = g.gid
     LEFT JOIN cathedras c ON c.idcathedra = g.idcathedra
-   WHERE g.cid = -1 AND coalesce(g.owner_gid, 0) = 0
+   WHERE g.cid = -1 AND xp_is_main_group(g.owner_gid)
      AND gh.school_year IN (SELECT xp_key FROM school_year WHERE p_year IN (xp_key, main))
      AND gh.year = p_course
      AND (coalesce(p_faculty, 0) = 0 OR coalesce(nullif(g.idfaculty, 0), c.faculty) = p_faculty)

@@ -42,7 +42,7 @@ BEGIN
                                                     OR coalesce(v2.value, '') <> '' AND position(v2.value IN tg.grade) > 0
                                                  ORDER BY (v2.value = tg.grade) DESC, v2.valid LIMIT 1)
    WHERE (coalesce(cardinality(p_gids), 0) = 0 OR g.gid = ANY (p_gids))
-     AND g.cid = -1 AND coalesce(g.owner_gid, 0) = 0
+     AND g.cid = -1 AND xp_is_main_group(g.owner_gid)
      AND (p_faculty = 0 OR f.idfaculty = p_faculty)
      AND (p_course = 0 OR coalesce(gh.year, g.year) = p_course)
      AND (v.absent_sign <> 0 OR NOT coalesce(v.positive_grade, false) AND v.isgrade <> 0)
