@@ -27,7 +27,7 @@ const QString kRecptCurrentGroups = QStringLiteral(
     "  FROM group_history gh \r\n"
     "  JOIN school_year sy ON sy.xp_key = gh.school_year AND now()::date BETWEEN sy.begdate AND sy.enddate \r\n"
     "  JOIN groupname g ON g.gid = gh.gid \r\n"
-    " WHERE coalesce(g.owner_gid, 0) = 0 \r\n"
+    " WHERE xp_is_main_group(g.owner_gid) \r\n"
     "   AND EXISTS (SELECT 1 FROM groupuser gu JOIN people p ON p.mid = gu.mid WHERE gu.gid = g.gid)");
 
 qint32 recptUserMid()

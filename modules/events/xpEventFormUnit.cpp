@@ -599,7 +599,7 @@ void TxpEventForm::FillClasses()
                                              "  FROM groupname gn\r\n"
                                              "  LEFT JOIN group_history gs ON gs.gid = gn.gid AND gs.school_year = %0:s\r\n"
                                              "  LEFT JOIN group_history gf ON gf.gid = gn.gid AND gf.school_year = %1:s\r\n"
-                                             " WHERE gn.cid=-1 AND gn.owner_gid=0 AND (gs.gid IS NOT NULL OR gf.gid IS NOT NULL)\r\n"
+                                             " WHERE gn.cid=-1 AND xp_is_main_group(gn.owner_gid) AND (gs.gid IS NOT NULL OR gf.gid IS NOT NULL)\r\n"
                                              "   AND COALESCE(NULLIF(gf.name, ''), NULLIF(gs.name, ''), NULLIF(gn.name, '')) IS NOT NULL%2:s\r\n"
                                              " ORDER BY 2"),
                               {year.arg(SqlDateLiteral(BegDateEdit->Date().isValid() ? BegDateEdit->Date() : xp::today())),

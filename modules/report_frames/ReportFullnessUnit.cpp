@@ -223,8 +223,8 @@ void BuildReport124Data(QString &Script, int FacultyKey, int Course, int SchoolY
                  QStringLiteral(
                      "select f.faculty, f.idfaculty, gh.year, gh.name as class_name, g.gid, xp_format_fio(pe.lastname, "
                      "pe.firstname, pe.patronymic, 1) as fio, pe.mid, %0:s as fullness, %1:s as missed_fields "
-                     "from groupuser gu join groupname g on g.gid = gu.gid and g.cid = -1 and COALESCE(g.owner_gid, 0) "
-                     "= 0 join people pe on pe.mid = gu.mid join xp_personal_file pf on pf.mid = gu.mid left join "
+                     "from groupuser gu join groupname g on g.gid = gu.gid and g.cid = -1 and xp_is_main_group(g.owner_gid) "
+                     "join people pe on pe.mid = gu.mid join xp_personal_file pf on pf.mid = gu.mid left join "
                      "cathedras c on c.idcathedra = g.idcathedra left join faculty f on f.idfaculty = "
                      "COALESCE(g.idfaculty, c.faculty) join group_history gh on gh.gid = g.gid and gh.school_year = "
                      "%2:d and (gh.year = %3:d or %3:d = 0) join educationyears ey on ey.\"number\" = gh.year left join "

@@ -243,7 +243,7 @@ void TxpOrderPhasesCouncilEditForm::MemberAddClick()
         "SELECT DISTINCT s.mid, xp_f_get_mid_fio(s.mid, 0)::varchar(254), coalesce(pc.name, '')::varchar(254) \r\n"
         "  FROM students s \r\n"
         "  JOIN groupuser gu ON gu.mid = s.mid \r\n"
-        "  JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND g.owner_gid = 0 \r\n"
+        "  JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND xp_is_main_group(g.owner_gid) \r\n"
         "  JOIN group_history gh ON gh.gid = g.gid \r\n"
         "   AND gh.school_year IN (SELECT xp_key FROM school_year sy WHERE  now()::date BETWEEN sy.begdate AND sy.enddate) \r\n"
         "  LEFT JOIN militaryprofession mp ON mp.mpid = g.f_militaryprofession \r\n"

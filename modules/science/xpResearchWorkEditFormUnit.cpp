@@ -80,7 +80,7 @@ const char *const kCurrentLearners =
     "  JOIN people p ON p.mid = s.mid \r\n"
     "  JOIN xp_personal_file pf ON pf.mid = s.mid \r\n"
     "  JOIN groupuser gu ON gu.mid = s.mid \r\n"
-    "  JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND g.owner_gid = 0 \r\n"
+    "  JOIN groupname g ON g.gid = gu.gid AND g.cid = -1 AND xp_is_main_group(g.owner_gid) \r\n"
     "  JOIN group_history gh ON gh.gid = g.gid \r\n"
     "   AND gh.school_year = (SELECT sy.xp_key FROM school_year sy WHERE current_date BETWEEN sy.begdate AND sy.enddate "
     "ORDER BY sy.begdate DESC LIMIT 1) \r\n"

@@ -78,7 +78,7 @@ void TScheduleImportForm::FillGroups()
         ClassNameEdit,
         xp::format(QStringLiteral("select g.gid, gh.name from groupname g\r\n join group_history gh on gh.gid=g.gid and "
                                   "gh.school_year=%0:d \r\nleft outer join cathedras c on (g.idcathedra = c.idcathedra) \r\nleft "
-                                  "outer join faculty f on f.idfaculty=coalesce(g.idfaculty,c.faculty) \r\nwhere owner_gid = 0  "
+                                  "outer join faculty f on f.idfaculty=coalesce(g.idfaculty,c.faculty) \r\nwhere xp_is_main_group(owner_gid)  "
                                   "and (f.idfaculty=%1:d or %1:d=0)  and (c.idcathedra=%2:d or %2:d=0) \r\norder by gh.name"),
                    {SchoolYearKey(), FacultyKey(), CathedraKey()}),
         true, false);

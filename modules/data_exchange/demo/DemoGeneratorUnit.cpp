@@ -781,7 +781,7 @@ void TDemoGenerator::GenerateLearners(TxpFindIndicatorForm *Indicator)
         rest = total % m_form.FGroupCount;
     }
     for (const TRow &row :
-         rows(QStringLiteral("select gid,name,year from groupname where cid=-1 and owner_gid=0 and liter='*' "))) {
+         rows(QStringLiteral("select gid,name,year from groupname where cid=-1 and xp_is_main_group(owner_gid) and liter='*' "))) {
         if (breakSet(Indicator))
             return;
         stepOn(Indicator);

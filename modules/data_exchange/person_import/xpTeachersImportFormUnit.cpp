@@ -1309,7 +1309,7 @@ bool TxpTeachersImportForm::ImportStudents()
             group = xp::sqlInt(xp::format(
                 QStringLiteral("select coalesce( (select  min(g.gid) from groupname g join group_history gh on "
                                "gh.gid=g.gid where gh.school_year=%0:d and lower(trim(gh.name)) = lower(trim(%1:s)) and "
-                               "g.cid=-1 and g.owner_gid=0 and g.yeargraduation=0),0) "),
+                               "g.cid=-1 and xp_is_main_group(g.owner_gid) and g.yeargraduation=0),0) "),
                 {SchoolYear, SqlStringLiteral(groupText)}));
         QString sex = text(n, StSexColumn);
         if (!sex.isEmpty())
@@ -1808,7 +1808,7 @@ void TxpTeachersImportForm::recognisePerson(TcxTreeListNode *Node, const QString
         Node->setValue(FoundCol->ItemIndex(),
                        xp::sqlText(xp::format(QStringLiteral("select coalesce((select min(trim(g.name)) from groupuser gu "
                                                              "join groupname g on g.gid=gu.gid and g.cid=-1 and "
-                                                             "g.owner_gid=0 where gu.mid=%d),'Да')"),
+                                                             "xp_is_main_group(g.owner_gid) where gu.mid=%d),'Да')"),
                                               {mid})));
     }
     Node->setValue(MidCol->ItemIndex(), mid);

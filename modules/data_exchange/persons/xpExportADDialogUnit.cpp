@@ -373,7 +373,7 @@ void TxpExportADDialog::makePasswords()
                 "SELECT DISTINCT P.mid, xp_f_get_mid_fio(P.mid, 0) AS Student, coalesce(gh.name, '-')::VARCHAR(100) AS "
                 "groupname, %0:s AS Login, v.pass1 AS student_pass FROM people P JOIN tmp_pass_values v ON v.mid = P.mid "
                 "JOIN xp_personal_file pf ON pf.mid = P.mid LEFT JOIN groupuser gu ON gu.mid = P.mid AND gu.gid IN "
-                "(SELECT gid FROM groupname WHERE cid=-1 AND owner_gid=0) LEFT JOIN LATERAL (SELECT h.name FROM "
+                "(SELECT gid FROM groupname WHERE cid=-1 AND xp_is_main_group(owner_gid)) LEFT JOIN LATERAL (SELECT h.name FROM "
                 "group_history h JOIN school_year y ON y.xp_key = h.school_year WHERE h.gid = gu.gid AND (%1:d = 0 OR "
                 "h.school_year = %1:d) ORDER BY y.begdate DESC LIMIT 1) gh ON true WHERE P.mid IN (%2:s);"),
             {login, SchoolYear, PeopleList});

@@ -363,7 +363,7 @@ bool Prepare97(TxpLumeraMainForm &Form, TReportRun &)
             "%1:d <> 0 THEN gn.ideducationlevel ELSE 0 END AS edu_level, gh.year, gn.f_militaryprofession AS mpid, "
             "(SELECT count(*) FROM groupuser gu WHERE gu.gid = gn.gid) AS learners FROM groupname gn JOIN "
             "group_history gh ON gh.gid = gn.gid JOIN school_year sy ON sy.xp_key = gh.school_year AND "
-            "current_date BETWEEN sy.begdate AND sy.enddate WHERE coalesce(gn.owner_gid, 0) = 0 AND gn.cid = -1 AND "
+            "current_date BETWEEN sy.begdate AND sy.enddate WHERE xp_is_main_group(gn.owner_gid) AND gn.cid = -1 AND "
             "(gh.year = %0:d OR %2:d = 0)), s AS (SELECT sg.owner_gid AS gid, (SELECT count(*) FROM groupuser gu WHERE "
             "gu.gid = sg.gid) AS learners FROM groupname sg WHERE sg.owner_gid > 0) SELECT g.edu_level, coalesce(ps.name, 'Все "
             "уровни') AS level_name, g.year, m.name AS specialty, count(*) AS groups_count, sum(g.learners) AS "

@@ -54,7 +54,7 @@ struct TSummaryEntry
 const char *const kLearners =
     "learners as (select distinct on (st.mid) st.mid, g.gid, coalesce(nullif(g.idfaculty,0), gc.faculty) as dv "
     "from students st join people pp on pp.mid=st.mid join groupuser gu on gu.mid=st.mid and gu.cid=-1 "
-    "join groupname g on g.gid=gu.gid and g.cid=-1 and coalesce(g.owner_gid,0)=0 "
+    "join groupname g on g.gid=gu.gid and g.cid=-1 and xp_is_main_group(g.owner_gid) "
     "left join cathedras gc on gc.idcathedra=g.idcathedra where trim(coalesce(pp.lastname,''))<>'' "
     "and coalesce((select xs.\"Type\" from groupuser_transfer t left join xp_status xs on xs.xp_key=t.xp_status "
     "where t.mid=st.mid and t.cid=-1 order by t.xp_date desc, t.xp_key desc limit 1),'') "
