@@ -134,7 +134,7 @@ constexpr char16_t studySqlGroupInsert[] =
     "  and p1.mid in (select mid from xp_personal_file where workstatus='Работает')  LEFT JOIN people "
     "p2 ON lower(t.class_teacher2) in (lower(xp_format_fio(p2.lastname,p2.firstname,p2.patronymic,0)),lower(xp_format_fio(p2.lastname,p2.firstname,p2.patronymic,1)),lower(xp_format_fio(p2.lastname,p2.firstname,p2.patronymic,5))) "
     "  and p2.mid in (select mid from xp_personal_file where workstatus='Работает') WHERE NOT EXISTS "
-    "(SELECT 1 FROM groupname g WHERE  g.name=t.name and g.cid=-1 and g.owner_gid=0) GROUP BY t.name,t.year,t.foreigngroup, "
+    "(SELECT 1 FROM groupname g WHERE  g.name=t.name and g.cid=-1 and xp_is_main_group(g.owner_gid)) GROUP BY t.name,t.year,t.foreigngroup, "
     "t.cathedra,t.studyyear,t.milprof,t.building,t.independent_work_room,ps.education_level LIMIT "
     "1; ";
 constexpr char16_t studySqlGroupUpdate[] =
@@ -149,7 +149,7 @@ constexpr char16_t studySqlGroupUpdate[] =
     "  FROM (%0:s) t ) t LEFT JOIN training_facilites_objects o ON t.building IN (o.short_title,o.full_title) "
     "LEFT JOIN preparation_structure ps ON t.oop in (ps.name,ps.abbreviation) LEFT JOIN rooms r "
     "ON t.independent_work_room IN (r.name,r.short_name) AND r.tfoid=o.tfoid WHERE  g.name=t.name "
-    "and g.cid=-1 and g.owner_gid=0; ";
+    "and g.cid=-1 and xp_is_main_group(g.owner_gid); ";
 constexpr char16_t studySqlGroupHistoryInsert[] =
     u"INSERT INTO group_history(school_year,gid,name,year,liter) SELECT sy.xp_key, g.gid,t.name,g.year "
     "- (extract(year from now()) - extract(year from sy.begdate)),'' FROM (SELECT  t.name, (String_to_array(t.year,' "
