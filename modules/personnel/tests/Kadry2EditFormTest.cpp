@@ -39,6 +39,8 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 
 #include <functional>
@@ -433,6 +435,41 @@ TEST_F(Kadry2EditForm, LeavingATabNeedsTheLastNameAndTheBirthDateWhateverWayTheT
         EXPECT_NE(f->PageControl->currentWidget(), f->MainPage);
         EXPECT_TRUE(shown().isEmpty()) << shown().join(u'|').toStdString();
     }
+}
+
+// The arrow keys on the tab bar of a new file without last name and birth
+// date: from the main tab the right arrow does not move at all; from the
+// next tab the left arrow takes the user back with the messages.
+TEST_F(Kadry2EditForm, TheArrowKeysOnTheTabBarKeepTheMainTabWithoutNameAndBirthDate)
+{
+    TxpKadry2EditForm *f = open(0);
+    ASSERT_TRUE(f);
+    QTabBar *bar = f->PageControl->tabBar();
+    ASSERT_EQ(f->PageControl->currentWidget(), f->MainPage);
+    const QStringList messages{QStringLiteral("ShowWarning:Заполните фамилию. "),
+                               QStringLiteral("ShowWarning:Заполните дату рождения. ")};
+    QSignalSpy changed(f->PageControl, &QTabWidget::currentChanged);
+    ok(2);
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(shown(), messages);
+
+    set(f->PeopleTable.get(), "LastName", QStringLiteral("Зайцев"));
+    set(f->Table, "Birthday", QDateTime(QDate(1991, 6, 1), QTime()));
+    boxes.reset();
+    boxes = std::make_unique<xp::testing::ModalDriver>();
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Right);
+    ASSERT_NE(f->PageControl->currentWidget(), f->MainPage);
+    set(f->PeopleTable.get(), "LastName", QVariant());
+    set(f->Table, "Birthday", QVariant());
+    ok(2);
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
+    EXPECT_EQ(shown(), messages);
 }
 
 TEST_F(Kadry2EditForm, EnteringAFrameTabMakesItsFrameOnceWithThePersonKey)
