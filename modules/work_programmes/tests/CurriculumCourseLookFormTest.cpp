@@ -382,13 +382,18 @@ TEST_F(CurriculumCourseLook, AProgrammeIsLinkedToTheCompatibleCurriculaOnlyAndOn
 // curriculum and the module the list is filtered by.
 TEST_F(CurriculumCourseLook, ANewModuleTakesTheListsCurriculumAndModule)
 {
+    // A second module in the curriculum, so that the new record cannot take the only one.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO c_edcycle (c_edcycle, number, name) VALUES (2892, '2', 'Модуль питания'); "
+                                            "UPDATE courses SET c_edcycle = 2892 WHERE cid = 2863;"))
+                    .isEmpty());
     registerCurriculaModule(m_modules);
     TxpCurriculumCourseLookForm *f = open();
     ASSERT_TRUE(f);
     f->rbModule->setChecked(true);
     ASSERT_EQ(f->TableName(), QStringLiteral("curriculum_module"));
     ASSERT_EQ(GetSelectedKey(f->cbCurriculum, 0), 2851);
-    const int module = f->cbCourse->findText(QStringLiteral("Модуль связи"));
+    ASSERT_EQ(items(f->cbCourse).mid(items(f->cbCourse).size() - 2), QStringList({"Модуль питания", "Модуль связи"}));
+    const int module = f->cbCourse->findText(QStringLiteral("Модуль питания"));
     ASSERT_GE(module, 0);
     f->cbCourse->setCurrentIndex(module);
     qint64 curriculum = -1, chosen = -1;
@@ -410,6 +415,6 @@ TEST_F(CurriculumCourseLook, ANewModuleTakesTheListsCurriculumAndModule)
             titles << seen.title;
     EXPECT_EQ(titles, QStringList({"Новая запись", "Подтверждение"}));
     EXPECT_EQ(curriculum, 2851);
-    EXPECT_EQ(chosen, 2891);
+    EXPECT_EQ(chosen, 2892);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM curriculum_module")), QStringLiteral("0"));
 }
