@@ -569,6 +569,33 @@ TEST_F(CurrDetailEdit, AFailedSaveOnClosingKeepsTheWindowWithTheEdits)
     }
 }
 
+// "Обновить" with unsaved edits: when the save the user agreed to is refused,
+// the plan is not reloaded over the edits.
+TEST_F(CurrDetailEdit, ARefusedSaveOnRefreshKeepsTheEdits)
+{
+    TxpCurrDetailForm *f = open(1, "3++");
+    f->show();
+    typeInto(row(0, 105), "cxTLwith_lecturer", QStringLiteral("30"));
+    dm().ExecuteSQL(QStringLiteral("update tmp_plan set fin_test = ARRAY[2] where cid in (101, 102, 104); "
+                                   "update tmp_plan set fin_test_with_grade = ARRAY[2] where cid = 105; "));
+    setOption("ScheduleMaxNumCredits", "3");
+    QStringList texts;
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.passBusyWindows();
+        boxes.press(QStringLiteral("Да"));
+        boxes.closeWindow();
+        QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
+        for (const auto &seen : boxes.seen())
+            texts << seen.text;
+    }
+    ASSERT_EQ(texts.size(), 2) << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Превышение количества зачётов"))) << texts[1].toStdString();
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(cell(row(0, 105), "cxTLwith_lecturer"), QStringLiteral("30"));
+    EXPECT_EQ(session(QStringLiteral("select with_lecturer from tmp_plan where cid = 105")), QStringLiteral("30"));
+}
+
 TEST_F(CurrDetailEdit, TheCreditLimitRefusesTheSaveWithTheTermNames)
 {
     TxpCurrDetailForm *f = open(1, "3++");
