@@ -869,7 +869,8 @@ TEST_F(KTEditFormDb, TheHoursNeverStartWithZeroTypedDeletedOrPasted)
         QTest::keyClicks(e, QString::fromUtf8(c.keys));
         if (c.paste) {
             QApplication::clipboard()->setText(QString::fromUtf8(c.paste));
-            QTest::keySequence(e, QKeySequence::Paste);
+            // Ctrl+V as the keyboard sends it: its text is the control character.
+            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
         }
         if (c.then != Qt::Key_unknown)
             QTest::keyClick(e, c.then);
