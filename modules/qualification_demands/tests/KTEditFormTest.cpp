@@ -814,6 +814,10 @@ TEST_F(KTEditFormDb, AProjectsSaveWritesItsValuesAndLeavesTheTemplateAsItsDesign
     ASSERT_EQ(group->rows.size(), 2);
     ASSERT_TRUE(xp::testing::typeIntoCell(frame->ValueGrid, t->GetColumn(3)->valueColumn, group->rows[1]->node, QStringLiteral("7")));
     EXPECT_TRUE(f->Modified);
+    // The user widens "Часы" (80 wide) in the grid: its width is his change.
+    const int hours = t->GetColumn(3)->valueColumn->GridCol();
+    ASSERT_EQ(frame->ValueGrid->ColWidths(hours), frame->ValueGrid->Scaled(80));
+    frame->ValueGrid->setColWidths(hours, frame->ValueGrid->Scaled(120));
     ASSERT_TRUE(db().errorOf(QStringLiteral(
                                  "update xp_kt_maket set name='Макет (правка)' where id=15701; "
                                  "update xp_kt_tab set name='Таблицы (правка)', d_order=3 where id=15712; "
@@ -831,7 +835,7 @@ TEST_F(KTEditFormDb, AProjectsSaveWritesItsValuesAndLeavesTheTemplateAsItsDesign
                      "(select name || ':' || width from xp_kt_column_header where id=15754), "
                      "(select name from xp_kt_table_group_desc where id=15757))"),
               QStringLiteral("Макет (правка)|Таблицы (правка):3|Специальность (правка)|Дисциплины (правка):подпись:4|"
-                             "Часы (всего):90|Цикл (правка)"));
+                             "Часы (всего):120|Цикл (правка)"));
     EXPECT_EQ(scalar("select value || '|' || id_ref_table from xp_kt_tablerow_value where id=15785"), QStringLiteral("7|70000"));
 }
 
