@@ -145,6 +145,22 @@ TEST_F(CurriculumCourseThemeLinks, AThemeOfAFocusedDisciplineIsPickedAmongThatDi
               QStringLiteral("0:2551:2561:2585:2562:2583"));
 }
 
+// A discipline row focused: the themes of all disciplines, without those
+// linked to the current theme already.
+TEST_F(CurriculumCourseThemeLinks, WithADisciplineRowFocusedTheLinkedThemesAreLeftOut)
+{
+    TxpCurriculumCourseEditForm *f = openThemes();
+    ASSERT_TRUE(f);
+    focusTheme(2581);
+    f->ReqThemes->SetFocusedNode(row(f->ReqThemes, 0));
+    const QStringList offered = pick([f] { f->AddReqTema->click(); }, QString());
+    QStringList keys;
+    for (const QString &r : offered)
+        keys << r.section(u'|', 0, 0);
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"2581", "2583", "2585", "2586"})) << offered.join(u'\n').toStdString();
+}
+
 TEST_F(CurriculumCourseThemeLinks, RemovedLinksAreDeletedExactlyAndTheLastThemeTakesItsDisciplineRow)
 {
     TxpCurriculumCourseEditForm *f = openThemes();
