@@ -419,7 +419,7 @@ TEST_F(CurriculumLookForm, ApprovedCurriculumOpensReadOnlyAsAdjunct)
         adjunct = plan.IsAdjunct;
     });
     EXPECT_TRUE(boxes([f] { f->btCopyPeriods->click(); }).isEmpty());
-    EXPECT_TRUE(viewOnly) << "approved: read-only although the lock was taken";
+    EXPECT_TRUE(viewOnly) << "approved: read-only";
     EXPECT_TRUE(adjunct);
 }
 
