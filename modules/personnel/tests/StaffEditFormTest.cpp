@@ -542,6 +542,25 @@ TEST_F(StaffEditForm, AFailedStructureLeavesTheHeaderUnstoredAndTheFormWithItsEd
         ASSERT_EQ(stored(9731), before);
     }
 
+    // An emptied date stays empty in the form and stored as it was.
+    TxpStaffEditForm *d = open(9733);
+    ASSERT_TRUE(d);
+    d->edtDateStart->setDate(QDate());
+    d->btnStructUpdate->click();
+    ASSERT_TRUE(d->StructureChanged());
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("staff_divisions"), QStringLiteral("INSERT"),
+                                            QStringLiteral("refused"));
+        EXPECT_EQ(boxes([&] { QTest::mouseClick(d->SaveButton, Qt::LeftButton); }, {QStringLiteral("Ок")}),
+                  QStringList{warning});
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(datestart::text, '-') FROM staff WHERE id = 9733")),
+              QStringLiteral("2029-01-01"));
+    EXPECT_FALSE(d->edtDateStart->Date().isValid()) << d->edtDateStart->text().toStdString();
+    EXPECT_TRUE(d->Table->FieldByName(QStringLiteral("datestart"))->IsNull());
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(d->SaveButton, Qt::LeftButton); }), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(datestart::text, '-') FROM staff WHERE id = 9733")), QStringLiteral("-"));
+
     // A new list: neither its header nor its units stay, and it stays new.
     TxpStaffEditForm *n = open(0);
     ASSERT_TRUE(n);
