@@ -447,6 +447,8 @@ void TxpStaffEditForm::SaveData()
             dataModule().ExecuteSQL(xp::format(notes, {key()}));
         structure = true;
         SaveStructure();
+        // A refused commit is no failure of the structure: its own box says why.
+        structure = false;
         transaction.Commit();
     } catch (const std::exception &e) {
         Accepted = false;
