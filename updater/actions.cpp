@@ -218,9 +218,8 @@ bool ScriptFitsOneTransaction(const QString &Script)
 {
     // The statements' own words, read as the server reads the text: comments
     // are left out, literals, quoted names and dollar-quoted bodies stand as
-    // one word, ";" ends a statement.
-    // The quoted texts of each statement are kept: the body of a DO block
-    // runs as the statement runs.
+    // one word, ";" ends a statement. The quoted texts of each statement are
+    // kept besides: the body of a DO block runs as its statement runs.
     QStringList statements;
     QList<QStringList> bodies{{}};
     QString current;
