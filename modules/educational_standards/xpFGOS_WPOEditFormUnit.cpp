@@ -1,4 +1,5 @@
 #include "xpFGOS_WPOEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Format.h"
@@ -872,12 +873,14 @@ void TxpFGOS_WPOEditForm::SaveData()
         CheckGos2Totals();
     else
         CheckFgosTotals();
-    // The record and its rows go in the base save's one transaction: when the
-    // rows fail nothing is stored, and a new record stays new with the rows
-    // kept in the copies for the next save.
-    TxpEditForm::SaveData();
-    if (cxFGOS_WPOPageControl->isTabVisible(cxFGOS_WPOPageControl->indexOf(cxTabSheetTaskType)) && standardId() > 0)
-        SaveTaskTypes();
+    // The record and its task types go in one transaction: when the rows
+    // fail nothing is stored, and a new record stays new with the rows kept
+    // in the copies for the next save.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        if (cxFGOS_WPOPageControl->isTabVisible(cxFGOS_WPOPageControl->indexOf(cxTabSheetTaskType)) && standardId() > 0)
+            SaveTaskTypes();
+    });
     if (edtYearLoad)
         edtYearLoad->setText(Table->FieldByName(QStringLiteral("year_load"))->AsString());
 }

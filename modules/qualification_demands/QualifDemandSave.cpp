@@ -1,6 +1,7 @@
 // The checks before a qualification demand is saved and the write-back of
 // its working tables.
 #include "xpQualifDemandEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Exception.h"
@@ -189,14 +190,17 @@ void TxpQualifDemandEditForm::SaveData()
         LoadTimeBudget();
     }
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (ProgramKind != 0) {
-        if (ProgramKind == 3)
-            SaveTimeBudgetDPO();
-        else
-            SaveTimeBudget();
-        ProcessGridEditFrame1->SaveProcesses();
-    }
+    // The demand, its time budget and its processes stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        if (ProgramKind != 0) {
+            if (ProgramKind == 3)
+                SaveTimeBudgetDPO();
+            else
+                SaveTimeBudget();
+            ProcessGridEditFrame1->SaveProcesses();
+        }
+    });
 }
 
 void TxpQualifDemandEditForm::TableAfterPost()
