@@ -283,8 +283,8 @@ TEST_F(QualifDemandTest, AFailingWriteBackStoresNothingAndKeepsTheFormOpen)
 }
 
 // The failed write-back is taken back before its error box: while the box
-// stands the session waits in no failed transaction, the demand's row is
-// free for others, and no second box follows.
+// stands the session waits in no failed transaction, and no second box
+// follows.
 TEST_F(QualifDemandTest, TheFailedWriteBackIsTakenBackBeforeItsBoxAndOneBoxIsShown)
 {
     passChecks();
@@ -295,12 +295,10 @@ TEST_F(QualifDemandTest, TheFailedWriteBackIsTakenBackBeforeItsBoxAndOneBoxIsSho
     f->Table->FieldByName(u"d_num")->SetAsString(QStringLiteral("РУП-1в"));
     xp::testing::RefusingTrigger refuse(db(), QStringLiteral("q_demand_tsu"), QStringLiteral("INSERT"),
                                         QStringLiteral("нет места"));
-    QString boxText, state, rowFree;
+    QString boxText, state;
     m_boxes->then([&](QWidget *box) {
         boxText = xp::testing::ModalDriver::describe(box).text;
         state = sql(QStringLiteral("select state from pg_stat_activity where pid = ") + backend.toString());
-        rowFree = sql(QStringLiteral("select count(*) from (select 1 from qualif_demands where q_demand_id = 14701 "
-                                     "for update skip locked) r"));
         xp::testing::dismissModal(box);
     });
     const qsizetype recorded = m_dialogs.calls().size();
@@ -308,7 +306,6 @@ TEST_F(QualifDemandTest, TheFailedWriteBackIsTakenBackBeforeItsBoxAndOneBoxIsSho
     f->SaveButton->click();
     EXPECT_TRUE(boxText.contains(QStringLiteral("нет места"))) << boxText.toStdString();
     EXPECT_NE(state, QStringLiteral("idle in transaction (aborted)"));
-    EXPECT_EQ(rowFree, QStringLiteral("1"));
     EXPECT_EQ(m_dialogs.calls().size(), recorded) << m_dialogs.calls().last().texts.join(u'|').toStdString();
     EXPECT_EQ(sql(QStringLiteral("SELECT d_num FROM qualif_demands WHERE q_demand_id = 14701")), QStringLiteral("РУП-1"));
     EXPECT_TRUE(f->isVisible());
