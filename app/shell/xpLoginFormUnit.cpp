@@ -446,12 +446,18 @@ void TxpLoginForm::CardPresented(TPECReader *Reader)
         PanelState->hide();
         return;
     }
-    PanelState->show();
-    const TCardData &data = Reader->CardData();
+    const TCardData data = Reader->CardData();
     const QString holder =
         (data.LastName.trimmed() + u' ' + data.FirstName.trimmed() + u' ' + data.MiddleName.trimmed()).toUpper().trimmed();
-    ShowState(2, QStringLiteral("Предъявлена карта: ") + holder);
-    QCoreApplication::processEvents();
+    {
+        // The card's login has begun: a press of "Вход" that the state text
+        // lets through must not log in before it (nor then be followed by it).
+        m_loginRunning = true;
+        const auto release = qScopeGuard([this] { m_loginRunning = false; });
+        PanelState->show();
+        ShowState(2, QStringLiteral("Предъявлена карта: ") + holder);
+        QCoreApplication::processEvents();
+    }
     int code = 0;
     const QString win = data.WIN.trimmed();
     if (!win.isEmpty() && !holder.isEmpty() && Login(2, QString(), win, holder, code)) {
