@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -56,8 +57,9 @@ double fgosNumber(const QString &Text)
     return ok ? v : 0.0;
 }
 
-// The keys of the direction combo go to the form's handler first; leaving
-// the box (not for its own list) is reported too.
+// The keys of the direction combo go to the form's handler first; the focus
+// leaving the box for another control of the form is reported too (not for
+// the box's own list, nor when the window itself loses the focus).
 class FgosDirectionKeys : public QObject
 {
 public:
@@ -71,8 +73,11 @@ protected:
     {
         if (Event->type() == QEvent::KeyPress)
             m_onKey(static_cast<QKeyEvent *>(Event)->key());
-        else if (Event->type() == QEvent::FocusOut && static_cast<QFocusEvent *>(Event)->reason() != Qt::PopupFocusReason)
-            m_onLeave();
+        else if (Event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(Event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                m_onLeave();
+        }
         return QObject::eventFilter(Watched, Event);
     }
 
@@ -372,7 +377,13 @@ void TxpFGOS_WPOEditForm::buildUi()
             DirectionListClosed = false;
             Guard(QStringLiteral("cxDBLookupCBxTrDirectKeyDown"), [this, Key] { cxDBLookupCBxTrDirectKeyDown(Key); });
         },
-        [this] { Guard(QStringLiteral("cxDBLookupCBxTrDirectExit"), [this] { SettleDirection(); }); }));
+        [this] {
+            // After the focus has moved: a question box in the middle of the
+            // move would swallow the click that made it.
+            QTimer::singleShot(0, this, [this] {
+                Guard(QStringLiteral("cxDBLookupCBxTrDirectExit"), [this] { SettleDirection(); });
+            });
+        }));
     Table->AfterOpen = [this](TBufDataset &) { TableAfterOpen(); };
     Table->AfterInsert = [this](TBufDataset &) { TableAfterInsert(); };
     Table->AfterPost = [this](TBufDataset &) { TableAfterPost(); };

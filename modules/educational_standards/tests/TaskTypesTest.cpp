@@ -48,6 +48,13 @@ void chooseDirection(TxpFGOS_WPOEditForm *f, qint32 Direction)
     xp::testing::chooseInLookup(f->cxDBLookupCBxTrDirect, text.toString());
 }
 
+// Tab out of the direction box, and what leaving it starts run.
+void leaveDirection(TxpFGOS_WPOEditForm *f)
+{
+    QTest::keyClick(f->cxDBLookupCBxTrDirect, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
 // The form's window active and the direction box focused, as a user who
 // tabbed into it finds it.
 void focusDirection(TxpFGOS_WPOEditForm *f)
@@ -185,7 +192,7 @@ TEST_F(TaskTypes, ADirectionChangeOfAStoredStandardAsksWhatToDoWithTheTicks)
         EXPECT_EQ(seen.first().buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
         // The chosen direction was settled with the list: leaving the box asks nothing more.
         focusDirection(f);
-        EXPECT_TRUE(answer([f] { QTest::keyClick(f->cxDBLookupCBxTrDirect, Qt::Key_Tab); }, {}).isEmpty());
+        EXPECT_TRUE(answer([f] { leaveDirection(f); }, {}).isEmpty());
         EXPECT_EQ(listOf(f), c.List);
         EXPECT_EQ(field(f, "training_direct_id"), QString::number(c.Direction));
         EXPECT_EQ(f->RememberedDirection, c.Remembered);
@@ -232,7 +239,7 @@ TEST_F(TaskTypes, ArrowStepsAskOnceForTheDirectionTheBoxIsLeftWith)
                     .isEmpty());
     EXPECT_EQ(field(f, "training_direct_id"), QStringLiteral("14202"));
     EXPECT_EQ(stored(14212), before);
-    const QList<xp::testing::ModalSeen> seen = answer([box] { QTest::keyClick(box, Qt::Key_Tab); }, {QStringLiteral("Нет")});
+    const QList<xp::testing::ModalSeen> seen = answer([f] { leaveDirection(f); }, {QStringLiteral("Нет")});
     EXPECT_FALSE(box->hasFocus());
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen.first().text, kDirectionQuestion);
@@ -242,7 +249,7 @@ TEST_F(TaskTypes, ArrowStepsAskOnceForTheDirectionTheBoxIsLeftWith)
     EXPECT_EQ(stored(14212), QStringLiteral("эксплуатационная:f:14212,проектная:t:-"));
     // Back in the box and out again without a change: nothing is asked.
     focusDirection(f);
-    EXPECT_TRUE(answer([box] { QTest::keyClick(box, Qt::Key_Tab); }, {}).isEmpty());
+    EXPECT_TRUE(answer([f] { leaveDirection(f); }, {}).isEmpty());
     // A step and then "Сохранить и продолжить": asked once on the way, the
     // answer's deletion and the direction saved.
     focusDirection(f);
