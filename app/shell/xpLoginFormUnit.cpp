@@ -344,7 +344,7 @@ void TxpLoginForm::ShowPassBtnClick()
 
 void TxpLoginForm::OKButtonClick()
 {
-    if (m_loginRunning)
+    if (m_loginRunning || ModalResult() != mrNone)
         return;
     LoginEdit->setText(LoginEdit->text().trimmed());
     PasswordEdit->setText(PasswordEdit->text().trimmed());
@@ -421,7 +421,7 @@ bool TxpLoginForm::eventFilter(QObject *watched, QEvent *event)
             && !hasFeature(dataModule().qdmConnection()->Features(), TServerFeature::Authentication)) {
             bool swallow = false;
             Guard(QStringLiteral("FormKeyPress"), [&] {
-                if (!m_loginRunning && CollectCardKey(text.at(0)) && KeyBuffer.size() == 12) {
+                if (!m_loginRunning && ModalResult() == mrNone && CollectCardKey(text.at(0)) && KeyBuffer.size() == 12) {
                     LoginEdit->clear();
                     swallow = true;
                     const QString digits = KeyBuffer;
@@ -438,7 +438,8 @@ bool TxpLoginForm::eventFilter(QObject *watched, QEvent *event)
 
 void TxpLoginForm::CardPresented(TPECReader *Reader)
 {
-    if (m_loginRunning)
+    // Nor after a login that already gave the form its answer.
+    if (m_loginRunning || ModalResult() != mrNone)
         return;
     const QString cardId = Reader->CardId();
     if (cardId.isEmpty()) {
