@@ -283,6 +283,29 @@ TEST_F(FilePass, ThePassPrintsInTheChosenColourForASavedLearner)
     EXPECT_EQ(printed.size(), 2);
 }
 
+// The data exchange and the initial import store a main group with a NULL
+// owner: the file's course and the pass's group read it as a main group
+// still.
+TEST_F(FilePass, AMainGroupWithoutAnOwnerGivesTheCourseAndThePassGroup)
+{
+    xp::testing::TestModuleShell shell(nullptr, [](const xp::TReportRequest &) {});
+    q(QStringLiteral("insert into school_year (xp_key, name, begdate, enddate) values (9931, 'ЛД 2026/2027', '2026-09-01', "
+                     "'2027-08-31'); insert into group_history (gid, school_year, name, year) values (9731, 9931, '231', 2)"));
+    for (const char *owner : {"0", "null"}) {
+        SCOPED_TRACE(owner);
+        q(QStringLiteral("update groupname set owner_gid = %1 where gid = 9731").arg(QLatin1String(owner)));
+        TxpKadryEditForm *f = open(9631);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->lblStudentCategory->text(), QStringLiteral("Курсанты (слушатели) 2-го курса"));
+        f->btnPrintPass->click();
+        QString row;
+        dm().GetStringFromSQL(row, QStringLiteral("select concat_ws('|', lastname, name) from tmp_pass_rpt"));
+        EXPECT_EQ(row, QStringLiteral("Белов|231"));
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+}
+
 // --- the card ------------------------------------------------------------------------
 
 QByteArray cardText(const QString &Text)
