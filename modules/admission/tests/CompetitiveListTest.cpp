@@ -16,9 +16,11 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
+#include "WindowDriver.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
@@ -763,6 +765,45 @@ TEST_F(CompetitiveReports, TheSigningDialogKeepsTheCommissionNumberAsTheFirstSig
                          .arg(report)),
               QStringLiteral("12/Приемная комиссия"));
     EXPECT_EQ(m_printed, QStringList{name});
+}
+
+// Minimised and restored, the signing dialog is as the user left it: the
+// typed number is neither reloaded away nor lost at the signing.
+TEST_F(CompetitiveReports, TheSigningDialogKeepsTheTypedNumberOverARestore)
+{
+    const QString name = QStringLiteral("КОНКУРСНЫЙ СПИСОК (полная военно-специальная подготовка)");
+    const int report = scalar(QStringLiteral("SELECT xp_rpt_id FROM xp_report WHERE name = '%1'").arg(name)).toInt();
+    ASSERT_GT(report, 0);
+    run(QStringLiteral("DELETE FROM xp_report_signatures WHERE report = %1; INSERT INTO xp_report_signatures (report, "
+                       "signpost, signmid, sorting, signrole, signtype) VALUES (%1, 0, 0, 1, '7', 'Приемная комиссия');")
+            .arg(report));
+    applicant(QStringLiteral("Орлов"), 901, QStringLiteral("theoretical_part"), QStringLiteral("40"));
+    TCompetitiveListForm *f = form();
+    SelectComboByKey(f->edtStudyYear, 901);
+    SelectComboByKey(f->comboEducationProgram, 1);
+    f->edtDateFrom->setDate(QDate(2025, 6, 1));
+    f->edtDateTo->setDate(QDate(2025, 7, 31));
+    QString afterRestore;
+    bool restored = false;
+    f->RunSignDialog = [&](TCompetitiveSignForm &D) {
+        D.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
+        ASSERT_EQ(D.edtNumberComission->text(), QStringLiteral("7"));
+        D.edtNumberComission->setFocus();
+        QTest::keyClick(D.edtNumberComission, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(D.edtNumberComission, QStringLiteral("15"));
+        restored = xp::testing::minimiseAndRestore(&D);
+        afterRestore = D.edtNumberComission->text();
+        QTest::mouseClick(D.AdvGlowButton1, Qt::LeftButton);
+    };
+    f->btnCompetitiveClick();
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(afterRestore, QStringLiteral("15")) << "the restore reloaded the signers";
+    EXPECT_EQ(m_variables.value(QStringLiteral("Commission_Num")).toString(), QStringLiteral("15"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(signrole || '/' || signtype, ',') FROM xp_report_signatures WHERE "
+                                    "report = %1")
+                         .arg(report)),
+              QStringLiteral("15/Приемная комиссия"));
 }
 
 TEST_F(CompetitiveReports, OfficersHaveNoExamsAndTheirTestTotal)
