@@ -381,6 +381,10 @@ void TxpFGOS_WPOEditForm::buildUi()
             // After the focus has moved: a question box in the middle of the
             // move would swallow the click that made it.
             QTimer::singleShot(0, this, [this] {
+                // Leaving for "Отмена" throws the direction away with the
+                // rest: nothing is asked or written for it.
+                if (CancelButton && focusWidget() == CancelButton)
+                    return;
                 Guard(QStringLiteral("cxDBLookupCBxTrDirectExit"), [this] { SettleDirection(); });
             });
         }));

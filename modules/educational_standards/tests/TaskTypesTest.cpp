@@ -262,6 +262,30 @@ TEST_F(TaskTypes, ArrowStepsAskOnceForTheDirectionTheBoxIsLeftWith)
     EXPECT_EQ(stored(14212), QString());
 }
 
+// A direction stepped to and left for "Отмена" is thrown away with the rest
+// of the form: its question is not asked and the stored task types stay.
+TEST_F(TaskTypes, ADirectionLeftForCancelAsksNothingAndWritesNothing)
+{
+    TxpFGOS_WPOEditForm *f = open(14212);
+    ASSERT_TRUE(f);
+    focusDirection(f);
+    TcxDBLookupComboBox *box = f->cxDBLookupCBxTrDirect;
+    const QString before = stored(14212);
+    EXPECT_TRUE(answer([box] { QTest::keyClick(box, Qt::Key_Down); }, {}).isEmpty());
+    ASSERT_EQ(field(f, "training_direct_id"), QStringLiteral("14202"));
+    // The unsaved form asks whether to save; "Нет" closes it.
+    const QList<xp::testing::ModalSeen> seen = answer(
+        [f] {
+            QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        },
+        {QStringLiteral("Нет")});
+    EXPECT_FALSE(texts(seen).contains(kDirectionQuestion)) << texts(seen).join(u'|').toStdString();
+    EXPECT_EQ(stored(14212), before);
+    EXPECT_EQ(scalar(QStringLiteral("select training_direct_id from edu_direction where edu_direct_id = 14212")),
+              QStringLiteral("14201"));
+}
+
 // The qualification of a stored standard's direction shows as the form
 // opens; a new standard shows the chosen direction's.
 TEST_F(TaskTypes, TheQualificationShowsTheStandardsDirection)
