@@ -586,6 +586,43 @@ TEST_F(CompetitiveEnrolment, EachApplicantBecomesALearnerWithHisRecords)
     EXPECT_EQ(column(f, f->StatusColumn), (QStringList{"Личн. дело создано", "Личн. дело создано"}));
 }
 
+// The parents' subject, district and rank are keys on the card: the family
+// rows get their names, as the learner's family form stores them; the
+// longest institution the card takes is kept.
+TEST_F(CompetitiveEnrolment, TheParentsKeysBecomeTheirNamesAndTheInstitutionIsKept)
+{
+    run(QStringLiteral("DELETE FROM military_rank WHERE id_mil_rank >= 900; DELETE FROM xp_subjects WHERE idsubject >= 900; "
+                       "INSERT INTO military_rank (id_mil_rank, name) VALUES (901, 'Капитан'), (902, 'Майор'); "
+                       "INSERT INTO xp_subjects (idsubject, subject) VALUES (901, 'Рязанская область'), (902, 'Тверская "
+                       "область'); "
+                       "INSERT INTO militarydistrict (mdid, name, SVOCode) VALUES (902, 'Южный военный округ', '03');"));
+    const QString school = QString(255, QChar(u'ш'));
+    const int k = applicant(QStringLiteral("Воронов"), 907,
+                            QStringLiteral("gpp, child_mark_russ, child_edu, mother_lastname, mother_subject, "
+                                           "mother_military_district, father_lastname, father_subject, "
+                                           "father_military_district, father_military_rank, trustee_lastname, "
+                                           "trustee_military_rank"),
+                            QStringLiteral("1, 90, '%1', 'Воронова', 902, 901, 'Воронов', 901, 902, 902, 'Лисин', 901")
+                                .arg(school));
+    TCompetitiveListForm *f = loaded();
+    f->show();
+    ASSERT_EQ(f->Grid->GetRowsCount(), 1);
+    f->RunOrderPicker = [](const QString &) { return QStringLiteral("9901"); };
+    select(f, {0});
+    ASSERT_TRUE(f->btnEnroll->isEnabled());
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->btnEnroll, Qt::LeftButton); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Выполнено.")});
+    const int m = scalar(QStringLiteral("SELECT id FROM xp_applicant WHERE xp_key = %1").arg(k)).toInt();
+    ASSERT_GT(m, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('/', relationship, subjectfederation, militarydistrict, "
+                                    "militaryrank), ',' ORDER BY relationship) FROM xp_personal_file_family WHERE mid = %1")
+                         .arg(m)),
+              QStringLiteral("мать/Тверская область/Западный военный округ,опекун/Капитан,отец/Рязанская область/Южный "
+                             "военный округ [03]/Майор"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"EducationalInstitutionName\" FROM xp_personal_file WHERE mid = %1").arg(m)),
+              school);
+}
+
 TEST_F(CompetitiveEnrolment, AFailureRollsBackItsApplicantAndStopsTheRun)
 {
     const int first = applicant(QStringLiteral("Авдеев"), 907, QStringLiteral("gpp, child_mark_russ"), QStringLiteral("1, 90"));
