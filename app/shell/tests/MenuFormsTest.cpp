@@ -23,9 +23,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
@@ -72,17 +70,16 @@ QAction *actionCalled(QMenu *Menu, const QString &Caption)
     return nullptr;
 }
 
-class MenuForms : public xp::testing::ModuleTest
+class MenuForms : public xp::testing::DemoModuleTest
 {
 protected:
     void SetUp() override
     {
         xp::testing::useTestLogFolder();
-        ModuleTest::SetUp();
+        DemoModuleTest::SetUp();
         xp::setStartupDialogs(&m_dialogs);
         InstallShellServices();
         TxpFindIndicatorForm::SetTimerIntervals(1000, 20);
-        ASSERT_NO_FATAL_FAILURE(loadDemo());
         xp::setCommandLine({QStringLiteral("qova"), QStringLiteral("-t")});
         TxpLoginForm login(nullptr, xp::startupLoginContext());
         int code = -1;
@@ -96,20 +93,7 @@ protected:
         m_main.reset();
         xp::setStartupDialogs(nullptr);
         xp::setCommandLine({});
-        ModuleTest::TearDown();
-    }
-
-    void loadDemo()
-    {
-        if (scalar(QStringLiteral("select count(*) from people where login = 'admin'")) != QLatin1String("0"))
-            return;
-        const QDir demo(QStringLiteral(QOVA_DEMO_SQL_DIR));
-        for (const QString &name : demo.entryList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
-            QFile file(demo.filePath(name));
-            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
-            const QString error = db().errorOf(QString::fromUtf8(file.readAll()));
-            ASSERT_TRUE(error.isEmpty()) << name.toStdString() << ": " << error.toStdString();
-        }
+        DemoModuleTest::TearDown();
     }
 
     // Clicks the tool button captioned Path[0], then each further caption in
