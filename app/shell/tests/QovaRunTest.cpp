@@ -100,6 +100,21 @@ protected:
         ConnectionTest::TearDown();
     }
 
+    // A service that leaves the login to the client, a settings file aimed at
+    // it and a login form that takes a card or a password (the case's
+    // options are put back after it with its rows).
+    void offerCardAndPassword()
+    {
+        ServerConfig config = storeConfig();
+        config.features = 0x02;
+        restartWith(config);
+        QFile ini(m_ini);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[MAIN]\r\nHost=127.0.0.1\r\nPort=%1\r\nDatabase=%2\r\n").arg(server().port()).arg(db().name()).toUtf8());
+        ini.close();
+        sql(QStringLiteral("insert into options (name, value) values ('LoginMethod', convert_to('2','UTF8'))"));
+        sql(QStringLiteral("update options set value = convert_to('0','UTF8') where name = 'Need_password_PEK'"));
+    }
     // Acts on the login form once the entry point waits for input.
     void whenLoginShown(std::function<void(TxpLoginForm *)> act, bool withDatabaseChoice = false)
     {
@@ -301,19 +316,7 @@ TEST_F(QovaRunTest, CardOnTheReaderLogsInWhenNoPasswordIsAsked)
 // the card's.
 TEST_F(QovaRunTest, APressOfVkhodWhileACardIsPresentedDoesNotLogInBeforeTheCard)
 {
-    ServerConfig config = storeConfig();
-    config.features = 0x02;
-    restartWith(config);
-    QFile ini(m_ini);
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[MAIN]\r\nHost=127.0.0.1\r\nPort=%1\r\nDatabase=%2\r\n").arg(server().port()).arg(db().name()).toUtf8());
-    ini.close();
-    sql(QStringLiteral("insert into options (name, value) values ('LoginMethod', convert_to('2','UTF8'))"));
-    sql(QStringLiteral("update options set value = convert_to('0','UTF8') where name = 'Need_password_PEK'"));
-    const auto options = qScopeGuard([this] {
-        sql(QStringLiteral("update options set value = convert_to('1','UTF8') where name = 'Need_password_PEK'"));
-        sql(QStringLiteral("delete from options where name = 'LoginMethod'"));
-    });
+    ASSERT_NO_FATAL_FAILURE(offerCardAndPassword());
     // The user's press reaches the form just as the card does: queued behind
     // the card's delivery, before the form's own handling of it.
     int pressed = 0;
@@ -360,19 +363,7 @@ TEST_F(QovaRunTest, APressOfVkhodWhileACardIsPresentedDoesNotLogInBeforeTheCard)
 // after it.
 TEST_F(QovaRunTest, ACardArrivingJustAfterTheUserLoggedInWithThePasswordIsIgnored)
 {
-    ServerConfig config = storeConfig();
-    config.features = 0x02;
-    restartWith(config);
-    QFile ini(m_ini);
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[MAIN]\r\nHost=127.0.0.1\r\nPort=%1\r\nDatabase=%2\r\n").arg(server().port()).arg(db().name()).toUtf8());
-    ini.close();
-    sql(QStringLiteral("insert into options (name, value) values ('LoginMethod', convert_to('2','UTF8'))"));
-    sql(QStringLiteral("update options set value = convert_to('0','UTF8') where name = 'Need_password_PEK'"));
-    const auto options = qScopeGuard([this] {
-        sql(QStringLiteral("update options set value = convert_to('1','UTF8') where name = 'Need_password_PEK'"));
-        sql(QStringLiteral("delete from options where name = 'LoginMethod'"));
-    });
+    ASSERT_NO_FATAL_FAILURE(offerCardAndPassword());
     // The press is handled as the card's delivery begins, before the form's
     // own handling of the card.
     int pressed = 0;
