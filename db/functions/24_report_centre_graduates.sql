@@ -189,7 +189,8 @@ $$;
 
 -- The year grades of the school year per learner of the programmes (all when null or empty),
 -- with the programme of the main group the learner held in that year (graduates and
--- expelled learners included; a group without a speciality has no programme).
+-- expelled learners included). A group without a speciality has no programme: its
+-- learners count when every programme is asked for, as the page sends "all".
 CREATE OR REPLACE FUNCTION xp_learner_year_results(school_year_key integer, programmes integer[])
 RETURNS TABLE (mid integer, level_name text, direction text, grades integer, avg_grade numeric, min_grade integer,
                max_grade integer)
@@ -211,11 +212,13 @@ $$
     LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level
     LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id
    WHERE y.school_year = school_year_key AND xp_review_grade(trim(y.grade)) IS NOT NULL
-     AND (coalesce(cardinality(programmes), 0) = 0 OR ps.ps_id = ANY (programmes))
+     AND (coalesce(cardinality(programmes), 0) = 0 OR ps.ps_id = ANY (programmes)
+          OR (ps.ps_id IS NULL AND programmes @> ARRAY(SELECT p.ps_id FROM preparation_structure p WHERE p.ps_id IS NOT NULL)))
    GROUP BY y.mid, ps.name, td.training_index, td.training_direct, ed.name;
 $$;
 
--- The average year grades of the school year per programme.
+-- The average year grades of the school year per programme; the learners
+-- without one under their own row.
 CREATE OR REPLACE FUNCTION xp_fill_report_total_avg_v2(school_year_key integer, programmes integer[])
 RETURNS integer LANGUAGE plpgsql AS
 $$
@@ -224,11 +227,11 @@ DECLARE
 BEGIN
   DROP TABLE IF EXISTS tmp_report_total_avg;
   CREATE TEMPORARY TABLE tmp_report_total_avg AS
-  SELECT r.level_name, r.direction, count(*) AS learners, sum(r.grades) AS grades,
+  SELECT coalesce(r.level_name, 'без программы') AS level_name, r.direction, count(*) AS learners, sum(r.grades) AS grades,
          round(sum(r.avg_grade * r.grades) / nullif(sum(r.grades), 0), 2) AS avg_grade
     FROM xp_learner_year_results(school_year_key, programmes) r
    GROUP BY r.level_name, r.direction
-   ORDER BY r.level_name, r.direction;
+   ORDER BY r.level_name NULLS LAST, r.direction;
   GET DIAGNOSTICS n = ROW_COUNT;
   RETURN n;
 END
@@ -236,7 +239,8 @@ $$;
 
 -- The results of the school year per programme: the learners graded, how
 -- many finished it with only excellent, with good and excellent, with
--- satisfactory grades and with failing ones, the quality and the average.
+-- satisfactory grades and with failing ones, the quality and the average;
+-- the learners without a programme under their own row.
 CREATE OR REPLACE FUNCTION xp_fill_report_95(school_year_key integer, programmes integer[])
 RETURNS integer LANGUAGE plpgsql AS
 $$
@@ -245,7 +249,7 @@ DECLARE
 BEGIN
   DROP TABLE IF EXISTS tmp_report_95;
   CREATE TEMPORARY TABLE tmp_report_95 AS
-  SELECT r.level_name, r.direction, count(*) AS learners,
+  SELECT coalesce(r.level_name, 'без программы') AS level_name, r.direction, count(*) AS learners,
          count(*) FILTER (WHERE r.min_grade = 5) AS excellent,
          count(*) FILTER (WHERE r.min_grade = 4) AS good,
          count(*) FILTER (WHERE r.min_grade = 3) AS satisfactory,
@@ -254,7 +258,7 @@ BEGIN
          round(sum(r.avg_grade * r.grades) / sum(r.grades), 2) AS avg_grade
     FROM xp_learner_year_results(school_year_key, programmes) r
    GROUP BY r.level_name, r.direction
-   ORDER BY r.level_name, r.direction;
+   ORDER BY r.level_name NULLS LAST, r.direction;
   GET DIAGNOSTICS n = ROW_COUNT;
   RETURN n;
 END

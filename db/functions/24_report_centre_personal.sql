@@ -20,9 +20,14 @@ $$;
 -- The social card (report 19), into tmp_report_19: one row per person of the
 -- category p_category (the index of the page's category list: 0 candidates,
 -- the applicants of p_date's year; 1 and above the learners of the permanent
--- groups) whose file names the military district p_district (through the
--- unit that sent them), of the faculty, cathedra and group (0 for all; the
--- candidates by faculty only). The age is counted on p_date.
+-- groups on p_date, by their movements: the main group held that day, and
+-- of a learner whose latest movement by then is his graduation within
+-- p_date's school year the group he graduated from, so a group graduated
+-- this year still lists its graduates; a learner without movements in each
+-- main group he is a member of) whose file names the military district
+-- p_district (through the unit that sent them), of the faculty, cathedra and
+-- group (0 for all; the candidates by faculty only). The age is counted on
+-- p_date.
 CREATE OR REPLACE FUNCTION xp_fill_report_19(p_category integer, p_district integer, p_faculty integer,
                                              p_cathedra integer, p_group integer, p_date date)
 RETURNS integer LANGUAGE plpgsql AS
@@ -64,7 +69,18 @@ BEGIN
              WHERE fm.mid = p.mid AND upper(fm.relationship) = 'ОТЕЦ' ORDER BY fm.xp_fm_id LIMIT 1),
            (SELECT xp_format_fio(fm.lastname, fm.firstname, fm.patronymic, 0) FROM xp_personal_file_family fm
              WHERE fm.mid = p.mid AND upper(fm.relationship) = 'МАТЬ' ORDER BY fm.xp_fm_id LIMIT 1)
-      FROM groupuser gu
+      FROM (SELECT m.mid, h.gid
+              FROM (SELECT DISTINCT t.mid FROM groupuser_transfer t WHERE coalesce(t.cid, -1) = -1) m
+              CROSS JOIN LATERAL xp_learner_group_held(m.mid, coalesce(
+                (SELECT y.begdate FROM school_year y WHERE y.xp_key = xp_fget_cur_school_year(p_date::timestamptz)), p_date),
+                p_date) h
+             WHERE xp_fget_student_group_to_date(m.mid, p_date) IS NOT NULL
+                OR xp_fget_student_statustype_to_date(m.mid, p_date) = 'Выпуск'
+            UNION ALL
+            SELECT gu.mid, gu.gid
+              FROM groupuser gu
+             WHERE gu.cid = -1
+               AND NOT EXISTS (SELECT 1 FROM groupuser_transfer t WHERE t.mid = gu.mid AND coalesce(t.cid, -1) = -1)) gu
       JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND xp_is_main_group(gn.owner_gid)
       JOIN people p ON p.mid = gu.mid
       LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
@@ -72,7 +88,7 @@ BEGIN
       LEFT JOIN militarycommissariat mc ON mc.mcid = pf.f_commissariat
       LEFT JOIN xp_clients cl ON cl.idclient = pf.f_milstruct
       LEFT JOIN militarydistrict md ON md.mdid = cl.mdid
-     WHERE gu.cid = -1 AND coalesce(p.lastname, '') <> ''
+     WHERE coalesce(p.lastname, '') <> ''
        AND (p_district = 0 OR cl.mdid = p_district)
        AND (p_faculty = 0 OR coalesce(gn.idfaculty, c.faculty) = p_faculty)
        AND (p_cathedra = 0 OR gn.idcathedra = p_cathedra)
@@ -87,9 +103,68 @@ BEGIN
 END
 $$;
 
+-- The main group a learner's file is headed with and the school year whose
+-- name and course of it count: by the walk over all his movements of whole
+-- groups (those entered ahead of their date too, as his membership has
+-- them), the group he ends in, else the one he left last (a graduate's or
+-- an expelled learner's final group); the year that of the last day he was
+-- in it, today at the latest, but not before he entered it. A learner
+-- without movements has his current main group in this year; nulls when he
+-- held none.
+CREATE OR REPLACE FUNCTION xp_learner_group_of_record(p_mid integer, OUT gid integer, OUT school_year integer)
+LANGUAGE plpgsql STABLE AS
+$$
+DECLARE
+  r record;
+  v_group integer;
+  v_before integer;
+  v_entered date;
+  v_held integer;
+  v_held_entered date;
+  v_left date;
+  v_day date;
+  v_any boolean := false;
+BEGIN
+  FOR r IN SELECT t.xp_date, t.group_from, t.group_to, s."Type" AS kind
+             FROM groupuser_transfer t
+             LEFT JOIN xp_status s ON s.xp_key = t.xp_status
+            WHERE t.mid = p_mid AND coalesce(t.cid, -1) = -1
+            ORDER BY t.xp_date, t.xp_key LOOP
+    v_any := true;
+    v_before := v_group;
+    v_group := xp_student_group_step(v_group, r.group_from, r.group_to, r.kind);
+    IF v_group IS NOT NULL AND v_group IS DISTINCT FROM v_before THEN
+      v_entered := r.xp_date;
+    END IF;
+    IF v_group IS NULL AND coalesce(v_before, nullif(r.group_from, 0)) IS NOT NULL THEN
+      v_held := coalesce(v_before, nullif(r.group_from, 0));
+      v_held_entered := CASE WHEN v_before IS NOT NULL THEN v_entered END;
+      v_left := r.xp_date;
+    END IF;
+  END LOOP;
+  IF NOT v_any THEN
+    gid := (SELECT g.gid FROM xp_learner_main_group(p_mid) g);
+    v_day := current_date;
+  ELSIF v_group IS NOT NULL THEN
+    gid := v_group;
+    v_day := greatest(current_date, v_entered);
+  ELSE
+    gid := v_held;
+    v_day := greatest(least(current_date, v_left), v_held_entered);
+  END IF;
+  IF NOT EXISTS (SELECT 1 FROM groupname g WHERE g.gid = xp_learner_group_of_record.gid AND g.cid = -1
+                                             AND xp_is_main_group(g.owner_gid)) THEN
+    gid := NULL;
+    RETURN;
+  END IF;
+  school_year := xp_fget_group_school_year(v_day, gid);
+END
+$$;
+
 -- The learning path of one learner (report 31): tmp_report_31_head with the
--- learner's file (one row) and tmp_report_31 with the learner's movements
--- between groups in date order (admission, courses, transfers, leaving).
+-- learner's file (one row; the group's name and course those of the year he
+-- was in it) and tmp_report_31 with the learner's movements between groups
+-- in date order (admission, courses, transfers, leaving).
 CREATE OR REPLACE FUNCTION xp_fill_report_31(p_mid integer)
 RETURNS integer LANGUAGE plpgsql AS
 $$
@@ -99,12 +174,13 @@ BEGIN
   DROP TABLE IF EXISTS tmp_report_31_head;
   CREATE TEMPORARY TABLE tmp_report_31_head AS
   SELECT p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio, pf.birthday, mr.title AS rank,
-         gn.name AS group_name, ey.name AS course, mp.name AS speciality
+         xp_fget_group_name(gn.gid, h.school_year) AS group_name, ey.name AS course, mp.name AS speciality
     FROM people p
     LEFT JOIN xp_personal_file pf ON pf.mid = p.mid
     LEFT JOIN military_rank mr ON mr.id_mil_rank = pf."MilitaryRank"
-    LEFT JOIN LATERAL xp_learner_group_held(p.mid, NULL, current_date) gn ON true
-    LEFT JOIN educationyears ey ON ey.number = gn.year
+    LEFT JOIN LATERAL xp_learner_group_of_record(p.mid) h ON true
+    LEFT JOIN groupname gn ON gn.gid = h.gid
+    LEFT JOIN educationyears ey ON ey.number = xp_fget_group_year(gn.gid, h.school_year)
     LEFT JOIN militaryprofession mp ON mp.mpid = gn.f_militaryprofession
    WHERE p.mid = p_mid;
   DROP TABLE IF EXISTS tmp_report_31;
@@ -188,7 +264,8 @@ $$;
 -- The results of the studies of learners (report 101), into tmp_report_101:
 -- per learner of p_ids (keys joined by ",") the latest grade of each
 -- discipline and term, with the term's school year; learners without grades
--- keep one row without a discipline, so their card still prints.
+-- keep one row without a discipline, so their card still prints. The group
+-- is named as in the year the learner was in it.
 CREATE OR REPLACE FUNCTION xp_fill_report_101(p_ids text)
 RETURNS integer LANGUAGE plpgsql AS
 $$
@@ -198,10 +275,11 @@ DECLARE
 BEGIN
   DROP TABLE IF EXISTS tmp_report_101;
   CREATE TEMPORARY TABLE tmp_report_101 AS
-  SELECT p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio, gn.name AS group_name,
+  SELECT p.mid, xp_format_fio(p.lastname, p.firstname, p.patronymic, 0) AS fio,
+         xp_fget_group_name(h.gid, h.school_year) AS group_name,
          sy.name AS school_year, tr.title AS term, cr.title AS discipline, g.grade
     FROM people p
-    LEFT JOIN LATERAL xp_learner_group_held(p.mid, NULL, current_date) gn ON true
+    LEFT JOIN LATERAL xp_learner_group_of_record(p.mid) h ON true
     LEFT JOIN LATERAL (SELECT DISTINCT ON (tg.cid, tg.trmid) tg.cid, tg.trmid, tg.grade
                          FROM term_grades tg
                         WHERE tg.mid = p.mid AND coalesce(tg.grade, '') <> ''

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QScopeGuard>
+
 using xp::testing::PgTestDatabase;
 
 namespace {
@@ -83,6 +85,28 @@ TEST_F(ReportCentreFunctions, LearningPathHeadNamesTheCurrentMainGroup)
     EXPECT_EQ(q(QStringLiteral("select count(*) || ' ' || group_name || ' ' || speciality from tmp_report_31_head "
                                "group by group_name, speciality")),
               QStringLiteral("1 101 Связист"));
+}
+
+// The head follows every movement, one dated ahead too, and names the group
+// as its history has it in the year the learner is in it.
+TEST_F(ReportCentreFunctions, LearningPathHeadTakesAMovementDatedAheadWithItsYearsName)
+{
+    const auto undo = qScopeGuard([] {
+        q(QStringLiteral("delete from groupuser_transfer where mid = 9107; delete from people where mid = 9107;"
+                         "delete from group_history where gid in (9205, 9206); delete from educationyears where eyid in (9801, 9802);"
+                         "delete from school_year where xp_key = 9002"));
+    });
+    q(QStringLiteral("insert into school_year (xp_key, name, begdate, enddate) values (9002, '2027-2028', '2027-09-01', '2028-08-31');"
+                     "insert into educationyears (eyid, name, number) values (9801, '1 курс', 1), (9802, '2 курс', 2);"
+                     "insert into group_history (gid, school_year, name, year) values (9205, 9001, '105', 1), (9206, 9002, '206', 2);"
+                     "insert into people (mid, lastname, firstname) values (9107, 'Уткин', 'Ян');"
+                     "insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) values"
+                     " (9107, -1, 7, '2026-09-01', 0, 9205), (9107, -1, 2, '2027-09-01', 9205, 9206);"));
+    q(QStringLiteral("select xp_fill_report_31(9107)"));
+    EXPECT_EQ(q(QStringLiteral("select group_name || ' ' || course from tmp_report_31_head")), QStringLiteral("206 2 курс"));
+    q(QStringLiteral("delete from groupuser_transfer where mid = 9107 and xp_date = '2027-09-01'"));
+    q(QStringLiteral("select xp_fill_report_31(9107)"));
+    EXPECT_EQ(q(QStringLiteral("select group_name || ' ' || course from tmp_report_31_head")), QStringLiteral("105 1 курс"));
 }
 
 TEST_F(ReportCentreFunctions, SocialCardNumbersEveryRowOfItsOwn)

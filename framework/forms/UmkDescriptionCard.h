@@ -28,6 +28,15 @@ public:
     // Readies the form for the kit after the description is read: what the
     // card shows besides it, its description page in front. Nothing here.
     virtual void ShowUmkPage() {}
+
+    // Opened by the kit editor for a kit the user may change: every save of
+    // the form stores the description in the record's own transaction, so
+    // it stands or falls with the card and a later "Отмена" keeps it.
+    void SetUmkSavedWithCard(bool On) { m_umkSavedWithCard = On; }
+    bool UmkSavedWithCard() const { return m_umkSavedWithCard; }
+
+private:
+    bool m_umkSavedWithCard = false;
 };
 
 namespace xp {

@@ -9,6 +9,7 @@
 #include "PoTranslator.h"
 #include "RecordSaveRollback.h"
 #include "TableEvents.h"
+#include "UmkDescriptionCard.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
@@ -623,6 +624,8 @@ void TxpEditForm::SaveData()
             if (!isNew)
                 WriteChangeLogEntries(changes, ID);
             RunTableRules(isNew);
+            if (UmkDescriptionCard *card = xp::umkDescriptionCard(this); card && card->UmkSavedWithCard())
+                card->SaveUmkDescription();
             transaction.Commit();
         } catch (const std::exception &) {
             // Rolled back, nothing stayed: when the post went out (also when

@@ -35,7 +35,7 @@ public:
                            "null and cd.id_curr_detail=any(cc.id_curr_details) )   JOIN curriculum clm ON "
                            "clm.idcurriculum=cd.idcurriculum   JOIN qualif_demands q ON q.q_demand_id=clm.q_demand_id   JOIN "
                            "militaryprofession mp ON mp.mpid=q.mpid   JOIN groupname g ON g.f_militaryprofession=mp.mpid AND "
-                           "g.gid<>g2.gid AND g.syid=g2.syid AND g.cid=-1 AND g.owner_gid=0  WHERE ctp.id_ctp=%0:d  ORDER BY "
+                           "g.gid<>g2.gid AND g.syid=g2.syid AND g.cid=-1 AND xp_is_main_group(g.owner_gid)  WHERE ctp.id_ctp=%0:d  ORDER BY "
                            "g.name"),
             {Id});
         QString chosen;

@@ -81,7 +81,8 @@ TEST_F(Catalogue, ThematicPlanCopyOffersOtherTopGroupsOfTheSpecialtyAndRebuildsT
         "insert into curriculum_course(id_curriculum_course, title, id_curr_detail) values (8801, 'Курс', 8701);"
         "insert into termslist(tlid, eyid, \"number\") values (8901, 1, '2');"
         "insert into groupname(gid, name, f_militaryprofession, syid, cid, owner_gid) values "
-        "(9101, 'А-11', 8301, 8101, -1, 0), (9102, 'А-12', 8301, 8101, -1, 0), (9103, 'А-13', 8301, 9999, -1, 0),"
+        // А-12 a main group stored with a NULL owner, as the data exchange writes it
+        "(9101, 'А-11', 8301, 8101, -1, 0), (9102, 'А-12', 8301, 8101, -1, NULL), (9103, 'А-13', 8301, 9999, -1, 0),"
         "(9104, 'А-14', 8302, 8101, -1, 0), (9105, 'А-12/1', 8301, 8101, -1, 9102), (9106, 'А-15', 8301, 8101, 5, 0);"
         "insert into group_history(gid, school_year, name, year) values (9102, 8101, 'Б-22', 2);"
         "insert into complex_thematic_planning(id_ctp, title, gid, id_curriculum_course, id_termslist, id_term) values "

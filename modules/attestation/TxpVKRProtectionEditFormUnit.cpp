@@ -252,6 +252,8 @@ void TTxpVKRProtectionEditForm::LoadData()
     }
     cbSchoolYearcxComboBoxPropertiesChange();
     cbTerms->setCurrentIndex(cbTerms->findData(termId));
+    // Stored without a term (or its term is gone): the save asks for one, so it must be choosable.
+    cbTerms->setEnabled(cbTerms->currentIndex() < 0);
     const auto number = [this](const char *Name) {
         TField *f = Table->FieldByName(QString::fromLatin1(Name));
         return f->IsNull() ? 0 : f->AsInteger();

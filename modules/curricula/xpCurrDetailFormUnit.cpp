@@ -837,8 +837,12 @@ void TxpCurrDetailForm::runFill()
 
 void TxpCurrDetailForm::RefreshButtonClick()
 {
-    if (Modified && ConfirmYesNo(QStringLiteral("Данные были изменены. Сохранить изменения?")))
+    if (Modified && ConfirmYesNo(QStringLiteral("Данные были изменены. Сохранить изменения?"))) {
         OkButtonClick();
+        // A refused save keeps the edits instead of reloading over them.
+        if (Modified)
+            return;
+    }
     runFill();
     FilterPlanByUmk();
     LoadPlan();
@@ -850,15 +854,23 @@ void TxpCurrDetailForm::CancelButtonClick()
     close();
 }
 
-void TxpCurrDetailForm::FormClose()
+bool TxpCurrDetailForm::FormClose()
 {
-    if (Modified && ConfirmYesNo(QStringLiteral("Данные были изменены. Сохранить изменения?")))
-        OkButtonClick();
+    if (!Modified || !ConfirmYesNo(QStringLiteral("Данные были изменены. Сохранить изменения?")))
+        return true;
+    OkButtonClick();
+    return !Modified;
 }
 
 void TxpCurrDetailForm::closeEvent(QCloseEvent *e)
 {
-    Guard(QStringLiteral("FormClose"), [this] { FormClose(); });
+    // A save that failed (its error shown) or was refused keeps the window with the edits.
+    bool canClose = false;
+    Guard(QStringLiteral("FormClose"), [this, &canClose] { canClose = FormClose(); });
+    if (!canClose) {
+        e->ignore();
+        return;
+    }
     TxpForm::closeEvent(e);
 }
 

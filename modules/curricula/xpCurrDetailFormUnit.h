@@ -159,8 +159,8 @@ public:
     void FormCreate() override;
     void RefreshButtonClick();
     void CancelButtonClick();
-    // Asks about unsaved edits; the form closes in any case.
-    void FormClose();
+    // Asks about unsaved edits. The window may close: nothing to save, the user declined, or the save went through.
+    bool FormClose();
     void FormDestroy();
 
     // --- editing

@@ -368,11 +368,14 @@ void TxpCurriculumLookForm::btCopyPeriodsClick()
     }
     auto form = std::make_unique<TxpCurrDetailForm>();
     form->CurriculumId = id;
-    const bool locked = LockCurriculum(id);
+    // The rights first: a plan only viewed (read rights, or approved) takes no lock.
+    form->SetAccess();
+    const bool editable = !form->ReadOnly && rowIsNew();
+    const bool locked = editable && LockCurriculum(id);
     // Sent whatever happens from here on; the service ignores a lock this
     // client does not hold.
     auto release = qScopeGuard([this, id] { UnlockCurriculum(id); });
-    form->ViewOnly = !(locked && !form->ReadOnly);
+    form->ViewOnly = !locked;
     std::unique_ptr<TqdmQuery> header = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT c.cname, e.\"Gen_GOS\", e.dir_reg_num || ' от ' || to_char(e.dir_reg_date, 'DD.MM.YYYY') AS "
                        "\"GOS\", q.d_num || ' от ' || to_char(q.d_date, 'DD.MM.YYYY') AS \"KT\", "
@@ -399,8 +402,6 @@ void TxpCurriculumLookForm::btCopyPeriodsClick()
     form->setWindowTitle(form->windowTitle() + QStringLiteral(" ") + QStringLiteral("(") + cname + QStringLiteral(", ")
                          + QStringLiteral("ФГОС: ") + gos + QStringLiteral(", ") + kt + QStringLiteral(")"));
     dataModule().ExecuteSQL(QStringLiteral("select xp_fill_curriculum_new2(") + QString::number(id) + QStringLiteral("); "));
-    if (!rowIsNew())
-        form->ViewOnly = true;
     form->LoadPlan();
     if (curriculumListPlanShower())
         curriculumListPlanShower()(*form);

@@ -713,8 +713,8 @@ void TxpCurriculumModuleEditForm::NewData()
     EditCurriculum->setEnabled(!ReadOnly);
     EditModule->setEnabled(!ReadOnly);
     EditCurriculumcxComboBoxPropertiesEditValueChanged();
-    if (auto *owner = dynamic_cast<ICurriculumCourseFilters *>(Owner());
-        owner && Owner()->metaObject()->className() == QByteArrayLiteral("TxpCurriculumCourseLookForm")) {
+    // Opened from the list of discipline programmes: its chosen curriculum and module.
+    if (auto *owner = dynamic_cast<ICurriculumCourseFilters *>(Owner())) {
         SelectComboByKey(EditCurriculum, owner->CurriculumFilterKey());
         SelectComboByKey(EditModule, owner->CourseFilterKey());
     }

@@ -4,6 +4,7 @@
 // of disciplines and practices with the state of their programmes, the
 // prerequisites, and the print of the module programme.
 
+#include "CurriculumCourseFilters.h"
 #include "xpEditFormUnit.h"
 
 #include <QColor>
@@ -39,16 +40,6 @@ public:
     TRPDItemInfo(qint32 AId, qint32 AStatus) : Id(AId), Status(AStatus) {}
     qint32 Id = 0;
     qint32 Status = 0;
-};
-
-// The owner of a new module that hands over its curriculum and course
-// filters (the list of discipline programmes implements it).
-class ICurriculumCourseFilters
-{
-public:
-    virtual ~ICurriculumCourseFilters() = default;
-    virtual qint32 CurriculumFilterKey() const = 0;
-    virtual qint32 CourseFilterKey() const = 0;
 };
 
 class TxpCurriculumModuleEditForm : public TxpEditForm

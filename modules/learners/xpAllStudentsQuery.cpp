@@ -321,7 +321,7 @@ QString ListSql(const TListFilter &Filter)
         QStringLiteral("join xp_personal_file pf on pf.mid = p.mid"),
         QStringLiteral("left join military_rank mr on mr.id_mil_rank = pf.\"MilitaryRank\""),
         QStringLiteral("left join groupuser gu on gu.mid = p.mid"),
-        QStringLiteral("left join groupname gn on gn.gid = gu.gid and gn.cid = -1 and gn.owner_gid = 0"),
+        QStringLiteral("left join groupname gn on gn.gid = gu.gid and gn.cid = -1 and xp_is_main_group(gn.owner_gid)"),
         QStringLiteral("left join group_history gh on gh.gid = gn.gid and gh.school_year = ") + historyYear,
         QStringLiteral("left join people t on t.mid = gn.class_teacher"),
         QStringLiteral("left join people t2 on t2.mid = gn.class_teacher2"),

@@ -232,7 +232,7 @@ void TxpGroupUserTransferEditForm::NewData()
     FillStatuses();
     CurrentGroup = xp::sqlInt(xp::format(
         QStringLiteral("select coalesce((select min(g.gid) from groupuser gu join groupname g on g.gid=gu.gid and "
-                       "g.cid=-1 and g.owner_gid=0 where gu.mid=%d),0)"),
+                       "g.cid=-1 and xp_is_main_group(g.owner_gid) where gu.mid=%d),0)"),
         {Mid}));
     cbSchoolYear->hide();
     ResolveTransferYear(0, MovementDate());

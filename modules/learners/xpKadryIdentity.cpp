@@ -421,7 +421,7 @@ void TxpKadryEditForm::LoadFitnessLabels()
     QVariant course;
     dataModule().GetValueFromSQL(
         course, xp::format(QStringLiteral("SELECT MIN(gh.year) FROM groupuser gu  JOIN groupname g ON g.gid=gu.gid AND "
-                                          "g.cid=-1 AND g.owner_gid=0   JOIN group_history gh ON gh.gid=g.gid    JOIN "
+                                          "g.cid=-1 AND xp_is_main_group(g.owner_gid)   JOIN group_history gh ON gh.gid=g.gid    JOIN "
                                           "school_year sy ON sy.xp_key=gh.school_year AND NOW() BETWEEN sy.BegDate AND "
                                           "sy.EndDate WHERE gu.mid=%d AND gu.cid=-1"),
                            {PersonId}));

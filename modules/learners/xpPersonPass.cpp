@@ -628,7 +628,7 @@ void PrintPass(qint32 PersonId, int Color)
             "  FROM people p \r\n"
             "  JOIN xp_personal_file pf ON pf.mid = p.mid \r\n"
             "  LEFT JOIN groupuser gu ON gu.mid = p.mid AND gu.cid = -1 \r\n"
-            "  LEFT JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND gn.owner_gid = 0 \r\n"
+            "  LEFT JOIN groupname gn ON gn.gid = gu.gid AND gn.cid = -1 AND xp_is_main_group(gn.owner_gid) \r\n"
             "  LEFT JOIN LATERAL (SELECT s.\"Type\" FROM groupuser_transfer t JOIN xp_status s ON s.xp_key = t.xp_status \r\n"
             "                      WHERE t.mid = p.mid ORDER BY t.xp_date DESC, t.xp_key DESC LIMIT 1) st ON true \r\n"
             " WHERE p.mid = %d \r\n"

@@ -27,7 +27,6 @@
 #include <QEvent>
 #include <QEventLoop>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFontMetrics>
 
 #include <algorithm>
@@ -877,9 +876,7 @@ void TxpControlScheduleLessonsCathedraForm::exportGrid(TDBGridEh *Grid, const QS
     const auto characters = [&sheet](int column, int count) { sheet.setColumnWidthPixels(column, count * 7 + 5, 96); };
     for (int i = 0; i < columns.size(); ++i)
         characters(i, i == 0 ? (longestName > 0 ? longestName + 10 : 20) : 15);
-    // No overwriting: an existing file is the user's, the error says so.
-    if (QFileInfo::exists(FileName))
-        throw EFCreateError(QStringLiteral("Не удаётся создать файл \"%1\": файл уже существует").arg(FileName));
+    // The save dialog asked before an existing file was chosen: it is replaced.
     xp::writeWorkbook(book, FileName);
 }
 

@@ -686,8 +686,17 @@ void TMethodEventEditForm::SaveMembers()
 
 void TMethodEventEditForm::SaveCalendarDivisions()
 {
+    // Only the units the list shows are rewritten: it is filled by a change
+    // of its filter, and then with the units of that filter only, so the
+    // links of the others stay as stored.
+    if (lbDivisions->count() == 0)
+        return;
     const qint32 id = qint32(xp::varToInt64(ID));
-    QString batch = xp::format(QStringLiteral("DELETE FROM method_plan_events_tocalendar \r\nWHERE mpeid = %0:d; "), {id});
+    QStringList listed;
+    for (int i = 0; i < lbDivisions->count(); ++i)
+        listed << QString::number(ItemKey(lbDivisions, i));
+    QString batch = xp::format(QStringLiteral("DELETE FROM method_plan_events_tocalendar \r\nWHERE mpeid = %0:d AND struct_id IN (%1:s); "),
+                               {id, listed.join(u',')});
     for (int i = 0; i < lbDivisions->count(); ++i)
         if (lbDivisions->item(i)->checkState() == Qt::Checked)
             batch += QStringLiteral("\r\n")

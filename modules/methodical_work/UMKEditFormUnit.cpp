@@ -817,11 +817,12 @@ void TUMKEditForm::openCard(const QString &FormClass, const QString &TableName, 
     card->ShowUmkPage();
     // A kit the user may only read keeps its descriptions as they are.
     card->SetUmkDescriptionReadOnly(ReadOnly);
+    // A card the user may save stores its description with each of its
+    // saves, and only with them. A card opened read-only for its own data
+    // has no save; its description is kept when it was changed.
+    card->SetUmkSavedWithCard(!ReadOnly && !ReadOnlyCard);
     form->ShowModal();
-    // A card the user may save takes its description with that save only:
-    // "Отмена" declines the text as well. A card opened read-only for its own
-    // data has no save; its description is kept when it was changed.
-    if (form && !ReadOnly && (ReadOnlyCard ? card->UmkCardModified() : form->Accepted))
+    if (form && !ReadOnly && ReadOnlyCard && card->UmkCardModified())
         card->SaveUmkDescription();
 }
 

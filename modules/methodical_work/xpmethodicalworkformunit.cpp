@@ -29,6 +29,8 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -578,7 +580,8 @@ void TxpMethodicalWorkForm::ChooseGroups(PVirtualNode Node)
     Grid->InvalidateNode(Node);
 }
 
-void TxpMethodicalWorkForm::saveRow(MethodicalWorkRow &R, qint32 Kind, qint32 Course, QString &Batch)
+void TxpMethodicalWorkForm::saveRow(MethodicalWorkRow &R, qint32 Kind, qint32 Course, QString &Batch,
+                                     std::vector<std::pair<MethodicalWorkRow *, qint32>> &Inserted)
 {
     const QString groups =
         R.Gids.isEmpty() ? QStringLiteral("null") : xp::format(QStringLiteral("ARRAY[%s]::integer[]"), {idText(R.Gids)});
@@ -592,30 +595,38 @@ void TxpMethodicalWorkForm::saveRow(MethodicalWorkRow &R, qint32 Kind, qint32 Co
     }
     if (plan == 0 && fact == 0)
         return;
+    // A new row belongs to the employee and term the grid was loaded for,
+    // whatever the filters show now.
     QVariant key;
     dataModule().GetValueFromSQL(
         key, xp::format(QStringLiteral("INSERT INTO methodical_work_accounting(mid,kind,cid,school_year, trmid,hours,plan, gids) "
                                        "VALUES (%0:d,%1:d,%2:d,0,%3:d, %4:d,%5:d, %6:s) returning aid; \r\n"),
-                        {qint64(keyOf(cmbTeachers)), qint64(Kind), qint64(Course), qint64(keyOf(SemesterEdit)), fact, plan,
-                         groups}));
-    R.Aid = key.toInt();
+                        {qint64(LoadedEmployee), qint64(Kind), qint64(Course), qint64(LoadedTerm), fact, plan, groups}));
+    Inserted.emplace_back(&R, key.toInt());
 }
 
 void TxpMethodicalWorkForm::SaveGrid()
 {
     Grid->EndEditNode();
     QString batch;
+    std::vector<std::pair<MethodicalWorkRow *, qint32>> inserted;
+    // The grid is stored whole or not at all; the new rows take their keys
+    // only once it is, so that a failed save is sent again as it was.
+    TxpTransaction transaction(dataModule());
     for (PVirtualNode n = Grid->GetFirstChild(nullptr); n; n = Grid->GetNextSibling(n)) {
         MethodicalWorkRow *t = Row(n);
         if (t->HasChildren) {
             for (PVirtualNode c = Grid->GetFirstChild(n); c; c = Grid->GetNextSibling(c))
-                saveRow(*Row(c), t->Key, Row(c)->Key, batch);
+                saveRow(*Row(c), t->Key, Row(c)->Key, batch, inserted);
         } else {
-            saveRow(*t, t->Key, t->ByCourses ? LoadedCourse : 0, batch);
+            saveRow(*t, t->Key, t->ByCourses ? LoadedCourse : 0, batch, inserted);
         }
     }
     if (!batch.isEmpty())
         dataModule().ExecuteSQL(batch);
+    transaction.Commit();
+    for (const auto &[row, aid] : inserted)
+        row->Aid = aid;
 }
 
 void TxpMethodicalWorkForm::SaveButtonClick()

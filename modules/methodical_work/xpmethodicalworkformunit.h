@@ -6,6 +6,9 @@
 #include <QList>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 class QLabel;
 class TAdvGlowButton;
 class TcxComboBox;
@@ -103,7 +106,8 @@ public:
 private:
     static qint32 keyOf(const TcxComboBox *Combo);
     static void selectKey(TcxComboBox *Combo, qint32 Key);
-    void saveRow(MethodicalWorkRow &Row, qint32 Kind, qint32 Course, QString &Batch);
+    void saveRow(MethodicalWorkRow &Row, qint32 Kind, qint32 Course, QString &Batch,
+                 std::vector<std::pair<MethodicalWorkRow *, qint32>> &Inserted);
 };
 
 // The form under its class name; the request's Mode and Caption set it up.

@@ -304,7 +304,7 @@ void TSportGroupEditForm::AddSportClick()
                     "xp_format_fio(p.lastname,p.firstname,p.patronymic,0) as \"ФИО\",  coalesce(concat('Группа: "
                     "',g.name),concat('Должность: ', pos.name)) as \"Группа/Должность\"  FROM people p   JOIN "
                     "xp_personal_file pf ON pf.mid=p.mid   LEFT JOIN groupuser gu ON gu.mid=p.mid AND gu.cid=-1    "
-                    "LEFT JOIN groupname g ON g.gid=gu.gid AND g.owner_gid=0 AND g.cid=-1   LEFT JOIN positions pos ON "
+                    "LEFT JOIN groupname g ON g.gid=gu.gid AND xp_is_main_group(g.owner_gid) AND g.cid=-1   LEFT JOIN positions pos ON "
                     "pos.pid=pf.\"Position\"  WHERE (g.gid IS NOT NULL OR pf.workstatus='Работает')  AND NOT EXISTS "
                     "(SELECT 1 FROM sport_results r WHERE r.mid=p.mid AND r.sport_group=%d)  ORDER BY 3,2"),
                 {key}),

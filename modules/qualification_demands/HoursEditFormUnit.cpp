@@ -332,7 +332,7 @@ void THoursEditForm::LoadGroups()
                        "and h.school_year = %1 and h.year = %2 join qualif_demands qd on qd.mpid = g.f_militaryprofession "
                        "join curriculum c on c.q_demand_id = qd.q_demand_id and c.idcurriculum = %3 join "
                        "studyyears2curriculum s2c on s2c.syid = g.syid and s2c.idcurriculum = %3 left join cathedras ca on "
-                       "ca.idcathedra = g.idcathedra where g.cid = -1 and g.owner_gid = 0 and coalesce(g.idfaculty, "
+                       "ca.idcathedra = g.idcathedra where g.cid = -1 and xp_is_main_group(g.owner_gid) and coalesce(g.idfaculty, "
                        "ca.faculty) = %4")
             .arg(SchoolYear)
             .arg(Kurs)

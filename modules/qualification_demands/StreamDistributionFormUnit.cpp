@@ -34,7 +34,7 @@ QString streamLearnersPart(qint32 Year, qint32 Level, int Shift, bool Applicants
         Applicants
             ? QStringLiteral("from xp_applicant a join StudyYears sy on sy.syid = a.studyyear and sy.school_year = %1 join "
                              "militaryprofession mp on mp.mpid = a.\"MilitaryProfession\" ").arg(y)
-            : QStringLiteral("from groupuser gu join groupname g on g.gid = gu.gid and g.cid = -1 and g.owner_gid = 0 join "
+            : QStringLiteral("from groupuser gu join groupname g on g.gid = gu.gid and g.cid = -1 and xp_is_main_group(g.owner_gid) join "
                              "group_history h on h.gid = g.gid and h.school_year = %1 join militaryprofession mp on mp.mpid = "
                              "g.f_militaryprofession ").arg(y);
     const QString learner = Applicants ? QStringLiteral("a.xp_key") : QStringLiteral("gu.id");

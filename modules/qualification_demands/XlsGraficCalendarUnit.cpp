@@ -219,7 +219,7 @@ int TXlsGrafikCalendar::writeStudyGroups(int R, const HalfYear &H)
                        "JOIN school_year sy ON sy.xp_key = gh.school_year AND sy.xp_key = %d "
                        "JOIN cathedras c ON c.idcathedra = g.idcathedra "
                        "JOIN faculty f ON f.idfaculty = COALESCE(g.idfaculty, c.faculty) "
-                       "WHERE g.owner_gid = 0 AND g.cid = -1 ORDER BY gh.year, f.faculty, gh.name"),
+                       "WHERE xp_is_main_group(g.owner_gid) AND g.cid = -1 ORDER BY gh.year, f.faculty, gh.name"),
         {SchoolYear}));
     int r = R;
     bool any = false;

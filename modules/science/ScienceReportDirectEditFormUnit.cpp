@@ -153,6 +153,8 @@ void TScienceReportDirectEditForm::buildUi()
     for (TcxTreeListColumn *c : {OperTemaCol, OperGoalCol, OperTaskCol, OperResultCol, OperStartCol, OperEndCol, OperDocumentCol,
                                  OperHoursCol, OperContractorCol})
         c->setOptions({TcxTreeDataOption::tlEditing});
+    // Editable in place, also when approved, but not in a read-only report.
+    OperGrid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *, bool &Allow) { Allow = !Table->ReadOnly; });
     OperGrid->setOnEditValueChanged([this](TcxCustomTreeList *, TcxTreeListColumn *) { MarkChanged(); });
     gridPage(Sections[2])->addWidget(OperGrid);
     GridForums = rowGrid(Sections[3], "GridForums",
@@ -995,11 +997,14 @@ void TScienceReportDirectEditForm::SaveOperTasks()
     for (int i = 0; i < OperGrid->Root()->GetCount(); ++i) {
         TcxTreeListNode *n = OperGrid->Root()->getItem(i);
         const qint64 key = cellKey(n->getValue(OperIDCol->ItemIndex()));
-        const QVariantList values = {VariantAsSQL(text(n, OperTemaCol->ItemIndex())), VariantAsSQL(text(n, OperGoalCol->ItemIndex())),
-                                     VariantAsSQL(text(n, OperTaskCol->ItemIndex())), VariantAsSQL(text(n, OperResultCol->ItemIndex())),
+        // An emptied text is stored as NULL, as the phases' are.
+        const auto sql = [n](TcxTreeListColumn *Column) {
+            const QString t = text(n, Column->ItemIndex());
+            return VariantAsSQLOrNull(t.isEmpty() ? QVariant() : QVariant(t));
+        };
+        const QVariantList values = {sql(OperTemaCol), sql(OperGoalCol), sql(OperTaskCol), sql(OperResultCol),
                                      date(n->getValue(OperStartCol->ItemIndex())), date(n->getValue(OperEndCol->ItemIndex())),
-                                     VariantAsSQL(text(n, OperDocumentCol->ItemIndex())), VariantAsSQL(text(n, OperHoursCol->ItemIndex())),
-                                     VariantAsSQL(text(n, OperContractorCol->ItemIndex()))};
+                                     sql(OperDocumentCol), sql(OperHoursCol), sql(OperContractorCol)};
         if (key > 0) {
             keys += QLatin1Char(',') + QString::number(key);
             rows << xp::format(QStringLiteral("UPDATE science_report_oper SET  tema = %1:s,  goal = %2:s,  task = %3:s,  result = %4:s,  "

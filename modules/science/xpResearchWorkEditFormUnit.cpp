@@ -1789,7 +1789,9 @@ void TxpResearchWorkEditForm::ShowPhaseFileFailure(const QString &Name, const st
 bool TxpResearchWorkEditForm::DownloadPhaseFileTo(const QString &Name, const QString &Local)
 {
     // The probe must not empty the user's file: it opens for appending, and a
-    // file it made itself goes again unless the download replaced it.
+    // file it made itself goes at once. The download writes the target only
+    // when the whole file has come; a file missing on the server is told by
+    // the data module and leaves nothing here.
     QFile probe(Local);
     const bool existed = probe.exists();
     if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -1797,15 +1799,15 @@ bool TxpResearchWorkEditForm::DownloadPhaseFileTo(const QString &Name, const QSt
         return false;
     }
     probe.close();
+    if (!existed)
+        QFile::remove(Local);
     try {
         dataModule().DownloadFile(PhaseFilesFolder + Name, Local);
     } catch (const std::exception &e) {
-        if (!existed && QFileInfo(Local).size() == 0)
-            QFile::remove(Local);
         ShowPhaseFileFailure(Name, e);
         return false;
     }
-    return true;
+    return QFileInfo::exists(Local);
 }
 
 void TxpResearchWorkEditForm::DeletePhaseFile()

@@ -113,9 +113,10 @@ void TxpThesisEditForm::buildUi()
     for (TcxTreeListColumn *c : {colCheck, colTheme})
         c->setOptions({TcxTreeDataOption::tlEditing});
     colCheck->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
-    // Only the mark and the topic are typed in.
+    // Only the mark and the topic are typed in, and not into a record that
+    // cannot be saved.
     StudentsThesesGrid->setOnEditing([this](TcxCustomTreeList *, TcxTreeListColumn *Column, bool &Allow) {
-        Allow = Column == colCheck || Column == colTheme;
+        Allow = !Table->ReadOnly && (Column == colCheck || Column == colTheme);
     });
     StudentsThesesGrid->setOnEditValueChanged([this](TcxCustomTreeList *, TcxTreeListColumn *Column) {
         Guard(QStringLiteral("StudentsThesesGridEditValueChanged"), [this, Column] {

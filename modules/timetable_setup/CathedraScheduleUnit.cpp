@@ -29,7 +29,9 @@ const qint32 TCathedraSchedule::BlockColors[6] = {0xFFD0D0, 0xD0FFD0, 0xF0E0D0, 
 
 namespace {
 
-const char *const WeekdayNames[6] = {"понедельник", "вторник", "среда", "четверг", "пятница", "суббота"};
+// 1 = Monday; the empty grid shows Monday to Saturday, a loaded week may hold a Sunday lesson too.
+const char *const WeekdayNames[7] = {"понедельник", "вторник", "среда",      "четверг",
+                                     "пятница",     "суббота", "воскресенье"};
 
 // Captions and widths of the eight columns of a day block.
 struct TBlockColumn
@@ -411,7 +413,7 @@ void TCathedraSchedule::FillDays()
         info->FirstCol = 8 * i + 1;
         info->DayOfWeek = q->FieldByName(QStringLiteral("day_of_week"))->AsInteger();
         info->LessonDate = q->FieldByName(QStringLiteral("lesson_date"))->AsDateTime().date();
-        const int dow = std::clamp(info->DayOfWeek, 1, 6);
+        const int dow = std::clamp(info->DayOfWeek, 1, 7);
         captionDay(info.get(), QString::fromUtf8(WeekdayNames[dow - 1]) + QStringLiteral(", ") +
                                    info->LessonDate.toString(QStringLiteral("dd.MM.yyyy")));
         DayInfos.push_back(std::move(info));

@@ -440,6 +440,31 @@ TEST_F(UpdaterForm, AFolderWithBothPackageFormsRunsTheEncipheredOne)
     EXPECT_FALSE(form.RunActive());
 }
 
+TEST_F(UpdaterForm, APlainPackageWhoseScriptIsDamagedIsRefused)
+{
+    makeDatabases();
+    writeSettings(QStringLiteral("127.0.0.1"), BaseA, m_package);
+    writePackage(QStringLiteral("5.0.0.8"));
+    // The list promises a longer script than the folder holds.
+    QFile list(m_package + QStringLiteral("/update.xml"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    list.write("<Updater><Version><Number>5.0.0.8</Number><Files><File><Name>5.0.0.8.sql</Name><FileName>5.0.0.8.sql</FileName>"
+               "<Action>SQL</Action><Size>4096</Size></File></Files></Version></Updater>");
+    list.close();
+    TqdmUpdaterForm &form = open(false);
+    HandlerCapture handler;
+    ModalDriver driver;
+    login(driver);
+    form.btnNext->click();
+    EXPECT_TRUE(handler.messages.isEmpty()) << handler.messages.join(u'\n').toStdString();
+    EXPECT_TRUE(shown(QStringLiteral("Файлы обновления повреждены: 5.0.0.8.sql"))) << viewLines().join(u'\n').toStdString();
+    EXPECT_TRUE(shown(QStringLiteral("Файлы обновления повреждены")));
+    EXPECT_FALSE(shown(QStringLiteral("Обновление успешно завершено.")));
+    EXPECT_THROW(NamedDatabase(*m_db, BaseA).scalar(QStringLiteral("SELECT count(*) FROM form_marks")), std::runtime_error);
+    EXPECT_EQ(form.NextPicture(), 1);
+    EXPECT_FALSE(form.RunActive());
+}
+
 TEST_F(UpdaterForm, AnOrdinaryUpdateForcesTheOptionsAndRunsTheChosenDatabase)
 {
     makeDatabases();

@@ -314,9 +314,11 @@ TEST_F(Queries, FailuresKeepTheSqlInLastErrorAndLogItToData)
     for (const Case &c : cases) {
         const QString statement = QStringLiteral("select * from no_such_table_%1").arg(n++);
         dm().LastError.clear();
+        // The log file outlives the case (a repeated run finds the earlier lines).
+        const int logged = logOccurrences(QStringLiteral("data"), c.label);
         EXPECT_THROW(c.run(dm(), statement), std::exception) << statement.toStdString();
         EXPECT_EQ(dm().LastError, statement);
-        EXPECT_EQ(logOccurrences(QStringLiteral("data"), c.label), 1) << c.label.toStdString();
+        EXPECT_EQ(logOccurrences(QStringLiteral("data"), c.label) - logged, 1) << c.label.toStdString();
     }
 }
 

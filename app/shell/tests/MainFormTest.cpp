@@ -947,6 +947,38 @@ TEST_F(MainForm, EveryListShowsTheColumnsItsDescriptionNames)
     }
 }
 
+// The standards' form stores a standard's programme level in program_level:
+// the list of programme levels counts the standards by it.
+TEST_F(MainForm, TheProgrammeLevelsCountTheStandardsStoredWithTheirLevel)
+{
+    sql(QStringLiteral("insert into preparation_structure (ps_id, shortname, category) values (9871, 'Спец. 9871', 'Курсанты'); "
+                       "insert into edu_direction (edu_direct_id, name, program_level, active) values "
+                       "(9881, 'ФГОС 9881', 9871, 1), (9882, 'ФГОС 9882', 9871, 0), (9883, 'ФГОС 9883', 9871, NULL)"));
+    xp::testing::FakeAccess access(QStringLiteral("Полный"));
+    SetAccessService(&access);
+    const auto reset = qScopeGuard([] { SetAccessService(nullptr); });
+    show();
+    QString counts;
+    whenListLoaded([&counts](TxpLookForm *f) {
+        int shortName = -1, all = -1, active = -1;
+        for (TColumnEh *c : f->DataGrid->Columns()) {
+            if (c->Title() == QStringLiteral("Сокращение"))
+                shortName = c->Index();
+            else if (c->Title() == QStringLiteral("Число образовательных программ"))
+                all = c->Index();
+            else if (c->Title() == QStringLiteral("Число действующих образовательных программ"))
+                active = c->Index();
+        }
+        QAbstractItemModel *m = f->DataGrid->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, shortName).data().toString() == QStringLiteral("Спец. 9871"))
+                counts = m->index(r, all).data().toString() + u'|' + m->index(r, active).data().toString();
+        f->hide();
+    });
+    form->RunCommand(QStringLiteral("PreparationStructure"));
+    EXPECT_EQ(counts, QStringLiteral("3|2"));
+}
+
 TEST_F(MainForm, AListOpensWithItsCaptionQueryAndRowsAndIsFreedWhenClosed)
 {
     sql(QStringLiteral("insert into education_profiles (nr, name) values ('1', 'Командный'), ('2', 'Инженерный')"));

@@ -336,6 +336,37 @@ TEST_F(VKRProtection, ASaveNeedsATermAndKeepsTheGraduatesItDidNotList)
               QStringLiteral("9801|5|3|2027-06-28,9805|5|7|2026-06-29"));
 }
 
+// A schedule stored without a term, or with a term that was deleted, can be
+// saved once the user picks a term; one with its term keeps the box locked.
+TEST_F(VKRProtection, AScheduleWithoutItsTermGetsOneChosenAndSaved)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO vkr_protection (id, termid, idfaculty, begindate, enddate) VALUES "
+                                            "(9773, NULL, 9721, '2027-06-28', '2027-06-28'),"
+                                            "(9774, 9799, 9721, '2027-06-28', '2027-06-28');"))
+                    .isEmpty());
+    for (const qint32 id : {9773, 9774}) {
+        TTxpVKRProtectionEditForm *f = open(id);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->cbTerms->currentIndex(), -1) << id;
+        EXPECT_TRUE(f->cbTerms->isEnabled()) << id;
+        EXPECT_FALSE(f->cbFaculty->isEnabled()) << id;
+        // No year to narrow it: every term, the earliest first; the user takes it by keyboard.
+        f->cbTerms->setFocus();
+        QTest::keyClick(f->cbTerms, Qt::Key_Down);
+        EXPECT_EQ(f->cbTerms->currentData().toInt(), 9786) << id;
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+        for (const auto &seen : d.seen())
+            EXPECT_EQ(seen.className, QStringLiteral("TxpFindIndicatorForm")) << id << " " << seen.text.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("SELECT termid FROM vkr_protection WHERE id = %1").arg(id)), QStringLiteral("9786"));
+        f = open(id);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->cbTerms->currentData().toInt(), 9786) << id;
+        EXPECT_FALSE(f->cbTerms->isEnabled()) << id;
+    }
+}
+
 TEST_F(VKRProtection, TheAverageAndTheDateAreCheckedInTheirCells)
 {
     struct Case

@@ -498,6 +498,104 @@ TEST_F(CurrDetailEdit, ASaveFailureRollsBackAndKeepsTheEdits)
     EXPECT_EQ(session(QStringLiteral("select count(*) from curriculum where idcurriculum = 1")), QStringLiteral("1"));
 }
 
+// Closing with unsaved edits: the save the user agreed to fails (a trigger
+// refuses the new discipline row) or is refused (the credit limit); the
+// window stays open with the edits and nothing stored. "Нет" closes it.
+TEST_F(CurrDetailEdit, AFailedSaveOnClosingKeepsTheWindowWithTheEdits)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "CREATE FUNCTION curr_detail_refuse_test() RETURNS trigger LANGUAGE plpgsql AS "
+                                 "$$BEGIN IF NEW.cid = 105 THEN RAISE EXCEPTION 'строка плана отклонена'; END IF; RETURN NEW; END$$; "
+                                 "CREATE TRIGGER curr_detail_refuse_test BEFORE INSERT ON curriculum_detail "
+                                 "FOR EACH ROW EXECUTE FUNCTION curr_detail_refuse_test();"))
+                    .isEmpty());
+    const auto dropTrigger = qScopeGuard([] {
+        db().errorOf(QStringLiteral("DROP TRIGGER IF EXISTS curr_detail_refuse_test ON curriculum_detail; "
+                                    "DROP FUNCTION IF EXISTS curr_detail_refuse_test();"));
+    });
+    const struct
+    {
+        const char *name;
+        bool byCloseBox;
+        bool creditLimit;
+        const char *shown;
+    } cases[] = {{"a trigger refuses, the close button", false, false, "строка плана отклонена"},
+                 {"a trigger refuses, the window's close", true, false, "строка плана отклонена"},
+                 {"the credit limit refuses", true, true, "Превышение количества зачётов"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TxpCurrDetailForm *f = open(1, "3++");
+        f->show();
+        typeInto(row(0, 105), "cxTLwith_lecturer", QStringLiteral("30"));
+        ASSERT_TRUE(f->Modified);
+        if (c.creditLimit) {
+            dm().ExecuteSQL(QStringLiteral("update tmp_plan set fin_test = ARRAY[2] where cid in (101, 102, 104); "
+                                           "update tmp_plan set fin_test_with_grade = ARRAY[2] where cid = 105; "));
+            setOption("ScheduleMaxNumCredits", "3");
+        }
+        QStringList texts;
+        {
+            xp::testing::ModalDriver boxes;
+            boxes.passBusyWindows();
+            boxes.press(QStringLiteral("Да"));
+            boxes.closeWindow();
+            if (c.byCloseBox)
+                f->close();
+            else
+                QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+            for (const auto &seen : boxes.seen())
+                if (seen.className != QLatin1String("TxpFindIndicatorForm"))
+                    texts << seen.text;
+        }
+        ASSERT_EQ(texts.size(), 2) << texts.join(u'\n').toStdString();
+        EXPECT_EQ(texts[0], QStringLiteral("Данные были изменены. Сохранить изменения?"));
+        EXPECT_TRUE(texts[1].contains(QString::fromUtf8(c.shown))) << texts[1].toStdString();
+        EXPECT_TRUE(f->isVisible()) << "the window stays";
+        EXPECT_TRUE(f->Modified);
+        EXPECT_EQ(cell(row(0, 105), "cxTLwith_lecturer"), QStringLiteral("30"));
+        EXPECT_EQ(session(QStringLiteral("select with_lecturer from tmp_plan where cid = 105")), QStringLiteral("30"));
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from curriculum_detail where idcurriculum = 1 and cid = 105")),
+                  QStringLiteral("0"));
+        // Declined: the window goes and nothing is stored.
+        {
+            xp::testing::ModalDriver boxes;
+            boxes.press(QStringLiteral("Нет"));
+            f->close();
+        }
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from curriculum_detail where idcurriculum = 1 and cid = 105")),
+                  QStringLiteral("0"));
+        dm().ExecuteSQL(QStringLiteral("delete from options where name like 'ScheduleMaxNum%'; "));
+    }
+}
+
+// "Обновить" with unsaved edits: when the save the user agreed to is refused,
+// the plan is not reloaded over the edits.
+TEST_F(CurrDetailEdit, ARefusedSaveOnRefreshKeepsTheEdits)
+{
+    TxpCurrDetailForm *f = open(1, "3++");
+    f->show();
+    typeInto(row(0, 105), "cxTLwith_lecturer", QStringLiteral("30"));
+    dm().ExecuteSQL(QStringLiteral("update tmp_plan set fin_test = ARRAY[2] where cid in (101, 102, 104); "
+                                   "update tmp_plan set fin_test_with_grade = ARRAY[2] where cid = 105; "));
+    setOption("ScheduleMaxNumCredits", "3");
+    QStringList texts;
+    {
+        xp::testing::ModalDriver boxes;
+        boxes.passBusyWindows();
+        boxes.press(QStringLiteral("Да"));
+        boxes.closeWindow();
+        QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
+        for (const auto &seen : boxes.seen())
+            texts << seen.text;
+    }
+    ASSERT_EQ(texts.size(), 2) << texts.join(u'\n').toStdString();
+    EXPECT_TRUE(texts[1].startsWith(QStringLiteral("Превышение количества зачётов"))) << texts[1].toStdString();
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(cell(row(0, 105), "cxTLwith_lecturer"), QStringLiteral("30"));
+    EXPECT_EQ(session(QStringLiteral("select with_lecturer from tmp_plan where cid = 105")), QStringLiteral("30"));
+}
+
 TEST_F(CurrDetailEdit, TheCreditLimitRefusesTheSaveWithTheTermNames)
 {
     TxpCurrDetailForm *f = open(1, "3++");

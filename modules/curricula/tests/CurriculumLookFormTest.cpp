@@ -35,6 +35,7 @@
 #include <QTabWidget>
 #include <QMenu>
 #include <QTimer>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -418,8 +419,47 @@ TEST_F(CurriculumLookForm, ApprovedCurriculumOpensReadOnlyAsAdjunct)
         adjunct = plan.IsAdjunct;
     });
     EXPECT_TRUE(boxes([f] { f->btCopyPeriods->click(); }).isEmpty());
-    EXPECT_TRUE(viewOnly) << "approved: read-only although the lock was taken";
+    EXPECT_TRUE(viewOnly) << "approved: read-only";
     EXPECT_TRUE(adjunct);
+}
+
+// The plan window shown as the list shows it: a reader and a viewer of an
+// approved plan get a view-only plan without holding the lock; an editor of a
+// new plan gets it editable under the lock.
+TEST_F(CurriculumLookForm, ThePlansRightsDecideTheLockAndTheEditing)
+{
+    const struct
+    {
+        const char *level;
+        int curriculum;
+        bool editable;
+    } cases[] = {{"Чтение", 1, false}, {"Полный", 1, true}, {"Полный", 3, false}};
+    for (const auto &c : cases) {
+        m_access.Fallback = QString::fromUtf8(c.level);
+        TxpCurriculumLookForm *f = open();
+        if (c.curriculum == 1) { // the new one is listed under its state
+            f->cbState->setCurrentIndex(1);
+            f->Refresh();
+        }
+        select(c.curriculum);
+        bool seen = false, viewOnly = !c.editable, okEnabled = !c.editable, free = c.editable;
+        xp::testing::ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            if (auto *plan = qobject_cast<TxpCurrDetailForm *>(w)) {
+                seen = true;
+                viewOnly = plan->ViewOnly;
+                okEnabled = plan->OkButton->isEnabled();
+                free = lockIsFree(c.curriculum);
+            }
+            xp::testing::dismissModal(w);
+        });
+        QTest::mouseClick(f->btCopyPeriods, Qt::LeftButton);
+        ASSERT_TRUE(seen) << c.level << c.curriculum;
+        EXPECT_EQ(viewOnly, !c.editable) << c.level << c.curriculum;
+        EXPECT_EQ(okEnabled, c.editable) << c.level << c.curriculum;
+        EXPECT_EQ(free, !c.editable) << c.level << c.curriculum << ": the lock is held only while the plan is edited";
+        EXPECT_TRUE(lockIsFree(c.curriculum)) << "released after the close";
+    }
 }
 
 TEST_F(CurriculumLookForm, LockOfAnotherClientWarnsOpensReadOnlyAndSurvives)

@@ -48,6 +48,8 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
+
 // A small inspection record form: notes how the journal opened it.
 class TTestInspectionForm : public TxpEditForm
 {
@@ -280,11 +282,14 @@ protected:
         m_access.Levels.insert(QStringLiteral("Журнал учета учебных занятий. Администратор"), QStringLiteral("Нет"));
         SetAccessService(&m_access);
         setReportShower(&m_reports);
+        // The cases register the record forms they need.
+        EditFormRegistry().Clear();
     }
     void TearDown() override
     {
         for (QPointer<TxpqdmJournalForm> &f : m_forms)
             delete f.data();
+        EditFormRegistry().Clear();
         setReportShower(nullptr);
         xp::setFileDialogRunner(nullptr);
         SetAccessService(nullptr);
@@ -499,9 +504,24 @@ TEST_F(JournalDisplay, OnlyTheInspectedTeacherOrAnAdministratorChangesTheTick)
 TEST_F(JournalDisplay, DoubleClickOpensTheInspectionReadOnly)
 {
     TxpqdmJournalForm *f = loaded();
+    // The user goes to the inspections' page and double-clicks a row there.
+    f->PageControl1->setCurrentWidget(f->MonitorPage);
+    TcxTreeList *list = f->Monitor_xpTreeList;
+    // The first click of a double-click opens the cell's editor over the
+    // cell; the second lands on whatever is under the mouse then.
+    const auto doubleClick = [&](TcxTreeListNode *n) {
+        TcxTreeListColumn *column = list->GetVisibleColumn(0);
+        ASSERT_TRUE(column);
+        const QPoint at = list->CellRect(column->GridCol(), n->Row()).center();
+        ASSERT_TRUE(list->viewport()->rect().contains(at));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QWidget *under = list->viewport()->childAt(at);
+        QWidget *target = under ? under : list->viewport();
+        QTest::mouseDClick(target, Qt::LeftButton, {}, target->mapFrom(list->viewport(), at));
+    };
     // No record form registered for the table yet: nothing happens.
-    f->Monitor_xpTreeList->SetFocusedNode(inspection(f, 9913));
-    f->Monitor_xpTreeListDblClick();
+    ASSERT_NE(inspection(f, 9913), nullptr);
+    doubleClick(inspection(f, 9913));
     RegisterEditForm<TTestInspectionForm>(QStringLiteral("journal_monitoring"));
     ModalDriver boxes;
     boxes.passBusyWindows();
@@ -513,19 +533,24 @@ TEST_F(JournalDisplay, DoubleClickOpensTheInspectionReadOnly)
         id = record->ID.toInt();
         readOnly = record->Table && record->Table->ReadOnly;
         saveShown = record->SaveButton && record->SaveButton->isVisible();
-        record->CloseWithoutQuestion = true;
+        // An unchanged read-only record closes by its close box without a question.
         w->close();
     });
-    f->Monitor_xpTreeListDblClick();
+    doubleClick(inspection(f, 9913));
     // The record form is modal: met and closed inside the call.
     EXPECT_EQ(boxes.pending(), 0);
     EXPECT_EQ(id, 9913);
     EXPECT_TRUE(readOnly);
     EXPECT_FALSE(saveShown);
+    const auto recordForms = [&] {
+        return std::count_if(boxes.seen().begin(), boxes.seen().end(),
+                             [](const xp::testing::ModalSeen &s) { return s.className == QLatin1String("TTestInspectionForm"); });
+    };
+    EXPECT_EQ(recordForms(), 1);
     // An empty list does nothing.
     f->Monitor_xpTreeList->Clear();
-    f->Monitor_xpTreeListDblClick();
-    EXPECT_EQ(boxes.seen().size(), 2);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->viewport()->rect().center());
+    EXPECT_EQ(recordForms(), 1);
 }
 
 TEST_F(JournalDisplay, GradeGridPaintsHeadersHintsAndServiceRows)

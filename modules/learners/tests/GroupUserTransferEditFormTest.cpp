@@ -228,6 +228,19 @@ TEST_F(StatusMovement, ANextCourseWithoutTheGroupsNextYearLosesItsYearWhenRecomp
     EXPECT_EQ(h->cbSchoolYear->currentText(), QStringLiteral("2025/2026"));
 }
 
+TEST_F(StatusMovement, ANewRowFindsTheCurrentMainGroupAlsoWithoutAnOwner)
+{
+    // The data exchange stores a main group with a NULL owner.
+    for (const char *owner : {"0", "null"}) {
+        SCOPED_TRACE(owner);
+        ASSERT_EQ(db().errorOf(QStringLiteral("update groupname set owner_gid = %1 where gid = 9701").arg(QLatin1String(owner))),
+                  QString());
+        TxpGroupUserTransferEditForm *f = open(9502);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->CurrentGroup, 9701);
+    }
+}
+
 TEST_F(StatusMovement, LabelsAndReasonFollowTheStatus)
 {
     struct Case

@@ -34,8 +34,9 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QTabBar>
 #include <QTabWidget>
+#include <QSignalSpy>
+#include <QTabBar>
 #include <QTest>
 
 #include <functional>
@@ -481,6 +482,41 @@ TEST_F(KadryEditForm, ATabChangeWithoutABirthDateIsRefusedWhateverWayTheTabIsCha
         EXPECT_NE(f->PageControl->currentWidget(), f->MainPage);
         EXPECT_TRUE(shown().isEmpty()) << shown().join(u'|').toStdString();
     }
+}
+
+// The arrow keys on the tab bar without a birth date: from the main tab the
+// right arrow does not move at all (the next page is never shown, not even
+// for a moment); from the next tab the left arrow takes the user back to
+// the main tab with the message.
+TEST_F(KadryEditForm, TheArrowKeysOnTheTabBarKeepTheMainTabWithoutABirthDate)
+{
+    TxpKadryEditForm *f = open(9601);
+    ASSERT_TRUE(f);
+    QTabBar *bar = f->PageControl->tabBar();
+    ASSERT_EQ(f->PageControl->currentWidget(), f->MainPage);
+    const QVariant born = f->Table->FieldByName(QStringLiteral("Birthday"))->AsVariant();
+    set(f->Table, "Birthday", QVariant());
+    QSignalSpy changed(f->PageControl, &QTabWidget::currentChanged);
+    boxes->press(QStringLiteral("Ок"));
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Right);
+    EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(shown(), QStringList({QStringLiteral("Укажите дату рождения")}));
+
+    // With the birth date the right arrow goes on; the date cleared there,
+    // the left arrow is refused with the message and the main tab shown.
+    set(f->Table, "Birthday", born);
+    boxes.reset();
+    boxes = std::make_unique<xp::testing::ModalDriver>();
+    QTest::keyClick(bar, Qt::Key_Right);
+    ASSERT_NE(f->PageControl->currentWidget(), f->MainPage);
+    set(f->Table, "Birthday", QVariant());
+    boxes->press(QStringLiteral("Ок"));
+    bar->setFocus();
+    QTest::keyClick(bar, Qt::Key_Left);
+    EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
+    EXPECT_EQ(shown(), QStringList({QStringLiteral("Укажите дату рождения")}));
 }
 
 TEST_F(KadryEditForm, LookupsOpenOncePerTabAndTheRankListFollowsTheCitizenship)

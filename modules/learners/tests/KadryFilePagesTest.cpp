@@ -6,6 +6,7 @@
 #include "../app/core/tests/FakePcsc.h"
 
 #include "AdvGlowButton.h"
+#include "LookupChoice.h"
 #include "PEC.h"
 #include "TestModuleShell.h"
 #include "xpMemParamManagerUnit.h"
@@ -280,6 +281,29 @@ TEST_F(FilePass, ThePassPrintsInTheChosenColourForASavedLearner)
     ASSERT_TRUE(n);
     n->btnPrintPassClick();
     EXPECT_EQ(printed.size(), 2);
+}
+
+// The data exchange and the initial import store a main group with a NULL
+// owner: the file's course and the pass's group read it as a main group
+// still.
+TEST_F(FilePass, AMainGroupWithoutAnOwnerGivesTheCourseAndThePassGroup)
+{
+    xp::testing::TestModuleShell shell(nullptr, [](const xp::TReportRequest &) {});
+    q(QStringLiteral("insert into school_year (xp_key, name, begdate, enddate) values (9931, 'ЛД 2026/2027', '2026-09-01', "
+                     "'2027-08-31'); insert into group_history (gid, school_year, name, year) values (9731, 9931, '231', 2)"));
+    for (const char *owner : {"0", "null"}) {
+        SCOPED_TRACE(owner);
+        q(QStringLiteral("update groupname set owner_gid = %1 where gid = 9731").arg(QLatin1String(owner)));
+        TxpKadryEditForm *f = open(9631);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->lblStudentCategory->text(), QStringLiteral("Курсанты (слушатели) 2-го курса"));
+        f->btnPrintPass->click();
+        QString row;
+        dm().GetStringFromSQL(row, QStringLiteral("select concat_ws('|', lastname, name) from tmp_pass_rpt"));
+        EXPECT_EQ(row, QStringLiteral("Белов|231"));
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
 }
 
 // --- the card ------------------------------------------------------------------------
@@ -676,6 +700,32 @@ TEST_F(FileAdmission, TheDepartmentListFollowsTheCommissariat)
     EXPECT_EQ(names().join(u'|'),
               q(QStringLiteral("select string_agg(name, '|' order by name) from xp_clients where is_commisariat")));
     EXPECT_EQ(names().size(), 2);
+}
+
+// The commissariat chosen in its list narrows the departments at once.
+TEST_F(FileAdmission, ChoosingTheCommissariatNarrowsItsDepartments)
+{
+    q(QStringLiteral("insert into militarycommissariat (mcid, name) values (9541, 'Военный комиссариат Рязанской области'),"
+                     " (9542, 'Военный комиссариат Калужской области');"
+                     "insert into xp_clients (idclient, name, is_commisariat, commisariat) values"
+                     " (9551, 'Отдел по Советскому району', true, 9541), (9552, 'Отдел по г. Калуге', true, 9542),"
+                     " (9553, 'ООО «Вектор»', false, 9541)"));
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->cxTabSheet1);
+    TqdmQuery *departments = f->LookupQuery(QStringLiteral("qryCommDept"));
+    ASSERT_TRUE(departments);
+    const auto names = [departments] {
+        QStringList out;
+        for (departments->First(); !departments->Eof(); departments->Next())
+            out << departments->Fields()[1]->AsString();
+        return out;
+    };
+    xp::testing::chooseInLookup(f->cbCommissariat, QStringLiteral("Военный комиссариат Рязанской области"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("f_commissariat"))->AsString(), QStringLiteral("9541"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Отдел по Советскому району")});
+    xp::testing::chooseInLookup(f->cbCommissariat, QStringLiteral("Военный комиссариат Калужской области"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Отдел по г. Калуге")});
 }
 
 TEST_F(FileAdmission, ThePositionPickerActsOnlyWhileTheRecordIsEdited)

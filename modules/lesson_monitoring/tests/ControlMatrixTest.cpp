@@ -368,7 +368,9 @@ TEST_F(ControlMatrix, TheTableExportHasItsTitlesInTheFirstRowOnly)
     EXPECT_NEAR(book.value("widthA").toDouble(), 20.0, 1.0);
 }
 
-TEST_F(ControlMatrix, AnExistingFileIsNotOverwritten)
+// The save dialog asks before it returns an existing file; the file the user
+// agreed to replace is written.
+TEST_F(ControlMatrix, AnExistingFileTheUserAgreedToReplaceIsOverwritten)
 {
     TxpControlScheduleLessonsCathedraForm &f = refreshed();
     const QString file = m_dir.filePath(QStringLiteral("есть.xlsx"));
@@ -377,16 +379,19 @@ TEST_F(ControlMatrix, AnExistingFileIsNotOverwritten)
     existing.write("не таблица");
     existing.close();
     f.cxPageControl->setCurrentWidget(f.TabSummaryView);
-    answerSave(file);
+    bool asksToReplace = false;
+    xp::setFileDialogRunner([&](QFileDialog &d) {
+        asksToReplace = d.acceptMode() == QFileDialog::AcceptSave && !d.testOption(QFileDialog::DontConfirmOverwrite);
+        return file;
+    });
     f.btnExportToExcel->click();
-    EXPECT_TRUE(shown("ShowInformation").isEmpty());
-    QStringList errors;
+    EXPECT_TRUE(asksToReplace);
+    EXPECT_EQ(shown("ShowInformation"), QStringList{QStringLiteral("Сохранение завершено! Файл: ") + file});
     for (const xp::testing::DialogCall &c : m_dialogs.calls())
-        if (c.texts.join(QLatin1Char(' ')).contains(QStringLiteral("уже существует")))
-            errors << c.operation;
-    EXPECT_EQ(errors.size(), 1) << errors.join(QLatin1Char(',')).toStdString();
-    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
-    EXPECT_EQ(existing.readAll(), QByteArray("не таблица"));
+        EXPECT_FALSE(c.texts.join(QLatin1Char(' ')).contains(QStringLiteral("существует"))) << c.operation.toStdString();
+    const QJsonObject book = readBack(file);
+    EXPECT_EQ(book.value("title").toString(), QStringLiteral("График контроля"));
+    EXPECT_EQ(book.value("rows").toInt(), 2 + 4);
     EXPECT_TRUE(f.DataGridSummary->isEnabled());
     // Cancelling the dialog writes nothing and says nothing.
     answerSave(QString());

@@ -4,6 +4,7 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
+#include "TypeText.h"
 
 #include "BufDataset.h"
 #include "Field.h"
@@ -452,6 +453,29 @@ TEST_F(MethodEvent, SavingWritesThePeriodTheListsAndTheCalendarEntryOnce)
     f->SaveButton->click();
     QApplication::processEvents();
     EXPECT_EQ(scalar(entry), QStringLiteral("1|Второе, перенесённое|2024-10-05|2024-11-20|0|1||536880623"));
+}
+
+// The units an event is sent to stay stored when the event is saved: the
+// form's list of them is hidden and holds nothing the user could have
+// unticked.
+TEST_F(MethodEvent, ASaveKeepsTheEventsStoredUnits)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO method_plan_events_tocalendar (mpeid, struct_id) VALUES "
+                                          "(9602, 9701), (9602, 536880623), (9602, 268445177), (9601, 9701)")),
+              QString());
+    const QString units = QStringLiteral("SELECT string_agg(mpeid || ':' || struct_id, ' ' ORDER BY mpeid, struct_id) "
+                                         "FROM method_plan_events_tocalendar");
+    const QString before = scalar(units);
+    TMethodEventEditForm *f = open(9602);
+    f->mTitle->setFocus();
+    QTest::keyClick(f->mTitle, Qt::Key_End, Qt::ControlModifier);
+    xp::testing::typeText(f->mTitle, QStringLiteral(" (уточнено)"));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_TRUE(f->Accepted);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT title FROM method_plan_events WHERE mpeid = 9602")),
+              QStringLiteral("Второе (уточнено)"));
+    EXPECT_EQ(scalar(units), before);
 }
 
 TEST_F(MethodEvent, AnEventOfTheThirdTypeIsNeverSentToTheCalendar)

@@ -4,6 +4,8 @@
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 #include "TestModuleShell.h"
+#include "TypeText.h"
+#include "PgTestDatabase.h"
 
 #include "ModuleContract.h"
 #include "VirtualStringTree.h"
@@ -19,6 +21,9 @@
 #include "xpLookupFormUnit.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTest>
 
 #include <memory>
 
@@ -250,6 +255,60 @@ TEST_F(MethodicalWorkForm, SavingUpdatesStoredRowsAndInsertsOnlyNonZeroOnes)
     // Without an employee nothing is saved.
     f->cmbTeachers->setCurrentIndex(-1);
     EXPECT_EQ(boxes([&] { f->SaveButtonClick(); }), QStringList{QStringLiteral("Выберите исполнителя.")});
+}
+
+// A value typed into a new row's cell is stored under the employee and term
+// the grid was loaded for, though the filters were changed before the save;
+// a refused save stores none of the grid and the next one stores it whole.
+TEST_F(MethodicalWorkForm, NewRowsAreStoredForTheLoadedEmployeeAndTermWholeOrNotAtAll)
+{
+    xpApp().GetUserInfo()->Roles = QStringLiteral("Преподаватели,Группа администрирования");
+    TxpMethodicalWorkForm *f = open();
+    ASSERT_TRUE(f);
+    ASSERT_EQ(f->cmbTeachers->currentData().toInt(), 9601);
+    ASSERT_EQ(f->SemesterEdit->currentData().toInt(), 9711);
+    QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
+    // A value cell opens its editor when it is clicked.
+    const auto typeInto = [&](const QString &Row, int Column, const QString &Text) {
+        PVirtualNode n = byName(f, Row);
+        ASSERT_TRUE(n);
+        f->Grid->scrollToItem(n);
+        const QRect cell = f->Grid->visualItemRect(n);
+        ASSERT_TRUE(cell.isValid());
+        const int x = f->Grid->header()->sectionViewportPosition(Column) + f->Grid->header()->sectionSize(Column) / 2;
+        QTest::mouseClick(f->Grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, cell.center().y()));
+        QLineEdit *edit = nullptr;
+        for (QLineEdit *e : f->Grid->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                edit = e;
+        ASSERT_TRUE(edit);
+        edit->selectAll();
+        xp::testing::typeText(edit, Text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    // "Рецензия" has no row in the autumn term yet; "Связь" has one.
+    typeInto(QStringLiteral("Рецензия"), 3, QStringLiteral("2"));
+    typeInto(QStringLiteral("Связь"), 3, QStringLiteral("1"));
+    ASSERT_EQ(TxpMethodicalWorkForm::Row(byName(f, QStringLiteral("Рецензия")))->Plan, 20000);
+    ASSERT_EQ(TxpMethodicalWorkForm::Row(byName(f, QStringLiteral("Связь")))->Plan, 10000);
+    // The user looks at another teacher and term before saving.
+    f->cmbTeachers->setCurrentIndex(f->cmbTeachers->findData(9602));
+    f->SemesterEdit->setCurrentIndex(f->SemesterEdit->findData(9712));
+    const QString before = stored();
+    {
+        // The update of the stored row is refused after the insert went out.
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("methodical_work_accounting"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("учёт закрыт"));
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+        EXPECT_EQ(stored(), before);
+        EXPECT_EQ(TxpMethodicalWorkForm::Row(byName(f, QStringLiteral("Рецензия")))->Aid, 0);
+    }
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(mid || '/' || trmid || '=' || plan, ' ' ORDER BY trmid) FROM "
+                                    "methodical_work_accounting WHERE kind = 9802")),
+              QStringLiteral("9601/9711=20000 9601/9712=70000"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT plan FROM methodical_work_accounting WHERE aid = 9852")), QStringLiteral("10000"));
 }
 
 TEST_F(MethodicalWorkForm, TheGroupsOfARowAreChosenAmongTheYearsGroups)

@@ -10,7 +10,9 @@
 #include "Field.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
+#include "PgTestDatabase.h"
 #include "TestModuleShell.h"
+#include "TypeText.h"
 #include "UMKEditFormUnit.h"
 #include "UMKLookFormUnit.h"
 #include "UmkDescriptionCard.h"
@@ -28,8 +30,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTabWidget>
 #include <QTest>
+
+#include <optional>
+#include <vector>
 
 void registerMethodicalWorkModule(xp::TModuleRegistry &Registry);
 void registerThematicPlanningModule(xp::TModuleRegistry &Registry);
@@ -344,47 +350,57 @@ TEST_F(UMKKit, ACardSavesItsDescriptionOnlyForAKitTheUserMayChange)
 }
 
 // The real cards of the thematic plan and of the practice programme, opened
-// from the kit: the description edited and cancelled stays as stored; with
-// the document saved it is written.
-TEST_F(UMKKit, TheThematicPlanAndPracticeCardsKeepTheirDescriptionOnCancel)
+// from the kit: the description goes with the card's saves and only with
+// them — kept on cancel, stored with "Сохранить" and with "Сохранить и
+// продолжить" (a later "Отмена" keeps it), left as it was when the card's
+// save was refused and the card closed by its close box. The harness puts
+// the rows back after the case.
+TEST_F(UMKKit, TheThematicPlanAndPracticeCardsStoreTheirDescriptionWithTheirSavesOnly)
 {
     registerThematicPlanningModule(m_registry);
     registerWorkProgrammesModule(m_registry);
     // One plan of the kit's discipline is offered, so no picker comes first.
-    // The demo rows are put back at the end for the other tests of the suite.
-    ASSERT_EQ(db().errorOf(QStringLiteral("CREATE TABLE umk_kept AS SELECT id, desc_tema, desc_program FROM umk; "
-                                          "CREATE TABLE tema_plan_kept AS SELECT id, status FROM course_tema_plan; "
-                                          "UPDATE course_tema_plan SET status = 1 WHERE id_curriculum_course = 1 AND id <> 3; "
+    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE course_tema_plan SET status = 1 WHERE id_curriculum_course = 1 AND id <> 3; "
                                           "UPDATE umk SET desc_tema = 'Описание ТП' WHERE id = 1; "
                                           "UPDATE umk SET desc_program = 'Описание программы' WHERE cid = 9")),
               QString());
+    enum TEnd { Cancel, Save, SaveAndContinueThenCancel, RefusedThenCloseBox };
     const struct
     {
         const char *name;
         const char *kit;
         const char *column;
-        bool save;
-        // The answer to the form's own question, if it asks one: the plan
-        // marks the memo's change as unsaved data and asks about its missing
+        TEnd end;
+        // The answers to the windows that follow, in order: the plan marks
+        // the memo's change as unsaved data and asks about its missing
         // control lessons when saved; the practice form asks nothing.
-        const char *answer;
+        std::vector<const char *> answers;
         const char *stored;
     } cases[] = {
-        {"plan, cancelled", "id = 1", "desc_tema", false, "Нет", "Описание ТП"},
-        {"practice, cancelled", "cid = 9", "desc_program", false, nullptr, "Описание программы"},
-        {"plan, saved", "id = 1", "desc_tema", true, "Да", "Новое описание"},
+        {"plan, cancelled", "id = 1", "desc_tema", Cancel, {"Нет"}, "Описание ТП"},
+        {"practice, cancelled", "cid = 9", "desc_program", Cancel, {}, "Описание программы"},
+        {"plan, saved", "id = 1", "desc_tema", Save, {"Да"}, "Новое описание"},
+        {"plan, saved and continued, then cancelled", "id = 1", "desc_tema", SaveAndContinueThenCancel, {"Да"},
+         "Новое описание"},
+        {"plan, save refused, closed by its close box", "id = 1", "desc_tema", RefusedThenCloseBox, {"Да"},
+         "Описание ТП"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const qint32 kit = umkText(QStringLiteral("SELECT id FROM umk WHERE %1").arg(QString::fromLatin1(c.kit))).toInt();
         TUMKEditForm *f = openKit(kit);
         ASSERT_TRUE(f);
+        std::optional<xp::testing::RefusingTrigger> refuse;
+        if (c.end == RefusedThenCloseBox)
+            refuse.emplace(db(), QStringLiteral("course_tema_plan"), QStringLiteral("UPDATE"), QStringLiteral("план закрыт"));
         QString memoBefore;
+        QPointer<TxpEditForm> cardForm;
         xp::testing::ModalDriver d;
         d.passBusyWindows();
         d.then([&](QWidget *W) {
             auto *card = qobject_cast<TxpEditForm *>(W);
             ASSERT_TRUE(card);
+            cardForm = card;
             auto *memo = card->findChild<QPlainTextEdit *>(QStringLiteral("edtUMK"));
             ASSERT_TRUE(memo);
             memoBefore = memo->toPlainText();
@@ -397,24 +413,56 @@ TEST_F(UMKKit, TheThematicPlanAndPracticeCardsKeepTheirDescriptionOnCancel)
                 QApplication::sendEvent(memo, &release);
             }
             ASSERT_EQ(memo->toPlainText(), QStringLiteral("Новое описание"));
-            QTest::mouseClick(c.save ? card->SaveButton : card->CancelButton, Qt::LeftButton);
+            if (c.end == RefusedThenCloseBox) {
+                // The plan's own name changed too, so that its save writes the plan.
+                auto *name = card->findChild<QLineEdit *>(QStringLiteral("edtPlanName"));
+                ASSERT_TRUE(name);
+                name->setFocus();
+                QTest::keyClick(name, Qt::Key_End);
+                xp::testing::typeText(name, QStringLiteral(" (ред.)"));
+            }
+            QAbstractButton *button = c.end == Cancel ? static_cast<QAbstractButton *>(card->CancelButton)
+                                      : c.end == SaveAndContinueThenCancel
+                                          ? card->findChild<QAbstractButton *>(QStringLiteral("SaveAndWorkButton"))
+                                          : static_cast<QAbstractButton *>(card->SaveButton);
+            ASSERT_TRUE(button);
+            QTest::mouseClick(button, Qt::LeftButton);
         });
-        if (c.answer)
-            d.press(QString::fromUtf8(c.answer));
+        for (const char *answer : c.answers)
+            d.press(QString::fromUtf8(answer));
+        if (c.end == SaveAndContinueThenCancel) {
+            // The card stays open after the save; nothing is left unsaved.
+            d.then([&](QWidget *W) {
+                ASSERT_EQ(W, cardForm.data());
+                QTest::mouseClick(cardForm->CancelButton, Qt::LeftButton);
+            });
+        } else if (c.end == RefusedThenCloseBox) {
+            // The card keeps the input after the refusal; the close box asks
+            // about it and "Нет" throws it away.
+            d.then([&](QWidget *W) {
+                ASSERT_EQ(W, cardForm.data());
+                EXPECT_EQ(W->findChild<QPlainTextEdit *>(QStringLiteral("edtUMK"))->toPlainText(), QStringLiteral("Новое описание"));
+                W->close();
+            });
+            d.press(QStringLiteral("Нет"));
+        }
         if (c.column == std::string("desc_tema"))
             QTest::mouseClick(f->CardTema, Qt::LeftButton);
         else
             QTest::mouseClick(f->pProgram, Qt::LeftButton);
-        EXPECT_EQ(d.pending(), 0);
+        QStringList windows;
+        for (const xp::testing::ModalSeen &seen : d.seen())
+            windows << seen.title + QStringLiteral(": ") + seen.text;
+        EXPECT_EQ(d.pending(), 0) << qPrintable(windows.join(u'|'));
         EXPECT_EQ(memoBefore.isEmpty(), false) << "the stored description is shown";
+        if (c.end == RefusedThenCloseBox)
+            EXPECT_EQ(shown("ShowErrorReport").size(), 1);
+        refuse.reset();
         EXPECT_EQ(umkText(QStringLiteral("SELECT %1 FROM umk WHERE id = %2").arg(QString::fromLatin1(c.column)).arg(kit)),
                   QString::fromUtf8(c.stored));
         m_kit.reset();
+        ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE umk SET desc_tema = 'Описание ТП' WHERE id = 1")), QString());
     }
-    ASSERT_EQ(db().errorOf(QStringLiteral("UPDATE umk u SET desc_tema = k.desc_tema, desc_program = k.desc_program FROM umk_kept k "
-                                          "WHERE k.id = u.id; UPDATE course_tema_plan p SET status = k.status FROM tema_plan_kept k "
-                                          "WHERE k.id = p.id; DROP TABLE umk_kept; DROP TABLE tema_plan_kept")),
-              QString());
 }
 
 TEST_F(UMKKit, TheCurriculumCardStoresThePlanTextOnlyForAWritableKit)

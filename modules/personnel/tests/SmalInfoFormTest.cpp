@@ -99,9 +99,26 @@ TEST_F(SmalInfoForm, TheTransferLineComesFromTheJournal)
     EXPECT_TRUE(shown);
     show(7102, nullptr, &shown);
     EXPECT_FALSE(shown);
-    EXPECT_EQ(TxpSmalInfoForm::TransferSQL(5),
-              QStringLiteral("select max(concat(ifnull(transfer_cause, ''), ' ', case when transfer_date is null then '' "
-                             "else DATE_FORMAT(transfer_date, '%d.%m.%Y') end )) as Transfer from journal where mid = 5"));
+    // What the card's statement gives for rows of other shapes.
+    dm().ExecuteSQL(QStringLiteral("insert into journal values (7103, null, '2024-09-02'), (7104, 'Восстановлен', null), "
+                                   "(7105, 'Переведен в группу 211', '2025-02-01'), (7105, 'Отчислен', '2024-12-30');"));
+    const struct
+    {
+        qint32 mid;
+        const char *line;
+    } cases[] = {
+        {7101, "Переведен в группу 112 01.03.2024"},
+        {7102, " "},
+        {7103, " 02.09.2024"},
+        {7104, "Восстановлен "},
+        {7105, "Переведен в группу 211 01.02.2025"},
+        {7199, ""},
+    };
+    for (const auto &c : cases) {
+        QString line;
+        dm().GetStringFromSQL(line, TxpSmalInfoForm::TransferSQL(c.mid));
+        EXPECT_EQ(line, QString::fromUtf8(c.line)) << c.mid;
+    }
 }
 
 TEST_F(SmalInfoForm, TheOpenersFlagSuppressesTheTransferLine)

@@ -448,6 +448,26 @@ TEST_F(SportForms, AddingParticipantsOffersTheOthersByAgeAndSexAndInsertsOneResu
     EXPECT_EQ(f->PeopleGrid->GetRowsCount(), 3);
 }
 
+TEST_F(SportForms, ALearnerOfAMainGroupWithoutAnOwnerIsOfferedWithItsName)
+{
+    // The data exchange stores a main group with a NULL owner.
+    ASSERT_EQ(db().errorOf(QStringLiteral("update groupname set owner_gid = null where gid = 9781")), QString());
+    TSportGroupEditForm *f = open<TSportGroupEditForm>("sport_groups", 9771);
+    ASSERT_TRUE(f);
+    QStringList offered;
+    onWindow(*boxes, [&offered](QWidget *w) {
+        auto *picker = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(picker) << w->metaObject()->className();
+        xp::MemTable *t = picker->DataSource()->MemTable();
+        for (int r = 0; r < t->recordCount(); ++r)
+            offered << t->text(r, 0) + u'|' + t->text(r, 4);
+        w->close();
+    });
+    f->AddSport->click();
+    EXPECT_EQ(boxes->pending(), 0);
+    EXPECT_TRUE(offered.contains(QStringLiteral("9701|Группа: 111"))) << offered.join(u',').toStdString();
+}
+
 TEST_F(SportForms, DeletingAParticipantAsksNothingAndEditingReloadsTheList)
 {
     TSportGroupEditForm *f = open<TSportGroupEditForm>("sport_groups", 9771);

@@ -39,7 +39,9 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QTreeView>
+#include <QScopeGuard>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <cmath>
 
@@ -77,31 +79,29 @@ QWidget *ktEdRow(QWidget *Parent, std::initializer_list<QWidget *> Widgets)
     return w;
 }
 
-// The key filter of the hours and study-period edits: only digits, "." and
-// backspace are typed; a "0" typed into an empty edit is dropped, so such a
-// value never starts with 0. Keys without a character (arrows, Delete) and
-// the control characters (Tab, Enter, the clipboard's) pass.
-class KTEdNumberKeys : public QObject
+// The filter of the hours and study-period edits: only digits and "."; the
+// value never starts with 0 (a "0" typed first is dropped, a leading 0 left by
+// a deletion or a paste goes). Whatever reaches the text passes here, typed
+// keys and pastes alike; a paste with another character is refused.
+class KTEdNumberFilter : public QValidator
 {
 public:
-    explicit KTEdNumberKeys(QLineEdit *Edit) : QObject(Edit), m_edit(Edit) {}
+    explicit KTEdNumberFilter(QObject *Parent) : QValidator(Parent) {}
 
-protected:
-    bool eventFilter(QObject *Watched, QEvent *Event) override
+    State validate(QString &Input, int &Pos) const override
     {
-        if (Watched != m_edit || Event->type() != QEvent::KeyPress)
-            return false;
-        const QString text = static_cast<QKeyEvent *>(Event)->text();
-        if (text.size() != 1 || !text.at(0).isPrint())
-            return false;
-        const QChar c = text.at(0);
-        if (!c.isDigit() && c != QLatin1Char('.'))
-            return true;
-        return c == QLatin1Char('0') && m_edit->text().isEmpty();
+        for (const QChar c : std::as_const(Input))
+            if (!c.isDigit() && c != QLatin1Char('.'))
+                return Invalid;
+        qsizetype zeros = 0;
+        while (zeros < Input.size() && Input.at(zeros) == QLatin1Char('0'))
+            ++zeros;
+        if (zeros > 0) {
+            Input.remove(0, zeros);
+            Pos = int(std::max<qsizetype>(0, Pos - zeros));
+        }
+        return Acceptable;
     }
-
-private:
-    QLineEdit *m_edit;
 };
 
 // The busy window of a load or a save: the model names in it each tab and
@@ -364,7 +364,7 @@ void TKTEditForm::buildUi()
     PageControl1->setTabVisible(3, false);
 
     for (QLineEdit *e : {roOOPHrs, roFixedHrs, roMaxYearHrs, roProfHrs, edtYears, edtMonths, edtWeeks})
-        e->installEventFilter(new KTEdNumberKeys(e));
+        e->setValidator(new KTEdNumberFilter(e));
     // What the user changes of the row marks the record changed.
     for (QLineEdit *e : {edtMaketName, edtName, edtSpecialization, edtOOP, edtFixed, edtMaxYear, edtProf, roOOPHrs, roFixedHrs,
                          roMaxYearHrs, roProfHrs, edtWinter, edtSummer})
@@ -1005,6 +1005,8 @@ void TKTEditForm::PrintButtonClick()
         progress->Progress->setMaximum(model->TabCount() * 2 + 3);
     lastLayout.clear();
     model->intakeYear = cbYear->currentText();
+    // The report's datasets go whatever the print does, also when it throws.
+    const auto freeDatasets = qScopeGuard([this] { model->FreeReportDatasets(); });
     model->Print(design, layout, progress);
     lastLayout = layout;
     if (design) {
@@ -1023,7 +1025,6 @@ void TKTEditForm::PrintButtonClick()
                                            .arg(StreamToSqlBytea(archive)));
         }
     }
-    model->FreeReportDatasets();
 }
 
 // --- table rules ------------------------------------------------------------

@@ -133,8 +133,9 @@ void KTMaket::Save(TStringList *Log, TxpFindIndicatorForm *Progress)
     }
     if (Protected)
         MarkProtected();
-    ktRun(Log, QStringLiteral("update xp_kt_maket set name=%1, educationlevel=%2, protected=%3 where id=%4; ")
-                   .arg(ktStr(name), ktInt(educationlevel), BoolToSqlStr(Protected), ktInt(id)));
+    if (!IsProject())
+        ktRun(Log, QStringLiteral("update xp_kt_maket set name=%1, educationlevel=%2, protected=%3 where id=%4; ")
+                       .arg(ktStr(name), ktInt(educationlevel), BoolToSqlStr(Protected), ktInt(id)));
     for (KTTab *tab : std::as_const(tabs))
         tab->Save(Log);
 }
@@ -346,7 +347,8 @@ void KTTab::Save(TStringList *Log)
     Notify(QStringLiteral("save"));
     if (ktInsertedWhenNew(*this, Log))
         return;
-    Update(Log);
+    if (!maket || !maket->IsProject())
+        Update(Log);
     for (KTBlock *b : std::as_const(blocks))
         b->Save(Log);
 }
@@ -626,6 +628,12 @@ bool KTBlock::TemplateProtected() const
     return m && m->Protected;
 }
 
+bool KTBlock::InProject() const
+{
+    const KTMaket *m = Maket();
+    return m && m->IsProject();
+}
+
 void KTBlock::CreateFrame(QWidget *Parent, int Top)
 {
     Q_UNUSED(Parent)
@@ -820,8 +828,14 @@ void KTParagraph::Save(TStringList *Log)
     KTBlock::Save(Log);
     Notify(QStringLiteral("save"));
     if (!foreign) {
-        if (!ktInsertedWhenNew(*this, Log))
+        if (ktInsertedWhenNew(*this, Log))
+            return;
+        if (InProject()) {
+            if (!deleted)
+                UpsertValue(Log);
+        } else {
             Update(Log);
+        }
         return;
     }
     if (!deleted) {
@@ -998,11 +1012,19 @@ void KTTable::Save(TStringList *Log)
 {
     KTBlock::Save(Log);
     Notify(QStringLiteral("save"));
+    // A width the user dragged is stored alone, not the rest of the design as loaded.
+    for (KTColumnHeader *c : std::as_const(columns))
+        if (c->widthChanged) {
+            if (c->id >= 1 && !c->deleted && !deleted)
+                ktRun(Log, QStringLiteral("update xp_kt_column_header set width=%1 where id=%2; ").arg(c->width).arg(c->id));
+            c->widthChanged = false;
+        }
     if (!foreign) {
         if (ktInsertedWhenNew(*this, Log))
             return;
         if (!deleted) {
-            ktRun(Log, QStringLiteral("update xp_kt_table set d_order=%1 where id=%2; ").arg(order).arg(id));
+            if (!InProject())
+                ktRun(Log, QStringLiteral("update xp_kt_table set d_order=%1 where id=%2; ").arg(order).arg(id));
             rootGroupRow->Save(Log);
         } else {
             Update(Log);
@@ -1673,8 +1695,9 @@ void KTTableGroupRow::Save(TStringList *Log)
             r->Save(Log);
         return;
     }
-    ktRun(Log, QStringLiteral("update xp_kt_table_group_row set name=%1, value_id=%2 where id=%3; ")
-                   .arg(ktStr(name), ktInt(value_id), ktInt(id)));
+    // The order too: group rows are moved among their siblings with the values.
+    ktRun(Log, QStringLiteral("update xp_kt_table_group_row set d_order=%1, name=%2, value_id=%3 where id=%4; ")
+                   .arg(ktInt(order), ktStr(name), ktInt(value_id), ktInt(id)));
     for (KTTableGroupRow *c : std::as_const(children))
         c->Save(Log);
     for (KTRow *r : std::as_const(rows))

@@ -104,6 +104,9 @@ public:
 
     void Load(TxpFindIndicatorForm *Progress = nullptr);
     virtual void Save(TStringList *Log = nullptr, TxpFindIndicatorForm *Progress = nullptr);
+    // A project only fills in values: the template's rows (its own, its
+    // tabs', its blocks' and their columns') are the template editor's.
+    virtual bool IsProject() const { return false; }
     void Insert(TStringList *Log = nullptr);
     void MarkProtected();
 
@@ -138,6 +141,7 @@ class KTProekt : public KTMaket
 {
 public:
     using KTMaket::KTMaket;
+    bool IsProject() const override { return true; }
 };
 
 class KTTab : public TKTObservervable
@@ -239,6 +243,8 @@ public:
     KTMaket *Maket() const { return tab ? tab->maket : nullptr; }
     qint32 Mpid() const { return tab ? tab->Mpid() : 0; }
     bool TemplateProtected() const;
+    // Saved as part of a project: its values only.
+    bool InProject() const;
     static QString MergeArguments(const QString &Query, const QString &Arguments);
     // The profession, the argument bindings and the paragraph links put into
     // a query text.
@@ -315,6 +321,8 @@ public:
     QString query_text;
     QString link_name;
     int width = 0;
+    // The user resized the column in the grid: the next save stores its width.
+    bool widthChanged = false;
     int kind = 0;
     TcxTreeListColumn *keyColumn = nullptr;
     TcxTreeListColumn *listColumn = nullptr;

@@ -49,11 +49,11 @@ TcxStyle *ktTabStyle(TcxStyleRepository *Repo, const char *Name, TColor Color)
     return s;
 }
 
-// A value the user changed: the block writes its values at the next save,
-// and the record form asks before its edits are lost.
+// A value the user changed: the record form asks before its edits are lost.
+// The values are written with every save; the block's design is not marked,
+// so its table, column and level rows stay as the template's editor left them.
 void ktTabValuesChanged(KTTable *T)
 {
-    T->MarkChanged();
     if (KTMaket *m = T->Maket())
         m->Changed();
 }
@@ -430,7 +430,7 @@ void TKTTableFrame::TakeColumnWidths()
         if (shown > 0 && shown != ValueGrid->Scaled(c->width)) {
             c->width = shown * c->width / std::max(1, ValueGrid->Scaled(c->width));
             c->valueColumn->setWidth(c->width);
-            t->MarkChanged();
+            c->widthChanged = true;
         }
     }
 }

@@ -28,8 +28,9 @@ const char *const ExportFixture =
     " (97102, 'Экзамены', 'Э', 13421823), (97103, 'Отпуск', 'О', 16777215);"
     "INSERT INTO faculty (idfaculty, faculty, \"ShortName\") VALUES (97201, 'Факультет связи', 'ФС');"
     "INSERT INTO cathedras (idcathedra, cathedra, faculty) VALUES (97211, 'Кафедра связи', 97201);"
+    // С-13 is a main group stored with a NULL owner, as the data exchange writes it.
     "INSERT INTO groupname (gid, cid, name, year, owner_gid, idcathedra) VALUES"
-    " (97301, -1, 'С-11', 1, 0, 97211), (97302, -1, 'С-12', 1, 0, 97211), (97303, -1, 'С-13', 1, 0, 97211);"
+    " (97301, -1, 'С-11', 1, 0, 97211), (97302, -1, 'С-12', 1, 0, 97211), (97303, -1, 'С-13', 1, NULL, 97211);"
     "INSERT INTO group_history (gid, school_year, name, year) VALUES (97301, 97001, 'С-11', 1),"
     " (97302, 97001, 'С-12', 1), (97303, 97001, 'С-13', 1);"
     "INSERT INTO schedule_calendar (id_si, title, term_id, status) VALUES (97601, 'График', NULL, 1);"

@@ -35,8 +35,9 @@ INSERT INTO militaryprofession (mpid, name) VALUES (15981, 'Применение
 INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (15985, 15981, 'РУП АСУ');
 INSERT INTO curriculum (idcurriculum, cname, q_demand_id, intensity_unit_hrs) VALUES (15991, 'УП АСУ 2024', 15985, NULL);
 INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (15991, 15901);
-INSERT INTO groupname (gid, name, syid, f_militaryprofession, idfaculty) VALUES
-  (15911, 'АСУ-12', 15901, 15981, 15971), (15912, 'АСУ-11', 15901, 15981, 15971), (15913, 'СВ-11', 15901, 15981, 15972);
+-- АСУ-12 is a main group stored with a NULL owner, as the data exchange writes it.
+INSERT INTO groupname (gid, name, syid, f_militaryprofession, idfaculty, owner_gid) VALUES
+  (15911, 'АСУ-12', 15901, 15981, 15971, NULL), (15912, 'АСУ-11', 15901, 15981, 15971, 0), (15913, 'СВ-11', 15901, 15981, 15972, 0);
 INSERT INTO group_history (gid, school_year, year, name) VALUES
   (15911, 15961, 1, 'АСУ-12'), (15912, 15961, 1, 'АСУ-11'), (15913, 15961, 1, 'СВ-11');
 INSERT INTO educationyears (eyid, name, number) VALUES (15951, '1 курс', 1);

@@ -41,6 +41,8 @@
 #include <QTreeView>
 
 #include <functional>
+#include <stdexcept>
+#include <QClipboard>
 
 #include <gtest/gtest.h>
 
@@ -792,6 +794,111 @@ TEST_F(KTEditFormDb, PrintReadsTheTemplatesLayoutWithTheFontsMappedAndDesignStor
     const QByteArray text = xp::ZipReader(stored, QStringLiteral("t")).read(QStringLiteral("Q.Q"));
     EXPECT_TRUE(text.contains("Page_15712")) << "the designer's layout replaced the stored one";
     EXPECT_FALSE(text.contains("AuthorMemo"));
+}
+
+// A project's save writes the values its user typed, and nothing of the
+// template: a designer's edits stored meanwhile (as the template editor writes
+// them) stay.
+TEST_F(KTEditFormDb, AProjectsSaveWritesItsValuesAndLeavesTheTemplateAsItsDesignerLeftIt)
+{
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    clickPage(f, 5);
+    auto *t = dynamic_cast<KTTable *>(f->model->GetTab(1)->GetBlock(0));
+    ASSERT_NE(t, nullptr);
+    auto *frame = dynamic_cast<TKTTableFrame *>(t->frame.data());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(t->rootGroupRow->children.size(), 1);
+    ASSERT_EQ(t->rootGroupRow->children[0]->children.size(), 1);
+    KTTableGroupRow *group = t->rootGroupRow->children[0]->children[0];
+    ASSERT_EQ(group->rows.size(), 2);
+    ASSERT_TRUE(xp::testing::typeIntoCell(frame->ValueGrid, t->GetColumn(3)->valueColumn, group->rows[1]->node, QStringLiteral("7")));
+    EXPECT_TRUE(f->Modified);
+    // The user widens "Часы" (80 wide) in the grid: its width is his change.
+    const int hours = t->GetColumn(3)->valueColumn->GridCol();
+    ASSERT_EQ(frame->ValueGrid->ColWidths(hours), frame->ValueGrid->Scaled(80));
+    frame->ValueGrid->setColWidths(hours, frame->ValueGrid->Scaled(120));
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "update xp_kt_maket set name='Макет (правка)' where id=15701; "
+                                 "update xp_kt_tab set name='Таблицы (правка)', d_order=3 where id=15712; "
+                                 "update xp_kt_paragraph set ptext='Специальность (правка)' where id=15721; "
+                                 "update xp_kt_table set name='Дисциплины (правка)', sign='подпись', d_order=4 where id=15741; "
+                                 "update xp_kt_column_header set name='Часы (всего)', width=90 where id=15754; "
+                                 "update xp_kt_table_group_desc set name='Цикл (правка)' where id=15757;"))
+                    .isEmpty());
+    save(f);
+    EXPECT_FALSE(f->Modified);
+    EXPECT_EQ(scalar("select concat_ws('|', (select name from xp_kt_maket where id=15701), "
+                     "(select name || ':' || d_order from xp_kt_tab where id=15712), "
+                     "(select ptext from xp_kt_paragraph where id=15721), "
+                     "(select name || ':' || sign || ':' || d_order from xp_kt_table where id=15741), "
+                     "(select name || ':' || width from xp_kt_column_header where id=15754), "
+                     "(select name from xp_kt_table_group_desc where id=15757))"),
+              QStringLiteral("Макет (правка)|Таблицы (правка):3|Специальность (правка)|Дисциплины (правка):подпись:4|"
+                             "Часы (всего):120|Цикл (правка)"));
+    EXPECT_EQ(scalar("select value || '|' || id_ref_table from xp_kt_tablerow_value where id=15785"), QStringLiteral("7|70000"));
+}
+
+// The hours edit takes digits and "." only and never starts with 0, whether
+// typed, left so by a deletion, or pasted.
+TEST_F(KTEditFormDb, TheHoursNeverStartWithZeroTypedDeletedOrPasted)
+{
+    TKTEditForm *g = open("xp_kt_proekt", "project", 15704);
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->roFixedHrs->isEnabled());
+    g->activateWindow();
+    QLineEdit *e = g->roFixedHrs;
+    struct Case
+    {
+        const char *start;
+        Qt::Key at;
+        const char *keys, *paste;
+        Qt::Key then;
+        const char *shown;
+    } const cases[] = {
+        {"5", Qt::Key_Home, "0", nullptr, Qt::Key_unknown, "5"},       // a 0 typed before the digits
+        {"105", Qt::Key_Home, "", nullptr, Qt::Key_Delete, "5"},        // the 1 deleted leaves no leading 0
+        {"", Qt::Key_End, "", "012", Qt::Key_unknown, "12"},            // a pasted leading 0 goes
+        {"7", Qt::Key_End, "", "1 ч", Qt::Key_unknown, "7"},            // a paste with a letter is refused
+        {"", Qt::Key_End, "", "0.5", Qt::Key_unknown, ".5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.start + std::string(" ") + (c.paste ? c.paste : c.keys));
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, QString::fromUtf8(c.start));
+        ASSERT_EQ(e->text(), QString::fromUtf8(c.start));
+        QTest::keyClick(e, c.at);
+        QTest::keyClicks(e, QString::fromUtf8(c.keys));
+        if (c.paste) {
+            QApplication::clipboard()->setText(QString::fromUtf8(c.paste));
+            // Ctrl+V as the keyboard sends it: its text is the control character.
+            QTest::sendKeyEvent(QTest::Click, e, Qt::Key_V, QString(QChar(0x16)), Qt::ControlModifier);
+        }
+        if (c.then != Qt::Key_unknown)
+            QTest::keyClick(e, c.then);
+        EXPECT_EQ(e->text(), QString::fromUtf8(c.shown));
+    }
+}
+
+// The print's table datasets are freed also when showing the report fails.
+TEST_F(KTEditFormDb, APrintThatFailsStillFreesItsDatasets)
+{
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    bool built = false;
+    f->model->ShowPreview = [&built](xp::report::Report &) {
+        built = true;
+        throw std::runtime_error("принтер недоступен");
+    };
+    QTest::mouseClick(f->PrintButton, Qt::LeftButton);
+    ASSERT_TRUE(built);
+    EXPECT_TRUE(f->model->reportDatasets.empty());
+    bool reported = false;
+    for (const auto &c : m_dialogs.calls())
+        reported = reported || c.texts.join(u' ').contains(QStringLiteral("принтер недоступен"));
+    EXPECT_TRUE(reported) << "the failure reaches the error box";
 }
 
 } // namespace

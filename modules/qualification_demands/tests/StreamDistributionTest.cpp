@@ -38,8 +38,9 @@ INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (15721, 15731, 'РУ
 INSERT INTO curriculum (idcurriculum, cname, q_demand_id) VALUES (15711, 'УП АСУ', 15721), (15712, 'УП РЭБ', 15722), (15713, 'УП связи', 15723);
 INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (15711, 15701), (15712, 15702), (15713, 15703);
 INSERT INTO StudyYears (syid, name, school_year) VALUES (15705, 'Набор 2024', 15761);
+-- СВ-21 is a main group stored with a NULL owner, as the data exchange writes it.
 INSERT INTO groupname (gid, name, syid, f_militaryprofession, owner_gid) VALUES
-  (15771, 'АСУ-11', 15701, 15731, 0), (15772, 'РЭБ-11', 15702, 15732, 0), (15773, 'СВ-21', 15703, 15733, 0),
+  (15771, 'АСУ-11', 15701, 15731, 0), (15772, 'РЭБ-11', 15702, 15732, 0), (15773, 'СВ-21', 15703, 15733, NULL),
   (15774, 'АСУ-11/1', 15701, 15731, 15771);
 INSERT INTO group_history (gid, school_year, year, name) VALUES
   (15771, 15761, 1, 'АСУ-11'), (15772, 15761, 1, 'РЭБ-11'), (15773, 15761, 2, 'СВ-21'), (15774, 15761, 1, 'АСУ-11/1');

@@ -539,14 +539,18 @@ TEST_F(ResearchWorkPhases, AFailedFetchLeavesTheUsersFileAsItWas)
     {
         const char *Listed; // the name the list shows
         const char *Local;  // the user's file before, null: none
-        bool Box;
+        bool Box;           // the error box
+        bool Missing;       // the data module's "not on the server"
         const char *After;
     } cases[] = {
         // The store refuses the name: the user's file keeps its text, or none is made.
-        {"..\\Смета.txt", "моя копия", true, "моя копия"},
-        {"..\\Смета.txt", nullptr, true, "<нет файла>"},
+        {"..\\Смета.txt", "моя копия", true, false, "моя копия"},
+        {"..\\Смета.txt", nullptr, true, false, "<нет файла>"},
+        // Not on the server: the user is told so, and no empty file is left.
+        {"Пропавшая.txt", nullptr, false, true, "<нет файла>"},
+        {"Пропавшая.txt", "моя копия", false, true, "моя копия"},
         // Fetched: the file takes the store's text.
-        {"Смета.txt", "моя копия", false, "смета на сервере"},
+        {"Смета.txt", "моя копия", false, false, "смета на сервере"},
     };
     int n = 0;
     for (const auto &c : cases) {
@@ -560,6 +564,7 @@ TEST_F(ResearchWorkPhases, AFailedFetchLeavesTheUsersFileAsItWas)
         QListWidgetItem *item = f->lbOkrPhasesFiles->item(0);
         item->setText(QString::fromUtf8(c.Listed));
         f->lbOkrPhasesFiles->setCurrentItem(item);
+        const qsizetype asked = m_dialogs.calls().size();
         xp::testing::ModalDriver d;
         d.passBusyWindows();
         if (c.Box)
@@ -568,6 +573,10 @@ TEST_F(ResearchWorkPhases, AFailedFetchLeavesTheUsersFileAsItWas)
         item->setText(QStringLiteral("Смета.txt"));
         EXPECT_EQ(d.pending(), 0);
         EXPECT_EQ(texts(d).size(), c.Box ? 1 : 0);
+        QStringList warned;
+        for (qsizetype i = asked; i < m_dialogs.calls().size(); ++i)
+            warned << m_dialogs.calls().at(i).operation + u':' + m_dialogs.calls().at(i).texts.join(u'|');
+        EXPECT_EQ(warned, c.Missing ? QStringList{QStringLiteral("ShowWarning:Файл не найден на сервере.")} : QStringList());
         EXPECT_EQ(contents(target), QString::fromUtf8(c.After));
     }
 }

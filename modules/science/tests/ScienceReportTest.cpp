@@ -342,6 +342,41 @@ TEST_F(ScienceReport, RowSectionsAreSavedAsTheirDifferences)
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM science_report_trainings WHERE sr_id = 24701")), QStringLiteral("1"));
 }
 
+TEST_F(ScienceReport, AReadOnlyReportOpensNoEditorInItsOperativeTasks)
+{
+    // As a list the user may only read opens it.
+    auto *f = openForm<TScienceReportDirectEditForm>("science_report", "id", QStringLiteral("readonly"), 24701);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->Table->ReadOnly);
+    clickTab(f->pcMain, f->Sections[2]);
+    TcxTreeListNode *n = f->OperGrid->Root()->getItem(0);
+    ASSERT_TRUE(n);
+    for (TcxTreeListColumn *c : {f->OperTemaCol, f->OperHoursCol, f->OperStartCol}) {
+        SCOPED_TRACE(c->ItemIndex());
+        EXPECT_EQ(xp::testing::openCell(f->OperGrid, c, n), nullptr);
+        EXPECT_FALSE(xp::testing::typeIntoCell(f->OperGrid, c, n, QStringLiteral("01.01.2031")));
+    }
+    EXPECT_EQ(n->getValue(f->OperTemaCol->ItemIndex()).toString(), QStringLiteral("Экспертиза"));
+    EXPECT_EQ(n->getValue(f->OperHoursCol->ItemIndex()).toString(), QStringLiteral("40 ч"));
+}
+
+TEST_F(ScienceReport, AnOperativeTaskTextEmptiedIsStoredAsNull)
+{
+    TScienceReportDirectEditForm *f = open(24701);
+    ASSERT_TRUE(f);
+    clickTab(f->pcMain, f->Sections[2]);
+    TcxTreeListNode *n = f->OperGrid->Root()->getItem(0);
+    ASSERT_TRUE(n);
+    EXPECT_TRUE(xp::testing::typeIntoCell(f->OperGrid, f->OperHoursCol, n, QString()));
+    EXPECT_TRUE(xp::testing::typeIntoCell(f->OperGrid, f->OperGoalCol, n, QStringLiteral("Оценка")));
+    EXPECT_EQ(save(f), QStringList());
+    // The emptied hours and the texts never typed are null; the typed goal is stored.
+    EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws('|', tema, coalesce(goal, '-'), coalesce(hours, '-'), coalesce(task, '-'), "
+                                    "coalesce(result, '-'), coalesce(document, '-'), coalesce(contractor, '-')) "
+                                    "FROM science_report_oper WHERE id = 24701")),
+              QStringLiteral("Экспертиза|Оценка|-|-|-|-|-"));
+}
+
 TEST_F(ScienceReport, TheDocumentLivesInTheReportsOwnFolderAndIsSentOnlyAtTheSave)
 {
     // A science plan with the same key keeps its signed document.

@@ -444,6 +444,24 @@ TEST_F(Theses, TheSaveReplacesTheLearnersRows)
     EXPECT_EQ(stored(id.toInt()), QStringLiteral("24612:-:Тема новой работы"));
 }
 
+TEST_F(Theses, AReadOnlyRecordOpensNoEditorInItsGrid)
+{
+    auto *f = openForm<TxpThesisEditForm>("theses", "id", QStringLiteral("readonly"), 24601);
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->Table->ReadOnly);
+    clickTab(f->pcMain, f->tsStudents);
+    TcxTreeListNode *n = f->StudentRow(24611);
+    ASSERT_TRUE(n);
+    EXPECT_EQ(xp::testing::openCell(f->StudentsThesesGrid, f->colTheme, n), nullptr);
+    EXPECT_FALSE(xp::testing::typeIntoCell(f->StudentsThesesGrid, f->colTheme, n, QStringLiteral("Другая тема")));
+    TcxTreeList *grid = f->StudentsThesesGrid;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      TBooleanCellEditor::CheckBoxRect(grid->CellRect(f->colCheck->GridCol(), n->Row())).center());
+    EXPECT_FALSE(n->getValue(f->colCheck->ItemIndex()).toBool());
+    EXPECT_EQ(n->getValue(f->colTheme->ItemIndex()).toString(), QStringLiteral("Снабжение бригады в наступлении"));
+    EXPECT_FALSE(f->Modified);
+}
+
 TEST_F(Theses, TheRecordFitsTheScreenWithItsCaptionsWhole)
 {
     TxpThesisEditForm *f = open(24601);

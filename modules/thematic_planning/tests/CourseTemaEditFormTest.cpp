@@ -303,7 +303,7 @@ TEST_F(CourseTemaEdit, TheWholePlanGeneratorCutsTheHoursByTheLessonLength)
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', coalesce(num::text, '-'), hours, in_session, eventtool) "
                                     "FROM course_tema_detail WHERE id_curriculum_course_details = 96915")),
               QStringLiteral("-:1:1:54"));
-    run(QStringLiteral("UPDATE preparation_structure SET education_level = 1 WHERE ps_id = 96861"));
+    // The case's rows are put back after it by the test harness, whatever its outcome.
 }
 
 TEST_F(CourseTemaEdit, TheTreeShowsTermsSectionsTopicsAndLessons)

@@ -242,6 +242,25 @@ TEST_F(CathedraWeek, DaysPairsAndCellBlocks)
         EXPECT_EQ(color(f, s.Col, s.Row), s.Color) << s.Col << "," << s.Row;
 }
 
+// Lessons on Saturday and on Sunday each get their own day's name.
+TEST_F(CathedraWeek, WeekendDayBlocksAreNamedByTheirWeekday)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                 "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid,"
+                                 " rid, pair_type_id, idcathedra, lesson_num) VALUES"
+                                 " (9709, 9531, 6, 9571, 9611, 9561, '{9601}', '{9591}', 9581, 0, 0),"
+                                 " (9710, 9531, 7, 9572, 9612, 9561, '{9601}', '{9591}', 9581, 0, 0);"))
+                    .isEmpty());
+    TCathedraSchedule *f = loaded();
+    ASSERT_EQ(f->DayInfos.size(), 5u);
+    EXPECT_EQ(f->DayInfos[3]->DayOfWeek, 6);
+    EXPECT_EQ(f->Grid->Cells(f->DayInfos[3]->FirstCol, 0), QStringLiteral("суббота, 07.09.2024"));
+    EXPECT_EQ(f->DayInfos[4]->DayOfWeek, 7);
+    EXPECT_EQ(f->Grid->Cells(f->DayInfos[4]->FirstCol, 0), QStringLiteral("воскресенье, 08.09.2024"));
+    // The Sunday lesson sits in its own block, not under Saturday's.
+    EXPECT_EQ(f->Grid->Cells(f->DayInfos[4]->FirstCol + 3, f->PeriodInfos[1]->FirstRow), QStringLiteral("С-12"));
+}
+
 TEST_F(CathedraWeek, LearnersAreCountedOncePerGroupAndDate)
 {
     TCathedraSchedule *f = loaded();

@@ -218,13 +218,6 @@ void TxpCurriculumCourseEditForm::addThemeLinks(TVirtualStringTree *Tree, bool N
     if (PVirtualNode focused = Tree->FocusedNode()) {
         oneCourse = Tree->NodeParent(focused) != nullptr;
         course = oneCourse ? Tree->NodeParent(focused) : focused;
-        // From the discipline row taken onwards, the rows whose other theme is
-        // the current theme of the links.
-        for (int i = Tree->indexOfTopLevelItem(course); i >= 0 && i < Tree->topLevelItemCount(); ++i) {
-            const TThemeLinkNodeData *d = ThemeLinkData(Tree->topLevelItem(i));
-            if (d->OtherTheme == current)
-                excluded += u',' + QString::number(d->OtherCourse);
-        }
     } else {
         excluded += u',' + QString::number(CourseId);
         if (Next) {
@@ -236,9 +229,15 @@ void TxpCurriculumCourseEditForm::addThemeLinks(TVirtualStringTree *Tree, bool N
                     excluded += u',' + QString::number(d->Ref);
         }
     }
+    // A theme already linked to the current theme (stored or just added) is not offered again.
+    QString linked = QStringLiteral("0");
+    for (PVirtualNode n = Tree->GetFirst(); n; n = Tree->GetNext(n))
+        if (const TThemeLinkNodeData *d = ThemeLinkData(n); Tree->NodeParent(n) && d->OwnTheme == current)
+            linked += u',' + QString::number(d->OtherTheme);
     const QString filter =
-        oneCourse ? xp::format(QString::fromUtf8(ThemePickOneFilter), {CurriculumId, ThemeLinkData(course)->OtherCourse, excluded})
-                  : xp::format(QString::fromUtf8(ThemePickAllFilter), {CurriculumId, excluded});
+        oneCourse ? xp::format(QString::fromUtf8(ThemePickOneFilter), {CurriculumId, ThemeLinkData(course)->OtherCourse, linked})
+                  : xp::format(QString::fromUtf8(ThemePickAllFilter), {CurriculumId, excluded})
+                        + xp::format(QStringLiteral(" AND o.oid NOT IN (%s)"), {linked});
     const QString column = oneCourse ? QString() : QStringLiteral("concat_ws(' ', crs.course_index, crs.title) as \"Дисциплина РПД\", ");
     const QString order = Next ? QStringLiteral("2, ccd.\"order\"") : QStringLiteral("ccd.\"order\", 2");
     QString chosen;

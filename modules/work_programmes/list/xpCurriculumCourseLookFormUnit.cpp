@@ -747,6 +747,16 @@ void TxpCurriculumCourseLookForm::BeforeAdd(QObject *Sender, bool &Allow)
     setParam(QStringLiteral("syid"), int(key(cbStudyYears)));
 }
 
+qint32 TxpCurriculumCourseLookForm::CurriculumFilterKey() const
+{
+    return qint32(key(cbCurriculum));
+}
+
+qint32 TxpCurriculumCourseLookForm::CourseFilterKey() const
+{
+    return qint32(key(cbCourse));
+}
+
 void TxpCurriculumCourseLookForm::BeforeEdit(QObject *Sender, bool &Allow)
 {
     TxpLookForm::BeforeEdit(Sender, Allow);

@@ -5,6 +5,7 @@
 // meta-discipline; it creates the missing programmes of a curriculum and
 // upgrades programmes of older data versions before they open.
 
+#include "curricula/CurriculumCourseFilters.h"
 #include "xpLookFormUnit.h"
 
 class QLabel;
@@ -15,7 +16,7 @@ class QCheckBox;
 class TcxComboBox;
 class TcxCheckComboBox;
 
-class TxpCurriculumCourseLookForm : public TxpLookForm
+class TxpCurriculumCourseLookForm : public TxpLookForm, public ICurriculumCourseFilters
 {
     Q_OBJECT
 public:
@@ -46,6 +47,9 @@ public:
     void GetSQL(QString &SQL) override;
     void BeforeEdit(QObject *Sender, bool &Allow) override;
     void BeforeAdd(QObject *Sender, bool &Allow) override;
+    // What a new curriculum module opened from here takes over.
+    qint32 CurriculumFilterKey() const override;
+    qint32 CourseFilterKey() const override;
 
     void FillStudyYears();
     void FillCurricula();

@@ -35,6 +35,7 @@
 #include <QRadioButton>
 
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry);
+void registerCurriculaModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -376,3 +377,44 @@ TEST_F(CurriculumCourseLook, AProgrammeIsLinkedToTheCompatibleCurriculaOnlyAndOn
 }
 
 } // namespace
+
+// A new module added from the list of module programmes starts on the
+// curriculum and the module the list is filtered by.
+TEST_F(CurriculumCourseLook, ANewModuleTakesTheListsCurriculumAndModule)
+{
+    // A second module in the curriculum, so that the new record cannot take the only one.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO c_edcycle (c_edcycle, number, name) VALUES (2892, '2', 'Модуль питания'); "
+                                            "UPDATE courses SET c_edcycle = 2892 WHERE cid = 2863;"))
+                    .isEmpty());
+    registerCurriculaModule(m_modules);
+    TxpCurriculumCourseLookForm *f = open();
+    ASSERT_TRUE(f);
+    f->rbModule->setChecked(true);
+    ASSERT_EQ(f->TableName(), QStringLiteral("curriculum_module"));
+    ASSERT_EQ(GetSelectedKey(f->cbCurriculum, 0), 2851);
+    ASSERT_EQ(items(f->cbCourse).mid(items(f->cbCourse).size() - 2), QStringList({"Модуль питания", "Модуль связи"}));
+    const int module = f->cbCourse->findText(QStringLiteral("Модуль питания"));
+    ASSERT_GE(module, 0);
+    f->cbCourse->setCurrentIndex(module);
+    qint64 curriculum = -1, chosen = -1;
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([&](QWidget *w) {
+        const auto *c = w->findChild<QComboBox *>(QStringLiteral("EditCurriculum"));
+        const auto *m = w->findChild<QComboBox *>(QStringLiteral("EditModule"));
+        curriculum = c ? GetSelectedKey(c, 0) : -2;
+        chosen = m ? GetSelectedKey(m, 0) : -2;
+        xp::testing::clickButton(w, QStringLiteral("Отмена"));
+    });
+    // The new record is given up unsaved.
+    driver.press(QStringLiteral("Нет"));
+    QTest::mouseClick(f->AddButton, Qt::LeftButton);
+    QStringList titles;
+    for (const auto &seen : driver.seen())
+        if (seen.className != QLatin1String("TxpFindIndicatorForm"))
+            titles << seen.title;
+    EXPECT_EQ(titles, QStringList({"Новая запись", "Подтверждение"}));
+    EXPECT_EQ(curriculum, 2851);
+    EXPECT_EQ(chosen, 2892);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM curriculum_module")), QStringLiteral("0"));
+}

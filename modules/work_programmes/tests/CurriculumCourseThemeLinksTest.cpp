@@ -105,18 +105,25 @@ TEST_F(CurriculumCourseThemeLinks, ThemesAddedWithNothingFocusedGetADisciplineRo
     f->ReqThemes->SetFocusedNode(nullptr);
     ASSERT_FALSE(f->ReqThemes->FocusedNode());
     QStringList columns;
-    // This discipline and the required one (Топография) are left out.
-    EXPECT_EQ(pick([f] { f->AddReqTema->click(); }, QStringLiteral("2582"), &columns),
-              QStringList({"2582|Семестр 1|Б1.О.02 Огневая подготовка|1.1 Стрельба", "2586|Семестр 2|Б1.О.04 Физическая подготовка|1 Бег",
-                           "2583|Семестр 2|Б1.О.02 Огневая подготовка|1.2 Оружие"}));
+    // This discipline and the required one (Топография) are left out, and
+    // "Стрельба", already linked to this theme.
+    EXPECT_EQ(pick([f] { f->AddReqTema->click(); }, QStringLiteral("2583"), &columns),
+              QStringList({"2586|Семестр 2|Б1.О.04 Физическая подготовка|1 Бег", "2583|Семестр 2|Б1.О.02 Огневая подготовка|1.2 Оружие"}));
     EXPECT_EQ(columns, QStringList({"Семестр", "Дисциплина РПД", "Тема"}));
-    EXPECT_EQ(tree(f->ReqThemes).mid(6), QStringList({"Б1.О.02 Огневая подготовка[0,2562,0,0]", "  1.1 Стрельба[0,2562,2582,2581]"}));
+    EXPECT_EQ(tree(f->ReqThemes).mid(6), QStringList({"Б1.О.02 Огневая подготовка[0,2562,0,0]", "  1.2 Оружие[0,2562,2583,2581]"}));
     EXPECT_TRUE(f->IsControlChanged(f->ReqThemes));
+    // The theme just added is not offered again either.
+    f->ReqThemes->SetFocusedNode(nullptr);
+    EXPECT_EQ(pick([f] { f->AddReqTema->click(); }, QString()),
+              QStringList({"2586|Семестр 2|Б1.О.04 Физическая подготовка|1 Бег"}));
     f->SaveButton->click();
     EXPECT_EQ(links(), QString::fromUtf8(kSavedLinks) + QStringLiteral(" ") +
-                           scalar(QStringLiteral("SELECT concat_ws(':', max(id), 2562, 2582, 2561, 2581) FROM organization_requirements")));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM organization_requirements WHERE cid = 2562 AND oid = 2582 AND req_oid = 2581")),
-              QStringLiteral("2"));
+                           scalar(QStringLiteral("SELECT concat_ws(':', max(id), 2562, 2583, 2561, 2581) FROM organization_requirements")));
+    for (const char *oid : {"2582", "2583"})
+        EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM organization_requirements WHERE cid = 2562 AND oid = %1 AND req_oid = 2581")
+                             .arg(QLatin1String(oid))),
+                  QStringLiteral("1"))
+            << oid;
 }
 
 TEST_F(CurriculumCourseThemeLinks, AThemeOfAFocusedDisciplineIsPickedAmongThatDisciplinesThemes)
@@ -127,8 +134,8 @@ TEST_F(CurriculumCourseThemeLinks, AThemeOfAFocusedDisciplineIsPickedAmongThatDi
     // The theme row under "Огневая подготовка".
     f->NextThemes->SetFocusedNode(row(f->NextThemes, 1));
     QStringList columns;
-    EXPECT_EQ(pick([f] { f->AddNextTema->click(); }, QStringLiteral("2583"), &columns),
-              QStringList({"2582|Семестр 1|1.1 Стрельба", "2583|Семестр 2|1.2 Оружие"}));
+    // "Стрельба" is linked to this theme already.
+    EXPECT_EQ(pick([f] { f->AddNextTema->click(); }, QStringLiteral("2583"), &columns), QStringList({"2583|Семестр 2|1.2 Оружие"}));
     EXPECT_EQ(columns, QStringList({"Семестр", "Тема"}));
     EXPECT_EQ(tree(f->NextThemes).mid(0, 3),
               QStringList({"+Огневая подготовка Б1.О.02[0,2562,0,0]", "  Стрельба[25912,2562,2582,2585]", "  1.2 Оружие[0,2562,2583,2585]"}));
@@ -136,6 +143,22 @@ TEST_F(CurriculumCourseThemeLinks, AThemeOfAFocusedDisciplineIsPickedAmongThatDi
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', mode, idcurriculum, cid, oid, req_cid, req_oid) FROM organization_requirements "
                                     "WHERE id > 30000")),
               QStringLiteral("0:2551:2561:2585:2562:2583"));
+}
+
+// A discipline row focused: the themes of all disciplines, without those
+// linked to the current theme already.
+TEST_F(CurriculumCourseThemeLinks, WithADisciplineRowFocusedTheLinkedThemesAreLeftOut)
+{
+    TxpCurriculumCourseEditForm *f = openThemes();
+    ASSERT_TRUE(f);
+    focusTheme(2581);
+    f->ReqThemes->SetFocusedNode(row(f->ReqThemes, 0));
+    const QStringList offered = pick([f] { f->AddReqTema->click(); }, QString());
+    QStringList keys;
+    for (const QString &r : offered)
+        keys << r.section(u'|', 0, 0);
+    keys.sort();
+    EXPECT_EQ(keys, QStringList({"2581", "2583", "2585", "2586"})) << offered.join(u'\n').toStdString();
 }
 
 TEST_F(CurriculumCourseThemeLinks, RemovedLinksAreDeletedExactlyAndTheLastThemeTakesItsDisciplineRow)

@@ -284,6 +284,25 @@ TEST_F(PersonalFileReports, StudyResultsOfTheFocusedLearnerWithTheLatestGrade)
                    QStringLiteral("Основы построения систем связи")});
 }
 
+TEST_F(PersonalFileReports, StudyResultsNameTheGroupAsItWasWhenTheLearnerLeftIt)
+{
+    // Ильин left the group in its first course, "131"; it is "231" now.
+    TxpLumeraMainForm &f = open(101);
+    QComboBox *status = learners().edtStatus;
+    const int expelled = status->findText(QStringLiteral("Отчислены"));
+    ASSERT_GE(expelled, 0);
+    status->setCurrentIndex(expelled);
+    loadGrid();
+    focus(QStringLiteral("Ильин Глеб Романович"));
+    m_shower.Calls.clear();
+    xp::testing::StatementRecorder sql;
+    f.PrintButton->click();
+    EXPECT_EQ(sql.texts().value(1), QStringLiteral("SELECT xp_fill_report_101('52208')"));
+    EXPECT_EQ(value(QStringLiteral("select fio || '|' || group_name || '|' || coalesce(discipline, '-') from tmp_report_101")),
+              QStringLiteral("Ильин Глеб Романович|131|-"));
+    expectPrinted({QStringLiteral("Ильин Глеб Романович, группа 131")});
+}
+
 TEST_F(PersonalFileReports, TheExtractsRunThePagesTableStatementAndPrintItsRows)
 {
     // The page's statements make these tables with these columns.

@@ -74,3 +74,13 @@ INSERT INTO qdm_year_grades (mid, cid, grade, school_year, kind) VALUES
   (53213, 3, 'зачтено', 53002, 1),
   -- graduates of the year: their groups are left, their grades count
   (53201, 1, '5', 53002, 1), (53201, 2, '4', 53002, 1), (53203, 1, '3', 53002, 1);
+-- A group whose speciality is not set, so it has no programme, and its
+-- learner of the year, admitted through the movement forms.
+INSERT INTO groupname (gid, name, idcathedra, idfaculty, f_militaryprofession, ideducationlevel) VALUES
+  (53145, '431', 53012, 53001, NULL, 1);
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES (53214, 'Ершов', 'Кирилл', 'Ильич');
+INSERT INTO groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to, group_to_text, prikaz, who, "when",
+                                order_id, transfer_year) VALUES
+  (53214, -1, 7, '2025-08-01', 0, 53145, '431', '№ 150 от 01.08.2025', -1, '2025-08-01 09:00', 0, 53002);
+INSERT INTO qdm_year_grades (mid, cid, grade, school_year, kind) VALUES
+  (53214, 1, '4', 53002, 1), (53214, 2, '4', 53002, 1);

@@ -9,9 +9,10 @@ INSERT INTO cathedras (idcathedra, cathedra, "ShortName", faculty, state) VALUES
 INSERT INTO educationyears (eyid, name, number) VALUES (52021, '1 курс', 1), (52022, '2 курс', 2);
 INSERT INTO preparation_structure (ps_id, education_level, shortname, name, period_year) VALUES
   (52031, 1, 'Спец.', 'Специалитет', '5'), (52032, 2, 'СПО', 'Подготовка специалистов среднего звена', '3');
-INSERT INTO edu_direction (edu_direct_id, ps_id, program_level, name) VALUES
-  (52041, 52031, 52031, 'Инфокоммуникационные технологии и системы специальной связи'),
-  (52042, 52032, 52032, 'Сети связи и системы коммутации');
+-- As the standards' form stores them: the level in program_level only.
+INSERT INTO edu_direction (edu_direct_id, program_level, name) VALUES
+  (52041, 52031, 'Инфокоммуникационные технологии и системы специальной связи'),
+  (52042, 52032, 'Сети связи и системы коммутации');
 INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id) VALUES
   (52051, 'ППС', 'Применение подразделений связи', 52041), (52052, 'ТС', 'Техник связи', 52042);
 INSERT INTO groupname (gid, cid, name, year, idfaculty, idcathedra, f_militaryprofession, ideducationlevel) VALUES
@@ -74,3 +75,23 @@ INSERT INTO xp_applicant (xp_key, child_lastname, child_firstname, child_midname
    NULL, NULL, NULL, NULL, NULL, 'Кравцова', 'Анна', 'Петровна'),
   (52503, 'Лосев', 'Артур', 'Павлович', '2008-05-05', 52162, 52001, 1, 'г. Орёл', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL,
    NULL, NULL, NULL);
+-- A group of the 2025 intake, "131" in its first course and "231" now,
+-- graduated on 30.10.2026 through the movement forms (its learners' rows
+-- left it, so its membership is empty), and a learner of it expelled in its
+-- first course; keys 526xx.
+INSERT INTO StudyYears (syid, number, name, school_year) VALUES (52163, '2025', 'Набор 2025', 52122);
+INSERT INTO groupname (gid, cid, name, year, idfaculty, idcathedra, f_militaryprofession, ideducationlevel, syid, yeargraduation) VALUES
+  (52064, -1, '231', 2, 52001, 52011, 52052, 2, 52163, 52121);
+INSERT INTO group_history (ghid, gid, school_year, name, year) VALUES
+  (52134, 52064, 52122, '131', 1), (52135, 52064, 52121, '231', 2);
+INSERT INTO people (mid, lastname, firstname, patronymic) VALUES
+  (52207, 'Зуев', 'Денис', 'Олегович'), (52208, 'Ильин', 'Глеб', 'Романович');
+INSERT INTO students (mid) VALUES (52207), (52208);
+INSERT INTO xp_personal_file (mid, "MilitaryRank", birthday, birthplace, familystatus) VALUES
+  (52207, 52102, '2006-09-14', 'г. Калуга', 'холост'), (52208, 52101, '2007-03-03', 'г. Тула', 'холост');
+INSERT INTO groupuser_transfer (xp_key, mid, cid, xp_status, xp_date, group_from, group_from_text, group_to, group_to_text, prikaz,
+                                who, "when", order_id, transfer_year) VALUES
+  (52601, 52207, -1, 7, '2025-08-01', 0, NULL, 52064, '131', '№ 150 от 01.08.2025', -1, '2025-08-01 09:00', 0, 52122),
+  (52602, 52208, -1, 7, '2025-08-01', 0, NULL, 52064, '131', '№ 150 от 01.08.2025', -1, '2025-08-01 09:00', 0, 52122),
+  (52603, 52208, -1, 6, '2026-05-20', 52064, '131', 0, NULL, '№ 77 от 20.05.2026', -1, '2026-05-20 09:00', 0, 52122),
+  (52604, 52207, -1, 4, '2026-10-30', 52064, '231', 0, NULL, '№ 230 от 30.10.2026', -1, '2026-10-30 09:00', 0, 52121);
