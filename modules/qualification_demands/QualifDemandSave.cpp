@@ -1,7 +1,6 @@
 // The checks before a qualification demand is saved and the write-back of
 // its working tables.
 #include "xpQualifDemandEditFormUnit.h"
-#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Exception.h"
@@ -9,6 +8,7 @@
 #include "Format.h"
 #include "ModuleSql.h"
 #include "PoTranslator.h"
+#include "RecordSaveRollback.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
 #include "curricula/ProcessGridEditFrameUnit.h"
@@ -190,9 +190,19 @@ void TxpQualifDemandEditForm::SaveData()
         LoadTimeBudget();
     }
     Accepted = true;
-    // The demand, its time budget and its processes stand or fall together.
-    xp::record_form::SaveInOneTransaction(*this, [this] {
+    // The demand, its lists, its time budget and its calendar stand or fall
+    // together; a failure after the base save takes the record back into
+    // the form with the user's values, unsaved.
+    const bool wasNew = IsNewRecord();
+    const qint64 key = wasNew ? 0 : xp::varToInt64(ID);
+    if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
+        Table->UpdateRecord();
+    const QVariantList values = Table->Active() ? xp::record_form::FieldValues(*Table) : QVariantList();
+    bool recordSaved = false;
+    try {
+        TxpTransaction transaction(dataModule());
         TxpEditForm::SaveData();
+        recordSaved = true;
         if (ProgramKind != 0) {
             if (ProgramKind == 3)
                 SaveTimeBudgetDPO();
@@ -200,7 +210,13 @@ void TxpQualifDemandEditForm::SaveData()
                 SaveTimeBudget();
             ProcessGridEditFrame1->SaveProcesses();
         }
-    });
+        transaction.Commit();
+    } catch (...) {
+        // The base save puts back what its own failure took.
+        if (recordSaved)
+            xp::record_form::RestoreAfterFailedSave(*this, wasNew, key, values);
+        throw;
+    }
 }
 
 void TxpQualifDemandEditForm::TableAfterPost()
