@@ -1,5 +1,4 @@
 #include "xpFGOS_WPOEditFormUnit.h"
-#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Format.h"
@@ -930,14 +929,10 @@ void TxpFGOS_WPOEditForm::SaveData()
         CheckGos2Totals();
     else
         CheckFgosTotals();
-    // The record and its task types go in one transaction: when the rows
-    // fail nothing is stored, and a new record stays new with the rows kept
-    // in the copies for the next save.
-    xp::record_form::SaveInOneTransaction(*this, [this] {
-        TxpEditForm::SaveData();
-        if (cxFGOS_WPOPageControl->isTabVisible(cxFGOS_WPOPageControl->indexOf(cxTabSheetTaskType)) && standardId() > 0)
-            SaveTaskTypes();
-    });
+    // The record, its rows and its task types go in the base save's one
+    // transaction (after its post): when the rows fail nothing is stored, and
+    // a new record stays new with the rows kept in the copies for the next save.
+    TxpEditForm::SaveData();
     if (edtYearLoad)
         edtYearLoad->setText(Table->FieldByName(QStringLiteral("year_load"))->AsString());
 }
