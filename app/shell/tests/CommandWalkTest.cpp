@@ -784,6 +784,9 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     QString seen;
     // A question of the save ("Продолжить сохранение?") is answered Yes.
     bool saving = false;
+    // The refused save's error in a box of its own is the error shown.
+    const QString refusal = QStringLiteral("запись не принимается");
+    bool refusalBox = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -800,6 +803,11 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
             }
             if (saving && yes) {
                 yes->click();
+                return;
+            }
+            if (saving && Step == TContinueStep::FailAfterChange && box->text().contains(refusal)) {
+                refusalBox = true;
+                box->done(QMessageBox::Ok);
                 return;
             }
             seen += QStringLiteral("a box: ") + box->text() + QStringLiteral("; ");
@@ -857,10 +865,9 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
         const SaveAndContinueCase::TRefusal &r = Case.Refuse;
         if (r.Table || r.Nth > 0)
             refuse.emplace(Db, QString::fromLatin1(r.Table ? r.Table : Case.Table).toLower(), QString::fromLatin1(r.Event),
-                           QStringLiteral("запись не принимается"), xp::testing::RefusingTrigger::AtStatement, r.Nth);
+                           refusal, xp::testing::RefusingTrigger::AtStatement, r.Nth);
         else
-            refuse.emplace(Db, table, QString::fromLatin1(r.Event), QStringLiteral("запись не принимается"),
-                           xp::testing::RefusingTrigger::AtCommit);
+            refuse.emplace(Db, table, QString::fromLatin1(r.Event), refusal, xp::testing::RefusingTrigger::AtCommit);
     }
     const qsizetype calls = Dialogs.calls().size();
     saving = true;
@@ -872,7 +879,7 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     for (qsizetype i = calls; i < Dialogs.calls().size(); ++i)
         onSave << Dialogs.calls()[i].operation + QStringLiteral(" ") + Dialogs.calls()[i].texts.join(u' ');
     if (Step == TContinueStep::FailAfterChange) {
-        if (onSave.filter(QStringLiteral("запись не принимается")).isEmpty())
+        if (onSave.filter(refusal).isEmpty() && !refusalBox)
             fault += QStringLiteral("the refused save showed no error: ") + onSave.join(u';') + u';';
         if (stored() != storedBefore)
             fault += QStringLiteral("the refused save stored the record; ");
