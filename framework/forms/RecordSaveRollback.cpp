@@ -1,7 +1,9 @@
 #include "RecordSaveRollback.h"
 
 #include "Field.h"
+#include "VarUtils.h"
 #include "qdm_data_components.h"
+#include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
 
 namespace xp::record_form {
@@ -37,6 +39,29 @@ void RestoreAfterFailedSave(TxpEditForm &Form, bool WasNew, qint64 Key, const QV
         Form.ID = QVariant(qint32(0));
     ReopenWithValues(*Form.Table, WasNew ? 0 : Key, WasNew, Values);
     Form.Modified = true;
+}
+
+void SaveInOneTransaction(TxpEditForm &Form, const std::function<void()> &Body)
+{
+    TqdmTable &table = *Form.Table;
+    const auto editing = [&table] { return table.Active() && (table.State() == dsEdit || table.State() == dsInsert); };
+    const bool wasNew = Form.IsNewRecord();
+    const qint64 key = wasNew ? 0 : xp::varToInt64(Form.ID);
+    if (editing())
+        table.UpdateRecord();
+    const QVariantList values = table.Active() ? FieldValues(table) : QVariantList();
+    bool joined = false;
+    try {
+        TxpTransaction transaction(dataModule());
+        joined = transaction.Joined();
+        Body();
+        transaction.Commit();
+    } catch (...) {
+        // A failure before the post leaves the user's values in the record.
+        if (!joined && !editing() && !values.isEmpty())
+            RestoreAfterFailedSave(Form, wasNew, key, values);
+        throw;
+    }
 }
 
 } // namespace xp::record_form

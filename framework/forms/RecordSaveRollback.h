@@ -7,6 +7,8 @@
 
 #include <QVariantList>
 
+#include <functional>
+
 class TqdmTable;
 class TxpEditForm;
 
@@ -20,5 +22,10 @@ void ReopenWithValues(TqdmTable &Table, qint64 Key, bool Append, const QVariantL
 // Key: the record's key before the save (unused for a new record, whose ID
 // goes back to 0). The key field keeps what the table gives it.
 void RestoreAfterFailedSave(TxpEditForm &Form, bool WasNew, qint64 Key, const QVariantList &Values);
+// Body, the base save and the rows the form writes with it, in one
+// transaction. When it fails after the record went out the form is put back
+// as RestoreAfterFailedSave does, and the error goes on; inside a caller's
+// transaction the caller does that.
+void SaveInOneTransaction(TxpEditForm &Form, const std::function<void()> &Body);
 
 } // namespace xp::record_form

@@ -1,4 +1,5 @@
 #include "xpqdmJournalCertEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "JournalCertRetakeEditFormUnit.h"
 
@@ -258,6 +259,8 @@ void TxpqdmJournalCertEditForm::buildUi()
             [this] { Guard(QStringLiteral("EditButtonClick"), [this] { EditButtonClick(); }); });
     connect(cbIsClosed, &QCheckBox::toggled, this,
             [this] { Guard(QStringLiteral("cbIsClosedChange"), [this] { cbIsClosedChange(); }); });
+    // The number is no field of the record until the save writes it.
+    connect(edtJNumber, &QLineEdit::textEdited, this, [this] { MarkModified(); });
     connect(cbAllowance, &QCheckBox::toggled, this,
             [this] { Guard(QStringLiteral("cbAllowanceChange"), [this] { cbAllowanceChange(); }); });
     connect(cxRetake, &QCheckBox::toggled, this, [this] {
@@ -1034,12 +1037,14 @@ void TxpqdmJournalCertEditForm::SaveData()
     Table->FieldByName(QStringLiteral("to_diplom"))->SetAsInteger(ToDiplomEdit->isChecked() ? 1 : 0);
     Table->FieldByName(QStringLiteral("template_jurv"))->SetAsInteger(cbIsTemplateJURV->isChecked() ? 1 : 0);
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (FAdmissionChanged) {
-        SaveAdmission();
-        FAdmissionChanged = false;
-    }
-    SaveExaminers();
+    // The sheet, its admission and its examiners stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        if (FAdmissionChanged)
+            SaveAdmission();
+        SaveExaminers();
+    });
+    FAdmissionChanged = false;
 }
 
 void TxpqdmJournalCertEditForm::FormShow()

@@ -1,4 +1,5 @@
 #include "xpPreparationStructureEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "DataSource.h"
 #include "Format.h"
@@ -755,12 +756,15 @@ void TxpPreparationStructureEditForm::SaveData()
             place->Clear();
     }
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (Table->ReadOnly)
-        return;
-    SaveGrades();
-    if (LessonClassesChanged)
-        SaveLessonClasses();
+    // The structure, its grades and lesson classes stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        if (Table->ReadOnly)
+            return;
+        SaveGrades();
+        if (LessonClassesChanged)
+            SaveLessonClasses();
+    });
 }
 
 void TxpPreparationStructureEditForm::SaveAndContinueClick()

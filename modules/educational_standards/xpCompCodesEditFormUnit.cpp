@@ -1,4 +1,5 @@
 #include "xpCompCodesEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Field.h"
@@ -805,51 +806,54 @@ void TxpCompCodesEditForm::SaveData()
     Table->FieldByName(QStringLiteral("codetype"))->SetAsVariant(cbCodeType->currentIndex());
     Accepted = true;
     m_postedKey = 0;
-    TxpEditForm::SaveData();
-    const qint32 key = qint32(xp::varToInt64(ID));
-    TxpDataModule &dm = dataModule();
-    const QString links = compCodesKeys(LinkList);
-    dm.ExecuteSQL(links.isEmpty()
-                      ? xp::format(QStringLiteral("UPDATE competence_codes SET link_fgos = NULL WHERE compet_code_id = %d"), {key})
-                      : xp::format(QStringLiteral("UPDATE competence_codes SET link_fgos = ARRAY[%s] WHERE compet_code_id = %d"),
-                                   {links, key}));
-    QStringList rows{QStringLiteral("0")};
-    QString updates;
-    for (TcxTreeListNode *n = IndicatorsList->GetFirstNode(); n; n = n->GetNextSibling()) {
-        const qint32 id = n->getValue(IndicatorsIDCol->ItemIndex()).toInt();
-        rows << QString::number(id);
-        updates += xp::format(QStringLiteral("\r\nUPDATE competence_indicators SET  code=%1:s, name=%2:s WHERE id = %0:d; "),
-                              {id, VariantAsSQL(n->getValue(IndicatorsCodeCol->ItemIndex())),
-                               VariantAsSQL(n->getValue(IndicatorsNameCol->ItemIndex()))});
-    }
-    if (IndicatorsTag == 1)
-        dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM  competence_indicators WHERE compet_code_id=%d AND id NOT IN (%s); %s"),
-                                 {key, rows.join(u','), updates}));
-    QString disciplines, courses;
-    CheckedLists(disciplines, courses);
-    QString batch = xp::format(QStringLiteral("DELETE FROM competence_codes_meta_courses WHERE competence_code_id = %0:d and meta_course_id NOT IN (%1:s);\r"),
-                               {key, disciplines})
-                    + xp::format(QStringLiteral("DELETE FROM competence_codes_courses WHERE compet_code_id = %0:d and cid NOT IN (%1:s);\r"),
-                                 {key, courses});
-    for (TcxTreeListNode *d = CoursesGrid->GetFirstNode(); d; d = d->GetNextSibling()) {
-        if (!d->getValue(OkColumn->ItemIndex()).toBool())
-            continue;
-        const qint32 meta = d->getValue(CoursesIDColumn->ItemIndex()).toInt();
-        batch += xp::format(QStringLiteral("INSERT INTO competence_codes_meta_courses (meta_course_id, competence_code_id) SELECT %0:d, %1:d "
-                                           "WHERE NOT EXISTS (SELECT 1 FROM competence_codes_meta_courses WHERE meta_course_id = %0:d "
-                                           "AND competence_code_id = %1:d);\r"),
-                            {meta, key});
-        for (int i = 0; i < d->GetCount(); ++i)
-            if (d->getItem(i)->getValue(OkColumn->ItemIndex()).toBool())
-                batch += xp::format(QStringLiteral("INSERT INTO competence_codes_courses (cid, compet_code_id) SELECT %0:d, %1:d "
-                                                   "WHERE NOT EXISTS (SELECT 1 FROM competence_codes_courses WHERE cid = %0:d "
-                                                   "AND compet_code_id = %1:d);\r"),
-                                    {d->getItem(i)->getValue(CoursesIDColumn->ItemIndex()).toInt(), key});
-    }
-    dm.ExecuteSQL(batch);
-    if (rows.size() > 1)
-        dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE competence_indicators SET compet_code_id = %s WHERE id in (%s)"),
-                                 {QString::number(key), rows.mid(1).join(u',')}));
+    // The code, its links, indicators and disciplines stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        const qint32 key = qint32(xp::varToInt64(ID));
+        TxpDataModule &dm = dataModule();
+        const QString links = compCodesKeys(LinkList);
+        dm.ExecuteSQL(links.isEmpty()
+                          ? xp::format(QStringLiteral("UPDATE competence_codes SET link_fgos = NULL WHERE compet_code_id = %d"), {key})
+                          : xp::format(QStringLiteral("UPDATE competence_codes SET link_fgos = ARRAY[%s] WHERE compet_code_id = %d"),
+                                       {links, key}));
+        QStringList rows{QStringLiteral("0")};
+        QString updates;
+        for (TcxTreeListNode *n = IndicatorsList->GetFirstNode(); n; n = n->GetNextSibling()) {
+            const qint32 id = n->getValue(IndicatorsIDCol->ItemIndex()).toInt();
+            rows << QString::number(id);
+            updates += xp::format(QStringLiteral("\r\nUPDATE competence_indicators SET  code=%1:s, name=%2:s WHERE id = %0:d; "),
+                                  {id, VariantAsSQL(n->getValue(IndicatorsCodeCol->ItemIndex())),
+                                   VariantAsSQL(n->getValue(IndicatorsNameCol->ItemIndex()))});
+        }
+        if (IndicatorsTag == 1)
+            dm.ExecuteSQL(xp::format(QStringLiteral("DELETE FROM  competence_indicators WHERE compet_code_id=%d AND id NOT IN (%s); %s"),
+                                     {key, rows.join(u','), updates}));
+        QString disciplines, courses;
+        CheckedLists(disciplines, courses);
+        QString batch = xp::format(QStringLiteral("DELETE FROM competence_codes_meta_courses WHERE competence_code_id = %0:d and meta_course_id NOT IN (%1:s);\r"),
+                                   {key, disciplines})
+                        + xp::format(QStringLiteral("DELETE FROM competence_codes_courses WHERE compet_code_id = %0:d and cid NOT IN (%1:s);\r"),
+                                     {key, courses});
+        for (TcxTreeListNode *d = CoursesGrid->GetFirstNode(); d; d = d->GetNextSibling()) {
+            if (!d->getValue(OkColumn->ItemIndex()).toBool())
+                continue;
+            const qint32 meta = d->getValue(CoursesIDColumn->ItemIndex()).toInt();
+            batch += xp::format(QStringLiteral("INSERT INTO competence_codes_meta_courses (meta_course_id, competence_code_id) SELECT %0:d, %1:d "
+                                               "WHERE NOT EXISTS (SELECT 1 FROM competence_codes_meta_courses WHERE meta_course_id = %0:d "
+                                               "AND competence_code_id = %1:d);\r"),
+                                {meta, key});
+            for (int i = 0; i < d->GetCount(); ++i)
+                if (d->getItem(i)->getValue(OkColumn->ItemIndex()).toBool())
+                    batch += xp::format(QStringLiteral("INSERT INTO competence_codes_courses (cid, compet_code_id) SELECT %0:d, %1:d "
+                                                       "WHERE NOT EXISTS (SELECT 1 FROM competence_codes_courses WHERE cid = %0:d "
+                                                       "AND compet_code_id = %1:d);\r"),
+                                        {d->getItem(i)->getValue(CoursesIDColumn->ItemIndex()).toInt(), key});
+        }
+        dm.ExecuteSQL(batch);
+        if (rows.size() > 1)
+            dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE competence_indicators SET compet_code_id = %s WHERE id in (%s)"),
+                                     {QString::number(key), rows.mid(1).join(u',')}));
+    });
 }
 
 void TxpCompCodesEditForm::TableAfterPost()

@@ -471,6 +471,8 @@ void TxpFGOS_WPOEditForm::TableAfterPost()
         if (!HoldsDemandCopies())
             throw Exception(QStringLiteral("Требования стандарта перезагружены другой открытой формой."));
         TxpTransaction::RunBatch(dataModule(), script);
+        if (cxFGOS_WPOPageControl->isTabVisible(cxFGOS_WPOPageControl->indexOf(cxTabSheetTaskType)))
+            SaveTaskTypes(id);
     } catch (const Exception &e) {
         ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {e.className(), e.message()}));
         throw;

@@ -929,12 +929,10 @@ void TxpFGOS_WPOEditForm::SaveData()
         CheckGos2Totals();
     else
         CheckFgosTotals();
-    // The record and its rows go in the base save's one transaction: when the
-    // rows fail nothing is stored, and a new record stays new with the rows
-    // kept in the copies for the next save.
+    // The record, its rows and its task types go in the base save's one
+    // transaction (after its post): when the rows fail nothing is stored, and
+    // a new record stays new with the rows kept in the copies for the next save.
     TxpEditForm::SaveData();
-    if (cxFGOS_WPOPageControl->isTabVisible(cxFGOS_WPOPageControl->indexOf(cxTabSheetTaskType)) && standardId() > 0)
-        SaveTaskTypes();
     if (edtYearLoad)
         edtYearLoad->setText(Table->FieldByName(QStringLiteral("year_load"))->AsString());
 }

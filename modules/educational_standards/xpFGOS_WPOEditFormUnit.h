@@ -218,7 +218,8 @@ public:
     // --- the task-type tab
     void UpdateTaskTypesTab();
     void LoadTaskTypes(qint32 Direction);
-    void SaveTaskTypes();
+    // Id: the standard's key, its own when 0.
+    void SaveTaskTypes(qint32 Id = 0);
     bool HasCheckedTaskTypes() const;
     void btnAddCustomTaskTypeClick();
     void edtCustomTaskTypeKeyPress(QChar &Key);

@@ -156,9 +156,9 @@ void TxpFGOS_WPOEditForm::LoadTaskTypes(qint32 Direction)
     }
 }
 
-void TxpFGOS_WPOEditForm::SaveTaskTypes()
+void TxpFGOS_WPOEditForm::SaveTaskTypes(qint32 Id)
 {
-    const qint32 id = standardId();
+    const qint32 id = Id > 0 ? Id : standardId();
     if (id <= 0 || !clbTaskTypes)
         return;
     QStringList rows;

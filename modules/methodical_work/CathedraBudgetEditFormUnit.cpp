@@ -1,4 +1,5 @@
 #include "CathedraBudgetEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Colors.h"
@@ -378,8 +379,11 @@ void TCathedraBudgetEditForm::SaveData()
     setFieldValue("idcathedra", comboKey(edtCathedra) > 0 ? QVariant(comboKey(edtCathedra)) : QVariant());
     setFieldValue("ideducationlevel", comboKey(edtLevel) > 0 ? QVariant(comboKey(edtLevel)) : QVariant());
     setFieldValue("approvemid", comboKey(edtApprover) > 0 ? QVariant(comboKey(edtApprover)) : QVariant());
-    TxpEditForm::SaveData();
-    SaveDetails();
+    // The budget and its rows stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        SaveDetails();
+    });
     Modified = false;
 }
 

@@ -1,4 +1,5 @@
 #include "xpIndividualPlanEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "DataSource.h"
@@ -633,14 +634,18 @@ void TxpIndividualPlanEditForm::SaveData()
     if (Table->Active() && Table->State() == dsBrowse && !Table->ReadOnly)
         Table->Edit();
     Accepted = true;
-    TxpEditForm::SaveData();
-    KeptKinds = QStringLiteral("0");
-    KeptCourses = QStringLiteral("0");
-    SaveTasks();
-    SaveTeachingSection();
-    for (int mode : {0, 1, 2, 4})
-        SaveSection(mode);
-    SaveContent();
+    // The plan and its sections stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        KeptKinds = QStringLiteral("0");
+        KeptCourses = QStringLiteral("0");
+        SaveTasks();
+        SaveTeachingSection();
+        for (int mode : {0, 1, 2, 4})
+            SaveSection(mode);
+        SaveContent();
+    });
+    // A question, asked once the plan is stored.
     CheckObsoleteDistribution();
 }
 

@@ -1,4 +1,5 @@
 #include "SciencePlanEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
@@ -1353,12 +1354,17 @@ void TSciencePlanEditForm::SaveData()
     Table->UpdateRecord();
     Accepted = ValidateData();
     CollectNullFields();
-    TxpEditForm::SaveData();
+    // The plan, its emptied fields and its forums stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        if (!Accepted)
+            return;
+        FolderName = xp::format(QStringLiteral("science_plan\\%d\\"), {qint32(xp::varToInt64(ID))});
+        WriteNullFields();
+        SaveForums();
+    });
     if (!Accepted)
         return;
-    FolderName = xp::format(QStringLiteral("science_plan\\%d\\"), {qint32(xp::varToInt64(ID))});
-    WriteNullFields();
-    SaveForums();
     if (NewDocument) {
         TStringList listed;
         dataModule().ListServerFolders({FolderName}, listed);

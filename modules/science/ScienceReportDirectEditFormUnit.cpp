@@ -1,4 +1,5 @@
 #include "ScienceReportDirectEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Format.h"
@@ -749,15 +750,18 @@ void TScienceReportDirectEditForm::SaveData()
     setDateField("agree_date", Agree.Date);
     setDateField("sign_date", Sign.Date);
     CollectNullDates();
-    TxpEditForm::SaveData();
-    ClearNullDates();
+    // The report and its sections stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        ClearNullDates();
+        if (ScanPending)
+            UploadScan();
+        SaveResults();
+        SaveOperTasks();
+        SaveForums();
+        SaveTrainings();
+    });
     m_status = cxStatus->currentIndex() + 1;
-    if (ScanPending)
-        UploadScan();
-    SaveResults();
-    SaveOperTasks();
-    SaveForums();
-    SaveTrainings();
 }
 
 void TScienceReportDirectEditForm::ApplyButtonClick()

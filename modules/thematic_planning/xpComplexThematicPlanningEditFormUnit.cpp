@@ -273,6 +273,8 @@ void TxpComplexThematicPlanningEditForm::buildUi()
                 Guard(box->objectName() + QStringLiteral("Change"), [this, handler] { (this->*handler)(); });
         });
     }
+    // The title is no field of the record until the save writes it.
+    connect(MainTitle, &QLineEdit::textEdited, this, [this] { MarkModified(); });
     GridMainGroupingType->setOnEdited([this](TcxCustomTreeList *, TcxTreeListColumn *Column) {
         Guard(QStringLiteral("GridMainGroupingTypeEdited"), [&] { GroupingCellEdited(GridMainGroupingType->GetFocusedNode(), Column); });
     });

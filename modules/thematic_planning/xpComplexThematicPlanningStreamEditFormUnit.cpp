@@ -301,6 +301,8 @@ void TxpComplexThematicPlanningStreamEditForm::buildUi()
                 Guard(box->objectName() + QStringLiteral("PropertiesChange"), [this, handler] { (this->*handler)(); });
         });
     }
+    // The title is no field of the record until the save writes it.
+    connect(MainTitle, &QLineEdit::textEdited, this, [this] { MarkModified(); });
     connect(Pages, &QTabWidget::currentChanged, this, [this](int Index) {
         bool allow = true;
         PagesChanging(allow);

@@ -666,47 +666,75 @@ void openEditablePlan(TxpEditForm &Form)
 // text they are registered under.
 struct SaveAndContinueCase
 {
+    // The statement of the save refused: Event on Table (the record's own
+    // table when none), its Nth row (every row when 0). Where the save has
+    // several statements it is one after the first, so that a save that
+    // stored its first statement on its own is caught; else the record's
+    // update when it commits.
+    struct TRefusal
+    {
+        const char *Table = nullptr;
+        const char *Event = "UPDATE";
+        int Nth = 0;
+    };
     const char *Table;
     const char *ParamText;
     const char *Form;
+    // The box the user types a change into, and what he types.
+    const char *Editor;
+    TRefusal Refuse = {};
+    const char *Typed = "ё";
     // Which demo row: one the form's checks let through.
     const char *Where = "true";
     // Completes it where the demo leaves out what the checks want; "%1" its key.
     const char *Prepare = "";
     // What the form's list sets on it before showing it.
     void (*Open)(TxpEditForm &) = nullptr;
-    // Where the user types a change the form saves, when its record's fields
-    // are written from controls of its own; else a field of the record changes.
-    const char *Editor = nullptr;
-    const char *Typed = "ё";
 };
 const SaveAndContinueCase kSaveAndContinue[] = {
-    {"orders", "S", "TxpResearchWorkEditForm",
-     "doc_type = 'S' and exists (select 1 from l_order_division d where d.f_order = orders.idorder)"},
-    {"orders", "O", "TOrderEditForm", "doc_type = 'O'"},
-    {"science_report", "", "TScienceReportDirectEditForm"},
-    {"science_plan", "", "TSciencePlanEditForm"},
-    {"diagnostic_tests", "", "TxpDiagnosticTestsEditForm"},
-    {"preparation_structure", "", "TxpPreparationStructureEditForm"},
-    {"competence_codes", "", "TxpCompCodesEditForm"},
-    {"edu_direction", "fgos", "TxpFGOS_WPOEditForm"},
-    {"JournalCertification", "", "TxpqdmJournalCertEditForm", "true", "", nullptr, "edtJNumber", "1"},
-    {"xp_kt_proekt", "project2", "TKT2EditForm", "true",
-     "with u as (update xp_kt_proekt set edu_direct_id = (select min(edu_direct_id) from edu_direction) "
-     "where id = %1 and coalesce(edu_direct_id, 0) = 0 returning 1) select count(*) from u"},
-    {"qualif_demands", "", "TxpQualifDemandEditForm"},
-    {"course_tema_plan", "", "TCourseTemaEditForm", "true", "", nullptr, "edtPlanName"},
-    {"complex_thematic_planning_stream", "", "TxpComplexThematicPlanningStreamEditForm", "true", "", nullptr, "MainTitle"},
-    {"complex_thematic_planning", "", "TxpComplexThematicPlanningEditForm", "true",
-     "with u as (update complex_thematic_planning set id_termslist = (select min(tlid) from termslist) "
-     "where id_ctp = %1 and id_termslist is null returning 1) select count(*) from u", nullptr, "MainTitle"},
-    {"method_plan", "", "TMethodPlanEditForm", "status in (1, 2)"},
-    {"cathedra_budget", "", "TCathedraBudgetEditForm", "true", "", nullptr, "edtStudyLoad", "1"},
-    {"curriculum_course", "", "TxpCurriculumCourseEditForm"},
-    {"curriculum_practice", "", "TxpCurriculumPracticeEditForm"},
-    {"studyplans", "", "TStudyPlanEditForm"},
-    {"staff", "", "TxpStaffEditForm"},
-    {"individual_plans", "", "TxpIndividualPlanEditForm", "true", "", openEditablePlan},
+    {.Table = "orders", .ParamText = "S", .Form = "TxpResearchWorkEditForm", .Editor = "edtTitle",
+     .Refuse = {"order_people", "INSERT"},
+     .Where = "doc_type = 'S' and exists (select 1 from l_order_division d where d.f_order = orders.idorder)"},
+    {.Table = "orders", .ParamText = "O", .Form = "TOrderEditForm", .Editor = "edtTitle", .Refuse = {"orders", "UPDATE", 2},
+     .Where = "doc_type = 'O'"},
+    {.Table = "science_report", .ParamText = "", .Form = "TScienceReportDirectEditForm", .Editor = "cxTitle",
+     .Refuse = {"science_report_trainings"}, .Where = "status <> 3"},
+    {.Table = "science_plan", .ParamText = "", .Form = "TSciencePlanEditForm", .Editor = "edtTitle",
+     .Refuse = {"science_forum"}},
+    {.Table = "diagnostic_tests", .ParamText = "", .Form = "TxpDiagnosticTestsEditForm", .Editor = "cxTitle",
+     .Refuse = {"diagnostic_test_questions"}},
+    {.Table = "preparation_structure", .ParamText = "", .Form = "TxpPreparationStructureEditForm", .Editor = "edName",
+     .Refuse = {"grade_requirements"}},
+    {.Table = "competence_codes", .ParamText = "", .Form = "TxpCompCodesEditForm", .Editor = "cxDBEdtCompetCode",
+     .Refuse = {"competence_indicators"}},
+    {.Table = "edu_direction", .ParamText = "fgos", .Form = "TxpFGOS_WPOEditForm", .Editor = "specializationEdit",
+     .Refuse = {"edu_direct_prof_task_types", "INSERT"}},
+    {.Table = "JournalCertification", .ParamText = "", .Form = "TxpqdmJournalCertEditForm", .Editor = "edtJNumber",
+     .Refuse = {"journalcertificationmembers", "INSERT"}, .Typed = "1"},
+    {.Table = "xp_kt_proekt", .ParamText = "project2", .Form = "TKT2EditForm", .Editor = "edtMilSpec",
+     .Prepare = "with u as (update xp_kt_proekt set edu_direct_id = (select min(edu_direct_id) from edu_direction) "
+                "where id = %1 and coalesce(edu_direct_id, 0) = 0 returning 1) select count(*) from u"},
+    {.Table = "qualif_demands", .ParamText = "", .Form = "TxpQualifDemandEditForm", .Editor = "cxDBEdtDNum",
+     .Refuse = {"qualif_summary", "INSERT OR UPDATE"}},
+    {.Table = "course_tema_plan", .ParamText = "", .Form = "TCourseTemaEditForm", .Editor = "edtPlanName"},
+    {.Table = "complex_thematic_planning_stream", .ParamText = "", .Form = "TxpComplexThematicPlanningStreamEditForm",
+     .Editor = "MainTitle", .Refuse = {"complex_thematic_planning_stream_items_groups"}},
+    {.Table = "complex_thematic_planning", .ParamText = "", .Form = "TxpComplexThematicPlanningEditForm",
+     .Editor = "MainTitle", .Refuse = {"complex_thematic_planning_items"},
+     .Prepare = "with u as (update complex_thematic_planning set id_termslist = (select min(tlid) from termslist) "
+                "where id_ctp = %1 and id_termslist is null returning 1) select count(*) from u"},
+    {.Table = "method_plan", .ParamText = "", .Form = "TMethodPlanEditForm", .Editor = "mShorts", .Where = "status in (1, 2)"},
+    {.Table = "cathedra_budget", .ParamText = "", .Form = "TCathedraBudgetEditForm", .Editor = "edtStudyLoad",
+     .Refuse = {"cathedra_budget_detail", "INSERT OR UPDATE"}, .Typed = "1"},
+    {.Table = "curriculum_course", .ParamText = "", .Form = "TxpCurriculumCourseEditForm", .Editor = "EditTitle",
+     .Refuse = {"curriculum_course", "UPDATE", 2}},
+    {.Table = "curriculum_practice", .ParamText = "", .Form = "TxpCurriculumPracticeEditForm", .Editor = "EditTitle",
+     .Refuse = {"curriculum_practice_equipment", "INSERT"}},
+    {.Table = "studyplans", .ParamText = "", .Form = "TStudyPlanEditForm", .Editor = "edtTitle",
+     .Refuse = {"studyplan_dates"}},
+    {.Table = "staff", .ParamText = "", .Form = "TxpStaffEditForm", .Editor = "edtStaffName"},
+    {.Table = "individual_plans", .ParamText = "", .Form = "TxpIndividualPlanEditForm", .Editor = "cxDBTextEdit4",
+     .Refuse = {"individual_plan_budget"}, .Open = openEditablePlan},
 };
 
 const QString kUnsavedQuestion = QStringLiteral("a box: Есть несохраненные данные. Сохранить изменения?");
@@ -721,8 +749,8 @@ void settleFor(int Ms)
     }
 }
 
-// What comes with the save and continue: nothing; a change of a field of the
-// record after it; or a change before it and a save refused when it commits.
+// What comes with the save and continue: nothing; a change typed after it;
+// or a change typed before it and a save refused part-way.
 enum class TContinueStep { Plain, ChangeAfter, FailAfterChange };
 
 // A save and continue, then "Отмена"; the questions asked on the way, or a
@@ -756,6 +784,9 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     QString seen;
     // A question of the save ("Продолжить сохранение?") is answered Yes.
     bool saving = false;
+    // The refused save's error in a box of its own is the error shown.
+    const QString refusal = QStringLiteral("запись не принимается");
+    bool refusalBox = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets()) {
@@ -772,6 +803,11 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
             }
             if (saving && yes) {
                 yes->click();
+                return;
+            }
+            if (saving && Step == TContinueStep::FailAfterChange && box->text().contains(refusal)) {
+                refusalBox = true;
+                box->done(QMessageBox::Ok);
                 return;
             }
             seen += QStringLiteral("a box: ") + box->text() + QStringLiteral("; ");
@@ -801,26 +837,22 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
         return QStringLiteral("no enabled button; ") + boxes + seen;
     }
     QString fault;
-    // A text field, else a number: its name, or empty when there is none.
-    const auto changeAField = [&]() -> QString {
-        TqdmTable *t = form->Table;
-        for (const bool text : {true, false})
-            for (int i = 0; t && t->Active() && i < t->FieldCount(); ++i) {
-                TField *f = t->Fields()[i];
-                const bool isText = f->DataType() == ftString || f->DataType() == ftWideString;
-                const bool isNumber = f->DataType() == ftInteger || f->DataType() == ftSmallint || f->DataType() == ftLargeint;
-                if ((text ? !isText : !isNumber) || f->FieldName().compare(key, Qt::CaseInsensitive) == 0 || f->ReadOnly)
-                    continue;
-                if (t->State() == dsBrowse)
-                    t->Edit();
-                if (text)
-                    f->SetAsString(f->AsString() + QStringLiteral("ё"));
-                else
-                    f->SetAsInteger(f->AsInteger() + 1);
-                return f->FieldName();
-            }
-        fault += QStringLiteral("no field of the record to change; ");
-        return QString();
+    // The user's change: the tab that holds the box clicked first, then
+    // typed at the end of its text.
+    const auto typeIntoTheBox = [&] {
+        auto *editor = form->findChild<QWidget *>(QString::fromLatin1(Case.Editor));
+        for (QWidget *p = editor ? editor->parentWidget() : nullptr; p; p = p->parentWidget())
+            if (auto *tabs = qobject_cast<QTabWidget *>(p))
+                for (int i = 0; i < tabs->count(); ++i)
+                    if (tabs->widget(i)->isAncestorOf(editor) && tabs->currentIndex() != i)
+                        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
+        if (!editor || !editor->isVisible() || !editor->isEnabled()) {
+            fault += QStringLiteral("no editor ") + QString::fromLatin1(Case.Editor) + u';';
+            return;
+        }
+        editor->setFocus();
+        QTest::keyClick(editor, Qt::Key_End);
+        xp::testing::typeText(editor, QString::fromUtf8(Case.Typed));
     };
     const auto stored = [&] {
         return Scalar(QStringLiteral("select t::text from %1 t where %2 = %3").arg(table, key).arg(id));
@@ -828,27 +860,14 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     QString storedBefore;
     std::optional<xp::testing::RefusingTrigger> refuse;
     if (Step == TContinueStep::FailAfterChange) {
-        if (Case.Editor) {
-            auto *editor = form->findChild<QWidget *>(QString::fromLatin1(Case.Editor));
-            // The tab that holds it is clicked first.
-            for (QWidget *p = editor ? editor->parentWidget() : nullptr; p; p = p->parentWidget())
-                if (auto *tabs = qobject_cast<QTabWidget *>(p))
-                    for (int i = 0; i < tabs->count(); ++i)
-                        if (tabs->widget(i)->isAncestorOf(editor) && tabs->currentIndex() != i)
-                            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(i).center());
-            if (!editor || !editor->isVisible() || !editor->isEnabled())
-                fault += QStringLiteral("no editor ") + QString::fromLatin1(Case.Editor) + u';';
-            else {
-                editor->setFocus();
-                QTest::keyClick(editor, Qt::Key_End);
-                xp::testing::typeText(editor, QString::fromUtf8(Case.Typed));
-            }
-        } else {
-            changeAField();
-        }
+        typeIntoTheBox();
         storedBefore = stored();
-        refuse.emplace(Db, table, QStringLiteral("UPDATE"), QStringLiteral("запись не принимается"),
-                       xp::testing::RefusingTrigger::AtCommit);
+        const SaveAndContinueCase::TRefusal &r = Case.Refuse;
+        if (r.Table || r.Nth > 0)
+            refuse.emplace(Db, QString::fromLatin1(r.Table ? r.Table : Case.Table).toLower(), QString::fromLatin1(r.Event),
+                           refusal, xp::testing::RefusingTrigger::AtStatement, r.Nth);
+        else
+            refuse.emplace(Db, table, QString::fromLatin1(r.Event), refusal, xp::testing::RefusingTrigger::AtCommit);
     }
     const qsizetype calls = Dialogs.calls().size();
     saving = true;
@@ -860,7 +879,7 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     for (qsizetype i = calls; i < Dialogs.calls().size(); ++i)
         onSave << Dialogs.calls()[i].operation + QStringLiteral(" ") + Dialogs.calls()[i].texts.join(u' ');
     if (Step == TContinueStep::FailAfterChange) {
-        if (onSave.filter(QStringLiteral("запись не принимается")).isEmpty())
+        if (onSave.filter(refusal).isEmpty() && !refusalBox)
             fault += QStringLiteral("the refused save showed no error: ") + onSave.join(u';') + u';';
         if (stored() != storedBefore)
             fault += QStringLiteral("the refused save stored the record; ");
@@ -869,7 +888,7 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
             fault += QStringLiteral("on the save: ") + call + u';';
     }
     if (Step == TContinueStep::ChangeAfter)
-        changeAField();
+        typeIntoTheBox();
     const QString beforeCancel = seen;
     // The question is answered No: nothing is saved.
     form->CancelButton->click();
@@ -901,7 +920,7 @@ TEST_F(CommandWalk, SaveAndContinueLeavesNoUnsavedData)
         EXPECT_TRUE(changed.isEmpty()) << changed.toStdString();
         EXPECT_TRUE(asked.contains(kUnsavedQuestion)) << "not asked about a change after the save: "
                                                       << asked.join(QStringLiteral(" | ")).toStdString();
-        // A save refused when it commits keeps the change unsaved: "Отмена" asks.
+        // A save refused part-way keeps the change unsaved: "Отмена" asks.
         asked.clear();
         const QString failed = saveContinueAndCancel(c, m_dialogs, scalarOf, TContinueStep::FailAfterChange, db(), asked);
         EXPECT_TRUE(failed.isEmpty()) << failed.toStdString();

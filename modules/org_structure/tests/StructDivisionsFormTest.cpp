@@ -36,6 +36,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -651,6 +652,60 @@ TEST_F(StructDivisions, APositionToFocusOpensTheStaffPageOnThatSlot)
     EXPECT_EQ(g->PageControl->currentWidget(), g->tsMain);
 }
 
+// The staff page as the division's form opens it: its action buttons follow
+// the staff rights, and what they do reaches the table only through the
+// form's own save.
+TEST_F(StructDivisions, TheStaffPageActsOnlyWithFullStaffRights)
+{
+    const struct
+    {
+        const char *Admin;
+        bool Editable;
+    } cases[] = {{"Полный", true}, {"Чтение", false}};
+    const QString staffCount = QStringLiteral("SELECT count(*) FROM division_personnel WHERE sdid = 9301");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Admin);
+        m_access.Levels.insert(QStringLiteral("Штат. Администратор"), QString::fromUtf8(c.Admin));
+        m_access.Levels.insert(QStringLiteral("Штат"), QStringLiteral("Нет"));
+        const QString before = scalar(staffCount);
+        TxpStructDivisionsEditForm *f = open(9301);
+        ASSERT_TRUE(f);
+        ASSERT_FALSE(f->ReadOnly);
+        ASSERT_TRUE(tabShown(f, f->tsStaff));
+        QTabBar *bar = f->PageControl->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->PageControl->indexOf(f->tsStaff)).center());
+        ASSERT_EQ(f->PageControl->currentWidget(), f->tsStaff);
+
+        TPersonnelAssignmentFrame *frame = f->PersonnelAssignmentFrame;
+        QTreeWidgetItem *head = frame->FindNodeById(9401);
+        ASSERT_TRUE(head);
+        frame->GridPersonnel->scrollToItem(head);
+        QTest::mouseClick(frame->GridPersonnel->viewport(), Qt::LeftButton, {},
+                          frame->GridPersonnel->visualItemRect(head).center());
+        ASSERT_TRUE(frame->SelectedRow());
+        EXPECT_EQ(frame->SelectedRow()->id, 9401);
+        EXPECT_EQ(frame->ReadOnly(), !c.Editable);
+        for (TAdvGlowButton *b : {frame->PositionAddButton, frame->PositionDeleteButton, frame->CloneButton,
+                                  frame->FamilyEditButton, frame->DeputyAddButton, frame->DeputyDeleteButton,
+                                  frame->btnCancelDeputy, frame->PersonnelAddButton, frame->PersonnelDeleteButton,
+                                  frame->PersonnelEditButton, frame->PersonnelEditButton1, frame->btnCancelAppointment,
+                                  frame->btnCancelTransfer, frame->RestoreButton})
+            EXPECT_EQ(b->isEnabled(), c.Editable) << b->objectName().toStdString();
+        if (c.Editable)
+            EXPECT_TRUE(frame->NumNewPos->isEnabled());
+
+        // The head's full rate copied as a vacant slot, then the form saved.
+        QTest::mouseClick(frame->CloneButton, Qt::LeftButton);
+        EXPECT_EQ(frame->Pending().size(), c.Editable ? 1 : 0);
+        EXPECT_EQ(scalar(staffCount), before);
+        EXPECT_EQ(save(f), QStringList());
+        EXPECT_TRUE(f->LastSaveOK);
+        EXPECT_EQ(scalar(staffCount).toInt(), before.toInt() + (c.Editable ? 1 : 0));
+        dropForms();
+        sql(QStringLiteral("DELETE FROM division_personnel WHERE sdid = 9301 AND dpid NOT IN (9401, 9402, 9403)"));
+    }
+}
+
 // --- saving
 
 TEST_F(StructDivisions, SaveFillsAnEmptyHeadAndWritesTheStaffBeforeTheRateCheck)
@@ -715,19 +770,44 @@ TEST_F(StructDivisions, AStaffSaveThatFailsKeepsTheFormOpenWithItsChangesForTheN
     EXPECT_EQ(scalar(QStringLiteral("SELECT rate FROM division_personnel WHERE dpid = 9421")), QStringLiteral("175"));
 }
 
-TEST_F(StructDivisions, CancelClosesWithoutWriting)
+// "Отмена" on a form nobody changed closes it at once: no question, and
+// neither the division nor its staff is written.
+TEST_F(StructDivisions, CancelOnAnUnchangedFormClosesWithoutAQuestionOrAWrite)
 {
+    const QString division = QStringLiteral("SELECT row_to_json(d)::text FROM struct_divisions d WHERE sdid = 9304");
+    const QString staff = QStringLiteral(
+        "SELECT string_agg(row_to_json(p)::text, ';' ORDER BY dpid) FROM division_personnel p WHERE sdid = 9304");
+    const QString divisionBefore = scalar(division);
+    const QString staffBefore = scalar(staff);
+    ASSERT_FALSE(divisionBefore.isEmpty());
+    ASSERT_FALSE(staffBefore.isEmpty());
+
     TxpStructDivisionsEditForm *f = open(9304);
     ASSERT_TRUE(f);
-    f->edtName->setText(QStringLiteral("Отдел связи и АСУ"));
-    f->PersonnelAssignmentFrame->AddPending(QStringLiteral("UPDATE tmp_division_personnel SET rate = 10"));
-    f->CloseWithoutQuestion = true;
-    f->CancelButton->click();
+    // The user looks at both pages and changes nothing.
+    for (QWidget *page : {f->tsStaff, f->tsMain}) {
+        QTabBar *bar = f->PageControl->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->PageControl->indexOf(page)).center());
+        ASSERT_EQ(f->PageControl->currentWidget(), page);
+    }
+    QStringList seen;
+    {
+        // Even a write of the same values is refused, and its error would show.
+        xp::testing::RefusingTrigger division(db(), QStringLiteral("struct_divisions"),
+                                              QStringLiteral("INSERT OR UPDATE OR DELETE"), QStringLiteral("записано"));
+        xp::testing::RefusingTrigger staff(db(), QStringLiteral("division_personnel"),
+                                           QStringLiteral("INSERT OR UPDATE OR DELETE"), QStringLiteral("записано"));
+        ModalDriver boxes;
+        QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+        for (const auto &b : boxes.seen())
+            seen << b.text;
+    }
+    EXPECT_EQ(seen, QStringList());
+    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << m_dialogs.calls().value(0).texts.join(u'|').toStdString();
     EXPECT_FALSE(f->isVisible());
     EXPECT_FALSE(f->Accepted);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT divisionname FROM struct_divisions WHERE sdid = 9304")),
-              QStringLiteral("Отдел связи"));
-    EXPECT_EQ(scalar(QStringLiteral("SELECT rate FROM division_personnel WHERE dpid = 9421")), QStringLiteral("250"));
+    EXPECT_EQ(scalar(division), divisionBefore);
+    EXPECT_EQ(scalar(staff), staffBefore);
 }
 
 // A change of the status alone is a change: "Отмена" asks, and the answer

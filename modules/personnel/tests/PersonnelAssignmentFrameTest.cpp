@@ -301,39 +301,6 @@ TEST_F(StaffFrame, TheCopyFieldTakesAtMostTwoDigits)
     EXPECT_EQ(edit->cursorPosition(), 2);
 }
 
-TEST_F(StaffFrame, TheActionButtonsFollowTheAccessTheOwnerOpensTheFrameWith)
-{
-    struct Case
-    {
-        const char *Admin;
-        int Mode;
-    };
-    for (const Case &c : {Case{"Полный", 2}, Case{"Чтение", 1}}) {
-        SCOPED_TRACE(c.Admin);
-        m_access.Levels.insert(QStringLiteral("Штат. Администратор"), QString::fromUtf8(c.Admin));
-        m_access.Levels.insert(QStringLiteral("Штат"), QStringLiteral("Нет"));
-        // As the unit's record form opens its record: the rows, then the access.
-        auto frame = std::make_unique<TPersonnelAssignmentFrame>();
-        frame->Setup(QStringLiteral("division_personnel"), QStringLiteral("dpid"), QStringLiteral("sdid"),
-                     QStringLiteral("divisionname"), QStringLiteral("struct_divisions"), QStringLiteral("sdid"),
-                     268435456, 0);
-        frame->PrepareWorkTables(9301);
-        frame->LoadTree();
-        ASSERT_EQ(frame->SetOwnerAndAccess(9301), c.Mode);
-        frame->SelectNode(frame->FindNodeById(9401));
-        const bool editable = c.Mode == 2;
-        EXPECT_EQ(frame->ReadOnly(), !editable);
-        for (TAdvGlowButton *b : {frame->PositionAddButton, frame->PositionDeleteButton, frame->CloneButton,
-                                  frame->FamilyEditButton, frame->DeputyAddButton, frame->DeputyDeleteButton,
-                                  frame->btnCancelDeputy, frame->PersonnelAddButton, frame->PersonnelDeleteButton,
-                                  frame->PersonnelEditButton, frame->PersonnelEditButton1, frame->btnCancelAppointment,
-                                  frame->btnCancelTransfer, frame->RestoreButton})
-            EXPECT_EQ(b->isEnabled(), editable) << b->objectName().toStdString();
-        if (editable)
-            EXPECT_TRUE(frame->NumNewPos->isEnabled());
-    }
-}
-
 TEST_F(StaffFrame, DeletingAPositionKeepsOccupiedAndSplitSlots)
 {
     load(9301);

@@ -249,6 +249,10 @@ void TKT2EditForm::buildUi()
             [this] { Guard(QStringLiteral("cbMilProfChange"), [this] { cbMilProfChange(); }); });
     connect(SaveAndContinueBtn, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("SaveAndContinueBtnClick"), [this] { SaveAndContinueBtnClick(); }); });
+    // These edits are no fields of the record until the save writes them.
+    for (QLineEdit *e : {edtMilSpec, edtQualSPO, edtMandatorySPO, edtBudgetHoursSPO, edtBudgetZEMag, edtBudgetHoursMag,
+                         edtQualSpec, edtMandatorySpec, edtBudgetZESpec, edtBudgetHoursSpec})
+        connect(e, &QLineEdit::textEdited, this, [this] { MarkModified(); });
 }
 
 QString TKT2EditForm::GetAccessGroup() const { return QStringLiteral("Режимы"); }

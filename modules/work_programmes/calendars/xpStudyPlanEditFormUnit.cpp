@@ -1,4 +1,5 @@
 #include "xpStudyPlanEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvStringGrid.h"
 #include "DateUtils.h"
@@ -939,17 +940,20 @@ void TStudyPlanEditForm::SaveData()
         Table->FieldByName(QStringLiteral("syid"))->SetAsInteger(YearId());
     }
     Accepted = true;
-    TxpEditForm::SaveData();
-    const qint32 key = qint32(xp::varToInt64(ID));
-    if (IsGeneral())
-        xp::studyplan::SaveGroups(key, true, Groups);
-    else if (GroupsLoaded) {
-        CopyGroupTicks();
-        xp::studyplan::SaveGroups(key, false, Groups);
-    }
-    xp::studyplan::SaveTerms(key, Terms);
-    SaveTermLimits();
-    xp::studyplan::SaveIntervals(key, Intervals);
+    // The plan, its groups, terms and intervals stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        const qint32 key = qint32(xp::varToInt64(ID));
+        if (IsGeneral())
+            xp::studyplan::SaveGroups(key, true, Groups);
+        else if (GroupsLoaded) {
+            CopyGroupTicks();
+            xp::studyplan::SaveGroups(key, false, Groups);
+        }
+        xp::studyplan::SaveTerms(key, Terms);
+        SaveTermLimits();
+        xp::studyplan::SaveIntervals(key, Intervals);
+    });
 }
 
 void TStudyPlanEditForm::ApplyButtonClick()

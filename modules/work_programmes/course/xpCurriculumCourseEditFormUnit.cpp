@@ -1,4 +1,5 @@
 #include "xpCurriculumCourseEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "DataSource.h"
@@ -1213,13 +1214,16 @@ void TxpCurriculumCourseEditForm::SaveData()
         Table->FieldByName(QStringLiteral("status"))->SetAsInteger(cbStatus->currentIndex() + 1);
         Table->FieldByName(QStringLiteral("version"))->SetAsInteger(2);
     }
-    TxpEditForm::SaveData();
-    // The base clears the flag after the post; the pages are not written yet.
-    Modified = true;
-    SaveExtraPrograms();
-    for (int i = 0; i < PageControl1->count(); ++i)
-        if (PageState(PageControl1->widget(i)) == 2)
-            SavePage(PageControl1->widget(i));
+    // The programme and its pages stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        // The base clears the flag after the post; the pages are not written yet.
+        Modified = true;
+        SaveExtraPrograms();
+        for (int i = 0; i < PageControl1->count(); ++i)
+            if (PageState(PageControl1->widget(i)) == 2)
+                SavePage(PageControl1->widget(i));
+    });
     if (!ChangedControls.isEmpty()) {
         ShowInformation(QStringLiteral("Не удалось сохранить часть данных \r\nSave error ") + ChangedControls.join(QStringLiteral("\r\n")));
         ChangedControls.clear();

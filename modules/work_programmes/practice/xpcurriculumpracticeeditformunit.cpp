@@ -1,4 +1,5 @@
 #include "xpcurriculumpracticeeditformunit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
@@ -551,19 +552,22 @@ void TxpCurriculumPracticeEditForm::SaveData()
             place->SetAsString(DefaultPlace);
     }
     Accepted = true;
-    TxpEditForm::SaveData();
-    SaveContentTree();
-    SaveCompetenceGrid();
-    SaveRequirements();
-    SaveNextCourses();
-    SaveBooks(BookGrid);
-    SaveBooks(ExtraBooks);
-    SaveInfoTech();
-    SaveSites();
-    SavePlaces();
-    SaveEquipment();
-    SaveAttestationQuestions();
-    SaveAttestationTasks();
+    // The programme and the rows of its pages stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        SaveContentTree();
+        SaveCompetenceGrid();
+        SaveRequirements();
+        SaveNextCourses();
+        SaveBooks(BookGrid);
+        SaveBooks(ExtraBooks);
+        SaveInfoTech();
+        SaveSites();
+        SavePlaces();
+        SaveEquipment();
+        SaveAttestationQuestions();
+        SaveAttestationTasks();
+    });
     if (ScanChanged)
         SyncScan();
 }
