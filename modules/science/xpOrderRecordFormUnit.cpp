@@ -30,6 +30,7 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -631,22 +632,9 @@ bool TxpOrderRecordForm::ReplaceLinks(const QString &Delete, const QString &Inse
 
 void TxpOrderRecordForm::SaveInOneTransaction(const std::function<void()> &Body)
 {
-    const bool wasNew = IsNewRecord();
-    const qint64 key = wasNew ? 0 : xp::varToInt64(ID);
-    if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
-        Table->UpdateRecord();
-    const QVariantList values = xp::record_form::FieldValues(*Table);
-    try {
-        TxpTransaction transaction(dataModule());
-        m_inSaveTransaction = true;
-        Body();
-        m_inSaveTransaction = false;
-        transaction.Commit();
-    } catch (...) {
-        m_inSaveTransaction = false;
-        xp::record_form::RestoreAfterFailedSave(*this, wasNew, key, values);
-        throw;
-    }
+    m_inSaveTransaction = true;
+    const auto done = qScopeGuard([this] { m_inSaveTransaction = false; });
+    xp::record_form::SaveInOneTransaction(*this, Body);
 }
 
 void TxpOrderRecordForm::SaveDivisions()
