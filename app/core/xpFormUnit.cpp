@@ -446,29 +446,68 @@ int sidewaysOverflow(QWidget *Form)
     return wider;
 }
 
-// Runs a handler once, from the event loop, after the window's first paint
-// after its show.
-class TFirstPaintHook : public QObject
+// Places a shown window again, from the event loop, after each move,
+// resize and paint of it until the placing says it is done (the window
+// manager has framed the window) or the window is hidden.
+class TFramingWatch : public QObject
 {
 public:
-    TFirstPaintHook(QWidget *Window, std::function<void()> Handler) : QObject(Window), m_handler(std::move(Handler))
+    TFramingWatch(QWidget *Window, std::function<bool()> Place) : QObject(Window), m_place(std::move(Place))
     {
         Window->installEventFilter(this);
+        later();
     }
-    bool eventFilter(QObject *Watched, QEvent *Event) override
+    bool eventFilter(QObject *, QEvent *Event) override
     {
-        if (Event->type() == QEvent::Paint || Event->type() == QEvent::Hide) {
-            Watched->removeEventFilter(this);
-            if (Event->type() == QEvent::Paint)
-                QTimer::singleShot(0, parent(), m_handler);
-            deleteLater();
+        switch (Event->type()) {
+        case QEvent::Hide:
+            if (!Event->spontaneous())
+                finish();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+            later();
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    std::function<void()> m_handler;
+    void later()
+    {
+        if (m_queued || m_done)
+            return;
+        m_queued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_queued = false;
+            auto *window = static_cast<QWidget *>(parent());
+            if (m_done || !window->isVisible() || window->isMinimized())
+                return;
+            if (m_place())
+                finish();
+        });
+    }
+    void finish()
+    {
+        m_done = true;
+        parent()->removeEventFilter(this);
+        deleteLater();
+    }
+
+    std::function<bool()> m_place;
+    bool m_queued = false;
+    bool m_done = false;
 };
+
+// Whether a window manager frames the windows of the platform.
+bool windowManagerFrames()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
 
 } // namespace
 
@@ -607,15 +646,17 @@ void TxpForm::showEvent(QShowEvent *e)
     m_opening.start();
     // As the dialog class does: the next show centres it again.
     setAttribute(Qt::WA_Moved, false);
-    // What the show started may still change its size once the events run;
-    // where nothing moved it, it is centred at its final size.
-    // The window system's frame is known only now, or at the latest once the
-    // window is painted (a window manager frames it before it maps it):
-    // placed before the show with the owner's frame (or a guessed one, or
-    // none for the first window), it is placed again.
-    const auto placeAgain = [this, at = pos()] {
-        if (!isVisible() || pos() != at || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            return;
+    // The window manager frames the window after the program has shown it,
+    // and the program learns its frame later still, in whatever order
+    // against its own events (and what the show started may still change
+    // its size): it is placed again at each news of it — a move, a resize,
+    // a paint — until it stands framed where it belongs; one that the code
+    // moved in between keeps its place.
+    new TFramingWatch(this, [this, margins = QMargins(), rounds = 0]() mutable {
+        if (testAttribute(Qt::WA_Moved) || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return true;
+        const QMargins own = testAttribute(Qt::WA_WState_Created) && windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        const QPoint at = pos();
         // A page that filled as the form showed widens it rather than scroll
         // sideways (the main window keeps its size).
         if (QScreen *s = screen(); s && xp::mainWindow() != this) {
@@ -627,10 +668,26 @@ void TxpForm::showEvent(QShowEvent *e)
         xp::placeOverWindow(this, OwnerWindow());
         if (m_fitHeightOnShow)
             PlaceVertically();
+        // Its own placing is no move of the code's.
+        setAttribute(Qt::WA_Moved, false);
         m_placedAt = pos();
-    };
-    QTimer::singleShot(0, this, placeAgain);
-    new TFirstPaintHook(this, placeAgain);
+        // Where no window manager frames windows (offscreen) the first
+        // placing is the last.
+        if (own.isNull() && !windowManagerFrames()) {
+            m_opening.start();
+            return true;
+        }
+        // Placed once the window system reports it where the program has it,
+        // framed as the round before found it, and nothing had to move (the
+        // frame a window manager reports while it frames may be a passing
+        // one); a window manager that will not take the place ends it too.
+        const bool reported = windowHandle() && windowHandle()->geometry() == geometry();
+        const bool done = (!own.isNull() && own == margins && pos() == at && reported) || ++rounds > 50;
+        margins = own;
+        if (done)
+            m_opening.start();
+        return done;
+    });
 }
 
 void TxpForm::resizeEvent(QResizeEvent *e)
@@ -643,6 +700,7 @@ void TxpForm::resizeEvent(QResizeEvent *e)
         xp::placeOverWindow(this, OwnerWindow());
         if (m_fitHeightOnShow)
             PlaceVertically();
+        setAttribute(Qt::WA_Moved, false);
         m_placedAt = pos();
     }
 }
