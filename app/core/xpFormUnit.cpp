@@ -509,6 +509,20 @@ bool windowManagerFrames()
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// After a round of placing a window the window manager frames: whether it
+// stands framed where it belongs. That is once the window system reports
+// it where the program has it, framed as the round before found it, and
+// nothing had to move (the frame a window manager reports while it frames
+// may be a passing one); a window manager that will not take the place
+// ends it too. Own: the frame the round found, At: where it stood.
+bool framedInPlace(const QWidget *Window, const QMargins &Own, const QPoint &At, QMargins &Last, int &Rounds)
+{
+    const bool reported = Window->windowHandle() && Window->windowHandle()->geometry() == Window->geometry();
+    const bool done = (!Own.isNull() && Own == Last && Window->pos() == At && reported) || ++Rounds > 50;
+    Last = Own;
+    return done;
+}
+
 } // namespace
 
 void TxpForm::FitToScreen()
@@ -677,13 +691,7 @@ void TxpForm::showEvent(QShowEvent *e)
             m_opening.start();
             return true;
         }
-        // Placed once the window system reports it where the program has it,
-        // framed as the round before found it, and nothing had to move (the
-        // frame a window manager reports while it frames may be a passing
-        // one); a window manager that will not take the place ends it too.
-        const bool reported = windowHandle() && windowHandle()->geometry() == geometry();
-        const bool done = (!own.isNull() && own == margins && pos() == at && reported) || ++rounds > 50;
-        margins = own;
+        const bool done = framedInPlace(this, own, at, margins, rounds);
         if (done)
             m_opening.start();
         return done;
@@ -832,11 +840,23 @@ void placeOverParent(QWidget *Window)
     const auto place = [Window] {
         const QWidget *owner = Window->parentWidget() ? Window->parentWidget()->window() : mainWindow();
         placeOverWindow(Window, owner == Window ? nullptr : owner);
+        // As the dialog class does: no place of the code's.
+        Window->setAttribute(Qt::WA_Moved, false);
     };
     place();
-    QTimer::singleShot(0, Window, [Window, place, at = Window->pos()] {
-        if (Window->isVisible() && Window->pos() == at)
-            place();
+    // Again until the window manager has framed it where it belongs; one
+    // that the code moved in between keeps its place.
+    new TFramingWatch(Window, [Window, place, margins = QMargins(), rounds = 0]() mutable {
+        if (Window->testAttribute(Qt::WA_Moved) || (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return true;
+        const QMargins own = Window->testAttribute(Qt::WA_WState_Created) && Window->windowHandle()
+                                 ? Window->windowHandle()->frameMargins()
+                                 : QMargins();
+        const QPoint at = Window->pos();
+        place();
+        if (own.isNull() && !windowManagerFrames())
+            return true;
+        return framedInPlace(Window, own, at, margins, rounds);
     });
 }
 
