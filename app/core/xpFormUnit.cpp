@@ -446,19 +446,45 @@ int sidewaysOverflow(QWidget *Form)
     return wider;
 }
 
-// Places a shown window again, from the event loop, after each move,
-// resize and paint of it until the placing says it is done (the window
-// manager has framed the window) or the window is hidden.
+// Whether a window manager frames the windows of the platform.
+bool windowManagerFrames()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Places a shown window again, from the event loop, after each move, resize
+// and paint of it, until the window manager has framed it where it
+// belongs: the window system has taken the last place asked, the frame it
+// reports is the one the round before found (one reported while it frames
+// may be a passing one), and nothing had to move. Each report may answer an
+// older request than the last: a round waits for the report of the last.
+// Ends also when the window is hidden, when the placing says the window is
+// no longer its to place (the code moved it), and after a bound of rounds
+// (a window manager that will not take the place).
 class TFramingWatch : public QObject
 {
 public:
-    TFramingWatch(QWidget *Window, std::function<bool()> Place) : QObject(Window), m_place(std::move(Place))
+    TFramingWatch(QWidget *Window, std::function<bool()> Place, std::function<void()> Placed = {})
+        : QObject(Window), m_place(std::move(Place)), m_placed(std::move(Placed))
     {
         Window->installEventFilter(this);
+        // What the window system reports reaches the native window first.
+        if (Window->windowHandle()) {
+            m_native = Window->windowHandle();
+            m_native->installEventFilter(this);
+        }
         later();
     }
-    bool eventFilter(QObject *, QEvent *Event) override
+    bool eventFilter(QObject *Watched, QEvent *Event) override
     {
+        if (Watched == m_native) {
+            if (Event->type() == QEvent::Move || Event->type() == QEvent::Resize) {
+                m_reported = m_native->geometry();
+                later();
+            }
+            return false;
+        }
         switch (Event->type()) {
         case QEvent::Hide:
             if (!Event->spontaneous())
@@ -466,6 +492,8 @@ public:
             break;
         case QEvent::Move:
         case QEvent::Resize:
+            later();
+            break;
         case QEvent::Paint:
             later();
             break;
@@ -476,6 +504,9 @@ public:
     }
 
 private:
+    static constexpr int kRounds = 50;
+
+    QWidget *window() const { return static_cast<QWidget *>(parent()); }
     void later()
     {
         if (m_queued || m_done)
@@ -483,45 +514,54 @@ private:
         m_queued = true;
         QTimer::singleShot(0, this, [this] {
             m_queued = false;
-            auto *window = static_cast<QWidget *>(parent());
-            if (m_done || !window->isVisible() || window->isMinimized())
-                return;
-            if (m_place())
-                finish();
+            round();
         });
+    }
+    void round()
+    {
+        QWidget *w = window();
+        if (m_done || !w->isVisible() || w->isMinimized())
+            return;
+        if (m_asked.isValid() && m_reported != m_asked && ++m_rounds <= kRounds)
+            return;
+        m_asked = QRect();
+        const QMargins own = w->testAttribute(Qt::WA_WState_Created) && w->windowHandle() ? w->windowHandle()->frameMargins()
+                                                                                            : QMargins();
+        const QRect before = w->geometry();
+        if (!m_place()) {
+            finish();
+            return;
+        }
+        if (w->geometry() != before)
+            m_asked = w->geometry();
+        const bool framed = own.isNull() ? !windowManagerFrames() : own == m_margins && !m_asked.isValid();
+        m_margins = own;
+        if (framed || ++m_rounds > kRounds) {
+            if (m_placed)
+                m_placed();
+            finish();
+        }
     }
     void finish()
     {
         m_done = true;
         parent()->removeEventFilter(this);
+        if (m_native)
+            m_native->removeEventFilter(this);
         deleteLater();
     }
 
     std::function<bool()> m_place;
+    QPointer<QWindow> m_native;
+    std::function<void()> m_placed;
+    QMargins m_margins;
+    // The last place asked of the window system, until it reports it.
+    QRect m_asked;
+    QRect m_reported;
+    int m_rounds = 0;
     bool m_queued = false;
     bool m_done = false;
 };
-
-// Whether a window manager frames the windows of the platform.
-bool windowManagerFrames()
-{
-    const QString platform = QGuiApplication::platformName();
-    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
-}
-
-// After a round of placing a window the window manager frames: whether it
-// stands framed where it belongs. That is once the window system reports
-// it where the program has it, framed as the round before found it, and
-// nothing had to move (the frame a window manager reports while it frames
-// may be a passing one); a window manager that will not take the place
-// ends it too. Own: the frame the round found, At: where it stood.
-bool framedInPlace(const QWidget *Window, const QMargins &Own, const QPoint &At, QMargins &Last, int &Rounds)
-{
-    const bool reported = Window->windowHandle() && Window->windowHandle()->geometry() == Window->geometry();
-    const bool done = (!Own.isNull() && Own == Last && Window->pos() == At && reported) || ++Rounds > 50;
-    Last = Own;
-    return done;
-}
 
 } // namespace
 
@@ -666,36 +706,28 @@ void TxpForm::showEvent(QShowEvent *e)
     // its size): it is placed again at each news of it — a move, a resize,
     // a paint — until it stands framed where it belongs; one that the code
     // moved in between keeps its place.
-    new TFramingWatch(this, [this, margins = QMargins(), rounds = 0]() mutable {
-        if (testAttribute(Qt::WA_Moved) || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    new TFramingWatch(
+        this,
+        [this] {
+            if (testAttribute(Qt::WA_Moved) || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                return false;
+            // A page that filled as the form showed widens it rather than
+            // scroll sideways (the main window keeps its size).
+            if (QScreen *s = screen(); s && xp::mainWindow() != this) {
+                const QMargins frame = xp::windowFrameMargins(this, OwnerWindow());
+                const int room = s->availableGeometry().width() - frame.left() - frame.right();
+                if (const int wider = sidewaysOverflow(this); wider > 0 && width() < room)
+                    resize(qMin(room, width() + wider), height());
+            }
+            xp::placeOverWindow(this, OwnerWindow());
+            if (m_fitHeightOnShow)
+                PlaceVertically();
+            // Its own placing is no move of the code's.
+            setAttribute(Qt::WA_Moved, false);
+            m_placedAt = pos();
             return true;
-        const QMargins own = testAttribute(Qt::WA_WState_Created) && windowHandle() ? windowHandle()->frameMargins() : QMargins();
-        const QPoint at = pos();
-        // A page that filled as the form showed widens it rather than scroll
-        // sideways (the main window keeps its size).
-        if (QScreen *s = screen(); s && xp::mainWindow() != this) {
-            const QMargins frame = xp::windowFrameMargins(this, OwnerWindow());
-            const int room = s->availableGeometry().width() - frame.left() - frame.right();
-            if (const int wider = sidewaysOverflow(this); wider > 0 && width() < room)
-                resize(qMin(room, width() + wider), height());
-        }
-        xp::placeOverWindow(this, OwnerWindow());
-        if (m_fitHeightOnShow)
-            PlaceVertically();
-        // Its own placing is no move of the code's.
-        setAttribute(Qt::WA_Moved, false);
-        m_placedAt = pos();
-        // Where no window manager frames windows (offscreen) the first
-        // placing is the last.
-        if (own.isNull() && !windowManagerFrames()) {
-            m_opening.start();
-            return true;
-        }
-        const bool done = framedInPlace(this, own, at, margins, rounds);
-        if (done)
-            m_opening.start();
-        return done;
-    });
+        },
+        [this] { m_opening.start(); });
 }
 
 void TxpForm::resizeEvent(QResizeEvent *e)
@@ -846,17 +878,11 @@ void placeOverParent(QWidget *Window)
     place();
     // Again until the window manager has framed it where it belongs; one
     // that the code moved in between keeps its place.
-    new TFramingWatch(Window, [Window, place, margins = QMargins(), rounds = 0]() mutable {
+    new TFramingWatch(Window, [Window, place] {
         if (Window->testAttribute(Qt::WA_Moved) || (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            return true;
-        const QMargins own = Window->testAttribute(Qt::WA_WState_Created) && Window->windowHandle()
-                                 ? Window->windowHandle()->frameMargins()
-                                 : QMargins();
-        const QPoint at = Window->pos();
+            return false;
         place();
-        if (own.isNull() && !windowManagerFrames())
-            return true;
-        return framedInPlace(Window, own, at, margins, rounds);
+        return true;
     });
 }
 
