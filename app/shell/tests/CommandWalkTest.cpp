@@ -195,6 +195,8 @@ void spinFor(int Ms)
 
 // A bound on each wait, against a hang only: a busy machine takes what it takes.
 constexpr int kHangMs = 180000;
+// A window manager frames a window well within this.
+constexpr int kFramedMs = 60000;
 // Turns of the walk's loop with nothing opened after a command returned
 // before it counts as one that opens nothing (a form may open from the events
 // the command posted).
@@ -209,19 +211,21 @@ void waitUntilFramed(QWidget *Window)
     if (!Window || Window->windowType() == Qt::Popup || Window->windowType() == Qt::ToolTip
         || (Window->windowFlags() & Qt::BypassWindowManagerHint))
         return;
+    // The place, not the size: a window manager keeps a window within the
+    // sizes its hints allow, which the program may learn later.
     const auto settled = [Window] {
         return !Window || !Window->isVisible()
                || (xp::testing::framedByWindowManager(Window)
-                   && xp::testing::windowSystemFrame(Window) == Window->frameGeometry());
+                   && xp::testing::windowSystemFrame(Window).topLeft() == Window->frameGeometry().topLeft());
     };
     const bool framed = QTest::qWaitFor([&] {
         if (!settled())
             return false;
-        const QRect at = Window ? Window->frameGeometry() : QRect();
+        const QPoint at = Window ? Window->frameGeometry().topLeft() : QPoint();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        return settled() && (!Window || Window->frameGeometry() == at);
-    }, kHangMs);
+        return settled() && (!Window || Window->frameGeometry().topLeft() == at);
+    }, kFramedMs);
     EXPECT_TRUE(framed) << (Window ? xp::testing::windowName(Window).toStdString() : std::string())
                         << ": never framed where the program has it";
 }
