@@ -137,7 +137,14 @@ bool minimiseAndRestore(QWidget *Window)
         return false;
     if (!setMinimised(Window, true) || !QTest::qWaitFor([Window] { return Window->isMinimized(); }, kWindowSystemMs))
         return false;
-    if (!setMinimised(Window, false) || !QTest::qWaitFor([Window] { return !Window->isMinimized(); }, kWindowSystemMs))
+    // A window manager still busy with the minimise (of a window with its
+    // transients) may pass over the first click on the task bar entry: the
+    // user clicks again.
+    bool restored = false;
+    for (int click = 0; click < 5 && !restored; ++click)
+        restored = setMinimised(Window, false)
+                   && QTest::qWaitFor([Window] { return !Window->isMinimized(); }, kWindowSystemMs / 5);
+    if (!restored)
         return false;
     return QTest::qWaitForWindowExposed(Window, kWindowSystemMs);
 }
