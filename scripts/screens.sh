@@ -9,13 +9,15 @@
 # picture. The walk's layout check runs on the way; its verdict does not
 # stop the pictures. With QOVA_SCREENS_STRICT set (the test command) the
 # script fails when those cases or the walk do, and shows their output.
+# The start-up's cases that need the window manager (a minimise that ends
+# nothing, the main window's place) run there too.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 
 folder=$(realpath -m "${1:-$QOVA_ROOT/build/screens}")
 rm -rf "$folder"
 mkdir -p "$folder"
-bash "$QOVA_ROOT/scripts/build.sh" default shell_command_walk_tests dataservice appcore_gui_tests
+bash "$QOVA_ROOT/scripts/build.sh" default shell_command_walk_tests shell_run_tests dataservice appcore_gui_tests
 
 # A display of our own, on a free number.
 display=99
@@ -39,12 +41,18 @@ rm -f "$ready"
 
 # The root form's cases that need the window manager: a form as high as the
 # screen keeps its title bar on it; a minimised form restored from the task
-# bar is the form as it was.
+# bar is the form as it was; the main window and a form over it open
+# centred once framed. Then the start-up's: a minimise ends nothing; the
+# main window opens centred start after start.
 forms=0
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb "$QOVA_ROOT/build/default/app/core/appcore_gui_tests" \
-  --gtest_filter='RootForm.AFormAsHighAsTheScreenKeepsItsTitleBarOnIt:RootForm.ShowHandlersRunOncePerOpeningNotOnARestore' \
+  --gtest_filter='RootForm.AFormAsHighAsTheScreenKeepsItsTitleBarOnIt:RootForm.ShowHandlersRunOncePerOpeningNotOnARestore:RootForm.TheMainWindowAndAFormOverItOpenCentredOnceFramedEveryTime' \
   >"$folder/forms.log" 2>&1 || forms=$?
-echo "screens: the root form's window-manager cases, exit $forms (forms.log)"
+DISPLAY=":$display" QT_QPA_PLATFORM=xcb \
+  GTEST_FILTER='QovaRunTest.AMinimiseAndARestoreEndNothing:QovaRunTest.TheMainWindowOpensCentredWithItsFrameEveryStart' \
+  ctest --test-dir "$QOVA_ROOT/build/default" -R '^shell_run_tests$' --output-on-failure \
+  >>"$folder/forms.log" 2>&1 || forms=$?
+echo "screens: the window-manager cases of the root form and the start-up, exit $forms (forms.log)"
 
 status=0
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb QOVA_SCREENS="$folder" \

@@ -1,5 +1,6 @@
 #pragma once
 
+class QRect;
 class QWidget;
 
 namespace xp::testing {
@@ -10,5 +11,19 @@ namespace xp::testing {
 // state (under a window manager, until the window is mapped again). False
 // when the window did not take one of the two states.
 bool minimiseAndRestore(QWidget *Window);
+
+// Under a window manager: whether it has framed the shown window (its
+// _NET_FRAME_EXTENTS set, the frame mapped). True where nothing frames
+// windows (offscreen, a bare X server).
+bool framedByWindowManager(QWidget *Window);
+// Waits until the window manager has framed the window without running the
+// program's events, as a busy program meets the framing: what the window
+// manager did is all done before the program sees any of it. False when it
+// never framed it.
+bool waitFramedWithoutEvents(QWidget *Window);
+// The window's frame as the window system has it: the window manager's
+// frame around it, title bar and borders included; the window's own place
+// where nothing frames it.
+QRect windowSystemFrame(QWidget *Window);
 
 } // namespace xp::testing

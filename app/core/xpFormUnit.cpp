@@ -446,28 +446,121 @@ int sidewaysOverflow(QWidget *Form)
     return wider;
 }
 
-// Runs a handler once, from the event loop, after the window's first paint
-// after its show.
-class TFirstPaintHook : public QObject
+// Whether a window manager frames the windows of the platform.
+bool windowManagerFrames()
+{
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Places a shown window again, from the event loop, after each move, resize
+// and paint of it, until the window manager has framed it where it
+// belongs: the window system has taken the last place asked, the frame it
+// reports is the one the round before found (one reported while it frames
+// may be a passing one), and nothing had to move. Each report may answer an
+// older request than the last: a round waits for the report of the last.
+// Ends also when the window is hidden, when the placing says the window is
+// no longer its to place (the code moved it), and after a bound of rounds
+// (a window manager that will not take the place).
+class TFramingWatch : public QObject
 {
 public:
-    TFirstPaintHook(QWidget *Window, std::function<void()> Handler) : QObject(Window), m_handler(std::move(Handler))
+    TFramingWatch(QWidget *Window, std::function<bool()> Place, std::function<void()> Placed = {})
+        : QObject(Window), m_place(std::move(Place)), m_placed(std::move(Placed))
     {
         Window->installEventFilter(this);
+        // What the window system reports reaches the native window first.
+        if (Window->windowHandle()) {
+            m_native = Window->windowHandle();
+            m_native->installEventFilter(this);
+        }
+        later();
     }
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
-        if (Event->type() == QEvent::Paint || Event->type() == QEvent::Hide) {
-            Watched->removeEventFilter(this);
-            if (Event->type() == QEvent::Paint)
-                QTimer::singleShot(0, parent(), m_handler);
-            deleteLater();
+        if (Watched == m_native) {
+            if (Event->type() == QEvent::Move || Event->type() == QEvent::Resize) {
+                m_reported = m_native->geometry();
+                later();
+            }
+            return false;
+        }
+        switch (Event->type()) {
+        case QEvent::Hide:
+            if (!Event->spontaneous())
+                finish();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+            later();
+            break;
+        case QEvent::Paint:
+            later();
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
-    std::function<void()> m_handler;
+    static constexpr int kRounds = 50;
+
+    QWidget *window() const { return static_cast<QWidget *>(parent()); }
+    void later()
+    {
+        if (m_queued || m_done)
+            return;
+        m_queued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_queued = false;
+            round();
+        });
+    }
+    void round()
+    {
+        QWidget *w = window();
+        if (m_done || !w->isVisible() || w->isMinimized())
+            return;
+        if (m_asked.isValid() && m_reported != m_asked && ++m_rounds <= kRounds)
+            return;
+        m_asked = QRect();
+        const QMargins own = w->testAttribute(Qt::WA_WState_Created) && w->windowHandle() ? w->windowHandle()->frameMargins()
+                                                                                            : QMargins();
+        const QRect before = w->geometry();
+        if (!m_place()) {
+            finish();
+            return;
+        }
+        if (w->geometry() != before)
+            m_asked = w->geometry();
+        const bool framed = own.isNull() ? !windowManagerFrames() : own == m_margins && !m_asked.isValid();
+        m_margins = own;
+        if (framed || ++m_rounds > kRounds) {
+            if (m_placed)
+                m_placed();
+            finish();
+        }
+    }
+    void finish()
+    {
+        m_done = true;
+        parent()->removeEventFilter(this);
+        if (m_native)
+            m_native->removeEventFilter(this);
+        deleteLater();
+    }
+
+    std::function<bool()> m_place;
+    QPointer<QWindow> m_native;
+    std::function<void()> m_placed;
+    QMargins m_margins;
+    // The last place asked of the window system, until it reports it.
+    QRect m_asked;
+    QRect m_reported;
+    int m_rounds = 0;
+    bool m_queued = false;
+    bool m_done = false;
 };
 
 } // namespace
@@ -607,30 +700,34 @@ void TxpForm::showEvent(QShowEvent *e)
     m_opening.start();
     // As the dialog class does: the next show centres it again.
     setAttribute(Qt::WA_Moved, false);
-    // What the show started may still change its size once the events run;
-    // where nothing moved it, it is centred at its final size.
-    // The window system's frame is known only now, or at the latest once the
-    // window is painted (a window manager frames it before it maps it):
-    // placed before the show with the owner's frame (or a guessed one, or
-    // none for the first window), it is placed again.
-    const auto placeAgain = [this, at = pos()] {
-        if (!isVisible() || pos() != at || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-            return;
-        // A page that filled as the form showed widens it rather than scroll
-        // sideways (the main window keeps its size).
-        if (QScreen *s = screen(); s && xp::mainWindow() != this) {
-            const QMargins frame = xp::windowFrameMargins(this, OwnerWindow());
-            const int room = s->availableGeometry().width() - frame.left() - frame.right();
-            if (const int wider = sidewaysOverflow(this); wider > 0 && width() < room)
-                resize(qMin(room, width() + wider), height());
-        }
-        xp::placeOverWindow(this, OwnerWindow());
-        if (m_fitHeightOnShow)
-            PlaceVertically();
-        m_placedAt = pos();
-    };
-    QTimer::singleShot(0, this, placeAgain);
-    new TFirstPaintHook(this, placeAgain);
+    // The window manager frames the window after the program has shown it,
+    // and the program learns its frame later still, in whatever order
+    // against its own events (and what the show started may still change
+    // its size): it is placed again at each news of it — a move, a resize,
+    // a paint — until it stands framed where it belongs; one that the code
+    // moved in between keeps its place.
+    new TFramingWatch(
+        this,
+        [this] {
+            if (testAttribute(Qt::WA_Moved) || (windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+                return false;
+            // A page that filled as the form showed widens it rather than
+            // scroll sideways (the main window keeps its size).
+            if (QScreen *s = screen(); s && xp::mainWindow() != this) {
+                const QMargins frame = xp::windowFrameMargins(this, OwnerWindow());
+                const int room = s->availableGeometry().width() - frame.left() - frame.right();
+                if (const int wider = sidewaysOverflow(this); wider > 0 && width() < room)
+                    resize(qMin(room, width() + wider), height());
+            }
+            xp::placeOverWindow(this, OwnerWindow());
+            if (m_fitHeightOnShow)
+                PlaceVertically();
+            // Its own placing is no move of the code's.
+            setAttribute(Qt::WA_Moved, false);
+            m_placedAt = pos();
+            return true;
+        },
+        [this] { m_opening.start(); });
 }
 
 void TxpForm::resizeEvent(QResizeEvent *e)
@@ -643,6 +740,7 @@ void TxpForm::resizeEvent(QResizeEvent *e)
         xp::placeOverWindow(this, OwnerWindow());
         if (m_fitHeightOnShow)
             PlaceVertically();
+        setAttribute(Qt::WA_Moved, false);
         m_placedAt = pos();
     }
 }
@@ -774,11 +872,17 @@ void placeOverParent(QWidget *Window)
     const auto place = [Window] {
         const QWidget *owner = Window->parentWidget() ? Window->parentWidget()->window() : mainWindow();
         placeOverWindow(Window, owner == Window ? nullptr : owner);
+        // As the dialog class does: no place of the code's.
+        Window->setAttribute(Qt::WA_Moved, false);
     };
     place();
-    QTimer::singleShot(0, Window, [Window, place, at = Window->pos()] {
-        if (Window->isVisible() && Window->pos() == at)
-            place();
+    // Again until the window manager has framed it where it belongs; one
+    // that the code moved in between keeps its place.
+    new TFramingWatch(Window, [Window, place] {
+        if (Window->testAttribute(Qt::WA_Moved) || (Window->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return false;
+        place();
+        return true;
     });
 }
 

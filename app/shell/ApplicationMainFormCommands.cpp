@@ -9,6 +9,7 @@
 #include "PoTranslator.h"
 #include "ShellModules.h"
 #include "ShellServices.h"
+#include "WindowRun.h"
 #include "qdm_data_components.h"
 #include "qdmDataSet.h"
 #include "xpAppUnit.h"
@@ -22,7 +23,6 @@
 #include <QStatusBar>
 #include <QDialog>
 #include <QDir>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QJsonObject>
@@ -36,43 +36,10 @@ using mainform::dialogs;
 using mainform::dm;
 using mainform::user;
 
-// Runs the nested message loop until the form is hidden or gone.
-class THideWaiter : public QObject
-{
-public:
-    explicit THideWaiter(QWidget *form) : m_form(form)
-    {
-        form->installEventFilter(this);
-        connect(form, &QObject::destroyed, &m_loop, &QEventLoop::quit);
-    }
-    ~THideWaiter() override
-    {
-        if (m_form)
-            m_form->removeEventFilter(this);
-    }
-    void wait()
-    {
-        if (m_form && m_form->isVisible())
-            m_loop.exec();
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_form && event->type() == QEvent::Hide)
-            m_loop.quit();
-        return false;
-    }
-
-private:
-    QPointer<QWidget> m_form;
-    QEventLoop m_loop;
-};
-
+// Runs the nested message loop until the form is closed or gone.
 void waitWhileVisible(QWidget *form)
 {
-    THideWaiter waiter(form);
-    waiter.wait();
+    xp::runWhileShown(form);
 }
 
 // Dialogs too: a form that closes itself while it is being shown (its show

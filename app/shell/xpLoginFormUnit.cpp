@@ -14,6 +14,7 @@
 #include "smooth.h"
 #include "xpAppUnit.h"
 #include "ShellServices.h"
+#include "WindowRun.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
 #include "xpRoleAccessUnit.h"
@@ -24,7 +25,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QScopeGuard>
-#include <QEventLoop>
 #include <QFile>
 #include <QFrame>
 #include <QGridLayout>
@@ -52,32 +52,9 @@ bool IsCapsLockOn()
     return capsLockProbe() ? capsLockProbe()() : false;
 }
 
-// Handles application messages until the form is hidden.
-class HideWatcher : public QObject
-{
-public:
-    explicit HideWatcher(QEventLoop &loop) : m_loop(loop) {}
-    bool eventFilter(QObject *, QEvent *e) override
-    {
-        if (e->type() == QEvent::Hide)
-            m_loop.quit();
-        return false;
-    }
-
-private:
-    QEventLoop &m_loop;
-};
-
 void waitWhileLoginVisible(QWidget *form)
 {
-    if (!form->isVisible())
-        return;
-    QEventLoop loop;
-    HideWatcher watcher(loop);
-    form->installEventFilter(&watcher);
-    if (form->isVisible())
-        loop.exec();
-    form->removeEventFilter(&watcher);
+    xp::runWhileShown(form);
 }
 
 QString lastLoginValueName()

@@ -18,11 +18,10 @@
 #include "xpDataModuleUnit.h"
 #include "xpImagesModule.h"
 #include "xpLoginFormUnit.h"
+#include "WindowRun.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QEvent>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -110,28 +109,12 @@ void setProgramFormats()
 }
 
 // The main window is the application's main form: the run lasts until it is
-// hidden; then it is freed.
+// closed; then it is freed.
 void runMainWindow()
 {
     auto window = std::make_unique<TApplicationMainForm>();
     window->show();
-    if (window->isVisible()) {
-        QEventLoop loop;
-        struct HideWatcher : QObject
-        {
-            QEventLoop &Loop;
-            explicit HideWatcher(QEventLoop &loop) : Loop(loop) {}
-            bool eventFilter(QObject *, QEvent *e) override
-            {
-                if (e->type() == QEvent::Hide)
-                    Loop.quit();
-                return false;
-            }
-        } watcher(loop);
-        window->installEventFilter(&watcher);
-        loop.exec();
-        window->removeEventFilter(&watcher);
-    }
+    xp::runWhileShown(window.get());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 
 #include <algorithm>
 #include <atomic>
@@ -52,10 +53,10 @@ qint64 selfStatusKiB(const char *field)
     return -1;
 }
 
-// Voluntary context switches of every thread of this process.
-qint64 voluntarySwitches()
+// Voluntary context switches of each thread of this process, by thread id.
+QHash<QString, qint64> voluntarySwitches()
 {
-    qint64 sum = 0;
+    QHash<QString, qint64> switches;
     const QDir tasks(QStringLiteral("/proc/self/task"));
     for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile f(tasks.filePath(tid + QStringLiteral("/status")));
@@ -63,9 +64,9 @@ qint64 voluntarySwitches()
             continue;
         for (const QByteArray &line : f.readAll().split('\n'))
             if (line.startsWith("voluntary_ctxt_switches:"))
-                sum += line.mid(24).trimmed().toLongLong();
+                switches.insert(tid, line.mid(24).trimmed().toLongLong());
     }
-    return sum;
+    return switches;
 }
 
 // Sessions at once, each with a query whose rows the session thread
@@ -89,12 +90,23 @@ TEST_F(SessionThreads, IdleSessionsSleepUntilTheirClientSends)
     for (int i = 0; i < Sessions; ++i)
         cs.push_back(client());
     ASSERT_EQ(server().clientCount(), size_t(Sessions));
-    // Every session idle for a second: the service's own loop wakes a few
-    // times, the sessions not at all (a tick of each was 10 a second).
-    const qint64 before = voluntarySwitches();
+    // Each session has answered once, so its thread has started and waits
+    // for its client.
+    for (RawClient &c : cs)
+        ASSERT_EQ(c.call(5, {{QStringLiteral("Query"), QStringLiteral("select 1")}}).code(), 0);
+    // Every session idle for a second: the threads of the service's own
+    // loop and of this test may wake, however busy the machine, the
+    // sessions' not at all (a tick of each was 10 a second): fewer threads
+    // woke than there are sessions.
+    const QHash<QString, qint64> before = voluntarySwitches();
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    const qint64 woke = voluntarySwitches() - before;
-    EXPECT_LT(woke, Sessions) << woke << " wake-ups of the process";
+    const QHash<QString, qint64> after = voluntarySwitches();
+    int woke = 0;
+    for (auto i = before.cbegin(); i != before.cend(); ++i)
+        if (after.contains(i.key()) && after.value(i.key()) != i.value())
+            ++woke;
+    EXPECT_GE(before.size(), Sessions);
+    EXPECT_LT(woke, Sessions / 4) << woke << " of " << before.size() << " threads woke";
     // They still answer, and a half go when their clients do.
     for (RawClient &c : cs)
         ASSERT_EQ(c.call(5, {{QStringLiteral("Query"), QStringLiteral("select 1")}}).code(), 0);

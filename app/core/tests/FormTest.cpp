@@ -598,6 +598,78 @@ TEST_F(RootForm, AFormAsHighAsTheScreenKeepsItsTitleBarOnIt)
     }
 }
 
+// Where a window of that frame size is centred on Over, kept in the area.
+QRect centredIn(const QSize &Frame, const QRect &Over, const QRect &Area)
+{
+    QRect want(QPoint(0, 0), Frame);
+    want.moveCenter(Over.center());
+    want.moveRight(qMin(want.right(), Area.right()));
+    want.moveBottom(qMin(want.bottom(), Area.bottom()));
+    want.moveLeft(qMax(want.left(), Area.left()));
+    want.moveTop(qMax(want.top(), Area.top()));
+    return want;
+}
+
+// The main window opens centred on the screen, its frame (title bar included)
+// within the available area, and a form over it centred on it, every time:
+// whether the program runs its events as the window manager frames the
+// window, or is busy until the window manager is done (the window is then
+// framed before the program has seen any of it). Measured on the window
+// manager's frame (scripts/screens.sh runs this case under one).
+TEST_F(RootForm, TheMainWindowAndAFormOverItOpenCentredOnceFramedEveryTime)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->availableGeometry();
+    const auto near = [](const QRect &A, const QRect &B) {
+        return qAbs(A.x() - B.x()) <= 2 && qAbs(A.y() - B.y()) <= 2;
+    };
+    for (int start = 0; start < 20; ++start) {
+        const bool busy = start % 2 == 1;
+        SCOPED_TRACE(::testing::Message() << "start " << start << (busy ? ", busy" : ""));
+        // The main window as the shell makes it (on a workstation's screen):
+        // its content wants more than the size it is given.
+        struct TMain : TxpForm
+        {
+            explicit TMain(const QSize &Content) : TxpForm(nullptr, TDeferredCreate{})
+            {
+                auto *column = new QVBoxLayout(ClientArea());
+                auto *content = new QWidget(ClientArea());
+                content->setMinimumSize(Content);
+                column->addWidget(content);
+                FinishCreate();
+            }
+        } main(QSize(qMin(1140, area.width() - 60), qMin(700, area.height() - 68)));
+        main.setWindowFlags(Qt::Window);
+        main.resize(qMin(1100, area.width() - 100), qMin(720, area.height() - 48));
+        xp::setMainWindow(&main);
+        const auto unset = qScopeGuard([] { xp::setMainWindow(nullptr); });
+        main.show();
+        if (busy)
+            ASSERT_TRUE(xp::testing::waitFramedWithoutEvents(&main));
+        QRect frame;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            frame = xp::testing::windowSystemFrame(&main);
+            return xp::testing::framedByWindowManager(&main) && near(frame, centredIn(frame.size(), area, area));
+        }, 10000)) << "the main window's frame " << frame.x() << ", " << frame.y() << " " << frame.width() << "×"
+                   << frame.height() << " on " << area.width() << "×" << area.height();
+        EXPECT_TRUE(area.contains(frame));
+
+        TxpForm form(&main);
+        form.resize(400, 300);
+        form.show();
+        if (busy)
+            ASSERT_TRUE(xp::testing::waitFramedWithoutEvents(&form));
+        QRect over;
+        QRect own;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            over = xp::testing::windowSystemFrame(&main);
+            own = xp::testing::windowSystemFrame(&form);
+            return xp::testing::framedByWindowManager(&form) && near(own, centredIn(own.size(), over, area));
+        }, 10000)) << "the form's frame " << own.x() << ", " << own.y() << " over " << over.x() << ", " << over.y();
+    }
+}
+
 // A form taller than its screen scrolls only its content: the buttons of
 // its bottom panel stay in sight below, and the vertical scroll bar widens
 // the window instead of pushing the content under a horizontal one.

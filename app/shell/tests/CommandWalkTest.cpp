@@ -30,6 +30,7 @@
 #include "xpStartup.h"
 #include "Clock.h"
 #include "TypeText.h"
+#include "WindowDriver.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -192,6 +193,43 @@ void spinFor(int Ms)
     loop.exec();
 }
 
+// A bound on each wait, against a hang only: a busy machine takes what it takes.
+constexpr int kHangMs = 180000;
+// A window manager frames a window well within this.
+constexpr int kFramedMs = 60000;
+// Turns of the walk's loop with nothing opened after a command returned
+// before it counts as one that opens nothing (a form may open from the events
+// the command posted).
+constexpr int kQuietTurns = 120;
+
+// Until the window manager has framed the window and the place the program
+// gave it is taken: what the program knows of its frame is what the window
+// system has, also after the events the framing brought have run.
+void waitUntilFramed(QWidget *Window)
+{
+    // No window manager frames these.
+    if (!Window || Window->windowType() == Qt::Popup || Window->windowType() == Qt::ToolTip
+        || (Window->windowFlags() & Qt::BypassWindowManagerHint))
+        return;
+    // The place, not the size: a window manager keeps a window within the
+    // sizes its hints allow, which the program may learn later.
+    const auto settled = [Window] {
+        return !Window || !Window->isVisible()
+               || (xp::testing::framedByWindowManager(Window)
+                   && xp::testing::windowSystemFrame(Window).topLeft() == Window->frameGeometry().topLeft());
+    };
+    const bool framed = QTest::qWaitFor([&] {
+        if (!settled())
+            return false;
+        const QPoint at = Window ? Window->frameGeometry().topLeft() : QPoint();
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        return settled() && (!Window || Window->frameGeometry().topLeft() == at);
+    }, kFramedMs);
+    EXPECT_TRUE(framed) << (Window ? xp::testing::windowName(Window).toStdString() : std::string())
+                        << ": never framed where the program has it";
+}
+
 // Forms their design places itself: vertically on the screen (the form's
 // FitToScreenHeight), not centred on the list that opens them.
 bool placesItself(const QWidget *Form)
@@ -257,11 +295,11 @@ protected:
         QPointer<QWidget> picked;
         bool opened = false;
         bool returned = false;
-        QDeadlineTimer afterReturn;
+        int afterReturn = 0;
         int rows = -2;
         bool done = false;
         int settled = 0;
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(kHangMs);
         QTimer poll;
         poll.setInterval(25);
         QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -293,7 +331,7 @@ protected:
                 opened = found;
                 // Nothing opened once the command is back: a box instead of
                 // the form, or nothing at all.
-                if (!found && returned && (m_dialogs.calls().size() > dialogsBefore || afterReturn.hasExpired())) {
+                if (!found && returned && (m_dialogs.calls().size() > dialogsBefore || ++afterReturn > kQuietTurns)) {
                     done = true;
                     return;
                 }
@@ -316,6 +354,7 @@ protected:
                     m_note += QStringLiteral("no rows on screen; ");
                 if (deadline.hasExpired() && !loaded(found))
                     fault = QStringLiteral("the list did not load");
+                waitUntilFramed(found);
                 lookAtLayout(found, ownerOf(found));
                 if (auto *list = qobject_cast<TxpLookForm *>(found.data()); list && rows > 0)
                     openFirstRecord(list, fault);
@@ -327,7 +366,6 @@ protected:
         poll.start();
         Trigger();
         returned = true;
-        afterReturn.setRemainingTime(3000);
         while (!done && !deadline.hasExpired())
             spinFor(25);
         poll.stop();
@@ -425,7 +463,7 @@ protected:
         int settled = 0;
         int afterReturn = 0;
         int closing = 0;
-        QDeadlineTimer deadline(20000);
+        QDeadlineTimer deadline(kHangMs);
         QTimer watch;
         watch.setInterval(25);
         QObject::connect(&watch, &QTimer::timeout, [&] {
@@ -459,6 +497,7 @@ protected:
                 return;
             looked = true;
             m_note += QStringLiteral("its record: ") + xp::moduleClassName(record) + QStringLiteral("; ");
+            waitUntilFramed(record);
             lookAtLayout(record, List);
             // Closed from the loop, so that the watch answers what closing asks.
             QTimer::singleShot(0, record, [record] {
@@ -508,6 +547,7 @@ TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
     QCoreApplication::processEvents();
     // Its title bar too lies on the screen, where the user can take hold of it.
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m_main.get()));
+    waitUntilFramed(m_main.get());
     EXPECT_TRUE(screen->availableGeometry().contains(xp::testing::windowFrame(m_main.get())))
         << "the main window's frame " << xp::testing::windowFrame(m_main.get()).y() << " reaches out of the screen";
 
@@ -739,13 +779,22 @@ const SaveAndContinueCase kSaveAndContinue[] = {
 
 const QString kUnsavedQuestion = QStringLiteral("a box: Есть несохраненные данные. Сохранить изменения?");
 
-void settleFor(int Ms)
+// Until what the last step started has run: the events and zero timers it
+// posted (each turn runs what the one before posted), its busy windows, and
+// the boxes the step's watch answers.
+void settle()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < Ms) {
-        QCoreApplication::processEvents();
-        spinFor(10);
+    const auto quiet = [] {
+        if (busyWindowUp())
+            return false;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox *>(w) && w->isVisible())
+                return false;
+        return true;
+    };
+    for (int turn = 0; turn < 3; ++turn) {
+        EXPECT_TRUE(QTest::qWaitFor(quiet, kHangMs)) << "a busy window or a box stayed";
+        spinFor(0);
     }
 }
 
@@ -826,7 +875,7 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     });
     watch.start(50);
     form->show();
-    settleFor(300);
+    settle();
     QAbstractButton *button = nullptr;
     for (QAbstractButton *b : form->findChildren<QAbstractButton *>())
         if (b->text().remove(u'&') == QStringLiteral("Сохранить и продолжить") && b->isVisible() && b->isEnabled())
@@ -872,7 +921,7 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     const qsizetype calls = Dialogs.calls().size();
     saving = true;
     button->click();
-    settleFor(300);
+    settle();
     saving = false;
     refuse.reset();
     QStringList onSave;
@@ -892,7 +941,7 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     const QString beforeCancel = seen;
     // The question is answered No: nothing is saved.
     form->CancelButton->click();
-    settleFor(200);
+    settle();
     Asked = seen.mid(beforeCancel.size()).split(QStringLiteral("; "), Qt::SkipEmptyParts);
     if (form && form->isVisible()) {
         form->CloseWithoutQuestion = true;

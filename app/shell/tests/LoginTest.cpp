@@ -52,9 +52,27 @@ protected:
     }
     void TearDown() override
     {
+        m_whenShown.clear();
         xp::setCommandLine({});
         xp::setProcessStarter(nullptr);
         DataModuleTest::TearDown();
+    }
+
+    // Acts once on the login dialog of an entry point as soon as it is shown
+    // (however long the entry point takes to show it).
+    void whenLoginShown(std::function<void(TxpLoginForm *)> act)
+    {
+        QTimer *timer = m_whenShown.emplace_back(std::make_unique<QTimer>()).get();
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, act = std::move(act)] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible() && f->LoginEdit->isVisible()) {
+                    timer->stop();
+                    act(f);
+                    return;
+                }
+        });
+        timer->start();
     }
 
     // A role that may log on, a personal file in work and the teachers' row.
@@ -127,20 +145,18 @@ protected:
     }
 
     // The login dialog of an entry point, once shown, gets these and "Вход".
-    static void typeCredentialsWhenShown(const QString &login, const QString &password)
+    void typeCredentialsWhenShown(const QString &login, const QString &password)
     {
-        QTimer::singleShot(200, [login, password] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
-                    f->LoginEdit->setText(login);
-                    f->PasswordEdit->setText(password);
-                    f->OKButton->click();
-                }
+        whenLoginShown([login, password](TxpLoginForm *f) {
+            f->LoginEdit->setText(login);
+            f->PasswordEdit->setText(password);
+            f->OKButton->click();
         });
     }
 
     static constexpr qint32 LoginCode = 63;
     qint32 m_mid = 0;
+    std::vector<std::unique_ptr<QTimer>> m_whenShown;
 };
 
 TEST_F(LoginTest, PasswordLoginRegistersOneSession)
@@ -398,13 +414,10 @@ TEST_F(LoginTest, VersionsCompareAsTexts)
     app.AppVersion = QStringLiteral("1.1.168.567");
     m_dialogs.addAnswer(true);
     bool needUpdate = false;
-    QTimer::singleShot(200, [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
-                f->LoginEdit->setText(QStringLiteral("ivanov"));
-                f->PasswordEdit->setText(QStringLiteral("secret"));
-                f->OKButton->click();
-            }
+    whenLoginShown([](TxpLoginForm *f) {
+        f->LoginEdit->setText(QStringLiteral("ivanov"));
+        f->PasswordEdit->setText(QStringLiteral("secret"));
+        f->OKButton->click();
     });
     EXPECT_FALSE(LoginWithDatabase(xp::startupLoginContext(), QString(), TAccessModes(), needUpdate));
     EXPECT_TRUE(needUpdate);
@@ -619,14 +632,11 @@ TEST_F(LoginTest, EntryPointAcceptsTypedCredentials)
 {
     bool needUpdate = true;
     QString shownVersion;
-    QTimer::singleShot(200, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
-                shownVersion = f->VersionLabel->text();
-                QTest::keyClicks(f->LoginEdit, QStringLiteral("ivanov"));
-                QTest::keyClicks(f->PasswordEdit, QStringLiteral("secret "));
-                QTest::mouseClick(f->OKButton, Qt::LeftButton);
-            }
+    whenLoginShown([&](TxpLoginForm *f) {
+        shownVersion = f->VersionLabel->text();
+        QTest::keyClicks(f->LoginEdit, QStringLiteral("ivanov"));
+        QTest::keyClicks(f->PasswordEdit, QStringLiteral("secret "));
+        QTest::mouseClick(f->OKButton, Qt::LeftButton);
     });
     EXPECT_TRUE(LoginWithDatabase(xp::startupLoginContext(), QStringLiteral("Учёт"), TAccessModes(), needUpdate));
     EXPECT_FALSE(needUpdate);
@@ -639,12 +649,9 @@ TEST_F(LoginTest, EntryPointAcceptsTypedCredentials)
     EXPECT_EQ(reg.ReadString(QStringLiteral("127.0.0.1_") + db().name()), QStringLiteral("ivanov"));
 
     // Cancel: no session, False.
-    QTimer::singleShot(200, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
-                shownVersion = f->LoginEdit->text();
-                f->CancelButton->click();
-            }
+    whenLoginShown([&](TxpLoginForm *f) {
+        shownVersion = f->LoginEdit->text();
+        f->CancelButton->click();
     });
     EXPECT_FALSE(LoginWithDatabase(xp::startupLoginContext(), QString(), TAccessModes(), needUpdate));
     EXPECT_EQ(shownVersion, QStringLiteral("ivanov")) << "the last login is offered";
@@ -655,20 +662,17 @@ TEST_F(LoginTest, ASecondPressOfVkhodDuringALoginIsIgnored)
 {
     bool needUpdate = true;
     int pressesDuringTheLogin = 0;
-    QTimer::singleShot(200, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
-                QTest::keyClicks(f->LoginEdit, QStringLiteral("ivanov"));
-                QTest::keyClicks(f->PasswordEdit, QStringLiteral("secret"));
-                // The impatient user presses again while the first login waits
-                // on its answers (the press is queued, the login's state texts
-                // deliver it).
-                QTimer::singleShot(0, f, [f, &pressesDuringTheLogin] {
-                    pressesDuringTheLogin += f->LoginRunning() ? 1 : 0;
-                    QTest::mouseClick(f->OKButton, Qt::LeftButton);
-                });
-                QTest::mouseClick(f->OKButton, Qt::LeftButton);
-            }
+    whenLoginShown([&](TxpLoginForm *f) {
+        QTest::keyClicks(f->LoginEdit, QStringLiteral("ivanov"));
+        QTest::keyClicks(f->PasswordEdit, QStringLiteral("secret"));
+        // The impatient user presses again while the first login waits
+        // on its answers (the press is queued, the login's state texts
+        // deliver it).
+        QTimer::singleShot(0, f, [f, &pressesDuringTheLogin] {
+            pressesDuringTheLogin += f->LoginRunning() ? 1 : 0;
+            QTest::mouseClick(f->OKButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(f->OKButton, Qt::LeftButton);
     });
     EXPECT_TRUE(LoginWithDatabase(xp::startupLoginContext(), QString(), TAccessModes(), needUpdate));
     EXPECT_EQ(pressesDuringTheLogin, 1);

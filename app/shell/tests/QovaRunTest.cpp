@@ -6,6 +6,11 @@
 #include "FakePcsc.h"
 #include "PEC.h"
 #include "RecordingUserDialogs.h"
+#include "TypeText.h"
+#include "WindowDriver.h"
+#include "xpEditFormUnit.h"
+#include "xpGridEhDataSourseUnit.h"
+#include "xpLookFormUnit.h"
 #include "xpUtilUnit.h"
 #include "cxlogger.h"
 #include "xpAppUnit.h"
@@ -19,7 +24,11 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +63,11 @@ protected:
                            "'Группа администрирования'").arg(m_mid));
         sql(QStringLiteral("insert into xp_personal_file (mid, workstatus, rfidid) values (%1, 'Работает', '0102030405060708')").arg(m_mid));
         sql(QStringLiteral("insert into teachers (mid) values (%1)").arg(m_mid));
+        // The role may edit one list (the rights are read once per process).
+        sql(QStringLiteral("delete from xp_access"));
+        sql(QStringLiteral("insert into xp_access (role, rasdel, value) select p.pmid, r.xp_key, 'Полный' from permission_groups p, "
+                           "xp_access_rasdel r join xp_access_rasdel s on s.xp_key = r.parent and s.parent = 0 where p.name = "
+                           "'Группа администрирования' and s.name = 'Справочники' and r.name = 'Профили подготовки'"));
         // The database is of this program's version.
         sql(QStringLiteral("update xp_version set xml = convert_to('<?xml version=\"1.0\"?><Version Number=\"%1\"/>', 'UTF8')")
                 .arg(xpApp().AppVersion));
@@ -401,6 +415,234 @@ TEST_F(QovaRunTest, ACardArrivingJustAfterTheUserLoggedInWithThePasswordIsIgnore
     EXPECT_EQ(scalar(QStringLiteral("select count(*) || '/' || min(authentificate_method) from xp_login_register")),
               QStringLiteral("1/0"))
         << "the card logged in again after the password";
+}
+
+// The main window opens centred on the screen with its frame, title bar
+// included, in the available area, start after start, whatever the order in
+// which the window manager frames it and the program runs its events: the
+// program may run them as the window manager works, or be busy until it is
+// done (right after the show, or after one turn of its events). Measured on
+// the window manager's frame (scripts/screens.sh runs this case under one).
+TEST_F(QovaRunTest, TheMainWindowOpensCentredWithItsFrameEveryStart)
+{
+    xp::setMainWindowRunner(nullptr);
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->availableGeometry();
+    // Busy as the main window shows: from the first turn of the event loop
+    // after the show, or from the second, until the window manager is done.
+    int busyFromTurn = 0;
+    struct TShowWatch : QObject
+    {
+        int &Turn;
+        explicit TShowWatch(int &T) : Turn(T) {}
+        bool eventFilter(QObject *O, QEvent *E) override
+        {
+            auto *main = qobject_cast<TApplicationMainForm *>(O);
+            if (!main || E->type() != QEvent::Show || E->spontaneous() || Turn == 0)
+                return false;
+            const auto busy = [main] { EXPECT_TRUE(xp::testing::waitFramedWithoutEvents(main)); };
+            if (Turn == 1)
+                QTimer::singleShot(0, main, busy);
+            else
+                QTimer::singleShot(0, main, [main, busy] { QTimer::singleShot(0, main, busy); });
+            return false;
+        }
+    } watch(busyFromTurn);
+    qApp->installEventFilter(&watch);
+    const auto unwatch = qScopeGuard([&] { qApp->removeEventFilter(&watch); });
+    for (int start = 0; start < 20; ++start) {
+        busyFromTurn = start % 3;
+        SCOPED_TRACE(::testing::Message() << "start " << start << ", busy from turn " << busyFromTurn);
+        xp::setCommandLine({QStringLiteral("qova"), QStringLiteral("-c"), m_ini});
+        whenLoginShown([](TxpLoginForm *f) {
+            QTest::keyClicks(f->LoginEdit, QStringLiteral("ivanov"));
+            QTest::keyClicks(f->PasswordEdit, QStringLiteral("secret"));
+            QTest::mouseClick(f->OKButton, Qt::LeftButton);
+        });
+        QRect frame;
+        bool measured = false;
+        QTimer look;
+        look.setInterval(20);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *m = qobject_cast<TApplicationMainForm *>(w); m && m->isVisible()) {
+                    look.stop();
+                    QRect want;
+                    measured = QTest::qWaitFor([&] {
+                        frame = xp::testing::windowSystemFrame(m);
+                        want = QRect(QPoint(0, 0), frame.size());
+                        want.moveCenter(area.center());
+                        return xp::testing::framedByWindowManager(m) && qAbs(frame.x() - want.x()) <= 2
+                               && qAbs(frame.y() - want.y()) <= 2;
+                    }, 10000);
+                    m->close();
+                    return;
+                }
+        });
+        look.start();
+        EXPECT_EQ(RunQovaProgram(), 0);
+        look.stop();
+        m_timers.clear();
+        watchdog();
+        EXPECT_TRUE(measured) << "the main window's frame " << frame.width() << "×" << frame.height() << " at (" << frame.x()
+                              << ", " << frame.y() << "), not centred on " << area.width() << "×" << area.height();
+        EXPECT_TRUE(area.contains(frame)) << frame.x() << ", " << frame.y();
+        if (HasFailure())
+            return;
+    }
+}
+
+// A minimise and a restore through the window manager, as its title bar and a
+// task bar ask them, change nothing: the program runs on, the list stays open
+// and the record form keeps what the user typed. Under a window manager
+// (scripts/screens.sh runs these cases on one) a minimised form takes the
+// windows it is transient for with it. The program ends when the user closes
+// the main window, after the lists and forms he closed himself.
+TEST_F(QovaRunTest, AMinimiseAndARestoreEndNothing)
+{
+    enum class Minimised { MainWindow, List, RecordForm };
+    for (const Minimised which : {Minimised::MainWindow, Minimised::List, Minimised::RecordForm}) {
+        SCOPED_TRACE(which == Minimised::MainWindow ? "the main window" : which == Minimised::List ? "the list" : "the record form");
+        sql(QStringLiteral("delete from education_profiles"));
+        sql(QStringLiteral("insert into education_profiles (nr, name) values ('1', 'Командный')"));
+        xp::setCommandLine({QStringLiteral("qova"), QStringLiteral("-c"), m_ini});
+        xp::setMainWindowRunner(nullptr);
+        whenLoginShown([](TxpLoginForm *f) {
+            QTest::keyClicks(f->LoginEdit, QStringLiteral("ivanov"));
+            QTest::keyClicks(f->PasswordEdit, QStringLiteral("secret"));
+            QTest::mouseClick(f->OKButton, Qt::LeftButton);
+        });
+
+        // The user's steps, each once the windows show what it needs; the
+        // ones that open a window run from the loop, as a click does.
+        int step = 0;
+        bool mainClosed = false;
+        QString question;
+        QString typedAfterRestore;
+        QPointer<TApplicationMainForm> main;
+        QPointer<TxpLookForm> list;
+        QPointer<TxpEditForm> record;
+        QTimer user;
+        user.setInterval(20);
+        // A failed step closes what is open: the program ends, the case fails.
+        const auto giveUp = [&](const char *What) {
+            ADD_FAILURE() << What << " (step " << step << ")";
+            user.stop();
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *e = qobject_cast<TxpEditForm *>(w))
+                    e->CloseWithoutQuestion = true;
+                if (w->isVisible())
+                    w->hide();
+            }
+        };
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            const auto minimise = [&](QWidget *w) { EXPECT_TRUE(xp::testing::minimiseAndRestore(w)) << "step " << step; };
+            switch (step) {
+            case 0: // the main window: the list from its menu
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *m = qobject_cast<TApplicationMainForm *>(w); m && m->isVisible())
+                        main = m;
+                if (!main || !QTest::qWaitForWindowExposed(main))
+                    return;
+                if (!main->MenuItem(QStringLiteral("btProfile")) || !main->MenuItem(QStringLiteral("btProfile"))->isEnabled())
+                    return giveUp("no enabled menu item for the list");
+                QTimer::singleShot(0, main, [&] { main->MenuItem(QStringLiteral("btProfile"))->trigger(); });
+                step = 1;
+                return;
+            case 1: // the list: its add button
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *l = qobject_cast<TxpLookForm *>(w); l && l->isVisible() && l->DataSource() && l->DataSource()->Loaded())
+                        list = l;
+                if (!list || !QTest::qWaitForWindowExposed(list))
+                    return;
+                if (which == Minimised::List)
+                    minimise(list);
+                step = 2;
+                return;
+            case 2:
+                if (!(list && list->isVisible()))
+                    return giveUp("the list closed");
+                QTimer::singleShot(0, list, [&] { QTest::mouseClick(list->AddButton, Qt::LeftButton); });
+                step = 3;
+                return;
+            case 3: { // the record form: typed, then minimised
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *e = qobject_cast<TxpEditForm *>(w); e && e->isVisible())
+                        record = e;
+                if (!record || !QTest::qWaitForWindowExposed(record))
+                    return;
+                auto *name = record->findChild<QLineEdit *>(QStringLiteral("edtName"));
+                if (!name)
+                    return giveUp("no name box in the record form");
+                name->setFocus();
+                xp::testing::typeText(name, QStringLiteral("Инженерный"));
+                if (which == Minimised::RecordForm)
+                    minimise(record);
+                else if (which == Minimised::MainWindow)
+                    minimise(main);
+                step = 4;
+                return;
+            }
+            case 4: // all as it was; the record form cancelled
+                if (!(main && main->isVisible() && !main->isMinimized()))
+                    return giveUp("the main window closed");
+                if (!(list && list->isVisible()))
+                    return giveUp("the list closed");
+                if (!(record && record->isVisible()))
+                    return giveUp("the record form closed");
+                typedAfterRestore = record->findChild<QLineEdit *>(QStringLiteral("edtName"))->text();
+                QTimer::singleShot(0, record, [&] { QTest::mouseClick(record->CancelButton, Qt::LeftButton); });
+                step = 5;
+                return;
+            case 5: // its question: not saved
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
+                        for (QAbstractButton *b : box->buttons())
+                            if (b->text().remove(u'&') == QStringLiteral("Нет")) {
+                                question = box->text();
+                                QTest::mouseClick(b, Qt::LeftButton);
+                                step = 6;
+                                return;
+                            }
+                return;
+            case 6: // back at the list, which the user closes
+                if (record && record->isVisible())
+                    return;
+                if (!(list && list->isVisible()))
+                    return giveUp("the list closed with the record form");
+                list->close();
+                step = 7;
+                return;
+            case 7: // the main window, closed last
+                if (list && list->isVisible())
+                    return;
+                if (!(main && main->isVisible()))
+                    return giveUp("the main window closed with the list");
+                mainClosed = true;
+                main->close();
+                step = 8;
+                return;
+            default:
+                return;
+            }
+        });
+        user.start();
+        // Against a hang only: what is left open is closed, the case fails.
+        QTimer hang;
+        hang.setSingleShot(true);
+        QObject::connect(&hang, &QTimer::timeout, [&] { giveUp("stuck"); });
+        hang.start(120000);
+        EXPECT_EQ(RunQovaProgram(), 0);
+        user.stop();
+        EXPECT_EQ(step, 8);
+        EXPECT_TRUE(mainClosed) << "the program ended before the user closed the main window, at step " << step;
+        EXPECT_EQ(typedAfterRestore, QStringLiteral("Инженерный"));
+        EXPECT_EQ(question, QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from education_profiles")), QStringLiteral("1"));
+        m_timers.clear();
+        watchdog();
+    }
 }
 
 } // namespace
