@@ -614,8 +614,8 @@ TEST_F(SchedulingPages, ReadOnlyUsersEditNoPage)
     showPage(f->TabSheet4);
     TcxTreeListNode *morozov = rowByKey(f->Grid4, 9201);
     TcxTreeListColumn *z2 = column(f->Grid4, QStringLiteral("z2z9601"));
+    ASSERT_TRUE(xp::testing::clickCell(f->Grid4, z2, morozov));
     QTest::mouseDClick(f->Grid4->viewport(), Qt::LeftButton, {}, f->Grid4->CellRect(z2->GridCol(), morozov->Row()).center());
-    EXPECT_EQ(f->Grid4->GetFocusedNode(), morozov) << "the cell was double-clicked";
     EXPECT_TRUE(cell(morozov, column(f->Grid4, QStringLiteral("z2z9601"))).toString().isEmpty());
     EXPECT_FALSE(f->Ok4Button->isEnabled());
     // Nothing to save: closing asks nothing.
