@@ -190,7 +190,7 @@ TEST_F(ComboBoxTest, SearchKeepsAnUnmatchedCharacterUntilTheTimeRunsOut)
     EXPECT_EQ(combo->SearchText(), QStringLiteral("бюа"));
     // Now the time runs out at once; the wait is only against a hang.
     combo->SetSearchInterval(1);
-    QTRY_VERIFY_WITH_TIMEOUT(combo->SearchText().isEmpty(), 60000);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return combo->SearchText().isEmpty(); }, 60000));
     xp::testing::typeText(combo, QStringLiteral("ар"));
     EXPECT_EQ(combo->ItemIndex(), 3) << "a new search";
 }
