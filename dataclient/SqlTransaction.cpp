@@ -15,37 +15,47 @@ const TqdmTransaction::Texts &TqdmTransaction::Upper()
     return texts;
 }
 
-TqdmTransaction::TqdmTransaction(TqdmConnection *Connection, TExecutor Exec, const Texts &T)
+TqdmTransaction::TqdmTransaction(TqdmConnection *Connection, TExecutor Exec, const Texts &T, TNesting Nesting)
     : m_connection(Connection), m_exec(std::move(Exec)), m_texts(T)
 {
-    // A second begin would be ignored by the server and its commit would end
-    // the outer transaction half-way.
     if (m_connection && m_connection->TransactionOpen()) {
-        m_joined = true;
+        // A second begin would be ignored by the server and its commit would
+        // end the outer transaction half-way.
+        if (Nesting == TNesting::Join) {
+            m_joined = true;
+            return;
+        }
+        m_savepoint = QStringLiteral("qdm_savepoint_%1").arg(m_connection->TransactionLevels());
+        m_exec(QStringLiteral("savepoint ") + m_savepoint + QStringLiteral("; "));
+        const TExecutor exec = m_exec;
+        const QString back = QStringLiteral("rollback to savepoint ") + m_savepoint + QStringLiteral("; release savepoint ")
+                             + m_savepoint + QStringLiteral("; ");
+        m_level = m_connection->OpenTransactionLevel([exec, back] { exec(back); });
         return;
     }
     m_exec(m_texts.Begin);
-    hold(true);
+    // While open, the connection refuses the transaction's statements once
+    // its session was renewed, so that none of them runs outside it.
+    if (m_connection) {
+        const TExecutor exec = m_exec;
+        const QString back = m_texts.Rollback;
+        m_level = m_connection->OpenTransactionLevel([exec, back] { exec(back); });
+    }
 }
 
 TqdmTransaction::~TqdmTransaction()
 {
     if (!m_open || m_joined)
         return;
-    hold(false);
+    if (m_connection) {
+        m_connection->EndTransactionLevel(m_level, true);
+        return;
+    }
     try {
         m_exec(m_texts.Rollback);
     } catch (...) {
         // The executor logged it; the first failure is the one to report.
     }
-}
-
-void TqdmTransaction::hold(bool Open)
-{
-    // The connection refuses the transaction's statements once its session
-    // was renewed, so that none of them runs outside it.
-    if (m_connection)
-        m_connection->SetTransactionOpen(Open);
 }
 
 void TqdmTransaction::Commit()
@@ -60,9 +70,10 @@ void TqdmTransaction::Commit()
     if (m_connection && m_connection->TransactionFailed())
         throw QdmDbClientCommandException(
             QStringLiteral("Транзакция прервана ошибкой: её изменения отменены, команда не выполнена."));
-    m_exec(m_texts.Commit);
+    m_exec(m_savepoint.isEmpty() ? m_texts.Commit : QStringLiteral("release savepoint ") + m_savepoint + QStringLiteral("; "));
     m_open = false;
-    hold(false);
+    if (m_connection)
+        m_connection->EndTransactionLevel(m_level, false);
 }
 
 void TqdmTransaction::RunBatch(const TExecutor &Exec, const QStringList &Statements, const Texts &T,

@@ -14,7 +14,10 @@ class TqdmConnection;
 // statements as one text, which the service runs as one. A failing rollback
 // never hides the failure that made it necessary. A scope opened while
 // another is open on the connection joins it: it sends nothing, and the
-// outer one commits or rolls back the whole.
+// outer one commits or rolls back the whole. A Savepoint scope opened so
+// stands alone inside it: its failure takes back only its own statements,
+// and the outer one goes on. A database error takes the innermost scope back
+// at once, before the error reaches its catcher.
 class TqdmTransaction
 {
 public:
@@ -23,13 +26,15 @@ public:
         QString Begin, Commit, Rollback;
     };
     using TExecutor = std::function<void(const QString &)>;
+    enum class TNesting { Join, Savepoint };
 
     // "start transaction; ", "commit; ", "rollback; ".
     static const Texts &Lower();
     // "START TRANSACTION; ", "COMMIT; ", "ROLLBACK; ".
     static const Texts &Upper();
 
-    TqdmTransaction(TqdmConnection *Connection, TExecutor Exec, const Texts &T = Lower());
+    TqdmTransaction(TqdmConnection *Connection, TExecutor Exec, const Texts &T = Lower(),
+                    TNesting Nesting = TNesting::Join);
     ~TqdmTransaction();
     TqdmTransaction(const TqdmTransaction &) = delete;
     TqdmTransaction &operator=(const TqdmTransaction &) = delete;
@@ -43,10 +48,12 @@ public:
                          const QString &Separator = QStringLiteral("\r\n"));
 
 private:
-    void hold(bool Open);
     TqdmConnection *m_connection;
     TExecutor m_exec;
     Texts m_texts;
+    // The savepoint's name inside another transaction; empty for a begin.
+    QString m_savepoint;
+    int m_level = -1;
     bool m_open = true;
     bool m_joined = false;
 };

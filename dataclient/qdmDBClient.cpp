@@ -33,6 +33,17 @@ constexpr qint32 ClientCodeLimit = 268435455;
 // A Connect answered with "reconnect to" more often than this is a loop of aliases.
 constexpr int MaxDatabaseRedirects = 16;
 
+// After an error inside a transaction only the database's commands could run
+// outside it; the keep-alive and the record locks are no part of it, and a
+// closed form must be able to release its lock.
+bool refusedInFailedTransaction(const TCommand &Command)
+{
+    return dynamic_cast<const TTestCommand *>(&Command) == nullptr
+           && dynamic_cast<const TAddLockCommand *>(&Command) == nullptr
+           && dynamic_cast<const TRemoveLockCommand *>(&Command) == nullptr
+           && dynamic_cast<const TClearLocksCommand *>(&Command) == nullptr
+           && dynamic_cast<const TClientLocksCommand *>(&Command) == nullptr;
+}
 
 } // namespace
 
@@ -357,8 +368,8 @@ void TqdmConnection::SendCommandAndWait(TCommand &Command)
         if (m_transactionRenewals >= 0 && m_transactionRenewals != m_renewals && !disconnect)
             throw QdmDbClientConnectionException(QStringLiteral(
                 "Связь с сервером прервалась во время транзакции: её изменения отменены, команда не выполнена."));
-        if (m_transactionRenewals >= 0 && m_transactionFailed && !disconnect
-            && dynamic_cast<TTestCommand *>(&Command) == nullptr)
+        if (m_transactionRenewals >= 0 && m_failedLevel >= 0 && !disconnect && !m_undoing
+            && refusedInFailedTransaction(Command))
             throw QdmDbClientCommandException(
                 QStringLiteral("Транзакция прервана ошибкой: её изменения отменены, команда не выполнена."));
         ended.store(false);
@@ -426,9 +437,14 @@ void TqdmConnection::SendCommandAndWait(TCommand &Command)
                 Reconnect(true, ReLoginByMode());
                 continue;
             }
-            // The server ends a transaction at its first error.
-            if (m_transactionRenewals >= 0 && failure->Code == qint32Of(TResultCode::Database))
-                m_transactionFailed = true;
+            // The server ends a transaction at its first error: the level
+            // it hit is taken back now, before the error reaches a box.
+            if (m_transactionRenewals >= 0 && failure->Code == qint32Of(TResultCode::Database) && m_failedLevel < 0) {
+                m_failedLevel = std::max(int(m_transactionLevels.size()) - 1, 0);
+                m_failedUndone = false;
+                if (!m_undoing)
+                    undoFailedLevel();
+            }
             QString detail;
             Command.Describe(detail);
             failure->CopyWithDetail(detail)->raise();
@@ -578,8 +594,85 @@ void TqdmConnection::LoginAgain()
 
 void TqdmConnection::SetTransactionOpen(bool Open)
 {
+    m_transactionLevels.clear();
+    if (Open)
+        m_transactionLevels.emplace_back();
     m_transactionRenewals = Open ? m_renewals : -1;
-    m_transactionFailed = false;
+    m_failedLevel = -1;
+    m_failedUndone = false;
+}
+
+int TqdmConnection::OpenTransactionLevel(TTransactionUndo Undo)
+{
+    if (m_transactionLevels.empty()) {
+        m_transactionRenewals = m_renewals;
+        m_failedLevel = -1;
+        m_failedUndone = false;
+    }
+    m_transactionLevels.push_back(std::move(Undo));
+    return int(m_transactionLevels.size()) - 1;
+}
+
+void TqdmConnection::EndTransactionLevel(int Level, bool Undo)
+{
+    if (Level < 0 || Level >= int(m_transactionLevels.size()))
+        return;
+    // A failure at this level or around it has taken this level back.
+    const bool covered = m_failedLevel >= 0 && m_failedLevel <= Level;
+    if (Level == 0) {
+        const TTransactionUndo undo = m_transactionLevels.front();
+        const bool undone = covered && m_failedUndone;
+        SetTransactionOpen(false);
+        if (Undo && !undone && undo) {
+            try {
+                undo();
+            } catch (...) {
+                // The executor logged it; the first failure is the one to report.
+            }
+        }
+        return;
+    }
+    if (Undo && !covered && !runUndo(Level)) {
+        // A savepoint that cannot be gone back to leaves nothing of the
+        // transaction to trust.
+        m_failedLevel = 0;
+        undoFailedLevel();
+    }
+    m_transactionLevels.resize(size_t(Level));
+    if (m_failedLevel >= Level) {
+        m_failedLevel = -1;
+        m_failedUndone = false;
+    }
+}
+
+bool TqdmConnection::runUndo(int Level)
+{
+    const TTransactionUndo undo = m_transactionLevels.at(size_t(Level));
+    if (!undo)
+        return false;
+    m_undoing = true;
+    const auto undoing = qScopeGuard([this] { m_undoing = false; });
+    try {
+        undo();
+        return true;
+    } catch (...) {
+        // The executor logged it.
+        return false;
+    }
+}
+
+void TqdmConnection::undoFailedLevel()
+{
+    m_failedUndone = false;
+    while (m_failedLevel >= 0 && m_failedLevel < int(m_transactionLevels.size())) {
+        if (runUndo(m_failedLevel)) {
+            m_failedUndone = true;
+            return;
+        }
+        if (m_failedLevel == 0)
+            return;
+        m_failedLevel = 0;
+    }
 }
 
 void TqdmConnection::Ping()

@@ -245,7 +245,20 @@ public:
     // running outside it, and TransactionFailed tells its end.
     void SetTransactionOpen(bool Open);
     bool TransactionOpen() const { return m_transactionRenewals >= 0; }
-    bool TransactionFailed() const { return m_transactionFailed; }
+    bool TransactionFailed() const { return m_failedLevel >= 0; }
+    // The levels of an open transaction: its begin (level 0) and each
+    // savepoint inside it. Undo sends what takes the level back (its
+    // rollback); at a database error the connection sends the innermost
+    // level's Undo at once, before the error reaches anybody, and refuses
+    // the commands of the database until that level ends; lock commands
+    // still pass, they are no part of the transaction. A level that ends
+    // after its failure was undone leaves the levels around it working.
+    using TTransactionUndo = std::function<void()>;
+    int OpenTransactionLevel(TTransactionUndo Undo);
+    int TransactionLevels() const { return int(m_transactionLevels.size()); }
+    // Ends the level and every level inside it; with Undo its Undo is sent
+    // unless the failure already took it back.
+    void EndTransactionLevel(int Level, bool Undo);
     void Ping();
     void Exec(const QString &SQL, const QString &Delimiter = QStringLiteral(";"));
     // The keep-alive tick and its timer-handler form.
@@ -378,7 +391,14 @@ private:
     // transaction began (-1: none open).
     qint64 m_renewals = 0;
     qint64 m_transactionRenewals = -1;
-    bool m_transactionFailed = false;
+    std::vector<TTransactionUndo> m_transactionLevels;
+    // The level a database error took back (-1: none), and whether its Undo
+    // went through; m_undoing lets that Undo past the refusal.
+    int m_failedLevel = -1;
+    bool m_failedUndone = false;
+    bool m_undoing = false;
+    void undoFailedLevel();
+    bool runUndo(int Level);
 
     // Guards the registry list against CancelAll from another thread.
     mutable std::mutex m_registryLock;

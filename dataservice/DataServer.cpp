@@ -379,6 +379,22 @@ void DataServer::handlePacket(Session &session, const TPacketStruct &header, con
     sendAnswer(session, header, answer);
 }
 
+namespace {
+
+// The client takes its failed transaction back itself with an Exec whose
+// text is a rollback, to a savepoint perhaps, which a rollback first would
+// lose; the connection test it sends before every Exec runs no SQL.
+bool keepsFailedTransaction(const TPacketStruct &header, const RequestData &data)
+{
+    if (header.MessageType == qint32(TMessageType::Test))
+        return true;
+    if (header.MessageType != qint32(TMessageType::Query) || header.CommandCode != qint32(TCommandCode::Exec))
+        return false;
+    return data.var(QStringLiteral("Query")).toString().trimmed().startsWith(QLatin1String("rollback"), Qt::CaseInsensitive);
+}
+
+} // namespace
+
 void DataServer::dispatch(Session &session, const TPacketStruct &header, const RequestData &data, Answer &answer)
 {
     const CommandRegistry::Entry *entry = m_registry.find(header.MessageType, header.CommandCode);
@@ -401,7 +417,7 @@ void DataServer::dispatch(Session &session, const TPacketStruct &header, const R
     }
     try {
         if (PgSession *pg = session.pg())
-            pg->beginCommand();
+            pg->beginCommand(keepsFailedTransaction(header, data));
         Request request(header, data, session, *this);
         entry->handler(request, answer);
     } catch (const CommandError &e) {

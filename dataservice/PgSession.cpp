@@ -131,7 +131,7 @@ void PgSession::throwError(const pg_result *result)
     throw CommandError(TResultCode::Database, msg);
 }
 
-void PgSession::beginCommand()
+void PgSession::beginCommand(bool KeepFailedTransaction)
 {
     m_reached = false;
     m_transactionAtBegin = false;
@@ -153,7 +153,7 @@ void PgSession::beginCommand()
         m_transactionLost = m_transactionAtBegin;
         return;
     }
-    if (PQtransactionStatus(m_conn) == PQTRANS_INERROR)
+    if (PQtransactionStatus(m_conn) == PQTRANS_INERROR && !KeepFailedTransaction)
         PQclear(PQexec(m_conn, "ROLLBACK"));
 }
 

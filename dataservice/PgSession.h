@@ -68,8 +68,10 @@ public:
 
     // Before each command: takes note of a connection that ended while the
     // session was idle, and rolls back a transaction left failed by an
-    // earlier command so that the next one does not fail for it.
-    void beginCommand();
+    // earlier command so that the next one does not fail for it; a command
+    // that runs no SQL, or is the client's own rollback (to a savepoint,
+    // too), leaves it to the client.
+    void beginCommand(bool KeepFailedTransaction = false);
 
     // Runs a text of one or more statements as one simple query and returns
     // the last result that carries rows (nullptr when none did).

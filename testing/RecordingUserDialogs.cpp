@@ -41,6 +41,17 @@ void RecordingUserDialogs::record(const QString &operation, const QStringList &t
                                   const QVariantList &arguments)
 {
     m_calls.append(DialogCall{operation, texts, arguments});
+    if (!m_whileShown || m_inWhileShown)
+        return;
+    m_inWhileShown = true;
+    const DialogCall call = m_calls.last();
+    try {
+        m_whileShown(call);
+    } catch (...) {
+        m_inWhileShown = false;
+        throw;
+    }
+    m_inWhileShown = false;
 }
 
 void RecordingUserDialogs::fail(const QString &why)

@@ -7,6 +7,7 @@
 #include <QVariant>
 
 #include <deque>
+#include <functional>
 #include <stdexcept>
 
 namespace xp::testing {
@@ -46,6 +47,9 @@ public:
     static QVariant cancelled() { return QVariant(); }
 
     const QList<DialogCall> &calls() const { return m_calls; }
+    // Runs while each box stands, as a real box's own event loop lets a
+    // timer's tick in; a box raised meanwhile is recorded, not run again.
+    void setWhileShown(std::function<void(const DialogCall &)> Run) { m_whileShown = std::move(Run); }
     qsizetype pendingAnswers() const { return qsizetype(m_answers.size()); }
     // Every script failure, kept also when the code under test swallowed the
     // exception.
@@ -79,6 +83,8 @@ private:
     bool takeBool(const QString &operation);
 
     QList<DialogCall> m_calls;
+    std::function<void(const DialogCall &)> m_whileShown;
+    bool m_inWhileShown = false;
     std::deque<QVariant> m_answers;
     QStringList m_failures;
 };

@@ -194,23 +194,50 @@ bool TServiceAction::Execute(bool, const QString &, QStringList &Errors, const T
     return false;
 }
 
+namespace {
+
+QStringList actionsCodeWords(const QString &Code)
+{
+    return Code.toUpper().split(QRegularExpression(QStringLiteral("[^A-Z_]+")), Qt::SkipEmptyParts);
+}
+
+// The text between the tags of $tag$...$tag$.
+QString actionsDollarBody(QStringView Quoted, bool Closed)
+{
+    const qsizetype open = Quoted.indexOf(u'$', 1);
+    if (open < 0)
+        return QString();
+    const qsizetype tag = open + 1;
+    const qsizetype end = Closed && Quoted.size() >= 2 * tag ? Quoted.size() - tag : Quoted.size();
+    return Quoted.mid(tag, end - tag).toString();
+}
+
+} // namespace
+
 bool ScriptFitsOneTransaction(const QString &Script)
 {
     // The statements' own words, read as the server reads the text: comments
     // are left out, literals, quoted names and dollar-quoted bodies stand as
-    // one word, ";" ends a statement.
+    // one word, ";" ends a statement. The quoted texts of each statement are
+    // kept besides: the body of a DO block runs as its statement runs.
     QStringList statements;
+    QList<QStringList> bodies{{}};
     QString current;
     for (const xp::TSqlSpan &span : xp::sqlSpans(Script)) {
         if (span.part == xp::TSqlPart::LineComment || span.part == xp::TSqlPart::BlockComment) {
             current += u' ';
         } else if (span.part != xp::TSqlPart::Code) {
             current += QStringLiteral(" x ");
+            if (span.part == xp::TSqlPart::Literal)
+                bodies.last() << xp::sqlLiteralValue(Script, span);
+            else if (span.part == xp::TSqlPart::DollarQuoted)
+                bodies.last() << actionsDollarBody(QStringView(Script).mid(span.begin, span.end - span.begin), span.closed);
         } else {
             for (const QChar c : QStringView(Script).mid(span.begin, span.end - span.begin)) {
                 if (c == u';') {
                     statements << current;
                     current.clear();
+                    bodies << QStringList();
                 } else {
                     current += c;
                 }
@@ -218,11 +245,24 @@ bool ScriptFitsOneTransaction(const QString &Script)
         }
     }
     statements << current;
-    for (const QString &statement : std::as_const(statements)) {
-        const QStringList words = statement.toUpper().split(QRegularExpression(QStringLiteral("[^A-Z_]+")), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < statements.size(); ++i) {
+        const QStringList words = actionsCodeWords(statements.at(i));
         if (words.isEmpty())
             continue;
         const QString first = words.at(0), second = words.value(1);
+        // A block that commits, rolls back or calls a procedure (which may
+        // commit) is refused inside a transaction block.
+        if (first == QLatin1String("DO")) {
+            for (const QString &body : std::as_const(bodies.at(i))) {
+                QString code;
+                for (const xp::TSqlSpan &span : xp::sqlSpans(body))
+                    code += span.part == xp::TSqlPart::Code ? body.mid(span.begin, span.end - span.begin) : QStringLiteral(" ");
+                const QStringList inner = actionsCodeWords(code);
+                if (inner.contains(QLatin1String("COMMIT")) || inner.contains(QLatin1String("ROLLBACK"))
+                    || inner.contains(QLatin1String("CALL")))
+                    return false;
+            }
+        }
         static const QStringList control{QStringLiteral("BEGIN"), QStringLiteral("START"), QStringLiteral("COMMIT"),
                                          QStringLiteral("END"), QStringLiteral("ROLLBACK"), QStringLiteral("ABORT"),
                                          QStringLiteral("CALL"), QStringLiteral("VACUUM")};

@@ -607,8 +607,8 @@ bool CheckUploadFileSize(const QString &FileName)
 
 // TxpTransaction
 
-TxpTransaction::TxpTransaction(TxpDataModule &Dm, const Texts &T)
-    : m_transaction(Dm.qdmConnection(), [&Dm](const QString &SQL) { Dm.ExecuteSQL(SQL); }, T)
+TxpTransaction::TxpTransaction(TxpDataModule &Dm, const Texts &T, TNesting Nesting)
+    : m_transaction(Dm.qdmConnection(), [&Dm](const QString &SQL) { Dm.ExecuteSQL(SQL); }, T, Nesting)
 {
 }
 

@@ -210,22 +210,27 @@ void SetStatementObserver(TxpStatementObserver Observer);
 // Statements that change data together. The scope form sends Begin at once,
 // Commit when asked, and Rollback when the scope is left without a commit
 // (an exception on its way); RunBatch sends the statements as one text, which
-// the service runs as one. Inside an open transaction both join it. A failing rollback is logged by ExecuteSQL and
-// never hides the failure that made it necessary.
+// the service runs as one. Inside an open transaction both join it; a scope
+// opened as Savepoint stands alone inside it (its failure takes back only its
+// own statements). A database error takes the transaction back at once,
+// before the error reaches its catcher. A failing rollback is logged by
+// ExecuteSQL and never hides the failure that made it necessary.
 class TxpTransaction
 {
 public:
     using Texts = TqdmTransaction::Texts;
+    using TNesting = TqdmTransaction::TNesting;
     // "start transaction; ", "commit; ", "rollback; ".
     static const Texts &Lower() { return TqdmTransaction::Lower(); }
     // "START TRANSACTION; ", "COMMIT; ", "ROLLBACK; ".
     static const Texts &Upper() { return TqdmTransaction::Upper(); }
 
-    explicit TxpTransaction(TxpDataModule &Dm, const Texts &T = Lower());
+    explicit TxpTransaction(TxpDataModule &Dm, const Texts &T = Lower(), TNesting Nesting = TNesting::Join);
     TxpTransaction(const TxpTransaction &) = delete;
     TxpTransaction &operator=(const TxpTransaction &) = delete;
     void Commit() { m_transaction.Commit(); }
-    // Opened inside another transaction of the connection, which it joined.
+    // Opened inside another transaction of the connection, which it joined
+    // (a Savepoint scope never joins).
     bool Joined() const { return m_transaction.Joined(); }
 
     // Begin, then each statement that is not blank, as given, with ";" added

@@ -203,7 +203,10 @@ void TxpFindIndicatorForm::ShowDelayTimer()
 void TxpFindIndicatorForm::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
-    FormShow();
+    // A restore from minimised is the window as it was: the work it runs
+    // must not start again inside itself.
+    if (!event->spontaneous())
+        FormShow();
 }
 
 void TxpFindIndicatorForm::closeEvent(QCloseEvent *event)

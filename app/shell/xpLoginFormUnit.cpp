@@ -344,7 +344,7 @@ void TxpLoginForm::ShowPassBtnClick()
 
 void TxpLoginForm::OKButtonClick()
 {
-    if (m_loginRunning)
+    if (m_loginRunning || ModalResult() != mrNone)
         return;
     LoginEdit->setText(LoginEdit->text().trimmed());
     PasswordEdit->setText(PasswordEdit->text().trimmed());
@@ -421,7 +421,7 @@ bool TxpLoginForm::eventFilter(QObject *watched, QEvent *event)
             && !hasFeature(dataModule().qdmConnection()->Features(), TServerFeature::Authentication)) {
             bool swallow = false;
             Guard(QStringLiteral("FormKeyPress"), [&] {
-                if (!m_loginRunning && CollectCardKey(text.at(0)) && KeyBuffer.size() == 12) {
+                if (!m_loginRunning && ModalResult() == mrNone && CollectCardKey(text.at(0)) && KeyBuffer.size() == 12) {
                     LoginEdit->clear();
                     swallow = true;
                     const QString digits = KeyBuffer;
@@ -438,7 +438,8 @@ bool TxpLoginForm::eventFilter(QObject *watched, QEvent *event)
 
 void TxpLoginForm::CardPresented(TPECReader *Reader)
 {
-    if (m_loginRunning)
+    // Nor after a login that already gave the form its answer.
+    if (m_loginRunning || ModalResult() != mrNone)
         return;
     const QString cardId = Reader->CardId();
     if (cardId.isEmpty()) {
@@ -446,12 +447,18 @@ void TxpLoginForm::CardPresented(TPECReader *Reader)
         PanelState->hide();
         return;
     }
-    PanelState->show();
-    const TCardData &data = Reader->CardData();
+    const TCardData data = Reader->CardData();
     const QString holder =
         (data.LastName.trimmed() + u' ' + data.FirstName.trimmed() + u' ' + data.MiddleName.trimmed()).toUpper().trimmed();
-    ShowState(2, QStringLiteral("Предъявлена карта: ") + holder);
-    QCoreApplication::processEvents();
+    {
+        // The card's login has begun: a press of "Вход" that the state text
+        // lets through must not log in before it (nor then be followed by it).
+        m_loginRunning = true;
+        const auto release = qScopeGuard([this] { m_loginRunning = false; });
+        PanelState->show();
+        ShowState(2, QStringLiteral("Предъявлена карта: ") + holder);
+        QCoreApplication::processEvents();
+    }
     int code = 0;
     const QString win = data.WIN.trimmed();
     if (!win.isEmpty() && !holder.isEmpty() && Login(2, QString(), win, holder, code)) {

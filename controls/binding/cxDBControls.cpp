@@ -234,6 +234,10 @@ void TcxDBCustomLookupComboBox::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Delete)
         xp::runGuarded(this, QStringLiteral("KeyDown"), QStringLiteral("forms"), [this] {
+            // A box that cannot write its field keeps its key, as the arrows
+            // do: no blank text over the stored value, no change event.
+            if (m_dataLink.DataSource() && !m_dataLink.Edit())
+                return;
             const QString before = KeyValue();
             SetKeyValue(0);
             if (KeyValue() != before)

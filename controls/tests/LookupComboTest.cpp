@@ -156,6 +156,35 @@ TEST_F(LookupComboTest, DeleteWritesZeroIntoTheBoundField)
     EXPECT_TRUE(combo->DisplayText().isEmpty());
 }
 
+// A box that refuses the change (its field's dataset or the box itself read
+// only) keeps its key and text on Delete and reports no change.
+TEST_F(LookupComboTest, DeleteOnAReadOnlyBoxChangesNothing)
+{
+    int fired = 0;
+    combo->Properties()->setOnChange([&fired](QObject *) { ++fired; });
+    xp::testing::showAndWait(&window);
+    combo->setFocus();
+    const struct
+    {
+        const char *what;
+        bool datasetReadOnly, boxReadOnly;
+    } cases[] = {{"the dataset read only", true, false}, {"the box read only", false, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        people.ReadOnly = c.datasetReadOnly;
+        combo->SetReadOnly(c.boxReadOnly);
+        fired = 0;
+        QTest::keyClick(combo, Qt::Key_Delete);
+        EXPECT_EQ(people.State(), dsBrowse);
+        EXPECT_EQ(people.FieldByName(u"rank")->AsInteger(), 2);
+        EXPECT_EQ(combo->KeyValue(), QStringLiteral("2"));
+        EXPECT_EQ(combo->DisplayText(), QStringLiteral("сержант"));
+        EXPECT_EQ(fired, 0);
+    }
+    people.ReadOnly = false;
+    combo->SetReadOnly(false);
+}
+
 TEST_F(LookupComboTest, RowCountFollowsTheList)
 {
     struct Case

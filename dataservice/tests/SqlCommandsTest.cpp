@@ -177,6 +177,24 @@ TEST_F(Sql, SqlErrorsAre104WithThePrimaryMessageAndAnAbortedTransactionIsRolledB
     EXPECT_EQ(after.field(QStringLiteral("five")).toInt(), 5);
 }
 
+// The client's own rollback after a failure goes back to its savepoint: the
+// transaction and what came before the savepoint stay.
+TEST_F(Sql, AFailedTransactionGoesBackToTheClientsSavepoint)
+{
+    sql(QStringLiteral("create table exec_sp (id int primary key)"));
+    RawClient c = client();
+    for (const char *text : {"begin", "insert into exec_sp values (1)", "savepoint s1", "insert into exec_sp values (2)"})
+        ASSERT_EQ(c.call(6, execVars(QString::fromLatin1(text))).code(), 0) << text;
+    EXPECT_EQ(c.call(6, execVars(QStringLiteral("insert into exec_sp values (1)"))).code(), 104);
+    // The connection test the client sends before each Exec runs no SQL.
+    EXPECT_EQ(c.call(1, {}, {}, 0).code(), 0);
+    Reply back = c.call(6, execVars(QStringLiteral("  ROLLBACK to savepoint s1; release savepoint s1;")));
+    EXPECT_EQ(back.code(), 0) << back.error().toStdString();
+    ASSERT_EQ(c.call(6, execVars(QStringLiteral("insert into exec_sp values (3)"))).code(), 0);
+    ASSERT_EQ(c.call(6, execVars(QStringLiteral("commit"))).code(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(id::text, ',' order by id) from exec_sp")), QStringLiteral("1,3"));
+}
+
 TEST_F(Sql, TemporaryTablesBelongToTheirSessionOnly)
 {
     RawClient a = client(), b = client();

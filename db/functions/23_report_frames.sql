@@ -505,7 +505,7 @@ BEGIN
     JOIN qualif_demands q ON q.q_demand_id = clm.q_demand_id
     JOIN militaryprofession mp ON mp.mpid = q.mpid
     LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id
-    LEFT JOIN preparation_structure ps ON ps.ps_id = ed.ps_id
+    LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level
     LEFT JOIN LATERAL (SELECT cat.idcathedra, cat.cathedra FROM course2cathedra c2c
                          JOIN cathedras cat ON cat.idcathedra = c2c.cathedraid
                         WHERE c2c.cid = c.cid AND c2c.is_main <> 0 ORDER BY c2c.c2cid LIMIT 1) mcat ON true

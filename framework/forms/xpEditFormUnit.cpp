@@ -612,13 +612,13 @@ void TxpEditForm::SaveData()
         const QVariantList values = Table->Active() ? xp::record_form::FieldValues(*Table) : QVariantList();
         const qint64 key = isNew ? 0 : xp::varToInt64(ID);
         // The record, its change log and the table rules stand or fall
-        // together; a form that saves more rows with them holds the
-        // transaction itself and this one joins it.
+        // together. Inside a transaction a caller holds (more rows of the
+        // form, or what a list lets the form write until it saves) this save
+        // is a savepoint of it: a failed attempt takes back only itself, and
+        // the form can save again in the same transaction.
         const bool posting = Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert);
-        bool joined = false;
         try {
-            TxpTransaction transaction(dataModule());
-            joined = transaction.Joined();
+            TxpTransaction transaction(dataModule(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
             if (posting)
                 Table->Post();
             if (!isNew)
@@ -630,9 +630,8 @@ void TxpEditForm::SaveData()
         } catch (const std::exception &) {
             // Rolled back, nothing stayed: when the post went out (also when
             // its after-post event failed) the form takes back the user's
-            // values and a new record stays new. Inside a caller's
-            // transaction the caller does it once that one is gone.
-            if (!joined && posting && !(Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))) {
+            // values and a new record stays new.
+            if (posting && !(Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))) {
                 try {
                     xp::record_form::RestoreAfterFailedSave(*this, isNew, key, values);
                 } catch (const std::exception &restore) {

@@ -55,6 +55,21 @@ template <class F> auto logged(const QString &label, F &&body) -> decltype(body(
     }
 }
 
+// The caption of a query column. A name the server cut at its name limit is
+// shown whole when the text holds the one alias it stands for; the vocabulary
+// applies to the whole name, else (as before it was shown whole) to the name
+// as the server gave it.
+QString columnCaption(const QString &Sql, const QString &Name)
+{
+    const QString translated = ApplyVocabulary(Name);
+    const QString whole = xp::sqlUncutIdentifier(Sql, Name);
+    if (whole == Name)
+        return translated;
+    if (const QString wholeTranslated = ApplyVocabulary(whole); wholeTranslated != whole)
+        return wholeTranslated;
+    return translated != Name ? translated : whole;
+}
+
 // The records in the order the grid shows them (filtered and sorted; in
 // tree mode depth first), as the table's cursor walks them.
 QList<int> recordsInTableOrder(TDBGridEh *grid)
@@ -243,7 +258,7 @@ void TxpGridEhDataSourse::ExecuteProcess(TxpFindIndicatorForm *Indicator)
             QStringList queryNames;
             for (int i = 0; i < fields.Count(); ++i) {
                 queryNames.append(fields[i]->FieldName());
-                labels.append(ApplyVocabulary(fields[i]->FieldName()));
+                labels.append(columnCaption(text, fields[i]->FieldName()));
             }
             for (int i = 0; i < fields.Count(); ++i) {
                 TField *f = fields[i];
@@ -313,17 +328,17 @@ void TxpGridEhDataSourse::ExecuteProcess(TxpFindIndicatorForm *Indicator)
                     continue;
                 }
                 c->Tag = 1;
-                // A caption the server cut at its name limit is shown whole.
-                if (const QString whole = xp::sqlUncutIdentifier(text, c->Title()); whole != c->Title())
-                    c->SetTitle(whole);
                 if (fields[c->Index()]->DataType() == ftBoolean) {
                     c->CheckBox = true;
                     c->ReadOnly = true;
                     c->CheckedValue = QStringLiteral("True");
                     c->UncheckedValue = QStringLiteral("False");
                 }
-                if (!HiddenColumns.isEmpty())
-                    c->SetVisible(!HiddenColumns.contains(c->Title()));
+                if (!HiddenColumns.isEmpty()) {
+                    // Hidden while its caption was shown as the server cut it.
+                    const QString cutTitle = ApplyVocabulary(queryNames[c->Index()]);
+                    c->SetVisible(!HiddenColumns.contains(c->Title()) && !HiddenColumns.contains(cutTitle));
+                }
                 const bool technical = name.startsWith(QStringLiteral("index_"), Qt::CaseInsensitive)
                                        || name.startsWith(QLatin1Char('_'))
                                        || (TreeMode

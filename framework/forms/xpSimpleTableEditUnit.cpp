@@ -394,8 +394,10 @@ void TxpSimpleTableEdit::FormShow()
 void TxpSimpleTableEdit::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    if (!e->spontaneous())
-        xp::placeOverParent(this);
+    // The window system's show of a restore is the editor as it was.
+    if (e->spontaneous())
+        return;
+    xp::placeOverParent(this);
     guard(QStringLiteral("FormShow"), [this] { FormShow(); });
 }
 

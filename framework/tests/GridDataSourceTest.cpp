@@ -22,6 +22,7 @@
 #include <QClipboard>
 #include <QListWidget>
 #include <QMenu>
+#include <QScopeGuard>
 
 // The record form of grid_parent: saving accepts.
 class TGridParentForm : public TxpEditForm
@@ -987,6 +988,54 @@ TEST_F(GridDataSource, ColumnSettingsFromThePopupHideAndShowColumns)
     source->Refresh();
     EXPECT_FALSE(grid->Column(2)->Visible());
     EXPECT_TRUE(grid->Column(3)->Visible());
+}
+
+// The server cuts result names past 63 bytes of UTF-8 at a character: a
+// caption is shown whole only from the one alias it stands for, a column
+// hidden under the cut caption stays hidden, the vocabulary takes the whole
+// caption, and the whole caption finds its column.
+TEST_F(GridDataSource, CaptionsTheServerCutAreShownWholeOnlyWhenTheAliasIsSure)
+{
+    const auto serverCut = [](const QString &Name) {
+        QString out;
+        for (const QChar c : Name) {
+            if ((out + c).toUtf8().size() > 63)
+                break;
+            out += c;
+        }
+        return out;
+    };
+    // 33 Cyrillic letters and blanks: past the limit in every alias.
+    const QString stem = QStringLiteral("Количество обучающихся по программам ");
+    const QString twinA = stem + QStringLiteral("первого года");
+    const QString twinB = stem + QStringLiteral("второго года");
+    const QString hidden = QStringLiteral("Скрытая пользователем колонка с длинным названием");
+    const QString translated = QStringLiteral("Дата создания записи о программе подготовки кадров");
+    ASSERT_EQ(serverCut(twinA), serverCut(twinB));
+    for (const QString &alias : {twinA, hidden, translated})
+        ASSERT_NE(serverCut(alias), alias);
+    sql(QStringLiteral("insert into gridfiltercolumn (mid, gridname, column_name) values (77, 'grid_parent', '%1')")
+            .arg(serverCut(hidden)));
+    sql(QStringLiteral("insert into xp_vocabulary (term, interpretation) values ('%1', 'Создано')").arg(translated));
+    dm().VocabularyQuery()->Close();
+    dm().VocabularyQuery()->Open();
+    const auto vocabulary = qScopeGuard([this] {
+        sql(QStringLiteral("delete from xp_vocabulary where interpretation = 'Создано'"));
+        dm().VocabularyQuery()->Close();
+        dm().VocabularyQuery()->Open();
+    });
+    listSql = QStringLiteral("select id, name as \"%1\", amount as \"%2\", done as \"%3\", created as \"%4\" from grid_parent order by id")
+                  .arg(twinA, twinB, hidden, translated);
+    source->Refresh();
+    ASSERT_TRUE(source->Loaded());
+    EXPECT_EQ(grid->Column(1)->Title(), serverCut(twinA)) << "two aliases alike up to the limit";
+    EXPECT_EQ(grid->Column(2)->Title(), serverCut(twinB));
+    EXPECT_EQ(grid->Column(3)->Title(), hidden);
+    EXPECT_FALSE(grid->Column(3)->Visible()) << "hidden under its cut caption";
+    EXPECT_TRUE(grid->Column(2)->Visible());
+    EXPECT_EQ(grid->Column(4)->Title(), QStringLiteral("Создано"));
+    EXPECT_EQ(source->IndexOfColumn(hidden), 3);
+    EXPECT_EQ(source->IndexOfColumn(translated), 4);
 }
 
 } // namespace

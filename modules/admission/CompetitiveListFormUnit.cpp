@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "CompetitiveListSignFormUnit.h"
+#include "xpApplicantFormUnit.h"
 #include "ModuleContract.h"
 #include "report_frames/xpReportVariablesUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -791,11 +792,14 @@ QString competitiveParentSQL(const QString &K, const QString &M, const QString &
                               "burialplace, maidenname, health");
     sql += QStringLiteral(")\r\nSELECT ") + M + QStringLiteral(", left(") + p + QStringLiteral("FirstName, 100), left(") + p +
            QStringLiteral("LastName, 100), left(") + p + QStringLiteral("MidName, 100), '") + Relationship +
-           QStringLiteral("', left(") + p + QStringLiteral("Work, 1000), left(") + p +
-           QStringLiteral("Military_District::text, 150), left(") + p + QStringLiteral("Arm, 100), left(") + p +
-           QStringLiteral("Military_Number, 50), left(") + p + QStringLiteral("Military_Rank::text, 100), left(") + p +
-           QStringLiteral("Military_Pos, 100), left(") + p + QStringLiteral("Military_Long::text, 100), left(") + p +
-           QStringLiteral("Subject::text, 200)");
+           QStringLiteral("', left(") + p + QStringLiteral("Work, 1000), left(") +
+           ApplicantParentPartSQL(p + QStringLiteral("Military_District"), QStringLiteral("Military_District")) +
+           QStringLiteral(", 150), left(") + p + QStringLiteral("Arm, 100), left(") + p +
+           QStringLiteral("Military_Number, 50), left(") +
+           ApplicantParentPartSQL(p + QStringLiteral("Military_Rank"), QStringLiteral("Military_Rank")) +
+           QStringLiteral(", 100), left(") + p + QStringLiteral("Military_Pos, 100), left(") + p +
+           QStringLiteral("Military_Long::text, 100), left(") +
+           ApplicantParentPartSQL(p + QStringLiteral("Subject"), QStringLiteral("Subject")) + QStringLiteral(", 200)");
     if (Earlier)
         sql += QStringLiteral(", e.birthday, e.isdead, e.ethnicity, e.education, e.isperish, e.uvolen, e.socialstatus, "
                               "e.cellular, e.homephone, e.workphone, e.emailforevents, e.comments, e.militarydistrict2, "

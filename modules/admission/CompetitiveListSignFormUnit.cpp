@@ -42,7 +42,9 @@ TCompetitiveSignForm::~TCompetitiveSignForm() = default;
 void TCompetitiveSignForm::showEvent(QShowEvent *Event)
 {
     QDialog::showEvent(Event);
-    FormShow();
+    // A restore from minimised keeps the signers as the user left them.
+    if (!Event->spontaneous())
+        FormShow();
 }
 
 void TCompetitiveSignForm::FormShow()

@@ -34,6 +34,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -358,7 +360,8 @@ void TxpApplicantEditForm::buildUi()
     g->addRow(QStringLiteral("ИНН"), edINN);
     MilitaryNumberEdit = textEdit(main, "MilitaryNumberEdit", "child_military_number", 50);
     g->addRow(QStringLiteral("Личный номер"), MilitaryNumberEdit);
-    MIdNEdit = textEdit(main, "MIdNEdit", "MIdN", 50);
+    // The learner's file takes twelve digits: so much goes on at the enrolment.
+    MIdNEdit = textEdit(main, "MIdNEdit", "MIdN", 12);
     g->addRow(QStringLiteral("ВИН"), MIdNEdit);
     // The state-exam block.
     cbShowEGE = new TcxCheckBox(main);
@@ -401,6 +404,14 @@ void TxpApplicantEditForm::buildUi()
     edGradeAvg->setObjectName(QStringLiteral("edGradeAvg"));
     eg->addWidget(lblGradeAvg, 11, 0);
     eg->addWidget(edGradeAvg, 11, 1);
+    auto *lblPortfolioGrade = new QLabel(QStringLiteral("Оц. портфолио"), pnlEGE);
+    lblPortfolioGrade->setObjectName(QStringLiteral("lblPortfolioGrade"));
+    edPortfolioGrade = textEdit(pnlEGE, "edPortfolioGrade", "portfoliograde", 1);
+    edPortfolioGrade->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-4]?")),
+                                                                   edPortfolioGrade));
+    lblPortfolioGrade->setBuddy(edPortfolioGrade);
+    eg->addWidget(lblPortfolioGrade, 12, 0);
+    eg->addWidget(edPortfolioGrade, 12, 1);
     g->addRow(pnlEGE);
     edBody = textEdit(main, "edBody", "Body", 255);
     g->addRow(QStringLiteral("Дополнительная информация (примечание о ЕГЭ)"), edBody);
@@ -717,8 +728,9 @@ void TxpApplicantEditForm::buildUi()
     auto *ed = new QFormLayout(tsEducation);
     // The institution's name as the list gives it, or typed in.
     edDU = dbCombo(tsEducation, "edDU", "Child_Edu", {}, false);
+    // As long as the learner's file keeps it at the enrolment.
     if (edDU->lineEdit())
-        edDU->lineEdit()->setMaxLength(500);
+        edDU->lineEdit()->setMaxLength(255);
     ed->addRow(QStringLiteral("Учебное заведение"), edDU);
     QStringList years;
     for (int y = 1970; y <= 2040; ++y)
@@ -1283,6 +1295,11 @@ bool TxpApplicantEditForm::ValidateData()
     const QString question = ApplicantAgeQuestion(age, categoryapplicantedit->currentText());
     if (!question.isEmpty() && !ConfirmYesNo(question))
         return false;
+    // The number the learner's file accepts, so that the enrolment keeps it.
+    if (!IsTwelveDigits(MIdNEdit->text())) {
+        fail(MIdNEdit, QStringLiteral("Некорректный ВИН"));
+        return false;
+    }
     // 12.
     const qint64 preparation = GetSelectedKey(cbPreparationLevel, -1);
     if (preparation != 1 && preparation != 4) {
@@ -1338,6 +1355,8 @@ void TxpApplicantEditForm::SaveData()
     for (TcxDBTextEdit *e : GradeEdits)
         if (e->text().trimmed().isEmpty())
             field(e->DataField().toLatin1().constData())->Clear();
+    if (edPortfolioGrade->text().trimmed().isEmpty())
+        field("portfoliograde")->Clear();
     // 5. The programme from the choice lists.
     auto setKey = [&](const char *Name, qint64 Key) { field(Name)->SetAsLargeInt(Key); };
     setKey("faculty", RememberedKey(cbFaculty));

@@ -167,7 +167,7 @@ public:
     TcxMaskEdit *edINILA = nullptr, *edINN = nullptr;
     TcxDBImage *Photo = nullptr;
     QLabel *lblGradeAvg = nullptr, *lblIndividualProgress = nullptr;
-    TcxDBTextEdit *edGradeAvg = nullptr, *edIndividualProgress = nullptr;
+    TcxDBTextEdit *edGradeAvg = nullptr, *edIndividualProgress = nullptr, *edPortfolioGrade = nullptr;
     // The state-exam block: the ten grades in the order of their checks
     // (six subjects, the four slots), with their captions.
     TcxCheckBox *cbShowEGE = nullptr;

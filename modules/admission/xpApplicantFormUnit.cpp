@@ -61,11 +61,26 @@ QString parentBlock(const char *Title, const char *Prefix, const char *Gap)
                  .arg(QString::fromUtf8(Title), p, QLatin1String(Gap));
     for (const char *c : {"Work", "Subject", "Military_District", "Arm", "Military_Number", "Military_Rank", "Military_Pos",
                           "Military_Long"})
-        parts << QStringLiteral("COALESCE(A.%1_%2::text,'')").arg(p, QLatin1String(c));
+        parts << QStringLiteral("COALESCE(") + ApplicantParentPartSQL(QStringLiteral("A.") + p + u'_' + QLatin1String(c),
+                                                              QLatin1String(c))
+                     + QStringLiteral(",'')");
     return parts.join(QStringLiteral(" || chr(10) || "));
 }
 
 } // namespace applicant_list
+
+QString ApplicantParentPartSQL(const QString &Column, const QString &Part)
+{
+    if (Part.compare(QLatin1String("Subject"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("(SELECT s.subject FROM xp_subjects s WHERE s.idsubject = ") + Column + u')';
+    if (Part.compare(QLatin1String("Military_District"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("(SELECT CONCAT(d.name, COALESCE(' [' || NULLIF(d.SVOCode, '') || ']', ''))::text FROM "
+                              "militarydistrict d WHERE d.mdid = ")
+               + Column + u')';
+    if (Part.compare(QLatin1String("Military_Rank"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("(SELECT r.name FROM military_rank r WHERE r.id_mil_rank = ") + Column + u')';
+    return Column + QStringLiteral("::text");
+}
 
 QString ApplicantListWhereClause(const TApplicantListFilter &Filter)
 {

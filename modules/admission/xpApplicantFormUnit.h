@@ -33,6 +33,13 @@ QString ApplicantListWhereClause(const TApplicantListFilter &Filter);
 QString ApplicantListSQL(const QString &Where);
 // The export query of the applicants whose keys are in the comma list.
 QString ApplicantExportSQL(const QString &Ids);
+
+// One part of a parent's data on the applicant card as text: the subject,
+// district and rank are keys there and give their names (as the learner's
+// family form stores them); the other parts their own text. Column is the
+// column with its alias ("a.Mother_Subject"), Part the column without the
+// parent's prefix ("Subject").
+QString ApplicantParentPartSQL(const QString &Column, const QString &Part);
 // The sheet of an export: the file's name with its extension, 31 characters at most.
 QString ApplicantExportSheetName(const QString &FileName);
 // The four satellite deletes of an applicant, in order.

@@ -17,14 +17,10 @@
 #include "xpRecChangesShowFormUnit.h"
 #include "cxComboBox.h"
 #include "cxRxDateEdit.h"
+#include "xpLimitedMemo.h"
 #include "messagesGUIunit.h"
 #include "Format.h"
 #include "ModuleSql.h"
-#include "Utf8.h"
-
-#include <QPlainTextEdit>
-#include <QSignalBlocker>
-#include <QTextCursor>
 
 #include "CurriculumDirectories.h"
 
@@ -33,7 +29,7 @@
 namespace {
 
 // Characters of a proposal's text.
-constexpr qsizetype ProposalTextLimit = 250;
+constexpr int ProposalTextLimit = 250;
 
 } // namespace
 
@@ -81,14 +77,8 @@ void registerCurriculaModule(xp::TModuleRegistry &Registry)
         dialog.AuthorName = Proposal.AuthorName;
         dialog.setWindowTitle(Caption);
         // The stored note is a varchar(250).
-        QPlainTextEdit *memo = dialog.cxRecChangesMemo;
-        QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] {
-            if (xp::utf8Length(memo->toPlainText()) <= ProposalTextLimit)
-                return;
-            const QSignalBlocker blocker(memo);
-            memo->setPlainText(xp::utf8Copy(memo->toPlainText(), 1, ProposalTextLimit));
-            memo->moveCursor(QTextCursor::End);
-        });
+        xp::LimitedMemo *memo = dialog.cxRecChangesMemo;
+        memo->setMaxLength(ProposalTextLimit);
         memo->setPlainText(Proposal.Text);
         dialog.edRecDate->setDate(Proposal.Date.date());
         dialog.SaveButton->setVisible(!Proposal.ReadOnly);

@@ -45,6 +45,13 @@ QString hoursCheckPlanFilter(const QString &Alias, const QString &Plans)
 
 // Curriculum rows a working programme covers.
 const char *const HoursCheckCovers = "(cd.id_curr_detail = ANY(cc.id_curr_details) OR cd.id_curr_detail = cc.id_curr_detail)";
+// The block of a demand's discipline (db): by the demand row's cycle, else
+// its group's, else the cycle of the course's own group.
+const char *const HoursCheckBlockJoins =
+    "LEFT JOIN discipline_groups dg ON dg.dis_group_id = qdd.dis_group_id "
+    "LEFT JOIN discipline_groups cg ON cg.dis_group_id = c.dis_group_id "
+    "LEFT JOIN discipline_cycles dc ON dc.dis_cycle_id = coalesce(nullif(qdd.dis_cycle_id, 0), dg.dis_cycle_id, cg.dis_cycle_id) "
+    "LEFT JOIN discipline_blocks db ON db.id = dc.block ";
 
 QPixmap hoursCheckPicture(bool Passed)
 {
@@ -304,11 +311,9 @@ QString hoursCheckListing(bool Practices)
         "LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level "
         "LEFT JOIN education_levels el ON el.ideducationlevel = ps.education_level "
         "JOIN q_demand_disciplines qdd ON qdd.q_demand_id = cu.q_demand_id "
-        "JOIN courses c ON c.cid = qdd.cid AND NOT coalesce(c.isservice, false) "
-        "LEFT JOIN discipline_groups dg ON dg.dis_group_id = c.dis_group_id "
-        "LEFT JOIN discipline_cycles dc ON dc.dis_cycle_id = dg.dis_cycle_id "
-        "LEFT JOIN discipline_blocks db ON db.id = dc.block "
-        "LEFT JOIN curriculum_detail cd ON cd.idcurriculum = cu.idcurriculum AND cd.cid = c.cid ");
+        "JOIN courses c ON c.cid = qdd.cid AND NOT coalesce(c.isservice, false) ")
+        + QString::fromLatin1(HoursCheckBlockJoins)
+        + QStringLiteral("LEFT JOIN curriculum_detail cd ON cd.idcurriculum = cu.idcurriculum AND cd.cid = c.cid ");
     const QString cathedras = QStringLiteral(
         "(SELECT string_agg(ca.\"ShortName\", ', ' ORDER BY ca.\"ShortName\") FROM course2cathedra x "
         "JOIN cathedras ca ON ca.idcathedra = x.cathedraid WHERE x.cid = c.cid AND x.is_main <> 0 "
@@ -676,11 +681,9 @@ void TPlanHoursCheckForm::CntButtonClick()
     const QString base = QStringLiteral(
         "FROM curriculum cu JOIN q_demand_disciplines qdd ON qdd.q_demand_id = cu.q_demand_id "
         "JOIN courses c ON c.cid = qdd.cid "
-        "JOIN course2cathedra x ON x.cid = c.cid AND x.is_main <> 0 JOIN cathedras ca ON ca.idcathedra = x.cathedraid "
-        "LEFT JOIN discipline_groups dg ON dg.dis_group_id = c.dis_group_id "
-        "LEFT JOIN discipline_cycles dc ON dc.dis_cycle_id = dg.dis_cycle_id "
-        "LEFT JOIN discipline_blocks db ON db.id = dc.block "
-        "LEFT JOIN curriculum_detail cd ON cd.idcurriculum = cu.idcurriculum AND cd.cid = c.cid ");
+        "JOIN course2cathedra x ON x.cid = c.cid AND x.is_main <> 0 JOIN cathedras ca ON ca.idcathedra = x.cathedraid ")
+        + QString::fromLatin1(HoursCheckBlockJoins)
+        + QStringLiteral("LEFT JOIN curriculum_detail cd ON cd.idcurriculum = cu.idcurriculum AND cd.cid = c.cid ");
     const QString where = QStringLiteral(
         "WHERE cu.confirm_date IS NOT NULL AND cu.close_date IS NULL "
         "AND (0 = ANY(ARRAY[%1:s]) OR cu.idcurriculum = ANY(ARRAY[%1:s])) AND (%0:d = 0 OR ca.idcathedra = %0:d) ");

@@ -4,6 +4,7 @@
 #include "Format.h"
 #include "cxComboBox.h"
 #include "cxRxDateEdit.h"
+#include "xpLimitedMemo.h"
 #include "messagesGUIunit.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
@@ -24,7 +25,7 @@ TxpRecChangesShowFm::TxpRecChangesShowFm(QObject *Owner) : TxpForm(Owner, TDefer
     auto *root = new QVBoxLayout(ClientArea());
     auto *grid = new QGridLayout;
     lbRecChanges = new QLabel(QStringLiteral("Текст предложения:"), ClientArea());
-    cxRecChangesMemo = new QPlainTextEdit(ClientArea());
+    cxRecChangesMemo = new xp::LimitedMemo(ClientArea());
     cxRecChangesMemo->setObjectName(QStringLiteral("cxRecChangesMemo"));
     lbTeacherFIO = new QLabel(QStringLiteral("ФИО преподавателя"), ClientArea());
     cbTeacherFIO = new TcxComboBox(ClientArea());

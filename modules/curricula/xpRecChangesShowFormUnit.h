@@ -6,9 +6,11 @@
 #include "xpFormUnit.h"
 
 class QLabel;
-class QPlainTextEdit;
 class TAdvGlowButton;
 class TcxComboBox;
+namespace xp {
+class LimitedMemo;
+}
 class TcxRxDateEdit;
 
 class TxpRecChangesShowFm : public TxpForm
@@ -23,7 +25,7 @@ public:
     QString AuthorName;
 
     QLabel *lbRecChanges = nullptr;
-    QPlainTextEdit *cxRecChangesMemo = nullptr;
+    xp::LimitedMemo *cxRecChangesMemo = nullptr;
     QLabel *lbTeacherFIO = nullptr;
     TcxComboBox *cbTeacherFIO = nullptr;
     QLabel *lbRecDate = nullptr;

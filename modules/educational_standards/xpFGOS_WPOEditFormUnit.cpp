@@ -26,10 +26,12 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -55,22 +57,33 @@ double fgosNumber(const QString &Text)
     return ok ? v : 0.0;
 }
 
-// The keys of the direction combo go to the form's handler first.
+// The keys of the direction combo go to the form's handler first; the focus
+// leaving the box for another control of the form is reported too (not for
+// the box's own list, nor when the window itself loses the focus).
 class FgosDirectionKeys : public QObject
 {
 public:
-    FgosDirectionKeys(QObject *Parent, std::function<void(int)> OnKey) : QObject(Parent), m_onKey(std::move(OnKey)) {}
+    FgosDirectionKeys(QObject *Parent, std::function<void(int)> OnKey, std::function<void()> OnLeave)
+        : QObject(Parent), m_onKey(std::move(OnKey)), m_onLeave(std::move(OnLeave))
+    {
+    }
 
 protected:
     bool eventFilter(QObject *Watched, QEvent *Event) override
     {
         if (Event->type() == QEvent::KeyPress)
             m_onKey(static_cast<QKeyEvent *>(Event)->key());
+        else if (Event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(Event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                m_onLeave();
+        }
         return QObject::eventFilter(Watched, Event);
     }
 
 private:
     std::function<void(int)> m_onKey;
+    std::function<void()> m_onLeave;
 };
 
 } // namespace
@@ -356,9 +369,25 @@ void TxpFGOS_WPOEditForm::buildUi()
         "cxDBEdtHoursTotalcxEditPropertiesEditValueChanged", &TxpFGOS_WPOEditForm::cxDBEdtHoursTotalcxEditPropertiesEditValueChanged));
     cxDBEdtHoursTotal1->Properties()->setOnEditValueChanged(guarded(
         "cxDBEdtHoursTotal1cxEditPropertiesEditValueChanged", &TxpFGOS_WPOEditForm::cxDBEdtHoursTotal1cxEditPropertiesEditValueChanged));
-    cxDBLookupCBxTrDirect->installEventFilter(new FgosDirectionKeys(this, [this](int Key) {
-        Guard(QStringLiteral("cxDBLookupCBxTrDirectKeyDown"), [this, Key] { cxDBLookupCBxTrDirectKeyDown(Key); });
-    }));
+    cxDBLookupCBxTrDirect->setOnClosePopup([this](QObject *) { DirectionListClosed = true; });
+    cxDBLookupCBxTrDirect->installEventFilter(new FgosDirectionKeys(
+        this,
+        [this](int Key) {
+            // A key after the list closed is a step of its own.
+            DirectionListClosed = false;
+            Guard(QStringLiteral("cxDBLookupCBxTrDirectKeyDown"), [this, Key] { cxDBLookupCBxTrDirectKeyDown(Key); });
+        },
+        [this] {
+            // After the focus has moved: a question box in the middle of the
+            // move would swallow the click that made it.
+            QTimer::singleShot(0, this, [this] {
+                // Leaving for "Отмена" throws the direction away with the
+                // rest: nothing is asked or written for it.
+                if (CancelButton && focusWidget() == CancelButton)
+                    return;
+                Guard(QStringLiteral("cxDBLookupCBxTrDirectExit"), [this] { SettleDirection(); });
+            });
+        }));
     Table->AfterOpen = [this](TBufDataset &) { TableAfterOpen(); };
     Table->AfterInsert = [this](TBufDataset &) { TableAfterInsert(); };
     Table->AfterPost = [this](TBufDataset &) { TableAfterPost(); };
@@ -428,6 +457,8 @@ void TxpFGOS_WPOEditForm::NewData()
     cxFGOS_WPOPageControl->setTabVisible(cxFGOS_WPOPageControl->indexOf(cxTabSheetFiles), false);
     TaskQuestionSuppressed = true;
     RememberedDirection = 0;
+    DirectionPending = false;
+    roQualify->clear();
     clbTaskTypes->clear();
     edtCustomTaskType->clear();
     if (PresetProgramLevel != 0) {
@@ -448,6 +479,9 @@ void TxpFGOS_WPOEditForm::LoadData()
     applyGenerationRules(genText());
     TaskQuestionSuppressed = false;
     RememberedDirection = 0;
+    DirectionPending = false;
+    // The stored standard's qualification, as its direction shows it.
+    ShowQualification();
     TField *level = Table->FieldByName(QStringLiteral("program_level"));
     const qint32 levelId = level->IsNull() ? 0 : level->AsInteger();
     if (levelId == 0)
@@ -574,9 +608,8 @@ void TxpFGOS_WPOEditForm::ByCompetencescxEditPropertiesChange()
     FgosTreeLoaded = false;
 }
 
-void TxpFGOS_WPOEditForm::cxDBLookupCBxTrDirectcxLookupComboBoxPropertiesChange()
+void TxpFGOS_WPOEditForm::ShowQualification()
 {
-    // The qualification of the direction; the task types follow (their tab).
     const QVariant direction = cxDBLookupCBxTrDirect->GetEditValue();
     QString qualification;
     if (!xp::varIsEmptyOrNull(direction))
@@ -584,6 +617,28 @@ void TxpFGOS_WPOEditForm::cxDBLookupCBxTrDirectcxLookupComboBoxPropertiesChange(
                                       QStringLiteral("SELECT qualification FROM training_directions WHERE training_direct_id = ")
                                           + QString::number(xp::varToInt64(direction)));
     roQualify->setText(qualification);
+}
+
+void TxpFGOS_WPOEditForm::cxDBLookupCBxTrDirectcxLookupComboBoxPropertiesChange()
+{
+    // The list closed on a new row: the direction is chosen. A step of the
+    // arrows is only passing by: its task types wait until the box is left.
+    const bool chosen = std::exchange(DirectionListClosed, false);
+    // The qualification of the direction; the task types follow (their tab).
+    ShowQualification();
+    if (Busy)
+        return;
+    DirectionPending = true;
+    if (chosen)
+        SettleDirection();
+}
+
+void TxpFGOS_WPOEditForm::SettleDirection()
+{
+    if (!DirectionPending)
+        return;
+    DirectionPending = false;
+    const QVariant direction = cxDBLookupCBxTrDirect->GetEditValue();
     if (Busy || xp::varIsEmptyOrNull(direction) || xp::varToInt64(direction) <= 0
         || !cxFGOS_WPOPageControl->isTabVisible(cxFGOS_WPOPageControl->indexOf(cxTabSheetTaskType)))
         return;
@@ -839,6 +894,8 @@ bool TxpFGOS_WPOEditForm::ValidateData()
 
 void TxpFGOS_WPOEditForm::SaveButtonClick()
 {
+    // A direction stepped to and saved without leaving the box is settled first.
+    SettleDirection();
     const QString weeks = cxDBEdtHoursTotal1->text().trimmed();
     if (!weeks.isEmpty() && fgosNumber(weeks) > 999) {
         ShowInformation(QStringLiteral("Слишком большое значение срока освоения ООП"));
@@ -884,6 +941,7 @@ void TxpFGOS_WPOEditForm::SaveData()
 
 void TxpFGOS_WPOEditForm::ApplyButtonClick()
 {
+    SettleDirection();
     ApplyButton->setFocus();
     if (tableEditing())
         Table->UpdateRecord();

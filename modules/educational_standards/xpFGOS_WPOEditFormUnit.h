@@ -134,6 +134,10 @@ public:
     bool CompetencesLoaded = false;
     bool TaskQuestionSuppressed = false;
     qint32 RememberedDirection = 0;
+    // A direction changed but not yet settled (stepped to by the arrows);
+    // the list just closed, so that the change that follows is a choice.
+    bool DirectionPending = false;
+    bool DirectionListClosed = false;
     bool Busy = false;
     // The fields that were empty before the post, set to null after it.
     QStringList NullFields;
@@ -156,6 +160,9 @@ public:
     void UpdateUnitControls();
     void cxDBLookupCBxTrDirectcxLookupComboBoxPropertiesChange();
     void cxDBLookupCBxTrDirectKeyDown(int Key);
+    void ShowQualification();
+    // The task-type step for the direction the user settled on, once.
+    void SettleDirection();
     void cxcbxGen_GOScxComboBoxPropertiesChange();
     void cxcbxGen_GOScxComboBoxPropertiesEditValueChanged();
     void cxCbxStatuscxComboBoxPropertiesChange();

@@ -3,6 +3,7 @@
 #include "AdvGlowButton.h"
 #include "Colors.h"
 #include "FloatText.h"
+#include "RecordSaveRollback.h"
 #include "Format.h"
 #include "Variants.h"
 #include "cxComboBox.h"
@@ -358,14 +359,30 @@ void TxpHSDocumentsEditForm::SaveData()
     Accepted = true;
     const bool endless = EndlessRadioButton->isChecked() || Table->FieldByName(QStringLiteral("date_end"))->IsNull();
     const bool noDate = Table->FieldByName(QStringLiteral("date"))->IsNull();
-    TxpEditForm::SaveData();
-    if (ro)
+    if (ro) {
+        TxpEditForm::SaveData();
         return;
-    const QString key = QString::number(xp::varToInt64(ID));
-    if (endless)
-        dataModule().ExecuteSQL(QStringLiteral("UPDATE f_doc_hs SET date_end = NULL WHERE f_doc_hs = ") + key);
-    if (noDate)
-        dataModule().ExecuteSQL(QStringLiteral("UPDATE f_doc_hs SET date = NULL WHERE f_doc_hs = ") + key);
+    }
+    // The cleared dates go with the record: a failure leaves neither stored
+    // and the form as typed.
+    const bool wasNew = IsNewRecord();
+    const qint64 storedKey = wasNew ? 0 : xp::varToInt64(ID);
+    Table->UpdateRecord();
+    const QVariantList values = xp::record_form::FieldValues(*Table);
+    try {
+        TxpTransaction transaction(dataModule());
+        TxpEditForm::SaveData();
+        const QString key = QString::number(xp::varToInt64(ID));
+        if (endless)
+            dataModule().ExecuteSQL(QStringLiteral("UPDATE f_doc_hs SET date_end = NULL WHERE f_doc_hs = ") + key);
+        if (noDate)
+            dataModule().ExecuteSQL(QStringLiteral("UPDATE f_doc_hs SET date = NULL WHERE f_doc_hs = ") + key);
+        transaction.Commit();
+    } catch (...) {
+        Accepted = false;
+        xp::record_form::RestoreAfterFailedSave(*this, wasNew, storedKey, values);
+        throw;
+    }
 }
 
 void TxpHSDocumentsEditForm::LoadDirections()

@@ -23,6 +23,7 @@
 #include "ModuleContract.h"
 #include "ModuleSql.h"
 #include "PoTranslator.h"
+#include "RecordSaveRollback.h"
 #include "xpAppUnit.h"
 #include "xpGroupMembers.h"
 #include "xpKadryEditFormUnit.h"
@@ -1027,12 +1028,28 @@ void TxpGroupUserEditForm::SaveData()
         Table->FieldByName(QStringLiteral("syid"))->SetAsInteger(ChosenKey(SyidEdit));
     Accepted = true;
     StoreElectiveYears();
-    TxpEditForm::SaveData();
-    const qint32 gid = VarToIntDef(ID, 0);
-    if (HistoryTag != 0)
-        WriteHistory();
-    if (m_savedCid > 0)
-        WriteTeachersRooms(gid);
+    // The group row, its history and its teachers and rooms stand or fall
+    // together: a failure leaves nothing stored and the form as typed.
+    const bool wasNew = IsNewRecord();
+    const qint64 storedKey = wasNew ? 0 : VarToIntDef(ID, 0);
+    Table->UpdateRecord();
+    const QVariantList values = xp::record_form::FieldValues(*Table);
+    const int historyTag = HistoryTag;
+    try {
+        TxpTransaction transaction(dataModule());
+        TxpEditForm::SaveData();
+        const qint32 gid = VarToIntDef(ID, 0);
+        if (HistoryTag != 0)
+            WriteHistory();
+        if (m_savedCid > 0)
+            WriteTeachersRooms(gid);
+        transaction.Commit();
+    } catch (...) {
+        Accepted = false;
+        HistoryTag = historyTag;
+        xp::record_form::RestoreAfterFailedSave(*this, wasNew, storedKey, values);
+        throw;
+    }
 }
 
 void TxpGroupUserEditForm::WriteHistory()

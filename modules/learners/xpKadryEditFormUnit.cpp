@@ -432,7 +432,8 @@ void TxpKadryEditForm::buildMainPage()
     edtCategory->SetDataSource(DataSource);
     edtCategory->SetDataField(QStringLiteral("category"));
     m_lookups.Bind(edtCategory, QStringLiteral("qryCategory"), QStringLiteral("cid"), QStringLiteral("name"));
-    edtCategory->Properties()->setOnEditValueChanged(
+    // A lookup box reports the user's change through Properties.OnChange.
+    edtCategory->Properties()->setOnChange(
         [this](QObject *) { Guard(QStringLiteral("edtCategoryChange"), [this] { edtCategoryChange(); }); });
     cxPersType = b.labelled<TcxDBCombobox>("lbType", lbType, "Тип", "cxPersType");
     cxPersType->addItems({QStringLiteral("Военный"), QStringLiteral("Гражданский")});
@@ -557,7 +558,7 @@ void TxpKadryEditForm::buildAdmissionPage()
     cxDBLookupComboBox2 = lookup("cxDBLookupComboBox2", "Отдел военного комиссариата", "f_milstruct", "qryCommDept",
                                  "idclient", "name");
     for (TcxDBLookupComboBox *c : {MilitaryDistrictArrivalEdit, cbCommissariat})
-        c->Properties()->setOnEditValueChanged([this](QObject *) {
+        c->Properties()->setOnChange([this](QObject *) {
             Guard(QStringLiteral("cbCommissariatPropertiesEditValueChanged"),
                   [this] { cbCommissariatPropertiesEditValueChanged(); });
         });

@@ -32,6 +32,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -54,6 +55,28 @@ TDateTime learnerDays(TBufDataset *DataSet, const char *Name)
     if (!f || f->IsNull())
         return 0;
     return xp::dateToDays(f->AsDateTime().date());
+}
+
+// A mask edit's text, empty when nothing of the mask is filled in.
+QString learnerNumberText(const TcxMaskEdit *Editor)
+{
+    if (Editor->IsMasked() && Editor->displayText() == Editor->Mask().blankForm())
+        return QString();
+    return Editor->Text().trimmed();
+}
+
+// The tax number: ten digits (an organisation's) or twelve (a person's).
+bool learnerInnValid(const QString &Text)
+{
+    static const QRegularExpression digits(QStringLiteral("^([0-9]{10}|[0-9]{12})$"));
+    return Text.isEmpty() || digits.match(Text).hasMatch();
+}
+
+// The insurance number filled in as its mask shows it.
+bool learnerSnilsValid(const QString &Text)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{3}-[0-9]{3}-[0-9]{3} [0-9]{2}$"));
+    return Text.isEmpty() || form.match(Text).hasMatch();
 }
 
 } // namespace
@@ -169,7 +192,17 @@ bool TxpKadryEditForm::ValidateData()
     TBufDataset *p = PeopleTable.get();
     QWidget *firstPage = PageControl->widget(0);
 
-    // 1. date texts
+    // 1. the tax and insurance numbers, then the date texts
+    const auto pageOf = [this, firstPage](QWidget *Editor) {
+        for (QWidget *w = Editor; w; w = w->parentWidget())
+            if (PageControl->indexOf(w) >= 0)
+                return w;
+        return firstPage;
+    };
+    if (!learnerInnValid(learnerNumberText(INNMaskEdit)))
+        return refuse(pageOf(INNMaskEdit), INNMaskEdit, QStringLiteral("ИНН указан неправильно"));
+    if (!learnerSnilsValid(learnerNumberText(INILA_cxDBMaskEdit)))
+        return refuse(pageOf(INILA_cxDBMaskEdit), INILA_cxDBMaskEdit, QStringLiteral("СНИЛС указан неправильно"));
     for (TcxRxDBDateEdit *e :
          {BirthdayEdit, GraduationDateEdit3, GraduationDateEdit, DateLeavePansionEdit, DocumentWhenGiveEdit,
           PassportDateEdit, oldDocumentWhenGiveEdit1, InsuranceDateEdit, MilPersIdentityIssueDateEdit,

@@ -32,6 +32,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -736,6 +737,7 @@ void TxpqdmSchedulerForm::LoadSchedule()
     for (TcxTreeListNode *day = Grid->GetFirstNode(); day; day = day->GetNextSibling())
         for (TcxTreeListNode *period = day->GetFirstChild(); period; period = period->GetNextSibling())
             period->OptimalHeight();
+    FitRowsToLessons();
     ShowScheduleOrInfo();
     progress->close();
     progress.reset();
@@ -875,6 +877,83 @@ void TxpqdmSchedulerForm::SpanFullDayEvents()
                 }
                 break;
             }
+}
+
+namespace {
+
+// The height of one part's text drawn in an area Width wide: wrapped as the
+// cell text is drawn, with the cell's frame and margins.
+int schedulerPartHeight(const QFontMetrics &Metrics, int Width, const QString &Text)
+{
+    if (Text.isEmpty())
+        return 0;
+    const int margins = 6;
+    const QRect r = Metrics.boundingRect(QRect(0, 0, std::max(1, Width - margins), 1 << 20),
+                                         Qt::AlignHCenter | Qt::TextWordWrap, Text);
+    return r.height() + margins;
+}
+
+} // namespace
+
+int TxpqdmSchedulerForm::LessonHeight(const TxpCellInfoScheduller &Cell, int Width) const
+{
+    QFont font = Grid->font();
+    if (Cell.Controlled)
+        font.setBold(true);
+    const QFontMetrics metrics(font, Grid->viewport());
+    if (Cell.ActiveLessonCount() == 0)
+        return Cell.FullDay ? schedulerPartHeight(metrics, Width, Cell.EventText) : 0;
+    // The parts laid out as the cell draws them: the whole pair beside the
+    // halves by their widths, the halves one above the other by their lines.
+    TLessonList parts[3];
+    Cell.SplitByPart(parts);
+    QString texts[3];
+    qint32 widths[3] = {0, 0, 0};
+    qint32 lines[3] = {1, 1, 1};
+    for (int p = 0; p < 3; ++p) {
+        qint32 color = CellPartNoColor;
+        if (!parts[p].empty())
+            Cell.PartText(parts[p], texts[p], widths[p], lines[p], color);
+    }
+    const bool whole = !parts[0].empty();
+    const bool halves = !parts[1].empty() || !parts[2].empty();
+    int wholeWidth = Width;
+    int halfWidth = Width;
+    if (whole && halves) {
+        const qint64 total = widths[0] + std::max(widths[1], widths[2]);
+        wholeWidth = total == 0 ? Width / 2 : int(qint64(Width) * widths[0] / total);
+        halfWidth = Width - wholeWidth;
+    }
+    int need = whole ? schedulerPartHeight(metrics, wholeWidth, texts[0]) : 0;
+    if (halves) {
+        const qint64 total = lines[1] + lines[2];
+        for (int p : {1, 2}) {
+            const qint64 h = schedulerPartHeight(metrics, halfWidth, texts[p]);
+            need = std::max(need, int(total == 0 || lines[p] <= 0 ? 2 * h : (h * total + lines[p] - 1) / lines[p]));
+        }
+    }
+    return need;
+}
+
+void TxpqdmSchedulerForm::FitRowsToLessons()
+{
+    const std::vector<TcxTreeListColumn *> columns = GroupColumns();
+    for (TcxTreeListNode *day = Grid->GetFirstNode(); day; day = day->GetNextSibling())
+        for (TcxTreeListNode *period = day->GetFirstChild(); period; period = period->GetNextSibling()) {
+            const TxpNodeInfo *info = nodeInfo(period);
+            int height = Grid->RowHeights(period->Row());
+            for (TcxTreeListColumn *column : columns) {
+                const TxpCellInfoScheduller *cell = CellAt(period, column);
+                // A lesson over several rows is measured once, from its first
+                // row, and shares its height among them.
+                if (!cell || !info || cell->Period != info->Period)
+                    continue;
+                const int rows = 1 + int(cell->ExtraPeriods.size());
+                const int need = LessonHeight(*cell, Grid->ColWidths(column->GridCol()));
+                height = std::max(height, (need + rows - 1) / rows);
+            }
+            Grid->setRowHeights(period->Row(), height);
+        }
 }
 
 void TxpqdmSchedulerForm::ShowScheduleOrInfo()

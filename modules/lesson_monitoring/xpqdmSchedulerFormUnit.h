@@ -189,6 +189,11 @@ public:
     TcxTreeListColumn *FindGroupColumn(int Gid, TcxTreeListColumn *Hint) const;
     void SpanMultiPairLessons();
     void SpanFullDayEvents();
+    // The height the cell's lessons take drawn Width pixels wide (a long
+    // topic wraps in its group's column), and each period row made as high
+    // as its tallest lesson.
+    int LessonHeight(const TxpCellInfoScheduller &Cell, int Width) const;
+    void FitRowsToLessons();
     void ShowScheduleOrInfo();
     TxpCellInfoScheduller *FocusedCell() const;
     TxpCellInfoScheduller *CellAt(TcxTreeListNode *Row, TcxTreeListColumn *Column) const;

@@ -268,8 +268,9 @@ void TxpRoomEditForm::buildUi()
 
     // The handlers.
     TFOEdit->setOnButtonClick([this](QObject *) { TFOEditButtonClick(); });
-    RoomType->Properties()->setOnEditValueChanged([this](QObject *) { RoomTypeChange(); });
-    cxDBLookupComboBox1->Properties()->setOnEditValueChanged(
+    // A lookup box reports the user's change through Properties.OnChange.
+    RoomType->Properties()->setOnChange([this](QObject *) { RoomTypeChange(); });
+    cxDBLookupComboBox1->Properties()->setOnChange(
         [this](QObject *) { cxDBLookupComboBox1PropertiesChange(); });
     connect(AdvGlowButton1, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("AdvGlowButton1Click"), [this] { AdvGlowButton1Click(); }); });

@@ -173,7 +173,8 @@ void TxpStructDivisionsEditForm::buildUi()
 
     // The handlers.
     connectUnitHandlers();
-    edtOwner->Properties()->setOnEditValueChanged(
+    // A lookup box reports the user's change through Properties.OnChange.
+    edtOwner->Properties()->setOnChange(
         [this](QObject *) { edtOwnercxLookupComboBoxPropertiesEditValueChanged(); });
     edtCode->setOnKeyPress([this](QObject *Sender, QChar &Key) { edtCodeKeyPress(Sender, Key); });
     edtCode->setOnEditingDone([this](QObject *) { edtCodeExit(); });

@@ -786,9 +786,12 @@ void TPersonnelAssignmentFrame::ApplyChanges()
     try {
         TxpTransaction::RunBatch(dataModule(), script, TxpTransaction::Upper(), QStringLiteral("\r\n"));
     } catch (const std::exception &e) {
-        // RunBatch has rolled back: the connection is usable again.
+        // RunBatch has rolled back: the connection is usable again. The
+        // changes wait for the next save, and the owner's save stops here
+        // rather than passing for a success.
         ShowErrorReport(xp::format(QStringLiteral("Возникла ошибка (%s) при движении персонального состава\r\n%s"),
                                    {staffFrameErrorClass(e), xp::exceptionMessage(e)}));
+        throw EAbort();
     }
     FPending.clear();
 }
@@ -1927,21 +1930,20 @@ void TPersonnelAssignmentFrame::btnCancelAppointmentClick()
         }
     }
 
-    {
+    try {
         TxpTransaction tx(dm, TxpTransaction::Upper());
-        try {
-            dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE tmpcp SET mid=null WHERE id = %1:d;INSERT INTO tmpcp(mode,pid,id) "
-                                                    "SELECT %2:d, %0:d, %1:d WHERE %1:d NOT IN (SELECT id FROM tmpCP);"),
-                                     {qint64(FOwnerId), qint64(id), qint64(FUnitKind)}));
-            dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE tmppf SET pid=0 WHERE mid=%0:d; insert into tmppf (pid, mid) "
-                                                    "SELECT 0, %0:d WHERE %0:d NOT IN (SELECT mid FROM tmppf); "),
-                                     {qint64(person)}));
-        } catch (const std::exception &e) {
-            // The box first; leaving the scope then rolls the work tables back.
-            ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {staffFrameErrorClass(e), xp::exceptionMessage(e)}));
-            return;
-        }
+        dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE tmpcp SET mid=null WHERE id = %1:d;INSERT INTO tmpcp(mode,pid,id) "
+                                                "SELECT %2:d, %0:d, %1:d WHERE %1:d NOT IN (SELECT id FROM tmpCP);"),
+                                 {qint64(FOwnerId), qint64(id), qint64(FUnitKind)}));
+        dm.ExecuteSQL(xp::format(QStringLiteral("UPDATE tmppf SET pid=0 WHERE mid=%0:d; insert into tmppf (pid, mid) "
+                                                "SELECT 0, %0:d WHERE %0:d NOT IN (SELECT mid FROM tmppf); "),
+                                 {qint64(person)}));
         tx.Commit();
+    } catch (const std::exception &e) {
+        // The work tables are rolled back before the box: a query sent
+        // while it is open would land in the failed transaction.
+        ShowErrorReport(xp::format(QStringLiteral("Ошибка (%s): %s"), {staffFrameErrorClass(e), xp::exceptionMessage(e)}));
+        return;
     }
     if (historyKey > 0)
         FPending << QStringLiteral("DELETE FROM xp_teacher_stag WHERE xp_key = ") + QString::number(historyKey) +

@@ -59,7 +59,7 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
             form->Refresh();
     };
     Registry.RegisterForm(QStringLiteral("TxpAllTeachersForm"), staff);
-    // No menu command opens the certified-teachers list: other forms open it by name.
+    // "Кадры" → "Аттестуемые преподаватели" opens it beside the staff list.
     xp::TFormEntry certified;
     certified.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TxpCertTeachersForm(r.Owner); };
     certified.Refresh = [](QWidget *w) {
@@ -95,8 +95,15 @@ void registerPersonnelModule(xp::TModuleRegistry &Registry)
     Registry.RegisterRecordForm<TxpSpecNoteEditForm>(QStringLiteral("personal_info"));
     Registry.RegisterRecordForm<TxpDutiesOfficialsEditForm>(QStringLiteral("duties_officials"));
     Registry.RegisterRecordForm<TTaskEditForm>(QStringLiteral("personnel_plans"), QStringLiteral("tasks"));
-    // No menu command opens the task plans: other forms open them by name.
+    // "Кадры" → "Задачи" opens the task plans under the staff list's rights.
     xp::TFormEntry tasks;
-    tasks.Create = [](const xp::TFormRequest &r) -> QWidget * { return new TPersonalTaskLookForm(r.Owner); };
+    tasks.Create = [](const xp::TFormRequest &r) -> QWidget * {
+        auto *form = new TPersonalTaskLookForm(r.Owner);
+        if (!r.AccessGroup.isEmpty())
+            form->AccessGroup = r.AccessGroup;
+        if (!r.AccessSection.isEmpty())
+            form->AccessObject = r.AccessSection;
+        return form;
+    };
     Registry.RegisterForm(QStringLiteral("TPersonalTaskLookForm"), tasks);
 }

@@ -18,6 +18,7 @@
 #include "Format.h"
 #include "ModuleSql.h"
 #include "PoTranslator.h"
+#include "RecordSaveRollback.h"
 #include "Streams.h"
 #include "VarUtils.h"
 #include "cxComboBox.h"
@@ -42,6 +43,7 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QDate>
 #include <QDateTime>
@@ -1725,9 +1727,9 @@ void TxpKadry2EditForm::SaveButtonClick()
                            QApplication::applicationName(), TMsgDlgType::mtCustom, mbOK);
             return;
         }
+        m_blockOnSave = true;
+        const auto reset = qScopeGuard([this] { m_blockOnSave = false; });
         TxpEditForm::SaveButtonClick();
-        if (LastSaveOK)
-            BlockAccount();
     } else if (kadryFieldText(Table, "WorkStatus") == QStringLiteral("Архивная запись")) {
         TxpEditForm::SaveButtonClick();
     } else {
@@ -1748,6 +1750,42 @@ void TxpKadry2EditForm::BlockAccount()
 }
 
 void TxpKadry2EditForm::SaveData()
+{
+    // The person, the file, its lists and a dismissal's account block stand
+    // or fall together: a failure leaves nothing stored and gives the form
+    // back as it was typed.
+    const bool wasNew = IsNewRecord();
+    const QVariant personBefore = PersonId;
+    const qint32 sourceBefore = SourcePersonId;
+    if (kadryEditing(PeopleTable.get()))
+        PeopleTable->UpdateRecord();
+    if (kadryEditing(Table))
+        Table->UpdateRecord();
+    const bool personAdded = kadryEditing(PeopleTable.get()) && PeopleTable->State() == dsInsert;
+    const bool personShown = PeopleTable->Active();
+    const QVariantList personValues = personShown ? xp::record_form::FieldValues(*PeopleTable) : QVariantList();
+    const QVariantList fileValues = Table->Active() ? xp::record_form::FieldValues(*Table) : QVariantList();
+    const qint64 fileKey = wasNew ? 0 : xp::varToInt64(ID);
+    try {
+        TxpTransaction transaction(dataModule());
+        saveRows();
+        if (m_blockOnSave)
+            BlockAccount();
+        transaction.Commit();
+    } catch (...) {
+        Accepted = false;
+        PersonId = personBefore;
+        SourcePersonId = sourceBefore;
+        if (!Table->ReadOnly) {
+            if (personShown)
+                xp::record_form::ReopenWithValues(*PeopleTable, personKey(), personAdded, personValues);
+            xp::record_form::RestoreAfterFailedSave(*this, wasNew, fileKey, fileValues);
+        }
+        throw;
+    }
+}
+
+void TxpKadry2EditForm::saveRows()
 {
     TxpDataModule &dm = dataModule();
     const bool isNew = IsNewRecord();

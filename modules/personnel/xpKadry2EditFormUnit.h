@@ -390,8 +390,12 @@ private:
     QWidget *pageOf(QWidget *Editor) const;
     bool refuse(QWidget *Tab, QWidget *Editor, const QString &Message, bool Information = false);
     void addLookup(const QString &Name, const QString &SQL);
+    // The rows of one save, in the order of the save.
+    void saveRows();
 
     TxpNamedLookups m_lookups{this};
+    // The Save button of a dismissal or transfer: the save blocks the account.
+    bool m_blockOnSave = false;
     QMap<QWidget *, TTabFrame> m_tabFrames;
     bool m_changingTab = false;
 };

@@ -7,7 +7,10 @@
 #include "VirtualStringTree.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
+#include "cxlogger.h"
 #include "cxeditors.h"
+#include "Exception.h"
+#include "RecordSaveRollback.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
@@ -429,10 +432,34 @@ void TxpStaffEditForm::SaveData()
         if (edit->text().trimmed().isEmpty())
             notes += QString::fromUtf8(sql) + QStringLiteral("\r\n");
     Modified = true;
-    TxpEditForm::SaveData();
-    if (!notes.isEmpty())
-        dataModule().ExecuteSQL(xp::format(notes, {key()}));
-    SaveStructure();
+    const bool wasNew = IsNewRecord();
+    const qint64 storedKey = key();
+    if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
+        Table->UpdateRecord();
+    const QVariantList values = Table->Active() ? xp::record_form::FieldValues(*Table) : QVariantList();
+    // The header, its dates and the structure stand or fall together: a
+    // failed structure leaves nothing stored and the form with its edits.
+    bool structure = false;
+    try {
+        TxpTransaction transaction(dataModule());
+        TxpEditForm::SaveData();
+        if (!notes.isEmpty())
+            dataModule().ExecuteSQL(xp::format(notes, {key()}));
+        structure = true;
+        SaveStructure();
+        // A refused commit is no failure of the structure: its own box says why.
+        structure = false;
+        transaction.Commit();
+    } catch (const std::exception &e) {
+        Accepted = false;
+        xp::record_form::RestoreAfterFailedSave(*this, wasNew, storedKey, values);
+        if (!structure)
+            throw;
+        TLogSystem::GetLogger(QStringLiteral("forms"))->LogException(this, e, QStringLiteral("TxpStaffEditForm.SaveStructure"));
+        ShowWarning(QStringLiteral("При сохранении произошла ошибка. Пожалуйста, повторите процедуру снова."));
+        throw EAbort();
+    }
+    m_structureChanged = false;
 }
 
 void TxpStaffEditForm::ApplyButtonClick()
@@ -905,23 +932,16 @@ void TxpStaffEditForm::SaveStructure()
     progress.SetMax(int(statements.size()) + 1);
     progress.SetPosition(0);
     progress.show();
-    try {
-        TxpDataModule &dm = dataModule();
-        // All groups or none: a structure half written would lose posts.
-        TxpTransaction transaction(dm);
-        for (int i = 0; i < statements.size(); i += 50) {
-            QString group;
-            for (int j = i; j < qMin(i + 50, int(statements.size())); ++j)
-                group += statements[j] + QStringLiteral(";\r\n");
-            dm.ExecuteSQL(group);
-            progress.StepBy(50);
-        }
-        transaction.Commit();
-    } catch (const std::exception &) {
-        progress.close();
-        ShowWarning(QStringLiteral("При сохранении произошла ошибка. Пожалуйста, повторите процедуру снова."));
-        return;
+    const auto closeProgress = qScopeGuard([&progress] { progress.close(); });
+    TxpDataModule &dm = dataModule();
+    // All groups or none, with the header (SaveData holds the transaction).
+    TxpTransaction transaction(dm);
+    for (int i = 0; i < statements.size(); i += 50) {
+        QString group;
+        for (int j = i; j < qMin(i + 50, int(statements.size())); ++j)
+            group += statements[j] + QStringLiteral(";\r\n");
+        dm.ExecuteSQL(group);
+        progress.StepBy(50);
     }
-    progress.close();
-    m_structureChanged = false;
+    transaction.Commit();
 }

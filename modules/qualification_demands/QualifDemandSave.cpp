@@ -8,6 +8,7 @@
 #include "Format.h"
 #include "ModuleSql.h"
 #include "PoTranslator.h"
+#include "RecordSaveRollback.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
 #include "curricula/ProcessGridEditFrameUnit.h"
@@ -189,13 +190,32 @@ void TxpQualifDemandEditForm::SaveData()
         LoadTimeBudget();
     }
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (ProgramKind != 0) {
-        if (ProgramKind == 3)
-            SaveTimeBudgetDPO();
-        else
-            SaveTimeBudget();
-        ProcessGridEditFrame1->SaveProcesses();
+    // The demand, its lists, its time budget and its calendar stand or fall
+    // together; a failure after the base save takes the record back into
+    // the form with the user's values, unsaved.
+    const bool wasNew = IsNewRecord();
+    const qint64 key = wasNew ? 0 : xp::varToInt64(ID);
+    if (Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))
+        Table->UpdateRecord();
+    const QVariantList values = Table->Active() ? xp::record_form::FieldValues(*Table) : QVariantList();
+    bool recordSaved = false;
+    try {
+        TxpTransaction transaction(dataModule());
+        TxpEditForm::SaveData();
+        recordSaved = true;
+        if (ProgramKind != 0) {
+            if (ProgramKind == 3)
+                SaveTimeBudgetDPO();
+            else
+                SaveTimeBudget();
+            ProcessGridEditFrame1->SaveProcesses();
+        }
+        transaction.Commit();
+    } catch (...) {
+        // The base save puts back what its own failure took.
+        if (recordSaved)
+            xp::record_form::RestoreAfterFailedSave(*this, wasNew, key, values);
+        throw;
     }
 }
 

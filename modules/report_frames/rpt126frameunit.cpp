@@ -28,7 +28,7 @@ const char *const kProgrammeOfDetail =
 const char *const kSpecialty =
     " join qualif_demands q on q.q_demand_id=clm.q_demand_id join militaryprofession mp on mp.mpid=q.mpid"
     " left join edu_direction ed on ed.edu_direct_id=mp.edu_direct_id left join preparation_structure ps on "
-    "ps.ps_id=ed.ps_id";
+    "ps.ps_id=ed.program_level";
 
 QList<int> checkedKeys(const QListWidget *List)
 {
@@ -166,7 +166,7 @@ void TReportFrame126::FillLevels()
              QStringLiteral("select el.ideducationlevel, el.shortname from education_levels el where el.ideducationlevel "
                             "in (select coalesce(ps.education_level,1) from groupname g join militaryprofession mp on "
                             "mp.mpid=g.f_militaryprofession left join edu_direction ed on "
-                            "ed.edu_direct_id=mp.edu_direct_id left join preparation_structure ps on ps.ps_id=ed.ps_id) "
+                            "ed.edu_direct_id=mp.edu_direct_id left join preparation_structure ps on ps.ps_id=ed.program_level) "
                             "order by el.ideducationlevel"));
     LevelIds.clear();
 }

@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QSplitter>
@@ -472,6 +473,9 @@ void TxpComplexThematicPlanningStreamEditForm::BuildThemeMap(int Version)
                            "order by ccd.oid < 0, ccd.\"order\", ccd.id_curriculum_course_details, d.num, d.id, h.typeid"),
             {StreamProgrammeId, semester, source, xp::SafeKeyList(StreamKindIds), StreamPlanId}));
         int lastDetail = -1, lastLesson = 0;
+        // A kind's programme hours come once per lesson of the kind: they
+        // count once per theme.
+        QSet<int> countedKinds;
         TcxTreeListNode *theme = nullptr;
         while (!q->Eof()) {
             const int detail = q->FieldByName(u"id_detail")->AsInteger();
@@ -484,6 +488,7 @@ void TxpComplexThematicPlanningStreamEditForm::BuildThemeMap(int Version)
                 theme->setValue(ColByThemesPlanType->ItemIndex(), PlanRowTheme);
                 lastDetail = detail;
                 lastLesson = 0;
+                countedKinds.clear();
             }
             const int kind = q->FieldByName(u"typeid")->AsInteger();
             TcxTreeListColumn *column = FindKindColumn(kind);
@@ -494,9 +499,12 @@ void TxpComplexThematicPlanningStreamEditForm::BuildThemeMap(int Version)
                 // when lessons of the kind lie under it: the items, the limit
                 // and the totals count against the programme, not the lessons.
                 theme->setValue(column->ItemIndex(), hours.toDouble());
-                RemainingHours.AddTo(kind, hours);
-                if (!hours.isNull())
-                    AddHoursLeft(theme, hours.toDouble());
+                if (!countedKinds.contains(kind)) {
+                    countedKinds.insert(kind);
+                    RemainingHours.AddTo(kind, hours);
+                    if (!hours.isNull())
+                        AddHoursLeft(theme, hours.toDouble());
+                }
             }
             const int lesson = noLesson ? 0 : q->FieldByName(u"idlesson")->AsInteger();
             if (lesson != lastLesson && lesson != 0) {

@@ -420,10 +420,10 @@ void TxpqdmSchedulingForm::SaveSchedule(qint32 Displayed, const SaveTarget &Targ
         busy->show();
         QCoreApplication::processEvents();
 
-        // Declared before the error box's frame: the box comes first, then
-        // the rollback the scope sends on the way out.
-        std::optional<TxpTransaction> transaction;
         try {
+            // Inside the error box's frame: the scope's rollback has gone out
+            // before the box tells the user.
+            std::optional<TxpTransaction> transaction;
             QStringList first;
             if (!same) {
                 if (!CheckTargetVariantFree(Target.Variant)) {

@@ -163,7 +163,9 @@ void TdlgSchedulePrintWeek::FormShow()
 void TdlgSchedulePrintWeek::showEvent(QShowEvent *Event)
 {
     QDialog::showEvent(Event);
-    FormShow();
+    // The window system's show of a restore is the dialog as it was.
+    if (!Event->spontaneous())
+        FormShow();
 }
 
 void TdlgSchedulePrintWeek::pickSigner(int &PersonId, TqdmButtonEdit *Name, QLineEdit *Rank, QPlainTextEdit *Post)

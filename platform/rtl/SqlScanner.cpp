@@ -213,6 +213,9 @@ QString sqlUncutIdentifier(QStringView sql, const QString &name)
     // A name short of the limit by more than one character's bytes was not cut.
     if (cut.size() > limit || cut.size() < limit - 3)
         return name;
+    // Two aliases alike up to the limit are both cut to the name: which one
+    // the column is cannot be told, so the name stays.
+    QString found;
     for (const TSqlSpan &span : sqlSpans(sql)) {
         if (span.part != TSqlPart::Identifier || !span.closed)
             continue;
@@ -222,10 +225,13 @@ QString sqlUncutIdentifier(QStringView sql, const QString &name)
             continue;
         // The cut ends on a character boundary the next character would cross.
         const QByteArray next = QString(alias.mid(name.size(), 1)).toUtf8();
-        if (cut.size() + next.size() > limit)
-            return alias;
+        if (cut.size() + next.size() <= limit)
+            continue;
+        if (!found.isEmpty() && found != alias)
+            return name;
+        found = alias;
     }
-    return name;
+    return found.isEmpty() ? name : found;
 }
 
 } // namespace xp

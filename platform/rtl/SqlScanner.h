@@ -45,7 +45,8 @@ QString escapeSemicolonsInLiterals(QStringView sql);
 
 // PostgreSQL cuts names longer than 63 bytes (UTF-8) to whole characters
 // within 63: a result column named Name may stand for a longer quoted alias
-// of the text. That alias when Name is such a cut of one, else Name.
+// of the text. That alias when Name is such a cut of one alias only (however
+// often the text names it), else Name.
 QString sqlUncutIdentifier(QStringView sql, const QString &name);
 
 } // namespace xp

@@ -198,6 +198,8 @@ TEST_F(UpdateRun, AScriptAndItsLogRowStandOrFallTogetherWhereTheScriptAllows)
         {"INSERT INTO run_marks VALUES ('one'); INSERT INTO run_marks VALUES ('two');", "", "one,two"},
         // A script that commits by itself cannot share a transaction: it runs on its own, as before.
         {"BEGIN; INSERT INTO run_marks VALUES ('own'); COMMIT;", "own", "own"},
+        // So does a block whose body commits.
+        {"DO $$ BEGIN INSERT INTO run_marks VALUES ('block'); COMMIT; END $$;", "block", "block"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Script);
@@ -244,6 +246,13 @@ TEST(UpdateScripts, TheStatementsThatRefuseATransactionBlockAreFound)
         {"CALL p();", false},
         {"REINDEX DATABASE qova;", false},
         {"CLUSTER;", false},
+        // The body of a DO block runs with the statement.
+        {"DO $$ BEGIN INSERT INTO t VALUES ('COMMIT'); END $$;", true},
+        {"DO $$ BEGIN -- COMMIT;\n NULL; END $$; CREATE TABLE commit_log (a int);", true},
+        {"DO $$ BEGIN INSERT INTO t VALUES (1); COMMIT; END $$;", false},
+        {"do language plpgsql $b$ begin rollback; end $b$;", false},
+        {"DO 'BEGIN CALL p(); END';", false},
+        {"INSERT INTO t VALUES (1); DO $x$ BEGIN PERFORM 1; COMMIT; END $x$", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ScriptFitsOneTransaction(QString::fromUtf8(c.Script)), c.Fits) << c.Script;

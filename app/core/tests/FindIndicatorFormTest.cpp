@@ -1,5 +1,8 @@
 #include "xpFindIndicatorFormUnit.h"
 
+#include "QStringPrintTo.h"
+#include "WindowDriver.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -240,6 +243,34 @@ TEST(FindIndicator, BreakStopsAWorkThatAsksForIt)
     EXPECT_TRUE(sawBreak);
     EXPECT_LT(rounds, 100000);
     EXPECT_FALSE(form.isVisible());
+}
+
+// Minimised and restored while its work runs, the window is as it was: the
+// work goes on once and is not started again inside itself.
+TEST(FindIndicator, ARestoreDuringTheWorkDoesNotStartItAgain)
+{
+    TxpFindIndicatorForm::SetTimerIntervals(0, 1);
+    TxpFindIndicatorForm form;
+    TxpFindIndicatorForm::SetTimerIntervals(1000, 1000);
+    int calls = 0;
+    bool restored = false;
+    QString detailAfter;
+    form.Work = [&](TxpFindIndicatorForm *f) {
+        if (++calls > 1)
+            return;
+        f->SetTitle(QStringLiteral("Загрузка списка"));
+        f->SetDetail(QStringLiteral("строка 3"));
+        restored = xp::testing::minimiseAndRestore(f);
+        // The work lets events through as it goes on.
+        f->StepBy(1);
+        detailAfter = f->Detail();
+    };
+    form.exec();
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(calls, 1) << "the restore ran the work again inside itself";
+    EXPECT_EQ(detailAfter, QStringLiteral("строка 3")) << "the restore cleared the detail line";
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.Timer->isActive());
 }
 
 } // namespace

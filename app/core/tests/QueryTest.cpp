@@ -157,6 +157,124 @@ TEST_F(Queries, InsideATransactionScopesJoinItAndACaughtFailureFailsItsCommit)
     EXPECT_EQ(stored(), QStringLiteral("1,2,3,6"));
 }
 
+// A scope opened as a savepoint inside a held transaction: its failure is
+// taken back at once and alone, the transaction goes on, the same scope can
+// be tried again, and the outer commit keeps what came before.
+TEST_F(Queries, ASavepointScopeTakesBackOnlyItsOwnFailureAndCanBeTriedAgain)
+{
+    sql(QStringLiteral("create table t_sp (id int primary key)"));
+    const auto stored = [&] { return scalar(QStringLiteral("select coalesce(string_agg(id::text, ',' order by id), '') from t_sp")); };
+    const QString backend = value(QStringLiteral("select pg_backend_pid()"));
+    const auto serverState = [&] {
+        return scalar(QStringLiteral("select state from pg_stat_activity where pid = ") + backend);
+    };
+    TqdmConnection &c = *dm().qdmConnection();
+    record();
+    {
+        TxpTransaction outer(dm(), {QStringLiteral("START TRANSACTION;"), QStringLiteral("COMMIT;"), QStringLiteral("ROLLBACK;")});
+        dm().ExecuteSQL(QStringLiteral("insert into t_sp values (1);"));
+        QString stateAtCatch;
+        try {
+            TxpTransaction save(dm(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
+            EXPECT_FALSE(save.Joined());
+            dm().ExecuteSQL(QStringLiteral("insert into t_sp values (2);"));
+            dm().ExecuteSQL(QStringLiteral("insert into t_sp values (1);"));
+            save.Commit();
+        } catch (const std::exception &) {
+            stateAtCatch = serverState();
+        }
+        // Taken back before the catcher saw the error: the transaction is
+        // healthy again, not waiting in its failure.
+        EXPECT_EQ(stateAtCatch, QStringLiteral("idle in transaction"));
+        EXPECT_FALSE(c.TransactionFailed());
+        EXPECT_TRUE(c.TransactionOpen());
+        {
+            TxpTransaction again(dm(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
+            dm().ExecuteSQL(QStringLiteral("insert into t_sp values (3);"));
+            again.Commit();
+        }
+        EXPECT_EQ(stored(), QString());
+        outer.Commit();
+    }
+    EXPECT_EQ(stored(), QStringLiteral("1,3"));
+    EXPECT_EQ(sqlOf(ExecCode),
+              (QStringList{QStringLiteral("START TRANSACTION;"), QStringLiteral("insert into t_sp values (1);"),
+                           QStringLiteral("savepoint qdm_savepoint_1;"), QStringLiteral("insert into t_sp values (2);"),
+                           QStringLiteral("insert into t_sp values (1);"),
+                           QStringLiteral("rollback to savepoint qdm_savepoint_1; release savepoint qdm_savepoint_1;"),
+                           QStringLiteral("savepoint qdm_savepoint_1;"), QStringLiteral("insert into t_sp values (3);"),
+                           QStringLiteral("release savepoint qdm_savepoint_1;"), QStringLiteral("COMMIT;")}));
+    EXPECT_FALSE(c.TransactionOpen());
+    EXPECT_EQ(serverState(), QStringLiteral("idle"));
+
+    // A savepoint scope left by an error of the program's own takes back its
+    // statements too; alone, it is a transaction of its own.
+    {
+        TxpTransaction outer(dm());
+        dm().ExecuteSQL(QStringLiteral("insert into t_sp values (4);"));
+        try {
+            TxpTransaction save(dm(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
+            dm().ExecuteSQL(QStringLiteral("insert into t_sp values (5);"));
+            throw std::runtime_error("checked after the insert");
+        } catch (const std::runtime_error &) {
+        }
+        outer.Commit();
+    }
+    EXPECT_EQ(stored(), QStringLiteral("1,3,4"));
+    record();
+    {
+        TxpTransaction alone(dm(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
+        dm().ExecuteSQL(QStringLiteral("insert into t_sp values (6);"));
+        alone.Commit();
+    }
+    EXPECT_EQ(sqlOf(ExecCode).first(), QStringLiteral("start transaction;"));
+    EXPECT_EQ(stored(), QStringLiteral("1,3,4,6"));
+}
+
+// An error in a transaction takes it back before the catcher shows it, so
+// nothing stays locked behind a box; the scope's commands stay refused until
+// it ends, except the record locks, which are no part of it.
+TEST_F(Queries, AFailedTransactionIsTakenBackBeforeItsCatcherAndLocksStillPass)
+{
+    sql(QStringLiteral("create table t_back (id int primary key, n int)"));
+    sql(QStringLiteral("insert into t_back values (1, 0), (2, 0)"));
+    const QString backend = value(QStringLiteral("select pg_backend_pid()"));
+    TqdmConnection &c = *dm().qdmConnection();
+    const auto myLocks = [&] {
+        QStringList texts;
+        const auto rows = c.GetClientLocks(qint32(c.GetClientID()));
+        for (rows->First(); !rows->Eof(); rows->Next())
+            texts.append(rows->FindField(u"Table")->AsString() + u'|' + rows->FindField(u"KeyField")->AsString());
+        return texts;
+    };
+    record();
+    {
+        TxpTransaction tx(dm(), {QStringLiteral("BEGIN;"), QStringLiteral("COMMIT;"), QStringLiteral("rollback; ")});
+        dm().ExecuteSQL(QStringLiteral("update t_back set n = 1 where id = 1;"));
+        c.AddLock(QStringLiteral("t_back"), QStringLiteral("id"), 1);
+        try {
+            dm().ExecuteSQL(QStringLiteral("insert into t_back values (2, 0);"));
+        } catch (const std::exception &) {
+            // The session holds no transaction and no row of it any more.
+            EXPECT_EQ(scalar(QStringLiteral("select state from pg_stat_activity where pid = ") + backend), QStringLiteral("idle"));
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from pg_locks where pid = ") + backend
+                             + QStringLiteral(" and locktype = 'transactionid'")),
+                      QStringLiteral("0"));
+        }
+        EXPECT_THROW(dm().ExecuteSQL(QStringLiteral("update t_back set n = 2 where id = 2;")), QdmDbClientCommandException);
+        EXPECT_EQ(myLocks(), QStringList{QStringLiteral("t_back|id")});
+        c.RemoveLock(QStringLiteral("t_back"), QStringLiteral("id"), 1);
+        EXPECT_TRUE(myLocks().isEmpty());
+        EXPECT_THROW(tx.Commit(), QdmDbClientCommandException);
+    }
+    // One rollback, sent at the error; none at the scope's end.
+    EXPECT_EQ(sqlOf(ExecCode), (QStringList{QStringLiteral("BEGIN;"), QStringLiteral("update t_back set n = 1 where id = 1;"),
+                                            QStringLiteral("insert into t_back values (2, 0);"), QStringLiteral("rollback;")}));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(n::text, ',' order by id) from t_back")), QStringLiteral("0,0"));
+    EXPECT_FALSE(c.TransactionOpen());
+    EXPECT_EQ(value(QStringLiteral("select 7")), QStringLiteral("7"));
+}
+
 TEST_F(Queries, FailuresKeepTheSqlInLastErrorAndLogItToData)
 {
     struct Case

@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -289,6 +290,51 @@ TEST_F(MainForm, NothingUnreadHidesBothLabels)
     seedAnnouncements(1);
     f.RecountAnnouncements();
     EXPECT_EQ(f.lAnnouncementInfo->text(), QStringLiteral("Непрочитанных объявлений: 1"));
+}
+
+// The counters' ticks never read inside a transaction a form holds: a tick
+// during the error box of a failed one raises no box of its own, and the
+// counters work again once it has ended.
+TEST_F(MainForm, ACountersTickDuringAFailedTransactionsErrorBoxRaisesNoSecondBox)
+{
+    seedAnnouncements(1);
+    TApplicationMainForm &f = show();
+    ASSERT_TRUE(f.lAnnouncementInfo->isVisible());
+    // Shown again only by a tick that counted.
+    f.lAnnouncementInfo->hide();
+    sql(QStringLiteral("create table t_tick (id int primary key)"));
+    int ticks = 0;
+    m_dialogs.setWhileShown([&](const xp::testing::DialogCall &) {
+        for (QTimer *timer : {f.tmrMessages, f.tmrAnnouncement}) {
+            QSignalSpy tick(timer, &QTimer::timeout);
+            timer->start(0);
+            EXPECT_TRUE(tick.wait(10000));
+            timer->stop();
+            ticks += int(tick.count());
+        }
+    });
+    {
+        TxpTransaction tx(dm());
+        dm().ExecuteSQL(QStringLiteral("insert into t_tick values (1);"));
+        try {
+            dm().ExecuteSQL(QStringLiteral("insert into t_tick values (1);"));
+            tx.Commit();
+        } catch (const std::exception &e) {
+            m_dialogs.ShowErrorReport(QStringLiteral("Ошибка: ") + xp::exceptionMessage(e));
+        }
+    }
+    m_dialogs.setWhileShown(nullptr);
+    EXPECT_GE(ticks, 2);
+    ASSERT_EQ(m_dialogs.calls().size(), 1) << m_dialogs.calls().last().texts.join(u'|').toStdString();
+    EXPECT_TRUE(m_dialogs.calls().first().texts.value(0).contains(QStringLiteral("duplicate key")))
+        << m_dialogs.calls().first().texts.value(0).toStdString();
+    EXPECT_FALSE(f.lAnnouncementInfo->isVisible());
+    QSignalSpy tick(f.tmrAnnouncement, &QTimer::timeout);
+    f.tmrAnnouncement->start(0);
+    ASSERT_TRUE(tick.wait(10000));
+    f.tmrAnnouncement->stop();
+    EXPECT_EQ(f.lAnnouncementInfo->text(), QStringLiteral("Непрочитанных объявлений: 1"));
+    EXPECT_TRUE(f.lAnnouncementInfo->isVisible());
 }
 
 TEST_F(MainForm, LongNamesComeFromTheDatabaseAndRolesWithoutCommaStay)
@@ -899,6 +945,38 @@ TEST_F(MainForm, EveryListShowsTheColumnsItsDescriptionNames)
             expected << QString::fromUtf8(c);
         EXPECT_EQ(titles, expected);
     }
+}
+
+// The standards' form stores a standard's programme level in program_level:
+// the list of programme levels counts the standards by it.
+TEST_F(MainForm, TheProgrammeLevelsCountTheStandardsStoredWithTheirLevel)
+{
+    sql(QStringLiteral("insert into preparation_structure (ps_id, shortname, category) values (9871, 'Спец. 9871', 'Курсанты'); "
+                       "insert into edu_direction (edu_direct_id, name, program_level, active) values "
+                       "(9881, 'ФГОС 9881', 9871, 1), (9882, 'ФГОС 9882', 9871, 0), (9883, 'ФГОС 9883', 9871, NULL)"));
+    xp::testing::FakeAccess access(QStringLiteral("Полный"));
+    SetAccessService(&access);
+    const auto reset = qScopeGuard([] { SetAccessService(nullptr); });
+    show();
+    QString counts;
+    whenListLoaded([&counts](TxpLookForm *f) {
+        int shortName = -1, all = -1, active = -1;
+        for (TColumnEh *c : f->DataGrid->Columns()) {
+            if (c->Title() == QStringLiteral("Сокращение"))
+                shortName = c->Index();
+            else if (c->Title() == QStringLiteral("Число образовательных программ"))
+                all = c->Index();
+            else if (c->Title() == QStringLiteral("Число действующих образовательных программ"))
+                active = c->Index();
+        }
+        QAbstractItemModel *m = f->DataGrid->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            if (m->index(r, shortName).data().toString() == QStringLiteral("Спец. 9871"))
+                counts = m->index(r, all).data().toString() + u'|' + m->index(r, active).data().toString();
+        f->hide();
+    });
+    form->RunCommand(QStringLiteral("PreparationStructure"));
+    EXPECT_EQ(counts, QStringLiteral("3|2"));
 }
 
 TEST_F(MainForm, AListOpensWithItsCaptionQueryAndRowsAndIsFreedWhenClosed)

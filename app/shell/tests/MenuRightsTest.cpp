@@ -268,6 +268,14 @@ const Rule kRules[] = {
     {"mDiagnosticTests", 'E', "Р \"Диагностические работы\""},
     {"mnuTheses", 'E', "Р \"Выпускные квалификационные работы\""},
     {"mPlanPLRIRR", 'V', "Р \"План ПЛР и ИРР\""},
+    {"mntPersonalTasks", 'E', "= TeachersButton E"},
+    {"mntCertTeachers", 'E', "= TeachersButton E"},
+    {"mntStudyWork", 'E', "= mntIndPlan E"},
+    {"mntMethodicalWork", 'E', "= mntIndPlan E"},
+    {"mntScientificWork", 'E', "= mntIndPlan E"},
+    {"mntEducationalWork", 'E', "= mntIndPlan E"},
+    {"mntProfTraining", 'E', "= mntIndPlan E"},
+    {"mntSchedulingOptions", 'E', "Р \"Составление расписания\""},
 };
 
 std::vector<RightsRow> loadRows()

@@ -23,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QScopeGuard>
 #include <QTimer>
 
 namespace xp::ds::testing {
@@ -99,6 +100,21 @@ protected:
         ConnectionTest::TearDown();
     }
 
+    // A service that leaves the login to the client, a settings file aimed at
+    // it and a login form that takes a card or a password (the case's
+    // options are put back after it with its rows).
+    void offerCardAndPassword()
+    {
+        ServerConfig config = storeConfig();
+        config.features = 0x02;
+        restartWith(config);
+        QFile ini(m_ini);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[MAIN]\r\nHost=127.0.0.1\r\nPort=%1\r\nDatabase=%2\r\n").arg(server().port()).arg(db().name()).toUtf8());
+        ini.close();
+        sql(QStringLiteral("insert into options (name, value) values ('LoginMethod', convert_to('2','UTF8'))"));
+        sql(QStringLiteral("update options set value = convert_to('0','UTF8') where name = 'Need_password_PEK'"));
+    }
     // Acts on the login form once the entry point waits for input.
     void whenLoginShown(std::function<void(TxpLoginForm *)> act, bool withDatabaseChoice = false)
     {
@@ -293,6 +309,98 @@ TEST_F(QovaRunTest, CardOnTheReaderLogsInWhenNoPasswordIsAsked)
               QStringLiteral("1/1"));
     sql(QStringLiteral("update options set value = convert_to('1','UTF8') where name = 'Need_password_PEK'"));
     sql(QStringLiteral("delete from options where name = 'LoginMethod'"));
+}
+
+// A card presented while "Вход" is pressed: the press that the card's state
+// text lets through finds the card's login begun and is ignored; one login,
+// the card's.
+TEST_F(QovaRunTest, APressOfVkhodWhileACardIsPresentedDoesNotLogInBeforeTheCard)
+{
+    ASSERT_NO_FATAL_FAILURE(offerCardAndPassword());
+    // The user's press reaches the form just as the card does: queued behind
+    // the card's delivery, before the form's own handling of it.
+    int pressed = 0;
+    int presses = 0;
+    xp::setCardReaderMaker([this, &pressed, &presses] {
+        auto reader = std::make_unique<TPECReader>(false, std::make_unique<TPCSCConnector>(m_pcsc.Api()));
+        TPECReaderTimings t;
+        t.ConnectTimeoutMs = 20;
+        t.IdleMs = 10;
+        t.RemoveWaitMs = 20;
+        t.AfterRemoveMs = 10;
+        reader->SetTimings(t);
+        reader->Subscribe(&pressed, [&pressed, &presses](TPECReader *r) {
+            if (r->CardId().isEmpty() || pressed++ > 0)
+                return;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible())
+                    QTimer::singleShot(0, f, [f, &presses] {
+                        ++presses;
+                        QTest::mouseClick(f->OKButton, Qt::LeftButton);
+                    });
+        });
+        return reader;
+    });
+    xp::setCommandLine({QStringLiteral("qova"), QStringLiteral("-c"), m_ini});
+    whenLoginShown([&](TxpLoginForm *f) {
+        QTest::keyClicks(f->LoginEdit, QStringLiteral("ivanov"));
+        QTest::keyClicks(f->PasswordEdit, QStringLiteral("secret"));
+        xp::testing::FakeCard card;
+        m_pcsc.SetCard(card);
+        m_pcsc.SetPresent(true);
+    });
+    RunQovaProgram();
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(m_mainWindows, 1);
+    EXPECT_EQ(m_userAtMainWindow, QStringLiteral("ivanov"));
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) || '/' || min(authentificate_method) from xp_login_register")),
+              QStringLiteral("1/1"))
+        << "a login ran inside the card's, or after it";
+}
+
+// "Вход" pressed and a card presented at once, the press first: the card
+// then finds the form answered by the password's login and logs nobody in
+// after it.
+TEST_F(QovaRunTest, ACardArrivingJustAfterTheUserLoggedInWithThePasswordIsIgnored)
+{
+    ASSERT_NO_FATAL_FAILURE(offerCardAndPassword());
+    // The press is handled as the card's delivery begins, before the form's
+    // own handling of the card.
+    int pressed = 0;
+    bool answered = false;
+    xp::setCardReaderMaker([this, &pressed, &answered] {
+        auto reader = std::make_unique<TPECReader>(false, std::make_unique<TPCSCConnector>(m_pcsc.Api()));
+        TPECReaderTimings t;
+        t.ConnectTimeoutMs = 20;
+        t.IdleMs = 10;
+        t.RemoveWaitMs = 20;
+        t.AfterRemoveMs = 10;
+        reader->SetTimings(t);
+        reader->Subscribe(&pressed, [&pressed, &answered](TPECReader *r) {
+            if (r->CardId().isEmpty() || pressed++ > 0)
+                return;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *f = qobject_cast<TxpLoginForm *>(w); f && f->isVisible()) {
+                    QTest::mouseClick(f->OKButton, Qt::LeftButton);
+                    answered = f->ModalResult() == mrOk;
+                }
+        });
+        return reader;
+    });
+    xp::setCommandLine({QStringLiteral("qova"), QStringLiteral("-c"), m_ini});
+    whenLoginShown([&](TxpLoginForm *f) {
+        QTest::keyClicks(f->LoginEdit, QStringLiteral("ivanov"));
+        QTest::keyClicks(f->PasswordEdit, QStringLiteral("secret"));
+        xp::testing::FakeCard card;
+        m_pcsc.SetCard(card);
+        m_pcsc.SetPresent(true);
+    });
+    RunQovaProgram();
+    EXPECT_TRUE(answered) << "the password's login did not succeed first";
+    EXPECT_EQ(m_mainWindows, 1);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) || '/' || min(authentificate_method) from xp_login_register")),
+              QStringLiteral("1/0"))
+        << "the card logged in again after the password";
 }
 
 } // namespace

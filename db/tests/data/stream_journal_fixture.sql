@@ -34,7 +34,8 @@ INSERT INTO courses (cid, title, course_index, meta_course) VALUES
 INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (8371, 'Весна 2025', 8301);
 INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES
   (8381, '5 неделя', '2025-03-03', '2025-03-09', 8371);
-INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (8381, 8311, 8371, '5 неделя', 5);
+-- As the weeks editor stores it: the term keeps the week's own variant (NULL).
+INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (8381, 8311, NULL, '5 неделя', 5);
 INSERT INTO periods (lid, name, s_year_id, starttime, stoptime) VALUES
   (8391, '1 пара', 8301, 540, 630), (8392, '2 пара', 8301, 640, 730),
   (8393, '3 пара', 8301, 740, 830), (8394, '4 пара', 8301, 840, 930);

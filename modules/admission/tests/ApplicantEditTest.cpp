@@ -659,4 +659,92 @@ TEST_F(ApplicantEdit, TheRegistrationNumbersParentsAndInstitutionAreTypedSavedAn
     EXPECT_EQ(f->edDU->currentText(), QStringLiteral("Лицей № 1"));
 }
 
+// "Оц. портфолио" takes one digit from 0 to 4, typed into its box; an
+// emptied box stores no grade.
+TEST_F(ApplicantEdit, ThePortfolioGradeIsTypedFromZeroToFour)
+{
+    const int key = applicant(QStringLiteral("Гусев"), 18);
+    const struct
+    {
+        const char *typed, *shown, *stored;
+    } cases[] = {{"7", "", "NULL"}, {"3", "3", "3"}, {"0", "0", "0"}, {"48", "4", "4"}, {"", "", "NULL"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        m_ref.reset();
+        TxpApplicantEditForm *f = record(key);
+        ASSERT_TRUE(f);
+        auto *box = f->findChild<QLineEdit *>(QStringLiteral("edPortfolioGrade"));
+        ASSERT_TRUE(box);
+        ASSERT_TRUE(box->isVisibleTo(f));
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        xp::testing::typeText(box, QString::fromLatin1(c.typed));
+        EXPECT_EQ(box->text(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList());
+        EXPECT_TRUE(f->LastSaveOK);
+        EXPECT_EQ(stored(key, QStringLiteral("coalesce(portfoliograde::text, 'NULL')")), QString::fromLatin1(c.stored));
+        // Shown again on reopening.
+        m_ref.reset();
+        f = record(key);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->findChild<QLineEdit *>(QStringLiteral("edPortfolioGrade"))->text(), QString::fromLatin1(c.shown));
+    }
+}
+
+// "ВИН" takes what the learner's file accepts: twelve digits or nothing;
+// anything else is refused on save with the file's message and nothing is
+// stored.
+TEST_F(ApplicantEdit, TheMilitaryNumberTakesWhatTheLearnersFileAccepts)
+{
+    const int key = applicant(QStringLiteral("Карпов"), 18);
+    const struct
+    {
+        const char *typed, *shown;
+        bool saved;
+    } cases[] = {{"1234567890123", "123456789012", true},
+                 {"12345", "12345", false},
+                 {"12345678901а", "12345678901а", false},
+                 {"", "", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        run(QStringLiteral("UPDATE xp_applicant SET MIdN = '000000000001' WHERE xp_key = %1").arg(key));
+        m_ref.reset();
+        TxpApplicantEditForm *f = record(key);
+        ASSERT_TRUE(f);
+        f->MIdNEdit->setFocus();
+        f->MIdNEdit->selectAll();
+        QTest::keyClick(f->MIdNEdit, Qt::Key_Backspace);
+        xp::testing::typeText(f->MIdNEdit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(f->MIdNEdit->text(), QString::fromUtf8(c.shown));
+        const QStringList shown = boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); },
+                                        c.saved ? QStringList() : QStringList{QStringLiteral("Ок")});
+        EXPECT_EQ(shown, c.saved ? QStringList() : QStringList{QStringLiteral("Некорректный ВИН")});
+        EXPECT_EQ(f->LastSaveOK, c.saved);
+        EXPECT_EQ(stored(key, QStringLiteral("coalesce(MIdN, 'NULL')")),
+                  c.saved ? QString::fromUtf8(c.shown) : QStringLiteral("000000000001"));
+        if (!c.saved) {
+            // The user's input stays for the mend.
+            EXPECT_EQ(f->MIdNEdit->text(), QString::fromUtf8(c.shown));
+        }
+    }
+}
+
+// "Учебное заведение" takes as much as the learner's file keeps.
+TEST_F(ApplicantEdit, TheInstitutionTakesWhatTheEnrolmentStores)
+{
+    const int key = applicant(QStringLiteral("Лапин"), 18);
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    const QString name = QStringLiteral("Средняя общеобразовательная школа ") + QString(300, QChar(u'я'));
+    f->edDU->setFocus();
+    xp::testing::typeText(f->edDU->lineEdit(), name);
+    EXPECT_EQ(f->edDU->currentText(), name.left(255));
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList());
+    EXPECT_EQ(stored(key, QStringLiteral("child_edu")), name.left(255));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE table_name = "
+                                    "'xp_personal_file' AND column_name = 'EducationalInstitutionName'")),
+              QStringLiteral("255"));
+}
+
 } // namespace

@@ -311,6 +311,44 @@ TEST_F(ApplicantList, TheExportHasItsColumnsAndOneRowPerApplicant)
               QStringList{QStringLiteral("Укажите хотя бы одну запись.")});
 }
 
+// The parents' subject, district and rank are keys on the card: the
+// exported "Родители" shows their names.
+TEST_F(ApplicantList, TheExportedParentsShowTheNamesOfTheirKeys)
+{
+    run(QStringLiteral(
+        "DELETE FROM military_rank WHERE id_mil_rank >= 900; DELETE FROM xp_subjects WHERE idsubject >= 900; "
+        "DELETE FROM militarydistrict WHERE mdid >= 900; "
+        "INSERT INTO military_rank (id_mil_rank, name) VALUES (951, 'Подполковник'); "
+        "INSERT INTO xp_subjects (idsubject, subject) VALUES (951, 'Псковская область'); "
+        "INSERT INTO militarydistrict (mdid, name, SVOCode) VALUES (951, 'Ленинградский военный округ', '01'); "
+        "UPDATE xp_applicant SET father_lastname = 'Яковлев', father_firstname = 'Илья', father_midname = 'Петрович', "
+        "father_work = 'в/ч 1', father_subject = 951, father_military_district = 951, father_military_rank = 951, "
+        "father_arm = NULL, father_military_number = NULL "
+        "WHERE xp_key = 9101;"));
+    TxpApplicantForm *f = openList();
+    ASSERT_TRUE(f);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("Родители.xlsx"));
+    xp::setFileDialogRunner([&](QFileDialog &) { return target; });
+    const auto reset = qScopeGuard([] { xp::setFileDialogRunner(nullptr); });
+    mark(f, {9101});
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        QTest::mouseClick(f->AdvGlowButton4, Qt::LeftButton);
+    }
+    xp::Workbook book = xp::Workbook::load(target);
+    ASSERT_EQ(book.sheetCount(), 1);
+    QString parents;
+    for (const auto &cell : book.sheet(0).cells())
+        if (cell.second.value.toString().startsWith(QStringLiteral("Отец: ")))
+            parents = cell.second.value.toString();
+    EXPECT_TRUE(parents.startsWith(QStringLiteral("Отец: Яковлев Илья Петрович\nв/ч 1\nПсковская область\n"
+                                                  "Ленинградский военный округ [01]\n\n\nПодполковник\n")))
+        << parents.toStdString();
+    EXPECT_FALSE(parents.contains(QStringLiteral("951")));
+}
+
 TEST_F(ApplicantList, OneProfessionForApplicantsOfOneDirection)
 {
     TxpApplicantForm *f = openList();

@@ -16,9 +16,11 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
+#include "WindowDriver.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTest>
 
 namespace {
 
@@ -584,6 +586,43 @@ TEST_F(CompetitiveEnrolment, EachApplicantBecomesALearnerWithHisRecords)
     EXPECT_EQ(column(f, f->StatusColumn), (QStringList{"Личн. дело создано", "Личн. дело создано"}));
 }
 
+// The parents' subject, district and rank are keys on the card: the family
+// rows get their names, as the learner's family form stores them; the
+// longest institution the card takes is kept.
+TEST_F(CompetitiveEnrolment, TheParentsKeysBecomeTheirNamesAndTheInstitutionIsKept)
+{
+    run(QStringLiteral("DELETE FROM military_rank WHERE id_mil_rank >= 900; DELETE FROM xp_subjects WHERE idsubject >= 900; "
+                       "INSERT INTO military_rank (id_mil_rank, name) VALUES (901, 'Капитан'), (902, 'Майор'); "
+                       "INSERT INTO xp_subjects (idsubject, subject) VALUES (901, 'Рязанская область'), (902, 'Тверская "
+                       "область'); "
+                       "INSERT INTO militarydistrict (mdid, name, SVOCode) VALUES (902, 'Южный военный округ', '03');"));
+    const QString school = QString(255, QChar(u'ш'));
+    const int k = applicant(QStringLiteral("Воронов"), 907,
+                            QStringLiteral("gpp, child_mark_russ, child_edu, mother_lastname, mother_subject, "
+                                           "mother_military_district, father_lastname, father_subject, "
+                                           "father_military_district, father_military_rank, trustee_lastname, "
+                                           "trustee_military_rank"),
+                            QStringLiteral("1, 90, '%1', 'Воронова', 902, 901, 'Воронов', 901, 902, 902, 'Лисин', 901")
+                                .arg(school));
+    TCompetitiveListForm *f = loaded();
+    f->show();
+    ASSERT_EQ(f->Grid->GetRowsCount(), 1);
+    f->RunOrderPicker = [](const QString &) { return QStringLiteral("9901"); };
+    select(f, {0});
+    ASSERT_TRUE(f->btnEnroll->isEnabled());
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->btnEnroll, Qt::LeftButton); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Выполнено.")});
+    const int m = scalar(QStringLiteral("SELECT id FROM xp_applicant WHERE xp_key = %1").arg(k)).toInt();
+    ASSERT_GT(m, 0);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws('/', relationship, subjectfederation, militarydistrict, "
+                                    "militaryrank), ',' ORDER BY relationship) FROM xp_personal_file_family WHERE mid = %1")
+                         .arg(m)),
+              QStringLiteral("мать/Тверская область/Западный военный округ,опекун/Капитан,отец/Рязанская область/Южный "
+                             "военный округ [03]/Майор"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT \"EducationalInstitutionName\" FROM xp_personal_file WHERE mid = %1").arg(m)),
+              school);
+}
+
 TEST_F(CompetitiveEnrolment, AFailureRollsBackItsApplicantAndStopsTheRun)
 {
     const int first = applicant(QStringLiteral("Авдеев"), 907, QStringLiteral("gpp, child_mark_russ"), QStringLiteral("1, 90"));
@@ -763,6 +802,45 @@ TEST_F(CompetitiveReports, TheSigningDialogKeepsTheCommissionNumberAsTheFirstSig
                          .arg(report)),
               QStringLiteral("12/Приемная комиссия"));
     EXPECT_EQ(m_printed, QStringList{name});
+}
+
+// Minimised and restored, the signing dialog is as the user left it: the
+// typed number is neither reloaded away nor lost at the signing.
+TEST_F(CompetitiveReports, TheSigningDialogKeepsTheTypedNumberOverARestore)
+{
+    const QString name = QStringLiteral("КОНКУРСНЫЙ СПИСОК (полная военно-специальная подготовка)");
+    const int report = scalar(QStringLiteral("SELECT xp_rpt_id FROM xp_report WHERE name = '%1'").arg(name)).toInt();
+    ASSERT_GT(report, 0);
+    run(QStringLiteral("DELETE FROM xp_report_signatures WHERE report = %1; INSERT INTO xp_report_signatures (report, "
+                       "signpost, signmid, sorting, signrole, signtype) VALUES (%1, 0, 0, 1, '7', 'Приемная комиссия');")
+            .arg(report));
+    applicant(QStringLiteral("Орлов"), 901, QStringLiteral("theoretical_part"), QStringLiteral("40"));
+    TCompetitiveListForm *f = form();
+    SelectComboByKey(f->edtStudyYear, 901);
+    SelectComboByKey(f->comboEducationProgram, 1);
+    f->edtDateFrom->setDate(QDate(2025, 6, 1));
+    f->edtDateTo->setDate(QDate(2025, 7, 31));
+    QString afterRestore;
+    bool restored = false;
+    f->RunSignDialog = [&](TCompetitiveSignForm &D) {
+        D.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&D));
+        ASSERT_EQ(D.edtNumberComission->text(), QStringLiteral("7"));
+        D.edtNumberComission->setFocus();
+        QTest::keyClick(D.edtNumberComission, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(D.edtNumberComission, QStringLiteral("15"));
+        restored = xp::testing::minimiseAndRestore(&D);
+        afterRestore = D.edtNumberComission->text();
+        QTest::mouseClick(D.AdvGlowButton1, Qt::LeftButton);
+    };
+    f->btnCompetitiveClick();
+    EXPECT_TRUE(restored);
+    EXPECT_EQ(afterRestore, QStringLiteral("15")) << "the restore reloaded the signers";
+    EXPECT_EQ(m_variables.value(QStringLiteral("Commission_Num")).toString(), QStringLiteral("15"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(signrole || '/' || signtype, ',') FROM xp_report_signatures WHERE "
+                                    "report = %1")
+                         .arg(report)),
+              QStringLiteral("15/Приемная комиссия"));
 }
 
 TEST_F(CompetitiveReports, OfficersHaveNoExamsAndTheirTestTotal)

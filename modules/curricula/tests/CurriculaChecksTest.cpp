@@ -730,6 +730,48 @@ TEST_F(CurriculaChecks, HoursCheckOfPracticesHasNoVerdictNorPlans)
     EXPECT_FALSE(f->PlanGridDrawCell(5, 2, QRect(0, 0, 50, 20)));
 }
 
+// The demand editor puts a discipline into one of its course's groups (here
+// the practices' group, the course's own group being a disciplines' one) and
+// stores that group with its cycle, or, in older rows, the group alone: the
+// check and the report take the block from the demand row.
+TEST_F(CurriculaChecks, HoursCheckTakesTheBlockFromTheDemandsGroupAndCycle)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO courses (cid, title, course_index, dis_group_id, dis_group_ids) VALUES "
+                  "(107, 'Войсковая стажировка', 'Б2.1.О.03', 13, ARRAY[22]), (108, 'Войсковая практика', 'Б2.1.О.04', 13, ARRAY[22]); "
+                  "INSERT INTO course2cathedra (cid, cathedraid, is_main) VALUES (107, 3, 1), (108, 3, 1); "
+                  "INSERT INTO q_demand_disciplines (q_demand_id, cid, dis_group_id, dis_cycle_id, hours) VALUES "
+                  "(4, 107, 22, 21, 36), (4, 108, 22, NULL, 18);")),
+              QString());
+    TPlanHoursCheckForm *f = openHours();
+    checkPlan(f, 4);
+    f->Refreshbutton->click();
+    ASSERT_TRUE(f->Loaded());
+    // Practices without a programme are no disciplines' rows.
+    for (const QString &row : rows(f))
+        EXPECT_FALSE(row.contains(QStringLiteral("Войсковая"))) << row.toStdString();
+
+    f->rgDisciplinePractice->button(1)->click();
+    f->Refreshbutton->click();
+    ASSERT_TRUE(f->Loaded());
+    EXPECT_EQ(rows(f).mid(2, 2), (QStringList{QStringLiteral("Контроль А|Войсковая практика|18||0|Связь"),
+                                              QStringLiteral("|Войсковая стажировка|36||0|Связь")}));
+
+    TReportShowRecorder reports;
+    setReportShower(&reports);
+    f->CntButton->click();
+    ASSERT_EQ(reports.Calls.size(), 1);
+    QString counts;
+    dm().GetStringFromSQL(counts, QStringLiteral("SELECT string_agg(concat_ws(',', num, cathedraid, total, rpd_cnt), ';' "
+                                                 "ORDER BY num) FROM tmp_cnt"));
+    EXPECT_EQ(counts, QStringLiteral("1,1,1,1;2,2,1,0;3,3,2,0"));
+    f->rgDisciplinePractice->button(0)->click();
+    f->CntButton->click();
+    dm().GetStringFromSQL(counts, QStringLiteral("SELECT string_agg(concat_ws(',', num, cathedraid, total, rpd_cnt), ';' "
+                                                 "ORDER BY num) FROM tmp_cnt"));
+    EXPECT_EQ(counts, QStringLiteral("1,1,1,1;2,2,1,1;3,3,2,0"));
+}
+
 TEST_F(CurriculaChecks, HoursCheckDrawsTheVerdictAsAPicture)
 {
     TPlanHoursCheckForm *f = openHours();

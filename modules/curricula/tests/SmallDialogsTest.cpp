@@ -16,18 +16,22 @@
 #include "xpAppUnit.h"
 #include "xpBookPPZEditFormUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpLimitedMemo.h"
 #include "xpRecChangesShowFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "Clock.h"
 #include "thematic_planning/ThematicPlanOpeners.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTest>
 #include <QTextCursor>
+#include <QTextDocument>
 
 void registerCurriculaModule(xp::TModuleRegistry &Registry);
 
@@ -219,6 +223,68 @@ TEST_F(SmallDialogs, TheProposalListsTheCurrentUserFirstAndDatesANewOneToday)
     EXPECT_EQ(run.Result.Text, typed.left(250));
     EXPECT_EQ(run.Result.Date, QDateTime(QDate(2026, 3, 2), QTime(14, 0)));
     EXPECT_EQ(run.Result.Author, 4902);
+}
+
+// Typing or pasting into the middle of a text near the limit: what would
+// pass 250 characters is refused where the user puts it; the text, the
+// cursor and the undo steps stay. What fits goes in.
+TEST_F(SmallDialogs, TheProposalRefusesInputPastItsLimitWhereItIsTyped)
+{
+    const QString stored = QString(120, QChar(u'а')) + QString(128, QChar(u'б'));
+    ASSERT_EQ(stored.size(), 248);
+    const struct
+    {
+        const char *what;
+        int selected;    // characters selected after the cursor before the input
+        QString pasted;  // empty: the key "в" is typed
+        bool taken;
+    } cases[] = {
+        {"a key on a full text", 0, QString(), false},
+        {"a key in place of a selection", 1, QString(), true},
+        {"a paste past the limit", 0, QStringLiteral("гг"), false},
+        {"a paste in place of a selection", 2, QStringLiteral("гг"), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QGuiApplication::clipboard()->setText(c.pasted);
+        QString before, after, undone;
+        int cursorBefore = -1, cursorAfter = -1;
+        const TProposalData proposal{stored, 4902, QStringLiteral("Петров П.П."), QDateTime(QDate(2026, 3, 2), QTime(0, 0))};
+        runProposal(QStringLiteral("Предложение"), 4911, proposal, 0, [&](TxpRecChangesShowFm *d) {
+            xp::LimitedMemo *memo = d->cxRecChangesMemo;
+            memo->setFocus();
+            QTextCursor cursor = memo->textCursor();
+            cursor.setPosition(100);
+            memo->setTextCursor(cursor);
+            // Two letters typed in the middle fill the text to 250.
+            typeProposalText(memo, QStringLiteral("жж"));
+            for (int i = 0; i < c.selected; ++i)
+                QTest::keyClick(memo, Qt::Key_Right, Qt::ShiftModifier);
+            before = memo->toPlainText();
+            cursorBefore = memo->textCursor().position();
+            if (c.pasted.isEmpty())
+                typeProposalText(memo, QStringLiteral("в"));
+            else
+                QTest::keyClick(memo, Qt::Key_V, Qt::ControlModifier);
+            after = memo->toPlainText();
+            cursorAfter = memo->textCursor().position();
+            for (int i = 0; i < 10 && memo->document()->isUndoAvailable(); ++i)
+                QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+            undone = memo->toPlainText();
+        });
+        ASSERT_EQ(before, stored.left(100) + QStringLiteral("жж") + stored.mid(100));
+        const QString input = c.pasted.isEmpty() ? QStringLiteral("в") : c.pasted;
+        if (c.taken) {
+            EXPECT_EQ(after, before.left(102) + input + before.mid(102 + c.selected));
+            EXPECT_EQ(cursorAfter, 102 + int(input.size()));
+        } else {
+            EXPECT_EQ(after, before);
+            EXPECT_EQ(cursorAfter, cursorBefore);
+        }
+        // The undo steps are the user's: back to the stored text.
+        EXPECT_EQ(undone, stored);
+    }
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_F(SmallDialogs, AnAuthorWhoLeftIsReplacedAndACathedraWithoutStaffGetsTheHint)

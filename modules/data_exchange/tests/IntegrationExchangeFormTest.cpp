@@ -802,6 +802,52 @@ TEST_F(IntegrationExchange, SavingThatFailsLeavesTheLogRowOpen)
         EXPECT_EQ(qobject_cast<TxpFindIndicatorForm *>(w), nullptr);
 }
 
+// The standards' form stores a standard's level in program_level only: the
+// standards, specialities and demands take their level's name and length of
+// study from it.
+TEST_F(IntegrationExchange, TheLevelOfAStandardComesFromItsProgramLevel)
+{
+    scalar(QStringLiteral("UPDATE edu_direction SET ps_id = NULL"));
+    ASSERT_EQ(scalar(QStringLiteral("SELECT count(*) FROM edu_direction e JOIN preparation_structure ps ON ps.ps_id = e.program_level "
+                                    "WHERE ps.name IS NOT NULL AND ps.period_year IS NOT NULL")).toInt() > 0,
+              true);
+    TxpIntegrationExchangeForm f;
+    f.show();
+    f.EndDate->setDate(QDate(2030, 12, 31));
+    const QStringList lines = run(f, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
+    ASSERT_FALSE(lines.isEmpty());
+    ASSERT_TRUE(shown(QStringLiteral("Ошибка")).isEmpty());
+    const struct
+    {
+        const char *Section;
+        int Attribute;
+        const char *Expected;
+    } cases[] = {
+        {"fgos", 60012, "SELECT coalesce(ps.name, '-') FROM edu_direction e LEFT JOIN preparation_structure ps "
+                        "ON ps.ps_id = e.program_level WHERE e.edu_direct_id = %1"},
+        {"kv_mp", 60005, "SELECT coalesce(ps.period_year::text, '-') FROM militaryprofession m LEFT JOIN edu_direction e "
+                         "ON e.edu_direct_id = m.edu_direct_id LEFT JOIN preparation_structure ps ON ps.ps_id = e.program_level "
+                         "WHERE m.mpid = %1"},
+        {"kv_treb", 60010, "SELECT coalesce(ps.period_year::text, '-') FROM qualif_demands q LEFT JOIN militaryprofession m "
+                           "ON m.mpid = q.mpid LEFT JOIN edu_direction e ON e.edu_direct_id = m.edu_direct_id "
+                           "LEFT JOIN preparation_structure ps ON ps.ps_id = e.program_level WHERE q.q_demand_id = %1"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Section);
+        const TxpIntegrationSection *section = FindIntegrationSection(QString::fromLatin1(c.Section));
+        ASSERT_NE(section, nullptr);
+        const QString code = QStringLiteral("%1_%2").arg(section->ObjType).arg(c.Attribute);
+        int withLevel = 0;
+        for (const ExportedObject &o : objectsOf(lines, section->ObjType)) {
+            const QString value = o.Values.at(code);
+            const QString shownValue = value == QStringLiteral("\x01null") ? QStringLiteral("-") : value;
+            EXPECT_EQ(shownValue, scalar(QString::fromUtf8(c.Expected).arg(o.Name))) << o.Name.toStdString();
+            withLevel += shownValue != QStringLiteral("-") ? 1 : 0;
+        }
+        EXPECT_GT(withLevel, 0);
+    }
+}
+
 TEST_F(IntegrationExchange, EverySectionWritesItsTabledDefinitionsAndNames)
 {
     ASSERT_EQ(IntegrationSections().size(), 49);

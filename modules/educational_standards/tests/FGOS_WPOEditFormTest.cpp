@@ -663,6 +663,52 @@ TEST_F(StandardForm, AFailureOfTheScriptKeepsTheRowsAndTheFormOpen)
     db().errorOf(QStringLiteral("update edu_direction set dir_reg_num = '0320' where edu_direct_id = 14105"));
 }
 
+// The failed script is taken back before its error box: while the box
+// stands the session waits in no failed transaction; no box tells of a
+// refused transaction.
+TEST_F(StandardForm, TheFailedScriptIsTakenBackBeforeItsErrorBox)
+{
+    TxpFGOS_WPOEditForm *f = open(14105);
+    ASSERT_TRUE(f);
+    QVariant backend;
+    dm().GetValueFromSQL(backend, QStringLiteral("select pg_backend_pid()"));
+    dm().ExecuteSQL(QStringLiteral("insert into tmp_dd2 values (-1, 14003, 20)"));
+    set(f, "dir_reg_num", QStringLiteral("0320-В"));
+    xp::testing::RefusingTrigger refuse(db(), QStringLiteral("direct_demand_2"), QStringLiteral("INSERT"),
+                                        QStringLiteral("запрещено"));
+    QStringList seen, states;
+    QList<QPointer<QMessageBox>> met;
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || met.contains(QPointer<QMessageBox>(box)))
+            return;
+        met << box;
+        seen << box->text();
+        states << scalar(QStringLiteral("select state from pg_stat_activity where pid = ") + backend.toString());
+        box->buttons().first()->click();
+    });
+    timer.start();
+    const qsizetype recorded = m_dialogs.calls().size();
+    f->SaveButton->click();
+    timer.stop();
+    // The totals warning may come first; the error box names the cause.
+    qsizetype at = 0;
+    while (at < seen.size() && !seen.at(at).contains(QStringLiteral("запрещено")))
+        ++at;
+    ASSERT_LT(at, seen.size()) << seen.join(u'\n').toStdString();
+    EXPECT_EQ(states.at(at), QStringLiteral("idle"));
+    QStringList all = seen;
+    for (qsizetype i = recorded; i < m_dialogs.calls().size(); ++i)
+        all << m_dialogs.calls().at(i).texts.join(u'|');
+    for (const QString &text : all)
+        EXPECT_FALSE(text.contains(QStringLiteral("Транзакция прервана"))) << text.toStdString();
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("select dir_reg_num from edu_direction where edu_direct_id = 14105")), QStringLiteral("0320"));
+    db().errorOf(QStringLiteral("update edu_direction set dir_reg_num = '0320' where edu_direct_id = 14105"));
+}
+
 TEST_F(StandardForm, AReadOnlyFormOffersNoRowButtons)
 {
     TxpFGOS_WPOEditForm *f = open(14101, QStringLiteral("readonly"));

@@ -7,6 +7,7 @@
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
+#include "PgTestDatabase.h"
 #include "QStringPrintTo.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTest>
 
 void registerEducationalStandardsModule(xp::TModuleRegistry &Registry);
 
@@ -213,6 +215,36 @@ TEST_F(HSDocumentsEditForm, AnExpiredDocumentInForceAsksAndEndlessStoresNoEnd)
     EXPECT_TRUE(f->DateEndEdit->isHidden());
     EXPECT_EQ(save(f, {}), QStringList());
     EXPECT_EQ(scalar(QStringLiteral("select coalesce(date_end::text, '~') from f_doc_hs where f_doc_hs = 14702")), QStringLiteral("~"));
+}
+
+TEST_F(HSDocumentsEditForm, AClearedEndDateThatFailsStoresNothingAndTheNextSaveStoresBoth)
+{
+    TxpHSDocumentsEditForm *f = open(14702);
+    ASSERT_TRUE(f);
+    set(f, "name", QStringLiteral("Устав института"));
+    QTest::mouseClick(f->EndlessRadioButton, Qt::LeftButton);
+    ASSERT_TRUE(f->EndlessRadioButton->isChecked());
+    const QString stored = QStringLiteral("select concat_ws('|', name, coalesce(date_end::text, '~')) from f_doc_hs "
+                                          "where f_doc_hs = 14702");
+    {
+        // The post goes through; the statement that clears the end refuses.
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("f_doc_hs"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("срок не снят"), xp::testing::RefusingTrigger::AtStatement, 2);
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    }
+    QStringList errors;
+    for (const auto &c : m_dialogs.calls())
+        errors << c.texts.join(u'|');
+    EXPECT_TRUE(errors.join(u'\n').contains(QStringLiteral("срок не снят"))) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(scalar(stored), QStringLiteral("Устав|2030-01-01"));
+    // The form stays unsaved with what was entered.
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("name"))->AsString(), QStringLiteral("Устав института"));
+    EXPECT_TRUE(f->EndlessRadioButton->isChecked());
+
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_EQ(scalar(stored), QStringLiteral("Устав института|~"));
 }
 
 TEST_F(HSDocumentsEditForm, AStoredLicenceListsItsDirectionsAndLocksItsTypeWhileAnyIsLinked)

@@ -3,9 +3,11 @@
 #include "StandardTabsFixture.h"
 
 #include "AdvGlowButton.h"
+#include "LookupChoice.h"
 #include "QStringPrintTo.h"
 #include "cxDBControls.h"
 #include "cxeditors.h"
+#include "xpDataModuleUnit.h"
 
 #include <QLineEdit>
 #include <QListWidgetItem>
@@ -35,10 +37,32 @@ QStringList listOf(TxpFGOS_WPOEditForm *f)
     return r;
 }
 
+// The direction chosen as the user chooses it, in the box's list.
 void chooseDirection(TxpFGOS_WPOEditForm *f, qint32 Direction)
 {
-    f->cxDBLookupCBxTrDirect->SetKeyValue(Direction);
-    f->cxDBLookupCBxTrDirectcxLookupComboBoxPropertiesChange();
+    QVariant text;
+    xpDataModule()->GetValueFromSQL(
+        text, QStringLiteral("SELECT concat(training_index, ' ', training_direct) FROM training_directions WHERE "
+                             "training_direct_id = %1")
+                  .arg(Direction));
+    xp::testing::chooseInLookup(f->cxDBLookupCBxTrDirect, text.toString());
+}
+
+// Tab out of the direction box, and what leaving it starts run.
+void leaveDirection(TxpFGOS_WPOEditForm *f)
+{
+    QTest::keyClick(f->cxDBLookupCBxTrDirect, Qt::Key_Tab);
+    QCoreApplication::processEvents();
+}
+
+// The form's window active and the direction box focused, as a user who
+// tabbed into it finds it.
+void focusDirection(TxpFGOS_WPOEditForm *f)
+{
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->cxDBLookupCBxTrDirect->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(f->cxDBLookupCBxTrDirect->hasFocus());
 }
 
 } // namespace
@@ -166,6 +190,9 @@ TEST_F(TaskTypes, ADirectionChangeOfAStoredStandardAsksWhatToDoWithTheTicks)
         ASSERT_EQ(seen.size(), 1);
         EXPECT_EQ(seen.first().text, kDirectionQuestion);
         EXPECT_EQ(seen.first().buttons, (QStringList{QStringLiteral("Да"), QStringLiteral("Нет"), QStringLiteral("Отмена")}));
+        // The chosen direction was settled with the list: leaving the box asks nothing more.
+        focusDirection(f);
+        EXPECT_TRUE(answer([f] { leaveDirection(f); }, {}).isEmpty());
         EXPECT_EQ(listOf(f), c.List);
         EXPECT_EQ(field(f, "training_direct_id"), QString::number(c.Direction));
         EXPECT_EQ(f->RememberedDirection, c.Remembered);
@@ -189,4 +216,86 @@ TEST_F(TaskTypes, ANewStandardReloadsTheListForEachDirectionWithoutAsking)
     EXPECT_EQ(listOf(f), (QStringList{QStringLiteral("научно-исследовательская|14211|0"),
                                       QStringLiteral("эксплуатационная|14212|0")}));
     EXPECT_EQ(f->RememberedDirection, 14202);
+}
+
+// The arrows step through the directions without a question or a write;
+// the direction the box is left with is asked about once and stored as
+// answered.
+TEST_F(TaskTypes, ArrowStepsAskOnceForTheDirectionTheBoxIsLeftWith)
+{
+    TxpFGOS_WPOEditForm *f = open(14212);
+    ASSERT_TRUE(f);
+    focusDirection(f);
+    TcxDBLookupComboBox *box = f->cxDBLookupCBxTrDirect;
+    ASSERT_EQ(box->KeyValue(), QStringLiteral("14201"));
+    const QString before = stored(14212);
+    // 11.05.01 → 12.05.01 → 20.05.01 → 12.05.01.
+    EXPECT_TRUE(answer(
+                    [box] {
+                        for (Qt::Key k : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+                            QTest::keyClick(box, k);
+                    },
+                    {})
+                    .isEmpty());
+    EXPECT_EQ(field(f, "training_direct_id"), QStringLiteral("14202"));
+    EXPECT_EQ(stored(14212), before);
+    const QList<xp::testing::ModalSeen> seen = answer([f] { leaveDirection(f); }, {QStringLiteral("Нет")});
+    EXPECT_FALSE(box->hasFocus());
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.first().text, kDirectionQuestion);
+    EXPECT_EQ(listOf(f), (QStringList{QStringLiteral("научно-исследовательская|14211|0"),
+                                      QStringLiteral("эксплуатационная|14212|1"), QStringLiteral("проектная|-1|1")}));
+    EXPECT_EQ(f->RememberedDirection, 14202);
+    EXPECT_EQ(stored(14212), QStringLiteral("эксплуатационная:f:14212,проектная:t:-"));
+    // Back in the box and out again without a change: nothing is asked.
+    focusDirection(f);
+    EXPECT_TRUE(answer([f] { leaveDirection(f); }, {}).isEmpty());
+    // A step and then "Сохранить и продолжить": asked once on the way, the
+    // answer's deletion and the direction saved.
+    focusDirection(f);
+    EXPECT_TRUE(answer([box] { QTest::keyClick(box, Qt::Key_Up); }, {}).isEmpty());
+    EXPECT_EQ(field(f, "training_direct_id"), QStringLiteral("14201"));
+    EXPECT_EQ(texts(answer([f] { QTest::mouseClick(f->ApplyButton, Qt::LeftButton); }, {QStringLiteral("Да")})),
+              QStringList{kDirectionQuestion});
+    EXPECT_EQ(scalar(QStringLiteral("select training_direct_id from edu_direction where edu_direct_id = 14212")),
+              QStringLiteral("14201"));
+    EXPECT_EQ(stored(14212), QString());
+}
+
+// A direction stepped to and left for "Отмена" is thrown away with the rest
+// of the form: its question is not asked and the stored task types stay.
+TEST_F(TaskTypes, ADirectionLeftForCancelAsksNothingAndWritesNothing)
+{
+    TxpFGOS_WPOEditForm *f = open(14212);
+    ASSERT_TRUE(f);
+    focusDirection(f);
+    TcxDBLookupComboBox *box = f->cxDBLookupCBxTrDirect;
+    const QString before = stored(14212);
+    EXPECT_TRUE(answer([box] { QTest::keyClick(box, Qt::Key_Down); }, {}).isEmpty());
+    ASSERT_EQ(field(f, "training_direct_id"), QStringLiteral("14202"));
+    // The unsaved form asks whether to save; "Нет" closes it.
+    const QList<xp::testing::ModalSeen> seen = answer(
+        [f] {
+            QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+            QCoreApplication::processEvents();
+        },
+        {QStringLiteral("Нет")});
+    EXPECT_FALSE(texts(seen).contains(kDirectionQuestion)) << texts(seen).join(u'|').toStdString();
+    EXPECT_EQ(stored(14212), before);
+    EXPECT_EQ(scalar(QStringLiteral("select training_direct_id from edu_direction where edu_direct_id = 14212")),
+              QStringLiteral("14201"));
+}
+
+// The qualification of a stored standard's direction shows as the form
+// opens; a new standard shows the chosen direction's.
+TEST_F(TaskTypes, TheQualificationShowsTheStandardsDirection)
+{
+    TxpFGOS_WPOEditForm *f = open(14211);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->roQualify->text(), QStringLiteral("Инженер"));
+    TxpFGOS_WPOEditForm *g = open(0, 14201);
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->roQualify->text(), QString());
+    EXPECT_TRUE(answer([g] { chooseDirection(g, 14203); }, {}).isEmpty());
+    EXPECT_EQ(g->roQualify->text(), QStringLiteral("Специалист"));
 }

@@ -361,6 +361,44 @@ TEST_F(GroupCard, ANewGroupSavedWithItsIntakeGetsTheFirstHistoryRow)
     }
 }
 
+TEST_F(GroupCard, AHistoryThatFailsStoresNoGroupAndTheNextSaveStoresBoth)
+{
+    TxpGroupUserEditForm *f = open(0);
+    ASSERT_TRUE(f);
+    choose(f->SyidEdit, 9961);
+    choose(f->edtYear, 41);
+    f->cxDBTextEdit2->setText(QStringLiteral("Г"));
+    // The name typed over the one made of course and letter.
+    f->NameEdit->setFocus();
+    f->NameEdit->selectAll();
+    QTest::keyClicks(f->NameEdit, QStringLiteral("311"));
+    ASSERT_TRUE(f->NameTypedByHand);
+    const QString group = QStringLiteral("select count(*) from groupname where name = '311'");
+    {
+        const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("group_history"), QStringLiteral("INSERT"),
+                                                  QStringLiteral("история не записана"));
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    }
+    // The message says the save was not made, and it was not: no group row.
+    ASSERT_EQ(m_dialogs.calls().size(), 1);
+    const QString error = m_dialogs.calls().first().texts.join(u'|');
+    EXPECT_TRUE(error.contains(QStringLiteral("история не записана"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("Сохранение не выполнено."))) << error.toStdString();
+    EXPECT_EQ(scalar(group), QStringLiteral("0"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->IsNewRecord());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(field(f, "name"), QStringLiteral("311"));
+    EXPECT_EQ(field(f, "liter"), QStringLiteral("Г"));
+
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_EQ(m_dialogs.calls().size(), 1);
+    EXPECT_EQ(scalar(group), QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws('|', h.school_year, h.name, h.year, h.liter), ';') from "
+                                    "group_history h join groupname g on g.gid = h.gid where g.name = '311'")),
+              QStringLiteral("9001|311|41|Г"));
+}
+
 TEST_F(GroupCard, ASubgroupStoresItsTeachersAndRoomsInListOrder)
 {
     const QString error = db().errorOf(QStringLiteral(

@@ -15,6 +15,8 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 
+#include <QTest>
+#include <QTabBar>
 #include <QCoreApplication>
 #include <QScopeGuard>
 
@@ -335,9 +337,14 @@ TEST_F(FileHistory, ALearnersFirstGroupMovementMustBeAnAdmission)
     ASSERT_NO_FATAL_FAILURE(addGroup232AndOrder());
     TxpKadryEditForm *f = open(9632);
     ASSERT_TRUE(f);
-    f->PageControl->setCurrentWidget(f->EducationPage);
-    f->LerningPageControl->setCurrentWidget(f->ClassPage);
-    f->LerningPageControlChange();
+    // The page and its sub-tab by their tabs, as the user gets there.
+    QTabBar *pages = f->PageControl->tabBar();
+    QTest::mouseClick(pages, Qt::LeftButton, {}, pages->tabRect(f->PageControl->indexOf(f->EducationPage)).center());
+    ASSERT_EQ(f->PageControl->currentWidget(), f->EducationPage);
+    QTabBar *sub = f->LerningPageControl->tabBar();
+    QTest::mouseClick(sub, Qt::LeftButton, {}, sub->tabRect(f->LerningPageControl->indexOf(f->SubGroupPage)).center());
+    QTest::mouseClick(sub, Qt::LeftButton, {}, sub->tabRect(f->LerningPageControl->indexOf(f->ClassPage)).center());
+    ASSERT_EQ(f->LerningPageControl->currentWidget(), f->ClassPage);
     boxes->then([](QWidget *Modal) {
         auto *d = qobject_cast<TxpGroupUserTransferEditForm *>(Modal);
         ASSERT_TRUE(d);

@@ -5,6 +5,7 @@
 #include "KadryFileFixture.h"
 
 #include "AdvGlowButton.h"
+#include "LookupChoice.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxeditors.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
+#include <QTest>
 
 namespace kadryfile {
 namespace {
@@ -316,6 +318,28 @@ TEST_F(FileIdentity, TheCategoryShowsTheDoctoralTabAndTheTypeOfDpoListeners)
     put(g->Table, "category", 4);
     g->edtCategoryChange();
     EXPECT_FALSE(g->PageControl->isTabVisible(g->PageControl->indexOf(g->TrainingPage)));
+}
+
+// The category chosen in its list, or stepped to with the arrows, takes the
+// category's rules at once.
+TEST_F(FileIdentity, TheCategoryChosenInItsBoxTakesItsRules)
+{
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    const int training = f->PageControl->indexOf(f->TrainingPage);
+    ASSERT_FALSE(f->PageControl->isTabVisible(training));
+    put(f->Table, "perstype", QString());
+    xp::testing::chooseInLookup(f->edtCategory, QStringLiteral("Докторант"));
+    EXPECT_EQ(text(f->Table, "category"), QStringLiteral("4"));
+    EXPECT_TRUE(f->PageControl->isTabVisible(training));
+    EXPECT_EQ(text(f->Table, "perstype"), QStringLiteral("Военный"));
+    QTest::keyClick(f->edtCategory, Qt::Key_Down);
+    EXPECT_EQ(f->CategoryName(), QStringLiteral("Слушатель ДПО"));
+    EXPECT_FALSE(f->PageControl->isTabVisible(training));
+    EXPECT_TRUE(f->cxPersType->isVisibleTo(f));
+    QTest::keyClick(f->edtCategory, Qt::Key_Up);
+    EXPECT_TRUE(f->PageControl->isTabVisible(training));
+    EXPECT_FALSE(f->cxPersType->isVisibleTo(f));
 }
 
 TEST_F(FileIdentity, AForeignCitizenChoosesAmongEveryRank)

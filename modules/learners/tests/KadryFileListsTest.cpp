@@ -12,6 +12,8 @@
 
 #include <QDate>
 #include <QTabWidget>
+#include <QTest>
+#include <QTabBar>
 
 #include <gtest/gtest.h>
 
@@ -222,8 +224,20 @@ TEST_F(FileLists, APenaltyIsCheckedAgainstTheBirthDateJustTyped)
     // Stored 2004-05-10; typed now, unsaved, as a date after today's penalty.
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
-    f->PageControl->setCurrentWidget(f->PenaltyPage);
-    set(f->Table, "Birthday", QDateTime(xp::today().addDays(1), QTime()));
+    // Typed into the file's date box, then to the penalties by their tab.
+    QTabBar *tabs = f->PageControl->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(f->PageControl->indexOf(f->MainPage)).center());
+    ASSERT_EQ(f->PageControl->currentWidget(), f->MainPage);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    f->BirthdayEdit->setFocus();
+    f->BirthdayEdit->selectAll();
+    QTest::keyClicks(f->BirthdayEdit, xp::today().addDays(1).toString(QStringLiteral("ddMMyyyy")));
+    // Left by Tab, as the user goes on.
+    QTest::keyClick(f->BirthdayEdit, Qt::Key_Tab);
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(f->PageControl->indexOf(f->PenaltyPage)).center());
+    ASSERT_EQ(f->PageControl->currentWidget(), f->PenaltyPage);
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("Birthday"))->AsDateTime().date(), xp::today().addDays(1));
     boxes->then(savePenalty(QStringLiteral("выговор"), QStringLiteral("Нарушение формы одежды")));
     boxes->press(QStringLiteral("Ок"));
     boxes->then([](QWidget *Modal) {

@@ -6,6 +6,7 @@
 #include "../app/core/tests/FakePcsc.h"
 
 #include "AdvGlowButton.h"
+#include "LookupChoice.h"
 #include "PEC.h"
 #include "TestModuleShell.h"
 #include "xpMemParamManagerUnit.h"
@@ -699,6 +700,32 @@ TEST_F(FileAdmission, TheDepartmentListFollowsTheCommissariat)
     EXPECT_EQ(names().join(u'|'),
               q(QStringLiteral("select string_agg(name, '|' order by name) from xp_clients where is_commisariat")));
     EXPECT_EQ(names().size(), 2);
+}
+
+// The commissariat chosen in its list narrows the departments at once.
+TEST_F(FileAdmission, ChoosingTheCommissariatNarrowsItsDepartments)
+{
+    q(QStringLiteral("insert into militarycommissariat (mcid, name) values (9541, 'Военный комиссариат Рязанской области'),"
+                     " (9542, 'Военный комиссариат Калужской области');"
+                     "insert into xp_clients (idclient, name, is_commisariat, commisariat) values"
+                     " (9551, 'Отдел по Советскому району', true, 9541), (9552, 'Отдел по г. Калуге', true, 9542),"
+                     " (9553, 'ООО «Вектор»', false, 9541)"));
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    f->PageControl->setCurrentWidget(f->cxTabSheet1);
+    TqdmQuery *departments = f->LookupQuery(QStringLiteral("qryCommDept"));
+    ASSERT_TRUE(departments);
+    const auto names = [departments] {
+        QStringList out;
+        for (departments->First(); !departments->Eof(); departments->Next())
+            out << departments->Fields()[1]->AsString();
+        return out;
+    };
+    xp::testing::chooseInLookup(f->cbCommissariat, QStringLiteral("Военный комиссариат Рязанской области"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("f_commissariat"))->AsString(), QStringLiteral("9541"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Отдел по Советскому району")});
+    xp::testing::chooseInLookup(f->cbCommissariat, QStringLiteral("Военный комиссариат Калужской области"));
+    EXPECT_EQ(names(), QStringList{QStringLiteral("Отдел по г. Калуге")});
 }
 
 TEST_F(FileAdmission, ThePositionPickerActsOnlyWhileTheRecordIsEdited)

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTabWidget>
+#include <QTest>
 
 namespace kadryfile {
 namespace {
@@ -244,6 +245,60 @@ TEST_F(FileCheckSteps, TheChecksRunInOrderAndTheFirstFailureWins)
     // The entered values stay.
     EXPECT_EQ(f->EgeMathemEdit->text(), QStringLiteral("0"));
     EXPECT_EQ(f->Table->FieldByName(QStringLiteral("MIdN"))->AsString(), QStringLiteral("1"));
+}
+
+// ИНН and СНИЛС typed into their boxes and the file saved with its button:
+// a wrong one shows its message on its page, keeps the input and stores
+// nothing; a right one, or none, is stored.
+TEST_F(FileCheckSteps, TheTaxAndInsuranceNumbersAreCheckedOnSave)
+{
+    const struct
+    {
+        const char *inn, *snils, *message, *stored;
+    } cases[] = {
+        {"12345", "", "ИНН указан неправильно", nullptr},
+        {"12345678901", "", "ИНН указан неправильно", nullptr},
+        {"7701234567ab", "", "ИНН указан неправильно", nullptr},
+        {"770123456789", "123456", "СНИЛС указан неправильно", nullptr},
+        {"770123456789", "12345678901", "", "770123456789|123-456-789 01"},
+        {"7701234567", "", "", "7701234567|"},
+        {"", "", "", "|"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.inn) + " / " + c.snils);
+        ASSERT_EQ(db().errorOf(QStringLiteral("update xp_personal_file set inn = 'было', \"INILA\" = 'было' where "
+                                              "xp_pf_id = 9631")),
+                  QString());
+        TxpKadryEditForm *f = open(9631);
+        ASSERT_TRUE(f);
+        f->PageControl->setCurrentWidget(f->OtherPage);
+        for (const auto &[box, text] : {std::pair{f->INNMaskEdit, c.inn}, std::pair{f->INILA_cxDBMaskEdit, c.snils}}) {
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, QString::fromLatin1(text));
+        }
+        const QString typedInn = f->INNMaskEdit->text();
+        if (*c.message)
+            boxes->press(QStringLiteral("Ок"));
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+        const QString stored = q(QStringLiteral("select concat_ws('|', inn, \"INILA\") from xp_personal_file where "
+                                                "xp_pf_id = 9631"));
+        if (*c.message) {
+            EXPECT_EQ(shown(), QStringList{QString::fromUtf8(c.message)});
+            EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
+            EXPECT_TRUE(f->isVisible());
+            EXPECT_EQ(f->INNMaskEdit->text(), typedInn);
+            EXPECT_EQ(stored, QStringLiteral("было|было"));
+        } else {
+            EXPECT_TRUE(shown().isEmpty()) << shown().join(u'\n').toStdString();
+            EXPECT_EQ(stored, QString::fromUtf8(c.stored));
+        }
+        if (f->isVisible()) {
+            f->CloseWithoutQuestion = true;
+            f->close();
+        }
+    }
 }
 
 } // namespace

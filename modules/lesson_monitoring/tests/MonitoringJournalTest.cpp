@@ -27,8 +27,13 @@
 #include "xpDataModuleUnit.h"
 #include "Field.h"
 #include "qdm_data_components.h"
+#include "qdmDBClient.h"
+#include "TypeText.h"
+#include "Exception.h"
 
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTest>
 
 #include <memory>
 
@@ -269,6 +274,106 @@ TEST_F(MonitoringJournal, TheRecordFormRunsInOneTransaction)
     EXPECT_EQ(scalar(QStringLiteral("SELECT eval2 FROM evaluation_sheet WHERE jmid = 3")), QStringLiteral("0"));
     // No transaction is left open on the program's connection.
     EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT (now() = statement_timestamp())::text")), QStringLiteral("true"));
+}
+
+// The record form runs inside the list's held transaction. A save the
+// database refuses takes back only its own attempt: during its error box the
+// connection still serves, the corrected save goes through in the same
+// transaction with what the form wrote before (the deleted sheet), and the
+// closed form leaves no lock behind.
+TEST_F(MonitoringJournal, ARefusedSaveInTheHeldTransactionCanBeCorrectedAndSavedAndItsLockGoes)
+{
+    const QString rowBefore = scalar(QStringLiteral(
+        "SELECT 'execmid_change_reason = ' || quote_nullable(execmid_change_reason) || ', done = ' || quote_nullable(done) "
+        "FROM journal_monitoring WHERE jmid = 3"));
+    ASSERT_FALSE(rowBefore.isEmpty());
+    // A reason longer than twelve characters does not fit.
+    ASSERT_EQ(db().errorOf(QStringLiteral("CREATE TABLE t_sheet_3 AS SELECT * FROM evaluation_sheet WHERE jmid = 3; "
+                                          "ALTER TABLE journal_monitoring ADD CONSTRAINT t_reason_short "
+                                          "CHECK (char_length(execmid_change_reason) <= 12) NOT VALID")),
+              QString());
+    const auto undo = qScopeGuard([&] {
+        db().errorOf(QStringLiteral("ALTER TABLE journal_monitoring DROP CONSTRAINT IF EXISTS t_reason_short; "
+                                    "UPDATE journal_monitoring SET %1 WHERE jmid = 3; "
+                                    "DELETE FROM evaluation_sheet WHERE jmid = 3; "
+                                    "INSERT INTO evaluation_sheet SELECT * FROM t_sheet_3; DROP TABLE t_sheet_3")
+                         .arg(rowBefore));
+    });
+    ASSERT_EQ(scalar(QStringLiteral("SELECT count(*) FROM evaluation_sheet WHERE jmid = 3")), QStringLiteral("1"));
+    const auto myLocks = [this] {
+        QStringList texts;
+        TqdmConnection &c = *dm().qdmConnection();
+        const auto rows = c.GetClientLocks(qint32(c.GetClientID()));
+        for (rows->First(); !rows->Eof(); rows->Next())
+            texts.append(rows->FindField(u"Table")->AsString());
+        return texts;
+    };
+    TxpMonitoringLookForm &f = open(false);
+    locate(f, 3);
+    QStringList servedDuringBox;
+    m_dialogs.setWhileShown([&](const xp::testing::DialogCall &Call) {
+        // The error box of the refused save, not the question before it.
+        if (!Call.texts.join(u'|').contains(QStringLiteral("t_reason_short")))
+            return;
+        try {
+            servedDuringBox << xp::sqlText(QStringLiteral("SELECT 'обслужено'"));
+        } catch (const std::exception &e) {
+            servedDuringBox << xp::exceptionMessage(e);
+        }
+    });
+    const auto noHook = qScopeGuard([this] { m_dialogs.setWhileShown(nullptr); });
+    QString keptInForm, lockedWhileOpen;
+    bool openAfterRefusal = false, closedBySave = false;
+    qsizetype boxesBefore = 0;
+    {
+        ModalDriver d;
+        d.passBusyWindows();
+        d.then([&](QWidget *w) {
+            auto *form = qobject_cast<TxpMonitoringEditForm *>(w);
+            ASSERT_NE(form, nullptr);
+            lockedWhileOpen = myLocks().join(u',');
+            m_dialogs.addAnswer(true);
+            form->frEvaluationSheet->acDeleteEval->trigger();
+            // Not done yet: the inspector and the reason open for edits.
+            if (form->cbDone->isChecked())
+                QTest::mouseClick(form->cbDone, Qt::LeftButton, {}, QPoint(8, form->cbDone->height() / 2));
+            EXPECT_TRUE(form->cxAuditorChangeReason->isEnabled());
+            const auto type = [&](const QString &Text) {
+                form->cxAuditorChangeReason->setFocus();
+                QTest::keyClick(form->cxAuditorChangeReason, Qt::Key_A, Qt::ControlModifier);
+                xp::testing::typeText(form->cxAuditorChangeReason, Text);
+            };
+            type(QStringLiteral("замена по болезни преподавателя"));
+            boxesBefore = m_dialogs.calls().size();
+            form->SaveButton->click();
+            openAfterRefusal = form->isVisible();
+            keptInForm = form->cxAuditorChangeReason->text();
+            type(QStringLiteral("болезнь"));
+            form->SaveButton->click();
+            closedBySave = form->ModalResult() == mrOk;
+            if (!closedBySave) {
+                form->CloseWithoutQuestion = true;
+                form->CancelButton->click();
+            }
+        });
+        f.EditButton->click();
+        EXPECT_EQ(d.pending(), 0);
+    }
+    EXPECT_TRUE(lockedWhileOpen.contains(QStringLiteral("journal_monitoring"))) << lockedWhileOpen.toStdString();
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(keptInForm, QStringLiteral("замена по болезни преподавателя"));
+    // One box, with the database's cause; the connection served during it.
+    EXPECT_EQ(m_dialogs.calls().size(), boxesBefore + 1);
+    EXPECT_TRUE(m_dialogs.calls().last().texts.join(u'|').contains(QStringLiteral("t_reason_short")))
+        << m_dialogs.calls().last().texts.join(u'|').toStdString();
+    EXPECT_EQ(servedDuringBox, QStringList{QStringLiteral("обслужено")});
+    EXPECT_TRUE(closedBySave);
+    EXPECT_TRUE(f.Committed);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT execmid_change_reason FROM journal_monitoring WHERE jmid = 3")),
+              QStringLiteral("болезнь"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM evaluation_sheet WHERE jmid = 3")), QStringLiteral("0"));
+    EXPECT_TRUE(myLocks().isEmpty()) << myLocks().join(u',').toStdString();
+    EXPECT_FALSE(dm().qdmConnection()->TransactionOpen());
 }
 
 TEST_F(MonitoringJournal, TheClassJournalOpensAtTheLesson)

@@ -20,7 +20,9 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QLabel>
+#include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScreen>
 #include <QTest>
 
@@ -145,6 +147,70 @@ TEST_F(SchedulerForm, TheWeekOpensTallEnoughForAWholeDay)
     EXPECT_TRUE(f.Grid->viewport()->height() >= f.Grid->FixedHeight() + longest || screenHigh)
         << "the grid shows " << f.Grid->viewport()->height() << " of " << f.Grid->FixedHeight() + longest
         << " pixels; the window is " << f.height() << " high";
+}
+
+// The rows of the ink a cell draws into a rect Width × Height, its frame
+// left out: the extent of its text as the user sees it.
+int drawnTextRows(TxpCellInfoScheduller &Cell, const QFont &Font, int Width, int Height)
+{
+    QImage image(Width, Height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        QFont font = Font;
+        font.setBold(Cell.Controlled);
+        p.setFont(font);
+        p.setPen(Qt::black);
+        p.setBrush(Qt::white);
+        Cell.Draw(p, QRect(0, 0, Width, Height));
+    }
+    int first = -1, last = -1;
+    for (int y = 2; y < Height - 2; ++y)
+        for (int x = 2; x < Width - 2; ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// Each period row is as high as its tallest lesson: every lesson's text,
+// wrapped in its group's column, is drawn whole in the rows it takes, as
+// it would be in a cell of any height. 111's first pair on Monday has a
+// long topic.
+TEST_F(SchedulerForm, EachPeriodRowIsAsHighAsItsTallestLesson)
+{
+    TxpqdmSchedulerForm &f = open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ASSERT_FALSE(f.NoSchedule);
+    TxpCellInfoScheduller *first = cell(f, 4, 1, 1);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->GetText(), QStringLiteral("ОТ\r\nЛ Характер и способы ведения боя\r\n301\r\nКузнецов О.С."));
+    int measured = 0;
+    for (TcxTreeListNode *r : f.PeriodRows())
+        for (TcxTreeListColumn *c : f.GroupColumns()) {
+            TxpCellInfoScheduller *x = f.CellAt(r, c);
+            if (!x || x->ActiveLessonCount() == 0 || f.FindPeriodRow(x->DayOfWeek, x->Period) != r)
+                continue;
+            // Lessons of the whole group: a cell split into halves draws
+            // their frames too, which move with its height.
+            TLessonList parts[3];
+            x->SplitByPart(parts);
+            if (!parts[1].empty() || !parts[2].empty())
+                continue;
+            int height = 0;
+            for (size_t i = 0; i <= x->ExtraPeriods.size(); ++i)
+                height += f.Grid->RowHeights(r->Row() + int(i));
+            const int width = f.Grid->ColWidths(c->GridCol());
+            const int shown = drawnTextRows(*x, f.Grid->font(), width, height);
+            const int whole = drawnTextRows(*x, f.Grid->font(), width, height + 400);
+            EXPECT_EQ(shown, whole) << c->Caption()->Text().toStdString() << " day " << x->DayOfWeek << ": "
+                                    << x->GetText().toStdString() << " in " << width << " x " << height;
+            ++measured;
+        }
+    EXPECT_GT(measured, 10);
 }
 
 TEST_F(SchedulerForm, AFourHourLessonTakesTheNextEmptyRowOnly)

@@ -6,6 +6,7 @@
 
 #include "DBGridEh.h"
 #include "FacilityTestDriver.h"
+#include "LookupChoice.h"
 #include "RefBookForm.h"
 #include "TestDataService.h"
 #include "xpDataModuleUnit.h"
@@ -270,6 +271,28 @@ TEST_F(RoomForms, LoadShowsObjectPurposeStatusAndCapacity)
     f = openRoom(9504);
     EXPECT_EQ(f->StatusEdit->currentText(), QStringLiteral("Недоступен"));
     EXPECT_EQ(f->CapacityRangeEdit->currentIndex(), 0);
+}
+
+// The type and the unit chosen in their lists take their rules at once:
+// the type shows its purpose, the unit offers its own staff as responsible.
+TEST_F(RoomForms, TheTypeAndTheUnitChosenInTheirListsTakeTheirRules)
+{
+    auto *f = openRoom(9502);
+    ASSERT_TRUE(f);
+    const auto responsible = [f] {
+        QStringList keys;
+        for (const QString &row : listRows(f->lcbResponsible, "mid", "FIO"))
+            keys << row.section(u'|', 0, 0);
+        return keys;
+    };
+    EXPECT_EQ(f->edtPurpose->text(), QString());
+    EXPECT_EQ(responsible(), QStringList{QString()}) << "9302 has nobody on its staff";
+    xp::testing::chooseInLookup(f->RoomType, QStringLiteral("Лекционная (Аудитория)"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("type"))->AsInteger(), 9001);
+    EXPECT_EQ(f->edtPurpose->text(), QStringLiteral("учебная"));
+    xp::testing::chooseInLookup(f->cxDBLookupComboBox1, QStringLiteral("01 Подразделение Учебный отдел"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("div_id"))->AsInteger(), Division1);
+    EXPECT_EQ(responsible(), (QStringList{QString(), QStringLiteral("9201")}));
 }
 
 TEST_F(RoomForms, NewRoomOffersNoFilesNorBindings)

@@ -13,6 +13,7 @@
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "OrgUnitPattern.h"
+#include "PgTestDatabase.h"
 #include "VarUtils.h"
 #include "VirtualStringTree.h"
 #include "cxComboBox.h"
@@ -682,6 +683,36 @@ TEST_F(StructDivisions, SaveFillsAnEmptyHeadAndWritesTheStaffBeforeTheRateCheck)
     EXPECT_EQ(save(g, {"Ок"}).size(), 1);
     EXPECT_EQ(scalar(QStringLiteral("SELECT f_director_mid FROM struct_divisions WHERE sdid = 9304")),
               QStringLiteral("9201"));
+}
+
+TEST_F(StructDivisions, AStaffSaveThatFailsKeepsTheFormOpenWithItsChangesForTheNextSave)
+{
+    TxpStructDivisionsEditForm *f = open(9304);
+    ASSERT_TRUE(f);
+    f->PersonnelAssignmentFrame->AddPending(
+        QStringLiteral("UPDATE tmp_division_personnel SET rate = 175 WHERE dpid = 9421"));
+    QStringList boxes;
+    {
+        // The copy-back of the staff is refused.
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("division_personnel"), QStringLiteral("INSERT"),
+                                            QStringLiteral("штат не записан"));
+        boxes = save(f, {"Ок"});
+    }
+    // One box with the cause; the form stays open with the staff changes.
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("при движении персонального состава"))) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].contains(QStringLiteral("штат не записан"))) << boxes[0].toStdString();
+    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << m_dialogs.calls().value(0).texts.join(u'|').toStdString();
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->PersonnelAssignmentFrame->Pending().size(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT rate FROM division_personnel WHERE dpid = 9421")), QStringLiteral("250"));
+
+    // The next save stores them.
+    save(f, {"Ок"});
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT rate FROM division_personnel WHERE dpid = 9421")), QStringLiteral("175"));
 }
 
 TEST_F(StructDivisions, CancelClosesWithoutWriting)

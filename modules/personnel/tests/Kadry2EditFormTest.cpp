@@ -911,29 +911,44 @@ TEST_F(Kadry2EditForm, ADismissalWhoseSaveIsRefusedLeavesTheAccountAsItWas)
     }
 }
 
-TEST_F(Kadry2EditForm, ABlockThatFailsLeavesTheRolesOfTheOpenAccount)
+TEST_F(Kadry2EditForm, ABlockThatFailsStoresNoDismissalAndTheNextSaveStoresBoth)
 {
     TxpKadry2EditForm *f = open(9404);
     ASSERT_TRUE(f);
-    // Only the block itself is refused; the person's own post goes through.
-    ASSERT_TRUE(db().errorOf(QStringLiteral(
-                                 "CREATE FUNCTION kadry_test_refuse_block() RETURNS trigger LANGUAGE plpgsql AS "
-                                 "$$ BEGIN RAISE EXCEPTION 'блокировка отклонена'; END $$; "
-                                 "CREATE TRIGGER kadry_test_refuse_block BEFORE UPDATE ON people FOR EACH ROW "
-                                 "WHEN (OLD.mid = 9304 AND NEW.blocked = 1) EXECUTE FUNCTION kadry_test_refuse_block();"))
-                    .isEmpty());
-    const auto drop = qScopeGuard([] {
-        db().errorOf(QStringLiteral("DROP TRIGGER kadry_test_refuse_block ON people; "
-                                    "DROP FUNCTION kadry_test_refuse_block();"));
-    });
-    f->cxWorkStatus->setCurrentIndex(1);
-    set(f->Table, "WorkStatus", QStringLiteral("Уволен"));
-    f->SaveButton->click();
+    const QString account = QStringLiteral(
+        "select concat_ws('|', (select workstatus from xp_personal_file where mid = 9304), "
+        "(select count(*) from permission2mid where mid = 9304), coalesce(blocked, 0), coalesce(block_mid, 0), "
+        "password = 'old') from people where mid = 9304");
+    // "Уволен" chosen from the list by the keyboard.
+    f->cxWorkStatus->setFocus();
+    QTest::keyClick(f->cxWorkStatus, Qt::Key_Down);
+    ASSERT_EQ(f->cxWorkStatus->currentText(), QStringLiteral("Уволен"));
+    {
+        // Only the block itself is refused; the file's own post goes through.
+        ASSERT_TRUE(db().errorOf(QStringLiteral(
+                                     "CREATE FUNCTION kadry_test_refuse_block() RETURNS trigger LANGUAGE plpgsql AS "
+                                     "$$ BEGIN RAISE EXCEPTION 'блокировка отклонена'; END $$; "
+                                     "CREATE TRIGGER kadry_test_refuse_block BEFORE UPDATE ON people FOR EACH ROW "
+                                     "WHEN (OLD.mid = 9304 AND NEW.blocked = 1) EXECUTE FUNCTION kadry_test_refuse_block();"))
+                        .isEmpty());
+        const auto drop = qScopeGuard([] {
+            db().errorOf(QStringLiteral("DROP TRIGGER kadry_test_refuse_block ON people; "
+                                        "DROP FUNCTION kadry_test_refuse_block();"));
+        });
+        f->SaveButton->click();
+    }
+    EXPECT_FALSE(f->LastSaveOK);
     EXPECT_TRUE(errors().join(u'\n').contains(QStringLiteral("блокировка отклонена"))) << errors().join(u'\n').toStdString();
-    EXPECT_EQ(q(QStringLiteral("select workstatus from xp_personal_file where mid = 9304")), QStringLiteral("Уволен"));
-    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', (select count(*) from permission2mid where mid = 9304), "
-                               "coalesce(blocked, 0), coalesce(block_mid, 0)) from people where mid = 9304")),
-              QStringLiteral("2|0|0"));
+    // Neither the dismissal nor its new password stayed: the account is as it was.
+    EXPECT_EQ(q(account), QStringLiteral("Работает|2|0|0|t"));
+    EXPECT_FALSE(f->isHidden());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->cxWorkStatus->currentText(), QStringLiteral("Уволен"));
+    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("WorkStatus"))->AsString(), QStringLiteral("Уволен"));
+
+    f->SaveButton->click();
+    EXPECT_TRUE(f->LastSaveOK) << shown().join(u'\n').toStdString();
+    EXPECT_EQ(q(account), QStringLiteral("Уволен|0|1|9309|f"));
 }
 
 TEST_F(Kadry2EditForm, AStatusWithoutAnItemSavesOnlyAsAnArchivedRecord)
@@ -963,7 +978,7 @@ TEST_F(Kadry2EditForm, AStatusWithoutAnItemSavesOnlyAsAnArchivedRecord)
 
 // --- the order of the save ------------------------------------------------------------
 
-TEST_F(Kadry2EditForm, AFailureAfterThePersonPostKeepsThePersonAndARetryAddsNoSecond)
+TEST_F(Kadry2EditForm, AFailureAfterThePersonPostStoresNothingAndARetryAddsThePersonOnce)
 {
     TxpKadry2EditForm *f = open(0);
     ASSERT_TRUE(f);
@@ -976,7 +991,8 @@ TEST_F(Kadry2EditForm, AFailureAfterThePersonPostKeepsThePersonAndARetryAddsNoSe
                                             QStringLiteral("отказано в записи"));
         f->SaveButton->click();
         EXPECT_FALSE(f->LastSaveOK);
-        EXPECT_EQ(q(QStringLiteral("select count(*) from people where lastname = 'Орехов'")), QStringLiteral("1"));
+        // Nothing of the save stayed: the person went with the file.
+        EXPECT_EQ(q(QStringLiteral("select count(*) from people where lastname = 'Орехов'")), QStringLiteral("0"));
         EXPECT_EQ(q(QStringLiteral("select count(*) from xp_personal_file f join people p on p.mid = f.mid "
                                    "where p.lastname = 'Орехов'")),
                   QStringLiteral("0"));

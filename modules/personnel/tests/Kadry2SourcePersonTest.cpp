@@ -195,15 +195,16 @@ TEST_F(Kadry2SourcePerson, AFailingRowCopyCopiesNoneAndTheRetriedSaveCopiesOnce)
         EXPECT_TRUE(errors().join(u'\n').contains(QStringLiteral("копирование запрещено")))
             << errors().join(u'\n').toStdString();
     }
-    const QString mid = scalar(QStringLiteral("select mid from people where old_mid = 9321"));
-    ASSERT_FALSE(mid.isEmpty());
-    // The statement before the refused one went back with it.
-    EXPECT_EQ(copiedRows(mid), QStringLiteral("0|0|0|0"));
+    // The copies went back with the person and the file they belong to.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from people where old_mid = 9321")), QStringLiteral("0"));
     EXPECT_EQ(f->SourcePersonId, 9321);
-    // The stored file stays in view for the retry.
+    // The file stays in the form for the retry.
+    EXPECT_TRUE(f->IsNewRecord());
     EXPECT_EQ(text(f->Table, "WorkStatus"), QStringLiteral("Работает"));
     f->SaveButton->click();
     EXPECT_TRUE(f->LastSaveOK) << errors().join(u'\n').toStdString();
+    const QString mid = scalar(QStringLiteral("select mid from people where old_mid = 9321"));
+    ASSERT_FALSE(mid.isEmpty());
     EXPECT_EQ(copiedRows(mid), QStringLiteral("1|1|1|1"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from people where old_mid = 9321")), QStringLiteral("1"));
     EXPECT_EQ(f->SourcePersonId, 0);

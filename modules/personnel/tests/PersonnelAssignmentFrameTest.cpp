@@ -5,6 +5,7 @@
 #include "StaffFrameFixture.h"
 
 #include "AdvGlowButton.h"
+#include "Exception.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "PersonnelAssignmentFrameUnit.h"
@@ -234,14 +235,17 @@ TEST_F(StaffFrame, AFailingStatementRollsBackShowsTheErrorAndLeavesTheConnection
     m_frame->AddPending(QStringLiteral("UPDATE no_such_table SET x = 1"));
     ModalDriver boxes;
     boxes.press(QStringLiteral("Ок"));
-    m_frame->ApplyChanges();
+    // The box says it all; the owner's save stops without a second one.
+    EXPECT_THROW(m_frame->ApplyChanges(), EAbort);
     ASSERT_EQ(boxes.seen().size(), 1);
     const QString report = boxes.seen()[0].text;
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Ошибка"));
     EXPECT_TRUE(report.contains(QStringLiteral("Возникла ошибка ("))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral(") при движении персонального состава\r\n"))) << report.toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("no_such_table"))) << report.toStdString();
-    EXPECT_TRUE(m_frame->Pending().isEmpty());
+    // The changes wait for the next save.
+    EXPECT_EQ(m_frame->Pending(), (QStringList{QStringLiteral("UPDATE division_personnel SET rate = 1 WHERE dpid = 9406"),
+                                               QStringLiteral("UPDATE no_such_table SET x = 1")}));
     // Nothing of the script stayed, the statement before the failure included.
     EXPECT_EQ(stored(9301), before);
     EXPECT_EQ(scalar(QStringLiteral("SELECT rate FROM division_personnel WHERE dpid = 9406")), QStringLiteral("100"));

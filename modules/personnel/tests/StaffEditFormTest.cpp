@@ -8,6 +8,7 @@
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
 #include "ModuleContract.h"
+#include "PgTestDatabase.h"
 #include "TestModuleShell.h"
 #include "VirtualStringTree.h"
 #include "cxComboBox.h"
@@ -462,7 +463,7 @@ TEST_F(StaffEditForm, SavingWritesTheTreeAndAFailureLeavesTheStoredStructure)
                                  "CREATE TRIGGER staff_pos_refuse BEFORE INSERT ON staff_positions FOR EACH ROW "
                                  "EXECUTE FUNCTION staff_pos_refuse();"))
                     .isEmpty());
-    EXPECT_EQ(boxes([&] { f->SaveButtonClick(); }, {QStringLiteral("Ок")}),
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {QStringLiteral("Ок")}),
               QStringList{QStringLiteral("При сохранении произошла ошибка. Пожалуйста, повторите процедуру снова.")});
     EXPECT_EQ(stored(9731), before);
     ASSERT_TRUE(db().errorOf(QStringLiteral("DROP TRIGGER staff_pos_refuse ON staff_positions")).isEmpty());
@@ -489,6 +490,98 @@ TEST_F(StaffEditForm, SavingWritesTheTreeAndAFailureLeavesTheStoredStructure)
     // empty one. The tree reloaded from the stored rows: the new post has its key.
     ASSERT_EQ(g->StructTreeView->topLevelItem(0)->childCount(), 2);
     EXPECT_GT(TxpStaffEditForm::NodeOf(g->StructTreeView->topLevelItem(0)->child(1))->SpId, 9800);
+}
+
+TEST_F(StaffEditForm, AFailedStructureLeavesTheHeaderUnstoredAndTheFormWithItsEditsForTheNextSave)
+{
+    const QString warning = QStringLiteral("При сохранении произошла ошибка. Пожалуйста, повторите процедуру снова.");
+    const QString header = QStringLiteral("SELECT coalesce(ordername, '-') FROM staff WHERE id = 9731");
+    for (const bool apply : {false, true}) {
+        SCOPED_TRACE(apply ? "Сохранить и продолжить" : "Сохранить и закрыть");
+        TxpStaffEditForm *f = open(9731);
+        ASSERT_TRUE(f);
+        const QString before = stored(9731);
+        f->edtOrder->setText(QStringLiteral("Приказ № 9"));
+        QTreeWidgetItem *unit = f->StructTreeView->topLevelItem(0);
+        f->StructTreeView->SetFocusedNode(unit->child(0));
+        f->DelButton->click();
+        f->PositionTreeView->SetFocusedNode(positionEntry(f, QStringLiteral("Техник")));
+        f->AddButton->click();
+        const QString edited = tree(f);
+        ASSERT_EQ(edited, QStringLiteral("Отдел кадров[Начальник отдела:1,Техник:1]"));
+        TAdvGlowButton *button = apply ? f->ApplyButton : f->SaveButton;
+        {
+            xp::testing::RefusingTrigger refuse(db(), QStringLiteral("staff_positions"), QStringLiteral("INSERT"),
+                                                QStringLiteral("refused"));
+            EXPECT_EQ(boxes([&] { QTest::mouseClick(button, Qt::LeftButton); }, {QStringLiteral("Ок")}),
+                      QStringList{warning});
+        }
+        // Nothing stored, the header neither; the form keeps what was entered.
+        EXPECT_EQ(scalar(header), QStringLiteral("-"));
+        EXPECT_EQ(stored(9731), before);
+        EXPECT_TRUE(f->isVisible());
+        EXPECT_TRUE(f->Modified);
+        EXPECT_TRUE(f->StructureChanged());
+        EXPECT_EQ(f->edtOrder->text(), QStringLiteral("Приказ № 9"));
+        EXPECT_EQ(tree(f), edited);
+
+        EXPECT_EQ(boxes([&] { QTest::mouseClick(button, Qt::LeftButton); }), QStringList());
+        EXPECT_EQ(scalar(header), QStringLiteral("Приказ № 9"));
+        EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(posid::text, ',' ORDER BY sort) FROM staff_positions "
+                                        "WHERE staffid = 9731")),
+                  QStringLiteral("9702,9703"));
+        // Back to the fixture's rows for the next button.
+        ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE staff SET ordername = NULL WHERE id = 9731;"
+                                                "DELETE FROM staff_positions WHERE staffid = 9731;"
+                                                "INSERT INTO staff_positions (id, staffid, depid, posid, quantity, code3, "
+                                                "code3_1, code2, code, rankid, vus, comment, comment_code, sort) VALUES "
+                                                "(9741, 9731, 268445168, 9701, 2, '24030', '24031', NULL, NULL, 9721, "
+                                                "'021100', 'т. 30', '1', 0), (9742, 9731, 268445168, 9702, 1, NULL, NULL, "
+                                                "'01', '010', NULL, NULL, NULL, NULL, 1)"))
+                        .isEmpty());
+        ASSERT_EQ(stored(9731), before);
+    }
+
+    // An emptied date stays empty in the form and stored as it was.
+    TxpStaffEditForm *d = open(9733);
+    ASSERT_TRUE(d);
+    d->edtDateStart->setDate(QDate());
+    d->btnStructUpdate->click();
+    ASSERT_TRUE(d->StructureChanged());
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("staff_divisions"), QStringLiteral("INSERT"),
+                                            QStringLiteral("refused"));
+        EXPECT_EQ(boxes([&] { QTest::mouseClick(d->SaveButton, Qt::LeftButton); }, {QStringLiteral("Ок")}),
+                  QStringList{warning});
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(datestart::text, '-') FROM staff WHERE id = 9733")),
+              QStringLiteral("2029-01-01"));
+    EXPECT_FALSE(d->edtDateStart->Date().isValid()) << d->edtDateStart->text().toStdString();
+    EXPECT_TRUE(d->Table->FieldByName(QStringLiteral("datestart"))->IsNull());
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(d->SaveButton, Qt::LeftButton); }), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT coalesce(datestart::text, '-') FROM staff WHERE id = 9733")), QStringLiteral("-"));
+
+    // A new list: neither its header nor its units stay, and it stays new.
+    TxpStaffEditForm *n = open(0);
+    ASSERT_TRUE(n);
+    n->edtStaffName->setText(QStringLiteral("16/2030"));
+    n->btnStructUpdate->click();
+    const int units = n->StructTreeView->topLevelItemCount();
+    ASSERT_GT(units, 0);
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("staff_divisions"), QStringLiteral("INSERT"),
+                                            QStringLiteral("refused"));
+        EXPECT_EQ(boxes([&] { QTest::mouseClick(n->SaveButton, Qt::LeftButton); }, {QStringLiteral("Ок")}),
+                  QStringList{warning});
+    }
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM staff WHERE staffname = '16/2030'")), QStringLiteral("0"));
+    EXPECT_TRUE(n->isVisible());
+    EXPECT_TRUE(n->IsNewRecord());
+    EXPECT_EQ(n->StructTreeView->topLevelItemCount(), units);
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(n->SaveButton, Qt::LeftButton); }), QStringList());
+    EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM staff s JOIN staff_divisions d ON d.staffid = s.id "
+                                    "WHERE s.staffname = '16/2030'")),
+              QString::number(units));
 }
 
 TEST_F(StaffEditForm, AnEditedPostEqualToASiblingIsMergedWithTheSummedQuantity)

@@ -21,6 +21,7 @@
 #include "xpEditFormUnit.h"
 #include "Clock.h"
 
+#include <QTest>
 #include <QApplication>
 #include <QLabel>
 #include <QCoreApplication>
@@ -281,6 +282,50 @@ TEST_F(StaffDeputy, ARowWithoutAPersonRefusesBothButtonsAndEndingWithoutADeputyD
     EXPECT_EQ(deputyRows(), QString());
 }
 
+// The record form a staff frame sits on, as the unit forms have it: saving
+// applies the frame's changes. Given the fixture's frame it holds it while
+// it lives and gives it back.
+class StaffOwnerForm : public TxpEditForm
+{
+public:
+    explicit StaffOwnerForm(TPersonnelAssignmentFrame *Borrowed = nullptr) : TxpEditForm(nullptr), m_borrowed(Borrowed)
+    {
+        Frame = Borrowed ? Borrowed : new TPersonnelAssignmentFrame(ClientPanel);
+        if (Borrowed)
+            Borrowed->setParent(ClientPanel);
+        auto *layout = new QVBoxLayout(ClientPanel);
+        layout->addWidget(Frame);
+    }
+    ~StaffOwnerForm() override
+    {
+        if (m_borrowed)
+            m_borrowed->setParent(nullptr);
+    }
+    bool ValidateData() override { return true; }
+    void SaveData() override
+    {
+        Frame->ApplyChanges();
+        ++Saves;
+        Accepted = true;
+    }
+    TPersonnelAssignmentFrame *Frame = nullptr;
+    int Saves = 0;
+
+private:
+    TPersonnelAssignmentFrame *m_borrowed = nullptr;
+};
+
+// The frame's changes stored as the user stores them: the owner form's
+// "Сохранить" pressed.
+void saveThroughOwner(TPersonnelAssignmentFrame *Frame)
+{
+    StaffOwnerForm owner(Frame);
+    owner.show();
+    QTest::mouseClick(owner.SaveButton, Qt::LeftButton);
+    EXPECT_EQ(owner.Saves, 1);
+    EXPECT_TRUE(owner.LastSaveOK);
+}
+
 TEST_F(StaffDeputy, AnAssignedDeputyTakesTheLessonsAtSavingAndLeavesOneHistoryRow)
 {
     load(9301);
@@ -310,7 +355,7 @@ TEST_F(StaffDeputy, AnAssignedDeputyTakesTheLessonsAtSavingAndLeavesOneHistoryRo
     EXPECT_EQ(cell(9402, 11), QStringLiteral("Титов П.С. ВРИО с 15.01.2020 по 31.12.2099"));
 
     ModalDriver none;
-    m_frame->ApplyChanges();
+    saveThroughOwner(m_frame.get());
     EXPECT_TRUE(none.seen().isEmpty()) << none.seen().value(0).text.toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(sheid || '=' || array_to_string(teacher_mid, '/'), ',' ORDER BY sheid) "
                                     "FROM qdm_schedule WHERE sheid BETWEEN 9951 AND 9955")),
@@ -347,7 +392,7 @@ TEST_F(StaffDeputy, AFutureDeputyPrefillsTheDialogAndItsHistoryRowIsReplacedEven
         f->SaveButtonClick();
     });
     m_frame->DeputyAddButton->click();
-    m_frame->ApplyChanges();
+    saveThroughOwner(m_frame.get());
     EXPECT_EQ(history(), QStringLiteral("9401:0:9203:2090-05-01:2090-06-01:9982:ВРИД:,"
                                         "9402:0:9203:2090-05-10:2090-06-01:9981:ВРИД:"));
 }
@@ -374,33 +419,11 @@ TEST_F(StaffDeputy, EndingWithADateWritesOnlyTheEndDateWithoutTheDialog)
         EXPECT_TRUE(none.seen().isEmpty());
     }
     EXPECT_EQ(deputyRows(), QStringLiteral("9402:0:9203:ВРИО:2020-02-01:2030-03-01:9981::9202"));
-    m_frame->ApplyChanges();
+    saveThroughOwner(m_frame.get());
     EXPECT_EQ(scalar(QStringLiteral("SELECT concat_ws(':', deputy_type, deputy_mid, deputy_date_start, deputy_date_end, "
                                     "deputy_orderid) FROM division_personnel WHERE dpid = 9402")),
               QStringLiteral("ВРИО:9203:2020-02-01:2030-03-01:9981"));
 }
-
-// The record form a staff frame sits on, as the unit forms have it: saving
-// applies the frame's changes.
-class StaffOwnerForm : public TxpEditForm
-{
-public:
-    StaffOwnerForm() : TxpEditForm(nullptr)
-    {
-        Frame = new TPersonnelAssignmentFrame(ClientPanel);
-        auto *layout = new QVBoxLayout(ClientPanel);
-        layout->addWidget(Frame);
-    }
-    bool ValidateData() override { return true; }
-    void SaveData() override
-    {
-        Frame->ApplyChanges();
-        ++Saves;
-        Accepted = true;
-    }
-    TPersonnelAssignmentFrame *Frame = nullptr;
-    int Saves = 0;
-};
 
 TEST_F(StaffDeputy, UndoingADeputyNeedsNoOtherChangesThenSavesTheOwner)
 {

@@ -4,6 +4,8 @@
 
 #include "StaffFrameFixture.h"
 
+#include "Exception.h"
+
 #include "ModalDriver.h"
 #include "VarUtils.h"
 
@@ -265,11 +267,12 @@ TEST_F(StaffFrameRates, AFailureAnywhereLeavesStaffHistoryPersonalFilesAndLesson
         {
             xp::testing::RefusingTrigger refuse(db(), QLatin1String(c.Table), QLatin1String(c.Event),
                                                 QStringLiteral("refused on purpose"));
-            m_frame->ApplyChanges();
+            EXPECT_THROW(m_frame->ApplyChanges(), EAbort) << c.Name;
         }
         ASSERT_EQ(boxes.seen().size(), 1) << c.Name;
         EXPECT_TRUE(boxes.seen()[0].text.contains(QStringLiteral("refused on purpose"))) << c.Name;
-        EXPECT_TRUE(m_frame->Pending().isEmpty()) << c.Name;
+        // The changes wait for the next save.
+        EXPECT_EQ(m_frame->Pending().size(), 2) << c.Name;
         EXPECT_EQ(stored(9301), staff) << c.Name;
         EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(concat_ws(':', mid, sdid, name), ',') "
                                         "FROM xp_teacher_stag WHERE mid > 9200")),

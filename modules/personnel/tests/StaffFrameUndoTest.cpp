@@ -4,6 +4,7 @@
 #include "StaffFrameFixture.h"
 
 #include "AdvGlowButton.h"
+#include "Exception.h"
 #include "ModalDriver.h"
 #include "QStringPrintTo.h"
 #include "VarUtils.h"
@@ -14,6 +15,8 @@
 #include "xpLookupFormUnit.h"
 #include "xpPersonnelEditFormUnit.h"
 #include "Clock.h"
+
+#include <QDialog>
 
 #include <functional>
 
@@ -153,7 +156,26 @@ TEST_F(StaffUndo, AnUndoneAppointmentLeavesTheRowVacantAndDeletesItsHistoryRowWh
 TEST_F(StaffUndo, AFailingStatementOfTheUndoIsShownAndRolledBack)
 {
     ASSERT_NO_THROW(dm().ExecuteSQL(QStringLiteral("DROP TABLE tmpPF;")));
-    const QStringList texts = click(m_frame->btnCancelAppointment, 9402);
+    // While the box is up a timer may query: the failed work is undone by then.
+    m_frame->SelectNode(m_frame->FindNodeById(9402));
+    ModalDriver driver;
+    QString during;
+    driver.then([&](QWidget *modal) {
+        try {
+            QVariant one;
+            dm().GetValueFromSQL(one, QStringLiteral("SELECT 1"));
+            during = one.toString();
+        } catch (const std::exception &e) {
+            during = xp::exceptionMessage(e);
+        }
+        if (auto *box = qobject_cast<QDialog *>(modal))
+            box->accept();
+    });
+    m_frame->btnCancelAppointment->click();
+    EXPECT_EQ(during, QStringLiteral("1"));
+    QStringList texts;
+    for (const auto &seen : driver.seen())
+        texts << seen.text;
     ASSERT_EQ(texts.size(), 1);
     EXPECT_TRUE(texts[0].contains(QStringLiteral("Ошибка (CommandException): "))) << texts[0].toStdString();
     EXPECT_TRUE(texts[0].contains(QStringLiteral("tmppf"))) << texts[0].toStdString();

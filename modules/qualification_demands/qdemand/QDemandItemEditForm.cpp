@@ -58,9 +58,16 @@ void TxpQDemandItemEditForm::applyDisciplineFilter()
 
 void TxpQDemandItemEditForm::SaveButtonClick()
 {
-    // A second click after an accepted save does nothing.
-    if (FValid.Enter())
+    // A second click after an accepted save does nothing; a save the
+    // database refused lets the button work again for the corrected one.
+    if (!FValid.Enter())
+        return;
+    try {
         TxpEditForm::SaveButtonClick();
+    } catch (...) {
+        FValid.Set(false);
+        throw;
+    }
 }
 
 bool TxpQDemandItemEditForm::ValidateData()

@@ -13,7 +13,7 @@ class TqdmButtonEdit;
 
 // The guard of a row dialog's save button: it holds the last validation
 // result, and a click while it is set does nothing, so an accepted save is
-// not repeated and a refused one lets the button work again.
+// not repeated and a refused or failed one lets the button work again.
 class TxpQDemandSaveGuard
 {
 public:

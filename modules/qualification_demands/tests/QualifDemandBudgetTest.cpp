@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 using qdtest::QualifDemandTest;
 
@@ -579,4 +580,48 @@ TEST_F(QualifDemandBudgetTest, TheFirstSaveOfANewDemandWritesTheYearsOfItsStanda
     // Reloaded under the key: the stored rows, each with its id.
     ASSERT_EQ(budgetRows(f).size(), 3);
     EXPECT_GT(cell(budgetRows(f)[0], f->SummaryIDCol).toInt(), 0);
+}
+
+// The demand, its time budget and its calendar are one save: when the budget
+// cannot be written nothing of the new demand is stored, the form keeps it
+// new with the user's values, and the next save stores the whole.
+TEST_F(QualifDemandBudgetTest, ABudgetThatCannotBeWrittenLeavesTheNewDemandUnsaved)
+{
+    exec(QStringLiteral("UPDATE edu_direction SET p_mastering_y = 2, p_mastering_m = 0 WHERE edu_direct_id = 14521;"));
+    const auto stored = [this] {
+        return sql(QStringLiteral("SELECT count(*) FROM qualif_demands WHERE d_num = 'РУП-бюджет'"));
+    };
+    const auto removeDemand = qScopeGuard([] {
+        db().errorOf(QStringLiteral(
+            "DELETE FROM qualif_summary WHERE q_demand_id IN (SELECT q_demand_id FROM qualif_demands WHERE d_num = 'РУП-бюджет'); "
+            "DELETE FROM q_demand_processes WHERE q_demand IN (SELECT q_demand_id FROM qualif_demands WHERE d_num = 'РУП-бюджет'); "
+            "DELETE FROM qualif_demands WHERE d_num = 'РУП-бюджет'"));
+    });
+    TxpQualifDemandEditForm *f = open(0);
+    f->SetMilitaryProfession(14531);
+    f->Table->FieldByName(u"d_num")->SetAsString(QStringLiteral("РУП-бюджет"));
+    const qsizetype recorded = m_dialogs.calls().size();
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qualif_summary"), QStringLiteral("INSERT"),
+                                            QStringLiteral("бюджет не записан"));
+        f->ApplyButton->click();
+    }
+    ASSERT_EQ(m_dialogs.calls().size(), recorded + 1);
+    EXPECT_TRUE(m_dialogs.calls().last().texts.join(u'|').contains(QStringLiteral("бюджет не записан")))
+        << m_dialogs.calls().last().texts.join(u'|').toStdString();
+    EXPECT_EQ(stored(), QStringLiteral("0"));
+    EXPECT_TRUE(f->IsNewRecord());
+    EXPECT_EQ(f->Table->FieldByName(u"d_num")->AsString(), QStringLiteral("РУП-бюджет"));
+    EXPECT_TRUE(f->Modified);
+    EXPECT_TRUE(f->isVisible());
+
+    f->ApplyButton->click();
+    EXPECT_EQ(m_dialogs.calls().size(), recorded + 1);
+    EXPECT_EQ(stored(), QStringLiteral("1"));
+    const qint32 key = qint32(xp::varToInt64(f->ID));
+    ASSERT_GT(key, 0);
+    EXPECT_EQ(sql(QStringLiteral("SELECT string_agg(concat_ws(':', eyid, weeks_total, confirmed), ',' ORDER BY eyid) FROM "
+                                 "qualif_summary WHERE q_demand_id = %1")
+                      .arg(key)),
+              QStringLiteral("14901:0:0,14902:0:0"));
 }

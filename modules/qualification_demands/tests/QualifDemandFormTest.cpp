@@ -10,6 +10,9 @@
 #include "PgTestDatabase.h"
 #include "cxDBControls.h"
 #include "qdm_data_components.h"
+#include "Exception.h"
+#include "ModalDriver.h"
+#include "qdmDBClient.h"
 
 #include <QComboBox>
 #include <QPlainTextEdit>
@@ -277,6 +280,37 @@ TEST_F(QualifDemandTest, AFailingWriteBackStoresNothingAndKeepsTheFormOpen)
     QVariant kept;
     dm().GetValueFromSQL(kept, QStringLiteral("select count(*) from tmp_q_tsu where q_tsu_id = -1"));
     EXPECT_EQ(kept.toInt(), 1) << "the working tables keep the user's edits";
+}
+
+// The failed write-back is taken back before its error box: while the box
+// stands the session waits in no failed transaction, and no second box
+// follows.
+TEST_F(QualifDemandTest, TheFailedWriteBackIsTakenBackBeforeItsBoxAndOneBoxIsShown)
+{
+    passChecks();
+    TxpQualifDemandEditForm *f = open(14701);
+    QVariant backend;
+    dm().GetValueFromSQL(backend, QStringLiteral("select pg_backend_pid()"));
+    dm().ExecuteSQL(QStringLiteral("insert into tmp_q_tsu (q_tsu_id, cid, labour_intensity) values (-1, 14582, 2)"));
+    f->Table->FieldByName(u"d_num")->SetAsString(QStringLiteral("РУП-1в"));
+    xp::testing::RefusingTrigger refuse(db(), QStringLiteral("q_demand_tsu"), QStringLiteral("INSERT"),
+                                        QStringLiteral("нет места"));
+    QString boxText, state;
+    m_boxes->then([&](QWidget *box) {
+        boxText = xp::testing::ModalDriver::describe(box).text;
+        state = sql(QStringLiteral("select state from pg_stat_activity where pid = ") + backend.toString());
+        xp::testing::dismissModal(box);
+    });
+    const qsizetype recorded = m_dialogs.calls().size();
+    f->ShownModal = false;
+    f->SaveButton->click();
+    EXPECT_TRUE(boxText.contains(QStringLiteral("нет места"))) << boxText.toStdString();
+    EXPECT_NE(state, QStringLiteral("idle in transaction (aborted)"));
+    EXPECT_EQ(m_dialogs.calls().size(), recorded) << m_dialogs.calls().last().texts.join(u'|').toStdString();
+    EXPECT_EQ(sql(QStringLiteral("SELECT d_num FROM qualif_demands WHERE q_demand_id = 14701")), QStringLiteral("РУП-1"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_FALSE(dm().qdmConnection()->TransactionOpen());
 }
 
 TEST_F(QualifDemandTest, SaveAndCloseEndsWithOk)

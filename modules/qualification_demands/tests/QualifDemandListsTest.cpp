@@ -11,10 +11,18 @@
 #include "xpFormUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "xpUtilUnit.h"
+#include "AdvGlowButton.h"
+#include "Exception.h"
+#include "ModalDriver.h"
+#include "TypeText.h"
+#include "qdmDBClient.h"
+#include "qdemand/xpQDemandPracticeEditFormUnit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QScopeGuard>
 #include <QListWidget>
 #include <QTemporaryDir>
 
@@ -288,6 +296,73 @@ TEST_F(QualifDemandListsTest, DeletingTakesTheRowFromTheWorkingTableAndAReadOnly
         f->GridDemandPractice->OnDblClick()(f->GridDemandPractice);
     EXPECT_EQ(work(QStringLiteral("select count(*) from tmp_q_pract")), QStringLiteral("3"));
     EXPECT_TRUE(ListRowForm::Seen.isEmpty());
+}
+
+// The practice copy lives in a transaction held while its row form is open.
+// A save the database refuses takes back only that attempt: the connection
+// serves during the box, the corrected save stores the copy in the same
+// transaction, and the copy stays.
+TEST_F(QualifDemandListsTest, ARefusedSaveOfThePracticeCopyCanBeCorrectedAndTheCopyStays)
+{
+    TxpQualifDemandEditForm *f = open(14701);
+    const auto rows = [this] {
+        return work(QStringLiteral("select string_agg(concat_ws(':', q_practice_id, cid, study_place), ',' order by "
+                                   "q_practice_id) from tmp_q_pract"));
+    };
+    const QString before = rows();
+    // A place of study longer than ten characters does not fit.
+    dm().ExecuteSQL(QStringLiteral("ALTER TABLE tmp_q_pract ADD CONSTRAINT t_place_short "
+                                   "CHECK (char_length(study_place) <= 10) NOT VALID"));
+    const auto drop = qScopeGuard([this] {
+        try {
+            dm().ExecuteSQL(QStringLiteral("ALTER TABLE tmp_q_pract DROP CONSTRAINT IF EXISTS t_place_short"));
+        } catch (...) {
+        }
+    });
+    QString servedInBox, keptInForm;
+    bool openAfterRefusal = false, saved = false;
+    m_dialogs.setWhileShown([&](const xp::testing::DialogCall &) {
+        try {
+            servedInBox = work(QStringLiteral("select 'обслужено'"));
+        } catch (const std::exception &e) {
+            servedInBox = xp::exceptionMessage(e);
+        }
+    });
+    const auto noHook = qScopeGuard([this] { m_dialogs.setWhileShown(nullptr); });
+    const qsizetype boxesBefore = m_dialogs.calls().size();
+    m_boxes->leaveOpen(); // the registry's busy window
+    m_boxes->then([&](QWidget *w) {
+        auto *form = qobject_cast<TxpQDemandPracticeEditForm *>(w);
+        ASSERT_TRUE(form) << w->metaObject()->className();
+        const auto type = [form](const QString &Text) {
+            form->cxDBEdtStudyPlace->clear();
+            xp::testing::typeText(form->cxDBEdtStudyPlace, Text);
+        };
+        type(QStringLiteral("полигон номер семь"));
+        form->SaveButton->click();
+        openAfterRefusal = form->isVisible();
+        keptInForm = form->cxDBEdtStudyPlace->text();
+        type(QStringLiteral("полигон"));
+        form->SaveButton->click();
+        saved = form->ModalResult() == mrOk;
+        if (!saved) {
+            form->CloseWithoutQuestion = true;
+            form->CancelButton->click();
+        }
+    });
+    f->GridDemandPractice->SetFocusedNode(nodeWith(f->GridDemandPractice, f->q_practice_id_Column, 14741));
+    f->CloneButton->click();
+    EXPECT_TRUE(openAfterRefusal);
+    EXPECT_EQ(keptInForm, QStringLiteral("полигон номер семь"));
+    // One box, with the database's cause; the connection served during it.
+    ASSERT_EQ(m_dialogs.calls().size(), boxesBefore + 1);
+    EXPECT_TRUE(m_dialogs.calls().last().texts.join(u'|').contains(QStringLiteral("t_place_short")))
+        << m_dialogs.calls().last().texts.join(u'|').toStdString();
+    EXPECT_EQ(servedInBox, QStringLiteral("обслужено"));
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(rows(), QStringLiteral("-1:14584:полигон,") + before);
+    EXPECT_NE(nodeWith(f->GridDemandPractice, f->q_practice_id_Column, -1), nullptr);
+    EXPECT_FALSE(dm().qdmConnection()->TransactionOpen());
 }
 
 TEST_F(QualifDemandListsTest, TheRequirementsSortByTheClickedHeaderAndKeepItAfterAnAdd)

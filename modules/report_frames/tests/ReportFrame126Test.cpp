@@ -25,7 +25,7 @@ const char *const kMaterialsFixtureSql = R"SQL(
 INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES
   (1, '2025/2026', '2025-09-01', '2026-08-31'), (2, '2026/2027', '2026-09-01', '2027-08-31');
 INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (1, NULL, 'Специалитет'), (2, 2, 'СПО');
-INSERT INTO edu_direction (edu_direct_id, ps_id, name) VALUES (1, 1, 'Связь'), (2, 2, 'Связь СПО');
+INSERT INTO edu_direction (edu_direct_id, program_level, name) VALUES (1, 1, 'Связь'), (2, 2, 'Связь СПО');
 INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (1, 'Офицер связи', 1), (2, 'Техник связи', 2);
 INSERT INTO groupname (gid, name, year, syid, f_militaryprofession) VALUES (1, '111', 1, 1, 1), (2, '121', 1, 2, 2);
 INSERT INTO group_history (gid, school_year, name, year, term_type_id) VALUES (1, 2, '111', 1, 1), (2, 1, '121', 1, 1);
@@ -259,6 +259,19 @@ TEST_F(ReportFrame126Test, BuildWithNothingChosenInEachForm)
                            QStringLiteral("4|Кафедра тактики|План ВО|Тактика|ТП тактика|1.2 Оборонительный бой|1|1|0|0|-")}));
     EXPECT_EQ(call.right(4), QStringLiteral(" 0);"));
     EXPECT_EQ(mode, QVariant(0));
+}
+
+// The level of a curriculum comes from its standard's program_level, the one
+// the standards' form stores: a level alone chooses its curricula's plans.
+TEST_F(ReportFrame126Test, ALevelAloneBuildsItsCurriculaOnly)
+{
+    TReportFrame126 *f = show();
+    ASSERT_TRUE(f);
+    check(f->listLevels, QStringLiteral("СПО"));
+    QString call;
+    QVariant mode;
+    EXPECT_EQ(build(f, call, mode), QStringList{QStringLiteral("1|Кафедра связи|План СПО|Связь|ТП связь СПО|-|1|0|0|0|0")});
+    EXPECT_TRUE(call.startsWith(QStringLiteral("SELECT xp_fill_report_126_2(ARRAY[2]::integer[],"))) << call.toStdString();
 }
 
 TEST_F(ReportFrame126Test, BuildPassesEveryChoice)

@@ -85,7 +85,7 @@ bool prepare70(Form &F, TReportRun &Run)
         "ps.education_level, el.title FROM xp_personal_file pf JOIN people p ON p.mid = pf.mid JOIN groupuser gu ON "
         "gu.mid = pf.mid AND gu.cid = -1 JOIN groupname gn ON gn.gid = gu.gid JOIN militaryprofession mp ON mp.mpid "
         "= gn.f_militaryprofession JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id JOIN "
-        "preparation_structure ps ON ps.ps_id = ed.ps_id JOIN education_levels el ON el.ideducationlevel = "
+        "preparation_structure ps ON ps.ps_id = ed.program_level JOIN education_levels el ON el.ideducationlevel = "
         "ps.education_level LEFT JOIN militarycommissariat mc ON mc.mcid = pf.f_commissariat LEFT JOIN xp_clients cl "
         "ON cl.idclient = pf.f_milstruct where Length(p.Lastname) > 0");
     if (P.index("edtEducationLevel") > 0)

@@ -171,13 +171,14 @@ TEST_F(StreamScheme, TheThemeMapShowsThemesLessonsHoursAndStoredLinks)
     EXPECT_TRUE(f->GridByThemesPlan->Bands().GetItem(1)->Visible());
     // The theme row shows the programme's hours of a kind, also with lessons
     // of the kind under it; programme hours go into the book and the hours
-    // left once per lesson row of a kind; the items loaded take theirs off.
+    // left once per theme and kind, however many lessons the kind has; the
+    // items loaded take theirs off.
     EXPECT_EQ(map(f), (QStringList{QStringLiteral("0||3 семестр||40|24|"),
-                                   QStringLiteral("1|1|Основы общевойскового боя|52|20|12|1"),
+                                   QStringLiteral("1|1|Основы общевойскового боя|32|20|12|1"),
                                    QStringLiteral("2|1,2|Современный общевойсковой бой|0|4||1-1"),
                                    QStringLiteral("2|3|Виды боя|2|2||"),
                                    QStringLiteral("1|2|Оборона взвода|29.5|20|12|2")}));
-    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 56.0);
+    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 36.0);
     EXPECT_EQ(f->RemainingHours.GetValue(47).toDouble(), 21.5);
     TcxTreeListNode *lesson = f->FindPlanRow(97801, 97901);
     ASSERT_TRUE(lesson);
@@ -219,8 +220,19 @@ TEST_F(StreamScheme, TheProgrammeHoursOfAThemeWithLessonsAreTheLimitOfItsItems)
         EXPECT_EQ(shown, c.warning ? QStringList{QString::fromUtf8(c.warning)} : QStringList()) << c.hours;
     }
     ASSERT_EQ(f->SchemeItems().size(), 3);
-    EXPECT_EQ(cell(theme, f->ColByThemesPlanHoursLeftCol), QStringLiteral("36"));
-    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 40.0);
+    EXPECT_EQ(cell(theme, f->ColByThemesPlanHoursLeftCol), QStringLiteral("16"));
+    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 20.0);
+    TcxTreeListColumn *lectures = f->FindKindColumn(51);
+    EXPECT_EQ(lectures->Styles()->HeaderStyle(), nullptr);
+    // The other theme's 20 lecture hours as well: the kind is complete.
+    TcxTreeListNode *other = f->FindPlanRow(97802, 0);
+    clickMap(f, other, lectures);
+    EXPECT_EQ(GetSelectedKey(f->ByThemesTheme, 0), 97802);
+    ASSERT_EQ(f->ByThemesHours->value(), 20);
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->ByThemesAddButton, Qt::LeftButton); }, 0), QStringList());
+    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 0.0);
+    EXPECT_EQ(lectures->Styles()->HeaderStyle(), f->StyleComplete);
+    EXPECT_EQ(cell(other, f->ColByThemesPlanHoursLeftCol), QStringLiteral("9.5"));
 }
 
 TEST_F(StreamScheme, LinkCandidatesMatchHoursAndLeaveOutLinkedThemes)
@@ -332,16 +344,16 @@ TEST_F(StreamScheme, AddingChangingAndDeletingKeepTheBookAndTheHoursLeft)
     EXPECT_EQ(f->ItemText(added, 0), QStringLiteral("2"));
     EXPECT_EQ(f->GridByThemesItems->GetNextSibling(added), f->TotalsNode()) << "placed before the totals row";
     EXPECT_EQ(cell(theme, f->ColByThemesPlanHoursLeftCol), QStringLiteral("21.5"));
-    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 48.0);
+    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 28.0);
     // Changed without changing its hours: delta 0.
     edit(f, 51, 97802, 8, 4, 2);
     ASSERT_TRUE(f->ApplyItemEditor(added));
-    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 48.0);
+    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 28.0);
     EXPECT_EQ(cell(theme, f->ColByThemesPlanHoursLeftCol), QStringLiteral("21.5"));
     // To the other kind: the old kind gets its hours back.
     edit(f, 47, 97802, 8, 4);
     ASSERT_TRUE(f->ApplyItemEditor(added));
-    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 56.0);
+    EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 36.0);
     EXPECT_EQ(f->RemainingHours.GetValue(47).toDouble(), 13.5);
     // Deleting gives everything back.
     f->GridByThemesItems->SetFocusedNode(added);

@@ -307,6 +307,40 @@ TEST_F(WeeklySave, AFailingStatementLeavesTheTimetableAsItWas)
     }
 }
 
+// The failed save is taken back before its error box: while the box stands
+// the session waits in no failed transaction, and no box tells of a refused
+// transaction.
+TEST_F(WeeklySave, TheFailedSaveIsTakenBackBeforeItsErrorBox)
+{
+    QVariant backend;
+    dm().GetValueFromSQL(backend, QStringLiteral("select pg_backend_pid()"));
+    const QString before = snapshot(9061);
+    TxpqdmSchedulingForm &f = loaded();
+    edit(slotTid(1, 9022, 9051), QStringLiteral("sh_cid = 9082, pair_type_id = 9111"));
+    xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_schedule"), QStringLiteral("INSERT"),
+                                        QStringLiteral("отказ проверки"));
+    QString state;
+    {
+        ModalDriver boxes;
+        boxes.passBusyWindows();
+        boxes.then([&](QWidget *box) {
+            state = db().scalar(QStringLiteral("select state from pg_stat_activity where pid = ") + backend.toString());
+            xp::testing::dismissModal(box);
+        });
+        boxes.closeWindow(); // "Нет связи ..."
+        f.SaveDisplayedVariant(true);
+        settle(boxes);
+        const auto shown = messages(boxes);
+        ASSERT_EQ(shown.size(), 2);
+        EXPECT_TRUE(shown[0].text.contains(QStringLiteral("отказ проверки"))) << shown[0].text.toStdString();
+        for (const auto &m : shown)
+            EXPECT_FALSE(m.text.contains(QStringLiteral("Транзакция прервана"))) << m.text.toStdString();
+    }
+    EXPECT_EQ(state, QStringLiteral("idle"));
+    EXPECT_EQ(snapshot(9061), before);
+    m_form.reset();
+}
+
 TEST_F(WeeklySave, TheWeekCheckSetsTheErrorButtonAndTheSaveGoesOn)
 {
     qint32 checkedVariant = 0;

@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QScopeGuard>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -299,6 +300,23 @@ TEST_F(WeeksEdit, TheCleanUpRemovesDetachedRecordsOnlyOnAWritableForm)
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(hwid::text, ',') from qdm_homework_fact")), QStringLiteral("9811"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(jcid::text, ',') from journalcertificationmembers")), QStringLiteral("9901"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(jcid::text, ',') from journalcertification")), QStringLiteral("9901"));
+}
+
+// On a form opened for reading, Delete in the variant box changes nothing:
+// the week keeps its variant, the box its name and the year's row its name.
+TEST_F(WeeksEdit, DeleteInTheVariantBoxOfAReadOnlyFormChangesNothing)
+{
+    TxpWeeksEditForm *f = open(9601, QStringLiteral("readonly"));
+    ASSERT_TRUE(f->ReadOnly);
+    const QStringList before = tree();
+    const QString shown = f->cxdblookupShVar->DisplayText();
+    ASSERT_FALSE(shown.isEmpty());
+    ASSERT_TRUE(f->cxdblookupShVar->isEnabled());
+    f->cxdblookupShVar->setFocus();
+    QTest::keyClick(f->cxdblookupShVar, Qt::Key_Delete);
+    EXPECT_EQ(f->cxdblookupShVar->DisplayText(), shown);
+    EXPECT_EQ(f->Table->FieldByName(u"sh_var_id")->AsInteger(), 9501);
+    EXPECT_EQ(tree(), before);
 }
 
 TEST_F(WeeksEdit, ANewWeekCannotBeSavedHere)

@@ -363,23 +363,33 @@ void TxpTableEvents_curriculum_course::AfterCopy(int NewId, int OldId)
     }
     // An attestation row the distribution brought already (without its
     // credits) takes them; only a missing one is inserted, so none comes twice.
-    const QString attestationRows = QStringLiteral(
-        "FROM curriculum_course_details ccd "
-        "JOIN curriculum_course cc ON cc.id_curriculum_course=ccd.id_curriculum_course "
-        "JOIN curriculum_detail cd ON cd.id_curr_detail=cc.id_curr_detail OR cc.id_curr_details IS NOT NULL AND "
-        "cd.id_curr_detail=ANY(cc.id_curr_details) "
-        "WHERE ccd.id_curriculum_course=%1:d AND ccd.oid<0 AND (coalesce(ccd.test,0)<>0 OR coalesce(ccd.interm_test,0)<>0) "
-        "AND EXISTS (SELECT 1 FROM vw_plan p WHERE p.idcurriculum = %2:d AND p.cid = cd.cid AND p.tlid = ccd.tlid)");
+    // The distribution moved its rows to the mapped terms: they are matched
+    // there. Without it the rows keep their own term.
+    const QString termJoin =
+        CopyDetail ? QStringLiteral("JOIN tmp_termlist_convert t ON t.from_term=ccd.tlid JOIN termslist tl ON tl.tlid=t.to_term ")
+                   : QString();
+    const QString term = CopyDetail ? QStringLiteral("tl.tlid") : QStringLiteral("ccd.tlid");
+    const QString year = CopyDetail ? QStringLiteral("tl.eyid") : QStringLiteral("ccd.eyid");
+    const QString attestationRows = xp::format(
+        QStringLiteral("FROM curriculum_course_details ccd %0:s"
+                       "JOIN curriculum_course cc ON cc.id_curriculum_course=ccd.id_curriculum_course "
+                       "JOIN curriculum_detail cd ON cd.id_curr_detail=cc.id_curr_detail OR cc.id_curr_details IS NOT NULL AND "
+                       "cd.id_curr_detail=ANY(cc.id_curr_details) "
+                       "WHERE ccd.id_curriculum_course=%%1:d AND ccd.oid<0 AND (coalesce(ccd.test,0)<>0 OR coalesce(ccd.interm_test,0)<>0) "
+                       "AND EXISTS (SELECT 1 FROM vw_plan p WHERE p.idcurriculum = %%2:d AND p.cid = cd.cid AND p.tlid = %1:s)"),
+        {termJoin, term});
     dataModule().ExecuteSQL(xp::format(
         QStringLiteral("UPDATE curriculum_course_details n SET test = s.test, interm_test = s.interm_test FROM "
-                       "(SELECT DISTINCT ccd.test, ccd.interm_test, ccd.tlid, ccd.oid ")
+                       "(SELECT DISTINCT ccd.test, ccd.interm_test, ")
+            + term + QStringLiteral(" AS tlid, ccd.oid ")
             + attestationRows
             + QStringLiteral(") s WHERE n.id_curriculum_course = %0:d AND n.tlid = s.tlid AND n.oid = s.oid; "
                              "INSERT INTO curriculum_course_details(id_curriculum_course, test, interm_test, eyid, tlid, oid) "
-                             "SELECT DISTINCT %0:d, ccd.test, ccd.interm_test, ccd.eyid, ccd.tlid, ccd.oid ")
+                             "SELECT DISTINCT %0:d, ccd.test, ccd.interm_test, ")
+            + year + QStringLiteral(", ") + term + QStringLiteral(", ccd.oid ")
             + attestationRows
             + QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM curriculum_course_details n WHERE n.id_curriculum_course = %0:d "
-                             "AND n.tlid = ccd.tlid AND n.oid = ccd.oid); "),
+                             "AND n.tlid = ") + term + QStringLiteral(" AND n.oid = ccd.oid); "),
         {qint32(NewId), qint32(OldId), DstCurriculum}));
 
     stage("учебные ресурсы", 2);

@@ -296,4 +296,45 @@ TEST_F(CurriculumCourseCopy, AttestationRowsGoOnlyWhereTheTargetPlanHoldsTheirTe
     }
 }
 
+// The user maps term 2871 to 2873: the distribution moves the attestation
+// row there, and there it takes its credit, once, whether the target plan
+// holds the source's term as well or not.
+TEST_F(CurriculumCourseCopy, WithTheDistributionAttestationRowsGoToTheMappedTerm)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (2856, 2857, 'КТ 2856'); "
+                  "UPDATE curriculum SET q_demand_id = 2856 WHERE idcurriculum = 2852; "
+                  "INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (2852, 2858); "
+                  "INSERT INTO groupname (gid, name, f_militaryprofession, syid) VALUES (2859, 'Группа 2859', 2857, 2858); "
+                  "INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type) VALUES (28521, 2873, 2882, 72, 't');")),
+              QString());
+    const QString attestation = QStringLiteral("select string_agg(concat_ws(':', tlid, eyid, oid, coalesce(test::int, 0)), ',' "
+                                               "order by tlid) from curriculum_course_details where id_curriculum_course = %1 and oid < 0");
+    const struct
+    {
+        const char *what;
+        const char *plan;
+        qint32 key;
+    } cases[] = {
+        {"the target plan holds the mapped term only", "", 928610},
+        {"the target plan holds the source's term too",
+         "INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type) VALUES (28521, 2871, 2881, 36, 't');", 928611},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.plan)
+            ASSERT_EQ(db().errorOf(QString::fromUtf8(c.plan)), QString());
+        dataModule().ExecuteSQL(QStringLiteral("drop table if exists tmp_termlist_convert; "
+                                               "create temporary table tmp_termlist_convert (from_term integer, to_term integer); "
+                                               "INSERT INTO tmp_termlist_convert(from_term,to_term) VALUES(2871,2873); "
+                                               "INSERT INTO tmp_termlist_convert(from_term,to_term) VALUES(2872,2873); "));
+        rules()->TermMapWritten = true;
+        rules()->CopyDetail = true;
+        rules()->LessonTypes = QStringLiteral("0,2891,2892");
+        rules()->CellFilter.clear();
+        const int copy = copyTo(28521, c.key);
+        EXPECT_EQ(rows(attestation, copy), QStringLiteral("2873:2882:-1:2"));
+    }
+}
+
 } // namespace

@@ -173,6 +173,26 @@ TEST_F(CurriculumCourseTableRules, AFullUserWhoReadsTheAdministratorObjectDelete
     EXPECT_TRUE(m_source->CanDelete(2755));
 }
 
+// A teacher of the discipline in this year's timetable may delete; the week
+// is stored as the weeks editor stores it, the term keeping the week's own
+// variant (term_weeks.sh_var_id NULL).
+TEST_F(CurriculumCourseTableRules, ATeacherInTheTimetableOfAWeekOnItsOwnVariantDeletes)
+{
+    m_access.Levels.insert(QStringLiteral("Рабочие программы дисциплин (модулей). Администратор"), QStringLiteral("Чтение"));
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO school_year (xp_key, name, begdate, enddate) VALUES (2792, '2026/2027', '2026-09-01', '2027-08-31'); "
+                  "INSERT INTO terms (trmid, title, year) VALUES (2792, 'Осенний семестр', 2792); "
+                  "INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (2793, 'Осень 2026', 2792); "
+                  "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES "
+                  "(2794, '11 неделя', '2026-11-09', '2026-11-15', 2793); "
+                  "INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (2794, 2792, NULL, '11 неделя', 11); "
+                  "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, gid, cid, teacher_mid) "
+                  "VALUES (27951, 2793, 3, 1, 2762, '{2795}');")),
+              QString());
+    ASSERT_EQ(scalar(QStringLiteral("select xp_fget_cur_school_year(now())")), QStringLiteral("2792"));
+    EXPECT_TRUE(m_source->CanDelete(2755));
+}
+
 TEST_F(CurriculumCourseTableRules, TheDeleteTakesTheChildRowsAndThenTheStoredFiles)
 {
     put(QStringLiteral("curriculum-course\\2750\\files\\Программа.docx"));

@@ -103,6 +103,22 @@ TEST(SqlScanner, AnAliasTheServerCutIsFoundWhole)
     };
     for (const Case &c : cases)
         EXPECT_EQ(xp::sqlUncutIdentifier(sql, c.name), c.expected) << c.what;
+
+    // Two aliases the server cuts to one name: neither is taken for it; one
+    // alias named twice (a subquery and the outer list) still is.
+    const QString other = cut + QStringLiteral("учебных программ");
+    const struct
+    {
+        const char *what;
+        QString sql, expected;
+    } texts[] = {
+        {"two aliases alike up to the limit",
+         QStringLiteral("SELECT 1 AS \"%1\", 2 AS \"%2\"").arg(longAlias, other), cut},
+        {"one alias named twice",
+         QStringLiteral("SELECT t.\"%1\" AS \"%1\" FROM (SELECT 1 AS \"%1\") t").arg(longAlias), longAlias},
+    };
+    for (const auto &t : texts)
+        EXPECT_EQ(xp::sqlUncutIdentifier(t.sql, cut), t.expected) << t.what;
 }
 
 } // namespace

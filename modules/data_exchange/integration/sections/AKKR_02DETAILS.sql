@@ -4,7 +4,7 @@ SELECT m.mpid AS "Код военной специальности", coalesce(h.
        coalesce(h.students, md.min_val) AS "Показатель 5", coalesce(h.value, md.value) AS "Итого"
   FROM militaryprofession m
   LEFT JOIN edu_direction e ON e.edu_direct_id = m.edu_direct_id
-  LEFT JOIN preparation_structure ps ON ps.ps_id = e.ps_id
+  LEFT JOIN preparation_structure ps ON ps.ps_id = e.program_level
   LEFT JOIN (SELECT i.*, 'высшее'::character varying AS level FROM tmp_indicators_high i) h ON h.mpid = m.mpid
   LEFT JOIN (SELECT i.*, 'среднее профессиональное'::character varying AS level FROM tmp_indicators_middle i) md ON md.mpid = m.mpid
  WHERE h.mpid IS NOT NULL OR md.mpid IS NOT NULL

@@ -10,4 +10,4 @@ SELECT e.edu_direct_id AS "Идентификатор", e."Gen_GOS" AS "Поко
        e.vacation_time_w AS "Зимний каникулярный отпуск"
   FROM edu_direction e
   LEFT JOIN training_directions td ON td.training_direct_id = e.training_direct_id
-  LEFT JOIN preparation_structure ps ON ps.ps_id = e.ps_id
+  LEFT JOIN preparation_structure ps ON ps.ps_id = e.program_level

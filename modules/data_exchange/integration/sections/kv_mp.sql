@@ -5,5 +5,5 @@ SELECT m.mpid AS "Идентификатор", m.name AS "Военная спе�
   FROM militaryprofession m
   LEFT JOIN edu_direction e ON e.edu_direct_id = m.edu_direct_id
   LEFT JOIN training_directions td ON td.training_direct_id = e.training_direct_id
-  LEFT JOIN preparation_structure ps ON ps.ps_id = e.ps_id
+  LEFT JOIN preparation_structure ps ON ps.ps_id = e.program_level
   LEFT JOIN pek_okso pk ON pk.code = td.code

@@ -7,5 +7,5 @@ SELECT q.q_demand_id AS "Идентификатор", q.d_num AS "Номер", m
   LEFT JOIN militaryprofession m ON m.mpid = q.mpid
   LEFT JOIN edu_direction e ON e.edu_direct_id = m.edu_direct_id
   LEFT JOIN training_directions td ON td.training_direct_id = e.training_direct_id
-  LEFT JOIN preparation_structure ps ON ps.ps_id = e.ps_id
+  LEFT JOIN preparation_structure ps ON ps.ps_id = e.program_level
   LEFT JOIN c_okso o ON o.id = td.okso

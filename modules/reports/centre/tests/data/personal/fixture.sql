@@ -9,9 +9,10 @@ INSERT INTO cathedras (idcathedra, cathedra, "ShortName", faculty, state) VALUES
 INSERT INTO educationyears (eyid, name, number) VALUES (52021, '1 курс', 1), (52022, '2 курс', 2);
 INSERT INTO preparation_structure (ps_id, education_level, shortname, name, period_year) VALUES
   (52031, 1, 'Спец.', 'Специалитет', '5'), (52032, 2, 'СПО', 'Подготовка специалистов среднего звена', '3');
-INSERT INTO edu_direction (edu_direct_id, ps_id, program_level, name) VALUES
-  (52041, 52031, 52031, 'Инфокоммуникационные технологии и системы специальной связи'),
-  (52042, 52032, 52032, 'Сети связи и системы коммутации');
+-- As the standards' form stores them: the level in program_level only.
+INSERT INTO edu_direction (edu_direct_id, program_level, name) VALUES
+  (52041, 52031, 'Инфокоммуникационные технологии и системы специальной связи'),
+  (52042, 52032, 'Сети связи и системы коммутации');
 INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id) VALUES
   (52051, 'ППС', 'Применение подразделений связи', 52041), (52052, 'ТС', 'Техник связи', 52042);
 INSERT INTO groupname (gid, cid, name, year, idfaculty, idcathedra, f_militaryprofession, ideducationlevel) VALUES
