@@ -3,6 +3,7 @@
 #include "ModuleTest.h"
 
 #include "FakeAccess.h"
+#include "TabChangeWays.h"
 #include "TreeListCells.h"
 #include "ModuleContract.h"
 #include "VarUtils.h"
@@ -162,19 +163,6 @@ protected:
         EXPECT_TRUE(f->ShowIfUnlocked());
         return f;
     }
-    // The page holding Grid brought up by a click on its tab, as the user
-    // reaches the disciplines.
-    static void showPageOf(QWidget *Grid)
-    {
-        for (QWidget *w = Grid; w && w->parentWidget(); w = w->parentWidget()) {
-            auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget());
-            if (!tabs || tabs->indexOf(w) < 0 || tabs->currentWidget() == w)
-                continue;
-            QTabBar *bar = tabs->tabBar();
-            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(w)).center());
-            EXPECT_EQ(tabs->currentWidget(), w);
-        }
-    }
     static QStringList tree(TxpCompCodesEditForm *f)
     {
         return tree(f->CoursesGrid, f->CoursesColumn, f->shortNameColumn, f->OkColumn, f->statusColumn);
@@ -183,7 +171,7 @@ protected:
     {
         TcxTreeListNode *n = row(f->CoursesGrid, f->CoursesColumn, Text);
         ASSERT_TRUE(n) << Text.toStdString();
-        showPageOf(f->CoursesGrid);
+        xp::testing::showPageOf(f->CoursesGrid);
         ASSERT_TRUE(xp::testing::clickCell(f->CoursesGrid, f->OkColumn, n)) << Text.toStdString();
     }
     // Runs Action; the indicator forms met go to OnForm and are closed,
@@ -230,7 +218,7 @@ protected:
     {
         TcxTreeListNode *n = row(f->CoursesGrid, f->CoursesColumn, Text);
         ASSERT_TRUE(n) << Text.toStdString();
-        showPageOf(f->CoursesGrid);
+        xp::testing::showPageOf(f->CoursesGrid);
         ASSERT_TRUE(xp::testing::clickCell(f->CoursesGrid, f->OkColumn, n)) << Text.toStdString();
     }
 
@@ -293,7 +281,7 @@ TEST_F(CompetenceForms, TheChecksOfTheIndicatorTreeFollowEachOther)
               (QStringList{"0|Топография|Топ|x|идет", "1|Военная топография|Б1.О.30|-|закрыт", "1|Ориентирование|Б1.О.31|-|идет"}));
     // Another column than the check does nothing.
     TcxTreeListNode *n = row(f->CoursesGrid, f->CoursesColumn, QStringLiteral("Тактика"));
-    showPageOf(f->CoursesGrid);
+    xp::testing::showPageOf(f->CoursesGrid);
     ASSERT_TRUE(xp::testing::clickCell(f->CoursesGrid, f->CoursesColumn, n));
     EXPECT_FALSE(n->getValue(f->OkColumn->ItemIndex()).toBool());
     db().errorOf(QStringLiteral("delete from courses where cid in (14814, 14815)"));
@@ -593,7 +581,7 @@ TEST_F(CompetenceForms, TheDisciplineTreeChecksSortsAndFilters)
     dm().GetStringFromSQL(linked, QStringLiteral("select count(*) from tmp_courses where cid = 14811 and crs_linked"));
     EXPECT_EQ(linked, QStringLiteral("0"));
     // "Выборка" hides what is not checked.
-    showPageOf(f->cbFilterCourses);
+    xp::testing::showPageOf(f->cbFilterCourses);
     ASSERT_TRUE(f->cbFilterCourses->isVisible());
     ASSERT_FALSE(f->cbFilterCourses->isChecked());
     QTest::mouseClick(f->cbFilterCourses, Qt::LeftButton, {}, QPoint(6, f->cbFilterCourses->height() / 2)); // on its box
