@@ -118,7 +118,11 @@ void ModalDriver::key(Qt::Key key)
 
 void ModalDriver::leaveOpen()
 {
-    then([](QWidget *) {});
+    // The timer dies with the driver.
+    then([this, driver = QPointer<QTimer>(m_timer)](QWidget *w) {
+        if (driver)
+            m_leftOpen.append(w);
+    });
 }
 
 void ModalDriver::passBusyWindows()
@@ -168,8 +172,9 @@ void ModalDriver::tick()
     if (modal == m_current) {
         // A window nobody acts on any more would hang the test, also when
         // later actions wait for other windows. A busy window closes itself.
-        if (modal && !isBusyWindow(modal) && m_since.elapsed() > StuckMs) {
-            ADD_FAILURE() << "modal window " << describeForFailure(modal) << " left open for " << StuckMs / 1000
+        const qint64 limit = m_leftOpen.contains(QPointer<QWidget>(modal)) ? LeftOpenMs : StuckMs;
+        if (modal && !isBusyWindow(modal) && m_since.elapsed() > limit) {
+            ADD_FAILURE() << "modal window " << describeForFailure(modal) << " left open for " << limit / 1000
                           << " s; " << m_actions.size() << " scripted action(s) still to come";
             m_since.start();
             dismissLater(modal);
@@ -181,6 +186,7 @@ void ModalDriver::tick()
     if (!modal)
         return;
     m_met.removeAll(QPointer<QWidget>());
+    m_leftOpen.removeAll(QPointer<QWidget>());
     const bool metBefore = m_met.contains(QPointer<QWidget>(modal));
     if (!metBefore) {
         m_met.append(modal);
@@ -203,10 +209,14 @@ void ModalDriver::tick()
     // window would otherwise block the timer that has to drive it.
     auto action = std::make_shared<Action>(std::move(m_actions.front()));
     m_actions.pop_front();
+    // The action outlives a driver destroyed before it runs; the time the
+    // window may stay open counts from the action's end.
     QPointer<QWidget> target(modal);
-    QTimer::singleShot(0, [action, target] {
+    QTimer::singleShot(0, [this, action, target, driver = QPointer<QTimer>(m_timer)] {
         if (target)
             (*action)(target);
+        if (driver && target && m_current == target)
+            m_since.start();
     });
 }
 

@@ -39,9 +39,11 @@ struct ModalSeen
 // timer it waits for each new active modal widget, notes what it shows and
 // runs the next scripted action on it. A modal window without a scripted
 // action fails the test and is answered, so a test never hangs; so is one
-// that stays open StuckMs after its action (a step that failed before its
-// click). A window that becomes active again after one on top of it closed
-// takes the next action. One driver at a time.
+// that stays open StuckMs after its action returned (a step that failed
+// before its click), or LeftOpenMs after leaveOpen() (the test itself acts
+// on it meanwhile, as long as its own work takes). A window that becomes
+// active again after one on top of it closed takes the next action. One
+// driver at a time.
 class ModalDriver
 {
 public:
@@ -72,8 +74,12 @@ public:
     qsizetype pending() const { return qsizetype(m_actions.size()); }
 
     static ModalSeen describe(QWidget *window);
-    // How long a modal window may stay the active one with nobody closing it.
+    // How long a modal window may stay the active one after its action
+    // returned with nobody closing it; counted from the action's end, so a
+    // slow action on a busy machine does not eat it.
     static constexpr qint64 StuckMs = 10000;
+    // The same for a window left open for the test: only against a hang.
+    static constexpr qint64 LeftOpenMs = 120000;
     static int liveCount();
 
 private:
@@ -82,6 +88,8 @@ private:
     QTimer *m_timer = nullptr;
     QPointer<QWidget> m_current;
     QElapsedTimer m_since;
+    // Windows left open on purpose.
+    QList<QPointer<QWidget>> m_leftOpen;
     std::deque<Action> m_actions;
     QList<ModalSeen> m_seen;
     QList<QPointer<QWidget>> m_met;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QList>
 #include <QPointF>
 #include <QTabBar>
 #include <QTabWidget>
@@ -8,6 +9,7 @@
 #include <QWheelEvent>
 
 #include <array>
+#include <utility>
 
 namespace xp::testing {
 
@@ -45,6 +47,21 @@ inline const std::array<TabChangeWay, 5> &tabChangeWays()
          }},
     }};
     return ways;
+}
+
+// The pages holding Widget brought up by clicks on their tabs, outermost
+// first, as the user reaches a control on a page not shown.
+inline void showPageOf(QWidget *Widget)
+{
+    QList<std::pair<QTabWidget *, QWidget *>> path;
+    for (QWidget *w = Widget; w && w->parentWidget(); w = w->parentWidget())
+        if (auto *tabs = qobject_cast<QTabWidget *>(w->parentWidget()->parentWidget()); tabs && tabs->indexOf(w) >= 0)
+            path.prepend({tabs, w});
+    for (const auto &[tabs, page] : path)
+        if (tabs->currentWidget() != page) {
+            QTabBar *bar = tabs->tabBar();
+            QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(tabs->indexOf(page)).center());
+        }
 }
 
 } // namespace xp::testing

@@ -15,6 +15,30 @@ namespace xp::testing {
 // The cell of a tree list edited as the user edits it: focused by a click,
 // its editor opened with F2, typed into or chosen from, taken with Return.
 
+// A click on the cell as the user clicks it, the grid scrolled by its bars
+// until the cell shows; false when it cannot be shown or the click did not
+// focus it.
+inline bool clickCell(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node,
+                      Qt::KeyboardModifiers Modifiers = {})
+{
+    if (Column->GridCol() <= 0)
+        return false;
+    const auto at = [&] { return Grid->CellRect(Column->GridCol(), Node->Row()).center(); };
+    for (int guard = 0; !Grid->viewport()->rect().contains(at()) && guard < 2000; ++guard) {
+        const QPoint p = at();
+        if (p.x() < 0 || p.x() >= Grid->viewport()->width())
+            Grid->horizontalScrollBar()->triggerAction(p.x() < 0 ? QAbstractSlider::SliderSingleStepSub
+                                                                 : QAbstractSlider::SliderSingleStepAdd);
+        else
+            Grid->verticalScrollBar()->triggerAction(p.y() < 0 ? QAbstractSlider::SliderSingleStepSub
+                                                               : QAbstractSlider::SliderSingleStepAdd);
+    }
+    if (!Grid->viewport()->rect().contains(at()))
+        return false;
+    QTest::mouseClick(Grid->viewport(), Qt::LeftButton, Modifiers, at());
+    return Grid->GetFocusedNode() == Node && Grid->Col() == Column->GridCol();
+}
+
 // A cell focused as the user does, the grid scrolled by its bar until the
 // cell shows and a click on it; F2 then opens its editor (nullptr when none
 // opens).

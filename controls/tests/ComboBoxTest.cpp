@@ -181,13 +181,16 @@ TEST_F(ComboBoxTest, SearchKeepsAnUnmatchedCharacterUntilTheTimeRunsOut)
 {
     fixedList();
     EXPECT_EQ(combo->SearchInterval(), 2000);
-    combo->SetSearchInterval(60);
+    // Keys typed on a busy machine must not outlast the search: an hour.
+    combo->SetSearchInterval(3600 * 1000);
     xp::testing::typeText(combo, QStringLiteral("бю"));
     ASSERT_EQ(combo->ItemIndex(), 1);
     xp::testing::typeText(combo, QStringLiteral("а"));
     EXPECT_EQ(combo->ItemIndex(), 1) << "nothing found: nothing chosen";
     EXPECT_EQ(combo->SearchText(), QStringLiteral("бюа"));
-    QTRY_VERIFY_WITH_TIMEOUT(combo->SearchText().isEmpty(), 2000);
+    // Now the time runs out at once; the wait is only against a hang.
+    combo->SetSearchInterval(1);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return combo->SearchText().isEmpty(); }, 60000));
     xp::testing::typeText(combo, QStringLiteral("ар"));
     EXPECT_EQ(combo->ItemIndex(), 3) << "a new search";
 }

@@ -2432,7 +2432,9 @@ void TcxCustomTreeList::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers 
     }
     StringGrid::MouseDown(button, shift, pos);
     const QPoint cell = MouseToCell(pos);
-    m_pressMissedData = !(cell.x() >= 0 && GetNodeByRow(cell.y()) && GetColumnByCol(cell.x()));
+    // A row that refused the focus counts as missed: the click and the
+    // double-click are not the focused row's.
+    m_pressMissedData = !(cell.x() >= 0 && GetNodeByRow(cell.y()) && GetColumnByCol(cell.x())) || Row() != cell.y();
     m_pressedBand = cell.x() >= 0 ? BandByPos(cell.x(), cell.y()) : nullptr;
     m_lastClickHeaderRow = cell.y() < 0 || cell.y() >= FixedRows() ? -1 : cell.y() == FixedRows() - 1 ? 1 : 0;
     if (m_OnMouseDown)

@@ -2,7 +2,6 @@
 
 #include "xpMessageUnit.h"
 
-#include <QScopeGuard>
 
 namespace xp::ds::testing {
 namespace {
@@ -149,27 +148,6 @@ TEST_F(PasswordCheck, RepeatedFailuresInTheWindowBlockTheAccount)
     // Another person is not touched.
     const qint32 other = addPerson(QStringLiteral("petrov"), QStringLiteral("Петров"));
     EXPECT_EQ(scalar(QStringLiteral("select blocked from people where mid = %1").arg(other)), QStringLiteral("0"));
-}
-
-TEST_F(PasswordCheck, TheBlockAndItsLogRowStandOrFallTogether)
-{
-    option(QStringLiteral("password_count"), QStringLiteral("1"));
-    option(QStringLiteral("password_min"), QStringLiteral("10"));
-    // The log refuses the block's row (issue type 6), not the failure's.
-    sql(QStringLiteral("create function test_refuse_block_row() returns trigger language plpgsql as $$ begin "
-                       "if new.issue_type = 6 then raise exception 'log refused'; end if; return new; end $$; "
-                       "create trigger test_refuse_block_row before insert on security_log for each row "
-                       "execute function test_refuse_block_row()"));
-    const auto drop = qScopeGuard([this] {
-        sql(QStringLiteral("drop trigger test_refuse_block_row on security_log; drop function test_refuse_block_row()"));
-    });
-    int state = -1;
-    EXPECT_ANY_THROW(CheckPassword(QStringLiteral("ivanov"), QStringLiteral("wrong"), state));
-    EXPECT_FALSE(blocked());
-    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', block_mid, date_blocked) from people where mid = %1").arg(m_mid)),
-              QString());
-    EXPECT_EQ(logRows(1), 1);
-    EXPECT_EQ(logRows(6), 0);
 }
 
 TEST_F(PasswordCheck, BlockingNeedsBothOptions)

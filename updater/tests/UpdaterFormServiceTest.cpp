@@ -944,7 +944,7 @@ TEST_F(UpdaterForm, AWindowClosedDuringARunClosesWhenTheRunReturns)
     login(driver);
     form.btnNext->click();
     EXPECT_FALSE(closedInRun);
-    QTRY_VERIFY_WITH_TIMEOUT(!form.isVisible(), 5000);
+    EXPECT_TRUE(QTest::qWaitFor([&form] { return !form.isVisible(); }, 60000));
 }
 
 TEST(UpdaterDialogs, TheBoxesHaveTheirCaptionsAndIcons)

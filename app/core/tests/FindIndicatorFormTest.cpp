@@ -213,7 +213,8 @@ TEST(FindIndicator, TheWorkStartsOnceTheWindowIsOnScreen)
         ++calls;
         exposed = f->isVisible() && f->windowHandle() && f->windowHandle()->isExposed();
     };
-    QTimer::singleShot(10000, &form, [&form] { form.close(); });
+    // Only against a hang: the form closes itself once its work ran.
+    QTimer::singleShot(120000, &form, [&form] { form.close(); });
     form.exec();
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(exposed) << "a long work runs with the window shown";

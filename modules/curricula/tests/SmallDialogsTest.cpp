@@ -6,6 +6,7 @@
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
+#include "TypeText.h"
 #include "QStringPrintTo.h"
 #include "SelectMetaCourseToCourseFormUnit.h"
 #include "cxComboBox.h"
@@ -24,6 +25,7 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -327,8 +329,29 @@ protected:
     {
         form = std::make_unique<TSelectMetaCourseToCourseForm>();
         form->CourseIds = ids;
-        form->FormShow();
+        form->show();
         grid = form->Grid;
+    }
+    // The search text typed over the box's content.
+    void typeFind(const QString &Text)
+    {
+        form->eFind->setFocus();
+        QTest::keyClick(form->eFind, Qt::Key_A, Qt::ControlModifier);
+        xp::testing::typeText(form->eFind, Text);
+    }
+    // The row's box ticked or cleared as the user does: a click on the row's
+    // first cell, then Space.
+    bool tick(PVirtualNode N)
+    {
+        grid->scrollToItem(N);
+        const QRect row = grid->visualItemRect(N);
+        if (!row.isValid())
+            return false;
+        const int x = grid->header()->sectionViewportPosition(0) + grid->header()->sectionSize(0) / 2;
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, QPoint(x, row.center().y()));
+        const bool before = grid->Checked(N);
+        QTest::keyClick(grid, Qt::Key_Space);
+        return grid->Checked(N) != before;
     }
     PVirtualNode head(const char *name) const
     {
@@ -362,19 +385,19 @@ TEST_F(Picker, EveryHeadAndActiveDisciplineAndTheTicksOfDirectChildren)
     {
         xp::testing::ModalDriver driver;
         driver.press(QStringLiteral("Ок"));
-        form->SelectButtonClick();
+        QTest::mouseClick(form->SelectButton, Qt::LeftButton);
         ASSERT_EQ(driver.seen().size(), 1);
         EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Ничего не выбрано"));
         EXPECT_FALSE(form->Selected);
     }
     // A head without children adds nothing.
-    EXPECT_TRUE(grid->ToggleCheck(head("Архивная")));
+    EXPECT_TRUE(tick(head("Архивная")));
     EXPECT_EQ(form->CollectChoice(), QString());
-    EXPECT_TRUE(grid->ToggleCheck(tactics));
+    EXPECT_TRUE(tick(tactics));
     EXPECT_TRUE(grid->Checked(tactics->child(1)));
-    EXPECT_TRUE(grid->ToggleCheck(tactics->child(0)));
+    EXPECT_TRUE(tick(tactics->child(0)));
     EXPECT_TRUE(grid->Checked(tactics)) << "a child never changes its head";
-    form->SelectButtonClick();
+    QTest::mouseClick(form->SelectButton, Qt::LeftButton);
     EXPECT_TRUE(form->Selected);
     EXPECT_EQ(form->CourseIds, QStringLiteral("4932"));
     EXPECT_EQ(form->ModalResult(), mrOk);
@@ -392,20 +415,20 @@ TEST_F(Picker, TheCallersKeysAreLeftOutAsIntegers)
 TEST_F(Picker, TheSearchGoesOnFromTheFocusedNodeAndOffersToStartAgain)
 {
     show(QString());
-    form->eFind->setText(QStringLiteral("тк"));
-    form->SelectButton1Click();
+    typeFind(QStringLiteral("тк"));
+    QTest::mouseClick(form->SelectButton1, Qt::LeftButton);
     ASSERT_NE(grid->FocusedNode(), nullptr);
     EXPECT_EQ(mRec(grid->FocusedNode())->Name, QStringLiteral("Тактика")) << "the head's code";
-    form->eFind->setText(QStringLiteral("такт"));
-    form->SelectButton1Click();
+    typeFind(QStringLiteral("такт"));
+    QTest::mouseClick(form->SelectButton1, Qt::LeftButton);
     EXPECT_EQ(mRec(grid->FocusedNode())->Cid, 4931);
     EXPECT_TRUE(grid->Selected(grid->FocusedNode()));
-    form->SelectButton1Click();
+    QTest::mouseClick(form->SelectButton1, Qt::LeftButton);
     EXPECT_EQ(mRec(grid->FocusedNode())->Cid, 4932);
     {
         xp::testing::ModalDriver driver;
         driver.press(QStringLiteral("Да"));
-        form->SelectButton1Click();
+        QTest::mouseClick(form->SelectButton1, Qt::LeftButton);
         ASSERT_EQ(driver.seen().size(), 1);
         EXPECT_EQ(driver.seen()[0].text, QStringLiteral("Ничего не найдено. Начать сначала?"));
         EXPECT_EQ(mRec(grid->FocusedNode())->Name, QStringLiteral("Тактика"));
@@ -414,8 +437,8 @@ TEST_F(Picker, TheSearchGoesOnFromTheFocusedNodeAndOffersToStartAgain)
         xp::testing::ModalDriver driver;
         driver.press(QStringLiteral("Да"));
         driver.press(QStringLiteral("Ок"));
-        form->eFind->setText(QStringLiteral("яяя"));
-        form->SelectButton1Click();
+        typeFind(QStringLiteral("яяя"));
+        QTest::mouseClick(form->SelectButton1, Qt::LeftButton);
         ASSERT_EQ(driver.seen().size(), 2);
         EXPECT_EQ(driver.seen()[1].text, QStringLiteral("Ничего не найдено"));
         EXPECT_EQ(mRec(grid->FocusedNode())->Name, QStringLiteral("Тактика"));

@@ -3,6 +3,8 @@
 #include "ModuleTest.h"
 
 #include "FakeAccess.h"
+#include "TabChangeWays.h"
+#include "TreeListCells.h"
 #include "ModuleContract.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
@@ -25,6 +27,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -168,9 +171,8 @@ protected:
     {
         TcxTreeListNode *n = row(f->CoursesGrid, f->CoursesColumn, Text);
         ASSERT_TRUE(n) << Text.toStdString();
-        f->CoursesGrid->SetFocusedNode(n);
-        f->CoursesGrid->SetFocusedColumn(f->OkColumn);
-        f->CoursesGridClick();
+        xp::testing::showPageOf(f->CoursesGrid);
+        ASSERT_TRUE(xp::testing::clickCell(f->CoursesGrid, f->OkColumn, n)) << Text.toStdString();
     }
     // Runs Action; the indicator forms met go to OnForm and are closed,
     // the message boxes are confirmed; returns the boxes' texts.
@@ -216,9 +218,8 @@ protected:
     {
         TcxTreeListNode *n = row(f->CoursesGrid, f->CoursesColumn, Text);
         ASSERT_TRUE(n) << Text.toStdString();
-        f->CoursesGrid->SetFocusedNode(n);
-        f->CoursesGrid->SetFocusedColumn(f->OkColumn);
-        f->CoursesGridClick();
+        xp::testing::showPageOf(f->CoursesGrid);
+        ASSERT_TRUE(xp::testing::clickCell(f->CoursesGrid, f->OkColumn, n)) << Text.toStdString();
     }
 
     xp::TModuleRegistry m_modules;
@@ -280,9 +281,8 @@ TEST_F(CompetenceForms, TheChecksOfTheIndicatorTreeFollowEachOther)
               (QStringList{"0|Топография|Топ|x|идет", "1|Военная топография|Б1.О.30|-|закрыт", "1|Ориентирование|Б1.О.31|-|идет"}));
     // Another column than the check does nothing.
     TcxTreeListNode *n = row(f->CoursesGrid, f->CoursesColumn, QStringLiteral("Тактика"));
-    f->CoursesGrid->SetFocusedNode(n);
-    f->CoursesGrid->SetFocusedColumn(f->CoursesColumn);
-    f->CoursesGridClick();
+    xp::testing::showPageOf(f->CoursesGrid);
+    ASSERT_TRUE(xp::testing::clickCell(f->CoursesGrid, f->CoursesColumn, n));
     EXPECT_FALSE(n->getValue(f->OkColumn->ItemIndex()).toBool());
     db().errorOf(QStringLiteral("delete from courses where cid in (14814, 14815)"));
 }
@@ -317,7 +317,7 @@ TEST_F(CompetenceForms, SavingAnIndicatorStoresItsCompetenceTextsAndLinks)
     f->cxDBExpMemo->setPlainText(QStringLiteral("работы на радиостанции"));
     click(f, QStringLiteral("Военная связь"));
     click(f, QStringLiteral("Тактика"));
-    EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{});
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList{});
     const qint32 id = qint32(xp::varToInt64(f->ID));
     ASSERT_GT(id, 0);
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', compet_code_id, code, name, know, experience) from competence_indicators where id = %1").arg(id)),
@@ -331,7 +331,7 @@ TEST_F(CompetenceForms, SavingAnIndicatorStoresItsCompetenceTextsAndLinks)
     TxpCompIndicatorForm *g = indicator(id, QStringLiteral("0,14801,14802"), QStringLiteral("0"));
     ASSERT_TRUE(g);
     click(g, QStringLiteral("Связь"));
-    EXPECT_EQ(boxes([g] { g->SaveButtonClick(); }), QStringList{});
+    EXPECT_EQ(boxes([g] { QTest::mouseClick(g->SaveButton, Qt::LeftButton); }), QStringList{});
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(meta_course_id::text, ',') from competence_indicator_meta_courses "
                                     "where competence_indicator_id = %1").arg(id)),
               QStringLiteral("14801"));
@@ -353,7 +353,7 @@ TEST_F(CompetenceForms, TheCompetenceTreeOpensTheIndicatorFormWithTheCompetenceA
     EXPECT_EQ(f->CoursesGrid->GetFirstNode(), nullptr);
     f->cxDBEdtCompetCode->setText(QStringLiteral("ИД-3 ОПК-12"));
     f->cxDBStudyResMemo->setPlainText(QStringLiteral("Планирует связь"));
-    EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{});
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList{});
     EXPECT_EQ(scalar(QStringLiteral("select compet_code_id from competence_indicators where code = 'ИД-3 ОПК-12'")), QStringLiteral("14821"));
 }
 
@@ -441,7 +441,7 @@ TEST_F(CompetenceForms, TheLinkPickerOfEachTypeOffersItsObjectsWithTheLinksMarke
             }
         });
         timer.start();
-        f->qdmButtonEdit1ButtonClick();
+        QTest::mouseClick(f->qdmButtonEdit1->Button(), Qt::LeftButton);
         timer.stop();
         EXPECT_EQ(met, QStringList{QStringLiteral("picker")}) << c.Id;
         EXPECT_EQ(f->LinkList, QString::fromUtf8(c.Links));
@@ -477,7 +477,7 @@ TEST_F(CompetenceForms, TheWorkProgrammeButtonPicksAProgrammeOfTheCheckedDiscipl
             }
         });
         timer.start();
-        f->ProgramResultButtonClick();
+        QTest::mouseClick(f->ProgramResultButton, Qt::LeftButton);
         timer.stop();
         EXPECT_EQ(met, c.Picker ? QStringList{QStringLiteral("Рабочие программы")} : QStringList{}) << c.Row;
     }
@@ -533,7 +533,7 @@ TEST_F(CompetenceForms, SavingACompetenceStoresTextsNullsLinksAndDisciplines)
     // A discipline without course rows brings its courses when checked.
     click(f, QStringLiteral("Связь"));
     click(f, QStringLiteral("Военная связь"));
-    EXPECT_EQ(boxes([f] { f->SaveButtonClick(); }), QStringList{});
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList{});
     const qint32 id = qint32(xp::varToInt64(f->ID));
     ASSERT_GT(id, 0);
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', compet_code, study_result, be_able, know is null, have is null, "
@@ -550,7 +550,7 @@ TEST_F(CompetenceForms, SavingACompetenceStoresTextsNullsLinksAndDisciplines)
     EXPECT_EQ(g->LinkList, QStringLiteral("14862,14861"));
     g->LinkList = QStringLiteral("14861");
     click(g, QStringLiteral("Связь"));
-    EXPECT_EQ(boxes([g] { g->SaveButtonClick(); }), QStringList{});
+    EXPECT_EQ(boxes([g] { QTest::mouseClick(g->SaveButton, Qt::LeftButton); }), QStringList{});
     EXPECT_EQ(scalar(QStringLiteral("select array_to_string(link_fgos, ',') from competence_codes where compet_code_id = %1").arg(id)),
               QStringLiteral("14861"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_codes_meta_courses where competence_code_id = %1").arg(id)), QStringLiteral("0"));
@@ -581,12 +581,15 @@ TEST_F(CompetenceForms, TheDisciplineTreeChecksSortsAndFilters)
     dm().GetStringFromSQL(linked, QStringLiteral("select count(*) from tmp_courses where cid = 14811 and crs_linked"));
     EXPECT_EQ(linked, QStringLiteral("0"));
     // "Выборка" hides what is not checked.
-    f->cbFilterCourses->setChecked(true);
-    f->cbFilterCoursesClick();
+    xp::testing::showPageOf(f->cbFilterCourses);
+    ASSERT_TRUE(f->cbFilterCourses->isVisible());
+    ASSERT_FALSE(f->cbFilterCourses->isChecked());
+    QTest::mouseClick(f->cbFilterCourses, Qt::LeftButton, {}, QPoint(6, f->cbFilterCourses->height() / 2)); // on its box
+    ASSERT_TRUE(f->cbFilterCourses->isChecked());
     EXPECT_FALSE(row(f->CoursesGrid, f->CoursesColumn, QStringLiteral("Тактика"))->Visible());
     EXPECT_TRUE(row(f->CoursesGrid, f->CoursesColumn, QStringLiteral("Связь"))->Visible());
-    f->cbFilterCourses->setChecked(false);
-    f->cbFilterCoursesClick();
+    QTest::mouseClick(f->cbFilterCourses, Qt::LeftButton, {}, QPoint(6, f->cbFilterCourses->height() / 2)); // on its box
+    ASSERT_FALSE(f->cbFilterCourses->isChecked());
     EXPECT_TRUE(row(f->CoursesGrid, f->CoursesColumn, QStringLiteral("Тактика"))->Visible());
     // The header "Выбрать": by the check, then reversed.
     auto tops = [f] {
@@ -617,7 +620,7 @@ TEST_F(CompetenceForms, TheIndicatorListProposesTheNextCodeAndForgetsDeletedRows
         TxpCompCodesEditForm *f = competence(c.Id);
         ASSERT_TRUE(f);
         QString proposed;
-        modals([f] { f->AddIndicatorClick(); }, [&](TxpCompIndicatorForm *I) { proposed = I->cxDBEdtCompetCode->text(); });
+        modals([f] { QTest::mouseClick(f->AddIndicator, Qt::LeftButton); }, [&](TxpCompIndicatorForm *I) { proposed = I->cxDBEdtCompetCode->text(); });
         EXPECT_EQ(proposed, QString::fromUtf8(c.Proposed));
         EXPECT_LE(proposed.size(), 25);
         f->CloseWithoutQuestion = true;
@@ -626,11 +629,11 @@ TEST_F(CompetenceForms, TheIndicatorListProposesTheNextCodeAndForgetsDeletedRows
     // A new indicator saved in its form joins the list.
     TxpCompCodesEditForm *f = competence(14821);
     ASSERT_TRUE(f);
-    modals([f] { f->AddIndicatorClick(); },
+    modals([f] { QTest::mouseClick(f->AddIndicator, Qt::LeftButton); },
            [](TxpCompIndicatorForm *I) {
                EXPECT_EQ(I->CompetCodeId, 14821);
                I->cxDBStudyResMemo->setPlainText(QStringLiteral("Проверяет связь"));
-               I->SaveButtonClick();
+               QTest::mouseClick(I->SaveButton, Qt::LeftButton);
            });
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where compet_code_id = 14821")), QStringLiteral("4"));
     int rows = 0;
@@ -639,12 +642,12 @@ TEST_F(CompetenceForms, TheIndicatorListProposesTheNextCodeAndForgetsDeletedRows
     EXPECT_EQ(rows, 4);
     // Deleting runs at once and marks the list.
     f->IndicatorsList->SetFocusedNode(f->IndicatorsList->GetFirstNode());
-    f->DeleteIndicatorClick();
+    QTest::mouseClick(f->DeleteIndicator, Qt::LeftButton);
     EXPECT_EQ(f->IndicatorsTag, 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where id = 14831")), QStringLiteral("0"));
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicator_meta_courses where competence_indicator_id = 14831")),
               QStringLiteral("0"));
-    EXPECT_EQ(boxes([f] { f->SaveAndReloadButtonClick(); }), QStringList{});
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveAndReloadButton, Qt::LeftButton); }), QStringList{});
     EXPECT_EQ(f->IndicatorsTag, 0);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where compet_code_id = 14821")), QStringLiteral("3"));
     // The kept indicators keep their code and name, each in its own column.
@@ -864,7 +867,7 @@ TEST_F(StandardCompetences, AddingProposesTheCodeAndLinksTheStandard)
         closedWhileWaiting = f->isVisible();
         f->CloseWithoutQuestion = false;
         C->cxDBStudyResMemo->setPlainText(QStringLiteral("Способен к лидерству"));
-        C->SaveButtonClick();
+        QTest::mouseClick(C->SaveButton, Qt::LeftButton);
     });
     EXPECT_EQ(seen, QStringList{QStringLiteral("TxpCompCodesEditForm")});
     EXPECT_TRUE(closedWhileWaiting);

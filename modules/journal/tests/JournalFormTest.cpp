@@ -12,6 +12,7 @@
 #include "JournalRangeLocks.h"
 #include "JournalTestForms.h"
 #include "ModalDriver.h"
+#include "TreeListCells.h"
 #include "ModuleContract.h"
 #include "Registry.h"
 #include "cxComboBox.h"
@@ -810,14 +811,18 @@ TEST_F(JournalForm, AClickOnALearnerNameShowsHisCard)
             card->close();
         }
     });
-    f->Grid->SetFocusedNode(f->FindRowByKey(953));
-    f->ShowLearnerCard();
+    ASSERT_TRUE(f->FindRowByKey(953));
+    EXPECT_TRUE(xp::testing::clickCell(f->Grid, f->StudentColumn, f->FindRowByKey(953)));
     EXPECT_EQ(shown, QStringLiteral("Васильев|953"));
-    // Not for a service row.
-    journal_test::forceFocus(f, f->FindRowByKey(-99999), nullptr);
+    EXPECT_EQ(driver.pending(), 0);
+    // Not for a service row: no card, not even the learner's focused before.
+    TcxTreeListNode *service = f->FindRowByKey(-99999);
+    ASSERT_TRUE(service);
     shown.clear();
-    f->ShowLearnerCard();
-    EXPECT_TRUE(shown.isEmpty());
+    // The row may refuse the focus; the click is made all the same.
+    xp::testing::clickCell(f->Grid, f->StudentColumn, service);
+    EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+    EXPECT_EQ(driver.seen().size(), 1);
 }
 
 } // namespace

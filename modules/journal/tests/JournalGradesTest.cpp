@@ -584,26 +584,39 @@ TEST_F(JournalGrades, ValueMenu)
                                   QStringLiteral("4:0"), QStringLiteral("5:0"), QStringLiteral("|"),
                                   QStringLiteral("Варианты оценок:")}));
     QAction *absent = f->PopupMenu1->actions().at(0);
-    f->FPopupMode = u'G';
-    f->PopupMenu1Popup();
-    EXPECT_FALSE(absent->isVisible());
-    EXPECT_FALSE(absent->isEnabled());
-    f->FPopupMode = u'A';
-    f->PopupMenu1Popup();
-    EXPECT_TRUE(absent->isVisible());
-    EXPECT_TRUE(absent->isEnabled());
+    f->resize(2400, 900);
+    QApplication::processEvents();
+    // The server's date past the week: no lesson of it is locked by the date.
+    f->FServerDate = QDate(2024, 3, 20);
+    // A right-click on a learner's cell opens the menu for that cell.
+    const auto rightClick = [f](qint32 Mid, const char *Column) {
+        TcxTreeListColumn *c = col(f, Column);
+        QTest::mouseClick(f->Grid->viewport(), Qt::RightButton, {},
+                          f->Grid->CellRect(c->GridCol(), f->FindRowByKey(Mid)->Row()).center());
+        return f->PopupMenu1->isVisible();
+    };
     // A chosen value is stored as it stands, the author left alone.
-    TcxTreeListNode *row = f->FindRowByKey(952);
-    f->FPopupNode = row;
-    f->FPopupColumn = col(f, "c3c1057");
-    TqdmJournalCellInfo *cell = f->GetCellInfo(row, col(f, "c3c1057")->GetItemIndex());
+    TcxTreeListNode *row = f->FindRowByKey(951);
+    TqdmJournalCellInfo *cell = f->GetCellInfo(row, col(f, "c3c1059")->GetItemIndex());
     ASSERT_NE(cell, nullptr);
     cell->GradeAuthor = 0;
-    f->GradeMenuItemClick(f->PopupMenu1->actions().at(3));
-    EXPECT_EQ(text(f, row, "c3c1057"), QStringLiteral("4"));
-    EXPECT_EQ(grade(QStringLiteral("student_mid = 952 AND sheid = 1057 AND grade_type = 0")), QStringLiteral("4"));
+    ASSERT_TRUE(rightClick(951, "c3c1059"));
+    EXPECT_TRUE(absent->isVisible());
+    EXPECT_TRUE(absent->isEnabled());
+    QAction *four = f->PopupMenu1->actions().at(3);
+    ASSERT_EQ(four->text(), QStringLiteral("4"));
+    QTest::mouseClick(f->PopupMenu1, Qt::LeftButton, {}, f->PopupMenu1->actionGeometry(four).center());
+    EXPECT_FALSE(f->PopupMenu1->isVisible());
+    EXPECT_EQ(text(f, row, "c3c1059"), QStringLiteral("4"));
+    EXPECT_EQ(grade(QStringLiteral("student_mid = 951 AND sheid = 1059 AND grade_type = 0")), QStringLiteral("4"));
     EXPECT_EQ(cell->GradeAuthor, 0);
     EXPECT_EQ(cell->GradeDate, gradesTestNow());
+    // Then a lesson with a confirmed list of the present: grades alone.
+    ASSERT_TRUE(f->GetColumnInfo(col(f, "c3c1058"))->Confirmed);
+    ASSERT_TRUE(rightClick(951, "c3c1058"));
+    EXPECT_FALSE(absent->isVisible());
+    EXPECT_FALSE(absent->isEnabled());
+    f->PopupMenu1->hide();
 }
 
 // The editor's menu fills the cell being edited, also after a right-click

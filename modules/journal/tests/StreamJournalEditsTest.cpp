@@ -944,7 +944,7 @@ TEST_F(StreamJournalEdits, ClosingTheJournalWhileThePlanHomeworkIsOpenClosesBoth
     EXPECT_TRUE(seen);
     EXPECT_FALSE(editor);
     // The journal closes once the wait is over, and frees itself.
-    QTRY_VERIFY_WITH_TIMEOUT(!journal, 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&journal] { return !journal; }, 60000));
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "xpLookupFormUnit.h"
 
 #include <QLabel>
+#include <QTest>
 
 using namespace movements_testing;
 
@@ -49,7 +50,7 @@ protected:
     }
     bool save(TxpGroupUserTransferEditForm *F)
     {
-        F->SaveButtonClick();
+        QTest::mouseClick(F->SaveButton, Qt::LeftButton);
         return F->LastSaveOK;
     }
 };
@@ -482,7 +483,7 @@ Picked pick(const std::function<void()> &Press, qint32 Choose)
             return;
         }
         picker->DataSource()->LocateID(Choose);
-        picker->SelectButtonClick();
+        QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
     });
     Press();
     return p;
@@ -494,12 +495,12 @@ TEST_F(StatusMovement, TheOrderPickerOffersTheStatusesSubTypeByAge)
     ASSERT_TRUE(f);
     // Without a status: nothing opens.
     boxes->press(QStringLiteral("Ок"));
-    f->PrikazEditPropertiesButtonClick(f->PrikazEdit);
+    QTest::mouseClick(f->PrikazEdit->Button(), Qt::LeftButton);
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Не выбран \"Статус\".")});
     EXPECT_EQ(boxes->seen().first().title, QStringLiteral("Информация"));
     boxes.reset();
     choose(f, 2);
-    const Picked recent = pick([f] { f->PrikazEditPropertiesButtonClick(f->PrikazEdit); }, 0);
+    const Picked recent = pick([f] { QTest::mouseClick(f->PrikazEdit->Button(), Qt::LeftButton); }, 0);
     EXPECT_EQ(recent.offered, (QStringList{QStringLiteral("П-1"), QStringLiteral("П-0"), QStringLiteral("П-2")}));
     EXPECT_EQ(recent.caption, QStringLiteral("Выбор приказа о переводе в другую группу"));
     EXPECT_TRUE(recent.editButtons);
@@ -507,7 +508,7 @@ TEST_F(StatusMovement, TheOrderPickerOffersTheStatusesSubTypeByAge)
                                                  "name = 'о переводе в другую группу'")).toInt());
     EXPECT_GT(f->OrderSubType, 0);
     EXPECT_TRUE(xp::fieldText(*f->Table, "prikaz").isEmpty());
-    const Picked every = pick([f] { f->PrikazEditPropertiesButtonClick(f->Button1); }, 9602);
+    const Picked every = pick([f] { QTest::mouseClick(f->Button1, Qt::LeftButton); }, 9602);
     EXPECT_EQ(every.offered, (QStringList{QStringLiteral("П-4"), QStringLiteral("П-1"), QStringLiteral("П-0"),
                                           QStringLiteral("П-2"), QStringLiteral("П-3")}));
     EXPECT_EQ(f->PrikazEdit->Text(), QStringLiteral("П-2 от 11.10.25"));
@@ -517,7 +518,7 @@ TEST_F(StatusMovement, TheOrderPickerOffersTheStatusesSubTypeByAge)
     TxpGroupUserTransferEditForm *g = open(9501);
     choose(g, 11);
     boxes.reset();
-    const Picked admission = pick([g] { g->PrikazEditPropertiesButtonClick(g->PrikazEdit); }, 0);
+    const Picked admission = pick([g] { QTest::mouseClick(g->PrikazEdit->Button(), Qt::LeftButton); }, 0);
     EXPECT_EQ(admission.offered, QStringList{QStringLiteral("Пр-9")});
     EXPECT_EQ(g->OrderSubType,
               q(QStringLiteral("select order_sub_type from order_sub_type where order_type_id = 3 and name = 'о приеме'")).toInt());

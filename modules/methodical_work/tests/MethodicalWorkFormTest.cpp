@@ -24,6 +24,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -134,6 +135,52 @@ protected:
                 return n;
         return nullptr;
     }
+    // A click on the cell of Row's line in Column, as the user clicks it; a
+    // value cell then shows its editor.
+    static void clickCell(TxpMethodicalWorkForm *F, PVirtualNode N, int Column)
+    {
+        F->Grid->scrollToItem(N);
+        const QRect cell = F->Grid->visualItemRect(N);
+        ASSERT_TRUE(cell.isValid());
+        const int x = F->Grid->header()->sectionViewportPosition(Column) + F->Grid->header()->sectionSize(Column) / 2;
+        QTest::mouseClick(F->Grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, cell.center().y()));
+    }
+    static QLineEdit *visibleEdit(TxpMethodicalWorkForm *F)
+    {
+        QLineEdit *edit = nullptr;
+        for (QLineEdit *e : F->Grid->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                edit = e;
+        return edit;
+    }
+    // The button of the cell's editor pressed (the groups' picker).
+    static void pressCellButton(TxpMethodicalWorkForm *F, PVirtualNode N, int Column)
+    {
+        clickCell(F, N, Column);
+        // The cell focused already: the user clicks the name, then the cell again.
+        if (!visibleEdit(F)) {
+            clickCell(F, N, 1);
+            clickCell(F, N, Column);
+        }
+        QLineEdit *edit = visibleEdit(F);
+        ASSERT_TRUE(edit);
+        auto *button = edit->findChild<QToolButton *>();
+        ASSERT_TRUE(button);
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    // Text typed into the cell's own editor and taken with Return.
+    static void typeInto(TxpMethodicalWorkForm *F, const QString &Row, int Column, const QString &Text)
+    {
+        PVirtualNode n = byName(F, Row);
+        ASSERT_TRUE(n) << Row.toStdString();
+        clickCell(F, n, Column);
+        QLineEdit *edit = visibleEdit(F);
+        ASSERT_TRUE(edit) << Row.toStdString();
+        edit->selectAll();
+        xp::testing::typeText(edit, Text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        QApplication::processEvents();
+    }
     QString stored()
     {
         return scalar(QStringLiteral("SELECT string_agg(mid || '/' || kind || '/' || cid || '/' || trmid || '=' || plan || ':' "
@@ -183,30 +230,35 @@ TEST_F(MethodicalWorkForm, TheGridNumbersKindsAndSumsTheDisciplineRows)
 {
     TxpMethodicalWorkForm *f = open();
     ASSERT_TRUE(f);
-    f->RefreshButtonClick();
+    QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
     EXPECT_EQ(grid(f), (QStringList{QStringLiteral("1|Пособие||2,5|1,5"), QStringLiteral("  1.1|Связь||0,5|0,5"),
                                     QStringLiteral("  1.2|Тактика|ТВ-11|2|1"), QStringLiteral("2|Рецензия||0|0"),
                                     QStringLiteral("3|Конференция||нет|да")}));
-    EXPECT_FALSE(f->GridEditing(byName(f, QStringLiteral("Пособие")), 3));
-    EXPECT_TRUE(f->GridEditing(byName(f, QStringLiteral("Связь")), 3));
+    // A sum row opens no editor when its value is clicked; a discipline row does.
+    clickCell(f, byName(f, QStringLiteral("Пособие")), 3);
+    EXPECT_FALSE(visibleEdit(f));
+    clickCell(f, byName(f, QStringLiteral("Связь")), 3);
+    EXPECT_TRUE(visibleEdit(f));
+    if (QLineEdit *edit = visibleEdit(f))
+        QTest::keyClick(edit, Qt::Key_Escape);
     // One discipline: the kinds kept per discipline only, values on the top row.
     f->CourseEdit->setCurrentIndex(f->CourseEdit->findData(9901));
-    f->RefreshButtonClick();
+    QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
     EXPECT_EQ(grid(f), QStringList{QStringLiteral("1|Пособие|ТВ-11|2|1")});
     // "Нет": the other kinds.
     f->CourseEdit->setCurrentIndex(f->CourseEdit->findData(-1));
-    f->RefreshButtonClick();
+    QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
     EXPECT_EQ(grid(f), (QStringList{QStringLiteral("1|Рецензия||0|0"), QStringLiteral("2|Конференция||нет|да")}));
     // No term: refused.
     f->SemesterEdit->setCurrentIndex(-1);
-    EXPECT_EQ(boxes([&] { f->RefreshButtonClick(); }), QStringList{QStringLiteral("Укажите семестр")});
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->RefreshButton, Qt::LeftButton); }), QStringList{QStringLiteral("Укажите семестр")});
 }
 
 TEST_F(MethodicalWorkForm, TypedValuesAreTenThousandthsOrYesNo)
 {
     TxpMethodicalWorkForm *f = open();
     ASSERT_TRUE(f);
-    f->RefreshButtonClick();
+    QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
     PVirtualNode number = byName(f, QStringLiteral("Рецензия"));
     PVirtualNode yesNo = byName(f, QStringLiteral("Конференция"));
     struct Case
@@ -231,13 +283,25 @@ TEST_F(MethodicalWorkForm, SavingUpdatesStoredRowsAndInsertsOnlyNonZeroOnes)
 {
     TxpMethodicalWorkForm *f = open();
     ASSERT_TRUE(f);
-    f->RefreshButtonClick();
-    f->GridNewText(byName(f, QStringLiteral("Тактика")), 3, QStringLiteral("0"));
-    f->GridNewText(byName(f, QStringLiteral("Тактика")), 4, QStringLiteral("0"));
-    f->GridNewText(byName(f, QStringLiteral("Рецензия")), 4, QStringLiteral("3,5"));
-    TxpMethodicalWorkForm::Row(byName(f, QStringLiteral("Рецензия")))->Gids = {9951, 9952};
+    QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
+    typeInto(f, QStringLiteral("Тактика"), 3, QStringLiteral("0"));
+    typeInto(f, QStringLiteral("Тактика"), 4, QStringLiteral("0"));
+    typeInto(f, QStringLiteral("Рецензия"), 4, QStringLiteral("3,5"));
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            picker->DataGrid->clearMarks();
+            picker->MarkKeys(QStringLiteral("9951,9952"));
+            QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
+        });
+        pressCellButton(f, byName(f, QStringLiteral("Рецензия")), 2);
+        EXPECT_EQ(d.pending(), 0);
+    }
     f->GridNewText(byName(f, QStringLiteral("Конференция")), 3, QStringLiteral("может быть"));
-    f->SaveButtonClick();
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
     // The value set back to 0 stays stored as 0; the unset yes/no is "нет",
     // the stored 2 is written back as the "да" it showed.
     EXPECT_EQ(stored(), QStringLiteral("9601/9802/0/9711=0:35000:9951,9952 9601/9801/9901/9711=0:0:9951 "
@@ -247,14 +311,14 @@ TEST_F(MethodicalWorkForm, SavingUpdatesStoredRowsAndInsertsOnlyNonZeroOnes)
     const qint32 aid = TxpMethodicalWorkForm::Row(byName(f, QStringLiteral("Рецензия")))->Aid;
     EXPECT_EQ(QString::number(aid), scalar(QStringLiteral("SELECT aid FROM methodical_work_accounting WHERE kind = 9802 AND "
                                                           "trmid = 9711")));
-    f->GridNewText(byName(f, QStringLiteral("Рецензия")), 3, QStringLiteral("1"));
-    f->SaveButtonClick();
+    typeInto(f, QStringLiteral("Рецензия"), 3, QStringLiteral("1"));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) || '/' || max(plan) FROM methodical_work_accounting WHERE kind = 9802 AND "
                                     "trmid = 9711")),
               QStringLiteral("1/10000"));
     // Without an employee nothing is saved.
     f->cmbTeachers->setCurrentIndex(-1);
-    EXPECT_EQ(boxes([&] { f->SaveButtonClick(); }), QStringList{QStringLiteral("Выберите исполнителя.")});
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList{QStringLiteral("Выберите исполнителя.")});
 }
 
 // A value typed into a new row's cell is stored under the employee and term
@@ -268,28 +332,9 @@ TEST_F(MethodicalWorkForm, NewRowsAreStoredForTheLoadedEmployeeAndTermWholeOrNot
     ASSERT_EQ(f->cmbTeachers->currentData().toInt(), 9601);
     ASSERT_EQ(f->SemesterEdit->currentData().toInt(), 9711);
     QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
-    // A value cell opens its editor when it is clicked.
-    const auto typeInto = [&](const QString &Row, int Column, const QString &Text) {
-        PVirtualNode n = byName(f, Row);
-        ASSERT_TRUE(n);
-        f->Grid->scrollToItem(n);
-        const QRect cell = f->Grid->visualItemRect(n);
-        ASSERT_TRUE(cell.isValid());
-        const int x = f->Grid->header()->sectionViewportPosition(Column) + f->Grid->header()->sectionSize(Column) / 2;
-        QTest::mouseClick(f->Grid->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, cell.center().y()));
-        QLineEdit *edit = nullptr;
-        for (QLineEdit *e : f->Grid->findChildren<QLineEdit *>())
-            if (e->isVisible())
-                edit = e;
-        ASSERT_TRUE(edit);
-        edit->selectAll();
-        xp::testing::typeText(edit, Text);
-        QTest::keyClick(edit, Qt::Key_Return);
-        QApplication::processEvents();
-    };
     // "Рецензия" has no row in the autumn term yet; "Связь" has one.
-    typeInto(QStringLiteral("Рецензия"), 3, QStringLiteral("2"));
-    typeInto(QStringLiteral("Связь"), 3, QStringLiteral("1"));
+    typeInto(f, QStringLiteral("Рецензия"), 3, QStringLiteral("2"));
+    typeInto(f, QStringLiteral("Связь"), 3, QStringLiteral("1"));
     ASSERT_EQ(TxpMethodicalWorkForm::Row(byName(f, QStringLiteral("Рецензия")))->Plan, 20000);
     ASSERT_EQ(TxpMethodicalWorkForm::Row(byName(f, QStringLiteral("Связь")))->Plan, 10000);
     // The user looks at another teacher and term before saving.
@@ -315,7 +360,7 @@ TEST_F(MethodicalWorkForm, TheGroupsOfARowAreChosenAmongTheYearsGroups)
 {
     TxpMethodicalWorkForm *f = open();
     ASSERT_TRUE(f);
-    f->RefreshButtonClick();
+    QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
     PVirtualNode tactics = byName(f, QStringLiteral("Тактика"));
     ASSERT_TRUE(tactics);
     QStringList offered, marked;
@@ -345,14 +390,14 @@ TEST_F(MethodicalWorkForm, TheGroupsOfARowAreChosenAmongTheYearsGroups)
             }
             picker->DataGrid->clearMarks();
             picker->MarkKeys(Keys);
-            picker->ConfirmSelection();
+            QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
         };
     };
     {
         xp::testing::ModalDriver d;
         d.passBusyWindows();
         d.then(pick(QStringLiteral("9951,9952")));
-        f->ChooseGroups(tactics);
+        pressCellButton(f, tactics, 2);
         EXPECT_EQ(d.pending(), 0);
     }
     EXPECT_EQ(offered, (QStringList{QStringLiteral("9951|ТВ-11"), QStringLiteral("9952|ТВ-21")}));
@@ -364,12 +409,12 @@ TEST_F(MethodicalWorkForm, TheGroupsOfARowAreChosenAmongTheYearsGroups)
         xp::testing::ModalDriver d;
         d.passBusyWindows();
         d.then(pick(QString()));
-        f->ChooseGroups(tactics);
+        pressCellButton(f, tactics, 2);
         EXPECT_EQ(d.pending(), 0);
     }
     EXPECT_EQ(marked, (QStringList{QStringLiteral("9951"), QStringLiteral("9952")}));
     EXPECT_EQ(TxpMethodicalWorkForm::Row(tactics)->Gids, (QList<qint32>{9951, 9952}));
-    f->SaveButtonClick();
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
     EXPECT_EQ(scalar(QStringLiteral("SELECT array_to_string(gids, ',') FROM methodical_work_accounting WHERE aid = 9851")),
               QStringLiteral("9951,9952"));
 }
@@ -388,7 +433,7 @@ TEST_F(MethodicalWorkForm, ThePrintNeedsAnEmployeeWithAPlanAndPassesTheSection)
     TxpMethodicalWorkForm *f = open(1);
     ASSERT_TRUE(f);
     f->CourseEdit->setCurrentIndex(f->CourseEdit->findData(9901));
-    f->PrintButtonClick();
+    QTest::mouseClick(f->PrintButton, Qt::LeftButton);
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(names[0], QStringLiteral("Учет методической работы"));
     const QVariantMap &p = printed[0];
@@ -407,9 +452,9 @@ TEST_F(MethodicalWorkForm, ThePrintNeedsAnEmployeeWithAPlanAndPassesTheSection)
         EXPECT_TRUE(p.contains(QString::fromLatin1(name))) << name;
     // A year without the teacher's plan; no employee.
     f->SchoolYearEdit->setCurrentIndex(f->SchoolYearEdit->findData(9702));
-    EXPECT_EQ(boxes([&] { f->PrintButtonClick(); }), QStringList{QStringLiteral("Планы не назначены.")});
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->PrintButton, Qt::LeftButton); }), QStringList{QStringLiteral("Планы не назначены.")});
     f->cmbTeachers->setCurrentIndex(-1);
-    EXPECT_EQ(boxes([&] { f->PrintButtonClick(); }), QStringList{QStringLiteral("Выберите исполнителя.")});
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->PrintButton, Qt::LeftButton); }), QStringList{QStringLiteral("Выберите исполнителя.")});
     EXPECT_EQ(printed.size(), 1);
 }
 

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QPointer>
 #include <QTest>
 
 #include <functional>
@@ -212,9 +213,18 @@ protected:
                 pick(Key);
                 return;
             }
-            for (int i = 0; i < 100 && QApplication::activeModalWidget() != picker; ++i)
-                QTest::qWait(10);
-            QApplication::processEvents();
+            // The picker's own list loaded and nothing above it.
+            const QPointer<TxpLookupForm> alive(picker);
+            if (!QTest::qWaitFor([alive] { return !alive || (QApplication::activeModalWidget() == alive && alive->DataSource()->Loaded()); },
+                                 60000)) {
+                ADD_FAILURE() << "the picker's list did not load";
+                picker->close();
+                return;
+            }
+            if (!alive) {
+                ADD_FAILURE() << "the picker closed before its list loaded";
+                return;
+            }
             if (Key == 0) {
                 picker->close();
                 return;

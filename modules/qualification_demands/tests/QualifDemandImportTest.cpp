@@ -14,7 +14,6 @@
 #include "xpLookFormUnit.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QTimer>
 
@@ -75,11 +74,9 @@ protected:
     }
     void settle()
     {
-        const QDeadlineTimer deadline(5000);
-        while (m_boxes->pending() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        for (int i = 0; i < 10; ++i)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        // Every scripted window met and answered; the bound is only against a hang.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return m_boxes->pending() == 0 && !QApplication::activeModalWidget(); }, 60000))
+            << m_boxes->pending() << " scripted window(s) not met";
     }
     static QString fixture(const char *Name)
     {

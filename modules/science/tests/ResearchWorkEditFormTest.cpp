@@ -148,6 +148,25 @@ protected:
         Picker->DataGrid->setCurrentRecord(row);
         Picker->ConfirmSelection();
     }
+    // The picker that Box's button opens, the rows of Keys marked alone and
+    // "Выбрать" pressed.
+    static void pickMarked(TqdmButtonEdit *Box, const QStringList &Keys)
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([Keys](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            const QStringList keys = keysOf(picker);
+            for (int r = 0; r < int(keys.size()); ++r)
+                picker->DataGrid->setMarked(r, Keys.contains(keys[r]));
+            for (const QString &key : Keys)
+                EXPECT_TRUE(keys.contains(key)) << key.toStdString();
+            QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(Box->Button(), Qt::LeftButton);
+        EXPECT_EQ(d.pending(), 0);
+    }
     QString work(qint32 Id, const char *Columns)
     {
         return scalar(QStringLiteral("select concat_ws('|', %1) from orders where idorder = %2").arg(QString::fromUtf8(Columns)).arg(Id));
@@ -601,10 +620,12 @@ TEST_F(ResearchWorkEditForm, AFailedListStoresNothingOfTheSave)
     ASSERT_EQ(db().errorOf(QStringLiteral("INSERT INTO l_order_kafedra_coexecutors (idorder, idsd) VALUES (23412, %1)")
                                .arg(23402 | 536870912)),
               QString());
-    f->CathedraCoExecutorIDs = QString::number(23401 | 536870912);
-    f->OrgCoExecutorIDs = QStringLiteral("23401");
-    f->PerformerIDs = QStringLiteral("23402");
-    f->MarkChanged();
+    pickMarked(f->cxButtonEditKafedraCoExecutors, {QString::number(23401 | 536870912)});
+    pickMarked(f->cxButtonEditOrgCoExecutors, {QStringLiteral("23401")});
+    pickMarked(f->bePersonal, {QStringLiteral("23402")});
+    ASSERT_EQ(f->CathedraCoExecutorIDs, QString::number(23401 | 536870912));
+    ASSERT_EQ(f->OrgCoExecutorIDs, QStringLiteral("23401"));
+    ASSERT_EQ(f->PerformerIDs, QStringLiteral("23402"));
     const qsizetype before = m_dialogs.calls().size();
     {
         xp::testing::ModalDriver d;

@@ -62,7 +62,7 @@ protected:
                 return;
             }
             picker->MarkKeys(Keys);
-            picker->SelectButtonClick();
+            QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
         });
         Open();
         return offered;
@@ -95,8 +95,8 @@ protected:
         choose(f->MainTerm, 97011);
         choose(f->MainCurriculum, 97161);
         choose(f->MainCourse, 97111);
-        pick([f] { f->MainAddGroupingTypeButtonClick(); }, QStringLiteral("51,47"));
-        pick([f] { f->AddGroupClick(); }, QStringLiteral("97201,97202"));
+        pick([f] { QTest::mouseClick(f->MainAddGroupingTypeButton, Qt::LeftButton); }, QStringLiteral("51,47"));
+        pick([f] { QTest::mouseClick(f->AddGroup, Qt::LeftButton); }, QStringLiteral("97201,97202"));
         return f;
     }
     QString streamGroups(int Stream)
@@ -208,14 +208,14 @@ TEST_F(StreamEdit, LessonKindsNeedHoursInTheSemesterAndAreWrittenInGridOrder)
     choose(f->MainCurriculum, 97161);
     choose(f->MainCourse, 97111);
     // Practical lessons have 0 hours, laboratory works hours in another semester.
-    EXPECT_EQ(pick([f] { f->MainAddGroupingTypeButtonClick(); }, QStringLiteral("51,47")),
+    EXPECT_EQ(pick([f] { QTest::mouseClick(f->MainAddGroupingTypeButton, Qt::LeftButton); }, QStringLiteral("51,47")),
               (QStringList{QStringLiteral("51|Лекция"), QStringLiteral("47|Семинар")}));
     EXPECT_EQ(rows(f->GridMainStreamEventTypes, {f->ColMainStreamEventTypesEventTypeId, f->ColMainStreamEventTypesEventType,
                                                  f->ColMainStreamEventTypesGroupingType, f->ColMainStreamEventHours}),
               (QStringList{QStringLiteral("51|Лекция|Поток|40"), QStringLiteral("47|Семинар|Поток|24")}));
-    EXPECT_TRUE(pick([f] { f->MainAddGroupingTypeButtonClick(); }, QString()).isEmpty()) << "all kinds with hours are listed";
-    pick([f] { f->AddGroupClick(); }, QStringLiteral("97201"));
-    f->SaveData();
+    EXPECT_TRUE(pick([f] { QTest::mouseClick(f->MainAddGroupingTypeButton, Qt::LeftButton); }, QString()).isEmpty()) << "all kinds with hours are listed";
+    pick([f] { QTest::mouseClick(f->AddGroup, Qt::LeftButton); }, QStringLiteral("97201"));
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     const QString id = scalar(QStringLiteral("select id_ctps from complex_thematic_planning_stream where title = 'Поток'"));
     ASSERT_FALSE(id.isEmpty());
     EXPECT_EQ(scalar(QStringLiteral("select id_event_type::text from complex_thematic_planning_stream where id_ctps = ") + id),
@@ -230,7 +230,10 @@ TEST_F(StreamEdit, ValidationOfANewStreamGoesInOrder)
     Form *f = open(0);
     ASSERT_TRUE(f);
     auto fails = [&](const QString &Text) {
-        EXPECT_EQ(boxes([f] { EXPECT_FALSE(f->ValidateData()); }), QStringList{Text});
+        const QString streams = scalar(QStringLiteral("select count(*) from complex_thematic_planning_stream"));
+        EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList{Text});
+        EXPECT_TRUE(f->isVisible()) << Text.toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from complex_thematic_planning_stream")), streams) << Text.toStdString();
         EXPECT_EQ(f->Pages->currentWidget(), f->TabMain);
     };
     fails(QStringLiteral("Укажите название"));
@@ -244,10 +247,10 @@ TEST_F(StreamEdit, ValidationOfANewStreamGoesInOrder)
     fails(QStringLiteral("Укажите дисциплину"));
     choose(f->MainCourse, 97111);
     fails(QStringLiteral("Не указано ни одного вида занятия в потоке"));
-    pick([f] { f->MainAddGroupingTypeButtonClick(); }, QStringLiteral("51"));
+    pick([f] { QTest::mouseClick(f->MainAddGroupingTypeButton, Qt::LeftButton); }, QStringLiteral("51"));
     fails(QStringLiteral("Не указано ни одной группы"));
     f->MainGroupsListShowAll->setChecked(true);
-    pick([f] { f->AddGroupClick(); }, QStringLiteral("97204"));
+    pick([f] { QTest::mouseClick(f->AddGroup, Qt::LeftButton); }, QStringLiteral("97204"));
     // СВ-21 has two programmes to choose from: none is taken.
     run(QStringLiteral("insert into curriculum_course (id_curriculum_course, title, id_curr_detail, version) values "
                        "(97186, 'РП по тактике подразделений (новая)', 97172, 2)"));
@@ -272,13 +275,13 @@ TEST_F(StreamEdit, GroupsOfTheProgrammeAndOfOtherCurriculaAreOfferedAndCompleted
     f->PagesChanging(allow);
     EXPECT_FALSE(allow) << "no page change while the groups changed";
     // Listed groups are not offered again; the first course is not offered.
-    EXPECT_TRUE(pick([f] { f->AddGroupClick(); }, QString()).isEmpty());
+    EXPECT_TRUE(pick([f] { QTest::mouseClick(f->AddGroup, Qt::LeftButton); }, QString()).isEmpty());
     // Other curricula: the faculty goes back to "Все"; СВ-21 studies a
     // discipline of the same meta course in the same semester.
     SelectComboByKey(f->MainFaculty, 97131);
     f->MainGroupsListShowAll->click();
     EXPECT_EQ(GetSelectedKey(f->MainFaculty, -1), 0);
-    EXPECT_EQ(pick([f] { f->AddGroupClick(); }, QStringLiteral("97204")),
+    EXPECT_EQ(pick([f] { QTest::mouseClick(f->AddGroup, Qt::LeftButton); }, QStringLiteral("97204")),
               QStringList{QStringLiteral("97204|СВ-21|2 курс|ФС|УП связи 2025|Тактика подразделений Б1.О.11")});
     const QStringList all = groups(f);
     ASSERT_EQ(all.size(), 3);
@@ -298,7 +301,7 @@ TEST_F(StreamEdit, GroupsOfTheProgrammeAndOfOtherCurriculaAreOfferedAndCompleted
     }
     // A group of a new stream is removed without question; it can be added again.
     f->GridGroups->SetFocusedNode(nodes[2]);
-    f->RemoveGroupClick();
+    QTest::mouseClick(f->RemoveGroup, Qt::LeftButton);
     EXPECT_EQ(f->RemovedGroups.size(), 1);
     EXPECT_EQ(f->RemovedGroups[0].second, 97204);
     EXPECT_EQ(Form::Rows(f->GridGroups).size(), 2);
@@ -342,7 +345,7 @@ TEST_F(StreamEdit, ASaveWithoutGroupChangesLeavesTheMembersAlone)
     const QString before = streamGroups(97501);
     f->MainTitle->setText(QStringLiteral("Поток лекций"));
     f->cbStatus->setCurrentIndex(1);
-    f->SaveData();
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     EXPECT_EQ(streamGroups(97501), before);
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws(':', title, status) from complex_thematic_planning_stream where id_ctps = 97501")),
               QStringLiteral("Поток лекций:1"));
@@ -355,15 +358,15 @@ TEST_F(StreamEdit, RemovingGroupsOfASavedStreamKeepsHiddenMembersAndTheirLessons
     QList<TcxTreeListNode *> nodes = Form::Rows(f->GridGroups);
     // МСВ-22 has a group plan of the programme: refused.
     f->GridGroups->SetFocusedNode(nodes[0]);
-    EXPECT_EQ(boxes([f] { f->RemoveGroupClick(); }), QStringList{QStringLiteral("Для группы создано КТП по дисциплине КТП МСВ-22: общая тактика, содержащее "
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->RemoveGroup, Qt::LeftButton); }), QStringList{QStringLiteral("Для группы создано КТП по дисциплине КТП МСВ-22: общая тактика, содержащее "
                                                      "записи потоковых занятий")});
     EXPECT_EQ(Form::Rows(f->GridGroups).size(), 3);
     EXPECT_FALSE(f->GroupsChanged);
     f->GridGroups->SetFocusedNode(nodes[1]);
-    f->RemoveGroupClick();
+    QTest::mouseClick(f->RemoveGroup, Qt::LeftButton);
     ASSERT_EQ(Form::Rows(f->GridGroups).size(), 2);
     EXPECT_TRUE(f->GroupsChanged);
-    f->SaveData();
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     // Every listed row is written again (-1 becomes 1); МСВ-23, never shown, stays.
     EXPECT_EQ(streamGroups(97501), QStringLiteral("97201:97181:97401:1 97202:97181:97401:1 97205:97181:-:-1"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(gid::text, ' ' order by id_ctpsi) from "
@@ -378,9 +381,9 @@ TEST_F(StreamEdit, AGroupRemovedAndAddedAgainKeepsItsLessons)
     ASSERT_TRUE(f);
     ASSERT_EQ(Form::CellInt(Form::Rows(f->GridGroups)[1], f->ColGroupsGroupId), 97204);
     f->GridGroups->SetFocusedNode(Form::Rows(f->GridGroups)[1]);
-    f->RemoveGroupClick();
+    QTest::mouseClick(f->RemoveGroup, Qt::LeftButton);
     f->MainGroupsListShowAll->click();
-    pick([f] { f->AddGroupClick(); }, QStringLiteral("97204"));
+    pick([f] { QTest::mouseClick(f->AddGroup, Qt::LeftButton); }, QStringLiteral("97204"));
     // Added to a saved stream without a programme: the group checks are for new streams.
     run(QStringLiteral("insert into curriculum_course (id_curriculum_course, title, id_curr_detail, version) values "
                        "(97186, 'РП по тактике подразделений (новая)', 97172, 2)"));
@@ -388,8 +391,7 @@ TEST_F(StreamEdit, AGroupRemovedAndAddedAgainKeepsItsLessons)
     f->GridGroups->SetFocusedNode(row);
     f->GridGroupsEdited(f->ColGroupsCourse);
     ASSERT_EQ(Form::CellInt(row, f->ColGroupsCurriculumCourseId), 0);
-    EXPECT_TRUE(f->ValidateData());
-    f->SaveData();
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     EXPECT_EQ(streamGroups(97501), QStringLiteral("97201:97181:97401:1 97202:97181:97401:1 97204:0:-:0 97205:97181:-:-1"));
     EXPECT_EQ(scalar(QStringLiteral("select gid::text from complex_thematic_planning_stream_items_groups where id_ctpsi = 97602")),
               QStringLiteral("{97204}"));
@@ -469,7 +471,7 @@ TEST_F(StreamEdit, WithoutTheCurriculaModuleTheProposalButtonNamesIt)
     xp::testing::TestModuleShell shell(&m_modules);
     Form *f = open(97501);
     ASSERT_TRUE(f);
-    f->NotesAddButtonClick();
+    QTest::mouseClick(f->NotesAddButton, Qt::LeftButton);
     EXPECT_EQ(dialogWarnings(), QStringList{xp::moduleNotAvailableText(QStringLiteral("curricula"))});
     EXPECT_EQ(Form::Rows(f->GridNotes).size(), 2);
 }

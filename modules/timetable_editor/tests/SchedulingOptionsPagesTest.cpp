@@ -8,6 +8,7 @@
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
+#include "TreeListCells.h"
 #include "ModuleContract.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
@@ -565,10 +566,7 @@ TEST_F(SchedulingPages, UnsavedHoursAskBeforeAnotherTeacherAndNoKeepsThePrevious
     chooseTeacher(9201);
     const int first = f->PrepodEdit->currentIndex();
     TcxTreeListNode *fire = rowByKey(f->Grid5, 9811);
-    bool allow = true;
-    f->Grid5->SetFocusedNode(fire);
-    f->Grid5->OnEditing()(f->Grid5, columnByTag(f->Grid5, 9401), allow);
-    setCell(fire, columnByTag(f->Grid5, 9401), 12);
+    ASSERT_TRUE(xp::testing::typeIntoCell(f->Grid5, columnByTag(f->Grid5, 9401), fire, QStringLiteral("12")));
     ASSERT_TRUE(f->HoursUnsaved());
     {
         ModalDriver boxes;
@@ -608,15 +606,16 @@ TEST_F(SchedulingPages, ReadOnlyUsersEditNoPage)
     auto *f = open();
     ASSERT_TRUE(f->ReadOnly);
     showPage(f->TabSheet3);
-    bool allow = true;
-    f->Grid3->OnEditing()(f->Grid3, column(f->Grid3, QStringLiteral("e9401")), allow);
-    EXPECT_FALSE(allow);
+    ASSERT_GT(f->Grid3->GetRowsCount(), 0);
+    TcxTreeListNode *first = f->Grid3->getItem(0);
+    EXPECT_EQ(xp::testing::openCell(f->Grid3, column(f->Grid3, QStringLiteral("e9401")), first), nullptr);
+    EXPECT_EQ(f->Grid3->GetFocusedNode(), first) << "the cell was clicked";
     EXPECT_FALSE(f->Ok3Button->isEnabled());
     showPage(f->TabSheet4);
     TcxTreeListNode *morozov = rowByKey(f->Grid4, 9201);
-    f->Grid4->SetFocusedNode(morozov);
-    f->Grid4->SetFocusedColumn(column(f->Grid4, QStringLiteral("z2z9601")));
-    f->Grid4DblClick();
+    TcxTreeListColumn *z2 = column(f->Grid4, QStringLiteral("z2z9601"));
+    ASSERT_TRUE(xp::testing::clickCell(f->Grid4, z2, morozov));
+    QTest::mouseDClick(f->Grid4->viewport(), Qt::LeftButton, {}, f->Grid4->CellRect(z2->GridCol(), morozov->Row()).center());
     EXPECT_TRUE(cell(morozov, column(f->Grid4, QStringLiteral("z2z9601"))).toString().isEmpty());
     EXPECT_FALSE(f->Ok4Button->isEnabled());
     // Nothing to save: closing asks nothing.

@@ -1189,8 +1189,8 @@ TEST_F(WeeklyTopic, TheTopicIsChosenInsideTheLessonsTopicAndWrittenInPlace)
 // --- the set-up's lesson edit form and week check, as the registration installs them
 
 // Runs the script once on the lesson edit form when it is on screen (the
-// editor waits on it without a modal loop); closes it after ten seconds so
-// that a test never hangs.
+// editor waits on it without a modal loop); closes it when it stays open a
+// minute after the script returned, only so that a test never hangs.
 class EditFormDriver
 {
 public:
@@ -1204,7 +1204,7 @@ public:
                 if (!e->isVisible())
                     continue;
                 if (m_ran) {
-                    if (m_since.hasExpired(10000)) {
+                    if (m_since.hasExpired(60000)) {
                         ADD_FAILURE() << "the lesson edit form stayed open";
                         e->CloseWithoutQuestion = true;
                         e->close();
@@ -1212,8 +1212,8 @@ public:
                     return;
                 }
                 m_ran = true;
-                m_since.restart();
                 m_script(*e);
+                m_since.restart();
                 return;
             }
         });

@@ -25,6 +25,7 @@
 
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include <functional>
 #include <memory>
@@ -232,11 +233,11 @@ TEST_F(WeekDays, TheLessonCountFollowsRefreshNotTheCombo)
     EXPECT_EQ(f.lblLessonCount->text(), QStringLiteral("Всего 6 занятий по расписанию"));
     choosePeriod(9012);
     EXPECT_EQ(f.lblLessonCount->text(), QStringLiteral("Всего 6 занятий по расписанию"));
-    f.RefreshButtonClick();
+    QTest::mouseClick(f.RefreshButton, Qt::LeftButton);
     EXPECT_EQ(f.lblLessonCount->text(), QStringLiteral("Всего 0 занятий по расписанию"));
     EXPECT_EQ(rows().size(), 1);
     choosePeriod(9011);
-    f.RefreshButtonClick();
+    QTest::mouseClick(f.RefreshButton, Qt::LeftButton);
     EXPECT_EQ(f.lblLessonCount->text(), QStringLiteral("Всего 6 занятий по расписанию"));
 }
 
@@ -253,7 +254,7 @@ TEST_F(WeekDays, GeneratingAsksAboutVariantsAndReloads)
         TxpWeekDaysForm &f = open();
         ModalDriver boxes;
         boxes.press(variants ? QStringLiteral("Да") : QStringLiteral("Нет"));
-        f.advbtWeekGenClick();
+        QTest::mouseClick(f.advbtWeekGen, Qt::LeftButton);
         settle(boxes);
         ASSERT_EQ(boxes.seen().size(), 1);
         EXPECT_EQ(boxes.seen()[0].text, QStringLiteral("Сформировать также варианты расписания?"));
@@ -327,9 +328,9 @@ TEST_F(WeekDays, AddAndEditOpenTheRecordFormWithTheYearAndPeriodAndReloadOnlyAft
             w->close();
         });
         if (c.edit)
-            f.EditButtonClick();
+            QTest::mouseClick(f.EditButton, Qt::LeftButton);
         else
-            f.AddButtonClick();
+            QTest::mouseClick(f.AddButton, Qt::LeftButton);
         settle(boxes);
         EXPECT_EQ(id, c.edit ? 9102 : 0);
         EXPECT_EQ(year, 9001);
@@ -362,7 +363,7 @@ TEST_F(WeekDays, AWeekStillReferredToStaysAndAFreeOneGoesWithItsPeriodRows)
         boxes.press(QStringLiteral("Да")); // "Удалить запись?"
         if (!c.deleted)
             boxes.closeWindow();
-        f.DeleteButtonClick();
+        QTest::mouseClick(f.DeleteButton, Qt::LeftButton);
         settle(boxes);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from qdm_weeks where week_id = %1").arg(c.week)),
                   c.deleted ? QStringLiteral("0") : QStringLiteral("1"));
@@ -538,7 +539,7 @@ TEST_F(WeekDays, BindingPairsMarkedWeeksWithChosenVariantsAndCollectsTheFailures
             xp::testing::clickButton(p, QStringLiteral("Выбрать"));
         };
         answer(boxes, QStringList{QStringLiteral("pick")} + c.checks + QStringList{QStringLiteral("form")});
-        f.SelectVarBtnClick();
+        QTest::mouseClick(f.SelectVarBtn, Qt::LeftButton);
         settle(boxes);
         ASSERT_EQ(m_formSeen.size(), 2);
         const QString formTitle = m_formSeen[0], formText = m_formSeen[1];
@@ -568,7 +569,7 @@ TEST_F(WeekDays, NoWeeksInTheListWarns)
     f.Refresh();
     ModalDriver boxes;
     boxes.closeWindow();
-    f.SelectVarBtnClick();
+    QTest::mouseClick(f.SelectVarBtn, Qt::LeftButton);
     settle(boxes);
     ASSERT_EQ(boxes.seen().size(), 1);
     EXPECT_EQ(boxes.seen()[0].title, QStringLiteral("Внимание"));

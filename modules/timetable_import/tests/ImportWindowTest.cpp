@@ -18,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -158,19 +159,19 @@ TEST_F(ImportWindow, TheFileChoiceAsksForWhatTheLayoutNeeds)
     for (int L : {0, 2, 4, 6, 10, 11, 14}) {
         f.cbFileTypeFormat->setCurrentIndex(L);
         f.ClassNameEdit->setCurrentIndex(0);
-        f.btnFileClick();
+        QTest::mouseClick(f.btnFile, Qt::LeftButton);
         EXPECT_EQ(shown().value(shown().size() - 1), QStringLiteral("Выберите группу")) << L;
     }
     EXPECT_TRUE(m_filters.isEmpty());
     f.cbFileTypeFormat->setCurrentIndex(5);
     f.spGroupCount->setValue(0);
-    f.btnFileClick();
+    QTest::mouseClick(f.btnFile, Qt::LeftButton);
     EXPECT_EQ(lastOf(shown()), QStringLiteral("Укажите кол-во групп"));
     EXPECT_TRUE(m_filters.isEmpty());
 
     // A cancelled dialog leaves nothing to import.
     f.cbFileTypeFormat->setCurrentIndex(3);
-    f.btnFileClick();
+    QTest::mouseClick(f.btnFile, Qt::LeftButton);
     EXPECT_EQ(lastOf(m_filters), QStringLiteral("csv Files (*.csv)"));
     EXPECT_EQ(lastOf(m_titles), QStringLiteral("Укажите файл расписания"));
     EXPECT_FALSE(f.btnImport->isEnabled());
@@ -182,7 +183,7 @@ TEST_F(ImportWindow, TheFileChoiceAsksForWhatTheLayoutNeeds)
     f.cbFileTypeFormat->setCurrentIndex(2);
     selectGroup(f);
     m_answers << file;
-    f.btnFileClick();
+    QTest::mouseClick(f.btnFile, Qt::LeftButton);
     EXPECT_TRUE(lastOf(m_filters).startsWith(QStringLiteral("Excel Files(.xlsx) (*.xlsx)")));
     EXPECT_TRUE(f.btnImport->isEnabled());
     EXPECT_EQ(f.FFiles, QStringList{file});
@@ -197,7 +198,7 @@ TEST_F(ImportWindow, TheFileChoiceAsksForWhatTheLayoutNeeds)
     f.cbFileTypeFormat->setCurrentIndex(1);
     f.ClassNameEdit->setEnabled(true);
     selectGroup(f);
-    f.btnFileClick();
+    QTest::mouseClick(f.btnFile, Qt::LeftButton);
     EXPECT_EQ(f.ClassNameEdit->currentIndex(), 0);
 }
 
@@ -236,10 +237,10 @@ TEST_F(ImportWindow, ARunStagesPostsInOneTransactionAndReports)
     };
     f.cbFileTypeFormat->setCurrentIndex(3);
     m_answers << file;
-    f.btnFileClick();
+    QTest::mouseClick(f.btnFile, Qt::LeftButton);
     ASSERT_TRUE(f.btnImport->isEnabled());
     f.Memo1->clear();
-    f.btnImportClick();
+    QTest::mouseClick(f.btnImport, Qt::LeftButton);
     EXPECT_EQ(steps, (QStringList{QStringLiteral("parse"), QStringLiteral("staging"), QStringLiteral("post")}));
     EXPECT_EQ(f.LogLines().value(0), QStringLiteral("Ожидание ответа от базы данных."));
     EXPECT_EQ(lastOf(f.LogLines()), QStringLiteral("Импорт завершен."));
@@ -252,7 +253,7 @@ TEST_F(ImportWindow, ARunStagesPostsInOneTransactionAndReports)
     // A post-processor that raises: rolled back, no error box.
     f.Memo1->clear();
     const qsizetype boxes = m_dialogs.calls().size();
-    f.btnImportClick();
+    QTest::mouseClick(f.btnImport, Qt::LeftButton);
     EXPECT_EQ(lastOf(f.LogLines()), QStringLiteral("Импорт прерван."));
     EXPECT_EQ(m_dialogs.calls().size(), boxes);
     dm().GetValueFromSQL(kept, QStringLiteral("select count(*) from tt_import_probe"));
@@ -282,9 +283,9 @@ TEST_F(ImportWindow, StagedDatesInTwoWeeksOfOneVariantStopTheRun)
     l.PostProcess = [&](TxpFindIndicatorForm *) { return posted = true; };
     f.cbFileTypeFormat->setCurrentIndex(3);
     m_answers << file;
-    f.btnFileClick();
+    QTest::mouseClick(f.btnFile, Qt::LeftButton);
     f.Memo1->clear();
-    f.btnImportClick();
+    QTest::mouseClick(f.btnImport, Qt::LeftButton);
     EXPECT_FALSE(posted);
     EXPECT_EQ(lastOf(shown()), QStringLiteral("Вариант расписания назначен нескольким неделям. Импорт невозможен."));
     EXPECT_TRUE(f.LogLines().isEmpty());
@@ -298,10 +299,10 @@ TEST_F(ImportWindow, AParserThatFindsNoGridEndsTheRun)
     f.cbFileTypeFormat->setCurrentIndex(0);
     selectGroup(f);
     m_answers << file;
-    f.btnFileClick();
+    QTest::mouseClick(f.btnFile, Qt::LeftButton);
     ASSERT_TRUE(f.btnImport->isEnabled());
     f.Memo1->clear();
-    f.btnImportClick();
+    QTest::mouseClick(f.btnImport, Qt::LeftButton);
     EXPECT_EQ(f.LogLines(), (QStringList{QStringLiteral("Считывание таблиц."), QStringLiteral("Не удалось найти таблицу расписания.")}));
     // Layout 0 takes its file once.
     EXPECT_FALSE(f.btnImport->isEnabled());
@@ -317,9 +318,9 @@ TEST_F(ImportWindow, AGroupSetBackToAllStopsTheLayoutsOfOneGroup)
     f.cbFileTypeFormat->setCurrentIndex(4);
     selectGroup(f);
     m_answers << file;
-    f.btnFileClick();
+    QTest::mouseClick(f.btnFile, Qt::LeftButton);
     f.ClassNameEdit->setCurrentIndex(0);
-    f.btnImportClick();
+    QTest::mouseClick(f.btnImport, Qt::LeftButton);
     EXPECT_FALSE(parsed);
     EXPECT_EQ(lastOf(shown()), QStringLiteral("Выберите группу"));
 }
@@ -341,11 +342,11 @@ TEST_F(ImportWindow, ModuleKindsFollowTheLayoutsAndRunTheirSteps)
     writeSheet(b, [](xp::Worksheet &S) { S.setValue(0, 0, 2); });
     f.cbFileTypeFormat->setCurrentIndex(18);
     m_answers << a << b;
-    f.btnFileClick();
+    QTest::mouseClick(f.btnFile, Qt::LeftButton);
     EXPECT_EQ(m_titles.mid(m_titles.size() - 2), QStringList(2, QStringLiteral("Выберите файл для загрузки расписания")));
     EXPECT_EQ(f.FFiles, (QStringList{a, b}));
     EXPECT_TRUE(f.btnImport->isEnabled());
-    f.btnImportClick();
+    QTest::mouseClick(f.btnImport, Qt::LeftButton);
     EXPECT_EQ(two->Steps, (QStringList{QStringLiteral("create"), QStringLiteral("staging"), QStringLiteral("read "),
                                         QStringLiteral("process")}));
     EXPECT_EQ(f.LogLines().mid(f.LogLines().size() - 2), (QStringList{QStringLiteral("обработано"), QStringLiteral("Импорт завершен.")}));
@@ -353,9 +354,9 @@ TEST_F(ImportWindow, ModuleKindsFollowTheLayoutsAndRunTheirSteps)
     f.cbFileTypeFormat->setCurrentIndex(19);
     EXPECT_TRUE(f.cbSheet->isVisible());
     m_answers << a;
-    f.btnFileClick();
+    QTest::mouseClick(f.btnFile, Qt::LeftButton);
     EXPECT_EQ(f.cbSheet->currentText(), QStringLiteral("Лист1"));
-    f.btnImportClick();
+    QTest::mouseClick(f.btnImport, Qt::LeftButton);
     EXPECT_EQ(one->Steps.value(2), QStringLiteral("read Лист1"));
 }
 
