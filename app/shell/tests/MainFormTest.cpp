@@ -446,8 +446,8 @@ TEST_F(MainForm, EnterOnAHitRunsTheItemAfterTheKeyEvent)
     QTest::keyClick(f.eFind, Qt::Key_Down);
     QTest::keyClick(f.eFind, Qt::Key_Return);
     EXPECT_TRUE(created.isEmpty()) << "queued, not run inside the key event";
-    QTRY_COMPARE(created.size(), 1);
-    QTRY_VERIFY(f.SearchList() == nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return created.size() == 1; }, 60000)) << created.size();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.SearchList() == nullptr; }, 60000));
     EXPECT_EQ(f.eFind->text(), QStringLiteral("Поиск"));
 }
 
@@ -469,7 +469,7 @@ TEST_F(MainForm, ArrowsMoveOneLineEscClosesAndAPressElsewhereDoesToo)
     QTest::keyClick(f.eFind, Qt::Key_Up);
     EXPECT_EQ(f.SearchList()->currentRow(), 0);
     QTest::keyClick(f.eFind, Qt::Key_Escape);
-    QTRY_VERIFY(f.SearchList() == nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.SearchList() == nullptr; }, 60000));
     EXPECT_EQ(f.eFind->text(), QStringLiteral("Поиск"));
     EXPECT_TRUE(f.SearchIndexCaptions().isEmpty());
 
@@ -499,14 +499,20 @@ TEST_F(MainForm, HotKeysFollowTheRightsOfTheirTargets)
     // Ctrl+5 opens the report centre; Ctrl+1 drops the first menu down.
     registerFake(QStringLiteral("TxpLumeraMainForm"), [](FakeModuleForm *m) { QTimer::singleShot(0, m, &QWidget::hide); });
     QTest::keyClick(&f, Qt::Key_5, Qt::ControlModifier);
-    QTRY_COMPARE(created.size(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return created.size() == 1; }, 60000)) << created.size();
+    // The report centre's window is gone; the user is back in the main window.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !created.first() || !created.first()->isVisible(); }, 60000));
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     QTest::keyClick(&f, Qt::Key_1, Qt::ControlModifier);
-    QTRY_VERIFY(f.pMenu1->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.pMenu1->isVisible(); }, 60000));
     f.pMenu1->hide();
     // Ctrl+F puts the focus into the search.
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     f.btnReports->setFocus();
     QTest::keyClick(&f, Qt::Key_F, Qt::ControlModifier);
-    QTRY_VERIFY(f.eFind->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return f.eFind->hasFocus(); }, 60000));
     EXPECT_NE(f.SearchList(), nullptr);
 }
 

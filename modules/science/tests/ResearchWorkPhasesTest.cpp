@@ -80,7 +80,12 @@ SELECT setval('order_okr_phases_id_seq', GREATEST(23900, (SELECT max(id) FROM or
 class ResearchWorkPhases : public ScienceFormTest
 {
 protected:
-    void SetUp() override { SetUpRows(kWorkPhasesSql); }
+    void SetUp() override
+    {
+        SetUpRows(kWorkPhasesSql);
+        // The file store outlives a run of the program (ctest --repeat).
+        ASSERT_TRUE(xp::testing::TestDataService::emptyStoreFolder(QStringLiteral("nir_okrphases\\23810")));
+    }
     void TearDown() override
     {
         xp::setFileDialogRunner(nullptr);

@@ -6,6 +6,7 @@
 // they show, and the keys a picker lists.
 
 #include "ModuleTest.h"
+#include "TestDataService.h"
 
 #include "FakeAccess.h"
 #include "MemTable.h"
