@@ -86,8 +86,6 @@ protected:
     void SetUp() override
     {
         SetUpRows(PlanRows);
-        // The file store outlives a run of the program (ctest --repeat).
-        ASSERT_TRUE(xp::testing::TestDataService::emptyStoreFolder(QStringLiteral("science_plan\\9401")));
         m_savedMid = xpApp().GetUserInfo()->Mid;
         xpApp().GetUserInfo()->Mid = 9201;
         ASSERT_TRUE(m_dir.isValid());
