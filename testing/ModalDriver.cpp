@@ -266,10 +266,10 @@ void watchUnexpectedModals()
             since.start();
             return;
         }
-        if (!modal || ModalDriver::isBusyWindow(modal) || since.elapsed() <= ModalDriver::StuckMs)
+        if (!modal || ModalDriver::isBusyWindow(modal) || since.elapsed() <= ModalDriver::UnwatchedMs)
             return;
         ADD_FAILURE() << "unexpected modal window " << describeForFailure(modal) << " (no modal driver), answered after "
-                      << ModalDriver::StuckMs / 1000 << " s";
+                      << ModalDriver::UnwatchedMs / 1000 << " s";
         since.start();
         dismissLater(modal);
     });

@@ -140,8 +140,9 @@ bool minimiseAndRestore(QWidget *Window)
     // A window manager still busy with the minimise (of a window with its
     // transients) may pass over the first click on the task bar entry: the
     // user clicks again.
+    // Bounded only against a hang: a busy machine slows the window manager too.
     bool restored = false;
-    for (int click = 0; click < 5 && !restored; ++click)
+    for (int click = 0; click < 30 && !restored; ++click)
         restored = setMinimised(Window, false)
                    && QTest::qWaitFor([Window] { return !Window->isMinimized(); }, kWindowSystemMs / 5);
     if (!restored)

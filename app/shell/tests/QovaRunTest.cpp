@@ -145,7 +145,8 @@ protected:
         });
         timer->start();
     }
-    // A form left open fails the test instead of hanging it.
+    // A form left open fails the test instead of hanging it (a bound only
+    // against a hang: a busy machine logs in slowly).
     void watchdog()
     {
         QTimer *timer = m_timers.emplace_back(std::make_unique<QTimer>()).get();
@@ -157,7 +158,7 @@ protected:
                     f->close();
                 }
         });
-        timer->start(20000);
+        timer->start(120000);
     }
     QString expectedTemp() const { return QDir::tempPath() + QStringLiteral("/qova/"); }
 
