@@ -266,10 +266,10 @@ void watchUnexpectedModals()
             since.start();
             return;
         }
-        if (!modal || ModalDriver::isBusyWindow(modal) || since.elapsed() <= ModalDriver::UnwatchedMs)
+        if (!modal || ModalDriver::isBusyWindow(modal) || since.elapsed() <= ModalDriver::StuckMs)
             return;
         ADD_FAILURE() << "unexpected modal window " << describeForFailure(modal) << " (no modal driver), answered after "
-                      << ModalDriver::UnwatchedMs / 1000 << " s";
+                      << ModalDriver::StuckMs / 1000 << " s";
         since.start();
         dismissLater(modal);
     });

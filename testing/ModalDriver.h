@@ -80,11 +80,6 @@ public:
     static constexpr qint64 StuckMs = 10000;
     // The same for a window left open for the test: only against a hang.
     static constexpr qint64 LeftOpenMs = 120000;
-    // How long a modal window may stay the active one while no driver lives
-    // before it fails the case: only a bound against a hang, since a test
-    // that handles its windows itself (the command walk) may take long over
-    // one on a busy machine.
-    static constexpr qint64 UnwatchedMs = 120000;
     static int liveCount();
 
 private:
@@ -108,7 +103,7 @@ private:
 void dismissModal(QWidget *window);
 
 // Started once by the widget tests' main: a modal window that stays the
-// active one for ModalDriver::UnwatchedMs while no driver lives fails the running
+// active one for ModalDriver::StuckMs while no driver lives fails the running
 // case and is answered with dismissModal, so that the program goes on.
 void watchUnexpectedModals();
 
