@@ -73,22 +73,10 @@ protected:
                 .arg(xpApp().AppVersion));
 
         m_ini = m_home.filePath(QStringLiteral("test.ini"));
-        QFile ini(m_ini);
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[MAIN]\r\nHost=127.0.0.1\r\nPort=%1\r\nDatabase=%2\r\n").arg(server().port()).arg(db().name()).toUtf8());
-        ini.close();
+        ASSERT_NO_FATAL_FAILURE(writeIni());
 
         xp::setStartupDialogs(&m_dialogs);
-        xp::setCardReaderMaker([this] {
-            auto reader = std::make_unique<TPECReader>(false, std::make_unique<TPCSCConnector>(m_pcsc.Api()));
-            TPECReaderTimings t;
-            t.ConnectTimeoutMs = 20;
-            t.IdleMs = 10;
-            t.RemoveWaitMs = 20;
-            t.AfterRemoveMs = 10;
-            reader->SetTimings(t);
-            return reader;
-        });
+        xp::setCardReaderMaker([this] { return quickReader(); });
         m_pcsc.SetReaders({QStringLiteral("Virtual PCD 00 00")});
         xp::setMainWindowRunner([this] {
             ++m_mainWindows;
@@ -114,6 +102,27 @@ protected:
         ConnectionTest::TearDown();
     }
 
+    // The settings file aimed at the running service and the case's database.
+    void writeIni()
+    {
+        QFile ini(m_ini);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[MAIN]\r\nHost=127.0.0.1\r\nPort=%1\r\nDatabase=%2\r\n").arg(server().port()).arg(db().name()).toUtf8());
+        ini.close();
+    }
+    // A reader on the fake card slot that polls often, for the races of a
+    // card with the login form.
+    std::unique_ptr<TPECReader> quickReader()
+    {
+        auto reader = std::make_unique<TPECReader>(false, std::make_unique<TPCSCConnector>(m_pcsc.Api()));
+        TPECReaderTimings t;
+        t.ConnectTimeoutMs = 20;
+        t.IdleMs = 10;
+        t.RemoveWaitMs = 20;
+        t.AfterRemoveMs = 10;
+        reader->SetTimings(t);
+        return reader;
+    }
     // A service that leaves the login to the client, a settings file aimed at
     // it and a login form that takes a card or a password (the case's
     // options are put back after it with its rows).
@@ -122,10 +131,7 @@ protected:
         ServerConfig config = storeConfig();
         config.features = 0x02;
         restartWith(config);
-        QFile ini(m_ini);
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[MAIN]\r\nHost=127.0.0.1\r\nPort=%1\r\nDatabase=%2\r\n").arg(server().port()).arg(db().name()).toUtf8());
-        ini.close();
+        ASSERT_NO_FATAL_FAILURE(writeIni());
         sql(QStringLiteral("insert into options (name, value) values ('LoginMethod', convert_to('2','UTF8'))"));
         sql(QStringLiteral("update options set value = convert_to('0','UTF8') where name = 'Need_password_PEK'"));
     }
@@ -302,15 +308,7 @@ TEST_F(QovaRunTest, DatabaseIsChosenInTheLoginFormWhenTheSettingsNameNone)
 TEST_F(QovaRunTest, CardOnTheReaderLogsInWhenNoPasswordIsAsked)
 {
     // Options are read when the service does not authenticate logins itself.
-    ServerConfig config = storeConfig();
-    config.features = 0x02;
-    restartWith(config);
-    QFile ini(m_ini);
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write(QStringLiteral("[MAIN]\r\nHost=127.0.0.1\r\nPort=%1\r\nDatabase=%2\r\n").arg(server().port()).arg(db().name()).toUtf8());
-    ini.close();
-    sql(QStringLiteral("insert into options (name, value) values ('LoginMethod', convert_to('2','UTF8'))"));
-    sql(QStringLiteral("update options set value = convert_to('0','UTF8') where name = 'Need_password_PEK'"));
+    ASSERT_NO_FATAL_FAILURE(offerCardAndPassword());
     xp::setCommandLine({QStringLiteral("qova"), QStringLiteral("-c"), m_ini});
     whenLoginShown([&](TxpLoginForm *) {
         xp::testing::FakeCard card;
@@ -337,13 +335,7 @@ TEST_F(QovaRunTest, APressOfVkhodWhileACardIsPresentedDoesNotLogInBeforeTheCard)
     int pressed = 0;
     int presses = 0;
     xp::setCardReaderMaker([this, &pressed, &presses] {
-        auto reader = std::make_unique<TPECReader>(false, std::make_unique<TPCSCConnector>(m_pcsc.Api()));
-        TPECReaderTimings t;
-        t.ConnectTimeoutMs = 20;
-        t.IdleMs = 10;
-        t.RemoveWaitMs = 20;
-        t.AfterRemoveMs = 10;
-        reader->SetTimings(t);
+        auto reader = quickReader();
         reader->Subscribe(&pressed, [&pressed, &presses](TPECReader *r) {
             if (r->CardId().isEmpty() || pressed++ > 0)
                 return;
@@ -384,13 +376,7 @@ TEST_F(QovaRunTest, ACardArrivingJustAfterTheUserLoggedInWithThePasswordIsIgnore
     int pressed = 0;
     bool answered = false;
     xp::setCardReaderMaker([this, &pressed, &answered] {
-        auto reader = std::make_unique<TPECReader>(false, std::make_unique<TPCSCConnector>(m_pcsc.Api()));
-        TPECReaderTimings t;
-        t.ConnectTimeoutMs = 20;
-        t.IdleMs = 10;
-        t.RemoveWaitMs = 20;
-        t.AfterRemoveMs = 10;
-        reader->SetTimings(t);
+        auto reader = quickReader();
         reader->Subscribe(&pressed, [&pressed, &answered](TPECReader *r) {
             if (r->CardId().isEmpty() || pressed++ > 0)
                 return;
