@@ -695,6 +695,22 @@ protected:
         m_shell.Printer = nullptr;
         CompetitiveList::TearDown();
     }
+    // The competitive list of one applicant, for the report Name whose first
+    // signer holds the commission number 7.
+    TCompetitiveListForm *signedListForm(const QString &Name, int &Report)
+    {
+        Report = scalar(QStringLiteral("SELECT xp_rpt_id FROM xp_report WHERE name = '%1'").arg(Name)).toInt();
+        run(QStringLiteral("DELETE FROM xp_report_signatures WHERE report = %1; INSERT INTO xp_report_signatures (report, "
+                           "signpost, signmid, sorting, signrole, signtype) VALUES (%1, 0, 0, 1, '7', 'Приемная комиссия');")
+                .arg(Report));
+        applicant(QStringLiteral("Орлов"), 901, QStringLiteral("theoretical_part"), QStringLiteral("40"));
+        TCompetitiveListForm *f = form();
+        SelectComboByKey(f->edtStudyYear, 901);
+        SelectComboByKey(f->comboEducationProgram, 1);
+        f->edtDateFrom->setDate(QDate(2025, 6, 1));
+        f->edtDateTo->setDate(QDate(2025, 7, 31));
+        return f;
+    }
     // ReportTable lives on the form's connection.
     QStringList report(const QString &Columns)
     {
@@ -769,17 +785,9 @@ TEST_F(CompetitiveReports, TheCompetitiveTableHoldsEachGroupsExams)
 TEST_F(CompetitiveReports, TheSigningDialogKeepsTheCommissionNumberAsTheFirstSignersRole)
 {
     const QString name = QStringLiteral("КОНКУРСНЫЙ СПИСОК (полная военно-специальная подготовка)");
-    const int report = scalar(QStringLiteral("SELECT xp_rpt_id FROM xp_report WHERE name = '%1'").arg(name)).toInt();
+    int report = 0;
+    TCompetitiveListForm *f = signedListForm(name, report);
     ASSERT_GT(report, 0);
-    run(QStringLiteral("DELETE FROM xp_report_signatures WHERE report = %1; INSERT INTO xp_report_signatures (report, "
-                       "signpost, signmid, sorting, signrole, signtype) VALUES (%1, 0, 0, 1, '7', 'Приемная комиссия');")
-            .arg(report));
-    applicant(QStringLiteral("Орлов"), 901, QStringLiteral("theoretical_part"), QStringLiteral("40"));
-    TCompetitiveListForm *f = form();
-    SelectComboByKey(f->edtStudyYear, 901);
-    SelectComboByKey(f->comboEducationProgram, 1);
-    f->edtDateFrom->setDate(QDate(2025, 6, 1));
-    f->edtDateTo->setDate(QDate(2025, 7, 31));
     QString shownNumber;
     f->RunSignDialog = [&](TCompetitiveSignForm &D) {
         D.show();
@@ -809,17 +817,9 @@ TEST_F(CompetitiveReports, TheSigningDialogKeepsTheCommissionNumberAsTheFirstSig
 TEST_F(CompetitiveReports, TheSigningDialogKeepsTheTypedNumberOverARestore)
 {
     const QString name = QStringLiteral("КОНКУРСНЫЙ СПИСОК (полная военно-специальная подготовка)");
-    const int report = scalar(QStringLiteral("SELECT xp_rpt_id FROM xp_report WHERE name = '%1'").arg(name)).toInt();
+    int report = 0;
+    TCompetitiveListForm *f = signedListForm(name, report);
     ASSERT_GT(report, 0);
-    run(QStringLiteral("DELETE FROM xp_report_signatures WHERE report = %1; INSERT INTO xp_report_signatures (report, "
-                       "signpost, signmid, sorting, signrole, signtype) VALUES (%1, 0, 0, 1, '7', 'Приемная комиссия');")
-            .arg(report));
-    applicant(QStringLiteral("Орлов"), 901, QStringLiteral("theoretical_part"), QStringLiteral("40"));
-    TCompetitiveListForm *f = form();
-    SelectComboByKey(f->edtStudyYear, 901);
-    SelectComboByKey(f->comboEducationProgram, 1);
-    f->edtDateFrom->setDate(QDate(2025, 6, 1));
-    f->edtDateTo->setDate(QDate(2025, 7, 31));
     QString afterRestore;
     bool restored = false;
     f->RunSignDialog = [&](TCompetitiveSignForm &D) {
