@@ -226,8 +226,13 @@ void waitUntilFramed(QWidget *Window)
         QCoreApplication::processEvents();
         return settled() && (!Window || Window->frameGeometry().topLeft() == at);
     }, kFramedMs);
+    const auto text = [](const QRect &R) {
+        return QStringLiteral("(%1, %2) %3×%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height()).toStdString();
+    };
     EXPECT_TRUE(framed) << (Window ? xp::testing::windowName(Window).toStdString() : std::string())
-                        << ": never framed where the program has it";
+                        << ": never framed where the program has it: the window system's frame "
+                        << (Window ? text(xp::testing::windowSystemFrame(Window)) : std::string()) << ", the program's "
+                        << (Window ? text(Window->frameGeometry()) : std::string()) << (Window && xp::testing::framedByWindowManager(Window) ? "" : ", not framed");
 }
 
 // Forms their design places itself: vertically on the screen (the form's
