@@ -13,6 +13,7 @@
 #include "ApplicationMainFormUnit.h"
 #include "DBGridEh.h"
 #include "LayoutCheck.h"
+#include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
 #include "ShellModules.h"
@@ -291,6 +292,9 @@ protected:
     // Runs one command and checks the form it opens; a fault text, or empty.
     QString walk(const xp::TCommandRow &Row, const std::function<void()> &Trigger)
     {
+        // The walk measures, pictures and closes each window itself, modal
+        // ones too, within its own bounds.
+        const xp::testing::ModalsAnsweredByTest answered;
         const qsizetype dialogsBefore = m_dialogs.calls().size();
         m_note.clear();
         const QWidgetList open = QApplication::topLevelWidgets();
