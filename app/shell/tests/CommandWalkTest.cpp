@@ -217,15 +217,15 @@ void waitUntilFramed(QWidget *Window)
     const auto settled = [Window] {
         return !Window || !Window->isVisible()
                || (xp::testing::framedByWindowManager(Window)
-                   && xp::testing::windowSystemFrame(Window).topLeft() == Window->frameGeometry().topLeft());
+                   && xp::testing::windowSystemFrame(Window).topLeft() == xp::testing::windowFrame(Window).topLeft());
     };
     const bool framed = QTest::qWaitFor([&] {
         if (!settled())
             return false;
-        const QPoint at = Window ? Window->frameGeometry().topLeft() : QPoint();
+        const QPoint at = Window ? xp::testing::windowFrame(Window).topLeft() : QPoint();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        return settled() && (!Window || Window->frameGeometry().topLeft() == at);
+        return settled() && (!Window || xp::testing::windowFrame(Window).topLeft() == at);
     }, kFramedMs);
     const auto text = [](const QRect &R) {
         return QStringLiteral("(%1, %2) %3×%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height()).toStdString();
@@ -233,7 +233,7 @@ void waitUntilFramed(QWidget *Window)
     EXPECT_TRUE(framed) << (Window ? xp::testing::windowName(Window).toStdString() : std::string())
                         << ": never framed where the program has it: the window system's frame "
                         << (Window ? text(xp::testing::windowSystemFrame(Window)) : std::string()) << ", the program's "
-                        << (Window ? text(Window->frameGeometry()) : std::string()) << (Window && xp::testing::framedByWindowManager(Window) ? "" : ", not framed");
+                        << (Window ? text(xp::testing::windowFrame(Window)) : std::string()) << (Window && xp::testing::framedByWindowManager(Window) ? "" : ", not framed");
 }
 
 // Forms their design places itself: vertically on the screen (the form's
