@@ -474,16 +474,28 @@ TEST_F(WeekDays, TheCarryOverAndTheWeeksVariantGoInOneTransaction)
         const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_weeks"), QStringLiteral("UPDATE"),
                                                   QStringLiteral("неделя занята"));
         ModalDriver boxes;
-        boxes.passBusyWindows();
-        boxes.then([](QWidget *w) {
+        QString pickerTitle;
+        m_pick = [&](QWidget *w) {
             auto *p = qobject_cast<TxpLookupForm *>(w);
-            ASSERT_TRUE(p);
+            ASSERT_TRUE(p) << ModalDriver::describe(w).className.toStdString();
+            pickerTitle = p->windowTitle();
             p->MarkKeys(QStringLiteral("9066"));
             xp::testing::clickButton(p, QStringLiteral("Выбрать"));
-        });
-        EXPECT_ANY_THROW(f.SelectVarBtnClick());
+        };
+        // The picker only: the refused move ends the run with the error box,
+        // neither a question nor a closing message that calls it faultless.
+        answer(boxes, {QStringLiteral("pick")});
+        QTest::mouseClick(f.SelectVarBtn, Qt::LeftButton);
         settle(boxes);
+        EXPECT_EQ(pickerTitle, QStringLiteral("Выберите варианты для привязки "));
+        EXPECT_EQ(m_seen, QStringList()) << m_seen.join(u'|').toStdString();
     }
+    QStringList errors;
+    for (const xp::testing::DialogCall &c : m_dialogs.calls())
+        errors << c.operation + u':' + c.texts.join(u'|');
+    ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("ShowErrorReport:"))) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("неделя занята"))) << errors.first().toStdString();
     EXPECT_EQ(variantOf(9101), QStringLiteral("9061"));
     EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_sh_grades where week_id = 9101")), QStringLiteral("9201"))
         << "the grade stays with the variant the week keeps";
