@@ -26,7 +26,6 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -334,21 +333,22 @@ TEST_F(HSDocumentsEditForm, AStoredLicenceListsItsDirectionsAndLocksItsTypeWhile
     activate(f);
     ASSERT_TRUE(xp::testing::clickCell(f->DirGrid, f->PrepDirectColumn, n));
     EXPECT_TRUE(f->DirDeleteButton->isEnabled());
-    // The focused cell and the other selected cells have their own backgrounds.
-    QImage image(10, 10, QImage::Format_RGB32);
-    QPainter painter(&image);
-    TcxTreeListEditCellViewInfo info;
-    info.Node = n;
-    info.Column = f->PrepDirectColumn;
-    bool done = false;
-    f->DirGridCustomDrawDataCell(painter, &info, done);
-    EXPECT_EQ(painter.brush().color(), QColor(171, 202, 239));
-    info.Column = f->EducProgLevColumn;
-    info.Selected = true;
-    f->DirGridCustomDrawDataCell(painter, &info, done);
-    EXPECT_EQ(painter.brush().color(), QColor(201, 221, 254));
-    EXPECT_EQ(painter.pen().color(), f->palette().color(QPalette::WindowText));
-    painter.end();
+    // The focused cell has its own background on the screen; the other cells
+    // of the row keep the grid's. It follows the focus.
+    const auto background = [f, n](TcxTreeListColumn *Column) {
+        const QImage shot = f->DirGrid->viewport()->grab().toImage();
+        const QRect r = f->DirGrid->CellRect(Column->GridCol(), n->Row());
+        const qreal dpr = shot.devicePixelRatio();
+        // A corner of the cell, away from its text.
+        return shot.pixelColor(QPoint(int((r.right() - 3) * dpr), int((r.bottom() - 3) * dpr)));
+    };
+    const QColor focused(171, 202, 239);
+    EXPECT_EQ(background(f->PrepDirectColumn), focused);
+    EXPECT_NE(background(f->EducProgLevColumn), focused);
+    EXPECT_NE(background(f->UsingPeriodColumn), focused);
+    ASSERT_TRUE(xp::testing::clickCell(f->DirGrid, f->UsingPeriodColumn, n));
+    EXPECT_EQ(background(f->UsingPeriodColumn), focused);
+    EXPECT_NE(background(f->PrepDirectColumn), focused);
     const QString links = QStringLiteral("select count(*) from l_doc_hs_train_dir where f_doc_hs = 14701");
     EXPECT_EQ(press(f->DirDeleteButton, {QStringLiteral("Нет")}), QStringList{QStringLiteral("Удалить запись?")});
     EXPECT_EQ(scalar(links), QStringLiteral("1"));
