@@ -340,9 +340,9 @@ TEST_F(HSDocumentsEditForm, AStoredLicenceListsItsDirectionsAndLocksItsTypeWhile
         const QRect r = f->DirGrid->CellRect(Column->GridCol(), n->Row());
         const qreal dpr = shot.devicePixelRatio();
         // A corner of the cell, away from its text.
-        return shot.pixelColor(QPoint(int((r.right() - 3) * dpr), int((r.bottom() - 3) * dpr)));
+        return shot.pixelColor(QPoint(int((r.right() - 3) * dpr), int((r.bottom() - 3) * dpr))).name();
     };
-    const QColor focused(171, 202, 239);
+    const QString focused = QColor(171, 202, 239).name();
     EXPECT_EQ(background(f->PrepDirectColumn), focused);
     EXPECT_NE(background(f->EducProgLevColumn), focused);
     EXPECT_NE(background(f->UsingPeriodColumn), focused);
