@@ -200,7 +200,7 @@ TEST_F(TaskTypes, OwnTypesAreRefusedWhenEmptyOrListedAndOtherwiseAddedTickedAndS
     // The save stores the ticked items in list order, the own ones custom.
     toggleItem(f, 0);
     EXPECT_EQ(f->clbTaskTypes->item(0)->checkState(), Qt::Checked);
-    EXPECT_EQ(texts(answer([f] { QTest::mouseClick(f->ApplyButton, Qt::LeftButton); }, {})), QStringList());
+    EXPECT_EQ(apply(f), QStringList());
     EXPECT_EQ(stored(14211), QStringList({QStringLiteral("design:f:14203"), QStringLiteral("проектная:f:14202"),
                                           QStringLiteral("Снятая с перечня:t:-"), added + QStringLiteral(":t:-"),
                                           QStringLiteral("Штабная:t:-")})
