@@ -88,8 +88,13 @@ protected:
         ASSERT_GE(i, 0) << "status " << Status << " not offered";
         pickItem(F->StatusEdit, F->StatusEdit->itemText(i));
     }
-    // The group entered chosen from its list; its close-up recomputes the year.
-    static void enter(TxpGroupUserTransferEditForm *F, const QString &Group) { pickItem(F->GroupToEdit, Group); }
+    // The group entered chosen from its list; its close-up recomputes the
+    // year once the list has taken the row (a call the form queues).
+    static void enter(TxpGroupUserTransferEditForm *F, const QString &Group)
+    {
+        pickItem(F->GroupToEdit, Group);
+        QCoreApplication::sendPostedEvents(F, QEvent::MetaCall);
+    }
     // The order of the status's kind as the user picks it: "Все" opens the
     // picker of every such order, a click on its row, "Выбрать".
     void order(TxpGroupUserTransferEditForm *F)
@@ -341,6 +346,30 @@ TEST_F(StatusMovement, ANextCourseWithoutTheGroupsNextYearLosesItsYearWhenRecomp
     choose(h, 1);
     choose(h, 12);
     EXPECT_EQ(h->cbSchoolYear->currentText(), QStringLiteral("2025/2026"));
+}
+
+// The group entered, chosen from its list, recomputes the year by the
+// group's own study period: 212's second term of 2025/2026 ends on 31.05 by
+// its term limit, so on 10.06.2026 the year to enter it is 2026/2027.
+TEST_F(StatusMovement, TheGroupEnteredRecomputesTheYearByItsStudyPeriod)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("insert into term_limits (id, trmid, period_start, period_finish) values "
+                                          "(9352, 9304, '2026-01-12', '2026-05-31'); "
+                                          "update group_history set trimid = 9352 where gid = 9702 and school_year = 902")),
+              QString());
+    clockDate() = QDate(2026, 6, 10);
+    TxpGroupUserTransferEditForm *f = open(9501);
+    ASSERT_TRUE(f);
+    choose(f, 3);
+    EXPECT_EQ(f->cbSchoolYear->currentText(), QStringLiteral("2025/2026"));
+    enter(f, QStringLiteral("212 (2 курс)"));
+    EXPECT_EQ(f->cbSchoolYear->currentText(), QStringLiteral("2026/2027"));
+    EXPECT_EQ(f->GroupToEdit->currentText(), QStringLiteral("312 (3 курс)"));
+    order(f);
+    ASSERT_TRUE(save(f));
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', xp_status, xp_date, group_to, group_to_text, transfer_year, prikaz) "
+                               "from groupuser_transfer where mid = 9501")),
+              QStringLiteral("3|2026-06-10|9702|312 (3 курс)|903|В-1 от 04.11.25"));
 }
 
 TEST_F(StatusMovement, ANewMovementIsDatedTodayAndAnUndatedOnlyRowTakesTheTypedDate)
