@@ -9,6 +9,7 @@
 #include "Exception.h"
 #include "ModuleContract.h"
 #include "TabChangeWays.h"
+#include "TreeListCells.h"
 #include "cxTreeList.h"
 #include "xpEditFormUnit.h"
 #include "xpGroupUserEditFormUnit.h"
@@ -523,9 +524,7 @@ TEST_F(GroupHistoryCard, RowsFollowTheLastUpToTheLastCourseAndAYearWithLessonsSt
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Курс 44 не найден в справочнике курсов")});
     EXPECT_EQ(gridRows(f), QStringLiteral("9001/42;9011/43"));
     // The last row's year has the group's lessons: it stays.
-    TcxTreeListNode *last = f->HistoryRowNode(1);
-    f->HistoryGrid->SetFocusedNode(last);
-    ASSERT_EQ(f->HistoryGrid->GetFocusedNode(), last);
+    ASSERT_TRUE(xp::testing::clickCell(f->HistoryGrid, f->hNameColumn, f->HistoryRowNode(1)));
     boxes->press(QStringLiteral("Ок"));
     QTest::mouseClick(f->btDelHistory, Qt::LeftButton);
     EXPECT_EQ(shown().last(), QStringLiteral("Удаление запрещено: по данной записи истории уже имеется расписание учебной группы"));

@@ -759,7 +759,9 @@ TEST_F(FileSourcePerson, TheSaveRunsItsStepsInOrder)
         f.Table->Edit();
     f.Table->FieldByName(QStringLiteral("registry_date"))->SetAsDateTime(QDateTime(QDate(2021, 9, 1), QTime()));
     f.DateCleared(QStringLiteral("registry_date"));
-    f.EgeChanged = true;
+    // An entrance grade typed.
+    typeOver(f.EgeGrade1, QStringLiteral("4"));
+    ASSERT_TRUE(f.EgeChanged);
     QTest::mouseClick(f.SaveButton, Qt::LeftButton);
     EXPECT_TRUE(f.LastSaveOK);
     EXPECT_EQ(f.Steps, (QStringList{QStringLiteral("documents null"), QStringLiteral("history 1"),
@@ -775,7 +777,9 @@ TEST_F(FileSourcePerson, AnExistingFileWithItsGradesOpenSavesThemAfterTheDocumen
     f.ID = 9631;
     f.Probe = [](const QString &) { return QString(); };
     ASSERT_TRUE(f.ShowIfUnlocked());
-    f.bdsGrades2->Open();
+    // The grades page read when the user turns to it.
+    xp::testing::showPageOf(f.Grades2TabSheet);
+    ASSERT_TRUE(f.bdsGrades2->Active());
     typeOver(f.BirthplaceEdit, QStringLiteral("г. Тула"));
     QTest::mouseClick(f.SaveButton, Qt::LeftButton);
     EXPECT_TRUE(f.LastSaveOK);
