@@ -52,22 +52,6 @@
 namespace kadryfile {
 namespace {
 
-void putText(TBufDataset *T, const char *Field, const QString &V)
-{
-    if (T->State() == dsBrowse)
-        T->Edit();
-    TField *f = T->FieldByName(QString::fromLatin1(Field));
-    if (V.isEmpty())
-        f->Clear();
-    else
-        f->SetAsString(V);
-}
-
-void putText(TxpKadryEditForm *F, const char *Field, const QString &V)
-{
-    putText(F->Table, Field, V);
-}
-
 // A button pressed as the user presses it: its page brought up by a click
 // on its tab, then a click on the button.
 void press(QAbstractButton *B)
