@@ -194,8 +194,7 @@ protected:
     {
         return sql(QStringLiteral("SELECT string_agg(concat_ws(':', %1), ',' ORDER BY eyid) FROM qualif_summary WHERE "
                                   "q_demand_id = %2")
-                       .arg(QString::fromLatin1(Columns))
-                       .arg(Demand));
+                       .arg(QString::fromLatin1(Columns), QString::number(Demand)));
     }
 };
 
