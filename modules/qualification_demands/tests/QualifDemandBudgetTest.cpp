@@ -15,10 +15,15 @@
 #include "cxeditors.h"
 #include "curricula/xpQualifDemandTimeSummaryEditFormUnit.h"
 #include "xpQualifDemandTimeDPOEditFormUnit.h"
+#include "qdemand/xpQDemandAttEditFormUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpQualifDemantTimeEditFormUnit.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -39,6 +44,7 @@ INSERT INTO educationyears (eyid, name, number) VALUES (14901, '1 курс', 1),
 INSERT INTO termslist (tlid, eyid, name, sorting, "number") VALUES (1, 14901, '1 семестр', 1, '1'),
   (14912, 14902, '3 семестр', 3, '3');
 INSERT INTO qualif_demands (q_demand_id, mpid, d_num, state, intensity_unit_hrs) VALUES (14704, 14533, 'ДПО-1', 1, 36);
+INSERT INTO qdm_finalcert (id, index, name) VALUES (14921, 'Б3.01', 'Государственный экзамен');
 )SQL";
 
 QStringList columnNames(TxpQualifDemandEditForm *f)
@@ -129,6 +135,20 @@ protected:
     {
         ASSERT_TRUE(Button->isVisible() && Button->isEnabled()) << Button->objectName().toStdString();
         QTest::mouseClick(Button, Qt::LeftButton);
+    }
+    // The item chosen from the keyboard: F4 opens the list, the arrows go to
+    // the item, Return takes it.
+    static void chooseItem(QComboBox *Combo, const QString &Text)
+    {
+        const int index = Combo->findText(Text);
+        ASSERT_GE(index, 0) << Combo->objectName().toStdString() << " has no " << Text.toStdString();
+        QTest::keyClick(Combo, Qt::Key_F4);
+        QAbstractItemView *view = Combo->view();
+        ASSERT_TRUE(view->isVisible()) << Combo->objectName().toStdString();
+        for (int guard = 0; view->currentIndex().row() != index && guard < 200; ++guard)
+            QTest::keyClick(view, view->currentIndex().row() < index ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_EQ(Combo->currentIndex(), index) << Combo->objectName().toStdString();
     }
     // A number typed over what the spin edit shows, key by key.
     static void type(QAbstractSpinBox *Box, const QString &Text)
@@ -671,10 +691,41 @@ TEST_F(QualifDemandBudgetTest, TheFillTakesThePlanTheStoredPracticesAndTheEdited
                         "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (14972, 14971, 14581);"
                         "INSERT INTO study_by_terms (id_curr_detail, tlid, trim_time, tt_type) VALUES "
                         "(14972, 1, 720, 't'), (14972, 1, 3, 'e'), (14972, 1, 50, 's');"));
-    // An attestation and a practice added in the form: only the first counts.
-    dm().ExecuteSQL(QStringLiteral("INSERT INTO tmp_q_att (q_attestat_id, tlid, laborcontent, weeks, hours) VALUES "
-                                   "(-1, 1, 2, 1, 72); INSERT INTO tmp_q_pract (q_practice_id, tlid, laborcontent, hours) "
-                                   "VALUES (-1, 1, 10, 360);"));
+    // An attestation added on its tab, 1 week and 2 units in the first
+    // term, and a practice not yet stored (its working row as its dialog
+    // writes it): only the first counts.
+    {
+        QTabWidget *pages = f->cxQualifDemandPageControl;
+        QTabBar *bar = pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(f->cxTabSheetAtt)).center());
+        ASSERT_EQ(pages->currentWidget(), f->cxTabSheetAtt);
+    }
+    m_boxes->leaveOpen(); // the registry's busy window
+    m_boxes->then([](QWidget *w) {
+        auto *d = qobject_cast<TxpQDemandAttEditForm *>(w);
+        ASSERT_TRUE(d) << w->metaObject()->className();
+        chooseItem(d->cxDBLookupAttestatType, QStringLiteral("Государственный экзамен"));
+        chooseItem(d->cxDBLookupTermsList, QStringLiteral("1 семестр"));
+        QTest::mouseClick(d->edtWeeks, Qt::LeftButton);
+        QTest::keyClick(d->edtWeeks, Qt::Key_A, Qt::ControlModifier);
+        xp::testing::typeText(d->edtWeeks, QStringLiteral("1"));
+        QTest::keyClick(d->edtWeeks, Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(d->edtDuration->value(), 1.5);
+        type(d->edtDuration, QStringLiteral("2"));
+        press(d->SaveButton);
+    });
+    press(f->AddAttButton);
+    EXPECT_EQ(m_boxes->pending(), 0);
+    {
+        QVariant added;
+        dm().GetValueFromSQL(added, QStringLiteral("select string_agg(concat_ws('|', attestat_type_id, tlid, weeks, "
+                                                   "trim_scale(laborcontent::numeric), hours), ',') from tmp_q_att where "
+                                                   "q_attestat_id < 0"));
+        EXPECT_EQ(added.toString(), QStringLiteral("14921|1|1|2|72"));
+    }
+    dm().ExecuteSQL(QStringLiteral("INSERT INTO tmp_q_pract (q_practice_id, cid, tlid, laborcontent, hours) VALUES "
+                                   "(-1, 14581, 1, 10, 360);"));
+    showBudget(f);
     press(f->btnFromCurr);
     QList<TcxTreeListNode *> rows = budgetRows(f);
     ASSERT_EQ(rows.size(), 3);
