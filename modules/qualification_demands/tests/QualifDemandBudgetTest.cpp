@@ -10,12 +10,14 @@
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
 #include "cxDBControls.h"
+#include "qdmButtonEdit.h"
 #include "cxStyle.h"
 #include "cxTreeList.h"
 #include "cxeditors.h"
 #include "curricula/xpQualifDemandTimeSummaryEditFormUnit.h"
 #include "xpQualifDemandTimeDPOEditFormUnit.h"
 #include "qdemand/xpQDemandAttEditFormUnit.h"
+#include "qdemand/xpQDemandPracticeEditFormUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpQualifDemantTimeEditFormUnit.h"
 
@@ -45,6 +47,7 @@ INSERT INTO termslist (tlid, eyid, name, sorting, "number") VALUES (1, 14901, '1
   (14912, 14902, '3 семестр', 3, '3');
 INSERT INTO qualif_demands (q_demand_id, mpid, d_num, state, intensity_unit_hrs) VALUES (14704, 14533, 'ДПО-1', 1, 36);
 INSERT INTO qdm_finalcert (id, index, name) VALUES (14921, 'Б3.01', 'Государственный экзамен');
+INSERT INTO qdm_nir (id, index, name) VALUES (14941, 'П.1', 'Учебная практика');
 )SQL";
 
 QStringList columnNames(TxpQualifDemandEditForm *f)
@@ -691,9 +694,9 @@ TEST_F(QualifDemandBudgetTest, TheFillTakesThePlanTheStoredPracticesAndTheEdited
                         "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid) VALUES (14972, 14971, 14581);"
                         "INSERT INTO study_by_terms (id_curr_detail, tlid, trim_time, tt_type) VALUES "
                         "(14972, 1, 720, 't'), (14972, 1, 3, 'e'), (14972, 1, 50, 's');"));
-    // An attestation added on its tab, 1 week and 2 units in the first
-    // term, and a practice not yet stored (its working row as its dialog
-    // writes it): only the first counts.
+    // An attestation and a practice (of the block that holds practices)
+    // added on their tabs, in the first term: only the first counts.
+    exec(QStringLiteral("UPDATE discipline_blocks SET block_type = 1 WHERE id = 14542"));
     {
         QTabWidget *pages = f->cxQualifDemandPageControl;
         QTabBar *bar = pages->tabBar();
@@ -723,8 +726,50 @@ TEST_F(QualifDemandBudgetTest, TheFillTakesThePlanTheStoredPracticesAndTheEdited
                                                    "q_attestat_id < 0"));
         EXPECT_EQ(added.toString(), QStringLiteral("14921|1|1|2|72"));
     }
-    dm().ExecuteSQL(QStringLiteral("INSERT INTO tmp_q_pract (q_practice_id, cid, tlid, laborcontent, hours) VALUES "
-                                   "(-1, 14581, 1, 10, 360);"));
+    {
+        QTabWidget *pages = f->cxQualifDemandPageControl;
+        QTabBar *bar = pages->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(pages->indexOf(f->cxTabSheetPractice)).center());
+        ASSERT_EQ(pages->currentWidget(), f->cxTabSheetPractice);
+    }
+    m_boxes->leaveOpen(); // the registry's busy window
+    m_boxes->then([this](QWidget *w) {
+        auto *d = qobject_cast<TxpQDemandPracticeEditForm *>(w);
+        ASSERT_TRUE(d) << w->metaObject()->className();
+        chooseItem(d->cxCBxPracticeType, QStringLiteral("Учебная практика"));
+        // The discipline's lookup window: its row clicked, "Применить".
+        m_boxes->then([](QWidget *lookup) {
+            auto *grid = lookup->findChild<QAbstractItemView *>(QStringLiteral("Grid"));
+            ASSERT_TRUE(grid) << lookup->metaObject()->className();
+            QModelIndex found;
+            for (int r = 0; r < grid->model()->rowCount() && !found.isValid(); ++r)
+                for (int c = 0; c < grid->model()->columnCount() && !found.isValid(); ++c)
+                    if (grid->model()->index(r, c).data().toString() == QStringLiteral("Госэкзамен"))
+                        found = grid->model()->index(r, c);
+            if (!found.isValid()) {
+                ADD_FAILURE() << "no discipline Госэкзамен in the lookup";
+                lookup->close();
+                return;
+            }
+            grid->scrollTo(found);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(found).center());
+            xp::testing::clickButton(lookup, QStringLiteral("Применить"));
+        });
+        press(d->qdmBtDiscipline->Button());
+        EXPECT_EQ(d->qdmBtDiscipline->KeyValue(), 14584);
+        chooseItem(d->cxCbxTermsEdYears, QStringLiteral("1 семестр"));
+        type(d->edtWeeks, QStringLiteral("6"));
+        type(d->edtDuration, QStringLiteral("10"));
+        press(d->SaveButton);
+    });
+    press(f->AddPracticeButton);
+    EXPECT_EQ(m_boxes->pending(), 0);
+    {
+        QVariant added;
+        dm().GetValueFromSQL(added, QStringLiteral("select string_agg(concat_ws('|', cid, tlid, trim_scale(laborcontent::numeric)), "
+                                                   "',') from tmp_q_pract where q_practice_id < 0"));
+        EXPECT_EQ(added.toString(), QStringLiteral("14584|1|10"));
+    }
     showBudget(f);
     press(f->btnFromCurr);
     QList<TcxTreeListNode *> rows = budgetRows(f);
