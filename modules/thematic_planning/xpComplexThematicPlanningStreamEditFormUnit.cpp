@@ -61,10 +61,13 @@ TcxTreeListColumn *streamColumn(TcxTreeList *Grid, const char *Name, const QStri
     c->DataBinding()->setValueType(QStringLiteral("String"));
     c->setVisible(Visible);
     c->setWidth(Visible ? 160 : 40);
-    if (Combo)
+    if (Combo) {
+        // The choices are edited in the cell; the grid's OnEditing says on which rows.
         c->Properties()->setColumnEditorClass(TColumnEditorClass::ceComboBox);
-    else
+        c->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
+    } else {
         c->setOptions(TcxTreeDataOptions{});
+    }
     return c;
 }
 

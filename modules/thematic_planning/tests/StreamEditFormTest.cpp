@@ -7,6 +7,9 @@
 
 #include "PgTestDatabase.h"
 #include "TestModuleShell.h"
+#include "TreeListCells.h"
+#include "TypeText.h"
+#include "DBGridEh.h"
 #include "cxComboBox.h"
 #include "cxTreeList.h"
 #include "messagesGUIunit.h"
@@ -16,6 +19,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 
+#include <QAbstractItemView>
 #include <QTabBar>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -61,7 +65,29 @@ protected:
                 picker->close();
                 return;
             }
-            picker->MarkKeys(Keys);
+            // Each row clicked by its name, the first alone, the others
+            // with Ctrl, as the user marks several.
+            QTreeView *grid = picker->DataGrid;
+            Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+            for (const QString &key : Keys.split(u',')) {
+                QString name;
+                for (int r = 0; r < t->recordCount(); ++r)
+                    if (t->text(r, 0) == key)
+                        name = t->text(r, 1);
+                QModelIndex found;
+                for (int r = 0; r < grid->model()->rowCount() && !found.isValid(); ++r)
+                    for (int c = 0; c < grid->model()->columnCount() && !found.isValid(); ++c)
+                        if (!name.isEmpty() && grid->model()->index(r, c).data().toString() == name)
+                            found = grid->model()->index(r, c);
+                if (!found.isValid()) {
+                    ADD_FAILURE() << "no row of " << key.toStdString() << " in the picker";
+                    picker->close();
+                    return;
+                }
+                grid->scrollTo(found);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, grid->visualRect(found).center());
+                modifiers = Qt::ControlModifier;
+            }
             QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
         });
         Open();
@@ -83,14 +109,56 @@ protected:
         return rows(F->GridGroups, {F->ColGroupsGroupId, F->ColGroupsGroup, F->ColGroupsCurriculum, F->ColGroupsCourseId,
                                     F->ColGroupsCurriculumCourseId, F->ColThemesID, F->ColGroupsIsMain});
     }
-    static void choose(TcxComboBox *Combo, qint64 Key) { ASSERT_TRUE(SelectComboByKey(Combo, Key)) << Key; }
+    // The item chosen as the user chooses it: the list clicked open, the
+    // arrows to the item, Return.
+    static void chooseIndex(QComboBox *Combo, int Index)
+    {
+        ASSERT_TRUE(Combo->isVisible() && Combo->isEnabled()) << Combo->objectName().toStdString();
+        ASSERT_TRUE(Index >= 0 && Index < Combo->count()) << Combo->objectName().toStdString() << " " << Index;
+        QTest::mouseClick(Combo, Qt::LeftButton);
+        QAbstractItemView *view = Combo->view();
+        ASSERT_TRUE(view->isVisible()) << Combo->objectName().toStdString();
+        for (int guard = 0; view->currentIndex().row() != Index && guard < 200; ++guard)
+            QTest::keyClick(view, view->currentIndex().row() < Index ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Return);
+        EXPECT_FALSE(view->isVisible()) << Combo->objectName().toStdString();
+        EXPECT_EQ(Combo->currentIndex(), Index) << Combo->objectName().toStdString();
+    }
+    static void choose(QComboBox *Combo, qint64 Key)
+    {
+        int index = -1;
+        for (int i = 0; i < Combo->count(); ++i)
+            if (ItemKey(Combo, i) == Key)
+                index = i;
+        ASSERT_GE(index, 0) << Combo->objectName().toStdString() << " has no " << Key;
+        chooseIndex(Combo, index);
+    }
+    // The title typed over the line's text.
+    static void typeTitle(Form *F, const QString &Text)
+    {
+        QTest::mouseClick(F->MainTitle, Qt::LeftButton);
+        QTest::keyClick(F->MainTitle, Qt::Key_A, Qt::ControlModifier);
+        xp::testing::typeText(F->MainTitle, Text);
+    }
+    static void clickTab(Form *F, QWidget *Page)
+    {
+        QTabBar *bar = F->Pages->tabBar();
+        const int index = F->Pages->indexOf(Page);
+        ASSERT_TRUE(F->Pages->isTabVisible(index) && F->Pages->isTabEnabled(index)) << Page->objectName().toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+    }
+    // The row made current by a click on its group.
+    static void selectGroup(Form *F, TcxTreeListNode *Row)
+    {
+        ASSERT_TRUE(xp::testing::clickCell(F->GridGroups, F->ColGroupsGroup, Row));
+    }
     // A new stream of the autumn period with the kinds and the two tactics groups.
     Form *newStream()
     {
         Form *f = open(0);
         if (!f)
             return nullptr;
-        f->MainTitle->setText(QStringLiteral("Поток 2 курса 2026: общая тактика"));
+        typeTitle(f, QStringLiteral("Поток 2 курса 2026: общая тактика"));
         choose(f->MainSchoolYear, 97001);
         choose(f->MainTerm, 97011);
         choose(f->MainCurriculum, 97161);
@@ -202,7 +270,7 @@ TEST_F(StreamEdit, LessonKindsNeedHoursInTheSemesterAndAreWrittenInGridOrder)
 {
     Form *f = open(0);
     ASSERT_TRUE(f);
-    f->MainTitle->setText(QStringLiteral("Поток"));
+    typeTitle(f, QStringLiteral("Поток"));
     choose(f->MainSchoolYear, 97001);
     choose(f->MainTerm, 97011);
     choose(f->MainCurriculum, 97161);
@@ -237,7 +305,7 @@ TEST_F(StreamEdit, ValidationOfANewStreamGoesInOrder)
         EXPECT_EQ(f->Pages->currentWidget(), f->TabMain);
     };
     fails(QStringLiteral("Укажите название"));
-    f->MainTitle->setText(QStringLiteral("  Поток  "));
+    typeTitle(f, QStringLiteral("  Поток  "));
     fails(QStringLiteral("Укажите учебный год"));
     choose(f->MainSchoolYear, 97001);
     fails(QStringLiteral("Укажите учебный период"));
@@ -249,17 +317,15 @@ TEST_F(StreamEdit, ValidationOfANewStreamGoesInOrder)
     fails(QStringLiteral("Не указано ни одного вида занятия в потоке"));
     pick([f] { QTest::mouseClick(f->MainAddGroupingTypeButton, Qt::LeftButton); }, QStringLiteral("51"));
     fails(QStringLiteral("Не указано ни одной группы"));
-    f->MainGroupsListShowAll->setChecked(true);
-    pick([f] { QTest::mouseClick(f->AddGroup, Qt::LeftButton); }, QStringLiteral("97204"));
     // СВ-21 has two programmes to choose from: none is taken.
     run(QStringLiteral("insert into curriculum_course (id_curriculum_course, title, id_curr_detail, version) values "
                        "(97186, 'РП по тактике подразделений (новая)', 97172, 2)"));
+    QTest::mouseClick(f->MainGroupsListShowAll, Qt::LeftButton);
+    ASSERT_TRUE(f->MainGroupsListShowAll->isChecked());
+    pick([f] { QTest::mouseClick(f->AddGroup, Qt::LeftButton); }, QStringLiteral("97204"));
     TcxTreeListNode *row = Form::Rows(f->GridGroups).value(0);
     ASSERT_TRUE(row);
-    row->setValue(f->ColGroupsCurriculumCourseId->ItemIndex(), QVariant());
-    row->setValue(f->ColGroupsCurriculumCourse->ItemIndex(), QVariant());
-    f->GridGroups->SetFocusedNode(row);
-    f->GridGroupsEdited(f->ColGroupsCourse);
+    EXPECT_EQ(Form::CellInt(row, f->ColGroupsCourseId), 97112);
     EXPECT_EQ(Form::CellInt(row, f->ColGroupsCurriculumCourseId), 0);
     fails(QStringLiteral("Не для всех выбранных групп указана учебная программа"));
 }
@@ -271,22 +337,20 @@ TEST_F(StreamEdit, GroupsOfTheProgrammeAndOfOtherCurriculaAreOfferedAndCompleted
     EXPECT_EQ(groups(f), (QStringList{QStringLiteral("97201|МСВ-21|УП МСВ 2024|97111|97181|97401|1"),
                                       QStringLiteral("97202|МСВ-22|УП МСВ 2024|97111|97181|97401|1")}));
     EXPECT_TRUE(f->GroupsChanged);
-    bool allow = true;
-    f->PagesChanging(allow);
-    EXPECT_FALSE(allow) << "no page change while the groups changed";
     // Listed groups are not offered again; the first course is not offered.
     EXPECT_TRUE(pick([f] { QTest::mouseClick(f->AddGroup, Qt::LeftButton); }, QString()).isEmpty());
     // Other curricula: the faculty goes back to "Все"; СВ-21 studies a
     // discipline of the same meta course in the same semester.
-    SelectComboByKey(f->MainFaculty, 97131);
-    f->MainGroupsListShowAll->click();
+    choose(f->MainFaculty, 97131);
+    QTest::mouseClick(f->MainGroupsListShowAll, Qt::LeftButton);
     EXPECT_EQ(GetSelectedKey(f->MainFaculty, -1), 0);
     EXPECT_EQ(pick([f] { QTest::mouseClick(f->AddGroup, Qt::LeftButton); }, QStringLiteral("97204")),
               QStringList{QStringLiteral("97204|СВ-21|2 курс|ФС|УП связи 2025|Тактика подразделений Б1.О.11")});
     const QStringList all = groups(f);
     ASSERT_EQ(all.size(), 3);
     EXPECT_EQ(all[2], QStringLiteral("97204|СВ-21|УП связи 2025|97112|97182|97402|0")) << "discipline, programme and plan filled in";
-    // Only added rows of another curriculum are edited.
+    // Only added rows of another curriculum are edited: the discipline's
+    // cell opens its editor on them alone.
     const QList<TcxTreeListNode *> nodes = Form::Rows(f->GridGroups);
     const struct
     {
@@ -294,13 +358,15 @@ TEST_F(StreamEdit, GroupsOfTheProgrammeAndOfOtherCurriculaAreOfferedAndCompleted
         bool editable;
     } cases[] = {{0, false}, {2, true}};
     for (const auto &c : cases) {
-        f->GridGroups->SetFocusedNode(nodes[c.row]);
-        bool edit = !c.editable;
-        f->GridGroupsEditing(f->ColGroupsCourse, edit);
-        EXPECT_EQ(edit, c.editable) << c.row;
+        selectGroup(f, nodes[c.row]);
+        QWidget *editor = xp::testing::openCell(f->GridGroups, f->ColGroupsCourse, nodes[c.row]);
+        EXPECT_EQ(editor != nullptr, c.editable) << c.row;
+        if (editor)
+            QTest::keyClick(editor, Qt::Key_Escape);
+        EXPECT_FALSE(f->GridGroups->EditorVisible());
     }
     // A group of a new stream is removed without question; it can be added again.
-    f->GridGroups->SetFocusedNode(nodes[2]);
+    selectGroup(f, nodes[2]);
     QTest::mouseClick(f->RemoveGroup, Qt::LeftButton);
     EXPECT_EQ(f->RemovedGroups.size(), 1);
     EXPECT_EQ(f->RemovedGroups[0].second, 97204);
@@ -333,7 +399,9 @@ TEST_F(StreamEdit, ASavedStreamShowsItsStateAndHidesRowsWithoutHistory)
     EXPECT_EQ(f->HiddenGroupIds, QList<qint32>{97205});
     // A group of another course year carries it in its name.
     run(QStringLiteral("update group_history set year = 1 where gid = 97204"));
-    f->LoadGroups(true);
+    m_ref.reset();
+    f = open(97501);
+    ASSERT_TRUE(f);
     EXPECT_EQ(Form::CellText(Form::Rows(f->GridGroups)[1], f->ColGroupsGroup), QStringLiteral("СВ-21 (1-й курс)"));
     EXPECT_EQ(Form::CellText(Form::Rows(f->GridGroups)[0], f->ColGroupsGroup), QStringLiteral("МСВ-22"));
 }
@@ -343,8 +411,8 @@ TEST_F(StreamEdit, ASaveWithoutGroupChangesLeavesTheMembersAlone)
     Form *f = open(97501);
     ASSERT_TRUE(f);
     const QString before = streamGroups(97501);
-    f->MainTitle->setText(QStringLiteral("Поток лекций"));
-    f->cbStatus->setCurrentIndex(1);
+    typeTitle(f, QStringLiteral("Поток лекций"));
+    chooseIndex(f->cbStatus, 1);
     EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     EXPECT_EQ(streamGroups(97501), before);
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws(':', title, status) from complex_thematic_planning_stream where id_ctps = 97501")),
@@ -357,15 +425,23 @@ TEST_F(StreamEdit, RemovingGroupsOfASavedStreamKeepsHiddenMembersAndTheirLessons
     ASSERT_TRUE(f);
     QList<TcxTreeListNode *> nodes = Form::Rows(f->GridGroups);
     // МСВ-22 has a group plan of the programme: refused.
-    f->GridGroups->SetFocusedNode(nodes[0]);
+    selectGroup(f, nodes[0]);
     EXPECT_EQ(boxes([f] { QTest::mouseClick(f->RemoveGroup, Qt::LeftButton); }), QStringList{QStringLiteral("Для группы создано КТП по дисциплине КТП МСВ-22: общая тактика, содержащее "
                                                      "записи потоковых занятий")});
     EXPECT_EQ(Form::Rows(f->GridGroups).size(), 3);
     EXPECT_FALSE(f->GroupsChanged);
-    f->GridGroups->SetFocusedNode(nodes[1]);
+    // The pages change while the groups are as stored ...
+    clickTab(f, f->tsProposal);
+    EXPECT_EQ(f->Pages->currentWidget(), f->tsProposal);
+    clickTab(f, f->TabMain);
+    ASSERT_EQ(f->Pages->currentWidget(), f->TabMain);
+    selectGroup(f, nodes[1]);
     QTest::mouseClick(f->RemoveGroup, Qt::LeftButton);
     ASSERT_EQ(Form::Rows(f->GridGroups).size(), 2);
     EXPECT_TRUE(f->GroupsChanged);
+    // ... and not once they changed: a click on another tab leaves the page.
+    clickTab(f, f->tsProposal);
+    EXPECT_EQ(f->Pages->currentWidget(), f->TabMain) << "no page change while the groups changed";
     EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     // Every listed row is written again (-1 becomes 1); МСВ-23, never shown, stays.
     EXPECT_EQ(streamGroups(97501), QStringLiteral("97201:97181:97401:1 97202:97181:97401:1 97205:97181:-:-1"));
@@ -380,45 +456,67 @@ TEST_F(StreamEdit, AGroupRemovedAndAddedAgainKeepsItsLessons)
     Form *f = open(97501);
     ASSERT_TRUE(f);
     ASSERT_EQ(Form::CellInt(Form::Rows(f->GridGroups)[1], f->ColGroupsGroupId), 97204);
-    f->GridGroups->SetFocusedNode(Form::Rows(f->GridGroups)[1]);
+    selectGroup(f, Form::Rows(f->GridGroups)[1]);
     QTest::mouseClick(f->RemoveGroup, Qt::LeftButton);
-    f->MainGroupsListShowAll->click();
-    pick([f] { QTest::mouseClick(f->AddGroup, Qt::LeftButton); }, QStringLiteral("97204"));
-    // Added to a saved stream without a programme: the group checks are for new streams.
+    // Added again to a saved stream when its discipline has two programmes:
+    // none is taken, and the group checks are for new streams.
     run(QStringLiteral("insert into curriculum_course (id_curriculum_course, title, id_curr_detail, version) values "
                        "(97186, 'РП по тактике подразделений (новая)', 97172, 2)"));
+    QTest::mouseClick(f->MainGroupsListShowAll, Qt::LeftButton);
+    pick([f] { QTest::mouseClick(f->AddGroup, Qt::LeftButton); }, QStringLiteral("97204"));
     TcxTreeListNode *row = Form::Rows(f->GridGroups).last();
-    f->GridGroups->SetFocusedNode(row);
-    f->GridGroupsEdited(f->ColGroupsCourse);
+    ASSERT_EQ(Form::CellInt(row, f->ColGroupsGroupId), 97204);
     ASSERT_EQ(Form::CellInt(row, f->ColGroupsCurriculumCourseId), 0);
     EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
-    EXPECT_EQ(streamGroups(97501), QStringLiteral("97201:97181:97401:1 97202:97181:97401:1 97204:0:-:0 97205:97181:-:-1"));
+    EXPECT_EQ(streamGroups(97501), QStringLiteral("97201:97181:97401:1 97202:97181:97401:1 97204:0:0:0 97205:97181:-:-1"));
     EXPECT_EQ(scalar(QStringLiteral("select gid::text from complex_thematic_planning_stream_items_groups where id_ctpsi = 97602")),
               QStringLiteral("{97204}"));
     EXPECT_EQ(scalar(QStringLiteral("select gid::text from complex_thematic_planning_stream_items_groups where id_ctpsi = 97601")),
               QStringLiteral("{97201,97202,97204,97205}"));
 }
 
+// The save is one transaction: refused halfway, the error is shown, nothing
+// of the new stream stays, and the form keeps the user's stream, new, for
+// the retry that stores it once the cause is gone.
 TEST_F(StreamEdit, AFailedSaveRollsBackAndARetrySaves)
 {
     Form *f = newStream();
     ASSERT_TRUE(f);
+    const QString title = QStringLiteral("Поток 2 курса 2026: общая тактика");
     const QString count = QStringLiteral("select count(*) from complex_thematic_planning_stream");
     const QString streams = scalar(count);
+    const QString members = QStringLiteral("select count(*) from complex_thematic_planning_stream_groups");
+    const QString memberRows = scalar(members);
+    const QStringList shownGroups = groups(f);
+    const qsizetype recorded = m_dialogs.calls().size();
     {
         xp::testing::RefusingTrigger refuse(db(), QStringLiteral("complex_thematic_planning_stream_groups"), QStringLiteral("INSERT"),
                                             QStringLiteral("отказано"));
-        EXPECT_ANY_THROW(f->SaveData());
+        // No window but the error report the save's failure shows.
+        EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
     }
+    ASSERT_EQ(m_dialogs.calls().size(), recorded + 1);
+    EXPECT_EQ(m_dialogs.calls().last().operation, QStringLiteral("ShowErrorReport"));
+    EXPECT_TRUE(m_dialogs.calls().last().texts.join(u'|').contains(QStringLiteral("отказано")))
+        << m_dialogs.calls().last().texts.join(u'|').toStdString();
     EXPECT_EQ(scalar(count), streams);
+    EXPECT_EQ(scalar(members), memberRows);
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_TRUE(f->isVisible());
     EXPECT_TRUE(f->IsNewRecord());
-    EXPECT_EQ(Form::Rows(f->GridGroups).size(), 2);
+    EXPECT_TRUE(f->SaveButton->isEnabled());
+    EXPECT_EQ(f->MainTitle->text(), title);
+    EXPECT_EQ(GetSelectedKey(f->MainCourse, 0), 97111);
+    EXPECT_EQ(groups(f), shownGroups);
     EXPECT_EQ(Form::Rows(f->GridMainStreamEventTypes).size(), 2);
-    f->SaveData();
-    EXPECT_FALSE(f->IsNewRecord());
-    const int id = f->StreamId();
+
+    EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, 0), QStringList{});
+    EXPECT_EQ(m_dialogs.calls().size(), recorded + 1) << "no second error";
+    EXPECT_TRUE(f->LastSaveOK);
     EXPECT_EQ(scalar(count).toInt(), streams.toInt() + 1);
-    EXPECT_EQ(streamGroups(id), QStringLiteral("97201:97181:97401:1 97202:97181:97401:1"));
+    const QString id = scalar(QStringLiteral("select id_ctps from complex_thematic_planning_stream where title = '%1'").arg(title));
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_EQ(streamGroups(id.toInt()), QStringLiteral("97201:97181:97401:1 97202:97181:97401:1"));
     EXPECT_EQ(scalar(QStringLiteral("select id_event_type::text from complex_thematic_planning_stream where id_ctps = %1").arg(id)),
               QStringLiteral("{51,47}"));
 }
@@ -436,7 +534,7 @@ TEST_F(StreamEdit, ProposalsAreWrittenAndOnlyOwnOnesDeleted)
     ASSERT_EQ(notes.size(), 2);
     EXPECT_EQ(Form::CellText(notes[0], f->ColNotesTableViewTeacher), scalar(QStringLiteral("select xp_f_get_mid_fio(97701, 1)")));
     // Another author's proposal stays.
-    f->GridNotes->SetFocusedNode(notes[0]);
+    ASSERT_TRUE(xp::testing::clickCell(f->GridNotes, f->ColNotesTableViewTeacher, notes[0]));
     EXPECT_EQ(boxes([f] { QTest::mouseClick(f->NotesDeleteButton, Qt::LeftButton); }),
               QStringList{QStringLiteral("Удалять можно только записи созданные текущим пользователем.")});
     EXPECT_EQ(Form::Rows(f->GridNotes).size(), 2);
@@ -449,7 +547,7 @@ TEST_F(StreamEdit, ProposalsAreWrittenAndOnlyOwnOnesDeleted)
     EXPECT_EQ(shown.Hint, QStringLiteral("Для выбора преподавателя его необходимо внести в Штат кафедры «»"));
     EXPECT_TRUE(Form::CellText(Form::Rows(f->GridNotes)[0], f->ColNotesTableViewChanged).isEmpty());
     // The own one edited to an empty text goes.
-    f->GridNotes->SetFocusedNode(notes[1]);
+    ASSERT_TRUE(xp::testing::clickCell(f->GridNotes, f->ColNotesTableViewTeacher, notes[1]));
     shown = propose(f->NotesEditButton, QString(), true, 0, true);
     EXPECT_EQ(shown.Authors, scalar(QStringLiteral("select xp_format_fio('Орлов', 'Андрей', 'Викторович', 0)")));
     EXPECT_EQ(Form::Rows(f->GridNotes).size(), 1);
