@@ -23,10 +23,12 @@
 #include "xpEditFormUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
+#include "xpIncomingMessage.h"
 #include "xpIndividualPlanEditFormUnit.h"
 #include "xpLoginFormUnit.h"
 #include "xpLookFormUnit.h"
 #include "xpMainWindow.h"
+#include "xpSendMessageFormUnit.h"
 #include "xpStartup.h"
 #include "Clock.h"
 #include "TypeText.h"
@@ -54,6 +56,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QSet>
@@ -899,6 +902,10 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
             fault += QStringLiteral("no editor ") + QString::fromLatin1(Case.Editor) + u';';
             return;
         }
+        // He types into the window he is in: the box hands its text to the
+        // record when it loses the focus, which a box of an inactive window never does.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), kHangMs)) << "the form never became the active window";
         editor->setFocus();
         QTest::keyClick(editor, Qt::Key_End);
         xp::testing::typeText(editor, QString::fromUtf8(Case.Typed));
@@ -957,6 +964,11 @@ TEST_F(CommandWalk, SaveAndContinueLeavesNoUnsavedData)
 {
     ASSERT_NO_FATAL_FAILURE(loadDemo());
     ASSERT_NO_FATAL_FAILURE(login());
+    // The other test programs on the shared data service log in as the demo
+    // administrator too, and each login messages his other sessions: that
+    // window is none of the form's and must not take the form's place.
+    SetIncomingMessageHandler([](qint32, const QString &, const QString &, const QString &) {});
+    const auto messenger = qScopeGuard([] { RegisterSendMessageForm(); });
     const auto scalarOf = [this](const QString &Sql) { return scalar(Sql); };
     for (const SaveAndContinueCase &c : kSaveAndContinue) {
         SCOPED_TRACE(c.Form);
