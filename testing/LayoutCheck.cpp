@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QTextDocumentFragment>
 #include <QToolButton>
+#include <QWindow>
 
 namespace xp::testing {
 
@@ -147,6 +148,12 @@ int sideButtonsWidth(const QLineEdit *E)
 
 QRect windowFrame(const QWidget *Window)
 {
+    // The native window's frame is the window system's latest; the widget's
+    // copy is taken at its last move or resize, which may have come before
+    // the window manager framed it.
+    if (Window->testAttribute(Qt::WA_WState_Created) && Window->windowHandle()
+        && !Window->windowHandle()->frameMargins().isNull())
+        return Window->windowHandle()->frameGeometry();
     const QRect frame = Window->frameGeometry();
     if (frame != Window->geometry() || (Window->windowFlags() & Qt::FramelessWindowHint))
         return frame;

@@ -44,6 +44,12 @@ int &liveDrivers()
     return count;
 }
 
+int &answeringTests()
+{
+    static int count = 0;
+    return count;
+}
+
 // The modal window active now, nullptr when none is shown.
 QWidget *activeModal()
 {
@@ -259,8 +265,8 @@ void watchUnexpectedModals()
     timer->setObjectName(name);
     timer->setInterval(50);
     QObject::connect(timer, &QTimer::timeout, [current = QPointer<QWidget>(), since = QElapsedTimer()]() mutable {
-        // A living driver answers the windows itself.
-        QWidget *modal = ModalDriver::liveCount() > 0 ? nullptr : activeModal();
+        // A living driver, or the test itself, answers the windows.
+        QWidget *modal = ModalDriver::liveCount() > 0 || answeringTests() > 0 ? nullptr : activeModal();
         if (modal != current) {
             current = modal;
             since.start();
@@ -274,6 +280,16 @@ void watchUnexpectedModals()
         dismissLater(modal);
     });
     timer->start();
+}
+
+ModalsAnsweredByTest::ModalsAnsweredByTest()
+{
+    ++answeringTests();
+}
+
+ModalsAnsweredByTest::~ModalsAnsweredByTest()
+{
+    --answeringTests();
 }
 
 QPushButton *findButton(QWidget *window, const QString &caption)

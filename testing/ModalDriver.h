@@ -107,6 +107,19 @@ void dismissModal(QWidget *window);
 // case and is answered with dismissModal, so that the program goes on.
 void watchUnexpectedModals();
 
+// While one lives, the test answers the modal windows it meets by its own
+// means and within its own bounds (the command walk: a window is measured,
+// pictured and closed, which on a busy machine takes longer than StuckMs);
+// the watch above leaves them to it.
+class ModalsAnsweredByTest
+{
+public:
+    ModalsAnsweredByTest();
+    ~ModalsAnsweredByTest();
+    ModalsAnsweredByTest(const ModalsAnsweredByTest &) = delete;
+    ModalsAnsweredByTest &operator=(const ModalsAnsweredByTest &) = delete;
+};
+
 // The visible push button with that caption inside window, or nullptr.
 QPushButton *findButton(QWidget *window, const QString &caption);
 // Clicks it; fails the test when it is missing.

@@ -501,7 +501,17 @@ void TxpGroupUserTransferEditForm::GroupToEditCloseUp()
     // Hiding the list closes its popup too; only a user's close-up counts.
     if (!gutShown(GroupToEdit) || !GroupToEdit->isEnabled())
         return;
-    ResolveTransferYear(qint32(GetSelectedKey(GroupToEdit, 0)), MovementDate());
+    // The list closes before it takes the row the user chose: the year is
+    // that group's once it has.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            Guard(QStringLiteral("GroupToEditCloseUp"), [this] {
+                if (gutShown(GroupToEdit) && GroupToEdit->isEnabled())
+                    ResolveTransferYear(qint32(GetSelectedKey(GroupToEdit, 0)), MovementDate());
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 void TxpGroupUserTransferEditForm::StatusEditPropertiesChange()

@@ -126,9 +126,8 @@ public:
     void cxDBTextEdit2EditingDone();
     void SportFrameAddClick();
     // The pass in the colour of btnRptColor (an RGB integer, shown as the
-    // button's colour); the colour dialog runs behind a seam for tests.
+    // button's colour).
     int PassColor = 0xFFFFFF;
-    std::function<bool(QColor &)> ColorDialogRunner;
     void btnPrintPassClick();
     void btnRptColorClick();
     // The age group of an age in full years and a sex.

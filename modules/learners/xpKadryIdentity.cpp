@@ -470,14 +470,8 @@ void TxpKadryEditForm::btnPrintPassClick()
 
 void TxpKadryEditForm::btnRptColorClick()
 {
-    QColor colour = QColor::fromRgb(QRgb(PassColor));
-    const bool chosen = ColorDialogRunner ? ColorDialogRunner(colour) : [&colour, this] {
-        const QColor picked = QColorDialog::getColor(colour, this);
-        if (picked.isValid())
-            colour = picked;
-        return picked.isValid();
-    }();
-    if (!chosen)
+    const QColor colour = QColorDialog::getColor(QColor::fromRgb(QRgb(PassColor)), this);
+    if (!colour.isValid())
         return;
     PassColor = int(colour.rgb() & 0xFFFFFF);
     btnRptColor->setStyleSheet(QStringLiteral("background-color: ") + colour.name());

@@ -3,8 +3,10 @@
 // that each such case fails within seconds and the program goes on.
 #include "ModalDriver.h"
 
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,29 @@ TEST(UnexpectedModalProbe, AStepThatFailedBeforeItsClick)
     // The box the test meant to answer next never comes.
     driver.press(QStringLiteral("Ок"));
     std::printf("probe: answered %s\n", qPrintable(warn(true)));
+}
+
+TEST(UnexpectedModalProbe, AWindowTheTestAnswersItself)
+{
+    xp::testing::ModalsAnsweredByTest own;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Вопрос"), QStringLiteral("Сохранить изменения?"), QMessageBox::NoButton);
+    QPushButton *yes = box.addButton(QStringLiteral("Да"), QMessageBox::AcceptRole);
+    box.setEscapeButton(box.addButton(QStringLiteral("Нет"), QMessageBox::RejectRole));
+    // The test takes longer than the watch's bound to answer it.
+    QElapsedTimer shown;
+    QTimer poll;
+    poll.setInterval(100);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!box.isVisible())
+            return;
+        if (!shown.isValid())
+            shown.start();
+        else if (shown.elapsed() > xp::testing::ModalDriver::StuckMs + 2000)
+            yes->click();
+    });
+    poll.start();
+    box.exec();
+    std::printf("probe: the test answered %s\n", box.clickedButton() == yes ? "Да" : "Нет");
 }
 
 TEST(UnexpectedModalProbe, TheNextCaseRuns)

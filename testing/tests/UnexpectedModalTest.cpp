@@ -25,8 +25,8 @@ TEST(UnexpectedModals, FailTheCaseWithinSecondsAndTheProgramGoesOn)
     clock.start();
     probe.start(QStringLiteral(QOVA_UNEXPECTED_MODAL_PROBE), QStringList());
     ASSERT_TRUE(probe.waitForStarted(10000));
-    // Three boxes of StuckMs each and some start-up; a hang would take ctest's time-out.
-    const bool finished = probe.waitForFinished(int(4 * xp::testing::ModalDriver::StuckMs + 30000));
+    // Four boxes of StuckMs each and some start-up; a hang would take ctest's time-out.
+    const bool finished = probe.waitForFinished(int(5 * xp::testing::ModalDriver::StuckMs + 30000));
     if (!finished) {
         probe.kill();
         probe.waitForFinished(5000);
@@ -52,8 +52,11 @@ TEST(UnexpectedModals, FailTheCaseWithinSecondsAndTheProgramGoesOn)
     // The boxes' modal loops ended: the code after them ran.
     EXPECT_EQ(out.count(QStringLiteral("probe: answered")), 3) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("[       OK ] UnexpectedModalProbe.TheNextCaseRuns"))) << out.toStdString();
+    // A window the test answers itself is left to it, however long it takes.
+    EXPECT_TRUE(out.contains(QStringLiteral("[       OK ] UnexpectedModalProbe.AWindowTheTestAnswersItself"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("probe: the test answered Да"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("probe: the next case ran"))) << out.toStdString();
-    EXPECT_LT(clock.elapsed(), 4 * xp::testing::ModalDriver::StuckMs + 20000);
+    EXPECT_LT(clock.elapsed(), 5 * xp::testing::ModalDriver::StuckMs + 20000);
 }
 
 } // namespace

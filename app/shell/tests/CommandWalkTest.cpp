@@ -13,6 +13,7 @@
 #include "ApplicationMainFormUnit.h"
 #include "DBGridEh.h"
 #include "LayoutCheck.h"
+#include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
 #include "ShellModules.h"
@@ -219,18 +220,23 @@ void waitUntilFramed(QWidget *Window)
     const auto settled = [Window] {
         return !Window || !Window->isVisible()
                || (xp::testing::framedByWindowManager(Window)
-                   && xp::testing::windowSystemFrame(Window).topLeft() == Window->frameGeometry().topLeft());
+                   && xp::testing::windowSystemFrame(Window).topLeft() == xp::testing::windowFrame(Window).topLeft());
     };
     const bool framed = QTest::qWaitFor([&] {
         if (!settled())
             return false;
-        const QPoint at = Window ? Window->frameGeometry().topLeft() : QPoint();
+        const QPoint at = Window ? xp::testing::windowFrame(Window).topLeft() : QPoint();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
-        return settled() && (!Window || Window->frameGeometry().topLeft() == at);
+        return settled() && (!Window || xp::testing::windowFrame(Window).topLeft() == at);
     }, kFramedMs);
+    const auto text = [](const QRect &R) {
+        return QStringLiteral("(%1, %2) %3×%4").arg(R.x()).arg(R.y()).arg(R.width()).arg(R.height()).toStdString();
+    };
     EXPECT_TRUE(framed) << (Window ? xp::testing::windowName(Window).toStdString() : std::string())
-                        << ": never framed where the program has it";
+                        << ": never framed where the program has it: the window system's frame "
+                        << (Window ? text(xp::testing::windowSystemFrame(Window)) : std::string()) << ", the program's "
+                        << (Window ? text(xp::testing::windowFrame(Window)) : std::string()) << (Window && xp::testing::framedByWindowManager(Window) ? "" : ", not framed");
 }
 
 // Forms their design places itself: vertically on the screen (the form's
@@ -289,6 +295,9 @@ protected:
     // Runs one command and checks the form it opens; a fault text, or empty.
     QString walk(const xp::TCommandRow &Row, const std::function<void()> &Trigger)
     {
+        // The walk measures, pictures and closes each window itself, modal
+        // ones too, within its own bounds.
+        const xp::testing::ModalsAnsweredByTest answered;
         const qsizetype dialogsBefore = m_dialogs.calls().size();
         m_note.clear();
         const QWidgetList open = QApplication::topLevelWidgets();

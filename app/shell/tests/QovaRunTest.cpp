@@ -541,7 +541,9 @@ TEST_F(QovaRunTest, AMinimiseAndARestoreEndNothing)
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (auto *l = qobject_cast<TxpLookForm *>(w); l && l->isVisible() && l->DataSource() && l->DataSource()->Loaded())
                         list = l;
-                if (!list || !QTest::qWaitForWindowExposed(list))
+                // Once it is the active window: its activation raises the
+                // windows it is over, which brings back a minimised one.
+                if (!list || !QTest::qWaitForWindowExposed(list) || !list->isActiveWindow())
                     return;
                 if (which == Minimised::List)
                     minimise(list);
@@ -557,7 +559,7 @@ TEST_F(QovaRunTest, AMinimiseAndARestoreEndNothing)
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (auto *e = qobject_cast<TxpEditForm *>(w); e && e->isVisible())
                         record = e;
-                if (!record || !QTest::qWaitForWindowExposed(record))
+                if (!record || !QTest::qWaitForWindowExposed(record) || !record->isActiveWindow())
                     return;
                 auto *name = record->findChild<QLineEdit *>(QStringLiteral("edtName"));
                 if (!name)

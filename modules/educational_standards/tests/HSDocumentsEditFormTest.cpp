@@ -8,7 +8,10 @@
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "PgTestDatabase.h"
+#include "LookupChoice.h"
 #include "QStringPrintTo.h"
+#include "TreeListCells.h"
+#include "TypeText.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
@@ -18,14 +21,18 @@
 #include "xpHSDocumentsEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
 #include <QImage>
-#include <QPainter>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
+
+#include <functional>
 
 void registerEducationalStandardsModule(xp::TModuleRegistry &Registry);
 
@@ -87,32 +94,74 @@ protected:
         EXPECT_TRUE(f->ShowIfUnlocked());
         return f;
     }
-    static void set(TxpHSDocumentsEditForm *f, const char *Name, const QVariant &Value)
+    // The form's window active, as the user finds it: the keys and the
+    // focus reach its controls.
+    static void activate(QWidget *w)
     {
-        if (f->Table->State() == dsBrowse)
-            f->Table->Edit();
-        TField *v = f->Table->FieldByName(QString::fromLatin1(Name));
-        if (Value.isNull())
-            v->Clear();
-        else
-            v->SetAsVariant(Value);
-        if (QLatin1String(Name) == QLatin1String("c_type_doc"))
-            f->TypeDocName_cxDBComboBoxcxComboBoxPropertiesChange();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     }
-    // Presses "Сохранить"; the boxes on the way answered with Presses.
-    static QStringList save(TxpHSDocumentsEditForm *f, const QStringList &Presses)
+    // Text typed over an edit's content (an empty text clears it); Tab
+    // leaves the edit, as the user does, and takes the value.
+    static void typeInto(QLineEdit *Edit, const QString &Text)
+    {
+        ASSERT_TRUE(Edit->isVisible()) << Edit->objectName().toStdString();
+        // A box answered a moment ago hands the activation back to the form.
+        activate(Edit->window());
+        QTest::mouseClick(Edit, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([Edit] { return Edit->hasFocus(); }, 60000)) << Edit->objectName().toStdString();
+        QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
+        if (Text.isEmpty())
+            QTest::keyClick(Edit, Qt::Key_Backspace);
+        else
+            xp::testing::typeText(Edit, Text);
+        QTest::keyClick(Edit, Qt::Key_Tab);
+    }
+    static void typeDate(QLineEdit *Edit, const QDate &Day) { typeInto(Edit, Day.toString(QStringLiteral("dd.MM.yyyy"))); }
+    // An item of a drop-down list chosen from the keyboard: F4 opens it,
+    // the arrows go to the item, Return takes it.
+    static void chooseIn(QComboBox *Box, const QString &Item)
+    {
+        const int target = Box->findText(Item);
+        ASSERT_GE(target, 0) << Item.toStdString();
+        QTest::mouseClick(Box, Qt::LeftButton);
+        QAbstractItemView *view = Box->view();
+        ASSERT_TRUE(view->isVisible());
+        for (int guard = 0; view->currentIndex().row() != target && guard < 100; ++guard)
+            QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_FALSE(view->isVisible());
+        EXPECT_EQ(Box->currentText(), Item);
+    }
+    // Presses the button Caption of the form; the boxes on the way answered
+    // with Presses. The texts they showed come back.
+    static QStringList press(QAbstractButton *Button, const QStringList &Presses)
     {
         xp::testing::ModalDriver driver;
         driver.passBusyWindows();
         for (const QString &p : Presses)
             driver.press(p);
-        f->SaveButtonClick();
+        EXPECT_TRUE(Button->isVisible() && Button->isEnabled()) << Button->objectName().toStdString();
+        QTest::mouseClick(Button, Qt::LeftButton);
         EXPECT_EQ(driver.pending(), 0);
         QStringList texts;
         for (const xp::testing::ModalSeen &s : driver.seen())
-            if (s.className != QLatin1String("TxpFindIndicatorForm"))
+            if (!s.widget || !xp::testing::ModalDriver::isBusyWindow(s.widget))
                 texts << s.text;
         return texts;
+    }
+    // Presses "Сохранить"; the boxes on the way answered with Presses.
+    static QStringList save(TxpHSDocumentsEditForm *f, const QStringList &Presses)
+    {
+        return press(f->SaveButton, Presses);
+    }
+    // The number of direction rows the grid shows.
+    static int directionRows(TxpHSDocumentsEditForm *f)
+    {
+        int rows = 0;
+        for (TcxTreeListNode *n = f->DirGrid->GetFirstNode(); n; n = n->GetNextSibling())
+            ++rows;
+        return rows;
     }
 
     xp::TModuleRegistry m_modules;
@@ -133,6 +182,7 @@ TEST_F(HSDocumentsEditForm, ANewDocumentTakesItsKeyAtOnceAndIsCheckedInOrder)
 {
     TxpHSDocumentsEditForm *f = open(0);
     ASSERT_TRUE(f);
+    activate(f);
     // The key is reserved: the scans uploaded now go to the saved record's folder.
     EXPECT_EQ(f->DocumentKey, 14711);
     EXPECT_EQ(f->Table->FieldByName(QStringLiteral("f_doc_hs"))->AsInteger(), 14711);
@@ -142,86 +192,105 @@ TEST_F(HSDocumentsEditForm, ANewDocumentTakesItsKeyAtOnceAndIsCheckedInOrder)
     struct Step
     {
         const char *Field;
-        QVariant Value;
+        std::function<void()> Enter;
         QString Warning;
     };
     const Step steps[] = {
-        {"c_type_doc", 1, QStringLiteral("Укажите тип документа.")},
-        {"name", QStringLiteral("Лицензия на образовательную деятельность"), QStringLiteral("Заполните поле \"Название\".")},
-        {"num", QStringLiteral("3001"), QStringLiteral("Заполните поле \"Регистрационный номер\".")},
-        {"date", QDate(2022, 5, 4), QStringLiteral("Заполните поле \"Дата регистрации\".")},
-        {"num_seria", QStringLiteral("90Л01"), QStringLiteral("Заполните поле \"Серия\".\nОно обязательно для лицензии.")},
-        {"num_ser_n", QStringLiteral("0012345"), QStringLiteral("Заполните поле \"Номер серии\".\nОно обязательно для лицензии.")},
+        {"c_type_doc", [f] { xp::testing::chooseInLookup(f->TypeDocName_cxDBComboBox, QStringLiteral("Лицензии")); },
+         QStringLiteral("Укажите тип документа.")},
+        {"name", [f] { typeInto(f->NameEdit, QStringLiteral("Лицензия на образовательную деятельность")); },
+         QStringLiteral("Заполните поле \"Название\".")},
+        {"num", [f] { typeInto(f->NumEdit, QStringLiteral("3001")); }, QStringLiteral("Заполните поле \"Регистрационный номер\".")},
+        {"date", [f] { typeDate(f->DateEdit, QDate(2022, 5, 4)); }, QStringLiteral("Заполните поле \"Дата регистрации\".")},
+        {"num_seria", [f] { typeInto(f->SeriaEdit, QStringLiteral("90Л01")); },
+         QStringLiteral("Заполните поле \"Серия\".\nОно обязательно для лицензии.")},
+        {"num_ser_n", [f] { typeInto(f->SerNEdit, QStringLiteral("0012345")); },
+         QStringLiteral("Заполните поле \"Номер серии\".\nОно обязательно для лицензии.")},
     };
     for (const Step &s : steps) {
         EXPECT_EQ(save(f, {QStringLiteral("Ок")}), QStringList{s.Warning}) << s.Field;
-        set(f, s.Field, s.Value);
+        s.Enter();
     }
+    // Nothing stored while the checks refuse.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from f_doc_hs where f_doc_hs = 14711")), QStringLiteral("0"));
     // A new licence offers its directions only after a save and a reopening.
     EXPECT_FALSE(f->DirHint->isHidden());
     EXPECT_TRUE(f->DirGrid->isHidden());
     EXPECT_EQ(save(f, {}), QStringList());
-    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', name, stat, coalesce(date_end::text, '~')) from f_doc_hs where f_doc_hs = "
-                                    "14711")),
-              QStringLiteral("Лицензия на образовательную деятельность|1|~"));
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', c_type_doc, name, num, date, num_seria, num_ser_n, stat, "
+                                    "coalesce(date_end::text, '~')) from f_doc_hs where f_doc_hs = 14711")),
+              QStringLiteral("1|Лицензия на образовательную деятельность|3001|2022-05-04|90Л01|0012345|1|~"));
 }
 
 TEST_F(HSDocumentsEditForm, CaptionsAndRequiredFieldsFollowTheType)
 {
     TxpHSDocumentsEditForm *f = open(0);
     ASSERT_TRUE(f);
-    set(f, "c_type_doc", 2);
+    activate(f);
+    xp::testing::chooseInLookup(f->TypeDocName_cxDBComboBox, QStringLiteral("Уставы"));
     EXPECT_EQ(f->NumLabel->text(), QStringLiteral("Номер (регистрационный)"));
     EXPECT_EQ(f->DateLabel->text(), QStringLiteral("Дата (регистрации)"));
     EXPECT_EQ(f->EndLabel->text(), QStringLiteral("Срок действия документа"));
     EXPECT_TRUE(f->ReasonMemo->isHidden());
     EXPECT_TRUE(f->DirHint->isHidden());
-    set(f, "name", QStringLiteral("Устав"));
+    typeInto(f->NameEdit, QStringLiteral("Устав"));
     EXPECT_EQ(save(f, {QStringLiteral("Ок")}), QStringList{QStringLiteral("Заполните поле \"Номер (регистрационный)\".")});
-    set(f, "num", QStringLiteral("7"));
+    typeInto(f->NumEdit, QStringLiteral("7"));
     EXPECT_EQ(save(f, {QStringLiteral("Ок")}), QStringList{QStringLiteral("Заполните поле \"Дата (регистрации)\".")});
-    set(f, "date", QDate(2020, 1, 10));
+    typeDate(f->DateEdit, QDate(2020, 1, 10));
     // Without series: accepted for a type other than the licence. An end
-    // before the registration asks once; "Да" saves.
-    f->UntilRadioButton->setChecked(true);
-    set(f, "date_end", QDate(2019, 1, 1));
-    f->StatusCombo->setCurrentIndex(1);
-    EXPECT_EQ(save(f, {QStringLiteral("Да")}),
-              QStringList{QStringLiteral("Дата (регистрации) документа позднее срока окончания\nдействия документа. Сохранить в "
-                                         "таком виде?")});
-    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', stat, date_end) from f_doc_hs where name = 'Устав' and num = '7'")),
-              QStringLiteral("0|2019-01-01"));
+    // before the registration asks once; "Нет" stores nothing, "Да" saves.
+    QTest::mouseClick(f->UntilRadioButton, Qt::LeftButton);
+    ASSERT_TRUE(f->UntilRadioButton->isChecked());
+    ASSERT_TRUE(f->DateEndEdit->isVisible());
+    typeDate(f->DateEndEdit, QDate(2019, 1, 1));
+    chooseIn(f->StatusCombo, QStringLiteral("Закрыт"));
+    const QString question = QStringLiteral("Дата (регистрации) документа позднее срока окончания\nдействия документа. Сохранить в "
+                                            "таком виде?");
+    const QString stored = QStringLiteral("select coalesce(string_agg(concat_ws('|', c_type_doc, stat, date, date_end), ','), '-') "
+                                          "from f_doc_hs where name = 'Устав' and num = '7'");
+    EXPECT_EQ(save(f, {QStringLiteral("Нет")}), QStringList{question});
+    EXPECT_EQ(scalar(stored), QStringLiteral("-"));
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(save(f, {QStringLiteral("Да")}), QStringList{question});
+    EXPECT_EQ(scalar(stored), QStringLiteral("2|0|2020-01-10|2019-01-01"));
 }
 
 TEST_F(HSDocumentsEditForm, AnExpiredDocumentInForceAsksAndEndlessStoresNoEnd)
 {
     TxpHSDocumentsEditForm *f = open(14702);
     ASSERT_TRUE(f);
+    activate(f);
     EXPECT_TRUE(f->UntilRadioButton->isChecked());
-    set(f, "date_end", QDate(2020, 1, 1));
+    typeDate(f->DateEndEdit, QDate(2020, 1, 1));
     const QString expired =
         QStringLiteral("Статус у документа \"Действует\", хотя срок окончания\nдействия документа истек. Сохранить в таком виде?");
+    const QString stored = QStringLiteral("select concat_ws('|', stat, coalesce(date_end::text, '~')) from f_doc_hs where f_doc_hs = 14702");
     EXPECT_EQ(save(f, {QStringLiteral("Нет")}), QStringList{expired});
     EXPECT_EQ(f->ModalResult(), 0);
-    f->StatusCombo->setCurrentIndex(1);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(scalar(stored), QStringLiteral("1|2030-01-01"));
+    chooseIn(f->StatusCombo, QStringLiteral("Закрыт"));
     EXPECT_EQ(save(f, {}), QStringList());
-    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', stat, date_end) from f_doc_hs where f_doc_hs = 14702")),
-              QStringLiteral("0|2020-01-01"));
+    EXPECT_EQ(scalar(stored), QStringLiteral("0|2020-01-01"));
     // "бессрочно" after a typed end date stores none.
     f = open(14702);
     ASSERT_TRUE(f);
-    set(f, "date_end", QDate(2031, 1, 1));
-    f->EndlessRadioButton->setChecked(true);
+    activate(f);
+    typeDate(f->DateEndEdit, QDate(2031, 1, 1));
+    QTest::mouseClick(f->EndlessRadioButton, Qt::LeftButton);
+    ASSERT_TRUE(f->EndlessRadioButton->isChecked());
     EXPECT_TRUE(f->DateEndEdit->isHidden());
     EXPECT_EQ(save(f, {}), QStringList());
-    EXPECT_EQ(scalar(QStringLiteral("select coalesce(date_end::text, '~') from f_doc_hs where f_doc_hs = 14702")), QStringLiteral("~"));
+    EXPECT_EQ(scalar(stored), QStringLiteral("0|~"));
 }
 
 TEST_F(HSDocumentsEditForm, AClearedEndDateThatFailsStoresNothingAndTheNextSaveStoresBoth)
 {
     TxpHSDocumentsEditForm *f = open(14702);
     ASSERT_TRUE(f);
-    set(f, "name", QStringLiteral("Устав института"));
+    activate(f);
+    typeInto(f->NameEdit, QStringLiteral("Устав института"));
     QTest::mouseClick(f->EndlessRadioButton, Qt::LeftButton);
     ASSERT_TRUE(f->EndlessRadioButton->isChecked());
     const QString stored = QStringLiteral("select concat_ws('|', name, coalesce(date_end::text, '~')) from f_doc_hs "
@@ -261,44 +330,54 @@ TEST_F(HSDocumentsEditForm, AStoredLicenceListsItsDirectionsAndLocksItsTypeWhile
     EXPECT_EQ(n->getValue(f->UsingPeriodColumn->ItemIndex()).toString(), QStringLiteral("5"));
     EXPECT_TRUE(f->TypeDocName_cxDBComboBox->ReadOnly());
     EXPECT_EQ(f->TypeDocName_cxDBComboBox->toolTip(), QStringLiteral("Тип документа нельзя поменять, пока задано хотя бы "));
-    f->DirGrid->SetFocusedNode(n);
-    f->DirGrid->SetFocusedColumn(f->PrepDirectColumn);
-    // The focused cell and the other selected cells have their own backgrounds.
-    QImage image(10, 10, QImage::Format_RGB32);
-    QPainter painter(&image);
-    TcxTreeListEditCellViewInfo info;
-    info.Node = n;
-    info.Column = f->PrepDirectColumn;
-    bool done = false;
-    f->DirGridCustomDrawDataCell(painter, &info, done);
-    EXPECT_EQ(painter.brush().color(), QColor(171, 202, 239));
-    info.Column = f->EducProgLevColumn;
-    info.Selected = true;
-    f->DirGridCustomDrawDataCell(painter, &info, done);
-    EXPECT_EQ(painter.brush().color(), QColor(201, 221, 254));
-    EXPECT_EQ(painter.pen().color(), f->palette().color(QPalette::WindowText));
-    painter.end();
-    {
-        xp::testing::ModalDriver driver;
-        driver.press(QStringLiteral("Нет"));
-        f->DirDeleteButtonClick();
-    }
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from l_doc_hs_train_dir where f_doc_hs = 14701")), QStringLiteral("1"));
-    f->DirGrid->SetFocusedNode(f->DirGrid->GetFirstNode());
-    {
-        xp::testing::ModalDriver driver;
-        driver.press(QStringLiteral("Да"));
-        f->DirDeleteButtonClick();
-        ASSERT_EQ(driver.seen().size(), 1);
-        EXPECT_EQ(driver.seen().first().text, QStringLiteral("Удалить запись?"));
-    }
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from l_doc_hs_train_dir where f_doc_hs = 14701")), QStringLiteral("0"));
+    activate(f);
+    ASSERT_TRUE(xp::testing::clickCell(f->DirGrid, f->PrepDirectColumn, n));
+    EXPECT_TRUE(f->DirDeleteButton->isEnabled());
+    // The focused cell has its own background on the screen; the other cells
+    // of the row keep the grid's. It follows the focus.
+    const auto background = [f, n](TcxTreeListColumn *Column) {
+        const QImage shot = f->DirGrid->viewport()->grab().toImage();
+        const QRect r = f->DirGrid->CellRect(Column->GridCol(), n->Row());
+        const qreal dpr = shot.devicePixelRatio();
+        // A corner of the cell, away from its text.
+        return shot.pixelColor(QPoint(int((r.right() - 3) * dpr), int((r.bottom() - 3) * dpr))).name();
+    };
+    const QString focused = QColor(171, 202, 239).name();
+    EXPECT_EQ(background(f->PrepDirectColumn), focused);
+    EXPECT_NE(background(f->EducProgLevColumn), focused);
+    EXPECT_NE(background(f->UsingPeriodColumn), focused);
+    ASSERT_TRUE(xp::testing::clickCell(f->DirGrid, f->UsingPeriodColumn, n));
+    EXPECT_EQ(background(f->UsingPeriodColumn), focused);
+    EXPECT_NE(background(f->PrepDirectColumn), focused);
+    const QString links = QStringLiteral("select count(*) from l_doc_hs_train_dir where f_doc_hs = 14701");
+    EXPECT_EQ(press(f->DirDeleteButton, {QStringLiteral("Нет")}), QStringList{QStringLiteral("Удалить запись?")});
+    EXPECT_EQ(scalar(links), QStringLiteral("1"));
+    EXPECT_EQ(directionRows(f), 1);
+    ASSERT_TRUE(xp::testing::clickCell(f->DirGrid, f->PrepDirectColumn, f->DirGrid->GetFirstNode()));
+    EXPECT_EQ(press(f->DirDeleteButton, {QStringLiteral("Да")}), QStringList{QStringLiteral("Удалить запись?")});
+    EXPECT_EQ(scalar(links), QStringLiteral("0"));
     EXPECT_EQ(f->DirGrid->GetFirstNode(), nullptr);
     EXPECT_FALSE(f->TypeDocName_cxDBComboBox->ReadOnly());
+    EXPECT_FALSE(f->DirDeleteButton->isEnabled());
     // Without links the type may change: the directions block goes.
-    set(f, "c_type_doc", 6);
+    xp::testing::chooseInLookup(f->TypeDocName_cxDBComboBox, QStringLiteral("Инструкции"));
     EXPECT_TRUE(f->DirGrid->isHidden());
     EXPECT_TRUE(f->DirLabel->isHidden());
+}
+
+// The link form as the user fills it: the level and the direction chosen in
+// their lists, the period typed.
+static void fillLink(TxpHSDocsAndTrainDirLinkEditForm *link, int Fields, const QString &Period)
+{
+    if (Fields > 0)
+        xp::testing::chooseInLookup(link->FPrepStru, QStringLiteral("Специалитет"));
+    if (Fields > 1)
+        xp::testing::chooseInLookup(link->FTrainDir, QStringLiteral("11.05.01 Радиоэлектронные системы"));
+    if (Fields > 2) {
+        QTest::mouseClick(link->PeriodEdit, Qt::LeftButton);
+        xp::testing::typeText(link->PeriodEdit, Period);
+        QTest::keyClick(link->PeriodEdit, Qt::Key_Tab);
+    }
 }
 
 TEST_F(HSDocumentsEditForm, TheLinkFormChecksItsFieldsAndTheNewLinkJoinsTheGrid)
@@ -309,28 +388,26 @@ TEST_F(HSDocumentsEditForm, TheLinkFormChecksItsFieldsAndTheNewLinkJoinsTheGrid)
         link->ID = QVariant(qint32(0));
         link->DocumentId = 14701;
         ASSERT_TRUE(link->ShowIfUnlocked());
+        activate(link.get());
         EXPECT_EQ(link->windowTitle(), QStringLiteral("Новая запись"));
-        const std::pair<const char *, QVariant> fill[] = {
-            {"f_preparation_structure", 14701}, {"f_training_directions", 14701}, {"period", QStringLiteral("3")}};
         const QString warnings[] = {QStringLiteral("Укажите уровень образовательной программы."),
                                     QStringLiteral("Укажите направление подготовки (специальность)."),
                                     QStringLiteral("Укажите срок освоения.")};
         for (int i = 0; i < 3; ++i) {
-            xp::testing::ModalDriver boxes;
-            boxes.press(QStringLiteral("Ок"));
-            link->SaveButtonClick();
-            ASSERT_EQ(boxes.seen().size(), 1);
-            EXPECT_EQ(boxes.seen().first().text, warnings[i]);
-            link->Table->FieldByName(QString::fromLatin1(fill[i].first))->SetAsVariant(fill[i].second);
+            EXPECT_EQ(press(link->SaveButton, {QStringLiteral("Ок")}), QStringList{warnings[i]}) << i;
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from l_doc_hs_train_dir where f_doc_hs = 14701")), QStringLiteral("1"));
+            fillLink(link.get(), i + 1, QStringLiteral("3"));
         }
-        link->SaveButtonClick();
+        EXPECT_EQ(press(link->SaveButton, {}), QStringList());
         link->CloseWithoutQuestion = true;
     }
-    EXPECT_EQ(scalar(QStringLiteral("select count(*) from l_doc_hs_train_dir where f_doc_hs = 14701 and period = 3")),
-              QStringLiteral("1"));
+    EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', f_preparation_structure, f_training_directions) from l_doc_hs_train_dir "
+                                    "where f_doc_hs = 14701 and period = 3")),
+              QStringLiteral("14701|14701"));
     // Through "Добавить": the stored link is read back into a new focused row.
     TxpHSDocumentsEditForm *f = open(14701);
     ASSERT_TRUE(f);
+    activate(f);
     {
         xp::testing::ModalDriver driver;
         driver.passBusyWindows();
@@ -338,21 +415,16 @@ TEST_F(HSDocumentsEditForm, TheLinkFormChecksItsFieldsAndTheNewLinkJoinsTheGrid)
             auto *link = qobject_cast<TxpHSDocsAndTrainDirLinkEditForm *>(w);
             ASSERT_TRUE(link) << w->metaObject()->className();
             EXPECT_EQ(link->DocumentId, 14701);
-            link->Table->FieldByName(QStringLiteral("f_preparation_structure"))->SetAsInteger(14701);
-            link->Table->FieldByName(QStringLiteral("f_training_directions"))->SetAsInteger(14701);
-            link->Table->FieldByName(QStringLiteral("period"))->SetAsString(QStringLiteral("4,5"));
-            link->SaveButtonClick();
+            fillLink(link, 3, QStringLiteral("4,5"));
+            QTest::mouseClick(link->SaveButton, Qt::LeftButton);
         });
-        f->DirAddButtonClick();
+        QTest::mouseClick(f->DirAddButton, Qt::LeftButton);
         EXPECT_EQ(driver.pending(), 0);
     }
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(period::text, ',' order by period) from l_doc_hs_train_dir "
                                     "where f_doc_hs = 14701")),
               QStringLiteral("3,4.5,5"));
-    int rows = 0;
-    for (TcxTreeListNode *n = f->DirGrid->GetFirstNode(); n; n = n->GetNextSibling())
-        ++rows;
-    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(directionRows(f), 3);
     ASSERT_TRUE(f->DirGrid->GetFocusedNode());
     EXPECT_EQ(f->DirGrid->GetFocusedNode()->getValue(f->UsingPeriodColumn->ItemIndex()).toString(), QStringLiteral("4,5"));
 }

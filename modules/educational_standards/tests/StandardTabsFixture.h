@@ -6,6 +6,7 @@
 
 #include "ModuleTest.h"
 
+#include "AdvGlowButton.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
@@ -19,6 +20,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTabWidget>
+#include <QTest>
 
 #include <functional>
 #include <vector>
@@ -168,10 +170,11 @@ protected:
         TField *v = f->Table->FieldByName(QString::fromLatin1(Name));
         return v->IsNull() ? QStringLiteral("~") : v->AsString();
     }
-    // "Сохранить и продолжить"; the boxes on the way are answered with Presses.
+    // "Сохранить и продолжить" pressed; the boxes on the way are answered with Presses.
     QStringList apply(TxpFGOS_WPOEditForm *f, const QStringList &Presses = {})
     {
-        return texts(answer([f] { f->ApplyButtonClick(); }, Presses));
+        EXPECT_TRUE(f->ApplyButton->isVisible() && f->ApplyButton->isEnabled());
+        return texts(answer([f] { QTest::mouseClick(f->ApplyButton, Qt::LeftButton); }, Presses));
     }
 
     xp::TModuleRegistry m_modules;

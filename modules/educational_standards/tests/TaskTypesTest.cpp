@@ -4,6 +4,8 @@
 
 #include "AdvGlowButton.h"
 #include "LookupChoice.h"
+#include "TabChangeWays.h"
+#include "TypeText.h"
 #include "QStringPrintTo.h"
 #include "cxDBControls.h"
 #include "cxeditors.h"
@@ -37,15 +39,22 @@ QStringList listOf(TxpFGOS_WPOEditForm *f)
     return r;
 }
 
-// The direction chosen as the user chooses it, in the box's list.
-void chooseDirection(TxpFGOS_WPOEditForm *f, qint32 Direction)
+// The direction as its box shows it.
+QString directionText(qint32 Direction)
 {
     QVariant text;
     xpDataModule()->GetValueFromSQL(
         text, QStringLiteral("SELECT concat(training_index, ' ', training_direct) FROM training_directions WHERE "
                              "training_direct_id = %1")
                   .arg(Direction));
-    xp::testing::chooseInLookup(f->cxDBLookupCBxTrDirect, text.toString());
+    return text.toString();
+}
+
+// The direction chosen as the user chooses it, in the box's list.
+void chooseDirection(TxpFGOS_WPOEditForm *f, qint32 Direction)
+{
+    xp::testing::showPageOf(f->cxDBLookupCBxTrDirect);
+    xp::testing::chooseInLookup(f->cxDBLookupCBxTrDirect, directionText(Direction));
 }
 
 // Tab out of the direction box, and what leaving it starts run.
@@ -55,14 +64,50 @@ void leaveDirection(TxpFGOS_WPOEditForm *f)
     QCoreApplication::processEvents();
 }
 
-// The form's window active and the direction box focused, as a user who
-// tabbed into it finds it.
+// The form's window active and the direction box focused as the user
+// focuses it: a click on the box drops its list down, Escape closes it and
+// leaves the box as it was.
 void focusDirection(TxpFGOS_WPOEditForm *f)
 {
     f->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f));
-    f->cxDBLookupCBxTrDirect->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(f->cxDBLookupCBxTrDirect->hasFocus());
+    TcxDBLookupComboBox *box = f->cxDBLookupCBxTrDirect;
+    xp::testing::showPageOf(box);
+    const QString shown = box->DisplayText();
+    QTest::mouseClick(box, Qt::LeftButton);
+    ASSERT_TRUE(box->PopupVisible());
+    QTest::keyClick(box->PopupGrid(), Qt::Key_Escape);
+    ASSERT_FALSE(box->PopupVisible());
+    // The offscreen platform does not always give the activation back to the
+    // form when the list closes, as a window manager does.
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    ASSERT_TRUE(box->hasFocus());
+    ASSERT_EQ(box->DisplayText(), shown);
+}
+
+// Text typed into the own type's edit, as the user types it.
+void typeCustom(TxpFGOS_WPOEditForm *f, const QString &Text)
+{
+    xp::testing::showPageOf(f->edtCustomTaskType);
+    QTest::mouseClick(f->edtCustomTaskType, Qt::LeftButton);
+    QTest::keyClick(f->edtCustomTaskType, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f->edtCustomTaskType, Qt::Key_Backspace);
+    xp::testing::typeText(f->edtCustomTaskType, Text);
+}
+
+// An item of the list ticked or unticked as the user does: a click on its
+// text makes it current, Space turns its tick.
+void toggleItem(TxpFGOS_WPOEditForm *f, int Row)
+{
+    QListWidget *list = f->clbTaskTypes;
+    xp::testing::showPageOf(list);
+    QListWidgetItem *item = list->item(Row);
+    ASSERT_TRUE(item);
+    list->scrollToItem(item);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(item).center());
+    ASSERT_EQ(list->currentRow(), Row);
+    QTest::keyClick(list->viewport(), Qt::Key_Space);
 }
 
 } // namespace
@@ -107,9 +152,13 @@ TEST_F(TaskTypes, TheListOffersTheDirectionsTypesWithTheStoredTicks)
                                       QStringLiteral("эксплуатационная|14204|0"), QStringLiteral("Снятая с перечня|-1|1")}));
     EXPECT_TRUE(f->HasCheckedTaskTypes());
     // A direction without classifier code offers nothing.
-    f->LoadTaskTypes(14203);
-    EXPECT_EQ(listOf(f), QStringList());
-    EXPECT_FALSE(f->HasCheckedTaskTypes());
+    TxpFGOS_WPOEditForm *g = open(0, 14201);
+    ASSERT_TRUE(g);
+    EXPECT_TRUE(answer([g] { chooseDirection(g, 14201); }, {}).isEmpty());
+    EXPECT_EQ(g->clbTaskTypes->count(), 4);
+    EXPECT_TRUE(answer([g] { chooseDirection(g, 14203); }, {}).isEmpty());
+    EXPECT_EQ(listOf(g), QStringList());
+    EXPECT_FALSE(g->HasCheckedTaskTypes());
 }
 
 TEST_F(TaskTypes, OwnTypesAreRefusedWhenEmptyOrListedAndOtherwiseAddedTickedAndStored)
@@ -128,23 +177,29 @@ TEST_F(TaskTypes, OwnTypesAreRefusedWhenEmptyOrListedAndOtherwiseAddedTickedAndS
         {QStringLiteral(" СНЯТАЯ С ПЕРЕЧНЯ "), QStringLiteral("Такой тип уже существует в списке"), QString()},
     };
     for (const Case &c : refused) {
-        f->edtCustomTaskType->setText(c.Typed);
-        EXPECT_EQ(texts(answer([f] { f->btnAddCustomTaskType->click(); }, {QStringLiteral("Ок")})), QStringList{c.Message})
+        typeCustom(f, c.Typed);
+        EXPECT_EQ(texts(answer([f] { QTest::mouseClick(f->btnAddCustomTaskType, Qt::LeftButton); }, {QStringLiteral("Ок")})),
+                  QStringList{c.Message})
             << c.Typed.toStdString();
         EXPECT_EQ(f->edtCustomTaskType->text(), c.EditAfter) << c.Typed.toStdString();
         EXPECT_EQ(listOf(f), before) << c.Typed.toStdString();
     }
     const QString added = QStringLiteral("Контроль 'на месте' и испытания");
-    f->edtCustomTaskType->setText(QStringLiteral("  ") + added);
-    EXPECT_EQ(texts(answer([f] { f->btnAddCustomTaskType->click(); }, {QStringLiteral("Ок")})),
+    typeCustom(f, QStringLiteral("  ") + added);
+    EXPECT_EQ(texts(answer([f] { QTest::mouseClick(f->btnAddCustomTaskType, Qt::LeftButton); }, {QStringLiteral("Ок")})),
               QStringList{QStringLiteral("Тип добавлен. Не забудьте сохранить карточку.")});
     EXPECT_TRUE(f->edtCustomTaskType->text().isEmpty());
     // Enter in the edit adds as the button does.
-    f->edtCustomTaskType->setText(QStringLiteral("Штабная"));
-    answer([f] { QTest::keyClick(f->edtCustomTaskType, Qt::Key_Return); }, {QStringLiteral("Ок")});
+    typeCustom(f, QStringLiteral("Штабная"));
+    EXPECT_EQ(texts(answer([f] { QTest::keyClick(f->edtCustomTaskType, Qt::Key_Return); }, {QStringLiteral("Ок")})),
+              QStringList{QStringLiteral("Тип добавлен. Не забудьте сохранить карточку.")});
     EXPECT_EQ(listOf(f), (before + QStringList{added + QStringLiteral("|-1|1"), QStringLiteral("Штабная|-1|1")}));
+    // Nothing is stored before the save.
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from edu_direct_prof_task_types where edu_direct_id = 14211")),
+              QStringLiteral("3"));
     // The save stores the ticked items in list order, the own ones custom.
-    f->clbTaskTypes->item(0)->setCheckState(Qt::Checked);
+    toggleItem(f, 0);
+    EXPECT_EQ(f->clbTaskTypes->item(0)->checkState(), Qt::Checked);
     EXPECT_EQ(apply(f), QStringList());
     EXPECT_EQ(stored(14211), QStringList({QStringLiteral("design:f:14203"), QStringLiteral("проектная:f:14202"),
                                           QStringLiteral("Снятая с перечня:t:-"), added + QStringLiteral(":t:-"),
@@ -195,6 +250,7 @@ TEST_F(TaskTypes, ADirectionChangeOfAStoredStandardAsksWhatToDoWithTheTicks)
         EXPECT_TRUE(answer([f] { leaveDirection(f); }, {}).isEmpty());
         EXPECT_EQ(listOf(f), c.List);
         EXPECT_EQ(field(f, "training_direct_id"), QString::number(c.Direction));
+        EXPECT_EQ(f->cxDBLookupCBxTrDirect->DisplayText(), directionText(c.Direction));
         EXPECT_EQ(f->RememberedDirection, c.Remembered);
         // Stored before, and whether or not, the standard is saved.
         EXPECT_EQ(stored(c.Standard), c.Stored);
@@ -211,7 +267,8 @@ TEST_F(TaskTypes, ANewStandardReloadsTheListForEachDirectionWithoutAsking)
     EXPECT_EQ(listOf(f), QStringList());
     EXPECT_TRUE(answer([f] { chooseDirection(f, 14201); }, {}).isEmpty());
     ASSERT_EQ(f->clbTaskTypes->count(), 4);
-    f->clbTaskTypes->item(1)->setCheckState(Qt::Checked);
+    toggleItem(f, 1);
+    ASSERT_EQ(f->clbTaskTypes->item(1)->checkState(), Qt::Checked);
     EXPECT_TRUE(answer([f] { chooseDirection(f, 14202); }, {}).isEmpty());
     EXPECT_EQ(listOf(f), (QStringList{QStringLiteral("научно-исследовательская|14211|0"),
                                       QStringLiteral("эксплуатационная|14212|0")}));

@@ -1,9 +1,18 @@
 // The study group's history apart from the card: the period states, the
 // rows read from the database with their terms and limits, and the write in
-// one transaction, against the real data service.
+// one transaction, against the real data service; and the rules for a new
+// or deleted row met through the card's buttons.
+#include "ModalDriver.h"
 #include "ModuleTest.h"
 
+#include "AdvGlowButton.h"
 #include "Exception.h"
+#include "ModuleContract.h"
+#include "TabChangeWays.h"
+#include "TreeListCells.h"
+#include "cxTreeList.h"
+#include "xpEditFormUnit.h"
+#include "xpGroupUserEditFormUnit.h"
 #include "ModuleSql.h"
 #include "PgTestDatabase.h"
 #include "QStringPrintTo.h"
@@ -11,6 +20,12 @@
 #include "xpDataModuleUnit.h"
 #include "xpGroupHistory.h"
 #include "xpUtilUnit.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTest>
+
+void registerLearnersModule(xp::TModuleRegistry &Registry);
 
 namespace {
 
@@ -374,6 +389,149 @@ TEST_F(GroupHistoryRules, TheCardFindsTheRowOfTheYearItIsOpenedForAndTheGraduati
                               {9702, 9003, false}, {9799, 9001, false}};
     for (const HoldCase &c : holds)
         EXPECT_EQ(TxpGroupHistory::GroupHoldsSchoolYear(dataModule(), c.gid, c.schoolYear), c.holds) << c.gid << " " << c.schoolYear;
+}
+
+// The rules of a new row and of a deleted one as the card's buttons meet
+// them: group 9703 of programme 9881 (four years), intake 9961, course 42,
+// no history. After 2024/2025 comes its part 9011 (it begins with 2025/2026
+// and ends first).
+class GroupHistoryCard : public GroupHistoryRules
+{
+protected:
+    void SetUp() override
+    {
+        GroupHistoryRules::SetUp();
+        const QString error = db().errorOf(QStringLiteral(
+            "insert into groupname (gid, cid, name, year, liter, owner_gid, syid, f_militaryprofession) values"
+            " (9703, -1, '142', 42, 'Д', 0, 9961, 9881)"));
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        EditFormRegistry().Clear();
+        registerLearnersModule(m_modules);
+    }
+    void TearDown() override
+    {
+        boxes.reset();
+        for (const QPointer<TxpEditForm> &f : m_open)
+            if (f) {
+                f->CloseWithoutQuestion = true;
+                f->close();
+            }
+        m_refs.clear();
+        EditFormRegistry().Clear();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GroupHistoryRules::TearDown();
+    }
+    // As the list of groups opens it, on its history tab.
+    TxpGroupUserEditForm *open(qint32 Gid)
+    {
+        boxes.reset();
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("groupname"), QStringLiteral("gid"), nullptr, QString(), Gid);
+        auto *f = qobject_cast<TxpGroupUserEditForm *>(ref.get());
+        EXPECT_TRUE(f);
+        if (!f)
+            return nullptr;
+        f->Reusable = false;
+        m_open.append(f);
+        m_refs.push_back(std::move(ref));
+        boxes = std::make_unique<xp::testing::ModalDriver>();
+        boxes->passBusyWindows();
+        // The card says so of a group without history for the year shown.
+        boxes->press(QStringLiteral("Ок"));
+        EXPECT_TRUE(f->ShowIfUnlocked());
+        EXPECT_EQ(boxes->pending(), 0);
+        m_seenAtOpen = boxes->seen().size();
+        xp::testing::showPageOf(f->btAddHistory);
+        return f;
+    }
+    // The message boxes since the card opened.
+    QStringList shown() const
+    {
+        QStringList out;
+        for (qsizetype i = m_seenAtOpen; i < boxes->seen().size(); ++i)
+            if (boxes->seen()[i].icon >= 0)
+                out << boxes->seen()[i].text;
+        return out;
+    }
+    qsizetype m_seenAtOpen = 0;
+    // The rows of the card's grid: school year and course.
+    static QString gridRows(TxpGroupUserEditForm *F)
+    {
+        QStringList out;
+        const QList<qint32> years = F->HistorySchoolYears();
+        for (int i = 0; i < F->HistoryRowCount(); ++i)
+            out << QStringLiteral("%1/%2").arg(i < years.size() ? years[i] : 0).arg(F->HistoryRowNode(i)->getValue(3).toString());
+        return out.join(u';');
+    }
+
+    xp::TModuleRegistry m_modules;
+    QList<QPointer<TxpEditForm>> m_open;
+    std::vector<TxpEditFormRef> m_refs;
+    std::unique_ptr<xp::testing::ModalDriver> boxes;
+};
+
+TEST_F(GroupHistoryCard, TheAddButtonRefusesWithTheRulesMessageOrAddsThePlannedRow)
+{
+    struct Case
+    {
+        const char *what;
+        const char *group; // the group row as the main tab stores it
+        const char *refusal;
+        const char *rows;
+    };
+    const Case cases[] = {
+        {"the intake's first year", "", "", "9001/42"},
+        {"no programme", "f_militaryprofession = 9883", "Достигнут лимит курсов по учебной программе!", ""},
+        {"no intake year", "syid = null", "Укажите год набора группы на вкладке \"Главная\"", ""},
+        {"an intake without a school year", "syid = 9963", "Не найден учебный год для года набора группы", ""},
+        {"no course", "year = null", "Укажите курс набора группы на вкладке \"Главная\"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (*c.group)
+            ASSERT_EQ(db().errorOf(QStringLiteral("update groupname set %1 where gid = 9703").arg(QString::fromUtf8(c.group))),
+                      QString());
+        TxpGroupUserEditForm *f = open(9703);
+        ASSERT_TRUE(f);
+        if (*c.refusal)
+            boxes->press(QStringLiteral("Ок"));
+        QTest::mouseClick(f->btAddHistory, Qt::LeftButton);
+        EXPECT_EQ(shown(), *c.refusal ? QStringList{QString::fromUtf8(c.refusal)} : QStringList());
+        EXPECT_EQ(gridRows(f), QString::fromUtf8(c.rows));
+        f->CloseWithoutQuestion = true;
+        f->close();
+        ASSERT_EQ(db().errorOf(QStringLiteral("update groupname set f_militaryprofession = 9881, syid = 9961, year = 42 "
+                                              "where gid = 9703")),
+                  QString());
+    }
+    EXPECT_EQ(rowsOf(9703), QString());
+}
+
+TEST_F(GroupHistoryCard, RowsFollowTheLastUpToTheLastCourseAndAYearWithLessonsStays)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into qdm_schedule_variants (sh_var_id, s_year_id) values (9991, 9011);"
+                                            "insert into qdm_weeks (week_id, sh_var_id, wstart_date) values (9992, 9991, '2025-09-01');"
+                                            "insert into qdm_schedule (sheid, sh_var_id, gid, day_of_week, period) values"
+                                            " (9993, 9991, 9703, 1, 1)"))
+                    .isEmpty());
+    TxpGroupUserEditForm *f = open(9703);
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->btAddHistory, Qt::LeftButton);
+    QTest::mouseClick(f->btAddHistory, Qt::LeftButton);
+    EXPECT_EQ(gridRows(f), QStringLiteral("9001/42;9011/43"));
+    // No course after 43.
+    boxes->press(QStringLiteral("Ок"));
+    QTest::mouseClick(f->btAddHistory, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Курс 44 не найден в справочнике курсов")});
+    EXPECT_EQ(gridRows(f), QStringLiteral("9001/42;9011/43"));
+    // The last row's year has the group's lessons: it stays.
+    ASSERT_TRUE(xp::testing::clickCell(f->HistoryGrid, f->hNameColumn, f->HistoryRowNode(1)));
+    boxes->press(QStringLiteral("Ок"));
+    QTest::mouseClick(f->btDelHistory, Qt::LeftButton);
+    EXPECT_EQ(shown().last(), QStringLiteral("Удаление запрещено: по данной записи истории уже имеется расписание учебной группы"));
+    EXPECT_EQ(gridRows(f), QStringLiteral("9001/42;9011/43"));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(rowsOf(9703), QStringLiteral("9001|142|42|Д|0|0|0|0;9011|142|43|Д|0|0|0|0"));
 }
 
 } // namespace

@@ -17,9 +17,12 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpGroupUserTransferEditFormUnit.h"
 #include "xpLookupFormUnit.h"
+#include "TypeText.h"
 
+#include <QAbstractItemView>
 #include <QLabel>
 #include <QTest>
+#include <QTreeView>
 
 using namespace movements_testing;
 
@@ -27,31 +30,151 @@ namespace {
 
 const QString StatusForm = QStringLiteral("TxpGroupUserTransferEditForm");
 
+// Orders of the sub-kinds the fixture has none of, one for each.
+const char *const MoreOrders =
+    "insert into orders (idorder, doc_type, ordernum, orderdate, order_type_id, order_sub_type)"
+    " select v.id, 'O', v.num, v.day::date, 3, st.order_sub_type"
+    " from (values (9611, 'О-1', '2025-11-05', 'об отчислении'), (9612, 'К-1', '2025-11-06', 'о переводе на следующий курс'),"
+    " (9613, 'В-1', '2025-11-04', 'о восстановлении'), (9614, 'Вп-1', '2025-11-03', 'о выпуске')) v(id, num, day, sub)"
+    " join order_sub_type st on st.name = v.sub and st.order_type_id = 3;";
+
+// The item of a list chosen as the user chooses it: the list opened with F4,
+// the item clicked. (A list opened by a click takes no second click within
+// the double-click time.)
+void pickItem(QComboBox *C, const QString &Text)
+{
+    const int i = C->findText(Text);
+    ASSERT_GE(i, 0) << "no " << Text.toStdString() << " in " << C->objectName().toStdString();
+    ASSERT_TRUE(C->isEnabled()) << C->objectName().toStdString();
+    C->setFocus();
+    QTest::keyClick(C, Qt::Key_F4);
+    QAbstractItemView *view = C->view();
+    ASSERT_TRUE(view->isVisible()) << "the list of " << C->objectName().toStdString() << " did not open";
+    const QModelIndex at = view->model()->index(i, C->modelColumn());
+    view->scrollTo(at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+    ASSERT_FALSE(view->isVisible());
+    ASSERT_EQ(C->currentIndex(), i);
+}
+
+// The date typed over the date editor's mask from its first position.
+void typeDate(QWidget *Edit, const QDate &D)
+{
+    QTest::mouseClick(Edit, Qt::LeftButton);
+    QTest::keyClick(Edit, Qt::Key_Home);
+    xp::testing::typeText(Edit, D.toString(QStringLiteral("ddMMyyyy")));
+}
+
 class StatusMovement : public MovementsTest
 {
 protected:
+    void SetUp() override
+    {
+        MovementsTest::SetUp();
+        ASSERT_EQ(db().errorOf(QString::fromUtf8(MoreOrders)), QString());
+    }
     TxpGroupUserTransferEditForm *open(qint32 Mid, qint32 Id = 0, bool EnrolmentFirst = false,
                                        const QDate &MinDate = QDate(2000, 1, 1))
     {
-        return MovementsTest::open<TxpGroupUserTransferEditForm>(StatusForm, Mid, Id, EnrolmentFirst, MinDate);
+        TxpGroupUserTransferEditForm *f =
+            MovementsTest::open<TxpGroupUserTransferEditForm>(StatusForm, Mid, Id, EnrolmentFirst, MinDate);
+        // The order picker may show the list's busy window while it reads.
+        boxes->passBusyWindows();
+        return f;
     }
-    static void choose(TxpGroupUserTransferEditForm *F, qint32 Status) { ASSERT_TRUE(SelectComboByKey(F->StatusEdit, Status)); }
-    static void redate(TxpGroupUserTransferEditForm *F, const QDate &D)
+    static void choose(TxpGroupUserTransferEditForm *F, qint32 Status)
     {
-        set(F->Table, "xp_date", D.startOfDay());
-        F->DateEditChange();
+        const int i = F->StatusEdit->findData(qint64(Status));
+        ASSERT_GE(i, 0) << "status " << Status << " not offered";
+        pickItem(F->StatusEdit, F->StatusEdit->itemText(i));
     }
-    // As the picker leaves it.
-    static void order(TxpGroupUserTransferEditForm *F)
+    // The group entered chosen from its list; its close-up recomputes the
+    // year once the list has taken the row (a call the form queues).
+    static void enter(TxpGroupUserTransferEditForm *F, const QString &Group)
     {
-        F->PrikazEdit->setText(QStringLiteral("П-1 от 05.11.25"));
-        set(F->Table, "prikaz", QStringLiteral("П-1 от 05.11.25"));
-        set(F->Table, "order_id", 9601);
+        pickItem(F->GroupToEdit, Group);
+        QCoreApplication::sendPostedEvents(F, QEvent::MetaCall);
+    }
+    // The order of the status's kind as the user picks it: "Все" opens the
+    // picker of every such order, a click on its row, "Выбрать".
+    void order(TxpGroupUserTransferEditForm *F)
+    {
+        const qint64 status = GetSelectedKey(F->StatusEdit, 0);
+        const QString number = orderOf(status);
+        ASSERT_FALSE(number.isEmpty()) << "no order for status " << status;
+        boxes->then([number](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker) << w->metaObject()->className();
+            QTreeView *grid = picker->DataGrid;
+            QModelIndex row;
+            for (int r = 0; r < grid->model()->rowCount() && !row.isValid(); ++r)
+                for (int c = 0; c < grid->model()->columnCount() && !row.isValid(); ++c)
+                    if (grid->model()->index(r, c).data().toString() == number)
+                        row = grid->model()->index(r, c);
+            if (!row.isValid()) {
+                ADD_FAILURE() << "no order " << number.toStdString() << " in the picker";
+                picker->close();
+                return;
+            }
+            grid->scrollTo(row);
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row).center());
+            QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(F->Button1, Qt::LeftButton);
+        EXPECT_TRUE(F->PrikazEdit->Text().startsWith(number + QStringLiteral(" от "))) << F->PrikazEdit->Text().toStdString();
+    }
+    // The fixture's order of the status's sub-kind.
+    static QString orderOf(qint64 Status)
+    {
+        switch (Status) {
+        case 1:
+        case 12:
+            return QStringLiteral("К-1");
+        case 2:
+        case 9:
+            return QStringLiteral("П-1");
+        case 3:
+            return QStringLiteral("В-1");
+        case 4:
+            return QStringLiteral("Вп-1");
+        case 5:
+        case 6:
+        case 8:
+            return QStringLiteral("О-1");
+        case 7:
+        case 11:
+        case 13:
+            return QStringLiteral("Пр-9");
+        default:
+            return QString();
+        }
     }
     bool save(TxpGroupUserTransferEditForm *F)
     {
         QTest::mouseClick(F->SaveButton, Qt::LeftButton);
         return F->LastSaveOK;
+    }
+    // The message boxes met, without the pickers and the lists' busy windows.
+    QList<xp::testing::ModalSeen> met() const
+    {
+        QList<xp::testing::ModalSeen> out;
+        for (const xp::testing::ModalSeen &s : boxes->seen())
+            if (s.icon >= 0)
+                out << s;
+        return out;
+    }
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const xp::testing::ModalSeen &s : met())
+            out << s.text;
+        return out;
+    }
+    // The rows a case stored, gone again: the memberships follow by the trigger.
+    void dropNewRows()
+    {
+        ASSERT_EQ(db().errorOf(QStringLiteral("delete from groupuser_transfer where xp_key < 9000; delete from dismissed_people")),
+                  QString());
     }
 };
 
@@ -157,31 +280,32 @@ TEST_F(StatusMovement, TheSchoolYearByClassDateAndTermLimits)
     {
         qint32 mid, status;
         const char *date;
-        // Then the date's own recompute, for the learner's group on it.
-        bool redated;
+        // A status chosen first; its group entered stays selected for the next.
+        qint32 before;
         const char *year;
         // The class given to the status for the case; 99 keeps the seed's.
         qint32 typeId = 99;
     };
     const Case cases[] = {
         // Within a group: the calendar year only, not the study period.
-        {9501, 13, "2026-07-10", false, "неизвестен", 0},
-        {9501, 13, "2026-06-10", false, "2025/2026", 0},
+        {9501, 13, "2026-07-10", 0, "неизвестен", 0},
+        {9501, 13, "2026-06-10", 0, "2025/2026", 0},
         // Between two years: no calendar year, the last begun, the first to end.
-        {9501, 3, "2025-07-15", false, "2025/2026"},
-        {9502, 5, "2025-07-15", false, "2024/2025"},
-        {9502, 2, "2025-07-15", false, "неизвестен"},
+        {9501, 3, "2025-07-15", 0, "2025/2026"},
+        {9502, 5, "2025-07-15", 0, "2024/2025"},
+        {9502, 2, "2025-07-15", 0, "неизвестен"},
         // The last term of 902 runs past its calendar end.
-        {9502, 2, "2026-07-10", false, "2025/2026"},
+        {9502, 2, "2026-07-10", 0, "2025/2026"},
         // 9701's first term of 902 begins on 15.09 by its term limit: for
-        // the group the study year 902 has not begun on 05.09.
-        {9502, 6, "2025-09-05", false, "2025/2026"},
-        {9502, 6, "2025-09-05", true, "2024/2025"},
+        // the group (the next course's group entered, 9701) the study year
+        // 902 has not begun on 05.09.
+        {9502, 6, "2025-09-05", 0, "2025/2026"},
+        {9502, 6, "2025-09-05", 1, "2024/2025"},
         // A transfer of the same school year exists: by its school year
         // (9507), by its date moved by two months (9503, no school year).
-        {9507, 6, "2025-11-10", false, "неизвестен"},
-        {9503, 1, "2025-07-15", false, "неизвестен"},
-        {9503, 1, "2025-11-10", false, "2025/2026"},
+        {9507, 6, "2025-11-10", 0, "неизвестен"},
+        {9503, 1, "2025-07-15", 0, "неизвестен"},
+        {9503, 1, "2025-11-10", 0, "2025/2026"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(c.mid).arg(c.status).arg(QString::fromLatin1(c.date)).toStdString());
@@ -190,11 +314,11 @@ TEST_F(StatusMovement, TheSchoolYearByClassDateAndTermLimits)
             q(QStringLiteral("update xp_status set type_id = %1 where xp_key = %2").arg(c.typeId).arg(c.status));
         TxpGroupUserTransferEditForm *f = open(c.mid);
         ASSERT_TRUE(f);
+        if (c.before)
+            choose(f, c.before);
         choose(f, c.status);
         if (c.typeId != 99)
             q(QStringLiteral("update xp_status set type_id = 3 where xp_key = %1").arg(c.status));
-        if (c.redated)
-            redate(f, clockDate());
         EXPECT_EQ(f->cbSchoolYear->currentText(), QString::fromUtf8(c.year));
         EXPECT_EQ(f->cbSchoolYear->count(), 1);
     }
@@ -216,17 +340,71 @@ TEST_F(StatusMovement, ANextCourseWithoutTheGroupsNextYearLosesItsYearWhenRecomp
     boxes->press(QStringLiteral("Ок"));
     EXPECT_FALSE(save(f));
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Не выбран учебный год.")});
-    // The date's recompute takes the learner's group on it: dropped at once.
-    TxpGroupUserTransferEditForm *g = open(9502);
-    choose(g, 1);
-    redate(g, QDate(2025, 11, 10));
-    EXPECT_EQ(g->CurrentGroup, 9701);
-    EXPECT_EQ(g->cbSchoolYear->currentText(), QStringLiteral("неизвестен"));
+    EXPECT_EQ(q(QStringLiteral("select count(*) from groupuser_transfer where mid = 9502 and xp_key < 9000")), QStringLiteral("0"));
     // A group with its next year keeps it.
     TxpGroupUserTransferEditForm *h = open(9503);
     choose(h, 1);
     choose(h, 12);
     EXPECT_EQ(h->cbSchoolYear->currentText(), QStringLiteral("2025/2026"));
+}
+
+// The group entered, chosen from its list, recomputes the year by the
+// group's own study period: 212's second term of 2025/2026 ends on 31.05 by
+// its term limit, so on 10.06.2026 the year to enter it is 2026/2027.
+TEST_F(StatusMovement, TheGroupEnteredRecomputesTheYearByItsStudyPeriod)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("insert into term_limits (id, trmid, period_start, period_finish) values "
+                                          "(9352, 9304, '2026-01-12', '2026-05-31'); "
+                                          "update group_history set trimid = 9352 where gid = 9702 and school_year = 902")),
+              QString());
+    clockDate() = QDate(2026, 6, 10);
+    TxpGroupUserTransferEditForm *f = open(9501);
+    ASSERT_TRUE(f);
+    choose(f, 3);
+    EXPECT_EQ(f->cbSchoolYear->currentText(), QStringLiteral("2025/2026"));
+    enter(f, QStringLiteral("212 (2 курс)"));
+    EXPECT_EQ(f->cbSchoolYear->currentText(), QStringLiteral("2026/2027"));
+    EXPECT_EQ(f->GroupToEdit->currentText(), QStringLiteral("312 (3 курс)"));
+    order(f);
+    ASSERT_TRUE(save(f));
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', xp_status, xp_date, group_to, group_to_text, transfer_year, prikaz) "
+                               "from groupuser_transfer where mid = 9501")),
+              QStringLiteral("3|2026-06-10|9702|312 (3 курс)|903|В-1 от 04.11.25"));
+}
+
+TEST_F(StatusMovement, ANewMovementIsDatedTodayAndAnUndatedOnlyRowTakesTheTypedDate)
+{
+    // A new movement: the date editor takes no keys, the row is dated today.
+    TxpGroupUserTransferEditForm *f = open(9502);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->DateEdit->isEnabled());
+    typeDate(f->DateEdit, QDate(2025, 9, 5));
+    EXPECT_EQ(f->DateEdit->text(), QStringLiteral("10.11.2025"));
+    choose(f, 2);
+    enter(f, QStringLiteral("212 (2 курс)"));
+    order(f);
+    ASSERT_TRUE(save(f));
+    EXPECT_EQ(q(QStringLiteral("select xp_date from groupuser_transfer where mid = 9502 and xp_status = 2")),
+              QStringLiteral("2025-11-10"));
+    // The learner's only row without a date: the date typed is stored, and
+    // the school year follows it as the row's own (none: "неизвестен").
+    ASSERT_EQ(db().errorOf(QStringLiteral("insert into groupuser_transfer (xp_key, mid, cid, xp_status, xp_date, group_from, "
+                                          "group_to, transfer_year, who) values (9861, 9501, -1, 7, null, 0, 9701, 0, 9509)")),
+              QString());
+    TxpGroupUserTransferEditForm *e = open(9501, 9861);
+    ASSERT_TRUE(e);
+    ASSERT_TRUE(e->DateEdit->isEnabled());
+    EXPECT_TRUE(visible(e->cbSchoolYear));
+    EXPECT_EQ(items(e->cbSchoolYear), QStringList());
+    typeDate(e->DateEdit, QDate(2025, 9, 5));
+    EXPECT_EQ(e->DateEdit->text(), QStringLiteral("05.09.2025"));
+    EXPECT_EQ(items(e->cbSchoolYear), QStringList{QStringLiteral("неизвестен")});
+    order(e);
+    ASSERT_TRUE(save(e));
+    EXPECT_TRUE(met().isEmpty());
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', xp_date, xp_status, transfer_year, prikaz, order_id, who) "
+                               "from groupuser_transfer where xp_key = 9861")),
+              QStringLiteral("2025-09-05|7|0|Пр-9 от 07.11.25|9606|9509"));
 }
 
 TEST_F(StatusMovement, ANewRowFindsTheCurrentMainGroupAlsoWithoutAnOwner)
@@ -282,13 +460,12 @@ TEST_F(StatusMovement, EachCheckRefusesWithItsMessageInOrder)
         const char *why;
         qint32 mid, status;
         bool enrolmentFirst, minDate, chooseGroup, withOrder;
-        const char *date; // "" today, "-" none
+        const char *date; // "" the fixture's today
         const char *message; // "" accepted
         const char *title;
     };
     const Case cases[] = {
-        {"no status", 9501, 0, false, true, false, true, "", "Укажите статус.", "Внимание"},
-        {"no date", 9501, 11, false, true, false, true, "-", "Укажите дату.", "Внимание"},
+        {"no status", 9501, 0, false, true, false, false, "", "Укажите статус.", "Внимание"},
         {"no earliest date from the caller", 9501, 11, false, false, false, true, "", "Дата должна быть не ранее 01.01.3000",
          "Внимание"},
         {"a later status", 9502, 2, false, true, true, true, "2024-08-25",
@@ -323,30 +500,38 @@ TEST_F(StatusMovement, EachCheckRefusesWithItsMessageInOrder)
         if (c.status)
             choose(f, c.status);
         if (c.chooseGroup)
-            f->GroupToEdit->setCurrentIndex(f->GroupToEdit->findText(QStringLiteral("212 (2 курс)")));
+            enter(f, QStringLiteral("212 (2 курс)"));
         if (c.withOrder)
             order(f);
-        if (QByteArray(c.date) == "-")
-            set(f->Table, "xp_date", QVariant());
         const bool refused = *c.message != 0;
         if (refused)
             boxes->press(QStringLiteral("Ок"));
-        EXPECT_EQ(f->ValidateData(), !refused);
+        EXPECT_EQ(save(f), !refused);
+        const QString stored = q(QStringLiteral("select coalesce(string_agg(xp_status::text, ','), '') from groupuser_transfer "
+                                                "where mid = %1 and xp_key < 9000")
+                                     .arg(c.mid));
         if (refused) {
-            ASSERT_EQ(boxes->seen().size(), 1);
-            EXPECT_EQ(boxes->seen().first().text, QString::fromUtf8(c.message));
-            EXPECT_EQ(boxes->seen().first().title, QString::fromUtf8(c.title));
+            ASSERT_EQ(met().size(), 1);
+            EXPECT_EQ(met().first().text, QString::fromUtf8(c.message));
+            EXPECT_EQ(met().first().title, QString::fromUtf8(c.title));
+            EXPECT_EQ(stored, QString());
+            EXPECT_TRUE(f->isVisible());
         } else {
-            EXPECT_TRUE(boxes->seen().isEmpty());
+            EXPECT_TRUE(met().isEmpty());
+            EXPECT_EQ(stored, QString::number(c.status));
+            dropNewRows();
         }
         if (QByteArray(c.why) == "no order") {
             EXPECT_TRUE(f->focusWidget() == f->PrikazEdit || f->focusWidget() == f->PrikazEdit->InnerEdit());
         }
     }
-    // An existing record always passes.
+    // An existing record always passes, the graduate's too.
     TxpGroupUserTransferEditForm *e = open(9504, 9822, true, QDate());
     ASSERT_TRUE(e);
-    EXPECT_TRUE(e->ValidateData());
+    EXPECT_TRUE(save(e));
+    EXPECT_TRUE(met().isEmpty());
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', xp_status, who, \"when\") from groupuser_transfer where xp_key = 9822")),
+              QStringLiteral("4|9509|2025-11-10 10:30:00"));
 }
 
 TEST_F(StatusMovement, LeavingAGroupClosesItsSubgroupsInTheSameSave)
@@ -356,7 +541,7 @@ TEST_F(StatusMovement, LeavingAGroupClosesItsSubgroupsInTheSameSave)
     TxpGroupUserTransferEditForm *f = open(9502);
     ASSERT_TRUE(f);
     choose(f, 2);
-    f->GroupToEdit->setCurrentIndex(f->GroupToEdit->findText(QStringLiteral("212 (2 курс)")));
+    enter(f, QStringLiteral("212 (2 курс)"));
     order(f);
     ASSERT_TRUE(save(f));
     EXPECT_TRUE(f->Accepted);
@@ -381,7 +566,7 @@ TEST_F(StatusMovement, AnExpulsionKeepsItsReasonWhichTheRowShowsAgain)
     TxpGroupUserTransferEditForm *f = open(9502);
     ASSERT_TRUE(f);
     choose(f, 5);
-    f->StatusDismiss->setEditText(QStringLiteral("Неуспеваемость"));
+    pickItem(f->StatusDismiss, QStringLiteral("Неуспеваемость"));
     order(f);
     ASSERT_TRUE(save(f));
     EXPECT_EQ(f->StatusType, QStringLiteral("Отчисление"));
@@ -399,7 +584,9 @@ TEST_F(StatusMovement, AnExpulsionKeepsItsReasonWhichTheRowShowsAgain)
     EXPECT_FALSE(e->StatusDismiss->isEnabled());
     EXPECT_EQ(e->StatusDismiss->currentText(), QStringLiteral("Неуспеваемость"));
     EXPECT_EQ(e->Label5->text(), QStringLiteral("Причина"));
-    EXPECT_EQ(e->PrikazEdit->Text(), QStringLiteral("П-1 от 05.11.25"));
+    EXPECT_EQ(e->PrikazEdit->Text(), QStringLiteral("О-1 от 05.11.25"));
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', prikaz, order_id) from groupuser_transfer where xp_key = %1").arg(id)),
+              QStringLiteral("О-1 от 05.11.25|9611"));
     EXPECT_TRUE(visible(e->cbSchoolYear));
     EXPECT_EQ(items(e->cbSchoolYear), QStringList{QStringLiteral("2025/2026")});
     EXPECT_FALSE(e->cbSchoolYear->isEnabled());
@@ -421,7 +608,7 @@ TEST_F(StatusMovement, SavingAnExistingRowRewritesItsStampsAndRunsNoBatch)
     ASSERT_TRUE(save(e));
     EXPECT_EQ(q(QStringLiteral("select concat_ws('|', cid, xp_status, who, transfer_year, \"when\", prikaz, order_id, group_to) "
                                "from groupuser_transfer where xp_key = 9831")),
-              QStringLiteral("-1|7|9509|901|2025-11-10 10:30:00|П-1 от 05.11.25|9601|9701"));
+              QStringLiteral("-1|7|9509|901|2025-11-10 10:30:00|Пр-9 от 07.11.25|9606|9701"));
     EXPECT_EQ(q(QStringLiteral("select count(*) from groupuser_transfer")), before);
     EXPECT_EQ(q(QStringLiteral("select count(*) from dismissed_people")), QStringLiteral("0"));
 }
@@ -431,10 +618,10 @@ TEST_F(StatusMovement, AFailureAfterThePostStoresNothingAndKeepsTheForm)
     TxpGroupUserTransferEditForm *f = open(9502);
     ASSERT_TRUE(f);
     choose(f, 5);
-    f->StatusDismiss->setEditText(QStringLiteral("Другое"));
+    pickItem(f->StatusDismiss, QStringLiteral("Другое"));
     order(f);
     ASSERT_TRUE(db().errorOf(QStringLiteral("alter table dismissed_people rename to dismissed_people_gone")).isEmpty());
-    f->SaveButton->click();
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
     ASSERT_TRUE(db().errorOf(QStringLiteral("alter table dismissed_people_gone rename to dismissed_people")).isEmpty());
     EXPECT_FALSE(f->Accepted);
     EXPECT_FALSE(f->LastSaveOK);
@@ -451,7 +638,8 @@ TEST_F(StatusMovement, AFailureAfterThePostStoresNothingAndKeepsTheForm)
               QStringLiteral("9701:-1,9711:8801,9713:8802"));
     // The input stays: the next save stores the movement once.
     EXPECT_EQ(f->StatusEdit->currentText(), QStringLiteral("Отчислен за неуспеваемость"));
-    EXPECT_EQ(xp::fieldText(*f->Table, "prikaz"), QStringLiteral("П-1 от 05.11.25"));
+    EXPECT_EQ(f->PrikazEdit->Text(), QStringLiteral("О-1 от 05.11.25"));
+    EXPECT_EQ(xp::fieldText(*f->Table, "prikaz"), QStringLiteral("О-1 от 05.11.25"));
     ASSERT_TRUE(save(f));
     EXPECT_EQ(q(QStringLiteral("select count(*) from groupuser_transfer where mid = 9502 and cid = -1 and xp_status = 5")),
               QStringLiteral("1"));
@@ -597,8 +785,10 @@ TEST_F(StatusMovement, ALearnersRoadThroughTheForms)
         ASSERT_TRUE(f);
         choose(f, s.status);
         if (*s.group)
-            f->GroupToEdit->setCurrentIndex(f->GroupToEdit->findText(QString::fromUtf8(s.group)));
-        f->StatusDismiss->setEditText(QStringLiteral("Нежелание учиться"));
+            enter(f, QString::fromUtf8(s.group));
+        // The reason, where the status asks for one.
+        if (visible(f->StatusDismiss))
+            pickItem(f->StatusDismiss, QStringLiteral("Нежелание учиться"));
         order(f);
         if (*s.refusal) {
             boxes->press(QStringLiteral("Ок"));
@@ -628,16 +818,26 @@ TEST_F(StatusMovement, AReadOnlyFormSavesNothingAndSaysSo)
     ASSERT_TRUE(f);
     f->ParamText = QStringLiteral("readonly");
     boxes = std::make_unique<xp::testing::ModalDriver>();
+    boxes->passBusyWindows();
     ASSERT_TRUE(f->ShowIfUnlocked());
     EXPECT_TRUE(f->ReadOnly);
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Изменение невозможно! Для изменения удалите и заново создайте статус."));
+    const auto row = [this] {
+        return q(QStringLiteral("select concat_ws('|', who, \"when\", prikaz, order_id) from groupuser_transfer where xp_key = 9802"));
+    };
+    const QString before = row();
+    // The user presses the save button and its keys: the button takes no
+    // click, the form stays, and closing it stores nothing either.
     EXPECT_FALSE(f->SaveButton->isEnabled());
-    const QString before = q(QStringLiteral("select concat_ws('|', who, \"when\", prikaz) from groupuser_transfer where xp_key = 9802"));
-    f->Accepted = true;
-    f->SaveData();
-    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', who, \"when\", prikaz) from groupuser_transfer where xp_key = 9802")), before);
-    f->CloseWithoutQuestion = true;
-    f->close();
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    QTest::keyClick(f, Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_EQ(row(), before);
+    QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([f] { return !f->isVisible(); }, 60000));
+    EXPECT_EQ(row(), before);
+    EXPECT_TRUE(shown().isEmpty());
 }
 
 } // namespace

@@ -6,6 +6,10 @@
 #include "../app/core/tests/FakePcsc.h"
 
 #include "AdvGlowButton.h"
+#include "FixtureLogin.h"
+#include "TestDataService.h"
+#include "TabChangeWays.h"
+#include "TypeText.h"
 #include "LookupChoice.h"
 #include "PEC.h"
 #include "TestModuleShell.h"
@@ -26,9 +30,17 @@
 #include "qdmDBClient.h"
 #include "xpDataModuleUnit.h"
 #include "xpKadryScanViewer.h"
+#include "xpLookupFormUnit.h"
 #include "Clock.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeView>
 #include <QColor>
 #include <QDir>
 #include <QFile>
@@ -40,20 +52,54 @@
 namespace kadryfile {
 namespace {
 
-void putText(TBufDataset *T, const char *Field, const QString &V)
+// A button pressed as the user presses it: its page brought up by a click
+// on its tab, then a click on the button.
+void press(QAbstractButton *B)
 {
-    if (T->State() == dsBrowse)
-        T->Edit();
-    TField *f = T->FieldByName(QString::fromLatin1(Field));
-    if (V.isEmpty())
-        f->Clear();
-    else
-        f->SetAsString(V);
+    xp::testing::showPageOf(B);
+    QTest::mouseClick(B, Qt::LeftButton);
 }
 
-void putText(TxpKadryEditForm *F, const char *Field, const QString &V)
+// A text typed over what an editor holds (an empty text clears it), its page
+// brought up first.
+void typeOver(QWidget *Edit, const QString &Text)
 {
-    putText(F->Table, Field, V);
+    xp::testing::showPageOf(Edit);
+    QTest::mouseClick(Edit, Qt::LeftButton);
+    QTest::keyClick(Edit, Qt::Key_A, Qt::ControlModifier);
+    if (Text.isEmpty())
+        QTest::keyClick(Edit, Qt::Key_Backspace);
+    else
+        xp::testing::typeText(Edit, Text);
+}
+
+// The colour dialog answered as the user answers it: the colour typed into
+// its HTML field and OK, or Cancel when Html is empty.
+void answerColour(xp::testing::ModalDriver &Boxes, const QString &Html)
+{
+    Boxes.then([Html](QWidget *w) {
+        auto *d = qobject_cast<QColorDialog *>(w);
+        ASSERT_TRUE(d) << w->metaObject()->className();
+        QDialogButtonBox *buttons = d->findChild<QDialogButtonBox *>();
+        ASSERT_TRUE(buttons);
+        if (Html.isEmpty()) {
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+            return;
+        }
+        QLineEdit *html = nullptr;
+        for (QLineEdit *e : d->findChildren<QLineEdit *>())
+            if (e->isVisible() && e->text().startsWith(u'#'))
+                html = e;
+        if (!html) {
+            ADD_FAILURE() << "no HTML field in the colour dialog";
+            d->reject();
+            return;
+        }
+        QTest::mouseClick(html, Qt::LeftButton);
+        QTest::keyClick(html, Qt::Key_A, Qt::ControlModifier);
+        xp::testing::typeText(html, Html);
+        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    });
 }
 
 // --- scanned pages ----------------------------------------------------------------
@@ -221,18 +267,25 @@ TEST_F(FileFitnessTab, TheLabelsAndAWrongSportRankYear)
     EXPECT_EQ(f->lblAgeCategory->text(), TxpKadryEditForm::AgeCategory(age, QStringLiteral("женский")));
     // No group history in a current school year.
     EXPECT_EQ(f->lblStudentCategory->text(), QStringLiteral("Курсанты (слушатели)"));
+    // The year typed and its editing ended with Return.
+    const auto typeYear = [f](const QString &Year) {
+        typeOver(f->cxDBTextEdit2, Year);
+        QTest::keyClick(f->cxDBTextEdit2, Qt::Key_Return);
+    };
     for (const QString &wrong : {QStringLiteral("1899"), QStringLiteral("abc"), QString::number(today.year() + 1)}) {
-        putText(f, "sport_rank_year", wrong);
         boxes->press(QStringLiteral("Ок"));
-        f->cxDBTextEdit2EditingDone();
+        typeYear(wrong);
         EXPECT_TRUE(f->Table->FieldByName(QStringLiteral("sport_rank_year"))->IsNull()) << wrong.toStdString();
+        EXPECT_EQ(f->cxDBTextEdit2->text(), QString()) << wrong.toStdString();
     }
     ASSERT_EQ(shown().size(), 3);
     EXPECT_TRUE(shown()[0].startsWith(QStringLiteral("Год выполнения спортивного разряда не может быть равен «1899»,\r\n")));
-    putText(f, "sport_rank_year", QString::number(today.year()));
-    f->cxDBTextEdit2EditingDone();
-    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("sport_rank_year"))->AsString(), QString::number(today.year()));
+    typeYear(QString::number(today.year()));
+    EXPECT_EQ(f->cxDBTextEdit2->text(), QString::number(today.year()));
     EXPECT_EQ(shown().size(), 3);
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(q(QStringLiteral("select sport_rank_year from xp_personal_file where xp_pf_id = 9632")), QString::number(today.year()));
 }
 
 // --- the pass -------------------------------------------------------------------------
@@ -252,13 +305,10 @@ TEST_F(FilePass, ThePassPrintsInTheChosenColourForASavedLearner)
     q(QStringLiteral("update groupuser_transfer set group_from = 9731, group_from_text = '231 (2 курс)' where xp_key = 9862"));
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
-    f->ColorDialogRunner = [](QColor &C) {
-        C = QColor(0x12, 0x34, 0x56);
-        return true;
-    };
-    f->btnRptColor->click();
+    answerColour(*boxes, QStringLiteral("#123456"));
+    press(f->btnRptColor);
     EXPECT_EQ(f->PassColor, 0x123456);
-    f->btnPrintPass->click();
+    press(f->btnPrintPass);
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].Name, QStringLiteral("Пропуск"));
     EXPECT_EQ(params, QStringList{QStringLiteral("Color=") + QString::number(0x123456)});
@@ -269,17 +319,18 @@ TEST_F(FilePass, ThePassPrintsInTheChosenColourForASavedLearner)
     // A learner who left: the group he left, though he is in none now.
     TxpKadryEditForm *g = open(9634);
     ASSERT_TRUE(g);
-    g->btnPrintPassClick();
+    press(g->btnPrintPass);
     ASSERT_EQ(printed.size(), 2);
     dm().GetStringFromSQL(row, QStringLiteral("select concat_ws('|', lastname, name) from tmp_pass_rpt"));
     EXPECT_EQ(row, QStringLiteral("Гусев|231 (2 курс)"));
     // A cancelled colour choice keeps the colour; a new file prints nothing.
-    f->ColorDialogRunner = [](QColor &) { return false; };
-    f->btnRptColor->click();
+    answerColour(*boxes, QString());
+    press(f->btnRptColor);
     EXPECT_EQ(f->PassColor, 0x123456);
     TxpKadryEditForm *n = open(0);
     ASSERT_TRUE(n);
-    n->btnPrintPassClick();
+    EXPECT_FALSE(n->btnPrintPass->isEnabled());
+    press(n->btnPrintPass);
     EXPECT_EQ(printed.size(), 2);
 }
 
@@ -297,7 +348,7 @@ TEST_F(FilePass, AMainGroupWithoutAnOwnerGivesTheCourseAndThePassGroup)
         TxpKadryEditForm *f = open(9631);
         ASSERT_TRUE(f);
         EXPECT_EQ(f->lblStudentCategory->text(), QStringLiteral("Курсанты (слушатели) 2-го курса"));
-        f->btnPrintPass->click();
+        press(f->btnPrintPass);
         QString row;
         dm().GetStringFromSQL(row, QStringLiteral("select concat_ws('|', lastname, name) from tmp_pass_rpt"));
         EXPECT_EQ(row, QStringLiteral("Белов|231"));
@@ -318,13 +369,13 @@ QByteArray cardText(const QString &Text)
     return out + '\0';
 }
 
-// Layout 1 with Орлов Петр Ильич, personal number 1234567890, born
+// Layout 1 with Орлов Петр Ильич, personal number 123456789012, born
 // 1985-03-14 in г. Москва.
 xp::testing::FakeCard holderCard()
 {
     xp::testing::FakeCard card = xp::testing::FakeCard::Layout1();
     card.Pin = QByteArray::fromHex("A1A2A3A4A5A6A7A8");
-    card.PutNumber(0x1001, 0, 5, 1234567890);
+    card.PutNumber(0x1001, 0, 5, 123456789012);
     card.PutNumber(0x1002, 0, 2, 85 * 372 + 2 * 31 + 13);
     card.PutBytes(0x1002, 2, cardText(QStringLiteral("г. Москва")));
     card.PutNumber(0x1002, 152, 2, 0);
@@ -352,6 +403,8 @@ protected:
             return nullptr;
         f->CardReaderFactory = [this] {
             ++m_readers;
+            if (m_whileReading)
+                m_whileReading();
             auto reader = std::make_unique<TPECReader>(true, std::make_unique<TPCSCConnector>(m_pcsc.Api()));
             TPECReaderTimings t;
             t.SingleReadTimeoutMs = 5;
@@ -371,6 +424,10 @@ protected:
     {
         return Set->FieldByName(QString::fromLatin1(Field))->AsString();
     }
+    // The card is read as the user presses the button.
+    static void readCard(TxpKadryEditForm *F) { press(F->btGetDataFromCard); }
+    // What the user does while the reader waits for the card.
+    std::function<void()> m_whileReading;
     xp::testing::FakePcsc m_pcsc;
     int m_readers = 0;
     TPECReader *m_reader = nullptr;
@@ -382,7 +439,7 @@ TEST_F(FileCard, WithoutACardTheReadFails)
     TxpKadryEditForm *f = openWithReader(9631);
     ASSERT_TRUE(f);
     boxes->press(QStringLiteral("Ок"));
-    f->btGetDataFromCardClick();
+    readCard(f);
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Ошибка чтения карты")});
     EXPECT_EQ(m_readers, 1);
     EXPECT_EQ(text(f->Table, "RFIDID"), QStringLiteral("CARD-9531"));
@@ -394,27 +451,34 @@ TEST_F(FileCard, AConfirmedCardFillsWhatItHoldsAndNoKeepsTheRecord)
     TxpKadryEditForm *f = openWithReader(9631);
     ASSERT_TRUE(f);
     boxes->press(QStringLiteral("Нет"));
-    f->btGetDataFromCardClick();
+    readCard(f);
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Проверьте данные карты: Орлов Петр Ильич")});
     EXPECT_EQ(text(f->Table, "RFIDID"), QStringLiteral("CARD-9531"));
     EXPECT_EQ(text(f->PeopleTable.get(), "LastName"), QStringLiteral("Белов"));
     EXPECT_EQ(m_reader ? m_reader->ReaderName() : QString(), QStringLiteral("Reader B"));
 
-    putText(f, "Number", QStringLiteral("Ж-123456"));
+    typeOver(f->NomerEdit, QStringLiteral("Ж-123456"));
     boxes->press(QStringLiteral("Да"));
     boxes->press(QStringLiteral("Ок"));
-    f->btGetDataFromCardClick();
+    readCard(f);
     ASSERT_EQ(shown().size(), 3);
     EXPECT_EQ(shown()[2], QStringLiteral("Орлов Петр Ильич - назначена карта 0102030405060708"));
     EXPECT_EQ(f->RFIDIDEdit->text(), QStringLiteral("0102030405060708"));
     EXPECT_EQ(text(f->PeopleTable.get(), "LastName"), QStringLiteral("Орлов"));
     EXPECT_EQ(text(f->PeopleTable.get(), "FirstName"), QStringLiteral("Петр"));
     EXPECT_EQ(text(f->PeopleTable.get(), "Patronymic"), QStringLiteral("Ильич"));
-    EXPECT_EQ(f->MIdNEdit->text(), QStringLiteral("1234567890"));
+    EXPECT_EQ(f->MIdNEdit->text(), QStringLiteral("123456789012"));
     EXPECT_EQ(f->BirthplaceEdit->text(), QStringLiteral("г. Москва"));
     EXPECT_EQ(f->Table->FieldByName(QStringLiteral("Birthday"))->AsDateTime().date(), QDate(1985, 3, 14));
     // The card has no certificate number: the entered one stays.
     EXPECT_EQ(f->NomerEdit->text(), QStringLiteral("Ж-123456"));
+    // What the card filled in is stored by the save.
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK) << shown().join(u'|').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', p.lastname, p.firstname, p.patronymic, pf.rfidid, pf.\"MIdN\", "
+                               "pf.birthplace, pf.birthday, pf.number) from people p join xp_personal_file pf on pf.mid = p.mid "
+                               "where pf.xp_pf_id = 9631")),
+              QStringLiteral("Орлов|Петр|Ильич|0102030405060708|123456789012|г. Москва|1985-03-14|Ж-123456"));
 }
 
 TEST_F(FileCard, ACardReadOnAnotherPageChangesNothing)
@@ -422,8 +486,10 @@ TEST_F(FileCard, ACardReadOnAnotherPageChangesNothing)
     m_pcsc.SetPresent(true);
     TxpKadryEditForm *f = openWithReader(9631);
     ASSERT_TRUE(f);
-    f->PageControl->setCurrentWidget(f->DocPage);
-    f->btGetDataFromCardClick();
+    // The user turns to the documents while the card is read.
+    m_whileReading = [f] { xp::testing::showPageOf(f->DocPage); };
+    readCard(f);
+    EXPECT_EQ(f->PageControl->currentWidget(), f->DocPage);
     EXPECT_EQ(m_readers, 1);
     EXPECT_TRUE(shown().isEmpty());
     EXPECT_EQ(text(f->Table, "RFIDID"), QStringLiteral("CARD-9531"));
@@ -444,10 +510,38 @@ void typeLanguage(xp::testing::ModalDriver &Boxes, const QString &Name)
 {
     Boxes.then([Name](QWidget *w) {
         auto *d = qobject_cast<TxpLanguageEditForm *>(w);
-        ASSERT_TRUE(d);
-        d->edLanguage->setText(Name);
-        d->SaveButton->click();
+        ASSERT_TRUE(d) << w->metaObject()->className();
+        QTest::mouseClick(d->edLanguage, Qt::LeftButton);
+        xp::testing::typeText(d->edLanguage, Name);
+        QTest::mouseClick(d->SaveButton, Qt::LeftButton);
     });
+}
+
+// A language ticked or unticked in the list as the user does it: the list
+// opened with F4 (again, should it have closed a moment ago), a click on the
+// language, Escape.
+void tickLanguage(TcxCheckComboBox *C, const QString &Name)
+{
+    const int i = C->findText(Name);
+    ASSERT_GE(i, 0) << Name.toStdString();
+    xp::testing::showPageOf(C);
+    C->setFocus();
+    QAbstractItemView *view = C->view();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!view->isVisible())
+                QTest::keyClick(C, Qt::Key_F4);
+            return view->isVisible();
+        },
+        60000));
+    ASSERT_TRUE(view->isVisible());
+    const bool was = C->Checked(i);
+    const QModelIndex at = view->model()->index(i, 0);
+    view->scrollTo(at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+    EXPECT_NE(C->Checked(i), was) << Name.toStdString();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(view->isVisible());
 }
 
 using FileLanguages = KadryFileTest;
@@ -461,14 +555,15 @@ TEST_F(FileLanguages, EveryNameIsListedTheOwnTickedAndTheSaveRewritesThem)
     EXPECT_EQ(items(f->cxCheckComboLangs, true), QStringList{"Английский"});
     // A listed name only ticks; a new one is added ticked.
     typeLanguage(*boxes, QStringLiteral("Немецкий"));
-    f->LangAddButton->click();
+    press(f->LangAddButton);
     typeLanguage(*boxes, QStringLiteral("Китайский"));
-    f->LangAddButton->click();
+    press(f->LangAddButton);
     EXPECT_EQ(items(f->cxCheckComboLangs, false),
               (QStringList{"Английский", "Испанский", "Немецкий", "Французский", "Китайский"}));
     EXPECT_EQ(items(f->cxCheckComboLangs, true), (QStringList{"Английский", "Немецкий", "Китайский"}));
-    f->cxCheckComboLangs->SetChecked(0, false);
-    f->SaveLanguages();
+    tickLanguage(f->cxCheckComboLangs, QStringLiteral("Английский"));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK) << shown().join(u'|').toStdString();
     EXPECT_EQ(q(QStringLiteral("select string_agg(course_name, ',' order by course_name) from xp_personal_file_lang "
                                "where mid = 9531")),
               QStringLiteral("Китайский,Немецкий"));
@@ -558,15 +653,15 @@ TEST_F(FileSourcePerson, ANewFileTakesTheEarlierPersonsDataRowsAndFiles)
     }
     // The source's languages are ticked, so the save keeps what stays ticked.
     EXPECT_EQ(items(f->cxCheckComboLangs, true), (QStringList{"Английский", "Испанский"}));
-    f->cxCheckComboLangs->SetChecked(1, false);
+    tickLanguage(f->cxCheckComboLangs, QStringLiteral("Испанский"));
 
     // The card number came along: it is another file's.
     boxes->press(QStringLiteral("Ок"));
-    f->SaveButton->click();
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
     EXPECT_EQ(shown(), QStringList{QStringLiteral("Пользователь с таким номером карты уже существует")});
     EXPECT_TRUE(q(QStringLiteral("select mid from people where old_mid = 9534")).isEmpty());
-    putText(f, "rfidid", QString());
-    f->SaveButton->click();
+    typeOver(f->RFIDIDEdit, QString());
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
     EXPECT_TRUE(f->LastSaveOK);
     const QString mid = q(QStringLiteral("select mid from people where old_mid = 9534"));
     ASSERT_FALSE(mid.isEmpty());
@@ -641,14 +736,17 @@ TEST_F(FileSourcePerson, TheSaveRunsItsStepsInOrder)
                  + mid);
     };
     ASSERT_TRUE(f.ShowIfUnlocked());
-    putText(f.Table, "rfidid", QString());
-    // Cleared after the post, before the documents.
+    typeOver(f.RFIDIDEdit, QString());
+    // Cleared after the post, before the documents (as the move of the
+    // current education into the last place of study clears its dates).
     if (f.Table->State() == dsBrowse)
         f.Table->Edit();
     f.Table->FieldByName(QStringLiteral("registry_date"))->SetAsDateTime(QDateTime(QDate(2021, 9, 1), QTime()));
     f.DateCleared(QStringLiteral("registry_date"));
-    f.EgeChanged = true;
-    f.SaveButton->click();
+    // An entrance grade typed.
+    typeOver(f.EgeGrade1, QStringLiteral("4"));
+    ASSERT_TRUE(f.EgeChanged);
+    QTest::mouseClick(f.SaveButton, Qt::LeftButton);
     EXPECT_TRUE(f.LastSaveOK);
     EXPECT_EQ(f.Steps, (QStringList{QStringLiteral("documents null"), QStringLiteral("history 1"),
                                     QStringLiteral("files 1"), QStringLiteral("rows 9534"),
@@ -663,46 +761,23 @@ TEST_F(FileSourcePerson, AnExistingFileWithItsGradesOpenSavesThemAfterTheDocumen
     f.ID = 9631;
     f.Probe = [](const QString &) { return QString(); };
     ASSERT_TRUE(f.ShowIfUnlocked());
-    f.bdsGrades2->Open();
-    putText(f.Table, "Birthplace", QStringLiteral("г. Тула"));
-    f.SaveButton->click();
+    // The grades page read when the user turns to it.
+    xp::testing::showPageOf(f.Grades2TabSheet);
+    ASSERT_TRUE(f.bdsGrades2->Active());
+    typeOver(f.BirthplaceEdit, QStringLiteral("г. Тула"));
+    QTest::mouseClick(f.SaveButton, Qt::LeftButton);
     EXPECT_TRUE(f.LastSaveOK);
     EXPECT_EQ(f.Steps, (QStringList{QStringLiteral("documents "), QStringLiteral("grades"), QStringLiteral("history "),
                                     QStringLiteral("languages 0")}));
+    EXPECT_EQ(q(QStringLiteral("select birthplace from xp_personal_file where xp_pf_id = 9631")), QStringLiteral("г. Тула"));
 }
 
 // --- the admission tab's handlers ------------------------------------------------
 
 using FileAdmission = KadryFileTest;
 
-TEST_F(FileAdmission, TheDepartmentListFollowsTheCommissariat)
-{
-    q(QStringLiteral("insert into militarycommissariat (mcid, name) values (9541, 'Военный комиссариат Рязанской области'),"
-                     " (9542, 'Военный комиссариат Калужской области');"
-                     "insert into xp_clients (idclient, name, is_commisariat, commisariat) values"
-                     " (9551, 'Отдел по Советскому району', true, 9541), (9552, 'Отдел по г. Калуге', true, 9542),"
-                     " (9553, 'ООО «Вектор»', false, 9541)"));
-    TxpKadryEditForm *f = open(9631);
-    ASSERT_TRUE(f);
-    TqdmQuery *departments = f->LookupQuery(QStringLiteral("qryCommDept"));
-    ASSERT_TRUE(departments);
-    const auto names = [departments] {
-        QStringList out;
-        for (departments->First(); !departments->Eof(); departments->Next())
-            out << departments->Fields()[1]->AsString();
-        return out;
-    };
-    putText(f, "f_commissariat", QStringLiteral("9541"));
-    f->cbCommissariatPropertiesEditValueChanged();
-    EXPECT_EQ(names(), QStringList{QStringLiteral("Отдел по Советскому району")});
-    putText(f, "f_commissariat", QStringLiteral("0"));
-    f->cbCommissariatPropertiesEditValueChanged();
-    EXPECT_EQ(names().join(u'|'),
-              q(QStringLiteral("select string_agg(name, '|' order by name) from xp_clients where is_commisariat")));
-    EXPECT_EQ(names().size(), 2);
-}
-
-// The commissariat chosen in its list narrows the departments at once.
+// Without a commissariat every department is offered; the commissariat
+// chosen in its list narrows them at once, and the save stores it.
 TEST_F(FileAdmission, ChoosingTheCommissariatNarrowsItsDepartments)
 {
     q(QStringLiteral("insert into militarycommissariat (mcid, name) values (9541, 'Военный комиссариат Рязанской области'),"
@@ -726,18 +801,73 @@ TEST_F(FileAdmission, ChoosingTheCommissariatNarrowsItsDepartments)
     EXPECT_EQ(names(), QStringList{QStringLiteral("Отдел по Советскому району")});
     xp::testing::chooseInLookup(f->cbCommissariat, QStringLiteral("Военный комиссариат Калужской области"));
     EXPECT_EQ(names(), QStringList{QStringLiteral("Отдел по г. Калуге")});
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK) << shown().join(u'|').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select f_commissariat from xp_personal_file where xp_pf_id = 9631")), QStringLiteral("9542"));
 }
 
+// The position chosen through the picker of the button beside it is stored;
+// a file the user may only read opens no picker.
 TEST_F(FileAdmission, ThePositionPickerActsOnlyWhileTheRecordIsEdited)
 {
+    ASSERT_EQ(db().errorOf(QStringLiteral("insert into positions (pid, name, shortname, main_position_code, civil_or_military, "
+                                          "razdel) values (9591, 'Инженер', 'Инж.', '22446', 0, 1), "
+                                          "(9592, 'Водитель', 'Вод.', '11442', 0, 1)")),
+              QString());
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
-    f->Table->Cancel();
-    ASSERT_EQ(f->Table->State(), dsBrowse);
-    // No picker opens: a modal window would fail the test.
-    f->StudentPositionPropertiesButtonClick();
-    EXPECT_TRUE(shown().isEmpty());
-    EXPECT_TRUE(f->Table->FieldByName(QStringLiteral("OfficialCapacity"))->IsNull());
+    boxes->passBusyWindows();
+    boxes->then([](QWidget *w) {
+        auto *picker = qobject_cast<TxpLookupForm *>(w);
+        ASSERT_TRUE(picker) << w->metaObject()->className();
+        QTreeView *grid = picker->DataGrid;
+        QModelIndex row;
+        for (int r = 0; r < grid->model()->rowCount() && !row.isValid(); ++r)
+            for (int c = 0; c < grid->model()->columnCount() && !row.isValid(); ++c)
+                if (grid->model()->index(r, c).data().toString() == QStringLiteral("Инженер"))
+                    row = grid->model()->index(r, c);
+        if (!row.isValid()) {
+            ADD_FAILURE() << "no position in the picker";
+            picker->close();
+            return;
+        }
+        grid->scrollTo(row);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row).center());
+        QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
+    });
+    xp::testing::showPageOf(f->StudentPosition);
+    QTest::mouseClick(f->StudentPosition->Button(), Qt::LeftButton);
+    EXPECT_EQ(f->StudentPosition->Text(), QStringLiteral("22446 Инженер"));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', \"Position\", officialcapacity) from xp_personal_file where xp_pf_id = 9631")),
+              QStringLiteral("9591|22446 Инженер"));
+
+    // A file another desktop holds opens read only; its picker does not
+    // open (a modal window would fail the test).
+    const xp::testing::TestDataService service;
+    TqdmConnection holder;
+    holder.SetRemoteHost(service.host());
+    holder.SetRemotePort(service.port());
+    holder.Database = db().name();
+    holder.ClientRunMode = rmKiosk;
+    holder.ConnectionTag = QStringLiteral("Петров-АРМ");
+    holder.Open();
+    ASSERT_TRUE(xp::testing::logInAsFixture(holder));
+    holder.AddLock(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), 9632);
+    TxpKadryEditForm *g = open(9632, [this](TxpKadryEditForm *) { boxes->press(QStringLiteral("Ок")); });
+    ASSERT_TRUE(g);
+    ASSERT_EQ(shown().size(), 1);
+    EXPECT_TRUE(shown().first().startsWith(QStringLiteral("Запись редактируется пользователем - Петров-АРМ"))) << shown().first().toStdString();
+    EXPECT_TRUE(g->ReadOnly);
+    EXPECT_EQ(g->Table->State(), dsBrowse);
+    xp::testing::showPageOf(g->StudentPosition);
+    QTest::mouseClick(g->StudentPosition->Button(), Qt::LeftButton);
+    EXPECT_EQ(boxes->seen().size(), 1);
+    EXPECT_TRUE(g->StudentPosition->Text().isEmpty());
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', \"Position\", officialcapacity) from xp_personal_file where xp_pf_id = 9632")),
+              QString());
+    holder.RemoveLock(QStringLiteral("xp_personal_file"), QStringLiteral("xp_pf_id"), 9632);
 }
 
 // --- the demo institution ----------------------------------------------------------

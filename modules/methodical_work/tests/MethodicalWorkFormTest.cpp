@@ -20,7 +20,9 @@
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookupFormUnit.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -174,12 +176,52 @@ protected:
         PVirtualNode n = byName(F, Row);
         ASSERT_TRUE(n) << Row.toStdString();
         clickCell(F, n, Column);
+        // The cell focused already: the user clicks the name, then the cell again.
+        if (!visibleEdit(F)) {
+            clickCell(F, n, 1);
+            clickCell(F, n, Column);
+        }
         QLineEdit *edit = visibleEdit(F);
         ASSERT_TRUE(edit) << Row.toStdString();
         edit->selectAll();
         xp::testing::typeText(edit, Text);
         QTest::keyClick(edit, Qt::Key_Return);
         QApplication::processEvents();
+    }
+    static QComboBox *visibleCombo(TxpMethodicalWorkForm *F)
+    {
+        for (QComboBox *c : F->Grid->findChildren<QComboBox *>())
+            if (c->isVisible())
+                return c;
+        return nullptr;
+    }
+    // An item of a yes/no cell's list chosen as the user chooses it: the
+    // cell clicked, its list opened with F4, the arrows to the item, Return
+    // takes it and a second Return the cell.
+    static void chooseInto(TxpMethodicalWorkForm *F, const QString &Row, int Column, const QString &Item)
+    {
+        PVirtualNode n = byName(F, Row);
+        ASSERT_TRUE(n) << Row.toStdString();
+        clickCell(F, n, Column);
+        // The cell focused already: the user clicks the name, then the cell again.
+        if (!visibleCombo(F)) {
+            clickCell(F, n, 1);
+            clickCell(F, n, Column);
+        }
+        QComboBox *combo = visibleCombo(F);
+        ASSERT_TRUE(combo) << Row.toStdString() << ": the cell shows no list";
+        const int target = combo->findText(Item);
+        ASSERT_GE(target, 0) << Item.toStdString();
+        QTest::keyClick(combo, Qt::Key_F4);
+        QAbstractItemView *view = combo->view();
+        ASSERT_TRUE(view->isVisible());
+        for (int guard = 0; view->currentIndex().row() != target && guard < 10; ++guard)
+            QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Return);
+        ASSERT_FALSE(view->isVisible());
+        QTest::keyClick(combo->isEditable() ? static_cast<QWidget *>(combo->lineEdit()) : combo, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_FALSE(combo->isVisible()) << "the cell keeps its editor open";
     }
     QString stored()
     {
@@ -259,24 +301,47 @@ TEST_F(MethodicalWorkForm, TypedValuesAreTenThousandthsOrYesNo)
     TxpMethodicalWorkForm *f = open();
     ASSERT_TRUE(f);
     QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
-    PVirtualNode number = byName(f, QStringLiteral("Рецензия"));
-    PVirtualNode yesNo = byName(f, QStringLiteral("Конференция"));
+    const QString number = QStringLiteral("Рецензия"), yesNo = QStringLiteral("Конференция");
+    // A yes/no cell offers its two values in its list.
+    {
+        PVirtualNode n = byName(f, yesNo);
+        ASSERT_TRUE(n);
+        clickCell(f, n, 3);
+        QComboBox *combo = visibleCombo(f);
+        ASSERT_TRUE(combo);
+        QStringList offered;
+        for (int i = 0; i < combo->count(); ++i)
+            offered << combo->itemText(i);
+        EXPECT_EQ(offered, (QStringList{QStringLiteral("нет"), QStringLiteral("да")}));
+        QTest::keyClick(combo, Qt::Key_Escape);
+    }
     struct Case
     {
-        PVirtualNode node;
+        const QString &row;
         const char *text;
+        bool chosen; // from the cell's list; else typed into the cell
         qint32 plan;
     };
     const Case cases[] = {
-        {number, "1,5", 15000},     {number, "не число", 15000}, {number, "0,00005", 0},
-        {number, "12", 120000},     {yesNo, "да", 1},            {yesNo, "нет", 0},      {yesNo, "может быть", -1},
+        {number, "1,5", false, 15000},  {number, "не число", false, 15000}, {number, "0,00005", false, 0},
+        {number, "12", false, 120000},  {yesNo, "да", true, 1},             {yesNo, "нет", true, 0},
+        {yesNo, "может быть", false, -1}, {yesNo, "да", true, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
-        f->GridNewText(c.node, 3, QString::fromUtf8(c.text));
-        EXPECT_EQ(TxpMethodicalWorkForm::Row(c.node)->Plan, c.plan);
+        if (c.chosen)
+            chooseInto(f, c.row, 3, QString::fromUtf8(c.text));
+        else
+            typeInto(f, c.row, 3, QString::fromUtf8(c.text));
+        EXPECT_EQ(TxpMethodicalWorkForm::Row(byName(f, c.row))->Plan, c.plan);
+        if (c.plan < 0)
+            EXPECT_EQ(f->GridGetText(byName(f, c.row), 3), QString());
     }
-    EXPECT_EQ(f->GridGetText(yesNo, 3), QString());
+    EXPECT_EQ(grid(f).mid(3), (QStringList{QStringLiteral("2|Рецензия||12|0"), QStringLiteral("3|Конференция||да|да")}));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(kind || '=' || plan || ':' || hours, ' ' ORDER BY kind) FROM "
+                                    "methodical_work_accounting WHERE mid = 9601 AND trmid = 9711 AND kind IN (9802, 9803)")),
+              QStringLiteral("9802=120000:0 9803=1:1"));
 }
 
 TEST_F(MethodicalWorkForm, SavingUpdatesStoredRowsAndInsertsOnlyNonZeroOnes)
@@ -300,7 +365,9 @@ TEST_F(MethodicalWorkForm, SavingUpdatesStoredRowsAndInsertsOnlyNonZeroOnes)
         pressCellButton(f, byName(f, QStringLiteral("Рецензия")), 2);
         EXPECT_EQ(d.pending(), 0);
     }
-    f->GridNewText(byName(f, QStringLiteral("Конференция")), 3, QStringLiteral("может быть"));
+    // Typed into the cell's list: neither "да" nor "нет".
+    typeInto(f, QStringLiteral("Конференция"), 3, QStringLiteral("может быть"));
+    ASSERT_EQ(TxpMethodicalWorkForm::Row(byName(f, QStringLiteral("Конференция")))->Plan, -1);
     QTest::mouseClick(f->SaveButton, Qt::LeftButton);
     // The value set back to 0 stays stored as 0; the unset yes/no is "нет",
     // the stored 2 is written back as the "да" it showed.

@@ -2,6 +2,7 @@
 // module's own connection.
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
+#include "TestDataService.h"
 
 #include "StringList.h"
 #include "Streams.h"
@@ -32,6 +33,8 @@ protected:
 TEST_F(ReportFilesTable, ListsTheFolderFilesUnderThePartAndStartsAfreshEachTime)
 {
     const QString folder = QStringLiteral("report_files_test\\1\\");
+    // The store outlives a run of the program (ctest --repeat).
+    ASSERT_TRUE(xp::testing::TestDataService::emptyStoreFolder(folder));
     put(folder, QStringLiteral("План.xlsx"));
     put(folder, QStringLiteral("O'Brien.ods"));
     FillReportFilesTable(3, folder);

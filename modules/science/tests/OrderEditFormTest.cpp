@@ -332,6 +332,8 @@ TEST_F(OrderEditForm, AFailedSaveStoresNothingAndKeepsTheChangedApprovers)
 
 TEST_F(OrderEditForm, OtherKindsLoseTheirSpecificationAndOlderFilesMoveOnce)
 {
+    const OwnStoreEntries store({QStringLiteral("orders\\23211"), QStringLiteral("orders\\23211_Приказ 7.txt")});
+    ASSERT_TRUE(store.cleared());
     TqdmConnection *c = dm().qdmConnection();
     QTemporaryFile local;
     ASSERT_TRUE(local.open());
@@ -365,9 +367,8 @@ TEST_F(OrderEditForm, AStoreThatDoesNotListKeepsTheOlderFilesRows)
                   "VALUES (23213, 'O', '9', '2026-10-04', 5, true, 'Начальника института');"
                   "INSERT INTO order_file (idorder, filename) VALUES (23213, 'Приказ 9.txt'), (23213, 'Приложение 9.txt');")),
               QString());
-    // The file store outlives a run of the program (ctest --repeat).
-    ASSERT_TRUE(xp::testing::TestDataService::emptyStoreFolder(QStringLiteral("orders\\23213")));
-    QFile::remove(xp::testing::TestDataService::storePath(QStringLiteral("orders\\23213_Приказ 9.txt")));
+    const OwnStoreEntries store({QStringLiteral("orders\\23213"), QStringLiteral("orders\\23213_Приказ 9.txt")});
+    ASSERT_TRUE(store.cleared());
     TqdmConnection *c = dm().qdmConnection();
     const QString rows = QStringLiteral("select string_agg(filename, '|' order by filename) from order_file where idorder = 23213");
     // Nothing of the order in the store yet: the record opens and moves nothing.

@@ -234,6 +234,8 @@ TEST_F(OrderPhaseRecords, ADocumentOfARemovedPhaseIsFreeAgainAndKeepsItsWork)
 
 TEST_F(OrderPhaseRecords, ADocumentKeepsItsPdfFilesInItsFolder)
 {
+    const OwnStoreEntries store({QStringLiteral("OrderPhaseDoc\\23631")});
+    ASSERT_TRUE(store.cleared());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString local = dir.filePath(QStringLiteral("Акт.pdf"));

@@ -90,14 +90,17 @@ protected:
     void SetUp() override
     {
         SetUpList(kPlrirrSql);
-        for (const char *folder : {"plrirr\\24901", "plrirr\\24902", "plrirr_tema\\24901"})
-            clearFolder(QString::fromLatin1(folder));
+        m_store.emplace(QStringList{QStringLiteral("plrirr\\24901"), QStringLiteral("plrirr\\24902"),
+                                    QStringLiteral("plrirr_tema\\24901")});
+        ASSERT_TRUE(m_store->cleared());
     }
     void TearDown() override
     {
         xp::setFileDialogRunner(nullptr);
         ScienceListTest::TearDown();
+        m_store.reset();
     }
+    std::optional<OwnStoreEntries> m_store;
     TxpPLRIRREditForm *plan(qint32 Id) { return openForm<TxpPLRIRREditForm>("plrirr", "plrirr_id", QString(), Id); }
     TxpPLRIRRTemaEditForm *tema(qint32 Id) { return openForm<TxpPLRIRRTemaEditForm>("plrirr_tema", "plrirrt_id", QString(), Id); }
     QString localFile(const QString &Name, const QByteArray &Text)

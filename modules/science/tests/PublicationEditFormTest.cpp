@@ -317,8 +317,8 @@ TEST_F(PublicationRecord, TheAuthorDialogChecksItsChoiceAndHours)
 TEST_F(PublicationRecord, FilesActOnTheServerAtOnceAndAreCountedBySave)
 {
     const QString folder = QStringLiteral("Publication\\23821\\");
-    for (const QString &name : listed(folder))
-        dm().qdmConnection()->RemoveFile(folder + name);
+    const OwnStoreEntries store({folder});
+    ASSERT_TRUE(store.cleared());
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString upper = dir.filePath(QStringLiteral("Отчёт.TXT"));

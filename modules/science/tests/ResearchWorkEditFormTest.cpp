@@ -687,6 +687,8 @@ TEST_F(ResearchWorkEditForm, RightsDecideReadOnlyAndThePhaseLevels)
 
 TEST_F(ResearchWorkEditForm, OlderFilesMoveIntoTheFolderAlsoWhenOnlyRead)
 {
+    const OwnStoreEntries store({QStringLiteral("orders\\23411"), QStringLiteral("orders\\23411_Отчёт.txt")});
+    ASSERT_TRUE(store.cleared());
     TqdmConnection *c = dm().qdmConnection();
     QTemporaryFile local;
     ASSERT_TRUE(local.open());

@@ -83,8 +83,8 @@ protected:
     void SetUp() override
     {
         SetUpRows(kWorkPhasesSql);
-        // The file store outlives a run of the program (ctest --repeat).
-        ASSERT_TRUE(xp::testing::TestDataService::emptyStoreFolder(QStringLiteral("nir_okrphases\\23810")));
+        m_store.emplace(QStringList{QStringLiteral("nir_okrphases\\23810")});
+        ASSERT_TRUE(m_store->cleared());
     }
     void TearDown() override
     {
@@ -92,7 +92,9 @@ protected:
         xp::setAssociationTest(nullptr);
         xp::setDocumentOpener(nullptr);
         ScienceFormTest::TearDown();
+        m_store.reset();
     }
+    std::optional<OwnStoreEntries> m_store;
     TxpResearchWorkEditForm *open(qint32 Id)
     {
         return openForm<TxpResearchWorkEditForm>("orders", "idorder", QStringLiteral("S"), Id);

@@ -29,6 +29,8 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
 #include <QPointer>
@@ -41,6 +43,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 void registerScienceModule(xp::TModuleRegistry &Registry);
@@ -115,6 +119,45 @@ protected:
         for (const QString &f : listing(Folder))
             conn()->RemoveFile(Folder + QLatin1Char('\\') + f);
     }
+    // Entries of the file store (a folder with all it holds, or a file),
+    // given as client paths, taken away behind the service; true when none
+    // is left.
+    static bool removeFromStore(const QStringList &ClientPaths)
+    {
+        bool removed = true;
+        for (const QString &p : ClientPaths) {
+            const QString path = xp::testing::TestDataService::storePath(p);
+            const QFileInfo info(path);
+            if (path.isEmpty())
+                removed = false;
+            else if (info.isDir())
+                removed = xp::testing::TestDataService::emptyStoreFolder(p) && removed;
+            else if (info.exists() || info.isSymLink())
+                removed = QFile::remove(path) && removed;
+        }
+        return removed;
+    }
+    // The entries of the file store a case writes: none when it starts (the
+    // store outlives a run of the program) and none left when it ends,
+    // whatever its outcome. Held by the case that writes them, or by the
+    // fixture of a suite no other suite builds on: suites built on one
+    // fixture run in other shards at the same time, against the same store.
+    class OwnStoreEntries
+    {
+    public:
+        explicit OwnStoreEntries(QStringList ClientPaths)
+            : m_paths(std::move(ClientPaths)), m_cleared(removeFromStore(m_paths))
+        {
+        }
+        ~OwnStoreEntries() { EXPECT_TRUE(removeFromStore(m_paths)) << m_paths.join(u',').toStdString(); }
+        OwnStoreEntries(const OwnStoreEntries &) = delete;
+        OwnStoreEntries &operator=(const OwnStoreEntries &) = delete;
+        bool cleared() const { return m_cleared; }
+
+    private:
+        QStringList m_paths;
+        bool m_cleared;
+    };
     void closeAll()
     {
         for (TxpEditForm *f : m_open)

@@ -34,6 +34,7 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +78,8 @@ INSERT INTO science_plan (id, year, title, status, depid, comment) VALUES
   (9403, 2025, 'План кафедры связи', 2, 9712 | 536870912, NULL);
 )sql";
 
+// The institution plan's folder of the file store.
+const QString PlanFolder = QStringLiteral("science_plan\\9401");
 const QString InstitutionSection = QStringLiteral("План научной работы вуза на год и плановый период посл.двух лет");
 const QString DivisionSection = QStringLiteral("План научной работы подразделений вуза на год и плановый период посл.двух лет");
 
@@ -288,6 +291,8 @@ TEST_F(SciencePlan, TheChecksAndTheStatusRules)
 
 TEST_F(SciencePlan, AnApprovedPlanNeedsItsDateAndDocumentAndLocksItsData)
 {
+    const OwnStoreEntries store({PlanFolder});
+    ASSERT_TRUE(store.cleared());
     db().errorOf(QStringLiteral("UPDATE science_plan SET status = 2 WHERE id = 9401"));
     TSciencePlanEditForm *f = open(9401, false);
     ASSERT_TRUE(f);
@@ -322,11 +327,15 @@ TEST_F(SciencePlan, AnApprovedPlanNeedsItsDateAndDocumentAndLocksItsData)
 
 TEST_F(SciencePlan, ARefusedUploadKeepsTheSignedDocument)
 {
+    const OwnStoreEntries store({PlanFolder});
+    ASSERT_TRUE(store.cleared());
     const QString old = file(QStringLiteral("Прежний.pdf"), "прежний");
-    dm().qdmConnection()->UploadFile(old, QStringLiteral("science_plan\\9401\\Прежний.pdf"), false);
+    dm().qdmConnection()->UploadFile(old, PlanFolder + QStringLiteral("\\Прежний.pdf"), false);
     // A folder stands where the new file would go: the store refuses it.
     const QString blocker = file(QStringLiteral("место.txt"), "занято");
-    dm().qdmConnection()->UploadFile(blocker, QStringLiteral("science_plan\\9401\\Новый.pdf\\место.txt"), false);
+    dm().qdmConnection()->UploadFile(blocker, PlanFolder + QStringLiteral("\\Новый.pdf\\место.txt"), false);
+    ASSERT_EQ(stored(9401), QStringList{QStringLiteral("Прежний.pdf")});
+    ASSERT_TRUE(QFileInfo(xp::testing::TestDataService::storePath(PlanFolder + QStringLiteral("\\Новый.pdf"))).isDir());
     TSciencePlanEditForm *f = open(9401, false);
     ASSERT_TRUE(f);
     const QString local = file(QStringLiteral("Новый.pdf"), "новый");
@@ -339,7 +348,11 @@ TEST_F(SciencePlan, ARefusedUploadKeepsTheSignedDocument)
     ASSERT_TRUE(f->NewDocument);
     f->MarkModified();
     f->ApplyButtonClick();
-    EXPECT_TRUE(stored(9401).contains(QStringLiteral("Прежний.pdf"))) << stored(9401).join(u',').toStdString();
+    // The refusal is reported; the signed document stays alone in the folder.
+    const QStringList reports = errorReports();
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.first().contains(QStringLiteral("Path names a folder"))) << reports.first().toStdString();
+    EXPECT_EQ(stored(9401), QStringList{QStringLiteral("Прежний.pdf")});
 }
 
 TEST_F(SciencePlan, ClearedTextsAreStoredAsNull)

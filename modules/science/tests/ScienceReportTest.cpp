@@ -97,14 +97,17 @@ protected:
                                                   "'2029-09-01', '2030-08-31'); UPDATE dissertations SET syid = 24701 WHERE dis_id "
                                                   "BETWEEN 24701 AND 24709")),
                       QString());
-        for (const char *folder : {"science_report\\24701", "science_report\\24703", "science_plan\\24701"})
-            clearFolder(QString::fromLatin1(folder));
+        m_store.emplace(QStringList{QStringLiteral("science_report\\24701"), QStringLiteral("science_report\\24703"),
+                                    QStringLiteral("science_plan\\24701")});
+        ASSERT_TRUE(m_store->cleared());
     }
     void TearDown() override
     {
         xp::setFileDialogRunner(nullptr);
         ScienceFormTest::TearDown();
+        m_store.reset();
     }
+    std::optional<OwnStoreEntries> m_store;
     TScienceReportDirectEditForm *open(qint32 Id) { return openForm<TScienceReportDirectEditForm>("science_report", "id", QString(), Id); }
     void upload(const QString &ServerPath, const QByteArray &Text)
     {

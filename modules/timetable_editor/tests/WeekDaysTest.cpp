@@ -23,6 +23,7 @@
 #include "xpLookupFormUnit.h"
 #include "xpWeekDaysFormUnit.h"
 
+#include <QAbstractItemModel>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -140,6 +141,19 @@ protected:
         for (int i = 0; i < m_form->cxcbxTerms->count(); ++i)
             if (GetComboKeyAt(m_form->cxcbxTerms, i, -1) == Key)
                 m_form->cxcbxTerms->setCurrentIndex(i);
+    }
+    // A click on the row that shows Text, as the user marks a row.
+    static void clickRow(TDBGridEh *Grid, const QString &Text)
+    {
+        QAbstractItemModel *m = Grid->model();
+        QModelIndex found;
+        for (int r = 0; r < m->rowCount() && !found.isValid(); ++r)
+            for (int c = 0; c < m->columnCount() && !found.isValid(); ++c)
+                if (m->index(r, c).data().toString() == Text)
+                    found = m->index(r, c);
+        ASSERT_TRUE(found.isValid()) << Text.toStdString();
+        Grid->scrollTo(found);
+        QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->visualRect(found).center());
     }
     // The windows are modal: each scripted one was met and answered inside the call.
     static void settle(const ModalDriver &Boxes)
@@ -469,21 +483,36 @@ TEST_F(WeekDays, TheCarryOverAndTheWeeksVariantGoInOneTransaction)
                     "INSERT INTO qdm_sh_grades (sheid, student_mid, grade, week_id) VALUES (9201, 1, '5', 9101);"))
                     .isEmpty());
     TxpWeekDaysForm &f = open();
-    f.DataGrid->setMarked(recordOf(9101), true);
+    // The week marked by a click on its row, the variant by a click on its row in the picker.
+    clickRow(f.DataGrid, QStringLiteral("1 неделя"));
+    ASSERT_EQ(f.DataGrid->markedRecords(), QList<int>{recordOf(9101)});
     {
         const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_weeks"), QStringLiteral("UPDATE"),
                                                   QStringLiteral("неделя занята"));
         ModalDriver boxes;
-        boxes.passBusyWindows();
-        boxes.then([](QWidget *w) {
+        QString pickerTitle;
+        m_pick = [&](QWidget *w) {
             auto *p = qobject_cast<TxpLookupForm *>(w);
-            ASSERT_TRUE(p);
-            p->MarkKeys(QStringLiteral("9066"));
-            xp::testing::clickButton(p, QStringLiteral("Выбрать"));
-        });
-        EXPECT_ANY_THROW(f.SelectVarBtnClick());
+            ASSERT_TRUE(p) << ModalDriver::describe(w).className.toStdString();
+            pickerTitle = p->windowTitle();
+            clickRow(p->DataGrid, QStringLiteral("Летний"));
+            ASSERT_EQ(p->DataGrid->markedCount(), 1);
+            QTest::mouseClick(p->SelectButton, Qt::LeftButton);
+        };
+        // The picker only: the refused move ends the run with the error box,
+        // neither a question nor a closing message that calls it faultless.
+        answer(boxes, {QStringLiteral("pick")});
+        QTest::mouseClick(f.SelectVarBtn, Qt::LeftButton);
         settle(boxes);
+        EXPECT_EQ(pickerTitle, QStringLiteral("Выберите варианты для привязки "));
+        EXPECT_EQ(m_seen, QStringList()) << m_seen.join(u'|').toStdString();
     }
+    QStringList errors;
+    for (const xp::testing::DialogCall &c : m_dialogs.calls())
+        errors << c.operation + u':' + c.texts.join(u'|');
+    ASSERT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(errors.first().startsWith(QStringLiteral("ShowErrorReport:"))) << errors.first().toStdString();
+    EXPECT_TRUE(errors.first().contains(QStringLiteral("неделя занята"))) << errors.first().toStdString();
     EXPECT_EQ(variantOf(9101), QStringLiteral("9061"));
     EXPECT_EQ(scalar(QStringLiteral("select sheid from qdm_sh_grades where week_id = 9101")), QStringLiteral("9201"))
         << "the grade stays with the variant the week keeps";

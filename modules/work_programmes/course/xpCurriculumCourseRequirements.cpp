@@ -220,11 +220,13 @@ void TxpCurriculumCourseEditForm::LoadRequirements()
     RequiredCourseCount = 0;
     {
         std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
-            QString::fromUtf8(RequirementDisciplinesSQL) + where + QStringLiteral("AND coalesce(r.req_oid, r.req_comp, r.req_ind,0)=0 ORDER BY 5"));
+            QString::fromUtf8(RequirementDisciplinesSQL) + where + QStringLiteral("AND coalesce(r.req_oid, r.req_comp, r.req_ind,0)=0 ORDER BY 5, r.id"));
         qint32 last = 0;
         for (; !q->Eof(); q->Next()) {
             const qint32 cid = q->FieldByName(QStringLiteral("cid"))->AsInteger();
-            // One row per discipline: a repeated one right after it is left out.
+            // One row per discipline: a repeated one right after it is left out
+            // (the first stored stays, whatever order the rows lie in: the
+            // save deletes the one not shown).
             if (cid == last)
                 continue;
             last = cid;

@@ -168,6 +168,8 @@ void TDialogCloneCurriculumCourse::buildUi()
     FromTimeCol = column("FromTimeCol", QStringLiteral("трудоемкость"), "String", true);
     TermHoursCol = column("TermHoursCol", QStringLiteral("часов"), "String", true);
     ToTermCol = column("ToTermCol", QStringLiteral("на семестр"), "String", true);
+    // Only the target term is edited, in its own list.
+    TermsGrid->setOptionsData(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     ToTermCol->setOptions(TcxTreeDataOptions{TcxTreeDataOption::tlEditing});
     ToTermCol->Properties()->setColumnEditorClass(TColumnEditorClass::ceComboBox);
     ToTermCol->Properties()->setOnEditValueChanged([this](QObject *Sender) {

@@ -1,21 +1,38 @@
-// What a copied work programme takes over, against the real data service:
-// plan rows, hours and homework by the term map and the chosen cells, nodes
-// by title or by a copied content tree, resources, control, requirements,
-// attestation, thematic plans with their lesson parts and the stored files.
+// What a copied work programme takes over, against the real data service,
+// copied as the user copies it: "Копировать" of the list and the copy dialog
+// answered by clicks and keys. Plan rows, hours and homework by the terms
+// mapped and the cells chosen, nodes by title or by a copied content tree,
+// resources, control, requirements, attestation, thematic plans with their
+// lesson parts and the stored files.
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 
+#include "AdvGlowButton.h"
+#include "AdvStringGrid.h"
 #include "FakeAccess.h"
+#include "ModalDriver.h"
 #include "ModuleContract.h"
+#include "TreeListCells.h"
+#include "cxComboBox.h"
+#include "cxTreeList.h"
+#include "list/DialogCloneCurriculumCourseUnit.h"
+#include "list/xpCurriculumCourseLookFormUnit.h"
 #include "Streams.h"
 #include "StringList.h"
-#include "TableEvents.h"
-#include "list/xpCurriculumCourseTableEvents.h"
 #include "qdmDBClient.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpRoleAccessUnit.h"
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+
+#include <functional>
 
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry);
 
@@ -58,7 +75,97 @@ INSERT INTO course_tema_plan (id, id_curriculum_course, cid, name) VALUES (2855,
 INSERT INTO course_tema_detail (id, course_tema_plan, id_curriculum_course_details, title, hours) VALUES
   (28551, 2855, 28501, 'Занятие 1', 2), (28552, 2855, 28502, 'Занятие 2', 2), (28553, 2855, 28503, 'Занятие 3', 4);
 INSERT INTO lesson_parts (course_tema_detail, part, num, name, part_time) VALUES (28552, 1, 1, 'Вводная часть', 10);
+)SQL"
+// What the list and the copy dialog need: curriculum 2851 of a standard of
+// the higher level with the discipline in its requirements; both curricula
+// approved and open; both disciplines of one meta-discipline; lectures and
+// practice assigned everywhere; the source plan holds 2861 in 2871 (72 h)
+// and 2872 (36 h), curriculum 2852 holds 2861 in 2873 (80 h) and 2862 in
+// 2871 and 2872.
+R"SQL(
+INSERT INTO education_levels (ideducationlevel, levelname, shortname, title) VALUES (1, 'Высшее образование', 'ВО', 'ВО')
+  ON CONFLICT DO NOTHING;
+INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (2851, 1, 'Специалитет');
+INSERT INTO edu_direction (edu_direct_id, ps_id, program_level, "Gen_GOS") VALUES (2851, 2851, 2851, '3++');
+INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id) VALUES (2851, 'ВУС-851', 'Командир взвода', 2851);
+INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (2851, 2851, 'КТ 2851');
+INSERT INTO q_demand_disciplines (q_demand_id, cid, hours) VALUES (2851, 2861, 108), (2851, 2862, 108);
+UPDATE curriculum SET confirm_date = '2024-06-01' WHERE idcurriculum IN (2851, 2852);
+UPDATE curriculum SET q_demand_id = 2851 WHERE idcurriculum = 2851;
+INSERT INTO meta_course (id, name) VALUES (2865, 'Тактика (общая)');
+UPDATE courses SET meta_course = 2865 WHERE cid IN (2861, 2862);
+INSERT INTO curr_detail_assign (cid, idcurriculum, lesson_class, units) VALUES
+  (2861, 2851, 2891, 10), (2861, 2851, 2892, 10), (2861, 2852, 2891, 10), (2861, 2852, 2892, 10),
+  (2862, 2852, 2891, 10), (2862, 2852, 2892, 10);
+INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type) VALUES
+  (28511, 2871, 2881, 72, 't'), (28511, 2872, 2881, 36, 't'), (28521, 2873, 2882, 80, 't'),
+  (28522, 2871, 2881, 72, 't'), (28522, 2872, 2881, 36, 't');
 )SQL";
+
+// The window active, as the user finds a window just opened.
+void activate(QWidget *w)
+{
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+// A check box of the dialog clicked.
+void tick(QCheckBox *Box)
+{
+    const bool was = Box->isChecked();
+    ASSERT_TRUE(Box->isVisible() && Box->isEnabled()) << Box->objectName().toStdString();
+    QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(8, Box->height() / 2));
+    ASSERT_NE(Box->isChecked(), was) << Box->objectName().toStdString();
+}
+
+// An item of a drop-down list chosen from the keyboard: F4 opens it,
+// the arrows go to the item, Return takes it.
+void chooseIn(QComboBox *Box, const QString &Item)
+{
+    const int target = Box->findText(Item);
+    ASSERT_GE(target, 0) << Item.toStdString() << " not in " << Box->objectName().toStdString();
+    QTest::keyClick(Box, Qt::Key_F4);
+    QAbstractItemView *view = Box->view();
+    ASSERT_TRUE(view->isVisible());
+    for (int guard = 0; view->currentIndex().row() != target && guard < 100; ++guard)
+        QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_FALSE(view->isVisible());
+    ASSERT_EQ(Box->currentText(), Item);
+}
+
+// A cell of the hour grid (lesson type by its alias, term by its name)
+// clicked: a chosen cell is left out, another click chooses it again.
+void clickHours(TDialogCloneCurriculumCourse *d, const QString &Type, const QString &Term)
+{
+    TAdvStringGrid *g = d->CopyGrid;
+    int col = -1, row = -1;
+    for (int c = 2; c < g->ColCount(); ++c)
+        if (g->Cells(c, 0) == Type)
+            col = c;
+    for (int r = 2; r < g->RowCount(); ++r)
+        if (g->Cells(0, r) == Term)
+            row = r;
+    ASSERT_TRUE(col > 0 && row > 0) << Type.toStdString() << "/" << Term.toStdString();
+    const QRect cell = g->CellRect(col, row);
+    ASSERT_TRUE(g->viewport()->rect().contains(cell.center()));
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// The target term of a source term chosen in its row's own list.
+void mapTerm(TDialogCloneCurriculumCourse *d, const QString &From, const QString &To)
+{
+    TcxTreeListNode *node = nullptr;
+    for (TcxTreeListNode *n = d->TermsGrid->Root()->GetFirstChild(); n; n = n->GetNextSibling())
+        if (n->getValue(d->FromTermCol->ItemIndex()).toString() == From)
+            node = n;
+    ASSERT_TRUE(node) << From.toStdString();
+    ASSERT_TRUE(xp::testing::chooseInCell(d->TermsGrid, d->ToTermCol, node, To)) << From.toStdString() << " > " << To.toStdString();
+    ASSERT_EQ(node->getValue(d->ToTermCol->ItemIndex()).toString(), To);
+}
+
+// What the user does in the copy dialog before pressing "Копировать".
+using DialogSteps = std::function<void(TDialogCloneCurriculumCourse *)>;
 
 class CurriculumCourseCopy : public xp::testing::ModuleTest
 {
@@ -72,34 +179,71 @@ protected:
     void SetUp() override
     {
         ModuleTest::SetUp();
+        EditFormRegistry().Clear();
         registerWorkProgrammesModule(m_modules);
         SetAccessService(&m_access);
-        m_source = std::make_unique<TxpGridEhDataSourse>(nullptr, nullptr);
-        m_source->setTableName(QStringLiteral("curriculum_course"));
-        m_source->SetKeyField(QStringLiteral("id_curriculum_course"));
     }
     void TearDown() override
     {
-        m_source.reset();
+        if (m_list)
+            m_list->close();
+        delete m_list.data();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         SetAccessService(nullptr);
+        EditFormRegistry().Clear();
         ModuleTest::TearDown();
     }
-    TxpTableEvents_curriculum_course *rules() const
+    // The list of work programmes as the main window opens it, on the
+    // programme's curriculum, the programme's row current.
+    void openList()
     {
-        return dynamic_cast<TxpTableEvents_curriculum_course *>(m_source->TableEvents());
+        if (m_list) {
+            m_list->close();
+            delete m_list.data();
+        }
+        xp::TFormRequest request;
+        request.Name = QStringLiteral("TxpCurriculumCourseLookForm");
+        m_list = qobject_cast<TxpCurriculumCourseLookForm *>(m_modules.CreateForm(request));
+        ASSERT_TRUE(m_list);
+        m_list->show();
+        m_list->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_list));
+        ASSERT_EQ(m_list->cbCurriculum->currentText(), QStringLiteral("План набора 2024"));
+        QTest::mouseClick(m_list->RefreshButton, Qt::LeftButton);
+        ASSERT_EQ(m_list->DataSource()->CurrentID(), 2850);
     }
-    // The copy gets a key of its own per test case: its stored files live
-    // in folders of that key.
-    int copyTo(qint32 Detail, qint32 Key)
+    // "Копировать" of the list pressed on programme 2850 and the dialog
+    // answered by Steps, then its "Копировать" (Presses answer the boxes
+    // after it). The copy gets a key of its own per test case: its stored
+    // files live in folders of that key.
+    int copyTo(qint32 Key, const DialogSteps &Steps, const QStringList &Presses = {})
     {
         EXPECT_EQ(db().errorOf(QStringLiteral("SELECT setval(pg_get_serial_sequence('curriculum_course', 'id_curriculum_course'), %1)")
                                    .arg(Key - 1)),
                   QString());
-        rules()->NewTitle = QStringLiteral("Копия РПД Тактика");
-        rules()->TargetDetail = Detail;
-        const int copy = rules()->CopyRecord(2850, true);
-        EXPECT_EQ(copy, Key);
-        return copy;
+        openList();
+        if (!m_list)
+            return 0;
+        {
+            xp::testing::ModalDriver driver;
+            driver.passBusyWindows();
+            driver.then([&Steps](QWidget *w) {
+                auto *d = qobject_cast<TDialogCloneCurriculumCourse *>(w);
+                ASSERT_TRUE(d) << w->metaObject()->className();
+                activate(d);
+                EXPECT_EQ(d->edtName->text(), QStringLiteral("Копия РПД Тактика"));
+                Steps(d);
+                QTest::mouseClick(d->SaveButton, Qt::LeftButton);
+            });
+            for (const QString &p : Presses)
+                driver.press(p);
+            QTest::mouseClick(m_list->CloneButton, Qt::LeftButton);
+            EXPECT_EQ(driver.pending(), 0);
+        }
+        const QString copy = scalar(QStringLiteral("select concat_ws('|', title, id_curr_detail) from curriculum_course where "
+                                                   "id_curriculum_course = %1").arg(Key));
+        EXPECT_TRUE(copy.startsWith(QStringLiteral("Копия РПД Тактика|"))) << copy.toStdString();
+        return copy.isEmpty() ? 0 : Key;
     }
     QString rows(const QString &Sql, int Copy) { return scalar(Sql.arg(Copy)); }
     static void put(const QString &Path)
@@ -119,8 +263,17 @@ protected:
 
     xp::TModuleRegistry m_modules;
     xp::testing::FakeAccess m_access{QStringLiteral("Полный")};
-    std::unique_ptr<TxpGridEhDataSourse> m_source;
+    QPointer<TxpCurriculumCourseLookForm> m_list;
 };
+
+// The source's rows of the terms grid as "from > to".
+QStringList termRows(TDialogCloneCurriculumCourse *d)
+{
+    QStringList l;
+    for (TcxTreeListNode *n = d->TermsGrid->Root()->GetFirstChild(); n; n = n->GetNextSibling())
+        l << n->getValue(d->FromTermCol->ItemIndex()).toString() + QStringLiteral(" > ") + n->getValue(d->ToTermCol->ItemIndex()).toString();
+    return l;
+}
 
 // Plan rows as term:eyid:node-title:order:hours by type.
 const char *const kPlanRows =
@@ -135,12 +288,22 @@ TEST_F(CurriculumCourseCopy, WithinTheCurriculumAndDisciplineEverythingKeepsItsN
     put(QStringLiteral("curriculum-course\\2850\\methodical\\Методичка.pdf"));
     put(QStringLiteral("curriculum-course-homework-details\\2850\\28903\\Задание.pdf"));
     put(QStringLiteral("curriculum-course-details\\2850\\2881-2871\\28902\\Слайды.pptx"));
-    rules()->CopyDetail = true;
-    rules()->CopyPlans = true;
-    rules()->LessonTypes = QStringLiteral("0,2891,2892");
-    const int copy = copyTo(28511, 928601);
+    // The distribution and the plans ticked; the curriculum, the discipline,
+    // every cell of the hour grid and each term onto itself as offered.
+    const int copy = copyTo(928601, [](TDialogCloneCurriculumCourse *d) {
+        tick(d->cbCopyDetail);
+        tick(d->cbCopyPlans);
+        EXPECT_EQ(d->cbPlan->currentText(), QStringLiteral("План набора 2024"));
+        EXPECT_EQ(d->cbCourse->currentText(), QStringLiteral("Тактика (Б1.О.40)"));
+        EXPECT_EQ(termRows(d), QStringList({"1 семестр > 1 семестр(72)", "2 семестр > 2 семестр(36)"}));
+    });
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select id_curr_detail from curriculum_course where id_curriculum_course = %1").arg(copy)),
+              QStringLiteral("28511"));
+    // The rows of the chosen cells; the attestation row has no hours, and
+    // the curriculum's plan holds no group to take it.
     EXPECT_EQ(rows(QString::fromUtf8(kPlanRows), copy),
-              QStringLiteral("2871:2881:Тема 1.1. Бой:1:2891=4+2892=2 | 2871:2881:Тема 1.2. Марш:2:2891=6 | 2871:2881:-1 | "
+              QStringLiteral("2871:2881:Тема 1.1. Бой:1:2891=4+2892=2 | 2871:2881:Тема 1.2. Марш:2:2891=6 | "
                              "2872:2881:Тема 2. Оборона:1:2892=8"));
     EXPECT_EQ(rows(QStringLiteral("select string_agg(oid::text, ',' order by oid) from curriculum_course_details where "
                                   "id_curriculum_course = %1 and oid > 0"), copy),
@@ -187,43 +350,46 @@ TEST_F(CurriculumCourseCopy, WithinTheCurriculumAndDisciplineEverythingKeepsItsN
 
 TEST_F(CurriculumCourseCopy, ToAnotherDisciplineWithoutTheContentNodesAreMatchedByTitle)
 {
-    rules()->CopyDetail = true;
-    rules()->CopyPlans = true;
-    rules()->LessonTypes = QStringLiteral("0,2891,2892");
-    const int copy = copyTo(28522, 928602);
-    // Unmatched themes keep their plan rows without a node and without hours.
-    EXPECT_EQ(rows(QString::fromUtf8(kPlanRows), copy),
-              QStringLiteral("2871:2881:Тема 1.1. Бой:1:2891=4+2892=2 | 2871:2881:null:2 | 2871:2881:-1 | 2872:2881:null:1"));
-    EXPECT_EQ(rows(QStringLiteral("select string_agg(oid::text, ',') from curriculum_course_details where id_curriculum_course = %1 "
-                                  "and oid > 0"), copy),
-              QStringLiteral("28911"));
+    // Without the distribution every approved curriculum and its disciplines are offered.
+    const int copy = copyTo(928602, [](TDialogCloneCurriculumCourse *d) {
+        EXPECT_FALSE(d->cbCopyOrg->isEnabled());
+        chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
+        chooseIn(d->cbCourse, QStringLiteral("Тактика подразделений (Б1.О.41)"));
+        EXPECT_TRUE(d->HoursPanel->isHidden());
+    });
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(scalar(QStringLiteral("select id_curr_detail from curriculum_course where id_curriculum_course = %1").arg(copy)),
+              QStringLiteral("28522"));
+    // No plan rows; the control goes to the theme of the same title.
+    EXPECT_EQ(rows(QStringLiteral("select count(*) from curriculum_course_details where id_curriculum_course = %1"), copy),
+              QStringLiteral("0"));
     EXPECT_EQ(rows(QStringLiteral("select string_agg(concat(oid, ':', hours::int), ',') from curriculum_course_control "
                                   "where id_curriculum_course = %1"), copy),
               QStringLiteral("28911:2"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', cid, coalesce(oid, 0), coalesce(req_cid, 0), mode), ',' order by id) "
                                     "from organization_requirements where idcurriculum = 2852")),
               QStringLiteral("2862:28911:2862:0,2862:0:2862:0"));
-    // Another discipline without its content: no files, no attestation; the
-    // plan comes with the lesson whose plan row found its theme.
+    // Another discipline without its content: no files, no attestation.
     EXPECT_EQ(rows(QStringLiteral("select count(*) from curriculum_course_attestation_questions where id_curriculum_course = %1"), copy),
               QStringLiteral("0"));
     EXPECT_EQ(listed(QStringLiteral("curriculum-course\\%1\\files\\").arg(copy)), QStringList());
-    EXPECT_EQ(rows(QStringLiteral("select string_agg(concat(p.cid, ':', d.title), ',') from course_tema_plan p "
-                                  "left join course_tema_detail d on d.course_tema_plan = p.id where p.id_curriculum_course = %1"), copy),
-              QStringLiteral("2862:Занятие 1"));
 }
 
 TEST_F(CurriculumCourseCopy, OnlyMappedTermsAndChosenCellsAreTakenOver)
 {
-    dataModule().ExecuteSQL(QStringLiteral("drop table if exists tmp_termlist_convert; "
-                                           "create temporary table tmp_termlist_convert (from_term integer, to_term integer); "
-                                           "INSERT INTO tmp_termlist_convert(from_term,to_term) VALUES(2871,2873); "
-                                           "INSERT INTO tmp_termlist_convert(from_term,to_term) VALUES(2872,-1); "));
-    rules()->TermMapWritten = true;
-    rules()->CopyDetail = true;
-    rules()->LessonTypes = QStringLiteral("0,2891,2892");
-    rules()->CellFilter = QStringLiteral("SELECT 0 as typeid, 0 as tlid \r\nUNION SELECT 2891,2871");
-    const int copy = copyTo(28521, 928603);
+    // The practice cells left out, so that the second term has nothing to
+    // copy; the first term mapped to the target's third.
+    const int copy = copyTo(928603, [](TDialogCloneCurriculumCourse *d) {
+        tick(d->cbCopyDetail);
+        chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
+        EXPECT_EQ(d->cbCourse->currentText(), QStringLiteral("Тактика (Б1.О.40)"));
+        EXPECT_EQ(termRows(d), QStringList({"1 семестр > ", "2 семестр > "}));
+        clickHours(d, QStringLiteral("ПЗ"), QStringLiteral("1 семестр"));
+        clickHours(d, QStringLiteral("ПЗ"), QStringLiteral("2 семестр"));
+        EXPECT_EQ(termRows(d), QStringList{QStringLiteral("1 семестр > ")});
+        mapTerm(d, QStringLiteral("1 семестр"), QStringLiteral("3 семестр(80)"));
+    });
+    ASSERT_GT(copy, 0);
     EXPECT_EQ(rows(QString::fromUtf8(kPlanRows), copy),
               QStringLiteral("2873:2882:Тема 1.1. Бой:1:2891=4 | 2873:2882:Тема 1.2. Марш:2:2891=6"));
     EXPECT_EQ(rows(QStringLiteral("select string_agg(concat(tlid, ':', qtext), ',') from curriculum_course_attestation_questions "
@@ -233,12 +399,17 @@ TEST_F(CurriculumCourseCopy, OnlyMappedTermsAndChosenCellsAreTakenOver)
 
 TEST_F(CurriculumCourseCopy, WithNoTermMappedOnlyTheTermFreeDataIsCopied)
 {
-    dataModule().ExecuteSQL(QStringLiteral("drop table if exists tmp_termlist_convert; "
-                                           "create temporary table tmp_termlist_convert (from_term integer, to_term integer); "));
-    rules()->TermMapWritten = true;
-    rules()->CopyDetail = true;
-    rules()->LessonTypes = QStringLiteral("0,2891,2892");
-    const int copy = copyTo(28511, 928604);
+    // The target holds neither of the source's terms: none is offered, and
+    // the dialog asks before it copies nothing of the distribution.
+    const int copy = copyTo(
+        928604,
+        [](TDialogCloneCurriculumCourse *d) {
+            tick(d->cbCopyDetail);
+            chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
+            EXPECT_EQ(termRows(d), QStringList({"1 семестр > ", "2 семестр > "}));
+        },
+        {QStringLiteral("Да")});
+    ASSERT_GT(copy, 0);
     EXPECT_EQ(rows(QStringLiteral("select concat_ws('|', (select count(*) from curriculum_course_details where id_curriculum_course = %1 "
                                   "and oid > 0), (select count(*) from curriculum_course_attestation_questions where id_curriculum_course = %1), "
                                   "(select count(*) from curriculum_course_books where id_curriculum_course = %1), "
@@ -247,12 +418,46 @@ TEST_F(CurriculumCourseCopy, WithNoTermMappedOnlyTheTermFreeDataIsCopied)
               QStringLiteral("0|0|1|2|1"));
 }
 
+TEST_F(CurriculumCourseCopy, WithNoTermMappedAndTheQuestionDeclinedNothingIsCopied)
+{
+    const QString before = scalar(QStringLiteral("select count(*) from curriculum_course"));
+    openList();
+    ASSERT_TRUE(m_list);
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.then([](QWidget *w) {
+        auto *d = qobject_cast<TDialogCloneCurriculumCourse *>(w);
+        ASSERT_TRUE(d);
+        activate(d);
+        tick(d->cbCopyDetail);
+        chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
+        QTest::mouseClick(d->SaveButton, Qt::LeftButton);
+    });
+    driver.press(QStringLiteral("Нет"));
+    // The dialog stays for the user to map a term or give up.
+    driver.then([](QWidget *w) { xp::testing::clickButton(w, QStringLiteral("Отмена")); });
+    QTest::mouseClick(m_list->CloneButton, Qt::LeftButton);
+    EXPECT_EQ(driver.pending(), 0);
+    QStringList texts;
+    for (const xp::testing::ModalSeen &seen : driver.seen())
+        if (!seen.widget || !xp::testing::ModalDriver::isBusyWindow(seen.widget))
+            texts << seen.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Ни один семестр не сопоставлен, содержание и распределение скопированы не будут.\r\nПродолжить?")))
+        << texts.join(u'|').toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from curriculum_course")), before);
+}
+
 TEST_F(CurriculumCourseCopy, WithTheContentTheTreeIsCopiedToTheOtherDiscipline)
 {
-    rules()->CopyDetail = true;
-    rules()->CopyOrg = true;
-    rules()->LessonTypes = QStringLiteral("0,2891,2892");
-    const int copy = copyTo(28522, 928605);
+    // The content may go to a discipline of the same meta-discipline.
+    const int copy = copyTo(928605, [](TDialogCloneCurriculumCourse *d) {
+        tick(d->cbCopyDetail);
+        tick(d->cbCopyOrg);
+        chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
+        chooseIn(d->cbCourse, QStringLiteral("Тактика подразделений (Б1.О.41)"));
+        EXPECT_EQ(termRows(d), QStringList({"1 семестр > 1 семестр(72)", "2 семестр > 2 семестр(36)"}));
+    });
+    ASSERT_GT(copy, 0);
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(concat_ws(':', o.title, o.level, coalesce(p.title, '-'), o.__teacher_mid), ' | ' "
                                     "order by o.title) from organizations o left join organizations p on p.oid = o.prev_ref "
                                     "where o.cid = 2862 and o.oid not in (28911, 28912)")),
@@ -279,20 +484,31 @@ TEST_F(CurriculumCourseCopy, AttestationRowsGoOnlyWhereTheTargetPlanHoldsTheirTe
               QString());
     const QString attestation = QStringLiteral("select string_agg(concat_ws(':', tlid, oid, test::int), ',') from curriculum_course_details "
                                                "where id_curriculum_course = %1 and test is not null");
-    // With the distribution copied and no hour grid shown, the row comes once
-    // and with its credit; where the target plan lacks its term the
-    // distribution's row stays without one.
+    // With the distribution or without it, the row comes once and with its
+    // credit; where the target plan lacks its term it does not come (the
+    // distribution takes the rows of the chosen cells, and it has no hours).
     const QString all = QStringLiteral("select count(*) from curriculum_course_details where id_curriculum_course = %1 and oid < 0");
     for (const bool detail : {false, true}) {
         SCOPED_TRACE(detail ? "with the distribution" : "without the distribution");
-        rules()->CopyDetail = detail;
-        rules()->CellFilter.clear();
-        const int copy = copyTo(28521, detail ? 928608 : 928606);
+        const int copy = copyTo(detail ? 928608 : 928606, [detail](TDialogCloneCurriculumCourse *d) {
+            if (detail)
+                tick(d->cbCopyDetail);
+            chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
+            EXPECT_EQ(d->cbCourse->currentText(), QStringLiteral("Тактика (Б1.О.40)"));
+            if (detail)
+                EXPECT_EQ(termRows(d), QStringList({"1 семестр > 1 семестр(72)", "2 семестр > "}));
+        });
+        ASSERT_GT(copy, 0);
         EXPECT_EQ(rows(attestation, copy), QStringLiteral("2871:-1:2"));
         EXPECT_EQ(rows(all, copy), QStringLiteral("1"));
-        const int other = copyTo(28511, detail ? 928609 : 928607);
+        const int other = copyTo(detail ? 928609 : 928607, [detail](TDialogCloneCurriculumCourse *d) {
+            if (detail)
+                tick(d->cbCopyDetail);
+            EXPECT_EQ(d->cbPlan->currentText(), QStringLiteral("План набора 2024"));
+        });
+        ASSERT_GT(other, 0);
         EXPECT_EQ(rows(attestation, other), QString());
-        EXPECT_EQ(rows(all, other), detail ? QStringLiteral("1") : QStringLiteral("0"));
+        EXPECT_EQ(rows(all, other), QStringLiteral("0"));
     }
 }
 
@@ -305,8 +521,7 @@ TEST_F(CurriculumCourseCopy, WithTheDistributionAttestationRowsGoToTheMappedTerm
                   "INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (2856, 2857, 'КТ 2856'); "
                   "UPDATE curriculum SET q_demand_id = 2856 WHERE idcurriculum = 2852; "
                   "INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (2852, 2858); "
-                  "INSERT INTO groupname (gid, name, f_militaryprofession, syid) VALUES (2859, 'Группа 2859', 2857, 2858); "
-                  "INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type) VALUES (28521, 2873, 2882, 72, 't');")),
+                  "INSERT INTO groupname (gid, name, f_militaryprofession, syid) VALUES (2859, 'Группа 2859', 2857, 2858); ")),
               QString());
     const QString attestation = QStringLiteral("select string_agg(concat_ws(':', tlid, eyid, oid, coalesce(test::int, 0)), ',' "
                                                "order by tlid) from curriculum_course_details where id_curriculum_course = %1 and oid < 0");
@@ -324,16 +539,17 @@ TEST_F(CurriculumCourseCopy, WithTheDistributionAttestationRowsGoToTheMappedTerm
         SCOPED_TRACE(c.what);
         if (*c.plan)
             ASSERT_EQ(db().errorOf(QString::fromUtf8(c.plan)), QString());
-        dataModule().ExecuteSQL(QStringLiteral("drop table if exists tmp_termlist_convert; "
-                                               "create temporary table tmp_termlist_convert (from_term integer, to_term integer); "
-                                               "INSERT INTO tmp_termlist_convert(from_term,to_term) VALUES(2871,2873); "
-                                               "INSERT INTO tmp_termlist_convert(from_term,to_term) VALUES(2872,2873); "));
-        rules()->TermMapWritten = true;
-        rules()->CopyDetail = true;
-        rules()->LessonTypes = QStringLiteral("0,2891,2892");
-        rules()->CellFilter.clear();
-        const int copy = copyTo(28521, c.key);
+        // The second term's hours go nowhere.
+        const int copy = copyTo(c.key, [](TDialogCloneCurriculumCourse *d) {
+            tick(d->cbCopyDetail);
+            chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
+            mapTerm(d, QStringLiteral("1 семестр"), QStringLiteral("3 семестр(80)"));
+            mapTerm(d, QStringLiteral("2 семестр"), QStringLiteral("Нет"));
+        });
+        ASSERT_GT(copy, 0);
         EXPECT_EQ(rows(attestation, copy), QStringLiteral("2873:2882:-1:2"));
+        EXPECT_EQ(rows(QStringLiteral("select count(*) from curriculum_course_details where id_curriculum_course = %1 and tlid <> 2873"), copy),
+                  QStringLiteral("0"));
     }
 }
 

@@ -999,11 +999,10 @@ TEST_F(CurriculumCourseEdit, LiteratureListsLoadByPartMoveAndStoreTheOrderShown)
 // The run command's database: a stored programme opens on a filled main page.
 TEST_F(CurriculumCourseEdit, TheDemoProgrammesFillTheMainPage)
 {
-    static bool loaded = false;
-    if (!loaded) {
+    // The rows a case wrote are put back after it: a repeated run loads them again.
+    if (scalar(QStringLiteral("SELECT count(*) FROM curriculum_course WHERE title = 'История России'")) == QStringLiteral("0")) {
         const QString error = db().loadDemo();
         ASSERT_TRUE(error.isEmpty()) << error.toStdString();
-        loaded = true;
     }
     TxpCurriculumCourseEditForm *f = open(2);
     ASSERT_TRUE(f);

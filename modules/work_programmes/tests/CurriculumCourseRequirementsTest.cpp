@@ -190,6 +190,18 @@ TEST_F(CurriculumCourseRequirements, TheFourKindsLoadAsOneTreeAndATwiceRequiredD
     EXPECT_FALSE(f->IsControlChanged(f->reqGrid));
 }
 
+TEST_F(CurriculumCourseRequirements, ATwiceRequiredDisciplineShowsItsFirstStoredRowWhateverOrderTheRowsLieIn)
+{
+    // An update writes the row anew at the end of the table: a plain scan
+    // meets the repeated row first.
+    const QString error = db().errorOf(QStringLiteral("UPDATE organization_requirements SET description = description WHERE id = 21901"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpCurriculumCourseEditForm *f = open();
+    ASSERT_TRUE(f);
+    EXPECT_EQ(tree().value(0), QStringLiteral("0 0 21901 ТО|Тактика общая|Основы"));
+    EXPECT_EQ(f->RequiredCourseCount, 1);
+}
+
 TEST_F(CurriculumCourseRequirements, SavingDeletesWhatIsNotShownAndStoresTheDescriptions)
 {
     const auto cleanup = qScopeGuard([this] { restore(); });
