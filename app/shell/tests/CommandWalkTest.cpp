@@ -57,7 +57,6 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QScopeGuard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QSet>
@@ -257,10 +256,15 @@ protected:
         ModuleTest::SetUp();
         xp::setStartupDialogs(&m_dialogs);
         InstallShellServices();
+        // The other test programs on the shared data service log in as the
+        // demo administrator too, and each login messages his other sessions:
+        // that window is none of the walk's and must not take a form's place.
+        SetIncomingMessageHandler([](qint32, const QString &, const QString &, const QString &) {});
         TxpFindIndicatorForm::SetTimerIntervals(1000, 20);
     }
     void TearDown() override
     {
+        RegisterSendMessageForm();
         m_main.reset();
         xp::setStartupDialogs(nullptr);
         xp::setCommandLine({});
@@ -973,11 +977,6 @@ TEST_F(CommandWalk, SaveAndContinueLeavesNoUnsavedData)
 {
     ASSERT_NO_FATAL_FAILURE(loadDemo());
     ASSERT_NO_FATAL_FAILURE(login());
-    // The other test programs on the shared data service log in as the demo
-    // administrator too, and each login messages his other sessions: that
-    // window is none of the form's and must not take the form's place.
-    SetIncomingMessageHandler([](qint32, const QString &, const QString &, const QString &) {});
-    const auto messenger = qScopeGuard([] { RegisterSendMessageForm(); });
     const auto scalarOf = [this](const QString &Sql) { return scalar(Sql); };
     for (const SaveAndContinueCase &c : kSaveAndContinue) {
         SCOPED_TRACE(c.Form);
