@@ -24,10 +24,12 @@
 #include "xpEditFormUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpGridEhDataSourseUnit.h"
+#include "xpIncomingMessage.h"
 #include "xpIndividualPlanEditFormUnit.h"
 #include "xpLoginFormUnit.h"
 #include "xpLookFormUnit.h"
 #include "xpMainWindow.h"
+#include "xpSendMessageFormUnit.h"
 #include "xpStartup.h"
 #include "Clock.h"
 #include "TypeText.h"
@@ -254,10 +256,15 @@ protected:
         ModuleTest::SetUp();
         xp::setStartupDialogs(&m_dialogs);
         InstallShellServices();
+        // The other test programs on the shared data service log in as the
+        // demo administrator too, and each login messages his other sessions:
+        // that window is none of the walk's and must not take a form's place.
+        SetIncomingMessageHandler([](qint32, const QString &, const QString &, const QString &) {});
         TxpFindIndicatorForm::SetTimerIntervals(1000, 20);
     }
     void TearDown() override
     {
+        RegisterSendMessageForm();
         m_main.reset();
         xp::setStartupDialogs(nullptr);
         xp::setCommandLine({});
@@ -908,6 +915,10 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
             fault += QStringLiteral("no editor ") + QString::fromLatin1(Case.Editor) + u';';
             return;
         }
+        // He types into the window he is in: the box hands its text to the
+        // record when it loses the focus, which a box of an inactive window never does.
+        form->activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(form.get(), kHangMs)) << "the form never became the active window";
         editor->setFocus();
         QTest::keyClick(editor, Qt::Key_End);
         xp::testing::typeText(editor, QString::fromUtf8(Case.Typed));
