@@ -102,6 +102,14 @@ const QRegularExpression &missingModule()
     return re;
 }
 
+// Shown, its show handlers done: the widget counts as visible while they
+// still run (a load that turns the event loop), its native window only once
+// they have.
+bool shownWindow(const QWidget *W)
+{
+    return W && W->isVisible() && W->windowHandle() && W->windowHandle()->isVisible();
+}
+
 bool busyWindowUp()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
@@ -327,7 +335,7 @@ protected:
                 return;
             if (!found) {
                 for (QWidget *w : QApplication::topLevelWidgets()) {
-                    if (w == m_main.get() || before.contains(w) || !w->isVisible() || qobject_cast<TxpFindIndicatorForm *>(w)
+                    if (w == m_main.get() || before.contains(w) || !shownWindow(w) || qobject_cast<TxpFindIndicatorForm *>(w)
                         || w == picked)
                         continue;
                     if (!found || xp::moduleClassName(w) == Row.Target)
@@ -500,7 +508,7 @@ protected:
             }
             if (!record) {
                 for (QWidget *w : QApplication::topLevelWidgets())
-                    if (!before.contains(w) && w->isVisible() && !qobject_cast<TxpFindIndicatorForm *>(w)
+                    if (!before.contains(w) && shownWindow(w) && !qobject_cast<TxpFindIndicatorForm *>(w)
                         && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
                         record = w;
                 if (!record) {
