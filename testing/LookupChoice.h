@@ -3,6 +3,8 @@
 #include "RxDBCtrls.h"
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QString>
 #include <QTableView>
 #include <QTest>
@@ -31,6 +33,22 @@ inline void chooseInLookup(TRxDBLookupCombo *Box, const QString &Text)
     grid->scrollTo(found);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(found).center());
     ASSERT_FALSE(Box->PopupVisible());
+}
+
+// Chooses an item of a drop-down list from the keyboard: F4 opens it, the
+// arrows go to the item, Return takes it.
+inline void chooseInList(QComboBox *Box, const QString &Item)
+{
+    const int target = Box->findText(Item);
+    ASSERT_GE(target, 0) << Item.toStdString() << " not in " << Box->objectName().toStdString();
+    QTest::keyClick(Box, Qt::Key_F4);
+    QAbstractItemView *view = Box->view();
+    ASSERT_TRUE(view->isVisible()) << "the list of " << Box->objectName().toStdString() << " did not open";
+    for (int guard = 0; view->currentIndex().row() != target && guard < 100; ++guard)
+        QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_FALSE(view->isVisible());
+    ASSERT_EQ(Box->currentText(), Item);
 }
 
 } // namespace xp::testing

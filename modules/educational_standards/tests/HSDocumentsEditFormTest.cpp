@@ -118,21 +118,6 @@ protected:
         QTest::keyClick(Edit, Qt::Key_Tab);
     }
     static void typeDate(QLineEdit *Edit, const QDate &Day) { typeInto(Edit, Day.toString(QStringLiteral("dd.MM.yyyy"))); }
-    // An item of a drop-down list chosen from the keyboard: F4 opens it,
-    // the arrows go to the item, Return takes it.
-    static void chooseIn(QComboBox *Box, const QString &Item)
-    {
-        const int target = Box->findText(Item);
-        ASSERT_GE(target, 0) << Item.toStdString();
-        QTest::mouseClick(Box, Qt::LeftButton);
-        QAbstractItemView *view = Box->view();
-        ASSERT_TRUE(view->isVisible());
-        for (int guard = 0; view->currentIndex().row() != target && guard < 100; ++guard)
-            QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(view, Qt::Key_Return);
-        ASSERT_FALSE(view->isVisible());
-        EXPECT_EQ(Box->currentText(), Item);
-    }
     // Presses the button Caption of the form; the boxes on the way answered
     // with Presses. The texts they showed come back.
     static QStringList press(QAbstractButton *Button, const QStringList &Presses)
@@ -244,7 +229,7 @@ TEST_F(HSDocumentsEditForm, CaptionsAndRequiredFieldsFollowTheType)
     ASSERT_TRUE(f->UntilRadioButton->isChecked());
     ASSERT_TRUE(f->DateEndEdit->isVisible());
     typeDate(f->DateEndEdit, QDate(2019, 1, 1));
-    chooseIn(f->StatusCombo, QStringLiteral("Закрыт"));
+    xp::testing::chooseInList(f->StatusCombo, QStringLiteral("Закрыт"));
     const QString question = QStringLiteral("Дата (регистрации) документа позднее срока окончания\nдействия документа. Сохранить в "
                                             "таком виде?");
     const QString stored = QStringLiteral("select coalesce(string_agg(concat_ws('|', c_type_doc, stat, date, date_end), ','), '-') "
@@ -270,7 +255,7 @@ TEST_F(HSDocumentsEditForm, AnExpiredDocumentInForceAsksAndEndlessStoresNoEnd)
     EXPECT_EQ(f->ModalResult(), 0);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(scalar(stored), QStringLiteral("1|2030-01-01"));
-    chooseIn(f->StatusCombo, QStringLiteral("Закрыт"));
+    xp::testing::chooseInList(f->StatusCombo, QStringLiteral("Закрыт"));
     EXPECT_EQ(save(f, {}), QStringList());
     EXPECT_EQ(scalar(stored), QStringLiteral("0|2020-01-01"));
     // "бессрочно" after a typed end date stores none.

@@ -4,6 +4,7 @@
 // mapped and the cells chosen, nodes by title or by a copied content tree,
 // resources, control, requirements, attestation, thematic plans with their
 // lesson parts and the stored files.
+#include "LookupChoice.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 
@@ -116,22 +117,6 @@ void tick(QCheckBox *Box)
     ASSERT_TRUE(Box->isVisible() && Box->isEnabled()) << Box->objectName().toStdString();
     QTest::mouseClick(Box, Qt::LeftButton, {}, QPoint(8, Box->height() / 2));
     ASSERT_NE(Box->isChecked(), was) << Box->objectName().toStdString();
-}
-
-// An item of a drop-down list chosen from the keyboard: F4 opens it,
-// the arrows go to the item, Return takes it.
-void chooseIn(QComboBox *Box, const QString &Item)
-{
-    const int target = Box->findText(Item);
-    ASSERT_GE(target, 0) << Item.toStdString() << " not in " << Box->objectName().toStdString();
-    QTest::keyClick(Box, Qt::Key_F4);
-    QAbstractItemView *view = Box->view();
-    ASSERT_TRUE(view->isVisible());
-    for (int guard = 0; view->currentIndex().row() != target && guard < 100; ++guard)
-        QTest::keyClick(view, view->currentIndex().row() < target ? Qt::Key_Down : Qt::Key_Up);
-    QTest::keyClick(view, Qt::Key_Return);
-    ASSERT_FALSE(view->isVisible());
-    ASSERT_EQ(Box->currentText(), Item);
 }
 
 // A cell of the hour grid (lesson type by its alias, term by its name)
@@ -353,8 +338,8 @@ TEST_F(CurriculumCourseCopy, ToAnotherDisciplineWithoutTheContentNodesAreMatched
     // Without the distribution every approved curriculum and its disciplines are offered.
     const int copy = copyTo(928602, [](TDialogCloneCurriculumCourse *d) {
         EXPECT_FALSE(d->cbCopyOrg->isEnabled());
-        chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
-        chooseIn(d->cbCourse, QStringLiteral("Тактика подразделений (Б1.О.41)"));
+        xp::testing::chooseInList(d->cbPlan, QStringLiteral("План набора 2025"));
+        xp::testing::chooseInList(d->cbCourse, QStringLiteral("Тактика подразделений (Б1.О.41)"));
         EXPECT_TRUE(d->HoursPanel->isHidden());
     });
     ASSERT_GT(copy, 0);
@@ -381,7 +366,7 @@ TEST_F(CurriculumCourseCopy, OnlyMappedTermsAndChosenCellsAreTakenOver)
     // copy; the first term mapped to the target's third.
     const int copy = copyTo(928603, [](TDialogCloneCurriculumCourse *d) {
         tick(d->cbCopyDetail);
-        chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
+        xp::testing::chooseInList(d->cbPlan, QStringLiteral("План набора 2025"));
         EXPECT_EQ(d->cbCourse->currentText(), QStringLiteral("Тактика (Б1.О.40)"));
         EXPECT_EQ(termRows(d), QStringList({"1 семестр > ", "2 семестр > "}));
         clickHours(d, QStringLiteral("ПЗ"), QStringLiteral("1 семестр"));
@@ -405,7 +390,7 @@ TEST_F(CurriculumCourseCopy, WithNoTermMappedOnlyTheTermFreeDataIsCopied)
         928604,
         [](TDialogCloneCurriculumCourse *d) {
             tick(d->cbCopyDetail);
-            chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
+            xp::testing::chooseInList(d->cbPlan, QStringLiteral("План набора 2025"));
             EXPECT_EQ(termRows(d), QStringList({"1 семестр > ", "2 семестр > "}));
         },
         {QStringLiteral("Да")});
@@ -430,7 +415,7 @@ TEST_F(CurriculumCourseCopy, WithNoTermMappedAndTheQuestionDeclinedNothingIsCopi
         ASSERT_TRUE(d);
         activate(d);
         tick(d->cbCopyDetail);
-        chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
+        xp::testing::chooseInList(d->cbPlan, QStringLiteral("План набора 2025"));
         QTest::mouseClick(d->SaveButton, Qt::LeftButton);
     });
     driver.press(QStringLiteral("Нет"));
@@ -453,8 +438,8 @@ TEST_F(CurriculumCourseCopy, WithTheContentTheTreeIsCopiedToTheOtherDiscipline)
     const int copy = copyTo(928605, [](TDialogCloneCurriculumCourse *d) {
         tick(d->cbCopyDetail);
         tick(d->cbCopyOrg);
-        chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
-        chooseIn(d->cbCourse, QStringLiteral("Тактика подразделений (Б1.О.41)"));
+        xp::testing::chooseInList(d->cbPlan, QStringLiteral("План набора 2025"));
+        xp::testing::chooseInList(d->cbCourse, QStringLiteral("Тактика подразделений (Б1.О.41)"));
         EXPECT_EQ(termRows(d), QStringList({"1 семестр > 1 семестр(72)", "2 семестр > 2 семестр(36)"}));
     });
     ASSERT_GT(copy, 0);
@@ -493,7 +478,7 @@ TEST_F(CurriculumCourseCopy, AttestationRowsGoOnlyWhereTheTargetPlanHoldsTheirTe
         const int copy = copyTo(detail ? 928608 : 928606, [detail](TDialogCloneCurriculumCourse *d) {
             if (detail)
                 tick(d->cbCopyDetail);
-            chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
+            xp::testing::chooseInList(d->cbPlan, QStringLiteral("План набора 2025"));
             EXPECT_EQ(d->cbCourse->currentText(), QStringLiteral("Тактика (Б1.О.40)"));
             if (detail)
                 EXPECT_EQ(termRows(d), QStringList({"1 семестр > 1 семестр(72)", "2 семестр > "}));
@@ -542,7 +527,7 @@ TEST_F(CurriculumCourseCopy, WithTheDistributionAttestationRowsGoToTheMappedTerm
         // The second term's hours go nowhere.
         const int copy = copyTo(c.key, [](TDialogCloneCurriculumCourse *d) {
             tick(d->cbCopyDetail);
-            chooseIn(d->cbPlan, QStringLiteral("План набора 2025"));
+            xp::testing::chooseInList(d->cbPlan, QStringLiteral("План набора 2025"));
             mapTerm(d, QStringLiteral("1 семестр"), QStringLiteral("3 семестр(80)"));
             mapTerm(d, QStringLiteral("2 семестр"), QStringLiteral("Нет"));
         });
