@@ -2,6 +2,7 @@
 // rows read from the database with their terms and limits, and the write in
 // one transaction, against the real data service; and the rules for a new
 // or deleted row met through the card's buttons.
+#include "GroupCards.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
@@ -395,7 +396,7 @@ TEST_F(GroupHistoryRules, TheCardFindsTheRowOfTheYearItIsOpenedForAndTheGraduati
 // them: group 9703 of programme 9881 (four years), intake 9961, course 42,
 // no history. After 2024/2025 comes its part 9011 (it begins with 2025/2026
 // and ends first).
-class GroupHistoryCard : public GroupHistoryRules
+class GroupHistoryCard : public GroupHistoryRules, protected GroupCards
 {
 protected:
     void SetUp() override
@@ -410,34 +411,16 @@ protected:
     }
     void TearDown() override
     {
-        boxes.reset();
-        for (const QPointer<TxpEditForm> &f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        EditFormRegistry().Clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeCards();
         GroupHistoryRules::TearDown();
     }
     // As the list of groups opens it, on its history tab.
     TxpGroupUserEditForm *open(qint32 Gid)
     {
-        boxes.reset();
-        TxpEditFormRef ref = CreateEditForm(QStringLiteral("groupname"), QStringLiteral("gid"), nullptr, QString(), Gid);
-        auto *f = qobject_cast<TxpGroupUserEditForm *>(ref.get());
-        EXPECT_TRUE(f);
+        // The card says so of a group without history for the year shown.
+        TxpGroupUserEditForm *f = openCard(Gid, [](xp::testing::ModalDriver &Boxes) { Boxes.press(QStringLiteral("Ок")); });
         if (!f)
             return nullptr;
-        f->Reusable = false;
-        m_open.append(f);
-        m_refs.push_back(std::move(ref));
-        boxes = std::make_unique<xp::testing::ModalDriver>();
-        boxes->passBusyWindows();
-        // The card says so of a group without history for the year shown.
-        boxes->press(QStringLiteral("Ок"));
-        EXPECT_TRUE(f->ShowIfUnlocked());
         EXPECT_EQ(boxes->pending(), 0);
         m_seenAtOpen = boxes->seen().size();
         xp::testing::showPageOf(f->btAddHistory);
@@ -464,9 +447,6 @@ protected:
     }
 
     xp::TModuleRegistry m_modules;
-    QList<QPointer<TxpEditForm>> m_open;
-    std::vector<TxpEditFormRef> m_refs;
-    std::unique_ptr<xp::testing::ModalDriver> boxes;
 };
 
 TEST_F(GroupHistoryCard, TheAddButtonRefusesWithTheRulesMessageOrAddsThePlannedRow)

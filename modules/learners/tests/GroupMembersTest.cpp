@@ -2,6 +2,7 @@
 // the members list, the actions and their school year, the target groups and
 // orders, the movements each action writes, the rules that refuse a learner,
 // the subgroup's enrolment and expulsion and the marks.
+#include "GroupCards.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
@@ -68,7 +69,7 @@ const char *const MembersFixture =
     " (9541, -1, 7, '2024-09-01', 0, 9731, 9001), (9542, -1, 7, '2024-09-01', 0, 9731, 9001),"
     " (9543, -1, 7, '2024-09-01', 0, 9731, 9001), (9541, 9801, 0, '2024-09-10', 0, 9733, 0);";
 
-class GroupMembers : public xp::testing::ModuleTest
+class GroupMembers : public xp::testing::ModuleTest, protected GroupCards
 {
 protected:
     void SetUp() override
@@ -82,32 +83,15 @@ protected:
     }
     void TearDown() override
     {
-        boxes.reset();
-        for (const QPointer<TxpEditForm> &f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        EditFormRegistry().Clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeCards();
         xp::setClock(nullptr);
         ModuleTest::TearDown();
     }
     TxpGroupUserEditForm *open(qint32 Gid)
     {
-        boxes.reset();
-        TxpEditFormRef ref = CreateEditForm(QStringLiteral("groupname"), QStringLiteral("gid"), nullptr, QString(), Gid);
-        auto *f = qobject_cast<TxpGroupUserEditForm *>(ref.get());
-        EXPECT_TRUE(f);
+        TxpGroupUserEditForm *f = openCard(Gid);
         if (!f)
             return nullptr;
-        f->Reusable = false;
-        m_open.append(f);
-        m_refs.push_back(std::move(ref));
-        boxes = std::make_unique<xp::testing::ModalDriver>();
-        boxes->passBusyWindows();
-        EXPECT_TRUE(f->ShowIfUnlocked());
         f->PageControl->setCurrentWidget(f->tsMembers);
         return f;
     }
@@ -160,9 +144,6 @@ protected:
     }
 
     xp::TModuleRegistry m_modules;
-    QList<QPointer<TxpEditForm>> m_open;
-    std::vector<TxpEditFormRef> m_refs;
-    std::unique_ptr<xp::testing::ModalDriver> boxes;
 };
 
 TEST_F(GroupMembers, TheMembersAndTheActionsOfAStudyGroup)
