@@ -18,6 +18,7 @@
 #include "xpGroupUserTransferEditFormUnit.h"
 #include "xpLookupFormUnit.h"
 #include "TypeText.h"
+#include "PickerChoice.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -102,24 +103,7 @@ protected:
         const qint64 status = GetSelectedKey(F->StatusEdit, 0);
         const QString number = orderOf(status);
         ASSERT_FALSE(number.isEmpty()) << "no order for status " << status;
-        boxes->then([number](QWidget *w) {
-            auto *picker = qobject_cast<TxpLookupForm *>(w);
-            ASSERT_TRUE(picker) << w->metaObject()->className();
-            QTreeView *grid = picker->DataGrid;
-            QModelIndex row;
-            for (int r = 0; r < grid->model()->rowCount() && !row.isValid(); ++r)
-                for (int c = 0; c < grid->model()->columnCount() && !row.isValid(); ++c)
-                    if (grid->model()->index(r, c).data().toString() == number)
-                        row = grid->model()->index(r, c);
-            if (!row.isValid()) {
-                ADD_FAILURE() << "no order " << number.toStdString() << " in the picker";
-                picker->close();
-                return;
-            }
-            grid->scrollTo(row);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row).center());
-            QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
-        });
+        boxes->then([number](QWidget *w) { xp::testing::chooseInPicker(w, number); });
         QTest::mouseClick(F->Button1, Qt::LeftButton);
         EXPECT_TRUE(F->PrikazEdit->Text().startsWith(number + QStringLiteral(" от "))) << F->PrikazEdit->Text().toStdString();
     }

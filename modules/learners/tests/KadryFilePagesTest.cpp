@@ -10,6 +10,7 @@
 #include "TestDataService.h"
 #include "TabChangeWays.h"
 #include "TypeText.h"
+#include "PickerChoice.h"
 #include "LookupChoice.h"
 #include "PEC.h"
 #include "TestModuleShell.h"
@@ -817,24 +818,7 @@ TEST_F(FileAdmission, ThePositionPickerActsOnlyWhileTheRecordIsEdited)
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
     boxes->passBusyWindows();
-    boxes->then([](QWidget *w) {
-        auto *picker = qobject_cast<TxpLookupForm *>(w);
-        ASSERT_TRUE(picker) << w->metaObject()->className();
-        QTreeView *grid = picker->DataGrid;
-        QModelIndex row;
-        for (int r = 0; r < grid->model()->rowCount() && !row.isValid(); ++r)
-            for (int c = 0; c < grid->model()->columnCount() && !row.isValid(); ++c)
-                if (grid->model()->index(r, c).data().toString() == QStringLiteral("Инженер"))
-                    row = grid->model()->index(r, c);
-        if (!row.isValid()) {
-            ADD_FAILURE() << "no position in the picker";
-            picker->close();
-            return;
-        }
-        grid->scrollTo(row);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row).center());
-        QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
-    });
+    boxes->then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("Инженер")); });
     xp::testing::showPageOf(f->StudentPosition);
     QTest::mouseClick(f->StudentPosition->Button(), Qt::LeftButton);
     EXPECT_EQ(f->StudentPosition->Text(), QStringLiteral("22446 Инженер"));

@@ -6,6 +6,7 @@
 #include "QualifDemandFixture.h"
 #include "TreeListCells.h"
 #include "TypeText.h"
+#include "PickerChoice.h"
 
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
@@ -178,20 +179,7 @@ protected:
                     picker->close();
                 return;
             }
-            QTreeView *grid = picker->DataGrid;
-            QModelIndex found;
-            for (int r = 0; r < grid->model()->rowCount() && !found.isValid(); ++r)
-                for (int c = 0; c < grid->model()->columnCount() && !found.isValid(); ++c)
-                    if (grid->model()->index(r, c).data().toString() == Text)
-                        found = grid->model()->index(r, c);
-            if (!found.isValid()) {
-                ADD_FAILURE() << "no row " << Text.toStdString() << " in the picker";
-                picker->close();
-                return;
-            }
-            grid->scrollTo(found);
-            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(found).center());
-            QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
+            xp::testing::chooseInPicker(picker, Text);
         });
     }
     // "Сохранить и продолжить" pressed, each question of the save answered
