@@ -135,12 +135,16 @@ bool minimiseAndRestore(QWidget *Window)
 {
     if (!Window || !Window->windowHandle() || !Window->isVisible())
         return false;
-    if (!setMinimised(Window, true) || !QTest::qWaitFor([Window] { return Window->isMinimized(); }, kWindowSystemMs))
+    // A window manager still busy with what came before (a window just
+    // shown over this one, with its transients) may pass over the first
+    // click, on the title bar's button as on the task bar entry: the user
+    // clicks again. Bounded only against a hang: a busy machine slows the
+    // window manager too.
+    bool minimised = false;
+    for (int click = 0; click < 30 && !minimised; ++click)
+        minimised = setMinimised(Window, true) && QTest::qWaitFor([Window] { return Window->isMinimized(); }, kWindowSystemMs / 5);
+    if (!minimised)
         return false;
-    // A window manager still busy with the minimise (of a window with its
-    // transients) may pass over the first click on the task bar entry: the
-    // user clicks again.
-    // Bounded only against a hang: a busy machine slows the window manager too.
     bool restored = false;
     for (int click = 0; click < 30 && !restored; ++click)
         restored = setMinimised(Window, false)
