@@ -492,8 +492,6 @@ public:
             break;
         case QEvent::Move:
         case QEvent::Resize:
-            later();
-            break;
         case QEvent::Paint:
             later();
             break;

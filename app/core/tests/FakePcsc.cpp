@@ -1,5 +1,7 @@
 #include "FakePcsc.h"
 
+#include "pcsc_connector.h"
+
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -389,6 +391,18 @@ void FakePcsc::ResetCounters()
     m_calls.clear();
     m_sent.clear();
     m_resetDisconnects = 0;
+}
+
+std::unique_ptr<TPECReader> FakePcsc::QuickReader()
+{
+    auto reader = std::make_unique<TPECReader>(false, std::make_unique<TPCSCConnector>(Api()));
+    TPECReaderTimings t;
+    t.ConnectTimeoutMs = 20;
+    t.IdleMs = 10;
+    t.RemoveWaitMs = 20;
+    t.AfterRemoveMs = 10;
+    reader->SetTimings(t);
+    return reader;
 }
 
 } // namespace xp::testing

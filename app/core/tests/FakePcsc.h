@@ -2,6 +2,8 @@
 
 #include "PcscApi.h"
 
+#include "PEC.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -53,6 +55,9 @@ public:
     FakePcsc();
     // A table whose entries call this fake; the fake must outlive it.
     std::shared_ptr<const PcscApi> Api();
+    // A card reader on this fake that polls often, for the races of a card
+    // with the forms that read it; the fake must outlive it.
+    std::unique_ptr<TPECReader> QuickReader();
 
     // Set-up.
     void SetReaders(const QStringList &Readers);

@@ -76,7 +76,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(writeIni());
 
         xp::setStartupDialogs(&m_dialogs);
-        xp::setCardReaderMaker([this] { return quickReader(); });
+        xp::setCardReaderMaker([this] { return m_pcsc.QuickReader(); });
         m_pcsc.SetReaders({QStringLiteral("Virtual PCD 00 00")});
         xp::setMainWindowRunner([this] {
             ++m_mainWindows;
@@ -109,19 +109,6 @@ protected:
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write(QStringLiteral("[MAIN]\r\nHost=127.0.0.1\r\nPort=%1\r\nDatabase=%2\r\n").arg(server().port()).arg(db().name()).toUtf8());
         ini.close();
-    }
-    // A reader on the fake card slot that polls often, for the races of a
-    // card with the login form.
-    std::unique_ptr<TPECReader> quickReader()
-    {
-        auto reader = std::make_unique<TPECReader>(false, std::make_unique<TPCSCConnector>(m_pcsc.Api()));
-        TPECReaderTimings t;
-        t.ConnectTimeoutMs = 20;
-        t.IdleMs = 10;
-        t.RemoveWaitMs = 20;
-        t.AfterRemoveMs = 10;
-        reader->SetTimings(t);
-        return reader;
     }
     // A service that leaves the login to the client, a settings file aimed at
     // it and a login form that takes a card or a password (the case's
@@ -335,7 +322,7 @@ TEST_F(QovaRunTest, APressOfVkhodWhileACardIsPresentedDoesNotLogInBeforeTheCard)
     int pressed = 0;
     int presses = 0;
     xp::setCardReaderMaker([this, &pressed, &presses] {
-        auto reader = quickReader();
+        auto reader = m_pcsc.QuickReader();
         reader->Subscribe(&pressed, [&pressed, &presses](TPECReader *r) {
             if (r->CardId().isEmpty() || pressed++ > 0)
                 return;
@@ -376,7 +363,7 @@ TEST_F(QovaRunTest, ACardArrivingJustAfterTheUserLoggedInWithThePasswordIsIgnore
     int pressed = 0;
     bool answered = false;
     xp::setCardReaderMaker([this, &pressed, &answered] {
-        auto reader = quickReader();
+        auto reader = m_pcsc.QuickReader();
         reader->Subscribe(&pressed, [&pressed, &answered](TPECReader *r) {
             if (r->CardId().isEmpty() || pressed++ > 0)
                 return;

@@ -107,14 +107,7 @@ protected:
         m_pcsc.SetReaders({QStringLiteral("Reader A"), QStringLiteral("Reader B")});
         TxpqdmJournalForm::SetCardReaderFactory([this] {
             ++m_readersMade;
-            auto reader = std::make_unique<TPECReader>(false, std::make_unique<TPCSCConnector>(m_pcsc.Api()));
-            TPECReaderTimings t;
-            t.ConnectTimeoutMs = 20;
-            t.IdleMs = 10;
-            t.RemoveWaitMs = 20;
-            t.AfterRemoveMs = 10;
-            reader->SetTimings(t);
-            return reader;
+            return m_pcsc.QuickReader();
         });
         TxpqdmJournalForm::SetCardSleeper([this](int Ms) { m_slept << Ms; });
     }

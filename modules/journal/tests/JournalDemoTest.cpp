@@ -92,16 +92,7 @@ TEST_F(JournalDemo, AnAbsenceMarkedByCardCountsInTheJournalOfADemoGroup)
     SetAccessService(&access);
     xp::testing::FakePcsc pcsc;
     pcsc.SetReaders({QStringLiteral("Reader A")});
-    TxpqdmJournalForm::SetCardReaderFactory([&pcsc] {
-        auto reader = std::make_unique<TPECReader>(false, std::make_unique<TPCSCConnector>(pcsc.Api()));
-        TPECReaderTimings t;
-        t.ConnectTimeoutMs = 20;
-        t.IdleMs = 10;
-        t.RemoveWaitMs = 20;
-        t.AfterRemoveMs = 10;
-        reader->SetTimings(t);
-        return reader;
-    });
+    TxpqdmJournalForm::SetCardReaderFactory([&pcsc] { return pcsc.QuickReader(); });
     TxpqdmJournalForm::SetCardSleeper([](int) {});
     const auto restore = qScopeGuard([mid] {
         TxpqdmJournalForm::SetCardReaderFactory(nullptr);

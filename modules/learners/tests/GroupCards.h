@@ -19,9 +19,10 @@
 class GroupCards
 {
 protected:
-    // Created as the list creates it and shown; Script adds the answers to
-    // what the opening asks.
-    TxpGroupUserEditForm *openCard(qint32 Gid, const std::function<void(xp::testing::ModalDriver &)> &Script = {})
+    // Created as the list creates it, given what the list gives it
+    // (Prepare) and shown; Script adds the answers to what the opening asks.
+    TxpGroupUserEditForm *openCard(qint32 Gid, const std::function<void(xp::testing::ModalDriver &)> &Script = {},
+                                   const std::function<void(TxpGroupUserEditForm *)> &Prepare = {})
     {
         boxes.reset();
         TxpEditFormRef ref = CreateEditForm(QStringLiteral("groupname"), QStringLiteral("gid"), nullptr, QString(), Gid);
@@ -32,6 +33,8 @@ protected:
         f->Reusable = false;
         m_open.append(f);
         m_refs.push_back(std::move(ref));
+        if (Prepare)
+            Prepare(f);
         boxes = std::make_unique<xp::testing::ModalDriver>();
         boxes->passBusyWindows();
         if (Script)

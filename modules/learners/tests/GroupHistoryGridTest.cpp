@@ -3,6 +3,7 @@
 // term chosen from a cell, an edited row of the current year, the course and
 // school-year checks, a row moved to another school year, and the teacher
 // and room pickers of a subgroup.
+#include "GroupCards.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
@@ -57,7 +58,7 @@ const char *const GridFixture =
     " (9712, 9001, '151', 41, 'В', 9101, 9102), (9712, 9002, '252', 42, 'В', 9105, 9106),"
     " (9713, 9001, '161', 41, 'Г', 9101, 9102), (9713, 9002, '262', 42, 'Г', 9107, 9104);";
 
-class GroupHistoryGrid : public xp::testing::ModuleTest
+class GroupHistoryGrid : public xp::testing::ModuleTest, protected GroupCards
 {
 protected:
     void SetUp() override
@@ -70,33 +71,17 @@ protected:
     }
     void TearDown() override
     {
-        boxes.reset();
-        for (const QPointer<TxpEditForm> &f : m_open)
-            if (f) {
-                f->CloseWithoutQuestion = true;
-                f->close();
-            }
-        m_refs.clear();
-        EditFormRegistry().Clear();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        closeCards();
         ModuleTest::TearDown();
     }
     TxpGroupUserEditForm *open(qint32 Gid, const std::vector<std::pair<const char *, QVariant>> &Params = {})
     {
-        boxes.reset();
-        TxpEditFormRef ref = CreateEditForm(QStringLiteral("groupname"), QStringLiteral("gid"), nullptr, QString(), Gid);
-        auto *f = qobject_cast<TxpGroupUserEditForm *>(ref.get());
-        EXPECT_TRUE(f);
+        TxpGroupUserEditForm *f = openCard(Gid, {}, [&Params](TxpGroupUserEditForm *F) {
+            for (const auto &[name, value] : Params)
+                F->GetParamManager()->SetParam(QString::fromLatin1(name), value);
+        });
         if (!f)
             return nullptr;
-        f->Reusable = false;
-        m_open.append(f);
-        m_refs.push_back(std::move(ref));
-        for (const auto &[name, value] : Params)
-            f->GetParamManager()->SetParam(QString::fromLatin1(name), value);
-        boxes = std::make_unique<xp::testing::ModalDriver>();
-        boxes->passBusyWindows();
-        EXPECT_TRUE(f->ShowIfUnlocked());
         f->PageControl->setCurrentWidget(f->tsHistory);
         return f;
     }
@@ -126,9 +111,6 @@ protected:
     }
 
     xp::TModuleRegistry m_modules;
-    QList<QPointer<TxpEditForm>> m_open;
-    std::vector<TxpEditFormRef> m_refs;
-    std::unique_ptr<xp::testing::ModalDriver> boxes;
 };
 
 TEST_F(GroupHistoryGrid, PeriodsAreColouredByHowTheyJoinThePeriodBefore)
