@@ -4,6 +4,7 @@
 #include "ModuleContract.h"
 #include "ModuleSql.h"
 #include "ProgramMessages.h"
+#include "RecordSaveRollback.h"
 #include "SqlText.h"
 #include "cxDBControls.h"
 #include "cxTreeList.h"
@@ -187,8 +188,13 @@ bool TxpSelfExaminationEditForm::ValidateData()
 void TxpSelfExaminationEditForm::SaveData()
 {
     Accepted = ValidateData();
-    TxpEditForm::SaveData();
-    SaveResults();
+    if (!Accepted)
+        return;
+    // The record and the learners' results: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        SaveResults();
+    });
 }
 
 void TxpSelfExaminationEditForm::SaveResults()

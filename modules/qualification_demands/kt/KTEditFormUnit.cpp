@@ -79,30 +79,37 @@ QWidget *ktEdRow(QWidget *Parent, std::initializer_list<QWidget *> Widgets)
     return w;
 }
 
-// The filter of the hours and study-period edits: only digits and "."; the
-// value never starts with 0 (a "0" typed first is dropped, a leading 0 left by
-// a deletion or a paste goes). Whatever reaches the text passes here, typed
-// keys and pastes alike; a paste with another character is refused.
+// The filter of the hours and study-period edits: only digits and "."; a
+// paste with another character is refused. The text the program sets passes
+// as it is (a stored 0 shows as 0).
 class KTEdNumberFilter : public QValidator
 {
 public:
     explicit KTEdNumberFilter(QObject *Parent) : QValidator(Parent) {}
 
-    State validate(QString &Input, int &Pos) const override
+    State validate(QString &Input, int &) const override
     {
         for (const QChar c : std::as_const(Input))
             if (!c.isDigit() && c != QLatin1Char('.'))
                 return Invalid;
-        qsizetype zeros = 0;
-        while (zeros < Input.size() && Input.at(zeros) == QLatin1Char('0'))
-            ++zeros;
-        if (zeros > 0) {
-            Input.remove(0, zeros);
-            Pos = int(std::max<qsizetype>(0, Pos - zeros));
-        }
         return Acceptable;
     }
 };
+
+// What the user types never starts with 0: a "0" typed first is dropped, a
+// leading 0 left by a deletion or a paste goes.
+void ktEdDropLeadingZeros(QLineEdit *Edit)
+{
+    const QString text = Edit->text();
+    qsizetype zeros = 0;
+    while (zeros < text.size() && text.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    if (zeros == 0)
+        return;
+    const int cursor = int(std::max<qsizetype>(0, Edit->cursorPosition() - zeros));
+    Edit->setText(text.mid(zeros));
+    Edit->setCursorPosition(cursor);
+}
 
 // The busy window of a load or a save: the model names in it each tab and
 // block it reads or writes.
@@ -363,8 +370,10 @@ void TKTEditForm::buildUi()
     PageControl1->setTabVisible(2, false);
     PageControl1->setTabVisible(3, false);
 
-    for (QLineEdit *e : {roOOPHrs, roFixedHrs, roMaxYearHrs, roProfHrs, edtYears, edtMonths, edtWeeks})
+    for (QLineEdit *e : {roOOPHrs, roFixedHrs, roMaxYearHrs, roProfHrs, edtYears, edtMonths, edtWeeks}) {
         e->setValidator(new KTEdNumberFilter(e));
+        connect(e, &QLineEdit::textEdited, this, [e] { ktEdDropLeadingZeros(e); });
+    }
     // What the user changes of the row marks the record changed.
     for (QLineEdit *e : {edtMaketName, edtName, edtSpecialization, edtOOP, edtFixed, edtMaxYear, edtProf, roOOPHrs, roFixedHrs,
                          roMaxYearHrs, roProfHrs, edtWinter, edtSummer})
