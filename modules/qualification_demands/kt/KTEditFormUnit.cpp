@@ -917,6 +917,7 @@ void TKTEditForm::SaveData()
             TxpTransaction tx(*xpDataModule());
             model->Save(nullptr, progress.get());
             tx.Commit();
+            model->MarkStored();
         } catch (...) {
             for (qint32 *id : std::as_const(fresh))
                 *id = 0;

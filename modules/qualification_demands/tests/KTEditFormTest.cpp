@@ -801,11 +801,22 @@ TEST_F(KTEditFormDb, PrintReadsTheTemplatesLayoutWithTheFontsMappedAndDesignStor
 // them) stay.
 TEST_F(KTEditFormDb, AProjectsSaveWritesItsValuesAndLeavesTheTemplateAsItsDesignerLeftIt)
 {
+    // "Срок, лет" shown on the tables' tab too, as the template editor stores it.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("insert into xp_kt_tab_content (block_type, kt_tab, block_id, block_order) "
+                                            "values (1, 15712, 15724, 3)"))
+                    .isEmpty());
     TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
     ASSERT_NE(f, nullptr);
     clickPage(f, 5);
-    auto *t = dynamic_cast<KTTable *>(f->model->GetTab(1)->GetBlock(0));
+    KTTable *t = nullptr;
+    bool shownHere = false;
+    for (KTBlock *b : f->model->GetTab(1)->blocks) {
+        if (b->id == 15741)
+            t = dynamic_cast<KTTable *>(b);
+        shownHere = shownHere || (b->id == 15724 && b->foreign);
+    }
     ASSERT_NE(t, nullptr);
+    ASSERT_TRUE(shownHere);
     auto *frame = dynamic_cast<TKTTableFrame *>(t->frame.data());
     ASSERT_NE(frame, nullptr);
     ASSERT_EQ(t->rootGroupRow->children.size(), 1);
@@ -824,10 +835,12 @@ TEST_F(KTEditFormDb, AProjectsSaveWritesItsValuesAndLeavesTheTemplateAsItsDesign
                                  "update xp_kt_paragraph set ptext='Специальность (правка)' where id=15721; "
                                  "update xp_kt_table set name='Дисциплины (правка)', sign='подпись', d_order=4 where id=15741; "
                                  "update xp_kt_column_header set name='Часы (всего)', width=90 where id=15754; "
-                                 "update xp_kt_table_group_desc set name='Цикл (правка)' where id=15757;"))
+                                 "update xp_kt_table_group_desc set name='Цикл (правка)' where id=15757; "
+                                 "delete from xp_kt_tab_content where kt_tab=15712 and block_id=15724;"))
                     .isEmpty());
     save(f);
     EXPECT_FALSE(f->Modified);
+    EXPECT_EQ(scalar("select count(*) from xp_kt_tab_content"), QStringLiteral("0")) << "the removed block stays removed";
     EXPECT_EQ(scalar("select concat_ws('|', (select name from xp_kt_maket where id=15701), "
                      "(select name || ':' || d_order from xp_kt_tab where id=15712), "
                      "(select ptext from xp_kt_paragraph where id=15721), "
@@ -839,12 +852,60 @@ TEST_F(KTEditFormDb, AProjectsSaveWritesItsValuesAndLeavesTheTemplateAsItsDesign
     EXPECT_EQ(scalar("select value || '|' || id_ref_table from xp_kt_tablerow_value where id=15785"), QStringLiteral("7|70000"));
 }
 
+// Two projects of one specialty share its values: each user's save writes
+// the cells he changed, so both changes stay.
+TEST_F(KTEditFormDb, TwoEditorsOfOneSpecialtyKeepEachOthersCells)
+{
+    struct Editor
+    {
+        TKTEditForm *form = nullptr;
+        KTTable *table = nullptr;
+        TKTTableFrame *frame = nullptr;
+    };
+    const auto editor = [this](qint32 Project) {
+        Editor e;
+        e.form = open("xp_kt_proekt", "project", Project);
+        if (!e.form)
+            return e;
+        clickPage(e.form, 5);
+        for (KTBlock *b : e.form->model->GetTab(1)->blocks)
+            if (b->id == 15741)
+                e.table = dynamic_cast<KTTable *>(b);
+        e.frame = e.table ? dynamic_cast<TKTTableFrame *>(e.table->frame.data()) : nullptr;
+        return e;
+    };
+    const Editor first = editor(15702), second = editor(15703);
+    ASSERT_TRUE(first.frame && second.frame);
+    const auto row = [](const Editor &E, int Index) {
+        return E.table->rootGroupRow->children.at(0)->children.at(0)->rows.at(Index)->node;
+    };
+    TcxTreeListColumn *hours = first.table->GetColumn(3)->valueColumn;
+    ASSERT_TRUE(xp::testing::typeIntoCell(first.frame->ValueGrid, hours, row(first, 1), QStringLiteral("7")));
+    ASSERT_TRUE(xp::testing::typeIntoCell(second.frame->ValueGrid, second.table->GetColumn(3)->valueColumn, row(second, 0),
+                                          QStringLiteral("9")));
+    save(first.form);
+    EXPECT_FALSE(first.form->Modified);
+    save(second.form);
+    EXPECT_FALSE(second.form->Modified);
+    EXPECT_EQ(scalar("select string_agg(id || '=' || value || '|' || id_ref_table, ',' order by id) from xp_kt_tablerow_value "
+                     "where id in (15784, 15785)"),
+              QStringLiteral("15784=9|90000,15785=7|70000"));
+    EXPECT_EQ(scalar("select string_agg(id || ':' || d_order, ',' order by id) from xp_kt_tablerow where id in (15771, 15772)"),
+              QStringLiteral("15771:1,15772:2"));
+}
+
 // The hours edit takes digits and "." only and never starts with 0, whether
-// typed, left so by a deletion, or pasted.
+// typed, left so by a deletion, or pasted; a stored 0 shows as 0.
 TEST_F(KTEditFormDb, TheHoursNeverStartWithZeroTypedDeletedOrPasted)
 {
+    // The specialty's term of study shown: 3 years, 0 months, 10 weeks.
+    ASSERT_TRUE(db().errorOf(QStringLiteral("update edu_direction set p_mastering_m = 0, p_mastering_w = 10 where edu_direct_id = 15782"))
+                    .isEmpty());
     TKTEditForm *g = open("xp_kt_proekt", "project", 15704);
     ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->edtYears->text(), QStringLiteral("3"));
+    EXPECT_EQ(g->edtMonths->text(), QStringLiteral("0"));
+    EXPECT_EQ(g->edtWeeks->text(), QStringLiteral("10"));
     ASSERT_TRUE(g->roFixedHrs->isEnabled());
     g->activateWindow();
     QLineEdit *e = g->roFixedHrs;
