@@ -415,6 +415,41 @@ TEST_F(MethodEvent, ARollbackLeavesTheEventUnsavedAndTheNextSaveStoresIt)
     EXPECT_EQ(numbers(), QStringLiteral("Первое=1/1/1.1 Третье=1/1/1.3 Четвёртое=1/2/1.4 Пятое=1/2/1.5 Второе=1/2/1.6"));
 }
 
+// The event and its lists are one save: the members refused leave the event
+// as stored with its lists, the form open and unsaved with the typed title;
+// the next "Сохранить" stores it all.
+TEST_F(MethodEvent, ARefusedListLeavesTheEventAsStoredAndTheNextSaveStoresAll)
+{
+    const QString stored = QStringLiteral(
+        "SELECT concat_ws('|', e.title, (SELECT string_agg(r.resp_id::text, ',' ORDER BY r.resp_id) FROM "
+        "method_plan_events_responsibles r WHERE r.mpe_id = e.mpeid), (SELECT count(*) FROM method_plan_events_members m "
+        "WHERE m.mpe_id = e.mpeid), (SELECT count(*) FROM news2 n WHERE n.mid = -e.mpeid)) FROM method_plan_events e "
+        "WHERE e.mpeid = 9602");
+    const QString before = scalar(stored);
+    ASSERT_EQ(before, QStringLiteral("Второе|0,536880623|1|0"));
+    TMethodEventEditForm *f = open(9602);
+    f->mTitle->setFocus();
+    f->mTitle->selectAll();
+    xp::testing::typeText(f->mTitle, QStringLiteral("Второе, уточнённое"));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("method_plan_events_members"), QStringLiteral("INSERT"),
+                                            QStringLiteral("участник не принимается"));
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(messages("ShowErrorReport").size(), 1);
+    EXPECT_EQ(scalar(stored), before);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->mTitle->toPlainText(), QStringLiteral("Второе, уточнённое"));
+    EXPECT_EQ(tree(f->vtMembers), (QStringList{"Весь период", "Октябрь, 2024", "  3:9301 Орлов П.И."}));
+
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(scalar(stored), QStringLiteral("Второе, уточнённое|0,536880623|1|1"));
+}
+
 TEST_F(MethodEvent, SavingWritesThePeriodTheListsAndTheCalendarEntryOnce)
 {
     TMethodEventEditForm *f = open(9602);
