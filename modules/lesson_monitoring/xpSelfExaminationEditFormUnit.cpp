@@ -83,7 +83,10 @@ TxpSelfExaminationEditForm::TxpSelfExaminationEditForm(QObject *Owner) : TxpEdit
     };
     column("GroupNameColumn", QStringLiteral("Группа"), "String")->Properties()->setReadOnly(true);
     column("StudentNameColumn", QStringLiteral("ФИО обучающегося"), "String")->Properties()->setReadOnly(true);
-    column("ResultColumn", QStringLiteral("Результат"), "Integer")->Properties()->setMaxValue(100);
+    TcxTreeListColumn *result = column("ResultColumn", QStringLiteral("Результат"), "Integer");
+    result->Properties()->setMaxValue(100);
+    // The one column the user types into.
+    result->setOptions({TcxTreeDataOption::tlEditing});
     column("RecIdColumn", QString(), "Integer")->setVisible(false);
     StudentGrid->setOptionsData({TcxTreeDataOption::tlEditing});
     StudentGrid->setOnLoaded([this](QObject *) { StudentGridLoaded(); });
