@@ -175,6 +175,7 @@ TEST_F(KTPersistence, ForeignParagraphWritesItsLinkRowAndValueNeverItsRow)
     // The template editor places it: its order, then its removal from B.
     KTMaket t(15601);
     t.Load();
+    ASSERT_GT(t.GetTab(1)->BlockCount(), 1);
     auto *shown = dynamic_cast<KTParagraph *>(t.GetTab(1)->GetBlock(1));
     ASSERT_TRUE(shown && shown->foreign);
     shown->order = 7;
