@@ -894,6 +894,53 @@ TEST_F(KTEditFormDb, TwoEditorsOfOneSpecialtyKeepEachOthersCells)
               QStringLiteral("15771:1,15772:2"));
 }
 
+// Rows and group rows are values of the specialty: moved among their
+// siblings by the table's arrows, they are stored in their new order by
+// "Сохранить"; the first moves no further up, the last no further down.
+TEST_F(KTEditFormDb, RowsAndGroupRowsMovedByTheArrowsAreStoredSo)
+{
+    ASSERT_TRUE(db().errorOf(QStringLiteral("INSERT INTO xp_kt_table_group_row (id, kt_table, mpid, is_root, id_parent, d_order, name, "
+                                            "value_id, group_id) VALUES (15765, 15741, 15701, false, 15761, 2, 'Специальный', 0, 15757)"))
+                    .isEmpty());
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    clickPage(f, 5);
+    KTTable *t = nullptr;
+    for (KTBlock *b : f->model->GetTab(1)->blocks)
+        if (b->id == 15741)
+            t = dynamic_cast<KTTable *>(b);
+    ASSERT_NE(t, nullptr);
+    auto *frame = dynamic_cast<TKTTableFrame *>(t->frame.data());
+    ASSERT_NE(frame, nullptr);
+    ASSERT_EQ(t->rootGroupRow->children.size(), 2);
+    KTTableGroupRow *spec = t->rootGroupRow->children[0]->children[0];
+    ASSERT_EQ(spec->rows.size(), 2);
+    KTRow *a = spec->rows[0], *b = spec->rows[1];
+    TcxTreeListColumn *hours = t->GetColumn(3)->valueColumn;
+    ASSERT_TRUE(xp::testing::clickCell(frame->ValueGrid, hours, a->node));
+    QTest::mouseClick(frame->UpRow, Qt::LeftButton);
+    EXPECT_EQ(a->order, 1) << "the first moves no further up";
+    QTest::mouseClick(frame->DownRow, Qt::LeftButton);
+    EXPECT_EQ(a->order, 2);
+    EXPECT_EQ(b->order, 1);
+    EXPECT_EQ(spec->node->GetFirstChild(), b->node);
+    QTest::mouseClick(frame->DownRow, Qt::LeftButton);
+    EXPECT_EQ(a->order, 2) << "the last moves no further down";
+    KTTableGroupRow *second = t->rootGroupRow->children[1];
+    ASSERT_EQ(second->name, QStringLiteral("Специальный"));
+    ASSERT_TRUE(xp::testing::clickCell(frame->ValueGrid, hours, second->node));
+    QTest::mouseClick(frame->UpRow, Qt::LeftButton);
+    EXPECT_EQ(second->order, 1);
+    EXPECT_FALSE(t->changed) << "moving a group row changes no design";
+    EXPECT_TRUE(f->Modified);
+    save(f);
+    EXPECT_FALSE(f->Modified);
+    EXPECT_EQ(scalar("select string_agg(id::text, ',' order by d_order) from xp_kt_tablerow where id_xp_kt_table_group_row=15763"),
+              QStringLiteral("15772,15771"));
+    EXPECT_EQ(scalar("select string_agg(id::text, ',' order by d_order) from xp_kt_table_group_row where id_parent=15761"),
+              QStringLiteral("15765,15762"));
+}
+
 // The hours edit takes digits and "." only and never starts with 0, whether
 // typed, left so by a deletion, or pasted; a stored 0 shows as 0.
 TEST_F(KTEditFormDb, TheHoursNeverStartWithZeroTypedDeletedOrPasted)
