@@ -6,6 +6,7 @@
 #include "KTDisciplinesUnit.h"
 #include "KTHelperUnit.h"
 #include "ModuleSql.h"
+#include "RecordSaveRollback.h"
 #include "StringList.h"
 #include "VarUtils.h"
 #include "ZipArchive.h"
@@ -899,33 +900,50 @@ bool TKTEditForm::ValidateData()
 
 void TKTEditForm::SaveData()
 {
-    // The document's structure and values in one transaction: a failure
-    // leaves neither half-deleted nor half-inserted tabs and blocks, and the
-    // objects it had inserted get their 0 back for the next save.
-    if (!IsNewRecord() && model) {
-        QList<qint32 *> fresh;
+    // The document's structure and values, the record, its disciplines and
+    // approvals in one transaction: a failure leaves neither half-deleted nor
+    // half-inserted tabs and blocks nor a record without its lists; the
+    // objects it had inserted get their 0 back for the next save, the record
+    // the user's values.
+    const bool withModel = !IsNewRecord() && model;
+    QList<qint32 *> fresh;
+    // The positions the stored values of each column carry now.
+    QList<std::pair<int *, int>> positions;
+    if (withModel) {
         ktEdUnsavedKeys(*model, fresh);
-        // The positions the stored values of each column carry now.
-        QList<std::pair<int *, int>> positions;
         for (KTTab *t : std::as_const(model->tabs))
             for (KTBlock *b : std::as_const(t->blocks))
                 if (auto *table = dynamic_cast<KTTable *>(b))
                     for (KTColumnHeader *c : std::as_const(table->columns))
                         positions.append({&c->storedOrder, c->storedOrder});
-        try {
-            const std::unique_ptr<TxpFindIndicatorForm> progress = ktEdShowBusy(this);
-            TxpTransaction tx(*xpDataModule());
-            model->Save(nullptr, progress.get());
-            tx.Commit();
-            model->MarkStored();
-        } catch (...) {
-            for (qint32 *id : std::as_const(fresh))
-                *id = 0;
-            for (const auto &[at, position] : std::as_const(positions))
-                *at = position;
-            throw;
-        }
     }
+    try {
+        xp::record_form::SaveInOneTransaction(*this, [&] {
+            if (withModel) {
+                const std::unique_ptr<TxpFindIndicatorForm> progress = ktEdShowBusy(this);
+                model->Save(nullptr, progress.get());
+            }
+            SaveRecordAndLists();
+        });
+    } catch (...) {
+        for (qint32 *id : std::as_const(fresh))
+            *id = 0;
+        for (const auto &[at, position] : std::as_const(positions))
+            *at = position;
+        throw;
+    }
+    if (withModel)
+        model->MarkStored();
+    if (!IsMaket()) {
+        // The work tables now mirror what is stored: a further save of an
+        // open form must not insert the added rows again.
+        Disciplines->Prepare(qint32(xp::varToInt64(ID)));
+        Disciplines->FillTree();
+    }
+}
+
+void TKTEditForm::SaveRecordAndLists()
+{
     if (IsMaket()) {
         setField(QStringLiteral("name"), edtMaketName->text());
         setField(QStringLiteral("educationlevel"), cbLevel->currentIndex() >= 0 ? QVariant(GetSelectedKey(cbLevel, 0)) : QVariant());
@@ -973,10 +991,6 @@ void TKTEditForm::SaveData()
                                 QStringLiteral("UPDATE xp_kt_proekt SET utverd_mid = %1 WHERE id = %2;").arg(personKey(edtUtverd)).arg(id),
                                 date(edtSoglDate, "sogl_date"), date(edtUtverdDate, "utverd_date")};
         TxpTransaction::RunBatch(*xpDataModule(), batch);
-        // The work tables now mirror what is stored: a further save of an
-        // open form must not insert the added rows again.
-        Disciplines->Prepare(qint32(id));
-        Disciplines->FillTree();
     }
 }
 

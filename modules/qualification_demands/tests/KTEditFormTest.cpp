@@ -2,6 +2,7 @@
 // tabs as pages, the tab list, protection, the hours, the approvals, the
 // save in one transaction, the print's stored layout; the table rules.
 #include "KTEditorFixture.h"
+#include "PgTestDatabase.h"
 #include "QStringPrintTo.h"
 #include "FakeAccess.h"
 #include "ModalDriver.h"
@@ -11,6 +12,7 @@
 #include "ReportXml.h"
 #include "TestModuleShell.h"
 #include "TreeListCells.h"
+#include "TypeText.h"
 #include "ZipArchive.h"
 #include "kt/KTEditFormUnit.h"
 #include "kt/frmKTParagraphUnit.h"
@@ -892,6 +894,45 @@ TEST_F(KTEditFormDb, TwoEditorsOfOneSpecialtyKeepEachOthersCells)
               QStringLiteral("15784=9|90000,15785=7|70000"));
     EXPECT_EQ(scalar("select string_agg(id || ':' || d_order, ',' order by id) from xp_kt_tablerow where id in (15771, 15772)"),
               QStringLiteral("15771:1,15772:2"));
+}
+
+// The document's values, the record and its approvals are one save: the
+// approvals refused after the values and the record went through leave all
+// as stored and the form unsaved with the input; the next save stores all.
+TEST_F(KTEditFormDb, ARefusedApprovalLeavesTheValuesAndTheRecordAsStored)
+{
+    const QString stored = QStringLiteral(
+        "select concat_ws('|', (select name from xp_kt_proekt where id=15702), (select value from xp_kt_tablerow_value where id=15785))");
+    ASSERT_EQ(scalar(stored), QStringLiteral("Проект АСУ|3"));
+    TKTEditForm *f = open("xp_kt_proekt", "project", 15702);
+    ASSERT_NE(f, nullptr);
+    f->edtName->setFocus();
+    f->edtName->selectAll();
+    xp::testing::typeText(f->edtName, QStringLiteral("Проект АСУ, редакция 2"));
+    clickPage(f, 5);
+    KTTable *t = nullptr;
+    for (KTBlock *b : f->model->GetTab(1)->blocks)
+        if (b->id == 15741)
+            t = dynamic_cast<KTTable *>(b);
+    ASSERT_NE(t, nullptr);
+    auto *frame = dynamic_cast<TKTTableFrame *>(t->frame.data());
+    ASSERT_NE(frame, nullptr);
+    KTRow *row = t->rootGroupRow->children.at(0)->children.at(0)->rows.at(1);
+    ASSERT_TRUE(xp::testing::typeIntoCell(frame->ValueGrid, t->GetColumn(3)->valueColumn, row->node, QStringLiteral("7")));
+    {
+        // The record's post goes through, the approvals' update after it is refused.
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("xp_kt_proekt"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("согласование не принимается"), xp::testing::RefusingTrigger::AtStatement, 2);
+        save(f);
+    }
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_EQ(scalar(stored), QStringLiteral("Проект АСУ|3"));
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->edtName->text(), QStringLiteral("Проект АСУ, редакция 2"));
+    save(f);
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(scalar(stored), QStringLiteral("Проект АСУ, редакция 2|7"));
 }
 
 // Rows and group rows are values of the specialty: moved among their
