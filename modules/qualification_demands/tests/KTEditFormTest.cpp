@@ -838,11 +838,15 @@ TEST_F(KTEditFormDb, AProjectsSaveWritesItsValuesAndLeavesTheTemplateAsItsDesign
                                  "update xp_kt_table set name='Дисциплины (правка)', sign='подпись', d_order=4 where id=15741; "
                                  "update xp_kt_column_header set name='Часы (всего)', width=90 where id=15754; "
                                  "update xp_kt_table_group_desc set name='Цикл (правка)' where id=15757; "
+                                 "update xp_kt_column_header set width=60 where id in (15751, 15755); "
                                  "delete from xp_kt_tab_content where kt_tab=15712 and block_id=15724;"))
                     .isEmpty());
     save(f);
     EXPECT_FALSE(f->Modified);
     EXPECT_EQ(scalar("select count(*) from xp_kt_tab_content"), QStringLiteral("0")) << "the removed block stays removed";
+    EXPECT_EQ(scalar("select string_agg(id || ':' || width, ',' order by id) from xp_kt_column_header where id in (15751, 15755)"),
+              QStringLiteral("15751:60,15755:60"))
+        << "widths the user left alone";
     EXPECT_EQ(scalar("select concat_ws('|', (select name from xp_kt_maket where id=15701), "
                      "(select name || ':' || d_order from xp_kt_tab where id=15712), "
                      "(select ptext from xp_kt_paragraph where id=15721), "

@@ -671,6 +671,8 @@ TEST_F(QualifDemandBudgetTest, TheAdditionalEducationLayoutSumsHoursChecksThemAn
         type(d->cxWeeks, QStringLiteral("2"));
         press(d->btnSaveTimeSummary);
     });
+    rows = budgetRows(f);
+    ASSERT_EQ(rows.size(), 3);
     click(f, rows[1], f->AllWeeksStrCol);
     save(f);
     EXPECT_EQ(storedYears(14704, columns), QStringLiteral("14901:10:540:41:19:5,14902:2:108:-:-:-"));
