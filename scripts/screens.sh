@@ -49,7 +49,7 @@ rm -f "$ready"
 # QOVA_WINDOW_MANAGER_RUN a case that finds no window manager fails.
 forms=0
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb QOVA_WINDOW_MANAGER_RUN=1 "$QOVA_ROOT/build/default/app/core/appcore_gui_tests" \
-  --gtest_filter='RootForm.AFormAsHighAsTheScreenKeepsItsTitleBarOnIt:RootForm.ShowHandlersRunOncePerOpeningNotOnARestore:RootForm.TheMainWindowAndAFormOverItOpenCentredOnceFramedEveryTime' \
+  --gtest_filter='RootForm.AFormAsHighAsTheScreenKeepsItsTitleBarOnIt:RootForm.ShowHandlersRunOncePerOpeningNotOnARestore:RootForm.AMinimisedOwnerStaysMinimisedWhileItsFormIsActive:RootForm.TheMainWindowAndAFormOverItOpenCentredOnceFramedEveryTime' \
   >"$folder/forms.log" 2>&1 || forms=$?
 DISPLAY=":$display" QT_QPA_PLATFORM=xcb QOVA_WINDOW_MANAGER_RUN=1 \
   GTEST_FILTER='QovaRunTest.AMinimiseAndARestoreEndNothing:QovaRunTest.TheMainWindowOpensCentredWithItsFrameEveryStart' \

@@ -196,8 +196,9 @@ void TxpForm::BringOwnersToFront()
             break;
         chain.prepend(w);
     }
+    // One the user minimised stays so: a raise would bring it back.
     for (QWidget *w : chain)
-        if (w->isVisible())
+        if (w->isVisible() && !w->isMinimized())
             w->raise();
 }
 

@@ -454,6 +454,7 @@ TEST_F(QovaRunTest, ACardPresentedDuringTheForcedPasswordChangeLogsNobodyElseIn)
 // the window manager's frame (scripts/screens.sh runs this case under one).
 TEST_F(QovaRunTest, TheMainWindowOpensCentredWithItsFrameEveryStart)
 {
+    QOVA_WINDOW_MANAGER_CASE(true);
     xp::setMainWindowRunner(nullptr);
     QScreen *screen = QGuiApplication::primaryScreen();
     ASSERT_TRUE(screen);
@@ -530,6 +531,7 @@ TEST_F(QovaRunTest, TheMainWindowOpensCentredWithItsFrameEveryStart)
 // the main window, after the lists and forms he closed himself.
 TEST_F(QovaRunTest, AMinimiseAndARestoreEndNothing)
 {
+    QOVA_WINDOW_MANAGER_CASE(false);
     enum class Minimised { MainWindow, List, RecordForm };
     for (const Minimised which : {Minimised::MainWindow, Minimised::List, Minimised::RecordForm}) {
         SCOPED_TRACE(which == Minimised::MainWindow ? "the main window" : which == Minimised::List ? "the list" : "the record form");

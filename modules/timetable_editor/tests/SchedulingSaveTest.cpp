@@ -1336,6 +1336,7 @@ TEST_F(WeeklySetupForms, CancellingTheEditFormLeavesTheLessonAsItWas)
 // editor waits for it.
 TEST_F(WeeklySetupForms, AMinimiseAndARestoreKeepTheLessonEditFormWithItsInput)
 {
+    QOVA_WINDOW_MANAGER_CASE(false);
     TxpqdmSchedulingForm &f = loaded();
     // On screen as the user has it: its show fills its filters anew, the week is chosen after it.
     f.show();
