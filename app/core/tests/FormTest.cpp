@@ -269,8 +269,10 @@ TEST_F(RootForm, HandlersThatRaiseAreLoggedAndReported)
         form.Guard(QStringLiteral("SaveButtonClick"), [] { throw EDatabaseError(QStringLiteral("save failed")); });
     });
     form.show();
+    // The log lives as long as the program: what this click adds to it.
+    const int logged = logOccurrences(QStringLiteral("forms"), QStringLiteral("(SaveButtonClick)"));
     QTest::mouseClick(button, Qt::LeftButton);
-    EXPECT_EQ(logOccurrences(QStringLiteral("forms"), QStringLiteral("(SaveButtonClick)")), 1);
+    EXPECT_EQ(logOccurrences(QStringLiteral("forms"), QStringLiteral("(SaveButtonClick)")), logged + 1);
     ASSERT_EQ(m_dialogs.calls().size(), 1);
     EXPECT_TRUE(m_dialogs.calls().at(0).texts.at(0).contains(QStringLiteral("save failed")));
     // The abstract reload raises.
@@ -304,8 +306,9 @@ TEST_F(RootForm, EventGuardHasOneRuleForAbortsAndErrors)
         SCOPED_TRACE(c.name);
         const QString label = QStringLiteral("Handler_") + QLatin1String(c.name);
         const int before = m_dialogs.calls().size();
+        const int logged = logOccurrences(QStringLiteral("forms"), QStringLiteral("(%1)").arg(label));
         xp::runGuarded(&sender, label, QStringLiteral("forms"), c.raise);
-        EXPECT_EQ(logOccurrences(QStringLiteral("forms"), QStringLiteral("(%1)").arg(label)), c.reported ? 1 : 0);
+        EXPECT_EQ(logOccurrences(QStringLiteral("forms"), QStringLiteral("(%1)").arg(label)), logged + (c.reported ? 1 : 0));
         ASSERT_EQ(m_dialogs.calls().size(), before + (c.reported ? 1 : 0));
         if (!c.shown.isEmpty()) {
             EXPECT_EQ(shown().last(), c.shown);
