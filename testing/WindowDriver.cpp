@@ -114,17 +114,14 @@ bool askWindowManager(QWidget *Window, const char *Message, quint32 First)
 }
 #endif
 
-// Every request the program sent has reached the window server and what it
-// answered (the window manager's own requests before it included) has been
-// run by the program.
+// The requests the program sent have been handled by the X server, and
+// the events that came back by then have run in the program.
 void settleWindowSystem()
 {
 #ifdef QOVA_TEST_XCB
-    if (xcb_connection_t *c = x11Connection()) {
-        // A round trip to the window manager: it answers a property change
-        // on its own check window only after the requests before it.
+    // A round trip: the server answers after the requests before it.
+    if (xcb_connection_t *c = x11Connection())
         std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
 #endif
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
