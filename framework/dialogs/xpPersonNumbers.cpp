@@ -1,5 +1,7 @@
 #include "xpPersonNumbers.h"
 
+#include "MaskEdit.h"
+
 #include <QPalette>
 #include <QRegularExpression>
 #include <QString>
@@ -63,6 +65,13 @@ bool xp::snilsValid(const QString &Text)
     if (nine.toInt() <= 1001998)
         return true;
     return snilsCheckNumber(nine) == m.captured(4).toInt();
+}
+
+QString xp::numberEditText(const TCustomMaskEdit *Editor)
+{
+    if (Editor->IsMasked() && Editor->displayText() == Editor->Mask().blankForm())
+        return QString();
+    return Editor->Text().trimmed();
 }
 
 void xp::markInvalidValue(QWidget *Editor, const QString &Message)

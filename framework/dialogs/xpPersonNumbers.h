@@ -2,6 +2,7 @@
 
 class QString;
 class QWidget;
+class TCustomMaskEdit;
 
 // The checks of a person's tax number (ИНН) and insurance number (СНИЛС)
 // that every form storing them shares, and the mark of a stored value a
@@ -18,6 +19,10 @@ bool snilsValid(const QString &Text);
 int snilsCheckNumber(const QString &NineDigits);
 // A person's tax number: the ten digits with their two check digits.
 QString innWithCheckDigits(const QString &TenDigits);
+
+// A number's editor text as it is stored and checked: empty when nothing of
+// its mask is filled in, else without blanks around it.
+QString numberEditText(const TCustomMaskEdit *Editor);
 
 // Marks the editor with the message (its tool tip, a pale red ground), or
 // takes the mark away for an empty message.

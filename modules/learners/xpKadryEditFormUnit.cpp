@@ -1496,8 +1496,8 @@ void TxpKadryEditForm::ShowPersonNumbers()
 {
     INILA_cxDBMaskEdit->SetText(learnerText(Table, "INILA"));
     INNMaskEdit->SetText(learnerText(Table, "INN"));
-    m_shownInn = learnerMaskedText(INNMaskEdit).trimmed();
-    m_shownSnils = learnerMaskedText(INILA_cxDBMaskEdit).trimmed();
+    m_shownInn = xp::numberEditText(INNMaskEdit);
+    m_shownSnils = xp::numberEditText(INILA_cxDBMaskEdit);
     xp::markInvalidValue(INNMaskEdit, xp::innValid(m_shownInn) ? QString() : QStringLiteral("ИНН указан неправильно"));
     xp::markInvalidValue(INILA_cxDBMaskEdit,
                          xp::snilsValid(m_shownSnils) ? QString() : QStringLiteral("СНИЛС указан неправильно"));
@@ -1715,7 +1715,7 @@ void TxpKadryEditForm::SaveData()
         learnerField(Table, "Phone home")->SetAsString(learnerMaskedText(PhoneHomeEdit));
         learnerField(Table, "Phone cell")->SetAsString(learnerMaskedText(PhoneCellEdit));
         learnerField(Table, "INILA")->SetAsString(learnerMaskedText(INILA_cxDBMaskEdit));
-        learnerField(Table, "INN")->SetAsString(learnerMaskedText(INNMaskEdit).trimmed());
+        learnerField(Table, "INN")->SetAsString(xp::numberEditText(INNMaskEdit));
         learnerField(Table, "ResidenceRegPhone")->SetAsString(learnerMaskedText(ResidenceRegPhoneEdit));
         if (learnerEditing(PeopleTable.get())) {
             if (isNew && PatronymicEdit->text().trimmed().isEmpty()) {

@@ -58,14 +58,6 @@ TDateTime learnerDays(TBufDataset *DataSet, const char *Name)
     return xp::dateToDays(f->AsDateTime().date());
 }
 
-// A mask edit's text as it is stored, empty when nothing of the mask is
-// filled in.
-QString learnerNumberText(const TcxMaskEdit *Editor)
-{
-    if (Editor->IsMasked() && Editor->displayText() == Editor->Mask().blankForm())
-        return QString();
-    return Editor->Text().trimmed();
-}
 
 } // namespace
 
@@ -189,7 +181,7 @@ bool TxpKadryEditForm::ValidateData()
     };
     // A stored number the user left as it was does not stop the save: a
     // user who may not edit the box could not mend it.
-    const QString inn = learnerNumberText(INNMaskEdit), snils = learnerNumberText(INILA_cxDBMaskEdit);
+    const QString inn = xp::numberEditText(INNMaskEdit), snils = xp::numberEditText(INILA_cxDBMaskEdit);
     if (inn != m_shownInn && !xp::innValid(inn))
         return refuse(pageOf(INNMaskEdit), INNMaskEdit, QStringLiteral("ИНН указан неправильно"));
     if (snils != m_shownSnils && !xp::snilsValid(snils))
