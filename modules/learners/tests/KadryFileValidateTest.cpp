@@ -267,7 +267,7 @@ TEST_F(FileCheckSteps, TheTaxAndInsuranceNumbersAreCheckedOnSave)
         {"770123456703", "1234567896", "СНИЛС указан неправильно", nullptr}, // one digit short
         {"770123456703", "12345678901", "СНИЛС указан неправильно", nullptr}, // its check number wrong
         {"770123456703", "12345678964", "", "770123456703|123-456-789 64"},
-        {"7701234560 ", "", "", "7701234560|"}, // stored as checked, without the blank
+        {" 7701234560 ", "", "", "7701234560|"}, // stored as checked, without the blanks
         {"", "", "", "|"},
     };
     for (const auto &c : cases) {
@@ -288,6 +288,7 @@ TEST_F(FileCheckSteps, TheTaxAndInsuranceNumbersAreCheckedOnSave)
         xp::testing::showPageOf(f->OtherPage);
         ASSERT_EQ(f->PageControl->currentWidget(), f->OtherPage);
         const QString typedInn = f->INNMaskEdit->text();
+        EXPECT_EQ(typedInn, QString::fromLatin1(c.inn));
         if (*c.message)
             boxes->press(QStringLiteral("Ок"));
         QTest::mouseClick(f->SaveButton, Qt::LeftButton);
