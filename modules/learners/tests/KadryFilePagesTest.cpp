@@ -2,6 +2,7 @@
 // from an earlier person, the order of the save's steps and the admission
 // tab's field handlers, against the real data service and its file store.
 #include "KadryFileFixture.h"
+#include "ColourChoice.h"
 
 #include "../app/core/tests/FakePcsc.h"
 
@@ -36,7 +37,6 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,35 +72,6 @@ void typeOver(QWidget *Edit, const QString &Text)
         QTest::keyClick(Edit, Qt::Key_Backspace);
     else
         xp::testing::typeText(Edit, Text);
-}
-
-// The colour dialog answered as the user answers it: the colour typed into
-// its HTML field and OK, or Cancel when Html is empty.
-void answerColour(xp::testing::ModalDriver &Boxes, const QString &Html)
-{
-    Boxes.then([Html](QWidget *w) {
-        auto *d = qobject_cast<QColorDialog *>(w);
-        ASSERT_TRUE(d) << w->metaObject()->className();
-        QDialogButtonBox *buttons = d->findChild<QDialogButtonBox *>();
-        ASSERT_TRUE(buttons);
-        if (Html.isEmpty()) {
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-            return;
-        }
-        QLineEdit *html = nullptr;
-        for (QLineEdit *e : d->findChildren<QLineEdit *>())
-            if (e->isVisible() && e->text().startsWith(u'#'))
-                html = e;
-        if (!html) {
-            ADD_FAILURE() << "no HTML field in the colour dialog";
-            d->reject();
-            return;
-        }
-        QTest::mouseClick(html, Qt::LeftButton);
-        QTest::keyClick(html, Qt::Key_A, Qt::ControlModifier);
-        xp::testing::typeText(html, Html);
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
 }
 
 // --- scanned pages ----------------------------------------------------------------
@@ -306,7 +277,7 @@ TEST_F(FilePass, ThePassPrintsInTheChosenColourForASavedLearner)
     q(QStringLiteral("update groupuser_transfer set group_from = 9731, group_from_text = '231 (2 курс)' where xp_key = 9862"));
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
-    answerColour(*boxes, QStringLiteral("#123456"));
+    xp::testing::answerColour(*boxes, QStringLiteral("#123456"));
     press(f->btnRptColor);
     EXPECT_EQ(f->PassColor, 0x123456);
     press(f->btnPrintPass);
@@ -325,7 +296,7 @@ TEST_F(FilePass, ThePassPrintsInTheChosenColourForASavedLearner)
     dm().GetStringFromSQL(row, QStringLiteral("select concat_ws('|', lastname, name) from tmp_pass_rpt"));
     EXPECT_EQ(row, QStringLiteral("Гусев|231 (2 курс)"));
     // A cancelled colour choice keeps the colour; a new file prints nothing.
-    answerColour(*boxes, QString());
+    xp::testing::answerColour(*boxes, QString());
     press(f->btnRptColor);
     EXPECT_EQ(f->PassColor, 0x123456);
     TxpKadryEditForm *n = open(0);
