@@ -668,7 +668,8 @@ TEST_F(ApplicantEdit, ThePortfolioGradeIsTypedFromZeroToFour)
     const struct
     {
         const char *typed, *shown, *stored;
-    } cases[] = {{"7", "", "NULL"}, {"3", "3", "3"}, {"0", "0", "0"}, {"48", "4", "4"}, {"", "", "NULL"}};
+    } cases[] = {{"7", "", "NULL"}, {"5", "", "NULL"}, {"4", "4", "4"}, {"3", "3", "3"},
+                 {"0", "0", "0"},   {"48", "4", "4"},  {"", "", "NULL"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         m_ref.reset();
