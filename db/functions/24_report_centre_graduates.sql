@@ -35,6 +35,15 @@ $$
    ORDER BY u.mid, u.xp_date, u.xp_key;
 $$;
 
+-- Whether a programme is among those a report asks for: a null or empty
+-- list asks for every programme, and then for the learners of groups without
+-- a speciality too; a list asks for just its programmes.
+CREATE OR REPLACE FUNCTION xp_programme_asked(ps_id integer, programmes integer[])
+RETURNS boolean LANGUAGE sql IMMUTABLE AS
+$$
+  SELECT coalesce(cardinality(programmes), 0) = 0 OR ps_id = ANY (programmes);
+$$;
+
 -- A grade of a review ('2'..'5'); null for anything else.
 CREATE OR REPLACE FUNCTION xp_review_grade(grade text)
 RETURNS integer LANGUAGE sql IMMUTABLE AS
@@ -87,7 +96,7 @@ $$
                                                    xp_review_grade(r.organizational)]) v)), 2)
     FROM xp_graduates_of_period(period_begin, period_end) g
     LEFT JOIN LATERAL xp_latest_review(g.mid, review_limit) r ON true
-   WHERE coalesce(cardinality(programmes), 0) = 0 OR g.ps_id = ANY (programmes)
+   WHERE xp_programme_asked(g.ps_id, programmes)
    GROUP BY 1, 2, 3, 4;
 $$;
 
@@ -151,7 +160,7 @@ BEGIN
     FROM xp_school_year_bounds(school_year_key) sy
     CROSS JOIN LATERAL xp_graduates_of_period(sy.period_begin, sy.period_end) g
     LEFT JOIN LATERAL xp_latest_review(g.mid, NULL) r ON true
-   WHERE coalesce(cardinality(programmes), 0) = 0 OR g.ps_id = ANY (programmes)
+   WHERE xp_programme_asked(g.ps_id, programmes)
    GROUP BY g.level_name, g.direction
    ORDER BY g.level_name, g.direction;
   GET DIAGNOSTICS n = ROW_COUNT;
@@ -177,7 +186,7 @@ BEGIN
                            (3, 'Общевоенная подготовка', r.generalmilitary), (4, 'Строевая подготовка', r.drill),
                            (5, 'Огневая подготовка', r.fire), (6, 'Самостоятельность', r.independence),
                            (7, 'Организаторские способности', r.organizational)) k(sorting, kind, grade)
-     WHERE coalesce(cardinality(programmes), 0) = 0 OR g.ps_id = ANY (programmes))
+     WHERE xp_programme_asked(g.ps_id, programmes))
   SELECT sorting, kind, count(grade) AS rated, count(*) FILTER (WHERE grade = 5) AS five,
          count(*) FILTER (WHERE grade = 4) AS four, count(*) FILTER (WHERE grade = 3) AS three,
          count(*) FILTER (WHERE grade = 2) AS two, round(avg(grade), 2) AS avg_grade
@@ -190,7 +199,7 @@ $$;
 -- The year grades of the school year per learner of the programmes (all when null or empty),
 -- with the programme of the main group the learner held in that year (graduates and
 -- expelled learners included). A group without a speciality has no programme: its
--- learners count when every programme is asked for, as the page sends "all".
+-- learners count when every programme is asked for.
 CREATE OR REPLACE FUNCTION xp_learner_year_results(school_year_key integer, programmes integer[])
 RETURNS TABLE (mid integer, level_name text, direction text, grades integer, avg_grade numeric, min_grade integer,
                max_grade integer)
@@ -212,8 +221,7 @@ $$
     LEFT JOIN preparation_structure ps ON ps.ps_id = ed.program_level
     LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id
    WHERE y.school_year = school_year_key AND xp_review_grade(trim(y.grade)) IS NOT NULL
-     AND (coalesce(cardinality(programmes), 0) = 0 OR ps.ps_id = ANY (programmes)
-          OR (ps.ps_id IS NULL AND programmes @> ARRAY(SELECT p.ps_id FROM preparation_structure p WHERE p.ps_id IS NOT NULL)))
+     AND xp_programme_asked(ps.ps_id, programmes)
    GROUP BY y.mid, ps.name, td.training_index, td.training_direct, ed.name;
 $$;
 

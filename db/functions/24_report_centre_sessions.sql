@@ -298,7 +298,8 @@ END
 $$;
 
 -- The listeners of a group of additional education (p_year is taken as the
--- report centre sends it; the group's members are the list).
+-- report centre sends it; the group's members are the list), with the birth
+-- date of the personal file.
 CREATE OR REPLACE FUNCTION xp_fill_report_135(p_year integer, p_gid integer)
 RETURNS integer LANGUAGE plpgsql AS
 $$
@@ -308,7 +309,8 @@ BEGIN
   DROP TABLE IF EXISTS tmp_report_135;
   CREATE TEMPORARY TABLE tmp_report_135 (num integer, mid integer, fio text, birthdate date);
   INSERT INTO tmp_report_135 (num, mid, fio, birthdate)
-  SELECT row_number() OVER (ORDER BY xp_f_get_mid_fio(p.mid, 0), p.mid), p.mid, xp_f_get_mid_fio(p.mid, 0), p.birthdate
+  SELECT row_number() OVER (ORDER BY xp_f_get_mid_fio(p.mid, 0), p.mid), p.mid, xp_f_get_mid_fio(p.mid, 0),
+         coalesce((SELECT f.birthday FROM xp_personal_file f WHERE f.mid = p.mid ORDER BY f.xp_pf_id DESC LIMIT 1), p.birthdate)
     FROM people p
    WHERE p.mid IN (SELECT gu.mid FROM groupuser gu WHERE gu.gid = p_gid AND coalesce(gu.cid, -1) = -1);
   GET DIAGNOSTICS n = ROW_COUNT;

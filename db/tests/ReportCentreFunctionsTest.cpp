@@ -146,6 +146,7 @@ struct ProgrammeCase
     const char *fill; // %1: the programme array
     const char *total;
     const char *all; // the total over every programme
+    const char *withNoProgramme; // the total with a graduate and a learner of a group without a speciality
 };
 
 struct ProgrammeKeys
@@ -167,26 +168,59 @@ TEST_P(ProgrammeLists, NullOrEmptyReadsAsEveryProgramme)
         << c.report << " with " << k.keys;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Reports, ProgrammeLists,
-    ::testing::Combine(
-        ::testing::Values(
-            ProgrammeCase{"37", "select xp_fill_report_37('2027-12-31', '2026-09-01', '2027-08-31', %1)",
-                          "select coalesce(sum(graduates), 0) || '/' || coalesce(sum(reviews), 0) from tmp_report_37", "1/1"},
-            ProgrammeCase{"104", "select xp_fill_report_104('2027-12-31', '2026-09-01', '2027-08-31', %1)",
-                          "select coalesce(sum(graduates), 0) || '/' || coalesce(sum(reviews), 0) from tmp_report_104",
-                          "1/1"},
-            ProgrammeCase{"38", "select xp_fill_report_38(9001, %1)",
-                          "select coalesce(sum(graduates), 0) || '/' || coalesce(sum(reviews), 0) from tmp_report_38", "1/1"},
-            ProgrammeCase{"39", "select xp_fill_report_39('2026-09-01', '2027-08-31', %1)",
-                          "select coalesce(sum(rated), 0) || '/' || coalesce(sum(five), 0) from tmp_report_39", "7/4"},
-            ProgrammeCase{"24", "select xp_fill_report_total_avg_v2(9001, %1)",
-                          "select coalesce(sum(learners), 0) || '/' || coalesce(max(avg_grade), 0) from tmp_report_total_avg",
-                          "2/4.50"},
-            ProgrammeCase{"95", "select xp_fill_report_95(9001, %1)",
-                          "select coalesce(sum(learners), 0) || '/' || coalesce(sum(excellent), 0) from tmp_report_95",
-                          "2/1"}),
-        ::testing::Values(ProgrammeKeys{"null", false}, ProgrammeKeys{"'{}'", false},
-                          ProgrammeKeys{"'{9001}'", false}, ProgrammeKeys{"'{-5}'", true})));
+const ProgrammeCase ProgrammeReports[] = {
+    {"37", "select xp_fill_report_37('2027-12-31', '2026-09-01', '2027-08-31', %1)",
+     "select coalesce(sum(graduates), 0) || '/' || coalesce(sum(reviews), 0) from tmp_report_37", "1/1", "2/2"},
+    {"104", "select xp_fill_report_104('2027-12-31', '2026-09-01', '2027-08-31', %1)",
+     "select coalesce(sum(graduates), 0) || '/' || coalesce(sum(reviews), 0) from tmp_report_104", "1/1", "2/2"},
+    {"38", "select xp_fill_report_38(9001, %1)",
+     "select coalesce(sum(graduates), 0) || '/' || coalesce(sum(reviews), 0) from tmp_report_38", "1/1", "2/2"},
+    {"39", "select xp_fill_report_39('2026-09-01', '2027-08-31', %1)",
+     "select coalesce(sum(rated), 0) || '/' || coalesce(sum(five), 0) from tmp_report_39", "7/4", "14/11"},
+    {"24", "select xp_fill_report_total_avg_v2(9001, %1)",
+     "select coalesce(sum(learners), 0) || '/' || coalesce(max(avg_grade), 0) from tmp_report_total_avg", "2/4.50",
+     "3/4.50"},
+    {"95", "select xp_fill_report_95(9001, %1)",
+     "select coalesce(sum(learners), 0) || '/' || coalesce(sum(excellent), 0) from tmp_report_95", "2/1", "3/1"}};
+
+INSTANTIATE_TEST_SUITE_P(Reports, ProgrammeLists,
+                         ::testing::Combine(::testing::ValuesIn(ProgrammeReports),
+                                            ::testing::Values(ProgrammeKeys{"null", false}, ProgrammeKeys{"'{}'", false},
+                                                              ProgrammeKeys{"'{9001}'", false},
+                                                              ProgrammeKeys{"'{-5}'", true})));
+
+// A main group without a speciality has no programme: its graduate and its
+// learner of the year count when every programme is asked for, and not when
+// the list names programmes, even every one there is.
+class ProgrammeWithoutSpeciality : public ReportCentreFunctions, public ::testing::WithParamInterface<ProgrammeCase>
+{
+};
+
+TEST_P(ProgrammeWithoutSpeciality, CountsOnlyForEveryProgramme)
+{
+    const ProgrammeCase &c = GetParam();
+    const auto undo = qScopeGuard([] {
+        q(QStringLiteral("delete from qdm_review where mid = 9108; delete from qdm_year_grades where mid = 9109;"
+                         "delete from groupuser_transfer where mid = 9108; delete from groupuser where gid = 9207;"
+                         "delete from people where mid in (9108, 9109); delete from groupname where gid = 9207"));
+    });
+    q(QStringLiteral("insert into groupname (gid, name, cid, owner_gid, f_militaryprofession) values (9207, '401', -1, 0, null);"
+                     "insert into people (mid, lastname, firstname) values (9108, 'Ершов', 'Ян'), (9109, 'Жуков', 'Лев');"
+                     "insert into groupuser (mid, gid, cid) values (9108, 9207, -1), (9109, 9207, -1);"
+                     "insert into groupuser_transfer (mid, cid, xp_status, xp_date, group_from, group_to) values"
+                     " (9108, -1, 4, '2027-06-30', 9207, 0);"
+                     "insert into qdm_review (mid, reviewdate, taktika, military, generalmilitary, drill, fire, independence,"
+                     " organizational, conformity, is_processed) values (9108, '2027-07-15', '5', '5', '5', '5', '5', '5', '5',"
+                     " 'соответствует', 1);"
+                     "insert into qdm_year_grades (mid, cid, grade, school_year) values (9109, 9701, '3', 9001)"));
+    for (const char *every : {"'{}'", "null"}) {
+        q(QString::fromUtf8(c.fill).arg(QString::fromLatin1(every)));
+        EXPECT_EQ(q(QString::fromUtf8(c.total)), QString::fromLatin1(c.withNoProgramme)) << c.report << " with " << every;
+    }
+    q(QString::fromUtf8(c.fill).arg(QStringLiteral("'{9001}'")));
+    EXPECT_EQ(q(QString::fromUtf8(c.total)), QString::fromLatin1(c.all)) << c.report << " with {9001}";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, ProgrammeWithoutSpeciality, ::testing::ValuesIn(ProgrammeReports));
 
 } // namespace

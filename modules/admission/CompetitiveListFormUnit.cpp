@@ -22,6 +22,8 @@
 #include "xpEditFormUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpPersonNumbers.h"
+#include "xpApplicantEditFormUnit.h"
 #include "xpUtilUnit.h"
 #include "xpWaitCursor.h"
 
@@ -960,6 +962,33 @@ QString CompetitiveEnrolmentSQL(int Applicant, int Person, int User, int Order, 
     return sql;
 }
 
+QStringList CompetitiveEnrolmentRefusals(const QList<int> &Applicants)
+{
+    QStringList keys;
+    for (int k : Applicants)
+        keys << QString::number(k);
+    if (keys.isEmpty())
+        return {};
+    QStringList refusals;
+    const auto q = dataModule().CreateDataSetFromSQL(
+        QStringLiteral("SELECT concat_ws(' ', nullif(Child_LastName, ''), nullif(Child_FirstName, ''), "
+                       "nullif(Child_MidName, '')) AS fio, coalesce(inn, '') AS inn, coalesce(INILA, '') AS inila, "
+                       "coalesce(MIdN, '') AS midn, coalesce(Child_Edu, '') AS edu FROM xp_applicant WHERE xp_key IN (")
+        + keys.join(u',') + QStringLiteral(") ORDER BY 1, xp_key"));
+    for (q->First(); !q->Eof(); q->Next()) {
+        const QString name = q->FieldByName(u"fio")->AsString();
+        const auto refuse = [&](bool Valid, const QString &Message) {
+            if (!Valid)
+                refusals << name + QStringLiteral(": ") + Message;
+        };
+        refuse(xp::innValid(q->FieldByName(u"inn")->AsString().trimmed()), QStringLiteral("ИНН указан неправильно"));
+        refuse(xp::snilsValid(q->FieldByName(u"inila")->AsString().trimmed()), QStringLiteral("СНИЛС указан неправильно"));
+        refuse(IsTwelveDigits(q->FieldByName(u"midn")->AsString()), QStringLiteral("Некорректный ВИН"));
+        refuse(q->FieldByName(u"edu")->AsString().size() <= ApplicantInstitutionLimit, ApplicantInstitutionMessage());
+    }
+    return refusals;
+}
+
 void TCompetitiveListForm::btnEnrollClick()
 {
     // 1.-2.
@@ -975,6 +1004,15 @@ void TCompetitiveListForm::btnEnrollClick()
             ShowWarning(QStringLiteral("Среди отмеченных записей имеются записи со статусом \"Личн. дело создано\"."));
             return;
         }
+    // A number the learner's file would refuse stops the run before the
+    // order is asked for: the card is where it is mended.
+    QList<int> keys;
+    for (const TcxTreeListNode *n : chosen)
+        keys << n->getValue(IdColumn->ItemIndex()).toInt();
+    if (const QStringList refusals = CompetitiveEnrolmentRefusals(keys); !refusals.isEmpty()) {
+        ShowWarning(QStringLiteral("Зачисление не выполнено:\r\n") + refusals.join(QStringLiteral("\r\n")));
+        return;
+    }
     // 3. The enrolment order.
     const QString sql = CompetitiveOrdersSQL(ChosenKey(edtStudyYear));
     QString picked;

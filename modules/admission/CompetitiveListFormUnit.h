@@ -33,6 +33,10 @@ QString CompetitiveOrdersSQL(int StudyYear);
 // parents, languages, privileges, shared and own records, the learner, the
 // applicant's mark, the first movement and the entrance grades.
 QString CompetitiveEnrolmentSQL(int Applicant, int Person, int User, int Order, const QString &ListenerCategory);
+// What stops the enrolment of the applicants: one line per applicant and
+// value the learner's file would not take or could not keep ("<name>: <the
+// card's message>"); empty when none.
+QStringList CompetitiveEnrolmentRefusals(const QList<int> &Applicants);
 // The exam requirements of the competitive-list report: one row per study
 // year, level, speciality and exam of the plans overlapping the period.
 QString CompetitiveExamsSQL(const QDate &From, const QDate &To, int StudyYear, int Level, int MilSpec);

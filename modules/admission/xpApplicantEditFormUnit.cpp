@@ -20,6 +20,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpMessageUnit.h"
+#include "xpPersonNumbers.h"
 #include "xpUtilUnit.h"
 
 #include <QBuffer>
@@ -352,7 +353,7 @@ void TxpApplicantEditForm::buildUi()
     g->addRow(QStringLiteral("Воинское звание"), cmbRank);
     edINILA = new TcxMaskEdit(main);
     edINILA->setObjectName(QStringLiteral("edINILA"));
-    edINILA->setMaxLength(14);
+    edINILA->SetEditMask(QStringLiteral("999-999-999 99;1; "));
     g->addRow(QStringLiteral("СНИЛС"), edINILA);
     edINN = new TcxMaskEdit(main);
     edINN->setObjectName(QStringLiteral("edINN"));
@@ -360,8 +361,9 @@ void TxpApplicantEditForm::buildUi()
     g->addRow(QStringLiteral("ИНН"), edINN);
     MilitaryNumberEdit = textEdit(main, "MilitaryNumberEdit", "child_military_number", 50);
     g->addRow(QStringLiteral("Личный номер"), MilitaryNumberEdit);
-    // The learner's file takes twelve digits: so much goes on at the enrolment.
-    MIdNEdit = textEdit(main, "MIdNEdit", "MIdN", 12);
+    // Not cut to the twelve digits the learner's file takes: a longer stored
+    // value is shown whole, marked, and refused on save.
+    MIdNEdit = textEdit(main, "MIdNEdit", "MIdN", 0);
     g->addRow(QStringLiteral("ВИН"), MIdNEdit);
     // The state-exam block.
     cbShowEGE = new TcxCheckBox(main);
@@ -728,9 +730,6 @@ void TxpApplicantEditForm::buildUi()
     auto *ed = new QFormLayout(tsEducation);
     // The institution's name as the list gives it, or typed in.
     edDU = dbCombo(tsEducation, "edDU", "Child_Edu", {}, false);
-    // As long as the learner's file keeps it at the enrolment.
-    if (edDU->lineEdit())
-        edDU->lineEdit()->setMaxLength(255);
     ed->addRow(QStringLiteral("Учебное заведение"), edDU);
     QStringList years;
     for (int y = 1970; y <= 2040; ++y)
@@ -1157,8 +1156,9 @@ void TxpApplicantEditForm::LoadData()
         const QSignalBlocker block(chbMilReserve);
         chbMilReserve->setChecked(false);
     }
-    edINILA->setText(field("INILA")->AsString());
-    edINN->setText(field("INN")->AsString());
+    edINILA->SetText(field("INILA")->AsString());
+    edINN->SetText(field("INN")->AsString());
+    ShowStoredValueMarks();
     for (const auto &[box, column] : parentDistricts())
         if (!SelectComboByKey(box, rowInt(column)))
             box->setCurrentIndex(-1);
@@ -1238,6 +1238,22 @@ void TxpApplicantEditForm::fail(QWidget *Focus, const QString &Message, bool Mai
         Focus->setFocus();
 }
 
+QString ApplicantInstitutionMessage()
+{
+    return QStringLiteral("Наименование учебного заведения длиннее 255 символов");
+}
+
+void TxpApplicantEditForm::ShowStoredValueMarks()
+{
+    m_shownInn = xp::numberEditText(edINN);
+    m_shownSnils = xp::numberEditText(edINILA);
+    xp::markInvalidValue(edINN, xp::innValid(m_shownInn) ? QString() : QStringLiteral("ИНН указан неправильно"));
+    xp::markInvalidValue(edINILA, xp::snilsValid(m_shownSnils) ? QString() : QStringLiteral("СНИЛС указан неправильно"));
+    xp::markInvalidValue(MIdNEdit, IsTwelveDigits(MIdNEdit->text()) ? QString() : QStringLiteral("Некорректный ВИН"));
+    xp::markInvalidValue(edDU, edDU->currentText().size() > ApplicantInstitutionLimit ? ApplicantInstitutionMessage()
+                                                                                        : QString());
+}
+
 bool TxpApplicantEditForm::ValidateData()
 {
     // 1.
@@ -1298,6 +1314,22 @@ bool TxpApplicantEditForm::ValidateData()
     // The number the learner's file accepts, so that the enrolment keeps it.
     if (!IsTwelveDigits(MIdNEdit->text())) {
         fail(MIdNEdit, QStringLiteral("Некорректный ВИН"));
+        return false;
+    }
+    // ИНН and СНИЛС as the learner's file checks them: a stored number left
+    // as it was does not stop the save, the enrolment names it.
+    const QString inn = xp::numberEditText(edINN), snils = xp::numberEditText(edINILA);
+    if (inn != m_shownInn && !xp::innValid(inn)) {
+        fail(edINN, QStringLiteral("ИНН указан неправильно"));
+        return false;
+    }
+    if (snils != m_shownSnils && !xp::snilsValid(snils)) {
+        fail(edINILA, QStringLiteral("СНИЛС указан неправильно"));
+        return false;
+    }
+    if (edDU->currentText().size() > ApplicantInstitutionLimit) {
+        PageControl->setCurrentWidget(tsEducation);
+        fail(edDU, ApplicantInstitutionMessage(), false);
         return false;
     }
     // 12.
@@ -1369,8 +1401,8 @@ void TxpApplicantEditForm::SaveData()
                    {RememberedKey(cbMilProf)}),
         0));
     // 6.-8.
-    field("INILA")->SetAsString(edINILA->text());
-    field("INN")->SetAsString(edINN->text());
+    field("INILA")->SetAsString(xp::numberEditText(edINILA));
+    field("INN")->SetAsString(xp::numberEditText(edINN));
     for (const auto &[box, column] : parentDistricts()) {
         // A stored district the list no longer offers (archived) stays.
         if (box->currentIndex() < 0)

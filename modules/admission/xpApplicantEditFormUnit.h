@@ -92,6 +92,10 @@ QString ApplicantAgeQuestion(int Age, const QString &Category);
 // The size of the picture written in its own format.
 qint64 ApplicantPhotoSize(const QImage &Picture, const QByteArray &Format);
 constexpr qint64 ApplicantPhotoLimit = 524288;
+// As long an institution name as the learner's file keeps at the enrolment,
+// and the refusal of a longer one.
+constexpr qsizetype ApplicantInstitutionLimit = 255;
+QString ApplicantInstitutionMessage();
 // The registration number of a letter code and an ordinal ("%.2d%.3d").
 QString ApplicantRegistrationNumber(int Code, int Number);
 // One row of a missing-documents grid: its key (NULL or empty for a new row),
@@ -410,6 +414,10 @@ private:
     bool isEditingRow() const;
     int rowInt(const char *Field, int Default = 0) const;
     void fail(QWidget *Focus, const QString &Message, bool MainPage = true);
+    // The stored numbers and institution the save or the enrolment would
+    // refuse, marked with their messages; what ИНН and СНИЛС showed on load.
+    void ShowStoredValueMarks();
+    QString m_shownInn, m_shownSnils;
     void fillDistricts(TcxComboBox *Box);
     // The parents' district lists and the columns that keep their keys.
     std::array<std::pair<TcxComboBox *, const char *>, 3> parentDistricts() const;

@@ -58,6 +58,9 @@ QStringList StateExamFileLines(const QByteArray &Bytes, int Encoding);
 QVariant StateExamNumber(const QString &Field);
 // The statement that inserts the line's fields with every matching applicant.
 QString StateExamInsertSQL(const QStringList &Fields, int Width);
+// The 1-based column of a line's date that does not read, when the line
+// names an applicant; 0 otherwise.
+int StateExamUnreadableDateColumn(const QStringList &Fields, int Width);
 
 // The list of applicants with its commands on several applicants at once.
 class TxpApplicantForm : public TxpLookForm, public IxpApplicantListFilters

@@ -75,17 +75,36 @@ QString number(const QString &Field)
     return v.isNull() ? QStringLiteral("NULL") : QString::number(v.toInt());
 }
 
-// The register's date; a text that is no date enters as NULL, so that a
-// header line cannot fail the statement.
-QString date(const QString &Field)
+// The register's date in one of its formats; null when the text is none.
+QDate readDate(const QString &Field)
 {
     const QString f = Field.trimmed();
     for (const char *fmt : {"yyyy-MM-dd", "dd.MM.yyyy", "yyyy-MM-dd hh:mm:ss", "dd.MM.yyyy hh:mm:ss"}) {
         const QDateTime d = QDateTime::fromString(f, QLatin1String(fmt));
         if (d.isValid())
-            return SqlStringLiteral(d.date().toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral("::date");
+            return d.date();
     }
-    return QStringLiteral("NULL");
+    return {};
+}
+
+// A date that does not read enters as NULL: a header line matches nobody,
+// and a matched line with such a date stops the import before this runs.
+QString date(const QString &Field)
+{
+    const QDate d = readDate(Field);
+    return d.isValid() ? SqlStringLiteral(d.toString(QStringLiteral("yyyy-MM-dd"))) + QStringLiteral("::date")
+                       : QStringLiteral("NULL");
+}
+
+// The applicants a line of the file names.
+QString matchSQL(const QStringList &F)
+{
+    return QStringLiteral(" FROM xp_applicant a WHERE upper(a.child_lastname) = upper(") + text(F[0])
+           + QStringLiteral(") AND upper(a.child_firstname) = upper(") + text(F[1])
+           + QStringLiteral(") AND upper(coalesce(a.child_midname, '')) = upper(") + text(F[2])
+           + QStringLiteral(") AND ((trim(a.documentseria) = trim(") + text(F[3]) + QStringLiteral(") AND trim(a.documentnumber) = trim(")
+           + text(F[4]) + QStringLiteral(")) OR (trim(a.olddocumentseria) = trim(") + text(F[3])
+           + QStringLiteral(") AND trim(a.olddocumentnumber) = trim(") + text(F[4]) + QStringLiteral(")));");
 }
 
 QString decode1251(const QByteArray &Line)
@@ -183,12 +202,15 @@ QString StateExamInsertSQL(const QStringList &Fields, int Width)
                      .join(QStringLiteral(", "));
     }
     return QStringLiteral("INSERT INTO tmp_gia (app_key, ") + columns + QStringLiteral(") SELECT a.xp_key, ") + values
-           + QStringLiteral(" FROM xp_applicant a WHERE upper(a.child_lastname) = upper(") + text(f[0])
-           + QStringLiteral(") AND upper(a.child_firstname) = upper(") + text(f[1])
-           + QStringLiteral(") AND upper(coalesce(a.child_midname, '')) = upper(") + text(f[2])
-           + QStringLiteral(") AND ((trim(a.documentseria) = trim(") + text(f[3]) + QStringLiteral(") AND trim(a.documentnumber) = trim(")
-           + text(f[4]) + QStringLiteral(")) OR (trim(a.olddocumentseria) = trim(") + text(f[3])
-           + QStringLiteral(") AND trim(a.olddocumentnumber) = trim(") + text(f[4]) + QStringLiteral(")));");
+           + matchSQL(f);
+}
+
+int StateExamUnreadableDateColumn(const QStringList &Fields, int Width)
+{
+    using namespace applicant_state_exam;
+    if (Width != 8 || Fields.size() < 6 || Fields[5].trimmed().isEmpty() || readDate(Fields[5]).isValid())
+        return 0;
+    return xp::sqlInt(QStringLiteral("SELECT count(*)") + matchSQL(Fields), 0) > 0 ? 6 : 0;
 }
 
 // --- the form's commands ----------------------------------------------------
@@ -279,6 +301,21 @@ void TxpApplicantForm::ImportStateExamFile(const QString &FileName)
         ShowWarning(QStringLiteral("Неправильный формат файла результатов"));
         return;
     }
+    // A date of a matched line that does not read stops the import before
+    // anything of the file is stored: the latest result could not be told.
+    QStringList inserts;
+    for (int n = 0; n < lines.size(); ++n) {
+        const QStringList fields = StateExamLineFields(lines[n], width);
+        if (fields.isEmpty())
+            continue;
+        if (const int column = StateExamUnreadableDateColumn(fields, width); column > 0) {
+            ShowWarning(xp::format(QStringLiteral("Строка %0:d, столбец %1:d: не удаётся прочитать дату \"%2:s\". "
+                                                  "Данные из файла не загружены."),
+                                   {n + 1, column, fields[column - 1]}));
+            return;
+        }
+        inserts << StateExamInsertSQL(fields, width);
+    }
     TxpDataModule &dm = dataModule();
     const QString names = QStringLiteral("lastname character varying(100), firstname character varying(100), patronymic "
                                          "character varying(100), docseria character varying(10), docnumber character varying(10), ");
@@ -287,12 +324,6 @@ void TxpApplicantForm::ImportStateExamFile(const QString &FileName)
                                                   "status character varying(100), app_sign smallint, app_number smallint, "
                                                   "typo_num character varying(20), app_status character varying(20));")
                                  : QStringLiteral("exam_date date, subject character varying(100), ball smallint);")));
-    QStringList inserts;
-    for (const QString &l : lines) {
-        const QStringList fields = StateExamLineFields(l, width);
-        if (!fields.isEmpty())
-            inserts << StateExamInsertSQL(fields, width);
-    }
     for (const QString &s : inserts)
         dm.ExecuteSQL(s);
     if (xp::sqlInt(QStringLiteral("SELECT count(*) FROM tmp_gia")) == 0) {

@@ -322,12 +322,14 @@ void TxpDocsJournalLookForm::PrintDiploma(qint32 Djid)
 void TxpDocsJournalLookForm::BuildDiplomaReportTable(qint32 Djid)
 {
     // The personal file's education level by its start names the school
-    // certificate the holder entered with.
+    // certificate the holder entered with; its birth date is the one the
+    // learner forms keep. The holder's main group at the document's date
+    // tells higher from vocational education.
     const QString text = QStringLiteral(
         "DROP TABLE IF EXISTS reporttable; \r\n"
         "CREATE TEMP TABLE reporttable AS \r\n"
         "SELECT d.owner AS mid, d.owner, p.lastname AS familia, p.firstname AS imya, p.patronymic AS otchestvo, "
-        "datetostr(p.birthdate) || ' года' AS birthday, td.training_direct_id, td.training_index AS spec_code, "
+        "datetostr(coalesce(pf.birthday, p.birthdate)) || ' года' AS birthday, td.training_direct_id, td.training_index AS spec_code, "
         "td.training_direct AS spec_name, d.\"trainingDirect\", d.\"trainingQualif\", po.classificationname AS spec_rank, "
         "CASE ed.program_level WHEN 2 THEN 'бакалавра' WHEN 18 THEN 'магистра' WHEN 19 THEN 'специалиста' ELSE 'н/д' END AS spec_type, "
         "CASE WHEN d.is_perfect = 1 THEN 'с отличием' ELSE '' END AS spec_perfect, "
@@ -360,11 +362,9 @@ void TxpDocsJournalLookForm::BuildDiplomaReportTable(qint32 Djid)
         "LEFT JOIN edu_direction ed ON ed.edu_direct_id = mp.edu_direct_id \r\n"
         "LEFT JOIN training_directions td ON td.training_direct_id = ed.training_direct_id \r\n"
         "LEFT JOIN pek_okso po ON po.code = ed.code \r\n"
-        "LEFT JOIN LATERAL (SELECT x.\"GraduationDate\", x.\"EducationLevel\" FROM xp_personal_file x WHERE x.mid = d.owner "
+        "LEFT JOIN LATERAL (SELECT x.\"GraduationDate\", x.\"EducationLevel\", x.birthday FROM xp_personal_file x WHERE x.mid = d.owner "
         "ORDER BY x.xp_pf_id DESC LIMIT 1) pf ON true \r\n"
-        "LEFT JOIN groupname g ON g.gid = coalesce((SELECT u.gid FROM groupuser u WHERE u.mid = d.owner ORDER BY u.id DESC LIMIT 1), "
-        "(SELECT t.group_to FROM groupuser_transfer t WHERE t.mid = d.owner AND coalesce(t.group_to, 0) <> 0 "
-        "ORDER BY t.xp_date DESC, t.xp_key DESC LIMIT 1)) \r\n"
+        "LEFT JOIN LATERAL xp_learner_group_held(d.owner, NULL, coalesce(d.date_issued, current_date)) g ON true \r\n"
         "WHERE d.djid = %0:d; ");
     dataModule().ExecuteSQL(xp::format(text, {Djid}));
 }

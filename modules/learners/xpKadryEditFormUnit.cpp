@@ -38,6 +38,7 @@
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "xpPersonNumbers.h"
 #include "xpFilesFrameUnit.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
@@ -1486,10 +1487,20 @@ void TxpKadryEditForm::NewData()
         FillFromSourcePerson();
     PhoneHomeEdit->SetText(learnerText(Table, "Phone home"));
     PhoneCellEdit->SetText(learnerText(Table, "Phone cell"));
-    INILA_cxDBMaskEdit->SetText(learnerText(Table, "INILA"));
-    INNMaskEdit->SetText(learnerText(Table, "INN"));
+    ShowPersonNumbers();
     ResidenceRegPhoneEdit->SetText(learnerText(Table, "ResidenceRegPhone"));
     m_loaded = true;
+}
+
+void TxpKadryEditForm::ShowPersonNumbers()
+{
+    INILA_cxDBMaskEdit->SetText(learnerText(Table, "INILA"));
+    INNMaskEdit->SetText(learnerText(Table, "INN"));
+    m_shownInn = xp::numberEditText(INNMaskEdit);
+    m_shownSnils = xp::numberEditText(INILA_cxDBMaskEdit);
+    xp::markInvalidValue(INNMaskEdit, xp::innValid(m_shownInn) ? QString() : QStringLiteral("ИНН указан неправильно"));
+    xp::markInvalidValue(INILA_cxDBMaskEdit,
+                         xp::snilsValid(m_shownSnils) ? QString() : QStringLiteral("СНИЛС указан неправильно"));
 }
 
 void TxpKadryEditForm::ApplyPresetCategory()
@@ -1558,8 +1569,7 @@ void TxpKadryEditForm::LoadData()
 
     PhoneHomeEdit->SetText(learnerText(Table, "Phone home"));
     PhoneCellEdit->SetText(learnerText(Table, "Phone cell"));
-    INILA_cxDBMaskEdit->SetText(learnerText(Table, "INILA"));
-    INNMaskEdit->SetText(learnerText(Table, "INN"));
+    ShowPersonNumbers();
     ResidenceRegPhoneEdit->SetText(learnerText(Table, "ResidenceRegPhone"));
 
     FillRatingSchemas();
@@ -1705,7 +1715,7 @@ void TxpKadryEditForm::SaveData()
         learnerField(Table, "Phone home")->SetAsString(learnerMaskedText(PhoneHomeEdit));
         learnerField(Table, "Phone cell")->SetAsString(learnerMaskedText(PhoneCellEdit));
         learnerField(Table, "INILA")->SetAsString(learnerMaskedText(INILA_cxDBMaskEdit));
-        learnerField(Table, "INN")->SetAsString(learnerMaskedText(INNMaskEdit));
+        learnerField(Table, "INN")->SetAsString(xp::numberEditText(INNMaskEdit));
         learnerField(Table, "ResidenceRegPhone")->SetAsString(learnerMaskedText(ResidenceRegPhoneEdit));
         if (learnerEditing(PeopleTable.get())) {
             if (isNew && PatronymicEdit->text().trimmed().isEmpty()) {

@@ -373,6 +373,12 @@ public:
     void LerningPageControlChange();
     void PeopleTableAfterPost();
     void ApplyPresetCategory();
+    // ИНН and СНИЛС into their boxes from the row, a stored value the save
+    // would refuse marked with its message.
+    void ShowPersonNumbers();
+    // What the boxes showed when the row was loaded: only a number the user
+    // changed is checked on save.
+    QString m_shownInn, m_shownSnils;
     void CopyGraduationData();
     void SetSelfViewMode();
     void FormDestroy();

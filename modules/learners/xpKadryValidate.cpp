@@ -26,6 +26,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpFormUnit.h"
 #include "xpMessageUnit.h"
+#include "xpPersonNumbers.h"
 #include "xpUtilUnit.h"
 
 #include <QBuffer>
@@ -57,27 +58,6 @@ TDateTime learnerDays(TBufDataset *DataSet, const char *Name)
     return xp::dateToDays(f->AsDateTime().date());
 }
 
-// A mask edit's text, empty when nothing of the mask is filled in.
-QString learnerNumberText(const TcxMaskEdit *Editor)
-{
-    if (Editor->IsMasked() && Editor->displayText() == Editor->Mask().blankForm())
-        return QString();
-    return Editor->Text().trimmed();
-}
-
-// The tax number: ten digits (an organisation's) or twelve (a person's).
-bool learnerInnValid(const QString &Text)
-{
-    static const QRegularExpression digits(QStringLiteral("^([0-9]{10}|[0-9]{12})$"));
-    return Text.isEmpty() || digits.match(Text).hasMatch();
-}
-
-// The insurance number filled in as its mask shows it.
-bool learnerSnilsValid(const QString &Text)
-{
-    static const QRegularExpression form(QStringLiteral("^[0-9]{3}-[0-9]{3}-[0-9]{3} [0-9]{2}$"));
-    return Text.isEmpty() || form.match(Text).hasMatch();
-}
 
 } // namespace
 
@@ -199,9 +179,12 @@ bool TxpKadryEditForm::ValidateData()
                 return w;
         return firstPage;
     };
-    if (!learnerInnValid(learnerNumberText(INNMaskEdit)))
+    // A stored number the user left as it was does not stop the save: a
+    // user who may not edit the box could not mend it.
+    const QString inn = xp::numberEditText(INNMaskEdit), snils = xp::numberEditText(INILA_cxDBMaskEdit);
+    if (inn != m_shownInn && !xp::innValid(inn))
         return refuse(pageOf(INNMaskEdit), INNMaskEdit, QStringLiteral("ИНН указан неправильно"));
-    if (!learnerSnilsValid(learnerNumberText(INILA_cxDBMaskEdit)))
+    if (snils != m_shownSnils && !xp::snilsValid(snils))
         return refuse(pageOf(INILA_cxDBMaskEdit), INILA_cxDBMaskEdit, QStringLiteral("СНИЛС указан неправильно"));
     for (TcxRxDBDateEdit *e :
          {BirthdayEdit, GraduationDateEdit3, GraduationDateEdit, DateLeavePansionEdit, DocumentWhenGiveEdit,

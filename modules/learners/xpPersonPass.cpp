@@ -487,14 +487,8 @@ void TxpPersonPass::btnPrintClick()
 
 void TxpPersonPass::btnRptColorClick()
 {
-    QColor colour = QColor::fromRgb(QRgb(PassColor));
-    const bool chosen = ColorDialogRunner ? ColorDialogRunner(colour) : [&colour, this] {
-        const QColor picked = QColorDialog::getColor(colour, this);
-        if (picked.isValid())
-            colour = picked;
-        return picked.isValid();
-    }();
-    if (!chosen)
+    const QColor colour = QColorDialog::getColor(QColor::fromRgb(QRgb(PassColor)), this);
+    if (!colour.isValid())
         return;
     PassColor = int(colour.rgb() & 0xFFFFFF);
     btnRptColor->setStyleSheet(QStringLiteral("background-color: ") + colour.name());

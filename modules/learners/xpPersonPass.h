@@ -82,8 +82,6 @@ public:
 
     // The pass colour as an RGB integer; white at first.
     int PassColor = 0xFFFFFF;
-    // The colour dialog; a test answers it (True: the colour was chosen).
-    std::function<bool(QColor &)> ColorDialogRunner;
 
     void FormCreate() override;
     void NewData() override;

@@ -1149,18 +1149,28 @@ TEST_F(MainForm, RecordCardsForTwoFilesFillTwiceAndPreviewOneDocument)
     const qint32 b = addPerson(QStringLiteral("k2"), QStringLiteral("Борисов"));
     const int fa = scalar(QStringLiteral("insert into xp_personal_file (mid) values (%1) returning xp_pf_id").arg(a)).toInt();
     const int fb = scalar(QStringLiteral("insert into xp_personal_file (mid) values (%1) returning xp_pf_id").arg(b)).toInt();
+    // One main group with the owner 0, one with no owner at all: both are main groups.
+    const int ga = scalar(QStringLiteral("insert into groupname (name, cid, owner_gid) values ('101', -1, 0) returning gid")).toInt();
+    const int gb = scalar(QStringLiteral("insert into groupname (name, cid, owner_gid) values ('102', -1, null) returning gid")).toInt();
+    sql(QStringLiteral("insert into students (mid) values (%1), (%2)").arg(a).arg(b));
+    sql(QStringLiteral("insert into groupuser (mid, gid, cid) values (%1, %2, -1), (%3, %4, -1)").arg(a).arg(ga).arg(b).arg(gb));
     services.GetAccess = [](const QString &, const QString &) { return QStringLiteral("Чтение"); };
+    QList<int> offered;
     services.SelectValues = [&](const QString &t, const QString &k, const QString &q, const QString &, QList<int> &keys) {
         EXPECT_EQ(t, QStringLiteral("xp_personal_file"));
         EXPECT_EQ(k, QStringLiteral("xp_pf_id"));
         EXPECT_EQ(q, xp::mainsql::RecordCardFiles);
-        keys = {fa, fb};
+        std::unique_ptr<TqdmQuery> rows = dm().CreateDataSetFromSQL(q);
+        for (rows->First(); !rows->Eof(); rows->Next())
+            offered.append(rows->Fields()[0]->AsInteger());
+        keys = offered;
         return true;
     };
     m_dialogs.addAnswer(true);
     show();
     record();
     form->RunCommand(QStringLiteral("mntCards"));
+    EXPECT_EQ(offered, (QList<int>{fa, fb}));
     EXPECT_EQ(shown(QStringLiteral("ConfirmYesNo")), QStringList{QStringLiteral("Печатать с фото?")});
     QStringList fills;
     for (const QString &s : sqlOf(QueryCode) + sqlOf(ExecCode))

@@ -4,6 +4,7 @@
 #include "ApplicantFixture.h"
 
 #include "Clock.h"
+#include "TabChangeWays.h"
 #include "TypeText.h"
 #include "cxComboBox.h"
 #include "cxDBControls.h"
@@ -355,7 +356,7 @@ TEST_F(ApplicantEdit, SavingDerivesTheProgrammeAndTheEntranceGroup)
     ASSERT_TRUE(f);
     SelectComboByKey(f->cbTrainDir, 901);
     SelectComboByKey(f->cbMilProf, 901);
-    f->edINILA->setText(QStringLiteral("111-222-333 44"));
+    f->edINILA->setText(QStringLiteral("111-222-333 72"));
     f->edGradeAvg->setText(QStringLiteral("4,25"));
     EXPECT_TRUE(save(f).isEmpty());
     ASSERT_TRUE(f->LastSaveOK);
@@ -363,7 +364,7 @@ TEST_F(ApplicantEdit, SavingDerivesTheProgrammeAndTheEntranceGroup)
     // the next number in it, the programme level of the profession's direction.
     EXPECT_EQ(stored(key, QStringLiteral("training_direct, \"MilitaryProfession\", edu_program, group_nr, in_group_nr, "
                                          "inila, grade_avg")),
-              QStringLiteral("901|901|901|3|6|111-222-333 44|4.25"));
+              QStringLiteral("901|901|901|3|6|111-222-333 72|4.25"));
     // A record without a date takes the clock's.
     EXPECT_EQ(stored(key, QStringLiteral("date")), QStringLiteral("2025-07-10 12:00:00"));
     m_ref.reset();
@@ -667,7 +668,8 @@ TEST_F(ApplicantEdit, ThePortfolioGradeIsTypedFromZeroToFour)
     const struct
     {
         const char *typed, *shown, *stored;
-    } cases[] = {{"7", "", "NULL"}, {"3", "3", "3"}, {"0", "0", "0"}, {"48", "4", "4"}, {"", "", "NULL"}};
+    } cases[] = {{"7", "", "NULL"}, {"5", "", "NULL"}, {"4", "4", "4"}, {"3", "3", "3"},
+                 {"0", "0", "0"},   {"48", "4", "4"},  {"", "", "NULL"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         m_ref.reset();
@@ -702,7 +704,8 @@ TEST_F(ApplicantEdit, TheMilitaryNumberTakesWhatTheLearnersFileAccepts)
     {
         const char *typed, *shown;
         bool saved;
-    } cases[] = {{"1234567890123", "123456789012", true},
+    } cases[] = {{"123456789012", "123456789012", true},
+                 {"1234567890123", "1234567890123", false},
                  {"12345", "12345", false},
                  {"12345678901а", "12345678901а", false},
                  {"", "", true}};
@@ -730,21 +733,114 @@ TEST_F(ApplicantEdit, TheMilitaryNumberTakesWhatTheLearnersFileAccepts)
     }
 }
 
-// "Учебное заведение" takes as much as the learner's file keeps.
+// "Учебное заведение" takes as much as the learner's file keeps: a longer
+// name typed is shown whole and refused on save, on its page.
 TEST_F(ApplicantEdit, TheInstitutionTakesWhatTheEnrolmentStores)
 {
     const int key = applicant(QStringLiteral("Лапин"), 18);
     TxpApplicantEditForm *f = record(key);
     ASSERT_TRUE(f);
     const QString name = QStringLiteral("Средняя общеобразовательная школа ") + QString(300, QChar(u'я'));
-    f->edDU->setFocus();
+    xp::testing::showPageOf(f->edDU);
+    QTest::mouseClick(f->edDU->lineEdit(), Qt::LeftButton);
     xp::testing::typeText(f->edDU->lineEdit(), name);
-    EXPECT_EQ(f->edDU->currentText(), name.left(255));
+    EXPECT_EQ(f->edDU->currentText(), name);
+    xp::testing::showPageOf(f->MIdNEdit);
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Наименование учебного заведения длиннее 255 символов")});
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_TRUE(f->edDU->isVisible());
+    EXPECT_EQ(f->edDU->currentText(), name);
+    EXPECT_EQ(stored(key, QStringLiteral("coalesce(child_edu, 'NULL')")), QStringLiteral("NULL"));
+    // Shortened to what the file keeps, it is stored.
+    QTest::keyClick(f->edDU->lineEdit(), Qt::Key_End);
+    for (qsizetype i = 255; i < name.size(); ++i)
+        QTest::keyClick(f->edDU->lineEdit(), Qt::Key_Backspace);
     EXPECT_EQ(boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList());
     EXPECT_EQ(stored(key, QStringLiteral("child_edu")), name.left(255));
     EXPECT_EQ(scalar(QStringLiteral("SELECT character_maximum_length FROM information_schema.columns WHERE table_name = "
                                     "'xp_personal_file' AND column_name = 'EducationalInstitutionName'")),
               QStringLiteral("255"));
+}
+
+// An applicant stored before the card's limits: the ВИН and the institution
+// shown whole, not cut, each marked with the message its save gives; the
+// save refused until the ВИН is mended.
+TEST_F(ApplicantEdit, AStoredValueTheEnrolmentCannotKeepIsShownWholeAndMarked)
+{
+    const QString school = QString(300, QChar(u'ш'));
+    const int key = applicant(QStringLiteral("Логинов"), 18, QStringLiteral(", MIdN, child_edu"),
+                              QStringLiteral(", '1234567890123', '%1'").arg(school));
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->MIdNEdit->text(), QStringLiteral("1234567890123"));
+    EXPECT_EQ(f->MIdNEdit->toolTip(), QStringLiteral("Некорректный ВИН"));
+    EXPECT_EQ(f->edDU->currentText(), school);
+    EXPECT_EQ(f->edDU->toolTip(), QStringLiteral("Наименование учебного заведения длиннее 255 символов"));
+    EXPECT_TRUE(f->edINN->toolTip().isEmpty());
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Некорректный ВИН")});
+    EXPECT_FALSE(f->LastSaveOK);
+    xp::testing::showPageOf(f->MIdNEdit);
+    QTest::mouseClick(f->MIdNEdit, Qt::LeftButton);
+    QTest::keyClick(f->MIdNEdit, Qt::Key_End);
+    QTest::keyClick(f->MIdNEdit, Qt::Key_Backspace);
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }, {QStringLiteral("Ок")}),
+              QStringList{QStringLiteral("Наименование учебного заведения длиннее 255 символов")});
+    EXPECT_EQ(stored(key, QStringLiteral("MIdN")), QStringLiteral("1234567890123"));
+}
+
+// ИНН and СНИЛС typed on the card are checked on save as the learner's file
+// checks them; a stored wrong one is marked and stops only once changed.
+TEST_F(ApplicantEdit, TheTaxAndInsuranceNumbersAreCheckedAsTheLearnersFileDoes)
+{
+    const int key = applicant(QStringLiteral("Мишин"), 18);
+    const struct
+    {
+        const char *inn, *snils, *message, *stored;
+    } cases[] = {
+        {"12345", "", "ИНН указан неправильно", nullptr},
+        {"770123456789", "", "ИНН указан неправильно", nullptr},
+        {"770123456703", "1234567896", "СНИЛС указан неправильно", nullptr},
+        {"770123456703", "12345678901", "СНИЛС указан неправильно", nullptr},
+        {"770123456703", "12345678964", "", "770123456703|123-456-789 64"},
+        {"7701234560 ", "", "", "7701234560|"},
+        {"", "", "", "|"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.inn) + " / " + c.snils);
+        run(QStringLiteral("UPDATE xp_applicant SET inn = 'было', INILA = 'было' WHERE xp_key = %1").arg(key));
+        m_ref.reset();
+        TxpApplicantEditForm *f = record(key);
+        ASSERT_TRUE(f);
+        for (TcxMaskEdit *box : {f->edINN, f->edINILA}) {
+            xp::testing::showPageOf(box);
+            QTest::mouseClick(box, Qt::LeftButton);
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, QString::fromLatin1(box == f->edINN ? c.inn : c.snils));
+        }
+        const QStringList shown = boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); },
+                                        *c.message ? QStringList{QStringLiteral("Ок")} : QStringList());
+        if (*c.message) {
+            EXPECT_EQ(shown, QStringList{QString::fromUtf8(c.message)});
+            EXPECT_FALSE(f->LastSaveOK);
+            EXPECT_EQ(stored(key, QStringLiteral("inn, INILA")), QStringLiteral("было|было"));
+        } else {
+            EXPECT_EQ(shown, QStringList());
+            EXPECT_TRUE(f->LastSaveOK);
+            EXPECT_EQ(stored(key, QStringLiteral("inn, INILA")), QString::fromLatin1(c.stored));
+        }
+    }
+    // Stored wrong and left as it is: marked, the save goes through.
+    run(QStringLiteral("UPDATE xp_applicant SET inn = '12345', INILA = '123-456-789 01' WHERE xp_key = %1").arg(key));
+    m_ref.reset();
+    TxpApplicantEditForm *f = record(key);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->edINN->toolTip(), QStringLiteral("ИНН указан неправильно"));
+    EXPECT_EQ(f->edINILA->toolTip(), QStringLiteral("СНИЛС указан неправильно"));
+    EXPECT_EQ(boxes([&] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList());
+    EXPECT_EQ(stored(key, QStringLiteral("inn, INILA")), QStringLiteral("12345|123-456-789 01"));
 }
 
 } // namespace

@@ -17,6 +17,10 @@
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 #include "WindowDriver.h"
+#include "TabChangeWays.h"
+#include "TypeText.h"
+#include "xpApplicantEditFormUnit.h"
+#include "xpEditFormUnit.h"
 
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -459,6 +463,20 @@ protected:
         }
     }
     int persons() { return scalar(QStringLiteral("SELECT count(*) FROM people")).toInt(); }
+    // The applicant's card opened as its list opens it, the institution
+    // typed on its page and the card saved with its button.
+    void typeInstitution(int Key, const QString &Name)
+    {
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("xp_applicant"), QStringLiteral("xp_key"), nullptr, QString(), Key);
+        auto *card = qobject_cast<TxpApplicantEditForm *>(ref.get());
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(card->ShowIfUnlocked());
+        xp::testing::showPageOf(card->edDU);
+        QTest::mouseClick(card->edDU->lineEdit(), Qt::LeftButton);
+        xp::testing::typeText(card->edDU->lineEdit(), Name);
+        EXPECT_EQ(boxes([&] { QTest::mouseClick(card->SaveButton, Qt::LeftButton); }), QStringList());
+        EXPECT_TRUE(card->LastSaveOK);
+    }
 };
 
 TEST_F(CompetitiveEnrolment, TheOrderPickerListsTheAdmissionOrdersOfTheYearsWindow)
@@ -598,12 +616,14 @@ TEST_F(CompetitiveEnrolment, TheParentsKeysBecomeTheirNamesAndTheInstitutionIsKe
                        "INSERT INTO militarydistrict (mdid, name, SVOCode) VALUES (902, 'Южный военный округ', '03');"));
     const QString school = QString(255, QChar(u'ш'));
     const int k = applicant(QStringLiteral("Воронов"), 907,
-                            QStringLiteral("gpp, child_mark_russ, child_edu, mother_lastname, mother_subject, "
-                                           "mother_military_district, father_lastname, father_subject, "
-                                           "father_military_district, father_military_rank, trustee_lastname, "
-                                           "trustee_military_rank"),
-                            QStringLiteral("1, 90, '%1', 'Воронова', 902, 901, 'Воронов', 901, 902, 902, 'Лисин', 901")
-                                .arg(school));
+                            QStringLiteral("gpp, child_mark_russ, sex, category_aplicant, education_level, idcountry, "
+                                           "mother_lastname, mother_subject, mother_military_district, father_lastname, "
+                                           "father_subject, father_military_district, father_military_rank, "
+                                           "trustee_lastname, trustee_military_rank"),
+                            QStringLiteral("1, 90, 'мужской', '%1', 2562, 1, 'Воронова', 902, 901, 'Воронов', 901, 902, "
+                                           "902, 'Лисин', 901")
+                                .arg(ApplicantCategories().at(0)));
+    typeInstitution(k, school);
     TCompetitiveListForm *f = loaded();
     f->show();
     ASSERT_EQ(f->Grid->GetRowsCount(), 1);
@@ -621,6 +641,52 @@ TEST_F(CompetitiveEnrolment, TheParentsKeysBecomeTheirNamesAndTheInstitutionIsKe
                              "военный округ [03]/Майор"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT \"EducationalInstitutionName\" FROM xp_personal_file WHERE mid = %1").arg(m)),
               school);
+}
+
+// An applicant whose stored number the learner's file would refuse (kept
+// from before the card checked it) stops the run before the order is asked
+// for, named with the field; no applicant of the run is enrolled.
+TEST_F(CompetitiveEnrolment, AnApplicantWithAWrongNumberIsNamedAndNothingIsEnrolled)
+{
+    const struct
+    {
+        const char *column, *value, *message;
+    } cases[] = {
+        {"inn", "'12345'", "ИНН указан неправильно"},
+        {"inn", "'770123456789'", "ИНН указан неправильно"},
+        {"INILA", "'123-456-789 01'", "СНИЛС указан неправильно"},
+        {"MIdN", "'1234567890123'", "Некорректный ВИН"},
+        {"child_edu", "repeat('ш', 256)", "Наименование учебного заведения длиннее 255 символов"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.column);
+        run(QStringLiteral("DELETE FROM xp_applicant"));
+        const int good = applicant(QStringLiteral("Авдеев"), 907, QStringLiteral("gpp, child_mark_russ, inn, INILA"),
+                                   QStringLiteral("1, 90, '770123456703', '123-456-789 64'"));
+        const int wrong = applicant(QStringLiteral("Борисов"), 907,
+                                    QStringLiteral("gpp, child_mark_russ, ") + QString::fromLatin1(c.column),
+                                    QStringLiteral("1, 80, ") + QString::fromUtf8(c.value));
+        TCompetitiveListForm *f = loaded();
+        f->show();
+        ASSERT_EQ(f->Grid->GetRowsCount(), 2);
+        int asked = 0;
+        f->RunOrderPicker = [&](const QString &) {
+            ++asked;
+            return QStringLiteral("9901");
+        };
+        select(f, {0, 1});
+        const int before = persons();
+        EXPECT_EQ(boxes([&] { QTest::mouseClick(f->btnEnroll, Qt::LeftButton); }, {QStringLiteral("Ок")}),
+                  QStringList{QStringLiteral("Зачисление не выполнено:\r\nБорисов Иван Сергеевич: ")
+                              + QString::fromUtf8(c.message)});
+        EXPECT_EQ(asked, 0);
+        EXPECT_EQ(persons(), before);
+        EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(coalesce(isstudent, 0)::text, ',' ORDER BY xp_key) FROM "
+                                        "xp_applicant WHERE xp_key IN (%1, %2)")
+                             .arg(good)
+                             .arg(wrong)),
+                  QStringLiteral("0,0"));
+    }
 }
 
 TEST_F(CompetitiveEnrolment, AFailureRollsBackItsApplicantAndStopsTheRun)

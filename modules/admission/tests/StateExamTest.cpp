@@ -198,6 +198,31 @@ TEST_F(StateExam, FormatBKeepsTheLatestResultInTheCodePage)
     EXPECT_EQ(grades(9201), QStringLiteral("82|12"));
 }
 
+// A matched line whose date does not read stops the whole file, named by
+// its row and column: the latest result could not be told, and nothing of
+// the file is stored. A header line's date matches nobody and is passed over.
+TEST_F(StateExam, AnUnreadableDateStopsTheFileNamingItsRowAndColumn)
+{
+    TxpApplicantForm *f = openList();
+    ASSERT_TRUE(f);
+    run(QStringLiteral("UPDATE xp_applicant SET child_mark_math = NULL, child_mark_hist = 12"));
+    const int courses = count(QStringLiteral("meta_course"));
+    QFile out(m_dir->filePath(QStringLiteral("dates.csv")));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QStringLiteral("Фамилия\tИмя\tОтчество\tСерия\tНомер\tДата\tПредмет\tБалл\r\n"
+                             "Петрова\tАнна\t\t4511\t654321\t01.06.2025\tБиология\t40\r\n"
+                             "Иванов\tИван\tИванович\t4510\t123456\t2025-06-01\tМатематика\t90\r\n"
+                             "Иванов\tИван\tИванович\t4510\t123456\t20.06.25\tМатематика\t60\r\n")
+                  .toUtf8());
+    out.close();
+    EXPECT_EQ(import(f, out.fileName()),
+              QStringList{QStringLiteral("Строка 4, столбец 6: не удаётся прочитать дату \"20.06.25\". Данные из файла не "
+                                         "загружены.")});
+    EXPECT_EQ(grades(9201), QStringLiteral("12"));
+    EXPECT_EQ(grades(9202), QStringLiteral("40|12"));
+    EXPECT_EQ(count(QStringLiteral("meta_course")), courses);
+}
+
 TEST_F(StateExam, TheFilesThatCannotBeImported)
 {
     TxpApplicantForm *f = openList();

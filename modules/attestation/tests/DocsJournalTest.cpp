@@ -501,8 +501,8 @@ TEST_F(DocsJournal, TheDiplomaHolderRow)
                 "DELETE FROM docs_journal WHERE djid IN (9708, 9709); DELETE FROM militaryprofession WHERE mpid = 9721; "
                 "DELETE FROM edu_direction WHERE edu_direct_id = 9722; DELETE FROM training_directions WHERE "
                 "training_direct_id = 9723; DELETE FROM pek_okso WHERE code = '9724'; DELETE FROM xp_personal_file WHERE "
-                "mid IN (9801, 9803); DELETE FROM groupuser WHERE mid = 9801; UPDATE groupname SET "
-                "ideducationlevel = NULL WHERE gid = 9742; UPDATE people SET birthdate = NULL WHERE mid IN (9801, 9803); "
+                "mid IN (9801, 9803); DELETE FROM groupuser WHERE mid = 9801; DELETE FROM groupname WHERE gid = 9743; "
+                "UPDATE groupname SET ideducationlevel = NULL WHERE gid = 9742; "
                 "DELETE FROM l_doc_hs_train_dir WHERE f_doc_hs IN (9725, 9726, 9727); DELETE FROM f_doc_hs WHERE f_doc_hs IN "
                 "(9725, 9726, 9727)"));
         }
@@ -515,17 +515,21 @@ TEST_F(DocsJournal, TheDiplomaHolderRow)
                   "INSERT INTO edu_direction (edu_direct_id, training_direct_id, program_level, code, \"EduForm\") VALUES "
                   "(9722, 9723, 19, '9724', 'очная'); "
                   "INSERT INTO militaryprofession (mpid, name, edu_direct_id) VALUES (9721, 'Тыловое обеспечение', 9722); "
-                  "INSERT INTO groupuser (mid, gid) VALUES (9801, 9742); UPDATE groupname SET ideducationlevel = 1 WHERE "
+                  // Wolkov's newest membership is a subgroup of higher education; the
+                  // group he graduated from, vocational, is what he held.
+                  "INSERT INTO groupname (gid, name, owner_gid, ideducationlevel) VALUES (9743, 'Т-51/1', 9741, 1); "
+                  "INSERT INTO groupuser (mid, gid) VALUES (9801, 9743); UPDATE groupname SET ideducationlevel = 1 WHERE "
                   "gid = 9742; "
-                  "UPDATE people SET birthdate = '2004-03-05' WHERE mid IN (9801, 9803); "
-                  "INSERT INTO xp_personal_file (mid, \"GraduationDate\", \"EducationLevel\") VALUES (9801, '2021-06-25', "
-                  "'Среднее (полное) общее образование'), (9803, '2020-06-20', 'Незаконченное'); "
+                  // The birth date where the learner file keeps it, the person's own left empty.
+                  "INSERT INTO xp_personal_file (mid, birthday, \"GraduationDate\", \"EducationLevel\") VALUES (9801, "
+                  "'2004-03-05', '2021-06-25', 'Среднее (полное) общее образование'), (9803, '2004-03-05', '2020-06-20', "
+                  "'Незаконченное'); "
                   "INSERT INTO docs_journal (djid, owner, doc_kind, registr_nr, series, nr, date_issued, \"date_GAK\", "
                   "num_protocol, chief_gak, is_perfect, p_mastering_y, p_mastering_m, p_mastering_w, mpid, "
                   "\"trainingQualif\", need_diplom_grades, \"additionalInf\") VALUES "
                   "(9708, 9801, 9761, '31', '107724', '0000031', '2027-07-02', '2027-06-21', '12', 'Орлов В.В.', 1, 5, 1, 0, "
                   "9721, 'специалист', 1, 'Программа освоена'), "
-                  "(9709, 9803, 9762, '32', '', '000146', '2027-07-03', NULL, NULL, NULL, 0, 0, 6, 3, NULL, NULL, 0, NULL)")),
+                  "(9709, 9803, 9762, '32', '', '000146', '2023-03-03', NULL, NULL, NULL, 0, 0, 6, 3, NULL, NULL, 0, NULL)")),
               QString());
     TxpDocsJournalLookForm *f = list();
     const QString columns = QStringLiteral(
@@ -548,21 +552,22 @@ TEST_F(DocsJournal, TheDiplomaHolderRow)
     f->BuildGouDocsTable();
     EXPECT_EQ(xp::sqlText(QStringLiteral("SELECT string_agg(concat_ws('|', name, doc_date, num, owner), ';') FROM reporttablegoudocs")),
               QStringLiteral("Лицензия|1 ноября 2016|2417|9801;Свидетельство об аккредитации|4 мая 2022|301|9801"));
-    // The current group (level 1) makes it higher education.
+    // The main group he graduated from (not level 1) makes it vocational.
     EXPECT_EQ(xp::sqlText(columns),
               QStringLiteral("9801|9801|Волков|Андрей|Петрович|5 марта 2004 года|9723|56.05.01|Тыловое обеспечение|специалист|"
                              "Специалист|специалиста|с отличием|5 лет 1 месяц|очная|21|июня|2027|2 июля 2027 года|31|12|"
-                             "Орлов В.В.|2021|Аттестат о среднем (полном) общем образовании|ВО|1|2022|"
+                             "Орлов В.В.|2021|Аттестат о среднем (полном) общем образовании|СПО|1|2022|"
                              "Волков Андрей Петрович | 107724 0000031 | 02.07.2027|Программа освоена"));
 
     // No speciality, no defence date, an unknown school certificate, not a
-    // diploma (no " года"); the latest transfer's group (level 9781) makes
-    // it vocational. Empty values drop out of the joined text.
+    // diploma (no " года"); the group he was in on the document's date
+    // (level 1), not the one he moved to later, makes it higher education.
+    // Empty values drop out of the joined text.
     f->BuildDiplomaReportTable(9709);
     EXPECT_EQ(xp::sqlText(columns).toStdString(),
-              QStringLiteral("9803|9803|Гусев|Олег|Иванович|5 марта 2004 года|н/д||6 месяцев 3 недели|н/д|3 июля 2027|32|2020|н/д|"
-                             "СПО|0|2022|"
-                             "Гусев Олег Иванович | 000146 | 03.07.2027")
+              QStringLiteral("9803|9803|Гусев|Олег|Иванович|5 марта 2004 года|н/д||6 месяцев 3 недели|н/д|3 марта 2023|32|2020|н/д|"
+                             "ВО|0|2022|"
+                             "Гусев Олег Иванович | 000146 | 03.03.2023")
                   .toStdString());
 }
 

@@ -10,6 +10,7 @@
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
+#include "xpPersonNumbers.h"
 #include "xpDataModuleUnit.h"
 #include "xpFindIndicatorFormUnit.h"
 #include "xpMessageUnit.h"
@@ -205,11 +206,14 @@ QString TDemoGenerator::GeneratePeople(int Count, bool Staff)
         const QDate birth = Staff ? QDate(1960, 1, 1).addDays(rnd(13140)) : QDate(1997, 1, 1).addDays(rnd(2190));
         const int m1 = 900 + rnd(100), m2 = 100 + rnd(900), m3 = rnd(100), m4 = rnd(100);
         const QString mobile = dfmt("+7 (%.3d) %d-%.2d-%.2d", {m1, m2, m3, m4});
-        QString inn = num(100 + rnd(900));
-        for (int j = 0; j < 3; ++j)
-            inn += num(rnd(1000));
-        const int i1 = rnd(1000), i2 = rnd(1000), i3 = rnd(1000), i4 = rnd(100);
-        const QString inila = dfmt("%.3d%.3d%.3d%.2d", {i1, i2, i3, i4});
+        // A person's tax number and an insurance number in the learner file's
+        // form, both with their check digits, so that the file saves.
+        const int n1 = 100 + rnd(900), n2 = rnd(1000), n3 = rnd(1000), n4 = rnd(1000);
+        const QString inn = xp::innWithCheckDigits(dfmt("%.3d%.3d%.3d%d", {n1, n2, n3, n4 % 10}));
+        const int i1 = rnd(1000), i2 = rnd(1000), i3 = rnd(1000);
+        rnd(100); // unused, so that the draws after it stay as they were
+        const QString inila =
+            dfmt("%.3d-%.3d-%.3d %.2d", {i1, i2, i3, xp::snilsCheckNumber(dfmt("%.3d%.3d%.3d", {i1, i2, i3}))});
         const int r1 = 100 + rnd(700), r2 = 100 + rnd(900), r3 = rnd(100), r4 = rnd(100);
         const QString regPhone = dfmt("+7 (%.3d) %d-%.2d-%.2d", {r1, r2, r3, r4});
         const QString seria = num(1000 + rnd(6000));

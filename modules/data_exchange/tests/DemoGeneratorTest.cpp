@@ -3,6 +3,7 @@
 // small fixture of what the steps read, a seeded random source, the tests'
 // clock in 2026.
 
+#include "xpPersonNumbers.h"
 #include "DemoFormTestSupport.h"
 #include "QStringPrintTo.h"
 #include "TestLog.h"
@@ -173,13 +174,17 @@ TEST_F(DemoGenerator, PeopleGetTheirDrawsInOrderAnAccountAndTheSexOfTheSlider)
     const QDate birth = QDate(1960, 1, 1).addDays(r(13140));
     const int m1 = 900 + r(100), m2 = 100 + r(900), m3 = r(100), m4 = r(100);
     const QString mobile = QStringLiteral("+7 (%1) %2-%3-%4").arg(m1).arg(m2).arg(m3, 2, 10, QLatin1Char('0')).arg(m4, 2, 10, QLatin1Char('0'));
-    QString inn = QString::number(100 + r(900));
+    QString ten = QString::number(100 + r(900));
+    for (int i = 0; i < 2; ++i)
+        ten += QStringLiteral("%1").arg(r(1000), 3, 10, QLatin1Char('0'));
+    ten += QString::number(r(1000) % 10);
+    const QString inn = xp::innWithCheckDigits(ten);
+    QStringList nine;
     for (int i = 0; i < 3; ++i)
-        inn += QString::number(r(1000));
-    QString inila;
-    for (int i = 0; i < 3; ++i)
-        inila += QStringLiteral("%1").arg(r(1000), 3, 10, QLatin1Char('0'));
-    inila += QStringLiteral("%1").arg(r(100), 2, 10, QLatin1Char('0'));
+        nine << QStringLiteral("%1").arg(r(1000), 3, 10, QLatin1Char('0'));
+    r(100);
+    const QString inila = nine.join(u'-') + QStringLiteral(" %1").arg(xp::snilsCheckNumber(nine.join(QString())), 2, 10,
+                                                                      QLatin1Char('0'));
     const int p1 = 100 + r(700), p2 = 100 + r(900), p3 = r(100), p4 = r(100);
     const QString regPhone = QStringLiteral("+7 (%1) %2-%3-%4").arg(p1).arg(p2).arg(p3, 2, 10, QLatin1Char('0')).arg(p4, 2, 10, QLatin1Char('0'));
     const QString seria = QString::number(1000 + r(6000));
@@ -208,7 +213,11 @@ TEST_F(DemoGenerator, PeopleGetTheirDrawsInOrderAnAccountAndTheSexOfTheSlider)
     ASSERT_EQ(form->FIdLists[8].size(), 1u);
     EXPECT_EQ(form->FIdLists[8][0].Name, full);
     EXPECT_EQ(full, last + QLatin1Char(' ') + first + QLatin1Char(' ') + middle);
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{6,12}$")).match(inn).hasMatch()) << inn.toStdString();
+    // Numbers the learner file takes: twelve digits and the insurance
+    // number's form, with their check digits.
+    EXPECT_EQ(inn.size(), 12);
+    EXPECT_TRUE(xp::innValid(inn)) << inn.toStdString();
+    EXPECT_TRUE(xp::snilsValid(inila)) << inila.toStdString();
 
     // The slider's ends: everyone of one sex; learners get the prefix "u".
     const struct

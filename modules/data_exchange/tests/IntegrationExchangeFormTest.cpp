@@ -743,6 +743,25 @@ TEST_F(IntegrationExchange, PhotosByTheCheckBoxAndTheServiceLoginLeftOut)
                                    "\"Фотография\" FROM t WHERE a LIKE '%sa%' AND b = '%s'"));
 }
 
+// A learner typed in through the learner forms has the birth date in the
+// personal file only: that is the one sent.
+TEST_F(IntegrationExchange, TheBirthDateSentIsThePersonalFiles)
+{
+    const int mid = scalar(QStringLiteral(
+                               "WITH p AS (INSERT INTO people (lastname, firstname, patronymic, login) VALUES ('Датов', "
+                               "'Иван', 'Петрович', 'birth_pf') RETURNING mid) INSERT INTO xp_personal_file (mid, birthday) "
+                               "SELECT mid, '2004-03-05' FROM p RETURNING mid"))
+                        .toInt();
+    TxpIntegrationExchangeForm f;
+    f.show();
+    QString sent;
+    for (const ExportedObject &o : objectsOf(run(f, {1}), 7045))
+        if (o.Name == QString::number(mid))
+            sent = o.Values.at(QStringLiteral("7045_60009"));
+    // Year, day, month, as the outside system reads it.
+    EXPECT_EQ(sent, QStringLiteral("2004-05-03"));
+}
+
 TEST_F(IntegrationExchange, IndicatorsWithoutAPortalLeaveEmptyTables)
 {
     TxpIntegrationExchangeForm f;

@@ -14,6 +14,7 @@
 #include "cxeditors.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
+#include "TabChangeWays.h"
 
 #include <QTest>
 #include <QTabBar>
@@ -369,8 +370,8 @@ TEST_F(FileHistory, ASubgroupMovementEditedThroughItsDialogRewritesTheFocusedRow
 {
     TxpKadryEditForm *f = openHistory();
     ASSERT_TRUE(f);
-    f->LerningPageControl->setCurrentWidget(f->SubGroupPage);
-    f->LerningPageControlChange();
+    xp::testing::showPageOf(f->LerningGrid2);
+    ASSERT_EQ(f->LerningPageControl->currentWidget(), f->SubGroupPage);
     focus(f->LerningGrid2, f->LerningIDColumn2, 9875);
     bool saved = false;
     boxes->then([&saved](QWidget *Modal) {
@@ -379,10 +380,10 @@ TEST_F(FileHistory, ASubgroupMovementEditedThroughItsDialogRewritesTheFocusedRow
         EXPECT_EQ(d->ID.toInt(), 9875);
         set(d->Table, "xp_date", QDate(2025, 10, 20).startOfDay());
         d->DateEditPropertiesEditValueChanged();
-        d->SaveButtonClick();
+        QTest::mouseClick(d->SaveButton, Qt::LeftButton);
         saved = d->Accepted;
     });
-    f->LerningEditButton->click();
+    QTest::mouseClick(f->LerningEditButton, Qt::LeftButton);
     ASSERT_TRUE(saved) << shown().join(u';').toStdString();
     EXPECT_EQ(q(QStringLiteral("select xp_date::date from groupuser_transfer where xp_key = 9875")),
               QStringLiteral("2025-10-20"));

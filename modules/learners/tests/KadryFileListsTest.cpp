@@ -8,6 +8,8 @@
 #include "cxDBControls.h"
 #include "cxeditors.h"
 #include "personnel/xpPenatlyEditFormUnit.h"
+#include "LookupChoice.h"
+#include "TypeText.h"
 #include "Clock.h"
 
 #include <QDate>
@@ -166,9 +168,14 @@ xp::testing::ModalDriver::Action savePenalty(const QString &Kind, const QString 
     return [Kind, Reason](QWidget *Modal) {
         auto *d = qobject_cast<TxpPenatlyEditForm *>(Modal);
         ASSERT_TRUE(d);
-        d->ReasonVidEdit->setCurrentIndex(d->ReasonVidEdit->findText(Kind));
-        d->ReasonEdit->setPlainText(Reason);
-        d->SaveButton->click();
+        d->ReasonVidEdit->setFocus();
+        ASSERT_NO_FATAL_FAILURE(xp::testing::chooseInList(d->ReasonVidEdit, Kind));
+        QTest::mouseClick(d->ReasonEdit->viewport(), Qt::LeftButton);
+        QTest::keyClick(d->ReasonEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(d->ReasonEdit, Qt::Key_Delete);
+        xp::testing::typeText(d->ReasonEdit, Reason);
+        ASSERT_EQ(d->ReasonEdit->toPlainText(), Reason);
+        QTest::mouseClick(d->SaveButton, Qt::LeftButton);
     };
 }
 
@@ -176,22 +183,43 @@ TEST_F(FileLists, APenaltyNeedsTheBirthDateAndASavedOneIsListedAndFocused)
 {
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
-    f->PageControl->setCurrentWidget(f->PenaltyPage);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    QTabBar *tabs = f->PageControl->tabBar();
+    const auto showTab = [&](QWidget *Page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(f->PageControl->indexOf(Page)).center());
+        ASSERT_EQ(f->PageControl->currentWidget(), Page);
+    };
+    ASSERT_NO_FATAL_FAILURE(showTab(f->PenaltyPage));
     ASSERT_EQ(f->PenGrid->GetFirstNode(), nullptr);
 
-    // No birth date: the message only, no dialog.
-    const QVariant born = f->Table->FieldByName(QStringLiteral("Birthday"))->AsVariant();
-    set(f->Table, "Birthday", QVariant());
+    // The birth date emptied in its box: the penalties stay out of reach,
+    // the box asks for the date, no dialog opens.
+    ASSERT_NO_FATAL_FAILURE(showTab(f->MainPage));
+    f->BirthdayEdit->setFocus();
+    f->BirthdayEdit->selectAll();
+    QTest::keyClick(f->BirthdayEdit, Qt::Key_Delete);
+    QTest::keyClick(f->BirthdayEdit, Qt::Key_Tab);
+    ASSERT_TRUE(f->Table->FieldByName(QStringLiteral("Birthday"))->IsNull());
     boxes->press(QStringLiteral("Ок"));
-    f->PenAddButton->click();
-    EXPECT_EQ(shown(), QStringList{QStringLiteral("Задайте дату рождения.")});
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(f->PageControl->indexOf(f->PenaltyPage)).center());
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("Укажите дату рождения")});
+    EXPECT_EQ(f->PageControl->currentWidget(), f->MainPage);
     EXPECT_EQ(f->PenGrid->GetFirstNode(), nullptr);
-    set(f->Table, "Birthday", born);
+    // The change given up: the file opened again has its birth date.
+    f->CloseWithoutQuestion = true;
+    f->close();
+    f = open(9631);
+    ASSERT_TRUE(f);
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f));
+    tabs = f->PageControl->tabBar();
+    ASSERT_NO_FATAL_FAILURE(showTab(f->PenaltyPage));
 
     boxes.reset();
     boxes = std::make_unique<xp::testing::ModalDriver>();
     boxes->then(savePenalty(QStringLiteral("выговор"), QStringLiteral("Нарушение формы одежды")));
-    f->PenAddButton->click();
+    QTest::mouseClick(f->PenAddButton, Qt::LeftButton);
     const QString key = q(QStringLiteral("select max(xp_pf_py) from xp_personal_file_penalty where mid = 9531"));
     ASSERT_FALSE(key.isEmpty());
     EXPECT_EQ(column(f->PenGrid, "PenIDColumn"), QStringList{key});
@@ -203,7 +231,7 @@ TEST_F(FileLists, APenaltyNeedsTheBirthDateAndASavedOneIsListedAndFocused)
     boxes.reset();
     boxes = std::make_unique<xp::testing::ModalDriver>();
     boxes->then(savePenalty(QStringLiteral("строгий выговор"), QStringLiteral("Опоздание на построение")));
-    f->PenEditButton->click();
+    QTest::mouseClick(f->PenEditButton, Qt::LeftButton);
     EXPECT_EQ(q(QStringLiteral("select count(*) || ':' || max(reason) || ':' || max(reason_vid) from "
                                "xp_personal_file_penalty where mid = 9531")),
               QStringLiteral("1:Опоздание на построение:строгий выговор"));

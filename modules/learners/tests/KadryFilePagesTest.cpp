@@ -2,6 +2,7 @@
 // from an earlier person, the order of the save's steps and the admission
 // tab's field handlers, against the real data service and its file store.
 #include "KadryFileFixture.h"
+#include "ColourChoice.h"
 
 #include "../app/core/tests/FakePcsc.h"
 
@@ -9,6 +10,7 @@
 #include "FixtureLogin.h"
 #include "TestDataService.h"
 #include "TabChangeWays.h"
+#include <QScopeGuard>
 #include "TypeText.h"
 #include "PickerChoice.h"
 #include "LookupChoice.h"
@@ -36,7 +38,6 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,35 +73,6 @@ void typeOver(QWidget *Edit, const QString &Text)
         QTest::keyClick(Edit, Qt::Key_Backspace);
     else
         xp::testing::typeText(Edit, Text);
-}
-
-// The colour dialog answered as the user answers it: the colour typed into
-// its HTML field and OK, or Cancel when Html is empty.
-void answerColour(xp::testing::ModalDriver &Boxes, const QString &Html)
-{
-    Boxes.then([Html](QWidget *w) {
-        auto *d = qobject_cast<QColorDialog *>(w);
-        ASSERT_TRUE(d) << w->metaObject()->className();
-        QDialogButtonBox *buttons = d->findChild<QDialogButtonBox *>();
-        ASSERT_TRUE(buttons);
-        if (Html.isEmpty()) {
-            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
-            return;
-        }
-        QLineEdit *html = nullptr;
-        for (QLineEdit *e : d->findChildren<QLineEdit *>())
-            if (e->isVisible() && e->text().startsWith(u'#'))
-                html = e;
-        if (!html) {
-            ADD_FAILURE() << "no HTML field in the colour dialog";
-            d->reject();
-            return;
-        }
-        QTest::mouseClick(html, Qt::LeftButton);
-        QTest::keyClick(html, Qt::Key_A, Qt::ControlModifier);
-        xp::testing::typeText(html, Html);
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    });
 }
 
 // --- scanned pages ----------------------------------------------------------------
@@ -306,7 +278,7 @@ TEST_F(FilePass, ThePassPrintsInTheChosenColourForASavedLearner)
     q(QStringLiteral("update groupuser_transfer set group_from = 9731, group_from_text = '231 (2 курс)' where xp_key = 9862"));
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
-    answerColour(*boxes, QStringLiteral("#123456"));
+    xp::testing::answerColour(*boxes, QStringLiteral("#123456"));
     press(f->btnRptColor);
     EXPECT_EQ(f->PassColor, 0x123456);
     press(f->btnPrintPass);
@@ -325,7 +297,7 @@ TEST_F(FilePass, ThePassPrintsInTheChosenColourForASavedLearner)
     dm().GetStringFromSQL(row, QStringLiteral("select concat_ws('|', lastname, name) from tmp_pass_rpt"));
     EXPECT_EQ(row, QStringLiteral("Гусев|231 (2 курс)"));
     // A cancelled colour choice keeps the colour; a new file prints nothing.
-    answerColour(*boxes, QString());
+    xp::testing::answerColour(*boxes, QString());
     press(f->btnRptColor);
     EXPECT_EQ(f->PassColor, 0x123456);
     TxpKadryEditForm *n = open(0);
@@ -778,30 +750,75 @@ TEST_F(FileSourcePerson, AnExistingFileWithItsGradesOpenSavesThemAfterTheDocumen
 using FileAdmission = KadryFileTest;
 
 // Without a commissariat every department is offered; the commissariat
-// chosen in its list narrows them at once, and the save stores it.
+// chosen in its list, stepped with the arrows or cleared with Delete on the
+// closed box narrows them at once, a step of the arrival district asks them
+// again; each change asks once. The save stores the commissariat.
 TEST_F(FileAdmission, ChoosingTheCommissariatNarrowsItsDepartments)
 {
     q(QStringLiteral("insert into militarycommissariat (mcid, name) values (9541, 'Военный комиссариат Рязанской области'),"
                      " (9542, 'Военный комиссариат Калужской области');"
+                     "insert into militarydistrict (mdid, name) values (9561, 'Западный военный округ');"
                      "insert into xp_clients (idclient, name, is_commisariat, commisariat) values"
                      " (9551, 'Отдел по Советскому району', true, 9541), (9552, 'Отдел по г. Калуге', true, 9542),"
                      " (9553, 'ООО «Вектор»', false, 9541)"));
     TxpKadryEditForm *f = open(9631);
     ASSERT_TRUE(f);
-    f->PageControl->setCurrentWidget(f->cxTabSheet1);
+    xp::testing::showPageOf(f->cbCommissariat);
     TqdmQuery *departments = f->LookupQuery(QStringLiteral("qryCommDept"));
     ASSERT_TRUE(departments);
+    int asked = 0;
+    const auto opened = departments->AfterOpen;
+    departments->AfterOpen = [&asked, opened](TBufDataset &D) {
+        ++asked;
+        if (opened)
+            opened(D);
+    };
+    const auto restore = qScopeGuard([departments, opened] { departments->AfterOpen = opened; });
     const auto names = [departments] {
         QStringList out;
         for (departments->First(); !departments->Eof(); departments->Next())
             out << departments->Fields()[1]->AsString();
+        out.sort();
         return out;
     };
+    const QString kaluga = QStringLiteral("Отдел по г. Калуге"), ryazan = QStringLiteral("Отдел по Советскому району");
+    const auto commissariat = [f] { return f->Table->FieldByName(QStringLiteral("f_commissariat"))->AsString(); };
+    // The arrows and Delete on the closed box, in the list's order.
+    f->cbCommissariat->setFocus();
+    const struct
+    {
+        Qt::Key key;
+        const char *stored;
+        QStringList offered;
+    } steps[] = {
+        {Qt::Key_Down, "9542", {kaluga}},
+        {Qt::Key_Down, "9541", {ryazan}},
+        {Qt::Key_Up, "9542", {kaluga}},
+        {Qt::Key_Delete, "0", QStringList{ryazan, kaluga}},
+    };
+    for (const auto &st : steps) {
+        const int before = asked;
+        QTest::keyClick(f->cbCommissariat, st.key);
+        EXPECT_FALSE(f->cbCommissariat->PopupVisible());
+        EXPECT_EQ(commissariat(), QString::fromLatin1(st.stored)) << st.key;
+        EXPECT_EQ(asked, before + 1) << st.key;
+        EXPECT_EQ(names(), st.offered) << st.key;
+    }
+    // The arrival district stepped: the departments asked again, once.
+    f->MilitaryDistrictArrivalEdit->setFocus();
+    int before = asked;
+    QTest::keyClick(f->MilitaryDistrictArrivalEdit, Qt::Key_Down);
+    EXPECT_FALSE(f->Table->FieldByName(QStringLiteral("f_militarydistrictarrival"))->IsNull());
+    EXPECT_EQ(asked, before + 1);
+    EXPECT_EQ(names(), (QStringList{ryazan, kaluga}));
+    // Chosen in the list.
+    before = asked;
     xp::testing::chooseInLookup(f->cbCommissariat, QStringLiteral("Военный комиссариат Рязанской области"));
-    EXPECT_EQ(f->Table->FieldByName(QStringLiteral("f_commissariat"))->AsString(), QStringLiteral("9541"));
-    EXPECT_EQ(names(), QStringList{QStringLiteral("Отдел по Советскому району")});
+    EXPECT_EQ(commissariat(), QStringLiteral("9541"));
+    EXPECT_EQ(asked, before + 1);
+    EXPECT_EQ(names(), QStringList{ryazan});
     xp::testing::chooseInLookup(f->cbCommissariat, QStringLiteral("Военный комиссариат Калужской области"));
-    EXPECT_EQ(names(), QStringList{QStringLiteral("Отдел по г. Калуге")});
+    EXPECT_EQ(names(), QStringList{kaluga});
     QTest::mouseClick(f->SaveButton, Qt::LeftButton);
     EXPECT_TRUE(f->LastSaveOK) << shown().join(u'|').toStdString();
     EXPECT_EQ(q(QStringLiteral("select f_commissariat from xp_personal_file where xp_pf_id = 9631")), QStringLiteral("9542"));

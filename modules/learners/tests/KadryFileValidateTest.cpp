@@ -7,6 +7,8 @@
 #include "cxDBImage.h"
 #include "cxeditors.h"
 #include "xpDataModuleUnit.h"
+#include "TabChangeWays.h"
+#include "TypeText.h"
 
 #include <QBuffer>
 #include <QDate>
@@ -247,9 +249,10 @@ TEST_F(FileCheckSteps, TheChecksRunInOrderAndTheFirstFailureWins)
     EXPECT_EQ(f->Table->FieldByName(QStringLiteral("MIdN"))->AsString(), QStringLiteral("1"));
 }
 
-// ИНН and СНИЛС typed into their boxes and the file saved with its button:
-// a wrong one shows its message on its page, keeps the input and stores
-// nothing; a right one, or none, is stored.
+// ИНН and СНИЛС typed into their boxes on the main page, another page's tab
+// clicked and the file saved with its button: a wrong one brings its page
+// back with its message, keeps the input and stores nothing; a right one,
+// or none, is stored as it was checked.
 TEST_F(FileCheckSteps, TheTaxAndInsuranceNumbersAreCheckedOnSave)
 {
     const struct
@@ -259,9 +262,12 @@ TEST_F(FileCheckSteps, TheTaxAndInsuranceNumbersAreCheckedOnSave)
         {"12345", "", "ИНН указан неправильно", nullptr},
         {"12345678901", "", "ИНН указан неправильно", nullptr},
         {"7701234567ab", "", "ИНН указан неправильно", nullptr},
-        {"770123456789", "123456", "СНИЛС указан неправильно", nullptr},
-        {"770123456789", "12345678901", "", "770123456789|123-456-789 01"},
-        {"7701234567", "", "", "7701234567|"},
+        {"770123456789", "", "ИНН указан неправильно", nullptr}, // its check digits wrong
+        {"770123456703", "123456", "СНИЛС указан неправильно", nullptr},
+        {"770123456703", "1234567896", "СНИЛС указан неправильно", nullptr}, // one digit short
+        {"770123456703", "12345678901", "СНИЛС указан неправильно", nullptr}, // its check number wrong
+        {"770123456703", "12345678964", "", "770123456703|123-456-789 64"},
+        {" 7701234560 ", "", "", "7701234560|"}, // stored as checked, without the blanks
         {"", "", "", "|"},
     };
     for (const auto &c : cases) {
@@ -271,14 +277,18 @@ TEST_F(FileCheckSteps, TheTaxAndInsuranceNumbersAreCheckedOnSave)
                   QString());
         TxpKadryEditForm *f = open(9631);
         ASSERT_TRUE(f);
-        f->PageControl->setCurrentWidget(f->OtherPage);
         for (const auto &[box, text] : {std::pair{f->INNMaskEdit, c.inn}, std::pair{f->INILA_cxDBMaskEdit, c.snils}}) {
-            box->setFocus();
+            xp::testing::showPageOf(box);
+            ASSERT_TRUE(box->isVisible());
+            QTest::mouseClick(box, Qt::LeftButton);
             box->selectAll();
             QTest::keyClick(box, Qt::Key_Delete);
             QTest::keyClicks(box, QString::fromLatin1(text));
         }
+        xp::testing::showPageOf(f->OtherPage);
+        ASSERT_EQ(f->PageControl->currentWidget(), f->OtherPage);
         const QString typedInn = f->INNMaskEdit->text();
+        EXPECT_EQ(typedInn, QString::fromLatin1(c.inn));
         if (*c.message)
             boxes->press(QStringLiteral("Ок"));
         QTest::mouseClick(f->SaveButton, Qt::LeftButton);
@@ -299,6 +309,45 @@ TEST_F(FileCheckSteps, TheTaxAndInsuranceNumbersAreCheckedOnSave)
             f->close();
         }
     }
+}
+
+// A stored number the file would not take (an enrolled applicant's, a
+// generated one) is shown marked with its message and does not stop the save
+// of anything else; once the user changes it, it is checked.
+TEST_F(FileCheckSteps, AStoredWrongNumberIsMarkedAndStopsOnlyWhenChanged)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral("update xp_personal_file set inn = '12345', \"INILA\" = '123-456-789 01' "
+                                          "where xp_pf_id = 9631")),
+              QString());
+    TxpKadryEditForm *f = open(9631);
+    ASSERT_TRUE(f);
+    EXPECT_EQ(f->INNMaskEdit->toolTip(), QStringLiteral("ИНН указан неправильно"));
+    EXPECT_EQ(f->INILA_cxDBMaskEdit->toolTip(), QStringLiteral("СНИЛС указан неправильно"));
+    EXPECT_TRUE(f->MIdNEdit->toolTip().isEmpty());
+    xp::testing::showPageOf(f->BirthplaceEdit);
+    QTest::mouseClick(f->BirthplaceEdit, Qt::LeftButton);
+    f->BirthplaceEdit->selectAll();
+    xp::testing::typeText(f->BirthplaceEdit, QStringLiteral("г. Тула"));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(shown().isEmpty()) << shown().join(u'\n').toStdString();
+    EXPECT_EQ(q(QStringLiteral("select concat_ws('|', birthplace, inn, \"INILA\") from xp_personal_file where xp_pf_id = "
+                               "9631")),
+              QStringLiteral("г. Тула|12345|123-456-789 01"));
+    if (f->isVisible()) {
+        f->CloseWithoutQuestion = true;
+        f->close();
+    }
+
+    f = open(9631);
+    ASSERT_TRUE(f);
+    xp::testing::showPageOf(f->INNMaskEdit);
+    QTest::mouseClick(f->INNMaskEdit, Qt::LeftButton);
+    QTest::keyClick(f->INNMaskEdit, Qt::Key_End);
+    QTest::keyClicks(f->INNMaskEdit, QStringLiteral("6"));
+    boxes->press(QStringLiteral("Ок"));
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_EQ(shown(), QStringList{QStringLiteral("ИНН указан неправильно")});
+    EXPECT_EQ(q(QStringLiteral("select inn from xp_personal_file where xp_pf_id = 9631")), QStringLiteral("12345"));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The quick entry of a learner against the real data service: the new
 // entry, the validation in order, the save with its rows, a second save,
 // the order pickers, the photo and the print.
+#include "ColourChoice.h"
 #include "ModalDriver.h"
 #include "ModuleTest.h"
 
@@ -472,11 +473,12 @@ TEST_F(PersonPassForm, APhotoByTheRightButtonAndThePrintThenCleared)
     f->PhotoEditMouseDown(Qt::RightButton);
     EXPECT_EQ(filters, xp::filterToNameFilters(QStringLiteral("JPEG Image File (*.jpg;*.jpeg;*.png)|*.jpg;*.jpeg;*.png")));
     EXPECT_FALSE(f->Table->FieldByName(QStringLiteral("Photo"))->IsNull());
-    f->ColorDialogRunner = [](QColor &c) {
-        c = QColor(0x12, 0x34, 0x56);
-        return true;
-    };
-    f->btnRptColorClick();
+    {
+        xp::testing::ModalDriver colours;
+        xp::testing::answerColour(colours, QStringLiteral("#123456"));
+        QTest::mouseClick(f->btnRptColor, Qt::LeftButton);
+    }
+    EXPECT_EQ(f->btnRptColor->styleSheet(), QStringLiteral("background-color: #123456"));
     f->SaveButtonClick();
     ASSERT_GT(f->PersonId, 0);
     xp::testing::ModalDriver driver;

@@ -36,10 +36,14 @@ struct TGraduatesPage : report_prep::TPreparationPage
                + QStringLiteral("), (SELECT enddate FROM school_year WHERE xp_key = ") + yearKey()
                + QStringLiteral("), ");
     }
-    // The ticked programmes as an integer-array literal, all when none is ticked.
+    // The ticked programmes as an integer-array literal; the empty one when
+    // none or every one is ticked, which the server reads as every programme,
+    // groups without a speciality and programmes added since included.
     QString programmes() const
     {
-        return QStringLiteral("'{") + Form.GetCheckedPreparationKeys(true) + QStringLiteral("}'");
+        if (Form.EveryPreparationAsked())
+            return QStringLiteral("'{}'");
+        return QStringLiteral("'{") + Form.GetCheckedPreparationKeys(false) + QStringLiteral("}'");
     }
 };
 
@@ -96,8 +100,8 @@ bool PrepareReport39(TxpLumeraMainForm &Form, TReportRun &Run)
 bool PrepareReport95(TxpLumeraMainForm &Form, TReportRun &Run)
 {
     const TGraduatesPage page{Form};
-    exec(xp::format(QStringLiteral("SELECT xp_fill_report_95(%d, '{%s}');"),
-                    {page.yearKeyInt(), Form.GetCheckedPreparationKeys(true)}));
+    exec(QStringLiteral("SELECT xp_fill_report_95(") + page.yearKey() + QStringLiteral(", ") + page.programmes()
+         + QStringLiteral(");"));
     Run.Variables.SetParam(QStringLiteral("Period"), page.yearText());
     return true;
 }

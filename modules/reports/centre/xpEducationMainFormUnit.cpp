@@ -2461,6 +2461,13 @@ QString TxpLumeraMainForm::GetCheckedPreparationKeys(bool AllWhenNone) const
         .join(u',');
 }
 
+bool TxpLumeraMainForm::EveryPreparationAsked() const
+{
+    const auto *list = ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList"));
+    const qsizetype ticked = centreTicked(list, Qt::UserRole, false).size();
+    return ticked == 0 || ticked == list->count();
+}
+
 QString TxpLumeraMainForm::GetCheckedPreparationNames(bool AllWhenNone) const
 {
     return centreTicked(ParamControlAs<QListWidget>(QStringLiteral("edtPreparationStructureList")), Qt::DisplayRole,

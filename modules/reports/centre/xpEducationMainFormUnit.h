@@ -198,6 +198,8 @@ public:
     QString GetCheckedSchoolYearKeys() const;
     QString GetCheckedPreparationKeys(bool AllWhenNone) const;
     QString GetCheckedPreparationNames(bool AllWhenNone) const;
+    // True when none or every programme of the page's list is ticked.
+    bool EveryPreparationAsked() const;
     QString PeriodCondition(int Report) const;
     static QString ReportStatusCode(int Report);
     void edtSchoolYearListClickCheck();

@@ -1,7 +1,7 @@
 SELECT pf.xp_pf_id AS "Идентификатор", p.mid AS "Персональный идентификатор", p.lastname AS "Фамилия", p.firstname AS "Имя",
        p.patronymic AS "Отчество", CASE lower(pf.sex) WHEN 'мужской' THEN '1' WHEN 'женский' THEN '2' END AS "Пол по ОКИН",
        pf.bloodgroup AS "Группа крови", pf.rh AS "Резус фактор", pf.militarypersonalnumber AS "Личный номер",
-       p.birthdate AS "Дата рождения", pf.birthplace AS "Место рождения", fs.code AS "Семейное положение по ОКИН",
+       coalesce(pf.birthday, p.birthdate) AS "Дата рождения", pf.birthplace AS "Место рождения", fs.code AS "Семейное положение по ОКИН",
        pf."INILA" AS "СНИЛС", pf.inn AS "ИНН", p.cellularnumber AS "Телефон мобильный",
        pf.residenceregphone AS "Телефон рабочий", pf.residingaddress AS "Адрес проживания (фактический)",
        pf.residingindex AS "Индекс места жительства (по паспорту)", pf.registrationaddress AS "Адрес по паспорту",
