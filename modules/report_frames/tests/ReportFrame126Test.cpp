@@ -4,13 +4,16 @@
 #include "FramePageTest.h"
 
 #include "LayoutCheck.h"
+#include "LookupChoice.h"
 #include "StatementRecorder.h"
 #include "rpt126frameunit.h"
 #include "xpDataModuleUnit.h"
 #include "xpMemParamManagerUnit.h"
 
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QListWidget>
+#include <QTest>
 
 namespace {
 
@@ -89,12 +92,15 @@ protected:
         LoadFixture(kMaterialsFixtureSql);
     }
     TReportFrame126 *show() { return ShowFrame<TReportFrame126>(kCaption, 126); }
-    static void chooseYear(TReportFrame126 *f, const QString &Text)
+    // As the user takes a year: clicked in the opened list, or reached with
+    // the arrows and taken with Return.
+    enum class By { Mouse, Keys };
+    static void chooseYear(TReportFrame126 *f, const QString &Text, By Way = By::Mouse)
     {
-        const int index = f->cbYear->findText(Text);
-        ASSERT_GE(index, 0) << Text.toStdString();
-        f->cbYear->setCurrentIndex(index);
-        f->cbYear->hidePopup();
+        if (Way == By::Mouse)
+            xp::testing::clickInList(f->cbYear, Text);
+        else
+            xp::testing::chooseInList(f->cbYear, Text);
     }
     // The build's call and the rows it leaves, "|"-joined per row.
     QStringList build(TReportFrame126 *f, QString &Call, QVariant &Mode)
@@ -213,14 +219,20 @@ TEST_F(ReportFrame126Test, TheYearRestrictsCurriculaAndPlansUntilAllIsChosen)
     // The discipline list keeps its items and marks.
     EXPECT_EQ(texts(f->ListCourses), (QStringList{QStringLiteral("Связь"), QStringLiteral("Тактика")}));
     EXPECT_EQ(checkedCount(f->ListCourses), 1);
-    chooseYear(f, QStringLiteral("2026/2027"));
+    chooseYear(f, QStringLiteral("2026/2027"), By::Keys);
+    EXPECT_EQ(f->SchoolYearId, 2);
     EXPECT_EQ(texts(f->cbCurriculum), QStringList{QStringLiteral("План ВО")});
     // "Все" takes the year join out again; closing the list without a new
     // choice refills all the same.
     chooseYear(f, QStringLiteral("Все"));
     EXPECT_EQ(f->SchoolYearId, 0);
     xp::testing::StatementRecorder recorder;
-    f->cbYear->hidePopup();
+    QTest::keyClick(f->cbYear, Qt::Key_F4);
+    ASSERT_TRUE(f->cbYear->view()->isVisible());
+    QTest::keyClick(f->cbYear->view(), Qt::Key_Down);
+    QTest::keyClick(f->cbYear->view(), Qt::Key_Escape);
+    EXPECT_EQ(f->cbYear->currentText(), QStringLiteral("Все"));
+    EXPECT_EQ(f->SchoolYearId, 0);
     QStringList queries;
     for (const QString &text : recorder.texts())
         if (text.contains(QStringLiteral("from curriculum clm")) || text.contains(QStringLiteral("course_tema_plan pln")))
