@@ -1000,6 +1000,9 @@ void StringGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
     const QPoint before(m_col, m_row);
     MoveTo(cell.x(), cell.y(), ranges && (shift & Qt::ShiftModifier));
     m_pressMoved = before != QPoint(m_col, m_row);
+    // The focused cell pressed again comes whole into view as well.
+    if (cell == QPoint(m_col, m_row))
+        ScrollToCell(m_col, m_row);
 }
 
 void StringGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos)
