@@ -371,14 +371,30 @@ TEST_F(StatusMovement, ANewMovementIsDatedTodayAndAnUndatedOnlyRowTakesTheTypedD
 
 TEST_F(StatusMovement, ANewRowFindsTheCurrentMainGroupAlsoWithoutAnOwner)
 {
-    // The data exchange stores a main group with a NULL owner.
+    // The data exchange stores a main group with a NULL owner: a transfer
+    // shows the group left and stores it, as for an owner 0.
     for (const char *owner : {"0", "null"}) {
         SCOPED_TRACE(owner);
         ASSERT_EQ(db().errorOf(QStringLiteral("update groupname set owner_gid = %1 where gid = 9701").arg(QLatin1String(owner))),
                   QString());
         TxpGroupUserTransferEditForm *f = open(9502);
         ASSERT_TRUE(f);
-        EXPECT_EQ(f->CurrentGroup, 9701);
+        choose(f, 2);
+        EXPECT_TRUE(visible(f->GroupFromEdit));
+        EXPECT_EQ(f->GroupFromEdit->currentText(), QStringLiteral("211 (2 курс)"));
+        if (QLatin1String(owner) == QLatin1String("0")) {
+            QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([f] { return !f->isVisible(); }, 60000));
+            continue;
+        }
+        enter(f, QStringLiteral("212 (2 курс)"));
+        order(f);
+        ASSERT_TRUE(save(f));
+        EXPECT_EQ(q(QStringLiteral("select concat_ws('|', group_from, group_to, group_from_text) from groupuser_transfer "
+                                   "where mid = 9502 and cid = -1 and xp_status = 2")),
+                  QStringLiteral("9701|9702|211 (2 курс)"));
+        EXPECT_EQ(q(QStringLiteral("select string_agg(gid || ':' || cid, ',' order by cid, gid) from groupuser where mid = 9502")),
+                  QStringLiteral("9702:-1"));
     }
 }
 
