@@ -142,8 +142,9 @@ protected:
             if (GetComboKeyAt(m_form->cxcbxTerms, i, -1) == Key)
                 m_form->cxcbxTerms->setCurrentIndex(i);
     }
-    // A click on the row that shows Text, as the user marks a row.
-    static void clickRow(TDBGridEh *Grid, const QString &Text)
+    // A click on the row that shows Text, as the user marks a row (with Ctrl,
+    // as he marks one more).
+    static void clickRow(TDBGridEh *Grid, const QString &Text, Qt::KeyboardModifiers Keys = {})
     {
         QAbstractItemModel *m = Grid->model();
         QModelIndex found;
@@ -153,7 +154,7 @@ protected:
                     found = m->index(r, c);
         ASSERT_TRUE(found.isValid()) << Text.toStdString();
         Grid->scrollTo(found);
-        QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->visualRect(found).center());
+        QTest::mouseClick(Grid->viewport(), Qt::LeftButton, Keys, Grid->visualRect(found).center());
     }
     // The windows are modal: each scripted one was met and answered inside the call.
     static void settle(const ModalDriver &Boxes)
@@ -557,15 +558,22 @@ TEST_F(WeekDays, BindingPairsMarkedWeeksWithChosenVariantsAndCollectsTheFailures
         TxpWeekDaysForm &f = open();
         const QString before = rows().value(recordOf(9104)).variant;
         for (qint32 w : c.weeks)
-            f.DataGrid->setMarked(recordOf(w), true);
+            clickRow(f.DataGrid, scalar(QStringLiteral("select week_name from qdm_weeks where week_id = %1").arg(w)),
+                     Qt::ControlModifier);
+        ASSERT_EQ(f.DataGrid->markedCount(), c.weeks.size());
         ModalDriver boxes;
         QString pickerTitle;
         m_pick = [&](QWidget *w) {
             auto *p = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(p) << ModalDriver::describe(w).className.toStdString();
             pickerTitle = p->windowTitle();
-            p->MarkKeys(c.variants);
-            xp::testing::clickButton(p, QStringLiteral("Выбрать"));
+            const QStringList keys = c.variants.split(u',');
+            for (const QString &v : keys)
+                clickRow(p->DataGrid,
+                         scalar(QStringLiteral("select sh_var_name from qdm_schedule_variants where sh_var_id = %1").arg(v)),
+                         Qt::ControlModifier);
+            ASSERT_EQ(p->DataGrid->markedCount(), keys.size());
+            QTest::mouseClick(p->SelectButton, Qt::LeftButton);
         };
         answer(boxes, QStringList{QStringLiteral("pick")} + c.checks + QStringList{QStringLiteral("form")});
         QTest::mouseClick(f.SelectVarBtn, Qt::LeftButton);
