@@ -18,6 +18,8 @@
 #include "report_frames/ReportsSectionStudents.h"
 #include "report_frames/rptFrameUnit.h"
 #include "report_frames/rptSignaturesFrameUnit.h"
+#include "Report126Fixture.h"
+#include "LookupChoice.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEducationMainFormUnit.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -39,6 +42,7 @@
 // The frame module registers these from its entry point, which the
 // centre's tests do not run.
 void RegisterReport105Frame();
+void RegisterReportFrame126();
 
 namespace {
 
@@ -414,6 +418,61 @@ TEST_F(ReportRun, AFrameThatIsNotReadyBuildsButShowsNothing)
     EXPECT_EQ(TNotReadyFrame::Built, before + 1);
     EXPECT_TRUE(m_shower.Calls.isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The teaching-materials report as its user runs it: the year taken in the
+// frame's list, a cathedra ticked, "Предварительный просмотр". The build gets
+// the choices and the preview the frame's table.
+class MaterialsReportRun : public ReportRun
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ReportRun::SetUpTestSuite();
+        const QString failed = db().errorOf(QString::fromUtf8(report126::kMaterialsFixtureSql));
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        RegisterReportFrame126();
+    }
+    // The item ticked as the user ticks it: clicked, then Space.
+    static void tick(QListWidget *List, const QString &Text)
+    {
+        const QList<QListWidgetItem *> found = List->findItems(Text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << Text.toStdString();
+        const QRect r = List->visualItemRect(found.first());
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::keyClick(List->viewport(), Qt::Key_Space);
+        ASSERT_EQ(found.first()->checkState(), Qt::Checked) << Text.toStdString();
+    }
+};
+
+TEST_F(MaterialsReportRun, TheYearAndTheCathedraChosenOnTheFrameReachTheBuildAndThePreview)
+{
+    TxpLumeraMainForm &f = open(126);
+    ASSERT_EQ(f.PageControl->currentWidget(), f.UniversalFramesPage);
+    TReportFrame *frame = ReportSystem().CurrentFrame();
+    ASSERT_TRUE(frame);
+    auto *year = frame->findChild<QComboBox *>(QStringLiteral("cbYear"));
+    auto *cathedras = frame->findChild<QListWidget *>(QStringLiteral("ListCathedras"));
+    ASSERT_TRUE(year && cathedras);
+    xp::testing::clickInList(year, QStringLiteral("2026/2027"));
+    tick(cathedras, QStringLiteral("Кафедра связи"));
+    ASSERT_TRUE(f.PrintButton->isEnabled());
+    xp::testing::StatementRecorder sql;
+    QTest::mouseClick(f.PrintButton, Qt::LeftButton);
+    ASSERT_EQ(m_shower.Calls.size(), 1) << dialogs().join(u'\n').toStdString();
+    EXPECT_EQ(m_shower.Calls[0].Name, BuiltinReportName(126));
+    EXPECT_EQ(param(0, "mode"), QStringLiteral("2"));
+    QStringList calls;
+    for (const QString &text : sql.texts())
+        if (text.contains(QStringLiteral("xp_fill_report_126_2")))
+            calls << text;
+    EXPECT_EQ(calls, QStringList{QStringLiteral("SELECT xp_fill_report_126_2(NULL::integer[],ARRAY[2]::integer[],NULL::integer[], "
+                                                "2,NULL::integer[],NULL::integer[], 2);")});
+    QString rows;
+    dm().GetStringFromSQL(rows, QStringLiteral("SELECT string_agg(concat_ws('|', rn, cathedra_name, coalesce(curriculum_name, '-'), "
+                                               "coalesce(course_name, '-'), coalesce(plan_name, '-'), plans, lessons), ';' "
+                                               "ORDER BY rn) FROM tmp_report_126"));
+    EXPECT_EQ(rows, QStringLiteral("1|Кафедра связи|План ВО|Связь|ТП связь|1|1"));
 }
 
 } // namespace
