@@ -248,22 +248,4 @@ TEST_F(ReportFrame126Test, ALevelAloneBuildsItsCurriculaOnly)
     EXPECT_TRUE(call.startsWith(QStringLiteral("SELECT xp_fill_report_126_2(ARRAY[2]::integer[],"))) << call.toStdString();
 }
 
-TEST_F(ReportFrame126Test, BuildPassesEveryChoice)
-{
-    TReportFrame126 *f = show();
-    ASSERT_TRUE(f);
-    check(f->listLevels, QStringLiteral("ВО"));
-    check(f->ListCathedras, QStringLiteral("Кафедра связи"));
-    check(f->ListCathedras, QStringLiteral("Кафедра тактики"));
-    chooseYear(f, QStringLiteral("2026/2027"));
-    check(f->cbCurriculum, QStringLiteral("План ВО"));
-    check(f->ListCourses, QStringLiteral("Связь"));
-    check(f->ListPlans, QStringLiteral("ТП связь"));
-    QString call;
-    QVariant mode;
-    EXPECT_EQ(build(f, call, mode), QStringList{QStringLiteral("1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0")});
-    EXPECT_EQ(call, QStringLiteral("SELECT xp_fill_report_126_2(ARRAY[1]::integer[],ARRAY[2,1]::integer[],"
-                                   "ARRAY[1]::integer[], 2,ARRAY[2]::integer[],ARRAY[2]::integer[], 2);"));
-}
-
 } // namespace

@@ -38,6 +38,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // The frame module registers these from its entry point, which the
 // centre's tests do not run.
@@ -421,8 +422,8 @@ TEST_F(ReportRun, AFrameThatIsNotReadyBuildsButShowsNothing)
 }
 
 // The teaching-materials report as its user runs it: the year taken in the
-// frame's list, a cathedra ticked, "Предварительный просмотр". The build gets
-// the choices and the preview the frame's table.
+// frame's list, the other lists ticked, "Предварительный просмотр". The build
+// gets the choices and the preview the frame's table.
 class MaterialsReportRun : public ReportRun
 {
 protected:
@@ -445,34 +446,68 @@ protected:
     }
 };
 
-TEST_F(MaterialsReportRun, TheYearAndTheCathedraChosenOnTheFrameReachTheBuildAndThePreview)
+TEST_F(MaterialsReportRun, TheChoicesOnTheFrameReachTheBuildAndThePreview)
 {
-    TxpLumeraMainForm &f = open(126);
-    ASSERT_EQ(f.PageControl->currentWidget(), f.UniversalFramesPage);
-    TReportFrame *frame = ReportSystem().CurrentFrame();
-    ASSERT_TRUE(frame);
-    auto *year = frame->findChild<QComboBox *>(QStringLiteral("cbYear"));
-    auto *cathedras = frame->findChild<QListWidget *>(QStringLiteral("ListCathedras"));
-    ASSERT_TRUE(year && cathedras);
-    xp::testing::clickInList(year, QStringLiteral("2026/2027"));
-    tick(cathedras, QStringLiteral("Кафедра связи"));
-    ASSERT_TRUE(f.PrintButton->isEnabled());
-    xp::testing::StatementRecorder sql;
-    QTest::mouseClick(f.PrintButton, Qt::LeftButton);
-    ASSERT_EQ(m_shower.Calls.size(), 1) << dialogs().join(u'\n').toStdString();
-    EXPECT_EQ(m_shower.Calls[0].Name, BuiltinReportName(126));
-    EXPECT_EQ(param(0, "mode"), QStringLiteral("2"));
-    QStringList calls;
-    for (const QString &text : sql.texts())
-        if (text.contains(QStringLiteral("xp_fill_report_126_2")))
-            calls << text;
-    EXPECT_EQ(calls, QStringList{QStringLiteral("SELECT xp_fill_report_126_2(NULL::integer[],ARRAY[2]::integer[],NULL::integer[], "
-                                                "2,NULL::integer[],NULL::integer[], 2);")});
-    QString rows;
-    dm().GetStringFromSQL(rows, QStringLiteral("SELECT string_agg(concat_ws('|', rn, cathedra_name, coalesce(curriculum_name, '-'), "
-                                               "coalesce(course_name, '-'), coalesce(plan_name, '-'), plans, lessons), ';' "
-                                               "ORDER BY rn) FROM tmp_report_126"));
-    EXPECT_EQ(rows, QStringLiteral("1|Кафедра связи|План ВО|Связь|ТП связь|1|1"));
+    struct Step
+    {
+        const char *box, *text;
+    };
+    struct Case
+    {
+        std::vector<Step> steps;
+        const char *call, *rows;
+    };
+    const Case cases[] = {
+        {{{"cbYear", "2026/2027"}, {"ListCathedras", "Кафедра связи"}},
+         "SELECT xp_fill_report_126_2(NULL::integer[],ARRAY[2]::integer[],NULL::integer[], 2,NULL::integer[],NULL::integer[], 2);",
+         "1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0"},
+        // Every list in its order.
+        {{{"listLevels", "ВО"},
+          {"ListCathedras", "Кафедра связи"},
+          {"ListCathedras", "Кафедра тактики"},
+          {"cbYear", "2026/2027"},
+          {"cbCurriculum", "План ВО"},
+          {"ListCourses", "Связь"},
+          {"ListPlans", "ТП связь"}},
+         "SELECT xp_fill_report_126_2(ARRAY[1]::integer[],ARRAY[2,1]::integer[],ARRAY[1]::integer[], 2,ARRAY[2]::integer[],"
+         "ARRAY[2]::integer[], 2);",
+         "1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.call);
+        m_form.reset();
+        m_shower.Calls.clear();
+        TxpLumeraMainForm &f = open(126);
+        ASSERT_EQ(f.PageControl->currentWidget(), f.UniversalFramesPage);
+        TReportFrame *frame = ReportSystem().CurrentFrame();
+        ASSERT_TRUE(frame);
+        for (const Step &step : c.steps) {
+            const QString box = QString::fromLatin1(step.box), text = QString::fromUtf8(step.text);
+            if (auto *combo = frame->findChild<QComboBox *>(box))
+                xp::testing::clickInList(combo, text);
+            else if (auto *list = frame->findChild<QListWidget *>(box))
+                tick(list, text);
+            else
+                FAIL() << "no list " << step.box;
+        }
+        ASSERT_TRUE(f.PrintButton->isEnabled());
+        xp::testing::StatementRecorder sql;
+        QTest::mouseClick(f.PrintButton, Qt::LeftButton);
+        ASSERT_EQ(m_shower.Calls.size(), 1) << dialogs().join(u'\n').toStdString();
+        EXPECT_EQ(m_shower.Calls[0].Name, BuiltinReportName(126));
+        EXPECT_EQ(param(0, "mode"), QStringLiteral("2"));
+        QStringList calls;
+        for (const QString &text : sql.texts())
+            if (text.contains(QStringLiteral("xp_fill_report_126_2")))
+                calls << text;
+        EXPECT_EQ(calls, QStringList{QString::fromUtf8(c.call)});
+        QString rows;
+        dm().GetStringFromSQL(rows, QStringLiteral("SELECT string_agg(concat_ws('|', rn, cathedra_name, coalesce(curriculum_name, '-'), "
+                                                   "coalesce(course_name, '-'), coalesce(plan_name, '-'), "
+                                                   "coalesce(lesson_name, '-'), plans, lessons, with_books, with_methods, "
+                                                   "coalesce(kit_links::text, '-')), ';' ORDER BY rn) FROM tmp_report_126"));
+        EXPECT_EQ(rows, QString::fromUtf8(c.rows));
+    }
 }
 
 } // namespace
