@@ -701,8 +701,12 @@ void TcxComboBox::hidePopup()
     m_listOpen = false;
     QComboBox::hidePopup();
     m_closeUpHeld = true;
-    if (!choosing)
+    if (!choosing) {
         FinishCloseUp();
+        return;
+    }
+    // A choice the validation turns back to no row is never activated.
+    QMetaObject::invokeMethod(this, [this] { FinishCloseUp(); }, Qt::QueuedConnection);
 }
 
 void TcxComboBox::FinishCloseUp()
