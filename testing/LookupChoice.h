@@ -51,4 +51,23 @@ inline void chooseInList(QComboBox *Box, const QString &Item)
     ASSERT_EQ(Box->currentText(), Item);
 }
 
+// Chooses an item of a drop-down list with the mouse: F4 opens it (a list
+// opened by a click takes no second click within the double-click time), the
+// item is clicked.
+inline void clickInList(QComboBox *Box, const QString &Item)
+{
+    const int target = Box->findText(Item);
+    ASSERT_GE(target, 0) << Item.toStdString() << " not in " << Box->objectName().toStdString();
+    ASSERT_TRUE(Box->isEnabled()) << Box->objectName().toStdString();
+    Box->setFocus();
+    QTest::keyClick(Box, Qt::Key_F4);
+    QAbstractItemView *view = Box->view();
+    ASSERT_TRUE(view->isVisible()) << "the list of " << Box->objectName().toStdString() << " did not open";
+    const QModelIndex at = view->model()->index(target, Box->modelColumn());
+    view->scrollTo(at);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
+    ASSERT_FALSE(view->isVisible());
+    ASSERT_EQ(Box->currentIndex(), target);
+}
+
 } // namespace xp::testing

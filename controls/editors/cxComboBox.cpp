@@ -233,7 +233,13 @@ TcxComboBox::TcxComboBox(QWidget *parent)
         }
     });
     connect(this, &QComboBox::currentIndexChanged, this, [this] { PlatformIndexChanged(); });
+    // The list hides before it makes the chosen row current; the close-up
+    // that ends a choice is told once the row is.
+    connect(this, qOverload<int>(&QComboBox::activated), this, [this] { FinishCloseUp(); });
     view()->installEventFilter(this);
+    view()->viewport()->installEventFilter(this);
+    if (QWidget *container = view()->parentWidget())
+        container->installEventFilter(this);
 }
 
 TcxComboBox::~TcxComboBox() = default;
@@ -681,19 +687,68 @@ void TcxComboBox::resizeEvent(QResizeEvent *event)
 
 void TcxComboBox::showPopup()
 {
+    FinishCloseUp();
     Notify(OnDropDown());
     QComboBox::showPopup();
+    m_listOpen = view()->isVisible();
 }
 
 void TcxComboBox::hidePopup()
 {
+    const QModelIndex row = view()->currentIndex();
+    const bool choosing = m_choosingEvent && m_listOpen && row.isValid() && row.flags().testFlag(Qt::ItemIsEnabled);
+    m_choosingEvent = false;
+    m_listOpen = false;
     QComboBox::hidePopup();
+    m_closeUpHeld = true;
+    if (!choosing) {
+        FinishCloseUp();
+        return;
+    }
+    // A choice the validation turns back to no row is never activated.
+    QMetaObject::invokeMethod(this, [this] { FinishCloseUp(); }, Qt::QueuedConnection);
+}
+
+void TcxComboBox::FinishCloseUp()
+{
+    if (!m_closeUpHeld)
+        return;
+    m_closeUpHeld = false;
     UpdateHint();
     Notify(OnCloseUp());
 }
 
+// The events on which the platform's list takes its highlighted row: a
+// release over it, Enter or Return, F4 and Alt+Down.
+bool TcxComboBox::ChoosingEvent(QObject *watched, QEvent *event) const
+{
+    if (event->type() == QEvent::MouseButtonRelease)
+        return watched == view()->viewport();
+    if (event->type() != QEvent::ShortcutOverride || watched != view())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    switch (key->key()) {
+    case Qt::Key_Enter:
+    case Qt::Key_Return:
+    case Qt::Key_F4:
+        return true;
+    case Qt::Key_Down:
+        return key->modifiers() & Qt::AltModifier;
+    default:
+        return false;
+    }
+}
+
 bool TcxComboBox::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == view() || watched == view()->viewport())
+        m_choosingEvent = ChoosingEvent(watched, event);
+    // Escape and a press outside close the list without a choice.
+    if (event->type() == QEvent::Hide && m_listOpen && watched == view()->parentWidget()) {
+        m_listOpen = false;
+        m_closeUpHeld = true;
+        FinishCloseUp();
+    }
     // Typing into the open list keeps searching the items in fixed-list mode.
     if (watched == view() && event->type() == QEvent::KeyPress) {
         auto *key = static_cast<QKeyEvent *>(event);

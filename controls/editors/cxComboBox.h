@@ -215,6 +215,8 @@ private:
     void PlatformIndexChanged();
     void ApplyEditSettings();
     void Notify(const TNotifyEvent &event);
+    void FinishCloseUp();
+    bool ChoosingEvent(QObject *watched, QEvent *event) const;
 
     std::unique_ptr<TcxComboBoxProperties> m_properties;
     std::unique_ptr<TTestProp> m_testProp;
@@ -239,4 +241,9 @@ private:
     QTimer m_searchTimer;
     QString m_hint;
     bool m_showHint = false;
+    // The list as the user has it: open, closing on a choice, its close-up
+    // still to be told.
+    bool m_listOpen = false;
+    bool m_choosingEvent = false;
+    bool m_closeUpHeld = false;
 };

@@ -16,6 +16,7 @@
 #include <QStyleOptionFocusRect>
 
 #include <algorithm>
+#include <utility>
 
 namespace xp {
 
@@ -376,6 +377,10 @@ void StringGrid::setTopRow(int row)
 
 void StringGrid::ScrollToCell(int col, int row)
 {
+    if (m_scrollHeld) {
+        m_scrollPending = true;
+        return;
+    }
     const int availH = viewport()->height() - FixedHeight();
     if (row >= m_fixedRows && row < m_rowCount) {
         if (row < m_topRow) {
@@ -995,6 +1000,9 @@ void StringGrid::MouseDown(Qt::MouseButton button, Qt::KeyboardModifiers shift, 
     const QPoint before(m_col, m_row);
     MoveTo(cell.x(), cell.y(), ranges && (shift & Qt::ShiftModifier));
     m_pressMoved = before != QPoint(m_col, m_row);
+    // The focused cell pressed again comes whole into view as well.
+    if (cell == QPoint(m_col, m_row))
+        ScrollToCell(m_col, m_row);
 }
 
 void StringGrid::MouseUp(Qt::MouseButton button, Qt::KeyboardModifiers, const QPoint &pos)
@@ -1301,8 +1309,16 @@ void StringGrid::mouseMoveEvent(QMouseEvent *event)
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
+void StringGrid::ReleaseHeldScroll()
+{
+    m_scrollHeld = false;
+    if (std::exchange(m_scrollPending, false))
+        ScrollToCell(m_col, m_row);
+}
+
 void StringGrid::mousePressEvent(QMouseEvent *event)
 {
+    ReleaseHeldScroll();
     if (focusPolicy() != Qt::NoFocus && !hasFocus() && !(m_editor && m_editor->isAncestorOf(focusWidget())))
         setFocus(Qt::MouseFocusReason);
     if (event->button() == Qt::LeftButton) {
@@ -1315,6 +1331,7 @@ void StringGrid::mousePressEvent(QMouseEvent *event)
             return;
         }
     }
+    m_scrollHeld = event->button() == Qt::LeftButton;
     MouseDown(event->button(), event->modifiers(), event->position().toPoint());
     event->accept();
 }
@@ -1332,6 +1349,8 @@ void StringGrid::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() == Qt::LeftButton)
         Click();
     MouseUp(event->button(), event->modifiers(), event->position().toPoint());
+    if (event->button() == Qt::LeftButton)
+        ReleaseHeldScroll();
     event->accept();
 }
 
@@ -1346,6 +1365,7 @@ void StringGrid::mouseDoubleClickEvent(QMouseEvent *event)
 
 void StringGrid::keyPressEvent(QKeyEvent *event)
 {
+    ReleaseHeldScroll();
     int key = event->key();
     if (key == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier))
         key = Qt::Key_Backtab;
@@ -1365,6 +1385,14 @@ void StringGrid::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractScrollArea::keyPressEvent(event);
+}
+
+void StringGrid::focusOutEvent(QFocusEvent *event)
+{
+    // A window opened on the press takes its release.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        ReleaseHeldScroll();
+    QAbstractScrollArea::focusOutEvent(event);
 }
 
 void StringGrid::focusInEvent(QFocusEvent *event)

@@ -315,6 +315,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -382,6 +383,11 @@ private:
     bool m_syncingScroll = false;
     QPoint m_pressCell{-1, -1};
     bool m_pressMoved = false;
+    // From a press to its release the cells stay where the user aimed: the
+    // cell pressed is scrolled into view after the release.
+    bool m_scrollHeld = false;
+    bool m_scrollPending = false;
+    void ReleaseHeldScroll();
 };
 
 } // namespace xp

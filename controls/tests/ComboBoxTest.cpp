@@ -4,6 +4,7 @@
 #include "ControlsTestSupport.h"
 #include "Exception.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QStyle>
@@ -70,6 +71,38 @@ TEST_F(ComboBoxTest, UserChoiceFiresTheChangeEventsInOrder)
     EXPECT_EQ(combo->LastIndex(), 0);
     EXPECT_EQ(fired, (QStringList{"OnChange", "Properties.OnEditValueChanged", "Properties.OnChange", "OnSelect"}));
     EXPECT_EQ(combo->GetSelectedObject(), QVariant(10));
+}
+
+// The close-up tells the row the user took: a click on it, Enter on it, or
+// Escape, which keeps the row shown before.
+TEST_F(ComboBoxTest, TheCloseUpReadsTheRowTheUserTook)
+{
+    struct Case
+    {
+        const char *way;
+        int key; // 0: the row clicked
+        int kept;
+    };
+    const Case cases[] = {{"click", 0, 3}, {"Enter", Qt::Key_Return, 3}, {"Escape", Qt::Key_Escape, 1}};
+    for (const Case &c : cases) {
+        combo->SetItemIndex(1);
+        QStringList closeUps;
+        combo->setOnCloseUp([&](QObject *) { closeUps << combo->Text(); });
+        QTest::keyClick(combo, Qt::Key_F4);
+        QAbstractItemView *list = combo->view();
+        ASSERT_TRUE(list->isVisible()) << c.way;
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(list->currentIndex().row(), 3) << c.way;
+        if (c.key == 0)
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->currentIndex()).center());
+        else
+            QTest::keyClick(list, Qt::Key(c.key));
+        EXPECT_FALSE(list->isVisible()) << c.way;
+        EXPECT_EQ(combo->ItemIndex(), c.kept) << c.way;
+        EXPECT_EQ(closeUps, QStringList{combo->itemText(c.kept)}) << c.way;
+    }
+    combo->setOnCloseUp({});
 }
 
 TEST_F(ComboBoxTest, LockedEventsFireNothingAndLeaveLastIndex)

@@ -5,9 +5,13 @@
 #include "cxtreeeditors.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -288,6 +292,54 @@ TEST_F(TreeListEditing, ACheckBoxCellTogglesOnClicksInsideTheBox)
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, box.center());
     EXPECT_EQ(n->getValue(0), QVariant(true));
     EXPECT_EQ(tree->Editor(), nullptr) << "check-box columns have no editor";
+}
+
+// A click on the check box of a cell cut by the right edge toggles that
+// cell, whether the hand keeps still or trembles a pixel while pressing; the
+// grid then shows the cell whole.
+TEST_F(TreeListEditing, AClickOnACellCutAtTheRightEdgeActsOnItThenShowsIt)
+{
+    addColumn(QStringLiteral("colName"));
+    std::vector<TcxTreeListColumn *> marks;
+    for (int i = 1; i <= 6; ++i) {
+        TcxTreeListColumn *c = editable(QStringLiteral("colMark%1").arg(i), QStringLiteral("Boolean"));
+        c->Properties()->setColumnEditorClass(TColumnEditorClass::ceCheckBox);
+        c->setWidth(150);
+        marks.push_back(c);
+    }
+    tree->ApplyBands(36);
+    TcxTreeListNode *n = tree->Add();
+    n->setValue(0, QStringLiteral("a"));
+    tree->UpdateView();
+    show();
+    QWidget *vp = tree->viewport();
+    for (const int tremble : {0, 1}) {
+        tree->setLeftCol(tree->FixedCols());
+        TcxTreeListColumn *cut = nullptr;
+        for (TcxTreeListColumn *c : marks) {
+            const QRect box = TBooleanCellEditor::CheckBoxRect(tree->CellRect(c->GridCol(), n->Row()));
+            if (!cut && box.right() < vp->width() && tree->CellRect(c->GridCol(), n->Row()).right() >= vp->width())
+                cut = c;
+        }
+        ASSERT_NE(cut, nullptr) << "no check box column cut by the right edge";
+        const QPoint at = TBooleanCellEditor::CheckBoxRect(tree->CellRect(cut->GridCol(), n->Row())).center();
+        QTest::mousePress(vp, Qt::LeftButton, {}, at);
+        const QPoint moved = at - QPoint(tremble, 0);
+        if (tremble) {
+            QMouseEvent move(QEvent::MouseMove, QPointF(moved), vp->mapToGlobal(QPointF(moved)), Qt::NoButton,
+                             Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(vp, &move);
+        }
+        QTest::mouseRelease(vp, Qt::LeftButton, {}, moved);
+        EXPECT_EQ(tree->GetFocusedColumn(), cut) << "tremble " << tremble;
+        for (TcxTreeListColumn *c : marks)
+            EXPECT_EQ(n->getValue(c->ItemIndex()) == QVariant(true), c == cut)
+                << c->Name().toStdString() << " tremble " << tremble;
+        const QRect shown = tree->CellRect(cut->GridCol(), n->Row());
+        EXPECT_LE(shown.right(), vp->width()) << "tremble " << tremble;
+        EXPECT_GE(shown.left(), tree->FixedWidth()) << "tremble " << tremble;
+        n->setValue(cut->ItemIndex(), QVariant());
+    }
 }
 
 TEST_F(TreeListEditing, KeysInAReadOnlyColumnSearchItsRows)

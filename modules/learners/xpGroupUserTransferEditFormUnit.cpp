@@ -184,6 +184,10 @@ void TxpGroupUserTransferEditForm::SetAccess()
         PrikazEdit->setEnabled(true);
     }
     TxpEditForm::SetAccess();
+    // The order pickers write the row: a read-only form offers none.
+    if (ReadOnly)
+        for (QWidget *w : {static_cast<QWidget *>(PrikazEdit), static_cast<QWidget *>(Button1)})
+            w->setEnabled(false);
 }
 
 QDate TxpGroupUserTransferEditForm::MovementDate() const
@@ -300,8 +304,8 @@ void TxpGroupUserTransferEditForm::FillStatuses()
 void TxpGroupUserTransferEditForm::StatusEditChange()
 {
     const qint64 key = GetSelectedKey(StatusEdit, 0);
-    PrikazEdit->setEnabled(key > 0);
-    Button1->setEnabled(key > 0);
+    PrikazEdit->setEnabled(key > 0 && !ReadOnly);
+    Button1->setEnabled(key > 0 && !ReadOnly);
     StatusType.clear();
     StatusTypeId = 0;
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
@@ -501,17 +505,7 @@ void TxpGroupUserTransferEditForm::GroupToEditCloseUp()
     // Hiding the list closes its popup too; only a user's close-up counts.
     if (!gutShown(GroupToEdit) || !GroupToEdit->isEnabled())
         return;
-    // The list closes before it takes the row the user chose: the year is
-    // that group's once it has.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            Guard(QStringLiteral("GroupToEditCloseUp"), [this] {
-                if (gutShown(GroupToEdit) && GroupToEdit->isEnabled())
-                    ResolveTransferYear(qint32(GetSelectedKey(GroupToEdit, 0)), MovementDate());
-            });
-        },
-        Qt::QueuedConnection);
+    ResolveTransferYear(qint32(GetSelectedKey(GroupToEdit, 0)), MovementDate());
 }
 
 void TxpGroupUserTransferEditForm::StatusEditPropertiesChange()
@@ -553,6 +547,8 @@ void TxpGroupUserTransferEditForm::StatusEditPropertiesChange()
 
 void TxpGroupUserTransferEditForm::PrikazEditPropertiesButtonClick(QObject *Sender)
 {
+    if (ReadOnly)
+        return;
     const qint64 status = GetSelectedKey(StatusEdit, 0);
     if (status <= 0) {
         ShowInformation(QStringLiteral("Не выбран \"Статус\"."));

@@ -44,6 +44,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -938,19 +939,23 @@ int TxpqdmSchedulerForm::LessonHeight(const TxpCellInfoScheduller &Cell, int Wid
 void TxpqdmSchedulerForm::FitRowsToLessons()
 {
     const std::vector<TcxTreeListColumn *> columns = GroupColumns();
+    // A lesson over several rows is measured once and each of its rows takes
+    // its share of the height.
+    std::map<const TxpCellInfoScheduller *, int> shares;
     for (TcxTreeListNode *day = Grid->GetFirstNode(); day; day = day->GetNextSibling())
         for (TcxTreeListNode *period = day->GetFirstChild(); period; period = period->GetNextSibling()) {
-            const TxpNodeInfo *info = nodeInfo(period);
             int height = Grid->RowHeights(period->Row());
             for (TcxTreeListColumn *column : columns) {
                 const TxpCellInfoScheduller *cell = CellAt(period, column);
-                // A lesson over several rows is measured once, from its first
-                // row, and shares its height among them.
-                if (!cell || !info || cell->Period != info->Period)
+                if (!cell)
                     continue;
-                const int rows = 1 + int(cell->ExtraPeriods.size());
-                const int need = LessonHeight(*cell, Grid->ColWidths(column->GridCol()));
-                height = std::max(height, (need + rows - 1) / rows);
+                auto share = shares.find(cell);
+                if (share == shares.end()) {
+                    const int rows = 1 + int(cell->ExtraPeriods.size());
+                    const int need = LessonHeight(*cell, Grid->ColWidths(column->GridCol()));
+                    share = shares.emplace(cell, (need + rows - 1) / rows).first;
+                }
+                height = std::max(height, share->second);
             }
             Grid->setRowHeights(period->Row(), height);
         }

@@ -6,6 +6,7 @@
 
 #include "ModalDriver.h"
 #include "TreeListCells.h"
+#include "xpEventGuard.h"
 #include "Colors.h"
 #include "cxStyle.h"
 #include "work_programmes/DistributeDialogFormUnit.h"
@@ -186,6 +187,8 @@ TEST_F(CurrDetailEdit, OnlyDisciplineRowsAreEditedAndPracticesOnlyInTheirColumns
 TEST_F(CurrDetailEdit, ValidateCellGivesTheLimitsWithTheFigures)
 {
     TxpCurrDetailForm *f = open(1, "3++");
+    f->resize(1600, 900);
+    f->show();
     TcxTreeListNode *history = row(0, 102);
     // Total without the session: 108 - 12.346 -> 96; 60 with the teacher; 30 of lesson class 1.
     ASSERT_EQ(cell(history, "HoursWOTestCol"), QStringLiteral("96"));
@@ -210,19 +213,56 @@ TEST_F(CurrDetailEdit, ValidateCellGivesTheLimitsWithTheFigures)
         {102, "TermCol1_2", "abc", ""},
         {102, "TermCol2_1", "0", ""},
     };
+    // A refusal as the user meets it: the value typed into the cell and
+    // Return, the grid's box, the editor kept with the cell as it was.
+    TUserDialogs *before = xp::controlDialogs();
+    xp::setControlDialogs(&m_dialogs);
+    const auto refused = [&](TcxTreeListNode *Row, const char *Column, const QString &Text) {
+        TcxTreeList *g = f->PlanGrid;
+        // Another cell first: a cell newly focused is checked.
+        EXPECT_TRUE(xp::testing::clickCell(g, col("cxTLwith_lecturer"), row(0, 101)));
+        const QString was = cell(Row, Column);
+        QWidget *editor = xp::testing::openCell(g, col(Column), Row);
+        if (!editor) {
+            ADD_FAILURE() << "no editor on " << Column;
+            return QString();
+        }
+        const qsizetype calls = m_dialogs.calls().size();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        xp::testing::typeText(editor, Text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QString shown;
+        if (m_dialogs.calls().size() > calls) {
+            const QStringList texts = m_dialogs.calls().last().texts;
+            EXPECT_EQ(texts.value(1), QStringLiteral("Некорректные данные"));
+            shown = texts.value(0);
+            EXPECT_TRUE(g->EditorVisible()) << "the editor stays for another try";
+            EXPECT_EQ(cell(Row, Column), was);
+        }
+        return shown;
+    };
     for (const auto &c : cases) {
+        if (*c.message) {
+            EXPECT_EQ(refused(row(0, c.key), c.column, QString::fromUtf8(c.value)).toStdString(), c.message)
+                << c.key << " " << c.column << " " << c.value;
+            QTest::keyClick(f->PlanGrid->Editor(), Qt::Key_Escape);
+            continue;
+        }
         f->ValidationArmed = true;
         EXPECT_EQ(validate(row(0, c.key), c.column, QString::fromUtf8(c.value)).toStdString(), c.message)
             << c.key << " " << c.column << " " << c.value;
     }
     EXPECT_EQ(cell(history, "ColSumStudies"), QStringLiteral("60")) << "an accepted lesson-type value keeps its sum";
-    // The same refused cell again is taken unchecked, until the focus moves.
-    f->ValidationArmed = true;
-    EXPECT_FALSE(validate(history, "TermCol2_1", QStringLiteral("5")).isEmpty());
+    // The same refused entry again is taken unchecked, until the focus moves.
+    EXPECT_FALSE(refused(history, "TermCol2_1", QStringLiteral("5")).isEmpty());
     EXPECT_FALSE(f->ValidationArmed);
-    EXPECT_TRUE(validate(history, "TermCol2_1", QStringLiteral("5")).isEmpty());
-    f->PlanGrid->SetFocusedNode(row(0, 101));
+    const qsizetype calls = m_dialogs.calls().size();
+    QTest::keyClick(f->PlanGrid->Editor(), Qt::Key_Return);
+    EXPECT_FALSE(f->PlanGrid->EditorVisible());
+    EXPECT_EQ(m_dialogs.calls().size(), calls);
+    EXPECT_TRUE(xp::testing::clickCell(f->PlanGrid, col("cxTLwith_lecturer"), row(0, 101)));
     EXPECT_TRUE(f->ValidationArmed);
+    xp::setControlDialogs(before);
 }
 
 TEST_F(CurrDetailEdit, NoDemandedRowMeansALimitOfZeroAndTheAdjunctSessionMovesSelfStudy)

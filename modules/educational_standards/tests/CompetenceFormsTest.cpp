@@ -3,6 +3,8 @@
 #include "ModuleTest.h"
 
 #include "FakeAccess.h"
+#include "ModalDriver.h"
+#include "PickerChoice.h"
 #include "TabChangeWays.h"
 #include "TreeListCells.h"
 #include "ModuleContract.h"
@@ -67,6 +69,15 @@ INSERT INTO competence_codes (compet_code_id, compet_code, codetype, study_resul
 INSERT INTO competence_codes_meta_courses (competence_code_id, meta_course_id) VALUES (14824, 14801);
 INSERT INTO competence_codes_courses (compet_code_id, cid) VALUES (14824, 14811);
 )SQL";
+
+// A row of a tree list clicked in Column, as the user focuses it, its page
+// shown first.
+void focusRow(TcxTreeList *Grid, TcxTreeListColumn *Column, TcxTreeListNode *Node)
+{
+    ASSERT_TRUE(Node);
+    xp::testing::showPageOf(Grid);
+    ASSERT_TRUE(xp::testing::clickCell(Grid, Column, Node));
+}
 
 class CompetenceForms : public xp::testing::ModuleTest
 {
@@ -162,6 +173,24 @@ protected:
             Before(f);
         EXPECT_TRUE(f->ShowIfUnlocked());
         return f;
+    }
+    // The link picker of the competence's type as its user works it: opened
+    // with the button of its box, the rows that show Toggle Ctrl+clicked
+    // (marked, or a mark taken back), "Выбрать".
+    static void pickLinks(TxpCompCodesEditForm *F, const QStringList &Toggle)
+    {
+        ASSERT_TRUE(F->qdmButtonEdit1->isEnabled());
+        xp::testing::ModalDriver picker;
+        picker.passBusyWindows();
+        picker.then([&](QWidget *w) {
+            auto *p = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(p) << w->metaObject()->className();
+            for (const QString &t : Toggle)
+                xp::testing::clickRow(p->DataGrid, t, Qt::ControlModifier);
+            QTest::mouseClick(p->SelectButton, Qt::LeftButton);
+        });
+        QTest::mouseClick(F->qdmButtonEdit1->Button(), Qt::LeftButton);
+        EXPECT_EQ(picker.pending(), 0);
     }
     static QStringList tree(TxpCompCodesEditForm *f)
     {
@@ -300,10 +329,12 @@ TEST_F(CompetenceForms, TheIndicatorFormRefusesAnEmptyCodeOrName)
         f->PageControl->setCurrentWidget(f->tsKnow);
         f->cxDBEdtCompetCode->setText(QString::fromUtf8(c.Code));
         f->cxDBStudyResMemo->setPlainText(QString::fromUtf8(c.Name));
-        bool valid = true;
-        EXPECT_EQ(boxes([&] { valid = f->ValidateData(); }), QStringList{QString::fromUtf8(c.Message)});
-        EXPECT_FALSE(valid);
+        const QString stored = scalar(QStringLiteral("select count(*) from competence_indicators"));
+        EXPECT_EQ(boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); }), QStringList{QString::fromUtf8(c.Message)});
+        EXPECT_FALSE(f->LastSaveOK);
+        EXPECT_TRUE(f->isVisible());
         EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators")), stored);
     }
 }
 
@@ -416,36 +447,22 @@ TEST_F(CompetenceForms, AStoredCompetenceShowsItsLinksByTypeAndKeepsTypeAndKind)
     }
 }
 
+// The picker opens with the stored links marked; a mark taken back with
+// Ctrl+click leaves the links.
 TEST_F(CompetenceForms, TheLinkPickerOfEachTypeOffersItsObjectsWithTheLinksMarked)
 {
     struct TCase
     {
         qint32 Id;
-        const char *Links, *Text;
+        const char *Untick, *Links, *Text;
     };
-    for (const TCase &c : {TCase{14824, "14861", "1132"}, TCase{14825, "14872", "б/н"}, TCase{14826, "14882,14881", "Адъюнктура,ВО"}}) {
+    for (const TCase &c : {TCase{14824, "Программа Б", "14861", "1132"}, TCase{14825, "КТ связи", "14872", "б/н"},
+                           TCase{14826, "", "14882,14881", "Адъюнктура,ВО"}}) {
         TxpCompCodesEditForm *f = competence(c.Id);
         ASSERT_TRUE(f);
-        f->LinkList = QString::fromUtf8(c.Links);
-        QStringList met;
-        QTimer timer;
-        timer.setInterval(5);
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            QWidget *w = QApplication::activeModalWidget();
-            if (auto *picker = qobject_cast<TxpLookupForm *>(w); picker && picker->isVisible() && met.isEmpty()) {
-                met << QStringLiteral("picker");
-                picker->ConfirmSelection();
-            } else if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
-                met << box->text();
-                box->close();
-            }
-        });
-        timer.start();
-        QTest::mouseClick(f->qdmButtonEdit1->Button(), Qt::LeftButton);
-        timer.stop();
-        EXPECT_EQ(met, QStringList{QStringLiteral("picker")}) << c.Id;
-        EXPECT_EQ(f->LinkList, QString::fromUtf8(c.Links));
-        EXPECT_EQ(f->qdmButtonEdit1->Text(), QString::fromUtf8(c.Text));
+        pickLinks(f, *c.Untick ? QStringList{QString::fromUtf8(c.Untick)} : QStringList{});
+        EXPECT_EQ(f->LinkList, QString::fromUtf8(c.Links)) << c.Id;
+        EXPECT_EQ(f->qdmButtonEdit1->Text(), QString::fromUtf8(c.Text)) << c.Id;
         f->CloseWithoutQuestion = true;
         f->close();
     }
@@ -462,7 +479,7 @@ TEST_F(CompetenceForms, TheWorkProgrammeButtonPicksAProgrammeOfTheCheckedDiscipl
     };
     // A checked course and a checked discipline offer their programmes; an unchecked row nothing.
     for (const TCase &c : {TCase{"Общая тактика", true}, TCase{"Тактика", true}, TCase{"Связь", false}}) {
-        f->CoursesGrid->SetFocusedNode(row(f->CoursesGrid, f->CoursesColumn, QString::fromUtf8(c.Row)));
+        focusRow(f->CoursesGrid, f->CoursesColumn, row(f->CoursesGrid, f->CoursesColumn, QString::fromUtf8(c.Row)));
         QStringList met;
         QTimer timer;
         timer.setInterval(5);
@@ -504,16 +521,21 @@ TEST_F(CompetenceForms, TheCompetenceFormRefusesInTheOrderOfItsChecks)
         if (c.Main)
             f->Table->FieldByName(QStringLiteral("mainfeature"))->SetAsVariant(c.Main);
         f->cbCodeType->SetItemIndex(c.Type);
-        f->LinkList = QString::fromUtf8(c.Links);
-        bool valid = false;
-        const QStringList seen = boxes([&] { valid = f->ValidateData(); });
+        if (*c.Links)
+            pickLinks(f, {QStringLiteral("1132")});
+        EXPECT_EQ(f->LinkList, QString::fromUtf8(c.Links));
+        const QString stored = scalar(QStringLiteral("select count(*) from competence_codes"));
+        const QStringList seen = boxes([f] { QTest::mouseClick(f->SaveButton, Qt::LeftButton); });
         if (c.Message) {
             EXPECT_EQ(seen, QStringList{QString::fromUtf8(c.Message)});
-            EXPECT_FALSE(valid);
+            EXPECT_FALSE(f->LastSaveOK);
             EXPECT_EQ(f->PageControl->currentWidget(), f->tsMain);
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_codes")), stored);
         } else {
             EXPECT_EQ(seen, QStringList{});
-            EXPECT_TRUE(valid);
+            EXPECT_TRUE(f->LastSaveOK);
+            EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_codes")).toInt(), stored.toInt() + 1);
+            db().errorOf(QStringLiteral("delete from competence_codes where compet_code_id = %1").arg(xp::varToInt64(f->ID)));
         }
         f->CloseWithoutQuestion = true;
         f->close();
@@ -529,7 +551,7 @@ TEST_F(CompetenceForms, SavingACompetenceStoresTextsNullsLinksAndDisciplines)
     f->cxDBBeAbleMemo->setPlainText(QStringLiteral("развёртывать 'узел' связи"));
     f->cbCodeType->setEnabled(true);
     f->cbCodeType->SetItemIndex(1);
-    f->LinkList = QStringLiteral("14862,14861");
+    pickLinks(f, {QStringLiteral("Программа Б"), QStringLiteral("1132")});
     // A discipline without course rows brings its courses when checked.
     click(f, QStringLiteral("Связь"));
     click(f, QStringLiteral("Военная связь"));
@@ -539,7 +561,7 @@ TEST_F(CompetenceForms, SavingACompetenceStoresTextsNullsLinksAndDisciplines)
     EXPECT_EQ(scalar(QStringLiteral("select concat_ws('|', compet_code, study_result, be_able, know is null, have is null, "
                                     "experience is null, codetype, mainfeature, array_to_string(link_fgos, ',')) "
                                     "from competence_codes where compet_code_id = %1").arg(id)),
-              QStringLiteral("ОПК-'7'|Способен 'обеспечивать' связь|развёртывать 'узел' связи|t|t|t|1|4|14862,14861"));
+              QStringLiteral("ОПК-'7'|Способен 'обеспечивать' связь|развёртывать 'узел' связи|t|t|t|1|4|14861,14862"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(meta_course_id::text, ',') from competence_codes_meta_courses where competence_code_id = %1").arg(id)),
               QStringLiteral("14802"));
     EXPECT_EQ(scalar(QStringLiteral("select string_agg(cid::text, ',') from competence_codes_courses where compet_code_id = %1").arg(id)),
@@ -547,8 +569,9 @@ TEST_F(CompetenceForms, SavingACompetenceStoresTextsNullsLinksAndDisciplines)
     // Saved again: the link list as it is now, the unchecked discipline's links gone.
     TxpCompCodesEditForm *g = competence(id);
     ASSERT_TRUE(g);
-    EXPECT_EQ(g->LinkList, QStringLiteral("14862,14861"));
-    g->LinkList = QStringLiteral("14861");
+    EXPECT_EQ(g->LinkList, QStringLiteral("14861,14862"));
+    pickLinks(g, {QStringLiteral("Программа Б")});
+    EXPECT_EQ(g->LinkList, QStringLiteral("14861"));
     click(g, QStringLiteral("Связь"));
     EXPECT_EQ(boxes([g] { QTest::mouseClick(g->SaveButton, Qt::LeftButton); }), QStringList{});
     EXPECT_EQ(scalar(QStringLiteral("select array_to_string(link_fgos, ',') from competence_codes where compet_code_id = %1").arg(id)),
@@ -641,7 +664,7 @@ TEST_F(CompetenceForms, TheIndicatorListProposesTheNextCodeAndForgetsDeletedRows
         ++rows;
     EXPECT_EQ(rows, 4);
     // Deleting runs at once and marks the list.
-    f->IndicatorsList->SetFocusedNode(f->IndicatorsList->GetFirstNode());
+    focusRow(f->IndicatorsList, f->IndicatorsList->GetColumnByCol(1), f->IndicatorsList->GetFirstNode());
     QTest::mouseClick(f->DeleteIndicator, Qt::LeftButton);
     EXPECT_EQ(f->IndicatorsTag, 1);
     EXPECT_EQ(scalar(QStringLiteral("select count(*) from competence_indicators where id = 14831")), QStringLiteral("0"));
@@ -820,7 +843,7 @@ TEST_F(StandardCompetences, TheListsFollowTheKindOfProgrammeAndTheNumbersOfTheCo
     EXPECT_EQ(n->getValue(f->colCompAName->ItemIndex()).toString(), QStringLiteral("Способен управлять проектом"));
     f->EditCompetenceAButton->setEnabled(false);
     f->DeleteCompetenceAButton->setEnabled(false);
-    f->CompetenceGridA->SetFocusedNode(n);
+    focusRow(f->CompetenceGridA, f->colCompACode, n);
     EXPECT_TRUE(f->EditCompetenceAButton->isEnabled());
     EXPECT_TRUE(f->DeleteCompetenceAButton->isEnabled());
 }
@@ -837,7 +860,7 @@ TEST_F(StandardCompetences, DeletingRemovesTheStandardFromTheLinksOrTheLastLinke
     };
     for (const TCase &c : {TCase{"УК-2", "Нет", 14912, "14901,14904"}, TCase{"УК-2", "Да", 14912, "14904"},
                            TCase{"УК-10", "Да", 14911, ""}}) {
-        f->CompetenceGridA->SetFocusedNode(nodeOf(f->CompetenceGridA, f->colCompACode, QString::fromUtf8(c.Code)));
+        focusRow(f->CompetenceGridA, f->colCompACode, nodeOf(f->CompetenceGridA, f->colCompACode, QString::fromUtf8(c.Code)));
         EXPECT_EQ(answer([f] { f->DeleteCompetenceAButton->click(); }, QString::fromUtf8(c.Answer)),
                   QStringList{QStringLiteral("Удалить компетенцию?")});
         EXPECT_EQ(scalar(QStringLiteral("select coalesce(array_to_string(link_fgos, ','), '-') from competence_codes where compet_code_id = %1")
@@ -876,7 +899,7 @@ TEST_F(StandardCompetences, AddingProposesTheCodeAndLinksTheStandard)
               QStringLiteral("1|3|14901"));
     EXPECT_TRUE(codes(f->CompetenceGridA, f->colCompACode).contains(QStringLiteral("УК-11")));
     // Editing opens the focused competence with the same locks.
-    f->CompetenceGridB->SetFocusedNode(f->CompetenceGridB->GetFirstNode());
+    focusRow(f->CompetenceGridB, f->colCompBCode, f->CompetenceGridB->GetFirstNode());
     QVariant id;
     answer([f] { f->EditCompetenceBButton->click(); }, QString(), [&](TxpCompCodesEditForm *C) {
         id = C->ID;

@@ -28,6 +28,7 @@
 #include "xpReviewEditFormUnit.h"
 #include "xpRoleAccessUnit.h"
 #include "qdm_data_components.h"
+#include "LookupChoice.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -38,6 +39,7 @@
 #include <QSpinBox>
 #include <QImage>
 #include <QScopeGuard>
+#include <QTest>
 #include <QTimer>
 #include <QDir>
 #include <QFile>
@@ -305,6 +307,25 @@ TEST_F(AllStudentsForm, TheStatusesListTheirLearnersWithTheGroupOfTheYear)
     statusList(QStringLiteral("Выпускники"), 0);
     EXPECT_EQ(cell(8464, QStringLiteral("Группа")), QStringLiteral("101"));
     EXPECT_EQ(cell(8464, QStringLiteral("Статус")), QStringLiteral("Выпуск"));
+}
+
+// A main group stored with a NULL owner (the data exchange writes it so) is
+// listed and named as one stored with 0: the status and year chosen in their
+// lists, "Обновить" pressed.
+TEST_F(AllStudentsForm, AMainGroupWithoutAnOwnerKeepsItsLearnersAndName)
+{
+    for (const char *owner : {"0", "null"}) {
+        SCOPED_TRACE(owner);
+        ASSERT_EQ(db().errorOf(QStringLiteral("update groupname set owner_gid = %1 where gid = 8431").arg(QLatin1String(owner))),
+                  QString());
+        TxpAllStudentsForm *f = open();
+        ASSERT_TRUE(f);
+        xp::testing::clickInList(f->cbStatus, QStringLiteral("Текущие"));
+        xp::testing::clickInList(f->cbYear, QStringLiteral("2025/2026"));
+        QTest::mouseClick(f->NextButton, Qt::LeftButton);
+        EXPECT_EQ(listed(), (QList<int>{8461, 8462}));
+        EXPECT_EQ(cell(8461, QStringLiteral("Группа")), QStringLiteral("201"));
+    }
 }
 
 TEST_F(AllStudentsForm, TheColumnsInOrderAndTheGraduateColumnsOnlyForGraduates)

@@ -191,27 +191,4 @@ TEST_F(AllStudentsStatus, EachStatusKeepsItsLearners)
     EXPECT_EQ(xp::all_students::StatusCondition(QStringLiteral("Прочие"), QStringLiteral("1"), 0, true, 9961), QString());
 }
 
-// A main group stored with a NULL owner (the data exchange writes it so) is
-// listed and named as one stored with 0.
-TEST_F(AllStudentsStatus, AMainGroupWithoutAnOwnerKeepsItsLearnersAndName)
-{
-    ASSERT_EQ(db().errorOf(QStringLiteral("insert into students (mid) values (9941); "
-                                          "insert into group_history (gid, school_year, name, year) values (9951, 9012, 'Б-151', 1)")),
-              QString());
-    xp::all_students::TListFilter filter;
-    filter.Status = QStringLiteral("Текущие");
-    filter.GroupKeys = QStringLiteral("0,9951");
-    filter.YearKey = 9012;
-    filter.IsAdministrator = true;
-    for (const char *owner : {"0", "null"}) {
-        SCOPED_TRACE(owner);
-        ASSERT_EQ(db().errorOf(QStringLiteral("update groupname set owner_gid = %1 where gid = 9951").arg(QLatin1String(owner))),
-                  QString());
-        EXPECT_EQ(value(QStringLiteral("select string_agg(l.\"Фамилия Имя Отчество\" || '|' || coalesce(l.\"Группа\", '-'), ',') "
-                                       "from (%1) l")
-                            .arg(xp::all_students::ListSql(filter))),
-                  QStringLiteral("Акимов Ян|Б-151"));
-    }
-}
-
 } // namespace

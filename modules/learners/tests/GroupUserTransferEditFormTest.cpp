@@ -19,6 +19,7 @@
 #include "xpLookupFormUnit.h"
 #include "TypeText.h"
 #include "PickerChoice.h"
+#include "LookupChoice.h"
 
 #include <QAbstractItemView>
 #include <QLabel>
@@ -38,25 +39,6 @@ const char *const MoreOrders =
     " from (values (9611, 'О-1', '2025-11-05', 'об отчислении'), (9612, 'К-1', '2025-11-06', 'о переводе на следующий курс'),"
     " (9613, 'В-1', '2025-11-04', 'о восстановлении'), (9614, 'Вп-1', '2025-11-03', 'о выпуске')) v(id, num, day, sub)"
     " join order_sub_type st on st.name = v.sub and st.order_type_id = 3;";
-
-// The item of a list chosen as the user chooses it: the list opened with F4,
-// the item clicked. (A list opened by a click takes no second click within
-// the double-click time.)
-void pickItem(QComboBox *C, const QString &Text)
-{
-    const int i = C->findText(Text);
-    ASSERT_GE(i, 0) << "no " << Text.toStdString() << " in " << C->objectName().toStdString();
-    ASSERT_TRUE(C->isEnabled()) << C->objectName().toStdString();
-    C->setFocus();
-    QTest::keyClick(C, Qt::Key_F4);
-    QAbstractItemView *view = C->view();
-    ASSERT_TRUE(view->isVisible()) << "the list of " << C->objectName().toStdString() << " did not open";
-    const QModelIndex at = view->model()->index(i, C->modelColumn());
-    view->scrollTo(at);
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(at).center());
-    ASSERT_FALSE(view->isVisible());
-    ASSERT_EQ(C->currentIndex(), i);
-}
 
 // The date typed over the date editor's mask from its first position.
 void typeDate(QWidget *Edit, const QDate &D)
@@ -87,15 +69,11 @@ protected:
     {
         const int i = F->StatusEdit->findData(qint64(Status));
         ASSERT_GE(i, 0) << "status " << Status << " not offered";
-        pickItem(F->StatusEdit, F->StatusEdit->itemText(i));
+        xp::testing::clickInList(F->StatusEdit, F->StatusEdit->itemText(i));
     }
     // The group entered chosen from its list; its close-up recomputes the
-    // year once the list has taken the row (a call the form queues).
-    static void enter(TxpGroupUserTransferEditForm *F, const QString &Group)
-    {
-        pickItem(F->GroupToEdit, Group);
-        QCoreApplication::sendPostedEvents(F, QEvent::MetaCall);
-    }
+    // year of the row the user took.
+    static void enter(TxpGroupUserTransferEditForm *F, const QString &Group) { xp::testing::clickInList(F->GroupToEdit, Group); }
     // The order of the status's kind as the user picks it: "Все" opens the
     // picker of every such order, a click on its row, "Выбрать".
     void order(TxpGroupUserTransferEditForm *F)
@@ -393,14 +371,30 @@ TEST_F(StatusMovement, ANewMovementIsDatedTodayAndAnUndatedOnlyRowTakesTheTypedD
 
 TEST_F(StatusMovement, ANewRowFindsTheCurrentMainGroupAlsoWithoutAnOwner)
 {
-    // The data exchange stores a main group with a NULL owner.
+    // The data exchange stores a main group with a NULL owner: a transfer
+    // shows the group left and stores it, as for an owner 0.
     for (const char *owner : {"0", "null"}) {
         SCOPED_TRACE(owner);
         ASSERT_EQ(db().errorOf(QStringLiteral("update groupname set owner_gid = %1 where gid = 9701").arg(QLatin1String(owner))),
                   QString());
         TxpGroupUserTransferEditForm *f = open(9502);
         ASSERT_TRUE(f);
-        EXPECT_EQ(f->CurrentGroup, 9701);
+        choose(f, 2);
+        EXPECT_TRUE(visible(f->GroupFromEdit));
+        EXPECT_EQ(f->GroupFromEdit->currentText(), QStringLiteral("211 (2 курс)"));
+        if (QLatin1String(owner) == QLatin1String("0")) {
+            QTest::mouseClick(f->CancelButton, Qt::LeftButton);
+            EXPECT_TRUE(QTest::qWaitFor([f] { return !f->isVisible(); }, 60000));
+            continue;
+        }
+        enter(f, QStringLiteral("212 (2 курс)"));
+        order(f);
+        ASSERT_TRUE(save(f));
+        EXPECT_EQ(q(QStringLiteral("select concat_ws('|', group_from, group_to, group_from_text) from groupuser_transfer "
+                                   "where mid = 9502 and cid = -1 and xp_status = 2")),
+                  QStringLiteral("9701|9702|211 (2 курс)"));
+        EXPECT_EQ(q(QStringLiteral("select string_agg(gid || ':' || cid, ',' order by cid, gid) from groupuser where mid = 9502")),
+                  QStringLiteral("9702:-1"));
     }
 }
 
@@ -550,7 +544,7 @@ TEST_F(StatusMovement, AnExpulsionKeepsItsReasonWhichTheRowShowsAgain)
     TxpGroupUserTransferEditForm *f = open(9502);
     ASSERT_TRUE(f);
     choose(f, 5);
-    pickItem(f->StatusDismiss, QStringLiteral("Неуспеваемость"));
+    xp::testing::clickInList(f->StatusDismiss, QStringLiteral("Неуспеваемость"));
     order(f);
     ASSERT_TRUE(save(f));
     EXPECT_EQ(f->StatusType, QStringLiteral("Отчисление"));
@@ -602,7 +596,7 @@ TEST_F(StatusMovement, AFailureAfterThePostStoresNothingAndKeepsTheForm)
     TxpGroupUserTransferEditForm *f = open(9502);
     ASSERT_TRUE(f);
     choose(f, 5);
-    pickItem(f->StatusDismiss, QStringLiteral("Другое"));
+    xp::testing::clickInList(f->StatusDismiss, QStringLiteral("Другое"));
     order(f);
     ASSERT_TRUE(db().errorOf(QStringLiteral("alter table dismissed_people rename to dismissed_people_gone")).isEmpty());
     QTest::mouseClick(f->SaveButton, Qt::LeftButton);
@@ -772,7 +766,7 @@ TEST_F(StatusMovement, ALearnersRoadThroughTheForms)
             enter(f, QString::fromUtf8(s.group));
         // The reason, where the status asks for one.
         if (visible(f->StatusDismiss))
-            pickItem(f->StatusDismiss, QStringLiteral("Нежелание учиться"));
+            xp::testing::clickInList(f->StatusDismiss, QStringLiteral("Нежелание учиться"));
         order(f);
         if (*s.refusal) {
             boxes->press(QStringLiteral("Ок"));
@@ -817,6 +811,14 @@ TEST_F(StatusMovement, AReadOnlyFormSavesNothingAndSaysSo)
     QTest::keyClick(f, Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(f->isVisible());
     EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_EQ(row(), before);
+    // The order pickers would write the row: their buttons take no click and
+    // open nothing (an unanswered picker fails the case).
+    EXPECT_FALSE(f->Button1->isEnabled());
+    EXPECT_FALSE(f->PrikazEdit->Button()->isEnabled());
+    QTest::mouseClick(f->Button1, Qt::LeftButton);
+    QTest::mouseClick(f->PrikazEdit->Button(), Qt::LeftButton);
+    EXPECT_TRUE(boxes->seen().isEmpty());
     EXPECT_EQ(row(), before);
     QTest::mouseClick(f->CancelButton, Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([f] { return !f->isVisible(); }, 60000));

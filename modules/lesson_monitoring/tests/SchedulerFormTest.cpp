@@ -179,9 +179,19 @@ int drawnTextRows(TxpCellInfoScheduller &Cell, const QFont &Font, int Width, int
 // Each period row is as high as its tallest lesson: every lesson's text,
 // wrapped in its group's column, is drawn whole in the rows it takes, as
 // it would be in a cell of any height. 111's first pair on Monday has a
-// long topic.
+// long topic; its four-hour exercise on Tuesday, over two rows, a longer one
+// taken from its plan.
 TEST_F(SchedulerForm, EachPeriodRowIsAsHighAsItsTallestLesson)
 {
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "WITH t AS (INSERT INTO course_tema_detail (course_tema_plan, oid, title, tema_num, tema, hours) "
+                  "SELECT course_tema_plan, oid, 'Тема 3', '3', 'Организация и ведение разведки в интересах "
+                  "подразделений при наступлении, обороне и на марше в условиях применения противником "
+                  "высокоточного оружия, средств радиоэлектронной борьбы и беспилотных летательных аппаратов', 4 "
+                  "FROM course_tema_detail WHERE id = 6 RETURNING id) "
+                  "UPDATE qdm_schedule SET course_tema_detail_id = (SELECT id FROM t) "
+                  "WHERE sh_var_id = 1 AND gid = 4 AND day_of_week = 2 AND hours = 4")),
+              QString());
     TxpqdmSchedulerForm &f = open();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     ASSERT_FALSE(f.NoSchedule);
@@ -189,6 +199,7 @@ TEST_F(SchedulerForm, EachPeriodRowIsAsHighAsItsTallestLesson)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->GetText(), QStringLiteral("ОТ\r\nЛ Характер и способы ведения боя\r\n301\r\nКузнецов О.С."));
     int measured = 0;
+    int spanned = 0;
     for (TcxTreeListNode *r : f.PeriodRows())
         for (TcxTreeListColumn *c : f.GroupColumns()) {
             TxpCellInfoScheduller *x = f.CellAt(r, c);
@@ -209,8 +220,13 @@ TEST_F(SchedulerForm, EachPeriodRowIsAsHighAsItsTallestLesson)
             EXPECT_EQ(shown, whole) << c->Caption()->Text().toStdString() << " day " << x->DayOfWeek << ": "
                                     << x->GetText().toStdString() << " in " << width << " x " << height;
             ++measured;
+            spanned += x->ExtraPeriods.empty() ? 0 : 1;
         }
     EXPECT_GT(measured, 10);
+    EXPECT_GE(spanned, 1);
+    const TxpCellInfoScheduller *exercise = cell(f, 4, 2, 1);
+    ASSERT_NE(exercise, nullptr);
+    EXPECT_TRUE(exercise->GetText().contains(QStringLiteral("беспилотных"))) << exercise->GetText().toStdString();
 }
 
 TEST_F(SchedulerForm, AFourHourLessonTakesTheNextEmptyRowOnly)

@@ -139,6 +139,18 @@ protected:
             F->ByThemesOneLessonHours->setCurrentIndex(-1);
         F->ByThemesWorks->setValue(Works);
     }
+    // The item editor's "Добавить"; "Изменить" on an item clicked in the
+    // list, the editor then set as the user sets it.
+    static void add(Form *F) { QTest::mouseClick(F->ByThemesAddButton, Qt::LeftButton); }
+    static void change(Form *F, PVirtualNode Item, int Kind, int ThemeKey, int Hours, int Length, int Works = 0)
+    {
+        TVirtualStringTree *g = F->GridByThemesItems;
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->GetDisplayRect(Item, 0).center());
+        ASSERT_EQ(g->FocusedNode(), Item);
+        edit(F, Kind, ThemeKey, Hours, Length, Works);
+        ASSERT_TRUE(F->ByThemesChangeButton->isEnabled());
+        QTest::mouseClick(F->ByThemesChangeButton, Qt::LeftButton);
+    }
     QString schemeRows(int Stream)
     {
         return scalar(QStringLiteral("select string_agg(concat_ws(':', i.\"order\", i.event_tools_id, i.hours, i.hours_per_lesson, "
@@ -260,9 +272,11 @@ TEST_F(StreamScheme, LinkCandidatesMatchHoursAndLeaveOutLinkedThemes)
     // An item on a lesson without a link fails the check.
     TcxTreeListNode *second = f->FindPlanRow(97801, 97902);
     ASSERT_TRUE(second);
+    showScheme(f);
     f->GridByThemesItems->SetFocusedNode(nullptr);
     edit(f, 51, -97902, 2, 2);
-    ASSERT_TRUE(f->ApplyItemEditor(nullptr));
+    add(f);
+    ASSERT_EQ(f->SchemeItems().size(), 3);
     EXPECT_FALSE(f->CheckThemeLinks());
     EXPECT_EQ(boxes([f] { EXPECT_FALSE(f->ValidateData()); }),
               QStringList{QStringLiteral("Не для всех использованных тем указаны записи для всех учебных планов")});
@@ -299,6 +313,7 @@ TEST_F(StreamScheme, TheEditorRefusesInOrder)
 {
     Form *f = open(97501);
     ASSERT_TRUE(f);
+    showScheme(f);
     f->GridByThemesItems->SetFocusedNode(nullptr);
     const struct
     {
@@ -316,12 +331,14 @@ TEST_F(StreamScheme, TheEditorRefusesInOrder)
     };
     for (const auto &c : cases) {
         edit(f, c.kind, c.theme, c.hours, c.length, c.works);
-        EXPECT_EQ(boxes([f] { EXPECT_FALSE(f->ApplyItemEditor(nullptr)); }), QStringList{QString::fromUtf8(c.text)}) << c.text;
+        EXPECT_EQ(boxes([f] { add(f); }), QStringList{QString::fromUtf8(c.text)}) << c.text;
+        EXPECT_EQ(f->SchemeItems().size(), 2) << c.text;
     }
     EXPECT_EQ(f->SchemeItems().size(), 2) << "the list is unchanged after a refusal";
     f->GridByThemesSub->Clear();
     edit(f, 51, 97802, 4, 2);
-    EXPECT_EQ(boxes([f] { EXPECT_FALSE(f->ApplyItemEditor(nullptr)); }), QStringList{QStringLiteral("Задайте группы")});
+    EXPECT_EQ(boxes([f] { add(f); }), QStringList{QStringLiteral("Задайте группы")});
+    EXPECT_EQ(f->SchemeItems().size(), 2);
 }
 
 TEST_F(StreamScheme, AddingChangingAndDeletingKeepTheBookAndTheHoursLeft)
@@ -337,7 +354,8 @@ TEST_F(StreamScheme, AddingChangingAndDeletingKeepTheBookAndTheHoursLeft)
     EXPECT_EQ(GetSelectedKey(f->ByThemesTheme, 0), 97802);
     EXPECT_EQ(f->ByThemesHours->value(), 20);
     edit(f, 51, 97802, 8, 4, 1);
-    ASSERT_TRUE(f->ApplyItemEditor(nullptr));
+    add(f);
+    ASSERT_EQ(f->SchemeItems().size(), 3);
     PVirtualNode added = f->GridByThemesItems->FocusedNode();
     ASSERT_TRUE(added);
     EXPECT_EQ(f->ItemText(added, 4), QStringLiteral("8 (4)"));
@@ -346,13 +364,14 @@ TEST_F(StreamScheme, AddingChangingAndDeletingKeepTheBookAndTheHoursLeft)
     EXPECT_EQ(cell(theme, f->ColByThemesPlanHoursLeftCol), QStringLiteral("21.5"));
     EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 28.0);
     // Changed without changing its hours: delta 0.
-    edit(f, 51, 97802, 8, 4, 2);
-    ASSERT_TRUE(f->ApplyItemEditor(added));
+    change(f, added, 51, 97802, 8, 4, 2);
+    EXPECT_EQ(f->ItemText(added, 4), QStringLiteral("8 (4)"));
     EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 28.0);
     EXPECT_EQ(cell(theme, f->ColByThemesPlanHoursLeftCol), QStringLiteral("21.5"));
     // To the other kind: the old kind gets its hours back.
-    edit(f, 47, 97802, 8, 4);
-    ASSERT_TRUE(f->ApplyItemEditor(added));
+    change(f, added, 47, 97802, 8, 4);
+    EXPECT_EQ(f->ItemText(added, 2), QStringLiteral("С"));
+    EXPECT_EQ(f->SchemeItems().size(), 3);
     EXPECT_EQ(f->RemainingHours.GetValue(51).toDouble(), 36.0);
     EXPECT_EQ(f->RemainingHours.GetValue(47).toDouble(), 13.5);
     // Deleting gives everything back.
@@ -415,7 +434,8 @@ TEST_F(StreamScheme, SavingRecyclesRowsAndAReloadShowsTheSameScheme)
     f->ResetSubRows();
     editSubCell(f, f->GridByThemesSub->GetFirstChild(nullptr), 0, {QStringLiteral("СВ-21"), QStringLiteral("МСВ-23")});
     ASSERT_EQ(subRows(f), (QStringList{QStringLiteral("97201,97202||"), QStringLiteral("97204,97205||")}));
-    ASSERT_TRUE(f->ApplyItemEditor(nullptr));
+    add(f);
+    ASSERT_EQ(f->SchemeItems().size(), 3);
     f->ByThemesUpButtonClick();
     f->SaveData();
     const QString saved = schemeRows(97501);

@@ -5,6 +5,7 @@
 // marked weeks.
 
 #include "ModuleTest.h"
+#include "PickerChoice.h"
 
 #include "AdvGlowButton.h"
 #include "DBGridEh.h"
@@ -141,19 +142,6 @@ protected:
         for (int i = 0; i < m_form->cxcbxTerms->count(); ++i)
             if (GetComboKeyAt(m_form->cxcbxTerms, i, -1) == Key)
                 m_form->cxcbxTerms->setCurrentIndex(i);
-    }
-    // A click on the row that shows Text, as the user marks a row.
-    static void clickRow(TDBGridEh *Grid, const QString &Text)
-    {
-        QAbstractItemModel *m = Grid->model();
-        QModelIndex found;
-        for (int r = 0; r < m->rowCount() && !found.isValid(); ++r)
-            for (int c = 0; c < m->columnCount() && !found.isValid(); ++c)
-                if (m->index(r, c).data().toString() == Text)
-                    found = m->index(r, c);
-        ASSERT_TRUE(found.isValid()) << Text.toStdString();
-        Grid->scrollTo(found);
-        QTest::mouseClick(Grid->viewport(), Qt::LeftButton, {}, Grid->visualRect(found).center());
     }
     // The windows are modal: each scripted one was met and answered inside the call.
     static void settle(const ModalDriver &Boxes)
@@ -484,7 +472,7 @@ TEST_F(WeekDays, TheCarryOverAndTheWeeksVariantGoInOneTransaction)
                     .isEmpty());
     TxpWeekDaysForm &f = open();
     // The week marked by a click on its row, the variant by a click on its row in the picker.
-    clickRow(f.DataGrid, QStringLiteral("1 неделя"));
+    xp::testing::clickRow(f.DataGrid, QStringLiteral("1 неделя"));
     ASSERT_EQ(f.DataGrid->markedRecords(), QList<int>{recordOf(9101)});
     {
         const xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_weeks"), QStringLiteral("UPDATE"),
@@ -495,7 +483,7 @@ TEST_F(WeekDays, TheCarryOverAndTheWeeksVariantGoInOneTransaction)
             auto *p = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(p) << ModalDriver::describe(w).className.toStdString();
             pickerTitle = p->windowTitle();
-            clickRow(p->DataGrid, QStringLiteral("Летний"));
+            xp::testing::clickRow(p->DataGrid, QStringLiteral("Летний"));
             ASSERT_EQ(p->DataGrid->markedCount(), 1);
             QTest::mouseClick(p->SelectButton, Qt::LeftButton);
         };
@@ -557,15 +545,22 @@ TEST_F(WeekDays, BindingPairsMarkedWeeksWithChosenVariantsAndCollectsTheFailures
         TxpWeekDaysForm &f = open();
         const QString before = rows().value(recordOf(9104)).variant;
         for (qint32 w : c.weeks)
-            f.DataGrid->setMarked(recordOf(w), true);
+            xp::testing::clickRow(f.DataGrid, scalar(QStringLiteral("select week_name from qdm_weeks where week_id = %1").arg(w)),
+                     Qt::ControlModifier);
+        ASSERT_EQ(f.DataGrid->markedCount(), c.weeks.size());
         ModalDriver boxes;
         QString pickerTitle;
         m_pick = [&](QWidget *w) {
             auto *p = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(p) << ModalDriver::describe(w).className.toStdString();
             pickerTitle = p->windowTitle();
-            p->MarkKeys(c.variants);
-            xp::testing::clickButton(p, QStringLiteral("Выбрать"));
+            const QStringList keys = c.variants.split(u',');
+            for (const QString &v : keys)
+                xp::testing::clickRow(p->DataGrid,
+                         scalar(QStringLiteral("select sh_var_name from qdm_schedule_variants where sh_var_id = %1").arg(v)),
+                         Qt::ControlModifier);
+            ASSERT_EQ(p->DataGrid->markedCount(), keys.size());
+            QTest::mouseClick(p->SelectButton, Qt::LeftButton);
         };
         answer(boxes, QStringList{QStringLiteral("pick")} + c.checks + QStringList{QStringLiteral("form")});
         QTest::mouseClick(f.SelectVarBtn, Qt::LeftButton);

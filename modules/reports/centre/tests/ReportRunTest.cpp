@@ -18,6 +18,8 @@
 #include "report_frames/ReportsSectionStudents.h"
 #include "report_frames/rptFrameUnit.h"
 #include "report_frames/rptSignaturesFrameUnit.h"
+#include "Report126Fixture.h"
+#include "LookupChoice.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpEducationMainFormUnit.h"
@@ -28,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
@@ -35,10 +38,12 @@
 
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 // The frame module registers these from its entry point, which the
 // centre's tests do not run.
 void RegisterReport105Frame();
+void RegisterReportFrame126();
 
 namespace {
 
@@ -414,6 +419,95 @@ TEST_F(ReportRun, AFrameThatIsNotReadyBuildsButShowsNothing)
     EXPECT_EQ(TNotReadyFrame::Built, before + 1);
     EXPECT_TRUE(m_shower.Calls.isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The teaching-materials report as its user runs it: the year taken in the
+// frame's list, the other lists ticked, "Предварительный просмотр". The build
+// gets the choices and the preview the frame's table.
+class MaterialsReportRun : public ReportRun
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        ReportRun::SetUpTestSuite();
+        const QString failed = db().errorOf(QString::fromUtf8(report126::kMaterialsFixtureSql));
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        RegisterReportFrame126();
+    }
+    // The item ticked as the user ticks it: clicked, then Space.
+    static void tick(QListWidget *List, const QString &Text)
+    {
+        const QList<QListWidgetItem *> found = List->findItems(Text, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << Text.toStdString();
+        const QRect r = List->visualItemRect(found.first());
+        QTest::mouseClick(List->viewport(), Qt::LeftButton, {}, r.center());
+        QTest::keyClick(List->viewport(), Qt::Key_Space);
+        ASSERT_EQ(found.first()->checkState(), Qt::Checked) << Text.toStdString();
+    }
+};
+
+TEST_F(MaterialsReportRun, TheChoicesOnTheFrameReachTheBuildAndThePreview)
+{
+    struct Step
+    {
+        const char *box, *text;
+    };
+    struct Case
+    {
+        std::vector<Step> steps;
+        const char *call, *rows;
+    };
+    const Case cases[] = {
+        {{{"cbYear", "2026/2027"}, {"ListCathedras", "Кафедра связи"}},
+         "SELECT xp_fill_report_126_2(NULL::integer[],ARRAY[2]::integer[],NULL::integer[], 2,NULL::integer[],NULL::integer[], 2);",
+         "1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0"},
+        // Every list in its order.
+        {{{"listLevels", "ВО"},
+          {"ListCathedras", "Кафедра связи"},
+          {"ListCathedras", "Кафедра тактики"},
+          {"cbYear", "2026/2027"},
+          {"cbCurriculum", "План ВО"},
+          {"ListCourses", "Связь"},
+          {"ListPlans", "ТП связь"}},
+         "SELECT xp_fill_report_126_2(ARRAY[1]::integer[],ARRAY[2,1]::integer[],ARRAY[1]::integer[], 2,ARRAY[2]::integer[],"
+         "ARRAY[2]::integer[], 2);",
+         "1|Кафедра связи|План ВО|Связь|ТП связь|-|1|1|0|1|0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.call);
+        m_form.reset();
+        m_shower.Calls.clear();
+        TxpLumeraMainForm &f = open(126);
+        ASSERT_EQ(f.PageControl->currentWidget(), f.UniversalFramesPage);
+        TReportFrame *frame = ReportSystem().CurrentFrame();
+        ASSERT_TRUE(frame);
+        for (const Step &step : c.steps) {
+            const QString box = QString::fromLatin1(step.box), text = QString::fromUtf8(step.text);
+            if (auto *combo = frame->findChild<QComboBox *>(box))
+                xp::testing::clickInList(combo, text);
+            else if (auto *list = frame->findChild<QListWidget *>(box))
+                tick(list, text);
+            else
+                FAIL() << "no list " << step.box;
+        }
+        ASSERT_TRUE(f.PrintButton->isEnabled());
+        xp::testing::StatementRecorder sql;
+        QTest::mouseClick(f.PrintButton, Qt::LeftButton);
+        ASSERT_EQ(m_shower.Calls.size(), 1) << dialogs().join(u'\n').toStdString();
+        EXPECT_EQ(m_shower.Calls[0].Name, BuiltinReportName(126));
+        EXPECT_EQ(param(0, "mode"), QStringLiteral("2"));
+        QStringList calls;
+        for (const QString &text : sql.texts())
+            if (text.contains(QStringLiteral("xp_fill_report_126_2")))
+                calls << text;
+        EXPECT_EQ(calls, QStringList{QString::fromUtf8(c.call)});
+        QString rows;
+        dm().GetStringFromSQL(rows, QStringLiteral("SELECT string_agg(concat_ws('|', rn, cathedra_name, coalesce(curriculum_name, '-'), "
+                                                   "coalesce(course_name, '-'), coalesce(plan_name, '-'), "
+                                                   "coalesce(lesson_name, '-'), plans, lessons, with_books, with_methods, "
+                                                   "coalesce(kit_links::text, '-')), ';' ORDER BY rn) FROM tmp_report_126"));
+        EXPECT_EQ(rows, QString::fromUtf8(c.rows));
+    }
 }
 
 } // namespace
