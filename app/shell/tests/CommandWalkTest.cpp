@@ -822,9 +822,21 @@ void settle()
     }
 }
 
-// What comes with the save and continue: nothing; a change typed after it;
-// or a change typed before it and a save refused part-way.
+// What comes with the save and continue: a change typed before it and
+// stored; a change typed after it; or a change typed before it and a save
+// refused part-way.
 enum class TContinueStep { Plain, ChangeAfter, FailAfterChange };
+
+// What a box shows: the text the record stores from it.
+QString shownText(const QWidget *Editor)
+{
+    if (auto *combo = qobject_cast<const QComboBox *>(Editor))
+        return combo->currentText();
+    for (const char *name : {"plainText", "text"})
+        if (const QVariant v = Editor->property(name); v.isValid())
+            return v.toString();
+    return QString();
+}
 
 // A save and continue, then "Отмена"; the questions asked on the way, or a
 // fault. A refused save must show its error and store nothing.
@@ -911,7 +923,8 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     }
     QString fault;
     // The user's change: the tab that holds the box clicked first, then
-    // typed at the end of its text.
+    // typed at the end of its text; what the box shows then.
+    QString typedText;
     const auto typeIntoTheBox = [&] {
         auto *editor = form->findChild<QWidget *>(QString::fromLatin1(Case.Editor));
         for (QWidget *p = editor ? editor->parentWidget() : nullptr; p; p = p->parentWidget())
@@ -930,15 +943,18 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
         editor->setFocus();
         QTest::keyClick(editor, Qt::Key_End);
         xp::testing::typeText(editor, QString::fromUtf8(Case.Typed));
+        typedText = shownText(editor);
     };
     const auto stored = [&] {
         return Scalar(QStringLiteral("select t::text from %1 t where %2 = %3").arg(table, key).arg(id));
     };
     QString storedBefore;
     std::optional<xp::testing::RefusingTrigger> refuse;
-    if (Step == TContinueStep::FailAfterChange) {
+    if (Step != TContinueStep::ChangeAfter) {
         typeIntoTheBox();
         storedBefore = stored();
+    }
+    if (Step == TContinueStep::FailAfterChange) {
         const SaveAndContinueCase::TRefusal &r = Case.Refuse;
         if (r.Table || r.Nth > 0)
             refuse.emplace(Db, QString::fromLatin1(r.Table ? r.Table : Case.Table).toLower(), QString::fromLatin1(r.Event),
@@ -964,6 +980,15 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
         for (const QString &call : onSave)
             fault += QStringLiteral("on the save: ") + call + u';';
     }
+    // The accepted save's row, read back, holds what the box shows: a box
+    // bound to nothing stores nothing, refused or not.
+    if (Step == TContinueStep::Plain) {
+        const QString row = stored();
+        QString quoted = typedText;
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\"\""));
+        if (typedText.isEmpty() || row == storedBefore || !(row.contains(typedText) || row.contains(quoted)))
+            fault += QStringLiteral("the accepted save did not store \"%1\": the row %2; ").arg(typedText, row);
+    }
     if (Step == TContinueStep::ChangeAfter)
         typeIntoTheBox();
     const QString beforeCancel = seen;
@@ -978,9 +1003,9 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     return fault + boxes + beforeCancel;
 }
 
-// "Сохранить и продолжить" leaves nothing unsaved: "Отмена" right after it
-// asks nothing; a change made after it is asked about, and so is a change
-// whose save was refused.
+// "Сохранить и продолжить" leaves nothing unsaved: it stores the change
+// typed before it and "Отмена" right after it asks nothing; a change made
+// after it is asked about, and so is a change whose save was refused.
 TEST_F(CommandWalk, SaveAndContinueLeavesNoUnsavedData)
 {
     ASSERT_NO_FATAL_FAILURE(loadDemo());
@@ -991,7 +1016,7 @@ TEST_F(CommandWalk, SaveAndContinueLeavesNoUnsavedData)
         QStringList asked;
         const QString fault = saveContinueAndCancel(c, m_dialogs, scalarOf, TContinueStep::Plain, db(), asked);
         EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
-        EXPECT_FALSE(asked.contains(kUnsavedQuestion)) << "asked after a save and continue with no change";
+        EXPECT_FALSE(asked.contains(kUnsavedQuestion)) << "asked after a save and continue that stored the change";
         asked.clear();
         const QString changed = saveContinueAndCancel(c, m_dialogs, scalarOf, TContinueStep::ChangeAfter, db(), asked);
         EXPECT_TRUE(changed.isEmpty()) << changed.toStdString();

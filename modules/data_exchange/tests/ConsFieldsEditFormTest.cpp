@@ -31,11 +31,11 @@ std::string consText(const QString &t)
 }
 
 // Table 5 describes a scratch table with one field already; table 6 is a
-// table whose name holds an apostrophe.
+// quoted mixed-case table whose name holds an apostrophe.
 const char *const ConsFieldsFixture =
     "create table test_cons_people (id serial primary key, lastname character varying(60) not null, "
     "  rank integer default 3, note text);"
-    "create table \"o'brien_cards\" (code integer not null default 0, title text);"
+    "create table \"O'Brien_Cards\" (code integer not null default 0, title text);"
     "insert into xp_export_tables (idexptable, exptablename) values (5, 'test_cons_people'), (6, 'O''Brien_Cards');"
     "insert into xp_export_fields (idexpfield, idexptable, expfieldname, expfieldtype, expfield_isnull, "
     "  expconvertclausei, expconvertclauseu) values (50, 5, 'lastname', 'character varying', 0, 'как есть', 'не меняется'),"
