@@ -377,13 +377,27 @@ private:
             if (!area->isVisible() || !content || !content->isVisible())
                 continue;
             const int over = content->width() - area->viewport()->width();
-            if (over > 0)
-                add(area, QStringLiteral("needs a horizontal scroll bar: its content is %1 px wide in %2 px%3")
-                              .arg(content->width())
-                              .arg(area->viewport()->width())
-                              .arg(width + kCentreSlack < room
-                                       ? QStringLiteral(", while the window, %1 px wide, could widen up to %2 px").arg(width).arg(room)
-                                       : QStringLiteral(" in a window as wide as the screen's %1 px").arg(room)));
+            if (over <= 0)
+                continue;
+            // What reaches furthest to the right: where the width comes from.
+            const QWidget *widest = nullptr;
+            int reach = 0;
+            for (const QWidget *c : content->findChildren<QWidget *>())
+                if (c->isVisible() && c->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
+                    if (const int right = c->mapTo(content, QPoint(c->width(), 0)).x(); right > reach) {
+                        reach = right;
+                        widest = c;
+                    }
+            add(area, QStringLiteral("needs a horizontal scroll bar: its content is %1 px wide in %2 px%3%4")
+                          .arg(content->width())
+                          .arg(area->viewport()->width())
+                          .arg(width + kCentreSlack < room
+                                   ? QStringLiteral(", while the window, %1 px wide, could widen up to %2 px").arg(width).arg(room)
+                                   : QStringLiteral(" in a window as wide as the screen's %1 px").arg(room),
+                               widest ? QStringLiteral("; furthest right %1 in %2, %3 px wide")
+                                            .arg(controlName(widest), controlName(widest->parentWidget()))
+                                            .arg(widest->width())
+                                      : QString()));
         }
         for (QAbstractButton *button : m_window->findChildren<QAbstractButton *>()) {
             if (!button->isVisible()
