@@ -762,12 +762,16 @@ void TxpForm::KeepWhollyOnScreen()
     const QRect framed = geometry().marginsAdded(frame);
     if (framed.bottom() <= area.bottom())
         return;
-    const bool placed = pos() == m_placedAt;
-    xp::moveWindowFrame(this, QPoint(framed.left(), qMax(area.top(), area.bottom() + 1 - framed.height())), frame);
-    // The program's own move: the opening placement goes on as before.
-    setAttribute(Qt::WA_Moved, false);
-    if (placed)
+    // Where the program placed it, it is centred again; one the user moved
+    // goes up only as far as it must.
+    if (pos() == m_placedAt && !testAttribute(Qt::WA_Moved)) {
+        xp::placeOverWindow(this, OwnerWindow());
+        if (m_fitHeightOnShow)
+            PlaceVertically();
         m_placedAt = pos();
+    } else {
+        xp::moveWindowFrame(this, QPoint(framed.left(), qMax(area.top(), area.bottom() + 1 - framed.height())), frame);
+    }
 }
 
 void TxpForm::DoShow()

@@ -19,10 +19,12 @@
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpFormFields.h"
 #include "xpMessageUnit.h"
 #include "xpUtilUnit.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -447,6 +449,11 @@ void TxpApplicantEditForm::buildUi()
                 [this] { Guard(QStringLiteral("edtHSCourseTeor1Change"), [this] { edtHSCourseTeor1Change(); }); });
     }
     g->addRow(pnlOfficerGrades);
+    // The discipline boxes of the two grade grids are sized by a few
+    // characters: a long title shows whole in the list, not across the page.
+    for (QWidget *panel : {static_cast<QWidget *>(pnlEGE), static_cast<QWidget *>(gbOfficerGrades)})
+        for (QComboBox *box : panel->findChildren<QComboBox *>())
+            xp::fitComboBox(box);
     Photo = new TcxDBImage(main);
     Photo->setObjectName(QStringLiteral("Photo"));
     Photo->SetDataSource(DataSource);

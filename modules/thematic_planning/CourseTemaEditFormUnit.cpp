@@ -14,6 +14,7 @@
 #include "qdm_data_components.h"
 #include "xpAppUnit.h"
 #include "xpComponent.h"
+#include "WrappingRowLayout.h"
 #include "xpDataModuleUnit.h"
 #include "xpFilesFrameUnit.h"
 #include "xpMessageUnit.h"
@@ -127,21 +128,27 @@ void TCourseTemaEditForm::buildUi()
     auto *lessonsLayout = new QVBoxLayout(LessonsPage);
     LessonsBar = new QWidget(LessonsPage);
     LessonsBar->setObjectName(QStringLiteral("LessonsBar"));
-    auto *bar = new QHBoxLayout(LessonsBar);
+    // The page's buttons go on in further lines where the window is narrower.
+    auto *bar = new xp::WrappingRowLayout(LessonsBar);
     bar->setContentsMargins(0, 0, 0, 0);
     UpButton = tp::glowButton(LessonsBar, bar, "UpButton", QStringLiteral("Переместить вверх"));
     DownButton = tp::glowButton(LessonsBar, bar, "DownButton", QStringLiteral("Переместить вниз"));
     EditButton = tp::glowButton(LessonsBar, bar, "EditButton", QStringLiteral("Редактировать занятие"));
     SplitButton = tp::glowButton(LessonsBar, bar, "SplitButton", QStringLiteral("Сформировать список занятий"));
     DeleteButton = tp::glowButton(LessonsBar, bar, "DeleteButton", QStringLiteral("Очистить список занятий"));
-    bar->addWidget(new QLabel(QStringLiteral("дл. занятия"), LessonsBar));
-    SplitValue = new TcxComboBox(LessonsBar);
+    // The lesson length with its captions, kept together.
+    auto *split = new QWidget(LessonsBar);
+    auto *splitRow = new QHBoxLayout(split);
+    splitRow->setContentsMargins(0, 0, 0, 0);
+    bar->addWidget(split);
+    splitRow->addWidget(new QLabel(QStringLiteral("дл. занятия"), split));
+    SplitValue = new TcxComboBox(split);
     SplitValue->setObjectName(QStringLiteral("SplitValue"));
     SplitValue->setEditable(true);
     SplitValue->addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("6"), QStringLiteral("8")});
     SplitValue->setCurrentIndex(1);
-    bar->addWidget(SplitValue);
-    bar->addWidget(new QLabel(QStringLiteral("часа"), LessonsBar));
+    splitRow->addWidget(SplitValue);
+    splitRow->addWidget(new QLabel(QStringLiteral("часа"), split));
     cbOneNumber = new QCheckBox(QStringLiteral("Один номер для 4,6 ч."), LessonsBar);
     cbOneNumber->setObjectName(QStringLiteral("cbOneNumber"));
     bar->addWidget(cbOneNumber);

@@ -772,16 +772,16 @@ TEST_F(RootForm, AFormThatGrowsOnceShownStaysWholeOnTheScreen)
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
         // The user has moved it low on the screen.
-        const QRect shown = xp::testing::windowFrame(&form);
+        const QRect shown = form.frameGeometry();
         form.move(form.pos() + QPoint(0, area.bottom() - 40 - shown.bottom()));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return xp::testing::windowFrame(&form).bottom() == area.bottom() - 40; }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().bottom() == area.bottom() - 40; }));
         if (c.Grown > 0)
             form.Rows->setMinimumHeight(c.Grown);
         else
             form.resize(form.width(), area.height() + 200);
         QRect frame;
         EXPECT_TRUE(QTest::qWaitFor([&] {
-            frame = xp::testing::windowFrame(&form);
+            frame = form.frameGeometry();
             return frame.height() > shown.height() && area.contains(frame);
         })) << "the frame at y " << frame.y() << ", " << frame.height() << " high, on " << area.height();
         if (c.Grown > 0)

@@ -380,6 +380,7 @@ protected:
                     fault = QStringLiteral("the list did not load");
                 waitUntilFramed(found);
                 lookAtLayout(found, ownerOf(found));
+                refreshAndLookAgain(found, before, fault);
                 if (auto *list = qobject_cast<TxpLookForm *>(found.data()); list && rows > 0)
                     openFirstRecord(list, fault);
                 found->close();
@@ -423,7 +424,8 @@ protected:
         const auto shoot = [&](const QString &Shown) {
             if (folder.isEmpty())
                 return;
-            QString name = xp::moduleClassName(Window) + (Shown.isEmpty() ? QString() : u'-' + Shown);
+            QString name = xp::moduleClassName(Window) + (m_shotSuffix.isEmpty() ? QString() : u'-' + m_shotSuffix)
+                           + (Shown.isEmpty() ? QString() : u'-' + Shown);
             for (QChar &c : name)
                 if (!c.isLetterOrNumber() && c != u'-')
                     c = u'_';
@@ -444,6 +446,53 @@ protected:
         for (const QString &line : xp::testing::layoutOffences(Window, placesItself(Window) ? nullptr : Owner, shoot))
             if (!m_layout.contains(line))
                 m_layout.insert(line, m_item);
+    }
+
+    // A form that loads on its refresh button (a list of its own, a
+    // timetable) grows when its rows come: its refresh is pressed once and
+    // the form looked at again with what it shows then. A list form was
+    // looked at with its rows already.
+    void refreshAndLookAgain(QWidget *Form, const QSet<QWidget *> &Before, QString &Fault)
+    {
+        if (qobject_cast<TxpLookForm *>(Form) && !loadsOnRefreshOnly(Form))
+            return;
+        QPointer<QAbstractButton> refresh;
+        for (QAbstractButton *b : Form->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->isEnabled()
+                && (b->objectName() == QLatin1String("RefreshButton") || b->text().remove(u'&') == QStringLiteral("Обновить"))) {
+                refresh = b;
+                break;
+            }
+        if (!refresh)
+            return;
+        QPointer<QWidget> form = Form;
+        bool returned = false;
+        QTimer watch;
+        watch.setInterval(25);
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (!busyWindowUp())
+                answerBox(Before, Fault, m_note);
+        });
+        watch.start();
+        QTimer::singleShot(0, refresh, [&] {
+            refresh->click();
+            returned = true;
+        });
+        const QDeadlineTimer deadline(kHangMs);
+        while (!(returned && !busyWindowUp()) && !deadline.hasExpired())
+            spinFor(25);
+        for (int turn = 0; turn < 4; ++turn)
+            spinFor(0);
+        watch.stop();
+        if (!returned)
+            Fault += QStringLiteral("its refresh did not return; ");
+        if (!form || !form->isVisible() || !showsData(form))
+            return;
+        m_note += QStringLiteral("looked at again after its refresh; ");
+        m_shotSuffix = QStringLiteral("refreshed");
+        waitUntilFramed(form);
+        lookAtLayout(form, ownerOf(form));
+        m_shotSuffix.clear();
     }
 
     // Makes the shown row of the lowest key current, else (a list with no
@@ -553,8 +602,9 @@ protected:
     // The command being walked, and the layout faults met so far.
     QString m_item;
     QMap<QString, QString> m_layout;
-    // The pictures taken, by window and tab.
+    // The pictures taken, by window and tab; what marks those of a second look.
     QSet<QString> m_shot;
+    QString m_shotSuffix;
 };
 
 TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
