@@ -448,13 +448,13 @@ protected:
                 m_layout.insert(line, m_item);
     }
 
-    // A form that loads on its refresh button (a list of its own, a
-    // timetable) grows when its rows come: its refresh is pressed once and
-    // the form looked at again with what it shows then. A list form was
-    // looked at with its rows already.
+    // A form that opens empty and loads on its refresh button (a list of
+    // its own, a timetable) grows when its rows come: its refresh is pressed
+    // once and the form looked at again with what it shows then. A list
+    // form was looked at with its rows already.
     void refreshAndLookAgain(QWidget *Form, const QSet<QWidget *> &Before, QString &Fault)
     {
-        if (qobject_cast<TxpLookForm *>(Form) && !loadsOnRefreshOnly(Form))
+        if ((qobject_cast<TxpLookForm *>(Form) && !loadsOnRefreshOnly(Form)) || showsData(Form))
             return;
         QPointer<QAbstractButton> refresh;
         for (QAbstractButton *b : Form->findChildren<QAbstractButton *>())
@@ -469,9 +469,17 @@ protected:
         bool returned = false;
         QTimer watch;
         watch.setInterval(25);
+        // A box is answered, a window the refresh asks in (a filter, a
+        // picker) is closed and noted: nothing here waits for a user.
         QObject::connect(&watch, &QTimer::timeout, [&] {
-            if (!busyWindowUp())
-                answerBox(Before, Fault, m_note);
+            if (answerBox(Before, Fault, m_note))
+                return;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QDialog *>(w); d && d != form && d->isVisible() && !Before.contains(d)
+                                                          && !qobject_cast<TxpFindIndicatorForm *>(d)) {
+                    m_note += QStringLiteral("a window on its refresh: ") + xp::testing::windowName(d) + QStringLiteral("; ");
+                    d->reject();
+                }
         });
         watch.start();
         QTimer::singleShot(0, refresh, [&] {

@@ -623,6 +623,7 @@ TEST(ModuleRegistryNames, ThisBuildRegistersTheGenericListAndTheModulesLists)
                            QStringLiteral("TxpChangePasswordForm"), QStringLiteral("TxpCheckStaff"),
                            QStringLiteral("TxpClientConnectionsForm"),
                            QStringLiteral("TxpComplexThematicPlanningLookForm"),
+                           QStringLiteral("TxpConsTablesLookForm"),
                            QStringLiteral("TxpComplexThematicPlanningStreamLookForm"),
                            QStringLiteral("TxpControlScheduleLessonsCathedraForm"),
                            QStringLiteral("TxpCourseMapForm"), QStringLiteral("TxpCourseStructureForm"),
