@@ -379,10 +379,17 @@ private:
             const int over = content->width() - area->viewport()->width();
             if (over <= 0)
                 continue;
-            // What reaches furthest to the right: where the width comes from.
+            // Where the width comes from: the innermost control that wants
+            // more than the viewport, else what reaches furthest right.
             const QWidget *widest = nullptr;
-            int reach = 0;
+            int least = 0;
             for (const QWidget *c : content->findChildren<QWidget *>())
+                if (const int w = qMax(c->minimumWidth(), c->minimumSizeHint().width());
+                    c->isVisible() && w > area->viewport()->width() && (!widest || w <= least)) {
+                    least = w;
+                    widest = c;
+                }
+            for (int reach = 0; const QWidget *c : widest ? QList<QWidget *>() : content->findChildren<QWidget *>())
                 if (c->isVisible() && c->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
                     if (const int right = c->mapTo(content, QPoint(c->width(), 0)).x(); right > reach) {
                         reach = right;
@@ -394,7 +401,7 @@ private:
                           .arg(width + kCentreSlack < room
                                    ? QStringLiteral(", while the window, %1 px wide, could widen up to %2 px").arg(width).arg(room)
                                    : QStringLiteral(" in a window as wide as the screen's %1 px").arg(room),
-                               widest ? QStringLiteral("; furthest right %1 in %2, %3 px wide")
+                               widest ? QStringLiteral("; from %1 in %2, %3 px wide")
                                             .arg(controlName(widest), controlName(widest->parentWidget()))
                                             .arg(widest->width())
                                       : QString()));

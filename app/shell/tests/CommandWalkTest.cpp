@@ -401,6 +401,9 @@ protected:
 
         for (qsizetype i = dialogsBefore; i < m_dialogs.calls().size(); ++i) {
             const xp::testing::DialogCall &c = m_dialogs.calls()[i];
+            // A refresh with no choice made yet may ask for one ("Укажите неделю").
+            if (c.operation == QLatin1String("ShowWarning") && m_refreshAsked.contains(i))
+                continue;
             if (c.operation == QLatin1String("ShowWarning") && missingModule().match(c.texts.value(0)).hasMatch())
                 return QStringLiteral("@missing");
             fault += c.operation + QStringLiteral(": ") + c.texts.join(QStringLiteral(" | ")) + u';';
@@ -467,6 +470,7 @@ protected:
             return;
         QPointer<QWidget> form = Form;
         bool returned = false;
+        const qsizetype asked = m_dialogs.calls().size();
         QTimer watch;
         watch.setInterval(25);
         // A box is answered, a window the refresh asks in (a filter, a
@@ -492,6 +496,10 @@ protected:
         for (int turn = 0; turn < 4; ++turn)
             spinFor(0);
         watch.stop();
+        for (qsizetype i = asked; i < m_dialogs.calls().size(); ++i) {
+            m_refreshAsked.insert(i);
+            m_note += QStringLiteral("its refresh asked: ") + m_dialogs.calls()[i].texts.join(u' ') + QStringLiteral("; ");
+        }
         if (!returned)
             Fault += QStringLiteral("its refresh did not return; ");
         if (!form || !form->isVisible() || !showsData(form))
@@ -613,6 +621,8 @@ protected:
     // The pictures taken, by window and tab; what marks those of a second look.
     QSet<QString> m_shot;
     QString m_shotSuffix;
+    // The dialog calls a refresh of the walk's own made.
+    QSet<qsizetype> m_refreshAsked;
 };
 
 TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
