@@ -280,6 +280,8 @@ void TxpApplicantEditForm::buildUi()
     SexEdit = dbCombo(main, "SexEdit", "Sex", {QStringLiteral("мужской"), QStringLiteral("женский")}, true);
     g->addRow(QStringLiteral("Пол"), SexEdit);
     categoryapplicantedit = dbCombo(main, "categoryapplicantedit", "category_aplicant", ApplicantCategories(), true);
+    // The longest category is wider than the screen: cut in the box, whole in its list.
+    xp::fitComboBox(categoryapplicantedit);
     g->addRow(QStringLiteral("Категория кандидата"), categoryapplicantedit);
     CategoryEdit = dbCombo(main, "CategoryEdit", "Category",
                            {QStringLiteral("Полные семьи"), QStringLiteral("Неполные семьи"),
