@@ -363,9 +363,10 @@ private:
         }
     }
 
-    // A form or tab page is not wider than its window while the screen has
-    // room for the window to widen; a record form's bottom buttons
-    // (SaveButton, CancelButton) do not scroll away with the content.
+    // A form or tab page is never wider than its window: at the screen's
+    // width too its fields take the window's width and its button rows wrap
+    // (a grid's own scrolling is no QScrollArea); a record form's bottom
+    // buttons (SaveButton, CancelButton) do not scroll away with the content.
     void lookAtScrolling()
     {
         QScreen *screen = m_window->screen();
@@ -376,13 +377,34 @@ private:
             if (!area->isVisible() || !content || !content->isVisible())
                 continue;
             const int over = content->width() - area->viewport()->width();
-            if (over > 0 && width + kCentreSlack < room)
-                add(area, QStringLiteral("needs a horizontal scroll bar: its content is %1 px wide in %2 px, while the "
-                                         "window, %3 px wide, could widen up to %4 px")
-                              .arg(content->width())
-                              .arg(area->viewport()->width())
-                              .arg(width)
-                              .arg(room));
+            if (over <= 0)
+                continue;
+            // Where the width comes from: the innermost control that wants
+            // more than the viewport, else what reaches furthest right.
+            const QWidget *widest = nullptr;
+            int least = 0;
+            for (const QWidget *c : content->findChildren<QWidget *>())
+                if (const int w = qMax(c->minimumWidth(), c->minimumSizeHint().width());
+                    c->isVisible() && w > area->viewport()->width() && (!widest || w <= least)) {
+                    least = w;
+                    widest = c;
+                }
+            for (int reach = 0; const QWidget *c : widest ? QList<QWidget *>() : content->findChildren<QWidget *>())
+                if (c->isVisible() && c->findChildren<QWidget *>(Qt::FindDirectChildrenOnly).isEmpty())
+                    if (const int right = c->mapTo(content, QPoint(c->width(), 0)).x(); right > reach) {
+                        reach = right;
+                        widest = c;
+                    }
+            add(area, QStringLiteral("needs a horizontal scroll bar: its content is %1 px wide in %2 px%3%4")
+                          .arg(content->width())
+                          .arg(area->viewport()->width())
+                          .arg(width + kCentreSlack < room
+                                   ? QStringLiteral(", while the window, %1 px wide, could widen up to %2 px").arg(width).arg(room)
+                                   : QStringLiteral(" in a window as wide as the screen's %1 px").arg(room),
+                               widest ? QStringLiteral("; from %1 in %2, %3 px wide")
+                                            .arg(controlName(widest), controlName(widest->parentWidget()))
+                                            .arg(widest->width())
+                                      : QString()));
         }
         for (QAbstractButton *button : m_window->findChildren<QAbstractButton *>()) {
             if (!button->isVisible()

@@ -23,8 +23,10 @@ namespace xp::testing {
 //  - two visible controls of one parent overlap;
 //  - a caption of a form row has no control beside it (a heading is bold,
 //    a note wraps);
-//  - a scrolled form or tab page is wider than its window while the window
-//    could still widen on the screen (a horizontal scroll bar);
+//  - a scrolled form or tab page is wider than its window (a horizontal
+//    scroll bar), also in a window as wide as the screen: its fields take
+//    the window's width, its rows of buttons wrap; a grid's own scrolling
+//    is no fault;
 //  - a record form's bottom buttons (SaveButton, CancelButton) lie in a
 //    scrolled area.
 // Every page of every tab widget is brought up in turn and looked at;

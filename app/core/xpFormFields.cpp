@@ -42,11 +42,8 @@ void fitField(QWidget *W)
     if (qobject_cast<QAbstractButton *>(W) || qobject_cast<QAbstractSpinBox *>(W)) {
         keepToHint(W);
     } else if (auto *c = qobject_cast<QComboBox *>(W)) {
-        // Long items show cut in the box and whole in its list.
-        if (c->sizeAdjustPolicy() != QComboBox::AdjustToContents) {
-            c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-            c->setMinimumContentsLength(qMax(c->minimumContentsLength(), 16));
-        }
+        if (c->sizeAdjustPolicy() != QComboBox::AdjustToContents)
+            fitComboBox(c);
         capWidth(W, kWidestField);
     } else if (auto *e = qobject_cast<QLineEdit *>(W)) {
         const int chars = e->maxLength() < 32767 ? qBound(6, e->maxLength(), kWidestField) : kWidestField;
@@ -59,6 +56,13 @@ void fitField(QWidget *W)
 }
 
 } // namespace
+
+void fitComboBox(QComboBox *Box)
+{
+    // Long items show cut in the box and whole in its list.
+    Box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    Box->setMinimumContentsLength(qMax(Box->minimumContentsLength(), 16));
+}
 
 void fitFormFields(QWidget *Root)
 {

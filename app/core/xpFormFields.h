@@ -1,5 +1,6 @@
 #pragma once
 
+class QComboBox;
 class QWidget;
 
 namespace xp {
@@ -11,6 +12,10 @@ namespace xp {
 // buttons, spin boxes and dates at their own width. A width the form set
 // itself stays; each editor is fitted once.
 void fitFormFields(QWidget *Root);
+
+// A combo box outside form rows (a filter row, a grid of fields) sized by
+// a few characters rather than by its longest item, as in a form row.
+void fitComboBox(QComboBox *Box);
 
 // An editor of its own kind (a lookup box, a button edit) says by this
 // property how many characters wide it fits.

@@ -742,6 +742,37 @@ void TxpForm::resizeEvent(QResizeEvent *e)
         setAttribute(Qt::WA_Moved, false);
         m_placedAt = pos();
     }
+    // A form that grew once shown (its data came) stays whole on the
+    // screen: its height stops at the screen's room and it moves up as far
+    // as its bottom needs, no further.
+    if (isVisible() && e->size().height() > e->oldSize().height() && e->oldSize().isValid()
+        && xp::mainWindow() != this && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        KeepWhollyOnScreen();
+}
+
+void TxpForm::KeepWhollyOnScreen()
+{
+    QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect area = s->availableGeometry();
+    const QMargins frame = xp::windowFrameMargins(this, OwnerWindow());
+    const int room = area.height() - frame.top() - frame.bottom();
+    if (height() > room && minimumHeight() <= room)
+        resize(width(), room);
+    const QRect framed = geometry().marginsAdded(frame);
+    if (framed.bottom() <= area.bottom())
+        return;
+    // Where the program placed it, it is centred again; one the user moved
+    // goes up only as far as it must.
+    if (pos() == m_placedAt && !testAttribute(Qt::WA_Moved)) {
+        xp::placeOverWindow(this, OwnerWindow());
+        if (m_fitHeightOnShow)
+            PlaceVertically();
+        m_placedAt = pos();
+    } else {
+        xp::moveWindowFrame(this, QPoint(framed.left(), qMax(area.top(), area.bottom() + 1 - framed.height())), frame);
+    }
 }
 
 void TxpForm::DoShow()

@@ -141,6 +141,8 @@ private:
     // content in a scroll area when it needs more than that.
     void FitToScreen();
     void PlaceVertically();
+    // Back within the screen's available area after growing past its bottom.
+    void KeepWhollyOnScreen();
 
     QPointer<QObject> m_owner;
     std::unique_ptr<TxpMemParamManager> m_paramManager;

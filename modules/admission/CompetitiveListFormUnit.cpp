@@ -11,6 +11,7 @@
 #include "Colors.h"
 #include "TextUtils.h"
 #include "cxComboBox.h"
+#include "xpFormFields.h"
 #include "cxRxDateEdit.h"
 #include "cxStyle.h"
 #include "cxTreeList.h"
@@ -259,6 +260,8 @@ void TCompetitiveListForm::buildUi()
         c->setObjectName(QString::fromLatin1(Name));
         c->setStyle(TComboBoxStyle::csDropDownList);
         c->loaded();
+        // The filters share the window's width.
+        xp::fitComboBox(c);
         return c;
     };
     auto button = [this](QBoxLayout *Box, TAdvGlowButton *&B, const char *Name, const QString &Caption,

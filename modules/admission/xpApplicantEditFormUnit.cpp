@@ -19,11 +19,13 @@
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
+#include "xpFormFields.h"
 #include "xpMessageUnit.h"
 #include "xpPersonNumbers.h"
 #include "xpUtilUnit.h"
 
 #include <QBuffer>
+#include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -279,6 +281,8 @@ void TxpApplicantEditForm::buildUi()
     SexEdit = dbCombo(main, "SexEdit", "Sex", {QStringLiteral("мужской"), QStringLiteral("женский")}, true);
     g->addRow(QStringLiteral("Пол"), SexEdit);
     categoryapplicantedit = dbCombo(main, "categoryapplicantedit", "category_aplicant", ApplicantCategories(), true);
+    // The longest category is wider than the screen: cut in the box, whole in its list.
+    xp::fitComboBox(categoryapplicantedit);
     g->addRow(QStringLiteral("Категория кандидата"), categoryapplicantedit);
     CategoryEdit = dbCombo(main, "CategoryEdit", "Category",
                            {QStringLiteral("Полные семьи"), QStringLiteral("Неполные семьи"),
@@ -449,6 +453,11 @@ void TxpApplicantEditForm::buildUi()
                 [this] { Guard(QStringLiteral("edtHSCourseTeor1Change"), [this] { edtHSCourseTeor1Change(); }); });
     }
     g->addRow(pnlOfficerGrades);
+    // The discipline boxes of the two grade grids are sized by a few
+    // characters: a long title shows whole in the list, not across the page.
+    for (QWidget *panel : {static_cast<QWidget *>(pnlEGE), static_cast<QWidget *>(gbOfficerGrades)})
+        for (QComboBox *box : panel->findChildren<QComboBox *>())
+            xp::fitComboBox(box);
     Photo = new TcxDBImage(main);
     Photo->setObjectName(QStringLiteral("Photo"));
     Photo->SetDataSource(DataSource);

@@ -10,6 +10,7 @@
 #include "TableEvents.h"
 #include "TableEventsCatalogue.h"
 #include "cxComboBox.h"
+#include "xpFormFields.h"
 #include "cxRxDateEdit.h"
 #include "messagesGUIunit.h"
 #include "data_exchange/persons/PersonalDocumentsSync.h"
@@ -256,6 +257,8 @@ void TxpApplicantForm::buildUi()
         b->setObjectName(QLatin1String(Name));
         b->setStyle(TComboBoxStyle::csDropDownList);
         b->loaded();
+        // A long direction shows whole in the list, not across the window.
+        xp::fitComboBox(b);
         return b;
     };
     cxDateEditFrom = new TcxRxDateEdit(pnlApplicantFilter);

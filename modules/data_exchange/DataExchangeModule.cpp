@@ -11,6 +11,7 @@
 #include "persons/xpRFIDStudentsFormUnit.h"
 #include "integration/DataExchangeTableEvents.h"
 #include "integration/xpConsFieldsEditFormUnit.h"
+#include "integration/xpConsTablesLookFormUnit.h"
 #include "integration/xpIntegrationExchangeFormUnit.h"
 #include "field_map/Txp83t645FieldsForm.h"
 
@@ -22,6 +23,8 @@ void registerDataExchangeModule(xp::TModuleRegistry &Registry)
     // The exchange descriptions: their rules.
     registerDataExchangeTableEvents(Registry);
     Registry.RegisterRecordForm<TxpConsFieldsEditForm>(QStringLiteral("xp_export_fields"));
+    // Its table description: the fields of one exchanged table, opened in that editor.
+    registerConsTablesLookForm(Registry);
     registerDemoBaseFillForm(Registry);
     // The initial import of reference data.
     registerInitialImportForm(Registry);

@@ -1,5 +1,6 @@
 #include "PersonnelAssignmentFrameUnit.h"
 
+#include "WrappingRowLayout.h"
 #include "AdvGlowButton.h"
 #include "DateFormat.h"
 #include "Exception.h"
@@ -8,6 +9,7 @@
 #include "VarUtils.h"
 #include "Variants.h"
 #include "VirtualStringTree.h"
+#include "WrappingRowLayout.h"
 #include "cxRxDateEdit.h"
 #include "cxlogger.h"
 #include "qdm_data_components.h"
@@ -245,8 +247,10 @@ void TPersonnelAssignmentFrame::buildUi()
     PanelPersonnelButtons->setObjectName(QStringLiteral("PanelPersonnelButtons"));
     auto *rows = new QVBoxLayout(PanelPersonnelButtons);
     rows->setContentsMargins(4, 4, 4, 4);
-    auto *people = new QHBoxLayout();
-    auto *positions = new QHBoxLayout();
+    // Rows that go on in a further line where the page is narrower than
+    // its buttons.
+    auto *people = new xp::WrappingRowLayout();
+    auto *positions = new xp::WrappingRowLayout();
     rows->addLayout(people);
     rows->addLayout(positions);
 

@@ -12,7 +12,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 
-#include <QGridLayout>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScopeGuard>
@@ -47,7 +47,9 @@ TTaskEditForm::TTaskEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreat
     Table->KeyField = QStringLiteral("id");
     TableName = QStringLiteral("personnel_plans");
     auto *v = new QVBoxLayout(ClientPanel);
-    auto *grid = new QGridLayout;
+    // Form rows: the fields take the window's width, a long division or
+    // employee name shows cut in its box and whole in its list.
+    auto *grid = new QFormLayout;
     cbDivision = taskCombo(ClientPanel, "cbDivision");
     edtStaff = taskCombo(ClientPanel, "edtStaff");
     cbYear = taskCombo(ClientPanel, "cbYear");
@@ -68,11 +70,7 @@ TTaskEditForm::TTaskEditForm(QObject *Owner) : TxpEditForm(Owner, TDeferredCreat
     edtProtocol->setMaxLength(255);
     edtProtocol->SetDataSource(DataSource);
     edtProtocol->SetDataField(QStringLiteral("protocol"));
-    int row = 0;
-    const auto add = [&](const QString &Caption, QWidget *Editor) {
-        grid->addWidget(new QLabel(Caption, ClientPanel), row, 0);
-        grid->addWidget(Editor, row++, 1);
-    };
+    const auto add = [&](const QString &Caption, QWidget *Editor) { grid->addRow(new QLabel(Caption, ClientPanel), Editor); };
     add(QStringLiteral("Подразделение"), cbDivision);
     add(QStringLiteral("Сотрудник"), edtStaff);
     add(QStringLiteral("Уч. год"), cbYear);

@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -43,8 +44,14 @@ TDisciplinesLookForm::TDisciplinesLookForm(QObject *Owner) : TxpLookForm(Owner, 
     setObjectName(QStringLiteral("DisciplinesLookForm"));
     auto *top = new QWidget(ClientArea());
     top->setObjectName(QStringLiteral("TopPanel"));
-    auto *row = new QHBoxLayout(top);
-    row->setContentsMargins(8, 4, 8, 4);
+    // The filters in one line, the module mark and the buttons in a second:
+    // together they are wider than the screen.
+    auto *lines = new QVBoxLayout(top);
+    lines->setContentsMargins(8, 4, 8, 4);
+    auto *row = new QHBoxLayout;
+    lines->addLayout(row);
+    auto *commands = new QHBoxLayout;
+    lines->addLayout(commands);
     if (auto *root = qobject_cast<QBoxLayout *>(ClientArea()->layout()))
         root->insertWidget(0, top);
     lbGroup = disciplinesFilter(row, "lbGroup", QStringLiteral("Группа  дисциплин"), 200);
@@ -53,20 +60,21 @@ TDisciplinesLookForm::TDisciplinesLookForm(QObject *Owner) : TxpLookForm(Owner, 
     cbStatus = disciplinesFilter(row, "cbStatus", QStringLiteral("Статус"), 100);
     cbStatus->addItems({QStringLiteral("Все"), QStringLiteral("Действует"), QStringLiteral("Архив")});
     cbStatus->setCurrentIndex(1);
+    row->addStretch(1);
     cbModule = new QCheckBox(QStringLiteral("Участвует в модуле"), top);
     cbModule->setObjectName(QStringLiteral("cbModule"));
-    row->addWidget(cbModule);
+    commands->addWidget(cbModule);
     NextButton = new TAdvGlowButton(top);
     NextButton->setObjectName(QStringLiteral("NextButton"));
     NextButton->setText(QStringLiteral("Обновить"));
     NextButton->setAutoDefault(false);
-    row->addWidget(NextButton);
+    commands->addWidget(NextButton);
     btnCloseCourses = new TAdvGlowButton(top);
     btnCloseCourses->setObjectName(QStringLiteral("btnCloseCourses"));
     btnCloseCourses->setText(QStringLiteral("Закрыть дисциплины"));
     btnCloseCourses->setAutoDefault(false);
-    row->addWidget(btnCloseCourses);
-    row->addStretch(1);
+    commands->addWidget(btnCloseCourses);
+    commands->addStretch(1);
     connect(NextButton, &QPushButton::clicked, this,
             [this] { Guard(QStringLiteral("NextButtonClick"), [this] { NextButtonClick(); }); });
     connect(btnCloseCourses, &QPushButton::clicked, this,

@@ -127,8 +127,13 @@ void TCourseTemaEditForm::buildUi()
     auto *lessonsLayout = new QVBoxLayout(LessonsPage);
     LessonsBar = new QWidget(LessonsPage);
     LessonsBar->setObjectName(QStringLiteral("LessonsBar"));
-    auto *bar = new QHBoxLayout(LessonsBar);
-    bar->setContentsMargins(0, 0, 0, 0);
+    // The page's buttons in two lines: in one they are wider than the screen.
+    auto *barLines = new QVBoxLayout(LessonsBar);
+    barLines->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new QHBoxLayout;
+    barLines->addLayout(bar);
+    auto *numberingBar = new QHBoxLayout;
+    barLines->addLayout(numberingBar);
     UpButton = tp::glowButton(LessonsBar, bar, "UpButton", QStringLiteral("Переместить вверх"));
     DownButton = tp::glowButton(LessonsBar, bar, "DownButton", QStringLiteral("Переместить вниз"));
     EditButton = tp::glowButton(LessonsBar, bar, "EditButton", QStringLiteral("Редактировать занятие"));
@@ -142,18 +147,19 @@ void TCourseTemaEditForm::buildUi()
     SplitValue->setCurrentIndex(1);
     bar->addWidget(SplitValue);
     bar->addWidget(new QLabel(QStringLiteral("часа"), LessonsBar));
+    bar->addStretch(1);
     cbOneNumber = new QCheckBox(QStringLiteral("Один номер для 4,6 ч."), LessonsBar);
     cbOneNumber->setObjectName(QStringLiteral("cbOneNumber"));
-    bar->addWidget(cbOneNumber);
-    ReNumberingButton = tp::glowButton(LessonsBar, bar, "ReNumberingButton", QStringLiteral("Перенумерация"));
-    FillProgram = tp::glowButton(LessonsBar, bar, "FillProgram", QStringLiteral("Распределить по занятиям"));
-    UpdateControl = tp::glowButton(LessonsBar, bar, "UpdateControl", QStringLiteral("Обновить форму промежуточного контроля"));
+    numberingBar->addWidget(cbOneNumber);
+    ReNumberingButton = tp::glowButton(LessonsBar, numberingBar, "ReNumberingButton", QStringLiteral("Перенумерация"));
+    FillProgram = tp::glowButton(LessonsBar, numberingBar, "FillProgram", QStringLiteral("Распределить по занятиям"));
+    UpdateControl = tp::glowButton(LessonsBar, numberingBar, "UpdateControl", QStringLiteral("Обновить форму промежуточного контроля"));
     cxEndToEndNumbering = new QCheckBox(QStringLiteral("Сквозная нумерация"), LessonsBar);
     cxEndToEndNumbering->setObjectName(QStringLiteral("cxEndToEndNumbering"));
     cxEndToEndNumbering->setChecked(true);
-    bar->addWidget(cxEndToEndNumbering);
-    bShowNumbering = tp::glowButton(LessonsBar, bar, "bShowNumbering", QStringLiteral("Нумерация"));
-    bar->addStretch(1);
+    numberingBar->addWidget(cxEndToEndNumbering);
+    bShowNumbering = tp::glowButton(LessonsBar, numberingBar, "bShowNumbering", QStringLiteral("Нумерация"));
+    numberingBar->addStretch(1);
     lessonsLayout->addWidget(LessonsBar);
 
     pNumbering = new QWidget(LessonsPage);

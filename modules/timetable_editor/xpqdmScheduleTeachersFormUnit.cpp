@@ -10,6 +10,7 @@
 #include "Format.h"
 #include "ModuleSql.h"
 #include "Variants.h"
+#include "WrappingRowLayout.h"
 #include "cxComboBox.h"
 #include "messagesGUIunit.h"
 #include "qdm_data_components.h"
@@ -86,39 +87,53 @@ void TxpqdmScheduleTeachersForm::buildUi()
 
     TopPanel = new QWidget(ClientArea());
     TopPanel->setObjectName(QStringLiteral("TopPanel"));
-    auto *top = new QHBoxLayout(TopPanel);
+    // The filters go on in a further line where the window is narrower
+    // than they are, each caption kept with its control.
+    auto *top = new xp::WrappingRowLayout(TopPanel);
     top->setContentsMargins(4, 4, 4, 4);
-    auto label = [this, top](const char *Name, const QString &Text) {
+    QHBoxLayout *unit = nullptr;
+    auto group = [this, top, &unit] {
+        auto *w = new QWidget(TopPanel);
+        unit = new QHBoxLayout(w);
+        unit->setContentsMargins(0, 0, 0, 0);
+        top->addWidget(w);
+    };
+    auto label = [this, &unit](const char *Name, const QString &Text) {
         auto *l = new QLabel(Text, TopPanel);
         l->setObjectName(QLatin1String(Name));
-        top->addWidget(l);
+        unit->addWidget(l);
         return l;
     };
+    group();
     cxLabel4 = label("cxLabel4", QStringLiteral("Учебный год"));
     cxcbxSchoolYears = personalCombo(TopPanel, "cxcbxSchoolYears", 110);
-    top->addWidget(cxcbxSchoolYears);
+    unit->addWidget(cxcbxSchoolYears);
+    group();
     cxLabel2 = label("cxLabel2", QStringLiteral("Неделя"));
     AdvGlowButton3 = personalButton(TopPanel, "AdvGlowButton3", QStringLiteral("<"));
-    top->addWidget(AdvGlowButton3);
+    unit->addWidget(AdvGlowButton3);
     WeekEdit = personalCombo(TopPanel, "WeekEdit", 240);
-    top->addWidget(WeekEdit);
+    unit->addWidget(WeekEdit);
     AdvGlowButton2 = personalButton(TopPanel, "AdvGlowButton2", QStringLiteral(">"));
-    top->addWidget(AdvGlowButton2);
+    unit->addWidget(AdvGlowButton2);
+    group();
     cxLabel1 = label("cxLabel1", QStringLiteral("Преподаватель"));
     TeacherEdit = personalCombo(TopPanel, "TeacherEdit", 220);
-    top->addWidget(TeacherEdit);
+    unit->addWidget(TeacherEdit);
     RefreshButton = personalButton(TopPanel, "RefreshButton", QStringLiteral("Обновить"));
-    top->addWidget(RefreshButton);
+    unit->addWidget(RefreshButton);
+    group();
     Label1 = label("Label1", QStringLiteral("Поиск"));
     eFind = new QLineEdit(TopPanel);
     eFind->setObjectName(QStringLiteral("eFind"));
     eFind->installEventFilter(this);
-    top->addWidget(eFind);
+    unit->addWidget(eFind);
     sbFind = personalButton(TopPanel, "sbFind", QStringLiteral("Найти"));
-    top->addWidget(sbFind);
+    unit->addWidget(sbFind);
+    group();
     chkIndependentPrep = new QCheckBox(QStringLiteral("Вкл. периоды самоподготовки"), TopPanel);
     chkIndependentPrep->setObjectName(QStringLiteral("chkIndependentPrep"));
-    top->addWidget(chkIndependentPrep);
+    unit->addWidget(chkIndependentPrep);
     top->addStretch(1);
     layout->addWidget(TopPanel);
 

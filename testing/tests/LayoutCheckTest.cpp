@@ -187,6 +187,20 @@ const Case kCases[] = {
          column->addWidget(area);
      },
      "QScrollArea ClientScrollBox: needs a horizontal scroll bar: its content is 700 px wide in"},
+    {"a scrolled form wider than a window as wide as the screen",
+     [](QDialog &d) {
+         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+         auto *column = new QVBoxLayout(&d);
+         auto *area = new QScrollArea(&d);
+         area->setObjectName(QStringLiteral("ClientScrollBox"));
+         area->setWidgetResizable(true);
+         auto *content = new QWidget(area);
+         content->setMinimumSize(screen.width() * 2, 200);
+         area->setWidget(content);
+         column->addWidget(area);
+         d.setGeometry(screen.x(), screen.y() + 100, screen.width(), 400);
+     },
+     "QScrollArea ClientScrollBox: needs a horizontal scroll bar"},
     {"a scrolled form as wide as its content is clean",
      [](QDialog &d) {
          auto *column = new QVBoxLayout(&d);

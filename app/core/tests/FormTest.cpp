@@ -771,4 +771,56 @@ TEST_F(RootForm, FormRowEditorsKeepToTheWidthsOfTheirData)
     EXPECT_LT(f.minimumSizeHint().width(), 300 * chars);
 }
 
+// A form whose data came once it was shown grows: it stays whole on the
+// screen, moving up as far as its new bottom needs, and a form that grows
+// past the screen's room stops at that height.
+TEST_F(RootForm, AFormThatGrowsOnceShownStaysWholeOnTheScreen)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(screen);
+    const QRect area = screen->availableGeometry();
+    struct TGrowing : TxpForm
+    {
+        QWidget *Rows = nullptr;
+        TGrowing() : TxpForm(nullptr, TDeferredCreate{})
+        {
+            auto *column = new QVBoxLayout(ClientArea());
+            Rows = new QWidget(ClientArea());
+            Rows->setMinimumSize(300, 200);
+            column->addWidget(Rows);
+            FinishCreate();
+        }
+    };
+    struct TCase
+    {
+        const char *Name;
+        // The rows' least height once the data came; 0: the form sets its
+        // own height beyond the screen.
+        int Grown;
+    };
+    for (const TCase &c : {TCase{"grows by its rows", 600}, TCase{"sets a height beyond the screen", 0}}) {
+        SCOPED_TRACE(c.Name);
+        TGrowing form;
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        // The user has moved it low on the screen.
+        const QRect shown = form.frameGeometry();
+        form.move(form.pos() + QPoint(0, area.bottom() - 40 - shown.bottom()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.frameGeometry().bottom() == area.bottom() - 40; }));
+        if (c.Grown > 0)
+            form.Rows->setMinimumHeight(c.Grown);
+        else
+            form.resize(form.width(), area.height() + 200);
+        QRect frame;
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            frame = form.frameGeometry();
+            return frame.height() > shown.height() && area.contains(frame);
+        })) << "the frame at y " << frame.y() << ", " << frame.height() << " high, on " << area.height();
+        if (c.Grown > 0)
+            EXPECT_EQ(frame.bottom(), area.bottom()) << "moved up further than its bottom needs";
+        else
+            EXPECT_EQ(frame.top(), area.top());
+    }
+}
+
 } // namespace

@@ -380,6 +380,7 @@ protected:
                     fault = QStringLiteral("the list did not load");
                 waitUntilFramed(found);
                 lookAtLayout(found, ownerOf(found));
+                refreshAndLookAgain(found, before, fault);
                 if (auto *list = qobject_cast<TxpLookForm *>(found.data()); list && rows > 0)
                     openFirstRecord(list, fault);
                 found->close();
@@ -400,6 +401,9 @@ protected:
 
         for (qsizetype i = dialogsBefore; i < m_dialogs.calls().size(); ++i) {
             const xp::testing::DialogCall &c = m_dialogs.calls()[i];
+            // A refresh with no choice made yet may ask for one ("Укажите неделю").
+            if (c.operation == QLatin1String("ShowWarning") && m_refreshAsked.contains(i))
+                continue;
             if (c.operation == QLatin1String("ShowWarning") && missingModule().match(c.texts.value(0)).hasMatch())
                 return QStringLiteral("@missing");
             fault += c.operation + QStringLiteral(": ") + c.texts.join(QStringLiteral(" | ")) + u';';
@@ -423,7 +427,8 @@ protected:
         const auto shoot = [&](const QString &Shown) {
             if (folder.isEmpty())
                 return;
-            QString name = xp::moduleClassName(Window) + (Shown.isEmpty() ? QString() : u'-' + Shown);
+            QString name = xp::moduleClassName(Window) + (m_shotSuffix.isEmpty() ? QString() : u'-' + m_shotSuffix)
+                           + (Shown.isEmpty() ? QString() : u'-' + Shown);
             for (QChar &c : name)
                 if (!c.isLetterOrNumber() && c != u'-')
                     c = u'_';
@@ -444,6 +449,66 @@ protected:
         for (const QString &line : xp::testing::layoutOffences(Window, placesItself(Window) ? nullptr : Owner, shoot))
             if (!m_layout.contains(line))
                 m_layout.insert(line, m_item);
+    }
+
+    // A form that opens empty and loads on its refresh button (a list of
+    // its own, a timetable) grows when its rows come: its refresh is pressed
+    // once and the form looked at again with what it shows then. A list
+    // form was looked at with its rows already.
+    void refreshAndLookAgain(QWidget *Form, const QSet<QWidget *> &Before, QString &Fault)
+    {
+        if ((qobject_cast<TxpLookForm *>(Form) && !loadsOnRefreshOnly(Form)) || showsData(Form))
+            return;
+        QPointer<QAbstractButton> refresh;
+        for (QAbstractButton *b : Form->findChildren<QAbstractButton *>())
+            if (b->isVisible() && b->isEnabled()
+                && (b->objectName() == QLatin1String("RefreshButton") || b->text().remove(u'&') == QStringLiteral("Обновить"))) {
+                refresh = b;
+                break;
+            }
+        if (!refresh)
+            return;
+        QPointer<QWidget> form = Form;
+        bool returned = false;
+        const qsizetype asked = m_dialogs.calls().size();
+        QTimer watch;
+        watch.setInterval(25);
+        // A box is answered, a window the refresh asks in (a filter, a
+        // picker) is closed and noted: nothing here waits for a user.
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (answerBox(Before, Fault, m_note))
+                return;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<QDialog *>(w); d && d != form && d->isVisible() && !Before.contains(d)
+                                                          && !qobject_cast<TxpFindIndicatorForm *>(d)) {
+                    m_note += QStringLiteral("a window on its refresh: ") + xp::testing::windowName(d) + QStringLiteral("; ");
+                    d->reject();
+                }
+        });
+        watch.start();
+        QTimer::singleShot(0, refresh, [&] {
+            refresh->click();
+            returned = true;
+        });
+        const QDeadlineTimer deadline(kHangMs);
+        while (!(returned && !busyWindowUp()) && !deadline.hasExpired())
+            spinFor(25);
+        for (int turn = 0; turn < 4; ++turn)
+            spinFor(0);
+        watch.stop();
+        for (qsizetype i = asked; i < m_dialogs.calls().size(); ++i) {
+            m_refreshAsked.insert(i);
+            m_note += QStringLiteral("its refresh asked: ") + m_dialogs.calls()[i].texts.join(u' ') + QStringLiteral("; ");
+        }
+        if (!returned)
+            Fault += QStringLiteral("its refresh did not return; ");
+        if (!form || !form->isVisible() || !showsData(form))
+            return;
+        m_note += QStringLiteral("looked at again after its refresh; ");
+        m_shotSuffix = QStringLiteral("refreshed");
+        waitUntilFramed(form);
+        lookAtLayout(form, ownerOf(form));
+        m_shotSuffix.clear();
     }
 
     // Makes the shown row of the lowest key current, else (a list with no
@@ -553,8 +618,11 @@ protected:
     // The command being walked, and the layout faults met so far.
     QString m_item;
     QMap<QString, QString> m_layout;
-    // The pictures taken, by window and tab.
+    // The pictures taken, by window and tab; what marks those of a second look.
     QSet<QString> m_shot;
+    QString m_shotSuffix;
+    // The dialog calls a refresh of the walk's own made.
+    QSet<qsizetype> m_refreshAsked;
 };
 
 TEST_F(CommandWalk, EveryBuiltCommandOpensItsFormWithData)
@@ -822,9 +890,21 @@ void settle()
     }
 }
 
-// What comes with the save and continue: nothing; a change typed after it;
-// or a change typed before it and a save refused part-way.
+// What comes with the save and continue: a change typed before it and
+// stored; a change typed after it; or a change typed before it and a save
+// refused part-way.
 enum class TContinueStep { Plain, ChangeAfter, FailAfterChange };
+
+// What a box shows: the text the record stores from it.
+QString shownText(const QWidget *Editor)
+{
+    if (auto *combo = qobject_cast<const QComboBox *>(Editor))
+        return combo->currentText();
+    for (const char *name : {"plainText", "text"})
+        if (const QVariant v = Editor->property(name); v.isValid())
+            return v.toString();
+    return QString();
+}
 
 // A save and continue, then "Отмена"; the questions asked on the way, or a
 // fault. A refused save must show its error and store nothing.
@@ -911,7 +991,8 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     }
     QString fault;
     // The user's change: the tab that holds the box clicked first, then
-    // typed at the end of its text.
+    // typed at the end of its text; what the box shows then.
+    QString typedText;
     const auto typeIntoTheBox = [&] {
         auto *editor = form->findChild<QWidget *>(QString::fromLatin1(Case.Editor));
         for (QWidget *p = editor ? editor->parentWidget() : nullptr; p; p = p->parentWidget())
@@ -930,15 +1011,18 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
         editor->setFocus();
         QTest::keyClick(editor, Qt::Key_End);
         xp::testing::typeText(editor, QString::fromUtf8(Case.Typed));
+        typedText = shownText(editor);
     };
     const auto stored = [&] {
         return Scalar(QStringLiteral("select t::text from %1 t where %2 = %3").arg(table, key).arg(id));
     };
     QString storedBefore;
     std::optional<xp::testing::RefusingTrigger> refuse;
-    if (Step == TContinueStep::FailAfterChange) {
+    if (Step != TContinueStep::ChangeAfter) {
         typeIntoTheBox();
         storedBefore = stored();
+    }
+    if (Step == TContinueStep::FailAfterChange) {
         const SaveAndContinueCase::TRefusal &r = Case.Refuse;
         if (r.Table || r.Nth > 0)
             refuse.emplace(Db, QString::fromLatin1(r.Table ? r.Table : Case.Table).toLower(), QString::fromLatin1(r.Event),
@@ -964,6 +1048,15 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
         for (const QString &call : onSave)
             fault += QStringLiteral("on the save: ") + call + u';';
     }
+    // The accepted save's row, read back, holds what the box shows: a box
+    // bound to nothing stores nothing, refused or not.
+    if (Step == TContinueStep::Plain) {
+        const QString row = stored();
+        QString quoted = typedText;
+        quoted.replace(u'\\', QStringLiteral("\\\\")).replace(u'"', QStringLiteral("\"\""));
+        if (typedText.isEmpty() || row == storedBefore || !(row.contains(typedText) || row.contains(quoted)))
+            fault += QStringLiteral("the accepted save did not store \"%1\": the row %2; ").arg(typedText, row);
+    }
     if (Step == TContinueStep::ChangeAfter)
         typeIntoTheBox();
     const QString beforeCancel = seen;
@@ -978,9 +1071,9 @@ QString saveContinueAndCancel(const SaveAndContinueCase &Case, xp::testing::Reco
     return fault + boxes + beforeCancel;
 }
 
-// "Сохранить и продолжить" leaves nothing unsaved: "Отмена" right after it
-// asks nothing; a change made after it is asked about, and so is a change
-// whose save was refused.
+// "Сохранить и продолжить" leaves nothing unsaved: it stores the change
+// typed before it and "Отмена" right after it asks nothing; a change made
+// after it is asked about, and so is a change whose save was refused.
 TEST_F(CommandWalk, SaveAndContinueLeavesNoUnsavedData)
 {
     ASSERT_NO_FATAL_FAILURE(loadDemo());
@@ -991,7 +1084,7 @@ TEST_F(CommandWalk, SaveAndContinueLeavesNoUnsavedData)
         QStringList asked;
         const QString fault = saveContinueAndCancel(c, m_dialogs, scalarOf, TContinueStep::Plain, db(), asked);
         EXPECT_TRUE(fault.isEmpty()) << fault.toStdString();
-        EXPECT_FALSE(asked.contains(kUnsavedQuestion)) << "asked after a save and continue with no change";
+        EXPECT_FALSE(asked.contains(kUnsavedQuestion)) << "asked after a save and continue that stored the change";
         asked.clear();
         const QString changed = saveContinueAndCancel(c, m_dialogs, scalarOf, TContinueStep::ChangeAfter, db(), asked);
         EXPECT_TRUE(changed.isEmpty()) << changed.toStdString();

@@ -23,11 +23,11 @@ namespace {
 
 const QString ConsFieldsCaption = QStringLiteral("Описание обмена. Таблица");
 
-// The catalogue has no COLUMN_TYPE and TABLE_SCHEMA is the schema here;
-// unquoted table names are stored folded to lower case.
+// The catalogue has no COLUMN_TYPE and TABLE_SCHEMA is the schema here; the
+// name is the catalogue's as stored: a quoted mixed-case table keeps its case.
 QString consFieldsCatalogueWhere(const QString &TableName)
 {
-    return QStringLiteral("where TABLE_SCHEMA = database() and TABLE_NAME = ") + SqlStringLiteral(TableName.toLower());
+    return QStringLiteral("where TABLE_SCHEMA = database() and TABLE_NAME = ") + SqlStringLiteral(TableName);
 }
 
 } // namespace

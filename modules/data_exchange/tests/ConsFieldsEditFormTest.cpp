@@ -11,11 +11,15 @@
 #include "cxComboBox.h"
 #include "cxDBControls.h"
 #include "integration/xpConsFieldsEditFormUnit.h"
+#include "integration/xpConsTablesLookFormUnit.h"
+#include "DBGridEh.h"
+#include "xpGridEhDataSourseUnit.h"
 #include "xpEditFormUnit.h"
 
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -31,11 +35,11 @@ std::string consText(const QString &t)
 }
 
 // Table 5 describes a scratch table with one field already; table 6 is a
-// table whose name holds an apostrophe.
+// quoted mixed-case table whose name holds an apostrophe.
 const char *const ConsFieldsFixture =
     "create table test_cons_people (id serial primary key, lastname character varying(60) not null, "
     "  rank integer default 3, note text);"
-    "create table \"o'brien_cards\" (code integer not null default 0, title text);"
+    "create table \"O'Brien_Cards\" (code integer not null default 0, title text);"
     "insert into xp_export_tables (idexptable, exptablename) values (5, 'test_cons_people'), (6, 'O''Brien_Cards');"
     "insert into xp_export_fields (idexpfield, idexptable, expfieldname, expfieldtype, expfield_isnull, "
     "  expconvertclausei, expconvertclauseu) values (50, 5, 'lastname', 'character varying', 0, 'как есть', 'не меняется'),"
@@ -281,6 +285,63 @@ TEST_F(ConsFieldsEditFormDemo, ThePeopleTableIsDescribed)
     for (const char *described : {"lastname", "firstname", "haspatronymic"})
         EXPECT_FALSE(offered.contains(QString::fromLatin1(described))) << described;
     a->close();
+}
+
+// The exchange's table description, as the main window opens it: the
+// described fields of the table chosen; its edit button opens the field
+// editor on the current field of that table, its add button one offering
+// the table's columns not yet described.
+TEST_F(ConsFieldsEditFormDemo, TheTableDescriptionOpensTheFieldEditorForItsTable)
+{
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TxpConsTablesLookForm");
+    request.TableName = QStringLiteral("xp_export_fields");
+    request.KeyField = QStringLiteral("idexpfield");
+    std::unique_ptr<QWidget> made(m_modules.CreateForm(request));
+    auto *list = qobject_cast<TxpConsTablesLookForm *>(made.get());
+    ASSERT_TRUE(list);
+    list->show();
+    list->Refresh();
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->DataSource()->Loaded(); }));
+    const QString table = scalar(QStringLiteral("select idexptable from xp_export_tables where exptablename = 'people'"));
+    EXPECT_EQ(list->cbTables->currentText(), QStringLiteral("people"));
+    EXPECT_EQ(QString::number(list->DataGrid->dataRowCount()),
+              scalar(QStringLiteral("select count(*) from xp_export_fields where idexptable = %1").arg(table)));
+    // The user clicks the row of the field "lastname".
+    const QString field = scalar(QStringLiteral("select idexpfield from xp_export_fields where idexptable = %1 and "
+                                                "expfieldname = 'lastname'")
+                                     .arg(table));
+    list->DataSource()->LocateID(field.toInt());
+    ASSERT_EQ(list->DataSource()->CurrentID(), field.toInt());
+    QAbstractItemView *grid = list->DataGrid;
+    const QModelIndex current = grid->currentIndex();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(current).center());
+
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    QString title;
+    QStringList offered;
+    driver.then([&](QWidget *w) {
+        auto *e = qobject_cast<TxpConsFieldsEditForm *>(w);
+        ASSERT_TRUE(e);
+        title = e->windowTitle();
+        e->CancelButton->click();
+    });
+    list->EditButton->click();
+    EXPECT_EQ(consText(title), consText(QStringLiteral("Описание обмена. Таблица people, поле lastname.")));
+    driver.then([&](QWidget *w) {
+        auto *e = qobject_cast<TxpConsFieldsEditForm *>(w);
+        ASSERT_TRUE(e);
+        title = e->windowTitle();
+        for (int i = 0; i < e->cxCBxConsFields->count(); ++i)
+            offered << e->cxCBxConsFields->itemText(i);
+        e->CancelButton->click();
+    });
+    list->AddButton->click();
+    EXPECT_EQ(consText(title), consText(QStringLiteral("Описание обмена. Таблица people. Добавление поля.")));
+    EXPECT_TRUE(offered.contains(QStringLiteral("birthdate")));
+    EXPECT_FALSE(offered.contains(QStringLiteral("lastname")));
+    EXPECT_EQ(driver.pending(), 0);
 }
 
 } // namespace

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QHeaderView>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidgetItem>
@@ -680,8 +681,11 @@ TEST_F(StructDivisions, TheStaffPageActsOnlyWithFullStaffRights)
         QTreeWidgetItem *head = frame->FindNodeById(9401);
         ASSERT_TRUE(head);
         frame->GridPersonnel->scrollToItem(head);
+        // On its position's cell: the whole row is wider than the page.
         QTest::mouseClick(frame->GridPersonnel->viewport(), Qt::LeftButton, {},
-                          frame->GridPersonnel->visualItemRect(head).center());
+                          QPoint(frame->GridPersonnel->header()->sectionViewportPosition(1)
+                                     + frame->GridPersonnel->columnWidth(1) / 2,
+                                 frame->GridPersonnel->visualItemRect(head).center().y()));
         ASSERT_TRUE(frame->SelectedRow());
         EXPECT_EQ(frame->SelectedRow()->id, 9401);
         EXPECT_EQ(frame->ReadOnly(), !c.Editable);
