@@ -36,6 +36,13 @@ INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VA
   (8381, '5 неделя', '2025-03-03', '2025-03-09', 8371);
 -- As the weeks editor stores it: the term keeps the week's own variant (NULL).
 INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (8381, 8311, NULL, '5 неделя', 5);
+-- The next week's own variant is the reserve one, but the term binds it to
+-- "Весна 2025" (the editor stores a variant other than the week's own): its
+-- lessons are those of "Весна 2025", and 8351 got a grade on 10.03.2025.
+INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (8372, 'Резерв 2025', 8301);
+INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES
+  (8382, '6 неделя', '2025-03-10', '2025-03-16', 8372);
+INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (8382, 8311, 8371, '6 неделя', 6);
 INSERT INTO periods (lid, name, s_year_id, starttime, stoptime) VALUES
   (8391, '1 пара', 8301, 540, 630), (8392, '2 пара', 8301, 640, 730),
   (8393, '3 пара', 8301, 740, 830), (8394, '4 пара', 8301, 840, 930);
@@ -74,7 +81,8 @@ INSERT INTO qdm_sh_grades (id_sh_grade, student_mid, sheid, week_id, grade_type,
   (84306, 8351, 84131, 8381, 0, '4', 8362),
   -- two grades of one learner: the later row stays
   (84307, 8355, 84112, 8381, 0, '3', 8361),
-  (84308, 8355, 84112, 8381, 0, 'н', 8361);
+  (84308, 8355, 84112, 8381, 0, 'н', 8361),
+  (84309, 8351, 84111, 8382, 0, '5', 8361);
 INSERT INTO options (name, value) VALUES ('educ_periodend', convert_to('01.03.2025', 'UTF8'))
   ON CONFLICT (name) DO UPDATE SET value = excluded.value;
 DELETE FROM options WHERE name IN ('unite_lessons_in_journal', 'JournalGradeBlockDays');
