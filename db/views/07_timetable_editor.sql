@@ -1,6 +1,6 @@
 -- The lessons of the timetable on their dates: a lesson of a variant takes
 -- place in every week that uses the variant (the variant the week's study
--- period binds it to, else the week's own, as the journal reads it), on the
+-- period binds it to, else, when that is null or 0, the week's own), on the
 -- week's start date plus its day of the week (1 Monday ... 7 Sunday),
 -- counted from the Monday of the week (a week may start on another day). trmid is the term the week is
 -- bound to, else the term of type 1 of the variant's school year that holds
@@ -23,6 +23,6 @@ CREATE OR REPLACE VIEW vw_schedule AS
             -- the study period of the week (the first one when the week is in two)
             LEFT JOIN LATERAL (SELECT t.trmid, t.sh_var_id FROM term_weeks t WHERE t.week_id = w.week_id
                                 ORDER BY t.trmid LIMIT 1) tw ON true
-            JOIN qdm_schedule s ON s.sh_var_id = coalesce(tw.sh_var_id, w.sh_var_id)
+            JOIN qdm_schedule s ON s.sh_var_id = coalesce(nullif(tw.sh_var_id, 0), w.sh_var_id)
             LEFT JOIN qdm_schedule_variants v ON v.sh_var_id = s.sh_var_id
             LEFT JOIN groupname g ON g.gid = s.gid) x) y;
