@@ -202,11 +202,22 @@ TEST_F(ResearchWorkPhases, PhasesTypedIntoTheGridAreSavedEmptyOnesSkippedAndRemo
     ASSERT_EQ(grid->GetFocusedNode(), row(grid, 0));
     QTest::mouseClick(f->OkrPhasesDelete, Qt::LeftButton);
     ASSERT_EQ(grid->Root()->GetCount(), 1);
-    // The other gets two performers through the cell's button.
+    // The other gets two performers through the cell's button, marked in
+    // the picker and taken with "Выбрать".
     {
         bool pressed = false;
-        QStringList offered = markKeys([&] { pressed = pressCellButton(grid, f->ColOkrPhasesPeoples, row(grid, 0)); },
-                                       QStringLiteral("23802,23801"));
+        QStringList offered;
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([&offered](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            offered = keysOf(picker);
+            markByClicks(picker, {QStringLiteral("23802"), QStringLiteral("23801")});
+            QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
+        });
+        pressed = pressCellButton(grid, f->ColOkrPhasesPeoples, row(grid, 0));
+        EXPECT_EQ(d.pending(), 0);
         ASSERT_TRUE(pressed);
         offered.sort();
         EXPECT_EQ(offered, (QStringList{QStringLiteral("23801"), QStringLiteral("23802")}));
