@@ -30,8 +30,8 @@ BEGIN
   WITH vars AS (
     SELECT p_var AS sh_var_id WHERE p_mode IN (0, 1)
     UNION
-    SELECT w.sh_var_id FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id
-     WHERE p_mode = 2 AND tw.trmid = p_term AND w.sh_var_id IS NOT NULL
+    SELECT coalesce(tw.sh_var_id, w.sh_var_id) FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id
+     WHERE p_mode = 2 AND tw.trmid = p_term AND coalesce(tw.sh_var_id, w.sh_var_id) IS NOT NULL
   ), les AS (
     SELECT s.* FROM qdm_schedule s JOIN vars v ON v.sh_var_id = s.sh_var_id
   ), clash AS (
