@@ -496,23 +496,27 @@ int IndexOfItemId(const QComboBox &Combo, const QVariant &Value, int Default)
 
 // ----- server file store
 
-void TxpDataModule::DownloadFile(const QString &ServerPath, const QString &LocalFile, const TOnProgress &Progress)
+bool TxpDataModule::DownloadFile(const QString &ServerPath, const QString &LocalFile, const TOnProgress &Progress)
 {
     try {
         m_connection->DownloadFileToDisk(ServerPath, LocalFile, Progress);
+        return true;
     } catch (const QdmDbClientFileNotFoundException &) {
         if (Dialogs)
             Dialogs->ShowWarning(QStringLiteral("Файл не найден на сервере."));
+        return false;
     }
 }
 
-void TxpDataModule::DownloadFileToStream(const QString &ServerPath, TStream &Stream, const TOnProgress &Progress)
+bool TxpDataModule::DownloadFileToStream(const QString &ServerPath, TStream &Stream, const TOnProgress &Progress)
 {
     try {
         m_connection->DownloadFileDB(ServerPath, Stream, Progress);
+        return true;
     } catch (const QdmDbClientFileNotFoundException &) {
         if (Dialogs)
             Dialogs->ShowWarning(QStringLiteral("Файл не найден на сервере."));
+        return false;
     }
 }
 

@@ -152,8 +152,10 @@ public:
     int ComboCacheCount() const { return int(m_comboCache.size()); }
 
     // --- server file store
-    void DownloadFile(const QString &ServerPath, const QString &LocalFile, const TOnProgress &Progress = nullptr);
-    void DownloadFileToStream(const QString &ServerPath, TStream &Stream, const TOnProgress &Progress = nullptr);
+    // False when the server has no such file: the user was told, nothing was
+    // written. Other failures raise.
+    bool DownloadFile(const QString &ServerPath, const QString &LocalFile, const TOnProgress &Progress = nullptr);
+    bool DownloadFileToStream(const QString &ServerPath, TStream &Stream, const TOnProgress &Progress = nullptr);
     void WriteServerLinkFile(const QString &Folder, const QString &Name, const QString &Target, const QString &Suffix);
     void ReadServerLinkTarget(QString &Target, const QString &Folder, const QString &Name);
     void DeleteServerFolderFiles(const QString &Folder);

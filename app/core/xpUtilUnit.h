@@ -243,6 +243,10 @@ bool GetUserSidInfo(QString &userName, QString &domain, QString &sidText, QStrin
 // The program's temporary folder (the system's temporary folder and "qova"),
 // created; false when it does not exist afterwards.
 bool GetAppTempFolder(QString &folder);
+// Where one view of a stored file is downloaded: FileName (a plain name) in a
+// new folder of its own under the temporary folder, so no copy an earlier
+// view left can stand in for it; empty when the folder cannot be made.
+QString NewViewFilePath(const QString &FileName);
 QString GetUserDocumentsFolder();
 // 0 roaming application data, 1 desktop, 2 favourites, 3 music, 4 pictures,
 // 5 video, 6 and 7 documents; with a trailing separator; empty otherwise.

@@ -12,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <cmath>
@@ -240,6 +241,19 @@ bool GetAppTempFolder(QString &folder)
     folder = QDir::tempPath() + QStringLiteral("/qova/");
     QDir().mkpath(folder);
     return QDir(folder).exists();
+}
+
+QString NewViewFilePath(const QString &FileName)
+{
+    QString temp;
+    if (FileName.isEmpty() || !GetAppTempFolder(temp))
+        return QString();
+    QTemporaryDir folder(temp + QStringLiteral("view-XXXXXX"));
+    if (!folder.isValid())
+        return QString();
+    // The program the file opens in reads it after this returns.
+    folder.setAutoRemove(false);
+    return QDir(folder.path()).filePath(FileName);
 }
 
 QString GetUserDocumentsFolder()

@@ -621,7 +621,7 @@ void TxpFilesFrame::DeleteSelected(bool Confirm)
 
 // --- downloads and viewing
 
-void TxpFilesFrame::downloadTo(int Index, const QString &Target)
+bool TxpFilesFrame::downloadTo(int Index, const QString &Target)
 {
     const QString name = lbFiles->item(Index)->text();
     {
@@ -629,17 +629,18 @@ void TxpFilesFrame::downloadTo(int Index, const QString &Target)
         const bool existed = probe.exists();
         if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
             showWarning(QStringLiteral("Процесс с таким именем уже запущен."));
-            return;
+            return false;
         }
         probe.close();
         if (!existed)
             probe.remove();
     }
     try {
-        xpDataModule()->DownloadFile(ConcatPaths({FolderOf(Index), name}), Target, busyProgress());
+        return xpDataModule()->DownloadFile(ConcatPaths({FolderOf(Index), name}), Target, busyProgress());
     } catch (const std::exception &e) {
         showErrorReport(QStringLiteral("Невозможно сохранить файл ") + quoted(name) + QStringLiteral(".\r\n")
                         + messageOf(e));
+        return false;
     }
 }
 
@@ -680,7 +681,7 @@ void TxpFilesFrame::GetFiles()
     }
 }
 
-void TxpFilesFrame::loadPicture(int Index, TStream &Stream, bool WithProgress)
+bool TxpFilesFrame::loadPicture(int Index, TStream &Stream, bool WithProgress)
 {
     const QString local = pendingFile(Index);
     if (!local.isEmpty()) {
@@ -689,11 +690,12 @@ void TxpFilesFrame::loadPicture(int Index, TStream &Stream, bool WithProgress)
             throw EFOpenError(QStringLiteral("Cannot open file \"%1\"").arg(local));
         const QByteArray bytes = f.readAll();
         Stream.WriteBuffer(bytes.constData(), bytes.size());
-    } else {
-        xpDataModule()->DownloadFileToStream(ConcatPaths({FolderOf(Index), lbFiles->item(Index)->text()}), Stream,
-                                             WithProgress ? busyProgress() : TOnProgress());
+    } else if (!xpDataModule()->DownloadFileToStream(ConcatPaths({FolderOf(Index), lbFiles->item(Index)->text()}), Stream,
+                                                    WithProgress ? busyProgress() : TOnProgress())) {
+        return false;
     }
     Stream.SetPosition(0);
+    return true;
 }
 
 void TxpFilesFrame::openTarget(const QString &Target)
@@ -723,8 +725,7 @@ void TxpFilesFrame::ViewFile()
         }
         if (isPicture(name, true)) {
             TMemoryStream stream;
-            loadPicture(i, stream, true);
-            if (imageFormDialog())
+            if (loadPicture(i, stream, true) && imageFormDialog())
                 imageFormDialog()(name, stream, window());
             return;
         }
@@ -735,13 +736,10 @@ void TxpFilesFrame::ViewFile()
         }
         QString local = pendingFile(i);
         if (local.isEmpty()) {
-            const QString safe = xp::safeLocalFileName(name);
-            QString temp;
-            if (safe.isEmpty() || !GetAppTempFolder(temp))
-                return;
-            local = QDir(temp).filePath(safe);
-            downloadTo(i, local);
-            if (!QFileInfo::exists(local))
+            // A file of this view's own: a copy an earlier view left never
+            // stands in for one the server lacks.
+            local = NewViewFilePath(xp::safeLocalFileName(name));
+            if (local.isEmpty() || !downloadTo(i, local))
                 return;
         }
         xp::openDocument(local);

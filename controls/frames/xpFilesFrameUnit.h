@@ -139,8 +139,9 @@ private:
     // The item's local file: pending folder and name; empty when not pending.
     QString pendingFile(int Index) const;
     bool uploadOne(const QString &LocalFile, const QString &Name);
-    void downloadTo(int Index, const QString &Target);
-    void loadPicture(int Index, TStream &Stream, bool WithProgress);
+    // False when nothing came (the user was told).
+    bool downloadTo(int Index, const QString &Target);
+    bool loadPicture(int Index, TStream &Stream, bool WithProgress);
     void openTarget(const QString &Target);
 
     TqdmConnection *m_connection = nullptr;

@@ -30,8 +30,8 @@ BEGIN
   WITH vars AS (
     SELECT p_var AS sh_var_id WHERE p_mode IN (0, 1)
     UNION
-    SELECT w.sh_var_id FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id
-     WHERE p_mode = 2 AND tw.trmid = p_term AND w.sh_var_id IS NOT NULL
+    SELECT coalesce(tw.sh_var_id, w.sh_var_id) FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id
+     WHERE p_mode = 2 AND tw.trmid = p_term AND coalesce(tw.sh_var_id, w.sh_var_id) IS NOT NULL
   ), les AS (
     SELECT s.* FROM qdm_schedule s JOIN vars v ON v.sh_var_id = s.sh_var_id
   ), clash AS (
@@ -80,7 +80,8 @@ $$ LANGUAGE plpgsql;
 -- where they differ. Planned pairs: the hours of the teachers' loads of the
 -- term (xp_teacher_group_course) halved, rounded up. Scheduled pairs: the
 -- lessons of the variant of every week of the term, a week counted once per
--- lesson. The term: p_term, or (p_term = -1) the term of the variant's
+-- lesson; the variant the term week names wins over the week's own, as in
+-- the journal. The term: p_term, or (p_term = -1) the term of the variant's
 -- generation record, else the term of a week that uses the variant. With no
 -- term the comparison means nothing: the single note row.
 CREATE OR REPLACE FUNCTION xp_fill_schedule_check_02(p_var integer, p_gid integer, p_term integer)
@@ -105,7 +106,7 @@ BEGIN
      WHERE v.sh_var_id = p_var;
     IF term_id IS NULL THEN
       SELECT min(tw.trmid) INTO term_id FROM term_weeks tw JOIN qdm_weeks w ON w.week_id = tw.week_id
-       WHERE w.sh_var_id = p_var;
+       WHERE coalesce(tw.sh_var_id, w.sh_var_id) = p_var;
     END IF;
   END IF;
   IF term_id IS NULL THEN
@@ -123,7 +124,7 @@ BEGIN
     SELECT s.gid, s.cid, count(*)::integer AS pairs
       FROM term_weeks tw
       JOIN qdm_weeks w ON w.week_id = tw.week_id
-      JOIN qdm_schedule s ON s.sh_var_id = coalesce(w.sh_var_id, tw.sh_var_id)
+      JOIN qdm_schedule s ON s.sh_var_id = coalesce(tw.sh_var_id, w.sh_var_id)
      WHERE tw.trmid = term_id AND (p_gid < 0 OR s.gid = p_gid)
        AND (p_var < 0 OR s.sh_var_id = p_var OR p_gid >= 0)
      GROUP BY s.gid, s.cid

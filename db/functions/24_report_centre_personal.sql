@@ -70,7 +70,20 @@ BEGIN
            (SELECT xp_format_fio(fm.lastname, fm.firstname, fm.patronymic, 0) FROM xp_personal_file_family fm
              WHERE fm.mid = p.mid AND upper(fm.relationship) = 'МАТЬ' ORDER BY fm.xp_fm_id LIMIT 1)
       FROM (SELECT m.mid, h.gid
-              FROM (SELECT DISTINCT t.mid FROM groupuser_transfer t WHERE coalesce(t.cid, -1) = -1) m
+              -- The group held is one a movement by the date entered or left:
+              -- only learners with such a movement into a group the filters
+              -- take are walked, so the walk does not grow with the history.
+              FROM (SELECT DISTINCT t.mid
+                      FROM groupuser_transfer t
+                      JOIN groupname g ON g.gid IN (t.group_from, t.group_to) AND g.cid = -1
+                      LEFT JOIN cathedras gc ON gc.idcathedra = g.idcathedra
+                     WHERE coalesce(t.cid, -1) = -1 AND t.xp_date <= p_date
+                       AND (p_faculty = 0 OR coalesce(g.idfaculty, gc.faculty) = p_faculty)
+                       AND (p_cathedra = 0 OR g.idcathedra = p_cathedra)
+                       AND (p_group = 0 OR g.gid = p_group)
+                       AND (p_district = 0 OR EXISTS (SELECT 1 FROM xp_personal_file f
+                                                        JOIN xp_clients fc ON fc.idclient = f.f_milstruct
+                                                       WHERE f.mid = t.mid AND fc.mdid = p_district))) m
               CROSS JOIN LATERAL xp_learner_group_held(m.mid, coalesce(
                 (SELECT y.begdate FROM school_year y WHERE y.xp_key = xp_fget_cur_school_year(p_date::timestamptz)), p_date),
                 p_date) h

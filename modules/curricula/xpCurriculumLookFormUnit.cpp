@@ -2,6 +2,7 @@
 #include "WindowRun.h"
 
 #include "AdvGlowButton.h"
+#include "CurriculumPlanForm.h"
 #include "CurriculumFormat.h"
 #include "DBGridEh.h"
 #include "Format.h"
@@ -420,9 +421,6 @@ void TxpCurriculumLookForm::openRegisteredPlan(const QString &Name, const QStrin
         ShowWarning(xp::moduleNotAvailableText(Name));
         return;
     }
-    const bool locked = LockCurriculum(id);
-    auto release = qScopeGuard([this, id] { UnlockCurriculum(id); });
-    const bool viewOnly = !locked || !rowIsNew();
     std::unique_ptr<TqdmQuery> header = dataModule().CreateDataSetFromSQL(xp::format(
         QStringLiteral("SELECT max(e.\"Gen_GOS\") AS \"Gen_GOS\", max(e.dir_reg_num || ' от ' || to_char(e.dir_reg_date, "
                        "'DD.MM.YYYY')) AS \"GOS\", max(q.d_num || ' от ' || to_char(q.d_date, 'DD.MM.YYYY')) AS \"KT\" "
@@ -444,12 +442,21 @@ void TxpCurriculumLookForm::openRegisteredPlan(const QString &Name, const QStrin
     request.KeyValue = id;
     request.Kind = generation;
     request.Caption = QStringLiteral(" (ФГОС: ") + gos + QStringLiteral(" КТ: ") + kt + QStringLiteral(")");
-    request.ParamText = viewOnly ? QStringLiteral("readonly") : QString();
+    // An approved curriculum's plan is only viewed.
+    request.ParamText = rowIsNew() ? QString() : QStringLiteral("readonly");
     dataModule().ExecuteSQL(QStringLiteral("select ") + FillFunction + QStringLiteral("(") + QString::number(id)
                             + QStringLiteral("); "));
     std::unique_ptr<QWidget> form(shell->CreateForm(request));
-    if (auto *dialog = qobject_cast<TxpForm *>(form.get()))
-        dialog->ShowModal();
+    auto *plan = qobject_cast<TxpCurriculumPlanForm *>(form.get());
+    if (!plan)
+        return;
+    // The rights first: a plan only viewed takes no lock, so an editor of
+    // the curriculum is not shut out meanwhile.
+    plan->SetAccess();
+    auto release = qScopeGuard([this, id] { UnlockCurriculum(id); });
+    if (!plan->ReadOnly && !LockCurriculum(id))
+        plan->OpenReadOnly = true;
+    plan->ShowModal();
 }
 
 void TxpCurriculumLookForm::TSU_AdvGlowButtonClick()

@@ -753,13 +753,10 @@ void TxpHomeWorkGradesForm::ViewFile(QListWidget *List)
         return;
     }
     // The listed name is the uploader's: written only as a plain name inside
-    // the temporary folder.
-    const QString name = localFileName(item->text());
-    QString temp;
-    if (name.isEmpty() || !GetAppTempFolder(temp))
+    // the temporary folder, in a folder of this view's own.
+    const QString local = NewViewFilePath(localFileName(item->text()));
+    if (local.isEmpty() || !dm().DownloadFile(path, local, &TxpFindIndicatorForm::IndicatorProgress))
         return;
-    const QString local = QDir(temp).filePath(name);
-    dm().DownloadFile(path, local, &TxpFindIndicatorForm::IndicatorProgress);
     xp::openDocument(local);
 }
 

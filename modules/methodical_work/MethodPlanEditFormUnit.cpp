@@ -19,6 +19,7 @@
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
+#include "xpFilesFrameUnit.h"
 #include "xpFormUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMemParamManagerUnit.h"
@@ -786,12 +787,10 @@ void TMethodPlanEditForm::sbApproveViewClick()
     const QString name = edtApprove->text();
     if (name.isEmpty())
         return;
-    QString folder;
-    if (!GetAppTempFolder(folder))
+    // A folder of this view's own: no copy an earlier view left stands in.
+    const QString local = NewViewFilePath(xp::safeLocalFileName(name));
+    if (local.isEmpty() || !dataModule().DownloadFile(ConcatPaths({PlanFolder(PlanID()), name}), local))
         return;
-    // A local path: joined by the platform's rules, not the store's.
-    const QString local = QDir(folder).filePath(QFileInfo(name).fileName());
-    dataModule().DownloadFile(ConcatPaths({PlanFolder(PlanID()), name}), local);
     xp::openDocument(local);
 }
 

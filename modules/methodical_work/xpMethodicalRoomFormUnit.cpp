@@ -623,14 +623,14 @@ void TxpMethodicalRoomForm::btnViewFileClick()
         return;
     const TMethodicalRoomNode entry = *e;
     if (entry.Kind == 1) {
-        QString temp;
-        // Only the name part: a stored name never leaves the temporary folder.
+        // Only the name part: a stored name never leaves the temporary
+        // folder; a folder of this view's own.
         const QString name = QFileInfo(QString(entry.Name).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName();
-        if (name.isEmpty() || name == QLatin1String("..") || !GetAppTempFolder(temp)) {
+        const QString local = name == QLatin1String("..") ? QString() : NewViewFilePath(name);
+        if (local.isEmpty()) {
             program_messages::Warning(QStringLiteral("Ошибка чтения файла."));
             return;
         }
-        const QString local = QDir(temp).filePath(name);
         if (!downloadTo(entry, local) || !xp::openDocument(local))
             program_messages::Warning(QStringLiteral("Ошибка чтения файла."));
     } else if (entry.Kind == 2) {

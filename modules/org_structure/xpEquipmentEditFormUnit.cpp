@@ -635,13 +635,8 @@ void TxpEquipmentEditForm::btnViewFileClick()
         return;
     }
     // The store's name may carry separators or ".."; only its base name is
-    // written, and only inside the temporary folder.
-    const QString safe = xp::safeLocalFileName(name);
-    QString temp;
-    if (safe.isEmpty() || !GetAppTempFolder(temp))
-        return;
-    const QString local = QDir(temp).filePath(safe);
-    dataModule().DownloadFile(FilesFolder(xp::recordKey(this)) + u'\\' + name, local, equipmentFileProgress());
-    if (QFileInfo::exists(local))
+    // written, in a folder of this view's own.
+    const QString local = NewViewFilePath(xp::safeLocalFileName(name));
+    if (!local.isEmpty() && dataModule().DownloadFile(FilesFolder(xp::recordKey(this)) + u'\\' + name, local, equipmentFileProgress()))
         xp::openDocument(local);
 }

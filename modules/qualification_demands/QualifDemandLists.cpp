@@ -716,21 +716,15 @@ void TxpQualifDemandEditForm::btnViewFileClick()
                      QStringLiteral(".png")},
                     true)) {
         TMemoryStream stream;
-        dataModule().DownloadFileToStream(FilesFolder() + name, stream, listsFileProgress());
+        if (!dataModule().DownloadFileToStream(FilesFolder() + name, stream, listsFileProgress()))
+            return;
         stream.SetPosition(0);
         ShowImageForm(name, stream, this);
         return;
     }
     // The name comes from the store's listing: only its last component is
-    // written, and only inside the temporary folder.
-    const QString safe = xp::safeLocalFileName(name);
-    QString temp;
-    if (safe.isEmpty() || !GetAppTempFolder(temp))
-        return;
-    const QString local = QDir(temp).filePath(safe);
-    if (QFileInfo::exists(local))
-        QFile::remove(local);
-    dataModule().DownloadFile(FilesFolder() + name, local, listsFileProgress());
-    if (QFileInfo::exists(local))
+    // written, in a folder of this view's own.
+    const QString local = NewViewFilePath(xp::safeLocalFileName(name));
+    if (!local.isEmpty() && dataModule().DownloadFile(FilesFolder() + name, local, listsFileProgress()))
         xp::openDocument(local);
 }

@@ -996,10 +996,11 @@ void TTReportStructFrame::SetReportVariables(TxpMemParamManager &Variables)
 
 void TTReportStructFrame::SetQrVariable(TxpMemParamManager &Variables)
 {
+    // Group rows reuse the indicators' codes: only the indicators pair with values.
     std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(QStringLiteral(
         "select d.* , \r\n(select to_char(now(),'dd.mm.yyyy') || ': ' ||  string_agg(CONCAT(sorting::varchar, '=', "
-        "value::varchar),',' order by sorting)\r\nfrom tmp_struct_values v join tmp_struct_params p on p.code=v.code where "
-        "v.division=d.id) as QR \r\nfrom tmp_divisions d \r\norder by dNum "));
+        "value::varchar),',' order by sorting)\r\nfrom tmp_struct_values v join tmp_struct_params p on p.code=v.code "
+        "and p.is_group=0 where v.division=d.id) as QR \r\nfrom tmp_divisions d \r\norder by dNum "));
     q->First();
     const QByteArray text = q->Eof() ? QByteArray() : q->FieldByName(u"qr")->AsString().toUtf8();
     const QByteArray key(StructReportQrKey);

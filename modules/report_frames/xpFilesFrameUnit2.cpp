@@ -298,14 +298,12 @@ void TFilesInfoFrame::ViewSelected()
     }
     const QString cannot = QStringLiteral("Невозможно скачать файл для просмотра, возможно он используется другим приложением.");
     // The name is a row any client writes: only its last part, inside the
-    // temporary folder.
-    const QString safe = xp::safeLocalFileName(name);
-    QString folder;
-    if (safe.isEmpty() || !GetAppTempFolder(folder)) {
+    // temporary folder, in a folder of this view's own.
+    const QString local = NewViewFilePath(xp::safeLocalFileName(name));
+    if (local.isEmpty()) {
         ShowWarning(cannot);
         return;
     }
-    const QString local = QDir(folder).filePath(safe);
     try {
         Connection->DownloadFileToDisk(serverPath(name), local);
     } catch (const std::exception &) {

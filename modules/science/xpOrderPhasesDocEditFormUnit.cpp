@@ -15,6 +15,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpFileDialogs.h"
+#include "xpFilesFrameUnit.h"
 #include "xpFormUnit.h"
 #include "xpLookupFormUnit.h"
 #include "xpMessageUnit.h"
@@ -423,11 +424,10 @@ void TxpOrderPhasesDocEditForm::btnViewFileClick()
         ShowWarning(QStringLiteral("Файлу \"") + name + QStringLiteral("\" не сопоставлено ни одно приложение. Открытие невозможно."));
         return;
     }
-    QString temp;
-    if (!GetAppTempFolder(temp))
+    // A folder of this view's own: no copy an earlier view left stands in.
+    const QString local = NewViewFilePath(xp::safeLocalFileName(name));
+    if (local.isEmpty() || !dataModule().DownloadFile(Folder() + name, local))
         return;
-    const QString local = QDir(temp).filePath(name);
-    dataModule().DownloadFile(Folder() + name, local);
     xp::openDocument(local);
 }
 

@@ -329,13 +329,12 @@ void TxpPLRIRRBaseEditForm::resizeEvent(QResizeEvent *Event)
 
 void TxpPLRIRRBaseEditForm::FormResize()
 {
-    // The edits share what the form's width leaves them; the layout keeps
-    // them inside the window.
-    const int w = std::max(80, (width() - 500) / 2);
+    // The edits share what the form's width leaves them.
+    const int w = std::max(0, (width() - 500) / 2);
     for (int n = 1; n <= 3; ++n) {
         TSignBlock &b = GetSignBlock(n);
-        b.Position->setMinimumWidth(std::min(w, 120));
-        b.Name->setMinimumWidth(std::min(w, 120));
+        b.Position->setMinimumWidth(w);
+        b.Name->setMinimumWidth(w);
     }
 }
 

@@ -1791,7 +1791,7 @@ bool TxpResearchWorkEditForm::DownloadPhaseFileTo(const QString &Name, const QSt
     // The probe must not empty the user's file: it opens for appending, and a
     // file it made itself goes at once. The download writes the target only
     // when the whole file has come; a file missing on the server is told by
-    // the data module and leaves nothing here.
+    // the data module, writes nothing and is a failure here.
     QFile probe(Local);
     const bool existed = probe.exists();
     if (!probe.open(QIODevice::WriteOnly | QIODevice::Append)) {
@@ -1802,12 +1802,11 @@ bool TxpResearchWorkEditForm::DownloadPhaseFileTo(const QString &Name, const QSt
     if (!existed)
         QFile::remove(Local);
     try {
-        dataModule().DownloadFile(PhaseFilesFolder + Name, Local);
+        return dataModule().DownloadFile(PhaseFilesFolder + Name, Local);
     } catch (const std::exception &e) {
         ShowPhaseFileFailure(Name, e);
         return false;
     }
-    return QFileInfo::exists(Local);
 }
 
 void TxpResearchWorkEditForm::DeletePhaseFile()
@@ -1833,7 +1832,8 @@ void TxpResearchWorkEditForm::ViewPhaseFile()
         if (pictures.contains(suffix)) {
             TMemoryStream stream;
             try {
-                dataModule().DownloadFileToStream(PhaseFilesFolder + name, stream);
+                if (!dataModule().DownloadFileToStream(PhaseFilesFolder + name, stream))
+                    return;
             } catch (const std::exception &e) {
                 ShowPhaseFileFailure(name, e);
                 return;
@@ -1847,11 +1847,9 @@ void TxpResearchWorkEditForm::ViewPhaseFile()
                         + QStringLiteral("\" не сопоставлено ни одно приложение. Открытие невозможно."));
             return;
         }
-        QString temp;
-        if (!GetAppTempFolder(temp))
-            return;
-        const QString local = QDir(temp).filePath(name);
-        if (DownloadPhaseFileTo(name, local))
+        // Only the name part, in a folder of this view's own.
+        const QString local = NewViewFilePath(xp::safeLocalFileName(name));
+        if (!local.isEmpty() && DownloadPhaseFileTo(name, local))
             xp::openDocument(local);
     } catch (const std::exception &e) {
         TLogSystem::GetLogger(QStringLiteral("files"))->LogExceptionAs(QStringLiteral("viewfile"), e, name);

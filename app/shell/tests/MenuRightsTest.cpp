@@ -474,6 +474,67 @@ INSTANTIATE_TEST_SUITE_P(Table, MenuRights, ::testing::ValuesIn(rows()),
                                     + "_" + std::string(1, char(info.param.property.unicode()));
                          });
 
+// One grant of every kind at once: the sections the rules name take full,
+// read and no rights in turn, and each item follows its own rule, read from
+// the table, not from the window's reading of it.
+class MenuRightsMixed : public MenuRights
+{
+};
+
+TEST_F(MenuRightsMixed, AMixedGrantSetsEachItemByItsOwnRule)
+{
+    QStringList order;
+    QHash<QString, QString> levels;
+    const QString levelsOfTurn[] = {QStringLiteral("Полный"), QStringLiteral("Чтение"), QStringLiteral("Нет")};
+    static const QRegularExpression plain(QStringLiteral("^((full )?[РСН] \"[^\"]*\")( (and|or) (full )?[РСН] \"[^\"]*\")*$"));
+    for (const RightsRow &r : rows()) {
+        if (!plain.match(r.condition).hasMatch())
+            continue;
+        for (const Section &x : sectionsOf(r.condition)) {
+            const QString key = FakeRightsCache::key(x.group, x.section);
+            if (!levels.contains(key)) {
+                levels.insert(key, levelsOfTurn[order.size() % 3]);
+                order << key;
+                cache.set(x.group, x.section, levels.value(key));
+            }
+        }
+    }
+    ASSERT_GT(order.size(), 3);
+    form->ApplyMenuAccess(nullptr);
+    int checked = 0;
+    QHash<QString, bool> expected;
+    for (const RightsRow &r : rows()) {
+        const QString &c = r.condition;
+        bool value = false;
+        if (plain.match(c).hasMatch()) {
+            const bool conjunction = c.contains(QLatin1String("\" and "));
+            value = conjunction;
+            for (const Section &x : sectionsOf(c)) {
+                const QString level = levels.value(FakeRightsCache::key(x.group, x.section));
+                const bool granted = x.full ? level == QStringLiteral("Полный") : level != QStringLiteral("Нет");
+                value = conjunction ? value && granted : value || granted;
+            }
+        } else if (c.startsWith(u'=')) {
+            const QStringList parts = c.mid(1).trimmed().split(u' ');
+            value = expected.value(parts[0] + parts[1].at(0), property(parts[0], parts[1].at(0)));
+        } else {
+            continue;
+        }
+        // A later rule of the same item overrides an earlier one, as the window applies them.
+        expected.insert(r.item + r.property, value);
+    }
+    for (const RightsRow &r : rows())
+        if (const auto it = expected.constFind(r.item + r.property); it != expected.cend()) {
+            QStringList given;
+            for (const Section &x : sectionsOf(r.condition))
+                given << levels.value(FakeRightsCache::key(x.group, x.section));
+            EXPECT_EQ(property(r.item, r.property), *it) << r.item.toStdString() << " " << r.condition.toStdString() << " "
+                                                         << given.join(u',').toStdString();
+            ++checked;
+        }
+    EXPECT_GT(checked, 100);
+}
+
 TEST(MenuRightsTable, TheWindowAppliesTheseRulesInThisOrder)
 {
     // One line a rule, so that a failure shows the lines that differ.

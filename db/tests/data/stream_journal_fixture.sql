@@ -36,6 +36,13 @@ INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VA
   (8381, '5 неделя', '2025-03-03', '2025-03-09', 8371);
 -- As the weeks editor stores it: the term keeps the week's own variant (NULL).
 INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (8381, 8311, NULL, '5 неделя', 5);
+-- The next week's own variant is "Весна 2025", but the term binds it to
+-- another (the editor stores a variant other than the week's own): its one
+-- lesson 84161 of 311 in the third pair, graded for 8351 on 10.03.2025.
+INSERT INTO qdm_schedule_variants (sh_var_id, name, s_year_id) VALUES (8373, 'Весна 2025, полевой выход', 8301);
+INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES
+  (8382, '6 неделя', '2025-03-10', '2025-03-16', 8371);
+INSERT INTO term_weeks (week_id, trmid, sh_var_id, weekname, num) VALUES (8382, 8311, 8373, '6 неделя', 6);
 INSERT INTO periods (lid, name, s_year_id, starttime, stoptime) VALUES
   (8391, '1 пара', 8301, 540, 630), (8392, '2 пара', 8301, 640, 730),
   (8393, '3 пара', 8301, 740, 830), (8394, '4 пара', 8301, 840, 930);
@@ -50,7 +57,8 @@ INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teach
   (84121, 8371, 1, 8394, 8341, 8402, '{8361}', '{8301}', 8331, NULL, 1, 'История войн'),
   (84131, 8371, 1, 8391, 8344, 8402, '{8362}', '{8303}', 8332, NULL, NULL, 'Семинар'),
   (84151, 8371, 1, 8393, 8344, 8402, '{8362}', '{8303}', 8332, NULL, NULL, 'Семинар'),
-  (84141, 8371, 1, 8391, 8343, 8401, '{8361}', '{8301}', 8333, NULL, NULL, 'Экзамен');
+  (84141, 8371, 1, 8391, 8343, 8401, '{8361}', '{8301}', 8333, NULL, NULL, 'Экзамен'),
+  (84161, 8373, 1, 8393, 8341, 8401, '{8361}', '{8301}', 8331, NULL, 1, 'Лекция в поле');
 -- The planned kind of 312's lesson in the third pair is a practical lesson;
 -- the plan homework of 311's.
 INSERT INTO qdm_schedule_modules (sheid, week_id, module_id, event_type) VALUES (84112, 8381, 0, 8332);
@@ -74,7 +82,8 @@ INSERT INTO qdm_sh_grades (id_sh_grade, student_mid, sheid, week_id, grade_type,
   (84306, 8351, 84131, 8381, 0, '4', 8362),
   -- two grades of one learner: the later row stays
   (84307, 8355, 84112, 8381, 0, '3', 8361),
-  (84308, 8355, 84112, 8381, 0, 'н', 8361);
+  (84308, 8355, 84112, 8381, 0, 'н', 8361),
+  (84309, 8351, 84161, 8382, 0, '5', 8361);
 INSERT INTO options (name, value) VALUES ('educ_periodend', convert_to('01.03.2025', 'UTF8'))
   ON CONFLICT (name) DO UPDATE SET value = excluded.value;
 DELETE FROM options WHERE name IN ('unite_lessons_in_journal', 'JournalGradeBlockDays');

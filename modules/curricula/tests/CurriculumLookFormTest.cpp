@@ -667,6 +667,43 @@ TEST_F(CurriculumLookForm, TheAllArmsPlanButtonOpensItsWindowOnTheSelectedCurric
     EXPECT_TRUE(title.startsWith(QStringLiteral("План ОВП (ФГОС: "))) << title.toStdString();
 }
 
+// The all-arms plan as the list opens it: only an editor of a new
+// curriculum holds its lock while the plan is open; a reader, and anyone on
+// an approved curriculum, views it without keeping the editors out.
+TEST_F(CurriculumLookForm, TheAllArmsPlanTakesTheLockOnlyToEdit)
+{
+    const struct
+    {
+        const char *level;
+        int curriculum;
+        bool editable;
+    } cases[] = {{"Чтение", 1, false}, {"Полный", 1, true}, {"Полный", 3, false}, {"Чтение", 3, false}};
+    for (const auto &c : cases) {
+        m_access.Fallback = QString::fromUtf8(c.level);
+        TxpCurriculumLookForm *f = open();
+        if (c.curriculum == 1) {
+            f->cbState->setCurrentIndex(1);
+            f->Refresh();
+        }
+        select(c.curriculum);
+        bool seen = false, okEnabled = !c.editable, free = c.editable;
+        xp::testing::ModalDriver driver;
+        driver.then([&](QWidget *w) {
+            if (auto *plan = qobject_cast<TxpCurrDetailOVPForm *>(w)) {
+                seen = true;
+                okEnabled = plan->OkButton->isEnabled();
+                free = lockIsFree(c.curriculum);
+            }
+            xp::testing::dismissModal(w);
+        });
+        QTest::mouseClick(f->OVP_AdvGlowButton, Qt::LeftButton);
+        ASSERT_TRUE(seen) << c.level << c.curriculum;
+        EXPECT_EQ(okEnabled, c.editable) << c.level << c.curriculum;
+        EXPECT_EQ(free, !c.editable) << c.level << c.curriculum << ": the lock is held only while the plan is edited";
+        EXPECT_TRUE(lockIsFree(c.curriculum)) << "released after the close";
+    }
+}
+
 TEST_F(CurriculumLookForm, TheAnalysisButtonOpensTheAnalysisOfTheListedCurricula)
 {
     TxpCurriculumLookForm *f = open();

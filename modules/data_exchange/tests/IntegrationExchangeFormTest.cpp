@@ -836,34 +836,32 @@ TEST_F(IntegrationExchange, TheLevelOfAStandardComesFromItsProgramLevel)
     const QStringList lines = run(f, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11});
     ASSERT_FALSE(lines.isEmpty());
     ASSERT_TRUE(shown(QStringLiteral("Ошибка")).isEmpty());
+    // The demo's levels: the specialist level (5 years) of standard 1 and
+    // its speciality and demand, the adjunct level (3 years) of standard 4.
     const struct
     {
         const char *Section;
         int Attribute;
+        const char *Key;
         const char *Expected;
     } cases[] = {
-        {"fgos", 60012, "SELECT coalesce(ps.name, '-') FROM edu_direction e LEFT JOIN preparation_structure ps "
-                        "ON ps.ps_id = e.program_level WHERE e.edu_direct_id = %1"},
-        {"kv_mp", 60005, "SELECT coalesce(ps.period_year::text, '-') FROM militaryprofession m LEFT JOIN edu_direction e "
-                         "ON e.edu_direct_id = m.edu_direct_id LEFT JOIN preparation_structure ps ON ps.ps_id = e.program_level "
-                         "WHERE m.mpid = %1"},
-        {"kv_treb", 60010, "SELECT coalesce(ps.period_year::text, '-') FROM qualif_demands q LEFT JOIN militaryprofession m "
-                           "ON m.mpid = q.mpid LEFT JOIN edu_direction e ON e.edu_direct_id = m.edu_direct_id "
-                           "LEFT JOIN preparation_structure ps ON ps.ps_id = e.program_level WHERE q.q_demand_id = %1"},
+        {"fgos", 60012, "1", "Высшее образование — специалитет"},
+        {"fgos", 60012, "4", "Подготовка научно-педагогических кадров в адъюнктуре"},
+        {"kv_mp", 60005, "1", "5"},
+        {"kv_mp", 60005, "4", "3"},
+        {"kv_treb", 60010, "1", "5"},
+        {"kv_treb", 60010, "4", "3"},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.Section);
+        SCOPED_TRACE(std::string(c.Section) + " " + c.Key);
         const TxpIntegrationSection *section = FindIntegrationSection(QString::fromLatin1(c.Section));
         ASSERT_NE(section, nullptr);
         const QString code = QStringLiteral("%1_%2").arg(section->ObjType).arg(c.Attribute);
-        int withLevel = 0;
-        for (const ExportedObject &o : objectsOf(lines, section->ObjType)) {
-            const QString value = o.Values.at(code);
-            const QString shownValue = value == QStringLiteral("\x01null") ? QStringLiteral("-") : value;
-            EXPECT_EQ(shownValue, scalar(QString::fromUtf8(c.Expected).arg(o.Name))) << o.Name.toStdString();
-            withLevel += shownValue != QStringLiteral("-") ? 1 : 0;
-        }
-        EXPECT_GT(withLevel, 0);
+        QString value = QStringLiteral("<нет объекта>");
+        for (const ExportedObject &o : objectsOf(lines, section->ObjType))
+            if (o.Name == QString::fromLatin1(c.Key))
+                value = o.Values.at(code);
+        EXPECT_EQ(value, QString::fromUtf8(c.Expected));
     }
 }
 

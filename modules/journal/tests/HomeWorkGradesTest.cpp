@@ -23,6 +23,8 @@
 #include "xpRoleAccessUnit.h"
 #include "xpUtilUnit.h"
 
+#include "ViewCopies.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -636,17 +638,20 @@ TEST_F(HomeWorkGrades, GettingAndViewingAFileGoThroughTheSeams)
     QFile::remove(QDir(temp).filePath(QStringLiteral("общий_7683.pdf")));
     ASSERT_TRUE(select(f->lbMaterials, QStringLiteral("общий_7683.pdf")));
     f->btnViewFile->click();
-    ASSERT_EQ(opened, QStringList{QDir(temp).filePath(QStringLiteral("общий_7683.pdf"))});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(xp::testing::isViewCopy(opened.first(), QStringLiteral("общий_7683.pdf"))) << opened.first().toStdString();
     EXPECT_EQ(content(opened.first()), QByteArrayLiteral("PDF-общий"));
     opened.clear();
     ASSERT_TRUE(select(f->lbResults, QStringLiteral("работа_7642.txt")));
     f->btnViewFilePersonal->click();
-    ASSERT_EQ(opened, QStringList{QDir(temp).filePath(QStringLiteral("работа_7642.txt"))});
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_TRUE(xp::testing::isViewCopy(opened.first(), QStringLiteral("работа_7642.txt"))) << opened.first().toStdString();
     EXPECT_EQ(content(opened.first()), QByteArrayLiteral("работа Быковой"));
     opened.clear();
 
     // No application for the type: the warning, nothing downloaded or opened.
     QFile::remove(QDir(temp).filePath(QStringLiteral("схема_7683.xyz")));
+    const int copies = xp::testing::viewCopiesOf(QStringLiteral("схема_7683.xyz"));
     ASSERT_TRUE(select(f->lbMaterials, QStringLiteral("схема_7683.xyz")));
     f->btnViewFile->click();
     QStringList warnings;
@@ -656,6 +661,7 @@ TEST_F(HomeWorkGrades, GettingAndViewingAFileGoThroughTheSeams)
     EXPECT_EQ(warnings, QStringList{QStringLiteral("Файлу \"homework\\7683_7672\\схема_7683.xyz\" не сопоставлено ни "
                                                    "одно приложение. Открытие невозможно.")});
     EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(xp::testing::viewCopiesOf(QStringLiteral("схема_7683.xyz")), copies);
     EXPECT_FALSE(QFile::exists(QDir(temp).filePath(QStringLiteral("схема_7683.xyz"))));
 
     // Listed names the uploader chose: separators replaced, dots only refused.

@@ -403,6 +403,19 @@ TEST_F(StreamJournal, LoadBuildsOneBandPerGroupWithItsLearnersFactsAndGrades)
     EXPECT_EQ(f->ImageList1->Count(), 3);
 }
 
+// The week after the fixture's is bound by the term to another variant than
+// its own, the stream's: its lesson and grade are those of the term week's
+// variant, not the stream's lessons.
+TEST_F(StreamJournal, ATermWeekOnAnotherVariantThanItsWeekShowsItsLessonsAndGrades)
+{
+    TStreamJournalForm *f = openJournal();
+    load(f, kPair3, kTeacher, QDate(2025, 3, 10));
+    ASSERT_EQ(f->Grid->Bands().Count(), 3);
+    EXPECT_EQ(f->ColumnInfo(groupColumn(f, kGroup1))->LessonID, 84161);
+    EXPECT_EQ(cell(f, kGroup1, kLearnerA, kGroup1), QStringLiteral("5"));
+    EXPECT_EQ(groupRow(f, kGroup2), nullptr);
+}
+
 TEST_F(StreamJournal, HeldLessonShowsItsFact)
 {
     TStreamJournalForm *f = loadedJournal(kPair2);

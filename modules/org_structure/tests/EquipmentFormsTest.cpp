@@ -25,6 +25,8 @@
 #include "xpMemParamManagerUnit.h"
 #include "xpUtilUnit.h"
 
+#include "ViewCopies.h"
+
 #include <QFile>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -382,9 +384,7 @@ TEST_F(EquipmentForms, DocumentsAreStoredLowerCaseAndASecondUploadAsksBeforeOver
     });
     f->lbFiles->setCurrentRow(0);
     f->btnViewFile->click();
-    QString temp;
-    ASSERT_TRUE(GetAppTempFolder(temp));
-    EXPECT_EQ(opened, QDir(temp).filePath(QStringLiteral("passport.pdf")));
+    EXPECT_TRUE(xp::testing::isViewCopy(opened, QStringLiteral("passport.pdf"))) << opened.toStdString();
     QFile got(opened);
     ASSERT_TRUE(got.open(QIODevice::ReadOnly));
     EXPECT_EQ(got.readAll(), QByteArray("%PDF-1.4 паспорт"));

@@ -16,6 +16,7 @@
 #include "ModalDriver.h"
 #include "TypeText.h"
 #include "qdmDBClient.h"
+#include "ViewCopies.h"
 #include "qdemand/xpQDemandPracticeEditFormUnit.h"
 
 #include <QDir>
@@ -442,16 +443,18 @@ TEST_F(QualifDemandListsTest, FilesGoToTheStoreAtOnceAndTheNameWaitsForTheSave)
     EXPECT_TRUE(opened.isEmpty());
     // A file without an associated application: the warning, nothing downloaded.
     QFile::remove(QDir(temp).filePath(QStringLiteral("План.pdf")));
+    const int copies = xp::testing::viewCopiesOf(QStringLiteral("План.pdf"));
     f->lbFiles->setCurrentRow(0);
     m_boxes->press(QStringLiteral("Ок"));
     f->btnViewFileClick();
     EXPECT_EQ(m_boxes->seen().last().text,
               QStringLiteral("Файлу \"План.pdf\" не сопоставлено ни одно приложение. Открытие невозможно."));
     EXPECT_FALSE(QFileInfo::exists(QDir(temp).filePath(QStringLiteral("План.pdf"))));
+    EXPECT_EQ(xp::testing::viewCopiesOf(QStringLiteral("План.pdf")), copies);
     // Associated: downloaded into the temporary folder and opened.
     xp::setAssociationTest([](const QString &) { return true; });
     f->btnViewFileClick();
-    EXPECT_EQ(opened, QDir(temp).filePath(QStringLiteral("План.pdf")));
+    EXPECT_TRUE(xp::testing::isViewCopy(opened, QStringLiteral("План.pdf"))) << opened.toStdString();
 
     // Getting onto an existing local file asks first.
     const QString target = write(QStringLiteral("копия.pdf"), "старое");

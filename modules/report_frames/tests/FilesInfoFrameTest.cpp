@@ -15,6 +15,8 @@
 #include "xpFormUnit.h"
 #include "xpUtilUnit.h"
 
+#include "ViewCopies.h"
+
 #include <QDir>
 #include <QLineEdit>
 #include <QFile>
@@ -158,6 +160,7 @@ TEST_F(FilesInfoFrame, ViewingPicturesDocumentsAndHostileNames)
     const QString outside = QDir(temp).absoluteFilePath(QStringLiteral("../evil-96010.txt"));
     QFile::remove(outside);
     QFile::remove(QDir(temp).filePath(QStringLiteral("evil-96010.txt")));
+    const int copies = xp::testing::viewCopiesOf(QStringLiteral("evil-96010.txt"));
     put(QStringLiteral("Схема.PNG"));
     put(QStringLiteral("План.odt"));
     put(QStringLiteral("evil-96010.txt"));
@@ -220,12 +223,14 @@ TEST_F(FilesInfoFrame, ViewingPicturesDocumentsAndHostileNames)
         }
         if (c.opened) {
             ASSERT_EQ(opened.size(), 1);
-            EXPECT_EQ(opened.first(), QDir(temp).filePath(QString::fromUtf8(c.opened)));
+            EXPECT_TRUE(xp::testing::isViewCopy(opened.first(), QString::fromUtf8(c.opened))) << opened.first().toStdString();
         } else {
             EXPECT_TRUE(opened.isEmpty());
         }
     }
     EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_FALSE(QFileInfo::exists(QDir(temp).filePath(QStringLiteral("evil-96010.txt"))));
+    EXPECT_EQ(xp::testing::viewCopiesOf(QStringLiteral("evil-96010.txt")), copies);
 }
 
 // A download that fails shows the error box with the path.

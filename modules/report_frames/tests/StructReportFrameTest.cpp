@@ -489,8 +489,8 @@ TEST_F(StructReport, ThePrintAddsTheParametersTheVariablesAndTheQrText)
 {
     TTReportStructFrame *frame = show();
     frame->cbDVO->setChecked(false);
-    // The group rows share the codes of the first indicators, so the text
-    // pairs the group's running number with indicator 1's value too.
+    // The group rows share the codes of the first indicators; the text pairs
+    // the indicators' running numbers only with their values.
     // The first subgroup left out: its indicators are not listed.
     frame->OptionTree->ToggleCheck(frame->OptionTree->topLevelItem(2)->child(1));
     frame->PrepareClick();
@@ -520,8 +520,13 @@ TEST_F(StructReport, ThePrintAddsTheParametersTheVariablesAndTheQrText)
     QByteArray plain;
     for (int i = 0; i < scrambled.size(); ++i)
         plain += char(scrambled.at(i) ^ key.at(i % key.size()));
-    const QString expected = text(QStringLiteral("select to_char(now(),'dd.mm.yyyy')")) + QStringLiteral(": 1=2,2=2,3=2,4=1,");
+    const QString expected = text(QStringLiteral("select to_char(now(),'dd.mm.yyyy')")) + QStringLiteral(": 2=2,3=2,");
     EXPECT_TRUE(QString::fromUtf8(plain).startsWith(expected)) << plain.left(60).toStdString();
+    // No group row's number is paired.
+    const QStringList pairs = QString::fromUtf8(plain).section(QStringLiteral(": "), 1).split(u',');
+    for (const QString &group : text(QStringLiteral("select string_agg(sorting::text, ',') from tmp_struct_params where is_group=1")).split(u','))
+        for (const QString &pair : pairs)
+            EXPECT_FALSE(pair.startsWith(group + u'=')) << pair.toStdString();
     EXPECT_EQ(text(QStringLiteral("select convert_from(value, 'UTF8') from options where name='struct_report_article'")),
               QStringLiteral("п. 12"));
 

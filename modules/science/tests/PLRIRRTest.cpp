@@ -816,6 +816,23 @@ TEST_F(PLRIRR, TheRecordsAndTheirDialogsFitTheScreenWithTheirCaptionsWhole)
     }
 }
 
+// The signature edits share the width the form leaves them as it is
+// widened and narrowed: (width - 500) div 2 each.
+TEST_F(PLRIRR, TheSignatureEditsFollowTheFormsWidth)
+{
+    TxpPLRIRREditForm *p = plan(24901);
+    ASSERT_TRUE(p);
+    for (const int width : {1300, 1000}) {
+        p->resize(width, p->height());
+        QTRY_COMPARE(p->width(), width);
+        for (int n = 1; n <= 3; ++n) {
+            const auto &b = p->GetSignBlock(n);
+            EXPECT_EQ(b.Position->minimumWidth(), (width - 500) / 2) << width << " block " << n;
+            EXPECT_EQ(b.Name->minimumWidth(), (width - 500) / 2) << width << " block " << n;
+        }
+    }
+}
+
 TEST_F(PLRIRR, ADoubleClickOnAWorkOpensIt)
 {
     TxpPLRIRRTemaEditForm *f = tema(24901);

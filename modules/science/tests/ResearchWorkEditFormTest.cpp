@@ -158,10 +158,9 @@ protected:
             auto *picker = qobject_cast<TxpLookupForm *>(w);
             ASSERT_TRUE(picker);
             const QStringList keys = keysOf(picker);
-            for (int r = 0; r < int(keys.size()); ++r)
-                picker->DataGrid->setMarked(r, Keys.contains(keys[r]));
             for (const QString &key : Keys)
                 EXPECT_TRUE(keys.contains(key)) << key.toStdString();
+            markByClicks(picker, Keys);
             QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
         });
         QTest::mouseClick(Box->Button(), Qt::LeftButton);
@@ -588,13 +587,14 @@ TEST_F(ResearchWorkEditForm, TheSixBoxesAskBeforeTheyClear)
         const QString before = c.Value();
         xp::testing::ModalDriver d;
         d.passBusyWindows();
-        // A modified key asks nothing; "Нет" keeps; "Да" empties.
-        f->ClearBoxKeyDown(c.Box, Qt::Key_Delete, Qt::ShiftModifier);
+        // Typed into the box: a modified key asks nothing; "Нет" keeps; "Да" empties.
+        QLineEdit *edit = c.Box->InnerEdit();
+        QTest::keyClick(edit, Qt::Key_Delete, Qt::ShiftModifier);
         d.press(QStringLiteral("Нет"));
-        f->ClearBoxKeyDown(c.Box, Qt::Key_Backspace, Qt::NoModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
         EXPECT_EQ(c.Value(), before) << c.Question;
         d.press(QStringLiteral("Да"));
-        f->ClearBoxKeyDown(c.Box, Qt::Key_Delete, Qt::NoModifier);
+        QTest::keyClick(edit, Qt::Key_Delete);
         EXPECT_EQ(texts(d), (QStringList{QString::fromUtf8(c.Question), QString::fromUtf8(c.Question)}));
         EXPECT_TRUE(c.Box->Text().isEmpty()) << c.Question;
         EXPECT_TRUE(c.Value().isEmpty() || c.Value() == QLatin1String("0")) << c.Question << c.Value().toStdString();

@@ -32,6 +32,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -201,11 +202,22 @@ TEST_F(ResearchWorkPhases, PhasesTypedIntoTheGridAreSavedEmptyOnesSkippedAndRemo
     ASSERT_EQ(grid->GetFocusedNode(), row(grid, 0));
     QTest::mouseClick(f->OkrPhasesDelete, Qt::LeftButton);
     ASSERT_EQ(grid->Root()->GetCount(), 1);
-    // The other gets two performers through the cell's button.
+    // The other gets two performers through the cell's button, marked in
+    // the picker and taken with "Выбрать".
     {
         bool pressed = false;
-        QStringList offered = markKeys([&] { pressed = pressCellButton(grid, f->ColOkrPhasesPeoples, row(grid, 0)); },
-                                       QStringLiteral("23802,23801"));
+        QStringList offered;
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.then([&offered](QWidget *w) {
+            auto *picker = qobject_cast<TxpLookupForm *>(w);
+            ASSERT_TRUE(picker);
+            offered = keysOf(picker);
+            markByClicks(picker, {QStringLiteral("23802"), QStringLiteral("23801")});
+            QTest::mouseClick(picker->SelectButton, Qt::LeftButton);
+        });
+        pressed = pressCellButton(grid, f->ColOkrPhasesPeoples, row(grid, 0));
+        EXPECT_EQ(d.pending(), 0);
         ASSERT_TRUE(pressed);
         offered.sort();
         EXPECT_EQ(offered, (QStringList{QStringLiteral("23801"), QStringLiteral("23802")}));
@@ -518,6 +530,70 @@ TEST_F(ResearchWorkPhases, AFileThatCannotBeFetchedIsReportedAndOneThatCannotBeO
         EXPECT_EQ(opened.join(u','), QString::fromUtf8(c.Opened));
         EXPECT_EQ(xp::testing::logOccurrences(QStringLiteral("files"), logged), before + c.Logged);
     }
+}
+
+// "Просмотр" of a phase file another user took off the server after the
+// list was read: the user is told, and the copy an earlier view of the same
+// name left behind is not opened in its place; every view fetches into a
+// file of its own.
+TEST_F(ResearchWorkPhases, AViewOfAFileTheServerLacksOpensNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString upload = dir.filePath(QStringLiteral("Отчёт.txt"));
+    const auto write = [&upload](const char *Text) {
+        QFile file(upload);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(Text);
+    };
+    xp::setFileDialogRunner([&](QFileDialog &d) { return d.acceptMode() == QFileDialog::AcceptOpen ? upload : QString(); });
+    xp::setAssociationTest([](const QString &) { return true; });
+    QStringList opened, paths;
+    xp::setDocumentOpener([&](const QString &Path) {
+        QFile file(Path);
+        opened << (file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<нет файла>"));
+        paths << Path;
+        return true;
+    });
+    const auto restore = qScopeGuard([] {
+        xp::setDocumentOpener({});
+        xp::setAssociationTest({});
+    });
+    clearFolder(QStringLiteral("nir_okrphases\\23810"));
+    TxpResearchWorkEditForm *f = open(23810);
+    ASSERT_TRUE(f);
+    clickTab(f->PageControl, f->tsPhases);
+    write("первый отчёт");
+    QTest::mouseClick(f->btnOkrPhasesFileAdd, Qt::LeftButton);
+    ASSERT_EQ(f->lbOkrPhasesFiles->count(), 1);
+    f->lbOkrPhasesFiles->setCurrentRow(0);
+    QTest::mouseClick(f->btnOkrPhasesFileView, Qt::LeftButton);
+    EXPECT_EQ(opened, QStringList{QStringLiteral("первый отчёт")});
+    // Gone from the server; the list still shows it.
+    conn()->RemoveFile(QStringLiteral("nir_okrphases\\23810\\Отчёт.txt"));
+    const qsizetype asked = m_dialogs.calls().size();
+    QTest::mouseClick(f->btnOkrPhasesFileView, Qt::LeftButton);
+    QStringList warned;
+    for (qsizetype i = asked; i < m_dialogs.calls().size(); ++i)
+        warned << m_dialogs.calls().at(i).operation + u':' + m_dialogs.calls().at(i).texts.join(u'|');
+    EXPECT_EQ(warned, QStringList{QStringLiteral("ShowWarning:Файл не найден на сервере.")});
+    EXPECT_EQ(opened.size(), 1) << opened.join(u',').toStdString();
+    // Stored again with other text (the listed name asks first): the next
+    // view shows that text, from a file of its own.
+    write("второй отчёт");
+    {
+        xp::testing::ModalDriver d;
+        d.passBusyWindows();
+        d.press(QStringLiteral("Да"));
+        QTest::mouseClick(f->btnOkrPhasesFileAdd, Qt::LeftButton);
+        EXPECT_EQ(d.pending(), 0);
+    }
+    f->lbOkrPhasesFiles->setCurrentRow(0);
+    QTest::mouseClick(f->btnOkrPhasesFileView, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(opened.at(1), QStringLiteral("второй отчёт"));
+    EXPECT_NE(paths.at(1), paths.at(0));
+    EXPECT_EQ(QFileInfo(paths.at(1)).fileName(), QStringLiteral("Отчёт.txt"));
 }
 
 TEST_F(ResearchWorkPhases, AFailedFetchLeavesTheUsersFileAsItWas)

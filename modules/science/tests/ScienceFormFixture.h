@@ -27,6 +27,7 @@
 #include "xpRoleAccessUnit.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
@@ -257,6 +258,32 @@ protected:
         for (int i = 0; column >= 0 && i < t->recordCount(); ++i)
             keys << t->text(i, column);
         return keys;
+    }
+    // The rows of Keys marked alone in a picker as the user marks them: each
+    // row whose mark differs Ctrl+clicked.
+    static void markByClicks(TxpLookupForm *Picker, const QStringList &Keys)
+    {
+        const QStringList keys = keysOf(Picker);
+        TDBGridEh *g = Picker->DataGrid;
+        int column = 0;
+        while (column < g->model()->columnCount() && g->isColumnHidden(column))
+            ++column;
+        const auto *proxy = qobject_cast<const QAbstractProxyModel *>(g->model());
+        for (int row = 0; row < g->model()->rowCount(); ++row) {
+            const QModelIndex index = g->model()->index(row, column);
+            const int record = xp::MemTable::recordOf(proxy ? proxy->mapToSource(index) : index);
+            if (record < 0 || g->markedRecords().contains(record) == Keys.contains(keys.value(record)))
+                continue;
+            g->scrollTo(index);
+            QTest::mouseClick(g->viewport(), Qt::LeftButton, Qt::ControlModifier, g->visualRect(index).center());
+        }
+        QStringList marked;
+        for (const int record : g->markedRecords())
+            marked << keys.value(record);
+        marked.sort();
+        QStringList wanted = Keys;
+        wanted.sort();
+        EXPECT_EQ(marked, wanted);
     }
     // Opener shows a picker; the row of Key is chosen in it. The keys it
     // offered.

@@ -183,17 +183,26 @@ TEST_F(LessonPlanList, ADisciplineSelectsItsMetaDisciplineAndTheTopicsListShowsT
         << lessons.toStdString();
 }
 
+// The topography plan made new again (as its editor writes a new plan) with
+// a lecture: a teacher of topography without the administrator's rights sees
+// that plan and not the tactics one.
 TEST_F(LessonPlanList, AUserWithoutAdministratorRightsSeesOnlyHisDisciplines)
 {
     m_access.Levels = {{QStringLiteral("План проведения занятий. Администратор"), QStringLiteral("Нет")}};
-    const QString error = db().errorOf(QStringLiteral("INSERT INTO teachers (mid, cid) VALUES (99502, 99802);"));
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO teachers (mid, cid) VALUES (99502, 99802); "
+        "UPDATE course_tema_plan SET status = 0 WHERE id = 99952; "
+        "INSERT INTO course_tema_detail (id, course_tema_plan, id_curriculum_course_details, eventtool, num, hours, tema, status) "
+        "VALUES (99964, 99952, 99913, 51, 1, 2, 'Карта', 0);"));
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     xpApp().GetUserInfo()->Mid = 99502;
     TLessonPlanLookForm *f = open();
     ASSERT_TRUE(f);
     ASSERT_TRUE(SelectComboByKey(f->cbYear, 99601));
     EXPECT_EQ(items(f->cbCourse), (QStringList{QStringLiteral("Все"), QStringLiteral("Топография (Б1.О.08)")}));
-    EXPECT_EQ(rows(f), QString());
+    QTest::mouseClick(f->RefreshButton, Qt::LeftButton);
+    EXPECT_EQ(rows(f), QStringLiteral("99952|1|2|Утвержден|Нет|Нет|УП тактика 2026|1|Топография Б1.О.08"));
+    EXPECT_EQ(f->DataSource()->MemTable()->recordCount(), 1);
 }
 
 // The run command's demo: both lists of thematic planning show rows.

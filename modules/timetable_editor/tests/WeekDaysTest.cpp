@@ -230,17 +230,18 @@ TEST_F(WeekDays, TheListShowsTheWeeksOfTheYearOrPeriodWithTheirVariantAndLessons
 
 TEST_F(WeekDays, TheLessonCountFollowsRefreshNotTheCombo)
 {
-    // The view counts the lessons of the weeks' own variants: 2 of 9061 and 4 of 9063, both autumn.
+    // The view counts the lessons of the variant each week's period binds it
+    // to, else (0) of its own: 3 of 9062 and 4 of 9063, both autumn.
     TxpWeekDaysForm &f = open();
-    EXPECT_EQ(f.lblLessonCount->text(), QStringLiteral("Всего 6 занятий по расписанию"));
+    EXPECT_EQ(f.lblLessonCount->text(), QStringLiteral("Всего 7 занятий по расписанию"));
     choosePeriod(9012);
-    EXPECT_EQ(f.lblLessonCount->text(), QStringLiteral("Всего 6 занятий по расписанию"));
+    EXPECT_EQ(f.lblLessonCount->text(), QStringLiteral("Всего 7 занятий по расписанию"));
     QTest::mouseClick(f.RefreshButton, Qt::LeftButton);
     EXPECT_EQ(f.lblLessonCount->text(), QStringLiteral("Всего 0 занятий по расписанию"));
     EXPECT_EQ(rows().size(), 1);
     choosePeriod(9011);
     QTest::mouseClick(f.RefreshButton, Qt::LeftButton);
-    EXPECT_EQ(f.lblLessonCount->text(), QStringLiteral("Всего 6 занятий по расписанию"));
+    EXPECT_EQ(f.lblLessonCount->text(), QStringLiteral("Всего 7 занятий по расписанию"));
 }
 
 TEST_F(WeekDays, GeneratingAsksAboutVariantsAndReloads)

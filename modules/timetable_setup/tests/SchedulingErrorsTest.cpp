@@ -20,6 +20,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <memory>
 
@@ -243,6 +244,37 @@ TEST_F(SchedulingErrors, RealClashesFillTheGridInItsColumnOrder)
     EXPECT_GE(f.minimumWidth(), 700);
     EXPECT_GE(f.minimumHeight(), 500);
     EXPECT_FALSE(f.CheckBoxHideStreams->isVisibleTo(&f));
+}
+
+// A second week of the term whose own variant is the planner's plan, bound
+// to "Основной" in the term as the weeks editor stores it: its lessons are
+// those of "Основной", so the term holds each of them twice.
+TEST_F(SchedulingErrors, ATermWeekOnAnotherVariantThanItsWeekCountsTheTermWeeksVariant)
+{
+    const auto cleanup = qScopeGuard([this] {
+        db().errorOf(QStringLiteral("DELETE FROM term_weeks WHERE week_id = 9602; DELETE FROM qdm_weeks WHERE week_id = 9602; "
+                                    "DELETE FROM qdm_schedule WHERE sheid IN (9704, 9705)"));
+    });
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO qdm_weeks (week_id, week_name, wstart_date, wend_date, sh_var_id) VALUES (9602, '2 неделя', '2030-09-09', "
+        "'2030-09-15', 9502); "
+        "INSERT INTO term_weeks (week_id, trmid, sh_var_id) VALUES (9602, 9201, 9501); "
+        "INSERT INTO qdm_schedule (sheid, sh_var_id, day_of_week, period, gid, cid, teacher_mid, rid, pair_type_id) VALUES "
+        "(9704, 9502, 3, 9321, 9351, 9331, '{9301}', '{9311}', 9341), (9705, 9502, 3, 9321, 9352, 9332, '{9301}', '{9312}', 9341);"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    {
+        TxpqdmSchedulingErrorsForm f;
+        EXPECT_TRUE(f.CheckTerm(9501));
+        EXPECT_EQ(cells(f.ErrType_02, {"Grid_02_Col_04", "Grid_02_Col_05", "Grid_02_Col_02", "Grid_02_Col_03", "Grid_02_Col_01"}),
+                  (QStringList{QStringLiteral("Д'Артаньян-12|История|0|2|2"), QStringLiteral("Т-11|Тактика|2|4|2")}));
+    }
+    // The group's check over the term takes the term's variants the same
+    // way: the planner's plan, used by no week of the term, has no clash here.
+    TxpqdmSchedulingErrorsForm f;
+    EXPECT_TRUE(f.CheckGroup(9351, 9201));
+    const QStringList variants = cells(f.ErrType_01, {"Grid_01_Col_01"});
+    EXPECT_FALSE(variants.isEmpty());
+    EXPECT_FALSE(variants.contains(QStringLiteral("План планировщика"))) << variants.join(u',').toStdString();
 }
 
 TEST_F(SchedulingErrors, HidingGoingToACellAndTheRedNewLessons)

@@ -101,12 +101,11 @@ void TxpCurriculumCourseEditForm::btnViewFilePlannerClick()
         ShowWarning(QStringLiteral("Файлу \"") + name + QStringLiteral("\" не сопоставлено ни одно приложение. Открытие невозможно."));
         return;
     }
-    QString folder;
-    if (!GetAppTempFolder(folder))
+    // Only the name part: a listed name never leaves the temporary folder;
+    // a folder of this view's own.
+    const QString local = NewViewFilePath(name);
+    if (local.isEmpty() || !dataModule().DownloadFile(ConcatPaths({RowFolderPath(row), item->text()}), local, FileTransferProgress))
         return;
-    // Only the name part: a listed name never leaves the temporary folder.
-    const QString local = QDir(folder).filePath(name);
-    dataModule().DownloadFile(ConcatPaths({RowFolderPath(row), item->text()}), local, FileTransferProgress);
     xp::openDocument(local);
 }
 

@@ -220,13 +220,14 @@ void TxpCurriculumCourseEditForm::LoadRequirements()
     RequiredCourseCount = 0;
     {
         std::unique_ptr<TqdmQuery> q = dataModule().CreateDataSetFromSQL(
-            QString::fromUtf8(RequirementDisciplinesSQL) + where + QStringLiteral("AND coalesce(r.req_oid, r.req_comp, r.req_ind,0)=0 ORDER BY 5, r.id"));
+            QString::fromUtf8(RequirementDisciplinesSQL) + where + QStringLiteral("AND coalesce(r.req_oid, r.req_comp, r.req_ind,0)=0 ORDER BY 5, crs.cid, r.id"));
         qint32 last = 0;
         for (; !q->Eof(); q->Next()) {
             const qint32 cid = q->FieldByName(QStringLiteral("cid"))->AsInteger();
-            // One row per discipline: a repeated one right after it is left out
-            // (the first stored stays, whatever order the rows lie in: the
-            // save deletes the one not shown).
+            // One row per discipline: the rows of a discipline come together
+            // (disciplines of one meta-discipline share its name) and a
+            // repeated one is left out (the first stored stays, whatever order
+            // the rows lie in: the save deletes the one not shown).
             if (cid == last)
                 continue;
             last = cid;

@@ -229,8 +229,9 @@ void TxpCurriculumCourseEditForm::addThemeLinks(TVirtualStringTree *Tree, bool N
                     excluded += u',' + QString::number(d->Ref);
         }
     }
-    // A theme already linked to the current theme (stored or just added) is not offered again.
-    QString linked = QStringLiteral("0");
+    // A theme already linked to the current theme (stored or just added) is
+    // not offered again, and the current theme is never its own link.
+    QString linked = QStringLiteral("0,") + QString::number(current);
     for (PVirtualNode n = Tree->GetFirst(); n; n = Tree->GetNext(n))
         if (const TThemeLinkNodeData *d = ThemeLinkData(n); Tree->NodeParent(n) && d->OwnTheme == current)
             linked += u',' + QString::number(d->OtherTheme);

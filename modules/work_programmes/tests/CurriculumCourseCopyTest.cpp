@@ -497,6 +497,40 @@ TEST_F(CurriculumCourseCopy, AttestationRowsGoOnlyWhereTheTargetPlanHoldsTheirTe
     }
 }
 
+// The distribution ticked where the target discipline has none of the
+// source's lesson types: the dialog shows no hour grid, so every plan row of
+// a kept term comes, the attestation row too, without its credit; the copy
+// then gives it the credit, once.
+TEST_F(CurriculumCourseCopy, WithTheDistributionAndNoHourGridTheCopiedAttestationRowTakesItsCredit)
+{
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (2856, 2857, 'КТ 2856'); "
+                  "UPDATE curriculum SET q_demand_id = 2856 WHERE idcurriculum = 2852; "
+                  "INSERT INTO studyyears2curriculum (idcurriculum, syid) VALUES (2852, 2858); "
+                  "INSERT INTO groupname (gid, name, f_militaryprofession, syid) VALUES (2859, 'Группа 2859', 2857, 2858); "
+                  "INSERT INTO study_by_terms (id_curr_detail, tlid, eyid, trim_time, tt_type) VALUES "
+                  "(28521, 2871, 2881, 72, 't'), (28521, 2872, 2881, 36, 't'); "
+                  "INSERT INTO eventtools (typeid, alias, typename) VALUES (2893, 'С', 'Семинар'); "
+                  "DELETE FROM curr_detail_assign WHERE cid = 2861 AND idcurriculum = 2852; "
+                  "INSERT INTO curr_detail_assign (cid, idcurriculum, lesson_class, units) VALUES "
+                  "(2861, 2851, 2893, 10), (2861, 2852, 2893, 10);")),
+              QString());
+    const int copy = copyTo(928612, [](TDialogCloneCurriculumCourse *d) {
+        tick(d->cbCopyDetail);
+        xp::testing::chooseInList(d->cbPlan, QStringLiteral("План набора 2025"));
+        EXPECT_EQ(d->cbCourse->currentText(), QStringLiteral("Тактика (Б1.О.40)"));
+        EXPECT_TRUE(d->HoursPanel->isHidden());
+    });
+    ASSERT_GT(copy, 0);
+    EXPECT_EQ(rows(QStringLiteral("select string_agg(concat_ws(':', tlid, eyid, oid, coalesce(test::int, 0)), ',' order by tlid) "
+                                  "from curriculum_course_details where id_curriculum_course = %1 and oid < 0"), copy),
+              QStringLiteral("2871:2881:-1:2"));
+    // The plan rows of both terms came with it.
+    EXPECT_EQ(rows(QStringLiteral("select string_agg(distinct tlid::text, ',') from curriculum_course_details "
+                                  "where id_curriculum_course = %1 and oid > 0"), copy),
+              QStringLiteral("2871,2872"));
+}
+
 // The user maps term 2871 to 2873: the distribution moves the attestation
 // row there, and there it takes its credit, once, whether the target plan
 // holds the source's term as well or not.

@@ -7,6 +7,7 @@
 
 #include "AdvGlowButton.h"
 #include "FakeAccess.h"
+#include "LookupChoice.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
 #include "cxCheckComboBox.h"
@@ -389,13 +390,13 @@ TEST_F(CurriculumCourseLook, ANewModuleTakesTheListsCurriculumAndModule)
     registerCurriculaModule(m_modules);
     TxpCurriculumCourseLookForm *f = open();
     ASSERT_TRUE(f);
-    f->rbModule->setChecked(true);
+    // The kind's switch and the module's list, as the user works them.
+    QTest::mouseClick(f->rbModule, Qt::LeftButton, {}, QPoint(8, f->rbModule->height() / 2));
+    ASSERT_TRUE(f->rbModule->isChecked());
     ASSERT_EQ(f->TableName(), QStringLiteral("curriculum_module"));
     ASSERT_EQ(GetSelectedKey(f->cbCurriculum, 0), 2851);
     ASSERT_EQ(items(f->cbCourse).mid(items(f->cbCourse).size() - 2), QStringList({"Модуль питания", "Модуль связи"}));
-    const int module = f->cbCourse->findText(QStringLiteral("Модуль питания"));
-    ASSERT_GE(module, 0);
-    f->cbCourse->setCurrentIndex(module);
+    xp::testing::chooseInList(f->cbCourse, QStringLiteral("Модуль питания"));
     qint64 curriculum = -1, chosen = -1;
     xp::testing::ModalDriver driver;
     driver.passBusyWindows();

@@ -23,6 +23,8 @@
 #include "xpUtilUnit.h"
 #include "xpRoleAccessUnit.h"
 
+#include "ViewCopies.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
@@ -810,6 +812,7 @@ TEST_F(CurriculumCoursePlanGrid, ThemeDocumentsChangeTheStoreAtOnceAndTheRowsFla
     ASSERT_TRUE(GetAppTempFolder(temp));
     const QString viewed = QDir(temp).filePath(QStringLiteral("помехи.txt"));
     QFile::remove(viewed);
+    const int copies = xp::testing::viewCopiesOf(QStringLiteral("помехи.txt"));
     QStringList opened, asked;
     xp::setDocumentOpener([&](const QString &Path) {
         opened << Path;
@@ -830,6 +833,7 @@ TEST_F(CurriculumCoursePlanGrid, ThemeDocumentsChangeTheStoreAtOnceAndTheRowsFla
     EXPECT_EQ(asked, QStringList{QStringLiteral("txt")});
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_FALSE(QFile::exists(viewed));
+    EXPECT_EQ(xp::testing::viewCopiesOf(QStringLiteral("помехи.txt")), copies);
     xp::setAssociationTest([](const QString &) { return true; });
     {
         xp::testing::ModalDriver boxes;
@@ -837,8 +841,7 @@ TEST_F(CurriculumCoursePlanGrid, ThemeDocumentsChangeTheStoreAtOnceAndTheRowsFla
         f->btnViewFilePlannerClick();
     }
     ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(QFileInfo(opened[0]).canonicalFilePath(), QFileInfo(viewed).canonicalFilePath());
-    QFile::remove(viewed);
+    EXPECT_TRUE(xp::testing::isViewCopy(opened[0], QStringLiteral("помехи.txt"))) << opened[0].toStdString();
 
     // Deleting the last document clears the row's flag.
     f->UnmarkControlChanged(f->PlanGrid);

@@ -202,6 +202,31 @@ TEST_F(CurriculumCourseRequirements, ATwiceRequiredDisciplineShowsItsFirstStored
     EXPECT_EQ(f->RequiredCourseCount, 1);
 }
 
+// Two required disciplines of one meta-discipline show under its one name;
+// the repeated requirement of the first, stored after the second's, still
+// shows once, and the two keep the order of their keys.
+TEST_F(CurriculumCourseRequirements, DisciplinesSharingAMetaDisciplineNameShowEachOnce)
+{
+    const auto cleanup = qScopeGuard([this] {
+        restore();
+        db().errorOf(QStringLiteral("DELETE FROM curriculum_detail WHERE id_curr_detail = 21015; DELETE FROM courses WHERE cid = 2115"));
+    });
+    const QString error = db().errorOf(QStringLiteral(
+        "INSERT INTO courses (cid, title, course_index, alias, meta_course) VALUES (2115, 'Тактика частей', 'Б1.О.65', 'ТЧ', 2190); "
+        "INSERT INTO curriculum_detail (id_curr_detail, idcurriculum, cid, with_lecturer) VALUES (21015, 2101, 2115, 20); "
+        "INSERT INTO organization_requirements (id, mode, idcurriculum, cid, oid, req_cid, description) VALUES "
+        "(21907, 0, 2101, 2111, NULL, 2115, 'Части'), (21908, 0, 2101, 2111, NULL, 2112, 'Ещё раз');"));
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    TxpCurriculumCourseEditForm *f = open();
+    ASSERT_TRUE(f);
+    QStringList disciplines;
+    for (const QString &r : tree())
+        if (r.startsWith(QStringLiteral("0 0 ")))
+            disciplines << r;
+    EXPECT_EQ(disciplines, QStringList({"0 0 21901 ТО|Тактика общая|Основы", "0 0 21907 ТО|Тактика общая|Части"}));
+    EXPECT_EQ(f->RequiredCourseCount, 2);
+}
+
 TEST_F(CurriculumCourseRequirements, SavingDeletesWhatIsNotShownAndStoresTheDescriptions)
 {
     const auto cleanup = qScopeGuard([this] { restore(); });

@@ -11,12 +11,19 @@
 #include "Streams.h"
 #include "StringList.h"
 #include "TableEvents.h"
+#include "cxComboBox.h"
+#include "list/xpCurriculumCourseLookFormUnit.h"
 #include "list/xpCurriculumCourseTableEvents.h"
+#include "messagesGUIunit.h"
 #include "qdmDBClient.h"
 #include "xpAppUnit.h"
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpRoleAccessUnit.h"
+
+#include <QTest>
+
+#include <memory>
 
 void registerWorkProgrammesModule(xp::TModuleRegistry &Registry);
 
@@ -190,7 +197,33 @@ TEST_F(CurriculumCourseTableRules, ATeacherInTheTimetableOfAWeekOnItsOwnVariantD
                   "VALUES (27951, 2793, 3, 1, 2762, '{2795}');")),
               QString());
     ASSERT_EQ(scalar(QStringLiteral("select xp_fget_cur_school_year(now())")), QStringLiteral("2792"));
-    EXPECT_TRUE(m_source->CanDelete(2755));
+    // The list as the main window opens it, on the programme's curriculum
+    // (of a standard of the higher level, the discipline in its demand).
+    ASSERT_EQ(db().errorOf(QStringLiteral(
+                  "INSERT INTO education_levels (ideducationlevel, levelname, shortname, title) VALUES (1, 'Высшее образование', "
+                  "'ВО', 'ВО') ON CONFLICT DO NOTHING; "
+                  "INSERT INTO preparation_structure (ps_id, education_level, name) VALUES (2751, 1, 'Специалитет'); "
+                  "INSERT INTO edu_direction (edu_direct_id, program_level) VALUES (2751, 2751); "
+                  "INSERT INTO militaryprofession (mpid, shortname, name, edu_direct_id) VALUES (2751, 'ВУС-751', 'Связист', 2751); "
+                  "INSERT INTO qualif_demands (q_demand_id, mpid, name) VALUES (2751, 2751, 'КТ 2751'); "
+                  "INSERT INTO q_demand_disciplines (q_demand_id, cid, hours) VALUES (2751, 2761, 72), (2751, 2762, 72); "
+                  "UPDATE curriculum SET q_demand_id = 2751 WHERE idcurriculum = 2751;")),
+              QString());
+    xp::TFormRequest request;
+    request.Name = QStringLiteral("TxpCurriculumCourseLookForm");
+    std::unique_ptr<TxpCurriculumCourseLookForm> list(qobject_cast<TxpCurriculumCourseLookForm *>(m_modules.CreateForm(request)));
+    ASSERT_TRUE(list);
+    list->show();
+    ASSERT_TRUE(SelectComboByKey(list->cbCurriculum, 2751));
+    ASSERT_TRUE(SelectComboByKey(list->cbCourse, 2762));
+    QTest::mouseClick(list->RefreshButton, Qt::LeftButton);
+    ASSERT_EQ(list->DataSource()->CurrentID(), 2755);
+    xp::testing::ModalDriver driver;
+    driver.passBusyWindows();
+    driver.press(QStringLiteral("Да"));
+    QTest::mouseClick(list->DeleteButton, Qt::LeftButton);
+    EXPECT_EQ(driver.pending(), 0);
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from curriculum_course where id_curriculum_course = 2755")), QStringLiteral("0"));
 }
 
 TEST_F(CurriculumCourseTableRules, TheDeleteTakesTheChildRowsAndThenTheStoredFiles)

@@ -146,7 +146,7 @@ TEST_F(CurriculumCourseThemeLinks, AThemeOfAFocusedDisciplineIsPickedAmongThatDi
 }
 
 // A discipline row focused: the themes of all disciplines, without those
-// linked to the current theme already.
+// linked to the current theme already and without the current theme itself.
 TEST_F(CurriculumCourseThemeLinks, WithADisciplineRowFocusedTheLinkedThemesAreLeftOut)
 {
     TxpCurriculumCourseEditForm *f = openThemes();
@@ -158,7 +158,7 @@ TEST_F(CurriculumCourseThemeLinks, WithADisciplineRowFocusedTheLinkedThemesAreLe
     for (const QString &r : offered)
         keys << r.section(u'|', 0, 0);
     keys.sort();
-    EXPECT_EQ(keys, QStringList({"2581", "2583", "2585", "2586"})) << offered.join(u'\n').toStdString();
+    EXPECT_EQ(keys, QStringList({"2583", "2585", "2586"})) << offered.join(u'\n').toStdString();
 }
 
 TEST_F(CurriculumCourseThemeLinks, RemovedLinksAreDeletedExactlyAndTheLastThemeTakesItsDisciplineRow)
