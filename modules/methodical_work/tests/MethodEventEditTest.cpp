@@ -831,7 +831,7 @@ TEST_F(MethodEvent, AFilledPlanGivenUpOrRefusedStoresNoCopiedEvent)
 {
     const QString texts = QStringLiteral("SELECT coalesce(ukaz, '-') FROM method_plan WHERE id = 9401");
     ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE method_plan SET ukaz = 'Указания' WHERE id = 9402")).isEmpty());
-    for (const char *close : {"Отмена", "close box", "refused save"}) {
+    for (const char *close : {"Отмена", "close box", "refused save", "Сохранить и продолжить"}) {
         SCOPED_TRACE(close);
         TxpEditFormRef ref = CreateEditForm(QStringLiteral("method_plan"), QStringLiteral("id"), nullptr, QString(), 9401);
         auto *plan = qobject_cast<TMethodPlanEditForm *>(ref.get());
@@ -849,6 +849,17 @@ TEST_F(MethodEvent, AFilledPlanGivenUpOrRefusedStoresNoCopiedEvent)
         EXPECT_TRUE(planTree(*plan).contains(QStringLiteral("1.2 Без года")));
         EXPECT_FALSE(plan->bMethodEventAdd->isEnabled()) << "the tree waits for the save";
         EXPECT_EQ(copiedEvents(), QString());
+        if (QByteArray(close) == "Сохранить и продолжить") {
+            QTest::mouseClick(plan->ApplyButton, Qt::LeftButton);
+            EXPECT_TRUE(plan->isVisible());
+            EXPECT_FALSE(plan->Modified);
+            EXPECT_EQ(copiedEvents(), QStringLiteral("Без года|0|0|Високосное|2025|28"));
+            EXPECT_TRUE(plan->bMethodEventAdd->isEnabled()) << "the stored copy is the tree's own";
+            QStringList shown = planTree(*plan);
+            EXPECT_EQ(shown.filter(QStringLiteral("Високосное")).size(), 1);
+            plan->CloseWithoutQuestion = true;
+            continue;
+        }
         if (QByteArray(close) == "refused save") {
             {
                 xp::testing::RefusingTrigger refuse(db(), QStringLiteral("method_plan_events"), QStringLiteral("INSERT"),
@@ -865,6 +876,10 @@ TEST_F(MethodEvent, AFilledPlanGivenUpOrRefusedStoresNoCopiedEvent)
             EXPECT_TRUE(plan->LastSaveOK);
             EXPECT_EQ(scalar(texts), QStringLiteral("Указания"));
             EXPECT_EQ(copiedEvents(), QStringLiteral("Без года|0|0|Високосное|2025|28"));
+            // Back as it was for the next case.
+            ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM method_plan_events WHERE mpid = 9401 AND mpeid NOT BETWEEN 9601 AND 9605; "
+                                                    "UPDATE method_plan SET ukaz = NULL, description = NULL WHERE id = 9401"))
+                            .isEmpty());
             continue;
         }
         QStringList asked;
