@@ -1,4 +1,5 @@
 #include "TEGEPassEditForm.h"
+#include "RecordSaveRollback.h"
 
 #include "ModuleSql.h"
 #include "cxComboBox.h"
@@ -301,8 +302,11 @@ void TEGEPassEditForm::SaveData()
 {
     StorePassFields();
     Accepted = true;
-    TxpEditForm::SaveData();
-    SaveComplexTask();
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        SaveComplexTask();
+    });
 }
 
 void TEGEPassEditForm::SetAccess()

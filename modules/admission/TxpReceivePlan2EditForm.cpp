@@ -1,4 +1,5 @@
 #include "TxpReceivePlan2EditForm.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "ModuleSql.h"
@@ -578,8 +579,11 @@ void TxpReceivePlan2EditForm::SaveData()
         field("militaryprofession")->Clear();
     else
         field("militaryprofession")->SetAsLargeInt(prof);
-    TxpEditForm::SaveData();
-    SaveDisciplines();
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        SaveDisciplines();
+    });
 }
 
 void TxpReceivePlan2EditForm::SaveDisciplines()

@@ -1,4 +1,5 @@
 #include "GIACommissionEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvStringGrid.h"
 #include "ModuleSql.h"
@@ -270,8 +271,11 @@ void TGIACommissionEditForm::SaveData()
         Table->Edit();
     Table->FieldByName(QStringLiteral("school_year_id"))->SetAsInteger(qint32(GetSelectedKey(cbYear, 0)));
     Accepted = true;
-    TxpEditForm::SaveData();
-    SaveMembers();
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        SaveMembers();
+    });
 }
 
 void TGIACommissionEditForm::SaveMembers()

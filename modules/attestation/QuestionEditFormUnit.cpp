@@ -1,4 +1,5 @@
 #include "QuestionEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "EnrollQuestionsTableEvents.h"
 #include "Field.h"
@@ -678,12 +679,23 @@ void TQuestionEditForm::SaveData()
     }
     MarkModified();
     Accepted = true;
-    TxpEditForm::SaveData();
-    const qint32 id = recordId();
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("update enroll_questions set  question_text=%s where id=%d"),
-                                       {SqlStringLiteral(MDSOurce->toPlainText().trimmed()), id}));
-    if (QuestionType >= 0 && AnswersModified)
-        SaveAnswers();
+    // The question, its text and its answers: all or nothing; a failed save
+    // leaves the answers to be saved again. The pictures go to the file store
+    // once the question is stored.
+    const bool answersModified = AnswersModified;
+    try {
+        xp::record_form::SaveInOneTransaction(*this, [&] {
+            TxpEditForm::SaveData();
+            const qint32 id = recordId();
+            dataModule().ExecuteSQL(xp::format(QStringLiteral("update enroll_questions set  question_text=%s where id=%d"),
+                                               {SqlStringLiteral(MDSOurce->toPlainText().trimmed()), id}));
+            if (QuestionType >= 0 && AnswersModified)
+                SaveAnswers();
+        });
+    } catch (...) {
+        AnswersModified = answersModified;
+        throw;
+    }
     if (PicturesModified)
         SaveImages();
 }

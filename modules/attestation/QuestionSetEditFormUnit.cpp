@@ -413,12 +413,13 @@ bool TQuestionSetEditForm::ValidateData()
 
 void TQuestionSetEditForm::SaveData()
 {
-    if (!Table->ReadOnly) {
-        Table->Edit();
-        // Boolean columns: written as booleans, not as the numbers 1 and 0.
-        Table->FieldByName(QStringLiteral("private"))->SetAsBoolean(cbPrivate->isChecked());
-        Table->FieldByName(QStringLiteral("shuffle_answers"))->SetAsBoolean(cbshuffleanswers->isChecked());
-    }
+    // A set only shown writes nothing, its question list neither.
+    if (ReadOnly || Table->ReadOnly)
+        return;
+    Table->Edit();
+    // Boolean columns: written as booleans, not as the numbers 1 and 0.
+    Table->FieldByName(QStringLiteral("private"))->SetAsBoolean(cbPrivate->isChecked());
+    Table->FieldByName(QStringLiteral("shuffle_answers"))->SetAsBoolean(cbshuffleanswers->isChecked());
     MarkModified();
     Accepted = true;
     // The set and its questions: all or nothing.

@@ -1,4 +1,5 @@
 #include "TxpVKRProtectionEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AttestationGridColumns.h"
 #include "Field.h"
@@ -481,9 +482,12 @@ void TTxpVKRProtectionEditForm::SaveData()
     setDay("begindate", edtDateFrom->Date());
     setDay("enddate", edtDateTo->Date());
     Accepted = true;
-    TxpEditForm::SaveData();
-    SaveGraduates();
-    SaveDefenceDays();
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        SaveGraduates();
+        SaveDefenceDays();
+    });
 }
 
 void TTxpVKRProtectionEditForm::SaveGraduates()

@@ -1,4 +1,5 @@
 #include "xpDocsJournalEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Colors.h"
@@ -550,8 +551,11 @@ void TxpDocsJournalEditForm::SaveData()
         Table->FieldByName(QStringLiteral("need_diplom_grades"))->SetAsInteger(cbManualyOrders->isChecked() ? 1 : 0);
         Table->FieldByName(QStringLiteral("is_duplicate"))->SetAsInteger(cbDuplicate->isChecked() ? 1 : 0);
     }
-    TxpEditForm::SaveData();
-    // The lists are kept whether or not manual entry is on.
-    if (!Table->ReadOnly)
-        SaveLists(qint32(xp::varToInt64(ID)));
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        // The lists are kept whether or not manual entry is on.
+        if (!Table->ReadOnly)
+            SaveLists(qint32(xp::varToInt64(ID)));
+    });
 }

@@ -1,4 +1,5 @@
 #include "xpBookPPZEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "CurriculumListPanel.h"
 #include "Format.h"
@@ -31,10 +32,13 @@ void TxpBookPPZEditForm::SaveData()
     Accepted = true;
     const bool edited = Table->Active() && Table->Modified();
     const qint64 key = IsNewRecord() ? 0 : xp::varToInt64(ID);
-    TxpEditForm::SaveData();
-    // The table sends changed fields only; confirming writes the row all the same.
-    if (!edited && key > 0)
-        dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE ppz_literature SET note = note WHERE id = %d"), {key}));
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        // The table sends changed fields only; confirming writes the row all the same.
+        if (!edited && key > 0)
+            dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE ppz_literature SET note = note WHERE id = %d"), {key}));
+    });
 }
 
 void registerBookPPZEditForm(xp::TModuleRegistry &Registry)

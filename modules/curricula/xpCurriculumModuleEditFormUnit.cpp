@@ -1,4 +1,5 @@
 #include "xpCurriculumModuleEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "Colors.h"
 #include "DataSource.h"
@@ -789,12 +790,15 @@ void TxpCurriculumModuleEditForm::SaveData()
                 f->Clear();
         }
     }
-    TxpEditForm::SaveData();
-    if (Table->ReadOnly)
-        return;
-    if (CurriculumId <= 0)
-        CurriculumId = qint32(GetSelectedKey(EditCurriculum, 0));
-    if (ModuleId <= 0)
-        ModuleId = qint32(GetSelectedKey(EditModule, 0));
-    SaveRequirements();
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        if (Table->ReadOnly)
+            return;
+        if (CurriculumId <= 0)
+            CurriculumId = qint32(GetSelectedKey(EditCurriculum, 0));
+        if (ModuleId <= 0)
+            ModuleId = qint32(GetSelectedKey(EditModule, 0));
+        SaveRequirements();
+    });
 }

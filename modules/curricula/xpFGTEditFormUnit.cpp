@@ -1,4 +1,5 @@
 #include "xpFGTEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "Format.h"
 #include "ModuleSql.h"
@@ -556,8 +557,11 @@ void TxpFGTEditForm::SaveData()
     if (hours)
         setField("labour_intensity", hours->AsFloat() / 36.0);
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (Table->ReadOnly)
-        return;
-    SaveRequirements(qint32(xp::varToInt64(ID)));
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        if (Table->ReadOnly)
+            return;
+        SaveRequirements(qint32(xp::varToInt64(ID)));
+    });
 }

@@ -1,4 +1,5 @@
 #include "xpCompIndicatorFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "Field.h"
 #include "Format.h"
@@ -249,20 +250,23 @@ void TxpCompIndicatorForm::SaveData()
         Table->Edit();
     Table->FieldByName(QStringLiteral("compet_code_id"))->SetAsVariant(competence);
     Accepted = true;
-    TxpEditForm::SaveData();
-    const qint32 key = qint32(xp::varToInt64(ID));
-    QStringList batch{xp::format(QStringLiteral("DELETE FROM competence_indicator_meta_courses WHERE competence_indicator_id = %d;\r"), {key}),
-                      xp::format(QStringLiteral("DELETE FROM competence_indicator_courses WHERE competence_indicator_id = %d;\r"), {key})};
-    for (TcxTreeListNode *d = CoursesGrid->GetFirstNode(); d; d = d->GetNextSibling()) {
-        if (d->getValue(OkColumn->ItemIndex()).toBool())
-            batch << xp::format(QStringLiteral("INSERT INTO competence_indicator_meta_courses (meta_course_id, competence_indicator_id)\r"
-                                               "VALUES(%d,%d);"),
-                                {d->getValue(CoursesIDColumn->ItemIndex()).toInt(), key});
-        for (int i = 0; i < d->GetCount(); ++i)
-            if (d->getItem(i)->getValue(OkColumn->ItemIndex()).toBool())
-                batch << xp::format(QStringLiteral("INSERT INTO competence_indicator_courses (cid, competence_indicator_id)\r"
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        const qint32 key = qint32(xp::varToInt64(ID));
+        QStringList batch{xp::format(QStringLiteral("DELETE FROM competence_indicator_meta_courses WHERE competence_indicator_id = %d;\r"), {key}),
+                          xp::format(QStringLiteral("DELETE FROM competence_indicator_courses WHERE competence_indicator_id = %d;\r"), {key})};
+        for (TcxTreeListNode *d = CoursesGrid->GetFirstNode(); d; d = d->GetNextSibling()) {
+            if (d->getValue(OkColumn->ItemIndex()).toBool())
+                batch << xp::format(QStringLiteral("INSERT INTO competence_indicator_meta_courses (meta_course_id, competence_indicator_id)\r"
                                                    "VALUES(%d,%d);"),
-                                    {d->getItem(i)->getValue(CoursesIDColumn->ItemIndex()).toInt(), key});
-    }
-    dataModule().ExecuteSQL(batch.join(QString()));
+                                    {d->getValue(CoursesIDColumn->ItemIndex()).toInt(), key});
+            for (int i = 0; i < d->GetCount(); ++i)
+                if (d->getItem(i)->getValue(OkColumn->ItemIndex()).toBool())
+                    batch << xp::format(QStringLiteral("INSERT INTO competence_indicator_courses (cid, competence_indicator_id)\r"
+                                                       "VALUES(%d,%d);"),
+                                        {d->getItem(i)->getValue(CoursesIDColumn->ItemIndex()).toInt(), key});
+        }
+        dataModule().ExecuteSQL(batch.join(QString()));
+    });
 }

@@ -1,4 +1,5 @@
 #include "xpWorkPlanEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Format.h"
@@ -496,10 +497,22 @@ void TxpWorkPlanEditForm::SaveData()
     if (IsNewRecord() && report->AsString().trimmed().isEmpty())
         report->SetAsString(Table->FieldByName(QStringLiteral("name"))->AsString());
     Accepted = true;
-    TxpEditForm::SaveData();
-    SaveExams();
-    SaveCathedras();
-    SaveDisciplines();
+    // The record and what its save writes after it: all or nothing; a failed
+    // save leaves its lists to be saved again.
+    const bool wasExamsChanged = ExamsChanged;
+    const bool wasCathedrasChanged = CathedrasChanged;
+    try {
+        xp::record_form::SaveInOneTransaction(*this, [&] {
+            TxpEditForm::SaveData();
+            SaveExams();
+            SaveCathedras();
+            SaveDisciplines();
+        });
+    } catch (...) {
+        ExamsChanged = wasExamsChanged;
+        CathedrasChanged = wasCathedrasChanged;
+        throw;
+    }
 }
 
 void TxpWorkPlanEditForm::SaveExams()

@@ -1,4 +1,5 @@
 #include "xpEventEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
@@ -592,8 +593,11 @@ void TxpEventEditForm::SaveData()
         Table->FieldByName(QStringLiteral("participants_type"))->SetAsInteger(ParticipantsTypeIndex());
         Table->FieldByName(QStringLiteral("title"))->SetAsString(NameEdit->toPlainText());
     }
-    TxpEditForm::SaveData();
-    SaveLinks();
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        SaveLinks();
+    });
 }
 
 void TxpEventEditForm::CancelEdit()

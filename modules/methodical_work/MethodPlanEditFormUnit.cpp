@@ -27,6 +27,7 @@
 #include "xpUtilUnit.h"
 #include "xpWaitCursor.h"
 #include "xpRecordFormControls.h"
+#include "RecordSaveRollback.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -671,7 +672,17 @@ void TMethodPlanEditForm::SaveData()
     setFieldValue("resp_pid", planComboKey(edtStaff) > 0 ? QVariant(planComboKey(edtStaff)) : QVariant(0));
     setFieldValue("resp_mid", planComboKey(edtRespFIO) > 0 ? QVariant(planComboKey(edtRespFIO)) : QVariant());
     Accepted = true;
-    TxpEditForm::SaveData();
+    // The copied events go with the plan's texts or not at all.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        if (FillSource > 0) {
+            QString copy;
+            TxpTableEvents_method_plan::CopyPlanEvents(copy, FillSource, PlanID(), 0);
+            if (!copy.isEmpty())
+                dataModule().ExecuteSQL(copy);
+        }
+    });
+    FillSource = 0;
 }
 
 void TMethodPlanEditForm::ApplyButtonClick()
@@ -879,10 +890,10 @@ void TMethodPlanEditForm::FillPlanButtonClick()
         Table->Edit();
     TxpTableEvents_method_plan::CopyPlanTexts(*Table, source);
     MarkModified();
-    QString copy;
-    TxpTableEvents_method_plan::CopyPlanEvents(copy, source, PlanID(), 0);
-    if (!copy.isEmpty())
-        dataModule().ExecuteSQL(copy);
+    // The events are copied by the save, with the texts; till then the
+    // tree shows them and its buttons wait.
+    FillSource = source;
+    setEventButtonsEnabled(false);
     const qint32 position = fieldInt("resp_pid");
     {
         const QSignalBlocker block(edtStaff);
@@ -973,6 +984,29 @@ void TMethodPlanEditForm::FocusEvent(qint32 Key)
 }
 
 void TMethodPlanEditForm::LoadEvents(qint32 FocusKey)
+{
+    if (FillSource <= 0 || PlanID() <= 0) {
+        loadStoredEvents(FocusKey);
+        return;
+    }
+    // The copy still to be saved shown as the save will store it: made in a
+    // savepoint that is taken back once the tree is read.
+    QString copy;
+    TxpTableEvents_method_plan::CopyPlanEvents(copy, FillSource, PlanID(), 0);
+    TxpTransaction preview(dataModule(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
+    if (!copy.isEmpty())
+        dataModule().ExecuteSQL(copy);
+    loadStoredEvents(FocusKey);
+}
+
+void TMethodPlanEditForm::setEventButtonsEnabled(bool Enabled)
+{
+    for (QWidget *b : std::initializer_list<QWidget *>{bMethodEventAdd, bMethodEventEdit, bMethodEventDelete, bMethodEventCopy,
+                                                       bbtnUpLevel, bbtnDownLevel})
+        b->setEnabled(Enabled);
+}
+
+void TMethodPlanEditForm::loadStoredEvents(qint32 FocusKey)
 {
     const qint32 division = DivisionKey();
     const QString filter = division == 0
@@ -1095,7 +1129,7 @@ void TMethodPlanEditForm::LoadEvents(qint32 FocusKey)
 void TMethodPlanEditForm::vtEventsFocusChanged()
 {
     const TMethodPlanEventNode *d = EventNode(vtEvents->FocusedNode());
-    bMethodEventCopy->setEnabled(d && d->EventID > 0 && !ReadOnly && (LoadedStatus == 1 || LoadedStatus == 2));
+    bMethodEventCopy->setEnabled(d && d->EventID > 0 && !ReadOnly && FillSource <= 0 && (LoadedStatus == 1 || LoadedStatus == 2));
 }
 
 void TMethodPlanEditForm::bMethodEventAddClick()

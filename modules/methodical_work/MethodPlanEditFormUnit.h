@@ -106,6 +106,8 @@ public:
     qint32 LastStaff = -1;
     // The author who no longer works, 0 for none.
     qint32 FormerAuthor = 0;
+    // The plan whose events the next save copies into this one, 0 for none.
+    qint32 FillSource = 0;
 
     QString GetAccessGroup() const override { return QStringLiteral("Режимы"); }
     QString GetAccessSection() const override { return QStringLiteral("План методической деятельности вуза на учебный год"); }
@@ -172,6 +174,8 @@ private:
     void fillPersons(qint32 Position);
     void setApproveFile(const QString &Name);
     void moveLevel(int Step);
+    void loadStoredEvents(qint32 FocusKey);
+    void setEventButtonsEnabled(bool Enabled);
     void setFieldValue(const char *Name, const QVariant &Value);
     qint32 fieldInt(const char *Name) const;
     bool m_loading = false;

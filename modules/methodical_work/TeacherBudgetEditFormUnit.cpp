@@ -1,4 +1,5 @@
 #include "TeacherBudgetEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "EditTableFields.h"
@@ -416,8 +417,11 @@ void TTeacherBudgetEditForm::SaveData()
         setFieldValue("confirm_date", QVariant());
         setFieldValue("confirm_mid", QVariant());
     }
-    TxpEditForm::SaveData();
-    SaveBudget();
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        SaveBudget();
+    });
 }
 
 // --- the rows

@@ -1,4 +1,5 @@
 #include "xpMethodAssocEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Field.h"
@@ -295,23 +296,26 @@ bool TxpMethodAssocEditForm::ValidateData()
 void TxpMethodAssocEditForm::SaveData()
 {
     Accepted = true;
-    TxpEditForm::SaveData();
-    const QString id = QString::number(xp::varToInt64(ID));
-    const QString listed = MemberIDList();
-    QStringList script;
-    script << QStringLiteral("DELETE FROM method_assoc_mids WHERE maid = ") + id
-                  + (listed.isEmpty() ? QStringLiteral(";") : QStringLiteral(" AND mid NOT IN (") + listed + QStringLiteral(");"));
-    for (int i = 0; i < Grid->Root()->GetCount(); ++i) {
-        TcxTreeListNode *n = Grid->Root()->getItem(i);
-        const QString mid = QString::number(xp::varToInt64(n->getValue(MidColumn->ItemIndex())));
-        const QString state = SqlStringLiteral(n->getValue(StateColumn->ItemIndex()).toString());
-        script << QStringLiteral("UPDATE method_assoc_mids\r\nSET \"State\" = ") + state + QStringLiteral("\r\nWHERE maid = ") + id
-                      + QStringLiteral(" AND mid = ") + mid + QStringLiteral(" AND \"State\" IS DISTINCT FROM ") + state
-                      + QStringLiteral(";");
-        script << QStringLiteral("INSERT INTO method_assoc_mids (maid, mid, \"State\")\r\nSELECT ") + id + QStringLiteral(", ") + mid
-                      + QStringLiteral(", ") + state
-                      + QStringLiteral("\r\nFROM (SELECT 1) T\r\nWHERE NOT EXISTS(SELECT mid FROM method_assoc_mids WHERE maid = ") + id
-                      + QStringLiteral(" AND mid = ") + mid + QStringLiteral(");");
-    }
-    dataModule().ExecuteSQL(script.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        const QString id = QString::number(xp::varToInt64(ID));
+        const QString listed = MemberIDList();
+        QStringList script;
+        script << QStringLiteral("DELETE FROM method_assoc_mids WHERE maid = ") + id
+                      + (listed.isEmpty() ? QStringLiteral(";") : QStringLiteral(" AND mid NOT IN (") + listed + QStringLiteral(");"));
+        for (int i = 0; i < Grid->Root()->GetCount(); ++i) {
+            TcxTreeListNode *n = Grid->Root()->getItem(i);
+            const QString mid = QString::number(xp::varToInt64(n->getValue(MidColumn->ItemIndex())));
+            const QString state = SqlStringLiteral(n->getValue(StateColumn->ItemIndex()).toString());
+            script << QStringLiteral("UPDATE method_assoc_mids\r\nSET \"State\" = ") + state + QStringLiteral("\r\nWHERE maid = ") + id
+                          + QStringLiteral(" AND mid = ") + mid + QStringLiteral(" AND \"State\" IS DISTINCT FROM ") + state
+                          + QStringLiteral(";");
+            script << QStringLiteral("INSERT INTO method_assoc_mids (maid, mid, \"State\")\r\nSELECT ") + id + QStringLiteral(", ") + mid
+                          + QStringLiteral(", ") + state
+                          + QStringLiteral("\r\nFROM (SELECT 1) T\r\nWHERE NOT EXISTS(SELECT mid FROM method_assoc_mids WHERE maid = ") + id
+                          + QStringLiteral(" AND mid = ") + mid + QStringLiteral(");");
+        }
+        dataModule().ExecuteSQL(script.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    });
 }

@@ -1,4 +1,5 @@
 #include "xpCalendarGroupEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "CalendarBookHelpers.h"
 #include "Field.h"
@@ -204,13 +205,25 @@ bool TxpCalendarGroupEditForm::ValidateData()
 void TxpCalendarGroupEditForm::SaveData()
 {
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (Table->ReadOnly)
-        return;
-    if (GroupsChanged)
-        SaveSubgroups();
-    else if (AssignChanged)
-        SaveYearAssignments();
+    // The record and what its save writes after it: all or nothing; a failed
+    // save leaves its lists to be saved again.
+    const bool wasGroupsChanged = GroupsChanged;
+    const bool wasAssignChanged = AssignChanged;
+    try {
+        xp::record_form::SaveInOneTransaction(*this, [&] {
+            TxpEditForm::SaveData();
+            if (Table->ReadOnly)
+                return;
+            if (GroupsChanged)
+                SaveSubgroups();
+            else if (AssignChanged)
+                SaveYearAssignments();
+        });
+    } catch (...) {
+        GroupsChanged = wasGroupsChanged;
+        AssignChanged = wasAssignChanged;
+        throw;
+    }
 }
 
 void TxpCalendarGroupEditForm::SaveSubgroups()

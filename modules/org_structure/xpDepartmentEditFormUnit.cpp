@@ -1,4 +1,5 @@
 #include "xpDepartmentEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Exception.h"
@@ -403,11 +404,14 @@ void TxpDepartmentEditForm::SaveData()
     if (!readOnly)
         xp::setRowField(this, "unchecked", QVariant());
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (readOnly)
-        return;
-    SaveCourses();
-    SaveGroups();
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        if (readOnly)
+            return;
+        SaveCourses();
+        SaveGroups();
+    });
 }
 
 void TxpDepartmentEditForm::SaveCourses()

@@ -1,4 +1,5 @@
 #include "xpDisciplineGroupsEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "AdvStringGrid.h"
@@ -300,9 +301,12 @@ void TxpDisciplineGroupsEditForm::SaveData()
         xp::setRowField(this, "status", qint32(xp::statusOf(cbStatus)));
     }
     Accepted = true;
-    TxpEditForm::SaveData();
-    const qint32 key = qint32(xp::varToInt64(ID));
-    if (noSorting && LastSaveOK && !Table->ReadOnly && key > 0)
-        xpDataModule()->ExecuteSQL(
-            xp::format(QStringLiteral("UPDATE discipline_groups SET sorting = NULL WHERE dis_group_id = %0:d"), {key}));
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        const qint32 key = qint32(xp::varToInt64(ID));
+        if (noSorting && LastSaveOK && !Table->ReadOnly && key > 0)
+            xpDataModule()->ExecuteSQL(
+                xp::format(QStringLiteral("UPDATE discipline_groups SET sorting = NULL WHERE dis_group_id = %0:d"), {key}));
+    });
 }

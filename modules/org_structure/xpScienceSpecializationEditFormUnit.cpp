@@ -1,4 +1,5 @@
 #include "xpScienceSpecializationEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "Format.h"
 #include "VarUtils.h"
@@ -130,9 +131,12 @@ QString TxpScienceSpecializationEditForm::BranchUpdateSQL(const QString &Text, q
 void TxpScienceSpecializationEditForm::SaveData()
 {
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (Table->ReadOnly)
-        return;
-    if (TxpDataModule *dm = xpDataModule())
-        dm->ExecuteSQL(BranchUpdateSQL(edtBranch->text(), qint32(xp::varToInt64(ID))));
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        if (Table->ReadOnly)
+            return;
+        if (TxpDataModule *dm = xpDataModule())
+            dm->ExecuteSQL(BranchUpdateSQL(edtBranch->text(), qint32(xp::varToInt64(ID))));
+    });
 }

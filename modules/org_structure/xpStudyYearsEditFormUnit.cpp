@@ -1,4 +1,5 @@
 #include "xpStudyYearsEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "CalendarBookHelpers.h"
 #include "Field.h"
@@ -117,9 +118,12 @@ void TxpStudyYearsEditForm::SaveData()
         Table->FieldByName(u"name")->SetAsString(edtName->text());
     }
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (!Table->ReadOnly)
-        SavePrograms(xp::varToInt64(ID));
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        if (!Table->ReadOnly)
+            SavePrograms(xp::varToInt64(ID));
+    });
 }
 
 // Each level is written on its own: a failure leaves the rows before it.

@@ -1,4 +1,5 @@
 #include "xpCourseEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "Field.h"
 #include "ModuleSql.h"
@@ -656,20 +657,23 @@ void TxpCourseEditForm::SaveData()
     setField(QStringLiteral("meta_course"), cbPredmet->KeyValue());
     setField(QStringLiteral("xp_split"), QStringLiteral("title"));
     Accepted = true;
-    TxpEditForm::SaveData();
-    const QString key = QString::number(recordKey());
-    TxpDataModule &dm = dataModule();
-    dm.ExecuteSQL(QStringLiteral("update courses set   before_exam_space = ")
-                  + daysValue(cbScheduleBeforeExam, cbDaysBeforeExam) + QStringLiteral(", ")
-                  + QStringLiteral("  before_test_space = ") + daysValue(cbScheduleBeforeTest, cbDaysBeforeTest)
-                  + QStringLiteral(" ") + QStringLiteral("where cid = ") + key);
-    if (CathedrasChangeMark > 0)
-        SaveCourseCathedras();
-    dm.ExecuteSQL(xp::format(QStringLiteral("update courses set dis_group_ids = ARRAY[%s]::int[] where cid = %s;"),
-                             {xp::SafeKeyList(CheckComboCheckedKeysWithZero(cbDisGroup)), key}));
-    dm.ExecuteSQL(xp::format(
-        QStringLiteral("update courses set dis_group_id = coalesce(nullif(dis_group_ids[2],0),dis_group_id) where cid = %s;"),
-        {key}));
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        const QString key = QString::number(recordKey());
+        TxpDataModule &dm = dataModule();
+        dm.ExecuteSQL(QStringLiteral("update courses set   before_exam_space = ")
+                      + daysValue(cbScheduleBeforeExam, cbDaysBeforeExam) + QStringLiteral(", ")
+                      + QStringLiteral("  before_test_space = ") + daysValue(cbScheduleBeforeTest, cbDaysBeforeTest)
+                      + QStringLiteral(" ") + QStringLiteral("where cid = ") + key);
+        if (CathedrasChangeMark > 0)
+            SaveCourseCathedras();
+        dm.ExecuteSQL(xp::format(QStringLiteral("update courses set dis_group_ids = ARRAY[%s]::int[] where cid = %s;"),
+                                 {xp::SafeKeyList(CheckComboCheckedKeysWithZero(cbDisGroup)), key}));
+        dm.ExecuteSQL(xp::format(
+            QStringLiteral("update courses set dis_group_id = coalesce(nullif(dis_group_ids[2],0),dis_group_id) where cid = %s;"),
+            {key}));
+    });
 }
 
 void TxpCourseEditForm::SaveCourseCathedras()

@@ -1,4 +1,5 @@
 #include "PublicationEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Clock.h"
@@ -375,11 +376,17 @@ void TPublicationEditForm::SaveData()
     count(edtWosCount, "web_of_science_count");
     count(edtScopusCount, "scopus_count");
     Accepted = ValidateData();
-    TxpEditForm::SaveData();
-    if (Accepted && m_authorsChanged) {
-        SaveAuthors();
+    // The record and what its save writes after it: all or nothing.
+    bool authorsSaved = false;
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        if (Accepted && m_authorsChanged) {
+            SaveAuthors();
+            authorsSaved = true;
+        }
+    });
+    if (authorsSaved)
         setAuthorsChanged(false);
-    }
 }
 
 bool TPublicationEditForm::edtCountKeyPress(const QString &Typed) const

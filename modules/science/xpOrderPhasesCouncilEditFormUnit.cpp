@@ -1,4 +1,5 @@
 #include "xpOrderPhasesCouncilEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Format.h"
@@ -294,13 +295,16 @@ bool TxpOrderPhasesCouncilEditForm::ValidateData()
 void TxpOrderPhasesCouncilEditForm::SaveData()
 {
     Accepted = true;
-    TxpEditForm::SaveData();
-    const qint64 id = xp::varToInt64(ID);
-    if (id <= 0)
-        return;
-    const qint64 phase = OrderPhase->currentIndex() >= 0 ? GetSelectedKey(OrderPhase, 0) : 0;
-    dataModule().ExecuteSQL(QStringLiteral("update order_okr_phases_councils set id_order_okr_phase = ")
-                            + (phase < 1 ? QStringLiteral("null") : QString::number(phase)) + QStringLiteral(" where id = ")
-                            + QString::number(id));
-    SaveMembers();
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        const qint64 id = xp::varToInt64(ID);
+        if (id <= 0)
+            return;
+        const qint64 phase = OrderPhase->currentIndex() >= 0 ? GetSelectedKey(OrderPhase, 0) : 0;
+        dataModule().ExecuteSQL(QStringLiteral("update order_okr_phases_councils set id_order_okr_phase = ")
+                                + (phase < 1 ? QStringLiteral("null") : QString::number(phase)) + QStringLiteral(" where id = ")
+                                + QString::number(id));
+        SaveMembers();
+    });
 }

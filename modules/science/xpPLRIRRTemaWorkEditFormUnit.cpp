@@ -1,4 +1,5 @@
 #include "xpPLRIRRTemaWorkEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Field.h"
@@ -150,18 +151,21 @@ void TxpPLRIRRTemaWorkEditForm::SaveData()
         else
             f->SetAsDateTime(QDateTime(edit->Date(), QTime(0, 0)));
     }
-    TxpEditForm::SaveData();
-    const qint32 key = qint32(xp::varToInt64(ID));
-    const QString copy = Table->TableName();
-    QStringList statements;
-    if (noFrom)
-        statements << xp::format(QStringLiteral("UPDATE %0:s SET date_from = NULL WHERE pitw_id = %1:d"), {copy, key});
-    if (noTo)
-        statements << xp::format(QStringLiteral("UPDATE %0:s SET date_to = NULL WHERE pitw_id = %1:d"), {copy, key});
-    statements << xp::format(QStringLiteral("UPDATE %0:s SET \"period\" = %2:s, author = %3:s WHERE pitw_id = %1:d"),
-                             {copy, key, PeriodExpression(), AuthorExpression()});
-    for (const QString &s : statements)
-        dataModule().ExecuteSQL(s);
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        const qint32 key = qint32(xp::varToInt64(ID));
+        const QString copy = Table->TableName();
+        QStringList statements;
+        if (noFrom)
+            statements << xp::format(QStringLiteral("UPDATE %0:s SET date_from = NULL WHERE pitw_id = %1:d"), {copy, key});
+        if (noTo)
+            statements << xp::format(QStringLiteral("UPDATE %0:s SET date_to = NULL WHERE pitw_id = %1:d"), {copy, key});
+        statements << xp::format(QStringLiteral("UPDATE %0:s SET \"period\" = %2:s, author = %3:s WHERE pitw_id = %1:d"),
+                                 {copy, key, PeriodExpression(), AuthorExpression()});
+        for (const QString &s : statements)
+            dataModule().ExecuteSQL(s);
+    });
 }
 
 void TxpPLRIRRTemaWorkEditForm::FormShow()

@@ -1,4 +1,5 @@
 #include "xpThesisEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Format.h"
@@ -475,9 +476,12 @@ void TxpThesisEditForm::SaveData()
     Table->FieldByName(QStringLiteral("cid"))->SetAsInteger(keyOf(cbCourse));
     Table->FieldByName(QStringLiteral("syid"))->SetAsInteger(keyOf(cbSchoolYear));
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (Accepted)
-        SaveStudents();
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        if (Accepted)
+            SaveStudents();
+    });
 }
 
 void TxpThesisEditForm::SaveStudents()

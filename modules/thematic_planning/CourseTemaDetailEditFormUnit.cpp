@@ -1,4 +1,5 @@
 #include "CourseTemaDetailEditFormUnit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvGlowButton.h"
 #include "Field.h"
@@ -1708,10 +1709,20 @@ void TCourseTemaDetailEditForm::SaveData()
             setLessonField(Table, "lt_num", number(roLTNum));
         }
     }
-    TxpEditForm::SaveData();
-    SavePlanTable();
-    SaveBooksPPZ(1);
-    SaveBooksPPZ(2);
+    // The record and what its save writes after it: all or nothing; a
+    // failed save leaves the lesson's parts to be saved again.
+    const bool wasPlanTableChanged = PlanTableChanged;
+    try {
+        xp::record_form::SaveInOneTransaction(*this, [&] {
+            TxpEditForm::SaveData();
+            SavePlanTable();
+            SaveBooksPPZ(1);
+            SaveBooksPPZ(2);
+        });
+    } catch (...) {
+        PlanTableChanged = wasPlanTableChanged;
+        throw;
+    }
 }
 
 void TCourseTemaDetailEditForm::SetAccess()

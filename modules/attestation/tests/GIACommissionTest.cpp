@@ -4,6 +4,8 @@
 
 #include "AttestationTestSupport.h"
 #include "ModalDriver.h"
+#include "PgTestDatabase.h"
+#include "TypeText.h"
 
 #include "AdvGlowButton.h"
 #include "AdvStringGrid.h"
@@ -19,6 +21,7 @@
 #include "xpLookupFormUnit.h"
 
 #include <QInputDialog>
+#include <QScopeGuard>
 
 namespace {
 
@@ -299,6 +302,38 @@ TEST_F(GIACommission, ASaveReplacesTheMembersInGridOrder)
     f->MarkModified();
     EXPECT_EQ(saveMessage(f, false), QString());
     EXPECT_EQ(stored(), expected);
+}
+
+// The commission and its members are one save: the members refused, the
+// commission stays as stored and the form keeps the input; the next save
+// stores both.
+TEST_F(GIACommission, ARefusedMemberListLeavesTheCommissionAsStored)
+{
+    const auto restore = qScopeGuard(
+        [] { db().errorOf(QStringLiteral("UPDATE gia_commissions SET commission_number = '2' WHERE id = 9471")); });
+    const QString number = QStringLiteral("SELECT commission_number FROM gia_commissions WHERE id = 9471");
+    const QString stored = QStringLiteral("SELECT string_agg(fio, ',' ORDER BY id) FROM gia_commission_members "
+                                          "WHERE commission_id = 9471");
+    TGIACommissionEditForm *f = open(9471);
+    ASSERT_TRUE(f);
+    f->edNumber->setFocus();
+    f->edNumber->selectAll();
+    xp::testing::typeText(f->edNumber, QStringLiteral("5"));
+    outside(f, QStringLiteral("Белов Сергей Петрович"), QStringLiteral("Председатель"));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("gia_commission_members"), QStringLiteral("INSERT"),
+                                            QStringLiteral("член комиссии не добавляется"));
+        f->SaveButton->click();
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->edNumber->text(), QStringLiteral("5"));
+    EXPECT_EQ(scalar(number), QStringLiteral("2"));
+    EXPECT_EQ(scalar(stored), QStringLiteral("Андреев Иван Ильич"));
+    EXPECT_EQ(saveMessage(f, false), QString());
+    EXPECT_EQ(scalar(number), QStringLiteral("5"));
+    EXPECT_EQ(scalar(stored), QStringLiteral("Андреев Иван Ильич,Белов Сергей Петрович"));
 }
 
 } // namespace

@@ -5,10 +5,12 @@
 #include "Field.h"
 #include "genmessagesunit.h"
 #include "ModalDriver.h"
+#include "PgTestDatabase.h"
 #include "ModuleContract.h"
 #include "ModuleTest.h"
 #include "QStringPrintTo.h"
 #include "QuestionEditFormUnit.h"
+#include "SqlText.h"
 #include "Clock.h"
 #include "Streams.h"
 #include "VirtualStringTree.h"
@@ -34,6 +36,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 
@@ -440,6 +443,44 @@ TEST_F(QuestionEditForm, AnAnswerEditedInPlaceIsSaved)
     f.SaveButton->click();
     EXPECT_TRUE(f.LastSaveOK);
     EXPECT_EQ(scalar(QStringLiteral("select answer_text from enroll_answers where id=8782")), QStringLiteral("ДКМВ"));
+}
+
+// The question, its text and its answers are one save: the answers
+// refused, the question stays as stored and the form keeps the input and the
+// changed answers; the next save stores both.
+TEST_F(QuestionEditForm, RefusedAnswersLeaveTheQuestionAsStored)
+{
+    scalar(QStringLiteral("delete from enroll_answers where question=8761 and id not in (8781, 8782); "
+                          "update enroll_answers set answer_text='УКВ' where id=8782; select 1"));
+    const QString text = QStringLiteral("select question_text from enroll_questions where id=8761");
+    const QString answer = QStringLiteral("select answer_text from enroll_answers where id=8782");
+    const QString before = scalar(text);
+    const auto restore = qScopeGuard([this, before] {
+        scalar(QStringLiteral("update enroll_questions set question_text=%1 where id=8761; select 1")
+                   .arg(SqlStringLiteral(before)));
+    });
+    TQuestionEditForm &f = open(8761);
+    PVirtualNode node = f.AGrid->topLevelItem(1);
+    ASSERT_TRUE(f.AGrid->EditNode(node, 0));
+    auto *edit = qobject_cast<QLineEdit *>(f.AGrid->EditLink()->EditorWidget());
+    ASSERT_TRUE(edit);
+    edit->setText(QStringLiteral("ДКМВ"));
+    EXPECT_TRUE(f.AGrid->EndEditNode());
+    f.MDSOurce->setPlainText(QStringLiteral("Какой диапазон?"));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("enroll_answers"), QStringLiteral("UPDATE"),
+                                            QStringLiteral("ответ не меняется"));
+        f.SaveButton->click();
+    }
+    EXPECT_FALSE(f.LastSaveOK);
+    EXPECT_TRUE(f.Modified);
+    EXPECT_TRUE(f.AnswersModified);
+    EXPECT_EQ(scalar(text), before);
+    EXPECT_EQ(scalar(answer), QStringLiteral("УКВ"));
+    f.SaveButton->click();
+    EXPECT_TRUE(f.LastSaveOK);
+    EXPECT_EQ(scalar(text), QStringLiteral("Какой диапазон?"));
+    EXPECT_EQ(scalar(answer), QStringLiteral("ДКМВ"));
 }
 
 TEST_F(QuestionEditForm, NumberPointsAndTimeTakeOnlyDigits)

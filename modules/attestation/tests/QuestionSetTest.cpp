@@ -2,6 +2,7 @@
 // use checks before a delete, and the copy to another programme, year,
 // term or topic through the copy dialog.
 
+#include "FakeAccess.h"
 #include "LookupChoice.h"
 #include "ModalDriver.h"
 #include "ModuleContract.h"
@@ -34,6 +35,7 @@
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <functional>
@@ -301,6 +303,35 @@ TEST_F(QuestionSet, ARefusedListLeavesTheSetAsStoredAndTheNextSaveStoresBoth)
     db().scalar(QStringLiteral("delete from questionset_content where id_set=8951; insert into questionset_content (id_set, "
                                "id_question, sortnum) values (8951, 8941, 1), (8951, 8942, 2), (8951, 8943, 3), (8951, 8945, "
                                "4); update questionset set name='Тест по антеннам' where id=8951; select 1"));
+}
+
+// A set opened as its list opens it for a user who may only read it: its
+// save step writes nothing, neither the set nor its question list.
+TEST_F(QuestionSet, ASetOnlyShownWritesNothing)
+{
+    db().scalar(QStringLiteral("insert into xp_access_rasdel (name, parent, tablename) values ('Тестовые вопросы и задания', 2, "
+                               "'questionset'); select 1"));
+    xp::testing::FakeAccess access{QStringLiteral("Чтение")};
+    SetAccessService(&access);
+    const auto restore = qScopeGuard([this] {
+        SetStatementObserver({});
+        m_ref.reset();
+        SetAccessService(nullptr);
+        db().scalar(QStringLiteral("delete from xp_access_rasdel where tablename = 'questionset'; select 1"));
+    });
+    TQuestionSetEditForm &f = open(8951);
+    ASSERT_TRUE(f.ReadOnly);
+    EXPECT_FALSE(f.SaveButton->isVisible());
+    QStringList written;
+    SetStatementObserver([&written](const QString &Sql) {
+        if (!Sql.trimmed().startsWith(QStringLiteral("select"), Qt::CaseInsensitive))
+            written << Sql;
+    });
+    f.SaveButtonClick();
+    SetStatementObserver({});
+    EXPECT_EQ(written, QStringList());
+    EXPECT_EQ(content(8951), QStringLiteral("8941:1,8942:2,8943:3,8945:4"));
+    EXPECT_EQ(scalar(QStringLiteral("select name from questionset where id=8951")), QStringLiteral("Тест по антеннам"));
 }
 
 // A topic chosen counts only in its own year and term: chosen first, then

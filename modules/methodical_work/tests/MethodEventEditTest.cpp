@@ -2,6 +2,7 @@
 // record and the plan's table rules against the real data service.
 #include "FakeAccess.h"
 #include "xpEditFormUnit.h"
+#include "PgTestDatabase.h"
 #include "PickerChoice.h"
 #include "MethodPlanEditFormUnit.h"
 #include "ModalDriver.h"
@@ -148,6 +149,22 @@ protected:
         f->SaveButton->click();
         QApplication::processEvents();
         EXPECT_TRUE(f->Accepted) << qPrintable(Title);
+    }
+    // The plan's content tree, one text a node: a section by its number and
+    // title, a group by its title, an event by code and title.
+    static QStringList planTree(TMethodPlanEditForm &Plan)
+    {
+        QStringList out;
+        for (auto *n = Plan.vtEvents->GetFirst(); n; n = Plan.vtEvents->GetNext(n))
+            out << (n->text(0).isEmpty() ? n->text(1) : n->text(0) + u' ' + n->text(1));
+        return out;
+    }
+    // The events of plan 9402 stored in plan 9401 (title, years and end day).
+    QString copiedEvents()
+    {
+        return scalar(QStringLiteral("SELECT coalesce(string_agg(concat_ws('|', title, from_year, to_day), '|' ORDER BY "
+                                     "title), '') FROM method_plan_events WHERE mpid = 9401 AND title IN ('Високосное', "
+                                     "'Без года')"));
     }
     QString numbers()
     {
@@ -794,9 +811,94 @@ TEST_F(MethodEvent, FillingAPlanTakesOnlyTheSourcesNonBlankTexts)
     EXPECT_EQ(target.FieldByName(QStringLiteral("goal1_name"))->AsString(), QStringLiteral("Цель"));
     EXPECT_EQ(target.FieldByName(QStringLiteral("ukaz"))->AsString(), QStringLiteral("Указания"));
     EXPECT_TRUE(plan->Modified);
-    EXPECT_EQ(scalar(QStringLiteral("SELECT string_agg(title, ',' ORDER BY title) FROM method_plan_events WHERE mpid = 9401 "
-                                    "AND title IN ('Високосное', 'Без года')")),
-              QStringLiteral("Без года,Високосное"));
+    // The copied events are shown, and stored by the plan's save.
+    QStringList shown = planTree(*plan);
+    shown.sort();
+    EXPECT_EQ(shown.join(u'|'), QStringLiteral("1 Раздел А|1.1 Високосное|1.1 Первое|1.2 Без года|1.2 Второе|1.3 Третье|"
+                                               "1.4 Четвёртое|1.5 Пятое|Группа два|Группа один"));
+    EXPECT_EQ(copiedEvents(), QString());
+    QTest::mouseClick(plan->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(plan->LastSaveOK);
+    EXPECT_EQ(copiedEvents(), QStringLiteral("Без года|0|0|Високосное|2025|28"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT ukaz FROM method_plan WHERE id = 9401")), QStringLiteral("Указания"));
+}
+
+// The events a fill copies are part of the plan's unsaved input: given up
+// by "Отмена" or the close box they leave nothing; a save refused midway
+// leaves neither the texts nor the events and the next save stores both
+// once.
+TEST_F(MethodEvent, AFilledPlanGivenUpOrRefusedStoresNoCopiedEvent)
+{
+    const QString texts = QStringLiteral("SELECT coalesce(ukaz, '-') FROM method_plan WHERE id = 9401");
+    ASSERT_TRUE(db().errorOf(QStringLiteral("UPDATE method_plan SET ukaz = 'Указания' WHERE id = 9402")).isEmpty());
+    for (const char *close : {"Отмена", "close box", "refused save", "Сохранить и продолжить"}) {
+        SCOPED_TRACE(close);
+        TxpEditFormRef ref = CreateEditForm(QStringLiteral("method_plan"), QStringLiteral("id"), nullptr, QString(), 9401);
+        auto *plan = qobject_cast<TMethodPlanEditForm *>(ref.get());
+        ASSERT_TRUE(plan);
+        ASSERT_TRUE(plan->ShowIfUnlocked());
+        {
+            // A plan without texts is filled without a question.
+            xp::testing::ModalDriver driver;
+            driver.passBusyWindows();
+            driver.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("2023-2024")); });
+            QTest::mouseClick(plan->FillPlanButton, Qt::LeftButton);
+            EXPECT_EQ(driver.pending(), 0);
+        }
+        EXPECT_TRUE(planTree(*plan).contains(QStringLiteral("1.1 Високосное")));
+        EXPECT_TRUE(planTree(*plan).contains(QStringLiteral("1.2 Без года")));
+        EXPECT_FALSE(plan->bMethodEventAdd->isEnabled()) << "the tree waits for the save";
+        EXPECT_EQ(copiedEvents(), QString());
+        if (QByteArray(close) == "Сохранить и продолжить") {
+            QTest::mouseClick(plan->ApplyButton, Qt::LeftButton);
+            EXPECT_TRUE(plan->isVisible());
+            EXPECT_FALSE(plan->Modified);
+            EXPECT_EQ(copiedEvents(), QStringLiteral("Без года|0|0|Високосное|2025|28"));
+            EXPECT_TRUE(plan->bMethodEventAdd->isEnabled()) << "the stored copy is the tree's own";
+            QStringList shown = planTree(*plan);
+            EXPECT_EQ(shown.filter(QStringLiteral("Високосное")).size(), 1);
+            plan->CloseWithoutQuestion = true;
+            continue;
+        }
+        if (QByteArray(close) == "refused save") {
+            {
+                xp::testing::RefusingTrigger refuse(db(), QStringLiteral("method_plan_events"), QStringLiteral("INSERT"),
+                                                    QStringLiteral("событие не копируется"), xp::testing::RefusingTrigger::AtStatement, 2);
+                QTest::mouseClick(plan->SaveButton, Qt::LeftButton);
+            }
+            EXPECT_FALSE(plan->LastSaveOK);
+            EXPECT_TRUE(plan->isVisible());
+            EXPECT_TRUE(plan->Modified);
+            EXPECT_EQ(plan->Table->FieldByName(QStringLiteral("ukaz"))->AsString(), QStringLiteral("Указания"));
+            EXPECT_EQ(scalar(texts), QStringLiteral("-"));
+            EXPECT_EQ(copiedEvents(), QString());
+            QTest::mouseClick(plan->SaveButton, Qt::LeftButton);
+            EXPECT_TRUE(plan->LastSaveOK);
+            EXPECT_EQ(scalar(texts), QStringLiteral("Указания"));
+            EXPECT_EQ(copiedEvents(), QStringLiteral("Без года|0|0|Високосное|2025|28"));
+            // Back as it was for the next case.
+            ASSERT_TRUE(db().errorOf(QStringLiteral("DELETE FROM method_plan_events WHERE mpid = 9401 AND mpeid NOT BETWEEN 9601 AND 9605; "
+                                                    "UPDATE method_plan SET ukaz = NULL, description = NULL WHERE id = 9401"))
+                            .isEmpty());
+            continue;
+        }
+        QStringList asked;
+        {
+            xp::testing::ModalDriver driver;
+            driver.press(QStringLiteral("Нет"));
+            if (QByteArray(close) == "Отмена")
+                QTest::mouseClick(plan->CancelButton, Qt::LeftButton);
+            else
+                plan->close();
+            EXPECT_EQ(driver.pending(), 0);
+            for (const auto &box : driver.seen())
+                asked << box.text;
+        }
+        EXPECT_EQ(asked, QStringList{QStringLiteral("Есть несохраненные данные. Сохранить изменения?")});
+        EXPECT_FALSE(plan->isVisible());
+        EXPECT_EQ(scalar(texts), QStringLiteral("-"));
+        EXPECT_EQ(copiedEvents(), QString());
+    }
 }
 
 } // namespace

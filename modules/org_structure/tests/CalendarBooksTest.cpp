@@ -4,6 +4,7 @@
 // study years.
 
 #include "CalendarBooksFixture.h"
+#include "PgTestDatabase.h"
 
 #include "CalendarBookHelpers.h"
 #include "ColorPalette.h"
@@ -833,6 +834,36 @@ TEST_F(CalendarGroups, OnlyAChangedListIsWrittenAfterTheGroupRow)
     EXPECT_EQ(save(f, 2), (QStringList{Warn + QStringLiteral("Введите название"), Warn + QStringLiteral("Введите полное название")}));
     EXPECT_EQ(f->PageControl->currentWidget(), f->tsGeneral);
     EXPECT_EQ(rowsOf(QStringLiteral("calendar_groups")), before);
+}
+
+// The group row and its subgroups are one save: the subgroups refused, the
+// group stays as stored and the form keeps the input and the changed list;
+// the next save stores both.
+TEST_F(CalendarGroups, ARefusedSubgroupListLeavesTheGroupAsStored)
+{
+    auto *f = openAs<TxpCalendarGroupEditForm>("calendar_groups", "id", 901);
+    ASSERT_TRUE(f);
+    f->edtFullName->setText(QStringLiteral("Первый курс"));
+    f->GroupsList->setCurrentItem(f->GroupsList->topLevelItem(1));
+    f->DeleteGroup->click();
+    const QString subgroups = QStringLiteral("select string_agg(concat(sorting, ':', name), ',' order by sorting) from "
+                                             "calendar_groups where owner_group = 901");
+    const QString before = scalar(subgroups);
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("calendar_groups"), QStringLiteral("DELETE"),
+                                            QStringLiteral("подгруппа не удаляется"));
+        save(f);
+    }
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_TRUE(f->Modified);
+    EXPECT_TRUE(f->GroupsChanged);
+    EXPECT_EQ(f->edtFullName->text(), QStringLiteral("Первый курс"));
+    EXPECT_EQ(scalar(QStringLiteral("select fullname from calendar_groups where id = 901")), QStringLiteral("1 курс специалитета"));
+    EXPECT_EQ(scalar(subgroups), before);
+    EXPECT_EQ(save(f), QStringList());
+    ASSERT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(scalar(QStringLiteral("select fullname from calendar_groups where id = 901")), QStringLiteral("Первый курс"));
+    EXPECT_EQ(scalar(subgroups), QStringLiteral("1:Подгруппа 1,2:Подгруппа 3,3:Подгруппа 4"));
 }
 
 // --- holidays

@@ -688,6 +688,43 @@ TEST_F(QualifDemandBudgetTest, TheAdditionalEducationLayoutSumsHoursChecksThemAn
     EXPECT_EQ(storedYears(14704, columns), QStringLiteral("14901:10:540:41:19:5"));
 }
 
+// A click on a weeks cell opens the dialog of the row clicked, whichever
+// row was current before; what it confirms goes to that row alone.
+TEST_F(QualifDemandBudgetTest, TheAdditionalEducationDialogIsTheClickedRows)
+{
+    exec(QStringLiteral("INSERT INTO qualif_summary (id, q_demand_id, eyid, weeks_total, scheduled_hours, auditori_hours) "
+                        "VALUES (14961, 14704, 14901, 8, 72, 40), (14962, 14704, 14902, 4, 36, 20);"));
+    TxpQualifDemandEditForm *f = openBudget(14704);
+    const QList<TcxTreeListNode *> rows = budgetRows(f);
+    ASSERT_EQ(rows.size(), 3);
+    struct Case
+    {
+        int Current; // the row made current first, by a click on its year; -1: the last one clicked
+        int Clicked;
+        int Auditory; // the clicked row's classroom hours the dialog shows
+    };
+    int confirmed = 40;
+    for (const Case &c : {Case{0, 1, 20}, Case{-1, 0, 40}, Case{2, 1, 21}, Case{-1, 0, 41}}) {
+        SCOPED_TRACE(c.Clicked);
+        if (c.Current >= 0)
+            select(f, rows[c.Current]);
+        int shown = -1;
+        m_boxes->then([&shown](QWidget *w) {
+            auto *d = qobject_cast<TxpQualifDemandTimeDPOEditForm *>(w);
+            ASSERT_TRUE(d);
+            shown = d->cxAuditory->value();
+            type(d->cxAuditory, QString::number(shown + 1));
+            press(d->btnSaveTimeSummary);
+        });
+        click(f, rows[c.Clicked], f->AllWeeksStrCol);
+        EXPECT_EQ(shown, c.Auditory);
+        EXPECT_EQ(cell(rows[c.Clicked], f->AuditoryHoursCol).toInt(), c.Auditory + 1);
+        if (c.Clicked == 0)
+            confirmed = c.Auditory + 1;
+        EXPECT_EQ(cell(rows[0], f->AuditoryHoursCol).toInt(), confirmed) << "the other year stays";
+    }
+}
+
 TEST_F(QualifDemandBudgetTest, TheFillTakesThePlanTheStoredPracticesAndTheEditedAttestations)
 {
     exec(QStringLiteral("UPDATE edu_direction SET p_mastering_y = 2, p_mastering_m = 0 WHERE edu_direct_id = 14521;"

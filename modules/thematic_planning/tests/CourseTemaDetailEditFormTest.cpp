@@ -515,6 +515,33 @@ TEST_F(CourseTemaDetailEdit, AFailingLiteratureSaveKeepsTheListsLiveAndIsPassedO
     EXPECT_EQ(literature(), before);
 }
 
+// The lesson and its literature are one save: the literature refused, the
+// lesson stays as stored and the form keeps the input; the next save stores
+// both.
+TEST_F(CourseTemaDetailEdit, ARefusedLiteratureLeavesTheLessonAsStored)
+{
+    TCourseTemaDetailEditForm *f = lesson(97961);
+    ASSERT_TRUE(f);
+    const QString stored = QStringLiteral("SELECT coalesce(protokol, '-') FROM course_tema_detail WHERE id = 97961");
+    const QString before = scalar(stored);
+    const QString books = literature();
+    f->edtprotokol->setText(QStringLiteral("№ 7"));
+    {
+        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("ppz_literature"), QStringLiteral("UPDATE OF display_order"),
+                                            QStringLiteral("отказ"));
+        QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    }
+    EXPECT_FALSE(f->LastSaveOK);
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(f->edtprotokol->text(), QStringLiteral("№ 7"));
+    EXPECT_EQ(scalar(stored), before);
+    EXPECT_EQ(literature(), books);
+    QTest::mouseClick(f->SaveButton, Qt::LeftButton);
+    EXPECT_TRUE(f->LastSaveOK);
+    EXPECT_EQ(scalar(stored), QStringLiteral("№ 7"));
+    EXPECT_EQ(literature(), books);
+}
+
 TEST_F(CourseTemaDetailEdit, AnApprovedPlanLocksTheLessonButNotThePrintTab)
 {
     TCourseTemaDetailEditForm *f = lesson(97961, false, true);

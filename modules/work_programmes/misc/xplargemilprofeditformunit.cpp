@@ -1,4 +1,5 @@
 #include "xplargemilprofeditformunit.h"
+#include "RecordSaveRollback.h"
 
 #include "AdvStringGrid.h"
 #include "Format.h"
@@ -322,10 +323,13 @@ void TxpLargeMilProfEditForm::SaveData()
     const bool isNew = IsNewRecord();
     Table->FieldByName(QStringLiteral("s_year_id"))->SetAsInteger(comboKey(edtSYear));
     Table->FieldByName(QStringLiteral("ideducationlevel"))->SetAsInteger(comboKey(edtLevel));
-    TxpEditForm::SaveData();
-    if (isNew)
-        ID = QVariant(qint32(xp::varToInt64(Table->ReturnedKey())));
-    SaveSpecialties();
+    // The record and what its save writes after it: all or nothing.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        if (isNew)
+            ID = QVariant(qint32(xp::varToInt64(Table->ReturnedKey())));
+        SaveSpecialties();
+    });
 }
 
 void TxpLargeMilProfEditForm::SaveSpecialties()
