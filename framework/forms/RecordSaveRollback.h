@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QObject;
 class TqdmTable;
 class TxpEditForm;
 
@@ -19,13 +20,18 @@ QVariantList FieldValues(TqdmTable &Table);
 // The table reopened on Key with Values in its fields but the key: a new row
 // appended (Append), else the row edited.
 void ReopenWithValues(TqdmTable &Table, qint64 Key, bool Append, const QVariantList &Values);
+// ReopenWithValues after a failed save; never raises: a failure is logged,
+// so that the save's own error is the one shown, and the row stays editable
+// with Values where the table is still open.
+void ReopenAfterFailedSave(const QObject *Sender, TqdmTable &Table, qint64 Key, bool Append, const QVariantList &Values);
 // Key: the record's key before the save (unused for a new record, whose ID
-// goes back to 0). The key field keeps what the table gives it.
+// goes back to 0). The key field keeps what the table gives it. The form
+// stays unsaved; never raises (ReopenAfterFailedSave).
 void RestoreAfterFailedSave(TxpEditForm &Form, bool WasNew, qint64 Key, const QVariantList &Values);
 // Body, the base save and the rows the form writes with it, in one
-// transaction. When it fails after the record went out the form is put back
-// as RestoreAfterFailedSave does, and the error goes on; inside a caller's
-// transaction the caller does that.
+// transaction (a savepoint of a transaction the caller holds). When it fails
+// after the record went out the form is put back as RestoreAfterFailedSave
+// does, and the error goes on.
 void SaveInOneTransaction(TxpEditForm &Form, const std::function<void()> &Body);
 
 } // namespace xp::record_form

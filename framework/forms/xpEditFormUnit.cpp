@@ -618,7 +618,7 @@ void TxpEditForm::SaveData()
         // the form can save again in the same transaction.
         const bool posting = Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert);
         try {
-            TxpTransaction transaction(dataModule(), TxpTransaction::Lower(), TxpTransaction::TNesting::Savepoint);
+            TxpTransaction transaction(dataModule());
             if (posting)
                 Table->Post();
             if (!isNew)
@@ -631,13 +631,8 @@ void TxpEditForm::SaveData()
             // Rolled back, nothing stayed: when the post went out (also when
             // its after-post event failed) the form takes back the user's
             // values and a new record stays new.
-            if (posting && !(Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert))) {
-                try {
-                    xp::record_form::RestoreAfterFailedSave(*this, isNew, key, values);
-                } catch (const std::exception &restore) {
-                    logger("forms")->LogException(this, restore, QStringLiteral("SaveData restore"));
-                }
-            }
+            if (posting && !(Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert)))
+                xp::record_form::RestoreAfterFailedSave(*this, isNew, key, values);
             throw;
         }
         Modified = false;

@@ -4,6 +4,7 @@
 #include "Exception.h"
 #include "Field.h"
 #include "Format.h"
+#include "RecordSaveRollback.h"
 #include "RefBookForm.h"
 #include "VarUtils.h"
 #include "cxDBControls.h"
@@ -403,11 +404,16 @@ void TxpDepartmentEditForm::SaveData()
     if (!readOnly)
         xp::setRowField(this, "unchecked", QVariant());
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (readOnly)
+    if (readOnly) {
+        TxpEditForm::SaveData();
         return;
-    SaveCourses();
-    SaveGroups();
+    }
+    // The department and its disciplines and groups stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        SaveCourses();
+        SaveGroups();
+    });
 }
 
 void TxpDepartmentEditForm::SaveCourses()

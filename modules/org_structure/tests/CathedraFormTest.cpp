@@ -425,8 +425,9 @@ TEST_F(CathedraForm, SwitchingAListOffAsksAboutTheRoomThenThePlans)
     EXPECT_EQ(scalar(stored.arg(9602)), QStringLiteral("false|false"));
 }
 
-// The save writes the record, the staff, the load values, the specialities,
-// checks the rates and binds the disciplines last, each step in its turn.
+// The save writes the record, the staff, the load values, the specialities
+// and binds the disciplines, each step in its turn and all in one
+// transaction; the rate check shows once all of it is stored.
 TEST_F(CathedraForm, SavingRunsItsStepsInOrder)
 {
     sql(QStringLiteral(
@@ -478,7 +479,7 @@ TEST_F(CathedraForm, SavingRunsItsStepsInOrder)
         EXPECT_EQ(boxes.pending(), 0);
     }
     EXPECT_TRUE(f->LastSaveOK);
-    EXPECT_EQ(atRateCheck, QStringLiteral("cathedras,cathedra_personnel,f_loadvalues,l_cath_milprof"));
+    EXPECT_EQ(atRateCheck, QStringLiteral("cathedras,cathedra_personnel,f_loadvalues,l_cath_milprof,course2cathedra"));
     EXPECT_EQ(written(), QStringLiteral("cathedras,cathedra_personnel,f_loadvalues,l_cath_milprof,course2cathedra"));
     EXPECT_EQ(links(9601), QStringLiteral("9901"));
     EXPECT_EQ(bound(9601), QStringLiteral("9701,9702,9703,9704"));
@@ -673,8 +674,9 @@ TEST_F(CathedraForm, TheLoadWorkTableStartsEmptyOnEveryOpening)
     EXPECT_EQ(rows, QStringLiteral("0"));
 }
 
-// A step after the load values that fails leaves the form open with its
-// work table: the year can change and the next save stores the values.
+// A step after the load values that fails takes them back with the rest of
+// the save and leaves the form open with its work table: the year can
+// change and the next save stores the values.
 TEST_F(CathedraForm, AFailedSaveKeepsTheLoadWorkTableForTheNextOne)
 {
     TxpCathedraEditForm *f = open(9601);
@@ -695,8 +697,9 @@ TEST_F(CathedraForm, AFailedSaveKeepsTheLoadWorkTableForTheNextOne)
             << error.texts.join(u' ').toStdString();
     }
     ASSERT_TRUE(f->isVisible());
-    // The values of the failed save are stored already (their step came first).
-    EXPECT_EQ(loadValues(), QStringLiteral("9011:9601:9071=8 9011:9601:9072=6 9012:9602:9072=9"));
+    // Nothing of the failed save stayed.
+    EXPECT_TRUE(f->Modified);
+    EXPECT_EQ(loadValues(), QStringLiteral("9011:9601:9071=7 9011:9601:9072=6 9012:9602:9072=9"));
     chooseYear(f, 9072);
     ASSERT_TRUE(loadSpin(f, 9012));
     loadSpin(f, 9012)->setValue(4);
