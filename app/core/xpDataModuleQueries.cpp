@@ -607,6 +607,11 @@ bool CheckUploadFileSize(const QString &FileName)
 
 // TxpTransaction
 
+bool TxpDataModule::PollingHeld() const
+{
+    return m_connection && (m_connection->ReloginRefused() || m_connection->TransactionOpen());
+}
+
 TxpTransaction::TxpTransaction(TxpDataModule &Dm, const Texts &T)
     : m_transaction(Dm.qdmConnection(), [&Dm](const QString &SQL) { Dm.ExecuteSQL(SQL); }, T)
 {

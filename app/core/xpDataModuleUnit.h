@@ -86,6 +86,11 @@ public:
     // carries a password form) or the message of the last failed lock operation.
     QString LastError;
     TqdmConnection *qdmConnection() const { return m_connection.get(); }
+    // A polling timer skips its tick: after a refused re-login (its error
+    // box is not to repeat), or inside a transaction a form holds open (a
+    // failure of the tick's own would end it, and a failed one refuses the
+    // tick with a box of its own).
+    bool PollingHeld() const;
     TqdmQuery *VocabularyQuery() const { return m_vocabulary.get(); }
     TxpFindIndicatorForm *ConnectionLostForm() const { return m_connectionLost.get(); }
     TNotifyHook OnReconnectedHook;

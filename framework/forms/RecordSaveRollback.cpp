@@ -6,6 +6,7 @@
 #include "qdm_data_components.h"
 #include "xpDataModuleUnit.h"
 #include "xpEditFormUnit.h"
+#include "xpMessageUnit.h"
 
 namespace xp::record_form {
 
@@ -21,7 +22,29 @@ void putValues(TqdmTable &Table, const QVariantList &Values)
     }
 }
 
+// The save scopes open on the thread of the forms.
+thread_local int saveScopes = 0;
+
 } // namespace
+
+TSaveScope::TSaveScope() : m_depth(++saveScopes) {}
+
+TSaveScope::~TSaveScope()
+{
+    --saveScopes;
+}
+
+void TSaveScope::Rethrow() const
+{
+    try {
+        throw;
+    } catch (const ESavePartFailed &e) {
+        if (m_depth > 1)
+            throw;
+        ShowErrorReport(e.message());
+        throw EAbort(e.message());
+    }
+}
 
 QVariantList FieldValues(TqdmTable &Table)
 {
@@ -80,6 +103,7 @@ void SaveInOneTransaction(TxpEditForm &Form, const std::function<void()> &Body)
     if (editing())
         table.UpdateRecord();
     const QVariantList values = table.Active() ? FieldValues(table) : QVariantList();
+    const TSaveScope scope;
     try {
         // Inside a transaction a caller holds, a savepoint of it: a failure
         // takes back this save alone, also when the caller goes on.
@@ -90,7 +114,7 @@ void SaveInOneTransaction(TxpEditForm &Form, const std::function<void()> &Body)
         // A failure before the post leaves the user's values in the record.
         if (!editing() && !values.isEmpty())
             RestoreAfterFailedSave(Form, wasNew, key, values);
-        throw;
+        scope.Rethrow();
     }
 }
 

@@ -5,6 +5,8 @@
 // reopened as it was (a new one appended again) with the values the user
 // typed, and waits for the next save.
 
+#include "Exception.h"
+
 #include <QVariantList>
 
 #include <functional>
@@ -14,6 +16,29 @@ class TqdmTable;
 class TxpEditForm;
 
 namespace xp::record_form {
+
+// A part of a record's save that failed, its message the error box that
+// tells it: the outermost save scope shows the box once the save is taken
+// back (nothing of it holds a row behind the box), then the save ends as
+// after an EAbort.
+XP_DECLARE_EXCEPTION(ESavePartFailed, EAbort)
+
+// One scope of a record's save (the base save, SaveInOneTransaction). In its
+// catch, after its transaction was left: Rethrow shows an ESavePartFailed's
+// box when this scope is the outermost and raises EAbort; anything else, and
+// an inner scope, goes on unchanged.
+class TSaveScope
+{
+public:
+    TSaveScope();
+    ~TSaveScope();
+    TSaveScope(const TSaveScope &) = delete;
+    TSaveScope &operator=(const TSaveScope &) = delete;
+    [[noreturn]] void Rethrow() const;
+
+private:
+    int m_depth;
+};
 
 // The values of the table's fields, in field order.
 QVariantList FieldValues(TqdmTable &Table);

@@ -617,6 +617,7 @@ void TxpEditForm::SaveData()
         // is a savepoint of it: a failed attempt takes back only itself, and
         // the form can save again in the same transaction.
         const bool posting = Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert);
+        const xp::record_form::TSaveScope scope;
         try {
             TxpTransaction transaction(dataModule());
             if (posting)
@@ -633,7 +634,7 @@ void TxpEditForm::SaveData()
             // values and a new record stays new.
             if (posting && !(Table->Active() && (Table->State() == dsEdit || Table->State() == dsInsert)))
                 xp::record_form::RestoreAfterFailedSave(*this, isNew, key, values);
-            throw;
+            scope.Rethrow();
         }
         Modified = false;
         ++m_saves;

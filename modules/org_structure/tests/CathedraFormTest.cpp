@@ -20,6 +20,7 @@
 #include "xpDataModuleUnit.h"
 #include "xpGridEhDataSourseUnit.h"
 #include "xpLookFrameUnit.h"
+#include "TypeText.h"
 #include "xpLookupFormUnit.h"
 
 #include <QCheckBox>
@@ -709,6 +710,30 @@ TEST_F(CathedraForm, AFailedSaveKeepsTheLoadWorkTableForTheNextOne)
     EXPECT_EQ(bound(9601), QStringLiteral("9701,9702,9703,9704"));
     EXPECT_EQ(scalar(QStringLiteral("SELECT count(*) FROM pg_tables WHERE tablename = '_tmp_loadvalues'")),
               QStringLiteral("0"));
+}
+
+// The cathedra, its staff and its disciplines are one save: a refused staff
+// write takes the cathedra's row back with it, and the form keeps its changes
+// until its close box stores them all.
+TEST_F(CathedraForm, AStaffSaveThatFailsKeepsTheFormUnsavedUntilTheCloseBoxSavesIt)
+{
+    TxpCathedraEditForm *f = open(9601);
+    ASSERT_TRUE(f);
+    f->edtName->setFocus();
+    QTest::keyClick(f->edtName, Qt::Key_End);
+    xp::testing::typeText(f->edtName, QStringLiteral(" и АСУ"));
+    pick([&] { f->CourseAddButton->click(); }, "cid", 9704, nullptr);
+    copyStaffSlot(f, 9401);
+    refusedStaffSaveThenCloseBox(
+        f, QStringLiteral("cathedra_personnel"),
+        QStringLiteral("SELECT (SELECT cathedra FROM cathedras WHERE idcathedra = 9601) || '|' || "
+                       "(SELECT count(*) FROM cathedra_personnel WHERE cid = 9601)"),
+        QStringLiteral("Кафедра связи|1"), QStringLiteral("Кафедра связи и АСУ|2"),
+        [&] {
+            EXPECT_EQ(f->edtName->text(), QStringLiteral("Кафедра связи и АСУ"));
+            EXPECT_EQ(bound(9601), QStringLiteral("9701,9702,9703"));
+        });
+    EXPECT_EQ(bound(9601), QStringLiteral("9701,9702,9703,9704"));
 }
 
 } // namespace

@@ -740,72 +740,22 @@ TEST_F(StructDivisions, SaveFillsAnEmptyHeadAndWritesTheStaffBeforeTheRateCheck)
               QStringLiteral("9201"));
 }
 
-// The division and its staff are one save. A refused staff write takes the
-// division's row back with it: the form stays open and unsaved with both
-// changes, its close box asks about them, and "Да" then stores both.
+// The division and its staff are one save: a refused staff write takes the
+// division's row back with it, and the form keeps both changes until its
+// close box stores them.
 TEST_F(StructDivisions, AStaffSaveThatFailsKeepsTheFormUnsavedWithItsChangesUntilTheCloseBoxSavesThem)
 {
-    const QString status = QStringLiteral("SELECT status FROM struct_divisions WHERE sdid = 9304");
-    const QString staffRows = QStringLiteral("SELECT count(*) FROM division_personnel WHERE sdid = 9304");
-    ASSERT_EQ(scalar(status), QStringLiteral("0"));
-    ASSERT_EQ(scalar(staffRows), QStringLiteral("1"));
     TxpStructDivisionsEditForm *f = open(9304);
     ASSERT_TRUE(f);
-    // The status on the main page, then the engineer's slot copied on the staff page.
     f->cbStatus->setFocus();
     QTest::keyClick(f->cbStatus, Qt::Key_Down);
     ASSERT_EQ(f->cbStatus->ItemIndex(), 1);
-    QTabBar *bar = f->PageControl->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(f->PageControl->indexOf(f->tsStaff)).center());
-    ASSERT_EQ(f->PageControl->currentWidget(), f->tsStaff);
-    TPersonnelAssignmentFrame *frame = f->PersonnelAssignmentFrame;
-    QTreeWidgetItem *slot = frame->FindNodeById(9421);
-    ASSERT_TRUE(slot);
-    QTest::mouseClick(frame->GridPersonnel->viewport(), Qt::LeftButton, {},
-                      frame->GridPersonnel->visualItemRect(slot).center());
-    QTest::mouseClick(frame->CloneButton, Qt::LeftButton);
-    ASSERT_EQ(frame->Pending().size(), 1);
-
-    QStringList boxes;
-    {
-        // The copy-back of the staff is refused.
-        xp::testing::RefusingTrigger refuse(db(), QStringLiteral("division_personnel"), QStringLiteral("INSERT"),
-                                            QStringLiteral("штат не записан"));
-        boxes = save(f, {"Ок"});
-    }
-    // One box with the cause; nothing of the save stayed.
-    ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("при движении персонального состава"))) << boxes[0].toStdString();
-    EXPECT_TRUE(boxes[0].contains(QStringLiteral("штат не записан"))) << boxes[0].toStdString();
-    EXPECT_TRUE(m_dialogs.calls().isEmpty()) << m_dialogs.calls().value(0).texts.join(u'|').toStdString();
-    EXPECT_FALSE(f->LastSaveOK);
-    EXPECT_TRUE(f->isVisible());
-    EXPECT_TRUE(f->Modified);
-    EXPECT_EQ(frame->Pending().size(), 1);
-    EXPECT_EQ(f->cbStatus->ItemIndex(), 1);
-    EXPECT_EQ(scalar(status), QStringLiteral("0"));
-    EXPECT_EQ(scalar(staffRows), QStringLiteral("1"));
-
-    // The close box asks; "Отмена" keeps the form, "Да" stores both parts.
-    const struct
-    {
-        const char *Answer;
-        bool Closes;
-    } answers[] = {{"Отмена", false}, {"Да", true}};
-    for (const auto &a : answers) {
-        SCOPED_TRACE(a.Answer);
-        ModalDriver driver;
-        driver.press(QString::fromUtf8(a.Answer));
-        f->close();
-        QStringList seen;
-        for (const auto &b : driver.seen())
-            seen << b.text;
-        ASSERT_FALSE(seen.isEmpty());
-        EXPECT_EQ(seen.first(), QStringLiteral("Есть несохраненные данные. Сохранить изменения?"));
-        EXPECT_EQ(f->isVisible(), !a.Closes);
-    }
-    EXPECT_EQ(scalar(status), QStringLiteral("1"));
-    EXPECT_EQ(scalar(staffRows), QStringLiteral("2"));
+    copyStaffSlot(f, 9421);
+    refusedStaffSaveThenCloseBox(
+        f, QStringLiteral("division_personnel"),
+        QStringLiteral("SELECT (SELECT status FROM struct_divisions WHERE sdid = 9304) || '|' || "
+                       "(SELECT count(*) FROM division_personnel WHERE sdid = 9304)"),
+        QStringLiteral("0|1"), QStringLiteral("1|2"), [f] { EXPECT_EQ(f->cbStatus->ItemIndex(), 1); });
 }
 
 // "Отмена" on a form nobody changed closes it at once: no question, and

@@ -281,14 +281,15 @@ TEST_F(WeeklySave, AFailingStatementLeavesTheTimetableAsItWas)
             ModalDriver boxes;
             boxes.passBusyWindows();
             boxes.closeWindow(); // "Ошибка (...)"
-            boxes.closeWindow(); // "Нет связи ..."
+            boxes.closeWindow(); // "Сервер отказал ..."
             f.SaveDisplayedVariant(true);
             settle(boxes);
             const auto shown = messages(boxes);
             ASSERT_EQ(shown.size(), 2);
             EXPECT_TRUE(shown[0].text.contains(QStringLiteral("Ошибка (CommandException): "))) << shown[0].text.toStdString();
             EXPECT_TRUE(shown[0].text.contains(QStringLiteral("отказ проверки")));
-            EXPECT_EQ(shown[1].text, QStringLiteral("Нет связи с сервером. Сохранение не произведено."));
+            // A refusal, not a lost connection.
+            EXPECT_EQ(shown[1].text, QStringLiteral("Сервер отказал в сохранении. Сохранение не произведено."));
         }
         EXPECT_EQ(snapshot(9061), before);
         EXPECT_EQ(intOf(QStringLiteral("select count(*) from journalcertification where jcid = 9301")), 1);
@@ -327,7 +328,7 @@ TEST_F(WeeklySave, TheFailedSaveIsTakenBackBeforeItsErrorBox)
             state = db().scalar(QStringLiteral("select state from pg_stat_activity where pid = ") + backend.toString());
             xp::testing::dismissModal(box);
         });
-        boxes.closeWindow(); // "Нет связи ..."
+        boxes.closeWindow(); // "Сервер отказал ..."
         f.SaveDisplayedVariant(true);
         settle(boxes);
         const auto shown = messages(boxes);
