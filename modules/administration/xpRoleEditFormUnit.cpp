@@ -1,5 +1,6 @@
 #include "xpRoleEditFormUnit.h"
 
+#include "RecordSaveRollback.h"
 #include "RoleStatements.h"
 
 #include "Field.h"
@@ -270,11 +271,14 @@ bool TxpRoleEditForm::ValidateData()
 void TxpRoleEditForm::SaveData()
 {
     Accepted = true;
-    TxpEditForm::SaveData();
     QStringList ids;
     for (qint64 id : DivisionIds())
         ids << QString::number(id);
     const QString value = ids.isEmpty() ? QStringLiteral("NULL") : QStringLiteral("ARRAY[") + ids.join(u',') + QStringLiteral("]::integer[]");
-    xpDataModule()->ExecuteSQL(xp::format(QStringLiteral("UPDATE permission_groups SET sdid = %0:s WHERE pmid = %1:d"),
-                                          {value, xp::varToInt64(ID)}));
+    // The role and its divisions stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [&] {
+        TxpEditForm::SaveData();
+        xpDataModule()->ExecuteSQL(xp::format(QStringLiteral("UPDATE permission_groups SET sdid = %0:s WHERE pmid = %1:d"),
+                                              {value, xp::varToInt64(ID)}));
+    });
 }

@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "Format.h"
 #include "PublicationAuthorEditFormUnit.h"
+#include "RecordSaveRollback.h"
 #include "SqlText.h"
 #include "Variants.h"
 #include "cxDBControls.h"
@@ -375,11 +376,15 @@ void TPublicationEditForm::SaveData()
     count(edtWosCount, "web_of_science_count");
     count(edtScopusCount, "scopus_count");
     Accepted = ValidateData();
-    TxpEditForm::SaveData();
-    if (Accepted && m_authorsChanged) {
-        SaveAuthors();
+    // The publication and its authors stand or fall together; the authors
+    // count as changed until both are stored.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        if (Accepted && m_authorsChanged)
+            SaveAuthors();
+    });
+    if (Accepted)
         setAuthorsChanged(false);
-    }
 }
 
 bool TPublicationEditForm::edtCountKeyPress(const QString &Typed) const

@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Format.h"
+#include "RecordSaveRollback.h"
 #include "ModuleSql.h"
 #include "SqlText.h"
 #include "Variants.h"
@@ -478,40 +479,43 @@ void TxpScienceAssocEditForm::SaveData()
     role("chief", cbChief);
     role("subchief", cbSubchief);
     role("secretary", cbSecretary);
-    TxpEditForm::SaveData();
-    const qint32 id = qint32(xp::varToInt64(ID));
-    dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE science_assoc SET chief = NULL WHERE chief = 0 AND said = %0:d; \r\n"
-                                                      "UPDATE science_assoc SET subchief = NULL WHERE subchief = 0 AND said = %0:d; \r\n"
-                                                      "UPDATE science_assoc SET secretary = NULL WHERE secretary = 0 AND said = %0:d; "),
-                                       {id}));
-    // People and external members share one key space: a member is the pair
-    // (mid, is_external_member), in the delete, the update and the insert.
-    const QString said = QString::number(id);
-    QStringList kept, script;
-    for (int i = 0; i < Grid->Root()->GetCount(); ++i) {
-        TcxTreeListNode *n = Grid->Root()->getItem(i);
-        kept << QStringLiteral("(") + QString::number(xp::varToInt64(n->getValue(MidColumn->ItemIndex()))) + QStringLiteral(", ")
-                    + (n->getValue(isExternalMemberColumn->ItemIndex()).toBool() ? QStringLiteral("true")
-                                                                                  : QStringLiteral("false"))
-                    + QStringLiteral(")");
-    }
-    script << QStringLiteral("DELETE FROM Science_assoc_mids WHERE said = ") + said
-                  + (kept.isEmpty() ? QStringLiteral(";")
-                                    : QStringLiteral(" AND (mid, is_external_member) NOT IN (") + kept.join(QStringLiteral(", "))
-                                          + QStringLiteral(");"));
-    for (int i = 0; i < Grid->Root()->GetCount(); ++i) {
-        TcxTreeListNode *n = Grid->Root()->getItem(i);
-        const QString mid = QString::number(xp::varToInt64(n->getValue(MidColumn->ItemIndex())));
-        const QString state = SqlStringLiteral(n->getValue(StateColumn->ItemIndex()).toString());
-        const QString flag = n->getValue(isExternalMemberColumn->ItemIndex()).toBool() ? QStringLiteral("true")
-                                                                                        : QStringLiteral("false");
-        const QString member = QStringLiteral(" AND mid = ") + mid + QStringLiteral(" AND is_external_member = ") + flag;
-        script << QStringLiteral("UPDATE Science_assoc_mids\r\nSET State = ") + state + QStringLiteral("\r\nWHERE said = ") + said
-                      + member + QStringLiteral(" AND State <> ") + state + QStringLiteral(";");
-        script << QStringLiteral("INSERT INTO Science_assoc_mids (said, mid, State, is_external_member)\r\nSELECT ") + said
-                      + QStringLiteral(", ") + mid + QStringLiteral(", ") + state + QStringLiteral(", ") + flag
-                      + QStringLiteral("\r\nFROM (SELECT 1) T\r\nWHERE NOT EXISTS(SELECT mid FROM Science_assoc_mids WHERE said = ")
-                      + said + member + QStringLiteral(");");
-    }
-    dataModule().ExecuteSQL(script.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    // The association and its members stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        const qint32 id = qint32(xp::varToInt64(ID));
+        dataModule().ExecuteSQL(xp::format(QStringLiteral("UPDATE science_assoc SET chief = NULL WHERE chief = 0 AND said = %0:d; \r\n"
+                                                          "UPDATE science_assoc SET subchief = NULL WHERE subchief = 0 AND said = %0:d; \r\n"
+                                                          "UPDATE science_assoc SET secretary = NULL WHERE secretary = 0 AND said = %0:d; "),
+                                           {id}));
+        // People and external members share one key space: a member is the pair
+        // (mid, is_external_member), in the delete, the update and the insert.
+        const QString said = QString::number(id);
+        QStringList kept, script;
+        for (int i = 0; i < Grid->Root()->GetCount(); ++i) {
+            TcxTreeListNode *n = Grid->Root()->getItem(i);
+            kept << QStringLiteral("(") + QString::number(xp::varToInt64(n->getValue(MidColumn->ItemIndex()))) + QStringLiteral(", ")
+                        + (n->getValue(isExternalMemberColumn->ItemIndex()).toBool() ? QStringLiteral("true")
+                                                                                      : QStringLiteral("false"))
+                        + QStringLiteral(")");
+        }
+        script << QStringLiteral("DELETE FROM Science_assoc_mids WHERE said = ") + said
+                      + (kept.isEmpty() ? QStringLiteral(";")
+                                        : QStringLiteral(" AND (mid, is_external_member) NOT IN (") + kept.join(QStringLiteral(", "))
+                                              + QStringLiteral(");"));
+        for (int i = 0; i < Grid->Root()->GetCount(); ++i) {
+            TcxTreeListNode *n = Grid->Root()->getItem(i);
+            const QString mid = QString::number(xp::varToInt64(n->getValue(MidColumn->ItemIndex())));
+            const QString state = SqlStringLiteral(n->getValue(StateColumn->ItemIndex()).toString());
+            const QString flag = n->getValue(isExternalMemberColumn->ItemIndex()).toBool() ? QStringLiteral("true")
+                                                                                            : QStringLiteral("false");
+            const QString member = QStringLiteral(" AND mid = ") + mid + QStringLiteral(" AND is_external_member = ") + flag;
+            script << QStringLiteral("UPDATE Science_assoc_mids\r\nSET State = ") + state + QStringLiteral("\r\nWHERE said = ") + said
+                          + member + QStringLiteral(" AND State <> ") + state + QStringLiteral(";");
+            script << QStringLiteral("INSERT INTO Science_assoc_mids (said, mid, State, is_external_member)\r\nSELECT ") + said
+                          + QStringLiteral(", ") + mid + QStringLiteral(", ") + state + QStringLiteral(", ") + flag
+                          + QStringLiteral("\r\nFROM (SELECT 1) T\r\nWHERE NOT EXISTS(SELECT mid FROM Science_assoc_mids WHERE said = ")
+                          + said + member + QStringLiteral(");");
+        }
+        dataModule().ExecuteSQL(script.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "AdvGlowButton.h"
 #include "Format.h"
+#include "RecordSaveRollback.h"
 #include "ModuleSql.h"
 #include "TUniversalFilters.h"
 #include "TableEventsCatalogue.h"
@@ -475,9 +476,12 @@ void TxpThesisEditForm::SaveData()
     Table->FieldByName(QStringLiteral("cid"))->SetAsInteger(keyOf(cbCourse));
     Table->FieldByName(QStringLiteral("syid"))->SetAsInteger(keyOf(cbSchoolYear));
     Accepted = true;
-    TxpEditForm::SaveData();
-    if (Accepted)
-        SaveStudents();
+    // The thesis and its students stand or fall together.
+    xp::record_form::SaveInOneTransaction(*this, [this] {
+        TxpEditForm::SaveData();
+        if (Accepted)
+            SaveStudents();
+    });
 }
 
 void TxpThesisEditForm::SaveStudents()

@@ -480,7 +480,6 @@ TEST_F(CurrDetailEdit, ASaveFailureRollsBackAndKeepsTheEdits)
     {
         xp::testing::ModalDriver boxes;
         boxes.passBusyWindows();
-        boxes.closeWindow();
         // The error box stands once the save is taken back: the connection
         // serves what a timer asks meanwhile.
         QString served;
