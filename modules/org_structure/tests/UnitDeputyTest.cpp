@@ -11,7 +11,8 @@
 #include "cxComboBox.h"
 #include "cxRxDateEdit.h"
 #include "personnel/PersonnelAssignmentFrameUnit.h"
-#include "xpDeputy2EditFormUnit.h"
+#include "PickerChoice.h"
+#include "qdmButtonEdit.h"
 
 #include <QDate>
 #include <QTest>
@@ -31,7 +32,9 @@ const char *const DeputyFixture =
     "INSERT INTO xp_personal_file (mid, workstatus, \"Position\") VALUES (9201, 'Работает', 9101), "
     "(9202, 'Работает', 9102), (9203, 'Работает', 9102);"
     "INSERT INTO teachers (mid, cid) VALUES (9201, -1), (9202, -1), (9203, -1);"
-    "INSERT INTO struct_divisions (sdid, divisionname, code, f_owner, status) VALUES (9301, 'Отдел кадров', '01', 0, 0);"
+    "INSERT INTO struct_divisions_levels (sdlid, levelname) VALUES (9001, 'Отдел');"
+    "INSERT INTO struct_divisions (sdid, divisionname, sdlid, code, f_owner, status) VALUES "
+    "(9301, 'Отдел кадров', 9001, '01', 0, 0);"
     "INSERT INTO faculty (idfaculty, faculty, subdivision_code, state, f_owner) VALUES "
     "(9501, 'Инженерный факультет', '05', 'Действующий', 0);"
     "INSERT INTO cathedras (idcathedra, cathedra, subdivision_code, faculty, state, cathtype) VALUES "
@@ -134,17 +137,27 @@ TEST_F(UnitDeputy, ADeputyAssignedOnTheStaffPageIsStoredWithTheUnitByItsSave)
         ASSERT_TRUE(f);
         selectSlot(f, o.Holder);
         {
+            // The dialog filled as its user fills it: the deputy and the
+            // order chosen in their pickers.
             ModalDriver driver;
+            driver.passBusyWindows();
             driver.then([](QWidget *w) {
-                auto *d = qobject_cast<TxpDeputy2EditForm *>(w);
-                ASSERT_TRUE(d) << (w ? w->metaObject()->className() : "none");
-                d->cbDeputyType->setCurrentIndex(0);
-                d->DeputyMid = 9203;
-                d->eDateStart->setDate(QDate(2020, 1, 15));
-                d->eDateEnd->setDate(QDate(2099, 12, 31));
-                d->OrderId = 9981;
-                QTest::mouseClick(d->SaveButton, Qt::LeftButton);
+                ASSERT_EQ(w->objectName(), QStringLiteral("xpDeputy2EditForm"));
+                w->findChild<TcxComboBox *>(QStringLiteral("cbDeputyType"))->setCurrentIndex(0);
+                QTest::mouseClick(w->findChild<TqdmButtonEdit *>(QStringLiteral("eDeputy"))->Button(), Qt::LeftButton);
+                w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateStart"))->setDate(QDate(2020, 1, 15));
+                w->findChild<TcxRxDateEdit *>(QStringLiteral("eDateEnd"))->setDate(QDate(2099, 12, 31));
+                QTest::mouseClick(w->findChild<TqdmButtonEdit *>(QStringLiteral("eOrder"))->Button(), Qt::LeftButton);
+                QTest::mouseClick(w->findChild<TAdvGlowButton *>(QStringLiteral("SaveButton")), Qt::LeftButton);
             });
+            const QString deputyName = scalar(QStringLiteral("SELECT xp_f_get_mid_fio(9203, 0)"));
+            // After each picker the dialog is active again, still in its first action.
+            driver.then([deputyName](QWidget *w) { xp::testing::chooseInPicker(w, deputyName); });
+            driver.leaveOpen();
+            driver.then([](QWidget *w) { xp::testing::chooseInPicker(w, QStringLiteral("15")); });
+            driver.leaveOpen();
+            // Ершова's lessons of the period go to him.
+            driver.press(QStringLiteral("Да"));
             QTest::mouseClick(f->PersonnelAssignmentFrame->DeputyAddButton, Qt::LeftButton);
             EXPECT_EQ(driver.pending(), 0);
         }
@@ -194,7 +207,7 @@ TEST_F(UnitDeputy, UndoingADeputySavesTheUnitAndForgetsTheDeputy)
         }
         ASSERT_FALSE(seen.isEmpty());
         EXPECT_EQ(seen.first(), QStringLiteral("Замещение отменено"));
-        EXPECT_TRUE(f->LastSaveOK);
+        EXPECT_TRUE(f->LastSaveOK) << seen.join(u'|').toStdString();
         EXPECT_FALSE(f->isVisible());
         EXPECT_EQ(deputy(o), QStringLiteral("-:-1:-:-:-1"));
         EXPECT_EQ(history(), QString());
