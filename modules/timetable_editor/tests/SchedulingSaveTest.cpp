@@ -25,6 +25,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QAction>
+#include <QTest>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QMap>
@@ -310,15 +311,19 @@ TEST_F(WeeklySave, AFailingStatementLeavesTheTimetableAsItWas)
 
 // The failed save is taken back before its error box: while the box stands
 // the session waits in no failed transaction, and no box tells of a refused
-// transaction.
+// transaction. The lesson is deleted by the grid's command, the save is
+// "Сохранить".
 TEST_F(WeeklySave, TheFailedSaveIsTakenBackBeforeItsErrorBox)
 {
     QVariant backend;
     dm().GetValueFromSQL(backend, QStringLiteral("select pg_backend_pid()"));
     const QString before = snapshot(9061);
     TxpqdmSchedulingForm &f = loaded();
-    edit(slotTid(1, 9022, 9051), QStringLiteral("sh_cid = 9082, pair_type_id = 9111"));
-    xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_schedule"), QStringLiteral("INSERT"),
+    focus(3, 9021, 9051);
+    f.N3->trigger();
+    ASSERT_EQ(shown(3, 9021, 9051), QString());
+    ASSERT_TRUE(f.OkButton->isEnabled());
+    xp::testing::RefusingTrigger refuse(db(), QStringLiteral("qdm_schedule"), QStringLiteral("INSERT OR UPDATE OR DELETE"),
                                         QStringLiteral("отказ проверки"));
     QString state;
     {
@@ -329,7 +334,7 @@ TEST_F(WeeklySave, TheFailedSaveIsTakenBackBeforeItsErrorBox)
             xp::testing::dismissModal(box);
         });
         boxes.closeWindow(); // "Сервер отказал ..."
-        f.SaveDisplayedVariant(true);
+        QTest::mouseClick(f.OkButton, Qt::LeftButton);
         settle(boxes);
         const auto shown = messages(boxes);
         ASSERT_EQ(shown.size(), 2);
